@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Installs every build and test dependency from Debian's packages, and fetches
+# Lua's source package into .deps/ (the build compiles it in its 32-bit form).
+# Idempotent: when everything is present it returns within seconds, offline.
+set -euo pipefail
+
+top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+deps_dir="$top/.deps"
+
+packages=(
+  # toolchain and build
+  build-essential cmake ninja-build ccache pkg-config dpkg-dev git
+  # Qt 5
+  qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite qtdeclarative5-dev
+  qtquickcontrols2-5-dev libqt5svg5-dev
+  # media decoding
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
+  # libraries
+  libarchive-dev zlib1g-dev libfmt-dev libboost-dev libssl-dev rapidjson-dev
+  libhttp-parser-dev libwslay-dev libb64-dev libjsmn-dev ca-certificates
+  # tests and benchmarks
+  googletest libgtest-dev libgmock-dev libbenchmark-dev python3 openssl
+  # programs that tests start or use as oracles
+  lua5.3 mosquitto mosquitto-clients nginx gdisk fdisk dosfstools mtools
+  tar gzip xxd iproute2
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+apt_updated=0
+apt_update() {
+  if [ "$apt_updated" -eq 0 ]; then
+    $SUDO apt-get update -qq
+    apt_updated=1
+  fi
+}
+
+if [ "${#missing[@]}" -gt 0 ]; then
+  echo "install-deps: installing ${missing[*]}"
+  apt_update
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# Services the tests start themselves must not be left running by the package install.
+for svc in mosquitto nginx; do
+  if command -v systemctl >/dev/null 2>&1 && systemctl is-active --quiet "$svc" 2>/dev/null; then
+    $SUDO systemctl stop "$svc" >/dev/null 2>&1 || true
+  fi
+done
+
+# Lua 5.3 source from Debian's source package (the binary package is the 64-bit
+# configuration; the system needs 32-bit integers and single-precision numbers).
+lua_dir="$deps_dir/lua5.3"
+if [ ! -f "$lua_dir/src/lapi.c" ]; then
+  if ! grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/ 2>/dev/null; then
+    # Mirror the machine's own binary sources as source entries.
+    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+      sed -e 's/^Types:.*$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+        $SUDO tee /etc/apt/sources.list.d/tirnel-src.sources >/dev/null
+    elif [ -f /etc/apt/sources.list ]; then
+      grep -E '^deb ' /etc/apt/sources.list | sed -e 's/^deb /deb-src /' |
+        $SUDO tee /etc/apt/sources.list.d/tirnel-src.list >/dev/null
+    else
+      echo "install-deps: no apt sources found to derive a deb-src entry from" >&2
+      exit 1
+    fi
+    apt_updated=0
+  fi
+  apt_update
+  work="$(mktemp -d)"
+  trap 'rm -rf "$work"' EXIT
+  (cd "$work" && apt-get source -qq lua5.3 >/dev/null 2>&1) || {
+    echo "install-deps: apt-get source lua5.3 failed" >&2
+    exit 1
+  }
+  src="$(find "$work" -maxdepth 1 -type d -name 'lua5.3-*' | head -n 1)"
+  if [ -z "$src" ] || [ ! -f "$src/src/lapi.c" ]; then
+    echo "install-deps: lua5.3 source package has no src/lapi.c" >&2
+    exit 1
+  fi
+  mkdir -p "$deps_dir"
+  rm -rf "$lua_dir.tmp"
+  cp -a "$src" "$lua_dir.tmp"
+  mv "$lua_dir.tmp" "$lua_dir"
+  echo "install-deps: Lua source in $lua_dir"
+fi
+
+# npm packages used by tests as reference peers, kept in .deps/node.
+node_dir="$deps_dir/node"
+npm_packages=(suncalc@1.9.0)
+if command -v npm >/dev/null 2>&1; then
+  need_npm=0
+  for p in "${npm_packages[@]}"; do
+    name="${p%@*}"
+    [ -f "$node_dir/node_modules/$name/package.json" ] || need_npm=1
+  done
+  if [ "$need_npm" -eq 1 ]; then
+    mkdir -p "$node_dir"
+    [ -f "$node_dir/package.json" ] || echo '{"name":"tirnel-test-peers","private":true}' >"$node_dir/package.json"
+    (cd "$node_dir" && npm install --silent --no-audit --no-fund "${npm_packages[@]}" >/dev/null)
+  fi
+fi
+exit 0

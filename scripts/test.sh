@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test through CTest.
+#   scripts/test.sh                 the normal build
+#   scripts/test.sh --sanitize      the same suite under ASan + UBSan (build-asan/)
+#   scripts/test.sh [--sanitize] -R <regex>   only the tests whose name matches
+set -euo pipefail
+top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+mode=()
+dir="$top/build"
+if [ "${1:-}" = "--sanitize" ]; then
+  shift
+  mode=(--sanitize)
+  dir="$top/build-asan"
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}"
+  export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+fi
+
+bash "$top/scripts/install-deps.sh"
+bash "$top/scripts/build.sh" "${mode[@]}"
+jobs="${TIRNEL_JOBS:-$(nproc)}"
+ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs" "$@"
