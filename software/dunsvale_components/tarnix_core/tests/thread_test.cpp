@@ -114,6 +114,26 @@ TEST(Thread, UnprivilegedRaiseIsReportedAndTheThreadStillRuns)
         testing::ExitedWithCode(0), "^Couldn't set thread priority, error 13\nCouldn't get thread status");
 }
 
+TEST(Thread, CreationFailureIsReportedAndLeavesNoThread)
+{
+    // A user allowed no further processes cannot create a thread.
+    EXPECT_EXIT(
+        {
+            if (geteuid() == 0 && setuid(65534) != 0)
+                _exit(3);
+            rlimit none = {};
+            if (setrlimit(RLIMIT_NPROC, &none) != 0)
+                _exit(4);
+            Gate gate;
+            Tarnix::Thread thread;
+            thread.start(&Gate::run, &gate, "never", 3);
+            const bool noThread = thread.threadId() == 0;
+            thread.stop();
+            _exit(noThread && !thread.isRunning() ? 0 : 5);
+        },
+        testing::ExitedWithCode(0), "^Couldn't create thread, error 11\nCouldn't get thread status, error 3\n$");
+}
+
 TEST(Thread, UncaughtExceptionIsReportedWithTheName)
 {
     Tarnix::Thread thread;
