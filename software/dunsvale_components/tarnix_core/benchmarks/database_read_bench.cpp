@@ -19,7 +19,8 @@ struct Instance : Archive::ObjectBase
 uint32_t benchmarkDatabase()
 {
     static const uint32_t dbId = [] {
-        const uint32_t id = Archive::createDatabase(projectDatabaseSettings(), ArchiveArrayTable, 0xFFFFFFFFu);
+        const uint32_t id =
+            Archive::createDatabase(projectDatabaseSettings(), ArchiveArrayTable, 0xFFFFFFFFu);
         Archive::Database &db = Archive::Database::find(id);
         Archive::ArchiveArray &array = db.array(FixtureInstances);
         Tarnix::RecursiveLock::Guard edit(db.editLock());

@@ -73,8 +73,8 @@ TEST(Thread, PrioritiesChangeTheNativeThread)
     // Raising the priority needs privilege; without it the thread runs at the
     // inherited priority and the failure is reported.
     const bool privileged = geteuid() == 0;
-    for (const Case &c : {Case{1, base + 2}, Case{2, base + 1}, Case{3, base}, Case{4, base - 1},
-                          Case{5, base - 2}}) {
+    for (const Case &c :
+         {Case{1, base + 2}, Case{2, base + 1}, Case{3, base}, Case{4, base - 1}, Case{5, base - 2}}) {
         Gate gate;
         Tarnix::Thread thread;
         testing::internal::CaptureStderr();
@@ -131,7 +131,8 @@ TEST(Thread, CreationFailureIsReportedAndLeavesNoThread)
             thread.stop();
             _exit(noThread && !thread.isRunning() ? 0 : 5);
         },
-        testing::ExitedWithCode(0), "^Couldn't create thread, error 11\nCouldn't get thread status, error 3\n$");
+        testing::ExitedWithCode(0),
+        "^Couldn't create thread, error 11\nCouldn't get thread status, error 3\n$");
 }
 
 TEST(Thread, UncaughtExceptionIsReportedWithTheName)
