@@ -2,6 +2,7 @@
 #include "os/crash_handover.h"
 #include "os/named_semaphore.h"
 #include "os/process.h"
+#include "scoped_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -284,27 +285,6 @@ TEST(CrashHandler, InstallAndRemoveRestoreThePreviousState)
     EXPECT_TRUE(again.install());
 }
 
-class Environment
-{
-public:
-    Environment(const char* name, const QByteArray& value) : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name))
-    {
-        qputenv(name, value);
-    }
-    ~Environment()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    QByteArray m_old;
-    bool m_had;
-};
-
 mode_t modeOf(const QString& path)
 {
     struct stat st{};
@@ -320,8 +300,8 @@ TEST(PrivateCrashFolder, PrivateBelowRuntimeDirElseBelowHome)
     QDir().mkpath(runtime);
     QDir().mkpath(home);
     chmod(runtime.toUtf8().constData(), 0700);
-    Environment xdg("XDG_RUNTIME_DIR", runtime.toUtf8());
-    Environment homeVar("HOME", home.toUtf8());
+    ScopedEnvironment xdg("XDG_RUNTIME_DIR", runtime.toUtf8());
+    ScopedEnvironment homeVar("HOME", home.toUtf8());
 
     EXPECT_EQ(QString::fromStdString(Os::privateCrashFolder("Services")), runtime + "/Services");
     EXPECT_EQ(modeOf(runtime + "/Services"), 0700u);

@@ -1,5 +1,7 @@
 #include "tarnix_core/util/astro_clock.h"
 
+#include "os/tests/scoped_environment.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
@@ -12,33 +14,6 @@
 #include <string>
 
 namespace {
-
-// Tests pin the time zone themselves and put the previous one back.
-class TimeZone
-{
-public:
-    explicit TimeZone(const char* tz)
-    {
-        const char* old = std::getenv("TZ");
-        m_had = old != nullptr;
-        if (old)
-            m_old = old;
-        setenv("TZ", tz, 1);
-        tzset();
-    }
-    ~TimeZone()
-    {
-        if (m_had)
-            setenv("TZ", m_old.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_had = false;
-    std::string m_old;
-};
 
 Tarnix::DateTime date(int year, int month, int day, int hour = 12)
 {
@@ -109,7 +84,7 @@ TEST(AstroClock, BuiltInTables)
 
 TEST(AstroClock, ReferenceTimesInUtc)
 {
-    TimeZone utc("UTC");
+    ScopedEnvironment utc("TZ", "UTC");
     struct Case
     {
         GeoCoordinate latitude;
@@ -153,7 +128,7 @@ TEST(AstroClock, ReferenceTimesInUtc)
 
 TEST(AstroClock, CachesOneDateAndRecomputesOthers)
 {
-    TimeZone utc("UTC");
+    ScopedEnvironment utc("TZ", "UTC");
     AstroClock::setLocation({0, 51, 30, 0}, {1, 0, 7, 0}, date(2026, 6, 21));
     const uint64_t start = AstroClock::computeCount();
     const Tarnix::DateTime first = AstroClock::sunrise(date(2026, 6, 21, 8));
@@ -176,7 +151,7 @@ TEST(AstroClock, CachesOneDateAndRecomputesOthers)
 
 TEST(AstroClock, EventsBelongToTheRequestedLocalDateEastOfUtc)
 {
-    TimeZone sydney("AEST-10");
+    ScopedEnvironment sydney("TZ", "AEST-10");
     // Sydney, 33 52' S 151 13' E; sunrise near 07:00 local is 21:00 UTC of the day before.
     AstroClock::setLocation({1, 33, 52, 0}, {0, 151, 13, 0}, date(2026, 6, 21, 6));
     for (int hour : {0, 6, 9, 12, 23}) {
@@ -198,7 +173,7 @@ TEST(AstroClock, EventsBelongToTheRequestedLocalDateEastOfUtc)
 // shallow twilights at high latitudes magnify the difference.
 TEST(AstroClock, AgreesWithSuncalcWithinMinutes)
 {
-    TimeZone utc("UTC");
+    ScopedEnvironment utc("TZ", "UTC");
     const QString nodeModules = QStringLiteral(TIRNEL_SOURCE_DIR "/.deps/node/node_modules");
     ASSERT_TRUE(QFile::exists(nodeModules + "/suncalc/package.json")) << "run scripts/install-deps.sh";
 

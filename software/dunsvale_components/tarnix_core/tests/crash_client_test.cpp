@@ -4,6 +4,7 @@
 #include "os/crash_handover.h"
 #include "os/named_semaphore.h"
 #include "os/process.h"
+#include "os/tests/scoped_environment.h"
 #include "qt_test_app.h"
 
 #include <QDir>
@@ -24,28 +25,6 @@
 
 namespace {
 
-class EnvironmentVariable
-{
-public:
-    EnvironmentVariable(const char* name, const QByteArray& value)
-        : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name))
-    {
-        qputenv(name, value);
-    }
-    ~EnvironmentVariable()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    QByteArray m_old;
-    bool m_had;
-};
-
 bool allZero(const void* data, size_t size)
 {
     const auto* p = static_cast<const uint8_t*>(data);
@@ -59,10 +38,9 @@ bool allZero(const void* data, size_t size)
 // reading tool or the crash monitor, before any test runs, and ends.
 
 // Reads the block the way the crash reporting tool does.
-void readerRole(const QString& key)
+void readerRole(const QString& key, int size)
 {
-    auto* info = static_cast<SharedClientInfo*>(CrashClient::attachSharedInfo(SHARED_CLIENT_INFO_SIZE, key,
-                                                                              CrashClient::KEEP_CONTENTS));
+    auto* info = static_cast<SharedClientInfo*>(CrashClient::attachSharedInfo(size, key, CrashClient::KEEP_CONTENTS));
     if (!info) {
         printf("reader: no block\n");
         return;
@@ -119,7 +97,8 @@ void monitorRole(int64_t pid, const QString& services)
 
 const bool g_helperRole = [] {
     if (qEnvironmentVariableIsSet("TIRNEL_CRASH_INFO_READER")) {
-        readerRole(qEnvironmentVariable("TIRNEL_CRASH_INFO_READER"));
+        const QByteArray size = qgetenv("TIRNEL_CRASH_INFO_SIZE");
+        readerRole(qEnvironmentVariable("TIRNEL_CRASH_INFO_READER"), size.isEmpty() ? SHARED_CLIENT_INFO_SIZE : size.toInt());
         fflush(stdout);
         std::_Exit(0);
     }
@@ -173,6 +152,36 @@ TEST(CrashClient, TextRuleLeavesOneZeroByte)
     EXPECT_TRUE(allZero(field + 5, sizeof field - 5));
 }
 
+// Runs the reading role in a fresh process; answers its standard output and error together.
+QByteArray runReader(const QString& key, int size)
+{
+    QProcess reader;
+    reader.setProgram(QFile::symLinkTarget("/proc/self/exe"));
+    reader.setArguments({"--gtest_list_tests"});
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TIRNEL_CRASH_INFO_READER", key);
+    env.insert("TIRNEL_CRASH_INFO_SIZE", QString::number(size));
+    reader.setProcessEnvironment(env);
+    reader.setProcessChannelMode(QProcess::MergedChannels);
+    reader.start();
+    if (!reader.waitForFinished(30000))
+        return "reader did not finish";
+    return reader.readAll();
+}
+
+TEST(CrashClient, SegmentsThatCannotBeUsedAreReported)
+{
+    TestSupport::application();
+    const QString key = QStringLiteral("YuxhoqFGLye_test_%1").arg(QCoreApplication::applicationPid());
+    QSharedMemory small(key);
+    ASSERT_TRUE(small.create(100));
+    QByteArray seen = runReader(key, SHARED_CLIENT_INFO_SIZE);
+    EXPECT_TRUE(seen.contains("Failed to attach SharedClientInfo shared memory: 2")) << seen.toStdString();
+    EXPECT_TRUE(seen.contains("reader: no block"));
+    seen = runReader(key + "_none", 0);
+    EXPECT_TRUE(seen.contains("Failed to create SharedClientInfo shared memory: 2")) << seen.toStdString();
+}
+
 // Fills the block and reads it back from another process, as the crash reporting tool does.
 TEST(CrashClient, SharedMemoryIsFilledAndReadableByAnotherProcess)
 {
@@ -220,15 +229,7 @@ TEST(CrashClient, SharedMemoryIsFilledAndReadableByAnotherProcess)
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(info->projectUuid), 16), uuid.toRfc4122());
 
     // Another process attaches the block and sees what was written.
-    QProcess reader;
-    reader.setProgram(QFile::symLinkTarget("/proc/self/exe"));
-    reader.setArguments({"--gtest_list_tests"});
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("TIRNEL_CRASH_INFO_READER", key);
-    reader.setProcessEnvironment(env);
-    reader.start();
-    ASSERT_TRUE(reader.waitForFinished(30000));
-    const QByteArray seen = reader.readAllStandardOutput();
+    const QByteArray seen = runReader(key, SHARED_CLIENT_INFO_SIZE);
     EXPECT_TRUE(seen.contains("reader: Orbisk 1.2.3 /home/u/Projekte/B\xc3\xbcro.kmproj")) << seen.toStdString();
 
     // A path of 256 UTF-8 bytes does not fit: the path stays clear while the uuid is written.
@@ -266,7 +267,7 @@ TEST(CrashClient, StartsTheMonitorAndRegisters)
     const QString runtime = dir.path() + "/run";
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    EnvironmentVariable xdg("XDG_RUNTIME_DIR", runtime.toUtf8());
+    ScopedEnvironment xdg("XDG_RUNTIME_DIR", runtime.toUtf8());
     const qint64 pid = QCoreApplication::applicationPid();
 
     const QString monitorFolder = dir.path() + "/monitor";
@@ -313,7 +314,7 @@ TEST(CrashClient, StartsTheMonitorAndRegisters)
 TEST(CrashClient, WithoutMonitorItSaysSoAndDumpsItself)
 {
     QTemporaryDir dir;
-    EnvironmentVariable xdg("XDG_RUNTIME_DIR", dir.path().toUtf8());
+    ScopedEnvironment xdg("XDG_RUNTIME_DIR", dir.path().toUtf8());
     CrashClient settings;
     settings.monitorFolder = dir.path() + "/missing";
     settings.monitorExecutable = "/tirnel_monitor";
