@@ -175,9 +175,10 @@ ssize_t rawRead(int fd, void* data, size_t size)
     return ssize_t(::syscall(SYS_read, fd, data, size));
 }
 
-ssize_t rawWrite(int fd, const void* data, size_t size)
+// Without SIGPIPE: a monitor that has gone away must not end us before the fallback dump.
+ssize_t rawSend(int fd, const void* data, size_t size)
 {
-    return ssize_t(::syscall(SYS_write, fd, data, size));
+    return ssize_t(::syscall(SYS_sendto, fd, data, size, MSG_NOSIGNAL, nullptr, 0));
 }
 
 int32_t rawTid()
@@ -337,7 +338,7 @@ bool CrashHandler::State::requestDump(int signal, const siginfo_t* info, const v
     request.code = info ? info->si_code : 0;
     request.faultAddress = info ? uint64_t(reinterpret_cast<uintptr_t>(info->si_addr)) : 0;
     request.contextAddress = uint64_t(reinterpret_cast<uintptr_t>(context));
-    if (rawWrite(serverFd, &request, sizeof request) != ssize_t(sizeof request))
+    if (rawSend(serverFd, &request, sizeof request) != ssize_t(sizeof request))
         return false;
     size_t received = 0;
     auto* bytes = reinterpret_cast<char*>(&reply);

@@ -90,7 +90,7 @@ QString minidumpString(const QByteArray& dump, uint32_t rva)
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(dump.constData() + rva + 4), int(bytes / 2));
 }
 
-enum class Monitor { None, Writes, Fails, HangsUp };
+enum class Monitor { None, Writes, Fails, HangsUp, GoneBeforeTheCrash };
 
 struct Outcome
 {
@@ -121,19 +121,28 @@ Outcome crashChild(const QString& folder, Monitor monitor, bool abortInstead = f
     outcome.faultAddress = reinterpret_cast<uintptr_t>(page) + 8;
     int pipes[2];
     EXPECT_EQ(pipe(pipes), 0);
+    int goAhead[2]; // the monitor has gone: crash now
+    EXPECT_EQ(pipe(goAhead), 0);
     const pid_t child = fork();
     if (child == 0) {
         close(pipes[0]);
+        close(goAhead[1]);
         g_reportFd = pipes[1];
         Os::CrashHandler handler(folder.toStdString(), socketPath, reportDump, nullptr);
         if (!handler.install())
             _exit(3);
+        if (monitor == Monitor::GoneBeforeTheCrash) {
+            char c;
+            if (read(goAhead[0], &c, 1) != 1 || !handler.isRegistered())
+                _exit(5);
+        }
         if (abortInstead)
             std::abort();
         *reinterpret_cast<volatile int*>(outcome.faultAddress) = 1;
         _exit(4);
     }
     close(pipes[1]);
+    close(goAhead[0]);
 
     if (monitor != Monitor::None) {
         pollfd p{listener, POLLIN, 0};
@@ -143,8 +152,14 @@ Outcome crashChild(const QString& folder, Monitor monitor, bool abortInstead = f
             Os::CrashHandover::Message answer;
             answer.type = Os::CrashHandover::REGISTERED;
             send(connection, &answer, sizeof answer, MSG_NOSIGNAL);
+            if (monitor == Monitor::GoneBeforeTheCrash) {
+                close(connection);
+                close(listener);
+                write(goAhead[1], "g", 1);
+                listener = -1;
+            }
             pollfd c{connection, POLLIN, 0};
-            if (poll(&c, 1, 10000) == 1 &&
+            if (listener >= 0 && poll(&c, 1, 10000) == 1 &&
                 recv(connection, &outcome.request, sizeof outcome.request, MSG_WAITALL) == ssize_t(sizeof outcome.request)) {
                 // Read the crashed thread's registers out of the child, as the monitor does.
                 ucontext_t context{};
@@ -162,12 +177,14 @@ Outcome crashChild(const QString& folder, Monitor monitor, bool abortInstead = f
                     send(connection, &done, sizeof done, MSG_NOSIGNAL);
                 }
             }
-            if (monitor != Monitor::HangsUp)
+            if (monitor != Monitor::HangsUp && listener >= 0)
                 close(connection);
         }
-        close(listener);
+        if (listener >= 0)
+            close(listener);
     }
 
+    close(goAhead[1]);
     outcome.report = readAll(pipes[0]);
     close(pipes[0]);
     int status = 0;
@@ -179,7 +196,7 @@ Outcome crashChild(const QString& folder, Monitor monitor, bool abortInstead = f
 
 TEST(CrashHandler, WritesItsOwnMinidumpWhenNoMonitorAnswers)
 {
-    for (Monitor monitor : {Monitor::None, Monitor::Fails, Monitor::HangsUp}) {
+    for (Monitor monitor : {Monitor::None, Monitor::Fails, Monitor::HangsUp, Monitor::GoneBeforeTheCrash}) {
         SCOPED_TRACE(int(monitor));
         QTemporaryDir dir;
         const Outcome outcome = crashChild(dir.path(), monitor);

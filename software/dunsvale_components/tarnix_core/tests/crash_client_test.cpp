@@ -258,6 +258,16 @@ TEST(CrashClient, MonitorFolderBesideTheProgramOrInTheBuildTree)
     prepareCrashClient(1, argv, settings, "lumek");
     EXPECT_EQ(settings.monitorFolder, bin);
     EXPECT_EQ(settings.monitorFolder + settings.monitorExecutable, bin + "/tirnel_monitor");
+
+    // Started with a relative path from inside its own folder.
+    const QString startFolder = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(bin));
+    std::string relative = "./tirnel_orbisk";
+    char* relativeArgv[] = {relative.data(), nullptr};
+    QFile::remove(bin + "/tirnel_monitor");
+    prepareCrashClient(1, relativeArgv, settings, "lumek");
+    QDir::setCurrent(startFolder);
+    EXPECT_EQ(settings.monitorFolder, dir.path() + "/apps/crash_monitor/bin/lumek");
 }
 
 TEST(CrashClient, StartsTheMonitorAndRegisters)

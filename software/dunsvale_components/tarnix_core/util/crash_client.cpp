@@ -155,6 +155,8 @@ void prepareCrashClient(int argc, char** argv, CrashClient& settings, const QStr
     QString program = argc > 0 && argv && argv[0] ? QString::fromUtf8(argv[0]) : QString();
     if (!program.contains(QLatin1Char('/')))
         program = QString::fromStdString(Os::executablePath());
+    // A relative start path counts from the folder the program was started in.
+    program = QFileInfo(program).absoluteFilePath();
     const QString programFolder = program.left(program.lastIndexOf(QLatin1Char('/')));
 
     if (QFileInfo::exists(programFolder + MONITOR_EXECUTABLE)) {
