@@ -12,7 +12,7 @@ using namespace storage_prep_test;
 
 namespace {
 
-const std::vector<PartitionSpec> kLayout = {{u"bank_select", 8}, {u"linux-a", 16384}, {u"rootfs-a", 98304},
+const std::vector<PartitionSpec> kLayout = {{u"bank_select", 8}, {u"linux-a", 16384},  {u"rootfs-a", 98304},
                                             {u"linux-b", 16384}, {u"rootfs-b", 98304}, {u"settings", 16384}};
 
 constexpr qint64 kImageBytes = 256ll << 20;
@@ -82,7 +82,10 @@ public:
         QString script = "label: gpt\n";
         uint64_t start = firstStart;
         for (const auto &[name, size] : parts) {
-            script += QString("start=%1, size=%2, name=%3\n").arg(start).arg(size).arg(QString::fromStdString(name));
+            script += QString("start=%1, size=%2, name=%3\n")
+                          .arg(start)
+                          .arg(size)
+                          .arg(QString::fromStdString(name));
             start += size + 2048;
         }
         QProcess sfdisk;
@@ -138,9 +141,11 @@ TEST_F(GptTest, WrittenStructuresHaveTheFixedGeometry)
     EXPECT_EQ(uint8_t(mbr[510]), 0x55);
     EXPECT_EQ(uint8_t(mbr[511]), 0xAA);
 
-    const struct {
+    const struct
+    {
         uint64_t lba, myLba, alternate, entries;
-    } headers[] = {{1, 1, kImageSectors - 1, 2}, {kImageSectors - 1, kImageSectors - 1, 1, kImageSectors - 33}};
+    } headers[] = {{1, 1, kImageSectors - 1, 2},
+                   {kImageSectors - 1, kImageSectors - 1, 1, kImageSectors - 33}};
     for (const auto &h : headers) {
         SCOPED_TRACE(h.lba);
         const QByteArray header = readBytes(image, qint64(h.lba) * 512, 512);
@@ -173,29 +178,51 @@ TEST_F(GptTest, WrittenStructuresHaveTheFixedGeometry)
 
 TEST_F(GptTest, CheckComparesNamesAndSizesInOrder)
 {
-    const struct {
+    const struct
+    {
         const char *what;
         std::vector<std::pair<std::string, uint64_t>> disk;
         bool matches;
     } cases[] = {
         {"same layout elsewhere on the disk",
-         {{"bank_select", 8}, {"linux-a", 16384}, {"rootfs-a", 98304}, {"linux-b", 16384}, {"rootfs-b", 98304},
+         {{"bank_select", 8},
+          {"linux-a", 16384},
+          {"rootfs-a", 98304},
+          {"linux-b", 16384},
+          {"rootfs-b", 98304},
           {"settings", 16384}},
          true},
         {"a seventh partition after the six",
-         {{"bank_select", 8}, {"linux-a", 16384}, {"rootfs-a", 98304}, {"linux-b", 16384}, {"rootfs-b", 98304},
-          {"settings", 16384}, {"data", 4096}},
+         {{"bank_select", 8},
+          {"linux-a", 16384},
+          {"rootfs-a", 98304},
+          {"linux-b", 16384},
+          {"rootfs-b", 98304},
+          {"settings", 16384},
+          {"data", 4096}},
          true},
         {"linux-a 8 sectors short",
-         {{"bank_select", 8}, {"linux-a", 16376}, {"rootfs-a", 98304}, {"linux-b", 16384}, {"rootfs-b", 98304},
+         {{"bank_select", 8},
+          {"linux-a", 16376},
+          {"rootfs-a", 98304},
+          {"linux-b", 16384},
+          {"rootfs-b", 98304},
           {"settings", 16384}},
          false},
         {"a name differs",
-         {{"bank_select", 8}, {"linux-a", 16384}, {"rootfs-a", 98304}, {"linux-b", 16384}, {"rootfs-c", 98304},
+         {{"bank_select", 8},
+          {"linux-a", 16384},
+          {"rootfs-a", 98304},
+          {"linux-b", 16384},
+          {"rootfs-c", 98304},
           {"settings", 16384}},
          false},
         {"two partitions swapped",
-         {{"bank_select", 8}, {"linux-b", 16384}, {"rootfs-a", 98304}, {"linux-a", 16384}, {"rootfs-b", 98304},
+         {{"bank_select", 8},
+          {"linux-b", 16384},
+          {"rootfs-a", 98304},
+          {"linux-a", 16384},
+          {"rootfs-b", 98304},
           {"settings", 16384}},
          false},
     };
@@ -215,7 +242,8 @@ TEST_F(GptTest, CheckComparesNamesAndSizesInOrder)
 
 TEST_F(GptTest, DamagedTablesAreInvalid)
 {
-    const struct {
+    const struct
+    {
         const char *what;
         std::function<void(GptTest &)> damage;
     } cases[] = {
@@ -224,7 +252,8 @@ TEST_F(GptTest, DamagedTablesAreInvalid)
          [](GptTest &t) { writeBytes(t.image, qint64(kImageSectors - 1) * 512, QByteArray(512, '\0')); }},
         {"disk grew: alternate LBA is not the last sector",
          [](GptTest &t) { QFile(t.image).resize(kImageBytes + 1024 * 1024); }},
-        {"alternate LBA with an upper half", [](GptTest &t) { t.patchHeader(1, 32, u64(kImageSectors - 1 + (1ull << 32))); }},
+        {"alternate LBA with an upper half",
+         [](GptTest &t) { t.patchHeader(1, 32, u64(kImageSectors - 1 + (1ull << 32))); }},
         {"header size 91", [](GptTest &t) { t.patchHeader(1, 12, u32(91)); }},
         {"header size 513", [](GptTest &t) { t.patchHeader(1, 12, u32(513)); }},
         {"revision", [](GptTest &t) { t.patchHeader(1, 8, u32(0x00020000)); }},
@@ -333,7 +362,8 @@ TEST_F(GptTest, DriveErrorsAreReportedWithTheSystemText)
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
     EXPECT_FALSE(check());
-    EXPECT_FALSE(checkPartitionTable(dir.filePath("missing.img").toStdString(), kLayout, openImageBlockDevice));
+    EXPECT_FALSE(
+        checkPartitionTable(dir.filePath("missing.img").toStdString(), kLayout, openImageBlockDevice));
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "No valid GPT table found\nopenDrive error No such file or directory\nFailed to open disk " +

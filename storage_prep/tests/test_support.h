@@ -15,7 +15,8 @@
 
 namespace storage_prep_test {
 
-struct ProgramRun {
+struct ProgramRun
+{
     int exitCode = -1;
     std::string out;
     std::string err;
@@ -85,7 +86,8 @@ inline uint16_t le16(const QByteArray &b, int offset)
 }
 
 // One partition as sfdisk dumps it.
-struct DumpedPartition {
+struct DumpedPartition
+{
     uint64_t start = 0;
     uint64_t size = 0;
     std::string type;
