@@ -88,13 +88,7 @@ public:
                           .arg(QString::fromStdString(name));
             start += size + 2048;
         }
-        QProcess sfdisk;
-        sfdisk.start("sfdisk", {"-q", "--wipe", "always", image});
-        ASSERT_TRUE(sfdisk.waitForStarted(10000));
-        sfdisk.write(script.toUtf8());
-        sfdisk.closeWriteChannel();
-        ASSERT_TRUE(sfdisk.waitForFinished(60000));
-        ASSERT_EQ(sfdisk.exitCode(), 0) << sfdisk.readAllStandardError().toStdString();
+        runSfdisk(image, script);
     }
 
     QTemporaryDir dir;

@@ -183,17 +183,6 @@ protected:
         f.write(reinterpret_cast<const char *>(block.data()), block.size());
     }
 
-    void sfdisk(const QString &script)
-    {
-        QProcess p;
-        p.start("sfdisk", {"-q", "--wipe", "always", image});
-        ASSERT_TRUE(p.waitForStarted(10000));
-        p.write(script.toUtf8());
-        p.closeWriteChannel();
-        ASSERT_TRUE(p.waitForFinished(60000));
-        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    }
-
     ProgramRun runTool() { return runProgram(STORAGE_PREP_ON_IMAGE, {}); }
 };
 
@@ -256,7 +245,7 @@ TEST_F(StoragePrepProgramTest, ExitStatusAndMessages)
     // The right layout elsewhere on the disk, and with a seventh partition, is left alone.
     for (const QString &extra : {QString(), QString("size=4096, name=data\n")}) {
         SCOPED_TRACE(extra.toStdString());
-        sfdisk(sixPartitions(16384) + extra);
+        runSfdisk(image, sixPartitions(16384) + extra);
         const QByteArray before = readBytes(image, 0, 40 * 512);
         run = runTool();
         EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
@@ -264,7 +253,7 @@ TEST_F(StoragePrepProgramTest, ExitStatusAndMessages)
     }
 
     // linux-a 8 sectors short: rebuilt.
-    sfdisk(sixPartitions(16376));
+    runSfdisk(image, sixPartitions(16376));
     run = runTool();
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, kRebuildOut);
@@ -273,7 +262,7 @@ TEST_F(StoragePrepProgramTest, ExitStatusAndMessages)
     EXPECT_EQ(runTool().exitCode, 0);
 
     // Too few partitions.
-    sfdisk("label: gpt\nsize=8, name=bank_select\n");
+    runSfdisk(image, "label: gpt\nsize=8, name=bank_select\n");
     run = runTool();
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "Incorrect number of partitions on the device\n");

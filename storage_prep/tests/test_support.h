@@ -85,6 +85,18 @@ inline uint16_t le16(const QByteArray &b, int offset)
     return uint16_t(uint8_t(b[offset]) | uint8_t(b[offset + 1]) << 8);
 }
 
+// Writes a partition table from an sfdisk script.
+inline void runSfdisk(const QString &image, const QString &script)
+{
+    QProcess sfdisk;
+    sfdisk.start("sfdisk", {"-q", "--wipe", "always", image});
+    ASSERT_TRUE(sfdisk.waitForStarted(10000));
+    sfdisk.write(script.toUtf8());
+    sfdisk.closeWriteChannel();
+    ASSERT_TRUE(sfdisk.waitForFinished(60000));
+    ASSERT_EQ(sfdisk.exitCode(), 0) << sfdisk.readAllStandardError().toStdString();
+}
+
 // One partition as sfdisk dumps it.
 struct DumpedPartition
 {

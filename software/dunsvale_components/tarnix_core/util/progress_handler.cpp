@@ -101,13 +101,7 @@ void ProgressHandler::startTiming(uint32_t delayMs)
     m_delayMs = delayMs;
     m_startNs = monotonicNs();
     report();
-    if (m_textCallback && !m_textMuted) {
-        if (delayRunning()) {
-            m_textPending = true;
-        } else {
-            m_textCallback(m_text, m_detail, m_user);
-        }
-    }
+    textChanged();
 }
 
 bool ProgressHandler::delayRunning() const
@@ -224,18 +218,17 @@ void ProgressHandler::setProgress(uint64_t position)
 void ProgressHandler::setText(const QString &text)
 {
     m_text = text;
-    if (m_textCallback && !m_textMuted) {
-        if (delayRunning()) {
-            m_textPending = true;
-        } else {
-            m_textCallback(m_text, m_detail, m_user);
-        }
-    }
+    textChanged();
 }
 
 void ProgressHandler::setDetailText(const QString &detail)
 {
     m_detail = detail;
+    textChanged();
+}
+
+void ProgressHandler::textChanged()
+{
     if (m_textCallback && !m_textMuted) {
         if (delayRunning()) {
             m_textPending = true;
