@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -22,10 +23,19 @@ struct ProgramRun
     std::string err;
 };
 
+// The tools' messages are compared as text: keep them untranslated.
+inline void useCLocale(QProcess &process)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LC_ALL", "C");
+    process.setProcessEnvironment(environment);
+}
+
 // Runs a program to its end (bounded) and collects what it printed.
 inline ProgramRun runProgram(const QString &program, const QStringList &arguments)
 {
     QProcess process;
+    useCLocale(process);
     process.start(program, arguments);
     ProgramRun run;
     if (!process.waitForStarted(10000)) {
@@ -89,6 +99,7 @@ inline uint16_t le16(const QByteArray &b, int offset)
 inline void runSfdisk(const QString &image, const QString &script)
 {
     QProcess sfdisk;
+    useCLocale(sfdisk);
     sfdisk.start("sfdisk", {"-q", "--wipe", "always", image});
     ASSERT_TRUE(sfdisk.waitForStarted(10000));
     sfdisk.write(script.toUtf8());
