@@ -312,6 +312,13 @@ TEST_F(FatTest, RefusedRequestsWriteNothing)
         EXPECT_EQ(partitionSector(0), QByteArray(512, '\0'));
     }
 
+    // 128 GiB and a little more, sparse: too many clusters of 512 bytes for FAT32.
+    makeGptDisk(0x10000001);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(format(0, 32, 512, "X"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Unable to find suitable sectors per cluster for FAT32, sectors: 268435457, sectorsPerCluster 1\n");
+
     makeGptDisk(60000);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(format(0, 32, 0, "X"));

@@ -350,6 +350,9 @@ TEST_F(GptTest, DriveErrorsAreReportedWithTheSystemText)
     testing::internal::CaptureStderr();
     EXPECT_FALSE(readSector(fd, kImageSectors, sector));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "fread error Unexpected end of device\n");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(writeSector(fd, uint64_t(1) << 60, sector));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "lseek error Invalid argument\n");
     closeDrive(fd);
     EXPECT_EQ(driveSectorCount(fd), 0u);
 
