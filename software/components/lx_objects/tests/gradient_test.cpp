@@ -1,7 +1,11 @@
 #include "lx_objects/gradient.h"
 
+#include "tarnix_core/io/binary_in_stream.h"
+#include "tarnix_core/io/binary_out_stream.h"
 #include "tarnix_core/tests/recording_streams.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QVariant>
 
 #include <gtest/gtest.h>
@@ -75,6 +79,43 @@ TEST(Gradient, ReadWriteAndStreamColourWords)
     Gradient r;
     r.read(repeated);
     EXPECT_EQ(r.stops().size(), 2u);
+}
+
+TEST(Gradient, RoundTripThroughABinaryStreamFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("gradient.wrel");
+    Gradient g;
+    g.setName(QString::fromUtf8("Dämmerung"));
+    g.addStop(stop(0.0, 0, 0, 0, 0));
+    g.addStop(stop(1.0 / 3.0, 0x12, 0x34, 0x56, 0x78));
+    g.addStop(stop(1.0, 255, 255, 255, 255));
+    {
+        BinaryOutStream out(1);
+        out.open(path);
+        g.write(out);
+        out.close();
+    }
+    BinaryInStream in;
+    in.open(path, 1);
+    Gradient back;
+    back.read(in);
+    EXPECT_EQ(back, g);
+    EXPECT_FALSE(back.sharesDataWith(g));
+    in.close();
+
+    // A file cut short inside the stops leaves the gradient as it was.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(file.size() - 10));
+    file.close();
+    BinaryInStream cut;
+    cut.open(path, 1);
+    Gradient kept;
+    kept.setName("Kept");
+    EXPECT_THROW(kept.read(cut), std::runtime_error);
+    EXPECT_EQ(kept.name(), QStringLiteral("Kept"));
+    EXPECT_TRUE(kept.stops().empty());
 }
 
 TEST(Gradient, ReadingANullNameAndNoStopsChangesNothing)
