@@ -722,6 +722,16 @@ bool Controller::k3Flag() const
 
 // ---- names
 
+QString Controller::displayName(quint32 objectId, bool numberPrefix, quint8 edition, bool* generated, quint32 dbId)
+{
+    if (objectId == Archive::INVALID_OBJECT)
+        return QString();
+    const Archive::ObjectPtr<Controller> controller = Archive::getObject<Controller>(objectId, dbId);
+    if (!controller)
+        return QString();
+    return controller->displayName(numberPrefix, edition, generated);
+}
+
 QString Controller::displayName(bool numberPrefix, quint8 edition, bool* generated) const
 {
     const quint32 number = m_userObjectId.number();

@@ -3,6 +3,7 @@
 #include "lx_objects/user_object_id.h"
 
 #include "tarnix_core/archive/object_base.h"
+#include "tarnix_core/archive/typed_access.h"
 
 #include <QMap>
 #include <QString>
@@ -256,4 +257,9 @@ private:
     bool m_artSyncEnabled = false;
     bool m_kinetSyncEnabled = false;
     quint16 m_trailingWord = 0;
+};
+
+template <>
+struct Archive::ArrayOf<Controller> {
+    static constexpr ArrayId value = Controller::ARRAY_ID;
 };
