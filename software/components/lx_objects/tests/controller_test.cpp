@@ -3,6 +3,7 @@
 #include "lx_objects/legacy_output_settings.h"
 
 #include "memory_stream.h"
+#include "old_stream_expectations.h"
 
 #include "tarnix_core/archive/archive_array_table.h"
 
@@ -408,106 +409,30 @@ TEST(Controller, CurrentRoundTripEveryKind)
     }
 }
 
-TEST(Controller, OldStreamsByVersion)
+TEST(Controller, EveryVersionThresholdOfEveryKind)
 {
-    // Version 100: name number as uint16, one serial, no art-net extras.
-    Controller c = old(100, 1).read();
-    EXPECT_EQ(c.userObjectId(), UserObjectId(12, "Main room"));
-    EXPECT_EQ(c.deviceAssignments().size(), 1);
-    EXPECT_EQ(c.nameFor(0), "S-100");
-    EXPECT_EQ(c.vlanTag(0), 0);
-    EXPECT_EQ(c.block<K1>()->k1WordA, 0);
-    EXPECT_TRUE(c.block<K1>()->k1FlagB);
-    EXPECT_EQ(c.serialMode(), 9u);
-    EXPECT_EQ(c.secondWord(), 0xFFFFFFFFu);
-    EXPECT_FALSE(c.artPollDisabled());
-    EXPECT_TRUE(c.artSyncEnabled());
-    EXPECT_EQ(c.trailingWord(), 0);
+    for (quint16 v : OldStreams::controllerVersions()) {
+        for (quint8 kind = 0; kind <= 9; ++kind)
+            OldStreams::checkController(old(v, kind).read(), v, kind);
+    }
+    LegacyOutputTable::takeAll();
+}
 
-    c = old(77, 1).read();
-    EXPECT_FALSE(c.artSyncEnabled());
-    EXPECT_FALSE(c.kinetSyncEnabled());
-    EXPECT_TRUE(c.artNetBroadcastDisabled());
-    EXPECT_EQ(old(80, 1).read().serialMode(), 2u);
-
-    // 138-185: the pairs are dropped, key 0 is made; kinds 1 and 3 carry the
-    // VLAN of key 0 in their block.
-    c = old(150, 1).read();
-    EXPECT_EQ(c.deviceAssignments().keys(), QList<quint32>({0}));
-    EXPECT_EQ(c.nameFor(0), "");
-    EXPECT_EQ(c.block<K1>()->k1WordA, 11);
-    EXPECT_FALSE(c.block<K1>()->k1FlagB);
-    EXPECT_EQ(c.vlanTag(0), 0);
-    EXPECT_EQ(old(153, 1).read().vlanTag(0), 77);
-    EXPECT_EQ(old(185, 3).read().vlanTag(0), 77);
-    EXPECT_EQ(old(186, 3).read().vlanTag(0), 5);
-
+TEST(Controller, MissingKeyZeroIsAddedAndWrittenInOrder)
+{
     OldController withoutZero{186, 1};
     withoutZero.withKeyZero = false;
-    c = withoutZero.read();
+    const Controller c = withoutZero.read();
     EXPECT_EQ(c.deviceAssignments().keys(), QList<quint32>({0, 3}));
+    EXPECT_EQ(c.nameFor(0), "");
     EXPECT_EQ(c.nameFor(3), "S-3");
     MemoryOutStream rewritten(CURRENT);
     c.write(rewritten);
     MemoryInStream again(CURRENT, rewritten.tokens());
     Controller reread;
     reread.read(again);
+    EXPECT_EQ(reread.deviceAssignments(), c.deviceAssignments());
     EXPECT_EQ(reread.deviceAssignments().keys(), QList<quint32>({0, 3}));
-
-    // The user name is taken as stored from 300 on.
-    c = old(300, 7).read();
-    EXPECT_EQ(c.userObjectId().name(), "Main\nroom");
-    EXPECT_EQ(c.userObjectId().number(), 70000u);
-    EXPECT_EQ(old(299, 7).read().userObjectId().name(), "Main room");
-    EXPECT_EQ(old(302, 7).read().trailingWord(), 0xBEEF);
-    EXPECT_EQ(old(300, 7).read().secondWord(), 5u);
-}
-
-TEST(Controller, OldKindBlocksByVersion)
-{
-    Controller c = old(68, 2).read();
-    EXPECT_FALSE(c.block<K2>()->customResolution);
-    EXPECT_EQ(c.block<K2>()->width, 1920);
-    EXPECT_EQ(c.block<K2>()->height, 1080);
-    EXPECT_EQ(c.block<K2>()->byteA, 0);
-    EXPECT_EQ(c.block<K2>()->byteB, 100);
-    EXPECT_FALSE(c.block<K2>()->secondFlag);
-    EXPECT_TRUE(old(62, 2).read().block<K2>()->secondFlag);
-    EXPECT_TRUE(old(55, 2).read().block<K2>()->secondFlag);
-    c = old(483, 2).read();
-    EXPECT_EQ(c.block<K2>()->width, 800);
-    EXPECT_EQ(c.block<K2>()->trailing[2], 3);
-    EXPECT_EQ(c.block<K2>()->byteB, 50);
-    EXPECT_EQ(c.pixelMatrixId(), 8u);
-    EXPECT_EQ(old(482, 2).read().block<K2>()->trailing[2], 0);
-
-    c = old(9, 3).read();
-    EXPECT_EQ(c.auxModeA(), 0);
-    EXPECT_EQ(c.block<K3>()->auxModeA.word, 0xFFFF);
-    EXPECT_TRUE(c.block<K3>()->k1FlagB);
-    EXPECT_EQ(c.touchObjectId(), 99u);
-    EXPECT_TRUE(c.k3Flag());
-    c = old(129, 3).read();
-    EXPECT_EQ(c.auxModeA(), 1);
-    EXPECT_FALSE(c.block<K3>()->k1FlagB);
-    EXPECT_EQ(c.linkedUniverseId(), 30u);
-
-    for (quint16 v : {quint16(111), quint16(112), quint16(119), quint16(120), quint16(124), quint16(125)}) {
-        c = old(v, 1).read();
-        EXPECT_EQ(c.ipAddress(), 0x0A000001u) << v;
-        EXPECT_EQ(c.auxObjectId(), 31u) << v;
-        EXPECT_EQ(c.block<K1>()->k1Counter, 7) << v;
-    }
-
-    c = old(399, 7).read();
-    EXPECT_FALSE(c.dmxMirrored());
-    EXPECT_EQ(c.block<K7>()->k1WordA, 11);
-    EXPECT_TRUE(old(400, 7).read().dmxMirrored());
-    EXPECT_EQ(old(365, 7).read().block<K7>()->k1WordA, 0);
-
-    c = old(200, 8).read();
-    EXPECT_EQ(c.block<KT>()->display.normalBrightness, 60);
-    EXPECT_EQ(c.touchObjectId(), 99u);
 }
 
 TEST(Controller, OldDmxControllersParkTheirOutputs)

@@ -1,6 +1,7 @@
 #include "lx_objects/fixture_model.h"
 
 #include "memory_stream.h"
+#include "old_stream_expectations.h"
 
 #include <gtest/gtest.h>
 
@@ -267,68 +268,14 @@ TEST(FixtureModelStream, LegacyNameSuffix)
     EXPECT_FALSE(read.spec.legacy);
 }
 
-TEST(FixtureModelStream, HeaderVersionThresholds)
+TEST(FixtureModelStream, EveryVersionThreshold)
 {
-    struct Case {
-        quint16 v;
-        quint16 width;
-        bool wholeCells;
-        bool hasUuid;
-        size_t rdmKeys;
-    };
-    const Case cases[] = {
-        {6, 120, true, false, 1},   {7, 120, true, true, 1},     {54, 120, true, true, 1},
-        {55, 120, false, true, 1},  {61, 120, false, true, 1},   {62, 120, true, true, 1},
-        {63, 120, false, true, 1},  {109, 120, false, true, 1},  {110, 120, false, true, 1},
-        {263, 120, false, true, 1}, {264, 120, false, true, 1},  {299, 120, false, true, 1},
-        {300, 12, false, true, 1},  {CURRENT, 12, false, true, 1},
-    };
-    for (const Case& c : cases) {
-        OldModel stored{c.v};
-        const FixtureModel m = stored.read();
-        EXPECT_EQ(m.spec.elementWidth, c.width) << c.v;
-        EXPECT_EQ(m.spec.elementHeight, c.width == 120 ? 70 : 7) << c.v;
-        const qint32 scale = c.wholeCells ? 65536 : 1;
-        ASSERT_EQ(m.spec.geometry.size(), 2) << c.v;
-        EXPECT_EQ(m.spec.geometry[1], qMakePair(3 * scale, 4 * scale)) << c.v;
-        EXPECT_EQ(m.spec.uuid.isNull(), !c.hasUuid) << c.v;
-        EXPECT_EQ(m.spec.rdmKeys.size(), c.rdmKeys) << c.v;
-        EXPECT_EQ(m.spec.key.manufacturerId(), 5) << c.v;
-        EXPECT_EQ(m.spec.key.modelId(), 70) << c.v;
-        EXPECT_EQ(m.spec.reserved, 0xABCDEFu) << c.v;
-        EXPECT_EQ(m.spec.dimmerCurve, 3) << c.v;
-        EXPECT_EQ(m.spec.generator, 0x0102) << c.v;
-        ASSERT_EQ(m.elements.size(), 1) << c.v;
-        const FixtureModelElement& e = m.elements[0];
-        EXPECT_EQ(e.patchPoints.size(), 1) << c.v;
-        EXPECT_EQ(e.patchPoints[0].channelCount, 5) << c.v;
-        EXPECT_EQ(e.duplicateChannels.size(), (c.v >= 114 && c.v <= 119) || c.v >= 144 ? 1 : 0) << c.v;
-        EXPECT_EQ(e.flags, 0) << c.v;
-        EXPECT_EQ(m.patchGroupNames.value(1), "Fixture") << c.v;
-    }
+    for (quint16 v : OldStreams::modelVersions())
+        OldStreams::checkModel(OldModel{v}.read(), v);
     // Element size arithmetic is 16-bit.
     OldModel wide{299};
     wide.width = 10000;
     EXPECT_EQ(wide.read().spec.elementWidth, quint16(100000 & 0xFFFF));
-}
-
-TEST(FixtureModelStream, ElementListsByVersion)
-{
-    for (const quint16 v : {quint16(61), quint16(62), quint16(72), quint16(73), quint16(113), quint16(114),
-                            quint16(119), quint16(120), quint16(143), quint16(144), quint16(167),
-                            quint16(168)}) {
-        OldModel stored{v};
-        const FixtureModel m = stored.read();
-        const FixtureModelElement& e = m.elements.at(0);
-        EXPECT_EQ(e.name, "Cell") << v;
-        EXPECT_EQ(e.parameters.size(), 2) << v;
-        EXPECT_TRUE(e.parameters.value(10).linked) << v;
-        EXPECT_EQ(e.parameters.value(10).ranges.size(), 1) << v;
-        EXPECT_EQ(e.constantChannels.size(), 1) << v;
-        EXPECT_EQ(e.panDeflection, 540) << v;
-        EXPECT_EQ(e.tiltOffset, 2) << v;
-        EXPECT_TRUE(e.flag) << v;
-    }
 }
 
 TEST(FixtureModelStream, GenericKeyAndHighlightUpgrades)
