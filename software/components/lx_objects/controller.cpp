@@ -584,48 +584,50 @@ bool visitFamily(Variant& block, F&& f)
     return ((std::holds_alternative<Blocks>(block) ? (f(std::get<Blocks>(block)), true) : false) || ...);
 }
 
+// Kinds 1 to 5 and 7, the families with network settings.
+template <typename Variant, typename F>
+void withNetworkBlock(quint8 kind, Variant& block, F&& f)
+{
+    if (kind >= 1 && kind <= 7 && !isTouchKind(kind))
+        visitFamily<K1, K2, K3, K45, K7>(block, f);
+}
+
 } // namespace
 
 quint8 Controller::refreshRate() const
 {
     quint8 rate = 255;
-    if (m_kind >= 1 && m_kind <= 7 && !isTouchKind(m_kind))
-        visitFamily<K1, K2, K3, K45, K7>(m_block, [&](const auto& b) { rate = b.refreshRate; });
+    withNetworkBlock(m_kind, m_block, [&](const auto& b) { rate = b.refreshRate; });
     return rate;
 }
 
 void Controller::setRefreshRate(quint8 rate)
 {
-    if (m_kind >= 1 && m_kind <= 7 && !isTouchKind(m_kind))
-        visitFamily<K1, K2, K3, K45, K7>(m_block, [&](auto& b) { b.refreshRate = rate; });
+    withNetworkBlock(m_kind, m_block, [&](auto& b) { b.refreshRate = rate; });
 }
 
 quint32 Controller::ipAddress() const
 {
     quint32 address = 0;
-    if (m_kind >= 1 && m_kind <= 7 && !isTouchKind(m_kind))
-        visitFamily<K1, K2, K3, K45, K7>(m_block, [&](const auto& b) { address = b.ipAddress; });
+    withNetworkBlock(m_kind, m_block, [&](const auto& b) { address = b.ipAddress; });
     return address;
 }
 
 void Controller::setIpAddress(quint32 address)
 {
-    if (m_kind >= 1 && m_kind <= 7 && !isTouchKind(m_kind))
-        visitFamily<K1, K2, K3, K45, K7>(m_block, [&](auto& b) { b.ipAddress = address; });
+    withNetworkBlock(m_kind, m_block, [&](auto& b) { b.ipAddress = address; });
 }
 
 quint32 Controller::subnetMask() const
 {
     quint32 mask = 0;
-    if (m_kind >= 1 && m_kind <= 7 && !isTouchKind(m_kind))
-        visitFamily<K1, K2, K3, K45, K7>(m_block, [&](const auto& b) { mask = b.subnetMask; });
+    withNetworkBlock(m_kind, m_block, [&](const auto& b) { mask = b.subnetMask; });
     return mask;
 }
 
 void Controller::setSubnetMask(quint32 mask)
 {
-    if (m_kind >= 1 && m_kind <= 7 && !isTouchKind(m_kind))
-        visitFamily<K1, K2, K3, K45, K7>(m_block, [&](auto& b) { b.subnetMask = mask; });
+    withNetworkBlock(m_kind, m_block, [&](auto& b) { b.subnetMask = mask; });
 }
 
 bool Controller::useAlternateIpAddress() const

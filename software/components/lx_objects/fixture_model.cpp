@@ -32,6 +32,38 @@ quint8 readByte(InStream& in)
     return value;
 }
 
+// A container element: its tag, the count, then each entry inside its own tag.
+template <typename Container, typename ReadEntry>
+void readTaggedEntries(InStream& in, quint32 containerTag, quint32 entryTag, const char* what, Container& out,
+                       ReadEntry readEntry)
+{
+    in.beginTag(containerTag);
+    out.clear();
+    const quint32 count = StreamCount::read(in, what);
+    for (quint32 i = 0; i < count; ++i) {
+        typename Container::value_type entry{};
+        in.beginTag(entryTag);
+        readEntry(entry);
+        in.endTag(entryTag);
+        out.insert(out.end(), entry);
+    }
+    in.endTag(containerTag);
+}
+
+template <typename Container, typename WriteEntry>
+void writeTaggedEntries(OutStream& out, quint32 containerTag, quint32 entryTag, bool compoundEntry,
+                        const Container& entries, WriteEntry writeEntry)
+{
+    out.beginTag(containerTag, true);
+    out << quint32(entries.size());
+    for (const auto& entry : entries) {
+        out.beginTag(entryTag, compoundEntry);
+        writeEntry(entry);
+        out.endTag(entryTag);
+    }
+    out.endTag(containerTag);
+}
+
 } // namespace
 
 // ---- PatchMapEntry
@@ -61,31 +93,16 @@ void Parameter::read(InStream& in)
         in >> dropped;
     }
     in >> dimmerCurve;
-    in.beginTag(VECTOR_TAG);
-    ranges.clear();
-    const quint32 count = StreamCount::read(in, "parameter ranges");
-    for (quint32 i = 0; i < count; ++i) {
-        ParamRange range;
-        in.beginTag(ParamRange::TYPE_CODE);
-        range.read(in);
-        in.endTag(ParamRange::TYPE_CODE);
-        ranges.append(range);
-    }
-    in.endTag(VECTOR_TAG);
+    readTaggedEntries(in, VECTOR_TAG, ParamRange::TYPE_CODE, "parameter ranges", ranges,
+                      [&](ParamRange& range) { range.read(in); });
 }
 
 void Parameter::write(OutStream& out) const
 {
     out << quint8(type) << offset << defaultValue << highlight << quint8(crossfade) << isVirtual << linked
         << dimmerCurve;
-    out.beginTag(VECTOR_TAG, true);
-    out << quint32(ranges.size());
-    for (const ParamRange& range : ranges) {
-        out.beginTag(ParamRange::TYPE_CODE, true);
-        range.write(out);
-        out.endTag(ParamRange::TYPE_CODE);
-    }
-    out.endTag(VECTOR_TAG);
+    writeTaggedEntries(out, VECTOR_TAG, ParamRange::TYPE_CODE, true, ranges,
+                       [&](const ParamRange& range) { range.write(out); });
 }
 
 bool Parameter::operator==(const Parameter& o) const
@@ -226,30 +243,13 @@ void FixtureModelElement::read(InStream& in)
     }
     in.endTag(MAP_TAG);
 
-    in.beginTag(VECTOR_TAG);
-    constantChannels.clear();
-    count = StreamCount::read(in, "constant channels");
-    for (quint32 i = 0; i < count; ++i) {
-        ConstChanInfo constant;
-        in.beginTag(ConstChanInfo::TYPE_CODE);
-        in >> constant.offset >> constant.value;
-        in.endTag(ConstChanInfo::TYPE_CODE);
-        constantChannels.append(constant);
-    }
-    in.endTag(VECTOR_TAG);
+    readTaggedEntries(in, VECTOR_TAG, ConstChanInfo::TYPE_CODE, "constant channels", constantChannels,
+                      [&](ConstChanInfo& constant) { in >> constant.offset >> constant.value; });
 
     duplicateChannels.clear();
     if ((v >= 114 && v <= 119) || v >= 144) {
-        in.beginTag(VECTOR_TAG);
-        count = StreamCount::read(in, "duplicate channels");
-        for (quint32 i = 0; i < count; ++i) {
-            DuplicateChanInfo duplicate;
-            in.beginTag(DuplicateChanInfo::TYPE_CODE);
-            in >> duplicate.offset >> duplicate.sourceOffset;
-            in.endTag(DuplicateChanInfo::TYPE_CODE);
-            duplicateChannels.append(duplicate);
-        }
-        in.endTag(VECTOR_TAG);
+        readTaggedEntries(in, VECTOR_TAG, DuplicateChanInfo::TYPE_CODE, "duplicate channels", duplicateChannels,
+                          [&](DuplicateChanInfo& d) { in >> d.offset >> d.sourceOffset; });
     }
 
     if (v >= 73 && v <= 167) {
@@ -262,22 +262,14 @@ void FixtureModelElement::read(InStream& in)
         in.endTag(VECTOR_TAG);
     }
 
-    in.beginTag(LIST_TAG);
-    patchPoints.clear();
-    count = StreamCount::read(in, "patch points");
-    for (quint32 i = 0; i < count; ++i) {
-        PatchPointData point;
-        in.beginTag(PatchPointData::TYPE_CODE);
+    readTaggedEntries(in, LIST_TAG, PatchPointData::TYPE_CODE, "patch points", patchPoints, [&](PatchPointData& point) {
         point.patchGroup = readByte(in);
         if (v < 120) {
             qint16 dropped = 0;
             in >> dropped;
         }
         in >> point.channelCount;
-        in.endTag(PatchPointData::TYPE_CODE);
-        patchPoints.append(point);
-    }
-    in.endTag(LIST_TAG);
+    });
 
     in >> panDeflection >> panOffset >> tiltDeflection >> tiltOffset >> flag >> flags;
     if (v < 62) {
@@ -345,32 +337,12 @@ void FixtureModelElement::write(OutStream& out) const
     }
     out.endTag(MAP_TAG);
 
-    out.beginTag(VECTOR_TAG, true);
-    out << quint32(constantChannels.size());
-    for (const ConstChanInfo& constant : constantChannels) {
-        out.beginTag(ConstChanInfo::TYPE_CODE, true);
-        out << constant.offset << constant.value;
-        out.endTag(ConstChanInfo::TYPE_CODE);
-    }
-    out.endTag(VECTOR_TAG);
-
-    out.beginTag(VECTOR_TAG, true);
-    out << quint32(duplicateChannels.size());
-    for (const DuplicateChanInfo& duplicate : duplicateChannels) {
-        out.beginTag(DuplicateChanInfo::TYPE_CODE, true);
-        out << duplicate.offset << duplicate.sourceOffset;
-        out.endTag(DuplicateChanInfo::TYPE_CODE);
-    }
-    out.endTag(VECTOR_TAG);
-
-    out.beginTag(LIST_TAG, true);
-    out << quint32(patchPoints.size());
-    for (const PatchPointData& point : patchPoints) {
-        out.beginTag(PatchPointData::TYPE_CODE, true);
-        out << quint8(point.patchGroup) << point.channelCount;
-        out.endTag(PatchPointData::TYPE_CODE);
-    }
-    out.endTag(LIST_TAG);
+    writeTaggedEntries(out, VECTOR_TAG, ConstChanInfo::TYPE_CODE, false, constantChannels,
+                       [&](const ConstChanInfo& constant) { out << constant.offset << constant.value; });
+    writeTaggedEntries(out, VECTOR_TAG, DuplicateChanInfo::TYPE_CODE, false, duplicateChannels,
+                       [&](const DuplicateChanInfo& d) { out << d.offset << d.sourceOffset; });
+    writeTaggedEntries(out, LIST_TAG, PatchPointData::TYPE_CODE, false, patchPoints,
+                       [&](const PatchPointData& point) { out << quint8(point.patchGroup) << point.channelCount; });
 
     out << panDeflection << panOffset << tiltDeflection << tiltOffset << flag << flags;
 }
@@ -427,16 +399,8 @@ void FixtureModelSpec::read(InStream& in)
 
     rdmKeys.clear();
     if (v >= 110) {
-        in.beginTag(SET_TAG);
-        const quint32 count = StreamCount::read(in, "RDM keys");
-        for (quint32 i = 0; i < count; ++i) {
-            RdmKey rdm;
-            in.beginTag(RdmKey::TYPE_CODE);
-            in >> rdm.estaId >> rdm.rdmModelId >> rdm.personality;
-            in.endTag(RdmKey::TYPE_CODE);
-            rdmKeys.insert(rdm);
-        }
-        in.endTag(SET_TAG);
+        readTaggedEntries(in, SET_TAG, RdmKey::TYPE_CODE, "RDM keys", rdmKeys,
+                          [&](RdmKey& rdm) { in >> rdm.estaId >> rdm.rdmModelId >> rdm.personality; });
     } else {
         RdmKey rdm;
         in >> rdm.estaId >> rdm.rdmModelId >> rdm.personality;
@@ -460,25 +424,16 @@ void FixtureModelSpec::read(InStream& in)
         elementHeight = quint16(elementHeight * 10);
     }
 
-    in.beginTag(VECTOR_TAG);
-    geometry.clear();
     const bool wholeCells = v <= 54 || v == 62;
-    const quint32 count = StreamCount::read(in, "geometry points");
-    for (quint32 i = 0; i < count; ++i) {
-        in.beginTag(PAIR_TAG);
-        qint32 x = 0, y = 0;
+    readTaggedEntries(in, VECTOR_TAG, PAIR_TAG, "geometry points", geometry, [&](QPair<qint32, qint32>& point) {
         if (wholeCells) {
             quint16 cellX = 0, cellY = 0;
             in >> cellX >> cellY;
-            x = qint32(quint32(cellX) << 16);
-            y = qint32(quint32(cellY) << 16);
+            point = qMakePair(qint32(quint32(cellX) << 16), qint32(quint32(cellY) << 16));
         } else {
-            in >> x >> y;
+            in >> point.first >> point.second;
         }
-        in.endTag(PAIR_TAG);
-        geometry.append(qMakePair(x, y));
-    }
-    in.endTag(VECTOR_TAG);
+    });
 
     in >> reserved;
     dimmerCurve = readByte(in);
@@ -491,26 +446,14 @@ void FixtureModelSpec::write(OutStream& out) const
     key.write(out);
     out.endTag(FixtureModelKey::TYPE_CODE);
 
-    out.beginTag(SET_TAG, true);
-    out << quint32(rdmKeys.size());
-    for (const RdmKey& rdm : rdmKeys) {
-        out.beginTag(RdmKey::TYPE_CODE, false);
-        out << rdm.estaId << rdm.rdmModelId << rdm.personality;
-        out.endTag(RdmKey::TYPE_CODE);
-    }
-    out.endTag(SET_TAG);
+    writeTaggedEntries(out, SET_TAG, RdmKey::TYPE_CODE, false, rdmKeys,
+                       [&](const RdmKey& rdm) { out << rdm.estaId << rdm.rdmModelId << rdm.personality; });
 
     out << uuid << (legacy ? name + QLatin1String(LEGACY_SUFFIX) : name);
     out << quint8(modelClass) << quint8(shape) << elementWidth << elementHeight;
 
-    out.beginTag(VECTOR_TAG, true);
-    out << quint32(geometry.size());
-    for (const auto& point : geometry) {
-        out.beginTag(PAIR_TAG, false);
-        out << point.first << point.second;
-        out.endTag(PAIR_TAG);
-    }
-    out.endTag(VECTOR_TAG);
+    writeTaggedEntries(out, VECTOR_TAG, PAIR_TAG, false, geometry,
+                       [&](const QPair<qint32, qint32>& point) { out << point.first << point.second; });
 
     out << reserved << quint8(dimmerCurve) << personality << generator;
 }
@@ -543,33 +486,14 @@ void FixtureModel::read(InStream& in)
     spec.read(in);
     in.endTag(FixtureModelSpec::TYPE_CODE);
 
-    in.beginTag(VECTOR_TAG);
-    elements.clear();
-    quint32 count = StreamCount::read(in, "model elements");
-    for (quint32 i = 0; i < count; ++i) {
-        FixtureModelElement element;
-        in.beginTag(FixtureModelElement::TYPE_CODE);
-        element.read(in);
-        in.endTag(FixtureModelElement::TYPE_CODE);
-        elements.append(element);
-    }
-    in.endTag(VECTOR_TAG);
-
-    in.beginTag(VECTOR_TAG);
-    patchMap.clear();
-    count = StreamCount::read(in, "patch map");
-    for (quint32 i = 0; i < count; ++i) {
-        PatchMapEntry entry;
-        in.beginTag(PatchMapEntry::TYPE_CODE);
-        entry.read(in);
-        in.endTag(PatchMapEntry::TYPE_CODE);
-        patchMap.append(entry);
-    }
-    in.endTag(VECTOR_TAG);
+    readTaggedEntries(in, VECTOR_TAG, FixtureModelElement::TYPE_CODE, "model elements", elements,
+                      [&](FixtureModelElement& element) { element.read(in); });
+    readTaggedEntries(in, VECTOR_TAG, PatchMapEntry::TYPE_CODE, "patch map", patchMap,
+                      [&](PatchMapEntry& entry) { entry.read(in); });
 
     in.beginTag(MAP_TAG);
     patchGroupNames.clear();
-    count = StreamCount::read(in, "patch group names");
+    const quint32 count = StreamCount::read(in, "patch group names");
     for (quint32 i = 0; i < count; ++i) {
         quint32 group = 0;
         QString groupName;
@@ -580,16 +504,8 @@ void FixtureModel::read(InStream& in)
 
     hueTables.clear();
     if (v >= 73) {
-        in.beginTag(VECTOR_TAG);
-        count = StreamCount::read(in, "hue tables");
-        for (quint32 i = 0; i < count; ++i) {
-            HueTable table;
-            in.beginTag(HueTable::TYPE_CODE);
-            table.read(in);
-            in.endTag(HueTable::TYPE_CODE);
-            hueTables.append(table);
-        }
-        in.endTag(VECTOR_TAG);
+        readTaggedEntries(in, VECTOR_TAG, HueTable::TYPE_CODE, "hue tables", hueTables,
+                          [&](HueTable& table) { table.read(in); });
     }
     m_patchGroups.clear();
 
@@ -614,23 +530,10 @@ void FixtureModel::write(OutStream& out) const
     spec.write(out);
     out.endTag(FixtureModelSpec::TYPE_CODE);
 
-    out.beginTag(VECTOR_TAG, true);
-    out << quint32(elements.size());
-    for (const FixtureModelElement& element : elements) {
-        out.beginTag(FixtureModelElement::TYPE_CODE, true);
-        element.write(out);
-        out.endTag(FixtureModelElement::TYPE_CODE);
-    }
-    out.endTag(VECTOR_TAG);
-
-    out.beginTag(VECTOR_TAG, true);
-    out << quint32(patchMap.size());
-    for (const PatchMapEntry& entry : patchMap) {
-        out.beginTag(PatchMapEntry::TYPE_CODE, false);
-        entry.write(out);
-        out.endTag(PatchMapEntry::TYPE_CODE);
-    }
-    out.endTag(VECTOR_TAG);
+    writeTaggedEntries(out, VECTOR_TAG, FixtureModelElement::TYPE_CODE, true, elements,
+                       [&](const FixtureModelElement& element) { element.write(out); });
+    writeTaggedEntries(out, VECTOR_TAG, PatchMapEntry::TYPE_CODE, false, patchMap,
+                       [&](const PatchMapEntry& entry) { entry.write(out); });
 
     out.beginTag(MAP_TAG, true);
     out << quint32(patchGroupNames.size());
@@ -638,14 +541,8 @@ void FixtureModel::write(OutStream& out) const
         out << it.key() << it.value();
     out.endTag(MAP_TAG);
 
-    out.beginTag(VECTOR_TAG, true);
-    out << quint32(hueTables.size());
-    for (const HueTable& table : hueTables) {
-        out.beginTag(HueTable::TYPE_CODE, true);
-        table.write(out);
-        out.endTag(HueTable::TYPE_CODE);
-    }
-    out.endTag(VECTOR_TAG);
+    writeTaggedEntries(out, VECTOR_TAG, HueTable::TYPE_CODE, true, hueTables,
+                       [&](const HueTable& table) { table.write(out); });
 }
 
 const QList<QPair<qint32, qint32>>& FixtureModel::patchGroups() const
