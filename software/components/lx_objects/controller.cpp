@@ -277,6 +277,7 @@ void Controller::readKindBlock(InStream& in)
         break;
     }
     default:
+        m_block = Block();
         break;
     }
 }
