@@ -3,6 +3,8 @@
 #include "tarnix_core/io/in_stream.h"
 #include "tarnix_core/io/out_stream.h"
 
+#include <algorithm>
+
 FreeUserNumbers::FreeUserNumbers(quint32 capacity) : m_capacity(capacity)
 {
     reset();
@@ -67,11 +69,16 @@ quint32 FreeUserNumbers::nextFree(quint32 number, bool forward) const
         const quint32 after = firstFreeAfter(number);
         return after ? after : firstFreeAfter(0);
     }
-    quint32 candidate = number;
-    for (quint32 step = 1; step < m_capacity; ++step) {
-        candidate = candidate == 0 ? m_capacity - 1 : candidate - 1;
-        if (candidate != 0 && m_free.testBit(candidate))
-            return candidate;
+    // Numbers beyond the bits are never free, so a stored capacity larger
+    // than its bits costs no search.
+    const qint64 limit = std::min<qint64>(m_capacity, qint64(m_free.size()));
+    for (qint64 candidate = std::min<qint64>(number, limit) - 1; candidate > 0; --candidate) {
+        if (m_free.testBit(quint32(candidate)))
+            return quint32(candidate);
+    }
+    for (qint64 candidate = limit - 1; candidate > qint64(number) && candidate > 0; --candidate) {
+        if (m_free.testBit(quint32(candidate)))
+            return quint32(candidate);
     }
     return 0;
 }

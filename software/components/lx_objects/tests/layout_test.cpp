@@ -120,6 +120,17 @@ TEST(FreeUserNumbers, StreamRoundTrip)
     EXPECT_EQ(back.cursor(), 35u);
     FreeUserNumbers copy = back;
     EXPECT_EQ(allocateAll(copy, 6), std::vector<quint32>({36, 37, 38, 39, 7, 0}));
+
+    // A stored pool that claims more numbers than its bits hold hands out
+    // only what its bits say, and searches stay within them.
+    MemoryOutStream damaged(505);
+    damaged << bitvector(8) << quint32(0) << quint32(1) << quint32(0xFFFFFFFF);
+    MemoryInStream in(505, damaged.tokens());
+    FreeUserNumbers claimed(4);
+    claimed.stream(in);
+    EXPECT_EQ(claimed.nextFree(3, false), 0u);
+    EXPECT_EQ(claimed.nextFree(0, true), 0u);
+    EXPECT_EQ(claimed.allocate(), 0u);
 }
 
 TEST(Layout, StreamsAcrossVersions)
