@@ -35,8 +35,7 @@ int familyOf(quint8 kind)
     return kind;
 }
 
-template <typename T>
-T readValue(InStream& in)
+template <typename T> T readValue(InStream &in)
 {
     T value{};
     in >> value;
@@ -44,27 +43,28 @@ T readValue(InStream& in)
 }
 
 // A word of the layouts before 112 and of 120-124 that nothing uses.
-void skipLegacyWord(InStream& in)
+void skipLegacyWord(InStream &in)
 {
     const quint16 v = in.version();
     if (v < 112 || (v >= 120 && v <= 124))
         readValue<quint32>(in);
 }
 
-void readDisplay(InStream& in, TouchDisplaySettings& d)
+void readDisplay(InStream &in, TouchDisplaySettings &d)
 {
-    in >> d.normalBrightness >> d.inactiveBrightness >> d.inactiveTimeout >> d.offTimeout >> d.displayFlagA
-        >> d.displayFlagB;
+    in >> d.normalBrightness >> d.inactiveBrightness >> d.inactiveTimeout >> d.offTimeout >> d.displayFlagA >>
+        d.displayFlagB;
 }
 
-void writeDisplay(OutStream& out, const TouchDisplaySettings& d)
+void writeDisplay(OutStream &out, const TouchDisplaySettings &d)
 {
     out << d.normalBrightness << d.inactiveBrightness << d.inactiveTimeout << d.offTimeout << d.displayFlagA
         << d.displayFlagB;
 }
 
 // What a change of kind takes over from the old family's block.
-struct Carried {
+struct Carried
+{
     bool alternateAddress = false;
     quint32 ipAddress = 0, subnetMask = 0;
     quint16 wordA = 0, wordB = 0;
@@ -75,8 +75,7 @@ struct Carried {
     quint32 touchObjectId = 0xFFFFFFFF;
 };
 
-template <typename B>
-void carryAddress(Carried& c, const B& b)
+template <typename B> void carryAddress(Carried &c, const B &b)
 {
     c.alternateAddress = b.useAlternateIpAddress;
     c.ipAddress = b.ipAddress;
@@ -96,16 +95,16 @@ TouchDisplaySettings TouchDisplaySettings::defaultsFor(quint8 kind)
     return d;
 }
 
-bool TouchDisplaySettings::operator==(const TouchDisplaySettings& o) const
+bool TouchDisplaySettings::operator==(const TouchDisplaySettings &o) const
 {
-    return normalBrightness == o.normalBrightness && inactiveBrightness == o.inactiveBrightness
-           && inactiveTimeout == o.inactiveTimeout && offTimeout == o.offTimeout
-           && displayFlagA == o.displayFlagA && displayFlagB == o.displayFlagB;
+    return normalBrightness == o.normalBrightness && inactiveBrightness == o.inactiveBrightness &&
+           inactiveTimeout == o.inactiveTimeout && offTimeout == o.offTimeout &&
+           displayFlagA == o.displayFlagA && displayFlagB == o.displayFlagB;
 }
 
 // ---- stream
 
-void Controller::read(InStream& in)
+void Controller::read(InStream &in)
 {
     const quint16 v = in.version();
     in >> m_kind >> m_channelCapacity;
@@ -127,7 +126,7 @@ void Controller::read(InStream& in)
     in >> m_serialBaudRate >> m_serialDataBits >> m_serialStopBits;
     m_serialParity = readValue<quint8>(in);
     in >> m_serialLinkId;
-    for (GpioInputPort& port : m_gpioInputs)
+    for (GpioInputPort &port : m_gpioInputs)
         in >> port.type >> port.param1 >> port.param2;
 
     readKindBlock(in);
@@ -143,7 +142,7 @@ void Controller::read(InStream& in)
     m_trailingWord = v >= 302 ? readValue<quint16>(in) : 0;
 }
 
-void Controller::readDeviceAssignments(InStream& in)
+void Controller::readDeviceAssignments(InStream &in)
 {
     const quint16 v = in.version();
     m_deviceAssignments.clear();
@@ -171,7 +170,7 @@ void Controller::readDeviceAssignments(InStream& in)
         m_deviceAssignments.insert(0, ControllerDeviceAssignment());
 }
 
-void Controller::readKindBlock(InStream& in)
+void Controller::readKindBlock(InStream &in)
 {
     const quint16 v = in.version();
     const auto readLegacyVlan = [&] {
@@ -189,8 +188,8 @@ void Controller::readKindBlock(InStream& in)
         in >> b.useAlternateIpAddress >> b.ipAddress >> b.subnetMask;
         skipLegacyWord(in);
         readLegacyVlan();
-        in >> b.auxObjectId >> b.auxModeA.mode >> b.auxModeA.word >> b.auxModeB.mode >> b.auxModeB.word
-            >> b.auxModeB.second >> b.k1OptionByte >> b.k1OptionWord;
+        in >> b.auxObjectId >> b.auxModeA.mode >> b.auxModeA.word >> b.auxModeB.mode >> b.auxModeB.word >>
+            b.auxModeB.second >> b.k1OptionByte >> b.k1OptionWord;
         b.k1Counter = readValue<quint8>(in);
         m_block = b;
         break;
@@ -282,7 +281,7 @@ void Controller::readKindBlock(InStream& in)
     }
 }
 
-void Controller::readLegacyOutputs(InStream& in)
+void Controller::readLegacyOutputs(InStream &in)
 {
     in.beginTag(MAP_TAG);
     QMap<quint8, LegacyOutputSettings> outputs;
@@ -302,7 +301,7 @@ void Controller::readLegacyOutputs(InStream& in)
         LegacyOutputTable::store({ok ? objectId : 0xFFFFFFFFu, it.key()}, it.value());
 }
 
-void Controller::write(OutStream& out) const
+void Controller::write(OutStream &out) const
 {
     out << m_kind << m_channelCapacity << m_secondWord;
     out.beginTag(UserObjectId::TYPE_CODE, false);
@@ -321,7 +320,7 @@ void Controller::write(OutStream& out) const
 
     out << m_serialMode << m_serialBaudRate << m_serialDataBits << m_serialStopBits << quint8(m_serialParity)
         << m_serialLinkId;
-    for (const GpioInputPort& port : m_gpioInputs)
+    for (const GpioInputPort &port : m_gpioInputs)
         out << port.type << port.param1 << port.param2;
 
     writeKindBlock(out);
@@ -330,30 +329,31 @@ void Controller::write(OutStream& out) const
         << m_trailingWord;
 }
 
-void Controller::writeKindBlock(OutStream& out) const
+void Controller::writeKindBlock(OutStream &out) const
 {
     switch (m_kind) {
     case 1:
-        if (const K1* b = block<K1>()) {
+        if (const K1 *b = block<K1>()) {
             out << b->refreshRate << b->secondByte << b->k1WordA << b->k1WordB << b->k1FlagA << b->k1FlagB
-                << b->useAlternateIpAddress << b->ipAddress << b->subnetMask << b->auxObjectId << b->auxModeA.mode
-                << b->auxModeA.word << b->auxModeB.mode << b->auxModeB.word << b->auxModeB.second
-                << b->k1OptionByte << b->k1OptionWord << quint8(b->k1Counter);
+                << b->useAlternateIpAddress << b->ipAddress << b->subnetMask << b->auxObjectId
+                << b->auxModeA.mode << b->auxModeA.word << b->auxModeB.mode << b->auxModeB.word
+                << b->auxModeB.second << b->k1OptionByte << b->k1OptionWord << quint8(b->k1Counter);
         }
         break;
     case 2:
-        if (const K2* b = block<K2>()) {
-            out << b->refreshRate << b->secondFlag << b->serialBaudRate << b->serialDataBits << b->serialStopBits
-                << quint8(b->serialParity) << b->ipAddress << b->subnetMask << b->defaultAddressInUse
-                << b->pixelMatrixId << b->valueA << b->valueB << b->count << b->byteA << b->optionByte
-                << b->optionWord << b->byteB << b->customResolution << b->width << b->height << b->trailing[0]
-                << b->trailing[1] << b->trailing[2];
+        if (const K2 *b = block<K2>()) {
+            out << b->refreshRate << b->secondFlag << b->serialBaudRate << b->serialDataBits
+                << b->serialStopBits << quint8(b->serialParity) << b->ipAddress << b->subnetMask
+                << b->defaultAddressInUse << b->pixelMatrixId << b->valueA << b->valueB << b->count
+                << b->byteA << b->optionByte << b->optionWord << b->byteB << b->customResolution << b->width
+                << b->height << b->trailing[0] << b->trailing[1] << b->trailing[2];
         }
         break;
     case 3:
-        if (const K3* b = block<K3>()) {
-            out << b->refreshRate << b->useAlternateIpAddress << b->ipAddress << b->subnetMask << b->k3OptionByte
-                << b->k3OptionWord << b->auxModeA.mode << b->auxModeA.word << b->auxModeA.second;
+        if (const K3 *b = block<K3>()) {
+            out << b->refreshRate << b->useAlternateIpAddress << b->ipAddress << b->subnetMask
+                << b->k3OptionByte << b->k3OptionWord << b->auxModeA.mode << b->auxModeA.word
+                << b->auxModeA.second;
             writeDisplay(out, b->display);
             out << b->k3Flag << b->linkedUniverseId << b->k1WordA << b->k1WordB << b->k1FlagA << b->k1FlagB
                 << b->touchObjectId;
@@ -361,22 +361,23 @@ void Controller::writeKindBlock(OutStream& out) const
         break;
     case 4:
     case 5:
-        if (const K45* b = block<K45>()) {
+        if (const K45 *b = block<K45>()) {
             out << b->refreshRate << b->ipAddress << b->subnetMask << b->defaultAddressInUse << b->k45Flag
-                << b->valueA << b->valueB << b->count << b->byteA << b->optionByte << b->optionWord << b->byteB
-                << b->layoutId;
+                << b->valueA << b->valueB << b->count << b->byteA << b->optionByte << b->optionWord
+                << b->byteB << b->layoutId;
         }
         break;
     case 7:
-        if (const K7* b = block<K7>()) {
-            out << b->refreshRate << b->dmxMirrored << b->useAlternateIpAddress << b->ipAddress << b->subnetMask
-                << b->linkedUniverseId << b->k1WordA << b->k1WordB << b->k1FlagA << b->k1FlagB;
+        if (const K7 *b = block<K7>()) {
+            out << b->refreshRate << b->dmxMirrored << b->useAlternateIpAddress << b->ipAddress
+                << b->subnetMask << b->linkedUniverseId << b->k1WordA << b->k1WordB << b->k1FlagA
+                << b->k1FlagB;
         }
         break;
     case 6:
     case 8:
     case 9:
-        if (const KT* b = block<KT>()) {
+        if (const KT *b = block<KT>()) {
             writeDisplay(out, b->display);
             out << b->touchObjectId;
         }
@@ -397,19 +398,19 @@ void Controller::setKind(quint8 kind)
 
     Carried c;
     c.display = TouchDisplaySettings::defaultsFor(kind);
-    if (const K1* b = (old == 1 ? block<K1>() : nullptr)) {
+    if (const K1 *b = (old == 1 ? block<K1>() : nullptr)) {
         carryAddress(c, *b);
         c.optionByte = b->k1OptionByte;
         c.optionWord = b->k1OptionWord;
-    } else if (const K3* b = (old == 3 ? block<K3>() : nullptr)) {
+    } else if (const K3 *b = (old == 3 ? block<K3>() : nullptr)) {
         carryAddress(c, *b);
         c.optionByte = b->k3OptionByte;
         c.optionWord = b->k3OptionWord;
         c.display = b->display;
         c.touchObjectId = b->touchObjectId;
-    } else if (const K7* b = (old == 7 ? block<K7>() : nullptr)) {
+    } else if (const K7 *b = (old == 7 ? block<K7>() : nullptr)) {
         carryAddress(c, *b);
-    } else if (const K2* b = (old == 2 ? block<K2>() : nullptr)) {
+    } else if (const K2 *b = (old == 2 ? block<K2>() : nullptr)) {
         c.alternateAddress = !b->defaultAddressInUse;
         if (!b->defaultAddressInUse) {
             c.ipAddress = b->ipAddress;
@@ -417,7 +418,7 @@ void Controller::setKind(quint8 kind)
         }
         c.optionByte = b->optionByte;
         c.optionWord = b->optionWord;
-    } else if (const KT* b = (isTouchKind(old) ? block<KT>() : nullptr)) {
+    } else if (const KT *b = (isTouchKind(old) ? block<KT>() : nullptr)) {
         c.display = b->display;
         c.touchObjectId = b->touchObjectId;
     }
@@ -519,7 +520,7 @@ void Controller::setKind(quint8 kind)
     }
 
     if (hasVlan(old) && kind != 1 && kind != 3) {
-        for (ControllerDeviceAssignment& assignment : m_deviceAssignments)
+        for (ControllerDeviceAssignment &assignment : m_deviceAssignments)
             assignment.vlanTag = 0;
     }
 }
@@ -531,7 +532,7 @@ QString Controller::nameFor(quint32 key) const
     return m_deviceAssignments.value(key).serial;
 }
 
-void Controller::setNameFor(quint32 key, const QString& serial)
+void Controller::setNameFor(quint32 key, const QString &serial)
 {
     m_deviceAssignments[key].serial = serial;
 }
@@ -579,15 +580,13 @@ void Controller::setGpioInputParam2(int index, quint8 value)
 namespace {
 
 // Calls `f` with the block of the current kind when it is one of `Blocks`.
-template <typename... Blocks, typename Variant, typename F>
-bool visitFamily(Variant& block, F&& f)
+template <typename... Blocks, typename Variant, typename F> bool visitFamily(Variant &block, F &&f)
 {
     return ((std::holds_alternative<Blocks>(block) ? (f(std::get<Blocks>(block)), true) : false) || ...);
 }
 
 // Kinds 1 to 5 and 7, the families with network settings.
-template <typename Variant, typename F>
-void withNetworkBlock(quint8 kind, Variant& block, F&& f)
+template <typename Variant, typename F> void withNetworkBlock(quint8 kind, Variant &block, F &&f)
 {
     if (kind >= 1 && kind <= 7 && !isTouchKind(kind))
         visitFamily<K1, K2, K3, K45, K7>(block, f);
@@ -598,62 +597,62 @@ void withNetworkBlock(quint8 kind, Variant& block, F&& f)
 quint8 Controller::refreshRate() const
 {
     quint8 rate = 255;
-    withNetworkBlock(m_kind, m_block, [&](const auto& b) { rate = b.refreshRate; });
+    withNetworkBlock(m_kind, m_block, [&](const auto &b) { rate = b.refreshRate; });
     return rate;
 }
 
 void Controller::setRefreshRate(quint8 rate)
 {
-    withNetworkBlock(m_kind, m_block, [&](auto& b) { b.refreshRate = rate; });
+    withNetworkBlock(m_kind, m_block, [&](auto &b) { b.refreshRate = rate; });
 }
 
 quint32 Controller::ipAddress() const
 {
     quint32 address = 0;
-    withNetworkBlock(m_kind, m_block, [&](const auto& b) { address = b.ipAddress; });
+    withNetworkBlock(m_kind, m_block, [&](const auto &b) { address = b.ipAddress; });
     return address;
 }
 
 void Controller::setIpAddress(quint32 address)
 {
-    withNetworkBlock(m_kind, m_block, [&](auto& b) { b.ipAddress = address; });
+    withNetworkBlock(m_kind, m_block, [&](auto &b) { b.ipAddress = address; });
 }
 
 quint32 Controller::subnetMask() const
 {
     quint32 mask = 0;
-    withNetworkBlock(m_kind, m_block, [&](const auto& b) { mask = b.subnetMask; });
+    withNetworkBlock(m_kind, m_block, [&](const auto &b) { mask = b.subnetMask; });
     return mask;
 }
 
 void Controller::setSubnetMask(quint32 mask)
 {
-    withNetworkBlock(m_kind, m_block, [&](auto& b) { b.subnetMask = mask; });
+    withNetworkBlock(m_kind, m_block, [&](auto &b) { b.subnetMask = mask; });
 }
 
 bool Controller::useAlternateIpAddress() const
 {
     bool use = false;
     if (hasVlan(m_kind))
-        visitFamily<K1, K3, K7>(m_block, [&](const auto& b) { use = b.useAlternateIpAddress; });
+        visitFamily<K1, K3, K7>(m_block, [&](const auto &b) { use = b.useAlternateIpAddress; });
     return use;
 }
 
 void Controller::setUseAlternateIpAddress(bool use)
 {
     if (hasVlan(m_kind))
-        visitFamily<K1, K3, K7>(m_block, [&](auto& b) { b.useAlternateIpAddress = use; });
+        visitFamily<K1, K3, K7>(m_block, [&](auto &b) { b.useAlternateIpAddress = use; });
 }
 
 bool Controller::dmxMirrored() const
 {
-    const K7* b = m_kind == 7 ? block<K7>() : nullptr;
+    const K7 *b = m_kind == 7 ? block<K7>() : nullptr;
     return b ? b->dmxMirrored : false;
 }
 
 void Controller::setDmxMirrored(bool mirrored)
 {
-    if (K7* b = m_kind == 7 ? block<K7>() : nullptr)
+    if (K7 *b = m_kind == 7 ? block<K7>() : nullptr)
         b->dmxMirrored = mirrored;
 }
 
@@ -661,37 +660,37 @@ quint32 Controller::linkedUniverseId() const
 {
     quint32 id = 0xFFFFFFFF;
     if (m_kind == 3 || m_kind == 7)
-        visitFamily<K3, K7>(m_block, [&](const auto& b) { id = b.linkedUniverseId; });
+        visitFamily<K3, K7>(m_block, [&](const auto &b) { id = b.linkedUniverseId; });
     return id;
 }
 
 void Controller::setLinkedUniverseId(quint32 id)
 {
     if (m_kind == 3 || m_kind == 7)
-        visitFamily<K3, K7>(m_block, [&](auto& b) { b.linkedUniverseId = id; });
+        visitFamily<K3, K7>(m_block, [&](auto &b) { b.linkedUniverseId = id; });
 }
 
 quint32 Controller::pixelMatrixId() const
 {
-    const K2* b = m_kind == 2 ? block<K2>() : nullptr;
+    const K2 *b = m_kind == 2 ? block<K2>() : nullptr;
     return b ? b->pixelMatrixId : 0xFFFFFFFF;
 }
 
 quint32 Controller::layoutId() const
 {
-    const K45* b = (m_kind == 4 || m_kind == 5) ? block<K45>() : nullptr;
+    const K45 *b = (m_kind == 4 || m_kind == 5) ? block<K45>() : nullptr;
     return b ? b->layoutId : 0xFFFFFFFF;
 }
 
 bool Controller::layoutInUse() const
 {
-    const K45* b = (m_kind == 4 || m_kind == 5) ? block<K45>() : nullptr;
+    const K45 *b = (m_kind == 4 || m_kind == 5) ? block<K45>() : nullptr;
     return b ? b->k45Flag : false;
 }
 
 quint32 Controller::auxObjectId() const
 {
-    const K1* b = m_kind == 1 ? block<K1>() : nullptr;
+    const K1 *b = m_kind == 1 ? block<K1>() : nullptr;
     return b ? b->auxObjectId : 0xFFFFFFFF;
 }
 
@@ -699,13 +698,13 @@ quint8 Controller::auxModeA() const
 {
     quint8 mode = 255;
     if (m_kind == 1 || m_kind == 3)
-        visitFamily<K1, K3>(m_block, [&](const auto& b) { mode = b.auxModeA.mode; });
+        visitFamily<K1, K3>(m_block, [&](const auto &b) { mode = b.auxModeA.mode; });
     return mode;
 }
 
 quint8 Controller::auxModeB() const
 {
-    const K1* b = m_kind == 1 ? block<K1>() : nullptr;
+    const K1 *b = m_kind == 1 ? block<K1>() : nullptr;
     return b ? b->auxModeB.mode : 255;
 }
 
@@ -713,19 +712,20 @@ quint32 Controller::touchObjectId() const
 {
     quint32 id = 0xFFFFFFFF;
     if (m_kind == 3 || isTouchKind(m_kind))
-        visitFamily<K3, KT>(m_block, [&](const auto& b) { id = b.touchObjectId; });
+        visitFamily<K3, KT>(m_block, [&](const auto &b) { id = b.touchObjectId; });
     return id;
 }
 
 bool Controller::k3Flag() const
 {
-    const K3* b = m_kind == 3 ? block<K3>() : nullptr;
+    const K3 *b = m_kind == 3 ? block<K3>() : nullptr;
     return b ? b->k3Flag : false;
 }
 
 // ---- names
 
-QString Controller::displayName(quint32 objectId, bool numberPrefix, quint8 edition, bool* generated, quint32 dbId)
+QString Controller::displayName(quint32 objectId, bool numberPrefix, quint8 edition, bool *generated,
+                                quint32 dbId)
 {
     if (objectId == Archive::INVALID_OBJECT)
         return QString();
@@ -735,13 +735,13 @@ QString Controller::displayName(quint32 objectId, bool numberPrefix, quint8 edit
     return controller->displayName(numberPrefix, edition, generated);
 }
 
-QString Controller::displayName(bool numberPrefix, quint8 edition, bool* generated) const
+QString Controller::displayName(bool numberPrefix, quint8 edition, bool *generated) const
 {
     const quint32 number = m_userObjectId.number();
     QString text = m_userObjectId.name();
     const bool made = text.isEmpty();
     if (made) {
-        const char* base = isTouchKind(m_kind) ? "Touch Device" : "Controller";
+        const char *base = isTouchKind(m_kind) ? "Touch Device" : "Controller";
         text = QCoreApplication::translate("QObject", base) + QLatin1Char(' ') + QString::number(number);
     }
     if (generated)

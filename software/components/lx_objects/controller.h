@@ -12,17 +12,19 @@
 #include <variant>
 
 // The device assigned to a controller in one project replication.
-struct ControllerDeviceAssignment {
+struct ControllerDeviceAssignment
+{
     static constexpr quint32 TYPE_CODE = 407;
     QString serial;
     quint16 vlanTag = 0;
-    bool operator==(const ControllerDeviceAssignment& o) const
+    bool operator==(const ControllerDeviceAssignment &o) const
     {
         return serial == o.serial && vlanTag == o.vlanTag;
     }
 };
 
-struct TouchDisplaySettings {
+struct TouchDisplaySettings
+{
     quint8 normalBrightness = 50;
     quint8 inactiveBrightness = 25;
     quint32 inactiveTimeout = 1;
@@ -31,14 +33,15 @@ struct TouchDisplaySettings {
     bool displayFlagB = true;
 
     static TouchDisplaySettings defaultsFor(quint8 kind);
-    bool operator==(const TouchDisplaySettings& o) const;
+    bool operator==(const TouchDisplaySettings &o) const;
 };
 
-struct GpioInputPort {
+struct GpioInputPort
+{
     quint8 type = 2;
     quint8 param1 = 0;
     quint8 param2 = 50;
-    bool operator==(const GpioInputPort& o) const
+    bool operator==(const GpioInputPort &o) const
     {
         return type == o.type && param1 == o.param1 && param2 == o.param2;
     }
@@ -47,13 +50,15 @@ struct GpioInputPort {
 // The settings that only one model family has.
 namespace ControllerBlocks {
 
-struct AuxMode {
+struct AuxMode
+{
     quint8 mode = 0;
     quint16 word = 0xFFFF;
     quint16 second = 0;
 };
 
-struct K1 {
+struct K1
+{
     quint8 refreshRate = 1;
     quint8 secondByte = 0;
     quint16 k1WordA = 0, k1WordB = 0;
@@ -68,7 +73,8 @@ struct K1 {
     qint32 k1Counter = 1;
 };
 
-struct K2 {
+struct K2
+{
     quint8 refreshRate = 1;
     bool secondFlag = false;
     quint32 serialBaudRate = 38400;
@@ -88,7 +94,8 @@ struct K2 {
     quint8 trailing[3] = {0, 0, 0};
 };
 
-struct K3 {
+struct K3
+{
     quint8 refreshRate = 1;
     bool useAlternateIpAddress = false;
     quint32 ipAddress = 0, subnetMask = 0;
@@ -103,7 +110,8 @@ struct K3 {
     quint32 touchObjectId = 0xFFFFFFFF;
 };
 
-struct K45 {
+struct K45
+{
     quint8 refreshRate = 1;
     quint32 ipAddress = 0, subnetMask = 0;
     bool defaultAddressInUse = true;
@@ -117,7 +125,8 @@ struct K45 {
     quint32 layoutId = 0xFFFFFFFF;
 };
 
-struct K7 {
+struct K7
+{
     quint8 refreshRate = 1;
     bool dmxMirrored = false;
     bool useAlternateIpAddress = false;
@@ -127,7 +136,8 @@ struct K7 {
     quint32 linkedUniverseId = 0xFFFFFFFF;
 };
 
-struct KT {
+struct KT
+{
     TouchDisplaySettings display;
     quint32 touchObjectId = 0xFFFFFFFF;
 };
@@ -137,7 +147,8 @@ using Block = std::variant<std::monostate, K1, K2, K3, K45, K7, KT>;
 } // namespace ControllerBlocks
 
 // A lighting controller or touch device of the project (array 19).
-class Controller : public Archive::ObjectBase {
+class Controller : public Archive::ObjectBase
+{
 public:
     static constexpr quint32 TYPE_CODE = 111;
     static constexpr quint32 ARRAY_ID = 19;
@@ -145,14 +156,14 @@ public:
 
     Controller() = default;
 
-    void read(InStream& in) override;
-    void write(OutStream& out) const override;
+    void read(InStream &in) override;
+    void write(OutStream &out) const override;
     quint32 typeCode() const override { return TYPE_CODE; }
-    Controller* clone() const override { return new Controller(*this); }
+    Controller *clone() const override { return new Controller(*this); }
 
     static QString displayName(quint32 objectId, bool numberPrefix, quint8 edition = NO_EDITION,
-                               bool* generated = nullptr, quint32 dbId = 0);
-    QString displayName(bool numberPrefix, quint8 edition = NO_EDITION, bool* generated = nullptr) const;
+                               bool *generated = nullptr, quint32 dbId = 0);
+    QString displayName(bool numberPrefix, quint8 edition = NO_EDITION, bool *generated = nullptr) const;
 
     quint8 kind() const { return m_kind; }
     void setKind(quint8 kind);
@@ -160,12 +171,12 @@ public:
     void setChannelCapacity(quint32 capacity) { m_channelCapacity = capacity; }
     quint32 secondWord() const { return m_secondWord; }
 
-    const UserObjectId& userObjectId() const { return m_userObjectId; }
-    void setUserObjectId(const UserObjectId& id) { m_userObjectId = id; }
+    const UserObjectId &userObjectId() const { return m_userObjectId; }
+    void setUserObjectId(const UserObjectId &id) { m_userObjectId = id; }
 
-    const QMap<quint32, ControllerDeviceAssignment>& deviceAssignments() const { return m_deviceAssignments; }
+    const QMap<quint32, ControllerDeviceAssignment> &deviceAssignments() const { return m_deviceAssignments; }
     QString nameFor(quint32 key) const;
-    void setNameFor(quint32 key, const QString& serial);
+    void setNameFor(quint32 key, const QString &serial);
     quint16 vlanTag(quint32 key) const;
     void setVlanTag(quint32 key, quint16 tag);
 
@@ -221,22 +232,14 @@ public:
     quint16 trailingWord() const { return m_trailingWord; }
 
     // The family block, for the editors of one family; null for other kinds.
-    template <typename Block>
-    Block* block()
-    {
-        return std::get_if<Block>(&m_block);
-    }
-    template <typename Block>
-    const Block* block() const
-    {
-        return std::get_if<Block>(&m_block);
-    }
+    template <typename Block> Block *block() { return std::get_if<Block>(&m_block); }
+    template <typename Block> const Block *block() const { return std::get_if<Block>(&m_block); }
 
 private:
-    void readDeviceAssignments(InStream& in);
-    void readKindBlock(InStream& in);
-    void writeKindBlock(OutStream& out) const;
-    void readLegacyOutputs(InStream& in);
+    void readDeviceAssignments(InStream &in);
+    void readKindBlock(InStream &in);
+    void writeKindBlock(OutStream &out) const;
+    void readLegacyOutputs(InStream &in);
 
     quint8 m_kind = 0;
     quint32 m_channelCapacity = 512;
@@ -259,7 +262,7 @@ private:
     quint16 m_trailingWord = 0;
 };
 
-template <>
-struct Archive::ArrayOf<Controller> {
+template <> struct Archive::ArrayOf<Controller>
+{
     static constexpr ArrayId value = Controller::ARRAY_ID;
 };

@@ -4,9 +4,10 @@
 
 namespace {
 
-struct Cell {
-    const char* code;
-    const char* shownAs;
+struct Cell
+{
+    const char *code;
+    const char *shownAs;
 };
 
 constexpr Cell NONE = {"", ""};
@@ -25,23 +26,16 @@ const Cell CONTROLLERS[10][DeviceModels::EDITION_COUNT] = {
 };
 
 const Cell REMOTES[14][DeviceModels::EDITION_COUNT] = {
-    {{"Local", ""}, {"Local", ""}, NONE, NONE},
-    {{"TEM 80", ""}, {"TEM 80", ""}, NONE, NONE},
-    {{"TEM 44", ""}, {"TEM 44", ""}, NONE, NONE},
-    {{"TEM 08", ""}, {"TEM 08", ""}, NONE, NONE},
-    {{"WUD", ""}, {"WUD", ""}, NONE, NONE},
-    {{"TEM A", ""}, {"TEM A", ""}, NONE, NONE},
-    {{"TEM D", ""}, {"TEM D", ""}, NONE, NONE},
-    {{"WUX", ""}, {"WUX", ""}, NONE, NONE},
-    {{"VYR", ""}, {"HUK-TEM", ""}, NONE, NONE},
-    {{"WVK 20", ""}, {"WVK 20", ""}, NONE, NONE},
-    {{"WVK 10", ""}, {"WVK 10", ""}, NONE, NONE},
-    {{"ZUN5", "Orbisk Touch 5"}, NONE, NONE, NONE},
-    {{"ZUN8", "Orbisk Touch 8"}, NONE, NONE, NONE},
-    {{"ZUNA", "Orbisk Touch App"}, NONE, NONE, NONE},
+    {{"Local", ""}, {"Local", ""}, NONE, NONE},     {{"TEM 80", ""}, {"TEM 80", ""}, NONE, NONE},
+    {{"TEM 44", ""}, {"TEM 44", ""}, NONE, NONE},   {{"TEM 08", ""}, {"TEM 08", ""}, NONE, NONE},
+    {{"WUD", ""}, {"WUD", ""}, NONE, NONE},         {{"TEM A", ""}, {"TEM A", ""}, NONE, NONE},
+    {{"TEM D", ""}, {"TEM D", ""}, NONE, NONE},     {{"WUX", ""}, {"WUX", ""}, NONE, NONE},
+    {{"VYR", ""}, {"HUK-TEM", ""}, NONE, NONE},     {{"WVK 20", ""}, {"WVK 20", ""}, NONE, NONE},
+    {{"WVK 10", ""}, {"WVK 10", ""}, NONE, NONE},   {{"ZUN5", "Orbisk Touch 5"}, NONE, NONE, NONE},
+    {{"ZUN8", "Orbisk Touch 8"}, NONE, NONE, NONE}, {{"ZUNA", "Orbisk Touch App"}, NONE, NONE, NONE},
 };
 
-const Cell& cellOf(quint8 type, quint8 edition)
+const Cell &cellOf(quint8 type, quint8 edition)
 {
     const int e = edition < DeviceModels::EDITION_COUNT ? edition : 0;
     if (type <= 9)
@@ -55,7 +49,7 @@ const Cell& cellOf(quint8 type, quint8 edition)
 
 QString deviceModelName(quint8 type, quint8 edition, bool codeOnly)
 {
-    const Cell& cell = cellOf(type, edition);
+    const Cell &cell = cellOf(type, edition);
     if (!codeOnly && cell.shownAs[0] != '\0')
         return QString::fromLatin1(cell.shownAs);
     return QString::fromLatin1(cell.code);
@@ -66,21 +60,21 @@ QString deviceModelCode(quint8 type, quint8 edition)
     return deviceModelName(type, edition, true);
 }
 
-QString deviceModelNameWithSerial(const QString& text, quint8 type, quint8 edition)
+QString deviceModelNameWithSerial(const QString &text, quint8 type, quint8 edition)
 {
     return deviceModelName(type, edition, false) + QStringLiteral(" (") + text + QLatin1Char(')');
 }
 
-quint8 deviceTypeFromModelCode(const QString& code)
+quint8 deviceTypeFromModelCode(const QString &code)
 {
     // Built once; a function-local static is safe for concurrent first calls.
     static const QHash<QString, quint8> types = {
-        {"NUV", 1},    {"HRB", 1},      {"NUVX", 2},   {"HRBX", 2},      {"HUK", 3},   {"QHUK", 3},
-        {"DRU", 4},    {"BOREA", 4},    {"DRU+", 5},   {"BOREAPRO", 5},  {"YIG", 6},   {"J-VW", 6},
-        {"WOB", 7},    {"YIG5", 8},     {"J-VW5", 8},  {"YIG8", 9},      {"J-VW8", 9}, {"TEM80", 101},
-        {"TEM44", 102}, {"TEM08", 103}, {"WUD", 104},  {"TEMA", 105},    {"TEMD", 106}, {"KAF", 106},
-        {"WUX", 107},  {"ZEJ", 107},    {"VYR", 108},  {"WVK20", 109},   {"WVK10", 110}, {"ZUN5", 111},
-        {"ZUN8", 112}, {"ZUNA", 113},
+        {"NUV", 1},     {"HRB", 1},     {"NUVX", 2},  {"HRBX", 2},     {"HUK", 3},     {"QHUK", 3},
+        {"DRU", 4},     {"BOREA", 4},   {"DRU+", 5},  {"BOREAPRO", 5}, {"YIG", 6},     {"J-VW", 6},
+        {"WOB", 7},     {"YIG5", 8},    {"J-VW5", 8}, {"YIG8", 9},     {"J-VW8", 9},   {"TEM80", 101},
+        {"TEM44", 102}, {"TEM08", 103}, {"WUD", 104}, {"TEMA", 105},   {"TEMD", 106},  {"KAF", 106},
+        {"WUX", 107},   {"ZEJ", 107},   {"VYR", 108}, {"WVK20", 109},  {"WVK10", 110}, {"ZUN5", 111},
+        {"ZUN8", 112},  {"ZUNA", 113},
     };
     QString key;
     for (const QChar c : code.toUpper()) {
@@ -90,7 +84,7 @@ quint8 deviceTypeFromModelCode(const QString& code)
     return types.value(key, 0);
 }
 
-quint8 editionFromMakerName(const QString& name)
+quint8 editionFromMakerName(const QString &name)
 {
     static const QHash<QString, quint8> editions = {
         {"Tirnel", DeviceModels::Tirnel},
@@ -101,7 +95,7 @@ quint8 editionFromMakerName(const QString& name)
     return editions.value(name, DeviceModels::Tirnel);
 }
 
-bool isDravikManufacturer(const QString& name)
+bool isDravikManufacturer(const QString &name)
 {
     return name == QLatin1String("Dravik");
 }

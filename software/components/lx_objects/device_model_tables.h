@@ -6,16 +6,22 @@
 
 // Model codes and display names of the device types, per edition.
 namespace DeviceModels {
-enum Edition : quint8 { Tirnel = 0, Vardel = 1, Hadrel = 2, Tessmoor = 3 };
+enum Edition : quint8
+{
+    Tirnel = 0,
+    Vardel = 1,
+    Hadrel = 2,
+    Tessmoor = 3
+};
 constexpr int EDITION_COUNT = 4;
 } // namespace DeviceModels
 
 QString deviceModelName(quint8 type, quint8 edition, bool codeOnly);
 QString deviceModelCode(quint8 type, quint8 edition);
-QString deviceModelNameWithSerial(const QString& text, quint8 type, quint8 edition);
-quint8 deviceTypeFromModelCode(const QString& code);
-quint8 editionFromMakerName(const QString& name);
-bool isDravikManufacturer(const QString& name);
+QString deviceModelNameWithSerial(const QString &text, quint8 type, quint8 edition);
+quint8 deviceTypeFromModelCode(const QString &code);
+quint8 editionFromMakerName(const QString &name);
+bool isDravikManufacturer(const QString &name);
 
 QSize stationDisplaySize(quint8 type);
 int deviceInputCount(quint8 type);

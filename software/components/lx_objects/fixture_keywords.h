@@ -14,13 +14,13 @@ constexpr int SHAPE_COUNT = 2;
 constexpr int DIMMER_CURVE_COUNT = 8;
 constexpr int PARAMETER_TYPE_COUNT = 4;
 
-int findKeyword(const QString& text);
+int findKeyword(const QString &text);
 QString lineKeyword(int index);
 
-int modelClassFromKeyword(const QString& text);
-int shapeFromKeyword(const QString& text);
-int dimmerCurveFromKeyword(const QString& text);
-int parameterTypeFromKeyword(const QString& text);
+int modelClassFromKeyword(const QString &text);
+int shapeFromKeyword(const QString &text);
+int dimmerCurveFromKeyword(const QString &text);
+int parameterTypeFromKeyword(const QString &text);
 
 QString modelClassKeyword(int index);
 QString shapeKeyword(int index);
@@ -33,6 +33,6 @@ QString categoryLetter(int index);
 
 // Writes "keyword = value\r\n" in one write; false for an unknown keyword or
 // when nothing was written.
-bool writeLine(QIODevice& device, int keywordIndex, const QString& value);
+bool writeLine(QIODevice &device, int keywordIndex, const QString &value);
 
 } // namespace FixtureKeywords

@@ -6,7 +6,6 @@
 #include "tarnix_core/io/out_stream.h"
 #include "tarnix_core/util/debug.h"
 
-
 #include <algorithm>
 #include <cstdlib>
 
@@ -25,7 +24,7 @@ constexpr quint32 FN_BLUE = 3;
 constexpr quint32 FN_AMBER = 5;
 constexpr quint32 FN_WHITE = 6;
 
-quint8 readByte(InStream& in)
+quint8 readByte(InStream &in)
 {
     quint8 value = 0;
     in >> value;
@@ -34,7 +33,7 @@ quint8 readByte(InStream& in)
 
 // A container element: its tag, the count, then each entry inside its own tag.
 template <typename Container, typename ReadEntry>
-void readTaggedEntries(InStream& in, quint32 containerTag, quint32 entryTag, const char* what, Container& out,
+void readTaggedEntries(InStream &in, quint32 containerTag, quint32 entryTag, const char *what, Container &out,
                        ReadEntry readEntry)
 {
     in.beginTag(containerTag);
@@ -51,12 +50,12 @@ void readTaggedEntries(InStream& in, quint32 containerTag, quint32 entryTag, con
 }
 
 template <typename Container, typename WriteEntry>
-void writeTaggedEntries(OutStream& out, quint32 containerTag, quint32 entryTag, bool compoundEntry,
-                        const Container& entries, WriteEntry writeEntry)
+void writeTaggedEntries(OutStream &out, quint32 containerTag, quint32 entryTag, bool compoundEntry,
+                        const Container &entries, WriteEntry writeEntry)
 {
     out.beginTag(containerTag, true);
     out << quint32(entries.size());
-    for (const auto& entry : entries) {
+    for (const auto &entry : entries) {
         out.beginTag(entryTag, compoundEntry);
         writeEntry(entry);
         out.endTag(entryTag);
@@ -68,20 +67,20 @@ void writeTaggedEntries(OutStream& out, quint32 containerTag, quint32 entryTag, 
 
 // ---- PatchMapEntry
 
-void PatchMapEntry::read(InStream& in)
+void PatchMapEntry::read(InStream &in)
 {
     patchGroup = readByte(in);
     in >> index;
 }
 
-void PatchMapEntry::write(OutStream& out) const
+void PatchMapEntry::write(OutStream &out) const
 {
     out << quint8(patchGroup) << index;
 }
 
 // ---- Parameter
 
-void Parameter::read(InStream& in)
+void Parameter::read(InStream &in)
 {
     const quint16 v = in.version();
     type = readByte(in);
@@ -94,37 +93,37 @@ void Parameter::read(InStream& in)
     }
     in >> dimmerCurve;
     readTaggedEntries(in, VECTOR_TAG, ParamRange::TYPE_CODE, "parameter ranges", ranges,
-                      [&](ParamRange& range) { range.read(in); });
+                      [&](ParamRange &range) { range.read(in); });
 }
 
-void Parameter::write(OutStream& out) const
+void Parameter::write(OutStream &out) const
 {
     out << quint8(type) << offset << defaultValue << highlight << quint8(crossfade) << isVirtual << linked
         << dimmerCurve;
     writeTaggedEntries(out, VECTOR_TAG, ParamRange::TYPE_CODE, true, ranges,
-                       [&](const ParamRange& range) { range.write(out); });
+                       [&](const ParamRange &range) { range.write(out); });
 }
 
-bool Parameter::operator==(const Parameter& o) const
+bool Parameter::operator==(const Parameter &o) const
 {
-    return type == o.type && offset == o.offset && defaultValue == o.defaultValue && highlight == o.highlight
-           && crossfade == o.crossfade && isVirtual == o.isVirtual && linked == o.linked
-           && dimmerCurve == o.dimmerCurve && ranges == o.ranges;
+    return type == o.type && offset == o.offset && defaultValue == o.defaultValue &&
+           highlight == o.highlight && crossfade == o.crossfade && isVirtual == o.isVirtual &&
+           linked == o.linked && dimmerCurve == o.dimmerCurve && ranges == o.ranges;
 }
 
-QVector<int> selectableRanges(const ParameterMap& parameters, quint32 functionId, bool includeOpen)
+QVector<int> selectableRanges(const ParameterMap &parameters, quint32 functionId, bool includeOpen)
 {
     QVector<int> result;
     const auto it = parameters.constFind(functionId);
     if (it == parameters.constEnd())
         return result;
-    const ParamRangeList& ranges = it->ranges;
+    const ParamRangeList &ranges = it->ranges;
     for (int i = 0; i < ranges.size(); ++i) {
-        const ParamRange& r = ranges[i];
+        const ParamRange &r = ranges[i];
         if (r.mode != 0 || (r.flags & ParamRange::HiddenMarker))
             continue;
-        if (r.name == QLatin1String("slow rnd") || r.name == QLatin1String("med rnd")
-            || r.name == QLatin1String("fast rnd"))
+        if (r.name == QLatin1String("slow rnd") || r.name == QLatin1String("med rnd") ||
+            r.name == QLatin1String("fast rnd"))
             continue;
         if (!includeOpen && r.name == QLatin1String("open"))
             continue;
@@ -138,20 +137,20 @@ QVector<int> selectableRanges(const ParameterMap& parameters, quint32 functionId
 int FixtureModelElement::channelCount(int patchGroup, bool withConstants) const
 {
     int total = 0;
-    for (const PatchPointData& point : patchPoints) {
+    for (const PatchPointData &point : patchPoints) {
         if (patchGroup == -1 || point.patchGroup == patchGroup)
             total += point.channelCount;
     }
     if (withConstants)
         return total;
-    for (const ConstChanInfo& constant : constantChannels) {
+    for (const ConstChanInfo &constant : constantChannels) {
         if (patchGroup == -1) {
             --total;
             continue;
         }
         int group = PatchPointData::UNSET_GROUP;
         int pointStart = 0;
-        for (const PatchPointData& point : patchPoints) {
+        for (const PatchPointData &point : patchPoints) {
             if (constant.offset >= pointStart && constant.offset < pointStart + point.channelCount) {
                 group = point.patchGroup;
                 break;
@@ -179,7 +178,7 @@ bool FixtureModelElement::intensityFlag() const
     return flags & GeneratedColour;
 }
 
-void FixtureModelElement::collectFunctions(QBitArray& functions) const
+void FixtureModelElement::collectFunctions(QBitArray &functions) const
 {
     for (auto it = parameters.constBegin(); it != parameters.constEnd(); ++it) {
         // Function ids are array slots, far below this; larger ids cannot be real.
@@ -192,7 +191,7 @@ void FixtureModelElement::collectFunctions(QBitArray& functions) const
     }
 }
 
-const ParamRange* FixtureModelElement::defaultRange(quint32 functionId) const
+const ParamRange *FixtureModelElement::defaultRange(quint32 functionId) const
 {
     const auto it = parameters.constFind(functionId);
     return it == parameters.constEnd() ? nullptr : findDefault(it->ranges);
@@ -200,13 +199,13 @@ const ParamRange* FixtureModelElement::defaultRange(quint32 functionId) const
 
 quint16 FixtureModelElement::defaultValueAt(quint32 functionId, quint32 fraction) const
 {
-    const ParamRange* range = defaultRange(functionId);
+    const ParamRange *range = defaultRange(functionId);
     return range ? range->valueAt(fraction) : 0;
 }
 
 int FixtureModelElement::defaultLevel(quint32 functionId, quint32 fraction) const
 {
-    const ParamRange* range = defaultRange(functionId);
+    const ParamRange *range = defaultRange(functionId);
     if (!range || range->low == range->high)
         return 0;
     const int reference = range->isInverted() ? range->high : range->low;
@@ -224,7 +223,7 @@ QVector<int> FixtureModelElement::optionRangesWithOpen(quint32 functionId) const
     return selectableRanges(parameters, functionId, true);
 }
 
-void FixtureModelElement::read(InStream& in)
+void FixtureModelElement::read(InStream &in)
 {
     const quint16 v = in.version();
     in >> name >> index >> secondWord;
@@ -244,12 +243,12 @@ void FixtureModelElement::read(InStream& in)
     in.endTag(MAP_TAG);
 
     readTaggedEntries(in, VECTOR_TAG, ConstChanInfo::TYPE_CODE, "constant channels", constantChannels,
-                      [&](ConstChanInfo& constant) { in >> constant.offset >> constant.value; });
+                      [&](ConstChanInfo &constant) { in >> constant.offset >> constant.value; });
 
     duplicateChannels.clear();
     if ((v >= 114 && v <= 119) || v >= 144) {
-        readTaggedEntries(in, VECTOR_TAG, DuplicateChanInfo::TYPE_CODE, "duplicate channels", duplicateChannels,
-                          [&](DuplicateChanInfo& d) { in >> d.offset >> d.sourceOffset; });
+        readTaggedEntries(in, VECTOR_TAG, DuplicateChanInfo::TYPE_CODE, "duplicate channels",
+                          duplicateChannels, [&](DuplicateChanInfo &d) { in >> d.offset >> d.sourceOffset; });
     }
 
     if (v >= 73 && v <= 167) {
@@ -262,14 +261,15 @@ void FixtureModelElement::read(InStream& in)
         in.endTag(VECTOR_TAG);
     }
 
-    readTaggedEntries(in, LIST_TAG, PatchPointData::TYPE_CODE, "patch points", patchPoints, [&](PatchPointData& point) {
-        point.patchGroup = readByte(in);
-        if (v < 120) {
-            qint16 dropped = 0;
-            in >> dropped;
-        }
-        in >> point.channelCount;
-    });
+    readTaggedEntries(in, LIST_TAG, PatchPointData::TYPE_CODE, "patch points", patchPoints,
+                      [&](PatchPointData &point) {
+                          point.patchGroup = readByte(in);
+                          if (v < 120) {
+                              qint16 dropped = 0;
+                              in >> dropped;
+                          }
+                          in >> point.channelCount;
+                      });
 
     in >> panDeflection >> panOffset >> tiltDeflection >> tiltOffset >> flag >> flags;
     if (v < 62) {
@@ -301,12 +301,12 @@ void FixtureModelElement::upgradeAfterRead(quint16 v)
     }
     if (v <= 255) {
         for (auto it = parameters.begin(); it != parameters.end(); ++it) {
-            Parameter& p = it.value();
+            Parameter &p = it.value();
             if (p.isVirtual)
                 continue;
             const quint32 id = it.key();
-            const bool fullScale = id == FN_INTENSITY || id == 27
-                                   || ((flags & WarmCoolWhite) && (id == FN_WHITE || id == 23 || id == 24));
+            const bool fullScale = id == FN_INTENSITY || id == 27 ||
+                                   ((flags & WarmCoolWhite) && (id == FN_WHITE || id == 23 || id == 24));
             p.highlight = fullScale ? p.fullScale() : p.defaultValue;
         }
     }
@@ -323,7 +323,7 @@ void FixtureModelElement::upgradeAfterRead(quint16 v)
     }
 }
 
-void FixtureModelElement::write(OutStream& out) const
+void FixtureModelElement::write(OutStream &out) const
 {
     out << name << index << secondWord;
 
@@ -338,22 +338,23 @@ void FixtureModelElement::write(OutStream& out) const
     out.endTag(MAP_TAG);
 
     writeTaggedEntries(out, VECTOR_TAG, ConstChanInfo::TYPE_CODE, false, constantChannels,
-                       [&](const ConstChanInfo& constant) { out << constant.offset << constant.value; });
+                       [&](const ConstChanInfo &constant) { out << constant.offset << constant.value; });
     writeTaggedEntries(out, VECTOR_TAG, DuplicateChanInfo::TYPE_CODE, false, duplicateChannels,
-                       [&](const DuplicateChanInfo& d) { out << d.offset << d.sourceOffset; });
-    writeTaggedEntries(out, LIST_TAG, PatchPointData::TYPE_CODE, false, patchPoints,
-                       [&](const PatchPointData& point) { out << quint8(point.patchGroup) << point.channelCount; });
+                       [&](const DuplicateChanInfo &d) { out << d.offset << d.sourceOffset; });
+    writeTaggedEntries(
+        out, LIST_TAG, PatchPointData::TYPE_CODE, false, patchPoints,
+        [&](const PatchPointData &point) { out << quint8(point.patchGroup) << point.channelCount; });
 
     out << panDeflection << panOffset << tiltDeflection << tiltOffset << flag << flags;
 }
 
-bool FixtureModelElement::operator==(const FixtureModelElement& o) const
+bool FixtureModelElement::operator==(const FixtureModelElement &o) const
 {
-    return name == o.name && index == o.index && secondWord == o.secondWord && parameters == o.parameters
-           && constantChannels == o.constantChannels && duplicateChannels == o.duplicateChannels
-           && patchPoints == o.patchPoints && panDeflection == o.panDeflection && panOffset == o.panOffset
-           && tiltDeflection == o.tiltDeflection && tiltOffset == o.tiltOffset && flag == o.flag
-           && flags == o.flags;
+    return name == o.name && index == o.index && secondWord == o.secondWord && parameters == o.parameters &&
+           constantChannels == o.constantChannels && duplicateChannels == o.duplicateChannels &&
+           patchPoints == o.patchPoints && panDeflection == o.panDeflection && panOffset == o.panOffset &&
+           tiltDeflection == o.tiltDeflection && tiltOffset == o.tiltOffset && flag == o.flag &&
+           flags == o.flags;
 }
 
 // ---- FixtureModelSpec
@@ -377,7 +378,7 @@ QSizeF FixtureModelSpec::geometrySize() const
         return QSizeF(1, 1);
     qint64 minX = geometry.first().first, maxX = minX;
     qint64 minY = geometry.first().second, maxY = minY;
-    for (const auto& point : geometry) {
+    for (const auto &point : geometry) {
         minX = std::min<qint64>(minX, point.first);
         maxX = std::max<qint64>(maxX, point.first);
         minY = std::min<qint64>(minY, point.second);
@@ -386,7 +387,7 @@ QSizeF FixtureModelSpec::geometrySize() const
     return QSizeF(double(maxX - minX + 65536) / 65536.0, double(maxY - minY + 65536) / 65536.0);
 }
 
-void FixtureModelSpec::read(InStream& in)
+void FixtureModelSpec::read(InStream &in)
 {
     const quint16 v = in.version();
     if (v >= 264) {
@@ -400,7 +401,7 @@ void FixtureModelSpec::read(InStream& in)
     rdmKeys.clear();
     if (v >= 110) {
         readTaggedEntries(in, SET_TAG, RdmKey::TYPE_CODE, "RDM keys", rdmKeys,
-                          [&](RdmKey& rdm) { in >> rdm.estaId >> rdm.rdmModelId >> rdm.personality; });
+                          [&](RdmKey &rdm) { in >> rdm.estaId >> rdm.rdmModelId >> rdm.personality; });
     } else {
         RdmKey rdm;
         in >> rdm.estaId >> rdm.rdmModelId >> rdm.personality;
@@ -425,45 +426,46 @@ void FixtureModelSpec::read(InStream& in)
     }
 
     const bool wholeCells = v <= 54 || v == 62;
-    readTaggedEntries(in, VECTOR_TAG, PAIR_TAG, "geometry points", geometry, [&](QPair<qint32, qint32>& point) {
-        if (wholeCells) {
-            quint16 cellX = 0, cellY = 0;
-            in >> cellX >> cellY;
-            point = qMakePair(qint32(quint32(cellX) << 16), qint32(quint32(cellY) << 16));
-        } else {
-            in >> point.first >> point.second;
-        }
-    });
+    readTaggedEntries(in, VECTOR_TAG, PAIR_TAG, "geometry points", geometry,
+                      [&](QPair<qint32, qint32> &point) {
+                          if (wholeCells) {
+                              quint16 cellX = 0, cellY = 0;
+                              in >> cellX >> cellY;
+                              point = qMakePair(qint32(quint32(cellX) << 16), qint32(quint32(cellY) << 16));
+                          } else {
+                              in >> point.first >> point.second;
+                          }
+                      });
 
     in >> reserved;
     dimmerCurve = readByte(in);
     in >> personality >> generator;
 }
 
-void FixtureModelSpec::write(OutStream& out) const
+void FixtureModelSpec::write(OutStream &out) const
 {
     out.beginTag(FixtureModelKey::TYPE_CODE, false);
     key.write(out);
     out.endTag(FixtureModelKey::TYPE_CODE);
 
     writeTaggedEntries(out, SET_TAG, RdmKey::TYPE_CODE, false, rdmKeys,
-                       [&](const RdmKey& rdm) { out << rdm.estaId << rdm.rdmModelId << rdm.personality; });
+                       [&](const RdmKey &rdm) { out << rdm.estaId << rdm.rdmModelId << rdm.personality; });
 
     out << uuid << (legacy ? name + QLatin1String(LEGACY_SUFFIX) : name);
     out << quint8(modelClass) << quint8(shape) << elementWidth << elementHeight;
 
     writeTaggedEntries(out, VECTOR_TAG, PAIR_TAG, false, geometry,
-                       [&](const QPair<qint32, qint32>& point) { out << point.first << point.second; });
+                       [&](const QPair<qint32, qint32> &point) { out << point.first << point.second; });
 
     out << reserved << quint8(dimmerCurve) << personality << generator;
 }
 
-bool FixtureModelSpec::operator==(const FixtureModelSpec& o) const
+bool FixtureModelSpec::operator==(const FixtureModelSpec &o) const
 {
-    return key == o.key && rdmKeys == o.rdmKeys && uuid == o.uuid && legacy == o.legacy && name == o.name
-           && modelClass == o.modelClass && shape == o.shape && elementWidth == o.elementWidth
-           && elementHeight == o.elementHeight && personality == o.personality && generator == o.generator
-           && geometry == o.geometry && reserved == o.reserved && dimmerCurve == o.dimmerCurve;
+    return key == o.key && rdmKeys == o.rdmKeys && uuid == o.uuid && legacy == o.legacy && name == o.name &&
+           modelClass == o.modelClass && shape == o.shape && elementWidth == o.elementWidth &&
+           elementHeight == o.elementHeight && personality == o.personality && generator == o.generator &&
+           geometry == o.geometry && reserved == o.reserved && dimmerCurve == o.dimmerCurve;
 }
 
 // ---- FixtureModel
@@ -478,7 +480,7 @@ void FixtureModel::clear()
     hueTables.clear();
 }
 
-void FixtureModel::read(InStream& in)
+void FixtureModel::read(InStream &in)
 {
     const quint16 v = in.version();
 
@@ -487,9 +489,9 @@ void FixtureModel::read(InStream& in)
     in.endTag(FixtureModelSpec::TYPE_CODE);
 
     readTaggedEntries(in, VECTOR_TAG, FixtureModelElement::TYPE_CODE, "model elements", elements,
-                      [&](FixtureModelElement& element) { element.read(in); });
+                      [&](FixtureModelElement &element) { element.read(in); });
     readTaggedEntries(in, VECTOR_TAG, PatchMapEntry::TYPE_CODE, "patch map", patchMap,
-                      [&](PatchMapEntry& entry) { entry.read(in); });
+                      [&](PatchMapEntry &entry) { entry.read(in); });
 
     in.beginTag(MAP_TAG);
     patchGroupNames.clear();
@@ -505,12 +507,12 @@ void FixtureModel::read(InStream& in)
     hueTables.clear();
     if (v >= 73) {
         readTaggedEntries(in, VECTOR_TAG, HueTable::TYPE_CODE, "hue tables", hueTables,
-                          [&](HueTable& table) { table.read(in); });
+                          [&](HueTable &table) { table.read(in); });
     }
     m_patchGroups.clear();
 
     if (!hueTables.isEmpty() && v <= 255) {
-        for (FixtureModelElement& element : elements) {
+        for (FixtureModelElement &element : elements) {
             for (auto it = element.parameters.begin(); it != element.parameters.end(); ++it) {
                 if (hasHueTable(it.key()))
                     it->highlight = it->fullScale();
@@ -524,16 +526,16 @@ void FixtureModel::read(InStream& in)
     }
 }
 
-void FixtureModel::write(OutStream& out) const
+void FixtureModel::write(OutStream &out) const
 {
     out.beginTag(FixtureModelSpec::TYPE_CODE, true);
     spec.write(out);
     out.endTag(FixtureModelSpec::TYPE_CODE);
 
     writeTaggedEntries(out, VECTOR_TAG, FixtureModelElement::TYPE_CODE, true, elements,
-                       [&](const FixtureModelElement& element) { element.write(out); });
+                       [&](const FixtureModelElement &element) { element.write(out); });
     writeTaggedEntries(out, VECTOR_TAG, PatchMapEntry::TYPE_CODE, false, patchMap,
-                       [&](const PatchMapEntry& entry) { entry.write(out); });
+                       [&](const PatchMapEntry &entry) { entry.write(out); });
 
     out.beginTag(MAP_TAG, true);
     out << quint32(patchGroupNames.size());
@@ -542,17 +544,18 @@ void FixtureModel::write(OutStream& out) const
     out.endTag(MAP_TAG);
 
     writeTaggedEntries(out, VECTOR_TAG, HueTable::TYPE_CODE, true, hueTables,
-                       [&](const HueTable& table) { table.write(out); });
+                       [&](const HueTable &table) { table.write(out); });
 }
 
-const QList<QPair<qint32, qint32>>& FixtureModel::patchGroups() const
+const QList<QPair<qint32, qint32>> &FixtureModel::patchGroups() const
 {
     if (!m_patchGroups.isEmpty())
         return m_patchGroups;
-    for (const FixtureModelElement& element : elements) {
-        for (const PatchPointData& point : element.patchPoints) {
-            auto it = std::find_if(m_patchGroups.begin(), m_patchGroups.end(),
-                                   [&](const QPair<qint32, qint32>& g) { return g.first == point.patchGroup; });
+    for (const FixtureModelElement &element : elements) {
+        for (const PatchPointData &point : element.patchPoints) {
+            auto it =
+                std::find_if(m_patchGroups.begin(), m_patchGroups.end(),
+                             [&](const QPair<qint32, qint32> &g) { return g.first == point.patchGroup; });
             if (it == m_patchGroups.end())
                 m_patchGroups.append(qMakePair(point.patchGroup, qint32(point.channelCount)));
             else
@@ -565,20 +568,20 @@ const QList<QPair<qint32, qint32>>& FixtureModel::patchGroups() const
 int FixtureModel::channelCount(int patchGroup, bool withConstants) const
 {
     int total = 0;
-    for (const FixtureModelElement& element : elements)
+    for (const FixtureModelElement &element : elements)
         total += element.channelCount(patchGroup, withConstants);
     return total;
 }
 
-int FixtureModel::fillHighlights(int patchGroup, int start, quint8* buffer, int end) const
+int FixtureModel::fillHighlights(int patchGroup, int start, quint8 *buffer, int end) const
 {
     int position = start;
-    for (const FixtureModelElement& element : elements) {
+    for (const FixtureModelElement &element : elements) {
         if (element.hasFlag(FixtureModelElement::Dali))
             continue;
         int pointStart = 0;
-        const PatchPointData* point = nullptr;
-        for (const PatchPointData& candidate : element.patchPoints) {
+        const PatchPointData *point = nullptr;
+        for (const PatchPointData &candidate : element.patchPoints) {
             if (candidate.patchGroup == patchGroup) {
                 point = &candidate;
                 break;
@@ -591,10 +594,11 @@ int FixtureModel::fillHighlights(int patchGroup, int start, quint8* buffer, int 
         const int pointEnd = pointStart + point->channelCount;
         const auto lands = [&](int offset) {
             const int relative = offset - pointStart;
-            return offset < pointEnd && relative >= 0 && relative < end - position && position + relative >= 0;
+            return offset < pointEnd && relative >= 0 && relative < end - position &&
+                   position + relative >= 0;
         };
-        const auto at = [&](int offset) -> quint8& { return buffer[position + offset - pointStart]; };
-        for (const Parameter& p : element.parameters) {
+        const auto at = [&](int offset) -> quint8 & { return buffer[position + offset - pointStart]; };
+        for (const Parameter &p : element.parameters) {
             if (p.isVirtual)
                 continue;
             if (!p.isSixteenBit()) {
@@ -605,11 +609,11 @@ int FixtureModel::fillHighlights(int patchGroup, int start, quint8* buffer, int 
                 at(p.offset + 1) = quint8(p.highlight >> 8);
             }
         }
-        for (const ConstChanInfo& constant : element.constantChannels) {
+        for (const ConstChanInfo &constant : element.constantChannels) {
             if (lands(constant.offset))
                 at(constant.offset) = constant.value;
         }
-        for (const DuplicateChanInfo& duplicate : element.duplicateChannels) {
+        for (const DuplicateChanInfo &duplicate : element.duplicateChannels) {
             if (lands(duplicate.offset) && lands(duplicate.sourceOffset))
                 at(duplicate.offset) = at(duplicate.sourceOffset);
         }
@@ -621,34 +625,34 @@ int FixtureModel::fillHighlights(int patchGroup, int start, quint8* buffer, int 
 bool FixtureModel::hasFunction(quint32 functionId) const
 {
     return std::any_of(elements.begin(), elements.end(),
-                       [&](const FixtureModelElement& e) { return e.hasFunction(functionId); });
+                       [&](const FixtureModelElement &e) { return e.hasFunction(functionId); });
 }
 
 bool FixtureModel::hasVirtualIntensity() const
 {
     return std::any_of(elements.begin(), elements.end(),
-                       [](const FixtureModelElement& e) { return e.hasVirtualIntensity(); });
+                       [](const FixtureModelElement &e) { return e.hasVirtualIntensity(); });
 }
 
-bool FixtureModel::qualifiesForHueConversion(const FixtureModelElement& e) const
+bool FixtureModel::qualifiesForHueConversion(const FixtureModelElement &e) const
 {
-    return e.hasFlag(FixtureModelElement::ColourMixing) && !e.hasFlag(FixtureModelElement::GeneratedColour)
-           && !e.hasFlag(FixtureModelElement::WarmCoolWhite)
-           && (e.hasFlag(FixtureModelElement::HasWhite) || e.hasFlag(FixtureModelElement::HasAmber))
-           && spec.modelClass != Dali;
+    return e.hasFlag(FixtureModelElement::ColourMixing) && !e.hasFlag(FixtureModelElement::GeneratedColour) &&
+           !e.hasFlag(FixtureModelElement::WarmCoolWhite) &&
+           (e.hasFlag(FixtureModelElement::HasWhite) || e.hasFlag(FixtureModelElement::HasAmber)) &&
+           spec.modelClass != Dali;
 }
 
 bool FixtureModel::needsHueConversion() const
 {
     return std::any_of(elements.begin(), elements.end(),
-                       [&](const FixtureModelElement& e) { return qualifiesForHueConversion(e); });
+                       [&](const FixtureModelElement &e) { return qualifiesForHueConversion(e); });
 }
 
 quint8 FixtureModel::daliColourKind() const
 {
     if (spec.modelClass != Dali)
         return 255;
-    const bool mixing = std::any_of(elements.begin(), elements.end(), [](const FixtureModelElement& e) {
+    const bool mixing = std::any_of(elements.begin(), elements.end(), [](const FixtureModelElement &e) {
         return e.hasFlag(FixtureModelElement::ColourMixing);
     });
     const bool amberOrWhite = hasFunction(FN_AMBER) || hasFunction(FN_WHITE);
@@ -670,15 +674,15 @@ bool FixtureModel::isSimpleLedModel() const
 {
     if (spec.modelClass != Led)
         return false;
-    for (const FixtureModelElement& element : elements) {
+    for (const FixtureModelElement &element : elements) {
         if (element.parameters.isEmpty())
             return false;
         int realColours = 0;
         bool realIntensity = false;
         for (auto it = element.parameters.constBegin(); it != element.parameters.constEnd(); ++it) {
             const quint32 id = it.key();
-            if (id != FN_INTENSITY && id != FN_RED && id != FN_GREEN && id != FN_BLUE && id != FN_AMBER
-                && id != FN_WHITE)
+            if (id != FN_INTENSITY && id != FN_RED && id != FN_GREEN && id != FN_BLUE && id != FN_AMBER &&
+                id != FN_WHITE)
                 return false;
             if (it->isVirtual)
                 continue;
@@ -698,22 +702,22 @@ bool FixtureModel::isSimpleLedModel() const
 bool FixtureModel::hasHueTable(quint32 functionId) const
 {
     return std::any_of(hueTables.begin(), hueTables.end(),
-                       [&](const HueTable& t) { return t.functionId == functionId; });
+                       [&](const HueTable &t) { return t.functionId == functionId; });
 }
 
 QString FixtureModel::hueTableName(quint32 functionId) const
 {
-    for (const HueTable& table : hueTables) {
+    for (const HueTable &table : hueTables) {
         if (table.functionId == functionId)
             return table.name;
     }
     return QString();
 }
 
-bool FixtureModel::convertToHueTables(const QMap<QString, quint32>& functionIdsByName)
+bool FixtureModel::convertToHueTables(const QMap<QString, quint32> &functionIdsByName)
 {
     bool result = true;
-    for (FixtureModelElement& element : elements) {
+    for (FixtureModelElement &element : elements) {
         if (qualifiesForHueConversion(element)) {
             result = convertElementToHueTables(element, functionIdsByName);
             break;
@@ -724,18 +728,20 @@ bool FixtureModel::convertToHueTables(const QMap<QString, quint32>& functionIdsB
     return result;
 }
 
-bool FixtureModel::convertElementToHueTables(FixtureModelElement& element,
-                                             const QMap<QString, quint32>& functionIdsByName)
+bool FixtureModel::convertElementToHueTables(FixtureModelElement &element,
+                                             const QMap<QString, quint32> &functionIdsByName)
 {
     using E = FixtureModelElement;
-    const quint8 colourWhiteLevel = (!element.hasFlag(E::HasWhite) || element.hasFlag(E::WhiteAdditive)) ? 255 : 0;
+    const quint8 colourWhiteLevel =
+        (!element.hasFlag(E::HasWhite) || element.hasFlag(E::WhiteAdditive)) ? 255 : 0;
     const bool virtualIntensity = element.hasVirtualIntensity();
     const bool withAmber = element.hasFlag(E::HasAmber);
 
-    struct Colour {
+    struct Colour
+    {
         quint32 functionId;
-        const char* name;
-        const HueTable::Levels* levels;
+        const char *name;
+        const HueTable::Levels *levels;
     };
     const Colour colours[] = {
         {FN_RED, "Red", &HueTable::builtIn(withAmber ? HueTable::RedWithAmber : HueTable::Red)},
@@ -747,7 +753,7 @@ bool FixtureModel::convertElementToHueTables(FixtureModelElement& element,
 
     QMap<quint16, HueTable> pending;
     int converted = 0;
-    for (const Colour& colour : colours) {
+    for (const Colour &colour : colours) {
         auto it = element.parameters.find(colour.functionId);
         if (it == element.parameters.end())
             continue;
@@ -801,9 +807,9 @@ bool FixtureModel::convertElementToHueTables(FixtureModelElement& element,
     return true;
 }
 
-void FixtureModel::remapFunctionIds(const QMap<quint32, quint32>& newIds)
+void FixtureModel::remapFunctionIds(const QMap<quint32, quint32> &newIds)
 {
-    for (FixtureModelElement& element : elements) {
+    for (FixtureModelElement &element : elements) {
         ParameterMap old;
         old.swap(element.parameters);
         for (auto it = old.constBegin(); it != old.constEnd(); ++it) {
@@ -816,7 +822,7 @@ void FixtureModel::remapFunctionIds(const QMap<quint32, quint32>& newIds)
                 element.parameters.insert(mapped.value(), it.value());
         }
     }
-    for (HueTable& table : hueTables) {
+    for (HueTable &table : hueTables) {
         const auto mapped = newIds.constFind(table.functionId);
         if (mapped == newIds.constEnd())
             Tarnix::debugPrintf("Function not mapped, internal error\n");

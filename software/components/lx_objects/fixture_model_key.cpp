@@ -57,7 +57,7 @@ FixtureModelKey FixtureModelKey::fromLegacyModelWord(quint32 manufacturer, quint
                            quint8(modelWord & 0x3F));
 }
 
-bool FixtureModelKey::fromString(const QString& text, FixtureModelKey& key)
+bool FixtureModelKey::fromString(const QString &text, FixtureModelKey &key)
 {
     static const QRegularExpression full(QStringLiteral("^fmk:(\\d+)/(\\d+)/(\\d+)$"));
     static const QRegularExpression prefixedLegacy(QStringLiteral("^fmk:(\\d+)/(\\d+)$"));
@@ -65,7 +65,7 @@ bool FixtureModelKey::fromString(const QString& text, FixtureModelKey& key)
     static const QRegularExpression legacyNumber(QStringLiteral("^(\\d+)$"));
 
     // A number too large for 32 bits reads as 0, as the stored keys always did.
-    const auto number = [](const QRegularExpressionMatch& m, int group) {
+    const auto number = [](const QRegularExpressionMatch &m, int group) {
         return m.captured(group).toUInt();
     };
 
@@ -91,12 +91,12 @@ bool FixtureModelKey::fromString(const QString& text, FixtureModelKey& key)
     return false;
 }
 
-void FixtureModelKey::write(OutStream& out) const
+void FixtureModelKey::write(OutStream &out) const
 {
     out << manufacturerId() << modelId() << quint16(modeId());
 }
 
-void FixtureModelKey::read(InStream& in)
+void FixtureModelKey::read(InStream &in)
 {
     if (in.version() < 266) {
         readLegacy(in);
@@ -107,14 +107,14 @@ void FixtureModelKey::read(InStream& in)
     *this = FixtureModelKey(manufacturer & 0x7FFF, model & 0x3FF, quint8(mode % 128));
 }
 
-void FixtureModelKey::readLegacy(InStream& in)
+void FixtureModelKey::readLegacy(InStream &in)
 {
     quint16 manufacturer = 0, modelWord = 0;
     in >> manufacturer >> modelWord;
     *this = fromLegacyModelWord(manufacturer, modelWord);
 }
 
-bool FixtureModelKey::isGenericKey(const FixtureModelKey& key, FixtureModelKey& out)
+bool FixtureModelKey::isGenericKey(const FixtureModelKey &key, FixtureModelKey &out)
 {
     if (key.manufacturerId() != GENERIC_MANUFACTURER)
         return false;

@@ -8,7 +8,8 @@ class OutStream;
 
 // Manufacturer, model and mode of a fixture library entry, packed in one word
 // so that it can be passed, compared and hashed as a plain value.
-class FixtureModelKey {
+class FixtureModelKey
+{
 public:
     static constexpr quint32 TYPE_CODE = 421;
     static constexpr quint16 NO_MANUFACTURER = 32767;
@@ -37,18 +38,18 @@ public:
     void toManufacturerKey();
 
     QString toString() const;
-    static bool fromString(const QString& text, FixtureModelKey& key);
+    static bool fromString(const QString &text, FixtureModelKey &key);
 
-    void write(OutStream& out) const;
-    void read(InStream& in);
-    void readLegacy(InStream& in);
+    void write(OutStream &out) const;
+    void read(InStream &in);
+    void readLegacy(InStream &in);
 
     // Maps the generic keys of older libraries to their current mode ids.
-    static bool isGenericKey(const FixtureModelKey& key, FixtureModelKey& out);
+    static bool isGenericKey(const FixtureModelKey &key, FixtureModelKey &out);
 
-    bool operator==(const FixtureModelKey& o) const { return m_word == o.m_word; }
-    bool operator!=(const FixtureModelKey& o) const { return m_word != o.m_word; }
-    bool operator<(const FixtureModelKey& o) const { return m_word < o.m_word; }
+    bool operator==(const FixtureModelKey &o) const { return m_word == o.m_word; }
+    bool operator!=(const FixtureModelKey &o) const { return m_word != o.m_word; }
+    bool operator<(const FixtureModelKey &o) const { return m_word < o.m_word; }
 
 private:
     static FixtureModelKey fromLegacyModelWord(quint32 manufacturer, quint32 modelWord);

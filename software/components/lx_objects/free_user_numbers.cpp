@@ -83,12 +83,12 @@ quint32 FreeUserNumbers::nextFree(quint32 number, bool forward) const
     return 0;
 }
 
-void FreeUserNumbers::stream(InStream& in)
+void FreeUserNumbers::stream(InStream &in)
 {
     in >> m_free >> m_cursor >> m_usedCount >> m_capacity;
 }
 
-void FreeUserNumbers::stream(OutStream& out) const
+void FreeUserNumbers::stream(OutStream &out) const
 {
     out << m_free << m_cursor << m_usedCount << m_capacity;
 }

@@ -9,7 +9,8 @@ class OutStream;
 
 // Hands out the numbers 1 .. capacity-1 in rising order from the last one
 // handed out, wrapping round, so a released number is not reused at once.
-class FreeUserNumbers {
+class FreeUserNumbers
+{
 public:
     static constexpr quint32 TYPE_CODE = 254;
 
@@ -27,8 +28,8 @@ public:
     quint32 usedCount() const { return m_usedCount; }
     quint32 capacity() const { return m_capacity; }
 
-    void stream(InStream& in);
-    void stream(OutStream& out) const;
+    void stream(InStream &in);
+    void stream(OutStream &out) const;
 
 private:
     quint32 firstFreeAfter(quint32 number) const;

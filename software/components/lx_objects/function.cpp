@@ -3,7 +3,7 @@
 #include "tarnix_core/io/in_stream.h"
 #include "tarnix_core/io/out_stream.h"
 
-void Function::read(InStream& in)
+void Function::read(InStream &in)
 {
     quint8 stored = 0;
     in >> m_name >> stored;
@@ -23,14 +23,14 @@ void Function::read(InStream& in)
         m_categories = Auxiliary;
 }
 
-void Function::write(OutStream& out) const
+void Function::write(OutStream &out) const
 {
     out << m_name << quint8(m_categories);
 }
 
 namespace RangeMode {
 
-static const char* const KEYWORDS[COUNT] = {
+static const char *const KEYWORDS[COUNT] = {
     "continuous", "snap", "spin>", "spin<", "spin=", "index", ">>", "<<", "<>", "shake", "scan",
 };
 
@@ -41,7 +41,7 @@ QString keyword(int index)
     return QString::fromLatin1(KEYWORDS[index]);
 }
 
-quint16 modeBitsOf(const QString& rangeName)
+quint16 modeBitsOf(const QString &rangeName)
 {
     quint16 bits = 0;
     for (int i = 0; i < COUNT; ++i) {

@@ -5,11 +5,13 @@
 #include <QString>
 
 // What a fixture-model parameter controls; its object id is the function id.
-class Function : public Archive::ObjectBase {
+class Function : public Archive::ObjectBase
+{
 public:
     static constexpr quint32 TYPE_CODE = 123;
 
-    enum Category : qint32 {
+    enum Category : qint32
+    {
         Intensity = 0x01,
         Position = 0x02,
         Colour = 0x04,
@@ -21,15 +23,15 @@ public:
     };
 
     Function() = default;
-    Function(const QString& name, qint32 categories) : m_name(name), m_categories(categories) {}
+    Function(const QString &name, qint32 categories) : m_name(name), m_categories(categories) {}
 
-    void read(InStream& in) override;
-    void write(OutStream& out) const override;
+    void read(InStream &in) override;
+    void write(OutStream &out) const override;
     quint32 typeCode() const override { return TYPE_CODE; }
-    Function* clone() const override { return new Function(*this); }
+    Function *clone() const override { return new Function(*this); }
 
-    const QString& name() const { return m_name; }
-    void setName(const QString& name) { m_name = name; }
+    const QString &name() const { return m_name; }
+    void setName(const QString &name) { m_name = name; }
     qint32 categories() const { return m_categories; }
     void setCategories(qint32 categories) { m_categories = categories; }
 
@@ -44,5 +46,5 @@ constexpr quint32 TYPE_CODE = 112;
 constexpr int COUNT = 11;
 QString keyword(int index);
 // The mode bit set of a range name: bit i when the name holds keyword i.
-quint16 modeBitsOf(const QString& rangeName);
+quint16 modeBitsOf(const QString &rangeName);
 } // namespace RangeMode

@@ -11,7 +11,8 @@ namespace {
 
 constexpr quint32 ARRAY_TAG = 34;
 
-struct Segment {
+struct Segment
+{
     int first;
     int last;
     int fromLevel;
@@ -20,11 +21,10 @@ struct Segment {
 
 // Plateaus are segments with equal levels; ramps run linearly between the
 // levels at their two ends, halves rounded down.
-template <size_t N>
-HueTable::Levels build(const Segment (&segments)[N])
+template <size_t N> HueTable::Levels build(const Segment (&segments)[N])
 {
     HueTable::Levels levels{};
-    for (const Segment& s : segments) {
+    for (const Segment &s : segments) {
         for (int i = s.first; i <= s.last; ++i) {
             double level = s.fromLevel;
             if (s.last > s.first)
@@ -39,10 +39,16 @@ const Segment RED[] = {
     {0, 341, 255, 255}, {341, 681, 255, 0}, {681, 1365, 0, 0}, {1365, 1705, 0, 255}, {1705, 2047, 255, 255},
 };
 const Segment GREEN[] = {
-    {0, 340, 0, 255}, {340, 1023, 255, 255}, {1023, 1364, 255, 0}, {1364, 2047, 0, 0},
+    {0, 340, 0, 255},
+    {340, 1023, 255, 255},
+    {1023, 1364, 255, 0},
+    {1364, 2047, 0, 0},
 };
 const Segment BLUE[] = {
-    {0, 682, 0, 0}, {682, 1023, 0, 255}, {1023, 1706, 255, 255}, {1706, 2047, 255, 0},
+    {0, 682, 0, 0},
+    {682, 1023, 0, 255},
+    {1023, 1706, 255, 255},
+    {1706, 2047, 255, 0},
 };
 const Segment RED_WITH_AMBER[] = {
     {0, 125, 255, 255}, {126, 164, 253, 6}, {165, 1365, 0, 0}, {1365, 1705, 0, 255}, {1705, 2047, 255, 255},
@@ -56,14 +62,14 @@ const Segment AMBER[] = {
 
 } // namespace
 
-const HueTable::Levels& HueTable::builtIn(BuiltIn table)
+const HueTable::Levels &HueTable::builtIn(BuiltIn table)
 {
-    static const Levels tables[] = {build(RED), build(GREEN), build(BLUE),
-                                    build(RED_WITH_AMBER), build(GREEN_WITH_AMBER), build(AMBER)};
+    static const Levels tables[] = {
+        build(RED), build(GREEN), build(BLUE), build(RED_WITH_AMBER), build(GREEN_WITH_AMBER), build(AMBER)};
     return tables[table];
 }
 
-void HueTable::read(InStream& in)
+void HueTable::read(InStream &in)
 {
     const quint16 v = in.version();
     if (v >= 168)
@@ -80,7 +86,7 @@ void HueTable::read(InStream& in)
     in.endTag(ARRAY_TAG);
 }
 
-void HueTable::write(OutStream& out) const
+void HueTable::write(OutStream &out) const
 {
     out << functionId << name << whiteLevel;
     out.beginTag(ARRAY_TAG, false);
@@ -90,7 +96,7 @@ void HueTable::write(OutStream& out) const
     out.endTag(ARRAY_TAG);
 }
 
-bool HueTable::operator==(const HueTable& o) const
+bool HueTable::operator==(const HueTable &o) const
 {
     return functionId == o.functionId && name == o.name && whiteLevel == o.whiteLevel && levels == o.levels;
 }

@@ -3,7 +3,7 @@
 #include "tarnix_core/io/in_stream.h"
 #include "tarnix_core/io/out_stream.h"
 
-void Layout::read(InStream& in)
+void Layout::read(InStream &in)
 {
     const quint16 v = in.version();
     if (v >= 300) {
@@ -24,7 +24,7 @@ void Layout::read(InStream& in)
         in >> spaceId;
 }
 
-void Layout::write(OutStream& out) const
+void Layout::write(OutStream &out) const
 {
     out.beginTag(UserObjectId::TYPE_CODE, false);
     id.stream(out);

@@ -6,7 +6,8 @@
 #include "tarnix_core/archive/object_base.h"
 
 // A numbered, named plan view onto one space.
-class Layout : public Archive::ObjectBase {
+class Layout : public Archive::ObjectBase
+{
 public:
     static constexpr quint32 TYPE_CODE = 131;
 
@@ -14,8 +15,8 @@ public:
     LayoutProperties canvas;
     quint32 spaceId = 0xFFFFFFFF;
 
-    void read(InStream& in) override;
-    void write(OutStream& out) const override;
+    void read(InStream &in) override;
+    void write(OutStream &out) const override;
     quint32 typeCode() const override { return TYPE_CODE; }
-    Layout* clone() const override { return new Layout(*this); }
+    Layout *clone() const override { return new Layout(*this); }
 };

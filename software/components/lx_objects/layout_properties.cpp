@@ -12,20 +12,20 @@ namespace {
 
 constexpr quint32 VECTOR_TAG = 6;
 
-quint32 contextId(const InStream& in, int key)
+quint32 contextId(const InStream &in, int key)
 {
     bool ok = false;
     const uint id = in.contextValue(key).toUInt(&ok);
     return ok ? id : 0xFFFFFFFFu;
 }
 
-QMutex& backgroundsMutex()
+QMutex &backgroundsMutex()
 {
     static QMutex mutex;
     return mutex;
 }
 
-QMap<LegacyBackgrounds::Key, LegacyBackgrounds::Image>& backgrounds()
+QMap<LegacyBackgrounds::Key, LegacyBackgrounds::Image> &backgrounds()
 {
     static QMap<LegacyBackgrounds::Key, LegacyBackgrounds::Image> table;
     return table;
@@ -33,7 +33,7 @@ QMap<LegacyBackgrounds::Key, LegacyBackgrounds::Image>& backgrounds()
 
 } // namespace
 
-void LegacyBackgrounds::record(const Key& key, const Image& image)
+void LegacyBackgrounds::record(const Key &key, const Image &image)
 {
     QMutexLocker lock(&backgroundsMutex());
     backgrounds().insert(key, image);
@@ -47,7 +47,7 @@ QMap<LegacyBackgrounds::Key, LegacyBackgrounds::Image> LegacyBackgrounds::takeAl
     return all;
 }
 
-void LayoutProperties::read(InStream& in)
+void LayoutProperties::read(InStream &in)
 {
     const quint16 v = in.version();
     in >> size >> canvasColour;
@@ -81,7 +81,7 @@ void LayoutProperties::read(InStream& in)
         gridSpacing = 1;
 }
 
-void LayoutProperties::write(OutStream& out) const
+void LayoutProperties::write(OutStream &out) const
 {
     out << size << canvasColour;
     out.beginTag(VECTOR_TAG, true);
@@ -92,9 +92,9 @@ void LayoutProperties::write(OutStream& out) const
     out << showGrid << gridColour << gridSpacing << gridSubdivisions;
 }
 
-bool LayoutProperties::operator==(const LayoutProperties& o) const
+bool LayoutProperties::operator==(const LayoutProperties &o) const
 {
-    return size == o.size && canvasColour == o.canvasColour && backgroundElements == o.backgroundElements
-           && showGrid == o.showGrid && gridColour == o.gridColour && gridSpacing == o.gridSpacing
-           && gridSubdivisions == o.gridSubdivisions;
+    return size == o.size && canvasColour == o.canvasColour && backgroundElements == o.backgroundElements &&
+           showGrid == o.showGrid && gridColour == o.gridColour && gridSpacing == o.gridSpacing &&
+           gridSubdivisions == o.gridSubdivisions;
 }

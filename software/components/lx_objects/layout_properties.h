@@ -10,7 +10,8 @@ class InStream;
 class OutStream;
 
 // The plan canvas of a layout or of the project: size, colours and grid.
-struct LayoutProperties {
+struct LayoutProperties
+{
     static constexpr quint32 TYPE_CODE = 169;
 
     QSize size{8000, 6000};
@@ -22,21 +23,22 @@ struct LayoutProperties {
     quint32 gridSubdivisions = 4;
 
     // The fields inside tag 169.
-    void read(InStream& in);
-    void write(OutStream& out) const;
+    void read(InStream &in);
+    void write(OutStream &out) const;
 
-    bool operator==(const LayoutProperties& o) const;
+    bool operator==(const LayoutProperties &o) const;
 };
 
 // Background images of streams before version 62, parked by (ArrayId,
 // ObjectId) of the object read until the project's conversion turns them
 // into background elements.
 namespace LegacyBackgrounds {
-struct Image {
+struct Image
+{
     quint32 resourceId = 0xFFFFFFFF;
     quint8 option = 0;
 };
 using Key = QPair<quint32, quint32>;
-void record(const Key& key, const Image& image);
+void record(const Key &key, const Image &image);
 QMap<Key, Image> takeAll();
 } // namespace LegacyBackgrounds

@@ -7,13 +7,13 @@
 
 namespace {
 
-QMutex& tableMutex()
+QMutex &tableMutex()
 {
     static QMutex mutex;
     return mutex;
 }
 
-QMap<LegacyOutputTable::Key, LegacyOutputSettings>& table()
+QMap<LegacyOutputTable::Key, LegacyOutputSettings> &table()
 {
     static QMap<LegacyOutputTable::Key, LegacyOutputSettings> entries;
     return entries;
@@ -21,7 +21,7 @@ QMap<LegacyOutputTable::Key, LegacyOutputSettings>& table()
 
 } // namespace
 
-void LegacyOutputSettings::read(InStream& in)
+void LegacyOutputSettings::read(InStream &in)
 {
     const quint16 v = in.version();
     if (v > 76)
@@ -30,11 +30,11 @@ void LegacyOutputSettings::read(InStream& in)
     if (v < 150)
         angle = qint32(quint32(angle) * 360u);
     in >> secondPoint >> valueA >> valueB;
-    for (float& value : values)
+    for (float &value : values)
         in >> value;
 }
 
-void LegacyOutputTable::store(const Key& key, const LegacyOutputSettings& settings)
+void LegacyOutputTable::store(const Key &key, const LegacyOutputSettings &settings)
 {
     QMutexLocker lock(&tableMutex());
     table().insert(key, settings);

@@ -12,7 +12,8 @@ class InStream;
 // One per-output record of the oldest controller files; read only, and kept
 // in a process-wide table until the project upgrade turns it into an
 // adjustment.
-struct LegacyOutputSettings {
+struct LegacyOutputSettings
+{
     static constexpr quint32 FRAME_TAG = 258;
 
     QString name;
@@ -24,12 +25,12 @@ struct LegacyOutputSettings {
     quint32 valueB = 0;
     float values[4] = {0, 0, 0, 0};
 
-    void read(InStream& in);
+    void read(InStream &in);
 };
 
 namespace LegacyOutputTable {
 // Key: ObjectId of the controller read, output number.
 using Key = QPair<quint32, quint8>;
-void store(const Key& key, const LegacyOutputSettings& settings);
+void store(const Key &key, const LegacyOutputSettings &settings);
 QMap<Key, LegacyOutputSettings> takeAll();
 } // namespace LegacyOutputTable

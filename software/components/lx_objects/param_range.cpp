@@ -32,7 +32,7 @@ QString ParamRange::displayName() const
     return name;
 }
 
-void ParamRange::read(InStream& in)
+void ParamRange::read(InStream &in)
 {
     in >> low >> high >> name >> flags;
     in.beginTag(RangeMode::TYPE_CODE);
@@ -40,7 +40,7 @@ void ParamRange::read(InStream& in)
     in.endTag(RangeMode::TYPE_CODE);
 }
 
-void ParamRange::write(OutStream& out) const
+void ParamRange::write(OutStream &out) const
 {
     out << low << high << name << flags;
     out.beginTag(RangeMode::TYPE_CODE, false);
@@ -48,18 +48,18 @@ void ParamRange::write(OutStream& out) const
     out.endTag(RangeMode::TYPE_CODE);
 }
 
-bool ParamRange::operator==(const ParamRange& o) const
+bool ParamRange::operator==(const ParamRange &o) const
 {
     return low == o.low && high == o.high && name == o.name && flags == o.flags && mode == o.mode;
 }
 
-const ParamRange* findRange(const ParamRangeList& ranges, quint16 value)
+const ParamRange *findRange(const ParamRangeList &ranges, quint16 value)
 {
     const int index = findRangeIndex(ranges, value, false);
     return index < 0 ? nullptr : &ranges[index];
 }
 
-int findRangeIndex(const ParamRangeList& ranges, quint16 value, bool nearest)
+int findRangeIndex(const ParamRangeList &ranges, quint16 value, bool nearest)
 {
     for (int i = 0; i < ranges.size(); ++i) {
         if (ranges[i].low <= value && value <= ranges[i].high)
@@ -70,7 +70,7 @@ int findRangeIndex(const ParamRangeList& ranges, quint16 value, bool nearest)
     int best = -1;
     int bestDistance = 0;
     for (int i = 0; i < ranges.size(); ++i) {
-        const ParamRange& r = ranges[i];
+        const ParamRange &r = ranges[i];
         const int distance = value < r.low ? int(r.low) - value : int(value) - r.high;
         if (best < 0 || distance < bestDistance) {
             best = i;
@@ -80,11 +80,11 @@ int findRangeIndex(const ParamRangeList& ranges, quint16 value, bool nearest)
     return best;
 }
 
-const ParamRange* findDefault(const ParamRangeList& ranges)
+const ParamRange *findDefault(const ParamRangeList &ranges)
 {
     if (ranges.isEmpty())
         return nullptr;
-    for (const ParamRange& r : ranges) {
+    for (const ParamRange &r : ranges) {
         if (r.flags & ParamRange::Proportional)
             return &r;
     }

@@ -9,11 +9,13 @@ class OutStream;
 
 // One named band of channel values of a parameter. Positions within a range
 // are 17-bit fractions: 0 .. FULL_FRACTION.
-struct ParamRange {
+struct ParamRange
+{
     static constexpr quint32 TYPE_CODE = 113;
     static constexpr quint32 FULL_FRACTION = 65536;
 
-    enum Flag : quint16 {
+    enum Flag : quint16
+    {
         SingleValue = 0x0001,
         Proportional = 0x0002,
         Centre = 0x0004,
@@ -35,15 +37,15 @@ struct ParamRange {
     QString displayName() const;
 
     // The range element inside its tag 113.
-    void read(InStream& in);
-    void write(OutStream& out) const;
+    void read(InStream &in);
+    void write(OutStream &out) const;
 
-    bool operator==(const ParamRange& o) const;
-    bool operator!=(const ParamRange& o) const { return !(*this == o); }
+    bool operator==(const ParamRange &o) const;
+    bool operator!=(const ParamRange &o) const { return !(*this == o); }
 };
 
 using ParamRangeList = QVector<ParamRange>;
 
-const ParamRange* findRange(const ParamRangeList& ranges, quint16 value);
-int findRangeIndex(const ParamRangeList& ranges, quint16 value, bool nearest);
-const ParamRange* findDefault(const ParamRangeList& ranges);
+const ParamRange *findRange(const ParamRangeList &ranges, quint16 value);
+int findRangeIndex(const ParamRangeList &ranges, quint16 value, bool nearest);
+const ParamRange *findDefault(const ParamRangeList &ranges);

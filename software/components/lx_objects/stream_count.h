@@ -9,5 +9,5 @@ class InStream;
 // ends in a stream error instead of a long or unbounded read.
 namespace StreamCount {
 constexpr quint32 MAX_ENTRIES = 65536;
-quint32 read(InStream& in, const char* what, quint32 limit = MAX_ENTRIES);
+quint32 read(InStream &in, const char *what, quint32 limit = MAX_ENTRIES);
 } // namespace StreamCount

@@ -3,12 +3,12 @@
 #include "tarnix_core/io/in_stream.h"
 #include "tarnix_core/io/out_stream.h"
 
-void UserObjectId::stream(InStream& in)
+void UserObjectId::stream(InStream &in)
 {
     in >> m_number >> m_name;
 }
 
-void UserObjectId::stream(OutStream& out) const
+void UserObjectId::stream(OutStream &out) const
 {
     out << m_number << m_name;
 }

@@ -24,7 +24,8 @@ Controller ofKind(quint8 kind)
 }
 
 // The stored layout of one version and kind, from the format tables.
-struct OldController {
+struct OldController
+{
     quint16 v;
     quint8 kind;
     bool withKeyZero = true;
@@ -95,7 +96,8 @@ struct OldController {
             w << quint8(3);
             if (v > 55 && v != 62)
                 w << false;
-            w << quint32(19200) << quint8(7) << quint8(2) << quint8(1) << quint32(0x0A000002) << quint32(0xFFFF0000);
+            w << quint32(19200) << quint8(7) << quint8(2) << quint8(1) << quint32(0x0A000002)
+              << quint32(0xFFFF0000);
             legacyWord();
             w << false << quint32(8) << qint32(-1) << qint32(-2) << quint16(3);
             if (v >= 134)
@@ -148,8 +150,8 @@ struct OldController {
                     w.beginTag(258, true);
                     if (v > 76)
                         w << QString("Out %1").arg(output);
-                    w << QPointF(1, 2) << QSize(3, 4) << qint32(output) << QPointF(5, 6) << quint32(7) << quint32(8)
-                      << 1.5f << 2.5f << 3.5f << 4.5f;
+                    w << QPointF(1, 2) << QSize(3, 4) << qint32(output) << QPointF(5, 6) << quint32(7)
+                      << quint32(8) << 1.5f << 2.5f << 3.5f << 4.5f;
                     w.endTag(258);
                 }
                 w.endTag(8);
@@ -227,14 +229,15 @@ TEST(Controller, ConstructionDefaults)
 
 TEST(Controller, ChannelCapacityAndBlocksByKind)
 {
-    struct Case {
+    struct Case
+    {
         quint8 kind;
         quint32 capacity;
         quint8 refreshRate;
     };
-    const Case cases[] = {{1, 1024, 1}, {2, 10240, 1}, {3, 512, 1}, {4, 512, 1}, {5, 512, 1}, {6, 0, 255},
-                          {7, 512, 1}, {8, 0, 255},    {9, 0, 255}, {0, 512, 255}, {12, 512, 255}};
-    for (const Case& c : cases) {
+    const Case cases[] = {{1, 1024, 1}, {2, 10240, 1}, {3, 512, 1}, {4, 512, 1},   {5, 512, 1},   {6, 0, 255},
+                          {7, 512, 1},  {8, 0, 255},   {9, 0, 255}, {0, 512, 255}, {12, 512, 255}};
+    for (const Case &c : cases) {
         Controller controller;
         controller.setChannelCapacity(512);
         controller.setKind(c.kind);
@@ -361,13 +364,14 @@ TEST(Controller, SameFamilyKeepsTheBlock)
 
 TEST(Controller, OptionByteOneBecomesUnset)
 {
-    struct Case {
+    struct Case
+    {
         quint8 byte;
         quint16 word;
         quint8 expectedByte;
         quint16 expectedWord;
     };
-    for (const Case& c : {Case{1, 33, 0, 0xFFFF}, Case{5, 33, 5, 33}, Case{0, 33, 0, 33}}) {
+    for (const Case &c : {Case{1, 33, 0, 0xFFFF}, Case{5, 33, 5, 33}, Case{0, 33, 0, 33}}) {
         Controller k1 = ofKind(1);
         k1.block<K1>()->k1OptionByte = c.byte;
         k1.block<K1>()->k1OptionWord = c.word;
@@ -391,8 +395,8 @@ TEST(Controller, CurrentRoundTripEveryKind)
         c.setGpioInputParam1(1, 66);
         c.setArtPollDisabled(true);
         c.setKinetSyncEnabled(true);
-        const Controller back = roundTrip<Controller>([&](OutStream& o) { c.write(o); },
-                                                      [](Controller& r, InStream& i) { r.read(i); }, CURRENT);
+        const Controller back = roundTrip<Controller>([&](OutStream &o) { c.write(o); },
+                                                      [](Controller &r, InStream &i) { r.read(i); }, CURRENT);
         EXPECT_EQ(back.kind(), kind);
         EXPECT_EQ(back.userObjectId(), c.userObjectId());
         EXPECT_EQ(back.deviceAssignments(), c.deviceAssignments()) << int(kind);
@@ -437,15 +441,16 @@ TEST(Controller, MissingKeyZeroIsAddedAndWrittenInOrder)
 
 TEST(Controller, OldDmxControllersParkTheirOutputs)
 {
-    struct Case {
+    struct Case
+    {
         quint16 v;
         int parked;
         bool named;
         qint32 angleScale;
     };
-    const Case cases[] = {{61, 0, false, 1}, {62, 2, false, 360}, {76, 2, false, 360}, {77, 2, true, 360},
-                          {149, 2, true, 360}, {150, 2, true, 1},  {171, 2, true, 1},   {172, 0, true, 1}};
-    for (const Case& c : cases) {
+    const Case cases[] = {{61, 0, false, 1},   {62, 2, false, 360}, {76, 2, false, 360}, {77, 2, true, 360},
+                          {149, 2, true, 360}, {150, 2, true, 1},   {171, 2, true, 1},   {172, 0, true, 1}};
+    for (const Case &c : cases) {
         LegacyOutputTable::takeAll();
         const Controller read = old(c.v, 5).read(14);
         EXPECT_EQ(read.layoutId(), 21u) << c.v;
@@ -453,7 +458,7 @@ TEST(Controller, OldDmxControllersParkTheirOutputs)
         ASSERT_EQ(parked.size(), c.parked) << c.v;
         if (!c.parked)
             continue;
-        const LegacyOutputSettings& two = parked.value(qMakePair(14u, quint8(2)));
+        const LegacyOutputSettings &two = parked.value(qMakePair(14u, quint8(2)));
         EXPECT_EQ(two.name, c.named ? "Out 2" : "") << c.v;
         EXPECT_EQ(two.angle, 2 * c.angleScale) << c.v;
         EXPECT_EQ(two.size, QSize(3, 4));
@@ -478,18 +483,18 @@ TEST(Controller, OldDmxControllersParkTheirOutputs)
 TEST(Controller, DisplayNameFromTheDatabase)
 {
     const uint32_t db = Archive::createDatabase(projectDatabaseSettings(), ArchiveArrayTable, 0xFFFFFFFF);
-    Archive::ArchiveArray* array = Archive::findArray(Controller::ARRAY_ID, db);
+    Archive::ArchiveArray *array = Archive::findArray(Controller::ARRAY_ID, db);
     ASSERT_NE(array, nullptr);
-    const auto store = [&](Archive::ObjectId id, Archive::ObjectBase* object) {
+    const auto store = [&](Archive::ObjectId id, Archive::ObjectBase *object) {
         array->storeObject(id, Archive::ObjectPtr<Archive::ObjectBase>(object, 1, 0));
     };
-    Controller* touch = new Controller(ofKind(8));
+    Controller *touch = new Controller(ofKind(8));
     touch->setUserObjectId(UserObjectId(3, ""));
     store(2, touch);
-    Controller* named = new Controller(ofKind(7));
+    Controller *named = new Controller(ofKind(7));
     named->setUserObjectId(UserObjectId(5, "Lobby"));
     store(4, named);
-    Controller* plain = new Controller(ofKind(1));
+    Controller *plain = new Controller(ofKind(1));
     plain->setUserObjectId(UserObjectId(6, ""));
     store(6, plain);
     store(9, new Layout);

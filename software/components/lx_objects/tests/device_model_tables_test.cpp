@@ -4,36 +4,49 @@
 
 TEST(DeviceModelTables, NamesAndCodes)
 {
-    struct Case {
+    struct Case
+    {
         quint8 type, edition;
         bool codeOnly;
-        const char* name;
+        const char *name;
     };
     const Case cases[] = {
-        {7, 0, false, "Orbisk Control"}, {7, 0, true, "WOB"},        {7, 2, false, "WUNK"},
-        {7, 3, false, "BEK-TCMW"},       {1, 2, false, ""},          {50, 0, false, ""},
-        {111, 1, false, ""},             {4, 9, false, "DRU"},       {8, 0, false, "YIG 5"},
-        {5, 1, false, "Borea Pro"},      {108, 1, false, "HUK-TEM"}, {112, 0, false, "Orbisk Touch 8"},
-        {112, 0, true, "ZUN8"},          {100, 0, false, "Local"},   {0, 0, false, ""},
+        {7, 0, false, "Orbisk Control"},
+        {7, 0, true, "WOB"},
+        {7, 2, false, "WUNK"},
+        {7, 3, false, "BEK-TCMW"},
+        {1, 2, false, ""},
+        {50, 0, false, ""},
+        {111, 1, false, ""},
+        {4, 9, false, "DRU"},
+        {8, 0, false, "YIG 5"},
+        {5, 1, false, "Borea Pro"},
+        {108, 1, false, "HUK-TEM"},
+        {112, 0, false, "Orbisk Touch 8"},
+        {112, 0, true, "ZUN8"},
+        {100, 0, false, "Local"},
+        {0, 0, false, ""},
         {114, 0, false, ""},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(deviceModelName(c.type, c.edition, c.codeOnly), c.name) << int(c.type) << "/" << int(c.edition);
+    for (const Case &c : cases)
+        EXPECT_EQ(deviceModelName(c.type, c.edition, c.codeOnly), c.name)
+            << int(c.type) << "/" << int(c.edition);
     EXPECT_EQ(deviceModelCode(113, 0), "ZUNA");
     EXPECT_EQ(deviceModelNameWithSerial("1234", 2, 1), "HRB X (1234)");
 }
 
 TEST(DeviceModelTables, TypeFromCodeAndEditions)
 {
-    struct Case {
-        const char* code;
+    struct Case
+    {
+        const char *code;
         int type;
     };
     const Case cases[] = {
         {" yig 5 ", 8}, {"WUNK", 0},  {"BEK-TCMW", 0}, {"Local", 0}, {"borea pro", 5}, {"DRU+", 5},
         {"KAF", 106},   {"zej", 107}, {"NUV\tX", 2},   {"", 0},      {"TEM 08", 103},  {"J-VW8", 9},
     };
-    for (const Case& c : cases)
+    for (const Case &c : cases)
         EXPECT_EQ(deviceTypeFromModelCode(c.code), c.type) << c.code;
 
     EXPECT_EQ(editionFromMakerName("Vardel"), 1);

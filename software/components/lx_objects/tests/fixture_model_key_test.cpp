@@ -8,8 +8,9 @@ using namespace TestStreams;
 
 namespace {
 
-struct KeyText {
-    const char* text;
+struct KeyText
+{
+    const char *text;
     bool ok;
     int manufacturer, model, mode;
 };
@@ -32,7 +33,7 @@ TEST(FixtureModelKey, FieldsAndDefaults)
     EXPECT_EQ(manufacturer.manufacturerId(), 5);
     EXPECT_TRUE(manufacturer.isManufacturerKey());
 
-    for (const FixtureModelKey& k : {invalid, FixtureModelKey::customModelKey(), manufacturer})
+    for (const FixtureModelKey &k : {invalid, FixtureModelKey::customModelKey(), manufacturer})
         EXPECT_FALSE(k.isLibraryKey()) << k.toString().toStdString();
     EXPECT_TRUE(key.isLibraryKey());
     EXPECT_FALSE(FixtureModelKey(5, 1023, 0).isLibraryKey());
@@ -42,20 +43,14 @@ TEST(FixtureModelKey, FieldsAndDefaults)
 TEST(FixtureModelKey, FromStringPatterns)
 {
     const KeyText cases[] = {
-        {"fmk:1/2/3", true, 1, 2, 3},
-        {"fmk:5/70", true, 5, 1, 6},
-        {"5/70", true, 5, 1, 6},
-        {"65536", true, 1, 0, 0},
-        {"fmk:1/2", true, 1, 0, 2},
-        {"fmk:32768/1024/128", true, 0, 0, 0},
-        {"fmk:1/65536", true, 1, 0, 0},
-        {"99999999999", true, 0, 0, 0},
-        {"abc", false, 0, 0, 0},
-        {"fmk:1/2/3/4", false, 0, 0, 0},
-        {" fmk:1/2/3", false, 0, 0, 0},
-        {"", false, 0, 0, 0},
+        {"fmk:1/2/3", true, 1, 2, 3},   {"fmk:5/70", true, 5, 1, 6},
+        {"5/70", true, 5, 1, 6},        {"65536", true, 1, 0, 0},
+        {"fmk:1/2", true, 1, 0, 2},     {"fmk:32768/1024/128", true, 0, 0, 0},
+        {"fmk:1/65536", true, 1, 0, 0}, {"99999999999", true, 0, 0, 0},
+        {"abc", false, 0, 0, 0},        {"fmk:1/2/3/4", false, 0, 0, 0},
+        {" fmk:1/2/3", false, 0, 0, 0}, {"", false, 0, 0, 0},
     };
-    for (const KeyText& c : cases) {
+    for (const KeyText &c : cases) {
         FixtureModelKey key(9, 9, 9);
         EXPECT_EQ(FixtureModelKey::fromString(QString::fromLatin1(c.text), key), c.ok) << c.text;
         if (!c.ok) {
@@ -73,7 +68,8 @@ TEST(FixtureModelKey, FromStringPatterns)
 
 TEST(FixtureModelKey, GenericKeys)
 {
-    struct Case {
+    struct Case
+    {
         int manufacturer, model, mode;
         bool generic;
         int newMode;
@@ -83,7 +79,7 @@ TEST(FixtureModelKey, GenericKeys)
         {0, 17, 5, true, 65}, {0, 11, 3, true, 65}, {0, 83, 2, true, 64}, {0, 83, 4, false, 0},
         {1, 17, 4, false, 0}, {0, 20, 4, false, 0},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         const FixtureModelKey key(c.manufacturer, c.model, c.mode);
         FixtureModelKey out(7, 7, 7);
         EXPECT_EQ(FixtureModelKey::isGenericKey(key, out), c.generic) << c.model << "/" << c.mode;

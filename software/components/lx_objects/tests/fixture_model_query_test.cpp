@@ -24,10 +24,11 @@ Parameter param(qint32 type, quint16 offset, quint16 highlight = 0, bool isVirtu
     return p;
 }
 
-FixtureModelElement element(std::initializer_list<std::pair<quint32, Parameter>> parameters, quint16 flags = 0)
+FixtureModelElement element(std::initializer_list<std::pair<quint32, Parameter>> parameters,
+                            quint16 flags = 0)
 {
     FixtureModelElement e;
-    for (const auto& [id, p] : parameters)
+    for (const auto &[id, p] : parameters)
         e.parameters.insert(id, p);
     e.flags = flags;
     return e;
@@ -74,7 +75,8 @@ TEST(FixtureModelQueries, PatchGroupsAndChannelCounts)
 TEST(FixtureModelQueries, FillHighlights)
 {
     FixtureModel m;
-    FixtureModelElement e = element({{0, param(0, 2, 0xAB)}, {1, param(2, 3, 0x1234)}, {2, param(0, 4, 9, true)}});
+    FixtureModelElement e =
+        element({{0, param(0, 2, 0xAB)}, {1, param(2, 3, 0x1234)}, {2, param(0, 4, 9, true)}});
     e.patchPoints = {{1, 2}, {0, 5}};
     e.constantChannels = {{5, 0x77}, {0, 0x66}};
     e.duplicateChannels = {{6, 2}};
@@ -86,7 +88,8 @@ TEST(FixtureModelQueries, FillHighlights)
     EXPECT_EQ(m.fillHighlights(0, 1, buffer.data(), 12), 10);
     // Per element: intensity 0xAB, 16-bit low then high byte, the constant,
     // the duplicate of the intensity; the DALI element takes no channels.
-    const std::vector<quint8> expected = {0xEE, 0xAB, 0x34, 0x12, 0x77, 0xAB, 0xAB, 0x34, 0x12, 0x77, 0xAB, 0xEE};
+    const std::vector<quint8> expected = {0xEE, 0xAB, 0x34, 0x12, 0x77, 0xAB,
+                                          0xAB, 0x34, 0x12, 0x77, 0xAB, 0xEE};
     EXPECT_EQ(buffer, expected);
 
     // A 16-bit value at the last byte of the slice writes nothing for it.
@@ -103,7 +106,8 @@ TEST(FixtureModelQueries, FillHighlights)
 
 TEST(FixtureModelQueries, ElementFunctionQueries)
 {
-    const FixtureModelElement virtualIntensity = element({{0, param(0, 0, 0, true)}, {1, param(0, 1)}}, 0x0001);
+    const FixtureModelElement virtualIntensity =
+        element({{0, param(0, 0, 0, true)}, {1, param(0, 1)}}, 0x0001);
     EXPECT_TRUE(virtualIntensity.hasVirtualIntensity());
     EXPECT_TRUE(virtualIntensity.intensityFlag());
     const FixtureModelElement realIntensity = element({{0, param(0, 0)}}, 0x0004);
@@ -128,17 +132,19 @@ TEST(FixtureModelQueries, ElementFunctionQueries)
 
 TEST(FixtureModelQueries, DaliColourKindAndSimpleLed)
 {
-    struct DaliCase {
+    struct DaliCase
+    {
         qint32 modelClass;
         quint16 flags;
         QVector<quint32> functions;
         int kind;
     };
     const DaliCase daliCases[] = {
-        {4, 0x0001, {1}, 255}, {9, 0x0001, {1, 2, 3}, 1}, {9, 0, {4}, 2},
-        {9, 0x0001, {1, 5}, 3}, {9, 0, {6}, 3}, {9, 0, {0}, 0},
+        {4, 0x0001, {1}, 255}, {9, 0x0001, {1, 2, 3}, 1},
+        {9, 0, {4}, 2},        {9, 0x0001, {1, 5}, 3},
+        {9, 0, {6}, 3},        {9, 0, {0}, 0},
     };
-    for (const DaliCase& c : daliCases) {
+    for (const DaliCase &c : daliCases) {
         FixtureModel m;
         m.spec.modelClass = c.modelClass;
         FixtureModelElement e;
@@ -149,9 +155,10 @@ TEST(FixtureModelQueries, DaliColourKindAndSimpleLed)
         EXPECT_EQ(m.daliColourKind(), c.kind) << c.modelClass << " " << c.flags;
     }
 
-    struct LedCase {
+    struct LedCase
+    {
         qint32 modelClass;
-        std::vector<std::pair<quint32, bool>> parameters;  // function, virtual
+        std::vector<std::pair<quint32, bool>> parameters; // function, virtual
         bool simple;
     };
     const LedCase ledCases[] = {
@@ -165,11 +172,11 @@ TEST(FixtureModelQueries, DaliColourKindAndSimpleLed)
         {4, {}, false},
         {5, {{1, false}, {2, false}, {3, false}}, false},
     };
-    for (const LedCase& c : ledCases) {
+    for (const LedCase &c : ledCases) {
         FixtureModel m;
         m.spec.modelClass = c.modelClass;
         FixtureModelElement e;
-        for (const auto& [id, isVirtual] : c.parameters)
+        for (const auto &[id, isVirtual] : c.parameters)
             e.parameters.insert(id, param(0, 0, 0, isVirtual));
         m.elements = {e, e};
         EXPECT_EQ(m.isSimpleLedModel(), c.simple) << "case with " << c.parameters.size() << " parameters";
@@ -200,7 +207,7 @@ TEST(FixtureModelQueries, RemapFunctionIds)
     m.remapFunctionIds({{1, 10}, {2, 10}, {3, 30}});
     const std::string log = testing::internal::GetCapturedStderr();
 
-    const ParameterMap& p = m.elements[0].parameters;
+    const ParameterMap &p = m.elements[0].parameters;
     EXPECT_EQ(p.keys(), QList<quint32>({10, 30}));
     EXPECT_EQ(p.value(10).offset, 1);
     EXPECT_EQ(p.value(30).offset, 3);
@@ -218,7 +225,10 @@ TEST(FixtureModelQueries, ConvertToHueTables)
         FixtureModel m;
         m.spec.modelClass = 4;
         m.spec.key = FixtureModelKey(3, 4, 5);
-        m.elements = {element({{0, param(0, 9, 0, true)}, {1, param(0, 0)}, {2, param(2, 1)}, {3, param(0, 3)},
+        m.elements = {element({{0, param(0, 9, 0, true)},
+                               {1, param(0, 0)},
+                               {2, param(2, 1)},
+                               {3, param(0, 3)},
                                {6, param(0, 2)}},
                               0x0001 | 0x0400)};
         return m;
@@ -228,7 +238,7 @@ TEST(FixtureModelQueries, ConvertToHueTables)
     EXPECT_TRUE(m.needsHueConversion());
     ASSERT_TRUE(m.convertToHueTables(hueFunctions));
     EXPECT_EQ(m.spec.key, FixtureModelKey(3, 4, 5 | 0x40));
-    const FixtureModelElement& e = m.elements[0];
+    const FixtureModelElement &e = m.elements[0];
     EXPECT_EQ(e.flags, 0x0400 | 0x1000 | 0x0004);
     EXPECT_TRUE(e.parameters.value(1).isVirtual);
     EXPECT_TRUE(e.parameters.value(2).isVirtual);

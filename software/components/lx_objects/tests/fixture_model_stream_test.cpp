@@ -13,7 +13,8 @@ constexpr quint16 CURRENT = 505;
 
 // Writes the stored layout of one version, field by field from the format
 // tables, independently of the reader.
-struct OldModel {
+struct OldModel
+{
     quint16 v;
     quint16 width = 12, height = 7;
     QVector<QPair<int, int>> geometry{{1, 2}, {3, 4}};
@@ -56,7 +57,7 @@ struct OldModel {
         w << name << quint8(5) << quint8(0) << width << height;
         w.beginTag(6, true);
         w << quint32(geometry.size());
-        for (const auto& p : geometry) {
+        for (const auto &p : geometry) {
             w.beginTag(16, false);
             if (v <= 54 || v == 62)
                 w << quint16(p.first) << quint16(p.second);
@@ -74,7 +75,7 @@ struct OldModel {
         w << QString("Cell") << quint16(0) << quint16(1);
         w.beginTag(8, true);
         w << quint32(parameters.size());
-        for (const auto& [id, type, def] : parameters) {
+        for (const auto &[id, type, def] : parameters) {
             w << id;
             w.beginTag(114, true);
             w << type << quint16(id) << def << quint16(0) << quint8(1) << false << true;
@@ -234,8 +235,8 @@ FixtureModel sampleModel()
 TEST(FixtureModelStream, CurrentRoundTripKeepsEveryField)
 {
     const FixtureModel original = sampleModel();
-    const FixtureModel back = roundTrip<FixtureModel>([&](OutStream& o) { original.write(o); },
-                                                      [](FixtureModel& m, InStream& i) { m.read(i); }, CURRENT);
+    const FixtureModel back = roundTrip<FixtureModel>(
+        [&](OutStream &o) { original.write(o); }, [](FixtureModel &m, InStream &i) { m.read(i); }, CURRENT);
     EXPECT_EQ(back.spec, original.spec);
     EXPECT_TRUE(back.elements == original.elements);
     EXPECT_TRUE(back.patchMap == original.patchMap);
@@ -253,7 +254,7 @@ TEST(FixtureModelStream, LegacyNameSuffix)
     MemoryOutStream out(CURRENT);
     model.write(out);
     const auto name = std::find_if(out.tokens().begin(), out.tokens().end(),
-                                   [](const Token& t) { return t.kind == Kind::String; });
+                                   [](const Token &t) { return t.kind == Kind::String; });
     ASSERT_NE(name, out.tokens().end());
     EXPECT_EQ(name->value.toString(), "Wash (Legacy)");
 
@@ -313,7 +314,8 @@ TEST(FixtureModelStream, GenericKeyAndHighlightUpgrades)
 
 TEST(FixtureModelStream, ElementUpgradesOfOldFiles)
 {
-    struct Case {
+    struct Case
+    {
         quint16 v;
         quint16 flags;
         QVector<quint32> functions;
@@ -332,7 +334,7 @@ TEST(FixtureModelStream, ElementUpgradesOfOldFiles)
         {269, 0x1001, {1, 2, 3, 5, 6}, {1, 2, 3}, 0x1004},
         {270, 0x1001, {1, 2, 3, 5, 6}, {1, 2, 3, 5, 6}, 0x1001},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         OldModel stored{c.v};
         stored.elementFlags = c.flags;
         stored.parameters.clear();
@@ -359,7 +361,7 @@ TEST(FixtureModelStream, DamagedCountsAreStreamErrors)
     Tokens tokens = w.tokens();
     // The element count follows the header's end tag and the vector tag.
     auto it = std::find_if(tokens.begin(), tokens.end(),
-                           [](const Token& t) { return t.kind == Kind::EndTag && t.value.toUInt() == 121; });
+                           [](const Token &t) { return t.kind == Kind::EndTag && t.value.toUInt() == 121; });
     ASSERT_NE(it, tokens.end());
     it += 2;
     ASSERT_EQ(it->kind, Kind::U32);

@@ -11,17 +11,18 @@ using namespace TestStreams;
 
 TEST(Function, CategoryUpgradeByVersionAndId)
 {
-    struct Case {
+    struct Case
+    {
         quint16 version;
         int id;
         int expected;
     };
     const quint8 stored = 0x24;
     const Case cases[] = {
-        {5, 0, stored}, {6, 0, 0x01}, {184, 0, 0x01}, {185, 0, stored}, {178, 6, 0x80},
+        {5, 0, stored}, {6, 0, 0x01},     {184, 0, 0x01},   {185, 0, stored},  {178, 6, 0x80},
         {178, 5, 0x80}, {179, 6, stored}, {100, 7, stored}, {100, -1, stored},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         MemoryInStream in(c.version, {{Kind::String, QString("Dimmer")}, {Kind::U8, stored}});
         if (c.id >= 0)
             in.setContextValue(0, quint32(c.id));
@@ -32,8 +33,8 @@ TEST(Function, CategoryUpgradeByVersionAndId)
     }
 
     const Function original("Pan", Function::Position | Function::Movement);
-    const Function back = roundTrip<Function>([&](OutStream& o) { original.write(o); },
-                                              [](Function& f, InStream& i) { f.read(i); }, 505);
+    const Function back = roundTrip<Function>([&](OutStream &o) { original.write(o); },
+                                              [](Function &f, InStream &i) { f.read(i); }, 505);
     EXPECT_EQ(back.name(), "Pan");
     EXPECT_EQ(back.categories(), 0x22);
     EXPECT_EQ(original.typeCode(), 123u);

@@ -9,7 +9,7 @@ using namespace TestStreams;
 
 namespace {
 
-std::vector<quint32> allocateAll(FreeUserNumbers& pool, int times)
+std::vector<quint32> allocateAll(FreeUserNumbers &pool, int times)
 {
     std::vector<quint32> out;
     for (int i = 0; i < times; ++i)
@@ -18,7 +18,7 @@ std::vector<quint32> allocateAll(FreeUserNumbers& pool, int times)
 }
 
 // The canvas record as each version stored it.
-void writeOldCanvas(MemoryOutStream& w, quint16 v, quint32 imageId)
+void writeOldCanvas(MemoryOutStream &w, quint16 v, quint32 imageId)
 {
     w << QSize(100, 50) << quint32(0xFF112233);
     if (v < 13) {
@@ -113,8 +113,8 @@ TEST(FreeUserNumbers, StreamRoundTrip)
     FreeUserNumbers pool(40);
     allocateAll(pool, 35);
     pool.release(7);
-    const FreeUserNumbers back = roundTrip<FreeUserNumbers>([&](OutStream& o) { pool.stream(o); },
-                                                            [](FreeUserNumbers& p, InStream& i) { p.stream(i); }, 505);
+    const FreeUserNumbers back = roundTrip<FreeUserNumbers>(
+        [&](OutStream &o) { pool.stream(o); }, [](FreeUserNumbers &p, InStream &i) { p.stream(i); }, 505);
     EXPECT_EQ(back.capacity(), 40u);
     EXPECT_EQ(back.usedCount(), pool.usedCount());
     EXPECT_EQ(back.cursor(), 35u);
@@ -146,20 +146,21 @@ TEST(Layout, StreamsAcrossVersions)
     layout.id = UserObjectId(4, "Ground floor");
     layout.canvas.backgroundElements = {5, 6};
     layout.spaceId = 9;
-    const Layout back = roundTrip<Layout>([&](OutStream& o) { layout.write(o); },
-                                          [](Layout& l, InStream& i) { l.read(i); }, 505);
+    const Layout back = roundTrip<Layout>([&](OutStream &o) { layout.write(o); },
+                                          [](Layout &l, InStream &i) { l.read(i); }, 505);
     EXPECT_EQ(back.id, layout.id);
     EXPECT_EQ(back.canvas, layout.canvas);
     EXPECT_EQ(back.spaceId, 9u);
 
-    struct Case {
+    struct Case
+    {
         quint16 v;
         QList<quint32> backgrounds;
         bool parked;
     };
-    const Case cases[] = {{12, {}, false}, {13, {}, true}, {61, {}, true}, {62, {}, false},
+    const Case cases[] = {{12, {}, false},  {13, {}, true},   {61, {}, true},        {62, {}, false},
                           {299, {}, false}, {302, {}, false}, {303, {11, 12}, false}};
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         LegacyBackgrounds::takeAll();
         MemoryOutStream w(c.v);
         if (c.v >= 300) {

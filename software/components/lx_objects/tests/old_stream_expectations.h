@@ -10,14 +10,15 @@
 
 namespace OldStreams {
 
-inline const std::vector<quint16>& modelVersions()
+inline const std::vector<quint16> &modelVersions()
 {
-    static const std::vector<quint16> versions = {6,   7,   54,  55,  61,  62,  63,  72,  73,  109, 110, 113, 114,
-                                                  119, 120, 143, 144, 167, 168, 263, 264, 265, 266, 299, 300, 505};
+    static const std::vector<quint16> versions = {6,   7,   54,  55,  61,  62,  63,  72,  73,
+                                                  109, 110, 113, 114, 119, 120, 143, 144, 167,
+                                                  168, 263, 264, 265, 266, 299, 300, 505};
     return versions;
 }
 
-inline const std::vector<quint16>& controllerVersions()
+inline const std::vector<quint16> &controllerVersions()
 {
     static const std::vector<quint16> versions = {
         9,   10,  55,  56,  61,  62,  65,  66,  68,  69,  76,  77,  78,  80,  81,  103, 104, 111,
@@ -26,7 +27,7 @@ inline const std::vector<quint16>& controllerVersions()
     return versions;
 }
 
-inline void checkModel(const FixtureModel& m, quint16 v)
+inline void checkModel(const FixtureModel &m, quint16 v)
 {
     SCOPED_TRACE("fixture model version " + std::to_string(v));
     EXPECT_EQ(m.spec.key, FixtureModelKey(5, 70, 3));
@@ -47,12 +48,12 @@ inline void checkModel(const FixtureModel& m, quint16 v)
     EXPECT_EQ(m.spec.generator, 0x0102);
 
     ASSERT_EQ(m.elements.size(), 1);
-    const FixtureModelElement& e = m.elements[0];
+    const FixtureModelElement &e = m.elements[0];
     EXPECT_EQ(e.name, "Cell");
     EXPECT_EQ(e.secondWord, 1);
     ASSERT_EQ(e.parameters.keys(), QList<quint32>({0, 10}));
-    const Parameter& intensity = e.parameters[0];
-    const Parameter& other = e.parameters[10];
+    const Parameter &intensity = e.parameters[0];
+    const Parameter &other = e.parameters[10];
     EXPECT_EQ(intensity.type, 2);
     EXPECT_EQ(intensity.defaultValue, 100);
     EXPECT_EQ(intensity.highlight, v <= 255 ? 65535 : 0);
@@ -78,7 +79,7 @@ inline void checkModel(const FixtureModel& m, quint16 v)
     EXPECT_TRUE(m.hueTables.isEmpty());
 }
 
-inline void checkController(const Controller& c, quint16 v, quint8 kind)
+inline void checkController(const Controller &c, quint16 v, quint8 kind)
 {
     using namespace ControllerBlocks;
     SCOPED_TRACE("controller kind " + std::to_string(kind) + " version " + std::to_string(v));
@@ -113,7 +114,7 @@ inline void checkController(const Controller& c, quint16 v, quint8 kind)
 
     switch (kind) {
     case 1: {
-        const K1* b = c.block<K1>();
+        const K1 *b = c.block<K1>();
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->refreshRate, 3);
         EXPECT_EQ(b->secondByte, 4);
@@ -134,7 +135,7 @@ inline void checkController(const Controller& c, quint16 v, quint8 kind)
         break;
     }
     case 2: {
-        const K2* b = c.block<K2>();
+        const K2 *b = c.block<K2>();
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->refreshRate, 3);
         EXPECT_EQ(b->secondFlag, !(v > 55 && v != 62));
@@ -158,7 +159,7 @@ inline void checkController(const Controller& c, quint16 v, quint8 kind)
         break;
     }
     case 3: {
-        const K3* b = c.block<K3>();
+        const K3 *b = c.block<K3>();
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->refreshRate, 3);
         EXPECT_TRUE(b->useAlternateIpAddress);
@@ -178,7 +179,7 @@ inline void checkController(const Controller& c, quint16 v, quint8 kind)
     }
     case 4:
     case 5: {
-        const K45* b = c.block<K45>();
+        const K45 *b = c.block<K45>();
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->refreshRate, v >= 66 ? 3 : 1);
         EXPECT_EQ(b->ipAddress, v >= 66 ? 0x0A000004u : 0u);
@@ -195,7 +196,7 @@ inline void checkController(const Controller& c, quint16 v, quint8 kind)
         break;
     }
     case 7: {
-        const K7* b = c.block<K7>();
+        const K7 *b = c.block<K7>();
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->refreshRate, 3);
         EXPECT_EQ(b->dmxMirrored, v >= 400);
@@ -209,7 +210,7 @@ inline void checkController(const Controller& c, quint16 v, quint8 kind)
     case 6:
     case 8:
     case 9: {
-        const KT* b = c.block<KT>();
+        const KT *b = c.block<KT>();
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->display, (TouchDisplaySettings{60, 20, 5, 6, false, true}));
         EXPECT_EQ(b->touchObjectId, 99u);

@@ -5,7 +5,7 @@
 
 namespace {
 
-ParamRange range(quint16 low, quint16 high, quint16 flags = 0, const char* name = "")
+ParamRange range(quint16 low, quint16 high, quint16 flags = 0, const char *name = "")
 {
     ParamRange r;
     r.low = low;
@@ -19,26 +19,27 @@ ParamRange range(quint16 low, quint16 high, quint16 flags = 0, const char* name 
 
 TEST(ParamRange, ValueAndFraction)
 {
-    struct Case {
+    struct Case
+    {
         ParamRange r;
         quint32 fraction;
         quint16 value;
     };
     const Case valueCases[] = {
-        {range(0, 255), 0, 0},           {range(0, 255), 32768, 128},       {range(0, 255), 65536, 255},
-        {range(0, 255, 0x8), 0, 255},    {range(0, 255, 0x8), 65536, 0},    {range(10, 20), 32768, 15},
+        {range(0, 255), 0, 0},           {range(0, 255), 32768, 128},    {range(0, 255), 65536, 255},
+        {range(0, 255, 0x8), 0, 255},    {range(0, 255, 0x8), 65536, 0}, {range(10, 20), 32768, 15},
         {range(0, 65535), 65536, 65535}, {range(100, 100), 40000, 100},
     };
-    for (const Case& c : valueCases)
+    for (const Case &c : valueCases)
         EXPECT_EQ(c.r.valueAt(c.fraction), c.value) << c.r.low << ".." << c.r.high << " at " << c.fraction;
 
     const Case fractionCases[] = {
-        {range(0, 255), 65536, 255},    {range(0, 255), 32896, 128},   {range(0, 255), 0, 0},
-        {range(0, 255, 0x8), 65536, 0}, {range(0, 255, 0x8), 0, 255},  {range(10, 10), 0, 10},
-        {range(10, 10), 0, 9},          {range(10, 10), 65536, 11},    {range(10, 20), 0, 9},
+        {range(0, 255), 65536, 255},    {range(0, 255), 32896, 128},    {range(0, 255), 0, 0},
+        {range(0, 255, 0x8), 65536, 0}, {range(0, 255, 0x8), 0, 255},   {range(10, 10), 0, 10},
+        {range(10, 10), 0, 9},          {range(10, 10), 65536, 11},     {range(10, 20), 0, 9},
         {range(10, 20), 65536, 21},     {range(10, 20, 0x8), 65536, 9}, {range(10, 20, 0x8), 0, 21},
     };
-    for (const Case& c : fractionCases)
+    for (const Case &c : fractionCases)
         EXPECT_EQ(c.r.fractionOf(c.value), c.fraction) << c.r.low << ".." << c.r.high << " of " << c.value;
 
     EXPECT_EQ(ParamRange::valueAtBounds(32768, 0, 255, true), 128);
@@ -72,7 +73,7 @@ TEST(ParamRange, ElementRangeOperations)
 {
     FixtureModelElement element;
     Parameter gobo;
-    gobo.ranges = {range(0, 9, 0, "open"), range(10, 19, 0, "gobo 1"), range(20, 29, 0x10, "gobo 2+"),
+    gobo.ranges = {range(0, 9, 0, "open"),       range(10, 19, 0, "gobo 1"),  range(20, 29, 0x10, "gobo 2+"),
                    range(30, 39, 0, "slow rnd"), range(40, 49, 0, "med rnd"), range(50, 59, 0, "fast rnd")};
     gobo.ranges[1].mode = 0;
     ParamRange spinning = range(60, 255, 0, "spin>");
