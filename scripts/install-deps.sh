@@ -95,7 +95,7 @@ fi
 
 # npm packages used by tests as reference peers, kept in .deps/node.
 node_dir="$deps_dir/node"
-npm_packages=(suncalc@1.9.0)
+npm_packages=(suncalc@1.9.0 mqtt-packet@9.0.2 amazon-cognito-identity-js@6.3.21)
 if command -v npm >/dev/null 2>&1; then
   need_npm=0
   for p in "${npm_packages[@]}"; do

@@ -9,9 +9,7 @@ struct CriticalSection::Native
     pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
 };
 
-CriticalSection::CriticalSection() : m_native(new Native)
-{
-}
+CriticalSection::CriticalSection() : m_native(new Native) {}
 
 CriticalSection::~CriticalSection()
 {

@@ -161,9 +161,26 @@ int64_t NativeThread::threadId() const
     return m_state ? m_state->tid : 0;
 }
 
+namespace {
+
+// The id is asked for on every lock, so each thread keeps its own; a forked
+// child gets a new id and forgets the parent's.
+thread_local int64_t cachedThreadId = 0;
+
+void forgetThreadIdInChild()
+{
+    cachedThreadId = 0;
+}
+
+[[maybe_unused]] const int atForkRegistered = pthread_atfork(nullptr, nullptr, &forgetThreadIdInChild);
+
+} // namespace
+
 int64_t currentThreadId()
 {
-    return static_cast<int64_t>(syscall(SYS_gettid));
+    if (cachedThreadId == 0)
+        cachedThreadId = static_cast<int64_t>(syscall(SYS_gettid));
+    return cachedThreadId;
 }
 
 void yieldThread()

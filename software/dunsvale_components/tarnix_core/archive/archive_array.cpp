@@ -18,9 +18,7 @@ const ObjectPtr<ObjectBase> &emptyHandle()
 
 } // namespace
 
-ArchiveArray::ArchiveArray(ArrayId arrayId, int32_t capacity) : m_arrayId(arrayId), m_maxId(capacity - 1)
-{
-}
+ArchiveArray::ArchiveArray(ArrayId arrayId, int32_t capacity) : m_arrayId(arrayId), m_maxId(capacity - 1) {}
 
 ArchiveArray::~ArchiveArray() = default;
 

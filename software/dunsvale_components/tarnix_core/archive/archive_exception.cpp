@@ -9,16 +9,15 @@ namespace Archive {
 
 archive_exception::archive_exception(int32_t code, uint32_t objectId, uint32_t arrayId, uint32_t dbId)
     : std::runtime_error(std::string()), m_code(code), m_dbId(dbId), m_arrayId(arrayId), m_objectId(objectId)
-{
-}
+{}
 
 archive_exception::~archive_exception() = default;
 
 const char *archive_exception::what() const noexcept
 {
     char buffer[128];
-    std::snprintf(buffer, sizeof buffer, "Archive error %d (ObjId %u, ArrayId %u, dbId %u)", m_code, m_objectId,
-                  m_arrayId, m_dbId);
+    std::snprintf(buffer, sizeof buffer, "Archive error %d (ObjId %u, ArrayId %u, dbId %u)", m_code,
+                  m_objectId, m_arrayId, m_dbId);
     m_message = buffer;
     return m_message.c_str();
 }

@@ -63,8 +63,8 @@ void Database::setUp(uint32_t dbId, const DatabaseSettings &settings, const Arra
     m_autoSaveMaximum = settings.autoSaveMaximum;
     if (m_autoSaveQuiet != DatabaseSettings::AutoSaveOff &&
         static_cast<int64_t>(m_autoSaveMaximum) < 4 * static_cast<int64_t>(m_autoSaveQuiet))
-        m_autoSaveMaximum = static_cast<int32_t>(std::min<int64_t>(4 * static_cast<int64_t>(m_autoSaveQuiet),
-                                                                   DatabaseSettings::AutoSaveOff));
+        m_autoSaveMaximum = static_cast<int32_t>(
+            std::min<int64_t>(4 * static_cast<int64_t>(m_autoSaveQuiet), DatabaseSettings::AutoSaveOff));
     connect(this, &Database::requestAutoSaveTimer, this, &Database::startAutoSaveTimer, Qt::AutoConnection);
     m_initialised = true;
 }

@@ -2,13 +2,9 @@
 
 namespace Archive {
 
-void ObjectBase::read(InStream &)
-{
-}
+void ObjectBase::read(InStream &) {}
 
-void ObjectBase::write(OutStream &) const
-{
-}
+void ObjectBase::write(OutStream &) const {}
 
 uint32_t ObjectBase::typeCode() const
 {

@@ -7,6 +7,19 @@
 
 namespace Archive {
 
+// The first object after the given one (from the start when it is empty)
+// that is a T; empty at the end of the array.
+template <class T, class U>
+ObjectPtr<T> nextOfClass(const ArchiveArray &array, const ObjectPtr<U> &from, bool latestView)
+{
+    ObjectPtr<ObjectBase> position(from);
+    do {
+        const ObjectId after = position.isValid() ? position->objectId() : INVALID_OBJECT;
+        position = latestView ? array.nextLatestObject(after) : array.nextObject(after);
+    } while (position.isValid() && !dynamic_cast<const T *>(position.get()));
+    return ObjectPtr<T>(position);
+}
+
 // A read cursor over one array: the committed view, or with the view flag
 // the calling thread's latest view. It starts before the first object and
 // skips objects that are not a T.
@@ -18,19 +31,13 @@ public:
     template <class U, class = std::enable_if_t<!std::is_same<U, T>::value>>
     ObjectIterator(const ObjectIterator<U> &source)
         : m_current(source.current()), m_array(&source.array()), m_latest(source.latestView())
-    {
-    }
+    {}
 
     // True when the cursor now stands on the next T; past the end the
     // current handle is empty and the next call starts from the first object.
     bool next()
     {
-        ObjectPtr<ObjectBase> position(m_current);
-        do {
-            const ObjectId after = position.isValid() ? position->objectId() : INVALID_OBJECT;
-            position = m_latest ? m_array->nextLatestObject(after) : m_array->nextObject(after);
-        } while (position.isValid() && !dynamic_cast<const T *>(position.get()));
-        m_current = position;
+        m_current = nextOfClass<T>(*m_array, m_current, m_latest);
         return m_current.isValid();
     }
 
@@ -55,17 +62,11 @@ public:
 
     template <class U, class = std::enable_if_t<!std::is_same<U, T>::value>>
     EditIterator(const EditIterator<U> &source) : m_current(source.current()), m_array(&source.array())
-    {
-    }
+    {}
 
     bool next()
     {
-        ObjectPtr<ObjectBase> position(m_current);
-        do {
-            const ObjectId after = position.isValid() ? position->objectId() : INVALID_OBJECT;
-            position = m_array->nextLatestObject(after);
-        } while (position.isValid() && !dynamic_cast<const T *>(position.get()));
-        m_current = position;
+        m_current = nextOfClass<T>(*m_array, m_current, true);
         return m_current.isValid();
     }
 

@@ -46,16 +46,14 @@ public:
     // count cannot be made.
     ObjectPtr(T *object, uint32_t sequence, uint32_t commitTime)
         : m_object(object), m_sequence(sequence), m_commitTime(commitTime)
-    {
-    }
+    {}
 
     // Typed conversion: keeps the object when it is a T (or the removed
     // marker), else empty; sequence and commit time are always copied.
     template <class U, class = std::enable_if_t<!std::is_same<U, T>::value>>
     ObjectPtr(const ObjectPtr<U> &source)
         : m_object(convert(source.shared())), m_sequence(source.sequence()), m_commitTime(source.commitTime())
-    {
-    }
+    {}
 
     template <class U, class = std::enable_if_t<!std::is_same<U, T>::value>>
     ObjectPtr &operator=(const ObjectPtr<U> &source)

@@ -64,7 +64,8 @@ void *Registry::create(uint32_t code)
     if (found == codes.end())
         throw std::runtime_error(latin1(QStringLiteral("Bad registry lookup, id %1").arg(code)));
     if (!found->second.factory)
-        throw std::runtime_error(latin1(QStringLiteral("Trying to make an abstract object, id %1").arg(code)));
+        throw std::runtime_error(
+            latin1(QStringLiteral("Trying to make an abstract object, id %1").arg(code)));
     return found->second.factory();
 }
 

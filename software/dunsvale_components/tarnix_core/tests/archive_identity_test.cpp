@@ -166,7 +166,8 @@ TEST(ObjectTag, StreamsArrayObjectThenDatabase)
 
     RecordingOutStream fresh;
     ObjectTag().stream(fresh);
-    EXPECT_THAT(texts(fresh.tape), ElementsAre("uint32 4294967295", "uint32 4294967295", "uint32 4294967295"));
+    EXPECT_THAT(texts(fresh.tape),
+                ElementsAre("uint32 4294967295", "uint32 4294967295", "uint32 4294967295"));
 }
 
 namespace {
@@ -187,16 +188,17 @@ TEST(DirectoryBase, StreamsBothMaps)
     TestDirectory directory;
     RecordingOutStream empty;
     directory.write(empty);
-    EXPECT_THAT(texts(empty.tape),
-                ElementsAre("begin 8 compound", "uint32 0", "end 8", "begin 8 compound", "uint32 0", "end 8"));
+    EXPECT_THAT(texts(empty.tape), ElementsAre("begin 8 compound", "uint32 0", "end 8", "begin 8 compound",
+                                               "uint32 0", "end 8"));
 
     directory.put(1.0, 7);
     directory.put(1.5, 3);
     RecordingOutStream out;
     directory.write(out);
-    EXPECT_THAT(texts(out.tape), ElementsAre("begin 8 compound", "uint32 2", "double 1", "uint32 7", "double 1.5",
-                                             "uint32 3", "end 8", "begin 8 compound", "uint32 2", "uint32 3",
-                                             "double 1.5", "uint32 7", "double 1", "end 8"));
+    EXPECT_THAT(texts(out.tape),
+                ElementsAre("begin 8 compound", "uint32 2", "double 1", "uint32 7", "double 1.5", "uint32 3",
+                            "end 8", "begin 8 compound", "uint32 2", "uint32 3", "double 1.5", "uint32 7",
+                            "double 1", "end 8"));
 
     TestDirectory other;
     other.put(9.0, 1);

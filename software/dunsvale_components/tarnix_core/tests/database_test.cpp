@@ -183,7 +183,8 @@ TEST_F(DatabaseTest, ProjectSettingsAndNames)
     EXPECT_FALSE(db.isModified());
 
     int rows = 0;
-    for (const ArrayDefinition *row = YixArchiveArrayTable; row->arrayId != ArrayDefinition::EndOfTable; ++row)
+    for (const ArrayDefinition *row = YixArchiveArrayTable; row->arrayId != ArrayDefinition::EndOfTable;
+         ++row)
         ++rows;
     EXPECT_EQ(rows, 6);
 }

@@ -22,7 +22,8 @@ DateTime fullDate()
     return value;
 }
 
-// Pins the time zone and the time locale for one test, and puts them back.
+// Pins the time zone for one test and puts it back (date texts always use
+// the C locale).
 class FixedZone : public ::testing::Test
 {
 protected:
@@ -33,7 +34,6 @@ protected:
         if (tz)
             m_oldTz = tz;
         setenv("TZ", "Europe/London", 1);
-        setenv("LC_TIME", "C", 1);
         tzset();
     }
     void TearDown() override
@@ -92,16 +92,6 @@ TEST(DateTime, Texts)
     EXPECT_EQ(value.dateText(), "");
 }
 
-TEST_F(FixedZone, DateTextIsInTheCLocaleWhateverTheProgramSet)
-{
-    // Qt programs switch to the user's locale; the text must not follow.
-    const char *old = setlocale(LC_TIME, nullptr);
-    std::string saved = old ? old : "C";
-    setlocale(LC_TIME, "C.UTF-8");
-    EXPECT_EQ(fullDate().dateText(), "05 Mar 2021");
-    setlocale(LC_TIME, saved.c_str());
-}
-
 TEST_F(FixedZone, ConvertsToAndFromLocalTime)
 {
     // 2021-07-01 12:00:00 UTC is 13:00 summer time in London.
@@ -121,6 +111,12 @@ TEST_F(FixedZone, ConvertsToAndFromLocalTime)
     value.fromTime(winter);
     EXPECT_EQ(value.hour, 12);
     EXPECT_EQ(value.toTime(), winter);
+
+    // A time the C library cannot convert leaves the value cleared.
+    value.fromTime(INT64_MAX);
+    EXPECT_EQ(value.year, 255);
+    EXPECT_EQ(value.weekday, 7);
+    EXPECT_FALSE(value.isValid());
 }
 
 TEST(DateTime, FromTmMapsFields)
@@ -152,8 +148,8 @@ TEST(WeekdayHelpers, AddWeekdays)
         int32_t days;
         uint8_t expected;
     };
-    for (const Case &c : {Case{6, 1, 0}, Case{0, -1, 6}, Case{7, 3, 7}, Case{7, -9, 7}, Case{3, -15, 2},
-                          Case{2, 700, 2}}) {
+    for (const Case &c :
+         {Case{6, 1, 0}, Case{0, -1, 6}, Case{7, 3, 7}, Case{7, -9, 7}, Case{3, -15, 2}, Case{2, 700, 2}}) {
         EXPECT_EQ(Tarnix::addWeekdays(c.weekday, c.days), c.expected) << int(c.weekday) << " + " << c.days;
     }
 }

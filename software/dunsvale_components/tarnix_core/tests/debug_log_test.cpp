@@ -41,7 +41,8 @@ TEST(Diagnostics, ReportErrorPrintsAndReturns)
 {
     testing::internal::CaptureStderr();
     Tarnix::reportError("Assert: 'x' is FALSE", 42, "/src/a.cpp");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error Assert: 'x' is FALSE at line 42 in file /src/a.cpp\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Error Assert: 'x' is FALSE at line 42 in file /src/a.cpp\n");
 }
 
 TEST(DiagnosticsDeathTest, AbortWithErrorPrintsAndAborts)
@@ -53,8 +54,10 @@ TEST(DiagnosticsDeathTest, AbortWithErrorPrintsAndAborts)
 TEST(DiagnosticsDeathTest, AssertionMacrosNameTheExpression)
 {
     const void *runtimeManager = nullptr;
-    EXPECT_DEATH(TARNIX_ASSERT(runtimeManager), "^Error Assert: 'runtimeManager' is FALSE at line [0-9]+ in file .*debug_log_test\\.cpp\n$");
-    EXPECT_DEATH(TARNIX_TRAP(runtimeManager == nullptr), "^Error Trap: 'runtimeManager == nullptr' is TRUE at line");
+    EXPECT_DEATH(TARNIX_ASSERT(runtimeManager),
+                 "^Error Assert: 'runtimeManager' is FALSE at line [0-9]+ in file .*debug_log_test\\.cpp\n$");
+    EXPECT_DEATH(TARNIX_TRAP(runtimeManager == nullptr),
+                 "^Error Trap: 'runtimeManager == nullptr' is TRUE at line");
     EXPECT_DEATH(TARNIX_LOGIC_ERROR_IF(!runtimeManager), "^Error Logic error: '!runtimeManager' is TRUE");
     EXPECT_DEATH(TARNIX_LOGIC_ERROR_UNLESS(runtimeManager), "^Error Logic error: 'runtimeManager' is FALSE");
     // Holding conditions pass silently.

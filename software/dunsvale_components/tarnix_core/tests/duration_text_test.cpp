@@ -11,9 +11,18 @@ TEST(DurationText, UnitsText)
         const char *expected;
     };
     const Case cases[] = {
-        {3723450, 1, "1h 2m 3.5s"}, {0, 0, ""},          {999, 0, "1s"},           {1049, 1, "1s"},
-        {1050, 1, "1.1s"},          {90000, 2, "1m 30s"}, {90050, 2, "1m 30.05s"},  {90100, 2, "1m 30.1s"},
-        {1999, 3, "1s"},            {60000, 0, "1m"},     {90061000, 0, "1d 1h 1m 1s"}, {50, 2, "0.05s"},
+        {3723450, 1, "1h 2m 3.5s"},
+        {0, 0, ""},
+        {999, 0, "1s"},
+        {1049, 1, "1s"},
+        {1050, 1, "1.1s"},
+        {90000, 2, "1m 30s"},
+        {90050, 2, "1m 30.05s"},
+        {90100, 2, "1m 30.1s"},
+        {1999, 3, "1s"},
+        {60000, 0, "1m"},
+        {90061000, 0, "1d 1h 1m 1s"},
+        {50, 2, "0.05s"},
         {400, 0, ""},
     };
     for (const Case &c : cases)
@@ -48,6 +57,7 @@ TEST(DurationText, ClockText)
         {3605000, 0, false, true, "1:00:05"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(Tarnix::durationText(c.ms, c.digitsOrRate, c.frameMode, c.compact), QString::fromLatin1(c.expected))
+        EXPECT_EQ(Tarnix::durationText(c.ms, c.digitsOrRate, c.frameMode, c.compact),
+                  QString::fromLatin1(c.expected))
             << c.ms << " ms";
 }

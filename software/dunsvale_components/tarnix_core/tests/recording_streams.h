@@ -96,7 +96,10 @@ private:
 class RecordingInStream : public InStream
 {
 public:
-    explicit RecordingInStream(Tape tape, uint16_t version = 505) : m_tape(std::move(tape)) { setVersion(version); }
+    explicit RecordingInStream(Tape tape, uint16_t version = 505) : m_tape(std::move(tape))
+    {
+        setVersion(version);
+    }
     // Pretends fewer bytes remain than the tape holds, to model a short file.
     uint64_t remaining = UINT64_MAX;
     size_t position() const { return m_next; }

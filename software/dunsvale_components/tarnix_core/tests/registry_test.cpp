@@ -31,8 +31,8 @@ struct Fixture100 : Archive::ObjectBase
 
 TEST(Registry, PrimitiveAndArchiveCodesAreRegisteredBeforeMain)
 {
-    const char *names[] = {"int32", "int16",   "int8",   "uint32", "uint16", "uint8",  "vector", "list",
-                           "map",   "set",     "float",  "double", "bool",   "string", "QUuid"};
+    const char *names[] = {"int32", "int16", "int8",  "uint32", "uint16", "uint8",  "vector", "list",
+                           "map",   "set",   "float", "double", "bool",   "string", "QUuid"};
     for (uint32_t code = 0; code <= 14; ++code) {
         EXPECT_EQ(Registry::nameForCode(code), QString::fromLatin1(names[code]));
         EXPECT_EQ(Registry::codeForName(QString::fromLatin1(names[code])), code);
@@ -42,14 +42,35 @@ TEST(Registry, PrimitiveAndArchiveCodesAreRegisteredBeforeMain)
         uint32_t code;
         const char *name;
     };
-    for (const Pair &p : {Pair{16, "pair"}, Pair{18, "NULL"}, Pair{19, "bitset"}, Pair{20, "QHash"},
-                          Pair{21, "QByteArray"}, Pair{22, "QDateTime"}, Pair{23, "QDate"}, Pair{24, "bitvector"},
-                          Pair{25, "QTime"}, Pair{26, "QRect"}, Pair{27, "QSize"}, Pair{28, "uint64"},
-                          Pair{29, "QPointF"}, Pair{30, "QSizeF"}, Pair{31, "QList"}, Pair{32, "QVariant"},
-                          Pair{33, "QStringList"}, Pair{34, "array"}, Pair{35, "DateTime"}, Pair{36, "int64"},
-                          Pair{37, "optional"}, Pair{38, "QRectF"}, Pair{50, "OldFormatArchiveDatabase"},
-                          Pair{51, "ArchiveArray"}, Pair{52, "ObjectBase"}, Pair{53, "DirectoryBase"},
-                          Pair{54, "ArchiveFileObjectPtr"}, Pair{55, "ObjectTag"}, Pair{56, "ArchiveDatabase"}}) {
+    for (const Pair &p : {Pair{16, "pair"},
+                          Pair{18, "NULL"},
+                          Pair{19, "bitset"},
+                          Pair{20, "QHash"},
+                          Pair{21, "QByteArray"},
+                          Pair{22, "QDateTime"},
+                          Pair{23, "QDate"},
+                          Pair{24, "bitvector"},
+                          Pair{25, "QTime"},
+                          Pair{26, "QRect"},
+                          Pair{27, "QSize"},
+                          Pair{28, "uint64"},
+                          Pair{29, "QPointF"},
+                          Pair{30, "QSizeF"},
+                          Pair{31, "QList"},
+                          Pair{32, "QVariant"},
+                          Pair{33, "QStringList"},
+                          Pair{34, "array"},
+                          Pair{35, "DateTime"},
+                          Pair{36, "int64"},
+                          Pair{37, "optional"},
+                          Pair{38, "QRectF"},
+                          Pair{50, "OldFormatArchiveDatabase"},
+                          Pair{51, "ArchiveArray"},
+                          Pair{52, "ObjectBase"},
+                          Pair{53, "DirectoryBase"},
+                          Pair{54, "ArchiveFileObjectPtr"},
+                          Pair{55, "ObjectTag"},
+                          Pair{56, "ArchiveDatabase"}}) {
         EXPECT_EQ(Registry::nameForCode(p.code), QString::fromLatin1(p.name)) << p.code;
         EXPECT_EQ(Registry::codeForName(QString::fromLatin1(p.name)), p.code) << p.name;
     }
@@ -96,7 +117,8 @@ TEST(Registry, DuplicateCodesAreRefusedAndNamesKeepTheirFirstEntry)
 
     // A second code under a name already present: the code map takes it, the
     // name keeps answering the first code.
-    Registry::Entry::registerType({90100, QStringLiteral("TestShared"), &Registry::factoryFor<Fixture100, Archive::ObjectBase>});
+    Registry::Entry::registerType(
+        {90100, QStringLiteral("TestShared"), &Registry::factoryFor<Fixture100, Archive::ObjectBase>});
     Registry::Entry::registerType({90101, QStringLiteral("TestShared"), nullptr});
     EXPECT_EQ(Registry::codeForName(QStringLiteral("TestShared")), 90100u);
     EXPECT_EQ(Registry::nameForCode(90101), "TestShared");

@@ -76,7 +76,8 @@ TEST(StreamInterface, BitvectorWritesCountAndLittleEndianBytes)
 TEST(StreamInterface, BitvectorReadClearsBitsBeyondTheCount)
 {
     // 33 bits: the last raw byte may carry stray bits beyond bit 32.
-    Tape tape = {{"begin", 24u, true}, {"uint32", 33u}, {"raw", QByteArray::fromHex("01000000ff")}, {"end", 24u}};
+    Tape tape = {
+        {"begin", 24u, true}, {"uint32", 33u}, {"raw", QByteArray::fromHex("01000000ff")}, {"end", 24u}};
     RecordingInStream in(tape);
     bitvector bits;
     in >> bits;

@@ -73,8 +73,8 @@ TEST(Thread, PrioritiesChangeTheNativeThread)
     // Raising the priority needs privilege; without it the thread runs at the
     // inherited priority and the failure is reported.
     const bool privileged = geteuid() == 0;
-    for (const Case &c : {Case{1, base + 2}, Case{2, base + 1}, Case{3, base}, Case{4, base - 1},
-                          Case{5, base - 2}}) {
+    for (const Case &c :
+         {Case{1, base + 2}, Case{2, base + 1}, Case{3, base}, Case{4, base - 1}, Case{5, base - 2}}) {
         Gate gate;
         Tarnix::Thread thread;
         testing::internal::CaptureStderr();
@@ -112,6 +112,27 @@ TEST(Thread, UnprivilegedRaiseIsReportedAndTheThreadStillRuns)
             _exit(thread.isRunning() ? 5 : 0);
         },
         testing::ExitedWithCode(0), "^Couldn't set thread priority, error 13\nCouldn't get thread status");
+}
+
+TEST(Thread, CreationFailureIsReportedAndLeavesNoThread)
+{
+    // A user allowed no further processes cannot create a thread.
+    EXPECT_EXIT(
+        {
+            if (geteuid() == 0 && setuid(65534) != 0)
+                _exit(3);
+            rlimit none = {};
+            if (setrlimit(RLIMIT_NPROC, &none) != 0)
+                _exit(4);
+            Gate gate;
+            Tarnix::Thread thread;
+            thread.start(&Gate::run, &gate, "never", 3);
+            const bool noThread = thread.threadId() == 0;
+            thread.stop();
+            _exit(noThread && !thread.isRunning() ? 0 : 5);
+        },
+        testing::ExitedWithCode(0),
+        "^Couldn't create thread, error 11\nCouldn't get thread status, error 3\n$");
 }
 
 TEST(Thread, UncaughtExceptionIsReportedWithTheName)

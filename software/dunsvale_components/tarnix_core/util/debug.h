@@ -14,35 +14,35 @@ void reportError(const char *message, uint32_t line, const char *file);
 } // namespace Tarnix
 
 // A condition that had to hold.
-#define TARNIX_ASSERT(condition)                                                                          \
-    do {                                                                                                  \
-        if (!(condition))                                                                                 \
-            ::Tarnix::abortWithError("Assert: '" #condition "' is FALSE", __LINE__, __FILE__);            \
+#define TARNIX_ASSERT(condition)                                                                             \
+    do {                                                                                                     \
+        if (!(condition))                                                                                    \
+            ::Tarnix::abortWithError("Assert: '" #condition "' is FALSE", __LINE__, __FILE__);               \
     } while (false)
 
 // A condition that must not hold.
-#define TARNIX_TRAP(condition)                                                                            \
-    do {                                                                                                  \
-        if (condition)                                                                                    \
-            ::Tarnix::abortWithError("Trap: '" #condition "' is TRUE", __LINE__, __FILE__);               \
+#define TARNIX_TRAP(condition)                                                                               \
+    do {                                                                                                     \
+        if (condition)                                                                                       \
+            ::Tarnix::abortWithError("Trap: '" #condition "' is TRUE", __LINE__, __FILE__);                  \
     } while (false)
 
 // Impossible states, reported as the value the condition was found to have.
-#define TARNIX_LOGIC_ERROR_IF(condition)                                                                  \
-    do {                                                                                                  \
-        if (condition)                                                                                    \
-            ::Tarnix::abortWithError("Logic error: '" #condition "' is TRUE", __LINE__, __FILE__);        \
+#define TARNIX_LOGIC_ERROR_IF(condition)                                                                     \
+    do {                                                                                                     \
+        if (condition)                                                                                       \
+            ::Tarnix::abortWithError("Logic error: '" #condition "' is TRUE", __LINE__, __FILE__);           \
     } while (false)
 
-#define TARNIX_LOGIC_ERROR_UNLESS(condition)                                                              \
-    do {                                                                                                  \
-        if (!(condition))                                                                                 \
-            ::Tarnix::abortWithError("Logic error: '" #condition "' is FALSE", __LINE__, __FILE__);       \
+#define TARNIX_LOGIC_ERROR_UNLESS(condition)                                                                 \
+    do {                                                                                                     \
+        if (!(condition))                                                                                    \
+            ::Tarnix::abortWithError("Logic error: '" #condition "' is FALSE", __LINE__, __FILE__);          \
     } while (false)
 
 // Survivable conditions: reported, then the caller goes on.
-#define TARNIX_REPORT_UNLESS(condition)                                                                   \
-    do {                                                                                                  \
-        if (!(condition))                                                                                 \
-            ::Tarnix::reportError("Assert: '" #condition "' is FALSE", __LINE__, __FILE__);               \
+#define TARNIX_REPORT_UNLESS(condition)                                                                      \
+    do {                                                                                                     \
+        if (!(condition))                                                                                    \
+            ::Tarnix::reportError("Assert: '" #condition "' is FALSE", __LINE__, __FILE__);                  \
     } while (false)

@@ -50,7 +50,9 @@ QString durationText(int32_t ms, uint32_t digitsOrRate, bool frameMode, bool com
     const int64_t minutes = totalSeconds / 60 % 60;
     const int64_t hours = totalSeconds / 3600;
 
-    auto padded = [](int64_t value, int width) { return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0')); };
+    auto padded = [](int64_t value, int width) {
+        return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+    };
     QString text;
     if (hours != 0 || !compact) {
         text += (!compact && hours < 10) ? padded(hours, 2) : QString::number(hours);

@@ -5,9 +5,7 @@
 
 namespace Tarnix {
 
-RecursiveLock::RecursiveLock() : m_section(new Os::CriticalSection)
-{
-}
+RecursiveLock::RecursiveLock() : m_section(new Os::CriticalSection) {}
 
 RecursiveLock::~RecursiveLock()
 {

@@ -5,9 +5,7 @@ Transponder::~Transponder()
     detach();
 }
 
-void Transponder::deliver(const Signal &)
-{
-}
+void Transponder::deliver(const Signal &) {}
 
 void Transponder::detach()
 {
