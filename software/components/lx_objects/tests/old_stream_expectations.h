@@ -5,6 +5,8 @@
 
 #include "lx_objects/controller.h"
 #include "lx_objects/fixture_model.h"
+#include "lx_objects/function.h"
+#include "lx_objects/layout.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,43 @@ inline const std::vector<quint16> &controllerVersions()
         112, 119, 120, 124, 125, 126, 128, 129, 133, 134, 135, 137, 138, 149, 150, 152, 153, 171,
         172, 185, 186, 191, 192, 256, 257, 299, 300, 301, 302, 365, 366, 399, 400, 482, 483, 505};
     return versions;
+}
+
+inline const std::vector<quint16> &layoutVersions()
+{
+    static const std::vector<quint16> versions = {12, 13, 61, 62, 299, 300, 302, 303, 505};
+    return versions;
+}
+
+inline const std::vector<quint16> &functionVersions()
+{
+    static const std::vector<quint16> versions = {5, 6, 178, 179, 184, 185, 505};
+    return versions;
+}
+
+inline void checkLayout(const Layout &l, quint16 v)
+{
+    SCOPED_TRACE("layout version " + std::to_string(v));
+    EXPECT_EQ(l.id.number(), 2u);
+    EXPECT_EQ(l.id.name(), v >= 300 ? "Plan\nA" : "Plan A");
+    EXPECT_EQ(l.spaceId, v >= 300 ? 8u : 0xFFFFFFFFu);
+    EXPECT_EQ(l.canvas.size, QSize(100, 50));
+    EXPECT_EQ(l.canvas.canvasColour, 0xFF112233u);
+    EXPECT_EQ(l.canvas.backgroundElements, v >= 303 ? QList<quint32>({11, 12}) : QList<quint32>());
+    EXPECT_FALSE(l.canvas.showGrid);
+    EXPECT_EQ(l.canvas.gridColour, 0xFF00FF00u);
+    EXPECT_EQ(l.canvas.gridSpacing, 1u);
+    EXPECT_EQ(l.canvas.gridSubdivisions, 3u);
+}
+
+// The categories of a function stored with the byte 0x24, by object id and version.
+inline qint32 expectedCategories(quint32 id, quint16 v)
+{
+    if (v < 185 && id == 0 && v >= 6)
+        return Function::Intensity;
+    if (v < 179 && (id == 5 || id == 6))
+        return Function::Auxiliary;
+    return 0x24;
 }
 
 inline void checkModel(const FixtureModel &m, quint16 v)

@@ -223,6 +223,35 @@ def controller(v, kind):
     return w
 
 
+def layout(v):
+    """A layout named "Plan" / "A" on two lines, with the canvas record of its version."""
+    w = Writer(v)
+    if v >= 300:
+        w.tag(441).u32(2).s("Plan\nA")
+    else:
+        w.u32(2).s("Plan\nA")
+    w.tag(169).size(100, 50).u32(0xFF112233)
+    if v < 13:
+        w.s("image.png").u8(1)
+    elif v < 62:
+        w.u32(0x55).u8(7)
+    elif v < 303:
+        w.uuid("99999999-2222-3333-4444-555555555555").s("image.png").u8(1)
+    else:
+        w.tag(6).u32(2).u32(11).u32(12)
+    w.b(False).u32(0xFF00FF00).u32(0).u32(3)
+    if v >= 300:
+        w.u32(8)
+    return w
+
+
+def function(v):
+    """A function "Dimmer" with the stored category byte 0x24."""
+    return Writer(v).s("Dimmer").u8(0x24)
+
+
+LAYOUT_VERSIONS = [12, 13, 61, 62, 299, 300, 302, 303, 505]
+FUNCTION_VERSIONS = [5, 6, 178, 179, 184, 185, 505]
 MODEL_VERSIONS = [6, 7, 54, 55, 61, 62, 63, 72, 73, 109, 110, 113, 114, 119, 120, 143, 144, 167, 168,
                   263, 264, 265, 266, 299, 300, 505]
 CONTROLLER_CASES = [(v, k) for v in (9, 10, 55, 56, 61, 62, 65, 66, 68, 69, 76, 77, 78, 80, 81, 103, 104,
@@ -238,6 +267,12 @@ def main():
     for v in MODEL_VERSIONS:
         with open(os.path.join(folder, "fixture_model_v%d.wrel" % v), "wb") as f:
             f.write(fixture_model(v).file_bytes())
+    for v in LAYOUT_VERSIONS:
+        with open(os.path.join(folder, "layout_v%d.wrel" % v), "wb") as f:
+            f.write(layout(v).file_bytes())
+    for v in FUNCTION_VERSIONS:
+        with open(os.path.join(folder, "function_v%d.wrel" % v), "wb") as f:
+            f.write(function(v).file_bytes())
     for v, k in CONTROLLER_CASES:
         with open(os.path.join(folder, "controller_k%d_v%d.wrel" % (k, v)), "wb") as f:
             f.write(controller(v, k).file_bytes())
