@@ -14,9 +14,9 @@ namespace OldStreams {
 
 inline const std::vector<quint16> &modelVersions()
 {
-    static const std::vector<quint16> versions = {6,   7,   54,  55,  61,  62,  63,  72,  73,
-                                                  109, 110, 113, 114, 119, 120, 143, 144, 167,
-                                                  168, 263, 264, 265, 266, 299, 300, 505};
+    static const std::vector<quint16> versions = {6,   7,   54,  55,  61,  62,  63,  72,  73,  109,
+                                                  110, 113, 114, 119, 120, 143, 144, 167, 168, 255,
+                                                  256, 263, 264, 265, 266, 299, 300, 505};
     return versions;
 }
 
