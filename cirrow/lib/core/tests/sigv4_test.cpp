@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "node_peer.h"
 #include "core/encoding.h"
 #include "core/http_date.h"
 #include "core/platform/OpenSSL/crypto.h"

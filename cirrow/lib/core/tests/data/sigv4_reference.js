@@ -1,12 +1,10 @@
-// Reference signer for the SigV4 tests: reads one request as JSON on standard
-// input and prints the reference signer's presigned query or authorization.
+// Reference signer for the SigV4 tests: takes one request as JSON in its
+// argument and prints the reference signer's presigned query or authorization.
 const { SignatureV4 } = require('@smithy/signature-v4');
 const { Hash } = require('@smithy/hash-node');
 
-let input = '';
-process.stdin.on('data', (d) => (input += d));
-process.stdin.on('end', async () => {
-  const r = JSON.parse(input);
+(async () => {
+  const r = JSON.parse(process.argv[2]);
   const signer = new SignatureV4({
     credentials: { accessKeyId: r.accessKeyId, secretAccessKey: r.secretAccessKey },
     region: r.region,
@@ -34,4 +32,4 @@ process.stdin.on('end', async () => {
     const out = await signer.sign(request, { signingDate });
     console.log(out.headers.authorization);
   }
-});
+})();
