@@ -21,42 +21,15 @@ const char kHost[] = "iot.cirrow.test";
 const char kSecret[] = "wJalrXUtnFEMI/K7MDENG+bPxRfiCYEXAMPLEKEY";
 const char kToken[] = "tok/en+x=";
 
-// A Node WebSocket-over-TLS peer that checks the presigned request with the
-// reference signer, in one of its answer modes.
-class WssPeer {
-public:
+// The Node WebSocket-over-TLS peer, which checks the presigned request with
+// the reference signer, in one of its answer modes.
+struct WssPeer : NodePeer {
     WssPeer(peers::TestPki &pki, const std::string &certificate, const std::string &mode,
             const std::string &secret = kSecret)
-        : port_(peers::freePort()), log_(dir_.file("peer.log"))
+        : NodePeer("wss_peer.js", {certificate, pki.keyPath(), secret, mode})
     {
-        useNodeModules();
-        process_ = std::make_unique<peers::ChildProcess>(
-            std::vector<std::string>{"node", testDataPath("wss_peer.js"), std::to_string(port_), certificate,
-                                     pki.keyPath(), secret, mode},
-            log_);
-        EXPECT_TRUE(peers::waitForPort(port_, 10000)) << peers::readFile(log_);
-        EXPECT_EQ(cirrow_set_endpoint_override(kHost, "127.0.0.1", uint16_t(port_)), 0);
+        EXPECT_EQ(cirrow_set_endpoint_override(kHost, "127.0.0.1", port()), 0);
     }
-    std::vector<std::string> lines(const std::string &prefix) const
-    {
-        std::vector<std::string> out;
-        std::string text = peers::readFile(log_);
-        size_t at = 0;
-        while (at < text.size()) {
-            size_t nl = text.find('\n', at);
-            std::string line = text.substr(at, nl == std::string::npos ? std::string::npos : nl - at);
-            if (line.rfind(prefix, 0) == 0) out.push_back(line.substr(prefix.size()));
-            at = nl == std::string::npos ? text.size() : nl + 1;
-        }
-        return out;
-    }
-    std::string log() const { return peers::readFile(log_); }
-
-private:
-    int port_;
-    peers::TempDir dir_;
-    std::string log_;
-    std::unique_ptr<peers::ChildProcess> process_;
 };
 
 class Wss : public ::testing::Test {
