@@ -23,6 +23,7 @@ packages=(
   # programs that tests start or use as oracles
   lua5.3 mosquitto mosquitto-clients nginx gdisk fdisk dosfstools mtools
   tar gzip xxd iproute2
+  tshark
 )
 
 missing=()
