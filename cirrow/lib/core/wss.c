@@ -90,9 +90,23 @@ static ssize_t recv_callback(uint8_t *buffer, size_t length, int flags, void *us
     (void)flags;
     WssState *s = state_of((Cirrow_Network *)user_data);
     size_t got = 0;
-    s->last_code = s->read_mode ? s->tls.read(&s->tls, buffer, length, &got)
-                                : s->tls.fast_read(&s->tls, buffer, length, &got);
-    return s->last_code == CIRROW_SUCCESS && got > 0 ? (ssize_t)got : -1;
+    if (!s->read_mode) {
+        s->last_code = s->tls.fast_read(&s->tls, buffer, length, &got);
+        return s->last_code == CIRROW_SUCCESS && got > 0 ? (ssize_t)got : -1;
+    }
+    /* The frame layer asks for as much as its buffer holds. Waiting for all of
+     * it would stall every frame for the whole read time-out, so only the
+     * first byte is waited for and the rest is whatever has already arrived. */
+    s->last_code = s->tls.read(&s->tls, buffer, 1, &got);
+    if (s->last_code != CIRROW_SUCCESS || got == 0)
+        return -1;
+    if (length > 1) {
+        /* Bytes in hand are delivered; a failure here shows on the next read. */
+        size_t more = 0;
+        s->tls.fast_read(&s->tls, buffer + 1, length - 1, &more);
+        got += more;
+    }
+    return (ssize_t)got;
 }
 
 static int genmask_callback(uint8_t *buffer, size_t length, void *user_data)
