@@ -415,6 +415,32 @@ TEST_F(Auth, ProvisioningWalksToRegisteredAndReportsOnce)
     EXPECT_EQ(statuses.size(), 1u);  // nothing more happens once registered
 }
 
+TEST_F(Auth, ProvisioningASignedInDeviceRevalidatesAndRegistersAgain)
+{
+    provision(PROVISIONING);
+    pump();
+    ASSERT_EQ(cirrow_auth_get_state(auth.get()), CIRROW_AUTH_STATE_REGISTERED);
+    registration_answer = {201, "{\"thing_name\":\"thing-new\"}", {}};
+    std::string other_host = std::string("t4.t5.t6.") + USER + "." + PASSWORD + "." + POOL_ID + ".elsewhere.test";
+    Cirrow_ProvisioningParams p{};
+    ASSERT_EQ(cirrow_http_api_parse_provisioning_string(&p, other_host.data(), uint32_t(other_host.size())),
+              CIRROW_SUCCESS);
+    EXPECT_EQ(cirrow_auth_begin_provisioning(auth.get(), &p), CIRROW_AUTH_POOL_OR_HOST_MISMATCH);
+    provision(std::string("t4.t5.t6.") + USER + "." + PASSWORD + "." + POOL_ID + "." + API_HOST);
+    EXPECT_EQ(cirrow_auth_get_state(auth.get()), CIRROW_AUTH_STATE_REVALIDATING);
+    pump();
+    ASSERT_EQ(statuses.size(), 2u);
+    EXPECT_EQ(statuses[1].code, 0);
+    EXPECT_EQ(statuses[1].state, CIRROW_AUTH_STATE_REGISTERED);
+    auto all = paths();
+    ASSERT_EQ(all.size(), 8u);
+    EXPECT_EQ(all[6], "POST /devices/validate_connection_string");
+    EXPECT_EQ(all[7], "POST /devices");
+    EXPECT_NE(server->requests()[7].body.find("\"device_token\":\"t4.t5.t6\""), std::string::npos);
+    EXPECT_EQ(saved, (std::vector<std::string>{"thing-xyz", "thing-new"}));
+    EXPECT_EQ(provisioned, 2);
+}
+
 TEST_F(Auth, StoredCredentialsSignInAndUpdateTheDevice)
 {
     sign_in_stored("thing-xyz");
