@@ -69,7 +69,8 @@ TEST(MqttCapture, TsharkDissectsOurPackets)
         // Handshake, then our one data segment: the capture ends by itself and flushes.
         peers::ChildProcess capture({"tshark", "-i", "lo", "-f", "tcp port " + port, "-c", "4", "-w", pcap}, log);
         bool capturing = false;
-        for (int i = 0; i < 250 && !capturing; ++i) {
+        // tshark can take seconds to start on a loaded machine.
+        for (int i = 0; i < 750 && !capturing; ++i) {
             capturing = peers::readFile(log).find("Capture started") != std::string::npos;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
