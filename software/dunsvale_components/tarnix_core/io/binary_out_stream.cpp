@@ -64,7 +64,7 @@ void BinaryOutStream::close()
     m_stream.setDevice(nullptr);
     const bool flushed = m_file.flush();
     if (!flushed)
-        Tarnix::debugPrintf("BinaryOutStream file flush failed");
+        Tarnix::debugPrintf("BinaryOutStream file flush failed\n");
     std::fflush(nullptr);
     if (!flushed) {
         m_file.cancelWriting();

@@ -6,6 +6,8 @@
 
 #include <QBuffer>
 #include <QDataStream>
+#include "os/file_size_limit.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -424,4 +426,52 @@ TEST(BinaryStream, FailedSaveKeepsThePreviousFile)
     }
     EXPECT_EQ(readAll(path), QByteArray("previous"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"array.wrel"});
+}
+
+TEST(BinaryStream, WriteFailureIsAnErrorAndKeepsThePreviousFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/array.wrel";
+    writeFile(path, QByteArray("previous"));
+    std::string error;
+    {
+        // As on a full disk: writes past 64 KiB fail.
+        Os::FileSizeLimit limit(64 * 1024);
+        ASSERT_TRUE(limit.isActive());
+        BinaryOutStream out(1);
+        out.open(path);
+        const QByteArray block(1000, 'x');
+        for (int i = 0; i < 200; ++i)
+            out << block;
+        error = errorOf([&] { out.close(); });
+    }
+    EXPECT_EQ(error, "Error writing to file");
+    EXPECT_EQ(readAll(path), QByteArray("previous"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"array.wrel"});
+}
+
+TEST(BinaryStream, FailedFinalFlushIsReportedAndAnError)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/array.wrel";
+    std::string error, log;
+    {
+        Os::FileSizeLimit limit(64 * 1024);
+        ASSERT_TRUE(limit.isActive());
+        BinaryOutStream out(1);
+        out.open(path);
+        // Exactly up to the cap, then a tail that waits in the file's buffer.
+        const QByteArray chunk(1024, 'y');
+        uint32_t written = 14;
+        while (written + 1024 <= 64 * 1024)
+            written += out.writeRaw(chunk.constData(), 1024);
+        out.writeRaw(chunk.constData(), 64 * 1024 - written);
+        out.writeRaw(chunk.constData(), 100);
+        ::testing::internal::CaptureStderr();
+        error = errorOf([&] { out.close(); });
+        log = ::testing::internal::GetCapturedStderr();
+    }
+    EXPECT_EQ(error, "Error writing to file");
+    EXPECT_EQ(log, "BinaryOutStream file flush failed\n");
+    EXPECT_FALSE(QFile::exists(path));
 }

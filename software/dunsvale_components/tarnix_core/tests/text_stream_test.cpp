@@ -5,6 +5,8 @@
 #include "tarnix_core/util/bitvector.h"
 #include "tarnix_core/util/date_time.h"
 
+#include "os/file_size_limit.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -363,4 +365,51 @@ TEST(TextStream, FailedSaveKeepsThePreviousFile)
     } catch (const std::runtime_error &) {
     }
     EXPECT_EQ(readAll(path), QByteArray("previous"));
+}
+
+TEST(TextStream, WriteFailureIsAnErrorAndKeepsThePreviousFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/array.wrelt";
+    writeFile(path, QByteArray("previous"));
+    std::string error;
+    {
+        // As on a full disk: writes past 64 KiB fail.
+        Os::FileSizeLimit limit(64 * 1024);
+        ASSERT_TRUE(limit.isActive());
+        TextOutStream out(1);
+        out.open(path);
+        const QString block(1000, 'x');
+        for (int i = 0; i < 200; ++i)
+            out << block;
+        error = errorOf([&] { out.close(); });
+    }
+    EXPECT_EQ(error, "Error writing to file");
+    EXPECT_EQ(readAll(path), QByteArray("previous"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"array.wrelt"});
+}
+
+TEST(TextStream, FailedFinalFlushIsReportedAndAnError)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/array.wrelt";
+    std::string error, log;
+    {
+        Os::FileSizeLimit limit(64 * 1024);
+        ASSERT_TRUE(limit.isActive());
+        TextOutStream out(1);
+        out.open(path);
+        // 112 bytes of header and 126 lines of 517 bytes, then a line that
+        // ends 7 bytes below the cap: only the closing line goes past it.
+        const QByteArray chunk(256, 'z');
+        for (int i = 0; i < 126; ++i)
+            out.writeRaw(chunk.constData(), 256);
+        out.writeRaw(chunk.constData(), 135);
+        ::testing::internal::CaptureStderr();
+        error = errorOf([&] { out.close(); });
+        log = ::testing::internal::GetCapturedStderr();
+    }
+    EXPECT_EQ(error, "Error writing to file");
+    EXPECT_EQ(log, "TextOutStream file flush failed\n");
+    EXPECT_FALSE(QFile::exists(path));
 }
