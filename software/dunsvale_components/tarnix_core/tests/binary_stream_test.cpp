@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QDataStream>
 #include "os/file_size_limit.h"
+#include "stream_test_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,31 +20,9 @@
 #include <functional>
 #include <stdexcept>
 
+using namespace StreamTest;
+
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-std::string errorOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const std::runtime_error &error) {
-        return error.what();
-    }
-    return "no error";
-}
 
 QByteArray header(uint16_t version, const QByteArray &streamData)
 {
@@ -63,19 +42,6 @@ bitvector goldenBits()
     return bits;
 }
 
-Tarnix::DateTime goldenDateTime()
-{
-    Tarnix::DateTime value;
-    value.second = 1;
-    value.minute = 2;
-    value.hour = 3;
-    value.weekday = 4;
-    value.day = 5;
-    value.month = 6;
-    value.year = 21;
-    return value;
-}
-
 // The same calls, in the same order, as tests/data/binary_golden.py encodes.
 void writeGoldenBody(OutStream &out)
 {
@@ -92,7 +58,7 @@ void writeGoldenBody(OutStream &out)
     out << QDateTime(QDate(2021, 6, 1), QTime(10, 30), Qt::OffsetFromUTC, 7200);
     out << QPoint(3, -4) << QPointF(0.5, -2.25) << QSize(640, 480) << QSizeF(1.25, 2.5);
     out << QRect(10, 20, 30, 40) << QRectF(1.0, 2.0, 3.5, 4.5) << QVariant(77);
-    out << goldenDateTime() << goldenBits();
+    out << sampleDateTime() << goldenBits();
     out.beginTag(52, true);
     out.writeRaw("RAW!", 4);
     out.endTag(52);
@@ -218,7 +184,7 @@ TEST(BinaryStream, ReaderReadsGoldenFileBack)
     Tarnix::DateTime dateTime;
     bitvector bits;
     in >> dateTime >> bits;
-    EXPECT_TRUE(dateTime == goldenDateTime());
+    EXPECT_TRUE(dateTime == sampleDateTime());
     EXPECT_TRUE(bits == goldenBits());
     EXPECT_EQ(in.peekTag(), 52u);
     in.beginTag(52);

@@ -6,6 +6,7 @@
 #include "tarnix_core/util/date_time.h"
 
 #include "os/file_size_limit.h"
+#include "stream_test_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,51 +19,16 @@
 #include <limits>
 #include <stdexcept>
 
+using namespace StreamTest;
+
 namespace {
 
 // Two types registered under one name: the name stands for the first.
 const Archive::Registration SharedFirst(90201, "SharedName");
 const Archive::Registration SharedSecond(90202, "SharedName");
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-std::string errorOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const std::runtime_error &error) {
-        return error.what();
-    }
-    return "no error";
-}
-
 const QByteArray Header = "<?xml version=\"1.0\" encoding=\"UTF-16\" standalone=\"yes\" ?>\n\n"
                           "<StreamData version=\"\">\n<ArchiveStream version=\"505\">\n";
-
-Tarnix::DateTime sampleDateTime()
-{
-    Tarnix::DateTime value;
-    value.second = 1;
-    value.minute = 2;
-    value.hour = 3;
-    value.weekday = 4;
-    value.day = 5;
-    value.month = 6;
-    value.year = 21;
-    return value;
-}
 
 bitvector sampleBits()
 {
