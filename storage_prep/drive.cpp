@@ -2,6 +2,9 @@
 
 #include "storage_prep/log.h"
 
+#include <cerrno>
+#include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -25,6 +28,21 @@ BlockDevice *deviceOf(int fd)
 {
     const auto it = drives().find(fd);
     return it == drives().end() ? nullptr : it->second.device.get();
+}
+
+// An LBA whose byte offset does not fit a file offset would wrap around to
+// another sector.
+bool seekToSector(BlockDevice &device, uint64_t lba)
+{
+    if (lba > uint64_t(std::numeric_limits<int64_t>::max()) / kSectorSize) {
+        reportError("lseek error %s\n", std::strerror(EINVAL));
+        return false;
+    }
+    if (!device.seek(lba * kSectorSize)) {
+        reportError("lseek error %s\n", device.lastError().c_str());
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -79,8 +97,7 @@ bool readSector(int fd, uint64_t lba, uint8_t *buffer)
         reportError("lseek error %s\n", "Bad file descriptor");
         return false;
     }
-    if (!device->seek(lba * kSectorSize)) {
-        reportError("lseek error %s\n", device->lastError().c_str());
+    if (!seekToSector(*device, lba)) {
         return false;
     }
     if (!device->read(buffer, kSectorSize)) {
@@ -97,8 +114,7 @@ bool writeSector(int fd, uint64_t lba, const uint8_t *buffer)
         reportError("lseek error %s\n", "Bad file descriptor");
         return false;
     }
-    if (!device->seek(lba * kSectorSize)) {
-        reportError("lseek error %s\n", device->lastError().c_str());
+    if (!seekToSector(*device, lba)) {
         return false;
     }
     if (!device->write(buffer, kSectorSize)) {

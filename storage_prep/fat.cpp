@@ -192,14 +192,14 @@ bool chooseLayout(uint64_t partitionSectors, uint32_t fatType, uint32_t clusterB
     return true;
 }
 
-// The label's first 11 bytes, padded with zero bytes.
+// The label's first 11 bytes, padded with spaces as FAT names are: checkers
+// refuse a label padded with zero bytes and remove it.
 std::array<uint8_t, kLabelSize> labelField(const char *label)
 {
-    std::array<uint8_t, kLabelSize> field{};
-    if (label) {
-        const size_t n = std::min(std::strlen(label), kLabelSize);
-        std::memcpy(field.data(), label, n);
-    }
+    std::array<uint8_t, kLabelSize> field;
+    field.fill(' ');
+    const size_t n = std::min(std::strlen(label), kLabelSize);
+    std::memcpy(field.data(), label, n);
     return field;
 }
 
@@ -242,7 +242,9 @@ Sector bootSector(const FatLayout &l, const DiskInfo &disk, const char *label)
     b[ext + 1] = 0;
     b[ext + 2] = 0x29;
     putLe32(&b[ext + 3], 0);
-    const auto labelBytes = labelField(label);
+    // Without a label the boot sector says so in the standard way; blanks or
+    // zero bytes there make checkers refuse the volume.
+    const auto labelBytes = labelField(labelWanted(label) ? label : "NO NAME");
     std::copy(labelBytes.begin(), labelBytes.end(), &b[ext + 7]);
     std::memcpy(&b[ext + 18], fat32 ? "FAT32   " : "FAT16   ", 8);
     const size_t codeOffset = ext + 26;

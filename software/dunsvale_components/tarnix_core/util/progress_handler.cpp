@@ -1,15 +1,17 @@
 #include "tarnix_core/util/progress_handler.h"
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
+#include "tarnix_core/util/debug.h"
 
-// The storage tool's build also refuses stages without steps.
+#include <chrono>
+
+// The storage tool's build also refuses stages without steps. Its reports name
+// this file as the desktop's do, whatever the path of the build.
 #ifdef TARNIX_PROGRESS_CHECK_PRECONDITIONS
 #define PROGRESS_PRECONDITION(expression)                                                                    \
     do {                                                                                                     \
         if (!(expression)) {                                                                                 \
-            progressPreconditionFailed("Assert: '" #expression "' is FALSE", __LINE__);                      \
+            ::Tarnix::abortWithError("Assert: '" #expression "' is FALSE", __LINE__,                         \
+                                     "tarnix_core/util/progress_handler");                                   \
         }                                                                                                    \
     } while (0)
 #else
@@ -18,14 +20,9 @@
 
 namespace {
 
-[[maybe_unused]] [[noreturn]] void progressPreconditionFailed(const char *message, int line)
-{
-    std::fprintf(stderr, "Error %s at line %d in file %s\n", message, line,
-                 "tarnix_core/util/progress_handler");
-    std::fflush(stderr);
-    std::abort();
-}
+constexpr int64_t kNanosecondsPerMillisecond = 1000000;
 
+// Read only while a delay is set and when the outermost stage opens.
 int64_t monotonicNs()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -35,6 +32,9 @@ int64_t monotonicNs()
 
 } // namespace
 
+// Callers open and close stages in pairs, innermost last. An unweighted stage
+// of n steps reports the positions 0 to n, the last one only when the stage
+// ends.
 void ProgressHandler::beginStage(uint64_t steps, uint32_t delayMs)
 {
     PROGRESS_PRECONDITION(steps > 0);
@@ -101,18 +101,12 @@ void ProgressHandler::startTiming(uint32_t delayMs)
     m_delayMs = delayMs;
     m_startNs = monotonicNs();
     report();
-    if (m_textCallback && !m_textMuted) {
-        if (delayRunning()) {
-            m_textPending = true;
-        } else {
-            m_textCallback(m_text, m_detail, m_user);
-        }
-    }
+    textChanged();
 }
 
 bool ProgressHandler::delayRunning() const
 {
-    return m_delayMs > 0 && monotonicNs() - m_startNs < m_delayMs * 1000000;
+    return m_delayMs > 0 && monotonicNs() - m_startNs < m_delayMs * kNanosecondsPerMillisecond;
 }
 
 void ProgressHandler::report()
@@ -224,18 +218,17 @@ void ProgressHandler::setProgress(uint64_t position)
 void ProgressHandler::setText(const QString &text)
 {
     m_text = text;
-    if (m_textCallback && !m_textMuted) {
-        if (delayRunning()) {
-            m_textPending = true;
-        } else {
-            m_textCallback(m_text, m_detail, m_user);
-        }
-    }
+    textChanged();
 }
 
 void ProgressHandler::setDetailText(const QString &detail)
 {
     m_detail = detail;
+    textChanged();
+}
+
+void ProgressHandler::textChanged()
+{
     if (m_textCallback && !m_textMuted) {
         if (delayRunning()) {
             m_textPending = true;

@@ -58,6 +58,7 @@ private:
     bool delayRunning() const;
     void report();
     void deliverTexts();
+    void textChanged();
 
     ProgressCallback m_progress;
     TextCallback m_textCallback;
