@@ -73,7 +73,7 @@ enum Response_t : int32_t { Accepted = 0, Rejected = 1, TimedOut = 2 };
 
 using ResponseCallback = void (*)(const std::string& object, const std::string& operation, Response_t response,
                                   const rapidjson::Value& data, void* context);
-using CompletionCallback = void (*)(Cirrow_ResponseCode_t code, void* context);
+using CompletionCallback = void (*)(int32_t code, void* context);
 
 struct Client;
 

@@ -49,10 +49,10 @@ private:
 };
 
 struct Completions {
-    std::vector<Cirrow_ResponseCode_t> codes;
+    std::vector<int32_t> codes;
 };
 
-void on_complete(Cirrow_ResponseCode_t code, void* context)
+void on_complete(int32_t code, void* context)
 {
     static_cast<Completions*>(context)->codes.push_back(code);
 }
@@ -169,7 +169,7 @@ TEST_F(OperationsManagerTest, CompletionReportedOnlyWhenNothingIsLeft)
     ASSERT_TRUE(send(Types::TriggersSet));
     EXPECT_EQ(items_of(status(Types::TriggersSet).in_flight.get()), (std::vector<int>{2}));
     respond(Types::TriggersSet, Accepted);
-    EXPECT_EQ(completions.codes, (std::vector<Cirrow_ResponseCode_t>{CIRROW_SUCCESS}));
+    EXPECT_EQ(completions.codes, (std::vector<int32_t>{CIRROW_SUCCESS}));
 }
 
 TEST_F(OperationsManagerTest, PolledDataWaitsForItsKey)
@@ -228,7 +228,7 @@ TEST_F(OperationsManagerTest, RetryableRejectionsBackOffThenReportServiceUnavail
     EXPECT_EQ(items_of(s.in_flight.get()), (std::vector<int>{9}));
     EXPECT_TRUE(completions.codes.empty());
     respond(Types::TriggersSet, Rejected, unavailable);
-    EXPECT_EQ(completions.codes, (std::vector<Cirrow_ResponseCode_t>{CIRROW_ERROR_SERVICE_UNAVAILABLE}));
+    EXPECT_EQ(completions.codes, (std::vector<int32_t>{CIRROW_ERROR_SERVICE_UNAVAILABLE}));
     EXPECT_TRUE(s.operations.empty());
     EXPECT_TRUE(s.send_queue.empty());
     EXPECT_FALSE(s.in_flight);
@@ -255,7 +255,7 @@ TEST_F(OperationsManagerTest, FinalFailuresDiscardTheQueue)
         ASSERT_TRUE(send(Types::TriggersSet));
         operations_manager_queue_operation(&manager, set_op({2}));
         respond(Types::TriggersSet, c.response, c.data);
-        EXPECT_EQ(completions.codes, (std::vector<Cirrow_ResponseCode_t>{c.code})) << c.data;
+        EXPECT_EQ(completions.codes, (std::vector<int32_t>{c.code})) << c.data;
         EXPECT_TRUE(status(Types::TriggersSet).operations.empty());
         EXPECT_FALSE(status(Types::TriggersSet).in_flight);
     }
