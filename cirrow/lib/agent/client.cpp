@@ -430,7 +430,7 @@ Cirrow_ResponseCode_t client_connect(Client* client)
     Cirrow_WSS_ConnectParams wss{};
     wss.host = client->mqtt_host.c_str();
     wss.port = kMqttPort;
-    wss.timeout_ms = kWssTimeoutMs;
+    wss.connect_timeout_ms = kWssTimeoutMs;
     wss.read_timeout_ms = kWssReadTimeoutMs;
     wss.write_timeout_ms = kWssWriteTimeoutMs;
     wss.region = client->auth.session.region;
