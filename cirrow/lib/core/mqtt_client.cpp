@@ -350,11 +350,16 @@ Cirrow_ResponseCode_t cirrow_mqtt_cycle_read(Cirrow_MQTT_Client *client, Cirrow_
         return CIRROW_MQTT_RX_CORRUPT_MESSAGE;
     }
 
+    // Handlers may publish or subscribe, which reads their answers into the
+    // receive buffer; the message they and later handlers see stays intact.
+    uint8_t packet[CIRROW_MQTT_RX_BUF_LEN];
+    uint32_t packet_len = 1 + written + rem_len;
+    std::memcpy(packet, client->rx_buf, packet_len);
     Cirrow_MQTT_PublishMessageParams msg{};
     const char *topic = nullptr;
     uint16_t topic_len = 0;
     const uint8_t *payload = nullptr;
-    rc = cirrow_mqtt_deserialize_publish(client->rx_buf, 1 + written + rem_len, &msg.is_duplicate, &msg.qos,
+    rc = cirrow_mqtt_deserialize_publish(packet, packet_len, &msg.is_duplicate, &msg.qos,
                                          &msg.is_retained, &msg.id, &topic, &topic_len, &payload,
                                          &msg.payload_len);
     if (rc != CIRROW_SUCCESS) {

@@ -42,7 +42,7 @@ typedef enum Cirrow_MQTT_ClientState {
 
 typedef struct Cirrow_MQTT_Client Cirrow_MQTT_Client;
 
-// The topic and payload point into the receive buffer, valid during the call.
+// The topic and payload are valid only during the call.
 typedef void (*Cirrow_MQTT_MessageHandlerCallback)(Cirrow_MQTT_Client *client, const char *topic,
                                                    uint32_t topic_len, Cirrow_MQTT_PublishMessageParams *params,
                                                    void *user_data);
