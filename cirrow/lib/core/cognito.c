@@ -363,3 +363,146 @@ Cirrow_ResponseCode_t cirrow_cognito_identity_parse_get_credentials_for_identity
         return rc;
     return cirrow_cognito_identity_parse_credentials(credentials, credentials_length, out);
 }
+
+#define REQUEST_HEADER_COUNT 4
+#define HTTP_METHOD_POST 3
+
+static void set_bytes(Cirrow_StringKV *pair, const char *key, const char *value, size_t value_length)
+{
+    pair->key = key;
+    pair->key_length = (uint32_t)strlen(key);
+    pair->value = value;
+    pair->value_length = (uint32_t)value_length;
+}
+
+/* Writes the object into the body buffer, drops the writer's final comma,
+ * places the content-length text after the body's NUL and fills the four
+ * headers in their sorted order. */
+static Cirrow_ResponseCode_t finish_request(const Cirrow_JSON_Value *members, uint32_t count, const char *host,
+                                            const char *target, Cirrow_HTTP_Request *request,
+                                            Cirrow_StringKV **headers, uint32_t header_capacity, char *body,
+                                            size_t body_size)
+{
+    if (request == NULL || headers == NULL || body == NULL)
+        return CIRROW_ERROR_NULL_ARGUMENT;
+    if (header_capacity < REQUEST_HEADER_COUNT)
+        return CIRROW_ERROR_BUFFER_TOO_SHORT;
+    for (uint32_t i = 0; i < REQUEST_HEADER_COUNT; ++i)
+        if (headers[i] == NULL)
+            return CIRROW_ERROR_NULL_ARGUMENT;
+    if (body_size == 0 || body_size > UINT32_MAX)
+        return CIRROW_JSON_WRITE_ERROR;
+    body[0] = '\0';
+    Cirrow_ResponseCode_t rc = cirrow_json_write_object(body, (uint32_t)body_size, NULL, members, count);
+    if (rc != CIRROW_SUCCESS)
+        return CIRROW_JSON_WRITE_ERROR;
+    size_t length = strlen(body) - 1;
+    body[length] = '\0';
+    char *digits = body + length + 1;
+    size_t room = body_size - length - 1;
+    if (room < 2)
+        return CIRROW_JSON_WRITE_ERROR;
+    int n = snprintf(digits, room, "%lu", (unsigned long)length);
+    if (n < 0 || (size_t)n >= room)
+        return CIRROW_JSON_WRITE_ERROR;
+    set_bytes(headers[0], CIRROW_HTTP_HEADER_CONTENT_LENGTH, digits, (size_t)n);
+    set_bytes(headers[1], CIRROW_HTTP_HEADER_CONTENT_TYPE, CIRROW_X_AMZ_JSON_1_1, strlen(CIRROW_X_AMZ_JSON_1_1));
+    set_bytes(headers[2], CIRROW_HTTP_HEADER_HOST, host, strlen(host));
+    set_bytes(headers[3], CIRROW_X_AMZ_TARGET, target, strlen(target));
+    request->method = HTTP_METHOD_POST;
+    request->uri = CIRROW_HTTP_ROOT_URI;
+    request->uri_length = strlen(CIRROW_HTTP_ROOT_URI);
+    request->headers = headers;
+    request->header_count = REQUEST_HEADER_COUNT;
+    request->payload = body;
+    request->payload_length = length;
+    return CIRROW_SUCCESS;
+}
+
+static void text_member(Cirrow_JSON_Value *v, const char *key, const char *data, uint32_t length)
+{
+    cirrow_json_init_string(v, key, data ? data : "", data ? length : 0, NULL);
+}
+
+Cirrow_ResponseCode_t cirrow_cognito_idp_initiate_auth_request(const Cirrow_CognitoIdp_InitiateAuthParams *params,
+                                                               Cirrow_HTTP_Request *request,
+                                                               Cirrow_StringKV **headers, uint32_t header_capacity,
+                                                               char *body, size_t body_size)
+{
+    if (params == NULL)
+        return CIRROW_ERROR_NULL_ARGUMENT;
+    if (params->auth_flow != CIRROW_COGNITO_AUTH_FLOW_USER_SRP_AUTH)
+        return CIRROW_ERROR;
+    Cirrow_JSON_Value auth[3], members[3];
+    text_member(&auth[0], "USERNAME", params->username, params->username_length);
+    text_member(&auth[1], "SRP_A", params->srp_a, params->srp_a_length);
+    text_member(&auth[2], "SECRET_HASH", params->secret_hash, params->secret_hash_length);
+    text_member(&members[0], "AuthFlow", "USER_SRP_AUTH", 13);
+    cirrow_json_init_object(&members[1], "AuthParameters", auth, 3, NULL);
+    text_member(&members[2], "ClientId", params->client_id, params->client_id_length);
+    return finish_request(members, 3, CIRROW_COGNITO_IDP_HOST, "AWSCognitoIdentityProviderService.InitiateAuth",
+                          request, headers, header_capacity, body, body_size);
+}
+
+Cirrow_ResponseCode_t cirrow_cognito_idp_respond_to_auth_challenge_request(
+    const Cirrow_CognitoIdp_RespondToAuthChallengeParams *params, Cirrow_HTTP_Request *request,
+    Cirrow_StringKV **headers, uint32_t header_capacity, char *body, size_t body_size)
+{
+    if (params == NULL)
+        return CIRROW_ERROR_NULL_ARGUMENT;
+    Cirrow_JSON_Value answers[5], members[4];
+    uint32_t answer_count;
+    text_member(&answers[0], "USERNAME", params->username, params->username_length);
+    text_member(&answers[1], "SECRET_HASH", params->secret_hash, params->secret_hash_length);
+    if (params->challenge == CIRROW_COGNITO_CHALLENGE_PASSWORD_VERIFIER) {
+        text_member(&answers[2], "PASSWORD_CLAIM_SIGNATURE", params->answer, params->answer_length);
+        text_member(&answers[3], "PASSWORD_CLAIM_SECRET_BLOCK", params->secret_block, params->secret_block_length);
+        text_member(&answers[4], "TIMESTAMP", params->timestamp, params->timestamp_length);
+        answer_count = 5;
+    } else if (params->challenge == CIRROW_COGNITO_CHALLENGE_NEW_PASSWORD_REQUIRED) {
+        text_member(&answers[2], "NEW_PASSWORD", params->answer, params->answer_length);
+        answer_count = 3;
+    } else {
+        return CIRROW_ERROR;
+    }
+    const char *name = cirrow_cognito_idp_challenge_name(params->challenge);
+    text_member(&members[0], "ChallengeName", name, (uint32_t)strlen(name));
+    cirrow_json_init_object(&members[1], "ChallengeResponses", answers, answer_count, NULL);
+    text_member(&members[2], "ClientId", params->client_id, params->client_id_length);
+    text_member(&members[3], "Session", params->session, params->session_length);
+    return finish_request(members, params->session ? 4 : 3, CIRROW_COGNITO_IDP_HOST,
+                          "AWSCognitoIdentityProviderService.RespondToAuthChallenge", request, headers,
+                          header_capacity, body, body_size);
+}
+
+static Cirrow_ResponseCode_t identity_request(const Cirrow_CognitoIdentity_Params *params, const char *id_field,
+                                              const char *target, Cirrow_HTTP_Request *request,
+                                              Cirrow_StringKV **headers, uint32_t header_capacity, char *body,
+                                              size_t body_size)
+{
+    if (params == NULL || params->login_provider == NULL)
+        return CIRROW_ERROR_NULL_ARGUMENT;
+    Cirrow_JSON_Value login, members[2];
+    text_member(&login, params->login_provider, params->id_token, params->id_token_length);
+    text_member(&members[0], id_field, params->id, params->id_length);
+    cirrow_json_init_object(&members[1], CIRROW_COGNITO_IDENTITY_LOGINS_FIELD, &login, 1, NULL);
+    return finish_request(members, 2, CIRROW_COGNITO_IDENTITY_HOST, target, request, headers, header_capacity, body,
+                          body_size);
+}
+
+Cirrow_ResponseCode_t cirrow_cognito_identity_get_id_request(const Cirrow_CognitoIdentity_Params *params,
+                                                             Cirrow_HTTP_Request *request, Cirrow_StringKV **headers,
+                                                             uint32_t header_capacity, char *body, size_t body_size)
+{
+    return identity_request(params, "IdentityPoolId", "AWSCognitoIdentityService.GetId", request, headers,
+                            header_capacity, body, body_size);
+}
+
+Cirrow_ResponseCode_t cirrow_cognito_identity_get_credentials_for_identity_request(
+    const Cirrow_CognitoIdentity_Params *params, Cirrow_HTTP_Request *request, Cirrow_StringKV **headers,
+    uint32_t header_capacity, char *body, size_t body_size)
+{
+    return identity_request(params, CIRROW_COGNITO_IDENTITY_ID_FIELD,
+                            "AWSCognitoIdentityService.GetCredentialsForIdentity", request, headers, header_capacity,
+                            body, body_size);
+}

@@ -8,6 +8,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "core/http_request.h"
 #include "core/response_code.h"
 #include "core/string_kv.h"
 
@@ -116,6 +117,67 @@ Cirrow_ResponseCode_t cirrow_cognito_parse_identity_pool_id(const char *text, si
                                                             size_t region_capacity, char *id, size_t id_capacity);
 Cirrow_ResponseCode_t cirrow_cognito_idp_login_provider_name(char *buffer, size_t capacity,
                                                              const char *user_pool_id, size_t length);
+
+enum { CIRROW_COGNITO_AUTH_FLOW_USER_SRP_AUTH = 1 };
+
+typedef struct {
+    int32_t auth_flow;
+    const char *username;
+    uint32_t username_length;
+    const char *srp_a;
+    uint32_t srp_a_length;
+    const char *secret_hash;
+    uint32_t secret_hash_length;
+    const char *client_id;
+    uint32_t client_id_length;
+} Cirrow_CognitoIdp_InitiateAuthParams;
+
+/* answer: PASSWORD_CLAIM_SIGNATURE for PASSWORD_VERIFIER, NEW_PASSWORD for
+ * NEW_PASSWORD_REQUIRED. The session may be null. */
+typedef struct {
+    int32_t challenge;
+    const char *username;
+    uint32_t username_length;
+    const char *secret_hash;
+    uint32_t secret_hash_length;
+    const char *answer;
+    uint32_t answer_length;
+    const char *secret_block;
+    uint32_t secret_block_length;
+    const char *timestamp;
+    uint32_t timestamp_length;
+    const char *client_id;
+    uint32_t client_id_length;
+    const char *session;
+    uint32_t session_length;
+} Cirrow_CognitoIdp_RespondToAuthChallengeParams;
+
+/* id: the identity pool id for GetId, the identity id for
+ * GetCredentialsForIdentity. */
+typedef struct {
+    const char *id;
+    uint32_t id_length;
+    const char *login_provider;
+    const char *id_token;
+    uint32_t id_token_length;
+} Cirrow_CognitoIdentity_Params;
+
+/* Each fills the request with POST "/", a compact JSON body in the body
+ * buffer and four sorted headers; the header pointers must each point at a
+ * writable record. */
+Cirrow_ResponseCode_t cirrow_cognito_idp_initiate_auth_request(const Cirrow_CognitoIdp_InitiateAuthParams *params,
+                                                               Cirrow_HTTP_Request *request,
+                                                               Cirrow_StringKV **headers, uint32_t header_capacity,
+                                                               char *body, size_t body_size);
+Cirrow_ResponseCode_t cirrow_cognito_idp_respond_to_auth_challenge_request(
+    const Cirrow_CognitoIdp_RespondToAuthChallengeParams *params, Cirrow_HTTP_Request *request,
+    Cirrow_StringKV **headers, uint32_t header_capacity, char *body, size_t body_size);
+Cirrow_ResponseCode_t cirrow_cognito_identity_get_id_request(const Cirrow_CognitoIdentity_Params *params,
+                                                             Cirrow_HTTP_Request *request, Cirrow_StringKV **headers,
+                                                             uint32_t header_capacity, char *body, size_t body_size);
+Cirrow_ResponseCode_t cirrow_cognito_identity_get_credentials_for_identity_request(
+    const Cirrow_CognitoIdentity_Params *params, Cirrow_HTTP_Request *request, Cirrow_StringKV **headers,
+    uint32_t header_capacity, char *body, size_t body_size);
 
 Cirrow_ResponseCode_t cirrow_cognito_idp_parse_auth_response(const char *text, size_t length,
                                                              Cirrow_CognitoIdp_Response *out);

@@ -216,3 +216,100 @@ TEST(AwsError, JsonXmlAndClockSkew)
 }
 
 }  // namespace
+
+namespace {
+
+struct Built {
+    Cirrow_StringKV records[4];
+    Cirrow_StringKV *headers[4];
+    Cirrow_HTTP_Request request{};
+    std::string body() const { return std::string(request.payload, request.payload_length); }
+    std::string header(int i) const
+    {
+        return str(headers[i]->key, headers[i]->key_length) + ": " + str(headers[i]->value, headers[i]->value_length);
+    }
+    Built() { cirrow_string_kv_init_array(headers, records, 4); }
+};
+
+TEST(CognitoRequests, UserPoolBodiesAndHeaders)
+{
+    char body[512];
+    Built b;
+    Cirrow_CognitoIdp_InitiateAuthParams init{1, "user\"1", 6, "A1", 2, "h=", 2, "client", 6};
+    ASSERT_EQ(cirrow_cognito_idp_initiate_auth_request(&init, &b.request, b.headers, 4, body, sizeof body),
+              CIRROW_SUCCESS);
+    EXPECT_EQ(b.body(), R"({"AuthFlow":"USER_SRP_AUTH","AuthParameters":{"USERNAME":"user\"1","SRP_A":"A1",)"
+                        R"("SECRET_HASH":"h="},"ClientId":"client"})");
+    EXPECT_EQ(b.request.method, 3);
+    EXPECT_EQ(std::string(b.request.uri, b.request.uri_length), "/");
+    ASSERT_EQ(b.request.header_count, 4u);
+    EXPECT_EQ(b.header(0), "content-length: " + std::to_string(b.body().size()));
+    EXPECT_EQ(b.header(1), "content-type: application/x-amz-json-1.1");
+    EXPECT_EQ(b.header(2), std::string("host: ") + CIRROW_COGNITO_IDP_HOST);
+    EXPECT_EQ(b.header(3), "x-amz-target: AWSCognitoIdentityProviderService.InitiateAuth");
+
+    Cirrow_CognitoIdp_RespondToAuthChallengeParams verify{0,      "u", 1, "h", 1, "sig", 3, "blk", 3,
+                                                          "Tue Dec 16 12:00:00 UTC 2025", 28, "c", 1, "s", 1};
+    ASSERT_EQ(cirrow_cognito_idp_respond_to_auth_challenge_request(&verify, &b.request, b.headers, 4, body,
+                                                                     sizeof body),
+              CIRROW_SUCCESS);
+    EXPECT_EQ(b.body(), R"({"ChallengeName":"PASSWORD_VERIFIER","ChallengeResponses":{"USERNAME":"u",)"
+                        R"("SECRET_HASH":"h","PASSWORD_CLAIM_SIGNATURE":"sig","PASSWORD_CLAIM_SECRET_BLOCK":"blk",)"
+                        R"("TIMESTAMP":"Tue Dec 16 12:00:00 UTC 2025"},"ClientId":"c","Session":"s"})");
+    EXPECT_EQ(b.header(3), "x-amz-target: AWSCognitoIdentityProviderService.RespondToAuthChallenge");
+
+    Cirrow_CognitoIdp_RespondToAuthChallengeParams fresh{1, "u", 1, "h", 1, "new", 3, nullptr, 0,
+                                                         nullptr, 0, "c", 1, nullptr, 0};
+    ASSERT_EQ(cirrow_cognito_idp_respond_to_auth_challenge_request(&fresh, &b.request, b.headers, 4, body, sizeof body),
+              CIRROW_SUCCESS);
+    EXPECT_EQ(b.body(), R"({"ChallengeName":"NEW_PASSWORD_REQUIRED","ChallengeResponses":{"USERNAME":"u",)"
+                        R"("SECRET_HASH":"h","NEW_PASSWORD":"new"},"ClientId":"c"})");
+
+    init.auth_flow = 2;
+    EXPECT_EQ(cirrow_cognito_idp_initiate_auth_request(&init, &b.request, b.headers, 4, body, sizeof body),
+              CIRROW_ERROR);
+    fresh.challenge = 2;
+    EXPECT_EQ(cirrow_cognito_idp_respond_to_auth_challenge_request(&fresh, &b.request, b.headers, 4, body, sizeof body),
+              CIRROW_ERROR);
+    init.auth_flow = 1;
+    EXPECT_EQ(cirrow_cognito_idp_initiate_auth_request(&init, &b.request, b.headers, 3, body, sizeof body),
+              CIRROW_ERROR_BUFFER_TOO_SHORT);
+}
+
+TEST(CognitoRequests, IdentityBodiesAndBodyLimit)
+{
+    char body[2048];
+    Built b;
+    Cirrow_CognitoIdentity_Params p{"eu-west-2:pool", 14, "cognito-idp.eu-west-2.amazonaws.com/eu-west-2_X", "tok", 3};
+    ASSERT_EQ(cirrow_cognito_identity_get_id_request(&p, &b.request, b.headers, 4, body, sizeof body), CIRROW_SUCCESS);
+    EXPECT_EQ(b.body(),
+              R"({"IdentityPoolId":"eu-west-2:pool","Logins":{"cognito-idp.eu-west-2.amazonaws.com/eu-west-2_X":"tok"}})");
+    EXPECT_EQ(b.header(2), std::string("host: ") + CIRROW_COGNITO_IDENTITY_HOST);
+    EXPECT_EQ(b.header(3), "x-amz-target: AWSCognitoIdentityService.GetId");
+    const size_t overhead = b.body().size() - 3;  // all but the token
+    ASSERT_EQ(cirrow_cognito_identity_get_credentials_for_identity_request(&p, &b.request, b.headers, 4, body,
+                                                                            sizeof body),
+              CIRROW_SUCCESS);
+    EXPECT_EQ(b.body(),
+              R"({"IdentityId":"eu-west-2:pool","Logins":{"cognito-idp.eu-west-2.amazonaws.com/eu-west-2_X":"tok"}})");
+    EXPECT_EQ(b.header(3), "x-amz-target: AWSCognitoIdentityService.GetCredentialsForIdentity");
+
+    // The content-length text goes after the body and its NUL in the same buffer.
+    for (size_t bodyLength : {size_t(2043), size_t(2046), size_t(2048), size_t(2100)}) {
+        std::string token(bodyLength - overhead, 't');
+        p.id_token = token.data();
+        p.id_token_length = uint32_t(token.size());
+        Cirrow_ResponseCode_t rc =
+            cirrow_cognito_identity_get_id_request(&p, &b.request, b.headers, 4, body, sizeof body);
+        // 2043 bytes + NUL + "2043" + NUL = 2049: one byte too many.
+        EXPECT_EQ(rc, CIRROW_JSON_WRITE_ERROR) << bodyLength;
+    }
+    std::string token(2042 - overhead, 't');
+    p.id_token = token.data();
+    p.id_token_length = uint32_t(token.size());
+    ASSERT_EQ(cirrow_cognito_identity_get_id_request(&p, &b.request, b.headers, 4, body, sizeof body), CIRROW_SUCCESS);
+    EXPECT_EQ(b.request.payload_length, 2042u);
+    EXPECT_EQ(b.header(0), "content-length: 2042");
+}
+
+}  // namespace
