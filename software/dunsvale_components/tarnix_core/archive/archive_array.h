@@ -1,0 +1,110 @@
+#pragma once
+
+#include "tarnix_core/archive/object_ptr.h"
+#include "tarnix_core/util/bitvector.h"
+#include "tarnix_core/util/transponder_set.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace Archive {
+
+class Database;
+
+// One numbered array of a database: slots indexed by ObjectId, the id
+// allocator, the storage mask and the array's transponder sets.
+class ArchiveArray
+{
+public:
+    static constexpr uint32_t BinaryBit = 0x80000000u;
+    static constexpr uint32_t TextBit = 0x40000000u;
+    static constexpr uint32_t ObjectsPerFileMask = 0x3FFFFFFFu;
+    static constexpr uint32_t Transient = 0x3FFFFFFFu;
+    static constexpr int32_t DefaultReuseThreshold = 100;
+
+    // The calling thread's pending view: for each id its transaction touched,
+    // the object that thread now sees there (or the removed marker).
+    using PendingView = std::map<ObjectId, ObjectPtr<ObjectBase>>;
+
+    ArchiveArray(ArrayId arrayId, int32_t capacity);
+    ArchiveArray(const ArchiveArray &) = delete;
+    ArchiveArray &operator=(const ArchiveArray &) = delete;
+    ~ArchiveArray();
+
+    ArrayId arrayId() const { return m_arrayId; }
+    uint32_t mask() const { return m_mask; }
+    void setMask(uint32_t mask) { m_mask = mask; }
+    bool isTransient() const { return (m_mask & ObjectsPerFileMask) == Transient; }
+    const QString &name() const { return m_name; }
+    void setName(const QString &name) { m_name = name; }
+    Database &database() const { return *m_database; }
+    void setDatabase(Database *database) { m_database = database; }
+    uint32_t dbId() const;
+
+    uint32_t capacity() const { return static_cast<uint32_t>(m_maxId + 1); }
+    uint32_t count() const { return m_count; }
+    uint32_t slotCount() const { return static_cast<uint32_t>(m_slots.size()); }
+
+    // Id allocation: INVALID_OBJECT asks for any id (the chosen one is
+    // written back). Callers hold the database's editLock.
+    bool reserveId(ObjectId &id);
+    void releaseId(ObjectId id);
+    int32_t nextFreshId() const { return m_nextFreshId; }
+    int32_t reuseThreshold() const { return m_reuseThreshold; }
+    const std::deque<ObjectId> &freeList() const { return m_freeList; }
+
+    ObjectPtr<ObjectBase> getObject(ObjectId id) const;
+    ObjectPtr<ObjectBase> getLatestObject(ObjectId id) const;
+    ObjectPtr<ObjectBase> nextObject(ObjectId after) const;
+    ObjectPtr<ObjectBase> nextLatestObject(ObjectId after) const;
+
+    // Committed slots, changed only by the commit and the loader while they
+    // hold the data locks. Storing gives the object the slot's id.
+    const ObjectPtr<ObjectBase> &slot(ObjectId id) const;
+    bool isOccupied(ObjectId id) const;
+    void storeObject(ObjectId id, const ObjectPtr<ObjectBase> &handle);
+    // Empties the slot, keeping the given sequence word and commit time.
+    void emptySlot(ObjectId id, uint32_t sequence, uint32_t commitTime);
+    // Drops every slot and resets the allocator (clearing the database).
+    void clearContents();
+
+    // Pending views of the calling thread; callers hold the editLock.
+    PendingView *pendingView();
+    const PendingView *pendingView() const;
+    PendingView &createPendingView();
+    void dropPendingView();
+
+    bitvector &modifiedBits() { return m_modifiedBits; }
+    TransponderSet &objectTransponders() { return m_objectTransponders; }
+    TransponderSet &arrayTransponders() { return m_arrayTransponders; }
+
+private:
+    ObjectPtr<ObjectBase> committed(ObjectId id) const;
+    ObjectPtr<ObjectBase> nextCommitted(ObjectId after) const;
+    ObjectPtr<ObjectBase> nextMerged(ObjectId after, const PendingView &view) const;
+
+    ArrayId m_arrayId;
+    uint32_t m_mask = BinaryBit;
+    QString m_name;
+    std::vector<ObjectPtr<ObjectBase>> m_slots;
+    uint32_t m_count = 0;
+    int32_t m_nextFreshId = 0;
+    int32_t m_maxId;
+    int32_t m_reuseThreshold = DefaultReuseThreshold;
+    std::deque<ObjectId> m_freeList;
+    // Keyed by thread; each view is touched only by its own thread, the map's
+    // shape under its own mutex.
+    std::map<uint32_t, PendingView> m_pendingViews;
+    mutable std::mutex m_pendingViewsMutex;
+    bitvector m_modifiedBits;
+    Database *m_database = nullptr;
+    TransponderSet m_objectTransponders;
+    TransponderSet m_arrayTransponders;
+};
+
+} // namespace Archive

@@ -1,0 +1,153 @@
+#pragma once
+
+#include "tarnix_core/archive/archive_array.h"
+#include "tarnix_core/archive/object_iterator.h"
+#include "tarnix_core/archive/object_ptr.h"
+#include "tarnix_core/archive/object_tag.h"
+#include "tarnix_core/util/recursive_lock.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Archive {
+
+// What a database is made from; the project layer fills it.
+struct DatabaseSettings
+{
+    static constexpr int32_t AutoSaveOff = 0x7FFFFFFF;
+
+    QString name;
+    bool singleFile = false;
+    bool binary = true;
+    QString binarySuffix;
+    QString textSuffix;
+    QString infoFileName;
+    uint16_t version = 0;
+    int32_t autoSaveQuiet = AutoSaveOff;
+    int32_t autoSaveMaximum = AutoSaveOff;
+};
+
+// One row of the array table; arrayId 0xFFFFFFFF ends the table.
+struct ArrayDefinition
+{
+    static constexpr uint32_t EndOfTable = 0xFFFFFFFFu;
+
+    uint32_t arrayId;
+    uint32_t mask;
+    QString name;
+    int32_t capacity;
+};
+
+// A set of numbered arrays of objects, registered process-wide under its dbId.
+class Database : public QObject
+{
+    Q_OBJECT
+
+public:
+    Database();
+    ~Database() override;
+
+    // dbId 0 stands for the current database.
+    static Database &find(uint32_t dbId);
+
+    bool isInitialised() const { return m_initialised; }
+    uint32_t dbId() const { return m_dbId; }
+    const QString &name() const { return m_name; }
+    bool singleFile() const { return m_singleFile; }
+    bool binary() const { return m_binary; }
+    const QString &binarySuffix() const { return m_binarySuffix; }
+    const QString &textSuffix() const { return m_textSuffix; }
+    const QString &infoFileName() const { return m_infoFileName; }
+    uint16_t version() const { return m_version; }
+    int32_t autoSaveQuiet() const { return m_autoSaveQuiet; }
+    int32_t autoSaveMaximum() const { return m_autoSaveMaximum; }
+    QUuid uuid() const { return m_uuid; }
+    void setUuid(const QUuid &uuid);
+    const QUuid &saveId() const { return m_saveId; }
+    const QString &path() const { return m_path; }
+    const QByteArray &streamData() const { return m_streamData; }
+    bool isModified() const { return m_modified; }
+    bool autoSaveTimersRunning() const { return m_quietTimer != 0 || m_maximumTimer != 0; }
+
+    Tarnix::RecursiveLock &readLock() { return m_readLock; }
+    Tarnix::RecursiveLock &editLock() { return m_editLock; }
+    Tarnix::RecursiveLock &commitLock() { return m_commitLock; }
+    Tarnix::RecursiveLock &deliveryLock() { return m_deliveryLock; }
+
+    ArchiveArray &array(ArrayId arrayId) const;
+    ArchiveArray *findArray(ArrayId arrayId) const;
+    const std::vector<ArrayId> &creationOrder() const { return m_creationOrder; }
+
+    ObjectPtr<ObjectBase> getObject(ArrayId arrayId, ObjectId objectId);
+    ObjectPtr<ObjectBase> getLatestObject(ArrayId arrayId, ObjectId objectId);
+    ObjectIterator<ObjectBase> objects(ArrayId arrayId);
+    ObjectIterator<ObjectBase> latestObjects(ArrayId arrayId);
+
+    void clear();
+
+signals:
+    void requestAutoSaveTimer();
+
+public slots:
+    void startAutoSaveTimer();
+
+private:
+    friend uint32_t createDatabase(const DatabaseSettings &, const ArrayDefinition *, uint32_t);
+    friend void deleteDatabase(uint32_t);
+
+    void setUp(uint32_t dbId, const DatabaseSettings &settings, const ArrayDefinition *table);
+    void tearDown();
+
+    bool m_initialised = false;
+    uint32_t m_dbId = NoId;
+    QString m_name;
+    bool m_singleFile = false;
+    bool m_binary = true;
+    QString m_binarySuffix;
+    QString m_textSuffix;
+    QString m_infoFileName;
+    uint16_t m_version = 0;
+    int32_t m_autoSaveQuiet = DatabaseSettings::AutoSaveOff;
+    int32_t m_autoSaveMaximum = DatabaseSettings::AutoSaveOff;
+    QUuid m_uuid;
+    QUuid m_saveId;
+    QString m_path;
+    QByteArray m_streamData;
+    Tarnix::RecursiveLock m_readLock;
+    Tarnix::RecursiveLock m_editLock;
+    Tarnix::RecursiveLock m_commitLock;
+    Tarnix::RecursiveLock m_deliveryLock;
+    std::vector<std::unique_ptr<ArchiveArray>> m_arrays;
+    std::vector<ArrayId> m_creationOrder;
+    bool m_modified = false;
+    int m_quietTimer = 0;
+    int m_maximumTimer = 0;
+};
+
+uint32_t createDatabase(const DatabaseSettings &settings, const ArrayDefinition *table, uint32_t dbId);
+void deleteDatabase(uint32_t dbId);
+void clearDatabase(uint32_t dbId);
+void setCurrentDatabase(uint32_t dbId);
+uint32_t currentDatabaseId();
+QUuid databaseUuid(uint32_t dbId);
+void setDatabaseUuid(const QUuid &uuid, uint32_t dbId);
+
+ArchiveArray *findArray(ArrayId arrayId, uint32_t dbId);
+uint32_t arrayCapacity(ArrayId arrayId, uint32_t dbId);
+QString arrayName(ArrayId arrayId, uint32_t dbId);
+uint32_t arrayObjectCount(ArrayId arrayId, uint32_t dbId);
+
+ObjectPtr<ObjectBase> getObject(ArrayId arrayId, ObjectId objectId, uint32_t dbId);
+ObjectPtr<ObjectBase> getLatestObject(ArrayId arrayId, ObjectId objectId, uint32_t dbId);
+ObjectPtr<ObjectBase> getObjectAt(const ObjectTag &tag);
+ObjectPtr<ObjectBase> getLatestObjectAt(const ObjectTag &tag);
+ObjectIterator<ObjectBase> objects(ArrayId arrayId, uint32_t dbId);
+ObjectIterator<ObjectBase> latestObjects(ArrayId arrayId, uint32_t dbId);
+
+} // namespace Archive

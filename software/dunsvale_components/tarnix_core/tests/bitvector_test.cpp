@@ -1,0 +1,75 @@
+#include "tarnix_core/util/bitvector.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::vector<std::pair<uint64_t, uint64_t>> runsOf(const bitvector &bits)
+{
+    std::vector<std::pair<uint64_t, uint64_t>> runs;
+    bits.forEachRun([&](uint64_t first, uint64_t last) { runs.emplace_back(first, last); });
+    return runs;
+}
+
+} // namespace
+
+TEST(Bitvector, ConstructWithOneBit)
+{
+    bitvector bits(40, 33);
+    EXPECT_EQ(bits.size(), 40u);
+    EXPECT_EQ(bits.count(), 1u);
+    EXPECT_TRUE(bits.testBit(33));
+    EXPECT_EQ(bits.num_blocks(), 2u);
+    bitvector none(10);
+    EXPECT_TRUE(none.none());
+}
+
+TEST(Bitvector, SetToggleClearAndGrow)
+{
+    bitvector bits(32);
+    EXPECT_FALSE(bits.setBit(40, false));
+    EXPECT_EQ(bits.size(), 32u);
+    EXPECT_TRUE(bits.none());
+    EXPECT_TRUE(bits.setBit(40, true));
+    EXPECT_EQ(bits.size(), 41u);
+    EXPECT_TRUE(bits.testBit(40));
+
+    EXPECT_TRUE(bits.toggleBit(40, false));
+    EXPECT_FALSE(bits.testBit(40));
+    EXPECT_FALSE(bits.toggleBit(41, false));
+    EXPECT_TRUE(bits.toggleBit(50, true));
+    EXPECT_EQ(bits.size(), 51u);
+    EXPECT_TRUE(bits.testBit(50));
+
+    EXPECT_TRUE(bits.clearBit(50));
+    EXPECT_FALSE(bits.testBit(50));
+    EXPECT_FALSE(bits.clearBit(51));
+    EXPECT_EQ(bits.size(), 51u);
+    EXPECT_FALSE(bits.testBit(1000));
+}
+
+TEST(Bitvector, ForEachRun)
+{
+    bitvector bits(12);
+    for (uint32_t bit : {1u, 2u, 3u, 7u, 9u, 10u})
+        bits.setBit(bit, false);
+    using Runs = std::vector<std::pair<uint64_t, uint64_t>>;
+    EXPECT_EQ(runsOf(bits), (Runs{{1, 3}, {7, 7}, {9, 10}}));
+
+    EXPECT_TRUE(runsOf(bitvector()).empty());
+    EXPECT_TRUE(runsOf(bitvector(100)).empty());
+
+    bitvector edges(70);
+    edges.set();
+    EXPECT_EQ(runsOf(edges), (Runs{{0, 69}}));
+    bitvector last(65, 64);
+    EXPECT_EQ(runsOf(last), (Runs{{64, 64}}));
+}
+
+TEST(Bitvector, TravelsInSignalsUnderItsName)
+{
+    EXPECT_NE(QMetaType::type("bitvector"), int(QMetaType::UnknownType));
+}

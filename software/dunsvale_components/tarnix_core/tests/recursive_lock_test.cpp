@@ -1,0 +1,191 @@
+#include "tarnix_core/util/recursive_lock.h"
+#include "tarnix_core/util/transponder_set.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+using Tarnix::RecursiveLock;
+
+TEST(RecursiveLock, OwnerNeedsAsManyUnlocksAsLocks)
+{
+    RecursiveLock lock;
+    lock.lock();
+    lock.lock();
+    lock.lock();
+    std::atomic<bool> taken{false};
+    std::thread other([&] {
+        lock.lock();
+        taken = true;
+        lock.unlock();
+    });
+    lock.unlock();
+    lock.unlock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(taken.load());
+    lock.unlock();
+    other.join();
+    EXPECT_TRUE(taken.load());
+    EXPECT_FALSE(lock.isHeldByCurrentThread());
+}
+
+TEST(RecursiveLock, UnlockByANonOwnerDoesNothing)
+{
+    RecursiveLock lock;
+    lock.lock();
+    std::thread([&] { lock.unlock(); }).join();
+    EXPECT_TRUE(lock.isHeldByCurrentThread());
+    std::atomic<bool> taken{false};
+    std::thread other([&] {
+        RecursiveLock::Guard guard(lock);
+        taken = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(taken.load());
+    lock.unlock();
+    other.join();
+    EXPECT_TRUE(taken.load());
+}
+
+TEST(RecursiveLock, KeepsCountsUnderContention)
+{
+    RecursiveLock lock;
+    int counter = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 5000; ++i) {
+                RecursiveLock::Guard outer(lock);
+                RecursiveLock::Guard inner(lock);
+                ++counter;
+            }
+        });
+    for (auto &thread : threads)
+        thread.join();
+    EXPECT_EQ(counter, 20000);
+}
+
+namespace {
+
+struct NamedSignal : Transponder::Signal
+{
+    int value = 0;
+};
+
+// Records deliveries into a shared log; may act on the set while delivering.
+class Recorder : public Transponder
+{
+public:
+    Recorder(std::vector<Recorder *> &log) : m_log(log) {}
+    std::function<void(Recorder *)> onDeliver;
+    void deliver(const Signal &) override
+    {
+        m_log.push_back(this);
+        if (onDeliver)
+            onDeliver(this);
+    }
+
+private:
+    std::vector<Recorder *> &m_log;
+};
+
+} // namespace
+
+TEST(TransponderSet, AddTwiceRemoveOnce)
+{
+    std::vector<Recorder *> log;
+    TransponderSet set;
+    Recorder a(log);
+    set.add(&a);
+    set.add(&a);
+    EXPECT_EQ(set.size(), 1u);
+    EXPECT_EQ(a.set(), &set);
+    set.remove(&a);
+    EXPECT_FALSE(set.contains(&a));
+    EXPECT_EQ(a.set(), nullptr);
+    set.remove(&a);
+    set.broadcast(NamedSignal());
+    EXPECT_TRUE(log.empty());
+}
+
+TEST(TransponderSet, BroadcastInAddressOrderWithSelfRemovalAndDetach)
+{
+    std::vector<Recorder *> log;
+    std::vector<std::unique_ptr<Recorder>> owned;
+    TransponderSet set;
+    for (int i = 0; i < 5; ++i) {
+        owned.push_back(std::make_unique<Recorder>(log));
+        set.add(owned.back().get());
+    }
+    std::vector<Recorder *> ordered;
+    for (auto &r : owned)
+        ordered.push_back(r.get());
+    std::sort(ordered.begin(), ordered.end());
+
+    // The second member takes itself out while being delivered to.
+    ordered[1]->onDeliver = [&](Recorder *self) { self->detach(); };
+    set.broadcast(NamedSignal());
+    EXPECT_EQ(log, ordered);
+    EXPECT_EQ(set.size(), 4u);
+    EXPECT_EQ(ordered[1]->set(), nullptr);
+
+    log.clear();
+    set.broadcast(NamedSignal());
+    std::vector<Recorder *> rest = ordered;
+    rest.erase(rest.begin() + 1);
+    EXPECT_EQ(log, rest);
+
+    // A destroyed transponder leaves its set.
+    auto gone = std::find_if(owned.begin(), owned.end(), [&](auto &r) { return r.get() == ordered[4]; });
+    owned.erase(gone);
+    EXPECT_EQ(set.size(), 3u);
+}
+
+TEST(TransponderSet, MembersAddedDuringBroadcast)
+{
+    std::vector<Recorder *> log;
+    TransponderSet set;
+    // Elements of one array lie in ascending address order.
+    Recorder r[4] = {log, log, log, log};
+    set.add(&r[1]);
+    set.add(&r[2]);
+    // r[3] sorts after the member still to come: delivered in this broadcast;
+    // r[0] sorts before the current one: not.
+    r[1].onDeliver = [&](Recorder *) {
+        set.add(&r[3]);
+        set.add(&r[0]);
+    };
+    set.broadcast(NamedSignal());
+    EXPECT_EQ(log, (std::vector<Recorder *>{&r[1], &r[2], &r[3]}));
+    EXPECT_EQ(set.size(), 4u);
+    r[1].onDeliver = nullptr;
+    log.clear();
+    set.broadcast(NamedSignal());
+    EXPECT_EQ(log, (std::vector<Recorder *>{&r[0], &r[1], &r[2], &r[3]}));
+}
+
+TEST(TransponderSet, OtherThreadsWaitForABroadcast)
+{
+    std::vector<Recorder *> log;
+    TransponderSet set;
+    Recorder member(log);
+    Recorder late(log);
+    set.add(&member);
+    std::atomic<bool> added{false};
+    std::thread adder;
+    member.onDeliver = [&](Recorder *) {
+        adder = std::thread([&] {
+            set.add(&late);
+            added = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_FALSE(added.load());
+    };
+    set.broadcast(NamedSignal());
+    adder.join();
+    EXPECT_TRUE(added.load());
+    EXPECT_TRUE(set.contains(&late));
+}

@@ -1,0 +1,62 @@
+#include "tarnix_core/util/transponder_set.h"
+
+Transponder::~Transponder()
+{
+    detach();
+}
+
+void Transponder::deliver(const Signal &) {}
+
+void Transponder::detach()
+{
+    TransponderSet *owner = m_set;
+    if (!owner)
+        return;
+    Tarnix::RecursiveLock::Guard guard(owner->m_lock);
+    owner->m_members.erase(this);
+    m_set = nullptr;
+}
+
+TransponderSet::~TransponderSet()
+{
+    // Members outlive the set only by mistake; leave them without a dangling set.
+    for (Transponder *member : m_members)
+        member->m_set = nullptr;
+}
+
+void TransponderSet::add(Transponder *transponder)
+{
+    Tarnix::RecursiveLock::Guard guard(m_lock);
+    if (m_members.insert(transponder).second)
+        transponder->m_set = this;
+}
+
+void TransponderSet::remove(Transponder *transponder)
+{
+    Tarnix::RecursiveLock::Guard guard(m_lock);
+    if (m_members.erase(transponder) != 0 && transponder->m_set == this)
+        transponder->m_set = nullptr;
+}
+
+void TransponderSet::broadcast(const Transponder::Signal &signal)
+{
+    Tarnix::RecursiveLock::Guard guard(m_lock);
+    auto it = m_members.begin();
+    while (it != m_members.end()) {
+        Transponder *member = *it;
+        ++it;
+        member->deliver(signal);
+    }
+}
+
+bool TransponderSet::contains(Transponder *transponder)
+{
+    Tarnix::RecursiveLock::Guard guard(m_lock);
+    return m_members.count(transponder) != 0;
+}
+
+std::size_t TransponderSet::size()
+{
+    Tarnix::RecursiveLock::Guard guard(m_lock);
+    return m_members.size();
+}
