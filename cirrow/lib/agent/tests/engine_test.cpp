@@ -65,6 +65,9 @@ struct Engine {
     std::vector<int32_t> associations;
     std::string company;
     std::vector<int32_t> triggers_set;
+    int registered = 0;
+    std::vector<std::string> stored;
+    std::vector<int32_t> provisioning_failures;
 };
 
 Cirrow_Callbacks engine_callbacks()
@@ -78,6 +81,14 @@ Cirrow_Callbacks engine_callbacks()
         static_cast<Engine*>(e)->company = p->company_name;
     };
     cb.triggers_set = [](int32_t code, void* e) { static_cast<Engine*>(e)->triggers_set.push_back(code); };
+    cb.device_registered = [](void* e) { ++static_cast<Engine*>(e)->registered; };
+    cb.provisioning_failed = [](int32_t code, void* e) {
+        static_cast<Engine*>(e)->provisioning_failures.push_back(code);
+    };
+    cb.store_credentials = [](const char* text, uint32_t length, void* e) {
+        static_cast<Engine*>(e)->stored.emplace_back(text, length);
+        return 0;
+    };
     return cb;
 }
 
@@ -113,7 +124,8 @@ protected:
         const std::string locations =
             cognito_locations() +
             "    location = /devices/check_fingerprint { return 200 '{}'; }\n"
-            "    location = /devices/validate_connection_string { return 200 '{}'; }\n"
+            "    location = /devices/validate_connection_string { return " + std::to_string(validation_status()) +
+            " '{}'; }\n"
             "    location = /devices { if ($request_method = PUT) { return 204; } return 201 '{\"thing_name\":\"thing-1\"}'; }\n"
             "    location /mqtt {\n      proxy_pass http://127.0.0.1:" + std::to_string(ws_port) + ";\n"
             "      proxy_http_version 1.1;\n      proxy_set_header Upgrade $http_upgrade;\n"
@@ -138,6 +150,9 @@ protected:
         nginx.reset();
         mosquitto.reset();
     }
+
+    // How the device API answers a connection-string validation.
+    virtual int validation_status() const { return 200; }
 
     void start_broker()
     {
@@ -248,6 +263,48 @@ TEST_F(EngineTest, AuthenticatesConnectsAndServesTheDeviceTopics)
 
     EXPECT_EQ(cirrow_cleanup(), CIRROW_SUCCESS);
     EXPECT_EQ(engine.connection, (std::vector<int>{1, 0}));
+}
+
+TEST_F(EngineTest, ProvisioningRegistersStoresAndConnects)
+{
+    Cirrow_InitParams params = init_params();
+    params.stored_credentials = nullptr;
+    params.stored_credentials_length = 0;
+    ASSERT_EQ(cirrow_init(&params), CIRROW_SUCCESS);
+    Cirrow_Callbacks table = engine_callbacks();
+    ASSERT_EQ(cirrow_set_callbacks(&table, &engine), CIRROW_SUCCESS);
+    EXPECT_EQ(Cirrow::global_client()->state, Cirrow::Idle);
+    const std::string provisioning = "aaa.bbb.ccc.user.pass.eu-west-2_AbCdEf123";
+    ASSERT_EQ(cirrow_provision_device(provisioning.c_str(), uint32_t(provisioning.size())), CIRROW_SUCCESS);
+    EXPECT_EQ(Cirrow::global_client()->state, Cirrow::Authenticating);
+    ASSERT_TRUE(pump_until([&] { return !engine.connection.empty(); }))
+        << "state " << Cirrow::global_client()->state << ", auth state " << Cirrow::global_client()->auth.state;
+    EXPECT_EQ(engine.registered, 1);
+    EXPECT_EQ(engine.stored, (std::vector<std::string>{"user;pass;eu-west-2_AbCdEf123;;thing-1"}));
+    EXPECT_TRUE(broker_saw("thing-1 0 cirrow/devices/thing-1/action/do"));
+}
+
+class RejectingEngineTest : public EngineTest {
+protected:
+    int validation_status() const override { return 422; }
+};
+
+TEST_F(RejectingEngineTest, RejectedProvisioningStringReportsOnceAndIdles)
+{
+    Cirrow_InitParams params = init_params();
+    params.stored_credentials = nullptr;
+    params.stored_credentials_length = 0;
+    ASSERT_EQ(cirrow_init(&params), CIRROW_SUCCESS);
+    Cirrow_Callbacks table = engine_callbacks();
+    ASSERT_EQ(cirrow_set_callbacks(&table, &engine), CIRROW_SUCCESS);
+    const std::string provisioning = "aaa.bbb.ccc.user.pass.eu-west-2_AbCdEf123";
+    ASSERT_EQ(cirrow_provision_device(provisioning.c_str(), uint32_t(provisioning.size())), CIRROW_SUCCESS);
+    ASSERT_TRUE(pump_until([&] { return !engine.provisioning_failures.empty(); }));
+    pump_until([] { return false; }, 1);
+    EXPECT_EQ(engine.provisioning_failures, (std::vector<int32_t>{CIRROW_ERROR_PROVISIONING_STRING_EXPIRED}));
+    EXPECT_EQ(Cirrow::global_client()->state, Cirrow::Idle);
+    EXPECT_EQ(Cirrow::global_client()->auth.state, 1) << "the authentication client is not restarted";
+    EXPECT_TRUE(engine.stored.empty());
 }
 
 class ConnectedEngineTest : public EngineTest {
