@@ -10,12 +10,15 @@
 #include "core/platform/OpenSSL/tls.h"
 #include "core/platform/posix/tcp_socket.h"
 
+#include "broker_fixture.h"
+#include "device_record.h"
 #include "peer_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -189,21 +192,9 @@ protected:
 
     Cirrow_InitParams init_params()
     {
-        Cirrow_InitParams p{};
+        Cirrow_InitParams p = agent_test::device_init_params(kAppClientData, 1);
         p.stored_credentials = kStoredCredentials;
         p.stored_credentials_length = sizeof(kStoredCredentials) - 1;
-        p.app_client_data = kAppClientData;
-        p.app_client_data_count = 1;
-        p.manufacturer = "Tirnel";
-        p.manufacturer_length = 6;
-        p.model = "LC-1";
-        p.model_length = 4;
-        p.serial_number = "SN0001";
-        p.serial_number_length = 6;
-        p.fingerprint_data = reinterpret_cast<const uint8_t*>("board-id");
-        p.fingerprint_data_length = 8;
-        p.firmware_version = "2.4.0";
-        p.firmware_version_length = 5;
         return p;
     }
 
@@ -340,6 +331,20 @@ TEST_F(ConnectedEngineTest, BrokerRestartReconnectsAndKeepsTheSubscriptions)
     EXPECT_EQ(client().state, Cirrow::Connected);
     ASSERT_TRUE(publish("cirrow/devices/thing-1/action/do", R"({"id":"a","action":"reset"})"));
     ASSERT_TRUE(pump_until([&] { return engine.resets == 1; })) << "the action topic was subscribed again";
+}
+
+TEST_F(ConnectedEngineTest, ExpiredAccessKeyAuthenticatesAgainBeforeConnecting)
+{
+    Cirrow::client_disconnect(&client());
+    ASSERT_EQ(Cirrow::client_change_state(&client(), Cirrow::Idle, Cirrow::Authenticated), CIRROW_SUCCESS);
+    {
+        agent_test::ClockAhead past_expiry(int(client().auth.session.credentials_expiration - time(nullptr)) + 60);
+        cirrow_yield();
+    }
+    EXPECT_EQ(client().state, Cirrow::Authenticating);
+    EXPECT_EQ(engine.connection, (std::vector<int>{1, 0}));
+    ASSERT_TRUE(pump_until([&] { return engine.connection.size() == 3; }));
+    EXPECT_EQ(engine.connection.back(), 1);
 }
 
 TEST_F(ConnectedEngineTest, DisconnectHandsTheOperationInFlightBack)
