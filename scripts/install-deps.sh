@@ -23,7 +23,7 @@ packages=(
   # programs that tests start or use as oracles
   lua5.3 mosquitto mosquitto-clients nginx gdisk fdisk dosfstools mtools
   tar gzip xxd iproute2
-  tshark
+  tshark libcap2-bin
 )
 
 missing=()
@@ -56,6 +56,15 @@ for svc in mosquitto nginx; do
     $SUDO systemctl stop "$svc" >/dev/null 2>&1 || true
   fi
 done
+
+# Tests capture loopback traffic with tshark. An ordinary user may do so once
+# the capture helper holds the two capabilities it needs, as the package's own
+# non-root option arranges; root needs nothing.
+dumpcap_path="$(command -v dumpcap || true)"
+if [ "$(id -u)" -ne 0 ] && [ -n "$dumpcap_path" ] &&
+  ! /usr/sbin/getcap "$dumpcap_path" 2>/dev/null | grep -q cap_net_raw; then
+  $SUDO /usr/sbin/setcap cap_net_raw,cap_net_admin=eip "$dumpcap_path"
+fi
 
 # Lua 5.3 source from Debian's source package (the binary package is the 64-bit
 # configuration; the system needs 32-bit integers and single-precision numbers).

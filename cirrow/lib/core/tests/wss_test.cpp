@@ -241,15 +241,18 @@ TEST_F(Wss, CaptureShowsMaskedFinalBinaryFrames)
     const std::string port = std::to_string(peer.port());
     std::string keyLog;
     {
-        peers::ChildProcess tshark({"tshark", "-i", "lo", "-f", "tcp port " + port, "-w", capture}, log);
+        // -P -l print each packet at once as well, so the test sees when the capture has begun.
+        peers::ChildProcess tshark({"tshark", "-l", "-P", "-i", "lo", "-f", "tcp port " + port, "-w", capture}, log);
+        // Plain connections to the peer until tshark shows one: its filter is then in place.
         bool capturing = false;
-        for (int i = 0; i < 200 && !capturing; ++i) {
-            capturing = peers::readFile(log).find("Capturing on") != std::string::npos;
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!capturing && std::chrono::steady_clock::now() < end) {
+            peers::waitForPort(peer.port(), 100);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const std::string text = peers::readFile(log);
+            capturing = text.find(" " + port + " ") != std::string::npos;
         }
         ASSERT_TRUE(capturing) << peers::readFile(log);
-        // tshark announces the capture a moment before its filter is in place.
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
         cirrow_set_tls_keylog_callback(appendKeyLogLine, &keyLog);
         ASSERT_EQ(connect(), CIRROW_SUCCESS) << peer.log();
         send("hello");
