@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -48,9 +49,9 @@ std::vector<uint8_t> packets()
     return out;
 }
 
-}  // namespace
-
-TEST(MqttCapture, TsharkDissectsOurPackets)
+// One capture of our bytes; the frame tshark dissected, empty when the capture
+// missed them (its filter can come into place late on a loaded machine).
+std::string capture_once()
 {
     peers::TempDir dir;
     const std::string pcap = dir.file("mqtt.pcap");
@@ -59,8 +60,10 @@ TEST(MqttCapture, TsharkDissectsOurPackets)
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
-    ASSERT_EQ(listen(listener, 1), 0);
+    if (bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0 || listen(listener, 1) != 0) {
+        close(listener);
+        return std::string();
+    }
     socklen_t length = sizeof(address);
     getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length);
     const std::string port = std::to_string(ntohs(address.sin_port));
@@ -69,21 +72,25 @@ TEST(MqttCapture, TsharkDissectsOurPackets)
         // Handshake, then our one data segment: the capture ends by itself and flushes.
         peers::ChildProcess capture({"tshark", "-i", "lo", "-f", "tcp port " + port, "-c", "4", "-w", pcap}, log);
         bool capturing = false;
-        for (int i = 0; i < 250 && !capturing; ++i) {
+        // tshark can take seconds to start on a loaded machine.
+        for (int i = 0; i < 750 && !capturing; ++i) {
             capturing = peers::readFile(log).find("Capture started") != std::string::npos;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        ASSERT_TRUE(capturing) << peers::readFile(log);
+        if (!capturing) {
+            close(listener);
+            return std::string();
+        }
         // The filter is attached a moment after tshark says it is capturing.
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
 
         int client = socket(AF_INET, SOCK_STREAM, 0);
         int one = 1;
         setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
-        ASSERT_EQ(connect(client, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+        EXPECT_EQ(connect(client, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
         int server = accept(listener, nullptr, nullptr);
         std::vector<uint8_t> bytes = packets();
-        ASSERT_EQ(send(client, bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
+        EXPECT_EQ(send(client, bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
         std::vector<uint8_t> received(bytes.size());
         size_t got = 0;
         while (got < received.size()) {
@@ -101,19 +108,29 @@ TEST(MqttCapture, TsharkDissectsOurPackets)
     close(listener);
 
     const std::string out = dir.file("dissected.txt");
-    ASSERT_TRUE(peers::run({"tshark", "-r", pcap, "-d", "tcp.port==" + port + ",mqtt", "-Y", "mqtt", "-T", "fields",
-                            "-E", "separator=|", "-e", "mqtt.msgtype", "-e", "mqtt.clientid", "-e", "mqtt.kalive",
-                            "-e", "mqtt.topic", "-e", "mqtt.msgid", "-e", "mqtt.retain"},
-                           out))
-        << peers::readFile(out);
+    peers::run({"tshark", "-r", pcap, "-d", "tcp.port==" + port + ",mqtt", "-Y", "mqtt", "-T", "fields", "-E",
+                "separator=|", "-e", "mqtt.msgtype", "-e", "mqtt.clientid", "-e", "mqtt.kalive", "-e", "mqtt.topic",
+                "-e", "mqtt.msgid", "-e", "mqtt.retain"},
+               out);
     std::string text = peers::readFile(out);
     std::string frame;
     for (size_t start = 0; start < text.size();) {
         size_t end = text.find('\n', start);
         std::string line = text.substr(start, end - start);
-        if (line.find("Running as user") == std::string::npos && !line.empty()) frame = line;
+        if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) frame = line;
         start = end == std::string::npos ? text.size() : end + 1;
     }
+    return frame;
+}
+
+}  // namespace
+
+TEST(MqttCapture, TsharkDissectsOurPackets)
+{
+    std::string frame;
+    for (int attempt = 0; attempt < 3 && frame.empty(); ++attempt) {
+        frame = capture_once();
+    }
     // One segment carries all five packets; tshark joins each field's values with commas.
-    EXPECT_EQ(frame, "1,3,8,12,14|tirnel-dev|60|a/b,x/#|7,8|1") << text << peers::readFile(log);
+    EXPECT_EQ(frame, "1,3,8,12,14|tirnel-dev|60|a/b,x/#|7,8|1");
 }
