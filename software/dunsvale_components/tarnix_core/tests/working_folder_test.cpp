@@ -3,6 +3,9 @@
 #include "file_test_support.h"
 #include "qt_test_app.h"
 #include "tarnix_core/io/file_archive.h"
+#include "tarnix_core/archive/archive_exception.h"
+#include "tarnix_core/archive/edit_transaction.h"
+#include "tarnix_core/archive/project_database.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -356,4 +359,49 @@ TEST(WorkingFolder, SaveUnderAnotherNameMovesTheFolderOnClose)
     ASSERT_EQ(reopened.openFile(renamed, nullptr), WorkingFolder::OpenOk);
     EXPECT_EQ(reopened.folderPath(), moved);
     EXPECT_EQ(readFile(moved + "/data/content.txt"), "moving");
+}
+
+TEST(WorkingFolder, ProjectDatabaseTravelsInTheProjectFile)
+{
+    QTemporaryDir temp;
+    const QString file = temp.path() + "/show.tprj";
+    QUuid databaseUuid;
+    {
+        TestProject project(projectsIn(temp));
+        project.uuid = ProjectUuid;
+        ASSERT_TRUE(project.createNew(ProjectUuid, QString()));
+        Archive::LoadSettings settings = ProjectDatabase::loadSettings(project.folderPath(), false, "version 505");
+        EXPECT_EQ(settings.path, project.folderPath() + "/archive.wrel");
+        EXPECT_EQ(settings.highestVersion, 505);
+        const uint32_t dbId = ProjectDatabase::open(settings);
+        {
+            Archive::EditTransaction transaction(dbId);
+            Archive::ObjectPtr<Archive::ObjectBase> object(new Archive::ObjectBase, 0, 0);
+            Archive::ObjectId id = Archive::INVALID_OBJECT;
+            Archive::Database::find(dbId).addObject(0, id, object);
+            transaction.commit();
+        }
+        Archive::saveDatabase(dbId, 0);
+        databaseUuid = Archive::databaseUuid(dbId);
+        Archive::deleteDatabase(dbId);
+        ASSERT_TRUE(project.saveToFile(file, nullptr));
+    }
+
+    TestProject reopened(projectsIn(temp));
+    ASSERT_EQ(reopened.openFile(file, nullptr), WorkingFolder::OpenOk);
+    Archive::LoadSettings settings = ProjectDatabase::loadSettings(reopened.folderPath(), true, QByteArray());
+    const uint32_t dbId = ProjectDatabase::open(settings);
+    EXPECT_EQ(settings.streamData, "version 505");
+    EXPECT_EQ(settings.foundVersion, 505);
+    EXPECT_EQ(Archive::databaseUuid(dbId), databaseUuid);
+    EXPECT_EQ(Archive::arrayObjectCount(0, dbId), 1u);
+
+    ProjectDatabase::saveAs(temp.path() + "/copy.wrel", dbId);
+    EXPECT_TRUE(QFileInfo(temp.path() + "/copy.wrel/.vastel_project").isFile()) << "folder form kept";
+    Archive::deleteDatabase(dbId);
+
+    // A failed load leaves no database behind.
+    Archive::LoadSettings missing = ProjectDatabase::loadSettings(temp.path() + "/nowhere", true, QByteArray());
+    EXPECT_THROW(ProjectDatabase::open(missing), Archive::archive_exception);
+    EXPECT_THROW(Archive::Database::find(dbId), Archive::archive_exception);
 }
