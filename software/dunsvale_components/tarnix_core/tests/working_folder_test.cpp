@@ -3,6 +3,7 @@
 #include "file_test_support.h"
 #include "qt_test_app.h"
 #include "tarnix_core/io/file_archive.h"
+#include "tarnix_core/io/frame_caches.h"
 #include "tarnix_core/archive/archive_exception.h"
 #include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/project_database.h"
@@ -404,4 +405,47 @@ TEST(WorkingFolder, ProjectDatabaseTravelsInTheProjectFile)
     Archive::LoadSettings missing = ProjectDatabase::loadSettings(temp.path() + "/nowhere", true, QByteArray());
     EXPECT_THROW(ProjectDatabase::open(missing), Archive::archive_exception);
     EXPECT_THROW(Archive::Database::find(dbId), Archive::archive_exception);
+}
+
+namespace {
+
+// The editor project's reuse of a working folder.
+class EditorProject : public TestProject
+{
+public:
+    using TestProject::TestProject;
+    QDateTime lastModified(const QString &folder) const override { return FrameCaches::lastModified(folder); }
+    int prepareExistingFolder(const QString &folder, QString &error) override
+    {
+        return FrameCaches::removeCachedFolders(folder, {"archive.wrel"}, error) ? 1 : 0;
+    }
+};
+
+} // namespace
+
+TEST(WorkingFolder, ReopeningOverTheFolderDropsTheDatabaseAndKeepsTheCaches)
+{
+    QTemporaryDir temp;
+    const QString file = temp.path() + "/show.tprj";
+    QString folder;
+    {
+        EditorProject project(projectsIn(temp));
+        project.uuid = ProjectUuid;
+        ASSERT_TRUE(project.createNew(ProjectUuid, QString()));
+        writeFile(project.folderPath() + "/archive.wrel/.vastel_project", "saved");
+        ASSERT_TRUE(project.saveToFile(file, nullptr));
+    }
+    {
+        EditorProject first(projectsIn(temp), true);
+        ASSERT_EQ(first.openFile(file, nullptr), WorkingFolder::OpenOk);
+        folder = first.folderPath();
+        writeFile(folder + "/archive.wrel/stale.wrel", "left from the last run");
+        writeFile(folder + "/framearrays/{a}.ffa", "frames");
+    }
+    EditorProject second(projectsIn(temp), true);
+    ASSERT_EQ(second.openFile(file, nullptr), WorkingFolder::OpenOk);
+    EXPECT_FALSE(QFileInfo::exists(folder + "/archive.wrel/stale.wrel"));
+    EXPECT_EQ(readFile(folder + "/archive.wrel/.vastel_project"), "saved");
+    EXPECT_EQ(readFile(folder + "/framearrays/{a}.ffa"), "frames");
+    EXPECT_FALSE(second.lastModified(folder).isNull()) << "a folder with a database is dated";
 }
