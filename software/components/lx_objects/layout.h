@@ -1,0 +1,22 @@
+#pragma once
+
+#include "lx_objects/layout_properties.h"
+#include "lx_objects/user_object_id.h"
+
+#include "tarnix_core/archive/object_base.h"
+
+// A numbered, named plan view onto one space.
+class Layout : public Archive::ObjectBase
+{
+public:
+    static constexpr quint32 TYPE_CODE = 131;
+
+    UserObjectId id;
+    LayoutProperties canvas;
+    quint32 spaceId = 0xFFFFFFFF;
+
+    void read(InStream &in) override;
+    void write(OutStream &out) const override;
+    quint32 typeCode() const override { return TYPE_CODE; }
+    Layout *clone() const override { return new Layout(*this); }
+};
