@@ -1,12 +1,10 @@
 #include "tarnix_core/io/text_out_stream.h"
 
 #include "tarnix_core/archive/registry.h"
-#include "tarnix_core/util/debug.h"
-
 #include <QTextCodec>
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <exception>
 #include <stdexcept>
 
@@ -58,24 +56,22 @@ TextOutStream::~TextOutStream()
 {
     if (!m_file.isOpen())
         return;
-    if (std::uncaught_exceptions() > m_uncaughtAtOpen) {
-        discard();
+    if (m_file.unwinding()) {
+        m_stream.setDevice(nullptr);
+        m_file.discard();
         return;
     }
     try {
         close();
     } catch (const std::exception &) {
-        discard();
+        m_file.discard();
     }
 }
 
 void TextOutStream::open(const QString &path, const QByteArray &streamData)
 {
-    m_file.setFileName(path);
-    if (!m_file.open(QIODevice::WriteOnly))
-        throw std::runtime_error("Unable to open file");
-    m_uncaughtAtOpen = std::uncaught_exceptions();
-    m_stream.setDevice(&m_file);
+    m_file.open(path);
+    m_stream.setDevice(&m_file.device());
     m_stream.resetStatus();
     m_stream << Declaration << "\n\n";
     m_stream << "<StreamData version=\"" << QString::fromLatin1(streamData.toPercentEncoding()) << "\">\n";
@@ -93,23 +89,7 @@ void TextOutStream::close()
     m_stream.flush();
     const bool written = m_stream.status() == QTextStream::Ok;
     m_stream.setDevice(nullptr);
-    const bool flushed = m_file.flush();
-    if (!flushed)
-        Tarnix::debugPrintf("TextOutStream file flush failed\n");
-    std::fflush(nullptr);
-    if (!written || !flushed) {
-        discard();
-        throw std::runtime_error("Error writing to file");
-    }
-    if (!m_file.commit())
-        throw std::runtime_error("Error writing to file");
-}
-
-void TextOutStream::discard() noexcept
-{
-    m_stream.setDevice(nullptr);
-    m_file.cancelWriting();
-    m_file.commit();
+    m_file.finish(written, "TextOutStream file flush failed");
 }
 
 bool TextOutStream::isOk() const

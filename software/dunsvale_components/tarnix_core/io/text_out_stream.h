@@ -1,8 +1,8 @@
 #pragma once
 
 #include "tarnix_core/io/out_stream.h"
+#include "tarnix_core/io/stream_file.h"
 
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <vector>
@@ -67,11 +67,9 @@ private:
     OutStream &element(uint32_t code, const QString &text, uint32_t closingCode);
     OutStream &element(uint32_t code, const QString &text) { return element(code, text, code); }
     void indent();
-    void discard() noexcept;
 
-    QSaveFile m_file;
+    StreamFile m_file;
     QTextStream m_stream;
     int32_t m_depth = 0;
     std::vector<int32_t> m_compoundDepths;
-    int m_uncaughtAtOpen = 0;
 };

@@ -5,6 +5,9 @@
 #include "tarnix_core/util/bitvector.h"
 #include "tarnix_core/util/date_time.h"
 
+#include "os/file_size_limit.h"
+#include "stream_test_support.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,51 +19,16 @@
 #include <limits>
 #include <stdexcept>
 
+using namespace StreamTest;
+
 namespace {
 
 // Two types registered under one name: the name stands for the first.
 const Archive::Registration SharedFirst(90201, "SharedName");
 const Archive::Registration SharedSecond(90202, "SharedName");
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-std::string errorOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const std::runtime_error &error) {
-        return error.what();
-    }
-    return "no error";
-}
-
 const QByteArray Header = "<?xml version=\"1.0\" encoding=\"UTF-16\" standalone=\"yes\" ?>\n\n"
                           "<StreamData version=\"\">\n<ArchiveStream version=\"505\">\n";
-
-Tarnix::DateTime sampleDateTime()
-{
-    Tarnix::DateTime value;
-    value.second = 1;
-    value.minute = 2;
-    value.hour = 3;
-    value.weekday = 4;
-    value.day = 5;
-    value.month = 6;
-    value.year = 21;
-    return value;
-}
 
 bitvector sampleBits()
 {
@@ -363,4 +331,51 @@ TEST(TextStream, FailedSaveKeepsThePreviousFile)
     } catch (const std::runtime_error &) {
     }
     EXPECT_EQ(readAll(path), QByteArray("previous"));
+}
+
+TEST(TextStream, WriteFailureIsAnErrorAndKeepsThePreviousFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/array.wrelt";
+    writeFile(path, QByteArray("previous"));
+    std::string error;
+    {
+        // As on a full disk: writes past 64 KiB fail.
+        Os::FileSizeLimit limit(64 * 1024);
+        ASSERT_TRUE(limit.isActive());
+        TextOutStream out(1);
+        out.open(path);
+        const QString block(1000, 'x');
+        for (int i = 0; i < 200; ++i)
+            out << block;
+        error = errorOf([&] { out.close(); });
+    }
+    EXPECT_EQ(error, "Error writing to file");
+    EXPECT_EQ(readAll(path), QByteArray("previous"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"array.wrelt"});
+}
+
+TEST(TextStream, FailedFinalFlushIsReportedAndAnError)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/array.wrelt";
+    std::string error, log;
+    {
+        Os::FileSizeLimit limit(64 * 1024);
+        ASSERT_TRUE(limit.isActive());
+        TextOutStream out(1);
+        out.open(path);
+        // 112 bytes of header and 126 lines of 517 bytes, then a line that
+        // ends 7 bytes below the cap: only the closing line goes past it.
+        const QByteArray chunk(256, 'z');
+        for (int i = 0; i < 126; ++i)
+            out.writeRaw(chunk.constData(), 256);
+        out.writeRaw(chunk.constData(), 135);
+        ::testing::internal::CaptureStderr();
+        error = errorOf([&] { out.close(); });
+        log = ::testing::internal::GetCapturedStderr();
+    }
+    EXPECT_EQ(error, "Error writing to file");
+    EXPECT_EQ(log, "TextOutStream file flush failed\n");
+    EXPECT_FALSE(QFile::exists(path));
 }
