@@ -202,20 +202,23 @@ bool runTar(const QStringList &arguments)
     return tar.waitForFinished(600000) && tar.exitCode() == 0;
 }
 
+void pack(const QString &folder, const QString &target)
+{
+    QFile out(target);
+    out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    FileArchive archive;
+    archive.open(FileArchive::Write, &out, FileArchive::TarGz, 0);
+    archive.add(folder, "working");
+    archive.close();
+}
+
 void BM_PackWorkingFolder(benchmark::State &state)
 {
     const QString folder = bigFolder();
     const QString packed = scratch().path() + "/packed.tgz";
     double ours = 0;
     for (auto _ : state) {
-        ours = secondsOf([&] {
-            QFile out(packed);
-            out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-            FileArchive archive;
-            archive.open(FileArchive::Write, &out, FileArchive::TarGz, 0);
-            archive.add(folder, "working");
-            archive.close();
-        });
+        ours = secondsOf([&] { pack(folder, packed); });
     }
     const double tar = secondsOf([&] { runTar({"czf", scratch().path() + "/tar.tgz", "-C", scratch().path(), "working"}); });
     state.counters["ours_s"] = ours;
@@ -228,14 +231,7 @@ void BM_UnpackWorkingFolder(benchmark::State &state)
 {
     const QString folder = bigFolder();
     const QString packed = scratch().path() + "/unpack-source.tgz";
-    {
-        QFile out(packed);
-        out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        FileArchive archive;
-        archive.open(FileArchive::Write, &out, FileArchive::TarGz, 0);
-        archive.add(folder, "working");
-        archive.close();
-    }
+    pack(folder, packed);
     double ours = 0;
     for (auto _ : state) {
         QDir(scratch().path() + "/ours").removeRecursively();

@@ -1,5 +1,6 @@
 #include "tarnix_core/archive/archive_exception.h"
 #include "tarnix_core/archive/database.h"
+#include "tarnix_core/archive/directory_base.h"
 #include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/registry.h"
 #include "tarnix_core/io/binary_out_stream.h"
@@ -9,6 +10,7 @@
 #include "tarnix_core/util/log.h"
 #include "tarnix_core/util/progress_handler.h"
 
+#include "archive_fixture.h"
 #include "file_test_support.h"
 #include "qt_test_app.h"
 
@@ -45,6 +47,38 @@ struct Lamp : Archive::ObjectBase
 
 const Archive::Registration LampRegistration(LampCode, "Lamp", &Archive::Registry::factoryFor<Lamp, Archive::ObjectBase>);
 
+// A stored directory: an empty object part, then the two maps.
+struct Directory : Archive::ObjectBase, DirectoryBase
+{
+    static constexpr uint32_t Code = 60302;
+    Archive::ObjectBase *clone() const override { return new Directory(*this); }
+    uint32_t typeCode() const override { return Code; }
+    void write(OutStream &stream) const override
+    {
+        stream.beginTag(52, true);
+        stream.endTag(52);
+        stream.beginTag(DirectoryBase::TypeCode, true);
+        DirectoryBase::write(stream);
+        stream.endTag(DirectoryBase::TypeCode);
+    }
+    void read(InStream &stream) override
+    {
+        stream.beginTag(52);
+        stream.endTag(52);
+        stream.beginTag(DirectoryBase::TypeCode);
+        DirectoryBase::read(stream);
+        stream.endTag(DirectoryBase::TypeCode);
+    }
+    void place(double position, uint32_t id)
+    {
+        m_byPosition[position] = id;
+        m_byObject[id] = position;
+    }
+};
+
+const Archive::Registration DirectoryRegistration(Directory::Code, "Directory",
+                                                  &Archive::Registry::factoryFor<Directory, Archive::ObjectBase>);
+
 constexpr Archive::ArrayId Whole = 0;
 constexpr Archive::ArrayId Each = 1;
 constexpr Archive::ArrayId Runs = 2;
@@ -74,17 +108,7 @@ Archive::DatabaseSettings settingsWith(int32_t quiet = Archive::DatabaseSettings
     return s;
 }
 
-int32_t codeOf(const std::function<void()> &action, uint32_t *objectId = nullptr)
-{
-    try {
-        action();
-    } catch (const Archive::archive_exception &error) {
-        if (objectId)
-            *objectId = error.objectId();
-        return error.code();
-    }
-    return -1;
-}
+using ArchiveFixture::codeOf;
 
 struct FileIdentity
 {
@@ -566,6 +590,34 @@ TEST_F(DatabaseFiles, SaveAsAndExportRules)
     writeFile(temp.path() + "/fine", "now a file");
     EXPECT_EQ(codeOf([&] { db().save(false, false); }), 7);
     EXPECT_TRUE(db().isModified());
+}
+
+TEST_F(DatabaseFiles, DirectoriesTravelInBothFormats)
+{
+    createAt(temp.path() + "/archive.wrel");
+    {
+        Archive::EditTransaction transaction(dbId);
+        auto *directory = new Directory;
+        directory->place(1.0, 7);
+        directory->place(1.5, 3);
+        directory->place(-2.25, 12);
+        Archive::ObjectPtr<Archive::ObjectBase> handle(directory, 0, 0);
+        Archive::ObjectId id = Archive::INVALID_OBJECT;
+        db().addObject(Whole, id, handle);
+        transaction.commit();
+    }
+    db().save(false, false);
+    db().saveAs(temp.path() + "/copy.wrelt", 505, 2, 1, nullptr);
+    for (const QString &path : {temp.path() + "/archive.wrel", temp.path() + "/copy.wrelt"}) {
+        if (otherId != 0)
+            Archive::deleteDatabase(otherId);
+        otherId = 0;
+        loadOther(path);
+        auto *loaded = dynamic_cast<Directory *>(other().getObject(Whole, 0).get());
+        ASSERT_NE(loaded, nullptr) << path.toStdString();
+        EXPECT_EQ(loaded->byPosition(), (std::map<double, uint32_t>{{-2.25, 12}, {1.0, 7}, {1.5, 3}}));
+        EXPECT_EQ(loaded->byObject(), (std::map<uint32_t, double>{{3, 1.5}, {7, 1.0}, {12, -2.25}}));
+    }
 }
 
 TEST_F(DatabaseFiles, UninitialisedDatabaseRefusesFiles)
