@@ -96,7 +96,8 @@ bool FileUtils::copyRecursively(const QString &source, const QString &destinatio
     const QFileInfo info(source);
     if (!info.exists())
         return false;
-    if (!info.isDir())
+    // A link to a folder is not descended into: it could lead back up the tree.
+    if (!info.isDir() || info.isSymLink())
         return QFile::copy(source, destination);
     if (!QDir(source).mkpath(destination))
         return false;

@@ -174,6 +174,12 @@ TEST(FileUtils, CopyTreesAndHonourStopOnError)
     EXPECT_EQ(readFile(clash + "/sub/b.txt"), "b");
     EXPECT_EQ(readFile(clash + "/.hidden"), "h");
 
+    // A link back up the tree is not followed.
+    ASSERT_TRUE(QFile::link(source, source + "/loop"));
+    EXPECT_TRUE(FileUtils::copyRecursively(source, temp.path() + "/looped", false));
+    EXPECT_EQ(readFile(temp.path() + "/looped/sub/b.txt"), "b");
+    EXPECT_FALSE(QFileInfo::exists(temp.path() + "/looped/loop/sub"));
+
     EXPECT_TRUE(FileUtils::copyRecursively(source + "/a.txt", temp.path() + "/single.txt"));
     EXPECT_EQ(readFile(temp.path() + "/single.txt"), "a");
     EXPECT_FALSE(FileUtils::copyRecursively(temp.path() + "/missing", temp.path() + "/x"));
