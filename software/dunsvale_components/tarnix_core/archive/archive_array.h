@@ -13,6 +13,9 @@
 #include <mutex>
 #include <vector>
 
+class InStream;
+class OutStream;
+
 namespace Archive {
 
 class Database;
@@ -102,6 +105,16 @@ public:
     // Object signals in id order, then the array signal; nothing for an
     // empty set. Every receiver is reached; the first failure is rethrown.
     void deliverChanges(ChangeSet &&changes);
+
+    // Files: loading from the database's open single-file stream or from the
+    // folder; writing into that stream or as files of the array's layout.
+    void loadArray(InStream *stream, const QString &folder, uint16_t highestVersion, uint16_t *foundVersion);
+    void read(InStream &stream);
+    void writeArray(OutStream *stream, uint16_t version, const QString &folder, bool all);
+    // One body of the slots first to end (exclusive).
+    void writeBody(OutStream &stream, ObjectId first, ObjectId end) const;
+    uint32_t objectsPerFile() const { return m_mask & ObjectsPerFileMask; }
+    bool isBinary() const;
 
     bitvector &modifiedBits() { return m_modifiedBits; }
     TransponderSet &objectTransponders() { return m_objectTransponders; }

@@ -20,6 +20,9 @@
 #include <mutex>
 #include <vector>
 
+class ProgressHandler;
+class QTimerEvent;
+
 namespace Archive {
 
 // What a database is made from; the project layer fills it.
@@ -48,6 +51,20 @@ struct ArrayDefinition
     QString name;
     int32_t capacity;
 };
+
+// What a load is told, and what it tells back (streamData, foundVersion).
+struct LoadSettings
+{
+    QString path;
+    uint16_t highestVersion = 0;
+    bool openExisting = true;
+    QByteArray streamData;
+    ProgressHandler *progress = nullptr;
+    uint16_t foundVersion = 0;
+};
+
+// Option bits of saveDatabase.
+enum SaveOption : uint32_t { SaveAll = 1u, SaveNewId = 2u };
 
 // A set of numbered arrays of objects, registered process-wide under its dbId.
 class Database : public QObject
@@ -96,6 +113,16 @@ public:
 
     void clear();
 
+    // Database files: the folder of array files beside the information file,
+    // or one stream file.
+    void load(LoadSettings &settings);
+    // Writes the changed files, or all of them.
+    void save(bool all, bool newSaveId);
+    // Choices: 0 keeps the current setting, 1 means yes, others no.
+    void saveAs(const QString &path, uint16_t version, int binaryChoice, int singleFileChoice,
+                const QUuid *identifier);
+    bool exportArray(ArrayId arrayId, const QString &folder);
+
     // Edit transactions of the calling thread.
     void startEditTransaction();
     void abandonEditTransaction();
@@ -132,11 +159,18 @@ signals:
 public slots:
     void startAutoSaveTimer();
 
+protected:
+    void timerEvent(QTimerEvent *event) override;
+
 private:
     friend uint32_t createDatabase(const DatabaseSettings &, const ArrayDefinition *, uint32_t);
     friend void deleteDatabase(uint32_t);
 
     void setUp(uint32_t dbId, const DatabaseSettings &settings, const ArrayDefinition *table);
+    void loadSingleFile(LoadSettings &settings);
+    void loadFolder(LoadSettings &settings);
+    void writeInfoFile(const QString &folder, const QUuid &identifier, const QUuid &saveId) const;
+    QUuid writeCopy(const QString &path, uint16_t version, bool binary, bool singleFile, const QUuid *identifier);
     void tearDown();
 
     // What one thread keeps per database; touched only by that thread, the
@@ -181,6 +215,11 @@ private:
 };
 
 uint32_t createDatabase(const DatabaseSettings &settings, const ArrayDefinition *table, uint32_t dbId);
+void loadDatabase(LoadSettings &settings, uint32_t dbId);
+void saveDatabase(uint32_t dbId, uint32_t options);
+void saveDatabaseAs(const QString &path, uint16_t version, int binaryChoice, int singleFileChoice,
+                    const QUuid *identifier, uint32_t dbId);
+bool exportArray(ArrayId arrayId, const QString &folder, uint32_t dbId);
 void deleteDatabase(uint32_t dbId);
 void clearDatabase(uint32_t dbId);
 void setCurrentDatabase(uint32_t dbId);

@@ -1,0 +1,255 @@
+// Loading and saving a database folder of 100,000 objects in runs of 100, an
+// ordinary save after one edit, and packing and unpacking a 200 MB working
+// folder against the system's tar and gzip on the same folder.
+
+#include "tarnix_core/archive/database.h"
+#include "tarnix_core/archive/edit_transaction.h"
+#include "tarnix_core/archive/registry.h"
+#include "tarnix_core/io/file_archive.h"
+#include "tarnix_core/io/in_stream.h"
+#include "tarnix_core/io/out_stream.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <functional>
+
+namespace {
+
+constexpr uint32_t RecordCode = 60401;
+constexpr Archive::ArrayId Records = 2;
+constexpr uint32_t ObjectCount = 100000;
+
+struct Record : Archive::ObjectBase
+{
+    Archive::ObjectBase *clone() const override { return new Record(*this); }
+    uint32_t typeCode() const override { return RecordCode; }
+    void write(OutStream &stream) const override { stream << level << position << name; }
+    void read(InStream &stream) override { stream >> level >> position >> name; }
+    uint32_t level = 0;
+    double position = 0;
+    QString name;
+};
+
+const Archive::Registration RecordRegistration(RecordCode, "Record",
+                                               &Archive::Registry::factoryFor<Record, Archive::ObjectBase>);
+
+const Archive::ArrayDefinition Table[] = {
+    {Records, 0x80000000u | 100, QStringLiteral("fixture"), 200000},
+    {Archive::ArrayDefinition::EndOfTable, 0, QString(), 0},
+};
+
+Archive::DatabaseSettings settings()
+{
+    Archive::DatabaseSettings s;
+    s.name = "Vastel";
+    s.binarySuffix = "wrel";
+    s.textSuffix = "wrelt";
+    s.infoFileName = ".vastel_project";
+    s.version = 505;
+    return s;
+}
+
+QTemporaryDir &scratch()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// The saved folder every load reads; made once.
+const QString &savedFolder()
+{
+    static const QString path = [] {
+        const QString folder = scratch().path() + "/archive.wrel";
+        const uint32_t dbId = Archive::createDatabase(settings(), Table, Archive::NoId);
+        Archive::Database &db = Archive::Database::find(dbId);
+        Archive::LoadSettings load;
+        load.path = folder;
+        load.openExisting = false;
+        db.load(load);
+        Archive::ArchiveArray &array = db.array(Records);
+        {
+            Tarnix::RecursiveLock::Guard edit(db.editLock());
+            Tarnix::RecursiveLock::Guard read(db.readLock());
+            for (Archive::ObjectId id = 0; id < ObjectCount; ++id) {
+                auto *record = new Record;
+                record->level = id;
+                record->position = id * 0.5;
+                record->name = QStringLiteral("Fixture %1").arg(id);
+                Archive::ObjectId reserved = id;
+                array.reserveId(reserved);
+                array.storeObject(id, Archive::ObjectPtr<Archive::ObjectBase>(record, 0x01000000, 0));
+            }
+        }
+        db.save(true, false);
+        Archive::deleteDatabase(dbId);
+        return folder;
+    }();
+    return path;
+}
+
+uint32_t loadedDatabase()
+{
+    const uint32_t dbId = Archive::createDatabase(settings(), Table, Archive::NoId);
+    Archive::LoadSettings load;
+    load.path = savedFolder();
+    load.highestVersion = 505;
+    Archive::Database::find(dbId).load(load);
+    return dbId;
+}
+
+// A fresh database for every load.
+void BM_LoadFolderIntoNewDatabase(benchmark::State &state)
+{
+    savedFolder();
+    for (auto _ : state) {
+        const uint32_t dbId = loadedDatabase();
+        state.PauseTiming();
+        Archive::deleteDatabase(dbId);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * ObjectCount);
+}
+
+// The same database cleared and loaded again, its allocations and the
+// registry's tables warm.
+void BM_LoadFolderAgain(benchmark::State &state)
+{
+    const uint32_t dbId = loadedDatabase();
+    Archive::Database &db = Archive::Database::find(dbId);
+    for (auto _ : state) {
+        state.PauseTiming();
+        db.clear();
+        state.ResumeTiming();
+        Archive::LoadSettings load;
+        load.path = savedFolder();
+        load.highestVersion = 505;
+        db.load(load);
+    }
+    Archive::deleteDatabase(dbId);
+    state.SetItemsProcessed(state.iterations() * ObjectCount);
+}
+
+void BM_SaveAllFiles(benchmark::State &state)
+{
+    const uint32_t dbId = loadedDatabase();
+    Archive::Database &db = Archive::Database::find(dbId);
+    for (auto _ : state)
+        db.save(true, false);
+    Archive::deleteDatabase(dbId);
+    state.SetItemsProcessed(state.iterations() * ObjectCount);
+}
+
+// One edit, its commit and the ordinary save that rewrites its run file.
+void BM_SaveAfterOneEdit(benchmark::State &state)
+{
+    const uint32_t dbId = loadedDatabase();
+    Archive::Database &db = Archive::Database::find(dbId);
+    Archive::ObjectId id = 0;
+    for (auto _ : state) {
+        {
+            Archive::EditTransaction transaction(dbId);
+            static_cast<Record *>(db.editObject(Records, id).get())->level += 1;
+            transaction.commit();
+        }
+        db.save(false, false);
+        id = (id + 9973) % ObjectCount;
+    }
+    Archive::deleteDatabase(dbId);
+}
+
+// About 200 MB in 100 files of mixed compressibility.
+const QString &bigFolder()
+{
+    static const QString path = [] {
+        const QString folder = scratch().path() + "/working";
+        QDir().mkpath(folder + "/resources");
+        QRandomGenerator random(42);
+        QByteArray block(2 * 1024 * 1024, '\0');
+        for (int file = 0; file < 100; ++file) {
+            for (int i = 0; i < block.size(); i += 4) {
+                const quint32 word = (i / 64) % 3 == 0 ? random.generate() : quint32(i / 256);
+                memcpy(block.data() + i, &word, 4);
+            }
+            QFile out(QStringLiteral("%1/%2/part%3.bin").arg(folder, file % 2 ? "resources" : ".").arg(file));
+            out.open(QIODevice::WriteOnly);
+            out.write(block);
+        }
+        return folder;
+    }();
+    return path;
+}
+
+double secondsOf(const std::function<void()> &run)
+{
+    QElapsedTimer timer;
+    timer.start();
+    run();
+    return timer.nsecsElapsed() / 1e9;
+}
+
+bool runTar(const QStringList &arguments)
+{
+    QProcess tar;
+    tar.start("tar", arguments);
+    return tar.waitForFinished(600000) && tar.exitCode() == 0;
+}
+
+void pack(const QString &folder, const QString &target)
+{
+    QFile out(target);
+    out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    FileArchive archive;
+    archive.open(FileArchive::Write, &out, FileArchive::TarGz, 0);
+    archive.add(folder, "working");
+    archive.close();
+}
+
+void BM_PackWorkingFolder(benchmark::State &state)
+{
+    const QString folder = bigFolder();
+    const QString packed = scratch().path() + "/packed.tgz";
+    double ours = 0;
+    for (auto _ : state) {
+        ours = secondsOf([&] { pack(folder, packed); });
+    }
+    const double tar = secondsOf([&] { runTar({"czf", scratch().path() + "/tar.tgz", "-C", scratch().path(), "working"}); });
+    state.counters["ours_s"] = ours;
+    state.counters["tar_czf_s"] = tar;
+    state.counters["ratio"] = tar > 0 ? ours / tar : 0;
+    state.counters["packed_MB"] = QFileInfo(packed).size() / 1e6;
+}
+
+void BM_UnpackWorkingFolder(benchmark::State &state)
+{
+    const QString folder = bigFolder();
+    const QString packed = scratch().path() + "/unpack-source.tgz";
+    pack(folder, packed);
+    double ours = 0;
+    for (auto _ : state) {
+        QDir(scratch().path() + "/ours").removeRecursively();
+        ours = secondsOf([&] { FileArchive::extract(scratch().path() + "/ours", packed, FileArchive::TarGz); });
+    }
+    QDir(scratch().path() + "/theirs").removeRecursively();
+    QDir().mkpath(scratch().path() + "/theirs");
+    const double tar = secondsOf([&] { runTar({"xzf", packed, "-C", scratch().path() + "/theirs"}); });
+    state.counters["ours_s"] = ours;
+    state.counters["tar_xzf_s"] = tar;
+    state.counters["ratio"] = tar > 0 ? ours / tar : 0;
+}
+
+} // namespace
+
+BENCHMARK(BM_LoadFolderIntoNewDatabase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFolderAgain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveAllFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveAfterOneEdit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackWorkingFolder)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_UnpackWorkingFolder)->Iterations(1)->Unit(benchmark::kSecond);

@@ -1,0 +1,491 @@
+#include "tarnix_core/io/file_archive.h"
+
+#include "tarnix_core/io/archive_device_context.h"
+#include "tarnix_core/util/debug.h"
+#include "tarnix_core/util/progress_handler.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <cerrno>
+
+namespace Tarnix {
+
+namespace {
+
+constexpr int CopyBufferSize = 8192;
+
+int failWith(struct archive *handle, int number, const char *text)
+{
+    archive_set_error(handle, number, "%s", text);
+    return ARCHIVE_FATAL;
+}
+
+int lastErrno()
+{
+    return errno != 0 ? errno : EIO;
+}
+
+bool enableReader(struct archive *reader, int format)
+{
+    switch (format) {
+    case FileArchive::TarGz:
+        return archive_read_support_filter_gzip(reader) == ARCHIVE_OK &&
+               archive_read_support_format_tar(reader) == ARCHIVE_OK;
+    case FileArchive::Zip:
+        return archive_read_support_format_zip(reader) == ARCHIVE_OK;
+    case FileArchive::SevenZip:
+        return archive_read_support_format_7zip(reader) == ARCHIVE_OK;
+    default:
+        return false;
+    }
+}
+
+bool enableWriter(struct archive *writer, int format)
+{
+    switch (format) {
+    case FileArchive::TarGz:
+        return archive_write_add_filter_gzip(writer) == ARCHIVE_OK &&
+               archive_write_set_format_gnutar(writer) == ARCHIVE_OK;
+    case FileArchive::Tar:
+        return archive_write_set_format_gnutar(writer) == ARCHIVE_OK;
+    case FileArchive::Zip:
+        return archive_write_set_format_zip(writer) == ARCHIVE_OK;
+    case FileArchive::SevenZip:
+        return archive_write_set_format_7zip(writer) == ARCHIVE_OK;
+    default:
+        return false;
+    }
+}
+
+bool formatSupportsCompressionMode(int, int compression)
+{
+    return compression == 0;
+}
+
+struct archive *openReader(ArchiveDeviceContext &context, int format)
+{
+    context.totalBytes = 0;
+    context.storedBytes = 0;
+    struct archive *reader = archive_read_new();
+    if (!reader)
+        return nullptr;
+    if (!enableReader(reader, format) || archive_read_set_seek_callback(reader, archiveDeviceSeek) != ARCHIVE_OK ||
+        archive_read_open(reader, &context, archiveDeviceOpen, archiveDeviceRead, archiveDeviceClose) != ARCHIVE_OK) {
+        archive_read_free(reader);
+        return nullptr;
+    }
+    return reader;
+}
+
+QString entryName(const QString &path, const QString &prefix, const QString &name)
+{
+    QString result;
+    if (!prefix.isEmpty())
+        result = prefix + QLatin1Char('/');
+    return result + (name.isEmpty() ? QFileInfo(path).fileName() : name);
+}
+
+void setEntryName(struct archive_entry *entry, const QString &name)
+{
+    archive_entry_copy_pathname(entry, name.toUtf8().constData());
+}
+
+struct EntryDeleter
+{
+    void operator()(struct archive_entry *entry) const { archive_entry_free(entry); }
+};
+using Entry = std::unique_ptr<struct archive_entry, EntryDeleter>;
+
+Entry makeEntry(const QString &name, mode_t type, int64_t size, int permissions)
+{
+    Entry entry(archive_entry_new());
+    setEntryName(entry.get(), name);
+    archive_entry_set_filetype(entry.get(), type);
+    archive_entry_set_size(entry.get(), size);
+    archive_entry_set_perm(entry.get(), permissions);
+    return entry;
+}
+
+int64_t roundedUp(int64_t bytes, int64_t blockSize)
+{
+    return (bytes + blockSize - 1) / blockSize * blockSize;
+}
+
+void countWritten(ArchiveDeviceContext &context, int64_t bytes)
+{
+    context.totalBytes += bytes;
+    context.storedBytes += roundedUp(bytes, context.blockSize);
+}
+
+// An entry name is only ever a relative path that stays below the
+// destination: absolute names and ".." components are refused outright.
+bool isConfinedName(const QString &name)
+{
+    if (name.isEmpty() || name.startsWith(QLatin1Char('/')))
+        return false;
+    const QStringList parts = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        if (part == QLatin1String(".."))
+            return false;
+    }
+    return true;
+}
+
+// Nothing on the way from the destination to the target may be a link, so
+// that no entry is written through one to somewhere else.
+bool pathHasNoLinks(const QString &destination, const QString &relative)
+{
+    QString walked = destination;
+    const QStringList parts = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        if (part == QLatin1String("."))
+            continue;
+        walked += QLatin1Char('/') + part;
+        if (QFileInfo(walked).isSymLink())
+            return false;
+    }
+    return true;
+}
+
+QFile::Permissions permissionsOf(int mode)
+{
+    QFile::Permissions permissions;
+    const std::pair<int, QFile::Permission> bits[] = {
+        {0400, QFile::ReadUser}, {0200, QFile::WriteUser}, {0100, QFile::ExeUser},
+        {040, QFile::ReadGroup}, {020, QFile::WriteGroup}, {010, QFile::ExeGroup},
+        {04, QFile::ReadOther},  {02, QFile::WriteOther},  {01, QFile::ExeOther},
+    };
+    for (const auto &bit : bits) {
+        if (mode & bit.first)
+            permissions |= bit.second;
+    }
+    return permissions;
+}
+
+bool extractFile(struct archive *handle, struct archive_entry *entry, const QString &target)
+{
+    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+        return false;
+    QFile file(target);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    char buffer[CopyBufferSize];
+    for (;;) {
+        const la_ssize_t got = archive_read_data(handle, buffer, sizeof buffer);
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        if (file.write(buffer, got) != got)
+            return false;
+    }
+    file.setPermissions(permissionsOf(archive_entry_perm(entry)));
+    return file.flush();
+}
+
+} // namespace
+
+int archiveDeviceOpen(struct archive *handle, void *client)
+{
+    auto *context = static_cast<ArchiveDeviceContext *>(client);
+    if (!context->device || !context->device->isOpen())
+        return failWith(handle, 9, "IO device isn't open");
+    return ARCHIVE_OK;
+}
+
+la_ssize_t archiveDeviceRead(struct archive *handle, void *client, const void **block)
+{
+    auto *context = static_cast<ArchiveDeviceContext *>(client);
+    errno = 0;
+    const qint64 got = context->device->read(context->readBuffer, sizeof context->readBuffer);
+    if (got < 0)
+        return failWith(handle, lastErrno(), "IO device read error");
+    *block = context->readBuffer;
+    return static_cast<la_ssize_t>(got);
+}
+
+la_ssize_t archiveDeviceWrite(struct archive *handle, void *client, const void *data, size_t length)
+{
+    auto *context = static_cast<ArchiveDeviceContext *>(client);
+    errno = 0;
+    const qint64 written = context->device->write(static_cast<const char *>(data), static_cast<qint64>(length));
+    if (written < 0)
+        return failWith(handle, lastErrno(), "IO device write error");
+    return static_cast<la_ssize_t>(written);
+}
+
+la_int64_t archiveDeviceSeek(struct archive *handle, void *client, la_int64_t offset, int whence)
+{
+    auto *context = static_cast<ArchiveDeviceContext *>(client);
+    QIODevice *device = context->device;
+    int64_t base = 0;
+    switch (whence) {
+    case SEEK_SET:
+        base = context->startPosition;
+        break;
+    case SEEK_CUR:
+        base = device->pos();
+        break;
+    case SEEK_END:
+        base = device->size();
+        if (base <= 0)
+            return failWith(handle, ARCHIVE_FATAL, "File device reported zero or negative size");
+        break;
+    default:
+        return ARCHIVE_FATAL;
+    }
+    const int64_t target = base + offset;
+    if (target < context->startPosition)
+        return failWith(handle, ARCHIVE_FATAL, "Tried to seek off start of file");
+    if (target > device->size())
+        return failWith(handle, ARCHIVE_FATAL, "Tried to seek off end of file");
+    errno = 0;
+    if (!device->seek(target))
+        return failWith(handle, lastErrno(), "File seek failed");
+    // The library counts from the archive's own start.
+    return target - context->startPosition;
+}
+
+int archiveDeviceClose(struct archive *, void *)
+{
+    return ARCHIVE_OK;
+}
+
+bool extractEntries(struct archive *handle, const QString &destination, ProgressHandler *progress)
+{
+    const QString root = QDir::cleanPath(QDir(destination).absolutePath());
+    for (;;) {
+        struct archive_entry *entry = nullptr;
+        const int status = archive_read_next_header(handle, &entry);
+        if (status == ARCHIVE_EOF)
+            return true;
+        if (status != ARCHIVE_OK)
+            return false;
+        if (progress)
+            progress->advance(1);
+        const mode_t type = archive_entry_filetype(entry);
+        if (type != AE_IFDIR && type != AE_IFREG)
+            continue;
+        const char *rawName = archive_entry_pathname(entry);
+        const QString name = QString::fromUtf8(rawName ? rawName : "");
+        if (!isConfinedName(name) || !pathHasNoLinks(root, name))
+            return false;
+        const QString target = QDir::cleanPath(root + QLatin1Char('/') + name);
+        if (target != root && !target.startsWith(root + QLatin1Char('/')))
+            return false;
+        if (type == AE_IFDIR) {
+            if (!QDir().mkpath(target))
+                return false;
+        } else if (target == root || !extractFile(handle, entry, target)) {
+            return false;
+        }
+    }
+}
+
+} // namespace Tarnix
+
+using Tarnix::ArchiveDeviceContext;
+
+FileArchive::FileArchive() : m_context(std::make_unique<ArchiveDeviceContext>()) {}
+
+FileArchive::~FileArchive()
+{
+    close();
+}
+
+void FileArchive::setProgressHandler(ProgressHandler *handler)
+{
+    m_context->progress = handler;
+}
+
+bool FileArchive::open(int mode, QIODevice *device, int format, int compression)
+{
+    if (m_handle)
+        return false;
+    if (mode == Read) {
+        m_context->device = device;
+        m_context->startPosition = device ? device->pos() : 0;
+        m_mode = Read;
+        m_handle = Tarnix::openReader(*m_context, format);
+        return m_handle != nullptr;
+    }
+    if (mode != Write)
+        return false;
+    m_context->device = device;
+    m_context->startPosition = device ? device->pos() : 0;
+    TARNIX_ASSERT(Tarnix::formatSupportsCompressionMode(format, compression));
+    m_context->totalBytes = 0;
+    m_context->storedBytes = 0;
+    m_mode = Write;
+    struct archive *writer = archive_write_new();
+    if (!writer)
+        return false;
+    if (!Tarnix::enableWriter(writer, format) || archive_write_set_bytes_in_last_block(writer, 1) != ARCHIVE_OK) {
+        archive_write_free(writer);
+        return false;
+    }
+    if (archive_write_open(writer, m_context.get(), Tarnix::archiveDeviceOpen, Tarnix::archiveDeviceWrite,
+                           Tarnix::archiveDeviceClose) != ARCHIVE_OK) {
+        archive_write_close(writer);
+        archive_write_free(writer);
+        return false;
+    }
+    m_handle = writer;
+    return true;
+}
+
+bool FileArchive::close()
+{
+    if (!m_handle)
+        return true;
+    struct archive *handle = m_handle;
+    m_handle = nullptr;
+    if (m_mode == Read)
+        return archive_read_free(handle) == ARCHIVE_OK;
+    const bool closed = archive_write_close(handle) == ARCHIVE_OK;
+    const bool freed = archive_write_free(handle) == ARCHIVE_OK;
+    return closed && freed;
+}
+
+bool FileArchive::add(const QString &path, const QString &name)
+{
+    if (!m_handle || m_mode != Write)
+        return false;
+    const QFileInfo info(path);
+    if (info.isFile())
+        return addFile(path, QString(), name);
+    if (info.isDir())
+        return addFolder(path, QString(), name);
+    return false;
+}
+
+bool FileArchive::addFolder(const QString &path, const QString &prefix, const QString &name)
+{
+    const QString entryName = Tarnix::entryName(path, prefix, name);
+    Tarnix::Entry entry = Tarnix::makeEntry(entryName, AE_IFDIR, 0, 0755);
+    if (archive_write_header(m_handle, entry.get()) != ARCHIVE_OK)
+        return false;
+    const QFileInfoList children =
+        QDir(path).entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                 QDir::Unsorted);
+    for (const QFileInfo &child : children) {
+        // Links inside are left out: a link to a parent would never end.
+        if (child.isSymLink())
+            continue;
+        bool added = true;
+        if (child.isFile())
+            added = addFile(child.filePath(), entryName, QString());
+        else if (child.isDir())
+            added = addFolder(child.filePath(), entryName, QString());
+        if (!added)
+            return false;
+    }
+    return true;
+}
+
+bool FileArchive::addFile(const QString &path, const QString &prefix, const QString &name)
+{
+    QFile file(path);
+    if (!file.exists())
+        return false;
+    ProgressHandler *progress = m_context->progress;
+    struct StageGuard
+    {
+        ProgressHandler *progress;
+        ~StageGuard()
+        {
+            if (progress)
+                progress->endStage();
+        }
+    } stage{progress};
+    if (progress)
+        progress->beginIndeterminateStage();
+    const int64_t declared = file.size();
+    Tarnix::Entry entry = Tarnix::makeEntry(Tarnix::entryName(path, prefix, name), AE_IFREG, declared, 0644);
+    if (archive_write_header(m_handle, entry.get()) != ARCHIVE_OK)
+        return false;
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    char buffer[Tarnix::CopyBufferSize];
+    int64_t copied = 0;
+    while (copied < declared) {
+        const qint64 got = file.read(buffer, std::min<int64_t>(sizeof buffer, declared - copied));
+        if (got <= 0)
+            break;
+        const la_ssize_t written = archive_write_data(m_handle, buffer, static_cast<size_t>(got));
+        if (written < 0)
+            return false;
+        copied += written;
+        if (progress)
+            progress->advance(1);
+    }
+    Tarnix::countWritten(*m_context, copied);
+    // The header promised the full size; a shorter copy would be padded with
+    // zeros and pass for the file.
+    return copied == declared;
+}
+
+bool FileArchive::addData(const QByteArray &bytes, const QString &name)
+{
+    if (!m_handle)
+        return false;
+    Tarnix::Entry entry = Tarnix::makeEntry(name, AE_IFREG, bytes.size(), 0644);
+    const time_t now = static_cast<time_t>(QDateTime::currentSecsSinceEpoch());
+    archive_entry_set_mtime(entry.get(), now, 0);
+    archive_entry_set_ctime(entry.get(), now, 0);
+    if (archive_write_header(m_handle, entry.get()) != ARCHIVE_OK)
+        return false;
+    const la_ssize_t written = archive_write_data(m_handle, bytes.constData(), static_cast<size_t>(bytes.size()));
+    if (written != bytes.size())
+        return false;
+    Tarnix::countWritten(*m_context, written);
+    return true;
+}
+
+bool FileArchive::addEmptyFile(const QString &name)
+{
+    if (!m_handle)
+        return false;
+    Tarnix::Entry entry = Tarnix::makeEntry(name, AE_IFREG, 0, 0644);
+    return archive_write_header(m_handle, entry.get()) == ARCHIVE_OK;
+}
+
+bool FileArchive::extractAll(const QString &destination)
+{
+    if (!m_handle || m_mode != Read)
+        return false;
+    ProgressHandler *progress = m_context->progress;
+    if (progress)
+        progress->beginIndeterminateStage();
+    const bool done = Tarnix::extractEntries(m_handle, destination, progress);
+    if (progress)
+        progress->endStage();
+    return done;
+}
+
+bool FileArchive::extract(const QString &destination, const QString &archiveFile, int format)
+{
+    QFile file(archiveFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    ArchiveDeviceContext context;
+    context.device = &file;
+    struct archive *reader = Tarnix::openReader(context, format);
+    if (!reader)
+        return false;
+    const bool done = Tarnix::extractEntries(reader, destination, nullptr);
+    archive_read_free(reader);
+    return done;
+}
+
+int64_t FileArchive::storedSize() const
+{
+    return m_context->storedBytes;
+}
