@@ -344,8 +344,10 @@ void ContentParameters::readBlock(InStream &in)
 {
     const quint16 v = in.version();
     if (m_kind == 0) {
-        // Old programs stored a plain colour as kind 0.
+        // Old programs stored a plain colour as kind 0; the index read with it stays.
+        const quint16 storedIndex = m_templateIndex;
         setKind(11);
+        m_templateIndex = storedIndex;
         const quint32 defaults[] = {1, 1000, 0, 128, 128, 0, 0, 1, 1};
         for (int i = 0; i < 9; ++i)
             m_values[size_t(i + 1)] = defaults[i];
