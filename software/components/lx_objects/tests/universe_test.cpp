@@ -141,7 +141,8 @@ TEST(RemoteDevice, DefaultsAccessorsAndRoundTripForEveryType)
     EXPECT_EQ(io->ports[3].param2, 50);
     EXPECT_EQ(io->ports[4].type, 1);
     EXPECT_EQ(io->ioWord, 9830400);
-    const auto *buttons = RemoteDevice(RDKey{107, 0}).block<RemoteDeviceBlocks::ButtonStation>();
+    const RemoteDevice wux(RDKey{107, 0});
+    const auto *buttons = wux.block<RemoteDeviceBlocks::ButtonStation>();
     ASSERT_NE(buttons, nullptr);
     EXPECT_EQ(buttons->buttons[15][1], 255);
 }
