@@ -114,29 +114,39 @@ bool PixelIndex::erase(const Cell &cell, const Entry &entry)
     return true;
 }
 
+namespace {
+
+// Calls visit(cell, element ObjectId) for each element the placement puts on a cell.
+template <typename Visit>
+void forEachPlacedElement(PixmatFixtureInfo &placement, const Placed &placed, quint32 dbId, Visit visit)
+{
+    if (!placement.isWholeFixture()) {
+        visit(PixelIndex::Cell{placement.position.x(), placement.position.y()}, placement.elementId);
+        return;
+    }
+    if (placement.cellsDirty)
+        placement.updateCells(dbId);
+    const QVector<quint32> &visible = placed.fixture->visibleElementIds();
+    // A geometry point beyond the fixture's visible elements names no element.
+    const size_t n = std::min(placement.cells.size(), size_t(visible.size()));
+    for (size_t i = 0; i < n; ++i)
+        visit(placement.cells[i], visible[int(i)]);
+}
+
+} // namespace
+
 void PixelIndex::add(PixmatFixtureInfo &placement, quint32 dbId, const Filter &filter)
 {
     const Placed placed = readPlaced(placement.fixtureId, dbId);
     if (!placed)
         return;
-    const auto addOne = [&](const Cell &cell, quint32 elementId) {
+    forEachPlacedElement(placement, placed, dbId, [&](const Cell &cell, quint32 elementId) {
         if (filter && !filter(elementId))
             return;
         insert(cell, {placement.fixtureId, elementId});
         if (carriesHueTable(placed, elementId))
             ++m_hueElementCount;
-    };
-    if (placement.isWholeFixture()) {
-        if (placement.cellsDirty)
-            placement.updateCells(dbId);
-        const QVector<quint32> &visible = placed.fixture->visibleElementIds();
-        // A geometry point beyond the fixture's visible elements names no element.
-        const size_t n = std::min(placement.cells.size(), size_t(visible.size()));
-        for (size_t i = 0; i < n; ++i)
-            addOne(placement.cells[i], visible[int(i)]);
-    } else {
-        addOne({placement.position.x(), placement.position.y()}, placement.elementId);
-    }
+    });
 }
 
 void PixelIndex::remove(PixmatFixtureInfo &placement, quint32 dbId)
@@ -144,20 +154,10 @@ void PixelIndex::remove(PixmatFixtureInfo &placement, quint32 dbId)
     const Placed placed = readPlaced(placement.fixtureId, dbId);
     if (!placed)
         return;
-    const auto removeOne = [&](const Cell &cell, quint32 elementId) {
+    forEachPlacedElement(placement, placed, dbId, [&](const Cell &cell, quint32 elementId) {
         if (erase(cell, {placement.fixtureId, elementId}) && carriesHueTable(placed, elementId))
             --m_hueElementCount;
-    };
-    if (placement.isWholeFixture()) {
-        if (placement.cellsDirty)
-            placement.updateCells(dbId);
-        const QVector<quint32> &visible = placed.fixture->visibleElementIds();
-        const size_t n = std::min(placement.cells.size(), size_t(visible.size()));
-        for (size_t i = 0; i < n; ++i)
-            removeOne(placement.cells[i], visible[int(i)]);
-    } else {
-        removeOne({placement.position.x(), placement.position.y()}, placement.elementId);
-    }
+    });
 }
 
 void PixelIndex::rebuild(std::map<PixmatFixtureInfo::Key, PixmatFixtureInfo> &placements, const QSize &size,
