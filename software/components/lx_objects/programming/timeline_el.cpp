@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -43,6 +44,8 @@ struct KindSpec
 };
 
 constexpr quint32 U8 = 0xFF, U16 = 0xFFFF, U32 = 0xFFFFFFFF, I32MAX = 0x7FFFFFFF;
+// The bits of the largest float, the unset value of float fields.
+constexpr quint32 FLOAT_MAX = 0x7F7FFFFF;
 
 FieldSpec colour(int legacy)
 {
@@ -90,6 +93,27 @@ const std::vector<KindSpec> &kindSpecs()
           step(11)},
          false},
         {13, {colour(0), colour(1)}, {step(0), step(1)}, false},
+        {200,
+         {num('I', U32), companionOnly('B'), num('I', U32, 1), num('i', I32MAX), num('i', I32MAX), num('b', 3),
+          num('H', U16), num('b', 2), num('b', 2), num('I', U32), num('I', U32), num('I', U32), num('I', U32),
+          num('H', U16), num('b', 0xFF)},
+         {step(0), step(1), step(2), step(3), step(4), step(5), step(6), step(7), step(8), step(9, 109),
+          step(10, 109), step(11, 109), step(12, 109), step(13, 120), step(14, 183)},
+         false},
+        {205,
+         {num('H', U16), num('H', U16), num('I', U32), num('I', U32), num('I', U32), num('I', U32), num('H', U16)},
+         {step(0), step(1), step(2, 123), step(3, 123), step(4, 123), step(5, 123), step(6, 120)},
+         false},
+        {211,
+         {colour(0), colour(1), colour(2), companionOnly('B'), num('I', U32, 3), num('H', U16), num('f', FLOAT_MAX),
+          num('f', FLOAT_MAX), num('I', U32), num('b', 2), num('H', U16)},
+         {step(1), step(2), step(0), step(3), step(4), step(5), step(6), step(7), step(8, 89), step(9), step(10)},
+         false},
+        {213,
+         {colour(0), companionOnly('B'), num('I', U32, 1), num('H', U16), num('f', FLOAT_MAX), num('f', FLOAT_MAX),
+          num('I', U32), num('b', 2), num('H', U16)},
+         {step(0), step(1), step(2), step(3), step(4), step(5), step(6, 89), step(7), step(8)},
+         false},
         {100, {companionOnly('i')}, {step(0)}, true},
         {300, {num('b', U8), num('b', 16)}, {step(0), step(1)}, true},
         {302, {colour(0), num('b', 16)}, {step(0), step(1)}, false},
@@ -102,6 +126,8 @@ qint32 specKind(qint32 kind)
 {
     if (kind == 11)
         return 8;
+    if (kind == 212)
+        return 211;
     if (kind == 301)
         return 300;
     return kind;
@@ -119,7 +145,7 @@ const KindSpec *specFor(qint32 kind)
 // Kinds of the table whose blocks this build does not hold yet.
 bool isUnbuiltKind(qint32 kind)
 {
-    return (kind >= 1 && kind <= 14 && !specFor(kind)) || (kind >= 200 && kind <= 219);
+    return ((kind >= 1 && kind <= 14) || (kind >= 200 && kind <= 219)) && !specFor(kind);
 }
 
 quint32 widthMask(char type)
@@ -136,6 +162,31 @@ quint32 widthMask(char type)
     }
 }
 
+quint32 floatBits(float value)
+{
+    quint32 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+float bitsFloat(quint32 bits)
+{
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// The old repeat count of outbreak contents, from their speed; a speed that
+// gives no finite count (0, negative, not a number) gives 0.
+quint32 legacyOutbreakCount(quint32 speedBits)
+{
+    const float speed = bitsFloat(speedBits);
+    if (!(speed > 0.0f))
+        return 0;
+    const float count = 3525.0f / speed;
+    return count < 4294967040.0f ? quint32(count) : 0;
+}
+
 quint32 readTyped(InStream &in, char type)
 {
     switch (type) {
@@ -149,6 +200,8 @@ quint32 readTyped(InStream &in, char type)
         return readStreamValue<quint16>(in);
     case 'i':
         return quint32(readStreamValue<qint32>(in));
+    case 'f':
+        return floatBits(readStreamValue<float>(in));
     default:
         return readStreamValue<quint32>(in);
     }
@@ -171,6 +224,9 @@ void writeTyped(OutStream &out, char type, quint32 value)
         break;
     case 'i':
         out << qint32(value);
+        break;
+    case 'f':
+        out << bitsFloat(value);
         break;
     default:
         out << value;
@@ -264,7 +320,9 @@ void ContentParameters::setKind(qint32 kind)
     if (!spec)
         return;
     for (const FieldSpec &f : spec->fields) {
-        if (f.type == 'c')
+        if (kind == 200 && m_values.size() < 3)
+            m_values.push_back(m_values.empty() ? U32 : (m_values.size() == 1 ? 0 : 1));
+        else if (f.type == 'c')
             m_values.push_back(kind == 302 ? RGBData{0, 0, 0, 255, 128, 0x1F}.packed() : RGBData().packed());
         else
             m_values.push_back(spec->inlineValue && f.hasUnset ? f.unset : (spec->inlineValue ? U32 : 0));
@@ -313,6 +371,9 @@ void ContentParameters::mergeFrom(const ContentParameters &partial)
                 mergeColour(to, from);
                 m_values[i] = to.packed();
             }
+        } else if (m_kind == 200 && (i == 3 || i == 4)) {
+            if (i == 3)
+                mergeMediaRange(partial);
         } else if (f.hasUnset && partial.m_values[i] != f.unset) {
             m_values[i] = partial.m_values[i];
             if (f.companion != NO_FIELD)
@@ -321,9 +382,37 @@ void ContentParameters::mergeFrom(const ContentParameters &partial)
     }
 }
 
-bool ContentParameters::renderedFieldsDiffer(const ContentParameters &) const
+void ContentParameters::mergeMediaRange(const ContentParameters &partial)
 {
-    // None of the kinds held here is rendered in advance.
+    // Start and end move together so that the range never turns round.
+    const qint32 start = qint32(partial.m_values[3]), end = qint32(partial.m_values[4]);
+    // A change that gives neither end would otherwise open the range's end.
+    if (start == qint32(I32MAX) && end == qint32(I32MAX))
+        return;
+    if (start == qint32(I32MAX)) {
+        if (end < qint32(m_values[3]))
+            m_values[3] = quint32(end);
+    } else {
+        m_values[3] = quint32(start);
+    }
+    if (end == qint32(I32MAX)) {
+        if (start > qint32(m_values[4]))
+            m_values[4] = quint32(start);
+    } else {
+        m_values[4] = quint32(end);
+    }
+}
+
+bool ContentParameters::renderedFieldsDiffer(const ContentParameters &other) const
+{
+    if (m_kind == 200) {
+        for (size_t i : {0, 3, 4, 7, 8, 9, 10, 11, 12, 13})
+            if (m_values[i] != other.m_values[i])
+                return true;
+        return false;
+    }
+    if (specKind(m_kind) == 211 || m_kind == 213)
+        return m_values != other.m_values;
     return false;
 }
 
@@ -384,6 +473,17 @@ void ContentParameters::readBlock(InStream &in)
     const bool legacyColours = v <= 350 && in.contextValue(LEGACY_COLOURS_KEY).isValid();
     for (const StreamStep &s : spec->stream) {
         const FieldSpec &f = spec->fields[size_t(s.field)];
+        if (m_kind == 200 && s.field == 9 && v >= 105 && v <= 108) {
+            setField(9, readStreamValue<quint32>(in));
+            setField(11, readStreamValue<quint32>(in));
+            readStreamValue<quint32>(in);
+            readStreamValue<quint32>(in);
+            setField(10, 0);
+            setField(12, 0);
+            continue;
+        }
+        if (m_kind == 200 && (s.field == 11 || s.field == 10 || s.field == 12) && v >= 105 && v <= 108)
+            continue;
         if (f.type == 'c') {
             RGBData c;
             if (legacyColours && m_kind != 302)
@@ -401,6 +501,12 @@ void ContentParameters::readBlock(InStream &in)
     }
     if (m_kind == 7 && field(10) == 0)
         setField(10, 100);
+    if (m_kind == 200 && v < 199 && field(14) == 2)
+        setField(14, 0);
+    if (v < 89 && (specKind(m_kind) == 211 || m_kind == 213)) {
+        const int speed = m_kind == 213 ? 5 : 7;
+        setField(speed + 1, legacyOutbreakCount(field(speed)));
+    }
 }
 
 void ContentParameters::write(OutStream &out) const

@@ -65,6 +65,7 @@ public:
 
 private:
     void readBlock(InStream &in);
+    void mergeMediaRange(const ContentParameters &partial);
 
     quint16 m_templateIndex = 0xFFFF;
     std::vector<quint64> m_values;

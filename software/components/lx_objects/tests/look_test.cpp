@@ -337,3 +337,56 @@ TEST_F(LookDatabase, ApplyTimesReadsTheCommittedView)
     look.applyTimes(db);
     EXPECT_EQ(look.elements()[3].getSecondTime(), 0);
 }
+
+TEST(ContentParameters, MediaRangeMergeAndRenderedFields)
+{
+    struct Case
+    {
+        qint32 partialStart, partialEnd;
+        qint32 start, end;
+    };
+    const qint32 unset = 0x7FFFFFFF;
+    const Case cases[] = {
+        {unset, 50, 50, 50},   // only an end below the start: the start moves down to it
+        {unset, 150, 100, 150}, // only an end above the start
+        {300, unset, 300, 300}, // only a start above the end: the end moves up to it
+        {150, 160, 150, 160},
+        {unset, unset, 100, 200}, // neither: the range stays
+    };
+    for (const Case &c : cases) {
+        TimelineEl media;
+        media.setKind(200);
+        EXPECT_EQ(media.parameters.field(0), 0xFFFFFFFFu);
+        EXPECT_EQ(media.parameters.field(2), 1u);
+        media.parameters.setField(3, 100);
+        media.parameters.setField(4, 200);
+        TimelineEl partial;
+        partial.setKind(200);
+        for (int i = 0; i < partial.parameters.fieldCount(); ++i)
+            partial.parameters.setField(i, 0xFFFFFFFF);
+        partial.parameters.setField(3, quint32(c.partialStart));
+        partial.parameters.setField(4, quint32(c.partialEnd));
+        media.mergeFrom(partial);
+        EXPECT_EQ(qint32(media.parameters.field(3)), c.start) << c.partialStart << " " << c.partialEnd;
+        EXPECT_EQ(qint32(media.parameters.field(4)), c.end) << c.partialStart << " " << c.partialEnd;
+    }
+
+    TimelineEl a, b;
+    a.setKind(200);
+    b.setKind(200);
+    b.parameters.setField(6, 9);
+    EXPECT_FALSE(a.renderedParametersDiffer(b)) << "valueA is not rendered in advance";
+    b.parameters.setField(13, 9);
+    EXPECT_TRUE(a.renderedParametersDiffer(b));
+    TimelineEl outbreak;
+    outbreak.setKind(212);
+    EXPECT_FALSE(a.renderedParametersDiffer(outbreak)) << "different kinds";
+    TimelineEl other = outbreak;
+    other.parameters.setField(9, 1);
+    EXPECT_TRUE(outbreak.renderedParametersDiffer(other));
+    outbreak.targets = {FixOrGroupKey(4, 1)};
+    EXPECT_TRUE(outbreak.isRenderedEffect());
+    a.targets = {FixOrGroupKey(19, 1)};
+    EXPECT_FALSE(a.isRenderedEffect());
+    EXPECT_EQ(roundTrip(other), other);
+}

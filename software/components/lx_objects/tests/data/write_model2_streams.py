@@ -11,6 +11,7 @@ the test builds from the object it read ("error" when reading must fail).
 """
 
 import os
+import struct
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -291,6 +292,48 @@ def timeline_el(v, kind):
             fields = "1,2,3,4,5,31;6,7,8,9,10,31;"
         w.u8(1)
         fields += "1"
+    elif kind == 200:
+        w.u32(70).b(True).u32(900).i32(10).i32(20).u8(1).u16(2).u8(1).u8(0)
+        tail = ["0", "0", "0", "0"]
+        if 105 <= v <= 108:
+            w.u32(31).u32(33).u32(98).u32(99)
+            tail = ["31", "0", "33", "0"]
+        elif v >= 109:
+            w.u32(31).u32(32).u32(33).u32(34)
+            tail = ["31", "32", "33", "34"]
+        value_f = 0
+        if v >= 120:
+            w.u16(5)
+            value_f = 5
+        option = 0
+        if v >= 183:
+            w.u8(2)
+            option = 2 if v >= 199 else 0
+        fields = "70,1,900,10,20,1,2,1,0,%s,%d,%d" % (",".join(tail), value_f, option)
+    elif kind in (211, 213):
+        colours = []
+        for i in range(3 if kind == 211 else 1):
+            c = (10 * i + 1, 10 * i + 2, 10 * i + 3, 10 * i + 4, 10 * i + 5, 0x1F)
+            colours.append(c)
+        order = [1, 2, 0] if kind == 211 else [0]
+        stored = [legacy[0], legacy[1], (0, 0, 0, 255, 128, 0x18)] if v <= 350 else colours
+        if v > 350:
+            for i in order:
+                for b in colours[i]:
+                    w.u8(b)
+        w.b(True).u32(700).u16(8).f32(2.5).f32(25.0)
+        count = 141
+        if v >= 89:
+            w.u32(60)
+            count = 60
+        w.u8(1).u16(4)
+        shown = stored[:3 if kind == 211 else 1]
+        if kind == 211 and v <= 350:
+            # The legacy list holds two colours: the third stays at its default.
+            shown = [legacy[0], legacy[1], (0, 0, 0, 255, 128, 0x18)]
+        fields = "".join("%d,%d,%d,%d,%d,%d;" % c for c in shown)
+        fields += "1,700,8,%d,%d,%d,1,4" % (struct.unpack(">I", struct.pack(">f", 2.5))[0],
+                                          struct.unpack(">I", struct.pack(">f", 25.0))[0], count)
     desc = "targets=%s skew=5,2,%d,2,3 valueB=%d kind=%d tmpl=%d fields=%s" % (
         ",".join("%x" % t for t in sorted(read_targets)), direction, value_b, kind, tmpl, fields)
     return w, desc
@@ -356,8 +399,9 @@ def cases():
         yield "pixel_matrix_v%d" % v, pixel_matrix(v)
     for v in (32, 33, 100, 111, 112, 119, 120, 124, 125, 149, 150, 505):
         yield "frame_array_v%d" % v, frame_array(v)
-    for v in (36, 37, 61, 62, 99, 100, 110, 111, 198, 199, 304, 305, 350, 351, 352, 438, 439, 505):
-        for kind in (0, 8, 10, 303):
+    for v in (36, 37, 61, 62, 99, 100, 105, 108, 109, 110, 111, 119, 120, 182, 183, 198, 199, 304, 305, 350,
+              351, 352, 438, 439, 505):
+        for kind in (0, 8, 10, 200, 211, 213, 303):
             yield "content_k%d_v%d" % (kind, v), timeline_el(v, kind)
     for v in (56, 57, 61, 62, 63, 111, 112, 119, 120, 124, 125, 183, 184, 501, 502, 505):
         yield "look_v%d" % v, look(v)
