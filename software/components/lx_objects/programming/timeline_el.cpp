@@ -100,6 +100,10 @@ const std::vector<KindSpec> &kindSpecs()
          {step(0), step(1), step(2), step(3), step(4), step(5), step(6), step(7), step(8), step(9, 109),
           step(10, 109), step(11, 109), step(12, 109), step(13, 120), step(14, 183)},
          false},
+        {203,
+         {colour(0), colour(1), num('H', U16), num('H', U16), num('H', U16), num('b', 2), num('f', FLOAT_MAX)},
+         {step(0), step(1), step(2), step(3), step(4, 86, 12345), step(5, 90), step(6, 90)},
+         false},
         {205,
          {num('H', U16), num('H', U16), num('I', U32), num('I', U32), num('I', U32), num('I', U32), num('H', U16)},
          {step(0), step(1), step(2, 123), step(3, 123), step(4, 123), step(5, 123), step(6, 120)},
@@ -411,7 +415,7 @@ bool ContentParameters::renderedFieldsDiffer(const ContentParameters &other) con
                 return true;
         return false;
     }
-    if (specKind(m_kind) == 211 || m_kind == 213)
+    if (specKind(m_kind) == 211 || m_kind == 213 || m_kind == 203)
         return m_values != other.m_values;
     return false;
 }
@@ -501,6 +505,18 @@ void ContentParameters::readBlock(InStream &in)
     }
     if (m_kind == 7 && field(10) == 0)
         setField(10, 100);
+    if (m_kind == 203 && v < 90) {
+        // Older files kept the option and the fraction in the colours' intensities.
+        RGBData a = colour(0), b = colour(1);
+        setField(5, a.alpha < 128 ? 1 : 0);
+        setField(6, floatBits(float(b.alpha) / 255.0f));
+        for (RGBData *c : {&a, &b}) {
+            c->alpha = 255;
+            c->mask |= 0x08;
+        }
+        setColour(0, a);
+        setColour(1, b);
+    }
     if (m_kind == 200 && v < 199 && field(14) == 2)
         setField(14, 0);
     if (v < 89 && (specKind(m_kind) == 211 || m_kind == 213)) {

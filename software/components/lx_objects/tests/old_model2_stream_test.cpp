@@ -160,7 +160,7 @@ QString describe(const TimelineEl &t)
     QStringList colourParts;
     for (int i = 0; i < p.fieldCount(); ++i) {
         const qint32 k = p.kind();
-        const bool isColour = (k == 8 || k == 11 || k == 213) ? i == 0 : ((k == 10 && i < 2) || (k == 211 && i < 3));
+        const bool isColour = (k == 8 || k == 11 || k == 213) ? i == 0 : (((k == 10 || k == 203) && i < 2) || (k == 211 && i < 3));
         if (isColour) {
             const RGBData c = p.colour(i);
             fields << QString("%1,%2,%3,%4,%5,%6;")

@@ -334,6 +334,28 @@ def timeline_el(v, kind):
         fields = "".join("%d,%d,%d,%d,%d,%d;" % c for c in shown)
         fields += "1,700,8,%d,%d,%d,1,4" % (struct.unpack(">I", struct.pack(">f", 2.5))[0],
                                           struct.unpack(">I", struct.pack(">f", 25.0))[0], count)
+    elif kind == 203:
+        a, b = (1, 2, 3, 100, 5, 0x17), (6, 7, 8, 51, 10, 0x17)
+        if v <= 350:
+            a, b = legacy
+        else:
+            for c in (a, b):
+                for x in c:
+                    w.u8(x)
+        w.u16(40).u16(6)
+        seed = 12345
+        if v >= 86:
+            w.u16(77)
+            seed = 77
+        if v >= 90:
+            w.u8(0).f32(0.5)
+            option, fraction = 0, 0.5
+        else:
+            option, fraction = (1 if a[3] < 128 else 0), b[3] / 255.0
+            a = a[:3] + (255, a[4], a[5] | 0x08)
+            b = b[:3] + (255, b[4], b[5] | 0x08)
+        fields = "%d,%d,%d,%d,%d,%d;%d,%d,%d,%d,%d,%d;" % (a + b)
+        fields += "40,6,%d,%d,%d" % (seed, option, struct.unpack(">I", struct.pack(">f", fraction))[0])
     desc = "targets=%s skew=5,2,%d,2,3 valueB=%d kind=%d tmpl=%d fields=%s" % (
         ",".join("%x" % t for t in sorted(read_targets)), direction, value_b, kind, tmpl, fields)
     return w, desc
@@ -399,9 +421,10 @@ def cases():
         yield "pixel_matrix_v%d" % v, pixel_matrix(v)
     for v in (32, 33, 100, 111, 112, 119, 120, 124, 125, 149, 150, 505):
         yield "frame_array_v%d" % v, frame_array(v)
-    for v in (36, 37, 61, 62, 99, 100, 105, 108, 109, 110, 111, 119, 120, 182, 183, 198, 199, 304, 305, 350,
+    for v in (36, 37, 61, 62, 85, 86, 89, 90, 99, 100, 105, 108, 109, 110, 111, 119, 120, 182, 183, 198, 199,
+              304, 305, 350,
               351, 352, 438, 439, 505):
-        for kind in (0, 8, 10, 200, 211, 213, 303):
+        for kind in (0, 8, 10, 200, 203, 211, 213, 303):
             yield "content_k%d_v%d" % (kind, v), timeline_el(v, kind)
     for v in (56, 57, 61, 62, 63, 111, 112, 119, 120, 124, 125, 183, 184, 501, 502, 505):
         yield "look_v%d" % v, look(v)
