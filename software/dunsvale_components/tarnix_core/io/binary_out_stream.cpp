@@ -1,8 +1,5 @@
 #include "tarnix_core/io/binary_out_stream.h"
 
-#include "tarnix_core/util/debug.h"
-
-#include <cstdio>
 #include <exception>
 #include <stdexcept>
 
@@ -20,25 +17,24 @@ BinaryOutStream::~BinaryOutStream()
         return;
     // A writer given up while an exception unwinds, or one that already
     // failed, must not replace the previous file with a partial one.
-    if (std::uncaught_exceptions() > m_uncaughtAtOpen || m_stream.status() != QDataStream::Ok) {
-        discard();
+    const bool failed = m_stream.status() != QDataStream::Ok;
+    m_stream.setDevice(nullptr);
+    if (m_file.unwinding() || failed) {
+        m_file.discard();
         return;
     }
     try {
-        close();
+        m_file.finish(true, "BinaryOutStream file flush failed");
     } catch (const std::exception &) {
-        discard();
+        m_file.discard();
     }
 }
 
 void BinaryOutStream::open(const QString &path, const QByteArray &streamData)
 {
-    m_file.setFileName(path);
-    if (!m_file.open(QIODevice::WriteOnly))
-        throw std::runtime_error("Unable to open file");
-    m_uncaughtAtOpen = std::uncaught_exceptions();
+    m_file.open(path);
     m_device = nullptr;
-    m_stream.setDevice(&m_file);
+    m_stream.setDevice(&m_file.device());
     m_stream.setVersion(StreamVersion);
     m_stream.resetStatus();
     m_stream << static_cast<qint64>(Magic) << static_cast<qint16>(version()) << streamData;
@@ -62,24 +58,7 @@ void BinaryOutStream::close()
     if (m_stream.status() != QDataStream::Ok)
         throw std::runtime_error("Error writing to file");
     m_stream.setDevice(nullptr);
-    const bool flushed = m_file.flush();
-    if (!flushed)
-        Tarnix::debugPrintf("BinaryOutStream file flush failed");
-    std::fflush(nullptr);
-    if (!flushed) {
-        m_file.cancelWriting();
-        m_file.commit();
-        throw std::runtime_error("Error writing to file");
-    }
-    if (!m_file.commit())
-        throw std::runtime_error("Error writing to file");
-}
-
-void BinaryOutStream::discard() noexcept
-{
-    m_stream.setDevice(nullptr);
-    m_file.cancelWriting();
-    m_file.commit();
+    m_file.finish(true, "BinaryOutStream file flush failed");
 }
 
 bool BinaryOutStream::isOk() const

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "tarnix_core/io/out_stream.h"
+#include "tarnix_core/io/stream_file.h"
 
 #include <QDataStream>
-#include <QSaveFile>
 
 class QIODevice;
 
@@ -64,10 +64,8 @@ private:
         m_stream << value;
         return *this;
     }
-    void discard() noexcept;
 
-    QSaveFile m_file;
+    StreamFile m_file;
     QIODevice *m_device = nullptr;
     QDataStream m_stream;
-    int m_uncaughtAtOpen = 0;
 };

@@ -6,6 +6,9 @@
 
 #include <QBuffer>
 #include <QDataStream>
+#include "os/file_size_limit.h"
+#include "stream_test_support.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -17,31 +20,9 @@
 #include <functional>
 #include <stdexcept>
 
+using namespace StreamTest;
+
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-std::string errorOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const std::runtime_error &error) {
-        return error.what();
-    }
-    return "no error";
-}
 
 QByteArray header(uint16_t version, const QByteArray &streamData)
 {
@@ -61,19 +42,6 @@ bitvector goldenBits()
     return bits;
 }
 
-Tarnix::DateTime goldenDateTime()
-{
-    Tarnix::DateTime value;
-    value.second = 1;
-    value.minute = 2;
-    value.hour = 3;
-    value.weekday = 4;
-    value.day = 5;
-    value.month = 6;
-    value.year = 21;
-    return value;
-}
-
 // The same calls, in the same order, as tests/data/binary_golden.py encodes.
 void writeGoldenBody(OutStream &out)
 {
@@ -90,7 +58,7 @@ void writeGoldenBody(OutStream &out)
     out << QDateTime(QDate(2021, 6, 1), QTime(10, 30), Qt::OffsetFromUTC, 7200);
     out << QPoint(3, -4) << QPointF(0.5, -2.25) << QSize(640, 480) << QSizeF(1.25, 2.5);
     out << QRect(10, 20, 30, 40) << QRectF(1.0, 2.0, 3.5, 4.5) << QVariant(77);
-    out << goldenDateTime() << goldenBits();
+    out << sampleDateTime() << goldenBits();
     out.beginTag(52, true);
     out.writeRaw("RAW!", 4);
     out.endTag(52);
@@ -216,7 +184,7 @@ TEST(BinaryStream, ReaderReadsGoldenFileBack)
     Tarnix::DateTime dateTime;
     bitvector bits;
     in >> dateTime >> bits;
-    EXPECT_TRUE(dateTime == goldenDateTime());
+    EXPECT_TRUE(dateTime == sampleDateTime());
     EXPECT_TRUE(bits == goldenBits());
     EXPECT_EQ(in.peekTag(), 52u);
     in.beginTag(52);
@@ -424,4 +392,52 @@ TEST(BinaryStream, FailedSaveKeepsThePreviousFile)
     }
     EXPECT_EQ(readAll(path), QByteArray("previous"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"array.wrel"});
+}
+
+TEST(BinaryStream, WriteFailureIsAnErrorAndKeepsThePreviousFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/array.wrel";
+    writeFile(path, QByteArray("previous"));
+    std::string error;
+    {
+        // As on a full disk: writes past 64 KiB fail.
+        Os::FileSizeLimit limit(64 * 1024);
+        ASSERT_TRUE(limit.isActive());
+        BinaryOutStream out(1);
+        out.open(path);
+        const QByteArray block(1000, 'x');
+        for (int i = 0; i < 200; ++i)
+            out << block;
+        error = errorOf([&] { out.close(); });
+    }
+    EXPECT_EQ(error, "Error writing to file");
+    EXPECT_EQ(readAll(path), QByteArray("previous"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"array.wrel"});
+}
+
+TEST(BinaryStream, FailedFinalFlushIsReportedAndAnError)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/array.wrel";
+    std::string error, log;
+    {
+        Os::FileSizeLimit limit(64 * 1024);
+        ASSERT_TRUE(limit.isActive());
+        BinaryOutStream out(1);
+        out.open(path);
+        // Exactly up to the cap, then a tail that waits in the file's buffer.
+        const QByteArray chunk(1024, 'y');
+        uint32_t written = 14;
+        while (written + 1024 <= 64 * 1024)
+            written += out.writeRaw(chunk.constData(), 1024);
+        out.writeRaw(chunk.constData(), 64 * 1024 - written);
+        out.writeRaw(chunk.constData(), 100);
+        ::testing::internal::CaptureStderr();
+        error = errorOf([&] { out.close(); });
+        log = ::testing::internal::GetCapturedStderr();
+    }
+    EXPECT_EQ(error, "Error writing to file");
+    EXPECT_EQ(log, "BinaryOutStream file flush failed\n");
+    EXPECT_FALSE(QFile::exists(path));
 }

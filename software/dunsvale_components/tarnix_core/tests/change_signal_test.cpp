@@ -316,13 +316,13 @@ TEST_F(ChangeSignals, WorkerCommitsWhileTheGuiThreadDelivers)
     gui.callback = [&](const ArrayChangeSignal &) {
         go.set_value();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!workerDone && std::chrono::steady_clock::now() < deadline) {
+        do {
             ArchiveArray &a = db().array(ArrayA);
             EXPECT_EQ(valueOf(a.getLatestObject(0)), 10);
             EXPECT_TRUE(a.nextLatestObject(INVALID_OBJECT).isValid());
             ++readsWhileDelivering;
             std::this_thread::yield();
-        }
+        } while (!workerDone && std::chrono::steady_clock::now() < deadline);
         sawWorkerCommit = workerDone;
     };
     runInEditTransaction([&] { edit(ArrayA, 0)->value = 10; }, {}, {}, dbId);

@@ -1,4 +1,5 @@
 #include "recording_streams.h"
+#include "stream_test_support.h"
 
 #include "tarnix_core/io/version_exception.h"
 #include "tarnix_core/util/bitvector.h"
@@ -11,14 +12,7 @@ using ::testing::ElementsAre;
 
 TEST(StreamInterface, DateTimeIsCompoundTag35WithSevenBytes)
 {
-    Tarnix::DateTime value;
-    value.second = 1;
-    value.minute = 2;
-    value.hour = 3;
-    value.weekday = 4;
-    value.day = 5;
-    value.month = 6;
-    value.year = 21;
+    const Tarnix::DateTime value = StreamTest::sampleDateTime();
     RecordingOutStream out;
     out << value;
     EXPECT_THAT(texts(out.tape), ElementsAre("begin 35 compound", "uint8 1", "uint8 2", "uint8 3", "uint8 4",

@@ -1,0 +1,82 @@
+// Commit of 2000 edited objects with 0, 100 and 2000 object transponders on
+// the array. Counters: commit_us from the call to the start of delivery,
+// delivery_us for the delivery itself (both per commit).
+
+#include "tarnix_core/archive/archive_array_table.h"
+#include "tarnix_core/archive/database.h"
+#include "tarnix_core/archive/transponders.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr Archive::ArrayId Probe = 1;
+constexpr Archive::ArrayId Objects = 2;
+constexpr uint32_t ObjectCount = 2000;
+
+struct Item : Archive::ObjectBase
+{
+    Archive::ObjectBase *clone() const override { return new Item(*this); }
+    uint32_t typeCode() const override { return 90301; }
+    int value = 0;
+};
+
+// The probe array comes first: its signal marks the start of delivery.
+const Archive::ArrayDefinition Table[] = {
+    {Probe, 0x80000000u, QStringLiteral("probe"), 10},
+    {Objects, 0x80000000u, QStringLiteral("objects"), 4000},
+    {Archive::ArrayDefinition::EndOfTable, 0, QString(), 0},
+};
+
+void BM_CommitEditedObjects(benchmark::State &state)
+{
+    const uint32_t dbId = Archive::createDatabase(projectDatabaseSettings(), Table, Archive::NoId);
+    Archive::Database &db = Archive::Database::find(dbId);
+    db.startEditTransaction();
+    for (uint32_t i = 0; i < ObjectCount; ++i) {
+        Archive::ObjectPtr<Archive::ObjectBase> item(new Item, 0, 0);
+        Archive::ObjectId id = Archive::INVALID_OBJECT;
+        db.addObject(Objects, id, item);
+    }
+    Archive::ObjectPtr<Archive::ObjectBase> probeItem(new Item, 0, 0);
+    Archive::ObjectId probeId = Archive::INVALID_OBJECT;
+    db.addObject(Probe, probeId, probeItem);
+    db.commitContext();
+
+    std::vector<std::unique_ptr<Archive::ObjectTransponder>> transponders;
+    const auto count = static_cast<uint32_t>(state.range(0));
+    for (uint32_t i = 0; i < count; ++i)
+        transponders.push_back(std::make_unique<Archive::ObjectTransponder>(Objects, i % ObjectCount, dbId));
+    Clock::time_point deliveryStart, deliveryEnd;
+    Archive::ArrayTransponder start(Probe, dbId), end(Objects, dbId);
+    start.callback = [&](const Archive::ArrayChangeSignal &) { deliveryStart = Clock::now(); };
+    end.callback = [&](const Archive::ArrayChangeSignal &) { deliveryEnd = Clock::now(); };
+
+    double commitMicros = 0, deliveryMicros = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        db.startEditTransaction();
+        for (uint32_t i = 0; i < ObjectCount; ++i)
+            static_cast<Item *>(db.editObject(Objects, i).get())->value++;
+        static_cast<Item *>(db.editObject(Probe, probeId).get())->value++;
+        state.ResumeTiming();
+        const Clock::time_point begin = Clock::now();
+        db.commitContext();
+        commitMicros += std::chrono::duration<double, std::micro>(deliveryStart - begin).count();
+        deliveryMicros += std::chrono::duration<double, std::micro>(deliveryEnd - deliveryStart).count();
+    }
+    state.counters["commit_us"] = benchmark::Counter(commitMicros, benchmark::Counter::kAvgIterations);
+    state.counters["delivery_us"] = benchmark::Counter(deliveryMicros, benchmark::Counter::kAvgIterations);
+    transponders.clear();
+    Archive::deleteDatabase(dbId);
+}
+
+} // namespace
+
+BENCHMARK(BM_CommitEditedObjects)->Arg(0)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond);
