@@ -6,6 +6,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <resolv.h>
 #include <stdlib.h>
@@ -114,6 +115,10 @@ int32_t cirrow_create_tcp_socket(int *descriptor)
     if (created < 0) {
         return CIRROW_TCP_SETUP_ERROR;
     }
+    /* MQTT and WebSocket frames are small and answered one by one: without this
+     * each one waits for the peer's delayed acknowledgement. */
+    int no_delay = 1;
+    (void)setsockopt(created, IPPROTO_TCP, TCP_NODELAY, &no_delay, sizeof no_delay);
     *descriptor = created;
     return CIRROW_SUCCESS;
 }
