@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -669,6 +670,146 @@ TEST_F(S3Downloads, ChunksHalveUntilTheyWouldFallBelowEightKib)
     peer->control("truncateGets=0");
     EXPECT_EQ(log.results.back(), CIRROW_ERROR);
     EXPECT_EQ(bufferSizes, std::vector<uint32_t>({16384u}));
+}
+
+struct UploadLog {
+    std::vector<int32_t> results;
+    std::vector<int32_t> states;
+    std::vector<uint32_t> done;
+    std::function<void(int32_t state, uint32_t done)> onProgress;
+    bool ended() const
+    {
+        return !states.empty() && (states.back() == CIRROW_S3_UPLOAD_FINISHED ||
+                                   states.back() == CIRROW_S3_UPLOAD_CANCELLED);
+    }
+};
+
+void onUpload(int32_t result, int32_t state, uint32_t done, void *user)
+{
+    auto *log = static_cast<UploadLog *>(user);
+    log->results.push_back(result);
+    log->states.push_back(state);
+    log->done.push_back(done);
+    if (log->onProgress) log->onProgress(state, done);
+}
+
+class S3Uploads : public S3Transfers {
+protected:
+    void SetUp() override
+    {
+        S3Transfers::SetUp();
+        Cirrow_S3_UploadManagerParams params{&signer, S3_TEST_REGION, std::strlen(S3_TEST_REGION)};
+        ASSERT_EQ(cirrow_s3_upload_manager_init(&manager, &params), CIRROW_SUCCESS);
+    }
+    void TearDown() override
+    {
+        cirrow_s3_upload_manager_destroy(&manager);
+        S3Transfers::TearDown();
+    }
+    int32_t start(const std::string &key, const std::string &data, int32_t mode, const char *bucket = S3_TEST_BUCKET)
+    {
+        Cirrow_S3_UploadRequest request{bucket, std::strlen(bucket), key.data(), key.size(),
+                                        data.data(), uint32_t(data.size()), mode, 1};
+        return cirrow_s3_upload_manager_upload_file(&manager, &request, onUpload, &log);
+    }
+    void finish()
+    {
+        ASSERT_TRUE(pumpUntil([&] { return log.ended() || cirrow_s3_upload_manager_get_state(&manager) == 1; },
+                              [&] { cirrow_s3_upload_manager_yield(&manager); }, 60))
+            << peer->log();
+    }
+    Cirrow_S3_UploadManager manager{};
+    UploadLog log;
+};
+
+TEST_F(S3Uploads, RefusedRequests)
+{
+    const std::string small(5242879, 'x');
+    EXPECT_EQ(start("k", small, CIRROW_S3_UPLOAD_MODE_MULTIPART), CIRROW_S3_UPLOAD_OBJECT_TOO_SMALL);
+    EXPECT_EQ(start("k", "abc", 0, "ab"), CIRROW_S3_UPLOAD_BUCKET_NAME_TOO_SHORT);
+    const std::string longBucket(64, 'b');
+    EXPECT_EQ(start("k", "abc", 0, longBucket.c_str()), CIRROW_S3_UPLOAD_BUCKET_NAME_TOO_LONG);
+    EXPECT_EQ(start(std::string(1025, 'k'), "abc", 0), CIRROW_S3_UPLOAD_KEY_TOO_LONG);
+    EXPECT_EQ(cirrow_s3_upload_manager_get_state(&manager), CIRROW_S3_UPLOAD_IDLE);
+    EXPECT_EQ(cirrow_s3_upload_manager_cancel_upload_file(&manager), CIRROW_ERROR);
+    EXPECT_TRUE(log.states.empty());
+}
+
+TEST_F(S3Uploads, BelowFifteenMibOnePutAtFifteenMibThreeParts)
+{
+    const std::string single = randomBytes(1000000, 9);
+    ASSERT_EQ(start("single", single, CIRROW_S3_UPLOAD_MODE_AUTOMATIC), CIRROW_SUCCESS);
+    finish();
+    EXPECT_EQ(log.states, std::vector<int32_t>({CIRROW_S3_UPLOAD_SENDING, CIRROW_S3_UPLOAD_FINISHED}));
+    EXPECT_EQ(log.done.back(), 1000000u);
+    EXPECT_EQ(seen("PUT").size(), 1u);
+    EXPECT_EQ(peers::jsonNumber(peer->head("single"), "size"), 1000000);
+
+    peer->clearRequests();
+    log = UploadLog();
+    const std::string big = randomBytes(15728640, 10);
+    ASSERT_EQ(start("big", big, CIRROW_S3_UPLOAD_MODE_AUTOMATIC), CIRROW_SUCCESS);
+    finish();
+    EXPECT_EQ(log.states.back(), CIRROW_S3_UPLOAD_FINISHED);
+    EXPECT_EQ(log.done.back(), 15728640u);
+    const std::vector<std::string> puts = seen("PUT");
+    ASSERT_EQ(puts.size(), 3u);
+    for (int n = 1; n <= 3; ++n) {
+        EXPECT_NE(puts[n - 1].find("partNumber=" + std::to_string(n)), std::string::npos) << puts[n - 1];
+    }
+    // The reference client's upload of the same bytes in the same parts has the same multipart ETag.
+    const std::string ours = peers::jsonString(peer->head("big"), "etag");
+    const std::string reference = peers::jsonString(peer->putMultipart("big-reference", big, 5242880), "etag");
+    EXPECT_EQ(ours, reference);
+    EXPECT_EQ(peers::jsonNumber(peer->control(""), "rejected"), 0);
+}
+
+TEST_F(S3Uploads, CancelDuringTheSecondPartAbortsAfterItsAnswer)
+{
+    const std::string data = randomBytes(10485761, 11);
+    bool cancelAsked = false;
+    log.onProgress = [&](int32_t state, uint32_t done) {
+        if (state == CIRROW_S3_UPLOAD_SENDING && done == 5242880u) cancelAsked = true;
+    };
+    ASSERT_EQ(start("cancelled", data, CIRROW_S3_UPLOAD_MODE_MULTIPART), CIRROW_SUCCESS);
+    bool cancelled = false;
+    EXPECT_TRUE(pumpUntil([&] { return log.ended(); }, [&] {
+        cirrow_s3_upload_manager_yield(&manager);
+        if (cancelAsked && !cancelled && manager.client.state == CIRROW_S3_CLIENT_IN_FLIGHT) {
+            EXPECT_EQ(cirrow_s3_upload_manager_cancel_upload_file(&manager), CIRROW_SUCCESS);
+            EXPECT_EQ(cirrow_s3_upload_manager_cancel_upload_file(&manager), CIRROW_ERROR);
+            cancelled = true;
+        }
+    }));
+    ASSERT_GE(log.states.size(), 2u) << ::testing::PrintToString(log.states) << ::testing::PrintToString(log.results);
+    EXPECT_EQ(log.states[log.states.size() - 2], CIRROW_S3_UPLOAD_CANCELLING);
+    EXPECT_EQ(log.states.back(), CIRROW_S3_UPLOAD_CANCELLED) << peer->requests();
+    EXPECT_EQ(seen("PUT").size(), 2u);
+    EXPECT_EQ(seen("DELETE").size(), 1u);
+    EXPECT_EQ(peers::jsonNumber(peer->control(""), "aborted"), 1);
+    EXPECT_NE(peer->head("cancelled").find("missing"), std::string::npos);
+    EXPECT_EQ(cirrow_s3_upload_manager_get_state(&manager), CIRROW_S3_UPLOAD_IDLE);
+}
+
+TEST_F(S3Uploads, FailedPartIsReportedAndTheUploadAborted)
+{
+    const std::string data = randomBytes(5242880, 12);
+    peer->control("failPut400=1");
+    ASSERT_EQ(start("lost", data, CIRROW_S3_UPLOAD_MODE_MULTIPART), CIRROW_SUCCESS);
+    finish();
+    EXPECT_EQ(log.results, std::vector<int32_t>({0, 0, 0, CIRROW_ERROR, 0, 0}));
+    EXPECT_EQ(log.states,
+              std::vector<int32_t>({CIRROW_S3_UPLOAD_CREATING, CIRROW_S3_UPLOAD_ID_RECEIVED, CIRROW_S3_UPLOAD_SENDING,
+                                    CIRROW_S3_UPLOAD_SENDING, CIRROW_S3_UPLOAD_CANCELLING, CIRROW_S3_UPLOAD_CANCELLED}));
+    EXPECT_EQ(seen("DELETE").size(), 1u);
+    EXPECT_EQ(cirrow_s3_upload_manager_get_state(&manager), CIRROW_S3_UPLOAD_IDLE);
+
+    // Without an upload id there is nothing to abort: the upload ends at once.
+    log = UploadLog();
+    ASSERT_EQ(start("nowhere", data, CIRROW_S3_UPLOAD_MODE_MULTIPART, "nosuchbucket"), CIRROW_SUCCESS);
+    finish();
+    EXPECT_EQ(log.results, std::vector<int32_t>({0, CIRROW_ERROR, 0, 0}));
+    EXPECT_EQ(log.states.back(), CIRROW_S3_UPLOAD_CANCELLED);
 }
 
 } // namespace

@@ -17,7 +17,7 @@ const [dir, signerPort, s3Port, accessKeyId, secretAccessKey, identity, fingerpr
   process.argv.slice(2);
 const credentials = { accessKeyId, secretAccessKey };
 // Injected failures and what was seen, read and set through /control on the signer port.
-const state = { fail503: 0, failSigner403: 0, truncateGets: 0, requests: [], signatures: 0, rejected: 0 };
+const state = { fail503: 0, failSigner403: 0, truncateGets: 0, failPut400: 0, requests: [], signatures: 0, rejected: 0, aborted: 0 };
 
 function amzDateToDate(text) {
   const m = /^(\d{4})(\d{2})(\d{2})T(\d{2})(\d{2})(\d{2})Z$/.exec(text || '');
@@ -151,6 +151,13 @@ async function verified(req) {
       res.end();
       return;
     }
+    if (req.method === 'PUT' && state.failPut400 > 0) {
+      state.failPut400--;
+      res.statusCode = 400;
+      res.setHeader('content-type', 'application/xml');
+      res.end('<?xml version="1.0" encoding="UTF-8"?><Error><Code>InvalidPart</Code><Message>part</Message></Error>');
+      return;
+    }
     if (req.method === 'GET' && state.truncateGets > 0) {
       // The answer breaks off after its first bytes, as a dropped connection leaves it.
       state.truncateGets--;
@@ -160,6 +167,13 @@ async function verified(req) {
       return;
     }
     verified(req).then((ok) => {
+      // s3rver 3.7.1 has no AbortMultipartUpload: the signed request is answered here.
+      if (ok && req.method === 'DELETE' && /[?&]uploadId=/.test(req.url)) {
+        state.aborted++;
+        res.statusCode = 204;
+        res.end();
+        return;
+      }
       if (ok) return handleStore(req, res);
       state.rejected++;
       res.statusCode = 403;
