@@ -117,7 +117,7 @@ public:
         run({"mkdir", "-p", dir_.file("store")}, dir_.file("mkdir.log"));
         useNodeModules();
         node_ = std::make_unique<ChildProcess>(
-            std::vector<std::string>{"node", testDataPath("s3_peer.js"), dir_.file("store"),
+            std::vector<std::string>{"node", std::string(TIRNEL_SOURCE_DIR) + "/cirrow/lib/core/tests/data/s3_peer.js", dir_.file("store"),
                                      std::to_string(signerPort_), std::to_string(s3Port_), S3_TEST_ACCESS_KEY,
                                      S3_TEST_SECRET, S3_TEST_IDENTITY, S3_TEST_FINGERPRINT, S3_TEST_BUCKET},
             log_);
