@@ -58,20 +58,27 @@ static void sync_clock(const Cirrow_HTTP_Response *response)
     }
 }
 
+/* Delivers every answer that carries no record: failures and statuses other
+ * than 200. 1 when the callback ran (or there is none), 0 when the caller
+ * parses the body. */
+static int answered_without_record(int32_t code, const Cirrow_HTTP_Response *response,
+                                   Cirrow_Cognito_Callback callback, int32_t kind, void *user_data)
+{
+    if (callback == NULL)
+        return 1;
+    if (code >= 0 && response != NULL)
+        sync_clock(response);
+    if (code == HTTP_OK && response != NULL)
+        return 0;
+    callback(code, kind, NULL, user_data);
+    return 1;
+}
+
 static void idp_completion(int32_t code, const Cirrow_HTTP_Response *response, void *user_data)
 {
     Cirrow_CognitoIdp_Client *client = user_data;
-    if (client->callback == NULL)
+    if (answered_without_record(code, response, client->callback, client->kind, client->user_data))
         return;
-    if (code < 0 || response == NULL) {
-        client->callback(code, client->kind, NULL, client->user_data);
-        return;
-    }
-    sync_clock(response);
-    if (code != HTTP_OK) {
-        client->callback(code, client->kind, NULL, client->user_data);
-        return;
-    }
     if (client->kind != CIRROW_COGNITO_IDP_INITIATE_AUTH && client->kind != CIRROW_COGNITO_IDP_RESPOND_TO_AUTH_CHALLENGE) {
         client->callback(CIRROW_ERROR, client->kind, NULL, client->user_data);
         return;
@@ -83,17 +90,8 @@ static void idp_completion(int32_t code, const Cirrow_HTTP_Response *response, v
 static void identity_completion(int32_t code, const Cirrow_HTTP_Response *response, void *user_data)
 {
     Cirrow_CognitoIdentity_Client *client = user_data;
-    if (client->callback == NULL)
+    if (answered_without_record(code, response, client->callback, client->kind, client->user_data))
         return;
-    if (code < 0 || response == NULL) {
-        client->callback(code, client->kind, NULL, client->user_data);
-        return;
-    }
-    sync_clock(response);
-    if (code != HTTP_OK) {
-        client->callback(code, client->kind, NULL, client->user_data);
-        return;
-    }
     int32_t rc;
     if (client->kind == CIRROW_COGNITO_IDENTITY_GET_ID)
         rc = cirrow_cognito_identity_parse_get_id_response(response->body, response->body_length, &client->result);

@@ -17,39 +17,13 @@
 namespace {
 
 // A Cognito stand-in on loopback that both client hosts resolve to.
-class CognitoPeer {
-public:
+struct CognitoPeer : NodePeer {
     CognitoPeer(peers::TestPki &pki, const std::string &certificate, const std::string &mode)
-        : port_(peers::freePort()), log_(dir_.file("peer.log"))
+        : NodePeer("cognito_peer.js", {certificate, pki.keyPath(), mode})
     {
-        useNodeModules();
-        process_ = std::make_unique<peers::ChildProcess>(
-            std::vector<std::string>{"node", testDataPath("cognito_peer.js"), std::to_string(port_), certificate,
-                                     pki.keyPath(), mode},
-            log_);
-        EXPECT_TRUE(peers::waitForPort(port_, 10000)) << peers::readFile(log_);
-        EXPECT_EQ(cirrow_set_endpoint_override(CIRROW_COGNITO_IDP_HOST, "127.0.0.1", uint16_t(port_)), 0);
-        EXPECT_EQ(cirrow_set_endpoint_override(CIRROW_COGNITO_IDENTITY_HOST, "127.0.0.1", uint16_t(port_)), 0);
+        EXPECT_EQ(cirrow_set_endpoint_override(CIRROW_COGNITO_IDP_HOST, "127.0.0.1", port()), 0);
+        EXPECT_EQ(cirrow_set_endpoint_override(CIRROW_COGNITO_IDENTITY_HOST, "127.0.0.1", port()), 0);
     }
-    std::vector<std::string> lines(const std::string &prefix) const
-    {
-        std::vector<std::string> out;
-        std::string text = peers::readFile(log_);
-        for (size_t at = 0; at < text.size();) {
-            size_t nl = text.find('\n', at);
-            if (nl == std::string::npos) nl = text.size();
-            std::string line = text.substr(at, nl - at);
-            if (line.rfind(prefix, 0) == 0) out.push_back(line.substr(prefix.size()));
-            at = nl + 1;
-        }
-        return out;
-    }
-
-private:
-    int port_;
-    peers::TempDir dir_;
-    std::string log_;
-    std::unique_ptr<peers::ChildProcess> process_;
 };
 
 struct Outcome {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/http_date.h"
@@ -21,42 +23,15 @@ const char kHost[] = "iot.cirrow.test";
 const char kSecret[] = "wJalrXUtnFEMI/K7MDENG+bPxRfiCYEXAMPLEKEY";
 const char kToken[] = "tok/en+x=";
 
-// A Node WebSocket-over-TLS peer that checks the presigned request with the
-// reference signer, in one of its answer modes.
-class WssPeer {
-public:
+// The Node WebSocket-over-TLS peer, which checks the presigned request with
+// the reference signer, in one of its answer modes.
+struct WssPeer : NodePeer {
     WssPeer(peers::TestPki &pki, const std::string &certificate, const std::string &mode,
             const std::string &secret = kSecret)
-        : port_(peers::freePort()), log_(dir_.file("peer.log"))
+        : NodePeer("wss_peer.js", {certificate, pki.keyPath(), secret, mode})
     {
-        useNodeModules();
-        process_ = std::make_unique<peers::ChildProcess>(
-            std::vector<std::string>{"node", testDataPath("wss_peer.js"), std::to_string(port_), certificate,
-                                     pki.keyPath(), secret, mode},
-            log_);
-        EXPECT_TRUE(peers::waitForPort(port_, 10000)) << peers::readFile(log_);
-        EXPECT_EQ(cirrow_set_endpoint_override(kHost, "127.0.0.1", uint16_t(port_)), 0);
+        EXPECT_EQ(cirrow_set_endpoint_override(kHost, "127.0.0.1", port()), 0);
     }
-    std::vector<std::string> lines(const std::string &prefix) const
-    {
-        std::vector<std::string> out;
-        std::string text = peers::readFile(log_);
-        size_t at = 0;
-        while (at < text.size()) {
-            size_t nl = text.find('\n', at);
-            std::string line = text.substr(at, nl == std::string::npos ? std::string::npos : nl - at);
-            if (line.rfind(prefix, 0) == 0) out.push_back(line.substr(prefix.size()));
-            at = nl == std::string::npos ? text.size() : nl + 1;
-        }
-        return out;
-    }
-    std::string log() const { return peers::readFile(log_); }
-
-private:
-    int port_;
-    peers::TempDir dir_;
-    std::string log_;
-    std::unique_ptr<peers::ChildProcess> process_;
 };
 
 class Wss : public ::testing::Test {
@@ -249,6 +224,64 @@ TEST_F(Wss, HandshakeFailures)
         initialised = false;
         cirrow_clear_endpoint_overrides();
     }
+}
+
+void appendKeyLogLine(const char *line, void *user)
+{
+    *static_cast<std::string *>(user) += std::string(line) + "\n";
+}
+
+// tshark's WebSocket dissector on the decrypted loopback capture sees what the
+// client put on the wire: final, masked frames, binary for data, pong for ping.
+TEST_F(Wss, CaptureShowsMaskedFinalBinaryFrames)
+{
+    WssPeer peer(*pki, certificate, "ok");
+    peers::TempDir dir;
+    const std::string capture = dir.file("wss.pcapng"), keys = dir.file("keys.txt"), log = dir.file("tshark.log");
+    const std::string port = std::to_string(peer.port());
+    std::string keyLog;
+    {
+        // -P -l print each packet at once as well, so the test sees when the capture has begun.
+        peers::ChildProcess tshark({"tshark", "-l", "-P", "-i", "lo", "-f", "tcp port " + port, "-w", capture}, log);
+        // Plain connections to the peer until tshark shows one: its filter is then in place.
+        bool capturing = false;
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!capturing && std::chrono::steady_clock::now() < end) {
+            peers::waitForPort(peer.port(), 100);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const std::string text = peers::readFile(log);
+            capturing = text.find(" " + port + " ") != std::string::npos;
+        }
+        ASSERT_TRUE(capturing) << peers::readFile(log);
+        cirrow_set_tls_keylog_callback(appendKeyLogLine, &keyLog);
+        ASSERT_EQ(connect(), CIRROW_SUCCESS) << peer.log();
+        send("hello");
+        EXPECT_EQ(receive(5), "hello");
+        send("ping");
+        EXPECT_EQ(receive(6), "before");
+        EXPECT_EQ(receive(5), "after");
+        EXPECT_EQ(receive(9), "pong-seen");
+        cirrow_set_tls_keylog_callback(nullptr, nullptr);
+        network.disconnect(&network);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    peers::writeFile(keys, keyLog);
+    const std::string fields = dir.file("fields.txt");
+    ASSERT_TRUE(peers::run({"tshark", "-r", capture, "-o", "tls.keylog_file:" + keys, "-d", "tcp.port==" + port + ",tls",
+                            "-d", "tls.port==" + port + ",http", "-Y", "websocket && tcp.dstport==" + port, "-T",
+                            "fields", "-E", "separator=,", "-e", "websocket.opcode", "-e", "websocket.mask", "-e",
+                            "websocket.fin", "-e", "websocket.payload_length"},
+                           fields))
+        << peers::readFile(fields);
+    std::vector<std::string> frames;
+    std::string text = peers::readFile(fields);
+    for (size_t at = 0; at < text.size();) {
+        size_t nl = text.find('\n', at);
+        if (nl == std::string::npos) nl = text.size();
+        if (nl > at && std::isdigit(static_cast<unsigned char>(text[at]))) frames.push_back(text.substr(at, nl - at));
+        at = nl + 1;
+    }
+    EXPECT_EQ(frames, (std::vector<std::string>{"2,1,1,5", "2,1,1,4", "10,1,1,0"})) << text;
 }
 
 TEST(WssAccept, Rfc6455Example)
