@@ -115,7 +115,9 @@ void BM_S3Download64MiB(benchmark::State &state)
         }
         cirrow_s3_download_manager_destroy(manager.get());
         if (progress.result != 0 || progress.received != OBJECT_SIZE) {
-            state.SkipWithError("download failed");
+            state.SkipWithError(("download failed: " + std::to_string(progress.result) + " after " +
+                                 std::to_string(progress.received) + " bytes")
+                                    .c_str());
             break;
         }
     }

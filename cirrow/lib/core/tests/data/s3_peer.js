@@ -57,6 +57,12 @@ async function handleReference(url, req, res) {
     // Objects the tests start from go into the store directly.
     const body = await readBody(req);
     const r = await store.store.putObject(new S3Object(bucket, key, body, {}));
+    // The store answers before its file is written out; wait (bounded) until it is.
+    for (let i = 0; i < 600; i++) {
+      const m = await store.store.getMetadata(bucket, key).catch(() => null);
+      if (m && m['content-length'] === body.length) break;
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
     out = { etag: JSON.stringify(r.md5) };
   } else if (url.pathname === '/multipart') {
     const {
