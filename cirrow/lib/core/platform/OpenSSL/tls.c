@@ -280,7 +280,11 @@ static int32_t tls_handshake_step(void *user_data)
         state->descriptor_attached = 1;
     }
     ERR_clear_error();
+    /* The handshake writes too: a server that hangs up must not raise SIGPIPE. */
+    PipeGuard guard;
+    pipe_guard_enter(&guard);
     int result = SSL_connect(state->ssl);
+    pipe_guard_leave(&guard);
     if (result == 1) {
         X509 *peer = SSL_get1_peer_certificate(state->ssl);
         int verified = SSL_get_verify_result(state->ssl) == X509_V_OK && peer != NULL;
