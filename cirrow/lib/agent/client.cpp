@@ -60,11 +60,11 @@ void copy_property(char* field, const char* text, uint32_t length)
 void bind_auth_hooks(Client* client)
 {
     client->auth.status_callback = client_auth_callback;
-    client->auth.status_callback_data = client;
+    client->auth.status_user_data = client;
     client->auth.provisioned_callback = client->callbacks.device_registered;
-    client->auth.provisioned_callback_data = client->user_data;
+    client->auth.provisioned_user_data = client->user_data;
     client->auth.new_credentials_callback = client_store_credentials_hook;
-    client->auth.new_credentials_callback_data = client;
+    client->auth.new_credentials_user_data = client;
 }
 
 void shadow_response_callback(int32_t action, int32_t status, const char*, void* context)
@@ -294,7 +294,7 @@ Cirrow_ResponseCode_t client_init_http_api_client(Client* client)
     params.tx_size = sizeof(client->response_buffer);
     params.rx_buffer = client->response_buffer;
     params.rx_size = sizeof(client->response_buffer);
-    params.host = host;
+    params.api_host = host;
     return cirrow_http_api_client_init(&client->http_api_client, &params);
 }
 
@@ -442,7 +442,7 @@ Cirrow_ResponseCode_t client_connect(Client* client)
         return CIRROW_ERROR;
     }
 
-    const char* thing_name = client->auth.current_credentials.thing_name;
+    const char* thing_name = client->auth.credentials.thing_name;
     Cirrow_MQTT_ConnectParams connect{};
     std::memcpy(connect.struct_id, "MQTC", 4);
     connect.mqtt_version = CIRROW_MQTT_VERSION_3_1_1;
@@ -503,7 +503,7 @@ Cirrow_ResponseCode_t connect_and_subscribe(Client* client)
     if (rc != CIRROW_SUCCESS)
         return rc;
 
-    const char* thing_name = client->auth.current_credentials.thing_name;
+    const char* thing_name = client->auth.credentials.thing_name;
     if (cirrow_shadow_init(&client->mqtt_client, thing_name) == CIRROW_SUCCESS) {
         for (const char* name : kNamedShadows)
             cirrow_shadow_register_named_shadow(name);

@@ -30,7 +30,7 @@ struct Client {
     Cirrow_DeviceProperties device_properties{};
     Cirrow_Auth auth{};
 
-    uint8_t response_buffer[1024] = {};
+    char response_buffer[1024] = {};
     Cirrow_HTTP_API_Client http_api_client{};
     uint8_t http_api_client_in_use = 0;
 

@@ -179,6 +179,11 @@ struct DispatchCase {
     std::string expected; // empty: the document is dropped
 };
 
+void PrintTo(const DispatchCase& c, std::ostream* out)
+{
+    *out << c.document;
+}
+
 class ActionDispatch : public ::testing::TestWithParam<DispatchCase> {};
 
 TEST_P(ActionDispatch, CallsOneSlotWithTypedParameters)

@@ -313,3 +313,80 @@ TEST(CognitoRequests, IdentityBodiesAndBodyLimit)
 }
 
 }  // namespace
+
+#include <rapidjson/document.h>
+
+#include "node_peer.h"
+
+namespace {
+
+// The reference SDK clients send the same requests: same target, content type,
+// path and body members (member order aside).
+TEST(CognitoRequests, MatchTheReferenceSdk)
+{
+    const std::string reference = runNodeScript(
+        "cognito_sdk_capture.js",
+        R"({"clientId":"client","username":"user","srpA":"A1","secretHash":"h=","session":"sess","signature":"sig",)"
+        R"("secretBlock":"blk","timestamp":"Tue Dec 16 12:00:00 UTC 2025","newPassword":"pw",)"
+        R"("identityPoolId":"eu-west-2:pool","identityId":"eu-west-2:id",)"
+        R"("provider":"cognito-idp.eu-west-2.amazonaws.com/eu-west-2_X","idToken":"tok"})");
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < reference.size();) {
+        size_t nl = reference.find('\n', at);
+        if (nl == std::string::npos) nl = reference.size();
+        // Node's own warnings share the output; the captures are the JSON lines.
+        const std::string capture = "{\"contentType\"";
+        if (reference.compare(at, capture.size(), capture) == 0) lines.push_back(reference.substr(at, nl - at));
+        at = nl + 1;
+    }
+    ASSERT_EQ(lines.size(), 5u) << reference;
+
+    char body[4096];
+    std::vector<Built> built(5);
+    Cirrow_CognitoIdp_InitiateAuthParams init{1, "user", 4, "A1", 2, "h=", 2, "client", 6};
+    ASSERT_EQ(cirrow_cognito_idp_initiate_auth_request(&init, &built[0].request, built[0].headers, 4, body, sizeof body),
+              CIRROW_SUCCESS);
+    std::vector<std::string> bodies{built[0].body()};
+    std::vector<std::string> targets{str(built[0].headers[3]->value, built[0].headers[3]->value_length)};
+    Cirrow_CognitoIdp_RespondToAuthChallengeParams verify{
+        0, "user", 4, "h=", 2, "sig", 3, "blk", 3, "Tue Dec 16 12:00:00 UTC 2025", 28, "client", 6, "sess", 4};
+    Cirrow_CognitoIdp_RespondToAuthChallengeParams fresh{1, "user", 4, "h=", 2, "pw", 2, nullptr, 0,
+                                                         nullptr, 0, "client", 6, nullptr, 0};
+    Cirrow_CognitoIdentity_Params getId{"eu-west-2:pool", 14, "cognito-idp.eu-west-2.amazonaws.com/eu-west-2_X", "tok",
+                                        3};
+    Cirrow_CognitoIdentity_Params getCredentials{"eu-west-2:id", 12, getId.login_provider, "tok", 3};
+    ASSERT_EQ(cirrow_cognito_idp_respond_to_auth_challenge_request(&verify, &built[1].request, built[1].headers, 4,
+                                                                     body, sizeof body),
+              CIRROW_SUCCESS);
+    bodies.push_back(built[1].body());
+    ASSERT_EQ(cirrow_cognito_idp_respond_to_auth_challenge_request(&fresh, &built[2].request, built[2].headers, 4,
+                                                                     body, sizeof body),
+              CIRROW_SUCCESS);
+    bodies.push_back(built[2].body());
+    ASSERT_EQ(cirrow_cognito_identity_get_id_request(&getId, &built[3].request, built[3].headers, 4, body, sizeof body),
+              CIRROW_SUCCESS);
+    bodies.push_back(built[3].body());
+    ASSERT_EQ(cirrow_cognito_identity_get_credentials_for_identity_request(&getCredentials, &built[4].request,
+                                                                            built[4].headers, 4, body, sizeof body),
+              CIRROW_SUCCESS);
+    bodies.push_back(built[4].body());
+    for (size_t i = 1; i < built.size(); ++i)
+        targets.push_back(str(built[i].headers[3]->value, built[i].headers[3]->value_length));
+
+    for (size_t i = 0; i < lines.size(); ++i) {
+        rapidjson::Document captured;
+        captured.Parse(lines[i].c_str());
+        ASSERT_FALSE(captured.HasParseError()) << lines[i];
+        EXPECT_STREQ(captured["method"].GetString(), "POST") << i;
+        EXPECT_STREQ(captured["path"].GetString(), "/") << i;
+        EXPECT_STREQ(captured["contentType"].GetString(), "application/x-amz-json-1.1") << i;
+        EXPECT_EQ(captured["target"].GetString(), targets[i]) << i;
+        rapidjson::Document theirs, ours;
+        theirs.Parse(captured["body"].GetString());
+        ours.Parse(bodies[i].c_str());
+        ASSERT_FALSE(ours.HasParseError()) << bodies[i];
+        EXPECT_TRUE(theirs == ours) << captured["body"].GetString() << "\n" << bodies[i];
+    }
+}
+
+}  // namespace

@@ -107,7 +107,7 @@ TEST_F(HttpRequestBuilder, HeaderHelpersAndLimits)
                                   "range: bytes=0-1023\r\n\r\n");
 
     // The data area bounds every copy.
-    std::string big(600, 'p');
+    std::string big(1100, 'p');
     EXPECT_EQ(cirrow_http_request_builder_set_payload(&builder, big.data(), big.size()),
               CIRROW_ERROR_BUFFER_TOO_SHORT);
     EXPECT_EQ(cirrow_http_request_builder_get_max_request_size(&builder), 512u);

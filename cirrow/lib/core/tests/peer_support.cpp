@@ -1,6 +1,5 @@
 #include "peer_support.h"
 
-#include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -15,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 extern char **environ;
@@ -123,6 +123,12 @@ ChildProcess::ChildProcess(const std::vector<std::string> &argv, const std::stri
 
 ChildProcess::~ChildProcess() { stop(); }
 
+void ChildProcess::start(const std::vector<std::string> &argv, const std::string &log)
+{
+    stop();
+    pid_ = spawn(argv, log);
+}
+
 void ChildProcess::stop()
 {
     if (pid_ <= 0) {
@@ -184,6 +190,37 @@ TlsEchoServer::TlsEchoServer(const std::string &certificate, const std::string &
 {
     if (!waitForPort(port_)) {
         throw std::runtime_error("openssl s_server did not start: " + readFile(log));
+    }
+}
+
+static std::string nginxConfig(const TempDir &dir, int port, const std::string &certificate,
+                               const std::string &key, const std::string &locations)
+{
+    const std::string root = dir.path();
+    std::string config;
+    config += "daemon off;\nmaster_process off;\nworker_processes 1;\n";
+    config += "pid " + root + "/nginx.pid;\nerror_log " + root + "/nginx-error.log;\n";
+    config += "events { worker_connections 64; }\n";
+    config += "http {\n  access_log off;\n  default_type text/html;\n";
+    for (const char *temp : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"}) {
+        config += std::string("  ") + temp + "_temp_path " + root + "/" + temp + ";\n";
+    }
+    config += "  server {\n    listen 127.0.0.1:" + std::to_string(port) + " ssl;\n";
+    config += "    ssl_certificate " + certificate + ";\n    ssl_certificate_key " + key + ";\n";
+    config += "    root " + root + ";\n" + locations + "  }\n}\n";
+    return config;
+}
+
+NginxServer::NginxServer(const TempDir &dir, const std::string &certificate,
+                         const std::string &key, const std::string &locations)
+    : port_(freePort())
+{
+    const std::string config = dir.file("nginx.conf");
+    writeFile(config, nginxConfig(dir, port_, certificate, key, locations));
+    process_.start({"nginx", "-p", dir.path(), "-c", config}, dir.file("nginx.log"));
+    if (!waitForPort(port_)) {
+        throw std::runtime_error("nginx did not start: " + readFile(dir.file("nginx.log")) +
+                                 readFile(dir.file("nginx-error.log")));
     }
 }
 

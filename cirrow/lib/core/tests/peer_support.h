@@ -52,6 +52,7 @@ public:
     ~ChildProcess();
     ChildProcess(const ChildProcess &) = delete;
     ChildProcess &operator=(const ChildProcess &) = delete;
+    void start(const std::vector<std::string> &argv, const std::string &log);
     void stop();
     bool running() const { return pid_ > 0; }
 
@@ -68,6 +69,19 @@ bool waitForPort(int port, int timeoutMs = 5000);
 class TlsEchoServer {
 public:
     TlsEchoServer(const std::string &certificate, const std::string &key, const std::string &log);
+    int port() const { return port_; }
+
+private:
+    int port_;
+    ChildProcess process_;
+};
+
+// nginx with TLS on a free port, serving the given server-block text (its
+// locations) from the folder root.
+class NginxServer {
+public:
+    NginxServer(const TempDir &dir, const std::string &certificate, const std::string &key,
+                const std::string &locations);
     int port() const { return port_; }
 
 private:

@@ -5,14 +5,17 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <stdexcept>
 
-RawTlsPeer::RawTlsPeer(Mode mode, const std::string &certificate, const std::string &key)
-    : mode_(mode), certificate_(certificate), key_(key)
+RawTlsPeer::RawTlsPeer(Mode mode, const std::string &certificate, const std::string &key,
+                       const std::string &response)
+    : mode_(mode), certificate_(certificate), key_(key), response_(response)
 {
     listener_ = socket(AF_INET, SOCK_STREAM, 0);
     int small = 4096;
@@ -39,6 +42,11 @@ RawTlsPeer::~RawTlsPeer()
 
 void RawTlsPeer::serve()
 {
+    // The client may close first; a write then must not end the test run.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     auto waitUntilStopped = [&] {
         while (!stop_ && std::chrono::steady_clock::now() < end) {
@@ -71,7 +79,16 @@ void RawTlsPeer::serve()
     timeval limit{5, 0};
     setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
     if (SSL_accept(ssl) == 1) {
-        if (mode_ == StopReading) {
+        if (mode_ == RespondThenWait || mode_ == RespondThenClose) {
+            std::string head;
+            char byte = 0;
+            while (head.size() < 65536 && head.find("\r\n\r\n") == std::string::npos &&
+                   SSL_read(ssl, &byte, 1) == 1) {
+                head += byte;
+            }
+            SSL_write(ssl, response_.data(), static_cast<int>(response_.size()));
+        }
+        if (mode_ == StopReading || mode_ == RespondThenWait) {
             waitUntilStopped();
         }
         // CloseWithoutNotify: the socket goes away without a TLS shutdown.

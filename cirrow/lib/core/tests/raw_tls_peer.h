@@ -11,8 +11,11 @@
 
 class RawTlsPeer {
 public:
-    enum Mode { StallHandshake, StopReading, CloseWithoutNotify };
-    RawTlsPeer(Mode mode, const std::string &certificate, const std::string &key);
+    enum Mode { StallHandshake, StopReading, CloseWithoutNotify, RespondThenWait, RespondThenClose };
+    // The respond modes read one request head, send the canned response, then
+    // stay silent or vanish without close_notify.
+    RawTlsPeer(Mode mode, const std::string &certificate, const std::string &key,
+               const std::string &response = std::string());
     ~RawTlsPeer();
     RawTlsPeer(const RawTlsPeer &) = delete;
     RawTlsPeer &operator=(const RawTlsPeer &) = delete;
@@ -23,6 +26,7 @@ private:
     Mode mode_;
     std::string certificate_;
     std::string key_;
+    std::string response_;
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};

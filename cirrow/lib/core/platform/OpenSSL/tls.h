@@ -11,6 +11,12 @@ extern "C" {
 
 struct addrinfo;
 
+/* What every client of the service passes (the MQTT transport reads with 1000). */
+#define CIRROW_TLS_PORT 443
+#define CIRROW_TLS_CONNECT_TIMEOUT_MS 2000
+#define CIRROW_TLS_READ_TIMEOUT_MS 2000
+#define CIRROW_TLS_WRITE_TIMEOUT_MS 2000
+
 /* Copied by cirrow_tls_init; the texts must outlive the network. */
 typedef struct Cirrow_TLS_ConnectParams {
     const char *host; /* DNS name, or an IPv4 or IPv6 literal */
