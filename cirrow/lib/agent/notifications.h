@@ -20,7 +20,7 @@ struct AlertNotifyParams {
     std::string message;
 };
 
-using CompletionCallback = void (*)(Cirrow_ResponseCode_t code, void* context);
+using CompletionCallback = void (*)(int32_t code, void* context);
 
 // Sends the engine's alerts one at a time, retrying what the service could not take yet.
 struct Client {

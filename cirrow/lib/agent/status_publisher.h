@@ -18,7 +18,7 @@ enum StatusPublisherState : int32_t {
     PublisherWaitingForReconnection = 4,
 };
 
-using StatusPublisherCallback = void (*)(Cirrow_ResponseCode_t code, void* context);
+using StatusPublisherCallback = void (*)(int32_t code, void* context);
 
 // Sends one shadow's status changes as "reported" updates and follows their acknowledgement.
 struct StatusPublisher {

@@ -18,7 +18,7 @@ namespace {
 
 struct Codes {
     std::vector<int32_t> codes;
-    static void take(Cirrow_ResponseCode_t code, void* self) { static_cast<Codes*>(self)->codes.push_back(code); }
+    static void take(int32_t code, void* self) { static_cast<Codes*>(self)->codes.push_back(code); }
 };
 
 struct StepClock {

@@ -74,7 +74,7 @@ private:
 
 struct Results {
     std::vector<int32_t> codes;
-    static void take(Cirrow_ResponseCode_t code, void* self) { static_cast<Results*>(self)->codes.push_back(code); }
+    static void take(int32_t code, void* self) { static_cast<Results*>(self)->codes.push_back(code); }
 };
 
 class StatusShadowTest : public agent_test::BrokerTest {
