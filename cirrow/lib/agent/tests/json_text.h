@@ -12,7 +12,7 @@
 
 namespace agent_test {
 
-inline std::string compact(const rapidjson::Value& value)
+inline std::string compact(const rapidjson::Value &value)
 {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
@@ -22,11 +22,11 @@ inline std::string compact(const rapidjson::Value& value)
 
 // True when Python parses every text and writes it back compactly, byte for
 // byte, with its members in the same order.
-inline bool python_round_trips(const std::vector<std::string>& texts, std::string* report = nullptr)
+inline bool python_round_trips(const std::vector<std::string> &texts, std::string *report = nullptr)
 {
     peers::TempDir dir;
     std::string lines;
-    for (const auto& text : texts)
+    for (const auto &text : texts)
         lines += text + "\n";
     peers::writeFile(dir.file("payloads.jsonl"), lines);
     peers::writeFile(dir.file("check.py"),
@@ -38,7 +38,8 @@ inline bool python_round_trips(const std::vector<std::string>& texts, std::strin
                      "        print('differs:', line, again)\n"
                      "        bad += 1\n"
                      "sys.exit(1 if bad else 0)\n");
-    const bool ok = peers::run({"python3", dir.file("check.py"), dir.file("payloads.jsonl")}, dir.file("check.log"));
+    const bool ok =
+        peers::run({"python3", dir.file("check.py"), dir.file("payloads.jsonl")}, dir.file("check.log"));
     if (report)
         *report = peers::readFile(dir.file("check.log"));
     return ok;
