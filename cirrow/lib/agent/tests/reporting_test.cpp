@@ -291,3 +291,50 @@ TEST_F(ReportingTest, AlertsReportThroughSlot22)
     Notifications::alert_notify_callback(DeviceMessages::Accepted, data, &notifications);
     EXPECT_EQ(log.calls, (std::vector<std::pair<int, int32_t>>{{22, CIRROW_SUCCESS}}));
 }
+
+namespace {
+
+Cirrow_InitParams offline_params(uint32_t flags)
+{
+    static const char *const kAppClientData[] = {
+        "eu-west-2_AbCdEf123;eu-west-2:11111111-2222-3333-4444-555555555555;clientid123;clientsecret;a1b2c3;"
+        "api.cirrow.test"};
+    Cirrow_InitParams p{};
+    p.app_client_data = kAppClientData;
+    p.app_client_data_count = 1;
+    p.fingerprint_data = reinterpret_cast<const uint8_t *>("board-id");
+    p.fingerprint_data_length = 8;
+    p.flags = flags;
+    return p;
+}
+
+} // namespace
+
+TEST_F(ReportingTest, FlagsEnableTheNamedShadowPublishers)
+{
+    struct Case
+    {
+        uint32_t flags;
+        int32_t states[4];
+    };
+    const Case cases[] = {
+        {0, {PublisherIdle, PublisherDisabled, PublisherDisabled, PublisherDisabled}},
+        {CIRROW_FLAG_ORBISK_SCENES, {PublisherIdle, PublisherDisabled, PublisherIdle, PublisherDisabled}},
+        {7, {PublisherIdle, PublisherIdle, PublisherIdle, PublisherIdle}},
+    };
+    for (const Case &c : cases) {
+        const Cirrow_InitParams params = offline_params(c.flags);
+        ASSERT_EQ(cirrow_init(&params), CIRROW_SUCCESS);
+        Cirrow::Client *client = global_client();
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(client->status_publishers[i].state, c.states[i]) << c.flags << " publisher " << i;
+        // A disabled publisher's document still takes the engine's lists.
+        EXPECT_EQ(cirrow_publish_orbisk_spaces({{1, 0, "Hall", 0, 0, false, false}}), CIRROW_SUCCESS);
+        EXPECT_TRUE(status_dom_has_update(client->status_publishers[1].dom));
+        if (c.flags == 0) {
+            EXPECT_EQ(status_publisher_update(client->status_publishers[1]), 1);
+        }
+        EXPECT_EQ(cirrow_cleanup(), CIRROW_SUCCESS);
+        EXPECT_EQ(client->status_publishers[0].state, PublisherDisabled);
+    }
+}
