@@ -643,18 +643,6 @@ bool same_text(const char *a, const char *b, uint32_t b_len)
     return std::strlen(a) == b_len && std::memcmp(a, b, b_len) == 0;
 }
 
-bool copy_bounded(char *dest, uint32_t max, const char *text, uint32_t length)
-{
-    if (length > max) {
-        return false;
-    }
-    if (length > 0) {
-        std::memcpy(dest, text, length);
-    }
-    dest[length] = '\0';
-    return true;
-}
-
 }  // namespace
 
 Cirrow_ResponseCode_t cirrow_generate_password(char *buffer, size_t size)
@@ -837,12 +825,11 @@ Cirrow_ResponseCode_t cirrow_auth_begin_provisioning(Cirrow_Auth *auth, const Ci
     int32_t state = auth->state;
     if (state == CIRROW_AUTH_STATE_READY) {
         Cirrow_Credentials incoming{};
-        if (!copy_bounded(incoming.username, CIRROW_USERNAME_MAX_LEN, params->username, params->username_len)
-            || !copy_bounded(incoming.password, CIRROW_PASSWORD_MAX_LEN, params->password, params->password_len)
-            || !copy_bounded(incoming.user_pool_id, CIRROW_USER_POOL_ID_MAX_LEN, params->user_pool_id,
-                             params->user_pool_id_len)
-            || !copy_bounded(incoming.cirrow_api_host, CIRROW_API_HOST_MAX_LEN, params->cirrow_api_host,
-                             params->cirrow_api_host_len)) {
+        Cirrow_StoredCredentials view{params->username,       params->username_len,        params->password,
+                                      params->password_len,   params->user_pool_id,        params->user_pool_id_len,
+                                      params->cirrow_api_host, params->cirrow_api_host_len, "",
+                                      0};
+        if (cirrow_copy_credentials_from_stored(&incoming, &view) != CIRROW_SUCCESS) {
             return CIRROW_ERROR_BUFFER_TOO_SHORT;
         }
         if (params->device_token_len > CIRROW_DEVICE_TOKEN_MAX_LEN) {
@@ -863,10 +850,11 @@ Cirrow_ResponseCode_t cirrow_auth_begin_provisioning(Cirrow_Auth *auth, const Ci
     } else if (cirrow_auth_match_cirrow_api_host(auth, params->cirrow_api_host, params->cirrow_api_host_len) != 1) {
         return CIRROW_AUTH_POOL_OR_HOST_MISMATCH;
     }
-    if (!copy_bounded(auth->provisioning_token, CIRROW_DEVICE_TOKEN_MAX_LEN, params->device_token,
-                      params->device_token_len)) {
+    if (params->device_token_len > CIRROW_DEVICE_TOKEN_MAX_LEN) {
         return CIRROW_ERROR_BUFFER_TOO_SHORT;
     }
+    std::memcpy(auth->provisioning_token, params->device_token, params->device_token_len);
+    auth->provisioning_token[params->device_token_len] = '\0';
     auth->provisioning_requested = 1;
     auth->connection_string_validated = 0;
     if (state == CIRROW_AUTH_STATE_READY) {

@@ -11,6 +11,27 @@ bool is_connected_state(int32_t state)
            && state <= CIRROW_MQTT_CLIENT_STATE_CONNECTED_WAIT_FOR_CB_RETURN;
 }
 
+Cirrow_Timer command_timer(const Cirrow_MQTT_Client *client)
+{
+    Cirrow_Timer timer;
+    cirrow_timer_init(&timer);
+    cirrow_timer_countdown_ms(&timer, client->command_timeout_ms);
+    return timer;
+}
+
+// -501 when not connected; -704 unless idle (or, when handlers may call, inside a handler).
+Cirrow_ResponseCode_t check_ready(const Cirrow_MQTT_Client *client, bool from_handlers)
+{
+    if (!is_connected_state(client->client_state)) {
+        return CIRROW_NETWORK_DISCONNECTED;
+    }
+    if (client->client_state == CIRROW_MQTT_CLIENT_STATE_CONNECTED_IDLE
+        || (from_handlers && client->client_state == CIRROW_MQTT_CLIENT_STATE_CONNECTED_WAIT_FOR_CB_RETURN)) {
+        return CIRROW_SUCCESS;
+    }
+    return CIRROW_MQTT_CLIENT_NOT_IDLE;
+}
+
 Cirrow_MQTT_ConnectParams stored_connect_params(const Cirrow_MQTT_Client *client)
 {
     Cirrow_MQTT_ConnectParams p{};
@@ -63,9 +84,7 @@ Cirrow_ResponseCode_t send_disconnect_and_close(Cirrow_MQTT_Client *client)
     uint32_t len = 0;
     if (cirrow_mqtt_serialize_zero(client->tx_buf, client->tx_buf_size, CIRROW_MQTT_PACKET_DISCONNECT, &len)
         == CIRROW_SUCCESS) {
-        Cirrow_Timer timer;
-        cirrow_timer_init(&timer);
-        cirrow_timer_countdown_ms(&timer, client->command_timeout_ms);
+        Cirrow_Timer timer = command_timer(client);
         cirrow_mqtt_send_packet(client, len, &timer);  // best effort: the peer may be gone already
     }
     Cirrow_ResponseCode_t rc = static_cast<Cirrow_ResponseCode_t>(client->network->disconnect(client->network));
@@ -428,9 +447,7 @@ Cirrow_ResponseCode_t cirrow_mqtt_connect(Cirrow_MQTT_Client *client, const Cirr
     if (params != nullptr) {
         cirrow_mqtt_set_connect_params(client, params);
     }
-    Cirrow_Timer timer;
-    cirrow_timer_init(&timer);
-    cirrow_timer_countdown_ms(&timer, client->command_timeout_ms);
+    Cirrow_Timer timer = command_timer(client);
 
     Cirrow_Network *net = client->network;
     Cirrow_ResponseCode_t rc;
@@ -483,9 +500,7 @@ Cirrow_ResponseCode_t cirrow_mqtt_publish(Cirrow_MQTT_Client *client, const char
         return CIRROW_NETWORK_DISCONNECTED;
     }
     return with_state(client, CIRROW_MQTT_CLIENT_STATE_CONNECTED_PUBLISH_IN_PROGRESS, [&]() {
-        Cirrow_Timer timer;
-        cirrow_timer_init(&timer);
-        cirrow_timer_countdown_ms(&timer, client->command_timeout_ms);
+        Cirrow_Timer timer = command_timer(client);
         if (params->qos == CIRROW_MQTT_QOS1) {
             params->id = cirrow_mqtt_get_next_packet_id(client);
         }
@@ -520,17 +535,11 @@ Cirrow_ResponseCode_t cirrow_mqtt_subscribe(Cirrow_MQTT_Client *client, const ch
     if (client == nullptr || topic_filter == nullptr || handler == nullptr) {
         return CIRROW_ERROR_NULL_ARGUMENT;
     }
-    if (!is_connected_state(client->client_state)) {
-        return CIRROW_NETWORK_DISCONNECTED;
-    }
-    if (client->client_state != CIRROW_MQTT_CLIENT_STATE_CONNECTED_IDLE
-        && client->client_state != CIRROW_MQTT_CLIENT_STATE_CONNECTED_WAIT_FOR_CB_RETURN) {
-        return CIRROW_MQTT_CLIENT_NOT_IDLE;
+    if (Cirrow_ResponseCode_t rc = check_ready(client, true); rc != CIRROW_SUCCESS) {
+        return rc;
     }
     return with_state(client, CIRROW_MQTT_CLIENT_STATE_CONNECTED_SUBSCRIBE_IN_PROGRESS, [&]() {
-        Cirrow_Timer timer;
-        cirrow_timer_init(&timer);
-        cirrow_timer_countdown_ms(&timer, client->command_timeout_ms);
+        Cirrow_Timer timer = command_timer(client);
         uint32_t index = cirrow_mqtt_get_free_message_handler_index(client);
         if (index >= CIRROW_MQTT_NUM_SUBSCRIBE_HANDLERS) {
             cirrow_mqtt_get_next_packet_id(client);  // drawn before the table is judged
@@ -563,12 +572,8 @@ Cirrow_ResponseCode_t cirrow_mqtt_unsubscribe(Cirrow_MQTT_Client *client, const 
     if (client == nullptr || topic_filter == nullptr) {
         return CIRROW_ERROR_NULL_ARGUMENT;
     }
-    if (!is_connected_state(client->client_state)) {
-        return CIRROW_NETWORK_DISCONNECTED;
-    }
-    if (client->client_state != CIRROW_MQTT_CLIENT_STATE_CONNECTED_IDLE
-        && client->client_state != CIRROW_MQTT_CLIENT_STATE_CONNECTED_WAIT_FOR_CB_RETURN) {
-        return CIRROW_MQTT_CLIENT_NOT_IDLE;
+    if (Cirrow_ResponseCode_t rc = check_ready(client, true); rc != CIRROW_SUCCESS) {
+        return rc;
     }
     auto holds = [&](const Cirrow_MQTT_MessageHandler &h) {
         return h.topic_filter != nullptr && h.topic_filter_len == filter_len
@@ -582,9 +587,7 @@ Cirrow_ResponseCode_t cirrow_mqtt_unsubscribe(Cirrow_MQTT_Client *client, const 
         return CIRROW_ERROR;
     }
     return with_state(client, CIRROW_MQTT_CLIENT_STATE_CONNECTED_UNSUBSCRIBE_IN_PROGRESS, [&]() {
-        Cirrow_Timer timer;
-        cirrow_timer_init(&timer);
-        cirrow_timer_countdown_ms(&timer, client->command_timeout_ms);
+        Cirrow_Timer timer = command_timer(client);
         uint32_t len = 0;
         Cirrow_ResponseCode_t rc = cirrow_mqtt_serialize_unsubscribe(
             client->tx_buf, client->tx_buf_size, 0, cirrow_mqtt_get_next_packet_id(client), 1, &topic_filter,
@@ -617,11 +620,8 @@ Cirrow_ResponseCode_t cirrow_mqtt_resubscribe(Cirrow_MQTT_Client *client)
     if (client == nullptr) {
         return CIRROW_ERROR_NULL_ARGUMENT;
     }
-    if (!is_connected_state(client->client_state)) {
-        return CIRROW_NETWORK_DISCONNECTED;
-    }
-    if (client->client_state != CIRROW_MQTT_CLIENT_STATE_CONNECTED_IDLE) {
-        return CIRROW_MQTT_CLIENT_NOT_IDLE;
+    if (Cirrow_ResponseCode_t rc = check_ready(client, false); rc != CIRROW_SUCCESS) {
+        return rc;
     }
     return with_state(client, CIRROW_MQTT_CLIENT_STATE_CONNECTED_RESUBSCRIBE_IN_PROGRESS, [&]() {
         // Every occupied entry, also those behind one freed by an unsubscribe.
@@ -629,9 +629,7 @@ Cirrow_ResponseCode_t cirrow_mqtt_resubscribe(Cirrow_MQTT_Client *client)
             if (h.topic_filter == nullptr) {
                 continue;
             }
-            Cirrow_Timer timer;
-            cirrow_timer_init(&timer);
-            cirrow_timer_countdown_ms(&timer, client->command_timeout_ms);
+            Cirrow_Timer timer = command_timer(client);
             Cirrow_ResponseCode_t rc = subscribe_one(client, h.topic_filter,
                                                      static_cast<uint16_t>(h.topic_filter_len), h.qos, &timer);
             if (rc != CIRROW_SUCCESS) {
@@ -721,11 +719,8 @@ Cirrow_ResponseCode_t cirrow_mqtt_yield(Cirrow_MQTT_Client *client, uint32_t bud
         return CIRROW_NETWORK_MANUALLY_DISCONNECTED;
     }
     if (client->client_state != CIRROW_MQTT_CLIENT_STATE_PENDING_RECONNECT) {
-        if (!is_connected_state(client->client_state)) {
-            return CIRROW_NETWORK_DISCONNECTED;
-        }
-        if (client->client_state != CIRROW_MQTT_CLIENT_STATE_CONNECTED_IDLE) {
-            return CIRROW_MQTT_CLIENT_NOT_IDLE;
+        if (Cirrow_ResponseCode_t rc = check_ready(client, false); rc != CIRROW_SUCCESS) {
+            return rc;
         }
         client->client_state = CIRROW_MQTT_CLIENT_STATE_CONNECTED_YIELD_IN_PROGRESS;
     }
@@ -779,9 +774,7 @@ Cirrow_ResponseCode_t cirrow_mqtt_yield(Cirrow_MQTT_Client *client, uint32_t bud
                     if (rc != CIRROW_SUCCESS) {
                         break;
                     }
-                    Cirrow_Timer timer;
-                    cirrow_timer_init(&timer);
-                    cirrow_timer_countdown_ms(&timer, client->command_timeout_ms);
+                    Cirrow_Timer timer = command_timer(client);
                     if (cirrow_mqtt_send_packet(client, len, &timer) != CIRROW_SUCCESS) {
                         lost = true;
                     } else {

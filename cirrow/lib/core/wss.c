@@ -27,6 +27,8 @@
 #define SERVICE "iotdata"
 #define PATH "/mqtt"
 #define EXPIRES "86400"
+#define MAX_FRAME_HEADER 14
+#define SEND_CHUNK 4096
 
 typedef struct {
     Cirrow_WSS_ConnectParams params;
@@ -41,6 +43,10 @@ typedef struct {
     Cirrow_Fifo ring;
     uint8_t ring_storage[CIRROW_WSS_RING_SIZE];
     int32_t last_code;
+    /* A frame header held back to leave in one write with its payload. */
+    uint8_t pending[MAX_FRAME_HEADER];
+    size_t pending_length;
+    uint8_t send_buffer[MAX_FRAME_HEADER + SEND_CHUNK];
 } WssState;
 
 /* One source for keys and masks, shared by the one transport the library serves at a time. */
@@ -74,15 +80,44 @@ static int ensure_random_source(void)
     return 0;
 }
 
+/* The frame layer hands over a frame's header and its payload separately.
+ * Written apart, the payload would wait on the peer's delayed acknowledgement
+ * of the header (small-segment coalescing in TCP), so the header is held back
+ * and leaves in one write with the start of the payload. */
 static ssize_t send_callback(const uint8_t *data, size_t length, int flags, void *user_data)
 {
-    (void)flags;
     WssState *s = state_of((Cirrow_Network *)user_data);
+    if ((flags & WSLAY_MSG_MORE) && s->pending_length == 0 && length <= MAX_FRAME_HEADER) {
+        memcpy(s->pending, data, length);
+        s->pending_length = length;
+        s->last_code = CIRROW_SUCCESS;
+        return (ssize_t)length;
+    }
+    const uint8_t *out = data;
+    size_t out_length = length;
+    size_t held = s->pending_length;
+    if (held > 0) {
+        size_t take = length < SEND_CHUNK ? length : SEND_CHUNK;
+        memcpy(s->send_buffer, s->pending, held);
+        memcpy(s->send_buffer + held, data, take);
+        out = s->send_buffer;
+        out_length = held + take;
+    }
     size_t written = 0;
-    s->last_code = s->tls.write(&s->tls, data, length, &written);
-    if (s->last_code == CIRROW_SUCCESS || s->last_code == CIRROW_SSL_WRITE_RETRY)
-        return written > 0 ? (ssize_t)written : -1;
-    return -1;
+    s->last_code = s->tls.write(&s->tls, out, out_length, &written);
+    if (s->last_code != CIRROW_SUCCESS && s->last_code != CIRROW_SSL_WRITE_RETRY)
+        return -1;
+    if (written < held) {
+        /* Part of the held header is still to go; the payload waits for it. */
+        memmove(s->pending, s->pending + written, held - written);
+        s->pending_length = held - written;
+        if (s->last_code == CIRROW_SUCCESS)
+            s->last_code = CIRROW_SSL_WRITE_RETRY;
+        return -1;
+    }
+    s->pending_length = 0;
+    written -= held;
+    return written > 0 ? (ssize_t)written : -1;
 }
 
 static ssize_t recv_callback(uint8_t *buffer, size_t length, int flags, void *user_data)
@@ -379,6 +414,7 @@ int32_t cirrow_wss_connect(Cirrow_Network *network)
         return CIRROW_ERROR;
     }
     s->connected = 1;
+    s->pending_length = 0;
     cirrow_fifo_reset(&s->ring);
     return CIRROW_SUCCESS;
 }
@@ -390,6 +426,7 @@ int32_t cirrow_wss_disconnect(Cirrow_Network *network)
         return CIRROW_ERROR_NULL_ARGUMENT;
     int32_t rc = s->tls.disconnect(&s->tls);
     s->connected = 0;
+    s->pending_length = 0;
     cirrow_fifo_reset(&s->ring);
     if (s->frame != NULL) {
         wslay_frame_context_free(s->frame);

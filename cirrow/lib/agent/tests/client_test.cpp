@@ -9,6 +9,7 @@
 #include "core/log.h"
 #include "core/platform/posix/tcp_socket.h"
 
+#include "device_record.h"
 #include "peer_support.h"
 
 #include <gtest/gtest.h>
@@ -55,19 +56,7 @@ protected:
         for (const char* host : {CIRROW_COGNITO_IDP_HOST, CIRROW_COGNITO_IDENTITY_HOST, "api.cirrow.test",
                                  "api.other.test", "a1b2c3.iot.eu-west-2.amazonaws.com"})
             cirrow_set_endpoint_override(host, "127.0.0.1", closed);
-        params = Cirrow_InitParams{};
-        params.app_client_data = kAppClientData;
-        params.app_client_data_count = 2;
-        params.manufacturer = "Tirnel";
-        params.manufacturer_length = 6;
-        params.model = "LC-1";
-        params.model_length = 4;
-        params.serial_number = "SN0001";
-        params.serial_number_length = 6;
-        params.fingerprint_data = reinterpret_cast<const uint8_t*>("board-id");
-        params.fingerprint_data_length = 8;
-        params.firmware_version = "2.4.0";
-        params.firmware_version_length = 5;
+        params = agent_test::device_init_params(kAppClientData, 2);
     }
     void TearDown() override
     {

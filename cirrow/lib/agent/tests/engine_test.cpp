@@ -1,7 +1,7 @@
 // The whole agent as the controller engine drives it, against a fake cloud on
 // loopback: nginx (TLS) answers the identity and device API requests and
-// carries the MQTT WebSocket to mosquitto; mosquitto_pub and mosquitto_sub are
-// the service's side of the topics.
+// carries the MQTT WebSocket to mosquitto; mosquitto_pub is the service's side
+// of the topics and the broker's log shows what the agent subscribed.
 
 #include "agent/cirrow.h"
 #include "agent/client.h"
@@ -10,11 +10,15 @@
 #include "core/platform/OpenSSL/tls.h"
 #include "core/platform/posix/tcp_socket.h"
 
+#include "broker_fixture.h"
+#include "device_record.h"
 #include "peer_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -64,6 +68,9 @@ struct Engine {
     std::vector<int32_t> associations;
     std::string company;
     std::vector<int32_t> triggers_set;
+    int registered = 0;
+    std::vector<std::string> stored;
+    std::vector<int32_t> provisioning_failures;
 };
 
 Cirrow_Callbacks engine_callbacks()
@@ -77,6 +84,14 @@ Cirrow_Callbacks engine_callbacks()
         static_cast<Engine*>(e)->company = p->company_name;
     };
     cb.triggers_set = [](int32_t code, void* e) { static_cast<Engine*>(e)->triggers_set.push_back(code); };
+    cb.device_registered = [](void* e) { ++static_cast<Engine*>(e)->registered; };
+    cb.provisioning_failed = [](int32_t code, void* e) {
+        static_cast<Engine*>(e)->provisioning_failures.push_back(code);
+    };
+    cb.store_credentials = [](const char* text, uint32_t length, void* e) {
+        static_cast<Engine*>(e)->stored.emplace_back(text, length);
+        return 0;
+    };
     return cb;
 }
 
@@ -101,21 +116,19 @@ protected:
         const std::string hosts = std::string("DNS:") + CIRROW_COGNITO_IDP_HOST + ",DNS:" + CIRROW_COGNITO_IDENTITY_HOST +
                                   ",DNS:" + kApiHost + ",DNS:" + kIotHost + ",IP:127.0.0.1";
         const std::string certificate = pki.issue("cloud", hosts);
-        const int mqtt_port = peers::freePort();
-        const int ws_port = peers::freePort();
+        broker_port = peers::freePort();
+        ws_port = peers::freePort();
         peers::writeFile(dir.file("mosquitto.conf"),
                          "user root\npersistence false\nallow_anonymous true\nlog_dest file " + dir.file("broker.log") +
-                             "\nlog_type all\nlistener " + std::to_string(mqtt_port) +
+                             "\nlog_type all\nlistener " + std::to_string(broker_port) +
                              " 127.0.0.1\nlistener " + std::to_string(ws_port) + " 127.0.0.1\nprotocol websockets\n");
-        mosquitto = std::make_unique<peers::ChildProcess>(
-            std::vector<std::string>{"mosquitto", "-c", dir.file("mosquitto.conf")}, dir.file("mosquitto.out"));
-        ASSERT_TRUE(peers::waitForPort(mqtt_port) && peers::waitForPort(ws_port));
-        broker_port = mqtt_port;
+        start_broker();
 
         const std::string locations =
             cognito_locations() +
             "    location = /devices/check_fingerprint { return 200 '{}'; }\n"
-            "    location = /devices/validate_connection_string { return 200 '{}'; }\n"
+            "    location = /devices/validate_connection_string { return " + std::to_string(validation_status()) +
+            " '{}'; }\n"
             "    location = /devices { if ($request_method = PUT) { return 204; } return 201 '{\"thing_name\":\"thing-1\"}'; }\n"
             "    location /mqtt {\n      proxy_pass http://127.0.0.1:" + std::to_string(ws_port) + ";\n"
             "      proxy_http_version 1.1;\n      proxy_set_header Upgrade $http_upgrade;\n"
@@ -141,6 +154,16 @@ protected:
         mosquitto.reset();
     }
 
+    // How the device API answers a connection-string validation.
+    virtual int validation_status() const { return 200; }
+
+    void start_broker()
+    {
+        mosquitto = std::make_unique<peers::ChildProcess>(
+            std::vector<std::string>{"mosquitto", "-c", dir.file("mosquitto.conf")}, dir.file("mosquitto.out"));
+        ASSERT_TRUE(peers::waitForPort(broker_port) && peers::waitForPort(ws_port));
+    }
+
     // Pumps the agent as the engine does until `done` holds (bounded).
     template <typename Pred> bool pump_until(Pred done, int seconds = 15)
     {
@@ -160,25 +183,18 @@ protected:
                           dir.file("pub.log"));
     }
 
+    static std::string answer(const std::string& token, const std::string& data)
+    {
+        return R"({"token":")" + token + R"(","data":)" + data + "}";
+    }
+
     bool broker_saw(const std::string& text) { return peers::readFile(dir.file("broker.log")).find(text) != std::string::npos; }
 
     Cirrow_InitParams init_params()
     {
-        Cirrow_InitParams p{};
+        Cirrow_InitParams p = agent_test::device_init_params(kAppClientData, 1);
         p.stored_credentials = kStoredCredentials;
         p.stored_credentials_length = sizeof(kStoredCredentials) - 1;
-        p.app_client_data = kAppClientData;
-        p.app_client_data_count = 1;
-        p.manufacturer = "Tirnel";
-        p.manufacturer_length = 6;
-        p.model = "LC-1";
-        p.model_length = 4;
-        p.serial_number = "SN0001";
-        p.serial_number_length = 6;
-        p.fingerprint_data = reinterpret_cast<const uint8_t*>("board-id");
-        p.fingerprint_data_length = 8;
-        p.firmware_version = "2.4.0";
-        p.firmware_version_length = 5;
         return p;
     }
 
@@ -188,6 +204,7 @@ protected:
     std::unique_ptr<peers::ChildProcess> mosquitto;
     std::unique_ptr<peers::NginxServer> nginx;
     int broker_port = 0;
+    int ws_port = 0;
     // Outlives the test body: cleanup in TearDown still reaches its slots.
     Engine engine;
 };
@@ -213,13 +230,13 @@ TEST_F(EngineTest, AuthenticatesConnectsAndServesTheDeviceTopics)
     ASSERT_TRUE(publish("cirrow/devices/thing-1/action/do", R"({"id":"a","action":"reset"})"));
     ASSERT_TRUE(pump_until([&] { return engine.resets == 1; }));
 
-    // Device requests: the service answers by token.
+    // Device requests: the service answers by token, the device id and a running count.
+    const uint64_t first = Cirrow::global_client()->device_messages.token_generator.counter;
     ASSERT_EQ(cirrow_execute_device_tasks({"t1", "t2"}), CIRROW_SUCCESS);
     ASSERT_EQ(cirrow_logical_device_association(), CIRROW_SUCCESS);
-    pump_until([] { return false; }, 1);
-    ASSERT_TRUE(publish("cirrow/devices/thing-1/tasks/execute/accepted", R"({"token":"thing-10","data":{}})"));
+    ASSERT_TRUE(publish("cirrow/devices/thing-1/tasks/execute/accepted", answer("thing-1" + std::to_string(first), "{}")));
     ASSERT_TRUE(publish("cirrow/devices/thing-1/logical_device_association/get/rejected",
-                        R"({"token":"thing-11","data":{"error":"Connection","data":null}})"));
+                        answer("thing-1" + std::to_string(first + 1), R"({"error":"Connection","data":null})")));
     ASSERT_TRUE(pump_until([&] { return !engine.tasks.empty() && !engine.associations.empty(); }));
     EXPECT_EQ(engine.tasks, (std::vector<int32_t>{CIRROW_SUCCESS}));
     EXPECT_EQ(engine.associations, (std::vector<int32_t>{CIRROW_ERROR_SERVICE_UNAVAILABLE}));
@@ -228,13 +245,130 @@ TEST_F(EngineTest, AuthenticatesConnectsAndServesTheDeviceTopics)
     ASSERT_EQ(Cirrow::DeviceStatus::operations_manager_queue_operation(&Cirrow::global_client()->operations_manager,
                                                                        std::make_unique<TriggerList>()),
               CIRROW_SUCCESS);
-    pump_until([] { return false; }, 1);
-    ASSERT_TRUE(publish("cirrow/devices/thing-1/device_objects/update/accepted", R"({"token":"thing-12","data":{}})"));
+    auto& pending = Cirrow::global_client()->device_messages.pending_responses;
+    ASSERT_TRUE(pump_until([&] { return pending.size() == 1; }));
+    EXPECT_EQ(pending.begin()->first, "thing-1" + std::to_string(first + 2));
+    ASSERT_TRUE(publish("cirrow/devices/thing-1/device_objects/update/accepted", answer(pending.begin()->first, "{}")));
     ASSERT_TRUE(pump_until([&] { return !engine.triggers_set.empty(); }));
     EXPECT_EQ(engine.triggers_set, (std::vector<int32_t>{CIRROW_SUCCESS}));
 
     EXPECT_EQ(cirrow_cleanup(), CIRROW_SUCCESS);
     EXPECT_EQ(engine.connection, (std::vector<int>{1, 0}));
+}
+
+TEST_F(EngineTest, ProvisioningRegistersStoresAndConnects)
+{
+    Cirrow_InitParams params = init_params();
+    params.stored_credentials = nullptr;
+    params.stored_credentials_length = 0;
+    ASSERT_EQ(cirrow_init(&params), CIRROW_SUCCESS);
+    Cirrow_Callbacks table = engine_callbacks();
+    ASSERT_EQ(cirrow_set_callbacks(&table, &engine), CIRROW_SUCCESS);
+    EXPECT_EQ(Cirrow::global_client()->state, Cirrow::Idle);
+    const std::string provisioning = "aaa.bbb.ccc.user.pass.eu-west-2_AbCdEf123";
+    ASSERT_EQ(cirrow_provision_device(provisioning.c_str(), uint32_t(provisioning.size())), CIRROW_SUCCESS);
+    EXPECT_EQ(Cirrow::global_client()->state, Cirrow::Authenticating);
+    ASSERT_TRUE(pump_until([&] { return !engine.connection.empty(); }))
+        << "state " << Cirrow::global_client()->state << ", auth state " << Cirrow::global_client()->auth.state;
+    EXPECT_EQ(engine.registered, 1);
+    EXPECT_EQ(engine.stored, (std::vector<std::string>{"user;pass;eu-west-2_AbCdEf123;;thing-1"}));
+    EXPECT_TRUE(broker_saw("thing-1 0 cirrow/devices/thing-1/action/do"));
+}
+
+class RejectingEngineTest : public EngineTest {
+protected:
+    int validation_status() const override { return 422; }
+};
+
+TEST_F(RejectingEngineTest, RejectedProvisioningStringReportsOnceAndIdles)
+{
+    Cirrow_InitParams params = init_params();
+    params.stored_credentials = nullptr;
+    params.stored_credentials_length = 0;
+    ASSERT_EQ(cirrow_init(&params), CIRROW_SUCCESS);
+    Cirrow_Callbacks table = engine_callbacks();
+    ASSERT_EQ(cirrow_set_callbacks(&table, &engine), CIRROW_SUCCESS);
+    const std::string provisioning = "aaa.bbb.ccc.user.pass.eu-west-2_AbCdEf123";
+    ASSERT_EQ(cirrow_provision_device(provisioning.c_str(), uint32_t(provisioning.size())), CIRROW_SUCCESS);
+    ASSERT_TRUE(pump_until([&] { return !engine.provisioning_failures.empty(); }));
+    pump_until([] { return false; }, 1);
+    EXPECT_EQ(engine.provisioning_failures, (std::vector<int32_t>{CIRROW_ERROR_PROVISIONING_STRING_EXPIRED}));
+    EXPECT_EQ(Cirrow::global_client()->state, Cirrow::Idle);
+    EXPECT_EQ(Cirrow::global_client()->auth.state, 1) << "the authentication client is not restarted";
+    EXPECT_TRUE(engine.stored.empty());
+}
+
+class ConnectedEngineTest : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        const Cirrow_InitParams params = init_params();
+        ASSERT_EQ(cirrow_init(&params), CIRROW_SUCCESS);
+        Cirrow_Callbacks table = engine_callbacks();
+        ASSERT_EQ(cirrow_set_callbacks(&table, &engine), CIRROW_SUCCESS);
+        ASSERT_TRUE(pump_until([&] { return !engine.connection.empty(); }));
+    }
+    Cirrow::Client& client() { return *Cirrow::global_client(); }
+};
+
+TEST_F(ConnectedEngineTest, BrokerRestartReconnectsAndKeepsTheSubscriptions)
+{
+    mosquitto.reset();
+    std::vector<Cirrow_ResponseCode_t> results;
+    ASSERT_TRUE(pump_until([&] {
+        results.push_back(cirrow_yield());
+        return engine.connection.size() == 2;
+    }));
+    EXPECT_EQ(engine.connection, (std::vector<int>{1, 0})) << "the loss is reported at once";
+    start_broker();
+    ASSERT_TRUE(pump_until([&] {
+        results.push_back(cirrow_yield());
+        return engine.connection.size() == 3;
+    }));
+    EXPECT_EQ(engine.connection.back(), 1);
+    EXPECT_NE(std::find(results.begin(), results.end(), CIRROW_NETWORK_RECONNECTING), results.end());
+    EXPECT_EQ(client().state, Cirrow::Connected);
+    ASSERT_TRUE(publish("cirrow/devices/thing-1/action/do", R"({"id":"a","action":"reset"})"));
+    ASSERT_TRUE(pump_until([&] { return engine.resets == 1; })) << "the action topic was subscribed again";
+}
+
+TEST_F(ConnectedEngineTest, ExpiredAccessKeyAuthenticatesAgainBeforeConnecting)
+{
+    Cirrow::client_disconnect(&client());
+    ASSERT_EQ(Cirrow::client_change_state(&client(), Cirrow::Idle, Cirrow::Authenticated), CIRROW_SUCCESS);
+    {
+        agent_test::ClockAhead past_expiry(int(client().auth.session.credentials_expiration - time(nullptr)) + 60);
+        cirrow_yield();
+    }
+    EXPECT_EQ(client().state, Cirrow::Authenticating);
+    EXPECT_EQ(engine.connection, (std::vector<int>{1, 0}));
+    ASSERT_TRUE(pump_until([&] { return engine.connection.size() == 3; }));
+    EXPECT_EQ(engine.connection.back(), 1);
+}
+
+TEST_F(ConnectedEngineTest, DisconnectHandsTheOperationInFlightBack)
+{
+    auto& statuses = client().operations_manager.statuses;
+    const auto& type = Cirrow::DeviceStatus::Types::TriggersSet;
+    ASSERT_EQ(Cirrow::DeviceStatus::operations_manager_queue_operation(&client().operations_manager,
+                                                                       std::make_unique<TriggerList>()),
+              CIRROW_SUCCESS);
+    ASSERT_TRUE(pump_until([&] { return statuses[type].in_flight != nullptr; }));
+    Cirrow::client_disconnect(&client());
+    EXPECT_EQ(client().state, Cirrow::Idle);
+    EXPECT_EQ(engine.connection, (std::vector<int>{1, 0}));
+    EXPECT_FALSE(statuses[type].in_flight);
+    EXPECT_EQ(statuses[type].send_queue.size(), 1u) << "the type is not blocked by a lost response";
+
+    // The next connection sends it again and its acceptance completes the type.
+    client().state = Cirrow::Authenticated;
+    ASSERT_TRUE(pump_until([&] { return statuses[type].in_flight != nullptr; }));
+    ASSERT_EQ(client().device_messages.pending_responses.size(), 1u);
+    ASSERT_TRUE(publish("cirrow/devices/thing-1/device_objects/update/accepted",
+                        answer(client().device_messages.pending_responses.begin()->first, "{}")));
+    ASSERT_TRUE(pump_until([&] { return !engine.triggers_set.empty(); }));
+    EXPECT_EQ(engine.triggers_set, (std::vector<int32_t>{CIRROW_SUCCESS}));
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include <openssl/sha.h>
 
 #include <atomic>
+#include <sys/time.h>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -162,14 +163,16 @@ struct Status {
     int32_t state;
 };
 
-// Each read of the clock moves it on by a millisecond, so back-off pauses
-// pass within a few thousand pump calls.
-std::atomic<int64_t> g_fake_ms{0};
-int stepping_clock(struct timeval *now, void *)
+// The wall clock plus a skip that the pump adds while the client waits out a
+// back-off pause, so the pauses pass at once while transport time-outs keep
+// their real length.
+std::atomic<int64_t> g_skip_ms{0};
+int skipping_clock(struct timeval *now, void *)
 {
-    int64_t ms = g_fake_ms.fetch_add(1) + 1;
-    now->tv_sec = time_t(1800000000 + ms / 1000);
-    now->tv_usec = suseconds_t((ms % 1000) * 1000);
+    gettimeofday(now, nullptr);
+    int64_t us = int64_t(now->tv_sec) * 1000000 + now->tv_usec + g_skip_ms.load() * 1000;
+    now->tv_sec = time_t(us / 1000000);
+    now->tv_usec = suseconds_t(us % 1000000);
     return 0;
 }
 
@@ -239,6 +242,9 @@ protected:
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         size_t before = statuses.size();
         for (int i = 0; i < max_passes && std::chrono::steady_clock::now() < end; ++i) {
+            if (auth->cognito_retry_due) {
+                g_skip_ms += 250;
+            }
             cirrow_auth_yield(auth.get());
             if (statuses.size() > before || cirrow_auth_get_state(auth.get()) == until) break;
         }
@@ -325,6 +331,15 @@ protected:
         ASSERT_EQ(cirrow_auth_begin_provisioning(auth.get(), &p), CIRROW_SUCCESS);
     }
 
+    void sign_in_stored(const std::string &thing)
+    {
+        stored_text = std::string(USER) + ";" + PASSWORD + ";" + POOL_ID + ";;" + thing;
+        Cirrow_StoredCredentials view{};
+        ASSERT_EQ(cirrow_parse_stored_credentials(&view, stored_text.data(), uint32_t(stored_text.size())),
+                  CIRROW_SUCCESS);
+        ASSERT_EQ(cirrow_auth_set_stored_credentials(auth.get(), &view), CIRROW_SUCCESS);
+    }
+
     static peers::TestPki *pki;
     static std::string *cert;
     std::mutex mutex;
@@ -337,6 +352,7 @@ protected:
     std::vector<Status> statuses;
     std::vector<std::string> saved;
     std::string provisioning_text;
+    std::string stored_text;
     std::string new_password;
     int provisioned = 0;
     int32_t refuse_credentials = 0;
@@ -399,12 +415,35 @@ TEST_F(Auth, ProvisioningWalksToRegisteredAndReportsOnce)
     EXPECT_EQ(statuses.size(), 1u);  // nothing more happens once registered
 }
 
+TEST_F(Auth, ProvisioningASignedInDeviceRevalidatesAndRegistersAgain)
+{
+    provision(PROVISIONING);
+    pump();
+    ASSERT_EQ(cirrow_auth_get_state(auth.get()), CIRROW_AUTH_STATE_REGISTERED);
+    registration_answer = {201, "{\"thing_name\":\"thing-new\"}", {}};
+    std::string other_host = std::string("t4.t5.t6.") + USER + "." + PASSWORD + "." + POOL_ID + ".elsewhere.test";
+    Cirrow_ProvisioningParams p{};
+    ASSERT_EQ(cirrow_http_api_parse_provisioning_string(&p, other_host.data(), uint32_t(other_host.size())),
+              CIRROW_SUCCESS);
+    EXPECT_EQ(cirrow_auth_begin_provisioning(auth.get(), &p), CIRROW_AUTH_POOL_OR_HOST_MISMATCH);
+    provision(std::string("t4.t5.t6.") + USER + "." + PASSWORD + "." + POOL_ID + "." + API_HOST);
+    EXPECT_EQ(cirrow_auth_get_state(auth.get()), CIRROW_AUTH_STATE_REVALIDATING);
+    pump();
+    ASSERT_EQ(statuses.size(), 2u);
+    EXPECT_EQ(statuses[1].code, 0);
+    EXPECT_EQ(statuses[1].state, CIRROW_AUTH_STATE_REGISTERED);
+    auto all = paths();
+    ASSERT_EQ(all.size(), 8u);
+    EXPECT_EQ(all[6], "POST /devices/validate_connection_string");
+    EXPECT_EQ(all[7], "POST /devices");
+    EXPECT_NE(server->requests()[7].body.find("\"device_token\":\"t4.t5.t6\""), std::string::npos);
+    EXPECT_EQ(saved, (std::vector<std::string>{"thing-xyz", "thing-new"}));
+    EXPECT_EQ(provisioned, 2);
+}
+
 TEST_F(Auth, StoredCredentialsSignInAndUpdateTheDevice)
 {
-    std::string stored = std::string(USER) + ";" + PASSWORD + ";" + POOL_ID + ";;thing-xyz";
-    Cirrow_StoredCredentials view{};
-    ASSERT_EQ(cirrow_parse_stored_credentials(&view, stored.data(), uint32_t(stored.size())), CIRROW_SUCCESS);
-    ASSERT_EQ(cirrow_auth_set_stored_credentials(auth.get(), &view), CIRROW_SUCCESS);
+    sign_in_stored("thing-xyz");
     EXPECT_EQ(cirrow_auth_get_state(auth.get()), CIRROW_AUTH_STATE_INITIATE_AUTH_SENT);
     EXPECT_STREQ(cirrow_auth_get_cirrow_api_host(auth.get()), API_HOST);
     pump();
@@ -421,10 +460,7 @@ TEST_F(Auth, StoredCredentialsSignInAndUpdateTheDevice)
 TEST_F(Auth, NewPasswordRequiredSendsAGeneratedPassword)
 {
     require_new_password = true;
-    std::string stored = std::string(USER) + ";" + PASSWORD + ";" + POOL_ID + ";;";
-    Cirrow_StoredCredentials view{};
-    ASSERT_EQ(cirrow_parse_stored_credentials(&view, stored.data(), uint32_t(stored.size())), CIRROW_SUCCESS);
-    ASSERT_EQ(cirrow_auth_set_stored_credentials(auth.get(), &view), CIRROW_SUCCESS);
+    sign_in_stored("");
     pump(CIRROW_AUTH_STATE_SIGNED_IN);
     EXPECT_TRUE(statuses.empty());  // signed in without a thing name: nothing to report
     EXPECT_EQ(cirrow_auth_get_state(auth.get()), CIRROW_AUTH_STATE_SIGNED_IN);
@@ -482,10 +518,7 @@ TEST_F(Auth, RefusedInputs)
 TEST_F(Auth, UnexpectedNewPasswordChallengeIsAStateMismatch)
 {
     initiate_answer = {200, "{\"ChallengeName\":\"NEW_PASSWORD_REQUIRED\",\"ChallengeParameters\":{\"userAttributes\":\"{}\"}}", {}};
-    std::string stored = std::string(USER) + ";" + PASSWORD + ";" + POOL_ID + ";;";
-    Cirrow_StoredCredentials view{};
-    cirrow_parse_stored_credentials(&view, stored.data(), uint32_t(stored.size()));
-    ASSERT_EQ(cirrow_auth_set_stored_credentials(auth.get(), &view), CIRROW_SUCCESS);
+    sign_in_stored("");
     pump();
     ASSERT_EQ(statuses.size(), 1u);
     EXPECT_EQ(statuses[0].code, CIRROW_AUTH_STATE_MISMATCH);
@@ -494,12 +527,9 @@ TEST_F(Auth, UnexpectedNewPasswordChallengeIsAStateMismatch)
 
 TEST_F(Auth, RefusedSignInBacksOffAndThenReportsWithoutAStorm)
 {
-    cirrow_set_time_source(stepping_clock, nullptr);
+    cirrow_set_time_source(skipping_clock, nullptr);
     initiate_answer = {400, "{\"__type\":\"NotAuthorizedException\",\"message\":\"Incorrect username or password.\"}", {}};
-    std::string stored = std::string(USER) + ";" + PASSWORD + ";" + POOL_ID + ";;";
-    Cirrow_StoredCredentials view{};
-    cirrow_parse_stored_credentials(&view, stored.data(), uint32_t(stored.size()));
-    ASSERT_EQ(cirrow_auth_set_stored_credentials(auth.get(), &view), CIRROW_SUCCESS);
+    sign_in_stored("");
     pump();
     ASSERT_EQ(statuses.size(), 1u);
     EXPECT_EQ(statuses[0].code, 400);

@@ -1,50 +1,26 @@
 #pragma once
 
-// Runs a reference script under the machine's Node.js with the test peers
-// that scripts/install-deps.sh puts into .deps/node.
+// Reference scripts under Node.js with several arguments, and byte helpers.
 
-#include <cstdio>
+#include "node_peer.h"
+
 #include <string>
 #include <vector>
 
 namespace cirrow_test {
 
-inline std::string shell_quote(const std::string &text)
-{
-    std::string out = "'";
-    for (char c : text) {
-        if (c == '\'') {
-            out += "'\\''";
-        } else {
-            out += c;
-        }
-    }
-    return out + "'";
-}
-
-// Standard output of `node tests/data/<script> args...`; empty when it failed.
+// Output of `node tests/data/<script> args...`; "FAILED: " and the output when it failed.
 inline std::string run_node_script(const std::string &script, const std::vector<std::string> &args)
 {
-    std::string command = "NODE_PATH=" + shell_quote(std::string(TIRNEL_SOURCE_DIR) + "/.deps/node/node_modules")
-                          + " node " + shell_quote(std::string(TIRNEL_TEST_DATA_DIR) + "/" + script);
-    for (const auto &arg : args) {
-        command += " " + shell_quote(arg);
+    useNodeModules();
+    peers::TempDir dir;
+    const std::string out = dir.file("out.txt");
+    std::vector<std::string> argv{"node", testDataPath(script)};
+    argv.insert(argv.end(), args.begin(), args.end());
+    if (!peers::run(argv, out)) {
+        return "FAILED: " + peers::readFile(out);
     }
-    command += " 2>&1";
-    std::string output;
-    FILE *pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return output;
-    }
-    char chunk[4096];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof(chunk), pipe)) > 0) {
-        output.append(chunk, n);
-    }
-    if (pclose(pipe) != 0) {
-        output = "FAILED: " + output;
-    }
-    return output;
+    return peers::readFile(out);
 }
 
 inline std::vector<std::string> split_lines(const std::string &text)

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/http_date.h"
@@ -222,6 +224,61 @@ TEST_F(Wss, HandshakeFailures)
         initialised = false;
         cirrow_clear_endpoint_overrides();
     }
+}
+
+void appendKeyLogLine(const char *line, void *user)
+{
+    *static_cast<std::string *>(user) += std::string(line) + "\n";
+}
+
+// tshark's WebSocket dissector on the decrypted loopback capture sees what the
+// client put on the wire: final, masked frames, binary for data, pong for ping.
+TEST_F(Wss, CaptureShowsMaskedFinalBinaryFrames)
+{
+    WssPeer peer(*pki, certificate, "ok");
+    peers::TempDir dir;
+    const std::string capture = dir.file("wss.pcapng"), keys = dir.file("keys.txt"), log = dir.file("tshark.log");
+    const std::string port = std::to_string(peer.port());
+    std::string keyLog;
+    {
+        peers::ChildProcess tshark({"tshark", "-i", "lo", "-f", "tcp port " + port, "-w", capture}, log);
+        bool capturing = false;
+        for (int i = 0; i < 200 && !capturing; ++i) {
+            capturing = peers::readFile(log).find("Capturing on") != std::string::npos;
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        ASSERT_TRUE(capturing) << peers::readFile(log);
+        // tshark announces the capture a moment before its filter is in place.
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        cirrow_set_tls_keylog_callback(appendKeyLogLine, &keyLog);
+        ASSERT_EQ(connect(), CIRROW_SUCCESS) << peer.log();
+        send("hello");
+        EXPECT_EQ(receive(5), "hello");
+        send("ping");
+        EXPECT_EQ(receive(6), "before");
+        EXPECT_EQ(receive(5), "after");
+        EXPECT_EQ(receive(9), "pong-seen");
+        cirrow_set_tls_keylog_callback(nullptr, nullptr);
+        network.disconnect(&network);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    peers::writeFile(keys, keyLog);
+    const std::string fields = dir.file("fields.txt");
+    ASSERT_TRUE(peers::run({"tshark", "-r", capture, "-o", "tls.keylog_file:" + keys, "-d", "tcp.port==" + port + ",tls",
+                            "-d", "tls.port==" + port + ",http", "-Y", "websocket && tcp.dstport==" + port, "-T",
+                            "fields", "-E", "separator=,", "-e", "websocket.opcode", "-e", "websocket.mask", "-e",
+                            "websocket.fin", "-e", "websocket.payload_length"},
+                           fields))
+        << peers::readFile(fields);
+    std::vector<std::string> frames;
+    std::string text = peers::readFile(fields);
+    for (size_t at = 0; at < text.size();) {
+        size_t nl = text.find('\n', at);
+        if (nl == std::string::npos) nl = text.size();
+        if (nl > at && std::isdigit(static_cast<unsigned char>(text[at]))) frames.push_back(text.substr(at, nl - at));
+        at = nl + 1;
+    }
+    EXPECT_EQ(frames, (std::vector<std::string>{"2,1,1,5", "2,1,1,4", "10,1,1,0"})) << text;
 }
 
 TEST(WssAccept, Rfc6455Example)

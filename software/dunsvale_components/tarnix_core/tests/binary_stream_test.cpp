@@ -1,0 +1,427 @@
+#include "tarnix_core/io/binary_in_stream.h"
+#include "tarnix_core/io/binary_out_stream.h"
+#include "tarnix_core/io/version_exception.h"
+#include "tarnix_core/util/bitvector.h"
+#include "tarnix_core/util/date_time.h"
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+std::string errorOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const std::runtime_error &error) {
+        return error.what();
+    }
+    return "no error";
+}
+
+QByteArray header(uint16_t version, const QByteArray &streamData)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << qint64(BinaryOutStream::Magic) << quint16(version) << streamData;
+    return bytes;
+}
+
+bitvector goldenBits()
+{
+    bitvector bits(33);
+    bits.set(0);
+    bits.set(7);
+    bits.set(31);
+    bits.set(32);
+    return bits;
+}
+
+Tarnix::DateTime goldenDateTime()
+{
+    Tarnix::DateTime value;
+    value.second = 1;
+    value.minute = 2;
+    value.hour = 3;
+    value.weekday = 4;
+    value.day = 5;
+    value.month = 6;
+    value.year = 21;
+    return value;
+}
+
+// The same calls, in the same order, as tests/data/binary_golden.py encodes.
+void writeGoldenBody(OutStream &out)
+{
+    out << int8_t(-5) << uint8_t(200) << int16_t(-2) << uint16_t(0xBEEF) << int32_t(-100000)
+        << uint32_t(0xDEADBEEF) << int64_t(-(int64_t(1) << 40)) << uint64_t(0xFEDCBA9876543210ULL)
+        << static_cast<long long>(1234567890123LL) << true << false << 1.5f << -0.1;
+    out << QString::fromUtf8("Grüße ☃") << QString() << QString::fromLatin1("");
+    out << QByteArray("\x00\x01\xff", 3) << QByteArray();
+    out << QStringList{"one", "two"};
+    out << QUuid("{12345678-9abc-def0-1122-334455667788}");
+    out << QDate(2024, 2, 29) << QDate();
+    out << QTime(13, 45, 30, 250) << QTime();
+    out << QDateTime(QDate(2021, 6, 1), QTime(8, 30), Qt::UTC);
+    out << QDateTime(QDate(2021, 6, 1), QTime(10, 30), Qt::OffsetFromUTC, 7200);
+    out << QPoint(3, -4) << QPointF(0.5, -2.25) << QSize(640, 480) << QSizeF(1.25, 2.5);
+    out << QRect(10, 20, 30, 40) << QRectF(1.0, 2.0, 3.5, 4.5) << QVariant(77);
+    out << goldenDateTime() << goldenBits();
+    out.beginTag(52, true);
+    out.writeRaw("RAW!", 4);
+    out.endTag(52);
+}
+
+QString runGoldenScript(const QString &dir)
+{
+    // Debian's interpreter first: it starts faster than a wrapper earlier on the path.
+    QString python = QStandardPaths::findExecutable("python3", {"/usr/bin"});
+    if (python.isEmpty())
+        python = QStandardPaths::findExecutable("python3");
+    EXPECT_FALSE(python.isEmpty()) << "python3 comes from scripts/install-deps.sh";
+    const QString path = dir + "/golden.wrel";
+    QProcess script;
+    script.start(python, {QString(TIRNEL_TEST_DATA_DIR) + "/binary_golden.py", path});
+    EXPECT_TRUE(script.waitForFinished(30000));
+    EXPECT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+    return path;
+}
+
+} // namespace
+
+TEST(BinaryStream, WriterMatchesIndependentGoldenFileByteForByte)
+{
+    QTemporaryDir dir;
+    const QString golden = runGoldenScript(dir.path());
+    const QString written = dir.path() + "/written.wrel";
+    {
+        BinaryOutStream out(505);
+        out.open(written, QByteArray("\x01\x02stream"));
+        EXPECT_TRUE(out.isOk());
+        writeGoldenBody(out);
+        out.close();
+    }
+    QProcess cmp;
+    cmp.start("cmp", {golden, written});
+    ASSERT_TRUE(cmp.waitForFinished(10000));
+    EXPECT_EQ(cmp.exitCode(), 0) << cmp.readAllStandardOutput().toStdString() << "\n"
+                                 << readAll(golden).toHex(' ').toStdString() << "\n"
+                                 << readAll(written).toHex(' ').toStdString();
+}
+
+TEST(BinaryStream, ReaderReadsGoldenFileBack)
+{
+    QTemporaryDir dir;
+    BinaryInStream in;
+    QByteArray streamData;
+    in.open(runGoldenScript(dir.path()), 505, &streamData);
+    EXPECT_EQ(in.version(), 505);
+    EXPECT_EQ(streamData, QByteArray("\x01\x02stream"));
+
+    int8_t i8 = 0;
+    uint8_t u8 = 0;
+    int16_t i16 = 0;
+    uint16_t u16 = 0;
+    int32_t i32 = 0;
+    uint32_t u32 = 0;
+    int64_t i64 = 0;
+    uint64_t u64 = 0;
+    long long extra = 0;
+    bool yes = false, no = true;
+    float f = 0;
+    double d = 0;
+    in >> i8 >> u8 >> i16 >> u16 >> i32 >> u32 >> i64 >> u64 >> extra >> yes >> no >> f >> d;
+    EXPECT_EQ(i8, -5);
+    EXPECT_EQ(u8, 200);
+    EXPECT_EQ(i16, -2);
+    EXPECT_EQ(u16, 0xBEEF);
+    EXPECT_EQ(i32, -100000);
+    EXPECT_EQ(u32, 0xDEADBEEF);
+    EXPECT_EQ(i64, -(int64_t(1) << 40));
+    EXPECT_EQ(u64, 0xFEDCBA9876543210ULL);
+    EXPECT_EQ(extra, 1234567890123LL);
+    EXPECT_TRUE(yes);
+    EXPECT_FALSE(no);
+    EXPECT_EQ(f, 1.5f);
+    EXPECT_EQ(d, -0.1);
+
+    QString text, null("x"), empty("x");
+    in >> text >> null >> empty;
+    EXPECT_EQ(text, QString::fromUtf8("Grüße ☃"));
+    EXPECT_TRUE(null.isNull());
+    EXPECT_TRUE(empty.isEmpty());
+    EXPECT_FALSE(empty.isNull());
+    QByteArray bytes, nullBytes("x");
+    in >> bytes >> nullBytes;
+    EXPECT_EQ(bytes, QByteArray("\x00\x01\xff", 3));
+    EXPECT_TRUE(nullBytes.isNull());
+    QStringList list;
+    in >> list;
+    EXPECT_EQ(list, (QStringList{"one", "two"}));
+    QUuid uuid;
+    in >> uuid;
+    EXPECT_EQ(uuid, QUuid("{12345678-9abc-def0-1122-334455667788}"));
+    QDate date, nullDate(2000, 1, 1);
+    QTime time, nullTime(1, 1);
+    in >> date >> nullDate >> time >> nullTime;
+    EXPECT_EQ(date, QDate(2024, 2, 29));
+    EXPECT_TRUE(nullDate.isNull());
+    EXPECT_EQ(time, QTime(13, 45, 30, 250));
+    EXPECT_TRUE(nullTime.isNull());
+    QDateTime utc, offset;
+    in >> utc >> offset;
+    EXPECT_EQ(utc, QDateTime(QDate(2021, 6, 1), QTime(8, 30), Qt::UTC));
+    EXPECT_EQ(offset.timeSpec(), Qt::OffsetFromUTC);
+    EXPECT_EQ(offset.offsetFromUtc(), 7200);
+    EXPECT_EQ(offset, utc);
+    QPoint point;
+    QPointF pointF;
+    QSize size;
+    QSizeF sizeF;
+    QRect rect;
+    QRectF rectF;
+    QVariant variant;
+    in >> point >> pointF >> size >> sizeF >> rect >> rectF >> variant;
+    EXPECT_EQ(point, QPoint(3, -4));
+    EXPECT_EQ(pointF, QPointF(0.5, -2.25));
+    EXPECT_EQ(size, QSize(640, 480));
+    EXPECT_EQ(sizeF, QSizeF(1.25, 2.5));
+    EXPECT_EQ(rect, QRect(10, 20, 30, 40));
+    EXPECT_EQ(rectF, QRectF(1.0, 2.0, 3.5, 4.5));
+    EXPECT_EQ(variant, QVariant(77));
+    Tarnix::DateTime dateTime;
+    bitvector bits;
+    in >> dateTime >> bits;
+    EXPECT_TRUE(dateTime == goldenDateTime());
+    EXPECT_TRUE(bits == goldenBits());
+    EXPECT_EQ(in.peekTag(), 52u);
+    in.beginTag(52);
+    char raw[4] = {};
+    EXPECT_EQ(in.readRaw(raw, 4), 4u);
+    EXPECT_EQ(QByteArray(raw, 4), QByteArray("RAW!"));
+    in.endTag(52);
+    EXPECT_EQ(in.bytesRemaining(), 0u);
+    EXPECT_EQ(errorOf([&] { in.beginTag(52); }), "Error reading from file");
+}
+
+TEST(BinaryStream, HeaderStreamDataLengthAndFixedEncodings)
+{
+    QTemporaryDir dir;
+    struct Case
+    {
+        const char *name;
+        std::function<void(BinaryOutStream &)> open;
+        QByteArray bytesFrom10;
+    };
+    const QString path = dir.path() + "/h.wrel";
+    const Case cases[] = {
+        {"no stream data", [&](BinaryOutStream &out) { out.open(path); }, QByteArray::fromHex("ffffffff")},
+        {"empty stream data", [&](BinaryOutStream &out) { out.open(path, QByteArray("")); },
+         QByteArray::fromHex("00000000")},
+    };
+    for (const Case &c : cases) {
+        {
+            BinaryOutStream out(7);
+            c.open(out);
+            out << 1.5f << true;
+            out.beginTag(52, false);
+            out.endTag(52);
+        }
+        const QByteArray bytes = readAll(path);
+        EXPECT_EQ(bytes.left(10).toHex(), QByteArray("5c5cff335c5c33ff0007")) << c.name;
+        EXPECT_EQ(bytes.mid(10, 4), c.bytesFrom10) << c.name;
+        EXPECT_EQ(bytes.mid(14).toHex(), QByteArray("3ff8000000000000010034")) << c.name;
+    }
+}
+
+TEST(BinaryStream, OpenErrorsAndVersionCheck)
+{
+    QTemporaryDir dir;
+    const QByteArray good = header(505, QByteArray("data"));
+    struct Case
+    {
+        const char *name;
+        QByteArray content;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"empty file", QByteArray(), "Error file not in valid format"},
+        {"fewer than 8 bytes", good.left(7), "Error file not in valid format"},
+        {"other magic", QByteArray::fromHex("5c5cff335c5c33fe") + good.mid(8), "Error file not in valid format"},
+        {"ends inside the version", good.left(9), "Error reading file header"},
+        {"ends inside the data length", good.left(12), "Error reading file header"},
+        {"ends inside the stream data", good.left(good.size() - 1), "Error reading file header"},
+        {"equal to the highest version", good, "no error"},
+    };
+    for (const Case &c : cases) {
+        const QString path = dir.path() + "/case.wrel";
+        writeFile(path, c.content);
+        BinaryInStream in;
+        EXPECT_EQ(errorOf([&] { in.open(path, 505); }), c.error) << c.name;
+    }
+
+    BinaryInStream missing;
+    EXPECT_EQ(errorOf([&] { missing.open(dir.path() + "/none.wrel", 505); }),
+              "Unable to open file, file doesn't exist");
+    BinaryInStream folder;
+    QDir(dir.path()).mkdir("folder.wrel");
+    EXPECT_EQ(errorOf([&] { folder.open(dir.path() + "/folder.wrel", 505); }), "Unable to open file");
+
+    const QString newer = dir.path() + "/newer.wrel";
+    writeFile(newer, header(506, QByteArray()));
+    BinaryInStream in;
+    try {
+        in.open(newer, 505);
+        ADD_FAILURE() << "a newer file opened";
+    } catch (const version_exception &error) {
+        EXPECT_STREQ(error.what(), "File version too new");
+        EXPECT_EQ(error.supportedVersion, 505);
+        EXPECT_EQ(error.fileVersion, 506);
+    }
+
+    BinaryOutStream out(1);
+    EXPECT_EQ(errorOf([&] { out.open(dir.path() + "/no/such/folder/x.wrel"); }), "Unable to open file");
+    EXPECT_FALSE(out.isOk());
+}
+
+TEST(BinaryStream, TagsPeekAndMismatch)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/tags.wrel";
+    {
+        BinaryOutStream out(1);
+        out.open(path);
+        out.beginTag(52, true);
+        out << uint8_t(9);
+        out.endTag(52);
+        out.beginTag(0xFFFF, false);
+    }
+    BinaryInStream in;
+    in.open(path, 1);
+    const uint64_t before = in.bytesRemaining();
+    EXPECT_EQ(in.peekTag(), 52u);
+    EXPECT_EQ(in.bytesRemaining(), before);
+    in.beginTag(in.peekTag());
+    EXPECT_EQ(in.bytesRemaining(), before - 2);
+    uint8_t value = 0;
+    in >> value;
+    EXPECT_EQ(value, 9);
+    // A tag read as unsigned: 0xFFFF is not any registered code.
+    EXPECT_EQ(in.peekTag(), 0xFFFFu);
+    EXPECT_EQ(errorOf([&] { in.beginTag(51); }), "Tag mismatch when trying to read opening tag ArchiveArray");
+    EXPECT_EQ(errorOf([&] { in.peekTag(); }), "Error reading from file");
+}
+
+TEST(BinaryStream, DamagedCountsFailWithoutHugeAllocations)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/damaged.wrel";
+    QByteArray body;
+    {
+        QDataStream out(&body, QIODevice::WriteOnly);
+        out << quint32(0x7FFFFFFF) << quint32(QMetaType::QVariantList) << qint8(0) << quint32(0x7FFFFFFF);
+    }
+    writeFile(path, header(1, QByteArray()) + body);
+    BinaryInStream in;
+    in.open(path, 1);
+    QStringList list{"kept?"};
+    in >> list;
+    EXPECT_TRUE(list.isEmpty());
+    QVariant variant(5);
+    in >> variant;
+    EXPECT_FALSE(variant.isValid());
+    EXPECT_EQ(errorOf([&] { in.beginTag(52); }), "Error reading from file");
+}
+
+TEST(BinaryStream, NestedVariantsRoundTrip)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/variants.wrel";
+    QVariantMap map;
+    map["list"] = QVariantList{1, QString("two"), QStringList{"a", "b"}};
+    map["hash"] = QVariantHash{{"x", 2.5}};
+    map["bytes"] = QVariant::fromValue(QByteArrayList{"p", "q"});
+    {
+        BinaryOutStream out(1);
+        out.open(path);
+        out << QVariant(map) << QVariant() << QVariant(QString("tail"));
+    }
+    BinaryInStream in;
+    in.open(path, 1);
+    QVariant back, invalid(1), tail;
+    in >> back >> invalid >> tail;
+    EXPECT_EQ(back, QVariant(map));
+    EXPECT_FALSE(invalid.isValid());
+    EXPECT_EQ(tail, QVariant(QString("tail")));
+    EXPECT_EQ(in.bytesRemaining(), 0u);
+}
+
+TEST(BinaryStream, DeviceWriterHasNoHeader)
+{
+    QByteArray blob;
+    QBuffer buffer(&blob);
+    buffer.open(QIODevice::WriteOnly);
+    BinaryOutStream out(3);
+    out.setDevice(&buffer);
+    EXPECT_TRUE(out.isOk());
+    out.beginTag(52, true);
+    out << int32_t(1) << 1.5f;
+    out.endTag(52);
+    out.close();
+    EXPECT_EQ(blob.toHex(), QByteArray("0034000000013ff8000000000000"));
+}
+
+TEST(BinaryStream, FailedSaveKeepsThePreviousFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/array.wrel";
+    writeFile(path, QByteArray("previous"));
+
+    // The rename at close fails when the target became a non-empty folder.
+    {
+        BinaryOutStream out(1);
+        out.open(path);
+        out << int32_t(42);
+        QFile::remove(path);
+        QDir(dir.path()).mkpath("array.wrel/inside");
+        EXPECT_EQ(errorOf([&] { out.close(); }), "Error writing to file");
+    }
+    EXPECT_TRUE(QFileInfo(path).isDir());
+    QDir(path).removeRecursively();
+
+    // A writer abandoned by an exception leaves nothing half written.
+    writeFile(path, QByteArray("previous"));
+    try {
+        BinaryOutStream out(1);
+        out.open(path);
+        out << int32_t(42);
+        throw std::runtime_error("caller failed");
+    } catch (const std::runtime_error &) {
+    }
+    EXPECT_EQ(readAll(path), QByteArray("previous"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"array.wrel"});
+}
