@@ -515,6 +515,17 @@ Cirrow_ResponseCode_t client_disconnect(Client* client)
 
 namespace {
 
+// Only after a read cycle has found the link up: a shadow update sent into a
+// link that has just died makes the MQTT client try to reconnect at once,
+// before the broker is back, and give up the session.
+void update_status_publishers(Client* client)
+{
+    for (StatusPublisher& publisher : client->status_publishers) {
+        Status::set_version(publisher.dom);
+        status_publisher_update(publisher);
+    }
+}
+
 void resume_status_publishers(Client* client)
 {
     for (StatusPublisher& publisher : client->status_publishers)
@@ -558,14 +569,11 @@ Cirrow_ResponseCode_t running_pump(Client* client)
     if (client->http_api_client_in_use)
         cirrow_http_api_client_yield(&client->http_api_client);
     cirrow_shadow_yield();
-    for (StatusPublisher& publisher : client->status_publishers) {
-        Status::set_version(publisher.dom);
-        status_publisher_update(publisher);
-    }
     DeviceMessages::client_yield(&client->device_messages);
     Cirrow_ResponseCode_t rc = cirrow_mqtt_yield(&client->mqtt_client, kMqttYieldBudgetMs, 1);
     switch (rc) {
     case CIRROW_SUCCESS:
+        update_status_publishers(client);
         return DeviceStatus::operations_manager_yield(&client->operations_manager);
     case CIRROW_NETWORK_RECONNECTED: {
         Cirrow_ResponseCode_t shadow = client_request_shadow(client);

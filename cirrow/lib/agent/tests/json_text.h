@@ -7,7 +7,10 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace agent_test {
@@ -43,6 +46,19 @@ inline bool python_round_trips(const std::vector<std::string> &texts, std::strin
     if (report)
         *report = peers::readFile(dir.file("check.log"));
     return ok;
+}
+
+// What an observer wrote once it holds `lines` lines, or after ten seconds.
+inline std::string wait_for_lines(const std::string &path, size_t lines)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::string text = peers::readFile(path);
+    while (size_t(std::count(text.begin(), text.end(), '\n')) < lines &&
+           std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        text = peers::readFile(path);
+    }
+    return text;
 }
 
 } // namespace agent_test

@@ -242,7 +242,6 @@ TEST_F(NotificationsBrokerTest, AlertsGoOutOneAtATime)
     }
     ASSERT_TRUE(pump([&] { return !codes.codes.empty(); }));
     EXPECT_EQ(codes.codes, std::vector<int32_t>{CIRROW_SUCCESS});
-    observer.reset();
-    const std::string seen = peers::readFile(dir.file("sub.out"));
+    const std::string seen = agent_test::wait_for_lines(dir.file("sub.out"), 3);
     EXPECT_NE(seen.find("alert 2"), std::string::npos) << seen;
 }

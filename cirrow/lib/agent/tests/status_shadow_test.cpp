@@ -167,9 +167,8 @@ TEST_F(StatusShadowTest, PublishesDeltasOnTheUnnamedShadow)
     EXPECT_NE(service->documents[0].find(R"(,"clientToken":"thing-1-)"), std::string::npos)
         << service->documents[0];
 
-    observer.reset();
     // mosquitto_sub saw exactly the documents that were sent, one per line.
-    EXPECT_EQ(peers::readFile(dir.file("sub.out")),
+    EXPECT_EQ(agent_test::wait_for_lines(dir.file("sub.out"), 2),
               service->documents[0] + "\n" + service->documents[1] + "\n");
     std::string report;
     EXPECT_TRUE(agent_test::python_round_trips(service->documents, &report)) << report;
@@ -238,8 +237,7 @@ TEST_F(StatusShadowTest, NamedShadowAndDisabledPublishers)
                                         R"("int_master":128,"modified":false,"overridden":false}}})",
                                         R"({"spaces":null})"}));
     EXPECT_EQ(service->topics, std::vector<std::string>(2, service->prefix + "/name/orbisk_spaces/update"));
-    observer.reset();
-    EXPECT_NE(peers::readFile(dir.file("spaces.out"))
+    EXPECT_NE(agent_test::wait_for_lines(dir.file("spaces.out"), 2)
                   .find(R"({"state":{"reported":{"spaces":null}},"clientToken":)"),
               std::string::npos);
     status_publisher_reset(spaces);
