@@ -1,0 +1,194 @@
+// Loopback S3 peer for the transfer tests, behind the test's TLS terminator:
+// an S3 store (s3rver) that takes only requests whose SigV4 authorization the
+// reference signer reproduces with the store's key pair, and the service's
+// remote-signing endpoint, which signs strings with that same secret.
+// Arguments: store folder, signer port, S3 port, access key id, secret,
+// expected identity id, expected fingerprint, bucket.
+const http = require('http');
+const S3rver = require('s3rver');
+const { SignatureV4 } = require('@smithy/signature-v4');
+const { Hash } = require('@smithy/hash-node');
+const {
+  S3Client, PutObjectCommand, GetObjectCommand, HeadObjectCommand, CreateMultipartUploadCommand,
+  UploadPartCommand, CompleteMultipartUploadCommand,
+} = require('@aws-sdk/client-s3');
+
+const [dir, signerPort, s3Port, accessKeyId, secretAccessKey, identity, fingerprint, bucket] =
+  process.argv.slice(2);
+const credentials = { accessKeyId, secretAccessKey };
+// Injected failures and what was seen, read and set through /control on the signer port.
+const state = { fail503: 0, failSigner403: 0, truncateGets: 0, failPut400: 0, requests: [], signatures: 0, rejected: 0, aborted: 0 };
+
+function amzDateToDate(text) {
+  const m = /^(\d{4})(\d{2})(\d{2})T(\d{2})(\d{2})(\d{2})Z$/.exec(text || '');
+  return m ? new Date(Date.UTC(+m[1], +m[2] - 1, +m[3], +m[4], +m[5], +m[6])) : null;
+}
+
+function signerFor(region, service) {
+  return new SignatureV4({ credentials, region, service, sha256: Hash.bind(null, 'sha256'), uriEscapePath: false });
+}
+
+function readBody(req) {
+  return new Promise((resolve) => {
+    const chunks = [];
+    req.on('data', (c) => chunks.push(c));
+    req.on('end', () => resolve(Buffer.concat(chunks)));
+  });
+}
+
+// The reference client, straight to the store (no TLS terminator), for objects
+// the tests start from, for multipart ETags and for same-run timings.
+let reference;
+async function handleReference(url, req, res) {
+  const key = url.searchParams.get('key');
+  const started = process.hrtime.bigint();
+  let out = {};
+  if (url.pathname === '/put') {
+    const body = await readBody(req);
+    const r = await reference.send(new PutObjectCommand({ Bucket: bucket, Key: key, Body: body }));
+    out = { etag: r.ETag };
+  } else if (url.pathname === '/multipart') {
+    const body = await readBody(req);
+    const partSize = Number(url.searchParams.get('part'));
+    const { UploadId } = await reference.send(new CreateMultipartUploadCommand({ Bucket: bucket, Key: key }));
+    const parts = [];
+    for (let at = 0, n = 1; at < body.length; at += partSize, n++) {
+      const r = await reference.send(new UploadPartCommand({
+        Bucket: bucket, Key: key, UploadId, PartNumber: n, Body: body.subarray(at, at + partSize),
+      }));
+      parts.push({ ETag: r.ETag, PartNumber: n });
+    }
+    const r = await reference.send(new CompleteMultipartUploadCommand({
+      Bucket: bucket, Key: key, UploadId, MultipartUpload: { Parts: parts },
+    }));
+    out = { etag: r.ETag };
+  } else if (url.pathname === '/head') {
+    try {
+      const r = await reference.send(new HeadObjectCommand({ Bucket: bucket, Key: key }));
+      out = { etag: r.ETag, size: r.ContentLength };
+    } catch (e) {
+      out = { missing: true };
+    }
+  } else if (url.pathname === '/get') {
+    const r = await reference.send(new GetObjectCommand({ Bucket: bucket, Key: key }));
+    const bytes = await r.Body.transformToByteArray();
+    out = { size: bytes.length };
+  }
+  out.ms = Number(process.hrtime.bigint() - started) / 1e6;
+  res.setHeader('content-type', 'application/json');
+  res.end(JSON.stringify(out));
+}
+
+async function handleSigner(req, res) {
+  const url = new URL(req.url, 'http://signer');
+  if (['/put', '/multipart', '/head', '/get'].includes(url.pathname)) {
+    await handleReference(url, req, res);
+    return;
+  }
+  if (url.pathname === '/control') {
+    for (const [k, v] of url.searchParams) {
+      if (k === 'clear') state.requests = [];
+      else state[k] = Number(v);
+    }
+    res.setHeader('content-type', 'application/json');
+    res.end(JSON.stringify(state));
+    return;
+  }
+  const q = url.searchParams;
+  const toSign = q.get('to_sign') || '';
+  const lines = toSign.split('\n');
+  const scope = (lines[2] || '').split('/');
+  const date = amzDateToDate(q.get('datetime'));
+  if (state.failSigner403 > 0) {
+    state.failSigner403--;
+    res.statusCode = 403;
+    res.end('{"message":"refused"}');
+    return;
+  }
+  if (url.pathname !== '/file_uploads/sign' || q.get('cognito_identity') !== identity ||
+      q.get('fingerprint') !== fingerprint || lines.length !== 4 || lines[1] !== q.get('datetime') ||
+      scope.length !== 4 || !date) {
+    res.statusCode = 400;
+    res.end('{"message":"bad signing request"}');
+    return;
+  }
+  const signature = await signerFor(scope[1], scope[2]).sign(toSign, { signingDate: date });
+  state.signatures++;
+  res.setHeader('content-type', 'application/json');
+  res.end(JSON.stringify({ signature, accessKeyId }));
+}
+
+async function verified(req) {
+  const auth = req.headers.authorization || '';
+  const m = /^AWS4-HMAC-SHA256 Credential=([^/]+)\/(\d{8})\/([^/]+)\/([^/]+)\/aws4_request, ?SignedHeaders=([^,]+), ?Signature=([0-9a-f]{64})$/.exec(auth);
+  if (!m || m[1] !== accessKeyId) return false;
+  const url = new URL(req.url, 'https://' + req.headers.host);
+  const headers = {};
+  for (const name of m[5].split(';')) {
+    if (req.headers[name] === undefined) return false;
+    headers[name] = req.headers[name];
+  }
+  const query = {};
+  for (const [k, v] of url.searchParams) query[k] = v;
+  const request = {
+    method: req.method, protocol: 'https:', hostname: req.headers.host,
+    path: req.url.split('?')[0], headers, query,
+  };
+  const signed = await signerFor(m[3], m[4]).sign(request, { signingDate: amzDateToDate(req.headers['x-amz-date']) });
+  return signed.headers.authorization.endsWith('Signature=' + m[6]) &&
+    signed.headers.authorization.includes('SignedHeaders=' + m[5] + ',');
+}
+
+(async () => {
+  const store = new S3rver({ directory: dir, silent: true, configureBuckets: [{ name: bucket }] });
+  await store.configureBuckets();
+  const handleStore = store.callback();
+  http.createServer((req, res) => {
+    state.requests.push({ method: req.method, url: req.url, range: req.headers.range || null });
+    if (state.fail503 > 0) {
+      state.fail503--;
+      res.statusCode = 503;
+      res.end();
+      return;
+    }
+    if (req.method === 'PUT' && state.failPut400 > 0) {
+      state.failPut400--;
+      res.statusCode = 400;
+      res.setHeader('content-type', 'application/xml');
+      res.end('<?xml version="1.0" encoding="UTF-8"?><Error><Code>InvalidPart</Code><Message>part</Message></Error>');
+      return;
+    }
+    if (req.method === 'GET' && state.truncateGets > 0) {
+      // The answer breaks off after its first bytes, as a dropped connection leaves it.
+      state.truncateGets--;
+      res.writeHead(200, { 'content-length': '100000', etag: '"truncated"' });
+      res.write(Buffer.alloc(16));
+      setTimeout(() => res.destroy(), 20);
+      return;
+    }
+    verified(req).then((ok) => {
+      // s3rver 3.7.1 has no AbortMultipartUpload: the signed request is answered here.
+      if (ok && req.method === 'DELETE' && /[?&]uploadId=/.test(req.url)) {
+        state.aborted++;
+        res.statusCode = 204;
+        res.end();
+        return;
+      }
+      if (ok) return handleStore(req, res);
+      state.rejected++;
+      res.statusCode = 403;
+      res.setHeader('content-type', 'application/xml');
+      res.end('<?xml version="1.0" encoding="UTF-8"?><Error><Code>SignatureDoesNotMatch</Code><Message>signature</Message></Error>');
+    });
+  }).listen(Number(s3Port), '127.0.0.1');
+  reference = new S3Client({
+    region: 'eu-west-2', endpoint: `http://127.0.0.1:${s3Port}`, forcePathStyle: true, credentials,
+    requestChecksumCalculation: 'WHEN_REQUIRED', responseChecksumValidation: 'WHEN_REQUIRED',
+  });
+  http.createServer((req, res) => {
+    handleSigner(req, res).catch((e) => {
+      res.statusCode = 500;
+      res.end(JSON.stringify({ error: String(e) }));
+    });
+  }).listen(Number(signerPort), '127.0.0.1');
+})();
