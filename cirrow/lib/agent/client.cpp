@@ -1,5 +1,7 @@
 #include "agent/client.h"
 
+#include "agent/status_update.h"
+
 #include "core/encoding.h"
 #include "core/log.h"
 #include "core/platform/OpenSSL/crypto.h"
@@ -101,6 +103,8 @@ Cirrow_ResponseCode_t fail_init(Client* client, Cirrow_ResponseCode_t code, bool
                                 bool http_api_initialised)
 {
     free_app_client_data(client);
+    for (StatusPublisher& publisher : client->status_publishers)
+        status_publisher_reset(publisher);
     if (auth_initialised)
         cirrow_auth_destroy(&client->auth);
     if (http_api_initialised)
@@ -178,6 +182,17 @@ Cirrow_ResponseCode_t client_init(Client* client, const Cirrow_InitParams* param
         return fail_init(client, CIRROW_ERROR, false, false);
     DeviceStatus::client_set_device_messages_client(&client->device_status, &client->device_messages);
     DeviceStatus::operations_manager_set_device_status_client(&client->operations_manager, &client->device_status);
+    Notifications::client_set_device_messages_client(&client->notifications, &client->device_messages);
+
+    for (StatusPublisher& publisher : client->status_publishers)
+        status_publisher_init(publisher);
+    status_publisher_enable(client->status_publishers[0]);
+    if (params->flags & CIRROW_FLAG_ORBISK_SCENES)
+        status_publisher_enable(client->status_publishers[2]);
+    if (params->flags & CIRROW_FLAG_ORBISK_SPACES)
+        status_publisher_enable(client->status_publishers[1]);
+    if (params->flags & CIRROW_FLAG_ORBISK_TAG_SETS)
+        status_publisher_enable(client->status_publishers[3]);
 
     client->http_api_client_in_use = 0;
     rc = cirrow_auth_init(&client->auth, &client->device_properties);
@@ -225,6 +240,11 @@ Cirrow_ResponseCode_t client_set_callbacks(Client* client, const Cirrow_Callback
     client->user_data = user_data;
     bind_auth_hooks(client);
     const Cirrow_Callbacks& cb = client->callbacks;
+    const StatusPublisherCallback publisher_slots[] = {cb.status_published, cb.orbisk_spaces_published,
+                                                       cb.orbisk_scenes_published, cb.orbisk_tag_sets_published};
+    for (int i = 0; i < 4; ++i)
+        status_publisher_set_callback(client->status_publishers[i], publisher_slots[i], user_data);
+    Notifications::client_set_callback(&client->notifications, cb.alert_notified, user_data);
     using namespace DeviceStatus;
     const std::pair<const OperationType*, void (*)(int32_t, void*)> registrations[] = {
         {&Types::TriggersSet, cb.triggers_set},
@@ -312,6 +332,8 @@ Cirrow_ResponseCode_t client_cleanup(Client* client)
     client->mqtt_disconnect_handler = nullptr;
     cirrow_reset_callbacks(&client->callbacks);
     client->user_data = nullptr;
+    for (StatusPublisher& publisher : client->status_publishers)
+        status_publisher_reset(publisher);
     free_app_client_data(client);
     return CIRROW_SUCCESS;
 }
@@ -478,6 +500,7 @@ Cirrow_ResponseCode_t client_disconnect(Client* client)
     cirrow_shadow_cleanup();
     Actions::manager_cleanup(&client->action_manager);
     DeviceMessages::client_reset(&client->device_messages);
+    Notifications::client_reset(&client->notifications);
     DeviceStatus::client_reset(&client->device_status);
     // The responses of requests in flight are gone with the connection.
     DeviceStatus::operations_manager_requeue_in_flight(&client->operations_manager);
@@ -492,6 +515,12 @@ Cirrow_ResponseCode_t client_disconnect(Client* client)
 
 namespace {
 
+void resume_status_publishers(Client* client)
+{
+    for (StatusPublisher& publisher : client->status_publishers)
+        status_publisher_on_reconnection(publisher);
+}
+
 // Everything that runs once the MQTT session is up (state 3 pump).
 Cirrow_ResponseCode_t connect_and_subscribe(Client* client)
 {
@@ -505,8 +534,9 @@ Cirrow_ResponseCode_t connect_and_subscribe(Client* client)
 
     const char* thing_name = client->auth.credentials.thing_name;
     if (cirrow_shadow_init(&client->mqtt_client, thing_name) == CIRROW_SUCCESS) {
-        for (const char* name : kNamedShadows)
-            cirrow_shadow_register_named_shadow(name);
+        for (int i = 0; i < 3; ++i)
+            status_publisher_set_named_shadow(client->status_publishers[i + 1],
+                                              cirrow_shadow_register_named_shadow(kNamedShadows[i]));
     }
     if (cirrow_auth_get_cirrow_api_host(&client->auth)) {
         DeviceMessages::client_update_credentials(&client->device_messages, client->auth.session.identity_id,
@@ -517,15 +547,21 @@ Cirrow_ResponseCode_t connect_and_subscribe(Client* client)
         Actions::manager_start(&client->action_manager, &client->mqtt_client);
 
     rc = client_request_shadow(client);
+    resume_status_publishers(client);
     connection_changed(client, 1);
     return rc;
 }
 
 Cirrow_ResponseCode_t running_pump(Client* client)
 {
+    Notifications::client_yield(&client->notifications);
     if (client->http_api_client_in_use)
         cirrow_http_api_client_yield(&client->http_api_client);
     cirrow_shadow_yield();
+    for (StatusPublisher& publisher : client->status_publishers) {
+        Status::set_version(publisher.dom);
+        status_publisher_update(publisher);
+    }
     DeviceMessages::client_yield(&client->device_messages);
     Cirrow_ResponseCode_t rc = cirrow_mqtt_yield(&client->mqtt_client, kMqttYieldBudgetMs, 1);
     switch (rc) {
@@ -533,6 +569,7 @@ Cirrow_ResponseCode_t running_pump(Client* client)
         return DeviceStatus::operations_manager_yield(&client->operations_manager);
     case CIRROW_NETWORK_RECONNECTED: {
         Cirrow_ResponseCode_t shadow = client_request_shadow(client);
+        resume_status_publishers(client);
         connection_changed(client, 1);
         return shadow != CIRROW_SUCCESS ? shadow : CIRROW_NETWORK_RECONNECTED;
     }

@@ -5,6 +5,8 @@
 #include "agent/cirrow.h"
 #include "agent/device_messages.h"
 #include "agent/device_status.h"
+#include "agent/notifications.h"
+#include "agent/status_publisher.h"
 
 #include "core/auth.h"
 #include "core/credentials.h"
@@ -44,6 +46,10 @@ struct Client {
     DeviceStatus::OperationsManager operations_manager;
 
     Actions::ActionManager action_manager;
+
+    Notifications::Client notifications;
+    // Device status (the unnamed shadow), then "orbisk_spaces", "orbisk_scenes", "orbisk_tag_sets".
+    StatusPublisher status_publishers[4];
 
     Cirrow_Callbacks callbacks{};
     void* user_data = nullptr;
