@@ -7,7 +7,6 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include <cstring>
 
 namespace Cirrow {
 namespace FileTransfer {
@@ -24,16 +23,24 @@ std::string to_compact_text(const rapidjson::Value& value)
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
-void delta_message_handler(Cirrow_MQTT_Client*, const char* topic, uint32_t topic_length,
-                           Cirrow_MQTT_PublishMessageParams* params, void* user_data)
+// The channel has matched the topic already.
+void delta_payload(const std::string& payload, void* context)
 {
-    auto* subscriber = static_cast<DeltaSubscriber*>(user_data);
-    if (!subscriber || !params)
+    auto* subscriber = static_cast<DeltaSubscriber*>(context);
+    if (!subscriber->parse || !subscriber->job_processor)
         return;
-    std::string payload;
-    if (params->payload && params->payload_len > 0)
-        payload.assign(static_cast<const char*>(params->payload), params->payload_len);
-    handle_delta_callback(subscriber, topic, topic_length, payload);
+    std::string ft;
+    if (extract_ft_json_from_shadow(payload, CIRROW_SHADOW_STATE_NONE, ft) != CIRROW_SUCCESS)
+        return;
+    JobMap previous;
+    if (subscriber->current_map) {
+        const JobMap* current = subscriber->current_map(subscriber->current_map_context);
+        if (current)
+            previous = *current;
+    }
+    JobMap jobs;
+    if (subscriber->parse(ft.data(), ft.size(), previous, jobs) == CIRROW_SUCCESS)
+        subscriber->job_processor(jobs, subscriber->callback_context);
 }
 
 } // namespace
@@ -60,48 +67,28 @@ Cirrow_ResponseCode_t delta_subscriber_init(DeltaSubscriber* subscriber, const s
     subscriber->parse = parse;
     subscriber->job_processor = job_processor;
     subscriber->callback_context = context;
-    subscriber->topic = "cirrow/devices/" + device_id + "/files/transfer/delta";
-    return CIRROW_SUCCESS;
+    return device_subscriber_init(&subscriber->channel, device_id, "files/transfer/delta", delta_payload, subscriber);
 }
 
 Cirrow_ResponseCode_t delta_subscriber_subscribe(DeltaSubscriber* subscriber, Cirrow_MQTT_Client* client)
 {
-    if (!subscriber || !client)
+    if (!subscriber)
         return CIRROW_ERROR_NULL_ARGUMENT;
-    if (subscriber->subscribed || subscriber->topic.empty())
-        return CIRROW_ERROR;
-    subscriber->mqtt_client = client;
-    Cirrow_ResponseCode_t rc =
-        cirrow_mqtt_subscribe(client, subscriber->topic.c_str(), static_cast<uint16_t>(subscriber->topic.size()),
-                              CIRROW_MQTT_QOS0, delta_message_handler, subscriber);
-    if (rc == CIRROW_SUCCESS)
-        subscriber->subscribed = true;
-    return rc;
+    return device_subscriber_subscribe(&subscriber->channel, client);
 }
 
 Cirrow_ResponseCode_t delta_subscriber_unsubscribe(DeltaSubscriber* subscriber)
 {
-    if (!subscriber || subscriber->topic.empty())
+    if (!subscriber)
         return CIRROW_ERROR_NULL_ARGUMENT;
-    if (!subscriber->mqtt_client)
-        return CIRROW_SUCCESS;
-    if (subscriber->subscribed) {
-        Cirrow_ResponseCode_t rc = cirrow_mqtt_unsubscribe(subscriber->mqtt_client, subscriber->topic.c_str(),
-                                                           static_cast<uint16_t>(subscriber->topic.size()));
-        if (rc != CIRROW_SUCCESS)
-            return rc;
-    }
-    subscriber->subscribed = false;
-    subscriber->mqtt_client = nullptr;
-    return CIRROW_SUCCESS;
+    return device_subscriber_unsubscribe(&subscriber->channel);
 }
 
 void delta_subscriber_cleanup(DeltaSubscriber* subscriber)
 {
     if (!subscriber)
         return;
-    if (subscriber->subscribed)
-        delta_subscriber_unsubscribe(subscriber);
+    device_subscriber_cleanup(&subscriber->channel);
     delta_subscriber_reset(subscriber);
 }
 
@@ -117,22 +104,8 @@ void delta_subscriber_destroy(DeltaSubscriber** subscriber)
 void handle_delta_callback(DeltaSubscriber* subscriber, const char* topic, uint32_t topic_length,
                            const std::string& payload)
 {
-    if (!subscriber || !subscriber->parse || !subscriber->job_processor || !topic)
-        return;
-    if (topic_length != subscriber->topic.size() || std::memcmp(topic, subscriber->topic.data(), topic_length) != 0)
-        return;
-    std::string ft;
-    if (extract_ft_json_from_shadow(payload, CIRROW_SHADOW_STATE_NONE, ft) != CIRROW_SUCCESS)
-        return;
-    JobMap previous;
-    if (subscriber->current_map) {
-        const JobMap* current = subscriber->current_map(subscriber->current_map_context);
-        if (current)
-            previous = *current;
-    }
-    JobMap jobs;
-    if (subscriber->parse(ft.data(), ft.size(), previous, jobs) == CIRROW_SUCCESS)
-        subscriber->job_processor(jobs, subscriber->callback_context);
+    if (subscriber)
+        device_subscriber_handle_callback(&subscriber->channel, topic, topic_length, payload);
 }
 
 Cirrow_ResponseCode_t extract_ft_json_from_shadow(const std::string& document, Cirrow_ShadowState_t section,

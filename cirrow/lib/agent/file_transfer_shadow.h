@@ -5,6 +5,7 @@
 // progress, sent one shadow update at a time.
 
 #include "agent/core_api.h"
+#include "agent/device_subscriber.h"
 #include "agent/file_transfer_job.h"
 #include "agent/status_json.h"
 
@@ -31,9 +32,8 @@ struct DeltaSubscriber {
     JobParser parse = nullptr;
     JobProcessor job_processor = nullptr;
     void* callback_context = nullptr;
-    Cirrow_MQTT_Client* mqtt_client = nullptr;
-    std::string topic;
-    bool subscribed = false;
+    // The topic, the MQTT client and the subscription, as every device topic has them.
+    DeviceSubscriber channel;
 };
 
 DeltaSubscriber* delta_subscriber_create();

@@ -150,6 +150,35 @@ TEST(FileTransferShadowParse, FetchProcessesReportedJobsThenTheDelta)
     EXPECT_EQ(processed.maps[0][JobDescriptor("r1")].progress.transferred_bytes, 40u);
 }
 
+TEST(FileTransferShadowParse, DeltaMessagesOnTheirTopicOnly)
+{
+    DeltaSubscriber* subscriber = delta_subscriber_create();
+    Processed processed;
+    EXPECT_EQ(delta_subscriber_init(subscriber, "", nullptr, nullptr, parse_ft_json_object, Processed::take, &processed),
+              CIRROW_ERROR_NULL_ARGUMENT);
+    EXPECT_EQ(delta_subscriber_init(subscriber, "D1", nullptr, nullptr, nullptr, Processed::take, &processed),
+              CIRROW_ERROR_NULL_ARGUMENT);
+    ASSERT_EQ(delta_subscriber_init(subscriber, "D1", nullptr, nullptr, parse_ft_json_object, Processed::take,
+                                    &processed),
+              CIRROW_SUCCESS);
+    const std::string topic = "cirrow/devices/D1/files/transfer/delta";
+    EXPECT_EQ(subscriber->channel.topic, topic);
+    const auto deliver = [&](const std::string& on, const std::string& payload) {
+        handle_delta_callback(subscriber, on.data(), uint32_t(on.size()), payload);
+    };
+    const std::string good = R"({"state":{"ft":{"j1":)" + kJ1 + "}}}";
+    deliver(topic, R"({"state":{"other":{}}})");
+    deliver(topic, R"({"state":{"ft":{"j1":)" + kJ1 + R"(,"j2":null}}})");
+    deliver(topic + "/x", good);
+    deliver("cirrow/devices/D2/files/transfer/delta", good);
+    EXPECT_TRUE(processed.batches.empty());
+    deliver(topic, good);
+    EXPECT_EQ(processed.batches, std::vector<std::vector<std::string>>{{"j1"}});
+    EXPECT_EQ(delta_subscriber_subscribe(subscriber, nullptr), CIRROW_ERROR_NULL_ARGUMENT);
+    delta_subscriber_destroy(&subscriber);
+    EXPECT_EQ(subscriber, nullptr);
+}
+
 // The example documents of one job: new, progress, completion; and a failure.
 TEST(FileTransferShadowDom, ReportsOfOneJobFromStartToEnd)
 {
