@@ -129,6 +129,23 @@ void cirrow_aws_request_signer_destroy(Cirrow_AWS_RequestSigner *signer)
     signer->user_data = NULL;
 }
 
+void cirrow_aws_request_signer_forget(Cirrow_AWS_RequestSigner *signer,
+                                      const Cirrow_HTTP_RequestBuilder *request)
+{
+    if (signer == NULL || request == NULL || signer->state == CIRROW_SIGNER_IDLE ||
+        signer->request != request) {
+        return;
+    }
+    /* An answer still on its way would be read as the next request's. */
+    cirrow_http_client_disconnect(&signer->http);
+    cirrow_http_request_builder_reset(&signer->signature_request);
+    free_texts(signer);
+    signer->state = CIRROW_SIGNER_IDLE;
+    signer->request = NULL;
+    signer->callback = NULL;
+    signer->user_data = NULL;
+}
+
 int32_t cirrow_aws_request_signer_begin_signing(Cirrow_AWS_RequestSigner *signer,
                                                 Cirrow_HTTP_RequestBuilder *request,
                                                 Cirrow_AWS_SignerCallback callback, void *user_data)

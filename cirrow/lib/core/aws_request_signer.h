@@ -102,6 +102,10 @@ int32_t cirrow_aws_request_signer_begin_signing(Cirrow_AWS_RequestSigner *signer
                                                 void *user_data);
 int32_t cirrow_aws_request_signer_yield(Cirrow_AWS_RequestSigner *signer);
 void cirrow_aws_request_signer_destroy(Cirrow_AWS_RequestSigner *signer);
+/* Drops the signing of this request, if it is the one under way, without a
+ * callback: for an owner that goes away while its request is being signed. */
+void cirrow_aws_request_signer_forget(Cirrow_AWS_RequestSigner *signer,
+                                      const Cirrow_HTTP_RequestBuilder *request);
 
 int32_t aws_request_builder_add_date_header(Cirrow_HTTP_RequestBuilder *builder,
                                             const char *amz_date, size_t length);

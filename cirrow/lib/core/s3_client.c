@@ -97,6 +97,8 @@ void cirrow_s3_client_destroy(Cirrow_S3_Client *client)
     if (client == NULL) {
         return;
     }
+    /* The signer outlives this client and must not keep signing its builder. */
+    cirrow_aws_request_signer_forget(client->signer, &client->working);
     destroy_builders(client);
     cirrow_http_client_destroy(&client->http);
     if (client->tls.destroy != NULL) {

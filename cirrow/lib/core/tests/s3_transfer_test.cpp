@@ -735,8 +735,33 @@ TEST_F(S3Uploads, RefusedRequests)
     EXPECT_TRUE(log.states.empty());
 }
 
-TEST_F(S3Uploads, BelowFifteenMibOnePutAtFifteenMibThreeParts)
+TEST_F(S3Uploads, BelowFifteenMibOnePutFromFifteenMibMultipart)
 {
+    // The choice and the part size, seen before anything is sent.
+    struct Case {
+        uint32_t size;
+        int32_t mode;
+        int32_t state;
+        uint32_t partSize;
+    } cases[] = {
+        {15728639, CIRROW_S3_UPLOAD_MODE_AUTOMATIC, CIRROW_S3_UPLOAD_SENDING, 15728639},
+        {15728640, CIRROW_S3_UPLOAD_MODE_AUTOMATIC, CIRROW_S3_UPLOAD_CREATING, 5242880},
+        {15728640, CIRROW_S3_UPLOAD_MODE_SINGLE, CIRROW_S3_UPLOAD_SENDING, 15728640},
+        {5242880, CIRROW_S3_UPLOAD_MODE_MULTIPART, CIRROW_S3_UPLOAD_CREATING, 5242880},
+    };
+    const std::string big(15728640, 'b');
+    for (const Case &c : cases) {
+        log = UploadLog();
+        ASSERT_EQ(start("choice", big.substr(0, c.size), c.mode), CIRROW_SUCCESS) << c.size;
+        EXPECT_EQ(cirrow_s3_upload_manager_get_state(&manager), c.state) << c.size;
+        EXPECT_EQ(manager.part_size, c.partSize) << c.size;
+        EXPECT_EQ(cirrow_s3_upload_manager_cancel_upload_file(&manager), CIRROW_SUCCESS) << c.size;
+        EXPECT_EQ(log.states.back(), CIRROW_S3_UPLOAD_CANCELLED) << c.size;
+        EXPECT_EQ(cirrow_s3_upload_manager_get_state(&manager), CIRROW_S3_UPLOAD_IDLE);
+    }
+    EXPECT_TRUE(seen("PUT").empty());
+
+    log = UploadLog();
     const std::string single = randomBytes(1000000, 9);
     ASSERT_EQ(start("single", single, CIRROW_S3_UPLOAD_MODE_AUTOMATIC), CIRROW_SUCCESS);
     finish();
@@ -744,23 +769,26 @@ TEST_F(S3Uploads, BelowFifteenMibOnePutAtFifteenMibThreeParts)
     EXPECT_EQ(log.done.back(), 1000000u);
     EXPECT_EQ(seen("PUT").size(), 1u);
     EXPECT_EQ(peers::jsonNumber(peer->head("single"), "size"), 1000000);
+}
 
-    peer->clearRequests();
-    log = UploadLog();
-    const std::string big = randomBytes(15728640, 10);
-    ASSERT_EQ(start("big", big, CIRROW_S3_UPLOAD_MODE_AUTOMATIC), CIRROW_SUCCESS);
+TEST_F(S3Uploads, MultipartUploadMatchesTheReferenceClient)
+{
+    const std::string data = randomBytes(10485761, 10);
+    ASSERT_EQ(start("parts", data, CIRROW_S3_UPLOAD_MODE_MULTIPART), CIRROW_SUCCESS);
     finish();
     EXPECT_EQ(log.states.back(), CIRROW_S3_UPLOAD_FINISHED);
-    EXPECT_EQ(log.done.back(), 15728640u);
+    EXPECT_EQ(log.done.back(), 10485761u);
     const std::vector<std::string> puts = seen("PUT");
     ASSERT_EQ(puts.size(), 3u);
     for (int n = 1; n <= 3; ++n) {
         EXPECT_NE(puts[n - 1].find("partNumber=" + std::to_string(n)), std::string::npos) << puts[n - 1];
     }
-    // The reference client's upload of the same bytes in the same parts has the same multipart ETag.
-    const std::string ours = peers::jsonString(peer->head("big"), "etag");
-    const std::string reference = peers::jsonString(peer->putMultipart("big-reference", big, 5242880), "etag");
+    // The reference client's upload of the same bytes in the same parts gets the same ETag.
+    const std::string ours = peers::jsonString(peer->head("parts"), "etag");
+    const std::string reference = peers::jsonString(peer->putMultipart("parts-reference", data, 5242880), "etag");
+    EXPECT_FALSE(ours.empty());
     EXPECT_EQ(ours, reference);
+    EXPECT_EQ(peers::jsonNumber(peer->head("parts"), "size"), 10485761);
     EXPECT_EQ(peers::jsonNumber(peer->control(""), "rejected"), 0);
 }
 
@@ -797,7 +825,7 @@ TEST_F(S3Uploads, FailedPartIsReportedAndTheUploadAborted)
     peer->control("failPut400=1");
     ASSERT_EQ(start("lost", data, CIRROW_S3_UPLOAD_MODE_MULTIPART), CIRROW_SUCCESS);
     finish();
-    EXPECT_EQ(log.results, std::vector<int32_t>({0, 0, 0, CIRROW_ERROR, 0, 0}));
+    EXPECT_EQ(log.results, std::vector<int32_t>({0, 0, 0, CIRROW_ERROR, 0, 0})) << peer->requests();
     EXPECT_EQ(log.states,
               std::vector<int32_t>({CIRROW_S3_UPLOAD_CREATING, CIRROW_S3_UPLOAD_ID_RECEIVED, CIRROW_S3_UPLOAD_SENDING,
                                     CIRROW_S3_UPLOAD_SENDING, CIRROW_S3_UPLOAD_CANCELLING, CIRROW_S3_UPLOAD_CANCELLED}));

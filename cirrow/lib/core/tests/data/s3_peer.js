@@ -8,10 +8,7 @@ const http = require('http');
 const S3rver = require('s3rver');
 const { SignatureV4 } = require('@smithy/signature-v4');
 const { Hash } = require('@smithy/hash-node');
-const {
-  S3Client, PutObjectCommand, GetObjectCommand, HeadObjectCommand, CreateMultipartUploadCommand,
-  UploadPartCommand, CompleteMultipartUploadCommand,
-} = require('@aws-sdk/client-s3');
+const S3Object = require('s3rver/lib/models/object');
 
 const [dir, signerPort, s3Port, accessKeyId, secretAccessKey, identity, fingerprint, bucket] =
   process.argv.slice(2);
@@ -36,41 +33,66 @@ function readBody(req) {
   });
 }
 
-// The reference client, straight to the store (no TLS terminator), for objects
-// the tests start from, for multipart ETags and for same-run timings.
+// The reference client, straight to the store (no TLS terminator), for
+// multipart ETags and for same-run timings; loaded only when first used.
+let sdk;
 let reference;
+function referenceClient() {
+  if (!reference) {
+    sdk = require('@aws-sdk/client-s3');
+    reference = new sdk.S3Client({
+      region: 'eu-west-2', endpoint: `http://127.0.0.1:${s3Port}`, forcePathStyle: true, credentials,
+      requestChecksumCalculation: 'WHEN_REQUIRED', responseChecksumValidation: 'WHEN_REQUIRED',
+    });
+  }
+  return reference;
+}
+
+let store;
 async function handleReference(url, req, res) {
   const key = url.searchParams.get('key');
   const started = process.hrtime.bigint();
   let out = {};
   if (url.pathname === '/put') {
+    // Objects the tests start from go into the store directly.
     const body = await readBody(req);
-    const r = await reference.send(new PutObjectCommand({ Bucket: bucket, Key: key, Body: body }));
-    out = { etag: r.ETag };
+    const r = await store.store.putObject(new S3Object(bucket, key, body, {}));
+    // The store answers before its file is written out; wait (bounded) until it is.
+    for (let i = 0; i < 600; i++) {
+      const m = await store.store.getMetadata(bucket, key).catch(() => null);
+      if (m && m['content-length'] === body.length) break;
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    out = { etag: JSON.stringify(r.md5) };
   } else if (url.pathname === '/multipart') {
+    const {
+      CreateMultipartUploadCommand, UploadPartCommand, CompleteMultipartUploadCommand,
+    } = sdk || require('@aws-sdk/client-s3');
+    const client = referenceClient();
     const body = await readBody(req);
     const partSize = Number(url.searchParams.get('part'));
-    const { UploadId } = await reference.send(new CreateMultipartUploadCommand({ Bucket: bucket, Key: key }));
+    const { UploadId } = await client.send(new CreateMultipartUploadCommand({ Bucket: bucket, Key: key }));
     const parts = [];
     for (let at = 0, n = 1; at < body.length; at += partSize, n++) {
-      const r = await reference.send(new UploadPartCommand({
+      const r = await client.send(new UploadPartCommand({
         Bucket: bucket, Key: key, UploadId, PartNumber: n, Body: body.subarray(at, at + partSize),
       }));
       parts.push({ ETag: r.ETag, PartNumber: n });
     }
-    const r = await reference.send(new CompleteMultipartUploadCommand({
+    const r = await client.send(new CompleteMultipartUploadCommand({
       Bucket: bucket, Key: key, UploadId, MultipartUpload: { Parts: parts },
     }));
     out = { etag: r.ETag };
   } else if (url.pathname === '/head') {
     try {
-      const r = await reference.send(new HeadObjectCommand({ Bucket: bucket, Key: key }));
-      out = { etag: r.ETag, size: r.ContentLength };
+      const m = await store.store.getMetadata(bucket, key);
+      out = { etag: m.etag, size: m['content-length'] };
     } catch (e) {
       out = { missing: true };
     }
   } else if (url.pathname === '/get') {
-    const r = await reference.send(new GetObjectCommand({ Bucket: bucket, Key: key }));
+    const client = referenceClient();
+    const r = await client.send(new sdk.GetObjectCommand({ Bucket: bucket, Key: key }));
     const bytes = await r.Body.transformToByteArray();
     out = { size: bytes.length };
   }
@@ -140,7 +162,7 @@ async function verified(req) {
 }
 
 (async () => {
-  const store = new S3rver({ directory: dir, silent: true, configureBuckets: [{ name: bucket }] });
+  store = new S3rver({ directory: dir, silent: true, configureBuckets: [{ name: bucket }] });
   await store.configureBuckets();
   const handleStore = store.callback();
   http.createServer((req, res) => {
@@ -153,9 +175,12 @@ async function verified(req) {
     }
     if (req.method === 'PUT' && state.failPut400 > 0) {
       state.failPut400--;
-      res.statusCode = 400;
-      res.setHeader('content-type', 'application/xml');
-      res.end('<?xml version="1.0" encoding="UTF-8"?><Error><Code>InvalidPart</Code><Message>part</Message></Error>');
+      // Refused once the whole part has arrived, as the store would.
+      readBody(req).then(() => {
+        res.statusCode = 400;
+        res.setHeader('content-type', 'application/xml');
+        res.end('<?xml version="1.0" encoding="UTF-8"?><Error><Code>InvalidPart</Code><Message>part</Message></Error>');
+      });
       return;
     }
     if (req.method === 'GET' && state.truncateGets > 0) {
@@ -181,10 +206,6 @@ async function verified(req) {
       res.end('<?xml version="1.0" encoding="UTF-8"?><Error><Code>SignatureDoesNotMatch</Code><Message>signature</Message></Error>');
     });
   }).listen(Number(s3Port), '127.0.0.1');
-  reference = new S3Client({
-    region: 'eu-west-2', endpoint: `http://127.0.0.1:${s3Port}`, forcePathStyle: true, credentials,
-    requestChecksumCalculation: 'WHEN_REQUIRED', responseChecksumValidation: 'WHEN_REQUIRED',
-  });
   http.createServer((req, res) => {
     handleSigner(req, res).catch((e) => {
       res.statusCode = 500;
