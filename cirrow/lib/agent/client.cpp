@@ -535,6 +535,17 @@ Cirrow_ResponseCode_t client_disconnect(Client* client)
 
 namespace {
 
+// Only after a read cycle has found the link up: a shadow update sent into a
+// link that has just died makes the MQTT client try to reconnect at once,
+// before the broker is back, and give up the session.
+void update_status_publishers(Client* client)
+{
+    for (StatusPublisher& publisher : client->status_publishers) {
+        Status::set_version(publisher.dom);
+        status_publisher_update(publisher);
+    }
+}
+
 void resume_status_publishers(Client* client)
 {
     // After an automatic reconnection as after a full one, so that a parked
@@ -603,15 +614,12 @@ Cirrow_ResponseCode_t running_pump(Client* client)
     if (transferring)
         FileTransfer::job_queue_yield(client->job_queue);
     cirrow_shadow_yield();
-    FileTransfer::ft_shadow_publisher_yield(client->ft_publisher);
-    for (StatusPublisher& publisher : client->status_publishers) {
-        Status::set_version(publisher.dom);
-        status_publisher_update(publisher);
-    }
     DeviceMessages::client_yield(&client->device_messages);
     Cirrow_ResponseCode_t rc = cirrow_mqtt_yield(&client->mqtt_client, kMqttYieldBudgetMs, transferring ? 0 : 1);
     switch (rc) {
     case CIRROW_SUCCESS:
+        update_status_publishers(client);
+        FileTransfer::ft_shadow_publisher_yield(client->ft_publisher);
         DataPolling::manager_yield(&client->data_poll_manager);
         return DeviceStatus::operations_manager_yield(&client->operations_manager);
     case CIRROW_NETWORK_RECONNECTED: {

@@ -9,17 +9,18 @@ namespace Cirrow {
 namespace DeviceStatus {
 
 // The levels of one universe; sent only against a poll for that universe.
-class SetDMXOutputOperation : public OperationOf<SetDMXOutputOperation> {
+class SetDMXOutputOperation : public OperationOf<SetDMXOutputOperation>
+{
 public:
     static const OperationType TYPE;
-    SetDMXOutputOperation(const DMXUniverseKey& universe, const std::map<uint16_t, DMXChannelOutput>& channels)
+    SetDMXOutputOperation(const DMXUniverseKey &universe,
+                          const std::map<uint16_t, DMXChannelOutput> &channels)
         : universe_(universe), channels_(channels)
-    {
-    }
+    {}
     std::string data_key() const override { return dmx_output_data_key_for_universe(universe_); }
     bool empty() const override { return false; }
     bool polled() const override { return true; }
-    void merge(Operation& newer) override;
+    void merge(Operation &newer) override;
     rapidjson::Document payload() const override;
 
 private:
@@ -27,16 +28,16 @@ private:
     std::map<uint16_t, DMXChannelOutput> channels_;
 };
 
-class SetLogMessagesOperation : public OperationOf<SetLogMessagesOperation> {
+class SetLogMessagesOperation : public OperationOf<SetLogMessagesOperation>
+{
 public:
     static const OperationType TYPE;
-    SetLogMessagesOperation(uint32_t lines, const std::map<uint32_t, LogMessage>& messages)
+    SetLogMessagesOperation(uint32_t lines, const std::map<uint32_t, LogMessage> &messages)
         : messages_(messages), lines_(lines)
-    {
-    }
+    {}
     bool empty() const override { return false; }
     bool polled() const override { return true; }
-    void merge(Operation& newer) override;
+    void merge(Operation &newer) override;
     rapidjson::Document payload() const override;
 
 private:

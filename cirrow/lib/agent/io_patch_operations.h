@@ -9,17 +9,17 @@
 namespace Cirrow {
 namespace DeviceStatus {
 
-class SetIOModulesOperation : public OperationOf<SetIOModulesOperation> {
+class SetIOModulesOperation : public OperationOf<SetIOModulesOperation>
+{
 public:
     static const OperationType TYPE;
-    SetIOModulesOperation(const std::map<uint32_t, std::string>& modules,
-                          const std::map<uint32_t, SetIOModuleInstanceParams>& instances)
+    SetIOModulesOperation(const std::map<uint32_t, std::string> &modules,
+                          const std::map<uint32_t, SetIOModuleInstanceParams> &instances)
         : modules_(modules), instances_(instances)
-    {
-    }
+    {}
     bool empty() const override { return false; }
     bool polled() const override { return false; }
-    void merge(Operation& newer) override;
+    void merge(Operation &newer) override;
     rapidjson::Document payload() const override;
 
 private:
@@ -27,14 +27,15 @@ private:
     std::map<uint32_t, SetIOModuleInstanceParams> instances_;
 };
 
-class SetPatchOperation : public ListSetOperation<SetPatchOperation, std::map<uint32_t, ProtocolPatch>> {
+class SetPatchOperation : public ListSetOperation<SetPatchOperation, std::map<uint32_t, ProtocolPatch>>
+{
 public:
     static const OperationType TYPE;
     using ListSetOperation::ListSetOperation;
     rapidjson::Document payload() const override;
 };
 
-const char* patch_protocol_text(int32_t protocol);
+const char *patch_protocol_text(int32_t protocol);
 
 } // namespace DeviceStatus
 } // namespace Cirrow

@@ -7,22 +7,22 @@ namespace {
 
 constexpr uint32_t kResponseTimeoutSecs = 10;
 constexpr uint32_t kRetryLimit = 5;
-const char* const kOperation = "notifications/notify";
+const char *const kOperation = "notifications/notify";
 
-void reset_retries(Client* client)
+void reset_retries(Client *client)
 {
     client->retry_count = 0;
     client->retry_limit = kRetryLimit;
     cirrow_timer_init(&client->timer);
 }
 
-void report(const Client* client, Cirrow_ResponseCode_t code)
+void report(const Client *client, Cirrow_ResponseCode_t code)
 {
     if (client->completion_callback && client->callback_context)
         client->completion_callback(code, client->callback_context);
 }
 
-void drop_head(Client* client)
+void drop_head(Client *client)
 {
     if (!client->queue.empty()) {
         client->queue.pop_front();
@@ -32,7 +32,7 @@ void drop_head(Client* client)
 
 // The head stays; it goes again when the back-off has passed, and a series
 // that has run out is reported and starts afresh.
-void back_off(Client* client)
+void back_off(Client *client)
 {
     if (client->retry_count < client->retry_limit) {
         cirrow_timer_countdown_secs(&client->timer, client->base_delay_secs << client->retry_count);
@@ -51,32 +51,32 @@ Client::Client()
     cirrow_timer_init(&timer);
 }
 
-void client_set_device_messages_client(Client* client, DeviceMessages::Client* messages_client)
+void client_set_device_messages_client(Client *client, DeviceMessages::Client *messages_client)
 {
     client->messages_client = messages_client;
 }
 
-void client_set_callback(Client* client, CompletionCallback callback, void* context)
+void client_set_callback(Client *client, CompletionCallback callback, void *context)
 {
     client->completion_callback = callback;
     client->callback_context = context;
 }
 
-void client_alert_notify(Client* client, const AlertNotifyParams& params)
+void client_alert_notify(Client *client, const AlertNotifyParams &params)
 {
     client->queue.push_back(params);
     ++client->queue_count;
 }
 
-rapidjson::Document notify_payload(const AlertNotifyParams& params)
+rapidjson::Document notify_payload(const AlertNotifyParams &params)
 {
-    static const char* const kTypes[] = {"error", "warning"};
+    static const char *const kTypes[] = {"error", "warning"};
     rapidjson::Document document(rapidjson::kObjectType);
-    auto& allocator = document.GetAllocator();
+    auto &allocator = document.GetAllocator();
     rapidjson::Value meta(rapidjson::kObjectType);
     meta.AddMember("message", rapidjson::Value(params.message.c_str(), allocator), allocator);
     rapidjson::Value event(rapidjson::kObjectType);
-    const char* type = params.type >= 0 && params.type < 2 ? kTypes[params.type] : "";
+    const char *type = params.type >= 0 && params.type < 2 ? kTypes[params.type] : "";
     event.AddMember("type", rapidjson::StringRef(type), allocator);
     event.AddMember("occurred_at", rapidjson::Value(params.occurred_at), allocator);
     event.AddMember("meta", meta, allocator);
@@ -84,7 +84,7 @@ rapidjson::Document notify_payload(const AlertNotifyParams& params)
     return document;
 }
 
-Cirrow_ResponseCode_t client_yield(Client* client)
+Cirrow_ResponseCode_t client_yield(Client *client)
 {
     if (client->in_flight || client->queue.empty())
         return CIRROW_SUCCESS;
@@ -94,8 +94,8 @@ Cirrow_ResponseCode_t client_yield(Client* client)
         return CIRROW_ERROR_NULL_ARGUMENT;
     client->in_flight = &client->queue.front();
     rapidjson::Document data = notify_payload(*client->in_flight);
-    Cirrow_ResponseCode_t rc = DeviceMessages::client_publish(client->messages_client, kOperation, data, true,
-                                                              alert_notify_callback, client, kResponseTimeoutSecs);
+    Cirrow_ResponseCode_t rc = DeviceMessages::client_publish(
+        client->messages_client, kOperation, data, true, alert_notify_callback, client, kResponseTimeoutSecs);
     if (rc != CIRROW_SUCCESS) {
         // Refused at once, so no response will come: wait as for a retryable rejection.
         client->in_flight = nullptr;
@@ -104,7 +104,7 @@ Cirrow_ResponseCode_t client_yield(Client* client)
     return rc;
 }
 
-void client_reset(Client* client)
+void client_reset(Client *client)
 {
     client->queue.clear();
     client->queue_count = 0;
@@ -113,9 +113,9 @@ void client_reset(Client* client)
     reset_retries(client);
 }
 
-void alert_notify_callback(DeviceMessages::Response_t response, const rapidjson::Value& data, void* context)
+void alert_notify_callback(DeviceMessages::Response_t response, const rapidjson::Value &data, void *context)
 {
-    auto* client = static_cast<Client*>(context);
+    auto *client = static_cast<Client *>(context);
     if (!client || !client->in_flight)
         return;
     client->in_flight = nullptr;

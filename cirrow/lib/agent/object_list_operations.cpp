@@ -15,17 +15,18 @@ const OperationType SetTriggersOperation::TYPE{"triggers", "set"};
 
 namespace {
 
-const char* const kFixtureGroupTypes[] = {"auto", "user"};
+const char *const kFixtureGroupTypes[] = {"auto", "user"};
 
-template <typename Params> void fill_named(rapidjson::Value& entry, const Params& params, JsonAllocator& allocator)
+template <typename Params>
+void fill_named(rapidjson::Value &entry, const Params &params, JsonAllocator &allocator)
 {
     entry.AddMember("id", rapidjson::Value(params.id), allocator);
     entry.AddMember("name", json_string(params.name, allocator), allocator);
 }
 
-template <typename Map> rapidjson::Document named_list_payload(const char* key, const Map& list)
+template <typename Map> rapidjson::Document named_list_payload(const char *key, const Map &list)
 {
-    return array_payload(key, list, [](rapidjson::Value& entry, const auto& item, JsonAllocator& allocator) {
+    return array_payload(key, list, [](rapidjson::Value &entry, const auto &item, JsonAllocator &allocator) {
         fill_named(entry, item.second, allocator);
     });
 }
@@ -34,11 +35,13 @@ template <typename Map> rapidjson::Document named_list_payload(const char* key, 
 
 rapidjson::Document SetFixtureGroupsOperation::payload() const
 {
-    return array_payload("fixture_groups", list_, [](rapidjson::Value& entry, const auto& item, JsonAllocator& allocator) {
-        fill_named(entry, item.second, allocator);
-        entry.AddMember("hide_id", rapidjson::Value(item.second.hide_id), allocator);
-        entry.AddMember("type", rapidjson::StringRef(enum_text(item.second.type, kFixtureGroupTypes)), allocator);
-    });
+    return array_payload(
+        "fixture_groups", list_, [](rapidjson::Value &entry, const auto &item, JsonAllocator &allocator) {
+            fill_named(entry, item.second, allocator);
+            entry.AddMember("hide_id", rapidjson::Value(item.second.hide_id), allocator);
+            entry.AddMember("type", rapidjson::StringRef(enum_text(item.second.type, kFixtureGroupTypes)),
+                            allocator);
+        });
 }
 
 rapidjson::Document SetSnapshotsOperation::payload() const
@@ -58,26 +61,28 @@ rapidjson::Document SetZonesOperation::payload() const
 
 rapidjson::Document SetTimelinesOperation::payload() const
 {
-    return array_payload("timelines", list_, [](rapidjson::Value& entry, const auto& item, JsonAllocator& allocator) {
-        fill_named(entry, item.second, allocator);
-        entry.AddMember("length", rapidjson::Value(item.second.length), allocator);
-    });
+    return array_payload("timelines", list_,
+                         [](rapidjson::Value &entry, const auto &item, JsonAllocator &allocator) {
+                             fill_named(entry, item.second, allocator);
+                             entry.AddMember("length", rapidjson::Value(item.second.length), allocator);
+                         });
 }
 
 rapidjson::Document SetTimelinesV2Operation::payload() const
 {
-    return array_payload("timelines", list_, [](rapidjson::Value& entry, const auto& item, JsonAllocator& allocator) {
-        entry = TimelineV2ParamsPayload::build(item.first, item.second, allocator);
-    });
+    return array_payload("timelines", list_,
+                         [](rapidjson::Value &entry, const auto &item, JsonAllocator &allocator) {
+                             entry = TimelineV2ParamsPayload::build(item.first, item.second, allocator);
+                         });
 }
 
 rapidjson::Document SetTriggersOperation::payload() const
 {
-    return array_payload("triggers", list_, [](rapidjson::Value& entry, const TriggerParams& item,
-                                                JsonAllocator& allocator) {
-        fill_named(entry, item, allocator);
-        entry.AddMember("description", json_string(item.description, allocator), allocator);
-    });
+    return array_payload(
+        "triggers", list_, [](rapidjson::Value &entry, const TriggerParams &item, JsonAllocator &allocator) {
+            fill_named(entry, item, allocator);
+            entry.AddMember("description", json_string(item.description, allocator), allocator);
+        });
 }
 
 } // namespace DeviceStatus

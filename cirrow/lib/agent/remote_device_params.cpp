@@ -2,13 +2,12 @@
 
 namespace Cirrow {
 
-UpdateRemoteDeviceParams::UpdateRemoteDeviceParams(const UpdateRemoteDeviceParams& other)
+UpdateRemoteDeviceParams::UpdateRemoteDeviceParams(const UpdateRemoteDeviceParams &other)
     : devices_unset_(other.devices_unset_), devices_(other.devices_),
       status_(other.status_ ? other.status_->clone() : nullptr)
-{
-}
+{}
 
-UpdateRemoteDeviceParams& UpdateRemoteDeviceParams::operator=(const UpdateRemoteDeviceParams& other)
+UpdateRemoteDeviceParams &UpdateRemoteDeviceParams::operator=(const UpdateRemoteDeviceParams &other)
 {
     if (this == &other)
         return *this;
@@ -18,13 +17,14 @@ UpdateRemoteDeviceParams& UpdateRemoteDeviceParams::operator=(const UpdateRemote
     return *this;
 }
 
-void UpdateRemoteDeviceParams::set_devices_params(const std::vector<RemoteDeviceDiscoveredDeviceParams>& devices)
+void UpdateRemoteDeviceParams::set_devices_params(
+    const std::vector<RemoteDeviceDiscoveredDeviceParams> &devices)
 {
     devices_ = devices;
     devices_unset_ = false;
 }
 
-void UpdateRemoteDeviceParams::set_status_params(const RemoteDeviceStatusParams& status)
+void UpdateRemoteDeviceParams::set_status_params(const RemoteDeviceStatusParams &status)
 {
     status_.reset(status.clone());
 }

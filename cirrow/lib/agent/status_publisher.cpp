@@ -8,16 +8,17 @@ constexpr uint8_t kAckTimeoutSecs = 5;
 constexpr uint32_t kResendAfterSecs = 7;
 constexpr int32_t kNotSent = 1;
 
-void report(const StatusPublisher& publisher, Cirrow_ResponseCode_t code)
+void report(const StatusPublisher &publisher, Cirrow_ResponseCode_t code)
 {
     if (publisher.callback)
         publisher.callback(code, publisher.callback_context);
 }
 
-Cirrow_ResponseCode_t send(StatusPublisher& publisher)
+Cirrow_ResponseCode_t send(StatusPublisher &publisher)
 {
-    Cirrow_ResponseCode_t rc = cirrow_shadow_update(publisher.update_text.c_str(), publisher.shadow,
-                                                    status_publisher_ack_callback, &publisher, kAckTimeoutSecs);
+    Cirrow_ResponseCode_t rc =
+        cirrow_shadow_update(publisher.update_text.c_str(), publisher.shadow, status_publisher_ack_callback,
+                             &publisher, kAckTimeoutSecs);
     if (rc == CIRROW_SUCCESS) {
         publisher.state = PublisherAwaitingAck;
         cirrow_timer_countdown_secs(&publisher.timer, kResendAfterSecs);
@@ -29,7 +30,7 @@ Cirrow_ResponseCode_t send(StatusPublisher& publisher)
 
 } // namespace
 
-void status_publisher_init(StatusPublisher& publisher)
+void status_publisher_init(StatusPublisher &publisher)
 {
     publisher.state = PublisherDisabled;
     publisher.callback = nullptr;
@@ -39,7 +40,7 @@ void status_publisher_init(StatusPublisher& publisher)
     status_dom_init(publisher.dom);
 }
 
-void status_publisher_reset(StatusPublisher& publisher)
+void status_publisher_reset(StatusPublisher &publisher)
 {
     publisher.state = PublisherDisabled;
     publisher.update_text.clear();
@@ -50,23 +51,24 @@ void status_publisher_reset(StatusPublisher& publisher)
     status_dom_reset(publisher.dom);
 }
 
-void status_publisher_set_callback(StatusPublisher& publisher, StatusPublisherCallback callback, void* context)
+void status_publisher_set_callback(StatusPublisher &publisher, StatusPublisherCallback callback,
+                                   void *context)
 {
     publisher.callback = callback;
     publisher.callback_context = context;
 }
 
-void status_publisher_set_named_shadow(StatusPublisher& publisher, Cirrow_Shadow_Name* shadow)
+void status_publisher_set_named_shadow(StatusPublisher &publisher, Cirrow_Shadow_Name *shadow)
 {
     publisher.shadow = shadow;
 }
 
-void status_publisher_enable(StatusPublisher& publisher)
+void status_publisher_enable(StatusPublisher &publisher)
 {
     publisher.state = PublisherIdle;
 }
 
-Cirrow_ResponseCode_t status_publisher_update(StatusPublisher& publisher)
+Cirrow_ResponseCode_t status_publisher_update(StatusPublisher &publisher)
 {
     if (publisher.state == PublisherSendPending)
         return send(publisher);
@@ -88,16 +90,16 @@ Cirrow_ResponseCode_t status_publisher_update(StatusPublisher& publisher)
     }
 }
 
-Cirrow_ResponseCode_t status_publisher_on_reconnection(StatusPublisher& publisher)
+Cirrow_ResponseCode_t status_publisher_on_reconnection(StatusPublisher &publisher)
 {
     if (publisher.state == PublisherWaitingForReconnection)
         publisher.state = PublisherSendPending;
     return status_publisher_update(publisher);
 }
 
-void status_publisher_ack_callback(int32_t action, int32_t status, const char*, void* context)
+void status_publisher_ack_callback(int32_t action, int32_t status, const char *, void *context)
 {
-    auto* publisher = static_cast<StatusPublisher*>(context);
+    auto *publisher = static_cast<StatusPublisher *>(context);
     if (!publisher)
         return;
     if (action > CIRROW_SHADOW_ACTION_DELETE) {

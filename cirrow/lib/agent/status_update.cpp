@@ -13,96 +13,96 @@ using Utils::PoolAllocator;
 namespace {
 
 // Writes a record's fields into new and delta where they differ from cur.
-class Fields {
+class Fields
+{
 public:
-    Fields(const Value& cur, Value& out, Value& delta, StatusDom& store)
+    Fields(const Value &cur, Value &out, Value &delta, StatusDom &store)
         : cur_(cur), out_(out), delta_(delta), new_allocator_(status_dom_new_allocator(store)),
           delta_allocator_(status_dom_delta_allocator(store))
-    {
-    }
+    {}
 
-    void uint(const char* name, uint64_t value)
+    void uint(const char *name, uint64_t value)
     {
         if (Utils::rapidjson_uint64_member_exists_eq(cur_, name, value) != CIRROW_JSON_MEMBER_EQUAL)
             put(name, Value(value), Value(value));
     }
-    void boolean(const char* name, bool value)
+    void boolean(const char *name, bool value)
     {
         if (Utils::rapidjson_bool_member_exists_eq(cur_, name, value) != CIRROW_JSON_MEMBER_EQUAL)
             put(name, Value(value), Value(value));
     }
-    void string(const char* name, const std::string& value)
+    void string(const char *name, const std::string &value)
     {
         if (Utils::rapidjson_string_member_exists_eq(cur_, name, value) != CIRROW_JSON_MEMBER_EQUAL)
             put(name, Utils::rapidjson_string_value(value, new_allocator_),
                 Utils::rapidjson_string_value(value, delta_allocator_));
     }
     // Compared as a 32-bit float, written as a double.
-    void real32(const char* name, float value)
+    void real32(const char *name, float value)
     {
         if (Utils::rapidjson_float_member_exists_eq(cur_, name, value) != CIRROW_JSON_MEMBER_EQUAL)
             put(name, Value(static_cast<double>(value)), Value(static_cast<double>(value)));
     }
-    void real64(const char* name, double value)
+    void real64(const char *name, double value)
     {
         if (Utils::rapidjson_double_member_exists_eq(cur_, name, value) != CIRROW_JSON_MEMBER_EQUAL)
             put(name, Value(value), Value(value));
     }
-    void strings(const char* name, const std::vector<std::string>& values)
+    void strings(const char *name, const std::vector<std::string> &values)
     {
         put(name, string_array(values, new_allocator_), string_array(values, delta_allocator_));
     }
-    void put(const char* name, Value&& out_value, Value&& delta_value)
+    void put(const char *name, Value &&out_value, Value &&delta_value)
     {
         Utils::rapidjson_upsert_value_in_object(name, out_value, out_, new_allocator_);
         Utils::rapidjson_upsert_value_in_object(name, delta_value, delta_, delta_allocator_);
     }
 
-    static Value string_array(const std::vector<std::string>& values, PoolAllocator& allocator)
+    static Value string_array(const std::vector<std::string> &values, PoolAllocator &allocator)
     {
         Value array(rapidjson::kArrayType);
-        for (const auto& value : values)
+        for (const auto &value : values)
             array.PushBack(Utils::rapidjson_string_value(value, allocator), allocator);
         return array;
     }
 
 private:
-    const Value& cur_;
-    Value& out_;
-    Value& delta_;
-    PoolAllocator& new_allocator_;
-    PoolAllocator& delta_allocator_;
+    const Value &cur_;
+    Value &out_;
+    Value &delta_;
+    PoolAllocator &new_allocator_;
+    PoolAllocator &delta_allocator_;
 };
 
 // An object's new value starts from the current one, so unchanged members stay.
-void seed(const Value& cur, Value& out, StatusDom& store)
+void seed(const Value &cur, Value &out, StatusDom &store)
 {
     if (cur.IsObject() && out.IsNull())
         out.CopyFrom(cur, status_dom_new_allocator(store));
 }
 
-template <typename Fill> Cirrow_ResponseCode_t apply_category(StatusDom& store, const char* key, Fill fill)
+template <typename Fill> Cirrow_ResponseCode_t apply_category(StatusDom &store, const char *key, Fill fill)
 {
-    const Value& cur = status_dom_get_current_value(store, key);
+    const Value &cur = status_dom_get_current_value(store, key);
     Value out = status_dom_copy_new_value(store, key);
     Value delta = status_dom_copy_delta_value(store, key);
     fill(cur, out, delta);
     return update_status_dom(store, key, out, delta);
 }
 
-Cirrow_ResponseCode_t apply_null(StatusDom& store, const char* key)
+Cirrow_ResponseCode_t apply_null(StatusDom &store, const char *key)
 {
     Value out;
     Value delta;
     return update_status_dom(store, key, out, delta);
 }
 
-bool key_as_id(const char* text, uint32_t& id)
+bool key_as_id(const char *text, uint32_t &id)
 {
     if (!text || *text < '0' || *text > '9')
         return false;
     errno = 0;
-    char* end = nullptr;
+    char *end = nullptr;
     unsigned long long value = std::strtoull(text, &end, 10);
     if (errno != 0 || *end != '\0' || value > UINT32_MAX)
         return false;
@@ -113,7 +113,7 @@ bool key_as_id(const char* text, uint32_t& id)
 // Members of a keyed collection that the record no longer holds: the cloud's
 // copy is nulled; one it never received is simply forgotten.
 template <typename Keep>
-void drop_missing(const Value& cur, Value& out, Value& delta, StatusDom& store, Keep keep)
+void drop_missing(const Value &cur, Value &out, Value &delta, StatusDom &store, Keep keep)
 {
     if (cur.IsObject()) {
         for (auto it = cur.MemberBegin(); it != cur.MemberEnd(); ++it) {
@@ -142,20 +142,20 @@ void drop_missing(const Value& cur, Value& out, Value& delta, StatusDom& store, 
     }
 }
 
-template <typename Ids> auto keep_ids(const Ids& ids)
+template <typename Ids> auto keep_ids(const Ids &ids)
 {
-    return [&ids](const char* name) {
+    return [&ids](const char *name) {
         uint32_t id = 0;
         return key_as_id(name, id) && ids.count(id) != 0;
     };
 }
 
 template <typename Record, typename DeltaFunction>
-void id_collection(const std::vector<Record>& list, const Value& cur, Value& out, Value& delta, StatusDom& store,
-                   DeltaFunction delta_function)
+void id_collection(const std::vector<Record> &list, const Value &cur, Value &out, Value &delta,
+                   StatusDom &store, DeltaFunction delta_function)
 {
     std::set<uint32_t> ids;
-    for (const Record& record : list) {
+    for (const Record &record : list) {
         ids.insert(record.id);
         check_update_member_object(cur, out, delta, std::to_string(record.id).c_str(), record, store,
                                    delta_function);
@@ -164,23 +164,23 @@ void id_collection(const std::vector<Record>& list, const Value& cur, Value& out
 }
 
 template <typename Record, typename DeltaFunction>
-Cirrow_ResponseCode_t apply_list(StatusDom& store, const char* key, const std::vector<Record>& list,
+Cirrow_ResponseCode_t apply_list(StatusDom &store, const char *key, const std::vector<Record> &list,
                                  DeltaFunction delta_function)
 {
     if (list.empty())
         return apply_null(store, key);
-    return apply_category(store, key, [&](const Value& cur, Value& out, Value& delta) {
+    return apply_category(store, key, [&](const Value &cur, Value &out, Value &delta) {
         id_collection(list, cur, out, delta, store, delta_function);
     });
 }
 
 // "dmx_p" and "net_p": rebuilt from the record's ports every time.
 template <typename Port, typename DeltaFunction>
-void port_map(const char* name, const std::map<uint32_t, Port>& ports, const Value& cur_parent, Value& out_parent,
-              Value& delta_parent, StatusDom& store, DeltaFunction delta_function)
+void port_map(const char *name, const std::map<uint32_t, Port> &ports, const Value &cur_parent,
+              Value &out_parent, Value &delta_parent, StatusDom &store, DeltaFunction delta_function)
 {
     static const Value kNull;
-    const Value* cur = &kNull;
+    const Value *cur = &kNull;
     if (cur_parent.IsObject() && cur_parent.HasMember(name))
         cur = &cur_parent[name];
     Value out(rapidjson::kObjectType);
@@ -188,7 +188,7 @@ void port_map(const char* name, const std::map<uint32_t, Port>& ports, const Val
     if (delta_parent.IsObject() && delta_parent.HasMember(name))
         delta.CopyFrom(delta_parent[name], status_dom_delta_allocator(store));
     std::set<uint32_t> numbers;
-    for (const auto& port : ports) {
+    for (const auto &port : ports) {
         numbers.insert(port.first);
         check_update_member_object(*cur, out, delta, std::to_string(port.first).c_str(), port.second, store,
                                    delta_function);
@@ -201,31 +201,31 @@ void port_map(const char* name, const std::map<uint32_t, Port>& ports, const Val
         Utils::rapidjson_upsert_value_in_object(name, delta, delta_parent, status_dom_delta_allocator(store));
 }
 
-void contact_closures_json_delta(const Status::ContactClosureMap& record, const Value& cur, Value& out, Value& delta,
-                                 StatusDom& store)
+void contact_closures_json_delta(const Status::ContactClosureMap &record, const Value &cur, Value &out,
+                                 Value &delta, StatusDom &store)
 {
     seed(cur, out, store);
     std::set<uint32_t> numbers;
-    for (const auto& closure : record) {
+    for (const auto &closure : record) {
         numbers.insert(closure.first);
-        check_update_member_object(cur, out, delta, std::to_string(closure.first).c_str(), closure.second, store,
-                                   Status::contact_closure_json_delta);
+        check_update_member_object(cur, out, delta, std::to_string(closure.first).c_str(), closure.second,
+                                   store, Status::contact_closure_json_delta);
     }
     drop_missing(cur, out, delta, store, keep_ids(numbers));
 }
 
-void contact_closure_groups_json_delta(const Status::ContactClosureGroupMap& record, const Value& cur, Value& out,
-                                       Value& delta, StatusDom& store)
+void contact_closure_groups_json_delta(const Status::ContactClosureGroupMap &record, const Value &cur,
+                                       Value &out, Value &delta, StatusDom &store)
 {
     seed(cur, out, store);
     for (Status::ContactClosureGroup_t group : {Status::ClosuresOut, Status::ClosuresIn}) {
         auto it = record.find(group);
         if (it != record.end())
-            check_update_member_object(cur, out, delta, Status::contact_closure_group_key(group), it->second, store,
-                                       contact_closures_json_delta);
+            check_update_member_object(cur, out, delta, Status::contact_closure_group_key(group), it->second,
+                                       store, contact_closures_json_delta);
     }
-    drop_missing(cur, out, delta, store, [&record](const char* name) {
-        for (const auto& group : record) {
+    drop_missing(cur, out, delta, store, [&record](const char *name) {
+        for (const auto &group : record) {
             if (std::string(Status::contact_closure_group_key(group.first)) == name)
                 return true;
         }
@@ -233,16 +233,17 @@ void contact_closure_groups_json_delta(const Status::ContactClosureGroupMap& rec
     });
 }
 
-bool tag_values_differ(const OrbiskTagSetProperties& record, const Value& cur)
+bool tag_values_differ(const OrbiskTagSetProperties &record, const Value &cur)
 {
     if (!cur.IsObject() || !cur.HasMember("values"))
         return true;
-    const Value& values = cur["values"];
+    const Value &values = cur["values"];
     if (!values.IsArray() || values.Size() != record.values.size())
         return true;
     for (rapidjson::SizeType i = 0; i < values.Size(); ++i) {
-        const auto& value = record.values[i];
-        if (Utils::rapidjson_string_member_exists_eq(values[i], "name", value.name) != CIRROW_JSON_MEMBER_EQUAL ||
+        const auto &value = record.values[i];
+        if (Utils::rapidjson_string_member_exists_eq(values[i], "name", value.name) !=
+                CIRROW_JSON_MEMBER_EQUAL ||
             Utils::rapidjson_uint64_member_exists_eq(values[i], "id", value.id) != CIRROW_JSON_MEMBER_EQUAL)
             return true;
     }
@@ -253,10 +254,10 @@ bool tag_values_differ(const OrbiskTagSetProperties& record, const Value& cur)
 
 namespace Status {
 
-const char* const kLibraryVersion = "1.0.6";
+const char *const kLibraryVersion = "1.0.6";
 
-void astro_clock_json_delta(const AstroClockProperties& record, const Value& cur, Value& out, Value& delta,
-                            StatusDom& store)
+void astro_clock_json_delta(const AstroClockProperties &record, const Value &cur, Value &out, Value &delta,
+                            StatusDom &store)
 {
     if (!record.valid)
         return;
@@ -266,8 +267,8 @@ void astro_clock_json_delta(const AstroClockProperties& record, const Value& cur
     fields.uint(astro_clock_property_key(AstroSunset), record.suns);
 }
 
-void ntp_server_json_delta(const NtpServerProperties& record, const Value& cur, Value& out, Value& delta,
-                           StatusDom& store)
+void ntp_server_json_delta(const NtpServerProperties &record, const Value &cur, Value &out, Value &delta,
+                           StatusDom &store)
 {
     seed(cur, out, store);
     Fields fields(cur, out, delta, store);
@@ -275,8 +276,8 @@ void ntp_server_json_delta(const NtpServerProperties& record, const Value& cur, 
     fields.string(ntp_server_property_key(NtpAddress), record.addr);
 }
 
-void dmx_interface_json_delta(const DmxInterfaceProperties& record, const Value& cur, Value& out, Value& delta,
-                              StatusDom& store)
+void dmx_interface_json_delta(const DmxInterfaceProperties &record, const Value &cur, Value &out,
+                              Value &delta, StatusDom &store)
 {
     seed(cur, out, store);
     Fields fields(cur, out, delta, store);
@@ -284,8 +285,8 @@ void dmx_interface_json_delta(const DmxInterfaceProperties& record, const Value&
     fields.uint(dmx_if_property_key(DmxIfUsed), record.ccuse);
 }
 
-void contact_closure_json_delta(const ContactClosureProperties& record, const Value& cur, Value& out, Value& delta,
-                                StatusDom& store)
+void contact_closure_json_delta(const ContactClosureProperties &record, const Value &cur, Value &out,
+                                Value &delta, StatusDom &store)
 {
     seed(cur, out, store);
     Fields fields(cur, out, delta, store);
@@ -293,7 +294,8 @@ void contact_closure_json_delta(const ContactClosureProperties& record, const Va
     fields.boolean(contact_closure_property_key(ClosureState), record.sts);
 }
 
-void syslog_json_delta(const SyslogProperties& record, const Value& cur, Value& out, Value& delta, StatusDom& store)
+void syslog_json_delta(const SyslogProperties &record, const Value &cur, Value &out, Value &delta,
+                       StatusDom &store)
 {
     seed(cur, out, store);
     Fields fields(cur, out, delta, store);
@@ -301,33 +303,58 @@ void syslog_json_delta(const SyslogProperties& record, const Value& cur, Value& 
     fields.string(syslog_property_key(SyslogAddress), record.addr);
 }
 
-void net_if_json_delta(const NetworkInterfaceProperties& record, const Value& cur, Value& out, Value& delta,
-                       StatusDom& store)
+void net_if_json_delta(const NetworkInterfaceProperties &record, const Value &cur, Value &out, Value &delta,
+                       StatusDom &store)
 {
     seed(cur, out, store);
     Fields fields(cur, out, delta, store);
     for (NetIfProperty_t property : record.present) {
-        const char* key = net_if_property_key(property);
+        const char *key = net_if_property_key(property);
         switch (property) {
-        case NetIfIndex: fields.uint(key, record.idx); break;
-        case NetIfMac: fields.string(key, record.mac); break;
-        case NetIfIpv6: fields.string(key, record.ipv6); break;
-        case NetIfIpv4: fields.string(key, record.ipv4); break;
-        case NetIfSubnet: fields.string(key, record.sub); break;
-        case NetIfGateway: fields.string(key, record.gw); break;
-        case NetIfNameServers: fields.strings(key, record.ns); break;
-        case NetIfHttp: fields.uint(key, record.http); break;
-        case NetIfHttps: fields.uint(key, record.https); break;
-        case NetIfIpMode: fields.string(key, record.ip_mode); break;
-        case NetIfPassword: fields.string(key, record.pw); break;
-        case NetIfChannel: fields.uint(key, record.ch); break;
-        default: break;  // the interface's name is its member name
+        case NetIfIndex:
+            fields.uint(key, record.idx);
+            break;
+        case NetIfMac:
+            fields.string(key, record.mac);
+            break;
+        case NetIfIpv6:
+            fields.string(key, record.ipv6);
+            break;
+        case NetIfIpv4:
+            fields.string(key, record.ipv4);
+            break;
+        case NetIfSubnet:
+            fields.string(key, record.sub);
+            break;
+        case NetIfGateway:
+            fields.string(key, record.gw);
+            break;
+        case NetIfNameServers:
+            fields.strings(key, record.ns);
+            break;
+        case NetIfHttp:
+            fields.uint(key, record.http);
+            break;
+        case NetIfHttps:
+            fields.uint(key, record.https);
+            break;
+        case NetIfIpMode:
+            fields.string(key, record.ip_mode);
+            break;
+        case NetIfPassword:
+            fields.string(key, record.pw);
+            break;
+        case NetIfChannel:
+            fields.uint(key, record.ch);
+            break;
+        default:
+            break; // the interface's name is its member name
         }
     }
 }
 
-void device_location_json_delta(const DeviceLocation& record, const Value& cur, Value& out, Value& delta,
-                                StatusDom& store)
+void device_location_json_delta(const DeviceLocation &record, const Value &cur, Value &out, Value &delta,
+                                StatusDom &store)
 {
     seed(cur, out, store);
     Fields fields(cur, out, delta, store);
@@ -335,8 +362,8 @@ void device_location_json_delta(const DeviceLocation& record, const Value& cur, 
     fields.real64(device_location_property_key(LocationLongitude), record.lon);
 }
 
-void dmx_port_json_delta(const DMXPortProperties& record, const Value& cur, Value& out, Value& delta,
-                         StatusDom& store)
+void dmx_port_json_delta(const DMXPortProperties &record, const Value &cur, Value &out, Value &delta,
+                         StatusDom &store)
 {
     seed(cur, out, store);
     Fields fields(cur, out, delta, store);
@@ -349,8 +376,8 @@ void dmx_port_json_delta(const DMXPortProperties& record, const Value& cur, Valu
     fields.uint(dmx_port_property_key(DmxPortRdmDevices), record.rdm_devs);
 }
 
-void net_port_json_delta(const NetPortProperties& record, const Value& cur, Value& out, Value& delta,
-                         StatusDom& store)
+void net_port_json_delta(const NetPortProperties &record, const Value &cur, Value &out, Value &delta,
+                         StatusDom &store)
 {
     seed(cur, out, store);
     Fields fields(cur, out, delta, store);
@@ -365,7 +392,7 @@ void net_port_json_delta(const NetPortProperties& record, const Value& cur, Valu
     fields.string(network_port_property_key(NetPortVlanName), record.vlan_nm);
 }
 
-rapidjson::Value supported_file_params_to_json(const SupportedFileParams& params, PoolAllocator& allocator)
+rapidjson::Value supported_file_params_to_json(const SupportedFileParams &params, PoolAllocator &allocator)
 {
     Value object(rapidjson::kObjectType);
     object.AddMember(rapidjson::StringRef(supported_file_property_key(FileName)),
@@ -377,15 +404,15 @@ rapidjson::Value supported_file_params_to_json(const SupportedFileParams& params
     return object;
 }
 
-void supported_files_json_delta(const SupportedFileMap& record, const Value& cur, Value& out, Value& delta,
-                                StatusDom& store)
+void supported_files_json_delta(const SupportedFileMap &record, const Value &cur, Value &out, Value &delta,
+                                StatusDom &store)
 {
-    PoolAllocator& new_allocator = status_dom_new_allocator(store);
-    PoolAllocator& delta_allocator = status_dom_delta_allocator(store);
+    PoolAllocator &new_allocator = status_dom_new_allocator(store);
+    PoolAllocator &delta_allocator = status_dom_delta_allocator(store);
     out.SetObject();
     delta.SetObject();
-    for (const auto& file : record) {
-        const char* key = file.first.c_str();
+    for (const auto &file : record) {
+        const char *key = file.first.c_str();
         Value entry(rapidjson::kObjectType);
         if (cur.IsObject() && cur.HasMember(key) && cur[key].IsObject())
             entry.CopyFrom(cur[key], new_allocator);
@@ -400,92 +427,121 @@ void supported_files_json_delta(const SupportedFileMap& record, const Value& cur
         for (auto it = cur.MemberBegin(); it != cur.MemberEnd(); ++it) {
             if (record.count(std::string(it->name.GetString(), it->name.GetStringLength())) == 0) {
                 Value null_value;
-                Utils::rapidjson_upsert_value_in_object(it->name.GetString(), null_value, delta, delta_allocator);
+                Utils::rapidjson_upsert_value_in_object(it->name.GetString(), null_value, delta,
+                                                        delta_allocator);
             }
         }
     }
 }
 
-Cirrow_ResponseCode_t update_properties(StatusDom& store, const HardwareProperties& record)
+Cirrow_ResponseCode_t update_properties(StatusDom &store, const HardwareProperties &record)
 {
     return apply_category(store, property_category_key(CategoryHardware),
-                          [&](const Value& cur, Value& out, Value& delta) {
+                          [&](const Value &cur, Value &out, Value &delta) {
                               Fields fields(cur, out, delta, store);
                               for (HardwareProperty_t property : record.present) {
-                                  const char* key = hardware_property_key(property);
+                                  const char *key = hardware_property_key(property);
                                   switch (property) {
-                                  case HwManufacturer: fields.string(key, record.mf); break;
-                                  case HwModel: fields.string(key, record.md); break;
-                                  case HwSerialNumber: fields.string(key, record.sn); break;
-                                  case HwMemoryTotal: fields.string(key, record.memt); break;
-                                  case HwMemoryUsed: fields.string(key, record.memu); break;
-                                  case HwMemoryFree: fields.string(key, record.memf); break;
-                                  case HwSdCard: fields.string(key, record.sd); break;
-                                  case HwSdCardUp: fields.uint(key, record.sdup); break;
-                                  case HwBootReason: fields.string(key, record.br); break;
-                                  case HwBootloader: fields.uint(key, record.bl); break;
-                                  case HwUptime: fields.uint(key, record.up); break;
-                                  case HwWatchdog: fields.boolean(key, record.wd); break;
-                                  case HwBootCount: fields.boolean(key, record.bc); break;
-                                  case HwPoeUsage: fields.uint(key, record.poe_u); break;
+                                  case HwManufacturer:
+                                      fields.string(key, record.mf);
+                                      break;
+                                  case HwModel:
+                                      fields.string(key, record.md);
+                                      break;
+                                  case HwSerialNumber:
+                                      fields.string(key, record.sn);
+                                      break;
+                                  case HwMemoryTotal:
+                                      fields.string(key, record.memt);
+                                      break;
+                                  case HwMemoryUsed:
+                                      fields.string(key, record.memu);
+                                      break;
+                                  case HwMemoryFree:
+                                      fields.string(key, record.memf);
+                                      break;
+                                  case HwSdCard:
+                                      fields.string(key, record.sd);
+                                      break;
+                                  case HwSdCardUp:
+                                      fields.uint(key, record.sdup);
+                                      break;
+                                  case HwBootReason:
+                                      fields.string(key, record.br);
+                                      break;
+                                  case HwBootloader:
+                                      fields.uint(key, record.bl);
+                                      break;
+                                  case HwUptime:
+                                      fields.uint(key, record.up);
+                                      break;
+                                  case HwWatchdog:
+                                      fields.boolean(key, record.wd);
+                                      break;
+                                  case HwBootCount:
+                                      fields.boolean(key, record.bc);
+                                      break;
+                                  case HwPoeUsage:
+                                      fields.uint(key, record.poe_u);
+                                      break;
                                   }
                               }
                           });
 }
 
-Cirrow_ResponseCode_t update_properties(StatusDom& store, const SoftwareProperties& record)
+Cirrow_ResponseCode_t update_properties(StatusDom &store, const SoftwareProperties &record)
 {
     return apply_category(store, property_category_key(CategorySoftware),
-                          [&](const Value& cur, Value& out, Value& delta) {
+                          [&](const Value &cur, Value &out, Value &delta) {
                               Fields fields(cur, out, delta, store);
                               fields.string(software_property_key(SwFirmware), record.fw);
                               fields.string(software_property_key(SwBootloader), record.bl);
                           });
 }
 
-Cirrow_ResponseCode_t update_properties(StatusDom& store, const ClockProperties& record)
+Cirrow_ResponseCode_t update_properties(StatusDom &store, const ClockProperties &record)
 {
-    return apply_category(store, property_category_key(CategoryClock), [&](const Value& cur, Value& out,
-                                                                           Value& delta) {
-        Fields fields(cur, out, delta, store);
-        fields.uint(clock_property_key(ClkNow), record.now);
-        fields.real32(clock_property_key(ClkTimeZone), record.tz);
-        fields.string(clock_property_key(ClkTimeZoneName), record.tzNm);
-        check_update_member_object(cur, out, delta, clock_property_key(ClkAstro), record.astro, store,
-                                   astro_clock_json_delta);
-        check_update_member_object(cur, out, delta, clock_property_key(ClkNtp), record.ntp, store,
-                                   ntp_server_json_delta);
-    });
-}
-
-Cirrow_ResponseCode_t update_properties(StatusDom& store, const InterfaceProperties& record)
-{
-    return apply_category(store, property_category_key(CategoryInterface),
-                          [&](const Value& cur, Value& out, Value& delta) {
-                              check_update_member_object(cur, out, delta, interface_property_key(IfDmx), record.dmx,
-                                                         store, dmx_interface_json_delta);
-                              check_update_member_object(cur, out, delta, interface_property_key(IfContactClosures),
-                                                         record.cc, store, contact_closure_groups_json_delta);
+    return apply_category(store, property_category_key(CategoryClock),
+                          [&](const Value &cur, Value &out, Value &delta) {
+                              Fields fields(cur, out, delta, store);
+                              fields.uint(clock_property_key(ClkNow), record.now);
+                              fields.real32(clock_property_key(ClkTimeZone), record.tz);
+                              fields.string(clock_property_key(ClkTimeZoneName), record.tzNm);
+                              check_update_member_object(cur, out, delta, clock_property_key(ClkAstro),
+                                                         record.astro, store, astro_clock_json_delta);
+                              check_update_member_object(cur, out, delta, clock_property_key(ClkNtp),
+                                                         record.ntp, store, ntp_server_json_delta);
                           });
 }
 
-Cirrow_ResponseCode_t update_properties(StatusDom& store, const LogProperties& record)
+Cirrow_ResponseCode_t update_properties(StatusDom &store, const InterfaceProperties &record)
 {
-    return apply_category(store, property_category_key(CategoryLog), [&](const Value& cur, Value& out,
-                                                                         Value& delta) {
-        Fields fields(cur, out, delta, store);
-        fields.uint(log_property_key(LogLevel), record.lvl);
-        check_update_member_object(cur, out, delta, log_property_key(LogSyslog), record.sys, store,
-                                   syslog_json_delta);
-    });
+    return apply_category(
+        store, property_category_key(CategoryInterface), [&](const Value &cur, Value &out, Value &delta) {
+            check_update_member_object(cur, out, delta, interface_property_key(IfDmx), record.dmx, store,
+                                       dmx_interface_json_delta);
+            check_update_member_object(cur, out, delta, interface_property_key(IfContactClosures), record.cc,
+                                       store, contact_closure_groups_json_delta);
+        });
 }
 
-Cirrow_ResponseCode_t update_properties(StatusDom& store, const ConfigProperties& record)
+Cirrow_ResponseCode_t update_properties(StatusDom &store, const LogProperties &record)
 {
-    const char* key = property_category_key(CategoryConfig);
+    return apply_category(store, property_category_key(CategoryLog),
+                          [&](const Value &cur, Value &out, Value &delta) {
+                              Fields fields(cur, out, delta, store);
+                              fields.uint(log_property_key(LogLevel), record.lvl);
+                              check_update_member_object(cur, out, delta, log_property_key(LogSyslog),
+                                                         record.sys, store, syslog_json_delta);
+                          });
+}
+
+Cirrow_ResponseCode_t update_properties(StatusDom &store, const ConfigProperties &record)
+{
+    const char *key = property_category_key(CategoryConfig);
     if (!record.present)
         return apply_null(store, key);
-    return apply_category(store, key, [&](const Value& cur, Value& out, Value& delta) {
+    return apply_category(store, key, [&](const Value &cur, Value &out, Value &delta) {
         Fields fields(cur, out, delta, store);
         fields.string(config_property_key(CfgName), record.nm);
         fields.string(config_property_key(CfgFileName), record.fn);
@@ -498,77 +554,89 @@ Cirrow_ResponseCode_t update_properties(StatusDom& store, const ConfigProperties
     });
 }
 
-Cirrow_ResponseCode_t update_properties(StatusDom& store, const NetworkInterfaceMap& record)
+Cirrow_ResponseCode_t update_properties(StatusDom &store, const NetworkInterfaceMap &record)
 {
-    return apply_category(store, property_category_key(CategoryNetwork),
-                          [&](const Value& cur, Value& out, Value& delta) {
-                              for (const auto& interface : record)
-                                  check_update_member_object(cur, out, delta, net_if_name_key(interface.first),
-                                                             interface.second, store, net_if_json_delta);
-                          });
+    return apply_category(
+        store, property_category_key(CategoryNetwork), [&](const Value &cur, Value &out, Value &delta) {
+            for (const auto &interface : record)
+                check_update_member_object(cur, out, delta, net_if_name_key(interface.first),
+                                           interface.second, store, net_if_json_delta);
+        });
 }
 
-Cirrow_ResponseCode_t update_properties(StatusDom& store, const SupportedFileMap& record)
+Cirrow_ResponseCode_t update_properties(StatusDom &store, const SupportedFileMap &record)
 {
     return apply_category(store, property_category_key(CategorySupportedFiles),
-                          [&](const Value& cur, Value& out, Value& delta) {
+                          [&](const Value &cur, Value &out, Value &delta) {
                               supported_files_json_delta(record, cur, out, delta, store);
                           });
 }
 
-Cirrow_ResponseCode_t update_properties(StatusDom& store, const TemperatureMap& record)
+Cirrow_ResponseCode_t update_properties(StatusDom &store, const TemperatureMap &record)
 {
-    const char* key = property_category_key(CategoryTemperature);
+    const char *key = property_category_key(CategoryTemperature);
     if (record.empty())
         return apply_null(store, key);
-    return apply_category(store, key, [&](const Value& cur, Value& out, Value& delta) {
+    return apply_category(store, key, [&](const Value &cur, Value &out, Value &delta) {
         Fields fields(cur, out, delta, store);
-        for (const auto& temperature : record)
+        for (const auto &temperature : record)
             fields.uint(temperature_type_property_key(temperature.first), temperature.second);
     });
 }
 
-Cirrow_ResponseCode_t update_properties(StatusDom& store, const PathwayProperties& record)
+Cirrow_ResponseCode_t update_properties(StatusDom &store, const PathwayProperties &record)
 {
-    return apply_category(store, property_category_key(CategoryPathway), [&](const Value& cur, Value& out,
-                                                                             Value& delta) {
-        Fields fields(cur, out, delta, store);
-        fields.string(pathway_property_key(PathLldpName), record.lldp_nm);
-        fields.boolean(pathway_property_key(PathVlan), record.vlan);
-        port_map(pathway_property_key(PathDmxPorts), record.dmx_p, cur, out, delta, store, dmx_port_json_delta);
-        port_map(pathway_property_key(PathNetPorts), record.net_p, cur, out, delta, store, net_port_json_delta);
-    });
+    return apply_category(store, property_category_key(CategoryPathway),
+                          [&](const Value &cur, Value &out, Value &delta) {
+                              Fields fields(cur, out, delta, store);
+                              fields.string(pathway_property_key(PathLldpName), record.lldp_nm);
+                              fields.boolean(pathway_property_key(PathVlan), record.vlan);
+                              port_map(pathway_property_key(PathDmxPorts), record.dmx_p, cur, out, delta,
+                                       store, dmx_port_json_delta);
+                              port_map(pathway_property_key(PathNetPorts), record.net_p, cur, out, delta,
+                                       store, net_port_json_delta);
+                          });
 }
 
-Cirrow_ResponseCode_t update_properties(StatusDom& store, const SettingsProperties& record)
+Cirrow_ResponseCode_t update_properties(StatusDom &store, const SettingsProperties &record)
 {
     return apply_category(store, property_category_key(CategorySettings),
-                          [&](const Value& cur, Value& out, Value& delta) {
+                          [&](const Value &cur, Value &out, Value &delta) {
                               Fields fields(cur, out, delta, store);
                               for (SettingsProperty_t property : record.present) {
-                                  const char* key = settings_property_key(property);
+                                  const char *key = settings_property_key(property);
                                   switch (property) {
-                                  case SetName: fields.string(key, record.nm); break;
-                                  case SetTimedEvents: fields.boolean(key, record.timed_ev); break;
-                                  case SetRemoteAssistance: fields.boolean(key, record.remAss); break;
+                                  case SetName:
+                                      fields.string(key, record.nm);
+                                      break;
+                                  case SetTimedEvents:
+                                      fields.boolean(key, record.timed_ev);
+                                      break;
+                                  case SetRemoteAssistance:
+                                      fields.boolean(key, record.remAss);
+                                      break;
                                   case SetLocation:
                                       check_update_member_object(cur, out, delta, key, record.loc, store,
                                                                  device_location_json_delta);
                                       break;
-                                  case SetUseInputClosures: fields.boolean(key, record.useInClsrs); break;
+                                  case SetUseInputClosures:
+                                      fields.boolean(key, record.useInClsrs);
+                                      break;
                                   case SetReleaseInputClosuresOnOpen:
                                       fields.boolean(key, record.relInClsrsOnOpen);
                                       break;
-                                  case SetUseRelayOutput: fields.boolean(key, record.useRlyOut); break;
+                                  case SetUseRelayOutput:
+                                      fields.boolean(key, record.useRlyOut);
+                                      break;
                                   }
                               }
                           });
 }
 
-Cirrow_ResponseCode_t set_version(StatusDom& store)
+Cirrow_ResponseCode_t set_version(StatusDom &store)
 {
-    static const char* const kKey = "libcirrow_version";
-    const Value& cur = status_dom_current(store);
+    static const char *const kKey = "libcirrow_version";
+    const Value &cur = status_dom_current(store);
     if (Utils::rapidjson_string_member_exists_eq(cur, kKey, kLibraryVersion) == CIRROW_JSON_MEMBER_EQUAL)
         return CIRROW_SUCCESS;
     Value out = Utils::rapidjson_string_ref(kLibraryVersion);
@@ -578,8 +646,8 @@ Cirrow_ResponseCode_t set_version(StatusDom& store)
 
 } // namespace Status
 
-void orbisk_space_json_delta(const OrbiskSpaceProperties& record, const Value& cur, Value& out, Value& delta,
-                             StatusDom& store)
+void orbisk_space_json_delta(const OrbiskSpaceProperties &record, const Value &cur, Value &out, Value &delta,
+                             StatusDom &store)
 {
     seed(cur, out, store);
     Fields fields(cur, out, delta, store);
@@ -591,8 +659,8 @@ void orbisk_space_json_delta(const OrbiskSpaceProperties& record, const Value& c
     fields.boolean(orbisk_spaces_property_key(SpaceOverridden), record.overridden);
 }
 
-void orbisk_scene_json_delta(const OrbiskSceneProperties& record, const Value& cur, Value& out, Value& delta,
-                             StatusDom& store)
+void orbisk_scene_json_delta(const OrbiskSceneProperties &record, const Value &cur, Value &out, Value &delta,
+                             StatusDom &store)
 {
     seed(cur, out, store);
     Fields fields(cur, out, delta, store);
@@ -600,24 +668,25 @@ void orbisk_scene_json_delta(const OrbiskSceneProperties& record, const Value& c
     fields.string(orbisk_scenes_property_key(SceneName), record.name);
 }
 
-void orbisk_tag_set_value_json_delta(const OrbiskTagSetProperties::Value& record, const Value&, Value& out,
-                                     Value& delta, StatusDom& store)
+void orbisk_tag_set_value_json_delta(const OrbiskTagSetProperties::Value &record, const Value &, Value &out,
+                                     Value &delta, StatusDom &store)
 {
-    PoolAllocator& new_allocator = status_dom_new_allocator(store);
-    PoolAllocator& delta_allocator = status_dom_delta_allocator(store);
+    PoolAllocator &new_allocator = status_dom_new_allocator(store);
+    PoolAllocator &delta_allocator = status_dom_delta_allocator(store);
     out.SetObject();
     delta.SetObject();
-    const char* name = orbisk_tag_set_value_property_key(TagValueName);
-    const char* id = orbisk_tag_set_value_property_key(TagValueId);
-    out.AddMember(rapidjson::StringRef(name), Utils::rapidjson_string_value(record.name, new_allocator), new_allocator);
+    const char *name = orbisk_tag_set_value_property_key(TagValueName);
+    const char *id = orbisk_tag_set_value_property_key(TagValueId);
+    out.AddMember(rapidjson::StringRef(name), Utils::rapidjson_string_value(record.name, new_allocator),
+                  new_allocator);
     out.AddMember(rapidjson::StringRef(id), Value(record.id), new_allocator);
     delta.AddMember(rapidjson::StringRef(name), Utils::rapidjson_string_value(record.name, delta_allocator),
                     delta_allocator);
     delta.AddMember(rapidjson::StringRef(id), Value(record.id), delta_allocator);
 }
 
-void orbisk_tag_set_json_delta(const OrbiskTagSetProperties& record, const Value& cur, Value& out, Value& delta,
-                               StatusDom& store)
+void orbisk_tag_set_json_delta(const OrbiskTagSetProperties &record, const Value &cur, Value &out,
+                               Value &delta, StatusDom &store)
 {
     seed(cur, out, store);
     Fields fields(cur, out, delta, store);
@@ -629,7 +698,7 @@ void orbisk_tag_set_json_delta(const OrbiskTagSetProperties& record, const Value
     Value out_values(rapidjson::kArrayType);
     Value delta_values(rapidjson::kArrayType);
     static const Value kNull;
-    for (const auto& value : record.values) {
+    for (const auto &value : record.values) {
         Value out_value;
         Value delta_value;
         orbisk_tag_set_value_json_delta(value, kNull, out_value, delta_value, store);
@@ -639,17 +708,17 @@ void orbisk_tag_set_json_delta(const OrbiskTagSetProperties& record, const Value
     fields.put(orbisk_tag_sets_property_key(TagSetValues), std::move(out_values), std::move(delta_values));
 }
 
-Cirrow_ResponseCode_t update_properties(StatusDom& store, const std::vector<OrbiskSpaceProperties>& list)
+Cirrow_ResponseCode_t update_properties(StatusDom &store, const std::vector<OrbiskSpaceProperties> &list)
 {
     return apply_list(store, "spaces", list, orbisk_space_json_delta);
 }
 
-Cirrow_ResponseCode_t update_properties(StatusDom& store, const std::vector<OrbiskSceneProperties>& list)
+Cirrow_ResponseCode_t update_properties(StatusDom &store, const std::vector<OrbiskSceneProperties> &list)
 {
     return apply_list(store, "scenes", list, orbisk_scene_json_delta);
 }
 
-Cirrow_ResponseCode_t update_properties(StatusDom& store, const std::vector<OrbiskTagSetProperties>& list)
+Cirrow_ResponseCode_t update_properties(StatusDom &store, const std::vector<OrbiskTagSetProperties> &list)
 {
     return apply_list(store, "tag_sets", list, orbisk_tag_set_json_delta);
 }

@@ -6,13 +6,12 @@ namespace Cirrow {
 
 TimelineV2Params::TimelineV2Params() : start_method_(new TimelineV2ManualStartMethod) {}
 
-TimelineV2Params::TimelineV2Params(const TimelineV2Params& other)
+TimelineV2Params::TimelineV2Params(const TimelineV2Params &other)
     : description(other.description), repeat(other.repeat), relay_output(other.relay_output),
       start_method_(other.start_method_->clone())
-{
-}
+{}
 
-TimelineV2Params& TimelineV2Params::operator=(const TimelineV2Params& other)
+TimelineV2Params &TimelineV2Params::operator=(const TimelineV2Params &other)
 {
     TimelineV2Params copy(other);
     std::swap(description, copy.description);
@@ -24,7 +23,7 @@ TimelineV2Params& TimelineV2Params::operator=(const TimelineV2Params& other)
 
 TimelineV2Params::~TimelineV2Params() = default;
 
-void TimelineV2Params::set_start_method(const TimelineV2StartMethod& method)
+void TimelineV2Params::set_start_method(const TimelineV2StartMethod &method)
 {
     std::unique_ptr<TimelineV2StartMethod> copy(method.clone());
     start_method_ = std::move(copy);

@@ -19,7 +19,8 @@ using namespace Cirrow;
 
 namespace {
 
-struct Show {
+struct Show
+{
     std::map<uint32_t, SetFixtureGroupParams> fixtures;
     std::vector<OrbiskSceneProperties> scenes;
     std::vector<OrbiskTagSetProperties> tag_sets;
@@ -39,7 +40,8 @@ struct Show {
                 set.values.push_back({v, "Value " + std::to_string(v)});
             tag_sets.push_back(set);
         }
-        hardware.present = {Status::HwManufacturer, Status::HwModel, Status::HwSerialNumber, Status::HwUptime};
+        hardware.present = {Status::HwManufacturer, Status::HwModel, Status::HwSerialNumber,
+                            Status::HwUptime};
         hardware.mf = "Maker";
         hardware.md = "Model";
         hardware.sn = "SN";
@@ -50,7 +52,7 @@ struct Show {
             pathway.dmx_p[port] = {"DMX " + std::to_string(port), "", "ok", "out", true, false, port};
     }
 
-    void apply(StatusDom& device, StatusDom& scene_dom, StatusDom& tag_dom) const
+    void apply(StatusDom &device, StatusDom &scene_dom, StatusDom &tag_dom) const
     {
         Status::update_properties(device, hardware);
         Status::update_properties(device, net);
@@ -61,7 +63,7 @@ struct Show {
     }
 };
 
-std::string serialise(const rapidjson::Value& value)
+std::string serialise(const rapidjson::Value &value)
 {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
@@ -69,19 +71,19 @@ std::string serialise(const rapidjson::Value& value)
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
-void BM_FullDocuments(benchmark::State& state)
+void BM_FullDocuments(benchmark::State &state)
 {
     cirrow_shadow_set_thing_name("thing-1");
     const Show show;
     size_t bytes = 0;
     for (auto _ : state) {
         StatusDom device, scene_dom, tag_dom;
-        for (StatusDom* dom : {&device, &scene_dom, &tag_dom})
+        for (StatusDom *dom : {&device, &scene_dom, &tag_dom})
             status_dom_init(*dom);
         show.apply(device, scene_dom, tag_dom);
         DeviceStatus::SetFixtureGroupsOperation fixtures(show.fixtures);
         std::string text = serialise(fixtures.payload());
-        for (StatusDom* dom : {&device, &scene_dom, &tag_dom})
+        for (StatusDom *dom : {&device, &scene_dom, &tag_dom})
             text += generate_status_shadow_update(*dom);
         bytes = text.size();
         benchmark::DoNotOptimize(text);
@@ -91,15 +93,15 @@ void BM_FullDocuments(benchmark::State& state)
 BENCHMARK(BM_FullDocuments)->Unit(benchmark::kMillisecond);
 
 // Documents already reported; each round applies the whole show again.
-void delta_round(benchmark::State& state, bool change)
+void delta_round(benchmark::State &state, bool change)
 {
     cirrow_shadow_set_thing_name("thing-1");
     Show show;
     StatusDom device, scene_dom, tag_dom;
-    for (StatusDom* dom : {&device, &scene_dom, &tag_dom})
+    for (StatusDom *dom : {&device, &scene_dom, &tag_dom})
         status_dom_init(*dom);
     show.apply(device, scene_dom, tag_dom);
-    for (StatusDom* dom : {&device, &scene_dom, &tag_dom})
+    for (StatusDom *dom : {&device, &scene_dom, &tag_dom})
         generate_status_shadow_update(*dom);
     uint32_t round = 0;
     size_t bytes = 0;
@@ -110,7 +112,7 @@ void delta_round(benchmark::State& state, bool change)
             ++round;
         }
         show.apply(device, scene_dom, tag_dom);
-        for (StatusDom* dom : {&device, &scene_dom, &tag_dom}) {
+        for (StatusDom *dom : {&device, &scene_dom, &tag_dom}) {
             if (status_dom_has_update(*dom))
                 bytes = generate_status_shadow_update(*dom).size();
         }
@@ -118,13 +120,13 @@ void delta_round(benchmark::State& state, bool change)
     state.counters["last_update_bytes"] = double(bytes);
 }
 
-void BM_DeltaOneSceneAndOneTagValueChanged(benchmark::State& state)
+void BM_DeltaOneSceneAndOneTagValueChanged(benchmark::State &state)
 {
     delta_round(state, true);
 }
 BENCHMARK(BM_DeltaOneSceneAndOneTagValueChanged)->Unit(benchmark::kMillisecond);
 
-void BM_DeltaNothingChanged(benchmark::State& state)
+void BM_DeltaNothingChanged(benchmark::State &state)
 {
     delta_round(state, false);
 }

@@ -7,12 +7,15 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace agent_test {
 
-inline std::string compact(const rapidjson::Value& value)
+inline std::string compact(const rapidjson::Value &value)
 {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
@@ -22,11 +25,11 @@ inline std::string compact(const rapidjson::Value& value)
 
 // True when Python parses every text and writes it back compactly, byte for
 // byte, with its members in the same order.
-inline bool python_round_trips(const std::vector<std::string>& texts, std::string* report = nullptr)
+inline bool python_round_trips(const std::vector<std::string> &texts, std::string *report = nullptr)
 {
     peers::TempDir dir;
     std::string lines;
-    for (const auto& text : texts)
+    for (const auto &text : texts)
         lines += text + "\n";
     peers::writeFile(dir.file("payloads.jsonl"), lines);
     peers::writeFile(dir.file("check.py"),
@@ -38,10 +41,24 @@ inline bool python_round_trips(const std::vector<std::string>& texts, std::strin
                      "        print('differs:', line, again)\n"
                      "        bad += 1\n"
                      "sys.exit(1 if bad else 0)\n");
-    const bool ok = peers::run({"python3", dir.file("check.py"), dir.file("payloads.jsonl")}, dir.file("check.log"));
+    const bool ok =
+        peers::run({"python3", dir.file("check.py"), dir.file("payloads.jsonl")}, dir.file("check.log"));
     if (report)
         *report = peers::readFile(dir.file("check.log"));
     return ok;
+}
+
+// What an observer wrote once it holds `lines` lines, or after ten seconds.
+inline std::string wait_for_lines(const std::string &path, size_t lines)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::string text = peers::readFile(path);
+    while (size_t(std::count(text.begin(), text.end(), '\n')) < lines &&
+           std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        text = peers::readFile(path);
+    }
+    return text;
 }
 
 } // namespace agent_test

@@ -16,15 +16,17 @@ using agent_test::compact;
 
 namespace {
 
-struct Codes {
+struct Codes
+{
     std::vector<int32_t> codes;
-    static void take(int32_t code, void* self) { static_cast<Codes*>(self)->codes.push_back(code); }
+    static void take(int32_t code, void *self) { static_cast<Codes *>(self)->codes.push_back(code); }
 };
 
-struct StepClock {
-    static int now(struct timeval* tv, void* self)
+struct StepClock
+{
+    static int now(struct timeval *tv, void *self)
     {
-        *tv = static_cast<StepClock*>(self)->time;
+        *tv = static_cast<StepClock *>(self)->time;
         return 0;
     }
     StepClock() { cirrow_set_time_source(&StepClock::now, this); }
@@ -38,19 +40,20 @@ struct StepClock {
     struct timeval time = {2000000, 0};
 };
 
-rapidjson::Document json(const char* text)
+rapidjson::Document json(const char *text)
 {
     rapidjson::Document d;
     d.Parse(text);
     return d;
 }
 
-const char* const kRetryable = R"({"error":"API","data":{"status_code":503,"payload":null}})";
-const char* const kFinal = R"({"error":"API","data":{"status_code":404,"payload":null}})";
+const char *const kRetryable = R"({"error":"API","data":{"status_code":503,"payload":null}})";
+const char *const kFinal = R"({"error":"API","data":{"status_code":404,"payload":null}})";
 
 // The queue's state machine without a connection: "sent" marks the head in
 // flight as a successful publish would.
-class NotificationsTest : public ::testing::Test {
+class NotificationsTest : public ::testing::Test
+{
 protected:
     void SetUp() override { client_set_callback(&client, Codes::take, &codes); }
     bool may_send() const
@@ -59,7 +62,7 @@ protected:
                (client.retry_count == 0 || cirrow_timer_has_expired(&client.timer));
     }
     void sent() { client.in_flight = &client.queue.front(); }
-    void respond(DeviceMessages::Response_t response, const char* data = "null")
+    void respond(DeviceMessages::Response_t response, const char *data = "null")
     {
         rapidjson::Document d = json(data);
         alert_notify_callback(response, d, &client);
@@ -74,17 +77,20 @@ protected:
 
 TEST(NotificationPayload, EventObject)
 {
-    struct Case {
+    struct Case
+    {
         AlertNotifyParams params;
-        const char* expected;
+        const char *expected;
     };
     const Case cases[] = {
-        {{AlertError, 1700000000, "Fan failed"}, R"({"event":{"type":"error","occurred_at":1700000000,"meta":{"message":"Fan failed"}}})"},
+        {{AlertError, 1700000000, "Fan failed"},
+         R"({"event":{"type":"error","occurred_at":1700000000,"meta":{"message":"Fan failed"}}})"},
         {{AlertWarning, -5, ""}, R"({"event":{"type":"warning","occurred_at":-5,"meta":{"message":""}}})"},
-        {{7, 0, "\"quoted\"\n"}, R"({"event":{"type":"","occurred_at":0,"meta":{"message":"\"quoted\"\n"}}})"},
+        {{7, 0, "\"quoted\"\n"},
+         R"({"event":{"type":"","occurred_at":0,"meta":{"message":"\"quoted\"\n"}}})"},
     };
     std::vector<std::string> texts;
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         texts.push_back(compact(notify_payload(c.params)));
         EXPECT_EQ(texts.back(), c.expected);
     }
@@ -150,7 +156,7 @@ TEST_F(NotificationsTest, OutcomesOfOneAlert)
 
 TEST_F(NotificationsTest, RefusedSendIsNotLeftInFlight)
 {
-    DeviceMessages::Client messages;  // no credentials: every publish is refused
+    DeviceMessages::Client messages; // no credentials: every publish is refused
     client_set_device_messages_client(&client, &messages);
     client_alert_notify(&client, {AlertError, 1, "a"});
     EXPECT_NE(client_yield(&client), CIRROW_SUCCESS);
@@ -171,7 +177,8 @@ TEST_F(NotificationsTest, NoReportWithoutContext)
 
 namespace {
 
-class NotificationsBrokerTest : public agent_test::BrokerTest {
+class NotificationsBrokerTest : public agent_test::BrokerTest
+{
 protected:
     void SetUp() override
     {
@@ -215,15 +222,19 @@ TEST_F(NotificationsBrokerTest, AlertsGoOutOneAtATime)
     for (size_t i = 0; i < 3; ++i) {
         ASSERT_TRUE(pump([&] { return requests.payloads.size() == i + 1; })) << i;
         // Nothing further goes out until this one is answered.
-        pump_until([&] {
-            client_yield(&notifications);
-            return false;
-        }, 0);
+        pump_until(
+            [&] {
+                client_yield(&notifications);
+                return false;
+            },
+            0);
         EXPECT_EQ(requests.payloads.size(), i + 1);
         const std::string token = "thing-1" + std::to_string(i);
-        EXPECT_NE(requests.payloads[i].find(R"("token":")" + token + "\""), std::string::npos) << requests.payloads[i];
-        EXPECT_NE(requests.payloads[i].find(R"("data":{"event":{"type":"warning","occurred_at":)" + std::to_string(i) +
-                                            R"(,"meta":{"message":"alert )" + std::to_string(i) + R"("}}})"),
+        EXPECT_NE(requests.payloads[i].find(R"("token":")" + token + "\""), std::string::npos)
+            << requests.payloads[i];
+        EXPECT_NE(requests.payloads[i].find(R"("data":{"event":{"type":"warning","occurred_at":)" +
+                                            std::to_string(i) + R"(,"meta":{"message":"alert )" +
+                                            std::to_string(i) + R"("}}})"),
                   std::string::npos)
             << requests.payloads[i];
         EXPECT_TRUE(codes.codes.empty());
@@ -231,7 +242,6 @@ TEST_F(NotificationsBrokerTest, AlertsGoOutOneAtATime)
     }
     ASSERT_TRUE(pump([&] { return !codes.codes.empty(); }));
     EXPECT_EQ(codes.codes, std::vector<int32_t>{CIRROW_SUCCESS});
-    observer.reset();
-    const std::string seen = peers::readFile(dir.file("sub.out"));
+    const std::string seen = agent_test::wait_for_lines(dir.file("sub.out"), 3);
     EXPECT_NE(seen.find("alert 2"), std::string::npos) << seen;
 }

@@ -17,13 +17,14 @@ using agent_test::compact;
 namespace {
 
 // Which engine slot reported what.
-struct SlotLog {
+struct SlotLog
+{
     std::vector<std::pair<int, int32_t>> calls;
 };
 
-template <int Slot> void slot(int32_t code, void* user_data)
+template <int Slot> void slot(int32_t code, void *user_data)
 {
-    static_cast<SlotLog*>(user_data)->calls.emplace_back(Slot, code);
+    static_cast<SlotLog *>(user_data)->calls.emplace_back(Slot, code);
 }
 
 Cirrow_Callbacks slot_table()
@@ -56,8 +57,9 @@ Cirrow_Callbacks slot_table()
     return cb;
 }
 
-struct Route {
-    const char* name;
+struct Route
+{
+    const char *name;
     std::function<Cirrow_ResponseCode_t()> call;
     OperationType type;
     int slot;
@@ -66,52 +68,114 @@ struct Route {
 std::vector<Route> routes()
 {
     return {
-        {"set triggers", [] { return cirrow_set_triggers({{1, "t", ""}}); }, {"triggers", "set"}, 10},
-        {"set timelines v1", [] { return cirrow_set_timelines(std::map<uint32_t, SetTimelineParams>{}); }, {"timelines", "set"}, 11},
-        {"update timelines v1", [] { return cirrow_update_timelines(std::map<uint32_t, UpdateTimelineParams>{{1, {}}}); }, {"timelines", "update"}, 12},
-        {"set timelines v2", [] { return cirrow_set_timelines(std::map<uint32_t, TimelineV2Params>{{1, {}}}); }, {"timelines", "set"}, 11},
-        {"update timelines v2", [] { return cirrow_update_timelines(std::map<uint32_t, TimelineV2Update>{{1, {}}}); }, {"timelines", "update"}, 12},
+        {"set triggers",
+         [] {
+             return cirrow_set_triggers({{1, "t", ""}});
+         },
+         {"triggers", "set"},
+         10},
+        {"set timelines v1",
+         [] { return cirrow_set_timelines(std::map<uint32_t, SetTimelineParams>{}); },
+         {"timelines", "set"},
+         11},
+        {"update timelines v1",
+         [] {
+             return cirrow_update_timelines(std::map<uint32_t, UpdateTimelineParams>{{1, {}}});
+         },
+         {"timelines", "update"},
+         12},
+        {"set timelines v2",
+         [] {
+             return cirrow_set_timelines(std::map<uint32_t, TimelineV2Params>{{1, {}}});
+         },
+         {"timelines", "set"},
+         11},
+        {"update timelines v2",
+         [] {
+             return cirrow_update_timelines(std::map<uint32_t, TimelineV2Update>{{1, {}}});
+         },
+         {"timelines", "update"},
+         12},
         {"set fixture groups", [] { return cirrow_set_fixture_groups({}); }, {"fixture_groups", "set"}, 13},
-        {"update fixture groups", [] { return cirrow_update_fixture_groups({{1, {1, "on"}}}); }, {"fixture_groups", "update"}, 14},
+        {"update fixture groups",
+         [] {
+             return cirrow_update_fixture_groups({{1, {1, "on"}}});
+         },
+         {"fixture_groups", "update"},
+         14},
         {"set static scenes", [] { return cirrow_set_static_scenes({}); }, {"static_scenes", "set"}, 15},
-        {"update static scenes", [] { return cirrow_update_static_scenes({{1, {1, "on"}}}); }, {"static_scenes", "update"}, 16},
+        {"update static scenes",
+         [] {
+             return cirrow_update_static_scenes({{1, {1, "on"}}});
+         },
+         {"static_scenes", "update"},
+         16},
         {"set patch", [] { return cirrow_set_patch({}); }, {"patch", "set"}, 17},
-        {"set DMX output", [] { return cirrow_set_dmx_output({3, 17}, {}); }, {"dmx_output", "set"}, 18},
+        {"set DMX output",
+         [] {
+             return cirrow_set_dmx_output({3, 17}, {});
+         },
+         {"dmx_output", "set"},
+         18},
         {"set log messages", [] { return cirrow_set_log_messages(10, {}); }, {"log_messages", "set"}, 19},
         {"set IO modules", [] { return cirrow_set_io_modules({}, {}); }, {"io_modules", "set"}, 20},
-        {"update IO modules", [] { return cirrow_update_io_modules({{1, {}}}); }, {"io_modules", "update"}, 21},
+        {"update IO modules",
+         [] {
+             return cirrow_update_io_modules({{1, {}}});
+         },
+         {"io_modules", "update"},
+         21},
         {"set zones", [] { return cirrow_set_zones({}); }, {"zones", "set"}, 23},
-        {"update zones", [] { return cirrow_update_zones({{1, {1, 5}}}); }, {"zones", "update"}, 24},
+        {"update zones",
+         [] {
+             return cirrow_update_zones({{1, {1, 5}}});
+         },
+         {"zones", "update"},
+         24},
         {"set snapshots", [] { return cirrow_set_snapshots({}); }, {"snapshots", "set"}, 25},
-        {"update snapshots", [] { return cirrow_update_snapshots({{1, {1, true}}}); }, {"snapshots", "update"}, 26},
+        {"update snapshots",
+         [] {
+             return cirrow_update_snapshots({{1, {1, true}}});
+         },
+         {"snapshots", "update"},
+         26},
         {"set remote devices", [] { return cirrow_set_remote_devices({}); }, {"remote_devices", "set"}, 27},
-        {"update remote devices", [] { return cirrow_update_remote_devices({{1, {}}}); }, {"remote_devices", "update"}, 28},
-        {"set unjoined remote devices", [] { return cirrow_set_unjoined_remote_devices({}); }, {"unjoined_remote_devices", "set"}, 29},
+        {"update remote devices",
+         [] {
+             return cirrow_update_remote_devices({{1, {}}});
+         },
+         {"remote_devices", "update"},
+         28},
+        {"set unjoined remote devices",
+         [] { return cirrow_set_unjoined_remote_devices({}); },
+         {"unjoined_remote_devices", "set"},
+         29},
     };
 }
 
 // The global client without a connection; what a test touches is put back.
-class ReportingTest : public ::testing::Test {
+class ReportingTest : public ::testing::Test
+{
 protected:
     void SetUp() override { clear(); }
     void TearDown() override { clear(); }
 
     static void clear()
     {
-        Cirrow::Client* client = global_client();
+        Cirrow::Client *client = global_client();
         client->operations_manager.statuses.clear();
         Notifications::client_reset(&client->notifications);
         Notifications::client_set_callback(&client->notifications, nullptr, nullptr);
-        for (StatusPublisher& publisher : client->status_publishers)
+        for (StatusPublisher &publisher : client->status_publishers)
             status_publisher_reset(publisher);
         cirrow_reset_callbacks(&client->callbacks);
         client->user_data = nullptr;
     }
 
     // What the pump and the service would do: send the queued operation and accept it.
-    static void accept(const OperationType& type, const std::string& key = "")
+    static void accept(const OperationType &type, const std::string &key = "")
     {
-        auto& status = global_client()->operations_manager.statuses.at(type);
+        auto &status = global_client()->operations_manager.statuses.at(type);
         ASSERT_EQ(status.operations.count(key), 1u) << type.object << " " << type.operation;
         status.in_flight = std::move(status.operations[key]);
         status.operations.erase(key);
@@ -128,7 +192,7 @@ protected:
 
 TEST_F(ReportingTest, NothingQueuesBeforeTheCallbacksAreSet)
 {
-    for (const Route& route : routes())
+    for (const Route &route : routes())
         EXPECT_EQ(route.call(), CIRROW_ERROR) << route.name;
     EXPECT_TRUE(global_client()->operations_manager.statuses.empty());
 }
@@ -137,7 +201,7 @@ TEST_F(ReportingTest, SetAndUpdateCallsCompleteThroughTheirSlots)
 {
     Cirrow_Callbacks table = slot_table();
     ASSERT_EQ(cirrow_set_callbacks(&table, &log), CIRROW_SUCCESS);
-    for (const Route& route : routes()) {
+    for (const Route &route : routes()) {
         SCOPED_TRACE(route.name);
         log.calls.clear();
         ASSERT_EQ(route.call(), CIRROW_SUCCESS);
@@ -152,14 +216,14 @@ TEST_F(ReportingTest, SetCallsBeforeAPumpMergeIntoOne)
     ASSERT_EQ(cirrow_set_callbacks(&table, &log), CIRROW_SUCCESS);
     ASSERT_EQ(cirrow_set_zones({{1, {1, "Old"}}, {2, {2, "Gone"}}}), CIRROW_SUCCESS);
     ASSERT_EQ(cirrow_set_zones({{1, {1, "New"}}}), CIRROW_SUCCESS);
-    const auto& status = global_client()->operations_manager.statuses.at(SetZonesOperation::TYPE);
+    const auto &status = global_client()->operations_manager.statuses.at(SetZonesOperation::TYPE);
     ASSERT_EQ(status.operations.size(), 1u);
     EXPECT_EQ(compact(status.operations.begin()->second->payload()), R"({"zones":[{"id":1,"name":"New"}]})");
 
     // Update operations wait for a poll; two snapshot reports become one.
     ASSERT_EQ(cirrow_update_snapshots({{4, {4, true}}}), CIRROW_SUCCESS);
     ASSERT_EQ(cirrow_update_snapshots({{4, {4, false}}}), CIRROW_SUCCESS);
-    const auto& snapshots = global_client()->operations_manager.statuses.at(UpdateSnapshotsOperation::TYPE);
+    const auto &snapshots = global_client()->operations_manager.statuses.at(UpdateSnapshotsOperation::TYPE);
     EXPECT_TRUE(snapshots.send_queue.empty());
     EXPECT_EQ(compact(snapshots.operations.at("")->payload()), R"({"snapshots":[{"id":4,"active":false}]})");
 }
@@ -170,26 +234,29 @@ TEST_F(ReportingTest, NoCompletionsWithoutUserData)
     ASSERT_EQ(cirrow_set_callbacks(&table, nullptr), CIRROW_SUCCESS);
     ASSERT_EQ(cirrow_set_triggers({}), CIRROW_SUCCESS);
     accept(SetTriggersOperation::TYPE);
-    EXPECT_TRUE(global_client()->operations_manager.statuses.at(SetTriggersOperation::TYPE).operations.empty());
+    EXPECT_TRUE(
+        global_client()->operations_manager.statuses.at(SetTriggersOperation::TYPE).operations.empty());
 }
 
 TEST_F(ReportingTest, PublishCallsApplyToTheirDocuments)
 {
     Cirrow_Callbacks table = slot_table();
     ASSERT_EQ(cirrow_set_callbacks(&table, &log), CIRROW_SUCCESS);
-    Cirrow::Client* client = global_client();
-    for (StatusPublisher& publisher : client->status_publishers)
+    Cirrow::Client *client = global_client();
+    for (StatusPublisher &publisher : client->status_publishers)
         status_dom_init(publisher.dom);
 
     EXPECT_EQ(cirrow_publish_status_properties(Status::SoftwareProperties{"1.0", "2.0"}), CIRROW_SUCCESS);
-    EXPECT_EQ(cirrow_publish_status_properties(Status::TemperatureMap{{Status::TempCpu1, 40}}), CIRROW_SUCCESS);
+    EXPECT_EQ(cirrow_publish_status_properties(Status::TemperatureMap{{Status::TempCpu1, 40}}),
+              CIRROW_SUCCESS);
     EXPECT_EQ(cirrow_publish_orbisk_spaces({{1, 0, "Hall", 0, 0, false, false}}), CIRROW_SUCCESS);
     EXPECT_EQ(cirrow_publish_orbisk_scenes({{2, 1, "Warm"}}), CIRROW_SUCCESS);
     EXPECT_EQ(cirrow_publish_orbisk_tag_sets({{3, "Mood", {}, 0, 0}}), CIRROW_SUCCESS);
     EXPECT_EQ(compact(status_dom_new(client->status_publishers[0].dom)),
               R"({"sw":{"fw":"1.0","bl":"2.0"},"temp":{"cpu1":40}})");
-    EXPECT_EQ(compact(status_dom_new(client->status_publishers[1].dom)),
-              R"({"spaces":{"1":{"parent_id":0,"name":"Hall","scene":0,"int_master":0,"modified":false,"overridden":false}}})");
+    EXPECT_EQ(
+        compact(status_dom_new(client->status_publishers[1].dom)),
+        R"({"spaces":{"1":{"parent_id":0,"name":"Hall","scene":0,"int_master":0,"modified":false,"overridden":false}}})");
     EXPECT_EQ(compact(status_dom_new(client->status_publishers[2].dom)),
               R"({"scenes":{"2":{"parent_space_id":1,"name":"Warm"}}})");
     EXPECT_EQ(compact(status_dom_new(client->status_publishers[3].dom)),
@@ -216,11 +283,58 @@ TEST_F(ReportingTest, AlertsReportThroughSlot22)
     Cirrow_Callbacks table = slot_table();
     ASSERT_EQ(cirrow_set_callbacks(&table, &log), CIRROW_SUCCESS);
     EXPECT_EQ(cirrow_alert_notify({Notifications::AlertWarning, 5, "Door open"}), CIRROW_SUCCESS);
-    Notifications::Client& notifications = global_client()->notifications;
+    Notifications::Client &notifications = global_client()->notifications;
     ASSERT_EQ(notifications.queue.size(), 1u);
     EXPECT_EQ(notifications.queue.front().message, "Door open");
     notifications.in_flight = &notifications.queue.front();
     rapidjson::Value data(rapidjson::kObjectType);
     Notifications::alert_notify_callback(DeviceMessages::Accepted, data, &notifications);
     EXPECT_EQ(log.calls, (std::vector<std::pair<int, int32_t>>{{22, CIRROW_SUCCESS}}));
+}
+
+namespace {
+
+Cirrow_InitParams offline_params(uint32_t flags)
+{
+    static const char *const kAppClientData[] = {
+        "eu-west-2_AbCdEf123;eu-west-2:11111111-2222-3333-4444-555555555555;clientid123;clientsecret;a1b2c3;"
+        "api.cirrow.test"};
+    Cirrow_InitParams p{};
+    p.app_client_data = kAppClientData;
+    p.app_client_data_count = 1;
+    p.fingerprint_data = reinterpret_cast<const uint8_t *>("board-id");
+    p.fingerprint_data_length = 8;
+    p.flags = flags;
+    return p;
+}
+
+} // namespace
+
+TEST_F(ReportingTest, FlagsEnableTheNamedShadowPublishers)
+{
+    struct Case
+    {
+        uint32_t flags;
+        int32_t states[4];
+    };
+    const Case cases[] = {
+        {0, {PublisherIdle, PublisherDisabled, PublisherDisabled, PublisherDisabled}},
+        {CIRROW_FLAG_ORBISK_SCENES, {PublisherIdle, PublisherDisabled, PublisherIdle, PublisherDisabled}},
+        {7, {PublisherIdle, PublisherIdle, PublisherIdle, PublisherIdle}},
+    };
+    for (const Case &c : cases) {
+        const Cirrow_InitParams params = offline_params(c.flags);
+        ASSERT_EQ(cirrow_init(&params), CIRROW_SUCCESS);
+        Cirrow::Client *client = global_client();
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(client->status_publishers[i].state, c.states[i]) << c.flags << " publisher " << i;
+        // A disabled publisher's document still takes the engine's lists.
+        EXPECT_EQ(cirrow_publish_orbisk_spaces({{1, 0, "Hall", 0, 0, false, false}}), CIRROW_SUCCESS);
+        EXPECT_TRUE(status_dom_has_update(client->status_publishers[1].dom));
+        if (c.flags == 0) {
+            EXPECT_EQ(status_publisher_update(client->status_publishers[1]), 1);
+        }
+        EXPECT_EQ(cirrow_cleanup(), CIRROW_SUCCESS);
+        EXPECT_EQ(client->status_publishers[0].state, PublisherDisabled);
+    }
 }

@@ -16,7 +16,8 @@ using agent_test::compact;
 
 namespace {
 
-class StatusDomTest : public ::testing::Test {
+class StatusDomTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -36,7 +37,8 @@ protected:
         update.Parse(text.c_str());
         EXPECT_TRUE(update.IsObject()) << text;
         EXPECT_EQ(update.MemberCount(), 2u) << text;
-        EXPECT_TRUE(std::regex_match(update["clientToken"].GetString(), std::regex("thing-1-[0-9]+"))) << text;
+        EXPECT_TRUE(std::regex_match(update["clientToken"].GetString(), std::regex("thing-1-[0-9]+")))
+            << text;
         EXPECT_EQ(update["state"].MemberCount(), 1u) << text;
         EXPECT_EQ(text.rfind(R"({"state":{"reported":)", 0), 0u) << text;
         return compact(update["state"]["reported"]);
@@ -141,15 +143,16 @@ TEST_F(StatusDomTest, FullDocumentOnFirstPublish)
     pathway.net_p[2] = {"eth0", "port 7", 1, "up", true, 1000, true, 5, "lighting"};
     update_properties(dom, pathway);
     SettingsProperties settings;
-    settings.present = {SetName, SetTimedEvents, SetRemoteAssistance, SetLocation, SetUseInputClosures,
-                        SetReleaseInputClosuresOnOpen, SetUseRelayOutput};
+    settings.present = {SetName,          SetTimedEvents,      SetRemoteAssistance,
+                        SetLocation,      SetUseInputClosures, SetReleaseInputClosuresOnOpen,
+                        SetUseRelayOutput};
     settings.nm = "Site";
     settings.timed_ev = true;
     settings.loc = {51.5, -0.125};
     update_properties(dom, settings);
     set_version(dom);
 
-    const char* expected =
+    const char *expected =
         R"({"hw":{"mf":"Maker","md":"Model","sn":"SN-1","memt":"512","memu":"128","memf":"384","sd":"8G","sdup":1,)"
         R"("br":"power","bl":2,"up":3600,"wd":true,"bc":false,"poe_u":7},)"
         R"("sw":{"fw":"2.1.0","bl":"1.4"},)"
@@ -209,7 +212,9 @@ TEST_F(StatusDomTest, OnlyChangedLeavesTravel)
 TEST_F(StatusDomTest, AstronomicalTimesOnlyWhenValid)
 {
     update_properties(dom, clock_record(false));
-    EXPECT_EQ(publish(), R"({"clk":{"now":1700000000,"tz":1.5,"tzNm":"Europe/London","ntp":{"on":true,"addr":"pool.invalid"}}})");
+    EXPECT_EQ(
+        publish(),
+        R"({"clk":{"now":1700000000,"tz":1.5,"tzNm":"Europe/London","ntp":{"on":true,"addr":"pool.invalid"}}})");
     EXPECT_EQ(new_document(), R"({"clk":{"now":1700000000,"tz":1.5,"tzNm":"Europe/London","astro":null,)"
                               R"("ntp":{"on":true,"addr":"pool.invalid"}}})");
     update_properties(dom, clock_record(true));
@@ -255,11 +260,14 @@ TEST_F(StatusDomTest, RemovedMembersAreNulledOnce)
 
 TEST_F(StatusDomTest, ListsKeyedById)
 {
-    std::vector<OrbiskSpaceProperties> spaces{{1, 0, "Hall", 4, 255, false, true}, {2, 1, "Bar", 0, 0, true, false}};
+    std::vector<OrbiskSpaceProperties> spaces{{1, 0, "Hall", 4, 255, false, true},
+                                              {2, 1, "Bar", 0, 0, true, false}};
     update_properties(dom, spaces);
-    EXPECT_EQ(publish(), R"({"spaces":{"1":{"parent_id":0,"name":"Hall","scene":4,"int_master":255,"modified":false,)"
-                         R"("overridden":true},"2":{"parent_id":1,"name":"Bar","scene":0,"int_master":0,"modified":true,)"
-                         R"("overridden":false}}})");
+    EXPECT_EQ(
+        publish(),
+        R"({"spaces":{"1":{"parent_id":0,"name":"Hall","scene":4,"int_master":255,"modified":false,)"
+        R"("overridden":true},"2":{"parent_id":1,"name":"Bar","scene":0,"int_master":0,"modified":true,)"
+        R"("overridden":false}}})");
     spaces[0].scene = 5;
     spaces.pop_back();
     update_properties(dom, spaces);
@@ -283,20 +291,24 @@ TEST_F(StatusDomTest, ListsKeyedById)
 TEST_F(StatusDomTest, TagSetValuesGoWhole)
 {
     update_properties(dom, std::vector<OrbiskTagSetProperties>{tag_set(3, {"Calm", "Busy", "Event"})});
-    EXPECT_EQ(publish(), R"({"tag_sets":{"3":{"value_id":1,"hidden_value_id":0,"name":"Mood",)"
-                         R"("values":[{"name":"Calm","id":1},{"name":"Busy","id":2},{"name":"Event","id":3}]}}})");
+    EXPECT_EQ(publish(),
+              R"({"tag_sets":{"3":{"value_id":1,"hidden_value_id":0,"name":"Mood",)"
+              R"("values":[{"name":"Calm","id":1},{"name":"Busy","id":2},{"name":"Event","id":3}]}}})");
     update_properties(dom, std::vector<OrbiskTagSetProperties>{tag_set(3, {"Calm", "Busy", "Event"})});
     EXPECT_EQ(publish(), "none");
     update_properties(dom, std::vector<OrbiskTagSetProperties>{tag_set(3, {"Calm", "Crowded", "Event"})});
-    EXPECT_EQ(publish(), R"({"tag_sets":{"3":{"values":[{"name":"Calm","id":1},{"name":"Crowded","id":2},{"name":"Event","id":3}]}}})");
+    EXPECT_EQ(
+        publish(),
+        R"({"tag_sets":{"3":{"values":[{"name":"Calm","id":1},{"name":"Crowded","id":2},{"name":"Event","id":3}]}}})");
     update_properties(dom, std::vector<OrbiskTagSetProperties>{tag_set(3, {"Calm"})});
     EXPECT_EQ(publish(), R"({"tag_sets":{"3":{"values":[{"name":"Calm","id":1}]}}})");
 }
 
 TEST_F(StatusDomTest, WhatCountsAsAnUpdate)
 {
-    struct Case {
-        const char* delta;
+    struct Case
+    {
+        const char *delta;
         bool update;
     };
     const Case cases[] = {
@@ -308,7 +320,7 @@ TEST_F(StatusDomTest, WhatCountsAsAnUpdate)
         {R"({"a":[]})", true},
         {"1", true},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         rapidjson::Document d;
         d.Parse(c.delta);
         dom.delta.CopyFrom(d, status_dom_delta_allocator(dom));
@@ -369,7 +381,7 @@ TEST(StatusJson, MemberComparisons)
     EXPECT_EQ(compact(object), R"({"k":1})");
     EXPECT_EQ(compact(Utils::rapidjson_string_ref(nullptr)), "\"\"");
 
-    const char* text = R"({"state":{"reported":{"id":"job-7"}},"other":3})";
+    const char *text = R"({"state":{"reported":{"id":"job-7"}},"other":3})";
     Cirrow_JSON_Token tokens[32];
     Cirrow_JSON_ParseCtx_t ctx{};
     ctx.tokens = tokens;
@@ -379,13 +391,15 @@ TEST(StatusJson, MemberComparisons)
     std::string out;
     EXPECT_EQ(Utils::json_extract_string_from_document(&ctx, text, "id", count, out), CIRROW_SUCCESS);
     EXPECT_EQ(out, "job-7");
-    EXPECT_EQ(Utils::json_extract_string_from_document(&ctx, text, nullptr, count, out), CIRROW_ERROR_NULL_ARGUMENT);
+    EXPECT_EQ(Utils::json_extract_string_from_document(&ctx, text, nullptr, count, out),
+              CIRROW_ERROR_NULL_ARGUMENT);
     EXPECT_NE(Utils::json_extract_string_from_document(&ctx, text, "other", count, out), CIRROW_SUCCESS);
 }
 
 TEST(StatusKeys, Tables)
 {
-    const std::string hw[] = {"mf", "md", "sn", "memt", "memu", "memf", "sd", "sdup", "br", "bl", "up", "wd", "bc", "poe_u"};
+    const std::string hw[] = {"mf",   "md", "sn", "memt", "memu", "memf", "sd",
+                              "sdup", "br", "bl", "up",   "wd",   "bc",   "poe_u"};
     for (int32_t i = 0; i < 14; ++i)
         EXPECT_EQ(hardware_property_key(i), hw[i]);
     EXPECT_STREQ(hardware_property_key(14), "UNKNOWN");

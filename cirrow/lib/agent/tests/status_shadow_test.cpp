@@ -17,28 +17,36 @@ namespace {
 
 // The cloud's side of the device shadows: takes every update request of the
 // thing and answers it accepted or rejected, or not at all.
-class ShadowService {
+class ShadowService
+{
 public:
-    enum Mode { Accept, Reject, Silent };
-
-    explicit ShadowService(Cirrow_MQTT_Client* client) : client_(client)
+    enum Mode
     {
-        for (const std::string& filter : {prefix + "/update", prefix + "/name/+/update"})
-            EXPECT_EQ(cirrow_mqtt_subscribe(client_, filter.c_str(), uint16_t(filter.size()), 0, &ShadowService::take,
-                                            this),
+        Accept,
+        Reject,
+        Silent
+    };
+
+    explicit ShadowService(Cirrow_MQTT_Client *client) : client_(client)
+    {
+        for (const std::string &filter : {prefix + "/update", prefix + "/name/+/update"})
+            EXPECT_EQ(cirrow_mqtt_subscribe(client_, filter.c_str(), uint16_t(filter.size()), 0,
+                                            &ShadowService::take, this),
                       CIRROW_SUCCESS);
     }
 
     // Sends the answers to what arrived, outside the MQTT client's dispatch.
     void answer()
     {
-        for (const Request& request : pending_) {
+        for (const Request &request : pending_) {
             const std::string topic = request.topic + (mode == Reject ? "/rejected" : "/accepted");
-            const std::string body = mode == Reject
-                                         ? R"({"code":400,"message":"bad","clientToken":")" + request.token + "\"}"
-                                         : R"({"state":{},"version":1,"clientToken":")" + request.token + "\"}";
-            Cirrow_MQTT_PublishMessageParams params{0, 0, 0, 0, const_cast<char*>(body.data()), uint32_t(body.size())};
-            EXPECT_EQ(cirrow_mqtt_publish(client_, topic.c_str(), uint16_t(topic.size()), &params), CIRROW_SUCCESS);
+            const std::string body =
+                mode == Reject ? R"({"code":400,"message":"bad","clientToken":")" + request.token + "\"}"
+                               : R"({"state":{},"version":1,"clientToken":")" + request.token + "\"}";
+            Cirrow_MQTT_PublishMessageParams params{
+                0, 0, 0, 0, const_cast<char *>(body.data()), uint32_t(body.size())};
+            EXPECT_EQ(cirrow_mqtt_publish(client_, topic.c_str(), uint16_t(topic.size()), &params),
+                      CIRROW_SUCCESS);
         }
         pending_.clear();
     }
@@ -49,16 +57,17 @@ public:
     std::vector<std::string> documents;
 
 private:
-    struct Request {
+    struct Request
+    {
         std::string topic;
         std::string token;
     };
 
-    static void take(Cirrow_MQTT_Client*, const char* topic, uint32_t topic_len, Cirrow_MQTT_PublishMessageParams* p,
-                     void* self)
+    static void take(Cirrow_MQTT_Client *, const char *topic, uint32_t topic_len,
+                     Cirrow_MQTT_PublishMessageParams *p, void *self)
     {
-        auto* service = static_cast<ShadowService*>(self);
-        const std::string document(static_cast<const char*>(p->payload), p->payload_len);
+        auto *service = static_cast<ShadowService *>(self);
+        const std::string document(static_cast<const char *>(p->payload), p->payload_len);
         service->topics.emplace_back(topic, topic_len);
         service->documents.push_back(document);
         rapidjson::Document parsed;
@@ -68,16 +77,18 @@ private:
             service->pending_.push_back({service->topics.back(), parsed["clientToken"].GetString()});
     }
 
-    Cirrow_MQTT_Client* client_;
+    Cirrow_MQTT_Client *client_;
     std::vector<Request> pending_;
 };
 
-struct Results {
+struct Results
+{
     std::vector<int32_t> codes;
-    static void take(int32_t code, void* self) { static_cast<Results*>(self)->codes.push_back(code); }
+    static void take(int32_t code, void *self) { static_cast<Results *>(self)->codes.push_back(code); }
 };
 
-class StatusShadowTest : public agent_test::BrokerTest {
+class StatusShadowTest : public agent_test::BrokerTest
+{
 protected:
     void SetUp() override
     {
@@ -108,7 +119,7 @@ protected:
     }
 
     // Runs the pump as the agent does until the publisher is back to idle.
-    bool settle(StatusPublisher& p)
+    bool settle(StatusPublisher &p)
     {
         return run_until([&] {
             service->answer();
@@ -122,7 +133,7 @@ protected:
     std::vector<std::string> reported() const
     {
         std::vector<std::string> out;
-        for (const auto& document : service->documents) {
+        for (const auto &document : service->documents) {
             rapidjson::Document d;
             d.Parse(document.c_str());
             out.push_back(d.IsObject() && d.HasMember("state") ? compact(d["state"]["reported"]) : document);
@@ -148,15 +159,17 @@ TEST_F(StatusShadowTest, PublishesDeltasOnTheUnnamedShadow)
     set_version(publisher.dom);
     ASSERT_TRUE(settle(publisher));
 
-    EXPECT_EQ(reported(), (std::vector<std::string>{R"({"sw":{"fw":"2.1.0","bl":"1.4"},"libcirrow_version":"1.0.6"})",
-                                                    R"({"sw":{"fw":"2.2.0"}})"}));
+    EXPECT_EQ(reported(),
+              (std::vector<std::string>{R"({"sw":{"fw":"2.1.0","bl":"1.4"},"libcirrow_version":"1.0.6"})",
+                                        R"({"sw":{"fw":"2.2.0"}})"}));
     EXPECT_EQ(results.codes, (std::vector<int32_t>{CIRROW_SUCCESS, CIRROW_SUCCESS}));
     ASSERT_EQ(service->documents.size(), 2u);
-    EXPECT_NE(service->documents[0].find(R"(,"clientToken":"thing-1-)"), std::string::npos) << service->documents[0];
+    EXPECT_NE(service->documents[0].find(R"(,"clientToken":"thing-1-)"), std::string::npos)
+        << service->documents[0];
 
-    observer.reset();
     // mosquitto_sub saw exactly the documents that were sent, one per line.
-    EXPECT_EQ(peers::readFile(dir.file("sub.out")), service->documents[0] + "\n" + service->documents[1] + "\n");
+    EXPECT_EQ(agent_test::wait_for_lines(dir.file("sub.out"), 2),
+              service->documents[0] + "\n" + service->documents[1] + "\n");
     std::string report;
     EXPECT_TRUE(agent_test::python_round_trips(service->documents, &report)) << report;
 }
@@ -219,12 +232,13 @@ TEST_F(StatusShadowTest, NamedShadowAndDisabledPublishers)
     ASSERT_TRUE(settle(spaces));
     update_properties(spaces.dom, std::vector<OrbiskSpaceProperties>{});
     ASSERT_TRUE(settle(spaces));
-    EXPECT_EQ(reported(), (std::vector<std::string>{R"({"spaces":{"4":{"parent_id":0,"name":"Hall","scene":1,)"
-                                                    R"("int_master":128,"modified":false,"overridden":false}}})",
-                                                    R"({"spaces":null})"}));
+    EXPECT_EQ(reported(),
+              (std::vector<std::string>{R"({"spaces":{"4":{"parent_id":0,"name":"Hall","scene":1,)"
+                                        R"("int_master":128,"modified":false,"overridden":false}}})",
+                                        R"({"spaces":null})"}));
     EXPECT_EQ(service->topics, std::vector<std::string>(2, service->prefix + "/name/orbisk_spaces/update"));
-    observer.reset();
-    EXPECT_NE(peers::readFile(dir.file("spaces.out")).find(R"({"state":{"reported":{"spaces":null}},"clientToken":)"),
+    EXPECT_NE(agent_test::wait_for_lines(dir.file("spaces.out"), 2)
+                  .find(R"({"state":{"reported":{"spaces":null}},"clientToken":)"),
               std::string::npos);
     status_publisher_reset(spaces);
     EXPECT_EQ(spaces.state, PublisherDisabled);
@@ -241,12 +255,14 @@ TEST_F(StatusShadowTest, ParkedWhileDisconnectedUntilReconnection)
     ASSERT_EQ(cirrow_shadow_init(client.get(), "thing-1"), CIRROW_SUCCESS);
     EXPECT_EQ(status_publisher_on_reconnection(publisher), CIRROW_SUCCESS);
     ASSERT_TRUE(settle(publisher));
-    EXPECT_EQ(reported(), (std::vector<std::string>{R"({"sw":{"fw":"3.0","bl":""}})", R"({"sw":{"fw":"3.1"}})"}));
+    EXPECT_EQ(reported(),
+              (std::vector<std::string>{R"({"sw":{"fw":"3.0","bl":""}})", R"({"sw":{"fw":"3.1"}})"}));
 }
 
 TEST(StatusPublisherAck, Outcomes)
 {
-    struct Case {
+    struct Case
+    {
         int32_t state;
         int32_t action;
         int32_t status;
@@ -254,16 +270,36 @@ TEST(StatusPublisherAck, Outcomes)
         std::vector<int32_t> codes;
     };
     const Case cases[] = {
-        {PublisherAwaitingAck, CIRROW_SHADOW_ACTION_UPDATE, CIRROW_SHADOW_ACK_ACCEPTED, PublisherIdle, {CIRROW_SUCCESS}},
-        {PublisherAwaitingAck, CIRROW_SHADOW_ACTION_UPDATE, CIRROW_SHADOW_ACK_REJECTED, PublisherSendPending, {}},
-        {PublisherAwaitingAck, CIRROW_SHADOW_ACTION_UPDATE, CIRROW_SHADOW_ACK_TIMEOUT, PublisherSendPending, {}},
-        {PublisherAwaitingAck, CIRROW_SHADOW_ACTION_GET, CIRROW_SHADOW_ACK_REJECTED, PublisherAwaitingAck, {CIRROW_SHADOW_REJECTED}},
+        {PublisherAwaitingAck,
+         CIRROW_SHADOW_ACTION_UPDATE,
+         CIRROW_SHADOW_ACK_ACCEPTED,
+         PublisherIdle,
+         {CIRROW_SUCCESS}},
+        {PublisherAwaitingAck,
+         CIRROW_SHADOW_ACTION_UPDATE,
+         CIRROW_SHADOW_ACK_REJECTED,
+         PublisherSendPending,
+         {}},
+        {PublisherAwaitingAck,
+         CIRROW_SHADOW_ACTION_UPDATE,
+         CIRROW_SHADOW_ACK_TIMEOUT,
+         PublisherSendPending,
+         {}},
+        {PublisherAwaitingAck,
+         CIRROW_SHADOW_ACTION_GET,
+         CIRROW_SHADOW_ACK_REJECTED,
+         PublisherAwaitingAck,
+         {CIRROW_SHADOW_REJECTED}},
         {PublisherAwaitingAck, CIRROW_SHADOW_ACTION_UPDATE, 7, PublisherAwaitingAck, {CIRROW_ERROR}},
         {PublisherAwaitingAck, 3, CIRROW_SHADOW_ACK_ACCEPTED, PublisherAwaitingAck, {CIRROW_ERROR}},
         {PublisherIdle, CIRROW_SHADOW_ACTION_UPDATE, CIRROW_SHADOW_ACK_ACCEPTED, PublisherIdle, {}},
-        {PublisherSendPending, CIRROW_SHADOW_ACTION_UPDATE, CIRROW_SHADOW_ACK_REJECTED, PublisherSendPending, {}},
+        {PublisherSendPending,
+         CIRROW_SHADOW_ACTION_UPDATE,
+         CIRROW_SHADOW_ACK_REJECTED,
+         PublisherSendPending,
+         {}},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         StatusPublisher publisher;
         Results results;
         status_publisher_init(publisher);
@@ -280,7 +316,7 @@ TEST(StatusMemory, FlatWhileNothingIsPublished)
 {
     cirrow_shadow_set_thing_name("thing-1");
     StatusPublisher publisher;
-    status_publisher_init(publisher);  // disabled, as while offline
+    status_publisher_init(publisher); // disabled, as while offline
     std::vector<OrbiskSpaceProperties> spaces;
     for (uint32_t id = 0; id < 300; ++id)
         spaces.push_back({id, 0, "Space " + std::to_string(id), id % 7, 200, false, false});
@@ -306,7 +342,7 @@ TEST(StatusMemory, FlatWhileNothingIsPublished)
     EXPECT_LE(late_peak, early_peak) << "rounds 100-500 peaked at " << early_peak << " bytes";
     EXPECT_LT(early_peak, size_t(2) << 20);
     // The kept state is still complete and current.
-    const rapidjson::Value& document = status_dom_new(publisher.dom);
+    const rapidjson::Value &document = status_dom_new(publisher.dom);
     ASSERT_TRUE(document["spaces"].IsObject());
     EXPECT_EQ(document["spaces"].MemberCount(), 300u);
     EXPECT_EQ(document["spaces"]["299"]["scene"].GetUint(), 1499u);
