@@ -69,12 +69,14 @@ void bind_auth_hooks(Client* client)
     client->auth.new_credentials_user_data = client;
 }
 
-void shadow_response_callback(int32_t action, int32_t status, const char*, void* context)
+void shadow_response_callback(int32_t action, int32_t status, const char* document, void* context)
 {
     auto* client = static_cast<Client*>(context);
     if (!client || action != 0)
         return;
-    if (status == 0 && client->state == Connected)
+    if (status == 2)
+        client_fetch_file_transfer_jobs(client, document);
+    else if (status == 0 && client->state == Connected)
         client_request_shadow(client);
 }
 
@@ -103,6 +105,8 @@ Cirrow_ResponseCode_t fail_init(Client* client, Cirrow_ResponseCode_t code, bool
                                 bool http_api_initialised)
 {
     free_app_client_data(client);
+    FileTransfer::ft_shadow_publisher_reset(client->ft_publisher);
+    FileTransfer::job_queue_destroy(client->job_queue);
     for (StatusPublisher& publisher : client->status_publishers)
         status_publisher_reset(publisher);
     if (auth_initialised)
@@ -152,6 +156,13 @@ Cirrow_ResponseCode_t client_init(Client* client, const Cirrow_InitParams* param
 
     cirrow_wss_reset(&client->network);
     Actions::manager_reset(&client->action_manager);
+    Settings::manager_reset(&client->setting_manager);
+    DataPolling::manager_reset(&client->data_poll_manager);
+
+    FileTransfer::ft_shadow_publisher_init(client->ft_publisher);
+    rc = FileTransfer::job_queue_init(client->job_queue, client_job_queue_callbacks(client));
+    if (rc != CIRROW_SUCCESS)
+        return fail_init(client, rc, false, false);
 
     client->mqtt_disconnect_handler = mqtt_disconnect_handler;
     cirrow_reset_callbacks(&client->callbacks);
@@ -227,6 +238,8 @@ Cirrow_ResponseCode_t client_init(Client* client, const Cirrow_InitParams* param
     rc = cirrow_mqtt_init(&client->mqtt_client, &mqtt_params, &client->network);
     if (rc != CIRROW_SUCCESS)
         return fail_init(client, rc, true, http_api_initialised);
+    if (!client->delta_subscriber)
+        client->delta_subscriber = FileTransfer::delta_subscriber_create();
     return CIRROW_SUCCESS;
 }
 
@@ -332,6 +345,9 @@ Cirrow_ResponseCode_t client_cleanup(Client* client)
     client->mqtt_disconnect_handler = nullptr;
     cirrow_reset_callbacks(&client->callbacks);
     client->user_data = nullptr;
+    FileTransfer::delta_subscriber_destroy(&client->delta_subscriber);
+    FileTransfer::ft_shadow_publisher_reset(client->ft_publisher);
+    FileTransfer::job_queue_destroy(client->job_queue);
     for (StatusPublisher& publisher : client->status_publishers)
         status_publisher_reset(publisher);
     free_app_client_data(client);
@@ -497,8 +513,12 @@ Cirrow_ResponseCode_t client_reauthenticate(Client* client)
 Cirrow_ResponseCode_t client_disconnect(Client* client)
 {
     client_change_state(client, client->state, Disconnecting);
+    if (client->delta_subscriber)
+        FileTransfer::delta_subscriber_cleanup(client->delta_subscriber);
     cirrow_shadow_cleanup();
     Actions::manager_cleanup(&client->action_manager);
+    Settings::manager_cleanup(&client->setting_manager);
+    DataPolling::manager_cleanup(&client->data_poll_manager);
     DeviceMessages::client_reset(&client->device_messages);
     Notifications::client_reset(&client->notifications);
     DeviceStatus::client_reset(&client->device_status);
@@ -528,6 +548,9 @@ void update_status_publishers(Client* client)
 
 void resume_status_publishers(Client* client)
 {
+    // After an automatic reconnection as after a full one, so that a parked
+    // file-transfer report goes out.
+    FileTransfer::ft_shadow_publisher_on_reconnection(client->ft_publisher);
     for (StatusPublisher& publisher : client->status_publishers)
         status_publisher_on_reconnection(publisher);
 }
@@ -549,13 +572,32 @@ Cirrow_ResponseCode_t connect_and_subscribe(Client* client)
             status_publisher_set_named_shadow(client->status_publishers[i + 1],
                                               cirrow_shadow_register_named_shadow(kNamedShadows[i]));
     }
+    if (client->delta_subscriber &&
+        FileTransfer::delta_subscriber_init(client->delta_subscriber, thing_name, client_ft_current_map, client,
+                                            FileTransfer::parse_ft_json_object, client_job_processor_callback,
+                                            client) == CIRROW_SUCCESS)
+        FileTransfer::delta_subscriber_subscribe(client->delta_subscriber, &client->mqtt_client);
     if (cirrow_auth_get_cirrow_api_host(&client->auth)) {
+        FileTransfer::JobExecutorSignerParams signer;
+        signer.cognito_identity = client->auth.session.identity_id;
+        signer.host = cirrow_auth_get_cirrow_api_host(&client->auth);
+        signer.fingerprint = client->device_properties.fingerprint;
+        FileTransfer::job_queue_update_signer_credentials(client->job_queue, signer);
         DeviceMessages::client_update_credentials(&client->device_messages, client->auth.session.identity_id,
                                                   cirrow_auth_get_cirrow_api_host(&client->auth), thing_name);
     }
     if (Actions::manager_init(&client->action_manager, thing_name, &client->callbacks.actions, &client->user_data) ==
         CIRROW_SUCCESS)
         Actions::manager_start(&client->action_manager, &client->mqtt_client);
+    if (Settings::manager_init(&client->setting_manager, thing_name, &client->callbacks.settings,
+                               &client->user_data) == CIRROW_SUCCESS)
+        Settings::manager_start(&client->setting_manager, &client->mqtt_client);
+    DataPolling::DataPollCallbacks poll_callbacks;
+    poll_callbacks.generic = client_poll_generic_callback;
+    poll_callbacks.log = client_poll_log_callback;
+    poll_callbacks.dmx_output = client_poll_dmx_output_callback;
+    if (DataPolling::manager_init(&client->data_poll_manager, thing_name, poll_callbacks, client) == CIRROW_SUCCESS)
+        DataPolling::manager_subscribe(&client->data_poll_manager, &client->mqtt_client);
 
     rc = client_request_shadow(client);
     resume_status_publishers(client);
@@ -568,12 +610,17 @@ Cirrow_ResponseCode_t running_pump(Client* client)
     Notifications::client_yield(&client->notifications);
     if (client->http_api_client_in_use)
         cirrow_http_api_client_yield(&client->http_api_client);
+    const bool transferring = FileTransfer::job_queue_has_work(client->job_queue);
+    if (transferring)
+        FileTransfer::job_queue_yield(client->job_queue);
     cirrow_shadow_yield();
     DeviceMessages::client_yield(&client->device_messages);
-    Cirrow_ResponseCode_t rc = cirrow_mqtt_yield(&client->mqtt_client, kMqttYieldBudgetMs, 1);
+    Cirrow_ResponseCode_t rc = cirrow_mqtt_yield(&client->mqtt_client, kMqttYieldBudgetMs, transferring ? 0 : 1);
     switch (rc) {
     case CIRROW_SUCCESS:
         update_status_publishers(client);
+        FileTransfer::ft_shadow_publisher_yield(client->ft_publisher);
+        DataPolling::manager_yield(&client->data_poll_manager);
         return DeviceStatus::operations_manager_yield(&client->operations_manager);
     case CIRROW_NETWORK_RECONNECTED: {
         Cirrow_ResponseCode_t shadow = client_request_shadow(client);

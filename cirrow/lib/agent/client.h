@@ -4,8 +4,12 @@
 #include "agent/callbacks.h"
 #include "agent/cirrow.h"
 #include "agent/device_messages.h"
+#include "agent/data_polling.h"
 #include "agent/device_status.h"
+#include "agent/file_transfer_queue.h"
+#include "agent/file_transfer_shadow.h"
 #include "agent/notifications.h"
+#include "agent/settings.h"
 #include "agent/status_publisher.h"
 
 #include "core/auth.h"
@@ -46,6 +50,12 @@ struct Client {
     DeviceStatus::OperationsManager operations_manager;
 
     Actions::ActionManager action_manager;
+    Settings::SettingManager setting_manager;
+    DataPolling::DataPollManager data_poll_manager;
+
+    FileTransfer::DeltaSubscriber* delta_subscriber = nullptr;
+    FileTransfer::FtShadowPublisher ft_publisher;
+    FileTransfer::JobQueue job_queue;
 
     Notifications::Client notifications;
     // Device status (the unnamed shadow), then "orbisk_spaces", "orbisk_scenes", "orbisk_tag_sets".
@@ -86,6 +96,13 @@ int32_t client_store_credentials_hook(const Cirrow_StoredCredentials* credential
 void client_poll_generic_callback(DataPolling::PolledDataType type, DeviceStatus::DataIs data_is, void* context);
 void client_poll_log_callback(uint32_t line_count, DeviceStatus::DataIs data_is, void* context);
 void client_poll_dmx_output_callback(const DMXUniverseKey& universe, DeviceStatus::DataIs data_is, void* context);
+
+// The file-transfer glue between the shadow documents, the job queue and the
+// engine's slots 30 to 34.
+void client_job_processor_callback(const FileTransfer::JobMap& jobs, void* context);
+const FileTransfer::JobMap* client_ft_current_map(void* context);
+FileTransfer::JobQueueCallbacks client_job_queue_callbacks(Client* client);
+void client_fetch_file_transfer_jobs(Client* client, const char* document);
 
 // The domain suffix of the public service endpoints that ends the MQTT host name.
 extern const char* const kEndpointDomainSuffix;
