@@ -108,6 +108,10 @@ struct Parameter
 
     bool operator==(const Parameter &o) const;
     bool operator!=(const Parameter &o) const { return !(*this == o); }
+
+    // Checks of a complete parameter from a fixture definition; the message
+    // is set only when false is returned.
+    bool validate(quint32 functionId, QString &message) const;
 };
 
 using ParameterMap = QMap<quint32, Parameter>;
@@ -170,6 +174,7 @@ struct FixtureModelElement
     void write(OutStream &out) const;
 
     bool operator==(const FixtureModelElement &o) const;
+    bool validate(QString &message) const;
 
 private:
     void upgradeAfterRead(quint16 version);
@@ -229,6 +234,8 @@ public:
     FixtureModel *clone() const override { return new FixtureModel(*this); }
 
     void clear();
+    // Also applies the patch map to the elements' first patch points.
+    bool validate(QString &message);
 
     const QList<QPair<qint32, qint32>> &patchGroups() const;
     QString patchGroupName(quint32 patchGroup) const { return patchGroupNames.value(patchGroup); }
