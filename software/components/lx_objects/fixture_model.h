@@ -5,6 +5,7 @@
 #include "lx_objects/param_range.h"
 
 #include "tarnix_core/archive/object_base.h"
+#include "tarnix_core/archive/typed_access.h"
 
 #include <QBitArray>
 #include <QList>
@@ -262,4 +263,9 @@ private:
                                    const QMap<QString, quint32> &functionIdsByName);
 
     mutable QList<QPair<qint32, qint32>> m_patchGroups;
+};
+
+template <> struct Archive::ArrayOf<FixtureModel>
+{
+    static constexpr ArrayId value = 34;
 };

@@ -5,6 +5,7 @@
 #include "tarnix_core/util/thread.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace Archive {
 
@@ -14,6 +15,21 @@ const ObjectPtr<ObjectBase> &emptyHandle()
 {
     static const ObjectPtr<ObjectBase> empty;
     return empty;
+}
+
+constexpr uint32_t CounterMask = 0x00FFFFFFu;
+constexpr uint32_t GenerationMask = 0xFF000000u;
+constexpr uint32_t FirstAddition = 0x01000001u;
+
+// The counter counts modulo 2^24 inside its generation.
+uint32_t afterEdit(uint32_t sequence)
+{
+    return (sequence & GenerationMask) | ((sequence + 1) & CounterMask);
+}
+
+uint32_t afterAdd(uint32_t sequence)
+{
+    return ((sequence & GenerationMask) + 0x01000000u) | ((sequence + 1) & CounterMask);
 }
 
 } // namespace
@@ -89,6 +105,10 @@ ObjectPtr<ObjectBase> ArchiveArray::getLatestObject(ObjectId id) const
 {
     if (id == INVALID_OBJECT)
         return ObjectPtr<ObjectBase>();
+    // A delivering thread reads what was committed, without the editLock
+    // that a committer waiting on another thread may hold.
+    if (m_database->isDelivering())
+        return getObject(id);
     Tarnix::RecursiveLock::Guard guard(m_database->editLock());
     if (const PendingView *view = pendingView()) {
         auto found = view->find(id);
@@ -153,6 +173,8 @@ ObjectPtr<ObjectBase> ArchiveArray::nextMerged(ObjectId after, const PendingView
 
 ObjectPtr<ObjectBase> ArchiveArray::nextLatestObject(ObjectId after) const
 {
+    if (m_database->isDelivering())
+        return nextObject(after);
     Tarnix::RecursiveLock::Guard guard(m_database->editLock());
     const PendingView *view = pendingView();
     Tarnix::RecursiveLock::Guard read(m_database->readLock());
@@ -220,6 +242,126 @@ void ArchiveArray::dropPendingView()
 {
     std::lock_guard<std::mutex> guard(m_pendingViewsMutex);
     m_pendingViews.erase(Tarnix::currentThreadId());
+}
+
+ObjectPtr<ObjectBase> ArchiveArray::editObject(ObjectId id)
+{
+    return m_database->editObject(m_arrayId, id);
+}
+
+void ArchiveArray::requireEditTransaction(ObjectId id) const
+{
+    if (!m_database->inEditTransaction())
+        throw archive_exception(14, id, m_arrayId, dbId());
+}
+
+bool ArchiveArray::canEdit(ObjectId id, uint32_t sequence) const
+{
+    return isOccupied(id) && afterEdit(m_slots[id].sequence()) == sequence;
+}
+
+bool ArchiveArray::canAdd(ObjectId id, uint32_t sequence) const
+{
+    if (id >= m_slots.size())
+        return sequence == FirstAddition;
+    return !m_slots[id].isValid() && afterAdd(m_slots[id].sequence()) == sequence;
+}
+
+bool ArchiveArray::canRemove(ObjectId id, uint32_t expected) const
+{
+    return isOccupied(id) && m_slots[id].sequence() == expected;
+}
+
+bool ArchiveArray::canRestore(ObjectId id, uint32_t expected) const
+{
+    return id < m_slots.size() && !m_slots[id].isValid() &&
+           (expected == NoId || m_slots[id].sequence() == expected + 1);
+}
+
+void ArchiveArray::collect(ObjectId id, const ObjectPtr<ObjectBase> &newObject,
+                           const ObjectPtr<ObjectBase> &oldObject)
+{
+    m_changes.insert(ArrayObjectChange{id, newObject, oldObject});
+}
+
+ObjectPtr<ObjectBase> ArchiveArray::applyEdit(ObjectId id, ObjectPtr<ObjectBase> handle, uint32_t commitTime)
+{
+    if (!isOccupied(id) || afterEdit(m_slots[id].sequence()) != handle.sequence())
+        throw archive_exception(11, id, m_arrayId, dbId());
+    ObjectPtr<ObjectBase> old = m_slots[id];
+    handle.setCommitTime(commitTime);
+    storeObject(id, handle);
+    collect(id, handle, old);
+    return old;
+}
+
+void ArchiveArray::applyAdd(ObjectId id, ObjectPtr<ObjectBase> handle, uint32_t commitTime)
+{
+    if (id >= m_slots.size())
+        m_slots.resize(static_cast<size_t>(id) + 1);
+    if (m_slots[id].isValid())
+        throw archive_exception(17, id, m_arrayId, dbId());
+    if ((handle.sequence() & CounterMask) != ((m_slots[id].sequence() + 1) & CounterMask))
+        throw archive_exception(18, id, m_arrayId, dbId());
+    handle.setCommitTime(commitTime);
+    storeObject(id, handle);
+    collect(id, handle, ObjectPtr<ObjectBase>());
+}
+
+ObjectPtr<ObjectBase> ArchiveArray::applyRemove(ObjectId id, uint32_t expected, uint32_t commitTime)
+{
+    if (!isOccupied(id) || m_slots[id].sequence() != expected)
+        throw archive_exception(20, id, m_arrayId, dbId());
+    ObjectPtr<ObjectBase> old = m_slots[id];
+    emptySlot(id, expected + 1, commitTime);
+    m_freeList.push_back(id);
+    collect(id, ObjectPtr<ObjectBase>(), old);
+    return old;
+}
+
+void ArchiveArray::applyRestore(ObjectId id, ObjectPtr<ObjectBase> handle, uint32_t commitTime)
+{
+    if (isOccupied(id))
+        throw archive_exception(22, id, m_arrayId, dbId());
+    if (!handle.isValid())
+        throw archive_exception(23, id, m_arrayId, dbId());
+    handle.setSequence(handle.sequence() + 2);
+    handle.setCommitTime(commitTime);
+    storeObject(id, handle);
+    collect(id, handle, ObjectPtr<ObjectBase>());
+}
+
+ChangeSet ArchiveArray::takeChanges()
+{
+    ChangeSet taken;
+    taken.swap(m_changes);
+    return taken;
+}
+
+void ArchiveArray::deliverChanges(ChangeSet &&changes)
+{
+    auto shared = std::make_shared<ChangeSet>(std::move(changes));
+    const ArrayChangeSignal arraySignal(dbId(), m_arrayId, shared);
+    if (shared->empty())
+        return;
+    std::exception_ptr first;
+    for (const ArrayObjectChange &change : *shared) {
+        try {
+            m_objectTransponders.broadcast(
+                ObjectChangeSignal(dbId(), m_arrayId, change.objectId, change.newObject, change.oldObject));
+        } catch (...) {
+            if (!first)
+                first = std::current_exception();
+        }
+    }
+    try {
+        m_arrayTransponders.broadcast(arraySignal);
+    } catch (...) {
+        if (!first)
+            first = std::current_exception();
+    }
+    if (first)
+        std::rethrow_exception(first);
 }
 
 } // namespace Archive

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tarnix_core/archive/change_signals.h"
 #include "tarnix_core/archive/object_ptr.h"
 #include "tarnix_core/util/bitvector.h"
 #include "tarnix_core/util/transponder_set.h"
@@ -79,6 +80,29 @@ public:
     PendingView &createPendingView();
     void dropPendingView();
 
+    // The writable copy in the calling thread's transaction.
+    ObjectPtr<ObjectBase> editObject(ObjectId id);
+    // Raises 14 unless the calling thread may edit (the edit cursor's step).
+    void requireEditTransaction(ObjectId id) const;
+
+    // The commit's checks and changes; callers hold the data locks.
+    bool canEdit(ObjectId id, uint32_t sequence) const;
+    bool canAdd(ObjectId id, uint32_t sequence) const;
+    bool canRemove(ObjectId id, uint32_t expected) const;
+    bool canRestore(ObjectId id, uint32_t expected) const;
+    ObjectPtr<ObjectBase> applyEdit(ObjectId id, ObjectPtr<ObjectBase> handle, uint32_t commitTime);
+    void applyAdd(ObjectId id, ObjectPtr<ObjectBase> handle, uint32_t commitTime);
+    ObjectPtr<ObjectBase> applyRemove(ObjectId id, uint32_t expected, uint32_t commitTime);
+    void applyRestore(ObjectId id, ObjectPtr<ObjectBase> handle, uint32_t commitTime);
+
+    // The change set the running commit collects.
+    ChangeSet takeChanges();
+    void clearChanges() { m_changes.clear(); }
+    const ChangeSet &changes() const { return m_changes; }
+    // Object signals in id order, then the array signal; nothing for an
+    // empty set. Every receiver is reached; the first failure is rethrown.
+    void deliverChanges(ChangeSet &&changes);
+
     bitvector &modifiedBits() { return m_modifiedBits; }
     TransponderSet &objectTransponders() { return m_objectTransponders; }
     TransponderSet &arrayTransponders() { return m_arrayTransponders; }
@@ -87,6 +111,7 @@ private:
     ObjectPtr<ObjectBase> committed(ObjectId id) const;
     ObjectPtr<ObjectBase> nextCommitted(ObjectId after) const;
     ObjectPtr<ObjectBase> nextMerged(ObjectId after, const PendingView &view) const;
+    void collect(ObjectId id, const ObjectPtr<ObjectBase> &newObject, const ObjectPtr<ObjectBase> &oldObject);
 
     ArrayId m_arrayId;
     uint32_t m_mask = BinaryBit;
@@ -102,6 +127,7 @@ private:
     std::map<uint32_t, PendingView> m_pendingViews;
     mutable std::mutex m_pendingViewsMutex;
     bitvector m_modifiedBits;
+    ChangeSet m_changes;
     Database *m_database = nullptr;
     TransponderSet m_objectTransponders;
     TransponderSet m_arrayTransponders;

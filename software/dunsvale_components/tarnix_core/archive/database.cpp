@@ -110,7 +110,7 @@ ObjectPtr<ObjectBase> Database::getObject(ArrayId arrayId, ObjectId objectId)
 ObjectPtr<ObjectBase> Database::getLatestObject(ArrayId arrayId, ObjectId objectId)
 {
     // Receivers of change signals read what was committed.
-    if (m_deliveryLock.isHeldByCurrentThread())
+    if (isDelivering())
         return getObject(arrayId, objectId);
     Tarnix::RecursiveLock::Guard guard(m_readLock);
     ArchiveArray &target = array(arrayId);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "tarnix_core/archive/archive_array.h"
+#include "tarnix_core/archive/edit_transaction.h"
+#include "tarnix_core/archive/edit_undo_data.h"
 #include "tarnix_core/archive/object_iterator.h"
 #include "tarnix_core/archive/object_ptr.h"
 #include "tarnix_core/archive/object_tag.h"
@@ -12,7 +14,10 @@
 #include <QUuid>
 
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace Archive {
@@ -91,6 +96,36 @@ public:
 
     void clear();
 
+    // Edit transactions of the calling thread.
+    void startEditTransaction();
+    void abandonEditTransaction();
+    bool inEditTransaction();
+    // True while the calling thread delivers change signals of this
+    // database: it then reads the committed view and must not edit.
+    bool isDelivering();
+    ObjectPtr<ObjectBase> editObject(ArrayId arrayId, ObjectId objectId);
+    void addObject(ArrayId arrayId, ObjectId &id, ObjectPtr<ObjectBase> &object);
+    void removeObject(ArrayId arrayId, const ObjectPtr<ObjectBase> &object);
+    void restoreObject(ArrayId arrayId, const ObjectPtr<ObjectBase> &object, uint32_t expected);
+    void replaceObject(ArrayId arrayId, ObjectId objectId, uint32_t expected, const ObjectPtr<ObjectBase> &object);
+    EditIterator<ObjectBase> editObjects(ArrayId arrayId);
+    // The calling thread's pending edits, or null without a transaction.
+    const PendingEdits *pendingEdits();
+
+    // Commits the calling thread's transaction and delivers its changes.
+    void commitContext();
+    // Validation and apply under the data locks; true when a non-transient
+    // array changed.
+    bool commit(PendingEdits &edits, uint32_t commitTime);
+
+    // Undo recording of the calling thread.
+    void startRecordingEdits();
+    EditUndoData stopRecordingEdits();
+    bool isRecordingEdits();
+    void recordEdit(ArrayId arrayId, ObjectId objectId, const ObjectPtr<ObjectBase> &before);
+    EditUndoData pendingUndoData();
+    void applyEditUndoData(const EditUndoData &data);
+
 signals:
     void requestAutoSaveTimer();
 
@@ -103,6 +138,19 @@ private:
 
     void setUp(uint32_t dbId, const DatabaseSettings &settings, const ArrayDefinition *table);
     void tearDown();
+
+    // What one thread keeps per database; touched only by that thread, the
+    // map's shape under its own mutex.
+    struct ThreadState
+    {
+        std::unique_ptr<PendingEdits> transaction;
+        std::unique_ptr<std::deque<EditUndoData>> recording;
+        int32_t delivering = 0;
+    };
+    ThreadState &threadState();
+    PendingEdits &requireTransaction(ObjectId objectId, ArrayId arrayId);
+    void validate(PendingEdits &edits);
+    void deliver(std::vector<std::pair<ArchiveArray *, ChangeSet>> &changes);
 
     bool m_initialised = false;
     uint32_t m_dbId = NoId;
@@ -125,6 +173,8 @@ private:
     Tarnix::RecursiveLock m_deliveryLock;
     std::vector<std::unique_ptr<ArchiveArray>> m_arrays;
     std::vector<ArrayId> m_creationOrder;
+    std::map<uint32_t, ThreadState> m_threadStates;
+    std::mutex m_threadStatesMutex;
     bool m_modified = false;
     int m_quietTimer = 0;
     int m_maximumTimer = 0;

@@ -64,9 +64,12 @@ public:
     EditIterator(const EditIterator<U> &source) : m_current(source.current()), m_array(&source.array())
     {}
 
+    // Raises 14 when it finds an object and the thread has no transaction.
     bool next()
     {
         m_current = nextOfClass<T>(*m_array, m_current, true);
+        if (m_current.isValid())
+            m_array->requireEditTransaction(m_current->objectId());
         return m_current.isValid();
     }
 

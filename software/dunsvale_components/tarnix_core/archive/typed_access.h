@@ -24,4 +24,23 @@ template <class T> ObjectIterator<T> objects(uint32_t dbId)
     return ObjectIterator<T>(objects(ArrayOf<T>::value, dbId));
 }
 
+template <class T> ObjectPtr<T> editObject(ObjectId objectId, uint32_t dbId)
+{
+    return ObjectPtr<T>(editObject(ArrayOf<T>::value, objectId, dbId));
+}
+
+template <class T> EditIterator<T> editObjects(uint32_t dbId)
+{
+    return EditIterator<T>(editObjects(ArrayOf<T>::value, dbId));
+}
+
+// A new T in its default state, added under the next free id.
+template <class T> ObjectPtr<T> addNewObject(uint32_t dbId)
+{
+    ObjectPtr<ObjectBase> object(static_cast<ObjectBase *>(new T), 0, 0);
+    ObjectId id = INVALID_OBJECT;
+    addObject(ArrayOf<T>::value, id, object, dbId);
+    return ObjectPtr<T>(object);
+}
+
 } // namespace Archive

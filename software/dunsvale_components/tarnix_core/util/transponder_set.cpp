@@ -1,5 +1,7 @@
 #include "tarnix_core/util/transponder_set.h"
 
+#include <exception>
+
 Transponder::~Transponder()
 {
     detach();
@@ -41,12 +43,21 @@ void TransponderSet::remove(Transponder *transponder)
 void TransponderSet::broadcast(const Transponder::Signal &signal)
 {
     Tarnix::RecursiveLock::Guard guard(m_lock);
+    // One failing receiver must not keep the others uninformed.
+    std::exception_ptr first;
     auto it = m_members.begin();
     while (it != m_members.end()) {
         Transponder *member = *it;
         ++it;
-        member->deliver(signal);
+        try {
+            member->deliver(signal);
+        } catch (...) {
+            if (!first)
+                first = std::current_exception();
+        }
     }
+    if (first)
+        std::rethrow_exception(first);
 }
 
 bool TransponderSet::contains(Transponder *transponder)

@@ -45,7 +45,8 @@ public:
     void add(Transponder *transponder);
     void remove(Transponder *transponder);
     // A receiver may remove itself or add members during the broadcast; it
-    // must not remove any other member.
+    // must not remove any other member. Every member receives the signal;
+    // the first exception a receiver threw is rethrown afterwards.
     void broadcast(const Transponder::Signal &signal);
     bool contains(Transponder *transponder);
     std::size_t size();

@@ -1,0 +1,721 @@
+#include "lx_objects/programming/timeline_el.h"
+
+#include "lx_objects/project_records.h"
+#include "lx_objects/stream_count.h"
+#include "lx_objects/stream_values.h"
+
+#include "tarnix_core/io/out_stream.h"
+
+#include <QCoreApplication>
+
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+constexpr quint32 VECTOR_TAG = 6;
+constexpr quint32 SET_TAG = 9;
+constexpr int NO_FIELD = -1;
+
+// One field of a parameter block in declared order. A field without an
+// unset value is only ever copied with the field that names it as companion.
+struct FieldSpec
+{
+    char type; // 'c' colour, 'B' bool, 'b' uint8, 'h' int16, 'H' uint16, 'i' int32, 'I' uint32
+    bool hasUnset;
+    quint32 unset;
+    int companion;
+    int legacyColour;
+};
+
+struct StreamStep
+{
+    int field;
+    quint16 fromVersion;
+    quint32 olderValue;
+};
+
+struct KindSpec
+{
+    qint32 kind;
+    std::vector<FieldSpec> fields;
+    std::vector<StreamStep> stream;
+    bool inlineValue;
+};
+
+constexpr quint32 U8 = 0xFF, U16 = 0xFFFF, U32 = 0xFFFFFFFF, I32MAX = 0x7FFFFFFF;
+// The bits of the largest float, the unset value of float fields.
+constexpr quint32 FLOAT_MAX = 0x7F7FFFFF;
+
+FieldSpec colour(int legacy)
+{
+    return {'c', false, 0, NO_FIELD, legacy};
+}
+FieldSpec num(char type, quint32 unset, int companion = NO_FIELD)
+{
+    return {type, true, unset, companion, 0};
+}
+FieldSpec companionOnly(char type)
+{
+    return {type, false, 0, NO_FIELD, 0};
+}
+StreamStep step(int field, quint16 from = 0, quint32 older = 0)
+{
+    return {field, from, older};
+}
+
+const std::vector<KindSpec> &kindSpecs()
+{
+    static const std::vector<KindSpec> specs = {
+        {3,
+         {colour(0), num('I', U32, 2), companionOnly('B'), num('I', U32), num('I', 0), num('b', 2), num('b', 3),
+          num('H', U16), num('H', U16)},
+         {step(0), step(2), step(1), step(3), step(5), step(7), step(8), step(6), step(4, 29, 0x10000)},
+         false},
+        {4, {colour(0), num('i', I32MAX), num('i', I32MAX), num('b', 2)}, {step(0), step(1), step(2), step(3)}, false},
+        {5, {colour(1), colour(0), num('i', I32MAX), num('I', U32)}, {step(1), step(0), step(2), step(3)}, false},
+        {7,
+         {colour(0), colour(1), num('I', U32, 5), num('H', U16), num('H', U16), companionOnly('B'), num('I', U32),
+          num('H', 7), num('b', 3), num('b', 2), num('H', U16), num('H', U16)},
+         {step(0), step(1), step(5), step(2), step(3), step(4), step(6, 353, 1), step(7), step(8), step(10), step(11),
+          step(9)},
+         false},
+        {8,
+         {colour(0), companionOnly('B'), num('I', U32, 1), num('H', 7), num('H', U16), num('H', U16), num('I', U32),
+          num('b', 2), num('H', U16), num('H', U16)},
+         {step(0), step(1), step(2), step(3), step(4), step(5), step(6), step(7), step(8), step(9)},
+         false},
+        {10, {colour(0), colour(1), num('b', 2)}, {step(0), step(1), step(2)}, false},
+        {12,
+         {colour(0), colour(1), companionOnly('B'), num('I', U32, 2), num('H', U16), num('H', U16), num('H', 7),
+          num('b', 3), num('H', U16), num('b', 2), num('H', U16), num('H', U16)},
+         {step(0), step(1), step(2), step(3), step(4), step(5), step(6), step(7), step(8), step(9), step(10),
+          step(11)},
+         false},
+        {13, {colour(0), colour(1)}, {step(0), step(1)}, false},
+        {200,
+         {num('I', U32), companionOnly('B'), num('I', U32, 1), num('i', I32MAX), num('i', I32MAX), num('b', 3),
+          num('H', U16), num('b', 2), num('b', 2), num('I', U32), num('I', U32), num('I', U32), num('I', U32),
+          num('H', U16), num('b', 0xFF)},
+         {step(0), step(1), step(2), step(3), step(4), step(5), step(6), step(7), step(8), step(9, 109),
+          step(10, 109), step(11, 109), step(12, 109), step(13, 120), step(14, 183)},
+         false},
+        {203,
+         {colour(0), colour(1), num('H', U16), num('H', U16), num('H', U16), num('b', 2), num('f', FLOAT_MAX)},
+         {step(0), step(1), step(2), step(3), step(4, 86, 12345), step(5, 90), step(6, 90)},
+         false},
+        {205,
+         {num('H', U16), num('H', U16), num('I', U32), num('I', U32), num('I', U32), num('I', U32), num('H', U16)},
+         {step(0), step(1), step(2, 123), step(3, 123), step(4, 123), step(5, 123), step(6, 120)},
+         false},
+        {211,
+         {colour(0), colour(1), colour(2), companionOnly('B'), num('I', U32, 3), num('H', U16), num('f', FLOAT_MAX),
+          num('f', FLOAT_MAX), num('I', U32), num('b', 2), num('H', U16)},
+         {step(1), step(2), step(0), step(3), step(4), step(5), step(6), step(7), step(8, 89), step(9), step(10)},
+         false},
+        {213,
+         {colour(0), companionOnly('B'), num('I', U32, 1), num('H', U16), num('f', FLOAT_MAX), num('f', FLOAT_MAX),
+          num('I', U32), num('b', 2), num('H', U16)},
+         {step(0), step(1), step(2), step(3), step(4), step(5), step(6, 89), step(7), step(8)},
+         false},
+        {100, {companionOnly('i')}, {step(0)}, true},
+        {300, {num('b', U8), num('b', 16)}, {step(0), step(1)}, true},
+        {302, {colour(0), num('b', 16)}, {step(0), step(1)}, false},
+        {303, {num('b', U8), num('H', 256), num('b', 16)}, {step(0), step(1), step(2)}, true},
+    };
+    return specs;
+}
+
+qint32 specKind(qint32 kind)
+{
+    if (kind == 11)
+        return 8;
+    if (kind == 212)
+        return 211;
+    if (kind == 301)
+        return 300;
+    return kind;
+}
+
+const KindSpec *specFor(qint32 kind)
+{
+    const qint32 k = specKind(kind);
+    for (const KindSpec &spec : kindSpecs())
+        if (spec.kind == k)
+            return &spec;
+    return nullptr;
+}
+
+// Kinds of the table whose blocks this build does not hold yet.
+bool isUnbuiltKind(qint32 kind)
+{
+    return ((kind >= 1 && kind <= 14) || (kind >= 200 && kind <= 219)) && !specFor(kind);
+}
+
+quint32 widthMask(char type)
+{
+    switch (type) {
+    case 'B':
+    case 'b':
+        return 0xFF;
+    case 'h':
+    case 'H':
+        return 0xFFFF;
+    default:
+        return 0xFFFFFFFF;
+    }
+}
+
+quint32 floatBits(float value)
+{
+    quint32 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+float bitsFloat(quint32 bits)
+{
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// The old repeat count of outbreak contents, from their speed; a speed that
+// gives no finite count (0, negative, not a number) gives 0.
+quint32 legacyOutbreakCount(quint32 speedBits)
+{
+    const float speed = bitsFloat(speedBits);
+    if (!(speed > 0.0f))
+        return 0;
+    const float count = 3525.0f / speed;
+    return count < 4294967040.0f ? quint32(count) : 0;
+}
+
+quint32 readTyped(InStream &in, char type)
+{
+    switch (type) {
+    case 'B':
+        return readStreamValue<bool>(in) ? 1 : 0;
+    case 'b':
+        return readStreamValue<quint8>(in);
+    case 'h':
+        return quint16(readStreamValue<qint16>(in));
+    case 'H':
+        return readStreamValue<quint16>(in);
+    case 'i':
+        return quint32(readStreamValue<qint32>(in));
+    case 'f':
+        return floatBits(readStreamValue<float>(in));
+    default:
+        return readStreamValue<quint32>(in);
+    }
+}
+
+void writeTyped(OutStream &out, char type, quint32 value)
+{
+    switch (type) {
+    case 'B':
+        out << bool(value);
+        break;
+    case 'b':
+        out << quint8(value);
+        break;
+    case 'h':
+        out << qint16(value);
+        break;
+    case 'H':
+        out << quint16(value);
+        break;
+    case 'i':
+        out << qint32(value);
+        break;
+    case 'f':
+        out << bitsFloat(value);
+        break;
+    default:
+        out << value;
+        break;
+    }
+}
+
+void mergeColour(RGBData &target, const RGBData &partial)
+{
+    quint8 *to[5] = {&target.red, &target.green, &target.blue, &target.alpha, &target.temperature};
+    const quint8 from[5] = {partial.red, partial.green, partial.blue, partial.alpha, partial.temperature};
+    for (int bit = 0; bit < 5; ++bit) {
+        if (partial.mask & (1 << bit)) {
+            *to[bit] = from[bit];
+            target.mask |= quint8(1 << bit);
+        }
+    }
+}
+
+RGBData legacyColour(InStream &in, int index)
+{
+    const QVector<RGBData> list = in.contextValue(ContentParameters::LEGACY_COLOURS_KEY).value<QVector<RGBData>>();
+    // A list shorter than the kind needs leaves the colour at its default.
+    return index < list.size() ? list[index] : RGBData();
+}
+
+QVector<RGBData> readColourList(InStream &in)
+{
+    in.beginTag(VECTOR_TAG);
+    const quint32 count = StreamCount::read(in, "colours");
+    QVector<RGBData> list;
+    list.reserve(int(count));
+    for (quint32 i = 0; i < count; ++i) {
+        RGBData c;
+        c.read(in);
+        list.append(c);
+    }
+    in.endTag(VECTOR_TAG);
+    return list;
+}
+
+// (450 - x) mod 360 with the sign of 450 - x, x an unsigned 16-bit angle.
+quint16 turnedAngle(quint16 x)
+{
+    return quint16(qint16((450 - int(x)) % 360));
+}
+
+} // namespace
+
+quint64 RGBData::packed() const
+{
+    return quint64(red) | quint64(green) << 8 | quint64(blue) << 16 | quint64(alpha) << 24 |
+           quint64(temperature) << 32 | quint64(mask) << 40;
+}
+
+RGBData RGBData::unpacked(quint64 bits)
+{
+    RGBData c;
+    c.red = quint8(bits);
+    c.green = quint8(bits >> 8);
+    c.blue = quint8(bits >> 16);
+    c.alpha = quint8(bits >> 24);
+    c.temperature = quint8(bits >> 32);
+    c.mask = quint8(bits >> 40);
+    return c;
+}
+
+void RGBData::read(InStream &in)
+{
+    in >> red >> green >> blue >> alpha >> temperature >> mask;
+}
+
+void RGBData::write(OutStream &out) const
+{
+    out << red << green << blue << alpha << temperature << mask;
+}
+
+bool ContentParameters::isSupportedKind(qint32 kind)
+{
+    return !isUnbuiltKind(kind == 0 ? 11 : kind);
+}
+
+void ContentParameters::setKind(qint32 kind)
+{
+    if (kind == m_kind)
+        return;
+    m_values.clear();
+    m_kind = kind;
+    m_templateIndex = 0xFFFF;
+    const KindSpec *spec = specFor(kind);
+    if (!spec)
+        return;
+    for (const FieldSpec &f : spec->fields) {
+        if (kind == 200 && m_values.size() < 3)
+            m_values.push_back(m_values.empty() ? U32 : (m_values.size() == 1 ? 0 : 1));
+        else if (f.type == 'c')
+            m_values.push_back(kind == 302 ? RGBData{0, 0, 0, 255, 128, 0x1F}.packed() : RGBData().packed());
+        else
+            m_values.push_back(spec->inlineValue && f.hasUnset ? f.unset : (spec->inlineValue ? U32 : 0));
+    }
+}
+
+void ContentParameters::setField(int i, quint32 value)
+{
+    const KindSpec *spec = specFor(m_kind);
+    m_values[size_t(i)] = value & widthMask(spec->fields[size_t(i)].type);
+}
+
+ContentParameters &ContentParameters::operator=(const ContentParameters &o)
+{
+    if (this == &o)
+        return *this;
+    setKind(o.m_kind);
+    m_templateIndex = o.m_templateIndex;
+    m_values = o.m_values;
+    return *this;
+}
+
+bool ContentParameters::operator==(const ContentParameters &o) const
+{
+    return m_kind == o.m_kind && m_values == o.m_values;
+}
+
+void ContentParameters::mergeFrom(const ContentParameters &partial)
+{
+    if (partial.m_kind != m_kind)
+        return;
+    if (partial.m_templateIndex != 0xFFFF)
+        m_templateIndex = partial.m_templateIndex;
+    const KindSpec *spec = specFor(m_kind);
+    if (!spec)
+        return;
+    for (size_t i = 0; i < spec->fields.size(); ++i) {
+        const FieldSpec &f = spec->fields[i];
+        if (f.type == 'c') {
+            const RGBData from = RGBData::unpacked(partial.m_values[i]);
+            if (m_kind == 302) {
+                if (from != RGBData() && partial.m_values[i] != m_values[i])
+                    m_values[i] = partial.m_values[i];
+            } else {
+                RGBData to = RGBData::unpacked(m_values[i]);
+                mergeColour(to, from);
+                m_values[i] = to.packed();
+            }
+        } else if (m_kind == 200 && (i == 3 || i == 4)) {
+            if (i == 3)
+                mergeMediaRange(partial);
+        } else if (f.hasUnset && partial.m_values[i] != f.unset) {
+            m_values[i] = partial.m_values[i];
+            if (f.companion != NO_FIELD)
+                m_values[size_t(f.companion)] = partial.m_values[size_t(f.companion)];
+        }
+    }
+}
+
+void ContentParameters::mergeMediaRange(const ContentParameters &partial)
+{
+    // Start and end move together so that the range never turns round.
+    const qint32 start = qint32(partial.m_values[3]), end = qint32(partial.m_values[4]);
+    // A change that gives neither end would otherwise open the range's end.
+    if (start == qint32(I32MAX) && end == qint32(I32MAX))
+        return;
+    if (start == qint32(I32MAX)) {
+        if (end < qint32(m_values[3]))
+            m_values[3] = quint32(end);
+    } else {
+        m_values[3] = quint32(start);
+    }
+    if (end == qint32(I32MAX)) {
+        if (start > qint32(m_values[4]))
+            m_values[4] = quint32(start);
+    } else {
+        m_values[4] = quint32(end);
+    }
+}
+
+bool ContentParameters::renderedFieldsDiffer(const ContentParameters &other) const
+{
+    if (m_kind == 200) {
+        for (size_t i : {0, 3, 4, 7, 8, 9, 10, 11, 12, 13})
+            if (m_values[i] != other.m_values[i])
+                return true;
+        return false;
+    }
+    if (specKind(m_kind) == 211 || m_kind == 213 || m_kind == 203)
+        return m_values != other.m_values;
+    return false;
+}
+
+void ContentParameters::read(InStream &in)
+{
+    const quint16 v = in.version();
+    if (v >= 100) {
+        setKind(qint32(readStreamValue<quint32>(in)));
+        if (v < 351)
+            in.setContextValue(LEGACY_COLOURS_KEY, QVariant::fromValue(readColourList(in)));
+    }
+    if (v >= 352)
+        in >> m_templateIndex;
+    readBlock(in);
+}
+
+void ContentParameters::readBlock(InStream &in)
+{
+    const quint16 v = in.version();
+    if (m_kind == 0) {
+        // Old programs stored a plain colour as kind 0; the index read with it stays.
+        const quint16 storedIndex = m_templateIndex;
+        setKind(11);
+        m_templateIndex = storedIndex;
+        const quint32 defaults[] = {1, 1000, 0, 128, 128, 0, 0, 1, 1};
+        for (int i = 0; i < 9; ++i)
+            m_values[size_t(i + 1)] = defaults[i];
+        return;
+    }
+    if (isUnbuiltKind(m_kind))
+        throw std::runtime_error("Content kind " + std::to_string(m_kind) + " is not supported");
+    const KindSpec *spec = specFor(m_kind);
+    if (!spec)
+        return;
+    if (m_kind == 8 && v < 111) {
+        const quint16 o1 = readStreamValue<quint16>(in), o2 = readStreamValue<quint16>(in);
+        const bool o3 = readStreamValue<bool>(in);
+        const quint32 o4 = readStreamValue<quint32>(in);
+        const quint16 o5 = readStreamValue<quint16>(in), o6 = readStreamValue<quint16>(in);
+        const quint32 o7 = readStreamValue<quint32>(in);
+        const quint8 o8 = readStreamValue<quint8>(in);
+        const quint16 o9 = readStreamValue<quint16>(in), o10 = readStreamValue<quint16>(in);
+        RGBData c;
+        c.red = c.green = c.blue = 255;
+        c.temperature = quint8(std::min<quint16>(o2, 255));
+        c.mask = 0x17 | c.mask;
+        const quint32 rest[] = {o3 ? 1u : 0u, o4, o5, o1, o6, o7, o8, o9, o10};
+        for (int i = 0; i < 9; ++i)
+            setField(i + 1, rest[i]);
+        if (field(3) == 0) {
+            const quint32 s = (quint32(o1) * 65536) / 255;
+            for (quint8 *component : {&c.red, &c.green, &c.blue})
+                *component = quint8((*component * s + 0x8000) >> 16);
+        }
+        setColour(0, c);
+        return;
+    }
+    const bool legacyColours = v <= 350 && in.contextValue(LEGACY_COLOURS_KEY).isValid();
+    for (const StreamStep &s : spec->stream) {
+        const FieldSpec &f = spec->fields[size_t(s.field)];
+        if (m_kind == 200 && s.field == 9 && v >= 105 && v <= 108) {
+            setField(9, readStreamValue<quint32>(in));
+            setField(11, readStreamValue<quint32>(in));
+            readStreamValue<quint32>(in);
+            readStreamValue<quint32>(in);
+            setField(10, 0);
+            setField(12, 0);
+            continue;
+        }
+        if (m_kind == 200 && (s.field == 11 || s.field == 10 || s.field == 12) && v >= 105 && v <= 108)
+            continue;
+        if (f.type == 'c') {
+            RGBData c;
+            if (legacyColours && m_kind != 302)
+                c = legacyColour(in, f.legacyColour);
+            else
+                c.read(in);
+            setColour(s.field, c);
+        } else if (m_kind == 303 && s.field == 1 && v < 305) {
+            setField(1, readStreamValue<quint8>(in));
+        } else if (v < s.fromVersion) {
+            setField(s.field, s.olderValue);
+        } else {
+            setField(s.field, readTyped(in, f.type));
+        }
+    }
+    if (m_kind == 7 && field(10) == 0)
+        setField(10, 100);
+    if (m_kind == 203 && v < 90) {
+        // Older files kept the option and the fraction in the colours' intensities.
+        RGBData a = colour(0), b = colour(1);
+        setField(5, a.alpha < 128 ? 1 : 0);
+        setField(6, floatBits(float(b.alpha) / 255.0f));
+        for (RGBData *c : {&a, &b}) {
+            c->alpha = 255;
+            c->mask |= 0x08;
+        }
+        setColour(0, a);
+        setColour(1, b);
+    }
+    if (m_kind == 200 && v < 199 && field(14) == 2)
+        setField(14, 0);
+    if (v < 89 && (specKind(m_kind) == 211 || m_kind == 213)) {
+        const int speed = m_kind == 213 ? 5 : 7;
+        setField(speed + 1, legacyOutbreakCount(field(speed)));
+    }
+}
+
+void ContentParameters::write(OutStream &out) const
+{
+    if (isUnbuiltKind(m_kind))
+        throw std::runtime_error("Content kind " + std::to_string(m_kind) + " is not supported");
+    out << quint32(m_kind) << m_templateIndex;
+    const KindSpec *spec = specFor(m_kind);
+    if (!spec)
+        return;
+    for (const StreamStep &s : spec->stream) {
+        const FieldSpec &f = spec->fields[size_t(s.field)];
+        if (f.type == 'c')
+            colour(s.field).write(out);
+        else
+            writeTyped(out, f.type, field(s.field));
+    }
+}
+
+bool TimelineEl::operator==(const TimelineEl &o) const
+{
+    return targets == o.targets && valueA == o.valueA && skewType == o.skewType &&
+           skewDirection == o.skewDirection && skewGroupCount == o.skewGroupCount &&
+           skewGroupSize == o.skewGroupSize && valueB == o.valueB && parameters == o.parameters;
+}
+
+void TimelineEl::mergeFrom(const TimelineEl &partial)
+{
+    const qint32 k = parameters.kind();
+    const qint32 p = partial.parameters.kind();
+    if (k != p && p != -1)
+        return;
+    const auto take = [](qint32 &to, qint32 from) {
+        if (from != -1)
+            to = from;
+    };
+    take(valueA, partial.valueA);
+    take(skewType, partial.skewType);
+    if (isTwoDimensionalKind(k)) {
+        const quint32 from = quint32(partial.skewDirection);
+        quint32 to = quint32(skewDirection);
+        if ((from & 0xFFFF) != 0xFFFF)
+            to = (to & 0xFFFF0000u) | (from & 0xFFFF);
+        if ((from >> 16) != 0xFFFF)
+            to = (to & 0xFFFF) | (from & 0xFFFF0000u);
+        skewDirection = qint32(to);
+    } else {
+        take(skewDirection, partial.skewDirection);
+    }
+    take(skewGroupCount, partial.skewGroupCount);
+    take(skewGroupSize, partial.skewGroupSize);
+    take(valueB, partial.valueB);
+    if (p != -1)
+        parameters.mergeFrom(partial.parameters);
+}
+
+bool TimelineEl::renderedParametersDiffer(const TimelineEl &other) const
+{
+    if (parameters.kind() != other.parameters.kind())
+        return false;
+    return parameters.renderedFieldsDiffer(other.parameters);
+}
+
+bool TimelineEl::isRenderedEffect() const
+{
+    if (targets.empty())
+        return false;
+    const quint8 first = targets.begin()->kind();
+    switch (parameters.kind()) {
+    case 200:
+        return first != 10 && first != 13 && first != 19;
+    case 203:
+    case 206:
+    case 207:
+    case 210:
+    case 211:
+    case 212:
+    case 213:
+    case 215:
+    case 216:
+    case 217:
+    case 219:
+        return first != 10 && first != 13;
+    default:
+        return false;
+    }
+}
+
+qint32 TimelineEl::singleTargetId(quint32 dbId) const
+{
+    if (targets.size() != 1)
+        return -1;
+    const FixOrGroupKey key = *targets.begin();
+    if (key.kind() == 4)
+        return key.id();
+    if (key.kind() == 22) {
+        const auto space = Archive::getObject<Space>(key.id(), dbId);
+        return space ? qint32(space->lastValue) : -1;
+    }
+    return -1;
+}
+
+void TimelineEl::read(InStream &in)
+{
+    const quint16 v = in.version();
+    if (v < 100)
+        parameters.setKind(qint32(readStreamValue<quint32>(in)));
+
+    targets.clear();
+    in.beginTag(SET_TAG);
+    const quint32 count = StreamCount::read(in, "content targets");
+    for (quint32 i = 0; i < count; ++i) {
+        in.beginTag(FixOrGroupKey::TYPE_CODE);
+        quint64 value = readStreamValue<uint64_t>(in);
+        in.endTag(FixOrGroupKey::TYPE_CODE);
+        if (v < 37 && (value & 0xFF) == 7) {
+            const quint64 moved = (value >> 24) & 0xFFFF;
+            value = (value & ~quint64(0xFFFFFFFF00ull)) | moved << 8;
+        }
+        targets.insert(FixOrGroupKey(value));
+    }
+    in.endTag(SET_TAG);
+    if (v < 199) {
+        const FixOrGroupKey old(19, 0xFFFF), replacement(19, 40);
+        if (targets.erase(old))
+            targets.insert(replacement);
+    }
+
+    in >> valueA >> skewType >> skewDirection >> skewGroupCount >> skewGroupSize;
+    if (v < 439) {
+        const quint16 low = turnedAngle(quint16(skewDirection));
+        skewDirection = qint32((quint32(skewDirection) & 0xFFFF0000u) | low);
+    }
+    if (v < 100)
+        in.setContextValue(ContentParameters::LEGACY_COLOURS_KEY, QVariant::fromValue(readColourList(in)));
+    valueB = v >= 62 ? readStreamValue<qint32>(in) : -1;
+    parameters.read(in);
+    in.setContextValue(ContentParameters::LEGACY_COLOURS_KEY, QVariant());
+}
+
+void TimelineEl::write(OutStream &out) const
+{
+    out.beginTag(SET_TAG, true);
+    out << quint32(targets.size());
+    for (const FixOrGroupKey &key : targets) {
+        out.beginTag(FixOrGroupKey::TYPE_CODE, true);
+        out << uint64_t(key.value);
+        out.endTag(FixOrGroupKey::TYPE_CODE);
+    }
+    out.endTag(SET_TAG);
+    out << valueA << skewType << skewDirection << skewGroupCount << skewGroupSize << valueB;
+    parameters.write(out);
+}
+
+QString TimelineEl::skewTypeName(int value)
+{
+    static const char *const names[] = {"None",      "Snaps",     "Individually", "Wave",
+                                        "Spread",    "Staggered", "Multispeed"};
+    return QCoreApplication::translate("Skew Type", value >= 0 && value < 7 ? names[value] : "Unknown");
+}
+
+QString TimelineEl::skewType2DName(int value)
+{
+    static const char *const names[] = {"None",         "Wipe",          "Iris Open",    "Iris Close",
+                                        "Radial Wipe (CW)", "Curtain Open", "Curtain Close", "Radial Wipe (CCW)"};
+    return QCoreApplication::translate("2D Skew Type", value >= 0 && value < 8 ? names[value] : "Unknown");
+}
+
+QString TimelineEl::skewDirectionName(int value)
+{
+    static const char *const names[] = {"Forwards", "Backwards", "In", "Out", "Shuffled"};
+    return QCoreApplication::translate("Skew Direction", value >= 0 && value < 5 ? names[value] : "Unknown");
+}
+
+int contentKindCategory(qint32 kind)
+{
+    const quint32 k = quint32(kind);
+    if (k <= 14)
+        return 0;
+    if (k == 100)
+        return 2;
+    if (k == 200)
+        return 3;
+    if (k == 206)
+        return 5;
+    if (k >= 201 && k <= 219)
+        return 1;
+    if (k >= 300 && k <= 303)
+        return 4;
+    return 6;
+}
+
+bool isTwoDimensionalKind(qint32 kind)
+{
+    return kind >= 200 && kind <= 219;
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "lx_objects/fixture.h"
+
+#include <QMetaType>
+#include <QString>
+#include <QVector>
+
+#include <set>
+#include <vector>
+
+class InStream;
+class OutStream;
+
+// A colour with a presence mask (bit 0 red .. bit 4 temperature).
+struct RGBData
+{
+    quint8 red = 0, green = 0, blue = 0, alpha = 255, temperature = 128, mask = 0x18;
+
+    static RGBData blockDefault() { return RGBData(); }
+    quint64 packed() const;
+    static RGBData unpacked(quint64 bits);
+    void read(InStream &in);
+    void write(OutStream &out) const;
+    bool operator==(const RGBData &o) const { return packed() == o.packed(); }
+    bool operator!=(const RGBData &o) const { return !(*this == o); }
+};
+Q_DECLARE_METATYPE(QVector<RGBData>)
+
+// Content kind and its parameters: inline values or a parameter block
+// described by a field table of the kind.
+class ContentParameters
+{
+public:
+    static constexpr quint32 LEGACY_COLOURS_KEY = 0x10000;
+
+    ContentParameters() = default;
+    ContentParameters(const ContentParameters &o) { *this = o; }
+    ContentParameters &operator=(const ContentParameters &o);
+    ~ContentParameters() { setKind(-1); }
+
+    qint32 kind() const { return m_kind; }
+    void setKind(qint32 kind);
+    quint16 templateIndex() const { return m_templateIndex; }
+    void setTemplateIndex(quint16 index) { m_templateIndex = index; }
+
+    // Whether this build keeps parameters for the kind; a kind outside the
+    // table keeps none and is still carried.
+    static bool isSupportedKind(qint32 kind);
+    // Fields of the block in declared order: numbers as their raw bits,
+    // colours through colour().
+    int fieldCount() const { return int(m_values.size()); }
+    quint32 field(int i) const { return quint32(m_values[size_t(i)]); }
+    void setField(int i, quint32 value);
+    RGBData colour(int i) const { return RGBData::unpacked(m_values[size_t(i)]); }
+    void setColour(int i, const RGBData &colour) { m_values[size_t(i)] = colour.packed(); }
+
+    bool operator==(const ContentParameters &o) const;
+    bool operator!=(const ContentParameters &o) const { return !(*this == o); }
+    void mergeFrom(const ContentParameters &partial);
+    bool renderedFieldsDiffer(const ContentParameters &other) const;
+
+    void read(InStream &in);
+    void write(OutStream &out) const;
+
+private:
+    void readBlock(InStream &in);
+    void mergeMediaRange(const ContentParameters &partial);
+
+    quint16 m_templateIndex = 0xFFFF;
+    std::vector<quint64> m_values;
+    qint32 m_kind = -1;
+};
+
+// What one piece of programming drives and plays.
+class TimelineEl
+{
+public:
+    static constexpr quint32 TYPE_CODE = 193;
+
+    std::set<FixOrGroupKey> targets;
+    qint32 valueA = 0;
+    qint32 skewType = 0;
+    qint32 skewDirection = 0;
+    qint32 skewGroupCount = 1;
+    qint32 skewGroupSize = 1;
+    qint32 valueB = -1;
+    ContentParameters parameters;
+
+    bool operator==(const TimelineEl &o) const;
+    bool operator!=(const TimelineEl &o) const { return !(*this == o); }
+    void mergeFrom(const TimelineEl &partial);
+    bool renderedParametersDiffer(const TimelineEl &other) const;
+    bool isRenderedEffect() const;
+    qint32 singleTargetId(quint32 dbId = 0) const;
+    void setKind(qint32 kind) { parameters.setKind(kind); }
+
+    void read(InStream &in);
+    void write(OutStream &out) const;
+
+    static QString skewTypeName(int value);
+    static QString skewType2DName(int value);
+    static QString skewDirectionName(int value);
+};
+
+int contentKindCategory(qint32 kind);
+bool isTwoDimensionalKind(qint32 kind);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "lx_objects/user_object_id.h"
+
+#include "tarnix_core/archive/object_base.h"
+#include "tarnix_core/archive/typed_access.h"
+
+// The parts of the project records that the device model reads; their
+// streams belong to the project records themselves.
+class DaliInterface : public Archive::ObjectBase
+{
+public:
+    static constexpr quint32 TYPE_CODE = 134;
+    static constexpr quint32 ARRAY_ID = 12;
+    quint32 typeCode() const override { return TYPE_CODE; }
+    DaliInterface *clone() const override { return new DaliInterface(*this); }
+
+    UserObjectId userObjectId;
+};
+
+class Space : public Archive::ObjectBase
+{
+public:
+    static constexpr quint32 TYPE_CODE = 442;
+    static constexpr quint32 ARRAY_ID = 45;
+    quint32 typeCode() const override { return TYPE_CODE; }
+    Space *clone() const override { return new Space(*this); }
+
+    // The last 32-bit value of the space's stream form.
+    quint32 lastValue = 0;
+};
+
+template <> struct Archive::ArrayOf<DaliInterface>
+{
+    static constexpr ArrayId value = DaliInterface::ARRAY_ID;
+};
+template <> struct Archive::ArrayOf<Space>
+{
+    static constexpr ArrayId value = Space::ARRAY_ID;
+};

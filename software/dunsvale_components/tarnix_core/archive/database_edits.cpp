@@ -1,0 +1,453 @@
+#include "tarnix_core/archive/archive_exception.h"
+#include "tarnix_core/archive/database.h"
+#include "tarnix_core/util/clocks.h"
+#include "tarnix_core/util/debug.h"
+#include "tarnix_core/util/thread.h"
+
+#include <QDateTime>
+
+#include <exception>
+#include <string>
+
+namespace Archive {
+
+namespace {
+
+constexpr int64_t SlowDeliveryMicroseconds = 5000;
+
+uint32_t afterEdit(uint32_t sequence)
+{
+    return (sequence & 0xFF000000u) | ((sequence + 1) & 0x00FFFFFFu);
+}
+
+uint32_t afterAdd(uint32_t sequence)
+{
+    return ((sequence & 0xFF000000u) + 0x01000000u) | ((sequence + 1) & 0x00FFFFFFu);
+}
+
+} // namespace
+
+Database::ThreadState &Database::threadState()
+{
+    std::lock_guard<std::mutex> guard(m_threadStatesMutex);
+    return m_threadStates[Tarnix::currentThreadId()];
+}
+
+bool Database::isDelivering()
+{
+    return threadState().delivering > 0 || m_deliveryLock.isHeldByCurrentThread();
+}
+
+PendingEdits &Database::requireTransaction(ObjectId objectId, ArrayId arrayId)
+{
+    ThreadState &state = threadState();
+    if (!state.transaction)
+        throw archive_exception(14, objectId, arrayId, m_dbId);
+    return *state.transaction;
+}
+
+const PendingEdits *Database::pendingEdits()
+{
+    return threadState().transaction.get();
+}
+
+void Database::startEditTransaction()
+{
+    if (isDelivering())
+        throw archive_exception(15, NoId, NoId, m_dbId);
+    ThreadState &state = threadState();
+    if (state.transaction)
+        throw archive_exception(13, NoId, NoId, m_dbId);
+    Tarnix::RecursiveLock::Guard guard(m_editLock);
+    state.transaction = std::make_unique<PendingEdits>();
+}
+
+void Database::abandonEditTransaction()
+{
+    Tarnix::RecursiveLock::Guard guard(m_editLock);
+    ThreadState &state = threadState();
+    if (!state.transaction)
+        return;
+    std::unique_ptr<PendingEdits> edits = std::move(state.transaction);
+    for (ArrayId id : m_creationOrder)
+        m_arrays[id]->dropPendingView();
+    try {
+        for (const auto &entry : *edits) {
+            const EditKind kind = entry.second.kind;
+            if (kind != EditKind::Add && kind != EditKind::ReleaseId && kind != EditKind::Restore)
+                continue;
+            ArchiveArray *target = findArray(entry.first.first);
+            if (!target)
+                throw archive_exception(0, NoId, NoId, m_dbId);
+            target->releaseId(entry.first.second);
+        }
+    } catch (const archive_exception &) {
+        throw archive_exception(0, NoId, NoId, m_dbId);
+    }
+}
+
+bool Database::inEditTransaction()
+{
+    return !isDelivering() && threadState().transaction != nullptr;
+}
+
+ObjectPtr<ObjectBase> Database::editObject(ArrayId arrayId, ObjectId objectId)
+{
+    if (isDelivering())
+        throw archive_exception(15, objectId, arrayId, m_dbId);
+    Tarnix::RecursiveLock::Guard guard(m_editLock);
+    PendingEdits &edits = requireTransaction(objectId, arrayId);
+    ArchiveArray &target = array(arrayId);
+    if (const ArchiveArray::PendingView *view = target.pendingView()) {
+        auto found = view->find(objectId);
+        if (found != view->end())
+            return found->second.isRemovedMarker() ? ObjectPtr<ObjectBase>() : found->second;
+    }
+    const ObjectPtr<ObjectBase> committed = getObject(arrayId, objectId);
+    if (!committed.isValid())
+        return ObjectPtr<ObjectBase>();
+    ObjectBase *copy = committed->clone();
+    if (!copy)
+        return ObjectPtr<ObjectBase>();
+    ObjectPtr<ObjectBase> handle(copy, committed.sequence(), committed.commitTime());
+    copy->setObjectId(objectId);
+    edits.emplace(EditKey(arrayId, objectId), PendingEdit{EditKind::Edit, handle, 0});
+    target.createPendingView()[objectId] = handle;
+    return handle;
+}
+
+void Database::addObject(ArrayId arrayId, ObjectId &id, ObjectPtr<ObjectBase> &object)
+{
+    if (isDelivering())
+        throw archive_exception(15, NoId, arrayId, m_dbId);
+    Tarnix::RecursiveLock::Guard guard(m_editLock);
+    PendingEdits &edits = requireTransaction(NoId, arrayId);
+    ArchiveArray &target = array(arrayId);
+    // An empty handle would be stored as an empty slot that counts as added.
+    if (!object.isValid())
+        throw archive_exception(19, NoId, arrayId, m_dbId);
+    ObjectId chosen = id;
+    if (!target.reserveId(chosen))
+        throw archive_exception(16, NoId, arrayId, m_dbId);
+    id = chosen;
+    object->setObjectId(chosen);
+    object.setSequence(target.slot(chosen).sequence());
+    edits.emplace(EditKey(arrayId, chosen), PendingEdit{EditKind::Add, object, 0});
+    target.createPendingView()[chosen] = object;
+}
+
+void Database::removeObject(ArrayId arrayId, const ObjectPtr<ObjectBase> &object)
+{
+    if (isDelivering())
+        throw archive_exception(15, NoId, arrayId, m_dbId);
+    Tarnix::RecursiveLock::Guard guard(m_editLock);
+    if (!object.isValid())
+        throw archive_exception(19, NoId, arrayId, m_dbId);
+    const ObjectId id = object->objectId();
+    PendingEdits &edits = requireTransaction(id, arrayId);
+    ArchiveArray &target = array(arrayId);
+    ArchiveArray::PendingView &view = target.createPendingView();
+    auto seen = view.find(id);
+    if (seen != view.end()) {
+        if (seen->second.isRemovedMarker())
+            return;
+        if (seen->second.sequence() != object.sequence())
+            throw archive_exception(20, id, arrayId, m_dbId);
+    }
+    auto pending = edits.find(EditKey(arrayId, id));
+    if (pending == edits.end()) {
+        edits.emplace(EditKey(arrayId, id), PendingEdit{EditKind::Remove, ObjectPtr<ObjectBase>(), object.sequence()});
+    } else if (pending->second.kind == EditKind::Edit) {
+        pending->second = PendingEdit{EditKind::Remove, ObjectPtr<ObjectBase>(), object.sequence()};
+    } else {
+        pending->second = PendingEdit{EditKind::ReleaseId, ObjectPtr<ObjectBase>(), 0};
+    }
+    view[id] = ObjectPtr<ObjectBase>::removedMarker();
+}
+
+void Database::restoreObject(ArrayId arrayId, const ObjectPtr<ObjectBase> &object, uint32_t expected)
+{
+    const ObjectId id = object.isValid() ? object->objectId() : NoId;
+    if (isDelivering())
+        throw archive_exception(15, id, arrayId, m_dbId);
+    Tarnix::RecursiveLock::Guard guard(m_editLock);
+    if (!object.isValid())
+        throw archive_exception(23, NoId, arrayId, m_dbId);
+    PendingEdits &edits = requireTransaction(id, arrayId);
+    ArchiveArray &target = array(arrayId);
+    const ArchiveArray::PendingView *view = target.pendingView();
+    if (view && view->count(id) != 0)
+        throw archive_exception(21, id, arrayId, m_dbId);
+    if (target.isOccupied(id))
+        throw archive_exception(22, id, arrayId, m_dbId);
+    ObjectId reserved = id;
+    if (id == INVALID_OBJECT || !target.reserveId(reserved))
+        throw archive_exception(24, id, arrayId, m_dbId);
+    target.createPendingView()[id] = object;
+    edits.emplace(EditKey(arrayId, id), PendingEdit{EditKind::Restore, object, expected});
+}
+
+void Database::replaceObject(ArrayId arrayId, ObjectId objectId, uint32_t expected, const ObjectPtr<ObjectBase> &object)
+{
+    if (isDelivering())
+        throw archive_exception(15, objectId, arrayId, m_dbId);
+    Tarnix::RecursiveLock::Guard guard(m_editLock);
+    PendingEdits &edits = requireTransaction(objectId, arrayId);
+    ArchiveArray &target = array(arrayId);
+    const ArchiveArray::PendingView *view = target.pendingView();
+    if (view && view->count(objectId) != 0)
+        throw archive_exception(25, objectId, arrayId, m_dbId);
+    Tarnix::RecursiveLock::Guard read(m_readLock);
+    // An empty replacement would empty the slot behind the removal's checks.
+    if (!target.isOccupied(objectId) || !object.isValid())
+        throw archive_exception(26, objectId, arrayId, m_dbId);
+    if (target.slot(objectId).sequence() != expected)
+        throw archive_exception(27, objectId, arrayId, m_dbId);
+    ObjectPtr<ObjectBase> handle = object;
+    handle->setObjectId(objectId);
+    handle.setSequence(expected);
+    edits.emplace(EditKey(arrayId, objectId), PendingEdit{EditKind::Edit, handle, 0});
+    target.createPendingView()[objectId] = handle;
+}
+
+EditIterator<ObjectBase> Database::editObjects(ArrayId arrayId)
+{
+    if (isDelivering())
+        throw archive_exception(15, NoId, arrayId, m_dbId);
+    return EditIterator<ObjectBase>(array(arrayId));
+}
+
+void Database::validate(PendingEdits &edits)
+{
+    bool failed = false;
+    for (auto entry = edits.begin(); entry != edits.end();) {
+        const ArrayId arrayId = entry->first.first;
+        const ObjectId objectId = entry->first.second;
+        ArchiveArray &target = array(arrayId);
+        PendingEdit &edit = entry->second;
+        switch (edit.kind) {
+        case EditKind::Edit:
+            edit.handle.setSequence(afterEdit(edit.handle.sequence()));
+            failed |= !target.canEdit(objectId, edit.handle.sequence());
+            break;
+        case EditKind::Add:
+            edit.handle.setSequence(afterAdd(edit.handle.sequence()));
+            failed |= !target.canAdd(objectId, edit.handle.sequence());
+            break;
+        case EditKind::Remove:
+            failed |= !target.canRemove(objectId, edit.expected);
+            break;
+        case EditKind::Restore:
+            failed |= !target.canRestore(objectId, edit.expected);
+            break;
+        case EditKind::ReleaseId:
+            target.releaseId(objectId);
+            entry = edits.erase(entry);
+            continue;
+        default:
+            throw archive_exception(0, NoId, NoId, m_dbId);
+        }
+        ++entry;
+    }
+    if (!failed)
+        return;
+    for (const auto &entry : edits)
+        if (entry.second.kind == EditKind::Add || entry.second.kind == EditKind::Restore)
+            array(entry.first.first).releaseId(entry.first.second);
+    throw archive_exception(1, NoId, NoId, m_dbId);
+}
+
+bool Database::commit(PendingEdits &edits, uint32_t commitTime)
+{
+    validate(edits);
+    const bool recording = isRecordingEdits();
+    bool persistentChange = false;
+    for (const auto &entry : edits) {
+        const ArrayId arrayId = entry.first.first;
+        const ObjectId objectId = entry.first.second;
+        ArchiveArray &target = array(arrayId);
+        const PendingEdit &edit = entry.second;
+        persistentChange |= !target.isTransient();
+        ObjectPtr<ObjectBase> before;
+        try {
+            switch (edit.kind) {
+            case EditKind::Add:
+                target.applyAdd(objectId, edit.handle, commitTime);
+                break;
+            case EditKind::Remove:
+                before = target.applyRemove(objectId, edit.expected, commitTime);
+                break;
+            case EditKind::Edit:
+                before = target.applyEdit(objectId, edit.handle, commitTime);
+                break;
+            case EditKind::Restore:
+                target.applyRestore(objectId, edit.handle, commitTime);
+                break;
+            default:
+                continue;
+            }
+        } catch (const archive_exception &error) {
+            const std::string line = std::string(error.what()) + " - unable to handle archive exception when applying edits";
+            Tarnix::debugPrintf("%s\n", line.c_str());
+            continue;
+        }
+        if (!target.isTransient())
+            target.modifiedBits().setBit(objectId, true);
+        if (recording)
+            recordEdit(arrayId, objectId, before);
+    }
+    return persistentChange;
+}
+
+void Database::commitContext()
+{
+    m_editLock.lock();
+    m_commitLock.lock();
+    auto releaseBoth = [this] {
+        m_commitLock.unlock();
+        m_editLock.unlock();
+    };
+    ThreadState &state = threadState();
+    if (!state.transaction) {
+        releaseBoth();
+        throw archive_exception(14, NoId, NoId, m_dbId);
+    }
+    if (state.transaction->empty()) {
+        state.transaction.reset();
+        releaseBoth();
+        return;
+    }
+    m_readLock.lock();
+    const auto commitTime = static_cast<uint32_t>(QDateTime::currentSecsSinceEpoch());
+    for (ArrayId id : m_creationOrder)
+        m_arrays[id]->dropPendingView();
+    std::unique_ptr<PendingEdits> edits = std::move(state.transaction);
+    bool persistentChange = false;
+    try {
+        persistentChange = commit(*edits, commitTime);
+    } catch (...) {
+        for (ArrayId id : m_creationOrder)
+            m_arrays[id]->clearChanges();
+        m_readLock.unlock();
+        releaseBoth();
+        throw;
+    }
+    edits.reset();
+    if (persistentChange) {
+        m_modified = true;
+        emit requestAutoSaveTimer();
+    }
+    m_readLock.unlock();
+    std::vector<std::pair<ArchiveArray *, ChangeSet>> changes;
+    changes.reserve(m_creationOrder.size());
+    for (ArrayId id : m_creationOrder)
+        changes.emplace_back(m_arrays[id].get(), m_arrays[id]->takeChanges());
+    // Delivering is this thread's own state, not a lock other committers wait
+    // for: a committer that holds editLock while waiting would otherwise
+    // deadlock with a receiver here that reads the latest view.
+    ++state.delivering;
+    releaseBoth();
+    deliver(changes);
+}
+
+void Database::deliver(std::vector<std::pair<ArchiveArray *, ChangeSet>> &changes)
+{
+    ThreadState &state = threadState();
+    struct EndDelivery
+    {
+        int32_t &depth;
+        ~EndDelivery() { --depth; }
+    } end{state.delivering};
+    std::exception_ptr first;
+    const uint64_t start = Tarnix::microsecondsNow();
+    for (auto &entry : changes) {
+        try {
+            entry.first->deliverChanges(std::move(entry.second));
+        } catch (...) {
+            if (!first)
+                first = std::current_exception();
+        }
+    }
+    const uint64_t elapsed = Tarnix::microsecondsNow() - start;
+    if (elapsed > static_cast<uint64_t>(SlowDeliveryMicroseconds))
+        Tarnix::debugPrintf("WARNING - Database::commitContext() transponders took %lldus\n",
+                            static_cast<long long>(elapsed));
+    if (first)
+        std::rethrow_exception(first);
+}
+
+void Database::startRecordingEdits()
+{
+    ThreadState &state = threadState();
+    if (!state.recording)
+        state.recording = std::make_unique<std::deque<EditUndoData>>();
+    state.recording->emplace_front();
+}
+
+EditUndoData Database::stopRecordingEdits()
+{
+    ThreadState &state = threadState();
+    if (!state.recording)
+        throw archive_exception(33, NoId, NoId, m_dbId);
+    EditUndoData level = std::move(state.recording->front());
+    state.recording->pop_front();
+    if (state.recording->empty())
+        state.recording.reset();
+    return level;
+}
+
+bool Database::isRecordingEdits()
+{
+    return threadState().recording != nullptr;
+}
+
+void Database::recordEdit(ArrayId arrayId, ObjectId objectId, const ObjectPtr<ObjectBase> &before)
+{
+    ThreadState &state = threadState();
+    if (!state.recording)
+        return;
+    for (EditUndoData &level : *state.recording)
+        level.arraysForWriting()[arrayId].emplace(objectId, before);
+}
+
+EditUndoData Database::pendingUndoData()
+{
+    Tarnix::RecursiveLock::Guard guard(m_readLock);
+    EditUndoData data;
+    for (const auto &array : m_arrays) {
+        if (!array)
+            continue;
+        const ArchiveArray::PendingView *view = array->pendingView();
+        if (!view)
+            continue;
+        EditUndoData::ObjectMap &images = data.arraysForWriting()[array->arrayId()];
+        for (const auto &entry : *view) {
+            const ObjectPtr<ObjectBase> &committed = array->slot(entry.first);
+            images.emplace(entry.first, committed.isValid() ? committed : ObjectPtr<ObjectBase>());
+        }
+    }
+    return data;
+}
+
+void Database::applyEditUndoData(const EditUndoData &data)
+{
+    if (data.isEmpty())
+        return;
+    for (const auto &arrayEntry : *data.arrays()) {
+        const ArrayId arrayId = arrayEntry.first;
+        for (const auto &objectEntry : arrayEntry.second) {
+            const ObjectPtr<ObjectBase> committed = getObject(arrayId, objectEntry.first);
+            const ObjectPtr<ObjectBase> &before = objectEntry.second;
+            if (before.isValid()) {
+                if (!committed.isValid())
+                    restoreObject(arrayId, before, NoId);
+                else
+                    replaceObject(arrayId, objectEntry.first, committed.sequence(), before);
+            } else if (committed.isValid()) {
+                removeObject(arrayId, committed);
+            }
+        }
+    }
+}
+
+} // namespace Archive
