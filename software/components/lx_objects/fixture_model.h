@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lx_objects/clone.h"
 #include "lx_objects/fixture_model_key.h"
 #include "lx_objects/hue_table.h"
 #include "lx_objects/param_range.h"
@@ -232,7 +233,7 @@ public:
     void read(InStream &in) override;
     void write(OutStream &out) const override;
     quint32 typeCode() const override { return TYPE_CODE; }
-    FixtureModel *clone() const override { return new FixtureModel(*this); }
+    FixtureModel *clone() const override { return cloneWithoutId(*this); }
 
     void clear();
     // Also applies the patch map to the elements' first patch points.
