@@ -190,6 +190,17 @@ const Registration registrations[] = {
     {550, "PageIdentifier", valueFactory<PageIdentifier>()},
     {554, "WelcomePageSettings", valueFactory<WelcomePageSettings>()},
     {555, "WelcomePageZoneSettings", valueFactory<WelcomePageZoneSettings>()},
+    {163, "MidiMessage", valueFactory<MidiMessage>()},
+    {164, "SerialString", valueFactory<SerialString>()},
+    {168, "TriggerWildcard", valueFactory<TriggerWildcard>()},
+    {197, "DynamicText", valueFactory<DynamicText>()},
+    {198, "DynamicTextPart", valueFactory<DynamicTextPart>()},
+    {269, "BrowserModelPath", valueFactory<BrowserModelPath>()},
+    {332, "WaypointSection", valueFactory<WaypointSection>()},
+    {333, "WaypointSection", valueFactory<WaypointPoint>()},
+    {408, "DaliEl", valueFactory<DaliElValue>()},
+    {511, "Yix", valueFactory<TextPair>()},
+    {571, "TouchStation", valueFactory<TouchStationEntry>()},
 
     // Scheduling records.
     {354, "Scheduling", classFactory<Scheduling::Event>()},

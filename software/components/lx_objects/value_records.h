@@ -10,6 +10,8 @@
 #include <QString>
 #include <QUuid>
 #include <QVariant>
+#include <QVector>
+#include <QList>
 #include <QtGlobal>
 
 #include <map>
@@ -220,4 +222,84 @@ struct BitmapFont
     quint8 metrics[12] = {};
     quint16 replacementCharacter = REPLACEMENT_CHARACTER;
     std::map<quint16, QByteArray> glyphs;
+};
+
+struct BrowserModelPath
+{
+    static constexpr quint32 TYPE_CODE = 269;
+    QByteArray path;
+};
+
+struct MidiMessage
+{
+    static constexpr quint32 TYPE_CODE = 163;
+    quint8 status = 255;
+    quint8 channel = 0;
+    QVector<quint8> data;
+};
+
+struct SerialString
+{
+    static constexpr quint32 TYPE_CODE = 164;
+    quint8 bytes[8] = {};
+};
+
+struct TriggerWildcard
+{
+    static constexpr quint32 TYPE_CODE = 168;
+    quint64 mask = 0;
+    quint32 kind = 0;
+};
+
+struct DynamicTextPart
+{
+    static constexpr quint32 TYPE_CODE = 198;
+    quint8 kind = 0;
+    QString text;
+};
+
+struct DynamicText
+{
+    static constexpr quint32 TYPE_CODE = 197;
+    QString text;
+    QList<DynamicTextPart> parts;
+};
+
+// The records of codes 332 and 333 inside a timeline's waypoint sections.
+struct WaypointPoint
+{
+    static constexpr quint32 TYPE_CODE = 333;
+    quint8 kind = 255;
+    qint16 offset = 0;
+};
+
+struct WaypointSection
+{
+    static constexpr quint32 TYPE_CODE = 332;
+    qint32 start = 2147483647;
+    qint32 end = 2147483647;
+    std::map<quint16, WaypointPoint> points;
+};
+
+// The record of code 408 inside a DALI element.
+struct DaliElValue
+{
+    static constexpr quint32 TYPE_CODE = 408;
+    quint16 value = 0;
+};
+
+// The record of code 511: two texts.
+struct TextPair
+{
+    static constexpr quint32 TYPE_CODE = 511;
+    QString first;
+    QString second;
+};
+
+// The record of code 571 inside a touch station.
+struct TouchStationEntry
+{
+    static constexpr quint32 TYPE_CODE = 571;
+    QUuid uuid;
+    QString name;
 };

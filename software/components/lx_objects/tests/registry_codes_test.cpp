@@ -153,6 +153,9 @@ TEST(RegistryCodes, FactoryDefaults)
     EXPECT_EQ(make<DaliTestSettings>(206)->durationTest.kind, 2);
     EXPECT_EQ(make<SharedImageData>(159)->image.use_count(), 1);
     EXPECT_EQ(make<TimelineTransformData>(192)->second, 2147483647);
+    EXPECT_EQ(make<WaypointSection>(332)->start, 2147483647);
+    EXPECT_EQ(make<WaypointPoint>(333)->kind, 255);
+    EXPECT_EQ(make<MidiMessage>(163)->status, 255);
     const auto model = std::unique_ptr<Archive::ObjectBase>(
         static_cast<Archive::ObjectBase *>(Archive::Registry::create(230)));
     EXPECT_EQ(static_cast<FixtureModel *>(model.get())->spec.elementWidth, 65535);
