@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lx_objects/clone.h"
 #include "lx_objects/user_object_id.h"
 
 #include "tarnix_core/archive/object_base.h"
@@ -159,7 +160,7 @@ public:
     void read(InStream &in) override;
     void write(OutStream &out) const override;
     quint32 typeCode() const override { return TYPE_CODE; }
-    Controller *clone() const override { return new Controller(*this); }
+    Controller *clone() const override { return cloneWithoutId(*this); }
 
     static QString displayName(quint32 objectId, bool numberPrefix, quint8 edition = NO_EDITION,
                                bool *generated = nullptr, quint32 dbId = 0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lx_objects/clone.h"
 #include "lx_objects/fixture_model.h"
 #include "lx_objects/user_object_id.h"
 
@@ -56,7 +57,7 @@ public:
     using LabelKey = QPair<quint32, quint32>;
 
     quint32 typeCode() const override { return TYPE_CODE; }
-    FixtureElement *clone() const override { return new FixtureElement(*this); }
+    FixtureElement *clone() const override { return cloneWithoutId(*this); }
 
     void setFixture(quint32 fixtureId, quint16 elementIndex)
     {
@@ -84,7 +85,7 @@ public:
     void read(InStream &in) override;
     void write(OutStream &out) const override;
     quint32 typeCode() const override { return TYPE_CODE; }
-    Fixture *clone() const override { return new Fixture(*this); }
+    Fixture *clone() const override { return cloneWithoutId(*this); }
 
     const UserObjectId &userObjectId() const { return m_userObjectId; }
     void setUserObjectId(const UserObjectId &id) { m_userObjectId = id; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lx_objects/clone.h"
 #include "lx_objects/fixture_model_key.h"
 #include "lx_objects/hue_table.h"
 #include "lx_objects/param_range.h"
@@ -109,6 +110,10 @@ struct Parameter
 
     bool operator==(const Parameter &o) const;
     bool operator!=(const Parameter &o) const { return !(*this == o); }
+
+    // Checks of a complete parameter from a fixture definition; the message
+    // is set only when false is returned.
+    bool validate(quint32 functionId, QString &message) const;
 };
 
 using ParameterMap = QMap<quint32, Parameter>;
@@ -171,6 +176,7 @@ struct FixtureModelElement
     void write(OutStream &out) const;
 
     bool operator==(const FixtureModelElement &o) const;
+    bool validate(QString &message) const;
 
 private:
     void upgradeAfterRead(quint16 version);
@@ -227,9 +233,11 @@ public:
     void read(InStream &in) override;
     void write(OutStream &out) const override;
     quint32 typeCode() const override { return TYPE_CODE; }
-    FixtureModel *clone() const override { return new FixtureModel(*this); }
+    FixtureModel *clone() const override { return cloneWithoutId(*this); }
 
     void clear();
+    // Also applies the patch map to the elements' first patch points.
+    bool validate(QString &message);
 
     const QList<QPair<qint32, qint32>> &patchGroups() const;
     QString patchGroupName(quint32 patchGroup) const { return patchGroupNames.value(patchGroup); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lx_objects/clone.h"
 #include "tarnix_core/archive/object_base.h"
 #include "tarnix_core/archive/typed_access.h"
 
@@ -24,7 +25,7 @@ public:
     void read(InStream &in) override;
     void write(OutStream &out) const override;
     quint32 typeCode() const override { return TYPE_CODE; }
-    FrameArray *clone() const override { return new FrameArray(*this); }
+    FrameArray *clone() const override { return cloneWithoutId(*this); }
 
     quint32 pixelMatrixId() const { return m_pixelMatrixId; }
     // Index -1 is slot 0, indexes 0-39 the build slots; others answer a null

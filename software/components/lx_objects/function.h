@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lx_objects/clone.h"
 #include "tarnix_core/archive/object_base.h"
 
 #include <QString>
@@ -28,7 +29,7 @@ public:
     void read(InStream &in) override;
     void write(OutStream &out) const override;
     quint32 typeCode() const override { return TYPE_CODE; }
-    Function *clone() const override { return new Function(*this); }
+    Function *clone() const override { return cloneWithoutId(*this); }
 
     const QString &name() const { return m_name; }
     void setName(const QString &name) { m_name = name; }

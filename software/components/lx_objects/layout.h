@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lx_objects/clone.h"
 #include "lx_objects/layout_properties.h"
 #include "lx_objects/user_object_id.h"
 
@@ -18,5 +19,5 @@ public:
     void read(InStream &in) override;
     void write(OutStream &out) const override;
     quint32 typeCode() const override { return TYPE_CODE; }
-    Layout *clone() const override { return new Layout(*this); }
+    Layout *clone() const override { return cloneWithoutId(*this); }
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lx_objects/clone.h"
 #include "lx_objects/user_object_id.h"
 
 #include "tarnix_core/archive/object_base.h"
@@ -13,7 +14,7 @@ public:
     static constexpr quint32 TYPE_CODE = 134;
     static constexpr quint32 ARRAY_ID = 12;
     quint32 typeCode() const override { return TYPE_CODE; }
-    DaliInterface *clone() const override { return new DaliInterface(*this); }
+    DaliInterface *clone() const override { return cloneWithoutId(*this); }
 
     UserObjectId userObjectId;
 };
@@ -24,7 +25,7 @@ public:
     static constexpr quint32 TYPE_CODE = 442;
     static constexpr quint32 ARRAY_ID = 45;
     quint32 typeCode() const override { return TYPE_CODE; }
-    Space *clone() const override { return new Space(*this); }
+    Space *clone() const override { return cloneWithoutId(*this); }
 
     // The last 32-bit value of the space's stream form.
     quint32 lastValue = 0;

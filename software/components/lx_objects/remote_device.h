@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lx_objects/clone.h"
 #include "tarnix_core/archive/object_base.h"
 #include "tarnix_core/archive/typed_access.h"
 
@@ -100,7 +101,7 @@ public:
     void read(InStream &in) override;
     void write(OutStream &out) const override;
     quint32 typeCode() const override { return TYPE_CODE; }
-    RemoteDevice *clone() const override { return new RemoteDevice(*this); }
+    RemoteDevice *clone() const override { return cloneWithoutId(*this); }
 
     const RDKey &key() const { return m_key; }
     quint32 remoteWord() const { return m_remoteWord; }
@@ -146,7 +147,7 @@ public:
     void read(InStream &in) override;
     void write(OutStream &out) const override;
     quint32 typeCode() const override { return TYPE_CODE; }
-    DaliScene *clone() const override { return new DaliScene(*this); }
+    DaliScene *clone() const override { return cloneWithoutId(*this); }
 
     QString name;
     QMap<quint32, quint8> levels;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lx_objects/clone.h"
 #include "tarnix_core/archive/object_base.h"
 #include "tarnix_core/archive/typed_access.h"
 
@@ -84,7 +85,7 @@ public:
     void read(InStream &in) override;
     void write(OutStream &out) const override;
     quint32 typeCode() const override { return TYPE_CODE; }
-    Universe *clone() const override { return new Universe(*this); }
+    Universe *clone() const override { return cloneWithoutId(*this); }
 
     quint32 controllerId() const { return m_controllerId; }
     const UniverseKey &key() const { return m_key; }

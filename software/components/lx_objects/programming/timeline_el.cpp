@@ -301,6 +301,9 @@ RGBData RGBData::unpacked(quint64 bits)
 void RGBData::read(InStream &in)
 {
     in >> red >> green >> blue >> alpha >> temperature >> mask;
+    // Older streams kept a single colour flag in the mask byte.
+    if (in.version() < 103)
+        mask = mask == 1 ? 31 : 0;
 }
 
 void RGBData::write(OutStream &out) const

@@ -245,7 +245,8 @@ def timeline_el(v, kind):
     if v < 100:
         w.tag(6).u32(len(legacy))
         for c in legacy:
-            for b in c:
+            # Streams below 103 kept one colour flag (1) where the mask is now.
+            for b in c[:5] + ((1,) if v < 103 else c[5:]):
                 w.u8(b)
     value_b = -1
     if v >= 62:
@@ -256,7 +257,7 @@ def timeline_el(v, kind):
         if v < 351:
             w.tag(6).u32(len(legacy))
             for c in legacy:
-                for b in c:
+                for b in c[:5] + ((1,) if v < 103 else c[5:]):
                     w.u8(b)
     tmpl = 0xFFFF
     if v >= 352:

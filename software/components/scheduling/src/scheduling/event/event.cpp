@@ -1,0 +1,1 @@
+#include "scheduling/event/event.h"
