@@ -32,9 +32,9 @@ namespace {
 using Archive::Registration;
 using Archive::Registry;
 
-template <class T> Registry::Factory classFactory()
+template <class T> Registry::ObjectFactory classFactory()
 {
-    return &Registry::factoryFor<T, Archive::ObjectBase>;
+    return &Registry::objectFactoryFor<T>;
 }
 
 template <class T> Registry::Factory valueFactory()
@@ -42,11 +42,11 @@ template <class T> Registry::Factory valueFactory()
     return &Registry::factoryFor<T>;
 }
 
-void *makeFixtureModel()
+Archive::ObjectBase *makeFixtureModel()
 {
     auto *model = new FixtureModel;
     model->clear();
-    return static_cast<Archive::ObjectBase *>(model);
+    return model;
 }
 
 void *makeParameter()

@@ -178,7 +178,7 @@ void ArchiveArray::read(InStream &stream)
                 throw archive_exception(9, id, m_arrayId, dbId());
             emptySlot(id, sequence, commitTime);
         } else {
-            std::unique_ptr<ObjectBase> object(static_cast<ObjectBase *>(Registry::create(code)));
+            std::unique_ptr<ObjectBase> object(Registry::createObject(code));
             stream.beginTag(code);
             object->read(stream);
             stream.endTag(code);

@@ -63,10 +63,26 @@ void *Registry::create(uint32_t code)
     auto found = codes.find(code);
     if (found == codes.end())
         throw std::runtime_error(latin1(QStringLiteral("Bad registry lookup, id %1").arg(code)));
+    if (found->second.objectFactory)
+        return found->second.objectFactory();
     if (!found->second.factory)
         throw std::runtime_error(
             latin1(QStringLiteral("Trying to make an abstract object, id %1").arg(code)));
     return found->second.factory();
+}
+
+ObjectBase *Registry::createObject(uint32_t code)
+{
+    const auto &codes = byCode();
+    auto found = codes.find(code);
+    if (found == codes.end())
+        throw std::runtime_error(latin1(QStringLiteral("Bad registry lookup, id %1").arg(code)));
+    if (found->second.objectFactory)
+        return found->second.objectFactory();
+    if (!found->second.factory)
+        throw std::runtime_error(
+            latin1(QStringLiteral("Trying to make an abstract object, id %1").arg(code)));
+    throw std::runtime_error(latin1(QStringLiteral("Not a stored object class, id %1").arg(code)));
 }
 
 namespace {
@@ -113,7 +129,7 @@ const Registration coreRegistrations[] = {
     {38, "QRectF"},
     {50, "OldFormatArchiveDatabase"},
     {51, "ArchiveArray"},
-    {52, "ObjectBase", &Registry::factoryFor<ObjectBase>},
+    {52, "ObjectBase", &Registry::objectFactoryFor<ObjectBase>},
     {53, "DirectoryBase", &Registry::factoryFor<DirectoryBase>},
     {54, "ArchiveFileObjectPtr"},
     {55, "ObjectTag", &Registry::factoryFor<ObjectTag>},

@@ -39,7 +39,7 @@ struct Record : Archive::ObjectBase
 };
 
 const Archive::Registration RecordRegistration(RecordCode, "Record",
-                                               &Archive::Registry::factoryFor<Record, Archive::ObjectBase>);
+                                               &Archive::Registry::objectFactoryFor<Record>);
 
 const Archive::ArrayDefinition Table[] = {
     {Records, 0x80000000u | 100, QStringLiteral("fixture"), 200000},

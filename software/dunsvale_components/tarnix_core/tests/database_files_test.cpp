@@ -45,7 +45,7 @@ struct Lamp : Archive::ObjectBase
     QString name;
 };
 
-const Archive::Registration LampRegistration(LampCode, "Lamp", &Archive::Registry::factoryFor<Lamp, Archive::ObjectBase>);
+const Archive::Registration LampRegistration(LampCode, "Lamp", &Archive::Registry::objectFactoryFor<Lamp>);
 
 // A stored directory: an empty object part, then the two maps.
 struct Directory : Archive::ObjectBase, DirectoryBase
@@ -77,7 +77,7 @@ struct Directory : Archive::ObjectBase, DirectoryBase
 };
 
 const Archive::Registration DirectoryRegistration(Directory::Code, "Directory",
-                                                  &Archive::Registry::factoryFor<Directory, Archive::ObjectBase>);
+                                                  &Archive::Registry::objectFactoryFor<Directory>);
 
 constexpr Archive::ArrayId Whole = 0;
 constexpr Archive::ArrayId Each = 1;
@@ -542,6 +542,26 @@ TEST_F(DatabaseFiles, HandMadeSingleFiles)
         ADD_FAILURE() << "registry failures pass unchanged";
     } catch (const std::runtime_error &error) {
         EXPECT_STREQ(error.what(), "Bad registry lookup, id 65000");
+    }
+
+    // The code of a value record (an object address) where an object belongs.
+    const QString valueCode = make("value.wrel", database(Whole, body(1, [&](BinaryOutStream &o) {
+                                        o.beginTag(52, true);
+                                        o << uint32_t(0) << uint32_t(0) << uint32_t(0);
+                                        o.beginTag(55, true);
+                                        o << uint32_t(1) << uint32_t(2) << uint32_t(3);
+                                        o.endTag(55);
+                                        o.endTag(52);
+                                    })));
+    Archive::deleteDatabase(otherId);
+    otherId = 0;
+    try {
+        loadOther(valueCode);
+        ADD_FAILURE() << "a value record loads as an object";
+    } catch (const Archive::archive_exception &) {
+        ADD_FAILURE() << "registry failures pass unchanged";
+    } catch (const std::runtime_error &error) {
+        EXPECT_STREQ(error.what(), "Not a stored object class, id 55");
     }
 
     BinaryOutStream newer(600);

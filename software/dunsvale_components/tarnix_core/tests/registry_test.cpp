@@ -118,10 +118,25 @@ TEST(Registry, DuplicateCodesAreRefusedAndNamesKeepTheirFirstEntry)
     // A second code under a name already present: the code map takes it, the
     // name keeps answering the first code.
     Registry::Entry::registerType(
-        {90100, QStringLiteral("TestShared"), &Registry::factoryFor<Fixture100, Archive::ObjectBase>});
+        {90100, QStringLiteral("TestShared"), nullptr, &Registry::objectFactoryFor<Fixture100>});
     Registry::Entry::registerType({90101, QStringLiteral("TestShared"), nullptr});
     EXPECT_EQ(Registry::codeForName(QStringLiteral("TestShared")), 90100u);
     EXPECT_EQ(Registry::nameForCode(90101), "TestShared");
-    std::unique_ptr<Archive::ObjectBase> made(static_cast<Archive::ObjectBase *>(Registry::create(90100)));
+    std::unique_ptr<Archive::ObjectBase> made(Registry::createObject(90100));
     EXPECT_EQ(made->typeCode(), 100u);
+}
+
+// Array files name their objects by code: a code of another family must be
+// refused there, never made and taken for an object.
+TEST(Registry, OnlyStoredObjectClassesAreMadeAsObjects)
+{
+    EXPECT_EQ(failureOf<std::runtime_error>([] { Registry::createObject(55); }),
+              "Not a stored object class, id 55");
+    EXPECT_EQ(failureOf<std::runtime_error>([] { Registry::createObject(53); }),
+              "Not a stored object class, id 53");
+    EXPECT_EQ(failureOf<std::runtime_error>([] { Registry::createObject(3); }),
+              "Trying to make an abstract object, id 3");
+    EXPECT_EQ(failureOf<std::runtime_error>([] { Registry::createObject(999); }), "Bad registry lookup, id 999");
+    std::unique_ptr<Archive::ObjectBase> base(Registry::createObject(52));
+    EXPECT_NE(base, nullptr);
 }
