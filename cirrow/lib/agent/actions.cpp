@@ -789,26 +789,19 @@ Cirrow_ResponseCode_t manager_init(ActionManager* manager, const std::string& de
 {
     if (!manager)
         return CIRROW_ERROR_NULL_ARGUMENT;
-    if (!manager->device_subscriber)
-        manager->device_subscriber = device_subscriber_create();
     manager->callbacks = callbacks;
     manager->context_slot = context_slot;
-    return device_subscriber_init(manager->device_subscriber, device_id, "action/do", manager_rx_callback_handler,
-                                  manager);
+    return owned_subscriber_init(manager, device_id, "action/do", manager_rx_callback_handler);
 }
 
 Cirrow_ResponseCode_t manager_start(ActionManager* manager, Cirrow_MQTT_Client* client)
 {
-    if (!manager || !manager->device_subscriber)
-        return CIRROW_ERROR_NULL_ARGUMENT;
-    return device_subscriber_subscribe(manager->device_subscriber, client);
+    return owned_subscriber_subscribe(manager, client);
 }
 
 Cirrow_ResponseCode_t manager_stop(ActionManager* manager)
 {
-    if (!manager || !manager->device_subscriber)
-        return CIRROW_ERROR_NULL_ARGUMENT;
-    return device_subscriber_unsubscribe(manager->device_subscriber);
+    return owned_subscriber_unsubscribe(manager);
 }
 
 void manager_cleanup(ActionManager* manager)

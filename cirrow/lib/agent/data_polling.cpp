@@ -402,28 +402,21 @@ Cirrow_ResponseCode_t manager_init(DataPollManager* manager, const std::string& 
 {
     if (!manager)
         return CIRROW_ERROR_NULL_ARGUMENT;
-    if (!manager->device_subscriber)
-        manager->device_subscriber = device_subscriber_create();
     cirrow_timer_init(&manager->tick_timer);
     delete manager->callbacks;
     manager->callbacks = new DataPollCallbacks(callbacks);
     manager->context = context;
-    return device_subscriber_init(manager->device_subscriber, device_id, "data/poll", manager_rx_callback_handler,
-                                  manager);
+    return owned_subscriber_init(manager, device_id, "data/poll", manager_rx_callback_handler);
 }
 
 Cirrow_ResponseCode_t manager_subscribe(DataPollManager* manager, Cirrow_MQTT_Client* client)
 {
-    if (!manager || !manager->device_subscriber)
-        return CIRROW_ERROR_NULL_ARGUMENT;
-    return device_subscriber_subscribe(manager->device_subscriber, client);
+    return owned_subscriber_subscribe(manager, client);
 }
 
 Cirrow_ResponseCode_t manager_unsubscribe(DataPollManager* manager)
 {
-    if (!manager || !manager->device_subscriber)
-        return CIRROW_ERROR_NULL_ARGUMENT;
-    return device_subscriber_unsubscribe(manager->device_subscriber);
+    return owned_subscriber_unsubscribe(manager);
 }
 
 void manager_yield(DataPollManager* manager)

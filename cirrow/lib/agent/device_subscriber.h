@@ -29,4 +29,31 @@ void device_subscriber_destroy(DeviceSubscriber** subscriber);
 void device_subscriber_handle_callback(DeviceSubscriber* subscriber, const char* topic, uint32_t topic_length,
                                        const std::string& payload);
 
+// The managers that listen on one device topic keep their subscriber in
+// `device_subscriber`; these are the steps they share.
+template <class Manager>
+Cirrow_ResponseCode_t owned_subscriber_init(Manager* manager, const std::string& device_id, const std::string& suffix,
+                                            void (*callback)(const std::string& payload, void* context))
+{
+    if (!manager->device_subscriber)
+        manager->device_subscriber = device_subscriber_create();
+    return device_subscriber_init(manager->device_subscriber, device_id, suffix, callback, manager);
+}
+
+template <class Manager>
+Cirrow_ResponseCode_t owned_subscriber_subscribe(Manager* manager, Cirrow_MQTT_Client* client)
+{
+    if (!manager || !manager->device_subscriber)
+        return CIRROW_ERROR_NULL_ARGUMENT;
+    return device_subscriber_subscribe(manager->device_subscriber, client);
+}
+
+template <class Manager>
+Cirrow_ResponseCode_t owned_subscriber_unsubscribe(Manager* manager)
+{
+    if (!manager || !manager->device_subscriber)
+        return CIRROW_ERROR_NULL_ARGUMENT;
+    return device_subscriber_unsubscribe(manager->device_subscriber);
+}
+
 } // namespace Cirrow

@@ -425,26 +425,19 @@ Cirrow_ResponseCode_t manager_init(SettingManager* manager, const std::string& t
 {
     if (!manager)
         return CIRROW_ERROR_NULL_ARGUMENT;
-    if (!manager->device_subscriber)
-        manager->device_subscriber = device_subscriber_create();
     manager->callbacks = callbacks;
     manager->context_slot = context_slot;
-    return device_subscriber_init(manager->device_subscriber, thing_name, "settings/update", subscriber_handler,
-                                  manager);
+    return owned_subscriber_init(manager, thing_name, "settings/update", subscriber_handler);
 }
 
 Cirrow_ResponseCode_t manager_start(SettingManager* manager, Cirrow_MQTT_Client* client)
 {
-    if (!manager || !manager->device_subscriber)
-        return CIRROW_ERROR_NULL_ARGUMENT;
-    return device_subscriber_subscribe(manager->device_subscriber, client);
+    return owned_subscriber_subscribe(manager, client);
 }
 
 Cirrow_ResponseCode_t manager_stop(SettingManager* manager)
 {
-    if (!manager || !manager->device_subscriber)
-        return CIRROW_ERROR_NULL_ARGUMENT;
-    return device_subscriber_unsubscribe(manager->device_subscriber);
+    return owned_subscriber_unsubscribe(manager);
 }
 
 void manager_cleanup(SettingManager* manager)
