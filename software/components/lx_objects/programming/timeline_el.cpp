@@ -23,7 +23,7 @@ constexpr int NO_FIELD = -1;
 struct FieldSpec
 {
     // 'c' colour, 'B' bool, 'b' uint8, 'h' int16, 'H' uint16, 'i' int32, 'I' uint32, 'f' float,
-    // 'L' the colour list, 'g' the gradient, 'k' the contour
+    // 'L' the colour list, 'g' the gradient, 'k' the contour, 'N' the named values
     char type;
     bool hasUnset;
     quint32 unset;
@@ -195,6 +195,7 @@ const std::vector<KindSpec> &kindSpecs()
          {step(0), step(1), step(2), step(3), step(4), step(5), step(6), step(7), step(8), step(9), step(10),
           step(11)},
          false},
+        {14, {member('N')}, {step(0)}, false},
         {100, {companionOnly('i')}, {step(0)}, true},
         {300, {num('b', U8), num('b', 16)}, {step(0), step(1)}, true},
         {302, {colour(NO_LEGACY), num('b', 16)}, {step(0), step(1)}, false},
@@ -372,6 +373,24 @@ void mergeColourLists(QVector<RGBData> &target, const QVector<RGBData> &partial)
     }
 }
 
+// A change without entries empties the list; otherwise each entry sets the
+// value of its name, appended when the name is new.
+void mergeNamedValues(ContentParameters::NamedValues &target, const ContentParameters::NamedValues &partial)
+{
+    if (partial.empty()) {
+        target.clear();
+        return;
+    }
+    for (const auto &entry : partial) {
+        const auto at = std::find_if(target.begin(), target.end(),
+                                     [&entry](const auto &own) { return own.first == entry.first; });
+        if (at == target.end())
+            target.push_back(entry);
+        else
+            at->second = entry.second;
+    }
+}
+
 struct Hsv
 {
     quint32 hue, saturation, value;
@@ -539,6 +558,7 @@ void ContentParameters::setKind(qint32 kind)
     m_colours.clear();
     m_gradient.clear();
     m_contour = ContourParameters();
+    m_named.clear();
     m_kind = kind;
     m_templateIndex = 0xFFFF;
     const KindSpec *spec = specFor(kind);
@@ -565,7 +585,7 @@ void ContentParameters::setField(int i, quint32 value)
     const KindSpec *spec = specFor(m_kind);
     const char type = spec->fields[size_t(i)].type;
     // The slots of the list, gradient and contour only keep their place in the field order.
-    if (type == 'L' || type == 'g' || type == 'k')
+    if (type == 'L' || type == 'g' || type == 'k' || type == 'N')
         return;
     m_values[size_t(i)] = value & widthMask(type);
 }
@@ -580,13 +600,14 @@ ContentParameters &ContentParameters::operator=(const ContentParameters &o)
     m_colours = o.m_colours;
     m_gradient = o.m_gradient;
     m_contour = o.m_contour;
+    m_named = o.m_named;
     return *this;
 }
 
 bool ContentParameters::operator==(const ContentParameters &o) const
 {
     return m_kind == o.m_kind && m_values == o.m_values && m_colours == o.m_colours && m_gradient == o.m_gradient &&
-           m_contour == o.m_contour;
+           m_contour == o.m_contour && m_named == o.m_named;
 }
 
 void ContentParameters::mergeFrom(const ContentParameters &partial)
@@ -609,6 +630,8 @@ void ContentParameters::mergeFrom(const ContentParameters &partial)
                 m_gradient = partial.m_gradient;
         } else if (f.type == 'k') {
             m_contour.merge(partial.m_contour);
+        } else if (f.type == 'N') {
+            mergeNamedValues(m_named, partial.m_named);
         } else if (f.type == 'c' && m_kind == 216) {
             if (RGBData::unpacked(partial.m_values[i]).mask == 0x1F)
                 m_values[i] = partial.m_values[i];
@@ -772,6 +795,16 @@ void ContentParameters::readBlock(InStream &in)
                 m_colours = in.contextValue(LEGACY_COLOURS_KEY).value<QVector<RGBData>>();
             else
                 m_colours = readColourList(in);
+        } else if (f.type == 'N') {
+            // Only integer entries are kept; the others leave no trace.
+            m_named.clear();
+            const quint16 count = readStreamValue<quint16>(in);
+            for (quint16 i = 0; i < count; ++i) {
+                if (!readStreamValue<bool>(in))
+                    continue;
+                const QString name = readStreamValue<QString>(in);
+                m_named.emplace_back(name, readStreamValue<quint32>(in));
+            }
         } else if (f.type == 'g') {
             m_gradient.clear();
             in.beginTag(GRADIENT_TAG);
@@ -861,6 +894,12 @@ void ContentParameters::write(OutStream &out) const
         const FieldSpec &f = spec->fields[size_t(s.field)];
         if (f.type == 'L') {
             writeColourList(out, m_colours);
+        } else if (f.type == 'N') {
+            // The count is 16 bits wide: a longer list keeps its first 65535 entries.
+            const size_t count = std::min<size_t>(m_named.size(), 0xFFFF);
+            out << quint16(count);
+            for (size_t i = 0; i < count; ++i)
+                out << true << m_named[i].first << m_named[i].second;
         } else if (f.type == 'g') {
             out.beginTag(GRADIENT_TAG, true);
             m_gradient.write(out);

@@ -8,6 +8,7 @@
 #include <QVector>
 
 #include <set>
+#include <utility>
 #include <vector>
 
 class InStream;
@@ -66,6 +67,10 @@ public:
     void setGradient(const ColourGradient &gradient) { m_gradient = gradient; }
     const ContourParameters &contour() const { return m_contour; }
     void setContour(const ContourParameters &contour) { m_contour = contour; }
+    // Kind 14: named integer values.
+    using NamedValues = std::vector<std::pair<QString, quint32>>;
+    const NamedValues &namedValues() const { return m_named; }
+    void setNamedValues(const NamedValues &values) { m_named = values; }
 
     bool operator==(const ContentParameters &o) const;
     bool operator!=(const ContentParameters &o) const { return !(*this == o); }
@@ -86,6 +91,7 @@ private:
     QVector<RGBData> m_colours;
     ColourGradient m_gradient;
     ContourParameters m_contour;
+    NamedValues m_named;
     qint32 m_kind = -1;
 };
 

@@ -238,6 +238,32 @@ TEST(ContentBlocks, ColourSampleRegeneration)
     EXPECT_EQ(sample.colourList(), fromNewBase);
 }
 
+TEST(ContentBlocks, NamedValues)
+{
+    ContentParameters named;
+    named.setKind(14);
+    named.setNamedValues({{"Gain", 5}, {"Mode", 2}});
+    TimelineEl content;
+    content.parameters = named;
+    EXPECT_EQ(roundTrip(content), content);
+
+    ContentParameters reordered;
+    reordered.setKind(14);
+    reordered.setNamedValues({{"Mode", 2}, {"Gain", 5}});
+    EXPECT_NE(reordered, named) << "entries compare in order";
+
+    // A change sets the value of a known name and appends a new one.
+    ContentParameters change;
+    change.setKind(14);
+    change.setNamedValues({{"Mode", 9}, {"Speed", 1}});
+    named.mergeFrom(change);
+    EXPECT_EQ(named.namedValues(), (ContentParameters::NamedValues{{"Gain", 5}, {"Mode", 9}, {"Speed", 1}}));
+    // A change without entries empties the list.
+    change.setNamedValues({});
+    named.mergeFrom(change);
+    EXPECT_TRUE(named.namedValues().empty());
+}
+
 TEST(ContentBlocks, RenderedFieldsOfTheNewKinds)
 {
     for (qint32 kind : {207, 215, 216, 217, 219}) {

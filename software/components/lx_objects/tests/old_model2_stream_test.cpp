@@ -170,6 +170,12 @@ QString describeMembers(const ContentParameters &p)
                       .arg(colourText(RGBData::unpacked(entry.second.colour)))
                       .arg(entry.second.auxValue);
     const qint32 k = p.kind();
+    if (k == 14) {
+        QStringList named;
+        for (const auto &entry : p.namedValues())
+            named << QString("%1=%2").arg(entry.first).arg(entry.second);
+        return " named=" + named.join(",");
+    }
     if (k == 201 || k == 202 || k == 204 || k == 209 || k == 218) {
         const ContourParameters &c = p.contour();
         contour = QString("%1,%2,%3,%4,%5").arg(c.contourKind).arg(c.angle).arg(c.paramB).arg(c.paramC).arg(c.paramD);

@@ -409,6 +409,10 @@ def block_with_members(w, v, kind, legacy):
     points = [(0, 0, (200, 100, 50, 255, 128, 0x1F), 0x8000), (40000, 1, (1, 2, 3, 4, 5, 0x1F), 7)]
     mine = [(11, 12, 13, 14, 15, 0x1F), (21, 22, 23, 24, 25, 0x1F), (31, 32, 33, 34, 35, 0x1F),
             (41, 42, 43, 44, 45, 0x1F)]
+    if kind == 14:
+        # The middle item holds another alternative and is dropped by the reader.
+        w.u16(3).b(True).s("Gain").u32(5).b(False).b(True).s("Mode").u32(2)
+        return "0", " named=Gain=5,Mode=2"
     if kind == 2:
         list_text = colours_text(colour_list(w, v, mine, legacy))
         w.b(True).u32(4000).u16(3).i32(250).u16(7).u16(1).u16(2).u16(3)
@@ -534,7 +538,7 @@ def cases():
     for v in (36, 37, 61, 62, 85, 86, 89, 90, 99, 100, 105, 108, 109, 110, 111, 119, 120, 182, 183, 198, 199,
               304, 305, 350,
               351, 352, 438, 439, 505):
-        for kind in (0, 2, 6, 8, 9, 10, 200, 203, 204, 207, 211, 213, 216, 303):
+        for kind in (0, 2, 6, 8, 9, 10, 14, 200, 203, 204, 207, 211, 213, 216, 303):
             yield "content_k%d_v%d" % (kind, v), timeline_el(v, kind)
     for v in (56, 57, 61, 62, 63, 111, 112, 119, 120, 124, 125, 183, 184, 501, 502, 505):
         yield "look_v%d" % v, look(v)
