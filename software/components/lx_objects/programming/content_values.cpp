@@ -1,10 +1,15 @@
 #include "lx_objects/programming/content_values.h"
 
+#include "lx_objects/stream_count.h"
 #include "lx_objects/stream_values.h"
 
 #include "tarnix_core/io/out_stream.h"
 
+#include <algorithm>
+
 namespace {
+
+constexpr quint32 MAP_TAG = 8;
 
 constexpr quint64 WHITE = 0xFFull | 0xFFull << 8 | 0xFFull << 16 | 0xFFull << 24 | 128ull << 32 | 0x1Full << 40;
 
@@ -85,6 +90,128 @@ void ColourGradient::write(OutStream &out) const
         writeColour(out, entry.second.colour);
         out << entry.second.auxValue;
     }
+}
+
+bool CustomPresetValue::operator==(const CustomPresetValue &o) const
+{
+    if (parameterId != o.parameterId || kind != o.kind)
+        return false;
+    switch (kind) {
+    case BoolValue:
+        return boolValue == o.boolValue;
+    case IntQuadValue:
+        return std::equal(ints, ints + 4, o.ints);
+    case RealTripleValue:
+        return std::equal(reals, reals + 3, o.reals) && realByte == o.realByte;
+    case ByteTripleValue:
+        return std::equal(bytes, bytes + 3, o.bytes);
+    case GradientValue:
+        return gradient == o.gradient;
+    default:
+        return false;
+    }
+}
+
+void CustomPresetValue::read(InStream &in)
+{
+    parameterId = readStreamValue<quint16>(in);
+    kind = readStreamValue<quint16>(in);
+    gradient.clear();
+    switch (kind) {
+    case BoolValue:
+        boolValue = readStreamValue<bool>(in);
+        break;
+    case IntQuadValue:
+        for (qint32 &v : ints)
+            v = readStreamValue<qint32>(in);
+        break;
+    case RealTripleValue:
+        for (double &v : reals)
+            v = readStreamValue<double>(in);
+        realByte = readStreamValue<quint8>(in);
+        break;
+    case ByteTripleValue:
+        for (quint8 &v : bytes)
+            v = readStreamValue<quint8>(in);
+        break;
+    case GradientValue:
+        in.beginTag(ColourGradient::TYPE_CODE);
+        gradient.read(in);
+        in.endTag(ColourGradient::TYPE_CODE);
+        break;
+    default:
+        break;
+    }
+}
+
+void CustomPresetValue::write(OutStream &out) const
+{
+    out << parameterId << kind;
+    switch (kind) {
+    case BoolValue:
+        out << boolValue;
+        break;
+    case IntQuadValue:
+        for (qint32 v : ints)
+            out << v;
+        break;
+    case RealTripleValue:
+        for (double v : reals)
+            out << v;
+        out << realByte;
+        break;
+    case ByteTripleValue:
+        for (quint8 v : bytes)
+            out << v;
+        break;
+    case GradientValue:
+        out.beginTag(ColourGradient::TYPE_CODE, true);
+        gradient.write(out);
+        out.endTag(ColourGradient::TYPE_CODE);
+        break;
+    default:
+        break;
+    }
+}
+
+void CustomPresetMap::mergeFrom(const CustomPresetMap &change)
+{
+    std::map<QString, CustomPresetValue> merged;
+    for (const auto &entry : change.values) {
+        const auto old = values.find(entry.first);
+        merged[entry.first] = entry.second.isSet || old == values.end() ? entry.second : old->second;
+    }
+    values = merged;
+}
+
+void CustomPresetMap::read(InStream &in)
+{
+    values.clear();
+    in.beginTag(MAP_TAG);
+    const quint32 count = StreamCount::read(in, "custom preset values");
+    for (quint32 i = 0; i < count; ++i) {
+        const QString key = readStreamValue<QString>(in);
+        CustomPresetValue value;
+        value.isSet = true;
+        in.beginTag(CustomPresetValue::TYPE_CODE);
+        value.read(in);
+        in.endTag(CustomPresetValue::TYPE_CODE);
+        values[key] = value;
+    }
+    in.endTag(MAP_TAG);
+}
+
+void CustomPresetMap::write(OutStream &out) const
+{
+    out.beginTag(MAP_TAG, true);
+    out << quint32(values.size());
+    for (const auto &entry : values) {
+        out << entry.first;
+        out.beginTag(CustomPresetValue::TYPE_CODE, true);
+        entry.second.write(out);
+        out.endTag(CustomPresetValue::TYPE_CODE);
+    }
+    out.endTag(MAP_TAG);
 }
 
 bool ContourParameters::operator==(const ContourParameters &o) const

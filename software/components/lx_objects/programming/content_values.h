@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 #include <map>
@@ -42,6 +43,46 @@ public:
 private:
     std::map<quint16, GradientPoint> m_points;
     std::map<quint32, quint16> m_ids;
+};
+
+// One value of a custom preset's parameter map: one of a few alternatives.
+struct CustomPresetValue
+{
+    static constexpr quint32 TYPE_CODE = 184;
+    enum Kind : quint16 { BoolValue, IntQuadValue, RealTripleValue, ByteTripleValue, GradientValue, NoValue };
+
+    quint16 parameterId = 0;
+    quint16 kind = NoValue;
+    bool boolValue = false;
+    qint32 ints[4] = {0, 0, 0, 0};
+    double reals[3] = {0, 0, 0};
+    quint8 realByte = 0;
+    quint8 bytes[3] = {0, 0, 0};
+    ColourGradient gradient;
+    // Only set values are taken by a merge; not streamed.
+    bool isSet = false;
+
+    // Compares the alternative's data; a value without data is never equal.
+    bool operator==(const CustomPresetValue &o) const;
+    bool operator!=(const CustomPresetValue &o) const { return !(*this == o); }
+    void read(InStream &in);
+    void write(OutStream &out) const;
+};
+
+// Parameter key to value, ordered by key.
+class CustomPresetMap
+{
+public:
+    static constexpr quint32 PRESET_TAG = 183;
+
+    std::map<QString, CustomPresetValue> values;
+
+    bool operator==(const CustomPresetMap &o) const { return values == o.values; }
+    bool operator!=(const CustomPresetMap &o) const { return !(*this == o); }
+    // The result holds exactly the change's keys: set values are taken, the others keep the old value.
+    void mergeFrom(const CustomPresetMap &change);
+    void read(InStream &in);
+    void write(OutStream &out) const;
 };
 
 // The shape of an effect's wave across a canvas: a small value tagged by its kind.

@@ -23,7 +23,7 @@ constexpr int NO_FIELD = -1;
 struct FieldSpec
 {
     // 'c' colour, 'B' bool, 'b' uint8, 'h' int16, 'H' uint16, 'i' int32, 'I' uint32, 'f' float,
-    // 'L' the colour list, 'g' the gradient, 'k' the contour, 'N' the named values
+    // 'L' the colour list, 'g' the gradient, 'k' the contour, 'N' the named values, 'M' the preset map
     char type;
     bool hasUnset;
     quint32 unset;
@@ -152,6 +152,8 @@ const std::vector<KindSpec> &kindSpecs()
          {colour(0), colour(1), companionOnly('B'), num('I', U32, 2), num('H', U16), member('k'), num('H', 7),
           num('H', U16), num('b', 3), num('b', 2)},
          {step(0), step(1), step(2), step(3), step(4), step(5), step(6), step(7), step(8), step(9)},
+         false},
+        {206, {num('I', U32), companionOnly('B'), num('I', U32, 1), member('M')}, {step(0), step(1), step(2), step(3)},
          false},
         {207,
          {member('g'), companionOnly('B'), num('I', U32, 1), num('H', U16), num('f', FLOAT_INF),
@@ -559,6 +561,7 @@ void ContentParameters::setKind(qint32 kind)
     m_gradient.clear();
     m_contour = ContourParameters();
     m_named.clear();
+    m_presetMap = CustomPresetMap();
     m_kind = kind;
     m_templateIndex = 0xFFFF;
     const KindSpec *spec = specFor(kind);
@@ -585,7 +588,7 @@ void ContentParameters::setField(int i, quint32 value)
     const KindSpec *spec = specFor(m_kind);
     const char type = spec->fields[size_t(i)].type;
     // The slots of the list, gradient and contour only keep their place in the field order.
-    if (type == 'L' || type == 'g' || type == 'k' || type == 'N')
+    if (type == 'L' || type == 'g' || type == 'k' || type == 'N' || type == 'M')
         return;
     m_values[size_t(i)] = value & widthMask(type);
 }
@@ -601,13 +604,14 @@ ContentParameters &ContentParameters::operator=(const ContentParameters &o)
     m_gradient = o.m_gradient;
     m_contour = o.m_contour;
     m_named = o.m_named;
+    m_presetMap = o.m_presetMap;
     return *this;
 }
 
 bool ContentParameters::operator==(const ContentParameters &o) const
 {
     return m_kind == o.m_kind && m_values == o.m_values && m_colours == o.m_colours && m_gradient == o.m_gradient &&
-           m_contour == o.m_contour && m_named == o.m_named;
+           m_contour == o.m_contour && m_named == o.m_named && m_presetMap == o.m_presetMap;
 }
 
 void ContentParameters::mergeFrom(const ContentParameters &partial)
@@ -632,6 +636,8 @@ void ContentParameters::mergeFrom(const ContentParameters &partial)
             m_contour.merge(partial.m_contour);
         } else if (f.type == 'N') {
             mergeNamedValues(m_named, partial.m_named);
+        } else if (f.type == 'M') {
+            m_presetMap.mergeFrom(partial.m_presetMap);
         } else if (f.type == 'c' && m_kind == 216) {
             if (RGBData::unpacked(partial.m_values[i]).mask == 0x1F)
                 m_values[i] = partial.m_values[i];
@@ -707,6 +713,9 @@ bool ContentParameters::renderedFieldsDiffer(const ContentParameters &other) con
                 return true;
         return false;
     }
+    if (m_kind == 206)
+        return m_values[1] != other.m_values[1] || m_values[2] != other.m_values[2] ||
+               m_presetMap != other.m_presetMap;
     switch (specKind(m_kind)) {
     case 203:
     case 207:
@@ -805,6 +814,10 @@ void ContentParameters::readBlock(InStream &in)
                 const QString name = readStreamValue<QString>(in);
                 m_named.emplace_back(name, readStreamValue<quint32>(in));
             }
+        } else if (f.type == 'M') {
+            in.beginTag(CustomPresetMap::PRESET_TAG);
+            m_presetMap.read(in);
+            in.endTag(CustomPresetMap::PRESET_TAG);
         } else if (f.type == 'g') {
             m_gradient.clear();
             in.beginTag(GRADIENT_TAG);
@@ -900,6 +913,10 @@ void ContentParameters::write(OutStream &out) const
             out << quint16(count);
             for (size_t i = 0; i < count; ++i)
                 out << true << m_named[i].first << m_named[i].second;
+        } else if (f.type == 'M') {
+            out.beginTag(CustomPresetMap::PRESET_TAG, true);
+            m_presetMap.write(out);
+            out.endTag(CustomPresetMap::PRESET_TAG);
         } else if (f.type == 'g') {
             out.beginTag(GRADIENT_TAG, true);
             m_gradient.write(out);

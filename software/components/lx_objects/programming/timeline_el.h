@@ -67,6 +67,9 @@ public:
     void setGradient(const ColourGradient &gradient) { m_gradient = gradient; }
     const ContourParameters &contour() const { return m_contour; }
     void setContour(const ContourParameters &contour) { m_contour = contour; }
+    // Kind 206: the custom preset's overrides.
+    const CustomPresetMap &presetMap() const { return m_presetMap; }
+    void setPresetMap(const CustomPresetMap &map) { m_presetMap = map; }
     // Kind 14: named integer values.
     using NamedValues = std::vector<std::pair<QString, quint32>>;
     const NamedValues &namedValues() const { return m_named; }
@@ -92,6 +95,7 @@ private:
     ColourGradient m_gradient;
     ContourParameters m_contour;
     NamedValues m_named;
+    CustomPresetMap m_presetMap;
     qint32 m_kind = -1;
 };
 

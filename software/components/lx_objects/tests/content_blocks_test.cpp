@@ -264,6 +264,62 @@ TEST(ContentBlocks, NamedValues)
     EXPECT_TRUE(named.namedValues().empty());
 }
 
+TEST(ContentBlocks, CustomPresetOverrides)
+{
+    CustomPresetMap map;
+    CustomPresetValue flag;
+    flag.parameterId = 1;
+    flag.kind = CustomPresetValue::BoolValue;
+    flag.boolValue = true;
+    CustomPresetValue ramp;
+    ramp.parameterId = 2;
+    ramp.kind = CustomPresetValue::GradientValue;
+    ramp.gradient = twoPoints();
+    CustomPresetValue reals;
+    reals.kind = CustomPresetValue::RealTripleValue;
+    reals.reals[1] = 2.5;
+    reals.realByte = 3;
+    map.values = {{"A", flag}, {"B", ramp}, {"C", reals}};
+    TimelineEl content;
+    content.setKind(206);
+    content.parameters.setField(0, 40);
+    content.parameters.setPresetMap(map);
+    EXPECT_EQ(roundTrip(content), content);
+
+    // The preset id takes part in equality but not in the change test.
+    TimelineEl otherPreset = content;
+    otherPreset.parameters.setField(0, 41);
+    EXPECT_NE(otherPreset, content);
+    EXPECT_FALSE(otherPreset.parameters.renderedFieldsDiffer(content.parameters));
+    TimelineEl otherMap = content;
+    CustomPresetMap changed = map;
+    changed.values["A"].boolValue = false;
+    otherMap.parameters.setPresetMap(changed);
+    EXPECT_TRUE(otherMap.parameters.renderedFieldsDiffer(content.parameters));
+
+    // A value without data is unequal even to itself.
+    CustomPresetMap empty;
+    empty.values["X"] = CustomPresetValue();
+    EXPECT_NE(empty, empty);
+
+    // The merge keeps exactly the change's keys; an unset value keeps the old one.
+    ContentParameters change = partialOf(206);
+    CustomPresetMap onlyA;
+    CustomPresetValue unsetA = flag;
+    unsetA.boolValue = false;
+    onlyA.values["A"] = unsetA;
+    change.setPresetMap(onlyA);
+    ContentParameters target = content.parameters;
+    target.mergeFrom(change);
+    ASSERT_EQ(target.presetMap().values.size(), 1u);
+    EXPECT_TRUE(target.presetMap().values.at("A").boolValue);
+    onlyA.values["A"].isSet = true;
+    change.setPresetMap(onlyA);
+    target.mergeFrom(change);
+    EXPECT_FALSE(target.presetMap().values.at("A").boolValue);
+    EXPECT_EQ(target.field(0), 40u);
+}
+
 TEST(ContentBlocks, RenderedFieldsOfTheNewKinds)
 {
     for (qint32 kind : {207, 215, 216, 217, 219}) {

@@ -170,6 +170,12 @@ QString describeMembers(const ContentParameters &p)
                       .arg(colourText(RGBData::unpacked(entry.second.colour)))
                       .arg(entry.second.auxValue);
     const qint32 k = p.kind();
+    if (k == 206) {
+        QStringList entries;
+        for (const auto &entry : p.presetMap().values)
+            entries << QString("%1:%2:%3").arg(entry.first).arg(entry.second.parameterId).arg(entry.second.kind);
+        return " map=" + entries.join("|");
+    }
     if (k == 14) {
         QStringList named;
         for (const auto &entry : p.namedValues())

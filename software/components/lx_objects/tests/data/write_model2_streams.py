@@ -413,6 +413,11 @@ def block_with_members(w, v, kind, legacy):
         # The middle item holds another alternative and is dropped by the reader.
         w.u16(3).b(True).s("Gain").u32(5).b(False).b(True).s("Mode").u32(2)
         return "0", " named=Gain=5,Mode=2"
+    if kind == 206:
+        w.u32(31).b(True).u32(2500).tag(183).tag(8).u32(2)
+        w.s("Speed").tag(184).u16(2).u16(2).f32(1.5).f32(2.5).f32(3.5).u8(7)
+        w.s("Active").tag(184).u16(1).u16(0).b(True)
+        return "31,1,2500,0", " map=Active:1:0|Speed:2:2"
     if kind == 2:
         list_text = colours_text(colour_list(w, v, mine, legacy))
         w.b(True).u32(4000).u16(3).i32(250).u16(7).u16(1).u16(2).u16(3)
@@ -538,7 +543,7 @@ def cases():
     for v in (36, 37, 61, 62, 85, 86, 89, 90, 99, 100, 105, 108, 109, 110, 111, 119, 120, 182, 183, 198, 199,
               304, 305, 350,
               351, 352, 438, 439, 505):
-        for kind in (0, 2, 6, 8, 9, 10, 14, 200, 203, 204, 207, 211, 213, 216, 303):
+        for kind in (0, 2, 6, 8, 9, 10, 14, 206, 200, 203, 204, 207, 211, 213, 216, 303):
             yield "content_k%d_v%d" % (kind, v), timeline_el(v, kind)
     for v in (56, 57, 61, 62, 63, 111, 112, 119, 120, 124, 125, 183, 184, 501, 502, 505):
         yield "look_v%d" % v, look(v)
