@@ -9,6 +9,7 @@
 
 namespace {
 
+constexpr quint32 LIST_TAG = 7;
 constexpr quint32 MAP_TAG = 8;
 
 constexpr quint64 WHITE = 0xFFull | 0xFFull << 8 | 0xFFull << 16 | 0xFFull << 24 | 128ull << 32 | 0x1Full << 40;
@@ -90,6 +91,34 @@ void ColourGradient::write(OutStream &out) const
         writeColour(out, entry.second.colour);
         out << entry.second.auxValue;
     }
+}
+
+void DynamicText::read(InStream &in)
+{
+    text = readStreamValue<QString>(in);
+    parts.clear();
+    in.beginTag(LIST_TAG);
+    const quint32 count = StreamCount::read(in, "text parts");
+    for (quint32 i = 0; i < count; ++i) {
+        in.beginTag(PART_TAG);
+        const quint8 kind = readStreamValue<quint8>(in);
+        parts.emplace_back(kind, readStreamValue<QString>(in));
+        in.endTag(PART_TAG);
+    }
+    in.endTag(LIST_TAG);
+}
+
+void DynamicText::write(OutStream &out) const
+{
+    out << text;
+    out.beginTag(LIST_TAG, true);
+    out << quint32(parts.size());
+    for (const auto &part : parts) {
+        out.beginTag(PART_TAG, true);
+        out << part.first << part.second;
+        out.endTag(PART_TAG);
+    }
+    out.endTag(LIST_TAG);
 }
 
 bool CustomPresetValue::operator==(const CustomPresetValue &o) const

@@ -4,6 +4,8 @@
 #include <QtGlobal>
 
 #include <map>
+#include <utility>
+#include <vector>
 
 class InStream;
 class OutStream;
@@ -43,6 +45,24 @@ public:
 private:
     std::map<quint16, GradientPoint> m_points;
     std::map<quint32, quint16> m_ids;
+};
+
+// The text of a dynamic-text element and its parts (a kind and a text each).
+struct DynamicText
+{
+    static constexpr quint32 TYPE_CODE = 197;
+    static constexpr quint32 PART_TAG = 198;
+
+    QString text;
+    std::vector<std::pair<quint8, QString>> parts;
+
+    bool isEmpty() const { return text.isEmpty() && parts.empty(); }
+    // A first part of kind 0 marks a change that gives no text.
+    bool isUnset() const { return !parts.empty() && parts.front().first == 0; }
+    bool operator==(const DynamicText &o) const { return text == o.text && parts == o.parts; }
+    bool operator!=(const DynamicText &o) const { return !(*this == o); }
+    void read(InStream &in);
+    void write(OutStream &out) const;
 };
 
 // One value of a custom preset's parameter map: one of a few alternatives.

@@ -23,7 +23,8 @@ constexpr int NO_FIELD = -1;
 struct FieldSpec
 {
     // 'c' colour, 'B' bool, 'b' uint8, 'h' int16, 'H' uint16, 'i' int32, 'I' uint32, 'f' float,
-    // 'L' the colour list, 'g' the gradient, 'k' the contour, 'N' the named values, 'M' the preset map
+    // 'L' the colour list, 'g' the gradient, 'k' the contour, 'N' the named values, 'M' the preset map,
+    // 'D' the dynamic text
     char type;
     bool hasUnset;
     quint32 unset;
@@ -53,6 +54,8 @@ constexpr quint32 FLOAT_INF = 0x7F800000;
 constexpr quint32 GRADIENT_TAG = ColourGradient::TYPE_CODE;
 constexpr quint32 CONTOUR_TAG = ContourParameters::TYPE_CODE;
 constexpr int NO_LEGACY = -1;
+constexpr quint32 TEXT_PROPERTIES_TAG = 195;
+constexpr int TEXT_PROPERTIES_FIRST = 6, TEXT_PROPERTIES_LAST = 15;
 
 FieldSpec colour(int legacy)
 {
@@ -159,6 +162,14 @@ const std::vector<KindSpec> &kindSpecs()
          {member('g'), companionOnly('B'), num('I', U32, 1), num('H', U16), num('f', FLOAT_INF),
           num('f', FLOAT_INF), num('f', FLOAT_INF), num('H', U16), num('b', U8), num('H', U16)},
          {step(0), step(1), step(2), step(3), step(4), step(5), step(6), step(7), step(8, 379), step(9)},
+         false},
+        // The text properties (from field 6) travel inside a tag of their own.
+        {208,
+         {colour(0), colour(1), companionOnly('B'), num('I', U32, 2), num('H', U16), member('D'),
+          num('I', 0xFFFFFFF8), num('b', 5), num('b', 2), num('b', 3), num('b', 2), num('b', 2), num('b', 2),
+          num('i', I32MAX), num('b', 3), num('H', U16)},
+         {step(0), step(1), step(2), step(3), step(4), step(5), step(6), step(7), step(8), step(9), step(10),
+          step(11), step(12), step(13), step(14), step(15)},
          false},
         {209,
          {member('L'), companionOnly('B'), num('I', U32, 1), num('H', U16), num('i', I32MAX), num('b', 3),
@@ -562,6 +573,7 @@ void ContentParameters::setKind(qint32 kind)
     m_contour = ContourParameters();
     m_named.clear();
     m_presetMap = CustomPresetMap();
+    m_text = DynamicText();
     m_kind = kind;
     m_templateIndex = 0xFFFF;
     const KindSpec *spec = specFor(kind);
@@ -576,6 +588,10 @@ void ContentParameters::setKind(qint32 kind)
         else
             m_values.push_back(spec->inlineValue && f.hasUnset ? f.unset : (spec->inlineValue ? U32 : 0));
     }
+    if (kind == 208) {
+        m_values[6] = U32;
+        m_values[15] = 4;
+    }
     if (kind == 216) {
         const quint32 fresh[] = {1, 20, 20, 20, 40, 0};
         for (int i = 0; i < 6; ++i)
@@ -588,7 +604,7 @@ void ContentParameters::setField(int i, quint32 value)
     const KindSpec *spec = specFor(m_kind);
     const char type = spec->fields[size_t(i)].type;
     // The slots of the list, gradient and contour only keep their place in the field order.
-    if (type == 'L' || type == 'g' || type == 'k' || type == 'N' || type == 'M')
+    if (type == 'L' || type == 'g' || type == 'k' || type == 'N' || type == 'M' || type == 'D')
         return;
     m_values[size_t(i)] = value & widthMask(type);
 }
@@ -605,13 +621,15 @@ ContentParameters &ContentParameters::operator=(const ContentParameters &o)
     m_contour = o.m_contour;
     m_named = o.m_named;
     m_presetMap = o.m_presetMap;
+    m_text = o.m_text;
     return *this;
 }
 
 bool ContentParameters::operator==(const ContentParameters &o) const
 {
     return m_kind == o.m_kind && m_values == o.m_values && m_colours == o.m_colours && m_gradient == o.m_gradient &&
-           m_contour == o.m_contour && m_named == o.m_named && m_presetMap == o.m_presetMap;
+           m_contour == o.m_contour && m_named == o.m_named && m_presetMap == o.m_presetMap &&
+           m_text == o.m_text;
 }
 
 void ContentParameters::mergeFrom(const ContentParameters &partial)
@@ -638,6 +656,10 @@ void ContentParameters::mergeFrom(const ContentParameters &partial)
             mergeNamedValues(m_named, partial.m_named);
         } else if (f.type == 'M') {
             m_presetMap.mergeFrom(partial.m_presetMap);
+        } else if (f.type == 'D') {
+            const DynamicText &text = partial.m_text;
+            if (!text.isEmpty() && !text.isUnset() && text != m_text)
+                m_text = text;
         } else if (f.type == 'c' && m_kind == 216) {
             if (RGBData::unpacked(partial.m_values[i]).mask == 0x1F)
                 m_values[i] = partial.m_values[i];
@@ -788,6 +810,8 @@ void ContentParameters::readBlock(InStream &in)
     const bool legacyColours = v <= 350 && in.contextValue(LEGACY_COLOURS_KEY).isValid();
     for (const StreamStep &s : spec->stream) {
         const FieldSpec &f = spec->fields[size_t(s.field)];
+        if (m_kind == 208 && s.field == TEXT_PROPERTIES_FIRST)
+            in.beginTag(TEXT_PROPERTIES_TAG);
         if (m_kind == 200 && s.field == 9 && v >= 105 && v <= 108) {
             setField(9, readStreamValue<quint32>(in));
             setField(11, readStreamValue<quint32>(in));
@@ -814,6 +838,23 @@ void ContentParameters::readBlock(InStream &in)
                 const QString name = readStreamValue<QString>(in);
                 m_named.emplace_back(name, readStreamValue<quint32>(in));
             }
+        } else if (f.type == 'D') {
+            in.beginTag(DynamicText::TYPE_CODE);
+            m_text.read(in);
+            in.endTag(DynamicText::TYPE_CODE);
+        } else if (m_kind == 208 && s.field == 1 && v < 103) {
+            // Older files kept a flag here that said how the colours were meant.
+            RGBData a = colour(0), b;
+            if (readStreamValue<quint8>(in)) {
+                b = legacyColour(in, 0);
+                a.alpha = 0;
+                a.mask |= 0x08;
+            } else {
+                b.red = b.green = b.blue = b.alpha = 0;
+                b.mask |= 0x0F;
+            }
+            setColour(0, a);
+            setColour(1, b);
         } else if (f.type == 'M') {
             in.beginTag(CustomPresetMap::PRESET_TAG);
             m_presetMap.read(in);
@@ -853,6 +894,8 @@ void ContentParameters::readBlock(InStream &in)
         } else {
             setField(s.field, readTyped(in, f.type));
         }
+        if (m_kind == 208 && s.field == TEXT_PROPERTIES_LAST)
+            in.endTag(TEXT_PROPERTIES_TAG);
     }
     applyReadFixUps(in);
 }
@@ -905,6 +948,8 @@ void ContentParameters::write(OutStream &out) const
         return;
     for (const StreamStep &s : spec->stream) {
         const FieldSpec &f = spec->fields[size_t(s.field)];
+        if (m_kind == 208 && s.field == TEXT_PROPERTIES_FIRST)
+            out.beginTag(TEXT_PROPERTIES_TAG, true);
         if (f.type == 'L') {
             writeColourList(out, m_colours);
         } else if (f.type == 'N') {
@@ -913,6 +958,10 @@ void ContentParameters::write(OutStream &out) const
             out << quint16(count);
             for (size_t i = 0; i < count; ++i)
                 out << true << m_named[i].first << m_named[i].second;
+        } else if (f.type == 'D') {
+            out.beginTag(DynamicText::TYPE_CODE, true);
+            m_text.write(out);
+            out.endTag(DynamicText::TYPE_CODE);
         } else if (f.type == 'M') {
             out.beginTag(CustomPresetMap::PRESET_TAG, true);
             m_presetMap.write(out);
@@ -930,6 +979,8 @@ void ContentParameters::write(OutStream &out) const
         } else {
             writeTyped(out, f.type, field(s.field));
         }
+        if (m_kind == 208 && s.field == TEXT_PROPERTIES_LAST)
+            out.endTag(TEXT_PROPERTIES_TAG);
     }
 }
 

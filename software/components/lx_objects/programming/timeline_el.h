@@ -70,6 +70,9 @@ public:
     // Kind 206: the custom preset's overrides.
     const CustomPresetMap &presetMap() const { return m_presetMap; }
     void setPresetMap(const CustomPresetMap &map) { m_presetMap = map; }
+    // Kind 208: the element's text.
+    const DynamicText &dynamicText() const { return m_text; }
+    void setDynamicText(const DynamicText &text) { m_text = text; }
     // Kind 14: named integer values.
     using NamedValues = std::vector<std::pair<QString, quint32>>;
     const NamedValues &namedValues() const { return m_named; }
@@ -96,6 +99,7 @@ private:
     ContourParameters m_contour;
     NamedValues m_named;
     CustomPresetMap m_presetMap;
+    DynamicText m_text;
     qint32 m_kind = -1;
 };
 

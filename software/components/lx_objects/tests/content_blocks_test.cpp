@@ -320,6 +320,50 @@ TEST(ContentBlocks, CustomPresetOverrides)
     EXPECT_EQ(target.field(0), 40u);
 }
 
+TEST(ContentBlocks, DynamicTextContent)
+{
+    TimelineEl content;
+    content.setKind(208);
+    EXPECT_EQ(content.parameters.field(6), 0xFFFFFFFFu) << "no font";
+    EXPECT_EQ(content.parameters.field(15), 4u);
+    DynamicText hello;
+    hello.text = "Hello";
+    hello.parts = {{1, "x"}, {2, "y"}};
+    content.parameters.setDynamicText(hello);
+    content.parameters.setField(6, 12);
+    EXPECT_EQ(roundTrip(content), content);
+
+    struct Case
+    {
+        DynamicText change;
+        QString expected;
+    };
+    DynamicText unset;
+    unset.text = "Other";
+    unset.parts = {{0, ""}};
+    DynamicText other;
+    other.text = "Other";
+    const Case cases[] = {{DynamicText(), "Hello"}, {unset, "Hello"}, {other, "Other"}};
+    for (const Case &c : cases) {
+        ContentParameters target = content.parameters;
+        ContentParameters change = partialOf(208);
+        change.setField(6, 0xFFFFFFF8);
+        change.setField(7, 5);
+        change.setField(9, 3);
+        change.setField(14, 3);
+        change.setField(8, 2);
+        change.setField(10, 2);
+        change.setField(11, 2);
+        change.setField(12, 2);
+        change.setField(13, 0x7FFFFFFF);
+        change.setDynamicText(c.change);
+        target.mergeFrom(change);
+        EXPECT_EQ(target.dynamicText().text, c.expected);
+        EXPECT_EQ(target.field(6), 12u) << "the unset font stays";
+        EXPECT_EQ(target.field(15), 4u);
+    }
+}
+
 TEST(ContentBlocks, RenderedFieldsOfTheNewKinds)
 {
     for (qint32 kind : {207, 215, 216, 217, 219}) {

@@ -170,6 +170,12 @@ QString describeMembers(const ContentParameters &p)
                       .arg(colourText(RGBData::unpacked(entry.second.colour)))
                       .arg(entry.second.auxValue);
     const qint32 k = p.kind();
+    if (k == 208) {
+        QStringList parts;
+        for (const auto &part : p.dynamicText().parts)
+            parts << QString("%1:%2").arg(part.first).arg(part.second);
+        return " text=" + p.dynamicText().text + "/" + parts.join("|");
+    }
     if (k == 206) {
         QStringList entries;
         for (const auto &entry : p.presetMap().values)
@@ -199,7 +205,7 @@ QString describe(const TimelineEl &t)
     for (int i = 0; i < p.fieldCount(); ++i) {
         const qint32 k = p.kind();
         const bool isColour = (k == 8 || k == 11 || k == 213) ? i == 0
-                              : (((k == 10 || k == 203 || k == 204) && i < 2) || (k == 211 && i < 3) ||
+                              : (((k == 10 || k == 203 || k == 204 || k == 208) && i < 2) || (k == 211 && i < 3) ||
                                  (k == 216 && i == 1));
         if (isColour) {
             const RGBData c = p.colour(i);

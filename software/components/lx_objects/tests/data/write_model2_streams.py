@@ -413,6 +413,22 @@ def block_with_members(w, v, kind, legacy):
         # The middle item holds another alternative and is dropped by the reader.
         w.u16(3).b(True).s("Gain").u32(5).b(False).b(True).s("Mode").u32(2)
         return "0", " named=Gain=5,Mode=2"
+    if kind == 208:
+        a, b = (1, 2, 3, 4, 5, 0x1F), (6, 7, 8, 9, 10, 0x07)
+        if v < 103:
+            # The old flag set: the second colour is the first legacy colour, the first one dark.
+            w.u8(1)
+            a, b = legacy[0][:3] + (0, legacy[0][4], legacy[0][5] | 0x08), legacy[0]
+        elif v <= 350:
+            a, b = legacy[0], legacy[1]
+        else:
+            for c in (a, b):
+                for x in c:
+                    w.u8(x)
+        w.b(True).u32(800).u16(3)
+        w.tag(197).s("Hello").tag(7).u32(1).tag(198).u8(1).s("x")
+        w.tag(195).u32(12).u8(1).u8(1).u8(1).u8(1).u8(1).u8(1).i32(-4).u8(2).u16(9)
+        return colours_text([a, b]) + "1,800,3,0,12,1,1,1,1,1,1,4294967292,2,9", " text=Hello/1:x"
     if kind == 206:
         w.u32(31).b(True).u32(2500).tag(183).tag(8).u32(2)
         w.s("Speed").tag(184).u16(2).u16(2).f32(1.5).f32(2.5).f32(3.5).u8(7)
@@ -543,7 +559,7 @@ def cases():
     for v in (36, 37, 61, 62, 85, 86, 89, 90, 99, 100, 105, 108, 109, 110, 111, 119, 120, 182, 183, 198, 199,
               304, 305, 350,
               351, 352, 438, 439, 505):
-        for kind in (0, 2, 6, 8, 9, 10, 14, 206, 200, 203, 204, 207, 211, 213, 216, 303):
+        for kind in (0, 2, 6, 8, 9, 10, 14, 206, 208, 200, 203, 204, 207, 211, 213, 216, 303):
             yield "content_k%d_v%d" % (kind, v), timeline_el(v, kind)
     for v in (56, 57, 61, 62, 63, 111, 112, 119, 120, 124, 125, 183, 184, 501, 502, 505):
         yield "look_v%d" % v, look(v)
