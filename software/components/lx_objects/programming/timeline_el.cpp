@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -21,7 +22,10 @@ constexpr int NO_FIELD = -1;
 // unset value is only ever copied with the field that names it as companion.
 struct FieldSpec
 {
-    char type; // 'c' colour, 'B' bool, 'b' uint8, 'h' int16, 'H' uint16, 'i' int32, 'I' uint32
+    // 'c' colour, 'B' bool, 'b' uint8, 'h' int16, 'H' uint16, 'i' int32, 'I' uint32, 'f' float,
+    // 'L' the colour list, 'g' the gradient, 'k' the contour, 'N' the named values, 'M' the preset map,
+    // 'D' the dynamic text
+    char type;
     bool hasUnset;
     quint32 unset;
     int companion;
@@ -46,6 +50,12 @@ struct KindSpec
 constexpr quint32 U8 = 0xFF, U16 = 0xFFFF, U32 = 0xFFFFFFFF, I32MAX = 0x7FFFFFFF;
 // The bits of the largest float, the unset value of float fields.
 constexpr quint32 FLOAT_MAX = 0x7F7FFFFF;
+constexpr quint32 FLOAT_INF = 0x7F800000;
+constexpr quint32 GRADIENT_TAG = ColourGradient::TYPE_CODE;
+constexpr quint32 CONTOUR_TAG = ContourParameters::TYPE_CODE;
+constexpr int NO_LEGACY = -1;
+constexpr quint32 TEXT_PROPERTIES_TAG = 195;
+constexpr int TEXT_PROPERTIES_FIRST = 6, TEXT_PROPERTIES_LAST = 15;
 
 FieldSpec colour(int legacy)
 {
@@ -56,6 +66,10 @@ FieldSpec num(char type, quint32 unset, int companion = NO_FIELD)
     return {type, true, unset, companion, 0};
 }
 FieldSpec companionOnly(char type)
+{
+    return {type, false, 0, NO_FIELD, 0};
+}
+FieldSpec member(char type)
 {
     return {type, false, 0, NO_FIELD, 0};
 }
@@ -118,9 +132,86 @@ const std::vector<KindSpec> &kindSpecs()
           num('I', U32), num('b', 2), num('H', U16)},
          {step(0), step(1), step(2), step(3), step(4), step(5), step(6, 89), step(7), step(8)},
          false},
+        {1, {member('g'), num('h', U16), num('H', U16)}, {step(0), step(1), step(2)}, false},
+        {2,
+         {member('L'), companionOnly('B'), num('I', U32, 1), num('H', U16), num('i', I32MAX), num('H', U16),
+          num('H', U16), num('H', U16), num('H', U16), num('b', 2)},
+         {step(0), step(1), step(2), step(3), step(4), step(5), step(6), step(7), step(8), step(9, 121, 1)},
+         false},
+        {6,
+         {member('L'), companionOnly('B'), num('I', U32, 1), num('i', I32MAX), num('I', U32), num('H', U16),
+          num('H', U16), num('b', 2), num('b', 3)},
+         {step(0), step(1), step(2), step(3), step(4), step(5), step(6), step(7), step(8)},
+         false},
+        {9,
+         {member('g'), num('i', I32MAX), num('H', U16), num('b', 2), num('H', U16), num('H', U16), num('H', U16),
+          num('H', U16), companionOnly('b')},
+         {step(0), step(1), step(2), step(3), step(4), step(5), step(6), step(7), step(8)},
+         false},
+        {201, {colour(0), companionOnly('B'), num('I', U32, 1), member('k'), num('b', 3)},
+         {step(0), step(1), step(2), step(3), step(4)}, false},
+        {202, {member('g'), member('k')}, {step(0), step(1)}, false},
+        {204,
+         {colour(0), colour(1), companionOnly('B'), num('I', U32, 2), num('H', U16), member('k'), num('H', 7),
+          num('H', U16), num('b', 3), num('b', 2)},
+         {step(0), step(1), step(2), step(3), step(4), step(5), step(6), step(7), step(8), step(9)},
+         false},
+        {206, {num('I', U32), companionOnly('B'), num('I', U32, 1), member('M')}, {step(0), step(1), step(2), step(3)},
+         false},
+        {207,
+         {member('g'), companionOnly('B'), num('I', U32, 1), num('H', U16), num('f', FLOAT_INF),
+          num('f', FLOAT_INF), num('f', FLOAT_INF), num('H', U16), num('b', U8), num('H', U16)},
+         {step(0), step(1), step(2), step(3), step(4), step(5), step(6), step(7), step(8, 379), step(9)},
+         false},
+        // The text properties (from field 6) travel inside a tag of their own.
+        {208,
+         {colour(0), colour(1), companionOnly('B'), num('I', U32, 2), num('H', U16), member('D'),
+          num('I', 0xFFFFFFF8), num('b', 5), num('b', 2), num('b', 3), num('b', 2), num('b', 2), num('b', 2),
+          num('i', I32MAX), num('b', 3), num('H', U16)},
+         {step(0), step(1), step(2), step(3), step(4), step(5), step(6), step(7), step(8), step(9), step(10),
+          step(11), step(12), step(13), step(14), step(15)},
+         false},
+        {209,
+         {member('L'), companionOnly('B'), num('I', U32, 1), num('H', U16), num('i', I32MAX), num('b', 3),
+          member('k'), num('b', 2)},
+         {step(0), step(1), step(2), step(3), step(4), step(5), step(6), step(7, 100)},
+         false},
+        {214,
+         {member('g'), companionOnly('B'), num('I', U32, 1), num('i', I32MAX), num('b', U8), num('b', U8),
+          num('b', U8), num('b', U8), num('b', U8), num('H', U16)},
+         {step(0), step(1), step(2), step(3), step(4), step(5), step(6), step(7), step(8), step(9)},
+         false},
+        {215,
+         {member('g'), companionOnly('B'), num('I', U32, 1), num('H', U16), num('b', U8), num('H', U16),
+          num('H', U16)},
+         {step(0), step(1), step(2), step(3), step(4), step(5), step(6)},
+         false},
+        {216,
+         {member('g'), colour(NO_LEGACY), companionOnly('B'), num('I', U32, 2), num('h', U16), num('h', U16),
+          num('h', U16), num('h', U16), num('H', U16)},
+         {step(0), step(1), step(2), step(3), step(4), step(5), step(6), step(7), step(8)},
+         false},
+        {217,
+         {companionOnly('B'), num('I', U32, 0), colour(0), member('g'), num('H', U16), num('H', U16), num('H', U16),
+          num('f', FLOAT_INF), num('H', U16), num('H', U16), num('i', I32MAX), num('H', U16), num('H', U16)},
+         {step(0), step(1), step(2), step(3), step(4), step(5), step(6), step(7), step(8), step(9), step(10),
+          step(11), step(12)},
+         false},
+        {218,
+         {colour(0), colour(1), companionOnly('B'), num('I', U32, 2), num('H', U16), member('k'), num('b', 3),
+          num('H', 7), num('b', 2), num('H', U16), num('H', U16)},
+         {step(0), step(1), step(2), step(3), step(4), step(5), step(6), step(7), step(8), step(9), step(10)},
+         false},
+        {219,
+         {member('L'), companionOnly('B'), num('I', U32, 1), num('H', U16), num('H', U16), num('b', 2),
+          num('H', U16), num('I', U32), num('I', U32), num('b', 2), num('H', U16), num('H', U16)},
+         {step(0), step(1), step(2), step(3), step(4), step(5), step(6), step(7), step(8), step(9), step(10),
+          step(11)},
+         false},
+        {14, {member('N')}, {step(0)}, false},
         {100, {companionOnly('i')}, {step(0)}, true},
         {300, {num('b', U8), num('b', 16)}, {step(0), step(1)}, true},
-        {302, {colour(0), num('b', 16)}, {step(0), step(1)}, false},
+        {302, {colour(NO_LEGACY), num('b', 16)}, {step(0), step(1)}, false},
         {303, {num('b', U8), num('H', 256), num('b', 16)}, {step(0), step(1), step(2)}, true},
     };
     return specs;
@@ -272,6 +363,143 @@ QVector<RGBData> readColourList(InStream &in)
     return list;
 }
 
+void writeColourList(OutStream &out, const QVector<RGBData> &list)
+{
+    out.beginTag(VECTOR_TAG, true);
+    out << quint32(list.size());
+    for (const RGBData &c : list)
+        c.write(out);
+    out.endTag(VECTOR_TAG);
+}
+
+// Existing entries merge through their masks, added ones are taken whole, and
+// the list ends with the change's length.
+void mergeColourLists(QVector<RGBData> &target, const QVector<RGBData> &partial)
+{
+    const int kept = std::min(target.size(), partial.size());
+    target.resize(partial.size());
+    for (int i = 0; i < partial.size(); ++i) {
+        if (i < kept)
+            mergeColour(target[i], partial[i]);
+        else
+            target[i] = partial[i];
+    }
+}
+
+// A change without entries empties the list; otherwise each entry sets the
+// value of its name, appended when the name is new.
+void mergeNamedValues(ContentParameters::NamedValues &target, const ContentParameters::NamedValues &partial)
+{
+    if (partial.empty()) {
+        target.clear();
+        return;
+    }
+    for (const auto &entry : partial) {
+        const auto at = std::find_if(target.begin(), target.end(),
+                                     [&entry](const auto &own) { return own.first == entry.first; });
+        if (at == target.end())
+            target.push_back(entry);
+        else
+            at->second = entry.second;
+    }
+}
+
+struct Hsv
+{
+    quint32 hue, saturation, value;
+};
+
+Hsv rgbToHsv(quint32 red, quint32 green, quint32 blue)
+{
+    red = std::min(red, 255u);
+    green = std::min(green, 255u);
+    blue = std::min(blue, 255u);
+    const quint32 top = std::max({red, green, blue});
+    const quint32 value = (top * 65536 + 127) / 255;
+    if (value == 0)
+        return {0, 0, 0};
+    const quint32 half = value / 2;
+    const quint32 r = (red * 65536 + half) / value, g = (green * 65536 + half) / value,
+                  b = (blue * 65536 + half) / value;
+    const quint32 ir = 255 - r, ig = 255 - g, ib = 255 - b;
+    quint32 low = r;
+    if (ir < ig)
+        low = g;
+    if (255 - low < ib)
+        low = b;
+    const quint32 d = 255 - low;
+    const quint32 saturation = (d * 65536 + 127) / 255;
+    if (d == 0)
+        return {0, saturation, value};
+    const auto ratio = [d](quint32 x) { return (x * 65536 + d / 2) / d; };
+    quint32 base, fraction;
+    if (ir < ig && ir < ib) {
+        if (ig < ib) {
+            base = 0;
+            fraction = 65536 - ratio(ig);
+        } else {
+            base = 5 * 65536;
+            fraction = ratio(ib);
+        }
+    } else if (ig < ib) {
+        if (ir < ib) {
+            base = 65536;
+            fraction = ratio(ir);
+        } else {
+            base = 2 * 65536;
+            fraction = 65536 - ratio(ib);
+        }
+    } else if (ir < ig) {
+        base = 4 * 65536;
+        fraction = 65536 - ratio(ir);
+    } else {
+        base = 3 * 65536;
+        fraction = ratio(ig);
+    }
+    return {(base + fraction + 3) / 6, saturation, value};
+}
+
+void hsvToRgb(quint32 hue, quint32 saturation, quint32 value, RGBData &out)
+{
+    const quint32 h6 = 6 * (hue & 0xFFFF);
+    const quint32 t = (((h6 & 0xFFFF) + 254) * 255) >> 16;
+    quint32 c[3];
+    switch (h6 >> 16) {
+    case 0: c[0] = 255, c[1] = t, c[2] = 0; break;
+    case 1: c[0] = 255 - t, c[1] = 255, c[2] = 0; break;
+    case 2: c[0] = 0, c[1] = 255, c[2] = t; break;
+    case 3: c[0] = 0, c[1] = 255 - t, c[2] = 255; break;
+    case 4: c[0] = t, c[1] = 0, c[2] = 255; break;
+    default: c[0] = 255, c[1] = 0, c[2] = 255 - t; break;
+    }
+    for (quint32 &x : c)
+        x = ((255 - (((255 - x) * saturation + 32768) >> 16)) * value + 32768) >> 16;
+    out.red = quint8(c[0]);
+    out.green = quint8(c[1]);
+    out.blue = quint8(c[2]);
+}
+
+// The minimal standard generator (multiplier 48271) drawing lo..hi inclusive.
+class MinimalStandardDraw
+{
+public:
+    explicit MinimalStandardDraw(quint16 seed) : m_state(seed == 0 ? 1 : seed) {}
+    quint32 draw(quint32 lo, quint32 hi)
+    {
+        const quint64 r = hi - lo;
+        const quint64 bucket = 2147483646ull / (r + 1);
+        quint64 c;
+        do {
+            m_state = m_state * 48271 % 2147483647;
+            c = (m_state - 1) / bucket;
+        } while (c > r);
+        return lo + quint32(c);
+    }
+
+private:
+    quint64 m_state;
+};
+
 // (450 - x) mod 360 with the sign of 450 - x, x an unsigned 16-bit angle.
 quint16 turnedAngle(quint16 x)
 {
@@ -311,6 +539,28 @@ void RGBData::write(OutStream &out) const
     out << red << green << blue << alpha << temperature << mask;
 }
 
+void regenerateColourSample(QVector<RGBData> &colours, quint16 colourCount, quint16 seed)
+{
+    if (colours.isEmpty())
+        return;
+    colours.resize(colourCount);
+    if (colours.size() < 2)
+        return;
+    const RGBData first = colours[0];
+    const Hsv base = rgbToHsv(first.red, first.green, first.blue);
+    MinimalStandardDraw hues(seed), temperatures(seed);
+    quint32 hue = base.hue;
+    quint32 temperature = first.temperature;
+    for (int i = 1; i < colours.size(); ++i) {
+        RGBData &c = colours[i];
+        hue = (hue + hues.draw(4096, 61440)) % 0x10000;
+        hsvToRgb(hue, base.saturation, base.value, c);
+        temperature = (temperature + temperatures.draw(0, 255)) % 255;
+        c.temperature = quint8(temperature);
+        c.mask |= 0x17;
+    }
+}
+
 bool ContentParameters::isSupportedKind(qint32 kind)
 {
     return !isUnbuiltKind(kind == 0 ? 11 : kind);
@@ -321,6 +571,12 @@ void ContentParameters::setKind(qint32 kind)
     if (kind == m_kind)
         return;
     m_values.clear();
+    m_colours.clear();
+    m_gradient.clear();
+    m_contour = ContourParameters();
+    m_named.clear();
+    m_presetMap = CustomPresetMap();
+    m_text = DynamicText();
     m_kind = kind;
     m_templateIndex = 0xFFFF;
     const KindSpec *spec = specFor(kind);
@@ -330,16 +586,30 @@ void ContentParameters::setKind(qint32 kind)
         if (kind == 200 && m_values.size() < 3)
             m_values.push_back(m_values.empty() ? U32 : (m_values.size() == 1 ? 0 : 1));
         else if (f.type == 'c')
-            m_values.push_back(kind == 302 ? RGBData{0, 0, 0, 255, 128, 0x1F}.packed() : RGBData().packed());
+            m_values.push_back(kind == 302 || kind == 216 ? RGBData{0, 0, 0, 255, 128, 0x1F}.packed()
+                                                         : RGBData().packed());
         else
             m_values.push_back(spec->inlineValue && f.hasUnset ? f.unset : (spec->inlineValue ? U32 : 0));
+    }
+    if (kind == 208) {
+        m_values[6] = U32;
+        m_values[15] = 4;
+    }
+    if (kind == 216) {
+        const quint32 fresh[] = {1, 20, 20, 20, 40, 0};
+        for (int i = 0; i < 6; ++i)
+            m_values[size_t(i + 3)] = fresh[i];
     }
 }
 
 void ContentParameters::setField(int i, quint32 value)
 {
     const KindSpec *spec = specFor(m_kind);
-    m_values[size_t(i)] = value & widthMask(spec->fields[size_t(i)].type);
+    const char type = spec->fields[size_t(i)].type;
+    // The slots of the list, gradient and contour only keep their place in the field order.
+    if (type == 'L' || type == 'g' || type == 'k' || type == 'N' || type == 'M' || type == 'D')
+        return;
+    m_values[size_t(i)] = value & widthMask(type);
 }
 
 ContentParameters &ContentParameters::operator=(const ContentParameters &o)
@@ -349,12 +619,20 @@ ContentParameters &ContentParameters::operator=(const ContentParameters &o)
     setKind(o.m_kind);
     m_templateIndex = o.m_templateIndex;
     m_values = o.m_values;
+    m_colours = o.m_colours;
+    m_gradient = o.m_gradient;
+    m_contour = o.m_contour;
+    m_named = o.m_named;
+    m_presetMap = o.m_presetMap;
+    m_text = o.m_text;
     return *this;
 }
 
 bool ContentParameters::operator==(const ContentParameters &o) const
 {
-    return m_kind == o.m_kind && m_values == o.m_values;
+    return m_kind == o.m_kind && m_values == o.m_values && m_colours == o.m_colours && m_gradient == o.m_gradient &&
+           m_contour == o.m_contour && m_named == o.m_named && m_presetMap == o.m_presetMap &&
+           m_text == o.m_text;
 }
 
 void ContentParameters::mergeFrom(const ContentParameters &partial)
@@ -366,9 +644,29 @@ void ContentParameters::mergeFrom(const ContentParameters &partial)
     const KindSpec *spec = specFor(m_kind);
     if (!spec)
         return;
+    const std::vector<quint64> before = m_values;
+    const RGBData firstBefore = m_colours.isEmpty() ? RGBData() : m_colours[0];
     for (size_t i = 0; i < spec->fields.size(); ++i) {
         const FieldSpec &f = spec->fields[i];
-        if (f.type == 'c') {
+        if (f.type == 'L') {
+            mergeColourList(partial);
+        } else if (f.type == 'g') {
+            if (!partial.m_gradient.isEmpty() && partial.m_gradient != m_gradient)
+                m_gradient = partial.m_gradient;
+        } else if (f.type == 'k') {
+            m_contour.merge(partial.m_contour);
+        } else if (f.type == 'N') {
+            mergeNamedValues(m_named, partial.m_named);
+        } else if (f.type == 'M') {
+            m_presetMap.mergeFrom(partial.m_presetMap);
+        } else if (f.type == 'D') {
+            const DynamicText &text = partial.m_text;
+            if (!text.isEmpty() && !text.isUnset() && text != m_text)
+                m_text = text;
+        } else if (f.type == 'c' && m_kind == 216) {
+            if (RGBData::unpacked(partial.m_values[i]).mask == 0x1F)
+                m_values[i] = partial.m_values[i];
+        } else if (f.type == 'c') {
             const RGBData from = RGBData::unpacked(partial.m_values[i]);
             if (m_kind == 302) {
                 if (from != RGBData() && partial.m_values[i] != m_values[i])
@@ -386,6 +684,28 @@ void ContentParameters::mergeFrom(const ContentParameters &partial)
             if (f.companion != NO_FIELD)
                 m_values[size_t(f.companion)] = partial.m_values[size_t(f.companion)];
         }
+    }
+    if (m_kind == 9)
+        m_values[8] = 0;
+    if (m_kind == 2) {
+        const bool firstChanged = !m_colours.isEmpty() && m_colours[0] != firstBefore;
+        if (field(3) != quint32(m_colours.size()) || m_values[3] != before[3] || m_values[5] != before[5] ||
+            firstChanged)
+            regenerateColourSample(m_colours, quint16(field(3)), quint16(field(5)));
+    }
+}
+
+void ContentParameters::mergeColourList(const ContentParameters &partial)
+{
+    if (partial.m_colours.isEmpty())
+        return;
+    if (m_kind != 2) {
+        mergeColourLists(m_colours, partial.m_colours);
+    } else if (m_colours.isEmpty()) {
+        m_colours = partial.m_colours;
+    } else {
+        // A sample merges only its base colour; the rest is regenerated from it.
+        mergeColour(m_colours[0], partial.m_colours[0]);
     }
 }
 
@@ -418,9 +738,22 @@ bool ContentParameters::renderedFieldsDiffer(const ContentParameters &other) con
                 return true;
         return false;
     }
-    if (specKind(m_kind) == 211 || m_kind == 213 || m_kind == 203)
-        return m_values != other.m_values;
-    return false;
+    if (m_kind == 206)
+        return m_values[1] != other.m_values[1] || m_values[2] != other.m_values[2] ||
+               m_presetMap != other.m_presetMap;
+    switch (specKind(m_kind)) {
+    case 203:
+    case 207:
+    case 211:
+    case 213:
+    case 215:
+    case 216:
+    case 217:
+    case 219:
+        return *this != other;
+    default:
+        return false;
+    }
 }
 
 void ContentParameters::read(InStream &in)
@@ -480,6 +813,8 @@ void ContentParameters::readBlock(InStream &in)
     const bool legacyColours = v <= 350 && in.contextValue(LEGACY_COLOURS_KEY).isValid();
     for (const StreamStep &s : spec->stream) {
         const FieldSpec &f = spec->fields[size_t(s.field)];
+        if (m_kind == 208 && s.field == TEXT_PROPERTIES_FIRST)
+            in.beginTag(TEXT_PROPERTIES_TAG);
         if (m_kind == 200 && s.field == 9 && v >= 105 && v <= 108) {
             setField(9, readStreamValue<quint32>(in));
             setField(11, readStreamValue<quint32>(in));
@@ -491,9 +826,66 @@ void ContentParameters::readBlock(InStream &in)
         }
         if (m_kind == 200 && (s.field == 11 || s.field == 10 || s.field == 12) && v >= 105 && v <= 108)
             continue;
-        if (f.type == 'c') {
+        if (f.type == 'L') {
+            if (v < 351)
+                m_colours = in.contextValue(LEGACY_COLOURS_KEY).value<QVector<RGBData>>();
+            else
+                m_colours = readColourList(in);
+        } else if (f.type == 'N') {
+            // Only integer entries are kept; the others leave no trace.
+            m_named.clear();
+            const quint16 count = readStreamValue<quint16>(in);
+            for (quint16 i = 0; i < count; ++i) {
+                if (!readStreamValue<bool>(in))
+                    continue;
+                const QString name = readStreamValue<QString>(in);
+                m_named.emplace_back(name, readStreamValue<quint32>(in));
+            }
+        } else if (f.type == 'D') {
+            in.beginTag(DynamicText::TYPE_CODE);
+            m_text.read(in);
+            in.endTag(DynamicText::TYPE_CODE);
+        } else if (m_kind == 208 && s.field == 1 && v < 103) {
+            // Older files kept a flag here that said how the colours were meant.
+            RGBData a = colour(0), b;
+            if (readStreamValue<quint8>(in)) {
+                b = legacyColour(in, 0);
+                a.alpha = 0;
+                a.mask |= 0x08;
+            } else {
+                b.red = b.green = b.blue = b.alpha = 0;
+                b.mask |= 0x0F;
+            }
+            setColour(0, a);
+            setColour(1, b);
+        } else if (f.type == 'M') {
+            in.beginTag(CustomPresetMap::PRESET_TAG);
+            m_presetMap.read(in);
+            in.endTag(CustomPresetMap::PRESET_TAG);
+        } else if (f.type == 'g') {
+            m_gradient.clear();
+            in.beginTag(GRADIENT_TAG);
+            m_gradient.read(in);
+            in.endTag(GRADIENT_TAG);
+        } else if (f.type == 'k') {
+            in.beginTag(CONTOUR_TAG);
+            m_contour.read(in);
+            in.endTag(CONTOUR_TAG);
+        } else if (m_kind == 207 && s.field >= 4 && s.field <= 7 && v < 356) {
+            // Older files kept the three extents and the octaves as whole numbers.
+            if (s.field == 4) {
+                const quint16 a = readStreamValue<quint16>(in), b = readStreamValue<quint16>(in);
+                const quint16 octaves = readStreamValue<quint16>(in), depth = readStreamValue<quint16>(in);
+                setField(4, floatBits(a));
+                setField(5, floatBits(b));
+                setField(6, floatBits(depth));
+                setField(7, octaves);
+            }
+        } else if (m_kind == 9 && s.field == 8 && (v <= 56 || v == 62)) {
+            setField(8, 1);
+        } else if (f.type == 'c') {
             RGBData c;
-            if (legacyColours && m_kind != 302)
+            if (legacyColours && f.legacyColour != NO_LEGACY)
                 c = legacyColour(in, f.legacyColour);
             else
                 c.read(in);
@@ -505,9 +897,30 @@ void ContentParameters::readBlock(InStream &in)
         } else {
             setField(s.field, readTyped(in, f.type));
         }
+        if (m_kind == 208 && s.field == TEXT_PROPERTIES_LAST)
+            in.endTag(TEXT_PROPERTIES_TAG);
     }
+    applyReadFixUps(in);
+}
+
+void ContentParameters::applyReadFixUps(InStream &in)
+{
+    const quint16 v = in.version();
     if (m_kind == 7 && field(10) == 0)
         setField(10, 100);
+    if (m_kind == 204 && field(7) == 0)
+        setField(7, 100);
+    if (m_kind == 207 && v < 84 && field(7) > 8)
+        setField(7, 8);
+    if ((m_kind == 6 || m_kind == 209) && (v < 58 || v == 62)) {
+        // Old forwards-and-backwards loops counted each colour once.
+        const int playMode = m_kind == 6 ? 8 : 5;
+        const quint32 n = quint32(m_colours.size());
+        if (field(playMode) == 2 && field(1) != 0 && n >= 1)
+            setField(2, (n > 1 ? 2 * n - 2 : 1) * field(2) / n);
+    }
+    if (v < 439 && (m_kind == 201 || m_kind == 202 || m_kind == 204 || m_kind == 209 || m_kind == 218))
+        m_contour.angle = turnedAngle(m_contour.angle);
     if (m_kind == 203 && v < 90) {
         // Older files kept the option and the fraction in the colours' intensities.
         RGBData a = colour(0), b = colour(1);
@@ -538,10 +951,39 @@ void ContentParameters::write(OutStream &out) const
         return;
     for (const StreamStep &s : spec->stream) {
         const FieldSpec &f = spec->fields[size_t(s.field)];
-        if (f.type == 'c')
+        if (m_kind == 208 && s.field == TEXT_PROPERTIES_FIRST)
+            out.beginTag(TEXT_PROPERTIES_TAG, true);
+        if (f.type == 'L') {
+            writeColourList(out, m_colours);
+        } else if (f.type == 'N') {
+            // The count is 16 bits wide: a longer list keeps its first 65535 entries.
+            const size_t count = std::min<size_t>(m_named.size(), 0xFFFF);
+            out << quint16(count);
+            for (size_t i = 0; i < count; ++i)
+                out << true << m_named[i].first << m_named[i].second;
+        } else if (f.type == 'D') {
+            out.beginTag(DynamicText::TYPE_CODE, true);
+            m_text.write(out);
+            out.endTag(DynamicText::TYPE_CODE);
+        } else if (f.type == 'M') {
+            out.beginTag(CustomPresetMap::PRESET_TAG, true);
+            m_presetMap.write(out);
+            out.endTag(CustomPresetMap::PRESET_TAG);
+        } else if (f.type == 'g') {
+            out.beginTag(GRADIENT_TAG, true);
+            m_gradient.write(out);
+            out.endTag(GRADIENT_TAG);
+        } else if (f.type == 'k') {
+            out.beginTag(CONTOUR_TAG, true);
+            m_contour.write(out);
+            out.endTag(CONTOUR_TAG);
+        } else if (f.type == 'c') {
             colour(s.field).write(out);
-        else
+        } else {
             writeTyped(out, f.type, field(s.field));
+        }
+        if (m_kind == 208 && s.field == TEXT_PROPERTIES_LAST)
+            out.endTag(TEXT_PROPERTIES_TAG);
     }
 }
 

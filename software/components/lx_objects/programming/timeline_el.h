@@ -1,12 +1,14 @@
 #pragma once
 
 #include "lx_objects/fixture.h"
+#include "lx_objects/programming/content_values.h"
 
 #include <QMetaType>
 #include <QString>
 #include <QVector>
 
 #include <set>
+#include <utility>
 #include <vector>
 
 class InStream;
@@ -26,6 +28,10 @@ struct RGBData
     bool operator!=(const RGBData &o) const { return !(*this == o); }
 };
 Q_DECLARE_METATYPE(QVector<RGBData>)
+
+// Colour sample regeneration: the entries after the first walk the hue circle
+// and the temperature scale from the first entry, drawn from the seed.
+void regenerateColourSample(QVector<RGBData> &colours, quint16 colourCount, quint16 seed);
 
 // Content kind and its parameters: inline values or a parameter block
 // described by a field table of the kind.
@@ -54,6 +60,23 @@ public:
     void setField(int i, quint32 value);
     RGBData colour(int i) const { return RGBData::unpacked(m_values[size_t(i)]); }
     void setColour(int i, const RGBData &colour) { m_values[size_t(i)] = colour.packed(); }
+    // The block's colour list, gradient and contour, for the kinds that hold one.
+    const QVector<RGBData> &colourList() const { return m_colours; }
+    void setColourList(const QVector<RGBData> &colours) { m_colours = colours; }
+    const ColourGradient &gradient() const { return m_gradient; }
+    void setGradient(const ColourGradient &gradient) { m_gradient = gradient; }
+    const ContourParameters &contour() const { return m_contour; }
+    void setContour(const ContourParameters &contour) { m_contour = contour; }
+    // Kind 206: the custom preset's overrides.
+    const CustomPresetMap &presetMap() const { return m_presetMap; }
+    void setPresetMap(const CustomPresetMap &map) { m_presetMap = map; }
+    // Kind 208: the element's text.
+    const DynamicText &dynamicText() const { return m_text; }
+    void setDynamicText(const DynamicText &text) { m_text = text; }
+    // Kind 14: named integer values.
+    using NamedValues = std::vector<std::pair<QString, quint32>>;
+    const NamedValues &namedValues() const { return m_named; }
+    void setNamedValues(const NamedValues &values) { m_named = values; }
 
     bool operator==(const ContentParameters &o) const;
     bool operator!=(const ContentParameters &o) const { return !(*this == o); }
@@ -66,9 +89,17 @@ public:
 private:
     void readBlock(InStream &in);
     void mergeMediaRange(const ContentParameters &partial);
+    void mergeColourList(const ContentParameters &partial);
+    void applyReadFixUps(InStream &in);
 
     quint16 m_templateIndex = 0xFFFF;
     std::vector<quint64> m_values;
+    QVector<RGBData> m_colours;
+    ColourGradient m_gradient;
+    ContourParameters m_contour;
+    NamedValues m_named;
+    CustomPresetMap m_presetMap;
+    DynamicText m_text;
     qint32 m_kind = -1;
 };
 

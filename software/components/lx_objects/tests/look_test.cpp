@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+using ModelFixture::readAtVersion;
 using ModelFixture::roundTrip;
 
 namespace {
@@ -17,24 +18,6 @@ Lkel element(quint16 id, quint8 type = 0)
     e.setFixelId(id);
     e.setType(type);
     return e;
-}
-
-template <typename T> T readAtVersion(const T &value, quint16 version)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath("value.wrel");
-    {
-        BinaryOutStream out(version);
-        out.open(path);
-        value.write(out);
-        out.close();
-    }
-    BinaryInStream in;
-    in.open(path, CurrentStreamVersion);
-    T copy;
-    copy.read(in);
-    EXPECT_EQ(in.bytesRemaining(), 0u);
-    return copy;
 }
 
 } // namespace
@@ -181,9 +164,10 @@ TEST(ContentParameters, CategoriesTargetsAndUnknownKinds)
     EXPECT_EQ(roundTrip(unknown), unknown);
 
     TimelineEl media;
-    media.setKind(214);
+    media.setKind(210);
     EXPECT_THROW(roundTrip(media), std::runtime_error);
-    EXPECT_FALSE(ContentParameters::isSupportedKind(214));
+    EXPECT_FALSE(ContentParameters::isSupportedKind(210));
+    EXPECT_TRUE(ContentParameters::isSupportedKind(214));
     EXPECT_TRUE(ContentParameters::isSupportedKind(0));
 }
 

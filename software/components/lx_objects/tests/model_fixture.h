@@ -62,4 +62,23 @@ template <typename T> T roundTrip(const T &value)
     return roundTrip(value, [] { return T(); });
 }
 
+// Writes the value to a real stream file of the given version and reads it back.
+template <typename T> T readAtVersion(const T &value, quint16 version)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("value.wrel");
+    {
+        BinaryOutStream out(version);
+        out.open(path);
+        value.write(out);
+        out.close();
+    }
+    BinaryInStream in;
+    in.open(path, CurrentStreamVersion);
+    T copy;
+    copy.read(in);
+    EXPECT_EQ(in.bytesRemaining(), 0u);
+    return copy;
+}
+
 } // namespace ModelFixture

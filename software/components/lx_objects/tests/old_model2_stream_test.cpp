@@ -151,6 +151,50 @@ QString describe(const FrameArray &f)
     return QString("slot0=%1 last=%2 owner=%3").arg(slot0).arg(f.uuidAt(39).toString()).arg(f.pixelMatrixId());
 }
 
+QString colourText(const RGBData &c)
+{
+    return QString("%1,%2,%3,%4,%5,%6").arg(c.red).arg(c.green).arg(c.blue).arg(c.alpha).arg(c.temperature).arg(c.mask);
+}
+
+// The colour list, gradient and contour of the kinds whose blocks hold them.
+QString describeMembers(const ContentParameters &p)
+{
+    QString list, gradient, contour;
+    for (const RGBData &c : p.colourList())
+        list += colourText(c) + ";";
+    QStringList points;
+    for (const auto &entry : p.gradient().points())
+        points << QString("%1:%2:%3:%4")
+                      .arg(entry.first)
+                      .arg(entry.second.id)
+                      .arg(colourText(RGBData::unpacked(entry.second.colour)))
+                      .arg(entry.second.auxValue);
+    const qint32 k = p.kind();
+    if (k == 208) {
+        QStringList parts;
+        for (const auto &part : p.dynamicText().parts)
+            parts << QString("%1:%2").arg(part.first).arg(part.second);
+        return " text=" + p.dynamicText().text + "/" + parts.join("|");
+    }
+    if (k == 206) {
+        QStringList entries;
+        for (const auto &entry : p.presetMap().values)
+            entries << QString("%1:%2:%3").arg(entry.first).arg(entry.second.parameterId).arg(entry.second.kind);
+        return " map=" + entries.join("|");
+    }
+    if (k == 14) {
+        QStringList named;
+        for (const auto &entry : p.namedValues())
+            named << QString("%1=%2").arg(entry.first).arg(entry.second);
+        return " named=" + named.join(",");
+    }
+    if (k == 201 || k == 202 || k == 204 || k == 209 || k == 218) {
+        const ContourParameters &c = p.contour();
+        contour = QString("%1,%2,%3,%4,%5").arg(c.contourKind).arg(c.angle).arg(c.paramB).arg(c.paramC).arg(c.paramD);
+    }
+    return QString(" list=%1 gradient=%2 contour=%3").arg(list, points.join("|"), contour);
+}
+
 QString describe(const TimelineEl &t)
 {
     QStringList targets, fields;
@@ -160,7 +204,9 @@ QString describe(const TimelineEl &t)
     QStringList colourParts;
     for (int i = 0; i < p.fieldCount(); ++i) {
         const qint32 k = p.kind();
-        const bool isColour = (k == 8 || k == 11 || k == 213) ? i == 0 : (((k == 10 || k == 203) && i < 2) || (k == 211 && i < 3));
+        const bool isColour = (k == 8 || k == 11 || k == 213) ? i == 0
+                              : (((k == 10 || k == 203 || k == 204 || k == 208) && i < 2) || (k == 211 && i < 3) ||
+                                 (k == 216 && i == 1));
         if (isColour) {
             const RGBData c = p.colour(i);
             fields << QString("%1,%2,%3,%4,%5,%6;")
@@ -175,7 +221,9 @@ QString describe(const TimelineEl &t)
         }
     }
     QString fieldText = fields.join(",").replace(";,", ";");
-    return QString("targets=%1 skew=%2,%3,%4,%5,%6 valueB=%7 kind=%8 tmpl=%9 fields=%10")
+    const std::set<qint32> plainKinds = {8, 10, 11, 200, 203, 211, 213, 303};
+    const bool plain = plainKinds.count(p.kind()) > 0;
+    return QString("targets=%1 skew=%2,%3,%4,%5,%6 valueB=%7 kind=%8 tmpl=%9 fields=%10%11")
         .arg(joined(targets))
         .arg(t.valueA)
         .arg(t.skewType)
@@ -185,7 +233,8 @@ QString describe(const TimelineEl &t)
         .arg(t.valueB)
         .arg(p.kind())
         .arg(p.templateIndex())
-        .arg(fieldText);
+        .arg(fieldText)
+        .arg(plain ? QString() : describeMembers(p));
 }
 
 QString describe(const Look &l)

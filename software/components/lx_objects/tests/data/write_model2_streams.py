@@ -242,6 +242,8 @@ def timeline_el(v, kind):
         read_targets.append(7 | 0x12 << 8 | 0x34 << 16)
     direction = 0x00030000 | ((450 - 500) % 360 - 360 if v < 439 else 500) & 0xFFFF
     legacy = [(1, 2, 3, 4, 5, 0x1F), (6, 7, 8, 9, 10, 0x1F)]
+    if kind == 6:
+        legacy.append((11, 12, 13, 14, 15, 0x1F))
     if v < 100:
         w.tag(6).u32(len(legacy))
         for c in legacy:
@@ -357,9 +359,142 @@ def timeline_el(v, kind):
             b = b[:3] + (255, b[4], b[5] | 0x08)
         fields = "%d,%d,%d,%d,%d,%d;%d,%d,%d,%d,%d,%d;" % (a + b)
         fields += "40,6,%d,%d,%d" % (seed, option, struct.unpack(">I", struct.pack(">f", fraction))[0])
+    else:
+        fields, extra = block_with_members(w, v, kind, legacy)
     desc = "targets=%s skew=5,2,%d,2,3 valueB=%d kind=%d tmpl=%d fields=%s" % (
         ",".join("%x" % t for t in sorted(read_targets)), direction, value_b, kind, tmpl, fields)
+    if kind not in (0, 8, 10, 200, 203, 211, 213, 303, 11):
+        desc += extra
     return w, desc
+
+
+def float_bits(x):
+    return struct.unpack(">I", struct.pack(">f", x))[0]
+
+
+def colours_text(colours):
+    return "".join("%d,%d,%d,%d,%d,%d;" % c for c in colours)
+
+
+def colour_list(w, v, colours, legacy):
+    """The list as stored from version 351; older files hold the legacy list instead."""
+    if v < 351:
+        return legacy
+    w.tag(6).u32(len(colours))
+    for c in colours:
+        for b in c:
+            w.u8(b)
+    return colours
+
+
+def gradient(w, points):
+    w.tag(185).u16(len(points))
+    for position, ident, colour, aux in points:
+        w.u16(position).u16(ident)
+        for b in colour:
+            w.u8(b)
+        w.u16(aux)
+    return "|".join("%d:%d:%s:%d" % (p, i, colours_text([c])[:-1], a) for p, i, c, a in sorted(points))
+
+
+def contour(w, v, kind, angle, b, c, d):
+    w.tag(194).u16(kind).u16(angle).i16(b).u32(c).u16(d)
+    read_angle = ((450 - angle) % 360 if v < 439 else angle) & 0xFFFF
+    return "%d,%d,%d,%d,%d" % (kind, read_angle, b & 0xFFFF, c, d)
+
+
+def block_with_members(w, v, kind, legacy):
+    """Kinds whose blocks hold a colour list, a gradient or a contour: the fields
+    and the members' description."""
+    list_text, gradient_text, contour_text = "", "", ""
+    points = [(0, 0, (200, 100, 50, 255, 128, 0x1F), 0x8000), (40000, 1, (1, 2, 3, 4, 5, 0x1F), 7)]
+    mine = [(11, 12, 13, 14, 15, 0x1F), (21, 22, 23, 24, 25, 0x1F), (31, 32, 33, 34, 35, 0x1F),
+            (41, 42, 43, 44, 45, 0x1F)]
+    if kind == 14:
+        # The middle item holds another alternative and is dropped by the reader.
+        w.u16(3).b(True).s("Gain").u32(5).b(False).b(True).s("Mode").u32(2)
+        return "0", " named=Gain=5,Mode=2"
+    if kind == 208:
+        a, b = (1, 2, 3, 4, 5, 0x1F), (6, 7, 8, 9, 10, 0x07)
+        if v < 103:
+            # The old flag set: the second colour is the first legacy colour, the first one dark.
+            w.u8(1)
+            a, b = legacy[0][:3] + (0, legacy[0][4], legacy[0][5] | 0x08), legacy[0]
+        elif v <= 350:
+            a, b = legacy[0], legacy[1]
+        else:
+            for c in (a, b):
+                for x in c:
+                    w.u8(x)
+        w.b(True).u32(800).u16(3)
+        w.tag(197).s("Hello").tag(7).u32(1).tag(198).u8(1).s("x")
+        w.tag(195).u32(12).u8(1).u8(1).u8(1).u8(1).u8(1).u8(1).i32(-4).u8(2).u16(9)
+        return colours_text([a, b]) + "1,800,3,0,12,1,1,1,1,1,1,4294967292,2,9", " text=Hello/1:x"
+    if kind == 206:
+        w.u32(31).b(True).u32(2500).tag(183).tag(8).u32(2)
+        w.s("Speed").tag(184).u16(2).u16(2).f32(1.5).f32(2.5).f32(3.5).u8(7)
+        w.s("Active").tag(184).u16(1).u16(0).b(True)
+        return "31,1,2500,0", " map=Active:1:0|Speed:2:2"
+    if kind == 2:
+        list_text = colours_text(colour_list(w, v, mine, legacy))
+        w.b(True).u32(4000).u16(3).i32(250).u16(7).u16(1).u16(2).u16(3)
+        direction = 1
+        if v >= 121:
+            w.u8(0)
+            direction = 0
+        fields = "0,1,4000,3,250,7,1,2,3,%d" % direction
+    elif kind == 6:
+        stored = colour_list(w, v, mine, legacy)
+        list_text = colours_text(stored)
+        w.b(True).u32(9000).i32(300).u32(1).u16(2).u16(3).u8(1).u8(2)
+        n = len(stored)
+        loop = (2 * n - 2) * 9000 // n if (v < 58 or v == 62) else 9000
+        fields = "0,1,%d,300,1,2,3,1,2" % loop
+    elif kind == 9:
+        gradient_text = gradient(w, points)
+        w.i32(300).u16(5).u8(1).u16(1).u16(2).u16(3).u16(4)
+        regenerate = 1
+        if v > 56 and v != 62:
+            w.u8(0)
+            regenerate = 0
+        fields = "0,300,5,1,1,2,3,4,%d" % regenerate
+    elif kind == 204:
+        a, b = (1, 2, 3, 4, 5, 0x1F), (6, 7, 8, 9, 10, 0x07)
+        if v <= 350:
+            a, b = legacy[0], legacy[1]
+        else:
+            for c in (a, b):
+                for x in c:
+                    w.u8(x)
+        w.b(False).u32(6).u16(90)
+        contour_text = contour(w, v, 0, 30, -5, 7, 2)
+        w.u16(3).u16(0).u8(1).u8(0)
+        fields = colours_text([a, b]) + "0,6,90,0,3,100,1,0"
+    elif kind == 207:
+        gradient_text = gradient(w, points[:1])
+        w.b(True).u32(5000).u16(9)
+        if v < 356:
+            w.u16(3).u16(4).u16(12).u16(6)
+            extents, octaves = (3.0, 4.0, 6.0), 12
+        else:
+            w.f32(1.5).f32(2.5).f32(3.5).u16(12)
+            extents, octaves = (1.5, 2.5, 3.5), 12
+        if v < 84:
+            octaves = 8
+        noise = 0
+        if v >= 379:
+            w.u8(1)
+            noise = 1
+        w.u16(8)
+        fields = "0,1,5000,9,%d,%d,%d,%d,%d,8" % (tuple(float_bits(x) for x in extents) + (octaves, noise))
+    elif kind == 216:
+        gradient_text = gradient(w, [])
+        w.u8(1).u8(2).u8(3).u8(4).u8(5).u8(0x1F)
+        w.b(True).u32(1500).u16(20).u16(21).u16(22).u16(40).u16(3)
+        fields = "0,1,2,3,4,5,31;1,1500,20,21,22,40,3"
+    else:
+        raise ValueError("no case for kind %d" % kind)
+    return fields, " list=%s gradient=%s contour=%s" % (list_text, gradient_text, contour_text)
 
 
 def look(v):
@@ -425,7 +560,7 @@ def cases():
     for v in (36, 37, 61, 62, 85, 86, 89, 90, 99, 100, 105, 108, 109, 110, 111, 119, 120, 182, 183, 198, 199,
               304, 305, 350,
               351, 352, 438, 439, 505):
-        for kind in (0, 8, 10, 200, 203, 211, 213, 303):
+        for kind in (0, 2, 6, 8, 9, 10, 14, 206, 208, 200, 203, 204, 207, 211, 213, 216, 303):
             yield "content_k%d_v%d" % (kind, v), timeline_el(v, kind)
     for v in (56, 57, 61, 62, 63, 111, 112, 119, 120, 124, 125, 183, 184, 501, 502, 505):
         yield "look_v%d" % v, look(v)
