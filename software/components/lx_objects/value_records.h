@@ -258,12 +258,7 @@ struct DynamicTextPart
     QString text;
 };
 
-struct DynamicText
-{
-    static constexpr quint32 TYPE_CODE = 197;
-    QString text;
-    QList<DynamicTextPart> parts;
-};
+// DynamicText (code 197) is the element-content record of programming/content_values.h.
 
 // The records of codes 332 and 333 inside a timeline's waypoint sections.
 struct WaypointPoint
