@@ -258,13 +258,6 @@ struct DynamicTextPart
     QString text;
 };
 
-struct DynamicText
-{
-    static constexpr quint32 TYPE_CODE = 197;
-    QString text;
-    QList<DynamicTextPart> parts;
-};
-
 // The records of codes 332 and 333 inside a timeline's waypoint sections.
 struct WaypointPoint
 {
