@@ -5,6 +5,7 @@
 #include "lx_objects/stream_values.h"
 
 #include "tarnix_core/io/out_stream.h"
+#include "tarnix_core/util/colour.h"
 
 #include <QCoreApplication>
 
@@ -404,81 +405,6 @@ void mergeNamedValues(ContentParameters::NamedValues &target, const ContentParam
     }
 }
 
-struct Hsv
-{
-    quint32 hue, saturation, value;
-};
-
-Hsv rgbToHsv(quint32 red, quint32 green, quint32 blue)
-{
-    red = std::min(red, 255u);
-    green = std::min(green, 255u);
-    blue = std::min(blue, 255u);
-    const quint32 top = std::max({red, green, blue});
-    const quint32 value = (top * 65536 + 127) / 255;
-    if (value == 0)
-        return {0, 0, 0};
-    const quint32 half = value / 2;
-    const quint32 r = (red * 65536 + half) / value, g = (green * 65536 + half) / value,
-                  b = (blue * 65536 + half) / value;
-    const quint32 ir = 255 - r, ig = 255 - g, ib = 255 - b;
-    quint32 low = r;
-    if (ir < ig)
-        low = g;
-    if (255 - low < ib)
-        low = b;
-    const quint32 d = 255 - low;
-    const quint32 saturation = (d * 65536 + 127) / 255;
-    if (d == 0)
-        return {0, saturation, value};
-    const auto ratio = [d](quint32 x) { return (x * 65536 + d / 2) / d; };
-    quint32 base, fraction;
-    if (ir < ig && ir < ib) {
-        if (ig < ib) {
-            base = 0;
-            fraction = 65536 - ratio(ig);
-        } else {
-            base = 5 * 65536;
-            fraction = ratio(ib);
-        }
-    } else if (ig < ib) {
-        if (ir < ib) {
-            base = 65536;
-            fraction = ratio(ir);
-        } else {
-            base = 2 * 65536;
-            fraction = 65536 - ratio(ib);
-        }
-    } else if (ir < ig) {
-        base = 4 * 65536;
-        fraction = 65536 - ratio(ir);
-    } else {
-        base = 3 * 65536;
-        fraction = ratio(ig);
-    }
-    return {(base + fraction + 3) / 6, saturation, value};
-}
-
-void hsvToRgb(quint32 hue, quint32 saturation, quint32 value, RGBData &out)
-{
-    const quint32 h6 = 6 * (hue & 0xFFFF);
-    const quint32 t = (((h6 & 0xFFFF) + 254) * 255) >> 16;
-    quint32 c[3];
-    switch (h6 >> 16) {
-    case 0: c[0] = 255, c[1] = t, c[2] = 0; break;
-    case 1: c[0] = 255 - t, c[1] = 255, c[2] = 0; break;
-    case 2: c[0] = 0, c[1] = 255, c[2] = t; break;
-    case 3: c[0] = 0, c[1] = 255 - t, c[2] = 255; break;
-    case 4: c[0] = t, c[1] = 0, c[2] = 255; break;
-    default: c[0] = 255, c[1] = 0, c[2] = 255 - t; break;
-    }
-    for (quint32 &x : c)
-        x = ((255 - (((255 - x) * saturation + 32768) >> 16)) * value + 32768) >> 16;
-    out.red = quint8(c[0]);
-    out.green = quint8(c[1]);
-    out.blue = quint8(c[2]);
-}
-
 // The minimal standard generator (multiplier 48271) drawing lo..hi inclusive.
 class MinimalStandardDraw
 {
@@ -547,14 +473,14 @@ void regenerateColourSample(QVector<RGBData> &colours, quint16 colourCount, quin
     if (colours.size() < 2)
         return;
     const RGBData first = colours[0];
-    const Hsv base = rgbToHsv(first.red, first.green, first.blue);
+    quint32 hue, saturation, value;
+    Tarnix::rgbToHsv(first.red, first.green, first.blue, hue, saturation, value);
     MinimalStandardDraw hues(seed), temperatures(seed);
-    quint32 hue = base.hue;
     quint32 temperature = first.temperature;
     for (int i = 1; i < colours.size(); ++i) {
         RGBData &c = colours[i];
         hue = (hue + hues.draw(4096, 61440)) % 0x10000;
-        hsvToRgb(hue, base.saturation, base.value, c);
+        Tarnix::hsvToRgb(hue, saturation, value, c.red, c.green, c.blue);
         temperature = (temperature + temperatures.draw(0, 255)) % 255;
         c.temperature = quint8(temperature);
         c.mask |= 0x17;

@@ -489,7 +489,7 @@ def block_with_members(w, v, kind, legacy):
         fields = "0,1,5000,9,%d,%d,%d,%d,%d,8" % (tuple(float_bits(x) for x in extents) + (octaves, noise))
     elif kind == 216:
         gradient_text = gradient(w, [])
-        w.u8(1).u8(2).u8(3).u8(4).u8(5).u8(0x1F)
+        w.u8(1).u8(2).u8(3).u8(4).u8(5).u8(1 if v < 103 else 0x1F)
         w.b(True).u32(1500).u16(20).u16(21).u16(22).u16(40).u16(3)
         fields = "0,1,2,3,4,5,31;1,1500,20,21,22,40,3"
     else:
