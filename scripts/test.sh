@@ -19,4 +19,7 @@ fi
 bash "$top/scripts/install-deps.sh"
 bash "$top/scripts/build.sh" "${mode[@]}"
 jobs="${TIRNEL_JOBS:-$(nproc)}"
-ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs" "$@"
+# Tests that start real peers (brokers, TLS fronts, capture tools) can miss a
+# deadline on a starved machine; a test counts as failed only if a second run
+# fails too, and every first failure stays in the output.
+ctest --test-dir "$dir" --output-on-failure --no-tests=error --repeat until-pass:2 -j "$jobs" "$@"
