@@ -25,7 +25,7 @@ struct FieldSpec
 {
     // 'c' colour, 'B' bool, 'b' uint8, 'h' int16, 'H' uint16, 'i' int32, 'I' uint32, 'f' float,
     // 'L' the colour list, 'g' the gradient, 'k' the contour, 'N' the named values, 'M' the preset map,
-    // 'D' the dynamic text
+    // 'D' the dynamic text, 'P' the particle system
     char type;
     bool hasUnset;
     quint32 unset;
@@ -172,6 +172,7 @@ const std::vector<KindSpec> &kindSpecs()
          {step(0), step(1), step(2), step(3), step(4), step(5), step(6), step(7), step(8), step(9), step(10),
           step(11), step(12), step(13), step(14), step(15)},
          false},
+        {210, {member('P')}, {step(0)}, false},
         {209,
          {member('L'), companionOnly('B'), num('I', U32, 1), num('H', U16), num('i', I32MAX), num('b', 3),
           member('k'), num('b', 2)},
@@ -465,6 +466,80 @@ void RGBData::write(OutStream &out) const
     out << red << green << blue << alpha << temperature << mask;
 }
 
+namespace {
+QByteArray planeBytes(const Image &image)
+{
+    if (image.planeCount() == 0 || !image.bits(0))
+        return QByteArray();
+    return QByteArray(reinterpret_cast<const char *>(image.bits(0)), image.byteCount(0));
+}
+} // namespace
+
+bool ParticleSystem::operator==(const ParticleSystem &o) const
+{
+    return countA == o.countA && countB == o.countB && countC == o.countC && flagsA == o.flagsA &&
+           rateA == o.rateA && colourA == o.colourA && pointA == o.pointA && pointB == o.pointB &&
+           std::equal(floatsA, floatsA + 4, o.floatsA) && pointC == o.pointC &&
+           std::equal(floatsB, floatsB + 8, o.floatsB) && colourB == o.colourB && colourC == o.colourC &&
+           enabled == o.enabled && flagsB == o.flagsB && std::equal(floatsC, floatsC + 3, o.floatsC) &&
+           (sprite.sharesWith(o.sprite) ||
+            (sprite.width() == o.sprite.width() && sprite.height() == o.sprite.height() &&
+             sprite.format() == o.sprite.format() && planeBytes(sprite) == planeBytes(o.sprite)));
+}
+
+void ParticleSystem::read(InStream &in)
+{
+    in >> countA >> countB >> countC >> flagsA >> rateA;
+    qint32 width, height;
+    quint32 format;
+    QByteArray bytes;
+    in >> width >> height >> format >> bytes;
+    // A damaged size must not turn into a negative or huge allocation.
+    const qint64 planeSize = qint64(Image::defaultBytesPerLine(std::max(width, 0), qint32(format))) * height;
+    if (width < 0 || height < 0 || planeSize > (qint64(1) << 28))
+        throw std::runtime_error("Particle sprite of " + std::to_string(width) + " x " + std::to_string(height) +
+                                 " is out of range");
+    sprite = Image(width, height, qint32(format));
+    if (sprite.bits(0))
+        std::memcpy(sprite.bits(0), bytes.constData(), size_t(std::min(bytes.size(), sprite.byteCount(0))));
+    colourA.read(in);
+    in >> pointA >> pointB;
+    for (float &f : floatsA)
+        in >> f;
+    in >> pointC;
+    for (float &f : floatsB)
+        in >> f;
+    colourB.read(in);
+    colourC.read(in);
+    enabled = false;
+    if (in.version() >= 90)
+        in >> enabled;
+    in >> flagsB;
+    for (float &f : floatsC)
+        in >> f;
+}
+
+void ParticleSystem::write(OutStream &out) const
+{
+    out << countA << countB << countC << flagsA << rateA;
+    out << qint32(sprite.width()) << qint32(sprite.height()) << quint32(sprite.format()) << planeBytes(sprite);
+    colourA.write(out);
+    out << pointA << pointB;
+    for (float f : floatsA)
+        out << f;
+    out << pointC;
+    for (float f : floatsB)
+        out << f;
+    colourB.write(out);
+    colourC.write(out);
+    // Streams of older versions have no place for the flag.
+    if (out.version() >= 90)
+        out << enabled;
+    out << flagsB;
+    for (float f : floatsC)
+        out << f;
+}
+
 void regenerateColourSample(QVector<RGBData> &colours, quint16 colourCount, quint16 seed)
 {
     if (colours.isEmpty())
@@ -503,6 +578,7 @@ void ContentParameters::setKind(qint32 kind)
     m_named.clear();
     m_presetMap = CustomPresetMap();
     m_text = DynamicText();
+    m_particles = ParticleSystem();
     m_kind = kind;
     m_templateIndex = 0xFFFF;
     const KindSpec *spec = specFor(kind);
@@ -533,7 +609,8 @@ void ContentParameters::setField(int i, quint32 value)
     const KindSpec *spec = specFor(m_kind);
     const char type = spec->fields[size_t(i)].type;
     // The slots of the list, gradient and contour only keep their place in the field order.
-    if (type == 'L' || type == 'g' || type == 'k' || type == 'N' || type == 'M' || type == 'D')
+    if (type == 'L' || type == 'g' || type == 'k' || type == 'N' || type == 'M' || type == 'D' ||
+        type == 'P')
         return;
     m_values[size_t(i)] = value & widthMask(type);
 }
@@ -551,6 +628,7 @@ ContentParameters &ContentParameters::operator=(const ContentParameters &o)
     m_named = o.m_named;
     m_presetMap = o.m_presetMap;
     m_text = o.m_text;
+    m_particles = o.m_particles;
     return *this;
 }
 
@@ -558,7 +636,7 @@ bool ContentParameters::operator==(const ContentParameters &o) const
 {
     return m_kind == o.m_kind && m_values == o.m_values && m_colours == o.m_colours && m_gradient == o.m_gradient &&
            m_contour == o.m_contour && m_named == o.m_named && m_presetMap == o.m_presetMap &&
-           m_text == o.m_text;
+           m_text == o.m_text && m_particles == o.m_particles;
 }
 
 void ContentParameters::mergeFrom(const ContentParameters &partial)
@@ -585,6 +663,9 @@ void ContentParameters::mergeFrom(const ContentParameters &partial)
             mergeNamedValues(m_named, partial.m_named);
         } else if (f.type == 'M') {
             m_presetMap.mergeFrom(partial.m_presetMap);
+        } else if (f.type == 'P') {
+            if (partial.m_particles != ParticleSystem() && partial.m_particles != m_particles)
+                m_particles = partial.m_particles;
         } else if (f.type == 'D') {
             const DynamicText &text = partial.m_text;
             if (!text.isEmpty() && !text.isUnset() && text != m_text)
@@ -670,6 +751,7 @@ bool ContentParameters::renderedFieldsDiffer(const ContentParameters &other) con
     switch (specKind(m_kind)) {
     case 203:
     case 207:
+    case 210:
     case 211:
     case 213:
     case 215:
@@ -767,6 +849,10 @@ void ContentParameters::readBlock(InStream &in)
                 const QString name = readStreamValue<QString>(in);
                 m_named.emplace_back(name, readStreamValue<quint32>(in));
             }
+        } else if (f.type == 'P') {
+            in.beginTag(ParticleSystem::TYPE_CODE);
+            m_particles.read(in);
+            in.endTag(ParticleSystem::TYPE_CODE);
         } else if (f.type == 'D') {
             in.beginTag(DynamicText::TYPE_CODE);
             m_text.read(in);
@@ -887,6 +973,10 @@ void ContentParameters::write(OutStream &out) const
             out << quint16(count);
             for (size_t i = 0; i < count; ++i)
                 out << true << m_named[i].first << m_named[i].second;
+        } else if (f.type == 'P') {
+            out.beginTag(ParticleSystem::TYPE_CODE, true);
+            m_particles.write(out);
+            out.endTag(ParticleSystem::TYPE_CODE);
         } else if (f.type == 'D') {
             out.beginTag(DynamicText::TYPE_CODE, true);
             m_text.write(out);

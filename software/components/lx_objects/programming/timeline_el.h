@@ -3,7 +3,10 @@
 #include "lx_objects/fixture.h"
 #include "lx_objects/programming/content_values.h"
 
+#include "tarnix_core/util/image.h"
+
 #include <QMetaType>
+#include <QPointF>
 #include <QString>
 #include <QVector>
 
@@ -28,6 +31,33 @@ struct RGBData
     bool operator!=(const RGBData &o) const { return !(*this == o); }
 };
 Q_DECLARE_METATYPE(QVector<RGBData>)
+
+// The particle content's settings with its sprite; copies share the sprite's
+// pixels.
+struct ParticleSystem
+{
+    static constexpr quint32 TYPE_CODE = 273;
+
+    quint32 countA = 2000, countB = 2000, countC = 20;
+    quint16 flagsA = 0;
+    float rateA = 100.0f;
+    Image sprite;
+    RGBData colourA{0, 0, 0, 0, 128, 0x1F};
+    QPointF pointA{100.0, 360.0}, pointB{0.15, 0.75};
+    float floatsA[4] = {0, 0, 0, 0};
+    QPointF pointC;
+    float floatsB[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    RGBData colourB, colourC;
+    bool enabled = false;
+    quint16 flagsB = 4;
+    float floatsC[3] = {0.2f, 0.75f, 0};
+
+    // The sprites compare by size, format and the bytes of their first plane.
+    bool operator==(const ParticleSystem &o) const;
+    bool operator!=(const ParticleSystem &o) const { return !(*this == o); }
+    void read(InStream &in);
+    void write(OutStream &out) const;
+};
 
 // Colour sample regeneration: the entries after the first walk the hue circle
 // and the temperature scale from the first entry, drawn from the seed.
@@ -73,6 +103,9 @@ public:
     // Kind 208: the element's text.
     const DynamicText &dynamicText() const { return m_text; }
     void setDynamicText(const DynamicText &text) { m_text = text; }
+    // Kind 210: the particle system.
+    const ParticleSystem &particleSystem() const { return m_particles; }
+    void setParticleSystem(const ParticleSystem &particles) { m_particles = particles; }
     // Kind 14: named integer values.
     using NamedValues = std::vector<std::pair<QString, quint32>>;
     const NamedValues &namedValues() const { return m_named; }
@@ -100,6 +133,7 @@ private:
     NamedValues m_named;
     CustomPresetMap m_presetMap;
     DynamicText m_text;
+    ParticleSystem m_particles;
     qint32 m_kind = -1;
 };
 

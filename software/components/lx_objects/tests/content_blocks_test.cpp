@@ -398,3 +398,85 @@ TEST(ContentBlocks, OldContourOfKindFourClampsItsThirdParameter)
         EXPECT_EQ(ModelFixture::readAtVersion(four, c.version).paramC, c.paramC) << c.version;
     }
 }
+
+namespace {
+
+ParticleSystem particlesWithSprite(quint8 firstPixel)
+{
+    ParticleSystem p;
+    p.sprite = Image(2, 2, 24);
+    for (int i = 0; i < p.sprite.byteCount(0); ++i)
+        p.sprite.bits(0)[i] = quint8(firstPixel + i);
+    p.countB = 77;
+    p.floatsB[7] = 2.5f;
+    p.colourC = rgb(9, 8, 7);
+    p.enabled = true;
+    return p;
+}
+
+} // namespace
+
+TEST(ContentBlocks, ParticleSystemContent)
+{
+    TimelineEl content;
+    content.setKind(210);
+    const ParticleSystem &fresh = content.parameters.particleSystem();
+    EXPECT_EQ(fresh.countA, 2000u);
+    EXPECT_EQ(fresh.countC, 20u);
+    EXPECT_EQ(fresh.colourA, (RGBData{0, 0, 0, 0, 128, 0x1F}));
+    EXPECT_EQ(fresh.colourB, RGBData());
+    EXPECT_TRUE(fresh.sprite.isNull());
+    EXPECT_EQ(roundTrip(content), content);
+
+    content.parameters.setParticleSystem(particlesWithSprite(1));
+    const TimelineEl read = roundTrip(content);
+    EXPECT_EQ(read, content);
+    EXPECT_EQ(read.parameters.particleSystem().sprite.bits(0)[3], 4);
+
+    // Copies share the sprite; equal pixels in another sprite still compare equal.
+    const ContentParameters copy = content.parameters;
+    EXPECT_TRUE(copy.particleSystem().sprite.sharesWith(content.parameters.particleSystem().sprite));
+    ContentParameters otherPixels;
+    otherPixels.setKind(210);
+    otherPixels.setParticleSystem(particlesWithSprite(1));
+    EXPECT_EQ(otherPixels, content.parameters);
+    otherPixels.setParticleSystem(particlesWithSprite(2));
+    EXPECT_NE(otherPixels, content.parameters);
+    EXPECT_TRUE(otherPixels.renderedFieldsDiffer(content.parameters));
+    EXPECT_FALSE(copy.renderedFieldsDiffer(content.parameters));
+
+    struct Case
+    {
+        ParticleSystem change;
+        quint8 expectedFirstPixel;
+    };
+    const Case cases[] = {{ParticleSystem(), 1}, {particlesWithSprite(1), 1}, {particlesWithSprite(5), 5}};
+    for (const Case &c : cases) {
+        ContentParameters target = content.parameters;
+        ContentParameters change = partialOf(210);
+        change.setParticleSystem(c.change);
+        target.mergeFrom(change);
+        EXPECT_EQ(target.particleSystem().sprite.bits(0)[0], c.expectedFirstPixel);
+    }
+}
+
+TEST(ContentBlocks, OldParticleSystemStreams)
+{
+    ParticleSystem p = particlesWithSprite(3);
+    p.colourA.mask = 1;
+    p.colourB.mask = 0x18;
+    struct Case
+    {
+        quint16 version;
+        bool enabled;
+        quint8 maskA, maskB;
+    };
+    const Case cases[] = {{89, false, 31, 0}, {90, true, 31, 0}, {103, true, 1, 0x18}};
+    for (const Case &c : cases) {
+        const ParticleSystem read = ModelFixture::readAtVersion(p, c.version);
+        EXPECT_EQ(read.enabled, c.enabled) << c.version;
+        EXPECT_EQ(read.colourA.mask, c.maskA) << c.version;
+        EXPECT_EQ(read.colourB.mask, c.maskB) << c.version;
+        EXPECT_EQ(read.sprite.bits(0)[0], 3) << c.version;
+    }
+}

@@ -163,10 +163,8 @@ TEST(ContentParameters, CategoriesTargetsAndUnknownKinds)
     unknown.valueB = 9;
     EXPECT_EQ(roundTrip(unknown), unknown);
 
-    TimelineEl media;
-    media.setKind(210);
-    EXPECT_THROW(roundTrip(media), std::runtime_error);
-    EXPECT_FALSE(ContentParameters::isSupportedKind(210));
+    for (qint32 kind : {1, 14, 200, 210, 219})
+        EXPECT_TRUE(ContentParameters::isSupportedKind(kind)) << kind;
     EXPECT_TRUE(ContentParameters::isSupportedKind(214));
     EXPECT_TRUE(ContentParameters::isSupportedKind(0));
 }
