@@ -57,32 +57,35 @@ QString Registry::nameForCode(uint32_t code)
     return found->second.name;
 }
 
-void *Registry::create(uint32_t code)
+namespace {
+
+// The entry of a code that has some factory; unknown and abstract codes throw.
+const Registry::Entry &makeableEntry(uint32_t code)
 {
     const auto &codes = byCode();
     auto found = codes.find(code);
     if (found == codes.end())
         throw std::runtime_error(latin1(QStringLiteral("Bad registry lookup, id %1").arg(code)));
-    if (found->second.objectFactory)
-        return found->second.objectFactory();
-    if (!found->second.factory)
+    if (!found->second.objectFactory && !found->second.factory)
         throw std::runtime_error(
             latin1(QStringLiteral("Trying to make an abstract object, id %1").arg(code)));
-    return found->second.factory();
+    return found->second;
+}
+
+} // namespace
+
+void *Registry::create(uint32_t code)
+{
+    const Entry &entry = makeableEntry(code);
+    return entry.objectFactory ? entry.objectFactory() : entry.factory();
 }
 
 ObjectBase *Registry::createObject(uint32_t code)
 {
-    const auto &codes = byCode();
-    auto found = codes.find(code);
-    if (found == codes.end())
-        throw std::runtime_error(latin1(QStringLiteral("Bad registry lookup, id %1").arg(code)));
-    if (found->second.objectFactory)
-        return found->second.objectFactory();
-    if (!found->second.factory)
-        throw std::runtime_error(
-            latin1(QStringLiteral("Trying to make an abstract object, id %1").arg(code)));
-    throw std::runtime_error(latin1(QStringLiteral("Not a stored object class, id %1").arg(code)));
+    const Entry &entry = makeableEntry(code);
+    if (!entry.objectFactory)
+        throw std::runtime_error(latin1(QStringLiteral("Not a stored object class, id %1").arg(code)));
+    return entry.objectFactory();
 }
 
 namespace {
