@@ -213,5 +213,7 @@ const Registration registrations[] = {
 
 int LxObjects::registrationCount()
 {
-    return int(sizeof(registrations) / sizeof(registrations[0]));
+    using namespace LxObjects::Registrations;
+    return int(sizeof(registrations) / sizeof(registrations[0])) + timelines() + triggers() + tags() + spaces() +
+           project() + controls() + pages() + io_modules() + yix();
 }

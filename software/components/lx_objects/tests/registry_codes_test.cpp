@@ -95,6 +95,11 @@ TEST(RegistryCodes, EveryRegisteredCodeMatchesTheTable)
         EXPECT_EQ(object->objectId(), Archive::INVALID_OBJECT);
         object->setObjectId(17);
         std::unique_ptr<Archive::ObjectBase> copy(object->clone());
+        // A plain station, a plain tag set and a hardware-input tag set answer no clone.
+        if (row.code == 444 || row.code == 451 || row.code == 519) {
+            EXPECT_EQ(copy, nullptr) << row.code;
+            continue;
+        }
         ASSERT_NE(copy, nullptr) << row.code;
         EXPECT_EQ(copy->objectId(), Archive::INVALID_OBJECT) << row.code;
         EXPECT_EQ(copy->typeCode(), row.code);

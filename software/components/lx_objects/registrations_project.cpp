@@ -1,0 +1,7 @@
+#include "lx_objects/registrations.h"
+
+// Project properties and project-level records.
+int LxObjects::Registrations::project()
+{
+    return 0;
+}

@@ -1,0 +1,7 @@
+#include "lx_objects/registrations.h"
+
+// Triggers, their actions and integration bindings.
+int LxObjects::Registrations::triggers()
+{
+    return 0;
+}
