@@ -98,6 +98,6 @@ bool InterfacePage::operator==(const InterfacePage &o) const
 {
     return id == o.id && pageRef == o.pageRef && pageText == o.pageText && gradient == o.gradient &&
            firstRef == o.firstRef && secondRef == o.secondRef && pageMode == o.pageMode &&
-           controlIds == o.controlIds && usedObjectId == o.usedObjectId && configurationId == o.configurationId &&
-           pageText2 == o.pageText2 && navigation == o.navigation;
+           controlIds == o.controlIds && usedObjectId == o.usedObjectId &&
+           configurationId == o.configurationId && pageText2 == o.pageText2 && navigation == o.navigation;
 }

@@ -24,15 +24,16 @@ void applyValue(const InterfaceTheme &theme, const InterfaceTheme *previous, con
 
 // The first three themed fields compare in their own types rather than as variants.
 template <typename Field, typename Convert>
-void applyConverted(const InterfaceTheme &theme, const InterfaceTheme *previous, const char *name, Field &field,
-                    Convert convert)
+void applyConverted(const InterfaceTheme &theme, const InterfaceTheme *previous, const char *name,
+                    Field &field, Convert convert)
 {
     const QString key = QLatin1String(name);
     const QVariant value = InterfaceThemeAccess::propertyValue(theme, InterfacePageSwitcher::THEME_KIND, key);
     if (!value.isValid())
         return;
     if (previous) {
-        const QVariant old = InterfaceThemeAccess::propertyValue(*previous, InterfacePageSwitcher::THEME_KIND, key);
+        const QVariant old =
+            InterfaceThemeAccess::propertyValue(*previous, InterfacePageSwitcher::THEME_KIND, key);
         if (!old.isValid() || !(convert(old) == field))
             return;
     }
@@ -47,7 +48,8 @@ Gradient InterfacePageSwitcher::defaultBackgroundGradient()
 {
     static const Gradient shared = [] {
         Gradient gradient;
-        gradient.setStops({GradientStop::fromStream(0.0, 0x00000000), GradientStop::fromStream(0.3, 0x003F3F3F),
+        gradient.setStops({GradientStop::fromStream(0.0, 0x00000000),
+                           GradientStop::fromStream(0.3, 0x003F3F3F),
                            GradientStop::fromStream(1.0, 0x00000000)});
         return gradient;
     }();
@@ -86,8 +88,8 @@ void InterfacePageSwitcher::read(InStream &in)
     in >> backgroundOpacity >> buttonFontSize;
     if (version >= 76)
         in >> fontFamily;
-    in >> buttonTextColour >> buttonHighlight >> buttonHighlightOpacity >> showPageNames >> showTime >> showDate >>
-        timeFormat >> dateFormat >> dateTimeAtEnd >> dateTimeFontSize;
+    in >> buttonTextColour >> buttonHighlight >> buttonHighlightOpacity >> showPageNames >> showTime >>
+        showDate >> timeFormat >> dateFormat >> dateTimeAtEnd >> dateTimeFontSize;
 }
 
 void InterfacePageSwitcher::write(OutStream &out) const
@@ -125,7 +127,8 @@ void InterfacePageSwitcher::applyTheme(const InterfaceTheme &newTheme, const Int
     const auto toSize = [](const QVariant &v) { return quint32(v.toInt()); };
     applyValue(t, p, "backgroundOpacity", backgroundOpacity, QVariant(backgroundOpacity), toDouble);
     applyValue(t, p, "buttonFontSize", buttonFontSize, QVariant(buttonFontSize), toSize);
-    applyValue(t, p, "buttonHighlightOpacity", buttonHighlightOpacity, QVariant(buttonHighlightOpacity), toDouble);
+    applyValue(t, p, "buttonHighlightOpacity", buttonHighlightOpacity, QVariant(buttonHighlightOpacity),
+               toDouble);
     applyValue(t, p, "showPageNames", showPageNames, QVariant(showPageNames), toBool);
     applyValue(t, p, "showTime", showTime, QVariant(showTime), toBool);
     applyValue(t, p, "showDate", showDate, QVariant(showDate), toBool);
@@ -138,12 +141,13 @@ void InterfacePageSwitcher::applyTheme(const InterfaceTheme &newTheme, const Int
 bool InterfacePageSwitcher::operator==(const InterfacePageSwitcher &o) const
 {
     return id == o.id && switcherFirst == o.switcherFirst && switcherSecond == o.switcherSecond &&
-           pageIds == o.pageIds && configurationId == o.configurationId && backgroundGradient == o.backgroundGradient &&
-           backgroundOpacity == o.backgroundOpacity && buttonFontSize == o.buttonFontSize &&
-           fontFamily == o.fontFamily && buttonTextColour == o.buttonTextColour &&
-           buttonHighlight == o.buttonHighlight && buttonHighlightOpacity == o.buttonHighlightOpacity &&
-           showPageNames == o.showPageNames && showTime == o.showTime && showDate == o.showDate &&
-           timeFormat == o.timeFormat && dateFormat == o.dateFormat && dateTimeAtEnd == o.dateTimeAtEnd &&
+           pageIds == o.pageIds && configurationId == o.configurationId &&
+           backgroundGradient == o.backgroundGradient && backgroundOpacity == o.backgroundOpacity &&
+           buttonFontSize == o.buttonFontSize && fontFamily == o.fontFamily &&
+           buttonTextColour == o.buttonTextColour && buttonHighlight == o.buttonHighlight &&
+           buttonHighlightOpacity == o.buttonHighlightOpacity && showPageNames == o.showPageNames &&
+           showTime == o.showTime && showDate == o.showDate && timeFormat == o.timeFormat &&
+           dateFormat == o.dateFormat && dateTimeAtEnd == o.dateTimeAtEnd &&
            dateTimeFontSize == o.dateTimeFontSize;
 }
 

@@ -26,8 +26,10 @@ QVariant InterfaceThemeAccess::propertyValue(const InterfaceTheme &theme, quint3
     return hooks().propertyValue ? hooks().propertyValue(theme, kind, name) : QVariant();
 }
 
-bool InterfaceThemeAccess::valueToApply(const InterfaceTheme &theme, const InterfaceTheme *previousTheme, quint32 kind,
-                                        const QString &name, const QVariant &currentValue, QVariant &newValue)
+bool InterfaceThemeAccess::valueToApply(const InterfaceTheme &theme, const InterfaceTheme *previousTheme,
+                                        quint32 kind, const QString &name, const QVariant &currentValue,
+                                        QVariant &newValue)
 {
-    return hooks().valueToApply && hooks().valueToApply(theme, previousTheme, kind, name, currentValue, newValue);
+    return hooks().valueToApply &&
+           hooks().valueToApply(theme, previousTheme, kind, name, currentValue, newValue);
 }

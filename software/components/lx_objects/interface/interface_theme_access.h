@@ -15,12 +15,13 @@ namespace InterfaceThemeAccess {
 // InterfaceTheme::propertyValue (kind, name): invalid when the theme has none.
 using PropertyValue = std::function<QVariant(const InterfaceTheme &theme, quint32 kind, const QString &name)>;
 // InterfaceTheme::valueToApply (previousTheme, kind, name, currentValue, out newValue).
-using ValueToApply = std::function<bool(const InterfaceTheme &theme, const InterfaceTheme *previousTheme, quint32 kind,
-                                        const QString &name, const QVariant &currentValue, QVariant &newValue)>;
+using ValueToApply =
+    std::function<bool(const InterfaceTheme &theme, const InterfaceTheme *previousTheme, quint32 kind,
+                       const QString &name, const QVariant &currentValue, QVariant &newValue)>;
 
 void install(PropertyValue propertyValue, ValueToApply valueToApply);
 
 QVariant propertyValue(const InterfaceTheme &theme, quint32 kind, const QString &name);
-bool valueToApply(const InterfaceTheme &theme, const InterfaceTheme *previousTheme, quint32 kind, const QString &name,
-                  const QVariant &currentValue, QVariant &newValue);
+bool valueToApply(const InterfaceTheme &theme, const InterfaceTheme *previousTheme, quint32 kind,
+                  const QString &name, const QVariant &currentValue, QVariant &newValue);
 } // namespace InterfaceThemeAccess

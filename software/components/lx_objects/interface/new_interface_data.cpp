@@ -59,9 +59,9 @@ void NewInterfacePageData::write(OutStream &out) const
 bool NewInterfacePageData::operator==(const NewInterfacePageData &o) const
 {
     return name == o.name && refA == o.refA && dataA == o.dataA && refB == o.refB && flagA == o.flagA &&
-           text == o.text && background == o.background && refC == o.refC && mode == o.mode && dataB == o.dataB &&
-           textB == o.textB && optionA == o.optionA && optionB == o.optionB && valueA == o.valueA &&
-           refD == o.refD && ids == o.ids && navigationButtons == o.navigationButtons;
+           text == o.text && background == o.background && refC == o.refC && mode == o.mode &&
+           dataB == o.dataB && textB == o.textB && optionA == o.optionA && optionB == o.optionB &&
+           valueA == o.valueA && refD == o.refD && ids == o.ids && navigationButtons == o.navigationButtons;
 }
 
 void NewInterfaceData::read(InStream &in)

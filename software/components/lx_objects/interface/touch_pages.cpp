@@ -13,29 +13,27 @@ QString touchText(const char *text)
 
 QString Touch::pageTemplateTypeText(int pageType)
 {
-    static const char *const texts[] = {QT_TRANSLATE_NOOP("Touch", "Scene Recall"),
-                                        QT_TRANSLATE_NOOP("Touch", "Intensity Master"),
-                                        QT_TRANSLATE_NOOP("Touch", "Intensity Override"),
-                                        QT_TRANSLATE_NOOP("Touch", "Tunable White Override"),
-                                        QT_TRANSLATE_NOOP("Touch", "Colour Override")};
+    static const char *const texts[] = {
+        QT_TRANSLATE_NOOP("Touch", "Scene Recall"), QT_TRANSLATE_NOOP("Touch", "Intensity Master"),
+        QT_TRANSLATE_NOOP("Touch", "Intensity Override"),
+        QT_TRANSLATE_NOOP("Touch", "Tunable White Override"), QT_TRANSLATE_NOOP("Touch", "Colour Override")};
     return pageType >= 0 && pageType < 5 ? touchText(texts[pageType]) : QString();
 }
 
 QString Touch::orientationText(int orientation)
 {
-    static const char *const texts[] = {QT_TRANSLATE_NOOP("Touch", "Landscape"), QT_TRANSLATE_NOOP("Touch", "Portrait"),
+    static const char *const texts[] = {QT_TRANSLATE_NOOP("Touch", "Landscape"),
+                                        QT_TRANSLATE_NOOP("Touch", "Portrait"),
                                         QT_TRANSLATE_NOOP("Touch", "Unspecified")};
     return orientation >= 0 && orientation < 3 ? touchText(texts[orientation]) : QString();
 }
 
 QString Touch::welcomeZoneModeText(int zoneMode)
 {
-    static const char *const texts[] = {QT_TRANSLATE_NOOP("Touch", "Nothing"),
-                                        QT_TRANSLATE_NOOP("Touch", "Text"),
-                                        QT_TRANSLATE_NOOP("Touch", "Text and time"),
-                                        QT_TRANSLATE_NOOP("Touch", "Image"),
-                                        QT_TRANSLATE_NOOP("Touch", "Scene controls"),
-                                        QT_TRANSLATE_NOOP("Touch", "Tag controls")};
+    static const char *const texts[] = {
+        QT_TRANSLATE_NOOP("Touch", "Nothing"),        QT_TRANSLATE_NOOP("Touch", "Text"),
+        QT_TRANSLATE_NOOP("Touch", "Text and time"),  QT_TRANSLATE_NOOP("Touch", "Image"),
+        QT_TRANSLATE_NOOP("Touch", "Scene controls"), QT_TRANSLATE_NOOP("Touch", "Tag controls")};
     return zoneMode >= 0 && zoneMode < 6 ? touchText(texts[zoneMode]) : QString();
 }
 

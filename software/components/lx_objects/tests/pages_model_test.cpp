@@ -153,7 +153,8 @@ TEST(PagesModel, ConstructionDefaults)
                          {0.0, 0u, 0x1F80}, {0.3, 0x003F3F3Fu, 0x1F80}, {1.0, 0u, 0x1F80}}));
 
     const InterfaceFont font;
-    EXPECT_EQ(std::make_tuple(font.number, font.slot, font.resourceId.isNull()), std::make_tuple(0u, 0, true));
+    EXPECT_EQ(std::make_tuple(font.number, font.slot, font.resourceId.isNull()),
+              std::make_tuple(0u, 0, true));
     EXPECT_EQ(PixtureGroup().ownerNumber, 0xFFFFFFFFu);
 
     const NewInterfaceData data;
@@ -241,7 +242,8 @@ TEST(PagesModel, DamagedCountsAreStreamErrors)
         {"page controls",
          [&](OutStream &out) {
              userId(out);
-             out << quint32(1) << QString() << QString() << quint32(0) << quint32(2) << quint32(3) << quint8(3);
+             out << quint32(1) << QString() << QString() << quint32(0) << quint32(2) << quint32(3)
+                 << quint8(3);
              huge(out);
          },
          [](InStream &in) { InterfacePage().read(in); }},
@@ -261,7 +263,8 @@ TEST(PagesModel, DamagedCountsAreStreamErrors)
          [](InStream &in) { InterfacePageSwitcher().read(in); }},
         {"new interface pages",
          [](OutStream &out) {
-             out << QString("n") << quint8(1) << quint16(0) << quint16(0) << QString() << QString() << QString();
+             out << QString("n") << quint8(1) << quint16(0) << quint16(0) << QString() << QString()
+                 << QString();
              out.beginTag(6, false);
              out << quint32(100);
          },
@@ -292,7 +295,10 @@ TEST(PagesModel, RendererReceivesPagesAndSwitchers)
     struct Recorder : InterfaceRenderer
     {
         QStringList seen;
-        void visitConfiguration(const InterfaceConfiguration &, const void *) override { seen << "configuration"; }
+        void visitConfiguration(const InterfaceConfiguration &, const void *) override
+        {
+            seen << "configuration";
+        }
         void visitPage(const InterfacePage &p) override { seen << "page " + p.id.name(); }
         void visitButton(const InterfaceButton &) override { seen << "button"; }
         void visitSlider(const InterfaceSlider &) override { seen << "slider"; }
@@ -318,12 +324,18 @@ TEST(PagesModel, TouchPageTextsOptionsAndRules)
         const char *expected;
     };
     const Text texts[] = {
-        {Touch::pageTemplateTypeText, 0, "Scene Recall"},      {Touch::pageTemplateTypeText, 3, "Tunable White Override"},
-        {Touch::pageTemplateTypeText, 4, "Colour Override"},   {Touch::pageTemplateTypeText, 5, ""},
-        {Touch::pageTemplateTypeText, 200, ""},               {Touch::pageTemplateTypeText, -1, ""},
-        {Touch::orientationText, 0, "Landscape"},             {Touch::orientationText, 2, "Unspecified"},
-        {Touch::orientationText, 3, ""},                      {Touch::welcomeZoneModeText, 2, "Text and time"},
-        {Touch::welcomeZoneModeText, 4, "Scene controls"},    {Touch::welcomeZoneModeText, 5, "Tag controls"},
+        {Touch::pageTemplateTypeText, 0, "Scene Recall"},
+        {Touch::pageTemplateTypeText, 3, "Tunable White Override"},
+        {Touch::pageTemplateTypeText, 4, "Colour Override"},
+        {Touch::pageTemplateTypeText, 5, ""},
+        {Touch::pageTemplateTypeText, 200, ""},
+        {Touch::pageTemplateTypeText, -1, ""},
+        {Touch::orientationText, 0, "Landscape"},
+        {Touch::orientationText, 2, "Unspecified"},
+        {Touch::orientationText, 3, ""},
+        {Touch::welcomeZoneModeText, 2, "Text and time"},
+        {Touch::welcomeZoneModeText, 4, "Scene controls"},
+        {Touch::welcomeZoneModeText, 5, "Tag controls"},
         {Touch::welcomeZoneModeText, 6, ""},
     };
     for (const Text &t : texts)
@@ -341,9 +353,13 @@ TEST(PagesModel, TouchPageTextsOptionsAndRules)
         bool station;
         bool project;
     };
-    const Page pages[] = {{201, Touch::NO_SPACE, false, true}, {201, 5, false, false}, {3, 5, true, false},
-                          {3, Touch::NO_SPACE, false, false}, {255, Touch::NO_SPACE, false, false},
-                          {203, Touch::NO_SPACE, false, true}, {204, Touch::NO_SPACE, false, false},
+    const Page pages[] = {{201, Touch::NO_SPACE, false, true},
+                          {201, 5, false, false},
+                          {3, 5, true, false},
+                          {3, Touch::NO_SPACE, false, false},
+                          {255, Touch::NO_SPACE, false, false},
+                          {203, Touch::NO_SPACE, false, true},
+                          {204, Touch::NO_SPACE, false, false},
                           {5, 0, false, false}};
     for (const Page &p : pages) {
         EXPECT_EQ(Touch::isStationTemplatePage(p.type, p.space), p.station) << p.type << " " << p.space;
@@ -391,19 +407,19 @@ protected:
     void SetUp() override
     {
         // The rule the theme applies: take a value only while the field holds the previous theme's.
-        InterfaceThemeAccess::install(testValue, [](const InterfaceTheme &theme, const InterfaceTheme *previous,
-                                                    quint32 kind, const QString &name, const QVariant &current,
-                                                    QVariant &newValue) {
-            newValue = testValue(theme, kind, name);
-            if (!newValue.isValid())
-                return false;
-            if (previous) {
-                const QVariant old = testValue(*previous, kind, name);
-                if (!old.isValid() || old != current)
+        InterfaceThemeAccess::install(
+            testValue, [](const InterfaceTheme &theme, const InterfaceTheme *previous, quint32 kind,
+                          const QString &name, const QVariant &current, QVariant &newValue) {
+                newValue = testValue(theme, kind, name);
+                if (!newValue.isValid())
                     return false;
-            }
-            return true;
-        });
+                if (previous) {
+                    const QVariant old = testValue(*previous, kind, name);
+                    if (!old.isValid() || old != current)
+                        return false;
+                }
+                return true;
+            });
     }
     void TearDown() override { InterfaceThemeAccess::install(nullptr, nullptr); }
 };

@@ -99,7 +99,10 @@ QString describe(const InterfaceFont &f)
 
 QString describe(const PixtureGroup &g)
 {
-    return QString("id=%1 owner=%2 members=%3").arg(describe(g.id)).arg(g.ownerNumber).arg(joined(g.memberIds));
+    return QString("id=%1 owner=%2 members=%3")
+        .arg(describe(g.id))
+        .arg(g.ownerNumber)
+        .arg(joined(g.memberIds));
 }
 
 QString describe(const NewInterfacePageData &p)
@@ -107,11 +110,22 @@ QString describe(const NewInterfacePageData &p)
     QStringList buttons;
     for (const NavigationButtonData &b : p.navigationButtons)
         buttons << QString("%1:%2").arg(b.button).arg(b.target);
-    return QStringList{p.name + ":" + QString::number(p.refA), QString(p.dataA.toHex()), QString::number(p.refB),
-                       QString::number(int(p.flagA)), p.text, describe(p.background), QString::number(p.refC),
-                       QString::number(p.mode), QString(p.dataB.toHex()), p.textB, QString::number(p.optionA),
-                       QString::number(p.optionB), QString::number(p.valueA), QString::number(p.refD),
-                       "ids=" + joined(p.ids), "buttons=" + buttons.join(";")}
+    return QStringList{p.name + ":" + QString::number(p.refA),
+                       QString(p.dataA.toHex()),
+                       QString::number(p.refB),
+                       QString::number(int(p.flagA)),
+                       p.text,
+                       describe(p.background),
+                       QString::number(p.refC),
+                       QString::number(p.mode),
+                       QString(p.dataB.toHex()),
+                       p.textB,
+                       QString::number(p.optionA),
+                       QString::number(p.optionB),
+                       QString::number(p.valueA),
+                       QString::number(p.refD),
+                       "ids=" + joined(p.ids),
+                       "buttons=" + buttons.join(";")}
         .join(",");
 }
 
@@ -191,8 +205,8 @@ TEST(PagesOldStreams, VersionMatrixThroughRealFiles)
     ASSERT_TRUE(expectations.open(QIODevice::ReadOnly | QIODevice::Text));
 
     const std::vector<std::pair<QString, std::function<QString(const QString &)>>> readers = {
-        {"page_", readAndDescribe<InterfacePage>},  {"switcher_", readAndDescribe<InterfacePageSwitcher>},
-        {"font_", readAndDescribe<InterfaceFont>},  {"group_", readAndDescribe<PixtureGroup>},
+        {"page_", readAndDescribe<InterfacePage>},     {"switcher_", readAndDescribe<InterfacePageSwitcher>},
+        {"font_", readAndDescribe<InterfaceFont>},     {"group_", readAndDescribe<PixtureGroup>},
         {"newif_", readAndDescribe<NewInterfaceData>}, {"bitmap_", readAndDescribe<BitmapFont>},
     };
     int checked = 0;
@@ -208,7 +222,8 @@ TEST(PagesOldStreams, VersionMatrixThroughRealFiles)
             if (parts[1] == "error")
                 EXPECT_THROW(reader.second(path), std::runtime_error) << parts[0].toStdString();
             else
-                EXPECT_EQ(reader.second(path).toStdString(), parts[1].toStdString()) << parts[0].toStdString();
+                EXPECT_EQ(reader.second(path).toStdString(), parts[1].toStdString())
+                    << parts[0].toStdString();
         }
     }
     EXPECT_EQ(checked, 33);
