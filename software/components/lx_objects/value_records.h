@@ -4,6 +4,8 @@
 // which the registry hands them out. Their stream forms belong to the
 // classes that hold them.
 
+#include "lx_objects/bitmap_font.h"
+
 #include <QDate>
 #include <QPointF>
 #include <QSize>
@@ -213,15 +215,6 @@ struct WelcomePageSettings
     QVariant value;
     quint8 secondKind = 0;
     QVariant secondValue;
-};
-
-struct BitmapFont
-{
-    static constexpr quint32 TYPE_CODE = 204;
-    static constexpr quint16 REPLACEMENT_CHARACTER = 0xFFFD;
-    quint8 metrics[12] = {};
-    quint16 replacementCharacter = REPLACEMENT_CHARACTER;
-    std::map<quint16, QByteArray> glyphs;
 };
 
 struct BrowserModelPath
