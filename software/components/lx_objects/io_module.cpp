@@ -165,6 +165,8 @@ void IoMPropertyEditorTemplate::setEditorKind(quint8 kind)
 
 void IoMPropertyEditorTemplate::read(InStream &in)
 {
+    // Item values may be of the IO-module variant types.
+    registerIoMVariableType();
     const quint16 v = in.version();
     in.beginTag(TYPE_CODE);
     setEditorKind(readStreamValue<quint8>(in));
@@ -220,6 +222,7 @@ void IoMPropertyEditorTemplate::read(InStream &in)
 
 void IoMPropertyEditorTemplate::write(OutStream &out) const
 {
+    registerIoMVariableType();
     out.beginTag(TYPE_CODE, false);
     out << m_kind;
     if (const auto *items = std::get_if<Items>(&m_data)) {

@@ -5,6 +5,8 @@
 #include "tarnix_core/archive/archive_array_table.h"
 #include "tarnix_core/io/binary_in_stream.h"
 #include "tarnix_core/io/binary_out_stream.h"
+#include "tarnix_core/io/text_in_stream.h"
+#include "tarnix_core/io/text_out_stream.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -53,6 +55,40 @@ template <class T> T roundTrip(const T &object)
     T copy;
     readFile(path, copy);
     EXPECT_EQ(bytesOf(copy), first);
+    return copy;
+}
+
+template <class T> QByteArray textOf(const T &object)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("object.wrtx");
+    {
+        TextOutStream out(CurrentStreamVersion);
+        out.open(path);
+        object.write(out);
+        out.close();
+    }
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+// Writes the readable text form and reads it back; the copy must write the
+// same text. (The text form does not tell a null string from an empty one.)
+template <class T> T textRoundTrip(const T &object)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("object.wrtx");
+    const QByteArray text = textOf(object);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    TextInStream in;
+    in.open(path, CurrentStreamVersion);
+    T copy;
+    copy.read(in);
+    EXPECT_EQ(textOf(copy), text);
     return copy;
 }
 

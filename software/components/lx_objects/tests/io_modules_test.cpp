@@ -97,6 +97,15 @@ TEST(IoModules, ModuleRoundTripKeepsEveryField)
     EXPECT_EQ(bytesOf(*clone), bytesOf(source));
 }
 
+TEST(IoModules, TextStreamKeepsAModuleWithoutVariantValues)
+{
+    IoModule m = sampleModule();
+    m.settings.clear();
+    m.configuration.instanceProperties.erase(m.configuration.instanceProperties.begin());
+    const IoModule copy = textRoundTrip(m);
+    EXPECT_EQ(copy.package.author.url, m.package.author.url);
+}
+
 TEST(IoModules, TypeLookups)
 {
     const IoModule m = sampleModule();

@@ -380,3 +380,40 @@ TEST(YixRecords, DamagedCountsAreRefused)
         EXPECT_THROW(c.read(path), std::runtime_error) << c.what;
     }
 }
+
+TEST(YixRecords, TextStreamsKeepEveryField)
+{
+    // Every play action is named "Yix" in the text form, so only empty
+    // entries can be told apart there.
+    Yix::Playlist playlist = samplePlaylist();
+    playlist.actions.resize(1);
+    textRoundTrip(playlist);
+    Yix::Project project;
+    project.name = QStringLiteral("Site <one> & \"two\"");
+    project.pairSets[5] = {{2, 1}, {1, 5}};
+    project.pairTexts[{1, 2}] = QStringLiteral("a b");
+    textRoundTrip(project);
+    Yix::Panorama panorama;
+    panorama.id = UserObjectId(2, QStringLiteral("Hall"));
+    panorama.backgroundImagePath = QStringLiteral("images/bg.png");
+    textRoundTrip(panorama);
+    Yix::OverrideProperties override;
+    override.text = QStringLiteral("x");
+    textRoundTrip(override);
+    Yix::MediaResource media;
+    media.key = {1, 2, 3};
+    textRoundTrip(media);
+    Yix::PasswordStore store;
+    store.entries[{3, QStringLiteral("S-1")}] = {QStringLiteral("admin"), QStringLiteral("p w")};
+    textRoundTrip(store);
+    Yix::ProjectViewState view;
+    view.values = {{1, -5}};
+    textRoundTrip(view);
+    Yix::PanoramaViewState plan;
+    plan.tabs = {4};
+    plan.planTransforms[4] = {120, QPointF(0.5, 2), true};
+    textRoundTrip(plan);
+    Yix::ScheduleViewState schedule;
+    schedule.location.zoneName = QStringLiteral("Zone");
+    textRoundTrip(schedule);
+}
