@@ -119,11 +119,26 @@ struct PageIdentifier
     quint8 kind = 255;
 };
 
+class InStream;
+class OutStream;
+
+// Names an IO-module trigger, condition or action type by a number that
+// survives re-imports which reorder the module's templates.
 struct IoMTypeKey
 {
     static constexpr quint32 TYPE_CODE = 331;
-    quint32 typeId = 0xFFFFFFFF;
-    quint16 version = 65535;
+    quint32 kind = 0xFFFFFFFF;
+    quint16 typeNumber = 65535;
+
+    // The fields without tag.
+    void serialize(InStream &in);
+    void serialize(OutStream &out) const;
+
+    bool operator<(const IoMTypeKey &o) const
+    {
+        return kind != o.kind ? kind < o.kind : typeNumber < o.typeNumber;
+    }
+    bool operator==(const IoMTypeKey &o) const { return kind == o.kind && typeNumber == o.typeNumber; }
 };
 
 struct IntegrationPropertyKey
