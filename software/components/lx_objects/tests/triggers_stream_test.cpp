@@ -4,6 +4,9 @@
 #include "memory_stream.h"
 #include "model_fixture.h"
 
+#include "tarnix_core/io/text_in_stream.h"
+#include "tarnix_core/io/text_out_stream.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -71,6 +74,23 @@ template <typename T> void expectStable(const T &object, const std::string &what
     EXPECT_TRUE(sameTokens(first, tokensOf(copy))) << what;
     const T fromFile = ModelFixture::roundTrip(object);
     EXPECT_TRUE(sameTokens(first, tokensOf(fromFile))) << what;
+}
+
+template <typename T> T textRoundTrip(const T &object)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("object.wrelt");
+    {
+        TextOutStream out(CurrentStreamVersion);
+        out.open(path);
+        object.write(out);
+        out.close();
+    }
+    TextInStream in;
+    in.open(path, CurrentStreamVersion);
+    T copy;
+    copy.read(in);
+    return copy;
 }
 
 bool isDaliKind(qint32 type)
@@ -402,4 +422,47 @@ TEST(TriggerStream, DamagedCountsAreStreamErrors)
             EXPECT_NE(std::string(e.what()).find("Too many entries"), std::string::npos) << c.what << ": " << e.what();
         }
     }
+}
+
+TEST(TriggerStream, TextFormKeepsEveryMember)
+{
+    Trigger mask;
+    mask.id = UserObjectId(3, QStringLiteral("Dawn"));
+    mask.actionIds = {5, 6};
+    mask.event.setType(6);
+    mask.event.mask.setDate(2031, -1, 9);
+    mask.event.mask.setTime(6, -1, 0);
+    Trigger serial;
+    serial.event.setType(26);
+    serial.event.serial = pattern();
+    serial.event.text = QStringLiteral("two words");
+    Trigger midi;
+    midi.event.setType(14);
+    midi.event.midi = {MidiMessage{0x90, 1, {60, 127}}, MidiMessage()};
+    Trigger dali;
+    dali.event.setType(18);
+    dali.event.scope = -5;
+    dali.event.params = {0xFFFFFFFF, 320, 2, 1};
+    for (const Trigger *t : {&mask, &serial, &midi, &dali}) {
+        const Trigger copy = textRoundTrip(*t);
+        EXPECT_TRUE(copy.event == t->event) << t->event.type();
+        EXPECT_EQ(copy.id, t->id);
+        EXPECT_EQ(copy.actionIds, t->actionIds);
+    }
+    TriggerCondition condition;
+    condition.negate = true;
+    condition.condition.setType(2);
+    condition.condition.mask.setWeekday(2, true, true);
+    condition.condition.params[0] = 4;
+    EXPECT_TRUE(textRoundTrip(condition).condition == condition.condition);
+    TriggerAction action;
+    action.action = actionOfKind(16);
+    action.action.params = {1, 2, 3, 4, 5, 0xFFFFFFF6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+    EXPECT_TRUE(textRoundTrip(action).action == action.action);
+    TriggerScript script;
+    script.id = UserObjectId(1, QStringLiteral("Check"));
+    script.source = QStringLiteral("return a < b and \"x\"");
+    const TriggerScript scriptCopy = textRoundTrip(script);
+    EXPECT_EQ(scriptCopy.source, script.source);
+    EXPECT_EQ(scriptCopy.id, script.id);
 }
