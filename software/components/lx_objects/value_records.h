@@ -19,6 +19,9 @@
 #include <map>
 #include <memory>
 
+#include "lx_objects/integrations/integration_property_key.h"
+#include "lx_objects/programming/trigger_values.h"
+
 struct SkinPropertyKey
 {
     static constexpr quint32 TYPE_CODE = 150;
@@ -55,12 +58,6 @@ struct PlanTransformData
     qint64 x = 0;
     qint64 y = 0;
     quint8 mode = 0;
-};
-
-struct DateTimeMask
-{
-    static constexpr quint32 TYPE_CODE = 161;
-    quint8 bytes[8] = {};
 };
 
 struct GeoCoord
@@ -139,15 +136,6 @@ struct IoMTypeKey
         return kind != o.kind ? kind < o.kind : typeNumber < o.typeNumber;
     }
     bool operator==(const IoMTypeKey &o) const { return kind == o.kind && typeNumber == o.typeNumber; }
-};
-
-struct IntegrationPropertyKey
-{
-    static constexpr quint32 TYPE_CODE = 521;
-    QUuid uuid;
-    quint32 objectId = 0xFFFFFFFF;
-    quint32 propertyId = 0xFFFFFFFF;
-    quint32 index = 0;
 };
 
 // One factory serves both codes 449 and 452: one byte, filled by the reader.
@@ -236,27 +224,6 @@ struct BrowserModelPath
 {
     static constexpr quint32 TYPE_CODE = 269;
     QByteArray path;
-};
-
-struct MidiMessage
-{
-    static constexpr quint32 TYPE_CODE = 163;
-    quint8 status = 255;
-    quint8 channel = 0;
-    QVector<quint8> data;
-};
-
-struct SerialString
-{
-    static constexpr quint32 TYPE_CODE = 164;
-    quint8 bytes[8] = {};
-};
-
-struct TriggerWildcard
-{
-    static constexpr quint32 TYPE_CODE = 168;
-    quint64 mask = 0;
-    quint32 kind = 0;
 };
 
 struct DynamicTextPart
