@@ -8,7 +8,15 @@
 #include "lx_objects/yix_records.h"
 #include "lx_objects/yix_view_states.h"
 
+#include "tarnix_core/archive/archive_directory.h"
 #include "tarnix_core/archive/registry.h"
+
+// The user's order of the playlists.
+using PlaylistDirectory = ArchiveDirectory<Yix::Playlist, 4>;
+template <> struct Archive::DirectoryTypeCode<Yix::Playlist, 4>
+{
+    static constexpr uint32_t value = 404;
+};
 
 namespace {
 
@@ -43,6 +51,7 @@ const Registration table[] = {
     {379, "Yix", object<Yix::ScheduleViewState>()},
     {381, "Yix", object<Yix::PasswordStore>()},
     {382, "Yix", object<Yix::OverrideProperties>()},
+    {404, "Yix", object<PlaylistDirectory>()},
     {405, "Yix", object<Yix::User>()},
 };
 

@@ -1,5 +1,6 @@
 #include "lx_objects/programming/trigger_values.h"
 
+#include "lx_objects/io_module_variables.h"
 #include "lx_objects/stream_count.h"
 
 #include "tarnix_core/io/in_stream.h"
@@ -193,6 +194,9 @@ void MidiMessage::write(OutStream &out) const
 
 void IoMTriggerData::read(InStream &in)
 {
+    // Property values may be IO-module variables, whose stream form must be
+    // known before the first one is read.
+    registerIoMVariableType();
     quint32 instance = 0;
     in >> moduleId >> instance;
     instanceId = qint32(instance);
@@ -210,6 +214,7 @@ void IoMTriggerData::read(InStream &in)
 
 void IoMTriggerData::write(OutStream &out) const
 {
+    registerIoMVariableType();
     out << moduleId << quint32(instanceId);
     out.beginTag(MAP_TAG, true);
     out << quint32(properties.size());

@@ -1,5 +1,6 @@
 #include "lx_objects/programming/trigger.h"
 #include "lx_objects/programming/trigger_action.h"
+#include "lx_objects/io_module_variables.h"
 
 #include "memory_stream.h"
 #include "model_fixture.h"
@@ -466,3 +467,27 @@ TEST(TriggerStream, TextFormKeepsEveryMember)
     EXPECT_EQ(scriptCopy.source, script.source);
     EXPECT_EQ(scriptCopy.id, script.id);
 }
+
+namespace {
+
+// The properties of an IO-module trigger may hold the module's own variable
+// and resource values; a real file must carry them without any earlier
+// IO-module stream having registered their form.
+TEST(TriggerIoModuleData, VariableAndResourceValuesSurviveARealFile)
+{
+    IoMTriggerData data = ioData();
+    IoMVariable variable;
+    variable.variableIndex = 4;
+    variable.variableType = 2;
+    SerialResource port;
+    port.deviceKind = 1;
+    port.deviceNumber = 3;
+    data.properties["variable"] = QVariant::fromValue(variable);
+    data.properties["port"] = QVariant::fromValue(port);
+    const IoMTriggerData back = ModelFixture::roundTrip(data);
+    EXPECT_TRUE(back == data);
+    EXPECT_EQ(back.properties.at("variable").value<IoMVariable>(), variable);
+    EXPECT_EQ(back.properties.at("port").value<SerialResource>(), port);
+}
+
+} // namespace
