@@ -21,6 +21,9 @@ template <class T> void registerStreamed(const char *name)
 {
     qRegisterMetaType<T>(name);
     qRegisterMetaTypeStreamOperators<T>(name);
+    // Without it two variants of these types compare their raw bytes,
+    // padding included, and equal values can differ.
+    QMetaType::registerEqualsComparator<T>();
 }
 
 } // namespace
