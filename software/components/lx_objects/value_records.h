@@ -17,6 +17,9 @@
 #include <map>
 #include <memory>
 
+#include "lx_objects/space_location.h"
+#include "lx_objects/station_records.h"
+
 struct SkinPropertyKey
 {
     static constexpr quint32 TYPE_CODE = 150;
@@ -96,25 +99,11 @@ struct LocaleData
     QString dateFormat = QStringLiteral("dd/MM/yyyy");
 };
 
-struct SpaceLocation
-{
-    static constexpr quint32 TYPE_CODE = 445;
-    quint32 spaceId = 0xFFFFFFFF;
-    QPointF position;
-};
-
 struct NodeKey
 {
     static constexpr quint32 TYPE_CODE = 380;
     quint8 deviceType = 0;
     QString serial;
-};
-
-struct PageIdentifier
-{
-    static constexpr quint32 TYPE_CODE = 550;
-    quint32 pageId = 0xFFFFFFFF;
-    quint8 kind = 255;
 };
 
 struct IoMTypeKey
@@ -131,22 +120,6 @@ struct IntegrationPropertyKey
     quint32 objectId = 0xFFFFFFFF;
     quint32 propertyId = 0xFFFFFFFF;
     quint32 index = 0;
-};
-
-// One factory serves both codes 449 and 452: one byte, filled by the reader.
-struct StationModelClass
-{
-    static constexpr quint32 TYPE_CODE = 449;
-    quint8 value = 0;
-};
-
-struct StationModel
-{
-    static constexpr quint32 TYPE_CODE = 450;
-    QString name;
-    QUuid uuid;
-    quint8 kind = 255;
-    QSize size;
 };
 
 struct TimelineTransformData
@@ -197,22 +170,6 @@ struct DaliTestSettings
     quint16 flags = 0;
     DaliTestSchedule functionTest;
     DaliTestSchedule durationTest;
-};
-
-struct WelcomePageZoneSettings
-{
-    static constexpr quint32 TYPE_CODE = 555;
-    quint8 kind = 0;
-    QVariant value;
-};
-
-struct WelcomePageSettings
-{
-    static constexpr quint32 TYPE_CODE = 554;
-    quint8 kind = 0;
-    QVariant value;
-    quint8 secondKind = 0;
-    QVariant secondValue;
 };
 
 struct BitmapFont
@@ -291,10 +248,3 @@ struct TextPair
     QString second;
 };
 
-// The record of code 571 inside a touch station.
-struct TouchStationEntry
-{
-    static constexpr quint32 TYPE_CODE = 571;
-    QUuid uuid;
-    QString name;
-};
