@@ -230,7 +230,7 @@ void Fixture::setFixtureModel(quint32 modelId, quint32 dbId)
     m_userObjectId.setName(modelDisplayName(*model));
     for (const FixtureModelElement &modelElement : model->elements) {
         auto *element = new FixtureElement;
-        element->setFixture(objectId(), modelElement.index);
+        element->setOwner(objectId(), modelElement.index);
         Archive::ObjectPtr<Archive::ObjectBase> handle(element, 0, 0);
         Archive::ObjectId id = Archive::INVALID_OBJECT;
         Archive::addObject(FixtureElement::ARRAY_ID, id, handle, dbId);

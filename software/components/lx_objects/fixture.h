@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lx_objects/clone.h"
+#include "lx_objects/fixture_element.h"
 #include "lx_objects/fixture_model.h"
 #include "lx_objects/user_object_id.h"
 
@@ -46,33 +47,6 @@ struct DaliFixtureProperties
     void read(InStream &in);
     void write(OutStream &out) const;
     bool operator==(const DaliFixtureProperties &o) const;
-};
-
-// One element of a fixture; its stream belongs to the project records.
-class FixtureElement : public Archive::ObjectBase
-{
-public:
-    static constexpr quint32 TYPE_CODE = 125;
-    static constexpr quint32 ARRAY_ID = 3;
-    using LabelKey = QPair<quint32, quint32>;
-
-    quint32 typeCode() const override { return TYPE_CODE; }
-    FixtureElement *clone() const override { return cloneWithoutId(*this); }
-
-    void setFixture(quint32 fixtureId, quint16 elementIndex)
-    {
-        m_fixtureId = fixtureId;
-        m_elementIndex = elementIndex;
-    }
-    quint32 fixtureId() const { return m_fixtureId; }
-    quint16 elementIndex() const { return m_elementIndex; }
-    QMap<LabelKey, QString> &labels() { return m_labels; }
-    const QMap<LabelKey, QString> &labels() const { return m_labels; }
-
-private:
-    quint32 m_fixtureId = 0xFFFFFFFF;
-    quint16 m_elementIndex = 0;
-    QMap<LabelKey, QString> m_labels;
 };
 
 // One patched light: an instance of a fixture model with its elements.
@@ -155,8 +129,4 @@ bitvector takeDaliSet();
 template <> struct Archive::ArrayOf<Fixture>
 {
     static constexpr ArrayId value = Fixture::ARRAY_ID;
-};
-template <> struct Archive::ArrayOf<FixtureElement>
-{
-    static constexpr ArrayId value = FixtureElement::ARRAY_ID;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lx_objects/clone.h"
+#include "lx_objects/space.h"
 #include "lx_objects/user_object_id.h"
 
 #include "tarnix_core/archive/object_base.h"
@@ -19,23 +20,7 @@ public:
     UserObjectId userObjectId;
 };
 
-class Space : public Archive::ObjectBase
-{
-public:
-    static constexpr quint32 TYPE_CODE = 442;
-    static constexpr quint32 ARRAY_ID = 45;
-    quint32 typeCode() const override { return TYPE_CODE; }
-    Space *clone() const override { return cloneWithoutId(*this); }
-
-    // The last 32-bit value of the space's stream form.
-    quint32 lastValue = 0;
-};
-
 template <> struct Archive::ArrayOf<DaliInterface>
 {
     static constexpr ArrayId value = DaliInterface::ARRAY_ID;
-};
-template <> struct Archive::ArrayOf<Space>
-{
-    static constexpr ArrayId value = Space::ARRAY_ID;
 };

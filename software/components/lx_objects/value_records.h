@@ -21,6 +21,8 @@
 
 #include "lx_objects/integrations/integration_property_key.h"
 #include "lx_objects/programming/trigger_values.h"
+#include "lx_objects/space_location.h"
+#include "lx_objects/station_records.h"
 
 struct SkinPropertyKey
 {
@@ -95,25 +97,11 @@ struct LocaleData
     QString dateFormat = QStringLiteral("dd/MM/yyyy");
 };
 
-struct SpaceLocation
-{
-    static constexpr quint32 TYPE_CODE = 445;
-    quint32 spaceId = 0xFFFFFFFF;
-    QPointF position;
-};
-
 struct NodeKey
 {
     static constexpr quint32 TYPE_CODE = 380;
     quint8 deviceType = 0;
     QString serial;
-};
-
-struct PageIdentifier
-{
-    static constexpr quint32 TYPE_CODE = 550;
-    quint32 pageId = 0xFFFFFFFF;
-    quint8 kind = 255;
 };
 
 class InStream;
@@ -136,22 +124,6 @@ struct IoMTypeKey
         return kind != o.kind ? kind < o.kind : typeNumber < o.typeNumber;
     }
     bool operator==(const IoMTypeKey &o) const { return kind == o.kind && typeNumber == o.typeNumber; }
-};
-
-// One factory serves both codes 449 and 452: one byte, filled by the reader.
-struct StationModelClass
-{
-    static constexpr quint32 TYPE_CODE = 449;
-    quint8 value = 0;
-};
-
-struct StationModel
-{
-    static constexpr quint32 TYPE_CODE = 450;
-    QString name;
-    QUuid uuid;
-    quint8 kind = 255;
-    QSize size;
 };
 
 struct TimelineTransformData
@@ -204,21 +176,6 @@ struct DaliTestSettings
     DaliTestSchedule durationTest;
 };
 
-struct WelcomePageZoneSettings
-{
-    static constexpr quint32 TYPE_CODE = 555;
-    quint8 kind = 0;
-    QVariant value;
-};
-
-struct WelcomePageSettings
-{
-    static constexpr quint32 TYPE_CODE = 554;
-    quint8 kind = 0;
-    QVariant value;
-    quint8 secondKind = 0;
-    QVariant secondValue;
-};
 
 struct BrowserModelPath
 {
@@ -266,10 +223,3 @@ struct TextPair
     QString second;
 };
 
-// The record of code 571 inside a touch station.
-struct TouchStationEntry
-{
-    static constexpr quint32 TYPE_CODE = 571;
-    QUuid uuid;
-    QString name;
-};

@@ -1081,7 +1081,7 @@ qint32 TimelineEl::singleTargetId(quint32 dbId) const
         return key.id();
     if (key.kind() == 22) {
         const auto space = Archive::getObject<Space>(key.id(), dbId);
-        return space ? qint32(space->lastValue) : -1;
+        return space ? qint32(space->pixelMatrixId) : -1;
     }
     return -1;
 }

@@ -1,0 +1,70 @@
+#include "lx_objects/kinet_power_supply.h"
+
+#include "lx_objects/stream_values.h"
+
+#include "tarnix_core/io/in_stream.h"
+#include "tarnix_core/io/out_stream.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace {
+
+QMutex &legacyMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QMap<quint32, quint32> &legacyNumbers()
+{
+    static QMap<quint32, quint32> table;
+    return table;
+}
+
+} // namespace
+
+void KinetPowerSupply::read(InStream &in)
+{
+    const quint16 v = in.version();
+    if (v < 100) {
+        const quint32 number = readStreamValue<quint32>(in);
+        const QVariant contextId = in.contextValue(0);
+        LegacyPowerSupplyNumbers::store(contextId.isValid() ? contextId.toUInt() : objectId(), number);
+    } else {
+        in >> typeName >> ports >> protocol >> protocolOption;
+    }
+    in >> address;
+    if (v >= 300) {
+        in.beginTag(UserObjectId::TYPE_CODE);
+        userId.stream(in);
+        in.endTag(UserObjectId::TYPE_CODE);
+    } else {
+        const quint32 number = readStreamValue<quint32>(in);
+        userId = UserObjectId(number, readStreamValue<QString>(in));
+    }
+    in >> secondText;
+}
+
+void KinetPowerSupply::write(OutStream &out) const
+{
+    out << typeName << ports << protocol << protocolOption << address;
+    out.beginTag(UserObjectId::TYPE_CODE, false);
+    userId.stream(out);
+    out.endTag(UserObjectId::TYPE_CODE);
+    out << secondText;
+}
+
+void LegacyPowerSupplyNumbers::store(quint32 supplyId, quint32 number)
+{
+    QMutexLocker lock(&legacyMutex());
+    legacyNumbers()[supplyId] = number;
+}
+
+QMap<quint32, quint32> LegacyPowerSupplyNumbers::takeAll()
+{
+    QMutexLocker lock(&legacyMutex());
+    QMap<quint32, quint32> all;
+    all.swap(legacyNumbers());
+    return all;
+}

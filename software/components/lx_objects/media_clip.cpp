@@ -1,0 +1,81 @@
+#include "lx_objects/media_clip.h"
+
+#include "lx_objects/stream_values.h"
+
+#include "tarnix_core/io/in_stream.h"
+#include "tarnix_core/io/out_stream.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace {
+
+QMutex &legacyMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QMap<quint32, quint32> &legacyNumbers()
+{
+    static QMap<quint32, quint32> table;
+    return table;
+}
+
+} // namespace
+
+void MediaClip::read(InStream &in)
+{
+    const quint16 v = in.version();
+    if (v >= 300) {
+        in.beginTag(UserObjectId::TYPE_CODE);
+        id.stream(in);
+        in.endTag(UserObjectId::TYPE_CODE);
+    } else {
+        const QString name = readStreamValue<QString>(in);
+        id = UserObjectId(readStreamValue<quint32>(in), name);
+    }
+    if (v < 15) {
+        readStreamValue<QString>(in);
+    } else if (v <= 61) {
+        const quint32 number = readStreamValue<quint32>(in);
+        if (number != 0xFFFFFFFF) {
+            const QVariant contextId = in.contextValue(0);
+            LegacyMediaNumbers::store(contextId.isValid() ? contextId.toUInt() : objectId(), number);
+        }
+    } else {
+        in >> resourceId >> filePath;
+    }
+    if (v <= 107) {
+        readStreamValue<double>(in);
+        readStreamValue<double>(in);
+        if (v >= 12) {
+            readStreamValue<quint32>(in);
+            readStreamValue<quint32>(in);
+        }
+        if (v >= 100)
+            readStreamValue<QString>(in);
+    }
+}
+
+void MediaClip::write(OutStream &out) const
+{
+    out.beginTag(UserObjectId::TYPE_CODE, false);
+    id.stream(out);
+    out.endTag(UserObjectId::TYPE_CODE);
+    out << resourceId << filePath;
+}
+
+void LegacyMediaNumbers::store(quint32 clipId, quint32 number)
+{
+    QMutexLocker lock(&legacyMutex());
+    legacyNumbers()[clipId] = number;
+}
+
+QMap<quint32, quint32> LegacyMediaNumbers::takeAll()
+{
+    QMutexLocker lock(&legacyMutex());
+    QMap<quint32, quint32> all;
+    all.swap(legacyNumbers());
+    return all;
+}

@@ -1,0 +1,61 @@
+#include "lx_objects/station_records.h"
+
+#include "tarnix_core/io/in_stream.h"
+#include "tarnix_core/io/out_stream.h"
+
+namespace {
+// Stations stored before the model kept its screen size.
+const QSize LEGACY_SCREEN_SIZE(800, 480);
+} // namespace
+
+void StationModel::read(InStream &in)
+{
+    in >> name >> modelId >> modelClass;
+    if (in.version() >= 388)
+        in >> screenSize;
+    else
+        screenSize = LEGACY_SCREEN_SIZE;
+}
+
+void StationModel::write(OutStream &out) const
+{
+    out << name << modelId << modelClass << screenSize;
+}
+
+void PageIdentifier::read(InStream &in)
+{
+    in >> pageType >> spaceId;
+}
+
+void PageIdentifier::write(OutStream &out) const
+{
+    out << pageType << spaceId;
+}
+
+void WelcomePageZoneSettings::read(InStream &in)
+{
+    in >> mode >> data;
+}
+
+void WelcomePageZoneSettings::write(OutStream &out) const
+{
+    out << mode << data;
+}
+
+void WelcomePageSettings::read(InStream &in)
+{
+    for (WelcomePageZoneSettings *zone : {&zoneA, &zoneB}) {
+        in.beginTag(WelcomePageZoneSettings::TYPE_CODE);
+        zone->read(in);
+        in.endTag(WelcomePageZoneSettings::TYPE_CODE);
+    }
+}
+
+void WelcomePageSettings::write(OutStream &out) const
+{
+    for (const WelcomePageZoneSettings *zone : {&zoneA, &zoneB}) {
+        out.beginTag(WelcomePageZoneSettings::TYPE_CODE, false);
+        zone->write(out);
+        out.endTag(WelcomePageZoneSettings::TYPE_CODE);
+    }
+}
