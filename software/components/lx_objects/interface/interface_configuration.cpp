@@ -39,7 +39,7 @@ void InterfaceConfigurationHeader::read(InStream &in)
         for (quint8 i = 0; i < count; ++i) {
             const quint8 slot = readStreamValue<quint8>(in);
             // A repeated slot keeps its first font.
-            fonts.emplace(slot, readStreamValue<qint32>(in));
+            fonts.emplace(slot, qint32(readStreamValue<quint32>(in)));
         }
     } else if (v >= SINGLE_FONT_VERSION) {
         const quint32 font = readStreamValue<quint32>(in);
@@ -62,7 +62,7 @@ void InterfaceConfigurationHeader::write(OutStream &out) const
     out.beginTag(TYPE_CODE, false);
     out << name << quint8(orientation) << width << height << quint8(fonts.size());
     for (const auto &entry : fonts)
-        out << entry.first << entry.second;
+        out << entry.first << quint32(entry.second);
     out.endTag(TYPE_CODE);
 }
 

@@ -95,7 +95,7 @@ void InterfaceSkin::read(InStream &in)
     properties.clear();
     const quint32 count = StreamCount::read(in, "skin properties");
     for (quint32 i = 0; i < count; ++i) {
-        const qint32 kind = readStreamValue<qint32>(in);
+        const qint32 kind = qint32(readStreamValue<quint32>(in));
         std::unique_ptr<SkinProperty> property = SkinProperty::create(kind);
         in.beginTag(SkinProperty::TYPE_CODE);
         if (property) {
@@ -136,7 +136,7 @@ void InterfaceSkin::setPropertyValue(const QString &key, const QVariant &newValu
 
 void InterfaceSkinSet::read(InStream &in)
 {
-    id = readStreamValue<qint32>(in);
+    id = qint32(readStreamValue<quint32>(in));
     skins.clear();
     const quint32 count = StreamCount::read(in, "skins");
     for (quint32 i = 0; i < count; ++i) {
@@ -216,14 +216,14 @@ void InterfaceTheme::read(InStream &in)
     texts.clear();
     const quint32 textCount = StreamCount::read(in, "theme texts");
     for (quint32 i = 0; i < textCount; ++i) {
-        const qint32 id = readStreamValue<qint32>(in);
+        const qint32 id = qint32(readStreamValue<quint32>(in));
         texts[id] = readStreamValue<QString>(in);
     }
 
     objectProperties.clear();
     const quint32 kindCount = StreamCount::read(in, "themed object kinds");
     for (quint32 i = 0; i < kindCount; ++i) {
-        const qint32 kind = readStreamValue<qint32>(in);
+        const qint32 kind = qint32(readStreamValue<quint32>(in));
         const quint32 nameCount = StreamCount::read(in, "themed object properties");
         for (quint32 j = 0; j < nameCount; ++j) {
             const QString propertyName = readStreamValue<QString>(in);

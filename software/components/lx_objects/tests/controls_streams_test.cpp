@@ -1,4 +1,5 @@
 #include "controls_describe.h"
+#include "memory_stream.h"
 
 #include "tarnix_core/archive/archive_array_table.h"
 #include "tarnix_core/archive/registry.h"
@@ -48,6 +49,19 @@ template <class Out, class In, typename T> std::unique_ptr<T> throughFile(const 
     std::unique_ptr<T> copy(static_cast<T *>(Archive::Registry::createObject(object.typeCode())));
     copy->read(in);
     in.close();
+    return copy;
+}
+
+// The recording streams also check that each value is read as the kind it
+// was written with, which the binary form cannot tell apart.
+template <typename T> std::unique_ptr<T> throughMemory(const T &object)
+{
+    TestStreams::MemoryOutStream out(CurrentStreamVersion);
+    object.write(out);
+    TestStreams::MemoryInStream in(CurrentStreamVersion, out.tokens());
+    std::unique_ptr<T> copy(static_cast<T *>(Archive::Registry::createObject(object.typeCode())));
+    copy->read(in);
+    EXPECT_TRUE(in.atEnd());
     return copy;
 }
 
@@ -145,6 +159,7 @@ TEST(ControlsStreams, EveryKindRoundTripsThroughBothFormatsAndCopies)
         SCOPED_TRACE(expected.toStdString());
         EXPECT_EQ(describe(*throughFile<BinaryOutStream, BinaryInStream>(*control)), expected);
         EXPECT_EQ(describe(*throughFile<TextOutStream, TextInStream>(*control)), expected);
+        EXPECT_EQ(describe(*throughMemory(*control)), expected);
         control->setObjectId(5);
         const std::unique_ptr<InterfaceControl> copy(control->clone());
         EXPECT_EQ(copy->objectId(), Archive::INVALID_OBJECT);
@@ -200,6 +215,7 @@ TEST(ControlsStreams, ConfigurationRoundTripsAndRefusesMoreFontsThanItsCountByte
     EXPECT_TRUE(expected.contains("|768x1024|")) << expected.toStdString();
     EXPECT_EQ(describe(*throughFile<BinaryOutStream, BinaryInStream>(configuration)), expected);
     EXPECT_EQ(describe(*throughFile<TextOutStream, TextInStream>(configuration)), expected);
+    EXPECT_EQ(describe(*throughMemory(configuration)), expected);
     const std::unique_ptr<InterfaceConfiguration> copy(configuration.clone());
     EXPECT_EQ(copy->objectId(), Archive::INVALID_OBJECT);
     EXPECT_EQ(describe(*copy), expected);
@@ -226,6 +242,7 @@ TEST(ControlsStreams, ThemeIdentityWritesTheCurrentForm)
     theme.revision = 9;
     EXPECT_EQ(describe(*throughFile<BinaryOutStream, BinaryInStream>(theme)), describe(theme));
     EXPECT_EQ(describe(*throughFile<TextOutStream, TextInStream>(theme)), describe(theme));
+    EXPECT_EQ(describe(*throughMemory(theme)), describe(theme));
 }
 
 TEST(ControlsStreams, ThemeRoundTripsThroughTheBinaryForm)
@@ -252,6 +269,7 @@ TEST(ControlsStreams, ThemeRoundTripsThroughTheBinaryForm)
     theme.objectProperties[-1][QStringLiteral("x")] = QStringLiteral("y");
     const QString expected = describe(theme);
     EXPECT_EQ(describe(*throughFile<BinaryOutStream, BinaryInStream>(theme)), expected);
+    EXPECT_EQ(describe(*throughMemory(theme)), expected);
     // Containers keyed by signed numbers write their negative keys first.
     EXPECT_TRUE(expected.contains("-2147483648/radius:1,4294967294;3/radius:2")) << expected.toStdString();
 }
