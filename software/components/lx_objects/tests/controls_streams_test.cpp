@@ -29,6 +29,10 @@ template <typename T> QString readAndDescribe(const QString &path)
     in.setContextValue(0, 0u);
     T object;
     object.read(in);
+    // Every file ends in a marker, so reading too little or too much shows.
+    quint32 marker = 0;
+    in >> marker;
+    EXPECT_EQ(marker, 0x5EA1ED00u) << path.toStdString();
     EXPECT_EQ(in.bytesRemaining(), 0u) << path.toStdString();
     return describe(object);
 }

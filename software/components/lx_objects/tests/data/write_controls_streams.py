@@ -19,6 +19,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from write_old_streams import Writer  # noqa: E402
 
 CURRENT = 505
+END_MARKER = 0x5EA1ED00
 U1 = "3b0f6d2e-41aa-4c7e-9d10-5e2f8a7c6b19"
 
 
@@ -379,6 +380,8 @@ def main():
     folder = sys.argv[1]
     lines = []
     for name, w, desc in controls() + configurations() + theme_identities() + themes():
+        # A reader that reads too little or too much misses the end marker.
+        w.u32(END_MARKER)
         with open(os.path.join(folder, name + ".wrel"), "wb") as f:
             f.write(w.file_bytes())
         lines.append("%s.wrel\t%s" % (name, desc))
