@@ -57,8 +57,8 @@ void InterfaceConfigurationHeader::write(OutStream &out) const
     // More entries than the count byte holds would leave a file that reads
     // out of step; refuse rather than write it.
     if (fonts.size() > MAX_FONT_ENTRIES)
-        throw std::runtime_error("Too many font slots in interface configuration: " + std::to_string(fonts.size()) +
-                                 " (at most 255)");
+        throw std::runtime_error("Too many font slots in interface configuration: " +
+                                 std::to_string(fonts.size()) + " (at most 255)");
     out.beginTag(TYPE_CODE, false);
     out << name << quint8(orientation) << width << height << quint8(fonts.size());
     for (const auto &entry : fonts)

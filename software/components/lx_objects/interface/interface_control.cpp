@@ -41,15 +41,39 @@ void readAlignments(InStream &in, std::initializer_list<qint32 *> fields)
         in >> *field;
 }
 
-QVariant asVariant(quint32 value) { return QVariant(uint(value)); }
-QVariant asVariant(qint32 value) { return QVariant(int(value)); }
-QVariant asVariant(bool value) { return QVariant(value); }
-QVariant asVariant(double value) { return QVariant(value); }
+QVariant asVariant(quint32 value)
+{
+    return QVariant(uint(value));
+}
+QVariant asVariant(qint32 value)
+{
+    return QVariant(int(value));
+}
+QVariant asVariant(bool value)
+{
+    return QVariant(value);
+}
+QVariant asVariant(double value)
+{
+    return QVariant(value);
+}
 
-void assignFrom(const QVariant &v, quint32 &field) { field = v.toUInt(); }
-void assignFrom(const QVariant &v, qint32 &field) { field = v.toInt(); }
-void assignFrom(const QVariant &v, bool &field) { field = v.toBool(); }
-void assignFrom(const QVariant &v, double &field) { field = v.toDouble(); }
+void assignFrom(const QVariant &v, quint32 &field)
+{
+    field = v.toUInt();
+}
+void assignFrom(const QVariant &v, qint32 &field)
+{
+    field = v.toInt();
+}
+void assignFrom(const QVariant &v, bool &field)
+{
+    field = v.toBool();
+}
+void assignFrom(const QVariant &v, double &field)
+{
+    field = v.toDouble();
+}
 
 // Applies one themed property; the field follows only while it still holds
 // the previous theme's value.
@@ -58,8 +82,7 @@ class ThemeApplier
 public:
     ThemeApplier(const InterfaceTheme &theme, const InterfaceTheme *previous, qint32 kind)
         : m_theme(theme), m_previous(previous), m_kind(kind)
-    {
-    }
+    {}
 
     template <typename T> const ThemeApplier &operator()(const char *name, T &field) const
     {
@@ -146,7 +169,8 @@ void InterfaceButton::write(OutStream &out) const
     default:
         break;
     }
-    out << byteProperty1 << fontSize << wordWrap << captionTextHorizontalAlignment << captionTextVerticalAlignment;
+    out << byteProperty1 << fontSize << wordWrap << captionTextHorizontalAlignment
+        << captionTextVerticalAlignment;
 }
 
 InterfaceButton *InterfaceButton::duplicateForPage() const
@@ -169,10 +193,9 @@ void InterfaceButton::setByteProperty(int id, quint32 value)
 
 void InterfaceButton::applyTheme(const InterfaceTheme &newTheme, const InterfaceTheme *previousTheme)
 {
-    ThemeApplier(newTheme, previousTheme, THEME_KIND)("fontSize", fontSize)(
-        "captionTextHorizontalAlignment", captionTextHorizontalAlignment)("captionTextVerticalAlignment",
-                                                                         captionTextVerticalAlignment)("wordWrap",
-                                                                                                       wordWrap);
+    ThemeApplier(newTheme, previousTheme, THEME_KIND)("fontSize", fontSize)("captionTextHorizontalAlignment",
+                                                                            captionTextHorizontalAlignment)(
+        "captionTextVerticalAlignment", captionTextVerticalAlignment)("wordWrap", wordWrap);
 }
 
 void InterfaceButton::accept(InterfaceRenderer &renderer) const
@@ -209,7 +232,8 @@ void InterfaceSlider::write(OutStream &out) const
 {
     writeCommon(out);
     out << sliderFlag << quint8(valueMode) << units << minimum << maximum << sliderValue << sliderByte;
-    out << byteProperty2 << byteProperty3 << captionFontSize << valueFontSize << wordWrap << handleSize << spacing;
+    out << byteProperty2 << byteProperty3 << captionFontSize << valueFontSize << wordWrap << handleSize
+        << spacing;
     out << captionTextHorizontalAlignment << captionTextVerticalAlignment << valueTextHorizontalAlignment
         << valueTextVerticalAlignment;
 }
@@ -243,10 +267,10 @@ void InterfaceSlider::applyTheme(const InterfaceTheme &newTheme, const Interface
 {
     ThemeApplier(newTheme, previousTheme, THEME_KIND)("captionFontSize", captionFontSize)(
         "valueFontSize", valueFontSize)("wordWrap", wordWrap)("handleSize", handleSize)("spacing", spacing)(
-        "captionTextHorizontalAlignment", captionTextHorizontalAlignment)(
-        "captionTextVerticalAlignment", captionTextVerticalAlignment)(
+        "captionTextHorizontalAlignment", captionTextHorizontalAlignment)("captionTextVerticalAlignment",
+                                                                          captionTextVerticalAlignment)(
         "valueTextHorizontalAlignment", valueTextHorizontalAlignment)("valueTextVerticalAlignment",
-                                                                     valueTextVerticalAlignment);
+                                                                      valueTextVerticalAlignment);
 }
 
 void InterfaceSlider::accept(InterfaceRenderer &renderer) const
@@ -275,7 +299,8 @@ void InterfaceColourPicker::applyTheme(const InterfaceTheme &newTheme, const Int
 {
     ThemeApplier(newTheme, previousTheme, THEME_KIND)("captionFontSize", captionFontSize)(
         "captionTextHorizontalAlignment", captionTextHorizontalAlignment)(
-        "captionTextVerticalAlignment", captionTextVerticalAlignment)("wordWrap", wordWrap)("spacing", spacing);
+        "captionTextVerticalAlignment", captionTextVerticalAlignment)("wordWrap", wordWrap)("spacing",
+                                                                                            spacing);
 }
 
 void InterfaceColourPicker::accept(InterfaceRenderer &renderer) const
@@ -326,10 +351,9 @@ void InterfaceLabel::write(OutStream &out) const
 
 void InterfaceLabel::applyTheme(const InterfaceTheme &newTheme, const InterfaceTheme *previousTheme)
 {
-    ThemeApplier(newTheme, previousTheme, THEME_KIND)("fontSize", fontSize)(
-        "captionTextHorizontalAlignment", captionTextHorizontalAlignment)("captionTextVerticalAlignment",
-                                                                         captionTextVerticalAlignment)("wordWrap",
-                                                                                                       wordWrap);
+    ThemeApplier(newTheme, previousTheme, THEME_KIND)("fontSize", fontSize)("captionTextHorizontalAlignment",
+                                                                            captionTextHorizontalAlignment)(
+        "captionTextVerticalAlignment", captionTextVerticalAlignment)("wordWrap", wordWrap);
 }
 
 void InterfaceLabel::accept(InterfaceRenderer &renderer) const
@@ -347,7 +371,8 @@ void InterfaceClock::read(InStream &in)
 void InterfaceClock::write(OutStream &out) const
 {
     writeCommon(out);
-    out << clockValue << captionFontSize << spacing << captionTextHorizontalAlignment << captionTextVerticalAlignment;
+    out << clockValue << captionFontSize << spacing << captionTextHorizontalAlignment
+        << captionTextVerticalAlignment;
 }
 
 void InterfaceClock::applyTheme(const InterfaceTheme &newTheme, const InterfaceTheme *previousTheme)

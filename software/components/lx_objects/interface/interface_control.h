@@ -36,8 +36,8 @@ public:
     InterfaceControl() = default;
     // A copy belongs to no array.
     InterfaceControl(const InterfaceControl &o)
-        : Archive::ObjectBase(o), ThemedInterfaceObject(o), ref(o.ref), rect(o.rect), name(o.name), text1(o.text1),
-          text2(o.text2)
+        : Archive::ObjectBase(o), ThemedInterfaceObject(o), ref(o.ref), rect(o.rect), name(o.name),
+          text1(o.text1), text2(o.text2)
     {
         setObjectId(Archive::INVALID_OBJECT);
     }

@@ -300,8 +300,9 @@ InterfaceSkin *InterfaceTheme::findSkin(qint32 setId, const QString &skinName)
     return skin == set->second->skins.end() ? nullptr : &skin->second;
 }
 
-bool InterfaceTheme::valueToApply(const InterfaceTheme *previousTheme, qint32 kind, const QString &propertyName,
-                                  const QVariant &currentValue, QVariant &newValue) const
+bool InterfaceTheme::valueToApply(const InterfaceTheme *previousTheme, qint32 kind,
+                                  const QString &propertyName, const QVariant &currentValue,
+                                  QVariant &newValue) const
 {
     newValue = propertyValue(kind, propertyName);
     if (!newValue.isValid())

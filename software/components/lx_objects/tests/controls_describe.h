@@ -15,10 +15,22 @@
 
 namespace ControlsDescribe {
 
-inline QString text(const QString &s) { return s; }
-inline QString text(const char *s) { return QString::fromLatin1(s); }
-inline QString text(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
-inline QString text(double d) { return QString::number(d, 'g', 6); }
+inline QString text(const QString &s)
+{
+    return s;
+}
+inline QString text(const char *s)
+{
+    return QString::fromLatin1(s);
+}
+inline QString text(bool b)
+{
+    return b ? QStringLiteral("1") : QStringLiteral("0");
+}
+inline QString text(double d)
+{
+    return QString::number(d, 'g', 6);
+}
 inline QString text(const QRect &r)
 {
     return QStringLiteral("%1:%2:%3:%4").arg(r.left()).arg(r.top()).arg(r.right()).arg(r.bottom());
@@ -52,23 +64,27 @@ class Describer : public InterfaceRenderer
 public:
     QString result;
 
-    void visitConfiguration(const InterfaceConfiguration &, const void *) override { result = "configuration"; }
+    void visitConfiguration(const InterfaceConfiguration &, const void *) override
+    {
+        result = "configuration";
+    }
     void visitPage(const InterfacePage &) override { result = "page"; }
     void visitPageSwitcher(const InterfacePageSwitcher &) override { result = "switcher"; }
     void visitButton(const InterfaceButton &c) override
     {
         result = "button:" + common(c) + "," +
-                 fields(c.buttonRef, c.buttonMode, c.firstNumber, c.secondNumber, c.actionKind, c.actionParamA,
-                        c.actionParamB, c.actionParamC, c.byteProperty1, c.fontSize, c.wordWrap,
-                        c.captionTextHorizontalAlignment, c.captionTextVerticalAlignment);
+                 fields(c.buttonRef, c.buttonMode, c.firstNumber, c.secondNumber, c.actionKind,
+                        c.actionParamA, c.actionParamB, c.actionParamC, c.byteProperty1, c.fontSize,
+                        c.wordWrap, c.captionTextHorizontalAlignment, c.captionTextVerticalAlignment);
     }
     void visitSlider(const InterfaceSlider &c) override
     {
-        result = "slider:" + common(c) + "," +
-                 fields(c.sliderFlag, c.valueMode, c.units, c.minimum, c.maximum, c.sliderValue, c.sliderByte,
-                        c.byteProperty2, c.byteProperty3, c.captionFontSize, c.valueFontSize, c.wordWrap,
-                        c.handleSize, c.spacing, c.captionTextHorizontalAlignment, c.captionTextVerticalAlignment,
-                        c.valueTextHorizontalAlignment, c.valueTextVerticalAlignment);
+        result =
+            "slider:" + common(c) + "," +
+            fields(c.sliderFlag, c.valueMode, c.units, c.minimum, c.maximum, c.sliderValue, c.sliderByte,
+                   c.byteProperty2, c.byteProperty3, c.captionFontSize, c.valueFontSize, c.wordWrap,
+                   c.handleSize, c.spacing, c.captionTextHorizontalAlignment, c.captionTextVerticalAlignment,
+                   c.valueTextHorizontalAlignment, c.valueTextVerticalAlignment);
     }
     void visitColourPicker(const InterfaceColourPicker &c) override
     {
@@ -84,8 +100,9 @@ public:
     }
     void visitLabel(const InterfaceLabel &c) override
     {
-        result = "label:" + common(c) + "," +
-                 fields(c.fontSize, c.wordWrap, c.captionTextHorizontalAlignment, c.captionTextVerticalAlignment);
+        result =
+            "label:" + common(c) + "," +
+            fields(c.fontSize, c.wordWrap, c.captionTextHorizontalAlignment, c.captionTextVerticalAlignment);
     }
     void visitClock(const InterfaceClock &c) override
     {
@@ -95,7 +112,10 @@ public:
     }
 
 private:
-    static QString common(const InterfaceControl &c) { return fields(c.ref, c.rect, c.name, c.text1, c.text2); }
+    static QString common(const InterfaceControl &c)
+    {
+        return fields(c.ref, c.rect, c.name, c.text1, c.text2);
+    }
 };
 
 inline QString describe(const InterfaceControl &control)
@@ -186,8 +206,8 @@ inline QString describe(const InterfaceTheme &t)
             names << entry.first + "=" + variantText(entry.second);
         kinds << text(kind.first) + "{" + names.join(';') + "}";
     }
-    return QStringList{t.name,         describe(t.image1), describe(t.image2), tables.join('/'), keys.join(';'),
-                       sets.join('|'), texts.join(';'),    kinds.join('|')}
+    return QStringList{t.name,         describe(t.image1), describe(t.image2), tables.join('/'),
+                       keys.join(';'), sets.join('|'),     texts.join(';'),    kinds.join('|')}
         .join('|');
 }
 

@@ -150,7 +150,8 @@ TEST(ControlsOldStreams, VersionMatrixThroughRealFiles)
             if (parts[1] == "error")
                 EXPECT_THROW(reader.second(path), std::runtime_error) << parts[0].toStdString();
             else
-                EXPECT_EQ(reader.second(path).toStdString(), parts[1].toStdString()) << parts[0].toStdString();
+                EXPECT_EQ(reader.second(path).toStdString(), parts[1].toStdString())
+                    << parts[0].toStdString();
         }
     }
     EXPECT_GT(checked, 90);
@@ -182,8 +183,8 @@ TEST(ControlsStreams, ButtonActionParametersAreStoredOnlyForTheirKinds)
         quint32 c;
     };
     // Parameters set to 5, 6, 7 before writing; what a fresh button reads back.
-    const Case cases[] = {{0, 0, 0, 0}, {1, 0, 6, 7}, {2, 0, 6, 7}, {3, 5, 6, 7}, {4, 0, 0, 0},
-                          {6, 5, 0, 0}, {7, 0, 6, 7},  {8, 0, 0, 0}, {255, 0, 0, 0}};
+    const Case cases[] = {{0, 0, 0, 0}, {1, 0, 6, 7}, {2, 0, 6, 7}, {3, 5, 6, 7},  {4, 0, 0, 0},
+                          {6, 5, 0, 0}, {7, 0, 6, 7}, {8, 0, 0, 0}, {255, 0, 0, 0}};
     for (const Case &c : cases) {
         InterfaceButton button;
         button.actionKind = c.kind;
@@ -191,8 +192,9 @@ TEST(ControlsStreams, ButtonActionParametersAreStoredOnlyForTheirKinds)
         button.actionParamB = 6;
         button.actionParamC = 7;
         const auto read = throughFile<BinaryOutStream, BinaryInStream>(button);
-        EXPECT_EQ(std::make_tuple(read->actionKind, read->actionParamA, read->actionParamB, read->actionParamC),
-                  std::make_tuple(c.kind, c.a, c.b, c.c))
+        EXPECT_EQ(
+            std::make_tuple(read->actionKind, read->actionParamA, read->actionParamB, read->actionParamC),
+            std::make_tuple(c.kind, c.a, c.b, c.c))
             << c.kind;
     }
 }

@@ -53,15 +53,18 @@ TEST(SkinProperties, CreateMakesTheClassOfEachKindWithItsDefaults)
         EXPECT_FALSE(p->value.isValid());
         EXPECT_TRUE(p->flag);
         // The registry makes the same record, handed out as its base.
-        std::unique_ptr<SkinProperty> made(static_cast<SkinProperty *>(Archive::Registry::create(c.typeCode)));
+        std::unique_ptr<SkinProperty> made(
+            static_cast<SkinProperty *>(Archive::Registry::create(c.typeCode)));
         EXPECT_EQ(qint32(made->getKind()), c.kind);
     }
     const auto integer = SkinProperty::create(1);
     const auto &i = static_cast<const IntSkinProperty &>(*integer);
-    EXPECT_EQ(std::make_tuple(i.units, i.minimum, i.maximum, i.extraText), std::make_tuple(QString(), 0, 99, QString()));
+    EXPECT_EQ(std::make_tuple(i.units, i.minimum, i.maximum, i.extraText),
+              std::make_tuple(QString(), 0, 99, QString()));
     const auto real = SkinProperty::create(2);
     const auto &d = static_cast<const DoubleSkinProperty &>(*real);
-    EXPECT_EQ(std::make_tuple(d.units, d.minimum, d.maximum, d.step), std::make_tuple(QString(), 0.0, 99.0, 1.0));
+    EXPECT_EQ(std::make_tuple(d.units, d.minimum, d.maximum, d.step),
+              std::make_tuple(QString(), 0.0, 99.0, 1.0));
     for (qint32 kind : {0, 7, -1, 255})
         EXPECT_EQ(SkinProperty::create(kind), nullptr) << kind;
 }
@@ -113,14 +116,15 @@ TEST(SkinProperties, FullBodiesKeepTheirRangesAndSkinsKeepOnlyTheCommonBody)
     real.minimum = 0.1;
     real.maximum = 1.0;
     real.step = 0.05;
-    const auto readInt = TestStreams::roundTrip<IntSkinProperty>([&](OutStream &out) { integer.write(out); },
-                                                                 [](IntSkinProperty &p, InStream &in) { p.read(in); },
-                                                                 505);
-    EXPECT_EQ(std::make_tuple(readInt.key, readInt.value.toInt(), readInt.units, readInt.minimum, readInt.maximum,
-                              readInt.extraText),
+    const auto readInt =
+        TestStreams::roundTrip<IntSkinProperty>([&](OutStream &out) { integer.write(out); },
+                                                [](IntSkinProperty &p, InStream &in) { p.read(in); }, 505);
+    EXPECT_EQ(std::make_tuple(readInt.key, readInt.value.toInt(), readInt.units, readInt.minimum,
+                              readInt.maximum, readInt.extraText),
               std::make_tuple(integer.key, 3, integer.units, 1, 10, integer.extraText));
     const auto readReal = TestStreams::roundTrip<DoubleSkinProperty>(
-        [&](OutStream &out) { real.write(out); }, [](DoubleSkinProperty &p, InStream &in) { p.read(in); }, 505);
+        [&](OutStream &out) { real.write(out); }, [](DoubleSkinProperty &p, InStream &in) { p.read(in); },
+        505);
     EXPECT_EQ(std::make_tuple(readReal.units, readReal.minimum, readReal.maximum, readReal.step),
               std::make_tuple(real.units, 0.1, 1.0, 0.05));
 
@@ -128,8 +132,8 @@ TEST(SkinProperties, FullBodiesKeepTheirRangesAndSkinsKeepOnlyTheCommonBody)
     skin.name = QStringLiteral("Button");
     skin.properties[integer.key] = SkinProperty::copyOf(integer);
     static_cast<IntSkinProperty &>(*skin.properties[integer.key]) = integer;
-    const auto readSkin = TestStreams::roundTrip<InterfaceSkin>([&](OutStream &out) { skin.write(out); },
-                                                                [](InterfaceSkin &s, InStream &in) { s.read(in); }, 505);
+    const auto readSkin = TestStreams::roundTrip<InterfaceSkin>(
+        [&](OutStream &out) { skin.write(out); }, [](InterfaceSkin &s, InStream &in) { s.read(in); }, 505);
     const auto &back = static_cast<const IntSkinProperty &>(*readSkin.properties.at(integer.key));
     EXPECT_EQ(back.value.toInt(), 3);
     EXPECT_EQ(std::make_tuple(back.units, back.minimum, back.maximum, back.extraText),
@@ -204,9 +208,10 @@ TEST(DefaultSkinSets, SixSetsWithTheirPropertiesInKeyOrder)
         *SkinPropertySet::forKind(1)->find(QStringLiteral("opacityAnimationPeriod")));
     EXPECT_EQ(std::make_tuple(period.units, period.maximum, period.value.toInt()),
               std::make_tuple(QStringLiteral("msecs"), 2147483647, 1000));
-    const auto &border =
-        static_cast<const IntSkinProperty &>(*SkinPropertySet::forKind(1)->find(QStringLiteral("borderWidth")));
-    EXPECT_EQ(std::make_tuple(border.units, border.minimum, border.maximum), std::make_tuple(QStringLiteral("px"), 0, 99));
+    const auto &border = static_cast<const IntSkinProperty &>(
+        *SkinPropertySet::forKind(1)->find(QStringLiteral("borderWidth")));
+    EXPECT_EQ(std::make_tuple(border.units, border.minimum, border.maximum),
+              std::make_tuple(QStringLiteral("px"), 0, 99));
 }
 
 TEST(DefaultSkinSets, ASetOfItsOwnKindRegistersAndKeepsTheFirstOfARepeatedKey)
@@ -272,7 +277,9 @@ TEST(InterfaceThemes, CloneCopiesSkinsDeeplyAndSharesImages)
     ASSERT_NE(copied, nullptr);
     EXPECT_EQ(static_cast<IntSkinProperty &>(*copied->properties.at(QStringLiteral("radius"))).maximum, 40);
     copied->setPropertyValue(QStringLiteral("radius"), 9);
-    EXPECT_EQ(theme.findSkin(1, QStringLiteral("Button"))->properties.at(QStringLiteral("radius"))->value.toInt(), 5);
+    EXPECT_EQ(
+        theme.findSkin(1, QStringLiteral("Button"))->properties.at(QStringLiteral("radius"))->value.toInt(),
+        5);
 
     // Reading into a copy replaces its image without touching the shared one.
     const QByteArray before = theme.image1.image->data;
@@ -373,13 +380,14 @@ TEST(InterfaceControls, KindsNamesAndByteProperties)
         int id;
         bool held;
     };
-    const Case cases[] = {{&button, 1, true},  {&button, 2, false}, {&button, 3, false}, {&slider, 1, false},
-                          {&slider, 2, true},  {&slider, 3, true},  {&slider, 0, false}, {&label, 1, false},
-                          {&button, -1, false}};
+    const Case cases[] = {{&button, 1, true},  {&button, 2, false}, {&button, 3, false},
+                          {&slider, 1, false}, {&slider, 2, true},  {&slider, 3, true},
+                          {&slider, 0, false}, {&label, 1, false},  {&button, -1, false}};
     for (const Case &c : cases) {
         EXPECT_EQ(c.control->getByteProperty(c.id), 255) << c.id;
         c.control->setByteProperty(c.id, 0x1207);
-        EXPECT_EQ(c.control->getByteProperty(c.id), c.held ? 0x07 : 255) << describe(*c.control).toStdString() << c.id;
+        EXPECT_EQ(c.control->getByteProperty(c.id), c.held ? 0x07 : 255)
+            << describe(*c.control).toStdString() << c.id;
     }
 
     button.byteProperty1 = 12;
