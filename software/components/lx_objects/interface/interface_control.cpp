@@ -84,12 +84,11 @@ public:
         : m_theme(theme), m_previous(previous), m_kind(kind)
     {}
 
-    template <typename T> const ThemeApplier &operator()(const char *name, T &field) const
+    template <typename T> void operator()(const char *name, T &field) const
     {
         QVariant next;
         if (m_theme.valueToApply(m_previous, m_kind, QLatin1String(name), asVariant(field), next))
             assignFrom(next, field);
-        return *this;
     }
 
 private:
@@ -193,9 +192,11 @@ void InterfaceButton::setByteProperty(int id, quint32 value)
 
 void InterfaceButton::applyTheme(const InterfaceTheme &newTheme, const InterfaceTheme *previousTheme)
 {
-    ThemeApplier(newTheme, previousTheme, THEME_KIND)("fontSize", fontSize)("captionTextHorizontalAlignment",
-                                                                            captionTextHorizontalAlignment)(
-        "captionTextVerticalAlignment", captionTextVerticalAlignment)("wordWrap", wordWrap);
+    const ThemeApplier apply(newTheme, previousTheme, THEME_KIND);
+    apply("fontSize", fontSize);
+    apply("captionTextHorizontalAlignment", captionTextHorizontalAlignment);
+    apply("captionTextVerticalAlignment", captionTextVerticalAlignment);
+    apply("wordWrap", wordWrap);
 }
 
 void InterfaceButton::accept(InterfaceRenderer &renderer) const
@@ -265,12 +266,16 @@ void InterfaceSlider::setByteProperty(int id, quint32 value)
 
 void InterfaceSlider::applyTheme(const InterfaceTheme &newTheme, const InterfaceTheme *previousTheme)
 {
-    ThemeApplier(newTheme, previousTheme, THEME_KIND)("captionFontSize", captionFontSize)(
-        "valueFontSize", valueFontSize)("wordWrap", wordWrap)("handleSize", handleSize)("spacing", spacing)(
-        "captionTextHorizontalAlignment", captionTextHorizontalAlignment)("captionTextVerticalAlignment",
-                                                                          captionTextVerticalAlignment)(
-        "valueTextHorizontalAlignment", valueTextHorizontalAlignment)("valueTextVerticalAlignment",
-                                                                      valueTextVerticalAlignment);
+    const ThemeApplier apply(newTheme, previousTheme, THEME_KIND);
+    apply("captionFontSize", captionFontSize);
+    apply("valueFontSize", valueFontSize);
+    apply("wordWrap", wordWrap);
+    apply("handleSize", handleSize);
+    apply("spacing", spacing);
+    apply("captionTextHorizontalAlignment", captionTextHorizontalAlignment);
+    apply("captionTextVerticalAlignment", captionTextVerticalAlignment);
+    apply("valueTextHorizontalAlignment", valueTextHorizontalAlignment);
+    apply("valueTextVerticalAlignment", valueTextVerticalAlignment);
 }
 
 void InterfaceSlider::accept(InterfaceRenderer &renderer) const
@@ -297,10 +302,12 @@ void InterfaceColourPicker::write(OutStream &out) const
 
 void InterfaceColourPicker::applyTheme(const InterfaceTheme &newTheme, const InterfaceTheme *previousTheme)
 {
-    ThemeApplier(newTheme, previousTheme, THEME_KIND)("captionFontSize", captionFontSize)(
-        "captionTextHorizontalAlignment", captionTextHorizontalAlignment)(
-        "captionTextVerticalAlignment", captionTextVerticalAlignment)("wordWrap", wordWrap)("spacing",
-                                                                                            spacing);
+    const ThemeApplier apply(newTheme, previousTheme, THEME_KIND);
+    apply("captionFontSize", captionFontSize);
+    apply("captionTextHorizontalAlignment", captionTextHorizontalAlignment);
+    apply("captionTextVerticalAlignment", captionTextVerticalAlignment);
+    apply("wordWrap", wordWrap);
+    apply("spacing", spacing);
 }
 
 void InterfaceColourPicker::accept(InterfaceRenderer &renderer) const
@@ -326,9 +333,11 @@ void InterfaceKeypad::write(OutStream &out) const
 
 void InterfaceKeypad::applyTheme(const InterfaceTheme &newTheme, const InterfaceTheme *previousTheme)
 {
-    ThemeApplier(newTheme, previousTheme, THEME_KIND)("displayTextStyle", displayTextStyle)(
-        "buttonTextStyle", buttonTextStyle)("captionTextHorizontalAlignment", captionTextHorizontalAlignment)(
-        "captionTextVerticalAlignment", captionTextVerticalAlignment);
+    const ThemeApplier apply(newTheme, previousTheme, THEME_KIND);
+    apply("displayTextStyle", displayTextStyle);
+    apply("buttonTextStyle", buttonTextStyle);
+    apply("captionTextHorizontalAlignment", captionTextHorizontalAlignment);
+    apply("captionTextVerticalAlignment", captionTextVerticalAlignment);
 }
 
 void InterfaceKeypad::accept(InterfaceRenderer &renderer) const
@@ -351,9 +360,11 @@ void InterfaceLabel::write(OutStream &out) const
 
 void InterfaceLabel::applyTheme(const InterfaceTheme &newTheme, const InterfaceTheme *previousTheme)
 {
-    ThemeApplier(newTheme, previousTheme, THEME_KIND)("fontSize", fontSize)("captionTextHorizontalAlignment",
-                                                                            captionTextHorizontalAlignment)(
-        "captionTextVerticalAlignment", captionTextVerticalAlignment)("wordWrap", wordWrap);
+    const ThemeApplier apply(newTheme, previousTheme, THEME_KIND);
+    apply("fontSize", fontSize);
+    apply("captionTextHorizontalAlignment", captionTextHorizontalAlignment);
+    apply("captionTextVerticalAlignment", captionTextVerticalAlignment);
+    apply("wordWrap", wordWrap);
 }
 
 void InterfaceLabel::accept(InterfaceRenderer &renderer) const
@@ -377,9 +388,11 @@ void InterfaceClock::write(OutStream &out) const
 
 void InterfaceClock::applyTheme(const InterfaceTheme &newTheme, const InterfaceTheme *previousTheme)
 {
-    ThemeApplier(newTheme, previousTheme, THEME_KIND)("captionFontSize", captionFontSize)(
-        "captionTextHorizontalAlignment", captionTextHorizontalAlignment)(
-        "captionTextVerticalAlignment", captionTextVerticalAlignment)("spacing", spacing);
+    const ThemeApplier apply(newTheme, previousTheme, THEME_KIND);
+    apply("captionFontSize", captionFontSize);
+    apply("captionTextHorizontalAlignment", captionTextHorizontalAlignment);
+    apply("captionTextVerticalAlignment", captionTextVerticalAlignment);
+    apply("spacing", spacing);
 }
 
 void InterfaceClock::accept(InterfaceRenderer &renderer) const
