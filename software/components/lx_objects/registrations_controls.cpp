@@ -1,5 +1,6 @@
 #include "lx_objects/registrations.h"
 
+#include "lx_objects/interface/font_data.h"
 #include "lx_objects/interface/interface_configuration.h"
 #include "lx_objects/interface/interface_control.h"
 #include "lx_objects/interface/interface_skin_properties.h"
@@ -48,6 +49,7 @@ const Registration table[] = {
     {156, "ColourSkinProperty", skinPropertyFactory<ColourSkinProperty>()},
     {157, "ImageSkinProperty", skinPropertyFactory<ImageSkinProperty>()},
     {160, "InterfaceTheme", classFactory<InterfaceTheme>()},
+    {202, "FontData", classFactory<FontData>()},
     {461, "Theme", classFactory<Theme>()},
     {504, "Vastel", valueFactory<ThemeLegacyEntry>()},
 };

@@ -4,6 +4,7 @@
 // a test compares whole objects and the old-stream fixtures can name what a
 // file must read as.
 
+#include "lx_objects/interface/font_data.h"
 #include "lx_objects/interface/interface_configuration.h"
 #include "lx_objects/interface/interface_control.h"
 #include "lx_objects/interface/interface_theme.h"
@@ -156,6 +157,21 @@ inline QString describe(const InterfaceConfiguration &c)
 inline QString describe(const Theme &t)
 {
     return t.uuid.toString() + "|" + text(t.revision);
+}
+
+inline QString describe(const FontData &f)
+{
+    return QStringList{text(f.id.number()),
+                       f.id.name(),
+                       f.family,
+                       text(f.size),
+                       text(f.style),
+                       text(f.options),
+                       text(quint64(f.glyphs.glyphs.size())),
+                       text(f.glyphs.height),
+                       text(f.glyphs.metricA),
+                       text(f.glyphs.metricB)}
+        .join('|');
 }
 
 inline QString describe(const SharedImageData &image)

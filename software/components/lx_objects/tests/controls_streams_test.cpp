@@ -136,6 +136,7 @@ TEST(ControlsOldStreams, VersionMatrixThroughRealFiles)
         {"config_", readAndDescribe<InterfaceConfiguration>},
         {"themeid_", readAndDescribe<Theme>},
         {"theme_", readAndDescribe<InterfaceTheme>},
+        {"fontdata_", readAndDescribe<FontData>},
     };
     int checked = 0;
     QTextStream lines(&expectations);
@@ -278,4 +279,23 @@ TEST(ControlsStreams, ThemeRoundTripsThroughTheBinaryForm)
     EXPECT_EQ(describe(*throughMemory(theme)), expected);
     // Containers keyed by signed numbers write their negative keys first.
     EXPECT_TRUE(expected.contains("-2147483648/radius:1,4294967294;3/radius:2")) << expected.toStdString();
+}
+
+TEST(ControlsStreams, FontDataRoundTripsThroughBothFormats)
+{
+    FontData font;
+    font.id = UserObjectId(3, QStringLiteral("Clock digits"));
+    font.family = QStringLiteral("Serif");
+    font.size = 40;
+    font.style = 1;
+    font.options = 0;
+    font.glyphs.height = 2;
+    const quint8 pixels[] = {0, 9, 200, 0};
+    font.glyphs.glyphs[0x41] = BitmapFont::Glyph::fromPixels(2, 2, pixels);
+    const QString expected = describe(font);
+    for (const auto &read : {throughFile<BinaryOutStream, BinaryInStream>(font),
+                             throughFile<TextOutStream, TextInStream>(font), throughMemory(font)}) {
+        EXPECT_EQ(describe(*read), expected);
+        EXPECT_TRUE(read->glyphs == font.glyphs);
+    }
 }

@@ -1,6 +1,8 @@
 #include "controls_describe.h"
 #include "memory_stream.h"
 
+#include "lx_objects/interface/interface_page_switcher.h"
+
 #include "tarnix_core/archive/registry.h"
 
 #include <QCryptographicHash>
@@ -429,4 +431,22 @@ TEST(InterfaceThemes, ImageDataDigestsItsBytes)
     image.setData(QByteArray("abc"));
     EXPECT_EQ(image.hash.toHex(), QByteArray("900150983cd24fb0d6963f7d28e17f72"));
     EXPECT_EQ(image.extra, 0);
+}
+
+TEST(InterfaceThemes, PageSwitchersReachTheThemeThroughItsHooks)
+{
+    // Installed at start-up; again here, as other tests install their own.
+    InterfaceTheme::installThemeAccess();
+    InterfaceTheme theme;
+    theme.objectProperties[InterfacePageSwitcher::THEME_KIND][QStringLiteral("buttonFontSize")] = 20u;
+    theme.objectProperties[InterfacePageSwitcher::THEME_KIND][QStringLiteral("showTime")] = true;
+    InterfaceTheme previous;
+    previous.objectProperties[InterfacePageSwitcher::THEME_KIND][QStringLiteral("buttonFontSize")] = 14u;
+    InterfacePageSwitcher switcher;
+    switcher.applyTheme(theme, &previous);
+    EXPECT_EQ(switcher.buttonFontSize, 11u);
+    EXPECT_FALSE(switcher.showTime);
+    switcher.applyTheme(theme, nullptr);
+    EXPECT_EQ(switcher.buttonFontSize, 20u);
+    EXPECT_TRUE(switcher.showTime);
 }

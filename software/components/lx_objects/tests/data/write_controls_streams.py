@@ -376,10 +376,46 @@ def themes():
     return out
 
 
+# Dynamic-text fonts -------------------------------------------------------
+
+
+def font_data(v, name="Title"):
+    w = Writer(v)
+    if v >= 300:
+        w.tag(441).u32(12).s(name)
+    else:
+        w.s(name).u32(12)
+    w.s("DejaVu Sans").u32(24).u8(2)
+    options = 1
+    if v >= 137:
+        w.u8(0)
+        options = 0
+    w.tag(204)
+    if v < 137:
+        w.tag(205).i32(2).i32(3)
+        for _ in range(224 * 5):
+            w.i32(0)
+        w.tag(6).u32(0).i32(0).i32(0).i32(4)
+        glyph_count = 224
+    else:
+        w.tag(8).u32(0).i32(3).i32(2).i32(4)
+        glyph_count = 0
+    shown = name.replace("\n", " ")
+    return w, "12|%s|DejaVu Sans|24|2|%d|%d|2|4|3" % (shown, options, glyph_count)
+
+
+def font_datas():
+    out = []
+    for v in (136, 137, 299, 300, CURRENT):
+        out.append(("fontdata_v%d" % v,) + font_data(v))
+    out.append(("fontdata_v299_line_feed",) + font_data(299, name="Two\nlines"))
+    return out
+
+
 def main():
     folder = sys.argv[1]
     lines = []
-    for name, w, desc in controls() + configurations() + theme_identities() + themes():
+    for name, w, desc in controls() + configurations() + theme_identities() + themes() + font_datas():
         # A reader that reads too little or too much misses the end marker.
         w.u32(END_MARKER)
         with open(os.path.join(folder, name + ".wrel"), "wb") as f:
