@@ -24,26 +24,47 @@
 #include "lx_objects/space_location.h"
 #include "lx_objects/station_records.h"
 
+class InStream;
+class OutStream;
+
+// Names one skin property of a themed-object kind; themes key data by it.
 struct SkinPropertyKey
 {
     static constexpr quint32 TYPE_CODE = 150;
-    quint32 id = 0;
+    quint32 number = 0;
     QString name;
+
+    // The body inside tag 150; the number orders as a signed value.
+    void read(InStream &in);
+    void write(OutStream &out) const;
+    bool operator<(const SkinPropertyKey &o) const
+    {
+        return qint32(number) != qint32(o.number) ? qint32(number) < qint32(o.number) : name < o.name;
+    }
+    bool operator==(const SkinPropertyKey &o) const { return number == o.number && name == o.name; }
 };
 
+// An encoded image with the MD5 digest of its bytes.
 struct ImageData
 {
     static constexpr quint32 TYPE_CODE = 158;
     QByteArray data;
-    QByteArray format;
-    quint32 kind = 0;
+    QByteArray hash;
+    qint32 extra = 0;
+
+    void setData(const QByteArray &bytes);
 };
 
-// Image records shared by several owners through one counted reference.
+// Image records shared by several owners through one counted reference:
+// copies of a theme share their images.
 struct SharedImageData
 {
     static constexpr quint32 TYPE_CODE = 159;
     std::shared_ptr<ImageData> image = std::make_shared<ImageData>();
+
+    // Tags 159 and 158 around the record; an empty stored hash is computed.
+    void read(InStream &in);
+    void write(OutStream &out) const;
 };
 
 struct DaliGroup

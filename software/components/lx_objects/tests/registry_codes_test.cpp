@@ -169,14 +169,16 @@ TEST(RegistryCodes, FactoryDefaults)
 TEST(RegistryCodes, ConstructionDefaultsOfTheInterfaceAndDevices)
 {
     const InterfaceSlider slider;
-    EXPECT_EQ(slider.unit, QStringLiteral("%"));
-    EXPECT_EQ(std::make_tuple(slider.minimum, slider.maximum, slider.value), std::make_tuple(0u, 100u, 0u));
-    EXPECT_EQ(slider.step, 0.2);
-    EXPECT_EQ(slider.pageId, 0xFFFFFFFFu);
+    EXPECT_EQ(slider.units, QStringLiteral("%"));
+    EXPECT_EQ(std::make_tuple(slider.minimum, slider.maximum, slider.sliderValue), std::make_tuple(0, 100, 0));
+    EXPECT_EQ(slider.handleSize, 0.2);
+    EXPECT_EQ(slider.ref, 0xFFFFFFFFu);
     const InterfaceButton button;
-    EXPECT_EQ(button.holdTime, 500u);
-    EXPECT_EQ(button.repeatTime, 200u);
-    EXPECT_EQ(button.clone(), nullptr);
+    EXPECT_EQ(button.firstNumber, 500u);
+    EXPECT_EQ(button.secondNumber, 200u);
+    const std::unique_ptr<InterfaceButton> cloned(button.clone());
+    ASSERT_NE(cloned, nullptr);
+    EXPECT_EQ(cloned->firstNumber, 500u);
     InterfaceButton placed;
     placed.setObjectId(3);
     placed.name = QStringLiteral("Go");
