@@ -343,4 +343,14 @@ TEST(TimelineModel, CloneIsDeepAndKeepsIds)
     copy->deleteElement(5, changes);
     EXPECT_TRUE(t.hasElement(5));
     EXPECT_EQ(t.timePointAt(0)->starting.size(), 1u);
+
+    Timeline assigned = timelineOf();
+    add(assigned, 0, 100, contentOf(-1), 40);
+    assigned = *copy;
+    EXPECT_FALSE(assigned.hasElement(40));
+    EXPECT_FALSE(assigned.hasElement(5));
+    EXPECT_TRUE(assigned.hasElement(0));
+    EXPECT_EQ(assigned.elementCount(), 1u);
+    EXPECT_EQ(assigned.elements().highestId(), 0);
+    EXPECT_EQ(add(assigned, 0, 100), 1u);
 }

@@ -169,8 +169,8 @@ public:
         std::vector<std::unique_ptr<T>> mine = takeAll(), theirs = o.takeAll();
         std::swap(m_max, o.m_max);
         std::swap(m_growth, o.m_growth);
-        std::swap(vector, mine);
-        std::swap(o.vector, theirs);
+        vector = std::move(theirs);
+        o.vector = std::move(mine);
         relinkAll();
         o.relinkAll();
     }
