@@ -354,3 +354,14 @@ TEST(TimelineModel, CloneIsDeepAndKeepsIds)
     EXPECT_EQ(assigned.elements().highestId(), 0);
     EXPECT_EQ(add(assigned, 0, 100), 1u);
 }
+
+TEST(TimelineModelDeathTest, BrokenCallerInvariantsAreFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Timeline t = timelineOf(1000);
+    EXPECT_DEATH(add(t, 0, 2000), "Trap: 'end > properties.getLength\\(\\)' is TRUE");
+    const quint32 dali = add(t, 0, 500, contentOf(-1, {FixOrGroupKey(6, 0).value}));
+    TimelineChangeSet changes;
+    qint32 start = 100;
+    EXPECT_DEATH(t.setElementStart(dali, start, changes), "isDaliInterface\\(\\)' is TRUE");
+}
