@@ -12,86 +12,12 @@ namespace {
 constexpr quint32 LIST_TAG = 7;
 constexpr quint32 MAP_TAG = 8;
 
-constexpr quint64 WHITE = 0xFFull | 0xFFull << 8 | 0xFFull << 16 | 0xFFull << 24 | 128ull << 32 | 0x1Full << 40;
-
-bool fullyGiven(quint64 colour)
-{
-    return ((colour >> 40) & 0x1F) == 0x1F;
-}
-
-quint64 readColour(InStream &in)
-{
-    quint64 bits = 0;
-    for (int i = 0; i < 6; ++i)
-        bits |= quint64(readStreamValue<quint8>(in)) << (8 * i);
-    return bits;
-}
-
-void writeColour(OutStream &out, quint64 bits)
-{
-    for (int i = 0; i < 6; ++i)
-        out << quint8(bits >> (8 * i));
-}
-
 bool wideKind(quint16 kind)
 {
     return kind <= 3 || kind == 6 || kind == 8;
 }
 
 } // namespace
-
-quint32 ColourGradient::setPoint(quint16 position, quint64 packedColour)
-{
-    auto at = m_points.find(position);
-    if (at != m_points.end()) {
-        if (fullyGiven(packedColour))
-            at->second.colour = packedColour;
-        return at->second.id;
-    }
-    GradientPoint point;
-    point.id = m_ids.empty() ? 0 : m_ids.rbegin()->first + 1;
-    point.auxValue = 0x8000;
-    if (fullyGiven(packedColour)) {
-        point.colour = packedColour;
-    } else if (!m_points.empty()) {
-        const auto after = m_points.upper_bound(position);
-        point.colour = after != m_points.end() ? after->second.colour : m_points.rbegin()->second.colour;
-    } else {
-        point.colour = WHITE;
-    }
-    m_points[position] = point;
-    m_ids[point.id] = position;
-    return point.id;
-}
-
-void ColourGradient::clear()
-{
-    m_points.clear();
-    m_ids.clear();
-}
-
-void ColourGradient::read(InStream &in)
-{
-    const quint16 count = readStreamValue<quint16>(in);
-    for (quint16 i = 0; i < count; ++i) {
-        const quint16 position = readStreamValue<quint16>(in);
-        GradientPoint &point = m_points[position];
-        point.id = readStreamValue<quint16>(in);
-        point.colour = readColour(in);
-        point.auxValue = readStreamValue<quint16>(in);
-        m_ids[point.id] = position;
-    }
-}
-
-void ColourGradient::write(OutStream &out) const
-{
-    out << quint16(m_points.size());
-    for (const auto &entry : m_points) {
-        out << entry.first << quint16(entry.second.id);
-        writeColour(out, entry.second.colour);
-        out << entry.second.auxValue;
-    }
-}
 
 void DynamicText::read(InStream &in)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lx_objects/programming/colour_gradient.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -9,43 +11,6 @@
 
 class InStream;
 class OutStream;
-
-// The six-byte colour of gradient points and content blocks, kept as packed
-// bits (red in the low byte .. mask in byte 5) so that this header stays small.
-struct GradientPoint
-{
-    quint32 id = 0;
-    quint64 colour = 0;
-    quint16 auxValue = 0;
-
-    bool operator==(const GradientPoint &o) const
-    {
-        return id == o.id && colour == o.colour && auxValue == o.auxValue;
-    }
-};
-
-// A colour ramp of points at 16-bit positions; each point keeps a stable id.
-class ColourGradient
-{
-public:
-    static constexpr quint32 TYPE_CODE = 185;
-
-    bool isEmpty() const { return m_points.empty(); }
-    const std::map<quint16, GradientPoint> &points() const { return m_points; }
-    // Adds or recolours the point at a position; returns its id.
-    quint32 setPoint(quint16 position, quint64 packedColour);
-    void clear();
-
-    bool operator==(const ColourGradient &o) const { return m_points == o.m_points && m_ids == o.m_ids; }
-    bool operator!=(const ColourGradient &o) const { return !(*this == o); }
-
-    void read(InStream &in);
-    void write(OutStream &out) const;
-
-private:
-    std::map<quint16, GradientPoint> m_points;
-    std::map<quint32, quint16> m_ids;
-};
 
 // The text of a dynamic-text element and its parts (a kind and a text each).
 struct DynamicText
