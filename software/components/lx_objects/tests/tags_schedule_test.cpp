@@ -231,7 +231,7 @@ TEST(ScheduleEvents, AstronomicalSpansAndBoundedWalks)
     event.extent.startIsAstro = true;
     event.extent.startAstro = makeAstroTime(0, 0);
     sun.polarDates[day.addDays(1)] = true;
-    EXPECT_FALSE(isOccurrenceValid(event, day.addDays(1), sun));
+    EXPECT_FALSE(event.isOccurrenceValid(day.addDays(1), sun));
     EXPECT_EQ(OccurrenceQuery(event, sun).occurrenceDates(QDate(), QDate(), -1), days(day, {0, 2, 3}));
 
     // A never-ending series whose every occurrence is invalid ends its walk.

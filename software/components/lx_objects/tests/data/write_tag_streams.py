@@ -238,6 +238,20 @@ def event(v, end_kind, repeat, lumek):
     return w, desc
 
 
+def event_null_end(v):
+    """A weekly series of an old file whose end date was never set."""
+    w = Writer(v)
+    date(w, 2026, 3, 2)
+    w.b(False)
+    time(w, 8, 15)
+    w.u8(3)
+    w.tag(364).u8(1).u8(0x01)
+    i64(w, -(1 << 63))
+    w.tag(9).u32(0)
+    w.u32(5)
+    return w, "start=2026-03-02 08:15 end=none rec=2/1 until=2026-03-03 except= target=5"
+
+
 def preset(v):
     w = Writer(v)
     w.s("Warm").s("soft")
@@ -266,6 +280,7 @@ def cases():
                 for lumek in (False, True):
                     name = "event%d_e%d_r%d_v%d" % (509 if lumek else 354, end_kind, int(repeat), v)
                     yield name, event(v, end_kind, repeat, lumek)
+    yield "event354_nullend_v364", event_null_end(364)
     for v in (69, 70, 505):
         yield "preset_v%d" % v, preset(v)
 

@@ -391,27 +391,20 @@ void Event::read(InStream &in)
     recurrence.read(in);
     in.endTag(Recurrence::TYPE_CODE);
 
-    recurrenceEnd = RecurrenceEnd();
     if (recurrence.isRepeating()) {
-        giveRepeatingSeriesAnEnd();
-        if (in.version() <= LAST_PLAIN_END_DATE_VERSION) {
+        quint8 kind = RecurrenceEnd::OnDate;
+        if (in.version() > LAST_PLAIN_END_DATE_VERSION)
+            in >> kind;
+        recurrenceEnd = RecurrenceEnd();
+        if (kind == RecurrenceEnd::OnDate) {
             recurrenceEnd.kind = RecurrenceEnd::OnDate;
             in >> recurrenceEnd.endDate;
-        } else {
-            switch (readValue<quint8>(in)) {
-            case RecurrenceEnd::OnDate:
-                recurrenceEnd.kind = RecurrenceEnd::OnDate;
-                in >> recurrenceEnd.endDate;
-                break;
-            case RecurrenceEnd::AfterCount:
-                recurrenceEnd.kind = RecurrenceEnd::AfterCount;
-                recurrenceEnd.count = qint32(readValue<quint32>(in));
-                break;
-            default:
-                // Only the three kinds exist; anything else repeats without end.
-                break;
-            }
+        } else if (kind == RecurrenceEnd::AfterCount) {
+            recurrenceEnd.kind = RecurrenceEnd::AfterCount;
+            recurrenceEnd.count = qint32(readValue<quint32>(in));
         }
+        // Any other kind repeats without end: only the three kinds exist.
+        giveRepeatingSeriesAnEnd();
         in.beginTag(SET_TAG);
         const quint32 count = readCount(in, "recurrence exceptions");
         const bool singleDays = in.version() <= LAST_SINGLE_DAY_EXCEPTION_VERSION;
@@ -427,6 +420,8 @@ void Event::read(InStream &in)
             exceptionRanges.insert(range);
         }
         in.endTag(SET_TAG);
+    } else {
+        recurrenceEnd = RecurrenceEnd();
     }
     in >> targetId;
 }

@@ -5,6 +5,7 @@
 #include "tarnix_core/archive/object_base.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -13,6 +14,8 @@
 #include <set>
 
 namespace Scheduling {
+
+class AstroEventSource;
 
 enum class RecurrenceType : quint8
 {
@@ -128,6 +131,12 @@ public:
 
     const Recurrence &getRecurrence() const { return recurrence; }
     void setRecurrence(const Recurrence &value);
+
+    // The first occurrence's span, resolved; astronomical times come from the source.
+    QDateTime getStartDateTime(AstroEventSource &source) const;
+    QDateTime getEndDateTime(AstroEventSource &source) const;
+    bool isValid(AstroEventSource &source) const;
+    bool isOccurrenceValid(const QDate &date, AstroEventSource &source) const;
 
     // ObjectId of what the event activates.
     quint32 targetId = 0xFFFFFFFF;

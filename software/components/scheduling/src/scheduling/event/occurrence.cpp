@@ -80,25 +80,25 @@ bool isExtentValid(const Extent &extent, AstroEventSource &source)
     return end.isValid() && end > start;
 }
 
-QDateTime eventStartDateTime(const Event &event, AstroEventSource &source)
+QDateTime Event::getStartDateTime(AstroEventSource &source) const
 {
-    return extentStartDateTime(event.extent, source);
+    return extentStartDateTime(extent, source);
 }
 
-QDateTime eventEndDateTime(const Event &event, AstroEventSource &source)
+QDateTime Event::getEndDateTime(AstroEventSource &source) const
 {
-    return extentEndDateTime(event.extent, source);
+    return extentEndDateTime(extent, source);
 }
 
-bool isEventValid(const Event &event, AstroEventSource &source)
+bool Event::isValid(AstroEventSource &source) const
 {
-    const QDate end = event.recurrenceEnd.getEndDate();
-    return isExtentValid(event.extent, source) && (!end.isValid() || end >= event.extent.startDate);
+    const QDate end = recurrenceEnd.getEndDate();
+    return isExtentValid(extent, source) && (!end.isValid() || end >= extent.startDate);
 }
 
-bool isOccurrenceValid(const Event &event, const QDate &date, AstroEventSource &source)
+bool Event::isOccurrenceValid(const QDate &date, AstroEventSource &source) const
 {
-    return isExtentValid(event.extentOnDate(date), source);
+    return isExtentValid(extentOnDate(date), source);
 }
 
 QDate OccurrenceQuery::lowerBound(const QDate &from) const
@@ -166,7 +166,7 @@ QList<QDate> OccurrenceQuery::occurrenceDates(const QDate &from, const QDate &to
     auto visit = [&](const QDate &c) {
         if (!goOn(c))
             return false;
-        if (isOccurrenceValid(m_event, c, m_source)) {
+        if (m_event.isOccurrenceValid(c, m_source)) {
             if (m_event.isException(c)) {
                 ++skipped;
             } else {
@@ -226,7 +226,7 @@ QList<QDate> OccurrenceQuery::occurrenceDatesWithStart(const QDate &from, const 
     QList<QDate> dates = occurrenceDates(from, to, -1);
     const QDate start = m_event.extent.startDate;
     const bool inBounds = (!from.isValid() || start >= from) && (!to.isValid() || start < to);
-    if (start.isValid() && !dates.contains(start) && inBounds && isOccurrenceValid(m_event, start, m_source) &&
+    if (start.isValid() && !dates.contains(start) && inBounds && m_event.isOccurrenceValid(start, m_source) &&
         !m_event.isException(start))
         dates.prepend(start);
     return dates;

@@ -24,10 +24,6 @@ QDateTime extentEndDateTime(const Extent &extent, AstroEventSource &source);
 qint64 extentLengthSecs(const Extent &extent, AstroEventSource &source);
 bool isExtentValid(const Extent &extent, AstroEventSource &source);
 
-QDateTime eventStartDateTime(const Event &event, AstroEventSource &source);
-QDateTime eventEndDateTime(const Event &event, AstroEventSource &source);
-bool isEventValid(const Event &event, AstroEventSource &source);
-bool isOccurrenceValid(const Event &event, const QDate &date, AstroEventSource &source);
 
 // The occurrences of one event. Bounds are from (inclusive) and to
 // (exclusive); an invalid bound leaves that side open.
