@@ -432,6 +432,45 @@ TEST(AstronomicalEvents, SunTimesCacheAndPolarDays)
     EXPECT_FALSE(calc.sunrise(noon).isValid());
 }
 
+TEST(AstronomicalEvents, AgreeWithAStandardSolarFormula)
+{
+    // Reference times from the general solar-position formula, in the zone's standard time.
+    struct Row
+    {
+        quint8 lat[4];
+        quint8 lon[4];
+        qint16 offset;
+        QDate date;
+        const char *sunrise, *sunset, *civilDawn, *civilDusk;
+    };
+    const Row rows[] = {
+        {{0, 51, 30, 0}, {1, 0, 7, 0}, 0, QDate(2026, 1, 15), "07:59", "16:19", "07:21", "16:58"},
+        {{0, 51, 30, 0}, {1, 0, 7, 0}, 0, QDate(2026, 6, 21), "03:43", "20:21", "02:55", "21:09"},
+        {{1, 33, 52, 0}, {0, 151, 12, 0}, 600, QDate(2026, 1, 15), "04:59", "19:09", "04:31", "19:37"},
+        {{1, 33, 52, 0}, {0, 151, 12, 0}, 600, QDate(2026, 7, 1), "07:01", "16:57", "06:33", "17:24"},
+    };
+    for (const Row &row : rows) {
+        LocationData site;
+        std::copy(row.lat, row.lat + 4, site.latitude);
+        std::copy(row.lon, row.lon + 4, site.longitude);
+        site.timeZone = quint16(row.offset);
+        AstronomicalEventCalculator calc;
+        calc.setLocation(site);
+        const QDateTime reference(row.date, QTime(12, 0), Qt::UTC);
+        const std::pair<QDateTime, const char *> pairs[] = {{calc.sunrise(reference), row.sunrise},
+                                                            {calc.sunset(reference), row.sunset},
+                                                            {calc.civilDawn(reference), row.civilDawn},
+                                                            {calc.civilDusk(reference), row.civilDusk}};
+        for (const auto &pair : pairs) {
+            const QDateTime expected(row.date, QTime::fromString(pair.second, "HH:mm"), Qt::UTC);
+            ASSERT_TRUE(pair.first.isValid()) << pair.second;
+            EXPECT_LE(std::abs(expected.secsTo(pair.first)), 4 * 60)
+                << row.date.toString().toStdString() << " " << pair.second << " got "
+                << pair.first.toString(Qt::ISODate).toStdString();
+        }
+    }
+}
+
 TEST(AstronomicalEvents, UnsetZoneUsesTheComputersTimeZone)
 {
     const char *saved = std::getenv("TZ");
