@@ -196,8 +196,11 @@ TEST(TagOldStreams, VersionMatrixThroughRealFiles)
         ASSERT_EQ(parts.size(), 2);
         const quint32 code = codeForFile(parts[0]);
         ASSERT_NE(code, 0u) << parts[0].toStdString();
-        EXPECT_EQ(readAndDescribe(code, dir.filePath(parts[0])).toStdString(), parts[1].toStdString())
-            << parts[0].toStdString();
+        if (parts[1] == "error")
+            EXPECT_THROW(readAndDescribe(code, dir.filePath(parts[0])), std::runtime_error) << parts[0].toStdString();
+        else
+            EXPECT_EQ(readAndDescribe(code, dir.filePath(parts[0])).toStdString(), parts[1].toStdString())
+                << parts[0].toStdString();
         ++checked;
     }
     EXPECT_GT(checked, 200);

@@ -189,7 +189,7 @@ TEST(ScheduleEvents, ExceptionsMovesCountsAndLastDates)
     EXPECT_EQ(weeklyQuery.occurrenceCount(), 5);
     EXPECT_EQ(weeklyQuery.occurrenceDatesWithStart(QDate(), QDate()).first(), QDate(2026, 3, 2));
     EXPECT_EQ(weeklyQuery.lastOccurrenceDate(QDate(), QDate(2026, 6, 1)), QDate(2026, 3, 27));
-    EXPECT_EQ(weeklyQuery.lastOccurrenceDate(QDate(), QDate(2026, 3, 20)), QDate(2026, 3, 13));
+    EXPECT_EQ(weeklyQuery.lastOccurrenceDate(QDate(), QDate(2026, 3, 19)), QDate(2026, 3, 13));
     EXPECT_FALSE(weeklyQuery.lastOccurrenceDate(QDate(), QDate()).isValid());
     Extent later = weekly.extent;
     later.startDate = QDate(2026, 3, 30);
@@ -197,8 +197,24 @@ TEST(ScheduleEvents, ExceptionsMovesCountsAndLastDates)
     EXPECT_EQ(weeklyQuery.lastOccurrenceDate(QDate(), QDate(2026, 6, 1)), QDate(2026, 3, 20));
     EXPECT_EQ(weeklyQuery.lastOccurrenceDateWithMoves(QDate(), QDate(2026, 6, 1)), QDate(2026, 3, 30));
 
-    Event daily3 = series(jan1, daily(3), dateEnd(QDate(2026, 1, 20)));
-    EXPECT_EQ(OccurrenceQuery(daily3, sun).lastOccurrenceDate(QDate(), QDate(2026, 3, 1)), QDate(2026, 1, 19));
+    Recurrence yearly;
+    yearly.type = RecurrenceType::Yearly;
+    struct Last
+    {
+        Event event;
+        QDate from, to, expected;
+    };
+    const Last rows[] = {
+        {series(jan1, daily(3), dateEnd(QDate(2026, 1, 20))), QDate(), QDate(2026, 3, 1), QDate(2026, 1, 19)},
+        {series(jan1, byDate(31)), QDate(), QDate(2026, 7, 15), QDate(2026, 5, 31)},
+        {series(jan1, byDate(31)), QDate(2026, 6, 1), QDate(2026, 7, 15), QDate()},
+        {series(QDate(2024, 2, 29), yearly), QDate(), QDate(2035, 1, 1), QDate(2032, 2, 29)},
+        {series(QDate(2026, 5, 4), yearly), QDate(), QDate(2026, 5, 3), QDate()},
+        {series(QDate(2026, 5, 4), yearly), QDate(), QDate(2027, 5, 4), QDate(2027, 5, 4)},
+    };
+    for (const Last &row : rows)
+        EXPECT_EQ(OccurrenceQuery(row.event, sun).lastOccurrenceDate(row.from, row.to), row.expected)
+            << row.to.toString().toStdString();
 }
 
 TEST(ScheduleEvents, AstronomicalSpansAndBoundedWalks)
@@ -414,9 +430,18 @@ TEST(AstronomicalEvents, SunTimesCacheAndPolarDays)
     calc.sunset(QDateTime(noon.date().addDays(1), QTime(0, 1), Qt::UTC));
     EXPECT_EQ(calc.computeCount(), before + 1);
 
-    // The zone's offset moves the local times.
-    calc.setLocation(location(0, 0, 0, 120));
+    // The zone's offset moves the local times, and daylight saving one hour more.
+    LocationData zoned = location(0, 0, 0, 120);
+    calc.setLocation(zoned);
     EXPECT_EQ(sunrise.secsTo(calc.sunrise(noon)), 2 * 3600);
+    zoned.daylightStart = rule(3, 0, 8); // second Sunday of March: the 8th in 2026
+    zoned.daylightEnd = rule(10, 0, 0);
+    calc.setLocation(zoned);
+    EXPECT_EQ(sunrise.secsTo(calc.sunrise(noon)), 3 * 3600);
+    const QDateTime early(QDate(2026, 3, 2), QTime(12, 0), Qt::UTC);
+    AstronomicalEventCalculator plain;
+    plain.setLocation(location(0, 0, 0, 120));
+    EXPECT_EQ(plain.sunrise(early).secsTo(calc.sunrise(early)), 0);
 
     // At 70 degrees north the sun does not set on 21 June.
     calc.setLocation(location(70, 0, 20, 60));

@@ -252,6 +252,27 @@ def event_null_end(v):
     return w, "start=2026-03-02 08:15 end=none rec=2/1 until=2026-03-03 except= target=5"
 
 
+def event_damaged(v, what):
+    """Damaged current-form events: a huge count, or an end kind that does not exist."""
+    w = Writer(v)
+    w.tag(516)
+    date(w, 2026, 3, 2)
+    w.b(False)
+    time(w, 8, 15)
+    w.u8(3)
+    if what == "moves":
+        w.tag(8).u32(0x40000000)
+        return w, "error"
+    w.tag(8).u32(0)
+    w.tag(364).u8(0).u16(2)
+    if what == "exceptions":
+        w.u8(2).tag(9).u32(0xFFFFFFF0)
+        return w, "error"
+    w.u8(7).tag(9).u32(0)
+    w.u32(5)
+    return w, "start=2026-03-02 08:15 end=none rec=1/2 except= target=5"
+
+
 def preset(v):
     w = Writer(v)
     w.s("Warm").s("soft")
@@ -281,6 +302,12 @@ def cases():
                     name = "event%d_e%d_r%d_v%d" % (509 if lumek else 354, end_kind, int(repeat), v)
                     yield name, event(v, end_kind, repeat, lumek)
     yield "event354_nullend_v364", event_null_end(364)
+    for what in ("moves", "exceptions", "endkind"):
+        yield "event354_damaged_%s_v505" % what, event_damaged(505, what)
+    w = Writer(505)
+    tag_set_body(w, 505, 3)
+    w.tag(6).u32(0x10000000)
+    yield "set512_damaged_v505", (w, "error")
     for v in (69, 70, 505):
         yield "preset_v%d" % v, preset(v)
 

@@ -253,7 +253,7 @@ QDate OccurrenceQuery::lastOccurrenceDate(const QDate &from, const QDate &to) co
     const QDate lower = lowerBound(from);
     if (!start.isValid() || !to.isValid() || to < lower)
         return QDate();
-    QDate bound = to.addDays(-1);
+    QDate bound = to;
     if (e.kind == RecurrenceEnd::OnDate && e.endDate.isValid() && e.endDate < bound)
         bound = e.endDate;
     const QDate walkEnd = bound.addDays(-MAX_WALK_DAYS);

@@ -25,8 +25,9 @@ qint64 extentLengthSecs(const Extent &extent, AstroEventSource &source);
 bool isExtentValid(const Extent &extent, AstroEventSource &source);
 
 
-// The occurrences of one event. Bounds are from (inclusive) and to
-// (exclusive); an invalid bound leaves that side open.
+// The occurrences of one event. Date lists run from `from` up to the day
+// before `to`; the last-date searches start at `to` itself. An invalid bound
+// leaves that side open.
 class OccurrenceQuery
 {
 public:
