@@ -27,4 +27,12 @@ if [ ! -f "$dir/build.ninja" ]; then
   cmake -S "$top" -B "$dir" -G Ninja "${cmake_args[@]}" >/dev/null
 fi
 jobs="${TIRNEL_JOBS:-$(nproc)}"
-cmake --build "$dir" -j "$jobs" "$@"
+# A bare word names a target; anything else goes to the build as it stands.
+build_args=()
+for arg in "$@"; do
+  case "$arg" in
+    -*) build_args+=("$arg") ;;
+    *) build_args+=(--target "$arg") ;;
+  esac
+done
+cmake --build "$dir" -j "$jobs" "${build_args[@]}"

@@ -13,7 +13,7 @@
 struct RDKey
 {
     static constexpr quint32 TYPE_CODE = 162;
-    quint8 type = 100;
+    quint8 type = 255;
     quint8 variant = 0;
     bool operator==(const RDKey &o) const { return type == o.type && variant == o.variant; }
 };

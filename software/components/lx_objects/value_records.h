@@ -4,6 +4,8 @@
 // which the registry hands them out. Their stream forms belong to the
 // classes that hold them.
 
+#include "lx_objects/bitmap_font.h"
+
 #include <QDate>
 #include <QPointF>
 #include <QSize>
@@ -17,6 +19,9 @@
 
 #include <map>
 #include <memory>
+
+#include "lx_objects/integrations/integration_property_key.h"
+#include "lx_objects/programming/trigger_values.h"
 
 struct SkinPropertyKey
 {
@@ -54,12 +59,6 @@ struct PlanTransformData
     qint64 x = 0;
     qint64 y = 0;
     quint8 mode = 0;
-};
-
-struct DateTimeMask
-{
-    static constexpr quint32 TYPE_CODE = 161;
-    quint8 bytes[8] = {};
 };
 
 struct GeoCoord
@@ -120,20 +119,26 @@ struct PageIdentifier
     quint8 kind = 255;
 };
 
+class InStream;
+class OutStream;
+
+// Names an IO-module trigger, condition or action type by a number that
+// survives re-imports which reorder the module's templates.
 struct IoMTypeKey
 {
     static constexpr quint32 TYPE_CODE = 331;
-    quint32 typeId = 0xFFFFFFFF;
-    quint16 version = 65535;
-};
+    quint32 kind = 0xFFFFFFFF;
+    quint16 typeNumber = 65535;
 
-struct IntegrationPropertyKey
-{
-    static constexpr quint32 TYPE_CODE = 521;
-    QUuid uuid;
-    quint32 objectId = 0xFFFFFFFF;
-    quint32 propertyId = 0xFFFFFFFF;
-    quint32 index = 0;
+    // The fields without tag.
+    void serialize(InStream &in);
+    void serialize(OutStream &out) const;
+
+    bool operator<(const IoMTypeKey &o) const
+    {
+        return kind != o.kind ? kind < o.kind : typeNumber < o.typeNumber;
+    }
+    bool operator==(const IoMTypeKey &o) const { return kind == o.kind && typeNumber == o.typeNumber; }
 };
 
 // One factory serves both codes 449 and 452: one byte, filled by the reader.
@@ -231,40 +236,10 @@ struct WelcomePageSettings
     QVariant secondValue;
 };
 
-struct BitmapFont
-{
-    static constexpr quint32 TYPE_CODE = 204;
-    static constexpr quint16 REPLACEMENT_CHARACTER = 0xFFFD;
-    quint8 metrics[12] = {};
-    quint16 replacementCharacter = REPLACEMENT_CHARACTER;
-    std::map<quint16, QByteArray> glyphs;
-};
-
 struct BrowserModelPath
 {
     static constexpr quint32 TYPE_CODE = 269;
     QByteArray path;
-};
-
-struct MidiMessage
-{
-    static constexpr quint32 TYPE_CODE = 163;
-    quint8 status = 255;
-    quint8 channel = 0;
-    QVector<quint8> data;
-};
-
-struct SerialString
-{
-    static constexpr quint32 TYPE_CODE = 164;
-    quint8 bytes[8] = {};
-};
-
-struct TriggerWildcard
-{
-    static constexpr quint32 TYPE_CODE = 168;
-    quint64 mask = 0;
-    quint32 kind = 0;
 };
 
 struct DynamicTextPart

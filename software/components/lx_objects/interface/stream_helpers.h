@@ -1,0 +1,25 @@
+#pragma once
+
+#include "lx_objects/user_object_id.h"
+
+#include <QVector>
+#include <QtGlobal>
+
+class InStream;
+class OutStream;
+
+// Stream forms shared by the touch-panel records: the tagged user id and the
+// counted id lists.
+namespace InterfaceStreams {
+constexpr quint32 VECTOR_TAG = 6;
+constexpr quint32 SET_TAG = 9;
+
+UserObjectId readTaggedUserId(InStream &in);
+void writeUserId(OutStream &out, const UserObjectId &id);
+
+// Tag 6, count, then the values in order; the list is replaced.
+void readIdList(InStream &in, QVector<quint32> &ids, const char *what);
+void writeIdList(OutStream &out, const QVector<quint32> &ids);
+// The set form older files hold: tag 9, count, values; answered ascending, each once.
+QVector<quint32> readIdSet(InStream &in, const char *what);
+} // namespace InterfaceStreams
