@@ -10,13 +10,14 @@ constexpr quint8 UNSET_HEMISPHERE = 255;
 // 2^32 times the sine of the sun's angle below the horizon.
 constexpr qint64 ALTITUDES[3] = {62390272, 448921600, 892928000};
 
-float degreesOf(const quint8 coordinate[4])
+// A coordinate indexes as hemisphere, degrees, minutes, seconds.
+template <typename Coordinate> float degreesOf(const Coordinate &coordinate)
 {
     float value = float(coordinate[1]) + float(coordinate[2]) / 60.0f + float(coordinate[3]) / 3600.0f;
     return coordinate[0] != 0 ? -value : value;
 }
 
-qint32 fixedDegreesOf(const quint8 coordinate[4])
+template <typename Coordinate> qint32 fixedDegreesOf(const Coordinate &coordinate)
 {
     const qint32 value = qint32(coordinate[1]) * 65536 + qint32(coordinate[2]) * 65536 / 60 +
                          qint32(coordinate[3]) * 65536 / 3600;
