@@ -87,8 +87,9 @@ template <class In> void readWith(Archive::ObjectBase &object, const QString &pa
     // The loader sets the object's id and array before a read.
     in.setContextValue(0, QVariant(7u));
     object.read(in);
-    if (wholeFile)
+    if (wholeFile) {
         EXPECT_EQ(in.bytesRemaining(), 0u) << "the reader left data unread";
+    }
     in.close();
 }
 
@@ -121,8 +122,9 @@ TEST(RegistryRoundTrip, EveryClassWritesWhatItReadAndItsCloneWritesTheSame)
                 format.read(*twice, second, format.checkRemaining);
                 EXPECT_EQ(format.write(*twice, third), written);
                 const std::unique_ptr<Archive::ObjectBase> copy(once->clone());
-                if (copy)
+                if (copy) {
                     EXPECT_EQ(format.write(*copy, third), written) << "the clone differs";
+                }
             } catch (const std::exception &e) {
                 // The text form has no name for QPoint values (code 17).
                 if (std::string(format.name) == "text" && std::string(e.what()) == "Bad registry lookup, number 17")
