@@ -10,6 +10,7 @@
 #include <QPointF>
 #include <QSize>
 #include <QString>
+#include <QTime>
 #include <QUuid>
 #include <QVariant>
 #include <QVector>
@@ -89,14 +90,16 @@ struct GeoCoord
     quint32 value = 255;
 };
 
+// When daylight saving begins or ends: the given weekday on or after a day of
+// the month (day 0: the last such weekday), at a minute of the day.
 struct DaylightSavingRule
 {
     static constexpr quint32 TYPE_CODE = 119;
-    quint8 month = 0;
-    quint8 week = 0;
-    quint8 weekday = 0;
-    quint8 hour = 0;
-    quint16 offset = 0;
+    quint8 month = 0; // 1 January .. 12 December, 0 none
+    quint8 weekday = 0; // 0 Sunday .. 6 Saturday
+    quint8 day = 0;
+    quint8 timeReference = 0; // 0 wall clock, 1 standard, 2 universal time
+    quint16 minuteOfDay = 0;
 };
 
 struct LocationData
@@ -162,14 +165,27 @@ struct SourceCodeEditorData
     quint32 scroll = 0xFFFFFFFF;
 };
 
+// One opening of an opening-times tag set, from a weekday and time to a
+// weekday and time (weekdays 0 Sunday to 6 Saturday).
 struct OpenPeriod
 {
     static constexpr quint32 TYPE_CODE = 513;
-    quint8 startDay = 0;
-    quint32 startTime = 0xFFFFFFFF;
-    quint8 endDay = 0;
-    quint32 endTime = 0xFFFFFFFF;
-    quint32 tagId = 0xFFFFFFFF;
+    quint8 openDay = 0;
+    QTime openTime;
+    quint8 closeDay = 0;
+    QTime closeTime;
+    quint32 scheduledEventId = 0xFFFFFFFF;
+
+    qint64 lengthSecs() const;
+    // Moves the opening and keeps the length.
+    void moveStart(quint8 day, const QTime &time);
+
+    bool operator==(const OpenPeriod &o) const
+    {
+        return openDay == o.openDay && openTime == o.openTime && closeDay == o.closeDay &&
+               closeTime == o.closeTime && scheduledEventId == o.scheduledEventId;
+    }
+    bool operator!=(const OpenPeriod &o) const { return !(*this == o); }
 };
 
 // The record of code 400: an id and a patch group.

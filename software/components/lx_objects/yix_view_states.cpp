@@ -18,12 +18,12 @@ constexpr quint32 MAP_TAG = 8;
 // (four bytes and a 16-bit minute each) and the flag.
 void readRule(InStream &in, DaylightSavingRule &rule)
 {
-    in >> rule.month >> rule.week >> rule.weekday >> rule.hour >> rule.offset;
+    in >> rule.month >> rule.weekday >> rule.day >> rule.timeReference >> rule.minuteOfDay;
 }
 
 void writeRule(OutStream &out, const DaylightSavingRule &rule)
 {
-    out << rule.month << rule.week << rule.weekday << rule.hour << rule.offset;
+    out << rule.month << rule.weekday << rule.day << rule.timeReference << rule.minuteOfDay;
 }
 
 void readLocation(InStream &in, LocationData &location)

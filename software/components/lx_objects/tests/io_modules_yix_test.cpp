@@ -322,13 +322,13 @@ TEST(YixViewStates, StreamsAndDefaults)
     placed.location.timeZone = quint16(-60);
     placed.location.zoneName = QStringLiteral("Zone");
     placed.location.daylightEnd.month = 10;
-    placed.location.daylightEnd.offset = 180;
+    placed.location.daylightEnd.minuteOfDay = 180;
     placed.location.daylightSaving = true;
     const Yix::ScheduleViewState scheduleCopy = roundTrip(placed);
     EXPECT_EQ(scheduleCopy.location.latitude[1], 52);
     EXPECT_EQ(qint16(scheduleCopy.location.timeZone), -60);
     EXPECT_EQ(scheduleCopy.location.zoneName, QStringLiteral("Zone"));
-    EXPECT_EQ(std::make_tuple(scheduleCopy.location.daylightEnd.month, scheduleCopy.location.daylightEnd.offset),
+    EXPECT_EQ(std::make_tuple(scheduleCopy.location.daylightEnd.month, scheduleCopy.location.daylightEnd.minuteOfDay),
               std::make_tuple(quint8(10), quint16(180)));
     EXPECT_TRUE(scheduleCopy.location.daylightSaving);
     EXPECT_EQ(tokensOf(schedule).size(), 23); // tags, 8 bytes, offset, name, 2 x 5 rule values, flag

@@ -36,6 +36,9 @@ std::vector<quint32> registeredClassCodes()
         const QStringList f = in.readLine().split(QLatin1Char(','));
         if (f.size() < 3 || f[2] != QLatin1String("class"))
             continue;
+        // A legacy tag-set kind is read from old projects but never written back.
+        if (f[0].toUInt() == 519)
+            continue;
         try {
             Archive::Registry::nameForCode(f[0].toUInt());
             codes.push_back(f[0].toUInt());

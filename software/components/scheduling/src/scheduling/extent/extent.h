@@ -4,8 +4,12 @@
 #include <QTime>
 #include <QtGlobal>
 
+class InStream;
+class OutStream;
+
 namespace Scheduling {
 
+// In the order of the day.
 enum class AstroType : quint8
 {
     NauticalDawn = 0,
@@ -20,9 +24,10 @@ enum class AstroType : quint8
 struct AstroTime
 {
     AstroType kind = AstroType::None;
-    qint64 offset = 0;
+    qint64 offset = 0; // seconds
 
     bool operator==(const AstroTime &o) const { return kind == o.kind && offset == o.offset; }
+    bool operator!=(const AstroTime &o) const { return !(*this == o); }
 };
 
 enum class EventEndType : quint8
@@ -54,6 +59,18 @@ struct Extent
     {
         return !startDate.isValid() && !startIsAstro && !startTime.isValid() && endType == EventEndType::None;
     }
+
+    // Moves an end on a date by the same number of days.
+    void setStartDate(const QDate &date);
+
+    bool operator==(const Extent &o) const;
+    bool operator!=(const Extent &o) const { return !(*this == o); }
+
+    // The current form, without tag.
+    void read(InStream &in);
+    void write(OutStream &out) const;
+    // The untagged form of older files.
+    void readLegacy(InStream &in);
 };
 
 } // namespace Scheduling
