@@ -2,6 +2,7 @@
 #include "lx_objects/interface/interface_font.h"
 #include "lx_objects/interface/interface_page.h"
 #include "lx_objects/interface/interface_page_switcher.h"
+#include "lx_objects/interface/interface_theme.h"
 #include "lx_objects/interface/interface_theme_access.h"
 #include "lx_objects/interface/new_interface_data.h"
 #include "lx_objects/interface/touch_pages.h"
@@ -421,7 +422,8 @@ protected:
                 return true;
             });
     }
-    void TearDown() override { InterfaceThemeAccess::install(nullptr, nullptr); }
+    // Later tests see the real theme operations again.
+    void TearDown() override { InterfaceTheme::installThemeAccess(); }
 };
 
 } // namespace
@@ -491,8 +493,10 @@ TEST_F(PageSwitcherTheme, TakesOverOnlyWhatStillHoldsThePreviousDefault)
 
 TEST(PagesModelTheme, WithoutThemeAccessNothingIsApplied)
 {
+    InterfaceThemeAccess::install(nullptr, nullptr);
     const TestTheme next{{{"dateFormat", "yyyy"}, {"buttonHighlight", "#00ff00"}}};
     InterfacePageSwitcher s;
     s.applyTheme(next.theme(), nullptr);
     EXPECT_TRUE(s == InterfacePageSwitcher());
+    InterfaceTheme::installThemeAccess();
 }
