@@ -4,6 +4,10 @@
 // which the registry hands them out. Their stream forms belong to the
 // classes that hold them.
 
+#include "lx_objects/dali_interface.h"
+#include "lx_objects/location_data.h"
+#include "lx_objects/view_state_records.h"
+
 #include <QDate>
 #include <QPointF>
 #include <QSize>
@@ -39,61 +43,10 @@ struct SharedImageData
     std::shared_ptr<ImageData> image = std::make_shared<ImageData>();
 };
 
-struct DaliGroup
-{
-    static constexpr quint32 TYPE_CODE = 132;
-    QString name;
-    quint64 members = 0;
-};
-
-struct PlanTransformData
-{
-    static constexpr quint32 TYPE_CODE = 165;
-    quint32 scale = 100;
-    qint64 x = 0;
-    qint64 y = 0;
-    quint8 mode = 0;
-};
-
 struct DateTimeMask
 {
     static constexpr quint32 TYPE_CODE = 161;
     quint8 bytes[8] = {};
-};
-
-struct GeoCoord
-{
-    static constexpr quint32 TYPE_CODE = 118;
-    quint32 value = 255;
-};
-
-struct DaylightSavingRule
-{
-    static constexpr quint32 TYPE_CODE = 119;
-    quint8 month = 0;
-    quint8 week = 0;
-    quint8 weekday = 0;
-    quint8 hour = 0;
-    quint16 offset = 0;
-};
-
-struct LocationData
-{
-    static constexpr quint32 TYPE_CODE = 378;
-    quint8 latitude[4] = {255, 0, 0, 0};
-    quint8 longitude[4] = {255, 0, 0, 0};
-    quint16 timeZone = 0;
-    QString zoneName;
-    DaylightSavingRule daylightStart;
-    DaylightSavingRule daylightEnd;
-    bool daylightSaving = false;
-};
-
-struct LocaleData
-{
-    static constexpr quint32 TYPE_CODE = 523;
-    quint8 kind = 0;
-    QString dateFormat = QStringLiteral("dd/MM/yyyy");
 };
 
 struct SpaceLocation
@@ -122,6 +75,12 @@ struct IoMTypeKey
     static constexpr quint32 TYPE_CODE = 331;
     quint32 typeId = 0xFFFFFFFF;
     quint16 version = 65535;
+
+    bool operator<(const IoMTypeKey &o) const
+    {
+        return typeId != o.typeId ? typeId < o.typeId : version < o.version;
+    }
+    bool operator==(const IoMTypeKey &o) const { return typeId == o.typeId && version == o.version; }
 };
 
 struct IntegrationPropertyKey
@@ -149,21 +108,6 @@ struct StationModel
     QSize size;
 };
 
-struct TimelineTransformData
-{
-    static constexpr quint32 TYPE_CODE = 192;
-    qint32 first = 2147483647;
-    qint32 second = 2147483647;
-};
-
-struct SourceCodeEditorData
-{
-    static constexpr quint32 TYPE_CODE = 285;
-    quint32 position = 0;
-    quint32 anchor = 0xFFFFFFFF;
-    quint32 scroll = 0xFFFFFFFF;
-};
-
 struct OpenPeriod
 {
     static constexpr quint32 TYPE_CODE = 513;
@@ -180,23 +124,6 @@ struct PatchGroupRecord
     static constexpr quint32 TYPE_CODE = 400;
     quint32 id = 0xFFFFFFFF;
     quint32 patchGroup = 256;
-};
-
-struct DaliTestSchedule
-{
-    static constexpr quint32 TYPE_CODE = 188;
-    quint16 day = 0;
-    quint8 kind = 2;
-    quint32 interval = 1;
-    quint32 time = 0;
-};
-
-struct DaliTestSettings
-{
-    static constexpr quint32 TYPE_CODE = 206;
-    quint16 flags = 0;
-    DaliTestSchedule functionTest;
-    DaliTestSchedule durationTest;
 };
 
 struct WelcomePageZoneSettings
@@ -222,12 +149,6 @@ struct BitmapFont
     quint8 metrics[12] = {};
     quint16 replacementCharacter = REPLACEMENT_CHARACTER;
     std::map<quint16, QByteArray> glyphs;
-};
-
-struct BrowserModelPath
-{
-    static constexpr quint32 TYPE_CODE = 269;
-    QByteArray path;
 };
 
 struct MidiMessage
