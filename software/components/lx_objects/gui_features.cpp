@@ -198,7 +198,10 @@ void GuiFeatures::read(InStream &in)
 
 void GuiFeatures::write(OutStream &out) const
 {
-    out << quint8(m_features.size());
-    for (const auto &entry : m_features)
-        out << quint8(entry.first) << quint8(entry.second);
+    // A count byte says at most 255 pairs; writing more would break the stream.
+    const size_t count = std::min<size_t>(m_features.size(), 255);
+    out << quint8(count);
+    auto it = m_features.begin();
+    for (size_t i = 0; i < count; ++i, ++it)
+        out << quint8(it->first) << quint8(it->second);
 }

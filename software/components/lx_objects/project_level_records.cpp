@@ -5,7 +5,12 @@
 #include "tarnix_core/io/in_stream.h"
 #include "tarnix_core/io/out_stream.h"
 
+#include "tarnix_core/util/debug.h"
+
 #include <QCoreApplication>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -222,17 +227,32 @@ void CustomProperties::read(InStream &in)
     }
 }
 
+namespace {
+
+// The counts are one and two bytes wide; entries past what a count can say
+// are left out, so that the entries written always match their counts.
+template <typename Count, typename Map, typename Write> void writeCounted(OutStream &out, const Map &map, Write write)
+{
+    const size_t count = std::min<size_t>(map.size(), std::numeric_limits<Count>::max());
+    if (count < map.size())
+        Tarnix::debugPrintf("Custom properties: %zu entries not stored\n", map.size() - count);
+    out << Count(count);
+    auto it = map.begin();
+    for (size_t i = 0; i < count; ++i, ++it)
+        write(*it);
+}
+
+} // namespace
+
 void CustomProperties::write(OutStream &out) const
 {
-    out << quint8(kinds.size());
-    for (const auto &kind : kinds) {
-        out << kind.first << quint8(kind.second.size());
-        for (const auto &name : kind.second) {
-            out << name.first << quint16(name.second.size());
-            for (const auto &value : name.second)
-                out << value.first << value.second;
-        }
-    }
+    writeCounted<quint8>(out, kinds, [&](const auto &kind) {
+        out << kind.first;
+        writeCounted<quint8>(out, kind.second, [&](const auto &name) {
+            out << name.first;
+            writeCounted<quint16>(out, name.second, [&](const auto &value) { out << value.first << value.second; });
+        });
+    });
 }
 
 void WebInterfaceProperties::read(InStream &in)

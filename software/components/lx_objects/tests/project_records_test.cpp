@@ -583,6 +583,19 @@ TEST(ProjectRecords, CustomPropertiesAddAndQuery)
     MemoryInStream in(505, tokens);
     custom.read(in);
     EXPECT_EQ(custom.kinds[2]["Colour"], (CustomProperties::Values{{5, "pink"}, {6, "green"}, {9, "grey"}}));
+
+    // More entries than a count can say: the stream still reads back whole.
+    CustomProperties many;
+    for (quint32 kind = 0; kind < 256; ++kind)
+        many.kinds[kind]["p"][1] = "v";
+    for (int name = 0; name < 256; ++name)
+        many.kinds[0][QString::number(name)][1] = "v";
+    for (quint32 id = 0; id < 65536; ++id)
+        many.kinds[1]["p"][id] = "v";
+    const CustomProperties back = ModelFixture::roundTrip(many);
+    EXPECT_EQ(back.kinds.size(), 255u);
+    EXPECT_EQ(back.kinds.at(0).size(), 255u);
+    EXPECT_EQ(back.kinds.at(1).at("p").size(), 65535u);
 }
 
 TEST(ProjectRecords, ProgrammingState)
