@@ -11,6 +11,7 @@
 #include "lx_objects/project_level_records.h"
 #include "lx_objects/project_properties.h"
 #include "lx_objects/registrations.h"
+#include "lx_objects/simple_ethernet_api_settings.h"
 #include "lx_objects/timecode_buses.h"
 #include "lx_objects/view_states.h"
 
