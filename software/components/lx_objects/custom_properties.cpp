@@ -70,7 +70,8 @@ namespace {
 
 // The counts are one and two bytes wide; entries past what a count can say
 // are left out, so that the entries written always match their counts.
-template <typename Count, typename Map, typename Write> void writeCounted(OutStream &out, const Map &map, Write write)
+template <typename Count, typename Map, typename Write>
+void writeCounted(OutStream &out, const Map &map, Write write)
 {
     const size_t count = std::min<size_t>(map.size(), std::numeric_limits<Count>::max());
     if (count < map.size())
@@ -89,7 +90,8 @@ void CustomProperties::write(OutStream &out) const
         out << kind.first;
         writeCounted<quint8>(out, kind.second, [&](const auto &name) {
             out << name.first;
-            writeCounted<quint16>(out, name.second, [&](const auto &value) { out << value.first << value.second; });
+            writeCounted<quint16>(out, name.second,
+                                  [&](const auto &value) { out << value.first << value.second; });
         });
     });
 }

@@ -9,27 +9,27 @@ namespace {
 template <typename Stream, typename Schedule> void streamSchedule(Stream &s, Schedule &d)
 {
     s.beginTag(DaliTestSchedule::TYPE_CODE);
-    s & d.byteA & d.byteB & d.kind;
+    s &d.byteA &d.byteB &d.kind;
     switch (d.kind) {
     case 0:
-        s & d.word;
+        s &d.word;
         break;
     case 1:
-        s & d.first & d.second;
+        s &d.first &d.second;
         break;
     case 2:
-        s & d.first & d.subKind;
+        s &d.first &d.subKind;
         if (d.subKind == 0)
-            s & d.second & d.third;
+            s &d.second &d.third;
         else if (d.subKind == 1)
-            s & d.value;
+            s &d.value;
         break;
     case 3:
-        s & d.first & d.word & d.subKind;
+        s &d.first &d.word &d.subKind;
         if (d.subKind == 0)
-            s & d.second;
+            s &d.second;
         else if (d.subKind == 1)
-            s & d.second & d.third;
+            s &d.second &d.third;
         break;
     default:
         break;
@@ -77,8 +77,9 @@ void DaliTestSchedule::write(OutStream &out) const
 
 bool DaliTestSchedule::operator==(const DaliTestSchedule &o) const
 {
-    return byteA == o.byteA && byteB == o.byteB && kind == o.kind && first == o.first && subKind == o.subKind &&
-           second == o.second && third == o.third && word == o.word && value == o.value;
+    return byteA == o.byteA && byteB == o.byteB && kind == o.kind && first == o.first &&
+           subKind == o.subKind && second == o.second && third == o.third && word == o.word &&
+           value == o.value;
 }
 
 void DaliTestSettings::read(InStream &in)

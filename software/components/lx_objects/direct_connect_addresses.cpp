@@ -35,8 +35,9 @@ void DirectConnectAddresses::read(InStream &in)
         } else {
             quint32 packed = 0;
             in >> packed;
-            addresses.insert(QString::asprintf("%d.%d.%d.%d", int(packed >> 24 & 0xFF), int(packed >> 16 & 0xFF),
-                                               int(packed >> 8 & 0xFF), int(packed & 0xFF)));
+            addresses.insert(QString::asprintf("%d.%d.%d.%d", int(packed >> 24 & 0xFF),
+                                               int(packed >> 16 & 0xFF), int(packed >> 8 & 0xFF),
+                                               int(packed & 0xFF)));
         }
     }
     in.endTag(SET_TAG);

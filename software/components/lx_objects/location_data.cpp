@@ -117,10 +117,12 @@ LocaleData LocaleData::fromSystemLocale()
 {
     const QLocale locale;
     LocaleData data;
-    data.twelveHourClock = locale.timeFormat(QLocale::ShortFormat).contains(QLatin1String("AP"), Qt::CaseInsensitive);
-    data.dateFormat = locale.dateFormat(QLocale::ShortFormat).contains(QLatin1String("D/M"), Qt::CaseInsensitive)
-                          ? QStringLiteral("dd/MM/yyyy")
-                          : QStringLiteral("MM/dd/yyyy");
+    data.twelveHourClock =
+        locale.timeFormat(QLocale::ShortFormat).contains(QLatin1String("AP"), Qt::CaseInsensitive);
+    data.dateFormat =
+        locale.dateFormat(QLocale::ShortFormat).contains(QLatin1String("D/M"), Qt::CaseInsensitive)
+            ? QStringLiteral("dd/MM/yyyy")
+            : QStringLiteral("MM/dd/yyyy");
     return data;
 }
 

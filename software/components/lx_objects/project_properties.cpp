@@ -20,7 +20,8 @@ QString oneLine(QString text)
 
 } // namespace
 
-void ProjectProperties::setProfile(const QString &name, const QString &authorName, const QString &projectNotes)
+void ProjectProperties::setProfile(const QString &name, const QString &authorName,
+                                   const QString &projectNotes)
 {
     projectName = oneLine(name);
     author = oneLine(authorName);

@@ -7,8 +7,11 @@ namespace {
 
 template <typename Stream, typename Settings> void streamSettings(Stream &s, Settings &d)
 {
-    s.stream(d.enabled).stream(d.listenPort).stream(d.feedbackEnabled).stream(d.feedbackAddress).stream(
-        d.feedbackPort);
+    s.stream(d.enabled)
+        .stream(d.listenPort)
+        .stream(d.feedbackEnabled)
+        .stream(d.feedbackAddress)
+        .stream(d.feedbackPort);
 }
 
 struct Reader

@@ -55,13 +55,13 @@ void TextProperties::read(InStream &in)
 
 void TextProperties::write(OutStream &out) const
 {
-    out << font << quint8(setting1) << setting2 << quint8(setting3) << quint8(setting4) << setting5 << setting6
-        << setting7 << quint8(setting8) << setting9;
+    out << font << quint8(setting1) << setting2 << quint8(setting3) << quint8(setting4) << setting5
+        << setting6 << setting7 << quint8(setting8) << setting9;
 }
 
 bool TextProperties::operator==(const TextProperties &o) const
 {
     return font == o.font && setting1 == o.setting1 && setting2 == o.setting2 && setting3 == o.setting3 &&
-           setting4 == o.setting4 && setting5 == o.setting5 && setting6 == o.setting6 && setting7 == o.setting7 &&
-           setting8 == o.setting8 && setting9 == o.setting9;
+           setting4 == o.setting4 && setting5 == o.setting5 && setting6 == o.setting6 &&
+           setting7 == o.setting7 && setting8 == o.setting8 && setting9 == o.setting9;
 }

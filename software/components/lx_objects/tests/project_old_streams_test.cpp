@@ -1,17 +1,17 @@
+#include "lx_objects/custom_properties.h"
 #include "lx_objects/dali_interface.h"
+#include "lx_objects/dali_project_properties.h"
 #include "lx_objects/direct_connect_addresses.h"
+#include "lx_objects/hadrel_config_data.h"
 #include "lx_objects/io_m_type_tracker.h"
 #include "lx_objects/object_folder.h"
-#include "lx_objects/custom_properties.h"
-#include "lx_objects/dali_project_properties.h"
-#include "lx_objects/hadrel_config_data.h"
 #include "lx_objects/onboarding_state.h"
+#include "lx_objects/project_properties.h"
 #include "lx_objects/project_provenance.h"
 #include "lx_objects/project_replication.h"
-#include "lx_objects/web_interface_properties.h"
-#include "lx_objects/project_properties.h"
 #include "lx_objects/timecode_buses.h"
 #include "lx_objects/view_states.h"
+#include "lx_objects/web_interface_properties.h"
 
 #include "tarnix_core/archive/archive_array_table.h"
 #include "tarnix_core/io/binary_in_stream.h"
@@ -43,7 +43,12 @@ QString coord(const GeoCoord &c)
 
 QString rule(const DaylightSavingRule &r)
 {
-    return QString("%1,%2,%3,%4,%5").arg(r.month).arg(r.weekday).arg(r.day).arg(r.timeReference).arg(r.minuteOfDay);
+    return QString("%1,%2,%3,%4,%5")
+        .arg(r.month)
+        .arg(r.weekday)
+        .arg(r.day)
+        .arg(r.timeReference)
+        .arg(r.minuteOfDay);
 }
 
 template <typename List> QString joined(const List &values, const char *sep = ",")
@@ -87,7 +92,8 @@ QString windows(const ViewStates::TimelineMap &map)
 QString describe(const ProjectProperties &p)
 {
     QString text =
-        QString("res=%1 sec=%2 lat=%3 lon=%4 off=%5 zone=%6 dst=%7/%8 flag=%9 locale=%10,%11 npc=%12 aux=%13 ")
+        QString(
+            "res=%1 sec=%2 lat=%3 lon=%4 off=%5 zone=%6 dst=%7/%8 flag=%9 locale=%10,%11 npc=%12 aux=%13 ")
             .arg(hex(p.resourceFlags))
             .arg(p.secondaryFlags)
             .arg(coord(p.location.latitude), coord(p.location.longitude))
@@ -149,7 +155,8 @@ QString schedule(const DaliTestSchedule &s)
     case 0:
         return text + QString::number(s.word);
     case 3:
-        return text + QString("%1,%2,%3,%4,%5").arg(s.first).arg(s.word).arg(s.subKind).arg(s.second).arg(s.third);
+        return text +
+               QString("%1,%2,%3,%4,%5").arg(s.first).arg(s.word).arg(s.subKind).arg(s.second).arg(s.third);
     default:
         return text + QString("%1,%2,%3,%4").arg(s.first).arg(s.subKind).arg(s.second).arg(s.third);
     }
@@ -198,7 +205,10 @@ QString describe(const IoMTypeTracker &t)
 
 QString describe(const LayoutManagerState &s)
 {
-    return QString("tabs=%1 cur=%2 plans=%3").arg(joined(s.tabs)).arg(s.currentTab).arg(plans(s.planTransforms));
+    return QString("tabs=%1 cur=%2 plans=%3")
+        .arg(joined(s.tabs))
+        .arg(s.currentTab)
+        .arg(plans(s.planTransforms));
 }
 
 QString describe(const TimelineViewState &s)
@@ -213,7 +223,11 @@ QString describe(const TriggerViewState &s)
 {
     QStringList editors;
     for (const auto &e : s.editorStates)
-        editors << QString("%1:%2,%3,%4").arg(e.first).arg(e.second.value1).arg(e.second.value2).arg(e.second.value3);
+        editors << QString("%1:%2,%3,%4")
+                       .arg(e.first)
+                       .arg(e.second.value1)
+                       .arg(e.second.value2)
+                       .arg(e.second.value3);
     return QString("tabs=%1 cur=%2 ints=%3 editors=%4")
         .arg(joined(s.tabs))
         .arg(s.currentTab)
@@ -234,11 +248,13 @@ QString describe(const UserInterfaceState &u)
     QStringList colours;
     for (quint32 c : u.colourListA)
         colours << hex(c);
-    return QString("colours=%1|%2 keys=%3 layout=%4/%5/%6 extra=%7 timeline=%8 ints=%9 trigger=%10 reports=%11 "
-                   "exports=%12")
+    return QString(
+               "colours=%1|%2 keys=%3 layout=%4/%5/%6 extra=%7 timeline=%8 ints=%9 trigger=%10 reports=%11 "
+               "exports=%12")
         .arg(colours.join(','), joined(u.colourListB), keys.join(','), joined(u.layoutTabs))
         .arg(u.layoutCurrent)
-        .arg(plans(u.layoutTransforms), joined(u.extraTabs), windows(u.timelineTransforms), joined(u.triggerInts))
+        .arg(plans(u.layoutTransforms), joined(u.extraTabs), windows(u.timelineTransforms),
+             joined(u.triggerInts))
         .arg(u.triggerCurrent)
         .arg(u.reportMaps.size())
         .arg(exports.join(';'));
@@ -261,7 +277,8 @@ QString describe(const HadrelConfigData &h)
         return parts.join(';');
     };
     return QString("a=%1 b=%2 label=%3 maps=%4|%5|%6")
-        .arg(QString(h.dataA.toHex()), QString(h.dataB.toHex()), h.label, map(h.mapA), map(h.mapB), map(h.mapC));
+        .arg(QString(h.dataA.toHex()), QString(h.dataB.toHex()), h.label, map(h.mapA), map(h.mapB),
+             map(h.mapC));
 }
 
 QString describe(const TimecodeBuses &t)
@@ -339,7 +356,8 @@ TEST(ProjectOldStreams, VersionMatrixThroughRealFiles)
             if (parts[1] == "error")
                 EXPECT_THROW(reader.second(path), std::runtime_error) << parts[0].toStdString();
             else
-                EXPECT_EQ(reader.second(path).toStdString(), parts[1].toStdString()) << parts[0].toStdString();
+                EXPECT_EQ(reader.second(path).toStdString(), parts[1].toStdString())
+                    << parts[0].toStdString();
         }
     }
     EXPECT_EQ(checked, 94);

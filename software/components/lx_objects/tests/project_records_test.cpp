@@ -1,25 +1,25 @@
 #include "lx_objects/audio_buses.h"
+#include "lx_objects/custom_properties.h"
 #include "lx_objects/dali_interface.h"
+#include "lx_objects/dali_project_properties.h"
 #include "lx_objects/direct_connect_addresses.h"
 #include "lx_objects/ethernet_sources.h"
 #include "lx_objects/fixture_sampler.h"
 #include "lx_objects/gui_features.h"
+#include "lx_objects/hadrel_config_data.h"
 #include "lx_objects/io_m_type_tracker.h"
 #include "lx_objects/object_folder.h"
+#include "lx_objects/onboarding_state.h"
 #include "lx_objects/programming/programming_state.h"
 #include "lx_objects/programming/text_properties.h"
-#include "lx_objects/custom_properties.h"
-#include "lx_objects/dali_project_properties.h"
-#include "lx_objects/hadrel_config_data.h"
-#include "lx_objects/onboarding_state.h"
+#include "lx_objects/project_properties.h"
 #include "lx_objects/project_provenance.h"
 #include "lx_objects/project_replication.h"
-#include "lx_objects/web_interface_properties.h"
-#include "lx_objects/project_properties.h"
 #include "lx_objects/registrations.h"
 #include "lx_objects/simple_ethernet_api_settings.h"
 #include "lx_objects/timecode_buses.h"
 #include "lx_objects/view_states.h"
+#include "lx_objects/web_interface_properties.h"
 
 #include "memory_stream.h"
 #include "model_fixture.h"
@@ -339,11 +339,13 @@ TEST(ProjectRecords, ConstructionDefaults)
     EXPECT_EQ(std::make_tuple(schedule.byteA, schedule.byteB, schedule.kind, schedule.first, schedule.subKind,
                               schedule.second, schedule.third),
               std::make_tuple(0, 0, 2, 1, 0, 1, 0));
-    EXPECT_EQ(PatchViewState().columnValues, (std::map<quint16, qint32>{{1, 150}, {3, 150}, {4, 150}, {6, 175}, {7, 150}}));
+    EXPECT_EQ(PatchViewState().columnValues,
+              (std::map<quint16, qint32>{{1, 150}, {3, 150}, {4, 150}, {6, 175}, {7, 150}}));
     EXPECT_EQ(ScheduleViewState().viewSetting, ScheduleViewState::WeekView);
     EXPECT_EQ(TimecodeBuses().settings.size(), 12u);
     for (const auto &source : EthernetSources().sources)
-        EXPECT_EQ(std::make_tuple(source.mode, source.address, source.port), std::make_tuple(0, 0xE0000001u, 0));
+        EXPECT_EQ(std::make_tuple(source.mode, source.address, source.port),
+                  std::make_tuple(0, 0xE0000001u, 0));
     const SourceCodeEditorData editor;
     EXPECT_EQ(std::make_tuple(editor.value1, editor.value2, editor.value3), std::make_tuple(0, -1, -1));
     EXPECT_EQ(TextProperties().font, 0xFFFFFFFFu);
@@ -396,9 +398,15 @@ TEST(ProjectRecords, GuiFeatureStatesAndStream)
     EXPECT_EQ(edited.features(), fresh.features());
 
     // Pairs read over the defaults; a stored Auto sticks only where the feature has it.
-    const auto read = readTokens<GuiFeatures>(
-        505, {{Kind::U8, 4}, {Kind::U8, 14}, {Kind::U8, 0}, {Kind::U8, 20}, {Kind::U8, 1},
-              {Kind::U8, 16}, {Kind::U8, 1}, {Kind::U8, 46}, {Kind::U8, 1}});
+    const auto read = readTokens<GuiFeatures>(505, {{Kind::U8, 4},
+                                                    {Kind::U8, 14},
+                                                    {Kind::U8, 0},
+                                                    {Kind::U8, 20},
+                                                    {Kind::U8, 1},
+                                                    {Kind::U8, 16},
+                                                    {Kind::U8, 1},
+                                                    {Kind::U8, 46},
+                                                    {Kind::U8, 1}});
     EXPECT_EQ(read.getFeature(14), GuiFeatures::Disabled);
     EXPECT_EQ(read.getFeature(20), GuiFeatures::Disabled);
     EXPECT_EQ(read.getFeature(16), GuiFeatures::Auto);
@@ -436,7 +444,8 @@ TEST(ProjectRecords, BusPools)
     TimecodeBuses timecode;
     timecode.settings[3] = {true, 7, 8};
     timecode.release(3);
-    EXPECT_EQ(std::make_tuple(timecode.settings[3].isUsed, timecode.settings[3].valueA, timecode.settings[3].valueB),
+    EXPECT_EQ(std::make_tuple(timecode.settings[3].isUsed, timecode.settings[3].valueA,
+                              timecode.settings[3].valueB),
               std::make_tuple(false, 7, 8));
     timecode.release(3);
     timecode.acquire(12);
@@ -456,9 +465,12 @@ TEST(ProjectRecords, DirectConnectAddressPattern)
 {
     const QRegularExpression pattern = DirectConnectAddresses::addressPattern();
     const std::vector<std::pair<const char *, bool>> cases = {
-        {"192.168.1.20", true}, {"192.168.1.20:8080", true}, {"ab.cd", true}, {"ab.cd.ef:80", true},
-        {"256.1.1.1", true},    {"1.2.3", true},             {"a.-b", true},  {"abc", false},
-        {"-a.b", false},        {"a-.b", false},             {"a.b:", false}, {"AB.cd", true},
+        {"192.168.1.20", true}, {"192.168.1.20:8080", true},
+        {"ab.cd", true},        {"ab.cd.ef:80", true},
+        {"256.1.1.1", true},    {"1.2.3", true},
+        {"a.-b", true},         {"abc", false},
+        {"-a.b", false},        {"a-.b", false},
+        {"a.b:", false},        {"AB.cd", true},
         {"a b.c", false},       {"ab.cd:80x", false},
     };
     for (const auto &c : cases)
@@ -584,9 +596,15 @@ TEST(ProjectRecords, CustomPropertiesAddAndQuery)
     EXPECT_EQ(custom.kinds[2].count("Zone"), 0u);
 
     // The reader adds to what is there; a repeated id replaces its value.
-    const Tokens tokens = {{Kind::U8, 1}, {Kind::U32, 2u},        {Kind::U8, 1},          {Kind::String, QString("Colour")},
-                           {Kind::U16, 2}, {Kind::U32, 5u},        {Kind::String, QString("pink")},
-                           {Kind::U32, 9u}, {Kind::String, QString("grey")}};
+    const Tokens tokens = {{Kind::U8, 1},
+                           {Kind::U32, 2u},
+                           {Kind::U8, 1},
+                           {Kind::String, QString("Colour")},
+                           {Kind::U16, 2},
+                           {Kind::U32, 5u},
+                           {Kind::String, QString("pink")},
+                           {Kind::U32, 9u},
+                           {Kind::String, QString("grey")}};
     MemoryInStream in(505, tokens);
     custom.read(in);
     EXPECT_EQ(custom.kinds[2]["Colour"], (CustomProperties::Values{{5, "pink"}, {6, "green"}, {9, "grey"}}));
@@ -631,15 +649,23 @@ TEST(ProjectRecords, ProgrammingState)
     templates.orderNumbers[U1] = 65535;
     EXPECT_EQ(templates.nextNumber(), 0);
 
-    const auto mask = readTokens<PlanItemMaskState>(
-        505, {{Kind::Tag, 9u}, {Kind::U32, 3u}, {Kind::U32, 48u}, {Kind::U32, 4u}, {Kind::U32, 48u}, {Kind::EndTag, 9u}});
+    const auto mask = readTokens<PlanItemMaskState>(505, {{Kind::Tag, 9u},
+                                                          {Kind::U32, 3u},
+                                                          {Kind::U32, 48u},
+                                                          {Kind::U32, 4u},
+                                                          {Kind::U32, 48u},
+                                                          {Kind::EndTag, 9u}});
     EXPECT_EQ(mask.maskedArrays, (std::set<quint32>{4, 48}));
     EXPECT_TRUE(mask.isMasked(48));
     EXPECT_FALSE(mask.isMasked(45));
 
-    const auto slotValues = readTokens<TextSlotValues>(
-        505, {{Kind::Tag, 8u}, {Kind::U32, 2u}, {Kind::String, QString("a")}, {Kind::String, QString("1")},
-              {Kind::String, QString("a")}, {Kind::String, QString("2")}, {Kind::EndTag, 8u}});
+    const auto slotValues = readTokens<TextSlotValues>(505, {{Kind::Tag, 8u},
+                                                             {Kind::U32, 2u},
+                                                             {Kind::String, QString("a")},
+                                                             {Kind::String, QString("1")},
+                                                             {Kind::String, QString("a")},
+                                                             {Kind::String, QString("2")},
+                                                             {Kind::EndTag, 8u}});
     EXPECT_EQ(slotValues.values, (std::map<QString, QString>{{"a", "2"}}));
 }
 
@@ -654,7 +680,8 @@ TEST(ProjectRecords, SamplerResolutionAndGeometry)
     FixtureSampler sampler;
     sampler.resolution = std::make_pair(quint16(4), quint16(3));
     sampler.geometry = FixtureSamplerGeometry{};
-    MemoryInStream in(505, {{Kind::U16, 5}, {Kind::U16, 0}, {Kind::Tag, 37u}, {Kind::Bool, false}, {Kind::EndTag, 37u}});
+    MemoryInStream in(
+        505, {{Kind::U16, 5}, {Kind::U16, 0}, {Kind::Tag, 37u}, {Kind::Bool, false}, {Kind::EndTag, 37u}});
     sampler.read(in);
     EXPECT_EQ(sampler.resolution, std::make_pair(quint16(4), quint16(3)));
     EXPECT_FALSE(sampler.geometry.has_value());
@@ -704,23 +731,28 @@ TEST(ProjectRecords, ViewStateOperations)
     };
     const qint32 unset = TimelineTransformData::UNSET;
     const std::vector<Case> cases = {
-        {{1000, 5000}, 3000, {0, 3000}},   {{2000, 3000}, 2500, {1500, 2500}}, {{100, 900}, 1000, {100, 900}},
-        {{unset, 8000}, 4000, {0, 4000}},  {{100, unset}, 50, {100, unset}},
+        {{1000, 5000}, 3000, {0, 3000}},  {{2000, 3000}, 2500, {1500, 2500}}, {{100, 900}, 1000, {100, 900}},
+        {{unset, 8000}, 4000, {0, 4000}}, {{100, unset}, 50, {100, unset}},
     };
     for (const Case &c : cases) {
         timelines.setTransform(1, c.before);
         timelines.fitToLength(1, c.length);
         TimelineTransformData now;
         ASSERT_TRUE(timelines.transformFor(1, now));
-        EXPECT_EQ(std::make_pair(now.first, now.second), std::make_pair(c.after.first, c.after.second)) << c.length;
+        EXPECT_EQ(std::make_pair(now.first, now.second), std::make_pair(c.after.first, c.after.second))
+            << c.length;
     }
     timelines.fitToLength(7, 10);
     TimelineTransformData none;
     EXPECT_FALSE(timelines.transformFor(7, none));
 
     // Stored columns replace the defaults.
-    const auto patch = readTokens<PatchViewState>(
-        505, {{Kind::Tag, 8u}, {Kind::U32, 2u}, {Kind::U16, 1}, {Kind::I32, 90}, {Kind::U16, 2}, {Kind::I32, 80},
-              {Kind::EndTag, 8u}});
+    const auto patch = readTokens<PatchViewState>(505, {{Kind::Tag, 8u},
+                                                        {Kind::U32, 2u},
+                                                        {Kind::U16, 1},
+                                                        {Kind::I32, 90},
+                                                        {Kind::U16, 2},
+                                                        {Kind::I32, 80},
+                                                        {Kind::EndTag, 8u}});
     EXPECT_EQ(patch.columnValues, (std::map<quint16, qint32>{{1, 90}, {2, 80}}));
 }
