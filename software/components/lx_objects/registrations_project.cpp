@@ -16,8 +16,11 @@
 #include "lx_objects/project_properties.h"
 #include "lx_objects/project_provenance.h"
 #include "lx_objects/project_replication.h"
+#include "lx_objects/schedule_view_state.h"
 #include "lx_objects/simple_ethernet_api_settings.h"
 #include "lx_objects/timecode_buses.h"
+#include "lx_objects/timeline_view_state.h"
+#include "lx_objects/user_interface_state.h"
 #include "lx_objects/view_states.h"
 #include "lx_objects/web_interface_properties.h"
 

@@ -10,11 +10,9 @@
 namespace {
 
 constexpr quint32 VECTOR_TAG = 6;
-constexpr quint32 LIST_TAG = 7;
 constexpr quint32 MAP_TAG = 8;
 constexpr quint32 SET_TAG = 9;
 constexpr quint32 PAIR_TAG = 16;
-constexpr quint32 KEY_TAG = 127;
 
 template <typename T> void readValues(InStream &in, QList<T> &list, const char *what)
 {
@@ -38,15 +36,6 @@ template <typename T> void writeValues(OutStream &out, const QList<T> &list)
     out.endTag(VECTOR_TAG);
 }
 
-// Files before version 37 kept the id of a fixture-element key two bytes on.
-quint64 upgradedTargetKey(quint64 key)
-{
-    if ((key & 0xFF) != 7)
-        return key;
-    const quint64 moved = (key >> 24) & 0xFFFF;
-    return (key & ~quint64(0xFFFFFFFF00ULL)) | moved << 8;
-}
-
 } // namespace
 
 void ViewStates::readList(InStream &in, QList<quint32> &list, const char *what)
@@ -55,6 +44,16 @@ void ViewStates::readList(InStream &in, QList<quint32> &list, const char *what)
 }
 
 void ViewStates::writeList(OutStream &out, const QList<quint32> &list)
+{
+    writeValues(out, list);
+}
+
+void ViewStates::readList(InStream &in, QList<quint16> &list, const char *what)
+{
+    readValues(in, list, what);
+}
+
+void ViewStates::writeList(OutStream &out, const QList<quint16> &list)
 {
     writeValues(out, list);
 }
@@ -246,68 +245,6 @@ void AbstractPlanState::write(OutStream &out) const
     ViewStates::writePlanMap(out, planTransforms);
 }
 
-bool TimelineViewState::transformFor(quint32 timelineId, TimelineTransformData &value) const
-{
-    const auto it = timelineTransforms.find(timelineId);
-    if (it == timelineTransforms.end())
-        return false;
-    value = it->second;
-    return true;
-}
-
-void TimelineViewState::setTransform(quint32 timelineId, const TimelineTransformData &value)
-{
-    timelineTransforms[timelineId] = value;
-}
-
-void TimelineViewState::fitToLength(quint32 timelineId, qint32 length)
-{
-    TimelineTransformData old;
-    if (!transformFor(timelineId, old) || old.second == TimelineTransformData::UNSET || length >= old.second)
-        return;
-    TimelineTransformData fitted;
-    fitted.second = length;
-    if (old.first == TimelineTransformData::UNSET)
-        fitted.first = 0;
-    else
-        fitted.first = qint32(std::max<qint64>(0, qint64(length) - (qint64(old.second) - old.first)));
-    setTransform(timelineId, fitted);
-}
-
-QList<quint32> TimelineViewState::shortListAsInts() const
-{
-    QList<quint32> values;
-    for (quint16 value : shortList)
-        values.append(value);
-    return values;
-}
-
-void TimelineViewState::setShortList(const QList<quint32> &values)
-{
-    shortList.clear();
-    for (quint32 value : values)
-        shortList.append(quint16(value));
-}
-
-void TimelineViewState::read(InStream &in)
-{
-    const quint16 v = in.version();
-    readTabBar(in);
-    ViewStates::readTimelineMap(in, timelineTransforms);
-    if (v >= 106)
-        readValues(in, shortList, "short list");
-    if (v >= 180)
-        readValues(in, idList, "id list");
-}
-
-void TimelineViewState::write(OutStream &out) const
-{
-    writeTabBar(out);
-    ViewStates::writeTimelineMap(out, timelineTransforms);
-    writeValues(out, shortList);
-    writeValues(out, idList);
-}
-
 void TriggerViewState::read(InStream &in)
 {
     readTabBar(in);
@@ -404,98 +341,4 @@ void PatchViewState::write(OutStream &out) const
     for (const auto &entry : columnValues)
         out << entry.first << entry.second;
     out.endTag(MAP_TAG);
-}
-
-void ScheduleViewState::setVisible(bitvector &bits, quint32 id, bool visible)
-{
-    if (!visible)
-        bits.clearBit(id);
-    else if (id != 0xFFFFFFFFu)
-        bits.setBit(id, true);
-}
-
-void ScheduleViewState::read(InStream &in)
-{
-    const quint16 v = in.version();
-    in >> viewSetting;
-    if (v < 383)
-        in >> zoom;
-    in >> visibleTagSets;
-    if (v >= 381)
-        in >> visibleSpaces;
-    if (v >= 385)
-        in >> savedState;
-}
-
-void ScheduleViewState::write(OutStream &out) const
-{
-    out << viewSetting << visibleTagSets << visibleSpaces << savedState;
-}
-
-void UserInterfaceState::read(InStream &in)
-{
-    const quint16 v = in.version();
-    readValues(in, colourListA, "colours");
-    readValues(in, colourListB, "colours");
-    targetFlags.clear();
-    in.beginTag(LIST_TAG);
-    const quint32 count = StreamCount::read(in, "target flags");
-    for (quint32 i = 0; i < count; ++i) {
-        uint64_t key = 0;
-        bool flag = false;
-        in.beginTag(PAIR_TAG);
-        in.beginTag(KEY_TAG);
-        in >> key;
-        in.endTag(KEY_TAG);
-        in >> flag;
-        in.endTag(PAIR_TAG);
-        targetFlags.append({v < 37 ? upgradedTargetKey(key) : key, flag});
-    }
-    in.endTag(LIST_TAG);
-    ViewStates::readTabBar(in, layoutTabs, layoutCurrent);
-    ViewStates::readPlanMap(in, layoutTransforms);
-    ViewStates::readTabBar(in, daliTabs, daliCurrent);
-    ViewStates::readTabBar(in, pixelMatrixTabs, pixelMatrixCurrent);
-    ViewStates::readPlanMap(in, pixelMatrixTransforms);
-    if (v >= 62)
-        ViewStates::readTabBar(in, extraTabs, extraCurrent);
-    ViewStates::readTabBar(in, timelineTabs, timelineCurrent);
-    ViewStates::readTimelineMap(in, timelineTransforms);
-    ViewStates::readTabBar(in, interfaceTabs, interfaceCurrent);
-    readValues(in, triggerInts, "int list");
-    ViewStates::readTabBar(in, triggerTabs, triggerCurrent);
-    if (v >= 2)
-        ViewStates::readReportList(in, reportMaps);
-    if (v >= 18)
-        ViewStates::readStringSetMap(in, exportSets);
-}
-
-void UserInterfaceState::write(OutStream &out) const
-{
-    writeValues(out, colourListA);
-    writeValues(out, colourListB);
-    out.beginTag(LIST_TAG, true);
-    out << quint32(targetFlags.size());
-    for (const auto &entry : targetFlags) {
-        out.beginTag(PAIR_TAG, false);
-        out.beginTag(KEY_TAG, false);
-        out << entry.first;
-        out.endTag(KEY_TAG);
-        out << entry.second;
-        out.endTag(PAIR_TAG);
-    }
-    out.endTag(LIST_TAG);
-    ViewStates::writeTabBar(out, layoutTabs, layoutCurrent);
-    ViewStates::writePlanMap(out, layoutTransforms);
-    ViewStates::writeTabBar(out, daliTabs, daliCurrent);
-    ViewStates::writeTabBar(out, pixelMatrixTabs, pixelMatrixCurrent);
-    ViewStates::writePlanMap(out, pixelMatrixTransforms);
-    ViewStates::writeTabBar(out, extraTabs, extraCurrent);
-    ViewStates::writeTabBar(out, timelineTabs, timelineCurrent);
-    ViewStates::writeTimelineMap(out, timelineTransforms);
-    ViewStates::writeTabBar(out, interfaceTabs, interfaceCurrent);
-    writeValues(out, triggerInts);
-    ViewStates::writeTabBar(out, triggerTabs, triggerCurrent);
-    ViewStates::writeReportList(out, reportMaps);
-    ViewStates::writeStringSetMap(out, exportSets);
 }

@@ -4,10 +4,7 @@
 #include "lx_objects/view_state_records.h"
 
 #include "tarnix_core/archive/object_base.h"
-#include "tarnix_core/util/bitvector.h"
 
-#include <QByteArray>
-#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -28,6 +25,8 @@ using ReportMap = std::map<quint32, std::pair<quint32, quint32>>;
 // The shared pieces of the view-state streams.
 void readList(InStream &in, QList<quint32> &list, const char *what);
 void writeList(OutStream &out, const QList<quint32> &list);
+void readList(InStream &in, QList<quint16> &list, const char *what);
+void writeList(OutStream &out, const QList<quint16> &list);
 void readList(InStream &in, QList<qint32> &list, const char *what);
 void writeList(OutStream &out, const QList<qint32> &list);
 void readTabBar(InStream &in, QList<quint32> &tabs, quint32 &current);
@@ -104,31 +103,6 @@ public:
     void write(OutStream &out) const override { writeTabBar(out); }
     quint32 typeCode() const override { return TYPE_CODE; }
     IoMManagerState *clone() const override { return cloneWithoutId(*this); }
-};
-
-class TimelineViewState : public AbstractTabBarState
-{
-public:
-    static constexpr quint32 TYPE_CODE = 267;
-    static constexpr quint32 OBJECT_ID = 8;
-
-    ViewStates::TimelineMap timelineTransforms;
-    QList<quint16> shortList;
-    QList<quint32> idList;
-
-    // The window stored for a timeline; false when there is none.
-    bool transformFor(quint32 timelineId, TimelineTransformData &value) const;
-    void setTransform(quint32 timelineId, const TimelineTransformData &value);
-    // Keeps a timeline's window inside a new, shorter length with its width.
-    void fitToLength(quint32 timelineId, qint32 length);
-
-    QList<quint32> shortListAsInts() const;
-    void setShortList(const QList<quint32> &values);
-
-    void read(InStream &in) override;
-    void write(OutStream &out) const override;
-    quint32 typeCode() const override { return TYPE_CODE; }
-    TimelineViewState *clone() const override { return cloneWithoutId(*this); }
 };
 
 class TriggerViewState : public AbstractTabBarState
@@ -215,82 +189,4 @@ public:
     void write(OutStream &out) const override;
     quint32 typeCode() const override { return TYPE_CODE; }
     PatchViewState *clone() const override { return cloneWithoutId(*this); }
-};
-
-class ScheduleViewState : public Archive::ObjectBase
-{
-public:
-    static constexpr quint32 TYPE_CODE = 514;
-    static constexpr quint32 OBJECT_ID = 12;
-
-    enum View : quint8
-    {
-        DayView,
-        WeekView,
-        GridView
-    };
-
-    quint8 viewSetting = WeekView;
-    // Not stored: what the page shows while it is open.
-    QDate shownDate;
-    double zoom = 0.0;
-    qint32 dayScrollX = 0;
-    qint32 dayScrollY = 0;
-    qint32 weekScrollX = 0;
-    qint32 weekScrollY = 0;
-    bitvector visibleTagSets;
-    bitvector visibleSpaces;
-    QByteArray savedState;
-
-    bool isTagSetVisible(quint32 id) const { return visibleTagSets.testBit(id); }
-    bool isSpaceVisible(quint32 id) const { return visibleSpaces.testBit(id); }
-    void setTagSetVisible(quint32 id, bool visible) { setVisible(visibleTagSets, id, visible); }
-    void setSpaceVisible(quint32 id, bool visible) { setVisible(visibleSpaces, id, visible); }
-
-    void read(InStream &in) override;
-    void write(OutStream &out) const override;
-    quint32 typeCode() const override { return TYPE_CODE; }
-    ScheduleViewState *clone() const override { return cloneWithoutId(*this); }
-
-private:
-    static void setVisible(bitvector &bits, quint32 id, bool visible);
-};
-
-// The older single record of every view's state; the project upgrade moves
-// its groups into the per-view objects.
-class UserInterfaceState : public Archive::ObjectBase
-{
-public:
-    static constexpr quint32 TYPE_CODE = 103;
-    static constexpr quint32 OBJECT_ID = 1;
-
-    QList<quint32> colourListA;
-    QList<quint32> colourListB;
-    // FixOrGroupKey values with a flag each.
-    QList<std::pair<uint64_t, bool>> targetFlags;
-    QList<quint32> layoutTabs;
-    quint32 layoutCurrent = 0xFFFFFFFF;
-    ViewStates::PlanMap layoutTransforms;
-    QList<quint32> daliTabs;
-    quint32 daliCurrent = 0xFFFFFFFF;
-    QList<quint32> pixelMatrixTabs;
-    quint32 pixelMatrixCurrent = 0xFFFFFFFF;
-    ViewStates::PlanMap pixelMatrixTransforms;
-    QList<quint32> extraTabs;
-    quint32 extraCurrent = 0xFFFFFFFF;
-    QList<quint32> timelineTabs;
-    quint32 timelineCurrent = 0xFFFFFFFF;
-    ViewStates::TimelineMap timelineTransforms;
-    QList<quint32> interfaceTabs;
-    quint32 interfaceCurrent = 0xFFFFFFFF;
-    QList<qint32> triggerInts;
-    QList<quint32> triggerTabs;
-    quint32 triggerCurrent = 0xFFFFFFFF;
-    QList<ViewStates::ReportMap> reportMaps;
-    ViewStates::StringSetMap exportSets;
-
-    void read(InStream &in) override;
-    void write(OutStream &out) const override;
-    quint32 typeCode() const override { return TYPE_CODE; }
-    UserInterfaceState *clone() const override { return cloneWithoutId(*this); }
 };
