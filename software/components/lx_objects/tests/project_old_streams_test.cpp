@@ -1,15 +1,21 @@
+#include "lx_objects/audio_buses.h"
 #include "lx_objects/custom_properties.h"
 #include "lx_objects/dali_interface.h"
 #include "lx_objects/dali_project_properties.h"
 #include "lx_objects/direct_connect_addresses.h"
+#include "lx_objects/ethernet_sources.h"
+#include "lx_objects/fixture_sampler.h"
+#include "lx_objects/gui_features.h"
 #include "lx_objects/hadrel_config_data.h"
 #include "lx_objects/io_m_type_tracker.h"
 #include "lx_objects/object_folder.h"
 #include "lx_objects/onboarding_state.h"
+#include "lx_objects/programming/programming_state.h"
 #include "lx_objects/project_properties.h"
 #include "lx_objects/project_provenance.h"
 #include "lx_objects/project_replication.h"
 #include "lx_objects/schedule_view_state.h"
+#include "lx_objects/simple_ethernet_api_settings.h"
 #include "lx_objects/timecode_buses.h"
 #include "lx_objects/timeline_view_state.h"
 #include "lx_objects/user_interface_state.h"
@@ -18,6 +24,7 @@
 
 #include "tarnix_core/archive/archive_array_table.h"
 #include "tarnix_core/io/binary_in_stream.h"
+#include "tarnix_core/io/binary_out_stream.h"
 
 #include <QFile>
 #include <QLocale>
@@ -29,8 +36,8 @@
 
 #include <functional>
 
-// Old layouts written by an independent Python writer and read back through
-// the real binary stream.
+// Old and current layouts written by an independent Python writer and read
+// back through the real binary stream; current ones are also written back.
 
 namespace {
 
@@ -294,7 +301,7 @@ QString describe(const ObjectFolder &f)
     return f.name;
 }
 
-template <typename T> QString readAndDescribe(const QString &path)
+template <typename T> T readFile(const QString &path)
 {
     BinaryInStream in;
     in.open(path, CurrentStreamVersion);
@@ -303,7 +310,46 @@ template <typename T> QString readAndDescribe(const QString &path)
     T object;
     object.read(in);
     EXPECT_EQ(in.bytesRemaining(), 0u) << path.toStdString();
-    return describe(object);
+    return object;
+}
+
+template <typename T> QString readAndDescribe(const QString &path)
+{
+    return describe(readFile<T>(path));
+}
+
+// Reads a current-form file and writes the object back: the bytes must be
+// those of the independent writer.
+template <typename T> bool writesBackTheSame(const QString &path)
+{
+    const T object = readFile<T>(path);
+    const QString again = path + ".again";
+    {
+        BinaryOutStream out(CurrentStreamVersion);
+        out.open(again);
+        object.write(out);
+        out.close();
+    }
+    QFile a(path), b(again);
+    return a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.readAll() == b.readAll();
+}
+
+struct Reader
+{
+    QString prefix;
+    std::function<QString(const QString &)> describe;
+    std::function<bool(const QString &)> writesBack;
+};
+
+template <typename T> Reader reader(const char *prefix)
+{
+    return {prefix, readAndDescribe<T>, writesBackTheSame<T>};
+}
+
+// Records whose files here are all current forms.
+template <typename T> Reader rewriter(const char *prefix)
+{
+    return {prefix, nullptr, writesBackTheSame<T>};
 }
 
 class UsLocale
@@ -330,21 +376,41 @@ TEST(ProjectOldStreams, VersionMatrixThroughRealFiles)
     QFile expectations(dir.filePath("expectations.txt"));
     ASSERT_TRUE(expectations.open(QIODevice::ReadOnly | QIODevice::Text));
 
-    const std::vector<std::pair<QString, std::function<QString(const QString &)>>> readers = {
-        {"properties_", readAndDescribe<ProjectProperties>},
-        {"web_", readAndDescribe<WebInterfaceProperties>},
-        {"custom_", readAndDescribe<CustomProperties>},
-        {"dali_", readAndDescribe<DaliInterface>},
-        {"schedule_", readAndDescribe<ScheduleViewState>},
-        {"tracker_", readAndDescribe<IoMTypeTracker>},
-        {"layout_", readAndDescribe<LayoutManagerState>},
-        {"timeline_", readAndDescribe<TimelineViewState>},
-        {"trigger_", readAndDescribe<TriggerViewState>},
-        {"uistate_", readAndDescribe<UserInterfaceState>},
-        {"direct_", readAndDescribe<DirectConnectAddresses>},
-        {"hadrel_", readAndDescribe<HadrelConfigData>},
-        {"timecode_", readAndDescribe<TimecodeBuses>},
-        {"folder_", readAndDescribe<ObjectFolder>},
+    const std::vector<Reader> readers = {
+        reader<ProjectProperties>("properties_"),
+        reader<WebInterfaceProperties>("web_"),
+        reader<CustomProperties>("custom_"),
+        reader<DaliInterface>("dali_"),
+        reader<ScheduleViewState>("schedule_"),
+        reader<IoMTypeTracker>("tracker_"),
+        reader<LayoutManagerState>("layout_"),
+        reader<TimelineViewState>("timeline_"),
+        reader<TriggerViewState>("trigger_"),
+        reader<UserInterfaceState>("uistate_"),
+        reader<DirectConnectAddresses>("direct_"),
+        reader<HadrelConfigData>("hadrel_"),
+        reader<TimecodeBuses>("timecode_"),
+        reader<ObjectFolder>("folder_"),
+        rewriter<AudioBuses>("audio_"),
+        rewriter<EthernetSources>("sources_"),
+        rewriter<GuiFeatures>("features_"),
+        rewriter<ProjectProvenance>("provenance_"),
+        rewriter<ProjectReplication>("replication_"),
+        rewriter<OnboardingState>("onboarding_"),
+        rewriter<DaliProjectProperties>("daliproject_"),
+        rewriter<TextSlotValues>("slots_"),
+        rewriter<PresetTemplateState>("templates_"),
+        rewriter<PlanItemMaskState>("mask_"),
+        rewriter<FixtureSampler>("sampler_"),
+        rewriter<SimpleEthernetApiSettings>("api_"),
+        rewriter<ColourDataState>("colours_"),
+        rewriter<BrowserState>("browser_"),
+        rewriter<ReportWidgetState>("reports_"),
+        rewriter<ExportWizardState>("exports_"),
+        rewriter<PatchViewState>("patch_"),
+        rewriter<PixelMatrixViewState>("matrix_"),
+        rewriter<DaliViewState>("daliview_"),
+        rewriter<IoMManagerState>("modules_"),
     };
     int checked = 0;
     QTextStream lines(&expectations);
@@ -353,17 +419,19 @@ TEST(ProjectOldStreams, VersionMatrixThroughRealFiles)
         ASSERT_EQ(parts.size(), 2);
         const QString path = dir.filePath(parts[0]);
         for (const auto &reader : readers) {
-            if (!parts[0].startsWith(reader.first))
+            if (!parts[0].startsWith(reader.prefix))
                 continue;
             ++checked;
             if (parts[1] == "error")
-                EXPECT_THROW(reader.second(path), std::runtime_error) << parts[0].toStdString();
+                EXPECT_THROW(reader.describe(path), std::runtime_error) << parts[0].toStdString();
+            else if (parts[1] == "canonical")
+                EXPECT_TRUE(reader.writesBack(path)) << parts[0].toStdString();
             else
-                EXPECT_EQ(reader.second(path).toStdString(), parts[1].toStdString())
+                EXPECT_EQ(reader.describe(path).toStdString(), parts[1].toStdString())
                     << parts[0].toStdString();
         }
     }
-    EXPECT_EQ(checked, 94);
+    EXPECT_EQ(checked, 128);
     LegacyBackgrounds::takeAll();
     LegacyDaliLists::takeAll();
 }

@@ -37,7 +37,7 @@ class W(Writer):
         return self
 
 
-def project_properties(v):
+def project_properties(v, canonical=False):
     w = W(v)
     w.s("site.wrel").s("Hall").s("Ann").s("line1\nline2")
     res = sec = None
@@ -103,7 +103,7 @@ def project_properties(v):
     else:
         w.tag(6).u32(2).u32(7).u32(8)
         bg = "7,8"
-    w.b(False).u32(0xFF000000).u32(0).u32(3)
+    w.b(False).u32(0xFF000000).u32(3 if canonical else 0).u32(3)
     desc = ("res=%s sec=%s lat=0,51,30,10 lon=%d,0,7,5 off=-300 zone=Zone dst=3,0,0,1,60/10,0,0,1,120 flag=1 "
             "locale=%s npc=4 aux=77 audio=%d play=%d fmt=%%H,%%d col=11223344,55667788 unit=%d api=%d "
             "cloud=%s,%s,%s,%s canvas=900x700,ff010203 bg=%s grid=0,ff000000,1,3%s") % (
@@ -162,7 +162,7 @@ def custom_properties(v):
     return w, desc
 
 
-def dali_interface(v):
+def dali_interface(v, canonical=False):
     w = W(v)
     if v < 300:
         w.u32(3).s("Line\nOne")
@@ -183,7 +183,7 @@ def dali_interface(v):
     w.u32(1).tag(132).s("Lobby").tag(19)
     for byte in (1, 0, 0, 0, 0, 0, 0, 128):
         w.u8(byte)
-    w.u32(1).tag(132).s("Hall").tag(19)
+    w.u32(2 if canonical else 1).tag(132).s("Hall").tag(19)
     for byte in (0, 2, 0, 0, 0, 0, 0, 0):
         w.u8(byte)
     w.b(True)
@@ -214,11 +214,12 @@ def schedule_view(v):
     return w, "view=2 zoom=%g tags=10:1,9 spaces=%s saved=%s" % (zoom, spaces, saved)
 
 
-def type_tracker(v):
+def type_tracker(v, canonical=False):
     w = W(v)
     w.tag(8).u32(2)
-    w.tag(331).u32(5).u16(1).u32(10)
-    w.tag(331).u32(5).u16(0).u32(11)
+    pairs = ((1, 10), (0, 11))
+    for version, number in (reversed(pairs) if canonical else pairs):
+        w.tag(331).u32(5).u16(version).u32(number)
     if v < 122:
         w.tag(8).u32(1).uuid(U1).u32(3)
     w.tag(8).u32(2).u32(16).bits(40, (0, 39)).u32(18).bits(0, ())
@@ -301,27 +302,86 @@ def user_interface_state(v):
                "trigger=1 reports=%d exports=%s") % (key, plan, extra, reports, exports)
 
 
-def direct_connect(v):
+def direct_connect(v, canonical=False):
     w = W(v)
     w.tag(9).u32(2)
     if v >= 31:
-        w.s("ab.cd").s("10.0.0.1:80")
+        if canonical:
+            w.s("10.0.0.1:80").s("ab.cd")
+        else:
+            w.s("ab.cd").s("10.0.0.1:80")
     else:
         w.u32(0xC0A80114).u32(0x0A000001)
     return w, ("10.0.0.1:80,ab.cd" if v >= 31 else "10.0.0.1,192.168.1.20")
 
 
-def hadrel(v):
+def hadrel(v, canonical=False):
     w = W(v)
     w.ba(b"\x01").ba(b"")
     label = ""
     if v >= 354:
         w.s("cfg")
         label = "cfg"
-    w.tag(8).u32(1).s("k").tag(9).u32(2).u32(3).u32(1)
+    w.tag(8).u32(1).s("k").tag(9).u32(2)
+    w.u32(1).u32(3) if canonical else w.u32(3).u32(1)
     w.tag(8).u32(0)
     w.tag(8).u32(0)
     return w, "a=01 b= label=%s maps=k:1,3||" % label
+
+
+def current_forms():
+    """Current forms of the smaller records, in the order their writers keep."""
+    w = W(505).u8(4)
+    for used, channels in ((False, 0), (True, 2), (False, 0), (True, 8)):
+        w.b(used).u8(channels)
+    yield "audio_", w
+    w = W(505).tag(6).u32(13)
+    for i in range(13):
+        w.tag(117).b(i == 12).u16(i).u16(2 * i)
+    yield "timecode_", w
+    w = W(505).u8(5)
+    for i in range(5):
+        w.u8(i).u32(0xE0000001 + i).u16(100 * i)
+    yield "sources_", w
+    w = W(505).u8(46)
+    for i in range(46):
+        w.u8(i).u8(2 if i in (3, 14, 15, 19, 24, 27) else 0 if i in (18, 20, 23, 28, 30, 31, 34, 35) or i >= 40 else 1)
+    yield "features_", w
+    w = W(505).s("Media").tag(31).u32(2)
+    for oid in (3, 1):
+        w.tag(55).u32(7).u32(oid).u32(0)
+    w.u32(4).tag(31).u32(2).u32(9).u32(8)
+    yield "folder_", w
+    w = W(505).tag(8).u32(2)
+    w.u32(1).tag(366).ba(bytes((3, 2, 1, 0x41))).s("r1").u16(505).s("Linux")
+    w.u32(2).tag(366).ba(bytes((3, 3, 0, 0))).s("r2").u16(505).s("Linux")
+    yield "provenance_", w
+    yield "replication_", W(505).s("North").uuid(U1)
+    w = W(505).tag(6).u32(1).uuid(U1).tag(6).u32(0)
+    yield "onboarding_", w
+    w = W(505).tag(206).b(True).b(False)
+    w.tag(188).u8(0).u8(0).u8(2).u8(1).u8(1).u32(86400)
+    w.tag(188).u8(0).u8(0).u8(1).u8(5).u8(6)
+    yield "daliproject_", w
+    w = W(505).tag(8).u32(2).s("a").s("1").s("b").s("")
+    yield "slots_", w
+    w = W(505).tag(8).u32(1).uuid(U1).u16(4)
+    yield "templates_", w
+    yield "mask_", W(505).tag(9).u32(2).u32(4).u32(48)
+    w = W(505).u16(16).u16(9).tag(37).b(True).tag(448).pointf(5, 6).pointf(100, 50).f64(30)
+    yield "sampler_", w
+    yield "api_", W(505).b(True).u16(2430).b(False).u32(0x7F000001).u16(2431)
+    yield "colours_", W(505).tag(6).u32(1).u32(0xFFFF0000).tag(6).u32(0)
+    yield "browser_", W(505).tag(9).u32(2).tag(269).ba(b"a").tag(269).ba(b"b")
+    w = W(505).tag(6).u32(1).tag(8).u32(1).u32(4).tag(16).u32(5).u32(6)
+    yield "reports_", w
+    yield "exports_", W(505).tag(8).u32(1).u32(2).tag(9).u32(2).s("a").s("b")
+    w = W(505).tag(8).u32(2).u16(1).i32(150).u16(9).i32(-3)
+    yield "patch_", w
+    w = W(505).tag(6).u32(1).u32(2).u32(2).tag(8).u32(1).u32(1).tag(165).u32(100).pointf(0, 0).b(True)
+    yield "matrix_", w
+    yield "daliview_", W(505).tag(6).u32(1).u32(1).u32(0xFFFFFFFF)
+    yield "modules_", W(505).tag(6).u32(0).u32(2)
 
 
 def bad_counts():
@@ -367,6 +427,17 @@ def cases():
         yield ("hadrel_v%d" % v,) + hadrel(v)
     for case in bad_counts():
         yield case
+    # Current forms in the order the writers keep: the test writes each back
+    # and compares the bytes.
+    canonical = (("properties_", project_properties(505, True)), ("web_", web_interface(505)),
+                 ("custom_", custom_properties(505)), ("dali_", dali_interface(505, True)),
+                 ("schedule_", schedule_view(505)), ("tracker_", type_tracker(505, True)),
+                 ("layout_", layout_state(505)), ("timeline_", timeline_state(505)),
+                 ("trigger_", trigger_state(505)), ("uistate_", user_interface_state(505)),
+                 ("direct_", direct_connect(505, True)), ("hadrel_", hadrel(505, True)))
+    canonical += tuple((prefix, (w, "")) for prefix, w in current_forms())
+    for prefix, (w, _) in canonical:
+        yield prefix + "canonical", w, "canonical"
 
 
 def main():
