@@ -5,6 +5,9 @@
 // classes that hold them.
 
 #include "lx_objects/bitmap_font.h"
+#include "lx_objects/dali_interface.h"
+#include "lx_objects/location_data.h"
+#include "lx_objects/view_state_records.h"
 
 #include <QDate>
 #include <QPointF>
@@ -68,59 +71,6 @@ struct SharedImageData
     void write(OutStream &out) const;
 };
 
-struct DaliGroup
-{
-    static constexpr quint32 TYPE_CODE = 132;
-    QString name;
-    quint64 members = 0;
-};
-
-struct PlanTransformData
-{
-    static constexpr quint32 TYPE_CODE = 165;
-    quint32 scale = 100;
-    qint64 x = 0;
-    qint64 y = 0;
-    quint8 mode = 0;
-};
-
-struct GeoCoord
-{
-    static constexpr quint32 TYPE_CODE = 118;
-    quint32 value = 255;
-};
-
-// When daylight saving begins or ends: the given weekday on or after a day of
-// the month (day 0: the last such weekday), at a minute of the day.
-struct DaylightSavingRule
-{
-    static constexpr quint32 TYPE_CODE = 119;
-    quint8 month = 0; // 1 January .. 12 December, 0 none
-    quint8 weekday = 0; // 0 Sunday .. 6 Saturday
-    quint8 day = 0;
-    quint8 timeReference = 0; // 0 wall clock, 1 standard, 2 universal time
-    quint16 minuteOfDay = 0;
-};
-
-struct LocationData
-{
-    static constexpr quint32 TYPE_CODE = 378;
-    quint8 latitude[4] = {255, 0, 0, 0};
-    quint8 longitude[4] = {255, 0, 0, 0};
-    quint16 timeZone = 0;
-    QString zoneName;
-    DaylightSavingRule daylightStart;
-    DaylightSavingRule daylightEnd;
-    bool daylightSaving = false;
-};
-
-struct LocaleData
-{
-    static constexpr quint32 TYPE_CODE = 523;
-    quint8 kind = 0;
-    QString dateFormat = QStringLiteral("dd/MM/yyyy");
-};
-
 struct NodeKey
 {
     static constexpr quint32 TYPE_CODE = 380;
@@ -148,21 +98,6 @@ struct IoMTypeKey
         return kind != o.kind ? kind < o.kind : typeNumber < o.typeNumber;
     }
     bool operator==(const IoMTypeKey &o) const { return kind == o.kind && typeNumber == o.typeNumber; }
-};
-
-struct TimelineTransformData
-{
-    static constexpr quint32 TYPE_CODE = 192;
-    qint32 first = 2147483647;
-    qint32 second = 2147483647;
-};
-
-struct SourceCodeEditorData
-{
-    static constexpr quint32 TYPE_CODE = 285;
-    quint32 position = 0;
-    quint32 anchor = 0xFFFFFFFF;
-    quint32 scroll = 0xFFFFFFFF;
 };
 
 // One opening of an opening-times tag set, from a weekday and time to a
@@ -194,30 +129,6 @@ struct PatchGroupRecord
     static constexpr quint32 TYPE_CODE = 400;
     quint32 id = 0xFFFFFFFF;
     quint32 patchGroup = 256;
-};
-
-struct DaliTestSchedule
-{
-    static constexpr quint32 TYPE_CODE = 188;
-    quint16 day = 0;
-    quint8 kind = 2;
-    quint32 interval = 1;
-    quint32 time = 0;
-};
-
-struct DaliTestSettings
-{
-    static constexpr quint32 TYPE_CODE = 206;
-    quint16 flags = 0;
-    DaliTestSchedule functionTest;
-    DaliTestSchedule durationTest;
-};
-
-
-struct BrowserModelPath
-{
-    static constexpr quint32 TYPE_CODE = 269;
-    QByteArray path;
 };
 
 struct DynamicTextPart

@@ -16,42 +16,17 @@ constexpr quint32 MAP_TAG = 8;
 
 // The location body: both coordinates, offset, zone name, the two rules
 // (four bytes and a 16-bit minute each) and the flag.
-void readRule(InStream &in, DaylightSavingRule &rule)
-{
-    in >> rule.month >> rule.weekday >> rule.day >> rule.timeReference >> rule.minuteOfDay;
-}
-
-void writeRule(OutStream &out, const DaylightSavingRule &rule)
-{
-    out << rule.month << rule.weekday << rule.day << rule.timeReference << rule.minuteOfDay;
-}
-
 void readLocation(InStream &in, LocationData &location)
 {
     in.beginTag(LocationData::TYPE_CODE);
-    for (quint8 &byte : location.latitude)
-        in >> byte;
-    for (quint8 &byte : location.longitude)
-        in >> byte;
-    location.timeZone = quint16(readStreamValue<qint16>(in));
-    in >> location.zoneName;
-    readRule(in, location.daylightStart);
-    readRule(in, location.daylightEnd);
-    in >> location.daylightSaving;
+    location.read(in);
     in.endTag(LocationData::TYPE_CODE);
 }
 
 void writeLocation(OutStream &out, const LocationData &location)
 {
     out.beginTag(LocationData::TYPE_CODE, false);
-    for (quint8 byte : location.latitude)
-        out << byte;
-    for (quint8 byte : location.longitude)
-        out << byte;
-    out << qint16(location.timeZone) << location.zoneName;
-    writeRule(out, location.daylightStart);
-    writeRule(out, location.daylightEnd);
-    out << location.daylightSaving;
+    location.write(out);
     out.endTag(LocationData::TYPE_CODE);
 }
 

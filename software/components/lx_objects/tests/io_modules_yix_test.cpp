@@ -315,22 +315,22 @@ TEST(YixViewStates, StreamsAndDefaults)
 
     const Yix::ScheduleViewState schedule;
     EXPECT_EQ(std::make_tuple(schedule.location.latitude[0], schedule.location.longitude[0],
-                              schedule.location.daylightSaving),
+                              schedule.location.locationFlag),
               std::make_tuple(quint8(255), quint8(255), false));
     Yix::ScheduleViewState placed;
-    placed.location.latitude[1] = 52;
-    placed.location.timeZone = quint16(-60);
-    placed.location.zoneName = QStringLiteral("Zone");
-    placed.location.daylightEnd.month = 10;
-    placed.location.daylightEnd.minuteOfDay = 180;
-    placed.location.daylightSaving = true;
+    placed.location.latitude.degrees = 52;
+    placed.location.utcOffsetMinutes = -60;
+    placed.location.timeZoneName = QStringLiteral("Zone");
+    placed.location.dstEnd.month = 10;
+    placed.location.dstEnd.minuteOfDay = 180;
+    placed.location.locationFlag = true;
     const Yix::ScheduleViewState scheduleCopy = roundTrip(placed);
     EXPECT_EQ(scheduleCopy.location.latitude[1], 52);
-    EXPECT_EQ(qint16(scheduleCopy.location.timeZone), -60);
-    EXPECT_EQ(scheduleCopy.location.zoneName, QStringLiteral("Zone"));
-    EXPECT_EQ(std::make_tuple(scheduleCopy.location.daylightEnd.month, scheduleCopy.location.daylightEnd.minuteOfDay),
+    EXPECT_EQ(scheduleCopy.location.utcOffsetMinutes, -60);
+    EXPECT_EQ(scheduleCopy.location.timeZoneName, QStringLiteral("Zone"));
+    EXPECT_EQ(std::make_tuple(scheduleCopy.location.dstEnd.month, scheduleCopy.location.dstEnd.minuteOfDay),
               std::make_tuple(quint8(10), quint16(180)));
-    EXPECT_TRUE(scheduleCopy.location.daylightSaving);
+    EXPECT_TRUE(scheduleCopy.location.locationFlag);
     EXPECT_EQ(tokensOf(schedule).size(), 23); // tags, 8 bytes, offset, name, 2 x 5 rule values, flag
 }
 
@@ -414,6 +414,6 @@ TEST(YixRecords, TextStreamsKeepEveryField)
     plan.planTransforms[4] = {120, QPointF(0.5, 2), true};
     textRoundTrip(plan);
     Yix::ScheduleViewState schedule;
-    schedule.location.zoneName = QStringLiteral("Zone");
+    schedule.location.timeZoneName = QStringLiteral("Zone");
     textRoundTrip(schedule);
 }

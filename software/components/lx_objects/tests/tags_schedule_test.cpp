@@ -87,17 +87,23 @@ QList<QDate> days(const QDate &first, std::initializer_list<int> offsets)
     return out;
 }
 
+GeoCoord geo(quint8 hemisphere, quint8 degrees, quint8 minutes = 0, quint8 seconds = 0)
+{
+    GeoCoord c;
+    c.hemisphere = hemisphere;
+    c.degrees = degrees;
+    c.minutes = minutes;
+    c.seconds = seconds;
+    return c;
+}
+
 // A location as the project stores it: hemisphere, degrees, minutes, seconds.
 LocationData location(quint8 latDegrees, quint8 lonHemisphere, quint8 lonDegrees, qint16 offset = 0)
 {
     LocationData l;
-    l.latitude[0] = 0;
-    l.latitude[1] = latDegrees;
-    l.latitude[2] = l.latitude[3] = 0;
-    l.longitude[0] = lonHemisphere;
-    l.longitude[1] = lonDegrees;
-    l.longitude[2] = l.longitude[3] = 0;
-    l.timeZone = quint16(offset);
+    l.latitude = geo(0, latDegrees);
+    l.longitude = geo(lonHemisphere, lonDegrees);
+    l.utcOffsetMinutes = offset;
     return l;
 }
 
@@ -395,7 +401,7 @@ TEST(TimeZoneRules, DaylightWindows)
     LocationData unset;
     EXPECT_FALSE(TimeZoneRules::fromLocation(unset).isValid());
     LocationData set = location(51, 1, 0, -300);
-    set.daylightStart = rule(3, 0, 8);
+    set.dstStart = rule(3, 0, 8);
     const TimeZoneRules fromSite = TimeZoneRules::fromLocation(set);
     EXPECT_EQ(fromSite.utcOffset, -300);
     EXPECT_EQ(fromSite.dstStart.day, 8);
@@ -434,8 +440,8 @@ TEST(AstronomicalEvents, SunTimesCacheAndPolarDays)
     LocationData zoned = location(0, 0, 0, 120);
     calc.setLocation(zoned);
     EXPECT_EQ(sunrise.secsTo(calc.sunrise(noon)), 2 * 3600);
-    zoned.daylightStart = rule(3, 0, 8); // second Sunday of March: the 8th in 2026
-    zoned.daylightEnd = rule(10, 0, 0);
+    zoned.dstStart = rule(3, 0, 8); // second Sunday of March: the 8th in 2026
+    zoned.dstEnd = rule(10, 0, 0);
     calc.setLocation(zoned);
     EXPECT_EQ(sunrise.secsTo(calc.sunrise(noon)), 3 * 3600);
     const QDateTime early(QDate(2026, 3, 2), QTime(12, 0), Qt::UTC);
@@ -476,9 +482,9 @@ TEST(AstronomicalEvents, AgreeWithAStandardSolarFormula)
     };
     for (const Row &row : rows) {
         LocationData site;
-        std::copy(row.lat, row.lat + 4, site.latitude);
-        std::copy(row.lon, row.lon + 4, site.longitude);
-        site.timeZone = quint16(row.offset);
+        site.latitude = geo(row.lat[0], row.lat[1], row.lat[2], row.lat[3]);
+        site.longitude = geo(row.lon[0], row.lon[1], row.lon[2], row.lon[3]);
+        site.utcOffsetMinutes = qint16(row.offset);
         AstronomicalEventCalculator calc;
         calc.setLocation(site);
         const QDateTime reference(row.date, QTime(12, 0), Qt::UTC);
@@ -504,7 +510,7 @@ TEST(AstronomicalEvents, UnsetZoneUsesTheComputersTimeZone)
     tzset();
     AstronomicalEventCalculator calc;
     LocationData site = location(0, 0, 0, 0);
-    site.longitude[0] = 255; // coordinate unset: no zone rules
+    site.longitude.hemisphere = GeoCoord::UNSET; // coordinate unset: no zone rules
     calc.setLocation(site);
     EXPECT_FALSE(calc.zoneRules());
     const QDateTime noon(QDate(2026, 3, 20), QTime(12, 0), Qt::UTC);

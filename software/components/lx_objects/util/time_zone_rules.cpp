@@ -65,7 +65,5 @@ QDateTime TimeZoneRules::toStandard(const QDateTime &local) const
 
 TimeZoneRules TimeZoneRules::fromLocation(const LocationData &location)
 {
-    if (location.latitude[0] == UNSET_HEMISPHERE || location.longitude[0] == UNSET_HEMISPHERE)
-        return TimeZoneRules();
-    return TimeZoneRules(qint16(location.timeZone), location.daylightStart, location.daylightEnd);
+    return location.timeZone();
 }

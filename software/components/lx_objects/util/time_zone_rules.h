@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lx_objects/value_records.h"
+#include "lx_objects/location_data.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,0 +1,53 @@
+#include "lx_objects/direct_connect_addresses.h"
+
+#include "lx_objects/stream_count.h"
+
+#include "tarnix_core/io/in_stream.h"
+#include "tarnix_core/io/out_stream.h"
+
+namespace {
+constexpr quint32 SET_TAG = 9;
+}
+
+QRegularExpression DirectConnectAddresses::addressPattern()
+{
+    const QString ip = QStringLiteral(
+        "((25[0-5]|2[0-4][0-9]|[0-1]?[0-9][0-9]?)\\.){3}(25[0-5]|2[0-4][0-9]|[0-1]?[0-9][0-9]?)");
+    const QString host = QStringLiteral("(?!-)[A-Za-z0-9-]{1,63}(?<!-)(\\.[A-Za-z0-9-]{1,63})+");
+    return QRegularExpression(QStringLiteral("^(%1|%2)(:\\d+)?$").arg(ip, host));
+}
+
+bool DirectConnectAddresses::canAdd(const QString &address) const
+{
+    return !contains(address) && addressPattern().match(address).hasMatch();
+}
+
+void DirectConnectAddresses::read(InStream &in)
+{
+    addresses.clear();
+    in.beginTag(SET_TAG);
+    const quint32 count = StreamCount::read(in, "direct-connect addresses");
+    for (quint32 i = 0; i < count; ++i) {
+        if (in.version() >= 31) {
+            QString address;
+            in >> address;
+            addresses.insert(address);
+        } else {
+            quint32 packed = 0;
+            in >> packed;
+            addresses.insert(QString::asprintf("%d.%d.%d.%d", int(packed >> 24 & 0xFF),
+                                               int(packed >> 16 & 0xFF), int(packed >> 8 & 0xFF),
+                                               int(packed & 0xFF)));
+        }
+    }
+    in.endTag(SET_TAG);
+}
+
+void DirectConnectAddresses::write(OutStream &out) const
+{
+    out.beginTag(SET_TAG, true);
+    out << quint32(addresses.size());
+    for (const QString &address : addresses)
+        out << address;
+    out.endTag(SET_TAG);
+}

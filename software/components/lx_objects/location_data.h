@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+class InStream;
+class OutStream;
+
+// One coordinate of the site: hemisphere 0 is north or east, any other value
+// south or west, and 255 marks the coordinate as not set.
+struct GeoCoord
+{
+    static constexpr quint32 TYPE_CODE = 118;
+    static constexpr quint8 UNSET = 255;
+
+    quint8 hemisphere = UNSET;
+    quint8 degrees = 0;
+    quint8 minutes = 0;
+    quint8 seconds = 0;
+
+    // The four stored bytes in stream order.
+    quint8 operator[](int index) const;
+
+    bool isSet() const { return hemisphere != UNSET; }
+    double toDegrees() const;
+    static GeoCoord fromDegrees(double value);
+
+    bool operator==(const GeoCoord &o) const;
+    bool operator!=(const GeoCoord &o) const { return !(*this == o); }
+};
+
+// When daylight saving starts or ends: day 0 is the last such weekday of the
+// month, N > 0 the first such weekday on or after day N.
+struct DaylightSavingRule
+{
+    static constexpr quint32 TYPE_CODE = 119;
+
+    quint8 month = 0;
+    quint8 weekday = 0;
+    quint8 day = 0;
+    quint8 timeReference = 0;
+    quint16 minuteOfDay = 0;
+
+    bool operator==(const DaylightSavingRule &o) const;
+    bool operator!=(const DaylightSavingRule &o) const { return !(*this == o); }
+};
+
+class TimeZoneRules;
+
+struct LocationData
+{
+    static constexpr quint32 TYPE_CODE = 378;
+
+    GeoCoord latitude;
+    GeoCoord longitude;
+    qint16 utcOffsetMinutes = 0;
+    QString timeZoneName;
+    DaylightSavingRule dstStart;
+    DaylightSavingRule dstEnd;
+    bool locationFlag = false;
+
+    bool isSet() const { return latitude.isSet() && longitude.isSet(); }
+    TimeZoneRules timeZone() const;
+
+    // The fields without tag, in stored order.
+    void read(InStream &in);
+    void write(OutStream &out) const;
+
+    bool operator==(const LocationData &o) const;
+    bool operator!=(const LocationData &o) const { return !(*this == o); }
+};
+
+// Date format and clock of the touch stations.
+struct LocaleData
+{
+    static constexpr quint32 TYPE_CODE = 523;
+
+    bool twelveHourClock = false;
+    QString dateFormat = QStringLiteral("dd/MM/yyyy");
+
+    static LocaleData fromSystemLocale();
+
+    void read(InStream &in);
+    void write(OutStream &out) const;
+
+    bool operator==(const LocaleData &o) const
+    {
+        return twelveHourClock == o.twelveHourClock && dateFormat == o.dateFormat;
+    }
+    bool operator!=(const LocaleData &o) const { return !(*this == o); }
+};
