@@ -2,6 +2,7 @@
 
 #include "lx_objects/io_module.h"
 #include "lx_objects/io_module_instance.h"
+#include "lx_objects/resource_keys.h"
 
 #include "tarnix_core/archive/registry.h"
 
@@ -11,6 +12,7 @@ using Archive::Registration;
 using Archive::Registry;
 
 const Registration table[] = {
+    {211, "ResourceKeys", &Registry::objectFactoryFor<ResourceKeys>},
     {276, "IoModule", &Registry::objectFactoryFor<IoModule>},
     {277, "IoMPropertyEditorTemplate", &Registry::factoryFor<IoMPropertyEditorTemplate>},
     {278, "IoMPropertyTemplate", &Registry::factoryFor<IoMPropertyTemplate>},

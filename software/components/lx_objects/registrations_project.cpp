@@ -7,6 +7,7 @@
 #include "lx_objects/ethernet_sources.h"
 #include "lx_objects/fixture_sampler.h"
 #include "lx_objects/gui_features.h"
+#include "lx_objects/interface_manager_state.h"
 #include "lx_objects/hadrel_config_data.h"
 #include "lx_objects/io_m_type_tracker.h"
 #include "lx_objects/object_folder.h"
@@ -59,6 +60,7 @@ const Registration table[] = {
     {259, "ColourDataState", classFactory<ColourDataState>()},
     {260, "BrowserState", classFactory<BrowserState>()},
     {261, "LayoutManagerState", classFactory<LayoutManagerState>()},
+    {262, "InterfaceManagerState", classFactory<InterfaceManagerState>()},
     {263, "ReportWidgetState", classFactory<ReportWidgetState>()},
     {264, "ExportWizardState", classFactory<ExportWizardState>()},
     {265, "PixelMatrixViewState", classFactory<PixelMatrixViewState>()},
