@@ -1,4 +1,5 @@
 #include "io_modules_streams.h"
+#include "stream_writer_script.h"
 
 #include "lx_objects/io_module.h"
 #include "lx_objects/io_module_instance.h"
@@ -8,7 +9,6 @@
 #include "lx_objects/yix_playlist.h"
 #include "lx_objects/yix_records.h"
 
-#include <QProcess>
 
 #include <functional>
 
@@ -168,10 +168,7 @@ TEST(IoModuleOldStreams, ReadThroughRealFiles)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QProcess python;
-    python.start("python3", {QStringLiteral(TIRNEL_TEST_DATA_DIR "/write_io_module_streams.py"), dir.path()});
-    ASSERT_TRUE(python.waitForFinished(60000)) << python.errorString().toStdString();
-    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    ASSERT_TRUE(StreamWriterScript::run("write_io_module_streams.py", dir.path()));
 
     using Check = std::function<void(const QString &)>;
     const std::pair<const char *, Check> files[] = {

@@ -10,9 +10,10 @@
 #include "tarnix_core/io/binary_in_stream.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include "stream_writer_script.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +22,7 @@ namespace {
 // Runs the independent writer of old streams into a fresh folder.
 QStringList writeOldStreams(const QTemporaryDir &dir)
 {
-    QProcess python;
-    python.start("python3", {QStringLiteral(TIRNEL_TEST_DATA_DIR "/write_old_streams.py"), dir.path()});
-    EXPECT_TRUE(python.waitForFinished(60000)) << python.errorString().toStdString();
-    EXPECT_EQ(python.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    EXPECT_TRUE(StreamWriterScript::run("write_old_streams.py", dir.path()));
     return QDir(dir.path()).entryList({"*.wrel"}, QDir::Files, QDir::Name);
 }
 

@@ -11,10 +11,11 @@
 #include "model_fixture.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include "stream_writer_script.h"
 
 #include <gtest/gtest.h>
 
@@ -197,34 +198,13 @@ TEST(PagesOldStreams, VersionMatrixThroughRealFiles)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QProcess python;
-    python.start("python3", {QStringLiteral(TIRNEL_TEST_DATA_DIR "/write_pages_streams.py"), dir.path()});
-    ASSERT_TRUE(python.waitForFinished(60000)) << python.errorString().toStdString();
-    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    QFile expectations(dir.filePath("expectations.txt"));
-    ASSERT_TRUE(expectations.open(QIODevice::ReadOnly | QIODevice::Text));
+    ASSERT_TRUE(StreamWriterScript::run("write_pages_streams.py", dir.path()));
 
-    const std::vector<std::pair<QString, std::function<QString(const QString &)>>> readers = {
+    const StreamWriterScript::Readers readers = {
         {"page_", readAndDescribe<InterfacePage>},     {"switcher_", readAndDescribe<InterfacePageSwitcher>},
         {"font_", readAndDescribe<InterfaceFont>},     {"group_", readAndDescribe<PixtureGroup>},
         {"newif_", readAndDescribe<NewInterfaceData>}, {"bitmap_", readAndDescribe<BitmapFont>},
     };
-    int checked = 0;
-    QTextStream lines(&expectations);
-    while (!lines.atEnd()) {
-        const QStringList parts = lines.readLine().split('\t');
-        ASSERT_EQ(parts.size(), 2);
-        const QString path = dir.filePath(parts[0]);
-        for (const auto &reader : readers) {
-            if (!parts[0].startsWith(reader.first))
-                continue;
-            ++checked;
-            if (parts[1] == "error")
-                EXPECT_THROW(reader.second(path), std::runtime_error) << parts[0].toStdString();
-            else
-                EXPECT_EQ(reader.second(path).toStdString(), parts[1].toStdString())
-                    << parts[0].toStdString();
-        }
-    }
+    const int checked = StreamWriterScript::checkAll(dir.path(), readers);
     EXPECT_EQ(checked, 33);
 }

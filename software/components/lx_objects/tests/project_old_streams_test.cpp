@@ -28,9 +28,10 @@
 
 #include <QFile>
 #include <QLocale>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include "stream_writer_script.h"
 
 #include <gtest/gtest.h>
 
@@ -369,12 +370,7 @@ TEST(ProjectOldStreams, VersionMatrixThroughRealFiles)
     const UsLocale locale;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QProcess python;
-    python.start("python3", {QStringLiteral(TIRNEL_TEST_DATA_DIR "/write_project_streams.py"), dir.path()});
-    ASSERT_TRUE(python.waitForFinished(60000)) << python.errorString().toStdString();
-    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    QFile expectations(dir.filePath("expectations.txt"));
-    ASSERT_TRUE(expectations.open(QIODevice::ReadOnly | QIODevice::Text));
+    ASSERT_TRUE(StreamWriterScript::run("write_project_streams.py", dir.path()));
 
     const std::vector<Reader> readers = {
         reader<ProjectProperties>("properties_"),
@@ -413,22 +409,19 @@ TEST(ProjectOldStreams, VersionMatrixThroughRealFiles)
         rewriter<IoMManagerState>("modules_"),
     };
     int checked = 0;
-    QTextStream lines(&expectations);
-    while (!lines.atEnd()) {
-        const QStringList parts = lines.readLine().split('\t');
-        ASSERT_EQ(parts.size(), 2);
-        const QString path = dir.filePath(parts[0]);
+    for (const StreamWriterScript::Expectation &e : StreamWriterScript::expectations(dir.path())) {
+        const QString path = dir.filePath(e.file);
         for (const auto &reader : readers) {
-            if (!parts[0].startsWith(reader.prefix))
+            if (!e.file.startsWith(reader.prefix))
                 continue;
             ++checked;
-            if (parts[1] == "error")
-                EXPECT_THROW(reader.describe(path), std::runtime_error) << parts[0].toStdString();
-            else if (parts[1] == "canonical")
-                EXPECT_TRUE(reader.writesBack(path)) << parts[0].toStdString();
+            if (e.description == "error")
+                EXPECT_THROW(reader.describe(path), std::runtime_error) << e.file.toStdString();
+            else if (e.description == "canonical")
+                EXPECT_TRUE(reader.writesBack(path)) << e.file.toStdString();
             else
-                EXPECT_EQ(reader.describe(path).toStdString(), parts[1].toStdString())
-                    << parts[0].toStdString();
+                EXPECT_EQ(reader.describe(path).toStdString(), e.description.toStdString())
+                    << e.file.toStdString();
         }
     }
     EXPECT_EQ(checked, 128);

@@ -9,10 +9,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include "stream_writer_script.h"
 
 #include <gtest/gtest.h>
 
@@ -182,25 +183,17 @@ TEST(TagOldStreams, VersionMatrixThroughRealFiles)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QProcess python;
-    python.start("python3", {QStringLiteral(TIRNEL_TEST_DATA_DIR "/write_tag_streams.py"), dir.path()});
-    ASSERT_TRUE(python.waitForFinished(60000)) << python.errorString().toStdString();
-    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    QFile expectations(dir.filePath("expectations.txt"));
-    ASSERT_TRUE(expectations.open(QIODevice::ReadOnly | QIODevice::Text));
+    ASSERT_TRUE(StreamWriterScript::run("write_tag_streams.py", dir.path()));
 
     int checked = 0;
-    QTextStream lines(&expectations);
-    while (!lines.atEnd()) {
-        const QStringList parts = lines.readLine().split('\t');
-        ASSERT_EQ(parts.size(), 2);
-        const quint32 code = codeForFile(parts[0]);
-        ASSERT_NE(code, 0u) << parts[0].toStdString();
-        if (parts[1] == "error")
-            EXPECT_THROW(readAndDescribe(code, dir.filePath(parts[0])), std::runtime_error) << parts[0].toStdString();
+    for (const StreamWriterScript::Expectation &e : StreamWriterScript::expectations(dir.path())) {
+        const quint32 code = codeForFile(e.file);
+        ASSERT_NE(code, 0u) << e.file.toStdString();
+        if (e.description == "error")
+            EXPECT_THROW(readAndDescribe(code, dir.filePath(e.file)), std::runtime_error) << e.file.toStdString();
         else
-            EXPECT_EQ(readAndDescribe(code, dir.filePath(parts[0])).toStdString(), parts[1].toStdString())
-                << parts[0].toStdString();
+            EXPECT_EQ(readAndDescribe(code, dir.filePath(e.file)).toStdString(), e.description.toStdString())
+                << e.file.toStdString();
         ++checked;
     }
     EXPECT_GT(checked, 200);

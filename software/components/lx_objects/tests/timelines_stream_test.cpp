@@ -11,9 +11,10 @@
 #include "tarnix_core/io/text_out_stream.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include "stream_writer_script.h"
 
 #include <gtest/gtest.h>
 
@@ -182,35 +183,27 @@ TEST(TimelineStreams, OldVersionsThroughRealFiles)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QProcess python;
-    python.start("python3", {QStringLiteral(TIRNEL_TEST_DATA_DIR "/write_timeline_streams.py"), dir.path()});
-    ASSERT_TRUE(python.waitForFinished(60000)) << python.errorString().toStdString();
-    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    QFile expectations(dir.filePath("expectations.txt"));
-    ASSERT_TRUE(expectations.open(QIODevice::ReadOnly | QIODevice::Text));
+    ASSERT_TRUE(StreamWriterScript::run("write_timeline_streams.py", dir.path()));
 
     int checked = 0;
-    QTextStream lines(&expectations);
-    while (!lines.atEnd()) {
-        const QStringList parts = lines.readLine().split('\t');
-        ASSERT_EQ(parts.size(), 2);
-        const QString path = dir.filePath(parts[0]);
-        const std::string name = parts[0].toStdString();
+    for (const StreamWriterScript::Expectation &e : StreamWriterScript::expectations(dir.path())) {
+        const QString path = dir.filePath(e.file);
+        const std::string name = e.file.toStdString();
         ++checked;
-        if (parts[0].startsWith("timeline_")) {
-            if (parts[1] == "error")
+        if (e.file.startsWith("timeline_")) {
+            if (e.description == "error")
                 EXPECT_THROW(readFile<Timeline>(path), std::runtime_error) << name;
             else
-                EXPECT_EQ(describe(readFile<Timeline>(path)).toStdString(), parts[1].toStdString()) << name;
-        } else if (parts[0].startsWith("cuelist_")) {
-            EXPECT_EQ(describe(readFile<Cuelist>(path)).toStdString(), parts[1].toStdString()) << name;
-        } else if (parts[0].startsWith("fxtable_")) {
+                EXPECT_EQ(describe(readFile<Timeline>(path)).toStdString(), e.description.toStdString()) << name;
+        } else if (e.file.startsWith("cuelist_")) {
+            EXPECT_EQ(describe(readFile<Cuelist>(path)).toStdString(), e.description.toStdString()) << name;
+        } else if (e.file.startsWith("fxtable_")) {
             quint64 left = 0;
             const FxTable random = readFile<FxTable>(path, FxTable::RANDOM_TABLE_ID, &left);
             const FxTable other = readFile<FxTable>(path, 16);
             EXPECT_EQ(other.table()[2], -1) << name;
             EXPECT_EQ(other.table()[127], 131) << name;
-            if (parts[1] == "early") {
+            if (e.description == "early") {
                 EXPECT_EQ(random.table(), BuiltInCurveSets::fxTables()[17].table) << name;
                 EXPECT_GT(left, 0u) << name;
             } else {
