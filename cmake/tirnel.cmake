@@ -74,7 +74,9 @@ function(tirnel_add_tests lib)
   endif()
   set(exe ${lib}_tests)
   add_executable(${exe} ${sources})
-  target_compile_options(${exe} PRIVATE ${TIRNEL_WARNINGS})
+  # Test code is compiled without optimisation: it halves the time of the
+  # largest part of the build, and the code under test keeps its own flags.
+  target_compile_options(${exe} PRIVATE ${TIRNEL_WARNINGS} -O0)
   target_compile_definitions(${exe} PRIVATE
     TIRNEL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     TIRNEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
