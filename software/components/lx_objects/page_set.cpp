@@ -52,6 +52,24 @@ PageSet::PageSet()
     welcome.zoneA = {Touch::TextAndTime, welcomeText()};
 }
 
+void PageSet::validateDefaultPage()
+{
+    if (defaultPage.isNoPage())
+        return;
+    const auto offers = [this](const PageList &pages) {
+        for (const PageEntry &entry : pages)
+            if (entry.type == defaultPage.pageType)
+                return true;
+        return false;
+    };
+    if (offers(projectPages))
+        return;
+    const auto space = spacePages.find(defaultPage.spaceId);
+    if (space != spacePages.end() && offers(space->second))
+        return;
+    defaultPage = PageIdentifier();
+}
+
 std::map<quint8, QString> PageSet::imageZonePaths() const
 {
     std::map<quint8, QString> paths;

@@ -32,6 +32,10 @@ struct PageSet
     PageIdentifier defaultPage;
     WelcomePageSettings welcome;
 
+    // A default page that neither the project pages nor its space's pages
+    // offer becomes the no-page value.
+    void validateDefaultPage();
+
     // Zone index (0 zone A, 1 zone B) to the path of each zone showing an image.
     std::map<quint8, QString> imageZonePaths() const;
 

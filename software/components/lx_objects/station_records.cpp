@@ -1,5 +1,7 @@
 #include "lx_objects/station_records.h"
 
+#include "lx_objects/interface/touch_pages.h"
+
 #include "tarnix_core/io/in_stream.h"
 #include "tarnix_core/io/out_stream.h"
 
@@ -20,6 +22,26 @@ void StationModel::read(InStream &in)
 void StationModel::write(OutStream &out) const
 {
     out << name << modelId << modelClass << screenSize;
+}
+
+void PageIdentifier::set(quint8 type, quint32 space)
+{
+    if (Touch::isValidPage(type, space)) {
+        pageType = type;
+        spaceId = space;
+    } else {
+        *this = PageIdentifier();
+    }
+}
+
+bool PageIdentifier::isStationTemplatePage() const
+{
+    return Touch::isStationTemplatePage(pageType, spaceId);
+}
+
+bool PageIdentifier::isProjectTemplatePage() const
+{
+    return Touch::isProjectTemplatePage(pageType, spaceId);
 }
 
 void PageIdentifier::read(InStream &in)

@@ -45,10 +45,17 @@ struct PageIdentifier
     quint32 spaceId = 0xFFFFFFFF;
     quint8 pageType = 255;
 
+    // Stores the pair when it names a page, else the no-page value.
+    void set(quint8 type, quint32 space);
+    bool isStationTemplatePage() const;
+    bool isProjectTemplatePage() const;
+    bool isNoPage() const { return spaceId == 0xFFFFFFFF && pageType == 255; }
+
     void read(InStream &in);
     void write(OutStream &out) const;
 
     bool operator==(const PageIdentifier &o) const { return spaceId == o.spaceId && pageType == o.pageType; }
+    bool operator!=(const PageIdentifier &o) const { return !(*this == o); }
 };
 
 // One zone of the welcome page: its mode and the text or image path it shows.
@@ -62,6 +69,7 @@ struct WelcomePageZoneSettings
     void write(OutStream &out) const;
 
     bool operator==(const WelcomePageZoneSettings &o) const { return mode == o.mode && data == o.data; }
+    bool operator!=(const WelcomePageZoneSettings &o) const { return !(*this == o); }
 };
 
 struct WelcomePageSettings
@@ -74,6 +82,7 @@ struct WelcomePageSettings
     void write(OutStream &out) const;
 
     bool operator==(const WelcomePageSettings &o) const { return zoneA == o.zoneA && zoneB == o.zoneB; }
+    bool operator!=(const WelcomePageSettings &o) const { return !(*this == o); }
 };
 
 // The image of one welcome zone inside a touch station: the project

@@ -238,3 +238,72 @@ TEST_F(StationsDatabase, DisplayNames)
     EXPECT_EQ(Station::getDisplayName(0xFFFFFFFF, true, &flag, db), QString());
     EXPECT_TRUE(flag);
 }
+
+namespace {
+
+TEST(StationPages, PageIdentifierKeepsOnlyPagesThatExist)
+{
+    constexpr quint32 none = 0xFFFFFFFF;
+    const struct
+    {
+        quint8 type;
+        quint32 space;
+        bool kept;
+    } cases[] = {
+        {201, none, true}, {201, 5, false}, {3, 5, true}, {3, none, false}, {255, none, false}, {4, 0, true},
+        {5, 0, false},     {199, none, false}, {203, none, true}, {204, none, false},
+    };
+    for (const auto &c : cases) {
+        PageIdentifier page;
+        page.set(3, 9); // something to overwrite
+        page.set(c.type, c.space);
+        EXPECT_EQ(page.pageType, c.kept ? c.type : quint8(255)) << int(c.type) << " " << c.space;
+        EXPECT_EQ(page.spaceId, c.kept ? c.space : none) << int(c.type) << " " << c.space;
+        EXPECT_EQ(page.isStationTemplatePage(), c.kept && c.type <= 4);
+        EXPECT_EQ(page.isProjectTemplatePage(), c.kept && c.type >= 200);
+    }
+}
+
+TEST(StationPages, DefaultPageStaysOnlyWhereItIsOffered)
+{
+    const auto entry = [](quint8 type) {
+        PageSet::PageEntry e;
+        e.type = type;
+        return e;
+    };
+    PageSet pages;
+    pages.spacePages.clear();
+    pages.projectPages.clear();
+    pages.defaultPage.set(3, 5);
+    pages.projectPages = {entry(3)}; // the space id is not compared there
+    pages.validateDefaultPage();
+    EXPECT_EQ(pages.defaultPage.pageType, 3);
+
+    pages.projectPages = {entry(201)};
+    pages.spacePages[5] = {entry(3)};
+    pages.validateDefaultPage();
+    EXPECT_EQ(pages.defaultPage.spaceId, 5u);
+
+    pages.spacePages.erase(5);
+    pages.spacePages[6] = {entry(3)};
+    pages.validateDefaultPage();
+    EXPECT_TRUE(pages.defaultPage.isNoPage());
+
+    // The no-page value stays as it is.
+    pages.validateDefaultPage();
+    EXPECT_TRUE(pages.defaultPage.isNoPage());
+}
+
+TEST(StationPages, WelcomeSettingsDifferInEitherZone)
+{
+    WelcomePageSettings a;
+    WelcomePageSettings b = a;
+    EXPECT_FALSE(a != b);
+    b.zoneB.data = QStringLiteral("Good morning");
+    EXPECT_TRUE(a != b);
+    b = a;
+    b.zoneA.mode = 1;
+    EXPECT_TRUE(a != b);
+}
+
+} // namespace
