@@ -41,9 +41,7 @@ UserObjectId readUserId(InStream &in, bool nameFirstBefore300)
     if (in.version() < 300)
         return readOldUserId(in, nameFirstBefore300);
     UserObjectId id;
-    in.beginTag(UserObjectId::TYPE_CODE);
-    id.stream(in);
-    in.endTag(UserObjectId::TYPE_CODE);
+    id.readTagged(in);
     return id;
 }
 

@@ -111,9 +111,7 @@ void Controller::read(InStream &in)
     m_secondWord = v >= 135 ? readValue<quint32>(in) : 0xFFFFFFFF;
 
     if (v >= 300) {
-        in.beginTag(UserObjectId::TYPE_CODE);
-        m_userObjectId.stream(in);
-        in.endTag(UserObjectId::TYPE_CODE);
+        m_userObjectId.readTagged(in);
     } else {
         const quint16 number = readValue<quint16>(in);
         const QString name = readValue<QString>(in);
@@ -304,9 +302,7 @@ void Controller::readLegacyOutputs(InStream &in)
 void Controller::write(OutStream &out) const
 {
     out << m_kind << m_channelCapacity << m_secondWord;
-    out.beginTag(UserObjectId::TYPE_CODE, false);
-    m_userObjectId.stream(out);
-    out.endTag(UserObjectId::TYPE_CODE);
+    m_userObjectId.writeTagged(out);
 
     out.beginTag(MAP_TAG, true);
     out << quint32(m_deviceAssignments.size());

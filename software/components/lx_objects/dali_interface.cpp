@@ -81,9 +81,7 @@ void DaliInterface::read(InStream &in)
         in >> number >> name;
         userObjectId = UserObjectId(number, name);
     } else {
-        in.beginTag(UserObjectId::TYPE_CODE);
-        userObjectId.stream(in);
-        in.endTag(UserObjectId::TYPE_CODE);
+        userObjectId.readTagged(in);
     }
     if (v < 364)
         readLegacyList(in, contextObjectId(in));
@@ -114,9 +112,7 @@ void DaliInterface::read(InStream &in)
 
 void DaliInterface::write(OutStream &out) const
 {
-    out.beginTag(UserObjectId::TYPE_CODE, false);
-    userObjectId.stream(out);
-    out.endTag(UserObjectId::TYPE_CODE);
+    userObjectId.writeTagged(out);
     out.beginTag(MAP_TAG, true);
     out << quint32(groups.size());
     for (const auto &entry : groups) {

@@ -1,5 +1,6 @@
 #include "lx_objects/fixture.h"
 
+#include "lx_objects/model_streams.h"
 #include "lx_objects/stream_count.h"
 #include "lx_objects/stream_values.h"
 
@@ -23,26 +24,6 @@ QString modelDisplayName(const FixtureModel &model)
     if (model.spec.legacy)
         name += QLatin1String(FixtureModelSpec::LEGACY_SUFFIX);
     return UserObjectId::withoutLineFeeds(name);
-}
-
-void readIdVector(InStream &in, QVector<quint32> &ids, const char *what)
-{
-    ids.clear();
-    in.beginTag(VECTOR_TAG);
-    const quint32 count = StreamCount::read(in, what);
-    ids.reserve(int(count));
-    for (quint32 i = 0; i < count; ++i)
-        ids.append(readStreamValue<quint32>(in));
-    in.endTag(VECTOR_TAG);
-}
-
-void writeIdVector(OutStream &out, const QVector<quint32> &ids)
-{
-    out.beginTag(VECTOR_TAG, false);
-    out << quint32(ids.size());
-    for (quint32 id : ids)
-        out << id;
-    out.endTag(VECTOR_TAG);
 }
 
 QMutex &legacyMutex()
@@ -101,9 +82,7 @@ void Fixture::read(InStream &in)
 {
     const quint16 v = in.version();
     if (v >= 300) {
-        in.beginTag(UserObjectId::TYPE_CODE);
-        m_userObjectId.stream(in);
-        in.endTag(UserObjectId::TYPE_CODE);
+        m_userObjectId.readTagged(in);
     } else {
         const quint16 number = readStreamValue<quint16>(in);
         m_userObjectId = UserObjectId(number, readStreamValue<QString>(in));
@@ -122,8 +101,8 @@ void Fixture::read(InStream &in)
         legacyDali = header.modelClass == FixtureModel::Dali;
         LegacyFixtureTables::storeHeader(readId, header);
     }
-    readIdVector(in, m_elementIds, "fixture elements");
-    readIdVector(in, m_visibleElementIds, "visible fixture elements");
+    ModelStreams::readIdList(in, m_elementIds, "fixture elements");
+    ModelStreams::readIdList(in, m_visibleElementIds, "visible fixture elements");
     if (v < 62)
         readLegacyNameMap(in);
 
@@ -187,12 +166,10 @@ void Fixture::readLegacyNameMap(InStream &in)
 
 void Fixture::write(OutStream &out) const
 {
-    out.beginTag(UserObjectId::TYPE_CODE, false);
-    m_userObjectId.stream(out);
-    out.endTag(UserObjectId::TYPE_CODE);
+    m_userObjectId.writeTagged(out);
     out << m_fixtureModelId;
-    writeIdVector(out, m_elementIds);
-    writeIdVector(out, m_visibleElementIds);
+    ModelStreams::writeIdList(out, m_elementIds);
+    ModelStreams::writeIdList(out, m_visibleElementIds);
     out.beginTag(VECTOR_TAG, true);
     out << quint32(m_patchMap.size());
     for (const PatchMapEntry &entry : m_patchMap) {

@@ -36,9 +36,7 @@ void Group::read(InStream &in)
 {
     const quint16 v = in.version();
     if (v >= 300) {
-        in.beginTag(UserObjectId::TYPE_CODE);
-        id.stream(in);
-        in.endTag(UserObjectId::TYPE_CODE);
+        id.readTagged(in);
     } else {
         const quint32 number = readStreamValue<quint32>(in);
         id = UserObjectId(number, readStreamValue<QString>(in));
@@ -67,9 +65,7 @@ void Group::read(InStream &in)
 
 void Group::write(OutStream &out) const
 {
-    out.beginTag(UserObjectId::TYPE_CODE, false);
-    id.stream(out);
-    out.endTag(UserObjectId::TYPE_CODE);
+    id.writeTagged(out);
     out.beginTag(FixtureModelKey::TYPE_CODE, false);
     modelKey.write(out);
     out.endTag(FixtureModelKey::TYPE_CODE);

@@ -46,9 +46,7 @@ void IoMInstance::read(InStream &in)
         scope = -4;
     IoModuleStreams::readVariantMap(in, properties, "IO-module instance properties");
     if (v >= 300) {
-        in.beginTag(UserObjectId::TYPE_CODE);
-        userId.stream(in);
-        in.endTag(UserObjectId::TYPE_CODE);
+        userId.readTagged(in);
     } else {
         const QString name = readStreamValue<QString>(in);
         const quint16 number = readStreamValue<quint16>(in);
@@ -61,9 +59,7 @@ void IoMInstance::write(OutStream &out) const
     registerIoMVariableType();
     out << ioModuleId << quint32(scope);
     IoModuleStreams::writeVariantMap(out, properties);
-    out.beginTag(UserObjectId::TYPE_CODE, false);
-    userId.stream(out);
-    out.endTag(UserObjectId::TYPE_CODE);
+    userId.writeTagged(out);
 }
 
 IoMInstance *IoMInstance::clone() const

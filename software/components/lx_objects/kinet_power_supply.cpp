@@ -36,9 +36,7 @@ void KinetPowerSupply::read(InStream &in)
     }
     in >> address;
     if (v >= 300) {
-        in.beginTag(UserObjectId::TYPE_CODE);
-        userId.stream(in);
-        in.endTag(UserObjectId::TYPE_CODE);
+        userId.readTagged(in);
     } else {
         const quint32 number = readStreamValue<quint32>(in);
         userId = UserObjectId(number, readStreamValue<QString>(in));
@@ -49,9 +47,7 @@ void KinetPowerSupply::read(InStream &in)
 void KinetPowerSupply::write(OutStream &out) const
 {
     out << typeName << ports << protocol << protocolOption << address;
-    out.beginTag(UserObjectId::TYPE_CODE, false);
-    userId.stream(out);
-    out.endTag(UserObjectId::TYPE_CODE);
+    userId.writeTagged(out);
     out << secondText;
 }
 

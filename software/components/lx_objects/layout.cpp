@@ -7,9 +7,7 @@ void Layout::read(InStream &in)
 {
     const quint16 v = in.version();
     if (v >= 300) {
-        in.beginTag(UserObjectId::TYPE_CODE);
-        id.stream(in);
-        in.endTag(UserObjectId::TYPE_CODE);
+        id.readTagged(in);
     } else {
         quint32 number = 0;
         QString name;
@@ -26,9 +24,7 @@ void Layout::read(InStream &in)
 
 void Layout::write(OutStream &out) const
 {
-    out.beginTag(UserObjectId::TYPE_CODE, false);
-    id.stream(out);
-    out.endTag(UserObjectId::TYPE_CODE);
+    id.writeTagged(out);
     out.beginTag(LayoutProperties::TYPE_CODE, true);
     canvas.write(out);
     out.endTag(LayoutProperties::TYPE_CODE);

@@ -60,6 +60,7 @@ struct LocationData
     bool locationFlag = false;
 
     bool isSet() const { return latitude.isSet() && longitude.isSet(); }
+    // The site's zone; invalid while either coordinate is not set.
     TimeZoneRules timeZone() const;
 
     // The fields without tag, in stored order.

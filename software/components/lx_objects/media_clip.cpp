@@ -28,9 +28,7 @@ void MediaClip::read(InStream &in)
 {
     const quint16 v = in.version();
     if (v >= 300) {
-        in.beginTag(UserObjectId::TYPE_CODE);
-        id.stream(in);
-        in.endTag(UserObjectId::TYPE_CODE);
+        id.readTagged(in);
     } else {
         const QString name = readStreamValue<QString>(in);
         id = UserObjectId(readStreamValue<quint32>(in), name);
@@ -60,9 +58,7 @@ void MediaClip::read(InStream &in)
 
 void MediaClip::write(OutStream &out) const
 {
-    out.beginTag(UserObjectId::TYPE_CODE, false);
-    id.stream(out);
-    out.endTag(UserObjectId::TYPE_CODE);
+    id.writeTagged(out);
     out << resourceId << filePath;
 }
 

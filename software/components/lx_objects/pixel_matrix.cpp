@@ -215,9 +215,7 @@ void PixelMatrix::read(InStream &in)
 {
     const quint16 v = in.version();
     if (v >= 300) {
-        in.beginTag(UserObjectId::TYPE_CODE);
-        m_userObjectId.stream(in);
-        in.endTag(UserObjectId::TYPE_CODE);
+        m_userObjectId.readTagged(in);
     } else {
         const QString name = readStreamValue<QString>(in);
         m_userObjectId = UserObjectId(readStreamValue<quint32>(in), name);
@@ -240,9 +238,7 @@ void PixelMatrix::read(InStream &in)
 
 void PixelMatrix::write(OutStream &out) const
 {
-    out.beginTag(UserObjectId::TYPE_CODE, false);
-    m_userObjectId.stream(out);
-    out.endTag(UserObjectId::TYPE_CODE);
+    m_userObjectId.writeTagged(out);
     out << m_size;
     out.beginTag(SET_TAG, true);
     out << quint32(m_placements.size());

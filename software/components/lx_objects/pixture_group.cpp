@@ -1,7 +1,7 @@
 #include "lx_objects/pixture_group.h"
 
 #include "lx_objects/clone.h"
-#include "lx_objects/interface/stream_helpers.h"
+#include "lx_objects/model_streams.h"
 
 #include "tarnix_core/io/in_stream.h"
 #include "tarnix_core/io/out_stream.h"
@@ -9,7 +9,7 @@
 void PixtureGroup::read(InStream &in)
 {
     if (in.version() >= 300) {
-        id = InterfaceStreams::readTaggedUserId(in);
+        id = ModelStreams::readTaggedUserId(in);
     } else {
         quint32 number = 0;
         QString name;
@@ -17,14 +17,14 @@ void PixtureGroup::read(InStream &in)
         id = UserObjectId(number, name);
     }
     in >> ownerNumber;
-    InterfaceStreams::readIdList(in, memberIds, "pixture group members");
+    ModelStreams::readIdList(in, memberIds, "pixture group members");
 }
 
 void PixtureGroup::write(OutStream &out) const
 {
-    InterfaceStreams::writeUserId(out, id);
+    ModelStreams::writeUserId(out, id);
     out << ownerNumber;
-    InterfaceStreams::writeIdList(out, memberIds);
+    ModelStreams::writeIdList(out, memberIds);
 }
 
 PixtureGroup *PixtureGroup::clone() const

@@ -25,22 +25,16 @@
 
 #include "tarnix_core/archive/object_base.h"
 #include "tarnix_core/archive/object_tag.h"
+#include "lx_objects/registration_factories.h"
+
 #include "tarnix_core/archive/registry.h"
 
 namespace {
 
 using Archive::Registration;
 using Archive::Registry;
-
-template <class T> Registry::ObjectFactory classFactory()
-{
-    return &Registry::objectFactoryFor<T>;
-}
-
-template <class T> Registry::Factory valueFactory()
-{
-    return &Registry::factoryFor<T>;
-}
+using LxObjects::classFactory;
+using LxObjects::valueFactory;
 
 Archive::ObjectBase *makeFixtureModel()
 {

@@ -7,28 +7,16 @@
 #include "lx_objects/interface/interface_theme.h"
 #include "lx_objects/interface/theme.h"
 
+#include "lx_objects/registration_factories.h"
+
 #include "tarnix_core/archive/registry.h"
 
 namespace {
 
 using Archive::Registration;
-using Archive::Registry;
-
-template <class T> Registry::ObjectFactory classFactory()
-{
-    return &Registry::objectFactoryFor<T>;
-}
-
-template <class T> Registry::Factory valueFactory()
-{
-    return &Registry::factoryFor<T>;
-}
-
-// Skin properties are made and read through their base.
-template <class T> Registry::Factory skinPropertyFactory()
-{
-    return &Registry::factoryFor<T, SkinProperty>;
-}
+using LxObjects::classFactory;
+using LxObjects::recordFactory;
+using LxObjects::valueFactory;
 
 const Registration table[] = {
     {135, "InterfaceConfigurationHeader", valueFactory<InterfaceConfigurationHeader>()},
@@ -42,12 +30,12 @@ const Registration table[] = {
     {147, "SkinTransition", valueFactory<SkinTransition>()},
     {148, "InterfaceSkin", valueFactory<InterfaceSkin>()},
     {149, "InterfaceSkinSet", valueFactory<InterfaceSkinSet>()},
-    {152, "IntSkinProperty", skinPropertyFactory<IntSkinProperty>()},
-    {153, "DoubleSkinProperty", skinPropertyFactory<DoubleSkinProperty>()},
-    {154, "BoolSkinProperty", skinPropertyFactory<BoolSkinProperty>()},
-    {155, "StringSkinProperty", skinPropertyFactory<StringSkinProperty>()},
-    {156, "ColourSkinProperty", skinPropertyFactory<ColourSkinProperty>()},
-    {157, "ImageSkinProperty", skinPropertyFactory<ImageSkinProperty>()},
+    {152, "IntSkinProperty", recordFactory<IntSkinProperty, SkinProperty>()},
+    {153, "DoubleSkinProperty", recordFactory<DoubleSkinProperty, SkinProperty>()},
+    {154, "BoolSkinProperty", recordFactory<BoolSkinProperty, SkinProperty>()},
+    {155, "StringSkinProperty", recordFactory<StringSkinProperty, SkinProperty>()},
+    {156, "ColourSkinProperty", recordFactory<ColourSkinProperty, SkinProperty>()},
+    {157, "ImageSkinProperty", recordFactory<ImageSkinProperty, SkinProperty>()},
     {160, "InterfaceTheme", classFactory<InterfaceTheme>()},
     {202, "FontData", classFactory<FontData>()},
     {461, "Theme", classFactory<Theme>()},

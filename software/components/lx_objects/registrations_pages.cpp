@@ -7,22 +7,15 @@
 #include "lx_objects/interface/new_interface_data.h"
 #include "lx_objects/pixture_group.h"
 
+#include "lx_objects/registration_factories.h"
+
 #include "tarnix_core/archive/registry.h"
 
 namespace {
 
 using Archive::Registration;
-using Archive::Registry;
-
-template <class T> Registry::ObjectFactory classFactory()
-{
-    return &Registry::objectFactoryFor<T>;
-}
-
-template <class T> Registry::Factory valueFactory()
-{
-    return &Registry::factoryFor<T>;
-}
+using LxObjects::classFactory;
+using LxObjects::valueFactory;
 
 const Registration table[] = {
     {144, "NavigationButtons", valueFactory<NavigationButtons>()},

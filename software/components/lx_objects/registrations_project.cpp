@@ -25,22 +25,15 @@
 #include "lx_objects/view_states.h"
 #include "lx_objects/web_interface_properties.h"
 
+#include "lx_objects/registration_factories.h"
+
 #include "tarnix_core/archive/registry.h"
 
 namespace {
 
 using Archive::Registration;
-using Archive::Registry;
-
-template <class T> Registry::ObjectFactory classFactory()
-{
-    return &Registry::objectFactoryFor<T>;
-}
-
-template <class T> Registry::Factory valueFactory()
-{
-    return &Registry::factoryFor<T>;
-}
+using LxObjects::classFactory;
+using LxObjects::valueFactory;
 
 const Registration table[] = {
     {100, "GuiFeatures", classFactory<GuiFeatures>()},

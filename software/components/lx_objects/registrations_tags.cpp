@@ -6,17 +6,15 @@
 #include "lx_objects/tag_set.h"
 #include "lx_objects/util/scheduling_event.h"
 
+#include "lx_objects/registration_factories.h"
+
 #include "tarnix_core/archive/registry.h"
 
 namespace {
 
 using Archive::Registration;
 using Archive::Registry;
-
-template <class T> Registry::ObjectFactory classFactory()
-{
-    return &Registry::objectFactoryFor<T>;
-}
+using LxObjects::classFactory;
 
 // A value made by the registry is a given value, ready to be read into.
 void *makePresetValue()

@@ -8,22 +8,16 @@
 #include "lx_objects/programming/fx_table.h"
 #include "lx_objects/programming/timeline.h"
 
+#include "lx_objects/registration_factories.h"
+
 #include "tarnix_core/archive/registry.h"
 
 namespace {
 
 using Archive::Registration;
 using Archive::Registry;
-
-template <class T> Registry::ObjectFactory classFactory()
-{
-    return &Registry::objectFactoryFor<T>;
-}
-
-template <class T> Registry::Factory valueFactory()
-{
-    return &Registry::factoryFor<T>;
-}
+using LxObjects::classFactory;
+using LxObjects::valueFactory;
 
 void *makeCueMacro()
 {

@@ -6,23 +6,15 @@
 #include "lx_objects/programming/trigger_action.h"
 #include "lx_objects/programming/trigger_directories.h"
 
+#include "lx_objects/registration_factories.h"
+
 #include "tarnix_core/archive/registry.h"
 
 namespace {
 
 using Archive::Registration;
-using Archive::Registry;
-
-template <class T> Registry::ObjectFactory classFactory()
-{
-    return &Registry::objectFactoryFor<T>;
-}
-
-// Definitions are read through their base.
-template <class T> Registry::Factory definitionFactory()
-{
-    return &Registry::factoryFor<T, IntegrationTransformDefinition>;
-}
+using LxObjects::classFactory;
+using LxObjects::recordFactory;
 
 const Registration table[] = {
     {107, "Trigger", classFactory<Trigger>()},
@@ -32,18 +24,18 @@ const Registration table[] = {
     {187, "TriggerScript", classFactory<TriggerScript>()},
     {201, "DaliSceneDirectory", classFactory<DaliSceneDirectory>()},
     {522, "IntegrationBinding", classFactory<IntegrationBinding>()},
-    {524, "FractionPairTransformDefinition", definitionFactory<FractionPairTransformDefinition>()},
-    {525, "FractionThresholdTransformDefinition", definitionFactory<FractionThresholdTransformDefinition>()},
-    {526, "SceneEqualityTransformDefinition", definitionFactory<SceneEqualityTransformDefinition>()},
-    {527, "ScenePairTransformDefinition", definitionFactory<ScenePairTransformDefinition>()},
-    {528, "TagEqualityTransformDefinition", definitionFactory<TagEqualityTransformDefinition>()},
-    {529, "TagPairTransformDefinition", definitionFactory<TagPairTransformDefinition>()},
-    {530, "FractionRaiseLowerTransformDefinition", definitionFactory<FractionRaiseLowerTransformDefinition>()},
-    {551, "TagAdvanceTransformDefinition", definitionFactory<TagAdvanceTransformDefinition>()},
-    {552, "SceneAdvanceTransformDefinition", definitionFactory<SceneAdvanceTransformDefinition>()},
-    {570, "SceneLookupTransformDefinition", definitionFactory<SceneLookupTransformDefinition>()},
-    {572, "SceneNumberTransformDefinition", definitionFactory<SceneNumberTransformDefinition>()},
-    {585, "TagFractionTransformDefinition", definitionFactory<TagFractionTransformDefinition>()},
+    {524, "FractionPairTransformDefinition", recordFactory<FractionPairTransformDefinition, IntegrationTransformDefinition>()},
+    {525, "FractionThresholdTransformDefinition", recordFactory<FractionThresholdTransformDefinition, IntegrationTransformDefinition>()},
+    {526, "SceneEqualityTransformDefinition", recordFactory<SceneEqualityTransformDefinition, IntegrationTransformDefinition>()},
+    {527, "ScenePairTransformDefinition", recordFactory<ScenePairTransformDefinition, IntegrationTransformDefinition>()},
+    {528, "TagEqualityTransformDefinition", recordFactory<TagEqualityTransformDefinition, IntegrationTransformDefinition>()},
+    {529, "TagPairTransformDefinition", recordFactory<TagPairTransformDefinition, IntegrationTransformDefinition>()},
+    {530, "FractionRaiseLowerTransformDefinition", recordFactory<FractionRaiseLowerTransformDefinition, IntegrationTransformDefinition>()},
+    {551, "TagAdvanceTransformDefinition", recordFactory<TagAdvanceTransformDefinition, IntegrationTransformDefinition>()},
+    {552, "SceneAdvanceTransformDefinition", recordFactory<SceneAdvanceTransformDefinition, IntegrationTransformDefinition>()},
+    {570, "SceneLookupTransformDefinition", recordFactory<SceneLookupTransformDefinition, IntegrationTransformDefinition>()},
+    {572, "SceneNumberTransformDefinition", recordFactory<SceneNumberTransformDefinition, IntegrationTransformDefinition>()},
+    {585, "TagFractionTransformDefinition", recordFactory<TagFractionTransformDefinition, IntegrationTransformDefinition>()},
 };
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "lx_objects/yix_view_states.h"
 
 #include "tarnix_core/archive/archive_directory.h"
+#include "lx_objects/registration_factories.h"
+
 #include "tarnix_core/archive/registry.h"
 
 // The user's order of the playlists.
@@ -21,38 +23,28 @@ template <> struct Archive::DirectoryTypeCode<Yix::Playlist, 4>
 namespace {
 
 using Archive::Registration;
-using Archive::Registry;
-
-template <class T> Registry::ObjectFactory object()
-{
-    return &Registry::objectFactoryFor<T>;
-}
-
-// Play actions are made as the base their playlist reads them through.
-template <class T> Registry::Factory action()
-{
-    return &Registry::factoryFor<T, Yix::PlayAction>;
-}
+using LxObjects::classFactory;
+using LxObjects::recordFactory;
 
 const Registration table[] = {
-    {350, "Yix", object<Yix::Project>()},
-    {351, "Yix", object<Yix::Panorama>()},
-    {352, "Yix", object<Yix::PanoramaViewState>()},
-    {353, "Yix", object<Yix::ProjectViewState>()},
-    {355, "Yix", object<Yix::Playlist>()},
-    {357, "Yix", action<Yix::JumpPlayAction>()},
-    {358, "Yix", action<Yix::MediaPlayAction>()},
-    {359, "Yix", action<Yix::DelayPlayAction>()},
-    {360, "Yix", action<Yix::TriggerPlayAction>()},
-    {361, "Yix", action<Yix::TimelinePlayAction>()},
-    {362, "Yix", action<Yix::IntensityPlayAction>()},
-    {363, "Yix", object<Yix::PanoramaContentInstance>()},
-    {377, "Yix", object<Yix::MediaResource>()},
-    {379, "Yix", object<Yix::ScheduleViewState>()},
-    {381, "Yix", object<Yix::PasswordStore>()},
-    {382, "Yix", object<Yix::OverrideProperties>()},
-    {404, "Yix", object<PlaylistDirectory>()},
-    {405, "Yix", object<Yix::User>()},
+    {350, "Yix", classFactory<Yix::Project>()},
+    {351, "Yix", classFactory<Yix::Panorama>()},
+    {352, "Yix", classFactory<Yix::PanoramaViewState>()},
+    {353, "Yix", classFactory<Yix::ProjectViewState>()},
+    {355, "Yix", classFactory<Yix::Playlist>()},
+    {357, "Yix", recordFactory<Yix::JumpPlayAction, Yix::PlayAction>()},
+    {358, "Yix", recordFactory<Yix::MediaPlayAction, Yix::PlayAction>()},
+    {359, "Yix", recordFactory<Yix::DelayPlayAction, Yix::PlayAction>()},
+    {360, "Yix", recordFactory<Yix::TriggerPlayAction, Yix::PlayAction>()},
+    {361, "Yix", recordFactory<Yix::TimelinePlayAction, Yix::PlayAction>()},
+    {362, "Yix", recordFactory<Yix::IntensityPlayAction, Yix::PlayAction>()},
+    {363, "Yix", classFactory<Yix::PanoramaContentInstance>()},
+    {377, "Yix", classFactory<Yix::MediaResource>()},
+    {379, "Yix", classFactory<Yix::ScheduleViewState>()},
+    {381, "Yix", classFactory<Yix::PasswordStore>()},
+    {382, "Yix", classFactory<Yix::OverrideProperties>()},
+    {404, "Yix", classFactory<PlaylistDirectory>()},
+    {405, "Yix", classFactory<Yix::User>()},
 };
 
 } // namespace

@@ -5,9 +5,7 @@
 
 void Scene::read(InStream &in)
 {
-    in.beginTag(UserObjectId::TYPE_CODE);
-    id.stream(in);
-    in.endTag(UserObjectId::TYPE_CODE);
+    id.readTagged(in);
     in >> type;
     location.read(in);
     in >> contentId >> visible >> tags;
@@ -15,9 +13,7 @@ void Scene::read(InStream &in)
 
 void Scene::write(OutStream &out) const
 {
-    out.beginTag(UserObjectId::TYPE_CODE, false);
-    id.stream(out);
-    out.endTag(UserObjectId::TYPE_CODE);
+    id.writeTagged(out);
     out << type;
     location.write(out);
     out << contentId << visible << tags;

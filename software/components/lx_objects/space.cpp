@@ -11,9 +11,7 @@ constexpr quint32 VECTOR_TAG = 6;
 
 void Space::read(InStream &in)
 {
-    in.beginTag(UserObjectId::TYPE_CODE);
-    id.stream(in);
-    in.endTag(UserObjectId::TYPE_CODE);
+    id.readTagged(in);
     in >> colour;
     location.read(in);
     outline.clear();
@@ -28,9 +26,7 @@ void Space::read(InStream &in)
 
 void Space::write(OutStream &out) const
 {
-    out.beginTag(UserObjectId::TYPE_CODE, false);
-    id.stream(out);
-    out.endTag(UserObjectId::TYPE_CODE);
+    id.writeTagged(out);
     out << colour;
     location.write(out);
     out.beginTag(VECTOR_TAG, true);

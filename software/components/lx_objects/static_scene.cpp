@@ -31,9 +31,7 @@ void StaticScene::read(InStream &in)
 {
     const quint16 v = in.version();
     if (v >= 300) {
-        in.beginTag(UserObjectId::TYPE_CODE);
-        id.stream(in);
-        in.endTag(UserObjectId::TYPE_CODE);
+        id.readTagged(in);
     } else {
         const QString name = readStreamValue<QString>(in);
         id = UserObjectId(readStreamValue<quint16>(in), name);
@@ -77,9 +75,7 @@ void StaticScene::read(InStream &in)
 
 void StaticScene::write(OutStream &out) const
 {
-    out.beginTag(UserObjectId::TYPE_CODE, false);
-    id.stream(out);
-    out.endTag(UserObjectId::TYPE_CODE);
+    id.writeTagged(out);
     out << value32 << value16;
     out.beginTag(Look::TYPE_CODE, true);
     look.write(out);

@@ -10,9 +10,7 @@
 
 void Station::read(InStream &in)
 {
-    in.beginTag(UserObjectId::TYPE_CODE);
-    identity.stream(in);
-    in.endTag(UserObjectId::TYPE_CODE);
+    identity.readTagged(in);
     location.read(in);
     in.beginTag(StationModel::TYPE_CODE);
     model.read(in);
@@ -22,9 +20,7 @@ void Station::read(InStream &in)
 
 void Station::write(OutStream &out) const
 {
-    out.beginTag(UserObjectId::TYPE_CODE, false);
-    identity.stream(out);
-    out.endTag(UserObjectId::TYPE_CODE);
+    identity.writeTagged(out);
     location.write(out);
     out.beginTag(StationModel::TYPE_CODE, false);
     model.write(out);

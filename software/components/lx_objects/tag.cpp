@@ -21,9 +21,7 @@ constexpr quint16 LAST_TRAILING_WORD_VERSION = 375;
 
 void Tag::readTagBody(InStream &in)
 {
-    in.beginTag(UserObjectId::TYPE_CODE);
-    id.stream(in);
-    in.endTag(UserObjectId::TYPE_CODE);
+    id.readTagged(in);
     in >> text;
     if (in.version() <= LAST_TRAILING_WORD_VERSION)
         readStreamValue<quint32>(in);
@@ -31,9 +29,7 @@ void Tag::readTagBody(InStream &in)
 
 void Tag::writeTagBody(OutStream &out) const
 {
-    out.beginTag(UserObjectId::TYPE_CODE, false);
-    id.stream(out);
-    out.endTag(UserObjectId::TYPE_CODE);
+    id.writeTagged(out);
     out << text;
 }
 

@@ -52,9 +52,7 @@ TagSet::TagSet(quint32 fade, quint8 recall, quint32 timeoutSecs, bool manualOver
 
 void TagSet::readBody(InStream &in)
 {
-    in.beginTag(UserObjectId::TYPE_CODE);
-    id.stream(in);
-    in.endTag(UserObjectId::TYPE_CODE);
+    id.readTagged(in);
     in >> enabled >> timeout >> fadeTime;
     if (in.version() < FADE_IN_HUNDREDTHS_VERSION)
         fadeTime *= 100;
@@ -74,9 +72,7 @@ void TagSet::readBody(InStream &in)
 
 void TagSet::writeBody(OutStream &out) const
 {
-    out.beginTag(UserObjectId::TYPE_CODE, false);
-    id.stream(out);
-    out.endTag(UserObjectId::TYPE_CODE);
+    id.writeTagged(out);
     out << enabled << timeout << fadeTime << sceneRecallType << colour << allowManualOverrides
         << allowScheduleEdits;
     out.beginTag(VECTOR_TAG, false);

@@ -24,6 +24,9 @@ public:
     // The stored fields, without tag; the name is taken as stored.
     void stream(InStream &in);
     void stream(OutStream &out) const;
+    // The record inside its own tag, as the objects that hold one store it.
+    void readTagged(InStream &in);
+    void writeTagged(OutStream &out) const;
 
     static QString withoutLineFeeds(QString name);
 

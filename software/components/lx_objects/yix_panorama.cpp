@@ -11,9 +11,7 @@ namespace Yix {
 void Panorama::read(InStream &in)
 {
     if (in.version() >= 300) {
-        in.beginTag(UserObjectId::TYPE_CODE);
-        id.stream(in);
-        in.endTag(UserObjectId::TYPE_CODE);
+        id.readTagged(in);
     } else {
         const QString name = readStreamValue<QString>(in);
         id = UserObjectId(readStreamValue<quint32>(in), name);
@@ -27,9 +25,7 @@ void Panorama::read(InStream &in)
 
 void Panorama::write(OutStream &out) const
 {
-    out.beginTag(UserObjectId::TYPE_CODE, false);
-    id.stream(out);
-    out.endTag(UserObjectId::TYPE_CODE);
+    id.writeTagged(out);
     out << canvasSize << backgroundColour << backgroundImageId << backgroundImagePath << backgroundImageMode
         << gridVisible << gridColour << gridSpacing << gridSubdivisions;
 }

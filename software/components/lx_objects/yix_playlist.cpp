@@ -66,9 +66,7 @@ void Playlist::read(InStream &in)
 {
     const quint16 v = in.version();
     if (v >= 300) {
-        in.beginTag(UserObjectId::TYPE_CODE);
-        id.stream(in);
-        in.endTag(UserObjectId::TYPE_CODE);
+        id.readTagged(in);
     } else {
         const quint32 number = readStreamValue<quint32>(in);
         id = UserObjectId(number, readStreamValue<QString>(in));
@@ -115,9 +113,7 @@ void Playlist::read(InStream &in)
 
 void Playlist::write(OutStream &out) const
 {
-    out.beginTag(UserObjectId::TYPE_CODE, false);
-    id.stream(out);
-    out.endTag(UserObjectId::TYPE_CODE);
+    id.writeTagged(out);
     out << setting1 << reference1 << setting2 << setting3 << setting4;
 
     out.beginTag(VECTOR_TAG, true);

@@ -16,9 +16,7 @@ void FontData::read(InStream &in)
 {
     const quint16 v = in.version();
     if (v >= TAGGED_ID_VERSION) {
-        in.beginTag(UserObjectId::TYPE_CODE);
-        id.stream(in);
-        in.endTag(UserObjectId::TYPE_CODE);
+        id.readTagged(in);
     } else {
         const QString name = readStreamValue<QString>(in);
         const quint32 number = readStreamValue<quint32>(in);
@@ -33,9 +31,7 @@ void FontData::read(InStream &in)
 
 void FontData::write(OutStream &out) const
 {
-    out.beginTag(UserObjectId::TYPE_CODE, false);
-    id.stream(out);
-    out.endTag(UserObjectId::TYPE_CODE);
+    id.writeTagged(out);
     out << family << size << style << options;
     out.beginTag(BitmapFont::TYPE_CODE, true);
     glyphs.write(out);

@@ -1,13 +1,13 @@
 #include "lx_objects/interface/interface_page_switcher.h"
 
 #include "lx_objects/clone.h"
-#include "lx_objects/interface/interface_theme_access.h"
-#include "lx_objects/interface/stream_helpers.h"
+#include "lx_objects/interface/interface_theme.h"
+#include "lx_objects/model_streams.h"
 
 #include "tarnix_core/io/in_stream.h"
 #include "tarnix_core/io/out_stream.h"
 
-using namespace InterfaceStreams;
+using namespace ModelStreams;
 
 namespace {
 
@@ -17,8 +17,7 @@ void applyValue(const InterfaceTheme &theme, const InterfaceTheme *previous, con
                 const QVariant &current, Convert convert)
 {
     QVariant value;
-    if (InterfaceThemeAccess::valueToApply(theme, previous, InterfacePageSwitcher::THEME_KIND,
-                                           QLatin1String(name), current, value))
+    if (theme.valueToApply(previous, InterfacePageSwitcher::THEME_KIND, QLatin1String(name), current, value))
         field = convert(value);
 }
 
@@ -28,12 +27,11 @@ void applyConverted(const InterfaceTheme &theme, const InterfaceTheme *previous,
                     Field &field, Convert convert)
 {
     const QString key = QLatin1String(name);
-    const QVariant value = InterfaceThemeAccess::propertyValue(theme, InterfacePageSwitcher::THEME_KIND, key);
+    const QVariant value = theme.propertyValue(InterfacePageSwitcher::THEME_KIND, key);
     if (!value.isValid())
         return;
     if (previous) {
-        const QVariant old =
-            InterfaceThemeAccess::propertyValue(*previous, InterfacePageSwitcher::THEME_KIND, key);
+        const QVariant old = previous->propertyValue(InterfacePageSwitcher::THEME_KIND, key);
         if (!old.isValid() || !(convert(old) == field))
             return;
     }

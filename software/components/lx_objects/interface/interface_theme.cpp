@@ -1,6 +1,5 @@
 #include "lx_objects/interface/interface_theme.h"
 
-#include "lx_objects/interface/interface_theme_access.h"
 #include "lx_objects/stream_count.h"
 #include "lx_objects/stream_values.h"
 
@@ -18,8 +17,6 @@ QByteArray md5(const QByteArray &bytes)
 {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
 }
-
-const bool themeAccessInstalled = (InterfaceTheme::installThemeAccess(), true);
 
 } // namespace
 
@@ -316,16 +313,4 @@ bool InterfaceTheme::valueToApply(const InterfaceTheme *previousTheme, qint32 ki
             return false;
     }
     return true;
-}
-
-void InterfaceTheme::installThemeAccess()
-{
-    InterfaceThemeAccess::install(
-        [](const InterfaceTheme &theme, quint32 kind, const QString &propertyName) {
-            return theme.propertyValue(qint32(kind), propertyName);
-        },
-        [](const InterfaceTheme &theme, const InterfaceTheme *previousTheme, quint32 kind,
-           const QString &propertyName, const QVariant &currentValue, QVariant &newValue) {
-            return theme.valueToApply(previousTheme, qint32(kind), propertyName, currentValue, newValue);
-        });
 }

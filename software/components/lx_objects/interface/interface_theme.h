@@ -90,9 +90,6 @@ public:
     // Invalid when the theme holds no value for the kind and name.
     QVariant propertyValue(qint32 kind, const QString &name) const;
     InterfaceSkin *findSkin(qint32 setId, const QString &skinName);
-    // Lets the themed objects that reach themes through hooks see these
-    // operations; done at start-up.
-    static void installThemeAccess();
     // Whether a themed field holding currentValue takes this theme's value:
     // only while it still holds the previous theme's value for the name.
     bool valueToApply(const InterfaceTheme *previousTheme, qint32 kind, const QString &name,

@@ -1,12 +1,12 @@
 #include "lx_objects/interface/new_interface_data.h"
 
-#include "lx_objects/interface/stream_helpers.h"
+#include "lx_objects/model_streams.h"
 #include "lx_objects/stream_count.h"
 
 #include "tarnix_core/io/in_stream.h"
 #include "tarnix_core/io/out_stream.h"
 
-using namespace InterfaceStreams;
+using namespace ModelStreams;
 
 void NewInterfacePageData::read(InStream &in)
 {

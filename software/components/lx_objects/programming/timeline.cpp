@@ -623,9 +623,7 @@ void Timeline::renewFrames(const TimelineFragment &e, TimelineChangeSet &changes
 
 void Timeline::write(OutStream &out) const
 {
-    out.beginTag(UserObjectId::TYPE_CODE, false);
-    m_userId.stream(out);
-    out.endTag(UserObjectId::TYPE_CODE);
+    m_userId.writeTagged(out);
     out << m_group;
     out.beginTag(TimelineProperties::TYPE_CODE, false);
     out << m_properties.auxId << m_properties.length << m_properties.auxCode;
@@ -682,9 +680,7 @@ void Timeline::read(InStream &in)
         const quint16 number = readStreamValue<quint16>(in);
         m_userId = UserObjectId(number, name);
     } else {
-        in.beginTag(UserObjectId::TYPE_CODE);
-        m_userId.stream(in);
-        in.endTag(UserObjectId::TYPE_CODE);
+        m_userId.readTagged(in);
     }
     if (v >= 11)
         in >> m_group;

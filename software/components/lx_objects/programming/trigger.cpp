@@ -51,16 +51,12 @@ void removeFirst(QList<quint32> &ids, quint32 id, int &index)
 
 void readUserId(InStream &in, UserObjectId &id)
 {
-    in.beginTag(UserObjectId::TYPE_CODE);
-    id.stream(in);
-    in.endTag(UserObjectId::TYPE_CODE);
+    id.readTagged(in);
 }
 
 void writeUserId(OutStream &out, const UserObjectId &id)
 {
-    out.beginTag(UserObjectId::TYPE_CODE, false);
-    id.stream(out);
-    out.endTag(UserObjectId::TYPE_CODE);
+    id.writeTagged(out);
 }
 
 template <typename T> T readValue(InStream &in)

@@ -106,8 +106,9 @@ struct IoMTriggerData
     }
 };
 
-// The IO-module data of a spec, present only while the spec has the IO-module
-// kind. Copies are deep, so a cloned trigger never shares it.
+// The IO-module data of an event, condition or action, present only while its
+// kind is the IO-module kind. Copies are deep, so a cloned trigger never
+// shares it.
 class IoMTriggerSlot
 {
 public:
@@ -124,7 +125,7 @@ public:
     IoMTriggerData *get() { return m_data.get(); }
     void create() { m_data = std::make_shared<IoMTriggerData>(); }
     void reset() { m_data.reset(); }
-    // Changes the kind of the owning spec from oldType to newType.
+    // Follows the owner's change of kind from oldType to newType.
     void retype(qint32 oldType, qint32 newType, qint32 ioKind);
 
     qint32 moduleInstance() const { return m_data ? m_data->instanceId : -1; }
@@ -139,9 +140,10 @@ private:
     std::shared_ptr<IoMTriggerData> m_data;
 };
 
-// One routine reads or writes the fields of a spec kind: a reader takes the
-// stream's version and may fill defaults or drop obsolete fields, a writer
-// always produces the current form. Scalar fields live in 32-bit slots.
+// One routine reads or writes the fields of an event, condition or action
+// kind: a reader takes the stream's version and may fill defaults or drop
+// obsolete fields, a writer always produces the current form. Scalar fields
+// live in 32-bit slots.
 class SpecIo
 {
 public:

@@ -433,10 +433,8 @@ TEST(InterfaceThemes, ImageDataDigestsItsBytes)
     EXPECT_EQ(image.extra, 0);
 }
 
-TEST(InterfaceThemes, PageSwitchersReachTheThemeThroughItsHooks)
+TEST(InterfaceThemes, PageSwitchersTakeTheThemesValues)
 {
-    // Installed at start-up; again here, as other tests install their own.
-    InterfaceTheme::installThemeAccess();
     InterfaceTheme theme;
     theme.objectProperties[InterfacePageSwitcher::THEME_KIND][QStringLiteral("buttonFontSize")] = 20u;
     theme.objectProperties[InterfacePageSwitcher::THEME_KIND][QStringLiteral("showTime")] = true;

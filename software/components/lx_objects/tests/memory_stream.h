@@ -4,6 +4,7 @@
 // and tag with its kind, the reader hands them back and fails on any
 // difference of kind or tag, so a reader that leaves the writer's order shows.
 
+#include "tarnix_core/archive/archive_array_table.h"
 #include "tarnix_core/io/in_stream.h"
 #include "tarnix_core/io/out_stream.h"
 
@@ -209,6 +210,25 @@ private:
     Tokens m_tokens;
     size_t m_pos = 0;
 };
+
+// The same kinds and values in the same order.
+inline bool sameTokens(const Tokens &a, const Tokens &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].kind != b[i].kind || a[i].value != b[i].value)
+            return false;
+    return true;
+}
+
+// What the object writes.
+template <typename T> Tokens tokensOf(const T &object, uint16_t version = CurrentStreamVersion)
+{
+    MemoryOutStream out(version);
+    object.write(out);
+    return out.tokens();
+}
 
 // Writes with `write` at `version` and reads the result back into a fresh T.
 template <typename T, typename Write, typename Read>

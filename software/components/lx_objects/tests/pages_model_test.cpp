@@ -3,7 +3,6 @@
 #include "lx_objects/interface/interface_page.h"
 #include "lx_objects/interface/interface_page_switcher.h"
 #include "lx_objects/interface/interface_theme.h"
-#include "lx_objects/interface/interface_theme_access.h"
 #include "lx_objects/interface/new_interface_data.h"
 #include "lx_objects/interface/touch_pages.h"
 #include "lx_objects/pixture_group.h"
@@ -388,47 +387,23 @@ TEST(PagesModel, VariantConversionsForThemes)
 
 namespace {
 
-// A theme for the tests: property values of kind 5 by name.
-struct TestTheme
+// A theme holding the given property values for page switchers (kind 5).
+class TestTheme
 {
-    std::map<QString, QVariant> values;
-    const InterfaceTheme &theme() const { return reinterpret_cast<const InterfaceTheme &>(*this); }
-};
-
-QVariant testValue(const InterfaceTheme &theme, quint32 kind, const QString &name)
-{
-    const auto &values = reinterpret_cast<const TestTheme &>(theme).values;
-    const auto it = values.find(name);
-    return kind == 5 && it != values.end() ? it->second : QVariant();
-}
-
-class PageSwitcherTheme : public ::testing::Test
-{
-protected:
-    void SetUp() override
+public:
+    TestTheme(std::map<QString, QVariant> values)
     {
-        // The rule the theme applies: take a value only while the field holds the previous theme's.
-        InterfaceThemeAccess::install(
-            testValue, [](const InterfaceTheme &theme, const InterfaceTheme *previous, quint32 kind,
-                          const QString &name, const QVariant &current, QVariant &newValue) {
-                newValue = testValue(theme, kind, name);
-                if (!newValue.isValid())
-                    return false;
-                if (previous) {
-                    const QVariant old = testValue(*previous, kind, name);
-                    if (!old.isValid() || old != current)
-                        return false;
-                }
-                return true;
-            });
+        m_theme.objectProperties[InterfacePageSwitcher::THEME_KIND] = std::move(values);
     }
-    // Later tests see the real theme operations again.
-    void TearDown() override { InterfaceTheme::installThemeAccess(); }
+    const InterfaceTheme &theme() const { return m_theme; }
+
+private:
+    InterfaceTheme m_theme;
 };
 
 } // namespace
 
-TEST_F(PageSwitcherTheme, TakesOverOnlyWhatStillHoldsThePreviousDefault)
+TEST(PageSwitcherTheme, TakesOverOnlyWhatStillHoldsThePreviousDefault)
 {
     Gradient dusk;
     dusk.setName("Dusk");
@@ -491,12 +466,12 @@ TEST_F(PageSwitcherTheme, TakesOverOnlyWhatStillHoldsThePreviousDefault)
     EXPECT_TRUE(page == samplePage());
 }
 
-TEST(PagesModelTheme, WithoutThemeAccessNothingIsApplied)
+TEST(PagesModelTheme, ValuesOfOtherKindsAreNotApplied)
 {
-    InterfaceThemeAccess::install(nullptr, nullptr);
-    const TestTheme next{{{"dateFormat", "yyyy"}, {"buttonHighlight", "#00ff00"}}};
+    InterfaceTheme next;
+    next.objectProperties[1][QStringLiteral("dateFormat")] = QStringLiteral("yyyy");
+    next.objectProperties[6][QStringLiteral("buttonHighlight")] = QStringLiteral("#00ff00");
     InterfacePageSwitcher s;
-    s.applyTheme(next.theme(), nullptr);
+    s.applyTheme(next, nullptr);
     EXPECT_TRUE(s == InterfacePageSwitcher());
-    InterfaceTheme::installThemeAccess();
 }

@@ -5,6 +5,7 @@
 #include "lx_objects/registrations.h"
 
 #include "memory_stream.h"
+#include "registry_table.h"
 
 #include "tarnix_core/archive/archive_array_table.h"
 #include "tarnix_core/archive/database.h"
@@ -14,9 +15,7 @@
 #include "tarnix_core/io/binary_in_stream.h"
 #include "tarnix_core/io/binary_out_stream.h"
 
-#include <QFile>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 #include <gtest/gtest.h>
 
@@ -25,31 +24,11 @@
 
 namespace {
 
+using TestStreams::sameTokens;
+using TestStreams::tokensOf;
+
 // The interface-page array is large and takes objects of any class.
 constexpr Archive::ArrayId AnyClassArray = 24;
-
-std::vector<quint32> storedClassCodes()
-{
-    QFile file(QStringLiteral(TIRNEL_TEST_DATA_DIR "/registry_codes.csv"));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
-    QTextStream in(&file);
-    in.readLine();
-    std::vector<quint32> codes;
-    while (!in.atEnd()) {
-        const QStringList f = in.readLine().split(QLatin1Char(','));
-        // A hardware-input tag set is removed on every open and never written.
-        if (f.size() >= 3 && f[2] == QLatin1String("class") && f[0].toUInt() != 519)
-            codes.push_back(f[0].toUInt());
-    }
-    return codes;
-}
-
-TestStreams::Tokens written(const Archive::ObjectBase &object)
-{
-    TestStreams::MemoryOutStream out(CurrentStreamVersion);
-    object.write(out);
-    return out.tokens();
-}
 
 // A new object as a reader leaves it: readers may complete what a new object
 // lacks (an entry every stored object has).
@@ -69,16 +48,6 @@ Archive::ObjectBase *asRead(quint32 code, const QString &path)
     return object.release();
 }
 
-bool sameTokens(const TestStreams::Tokens &a, const TestStreams::Tokens &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].kind != b[i].kind || a[i].value != b[i].value)
-            return false;
-    return true;
-}
-
 TEST(ProjectDatabaseRoundTrip, EveryClassIsSavedAndLoadedThroughTheProjectFolder)
 {
     ASSERT_GT(LxObjects::registrationCount(), 0);
@@ -91,11 +60,11 @@ TEST(ProjectDatabaseRoundTrip, EveryClassIsSavedAndLoadedThroughTheProjectFolder
         const uint32_t dbId = ProjectDatabase::open(settings);
         {
             Archive::EditTransaction transaction(dbId);
-            for (quint32 code : storedClassCodes()) {
+            for (quint32 code : RegistryTable::writableClassCodes()) {
                 Archive::ObjectPtr<Archive::ObjectBase> object(asRead(code, scratch.filePath("object")), 0, 0);
                 Archive::ObjectId id = Archive::INVALID_OBJECT;
                 Archive::Database::find(dbId).addObject(AnyClassArray, id, object);
-                stored[id] = {code, written(*object)};
+                stored[id] = {code, tokensOf(*object)};
             }
             transaction.commit();
         }
@@ -112,7 +81,7 @@ TEST(ProjectDatabaseRoundTrip, EveryClassIsSavedAndLoadedThroughTheProjectFolder
         ASSERT_TRUE(object) << "code " << entry.second.first;
         EXPECT_EQ(object->typeCode(), entry.second.first);
         EXPECT_EQ(object->objectId(), entry.first);
-        EXPECT_TRUE(sameTokens(written(*object), entry.second.second)) << "code " << entry.second.first;
+        EXPECT_TRUE(sameTokens(tokensOf(*object), entry.second.second)) << "code " << entry.second.first;
     }
     Archive::deleteDatabase(dbId);
 }

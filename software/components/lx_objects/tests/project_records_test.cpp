@@ -44,23 +44,6 @@ namespace {
 const QUuid U1("{6f1c3a52-0b8e-4d2a-9a51-2c4e1f0a7b31}");
 const QUuid U2("{0d9e2b44-7c1f-4e55-8b20-91aa3c6d5e07}");
 
-Tokens tokensOf(const Archive::ObjectBase &object)
-{
-    MemoryOutStream out(CurrentStreamVersion);
-    object.write(out);
-    return out.tokens();
-}
-
-bool sameTokens(const Tokens &a, const Tokens &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].kind != b[i].kind || a[i].value != b[i].value)
-            return false;
-    return true;
-}
-
 // Writes the object to a real stream file and reads it into a fresh object
 // that the registry makes for its type code.
 std::unique_ptr<Archive::ObjectBase> throughFile(const Archive::ObjectBase &object, bool text)

@@ -8,15 +8,15 @@
 #include "lx_objects/universe.h"
 #include "lx_objects/value_records.h"
 
+#include "registry_table.h"
+
 #include "tarnix_core/archive/object_base.h"
 #include "tarnix_core/archive/object_tag.h"
 #include "tarnix_core/archive/registry.h"
 #include "tarnix_core/io/binary_in_stream.h"
 #include "tarnix_core/io/binary_out_stream.h"
 
-#include <QFile>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 #include <gtest/gtest.h>
 
@@ -27,42 +27,13 @@
 
 namespace {
 
-struct Row
-{
-    quint32 code;
-    QString name;
-    QString kind;
-};
-
-// The reviewed code table: code, registered name, kind, type.
-std::vector<Row> codeTable()
-{
-    QFile file(QStringLiteral(TIRNEL_TEST_DATA_DIR "/registry_codes.csv"));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
-    QTextStream in(&file);
-    in.readLine();
-    std::vector<Row> rows;
-    while (!in.atEnd()) {
-        const QStringList f = in.readLine().split(QLatin1Char(','));
-        rows.push_back({f[0].toUInt(), f[1], f[2]});
-    }
-    return rows;
-}
-
-bool isRegistered(quint32 code)
-{
-    try {
-        Archive::Registry::nameForCode(code);
-        return true;
-    } catch (const std::runtime_error &) {
-        return false;
-    }
-}
+using RegistryTable::isRegistered;
+using RegistryTable::Row;
 
 TEST(RegistryCodes, EveryRegisteredCodeMatchesTheTable)
 {
     ASSERT_GT(LxObjects::registrationCount(), 0);
-    const std::vector<Row> rows = codeTable();
+    const std::vector<Row> rows = RegistryTable::rows();
     ASSERT_EQ(rows.size(), 266u);
     std::set<quint32> listed;
     int registered = 0;

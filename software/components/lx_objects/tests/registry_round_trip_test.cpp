@@ -5,6 +5,8 @@
 
 #include "lx_objects/registrations.h"
 
+#include "registry_table.h"
+
 #include "tarnix_core/archive/archive_array_table.h"
 #include "tarnix_core/archive/object_base.h"
 #include "tarnix_core/archive/registry.h"
@@ -15,7 +17,6 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 #include <gtest/gtest.h>
 
@@ -24,29 +25,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<quint32> registeredClassCodes()
-{
-    QFile file(QStringLiteral(TIRNEL_TEST_DATA_DIR "/registry_codes.csv"));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
-    QTextStream in(&file);
-    in.readLine();
-    std::vector<quint32> codes;
-    while (!in.atEnd()) {
-        const QStringList f = in.readLine().split(QLatin1Char(','));
-        if (f.size() < 3 || f[2] != QLatin1String("class"))
-            continue;
-        // A legacy tag-set kind is read from old projects but never written back.
-        if (f[0].toUInt() == 519)
-            continue;
-        try {
-            Archive::Registry::nameForCode(f[0].toUInt());
-            codes.push_back(f[0].toUInt());
-        } catch (const std::runtime_error &) {
-        }
-    }
-    return codes;
-}
 
 QByteArray fileBytes(const QString &path)
 {
@@ -101,7 +79,7 @@ const Format formats[] = {
 TEST(RegistryRoundTrip, EveryClassWritesWhatItReadAndItsCloneWritesTheSame)
 {
     ASSERT_GT(LxObjects::registrationCount(), 0);
-    const std::vector<quint32> codes = registeredClassCodes();
+    const std::vector<quint32> codes = RegistryTable::writableClassCodes();
     ASSERT_FALSE(codes.empty());
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -399,10 +399,10 @@ TEST(TimeZoneRules, DaylightWindows)
     EXPECT_EQ(none.toLocal(july), july.addSecs(3600));
 
     LocationData unset;
-    EXPECT_FALSE(TimeZoneRules::fromLocation(unset).isValid());
+    EXPECT_FALSE(unset.timeZone().isValid());
     LocationData set = location(51, 1, 0, -300);
     set.dstStart = rule(3, 0, 8);
-    const TimeZoneRules fromSite = TimeZoneRules::fromLocation(set);
+    const TimeZoneRules fromSite = set.timeZone();
     EXPECT_EQ(fromSite.utcOffset, -300);
     EXPECT_EQ(fromSite.dstStart.day, 8);
 }

@@ -14,6 +14,9 @@
 
 namespace {
 
+using TestStreams::sameTokens;
+using TestStreams::tokensOf;
+
 using Type = IntegrationValueType;
 namespace P = IntegrationProperties;
 
@@ -33,23 +36,6 @@ bitvector idSet(std::initializer_list<quint32> ids)
     for (quint32 id : ids)
         set.setBit(id, false);
     return set;
-}
-
-TestStreams::Tokens tokensOf(const IntegrationBinding &binding)
-{
-    TestStreams::MemoryOutStream out(CurrentStreamVersion);
-    binding.write(out);
-    return out.tokens();
-}
-
-bool sameTokens(const TestStreams::Tokens &a, const TestStreams::Tokens &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].kind != b[i].kind || a[i].value != b[i].value)
-            return false;
-    return true;
 }
 
 IntegrationBinding textRoundTrip(const IntegrationBinding &binding)

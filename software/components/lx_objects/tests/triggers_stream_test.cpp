@@ -14,26 +14,12 @@
 
 namespace {
 
+using TestStreams::sameTokens;
+using TestStreams::tokensOf;
+
 using TestStreams::MemoryInStream;
 using TestStreams::MemoryOutStream;
 using TestStreams::Tokens;
-
-bool sameTokens(const Tokens &a, const Tokens &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].kind != b[i].kind || a[i].value != b[i].value)
-            return false;
-    return true;
-}
-
-template <typename T> Tokens tokensOf(const T &object)
-{
-    MemoryOutStream out(CurrentStreamVersion);
-    object.write(out);
-    return out.tokens();
-}
 
 SerialString pattern()
 {

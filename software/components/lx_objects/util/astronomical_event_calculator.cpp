@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr quint8 UNSET_HEMISPHERE = 255;
 // 2^32 times the sine of the sun's angle below the horizon.
 constexpr qint64 ALTITUDES[3] = {62390272, 448921600, 892928000};
 
@@ -45,7 +44,7 @@ void AstronomicalEventCalculator::setLocation(const LocationData &location)
     m_tanLatitude = qint32(std::tan(latitude * 0.017453292f) * 65536.0f);
     m_longitude = fixedDegreesOf(location.longitude);
     m_cachedDate = QDate();
-    const TimeZoneRules zone = TimeZoneRules::fromLocation(location);
+    const TimeZoneRules zone = location.timeZone();
     if (zone.isValid())
         m_zoneRules = zone;
     else

@@ -2,7 +2,6 @@
 
 namespace {
 
-constexpr quint8 UNSET_HEMISPHERE = 255;
 constexpr quint8 STANDARD_TIME = 1;
 constexpr quint8 UNIVERSAL_TIME = 2;
 
@@ -61,9 +60,4 @@ QDateTime TimeZoneRules::toStandard(const QDateTime &local) const
     if (inDaylight(r, local.date().year()))
         r = r.addSecs(-3600);
     return r;
-}
-
-TimeZoneRules TimeZoneRules::fromLocation(const LocationData &location)
-{
-    return location.timeZone();
 }

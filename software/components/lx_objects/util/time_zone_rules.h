@@ -26,9 +26,6 @@ public:
     QDateTime toStandard(const QDateTime &local) const;
     static QDate ruleDate(const DaylightSavingRule &rule, qint32 year);
 
-    // The site's zone; invalid while either coordinate is not set.
-    static TimeZoneRules fromLocation(const LocationData &location);
-
     qint32 utcOffset = INVALID_OFFSET; // minutes
     DaylightSavingRule dstStart;
     DaylightSavingRule dstEnd;

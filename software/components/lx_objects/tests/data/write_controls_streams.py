@@ -27,11 +27,6 @@ def rect(w, l, t, r, b):
     return w.i32(l).i32(t).i32(r).i32(b)
 
 
-def byte_array(w, data):
-    w.body += struct.pack(">I", len(data)) + data
-    return w
-
-
 def variant(w, kind, value):
     """A QVariant as the binary stream holds it: type id, null flag, value."""
     w.u32({"bool": 1, "int": 2, "uint": 3, "double": 6, "QString": 10}[kind]).u8(0)
@@ -290,8 +285,8 @@ def theme_identities():
 
 def shared_image(w, data, stored_hash=b"", extra=0):
     w.tag(159).tag(158)
-    byte_array(w, data)
-    byte_array(w, stored_hash)
+    w.bytes(data)
+    w.bytes(stored_hash)
     w.i32(extra)
     digest = stored_hash if stored_hash or not data else hashlib.md5(data).digest()
     return "%s/%s/%d" % (data.hex(), digest.hex(), extra)

@@ -17,21 +17,6 @@ from write_old_streams import Writer  # noqa: E402
 U1 = "6f1c3a52-0b8e-4d2a-9a51-2c4e1f0a7b31"
 
 
-def i8(w, v):
-    w.body += struct.pack(">b", v)
-    return w
-
-
-def byte_array(w, data):
-    w.body += struct.pack(">I", len(data)) + data
-    return w
-
-
-def point(w, x, y):
-    w.body += struct.pack(">ii", x, y)
-    return w
-
-
 def variant_int(w, v):
     w.u32(2).u8(0).i32(v)
     return w
@@ -44,7 +29,7 @@ def variant_string(w, text):
 
 def variant_user(w, name, payload):
     w.u32(1024).u8(0)  # QMetaType::User, then the registered name
-    byte_array(w, name.encode() + b"\0")
+    w.bytes(name.encode() + b"\0")
     w.body += payload
     return w
 
@@ -56,7 +41,7 @@ def version(w, major, minor, build, release):
 
 def contributor(w, name, contact, url):
     w.tag(282).s(name).s(contact)
-    byte_array(w, url.encode())
+    w.bytes(url.encode())
 
 
 def property_template(w, v, key, editor):
@@ -137,7 +122,7 @@ def io_module(v, release):
         w.b(True)
     if v >= 206:
         w.tag(6).u32(1).tag(420).s("online").s("Online")
-        i8(w, 1)
+        w.i8(1)
     if v >= 207:
         w.s("text")
     w.tag(8).u32(1).tag(331).u32(18).u16(7).u16(0)
@@ -173,7 +158,7 @@ def playlist(v):
         w.tag(441).u32(3).s("Loop")
     else:
         w.u32(3).s("Loop\nA")
-    i8(w, -1)
+    w.i8(-1)
     w.u32(9).u8(2).u32(4).i32(1500)
     w.tag(6).u32(3)
     w.tag(18)
@@ -219,7 +204,7 @@ def user(v):
     w = Writer(v)
     w.s("Eve").u8(1).u8(2)
     if v >= 189:
-        byte_array(w, b"\x01\x02")
+        w.bytes(b"\x01\x02")
     else:
         w.s("stale")
     return w
@@ -231,7 +216,7 @@ def content_instance(v):
     if v >= 152:
         w.uuid(U1)
     w.u8(7)
-    point(w, -3, 4)
+    w.point(-3, 4)
     w.u16(10).u16(20).u16(30).u16(40).i32(-9)
     if v >= 300:
         w.b(True)

@@ -26,6 +26,9 @@ class Writer:
     def i16(self, v): self.body += struct.pack(">h", v); return self
     def u32(self, v): self.body += struct.pack(">I", v & 0xFFFFFFFF); return self
     def i32(self, v): self.body += struct.pack(">i", v); return self
+    def i8(self, v): self.body += struct.pack(">b", v); return self
+    def i64(self, v): self.body += struct.pack(">q", v); return self
+    def point(self, x, y): self.body += struct.pack(">ii", x, y); return self
     def u64(self, v): self.body += struct.pack(">Q", v); return self
     def b(self, v): self.body += b"\x01" if v else b"\x00"; return self
     def f32(self, v): self.body += struct.pack(">d", v); return self  # floats travel as doubles
@@ -35,6 +38,10 @@ class Writer:
 
     def s(self, text):
         data = text.encode("utf-16-be")
+        self.body += struct.pack(">I", len(data)) + data
+        return self
+
+    def bytes(self, data):
         self.body += struct.pack(">I", len(data)) + data
         return self
 

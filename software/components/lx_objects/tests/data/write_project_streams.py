@@ -22,10 +22,6 @@ U1 = "6f1c3a52-0b8e-4d2a-9a51-2c4e1f0a7b31"
 
 
 class W(Writer):
-    def ba(self, data):
-        self.body += struct.pack(">I", len(data)) + data
-        return self
-
     def f64(self, v): self.body += struct.pack(">d", v); return self
 
     def bits(self, count, setbits):
@@ -117,14 +113,14 @@ def web_interface(v):
     if 300 <= v < 369:
         w.tag(8).u32(2)
         for k in ("a", "b"):
-            w.s(k).tag(456).ba(b"\x01\x02").u8(1)
+            w.s(k).tag(456).bytes(b"\x01\x02").u8(1)
         w.u8(9)
     elif 8 <= v < 300:
         w.u8(2)
         for k in ("a", "b"):
             w.s(k)
             if v >= 17:
-                w.ba(b"xyz")
+                w.bytes(b"xyz")
             else:
                 w.s("xyz")
             w.u8(4)
@@ -134,7 +130,7 @@ def web_interface(v):
         flag = 1
     w.s("panel")
     if v < 70:
-        w.ba(b"\x00\x01\x02")
+        w.bytes(b"\x00\x01\x02")
     return w, "flag=%d text=panel" % flag
 
 
@@ -209,7 +205,7 @@ def schedule_view(v):
         spaces = "2"
     saved = ""
     if v >= 385:
-        w.ba(b"\xab\xcd")
+        w.bytes(b"\xab\xcd")
         saved = "abcd"
     return w, "view=2 zoom=%g tags=10:1,9 spaces=%s saved=%s" % (zoom, spaces, saved)
 
@@ -317,7 +313,7 @@ def direct_connect(v, canonical=False):
 
 def hadrel(v, canonical=False):
     w = W(v)
-    w.ba(b"\x01").ba(b"")
+    w.bytes(b"\x01").bytes(b"")
     label = ""
     if v >= 354:
         w.s("cfg")
@@ -353,8 +349,8 @@ def current_forms():
     w.u32(4).tag(31).u32(2).u32(9).u32(8)
     yield "folder_", w
     w = W(505).tag(8).u32(2)
-    w.u32(1).tag(366).ba(bytes((3, 2, 1, 0x41))).s("r1").u16(505).s("Linux")
-    w.u32(2).tag(366).ba(bytes((3, 3, 0, 0))).s("r2").u16(505).s("Linux")
+    w.u32(1).tag(366).bytes(bytes((3, 2, 1, 0x41))).s("r1").u16(505).s("Linux")
+    w.u32(2).tag(366).bytes(bytes((3, 3, 0, 0))).s("r2").u16(505).s("Linux")
     yield "provenance_", w
     yield "replication_", W(505).s("North").uuid(U1)
     w = W(505).tag(6).u32(1).uuid(U1).tag(6).u32(0)
@@ -372,7 +368,7 @@ def current_forms():
     yield "sampler_", w
     yield "api_", W(505).b(True).u16(2430).b(False).u32(0x7F000001).u16(2431)
     yield "colours_", W(505).tag(6).u32(1).u32(0xFFFF0000).tag(6).u32(0)
-    yield "browser_", W(505).tag(9).u32(2).tag(269).ba(b"a").tag(269).ba(b"b")
+    yield "browser_", W(505).tag(9).u32(2).tag(269).bytes(b"a").tag(269).bytes(b"b")
     w = W(505).tag(6).u32(1).tag(8).u32(1).u32(4).tag(16).u32(5).u32(6)
     yield "reports_", w
     yield "exports_", W(505).tag(8).u32(1).u32(2).tag(9).u32(2).s("a").s("b")

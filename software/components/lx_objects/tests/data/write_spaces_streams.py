@@ -11,7 +11,6 @@ the test builds from the object it read ("error" when reading must fail).
 """
 
 import os
-import struct
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -21,11 +20,6 @@ from write_model2_streams import look  # noqa: E402
 U1 = "6f1c3a52-0b8e-4d2a-9a51-2c4e1f0a7b31"
 U2 = "0d9e2b44-7c1f-4e55-8b20-91aa3c6d5e07"
 NONE = 0xFFFFFFFF
-
-
-def i64(w, v):
-    w.body += struct.pack(">q", v)
-    return w
 
 
 def variant_string(w, text):
@@ -125,7 +119,7 @@ def station_part(w, v, cls):
         w.size(480, 272)
         size = "480x272"
     w.u32(0xAB)
-    i64(w, -5)
+    w.i64(-5)
     return "7: space=2 at 1.5,2.5 model=Panel,%d,%s a=171 b=-5" % (cls, size)
 
 

@@ -41,11 +41,6 @@ def datetime_utc(w, y, m, d, h, mi):
     return w
 
 
-def i64(w, v):
-    w.body += struct.pack(">q", v)
-    return w
-
-
 def user_id(w, number, name):
     w.tag(441).u32(number).s(name)
 
@@ -152,7 +147,7 @@ def astro_time(w, v, kind, offset_secs):
     if v < 300:
         w.i32(offset_secs // 60)
     else:
-        i64(w, offset_secs)
+        w.i64(offset_secs)
 
 
 def event(v, end_kind, repeat, lumek):
@@ -175,7 +170,7 @@ def event(v, end_kind, repeat, lumek):
         if v < 300:
             w.u32(5400)
         else:
-            i64(w, 5400)
+            w.i64(5400)
         end = "end=duration 5400"
     elif end_kind == 1:
         if v < 368:
@@ -246,7 +241,7 @@ def event_null_end(v):
     time(w, 8, 15)
     w.u8(3)
     w.tag(364).u8(1).u8(0x01)
-    i64(w, -(1 << 63))
+    w.i64(-(1 << 63))
     w.tag(9).u32(0)
     w.u32(5)
     return w, "start=2026-03-02 08:15 end=none rec=2/1 until=2026-03-03 except= target=5"

@@ -1,4 +1,4 @@
-#include "lx_objects/interface/stream_helpers.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/stream_count.h"
 
@@ -7,23 +7,21 @@
 
 #include <set>
 
-UserObjectId InterfaceStreams::readTaggedUserId(InStream &in)
+UserObjectId ModelStreams::readTaggedUserId(InStream &in)
 {
     UserObjectId id;
-    in.beginTag(UserObjectId::TYPE_CODE);
-    id.stream(in);
-    in.endTag(UserObjectId::TYPE_CODE);
+    id.readTagged(in);
     return id;
 }
 
-void InterfaceStreams::writeUserId(OutStream &out, const UserObjectId &id)
+void ModelStreams::writeUserId(OutStream &out, const UserObjectId &id)
 {
     out.beginTag(UserObjectId::TYPE_CODE, true);
     id.stream(out);
     out.endTag(UserObjectId::TYPE_CODE);
 }
 
-void InterfaceStreams::readIdList(InStream &in, QVector<quint32> &ids, const char *what)
+void ModelStreams::readIdList(InStream &in, QVector<quint32> &ids, const char *what)
 {
     in.beginTag(VECTOR_TAG);
     const quint32 count = StreamCount::read(in, what);
@@ -38,7 +36,7 @@ void InterfaceStreams::readIdList(InStream &in, QVector<quint32> &ids, const cha
     ids = std::move(read);
 }
 
-void InterfaceStreams::writeIdList(OutStream &out, const QVector<quint32> &ids)
+void ModelStreams::writeIdList(OutStream &out, const QVector<quint32> &ids)
 {
     out.beginTag(VECTOR_TAG, false);
     out << quint32(ids.size());
@@ -47,7 +45,7 @@ void InterfaceStreams::writeIdList(OutStream &out, const QVector<quint32> &ids)
     out.endTag(VECTOR_TAG);
 }
 
-QVector<quint32> InterfaceStreams::readIdSet(InStream &in, const char *what)
+QVector<quint32> ModelStreams::readIdSet(InStream &in, const char *what)
 {
     in.beginTag(SET_TAG);
     const quint32 count = StreamCount::read(in, what);

@@ -8,9 +8,9 @@
 class InStream;
 class OutStream;
 
-// Stream forms shared by the touch-panel records: the tagged user id and the
+// Stream forms shared by the model's records: the tagged user id and the
 // counted id lists.
-namespace InterfaceStreams {
+namespace ModelStreams {
 constexpr quint32 VECTOR_TAG = 6;
 constexpr quint32 SET_TAG = 9;
 
@@ -22,4 +22,4 @@ void readIdList(InStream &in, QVector<quint32> &ids, const char *what);
 void writeIdList(OutStream &out, const QVector<quint32> &ids);
 // The set form older files hold: tag 9, count, values; answered ascending, each once.
 QVector<quint32> readIdSet(InStream &in, const char *what);
-} // namespace InterfaceStreams
+} // namespace ModelStreams
