@@ -1,20 +1,100 @@
 # Helpers that declare a library, its test executable, its benchmarks and a
 # program in a few lines each.
 
+include(CheckLinkerFlag)
+
+# A launcher given on the command line (the build-cost script's timer) wins.
 find_program(TIRNEL_CCACHE ccache)
-if(TIRNEL_CCACHE)
+if(TIRNEL_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_C_COMPILER_LAUNCHER "${TIRNEL_CCACHE}")
   set(CMAKE_CXX_COMPILER_LAUNCHER "${TIRNEL_CCACHE}")
 endif()
 
+# Unity batches and precompiled headers: most of a clean build was the same
+# Qt, standard and GoogleTest headers parsed again for every file. The batch
+# size trades a clean build against the rebuild after a one-file change.
+option(TIRNEL_UNITY "Compile the project's targets in unity batches" ON)
+set(TIRNEL_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per unity batch")
+option(TIRNEL_PCH "Precompile the common headers of the project's targets" ON)
+
+# lld links the large test executables several times faster than ld.bfd.
+set(TIRNEL_LINKER lld CACHE STRING "Linker for -fuse-ld= (empty: the compiler's default)")
+if(TIRNEL_LINKER)
+  check_linker_flag(CXX "-fuse-ld=${TIRNEL_LINKER}" TIRNEL_HAVE_LINKER_${TIRNEL_LINKER})
+  if(TIRNEL_HAVE_LINKER_${TIRNEL_LINKER})
+    add_link_options("-fuse-ld=${TIRNEL_LINKER}")
+  endif()
+endif()
+
+# full: the build type's -g; lines: -g1, enough for backtraces and sanitizer
+# reports at a fraction of the cost (CI uses it); none: -g0.
+set(TIRNEL_DEBUG_INFO full CACHE STRING "Debug information: full, lines or none")
+set_property(CACHE TIRNEL_DEBUG_INFO PROPERTY STRINGS full lines none)
+if(TIRNEL_DEBUG_INFO STREQUAL "lines")
+  add_compile_options(-g1)
+elseif(TIRNEL_DEBUG_INFO STREQUAL "none")
+  add_compile_options(-g0)
+elseif(NOT TIRNEL_DEBUG_INFO STREQUAL "full")
+  message(FATAL_ERROR "TIRNEL_DEBUG_INFO must be full, lines or none, not ${TIRNEL_DEBUG_INFO}")
+endif()
+
 if(TIRNEL_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # -O1 runs the suite markedly faster than -O0 and keeps the reports exact
+  # enough with frame pointers; test code keeps its own -O0.
+  add_compile_options(-O1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin")
 
 set(TIRNEL_WARNINGS -Wall -Wextra)
+
+# Headers that nearly every file of the project includes, parsed once per
+# target. Project headers stay out: they change too often to be worth it.
+set(TIRNEL_PCH_STD <algorithm> <array> <cstdint> <functional> <map> <memory> <set>
+  <stdexcept> <string> <utility> <vector>)
+set(TIRNEL_PCH_QT <QtGlobal> <QObject> <QString> <QStringList> <QByteArray> <QList>
+  <QVector> <QMap> <QHash> <QVariant> <QUuid> <QFile> <QDir> <QDateTime>)
+set(TIRNEL_PCH_TEST <gtest/gtest.h> <gmock/gmock.h>)
+
+# _tirnel_speed_up(target QT? TEST? UNITY?): unity batches and precompiled
+# headers. A target of a few files gains nothing from a precompiled header of
+# its own.
+function(_tirnel_speed_up target qt test unity)
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  list(LENGTH sources count)
+  if(TIRNEL_UNITY AND unity)
+    set_target_properties(${target} PROPERTIES
+      UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TIRNEL_UNITY_BATCH_SIZE})
+    # C files declare their helpers static under the same names; the few of
+    # them stay translation units of their own.
+    get_target_property(all_sources ${target} SOURCES)
+    list(FILTER all_sources INCLUDE REGEX "\\.c$")
+    if(all_sources)
+      set_source_files_properties(${all_sources} TARGET_DIRECTORY ${target}
+        PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+    # GCC takes a source file included into a batch for a header and warns
+    # that its classes hold types of the file's anonymous namespace.
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+  endif()
+  if(TIRNEL_PCH AND count GREATER_EQUAL 4)
+    set(headers ${TIRNEL_PCH_STD})
+    if(qt)
+      list(APPEND headers ${TIRNEL_PCH_QT})
+    endif()
+    if(test)
+      list(APPEND headers ${TIRNEL_PCH_TEST})
+    endif()
+    # C++ headers only, for the targets that also hold C files; the header's
+    # own closing angle would end the expression early.
+    list(TRANSFORM headers REPLACE ">$" "$<ANGLE-R>")
+    list(TRANSFORM headers PREPEND "$<$<COMPILE_LANGUAGE:CXX>:")
+    list(TRANSFORM headers APPEND ">")
+    target_precompile_headers(${target} PRIVATE ${headers})
+  endif()
+endfunction()
 
 # Sources of the current folder, without its tests/ and benchmarks/.
 function(_tirnel_glob_sources out)
@@ -54,6 +134,7 @@ function(tirnel_add_library name)
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
   endif()
   target_link_libraries(${name} PUBLIC ${A_PUBLIC_DEPS} PRIVATE ${A_PRIVATE_DEPS})
+  _tirnel_speed_up(${name} "${A_QT}" FALSE TRUE)
 endfunction()
 
 # tirnel_add_tests(library [QT] [SOURCES ...] [DEPS ...] [ENVIRONMENT var=value ...])
@@ -85,6 +166,7 @@ function(tirnel_add_tests lib)
     set_target_properties(${exe} PROPERTIES AUTOMOC ON AUTORCC ON)
   endif()
   target_link_libraries(${exe} PRIVATE ${lib} ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  _tirnel_speed_up(${exe} "${A_QT}" TRUE TRUE)
   gtest_discover_tests(${exe}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
@@ -110,6 +192,8 @@ function(tirnel_add_benchmarks lib)
     set_target_properties(${exe} PROPERTIES AUTOMOC ON AUTORCC ON)
   endif()
   target_link_libraries(${exe} PRIVATE ${lib} ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  # Benchmarks are few files each and keep their own translation units.
+  _tirnel_speed_up(${exe} "${A_QT}" FALSE FALSE)
   set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
 endfunction()
 

@@ -9,7 +9,7 @@ deps_dir="$top/.deps"
 
 packages=(
   # toolchain and build
-  build-essential cmake ninja-build ccache pkg-config dpkg-dev git
+  build-essential cmake ninja-build ccache lld pkg-config dpkg-dev git time
   # Qt 5
   qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite qtdeclarative5-dev
   qtquickcontrols2-5-dev libqt5svg5-dev

@@ -3,6 +3,7 @@
 #   scripts/test.sh                 the normal build
 #   scripts/test.sh --sanitize      the same suite under ASan + UBSan (build-asan/)
 #   scripts/test.sh [--sanitize] -R <regex>   only the tests whose name matches
+# TIRNEL_BUILD_DIR and TIRNEL_CMAKE_ARGS are passed on to build.sh.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -15,9 +16,12 @@ if [ "${1:-}" = "--sanitize" ]; then
   export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}"
   export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 fi
+dir="${TIRNEL_BUILD_DIR:-$dir}"
 
-bash "$top/scripts/install-deps.sh"
-bash "$top/scripts/build.sh" "${mode[@]}"
+if [ -z "${TIRNEL_SKIP_BUILD:-}" ]; then
+  bash "$top/scripts/install-deps.sh"
+  bash "$top/scripts/build.sh" "${mode[@]}"
+fi
 jobs="${TIRNEL_JOBS:-$(nproc)}"
 # Tests that start real peers (brokers, TLS fronts, capture tools) can miss a
 # deadline on a starved machine; a test counts as failed only if a second run

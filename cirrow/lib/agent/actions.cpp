@@ -823,3 +823,5 @@ void manager_reset(ActionManager* manager)
 
 } // namespace Actions
 } // namespace Cirrow
+
+#undef CIRROW_TRY

@@ -5,7 +5,7 @@ namespace Notifications {
 
 namespace {
 
-constexpr uint32_t kResponseTimeoutSecs = 10;
+constexpr uint32_t kNotificationTimeoutSecs = 10;
 constexpr uint32_t kRetryLimit = 5;
 const char *const kOperation = "notifications/notify";
 
@@ -95,7 +95,7 @@ Cirrow_ResponseCode_t client_yield(Client *client)
     client->in_flight = &client->queue.front();
     rapidjson::Document data = notify_payload(*client->in_flight);
     Cirrow_ResponseCode_t rc = DeviceMessages::client_publish(
-        client->messages_client, kOperation, data, true, alert_notify_callback, client, kResponseTimeoutSecs);
+        client->messages_client, kOperation, data, true, alert_notify_callback, client, kNotificationTimeoutSecs);
     if (rc != CIRROW_SUCCESS) {
         // Refused at once, so no response will come: wait as for a retryable rejection.
         client->in_flight = nullptr;

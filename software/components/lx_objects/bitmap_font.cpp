@@ -1,4 +1,5 @@
 #include "lx_objects/bitmap_font.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/stream_count.h"
 
@@ -11,8 +12,8 @@
 
 namespace {
 
-constexpr quint32 MAP_TAG = 8;
-constexpr quint32 VECTOR_TAG = 6;
+using ModelStreams::MAP_TAG;
+using ModelStreams::VECTOR_TAG;
 // Pixel data is bounded by what the stream holds; this only keeps counts sane.
 constexpr quint32 MAX_PIXEL_BYTES = 1u << 26;
 

@@ -1,4 +1,5 @@
 #include "lx_objects/composition.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/stream_count.h"
 
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr quint32 MAP_TAG = 8;
+using ModelStreams::MAP_TAG;
 
 bool samePixels(const Image &a, const Image &b)
 {
@@ -45,12 +46,7 @@ UserObjectId readUserId(InStream &in, bool nameFirstBefore300)
     return id;
 }
 
-void writeUserId(OutStream &out, const UserObjectId &id)
-{
-    out.beginTag(UserObjectId::TYPE_CODE, true);
-    id.stream(out);
-    out.endTag(UserObjectId::TYPE_CODE);
-}
+using ModelStreams::writeUserId;
 
 } // namespace
 

@@ -1,4 +1,6 @@
 #include "lx_objects/controller.h"
+#include "lx_objects/stream_values.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/device_model_tables.h"
 #include "lx_objects/legacy_output_settings.h"
@@ -13,7 +15,7 @@ using namespace ControllerBlocks;
 
 namespace {
 
-constexpr quint32 MAP_TAG = 8;
+using ModelStreams::MAP_TAG;
 
 bool isTouchKind(quint8 kind)
 {
@@ -35,19 +37,12 @@ int familyOf(quint8 kind)
     return kind;
 }
 
-template <typename T> T readValue(InStream &in)
-{
-    T value{};
-    in >> value;
-    return value;
-}
-
 // A word of the layouts before 112 and of 120-124 that nothing uses.
 void skipLegacyWord(InStream &in)
 {
     const quint16 v = in.version();
     if (v < 112 || (v >= 120 && v <= 124))
-        readValue<quint32>(in);
+        readStreamValue<quint32>(in);
 }
 
 void readDisplay(InStream &in, TouchDisplaySettings &d)
@@ -108,21 +103,21 @@ void Controller::read(InStream &in)
 {
     const quint16 v = in.version();
     in >> m_kind >> m_channelCapacity;
-    m_secondWord = v >= 135 ? readValue<quint32>(in) : 0xFFFFFFFF;
+    m_secondWord = v >= 135 ? readStreamValue<quint32>(in) : 0xFFFFFFFF;
 
     if (v >= 300) {
         m_userObjectId.readTagged(in);
     } else {
-        const quint16 number = readValue<quint16>(in);
-        const QString name = readValue<QString>(in);
+        const quint16 number = readStreamValue<quint16>(in);
+        const QString name = readStreamValue<QString>(in);
         m_userObjectId = UserObjectId(number, name);
     }
 
     readDeviceAssignments(in);
 
-    m_serialMode = v >= 81 ? readValue<quint32>(in) : 2;
+    m_serialMode = v >= 81 ? readStreamValue<quint32>(in) : 2;
     in >> m_serialBaudRate >> m_serialDataBits >> m_serialStopBits;
-    m_serialParity = readValue<quint8>(in);
+    m_serialParity = readStreamValue<quint8>(in);
     in >> m_serialLinkId;
     for (GpioInputPort &port : m_gpioInputs)
         in >> port.type >> port.param1 >> port.param2;
@@ -130,14 +125,14 @@ void Controller::read(InStream &in)
     readKindBlock(in);
 
     in >> m_artNetBroadcastDisabled;
-    m_artPollDisabled = v >= 257 ? readValue<bool>(in) : false;
+    m_artPollDisabled = v >= 257 ? readStreamValue<bool>(in) : false;
     if (v >= 78) {
         in >> m_artSyncEnabled >> m_kinetSyncEnabled;
     } else {
         m_artSyncEnabled = false;
         m_kinetSyncEnabled = false;
     }
-    m_trailingWord = v >= 302 ? readValue<quint16>(in) : 0;
+    m_trailingWord = v >= 302 ? readStreamValue<quint16>(in) : 0;
 }
 
 void Controller::readDeviceAssignments(InStream &in)
@@ -145,15 +140,15 @@ void Controller::readDeviceAssignments(InStream &in)
     const quint16 v = in.version();
     m_deviceAssignments.clear();
     if (v < 138) {
-        m_deviceAssignments[0].serial = readValue<QString>(in);
+        m_deviceAssignments[0].serial = readStreamValue<QString>(in);
     } else {
         in.beginTag(MAP_TAG);
         const quint32 count = StreamCount::read(in, "device assignments");
         for (quint32 i = 0; i < count; ++i) {
-            const quint32 key = readValue<quint32>(in);
+            const quint32 key = readStreamValue<quint32>(in);
             if (v < 186) {
                 // This layout's serials belong to no replication any more.
-                readValue<QString>(in);
+                readStreamValue<QString>(in);
                 continue;
             }
             ControllerDeviceAssignment assignment;
@@ -173,7 +168,7 @@ void Controller::readKindBlock(InStream &in)
     const quint16 v = in.version();
     const auto readLegacyVlan = [&] {
         if (v >= 153 && v <= 185)
-            m_deviceAssignments[0].vlanTag = readValue<quint16>(in);
+            m_deviceAssignments[0].vlanTag = readStreamValue<quint16>(in);
     };
     switch (m_kind) {
     case 1: {
@@ -182,22 +177,22 @@ void Controller::readKindBlock(InStream &in)
         if (v >= 104)
             in >> b.k1WordA >> b.k1WordB;
         in >> b.k1FlagA;
-        b.k1FlagB = v >= 126 ? readValue<bool>(in) : true;
+        b.k1FlagB = v >= 126 ? readStreamValue<bool>(in) : true;
         in >> b.useAlternateIpAddress >> b.ipAddress >> b.subnetMask;
         skipLegacyWord(in);
         readLegacyVlan();
         in >> b.auxObjectId >> b.auxModeA.mode >> b.auxModeA.word >> b.auxModeB.mode >> b.auxModeB.word >>
             b.auxModeB.second >> b.k1OptionByte >> b.k1OptionWord;
-        b.k1Counter = readValue<quint8>(in);
+        b.k1Counter = readStreamValue<quint8>(in);
         m_block = b;
         break;
     }
     case 2: {
         K2 b;
         in >> b.refreshRate;
-        b.secondFlag = (v > 55 && v != 62) ? readValue<bool>(in) : true;
+        b.secondFlag = (v > 55 && v != 62) ? readStreamValue<bool>(in) : true;
         in >> b.serialBaudRate >> b.serialDataBits >> b.serialStopBits;
-        b.serialParity = readValue<quint8>(in);
+        b.serialParity = readStreamValue<quint8>(in);
         in >> b.ipAddress >> b.subnetMask;
         skipLegacyWord(in);
         in >> b.defaultAddressInUse >> b.pixelMatrixId >> b.valueA >> b.valueB >> b.count;
@@ -226,7 +221,7 @@ void Controller::readKindBlock(InStream &in)
         if (v >= 104)
             in >> b.k1WordA >> b.k1WordB;
         in >> b.k1FlagA;
-        b.k1FlagB = v >= 129 ? readValue<bool>(in) : true;
+        b.k1FlagB = v >= 129 ? readStreamValue<bool>(in) : true;
         in >> b.touchObjectId;
         m_block = b;
         break;
@@ -285,7 +280,7 @@ void Controller::readLegacyOutputs(InStream &in)
     QMap<quint8, LegacyOutputSettings> outputs;
     const quint32 count = StreamCount::read(in, "legacy outputs");
     for (quint32 i = 0; i < count; ++i) {
-        const quint8 output = readValue<quint8>(in);
+        const quint8 output = readStreamValue<quint8>(in);
         LegacyOutputSettings settings;
         in.beginTag(LegacyOutputSettings::FRAME_TAG);
         settings.read(in);

@@ -1,4 +1,5 @@
 #include "lx_objects/dali_interface.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/stream_count.h"
 
@@ -9,9 +10,9 @@
 
 namespace {
 
-constexpr quint32 VECTOR_TAG = 6;
-constexpr quint32 MAP_TAG = 8;
-constexpr quint32 BITSET_TAG = 19;
+using ModelStreams::VECTOR_TAG;
+using ModelStreams::MAP_TAG;
+using ModelStreams::BITSET_TAG;
 constexpr quint32 LEGACY_ENTRY_TAG = 400;
 
 QMutex &listsMutex()

@@ -10,29 +10,29 @@ struct Cell
     const char *shownAs;
 };
 
-constexpr Cell NONE = {"", ""};
+constexpr Cell NO_CELL = {"", ""};
 
 const Cell CONTROLLERS[10][DeviceModels::EDITION_COUNT] = {
-    {NONE, NONE, NONE, NONE},
-    {{"NUV", ""}, {"HRB", ""}, NONE, NONE},
-    {{"NUV X", ""}, {"HRB X", ""}, NONE, NONE},
-    {{"HUK", ""}, {"QHUK", ""}, NONE, NONE},
-    {{"DRU", ""}, {"Borea", ""}, NONE, NONE},
-    {{"DRU+", ""}, {"Borea Pro", ""}, NONE, NONE},
-    {{"YIG", ""}, {"J-VW", ""}, NONE, NONE},
+    {NO_CELL, NO_CELL, NO_CELL, NO_CELL},
+    {{"NUV", ""}, {"HRB", ""}, NO_CELL, NO_CELL},
+    {{"NUV X", ""}, {"HRB X", ""}, NO_CELL, NO_CELL},
+    {{"HUK", ""}, {"QHUK", ""}, NO_CELL, NO_CELL},
+    {{"DRU", ""}, {"Borea", ""}, NO_CELL, NO_CELL},
+    {{"DRU+", ""}, {"Borea Pro", ""}, NO_CELL, NO_CELL},
+    {{"YIG", ""}, {"J-VW", ""}, NO_CELL, NO_CELL},
     {{"WOB", "Orbisk Control"}, {"WOB", ""}, {"WUNK", ""}, {"BEK-TCMW", ""}},
-    {{"YIG 5", ""}, {"J-VW5", ""}, NONE, NONE},
-    {{"YIG 8", ""}, {"J-VW8", ""}, NONE, NONE},
+    {{"YIG 5", ""}, {"J-VW5", ""}, NO_CELL, NO_CELL},
+    {{"YIG 8", ""}, {"J-VW8", ""}, NO_CELL, NO_CELL},
 };
 
 const Cell REMOTES[14][DeviceModels::EDITION_COUNT] = {
-    {{"Local", ""}, {"Local", ""}, NONE, NONE},     {{"TEM 80", ""}, {"TEM 80", ""}, NONE, NONE},
-    {{"TEM 44", ""}, {"TEM 44", ""}, NONE, NONE},   {{"TEM 08", ""}, {"TEM 08", ""}, NONE, NONE},
-    {{"WUD", ""}, {"WUD", ""}, NONE, NONE},         {{"TEM A", ""}, {"TEM A", ""}, NONE, NONE},
-    {{"TEM D", ""}, {"TEM D", ""}, NONE, NONE},     {{"WUX", ""}, {"WUX", ""}, NONE, NONE},
-    {{"VYR", ""}, {"HUK-TEM", ""}, NONE, NONE},     {{"WVK 20", ""}, {"WVK 20", ""}, NONE, NONE},
-    {{"WVK 10", ""}, {"WVK 10", ""}, NONE, NONE},   {{"ZUN5", "Orbisk Touch 5"}, NONE, NONE, NONE},
-    {{"ZUN8", "Orbisk Touch 8"}, NONE, NONE, NONE}, {{"ZUNA", "Orbisk Touch App"}, NONE, NONE, NONE},
+    {{"Local", ""}, {"Local", ""}, NO_CELL, NO_CELL},     {{"TEM 80", ""}, {"TEM 80", ""}, NO_CELL, NO_CELL},
+    {{"TEM 44", ""}, {"TEM 44", ""}, NO_CELL, NO_CELL},   {{"TEM 08", ""}, {"TEM 08", ""}, NO_CELL, NO_CELL},
+    {{"WUD", ""}, {"WUD", ""}, NO_CELL, NO_CELL},         {{"TEM A", ""}, {"TEM A", ""}, NO_CELL, NO_CELL},
+    {{"TEM D", ""}, {"TEM D", ""}, NO_CELL, NO_CELL},     {{"WUX", ""}, {"WUX", ""}, NO_CELL, NO_CELL},
+    {{"VYR", ""}, {"HUK-TEM", ""}, NO_CELL, NO_CELL},     {{"WVK 20", ""}, {"WVK 20", ""}, NO_CELL, NO_CELL},
+    {{"WVK 10", ""}, {"WVK 10", ""}, NO_CELL, NO_CELL},   {{"ZUN5", "Orbisk Touch 5"}, NO_CELL, NO_CELL, NO_CELL},
+    {{"ZUN8", "Orbisk Touch 8"}, NO_CELL, NO_CELL, NO_CELL}, {{"ZUNA", "Orbisk Touch App"}, NO_CELL, NO_CELL, NO_CELL},
 };
 
 const Cell &cellOf(quint8 type, quint8 edition)

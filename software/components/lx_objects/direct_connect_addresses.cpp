@@ -1,4 +1,5 @@
 #include "lx_objects/direct_connect_addresses.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/stream_count.h"
 
@@ -6,7 +7,7 @@
 #include "tarnix_core/io/out_stream.h"
 
 namespace {
-constexpr quint32 SET_TAG = 9;
+using ModelStreams::SET_TAG;
 }
 
 QRegularExpression DirectConnectAddresses::addressPattern()

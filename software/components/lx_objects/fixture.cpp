@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr quint32 VECTOR_TAG = 6;
-constexpr quint32 MAP_TAG = 8;
+using ModelStreams::VECTOR_TAG;
+using ModelStreams::MAP_TAG;
 
 QString modelDisplayName(const FixtureModel &model)
 {
@@ -26,7 +26,7 @@ QString modelDisplayName(const FixtureModel &model)
     return UserObjectId::withoutLineFeeds(name);
 }
 
-QMutex &legacyMutex()
+QMutex &fixtureLegacyMutex()
 {
     static QMutex mutex;
     return mutex;
@@ -294,19 +294,19 @@ FixOrGroupKey Fixture::fixOrGroupKey() const
 
 void LegacyFixtureTables::storeHeader(quint32 fixtureId, const FixtureModelSpec &header)
 {
-    QMutexLocker lock(&legacyMutex());
+    QMutexLocker lock(&fixtureLegacyMutex());
     legacyEntries()[fixtureId].header = header;
 }
 
 void LegacyFixtureTables::storeNames(quint32 fixtureId, const QMap<quint32, QString> &names)
 {
-    QMutexLocker lock(&legacyMutex());
+    QMutexLocker lock(&fixtureLegacyMutex());
     legacyEntries()[fixtureId].names = names;
 }
 
 QMap<quint32, LegacyFixtureTables::Entry> LegacyFixtureTables::takeAll()
 {
-    QMutexLocker lock(&legacyMutex());
+    QMutexLocker lock(&fixtureLegacyMutex());
     QMap<quint32, Entry> all;
     all.swap(legacyEntries());
     return all;
@@ -314,19 +314,19 @@ QMap<quint32, LegacyFixtureTables::Entry> LegacyFixtureTables::takeAll()
 
 void LegacyFixtureTables::markDali(quint32 fixtureId)
 {
-    QMutexLocker lock(&legacyMutex());
+    QMutexLocker lock(&fixtureLegacyMutex());
     legacyDaliSet().setBit(fixtureId, true);
 }
 
 bool LegacyFixtureTables::isDali(quint32 fixtureId)
 {
-    QMutexLocker lock(&legacyMutex());
+    QMutexLocker lock(&fixtureLegacyMutex());
     return legacyDaliSet().testBit(fixtureId);
 }
 
 bitvector LegacyFixtureTables::takeDaliSet()
 {
-    QMutexLocker lock(&legacyMutex());
+    QMutexLocker lock(&fixtureLegacyMutex());
     bitvector all;
     all.swap(legacyDaliSet());
     return all;

@@ -1,4 +1,5 @@
 #include "lx_objects/fixture_element.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/fixture.h"
 #include "lx_objects/stream_count.h"
@@ -15,15 +16,15 @@
 
 namespace {
 
-constexpr quint32 MAP_TAG = 8;
-constexpr quint32 SET_TAG = 9;
-constexpr quint32 PAIR_TAG = 16;
+using ModelStreams::MAP_TAG;
+using ModelStreams::SET_TAG;
+using ModelStreams::PAIR_TAG;
 constexpr quint32 LEGACY_RECORD_TAG = 129;
 
 // The parameters whose option names older streams turned into labels.
 constexpr quint32 LABELLED_PARAMETERS[] = {11, 13, 15, 19};
 
-QMutex &legacyMutex()
+QMutex &elementLegacyMutex()
 {
     static QMutex mutex;
     return mutex;
@@ -186,13 +187,13 @@ QString FixtureElement::getOptionName(quint32 parameter, quint32 optionIndex, qu
 
 void LegacyElementTables::storeModelElement(quint32 elementId, const FixtureModelElement &element)
 {
-    QMutexLocker lock(&legacyMutex());
+    QMutexLocker lock(&elementLegacyMutex());
     legacyModelElements()[elementId] = element;
 }
 
 QMap<quint32, FixtureModelElement> LegacyElementTables::takeModelElements()
 {
-    QMutexLocker lock(&legacyMutex());
+    QMutexLocker lock(&elementLegacyMutex());
     QMap<quint32, FixtureModelElement> all;
     all.swap(legacyModelElements());
     return all;
@@ -200,13 +201,13 @@ QMap<quint32, FixtureModelElement> LegacyElementTables::takeModelElements()
 
 void LegacyElementTables::appendRecords(quint32 elementId, const QList<PatchRecord> &records)
 {
-    QMutexLocker lock(&legacyMutex());
+    QMutexLocker lock(&elementLegacyMutex());
     legacyRecords()[elementId].append(records);
 }
 
 QMap<quint32, QList<PatchRecord>> LegacyElementTables::takeRecords()
 {
-    QMutexLocker lock(&legacyMutex());
+    QMutexLocker lock(&elementLegacyMutex());
     QMap<quint32, QList<PatchRecord>> all;
     all.swap(legacyRecords());
     return all;

@@ -1,4 +1,5 @@
 #include "lx_objects/fixture_model.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/stream_count.h"
 
@@ -11,11 +12,11 @@
 
 namespace {
 
-constexpr quint32 VECTOR_TAG = 6;
-constexpr quint32 LIST_TAG = 7;
-constexpr quint32 MAP_TAG = 8;
-constexpr quint32 SET_TAG = 9;
-constexpr quint32 PAIR_TAG = 16;
+using ModelStreams::VECTOR_TAG;
+using ModelStreams::LIST_TAG;
+using ModelStreams::MAP_TAG;
+using ModelStreams::SET_TAG;
+using ModelStreams::PAIR_TAG;
 
 constexpr quint32 FN_INTENSITY = 0;
 constexpr quint32 FN_RED = 1;

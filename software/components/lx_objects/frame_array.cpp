@@ -1,4 +1,5 @@
 #include "lx_objects/frame_array.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/pixel_matrix.h"
 #include "lx_objects/stream_count.h"
@@ -7,8 +8,8 @@
 #include "tarnix_core/io/out_stream.h"
 
 namespace {
-constexpr quint32 MAP_TAG = 8;
-constexpr quint32 ARRAY_TAG = 34;
+using ModelStreams::MAP_TAG;
+using ModelStreams::ARRAY_TAG;
 
 bool validIndex(int index)
 {

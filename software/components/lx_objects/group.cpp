@@ -1,4 +1,5 @@
 #include "lx_objects/group.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/fixture.h"
 #include "lx_objects/fixture_instance.h"
@@ -10,8 +11,8 @@
 
 namespace {
 
-constexpr quint32 VECTOR_TAG = 6;
-constexpr quint32 KEY_TAG = 127;
+using ModelStreams::VECTOR_TAG;
+using ModelStreams::KEY_TAG;
 
 quint8 keyByte(quint64 key, int i)
 {

@@ -1,4 +1,5 @@
 #include "lx_objects/hadrel_config_data.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/stream_count.h"
 
@@ -7,8 +8,8 @@
 
 namespace {
 
-constexpr quint32 MAP_TAG = 8;
-constexpr quint32 SET_TAG = 9;
+using ModelStreams::MAP_TAG;
+using ModelStreams::SET_TAG;
 
 void readSetMap(InStream &in, HadrelConfigData::SetMap &map)
 {

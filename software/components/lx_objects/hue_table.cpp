@@ -1,4 +1,5 @@
 #include "lx_objects/hue_table.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/stream_count.h"
 
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr quint32 ARRAY_TAG = 34;
+using ModelStreams::ARRAY_TAG;
 
 struct Segment
 {

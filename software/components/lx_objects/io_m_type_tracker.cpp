@@ -1,4 +1,5 @@
 #include "lx_objects/io_m_type_tracker.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/stream_count.h"
 
@@ -8,7 +9,7 @@
 #include <QUuid>
 
 namespace {
-constexpr quint32 MAP_TAG = 8;
+using ModelStreams::MAP_TAG;
 } // namespace
 
 void IoMTypeTracker::initialise(quint32 triggerBits, quint32 conditionBits, quint32 actionBits)

@@ -1,4 +1,5 @@
 #include "lx_objects/io_module.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/clone.h"
 #include "lx_objects/io_module_instance.h"
@@ -14,11 +15,11 @@
 
 namespace {
 
-constexpr quint32 VECTOR_TAG = 6;
-constexpr quint32 LIST_TAG = 7;
-constexpr quint32 MAP_TAG = 8;
-constexpr quint32 SET_TAG = 9;
-constexpr quint32 PAIR_TAG = 16;
+using ModelStreams::VECTOR_TAG;
+using ModelStreams::LIST_TAG;
+using ModelStreams::MAP_TAG;
+using ModelStreams::SET_TAG;
+using ModelStreams::PAIR_TAG;
 
 void readVersion(InStream &in, SoftwareVersion &version)
 {

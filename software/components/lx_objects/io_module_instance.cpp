@@ -1,4 +1,5 @@
 #include "lx_objects/io_module_instance.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/clone.h"
 #include "lx_objects/io_module_variables.h"
@@ -9,7 +10,7 @@
 #include "tarnix_core/io/out_stream.h"
 
 namespace {
-constexpr quint32 MAP_TAG = 8;
+using ModelStreams::MAP_TAG;
 }
 
 void IoModuleStreams::readVariantMap(InStream &in, std::map<QString, QVariant> &map, const char *what)

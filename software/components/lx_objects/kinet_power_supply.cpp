@@ -10,13 +10,13 @@
 
 namespace {
 
-QMutex &legacyMutex()
+QMutex &supplyLegacyMutex()
 {
     static QMutex mutex;
     return mutex;
 }
 
-QMap<quint32, quint32> &legacyNumbers()
+QMap<quint32, quint32> &supplyLegacyNumbers()
 {
     static QMap<quint32, quint32> table;
     return table;
@@ -53,14 +53,14 @@ void KinetPowerSupply::write(OutStream &out) const
 
 void LegacyPowerSupplyNumbers::store(quint32 supplyId, quint32 number)
 {
-    QMutexLocker lock(&legacyMutex());
-    legacyNumbers()[supplyId] = number;
+    QMutexLocker lock(&supplyLegacyMutex());
+    supplyLegacyNumbers()[supplyId] = number;
 }
 
 QMap<quint32, quint32> LegacyPowerSupplyNumbers::takeAll()
 {
-    QMutexLocker lock(&legacyMutex());
+    QMutexLocker lock(&supplyLegacyMutex());
     QMap<quint32, quint32> all;
-    all.swap(legacyNumbers());
+    all.swap(supplyLegacyNumbers());
     return all;
 }

@@ -1,4 +1,5 @@
 #include "lx_objects/layout_properties.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/stream_count.h"
 
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr quint32 VECTOR_TAG = 6;
+using ModelStreams::VECTOR_TAG;
 
 quint32 contextId(const InStream &in, int key)
 {

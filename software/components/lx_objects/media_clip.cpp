@@ -10,13 +10,13 @@
 
 namespace {
 
-QMutex &legacyMutex()
+QMutex &clipLegacyMutex()
 {
     static QMutex mutex;
     return mutex;
 }
 
-QMap<quint32, quint32> &legacyNumbers()
+QMap<quint32, quint32> &clipLegacyNumbers()
 {
     static QMap<quint32, quint32> table;
     return table;
@@ -64,14 +64,14 @@ void MediaClip::write(OutStream &out) const
 
 void LegacyMediaNumbers::store(quint32 clipId, quint32 number)
 {
-    QMutexLocker lock(&legacyMutex());
-    legacyNumbers()[clipId] = number;
+    QMutexLocker lock(&clipLegacyMutex());
+    clipLegacyNumbers()[clipId] = number;
 }
 
 QMap<quint32, quint32> LegacyMediaNumbers::takeAll()
 {
-    QMutexLocker lock(&legacyMutex());
+    QMutexLocker lock(&clipLegacyMutex());
     QMap<quint32, quint32> all;
-    all.swap(legacyNumbers());
+    all.swap(clipLegacyNumbers());
     return all;
 }

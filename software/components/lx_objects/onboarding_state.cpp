@@ -1,4 +1,5 @@
 #include "lx_objects/onboarding_state.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/stream_count.h"
 
@@ -7,7 +8,7 @@
 
 namespace {
 
-constexpr quint32 VECTOR_TAG = 6;
+using ModelStreams::VECTOR_TAG;
 
 void readUuids(InStream &in, QList<QUuid> &list)
 {

@@ -1,4 +1,5 @@
 #include "lx_objects/page_set.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/stream_count.h"
 #include "lx_objects/stream_values.h"
@@ -12,8 +13,8 @@
 
 namespace {
 
-constexpr quint32 VECTOR_TAG = 6;
-constexpr quint32 MAP_TAG = 8;
+using ModelStreams::VECTOR_TAG;
+using ModelStreams::MAP_TAG;
 
 void readPageList(InStream &in, PageSet::PageList &pages)
 {

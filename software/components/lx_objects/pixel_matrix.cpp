@@ -1,4 +1,5 @@
 #include "lx_objects/pixel_matrix.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/fixture.h"
 #include "lx_objects/stream_count.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr quint32 SET_TAG = 9;
+using ModelStreams::SET_TAG;
 constexpr quint16 HUE_TABLE_FLAG = FixtureModelElement::HueTableElement;
 
 int nearest(float t)

@@ -1,4 +1,5 @@
 #include "lx_objects/pixture_container.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/free_user_numbers.h"
 #include "lx_objects/stream_count.h"
@@ -15,10 +16,10 @@
 
 namespace {
 
-constexpr quint32 VECTOR_TAG = 6;
+using ModelStreams::VECTOR_TAG;
 constexpr quint32 MODEL_TAG = 34;
 
-std::mutex &legacyMutex()
+std::mutex &containerLegacyMutex()
 {
     static std::mutex mutex;
     return mutex;
@@ -226,7 +227,7 @@ void PixtureContainer::readOldestForm(InStream &in)
 
     bool ok = false;
     const Archive::ObjectId id = in.contextValue(0).toUInt(&ok);
-    std::lock_guard<std::mutex> lock(legacyMutex());
+    std::lock_guard<std::mutex> lock(containerLegacyMutex());
     legacyTable()[ok ? id : Archive::INVALID_OBJECT] = std::move(table);
 }
 
@@ -297,7 +298,7 @@ void PixtureContainer::write(OutStream &out) const
 
 std::vector<Pixture> PixtureContainer::takeLegacyPixtures(Archive::ObjectId containerId)
 {
-    std::lock_guard<std::mutex> lock(legacyMutex());
+    std::lock_guard<std::mutex> lock(containerLegacyMutex());
     auto found = legacyTable().find(containerId);
     if (found == legacyTable().end())
         return {};
@@ -308,6 +309,6 @@ std::vector<Pixture> PixtureContainer::takeLegacyPixtures(Archive::ObjectId cont
 
 bool PixtureContainer::hasLegacyPixtures(Archive::ObjectId containerId)
 {
-    std::lock_guard<std::mutex> lock(legacyMutex());
+    std::lock_guard<std::mutex> lock(containerLegacyMutex());
     return legacyTable().count(containerId) != 0;
 }

@@ -1,4 +1,5 @@
 #include "lx_objects/project_provenance.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/stream_count.h"
 
@@ -8,7 +9,7 @@
 #include <iterator>
 
 namespace {
-constexpr quint32 MAP_TAG = 8;
+using ModelStreams::MAP_TAG;
 } // namespace
 
 void ProjectProvenance::addRecord(const ProvenanceRecord &record)

@@ -18,7 +18,7 @@ using LxObjects::classFactory;
 using LxObjects::recordFactory;
 using LxObjects::valueFactory;
 
-const Registration table[] = {
+const Registration controlsTable[] = {
     {135, "InterfaceConfigurationHeader", valueFactory<InterfaceConfigurationHeader>()},
     {136, "InterfaceConfiguration", classFactory<InterfaceConfiguration>()},
     {138, "InterfaceButton", classFactory<InterfaceButton>()},
@@ -47,5 +47,5 @@ const Registration table[] = {
 // Touch-panel controls, skin properties, interface configurations and themes.
 int LxObjects::Registrations::controls()
 {
-    return int(sizeof(table) / sizeof(table[0]));
+    return int(sizeof(controlsTable) / sizeof(controlsTable[0]));
 }

@@ -11,7 +11,7 @@ namespace {
 using Archive::Registration;
 using Archive::Registry;
 
-const Registration table[] = {
+const Registration ioModulesTable[] = {
     {211, "ResourceKeys", &Registry::objectFactoryFor<ResourceKeys>},
     {276, "IoModule", &Registry::objectFactoryFor<IoModule>},
     {277, "IoMPropertyEditorTemplate", &Registry::factoryFor<IoMPropertyEditorTemplate>},
@@ -29,5 +29,5 @@ const Registration table[] = {
 // IO modules and their instances.
 int LxObjects::Registrations::io_modules()
 {
-    return int(sizeof(table) / sizeof(table[0]));
+    return int(sizeof(ioModulesTable) / sizeof(ioModulesTable[0]));
 }

@@ -17,7 +17,7 @@ using Archive::Registration;
 using LxObjects::classFactory;
 using LxObjects::valueFactory;
 
-const Registration table[] = {
+const Registration pagesTable[] = {
     {144, "NavigationButtons", valueFactory<NavigationButtons>()},
     // A new page's gradient is a counted reference to the one shared default.
     {145, "InterfacePage", classFactory<InterfacePage>()},
@@ -36,5 +36,5 @@ const Registration table[] = {
 // Touch-panel pages, page switchers, fonts, pixture groups and new-interface data.
 int LxObjects::Registrations::pages()
 {
-    return int(sizeof(table) / sizeof(table[0]));
+    return int(sizeof(pagesTable) / sizeof(pagesTable[0]));
 }

@@ -35,7 +35,7 @@ using Archive::Registration;
 using LxObjects::classFactory;
 using LxObjects::valueFactory;
 
-const Registration table[] = {
+const Registration projectTable[] = {
     {100, "GuiFeatures", classFactory<GuiFeatures>()},
     {101, "ProjectProperties", classFactory<ProjectProperties>()},
     {103, "UserInterfaceState", classFactory<UserInterfaceState>()},
@@ -82,5 +82,5 @@ const Registration table[] = {
 // Project properties and project-level records.
 int LxObjects::Registrations::project()
 {
-    return int(sizeof(table) / sizeof(table[0]));
+    return int(sizeof(projectTable) / sizeof(projectTable[0]));
 }

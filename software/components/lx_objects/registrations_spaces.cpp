@@ -20,7 +20,7 @@ using Archive::Registration;
 using Archive::Registry;
 
 // Spaces, groups, scenes, stations, fixture instances and background elements.
-const Registration table[] = {
+const Registration spacesTable[] = {
     {122, "FixtureInstance", &Registry::objectFactoryFor<FixtureInstance>},
     {126, "Group", &Registry::objectFactoryFor<Group>},
     {180, "MediaClip", &Registry::objectFactoryFor<MediaClip>},
@@ -38,5 +38,5 @@ const Registration table[] = {
 
 int LxObjects::Registrations::spaces()
 {
-    return int(sizeof(table) / sizeof(table[0]));
+    return int(sizeof(spacesTable) / sizeof(spacesTable[0]));
 }

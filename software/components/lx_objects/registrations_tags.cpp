@@ -24,7 +24,7 @@ void *makePresetValue()
     return value;
 }
 
-const Registration table[] = {
+const Registration tagsTable[] = {
     {443, "Tag", classFactory<Tag>()},
     {444, "TagSet", classFactory<TagSet>()},
     {457, "CustomTagSet", classFactory<CustomTagSet>()},
@@ -58,5 +58,5 @@ const Registration table[] = {
 // Tags, tag sets, schedule events, custom presets and DALI monitoring records.
 int LxObjects::Registrations::tags()
 {
-    return int(sizeof(table) / sizeof(table[0]));
+    return int(sizeof(tagsTable) / sizeof(tagsTable[0]));
 }

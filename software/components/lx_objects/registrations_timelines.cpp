@@ -27,7 +27,7 @@ void *makeCueMacro()
 }
 
 // Timelines, cuelists, curves, crossfade paths, effect tables and colour gradients.
-const Registration table[] = {
+const Registration timelinesTable[] = {
     {102, "TimelineProperties", valueFactory<TimelineProperties>()},
     {110, "Timeline", classFactory<Timeline>()},
     {174, "Cue", valueFactory<Cue>()},
@@ -48,5 +48,5 @@ const Registration table[] = {
 
 int LxObjects::Registrations::timelines()
 {
-    return int(sizeof(table) / sizeof(table[0]));
+    return int(sizeof(timelinesTable) / sizeof(timelinesTable[0]));
 }

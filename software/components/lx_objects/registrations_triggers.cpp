@@ -16,7 +16,7 @@ using Archive::Registration;
 using LxObjects::classFactory;
 using LxObjects::recordFactory;
 
-const Registration table[] = {
+const Registration triggersTable[] = {
     {107, "Trigger", classFactory<Trigger>()},
     {108, "TriggerCondition", classFactory<TriggerCondition>()},
     {109, "TriggerAction", classFactory<TriggerAction>()},
@@ -43,5 +43,5 @@ const Registration table[] = {
 // Triggers, their actions and integration bindings.
 int LxObjects::Registrations::triggers()
 {
-    return int(sizeof(table) / sizeof(table[0]));
+    return int(sizeof(triggersTable) / sizeof(triggersTable[0]));
 }

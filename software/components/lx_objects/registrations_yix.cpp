@@ -26,7 +26,7 @@ using Archive::Registration;
 using LxObjects::classFactory;
 using LxObjects::recordFactory;
 
-const Registration table[] = {
+const Registration yixTable[] = {
     {350, "Yix", classFactory<Yix::Project>()},
     {351, "Yix", classFactory<Yix::Panorama>()},
     {352, "Yix", classFactory<Yix::PanoramaViewState>()},
@@ -52,5 +52,5 @@ const Registration table[] = {
 // Records of the second project kind.
 int LxObjects::Registrations::yix()
 {
-    return int(sizeof(table) / sizeof(table[0]));
+    return int(sizeof(yixTable) / sizeof(yixTable[0]));
 }

@@ -1,4 +1,5 @@
 #include "lx_objects/remote_device.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/stream_count.h"
 #include "lx_objects/stream_values.h"
@@ -9,7 +10,7 @@ using namespace RemoteDeviceBlocks;
 
 namespace {
 
-constexpr quint32 MAP_TAG = 8;
+using ModelStreams::MAP_TAG;
 
 int buttonCount(quint8 type)
 {

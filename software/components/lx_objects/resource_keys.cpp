@@ -1,4 +1,5 @@
 #include "lx_objects/resource_keys.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/stream_count.h"
 
@@ -6,7 +7,7 @@
 #include "tarnix_core/io/out_stream.h"
 
 namespace {
-constexpr quint32 MAP_TAG = 8;
+using ModelStreams::MAP_TAG;
 } // namespace
 
 void ResourceKeys::read(InStream &in)

@@ -14,20 +14,20 @@ template <typename Stream, typename Settings> void streamSettings(Stream &s, Set
         .stream(d.feedbackPort);
 }
 
-struct Reader
+struct ApiReader
 {
     InStream &in;
-    template <typename T> Reader &stream(T &value)
+    template <typename T> ApiReader &stream(T &value)
     {
         in >> value;
         return *this;
     }
 };
 
-struct Writer
+struct ApiWriter
 {
     OutStream &out;
-    template <typename T> Writer &stream(const T &value)
+    template <typename T> ApiWriter &stream(const T &value)
     {
         out << value;
         return *this;
@@ -38,12 +38,12 @@ struct Writer
 
 void SimpleEthernetApiSettings::read(InStream &in)
 {
-    Reader reader{in};
+    ApiReader reader{in};
     streamSettings(reader, *this);
 }
 
 void SimpleEthernetApiSettings::write(OutStream &out) const
 {
-    Writer writer{out};
+    ApiWriter writer{out};
     streamSettings(writer, *this);
 }

@@ -1,4 +1,5 @@
 #include "lx_objects/space.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/stream_count.h"
 
@@ -6,7 +7,7 @@
 #include "tarnix_core/io/out_stream.h"
 
 namespace {
-constexpr quint32 VECTOR_TAG = 6;
+using ModelStreams::VECTOR_TAG;
 } // namespace
 
 void Space::read(InStream &in)

@@ -1,4 +1,5 @@
 #include "lx_objects/static_scene.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/stream_count.h"
 #include "lx_objects/stream_values.h"
@@ -11,9 +12,9 @@
 
 namespace {
 
-constexpr quint32 MAP_TAG = 8;
+using ModelStreams::MAP_TAG;
 
-QMutex &legacyMutex()
+QMutex &sceneLegacyMutex()
 {
     static QMutex mutex;
     return mutex;
@@ -85,13 +86,13 @@ void StaticScene::write(OutStream &out) const
 
 void LegacyStaticSceneDali::store(quint32 sceneId, const QMap<quint32, DaliEl> &elements)
 {
-    QMutexLocker lock(&legacyMutex());
+    QMutexLocker lock(&sceneLegacyMutex());
     legacyDali()[sceneId] = elements;
 }
 
 QMap<quint32, QMap<quint32, DaliEl>> LegacyStaticSceneDali::takeAll()
 {
-    QMutexLocker lock(&legacyMutex());
+    QMutexLocker lock(&sceneLegacyMutex());
     QMap<quint32, QMap<quint32, DaliEl>> all;
     all.swap(legacyDali());
     return all;

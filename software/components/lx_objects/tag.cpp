@@ -1,4 +1,5 @@
 #include "lx_objects/tag.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/stream_count.h"
 #include "lx_objects/stream_values.h"
@@ -10,8 +11,8 @@
 
 namespace {
 
-constexpr quint32 VECTOR_TAG = 6;
-constexpr quint32 BITSET_TAG = 19;
+using ModelStreams::VECTOR_TAG;
+using ModelStreams::BITSET_TAG;
 // Files from this version on remember the generated schedule event.
 constexpr quint16 SCHEDULED_EVENT_VERSION = 363;
 // Up to this version a tag carried one more word.

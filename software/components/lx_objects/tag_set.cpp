@@ -1,4 +1,5 @@
 #include "lx_objects/tag_set.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/stream_count.h"
 #include "lx_objects/stream_values.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr quint32 VECTOR_TAG = 6;
+using ModelStreams::VECTOR_TAG;
 constexpr quint16 FADE_IN_HUNDREDTHS_VERSION = 434;
 constexpr quint16 LAST_VERSION_WITHOUT_COLOUR = 360;
 // Weekly periods: no more than there are minutes in a week.

@@ -1,4 +1,5 @@
 #include "lx_objects/timecode_buses.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/stream_count.h"
 
@@ -7,7 +8,7 @@
 #include "tarnix_core/util/debug.h"
 
 namespace {
-constexpr quint32 VECTOR_TAG = 6;
+using ModelStreams::VECTOR_TAG;
 }
 
 void TimecodeBuses::acquire(quint32 index)

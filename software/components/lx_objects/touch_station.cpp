@@ -1,4 +1,5 @@
 #include "lx_objects/touch_station.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/stream_count.h"
 #include "lx_objects/stream_values.h"
@@ -7,9 +8,9 @@
 #include "tarnix_core/io/out_stream.h"
 
 namespace {
-constexpr quint32 LIST_TAG = 7;
-constexpr quint32 MAP_TAG = 8;
-constexpr quint32 PAIR_TAG = 16;
+using ModelStreams::LIST_TAG;
+using ModelStreams::MAP_TAG;
+using ModelStreams::PAIR_TAG;
 } // namespace
 
 void TouchStation::read(InStream &in)

@@ -1,4 +1,5 @@
 #include "lx_objects/universe.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/display_names.h"
 #include "lx_objects/project_records.h"
@@ -10,8 +11,8 @@
 
 namespace {
 
-constexpr quint32 SET_TAG = 9;
-constexpr quint32 ARRAY_TAG = 34;
+using ModelStreams::SET_TAG;
+using ModelStreams::ARRAY_TAG;
 
 bool hasPortField(quint16 kind)
 {

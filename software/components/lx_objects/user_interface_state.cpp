@@ -1,4 +1,5 @@
 #include "lx_objects/user_interface_state.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/stream_count.h"
 
@@ -7,9 +8,9 @@
 
 namespace {
 
-constexpr quint32 LIST_TAG = 7;
-constexpr quint32 PAIR_TAG = 16;
-constexpr quint32 KEY_TAG = 127;
+using ModelStreams::LIST_TAG;
+using ModelStreams::PAIR_TAG;
+using ModelStreams::KEY_TAG;
 
 // Files before version 37 kept the id of a fixture-element key two bytes on.
 quint64 upgradedTargetKey(quint64 key)

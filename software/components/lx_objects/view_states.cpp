@@ -1,4 +1,5 @@
 #include "lx_objects/view_states.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/stream_count.h"
 
@@ -9,10 +10,10 @@
 
 namespace {
 
-constexpr quint32 VECTOR_TAG = 6;
-constexpr quint32 MAP_TAG = 8;
-constexpr quint32 SET_TAG = 9;
-constexpr quint32 PAIR_TAG = 16;
+using ModelStreams::VECTOR_TAG;
+using ModelStreams::MAP_TAG;
+using ModelStreams::SET_TAG;
+using ModelStreams::PAIR_TAG;
 
 template <typename T> void readValues(InStream &in, QList<T> &list, const char *what)
 {

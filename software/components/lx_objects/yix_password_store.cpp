@@ -1,4 +1,5 @@
 #include "lx_objects/yix_password_store.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/clone.h"
 #include "lx_objects/stream_count.h"
@@ -11,7 +12,7 @@ namespace Yix {
 
 namespace {
 
-constexpr quint32 MAP_TAG = 8;
+using ModelStreams::MAP_TAG;
 
 NodeKey readNodeKey(InStream &in)
 {

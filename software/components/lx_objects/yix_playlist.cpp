@@ -1,4 +1,5 @@
 #include "lx_objects/yix_playlist.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/clone.h"
 #include "lx_objects/stream_count.h"
@@ -15,7 +16,7 @@ namespace Yix {
 
 namespace {
 
-constexpr quint32 VECTOR_TAG = 6;
+using ModelStreams::VECTOR_TAG;
 
 std::unique_ptr<PlayAction> makeAction(quint32 code)
 {

@@ -1,4 +1,5 @@
 #include "lx_objects/yix_project.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/clone.h"
 #include "lx_objects/stream_count.h"
@@ -10,8 +11,8 @@
 namespace Yix {
 
 namespace {
-constexpr quint32 MAP_TAG = 8;
-constexpr quint32 SET_TAG = 9;
+using ModelStreams::MAP_TAG;
+using ModelStreams::SET_TAG;
 } // namespace
 
 void Project::read(InStream &in)

@@ -1,4 +1,5 @@
 #include "lx_objects/yix_view_states.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/clone.h"
 #include "lx_objects/stream_count.h"
@@ -11,8 +12,8 @@ namespace Yix {
 
 namespace {
 
-constexpr quint32 VECTOR_TAG = 6;
-constexpr quint32 MAP_TAG = 8;
+using ModelStreams::VECTOR_TAG;
+using ModelStreams::MAP_TAG;
 
 // The location body: both coordinates, offset, zone name, the two rules
 // (four bytes and a 16-bit minute each) and the flag.

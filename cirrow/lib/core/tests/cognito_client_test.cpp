@@ -26,7 +26,7 @@ struct CognitoPeer : NodePeer {
     }
 };
 
-struct Outcome {
+struct CognitoOutcome {
     bool called = false;
     int32_t code = 0;
     int32_t kind = 0;
@@ -35,7 +35,7 @@ struct Outcome {
 
 void record(int32_t code, int32_t kind, const void *rec, void *user)
 {
-    auto *o = static_cast<Outcome *>(user);
+    auto *o = static_cast<CognitoOutcome *>(user);
     o->called = true;
     o->code = code;
     o->kind = kind;
@@ -74,7 +74,7 @@ protected:
         cirrow_set_global_time_offset(0);
     }
     template <typename Pump>
-    void pumpUntil(const Outcome &o, Pump pump)
+    void pumpUntil(const CognitoOutcome &o, Pump pump)
     {
         // As the engine does: pump now and then until the answer came, within a bound.
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -96,12 +96,12 @@ protected:
 peers::TestPki *CognitoClients::pki = nullptr;
 std::string CognitoClients::certificate;
 
-std::string str(const char *p, uint32_t n) { return p ? std::string(p, n) : std::string("(null)"); }
+std::string shownText(const char *p, uint32_t n) { return p ? std::string(p, n) : std::string("(null)"); }
 
 TEST_F(CognitoClients, UserPoolSignInRoundTrip)
 {
     CognitoPeer peer(*pki, certificate, "ok");
-    Outcome o;
+    CognitoOutcome o;
     Cirrow_CognitoIdp_InitiateAuthParams init{1, "user", 4, "A1", 2, "hash", 4, "client", 6};
     ASSERT_EQ(cirrow_cognito_idp_client_initiate_auth(idp.get(), &init, record, &o), CIRROW_SUCCESS);
     pumpUntil(o, [&] { cirrow_cognito_idp_client_yield(idp.get()); });
@@ -110,7 +110,7 @@ TEST_F(CognitoClients, UserPoolSignInRoundTrip)
     const auto *r = static_cast<const Cirrow_CognitoIdp_Response *>(o.record);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->answer.challenge.type, CIRROW_COGNITO_CHALLENGE_PASSWORD_VERIFIER);
-    EXPECT_EQ(str(r->answer.challenge.parameters.password_verifier.srp_b,
+    EXPECT_EQ(shownText(r->answer.challenge.parameters.password_verifier.srp_b,
                   r->answer.challenge.parameters.password_verifier.srp_b_length),
               "b2");
     // Every answer's Date moves the clock offset: the peer runs an hour ahead.
@@ -126,7 +126,7 @@ TEST_F(CognitoClients, UserPoolSignInRoundTrip)
                                        CIRROW_COGNITO_IDP_HOST +
                                        "\",\"x-amz-target\",\"AWSCognitoIdentityProviderService.InitiateAuth\"]"});
 
-    Outcome second;
+    CognitoOutcome second;
     Cirrow_CognitoIdp_RespondToAuthChallengeParams respond{0, "user", 4, "hash", 4, "sig", 3, "blk", 3,
                                                            "Tue Dec 16 12:00:00 UTC 2025", 28, "client", 6,
                                                            nullptr, 0};
@@ -137,7 +137,7 @@ TEST_F(CognitoClients, UserPoolSignInRoundTrip)
     EXPECT_EQ(second.kind, CIRROW_COGNITO_IDP_RESPOND_TO_AUTH_CHALLENGE);
     r = static_cast<const Cirrow_CognitoIdp_Response *>(second.record);
     EXPECT_EQ(r->authenticated, 1);
-    EXPECT_EQ(str(r->answer.result.id_token, r->answer.result.id_token_length), "idt");
+    EXPECT_EQ(shownText(r->answer.result.id_token, r->answer.result.id_token_length), "idt");
     EXPECT_EQ(r->answer.result.expires_in, 3600);
 }
 
@@ -145,14 +145,14 @@ TEST_F(CognitoClients, IdentityCredentialsWithoutSessionTokenReachTheCallbackAsK
 {
     CognitoPeer peer(*pki, certificate, "ok");
     Cirrow_CognitoIdentity_Params p{"eu-west-2:pool", 14, "cognito-idp.eu-west-2.amazonaws.com/eu-west-2_X", "tok", 3};
-    Outcome id;
+    CognitoOutcome id;
     ASSERT_EQ(cirrow_cognito_identity_client_get_id(identity.get(), &p, record, &id), CIRROW_SUCCESS);
     pumpUntil(id, [&] { cirrow_cognito_identity_client_yield(identity.get()); });
     ASSERT_EQ(id.code, 200);
     const auto *r = static_cast<const Cirrow_CognitoIdentity_Result *>(id.record);
-    EXPECT_EQ(str(r->access_key_id, r->access_key_id_length), "eu-west-2:identity");
+    EXPECT_EQ(shownText(r->access_key_id, r->access_key_id_length), "eu-west-2:identity");
 
-    Outcome creds;
+    CognitoOutcome creds;
     ASSERT_EQ(cirrow_cognito_identity_client_get_credentials_for_identity(identity.get(), &p, record, &creds),
               CIRROW_SUCCESS);
     pumpUntil(creds, [&] { cirrow_cognito_identity_client_yield(identity.get()); });
@@ -160,7 +160,7 @@ TEST_F(CognitoClients, IdentityCredentialsWithoutSessionTokenReachTheCallbackAsK
     EXPECT_EQ(creds.kind, CIRROW_COGNITO_IDENTITY_GET_CREDENTIALS);
     r = static_cast<const Cirrow_CognitoIdentity_Result *>(creds.record);
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(str(r->secret_key, r->secret_key_length), "sec");
+    EXPECT_EQ(shownText(r->secret_key, r->secret_key_length), "sec");
     EXPECT_EQ(r->expiration, 1765890000);
     const std::vector<std::string> targets = peer.lines("headers ");
     ASSERT_EQ(targets.size(), 2u);
@@ -170,7 +170,7 @@ TEST_F(CognitoClients, IdentityCredentialsWithoutSessionTokenReachTheCallbackAsK
 TEST_F(CognitoClients, ForbiddenAnswerStillMovesTheClock)
 {
     CognitoPeer peer(*pki, certificate, "forbidden");
-    Outcome o;
+    CognitoOutcome o;
     Cirrow_CognitoIdp_InitiateAuthParams init{1, "user", 4, "A1", 2, "hash", 4, "client", 6};
     ASSERT_EQ(cirrow_cognito_idp_client_initiate_auth(idp.get(), &init, record, &o), CIRROW_SUCCESS);
     pumpUntil(o, [&] { cirrow_cognito_idp_client_yield(idp.get()); });
@@ -181,7 +181,7 @@ TEST_F(CognitoClients, ForbiddenAnswerStillMovesTheClock)
 
 TEST_F(CognitoClients, ArgumentsAndBuilderFailures)
 {
-    Outcome o;
+    CognitoOutcome o;
     Cirrow_CognitoIdp_InitiateAuthParams bad{2, "user", 4, "A1", 2, "hash", 4, "client", 6};
     EXPECT_EQ(cirrow_cognito_idp_client_initiate_auth(idp.get(), &bad, record, &o), CIRROW_ERROR);
     EXPECT_EQ(cirrow_cognito_idp_client_initiate_auth(idp.get(), nullptr, record, &o), CIRROW_ERROR_NULL_ARGUMENT);

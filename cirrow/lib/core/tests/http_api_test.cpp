@@ -30,12 +30,12 @@ std::string view(const char *s, uint32_t n)
     return std::string(s, n);
 }
 
-struct Built {
+struct BuiltApiRequest {
     Cirrow_HTTP_Request request{};
     Cirrow_StringKV records[4]{};
     Cirrow_StringKV *headers[4]{};
     std::vector<char> body;
-    explicit Built(size_t size = CIRROW_HTTP_API_BODY_BUFFER_LEN) : body(size)
+    explicit BuiltApiRequest(size_t size = CIRROW_HTTP_API_BODY_BUFFER_LEN) : body(size)
     {
         for (int i = 0; i < 4; ++i) headers[i] = &records[i];
     }
@@ -91,7 +91,7 @@ TEST(HttpApiProvisioning, SplitsAtDots)
 
 TEST(HttpApiRequests, RegistrationBodyAndSortedHeaders)
 {
-    Built b;
+    BuiltApiRequest b;
     auto params = registration();
     ASSERT_EQ(cirrow_http_api_devices_request(&params, "api.cirrow.test", &b.request, b.headers, 4, b.body.data(),
                                               b.body.size()),
@@ -127,7 +127,7 @@ TEST(HttpApiRequests, RegistrationBodyAndSortedHeaders)
 
 TEST(HttpApiRequests, FieldsFromOutsideAreEscaped)
 {
-    Built b;
+    BuiltApiRequest b;
     auto params = registration();
     const char *hostile = "x\",\"thing_name\":\"stolen\\";
     params.device_token = text(hostile);
@@ -151,21 +151,21 @@ TEST(HttpApiRequests, FieldsFromOutsideAreEscaped)
 TEST(HttpApiRequests, BodyRoomIsChecked)
 {
     auto params = registration();
-    Built probe;
+    BuiltApiRequest probe;
     ASSERT_EQ(cirrow_http_api_devices_request(&params, "h", &probe.request, probe.headers, 4, probe.body.data(),
                                               probe.body.size()),
               CIRROW_SUCCESS);
     size_t length = probe.request.payload_length;
     // Body, its NUL, then the content-length digits and their NUL.
-    Built tight(length + 1 + 4);
+    BuiltApiRequest tight(length + 1 + 4);
     EXPECT_EQ(cirrow_http_api_devices_request(&params, "h", &tight.request, tight.headers, 4, tight.body.data(),
                                               tight.body.size()),
               CIRROW_SUCCESS);
-    Built small(length + 2);
+    BuiltApiRequest small(length + 2);
     EXPECT_EQ(cirrow_http_api_devices_request(&params, "h", &small.request, small.headers, 4, small.body.data(),
                                               small.body.size()),
               CIRROW_JSON_WRITE_ERROR);
-    Built tiny(40);
+    BuiltApiRequest tiny(40);
     EXPECT_LT(cirrow_http_api_devices_request(&params, "h", &tiny.request, tiny.headers, 4, tiny.body.data(),
                                               tiny.body.size()),
               0);
@@ -184,7 +184,7 @@ TEST(HttpApiRequests, DevicesResponse)
 
 namespace {
 
-struct Outcome {
+struct ApiOutcome {
     int32_t code = 0;
     int32_t kind = -9;
     std::string thing;
@@ -194,7 +194,7 @@ struct Outcome {
 
 void on_answer(int32_t code, int32_t kind, const Cirrow_HTTP_API_DevicesResponse *r, void *user)
 {
-    auto *o = static_cast<Outcome *>(user);
+    auto *o = static_cast<ApiOutcome *>(user);
     o->called = true;
     o->code = code;
     o->kind = kind;
@@ -236,7 +236,7 @@ protected:
         server.reset();
     }
 
-    bool pump(Outcome &o)
+    bool pump(ApiOutcome &o)
     {
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (!o.called && std::chrono::steady_clock::now() < end) {
@@ -270,7 +270,7 @@ std::string *HttpApiClient::cert = nullptr;
 
 TEST_F(HttpApiClient, RegistrationReturnsTheThingName)
 {
-    Outcome o;
+    ApiOutcome o;
     auto params = registration();
     ASSERT_EQ(cirrow_http_api_client_devices(client.get(), &params, on_answer, &o), CIRROW_SUCCESS);
     ASSERT_TRUE(pump(o));
@@ -286,7 +286,7 @@ TEST_F(HttpApiClient, RegistrationReturnsTheThingName)
     EXPECT_NE(requests[0].body.find("\"device_token\":\"aaa.bbb.ccc\""), std::string::npos);
 
     registration_answer = {201, "{\"id\":\"no name\"}", {}};
-    Outcome missing;
+    ApiOutcome missing;
     ASSERT_EQ(cirrow_http_api_client_devices(client.get(), &params, on_answer, &missing), CIRROW_SUCCESS);
     ASSERT_TRUE(pump(missing));
     EXPECT_EQ(missing.code, CIRROW_JSON_KEY_NOT_FOUND);
@@ -297,7 +297,7 @@ TEST_F(HttpApiClient, RegistrationReturnsTheThingName)
 TEST_F(HttpApiClient, ValidationUpdateAndFingerprint)
 {
     validation_answer = {422, "{\"message\":\"rejected\"}", {}};
-    Outcome v;
+    ApiOutcome v;
     Cirrow_HTTP_API_ValidationParams validation{text("a.b.c"), text("u"), text("plonku"), text("eu-west-2_P")};
     ASSERT_EQ(cirrow_http_api_client_validate_connection_string(client.get(), &validation, on_answer, &v),
               CIRROW_SUCCESS);
@@ -305,14 +305,14 @@ TEST_F(HttpApiClient, ValidationUpdateAndFingerprint)
     EXPECT_EQ(v.code, 422);
     EXPECT_EQ(v.kind, CIRROW_HTTP_API_REQUEST_VALIDATION);
 
-    Outcome u;
+    ApiOutcome u;
     Cirrow_HTTP_API_UpdateParams update{text("eu-west-2:1234"), text("fp=="), text("2.4.1")};
     ASSERT_EQ(cirrow_http_api_client_devices_without_token(client.get(), &update, on_answer, &u), CIRROW_SUCCESS);
     ASSERT_TRUE(pump(u));
     EXPECT_EQ(u.code, 204);
     EXPECT_EQ(u.kind, CIRROW_HTTP_API_REQUEST_UPDATE);
 
-    Outcome f;
+    ApiOutcome f;
     Cirrow_HTTP_API_FingerprintParams fingerprint{text("eu-west-2:ab/cd"), text("a+b/c==")};
     ASSERT_EQ(cirrow_http_api_client_check_fingerprint(client.get(), &fingerprint, on_answer, &f), CIRROW_SUCCESS);
     ASSERT_TRUE(pump(f));

@@ -1,4 +1,5 @@
 #include "lx_objects/integrations/integration_transform_definition.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/stream_count.h"
 
@@ -10,9 +11,9 @@
 
 namespace {
 
-constexpr quint32 VECTOR_TAG = 6;
-constexpr quint32 MAP_TAG = 8;
-constexpr quint32 NONE = 0xFFFFFFFF;
+using ModelStreams::VECTOR_TAG;
+using ModelStreams::MAP_TAG;
+constexpr quint32 TRANSFORM_NONE = 0xFFFFFFFF;
 
 using Type = IntegrationValueType;
 
@@ -54,7 +55,7 @@ TEXT(levelCaption, "Edit the Level properties")
 
 bool hits(const bitvector &ids, quint32 id)
 {
-    return id != NONE && ids.testBit(id);
+    return id != TRANSFORM_NONE && ids.testBit(id);
 }
 
 template <class Map> bool mapReferencesAny(const Map &map, const bitvector &ids)
@@ -205,7 +206,7 @@ template <class Derived, quint32 Code>
 void EqualityTransformDefinition<Derived, Code>::removeReferences(const bitvector &ids)
 {
     if (hits(ids, id))
-        id = NONE;
+        id = TRANSFORM_NONE;
 }
 
 template class EqualityTransformDefinition<SceneEqualityTransformDefinition, 526>;
@@ -230,9 +231,9 @@ bool PairTransformDefinition<Derived, Code>::referencesAny(const bitvector &ids)
 template <class Derived, quint32 Code> void PairTransformDefinition<Derived, Code>::removeReferences(const bitvector &ids)
 {
     if (hits(ids, offId))
-        offId = NONE;
+        offId = TRANSFORM_NONE;
     if (hits(ids, onId))
-        onId = NONE;
+        onId = TRANSFORM_NONE;
 }
 
 template class PairTransformDefinition<ScenePairTransformDefinition, 527>;

@@ -1,4 +1,5 @@
 #include "lx_objects/interface/interface_configuration.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/stream_count.h"
 #include "lx_objects/stream_values.h"
@@ -10,8 +11,8 @@
 
 namespace {
 
-constexpr quint32 LIST_TAG = 6;
-constexpr quint32 SET_TAG = 9;
+using ModelStreams::VECTOR_TAG;
+using ModelStreams::SET_TAG;
 constexpr quint32 NO_FONT = 0xFFFFFFFF;
 
 constexpr quint16 SINGLE_FONT_VERSION = 102;
@@ -78,12 +79,12 @@ void InterfaceConfiguration::read(InStream &in)
     in >> number >> firstId;
 
     idList.clear();
-    in.beginTag(LIST_TAG);
+    in.beginTag(VECTOR_TAG);
     const quint32 idCount = StreamCount::read(in, "interface configuration ids");
     idList.reserve(idCount);
     for (quint32 i = 0; i < idCount; ++i)
         idList.push_back(readStreamValue<quint32>(in));
-    in.endTag(LIST_TAG);
+    in.endTag(VECTOR_TAG);
 
     pageSwitcherIds.clear();
     in.beginTag(SET_TAG);
@@ -112,11 +113,11 @@ void InterfaceConfiguration::write(OutStream &out) const
 {
     header.write(out);
     out << number << firstId;
-    out.beginTag(LIST_TAG, false);
+    out.beginTag(VECTOR_TAG, false);
     out << quint32(idList.size());
     for (quint32 id : idList)
         out << id;
-    out.endTag(LIST_TAG);
+    out.endTag(VECTOR_TAG);
     out.beginTag(SET_TAG, false);
     out << quint32(pageSwitcherIds.size());
     for (quint32 id : pageSwitcherIds)

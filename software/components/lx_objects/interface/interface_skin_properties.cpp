@@ -178,7 +178,7 @@ template <size_t N> DefaultSetTable table(qint32 kind, const DefaultRow (&rows)[
     return {kind, rows, N};
 }
 
-QString translated(const char *text)
+QString skinTranslated(const char *text)
 {
     return QCoreApplication::translate("QObject", text);
 }
@@ -187,13 +187,13 @@ std::unique_ptr<SkinProperty> makeDefault(const DefaultRow &row)
 {
     std::unique_ptr<SkinProperty> property = SkinProperty::create(qint32(row.kind));
     property->key = QString::fromLatin1(row.key);
-    property->displayName = translated(row.displayName);
+    property->displayName = skinTranslated(row.displayName);
     switch (row.kind) {
     case Kind::Int: {
         auto *p = static_cast<IntSkinProperty *>(property.get());
         p->value = int(row.number);
         const bool period = property->key == QLatin1String("opacityAnimationPeriod");
-        p->units = translated(period ? "msecs" : "px");
+        p->units = skinTranslated(period ? "msecs" : "px");
         p->maximum = period ? 2147483647 : 99;
         break;
     }

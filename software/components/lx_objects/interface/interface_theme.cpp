@@ -1,4 +1,5 @@
 #include "lx_objects/interface/interface_theme.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/stream_count.h"
 #include "lx_objects/stream_values.h"
@@ -10,8 +11,8 @@
 
 namespace {
 
-constexpr quint32 SET_TAG = 9;
-constexpr quint32 MAP_TAG = 8;
+using ModelStreams::SET_TAG;
+using ModelStreams::MAP_TAG;
 
 QByteArray md5(const QByteArray &bytes)
 {

@@ -1,4 +1,5 @@
 #include "lx_objects/interface/theme.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/stream_count.h"
 #include "lx_objects/stream_values.h"
@@ -8,7 +9,8 @@
 
 namespace {
 
-constexpr quint32 LIST_TAG = 6;
+using ModelStreams::VECTOR_TAG;
+
 constexpr quint16 ENTRY_LIST_VERSION = 355;
 constexpr quint16 IDENTITY_ONLY_VERSION = 372;
 
@@ -26,7 +28,7 @@ void Theme::read(InStream &in)
         readStreamValue<QString>(in);
         return;
     }
-    in.beginTag(LIST_TAG);
+    in.beginTag(VECTOR_TAG);
     const quint32 count = StreamCount::read(in, "theme entries");
     for (quint32 i = 0; i < count; ++i) {
         in.beginTag(ThemeLegacyEntry::TYPE_CODE);
@@ -34,7 +36,7 @@ void Theme::read(InStream &in)
         readStreamValue<quint8>(in);
         in.endTag(ThemeLegacyEntry::TYPE_CODE);
     }
-    in.endTag(LIST_TAG);
+    in.endTag(VECTOR_TAG);
     readStreamValue<quint8>(in);
 }
 

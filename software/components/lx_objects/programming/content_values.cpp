@@ -1,4 +1,5 @@
 #include "lx_objects/programming/content_values.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/stream_count.h"
 #include "lx_objects/stream_values.h"
@@ -9,8 +10,8 @@
 
 namespace {
 
-constexpr quint32 LIST_TAG = 7;
-constexpr quint32 MAP_TAG = 8;
+using ModelStreams::LIST_TAG;
+using ModelStreams::MAP_TAG;
 
 bool wideKind(quint16 kind)
 {

@@ -1,4 +1,5 @@
 #include "lx_objects/programming/cuelist.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/stream_count.h"
 #include "lx_objects/stream_values.h"
@@ -9,7 +10,7 @@
 #include <stdexcept>
 
 namespace {
-constexpr quint32 VECTOR_TAG = 6;
+using ModelStreams::VECTOR_TAG;
 }
 
 void Cue::read(InStream &in)

@@ -1,4 +1,5 @@
 #include "lx_objects/programming/dali_el.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/stream_count.h"
 #include "lx_objects/stream_values.h"
@@ -6,7 +7,7 @@
 #include "tarnix_core/io/out_stream.h"
 
 namespace {
-constexpr quint32 MAP_TAG = 8;
+using ModelStreams::MAP_TAG;
 constexpr quint32 LEVEL_TAG = 408;
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "lx_objects/programming/look.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/fixture.h"
 #include "lx_objects/stream_count.h"
@@ -11,8 +12,8 @@
 
 namespace {
 
-constexpr quint32 VECTOR_TAG = 6;
-constexpr quint32 MAP_TAG = 8;
+using ModelStreams::VECTOR_TAG;
+using ModelStreams::MAP_TAG;
 constexpr quint16 NO_ELEMENT = 0xFFFF;
 // Runs split where two surviving bits lie further apart than this.
 constexpr quint64 RUN_GAP = 128;

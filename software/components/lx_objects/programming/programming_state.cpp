@@ -1,4 +1,5 @@
 #include "lx_objects/programming/programming_state.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/stream_count.h"
 
@@ -8,8 +9,8 @@
 #include <algorithm>
 
 namespace {
-constexpr quint32 MAP_TAG = 8;
-constexpr quint32 SET_TAG = 9;
+using ModelStreams::MAP_TAG;
+using ModelStreams::SET_TAG;
 } // namespace
 
 void TextSlotValues::read(InStream &in)

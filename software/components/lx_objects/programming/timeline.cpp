@@ -1,4 +1,5 @@
 #include "lx_objects/programming/timeline.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/frame_array.h"
 #include "lx_objects/stream_count.h"
@@ -24,8 +25,8 @@
 
 namespace {
 
-constexpr quint32 VECTOR_TAG = 6;
-constexpr quint32 MAP_TAG = 8;
+using ModelStreams::VECTOR_TAG;
+using ModelStreams::MAP_TAG;
 constexpr qint32 DYNAMIC_TEXT_KIND = 208;
 // The 16-bit slot number of a dynamic-text content.
 constexpr int SLOT_FIELD = 4;
@@ -782,3 +783,5 @@ void Timeline::readRows(InStream &in)
     m_rows.assign(rows.begin(), rows.end());
     allocateRowId();
 }
+
+#undef TIMELINE_TRAP

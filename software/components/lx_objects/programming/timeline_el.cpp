@@ -1,4 +1,5 @@
 #include "lx_objects/programming/timeline_el.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/project_records.h"
 #include "lx_objects/stream_count.h"
@@ -15,8 +16,8 @@
 
 namespace {
 
-constexpr quint32 VECTOR_TAG = 6;
-constexpr quint32 SET_TAG = 9;
+using ModelStreams::VECTOR_TAG;
+using ModelStreams::SET_TAG;
 constexpr int NO_FIELD = -1;
 
 // One field of a parameter block in declared order. A field without an

@@ -10,7 +10,7 @@ namespace {
 
 constexpr Archive::ArrayId MEDIA_CLIP_ARRAY = 7;
 constexpr qint32 MEDIA_KIND = 200;
-constexpr qint32 DYNAMIC_TEXT_KIND = 208;
+constexpr qint32 REPAIR_DYNAMIC_TEXT_KIND = 208;
 
 const char *const MOVED_START = "Fragment error, moving start time to align with end of previous element\n";
 const char *const REMOVE_TARGET = "Fragment error, need to remove element\n";
@@ -84,7 +84,7 @@ void Timeline::repair(quint32 dbId, TimelineChangeSet &changes, TimelineRepairRe
             e.content.targets.erase(target);
         if (!removeTargets.empty() && e.content.targets.empty()) {
             // A removed dynamic-text element gives its slot back.
-            if (kind == DYNAMIC_TEXT_KIND && m_dynamicTextSlots.count(slotOf(e.content)) &&
+            if (kind == REPAIR_DYNAMIC_TEXT_KIND && m_dynamicTextSlots.count(slotOf(e.content)) &&
                 m_dynamicTextSlots[slotOf(e.content)] == qint32(id))
                 freeDynamicTextSlot(slotOf(e.content));
             m_elements.remove(id);
@@ -96,7 +96,7 @@ void Timeline::repair(quint32 dbId, TimelineChangeSet &changes, TimelineRepairRe
         changes.addTime(e.end);
         if (e.content.isRenderedEffect())
             changes.addFrames(e.frameArrayId, id);
-        else if (kind == DYNAMIC_TEXT_KIND)
+        else if (kind == REPAIR_DYNAMIC_TEXT_KIND)
             changes.addDynamicTextSlot(slotOf(e.content));
     }
 

@@ -1,4 +1,6 @@
 #include "lx_objects/programming/trigger.h"
+#include "lx_objects/stream_values.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/stream_count.h"
 
@@ -7,7 +9,7 @@
 
 namespace {
 
-constexpr quint32 LIST_TAG = 7;
+using ModelStreams::LIST_TAG;
 constexpr quint16 TYPE_FIRST_VERSION = 99;     // up to it the type byte leads the record
 constexpr quint16 LOOSE_ID_VERSION = 300;      // below it the name and number are loose fields
 constexpr quint16 EXTRA_FLAG_VERSION = 150;
@@ -54,16 +56,9 @@ void readUserId(InStream &in, UserObjectId &id)
     id.readTagged(in);
 }
 
-void writeUserId(OutStream &out, const UserObjectId &id)
+void writeTriggerUserId(OutStream &out, const UserObjectId &id)
 {
     id.writeTagged(out);
-}
-
-template <typename T> T readValue(InStream &in)
-{
-    T value{};
-    in >> value;
-    return value;
 }
 
 } // namespace
@@ -344,11 +339,11 @@ void Trigger::read(InStream &in)
 {
     const quint16 v = in.version();
     if (v <= TYPE_FIRST_VERSION)
-        event.setType(readValue<quint8>(in));
+        event.setType(readStreamValue<quint8>(in));
     if (v < LOOSE_ID_VERSION) {
-        const QString name = readValue<QString>(in);
+        const QString name = readStreamValue<QString>(in);
         in >> text;
-        id = UserObjectId(readValue<quint32>(in), name);
+        id = UserObjectId(readStreamValue<quint32>(in), name);
     } else {
         readUserId(in, id);
         in >> text;
@@ -362,10 +357,10 @@ void Trigger::read(InStream &in)
     readIdList(in, conditionIds, "the conditions of a trigger");
     readIdList(in, actionIds, "the actions of a trigger");
     if (v > TYPE_FIRST_VERSION)
-        event.setType(readValue<quint8>(in));
-    event.scope = qint32(readValue<quint32>(in));
+        event.setType(readStreamValue<quint8>(in));
+    event.scope = qint32(readStreamValue<quint32>(in));
     if (v >= SCOPE_DETAIL_VERSION)
-        event.scopeDetail = qint32(readValue<quint32>(in));
+        event.scopeDetail = qint32(readStreamValue<quint32>(in));
     SpecIo io(in);
     event.streamParameters(io);
     const qint32 type = event.type();
@@ -377,7 +372,7 @@ void Trigger::read(InStream &in)
 
 void Trigger::write(OutStream &out) const
 {
-    writeUserId(out, id);
+    writeTriggerUserId(out, id);
     out << text << extraByte << exclusive << enabled << extraFlag;
     writeIdList(out, conditionIds);
     writeIdList(out, actionIds);
@@ -401,13 +396,13 @@ void TriggerCondition::read(InStream &in)
     const quint16 v = in.version();
     in >> owner;
     if (v <= TYPE_FIRST_VERSION) {
-        condition.setType(readValue<quint8>(in));
+        condition.setType(readStreamValue<quint8>(in));
         in >> negate;
     } else {
         in >> negate;
-        condition.setType(readValue<quint8>(in));
+        condition.setType(readStreamValue<quint8>(in));
         if (v >= 136 && v <= 139)
-            readValue<quint32>(in);
+            readStreamValue<quint32>(in);
     }
     SpecIo io(in);
     condition.streamParameters(io);
@@ -424,18 +419,18 @@ void TriggerScript::read(InStream &in)
 {
     const quint16 v = in.version();
     if (v < LOOSE_ID_VERSION) {
-        const QString name = readValue<QString>(in);
-        id = UserObjectId(readValue<quint32>(in), name);
+        const QString name = readStreamValue<QString>(in);
+        id = UserObjectId(readStreamValue<quint32>(in), name);
     } else {
         readUserId(in, id);
     }
     in >> source;
     if (v <= 69)
-        readValue<QByteArray>(in);
+        readStreamValue<QByteArray>(in);
 }
 
 void TriggerScript::write(OutStream &out) const
 {
-    writeUserId(out, id);
+    writeTriggerUserId(out, id);
     out << source;
 }

@@ -6,9 +6,9 @@
 namespace {
 
 constexpr quint32 NO_VARIABLE = 0xFFFF;
-constexpr quint32 NONE = 0xFFFFFFFF;
-constexpr qint32 DALI_SCOPE = -5;
-constexpr qint32 IO_MODULE_SCOPE = -7;
+constexpr quint32 ACTION_NONE = 0xFFFFFFFF;
+constexpr qint32 ACTION_DALI_SCOPE = -5;
+constexpr qint32 ACTION_IO_MODULE_SCOPE = -7;
 constexpr qint32 DEFAULT_SCOPE = -2;
 constexpr quint16 RELEASE_ARGUMENTS_VERSION = 461;
 constexpr quint16 LEGACY_CONTENT_ID_VERSION = 85;
@@ -41,7 +41,7 @@ void TriggerActionSpec::streamStartRelease(SpecIo &io, quint32 flags)
             io.drop<qint32>();
         io.absent(p[2], 200);
         io.absent(p[3], flags);
-        io.absent(p[4], NONE);
+        io.absent(p[4], ACTION_NONE);
         io.absent(p[5], 0);
         return;
     }
@@ -120,7 +120,7 @@ void TriggerActionSpec::streamParameters(SpecIo &io)
         if (v < 131 && (p[1] & 0x0C))
             p[1] |= 0x03;
         if (v < 11)
-            io.absent(p[2], NONE);
+            io.absent(p[2], ACTION_NONE);
         else
             io.num<quint32>(p[2]);
         break;
@@ -422,9 +422,9 @@ void TriggerActionSpec::read(InStream &in)
     readType(type);
     m_scope = qint32(scope);
     if (isDali(type))
-        m_scope = DALI_SCOPE;
+        m_scope = ACTION_DALI_SCOPE;
     else if (type == TRIGGER_ACTION_IO_MODULE && v < 142)
-        m_scope = IO_MODULE_SCOPE;
+        m_scope = ACTION_IO_MODULE_SCOPE;
     else if ((type >= 13 && type <= 15 && v >= 197 && v <= 262) || (type >= 41 && type <= 43 && v < 61))
         m_scope = DEFAULT_SCOPE;
     SpecIo io(in);

@@ -1,4 +1,5 @@
 #include "lx_objects/programming/trigger_values.h"
+#include "lx_objects/model_streams.h"
 
 #include "lx_objects/io_module_variables.h"
 #include "lx_objects/stream_count.h"
@@ -10,8 +11,8 @@
 
 namespace {
 
-constexpr quint32 VECTOR_TAG = 6;
-constexpr quint32 MAP_TAG = 8;
+using ModelStreams::VECTOR_TAG;
+using ModelStreams::MAP_TAG;
 constexpr quint16 WILDCARD_FORMAT_VERSION = 87;
 
 [[noreturn]] void invalidPosition()

@@ -14,7 +14,7 @@ using namespace TestStreams;
 
 namespace {
 
-constexpr quint16 CURRENT = 505;
+constexpr quint16 ControllerVersion = 505;
 
 Controller ofKind(quint8 kind)
 {
@@ -396,7 +396,7 @@ TEST(Controller, CurrentRoundTripEveryKind)
         c.setArtPollDisabled(true);
         c.setKinetSyncEnabled(true);
         const Controller back = roundTrip<Controller>([&](OutStream &o) { c.write(o); },
-                                                      [](Controller &r, InStream &i) { r.read(i); }, CURRENT);
+                                                      [](Controller &r, InStream &i) { r.read(i); }, ControllerVersion);
         EXPECT_EQ(back.kind(), kind);
         EXPECT_EQ(back.userObjectId(), c.userObjectId());
         EXPECT_EQ(back.deviceAssignments(), c.deviceAssignments()) << int(kind);
@@ -430,9 +430,9 @@ TEST(Controller, MissingKeyZeroIsAddedAndWrittenInOrder)
     EXPECT_EQ(c.deviceAssignments().keys(), QList<quint32>({0, 3}));
     EXPECT_EQ(c.nameFor(0), "");
     EXPECT_EQ(c.nameFor(3), "S-3");
-    MemoryOutStream rewritten(CURRENT);
+    MemoryOutStream rewritten(ControllerVersion);
     c.write(rewritten);
-    MemoryInStream again(CURRENT, rewritten.tokens());
+    MemoryInStream again(ControllerVersion, rewritten.tokens());
     Controller reread;
     reread.read(again);
     EXPECT_EQ(reread.deviceAssignments(), c.deviceAssignments());

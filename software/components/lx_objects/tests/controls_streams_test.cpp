@@ -23,7 +23,7 @@ using namespace ControlsDescribe;
 
 namespace {
 
-template <typename T> QString readAndDescribe(const QString &path)
+template <typename T> QString readAndDescribeControl(const QString &path)
 {
     BinaryInStream in;
     in.open(path, CurrentStreamVersion);
@@ -123,16 +123,16 @@ TEST(ControlsOldStreams, VersionMatrixThroughRealFiles)
     ASSERT_TRUE(StreamWriterScript::run("write_controls_streams.py", dir.path()));
 
     const StreamWriterScript::Readers readers = {
-        {"control_button_", readAndDescribe<InterfaceButton>},
-        {"control_slider_", readAndDescribe<InterfaceSlider>},
-        {"control_picker_", readAndDescribe<InterfaceColourPicker>},
-        {"control_keypad_", readAndDescribe<InterfaceKeypad>},
-        {"control_label_", readAndDescribe<InterfaceLabel>},
-        {"control_clock_", readAndDescribe<InterfaceClock>},
-        {"config_", readAndDescribe<InterfaceConfiguration>},
-        {"themeid_", readAndDescribe<Theme>},
-        {"theme_", readAndDescribe<InterfaceTheme>},
-        {"fontdata_", readAndDescribe<FontData>},
+        {"control_button_", readAndDescribeControl<InterfaceButton>},
+        {"control_slider_", readAndDescribeControl<InterfaceSlider>},
+        {"control_picker_", readAndDescribeControl<InterfaceColourPicker>},
+        {"control_keypad_", readAndDescribeControl<InterfaceKeypad>},
+        {"control_label_", readAndDescribeControl<InterfaceLabel>},
+        {"control_clock_", readAndDescribeControl<InterfaceClock>},
+        {"config_", readAndDescribeControl<InterfaceConfiguration>},
+        {"themeid_", readAndDescribeControl<Theme>},
+        {"theme_", readAndDescribeControl<InterfaceTheme>},
+        {"fontdata_", readAndDescribeControl<FontData>},
     };
     const int checked = StreamWriterScript::checkAll(dir.path(), readers);
     EXPECT_GT(checked, 90);

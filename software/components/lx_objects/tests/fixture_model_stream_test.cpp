@@ -9,7 +9,7 @@ using namespace TestStreams;
 
 namespace {
 
-constexpr quint16 CURRENT = 505;
+constexpr quint16 FixtureModelVersion = 505;
 
 // Writes the stored layout of one version, field by field from the format
 // tables, independently of the reader.
@@ -236,7 +236,7 @@ TEST(FixtureModelStream, CurrentRoundTripKeepsEveryField)
 {
     const FixtureModel original = sampleModel();
     const FixtureModel back = roundTrip<FixtureModel>(
-        [&](OutStream &o) { original.write(o); }, [](FixtureModel &m, InStream &i) { m.read(i); }, CURRENT);
+        [&](OutStream &o) { original.write(o); }, [](FixtureModel &m, InStream &i) { m.read(i); }, FixtureModelVersion);
     EXPECT_EQ(back.spec, original.spec);
     EXPECT_TRUE(back.elements == original.elements);
     EXPECT_TRUE(back.patchMap == original.patchMap);
@@ -251,14 +251,14 @@ TEST(FixtureModelStream, CurrentRoundTripKeepsEveryField)
 TEST(FixtureModelStream, LegacyNameSuffix)
 {
     FixtureModel model = sampleModel();
-    MemoryOutStream out(CURRENT);
+    MemoryOutStream out(FixtureModelVersion);
     model.write(out);
     const auto name = std::find_if(out.tokens().begin(), out.tokens().end(),
                                    [](const Token &t) { return t.kind == Kind::String; });
     ASSERT_NE(name, out.tokens().end());
     EXPECT_EQ(name->value.toString(), "Wash (Legacy)");
 
-    OldModel stored{CURRENT};
+    OldModel stored{FixtureModelVersion};
     stored.name = "Par (Legacy)";
     FixtureModel read = stored.read();
     EXPECT_EQ(read.spec.name, "Par");
@@ -356,7 +356,7 @@ TEST(FixtureModelStream, ElementUpgradesOfOldFiles)
 
 TEST(FixtureModelStream, DamagedCountsAreStreamErrors)
 {
-    MemoryOutStream w(CURRENT);
+    MemoryOutStream w(FixtureModelVersion);
     FixtureModel().write(w);
     Tokens tokens = w.tokens();
     // The element count follows the header's end tag and the vector tag.
@@ -366,7 +366,7 @@ TEST(FixtureModelStream, DamagedCountsAreStreamErrors)
     it += 2;
     ASSERT_EQ(it->kind, Kind::U32);
     it->value = QVariant::fromValue(quint32(0xFFFFFFFF));
-    MemoryInStream in(CURRENT, tokens);
+    MemoryInStream in(FixtureModelVersion, tokens);
     FixtureModel m;
     EXPECT_THROW(m.read(in), std::runtime_error);
 }

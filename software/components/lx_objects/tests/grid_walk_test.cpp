@@ -7,11 +7,11 @@
 
 namespace {
 
-using Cells = std::vector<std::pair<uint32_t, uint32_t>>;
+using WalkCells = std::vector<std::pair<uint32_t, uint32_t>>;
 
-Cells walk(const GridWalk& grid)
+WalkCells walk(const GridWalk& grid)
 {
-    Cells cells;
+    WalkCells cells;
     GridWalk::Cursor c = grid.begin();
     while (grid.next(c))
         cells.emplace_back(c.column(), c.row());
@@ -35,7 +35,7 @@ TEST(GridWalk, SequencesForCornersAndOrders)
     struct Case
     {
         GridWalk grid;
-        Cells expected;
+        WalkCells expected;
     };
     const Case cases[] = {
         {grid(3, 2, 0, 0), {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {1, 1}, {0, 1}}},

@@ -16,7 +16,7 @@ using namespace IoModuleTestStreams;
 
 namespace {
 
-const QUuid U1(QStringLiteral("{6f1c3a52-0b8e-4d2a-9a51-2c4e1f0a7b31}"));
+const QUuid IoModuleUuid(QStringLiteral("{6f1c3a52-0b8e-4d2a-9a51-2c4e1f0a7b31}"));
 
 QString itemsOf(const IoMPropertyTemplate &p)
 {
@@ -34,7 +34,7 @@ void checkModule(const QString &path, quint16 v, quint8 release)
     const auto &package = m.package;
     const auto &config = m.configuration;
     EXPECT_EQ(m.name, v >= 139 ? QStringLiteral("Relay") : QString());
-    EXPECT_EQ(package.id, U1);
+    EXPECT_EQ(package.id, IoModuleUuid);
     EXPECT_EQ(package.version, SoftwareVersion(2, 4, 1, release));
     EXPECT_EQ(package.author.url.toEncoded(), QByteArray("http://example.org/a%20b"));
     EXPECT_EQ(package.contributors.size(), 1u);
@@ -96,7 +96,7 @@ void checkPlaylist(const QString &path, quint16 v)
     EXPECT_EQ(p.idList, (std::vector<quint32>{20, 21}));
     EXPECT_EQ(std::make_tuple(p.setting5, p.setting6), std::make_tuple(5u, 6u));
     EXPECT_EQ(p.reference2, v >= 191 ? 77u : 0xFFFFFFFFu);
-    EXPECT_EQ(p.uuid, v >= 191 ? U1 : QUuid());
+    EXPECT_EQ(p.uuid, v >= 191 ? IoModuleUuid : QUuid());
     EXPECT_EQ(p.text, v >= 191 ? QStringLiteral("note") : QString());
     EXPECT_EQ(p.colour, v >= 196 ? 0xFF112233u : 0xFF000000u);
 }
@@ -125,7 +125,7 @@ void checkOverride(const QString &path, quint16 v)
               std::make_tuple(quint8(1), quint8(2), 40u, 50u, false));
     EXPECT_EQ(o.byte3, v >= 170 ? 30 : 10);
     EXPECT_EQ(o.reference, v >= 171 ? 60u : 0xFFFFFFFFu);
-    EXPECT_EQ(o.uuid, v >= 171 ? U1 : QUuid());
+    EXPECT_EQ(o.uuid, v >= 171 ? IoModuleUuid : QUuid());
     EXPECT_EQ(o.text, v >= 171 ? QStringLiteral("over") : QString());
     EXPECT_EQ(o.colour, v >= 196 ? 0xFF445566u : 0xFF000000u);
     EXPECT_EQ(o.byte4, v >= 187 ? 9 : 0);
@@ -146,7 +146,7 @@ void checkContent(const QString &path, quint16 v)
     EXPECT_EQ(std::make_tuple(c.reference1, c.reference4, c.setting, c.position),
               std::make_tuple(1u, 4u, quint8(7), QPoint(-3, 4)));
     EXPECT_EQ(std::make_tuple(c.extent1, c.extent4, c.value), std::make_tuple(quint16(10), quint16(40), -9));
-    EXPECT_EQ(c.uuid, v >= 152 ? U1 : QUuid());
+    EXPECT_EQ(c.uuid, v >= 152 ? IoModuleUuid : QUuid());
     EXPECT_EQ(c.flag, v >= 300);
 }
 
@@ -156,7 +156,7 @@ void checkPanorama(const QString &path, quint32 spacing)
     readFile(path, p);
     EXPECT_EQ(p.id, UserObjectId(8, QStringLiteral("Hall")));
     EXPECT_EQ(std::make_tuple(p.canvasSize, p.backgroundColour, p.backgroundImageId, p.backgroundImagePath),
-              std::make_tuple(QSize(800, 600), 0xFF000000u, U1, QStringLiteral("bg.png")));
+              std::make_tuple(QSize(800, 600), 0xFF000000u, IoModuleUuid, QStringLiteral("bg.png")));
     EXPECT_EQ(std::make_tuple(p.backgroundImageMode, p.gridVisible, p.gridColour, p.gridSubdivisions),
               std::make_tuple(quint8(2), false, 0xFF101010u, 5u));
     EXPECT_EQ(p.gridSpacing, spacing);

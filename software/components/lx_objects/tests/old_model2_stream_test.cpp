@@ -21,7 +21,7 @@
 
 namespace {
 
-QString joined(const QStringList &parts, const char *separator = ",")
+QString joinedParts(const QStringList &parts, const char *separator = ",")
 {
     return parts.join(QLatin1String(separator));
 }
@@ -35,7 +35,7 @@ QString describe(const RemoteDevice &d)
                        .arg(d.key().type)
                        .arg(d.name())
                        .arg(d.remoteWord())
-                       .arg(joined(assign, ";"));
+                       .arg(joinedParts(assign, ";"));
     using namespace RemoteDeviceBlocks;
     if (const TemIo *io = d.block<TemIo>())
         text += QString(" io=%1,%2,%3,%4 flags=%5%6%7%8 port7=%9,%10,%11")
@@ -65,7 +65,7 @@ template <typename Set> QString records(const Set &set)
     QStringList parts;
     for (const auto &r : set)
         parts << QString("%1:%2:%3:%4").arg(r.first).arg(r.second).arg(r.third).arg(r.fourth);
-    return joined(parts);
+    return joinedParts(parts);
 }
 
 QString describe(const Universe &u)
@@ -83,7 +83,7 @@ QString describe(const Universe &u)
         .arg(u.channelPriority(0))
         .arg(u.channelPriority(511))
         .arg(sacn ? u.sacnOption() : 0)
-        .arg(joined(members))
+        .arg(joinedParts(members))
         .arg(records(u.patchRecords()))
         .arg(records(u.druPatchRecords()));
 }
@@ -93,7 +93,7 @@ QString ids(const QVector<quint32> &values)
     QStringList parts;
     for (quint32 v : values)
         parts << QString::number(v);
-    return joined(parts);
+    return joinedParts(parts);
 }
 
 QString describe(const Fixture &f)
@@ -111,14 +111,14 @@ QString describe(const Fixture &f)
         .arg(f.fixtureModelId())
         .arg(ids(f.elementIds()))
         .arg(ids(f.visibleElementIds()))
-        .arg(joined(patch))
+        .arg(joinedParts(patch))
         .arg(f.fixtureWord())
         .arg(int(f.fixtureFlagA()))
         .arg(int(f.fixtureFlagB()))
         .arg(int(f.fixtureFlagC()))
         .arg(f.dimmerCurve())
         .arg(f.daliColourKind())
-        .arg(joined(props))
+        .arg(joinedParts(props))
         .arg(int(LegacyFixtureTables::takeDaliSet().testBit(0)))
         .arg(f.fixtureLastWord());
 }
@@ -140,7 +140,7 @@ QString describe(const PixelMatrix &m)
         .arg(m.userObjectId().name())
         .arg(m.size().width())
         .arg(m.size().height())
-        .arg(joined(placements, ";"))
+        .arg(joinedParts(placements, ";"))
         .arg(m.matrixWord());
 }
 
@@ -224,7 +224,7 @@ QString describe(const TimelineEl &t)
     const std::set<qint32> plainKinds = {8, 10, 11, 200, 203, 211, 213, 303};
     const bool plain = plainKinds.count(p.kind()) > 0;
     return QString("targets=%1 skew=%2,%3,%4,%5,%6 valueB=%7 kind=%8 tmpl=%9 fields=%10%11")
-        .arg(joined(targets))
+        .arg(joinedParts(targets))
         .arg(t.valueA)
         .arg(t.skewType)
         .arg(t.skewDirection)
@@ -247,7 +247,7 @@ QString describe(const Look &l)
             QStringList values;
             for (qint32 v : list.second)
                 values << QString::number(v);
-            sequences << QString("%1:%2").arg(list.first).arg(joined(values));
+            sequences << QString("%1:%2").arg(list.first).arg(joinedParts(values));
         }
     // Element 3 of the file is a plain level element: check its packed fields once.
     return QString("elements=%1,%2 fade=%3 skew=%4,%5,%6,%7 sequences=%8 entries=%9 dali=%10")
@@ -258,12 +258,12 @@ QString describe(const Look &l)
         .arg(l.skewDirection())
         .arg(l.skewGroupCount())
         .arg(l.skewGroupSize())
-        .arg(joined(sequences, ";"))
+        .arg(joinedParts(sequences, ";"))
         .arg(l.entries().size())
         .arg(l.daliElements().size());
 }
 
-template <typename T> QString readAndDescribe(const QString &path)
+template <typename T> QString readAndDescribeModel2(const QString &path)
 {
     BinaryInStream in;
     in.open(path, CurrentStreamVersion);
@@ -288,10 +288,10 @@ TEST(OldModelStreams, VersionMatrixThroughRealFiles)
     ASSERT_TRUE(expectations.open(QIODevice::ReadOnly | QIODevice::Text));
 
     const std::vector<std::pair<QString, std::function<QString(const QString &)>>> readers = {
-        {"remote_", readAndDescribe<RemoteDevice>},   {"universe_", readAndDescribe<Universe>},
-        {"fixture_", readAndDescribe<Fixture>},       {"pixel_matrix_", readAndDescribe<PixelMatrix>},
-        {"frame_array_", readAndDescribe<FrameArray>}, {"content_", readAndDescribe<TimelineEl>},
-        {"look_", readAndDescribe<Look>},
+        {"remote_", readAndDescribeModel2<RemoteDevice>},   {"universe_", readAndDescribeModel2<Universe>},
+        {"fixture_", readAndDescribeModel2<Fixture>},       {"pixel_matrix_", readAndDescribeModel2<PixelMatrix>},
+        {"frame_array_", readAndDescribeModel2<FrameArray>}, {"content_", readAndDescribeModel2<TimelineEl>},
+        {"look_", readAndDescribeModel2<Look>},
     };
     int checked = 0;
     QTextStream lines(&expectations);

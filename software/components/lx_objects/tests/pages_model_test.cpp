@@ -97,7 +97,7 @@ NewInterfaceData sampleNewInterface()
     return data;
 }
 
-template <typename T> T textRoundTrip(const T &value)
+template <typename T> T pageTextRoundTrip(const T &value)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("value.wrelt");
@@ -189,11 +189,11 @@ TEST(PagesModel, RoundTripsThroughBinaryAndTextStreamsAndClones)
     EXPECT_TRUE(roundTrip(sampleFont()) == sampleFont());
     EXPECT_TRUE(roundTrip(sampleNewInterface()) == sampleNewInterface());
 
-    EXPECT_TRUE(textRoundTrip(page) == page);
-    EXPECT_TRUE(textRoundTrip(switcher) == switcher);
-    EXPECT_TRUE(textRoundTrip(font) == font);
-    EXPECT_TRUE(textRoundTrip(group) == group);
-    EXPECT_TRUE(textRoundTrip(sampleFont()) == sampleFont());
+    EXPECT_TRUE(pageTextRoundTrip(page) == page);
+    EXPECT_TRUE(pageTextRoundTrip(switcher) == switcher);
+    EXPECT_TRUE(pageTextRoundTrip(font) == font);
+    EXPECT_TRUE(pageTextRoundTrip(group) == group);
+    EXPECT_TRUE(pageTextRoundTrip(sampleFont()) == sampleFont());
 
     expectCloneWithoutId(page);
     expectCloneWithoutId(switcher);

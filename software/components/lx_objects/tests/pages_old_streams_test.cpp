@@ -180,7 +180,7 @@ QString describe(const BitmapFont &f)
         .arg(shown.join(" "));
 }
 
-template <typename T> QString readAndDescribe(const QString &path)
+template <typename T> QString readAndDescribePage(const QString &path)
 {
     BinaryInStream in;
     in.open(path, CurrentStreamVersion);
@@ -201,9 +201,9 @@ TEST(PagesOldStreams, VersionMatrixThroughRealFiles)
     ASSERT_TRUE(StreamWriterScript::run("write_pages_streams.py", dir.path()));
 
     const StreamWriterScript::Readers readers = {
-        {"page_", readAndDescribe<InterfacePage>},     {"switcher_", readAndDescribe<InterfacePageSwitcher>},
-        {"font_", readAndDescribe<InterfaceFont>},     {"group_", readAndDescribe<PixtureGroup>},
-        {"newif_", readAndDescribe<NewInterfaceData>}, {"bitmap_", readAndDescribe<BitmapFont>},
+        {"page_", readAndDescribePage<InterfacePage>},     {"switcher_", readAndDescribePage<InterfacePageSwitcher>},
+        {"font_", readAndDescribePage<InterfaceFont>},     {"group_", readAndDescribePage<PixtureGroup>},
+        {"newif_", readAndDescribePage<NewInterfaceData>}, {"bitmap_", readAndDescribePage<BitmapFont>},
     };
     const int checked = StreamWriterScript::checkAll(dir.path(), readers);
     EXPECT_EQ(checked, 33);

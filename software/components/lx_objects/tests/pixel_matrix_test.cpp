@@ -10,11 +10,11 @@ using ModelFixture::roundTrip;
 
 namespace {
 
-using Cells = std::vector<std::pair<qint32, qint32>>;
+using MatrixCells = std::vector<std::pair<qint32, qint32>>;
 
-Cells cellsOf(const PixelIndex::CellMap &map)
+MatrixCells cellsOf(const PixelIndex::CellMap &map)
 {
-    Cells cells;
+    MatrixCells cells;
     for (const auto &entry : map)
         cells.push_back(entry.first);
     return cells;
@@ -73,13 +73,13 @@ TEST_F(PixelMatrixDatabase, RotationPlacesARowOrAColumn)
 {
     PixelMatrix row;
     row.addPlacement(whole({10, 10}, 0), db);
-    EXPECT_EQ(cellsOf(row.index().insideCells()), (Cells{{10, 10}, {11, 10}, {12, 10}, {13, 10}}));
+    EXPECT_EQ(cellsOf(row.index().insideCells()), (MatrixCells{{10, 10}, {11, 10}, {12, 10}, {13, 10}}));
     EXPECT_EQ(row.index().hueElementCount(), 1);
     EXPECT_EQ(row.index().insideCells().at({11, 10}), (std::vector<PixelIndex::Entry>{{fixtureId, elements[1]}}));
 
     PixelMatrix column;
     column.addPlacement(whole({10, 10}, 90), db);
-    const Cells cells = cellsOf(column.index().insideCells());
+    const MatrixCells cells = cellsOf(column.index().insideCells());
     ASSERT_EQ(cells.size(), 4u);
     for (const auto &cell : cells)
         EXPECT_EQ(cell.first, cells.front().first) << "rotated by 90 degrees the cells form a column";
@@ -99,10 +99,10 @@ TEST_F(PixelMatrixDatabase, PlacementsMoveBetweenInsideAndOutside)
     PixelMatrix matrix;
     matrix.addPlacement(single(elements[0], {60, 3}), db);
     matrix.addPlacement(single(elements[1], {-1, 3}), db);
-    EXPECT_EQ(cellsOf(matrix.index().outsideCells()), (Cells{{-1, 3}, {60, 3}}));
+    EXPECT_EQ(cellsOf(matrix.index().outsideCells()), (MatrixCells{{-1, 3}, {60, 3}}));
     matrix.setSize({64, 64});
-    EXPECT_EQ(cellsOf(matrix.index().insideCells()), (Cells{{60, 3}}));
-    EXPECT_EQ(cellsOf(matrix.index().outsideCells()), (Cells{{-1, 3}}));
+    EXPECT_EQ(cellsOf(matrix.index().insideCells()), (MatrixCells{{60, 3}}));
+    EXPECT_EQ(cellsOf(matrix.index().outsideCells()), (MatrixCells{{-1, 3}}));
     matrix.setSize({50, 50});
     EXPECT_TRUE(matrix.index().insideCells().empty());
     EXPECT_EQ(matrix.occupiedCellCount(), 2);

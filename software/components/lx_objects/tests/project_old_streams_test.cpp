@@ -62,7 +62,7 @@ QString rule(const DaylightSavingRule &r)
         .arg(r.minuteOfDay);
 }
 
-template <typename List> QString joined(const List &values, const char *sep = ",")
+template <typename List> QString joinedProjectValues(const List &values, const char *sep = ",")
 {
     QStringList parts;
     for (const auto &v : values)
@@ -126,7 +126,7 @@ QString describe(const ProjectProperties &p)
     text += QString("canvas=%1x%2,%3 bg=%4 grid=%5,%6,%7,%8")
                 .arg(c.size.width())
                 .arg(c.size.height())
-                .arg(hex(c.canvasColour), joined(c.backgroundElements))
+                .arg(hex(c.canvasColour), joinedProjectValues(c.backgroundElements))
                 .arg(int(c.showGrid))
                 .arg(hex(c.gridColour))
                 .arg(c.gridSpacing)
@@ -217,7 +217,7 @@ QString describe(const IoMTypeTracker &t)
 QString describe(const LayoutManagerState &s)
 {
     return QString("tabs=%1 cur=%2 plans=%3")
-        .arg(joined(s.tabs))
+        .arg(joinedProjectValues(s.tabs))
         .arg(s.currentTab)
         .arg(plans(s.planTransforms));
 }
@@ -225,9 +225,9 @@ QString describe(const LayoutManagerState &s)
 QString describe(const TimelineViewState &s)
 {
     return QString("tabs=%1 cur=%2 windows=%3 short=%4 ids=%5")
-        .arg(joined(s.tabs))
+        .arg(joinedProjectValues(s.tabs))
         .arg(s.currentTab)
-        .arg(windows(s.timelineTransforms), joined(s.shortList), joined(s.idList));
+        .arg(windows(s.timelineTransforms), joinedProjectValues(s.shortList), joinedProjectValues(s.idList));
 }
 
 QString describe(const TriggerViewState &s)
@@ -240,9 +240,9 @@ QString describe(const TriggerViewState &s)
                        .arg(e.second.value2)
                        .arg(e.second.value3);
     return QString("tabs=%1 cur=%2 ints=%3 editors=%4")
-        .arg(joined(s.tabs))
+        .arg(joinedProjectValues(s.tabs))
         .arg(s.currentTab)
-        .arg(joined(s.intList), editors.join(';'));
+        .arg(joinedProjectValues(s.intList), editors.join(';'));
 }
 
 QString describe(const UserInterfaceState &u)
@@ -262,10 +262,10 @@ QString describe(const UserInterfaceState &u)
     return QString(
                "colours=%1|%2 keys=%3 layout=%4/%5/%6 extra=%7 timeline=%8 ints=%9 trigger=%10 reports=%11 "
                "exports=%12")
-        .arg(colours.join(','), joined(u.colourListB), keys.join(','), joined(u.layoutTabs))
+        .arg(colours.join(','), joinedProjectValues(u.colourListB), keys.join(','), joinedProjectValues(u.layoutTabs))
         .arg(u.layoutCurrent)
-        .arg(plans(u.layoutTransforms), joined(u.extraTabs), windows(u.timelineTransforms),
-             joined(u.triggerInts))
+        .arg(plans(u.layoutTransforms), joinedProjectValues(u.extraTabs), windows(u.timelineTransforms),
+             joinedProjectValues(u.triggerInts))
         .arg(u.triggerCurrent)
         .arg(u.reportMaps.size())
         .arg(exports.join(';'));
@@ -284,7 +284,7 @@ QString describe(const HadrelConfigData &h)
     auto map = [](const HadrelConfigData::SetMap &m) {
         QStringList parts;
         for (const auto &e : m)
-            parts << e.first + ":" + joined(e.second);
+            parts << e.first + ":" + joinedProjectValues(e.second);
         return parts.join(';');
     };
     return QString("a=%1 b=%2 label=%3 maps=%4|%5|%6")
@@ -314,7 +314,7 @@ template <typename T> T readFile(const QString &path)
     return object;
 }
 
-template <typename T> QString readAndDescribe(const QString &path)
+template <typename T> QString readAndDescribeProject(const QString &path)
 {
     return describe(readFile<T>(path));
 }
@@ -344,7 +344,7 @@ struct Reader
 
 template <typename T> Reader reader(const char *prefix)
 {
-    return {prefix, readAndDescribe<T>, writesBackTheSame<T>};
+    return {prefix, readAndDescribeProject<T>, writesBackTheSame<T>};
 }
 
 // Records whose files here are all current forms.

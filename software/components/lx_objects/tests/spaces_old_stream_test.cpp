@@ -193,7 +193,7 @@ QString describe(const MediaClip &m)
         .arg(legacy.contains(0) ? QString::number(legacy.value(0)) : QString("-"));
 }
 
-template <typename T> QString readAndDescribe(const QString &path)
+template <typename T> QString readAndDescribeSpace(const QString &path)
 {
     BinaryInStream in;
     in.open(path, CurrentStreamVersion);
@@ -213,14 +213,14 @@ TEST(SpacesOldStreams, VersionMatrixThroughRealFiles)
     ASSERT_TRUE(StreamWriterScript::run("write_spaces_streams.py", dir.path()));
 
     const StreamWriterScript::Readers readers = {
-        {"group_", readAndDescribe<Group>},
-        {"static_scene_", readAndDescribe<StaticScene>},
-        {"touch_station_", readAndDescribe<TouchStation>},
-        {"physical_station_", readAndDescribe<PhysicalStation>},
-        {"fixture_instance_", readAndDescribe<FixtureInstance>},
-        {"fixture_element_", readAndDescribe<FixtureElement>},
-        {"power_supply_", readAndDescribe<KinetPowerSupply>},
-        {"media_clip_", readAndDescribe<MediaClip>},
+        {"group_", readAndDescribeSpace<Group>},
+        {"static_scene_", readAndDescribeSpace<StaticScene>},
+        {"touch_station_", readAndDescribeSpace<TouchStation>},
+        {"physical_station_", readAndDescribeSpace<PhysicalStation>},
+        {"fixture_instance_", readAndDescribeSpace<FixtureInstance>},
+        {"fixture_element_", readAndDescribeSpace<FixtureElement>},
+        {"power_supply_", readAndDescribeSpace<KinetPowerSupply>},
+        {"media_clip_", readAndDescribeSpace<MediaClip>},
     };
     const int checked = StreamWriterScript::checkAll(dir.path(), readers);
     EXPECT_GT(checked, 100);

@@ -15,7 +15,7 @@
 
 namespace {
 
-template <class T> std::unique_ptr<T> make(quint32 code)
+template <class T> std::unique_ptr<T> makeTagObject(quint32 code)
 {
     return std::unique_ptr<T>(dynamic_cast<T *>(Archive::Registry::createObject(code)));
 }
@@ -33,7 +33,7 @@ template <class T> std::unique_ptr<T> roundTripObject(const T &object, quint16 v
     }
     BinaryInStream in;
     in.open(path, CurrentStreamVersion);
-    auto copy = make<T>(object.typeCode());
+    auto copy = makeTagObject<T>(object.typeCode());
     copy->read(in);
     EXPECT_EQ(in.bytesRemaining(), 0u);
     return copy;
@@ -72,7 +72,7 @@ TEST(TagSets, KindDefaultsAndAnswers)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.code);
-        auto set = make<TagSet>(row.code);
+        auto set = makeTagObject<TagSet>(row.code);
         ASSERT_TRUE(set);
         EXPECT_EQ(set->typeCode(), row.code);
         EXPECT_TRUE(set->enabled);
@@ -91,9 +91,9 @@ TEST(TagSets, KindDefaultsAndAnswers)
         set->tagIds = {4, 5};
         EXPECT_EQ(set->getDefaultTag(), row.hasDefault ? 4 : -1);
     }
-    EXPECT_TRUE(make<OccupancyTagSet>(501)->blinkWarning);
-    EXPECT_EQ(make<EmergencyTagSet>(462)->exitFadeTime, 5u);
-    EXPECT_EQ(make<SeasonTagSet>(508)->updateTime, QTime(0, 0));
+    EXPECT_TRUE(makeTagObject<OccupancyTagSet>(501)->blinkWarning);
+    EXPECT_EQ(makeTagObject<EmergencyTagSet>(462)->exitFadeTime, 5u);
+    EXPECT_EQ(makeTagObject<SeasonTagSet>(508)->updateTime, QTime(0, 0));
     EXPECT_EQ(DayNightTagSet().getDefaultTag(), -1);
 }
 

@@ -31,7 +31,7 @@ CrossfadePath path(int index)
     return CrossfadePath(entry.name, entry.table);
 }
 
-RGBData rgb(quint8 r, quint8 g, quint8 b)
+RGBData curveRgb(quint8 r, quint8 g, quint8 b)
 {
     return RGBData{r, g, b, 255, 128, 0x1F};
 }
@@ -214,24 +214,24 @@ TEST(TimelineGradient, PointsAndLookups)
     EXPECT_EQ(g.getColourAt(100, false), RGBData());
     EXPECT_EQ(g.setPoint(300, RGBData{1, 2, 3, 4, 5, 0x07}), 0u);
     EXPECT_EQ(g.colourOf(0), (RGBData{255, 255, 255, 255, 128, 0x1F}));
-    EXPECT_EQ(g.setPoint(0, rgb(255, 0, 0)), 1u);
+    EXPECT_EQ(g.setPoint(0, curveRgb(255, 0, 0)), 1u);
     EXPECT_EQ(g.setPoint(0, RGBData{9, 9, 9, 9, 9, 0x07}), 1u);
-    EXPECT_EQ(g.colourOf(1), rgb(255, 0, 0));
+    EXPECT_EQ(g.colourOf(1), curveRgb(255, 0, 0));
     g.clear();
-    EXPECT_EQ(g.setPoint(0, rgb(255, 0, 0)), 0u);
-    EXPECT_EQ(g.setPoint(65535, rgb(0, 0, 255)), 1u);
+    EXPECT_EQ(g.setPoint(0, curveRgb(255, 0, 0)), 0u);
+    EXPECT_EQ(g.setPoint(65535, curveRgb(0, 0, 255)), 1u);
     EXPECT_EQ(g.getColourAt(32768, false), (RGBData{128, 0, 127, 255, 128, 0x1F}));
     g.setPoint(1000, RGBData{0, 0, 0, 255, 128, 0x18});
-    EXPECT_EQ(g.colourOf(2), rgb(0, 0, 255)); // the colour of the next point
+    EXPECT_EQ(g.colourOf(2), curveRgb(0, 0, 255)); // the colour of the next point
     EXPECT_THROW(g.colourOf(7), std::runtime_error);
-    g.setColour(2, rgb(0, 10, 0));
-    EXPECT_EQ(g.getColourAt(1000, false), rgb(0, 10, 0));
+    g.setColour(2, curveRgb(0, 10, 0));
+    EXPECT_EQ(g.getColourAt(1000, false), curveRgb(0, 10, 0));
 
     ColourGradient edges;
-    edges.setPoint(100, rgb(10, 20, 30));
-    edges.setPoint(200, rgb(40, 50, 60));
-    EXPECT_EQ(edges.getColourAt(5, false), rgb(10, 20, 30));
-    EXPECT_EQ(edges.getColourAt(60000, false), rgb(40, 50, 60));
+    edges.setPoint(100, curveRgb(10, 20, 30));
+    edges.setPoint(200, curveRgb(40, 50, 60));
+    EXPECT_EQ(edges.getColourAt(5, false), curveRgb(10, 20, 30));
+    EXPECT_EQ(edges.getColourAt(60000, false), curveRgb(40, 50, 60));
 
     ColourGradient single;
     single.setPoint(7, RGBData{40, 20, 0, 255, 128, 0x1F});
@@ -244,11 +244,11 @@ TEST(TimelineGradient, PointsAndLookups)
 TEST(TimelineGradient, StreamEqualityAndRandomColours)
 {
     ColourGradient g;
-    g.setPoint(0, rgb(1, 2, 3));
-    g.setPoint(500, rgb(4, 5, 6));
+    g.setPoint(0, curveRgb(1, 2, 3));
+    g.setPoint(500, curveRgb(4, 5, 6));
     EXPECT_EQ(ModelFixture::roundTrip(g), g);
     ColourGradient other = g;
-    other.setColour(1, rgb(4, 5, 7));
+    other.setColour(1, curveRgb(4, 5, 7));
     EXPECT_NE(other, g);
 
     const auto a = randomColourPair(7), b = randomColourPair(7);
@@ -258,12 +258,12 @@ TEST(TimelineGradient, StreamEqualityAndRandomColours)
     EXPECT_EQ(a.first.alpha, 255);
 
     ColourVariationParams params(5, 42);
-    params.baseColour = rgb(255, 0, 0).packed();
+    params.baseColour = curveRgb(255, 0, 0).packed();
     params.hueVariation = 0.0;
     const std::vector<RGBData> same = randomColourVariations(params);
     ASSERT_EQ(same.size(), 5u);
     for (const RGBData &c : same)
-        EXPECT_EQ(c, rgb(255, 0, 0));
+        EXPECT_EQ(c, curveRgb(255, 0, 0));
     params.hueVariation = 1.0;
     const std::vector<RGBData> varied = randomColourVariations(params);
     EXPECT_EQ(varied, randomColourVariations(params));

@@ -1,5 +1,6 @@
 #include "lx_objects/frame_array.h"
 #include "lx_objects/programming/timeline.h"
+#include "timeline_targets.h"
 #include "model_fixture.h"
 
 #include "tarnix_core/archive/edit_transaction.h"
@@ -8,8 +9,6 @@
 
 namespace {
 
-constexpr quint64 TARGET_A = 0x00000401;
-constexpr quint64 TARGET_B = 0x00000501;
 
 struct Scene
 {

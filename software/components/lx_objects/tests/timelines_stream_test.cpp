@@ -2,6 +2,7 @@
 #include "lx_objects/programming/cuelist.h"
 #include "lx_objects/programming/fx_table.h"
 #include "lx_objects/programming/timeline.h"
+#include "timeline_targets.h"
 #include "model_fixture.h"
 
 #include "tarnix_core/archive/edit_transaction.h"
@@ -22,8 +23,6 @@
 
 namespace {
 
-constexpr quint64 TARGET_A = 0x00000401;
-constexpr quint64 TARGET_B = 0x00000501;
 
 QString describe(const Timeline &t)
 {
@@ -95,7 +94,7 @@ template <typename T> T readFile(const QString &path, quint32 objectId = 0, quin
     return object;
 }
 
-template <typename T> std::unique_ptr<T> textRoundTrip(const T &value)
+template <typename T> std::unique_ptr<T> timelineTextRoundTrip(const T &value)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("value.xml");
@@ -176,7 +175,7 @@ TEST(TimelineStreams, RoundTripsRenumberAndKeepSlots)
     plain.deleteElement(9, changes);
     QString plainExpected = expected;
     plainExpected.replace(";1:2000-3000:208", "");
-    EXPECT_EQ(describe(*textRoundTrip(plain)), plainExpected);
+    EXPECT_EQ(describe(*timelineTextRoundTrip(plain)), plainExpected);
 }
 
 TEST(TimelineStreams, OldVersionsThroughRealFiles)

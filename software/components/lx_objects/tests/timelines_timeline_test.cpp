@@ -1,4 +1,5 @@
 #include "lx_objects/programming/timeline.h"
+#include "timeline_targets.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +7,6 @@
 
 namespace {
 
-constexpr quint64 TARGET_A = 0x00000401; // fixture 4
-constexpr quint64 TARGET_B = 0x00000501; // fixture 5
 
 TimelineEl contentOf(qint32 kind, std::initializer_list<quint64> targets = {TARGET_A})
 {

@@ -15,7 +15,7 @@
 
 namespace {
 
-template <typename T> QString readAndDescribe(const QString &path)
+template <typename T> QString readAndDescribeTrigger(const QString &path)
 {
     BinaryInStream in;
     in.open(path, CurrentStreamVersion);
@@ -34,10 +34,10 @@ TEST(TriggerOldStreams, VersionMatrixThroughRealFiles)
     ASSERT_TRUE(StreamWriterScript::run("write_trigger_streams.py", dir.path()));
 
     const StreamWriterScript::Readers readers = {
-        {"trigger_", readAndDescribe<Trigger>},
-        {"condition_", readAndDescribe<TriggerCondition>},
-        {"action_", readAndDescribe<TriggerAction>},
-        {"script_", readAndDescribe<TriggerScript>},
+        {"trigger_", readAndDescribeTrigger<Trigger>},
+        {"condition_", readAndDescribeTrigger<TriggerCondition>},
+        {"action_", readAndDescribeTrigger<TriggerAction>},
+        {"script_", readAndDescribeTrigger<TriggerScript>},
     };
     const int checked = StreamWriterScript::checkAll(dir.path(), readers);
     EXPECT_GT(checked, 90);

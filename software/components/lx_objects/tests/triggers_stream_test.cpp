@@ -63,7 +63,7 @@ template <typename T> void expectStable(const T &object, const std::string &what
     EXPECT_TRUE(sameTokens(first, tokensOf(fromFile))) << what;
 }
 
-template <typename T> T textRoundTrip(const T &object)
+template <typename T> T triggerTextRoundTrip(const T &object)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("object.wrelt");
@@ -431,7 +431,7 @@ TEST(TriggerStream, TextFormKeepsEveryMember)
     dali.event.scope = -5;
     dali.event.params = {0xFFFFFFFF, 320, 2, 1};
     for (const Trigger *t : {&mask, &serial, &midi, &dali}) {
-        const Trigger copy = textRoundTrip(*t);
+        const Trigger copy = triggerTextRoundTrip(*t);
         EXPECT_TRUE(copy.event == t->event) << t->event.type();
         EXPECT_EQ(copy.id, t->id);
         EXPECT_EQ(copy.actionIds, t->actionIds);
@@ -441,15 +441,15 @@ TEST(TriggerStream, TextFormKeepsEveryMember)
     condition.condition.setType(2);
     condition.condition.mask.setWeekday(2, true, true);
     condition.condition.params[0] = 4;
-    EXPECT_TRUE(textRoundTrip(condition).condition == condition.condition);
+    EXPECT_TRUE(triggerTextRoundTrip(condition).condition == condition.condition);
     TriggerAction action;
     action.action = actionOfKind(16);
     action.action.params = {1, 2, 3, 4, 5, 0xFFFFFFF6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
-    EXPECT_TRUE(textRoundTrip(action).action == action.action);
+    EXPECT_TRUE(triggerTextRoundTrip(action).action == action.action);
     TriggerScript script;
     script.id = UserObjectId(1, QStringLiteral("Check"));
     script.source = QStringLiteral("return a < b and \"x\"");
-    const TriggerScript scriptCopy = textRoundTrip(script);
+    const TriggerScript scriptCopy = triggerTextRoundTrip(script);
     EXPECT_EQ(scriptCopy.source, script.source);
     EXPECT_EQ(scriptCopy.id, script.id);
 }

@@ -26,7 +26,7 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-mode_t modeOf(const QString &path)
+mode_t fileModeOf(const QString &path)
 {
     struct stat info {};
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 07777) : 0;
@@ -114,7 +114,7 @@ TEST(FileUtils, RemovingAReadOnlyFileNeverChangesItsMode)
 
     EXPECT_TRUE(FileUtils::removeRecursively(file));
     EXPECT_FALSE(QFileInfo::exists(file));
-    EXPECT_EQ(modeOf(otherName), 0444u) << "never made world-writable on the way";
+    EXPECT_EQ(fileModeOf(otherName), 0444u) << "never made world-writable on the way";
 }
 
 TEST(FileUtils, RemovingAFolderWithoutOwnerWriteStillEmptiesIt)

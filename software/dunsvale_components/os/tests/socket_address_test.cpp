@@ -4,21 +4,21 @@
 
 namespace {
 
-constexpr uint32_t ip(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
+constexpr uint32_t ipv4(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
 {
     return (a << 24) | (b << 16) | (c << 8) | d;
 }
 
 TEST(SocketAddress, TextsPortsAndClasses)
 {
-    EXPECT_EQ(Tarnix::SocketAddress(ip(192, 168, 1, 20), 6038).toString(true), "192.168.1.20:6038");
-    EXPECT_EQ(Tarnix::SocketAddress(ip(192, 168, 1, 20), 6038).toString(false), "192.168.1.20");
-    EXPECT_EQ(Tarnix::SocketAddress(ip(10, 0, 0, 1), -1).toString(true), "10.0.0.1:0");
-    EXPECT_EQ(Tarnix::SocketAddress(ip(10, 0, 0, 1), 65535).port, 65535);
-    EXPECT_EQ(Tarnix::SocketAddress(ip(10, 0, 0, 1), 65536).port, 0);
-    EXPECT_EQ(Tarnix::ipv4ToString(ip(255, 0, 127, 1)), "255.0.127.1");
+    EXPECT_EQ(Tarnix::SocketAddress(ipv4(192, 168, 1, 20), 6038).toString(true), "192.168.1.20:6038");
+    EXPECT_EQ(Tarnix::SocketAddress(ipv4(192, 168, 1, 20), 6038).toString(false), "192.168.1.20");
+    EXPECT_EQ(Tarnix::SocketAddress(ipv4(10, 0, 0, 1), -1).toString(true), "10.0.0.1:0");
+    EXPECT_EQ(Tarnix::SocketAddress(ipv4(10, 0, 0, 1), 65535).port, 65535);
+    EXPECT_EQ(Tarnix::SocketAddress(ipv4(10, 0, 0, 1), 65536).port, 0);
+    EXPECT_EQ(Tarnix::ipv4ToString(ipv4(255, 0, 127, 1)), "255.0.127.1");
 
-    Tarnix::SocketAddress a(ip(1, 2, 3, 4), 0x1234);
+    Tarnix::SocketAddress a(ipv4(1, 2, 3, 4), 0x1234);
     const uint32_t net = a.networkAddress();
     EXPECT_EQ(reinterpret_cast<const uint8_t*>(&net)[0], 1);
     const uint16_t port = a.networkPort();
@@ -26,31 +26,31 @@ TEST(SocketAddress, TextsPortsAndClasses)
     a.clear();
     EXPECT_EQ(a, Tarnix::SocketAddress());
 
-    EXPECT_TRUE(Tarnix::SocketAddress(ip(224, 0, 0, 0), 0).isMulticast());
-    EXPECT_TRUE(Tarnix::SocketAddress(ip(239, 255, 255, 255), 0).isMulticast());
-    EXPECT_FALSE(Tarnix::SocketAddress(ip(223, 255, 255, 255), 0).isMulticast());
-    EXPECT_FALSE(Tarnix::SocketAddress(ip(240, 0, 0, 0), 0).isMulticast());
+    EXPECT_TRUE(Tarnix::SocketAddress(ipv4(224, 0, 0, 0), 0).isMulticast());
+    EXPECT_TRUE(Tarnix::SocketAddress(ipv4(239, 255, 255, 255), 0).isMulticast());
+    EXPECT_FALSE(Tarnix::SocketAddress(ipv4(223, 255, 255, 255), 0).isMulticast());
+    EXPECT_FALSE(Tarnix::SocketAddress(ipv4(240, 0, 0, 0), 0).isMulticast());
 }
 
 TEST(SocketAddress, MaskArithmetic)
 {
-    EXPECT_EQ(Tarnix::netmaskPrefixLength(ip(255, 255, 255, 0)), 24);
+    EXPECT_EQ(Tarnix::netmaskPrefixLength(ipv4(255, 255, 255, 0)), 24);
     EXPECT_EQ(Tarnix::netmaskPrefixLength(0), 0);
     EXPECT_EQ(Tarnix::netmaskPrefixLength(0xFFFFFFFFu), 32);
-    EXPECT_EQ(Tarnix::netmaskPrefixLength(ip(128, 0, 0, 0)), 1);
-    EXPECT_EQ(Tarnix::netmaskPrefixLength(ip(255, 0, 255, 0)), 255);
-    EXPECT_EQ(Tarnix::netmaskPrefixLength(ip(0, 0, 0, 255)), 255);
-    EXPECT_EQ(Tarnix::prefixLengthToNetmask(24), ip(255, 255, 255, 0));
+    EXPECT_EQ(Tarnix::netmaskPrefixLength(ipv4(128, 0, 0, 0)), 1);
+    EXPECT_EQ(Tarnix::netmaskPrefixLength(ipv4(255, 0, 255, 0)), 255);
+    EXPECT_EQ(Tarnix::netmaskPrefixLength(ipv4(0, 0, 0, 255)), 255);
+    EXPECT_EQ(Tarnix::prefixLengthToNetmask(24), ipv4(255, 255, 255, 0));
     EXPECT_EQ(Tarnix::prefixLengthToNetmask(40), 0xFFFFFFFFu);
     EXPECT_EQ(Tarnix::prefixLengthToNetmask(0), 0u);
-    EXPECT_EQ(Tarnix::prefixLengthToNetmask(1), ip(128, 0, 0, 0));
+    EXPECT_EQ(Tarnix::prefixLengthToNetmask(1), ipv4(128, 0, 0, 0));
     for (uint8_t n = 0; n <= 32; ++n)
         EXPECT_EQ(Tarnix::netmaskPrefixLength(Tarnix::prefixLengthToNetmask(n)), n);
 
-    EXPECT_EQ(Tarnix::classfulHostPart(ip(10, 1, 2, 3)), ip(0, 1, 2, 3));
-    EXPECT_EQ(Tarnix::classfulHostPart(ip(172, 16, 1, 2)), ip(0, 0, 1, 2));
-    EXPECT_EQ(Tarnix::classfulHostPart(ip(192, 168, 1, 2)), ip(0, 0, 0, 2));
-    EXPECT_EQ(Tarnix::classfulHostPart(ip(224, 0, 0, 1)), ip(224, 0, 0, 1));
+    EXPECT_EQ(Tarnix::classfulHostPart(ipv4(10, 1, 2, 3)), ipv4(0, 1, 2, 3));
+    EXPECT_EQ(Tarnix::classfulHostPart(ipv4(172, 16, 1, 2)), ipv4(0, 0, 1, 2));
+    EXPECT_EQ(Tarnix::classfulHostPart(ipv4(192, 168, 1, 2)), ipv4(0, 0, 0, 2));
+    EXPECT_EQ(Tarnix::classfulHostPart(ipv4(224, 0, 0, 1)), ipv4(224, 0, 0, 1));
 }
 
 TEST(SocketAddress, CheckIpv4Settings)
@@ -62,20 +62,20 @@ TEST(SocketAddress, CheckIpv4Settings)
         uint32_t problems;
         uint32_t gatewayAfter;
     };
-    const uint32_t m24 = ip(255, 255, 255, 0);
+    const uint32_t m24 = ipv4(255, 255, 255, 0);
     const Case cases[] = {
         {0, m24, 0, false, 0x01, 0},
-        {ip(127, 0, 0, 5), m24, 0, false, 0x02, 0},
-        {ip(192, 168, 1, 20), 0, 0, false, 0x04, 0},
-        {ip(192, 168, 1, 20), 0xFFFFFFFFu, 0, false, 0x04, 0},
-        {ip(192, 168, 1, 20), ip(255, 0, 255, 0), 0, false, 0x04, 0},
-        {ip(192, 168, 1, 0), m24, 0, false, 0x08, 0},
-        {ip(192, 168, 1, 255), m24, 0, false, 0x10, 0},
-        {ip(192, 168, 1, 20), m24, 0, true, 0, 0},
-        {ip(192, 168, 1, 20), m24, ip(10, 0, 0, 1), true, 0, ip(192, 168, 1, 20)},
-        {ip(192, 168, 1, 20), m24, ip(192, 168, 1, 255), false, 0x20, ip(192, 168, 1, 255)},
-        {ip(192, 168, 1, 20), m24, ip(192, 168, 1, 0), false, 0x20, ip(192, 168, 1, 0)},
-        {ip(192, 168, 1, 20), m24, ip(192, 168, 1, 1), true, 0, ip(192, 168, 1, 1)},
+        {ipv4(127, 0, 0, 5), m24, 0, false, 0x02, 0},
+        {ipv4(192, 168, 1, 20), 0, 0, false, 0x04, 0},
+        {ipv4(192, 168, 1, 20), 0xFFFFFFFFu, 0, false, 0x04, 0},
+        {ipv4(192, 168, 1, 20), ipv4(255, 0, 255, 0), 0, false, 0x04, 0},
+        {ipv4(192, 168, 1, 0), m24, 0, false, 0x08, 0},
+        {ipv4(192, 168, 1, 255), m24, 0, false, 0x10, 0},
+        {ipv4(192, 168, 1, 20), m24, 0, true, 0, 0},
+        {ipv4(192, 168, 1, 20), m24, ipv4(10, 0, 0, 1), true, 0, ipv4(192, 168, 1, 20)},
+        {ipv4(192, 168, 1, 20), m24, ipv4(192, 168, 1, 255), false, 0x20, ipv4(192, 168, 1, 255)},
+        {ipv4(192, 168, 1, 20), m24, ipv4(192, 168, 1, 0), false, 0x20, ipv4(192, 168, 1, 0)},
+        {ipv4(192, 168, 1, 20), m24, ipv4(192, 168, 1, 1), true, 0, ipv4(192, 168, 1, 1)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Tarnix::ipv4ToString(c.address) + " gw " + Tarnix::ipv4ToString(c.gateway));

@@ -21,18 +21,18 @@ constexpr uint32_t CounterMask = 0x00FFFFFFu;
 constexpr uint32_t GenerationMask = 0xFF000000u;
 constexpr uint32_t FirstAddition = 0x01000001u;
 
+} // namespace
+
 // The counter counts modulo 2^24 inside its generation.
-uint32_t afterEdit(uint32_t sequence)
+uint32_t ArchiveArray::sequenceAfterEdit(uint32_t sequence)
 {
     return (sequence & GenerationMask) | ((sequence + 1) & CounterMask);
 }
 
-uint32_t afterAdd(uint32_t sequence)
+uint32_t ArchiveArray::sequenceAfterAdd(uint32_t sequence)
 {
     return ((sequence & GenerationMask) + 0x01000000u) | ((sequence + 1) & CounterMask);
 }
-
-} // namespace
 
 ArchiveArray::ArchiveArray(ArrayId arrayId, int32_t capacity) : m_arrayId(arrayId), m_maxId(capacity - 1) {}
 
@@ -257,14 +257,14 @@ void ArchiveArray::requireEditTransaction(ObjectId id) const
 
 bool ArchiveArray::canEdit(ObjectId id, uint32_t sequence) const
 {
-    return isOccupied(id) && afterEdit(m_slots[id].sequence()) == sequence;
+    return isOccupied(id) && sequenceAfterEdit(m_slots[id].sequence()) == sequence;
 }
 
 bool ArchiveArray::canAdd(ObjectId id, uint32_t sequence) const
 {
     if (id >= m_slots.size())
         return sequence == FirstAddition;
-    return !m_slots[id].isValid() && afterAdd(m_slots[id].sequence()) == sequence;
+    return !m_slots[id].isValid() && sequenceAfterAdd(m_slots[id].sequence()) == sequence;
 }
 
 bool ArchiveArray::canRemove(ObjectId id, uint32_t expected) const
@@ -286,7 +286,7 @@ void ArchiveArray::collect(ObjectId id, const ObjectPtr<ObjectBase> &newObject,
 
 ObjectPtr<ObjectBase> ArchiveArray::applyEdit(ObjectId id, ObjectPtr<ObjectBase> handle, uint32_t commitTime)
 {
-    if (!isOccupied(id) || afterEdit(m_slots[id].sequence()) != handle.sequence())
+    if (!isOccupied(id) || sequenceAfterEdit(m_slots[id].sequence()) != handle.sequence())
         throw archive_exception(11, id, m_arrayId, dbId());
     ObjectPtr<ObjectBase> old = m_slots[id];
     handle.setCommitTime(commitTime);

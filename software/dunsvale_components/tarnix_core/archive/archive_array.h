@@ -88,6 +88,10 @@ public:
     // Raises 14 unless the calling thread may edit (the edit cursor's step).
     void requireEditTransaction(ObjectId id) const;
 
+    // The sequence word a committed edit or addition leaves behind.
+    static uint32_t sequenceAfterEdit(uint32_t sequence);
+    static uint32_t sequenceAfterAdd(uint32_t sequence);
+
     // The commit's checks and changes; callers hold the data locks.
     bool canEdit(ObjectId id, uint32_t sequence) const;
     bool canAdd(ObjectId id, uint32_t sequence) const;

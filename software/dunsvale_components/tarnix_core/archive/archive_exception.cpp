@@ -24,7 +24,7 @@ const char *archive_exception::what() const noexcept
 
 namespace {
 
-QString tr(const char *text)
+QString translated(const char *text)
 {
     return QCoreApplication::translate("QObject", text);
 }
@@ -33,41 +33,41 @@ QString tr(const char *text)
 const std::map<int32_t, QString> &errorTexts()
 {
     static const std::map<int32_t, QString> texts = {
-        {0, tr("Internal error")},
-        {1, tr("Commit failure")},
-        {2, tr("Database already present")},
-        {3, tr("Database not present")},
-        {4, tr("Database not initialised")},
-        {5, tr("File open error")},
-        {6, tr("Unknown array")},
-        {7, tr("File save error")},
-        {8, tr("Array not present")},
-        {9, tr("Array load error")},
-        {10, tr("Recover ID failed")},
-        {11, tr("Swap error")},
-        {12, tr("Find error")},
-        {13, tr("Edit transaction already started")},
-        {14, tr("Edit transaction not started")},
-        {15, tr("Edit transaction calling transponders")},
-        {16, tr("ID allocation failed on add")},
-        {17, tr("Added object already exists")},
-        {18, tr("Sequence number mismatch on add")},
-        {19, tr("Removed invalid object")},
-        {20, tr("Sequence number mismatch on remove")},
-        {21, tr("Restored object has pending edits")},
-        {22, tr("Restored object already esixts")},
-        {23, tr("Restored invalid object")},
-        {24, tr("ID allocation failed on restore")},
-        {25, tr("Replaced object has pending edits")},
-        {26, tr("Replaced invalid object")},
-        {27, tr("Sequence number mismatch on replace")},
-        {28, tr("Directory number already used")},
+        {0, translated("Internal error")},
+        {1, translated("Commit failure")},
+        {2, translated("Database already present")},
+        {3, translated("Database not present")},
+        {4, translated("Database not initialised")},
+        {5, translated("File open error")},
+        {6, translated("Unknown array")},
+        {7, translated("File save error")},
+        {8, translated("Array not present")},
+        {9, translated("Array load error")},
+        {10, translated("Recover ID failed")},
+        {11, translated("Swap error")},
+        {12, translated("Find error")},
+        {13, translated("Edit transaction already started")},
+        {14, translated("Edit transaction not started")},
+        {15, translated("Edit transaction calling transponders")},
+        {16, translated("ID allocation failed on add")},
+        {17, translated("Added object already exists")},
+        {18, translated("Sequence number mismatch on add")},
+        {19, translated("Removed invalid object")},
+        {20, translated("Sequence number mismatch on remove")},
+        {21, translated("Restored object has pending edits")},
+        {22, translated("Restored object already esixts")},
+        {23, translated("Restored invalid object")},
+        {24, translated("ID allocation failed on restore")},
+        {25, translated("Replaced object has pending edits")},
+        {26, translated("Replaced invalid object")},
+        {27, translated("Sequence number mismatch on replace")},
+        {28, translated("Directory number already used")},
         // 29 and 30 are raised by nothing; they keep the texts they always had.
-        {29, tr("Restored invalid object")},
-        {30, tr("Directory number already used")},
-        {31, tr("Directory number not used")},
-        {32, tr("Archive object not already present")},
-        {33, tr("Not recording edits")},
+        {29, translated("Restored invalid object")},
+        {30, translated("Directory number already used")},
+        {31, translated("Directory number not used")},
+        {32, translated("Archive object not already present")},
+        {33, translated("Not recording edits")},
     };
     return texts;
 }

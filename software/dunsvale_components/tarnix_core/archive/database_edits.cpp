@@ -15,16 +15,6 @@ namespace {
 
 constexpr int64_t SlowDeliveryMicroseconds = 5000;
 
-uint32_t afterEdit(uint32_t sequence)
-{
-    return (sequence & 0xFF000000u) | ((sequence + 1) & 0x00FFFFFFu);
-}
-
-uint32_t afterAdd(uint32_t sequence)
-{
-    return ((sequence & 0xFF000000u) + 0x01000000u) | ((sequence + 1) & 0x00FFFFFFu);
-}
-
 } // namespace
 
 Database::ThreadState &Database::threadState()
@@ -227,11 +217,11 @@ void Database::validate(PendingEdits &edits)
         PendingEdit &edit = entry->second;
         switch (edit.kind) {
         case EditKind::Edit:
-            edit.handle.setSequence(afterEdit(edit.handle.sequence()));
+            edit.handle.setSequence(ArchiveArray::sequenceAfterEdit(edit.handle.sequence()));
             failed |= !target.canEdit(objectId, edit.handle.sequence());
             break;
         case EditKind::Add:
-            edit.handle.setSequence(afterAdd(edit.handle.sequence()));
+            edit.handle.setSequence(ArchiveArray::sequenceAfterAdd(edit.handle.sequence()));
             failed |= !target.canAdd(objectId, edit.handle.sequence());
             break;
         case EditKind::Remove:

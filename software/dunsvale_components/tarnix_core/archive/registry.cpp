@@ -23,7 +23,7 @@ std::map<QString, Registry::Entry> &byName()
     return map;
 }
 
-std::string latin1(const QString &text)
+std::string latin1Text(const QString &text)
 {
     return text.toLatin1().toStdString();
 }
@@ -34,7 +34,7 @@ void Registry::Entry::registerType(const Entry &entry)
 {
     auto &codes = byCode();
     if (codes.count(entry.code) != 0)
-        throw std::logic_error(latin1(QStringLiteral("Duplicate registration for code %1").arg(entry.code)));
+        throw std::logic_error(latin1Text(QStringLiteral("Duplicate registration for code %1").arg(entry.code)));
     codes.emplace(entry.code, entry);
     byName().emplace(entry.name, entry);
 }
@@ -44,7 +44,7 @@ uint32_t Registry::codeForName(const QString &name)
     const auto &names = byName();
     auto found = names.find(name);
     if (found == names.end())
-        throw std::runtime_error(latin1(QStringLiteral("Bad registry lookup, string %1").arg(name)));
+        throw std::runtime_error(latin1Text(QStringLiteral("Bad registry lookup, string %1").arg(name)));
     return found->second.code;
 }
 
@@ -53,7 +53,7 @@ QString Registry::nameForCode(uint32_t code)
     const auto &codes = byCode();
     auto found = codes.find(code);
     if (found == codes.end())
-        throw std::runtime_error(latin1(QStringLiteral("Bad registry lookup, number %1").arg(code)));
+        throw std::runtime_error(latin1Text(QStringLiteral("Bad registry lookup, number %1").arg(code)));
     return found->second.name;
 }
 
@@ -65,10 +65,10 @@ const Registry::Entry &makeableEntry(uint32_t code)
     const auto &codes = byCode();
     auto found = codes.find(code);
     if (found == codes.end())
-        throw std::runtime_error(latin1(QStringLiteral("Bad registry lookup, id %1").arg(code)));
+        throw std::runtime_error(latin1Text(QStringLiteral("Bad registry lookup, id %1").arg(code)));
     if (!found->second.objectFactory && !found->second.factory)
         throw std::runtime_error(
-            latin1(QStringLiteral("Trying to make an abstract object, id %1").arg(code)));
+            latin1Text(QStringLiteral("Trying to make an abstract object, id %1").arg(code)));
     return found->second;
 }
 
@@ -84,7 +84,7 @@ ObjectBase *Registry::createObject(uint32_t code)
 {
     const Entry &entry = makeableEntry(code);
     if (!entry.objectFactory)
-        throw std::runtime_error(latin1(QStringLiteral("Not a stored object class, id %1").arg(code)));
+        throw std::runtime_error(latin1Text(QStringLiteral("Not a stored object class, id %1").arg(code)));
     return entry.objectFactory();
 }
 

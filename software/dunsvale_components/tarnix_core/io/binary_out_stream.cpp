@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int StreamVersion = QDataStream::Qt_5_4;
+constexpr int WriterStreamVersion = QDataStream::Qt_5_4;
 
 } // namespace
 
@@ -35,7 +35,7 @@ void BinaryOutStream::open(const QString &path, const QByteArray &streamData)
     m_file.open(path);
     m_device = nullptr;
     m_stream.setDevice(&m_file.device());
-    m_stream.setVersion(StreamVersion);
+    m_stream.setVersion(WriterStreamVersion);
     m_stream.resetStatus();
     m_stream << static_cast<qint64>(Magic) << static_cast<qint16>(version()) << streamData;
     if (m_stream.status() != QDataStream::Ok)
@@ -47,7 +47,7 @@ void BinaryOutStream::setDevice(QIODevice *device)
     m_device = device;
     m_stream.setDevice(device);
     // Pinned like files, so blobs hold the same encodings as stream files.
-    m_stream.setVersion(StreamVersion);
+    m_stream.setVersion(WriterStreamVersion);
     m_stream.resetStatus();
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 const QString StreamDataPrefix = QStringLiteral("<StreamData version=\"");
 
-std::string latin1(const QString &text)
+std::string toLatin1String(const QString &text)
 {
     return text.toLatin1().toStdString();
 }
@@ -114,7 +114,7 @@ void TextInStream::readTagText(bool stopAtSpace)
 
 void TextInStream::mismatch(const QString &name)
 {
-    throw std::runtime_error(latin1(QStringLiteral("Tag mismatch when trying to read opening tag %1").arg(name)));
+    throw std::runtime_error(toLatin1String(QStringLiteral("Tag mismatch when trying to read opening tag %1").arg(name)));
 }
 
 void TextInStream::beginTag(uint32_t expectedCode)

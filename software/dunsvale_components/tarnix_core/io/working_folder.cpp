@@ -17,7 +17,7 @@
 
 namespace {
 
-QString tr(const char *text)
+QString folderTr(const char *text)
 {
     return QCoreApplication::translate("WorkingFolder", text);
 }
@@ -28,7 +28,7 @@ QString systemError(const char *text, const QString &fallback)
 {
     const int number = errno;
     const QString message = number != 0 ? QString::fromLocal8Bit(std::strerror(number)) : fallback;
-    return tr(text).arg(number).arg(message);
+    return folderTr(text).arg(number).arg(message);
 }
 
 QString lockPathOf(const QString &folder)
@@ -139,7 +139,7 @@ int WorkingFolder::openFile(const QString &path, ProgressHandler *progress)
     if (projects.isEmpty())
         return OpenFailed;
     if (!QFileInfo::exists(path)) {
-        m_lastError = tr("File doesn't exist");
+        m_lastError = folderTr("File doesn't exist");
         return OpenFailed;
     }
     QFile file(path);
@@ -161,7 +161,7 @@ int WorkingFolder::openFile(const QString &path, ProgressHandler *progress)
             // Succeeds only when no live process holds the lock.
             m_lock->removeStaleLockFile();
             if (!m_lock->tryLock(0)) {
-                m_lastError = tr("The lock couldn't be broken.");
+                m_lastError = folderTr("The lock couldn't be broken.");
                 return OpenFailed;
             }
         }
@@ -206,7 +206,7 @@ bool WorkingFolder::saveToFile(const QString &path, ProgressHandler *progress)
         return false;
     if (!file.commit()) {
         if (file.error() == QFileDevice::RenameError)
-            m_lastError = tr("Failed to save file. If it already exists, it might not be writable.");
+            m_lastError = folderTr("Failed to save file. If it already exists, it might not be writable.");
         else
             m_lastError = FileUtils::errorString(file.error());
         return false;
@@ -227,7 +227,7 @@ bool WorkingFolder::createFolder(const QString &folder)
     }
     m_lock = std::make_unique<QLockFile>(lockPathOf(folder));
     if (!m_lock->lock()) {
-        m_lastError = tr("Failed to lock the working folder - error %1").arg(static_cast<int>(m_lock->error()));
+        m_lastError = folderTr("Failed to lock the working folder - error %1").arg(static_cast<int>(m_lock->error()));
         m_lock.reset();
         if (created)
             FileUtils::removeRecursively(folder);

@@ -247,7 +247,7 @@ TEST(BinaryStream, OpenErrorsAndVersionCheck)
     };
     for (const Case &c : cases) {
         const QString path = dir.path() + "/case.wrel";
-        writeFile(path, c.content);
+        writeBytes(path, c.content);
         BinaryInStream in;
         EXPECT_EQ(errorOf([&] { in.open(path, 505); }), c.error) << c.name;
     }
@@ -260,7 +260,7 @@ TEST(BinaryStream, OpenErrorsAndVersionCheck)
     EXPECT_EQ(errorOf([&] { folder.open(dir.path() + "/folder.wrel", 505); }), "Unable to open file");
 
     const QString newer = dir.path() + "/newer.wrel";
-    writeFile(newer, header(506, QByteArray()));
+    writeBytes(newer, header(506, QByteArray()));
     BinaryInStream in;
     try {
         in.open(newer, 505);
@@ -313,7 +313,7 @@ TEST(BinaryStream, DamagedCountsFailWithoutHugeAllocations)
         QDataStream out(&body, QIODevice::WriteOnly);
         out << quint32(0x7FFFFFFF) << quint32(QMetaType::QVariantList) << qint8(0) << quint32(0x7FFFFFFF);
     }
-    writeFile(path, header(1, QByteArray()) + body);
+    writeBytes(path, header(1, QByteArray()) + body);
     BinaryInStream in;
     in.open(path, 1);
     QStringList list{"kept?"};
@@ -367,7 +367,7 @@ TEST(BinaryStream, FailedSaveKeepsThePreviousFile)
 {
     QTemporaryDir dir;
     const QString path = dir.path() + "/array.wrel";
-    writeFile(path, QByteArray("previous"));
+    writeBytes(path, QByteArray("previous"));
 
     // The rename at close fails when the target became a non-empty folder.
     {
@@ -382,7 +382,7 @@ TEST(BinaryStream, FailedSaveKeepsThePreviousFile)
     QDir(path).removeRecursively();
 
     // A writer abandoned by an exception leaves nothing half written.
-    writeFile(path, QByteArray("previous"));
+    writeBytes(path, QByteArray("previous"));
     try {
         BinaryOutStream out(1);
         out.open(path);
@@ -398,7 +398,7 @@ TEST(BinaryStream, WriteFailureIsAnErrorAndKeepsThePreviousFile)
 {
     QTemporaryDir dir;
     const QString path = dir.path() + "/array.wrel";
-    writeFile(path, QByteArray("previous"));
+    writeBytes(path, QByteArray("previous"));
     std::string error;
     {
         // As on a full disk: writes past 64 KiB fail.

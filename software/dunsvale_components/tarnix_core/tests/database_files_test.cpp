@@ -83,14 +83,14 @@ constexpr Archive::ArrayId Whole = 0;
 constexpr Archive::ArrayId Each = 1;
 constexpr Archive::ArrayId Runs = 2;
 constexpr Archive::ArrayId Textual = 3;
-constexpr Archive::ArrayId Scratch = 5;
+constexpr Archive::ArrayId FilesScratch = 5;
 
 const Archive::ArrayDefinition Table[] = {
     {Runs, 0x80000000u | 100, QStringLiteral("fixture"), 100000},
     {Whole, 0x80000000u, QStringLiteral("misc"), 1000},
     {Each, 0x80000001u, QStringLiteral("each"), 1000},
     {Textual, 0x40000000u, QStringLiteral("notes"), 100},
-    {Scratch, 0xBFFFFFFFu, QStringLiteral("scratch"), 100},
+    {FilesScratch, 0xBFFFFFFFu, QStringLiteral("scratch"), 100},
     {Archive::ArrayDefinition::EndOfTable, 0, QString(), 0},
 };
 
@@ -243,7 +243,7 @@ TEST_F(DatabaseFiles, FolderSaveWritesEveryLayoutAndLoadsBack)
     add(Whole, {1, 2, 3});
     add(Each, {10, 11});
     add(Textual, {7});
-    add(Scratch, {99});
+    add(FilesScratch, {99});
     removeAt(Whole, 1);
     db().save(false, false);
     EXPECT_FALSE(db().isModified());
@@ -283,7 +283,7 @@ TEST_F(DatabaseFiles, FolderSaveWritesEveryLayoutAndLoadsBack)
     EXPECT_EQ(other().getObject(Runs, 149)->objectId(), 149u);
     EXPECT_EQ(dynamic_cast<Lamp *>(other().getObject(Each, 1).get())->name, "lamp 11");
     EXPECT_EQ(levelOf(other().getObject(Textual, 0)), 7u);
-    EXPECT_EQ(other().array(Scratch).count(), 0u) << "transient arrays are never stored";
+    EXPECT_EQ(other().array(FilesScratch).count(), 0u) << "transient arrays are never stored";
 
     // An empty slot keeps its sequence word and commit time.
     const auto removed = db().getObject(Whole, 1);
@@ -402,7 +402,7 @@ TEST_F(DatabaseFiles, SingleFileFormsRoundTrip)
     createAt(temp.path() + "/archive.wrel");
     add(Runs, {5, 6});
     add(Whole, {8});
-    add(Scratch, {1});
+    add(FilesScratch, {1});
     const QUuid fixed = QUuid::createUuid();
     db().saveAs(temp.path() + "/one.wrel", 505, 0, 1, &fixed);
     EXPECT_EQ(db().uuid(), fixed);
@@ -576,7 +576,7 @@ TEST_F(DatabaseFiles, SaveAsAndExportRules)
 {
     createAt(temp.path() + "/archive.wrel");
     add(Whole, {1});
-    add(Scratch, {2, 3});
+    add(FilesScratch, {2, 3});
     const QUuid uuid = db().uuid();
 
     writeFile(temp.path() + "/occupied/file.txt", "x");
@@ -596,9 +596,9 @@ TEST_F(DatabaseFiles, SaveAsAndExportRules)
     EXPECT_TRUE(QFileInfo::exists(temp.path() + "/hidden_only/misc.wrel"));
 
     QDir().mkpath(temp.path() + "/export");
-    EXPECT_TRUE(db().exportArray(Scratch, temp.path() + "/export"));
+    EXPECT_TRUE(db().exportArray(FilesScratch, temp.path() + "/export"));
     EXPECT_TRUE(QFileInfo::exists(temp.path() + "/export/scratch.wrel"));
-    EXPECT_EQ(db().array(Scratch).mask(), 0xBFFFFFFFu);
+    EXPECT_EQ(db().array(FilesScratch).mask(), 0xBFFFFFFFu);
     EXPECT_EQ(codeOf([&] { db().exportArray(44, temp.path() + "/export"); }), 8);
 
     // A folder that cannot be made fails the save and leaves it modified.

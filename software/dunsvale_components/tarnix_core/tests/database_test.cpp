@@ -30,7 +30,7 @@ struct Gadget : ObjectBase
 {
 };
 
-int32_t codeOf(const std::function<void()> &f, uint32_t *dbId = nullptr, uint32_t *arrayId = nullptr,
+int32_t codeAndIdsOf(const std::function<void()> &f, uint32_t *dbId = nullptr, uint32_t *arrayId = nullptr,
                uint32_t *objectId = nullptr)
 {
     try {
@@ -138,10 +138,10 @@ TEST_F(DatabaseTest, ProjectTableMakes55ArraysInTableOrder)
     EXPECT_FALSE(db.array(2).isTransient());
 
     uint32_t arrayId = 0;
-    EXPECT_EQ(codeOf([&] { db.array(54); }, nullptr, &arrayId), 8);
+    EXPECT_EQ(codeAndIdsOf([&] { db.array(54); }, nullptr, &arrayId), 8);
     EXPECT_EQ(arrayId, 54u);
-    EXPECT_EQ(codeOf([&] { arrayCapacity(99, dbId); }), 8);
-    EXPECT_EQ(codeOf([&] { getObject(101, 0, dbId); }), 8);
+    EXPECT_EQ(codeAndIdsOf([&] { arrayCapacity(99, dbId); }), 8);
+    EXPECT_EQ(codeAndIdsOf([&] { getObject(101, 0, dbId); }), 8);
     EXPECT_EQ(findArray(54, dbId), nullptr);
     EXPECT_EQ(findArray(100, dbId), &db.array(100));
 
@@ -192,7 +192,7 @@ TEST_F(DatabaseTest, ProjectSettingsAndNames)
 TEST_F(DatabaseTest, IdsCurrentDatabaseAndRegistryErrors)
 {
     uint32_t dbId = 0;
-    EXPECT_EQ(codeOf([] { Database::find(0); }, &dbId), 3);
+    EXPECT_EQ(codeAndIdsOf([] { Database::find(0); }, &dbId), 3);
     EXPECT_EQ(dbId, 0xFFFFFFFFu);
 
     EXPECT_EQ(make(), 1u);
@@ -200,7 +200,7 @@ TEST_F(DatabaseTest, IdsCurrentDatabaseAndRegistryErrors)
     EXPECT_EQ(make(), 2u);
     EXPECT_EQ(currentDatabaseId(), 1u);
     EXPECT_EQ(make(), 3u);
-    EXPECT_EQ(codeOf([&] { make(SmallTable, 2); }, &dbId), 2);
+    EXPECT_EQ(codeAndIdsOf([&] { make(SmallTable, 2); }, &dbId), 2);
     EXPECT_EQ(dbId, 2u);
     EXPECT_EQ(&Database::find(0), &Database::find(1));
 
@@ -208,16 +208,16 @@ TEST_F(DatabaseTest, IdsCurrentDatabaseAndRegistryErrors)
     EXPECT_EQ(make(), 2u);
     EXPECT_EQ(make(SmallTable, 40), 40u);
 
-    EXPECT_EQ(codeOf([] { setCurrentDatabase(7); }, &dbId), 3);
+    EXPECT_EQ(codeAndIdsOf([] { setCurrentDatabase(7); }, &dbId), 3);
     EXPECT_EQ(dbId, 7u);
     setCurrentDatabase(40);
     EXPECT_EQ(Database::find(0).dbId(), 40u);
     deleteDatabase(0);
     EXPECT_EQ(currentDatabaseId(), 0xFFFFFFFFu);
-    EXPECT_EQ(codeOf([] { deleteDatabase(40); }), 3);
+    EXPECT_EQ(codeAndIdsOf([] { deleteDatabase(40); }), 3);
     EXPECT_EQ(findArray(2, 0), nullptr);
     setCurrentDatabase(NoId);
-    EXPECT_EQ(codeOf([] { getObject(2, 0, 0); }), 3);
+    EXPECT_EQ(codeAndIdsOf([] { getObject(2, 0, 0); }), 3);
 }
 
 TEST_F(DatabaseTest, IdAllocation)
@@ -255,7 +255,7 @@ TEST_F(DatabaseTest, IdAllocation)
     ObjectId five = 5;
     EXPECT_FALSE(misc.reserveId(five));
     uint32_t objectId = 0;
-    EXPECT_EQ(codeOf([&] { misc.releaseId(5); }, nullptr, nullptr, &objectId), 10);
+    EXPECT_EQ(codeAndIdsOf([&] { misc.releaseId(5); }, nullptr, nullptr, &objectId), 10);
     EXPECT_EQ(objectId, 5u);
 }
 
@@ -335,11 +335,11 @@ TEST_F(DatabaseTest, CommittedReadsAndCursors)
 
     EXPECT_FALSE(misc.nextObject(7).isValid());
     uint32_t objectId = 0, arrayId = 0, failedDb = 0;
-    EXPECT_EQ(codeOf([&] { misc.nextObject(8); }, &failedDb, &arrayId, &objectId), 12);
+    EXPECT_EQ(codeAndIdsOf([&] { misc.nextObject(8); }, &failedDb, &arrayId, &objectId), 12);
     EXPECT_EQ(objectId, 8u);
     EXPECT_EQ(arrayId, 0u);
     EXPECT_EQ(failedDb, dbId);
-    EXPECT_EQ(codeOf([&] { misc.nextLatestObject(8); }), 12);
+    EXPECT_EQ(codeAndIdsOf([&] { misc.nextLatestObject(8); }), 12);
     EXPECT_EQ(misc.nextObject(INVALID_OBJECT)->objectId(), 1u);
 
     // Typed cursors skip other classes; past the end they start again.
@@ -378,7 +378,7 @@ TEST_F(DatabaseTest, TypedAccessUsesTheClassArray)
     EXPECT_EQ(special->objectId(), 2u);
     EXPECT_FALSE(special.next());
 
-    EXPECT_EQ(codeOf([&] { objects<Thing>(dbId + 1); }), 3);
+    EXPECT_EQ(codeAndIdsOf([&] { objects<Thing>(dbId + 1); }), 3);
 }
 
 TEST_F(DatabaseTest, LatestViewMergesTheCallingThreadsPendingEdits)
@@ -409,7 +409,7 @@ TEST_F(DatabaseTest, LatestViewMergesTheCallingThreadsPendingEdits)
     // Past the committed slots but below a pending id: no error.
     EXPECT_EQ(misc.nextLatestObject(8)->objectId(), 12u);
     EXPECT_FALSE(misc.nextLatestObject(12).isValid());
-    EXPECT_EQ(codeOf([&] { misc.nextLatestObject(13); }), 12);
+    EXPECT_EQ(codeAndIdsOf([&] { misc.nextLatestObject(13); }), 12);
 
     // Another thread sees neither change.
     std::vector<ObjectId> seen;

@@ -18,7 +18,7 @@ using TestSupport::writeFile;
 
 namespace {
 
-const QByteArray Header(40, '\xA5');
+const QByteArray ArchiveHeader(40, '\xA5');
 
 // Remembers the lowest position any read started from.
 class WatchedBuffer : public QBuffer
@@ -71,7 +71,7 @@ int64_t packAfterHeader(const QString &tree, const QString &file)
     QFile out(file);
     if (!out.open(QIODevice::WriteOnly))
         return -1;
-    out.write(Header);
+    out.write(ArchiveHeader);
     FileArchive archive;
     if (!archive.open(FileArchive::Write, &out, FileArchive::TarGz, 0) || !archive.add(tree) || !archive.close())
         return -1;
@@ -80,7 +80,7 @@ int64_t packAfterHeader(const QString &tree, const QString &file)
 
 QByteArray withoutHeader(const QString &file)
 {
-    return readFile(file).mid(Header.size());
+    return readFile(file).mid(ArchiveHeader.size());
 }
 
 QStringList listFiles(const QString &root)
@@ -108,7 +108,7 @@ TEST(FileArchive, PackedTreeIsGzipGnuTarThatOutsideToolsRead)
     const QString tree = makeTree(temp);
     const QString packed = temp.path() + "/packed.bin";
     EXPECT_EQ(packAfterHeader(tree, packed), 3 * 4096 + 4096 /* the 6-byte hidden file */);
-    EXPECT_TRUE(readFile(packed).startsWith(Header));
+    EXPECT_TRUE(readFile(packed).startsWith(ArchiveHeader));
 
     const QByteArray stream = withoutHeader(packed);
     EXPECT_EQ(runTool("gzip", {"-t"}, stream).exitCode, 0);
@@ -157,7 +157,7 @@ TEST(FileArchive, UnpacksFromTheHeaderEndWithoutReadingTheHeader)
     WatchedBuffer buffer;
     buffer.setData(readFile(packed));
     ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
-    buffer.seek(Header.size());
+    buffer.seek(ArchiveHeader.size());
     ProgressHandler progress(nullptr, nullptr, nullptr);
     FileArchive archive;
     archive.setProgressHandler(&progress);
@@ -165,7 +165,7 @@ TEST(FileArchive, UnpacksFromTheHeaderEndWithoutReadingTheHeader)
     const QString out = temp.path() + "/out";
     ASSERT_TRUE(archive.extractAll(out));
     EXPECT_TRUE(archive.close());
-    EXPECT_EQ(buffer.lowestRead, Header.size());
+    EXPECT_EQ(buffer.lowestRead, ArchiveHeader.size());
 
     EXPECT_EQ(listFiles(out), QStringList({"project/", "project/.hidden", "project/empty/", "project/one.bin",
                                            "project/sub/", "project/sub/big.bin"}));
@@ -227,14 +227,14 @@ TEST(FileArchive, ZipAfterAHeaderSeeksWithinTheArchive)
     const QString tree = makeTree(temp);
     QBuffer buffer;
     buffer.open(QIODevice::ReadWrite);
-    buffer.write(Header);
+    buffer.write(ArchiveHeader);
     {
         FileArchive archive;
         ASSERT_TRUE(archive.open(FileArchive::Write, &buffer, FileArchive::Zip, 0));
         ASSERT_TRUE(archive.add(tree, "zipped"));
         ASSERT_TRUE(archive.close());
     }
-    buffer.seek(Header.size());
+    buffer.seek(ArchiveHeader.size());
     FileArchive reader;
     ASSERT_TRUE(reader.open(FileArchive::Read, &buffer, FileArchive::Zip, 0));
     ASSERT_TRUE(reader.extractAll(temp.path() + "/out"));

@@ -16,12 +16,12 @@ using TestSupport::writeFile;
 
 namespace {
 
-constexpr int MiB = 1048576;
+constexpr int ResourceMiB = 1048576;
 
 QByteArray expectedHash(const QByteArray &content)
 {
     QCryptographicHash hash(QCryptographicHash::Md5);
-    hash.addData(content.left(MiB));
+    hash.addData(content.left(ResourceMiB));
     hash.addData(QByteArray::number(content.size()));
     return hash.result();
 }
@@ -43,7 +43,7 @@ with tarfile.open(fileobj=io.BytesIO(sys.stdin.buffer.read()), mode='r:gz') as t
 TEST(ResourceManager, HashCoversTheFirstMebibyteAndTheSize)
 {
     QTemporaryDir temp;
-    const QByteArray head(MiB, 'h');
+    const QByteArray head(ResourceMiB, 'h');
     struct Case
     {
         const char *name;
@@ -58,7 +58,7 @@ TEST(ResourceManager, HashCoversTheFirstMebibyteAndTheSize)
         EXPECT_EQ(ResourceManager::fileHash(temp.path() + "/" + c.name), expectedHash(c.content)) << c.name;
     }
     EXPECT_EQ(ResourceManager::fileHash(temp.path() + "/longA"), ResourceManager::fileHash(temp.path() + "/longB"))
-        << "equal size, differing only after the first MiB";
+        << "equal size, differing only after the first ResourceMiB";
     EXPECT_NE(ResourceManager::fileHash(temp.path() + "/longA"), ResourceManager::fileHash(temp.path() + "/longer"));
     EXPECT_TRUE(ResourceManager::fileHash(temp.path() + "/missing").isEmpty());
 }

@@ -23,7 +23,7 @@ inline QByteArray readAll(const QString &path)
     return file.readAll();
 }
 
-inline void writeFile(const QString &path, const QByteArray &bytes)
+inline void writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));

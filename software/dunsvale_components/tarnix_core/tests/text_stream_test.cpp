@@ -27,7 +27,7 @@ namespace {
 const Archive::Registration SharedFirst(90201, "SharedName");
 const Archive::Registration SharedSecond(90202, "SharedName");
 
-const QByteArray Header = "<?xml version=\"1.0\" encoding=\"UTF-16\" standalone=\"yes\" ?>\n\n"
+const QByteArray XmlHeader = "<?xml version=\"1.0\" encoding=\"UTF-16\" standalone=\"yes\" ?>\n\n"
                           "<StreamData version=\"\">\n<ArchiveStream version=\"505\">\n";
 
 bitvector sampleBits()
@@ -178,7 +178,7 @@ TEST(TextStream, HeaderForms)
         {"empty", QByteArray(), "Error file not in valid format", 0},
     };
     for (const Case &c : cases) {
-        writeFile(path, c.content);
+        writeBytes(path, c.content);
         TextInStream in;
         EXPECT_EQ(errorOf([&] { in.open(path, 505); }), c.error) << c.name;
         if (c.error == "no error") {
@@ -187,7 +187,7 @@ TEST(TextStream, HeaderForms)
     }
     TextInStream missing;
     EXPECT_EQ(errorOf([&] { missing.open(dir.path() + "/none", 1); }), "Unable to open file, file doesn't exist");
-    writeFile(path, decl + "\n\n<StreamData version=\"\">\n<ArchiveStream version=\"506\">\n");
+    writeBytes(path, decl + "\n\n<StreamData version=\"\">\n<ArchiveStream version=\"506\">\n");
     TextInStream newer;
     try {
         newer.open(path, 505);
@@ -209,7 +209,7 @@ TEST(TextStream, LayoutOfElements)
         out.open(path);
         out << sampleDateTime() << int8_t(-5);
     }
-    const QByteArray expected = Header +
+    const QByteArray expected = XmlHeader +
                                 "    <DateTime>\n"
                                 "        <uint8>1</uint8>\n        <uint8>2</uint8>\n        <uint8>3</uint8>\n"
                                 "        <uint8>4</uint8>\n        <uint8>5</uint8>\n        <uint8>6</uint8>\n"
@@ -256,7 +256,7 @@ TEST(TextStream, ReaderTagRules)
     };
     for (const Case &c : cases) {
         // Without the closing line, so that a cut body ends the text.
-        writeFile(path, Header + c.body);
+        writeBytes(path, XmlHeader + c.body);
         TextInStream in;
         in.open(path, 505);
         EXPECT_EQ(errorOf([&] { c.read(in); }), c.error) << c.name;
@@ -322,7 +322,7 @@ TEST(TextStream, FailedSaveKeepsThePreviousFile)
         EXPECT_EQ(errorOf([&] { out.close(); }), "Error writing to file");
     }
     QDir(path).removeRecursively();
-    writeFile(path, "previous");
+    writeBytes(path, "previous");
     try {
         TextOutStream out(1);
         out.open(path);
@@ -337,7 +337,7 @@ TEST(TextStream, WriteFailureIsAnErrorAndKeepsThePreviousFile)
 {
     QTemporaryDir dir;
     const QString path = dir.path() + "/array.wrelt";
-    writeFile(path, QByteArray("previous"));
+    writeBytes(path, QByteArray("previous"));
     std::string error;
     {
         // As on a full disk: writes past 64 KiB fail.

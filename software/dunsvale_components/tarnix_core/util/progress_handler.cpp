@@ -271,3 +271,5 @@ void ProgressHandler::runSteps(ProgressHandler *handler, const std::vector<std::
         handler->endStage();
     }
 }
+
+#undef PROGRESS_PRECONDITION
