@@ -16,6 +16,9 @@ endif()
 option(TIRNEL_UNITY "Compile the project's targets in unity batches" ON)
 set(TIRNEL_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per unity batch")
 option(TIRNEL_PCH "Precompile the common headers of the project's targets" ON)
+# The agent's tests each bring several of its nested namespaces into scope
+# with using-directives, whose names clash once files share a batch.
+set(TIRNEL_UNITY_EXCLUDED cirrow_tests CACHE STRING "Targets compiled file by file")
 
 # lld links the large test executables several times faster than ld.bfd.
 set(TIRNEL_LINKER lld CACHE STRING "Linker for -fuse-ld= (empty: the compiler's default)")
@@ -64,7 +67,7 @@ function(_tirnel_speed_up target qt test unity)
   get_target_property(sources ${target} SOURCES)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   list(LENGTH sources count)
-  if(TIRNEL_UNITY AND unity)
+  if(TIRNEL_UNITY AND unity AND NOT target IN_LIST TIRNEL_UNITY_EXCLUDED)
     set_target_properties(${target} PROPERTIES
       UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TIRNEL_UNITY_BATCH_SIZE})
     # C files declare their helpers static under the same names; the few of

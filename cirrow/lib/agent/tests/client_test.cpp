@@ -26,23 +26,23 @@ const char* const kAppClientData[] = {
     "eu-west-2_AbCdEf123;eu-west-2:11111111-2222-3333-4444-555555555555;clientid123;clientsecret;a1b2c3;api.cirrow.test",
 };
 
-struct ClientEngine {
+struct Engine {
     std::vector<int> connection;
     std::vector<int32_t> provisioning_failures;
     std::vector<std::string> stored;
     int store_result = 0;
 };
 
-Cirrow_Callbacks client_engine_callbacks()
+Cirrow_Callbacks engine_callbacks()
 {
     Cirrow_Callbacks cb{};
-    cb.connection_changed = [](int connected, void* e) { static_cast<ClientEngine*>(e)->connection.push_back(connected); };
+    cb.connection_changed = [](int connected, void* e) { static_cast<Engine*>(e)->connection.push_back(connected); };
     cb.provisioning_failed = [](int32_t code, void* e) {
-        static_cast<ClientEngine*>(e)->provisioning_failures.push_back(code);
+        static_cast<Engine*>(e)->provisioning_failures.push_back(code);
     };
     cb.store_credentials = [](const char* text, uint32_t length, void* e) {
-        static_cast<ClientEngine*>(e)->stored.emplace_back(text, length);
-        return static_cast<ClientEngine*>(e)->store_result;
+        static_cast<Engine*>(e)->stored.emplace_back(text, length);
+        return static_cast<Engine*>(e)->store_result;
     };
     return cb;
 }
@@ -68,7 +68,7 @@ protected:
 
     Cirrow_InitParams params{};
     // Outlives every test body: cleanup in TearDown still reaches its slots.
-    ClientEngine engine;
+    Engine engine;
 };
 
 TEST_F(Lifecycle, InitRefusesBadRecordsAndLeavesNothingAllocated)
@@ -153,7 +153,7 @@ TEST_F(Lifecycle, PropertiesStopAtANul)
 
 TEST_F(Lifecycle, CallbacksAreClearedByInitAndNullTableRefused)
 {
-    Cirrow_Callbacks table = client_engine_callbacks();
+    Cirrow_Callbacks table = engine_callbacks();
     ASSERT_EQ(cirrow_set_callbacks(&table, &engine), CIRROW_SUCCESS);
     ASSERT_EQ(cirrow_init(&params), CIRROW_SUCCESS);
     EXPECT_EQ(client().callbacks.connection_changed, nullptr);
@@ -207,7 +207,7 @@ TEST_F(Lifecycle, StoredCredentialsStartAuthentication)
 TEST_F(Lifecycle, RejectedProvisioningStringReturnsToIdleOnce)
 {
     ASSERT_EQ(cirrow_init(&params), CIRROW_SUCCESS);
-    Cirrow_Callbacks table = client_engine_callbacks();
+    Cirrow_Callbacks table = engine_callbacks();
     ASSERT_EQ(cirrow_set_callbacks(&table, &engine), CIRROW_SUCCESS);
     client().state = Cirrow::Authenticating;
     Cirrow::client_auth_callback(CIRROW_AUTH_CONNECTION_STRING_REJECTED, 2, &client());
@@ -230,7 +230,7 @@ TEST_F(Lifecycle, StoreCredentialsHook)
     Cirrow_StoredCredentials view{};
     ASSERT_EQ(cirrow_parse_stored_credentials(&view, text.c_str(), uint32_t(text.size())), CIRROW_SUCCESS);
     EXPECT_EQ(Cirrow::client_store_credentials_hook(&view, &client()), CIRROW_SUCCESS) << "no slot: success";
-    Cirrow_Callbacks table = client_engine_callbacks();
+    Cirrow_Callbacks table = engine_callbacks();
     ASSERT_EQ(cirrow_set_callbacks(&table, &engine), CIRROW_SUCCESS);
     EXPECT_EQ(Cirrow::client_store_credentials_hook(&view, &client()), CIRROW_SUCCESS);
     EXPECT_EQ(engine.stored, (std::vector<std::string>{text}));

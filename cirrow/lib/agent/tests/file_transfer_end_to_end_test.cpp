@@ -59,20 +59,20 @@ private:
 };
 
 // The engine's five file slots: files in a folder and the order of the calls.
-struct EndToEndEngine {
+struct Engine {
     peers::TempDir dir;
     std::vector<std::string> calls;
     FILE* file = nullptr;
 
-    ~EndToEndEngine()
+    ~Engine()
     {
         if (file)
             std::fclose(file);
     }
-    static EndToEndEngine& of(void* self) { return *static_cast<EndToEndEngine*>(self); }
+    static Engine& of(void* self) { return *static_cast<Engine*>(self); }
     static FILE* open(const char* id, uint32_t size, void* self)
     {
-        EndToEndEngine& e = of(self);
+        Engine& e = of(self);
         e.calls.push_back("open " + std::string(id) + " " + std::to_string(size));
         e.file = std::fopen(e.dir.file(id).c_str(), "w+b");
         return e.file;
@@ -119,13 +119,13 @@ TEST_F(FileTransferEndToEndTest, DeltaFromTheBrokerIsDownloadedAndReported)
     std::string etag = peers::jsonString(peer.put("shows/main.bin", data), "etag");
     etag = etag.substr(1, etag.size() - 2);
 
-    EndToEndEngine engine;
+    Engine engine;
     auto agent = std::make_unique<Client>();
-    agent->callbacks.open_transfer_file = EndToEndEngine::open;
-    agent->callbacks.reopen_transfer_file = EndToEndEngine::reopen;
-    agent->callbacks.transfer_file_complete = EndToEndEngine::complete;
-    agent->callbacks.transfer_job_finished = EndToEndEngine::finished;
-    agent->callbacks.transfer_progress = EndToEndEngine::progress;
+    agent->callbacks.open_transfer_file = Engine::open;
+    agent->callbacks.reopen_transfer_file = Engine::reopen;
+    agent->callbacks.transfer_file_complete = Engine::complete;
+    agent->callbacks.transfer_job_finished = Engine::finished;
+    agent->callbacks.transfer_progress = Engine::progress;
     agent->user_data = &engine;
     ASSERT_EQ(cirrow_shadow_init(client.get(), "thing-1"), CIRROW_SUCCESS);
     AcceptingShadow shadow(client.get());

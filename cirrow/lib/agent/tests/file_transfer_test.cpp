@@ -206,7 +206,7 @@ std::string randomBytes(size_t size, unsigned seed)
 }
 
 // What the engine would do with its callbacks: files in a folder, a record of calls.
-struct TransferEngine {
+struct Engine {
     peers::TempDir dir;
     std::string mode = "r+b";
     int opened = 0;
@@ -216,7 +216,7 @@ struct TransferEngine {
     std::vector<FILE*> files;
     std::function<void()> onProgress;
 
-    ~TransferEngine()
+    ~Engine()
     {
         for (FILE* f : files) std::fclose(f);
     }
@@ -224,7 +224,7 @@ struct TransferEngine {
 
     static FILE* open(const JobDescriptor& d, const Job&, void* context)
     {
-        auto* engine = static_cast<TransferEngine*>(context);
+        auto* engine = static_cast<Engine*>(context);
         engine->opened++;
         if (engine->mode.empty()) return nullptr;
         FILE* f = std::fopen(engine->path(d).c_str(), engine->mode.c_str());
@@ -234,7 +234,7 @@ struct TransferEngine {
     }
     static void onJobProgress(const JobDescriptor& d, const Job& job, FILE* file, void* context)
     {
-        auto* engine = static_cast<TransferEngine*>(context);
+        auto* engine = static_cast<Engine*>(context);
         engine->progress.push_back(job.progress.transferred_bytes);
         if (job.state == JOB_COMPLETE) {
             std::fflush(file);
@@ -245,7 +245,7 @@ struct TransferEngine {
     static void onJobFailed(Cirrow_ResponseCode_t code, const JobDescriptor& d, const Job& job, FILE*, void* context)
     {
         EXPECT_EQ(job.state, JOB_CANCELLED);
-        static_cast<TransferEngine*>(context)->failures.emplace_back(d.to_std_string(), code);
+        static_cast<Engine*>(context)->failures.emplace_back(d.to_std_string(), code);
     }
     JobQueueCallbacks callbacks() { return JobQueueCallbacks{open, onJobProgress, onJobFailed, this}; }
 };
@@ -293,7 +293,7 @@ protected:
     }
 
     static peers::S3Peer* peer;
-    TransferEngine engine;
+    Engine engine;
     JobQueue queue;
 };
 

@@ -13,10 +13,10 @@ using namespace Cirrow::Settings;
 namespace {
 
 // The engine's side: every slot writes what it got, with the context it saw.
-struct SettingsRecorder {
+struct Recorder {
     std::vector<std::string> calls;
 
-    static SettingsRecorder& of(void* context) { return *static_cast<SettingsRecorder*>(context); }
+    static Recorder& of(void* context) { return *static_cast<Recorder*>(context); }
     static void add(void* context, const std::string& text) { of(context).calls.push_back(text); }
     static std::string b(bool v) { return v ? "true" : "false"; }
 
@@ -144,8 +144,8 @@ TEST(Settings, MessagesReachTheirSlotOrAreRefused)
         {R"({"setting":"beacon","meta":{"value":tru)", CIRROW_JSON_PARSE_ERROR, ""},
         {"", CIRROW_JSON_PARSE_ERROR, ""},
     };
-    const SettingCallbacks callbacks = SettingsRecorder::all();
-    SettingsRecorder recorder;
+    const SettingCallbacks callbacks = Recorder::all();
+    Recorder recorder;
     void* context = &recorder;
     SettingManager manager;
     manager.callbacks = &callbacks;
@@ -161,7 +161,7 @@ TEST(Settings, MessagesReachTheirSlotOrAreRefused)
 TEST(Settings, EmptySlotsAndMissingCallbacksAreNoOps)
 {
     SettingCallbacks callbacks{};
-    SettingsRecorder recorder;
+    Recorder recorder;
     void* context = &recorder;
     SettingManager manager;
     manager.context_slot = &context;
@@ -194,9 +194,9 @@ protected:
 // after cleanup nothing reaches the engine.
 TEST_F(SettingsBrokerTest, UpdatesFromTheBrokerCallTheEngineUntilCleanup)
 {
-    const SettingCallbacks callbacks = SettingsRecorder::all();
-    SettingsRecorder first;
-    SettingsRecorder second;
+    const SettingCallbacks callbacks = Recorder::all();
+    Recorder first;
+    Recorder second;
     void* context = &first;
     SettingManager manager;
     ASSERT_EQ(manager_init(&manager, "thing-1", &callbacks, &context), CIRROW_SUCCESS);

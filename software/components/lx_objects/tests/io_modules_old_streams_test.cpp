@@ -113,7 +113,7 @@ void checkPasswords(const QString &path, quint16 v)
     EXPECT_EQ(seen.join(' '), v >= 367 ? QStringLiteral("1/A-1:userA-1/one 2/B-2:userB-2/two")
                                        : QStringLiteral("1/A-1:admin/one 2/B-2:admin/two"));
     // Written again, every entry carries both strings.
-    const Yix::PasswordStore copy = roundTrip(store);
+    const Yix::PasswordStore copy = sameBytesRoundTrip(store);
     EXPECT_EQ(copy.entries.begin()->second.userName, store.entries.begin()->second.userName);
 }
 

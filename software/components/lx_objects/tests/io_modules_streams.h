@@ -43,7 +43,7 @@ template <class T> void readFile(const QString &path, T &object)
 
 // Writes, reads back into a fresh object, and checks that writing the copy
 // gives the same bytes, so that no field is lost on the way.
-template <class T> T roundTrip(const T &object)
+template <class T> T sameBytesRoundTrip(const T &object)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("object.wrel");

@@ -82,7 +82,7 @@ TEST(IoModules, ModuleRoundTripKeepsEveryField)
 {
     IoModule source = sampleModule();
     source.setObjectId(4);
-    const IoModule copy = roundTrip(source);
+    const IoModule copy = sameBytesRoundTrip(source);
     EXPECT_EQ(copy.name, source.name);
     EXPECT_EQ(copy.package.version, SoftwareVersion(2, 4, 1, 0x45));
     EXPECT_EQ(copy.package.author.url, source.package.author.url);
@@ -161,7 +161,7 @@ TEST(IoModules, InstanceRoundTripAndLookup)
     source.properties[QStringLiteral("serial")] = QVariant::fromValue(SerialResource{2, 9});
     source.properties[QStringLiteral("input")] = QVariant::fromValue(AnalogInputResource{{1, 2, 3}});
     source.properties[QStringLiteral("name")] = QStringLiteral("front");
-    const IoMInstance copy = roundTrip(source);
+    const IoMInstance copy = sameBytesRoundTrip(source);
     EXPECT_EQ(copy.ioModuleId, 3u);
     EXPECT_EQ(copy.scope, -7);
     EXPECT_EQ(copy.userId, source.userId);

@@ -80,7 +80,7 @@ TEST(YixPlaylists, EntriesStreamUnderTheirOwnTags)
     EXPECT_EQ(words.mid(start, 10).join(' '),
               QStringLiteral("tag:6 v:3 tag:18 end:18 tag:357 v:2147483647 end:357 tag:359 v:0 end:359"));
 
-    const Yix::Playlist copy = roundTrip(p);
+    const Yix::Playlist copy = sameBytesRoundTrip(p);
     ASSERT_EQ(copy.actions.size(), 3u);
     EXPECT_EQ(copy.actions[0], nullptr);
     EXPECT_EQ(copy.actions[1]->typeCode(), 357u);
@@ -91,7 +91,7 @@ TEST(YixPlaylists, RoundTripAndIndependentClone)
 {
     Yix::Playlist source = samplePlaylist();
     source.setObjectId(9);
-    const Yix::Playlist copy = roundTrip(source);
+    const Yix::Playlist copy = sameBytesRoundTrip(source);
     EXPECT_EQ(copy.id, source.id);
     EXPECT_EQ(copy.uuid, source.uuid);
     ASSERT_EQ(copy.actions.size(), source.actions.size());
@@ -185,7 +185,7 @@ TEST(YixProject, PairsAreKeptInOrderAndRepeatsMerge)
     project.pairTexts[{1, 2}] = QStringLiteral("a");
     const QStringList words = tokensOf(project);
     EXPECT_TRUE(words.join(' ').contains(QStringLiteral("v:5 tag:9 v:3 v:1 v:3 v:1 v:5 v:2 v:1 end:9")));
-    const Yix::Project copy = roundTrip(project);
+    const Yix::Project copy = sameBytesRoundTrip(project);
     EXPECT_EQ(copy.pairSets, project.pairSets);
     EXPECT_EQ(copy.pairTexts, project.pairTexts);
     EXPECT_EQ(copy.value, 7u);
@@ -238,7 +238,7 @@ TEST(YixRecords, DefaultsAndRoundTrips)
     m.value2 = 5;
     m.uuid = QUuid::createUuid();
     m.text = QStringLiteral("clip");
-    const Yix::MediaResource mediaCopy = roundTrip(m);
+    const Yix::MediaResource mediaCopy = sameBytesRoundTrip(m);
     EXPECT_EQ(std::make_tuple(mediaCopy.key.keyB, mediaCopy.value2, mediaCopy.uuid), std::make_tuple(2u, 5u, m.uuid));
 
     Yix::OverrideProperties o;
@@ -247,7 +247,7 @@ TEST(YixRecords, DefaultsAndRoundTrips)
     o.byte4 = 7;
     o.text = QStringLiteral("t");
     o.setObjectId(3);
-    const Yix::OverrideProperties overrideCopy = roundTrip(o);
+    const Yix::OverrideProperties overrideCopy = sameBytesRoundTrip(o);
     EXPECT_EQ(std::make_tuple(overrideCopy.byte3, overrideCopy.colour, overrideCopy.byte4),
               std::make_tuple(quint8(1), 0x80123456u, quint8(7)));
     Yix::OverrideProperties placed;
@@ -265,7 +265,7 @@ TEST(YixRecords, DefaultsAndRoundTrips)
     store.entries[{3, QStringLiteral("B")}] = {QStringLiteral("admin"), QStringLiteral("pw")};
     store.entries[{3, QStringLiteral("A")}] = {QStringLiteral("op"), QString()};
     store.entries[{1, QStringLiteral("Z")}] = {QString(), QStringLiteral("z")};
-    const Yix::PasswordStore storeCopy = roundTrip(store);
+    const Yix::PasswordStore storeCopy = sameBytesRoundTrip(store);
     QStringList order;
     for (const auto &entry : storeCopy.entries)
         order << QString::number(entry.first.deviceType) + entry.first.serial;
@@ -282,7 +282,7 @@ TEST(YixViewStates, StreamsAndDefaults)
     view.values = {{1, -5}, {65535, 7}};
     view.number = 9;
     view.flag = false;
-    const Yix::ProjectViewState viewCopy = roundTrip(view);
+    const Yix::ProjectViewState viewCopy = sameBytesRoundTrip(view);
     EXPECT_EQ(viewCopy.values, view.values);
     EXPECT_EQ(std::make_tuple(viewCopy.number, viewCopy.flag), std::make_tuple(quint16(9), false));
 
@@ -291,7 +291,7 @@ TEST(YixViewStates, StreamsAndDefaults)
     panorama.currentTab = 1;
     panorama.planTransforms[3] = {250, QPointF(1.5, -2), true};
     panorama.planTransforms[1] = {};
-    const Yix::PanoramaViewState panoramaCopy = roundTrip(panorama);
+    const Yix::PanoramaViewState panoramaCopy = sameBytesRoundTrip(panorama);
     EXPECT_EQ(panoramaCopy.tabs, panorama.tabs);
     EXPECT_EQ(panoramaCopy.currentTab, 1u);
     EXPECT_EQ(panoramaCopy.planTransforms, panorama.planTransforms);
@@ -324,7 +324,7 @@ TEST(YixViewStates, StreamsAndDefaults)
     placed.location.dstEnd.month = 10;
     placed.location.dstEnd.minuteOfDay = 180;
     placed.location.locationFlag = true;
-    const Yix::ScheduleViewState scheduleCopy = roundTrip(placed);
+    const Yix::ScheduleViewState scheduleCopy = sameBytesRoundTrip(placed);
     EXPECT_EQ(scheduleCopy.location.latitude[1], 52);
     EXPECT_EQ(scheduleCopy.location.utcOffsetMinutes, -60);
     EXPECT_EQ(scheduleCopy.location.timeZoneName, QStringLiteral("Zone"));
