@@ -129,6 +129,9 @@ done
 
 lines="$(source_lines)"
 echo "=== source: $lines lines (software, cirrow, storage_prep; tests and benchmarks included)"
+if [ "${#targets[@]}" -gt 0 ]; then
+  echo "(only ${targets[*]} were built: the figures per 1000 lines understate the whole tree's)"
+fi
 for s in "${summary[@]}"; do
   set -- $s
   awk -v t="$1" -v cpu="$2" -v l="$lines" \
