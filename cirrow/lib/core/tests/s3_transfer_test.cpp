@@ -564,10 +564,14 @@ TEST_F(S3Downloads, SmallCallerBufferFetchesInEightKibRanges)
     peer->put("hundred-k", data);
     std::vector<char> tx(8192), rx(16384);
     init(tx.data(), tx.size(), rx.data(), rx.size());
+    peers::HandshakeCounter handshakes;
     ASSERT_EQ(start("hundred-k", 0), CIRROW_SUCCESS);
     finish();
     EXPECT_EQ(sha256Of(log.data), sha256Of(data));
     EXPECT_EQ(seen("GET").size(), 13u);
+    // Thirteen signatures and thirteen ranges over one connection each: to
+    // the remote signer and to the store.
+    EXPECT_EQ(handshakes.count(), 2);
     ASSERT_EQ(log.lengths.size(), 13u);
     EXPECT_EQ(log.lengths.front(), 8192u);
     EXPECT_EQ(log.lengths.back(), 1696u);
