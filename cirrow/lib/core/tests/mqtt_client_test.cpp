@@ -273,9 +273,13 @@ TEST_F(ClientFixture, BadPacketsFromThePeer)
     net.inbound.clear();
     net.feed({0x80, 0x00});  // a SUBSCRIBE from the broker
     EXPECT_EQ(cirrow_mqtt_yield(client.get(), 200, 0), CIRROW_MQTT_RX_CORRUPT_MESSAGE);
-    net.feed({0x30, 0x05, 0x00, 0x09, 'b'});  // truncated: the read comes up short
-    EXPECT_EQ(cirrow_mqtt_yield(client.get(), 200, 0), CIRROW_ERROR);
     EXPECT_EQ(cirrow_mqtt_get_client_state(client.get()), CIRROW_MQTT_CLIENT_STATE_CONNECTED_IDLE);
+    // Truncated: the rest never comes, so whatever follows would be read out
+    // of step. The connection is given up and renewed.
+    net.feed({0x30, 0x05, 0x00, 0x09, 'b'});
+    EXPECT_EQ(cirrow_mqtt_yield(client.get(), 200, 0), CIRROW_NETWORK_RECONNECTING);
+    EXPECT_EQ(cirrow_mqtt_get_client_state(client.get()), CIRROW_MQTT_CLIENT_STATE_PENDING_RECONNECT);
+    EXPECT_EQ(disconnects, 1);
 }
 
 TEST_F(ClientFixture, ManualDisconnect)
