@@ -129,7 +129,9 @@ void FolderCommit::recover(const QString &folder, const QString &recordPath)
             if (!Os::syncFolder(changed))
                 throw std::runtime_error("Error writing to file");
         }
-        if (!QFile::remove(recordPath) || !Os::syncFolder(folder))
+        // Unsynced on purpose: a record that comes back after a crash finds
+        // its files in place and only goes again.
+        if (!QFile::remove(recordPath))
             throw std::runtime_error("Error writing to file");
     }
     removeLeftovers(folder);
