@@ -1,5 +1,6 @@
 #include "tarnix_core/io/working_folder.h"
 
+#include "os/durable_file.h"
 #include "os/file_system.h"
 #include "tarnix_core/io/file_archive.h"
 
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
@@ -193,7 +193,7 @@ int WorkingFolder::openFile(const QString &path, ProgressHandler *progress)
 bool WorkingFolder::saveToFile(const QString &path, ProgressHandler *progress)
 {
     m_lastError.clear();
-    QSaveFile file(path);
+    Os::DurableFile file(path);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly)) {
         m_lastError = systemError(QT_TRANSLATE_NOOP("WorkingFolder", "Error %1 (%2)"), file.errorString());
