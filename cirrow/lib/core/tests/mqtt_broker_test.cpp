@@ -344,19 +344,18 @@ TEST_F(MqttBroker, MessagesArrivingWhileAHandlerWaitsAreHeldBackNotNested)
     }
     ASSERT_EQ(publisher.publish("sync", "", 1), CIRROW_SUCCESS);
 
-    size_t seen = size_t(-1);
+    // Settled once the subscribe is done and every load message was either
+    // delivered or dropped; a pass that merely brought nothing new is not
+    // enough on a loaded machine.
     ASSERT_TRUE(pump_until([&] {
-        // Settled: the subscribe is done and a pass delivered nothing more.
-        bool settled = f.go_result == CIRROW_SUCCESS && f.loads.size() == seen;
-        seen = f.loads.size();
-        return settled;
-    }));
+        return f.go_result == CIRROW_SUCCESS && f.loads.size() + size_t(f.dropped_lines) >= size_t(count);
+    })) << "delivered " << f.loads.size() << ", dropped " << f.dropped_lines;
     cirrow_logging_set_level(CIRROW_LOG_LEVEL_NONE);
     cirrow_set_log_callback(nullptr, nullptr);
     flood = nullptr;
 
     EXPECT_EQ(f.most_running, 1);
-    ASSERT_GT(f.loads.size(), 0u);
+    ASSERT_GT(f.loads.size(), 0u) << "dropped " << f.dropped_lines;
     ASSERT_LT(f.loads.size(), size_t(count));
     for (size_t i = 0; i < f.loads.size(); ++i) {
         ASSERT_EQ(f.loads[i], int(i)) << "the oldest are kept, in order";
@@ -395,11 +394,9 @@ protected:
             "    location /mqtt {\n      proxy_pass http://127.0.0.1:" + std::to_string(ws_port) + ";\n"
             "      proxy_http_version 1.1;\n      proxy_set_header Upgrade $http_upgrade;\n"
             "      proxy_set_header Connection \"upgrade\";\n"
-            // The broker knows the subprotocol only as "mqtt"; the service names
-            // its accept header in lower case.
+            // The broker knows the subprotocol only as "mqtt".
             "      proxy_set_header Sec-WebSocket-Protocol mqtt;\n"
-            "      proxy_hide_header Sec-WebSocket-Protocol;\n      proxy_hide_header Sec-WebSocket-Accept;\n"
-            "      add_header sec-websocket-accept $upstream_http_sec_websocket_accept always;\n    }\n";
+            "      proxy_hide_header Sec-WebSocket-Protocol;\n    }\n";
         nginx = std::make_unique<peers::NginxServer>(web_dir, certificate, pki.keyPath(), locations);
         ASSERT_EQ(cirrow_set_endpoint_override(kIotHost, "127.0.0.1", uint16_t(nginx->port())), 0);
         cirrow_set_root_certificates_override(pki.caPem().c_str());
