@@ -39,6 +39,8 @@ protected:
             s_app = std::make_unique<QCoreApplication>(argc, argv);
         }
     }
+    // Before the process's own exit handlers, which Qt's statics do not survive.
+    static void TearDownTestSuite() { s_app.reset(); }
     static std::unique_ptr<QCoreApplication> s_app;
     const QDate d{2024, 6, 3};
 };
