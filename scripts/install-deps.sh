@@ -22,7 +22,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev python3 openssl
   # programs that tests start or use as oracles
   lua5.3 mosquitto mosquitto-clients nginx gdisk fdisk dosfstools mtools
-  tar gzip xxd iproute2
+  tar gzip xxd iproute2 python3-dateutil
   tshark libcap2-bin
 )
 
