@@ -14,6 +14,15 @@
 #include <cstring>
 #include <type_traits>
 
+// A time pair in the engine's steps of 10 ms: with the flag set the value is
+// a time in ms, else a number of repetitions within the content's length (0
+// counts as one, as it names no time).
+inline quint32 timePairSteps(bool timeFlag, quint32 value, quint32 lengthMs)
+{
+    const quint32 steps = timeFlag ? value / 10 : (lengthMs / 10) / (value == 0 ? 1 : value);
+    return steps == 0 ? 1 : steps;
+}
+
 #define CONTENT_RECORD_FIELDS(...)                                                                           \
     template <typename Visitor> void visitFields(Visitor &&visit) { visit(__VA_ARGS__); }
 
@@ -43,6 +52,9 @@ struct ColourSampleParameters
     quint8 spreadDirection = 0;
     CONTENT_RECORD_FIELDS(colours, timeFlag, timeMs, colourCount, fadeMs, seed, phaseSpread, groupSize, spreadSteps,
                           spreadDirection)
+
+    // The colours after the base colour, drawn anew from it and the seed.
+    void regenerate() { regenerateColourSample(colours, colourCount, seed); }
 };
 
 struct RainbowParameters

@@ -256,3 +256,43 @@ TEST(ContentRecordsDeathTest, ARecordOfAnotherKindStops)
     unknown.setKind(77);
     EXPECT_DEATH(unknown.get<RainbowParameters>(), "is FALSE");
 }
+
+TEST(ContentRecords, TimePairSteps)
+{
+    struct Case
+    {
+        bool timeFlag;
+        quint32 value, lengthMs, steps;
+    };
+    const Case cases[] = {
+        {false, 4, 10000, 250}, {true, 5, 10000, 1},     {true, 2500, 10000, 250}, {true, 0, 10000, 1},
+        {false, 0, 10000, 1000}, {false, 5000, 10000, 1}, {false, 3, 10005, 333},   {true, 4294967295u, 0, 429496729},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(timePairSteps(c.timeFlag, c.value, c.lengthMs), c.steps)
+            << c.timeFlag << " " << c.value << " " << c.lengthMs;
+}
+
+TEST(ContentRecords, ColourSampleRegeneratesFromItsBaseColour)
+{
+    ContentParameters block;
+    block.setKind(2);
+    ColourSampleParameters sample = block.get<ColourSampleParameters>();
+    sample.colours = {RGBData{200, 40, 40, 255, 100, 0x1F}};
+    sample.colourCount = 4;
+    sample.seed = 7;
+    sample.regenerate();
+    ASSERT_EQ(sample.colours.size(), 4);
+    EXPECT_EQ(sample.colours[0], (RGBData{200, 40, 40, 255, 100, 0x1F})) << "the base colour stays";
+    // The same as the block's own merge regeneration gives.
+    ContentParameters change;
+    change.setKind(2);
+    ColourSampleParameters partial = change.get<ColourSampleParameters>();
+    partial.colours = {sample.colours[0]};
+    partial.colourCount = 4;
+    partial.seed = 7;
+    change.set(partial);
+    block.mergeFrom(change);
+    EXPECT_EQ(block.get<ColourSampleParameters>().colours, sample.colours);
+    EXPECT_NE(sample.colours[1], sample.colours[2]);
+}
