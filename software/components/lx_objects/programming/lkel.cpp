@@ -311,19 +311,3 @@ void Lkel::buildRandomSpreadOrder(std::vector<quint16> &order, quint32 total, qu
     std::mt19937 generator(seed);
     shuffleSpreadOrder(order.begin(), order.end() - 1, generator);
 }
-
-void Lkel::shuffleSpreadOrder(std::vector<quint16>::iterator first, std::vector<quint16>::iterator last,
-                              std::mt19937 &generator)
-{
-    const auto length = quint32(last - first);
-    for (quint32 i = 1; i < length; ++i) {
-        const quint32 range = i + 1;
-        quint32 w;
-        do {
-            w = quint32(generator());
-        } while (!(w / range < 0xFFFFFFFFu / range || 0xFFFFFFFFu % range == i));
-        const quint32 j = w % range;
-        if (j != i)
-            std::swap(first[i], first[j]);
-    }
-}

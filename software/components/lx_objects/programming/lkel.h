@@ -4,7 +4,7 @@
 #include <QtGlobal>
 
 #include <array>
-#include <random>
+#include <utility>
 #include <vector>
 
 class InStream;
@@ -91,8 +91,21 @@ public:
     // the same order with every standard library. The last position keeps its place.
     static void buildRandomSpreadOrder(std::vector<quint16> &order, quint32 total, quint32 seed,
                                        quint32 spreadSteps, quint32 groupSize);
-    static void shuffleSpreadOrder(std::vector<quint16>::iterator first, std::vector<quint16>::iterator last,
-                                   std::mt19937 &generator);
+    template <typename Iterator, typename Generator>
+    static void shuffleSpreadOrder(Iterator first, Iterator last, Generator &generator)
+    {
+        const auto length = quint32(last - first);
+        for (quint32 i = 1; i < length; ++i) {
+            const quint32 range = i + 1;
+            quint32 w;
+            do {
+                w = quint32(generator());
+            } while (!(w / range < 0xFFFFFFFFu / range || 0xFFFFFFFFu % range == i));
+            const quint32 j = w % range;
+            if (j != i)
+                std::swap(first[i], first[j]);
+        }
+    }
 
     bool operator==(const Lkel &o) const { return m_words == o.m_words; }
 
