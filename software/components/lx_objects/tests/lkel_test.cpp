@@ -4,6 +4,7 @@
 
 #include "tarnix_core/archive/archive_array_table.h"
 #include "tarnix_core/io/binary_in_stream.h"
+#include "tarnix_core/io/binary_out_stream.h"
 
 #include <QTemporaryDir>
 
@@ -183,6 +184,28 @@ TEST(Lkel, ScaledValuesByType)
         EXPECT_EQ((e.word(2) >> 13) & 7, c.exponent) << int(c.type);
         EXPECT_EQ(e.getParam(), 0x5A) << "the parameter stays, type " << int(c.type);
     }
+}
+
+TEST(Lkel, ScaledValuesBeyond32Bits)
+{
+    // Mantissas of 4095 with exponent 7 from a stream.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("element.wrel");
+    {
+        BinaryOutStream out(CurrentStreamVersion);
+        out.open(path);
+        out << quint16(1) << quint8(0) << quint16(0) << quint8(0) << quint16(0) << quint8(0) << quint8(0)
+            << quint8(0) << quint8(0) << quint16(4095) << quint16(4095) << quint16(4095) << quint8(7) << quint8(0)
+            << quint8(0) << quint8(0) << quint16(0) << quint16(0);
+        out.close();
+    }
+    BinaryInStream in;
+    in.open(path, CurrentStreamVersion);
+    Lkel e;
+    e.read(in);
+    EXPECT_EQ(e.getScaledValue(), 40950000000ull);
+    EXPECT_EQ(e.getPrimaryScaled(), 40950000000ull);
+    EXPECT_EQ(e.getSecondaryScaled(), 40950000000ull);
 }
 
 TEST(Lkel, ParamAndSmallFieldsByType)
