@@ -3,6 +3,7 @@
 #include "os/durable_file.h"
 #include "os/file_system.h"
 #include "tarnix_core/io/file_archive.h"
+#include "tarnix_core/io/frame_caches.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -262,6 +263,9 @@ void WorkingFolder::removeStaleFolders(const QString &projectsFolder)
         FileUtils::removeRecursively(dated.begin()->second);
         dated.erase(dated.begin());
     }
+    // An undated folder may hold frame caches that took long to build and
+    // nothing tells how old they are; such a folder stays.
     for (const QString &folder : undated)
-        FileUtils::removeRecursively(folder);
+        if (!FrameCaches::holdsCaches(folder))
+            FileUtils::removeRecursively(folder);
 }
