@@ -47,7 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     cirrow_test::BrokerScript broker;
     net.responder = broker.responder();
     net.read_error = CIRROW_SSL_CONNECTION_CLOSED;
-    auto client = std::make_unique<Cirrow_MQTT_Client>();
+    // The client record is large: one, cleared for each input, keeps the
+    // allocator's fresh pages out of every run.
+    static const std::unique_ptr<Cirrow_MQTT_Client> client = std::make_unique<Cirrow_MQTT_Client>();
+    std::memset(static_cast<void *>(client.get()), 0, sizeof(Cirrow_MQTT_Client));
     Cirrow_MQTT_InitParams params{0, 200, nullptr, nullptr};
     if (cirrow_mqtt_init(client.get(), &params, &net.net) != CIRROW_SUCCESS)
         return 0;

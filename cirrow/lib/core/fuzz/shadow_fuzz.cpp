@@ -35,7 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     cirrow_test::FakeNetwork net;
     cirrow_test::BrokerScript broker;
     net.responder = broker.responder();
-    auto client = std::make_unique<Cirrow_MQTT_Client>();
+    // The client record is large: one, cleared for each input, keeps the
+    // allocator's fresh pages out of every run.
+    static const std::unique_ptr<Cirrow_MQTT_Client> client = std::make_unique<Cirrow_MQTT_Client>();
+    std::memset(static_cast<void *>(client.get()), 0, sizeof(Cirrow_MQTT_Client));
     Cirrow_MQTT_InitParams params{0, 200, nullptr, nullptr};
     cirrow_mqtt_init(client.get(), &params, &net.net);
     if (cirrow_mqtt_connect(client.get(), nullptr) == CIRROW_SUCCESS
