@@ -61,23 +61,29 @@ void writeDatabases(const QString &folder, const std::vector<uint32_t> &codes)
     settings.openExisting = false;
     const uint32_t dbId = Archive::createDatabase(projectDatabaseSettings(), ArchiveArrayTable, Archive::NoId);
     Archive::loadDatabase(settings, dbId);
+    auto add = [&](Archive::ArrayId arrayId, Archive::ObjectBase *made) {
+        Archive::ObjectPtr<Archive::ObjectBase> object(made, 0, 0);
+        Archive::ObjectId id = Archive::INVALID_OBJECT;
+        Archive::Database::find(dbId).addObject(arrayId, id, object);
+    };
     {
         Archive::EditTransaction transaction(dbId);
-        for (size_t i = 0; i < codes.size(); i += codes.size() / 8 + 1) {
-            Archive::ObjectPtr<Archive::ObjectBase> object(Archive::Registry::createObject(codes[i]), 0, 0);
-            Archive::ObjectId id = Archive::INVALID_OBJECT;
-            Archive::Database::find(dbId).addObject(AnyClassArray, id, object);
-        }
         auto *adjustment = new Adjustment;
         adjustment->size = QSize(4, 2);
         adjustment->mask.setLegacy(adjustment->size, 1, 0);
-        Archive::ObjectPtr<Archive::ObjectBase> object(adjustment, 0, 0);
-        Archive::ObjectId id = Archive::INVALID_OBJECT;
-        Archive::Database::find(dbId).addObject(AdjustmentArray, id, object);
+        add(AdjustmentArray, adjustment);
+        add(AnyClassArray, Archive::Registry::createObject(codes.front()));
+        transaction.commit();
+    }
+    // The text form is wordy: it keeps to two objects, to stay a few KB.
+    Archive::saveDatabaseAs(folder + QStringLiteral("/project.wrelt"), CurrentStreamVersion, 2, 1, nullptr, dbId);
+    {
+        Archive::EditTransaction transaction(dbId);
+        for (size_t i = codes.size() / 8 + 1; i < codes.size(); i += codes.size() / 8 + 1)
+            add(AnyClassArray, Archive::Registry::createObject(codes[i]));
         transaction.commit();
     }
     Archive::saveDatabaseAs(folder + QStringLiteral("/project.wrel"), CurrentStreamVersion, 1, 1, nullptr, dbId);
-    Archive::saveDatabaseAs(folder + QStringLiteral("/project.wrelt"), CurrentStreamVersion, 2, 1, nullptr, dbId);
     Archive::clearDatabase(dbId);
     Archive::deleteDatabase(dbId);
 }
