@@ -81,6 +81,31 @@ TEST_F(ReaderTest, CorpusFilesReadToTheirModelsOrErrors)
         EXPECT_EQ(model.spec.geometry, expected);
         EXPECT_TRUE(model.elements[0].parameters.value(f.id("Intensity")).isVirtual);
     }
+    {
+        const auto [model, error] = readFile("rdm_wash.txt");
+        ASSERT_EQ(error, QString());
+        EXPECT_EQ(model.spec.key, FixtureModelKey(42, 300, 1));
+        EXPECT_EQ(model.spec.elementWidth, 600);
+        EXPECT_EQ(model.spec.rdmKeys, (std::set<RdmKey>{{0x4A50, 0x0C01, 2}, {0x4A50, 0x0C02, 0}}));
+        ASSERT_EQ(model.elements.size(), 3);
+        EXPECT_EQ(model.elements[0].name, QStringLiteral("Cell 1"));
+        EXPECT_EQ(model.patchMap[0].index, 2);
+        const quint16 expected = FixtureModelElement::ColourMixing | FixtureModelElement::HasWhite |
+                                 FixtureModelElement::WhiteAdditive | FixtureModelElement::HasOtherFunctions;
+        EXPECT_EQ(model.elements[2].flags, expected);
+        EXPECT_TRUE(model.needsHueConversion());
+    }
+    {
+        const auto [model, error] = readFile("dali_downlight.txt");
+        ASSERT_EQ(error, QString());
+        const FixtureModelElement &e = only(model);
+        EXPECT_TRUE(e.flags & FixtureModelElement::Dali);
+        EXPECT_EQ(e.patchPoints.first().channelCount, 1);
+        EXPECT_EQ(e.parameters.value(f.id("Colour Temperature")).offset, 0);
+        EXPECT_EQ(e.parameters.value(f.id("Colour Temperature")).highlight, 32768);
+        EXPECT_EQ(e.parameters.value(f.id("Intensity")).highlight, 0xFFFF);
+    }
+    EXPECT_EQ(readFile("bad_patchmap.txt").second, QStringLiteral("Patchmap contains duplicate or invalid entries"));
     EXPECT_EQ(readFile("bad_cmy.txt").second,
               QStringLiteral("Line 12: Specifying Cyan, Magenta or Yellow requires all 3 functions in the same element"));
     EXPECT_EQ(readFile("bad_range.txt").second, QStringLiteral("Line 9: Invalid parameter range"));
