@@ -348,7 +348,7 @@ void ArchiveArray::deliverChanges(ChangeSet &&changes)
     for (const ArrayObjectChange &change : *shared) {
         try {
             m_objectTransponders.broadcast(
-                ObjectChangeSignal(dbId(), m_arrayId, change.objectId, change.newObject, change.oldObject));
+                change.objectId, ObjectChangeSignal(dbId(), m_arrayId, change.objectId, change.newObject, change.oldObject));
         } catch (...) {
             if (!first)
                 first = std::current_exception();
