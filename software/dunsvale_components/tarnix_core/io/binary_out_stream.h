@@ -3,13 +3,17 @@
 #include "tarnix_core/io/out_stream.h"
 #include "tarnix_core/io/stream_file.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QDataStream>
 
 class QIODevice;
 
 // The binary archive stream: a big-endian data stream at version 16 behind an
 // 8-byte magic, the stream version and the caller's stream data. Typed values
-// carry no marks; only opening tags leave their code.
+// carry no marks; only opening tags leave their code. Numbers, strings and
+// tags are encoded straight into a block that goes to the file in large
+// writes; the rarer Qt types go through a data stream into the same block.
 class BinaryOutStream : public OutStream
 {
 public:
@@ -61,11 +65,20 @@ public:
 private:
     template <class T> OutStream &put(const T &value)
     {
+        m_buffer.seek(m_pending.size());
         m_stream << value;
-        return *this;
+        return written();
     }
+    template <class T> void number(T value);
+    void bytes(const void *data, int length);
+    OutStream &written();
+    // Hands the block to the file or the device; a short write fails the
+    // stream as QDataStream would have.
+    void flushPending();
 
     StreamFile m_file;
     QIODevice *m_device = nullptr;
+    QByteArray m_pending;
+    QBuffer m_buffer;
     QDataStream m_stream;
 };
