@@ -16,11 +16,11 @@ constexpr const char *FlushFailedMessage = "BinaryOutStream file flush failed";
 
 } // namespace
 
-BinaryOutStream::BinaryOutStream(uint16_t version) : OutStream(version)
+BinaryOutStream::BinaryOutStream(uint16_t version) : OutStream(version), m_block(new char[BlockSize])
 {
-    // Reserved, so emptying the block after a write keeps its memory.
-    m_pending.reserve(BlockSize + 4096);
-    m_buffer.setBuffer(&m_pending);
+    // Reserved, so emptying it keeps its memory.
+    m_encoded.reserve(4096);
+    m_buffer.setBuffer(&m_encoded);
     m_buffer.open(QIODevice::WriteOnly);
     m_stream.setDevice(&m_buffer);
     m_stream.setVersion(StreamVersion);
@@ -28,32 +28,45 @@ BinaryOutStream::BinaryOutStream(uint16_t version) : OutStream(version)
 
 template <class T> void BinaryOutStream::number(T value)
 {
-    char encoded[sizeof(T)];
-    qToBigEndian(value, encoded);
-    m_pending.append(encoded, sizeof(T));
+    if (BlockSize - m_used < static_cast<qint64>(sizeof(T)))
+        flushPending();
+    qToBigEndian(value, m_block.get() + m_used);
+    m_used += sizeof(T);
 }
 
-void BinaryOutStream::bytes(const void *data, int length)
+void BinaryOutStream::bytes(const void *data, qint64 length)
 {
-    m_pending.append(static_cast<const char *>(data), length);
+    if (BlockSize - m_used < length)
+        flushPending();
+    if (length >= BlockSize) {
+        write(static_cast<const char *>(data), length);
+        return;
+    }
+    std::memcpy(m_block.get() + m_used, data, static_cast<size_t>(length));
+    m_used += length;
 }
 
 // A device given by the caller sees every value as soon as it is written.
 OutStream &BinaryOutStream::written()
 {
-    if (m_device || m_pending.size() >= BlockSize)
+    if (m_device)
         flushPending();
     return *this;
 }
 
+void BinaryOutStream::write(const char *data, qint64 length)
+{
+    QIODevice *target = m_device ? m_device : (m_file.isOpen() ? &m_file.device() : nullptr);
+    if (target && target->write(data, length) != length)
+        m_failed = true;
+}
+
 void BinaryOutStream::flushPending()
 {
-    if (m_pending.isEmpty())
+    if (m_used == 0)
         return;
-    QIODevice *target = m_device ? m_device : (m_file.isOpen() ? &m_file.device() : nullptr);
-    if (target && target->write(m_pending) != m_pending.size())
-        m_stream.setStatus(QDataStream::WriteFailed);
-    m_pending.resize(0);
+    write(m_block.get(), m_used);
+    m_used = 0;
 }
 
 BinaryOutStream::~BinaryOutStream()
@@ -64,8 +77,7 @@ BinaryOutStream::~BinaryOutStream()
     // failed, must not replace the previous file with a partial one.
     if (!m_file.unwinding())
         flushPending();
-    const bool failed = m_stream.status() != QDataStream::Ok;
-    if (m_file.unwinding() || failed) {
+    if (m_file.unwinding() || m_failed) {
         m_file.discard();
         return;
     }
@@ -80,21 +92,20 @@ void BinaryOutStream::open(const QString &path, const QByteArray &streamData)
 {
     m_file.open(path);
     m_device = nullptr;
-    m_pending.resize(0);
-    m_stream.resetStatus();
+    m_used = 0;
+    m_failed = false;
     number(static_cast<qint64>(Magic));
     number(static_cast<qint16>(version()));
     put(streamData);
-    if (m_stream.status() != QDataStream::Ok)
+    if (m_failed)
         throw std::runtime_error("Error writing to file");
 }
 
 void BinaryOutStream::setDevice(QIODevice *device)
 {
     m_device = device;
-    m_pending.resize(0);
-    // Pinned like files, so blobs hold the same encodings as stream files.
-    m_stream.resetStatus();
+    m_used = 0;
+    m_failed = false;
 }
 
 void BinaryOutStream::close()
@@ -102,9 +113,9 @@ void BinaryOutStream::close()
     if (!m_file.isOpen())
         return;
     // The last block is this writer's final flush, reported as such.
-    const bool wasOk = m_stream.status() == QDataStream::Ok;
+    const bool wasOk = !m_failed;
     flushPending();
-    if (m_stream.status() != QDataStream::Ok) {
+    if (m_failed) {
         if (wasOk)
             Tarnix::debugPrintf("%s\n", FlushFailedMessage);
         throw std::runtime_error("Error writing to file");
@@ -147,11 +158,18 @@ OutStream &BinaryOutStream::operator<<(const QString &value)
         number(quint32(0xFFFFFFFFu));
         return written();
     }
-    const int length = value.size();
+    const qint64 length = value.size();
     number(static_cast<quint32>(length) * 2u);
-    const int start = m_pending.size();
-    m_pending.resize(start + length * 2);
-    qToBigEndian<ushort>(value.constData(), length, m_pending.data() + start);
+    if (BlockSize - m_used < length * 2)
+        flushPending();
+    if (length * 2 <= BlockSize) {
+        qToBigEndian<ushort>(value.constData(), length, m_block.get() + m_used);
+        m_used += length * 2;
+    } else {
+        QByteArray encoded(static_cast<int>(length * 2), Qt::Uninitialized);
+        qToBigEndian<ushort>(value.constData(), length, encoded.data());
+        write(encoded.constData(), encoded.size());
+    }
     return written();
 }
 
@@ -229,8 +247,8 @@ uint32_t BinaryOutStream::writeRaw(const void *data, uint32_t length)
 {
     if (!m_device && !m_file.isOpen())
         return 0;
-    const bool wasOk = m_stream.status() == QDataStream::Ok;
-    bytes(data, static_cast<int>(length));
+    const bool wasOk = !m_failed;
+    bytes(data, length);
     written();
-    return wasOk && m_stream.status() != QDataStream::Ok ? 0u : length;
+    return wasOk && m_failed ? 0u : length;
 }

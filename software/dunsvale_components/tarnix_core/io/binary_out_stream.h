@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QDataStream>
 
+#include <memory>
+
 class QIODevice;
 
 // The binary archive stream: a big-endian data stream at version 16 behind an
@@ -65,20 +67,27 @@ public:
 private:
     template <class T> OutStream &put(const T &value)
     {
-        m_buffer.seek(m_pending.size());
+        m_encoded.resize(0);
+        m_buffer.seek(0);
         m_stream << value;
+        bytes(m_encoded.constData(), m_encoded.size());
         return written();
     }
     template <class T> void number(T value);
-    void bytes(const void *data, int length);
+    void bytes(const void *data, qint64 length);
     OutStream &written();
+    void write(const char *data, qint64 length);
     // Hands the block to the file or the device; a short write fails the
     // stream as QDataStream would have.
     void flushPending();
 
     StreamFile m_file;
     QIODevice *m_device = nullptr;
-    QByteArray m_pending;
+    std::unique_ptr<char[]> m_block;
+    qint64 m_used = 0;
+    bool m_failed = false;
+    // What QDataStream encodes, before it joins the block.
+    QByteArray m_encoded;
     QBuffer m_buffer;
     QDataStream m_stream;
 };
