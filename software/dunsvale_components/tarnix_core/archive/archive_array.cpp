@@ -238,6 +238,18 @@ ArchiveArray::PendingView &ArchiveArray::createPendingView()
     return m_pendingViews[Tarnix::currentThreadId()];
 }
 
+ArchiveArray::PendingView ArchiveArray::takePendingView()
+{
+    std::lock_guard<std::mutex> guard(m_pendingViewsMutex);
+    PendingView taken;
+    auto found = m_pendingViews.find(Tarnix::currentThreadId());
+    if (found != m_pendingViews.end()) {
+        taken.swap(found->second);
+        m_pendingViews.erase(found);
+    }
+    return taken;
+}
+
 void ArchiveArray::dropPendingView()
 {
     std::lock_guard<std::mutex> guard(m_pendingViewsMutex);
@@ -281,7 +293,8 @@ bool ArchiveArray::canRestore(ObjectId id, uint32_t expected) const
 void ArchiveArray::collect(ObjectId id, const ObjectPtr<ObjectBase> &newObject,
                            const ObjectPtr<ObjectBase> &oldObject)
 {
-    m_changes.insert(ArrayObjectChange{id, newObject, oldObject});
+    // The commit applies edits in id order: the hint makes each insert O(1).
+    m_changes.emplace_hint(m_changes.end(), ArrayObjectChange{id, newObject, oldObject});
 }
 
 ObjectPtr<ObjectBase> ArchiveArray::applyEdit(ObjectId id, ObjectPtr<ObjectBase> handle, uint32_t commitTime)

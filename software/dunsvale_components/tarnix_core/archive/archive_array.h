@@ -82,6 +82,8 @@ public:
     const PendingView *pendingView() const;
     PendingView &createPendingView();
     void dropPendingView();
+    // The same, handing the view over so that it can be freed later.
+    PendingView takePendingView();
 
     // The writable copy in the calling thread's transaction.
     ObjectPtr<ObjectBase> editObject(ObjectId id);

@@ -319,8 +319,11 @@ void Database::commitContext()
     }
     m_readLock.lock();
     const auto commitTime = static_cast<uint32_t>(QDateTime::currentSecsSinceEpoch());
+    // The views and the edits are freed after the locks are released.
+    std::vector<ArchiveArray::PendingView> views;
+    views.reserve(m_creationOrder.size());
     for (ArrayId id : m_creationOrder)
-        m_arrays[id]->dropPendingView();
+        views.push_back(m_arrays[id]->takePendingView());
     std::unique_ptr<PendingEdits> edits = std::move(state.transaction);
     bool persistentChange = false;
     try {
@@ -332,7 +335,6 @@ void Database::commitContext()
         releaseBoth();
         throw;
     }
-    edits.reset();
     if (persistentChange) {
         m_modified = true;
         emit requestAutoSaveTimer();
@@ -347,6 +349,8 @@ void Database::commitContext()
     // deadlock with a receiver here that reads the latest view.
     ++state.delivering;
     releaseBoth();
+    edits.reset();
+    views.clear();
     deliver(changes);
 }
 
