@@ -358,13 +358,19 @@ void ArchiveArray::deliverChanges(ChangeSet &&changes)
     if (shared->empty())
         return;
     std::exception_ptr first;
-    for (const ArrayObjectChange &change : *shared) {
-        try {
-            m_objectTransponders.broadcast(
-                change.objectId, ObjectChangeSignal(dbId(), m_arrayId, change.objectId, change.newObject, change.oldObject));
-        } catch (...) {
-            if (!first)
-                first = std::current_exception();
+    {
+        // Most changed objects have no receiver: they cost one lookup.
+        Tarnix::RecursiveLock::Guard hold(m_objectTransponders.lock());
+        for (const ArrayObjectChange &change : *shared) {
+            try {
+                m_objectTransponders.broadcastMade(change.objectId, [&] {
+                    return ObjectChangeSignal(dbId(), m_arrayId, change.objectId, change.newObject,
+                                              change.oldObject);
+                });
+            } catch (...) {
+                if (!first)
+                    first = std::current_exception();
+            }
         }
     }
     try {

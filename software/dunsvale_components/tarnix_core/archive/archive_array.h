@@ -3,6 +3,7 @@
 #include "tarnix_core/archive/change_signals.h"
 #include "tarnix_core/archive/object_ptr.h"
 #include "tarnix_core/util/bitvector.h"
+#include "tarnix_core/util/node_pool.h"
 #include "tarnix_core/util/transponder_set.h"
 
 #include <QString>
@@ -33,7 +34,8 @@ public:
 
     // The calling thread's pending view: for each id its transaction touched,
     // the object that thread now sees there (or the removed marker).
-    using PendingView = std::map<ObjectId, ObjectPtr<ObjectBase>>;
+    using PendingView = std::map<ObjectId, ObjectPtr<ObjectBase>, std::less<ObjectId>,
+                                 Tarnix::NodeAllocator<std::pair<const ObjectId, ObjectPtr<ObjectBase>>>>;
 
     ArchiveArray(ArrayId arrayId, int32_t capacity);
     ArchiveArray(const ArchiveArray &) = delete;

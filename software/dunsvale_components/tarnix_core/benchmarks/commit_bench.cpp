@@ -2,8 +2,8 @@
 // the array, one on each edited object, and 2000 more with 20,000 on objects
 // the commit leaves alone. Counters: commit_us from the call to the start of
 // delivery, delivery_us for the delivery itself (both per commit); floor_us is
-// the swap of 2000 shared pointers under a mutex, timed in the same
-// iterations, and floor_ratio the commit against it.
+// the swap of 2000 shared pointers, each under a mutex, timed in the same
+// iterations, and floor_ratio the whole commit against it.
 
 #include "tarnix_core/archive/archive_array_table.h"
 #include "tarnix_core/archive/database.h"
@@ -38,8 +38,8 @@ const Archive::ArrayDefinition Table[] = {
     {Archive::ArrayDefinition::EndOfTable, 0, QString(), 0},
 };
 
-// What a commit of the edited handles costs at least: publish each one under
-// the data lock.
+// What a commit of the edited handles costs at least: publish each one,
+// taking the lock for it.
 struct SwapFloor
 {
     std::vector<std::shared_ptr<Item>> published{ObjectCount};
@@ -55,10 +55,9 @@ struct SwapFloor
     double run()
     {
         const Clock::time_point begin = Clock::now();
-        {
+        for (uint32_t i = 0; i < ObjectCount; ++i) {
             std::lock_guard<std::mutex> guard(lock);
-            for (uint32_t i = 0; i < ObjectCount; ++i)
-                published[i].swap(edited[i]);
+            published[i].swap(edited[i]);
         }
         const Clock::time_point end = Clock::now();
         benchmark::DoNotOptimize(published.data());

@@ -86,8 +86,12 @@ void TransponderSet::broadcast(const Transponder::Signal &signal)
 void TransponderSet::broadcast(uint32_t key, const Transponder::Signal &signal)
 {
     Tarnix::RecursiveLock::Guard guard(m_lock);
+    deliverKeyed(m_keyed.lower_bound({key, nullptr}), key, signal);
+}
+
+void TransponderSet::deliverKeyed(Keyed::iterator it, uint32_t key, const Transponder::Signal &signal)
+{
     std::exception_ptr first;
-    auto it = m_keyed.lower_bound({key, nullptr});
     while (it != m_keyed.end() && it->first == key) {
         Transponder *member = it->second;
         ++it;

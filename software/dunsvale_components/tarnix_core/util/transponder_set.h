@@ -57,15 +57,30 @@ public:
     // The same for the members added under the key alone, so a signal meant
     // for one receiver costs nothing for the others.
     void broadcast(uint32_t key, const Transponder::Signal &signal);
+    // The same, making the signal only when the key has members.
+    template <class MakeSignal> void broadcastMade(uint32_t key, MakeSignal &&make)
+    {
+        Tarnix::RecursiveLock::Guard guard(m_lock);
+        const Keyed::iterator first = m_keyed.lower_bound({key, nullptr});
+        if (first == m_keyed.end() || first->first != key)
+            return;
+        const auto signal = make();
+        deliverKeyed(first, key, signal);
+    }
     bool contains(Transponder *transponder);
     std::size_t size();
+    // Held across a run of broadcasts, it keeps the members as they are for
+    // the whole run and makes each broadcast's own locking a re-entry.
+    Tarnix::RecursiveLock &lock() { return m_lock; }
 
 private:
     friend class Transponder;
+    using Keyed = std::set<std::pair<uint32_t, Transponder *>>;
     void erase(Transponder *transponder);
+    void deliverKeyed(Keyed::iterator it, uint32_t key, const Transponder::Signal &signal);
 
     Tarnix::RecursiveLock m_lock;
     std::set<Transponder *> m_members;
     // Keyed members again, in key order and by address within a key.
-    std::set<std::pair<uint32_t, Transponder *>> m_keyed;
+    Keyed m_keyed;
 };
