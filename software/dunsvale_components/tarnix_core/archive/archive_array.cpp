@@ -290,21 +290,24 @@ bool ArchiveArray::canRestore(ObjectId id, uint32_t expected) const
            (expected == NoId || m_slots[id].sequence() == expected + 1);
 }
 
-void ArchiveArray::collect(ObjectId id, const ObjectPtr<ObjectBase> &newObject,
-                           const ObjectPtr<ObjectBase> &oldObject)
+void ArchiveArray::collect(ObjectId id, ObjectPtr<ObjectBase> newObject, ObjectPtr<ObjectBase> oldObject)
 {
     // The commit applies edits in id order: the hint makes each insert O(1).
-    m_changes.emplace_hint(m_changes.end(), ArrayObjectChange{id, newObject, oldObject});
+    m_changes.emplace_hint(m_changes.end(), ArrayObjectChange{id, std::move(newObject), std::move(oldObject)});
 }
 
 ObjectPtr<ObjectBase> ArchiveArray::applyEdit(ObjectId id, ObjectPtr<ObjectBase> handle, uint32_t commitTime)
 {
     if (!isOccupied(id) || afterEdit(m_slots[id].sequence()) != handle.sequence())
         throw archive_exception(11, id, m_arrayId, dbId());
-    ObjectPtr<ObjectBase> old = m_slots[id];
+    // The slot stays occupied, so the count does not change; handles are
+    // moved where they can be, each copy being an atomic count.
+    ObjectPtr<ObjectBase> old = std::move(m_slots[id]);
     handle.setCommitTime(commitTime);
-    storeObject(id, handle);
-    collect(id, handle, old);
+    if (handle.isValid())
+        handle->setObjectId(id);
+    m_slots[id] = handle;
+    collect(id, std::move(handle), old);
     return old;
 }
 

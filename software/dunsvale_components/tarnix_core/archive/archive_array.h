@@ -128,7 +128,7 @@ private:
     ObjectPtr<ObjectBase> committed(ObjectId id) const;
     ObjectPtr<ObjectBase> nextCommitted(ObjectId after) const;
     ObjectPtr<ObjectBase> nextMerged(ObjectId after, const PendingView &view) const;
-    void collect(ObjectId id, const ObjectPtr<ObjectBase> &newObject, const ObjectPtr<ObjectBase> &oldObject);
+    void collect(ObjectId id, ObjectPtr<ObjectBase> newObject, ObjectPtr<ObjectBase> oldObject);
 
     ArrayId m_arrayId;
     uint32_t m_mask = BinaryBit;

@@ -262,26 +262,27 @@ bool Database::commit(PendingEdits &edits, uint32_t commitTime)
     validate(edits);
     const bool recording = isRecordingEdits();
     bool persistentChange = false;
-    for (const auto &entry : edits) {
+    // The edits are consumed: their handles move into the slots.
+    for (auto &entry : edits) {
         const ArrayId arrayId = entry.first.first;
         const ObjectId objectId = entry.first.second;
         ArchiveArray &target = array(arrayId);
-        const PendingEdit &edit = entry.second;
+        PendingEdit &edit = entry.second;
         persistentChange |= !target.isTransient();
         ObjectPtr<ObjectBase> before;
         try {
             switch (edit.kind) {
             case EditKind::Add:
-                target.applyAdd(objectId, edit.handle, commitTime);
+                target.applyAdd(objectId, std::move(edit.handle), commitTime);
                 break;
             case EditKind::Remove:
                 before = target.applyRemove(objectId, edit.expected, commitTime);
                 break;
             case EditKind::Edit:
-                before = target.applyEdit(objectId, edit.handle, commitTime);
+                before = target.applyEdit(objectId, std::move(edit.handle), commitTime);
                 break;
             case EditKind::Restore:
-                target.applyRestore(objectId, edit.handle, commitTime);
+                target.applyRestore(objectId, std::move(edit.handle), commitTime);
                 break;
             default:
                 continue;

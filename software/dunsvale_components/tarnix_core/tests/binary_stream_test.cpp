@@ -425,6 +425,55 @@ TEST(BinaryStream, LongFilesRoundTripAcrossWriteBlocks)
     EXPECT_EQ(in.bytesRemaining(), 0u);
 }
 
+// The read system calls of this process so far, as the kernel counts them.
+int64_t readSystemCalls()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n'))
+        if (line.startsWith("syscr:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+// Read as the loader reads an array: a peek before every object.
+int64_t readCallsForObjects(const QString &path, uint32_t count)
+{
+    {
+        BinaryOutStream out(1);
+        out.open(path);
+        for (uint32_t i = 0; i < count; ++i) {
+            out.beginTag(52, true);
+            out << i << QStringLiteral("object") << 0.5;
+            out.endTag(52);
+        }
+        out.close();
+    }
+    const int64_t before = readSystemCalls();
+    BinaryInStream in;
+    in.open(path, 1);
+    for (uint32_t i = 0; i < count; ++i) {
+        in.beginTag(in.peekTag());
+        uint32_t id = 0;
+        QString name;
+        double real = 0;
+        in >> id >> name >> real;
+        EXPECT_EQ(id, i);
+    }
+    in.close();
+    return readSystemCalls() - before;
+}
+
+TEST(BinaryStream, ReadingAFileCostsTheSameSystemCallsForAnyNumberOfObjects)
+{
+    QTemporaryDir dir;
+    ASSERT_GE(readSystemCalls(), 0) << "the kernel's count of read calls";
+    const int64_t few = readCallsForObjects(dir.path() + "/few.wrel", 10);
+    const int64_t many = readCallsForObjects(dir.path() + "/many.wrel", 50000);
+    EXPECT_LE(many, few + 2) << few << " read calls for 10 objects, " << many << " for 50,000";
+}
+
 TEST(BinaryStream, NestedVariantsRoundTrip)
 {
     QTemporaryDir dir;
