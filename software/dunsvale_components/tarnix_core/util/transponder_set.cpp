@@ -29,8 +29,10 @@ TransponderSet::~TransponderSet()
 void TransponderSet::add(Transponder *transponder)
 {
     Tarnix::RecursiveLock::Guard guard(m_lock);
-    if (m_members.insert(transponder).second)
+    if (m_members.insert(transponder).second) {
         transponder->m_set = this;
+        transponder->m_keyed = false;
+    }
 }
 
 void TransponderSet::add(Transponder *transponder, uint32_t key)
