@@ -99,13 +99,16 @@ function(_tirnel_speed_up target qt test unity)
   endif()
 endfunction()
 
-# Sources of the current folder, without its tests/ and benchmarks/.
+# Sources of the current folder, without its tests/, benchmarks/ and fuzz/.
 function(_tirnel_glob_sources out)
-  file(GLOB_RECURSE found CONFIGURE_DEPENDS
+  # Relative paths, so that folders above the library (a checkout named
+  # "tests", say) cannot match the filter.
+  file(GLOB_RECURSE found RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" CONFIGURE_DEPENDS
     "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.c"
     "${CMAKE_CURRENT_SOURCE_DIR}/*.h" "${CMAKE_CURRENT_SOURCE_DIR}/*.hpp"
     "${CMAKE_CURRENT_SOURCE_DIR}/*.qrc")
-  list(FILTER found EXCLUDE REGEX "/(tests|benchmarks)/")
+  list(FILTER found EXCLUDE REGEX "(^|/)(tests|benchmarks|fuzz)/")
+  list(TRANSFORM found PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
@@ -211,3 +214,5 @@ function(tirnel_add_program name)
   endif()
   target_link_libraries(${name} PRIVATE ${A_DEPS})
 endfunction()
+
+include(tirnel_fuzz)

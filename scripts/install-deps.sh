@@ -22,8 +22,10 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev python3 openssl
   # programs that tests start or use as oracles
   lua5.3 mosquitto mosquitto-clients nginx gdisk fdisk dosfstools mtools
-  tar gzip xxd iproute2
+  tar gzip xxd iproute2 python3-dateutil
   tshark libcap2-bin
+  # fuzz targets (scripts/fuzz.sh): clang with libFuzzer and the fast linker
+  clang libclang-rt-14-dev lld
 )
 
 missing=()

@@ -100,6 +100,45 @@ bool computeFatSectors(FatLayout &l)
     return clusterCount(l, l.fatSectors) >= 1;
 }
 
+// Readers tell FAT12, FAT16 and FAT32 apart by the cluster count alone, so a
+// count outside its type's range makes a volume that checkers refuse or read
+// as another type.
+constexpr uint32_t kFat16MinClusters = 4085;
+constexpr uint32_t kFat16MaxClusters = 65524;
+constexpr uint32_t kFat32MinClusters = 65525;
+constexpr uint32_t kFat32MaxClusters = 0x0FFFFFF5;
+constexpr uint32_t kMaxSectorsPerCluster = 128;
+
+// An automatic cluster size moves towards the type's range of cluster counts;
+// a size the caller gave, or one that cannot move further, is refused.
+bool fitClusterCount(FatLayout &l, bool clusterSizeAutomatic)
+{
+    const uint32_t low = l.type == 16 ? kFat16MinClusters : kFat32MinClusters;
+    const uint32_t high = l.type == 16 ? kFat16MaxClusters : kFat32MaxClusters;
+    for (;;) {
+        const uint32_t count = clusterCount(l, l.fatSectors);
+        if (count >= low && count <= high) {
+            return true;
+        }
+        const bool smaller = count < low;
+        if (!clusterSizeAutomatic || (smaller ? l.sectorsPerCluster == 1
+                                              : l.sectorsPerCluster == kMaxSectorsPerCluster)) {
+            reportError("FAT%u on %u sectors with %u sectors per cluster gives %u clusters, outside the "
+                        "%u to %u that FAT%u allows\n",
+                        l.type, l.sectors, l.sectorsPerCluster, count, low, high, l.type);
+            return false;
+        }
+        l.sectorsPerCluster = smaller ? l.sectorsPerCluster / 2 : l.sectorsPerCluster * 2;
+        if (l.type == 32) {
+            l.rootSectors = l.sectorsPerCluster;
+        }
+        if (!computeFatSectors(l)) {
+            reportError("Partition of %u sectors is too small for FAT%u\n", l.sectors, l.type);
+            return false;
+        }
+    }
+}
+
 bool locatePartition(int fd, uint32_t index, uint64_t &start, uint64_t &size, bool &isMbr, Sector &mbr)
 {
     isMbr = !isValidGpt(fd);
@@ -189,7 +228,7 @@ bool chooseLayout(uint64_t partitionSectors, uint32_t fatType, uint32_t clusterB
         reportError("Partition of %u sectors is too small for FAT%u\n", s, fatType);
         return false;
     }
-    return true;
+    return fitClusterCount(l, clusterBytes == 0);
 }
 
 // The label's first 11 bytes, padded with spaces as FAT names are: checkers

@@ -119,6 +119,11 @@ TEST_F(FatTest, FormattedVolumesPassTheFileSystemTools)
         // an entry for each cluster.
         {"FAT16 where the estimate is short", 301375, 0, 0, "SHORT16", 16, 8},
         {"FAT32 where the estimate is short", 1898124, 0, 0, "SHORT32", 32, 8},
+        // Sizes where the usual cluster size gives a count outside the type's
+        // range: the cluster size moves until the count fits.
+        {"automatic at the smallest FAT32 size", 524296, 0, 0, "EDGE32", 32, 4},
+        {"FAT32 asked for on 64 MiB", 131072, 32, 0, "SMALL32", 32, 1},
+        {"FAT16 asked for on 2 GiB", 4194304, 16, 0, "BIG16", 16, 128},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -130,9 +135,22 @@ TEST_F(FatTest, FormattedVolumesPassTheFileSystemTools)
         EXPECT_EQ(v.sectors, c.sectors);
         EXPECT_GE(uint64_t(v.fatSectors) * 512 / (v.type / 8), uint64_t(v.clusters) + 2);
 
+        if (c.expectType == 16) {
+            EXPECT_GE(v.clusters, 4085u);
+            EXPECT_LE(v.clusters, 65524u);
+        } else {
+            EXPECT_GE(v.clusters, 65525u);
+        }
+
         const ProgramRun check = fsck(v);
         EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
         EXPECT_EQ(check.out.find("differ"), std::string::npos) << check.out;
+        EXPECT_EQ((check.out + check.err).find("arning"), std::string::npos) << check.out << check.err;
+        const ProgramRun probe = runProgram("blkid", {"-p", dir.filePath("part.img")});
+        EXPECT_EQ(probe.exitCode, 0) << probe.out << probe.err;
+        EXPECT_NE(probe.out.find("TYPE=\"vfat\""), std::string::npos) << probe.out;
+        EXPECT_NE(probe.out.find(QString("VERSION=\"FAT%1\"").arg(c.expectType).toStdString()), std::string::npos)
+            << probe.out;
 
         const ProgramRun info = runProgram("minfo", {"-i", mtoolsImage(), "::"});
         EXPECT_EQ(info.exitCode, 0) << info.err;
@@ -303,6 +321,10 @@ TEST_F(FatTest, RefusedRequestsWriteNothing)
         {0, 0, 3 * 512, "Cluster size 1536 is not a power of two between 512 and 65536 bytes\n"},
         {0, 16, 512,
          "Unable to find suitable sectors per cluster for FAT16, sectors: 409600, sectorsPerCluster 1\n"},
+        // A cluster size the caller chose is kept, so a count outside the range is refused.
+        {0, 32, 4096,
+         "FAT32 on 409600 sectors with 8 sectors per cluster gives 51096 clusters, outside the 65525 to "
+         "268435445 that FAT32 allows\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.message);
@@ -324,6 +346,20 @@ TEST_F(FatTest, RefusedRequestsWriteNothing)
     EXPECT_FALSE(format(0, 32, 0, "X"));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "FAT32 needs more than 65535 sectors, the partition has 60000\n");
+
+    // Too few sectors for the smallest count of either type, even in clusters of one sector.
+    makeGptDisk(4000);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(format(0, 16, 0, "X"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "FAT16 on 4000 sectors with 1 sectors per cluster gives 3935 clusters, outside the 4085 to "
+              "65524 that FAT16 allows\n");
+    EXPECT_EQ(partitionSector(0), QByteArray(512, '\0'));
+    makeGptDisk(66000);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(format(0, 32, 0, "X"));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("that FAT32 allows"), std::string::npos);
+    EXPECT_EQ(partitionSector(0), QByteArray(512, '\0'));
 
     makeImage(image, 1 << 20);
     testing::internal::CaptureStderr();

@@ -69,6 +69,15 @@ void bind_auth_hooks(Client* client)
     client->auth.new_credentials_user_data = client;
 }
 
+// The notifications client reports only with a context, so the client is that
+// context and slot 22 gets the engine's user data, null or not.
+void alert_outcome(int32_t code, void* context)
+{
+    auto* client = static_cast<Client*>(context);
+    if (client->callbacks.alert_notified)
+        client->callbacks.alert_notified(code, client->user_data);
+}
+
 void shadow_response_callback(int32_t action, int32_t status, const char* document, void* context)
 {
     auto* client = static_cast<Client*>(context);
@@ -194,6 +203,7 @@ Cirrow_ResponseCode_t client_init(Client* client, const Cirrow_InitParams* param
     DeviceStatus::client_set_device_messages_client(&client->device_status, &client->device_messages);
     DeviceStatus::operations_manager_set_device_status_client(&client->operations_manager, &client->device_status);
     Notifications::client_set_device_messages_client(&client->notifications, &client->device_messages);
+    Notifications::client_set_callback(&client->notifications, alert_outcome, client);
 
     for (StatusPublisher& publisher : client->status_publishers)
         status_publisher_init(publisher);
@@ -257,7 +267,7 @@ Cirrow_ResponseCode_t client_set_callbacks(Client* client, const Cirrow_Callback
                                                        cb.orbisk_scenes_published, cb.orbisk_tag_sets_published};
     for (int i = 0; i < 4; ++i)
         status_publisher_set_callback(client->status_publishers[i], publisher_slots[i], user_data);
-    Notifications::client_set_callback(&client->notifications, cb.alert_notified, user_data);
+    Notifications::client_set_callback(&client->notifications, alert_outcome, client);
     using namespace DeviceStatus;
     const std::pair<const OperationType*, void (*)(int32_t, void*)> registrations[] = {
         {&Types::TriggersSet, cb.triggers_set},

@@ -395,8 +395,11 @@ static int32_t send_signature_request(Cirrow_AWS_RequestSigner *signer)
         rc = cirrow_http_request_builder_get_params(&signer->signature_request, &request);
     }
     if (rc == CIRROW_SUCCESS) {
-        /* A client left failed by an earlier transport error takes no request. */
-        cirrow_http_client_disconnect(&signer->http);
+        /* The connection stays open between signatures; only a client left
+         * failed by an earlier transport error is reset first. */
+        if (cirrow_http_get_client_state(&signer->http) == CIRROW_HTTP_CLIENT_FAILED) {
+            cirrow_http_client_disconnect(&signer->http);
+        }
         rc = cirrow_http_client_make_request(&signer->http, &request, on_signature, signer);
     }
     if (rc != CIRROW_SUCCESS) {

@@ -44,4 +44,4 @@ file(CONFIGURE OUTPUT "${cirrow_cacerts_source}" CONTENT
 const char cacerts[] =
 ${cirrow_cacerts_text};
 ")
-target_sources(cirrowcore PRIVATE "${cirrow_cacerts_source}")
+target_sources(cirrowcore_objects PRIVATE "${cirrow_cacerts_source}")

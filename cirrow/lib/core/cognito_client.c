@@ -46,16 +46,11 @@ static void sync_clock(const Cirrow_HTTP_Response *response)
 {
     if (response == NULL)
         return;
-    for (uint32_t i = 0; i < response->header_count; ++i) {
-        const Cirrow_StringKV *h = &response->headers[i];
-        size_t n = strlen(CIRROW_HTTP_RESPONSE_HEADER_DATE);
-        if (h->key_length == n && memcmp(h->key, CIRROW_HTTP_RESPONSE_HEADER_DATE, n) == 0) {
-            struct tm server;
-            if (parse_http_date(&server, h->value, h->value_length) == 0)
-                cirrow_sync_time_offset_with_server_date(&server);
-            return;
-        }
-    }
+    const Cirrow_StringKV *h =
+        cirrow_http_find_header(response->headers, response->header_count, CIRROW_HTTP_RESPONSE_HEADER_DATE);
+    struct tm server;
+    if (h != NULL && parse_http_date(&server, h->value, h->value_length) == 0)
+        cirrow_sync_time_offset_with_server_date(&server);
 }
 
 /* Delivers every answer that carries no record: failures and statuses other

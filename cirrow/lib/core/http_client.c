@@ -255,9 +255,8 @@ static void on_response(int32_t code, int32_t status, size_t used, Cirrow_String
     if (code == CIRROW_SUCCESS) {
         for (uint32_t i = 0; i < header_count; ++i) {
             const Cirrow_StringKV *header = &headers[i];
-            size_t name_length = strlen(CIRROW_HTTP_RESPONSE_HEADER_CONNECTION);
-            if (header->key_length == name_length &&
-                memcmp(header->key, CIRROW_HTTP_RESPONSE_HEADER_CONNECTION, name_length) == 0 &&
+            if (cirrow_http_header_name_equals(header->key, header->key_length,
+                                               CIRROW_HTTP_RESPONSE_HEADER_CONNECTION) &&
                 header->value_length <= strlen(CIRROW_HTTP_CONNECTION_CLOSE_TOKEN) &&
                 (header->value_length == 0 ||
                  memcmp(header->value, CIRROW_HTTP_CONNECTION_CLOSE_TOKEN, header->value_length) ==

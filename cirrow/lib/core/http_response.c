@@ -206,3 +206,39 @@ int32_t cirrow_http_response_handler_yield(Cirrow_HTTP_ResponseHandler *handler,
     }
     return CIRROW_SUCCESS;
 }
+
+int cirrow_http_header_name_equals(const char *name, size_t length, const char *expected)
+{
+    if (name == NULL || expected == NULL || strlen(expected) != length) {
+        return 0;
+    }
+    for (size_t i = 0; i < length; ++i) {
+        unsigned char a = (unsigned char)name[i];
+        unsigned char b = (unsigned char)expected[i];
+        /* ASCII only: a locale must not change what a header is called. */
+        if (a >= 'A' && a <= 'Z') {
+            a = (unsigned char)(a - 'A' + 'a');
+        }
+        if (b >= 'A' && b <= 'Z') {
+            b = (unsigned char)(b - 'A' + 'a');
+        }
+        if (a != b) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+const Cirrow_StringKV *cirrow_http_find_header(const Cirrow_StringKV *headers, uint32_t count,
+                                               const char *name)
+{
+    if (headers == NULL) {
+        return NULL;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        if (cirrow_http_header_name_equals(headers[i].key, headers[i].key_length, name)) {
+            return &headers[i];
+        }
+    }
+    return NULL;
+}

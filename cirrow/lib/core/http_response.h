@@ -76,6 +76,13 @@ int32_t cirrow_http_response_handler_init(Cirrow_HTTP_ResponseHandler *handler,
 int32_t cirrow_http_response_handler_yield(Cirrow_HTTP_ResponseHandler *handler,
                                            uint32_t budget_ms);
 
+/* Header names are case-insensitive in HTTP (values are not): 1 when the
+ * name of `length` bytes equals the NUL-terminated `expected`, else 0. */
+int cirrow_http_header_name_equals(const char *name, size_t length, const char *expected);
+/* The first of `count` headers with that name, or null. */
+const Cirrow_StringKV *cirrow_http_find_header(const Cirrow_StringKV *headers, uint32_t count,
+                                               const char *name);
+
 #ifdef __cplusplus
 }
 #endif

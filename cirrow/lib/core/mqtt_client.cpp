@@ -1,5 +1,7 @@
 #include "core/mqtt_client.h"
 
+#include "core/log.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -66,13 +68,21 @@ Cirrow_ResponseCode_t network_read(Cirrow_MQTT_Client *client, uint8_t *buffer, 
                                                       : net->fast_read(net, buffer, length, count));
 }
 
-// Reads exactly `length` bytes with the waiting read; -1 on a failure or a short read.
+// Reads exactly `length` bytes with the waiting read, as long as each read
+// brings some; -1 (or the transport's code) otherwise.
 Cirrow_ResponseCode_t read_exact(Cirrow_MQTT_Client *client, uint8_t *buffer, size_t length)
 {
-    size_t count = 0;
-    Cirrow_ResponseCode_t rc = network_read(client, buffer, length, 1, &count);
-    if (rc != CIRROW_SUCCESS || count != length) {
-        return CIRROW_ERROR;
+    size_t total = 0;
+    while (total < length) {
+        size_t count = 0;
+        Cirrow_ResponseCode_t rc = network_read(client, buffer + total, length - total, 1, &count);
+        if (rc != CIRROW_SUCCESS) {
+            return rc;
+        }
+        if (count == 0) {
+            return CIRROW_ERROR;
+        }
+        total += count;
     }
     return CIRROW_SUCCESS;
 }
@@ -166,6 +176,8 @@ Cirrow_ResponseCode_t cirrow_mqtt_init(Cirrow_MQTT_Client *client, const Cirrow_
     client->password = nullptr;
     client->password_len = 0;
     client->is_ping_outstanding = 0;
+    client->dispatch_depth = 0;
+    client->deferred_len = 0;
     cirrow_timer_init(&client->ping_timer);
     cirrow_timer_init(&client->reconnect_timer);
     client->client_state = CIRROW_MQTT_CLIENT_STATE_INITIALIZED;
@@ -291,6 +303,122 @@ Cirrow_ResponseCode_t cirrow_mqtt_send_packet(Cirrow_MQTT_Client *client, uint32
     return sent == length ? CIRROW_SUCCESS : CIRROW_ERROR;
 }
 
+namespace {
+
+// Bytes of an oversized packet dropped per read: the WebSocket ring serves a
+// read only in full and only below its size, so larger reads never succeed.
+constexpr size_t DROP_CHUNK = 4096;
+
+// A read that failed once a packet had begun leaves the byte stream out of
+// step with the packet boundaries: whatever follows would be parsed as
+// packets. The connection is closed so that every caller takes the lost-
+// connection path.
+Cirrow_ResponseCode_t transport_failed(Cirrow_MQTT_Client *client, Cirrow_ResponseCode_t rc)
+{
+    Cirrow_Network *net = client->network;
+    if (net->is_connected(net)) {
+        net->disconnect(net);
+    }
+    return rc == CIRROW_SUCCESS ? CIRROW_ERROR : rc;
+}
+
+Cirrow_ResponseCode_t send_puback(Cirrow_MQTT_Client *client, uint16_t id, Cirrow_Timer *timer)
+{
+    uint32_t len = 0;
+    Cirrow_ResponseCode_t rc =
+        cirrow_mqtt_serialize_ack(client->tx_buf, client->tx_buf_size, CIRROW_MQTT_PACKET_PUBACK, 0, id, &len);
+    if (rc != CIRROW_SUCCESS) {
+        return rc;
+    }
+    return cirrow_mqtt_send_packet(client, len, timer);
+}
+
+// Holds back a PUBLISH that arrived while a handler waits for its own
+// request. When the room is used up the newest are dropped; a dropped QoS 1
+// message is still acknowledged, since an unanswered one would hold a place
+// in the broker's in-flight window for the rest of the session.
+Cirrow_ResponseCode_t defer_publish(Cirrow_MQTT_Client *client, uint32_t packet_len, Cirrow_Timer *timer)
+{
+    Cirrow_MQTT_PublishMessageParams msg{};
+    const char *topic = nullptr;
+    uint16_t topic_len = 0;
+    const uint8_t *payload = nullptr;
+    Cirrow_ResponseCode_t rc =
+        cirrow_mqtt_deserialize_publish(client->rx_buf, packet_len, &msg.is_duplicate, &msg.qos, &msg.is_retained,
+                                        &msg.id, &topic, &topic_len, &payload, &msg.payload_len);
+    if (rc != CIRROW_SUCCESS) {
+        return rc;
+    }
+    if (topic == nullptr) {
+        return CIRROW_ERROR_NULL_ARGUMENT;
+    }
+    if (client->deferred_len + 2u + packet_len <= CIRROW_MQTT_DEFERRED_BUF_LEN) {
+        uint8_t *at = client->deferred + client->deferred_len;
+        at[0] = static_cast<uint8_t>(packet_len >> 8);
+        at[1] = static_cast<uint8_t>(packet_len & 0xFFu);
+        std::memcpy(at + 2, client->rx_buf, packet_len);
+        client->deferred_len += 2u + packet_len;
+        return CIRROW_SUCCESS;
+    }
+    CIRROW_LOG_WARN("MQTT: message on %.*s arrived while a handler waits and no room is left to hold it; dropped",
+                    static_cast<int>(topic_len), topic);
+    return msg.qos != CIRROW_MQTT_QOS0 ? send_puback(client, msg.id, timer) : CIRROW_SUCCESS;
+}
+
+// Runs the handlers of one PUBLISH (a copy, since requests made by the
+// handlers read their answers into the receive buffer), then acknowledges it.
+Cirrow_ResponseCode_t dispatch_publish(Cirrow_MQTT_Client *client, uint8_t *packet, uint32_t packet_len,
+                                       Cirrow_Timer *timer)
+{
+    Cirrow_MQTT_PublishMessageParams msg{};
+    const char *topic = nullptr;
+    uint16_t topic_len = 0;
+    const uint8_t *payload = nullptr;
+    Cirrow_ResponseCode_t rc = cirrow_mqtt_deserialize_publish(packet, packet_len, &msg.is_duplicate, &msg.qos,
+                                                               &msg.is_retained, &msg.id, &topic, &topic_len,
+                                                               &payload, &msg.payload_len);
+    if (rc != CIRROW_SUCCESS) {
+        return rc;
+    }
+    if (topic == nullptr) {
+        return CIRROW_ERROR_NULL_ARGUMENT;
+    }
+    msg.payload = const_cast<uint8_t *>(payload);
+    int32_t previous = client->client_state;
+    client->client_state = CIRROW_MQTT_CLIENT_STATE_CONNECTED_WAIT_FOR_CB_RETURN;
+    ++client->dispatch_depth;
+    for (uint32_t i = 0; i < CIRROW_MQTT_NUM_SUBSCRIBE_HANDLERS; ++i) {
+        Cirrow_MQTT_MessageHandler &h = client->handlers[i];
+        if (h.topic_filter == nullptr || h.handler == nullptr) {
+            continue;
+        }
+        bool equal = h.topic_filter_len == topic_len && std::memcmp(h.topic_filter, topic, topic_len) == 0;
+        if (equal || cirrow_mqtt_is_topic_matched(h.topic_filter, topic, topic_len)) {
+            h.handler(client, topic, topic_len, &msg, h.user_data);
+        }
+    }
+    --client->dispatch_depth;
+    rc = cirrow_mqtt_set_client_state(client, CIRROW_MQTT_CLIENT_STATE_CONNECTED_WAIT_FOR_CB_RETURN, previous);
+    if (rc != CIRROW_SUCCESS) {
+        return rc;
+    }
+    return msg.qos != CIRROW_MQTT_QOS0 ? send_puback(client, msg.id, timer) : CIRROW_SUCCESS;
+}
+
+// Delivers the oldest held-back PUBLISH.
+Cirrow_ResponseCode_t deliver_deferred(Cirrow_MQTT_Client *client, Cirrow_Timer *timer)
+{
+    uint8_t packet[CIRROW_MQTT_RX_BUF_LEN];
+    uint32_t len = (uint32_t(client->deferred[0]) << 8) | client->deferred[1];
+    std::memcpy(packet, client->deferred + 2, len);
+    uint32_t used = 2u + len;
+    std::memmove(client->deferred, client->deferred + used, client->deferred_len - used);
+    client->deferred_len -= used;
+    return dispatch_publish(client, packet, len, timer);
+}
+
+}  // namespace
+
 Cirrow_ResponseCode_t cirrow_mqtt_cycle_read(Cirrow_MQTT_Client *client, Cirrow_Timer *timer,
                                              int32_t *packet_type, uint8_t read_mode)
 {
@@ -298,16 +426,18 @@ Cirrow_ResponseCode_t cirrow_mqtt_cycle_read(Cirrow_MQTT_Client *client, Cirrow_
         return CIRROW_ERROR_NULL_ARGUMENT;
     }
     *packet_type = 0;
+    // Held-back messages go first, so delivery keeps the order of arrival.
+    if (client->dispatch_depth == 0 && client->deferred_len > 0) {
+        *packet_type = CIRROW_MQTT_PACKET_PUBLISH;
+        return deliver_deferred(client, timer);
+    }
     size_t count = 0;
     Cirrow_ResponseCode_t rc = network_read(client, client->rx_buf, 1, read_mode, &count);
     if (rc == CIRROW_SSL_NOTHING_TO_READ) {
         return CIRROW_SUCCESS;
     }
-    if (rc != CIRROW_SUCCESS) {
-        return rc;
-    }
-    if (count != 1) {
-        return CIRROW_ERROR;
+    if (rc != CIRROW_SUCCESS || count != 1) {
+        return transport_failed(client, rc);
     }
 
     uint32_t rem_len = 0;
@@ -320,7 +450,7 @@ Cirrow_ResponseCode_t cirrow_mqtt_cycle_read(Cirrow_MQTT_Client *client, Cirrow_
         uint8_t digit = 0;
         rc = read_exact(client, &digit, 1);
         if (rc != CIRROW_SUCCESS) {
-            return rc;
+            return transport_failed(client, rc);
         }
         ++len_bytes;
         rem_len += (digit & 0x7Fu) * multiplier;
@@ -330,23 +460,28 @@ Cirrow_ResponseCode_t cirrow_mqtt_cycle_read(Cirrow_MQTT_Client *client, Cirrow_
         }
     }
 
-    // The whole packet, fixed header included, must fit the receive buffer.
+    // The whole packet, fixed header included, must fit the receive buffer;
+    // a larger one is read to its end and dropped, so the next packet is
+    // found where it begins.
     uint32_t header_len = 1 + len_bytes;
     if (rem_len >= client->rx_buf_size - header_len) {
         uint32_t left = rem_len;
         while (left > 0) {
-            size_t chunk = left < client->rx_buf_size ? left : client->rx_buf_size;
-            size_t got = 0;
-            if (network_read(client, client->rx_buf, chunk, 1, &got) != CIRROW_SUCCESS || got == 0) {
-                break;
+            size_t chunk = left < DROP_CHUNK ? left : DROP_CHUNK;
+            rc = read_exact(client, client->rx_buf, chunk);
+            if (rc != CIRROW_SUCCESS) {
+                return transport_failed(client, rc);
             }
-            left -= static_cast<uint32_t>(got);
+            left -= static_cast<uint32_t>(chunk);
         }
         return CIRROW_MQTT_RX_BUFFER_OVERFLOW;
     }
     uint32_t written = cirrow_mqtt_write_rem_len(client->rx_buf + 1, rem_len);
-    if (rem_len > 0 && read_exact(client, client->rx_buf + 1 + written, rem_len) != CIRROW_SUCCESS) {
-        return CIRROW_ERROR;
+    if (rem_len > 0) {
+        rc = read_exact(client, client->rx_buf + 1 + written, rem_len);
+        if (rc != CIRROW_SUCCESS) {
+            return transport_failed(client, rc);
+        }
     }
 
     int32_t type = client->rx_buf[0] >> 4;
@@ -369,51 +504,13 @@ Cirrow_ResponseCode_t cirrow_mqtt_cycle_read(Cirrow_MQTT_Client *client, Cirrow_
         return CIRROW_MQTT_RX_CORRUPT_MESSAGE;
     }
 
-    // Handlers may publish or subscribe, which reads their answers into the
-    // receive buffer; the message they and later handlers see stays intact.
-    uint8_t packet[CIRROW_MQTT_RX_BUF_LEN];
     uint32_t packet_len = 1 + written + rem_len;
+    if (client->dispatch_depth > 0) {
+        return defer_publish(client, packet_len, timer);
+    }
+    uint8_t packet[CIRROW_MQTT_RX_BUF_LEN];
     std::memcpy(packet, client->rx_buf, packet_len);
-    Cirrow_MQTT_PublishMessageParams msg{};
-    const char *topic = nullptr;
-    uint16_t topic_len = 0;
-    const uint8_t *payload = nullptr;
-    rc = cirrow_mqtt_deserialize_publish(packet, packet_len, &msg.is_duplicate, &msg.qos,
-                                         &msg.is_retained, &msg.id, &topic, &topic_len, &payload,
-                                         &msg.payload_len);
-    if (rc != CIRROW_SUCCESS) {
-        return rc;
-    }
-    if (topic == nullptr) {
-        return CIRROW_ERROR_NULL_ARGUMENT;
-    }
-    msg.payload = const_cast<uint8_t *>(payload);
-    int32_t previous = client->client_state;
-    client->client_state = CIRROW_MQTT_CLIENT_STATE_CONNECTED_WAIT_FOR_CB_RETURN;
-    for (uint32_t i = 0; i < CIRROW_MQTT_NUM_SUBSCRIBE_HANDLERS; ++i) {
-        Cirrow_MQTT_MessageHandler &h = client->handlers[i];
-        if (h.topic_filter == nullptr || h.handler == nullptr) {
-            continue;
-        }
-        bool equal = h.topic_filter_len == topic_len && std::memcmp(h.topic_filter, topic, topic_len) == 0;
-        if (equal || cirrow_mqtt_is_topic_matched(h.topic_filter, topic, topic_len)) {
-            h.handler(client, topic, topic_len, &msg, h.user_data);
-        }
-    }
-    rc = cirrow_mqtt_set_client_state(client, CIRROW_MQTT_CLIENT_STATE_CONNECTED_WAIT_FOR_CB_RETURN, previous);
-    if (rc != CIRROW_SUCCESS) {
-        return rc;
-    }
-    if (msg.qos != CIRROW_MQTT_QOS0) {
-        uint32_t len = 0;
-        rc = cirrow_mqtt_serialize_ack(client->tx_buf, client->tx_buf_size, CIRROW_MQTT_PACKET_PUBACK, 0, msg.id,
-                                       &len);
-        if (rc != CIRROW_SUCCESS) {
-            return rc;
-        }
-        return cirrow_mqtt_send_packet(client, len, timer);
-    }
-    return CIRROW_SUCCESS;
+    return dispatch_publish(client, packet, packet_len, timer);
 }
 
 Cirrow_ResponseCode_t cirrow_mqtt_wait_for_read(Cirrow_MQTT_Client *client, int32_t packet_type,
@@ -426,6 +523,10 @@ Cirrow_ResponseCode_t cirrow_mqtt_wait_for_read(Cirrow_MQTT_Client *client, int3
         int32_t type = 0;
         Cirrow_ResponseCode_t rc = cirrow_mqtt_cycle_read(client, timer, &type, 1);
         if (rc == CIRROW_SSL_CONNECTION_CLOSED || rc == CIRROW_NETWORK_DISCONNECTED) {
+            return rc;
+        }
+        // A connection closed under the wait cannot bring the answer.
+        if (rc != CIRROW_SUCCESS && !client->network->is_connected(client->network)) {
             return rc;
         }
         if (rc == CIRROW_SUCCESS && type == packet_type) {
@@ -444,6 +545,9 @@ Cirrow_ResponseCode_t cirrow_mqtt_connect(Cirrow_MQTT_Client *client, const Cirr
         return CIRROW_NETWORK_ALREADY_CONNECTED;
     }
     client->client_state = CIRROW_MQTT_CLIENT_STATE_CONNECTING;
+    // Held-back messages of an earlier connection: their acknowledgements
+    // would reach a session that never sent them.
+    client->deferred_len = 0;
     if (params != nullptr) {
         cirrow_mqtt_set_connect_params(client, params);
     }
@@ -551,17 +655,22 @@ Cirrow_ResponseCode_t cirrow_mqtt_subscribe(Cirrow_MQTT_Client *client, const ch
         }
         std::memcpy(copy, topic_filter, filter_len);
         copy[filter_len] = '\0';
+        // The entry is taken before the wait, so that a handler subscribing
+        // meanwhile gets another one; it has no handler until the broker has
+        // answered, so nothing is dispatched to it before.
+        Cirrow_MQTT_MessageHandler &h = client->handlers[index];
+        h = Cirrow_MQTT_MessageHandler{copy, filter_len, qos, nullptr, user_data};
         Cirrow_ResponseCode_t rc = subscribe_one(client, topic_filter, filter_len, qos, &timer);
+        if (h.topic_filter != copy) {
+            // Released meanwhile (a handler cleaned the client up).
+            return rc == CIRROW_SUCCESS ? CIRROW_ERROR : rc;
+        }
         if (rc != CIRROW_SUCCESS) {
             std::free(copy);
+            h = Cirrow_MQTT_MessageHandler{};
             return rc;
         }
-        Cirrow_MQTT_MessageHandler &h = client->handlers[index];
-        h.topic_filter = copy;
-        h.topic_filter_len = filter_len;
-        h.qos = qos;
         h.handler = handler;
-        h.user_data = user_data;
         return CIRROW_SUCCESS;
     });
 }
@@ -575,8 +684,9 @@ Cirrow_ResponseCode_t cirrow_mqtt_unsubscribe(Cirrow_MQTT_Client *client, const 
     if (Cirrow_ResponseCode_t rc = check_ready(client, true); rc != CIRROW_SUCCESS) {
         return rc;
     }
+    // An entry still waiting for its SUBACK is not yet a subscription.
     auto holds = [&](const Cirrow_MQTT_MessageHandler &h) {
-        return h.topic_filter != nullptr && h.topic_filter_len == filter_len
+        return h.topic_filter != nullptr && h.handler != nullptr && h.topic_filter_len == filter_len
                && std::memcmp(h.topic_filter, topic_filter, filter_len) == 0;
     };
     bool found = false;

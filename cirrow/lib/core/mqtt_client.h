@@ -22,6 +22,8 @@ extern "C" {
 #define CIRROW_MQTT_NUM_SUBSCRIBE_HANDLERS 20u
 #define CIRROW_MQTT_MAX_RECONNECT_WAIT_MS 128000u
 #define CIRROW_MQTT_MIN_RECONNECT_WAIT_MS 1000u
+// Room for the messages that arrive while a handler's own request waits.
+#define CIRROW_MQTT_DEFERRED_BUF_LEN 16384u
 
 typedef enum Cirrow_MQTT_ClientState {
     CIRROW_MQTT_CLIENT_STATE_INVALID = 0,
@@ -94,6 +96,14 @@ struct Cirrow_MQTT_Client {
     Cirrow_Network *network;
     Cirrow_Timer ping_timer;
     Cirrow_Timer reconnect_timer;
+    // Handlers running; a message that arrives while one of them waits for
+    // its own request is held back rather than dispatched inside it, so
+    // handlers never nest.
+    uint32_t dispatch_depth;
+    // Held-back PUBLISH packets, each a 16-bit length and the packet, oldest
+    // first; delivered one per read cycle once no handler is running.
+    uint32_t deferred_len;
+    uint8_t deferred[CIRROW_MQTT_DEFERRED_BUF_LEN];
 };
 
 Cirrow_ResponseCode_t cirrow_mqtt_init(Cirrow_MQTT_Client *client, const Cirrow_MQTT_InitParams *params,

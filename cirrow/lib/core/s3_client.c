@@ -425,17 +425,9 @@ int32_t cirrow_s3_abort_multipart_upload_set_http_params(
     return rc;
 }
 
-/* Exact, case-sensitive name. */
 static const Cirrow_StringKV *find_header(const Cirrow_HTTP_Response *response, const char *name)
 {
-    size_t n = strlen(name);
-    for (uint32_t i = 0; i < response->header_count; ++i) {
-        const Cirrow_StringKV *h = &response->headers[i];
-        if (h->key_length == n && memcmp(h->key, name, n) == 0) {
-            return h;
-        }
-    }
-    return NULL;
+    return cirrow_http_find_header(response->headers, response->header_count, name);
 }
 
 int32_t cirrow_s3_get_object_parse_response(const Cirrow_HTTP_Response *response,

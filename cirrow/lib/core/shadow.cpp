@@ -67,7 +67,6 @@ bool take_document(const Cirrow_MQTT_PublishMessageParams *params, int32_t *toke
 
 void free_pending(Cirrow_Shadow_PendingAck &entry)
 {
-    std::free(entry.document);
     entry = Cirrow_Shadow_PendingAck{};
     entry.is_free = 1;
 }
@@ -147,16 +146,7 @@ void ack_handler(Cirrow_MQTT_Client *, const char *topic, uint32_t topic_len, Ci
         if (entry.is_free || std::strcmp(entry.client_token, token) != 0) {
             continue;
         }
-        if (!accepted && entry.document != nullptr && entry.retries_left > 0) {
-            // Rejections such as throttling pass; the same document goes out
-            // again after a doubling pause, and only the last rejection counts.
-            uint32_t pause_ms = 1000u << (CIRROW_SHADOW_UPDATE_RETRIES - entry.retries_left);
-            --entry.retries_left;
-            entry.retry_due = 1;
-            cirrow_timer_countdown_ms(&entry.retry_timer, pause_ms);
-            cirrow_timer_countdown_ms(&entry.timer, pause_ms + entry.timeout_secs * 1000u);
-            return;
-        }
+        // A rejection is the caller's to act on: the publishers above retry.
         complete(entry, accepted ? CIRROW_SHADOW_ACK_ACCEPTED : CIRROW_SHADOW_ACK_REJECTED);
         return;
     }
@@ -514,18 +504,8 @@ Cirrow_ResponseCode_t cirrow_shadow_internal_action(int32_t action, const char *
         entry->user_data = user_data;
         entry->accepted = pair[0];
         entry->rejected = pair[1];
-        entry->shadow = shadow;
-        entry->timeout_secs = timeout_secs;
         cirrow_timer_init(&entry->timer);
         cirrow_timer_countdown_secs(&entry->timer, timeout_secs);
-        if (action == CIRROW_SHADOW_ACTION_UPDATE) {
-            size_t length = std::strlen(document);
-            entry->document = static_cast<char *>(std::malloc(length + 1));
-            if (entry->document != nullptr) {
-                std::memcpy(entry->document, document, length + 1);
-                entry->retries_left = CIRROW_SHADOW_UPDATE_RETRIES;
-            }
-        }
         entry->is_free = 0;
     }
     return CIRROW_SUCCESS;
@@ -535,18 +515,6 @@ Cirrow_ResponseCode_t cirrow_shadow_yield(void)
 {
     for (auto &entry : s_pending_acks) {
         if (entry.is_free) {
-            continue;
-        }
-        if (entry.retry_due) {
-            if (!cirrow_timer_has_expired(&entry.retry_timer)) {
-                continue;
-            }
-            entry.retry_due = 0;
-            if (publish_action(entry.action, entry.document, entry.shadow) == CIRROW_SUCCESS) {
-                cirrow_timer_countdown_secs(&entry.timer, entry.timeout_secs);
-                continue;
-            }
-            complete(entry, CIRROW_SHADOW_ACK_REJECTED);
             continue;
         }
         if (cirrow_timer_has_expired(&entry.timer)) {

@@ -28,8 +28,6 @@ extern "C" {
 #define CIRROW_SHADOW_DOCUMENT_BUFFER_LEN 16384u
 #define CIRROW_SHADOW_CLIENT_TOKEN_LEN 48u
 #define CIRROW_SHADOW_REQUEST_TOKEN_MAX_LEN 67u
-// A rejected update is sent again this many times, after 1 s, 2 s, ...
-#define CIRROW_SHADOW_UPDATE_RETRIES 2u
 
 extern const char *const CIRROW_SHADOW_CLIENT_TOKEN_STRING;
 extern const char *const CIRROW_SHADOW_VERSION_STRING;
@@ -89,13 +87,6 @@ typedef struct Cirrow_Shadow_PendingAck {
     Cirrow_Shadow_AckSubscription *rejected;
     uint8_t is_free;
     Cirrow_Timer timer;
-    // A rejected update is sent again from this copy after a back-off.
-    Cirrow_Shadow_Name *shadow;
-    uint32_t timeout_secs;
-    uint8_t retries_left;
-    uint8_t retry_due;
-    Cirrow_Timer retry_timer;
-    char *document;
 } Cirrow_Shadow_PendingAck;
 
 extern Cirrow_Shadow_PendingAck s_pending_acks[CIRROW_SHADOW_PENDING_ACKS];

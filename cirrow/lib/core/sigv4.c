@@ -66,9 +66,31 @@ static Cirrow_StringKV **sorted_copy(Cirrow_StringKV *const *pairs, uint32_t cou
     return copy;
 }
 
+static int bytes_cmp(const char *a, uint32_t a_length, const char *b, uint32_t b_length)
+{
+    uint32_t shorter = a_length < b_length ? a_length : b_length;
+    int result = shorter > 0 ? memcmp(a, b, shorter) : 0;
+    if (result != 0 || a_length == b_length) {
+        return result;
+    }
+    return a_length < b_length ? -1 : 1;
+}
+
+/* Repeated names (a=2&a=1) are ordered by value, as the signing service orders
+ * them; input order would sign a different request. */
+static int query_pair_cmp(const void *a, const void *b)
+{
+    const Cirrow_StringKV *x = *(Cirrow_StringKV *const *)a;
+    const Cirrow_StringKV *y = *(Cirrow_StringKV *const *)b;
+    int by_name = cirrow_string_kv_key_cmp(x, y);
+    return by_name != 0 ? by_name : bytes_cmp(x->value, x->value_length, y->value, y->value_length);
+}
+
 static int write_query(Cirrow_StringKV **pairs, uint32_t count, char **out, size_t *length)
 {
-    cirrow_string_kv_sort_array(pairs, count);
+    if (count > 1) {
+        qsort(pairs, count, sizeof(*pairs), query_pair_cmp);
+    }
     return cirrow_string_kv_array_to_query_string(0, pairs, count, out, length);
 }
 

@@ -275,11 +275,7 @@ static void response_callback(int32_t code, int32_t status, size_t used, Cirrow_
 
 static const Cirrow_StringKV *find_header(const HandshakeResponse *r, const char *name)
 {
-    size_t n = strlen(name);
-    for (uint32_t i = 0; i < r->header_count; ++i)
-        if (r->headers[i].key_length == n && memcmp(r->headers[i].key, name, n) == 0)
-            return &r->headers[i];
-    return NULL;
+    return cirrow_http_find_header(r->headers, r->header_count, name);
 }
 
 static int32_t check_accept(const HandshakeResponse *r, const char *key)

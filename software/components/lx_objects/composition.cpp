@@ -48,6 +48,18 @@ UserObjectId readUserId(InStream &in, bool nameFirstBefore300)
 
 using ModelStreams::writeUserId;
 
+// A mask's size comes from the stream: it must fit in what is left of it, and
+// in the largest plane an image holds, before any memory is taken for it.
+void requireMaskFits(const QSize &size, const InStream &in)
+{
+    const qint64 needed = size.isValid() && !size.isEmpty()
+                              ? qint64(Image::defaultBytesPerLine(size.width(), 24)) * size.height()
+                              : 0;
+    if (needed < 0 || needed > qint64(0x7FFFFFFF) || quint64(needed) > in.bytesRemaining())
+        throw std::runtime_error("Output mask of " + std::to_string(size.width()) + "x" +
+                                 std::to_string(size.height()) + " pixels is larger than the stream");
+}
+
 } // namespace
 
 void OutputMask::setLegacy(const QSize &size, quint8 a, quint8 b)
@@ -77,14 +89,7 @@ void OutputMask::read(InStream &in)
     if (kind != Legacy && kind != Resource)
         return;
     const QSize size = in.contextValue(SIZE_CONTEXT_KEY).toSize();
-    // The plane's size comes from the stream: it must fit in what is left
-    // before any memory is taken for it.
-    const qint64 needed = size.isValid() && !size.isEmpty()
-                              ? qint64(Image::defaultBytesPerLine(size.width(), 24)) * size.height()
-                              : 0;
-    if (needed < 0 || quint64(needed) > in.bytesRemaining())
-        throw std::runtime_error("Output mask of " + std::to_string(size.width()) + "x" +
-                                 std::to_string(size.height()) + " pixels is larger than the stream");
+    requireMaskFits(size, in);
     image = Image(size.width(), size.height(), 24);
     const quint32 length = quint32(image.byteCount());
     if (length > 0 && in.readRaw(image.bits(), length) != length)
@@ -295,8 +300,13 @@ void Adjustment::read(InStream &in)
         quint32 a = 0, b = 0;
         in >> a >> b;
         mask = OutputMask();
-        if (a != 0 || b != 0)
+        if (a != 0 || b != 0) {
+            // Older streams hold no pixels for this mask; its size is bounded
+            // as the newer form's is, so a few damaged bytes cannot ask for
+            // gigabytes.
+            requireMaskFits(size, in);
             mask.setLegacy(size, quint8(a), quint8(b));
+        }
     }
     for (float &factor : factors)
         in >> factor;

@@ -1,5 +1,6 @@
 #include "lx_objects/registrations.h"
 
+#include "lx_objects/bitmap_font.h"
 #include "lx_objects/composition.h"
 #include "lx_objects/controller.h"
 #include "lx_objects/fixture.h"
@@ -8,6 +9,7 @@
 #include "lx_objects/free_user_numbers.h"
 #include "lx_objects/function.h"
 #include "lx_objects/hue_table.h"
+#include "lx_objects/interface/theme.h"
 #include "lx_objects/layout.h"
 #include "lx_objects/legacy_output_settings.h"
 #include "lx_objects/pixel_matrix.h"
@@ -20,6 +22,7 @@
 #include "lx_objects/remote_device.h"
 #include "lx_objects/universe.h"
 #include "lx_objects/value_records.h"
+#include "lx_objects/web_interface_properties.h"
 
 #include "scheduling/event/event.h"
 
@@ -91,12 +94,13 @@ void *makeFreeUserNumbers()
     return new FreeUserNumbers(65536);
 }
 
+// Entries that share a name stay in one table, lowest code first: the name
+// answers the code registered first, and tables of different files initialise
+// in no fixed order.
 const Registration registrations[] = {
     // Abstract bases: no factory.
     {137, "InterfaceControl"},
     {151, "SkinProperty"},
-    {214, "DaliMonitoring"},
-    {356, "Yix"},
 
     // Devices, fixtures and models.
     {111, "Controller", classFactory<Controller>()},
@@ -139,6 +143,8 @@ const Registration registrations[] = {
     {297, "RdmKey", valueFactory<RdmKey>()},
     {299, "DuplicateChanInfo", &makeChannelInfo},
     {400, "Vastel", valueFactory<PatchGroupRecord>()},
+    {456, "Vastel", valueFactory<WebInterfaceLegacyEntry>()},
+    {504, "Vastel", valueFactory<ThemeLegacyEntry>()},
     {401, "Adjustment", classFactory<Adjustment>()},
     {402, "OutputMask", valueFactory<OutputMask>()},
     {407, "Controller", valueFactory<ControllerDeviceAssignment>()},
@@ -168,10 +174,10 @@ const Registration registrations[] = {
     {188, "DaliTestSchedule", valueFactory<DaliTestSchedule>()},
     {192, "TimelineTransformData", valueFactory<TimelineTransformData>()},
     {204, "BitmapFont", valueFactory<BitmapFont>()},
+    {335, "BitmapFont", valueFactory<BitmapFont::Glyph>()},
     {206, "DaliTestSettings", valueFactory<DaliTestSettings>()},
     {285, "SourceCodeEditorData", valueFactory<SourceCodeEditorData>()},
     {331, "IoMTypeKey", valueFactory<IoMTypeKey>()},
-    {376, "Yix", &Registry::factoryFor<Archive::ObjectTag>},
     {378, "LocationData", valueFactory<LocationData>()},
     {380, "NodeKey", valueFactory<NodeKey>()},
     {445, "SpaceLocation", valueFactory<SpaceLocation>()},
@@ -193,8 +199,6 @@ const Registration registrations[] = {
     {332, "WaypointSection", valueFactory<WaypointSection>()},
     {333, "WaypointSection", valueFactory<WaypointPoint>()},
     {408, "DaliEl", valueFactory<DaliElValue>()},
-    {511, "Yix", valueFactory<TextPair>()},
-    {571, "TouchStation", valueFactory<TouchStationEntry>()},
 
     // Scheduling records.
     {354, "Scheduling", classFactory<Scheduling::Event>()},

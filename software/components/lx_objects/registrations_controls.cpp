@@ -39,7 +39,6 @@ const Registration controlsTable[] = {
     {160, "InterfaceTheme", classFactory<InterfaceTheme>()},
     {202, "FontData", classFactory<FontData>()},
     {461, "Theme", classFactory<Theme>()},
-    {504, "Vastel", valueFactory<ThemeLegacyEntry>()},
 };
 
 } // namespace

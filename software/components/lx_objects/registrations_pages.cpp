@@ -27,7 +27,6 @@ const Registration pagesTable[] = {
     {272, "NavigationButtonData", valueFactory<NavigationButtonData>()},
     {295, "InterfaceFont", classFactory<InterfaceFont>()},
     {296, "NewInterfaceData", valueFactory<NewInterfaceData>()},
-    {335, "BitmapFont", valueFactory<BitmapFont::Glyph>()},
     {406, "PixtureGroup", classFactory<PixtureGroup>()},
 };
 

@@ -68,7 +68,6 @@ const Registration projectTable[] = {
     {366, "ProvenanceRecord", valueFactory<ProvenanceRecord>()},
     {447, "FixtureSampler", classFactory<FixtureSampler>()},
     {448, "FixtureSamplerGeometry", valueFactory<FixtureSamplerGeometry>()},
-    {456, "Vastel", valueFactory<WebInterfaceLegacyEntry>()},
     {500, "HadrelConfigData", classFactory<HadrelConfigData>()},
     {502, "PresetTemplateState", classFactory<PresetTemplateState>()},
     {514, "ScheduleViewState", classFactory<ScheduleViewState>()},

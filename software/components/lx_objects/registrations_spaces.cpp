@@ -10,7 +10,10 @@
 #include "lx_objects/scene.h"
 #include "lx_objects/static_scene.h"
 #include "lx_objects/station.h"
+#include "lx_objects/station_records.h"
 #include "lx_objects/touch_station.h"
+
+#include "lx_objects/registration_factories.h"
 
 #include "tarnix_core/archive/registry.h"
 
@@ -30,6 +33,7 @@ const Registration spacesTable[] = {
     {451, "Station", &Registry::objectFactoryFor<Station>},
     {453, "PageSet", &Registry::factoryFor<PageSet>},
     {454, "TouchStation", &Registry::objectFactoryFor<TouchStation>},
+    {571, "TouchStation", LxObjects::valueFactory<TouchStationEntry>()},
     {455, "PhysicalStation", &Registry::objectFactoryFor<PhysicalStation>},
     {460, "BackgroundElement", &Registry::objectFactoryFor<BackgroundElement>},
 };

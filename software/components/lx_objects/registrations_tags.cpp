@@ -48,6 +48,7 @@ const Registration tagsTable[] = {
     {184, "CustomPreset", &makePresetValue},
 
     {213, "DaliMonitoring", &Registry::factoryFor<DaliMonitoring::MonitoringData>},
+    {214, "DaliMonitoring"},
     {215, "DaliMonitoring", &Registry::factoryFor<DaliMonitoring::BallastData, DaliMonitoring::AbstractBallastData>},
     {216, "DaliMonitoring",
      &Registry::factoryFor<DaliMonitoring::EmergencyBallastData, DaliMonitoring::AbstractBallastData>},

@@ -133,11 +133,9 @@ protected:
             "    location /mqtt {\n      proxy_pass http://127.0.0.1:" + std::to_string(ws_port) + ";\n"
             "      proxy_http_version 1.1;\n      proxy_set_header Upgrade $http_upgrade;\n"
             "      proxy_set_header Connection \"upgrade\";\n"
-            // mosquitto's WebSocket listener knows the subprotocol only as "mqtt", and
-            // the service names its accept header in lower case.
+            // mosquitto's WebSocket listener knows the subprotocol only as "mqtt".
             "      proxy_set_header Sec-WebSocket-Protocol mqtt;\n"
-            "      proxy_hide_header Sec-WebSocket-Protocol;\n      proxy_hide_header Sec-WebSocket-Accept;\n"
-            "      add_header sec-websocket-accept $upstream_http_sec_websocket_accept always;\n    }\n";
+            "      proxy_hide_header Sec-WebSocket-Protocol;\n    }\n";
         web_dir = std::make_unique<peers::TempDir>();
         nginx = std::make_unique<peers::NginxServer>(*web_dir, certificate, pki.keyPath(), locations);
         for (const char* host : {CIRROW_COGNITO_IDP_HOST, CIRROW_COGNITO_IDENTITY_HOST, kApiHost, kIotHost})

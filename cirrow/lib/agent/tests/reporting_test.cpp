@@ -292,6 +292,34 @@ TEST_F(ReportingTest, AlertsReportThroughSlot22)
     EXPECT_EQ(log.calls, (std::vector<std::pair<int, int32_t>>{{22, CIRROW_SUCCESS}}));
 }
 
+// An engine that keeps its state elsewhere passes no user data; its alerts
+// still report, accepted and refused alike.
+namespace {
+std::vector<std::pair<void *, int32_t>> g_null_context_alerts;
+void record_alert(int32_t code, void *user_data) { g_null_context_alerts.emplace_back(user_data, code); }
+} // namespace
+
+TEST_F(ReportingTest, AlertsReportWithNullUserData)
+{
+    g_null_context_alerts.clear();
+    Cirrow_Callbacks table{};
+    table.alert_notified = record_alert;
+    ASSERT_EQ(cirrow_set_callbacks(&table, nullptr), CIRROW_SUCCESS);
+    Notifications::Client &notifications = global_client()->notifications;
+    ASSERT_EQ(cirrow_alert_notify({Notifications::AlertError, 1, "accepted"}), CIRROW_SUCCESS);
+    rapidjson::Value accepted(rapidjson::kObjectType);
+    notifications.in_flight = &notifications.queue.front();
+    Notifications::alert_notify_callback(DeviceMessages::Accepted, accepted, &notifications);
+    ASSERT_EQ(cirrow_alert_notify({Notifications::AlertError, 2, "refused"}), CIRROW_SUCCESS);
+    rapidjson::Document refused;
+    refused.Parse(R"({"error":"API","data":{"status_code":404,"payload":null}})");
+    notifications.in_flight = &notifications.queue.front();
+    Notifications::alert_notify_callback(DeviceMessages::Rejected, refused, &notifications);
+    EXPECT_TRUE(notifications.queue.empty());
+    EXPECT_EQ(g_null_context_alerts,
+              (std::vector<std::pair<void *, int32_t>>{{nullptr, CIRROW_SUCCESS}, {nullptr, CIRROW_ERROR}}));
+}
+
 namespace {
 
 Cirrow_InitParams offline_params(uint32_t flags)

@@ -1,12 +1,15 @@
 // Throughput of a 64 MiB object through the loopback S3 peer (s3rver behind
 // nginx TLS, with the remote signer), downloaded by the download manager and
 // uploaded by the upload manager, beside the reference client's same transfer
-// in the same run (straight to the store, without TLS).
+// in the same run (straight to the store, without TLS). The TLS handshakes of
+// each transfer are counted from the key log: connections are kept between
+// requests, so a transfer needs one per host however many requests it makes.
 
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -80,6 +83,27 @@ struct Signer {
     Cirrow_AWS_RequestSigner signer{};
 };
 
+// The transfer's own figures beside the reference client's, measured after it.
+size_t storeRequests()
+{
+    const std::string seen = fixture().peer->requests();
+    size_t requests = 0;
+    for (size_t at = seen.find("{\"method\":"); at != std::string::npos; at = seen.find("{\"method\":", at + 1))
+        ++requests;
+    return requests;
+}
+
+void report(benchmark::State &state, const peers::HandshakeCounter &handshakes, size_t requests,
+            double referenceMs)
+{
+    const double iterations = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["store_requests_per_transfer"] = double(requests) / iterations;
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(OBJECT_SIZE));
+    state.counters["handshakes_per_transfer"] = double(handshakes.count()) / iterations;
+    state.counters["reference_ms"] = referenceMs;
+    state.counters["reference_MiB_per_s"] = referenceMs > 0 ? 64.0 * 1000.0 / referenceMs : 0.0;
+}
+
 struct DownloadState {
     size_t received = 0;
     bool finished = false;
@@ -97,6 +121,8 @@ void onDownload(int32_t result, int32_t state, const char *, uint32_t length, ui
 void BM_S3Download64MiB(benchmark::State &state)
 {
     Fixture &f = fixture();
+    peers::HandshakeCounter handshakes;
+    f.peer->clearRequests();
     for (auto _ : state) {
         Signer signer;
         auto manager = std::make_unique<Cirrow_S3_DownloadManager>();
@@ -121,9 +147,8 @@ void BM_S3Download64MiB(benchmark::State &state)
             break;
         }
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(OBJECT_SIZE));
-    const double referenceMs = double(peers::jsonNumber(f.peer->get("bench/download.bin"), "ms"));
-    state.counters["reference_MiB_per_s"] = referenceMs > 0 ? 64.0 * 1000.0 / referenceMs : 0.0;
+    const size_t requests = storeRequests();
+    report(state, handshakes, requests, double(peers::jsonNumber(f.peer->get("bench/download.bin"), "ms")));
 }
 
 struct UploadState {
@@ -141,6 +166,8 @@ void onUpload(int32_t result, int32_t state, uint32_t, void *user)
 void BM_S3Upload64MiB(benchmark::State &state)
 {
     Fixture &f = fixture();
+    peers::HandshakeCounter handshakes;
+    f.peer->clearRequests();
     for (auto _ : state) {
         Signer signer;
         auto manager = std::make_unique<Cirrow_S3_UploadManager>();
@@ -163,10 +190,9 @@ void BM_S3Upload64MiB(benchmark::State &state)
             break;
         }
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(OBJECT_SIZE));
-    const double referenceMs =
-        double(peers::jsonNumber(f.peer->putMultipart("bench/reference.bin", f.bytes, 5242880), "ms"));
-    state.counters["reference_MiB_per_s"] = referenceMs > 0 ? 64.0 * 1000.0 / referenceMs : 0.0;
+    const size_t requests = storeRequests();
+    report(state, handshakes, requests,
+           double(peers::jsonNumber(f.peer->putMultipart("bench/reference.bin", f.bytes, 5242880), "ms")));
 }
 
 BENCHMARK(BM_S3Download64MiB)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -134,3 +134,27 @@ TEST(HttpResponseHandler, HeadChunkedAndRefusals)
 }
 
 } // namespace
+
+TEST(HttpHeaderNames, MatchInAnyLetterCaseAndOnlyWhole)
+{
+    const Cirrow_StringKV headers[] = {{"content-length", 14, "5", 1},
+                                       {"SEC-WEBSOCKET-ACCEPT", 20, "abc=", 4},
+                                       {"ETag", 4, "\"x\"", 3},
+                                       {"etag", 4, "\"second\"", 8}};
+    const struct {
+        const char *name;
+        int found;  // index into headers, -1 for none
+    } cases[] = {
+        {"Content-Length", 0}, {"sec-websocket-accept", 1}, {"Sec-WebSocket-Accept", 1},
+        {"etag", 2},  // the first of two with the same name
+        {"ETa", -1},  {"ETagX", -1}, {"", -1}, {"Date", -1},
+    };
+    for (const auto &c : cases) {
+        const Cirrow_StringKV *h = cirrow_http_find_header(headers, 4, c.name);
+        EXPECT_EQ(h, c.found < 0 ? nullptr : &headers[c.found]) << c.name;
+    }
+    // Only ASCII letters fold: bytes that differ otherwise stay different.
+    EXPECT_EQ(cirrow_http_header_name_equals("x[", 2, "x{"), 0);
+    EXPECT_EQ(cirrow_http_header_name_equals("\xC4", 1, "\xE4"), 0);
+    EXPECT_EQ(cirrow_http_find_header(nullptr, 0, "etag"), nullptr);
+}

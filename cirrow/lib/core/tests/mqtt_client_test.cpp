@@ -273,9 +273,13 @@ TEST_F(ClientFixture, BadPacketsFromThePeer)
     net.inbound.clear();
     net.feed({0x80, 0x00});  // a SUBSCRIBE from the broker
     EXPECT_EQ(cirrow_mqtt_yield(client.get(), 200, 0), CIRROW_MQTT_RX_CORRUPT_MESSAGE);
-    net.feed({0x30, 0x05, 0x00, 0x09, 'b'});  // truncated: the read comes up short
-    EXPECT_EQ(cirrow_mqtt_yield(client.get(), 200, 0), CIRROW_ERROR);
     EXPECT_EQ(cirrow_mqtt_get_client_state(client.get()), CIRROW_MQTT_CLIENT_STATE_CONNECTED_IDLE);
+    // Truncated: the rest never comes, so whatever follows would be read out
+    // of step. The connection is given up and renewed.
+    net.feed({0x30, 0x05, 0x00, 0x09, 'b'});
+    EXPECT_EQ(cirrow_mqtt_yield(client.get(), 200, 0), CIRROW_NETWORK_RECONNECTING);
+    EXPECT_EQ(cirrow_mqtt_get_client_state(client.get()), CIRROW_MQTT_CLIENT_STATE_PENDING_RECONNECT);
+    EXPECT_EQ(disconnects, 1);
 }
 
 TEST_F(ClientFixture, ManualDisconnect)
@@ -433,4 +437,52 @@ TEST_F(ClientFixture, PhysicalLayerDownBacksOffWithoutAnAttempt)
     clock.advanceMs(2000);
     EXPECT_EQ(cirrow_mqtt_yield(client.get(), 100, 0), CIRROW_NETWORK_RECONNECTED);
     EXPECT_EQ(cirrow_mqtt_get_client_state(client.get()), CIRROW_MQTT_CLIENT_STATE_CONNECTED_IDLE);
+}
+
+// Messages arriving while a handler's subscribe waits are held back up to the
+// room there is; each dropped QoS 1 message is still acknowledged (at once),
+// each held one after its handlers ran, in order of arrival.
+TEST_F(ClientFixture, HeldBackMessagesKeepTheOldestAndAcknowledgeEveryOne)
+{
+    connect();
+    struct Ctx {
+        Received inner, load;
+        Cirrow_ResponseCode_t rc = CIRROW_ERROR;
+    } ctx;
+    auto on_go = [](Cirrow_MQTT_Client *c, const char *, uint32_t, Cirrow_MQTT_PublishMessageParams *, void *u) {
+        auto *x = static_cast<Ctx *>(u);
+        x->rc = cirrow_mqtt_subscribe(c, "x", 1, 0, record, &x->inner);
+    };
+    ASSERT_EQ(cirrow_mqtt_subscribe(client.get(), "go", 2, 0, on_go, &ctx), CIRROW_SUCCESS);
+    ASSERT_EQ(subscribe("load", &ctx.load), CIRROW_SUCCESS);
+    net.written.clear();
+    net.feed(publish_packet("go", "", 0, 0));
+    constexpr int count = 200;
+    for (int id = 1; id <= count; ++id) {
+        net.feed(publish_packet("load", std::to_string(id) + std::string(100, '.'), 1, uint16_t(id)));
+    }
+    for (int i = 0; i < 20; ++i) {
+        cirrow_mqtt_yield(client.get(), 50, 0);
+    }
+    EXPECT_EQ(ctx.rc, CIRROW_SUCCESS);
+    // Each is held with a two-byte length, oldest first, while they fit.
+    int kept = 0;
+    for (size_t used = 0; kept < count; ++kept) {
+        size_t size = 2 + publish_packet("load", std::to_string(kept + 1) + std::string(100, '.'), 1, 1).size();
+        if (used + size > CIRROW_MQTT_DEFERRED_BUF_LEN) break;
+        used += size;
+    }
+    ASSERT_GT(kept, 100);
+    ASSERT_EQ(ctx.load.payloads.size(), size_t(kept));
+    for (size_t i = 0; i < ctx.load.payloads.size(); ++i) {
+        EXPECT_EQ(ctx.load.payloads[i].substr(0, ctx.load.payloads[i].find('.')), std::to_string(i + 1));
+    }
+    std::vector<int> acked;
+    for (const auto &p : net.written_packets()) {
+        if (p[0] == 0x40) acked.push_back(p[2] << 8 | p[3]);
+    }
+    std::vector<int> expected;
+    for (int id = kept + 1; id <= count; ++id) expected.push_back(id);  // dropped, during the wait
+    for (int id = 1; id <= kept; ++id) expected.push_back(id);          // delivered, after it
+    EXPECT_EQ(acked, expected);
 }

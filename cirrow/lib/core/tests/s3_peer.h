@@ -34,6 +34,28 @@ constexpr const char *S3_TEST_FINGERPRINT = "a1:b2:c3:device";
 constexpr const char *S3_TEST_ACCESS_KEY = "S3RVER";
 constexpr const char *S3_TEST_SECRET = "S3RVER";
 
+// Counts the TLS handshakes the library makes while it lives, from the key
+// log: every full or resumed handshake logs its client traffic secret (TLS
+// 1.3) or its client random (TLS 1.2) once.
+class HandshakeCounter {
+public:
+    HandshakeCounter() { cirrow_set_tls_keylog_callback(&HandshakeCounter::line, this); }
+    ~HandshakeCounter() { cirrow_set_tls_keylog_callback(nullptr, nullptr); }
+    HandshakeCounter(const HandshakeCounter &) = delete;
+    HandshakeCounter &operator=(const HandshakeCounter &) = delete;
+    int count() const { return count_; }
+    void reset() { count_ = 0; }
+
+private:
+    static void line(const char *text, void *user)
+    {
+        const std::string l(text);
+        if (l.rfind("CLIENT_TRAFFIC_SECRET_0 ", 0) == 0 || l.rfind("CLIENT_RANDOM ", 0) == 0)
+            ++static_cast<HandshakeCounter *>(user)->count_;
+    }
+    int count_ = 0;
+};
+
 // One plain HTTP/1.0 exchange with a loopback port (the peer's control side);
 // the body of the answer, empty on failure. Bounded by socket time-outs.
 inline std::string loopbackHttp(int port, const std::string &method, const std::string &target,

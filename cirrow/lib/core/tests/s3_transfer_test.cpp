@@ -192,9 +192,21 @@ TEST(S3Responses, ParsersTakeWhatEachOperationNeeds)
     headers[1].value = "4294967295";
     EXPECT_EQ(cirrow_s3_head_object_parse_response(&response, &result), CIRROW_SUCCESS);
     EXPECT_EQ(result.head_object.object_size, 4294967295u);
-    headers[0].key = "etag"; // names are looked up exactly
-    EXPECT_EQ(cirrow_s3_head_object_parse_response(&response, &result), CIRROW_S3_PARSE_ERROR);
-    EXPECT_EQ(cirrow_s3_upload_part_parse_response(&response, &result), CIRROW_S3_PARSE_ERROR);
+    // Header names match in any letter case; a longer or shorter name does not.
+    const struct {
+        const char *name;
+        int32_t code;
+    } names[] = {{"etag", CIRROW_SUCCESS}, {"ETAG", CIRROW_SUCCESS}, {"eTaG", CIRROW_SUCCESS},
+                 {"ETa", CIRROW_S3_PARSE_ERROR}, {"ETags", CIRROW_S3_PARSE_ERROR}};
+    for (const auto &n : names) {
+        headers[0].key = n.name;
+        headers[0].key_length = uint32_t(std::strlen(n.name));
+        headers[1].key = "content-length";
+        EXPECT_EQ(cirrow_s3_get_object_parse_response(&response, &result), n.code) << n.name;
+        EXPECT_EQ(cirrow_s3_head_object_parse_response(&response, &result), n.code) << n.name;
+        EXPECT_EQ(cirrow_s3_upload_part_parse_response(&response, &result), n.code) << n.name;
+    }
+    headers[0] = {"ETag", 4, "\"abc\"", 5};
 
     const char created[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><InitiateMultipartUploadResult>"
                            "<Bucket>b</Bucket><Key>k</Key><UploadId>x&amp;y</UploadId></InitiateMultipartUploadResult>";
@@ -552,10 +564,14 @@ TEST_F(S3Downloads, SmallCallerBufferFetchesInEightKibRanges)
     peer->put("hundred-k", data);
     std::vector<char> tx(8192), rx(16384);
     init(tx.data(), tx.size(), rx.data(), rx.size());
+    peers::HandshakeCounter handshakes;
     ASSERT_EQ(start("hundred-k", 0), CIRROW_SUCCESS);
     finish();
     EXPECT_EQ(sha256Of(log.data), sha256Of(data));
     EXPECT_EQ(seen("GET").size(), 13u);
+    // Thirteen signatures and thirteen ranges over one connection each: to
+    // the remote signer and to the store.
+    EXPECT_EQ(handshakes.count(), 2);
     ASSERT_EQ(log.lengths.size(), 13u);
     EXPECT_EQ(log.lengths.front(), 8192u);
     EXPECT_EQ(log.lengths.back(), 1696u);

@@ -236,39 +236,27 @@ TEST_F(Shadow, TimeoutsAndCleanupComplete)
                                                             PREFIX + "/update/rejected"}));
 }
 
-TEST_F(Shadow, RejectedUpdateIsRetriedWithBackOffThenReported)
+TEST_F(Shadow, RejectedUpdateIsReportedAtOnceAndNotResent)
 {
     FakeClock clock;
     Cirrow_Shadow_Name *shadow = cirrow_shadow_get_unnamed_shadow();
     const std::string doc = "{\"state\":{\"reported\":{\"a\":1}},\"clientToken\":\"u-9\"}";
     ASSERT_EQ(cirrow_shadow_update(doc.c_str(), shadow, on_done, &done, 5), CIRROW_SUCCESS);
-    const std::string rejected = "{\"code\":429,\"message\":\"slow down\",\"clientToken\":\"u-9\"}";
-    for (int pause : {1000, 2000}) {
-        deliver(PREFIX + "/update/rejected", rejected);
-        EXPECT_TRUE(done.empty());
-        net.written.clear();
-        clock.advanceMs(pause - 1);
-        cirrow_shadow_yield();
-        EXPECT_TRUE(topics_of_type(3).empty());
-        clock.advanceMs(1);
-        cirrow_shadow_yield();
-        ASSERT_EQ(topics_of_type(3), std::vector<std::string>{PREFIX + "/update"}) << pause;
-    }
-    deliver(PREFIX + "/update/rejected", rejected);
+    net.written.clear();
+    deliver(PREFIX + "/update/rejected", "{\"code\":429,\"message\":\"slow down\",\"clientToken\":\"u-9\"}");
     ASSERT_EQ(done.size(), 1u);
     EXPECT_EQ(done[0].status, CIRROW_SHADOW_ACK_REJECTED);
-    clock.advanceMs(100000);
-    cirrow_shadow_yield();
+    EXPECT_EQ(done[0].action, CIRROW_SHADOW_ACTION_UPDATE);
+    for (auto &entry : s_pending_acks) {
+        EXPECT_TRUE(entry.is_free);
+    }
+    // Nothing goes out again and no time-out follows.
+    for (int i = 0; i < 10; ++i) {
+        clock.advanceMs(1000);
+        cirrow_shadow_yield();
+    }
+    EXPECT_TRUE(topics_of_type(3).empty());
     EXPECT_EQ(done.size(), 1u);
-
-    // A retried update that is then accepted reports acceptance.
-    ASSERT_EQ(cirrow_shadow_update(doc.c_str(), shadow, on_done, &done, 5), CIRROW_SUCCESS);
-    deliver(PREFIX + "/update/rejected", rejected);
-    clock.advanceMs(1000);
-    cirrow_shadow_yield();
-    deliver(PREFIX + "/update/accepted", "{\"clientToken\":\"u-9\"}");
-    ASSERT_EQ(done.size(), 2u);
-    EXPECT_EQ(done[1].status, CIRROW_SHADOW_ACK_ACCEPTED);
 }
 
 TEST_F(Shadow, DeltaRegistrations)

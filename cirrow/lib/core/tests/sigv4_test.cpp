@@ -148,8 +148,6 @@ TEST(SigV4, PublishedTestSuite)
     int checked = 0;
     for (const auto &t : doc["tests"]["all"].GetArray()) {
         const std::string name = t["name"].GetString();
-        // Parameters are sorted by name only, as the signer's callers never repeat a name.
-        if (name == "get-vanilla-query-order-key" || name == "get-vanilla-query-order-value") continue;
         // The published canonical requests of the two form-body cases do not hash to
         // their published strings to sign; the suite itself disagrees there.
         if (name == "post-x-www-form-urlencoded" || name == "post-x-www-form-urlencoded-parameters") continue;
@@ -204,7 +202,7 @@ TEST(SigV4, PublishedTestSuite)
         EXPECT_EQ(take(whole, wholeLength), authz) << name;
         ++checked;
     }
-    EXPECT_EQ(checked, 24);
+    EXPECT_EQ(checked, 26);
 }
 
 TEST(SigV4, QueryOrderAndEmptyValues)
@@ -218,6 +216,10 @@ TEST(SigV4, QueryOrderAndEmptyValues)
         {{{"partNumber", "2"}, {"part", "1"}}, "part=1&partNumber=2"},
         {{{"uploads", ""}}, "uploads="},
         {{}, ""},
+        // A repeated name is ordered by value, whatever the order given.
+        {{{"a", "2"}, {"b", "0"}, {"a", "1"}}, "a=1&a=2&b=0"},
+        {{{"a", "10"}, {"a", "1"}, {"a", ""}}, "a=&a=1&a=10"},
+        {{{"x", "b"}, {"x", "B"}, {"x", "a"}}, "x=B&x=a&x=b"},
     };
     for (const Case &c : cases) {
         char *out = nullptr;

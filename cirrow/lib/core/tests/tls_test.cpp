@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 
@@ -295,6 +297,45 @@ TEST_F(Tls, PeerVanishingWithoutCloseNotifyReadsAsClosed)
     }
     EXPECT_EQ(result, CIRROW_SSL_CONNECTION_CLOSED);
     EXPECT_EQ(network->is_connected(network), 0);
+}
+
+namespace {
+volatile sig_atomic_t pipeSignals = 0;
+void countPipeSignal(int) { ++pipeSignals; }
+}  // namespace
+
+// Writing to a peer that has gone away fails with a code; no SIGPIPE reaches
+// the host, whose handler, mask and pending set stay as they were.
+TEST_F(Tls, WritesToAVanishedPeerRaiseNoSigpipe)
+{
+    struct sigaction counting {}, previous {};
+    counting.sa_handler = countPipeSignal;
+    sigemptyset(&counting.sa_mask);
+    ASSERT_EQ(sigaction(SIGPIPE, &counting, &previous), 0);
+    sigset_t maskBefore, maskAfter, pending;
+    pthread_sigmask(SIG_SETMASK, nullptr, &maskBefore);
+    pipeSignals = 0;
+
+    RawTlsPeer peer(RawTlsPeer::CloseWithoutNotify, localhostCert, pki->keyPath());
+    Cirrow_Network *network = makeNetwork("localhost", peer.port(), 300, 2000);
+    ASSERT_EQ(connect(network), CIRROW_SUCCESS);
+    std::vector<uint8_t> chunk(16 * 1024, 'x');
+    // The first write meets the peer's reset, the later ones a dead socket.
+    int32_t result = CIRROW_SUCCESS;
+    for (int i = 0; i < 20 && network->is_connected(network); ++i) {
+        size_t count = 0;
+        result = network->write(network, chunk.data(), chunk.size(), &count);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(result == CIRROW_SSL_CONNECTION_CLOSED || result == CIRROW_SSL_WRITE_ERROR) << result;
+    network->disconnect(network);
+
+    pthread_sigmask(SIG_SETMASK, nullptr, &maskAfter);
+    sigpending(&pending);
+    sigaction(SIGPIPE, &previous, nullptr);
+    EXPECT_EQ(pipeSignals, 0);
+    EXPECT_FALSE(sigismember(&pending, SIGPIPE));
+    EXPECT_EQ(sigismember(&maskAfter, SIGPIPE), sigismember(&maskBefore, SIGPIPE));
 }
 
 TEST(TcpSocket, ArgumentChecks)

@@ -213,7 +213,6 @@ TEST_F(Wss, HandshakeFailures)
         {"ok", "another-secret", CIRROW_ERROR_NOT_AUTHORIZED},  // a 403 that is no clock skew
         {"teapot", kSecret, CIRROW_WEBSOCKET_HANDSHAKE_ERROR},
         {"bad-accept", kSecret, CIRROW_WEBSOCKET_ACCEPT_KEY_MISMATCH},
-        {"accept-case", kSecret, CIRROW_WEBSOCKET_HANDSHAKE_ERROR},
     };
     for (const Case &c : cases) {
         WssPeer peer(*pki, certificate, c.mode, c.secret);

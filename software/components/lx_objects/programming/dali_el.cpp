@@ -11,6 +11,28 @@ using ModelStreams::MAP_TAG;
 constexpr quint32 LEVEL_TAG = 408;
 } // namespace
 
+quint8 DaliEl::level(quint8 channel) const
+{
+    const auto given = levels.constFind(channel);
+    if (given != levels.cend())
+        return given.value();
+    if (channel >= 1 && channel <= 3)
+        return 255;
+    return channel == 4 ? 128 : 0;
+}
+
+quint8 DaliEl::outputLevel(quint8 channel, bool invert) const
+{
+    const quint8 value = invert ? quint8(255 - level(channel)) : level(channel);
+    return value == 255 ? 254 : value;
+}
+
+void DaliEl::mergeFrom(const DaliEl &other)
+{
+    for (auto it = other.levels.cbegin(); it != other.levels.cend(); ++it)
+        levels[it.key()] = it.value();
+}
+
 void DaliEl::read(InStream &in)
 {
     const quint16 v = in.version();

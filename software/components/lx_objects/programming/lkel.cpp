@@ -3,8 +3,10 @@
 #include "lx_objects/stream_values.h"
 
 #include "tarnix_core/io/out_stream.h"
+#include "tarnix_core/util/debug.h"
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 
 int Lkel::decodeTime(quint16 n)
@@ -31,6 +33,117 @@ quint16 Lkel::encodeTime(int t)
     if (t < 34496090)
         return quint16(0x8000 | ((t - 1728090) / 1000));
     return 0xFFFF;
+}
+
+quint16 Lkel::getValue() const
+{
+    TARNIX_TRAP(getType() == LKEL_REFERENCE || getType() == LKEL_FRAME_REF || getType() == LKEL_SEQUENCE_REF ||
+                getType() == LKEL_FLICKER_COLOUR);
+    return rawValue();
+}
+
+quint16 Lkel::getReferenceId() const
+{
+    TARNIX_ASSERT(getType() == LKEL_REFERENCE);
+    return rawValue();
+}
+
+quint16 Lkel::getFrameRefId() const
+{
+    TARNIX_ASSERT(getType() == LKEL_FRAME_REF);
+    return rawValue();
+}
+
+quint16 Lkel::getSequenceRefId() const
+{
+    TARNIX_ASSERT(getType() == LKEL_SEQUENCE_REF || getType() == LKEL_FLICKER_COLOUR);
+    return rawValue();
+}
+
+quint64 Lkel::scaled(quint32 mantissa) const
+{
+    quint64 value = mantissa;
+    for (quint32 e = field(2, 13, 3); e > 0; --e)
+        value *= 10;
+    return value;
+}
+
+quint64 Lkel::getScaledValue() const
+{
+    return scaled(field(2, 20, 12));
+}
+
+quint64 Lkel::getPrimaryScaled() const
+{
+    if (usesPlainWordThree())
+        return getScaledValue();
+    if (getType() == LKEL_SEQUENCE_REF)
+        return field(3, 20, 12);
+    return scaled(field(3, 20, 12));
+}
+
+quint64 Lkel::getSecondaryScaled() const
+{
+    return usesPlainWordThree() ? 0 : scaled(field(3, 8, 12));
+}
+
+quint8 Lkel::getSmallField() const
+{
+    return usesPlainWordThree() ? 0 : quint8(field(2, 5, 3));
+}
+
+quint8 Lkel::getNibble() const
+{
+    return usesPlainWordThree() ? 0 : quint8(field(1, 12, 4));
+}
+
+quint8 Lkel::getFiveBitField() const
+{
+    return packsParamInNibbles() ? 0 : quint8(field(2, 8, 5));
+}
+
+quint8 Lkel::getParam() const
+{
+    if (packsParamInNibbles())
+        return quint8(field(2, 16, 4) | field(1, 12, 4) << 4);
+    return quint8(field(3, 0, 8));
+}
+
+void Lkel::setParam(quint32 param)
+{
+    if (packsParamInNibbles()) {
+        setField(2, 16, 4, param & 0xF);
+        setField(1, 12, 4, (param & 0xFF) >> 4);
+    } else {
+        setField(3, 0, 8, param);
+    }
+}
+
+void Lkel::setScaledValues(quint32 a, quint32 b, quint32 c)
+{
+    quint32 exponent = 0;
+    const quint8 type = getType();
+    if (usesPlainWordThree() || type == LKEL_PREPARED_FRAMES) {
+        for (; a > 4095; ++exponent)
+            a /= 10;
+    } else if (type == LKEL_SEQUENCE_REF) {
+        for (; std::max(a, b) > 4095; ++exponent) {
+            a /= 10;
+            b /= 10;
+        }
+        setField(3, 8, 12, b);
+        setField(3, 20, 12, c);
+    } else {
+        for (; std::max({a, b, c}) > 4095; ++exponent) {
+            a /= 10;
+            b /= 10;
+            c /= 10;
+        }
+        setField(3, 8, 12, b);
+        setField(3, 20, 12, c);
+    }
+    setField(2, 13, 3, exponent);
+    setField(2, 20, 12, a);
 }
 
 void Lkel::read(InStream &in)
@@ -112,63 +225,72 @@ void Lkel::write(OutStream &out) const
         << firstTimeCode() << secondTimeCode();
 }
 
-void Lkel::spreadTiming(int skewType, int skewDirection, int &fade, int &delay, int p, int a,
-                        const QVector<int> &order, int b, int c)
+void Lkel::spreadTiming(quint32 spreadKind, quint32 spreadMode, quint32 &fadeTime, quint32 &delay,
+                        quint32 position, quint32 total, const std::vector<quint16> &order, quint32 spreadSteps,
+                        quint32 groupSize)
 {
     // A stored group size of 0 would divide by zero.
-    c = std::max(c, 1);
-    if (b < 2) {
-        p = p / c;
-        b = (a + c - 1) / c;
+    groupSize = std::max<quint32>(groupSize, 1);
+    const quint32 q = position / groupSize;
+    quint32 n, p;
+    if (spreadSteps > 1) {
+        n = spreadSteps;
+        p = q % n;
     } else {
-        p = (p / c) % b;
+        n = quint32(std::ceil(double(total) / double(groupSize)));
+        p = q;
     }
-    int d = b - p - 1;
-    if (skewDirection != 1) {
-        const int h = (b + 1) / 2;
-        if (h - 1 >= p)
-            d = p;
-        if (skewDirection == 2) {
-            if (h == 1)
-                return;
-            b = h;
-        } else if (skewDirection == 3) {
-            if (h == 1)
-                return;
-            d = h - d - 1;
-            b = h;
-        } else if (skewDirection == 4) {
-            // A position outside the table keeps its own place.
-            d = p >= 0 && p < order.size() ? order[p] : p;
-        } else {
-            d = p;
-        }
-    }
-    const int e = fade;
-    const int f = (b - d) * e;
-    switch (skewType) {
+    // No elements leave nothing to share out.
+    if (n == 0)
+        return;
+    switch (spreadMode) {
     case 1:
-        fade = 0;
-        delay = b < 2 ? 0 : d * e / (b - 1);
+        p = n - p - 1;
         break;
     case 2:
-        fade = e / b;
-        delay = d * e / b;
+    case 3: {
+        const quint32 h = (n + 1) / 2;
+        if (h == 1)
+            return;
+        if (p > h - 1)
+            p = n - p - 1;
+        n = h;
+        if (spreadMode == 3)
+            p = h - p - 1;
+        break;
+    }
+    case 4:
+        // A position outside the order keeps its own place.
+        if (p < order.size())
+            p = order[p];
+        break;
+    default:
+        break;
+    }
+    const quint32 d = fadeTime;
+    switch (spreadKind) {
+    case 1:
+        fadeTime = 0;
+        delay = n > 1 ? d * p / (n - 1) : 0;
+        break;
+    case 2:
+        fadeTime = d / n;
+        delay = d * p / n;
         break;
     case 3:
-        fade = e / 4;
-        delay = b < 2 ? 0 : d * (e - e / 4) / (b - 1);
+        fadeTime = d / 4;
+        delay = n > 1 ? (d - d / 4) * p / (n - 1) : 0;
         break;
     case 4:
-        fade = e / 2;
-        delay = b < 2 ? 0 : d * (e / 2) / (b - 1);
+        fadeTime = d / 2;
+        delay = n > 1 ? (d / 2) * p / (n - 1) : 0;
         break;
     case 5:
-        fade = f / b;
-        delay = d * e / b;
+        fadeTime = (n - p) * d / n;
+        delay = d * p / n;
         break;
     case 6:
-        fade = f / b;
+        fadeTime = (n - p) * d / n;
         delay = 0;
         break;
     default:
@@ -176,28 +298,16 @@ void Lkel::spreadTiming(int skewType, int skewDirection, int &fade, int &delay, 
     }
 }
 
-QVector<int> Lkel::shuffledOrder(int a, quint32 seed, int n, int c)
+void Lkel::buildRandomSpreadOrder(std::vector<quint16> &order, quint32 total, quint32 seed, quint32 spreadSteps,
+                                  quint32 groupSize)
 {
-    c = std::max(c, 1);
-    if (n < 2)
-        n = (a + c - 1) / c;
-    QVector<int> order;
-    if (n <= 0)
-        return order;
-    order.resize(n);
-    for (int i = 0; i < n; ++i)
-        order[i] = i;
+    groupSize = std::max<quint32>(groupSize, 1);
+    const quint32 m = spreadSteps >= 2 ? spreadSteps : quint32(std::ceil(double(total) / double(groupSize)));
+    if (m == 0)
+        return;
+    order.resize(m);
+    for (quint32 k = 0; k < m; ++k)
+        order[k] = quint16(k);
     std::mt19937 generator(seed);
-    // Fisher-Yates with an unbiased draw by rejection, so that a seed gives
-    // the same order with every standard library.
-    for (int i = n - 1; i > 0; --i) {
-        const quint32 range = quint32(i) + 1;
-        const quint32 limit = 0xFFFFFFFFu - (0xFFFFFFFFu % range + 1) % range;
-        quint32 draw;
-        do {
-            draw = quint32(generator());
-        } while (draw > limit);
-        std::swap(order[i], order[int(draw % range)]);
-    }
-    return order;
+    shuffleSpreadOrder(order.begin(), order.end() - 1, generator);
 }

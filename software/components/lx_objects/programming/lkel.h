@@ -4,6 +4,8 @@
 #include <QtGlobal>
 
 #include <array>
+#include <utility>
+#include <vector>
 
 class InStream;
 class OutStream;
@@ -39,6 +41,32 @@ public:
     void setType(quint8 type) { setField(1, 8, 4, type); }
     quint16 rawValue() const { return quint16(field(1, 16, 16)); }
     void setValue(quint16 value) { setField(1, 16, 16, value); }
+    quint8 sourceFlags() const { return quint8(field(0, 28, 4)); }
+    void setSourceFlags(quint8 flags) { setField(0, 28, 4, flags); }
+    quint8 lowBits() const { return quint8(field(2, 0, 5)); }
+    void setLowBits(quint8 bits) { setField(2, 0, 5, bits); }
+    void setFiveBitField(quint8 value) { setField(2, 8, 5, value); }
+
+    // The level or parameter value; the reference types keep an id there and
+    // must be read through their own accessors.
+    quint16 getValue() const;
+    quint16 getReferenceId() const;
+    quint16 getFrameRefId() const;
+    quint16 getSequenceRefId() const;
+
+    // Mantissas times ten to the shared exponent; 64 bits, as a 12-bit
+    // mantissa with exponent 7 exceeds 32.
+    quint64 getScaledValue() const;
+    quint64 getPrimaryScaled() const;
+    quint64 getSecondaryScaled() const;
+    quint8 getSmallField() const;
+    quint8 getNibble() const;
+    quint8 getFiveBitField() const;
+    quint8 getParam() const;
+    void setParam(quint32 param);
+    // Stores the values as 12-bit mantissas with one decimal exponent; the
+    // parameter byte is kept.
+    void setScaledValues(quint32 a, quint32 b, quint32 c);
 
     quint16 firstTimeCode() const { return quint16(field(4, 0, 16)); }
     quint16 secondTimeCode() const { return quint16(field(4, 16, 16)); }
@@ -53,16 +81,43 @@ public:
     void read(InStream &in);
     void write(OutStream &out) const;
 
-    // Skew timing of one element at position p among a elements.
-    static void spreadTiming(int skewType, int skewDirection, int &fade, int &delay, int p, int a,
-                             const QVector<int> &order, int groupCount, int groupSize);
-    // The order of the skew groups for the shuffled direction; the same for a
-    // seed on every platform.
-    static QVector<int> shuffledOrder(int a, quint32 seed, int groupCount, int groupSize);
+    // The fade time and start delay of the element at `position` among `total`
+    // elements when a look-wide fade is spread over them; unsigned 32-bit
+    // arithmetic throughout, so stored settings give the same times everywhere.
+    static void spreadTiming(quint32 spreadKind, quint32 spreadMode, quint32 &fadeTime, quint32 &delay,
+                             quint32 position, quint32 total, const std::vector<quint16> &order,
+                             quint32 spreadSteps, quint32 groupSize);
+    // The random order of the spread positions for mode 4; a stored seed gives
+    // the same order with every standard library. The last position keeps its place.
+    static void buildRandomSpreadOrder(std::vector<quint16> &order, quint32 total, quint32 seed,
+                                       quint32 spreadSteps, quint32 groupSize);
+    template <typename Iterator, typename Generator>
+    static void shuffleSpreadOrder(Iterator first, Iterator last, Generator &generator)
+    {
+        const auto length = quint32(last - first);
+        for (quint32 i = 1; i < length; ++i) {
+            const quint32 range = i + 1;
+            quint32 w;
+            do {
+                w = quint32(generator());
+            } while (!(w / range < 0xFFFFFFFFu / range || 0xFFFFFFFFu % range == i));
+            const quint32 j = w % range;
+            if (j != i)
+                std::swap(first[i], first[j]);
+        }
+    }
 
     bool operator==(const Lkel &o) const { return m_words == o.m_words; }
 
 private:
+    bool usesPlainWordThree() const
+    {
+        const quint8 type = getType();
+        return type == 6 || type == 9 || type == 10;
+    }
+    bool packsParamInNibbles() const { return getType() == 9 || getType() == 10; }
+    quint64 scaled(quint32 mantissa) const;
+
     quint32 field(int word, int shift, int width) const
     {
         return (m_words[word] >> shift) & (width == 32 ? 0xFFFFFFFFu : ((1u << width) - 1));

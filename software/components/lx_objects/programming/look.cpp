@@ -9,6 +9,7 @@
 #include "tarnix_core/util/debug.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -175,15 +176,17 @@ void Look::applyTimes(quint32 dbId)
         hasZero = hasZero || entry.second == 0;
     }
 
-    QVector<int> order;
+    std::vector<quint16> order;
     if (m_skewDirection == 4)
-        order = Lkel::shuffledOrder(a, quint32(hasZero ? positions[0] : 0), m_skewGroupCount, m_skewGroupSize);
+        Lkel::buildRandomSpreadOrder(order, quint32(a), quint32(hasZero ? positions[0] : 0), m_skewGroupCount,
+                                     m_skewGroupSize);
     for (Lkel &element : m_elements) {
-        int elementFade = fade, delay = 0;
-        Lkel::spreadTiming(m_skewType, m_skewDirection, elementFade, delay, positions[element.fixelId()], a, order,
-                           m_skewGroupCount, m_skewGroupSize);
-        element.setFirstTime(elementFade);
-        element.setSecondTime(delay);
+        quint32 elementFade = quint32(fade), delay = 0;
+        Lkel::spreadTiming(m_skewType, m_skewDirection, elementFade, delay, quint32(positions[element.fixelId()]),
+                           quint32(a), order, m_skewGroupCount, m_skewGroupSize);
+        // Times past the largest int still saturate to the largest code.
+        element.setFirstTime(int(std::min<quint32>(elementFade, INT_MAX)));
+        element.setSecondTime(int(std::min<quint32>(delay, INT_MAX)));
     }
 }
 

@@ -616,6 +616,12 @@ void ContentParameters::setField(int i, quint32 value)
     m_values[size_t(i)] = value & widthMask(type);
 }
 
+char ContentParameters::fieldType(int i) const
+{
+    const KindSpec *spec = specFor(m_kind);
+    return spec && i >= 0 && size_t(i) < spec->fields.size() ? spec->fields[size_t(i)].type : '\0';
+}
+
 ContentParameters &ContentParameters::operator=(const ContentParameters &o)
 {
     if (this == &o)
@@ -635,6 +641,9 @@ ContentParameters &ContentParameters::operator=(const ContentParameters &o)
 
 bool ContentParameters::operator==(const ContentParameters &o) const
 {
+    // An empty block (kind -1) still equals another empty one.
+    if (m_kind != -1 && !specFor(m_kind))
+        return false;
     return m_kind == o.m_kind && m_values == o.m_values && m_colours == o.m_colours && m_gradient == o.m_gradient &&
            m_contour == o.m_contour && m_named == o.m_named && m_presetMap == o.m_presetMap &&
            m_text == o.m_text && m_particles == o.m_particles;

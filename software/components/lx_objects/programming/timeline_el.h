@@ -88,6 +88,8 @@ public:
     int fieldCount() const { return int(m_values.size()); }
     quint32 field(int i) const { return quint32(m_values[size_t(i)]); }
     void setField(int i, quint32 value);
+    // The storage letter of field i (see the field table of timeline_el.cpp).
+    char fieldType(int i) const;
     RGBData colour(int i) const { return RGBData::unpacked(m_values[size_t(i)]); }
     void setColour(int i, const RGBData &colour) { m_values[size_t(i)] = colour.packed(); }
     // The block's colour list, gradient and contour, for the kinds that hold one.
@@ -111,6 +113,12 @@ public:
     const NamedValues &namedValues() const { return m_named; }
     void setNamedValues(const NamedValues &values) { m_named = values; }
 
+    // The parameters as the named record of the kind, and back
+    // (lx_objects/programming/content_records.h); the kind must be the record's.
+    template <typename Record> Record get() const;
+    template <typename Record> void set(const Record &record);
+
+    // Blocks of a kind outside the table hold no record and never compare equal.
     bool operator==(const ContentParameters &o) const;
     bool operator!=(const ContentParameters &o) const { return !(*this == o); }
     void mergeFrom(const ContentParameters &partial);

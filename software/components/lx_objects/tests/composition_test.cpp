@@ -1,10 +1,13 @@
 #include "lx_objects/composition.h"
 
 #include "tarnix_core/archive/archive_array_table.h"
+#include "tarnix_core/archive/database.h"
 #include "tarnix_core/io/binary_in_stream.h"
 #include "tarnix_core/io/binary_out_stream.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -277,3 +280,41 @@ TEST(OutputMask, KindZeroWritesNoPixels)
 }
 
 } // namespace
+
+// A single-file project database at stream version 6 holding one legacy
+// Adjustment whose area is 46340 pixels square: the 2 GiB mask it asks for is
+// larger than the whole file, so the load must fail before taking memory.
+TEST(Adjustment, LegacyMaskLargerThanTheDatabaseIsRefused)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("project.wrel"));
+    {
+        BinaryOutStream out(6);
+        out.open(path);
+        out.beginTag(56, true);
+        out << QUuid::createUuid() << QUuid();
+        out << quint32(43);
+        out.beginTag(51, true);
+        out << quint32(1);
+        out.beginTag(52, true);
+        out << quint32(0) << quint32(1) << quint32(0);
+        out.beginTag(401, true);
+        out << quint32(6) << QStringLiteral("A") << quint32(0) << QPointF() << QSize(46340, 46340) << qint32(0)
+            << QPointF() << quint32(1) << quint32(0) << 1.0f << 1.0f << 1.0f << 1.0f;
+        out.endTag(401);
+        out.endTag(52);
+        out.endTag(51);
+        out << quint32(0xFFFFFFFF);
+        out.endTag(56);
+        out.close();
+    }
+    EXPECT_LT(QFileInfo(path).size(), 200);
+    const uint32_t dbId = Archive::createDatabase(projectDatabaseSettings(), ArchiveArrayTable, Archive::NoId);
+    Archive::LoadSettings settings;
+    settings.path = path;
+    settings.highestVersion = CurrentStreamVersion;
+    EXPECT_THROW(Archive::loadDatabase(settings, dbId), std::exception);
+    Archive::clearDatabase(dbId);
+    Archive::deleteDatabase(dbId);
+}

@@ -157,43 +157,27 @@ TEST(ContentParameters, CategoriesTargetsAndUnknownKinds)
     EXPECT_EQ(two.singleTargetId(), 3);
     EXPECT_FALSE(TimelineEl().isRenderedEffect());
 
-    // A kind outside the table travels as the number alone.
+    // A kind outside the table travels as the number alone, and holds no
+    // record that could compare equal, not even to itself.
     TimelineEl unknown;
     unknown.setKind(77);
     unknown.valueB = 9;
-    EXPECT_EQ(roundTrip(unknown), unknown);
+    const TimelineEl back = roundTrip(unknown);
+    EXPECT_EQ(back.parameters.kind(), 77);
+    EXPECT_EQ(back.parameters.fieldCount(), 0);
+    EXPECT_EQ(back.valueB, 9);
+    EXPECT_FALSE(unknown == unknown);
+    EXPECT_FALSE(back.parameters == unknown.parameters);
+    ContentParameters staleKindZero;
+    staleKindZero.setKind(0);
+    EXPECT_NE(staleKindZero, staleKindZero);
+    EXPECT_EQ(ContentParameters(), ContentParameters()) << "empty blocks still compare equal";
+    EXPECT_EQ(TimelineEl(), TimelineEl());
 
     for (qint32 kind : {1, 14, 200, 210, 219})
         EXPECT_TRUE(ContentParameters::isSupportedKind(kind)) << kind;
     EXPECT_TRUE(ContentParameters::isSupportedKind(214));
     EXPECT_TRUE(ContentParameters::isSupportedKind(0));
-}
-
-TEST(Lkel, SpreadTimingAndShuffledOrder)
-{
-    // Individually, forwards, 4 elements, one per group: fade e/4, delay p*e/4.
-    for (int p = 0; p < 4; ++p) {
-        int fade = 400, delay = 0;
-        Lkel::spreadTiming(2, 0, fade, delay, p, 4, {}, 1, 1);
-        EXPECT_EQ(fade, 100);
-        EXPECT_EQ(delay, p * 100);
-    }
-    int fade = 400, delay = 0;
-    Lkel::spreadTiming(1, 1, fade, delay, 0, 4, {}, 1, 1);
-    EXPECT_EQ(delay, 400) << "backwards: the first element waits longest";
-    // A group size of 0 from a file acts as 1.
-    fade = 400;
-    Lkel::spreadTiming(2, 0, fade, delay, 3, 4, {}, 0, 0);
-    EXPECT_EQ(delay, 300);
-
-    const QVector<int> order = Lkel::shuffledOrder(10, 1234, 1, 1);
-    QVector<int> sorted = order;
-    std::sort(sorted.begin(), sorted.end());
-    EXPECT_EQ(sorted, (QVector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
-    EXPECT_EQ(order, Lkel::shuffledOrder(10, 1234, 0, 1)) << "a seed always gives the same order";
-    // Pinned from an independent generator so every platform and library gives this order.
-    EXPECT_EQ(Lkel::shuffledOrder(6, 7, 1, 1), (QVector<int>{0, 5, 4, 1, 2, 3}));
-    EXPECT_TRUE(Lkel::shuffledOrder(0, 7, 1, 1).isEmpty());
 }
 
 TEST(Look, CopyRestrictedRunsAndElements)

@@ -186,4 +186,33 @@ TEST(RegistryCodes, ColourRecordStreamsItsPresenceMaskByVersion)
     }
 }
 
+TEST(RegistryCodes, CompleteRegistryAndSharedNames)
+{
+    // The core kinds and the project model together, all made before main.
+    int registered = 0;
+    for (quint32 code = 0; code <= 600; ++code)
+        registered += isRegistered(code) ? 1 : 0;
+    EXPECT_EQ(registered, 309);
+
+    // A shared name stands for the lowest of its codes.
+    const std::pair<const char *, quint32> shared[] = {
+        {"TimecodeBuses", 104}, {"Controller", 111}, {"Vastel", 129},         {"Look", 173},
+        {"CustomPreset", 182},  {"Universe", 189},   {"BitmapFont", 204},     {"DaliMonitoring", 213},
+        {"DaliEl", 275},        {"WaypointSection", 332}, {"Yix", 350},       {"Scheduling", 354},
+        {"TouchStation", 454},
+    };
+    for (const auto &[name, code] : shared)
+        EXPECT_EQ(Archive::Registry::codeForName(QString::fromLatin1(name)), code) << name;
+    for (quint32 code : {354u, 364u, 516u, 518u})
+        EXPECT_EQ(Archive::Registry::nameForCode(code), "Scheduling") << code;
+
+    const std::pair<quint32, quint32> unused[] = {{217, 229}, {231, 249}, {286, 294}, {300, 329}, {337, 349},
+                                                  {367, 375}, {383, 399}, {409, 419}, {422, 440}, {464, 499},
+                                                  {531, 549}, {556, 569}, {573, 584}};
+    for (const auto &[first, last] : unused) {
+        for (quint32 code = first; code <= last; ++code)
+            EXPECT_FALSE(isRegistered(code)) << code;
+    }
+}
+
 } // namespace

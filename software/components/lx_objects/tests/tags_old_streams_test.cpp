@@ -104,7 +104,7 @@ QString describeExtent(const Scheduling::Extent &e)
 QString describeEvent(const Scheduling::Event &e)
 {
     QString d = describeExtent(e.extent);
-    for (const auto &moved : e.movedOccurrences)
+    for (const auto &moved : e.exceptions)
         d += " moved=" + text(moved.first) + ">" + text(moved.second.startDate) + " " +
              moved.second.startTime.toString("HH:mm");
     d += QString(" rec=%1/%2").arg(int(e.recurrence.type)).arg(e.recurrence.parameter);
@@ -114,7 +114,7 @@ QString describeEvent(const Scheduling::Event &e)
         else if (e.recurrenceEnd.kind == Scheduling::RecurrenceEnd::AfterCount)
             d += QString(" count=%1").arg(e.recurrenceEnd.count);
         QStringList ranges;
-        for (const auto &range : e.exceptionRanges)
+        for (const auto &range : e.excludedRanges)
             ranges << text(range.first) + ".." + text(range.last);
         d += " except=" + ranges.join(',');
     }

@@ -173,17 +173,17 @@ TEST(ScheduleEvents, ExceptionsMovesCountsAndLastDates)
     FixedSun sun;
     const QDate jan1(2026, 1, 1);
     Event event = series(jan1, daily(1), countEnd(5));
-    event.addException(jan1.addDays(1));
+    event.addExcludedDate(jan1.addDays(1));
     // The occurrence of the 4th moved into the exception range: it is skipped too.
-    event.addException(QDate(2026, 2, 1), QDate(2026, 2, 3));
+    event.addExcludedRange({QDate(2026, 2, 1), QDate(2026, 2, 3)});
     Extent moved = event.extent;
     moved.startDate = QDate(2026, 2, 2);
-    event.movedOccurrences[jan1.addDays(3)] = moved;
+    event.exceptions[jan1.addDays(3)] = moved;
     OccurrenceQuery query(event, sun);
     // Skipped dates count against the count end.
     EXPECT_EQ(query.occurrenceDates(QDate(), QDate(), -1), days(jan1, {0, 2, 4}));
-    EXPECT_TRUE(event.isMovedOccurrence(jan1.addDays(3)));
-    EXPECT_TRUE(event.isException(jan1.addDays(3)));
+    EXPECT_TRUE(event.hasException(jan1.addDays(3)));
+    EXPECT_TRUE(event.isExcluded(jan1.addDays(3)));
     EXPECT_EQ(query.lastOccurrenceDate(QDate(), QDate()), jan1.addDays(4));
 
     // A start off its own weekly pattern counts as one more occurrence.
@@ -199,7 +199,7 @@ TEST(ScheduleEvents, ExceptionsMovesCountsAndLastDates)
     EXPECT_FALSE(weeklyQuery.lastOccurrenceDate(QDate(), QDate()).isValid());
     Extent later = weekly.extent;
     later.startDate = QDate(2026, 3, 30);
-    weekly.movedOccurrences[QDate(2026, 3, 27)] = later;
+    weekly.exceptions[QDate(2026, 3, 27)] = later;
     EXPECT_EQ(weeklyQuery.lastOccurrenceDate(QDate(), QDate(2026, 6, 1)), QDate(2026, 3, 20));
     EXPECT_EQ(weeklyQuery.lastOccurrenceDateWithMoves(QDate(), QDate(2026, 6, 1)), QDate(2026, 3, 30));
 
@@ -275,11 +275,11 @@ TEST(ScheduleEvents, RecordOperationsAndConversions)
         EXPECT_EQ(astroTypeToTag(astroTypeFromTag(tag)), tag);
     }
     EXPECT_EQ(astroTypeToTag(AstroType::None), 2);
-    EXPECT_EQ(weekdayIndexToMask(0), 0x40);
-    EXPECT_EQ(weekdayIndexToMask(1), 0x01);
-    EXPECT_EQ(weekdayIndexToMask(7), 0x7F);
-    EXPECT_EQ(weekdayIndexToMask(8), 0);
-    EXPECT_EQ(weekdayMaskToIndices(0x41), (QList<int>{1, 0}));
+    EXPECT_EQ(weekdayBit(0), 0x40);
+    EXPECT_EQ(weekdayBit(1), 0x01);
+    EXPECT_EQ(weekdayBit(7), 0x7F);
+    EXPECT_EQ(weekdayBit(8), 0);
+    EXPECT_EQ(weekdayNumbers(0x41), (QList<int>{1, 0}));
 
     Recurrence r;
     EXPECT_EQ(r.getTypeIndex(), 5);
@@ -325,13 +325,13 @@ TEST(ScheduleEvents, StreamThroughBinaryAndTextFiles)
     byDay.setWeekdayMask(0x41);
     event.recurrence = byDay;
     event.recurrenceEnd = countEnd(9);
-    event.addException(QDate(2026, 4, 1), QDate(2026, 4, 30));
+    event.addExcludedRange({QDate(2026, 4, 1), QDate(2026, 4, 30)});
     Extent moved;
     moved.startDate = QDate(2026, 3, 8);
     moved.startTime = QTime(9, 30);
     moved.endType = EventEndType::Duration;
     moved.duration = 3600;
-    event.movedOccurrences[QDate(2026, 3, 7)] = moved;
+    event.exceptions[QDate(2026, 3, 7)] = moved;
     event.targetId = 12;
     event.targetArray = Lumek::SchedulingEvent::SCENE_ARRAY;
 
@@ -365,15 +365,15 @@ TEST(ScheduleEvents, StreamThroughBinaryAndTextFiles)
         EXPECT_TRUE(copy.extent == event.extent) << text;
         EXPECT_EQ(copy.recurrence, event.recurrence);
         EXPECT_TRUE(copy.recurrenceEnd == event.recurrenceEnd);
-        EXPECT_EQ(copy.exceptionRanges, event.exceptionRanges);
-        ASSERT_EQ(copy.movedOccurrences.size(), 1u);
-        EXPECT_TRUE(copy.movedOccurrences.begin()->second == moved);
+        EXPECT_EQ(copy.excludedRanges, event.excludedRanges);
+        ASSERT_EQ(copy.exceptions.size(), 1u);
+        EXPECT_TRUE(copy.exceptions.begin()->second == moved);
         EXPECT_EQ(std::make_pair(copy.targetId, copy.targetArray), std::make_pair(12u, 48u));
     }
     std::unique_ptr<Lumek::SchedulingEvent> clone(event.clone());
     EXPECT_EQ(clone->objectId(), Archive::INVALID_OBJECT);
     EXPECT_EQ(clone->targetArray, 48u);
-    EXPECT_EQ(clone->exceptionRanges, event.exceptionRanges);
+    EXPECT_EQ(clone->excludedRanges, event.excludedRanges);
 }
 
 TEST(TimeZoneRules, DaylightWindows)

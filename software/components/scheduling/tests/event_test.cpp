@@ -18,8 +18,8 @@ TEST(SchedulingRecords, Defaults)
     Scheduling::Event event;
     EXPECT_EQ(event.objectId(), Archive::INVALID_OBJECT);
     EXPECT_EQ(event.targetId, 0xFFFFFFFFu);
-    EXPECT_TRUE(event.exceptionRanges.empty());
-    EXPECT_TRUE(event.movedOccurrences.empty());
+    EXPECT_TRUE(event.excludedRanges.empty());
+    EXPECT_TRUE(event.exceptions.empty());
     EXPECT_EQ(event.typeCode(), 354u);
 
     event.setObjectId(4);

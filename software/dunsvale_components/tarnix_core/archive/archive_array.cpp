@@ -238,6 +238,18 @@ ArchiveArray::PendingView &ArchiveArray::createPendingView()
     return m_pendingViews[Tarnix::currentThreadId()];
 }
 
+ArchiveArray::PendingView ArchiveArray::takePendingView()
+{
+    std::lock_guard<std::mutex> guard(m_pendingViewsMutex);
+    PendingView taken;
+    auto found = m_pendingViews.find(Tarnix::currentThreadId());
+    if (found != m_pendingViews.end()) {
+        taken.swap(found->second);
+        m_pendingViews.erase(found);
+    }
+    return taken;
+}
+
 void ArchiveArray::dropPendingView()
 {
     std::lock_guard<std::mutex> guard(m_pendingViewsMutex);
@@ -278,20 +290,24 @@ bool ArchiveArray::canRestore(ObjectId id, uint32_t expected) const
            (expected == NoId || m_slots[id].sequence() == expected + 1);
 }
 
-void ArchiveArray::collect(ObjectId id, const ObjectPtr<ObjectBase> &newObject,
-                           const ObjectPtr<ObjectBase> &oldObject)
+void ArchiveArray::collect(ObjectId id, ObjectPtr<ObjectBase> newObject, ObjectPtr<ObjectBase> oldObject)
 {
-    m_changes.insert(ArrayObjectChange{id, newObject, oldObject});
+    // The commit applies edits in id order: the hint makes each insert O(1).
+    m_changes.emplace_hint(m_changes.end(), ArrayObjectChange{id, std::move(newObject), std::move(oldObject)});
 }
 
 ObjectPtr<ObjectBase> ArchiveArray::applyEdit(ObjectId id, ObjectPtr<ObjectBase> handle, uint32_t commitTime)
 {
     if (!isOccupied(id) || sequenceAfterEdit(m_slots[id].sequence()) != handle.sequence())
         throw archive_exception(11, id, m_arrayId, dbId());
-    ObjectPtr<ObjectBase> old = m_slots[id];
+    // The slot stays occupied, so the count does not change; handles are
+    // moved where they can be, each copy being an atomic count.
+    ObjectPtr<ObjectBase> old = std::move(m_slots[id]);
     handle.setCommitTime(commitTime);
-    storeObject(id, handle);
-    collect(id, handle, old);
+    if (handle.isValid())
+        handle->setObjectId(id);
+    m_slots[id] = handle;
+    collect(id, std::move(handle), old);
     return old;
 }
 
@@ -345,13 +361,19 @@ void ArchiveArray::deliverChanges(ChangeSet &&changes)
     if (shared->empty())
         return;
     std::exception_ptr first;
-    for (const ArrayObjectChange &change : *shared) {
-        try {
-            m_objectTransponders.broadcast(
-                ObjectChangeSignal(dbId(), m_arrayId, change.objectId, change.newObject, change.oldObject));
-        } catch (...) {
-            if (!first)
-                first = std::current_exception();
+    {
+        // Most changed objects have no receiver: they cost one lookup.
+        Tarnix::RecursiveLock::Guard hold(m_objectTransponders.lock());
+        for (const ArrayObjectChange &change : *shared) {
+            try {
+                m_objectTransponders.broadcastMade(change.objectId, [&] {
+                    return ObjectChangeSignal(dbId(), m_arrayId, change.objectId, change.newObject,
+                                              change.oldObject);
+                });
+            } catch (...) {
+                if (!first)
+                    first = std::current_exception();
+            }
         }
     }
     try {

@@ -3,6 +3,7 @@
 #include "tarnix_core/archive/change_signals.h"
 #include "tarnix_core/archive/object_ptr.h"
 #include "tarnix_core/util/bitvector.h"
+#include "tarnix_core/util/node_pool.h"
 #include "tarnix_core/util/transponder_set.h"
 
 #include <QString>
@@ -33,7 +34,8 @@ public:
 
     // The calling thread's pending view: for each id its transaction touched,
     // the object that thread now sees there (or the removed marker).
-    using PendingView = std::map<ObjectId, ObjectPtr<ObjectBase>>;
+    using PendingView = std::map<ObjectId, ObjectPtr<ObjectBase>, std::less<ObjectId>,
+                                 Tarnix::NodeAllocator<std::pair<const ObjectId, ObjectPtr<ObjectBase>>>>;
 
     ArchiveArray(ArrayId arrayId, int32_t capacity);
     ArchiveArray(const ArchiveArray &) = delete;
@@ -82,6 +84,8 @@ public:
     const PendingView *pendingView() const;
     PendingView &createPendingView();
     void dropPendingView();
+    // The same, handing the view over so that it can be freed later.
+    PendingView takePendingView();
 
     // The writable copy in the calling thread's transaction.
     ObjectPtr<ObjectBase> editObject(ObjectId id);
@@ -128,7 +132,7 @@ private:
     ObjectPtr<ObjectBase> committed(ObjectId id) const;
     ObjectPtr<ObjectBase> nextCommitted(ObjectId after) const;
     ObjectPtr<ObjectBase> nextMerged(ObjectId after, const PendingView &view) const;
-    void collect(ObjectId id, const ObjectPtr<ObjectBase> &newObject, const ObjectPtr<ObjectBase> &oldObject);
+    void collect(ObjectId id, ObjectPtr<ObjectBase> newObject, ObjectPtr<ObjectBase> oldObject);
 
     ArrayId m_arrayId;
     uint32_t m_mask = BinaryBit;

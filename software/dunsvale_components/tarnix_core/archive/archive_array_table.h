@@ -7,8 +7,8 @@
 
 // The arrays of a project database, in creation order, closed by a row with
 // arrayId 0xFFFFFFFF. The numbers are part of the project file format.
-extern const Archive::ArrayDefinition ArchiveArrayTable[56];
-constexpr int ArchiveArrayCount = 55;
+extern const Archive::ArrayDefinition ArchiveArrayTable[95];
+constexpr int ArchiveArrayCount = 94;
 
 // The arrays whose objects can be selected, with one bit per id of each.
 extern const std::pair<Archive::ArrayId, uint32_t> SelectableArrays[10];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tarnix_core/archive/object_ptr.h"
+#include "tarnix_core/util/node_pool.h"
 #include "tarnix_core/util/transponder_set.h"
 
 #include <QMetaType>
@@ -22,7 +23,7 @@ struct ArrayObjectChange
 };
 
 // At most one element per id, in id order.
-using ChangeSet = std::set<ArrayObjectChange>;
+using ChangeSet = std::set<ArrayObjectChange, std::less<ArrayObjectChange>, Tarnix::NodeAllocator<ArrayObjectChange>>;
 
 // Every copy shares the one change set of its array and commit.
 struct ArrayChangeSignal : Transponder::Signal

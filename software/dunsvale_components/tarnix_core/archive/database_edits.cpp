@@ -252,26 +252,27 @@ bool Database::commit(PendingEdits &edits, uint32_t commitTime)
     validate(edits);
     const bool recording = isRecordingEdits();
     bool persistentChange = false;
-    for (const auto &entry : edits) {
+    // The edits are consumed: their handles move into the slots.
+    for (auto &entry : edits) {
         const ArrayId arrayId = entry.first.first;
         const ObjectId objectId = entry.first.second;
         ArchiveArray &target = array(arrayId);
-        const PendingEdit &edit = entry.second;
+        PendingEdit &edit = entry.second;
         persistentChange |= !target.isTransient();
         ObjectPtr<ObjectBase> before;
         try {
             switch (edit.kind) {
             case EditKind::Add:
-                target.applyAdd(objectId, edit.handle, commitTime);
+                target.applyAdd(objectId, std::move(edit.handle), commitTime);
                 break;
             case EditKind::Remove:
                 before = target.applyRemove(objectId, edit.expected, commitTime);
                 break;
             case EditKind::Edit:
-                before = target.applyEdit(objectId, edit.handle, commitTime);
+                before = target.applyEdit(objectId, std::move(edit.handle), commitTime);
                 break;
             case EditKind::Restore:
-                target.applyRestore(objectId, edit.handle, commitTime);
+                target.applyRestore(objectId, std::move(edit.handle), commitTime);
                 break;
             default:
                 continue;
@@ -309,8 +310,11 @@ void Database::commitContext()
     }
     m_readLock.lock();
     const auto commitTime = static_cast<uint32_t>(QDateTime::currentSecsSinceEpoch());
+    // The views and the edits are freed after the locks are released.
+    std::vector<ArchiveArray::PendingView> views;
+    views.reserve(m_creationOrder.size());
     for (ArrayId id : m_creationOrder)
-        m_arrays[id]->dropPendingView();
+        views.push_back(m_arrays[id]->takePendingView());
     std::unique_ptr<PendingEdits> edits = std::move(state.transaction);
     bool persistentChange = false;
     try {
@@ -322,7 +326,6 @@ void Database::commitContext()
         releaseBoth();
         throw;
     }
-    edits.reset();
     if (persistentChange) {
         m_modified = true;
         emit requestAutoSaveTimer();
@@ -337,6 +340,8 @@ void Database::commitContext()
     // deadlock with a receiver here that reads the latest view.
     ++state.delivering;
     releaseBoth();
+    edits.reset();
+    views.clear();
     deliver(changes);
 }
 

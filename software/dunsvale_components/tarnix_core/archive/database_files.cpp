@@ -1,5 +1,6 @@
 #include "tarnix_core/archive/archive_exception.h"
 #include "tarnix_core/archive/database.h"
+#include "tarnix_core/archive/folder_commit.h"
 #include "tarnix_core/archive/registry.h"
 #include "tarnix_core/io/binary_in_stream.h"
 #include "tarnix_core/io/binary_out_stream.h"
@@ -8,14 +9,16 @@
 #include "tarnix_core/util/log.h"
 #include "tarnix_core/util/progress_handler.h"
 
+#include "os/durable_file.h"
+
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTimerEvent>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -139,6 +142,20 @@ struct AllLocks
 bool resolveChoice(int choice, bool current)
 {
     return choice == 0 ? current : choice == 1;
+}
+
+// Writes the files of one folder save as a whole: every file written while
+// writeFiles runs is staged, then all move into place in one commit.
+void saveFolderWhole(const QString &folder, const QString &infoFileName, const std::function<void()> &writeFiles)
+{
+    const QString record = FolderCommit::recordPath(folder, infoFileName);
+    FolderCommit::recover(folder, record);
+    Os::DurableBatch batch(FolderCommit::newGeneration());
+    {
+        Os::DurableBatch::Scope scope(batch);
+        writeFiles();
+    }
+    FolderCommit::commit(folder, record, batch);
 }
 
 } // namespace
@@ -319,8 +336,6 @@ void ArchiveArray::writeArray(OutStream *stream, uint16_t version, const QString
             file.finish();
         }
     }
-    if (!all)
-        m_modifiedBits.reset();
 }
 
 void Database::load(LoadSettings &settings)
@@ -395,6 +410,13 @@ void Database::loadSingleFile(LoadSettings &settings)
 
 void Database::loadFolder(LoadSettings &settings)
 {
+    // A save cut short is finished or undone first, so exactly one saved
+    // generation is read.
+    try {
+        FolderCommit::recover(settings.path, FolderCommit::recordPath(settings.path, m_infoFileName));
+    } catch (const std::runtime_error &) {
+        throw archive_exception(5, NoId, NoId, m_dbId);
+    }
     QFile info(settings.path + QLatin1Char('/') + m_infoFileName);
     if (!QFileInfo(info.fileName()).isFile() || !info.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw archive_exception(5, NoId, NoId, m_dbId);
@@ -422,12 +444,14 @@ void Database::loadFolder(LoadSettings &settings)
 
 void Database::writeInfoFile(const QString &folder, const QUuid &identifier, const QUuid &saveId) const
 {
-    QSaveFile file(folder + QLatin1Char('/') + m_infoFileName);
+    Os::DurableFile file(folder + QLatin1Char('/') + m_infoFileName);
     if (!file.open(QIODevice::WriteOnly))
         throw std::runtime_error("Unable to open file");
     QDataStream out(&file);
     out << m_streamData << identifier << saveId;
-    if (out.status() != QDataStream::Ok || !file.commit())
+    if (out.status() != QDataStream::Ok)
+        file.cancelWriting();
+    if (!file.commit())
         throw std::runtime_error("Error writing to file");
 }
 
@@ -459,9 +483,17 @@ void Database::save(bool all, bool newSaveId)
             QDir().mkdir(m_path);
             if (!QFileInfo(m_path).isDir())
                 throw archive_exception(7, NoId, NoId, m_dbId);
-            for (ArrayId arrayId : m_creationOrder)
-                m_arrays[arrayId]->writeArray(nullptr, m_version, m_path, all);
-            writeInfoFile(m_path, m_uuid, m_saveId);
+            saveFolderWhole(m_path, m_infoFileName, [&] {
+                for (ArrayId arrayId : m_creationOrder)
+                    m_arrays[arrayId]->writeArray(nullptr, m_version, m_path, all);
+                writeInfoFile(m_path, m_uuid, m_saveId);
+            });
+            // Only a save that stands forgets what changed: after a failure
+            // the next save writes every changed file again.
+            if (!all) {
+                for (ArrayId arrayId : m_creationOrder)
+                    m_arrays[arrayId]->modifiedBits().reset();
+            }
         }
     } catch (const archive_exception &) {
         throw;
@@ -513,8 +545,10 @@ QUuid Database::writeCopy(const QString &path, uint16_t version, bool binary, bo
             QDir().mkdir(path);
             if (!QFileInfo(path).isDir())
                 throw archive_exception(7, NoId, NoId, m_dbId);
-            writeEach(nullptr, path);
-            writeInfoFile(path, written, QUuid());
+            saveFolderWhole(path, m_infoFileName, [&] {
+                writeEach(nullptr, path);
+                writeInfoFile(path, written, QUuid());
+            });
         }
     } catch (const archive_exception &) {
         throw;

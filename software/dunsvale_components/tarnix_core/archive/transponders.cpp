@@ -43,7 +43,7 @@ ObjectTransponder::ObjectTransponder(ArrayId arrayId, ObjectId objectId, uint32_
 {
     static std::once_flag registered;
     std::call_once(registered, [] { qRegisterMetaType<ObjectChangeSignal>("Archive::ObjectChangeSignal"); });
-    Database::find(m_dbId).array(arrayId).objectTransponders().add(this);
+    Database::find(m_dbId).array(arrayId).objectTransponders().add(this, objectId);
 }
 
 ObjectTransponder::~ObjectTransponder()

@@ -1,11 +1,14 @@
 // Binary stream throughput over an array file of 100,000 objects, against
-// `cat` of the same file as the floor. bytes_per_second is the figure.
+// `cat` of the same file, an in-process read() of it and a write, fsync and
+// rename of the same bytes as floors. bytes_per_second is the figure.
 
 #include "tarnix_core/io/binary_in_stream.h"
 #include "tarnix_core/io/binary_out_stream.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSaveFile>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -93,8 +96,40 @@ void BM_CatFloor(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * f.size());
 }
 
+// The file read whole with one unbuffered read.
+void BM_ReadFloor(benchmark::State &state)
+{
+    Files &f = files();
+    QByteArray bytes(static_cast<int>(f.size()), '\0');
+    for (auto _ : state) {
+        QFile file(f.path);
+        file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        benchmark::DoNotOptimize(file.read(bytes.data(), bytes.size()));
+    }
+    state.SetBytesProcessed(state.iterations() * f.size());
+}
+
+// The same bytes written aside, synced and renamed into place.
+void BM_WriteFloor(benchmark::State &state)
+{
+    Files &f = files();
+    QFile source(f.path);
+    source.open(QIODevice::ReadOnly);
+    const QByteArray bytes = source.readAll();
+    const QString target = f.dir.path() + "/floor.wrel";
+    for (auto _ : state) {
+        QSaveFile file(target);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        benchmark::DoNotOptimize(file.commit());
+    }
+    state.SetBytesProcessed(state.iterations() * f.size());
+}
+
 } // namespace
 
+BENCHMARK(BM_ReadFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BinaryWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BinaryRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CatFloor)->Unit(benchmark::kMillisecond)->UseRealTime();

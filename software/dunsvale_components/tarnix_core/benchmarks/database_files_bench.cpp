@@ -1,6 +1,8 @@
 // Loading and saving a database folder of 100,000 objects in runs of 100, an
 // ordinary save after one edit, and packing and unpacking a 200 MB working
-// folder against the system's tar and gzip on the same folder.
+// folder against the system's tar and gzip on the same folder. The loads
+// also time an in-process read() of the same files (floor_ms, floor_ratio)
+// and report the read system calls of one load and the files it reads.
 
 #include "tarnix_core/archive/database.h"
 #include "tarnix_core/archive/edit_transaction.h"
@@ -10,6 +12,7 @@
 #include "tarnix_core/io/out_stream.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -105,17 +108,60 @@ uint32_t loadedDatabase()
     return dbId;
 }
 
+// The read system calls this process has made so far (Linux's own count).
+int64_t readSystemCalls()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n'))
+        if (line.startsWith("syscr:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+// Every file of the saved folder read whole, each with one unbuffered read.
+double readFolderFloor(int &files)
+{
+    QElapsedTimer timer;
+    timer.start();
+    files = 0;
+    QByteArray bytes;
+    QDirIterator it(savedFolder(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        bytes.resize(static_cast<int>(file.size()));
+        benchmark::DoNotOptimize(file.read(bytes.data(), bytes.size()));
+        ++files;
+    }
+    return timer.nsecsElapsed() / 1e6;
+}
+
 // A fresh database for every load.
 void BM_LoadFolderIntoNewDatabase(benchmark::State &state)
 {
     savedFolder();
+    double loadMs = 0, floorMs = 0;
+    int64_t calls = 0;
+    int files = 0;
     for (auto _ : state) {
+        const int64_t callsBefore = readSystemCalls();
+        QElapsedTimer timer;
+        timer.start();
         const uint32_t dbId = loadedDatabase();
+        loadMs += timer.nsecsElapsed() / 1e6;
         state.PauseTiming();
+        calls = readSystemCalls() - callsBefore;
         Archive::deleteDatabase(dbId);
+        floorMs += readFolderFloor(files);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * ObjectCount);
+    state.counters["floor_ms"] = benchmark::Counter(floorMs, benchmark::Counter::kAvgIterations);
+    state.counters["floor_ratio"] = floorMs > 0 ? loadMs / floorMs : 0;
+    state.counters["read_syscalls"] = static_cast<double>(calls);
+    state.counters["files"] = files;
 }
 
 // The same database cleared and loaded again, its allocations and the

@@ -5,14 +5,18 @@
 #include "tarnix_core/io/version_exception.h"
 
 #include <QByteArrayList>
+#include <QtEndian>
 #include <QVariantHash>
 #include <QVariantMap>
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
 #include <stdexcept>
 
 namespace {
 
-constexpr int StreamVersion = QDataStream::Qt_5_4;
+constexpr int ReaderStreamVersion = QDataStream::Qt_5_4;
 // Deeper variant nesting than any writer produces is taken as damage.
 constexpr int MaxVariantDepth = 64;
 
@@ -23,7 +27,10 @@ std::string latin1(const QString &text)
 
 } // namespace
 
-BinaryInStream::BinaryInStream() = default;
+BinaryInStream::BinaryInStream()
+{
+    m_buffer.setBuffer(&m_data);
+}
 
 BinaryInStream::~BinaryInStream()
 {
@@ -32,21 +39,38 @@ BinaryInStream::~BinaryInStream()
 
 void BinaryInStream::open(const QString &path, uint16_t highestVersion, QByteArray *streamData)
 {
+    close();
     m_file.setFileName(path);
     if (!m_file.exists())
         throw std::runtime_error("Unable to open file, file doesn't exist");
-    if (!m_file.open(QIODevice::ReadOnly))
+    // Unbuffered: the one read below is all the file costs.
+    if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw std::runtime_error("Unable to open file");
-    m_stream.setDevice(&m_file);
-    m_stream.setVersion(StreamVersion);
+    const qint64 size = m_file.size();
+    if (size > std::numeric_limits<int>::max() - 1) {
+        m_file.close();
+        throw std::runtime_error("Unable to open file");
+    }
+    m_data.resize(static_cast<int>(size));
+    qint64 got = 0;
+    while (got < size) {
+        const qint64 n = m_file.read(m_data.data() + got, size - got);
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    m_data.resize(static_cast<int>(got));
+    m_pos = 0;
+    m_buffer.open(QIODevice::ReadOnly);
+    m_stream.setDevice(&m_buffer);
+    m_stream.setVersion(ReaderStreamVersion);
     m_stream.resetStatus();
-    qint64 magic = 0;
-    m_stream >> magic;
+    const qint64 magic = number<qint64>();
     if (m_stream.status() != QDataStream::Ok || magic != BinaryOutStream::Magic)
         throw std::runtime_error("Error file not in valid format");
-    quint16 fileVersion = 0;
+    const quint16 fileVersion = number<quint16>();
     QByteArray data;
-    m_stream >> fileVersion >> data;
+    get(data);
     if (m_stream.status() != QDataStream::Ok)
         throw std::runtime_error("Error reading file header");
     setVersion(fileVersion);
@@ -59,8 +83,65 @@ void BinaryInStream::open(const QString &path, uint16_t highestVersion, QByteArr
 void BinaryInStream::close()
 {
     m_stream.setDevice(nullptr);
+    m_buffer.close();
+    m_data.clear();
+    m_pos = 0;
     if (m_file.isOpen())
         m_file.close();
+}
+
+template <class T> T BinaryInStream::number()
+{
+    if (m_data.size() - m_pos < static_cast<qint64>(sizeof(T))) {
+        m_pos = m_data.size();
+        m_stream.setStatus(QDataStream::ReadPastEnd);
+        return T(0);
+    }
+    const T value = qFromBigEndian<T>(m_data.constData() + m_pos);
+    m_pos += sizeof(T);
+    return value;
+}
+
+bool BinaryInStream::take(void *target, qint64 length)
+{
+    if (m_data.size() - m_pos < length) {
+        m_pos = m_data.size();
+        m_stream.setStatus(QDataStream::ReadPastEnd);
+        return false;
+    }
+    std::memcpy(target, m_data.constData() + m_pos, static_cast<size_t>(length));
+    m_pos += length;
+    return true;
+}
+
+// The layout of QDataStream's strings: a byte count (all ones for a null
+// string), then UTF-16 big-endian.
+void BinaryInStream::readString(QString &value)
+{
+    const quint32 bytes = number<quint32>();
+    if (bytes == 0xFFFFFFFFu) {
+        value.clear();
+        return;
+    }
+    if (bytes == 0) {
+        value = QLatin1String("");
+        return;
+    }
+    if (bytes & 1u) {
+        value.clear();
+        m_stream.setStatus(QDataStream::ReadCorruptData);
+        return;
+    }
+    if (m_data.size() - m_pos < static_cast<qint64>(bytes)) {
+        value.clear();
+        m_pos = m_data.size();
+        m_stream.setStatus(QDataStream::ReadPastEnd);
+        return;
+    }
+    const int length = static_cast<int>(bytes / 2);
+    value.resize(length);
+    qFromBigEndian<ushort>(m_data.constData() + m_pos, length, value.data());
+    m_pos += bytes;
 }
 
 bool BinaryInStream::isOk() const
@@ -80,15 +161,14 @@ InStream &BinaryInStream::operator>>(QStringList &value)
 bool BinaryInStream::readStringList(QStringList &value)
 {
     value.clear();
-    quint32 count = 0;
-    m_stream >> count;
+    const quint32 count = number<quint32>();
     if (m_stream.status() != QDataStream::Ok || count > bytesRemaining() / 4) {
         m_stream.setStatus(QDataStream::ReadCorruptData);
         return false;
     }
     for (quint32 i = 0; i < count; ++i) {
         QString item;
-        m_stream >> item;
+        readString(item);
         if (m_stream.status() != QDataStream::Ok)
             return false;
         value.append(item);
@@ -98,19 +178,18 @@ bool BinaryInStream::readStringList(QStringList &value)
 
 QVariant BinaryInStream::readVariant(int depth)
 {
-    const qint64 start = m_file.pos();
-    quint32 type = 0;
-    qint8 isNull = 0;
-    m_stream >> type >> isNull;
+    const qint64 start = m_pos;
+    const quint32 type = number<quint32>();
+    number<qint8>();
     if (m_stream.status() != QDataStream::Ok)
         return QVariant();
     const bool container = type == QMetaType::QVariantList || type == QMetaType::QStringList
                            || type == QMetaType::QVariantMap || type == QMetaType::QVariantHash
                            || type == QMetaType::QByteArrayList;
     if (!container) {
-        m_file.seek(start);
+        m_pos = start;
         QVariant value;
-        m_stream >> value;
+        get(value);
         return value;
     }
     if (depth >= MaxVariantDepth) {
@@ -121,8 +200,7 @@ QVariant BinaryInStream::readVariant(int depth)
         QStringList list;
         return readStringList(list) ? QVariant(list) : QVariant();
     }
-    quint32 count = 0;
-    m_stream >> count;
+    const quint32 count = number<quint32>();
     // Every element takes at least four bytes (a length or a type number).
     if (m_stream.status() != QDataStream::Ok || count > bytesRemaining() / 4) {
         m_stream.setStatus(QDataStream::ReadCorruptData);
@@ -132,7 +210,7 @@ QVariant BinaryInStream::readVariant(int depth)
         QByteArrayList list;
         for (quint32 i = 0; i < count && m_stream.status() == QDataStream::Ok; ++i) {
             QByteArray item;
-            m_stream >> item;
+            get(item);
             list.append(item);
         }
         return m_stream.status() == QDataStream::Ok ? QVariant::fromValue(list) : QVariant();
@@ -147,7 +225,7 @@ QVariant BinaryInStream::readVariant(int depth)
     QVariantHash hash;
     for (quint32 i = 0; i < count && m_stream.status() == QDataStream::Ok; ++i) {
         QString key;
-        m_stream >> key;
+        readString(key);
         const QVariant item = readVariant(depth + 1);
         if (type == QMetaType::QVariantMap)
             map.insert(key, item);
@@ -174,49 +252,88 @@ InStream &BinaryInStream::operator>>(QDate &value) { return get(value); }
 InStream &BinaryInStream::operator>>(QDateTime &value) { return get(value); }
 InStream &BinaryInStream::operator>>(QUuid &value) { return get(value); }
 InStream &BinaryInStream::operator>>(QByteArray &value) { return get(value); }
-InStream &BinaryInStream::operator>>(QPointF &value) { return get(value); }
 InStream &BinaryInStream::operator>>(QPoint &value) { return get(value); }
-InStream &BinaryInStream::operator>>(QString &value) { return get(value); }
-InStream &BinaryInStream::operator>>(bool &value) { return get(value); }
-InStream &BinaryInStream::operator>>(double &value) { return get(value); }
 InStream &BinaryInStream::operator>>(float &value) { return get(value); }
 
-InStream &BinaryInStream::operator>>(uint8_t &value) { return get(value); }
+InStream &BinaryInStream::operator>>(QPointF &value)
+{
+    double x = 0;
+    double y = 0;
+    *this >> x >> y;
+    value = QPointF(x, y);
+    return *this;
+}
 
-InStream &BinaryInStream::operator>>(uint16_t &value) { return get(value); }
-InStream &BinaryInStream::operator>>(uint32_t &value) { return get(value); }
+InStream &BinaryInStream::operator>>(QString &value)
+{
+    readString(value);
+    return *this;
+}
+
+InStream &BinaryInStream::operator>>(bool &value)
+{
+    value = number<qint8>() != 0;
+    return *this;
+}
+
+InStream &BinaryInStream::operator>>(double &value)
+{
+    const quint64 bits = number<quint64>();
+    std::memcpy(&value, &bits, sizeof value);
+    return *this;
+}
+
+InStream &BinaryInStream::operator>>(uint8_t &value)
+{
+    value = number<quint8>();
+    return *this;
+}
+
+InStream &BinaryInStream::operator>>(uint16_t &value)
+{
+    value = number<quint16>();
+    return *this;
+}
+
+InStream &BinaryInStream::operator>>(uint32_t &value)
+{
+    value = number<quint32>();
+    return *this;
+}
 
 InStream &BinaryInStream::operator>>(uint64_t &value)
 {
-    quint64 wide = 0;
-    m_stream >> wide;
-    value = wide;
+    value = number<quint64>();
     return *this;
 }
 
 InStream &BinaryInStream::operator>>(int8_t &value)
 {
-    qint8 narrow = 0;
-    m_stream >> narrow;
-    value = narrow;
+    value = number<qint8>();
     return *this;
 }
 
-InStream &BinaryInStream::operator>>(int16_t &value) { return get(value); }
-InStream &BinaryInStream::operator>>(int32_t &value) { return get(value); }
+InStream &BinaryInStream::operator>>(int16_t &value)
+{
+    value = number<qint16>();
+    return *this;
+}
+
+InStream &BinaryInStream::operator>>(int32_t &value)
+{
+    value = number<qint32>();
+    return *this;
+}
 
 InStream &BinaryInStream::operator>>(int64_t &value)
 {
-    qint64 wide = 0;
-    m_stream >> wide;
-    value = wide;
+    value = number<qint64>();
     return *this;
 }
 
 void BinaryInStream::beginTag(uint32_t expectedCode)
 {
-    qint16 tag = 0;
-    m_stream >> tag;
+    const qint16 tag = number<qint16>();
     if (m_stream.status() != QDataStream::Ok)
         throw std::runtime_error("Error reading from file");
     if (expectedCode != static_cast<quint16>(tag))
@@ -228,18 +345,23 @@ void BinaryInStream::endTag(uint32_t) {}
 
 uint32_t BinaryInStream::readRaw(void *buffer, uint32_t length)
 {
-    const int read = m_stream.readRawData(static_cast<char *>(buffer), static_cast<int>(length));
-    return read < 0 ? 0u : static_cast<uint32_t>(read);
+    if (!m_file.isOpen())
+        return 0;
+    const qint64 count = std::min<qint64>(length, m_data.size() - m_pos);
+    if (count <= 0)
+        return 0;
+    std::memcpy(buffer, m_data.constData() + m_pos, static_cast<size_t>(count));
+    m_pos += count;
+    return static_cast<uint32_t>(count);
 }
 
 uint32_t BinaryInStream::peekTag()
 {
-    const qint64 position = m_file.pos();
-    qint16 tag = 0;
-    m_stream >> tag;
+    const qint64 position = m_pos;
+    const qint16 tag = number<qint16>();
     if (m_stream.status() != QDataStream::Ok)
         throw std::runtime_error("Error reading from file");
-    m_file.seek(position);
+    m_pos = position;
     return static_cast<quint16>(tag);
 }
 
@@ -247,6 +369,6 @@ uint64_t BinaryInStream::bytesRemaining() const
 {
     if (!m_file.isOpen())
         return 0;
-    const qint64 left = m_file.size() - m_file.pos();
+    const qint64 left = m_data.size() - m_pos;
     return left > 0 ? static_cast<uint64_t>(left) : 0u;
 }

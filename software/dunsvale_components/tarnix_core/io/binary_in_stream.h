@@ -2,11 +2,15 @@
 
 #include "tarnix_core/io/in_stream.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QDataStream>
 #include <QFile>
 
 // Reads what BinaryOutStream wrote. Typed reads do not check the stream's
 // status; a short or damaged file shows at the next tag as a read error.
+// The file is read whole at open: numbers, strings and tags are decoded from
+// memory, the rarer Qt types through a data stream over the same bytes.
 class BinaryInStream : public InStream
 {
 public:
@@ -52,14 +56,25 @@ public:
     uint64_t bytesRemaining() const override;
 
 private:
+    // Through QDataStream, positioned at the same byte.
     template <class T> InStream &get(T &value)
     {
+        m_buffer.seek(m_pos);
         m_stream >> value;
+        m_pos = m_buffer.pos();
         return *this;
     }
+    // A big-endian number; 0 and ReadPastEnd when the bytes run out, which
+    // consumes what was left as QDataStream does.
+    template <class T> T number();
+    bool take(void *target, qint64 length);
+    void readString(QString &value);
     QVariant readVariant(int depth);
     bool readStringList(QStringList &value);
 
     QFile m_file;
+    QByteArray m_data;
+    qint64 m_pos = 0;
+    QBuffer m_buffer;
     QDataStream m_stream;
 };

@@ -3,13 +3,19 @@
 #include "tarnix_core/io/out_stream.h"
 #include "tarnix_core/io/stream_file.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QDataStream>
+
+#include <memory>
 
 class QIODevice;
 
 // The binary archive stream: a big-endian data stream at version 16 behind an
 // 8-byte magic, the stream version and the caller's stream data. Typed values
-// carry no marks; only opening tags leave their code.
+// carry no marks; only opening tags leave their code. Numbers, strings and
+// tags are encoded straight into a block that goes to the file in large
+// writes; the rarer Qt types go through a data stream into the same block.
 class BinaryOutStream : public OutStream
 {
 public:
@@ -61,11 +67,27 @@ public:
 private:
     template <class T> OutStream &put(const T &value)
     {
+        m_encoded.resize(0);
+        m_buffer.seek(0);
         m_stream << value;
-        return *this;
+        bytes(m_encoded.constData(), m_encoded.size());
+        return written();
     }
+    template <class T> void number(T value);
+    void bytes(const void *data, qint64 length);
+    OutStream &written();
+    void write(const char *data, qint64 length);
+    // Hands the block to the file or the device; a short write fails the
+    // stream as QDataStream would have.
+    void flushPending();
 
     StreamFile m_file;
     QIODevice *m_device = nullptr;
+    std::unique_ptr<char[]> m_block;
+    qint64 m_used = 0;
+    bool m_failed = false;
+    // What QDataStream encodes, before it joins the block.
+    QByteArray m_encoded;
+    QBuffer m_buffer;
     QDataStream m_stream;
 };

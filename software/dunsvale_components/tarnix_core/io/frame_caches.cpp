@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QDir>
 #include <QFileInfo>
 
 namespace FrameCaches {
@@ -87,6 +88,12 @@ bool removeCachedFolders(const QString &workingFolder, const QStringList &names,
         }
     }
     return false;
+}
+
+bool holdsCaches(const QString &workingFolder)
+{
+    const QDir caches(workingFolder + QLatin1Char('/') + CacheFolder);
+    return caches.exists() && !caches.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
 }
 
 QDateTime lastModified(const QString &workingFolder)

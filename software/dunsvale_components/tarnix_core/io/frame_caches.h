@@ -43,6 +43,8 @@ void writeMigrationManifest(FileArchive &archive, int32_t controllerId, int32_t 
 // Removes the named entries of the working folder; true when one could not
 // be removed, with the reason in error.
 bool removeCachedFolders(const QString &workingFolder, const QStringList &names, QString &error);
+// Whether the working folder keeps any frame cache.
+bool holdsCaches(const QString &workingFolder);
 // The age of a working folder: its database marker's modification time, or
 // null when there is none.
 QDateTime lastModified(const QString &workingFolder);

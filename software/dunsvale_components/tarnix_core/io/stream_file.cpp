@@ -16,22 +16,21 @@ void StreamFile::open(const QString &path)
 
 void StreamFile::finish(bool written, const char *flushFailedMessage)
 {
-    const bool flushed = m_file.flush();
-    if (!flushed)
-        Tarnix::debugPrintf("%s\n", flushFailedMessage);
-    std::fflush(nullptr);
-    if (!written || !flushed) {
+    if (!written) {
         discard();
         throw std::runtime_error("Error writing to file");
     }
-    if (!m_file.commit())
+    const bool committed = m_file.commit();
+    if (!committed && m_file.error() == QFileDevice::WriteError)
+        Tarnix::debugPrintf("%s\n", flushFailedMessage);
+    std::fflush(nullptr);
+    if (!committed)
         throw std::runtime_error("Error writing to file");
 }
 
 void StreamFile::discard() noexcept
 {
-    m_file.cancelWriting();
-    m_file.commit();
+    m_file.discard();
 }
 
 bool StreamFile::unwinding() const

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QSaveFile>
+#include "os/durable_file.h"
+
 #include <QString>
 
 // The file behind a stream writer: written aside, it replaces the named file
-// only when every write, the flush and the rename succeeded.
+// only when every write, the flush, the data sync and the rename succeeded.
 class StreamFile
 {
 public:
@@ -12,11 +13,11 @@ public:
     void open(const QString &path);
     bool isOpen() const { return m_file.isOpen(); }
     bool isWritable() const { return m_file.isWritable(); }
-    QSaveFile &device() { return m_file; }
+    QIODevice &device() { return m_file; }
 
-    // Flushes and moves the file into place. Throws "Error writing to file"
-    // when a write failed before (written false), the flush or the rename
-    // fails; a failed flush also prints flushFailedMessage.
+    // Moves the file into place. Throws "Error writing to file" when a write
+    // failed before (written false) or the flush, sync, close or rename
+    // fails; a failed write or sync also prints flushFailedMessage.
     void finish(bool written, const char *flushFailedMessage);
     // Drops what was written; the named file stays as it was.
     void discard() noexcept;
@@ -24,6 +25,6 @@ public:
     bool unwinding() const;
 
 private:
-    QSaveFile m_file;
+    Os::DurableFile m_file;
     int m_uncaughtAtOpen = 0;
 };

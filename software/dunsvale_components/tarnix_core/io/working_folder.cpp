@@ -1,7 +1,9 @@
 #include "tarnix_core/io/working_folder.h"
 
+#include "os/durable_file.h"
 #include "os/file_system.h"
 #include "tarnix_core/io/file_archive.h"
+#include "tarnix_core/io/frame_caches.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -9,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
@@ -193,7 +194,7 @@ int WorkingFolder::openFile(const QString &path, ProgressHandler *progress)
 bool WorkingFolder::saveToFile(const QString &path, ProgressHandler *progress)
 {
     m_lastError.clear();
-    QSaveFile file(path);
+    Os::DurableFile file(path);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly)) {
         m_lastError = systemError(QT_TRANSLATE_NOOP("WorkingFolder", "Error %1 (%2)"), file.errorString());
@@ -262,6 +263,9 @@ void WorkingFolder::removeStaleFolders(const QString &projectsFolder)
         FileUtils::removeRecursively(dated.begin()->second);
         dated.erase(dated.begin());
     }
+    // An undated folder may hold frame caches that took long to build and
+    // nothing tells how old they are; such a folder stays.
     for (const QString &folder : undated)
-        FileUtils::removeRecursively(folder);
+        if (!FrameCaches::holdsCaches(folder))
+            FileUtils::removeRecursively(folder);
 }

@@ -325,6 +325,155 @@ TEST(BinaryStream, DamagedCountsFailWithoutHugeAllocations)
     EXPECT_EQ(errorOf([&] { in.beginTag(52); }), "Error reading from file");
 }
 
+TEST(BinaryStream, ShortOrDamagedValuesSurfaceAtTheNextTag)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray body;
+        std::function<void(InStream &)> read;
+    };
+    auto bytesOf = [](const std::function<void(QDataStream &)> &write) {
+        QByteArray body;
+        QDataStream out(&body, QIODevice::WriteOnly);
+        write(out);
+        return body;
+    };
+    const Case cases[] = {
+        {"odd string length", bytesOf([](QDataStream &out) { out << quint32(5) << quint32(0); }),
+         [](InStream &in) {
+             QString text("kept?");
+             in >> text;
+             EXPECT_TRUE(text.isEmpty());
+         }},
+        {"string past the end", bytesOf([](QDataStream &out) { out << quint32(100) << quint32(0x00410042); }),
+         [](InStream &in) {
+             QString text("kept?");
+             in >> text;
+             EXPECT_TRUE(text.isNull());
+             EXPECT_EQ(in.bytesRemaining(), 0u);
+         }},
+        {"number cut short", QByteArray("\x01\x02", 2),
+         [](InStream &in) {
+             uint32_t value = 7;
+             in >> value;
+             EXPECT_EQ(value, 0u);
+             EXPECT_EQ(in.bytesRemaining(), 0u);
+         }},
+        {"point cut short", bytesOf([](QDataStream &out) { out << 1.5; }),
+         [](InStream &in) {
+             QPointF point(3, 3);
+             in >> point;
+             EXPECT_EQ(point, QPointF(1.5, 0));
+         }},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.path() + "/damaged.wrel";
+        writeFile(path, header(1, QByteArray()) + c.body);
+        BinaryInStream in;
+        in.open(path, 1);
+        c.read(in);
+        EXPECT_EQ(errorOf([&] { in.peekTag(); }), "Error reading from file");
+        EXPECT_EQ(errorOf([&] { in.beginTag(52); }), "Error reading from file");
+    }
+}
+
+// Far more than one write block, with Qt-encoded values between the others,
+// so values straddle the block edges.
+TEST(BinaryStream, LongFilesRoundTripAcrossWriteBlocks)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/long.wrel";
+    constexpr uint32_t Count = 60000;
+    {
+        BinaryOutStream out(3);
+        out.open(path, QByteArray("data"));
+        for (uint32_t i = 0; i < Count; ++i) {
+            out.beginTag(52, true);
+            out << i << QStringLiteral("name %1").arg(i) << QVariant(int(i)) << QPointF(i, -0.5 * i) << (i % 2 == 0)
+                << float(i) << int64_t(i) * -3;
+            out.endTag(52);
+        }
+        out.close();
+    }
+    BinaryInStream in;
+    QByteArray data;
+    in.open(path, 3, &data);
+    EXPECT_EQ(data, QByteArray("data"));
+    for (uint32_t i = 0; i < Count; ++i) {
+        ASSERT_EQ(in.peekTag(), 52u);
+        in.beginTag(52);
+        uint32_t id = 0;
+        QString name;
+        QVariant variant;
+        QPointF point;
+        bool even = false;
+        float real = 0;
+        int64_t wide = 0;
+        in >> id >> name >> variant >> point >> even >> real >> wide;
+        in.endTag(52);
+        ASSERT_EQ(id, i);
+        ASSERT_EQ(name, QStringLiteral("name %1").arg(i));
+        ASSERT_EQ(variant, QVariant(int(i)));
+        ASSERT_EQ(point, QPointF(i, -0.5 * i));
+        ASSERT_EQ(even, i % 2 == 0);
+        ASSERT_EQ(real, float(i));
+        ASSERT_EQ(wide, int64_t(i) * -3);
+    }
+    EXPECT_EQ(in.bytesRemaining(), 0u);
+}
+
+// The read system calls of this process so far, as the kernel counts them.
+int64_t readSystemCalls()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n'))
+        if (line.startsWith("syscr:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+// Read as the loader reads an array: a peek before every object.
+int64_t readCallsForObjects(const QString &path, uint32_t count)
+{
+    {
+        BinaryOutStream out(1);
+        out.open(path);
+        for (uint32_t i = 0; i < count; ++i) {
+            out.beginTag(52, true);
+            out << i << QStringLiteral("object") << 0.5;
+            out.endTag(52);
+        }
+        out.close();
+    }
+    const int64_t before = readSystemCalls();
+    BinaryInStream in;
+    in.open(path, 1);
+    for (uint32_t i = 0; i < count; ++i) {
+        in.beginTag(in.peekTag());
+        uint32_t id = 0;
+        QString name;
+        double real = 0;
+        in >> id >> name >> real;
+        EXPECT_EQ(id, i);
+    }
+    in.close();
+    return readSystemCalls() - before;
+}
+
+TEST(BinaryStream, ReadingAFileCostsTheSameSystemCallsForAnyNumberOfObjects)
+{
+    QTemporaryDir dir;
+    ASSERT_GE(readSystemCalls(), 0) << "the kernel's count of read calls";
+    const int64_t few = readCallsForObjects(dir.path() + "/few.wrel", 10);
+    const int64_t many = readCallsForObjects(dir.path() + "/many.wrel", 50000);
+    EXPECT_LE(many, few + 2) << few << " read calls for 10 objects, " << many << " for 50,000";
+}
+
 TEST(BinaryStream, NestedVariantsRoundTrip)
 {
     QTemporaryDir dir;

@@ -48,4 +48,36 @@ TEST(Crc32, ReflectedVariantMatchesZlibInPiecesAndFromManyThreads)
         EXPECT_EQ(r, expected);
 }
 
+// One bit at a time, straight from the polynomial.
+uint32_t bitwiseMsb(const uint8_t* p, size_t length, uint32_t crc)
+{
+    for (size_t i = 0; i < length; ++i) {
+        crc ^= uint32_t(p[i]) << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    return crc;
+}
+
+TEST(Crc32, MsbVariantMatchesTheBitwiseFormAtEveryLengthAndAlignment)
+{
+    std::mt19937 rng(11);
+    std::vector<uint8_t> data(4096 + 64);
+    for (auto& b : data)
+        b = uint8_t(rng());
+    for (size_t start = 0; start < 9; ++start)
+        for (size_t length : {size_t(0), size_t(1), size_t(7), size_t(8), size_t(9), size_t(15), size_t(16),
+                              size_t(17), size_t(63), size_t(4096)}) {
+            const uint32_t seed = uint32_t(rng());
+            EXPECT_EQ(Tarnix::crc32Msb(data.data() + start, length, seed),
+                      bitwiseMsb(data.data() + start, length, seed))
+                << "start " << start << " length " << length;
+        }
+    // In pieces that split the eight-byte steps.
+    uint32_t crc = ~0u;
+    crc = Tarnix::crc32Msb(data.data(), 13, crc);
+    crc = Tarnix::crc32Msb(data.data() + 13, data.size() - 13, crc);
+    EXPECT_EQ(crc, bitwiseMsb(data.data(), data.size(), ~0u));
+}
+
 } // namespace

@@ -1,8 +1,14 @@
 #include "tarnix_core/archive/archive_array_table.h"
 #include "tarnix_core/archive/archive_exception.h"
 #include "tarnix_core/archive/database.h"
+#include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/project_names.h"
 #include "tarnix_core/archive/typed_access.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -111,18 +117,26 @@ template <> struct Archive::ArrayOf<SpecialThing>
     static constexpr ArrayId value = 2;
 };
 
-TEST_F(DatabaseTest, ProjectTableMakes55ArraysInTableOrder)
+TEST_F(DatabaseTest, ProjectTableMakes94ArraysInTableOrder)
 {
     const uint32_t dbId = make(ArchiveArrayTable);
     Database &db = Database::find(dbId);
-    ASSERT_EQ(db.creationOrder().size(), 55u);
+    ASSERT_EQ(db.creationOrder().size(), 94u);
+    EXPECT_EQ(ArchiveArrayCount, 94);
     std::set<ArrayId> ids(db.creationOrder().begin(), db.creationOrder().end());
-    EXPECT_EQ(ids.size(), 55u);
+    EXPECT_EQ(ids.size(), 94u);
     for (ArrayId id = 0; id <= 53; ++id)
         EXPECT_EQ(ids.count(id), 1u) << id;
-    EXPECT_EQ(ids.count(100), 1u);
+    // One cue-list copy per controller id (capacity 40 of "controller").
+    for (ArrayId id = 100; id < 140; ++id) {
+        ASSERT_EQ(ids.count(id), 1u) << id;
+        EXPECT_EQ(arrayName(id, dbId), QStringLiteral("cuelist%1").arg(id - 100));
+        EXPECT_EQ(arrayCapacity(id, dbId), 150u);
+        EXPECT_EQ(db.array(id).mask(), 0xBFFFFFFFu) << id;
+    }
     EXPECT_EQ(db.creationOrder()[2], 34u);
-    EXPECT_EQ(db.creationOrder().back(), 100u);
+    EXPECT_EQ(db.creationOrder()[54], 100u);
+    EXPECT_EQ(db.creationOrder().back(), 139u);
 
     EXPECT_EQ(arrayName(4, dbId), "fixture_instance");
     EXPECT_EQ(arrayCapacity(4, dbId), 4000u);
@@ -131,7 +145,7 @@ TEST_F(DatabaseTest, ProjectTableMakes55ArraysInTableOrder)
     EXPECT_EQ(arrayName(46, dbId), "project_condition");
     EXPECT_EQ(arrayObjectCount(0, dbId), 0u);
     EXPECT_EQ(db.array(0).mask(), 0x80000000u);
-    for (ArrayId transient : {15u, 37u, 100u}) {
+    for (ArrayId transient : {15u, 37u, 100u, 139u}) {
         EXPECT_EQ(db.array(transient).mask(), 0xBFFFFFFFu) << transient;
         EXPECT_TRUE(db.array(transient).isTransient());
     }
@@ -141,8 +155,9 @@ TEST_F(DatabaseTest, ProjectTableMakes55ArraysInTableOrder)
     EXPECT_EQ(codeAndIdsOf([&] { db.array(54); }, nullptr, &arrayId), 8);
     EXPECT_EQ(arrayId, 54u);
     EXPECT_EQ(codeAndIdsOf([&] { arrayCapacity(99, dbId); }), 8);
-    EXPECT_EQ(codeAndIdsOf([&] { getObject(101, 0, dbId); }), 8);
+    EXPECT_EQ(codeAndIdsOf([&] { getObject(140, 0, dbId); }), 8);
     EXPECT_EQ(findArray(54, dbId), nullptr);
+    EXPECT_EQ(findArray(140, dbId), nullptr);
     EXPECT_EQ(findArray(100, dbId), &db.array(100));
 
     for (const auto &selectable : SelectableArrays)
@@ -499,4 +514,56 @@ TEST_F(DatabaseTest, ReadsDuringConcurrentStoresSeeWholeObjects)
         }
     writer.join();
     EXPECT_EQ(bad, 0);
+}
+
+// Cue lists and usage data live only in memory: the project's own save writes
+// none of them and its load never takes one from a file.
+TEST_F(DatabaseTest, ProjectTableSavesAndLoadsNoTransientArray)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QString path = temp.path() + "/" + QStringLiteral("archive.wrel");
+    const std::vector<ArrayId> transient = {15, 37, 100, 101, 139};
+
+    const uint32_t dbId = make(ArchiveArrayTable);
+    Database &db = Database::find(dbId);
+    LoadSettings create;
+    create.path = path;
+    create.openExisting = false;
+    db.load(create);
+    {
+        EditTransaction transaction(dbId);
+        for (ArrayId arrayId : transient) {
+            ObjectPtr<ObjectBase> thing(new Thing(int(arrayId)), 0, 0);
+            ObjectId id = INVALID_OBJECT;
+            db.addObject(arrayId, id, thing);
+        }
+        transaction.commit();
+    }
+    db.save(true, false);
+
+    QStringList written;
+    for (QDirIterator it(path, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+        written << QDir(path).relativeFilePath(it.next());
+    EXPECT_FALSE(written.isEmpty());
+    for (const QString &file : written) {
+        EXPECT_FALSE(file.startsWith("cuelist")) << file.toStdString();
+        EXPECT_FALSE(file.startsWith("usage_tracker")) << file.toStdString();
+    }
+
+    // Files under the transient names, as an older program or a controller package may leave them.
+    for (const char *name : {"cuelist.wrel", "usage_tracker.wrel", "cuelist0.wrel", "cuelist1.wrelt"}) {
+        QFile planted(path + "/" + name);
+        ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+        planted.write("not an array file");
+    }
+    const uint32_t otherId = make(ArchiveArrayTable);
+    Database &other = Database::find(otherId);
+    LoadSettings load;
+    load.path = path;
+    load.highestVersion = CurrentStreamVersion;
+    other.load(load);
+    for (ArrayId arrayId : transient)
+        EXPECT_EQ(other.array(arrayId).count(), 0u) << arrayId;
+    EXPECT_EQ(db.array(100).count(), 1u);
 }

@@ -5,6 +5,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <memory>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -165,6 +168,49 @@ TEST(TransponderSet, MembersAddedDuringBroadcast)
     log.clear();
     set.broadcast(NamedSignal());
     EXPECT_EQ(log, (std::vector<Recorder *>{&r[0], &r[1], &r[2], &r[3]}));
+}
+
+TEST(TransponderSet, KeyedBroadcastReachesOnlyItsKeyEvenWhenOneThrows)
+{
+    std::vector<Recorder *> log;
+    TransponderSet set;
+    Recorder r[5] = {log, log, log, log, log};
+    auto destroyed = std::make_unique<Recorder>(log);
+    set.add(&r[0], 7);
+    set.add(&r[1], 3);
+    set.add(&r[2], 7);
+    set.add(&r[3]);
+    set.add(&r[4], 7);
+    set.add(&r[4], 3); // already a member: keeps its first key
+    set.add(destroyed.get(), 8);
+
+    // The first of key 7 throws, the second takes itself out: all three are
+    // reached and the failure comes out afterwards.
+    r[0].onDeliver = [](Recorder *) { throw std::runtime_error("receiver failed"); };
+    r[2].onDeliver = [](Recorder *self) { self->detach(); };
+    EXPECT_THROW(set.broadcast(7, NamedSignal()), std::runtime_error);
+    EXPECT_EQ(log, (std::vector<Recorder *>{&r[0], &r[2], &r[4]}));
+
+    log.clear();
+    r[0].onDeliver = nullptr;
+    set.broadcast(7, NamedSignal());
+    EXPECT_EQ(log, (std::vector<Recorder *>{&r[0], &r[4]}));
+
+    log.clear();
+    set.broadcast(3, NamedSignal());
+    set.broadcast(5, NamedSignal());
+    EXPECT_EQ(log, (std::vector<Recorder *>{&r[1]}));
+
+    // Removed and destroyed members leave the key as well; the whole set
+    // still reaches every keyed member.
+    set.remove(&r[1]);
+    destroyed.reset();
+    log.clear();
+    set.broadcast(3, NamedSignal());
+    set.broadcast(8, NamedSignal());
+    EXPECT_TRUE(log.empty());
+    set.broadcast(NamedSignal());
+    EXPECT_EQ(log, (std::vector<Recorder *>{&r[0], &r[3], &r[4]}));
 }
 
 TEST(TransponderSet, OtherThreadsWaitForABroadcast)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <memory>
 #include <stdexcept>
 
@@ -84,8 +86,17 @@ TEST(Registry, LookupErrors)
     EXPECT_EQ(failureOf<std::runtime_error>([] { Registry::codeForName(QStringLiteral("QPoint")); }),
               "Bad registry lookup, string QPoint");
     EXPECT_EQ(failureOf<std::runtime_error>([] { Registry::create(999); }), "Bad registry lookup, id 999");
-    EXPECT_EQ(failureOf<std::runtime_error>([] { Registry::create(17); }), "Bad registry lookup, id 17");
-    for (uint32_t code : {0u, 18u, 24u, 38u, 50u, 51u, 54u, 56u})
+    // The core codes name value kinds and archive internals: none is made, and
+    // the two unregistered ones are not known at all.
+    std::vector<uint32_t> abstract = {50u, 51u, 54u, 56u};
+    for (uint32_t code = 0; code <= 38; ++code) {
+        if (code == 15 || code == 17)
+            EXPECT_EQ(failureOf<std::runtime_error>([&] { Registry::create(code); }),
+                      "Bad registry lookup, id " + std::to_string(code));
+        else
+            abstract.push_back(code);
+    }
+    for (uint32_t code : abstract)
         EXPECT_EQ(failureOf<std::runtime_error>([&] { Registry::create(code); }),
                   "Trying to make an abstract object, id " + std::to_string(code));
 }

@@ -326,6 +326,9 @@ TEST(WorkingFolder, StaleFolderCleanupKeepsTheNewestDatedOnes)
     for (int i : {3, 0, 6, 1, 5, 2, 4})
         writeFile(projects + QString("/dated%1/stamp").arg(i), base.addDays(i).toString(Qt::ISODate).toLatin1());
     writeFile(projects + "/undated/file", "u");
+    // Undated folders with frame caches stay; an empty cache folder holds none.
+    writeFile(projects + "/cached/framearrays/{5d0c1a2e-8f44-4b7e-9c1d-2a6b3e4f5a60}.fa", "cache");
+    ASSERT_TRUE(QDir().mkpath(projects + "/emptycache/framearrays"));
     writeFile(projects + "/held/stamp", base.addDays(-100).toString(Qt::ISODate).toLatin1());
     LockHolder holder(projects + "/held/.lock");
     ASSERT_TRUE(holder.locked());
@@ -333,7 +336,7 @@ TEST(WorkingFolder, StaleFolderCleanupKeepsTheNewestDatedOnes)
     TestProject project(projects);
     ASSERT_TRUE(project.createNew(ProjectUuid, temp.path() + "/new.tprj"));
     QStringList left = QDir(projects).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    EXPECT_EQ(left, QStringList({"dated2", "dated3", "dated4", "dated5", "dated6", "held",
+    EXPECT_EQ(left, QStringList({"cached", "dated2", "dated3", "dated4", "dated5", "dated6", "held",
                                  WorkingFolder::folderName(temp.path() + "/new.tprj", ProjectUuid)}));
 }
 

@@ -45,6 +45,21 @@ void descramble(int length, const uint8_t* input, uint8_t* output, uint32_t* sta
     run<false>(length, input, output, state);
 }
 
+QByteArray scrambleWords(const QByteArray& bytes)
+{
+    QByteArray out = bytes;
+    auto* data = reinterpret_cast<uint8_t*>(out.data());
+    const int words = out.size() / 4;
+    uint32_t s = FILE_SEED;
+    for (int w = 0; w < words; ++w) {
+        s = (s >> 1) | (parity(s & TAP_MASK) << 31);
+        uint8_t* p = data + 4 * w;
+        for (int b = 0; b < 4; ++b)
+            p[b] ^= static_cast<uint8_t>(s >> (8 * b));
+    }
+    return out;
+}
+
 } // namespace Tarnix
 
 EncryptedFile::EncryptedFile(QIODevice* device) : m_device(device) {}

@@ -12,6 +12,12 @@ namespace Tarnix {
 void scramble(int length, const uint8_t* input, uint8_t* output, uint32_t* state);
 void descramble(int length, const uint8_t* input, uint8_t* output, uint32_t* state);
 
+// Word scrambler of library files: the same register, restarted from the file seed, advanced
+// once per little-endian 4-byte word and XORed into it. A tail of 1-3 bytes stays as it is.
+// The operation is its own inverse.
+QByteArray scrambleWords(const QByteArray& bytes);
+inline QByteArray descrambleWords(const QByteArray& bytes) { return scrambleWords(bytes); }
+
 } // namespace Tarnix
 
 // Read-only wrapper that hands out the bytes of a device unscrambled. Scrambling is not

@@ -3,7 +3,9 @@
 #include "tarnix_core/util/recursive_lock.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <set>
+#include <utility>
 
 class TransponderSet;
 
@@ -30,6 +32,8 @@ public:
 private:
     friend class TransponderSet;
     TransponderSet *m_set = nullptr;
+    bool m_keyed = false;
+    uint32_t m_key = 0;
 };
 
 // The lock-protected set of the transponders of one array, ordered by
@@ -43,16 +47,40 @@ public:
     ~TransponderSet();
 
     void add(Transponder *transponder);
+    // A member that also receives the broadcasts to its key.
+    void add(Transponder *transponder, uint32_t key);
     void remove(Transponder *transponder);
     // A receiver may remove itself or add members during the broadcast; it
     // must not remove any other member. Every member receives the signal;
     // the first exception a receiver threw is rethrown afterwards.
     void broadcast(const Transponder::Signal &signal);
+    // The same for the members added under the key alone, so a signal meant
+    // for one receiver costs nothing for the others.
+    void broadcast(uint32_t key, const Transponder::Signal &signal);
+    // The same, making the signal only when the key has members.
+    template <class MakeSignal> void broadcastMade(uint32_t key, MakeSignal &&make)
+    {
+        Tarnix::RecursiveLock::Guard guard(m_lock);
+        const Keyed::iterator first = m_keyed.lower_bound({key, nullptr});
+        if (first == m_keyed.end() || first->first != key)
+            return;
+        const auto signal = make();
+        deliverKeyed(first, key, signal);
+    }
     bool contains(Transponder *transponder);
     std::size_t size();
+    // Held across a run of broadcasts, it keeps the members as they are for
+    // the whole run and makes each broadcast's own locking a re-entry.
+    Tarnix::RecursiveLock &lock() { return m_lock; }
 
 private:
     friend class Transponder;
+    using Keyed = std::set<std::pair<uint32_t, Transponder *>>;
+    void erase(Transponder *transponder);
+    void deliverKeyed(Keyed::iterator it, uint32_t key, const Transponder::Signal &signal);
+
     Tarnix::RecursiveLock m_lock;
     std::set<Transponder *> m_members;
+    // Keyed members again, in key order and by address within a key.
+    Keyed m_keyed;
 };

@@ -11,11 +11,8 @@
 
 #include <arpa/inet.h>
 #include <limits.h>
-#include <pthread.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
-#include <time.h>
 
 #define DEFAULT_CONNECT_TIMEOUT_MS 10000
 
@@ -56,36 +53,113 @@ static void keylog_trampoline(const SSL *ssl, const char *line)
 }
 #endif
 
-/* A peer that has gone away must not kill the host with SIGPIPE: the signal is
- * held back on this thread while OpenSSL writes, and a raised one discarded. */
+/* The connection's socket BIO: OpenSSL's own sends without MSG_NOSIGNAL, so a
+ * peer that has gone away would raise SIGPIPE in the host. */
 typedef struct {
-    sigset_t previous;
-    int was_pending;
-} PipeGuard;
+    int descriptor;
+    int at_end;
+} SocketBio;
 
-static void pipe_guard_enter(PipeGuard *guard)
+static BIO_METHOD *socket_bio_method = NULL;
+
+static int socket_bio_write(BIO *bio, const char *data, int length)
 {
-    sigset_t pipe_only, pending;
-    sigemptyset(&pipe_only);
-    sigaddset(&pipe_only, SIGPIPE);
-    sigpending(&pending);
-    guard->was_pending = sigismember(&pending, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe_only, &guard->previous);
+    SocketBio *socket = BIO_get_data(bio);
+    BIO_clear_retry_flags(bio);
+    int retry = 0;
+    long sent = cirrow_send_tcp_socket(socket->descriptor, data, (size_t)length, &retry);
+    if (sent < 0 && retry) {
+        BIO_set_retry_write(bio);
+    }
+    return (int)sent;
 }
 
-static void pipe_guard_leave(PipeGuard *guard)
+static int socket_bio_read(BIO *bio, char *buffer, int length)
 {
-    if (!guard->was_pending) {
-        sigset_t pipe_only, pending;
-        sigemptyset(&pipe_only);
-        sigaddset(&pipe_only, SIGPIPE);
-        sigpending(&pending);
-        if (sigismember(&pending, SIGPIPE)) {
-            struct timespec zero = {0, 0};
-            sigtimedwait(&pipe_only, NULL, &zero);
-        }
+    SocketBio *socket = BIO_get_data(bio);
+    BIO_clear_retry_flags(bio);
+    if (buffer == NULL || length <= 0) {
+        return 0;
     }
-    pthread_sigmask(SIG_SETMASK, &guard->previous, NULL);
+    int retry = 0;
+    long got = cirrow_recv_tcp_socket(socket->descriptor, buffer, (size_t)length, &retry);
+    if (got == 0) {
+        socket->at_end = 1;
+    } else if (got < 0 && retry) {
+        BIO_set_retry_read(bio);
+    }
+    return (int)got;
+}
+
+static long socket_bio_ctrl(BIO *bio, int command, long number, void *pointer)
+{
+    (void)number;
+    SocketBio *socket = BIO_get_data(bio);
+    switch (command) {
+    case BIO_CTRL_FLUSH:
+        return 1;
+    case BIO_CTRL_EOF:
+        /* Lets OpenSSL tell a peer's end of stream from a failed read. */
+        return socket->at_end;
+    case BIO_C_GET_FD:
+        if (pointer != NULL) {
+            *(int *)pointer = socket->descriptor;
+        }
+        return socket->descriptor;
+    default:
+        return 0;
+    }
+}
+
+static int socket_bio_create(BIO *bio)
+{
+    SocketBio *socket = calloc(1, sizeof(*socket));
+    if (socket == NULL) {
+        return 0;
+    }
+    socket->descriptor = -1;
+    BIO_set_data(bio, socket);
+    BIO_set_init(bio, 1);
+    return 1;
+}
+
+static int socket_bio_destroy(BIO *bio)
+{
+    /* The descriptor stays with the TLS state, which closes it. */
+    free(BIO_get_data(bio));
+    BIO_set_data(bio, NULL);
+    return 1;
+}
+
+static int make_socket_bio_method(void)
+{
+    if (socket_bio_method != NULL) {
+        return 1;
+    }
+    BIO_METHOD *method = BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK | BIO_TYPE_DESCRIPTOR,
+                                      "cirrow socket");
+    if (method == NULL || BIO_meth_set_write(method, socket_bio_write) != 1 ||
+        BIO_meth_set_read(method, socket_bio_read) != 1 ||
+        BIO_meth_set_ctrl(method, socket_bio_ctrl) != 1 ||
+        BIO_meth_set_create(method, socket_bio_create) != 1 ||
+        BIO_meth_set_destroy(method, socket_bio_destroy) != 1) {
+        BIO_meth_free(method);
+        return 0;
+    }
+    socket_bio_method = method;
+    return 1;
+}
+
+/* 1 when the SSL object reads and writes the descriptor through the BIO. */
+static int attach_socket(SSL *ssl, int descriptor)
+{
+    BIO *bio = BIO_new(socket_bio_method);
+    if (bio == NULL) {
+        return 0;
+    }
+    ((SocketBio *)BIO_get_data(bio))->descriptor = descriptor;
+    SSL_set_bio(ssl, bio, bio);
+    return 1;
 }
 
 static TlsState *tls_state(Cirrow_Network *network)
@@ -274,17 +348,13 @@ static int32_t tls_handshake_step(void *user_data)
 {
     TlsState *state = user_data;
     if (!state->descriptor_attached) {
-        if (SSL_set_fd(state->ssl, state->descriptor) != 1) {
+        if (!attach_socket(state->ssl, state->descriptor)) {
             return CIRROW_SSL_INIT_ERROR;
         }
         state->descriptor_attached = 1;
     }
     ERR_clear_error();
-    /* The handshake writes too: a server that hangs up must not raise SIGPIPE. */
-    PipeGuard guard;
-    pipe_guard_enter(&guard);
     int result = SSL_connect(state->ssl);
-    pipe_guard_leave(&guard);
     if (result == 1) {
         X509 *peer = SSL_get1_peer_certificate(state->ssl);
         int verified = SSL_get_verify_result(state->ssl) == X509_V_OK && peer != NULL;
@@ -328,7 +398,7 @@ int32_t cirrow_tls_init(Cirrow_Network *network, const Cirrow_TLS_ConnectParams 
         OPENSSL_init_ssl(OPENSSL_INIT_LOAD_SSL_STRINGS | OPENSSL_INIT_LOAD_CRYPTO_STRINGS, NULL);
         openssl_ready = 1;
     }
-    state->context = SSL_CTX_new(TLS_client_method());
+    state->context = make_socket_bio_method() ? SSL_CTX_new(TLS_client_method()) : NULL;
     if (state->context == NULL) {
         free(state);
         network->state = NULL;
@@ -365,10 +435,7 @@ int32_t cirrow_tls_connect(Cirrow_Network *network)
         result = step_state == CIRROW_CONNECT_HANDSHAKING ? CIRROW_SSL_HANDSHAKE_TIMEOUT
                                                           : CIRROW_TCP_CONNECTION_FAILED;
     } else {
-        PipeGuard guard;
-        pipe_guard_enter(&guard);
         result = cirrow_tls_connect_nonblocking(&state->steps);
-        pipe_guard_leave(&guard);
     }
     if (result != CIRROW_SUCCESS && result != CIRROW_NETWORK_CONNECTING &&
         result != CIRROW_NETWORK_ALREADY_CONNECTED) {
@@ -393,8 +460,6 @@ static int32_t read_loop(Cirrow_Network *network, uint8_t *buffer, size_t length
     size_t total = 0;
     Cirrow_Timer deadline;
     cirrow_timer_countdown_ms(&deadline, timeout_ms);
-    PipeGuard guard;
-    pipe_guard_enter(&guard);
     while (total < length && state->steps.state == CIRROW_CONNECT_CONNECTED) {
         if (state->ssl == NULL) {
             result = CIRROW_ERROR_NULL_ARGUMENT;
@@ -432,7 +497,6 @@ static int32_t read_loop(Cirrow_Network *network, uint8_t *buffer, size_t length
         }
         break;
     }
-    pipe_guard_leave(&guard);
     *count = total;
     if (result == CIRROW_SSL_NOTHING_TO_READ && total > 0) {
         result = CIRROW_SUCCESS;
@@ -473,8 +537,6 @@ int32_t cirrow_tls_write(Cirrow_Network *network, const uint8_t *data, size_t le
     }
     int32_t result = CIRROW_SUCCESS;
     size_t written = 0;
-    PipeGuard guard;
-    pipe_guard_enter(&guard);
     while (written < length && result == CIRROW_SUCCESS) {
         ERR_clear_error();
         size_t rest = length - written;
@@ -514,7 +576,6 @@ int32_t cirrow_tls_write(Cirrow_Network *network, const uint8_t *data, size_t le
             result = CIRROW_SSL_WRITE_ERROR;
         }
     }
-    pipe_guard_leave(&guard);
     state->write_blocked = result == CIRROW_SSL_WRITE_RETRY;
     if (count != NULL) {
         *count = written;
@@ -535,8 +596,6 @@ int32_t cirrow_tls_disconnect(Cirrow_Network *network)
         /* Bounded, so a peer that never answers cannot hold the pump. */
         Cirrow_Timer deadline;
         cirrow_timer_countdown_ms(&deadline, state->params.write_timeout_ms);
-        PipeGuard guard;
-        pipe_guard_enter(&guard);
         for (;;) {
             ERR_clear_error();
             int result = SSL_shutdown(state->ssl);
@@ -557,7 +616,6 @@ int32_t cirrow_tls_disconnect(Cirrow_Network *network)
             }
             break;
         }
-        pipe_guard_leave(&guard);
     }
     teardown(state);
     return CIRROW_SUCCESS;

@@ -265,3 +265,24 @@ int cirrow_close_tcp_socket(int *descriptor)
     *descriptor = -1;
     return result;
 }
+
+static int would_block(int error)
+{
+    return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
+}
+
+long cirrow_send_tcp_socket(int descriptor, const void *data, size_t length, int *retry)
+{
+    /* A peer that has gone away must not kill the host with SIGPIPE, and the
+     * host's own signal handling is not ours to change. */
+    ssize_t sent = send(descriptor, data, length, MSG_NOSIGNAL);
+    *retry = sent < 0 && would_block(errno);
+    return (long)sent;
+}
+
+long cirrow_recv_tcp_socket(int descriptor, void *buffer, size_t length, int *retry)
+{
+    ssize_t got = recv(descriptor, buffer, length, 0);
+    *retry = got < 0 && would_block(errno);
+    return (long)got;
+}

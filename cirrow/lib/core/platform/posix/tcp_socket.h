@@ -2,6 +2,7 @@
 #define CIRROW_CORE_PLATFORM_POSIX_TCP_SOCKET_H
 
 #include <netdb.h>
+#include <stddef.h>
 #include <stdint.h>
 
 #ifdef __cplusplus
@@ -29,6 +30,12 @@ int cirrow_complete_connect_tcp_socket(int *descriptor);
 /* One readiness wait (flags CIRROW_POLL_*; time-out 0xFFFFFFFF waits without
  * limit): 0 ready, -6 time-out, -1 error, -2 / -5 for bad arguments. */
 int32_t cirrow_poll_tcp_socket(int *descriptor, int flags, uint32_t timeout_ms);
+/* One send that never raises SIGPIPE on a connection the peer has closed:
+ * the count sent, or -1 with *retry set when the socket would block. */
+long cirrow_send_tcp_socket(int descriptor, const void *data, size_t length, int *retry);
+/* One receive: the count, 0 at the peer's end of stream, or -1 with *retry
+ * set when nothing is pending. */
+long cirrow_recv_tcp_socket(int descriptor, void *buffer, size_t length, int *retry);
 /* 0 for null, -1 when already closed, else the close result. */
 int cirrow_close_tcp_socket(int *descriptor);
 

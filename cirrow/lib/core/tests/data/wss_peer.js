@@ -1,7 +1,7 @@
 // WebSocket-over-TLS peer for the transport tests, on 127.0.0.1 only.
 // Arguments: port, certificate, key, secret access key, mode.
 // Modes: "ok", "skew-once" (a clock-skew 403 while the request's date is off),
-// "skew-always", "unauthorized", "bad-accept", "accept-case", "teapot".
+// "skew-always", "unauthorized", "bad-accept", "teapot".
 // After the upgrade, binary messages are commands ("two", "split", "ping",
 // "masked", "close", "big:<n>"); any other message is echoed back.
 const fs = require('fs');
@@ -14,14 +14,6 @@ const { Hash } = require('@smithy/hash-node');
 
 const [port, certFile, keyFile, secret, mode] = process.argv.slice(2);
 const wss = new WebSocketServer({ noServer: true, handleProtocols: (p) => (p.has('mqttv3.1.1') ? 'mqttv3.1.1' : false) });
-// The client matches the accept header name exactly, in the lower case the
-// service uses.
-wss.on('headers', (headers) => {
-  for (let i = 1; i < headers.length; ++i) {
-    const colon = headers[i].indexOf(':');
-    headers[i] = headers[i].slice(0, colon).toLowerCase() + headers[i].slice(colon);
-  }
-});
 const httpServer = http.createServer();
 let requests = 0;
 
@@ -103,11 +95,10 @@ httpServer.on('upgrade', async (req, socket, head) => {
   }
   if (mode === 'unauthorized') return answer(socket, '401 Unauthorized', [], '');
   if (mode === 'teapot') return answer(socket, '418 I am a teapot', [], '');
-  if (mode === 'bad-accept' || mode === 'accept-case') {
-    const good = crypto.createHash('sha1').update(req.headers['sec-websocket-key'] + '258EAFA5-E914-47DA-95CA-C5AB0DC85B11').digest('base64');
-    const name = mode === 'accept-case' ? 'Sec-WebSocket-Accept' : 'sec-websocket-accept';
-    const value = mode === 'accept-case' ? good : 'AAAAAAAAAAAAAAAAAAAAAAAAAAA=';
-    return socket.write(`HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n${name}: ${value}\r\n\r\n`);
+  if (mode === 'bad-accept') {
+    // Named in a third letter case, so only the value can be what fails.
+    return socket.write('HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n' +
+      'SEC-WEBSOCKET-ACCEPT: AAAAAAAAAAAAAAAAAAAAAAAAAAA=\r\n\r\n');
   }
   wss.handleUpgrade(req, socket, head, (ws) => {
     const raw = ws._socket;

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -62,32 +63,6 @@ void writeAstroTime(OutStream &out, const AstroTime &time)
 }
 
 } // namespace
-
-void Extent::setStartDate(const QDate &date)
-{
-    if ((endType == EventEndType::DateTime || endType == EventEndType::Astronomical) && startDate.isValid() &&
-        date.isValid() && endDate.isValid())
-        endDate = endDate.addDays(startDate.daysTo(date));
-    startDate = date;
-}
-
-bool Extent::operator==(const Extent &o) const
-{
-    if (startDate != o.startDate || startIsAstro != o.startIsAstro || endType != o.endType)
-        return false;
-    if (startIsAstro ? startAstro != o.startAstro : startTime != o.startTime)
-        return false;
-    switch (endType) {
-    case EventEndType::Duration:
-        return duration == o.duration;
-    case EventEndType::DateTime:
-        return endDate == o.endDate && endTime == o.endTime;
-    case EventEndType::Astronomical:
-        return endDate == o.endDate && endAstro == o.endAstro;
-    default:
-        return true;
-    }
-}
 
 void Extent::read(InStream &in)
 {
@@ -188,9 +163,9 @@ bool Recurrence::isValid() const
     case RecurrenceType::Daily:
         return parameter != 0;
     case RecurrenceType::Weekly:
-        return (parameter & 0x7F) != 0;
+        return quint8(parameter) != 0;
     case RecurrenceType::MonthlyByDay:
-        return (parameter & 0x7F) != 0 && ((parameter >> 8) & 0x1F) != 0;
+        return quint8(parameter) != 0 && quint8(parameter >> 8) != 0;
     case RecurrenceType::MonthlyByDate:
         return parameter >= 1 && parameter <= 31;
     case RecurrenceType::Once:
@@ -198,6 +173,101 @@ bool Recurrence::isValid() const
         return true;
     }
     return false;
+}
+
+bool Recurrence::occursOn(const QDate &date, const QDate &seriesStart) const
+{
+    switch (type) {
+    case RecurrenceType::Daily: {
+        if (parameter == 0 || !seriesStart.isValid())
+            return false;
+        // Signed remainder: dates before the start can match too.
+        return seriesStart.daysTo(date) % qint64(parameter) == 0;
+    }
+    case RecurrenceType::Weekly:
+        return weekdayMasksOverlap(quint8(parameter), date.isValid() ? quint8(1u << (date.dayOfWeek() - 1)) : 0);
+    case RecurrenceType::MonthlyByDay: {
+        const quint8 dayBit = date.isValid() ? quint8(1u << (date.dayOfWeek() - 1)) : 0;
+        if (!weekdayMasksOverlap(quint8(parameter), dayBit))
+            return false;
+        const quint8 weeks = quint8(parameter >> 8);
+        if (!date.isValid())
+            return weeks == 0;
+        const int day = date.day();
+        quint8 ordinals = quint8(1u << std::min((day - 1) / 7, 4));
+        // The last such weekday can also be the fourth.
+        if (date.daysInMonth() - day < 7)
+            ordinals |= 0x10;
+        return (weeks & ordinals) != 0;
+    }
+    case RecurrenceType::MonthlyByDate:
+        return date.isValid() && date.day() == int(quint8(parameter));
+    case RecurrenceType::Yearly:
+        return seriesStart.isValid() && date.isValid() && date.day() == seriesStart.day() &&
+               date.month() == seriesStart.month();
+    default:
+        return false;
+    }
+}
+
+bool Recurrence::operator==(const Recurrence &o) const
+{
+    if (type != o.type)
+        return false;
+    switch (type) {
+    case RecurrenceType::Daily:
+    case RecurrenceType::MonthlyByDay:
+        return parameter == o.parameter;
+    case RecurrenceType::Weekly:
+    case RecurrenceType::MonthlyByDate:
+        return quint8(parameter) == quint8(o.parameter);
+    default:
+        return true;
+    }
+}
+
+void Recurrence::setDaily(quint16 interval)
+{
+    type = RecurrenceType::Daily;
+    parameter = interval;
+}
+
+void Recurrence::setWeekly(quint8 weekdays)
+{
+    type = RecurrenceType::Weekly;
+    parameter = weekdays;
+}
+
+void Recurrence::setMonthlyByDay(quint8 weekdays, quint8 weeks)
+{
+    type = RecurrenceType::MonthlyByDay;
+    parameter = quint16((quint16(weeks) << 8) | weekdays);
+}
+
+void Recurrence::setMonthlyByDate(quint8 day)
+{
+    type = RecurrenceType::MonthlyByDate;
+    parameter = day > 31 ? 0 : day;
+}
+
+void Recurrence::setType(RecurrenceType newType)
+{
+    if (newType == type)
+        return;
+    type = newType;
+    parameter = 0;
+}
+
+quint8 Recurrence::getWeekdays() const
+{
+    return type == RecurrenceType::Weekly ? quint8(parameter) : 0;
+}
+
+std::pair<quint8, quint8> Recurrence::getMonthlyDays() const
+{
+    if (type != RecurrenceType::MonthlyByDay)
+        return {0, 0};
+    return {quint8(parameter), quint8(parameter >> 8)};
 }
 
 int Recurrence::getTypeIndex() const
@@ -231,21 +301,9 @@ quint16 Recurrence::getDayInterval() const
     return type == RecurrenceType::Daily ? parameter : 0;
 }
 
-void Recurrence::setDayInterval(quint16 interval)
-{
-    type = RecurrenceType::Daily;
-    parameter = interval;
-}
-
 quint8 Recurrence::getDayOfMonth() const
 {
     return type == RecurrenceType::MonthlyByDate ? quint8(parameter) : 0;
-}
-
-void Recurrence::setDayOfMonth(quint8 day)
-{
-    type = RecurrenceType::MonthlyByDate;
-    parameter = day >= 32 ? 0 : day;
 }
 
 quint8 Recurrence::getWeekdayMask() const
@@ -291,7 +349,7 @@ void Recurrence::read(InStream &in)
         break;
     }
     case 3:
-        setDayOfMonth(readValue<quint8>(in));
+        setMonthlyByDate(readValue<quint8>(in));
         break;
     case 4:
         type = RecurrenceType::Yearly;
@@ -326,27 +384,103 @@ void Recurrence::write(OutStream &out) const
     }
 }
 
+void RecurrenceEnd::setType(Kind newKind)
+{
+    if (newKind == kind)
+        return;
+    kind = newKind;
+    if (kind == OnDate)
+        endDate = QDate();
+    else if (kind == AfterCount)
+        count = -1;
+}
+
+Occurrence EventSeries::occurrenceOn(const QDate &date) const
+{
+    const QDate start = extent.startDate;
+    // The first occurrence is never excluded nor replaced.
+    if (date.isValid() && date == start)
+        return {extent, QDate()};
+    for (const auto &exception : exceptions) {
+        if (exception.second.startDate == date && date.isValid())
+            return {exception.second, exception.first};
+    }
+    if (excludedRangesContain(date) || !date.isValid() || !start.isValid() || date <= start)
+        return {};
+    if (!recurrence.occursOn(date, start))
+        return {};
+    const QDate lastDate = recurrenceEnd.getEndDate();
+    if (lastDate.isValid() && date > lastDate)
+        return {};
+
+    Extent moved = extent;
+    if (recurrence.type == RecurrenceType::Yearly && extent.hasEndDate()) {
+        // The end keeps its calendar day: the length may differ across 29 February.
+        const QDate end = extent.getEndDate();
+        moved.setStartDateOnly(date);
+        moved.setEndDate(QDate(end.year() + date.year() - start.year(), end.month(), end.day()));
+    } else {
+        moved.setStartDate(date);
+    }
+    return {moved, QDate()};
+}
+
 Extent EventSeries::extentOnDate(const QDate &date) const
 {
-    const auto moved = movedOccurrences.find(date);
-    if (moved != movedOccurrences.end())
-        return moved->second;
+    if (const Extent *exception = findException(date))
+        return *exception;
     Extent onDate = extent;
     onDate.setStartDate(date);
     return onDate;
 }
 
-bool EventSeries::isException(const QDate &date) const
+Extent EventSeries::instanceExtent(const QDate &date) const
 {
-    const auto moved = movedOccurrences.find(date);
-    const QDate start = moved != movedOccurrences.end() ? moved->second.startDate : date;
-    if (!start.isValid())
-        return false;
-    // Ranges are ordered by their first day; only those that begin by the date can hold it.
-    for (const DateRange &range : exceptionRanges) {
-        if (range.first > start)
-            break;
-        if (range.contains(start))
+    return isExcluded(date) ? Extent() : extentOnDate(date);
+}
+
+Extent &EventSeries::occurrenceExtent(const QDate &date)
+{
+    auto found = exceptions.find(date);
+    if (found == exceptions.end()) {
+        Extent onDate = extent;
+        onDate.setStartDate(date);
+        found = exceptions.emplace(date, onDate).first;
+    }
+    return found->second;
+}
+
+Extent &EventSeries::editableExtent(const QDate &date)
+{
+    return recurrence.type == RecurrenceType::Once ? extent : occurrenceExtent(date);
+}
+
+const Extent *EventSeries::findException(const QDate &date) const
+{
+    const auto found = exceptions.find(date);
+    return found != exceptions.end() ? &found->second : nullptr;
+}
+
+QDate EventSeries::actualDate(const QDate &date) const
+{
+    const Extent *exception = findException(date);
+    return exception ? exception->startDate : date;
+}
+
+void EventSeries::removeExceptionsAfter(const QDate &date)
+{
+    exceptions.erase(exceptions.upper_bound(date), exceptions.end());
+}
+
+void EventSeries::removeExceptionsBefore(const QDate &date)
+{
+    exceptions.erase(exceptions.begin(), exceptions.lower_bound(date));
+}
+
+bool EventSeries::excludedRangesContain(const QDate &date) const
+{
+    for (const DateRange &range : excludedRanges) {
+        if (range.contains(date))
             return true;
     }
     return false;
@@ -366,8 +500,8 @@ void Event::setRecurrence(const Recurrence &value)
 
 void Event::read(InStream &in)
 {
-    movedOccurrences.clear();
-    exceptionRanges.clear();
+    exceptions.clear();
+    excludedRanges.clear();
     if (in.version() <= LAST_UNTAGGED_EXTENT_VERSION) {
         extent.readLegacy(in);
     } else {
@@ -382,7 +516,7 @@ void Event::read(InStream &in)
             in.beginTag(Extent::TYPE_CODE);
             moved.read(in);
             in.endTag(Extent::TYPE_CODE);
-            movedOccurrences[date] = moved;
+            exceptions[date] = moved;
         }
         in.endTag(MAP_TAG);
     }
@@ -410,14 +544,14 @@ void Event::read(InStream &in)
         const bool singleDays = in.version() <= LAST_SINGLE_DAY_EXCEPTION_VERSION;
         for (quint32 i = 0; i < count; ++i) {
             if (singleDays) {
-                addException(readValue<QDate>(in));
+                addExcludedDate(readValue<QDate>(in));
                 continue;
             }
             DateRange range;
             in.beginTag(DateRange::TYPE_CODE);
             in >> range.first >> range.last;
             in.endTag(DateRange::TYPE_CODE);
-            exceptionRanges.insert(range);
+            excludedRanges.insert(range);
         }
         in.endTag(SET_TAG);
     } else {
@@ -432,8 +566,8 @@ void Event::write(OutStream &out) const
     extent.write(out);
     out.endTag(Extent::TYPE_CODE);
     out.beginTag(MAP_TAG, true);
-    out << quint32(movedOccurrences.size());
-    for (const auto &moved : movedOccurrences) {
+    out << quint32(exceptions.size());
+    for (const auto &moved : exceptions) {
         out << moved.first;
         out.beginTag(Extent::TYPE_CODE, false);
         moved.second.write(out);
@@ -453,8 +587,8 @@ void Event::write(OutStream &out) const
         else if (recurrenceEnd.kind == RecurrenceEnd::AfterCount)
             out << quint32(recurrenceEnd.count);
         out.beginTag(SET_TAG, true);
-        out << quint32(exceptionRanges.size());
-        for (const DateRange &range : exceptionRanges) {
+        out << quint32(excludedRanges.size());
+        for (const DateRange &range : excludedRanges) {
             out.beginTag(DateRange::TYPE_CODE, false);
             out << range.first << range.last;
             out.endTag(DateRange::TYPE_CODE);
@@ -497,29 +631,41 @@ AstroTime makeAstroTime(quint8 tagType, qint64 offset)
     return {astroTypeFromTag(tagType), offset};
 }
 
-quint8 weekdayIndexToMask(int index)
+quint8 weekdayBit(int day)
 {
-    if (index == 7)
+    if (day == 7)
         return 0x7F;
-    if (index < 0 || index > 6)
+    if (day < 0 || day > 7)
         return 0;
-    return quint8(1u << ((index + 6) % 7));
+    return quint8(1u << ((day + 6) % 7));
 }
 
-QList<int> weekdayMaskToIndices(quint8 mask)
+QList<int> weekdayNumbers(quint8 mask)
 {
-    QList<int> indices;
+    QList<int> days;
     for (int bit = 0; bit < 7; ++bit) {
         if ((mask >> bit) & 1)
-            indices << (bit + 1) % 7;
+            days << (bit + 1) % 7;
     }
-    return indices;
+    return days;
 }
 
-QString weekdayName(quint8 oneBitMask)
+bool weekdayMasksOverlap(quint8 a, quint8 b)
 {
-    for (int bit = 0; bit < 7; ++bit) {
-        if (oneBitMask == (1u << bit))
+    return (a & b) != 0 || (a == 0 && b == 0);
+}
+
+bool weekdayMaskContains(quint8 a, quint8 b)
+{
+    if (b == 0)
+        return a == 0;
+    return (a & b) == b;
+}
+
+QString weekdayName(quint8 mask)
+{
+    for (int bit = 6; bit >= 0; --bit) {
+        if ((mask >> bit) & 1)
             return QLocale().dayName(bit + 1, QLocale::LongFormat);
     }
     return QString();
@@ -538,9 +684,10 @@ QString recurrenceTypeName(RecurrenceType type)
         return QCoreApplication::translate("Scheduling", "Monthly (by date)");
     case RecurrenceType::Yearly:
         return QCoreApplication::translate("Scheduling", "Yearly");
-    default:
+    case RecurrenceType::Once:
         return QCoreApplication::translate("Scheduling", "Once");
     }
+    return QString();
 }
 
 QString recurrenceTypeNameForIndex(int index)
@@ -550,10 +697,22 @@ QString recurrenceTypeNameForIndex(int index)
     return recurrenceTypeName(recurrence.type);
 }
 
-QString weekOrdinalName(int index)
+QString weekOrdinalName(quint8 bit)
 {
-    static const char *const names[] = {"First", "Second", "Third", "Fourth", "Last"};
-    return index >= 0 && index < 5 ? QCoreApplication::translate("Scheduling", names[index]) : QString();
+    switch (bit) {
+    case 0x01:
+        return QCoreApplication::translate("Scheduling", "First");
+    case 0x02:
+        return QCoreApplication::translate("Scheduling", "Second");
+    case 0x04:
+        return QCoreApplication::translate("Scheduling", "Third");
+    case 0x08:
+        return QCoreApplication::translate("Scheduling", "Fourth");
+    case 0x10:
+        return QCoreApplication::translate("Scheduling", "Last");
+    default:
+        return QString();
+    }
 }
 
 bool isValidRecurrence(const Recurrence &recurrence)

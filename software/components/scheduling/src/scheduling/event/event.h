@@ -7,10 +7,12 @@
 #include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QtGlobal>
 
 #include <map>
+#include <utility>
 #include <set>
 
 namespace Scheduling {
@@ -37,16 +39,33 @@ struct Recurrence
     quint16 parameter = 0;
 
     bool isValid() const;
-    bool isRepeating() const { return type != RecurrenceType::Once; }
-    bool operator==(const Recurrence &o) const { return type == o.type && parameter == o.parameter; }
+    bool hasRecurrence() const { return type != RecurrenceType::Once; }
+    bool isRepeating() const { return hasRecurrence(); }
+    // Whether the rule alone selects the date; callers check that it lies after the start.
+    bool occursOn(const QDate &date, const QDate &seriesStart) const;
+    bool operator==(const Recurrence &o) const;
     bool operator!=(const Recurrence &o) const { return !(*this == o); }
 
+    void setDaily(quint16 interval);
+    void setWeekly(quint8 weekdays);
+    void setMonthlyByDay(quint8 weekdays, quint8 weeks);
+    // A day above 31 is kept as 0, which no month has.
+    void setMonthlyByDate(quint8 day);
+    // A new type starts with a cleared parameter.
+    void setType(RecurrenceType newType);
+
+    quint16 getDayInterval() const;
+    quint8 getWeekdays() const;
+    // Weekday mask and week-of-month mask.
+    std::pair<quint8, quint8> getMonthlyDays() const;
+    quint8 getDayOfMonth() const;
+
+    // The index of the type choosers: Daily 0 ... Yearly 4, Once 5.
     int getTypeIndex() const;
     void setTypeByIndex(int index);
-    quint16 getDayInterval() const;
-    void setDayInterval(quint16 interval);
-    quint8 getDayOfMonth() const;
-    void setDayOfMonth(quint8 day);
+    void setDayInterval(quint16 interval) { setDaily(interval); }
+    void setDayOfMonth(quint8 day) { setMonthlyByDate(day); }
+    // Of a weekly or monthly-by-day recurrence.
     quint8 getWeekdayMask() const;
     void setWeekdayMask(quint8 mask);
     quint8 getWeekOfMonthMask() const;
@@ -67,14 +86,28 @@ struct RecurrenceEnd
     };
     Kind kind = Never;
     qint32 count = -1;
+    // The last date on which the series may occur.
     QDate endDate;
 
     qint32 getCount() const { return kind == AfterCount ? count : -1; }
     QDate getEndDate() const { return kind == OnDate ? endDate : QDate(); }
+    void setCount(qint32 n)
+    {
+        kind = AfterCount;
+        count = n;
+    }
+    void setEndDate(const QDate &date)
+    {
+        kind = OnDate;
+        endDate = date;
+    }
+    void setType(Kind newKind);
+    void setNever() { kind = Never; }
     bool operator==(const RecurrenceEnd &o) const
     {
         return kind == o.kind && count == o.count && endDate == o.endDate;
     }
+    bool operator!=(const RecurrenceEnd &o) const { return !(*this == o); }
 };
 
 // Registered as code 518: an inclusive range of excluded dates.
@@ -84,33 +117,60 @@ struct DateRange
     QDate first;
     QDate last;
 
-    bool contains(const QDate &date) const { return date >= first && date <= last; }
+    // An invalid or reversed range holds no date.
+    bool contains(const QDate &date) const
+    {
+        return first.isValid() && last.isValid() && first <= last && date >= first && date <= last;
+    }
     bool operator<(const DateRange &o) const
     {
         return first != o.first ? first < o.first : last < o.last;
     }
     bool operator==(const DateRange &o) const { return first == o.first && last == o.last; }
+    bool operator!=(const DateRange &o) const { return !(*this == o); }
 };
 
-// One repeating event with its exceptions and individually edited occurrences.
+// What occurs on a date: the extent, and the original date when it is a moved occurrence.
+struct Occurrence
+{
+    Extent extent;
+    QDate originalDate;
+};
+
+// One repeating event with its excluded dates and individually edited
+// occurrences. The keys of `exceptions` are the original dates; the stored
+// extents start where those occurrences now happen.
 class EventSeries
 {
 public:
     virtual ~EventSeries() = default;
 
-    // The moved occurrence's extent stored for the date, else the series extent moved to it.
+    Occurrence occurrenceOn(const QDate &date) const;
+    // The exception stored for the date, else the series extent moved to it.
     Extent extentOnDate(const QDate &date) const;
-    // The effective start of the date's occurrence lies in an exception range.
-    bool isException(const QDate &date) const;
-    bool isMovedOccurrence(const QDate &date) const { return movedOccurrences.count(date) != 0; }
-    void addException(const QDate &from, const QDate &to) { exceptionRanges.insert({from, to}); }
-    void addException(const QDate &day) { addException(day, day); }
+    // As extentOnDate, but nothing for an excluded occurrence.
+    Extent instanceExtent(const QDate &date) const;
+    // The date's exception, made from the moved series extent on first use.
+    Extent &occurrenceExtent(const QDate &date);
+    // A one-off event is edited in place; a repeating one through its exception.
+    Extent &editableExtent(const QDate &date);
+    const Extent *findException(const QDate &date) const;
+    bool hasException(const QDate &date) const { return exceptions.count(date) != 0; }
+    // Where the date's occurrence now happens.
+    QDate actualDate(const QDate &date) const;
+    bool isExcluded(const QDate &date) const { return excludedRangesContain(actualDate(date)); }
+    void removeExceptionsAfter(const QDate &date);
+    void removeExceptionsBefore(const QDate &date);
+    void addExcludedDate(const QDate &date) { addExcludedRange({date, date}); }
+    void addExcludedRange(const DateRange &range) { excludedRanges.insert(range); }
+    int removeExcludedRange(const DateRange &range) { return int(excludedRanges.erase(range)); }
+    bool excludedRangesContain(const QDate &date) const;
 
     Extent extent;
     Recurrence recurrence;
     RecurrenceEnd recurrenceEnd;
-    std::set<DateRange> exceptionRanges;
-    std::map<QDate, Extent> movedOccurrences;
+    std::set<DateRange> excludedRanges;
+    std::map<QDate, Extent> exceptions;
 };
 
 // The persistent scheduled event.
@@ -150,13 +210,17 @@ AstroType astroTypeFromTag(quint8 tagType);
 quint8 astroTypeToTag(AstroType type);
 AstroTime makeAstroTime(quint8 tagType, qint64 offset);
 
-// Weekday indices count 0 Sunday to 6 Saturday, 7 for all days; masks have bit 0 Monday.
-quint8 weekdayIndexToMask(int index);
-QList<int> weekdayMaskToIndices(quint8 mask);
-QString weekdayName(quint8 oneBitMask);
+// Day numbers count 0 Sunday to 6 Saturday; masks have bit 0 Monday.
+quint8 weekdayBit(int day);
+QList<int> weekdayNumbers(quint8 mask);
+bool weekdayMasksOverlap(quint8 a, quint8 b);
+bool weekdayMaskContains(quint8 a, quint8 b);
+// The long day name of the highest set bit.
+QString weekdayName(quint8 mask);
 QString recurrenceTypeName(RecurrenceType type);
 QString recurrenceTypeNameForIndex(int index);
-QString weekOrdinalName(int index);
+// Of one week-of-month bit.
+QString weekOrdinalName(quint8 bit);
 
 bool isValidRecurrence(const Recurrence &recurrence);
 bool isOnIntervalGrid(const QDate &date, const QDate &seriesStart, int interval);
@@ -164,3 +228,7 @@ bool weekdayInMask(const QDate &date, quint8 mask);
 bool matchesMonthlyByDay(const QDate &date, quint8 weekdayMask, quint8 weekOfMonthMask);
 
 } // namespace Scheduling
+
+Q_DECLARE_METATYPE(Scheduling::RecurrenceType)
+Q_DECLARE_METATYPE(Scheduling::Recurrence)
+Q_DECLARE_METATYPE(Scheduling::DateRange)

@@ -167,7 +167,7 @@ QList<QDate> OccurrenceQuery::occurrenceDates(const QDate &from, const QDate &to
         if (!goOn(c))
             return false;
         if (m_event.isOccurrenceValid(c, m_source)) {
-            if (m_event.isException(c)) {
+            if (m_event.isExcluded(c)) {
                 ++skipped;
             } else {
                 ++taken;
@@ -227,7 +227,7 @@ QList<QDate> OccurrenceQuery::occurrenceDatesWithStart(const QDate &from, const 
     const QDate start = m_event.extent.startDate;
     const bool inBounds = (!from.isValid() || start >= from) && (!to.isValid() || start < to);
     if (start.isValid() && !dates.contains(start) && inBounds && m_event.isOccurrenceValid(start, m_source) &&
-        !m_event.isException(start))
+        !m_event.isExcluded(start))
         dates.prepend(start);
     return dates;
 }
@@ -235,7 +235,7 @@ QList<QDate> OccurrenceQuery::occurrenceDatesWithStart(const QDate &from, const 
 int OccurrenceQuery::occurrenceCount(const QDate &from, const QDate &to, int limit) const
 {
     const QDate start = m_event.extent.startDate;
-    const bool extra = start.isValid() && (!from.isValid() || start >= from) && !m_event.isException(start) &&
+    const bool extra = start.isValid() && (!from.isValid() || start >= from) && !m_event.isExcluded(start) &&
                        !matchesOwnPattern(start);
     if (extra && limit != -1)
         limit = std::max(0, limit - 1);
@@ -259,7 +259,7 @@ QDate OccurrenceQuery::lastOccurrenceDate(const QDate &from, const QDate &to) co
     const QDate walkEnd = bound.addDays(-MAX_WALK_DAYS);
 
     auto usable = [&](const QDate &c) {
-        return c.isValid() && !m_event.isException(c) && !m_event.isMovedOccurrence(c);
+        return c.isValid() && !m_event.isExcluded(c) && !m_event.hasException(c);
     };
     const Recurrence &r = m_event.recurrence;
     QDate found;
@@ -329,9 +329,9 @@ QDate OccurrenceQuery::lastOccurrenceDateWithMoves(const QDate &from, const QDat
 {
     QDate last = lastOccurrenceDate(from, to);
     const QDate lower = lowerBound(from);
-    for (const auto &moved : m_event.movedOccurrences) {
+    for (const auto &moved : m_event.exceptions) {
         const QDate start = moved.second.startDate;
-        if (!start.isValid() || start < lower || (to.isValid() && start >= to) || m_event.isException(moved.first))
+        if (!start.isValid() || start < lower || (to.isValid() && start >= to) || m_event.isExcluded(moved.first))
             continue;
         if (!last.isValid() || start > last)
             last = start;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
+#include <QMetaType>
 #include <QTime>
 #include <QtGlobal>
 
@@ -39,7 +41,8 @@ enum class EventEndType : quint8
 };
 
 // The span of one occurrence. Which member of each pair holds the value is
-// decided by startIsAstro and endType.
+// decided by startIsAstro and endType; the getters answer only for the member
+// that is meaningful.
 struct Extent
 {
     static constexpr quint32 TYPE_CODE = 516;
@@ -49,7 +52,7 @@ struct Extent
     QTime startTime;
     AstroTime startAstro;
     EventEndType endType = EventEndType::None;
-    qint64 duration = 0;
+    qint64 duration = 0; // seconds
     QDate endDate;
     QTime endTime;
     AstroTime endAstro;
@@ -60,8 +63,31 @@ struct Extent
         return !startDate.isValid() && !startIsAstro && !startTime.isValid() && endType == EventEndType::None;
     }
 
+    EventEndType getEndType() const { return endType; }
+    QTime getStartTime() const { return startIsAstro ? QTime() : startTime; }
+    AstroTime getStartAstroTime() const { return startIsAstro ? startAstro : AstroTime(); }
+    qint64 getDuration() const { return endType == EventEndType::Duration ? duration : 0; }
+    AstroTime getEndAstroTime() const { return endType == EventEndType::Astronomical ? endAstro : AstroTime(); }
+    // Only for a duration end; an astronomical start counts as midnight.
+    QDateTime getEndDateTime() const;
+    QDate getEndDate() const;
+    QTime getEndTime() const;
+    bool hasEndDate() const
+    {
+        return endType == EventEndType::DateTime || endType == EventEndType::Astronomical;
+    }
+
     // Moves an end on a date by the same number of days.
     void setStartDate(const QDate &date);
+    void setStartDateOnly(const QDate &date) { startDate = date; }
+    void setStartTime(const QTime &time);
+    void setStartAstroTime(const AstroTime &astro);
+    void setDuration(qint64 seconds);
+    // An extent without an end date gets one at midnight.
+    void setEndDate(const QDate &date);
+    void setEndTime(const QTime &time);
+    void setEndDateTime(const QDateTime &dateTime);
+    void setEndAstroTime(const AstroTime &astro);
 
     bool operator==(const Extent &o) const;
     bool operator!=(const Extent &o) const { return !(*this == o); }
@@ -74,3 +100,6 @@ struct Extent
 };
 
 } // namespace Scheduling
+
+Q_DECLARE_METATYPE(Scheduling::AstroType)
+Q_DECLARE_METATYPE(Scheduling::AstroTime)

@@ -1,0 +1,158 @@
+// Writes the seed corpus of the transport library's fuzz targets, with its
+// own writers where it has one (JSON and shadow documents, XML, MQTT packets,
+// the encoders) and as the cloud's endpoints answer where it has none (HTTP
+// responses and their dates): seeds <corpus folder>.
+
+#include "core/encoding.h"
+#include "core/json.h"
+#include "core/mqtt_packet.h"
+#include "core/shadow.h"
+#include "core/xml.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string corpus;
+bool ok = true;
+
+void save(const std::string &target, const std::string &name, const void *data, size_t size)
+{
+    const std::string folder = corpus + "/" + target;
+    std::filesystem::create_directories(folder);
+    std::ofstream out(folder + "/" + name, std::ios::binary | std::ios::trunc);
+    out.write(static_cast<const char *>(data), std::streamsize(size));
+    ok = ok && bool(out);
+}
+
+void save(const std::string &target, const std::string &name, const std::string &text)
+{
+    save(target, name, text.data(), text.size());
+}
+
+std::string shadowDocument(bool desired)
+{
+    char buffer[512];
+    int32_t version = 7;
+    uint32_t brightness = 80;
+    uint8_t enabled = 1;
+    Cirrow_JSON_Value a, b, c;
+    cirrow_json_init_int32(&a, "version", &version, nullptr);
+    cirrow_json_init_uint32(&b, "brightness", &brightness, nullptr);
+    cirrow_json_init_string(&c, "mode", "scene", 5, nullptr);
+    Cirrow_JSON_Value d;
+    cirrow_json_init_bool(&d, "enabled", &enabled, nullptr);
+    cirrow_shadow_init_json_document(buffer, sizeof buffer);
+    cirrow_shadow_add_reported(buffer, sizeof buffer, 3, &a, &b, &c);
+    if (desired)
+        cirrow_shadow_add_desired(buffer, sizeof buffer, 1, &d);
+    cirrow_shadow_finalize_json_document(buffer, sizeof buffer);
+    return buffer;
+}
+
+std::vector<uint8_t> publish(const std::string &topic, const std::string &payload, int qos, uint16_t id)
+{
+    std::vector<uint8_t> packet(topic.size() + payload.size() + 16);
+    uint32_t length = 0;
+    cirrow_mqtt_serialize_publish(packet.data(), uint32_t(packet.size()), 0, qos, 0, id, topic.data(),
+                                  uint16_t(topic.size()), payload.data(), uint32_t(payload.size()), &length);
+    packet.resize(length);
+    return packet;
+}
+
+void writeXml()
+{
+    char buffer[512] = "";
+    cirrow_xml_write_start_document(buffer, sizeof buffer, "1.0", "UTF-8");
+    cirrow_xml_write_start_element(buffer, sizeof buffer, "Error", 5, nullptr, 0);
+    cirrow_xml_write_text_element(buffer, sizeof buffer, "Code", 4, "NoSuchKey", 9);
+    cirrow_xml_write_text_element(buffer, sizeof buffer, "Message", 7, "The key <a&b> does not exist", 28);
+    cirrow_xml_write_end_element(buffer, sizeof buffer, "Error", 5);
+    save("xml_fuzz", "error.xml", buffer);
+    char upload[512] = "";
+    cirrow_xml_write_start_document(upload, sizeof upload, "1.0", "UTF-8");
+    cirrow_xml_write_start_element(upload, sizeof upload, "InitiateMultipartUploadResult", 29, nullptr, 0);
+    cirrow_xml_write_text_element(upload, sizeof upload, "Bucket", 6, "b", 1);
+    cirrow_xml_write_text_element(upload, sizeof upload, "UploadId", 8, "VXBsb2FkIElE", 12);
+    cirrow_xml_write_end_element(upload, sizeof upload, "InitiateMultipartUploadResult", 29);
+    save("xml_fuzz", "upload.xml", upload);
+}
+
+void writeEncodings()
+{
+    const std::string text = "path/with space&<x>\"'~.-_";
+    char *encoded = nullptr;
+    size_t length = 0;
+    if (cirrow_base64_encode(text.data(), text.size(), &encoded, &length) == 0)
+        save("encoding_fuzz", "base64.txt", encoded, length);
+    std::free(encoded);
+    encoded = nullptr;
+    if (cirrow_xml_encode(text.data(), text.size(), &encoded, &length) == 0)
+        save("encoding_fuzz", "xml.txt", encoded, length);
+    std::free(encoded);
+    encoded = nullptr;
+    if (cirrow_url_encode(text.data(), text.size(), 1, &encoded, &length) == 0)
+        save("encoding_fuzz", "url.txt", encoded, length);
+    std::free(encoded);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s corpus-folder\n", argv[0]);
+        return 2;
+    }
+    corpus = argv[1];
+    cirrow_shadow_set_thing_name("thing1");
+
+    const std::string reported = shadowDocument(false);
+    const std::string both = shadowDocument(true);
+    save("json_fuzz", "reported.json", reported);
+    save("json_fuzz", "desired.json", both);
+    save("json_fuzz", "pairs.json", std::string(R"({"SALT":"ab","SRP_B":"cd","USERNAME":"u"})"));
+
+    // shadow_fuzz: topic index byte, then the document.
+    const std::string delta = R"({"version":9,"timestamp":1700000000,"state":{"brightness":40,"mode":"night","enabled":false}})";
+    save("shadow_fuzz", "delta.bin", std::string(1, '\0') + delta);
+    save("shadow_fuzz", "get-accepted.bin",
+         std::string(1, '\1') + R"({"state":{"reported":{"brightness":80}},"version":7,"clientToken":"thing1-1"})");
+    save("shadow_fuzz", "update-rejected.bin",
+         std::string(1, '\4') + R"({"code":409,"message":"Version conflict","clientToken":"thing1-2"})");
+    save("shadow_fuzz", "delete-accepted.bin", std::string(1, '\5') + R"({"version":8,"clientToken":"thing1-3"})");
+
+    writeXml();
+    writeEncodings();
+
+    save("http_date_fuzz", "imf.txt", std::string("Sun, 06 Nov 1994 08:49:37 GMT"));
+    save("http_date_fuzz", "leap.txt", std::string("Thu, 29 Feb 2024 23:59:60 GMT"));
+
+    // http_response_fuzz: a byte picking the request and the read size, then the response.
+    save("http_response_fuzz", "length.bin",
+         std::string(1, '\0') + "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nDate: Sun, 06 Nov 1994 08:49:37 GMT\r\n\r\nhello");
+    save("http_response_fuzz", "chunked.bin",
+         std::string(1, char(7 << 1)) + "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n");
+    save("http_response_fuzz", "head.bin", std::string(1, '\1') + "HTTP/1.1 404 Not Found\r\nContent-Length: 120\r\n\r\n");
+    save("http_response_fuzz", "close.bin", std::string(1, '\0') + "HTTP/1.0 500 Oops\r\nConnection: close\r\n\r\nbody until close");
+
+    // mqtt_client_fuzz: what the broker sends after the client's subscription.
+    std::vector<uint8_t> stream;
+    for (const auto &packet : {publish("dev/a", "hello", 0, 0), publish("dev/b", "Pub", 1, 7),
+                               publish("dev/c", "Sub", 1, 8), publish("other", both, 0, 0)})
+        stream.insert(stream.end(), packet.begin(), packet.end());
+    uint8_t ping[2];
+    uint32_t length = 0;
+    cirrow_mqtt_serialize_zero(ping, sizeof ping, CIRROW_MQTT_PACKET_PINGRESP, &length);
+    stream.insert(stream.end(), ping, ping + length);
+    save("mqtt_client_fuzz", "publishes.bin", stream.data(), stream.size());
+    const auto qos1 = publish("dev/x", reported, 1, 300);
+    save("mqtt_client_fuzz", "qos1.bin", qos1.data(), qos1.size());
+    return ok ? 0 : 1;
+}

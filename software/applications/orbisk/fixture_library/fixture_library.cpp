@@ -1,0 +1,414 @@
+#include "orbisk/fixture_library/fixture_library.h"
+
+#include "lx_objects/fixture_keywords.h"
+#include "tarnix_core/util/debug.h"
+#include "tarnix_core/util/encrypted_file.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+namespace {
+
+constexpr int UUID_KEYWORD = 12;
+constexpr int HUE_TABLE_FUNCTIONS = 10;
+constexpr qint32 HUE_TABLE_KIND = 128;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("QObject", text);
+}
+
+// Every file below a folder, in listing order, descending into each
+// sub-folder where the listing meets it. Hidden entries are left out, and a
+// folder reached twice through links is read once.
+void collectFiles(const QString &folder, bool takeTopLevel, QStringList &files, QSet<QString> &seen)
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (canonical.isEmpty() || seen.contains(canonical))
+        return;
+    seen.insert(canonical);
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isDir())
+            collectFiles(entry.absoluteFilePath(), true, files, seen);
+        else if (takeTopLevel)
+            files.append(entry.absoluteFilePath());
+    }
+}
+
+QStringList filesBelow(const QString &folder, bool takeTopLevel)
+{
+    QStringList files;
+    QSet<QString> seen;
+    if (!folder.isEmpty())
+        collectFiles(folder, takeTopLevel, files, seen);
+    return files;
+}
+
+// Superseded generic keys: newer definitions replace these models.
+bool isSupersededGeneric(const FixtureModelKey &key)
+{
+    FixtureModelKey newer;
+    return FixtureModelKey::isGenericKey(key, newer);
+}
+
+void stampFileTime(FixtureModel &model, const QString &path)
+{
+    model.spec.reserved = quint64(QFileInfo(path).lastModified().toSecsSinceEpoch());
+}
+
+} // namespace
+
+QString displayName(const FixtureModelSpec &spec, bool withLegacySuffix)
+{
+    return withLegacySuffix && spec.legacy ? spec.name + QLatin1String(FixtureModelSpec::LEGACY_SUFFIX) : spec.name;
+}
+
+FixtureLibrary::FixtureLibrary(const QString &systemFolder, const QString &userFolder, const QString &downloadsFolder)
+    : m_systemFixtures(systemFolder + QStringLiteral("/fixtures")),
+      m_userFixtures(userFolder + QStringLiteral("/Fixtures")),
+      m_downloadedFixtures(downloadsFolder + QStringLiteral("/fixtures")),
+      m_aliases(userFolder + QStringLiteral("/Aliases"))
+{
+    QDir().mkpath(userFolder + QStringLiteral("/Fixtures"));
+    QDir().mkpath(userFolder + QStringLiteral("/Gobos"));
+    m_appendOpener = [](const QString &path) -> std::unique_ptr<QIODevice> {
+        auto file = std::make_unique<QFile>(path);
+        if (!file->open(QIODevice::WriteOnly | QIODevice::Append))
+            return nullptr;
+        return file;
+    };
+}
+
+void FixtureLibrary::load(MultipleAnnotatedMessageHandler *messages)
+{
+    const QStringList listFolders{m_systemFixtures, m_downloadedFixtures, m_userFixtures};
+    for (const QString &folder : listFolders) {
+        QFile file(folder + QStringLiteral("/manufacturers.txt"));
+        if (file.open(QIODevice::ReadOnly))
+            readManufacturerLines(file, [this](const auto &m) { mergeManufacturer(m); });
+    }
+    for (const QString &folder : listFolders) {
+        QFile file(folder + QStringLiteral("/functions.txt"));
+        if (file.open(QIODevice::ReadOnly))
+            readFunctionLines(file, [this](const Function &f) { mergeFunction(f); });
+    }
+    for (int t = 0; t < HUE_TABLE_FUNCTIONS; ++t) {
+        const QString name = QStringLiteral("Hue Table %1").arg(t);
+        m_functionIndex.insert(name, quint16(m_functions.size()));
+        m_functions.emplace_back(name, HUE_TABLE_KIND);
+    }
+    loadBuiltIn(messages);
+    loadFolder(m_systemFixtures, SystemSource, messages);
+    loadFolder(m_downloadedFixtures, DownloadedSource, messages);
+    loadFolder(m_userFixtures, UserSource, messages);
+    loadAliases(messages);
+}
+
+void FixtureLibrary::mergeManufacturer(const FixtureLibraryTypes::Manufacturer &manufacturer)
+{
+    m_manufacturers[manufacturer.id] = manufacturer;
+}
+
+void FixtureLibrary::mergeFunction(const Function &function)
+{
+    auto it = m_functionIndex.constFind(function.name());
+    if (it != m_functionIndex.cend()) {
+        m_functions[it.value()].setCategories(function.categories());
+        return;
+    }
+    m_functionIndex.insert(function.name(), quint16(m_functions.size()));
+    m_functions.push_back(function);
+}
+
+void FixtureLibrary::loadBuiltIn(MultipleAnnotatedMessageHandler *messages)
+{
+    QFile file(m_systemFixtures + QStringLiteral("/fixture_library.dat"));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray content = Tarnix::descrambleWords(file.readAll());
+    static const QByteArray marker("fixture =");
+    int start = content.indexOf(marker);
+    while (start >= 0) {
+        const int next = content.indexOf(marker, start + marker.size());
+        QByteArray piece = content.mid(start, next < 0 ? -1 : next - start);
+        start = next;
+        QBuffer buffer(&piece);
+        buffer.open(QIODevice::ReadOnly);
+        FixtureModel model;
+        if (!parseDefinition(buffer, BuiltInSource, QString(), true, messages, model))
+            continue;
+        addLegacyVariant(model, BuiltInSource, QString());
+        addModel(model, BuiltInSource, QString());
+    }
+}
+
+void FixtureLibrary::loadFolder(const QString &folder, qint32 source, MultipleAnnotatedMessageHandler *messages)
+{
+    static const QStringList notDefinitions{QStringLiteral("functions.txt"), QStringLiteral("manufacturers.txt"),
+                                            QStringLiteral("colours.txt"), QStringLiteral("huecomponents.txt")};
+    for (const QString &path : filesBelow(folder, source == UserSource)) {
+        const QFileInfo info(path);
+        const QString suffix = info.suffix();
+        FixtureModel model;
+        if (suffix == QLatin1String("txt")) {
+            if (notDefinitions.contains(info.fileName()))
+                continue;
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly) ||
+                !parseDefinition(file, source, info.absoluteFilePath(), false, messages, model))
+                continue;
+        } else if (suffix == QLatin1String("dat")) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            QByteArray plain = Tarnix::descrambleWords(file.readAll());
+            QBuffer buffer(&plain);
+            buffer.open(QIODevice::ReadOnly);
+            if (!parseDefinition(buffer, source, info.absoluteFilePath(), true, messages, model))
+                continue;
+        } else {
+            continue;
+        }
+        stampFileTime(model, path);
+        if (source == UserSource && model.spec.key.manufacturerId() == FixtureModelKey::CUSTOM_MANUFACTURER)
+            model.spec.key = FixtureModelKey::customModelKey();
+        else if (source > UserSource)
+            addLegacyVariant(model, source, info.absoluteFilePath());
+        addOrUpdateModel(model, source, info.absoluteFilePath());
+    }
+}
+
+void FixtureLibrary::loadAliases(MultipleAnnotatedMessageHandler *messages)
+{
+    for (const QString &path : filesBelow(m_aliases, true)) {
+        const QFileInfo info(path);
+        if (info.suffix() != QLatin1String("txt"))
+            continue;
+        QFile file(path);
+        FixtureModel model;
+        if (!file.open(QIODevice::ReadOnly) ||
+            !parseDefinition(file, AliasSource, info.absoluteFilePath(), false, messages, model))
+            continue;
+        file.close();
+        stampFileTime(model, path);
+        addOrUpdateModel(model, AliasSource, info.absoluteFilePath());
+    }
+}
+
+QString FixtureLibrary::appendMissingUuid(const QString &path, const QUuid &uuid)
+{
+    // The line must start a line of its own even when the file lacks a final
+    // line end, or it would join the last line and be lost on the next read.
+    bool needsLineEnd = false;
+    {
+        QFile existing(path);
+        if (existing.open(QIODevice::ReadOnly) && existing.size() > 0 && existing.seek(existing.size() - 1))
+            needsLineEnd = existing.read(1) != "\n";
+    }
+    std::unique_ptr<QIODevice> device = m_appendOpener(path);
+    if (!device || !device->isOpen())
+        return tr("Failed to open fixture or alias file to add missing UUID");
+    if (needsLineEnd && device->write("\r\n") != 2) {
+        device->close();
+        return tr("Failed to add missing UUID to custom fixture or alias");
+    }
+    const bool written = FixtureKeywords::writeLine(*device, UUID_KEYWORD, uuid.toString(QUuid::WithBraces));
+    device->close();
+    return written ? QString() : tr("Failed to add missing UUID to custom fixture or alias");
+}
+
+bool FixtureLibrary::parseDefinition(QIODevice &device, qint32 source, const QString &path, bool internal,
+                                     MultipleAnnotatedMessageHandler *messages, FixtureModel &out)
+{
+    ReaderServices services;
+    services.functions = &m_functions;
+    services.functionIndex = &m_functionIndex;
+    services.manufacturer = [this](quint16 id) -> const FixtureLibraryTypes::Manufacturer * {
+        auto it = m_manufacturers.find(id);
+        return it == m_manufacturers.end() ? nullptr : &it->second;
+    };
+    services.model = [this](const FixtureModelKey &key) { return findModelData(key); };
+
+    auto [model, error] = readFixtureDefinition(device, services);
+    if (error.isEmpty()) {
+        const FixtureModelKey key = model.spec.key;
+        if (key.manufacturerId() == FixtureModelKey::CUSTOM_MANUFACTURER && model.spec.uuid.isNull()) {
+            model.spec.uuid = QUuid::createUuid();
+            if (!internal && !path.isEmpty())
+                error = appendMissingUuid(path, model.spec.uuid);
+        }
+    }
+    if (error.isEmpty()) {
+        if (source == DownloadedSource) {
+            if (model.spec.personality == 0xFFFF)
+                model.spec.personality = 0;
+            if (model.spec.generator == 0xFFFF)
+                model.spec.generator = 0;
+        }
+        if (isSupersededGeneric(model.spec.key))
+            return false;
+        out = std::move(model);
+        return true;
+    }
+
+    QString message;
+    QString annotation;
+    if (internal) {
+        message = tr("Internal Library Error in '") + manufacturerName(model.spec.key.manufacturerId()) +
+                  QStringLiteral(" - ") + displayName(model.spec, true) + tr("' Please contact Support - ") + error;
+    } else {
+        message = tr("Library Error in file '") + path + tr("' - ") + error;
+        annotation = path;
+    }
+    Tarnix::debugPrintf("%s\n", message.toLocal8Bit().constData());
+    if (messages)
+        messages->addMessage(message, annotation);
+    return false;
+}
+
+void FixtureLibrary::addLegacyVariant(FixtureModel &model, qint32 source, const QString &path)
+{
+    if (!model.needsHueConversion() || model.spec.modelClass == FixtureModel::Dali)
+        return;
+    QMap<QString, quint32> ids;
+    for (auto it = m_functionIndex.cbegin(); it != m_functionIndex.cend(); ++it)
+        ids.insert(it.key(), it.value());
+    FixtureModel converted = model;
+    if (converted.convertToHueTables(ids)) {
+        if (!converted.spec.uuid.isNull())
+            ++converted.spec.uuid.data1;
+        addModel(converted, source, path);
+    }
+    model.spec.legacy = true;
+}
+
+FixtureLibraryEntry *FixtureLibrary::entryFor(const FixtureModel &model)
+{
+    const FixtureLibraryEntry *entry =
+        model.spec.uuid.isNull() ? findEntry(model.spec.key) : findEntryByUuid(model.spec.uuid);
+    return const_cast<FixtureLibraryEntry *>(entry);
+}
+
+void FixtureLibrary::registerRdm(const FixtureModel &model)
+{
+    for (const RdmKey &rdm : model.spec.rdmKeys)
+        m_rdm[rdm] = model.spec.key;
+}
+
+void FixtureLibrary::addModel(const FixtureModel &model, qint32 source, const QString &path)
+{
+    if (FixtureLibraryEntry *entry = entryFor(model)) {
+        entry->sources[source] = {model, path};
+    } else {
+        m_entries.push_back(FixtureLibraryEntry{model.spec.key, model.spec.uuid, {}});
+        FixtureLibraryEntry *added = &m_entries.back();
+        added->sources[source] = {model, path};
+        m_byKey.emplace(added->key.word(), added);
+        m_byUuid.emplace(added->uuid, added);
+    }
+    registerRdm(model);
+}
+
+void FixtureLibrary::updateModel(const FixtureModel &model, qint32 source, const QString &path)
+{
+    if (model.elements.isEmpty())
+        return;
+    FixtureLibraryEntry *entry = entryFor(model);
+    if (!entry)
+        return;
+    auto it = entry->sources.find(source);
+    if (it == entry->sources.end())
+        return;
+    const FixtureModelKey storedKey = it->second.first.spec.key;
+    it->second = {model, path};
+    // Custom numbers handed out earlier survive a reload of the file.
+    if (!model.spec.uuid.isNull())
+        it->second.first.spec.key = storedKey;
+}
+
+void FixtureLibrary::addOrUpdateModel(const FixtureModel &model, qint32 source, const QString &path)
+{
+    const FixtureLibraryEntry *entry = entryFor(model);
+    if (entry && entry->sources.count(source))
+        updateModel(model, source, path);
+    else
+        addModel(model, source, path);
+}
+
+const FixtureLibraryEntry *FixtureLibrary::findEntry(const FixtureModelKey &key) const
+{
+    auto it = m_byKey.lower_bound(key.word());
+    return it != m_byKey.end() && it->first == key.word() ? it->second : nullptr;
+}
+
+const FixtureLibraryEntry *FixtureLibrary::findEntryByUuid(const QUuid &uuid) const
+{
+    auto it = m_byUuid.lower_bound(uuid);
+    return it != m_byUuid.end() && it->first == uuid ? it->second : nullptr;
+}
+
+const FixtureModel *FixtureLibrary::findModelData(const FixtureModelKey &key) const
+{
+    const FixtureLibraryEntry *entry = findEntry(key);
+    return entry && !entry->sources.empty() ? &entry->sources.begin()->second.first : nullptr;
+}
+
+const FixtureModel *FixtureLibrary::findModelDataByUuid(const QUuid &uuid) const
+{
+    const FixtureLibraryEntry *entry = findEntryByUuid(uuid);
+    return entry && !entry->sources.empty() ? &entry->sources.begin()->second.first : nullptr;
+}
+
+const FixtureModel *FixtureLibrary::findModelDataByRef(const FixtureModelRef &ref) const
+{
+    return ref.uuid.isNull() ? findModelData(ref.key) : findModelDataByUuid(ref.uuid);
+}
+
+FixtureModelSpec FixtureLibrary::getModelSpec(const FixtureModelKey &key) const
+{
+    const FixtureModel *model = findModelData(key);
+    return model ? model->spec : FixtureModelSpec();
+}
+
+FixtureModelSpec FixtureLibrary::findRdmSpec(const RdmKey &rdm) const
+{
+    auto it = m_rdm.find(rdm);
+    return it == m_rdm.end() ? FixtureModelSpec() : getModelSpec(it->second);
+}
+
+qint32 FixtureLibrary::librarySourceOf(const FixtureModelKey &key) const
+{
+    const FixtureLibraryEntry *entry = findEntry(key);
+    if (!entry)
+        return -1;
+    auto it = entry->sources.upper_bound(ProjectSource);
+    return it == entry->sources.end() ? -1 : it->first;
+}
+
+QString FixtureLibrary::manufacturerName(quint32 number) const
+{
+    const quint16 id = quint16(number & 0xFFFF);
+    auto it = m_manufacturers.find(id);
+    if (it != m_manufacturers.end())
+        return it->second.name;
+    return tr("Unknown manufacturer (Id ") + QString::number(id) + QLatin1Char(')');
+}
+
+QString FixtureLibrary::manufacturerNameForRdm(const RdmKey &rdm) const
+{
+    auto it = m_rdm.find(rdm);
+    if (it != m_rdm.end())
+        return manufacturerName(it->second.manufacturerId());
+    for (const auto &[id, manufacturer] : m_manufacturers) {
+        if (manufacturer.estaId == rdm.estaId)
+            return manufacturer.name;
+    }
+    return QString();
+}

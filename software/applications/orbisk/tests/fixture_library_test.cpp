@@ -1,0 +1,248 @@
+#include "orbisk/fixture_library/fixture_library.h"
+
+#include "tarnix_core/util/encrypted_file.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char FUNCTIONS[] = "Intensity = i\nCyan = c\nMagenta = c\nYellow = c\nColour Temperature = c\nWhite = c\n"
+                         "Strobe = b\nPan = p\nTilt = p\n";
+
+QByteArray definition(const char *name, int manufacturer, int model, const char *extra = "")
+{
+    return QByteArray("fixture = ") + name + "\nmanuid = " + QByteArray::number(manufacturer) +
+           "\nmodelid = " + QByteArray::number(model) + "\nclass = led\n" + extra +
+           "patchgroup = fixture\nparameter = Intensity\ntype = htp8bit\nrange = 0, 255, %\n";
+}
+
+const char WHITE_MIXER[] = "patchgroup = fixture\nparameter = Cyan\ntype = ltp8bit\nrange = 0, 255, %\n"
+                           "parameter = Magenta\ntype = ltp8bit\nrange = 0, 255, %\n"
+                           "parameter = Yellow\ntype = ltp8bit\nrange = 0, 255, %\n"
+                           "parameter = White\ntype = ltp8bit\nrange = 0, 255, %\n";
+
+class LibraryTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir root;
+    QString system() const { return root.path() + QStringLiteral("/system"); }
+    QString user() const { return root.path() + QStringLiteral("/user"); }
+    QString downloads() const { return root.path() + QStringLiteral("/downloads"); }
+
+    void write(const QString &path, const QByteArray &bytes)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+        file.write(bytes);
+    }
+    QByteArray contents(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void writeLists()
+    {
+        write(system() + "/fixtures/manufacturers.txt", "Maker = 42 ; ESTAId = 4A50\nOther = 7\nCustom = 100\n");
+        write(system() + "/fixtures/functions.txt", FUNCTIONS);
+        write(user() + "/Fixtures/manufacturers.txt", "Maker Renamed = 42 ; ESTAId = 4A50\n");
+    }
+    static QStringList texts(const MultipleAnnotatedMessageHandler &messages)
+    {
+        QStringList out;
+        for (const auto &m : messages.messages())
+            out << m.first;
+        return out;
+    }
+};
+
+TEST_F(LibraryTest, ConstructorCreatesUserFolders)
+{
+    FixtureLibrary library(system(), user(), downloads());
+    EXPECT_TRUE(QFileInfo(user() + "/Fixtures").isDir());
+    EXPECT_TRUE(QFileInfo(user() + "/Gobos").isDir());
+    EXPECT_EQ(library.entryCount(), 0);
+}
+
+TEST_F(LibraryTest, SourcesMergeWithTheLowestKindWinning)
+{
+    writeLists();
+    write(system() + "/fixtures/fixture_library.dat",
+          Tarnix::scrambleWords("junk before\n" + definition("Built In", 42, 5) + definition("Only Built In", 42, 6)));
+    write(system() + "/fixtures/top_level.txt", definition("Ignored", 42, 9));
+    write(system() + "/fixtures/maker/deep/sys.txt", definition("System", 42, 5));
+    write(downloads() + "/fixtures/top.txt", definition("Ignored Too", 42, 10));
+    write(downloads() + "/fixtures/maker/down.txt", definition("Downloaded", 42, 11, "personality = 3\n"));
+    write(user() + "/Fixtures/mine.txt", definition("User Copy", 42, 5));
+    write(user() + "/Fixtures/.hidden/secret.txt", definition("Hidden", 42, 12));
+    write(user() + "/Fixtures/sub/Functions.txt", "not a definition\n");
+    write(user() + "/Fixtures/generic.txt", definition("Old Generic", 0, 12, "modeid = 7\n"));
+    write(user() + "/Fixtures/colours.txt", "nonsense\n");
+    write(user() + "/Aliases/group/alias.txt", "fixture = My Alias\naliasid = fmk:42/6/0\n"
+                                              "uuid = {aaaaaaaa-0000-0000-0000-000000000001}\n");
+
+    FixtureLibrary library(system(), user(), downloads());
+    MultipleAnnotatedMessageHandler messages;
+    library.load(&messages);
+
+    const FixtureLibraryEntry *entry = library.findEntry(FixtureModelKey(42, 5, 0));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(library.findModelData(FixtureModelKey(42, 5, 0))->spec.name, QStringLiteral("User Copy"));
+    std::vector<qint32> kinds;
+    for (const auto &source : entry->sources)
+        kinds.push_back(source.first);
+    EXPECT_EQ(kinds, (std::vector<qint32>{3, 5, 6}));
+    EXPECT_EQ(entry->sources.at(6).second, QString()) << "the built-in file has no path";
+    EXPECT_EQ(library.librarySourceOf(FixtureModelKey(42, 6, 0)), 6);
+    EXPECT_EQ(library.librarySourceOf(FixtureModelKey(42, 1, 0)), -1);
+
+    EXPECT_FALSE(library.hasModel(FixtureModelKey(42, 9, 0)));
+    EXPECT_FALSE(library.hasModel(FixtureModelKey(42, 10, 0)));
+    EXPECT_FALSE(library.hasModel(FixtureModelKey(42, 12, 0)));
+    EXPECT_FALSE(library.hasModel(FixtureModelKey(0, 12, 7)));
+    const FixtureModel *downloaded = library.findModelData(FixtureModelKey(42, 11, 0));
+    ASSERT_NE(downloaded, nullptr);
+    EXPECT_EQ(downloaded->spec.personality, 3);
+    EXPECT_EQ(downloaded->spec.generator, 0) << "downloaded models without a generator get 0";
+    EXPECT_GT(downloaded->spec.reserved, 0u) << "stamped with the file's time";
+
+    const FixtureModel *alias = library.findModelDataByUuid(QUuid(QStringLiteral("{aaaaaaaa-0000-0000-0000-000000000001}")));
+    ASSERT_NE(alias, nullptr);
+    EXPECT_EQ(alias->spec.name, QStringLiteral("My Alias"));
+    EXPECT_EQ(library.librarySourceOf(alias->spec.key), 2);
+
+    // The capitalised list-file name is a definition, and a broken one.
+    const QString functionsPath = QFileInfo(user() + "/Fixtures/sub/Functions.txt").absoluteFilePath();
+    EXPECT_EQ(texts(messages),
+              QStringList{"Library Error in file '" + functionsPath + "' - Unrecognised keyword at line 1"});
+    EXPECT_EQ(messages.messages().first().second, functionsPath);
+
+    EXPECT_EQ(library.manufacturerName(42), QStringLiteral("Maker Renamed"));
+    EXPECT_EQ(library.manufacturerName(4711), QStringLiteral("Unknown manufacturer (Id 4711)"));
+    ASSERT_GE(library.functions().size(), 19u);
+    EXPECT_EQ(library.functions().back().name(), QStringLiteral("Hue Table 9"));
+    EXPECT_EQ(library.functions().back().categories(), 128);
+    EXPECT_EQ(library.functionIndex(QStringLiteral("Hue Table 0")), library.functions().size() - 10);
+}
+
+TEST_F(LibraryTest, LaterFileOfOneSourceReplacesTheEarlier)
+{
+    writeLists();
+    write(user() + "/Fixtures/a/one.txt", definition("First", 42, 20));
+    write(user() + "/Fixtures/b/two.txt", definition("Second", 42, 20));
+    FixtureLibrary library(system(), user(), downloads());
+    library.load(nullptr);
+    const FixtureLibraryEntry *entry = library.findEntry(FixtureModelKey(42, 20, 0));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->sources.size(), 1u);
+    EXPECT_EQ(library.entryCount(), 1);
+}
+
+TEST_F(LibraryTest, CustomFixturesGetAUuidLineOnce)
+{
+    writeLists();
+    const QString path = user() + "/Fixtures/custom.txt";
+    QByteArray text = definition("Custom", 100, 3);
+    text += "range = 1, 2, trailing";  // no final line end
+    write(path, text);
+    write(user() + "/Fixtures/scrambled.dat", Tarnix::scrambleWords(definition("Scrambled", 100, 4)));
+    {
+        FixtureLibrary library(system(), user(), downloads());
+        MultipleAnnotatedMessageHandler messages;
+        library.load(&messages);
+        EXPECT_TRUE(messages.messages().isEmpty()) << texts(messages).join('\n').toStdString();
+        EXPECT_EQ(library.findEntry(FixtureModelKey(100, 3, 0)), nullptr) << "custom keys are unassigned";
+        EXPECT_EQ(library.entryCount(), 2);
+    }
+    const QByteArray after = contents(path);
+    ASSERT_TRUE(after.startsWith(text + "\r\nuuid = {"));
+    EXPECT_TRUE(after.endsWith("}\r\n"));
+    EXPECT_EQ(Tarnix::scrambleWords(contents(user() + "/Fixtures/scrambled.dat")), definition("Scrambled", 100, 4));
+
+    FixtureLibrary again(system(), user(), downloads());
+    again.load(nullptr);
+    EXPECT_EQ(contents(path), after);
+    const QUuid uuid(QString::fromLatin1(after.mid(text.size() + 9, 38)));
+    ASSERT_NE(again.findModelDataByUuid(uuid), nullptr);
+    EXPECT_EQ(again.findModelDataByUuid(uuid)->spec.key, FixtureModelKey::customModelKey());
+}
+
+TEST_F(LibraryTest, FailedUuidAppendSkipsTheModel)
+{
+    writeLists();
+    const QString path = user() + "/Fixtures/custom.txt";
+    write(path, definition("Custom", 100, 3));
+    FixtureLibrary library(system(), user(), downloads());
+    library.setAppendOpener([](const QString &) { return std::unique_ptr<QIODevice>(); });
+    MultipleAnnotatedMessageHandler messages;
+    library.load(&messages);
+    EXPECT_EQ(texts(messages), QStringList{"Library Error in file '" + QFileInfo(path).absoluteFilePath() +
+                                           "' - Failed to open fixture or alias file to add missing UUID"});
+    EXPECT_EQ(library.entryCount(), 0);
+    EXPECT_EQ(contents(path), definition("Custom", 100, 3));
+}
+
+TEST_F(LibraryTest, BuiltInErrorsNameTheModelAndLoadingGoesOn)
+{
+    writeLists();
+    write(system() + "/fixtures/fixture_library.dat",
+          Tarnix::scrambleWords(definition("Broken", 42, 30, "shape = oval\n") + definition("Fine", 42, 31) + "// odd tail"));
+    FixtureLibrary library(system(), user(), downloads());
+    MultipleAnnotatedMessageHandler messages;
+    library.load(&messages);
+    EXPECT_EQ(texts(messages), QStringList{"Internal Library Error in 'Maker Renamed - Broken' Please contact "
+                                           "Support - Line 5: Invalid element shape"});
+    EXPECT_EQ(messages.messages().first().second, QString());
+    EXPECT_TRUE(library.hasModel(FixtureModelKey(42, 31, 0)));
+}
+
+TEST_F(LibraryTest, RdmIndexKeepsTheLastRegistration)
+{
+    writeLists();
+    write(system() + "/fixtures/a/first.txt", definition("First", 42, 40, "rdmkey = 4A50,10,1\n"));
+    write(user() + "/Fixtures/second.txt", definition("Second", 42, 41, "rdmkey = 4A50,10,1\n"));
+    FixtureLibrary library(system(), user(), downloads());
+    library.load(nullptr);
+    EXPECT_EQ(library.findRdmSpec(RdmKey{0x4A50, 0x10, 1}).name, QStringLiteral("Second"));
+    EXPECT_FALSE(library.findRdmSpec(RdmKey{0x4A50, 0x10, 2}).key.isValid());
+    EXPECT_EQ(library.manufacturerNameForRdm(RdmKey{0x4A50, 0x99, 0}), QStringLiteral("Maker Renamed"));
+    EXPECT_EQ(library.manufacturerNameForRdm(RdmKey{0x1234, 0x99, 0}), QString());
+}
+
+TEST_F(LibraryTest, DownloadedColourMixersAlsoLoadInHueTableForm)
+{
+    writeLists();
+    QByteArray text = "fixture = Mixer\nmanuid = 42\nmodelid = 50\nclass = led\n"
+                      "uuid = {00000010-0000-0000-0000-000000000000}\n";
+    write(downloads() + "/fixtures/m/mixer.txt", text + WHITE_MIXER);
+    FixtureLibrary library(system(), user(), downloads());
+    library.load(nullptr);
+    const FixtureModel *legacy = library.findModelData(FixtureModelKey(42, 50, 0));
+    ASSERT_NE(legacy, nullptr);
+    EXPECT_TRUE(legacy->spec.legacy);
+    EXPECT_EQ(displayName(legacy->spec, true), QStringLiteral("Mixer (Legacy)"));
+    const FixtureModel *converted = library.findModelData(FixtureModelKey(42, 50, 64));
+    ASSERT_NE(converted, nullptr);
+    EXPECT_FALSE(converted->spec.legacy);
+    EXPECT_EQ(converted->spec.uuid, QUuid(QStringLiteral("{00000011-0000-0000-0000-000000000000}")));
+}
+
+TEST(WordScrambler, RoundTripsAndKeepsTheTail)
+{
+    const QByteArray plain = "fixture = Round Trip\nmanuid = 1\nab";
+    ASSERT_EQ(plain.size() % 4, 2);
+    const QByteArray scrambled = Tarnix::scrambleWords(plain);
+    for (int word = 0; word < plain.size() / 4; ++word)
+        EXPECT_NE(scrambled.mid(4 * word, 4), plain.mid(4 * word, 4)) << word;
+    EXPECT_EQ(scrambled.right(2), plain.right(2));
+    EXPECT_EQ(Tarnix::descrambleWords(scrambled), plain);
+    EXPECT_EQ(Tarnix::scrambleWords("ab"), QByteArray("ab"));
+    EXPECT_EQ(Tarnix::scrambleWords(QByteArray()), QByteArray());
+}
+
+} // namespace

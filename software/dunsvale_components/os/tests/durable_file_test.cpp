@@ -1,0 +1,103 @@
+#include "os/durable_file.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeWhole(const QString &path, const QByteArray &content)
+{
+    Os::DurableFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+} // namespace
+
+TEST(DurableFile, ReplacesWholeKeepsPermissionsAndLeavesNothingAside)
+{
+    QTemporaryDir temp;
+    const QString path = temp.path() + "/settings.bin";
+    // Larger than the write buffer, so both the buffered and the direct path run.
+    const QByteArray big(200000, 'b');
+    ASSERT_TRUE(writeWhole(path, "first"));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    ASSERT_TRUE(writeWhole(path, QByteArray("x") + big));
+    EXPECT_EQ(readFile(path), QByteArray("x") + big);
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(entries(temp.path()), QStringList{"settings.bin"});
+}
+
+TEST(DurableFile, AbandonedOrCancelledWritesLeaveTheOldFile)
+{
+    QTemporaryDir temp;
+    const QString path = temp.path() + "/settings.bin";
+    ASSERT_TRUE(writeWhole(path, "old"));
+    {
+        Os::DurableFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("new");
+        file.cancelWriting();
+        EXPECT_FALSE(file.commit());
+    }
+    {
+        Os::DurableFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("never committed");
+    }
+    EXPECT_EQ(readFile(path), QByteArray("old"));
+    EXPECT_EQ(entries(temp.path()), QStringList{"settings.bin"});
+
+    Os::DurableFile missing(temp.path() + "/no/such/folder/file");
+    EXPECT_FALSE(missing.open(QIODevice::WriteOnly));
+    EXPECT_EQ(missing.error(), QFileDevice::OpenError);
+    EXPECT_FALSE(missing.commit());
+}
+
+TEST(DurableFile, ABatchStagesFilesAndDropsThemUnlessReleased)
+{
+    QTemporaryDir temp;
+    const QString first = temp.path() + "/a.bin";
+    const QString second = temp.path() + "/b.bin";
+    for (bool release : {false, true}) {
+        Os::DurableBatch batch("gen7");
+        {
+            Os::DurableBatch::Scope scope(batch);
+            EXPECT_TRUE(writeWhole(first, "one"));
+            EXPECT_TRUE(writeWhole(second, "two"));
+        }
+        ASSERT_EQ(batch.entries().size(), 2u);
+        EXPECT_EQ(batch.entries()[0].target, first);
+        EXPECT_EQ(batch.entries()[0].staged, Os::durableTempPath(first, "gen7"));
+        EXPECT_TRUE(Os::isDurableTempName(QFileInfo(batch.entries()[0].staged).fileName()));
+        EXPECT_FALSE(QFileInfo::exists(first));
+        ASSERT_TRUE(batch.sync());
+        EXPECT_EQ(readFile(batch.entries()[1].staged), QByteArray("two"));
+        if (release) {
+            batch.release();
+            for (const auto &entry : batch.entries())
+                ASSERT_TRUE(Os::renameFile(entry.staged, entry.target));
+        }
+    }
+    // The first batch took its files with it; the second moved them into place.
+    EXPECT_EQ(entries(temp.path()), (QStringList{"a.bin", "b.bin"}));
+    EXPECT_EQ(readFile(second), QByteArray("two"));
+}
