@@ -66,6 +66,7 @@ TEST(FixtureLibrary, DownloadTargetsStayInsideTheLibrary)
         EXPECT_FALSE(t.error.isEmpty()) << bad;
         EXPECT_TRUE(t.filePath.isEmpty()) << bad;
     }
+    EXPECT_FALSE(targetPath(QString(), QStringLiteral("/fixtures/spot.xml")).error.isEmpty());
 }
 
 // The index is built by Python's own sqlite3 module and read through Qt's driver.

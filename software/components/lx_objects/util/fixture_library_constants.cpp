@@ -47,6 +47,10 @@ bool safeName(const QString &name)
 FixtureDownloads::Target FixtureDownloads::targetPath(const QString &libraryRoot, const QString &downloadedPath)
 {
     Target target;
+    if (libraryRoot.isEmpty()) {
+        target.error = QStringLiteral("No fixture library folder to write \"%1\" into").arg(downloadedPath);
+        return target;
+    }
     const QRegularExpressionMatch m = LastTwoPathPartsPattern.match(downloadedPath);
     if (!m.hasMatch()) {
         target.error = QStringLiteral("Downloaded path \"%1\" has no folder").arg(downloadedPath);
@@ -58,9 +62,11 @@ FixtureDownloads::Target FixtureDownloads::targetPath(const QString &libraryRoot
         target.error = QStringLiteral("Downloaded path \"%1\" names a file outside the library").arg(downloadedPath);
         return target;
     }
-    const QString root = QDir::cleanPath(QDir(libraryRoot).absolutePath());
-    const QString path = QDir::cleanPath(root + QLatin1Char('/') + folder + QLatin1Char('/') + file);
-    if (!path.startsWith(root + QLatin1Char('/'))) {
+    QString root = QDir::cleanPath(QDir(libraryRoot).absolutePath());
+    if (!root.endsWith(QLatin1Char('/')))
+        root += QLatin1Char('/');
+    const QString path = QDir::cleanPath(root + folder + QLatin1Char('/') + file);
+    if (!path.startsWith(root)) {
         target.error = QStringLiteral("Downloaded path \"%1\" names a file outside the library").arg(downloadedPath);
         return target;
     }

@@ -6,7 +6,8 @@
 #include <QString>
 #include <QTime>
 
-// Expressions of the natural time entry fields.
+// Expressions of the natural time entry fields. QRegExp keeps the state of its
+// last match, so code off the GUI thread matches on a copy.
 // Colon form: groups 1 and 2 optional leading numbers (hours and minutes, or
 // minutes alone), 3 seconds, 4 up to two digits of hundredths.
 extern const QRegExp ClockDurationPattern;
