@@ -1,7 +1,8 @@
 #include "lx_objects/enum_names.h"
 
+#include "lx_objects/enum_name_tables.h"
+
 #include <QCoreApplication>
-#include <QStringList>
 
 namespace {
 
@@ -10,22 +11,6 @@ QString lookup(const char *context, const char *const *names, int count, qint32 
     if (value >= 0 && value < count)
         return QCoreApplication::translate(context, names[value]);
     return QCoreApplication::translate(context, "Unknown");
-}
-
-// Built on first use, after the translators are installed; the last entry
-// answers every value out of range.
-QStringList translatedTable(const char *context, const char *const *names, int count)
-{
-    QStringList table;
-    for (int i = 0; i < count; ++i)
-        table.append(QCoreApplication::translate(context, names[i]));
-    table.append(QCoreApplication::translate(context, "Unknown"));
-    return table;
-}
-
-QString fromTable(const QStringList &table, qint32 value)
-{
-    return value >= 0 && value < table.size() - 1 ? table[value] : table.last();
 }
 
 } // namespace
@@ -47,25 +32,12 @@ QString EnumNames::spaceTypeName(qint32 type)
 
 QString EnumNames::skewDirectionName(qint32 direction)
 {
-    static const char *const names[] = {
-        QT_TRANSLATE_NOOP("Skew Direction", "Forwards"), QT_TRANSLATE_NOOP("Skew Direction", "Backwards"),
-        QT_TRANSLATE_NOOP("Skew Direction", "In"),       QT_TRANSLATE_NOOP("Skew Direction", "Out"),
-        QT_TRANSLATE_NOOP("Skew Direction", "Shuffled"),
-    };
-    static const QStringList table = translatedTable("Skew Direction", names, 5);
-    return fromTable(table, direction);
+    return EnumNameTables::name(EnumNameTables::SkewDirection, direction);
 }
 
 QString EnumNames::skewTypeName(qint32 type)
 {
-    static const char *const names[] = {
-        QT_TRANSLATE_NOOP("Skew Type", "None"),      QT_TRANSLATE_NOOP("Skew Type", "Snaps"),
-        QT_TRANSLATE_NOOP("Skew Type", "Individually"), QT_TRANSLATE_NOOP("Skew Type", "Wave"),
-        QT_TRANSLATE_NOOP("Skew Type", "Spread"),    QT_TRANSLATE_NOOP("Skew Type", "Staggered"),
-        QT_TRANSLATE_NOOP("Skew Type", "Multispeed"),
-    };
-    static const QStringList table = translatedTable("Skew Type", names, 7);
-    return fromTable(table, type);
+    return EnumNameTables::name(EnumNameTables::SkewType, type);
 }
 
 int EnumNames::colourChannelIndex(const QString &name)

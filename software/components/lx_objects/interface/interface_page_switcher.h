@@ -3,6 +3,7 @@
 #include "lx_objects/gradient.h"
 #include "lx_objects/interface/themed_interface_object.h"
 #include "lx_objects/user_object_id.h"
+#include "lx_objects/util/application_constants.h"
 
 #include "tarnix_core/archive/object_base.h"
 
@@ -47,7 +48,7 @@ public:
     Gradient backgroundGradient;
     double backgroundOpacity = 0.5;
     quint32 buttonFontSize = 11;
-    QString fontFamily = QStringLiteral("DejaVu Sans");
+    QString fontFamily = DefaultFontFamily;
     QString buttonTextColour = QStringLiteral("#b2b2b2");
     QString buttonHighlight = QStringLiteral("#4682B4");
     double buttonHighlightOpacity = 0.5;

@@ -1,4 +1,5 @@
 #include "lx_objects/programming/timeline_el.h"
+#include "lx_objects/enum_name_tables.h"
 #include "lx_objects/model_streams.h"
 
 #include "lx_objects/project_records.h"
@@ -8,7 +9,6 @@
 #include "tarnix_core/io/out_stream.h"
 #include "tarnix_core/util/colour.h"
 
-#include <QCoreApplication>
 
 #include <algorithm>
 #include <cstring>
@@ -1150,22 +1150,17 @@ void TimelineEl::write(OutStream &out) const
 
 QString TimelineEl::skewTypeName(int value)
 {
-    static const char *const names[] = {"None",      "Snaps",     "Individually", "Wave",
-                                        "Spread",    "Staggered", "Multispeed"};
-    return QCoreApplication::translate("Skew Type", value >= 0 && value < 7 ? names[value] : "Unknown");
+    return EnumNameTables::name(EnumNameTables::SkewType, value);
 }
 
 QString TimelineEl::skewType2DName(int value)
 {
-    static const char *const names[] = {"None",         "Wipe",          "Iris Open",    "Iris Close",
-                                        "Radial Wipe (CW)", "Curtain Open", "Curtain Close", "Radial Wipe (CCW)"};
-    return QCoreApplication::translate("2D Skew Type", value >= 0 && value < 8 ? names[value] : "Unknown");
+    return EnumNameTables::name(EnumNameTables::SkewType2D, value);
 }
 
 QString TimelineEl::skewDirectionName(int value)
 {
-    static const char *const names[] = {"Forwards", "Backwards", "In", "Out", "Shuffled"};
-    return QCoreApplication::translate("Skew Direction", value >= 0 && value < 5 ? names[value] : "Unknown");
+    return EnumNameTables::name(EnumNameTables::SkewDirection, value);
 }
 
 int contentKindCategory(qint32 kind)
