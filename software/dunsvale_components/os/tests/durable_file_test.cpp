@@ -1,4 +1,5 @@
 #include "os/durable_file.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 bool writeWhole(const QString &path, const QByteArray &content)
 {

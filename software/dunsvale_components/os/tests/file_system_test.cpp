@@ -1,4 +1,5 @@
 #include "os/file_system.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,6 @@ void writeFile(const QString &path, const QByteArray &content)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(content);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 mode_t fileModeOf(const QString &path)
