@@ -5,6 +5,7 @@
 #include "lx_objects/ethernet_sources.h"
 #include "lx_objects/fixture.h"
 #include "lx_objects/fixture_keywords.h"
+#include "lx_objects/flavour_definition.h"
 #include "lx_objects/function.h"
 #include "lx_objects/group.h"
 #include "lx_objects/gui_features.h"
@@ -263,6 +264,48 @@ TEST_F(Defaults, EveryTimelineGetsItsCuelist)
     for (Archive::ObjectId id = 0; id < 3; ++id)
         EXPECT_TRUE(Archive::getObject<Cuelist>(id, db).isValid()) << id;
     EXPECT_EQ(Archive::getObject(Cuelist::ARRAY_ID, 1, db).get(), before.get());
+}
+
+// The edition adds its own features in the same transaction, before the defaults.
+TEST_F(Defaults, PendingEditionFeaturesAreKept)
+{
+    Archive::EditTransaction edit(db);
+    Archive::ObjectId slot = 2;
+    Archive::ObjectPtr<Archive::ObjectBase> features(new GuiFeatures, 0, 0);
+    Archive::addObject(0, slot, features, db);
+    EXPECT_NO_THROW(ensureProjectDefaults(db));
+    edit.commit();
+    EXPECT_EQ(Archive::getObject(0, 2, db).get(), features.get());
+}
+
+class TestEdition : public FlavourDefinition
+{
+public:
+    explicit TestEdition(quint8 number) : m_number(number) {}
+    quint8 edition() const override { return m_number; }
+    void configureFeatures(GuiFeatures &features) const override { features.setFeature(14, GuiFeatures::Disabled); }
+
+private:
+    quint8 m_number;
+};
+
+TEST_F(Defaults, TheEditionsFeaturesComeFirstAndStay)
+{
+    const TestEdition edition(2);
+    EXPECT_EQ(edition.editionName(), "Vardel Vimo");
+    EXPECT_EQ(TestEdition(4).editionName(), "unknown");
+    {
+        Archive::EditTransaction edit(db);
+        edition.projectDefaults(db);
+        ensureProjectDefaults(db);
+        edit.commit();
+    }
+    const auto features = Archive::getObject(0, 2, db);
+    EXPECT_EQ(dynamic_cast<const GuiFeatures &>(*features).getFeature(14), GuiFeatures::Disabled);
+    Archive::EditTransaction edit(db);
+    edition.projectDefaults(db);
+    edit.commit();
+    EXPECT_EQ(Archive::getObject(0, 2, db).get(), features.get());
 }
 
 TEST_F(Defaults, ASlotHoldingAnotherClassFailsTheSetUp)
