@@ -86,7 +86,8 @@ void ensureProjectDefaults(quint32 dbId)
     ensureObject<PresetTemplateState>(Misc, 18, dbId);
     ensureObject<VastelProjectResourceManager>(UsageTracker, VastelProjectResourceManager::OBJECT_ID, dbId);
 
-    const Archive::ObjectPtr<Archive::ObjectBase> tracker = Archive::getObject(Misc, IoMTypeTracker::OBJECT_ID, dbId);
+    const Archive::ObjectPtr<Archive::ObjectBase> tracker =
+        Archive::getObject(Misc, IoMTypeTracker::OBJECT_ID, dbId);
     if (!dynamic_cast<const IoMTypeTracker *>(tracker.get())) {
         auto *created = new IoMTypeTracker;
         created->initialise(IoMTypeBits, IoMTypeBits, IoMTypeBits);
@@ -98,7 +99,8 @@ void ensureProjectDefaults(quint32 dbId)
     // The edition's own features are still pending in this transaction.
     const Archive::ObjectPtr<Archive::ObjectBase> features = Archive::getLatestObject(Misc, 2, dbId);
     if (!dynamic_cast<const GuiFeatures *>(features.get())) {
-        Archive::ObjectPtr<Archive::ObjectBase> object(static_cast<Archive::ObjectBase *>(new GuiFeatures), 0, 0);
+        Archive::ObjectPtr<Archive::ObjectBase> object(static_cast<Archive::ObjectBase *>(new GuiFeatures), 0,
+                                                       0);
         Archive::ObjectId id = 2;
         Archive::addObject(Misc, id, object, dbId);
     }

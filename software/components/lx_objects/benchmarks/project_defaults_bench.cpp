@@ -15,7 +15,8 @@ namespace {
 void BM_EmptyProjectDatabase(benchmark::State &state)
 {
     for (auto _ : state) {
-        const uint32_t db = Archive::createDatabase(projectDatabaseSettings(), ArchiveArrayTable, Archive::NoId);
+        const uint32_t db =
+            Archive::createDatabase(projectDatabaseSettings(), ArchiveArrayTable, Archive::NoId);
         Archive::deleteDatabase(db);
     }
 }
@@ -24,7 +25,8 @@ BENCHMARK(BM_EmptyProjectDatabase)->Unit(benchmark::kMicrosecond);
 void BM_NewProjectDefaults(benchmark::State &state)
 {
     for (auto _ : state) {
-        const uint32_t db = Archive::createDatabase(projectDatabaseSettings(), ArchiveArrayTable, Archive::NoId);
+        const uint32_t db =
+            Archive::createDatabase(projectDatabaseSettings(), ArchiveArrayTable, Archive::NoId);
         {
             Archive::EditTransaction edit(db);
             ensureProjectDefaults(db);

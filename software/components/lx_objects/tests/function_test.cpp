@@ -87,12 +87,13 @@ TEST(FixtureKeywords, WholeTablesInOrder)
         keywords << FixtureKeywords::lineKeyword(i);
         EXPECT_EQ(FixtureKeywords::findKeyword(keywords.last()), i);
     }
-    EXPECT_EQ(keywords.join(' ').toStdString(),
-              "// version count fixture manuid modelid modeid estaid rdmmodelid rdmmodeid rdmkey aliasid uuid "
-              "class standard element hidden dimensions elementcount dimmercurve output patchgroup parameter "
-              "movement deflection offset default highlight crossfade type range geometry patchmap constant "
-              "shape invert_intensity white_mode personality generator hueparams huetable huewhite duplicate "
-              "name yoke patchdirection");
+    EXPECT_EQ(
+        keywords.join(' ').toStdString(),
+        "// version count fixture manuid modelid modeid estaid rdmmodelid rdmmodeid rdmkey aliasid uuid "
+        "class standard element hidden dimensions elementcount dimmercurve output patchgroup parameter "
+        "movement deflection offset default highlight crossfade type range geometry patchmap constant "
+        "shape invert_intensity white_mode personality generator hueparams huetable huewhite duplicate "
+        "name yoke patchdirection");
     EXPECT_EQ(FixtureKeywords::findKeyword("CLASS"), -1);
     EXPECT_EQ(FixtureKeywords::dimmerCurveFromKeyword("square-law"), 8);
 

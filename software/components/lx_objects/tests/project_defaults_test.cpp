@@ -192,7 +192,8 @@ TEST(ProjectDefaults, ANewDatabaseHoldsEveryDefaultAndKeepsThemThroughASave)
 class Defaults : public ModelFixture::Database
 {
 protected:
-    void run(bool newProject = false, const VastelProjectInitialiser &initialiser = VastelProjectInitialiser())
+    void run(bool newProject = false,
+             const VastelProjectInitialiser &initialiser = VastelProjectInitialiser())
     {
         Archive::EditTransaction edit(db);
         ensureProjectDefaults(db);
@@ -217,10 +218,12 @@ TEST_F(Defaults, StandardFunctionsTakeTheirIdsInRowOrder)
         qint32 mask;
     };
     const Case cases[] = {
-        {0, "Intensity", 0x01},  {4, "Colour Temperature", 0x04}, {5, "Amber", 0x80},
-        {8, "Pan", 0x02},        {10, "Colour Mode", 0x04},       {11, "Colour", 0x04},
-        {12, "Colour Mode 2", 0x04}, {13, "Colour 2", 0x04},      {17, "Gobo <>", 0x08},
-        {22, "Iris", 0x10},      {27, "Brightness", 0x80},
+        {0, "Intensity", 0x01},      {4, "Colour Temperature", 0x04},
+        {5, "Amber", 0x80},          {8, "Pan", 0x02},
+        {10, "Colour Mode", 0x04},   {11, "Colour", 0x04},
+        {12, "Colour Mode 2", 0x04}, {13, "Colour 2", 0x04},
+        {17, "Gobo <>", 0x08},       {22, "Iris", 0x10},
+        {27, "Brightness", 0x80},
     };
     for (const Case &c : cases) {
         const auto object = Archive::getObject(1, c.id, db);
@@ -283,7 +286,10 @@ class TestEdition : public FlavourDefinition
 public:
     explicit TestEdition(quint8 number) : m_number(number) {}
     quint8 edition() const override { return m_number; }
-    void configureFeatures(GuiFeatures &features) const override { features.setFeature(14, GuiFeatures::Disabled); }
+    void configureFeatures(GuiFeatures &features) const override
+    {
+        features.setFeature(14, GuiFeatures::Disabled);
+    }
 
 private:
     quint8 m_number;
@@ -397,8 +403,9 @@ TEST_F(Defaults, CurveNamesKeepTheirSourceWordingUnderALaterTranslator)
     run();
     QCoreApplication::removeTranslator(&translator);
 
-    const char *paths[] = {"Default", "Linear", "Start", "End", "Braked", "Accelerated", "Damped",
-                           "Overshoot", "Col At Start", "Col At End", "Int At Start", "Int At End",
+    const char *paths[] = {"Default",      "Linear",         "Start",        "End",
+                           "Braked",       "Accelerated",    "Damped",       "Overshoot",
+                           "Col At Start", "Col At End",     "Int At Start", "Int At End",
                            "Colour First", "Intensity First"};
     for (Archive::ObjectId id = 0; id < 14; ++id)
         EXPECT_EQ(Archive::getObject<CrossfadePath>(id, db)->name(), paths[id]);

@@ -147,7 +147,8 @@ TEST_F(TypedAccess, EditOfAnotherClassChangesNothing)
     {
         Archive::EditTransaction edit(db);
         EXPECT_FALSE(Archive::editObject<OpeningTimesTagSet>(id, db).isValid());
-        const Archive::ArchiveArray::PendingView *pending = Archive::findArray(TagSet::ARRAY_ID, db)->pendingView();
+        const Archive::ArchiveArray::PendingView *pending =
+            Archive::findArray(TagSet::ARRAY_ID, db)->pendingView();
         EXPECT_TRUE(pending == nullptr || pending->empty());
         edit.commit();
     }

@@ -117,8 +117,8 @@ CreatorBlock CreatorBlock::read(const QByteArray &block)
     QByteArray word;
     in >> word;
     if (in.status() == QDataStream::Ok && word.size() == 4) {
-        creator.applicationVersion = SoftwareVersion(quint8(word[0]), quint8(word[1]), quint8(word[2]),
-                                                     quint8(word[3]));
+        creator.applicationVersion =
+            SoftwareVersion(quint8(word[0]), quint8(word[1]), quint8(word[2]), quint8(word[3]));
     }
     if (creator.blockVersion >= 1 && in.status() == QDataStream::Ok)
         in >> creator.sourceRevision;

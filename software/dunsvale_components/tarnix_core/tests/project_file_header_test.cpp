@@ -54,7 +54,8 @@ TEST(ProjectFileHeader, WritesTwentyNineBytesAnOutsideDecoderReads)
     file.close();
 
     QProcess python;
-    python.start(QStringLiteral("python3"), {QStringLiteral(TIRNEL_TEST_DATA_DIR "/decode_project_header.py"), path});
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral(TIRNEL_TEST_DATA_DIR "/decode_project_header.py"), path});
     ASSERT_TRUE(python.waitForFinished(60000)) << python.errorString().toStdString();
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     EXPECT_EQ(QString::fromLatin1(python.readAllStandardOutput()).trimmed(),
@@ -87,11 +88,8 @@ TEST(ProjectFileHeader, ReadsEveryVersionItWrote)
     };
     // Fields the version does not hold keep the values the header had.
     const Case cases[] = {
-        {0, 22, 9, 99, 1, 0},
-        {1, 23, -2, 99, 1, 0},
-        {2, 27, -2, 258, 1, 0},
-        {3, 28, -2, 258, 5, 0},
-        {4, 29, -2, 258, 5, 3},
+        {0, 22, 9, 99, 1, 0},   {1, 23, -2, 99, 1, 0},  {2, 27, -2, 258, 1, 0},
+        {3, 28, -2, 258, 5, 0}, {4, 29, -2, 258, 5, 3},
     };
     for (const Case &c : cases) {
         ProjectFileHeader header;
