@@ -3,6 +3,7 @@
 #include "lx_objects/user_object_id.h"
 
 #include "tarnix_core/archive/object_base.h"
+#include "tarnix_core/archive/typed_access.h"
 #include "tarnix_core/util/image.h"
 
 #include <QPointF>
@@ -127,4 +128,9 @@ public:
     void write(OutStream &out) const override;
     quint32 typeCode() const override { return TYPE_CODE; }
     Adjustment *clone() const override;
+};
+
+template <> struct Archive::ArrayOf<Composition>
+{
+    static constexpr ArrayId value = 36;
 };

@@ -22,16 +22,31 @@ QMap<QString, QString> CustomProperties::propertiesOf(quint32 kind, quint32 obje
     return result;
 }
 
-void CustomProperties::addProperties(quint32 kind, quint32 objectId, const QMap<QString, QString> &properties)
+bool CustomProperties::addProperties(quint32 kind, quint32 objectId, const QMap<QString, QString> &properties)
 {
     const auto names = kinds.find(kind);
     if (names == kinds.end())
-        return;
+        return true;
+    size_t newNames = 0;
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
+        if (it.value().isEmpty())
+            continue;
+        const auto values = names->second.find(it.key());
+        if (values == names->second.end()) {
+            ++newNames;
+            continue;
+        }
+        if (values->second.count(objectId) == 0 && values->second.size() >= MaxValues)
+            return false;
+    }
+    if (names->second.size() + newNames > MaxNames)
+        return false;
     for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
         if (it.value().isEmpty())
             continue;
         names->second[it.key()].emplace(objectId, it.value());
     }
+    return true;
 }
 
 void CustomProperties::read(InStream &in)

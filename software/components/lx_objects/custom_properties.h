@@ -22,8 +22,15 @@ public:
     std::map<quint32, Names> kinds;
 
     QMap<QString, QString> propertiesOf(quint32 kind, quint32 objectId) const;
-    // Adds only to a kind that exists, never replaces a value and skips empty ones.
-    void addProperties(quint32 kind, quint32 objectId, const QMap<QString, QString> &properties);
+    // The written counts are 8 bits for kinds and names and 16 bits for values.
+    static constexpr size_t MaxKinds = 255;
+    static constexpr size_t MaxNames = 255;
+    static constexpr size_t MaxValues = 65535;
+
+    // Adds only to a kind that exists, never replaces a value and skips empty
+    // ones. An addition that would take a name or value count past what the
+    // stream can write is refused whole (false), so a save loses nothing.
+    bool addProperties(quint32 kind, quint32 objectId, const QMap<QString, QString> &properties);
 
     void read(InStream &in) override;
     void write(OutStream &out) const override;

@@ -2,7 +2,20 @@
 
 #include <QString>
 
+#include <array>
+
 class QIODevice;
+
+// The function objects every new project starts with. The id is the
+// ObjectId the function gets; the group bit gives its one-bit group mask.
+// Row order and id differ for rows 10 to 13.
+struct StandardFunction
+{
+    qint32 id;
+    QString name;
+    qint32 groupBit;
+};
+extern const std::array<StandardFunction, 28> STANDARD_FUNCTIONS;
 
 // Keyword tables of the fixture-definition text format; the index of a
 // keyword is the number stored in the fixture model.

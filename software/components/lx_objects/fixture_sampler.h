@@ -3,6 +3,7 @@
 #include "lx_objects/clone.h"
 
 #include "tarnix_core/archive/object_base.h"
+#include "tarnix_core/archive/typed_access.h"
 
 #include <QPointF>
 #include <QSizeF>
@@ -40,4 +41,9 @@ public:
     void write(OutStream &out) const override;
     quint32 typeCode() const override { return TYPE_CODE; }
     FixtureSampler *clone() const override { return cloneWithoutId(*this); }
+};
+
+template <> struct Archive::ArrayOf<FixtureSampler>
+{
+    static constexpr ArrayId value = FixtureSampler::ARRAY_ID;
 };

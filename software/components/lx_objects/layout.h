@@ -5,6 +5,7 @@
 #include "lx_objects/user_object_id.h"
 
 #include "tarnix_core/archive/object_base.h"
+#include "tarnix_core/archive/typed_access.h"
 
 // A numbered, named plan view onto one space.
 class Layout : public Archive::ObjectBase
@@ -20,4 +21,9 @@ public:
     void write(OutStream &out) const override;
     quint32 typeCode() const override { return TYPE_CODE; }
     Layout *clone() const override { return cloneWithoutId(*this); }
+};
+
+template <> struct Archive::ArrayOf<Layout>
+{
+    static constexpr ArrayId value = 23;
 };

@@ -5,6 +5,7 @@
 #include "lx_objects/location_data.h"
 
 #include "tarnix_core/archive/object_base.h"
+#include "tarnix_core/archive/typed_access.h"
 
 #include <QString>
 
@@ -60,4 +61,9 @@ public:
     void write(OutStream &out) const override;
     quint32 typeCode() const override { return TYPE_CODE; }
     ProjectProperties *clone() const override { return cloneWithoutId(*this); }
+};
+
+template <> struct Archive::ArrayOf<ProjectProperties>
+{
+    static constexpr ArrayId value = 0;
 };

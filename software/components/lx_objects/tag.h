@@ -151,3 +151,8 @@ template <> struct Archive::ArrayOf<Tag>
 {
     static constexpr ArrayId value = Tag::ARRAY_ID;
 };
+
+template <> struct Archive::ArrayOf<ComplexScheduleTag>
+{
+    static constexpr ArrayId value = Tag::ARRAY_ID;
+};

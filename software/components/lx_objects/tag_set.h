@@ -222,3 +222,8 @@ template <> struct Archive::ArrayOf<TagSet>
 {
     static constexpr ArrayId value = TagSet::ARRAY_ID;
 };
+
+template <> struct Archive::ArrayOf<OpeningTimesTagSet>
+{
+    static constexpr ArrayId value = TagSet::ARRAY_ID;
+};

@@ -4,6 +4,7 @@
 #include "lx_objects/interface/renderable_interface_object.h"
 
 #include "tarnix_core/archive/object_base.h"
+#include "tarnix_core/archive/typed_access.h"
 
 #include <QSize>
 #include <QString>
@@ -64,4 +65,9 @@ public:
     qint32 mode = 3;
     qint32 value = 0;
     bool flag = false;
+};
+
+template <> struct Archive::ArrayOf<InterfaceConfiguration>
+{
+    static constexpr ArrayId value = InterfaceConfiguration::ARRAY_ID;
 };

@@ -200,6 +200,24 @@ const std::vector<CurveEntry> &fxTables()
     return tables;
 }
 
+namespace {
+
+template <size_t N>
+std::array<QString, N> translatedOnce(const std::vector<CurveEntry> &entries, const char *disambiguation)
+{
+    std::array<QString, N> names;
+    for (size_t i = 0; i < N && i < entries.size(); ++i) {
+        if (*entries[i].name)
+            names[i] = QCoreApplication::translate("QObject", entries[i].name, disambiguation);
+    }
+    return names;
+}
+
+} // namespace
+
+const std::array<QString, 14> CROSSFADE_PATH_NAMES = translatedOnce<14>(crossfadePaths(), "XFade Path");
+const std::array<QString, 18> EFFECT_SHAPE_NAMES = translatedOnce<18>(fxTables(), "Effect shape name");
+
 } // namespace BuiltInCurveSets
 
 QString dimmerCurveName(qint32 index)
@@ -211,15 +229,14 @@ QString dimmerCurveName(qint32 index)
 
 namespace {
 
-template <class T, class Entry>
-void ensureDefaults(const std::vector<Entry> &entries, const char *context, quint32 dbId)
+template <class T, class Entry, class Name>
+void ensureDefaults(const std::vector<Entry> &entries, Name nameOf, quint32 dbId)
 {
     for (size_t i = 0; i < entries.size(); ++i) {
         Archive::ObjectId id = Archive::ObjectId(i);
         if (Archive::getLatestObject(T::ARRAY_ID, id, dbId))
             continue;
-        const QString name = *entries[i].name ? QCoreApplication::translate(context, entries[i].name) : QString();
-        Archive::ObjectPtr<Archive::ObjectBase> object(new T(name, entries[i].table), 0, 0);
+        Archive::ObjectPtr<Archive::ObjectBase> object(new T(nameOf(i), entries[i].table), 0, 0);
         Archive::addObject(T::ARRAY_ID, id, object, dbId);
     }
 }
@@ -228,15 +245,24 @@ void ensureDefaults(const std::vector<Entry> &entries, const char *context, quin
 
 void ensureDefaultDimmerCurves(quint32 dbId)
 {
-    ensureDefaults<DimmerCurve>(BuiltInCurveSets::dimmerCurves(), "Dimmer curve name", dbId);
+    const auto &curves = BuiltInCurveSets::dimmerCurves();
+    ensureDefaults<DimmerCurve>(
+        curves,
+        [&](size_t i) {
+            return *curves[i].name ? QCoreApplication::translate("Dimmer curve name", curves[i].name) : QString();
+        },
+        dbId);
 }
 
 void ensureDefaultCrossfadePaths(quint32 dbId)
 {
-    ensureDefaults<CrossfadePath>(BuiltInCurveSets::crossfadePaths(), "XFade Path", dbId);
+    ensureDefaults<CrossfadePath>(
+        BuiltInCurveSets::crossfadePaths(), [](size_t i) { return BuiltInCurveSets::CROSSFADE_PATH_NAMES[i]; },
+        dbId);
 }
 
 void ensureDefaultFxTables(quint32 dbId)
 {
-    ensureDefaults<FxTable>(BuiltInCurveSets::fxTables(), "Effect shape name", dbId);
+    ensureDefaults<FxTable>(
+        BuiltInCurveSets::fxTables(), [](size_t i) { return BuiltInCurveSets::EFFECT_SHAPE_NAMES[i]; }, dbId);
 }

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <array>
 #include <vector>
 
 // The dimmer curves, crossfade paths and effect tables every project holds at
@@ -25,6 +26,12 @@ struct CurveEntry
 const std::vector<DimmerEntry> &dimmerCurves();
 const std::vector<CurveEntry> &crossfadePaths();
 const std::vector<CurveEntry> &fxTables();
+
+// The names the default crossfade paths and effect tables get, indexed by
+// ObjectId. Translated once before main, so they keep their source wording
+// whatever translator is installed later.
+extern const std::array<QString, 14> CROSSFADE_PATH_NAMES;
+extern const std::array<QString, 18> EFFECT_SHAPE_NAMES;
 
 } // namespace BuiltInCurveSets
 

@@ -79,6 +79,48 @@ TEST(FixtureKeywords, TablesAndLookups)
     EXPECT_EQ(FixtureKeywords::categoryLetter(9), "ipcbsmla");
 }
 
+// The index of a word is what models store, so each table is pinned whole.
+TEST(FixtureKeywords, WholeTablesInOrder)
+{
+    QStringList keywords;
+    for (int i = 0; i < FixtureKeywords::KEYWORD_COUNT; ++i) {
+        keywords << FixtureKeywords::lineKeyword(i);
+        EXPECT_EQ(FixtureKeywords::findKeyword(keywords.last()), i);
+    }
+    EXPECT_EQ(
+        keywords.join(' ').toStdString(),
+        "// version count fixture manuid modelid modeid estaid rdmmodelid rdmmodeid rdmkey aliasid uuid "
+        "class standard element hidden dimensions elementcount dimmercurve output patchgroup parameter "
+        "movement deflection offset default highlight crossfade type range geometry patchmap constant "
+        "shape invert_intensity white_mode personality generator hueparams huetable huewhite duplicate "
+        "name yoke patchdirection");
+    EXPECT_EQ(FixtureKeywords::findKeyword("CLASS"), -1);
+    EXPECT_EQ(FixtureKeywords::dimmerCurveFromKeyword("square-law"), 8);
+
+    auto joined = [](QString (*word)(int), int count) {
+        QStringList words;
+        for (int i = 0; i < count; ++i)
+            words << word(i);
+        return words.join(' ').toStdString();
+    };
+    EXPECT_EQ(joined(FixtureKeywords::modelClassKeyword, 11),
+              "unknown conventional accessory controller led spot wash mirror media dali fountain");
+    EXPECT_EQ(joined(FixtureKeywords::dimmerCurveKeyword, 8),
+              "linear nondim prewarm5 prewarm10 accelerate brake damped squarelaw");
+    EXPECT_EQ(joined(FixtureKeywords::parameterTypeKeyword, 4), "ltp8bit htp8bit ltp16bit htp16bit");
+    EXPECT_EQ(joined(FixtureKeywords::shapeKeyword, 2), "square circular");
+
+    QStringList rows;
+    for (const StandardFunction &f : STANDARD_FUNCTIONS)
+        rows << QString("%1:%2:%3").arg(f.id).arg(f.name).arg(f.groupBit);
+    EXPECT_EQ(rows.join(',').toStdString(),
+              "0:Intensity:0,1:Cyan:2,2:Magenta:2,3:Yellow:2,4:Colour Temperature:2,5:Amber:7,6:White:7,"
+              "7:Strobe:0,8:Pan:1,9:Tilt:1,11:Colour:2,10:Colour Mode:2,13:Colour 2:2,12:Colour Mode 2:2,"
+              "14:Gobo Mode:3,15:Gobo:3,16:Gobo <> Mode:3,17:Gobo <>:3,18:Gobo Mode 2:3,19:Gobo 2:3,"
+              "20:Gobo <> Mode 2:3,21:Gobo <> 2:3,22:Iris:4,23:Warm White:7,24:Cool White:7,25:Hue:7,"
+              "26:Saturation:7,27:Brightness:7");
+}
+
 TEST(FixtureKeywords, WriteLine)
 {
     QByteArray bytes;

@@ -22,6 +22,7 @@
 #include "lx_objects/timecode_buses.h"
 #include "lx_objects/timeline_view_state.h"
 #include "lx_objects/user_interface_state.h"
+#include "lx_objects/vastel_project_resource_manager.h"
 #include "lx_objects/view_states.h"
 #include "lx_objects/web_interface_properties.h"
 
@@ -31,6 +32,8 @@
 #include "tarnix_core/archive/registry.h"
 #include "tarnix_core/io/text_in_stream.h"
 #include "tarnix_core/io/text_out_stream.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -608,6 +611,100 @@ TEST(ProjectRecords, CustomPropertiesAddAndQuery)
     EXPECT_EQ(back.kinds.size(), 255u);
     EXPECT_EQ(back.kinds.at(0).size(), 255u);
     EXPECT_EQ(back.kinds.at(1).at("p").size(), 65535u);
+}
+
+// Additions past what the written counts can say are refused, so that what
+// the record holds is what a save keeps.
+TEST(ProjectRecords, CustomPropertiesRefuseWhatACountCannotSay)
+{
+    CustomProperties custom;
+    CustomProperties::Names &names = custom.kinds[4];
+    for (int name = 0; name < 254; ++name)
+        names[QString::number(name)][1] = "v";
+    EXPECT_FALSE(custom.addProperties(4, 2, {{"a", "x"}, {"b", "y"}}));
+    EXPECT_EQ(names.size(), 254u);
+    EXPECT_EQ(names.count("a"), 0u);
+    EXPECT_TRUE(custom.addProperties(4, 2, {{"a", "x"}, {"0", "y"}}));
+    EXPECT_EQ(names.size(), 255u);
+    EXPECT_FALSE(custom.addProperties(4, 3, {{"b", "y"}}));
+
+    CustomProperties::Values &values = names["0"];
+    for (quint32 id = 0; values.size() < 65535; ++id)
+        values.emplace(id + 100, "w");
+    EXPECT_FALSE(custom.addProperties(4, 99, {{"0", "new"}}));
+    EXPECT_EQ(values.count(99), 0u);
+    // A value that is already there takes no room.
+    EXPECT_TRUE(custom.addProperties(4, 100, {{"0", "kept"}}));
+
+    const CustomProperties back = ModelFixture::roundTrip(custom);
+    EXPECT_EQ(back.kinds, custom.kinds);
+}
+
+TEST(ProjectRecords, ProvenanceNumbersRepeatedSaves)
+{
+    ProjectProvenance provenance;
+    const ProvenanceRecord same{SoftwareVersion(4, 0, 2), "abc1234", 505, "Linux"};
+    for (int i = 0; i < 3; ++i)
+        provenance.addRecord(same);
+    ASSERT_EQ(provenance.records.size(), 1u);
+    EXPECT_EQ(provenance.records.begin()->first, 3u);
+    provenance.addRecord({SoftwareVersion(4, 0, 2), "abc1234", 505, "Windows"});
+    EXPECT_EQ(provenance.latestKey(), 4u);
+    EXPECT_EQ(provenance.records.size(), 2u);
+}
+
+TEST(ProjectRecords, ScheduleViewStateKeepsOnlyWhatItStores)
+{
+    ScheduleViewState state;
+    state.viewSetting = ScheduleViewState::GridView;
+    state.shownDate = QDate(2026, 3, 31);
+    state.zoom = 150.0;
+    state.dayScrollX = 10;
+    state.weekScrollY = 20;
+    state.setTagSetVisible(3, true);
+    state.setSpaceVisible(70, true);
+    state.savedState = QByteArray("\x01splitter", 9);
+    const ScheduleViewState back = ModelFixture::roundTrip(state);
+    EXPECT_EQ(back.viewSetting, ScheduleViewState::GridView);
+    EXPECT_EQ(back.visibleTagSets, state.visibleTagSets);
+    EXPECT_EQ(back.visibleSpaces, state.visibleSpaces);
+    EXPECT_EQ(back.savedState, state.savedState);
+    EXPECT_TRUE(back.shownDate.isNull());
+    EXPECT_EQ(back.zoom, 0.0);
+    EXPECT_EQ(back.dayScrollX, 0);
+    EXPECT_EQ(back.weekScrollY, 0);
+}
+
+TEST(ProjectRecords, ResourceManagerRecordClonesAndStreamsNothing)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("clip.wav");
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("sound");
+    }
+    VastelProjectResourceManager manager;
+    EXPECT_EQ(manager.typeCode(), Archive::ObjectBase::TypeCode);
+    const QUuid uuid = manager.addFile(file);
+    ASSERT_FALSE(uuid.isNull());
+    manager.setWorkingFolder("/work/a");
+    manager.pendingCopies.append(qMakePair(QString("from"), QString("to")));
+    manager.replacements.insert("old", "new");
+    manager.setObjectId(27);
+
+    const std::unique_ptr<VastelProjectResourceManager> copy(manager.clone());
+    EXPECT_EQ(copy->objectId(), Archive::INVALID_OBJECT);
+    EXPECT_EQ(copy->size(), 1u);
+    ASSERT_NE(copy->record(uuid), nullptr);
+    EXPECT_EQ(copy->record(uuid)->sourcePath, manager.record(uuid)->sourcePath);
+    EXPECT_EQ(copy->workingFolder(), "/work/a");
+    EXPECT_EQ(copy->pendingCopies, manager.pendingCopies);
+    EXPECT_EQ(copy->replacements, manager.replacements);
+
+    TestStreams::MemoryOutStream out(CurrentStreamVersion);
+    manager.write(out);
+    EXPECT_TRUE(out.tokens().empty());
 }
 
 TEST(ProjectRecords, ProgrammingState)

@@ -24,8 +24,18 @@ template <class T> ObjectIterator<T> objects(uint32_t dbId)
     return ObjectIterator<T>(objects(ArrayOf<T>::value, dbId));
 }
 
+// The class is tested on the latest view first: the untyped edit would
+// otherwise enter a writable copy of another class's object in the
+// transaction, and the commit would store it as changed.
 template <class T> ObjectPtr<T> editObject(ObjectId objectId, uint32_t dbId)
 {
+    const ObjectPtr<ObjectBase> latest = getLatestObject(ArrayOf<T>::value, objectId, dbId);
+    if (latest.isValid() && !dynamic_cast<const T *>(latest.get())) {
+        ObjectPtr<T> none;
+        none.setSequence(latest.sequence());
+        none.setCommitTime(latest.commitTime());
+        return none;
+    }
     return ObjectPtr<T>(editObject(ArrayOf<T>::value, objectId, dbId));
 }
 

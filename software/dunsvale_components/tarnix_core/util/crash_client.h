@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tarnix_core/util/product_constants.h"
 #include "tarnix_core/util/software_version.h"
 
 #include <QString>
@@ -39,10 +40,10 @@ static_assert(offsetof(SharedClientInfo, projectPath) == 177, "layout shared wit
 // The fixed fields the application shell writes once it has launched.
 struct CrashInfoFields
 {
-    QString applicationName = QStringLiteral("Orbisk");
-    QString productName = QStringLiteral("Tirnel Orbisk");
-    QString brandName = QStringLiteral("Tirnel");
-    QString projectExtension = QStringLiteral("kmproj");
+    QString applicationName = ProductName;
+    QString productName = ProductFullName;
+    QString brandName = BrandName;
+    QString projectExtension = ProjectFileExtension;
     QString databaseName = QStringLiteral("archive.wrel");
     SoftwareVersion softwareVersion;
     QString sourceRevision;
