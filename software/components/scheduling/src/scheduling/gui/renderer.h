@@ -51,6 +51,8 @@ public:
     virtual QFont labelFont(int style) const;
 
     void setPalette(const QPalette &palette);
+    // Without paletteChanged, for an owner that repaints anyway.
+    void setPaletteQuietly(const QPalette &palette) { m_palette = palette; }
     const QPalette &palette() const { return m_palette; }
     void setViewTransform(std::shared_ptr<ViewTransform> transform);
     const std::shared_ptr<ViewTransform> &viewTransform() const { return m_transform; }
