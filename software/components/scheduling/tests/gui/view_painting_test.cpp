@@ -456,3 +456,80 @@ TEST(Renderer, BasicLookColours)
     EXPECT_EQ(image.pixelColor(50, 95), QColor(10, 20, 30));
     EXPECT_EQ(painter.pen().color(), QColor(Qt::black));
 }
+
+TEST(Renderer, WeekViewScreenshot)
+{
+    LocaleGuard locale(english);
+    FullWeekDateMapper week;
+    week.setDate(QDate(2025, 12, 17));
+    DayOfWeekHeaderBuilder days(fixedFont());
+    days.setGridSize(QSize(7, 1440));
+    days.setDateMapper(&week);
+    TimeOfDayHeaderBuilder times(fixedFont());
+    const ViewHeaderPtr top = days.build();
+    const ViewHeaderPtr side = times.build();
+    const QSize viewport(640, 520);
+    days.resize(QSizeF(viewport.width() - side->size(), 0));
+    times.resize(QSizeF(0, viewport.height() - top->size()));
+
+    auto transform = std::make_shared<ViewTransform>();
+    transform->headerSize = QSize(side->size(), top->size());
+    transform->setViewportRect(QRect(QPoint(), viewport));
+    transform->laneSpacing = 2;
+    transform->itemMargins = {2, 1, 2, 1};
+    const QSize area(viewport.width() - side->size(), viewport.height() - top->size());
+    transform->setTransform(QTransform::fromScale(area.width() / 7.0, area.height() / 1440.0));
+
+    std::deque<EventInstance> instances;
+    ItemCache cache;
+    cache.configure(Qt::Vertical, 7, QSize(7, 1440));
+    auto add = [&](int column, int from, int to) {
+        const QDateTime start(week.firstDate().addDays(column), QTime(0, 0).addSecs(from * 60), Qt::UTC);
+        instances.emplace_back(start, (to - from) * 60, Archive::ObjectId(instances.size()));
+        cache.addItem(std::make_unique<Item>(QPoint(column, from), to - from, &instances.back()));
+    };
+    add(1, 540, 600);
+    add(1, 570, 660);
+    add(1, 600, 630);
+    add(3, 1080, 1380);
+    add(5, 420, 480);
+
+    ViewContent content;
+    AbstractRenderer::addHeaderLines(content, *top);
+    AbstractRenderer::addHeaderLines(content, *side);
+    EditPreview preview;
+    preview.setGridSize(QSize(7, 1440));
+    preview.beginNew(QPoint(4, 1320), QPoint(5, 120));
+
+    BasicRenderer renderer;
+    renderer.setViewTransform(transform);
+    QPalette palette;
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, QColor(120, 120, 120));
+    palette.setColor(QPalette::Highlight, QColor(40, 110, 200));
+    palette.setColor(QPalette::AlternateBase, QColor(230, 140, 40));
+    renderer.setPalette(palette);
+
+    QImage image(viewport, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(fixedFont());
+    const QRectF content_area(transform->contentOrigin(), QSizeF(area));
+    renderer.paintHeader(painter, *side, QRectF(0, top->size(), side->size(), area.height()));
+    renderer.paintHeader(painter, *top, QRectF(side->size(), 0, area.width(), top->size()));
+    renderer.paintContent(painter, content, content_area);
+    renderer.paintItems(painter, cache, content_area);
+    renderer.paintEditPreview(painter, preview, content_area);
+    painter.end();
+    image.save(QStringLiteral(TIRNEL_BINARY_DIR "/week_view.png"));
+
+    // Lane 1 of the 09:30 item: the right half of Monday's column, in the highlight colour.
+    const double column = area.width() / 7.0;
+    const QPointF lane1(content_area.left() + column * 1.75, content_area.top() + 620 * area.height() / 1440.0);
+    const QColor itemColour = image.pixelColor(lane1.toPoint());
+    EXPECT_LT(itemColour.red(), 200);
+    EXPECT_GT(itemColour.blue(), itemColour.red());
+    // No item on Sunday.
+    EXPECT_EQ(image.pixelColor(QPointF(content_area.left() + column * 0.5, content_area.top() + 300).toPoint()),
+              QColor(Qt::white));
+}

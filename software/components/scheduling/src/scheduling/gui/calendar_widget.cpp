@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace Scheduling {
@@ -64,6 +65,8 @@ CalendarNavigationBar::CalendarNavigationBar(QWidget *parent)
         w->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         return w;
     };
+    m_previous->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
+    m_next->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
     addAction(m_previous.get());
     addWidget(spacer());
     addWidget(m_label);
