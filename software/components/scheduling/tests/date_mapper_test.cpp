@@ -152,7 +152,7 @@ TEST(DateMapper, DayAndNullMappers)
     EXPECT_TRUE(visit(null).empty());
 }
 
-TEST(DateMapper, DaysSpannedAndDateRangeText)
+TEST(DateMapper, DaysSpanned)
 {
     const QDateTime start(QDate(2024, 5, 1), QTime(22, 0), Qt::UTC);
     EXPECT_EQ(daysSpanned(start, QDateTime(QDate(2024, 5, 2), QTime(0, 0), Qt::UTC)), 0);
