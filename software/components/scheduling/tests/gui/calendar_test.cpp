@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTextStream>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -265,6 +266,20 @@ TEST(CalendarWidget, StepsMonthsAndSelects)
 
     widget.setCellSize(QSize(20, 14));
     EXPECT_EQ(widget.pageView()->minimumSize(), QSize(140, 98));
+
+    // A click on the page view picks the day under it.
+    widget.resize(280, 260);
+    widget.show();
+    CalendarPageView *view = widget.pageView();
+    ASSERT_GT(view->height(), 0);
+    const CalendarPage &page = widget.page();
+    const QDate target = widget.page().layout().dateAt(QPoint(3, 2));
+    const QPointF origin = page.viewTransform().contentOrigin();
+    const QSizeF cell = page.viewTransform().cellSize;
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier,
+                      (origin + QPointF(cell.width() * 3.5, cell.height() * 2.5)).toPoint());
+    EXPECT_EQ(widget.selection().selectedDate(), target);
+    EXPECT_EQ(selections.count(), 2);
 }
 
 TEST(CalendarWidget, Screenshot)

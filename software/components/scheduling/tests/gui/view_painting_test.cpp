@@ -1,5 +1,6 @@
 #include "recording_renderer.h"
 
+#include "scheduling/event/abstract_model.h"
 #include "scheduling/gui/view_header.h"
 #include "scheduling/gui/view_transform.h"
 #include "tarnix_widgets/dpi.h"
@@ -457,6 +458,47 @@ TEST(Renderer, BasicLookColours)
     EXPECT_EQ(painter.pen().color(), QColor(Qt::black));
 }
 
+namespace {
+
+class WeekModel : public AbstractModel
+{
+protected:
+    void calculateInstances(const QDate &from, const QDate &) override
+    {
+        const QDate monday = from.addDays(1);
+        auto at = [](const QDate &d, int minute) { return QDateTime(d, QTime(0, 0).addSecs(minute * 60), Qt::UTC); };
+        insertInstance(EventInstance(at(monday, 540), 3600, 1));
+        insertInstance(EventInstance(at(monday, 570), 5400, 2));
+        insertInstance(EventInstance(at(monday, 600), 1800, 3));
+        insertInstance(EventInstance(at(from.addDays(3), 1080), 5 * 3600, 4));
+        insertInstance(EventInstance(at(from.addDays(4), 1380), 2 * 3600, 5)); // past midnight
+        insertInstance(EventInstance(at(from.addDays(5), 420), 3600, 6));
+    }
+};
+
+// The views' split of an instance into day parts.
+std::vector<std::unique_ptr<Item>> itemsOf(const EventInstance &instance, const DateMapper &mapper)
+{
+    std::vector<std::unique_ptr<Item>> parts;
+    const QDateTime end = instance.getEnd();
+    const int days = daysSpanned(instance.start, end);
+    for (int d = 0; d <= days; ++d) {
+        const QDate date = instance.start.date().addDays(d);
+        const std::optional<int> column = mapper.indexOf(date);
+        if (!column || !mapper.contains(date))
+            continue;
+        const int from = d == 0 ? minuteOfDay(instance.start.time()) : 0;
+        const int to = d == days && end.time() != QTime(0, 0) ? minuteOfDay(end.time()) : 1440;
+        auto item = std::make_unique<Item>(QPoint(*column, from), to - from, &instance);
+        item->state.eventId = instance.eventId;
+        item->state.partKind = days == 0 ? WholeInstance : d == 0 ? FirstPart : d == days ? LastPart : MiddlePart;
+        parts.push_back(std::move(item));
+    }
+    return parts;
+}
+
+} // namespace
+
 TEST(Renderer, WeekViewScreenshot)
 {
     LocaleGuard locale(english);
@@ -480,19 +522,16 @@ TEST(Renderer, WeekViewScreenshot)
     const QSize area(viewport.width() - side->size(), viewport.height() - top->size());
     transform->setTransform(QTransform::fromScale(area.width() / 7.0, area.height() / 1440.0));
 
-    std::deque<EventInstance> instances;
+    // The week's events come from a schedule model; one item per day each touches.
+    WeekModel model;
+    model.setDates(week.firstDate(), week.lastDate());
+    ASSERT_EQ(model.instanceCount(), 6);
     ItemCache cache;
     cache.configure(Qt::Vertical, 7, QSize(7, 1440));
-    auto add = [&](int column, int from, int to) {
-        const QDateTime start(week.firstDate().addDays(column), QTime(0, 0).addSecs(from * 60), Qt::UTC);
-        instances.emplace_back(start, (to - from) * 60, Archive::ObjectId(instances.size()));
-        cache.addItem(std::make_unique<Item>(QPoint(column, from), to - from, &instances.back()));
-    };
-    add(1, 540, 600);
-    add(1, 570, 660);
-    add(1, 600, 630);
-    add(3, 1080, 1380);
-    add(5, 420, 480);
+    for (const EventInstance &instance : model.getInstances())
+        cache.addItems(itemsOf(instance, week));
+    ASSERT_EQ(cache.getItems().size(), 7u);
+    EXPECT_EQ(cache.maxLaneCounts(), (std::vector<int>{0, 2, 0, 1, 1, 1, 0}));
 
     ViewContent content;
     AbstractRenderer::addHeaderLines(content, *top);
