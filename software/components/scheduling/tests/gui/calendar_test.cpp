@@ -194,6 +194,12 @@ TEST(CalendarPage, MouseSelectsAndHovers)
     page.mousePress(again);
     EXPECT_EQ(selected.count(), 1);
 
+    // No date selected: no month, no selection mark, and painting still works.
+    selection.setSelectedDate(QDate());
+    EXPECT_EQ(page.layout().month(), Tarnix::NoMonth);
+    for (const ViewRegion &r : page.content().regions)
+        EXPECT_NE(r.kind, 100);
+
     // No area: no cells, nothing divided by zero.
     page.setViewSize(QSize(0, 0));
     EXPECT_EQ(page.cellAt(QPointF(0, 0)), std::nullopt);
