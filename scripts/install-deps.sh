@@ -13,6 +13,8 @@ packages=(
   # Qt 5
   qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite qtdeclarative5-dev
   qtquickcontrols2-5-dev libqt5svg5-dev
+  # the font that widget and painting tests measure
+  fonts-dejavu-core
   # media decoding
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   # libraries

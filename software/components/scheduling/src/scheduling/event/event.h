@@ -5,6 +5,7 @@
 #include "tarnix_core/archive/object_base.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QDateTime>
 #include <QList>
 #include <QMetaType>
@@ -128,6 +129,12 @@ struct DateRange
     }
     bool operator==(const DateRange &o) const { return first == o.first && last == o.last; }
     bool operator!=(const DateRange &o) const { return !(*this == o); }
+    // Both dates in the system locale's format, joined by "-".
+    QString toString(QLocale::FormatType format) const
+    {
+        const QLocale locale = QLocale::system();
+        return locale.toString(first, format) + QLatin1Char('-') + locale.toString(last, format);
+    }
 };
 
 // What occurs on a date: the extent, and the original date when it is a moved occurrence.

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QMetaType>
+
+namespace Tarnix {
+
+// 0 January to 11 December; the calendar classes store NoMonth for none.
+enum Month : int {
+    January = 0,
+    February,
+    March,
+    April,
+    May,
+    June,
+    July,
+    August,
+    September,
+    October,
+    November,
+    December,
+    NoMonth = 12,
+};
+
+} // namespace Tarnix
+
+Q_DECLARE_METATYPE(Tarnix::Month)
