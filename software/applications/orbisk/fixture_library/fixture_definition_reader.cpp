@@ -66,11 +66,6 @@ constexpr int MAX_DIMENSION = 10240;
 constexpr int MAX_HUE_TABLES = 10;
 constexpr int MAX_PATCH_GROUPS = 256;
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("QObject", text);
-}
-
 // Compiled once per process and shared by every reading.
 struct Patterns
 {
@@ -119,12 +114,12 @@ public:
 private:
     bool fail(const char *text)
     {
-        error = tr(text).arg(s.line);
+        error = libraryTr(text).arg(s.line);
         return false;
     }
     bool failWith(const char *text, const QString &arg)
     {
-        error = tr(text).arg(s.line).arg(arg);
+        error = libraryTr(text).arg(s.line).arg(arg);
         return false;
     }
 
@@ -178,7 +173,7 @@ bool Reader::commitParameter()
         p.highlight = p.defaultValue;
     const QString name = s.functionName(function);
     if (s.element.parameters.contains(function)) {
-        error = tr("Duplicate parameter '%1'").arg(name);
+        error = libraryTr("Duplicate parameter '%1'").arg(name);
         return false;
     }
     auto &c = s.colours;
@@ -352,7 +347,7 @@ bool Reader::keyword(const QString &text)
                               : outOfRange(m.captured(2), y) ? "Line %1: Y dimension should be between %2 and %3"
                                                              : nullptr;
         if (message) {
-            error = tr(message).arg(s.line).arg(MIN_DIMENSION).arg(MAX_DIMENSION);
+            error = libraryTr(message).arg(s.line).arg(MIN_DIMENSION).arg(MAX_DIMENSION);
             return false;
         }
         s.dimX = quint16(x);
@@ -466,7 +461,7 @@ bool Reader::keyword(const QString &text)
         else if (value == QLatin1String("additive"))
             s.element.flags |= FixtureModelElement::WhiteAdditive;
         else if (value != QLatin1String("balanced")) {
-            error = tr("Line %1: Invalid white_mode").arg(s.line) + QStringLiteral(" \"") + value + QLatin1Char('"');
+            error = libraryTr("Line %1: Invalid white_mode").arg(s.line) + QStringLiteral(" \"") + value + QLatin1Char('"');
             return false;
         }
         return true;
@@ -582,7 +577,7 @@ bool Reader::patchGroup(const QString &value)
         id = fixture ? 1 : 0;
         if (!names.value(id).isEmpty())
             return fail("Line %1: Invalid patch group");
-        names[id] = fixture ? tr("Fixture") : tr("Intensity");
+        names[id] = fixture ? libraryTr("Fixture") : libraryTr("Intensity");
     } else {
         bool found = false;
         for (auto it = names.cbegin(); it != names.cend(); ++it) {
@@ -770,7 +765,7 @@ bool Reader::hueTableLine(const QString &text)
     QVector<HueTable> &tables = s.model.hueTables;
     const auto sizeError = [&] {
         s.hueTableContinues = false;
-        error = tr("Hue table is incorrect size");
+        error = libraryTr("Hue table is incorrect size");
         return false;
     };
     for (const QString &part : m.captured(1).split(QLatin1Char(','))) {
@@ -810,14 +805,14 @@ bool Reader::duplicate(const QString &value)
         return failWith("Line %1: %2 is not a recognised function name", value);
     const auto found = s.element.parameters.constFind(function);
     if (found == s.element.parameters.cend()) {
-        error = tr("No parameter '%1' to duplicate").arg(index.key(function));
+        error = libraryTr("No parameter '%1' to duplicate").arg(index.key(function));
         return false;
     }
     const int source = found->offset;
     const int channel = s.channel;
     const int groupChannels = s.element.patchPoints.isEmpty() ? 0 : s.element.patchPoints.last().channelCount;
     if (channel - source > groupChannels) {
-        error = tr("Duplicate parameter must be with same patch group");
+        error = libraryTr("Duplicate parameter must be with same patch group");
         return false;
     }
     const bool wide = found->isSixteenBit();

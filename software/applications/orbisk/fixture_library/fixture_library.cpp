@@ -1,4 +1,5 @@
 #include "orbisk/fixture_library/fixture_library.h"
+#include "orbisk/fixture_library/fixture_text_lines.h"
 
 #include "lx_objects/fixture_keywords.h"
 #include "tarnix_core/util/debug.h"
@@ -17,11 +18,6 @@ namespace {
 constexpr int UUID_KEYWORD = 12;
 constexpr int HUE_TABLE_FUNCTIONS = 10;
 constexpr qint32 HUE_TABLE_KIND = 128;
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("QObject", text);
-}
 
 // Every file below a folder, in listing order, descending into each
 // sub-folder where the listing meets it. Hidden entries are left out, and a
@@ -214,14 +210,14 @@ QString FixtureLibrary::appendMissingUuid(const QString &path, const QUuid &uuid
     }
     std::unique_ptr<QIODevice> device = m_appendOpener(path);
     if (!device || !device->isOpen())
-        return tr("Failed to open fixture or alias file to add missing UUID");
+        return libraryTr("Failed to open fixture or alias file to add missing UUID");
     if (needsLineEnd && device->write("\r\n") != 2) {
         device->close();
-        return tr("Failed to add missing UUID to custom fixture or alias");
+        return libraryTr("Failed to add missing UUID to custom fixture or alias");
     }
     const bool written = FixtureKeywords::writeLine(*device, UUID_KEYWORD, uuid.toString(QUuid::WithBraces));
     device->close();
-    return written ? QString() : tr("Failed to add missing UUID to custom fixture or alias");
+    return written ? QString() : libraryTr("Failed to add missing UUID to custom fixture or alias");
 }
 
 bool FixtureLibrary::parseDefinition(QIODevice &device, qint32 source, const QString &path, bool internal,
@@ -261,10 +257,10 @@ bool FixtureLibrary::parseDefinition(QIODevice &device, qint32 source, const QSt
     QString message;
     QString annotation;
     if (internal) {
-        message = tr("Internal Library Error in '") + manufacturerName(model.spec.key.manufacturerId()) +
-                  QStringLiteral(" - ") + displayName(model.spec, true) + tr("' Please contact Support - ") + error;
+        message = libraryTr("Internal Library Error in '") + manufacturerName(model.spec.key.manufacturerId()) +
+                  QStringLiteral(" - ") + displayName(model.spec, true) + libraryTr("' Please contact Support - ") + error;
     } else {
-        message = tr("Library Error in file '") + path + tr("' - ") + error;
+        message = libraryTr("Library Error in file '") + path + libraryTr("' - ") + error;
         annotation = path;
     }
     Tarnix::debugPrintf("%s\n", message.toLocal8Bit().constData());
@@ -398,7 +394,7 @@ QString FixtureLibrary::manufacturerName(quint32 number) const
     auto it = m_manufacturers.find(id);
     if (it != m_manufacturers.end())
         return it->second.name;
-    return tr("Unknown manufacturer (Id ") + QString::number(id) + QLatin1Char(')');
+    return libraryTr("Unknown manufacturer (Id ") + QString::number(id) + QLatin1Char(')');
 }
 
 QString FixtureLibrary::manufacturerNameForRdm(const RdmKey &rdm) const

@@ -2,6 +2,7 @@
 
 #include "tarnix_core/util/local_text.h"
 
+#include <QCoreApplication>
 #include <QIODevice>
 #include <QTextCodec>
 
@@ -57,4 +58,9 @@ QString preparedLine(const QString &line)
 {
     const int comment = line.indexOf(QLatin1String("//"));
     return (comment < 0 ? line : line.left(comment)).trimmed();
+}
+
+QString libraryTr(const char *text)
+{
+    return QCoreApplication::translate("QObject", text);
 }

@@ -6,6 +6,9 @@
 
 class QIODevice;
 
+// Library messages are translated in the generic context.
+QString libraryTr(const char *text);
+
 // Physical lines of a library text file. A byte-order mark selects its
 // encoding; without one each line is read as local 8-bit text.
 class FixtureTextLines

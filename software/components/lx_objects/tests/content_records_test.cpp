@@ -39,11 +39,11 @@ struct Filler
 };
 
 // The scalar members of a record as text, in member order.
-struct Describer
+struct FieldDescriber
 {
     QStringList parts;
-    template <typename... T> void operator()(T &...members) { (describe(members), ...); }
-    template <typename T> void describe(const T &member)
+    template <typename... T> void operator()(T &...members) { (describeFields(members), ...); }
+    template <typename T> void describeFields(const T &member)
     {
         if constexpr (std::is_integral_v<T>)
             parts << QString::number(qint64(member));
@@ -64,9 +64,9 @@ struct Describer
     }
 };
 
-template <typename Record> QString describe(Record record)
+template <typename Record> QString describeFields(Record record)
 {
-    Describer d;
+    FieldDescriber d;
     record.visitFields(d);
     return d.parts.join(',');
 }
@@ -87,9 +87,9 @@ template <typename Record> void checkRecord()
         content.parameters.get<Record>();
         const Record values = filled<Record>();
         content.parameters.set(values);
-        EXPECT_EQ(describe(content.parameters.get<Record>()), describe(values)) << kind;
+        EXPECT_EQ(describeFields(content.parameters.get<Record>()), describeFields(values)) << kind;
         const TimelineEl back = ModelFixture::roundTrip(content);
-        EXPECT_EQ(describe(back.parameters.get<Record>()), describe(values)) << "through a stream, kind " << kind;
+        EXPECT_EQ(describeFields(back.parameters.get<Record>()), describeFields(values)) << "through a stream, kind " << kind;
     }
 }
 

@@ -19,7 +19,7 @@ using TestStreams::Kind;
 namespace {
 
 // The kinds and values a writer produced, as "kind:value" words.
-template <class T> QStringList tokensOf(const T &object)
+template <class T> QStringList wordsOf(const T &object)
 {
     TestStreams::MemoryOutStream out(CurrentStreamVersion);
     object.write(out);
@@ -74,7 +74,7 @@ TEST(YixPlaylists, EntriesStreamUnderTheirOwnTags)
     p.actions.push_back(nullptr);
     p.actions.push_back(std::make_unique<Yix::JumpPlayAction>());
     p.actions.push_back(std::make_unique<Yix::DelayPlayAction>());
-    const QStringList words = tokensOf(p);
+    const QStringList words = wordsOf(p);
     const int start = words.indexOf(QStringLiteral("tag:6"));
     ASSERT_GE(start, 0);
     EXPECT_EQ(words.mid(start, 10).join(' '),
@@ -183,7 +183,7 @@ TEST(YixProject, PairsAreKeptInOrderAndRepeatsMerge)
     project.pairSets[5] = {{2, 1}, {1, 5}, {1, 3}};
     project.pairSets[0xFFFFFFFF] = {{0xFFFFFFFF, 0}, {1, 0}};
     project.pairTexts[{1, 2}] = QStringLiteral("a");
-    const QStringList words = tokensOf(project);
+    const QStringList words = wordsOf(project);
     EXPECT_TRUE(words.join(' ').contains(QStringLiteral("v:5 tag:9 v:3 v:1 v:3 v:1 v:5 v:2 v:1 end:9")));
     const Yix::Project copy = sameBytesRoundTrip(project);
     EXPECT_EQ(copy.pairSets, project.pairSets);
@@ -277,7 +277,7 @@ TEST(YixRecords, DefaultsAndRoundTrips)
 TEST(YixViewStates, StreamsAndDefaults)
 {
     const Yix::ProjectViewState made;
-    EXPECT_EQ(tokensOf(made).join(' '), QStringLiteral("tag:8 v:0 end:8 v:1 v:true"));
+    EXPECT_EQ(wordsOf(made).join(' '), QStringLiteral("tag:8 v:0 end:8 v:1 v:true"));
     Yix::ProjectViewState view;
     view.values = {{1, -5}, {65535, 7}};
     view.number = 9;
@@ -295,7 +295,7 @@ TEST(YixViewStates, StreamsAndDefaults)
     EXPECT_EQ(panoramaCopy.tabs, panorama.tabs);
     EXPECT_EQ(panoramaCopy.currentTab, 1u);
     EXPECT_EQ(panoramaCopy.planTransforms, panorama.planTransforms);
-    EXPECT_EQ(tokensOf(Yix::PanoramaViewState()).join(' '),
+    EXPECT_EQ(wordsOf(Yix::PanoramaViewState()).join(' '),
               QStringLiteral("tag:6 v:0 end:6 v:4294967295 tag:8 v:0 end:8"));
     // Plan entries of files before 32 hold no flag and read as set.
     for (quint16 version : {31, 32}) {
@@ -331,7 +331,7 @@ TEST(YixViewStates, StreamsAndDefaults)
     EXPECT_EQ(std::make_tuple(scheduleCopy.location.dstEnd.month, scheduleCopy.location.dstEnd.minuteOfDay),
               std::make_tuple(quint8(10), quint16(180)));
     EXPECT_TRUE(scheduleCopy.location.locationFlag);
-    EXPECT_EQ(tokensOf(schedule).size(), 23); // tags, 8 bytes, offset, name, 2 x 5 rule values, flag
+    EXPECT_EQ(wordsOf(schedule).size(), 23); // tags, 8 bytes, offset, name, 2 x 5 rule values, flag
 }
 
 TEST(YixRecords, DamagedCountsAreRefused)

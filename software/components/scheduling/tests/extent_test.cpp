@@ -1,4 +1,5 @@
 #include "scheduling/event/event.h"
+#include "test_dates.h"
 
 #include "os/tests/scoped_environment.h"
 #include "tarnix_core/archive/archive_array_table.h"
@@ -14,8 +15,6 @@
 using namespace Scheduling;
 
 namespace {
-
-const QDate JAN1(2024, 1, 1);
 
 Extent clockExtent(const QDate &start, const QTime &time)
 {

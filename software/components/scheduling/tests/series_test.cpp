@@ -1,12 +1,11 @@
 #include "scheduling/event/event.h"
+#include "test_dates.h"
 
 #include <gtest/gtest.h>
 
 using namespace Scheduling;
 
 namespace {
-
-const QDate JAN1(2024, 1, 1);
 
 EventSeries dailySeries(const QDate &start, quint16 interval)
 {

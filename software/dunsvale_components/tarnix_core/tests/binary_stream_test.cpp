@@ -371,7 +371,7 @@ TEST(BinaryStream, ShortOrDamagedValuesSurfaceAtTheNextTag)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = dir.path() + "/damaged.wrel";
-        writeFile(path, header(1, QByteArray()) + c.body);
+        writeBytes(path, header(1, QByteArray()) + c.body);
         BinaryInStream in;
         in.open(path, 1);
         c.read(in);

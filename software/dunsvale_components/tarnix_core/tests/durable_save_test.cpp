@@ -51,15 +51,15 @@ struct Cell : Archive::ObjectBase
 
 const Archive::Registration CellRegistration(CellCode, "Cell", &Archive::Registry::objectFactoryFor<Cell>);
 
-constexpr Archive::ArrayId Runs = 0;
-constexpr Archive::ArrayId Whole = 1;
-constexpr Archive::ArrayId Each = 2;
+constexpr Archive::ArrayId CellRuns = 0;
+constexpr Archive::ArrayId CellWhole = 1;
+constexpr Archive::ArrayId CellEach = 2;
 constexpr uint32_t RunLength = 20;
 
-const Archive::ArrayDefinition Table[] = {
-    {Runs, 0x80000000u | RunLength, QStringLiteral("fixture"), 200000},
-    {Whole, 0x80000000u, QStringLiteral("misc"), 1000},
-    {Each, 0x80000001u, QStringLiteral("each"), 1000},
+const Archive::ArrayDefinition CellTable[] = {
+    {CellRuns, 0x80000000u | RunLength, QStringLiteral("fixture"), 200000},
+    {CellWhole, 0x80000000u, QStringLiteral("misc"), 1000},
+    {CellEach, 0x80000001u, QStringLiteral("each"), 1000},
     {Archive::ArrayDefinition::EndOfTable, 0, QString(), 0},
 };
 
@@ -82,7 +82,7 @@ using State = std::map<Archive::ArrayId, std::vector<uint32_t>>;
 class CellDatabase
 {
 public:
-    CellDatabase() : m_id(Archive::createDatabase(settings(), Table, Archive::NoId)) {}
+    CellDatabase() : m_id(Archive::createDatabase(settings(), CellTable, Archive::NoId)) {}
     ~CellDatabase() { Archive::deleteDatabase(m_id); }
     Archive::Database &db() { return Archive::Database::find(m_id); }
 
@@ -96,7 +96,7 @@ public:
         if (singleFile)
             db().saveAs(path, 505, 1, 1, nullptr);
         Archive::EditTransaction transaction(m_id);
-        for (auto [arrayId, count] : {std::pair{Runs, runCells}, {Whole, otherCells}, {Each, otherCells}}) {
+        for (auto [arrayId, count] : {std::pair{CellRuns, runCells}, {CellWhole, otherCells}, {CellEach, otherCells}}) {
             for (uint32_t i = 0; i < count; ++i) {
                 Archive::ObjectPtr<Archive::ObjectBase> cell(new Cell(0), 0, 0);
                 Archive::ObjectId id = Archive::INVALID_OBJECT;
@@ -114,13 +114,13 @@ public:
     }
     static bool touchedBy(Archive::ArrayId arrayId, uint32_t id, uint32_t generation)
     {
-        const uint32_t group = arrayId == Runs ? id / RunLength : id;
+        const uint32_t group = arrayId == CellRuns ? id / RunLength : id;
         return group % 3 == generation % 3;
     }
     void advanceTo(uint32_t generation)
     {
         Archive::EditTransaction transaction(m_id);
-        for (Archive::ArrayId arrayId : {Runs, Whole, Each}) {
+        for (Archive::ArrayId arrayId : {CellRuns, CellWhole, CellEach}) {
             const uint32_t count = db().array(arrayId).slotCount();
             for (uint32_t id = 0; id < count; ++id) {
                 if (touchedBy(arrayId, id, generation))
@@ -132,7 +132,7 @@ public:
     State state()
     {
         State levels;
-        for (Archive::ArrayId arrayId : {Runs, Whole, Each}) {
+        for (Archive::ArrayId arrayId : {CellRuns, CellWhole, CellEach}) {
             const uint32_t count = db().array(arrayId).slotCount();
             for (uint32_t id = 0; id < count; ++id) {
                 auto *cell = dynamic_cast<Cell *>(db().getLatestObject(arrayId, id).get());
@@ -145,7 +145,7 @@ public:
     static State expected(uint32_t runCells, uint32_t otherCells, uint32_t generation)
     {
         State levels;
-        for (auto [arrayId, count] : {std::pair{Runs, runCells}, {Whole, otherCells}, {Each, otherCells}}) {
+        for (auto [arrayId, count] : {std::pair{CellRuns, runCells}, {CellWhole, otherCells}, {CellEach, otherCells}}) {
             for (uint32_t id = 0; id < count; ++id) {
                 uint32_t level = 0;
                 for (uint32_t g = generation; g > 0; --g) {

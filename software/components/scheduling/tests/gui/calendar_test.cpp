@@ -1,4 +1,5 @@
 #include "recording_renderer.h"
+#include "locale_guard.h"
 
 #include "scheduling/gui/calendar_widget.h"
 
@@ -18,17 +19,6 @@ using namespace Scheduling;
 
 namespace {
 
-class LocaleGuard
-{
-public:
-    explicit LocaleGuard(const QLocale &locale) : m_saved(QLocale()) { QLocale::setDefault(locale); }
-    ~LocaleGuard() { QLocale::setDefault(m_saved); }
-
-private:
-    QLocale m_saved;
-};
-
-const QLocale english(QLocale::English, QLocale::UnitedStates); // weeks start on Sunday
 const QLocale british(QLocale::English, QLocale::UnitedKingdom); // on Monday
 
 std::map<QPoint, int, bool (*)(const QPoint &, const QPoint &)> makeCellMap()

@@ -1,4 +1,5 @@
 #include "recording_renderer.h"
+#include "locale_guard.h"
 
 #include "scheduling/event/abstract_model.h"
 #include "scheduling/gui/view_header.h"
@@ -19,17 +20,6 @@ using namespace Scheduling::Views;
 
 namespace {
 
-class LocaleGuard
-{
-public:
-    explicit LocaleGuard(const QLocale &locale) : m_saved(QLocale()) { QLocale::setDefault(locale); }
-    ~LocaleGuard() { QLocale::setDefault(m_saved); }
-
-private:
-    QLocale m_saved;
-};
-
-const QLocale english(QLocale::English, QLocale::UnitedStates);
 
 QFont fixedFont()
 {
