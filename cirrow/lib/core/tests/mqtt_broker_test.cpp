@@ -23,6 +23,19 @@
 
 namespace {
 
+// The CONNECT of a clean MQTT 3.1.1 session.
+Cirrow_MQTT_ConnectParams cleanSession(const char *clientId, uint16_t keepAliveSecs)
+{
+    Cirrow_MQTT_ConnectParams connect{};
+    std::memcpy(connect.struct_id, "MQTC", 4);
+    connect.mqtt_version = 4;
+    connect.client_id = clientId;
+    connect.client_id_len = uint16_t(std::strlen(clientId));
+    connect.keep_alive_interval_secs = keepAliveSecs;
+    connect.clean_session = 1;
+    return connect;
+}
+
 class Broker {
 public:
     Broker(peers::TestPki &pki, const std::string &cert, int port) : pki_(pki), cert_(cert), port_(port) {}
@@ -97,13 +110,7 @@ protected:
         client = std::make_unique<Cirrow_MQTT_Client>();
         Cirrow_MQTT_InitParams params{1, 2000, nullptr, nullptr};
         ASSERT_EQ(cirrow_mqtt_init(client.get(), &params, &net), CIRROW_SUCCESS);
-        Cirrow_MQTT_ConnectParams connect{};
-        std::memcpy(connect.struct_id, "MQTC", 4);
-        connect.mqtt_version = 4;
-        connect.client_id = "cirrow-device-1";
-        connect.client_id_len = 15;
-        connect.keep_alive_interval_secs = 60;
-        connect.clean_session = 1;
+        Cirrow_MQTT_ConnectParams connect = cleanSession("cirrow-device-1", 60);
         ASSERT_EQ(cirrow_mqtt_connect(client.get(), &connect), CIRROW_SUCCESS);
     }
 
@@ -214,13 +221,7 @@ public:
         client_ = std::make_unique<Cirrow_MQTT_Client>();
         Cirrow_MQTT_InitParams params{0, 2000, nullptr, nullptr};
         EXPECT_EQ(cirrow_mqtt_init(client_.get(), &params, &net_), CIRROW_SUCCESS);
-        Cirrow_MQTT_ConnectParams connect{};
-        std::memcpy(connect.struct_id, "MQTC", 4);
-        connect.mqtt_version = 4;
-        connect.client_id = "cirrow-publisher";
-        connect.client_id_len = 16;
-        connect.keep_alive_interval_secs = 60;
-        connect.clean_session = 1;
+        Cirrow_MQTT_ConnectParams connect = cleanSession("cirrow-publisher", 60);
         EXPECT_EQ(cirrow_mqtt_connect(client_.get(), &connect), CIRROW_SUCCESS);
     }
     ~Publisher()
@@ -406,13 +407,7 @@ protected:
         client = std::make_unique<Cirrow_MQTT_Client>();
         Cirrow_MQTT_InitParams params{1, 2000, nullptr, nullptr};
         ASSERT_EQ(cirrow_mqtt_init(client.get(), &params, &net), CIRROW_SUCCESS);
-        Cirrow_MQTT_ConnectParams connect{};
-        std::memcpy(connect.struct_id, "MQTC", 4);
-        connect.mqtt_version = 4;
-        connect.client_id = "cirrow-wss-device";
-        connect.client_id_len = 17;
-        connect.keep_alive_interval_secs = 2;
-        connect.clean_session = 1;
+        Cirrow_MQTT_ConnectParams connect = cleanSession("cirrow-wss-device", 2);
         ASSERT_EQ(cirrow_mqtt_connect(client.get(), &connect), CIRROW_SUCCESS);
     }
 

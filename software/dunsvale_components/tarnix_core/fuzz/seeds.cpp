@@ -1,6 +1,7 @@
 // Writes the seed corpus of the archive layer's fuzz targets with its own
 // writers: seeds <corpus folder>.
 
+#include "tarnix_core/archive/project_file_header.h"
 #include "tarnix_core/io/file_archive.h"
 #include "tarnix_core/util/encrypted_file.h"
 
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QUuid>
 
 #include <cstdio>
 
@@ -57,5 +59,19 @@ int main(int argc, char **argv)
     ok = save(scrambled + QStringLiteral("/text.bin"), scrambler.encode("<StreamData version=\"505\"/>\n")) && ok;
     BasicEncryptedFile other(nullptr);
     ok = save(scrambled + QStringLiteral("/bytes.bin"), other.encode(QByteArray(200, char(0xA5)))) && ok;
+    const QString headers = corpus + QStringLiteral("/project_header_fuzz");
+    QDir().mkpath(headers);
+    ProjectFileHeader header;
+    header.uuid = QUuid(QStringLiteral("{6f1c2a9e-3b4d-4e5f-8a7b-9c0d1e2f3a4b}"));
+    header.revision = 1207;
+    header.kind = 1;
+    header.edition = 2;
+    QByteArray headerBytes;
+    QBuffer headerDevice(&headerBytes);
+    headerDevice.open(QIODevice::WriteOnly);
+    ok = header.write(headerDevice) && save(headers + QStringLiteral("/current.bin"), headerBytes) && ok;
+    ok = save(headers + QStringLiteral("/creator.bin"),
+              CreatorBlock::write(SoftwareVersion(2, 10, 3), QStringLiteral("r1207"), QStringLiteral("Mar 31 2026")))
+         && ok;
     return ok ? 0 : 1;
 }
