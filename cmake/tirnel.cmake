@@ -80,7 +80,7 @@ function(_tirnel_speed_up target qt test unity)
     endif()
     # GCC takes a source file included into a batch for a header and warns
     # that its classes hold types of the file's anonymous namespace.
-    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+    target_compile_options(${target} PRIVATE $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wno-subobject-linkage>)
   endif()
   if(TIRNEL_PCH AND count GREATER_EQUAL 4)
     set(headers ${TIRNEL_PCH_STD})
