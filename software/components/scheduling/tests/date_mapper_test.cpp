@@ -1,4 +1,5 @@
 #include "scheduling/views/date_mapper.h"
+#include "locale_guard.h"
 #include "scheduling/views/event_change_flags.h"
 #include "scheduling/views/view_coordinate_mapper.h"
 
@@ -11,17 +12,6 @@
 using namespace Scheduling;
 
 namespace {
-
-// Fixes the default locale, which decides the first day of the week.
-class LocaleGuard
-{
-public:
-    explicit LocaleGuard(const QLocale &locale) : m_saved(QLocale()) { QLocale::setDefault(locale); }
-    ~LocaleGuard() { QLocale::setDefault(m_saved); }
-
-private:
-    QLocale m_saved;
-};
 
 const QLocale sundayFirst(QLocale::English, QLocale::UnitedStates);
 const QLocale mondayFirst(QLocale::English, QLocale::UnitedKingdom);

@@ -1,5 +1,5 @@
 #include "recording_renderer.h"
-#include "locale_guard.h"
+#include "../locale_guard.h"
 
 #include "scheduling/event/abstract_model.h"
 #include "scheduling/gui/view_header.h"

@@ -2,7 +2,8 @@
 
 #include <QLocale>
 
-// Sets the default locale for one test and puts the previous one back.
+// Sets the default locale, which decides the first day of the week, for one
+// test and puts the previous one back.
 class LocaleGuard
 {
 public:
