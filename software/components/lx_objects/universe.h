@@ -48,6 +48,8 @@ struct UniverseKey
     void write(OutStream &out) const;
 
     bool operator==(const UniverseKey &o) const { return kind == o.kind && number == o.number && port == o.port; }
+    // The order of the usage index: kind, then the fields the kind addresses by.
+    static bool less(const UniverseKey &a, const UniverseKey &b);
 };
 
 // A patch record of a universe; the order ignores the last field.
