@@ -337,4 +337,32 @@ TEST_F(UsageDatabase, FixtureAndTimelineLookups)
     EXPECT_THAT(compositionsOfOwner(4, db), ElementsAre(8u, 9u));
 }
 
+// A database whose index was never built: queries answer empty, updates
+// change nothing.
+TEST_F(UsageDatabase, WithoutRecordsQueriesAnswerEmptyAndUpdatesDoNothing)
+{
+    committed([&] {
+        for (ObjectId kind : {SpaceUsage::Kind, TagUsage::Kind, UniverseUsage::Kind, GuiFeatureUsage::Kind})
+            Archive::removeObject(UsageArray, Archive::getObject(UsageArray, kind, db), db);
+    });
+    committed([&] {
+        addSpace(makeSpace(1, None), db);
+        addScene(makeScene(2, 1, {3}), db);
+        addUniverse(makeUniverse(1, 2, 4, 1), db);
+        addGuiFeatureUse(5, db);
+    });
+    addOfferedFeature(5, db);
+    EXPECT_FALSE(Archive::inEditTransaction(db));
+    EXPECT_EQ(childSpaces(None, 1, db).count(), 0u);
+    EXPECT_EQ(fixturesInSpace(None, 1, db).count(), 0u);
+    EXPECT_TRUE(scenesInSpace(1, db).empty());
+    EXPECT_EQ(layoutOfSpace(1, db), None);
+    EXPECT_TRUE(scenesWithTag(3, db).empty());
+    EXPECT_EQ(dayOfWeekTag(1, db), None);
+    EXPECT_TRUE(universesOfController(2, db).empty());
+    EXPECT_FALSE(isUniverseKeyUsed(2, makeUniverse(0, 2, 4, 1).key(), db));
+    EXPECT_FALSE(isGuiFeatureUsed(5, db));
+    EXPECT_TRUE(latestUsageRecord<SceneUsage>(db)->eventsOfScene.count(2)) << "the records that exist still follow";
+}
+
 } // namespace

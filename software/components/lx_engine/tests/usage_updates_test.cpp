@@ -527,11 +527,23 @@ TEST_F(UsageUpdates, TagsWeekdaysAndBadNumbers)
         setDayOfWeekTag(3, 7, db);
         setDayOfWeekTag(3, 200, db);
     });
+    committed([&] {
+        OccupancyTagSet beyond;
+        beyond.setObjectId(2);
+        beyond.id.setNumber(65536);
+        addTagSet(beyond, db);
+        Tag far;
+        far.setObjectId(4);
+        far.id.setNumber(70000);
+        addTag(far, 2, db);
+    });
     const auto tags = committedUsageRecord<TagUsage>(db);
-    EXPECT_EQ(tags->userNumbers.usedCount(), 1u) << "number 0 is never taken";
+    EXPECT_EQ(tags->userNumbers.usedCount(), 1u) << "neither 0 nor a number past the pool is taken";
+    EXPECT_EQ(tags->tagNumbersBySet.at(2).usedCount(), 1u);
+    EXPECT_EQ(tags->setOfTag.at(4), 2u);
     EXPECT_EQ(tags->tagNumbersBySet.at(1).usedCount(), 1u);
     EXPECT_THAT(tags->tagOfWeekday, ElementsAre(3, 0, 0, 0, 0, 0, 3));
-    EXPECT_EQ(tagSetCountOfKind(TagSet::Occupancy, db), 1u);
+    EXPECT_EQ(tagSetCountOfKind(TagSet::Occupancy, db), 2u);
     EXPECT_EQ(dayOfWeekTag(6, db), 3u);
 
     // The weekdays come from the committed tag, not the caller's copy.
@@ -540,10 +552,10 @@ TEST_F(UsageUpdates, TagsWeekdaysAndBadNumbers)
     EXPECT_THAT(committedUsageRecord<TagUsage>(db)->tagOfWeekday, ElementsAre(-1, 0, 0, 0, 0, 0, -1));
 
     committed([&] {
-        removeTagSet(set, db);
-        removeTagSet(set, db);
+        for (int i = 0; i < 3; ++i)
+            removeTagSet(set, db);
     });
-    EXPECT_EQ(tagSetCountOfKind(TagSet::Occupancy, db), 0u);
+    EXPECT_EQ(tagSetCountOfKind(TagSet::Occupancy, db), 0u) << "the count stops at 0";
     EXPECT_EQ(committedUsageRecord<TagUsage>(db)->tagSetCountByKind.at(TagSet::Occupancy), 0u);
 }
 
