@@ -166,6 +166,23 @@ TEST_F(UsageDatabase, QueriesReadTheirStatedView)
     addGroupKey(40, 1, db);
     addSceneTimeline(9, 5, db);
     setDayOfWeekTag(2, 3, db);
+    addUniverse(makeUniverse(3, 1, 8, 6, 2), db);
+    setKinetPowerSupplyIdentity(0x5150, 6, true, db);
+    updateTimelineTarget(FixOrGroupKey(1, 3), 9, 1, true, db);
+    addGuiFeatureUse(12, db);
+    {
+        auto controllers = editUsageRecord<ControllerUsage>(ControllerUsage::Kind, db);
+        controllers->hostControllers.setBit(4, false);
+        controllers->controllerByHost.insert(ControllerUsage::HostEntry{5, 4});
+        controllers->controllerByLayout[2] = 5;
+        auto spaces = editUsageRecord<SpaceUsage>(SpaceUsage::Kind, db);
+        spaces->layoutOfRootSpace[1] = 2;
+        for (const Space &stored : {makeSpace(1, None), makeSpace(4, 1)}) {
+            ObjectId id = stored.objectId();
+            Archive::ObjectPtr<Archive::ObjectBase> handle(new Space(stored), 0, 0);
+            Archive::addObject(Space::ARRAY_ID, id, handle, db);
+        }
+    }
 
     struct Probe
     {
@@ -188,6 +205,19 @@ TEST_F(UsageDatabase, QueriesReadTheirStatedView)
         {"instanceCountOfFixture", true, [&] { return instanceCountOfFixture(8, db) == 1; }},
         {"sceneOfTimeline", true, [&] { return sceneOfTimeline(9, db) == 5; }},
         {"dayOfWeekTag", true, [&] { return dayOfWeekTag(3, db) == 2; }},
+        {"tagSetOfTag", true, [&] { return tagSetOfTag(2, db) == 1; }},
+        {"universesOfController", true, [&] { return universesOfController(1, db).count(2) == 1; }},
+        {"universeForKey", true, [&] { return universeForKey(1, makeUniverse(0, 1, 512, 14).key(), db) == 2; }},
+        {"universeOfKinetPort", true, [&] { return universeOfKinetPort(6, 2, db) == 3; }},
+        {"isKinetPowerSupplyUsed", true, [&] { return isKinetPowerSupplyUsed(0x5150, db); }},
+        {"elementsByTarget", true, [&] { return !elementsByTarget(FixOrGroupKey(1, 3), db).empty(); }},
+        {"isGuiFeatureUsed", true, [&] { return isGuiFeatureUsed(12, db); }},
+        {"isGuiFeatureOffered", true, [&] { return isGuiFeatureOffered(17, db); }},
+        {"controllerAttachedTo latest", true, [&] { return controllerAttachedTo(4, true, db) == 5; }},
+        {"isLayoutOfController", true, [&] { return isLayoutOfController(2, db); }},
+        {"layoutOfSpace", true, [&] { return layoutOfSpace(4, db) == 2; }},
+        {"hostControllers", false, [&] { return hostControllers(db).testBit(4); }},
+        {"controllerAttachedTo committed", false, [&] { return controllerAttachedTo(4, false, db) == 5; }},
         {"fixturesInSpace", false, [&] { return fixturesInSpace(1, 0, db).testBit(8); }},
         {"scenesInSpace", false, [&] { return scenesInSpace(1, db).testBit(5); }},
         {"stationsInSpace", false, [&] { return stationsInSpace(1, db).testBit(3); }},
