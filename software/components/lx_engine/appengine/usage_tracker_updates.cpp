@@ -196,9 +196,8 @@ void usageRemoteDeviceOffers(quint8 letter, bool add, uint32_t dbId)
         usageAdjustFeature(true, feature, add, dbId);
 }
 
-// The object that a content plays, as (array, id); {-1, -1} for none. Only
-// static scenes and media clips are indexed; the other kinds are kept apart
-// so that a change from one of them still counts as a change.
+// The static scene (6) or media clip (7) that a content plays, {-1, -1} for
+// anything else: the objects of the other content kinds are not indexed here.
 std::pair<qint32, qint64> usageContentObject(const TimelineEl *content)
 {
     if (!content)
@@ -209,12 +208,6 @@ std::pair<qint32, qint64> usageContentObject(const TimelineEl *content)
         return {6, parameters.get<StaticSceneParameters>().staticSceneId};
     case 200:
         return {7, parameters.get<MediaParameters>().mediaClipId};
-    case 206:
-        return {10, parameters.get<CustomPresetContentParameters>().customPresetId};
-    case 208:
-        return {11, 0};
-    case 301:
-        return {13, parameters.get<DaliLevelParameters>().level};
     default:
         return {-1, -1};
     }

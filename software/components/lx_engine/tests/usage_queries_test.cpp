@@ -7,10 +7,10 @@
 
 #include <gmock/gmock.h>
 
-using namespace UsageTestSupport;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
+namespace UsageTestSupport {
 namespace {
 
 std::vector<size_t> queryBits(const bitvector &bits)
@@ -396,3 +396,4 @@ TEST_F(UsageDatabase, WithoutRecordsQueriesAnswerEmptyAndUpdatesDoNothing)
 }
 
 } // namespace
+} // namespace UsageTestSupport

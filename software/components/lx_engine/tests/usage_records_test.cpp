@@ -7,9 +7,9 @@
 
 #include <gmock/gmock.h>
 
-using namespace UsageTestSupport;
 using ::testing::ElementsAre;
 
+namespace UsageTestSupport {
 namespace {
 
 using UsageRecords = UsageDatabase;
@@ -368,3 +368,4 @@ TEST_F(UsageTimelineElements, TargetFeaturesCountKindNineteenForEveryContent)
 }
 
 } // namespace
+} // namespace UsageTestSupport

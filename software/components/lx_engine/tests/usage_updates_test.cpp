@@ -14,9 +14,9 @@
 
 #include <thread>
 
-using namespace UsageTestSupport;
 using ::testing::ElementsAre;
 
+namespace UsageTestSupport {
 namespace {
 
 using UsageUpdates = UsageDatabase;
@@ -73,7 +73,7 @@ TimelineEl updatesContent(qint32 kind, qint32 object, std::initializer_list<FixO
     return content;
 }
 
-struct UpdatePair
+struct UsageUpdatePair
 {
     const char *name;
     std::function<void(uint32_t)> add;
@@ -122,7 +122,7 @@ TEST_F(UsageUpdates, EveryPairAppliedAndReversedLeavesTheRecordsAsTheyWere)
     }();
     static const TouchStation station = updatesTouchStation(7, 2, {1, 2});
 
-    const std::vector<UpdatePair> pairs = {
+    const std::vector<UsageUpdatePair> pairs = {
         {"reference", [](uint32_t d) { addReference(34, 12, 2, 5, d); },
          [](uint32_t d) { removeReference(34, 12, 2, 5, d); }},
         {"reference twice, removed once", [](uint32_t d) { addReference(41, 2, 16, 5, d); addReference(41, 2, 16, 5, d); },
@@ -181,7 +181,7 @@ TEST_F(UsageUpdates, EveryPairAppliedAndReversedLeavesTheRecordsAsTheyWere)
         {"timeline element change", [](uint32_t d) { updateTimelineElementUse(2, 4, &still, &media, d); },
          [](uint32_t d) { updateTimelineElementUse(2, 4, &media, &still, d); }},
     };
-    for (const UpdatePair &pair : pairs) {
+    for (const UsageUpdatePair &pair : pairs) {
         Archive::EditTransaction edit(db);
         if (std::string(pair.name) == "timeline element change")
             updateTimelineElementUse(2, 4, nullptr, &still, db);
@@ -560,3 +560,4 @@ TEST_F(UsageUpdates, TagsWeekdaysAndBadNumbers)
 }
 
 } // namespace
+} // namespace UsageTestSupport
