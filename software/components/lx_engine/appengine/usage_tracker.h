@@ -39,7 +39,15 @@ template <class R> void ensureUsageRecord(ArrayId array, ObjectId objectId, uint
 // transaction (error 14) and refuses inside a change callback (error 15).
 template <class R> Archive::ObjectPtr<R> editUsageRecord(ObjectId objectId = R::Kind, uint32_t dbId = 0)
 {
-    return Archive::ObjectPtr<R>(Archive::editObject(UsageArray, objectId, dbId));
+    Archive::Database &database = Archive::Database::find(dbId);
+    // A record of another class must not be entered in the transaction as
+    // edited: the commit would store it as changed.
+    if (database.inEditTransaction()) {
+        const Archive::ObjectPtr<Archive::ObjectBase> latest = database.getLatestObject(UsageArray, objectId);
+        if (latest.isValid() && !dynamic_cast<const R *>(latest.get()))
+            return Archive::ObjectPtr<R>();
+    }
+    return Archive::ObjectPtr<R>(database.editObject(UsageArray, objectId));
 }
 
 template <class R> Archive::ConstObjectPtr<R> latestUsageRecord(uint32_t dbId = 0)

@@ -85,6 +85,12 @@ TEST_F(UsageRecords, EditingNeedsATransactionOutsideChangeCallbacks)
     };
     add(Space::ARRAY_ID, new Space);
     EXPECT_EQ(insideCallback, 15);
+
+    // Asked for at another class's kind: nothing, and that record stays
+    // out of the transaction.
+    Archive::EditTransaction edit(db);
+    EXPECT_FALSE(editUsageRecord<SpaceUsage>(TagUsage::Kind, db));
+    EXPECT_EQ(Archive::Database::find(db).pendingEdits()->count({UsageArray, TagUsage::Kind}), 0u);
 }
 
 TEST_F(UsageRecords, AnEditedCloneLeavesTheCommittedRecordUntilCommit)
