@@ -28,6 +28,9 @@ public:
 
     // Offsets of either sign wrap into 0 to 359 degrees.
     void rotateBy(int offset) { angle = quint16(((int(angle) + offset) % 360 + 360) % 360); }
+    // The layout of the top-level space above the instance's space, -1 for
+    // none. The usage index holds the layouts, so lx_engine defines this.
+    quint32 layoutId(quint32 dbId = 0) const;
 
     quint32 fixture = 0xFFFFFFFF;
     SpaceLocation location;

@@ -1,5 +1,6 @@
 #include "lx_engine/appengine/usage_tracker.h"
 
+#include "lx_objects/fixture_instance.h"
 #include "lx_objects/space.h"
 
 #include <vector>
@@ -552,3 +553,8 @@ bool isGuiFeatureUsed(qint32 feature, uint32_t dbId)
 }
 
 } // namespace UsageTracker
+
+quint32 FixtureInstance::layoutId(quint32 dbId) const
+{
+    return UsageTracker::layoutOfSpace(location.spaceId, dbId);
+}

@@ -100,6 +100,8 @@ TEST_F(UsageSpaces, LayoutOfSpaceWalksUpToTheTopLevelSpace)
     EXPECT_EQ(layoutOfSpace(a, db), 6u);
     EXPECT_EQ(layoutOfSpace(d, db), None) << "a top-level space without layout";
     EXPECT_EQ(layoutOfSpace(25, db), None) << "no such space";
+    EXPECT_EQ(makeInstance(1, 2, c).layoutId(db), 6u);
+    EXPECT_EQ(makeInstance(1, 2, None).layoutId(db), None);
 
     committed([&] { Archive::removeObject(Space::ARRAY_ID, Archive::getObject(Space::ARRAY_ID, b, db), db); });
     EXPECT_EQ(layoutOfSpace(c, db), None) << "the parent was deleted";
