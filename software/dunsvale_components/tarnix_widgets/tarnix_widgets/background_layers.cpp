@@ -59,8 +59,14 @@ void ImageLayer::readImage()
         m_imageSize = QImage().size();
         return;
     }
-    if (!m_clipRect.isNull())
+    if (!m_clipRect.isNull()) {
+        // A clip of no area, or wholly off the image, reads nothing.
+        if (!m_clipRect.isValid() || (declared.isValid() && !m_clipRect.intersects(QRect(QPoint(0, 0), declared)))) {
+            m_imageSize = QImage().size();
+            return;
+        }
         reader.setClipRect(m_clipRect);
+    }
     const QImage image = reader.read();
     m_pixmap = QPixmap::fromImage(image);
     m_imageSize = image.size();
