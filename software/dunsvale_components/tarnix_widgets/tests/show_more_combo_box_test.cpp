@@ -24,7 +24,6 @@ struct ComboFixture
 {
     ComboFixture()
     {
-        WidgetTestSupport::application();
         combo.addItems({QStringLiteral("zero"), QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three"),
                         QStringLiteral("four")});
         combo.setShortListFilter(comboTestShortList);
@@ -42,6 +41,7 @@ struct ComboFixture
         return texts;
     }
 
+    QApplication &app = WidgetTestSupport::application();
     ShowMoreComboBox combo;
 };
 
@@ -179,4 +179,48 @@ TEST(AutoScrollControllerTest, StepsGrowWithTheDistanceBeyondTheEdge)
     EXPECT_TRUE(controller.isScrolling());
     controller.stopScrolling(AutoScrollController::Horizontal);
     EXPECT_FALSE(controller.isScrolling());
+}
+
+TEST(ShowMoreComboBoxTest, PopupPictureMatchesTheReference)
+{
+    ComboFixture f;
+    f.combo.hidePopup();
+    f.combo.setCurrentIndex(3);
+    f.combo.showPopup();
+    QCoreApplication::processEvents();
+    const QImage picture = f.popup()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage expected(QStringLiteral(TIRNEL_TEST_DATA_DIR "/show_more_popup.png"));
+    ASSERT_FALSE(expected.isNull());
+    ASSERT_EQ(picture.size(), expected.size());
+    QListView *view = f.popup()->view();
+    auto inPopup = [&](int row) {
+        const QRect r = view->visualRect(view->model()->index(row, 0));
+        return view->viewport()->mapTo(f.popup(), QPoint(r.right() - 4, r.center().y()));
+    };
+    const QPoint button = f.popup()->moreButton()->geometry().center();
+    struct Point
+    {
+        const char *what;
+        QPoint at;
+    };
+    const Point points[] = {
+        {"plain row", inPopup(0)},
+        {"current row", inPopup(1)},
+        {"frame", QPoint(0, picture.height() / 2)},
+        {"below the button text", QPoint(button.x(), f.popup()->moreButton()->geometry().bottom() - 1)},
+    };
+    for (const Point &p : points) {
+        const QRgb a = picture.pixel(p.at);
+        const QRgb b = expected.pixel(p.at);
+        EXPECT_LE(std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)), 24)
+            << p.what << std::hex << " " << a << " " << b;
+    }
+    // The current row shows the highlight whatever the style.
+    const QColor highlight = view->palette().color(QPalette::Active, QPalette::Highlight);
+    const QRgb current = picture.pixel(inPopup(1));
+    const QRgb plain = picture.pixel(inPopup(0));
+    EXPECT_NE(current, plain);
+    EXPECT_LE(std::abs(qRed(current) - highlight.red()) + std::abs(qGreen(current) - highlight.green()) +
+                  std::abs(qBlue(current) - highlight.blue()),
+              60);
 }
