@@ -108,13 +108,30 @@ void SelectionManager::select(Archive::ArrayId arrayId, const bitvector &ids, Se
         return;
     if (flags & ClearFirst)
         clearPending(arrayId, *set);
-    for (auto bit = ids.find_first(); bit != bitvector::npos && bit < set->size(); bit = ids.find_next(bit)) {
-        const auto id = static_cast<Archive::ObjectId>(bit);
+    // The pending entries are looked up once, on the first mark, and sized to
+    // the capacity so that each mark is a plain bit write.
+    bitvector *added = nullptr;
+    bitvector *removed = nullptr;
+    const auto capacity = set->size();
+    auto pendingFor = [&](std::map<Archive::ArrayId, bitvector> &pending) {
+        bitvector &entry = pending[arrayId];
+        if (entry.size() < capacity)
+            entry.resize(capacity);
+        return &entry;
+    };
+    for (auto bit = ids.find_first(); bit != bitvector::npos && bit < capacity; bit = ids.find_next(bit)) {
         const bool selected = set->test(bit);
-        if ((flags & Add) && !selected)
-            addPending(arrayId, id);
-        else if ((flags & Remove) && selected)
-            removePending(arrayId, id);
+        if ((flags & Add) && !selected) {
+            if (!added)
+                added = pendingFor(pendingSelected);
+            set->set(bit);
+            added->set(bit);
+        } else if ((flags & Remove) && selected) {
+            if (!removed)
+                removed = pendingFor(pendingDeselected);
+            set->reset(bit);
+            removed->set(bit);
+        }
     }
     emitPendingChanges();
 }

@@ -172,6 +172,16 @@ TEST(ImageLayerTest, BadFilesGiveAnEmptyLayer)
         layer.paint(&painter);
         EXPECT_EQ(target.pixel(50, 50), qRgb(255, 255, 255)) << file.first;
     }
+    // The bound on a side: a real image one pixel past it is refused, one at it is read.
+    for (const int side : {ImageLayer::MaximumImageSide, ImageLayer::MaximumImageSide + 1}) {
+        const QString path = dir.filePath(QStringLiteral("long%1.png").arg(side));
+        QImage strip(side, 1, QImage::Format_RGB32);
+        strip.fill(Qt::red);
+        ASSERT_TRUE(strip.save(path));
+        ImageLayer layer;
+        layer.setImage(path);
+        EXPECT_EQ(layer.pixmap().isNull(), side > ImageLayer::MaximumImageSide) << side;
+    }
     ImageLayer missing;
     missing.setGeometry(QRectF(10, 10, 100, 100));
     missing.setImage(dir.filePath(QStringLiteral("missing.png")));
