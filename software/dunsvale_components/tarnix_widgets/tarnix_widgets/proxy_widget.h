@@ -22,11 +22,13 @@ public:
     }
 
 protected:
-    // Takes the inner widget as a child, filling the proxy.
+    // Takes the inner widget as a child, filling the proxy; the proxy grows
+    // and shrinks as the inner widget would.
     void setWidget(T *widget)
     {
         m_widget = widget;
         m_widget->setParent(this);
+        setSizePolicy(m_widget->sizePolicy());
         m_widget->setGeometry(rect());
     }
 

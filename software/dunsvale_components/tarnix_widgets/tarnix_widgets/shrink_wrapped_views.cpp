@@ -60,6 +60,12 @@ void ShrinkWrappedTextEdit::updateSizeHint()
     }
 }
 
+QSize ShrinkWrappedTextEdit::minimumSizeHint() const
+{
+    const QSize base = QTextEdit::minimumSizeHint();
+    return m_cachedSizeHint.isValid() ? QSize(base.width(), m_cachedSizeHint.height()) : base;
+}
+
 ShrinkWrappedStackedWidget::ShrinkWrappedStackedWidget(QWidget *parent) : QStackedWidget(parent)
 {
     connect(this, &QStackedWidget::currentChanged, this, [this] { updateGeometry(); });
@@ -175,6 +181,18 @@ QSize ShrinkWrappedListView::sizeHint() const
     if (!(m_shrinkWrapDirections & 2))
         m_cachedSizeHint.setHeight(base.height());
     return m_cachedSizeHint;
+}
+
+QSize ShrinkWrappedListView::minimumSizeHint() const
+{
+    // A shrink-wrapped dimension may go below the scroll area's minimum.
+    QSize size = QListView::minimumSizeHint();
+    const QSize hint = sizeHint();
+    if (m_shrinkWrapDirections & 1)
+        size.setWidth(std::min(size.width(), hint.width()));
+    if (m_shrinkWrapDirections & 2)
+        size.setHeight(std::min(size.height(), hint.height()));
+    return size;
 }
 
 void setRetainSizeWhenHidden(QWidget *widget)

@@ -24,6 +24,8 @@ public:
     void setMaximumLines(uint32_t lines);
 
     QSize sizeHint() const override { return m_cachedSizeHint; }
+    // The scroll area's own minimum would hold a short document taller.
+    QSize minimumSizeHint() const override;
 
 private:
     void updateSizeHint();
@@ -68,6 +70,7 @@ public:
     void setModel(QAbstractItemModel *model) override;
     void setRootIndex(const QModelIndex &index) override;
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 private:
     void resetSizeHint();

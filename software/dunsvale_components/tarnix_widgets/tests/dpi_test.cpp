@@ -134,6 +134,11 @@ TEST(DpiTest, ScalesWithTheScreen)
         environment.insert(QStringLiteral("DISPLAY"), server.display());
         environment.remove(QStringLiteral("XAUTHORITY"));
         environment.insert(QStringLiteral("QT_AUTO_SCREEN_SCALE_FACTOR"), QStringLiteral("0"));
+        // The keymap library strndup()s counted strings, which the strict
+        // string check of the sanitizer build takes for an overflow.
+        const QString asan = environment.value(QStringLiteral("ASAN_OPTIONS"));
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           asan.isEmpty() ? QStringLiteral("strict_string_checks=0") : asan + QStringLiteral(":strict_string_checks=0"));
         const DpiChildResult result = dpiRunChild(environment);
         EXPECT_TRUE(result.ran) << c.what << "\n" << result.output.toStdString();
         EXPECT_EQ(dpiReport(result.output), QString::fromLatin1(c.report)) << c.what << "\n" << result.output.toStdString();

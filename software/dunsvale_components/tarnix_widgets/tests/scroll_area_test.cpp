@@ -7,6 +7,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QPointer>
 #include <QLabel>
 #include <QScrollBar>
@@ -208,6 +209,20 @@ TEST(ShrinkWrappedTextEditTest, HeightFollowsLinesBetweenBounds)
     }
     EXPECT_EQ(edit.sizeHint().width(), 50);
     EXPECT_EQ(edit.sizeHint().height(), 5 * spacing + extra);
+    // One line really is one line high in a layout.
+    QWidget holder;
+    auto *layout = new QVBoxLayout(&holder);
+    auto *single = new ShrinkWrappedTextEdit;
+    single->setMinimumLines(1);
+    single->setMaximumLines(5);
+    layout->addWidget(single);
+    layout->addStretch();
+    single->setPlainText(QStringLiteral("one"));
+    holder.resize(300, 400);
+    holder.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(single->height(), single->sizeHint().height());
+    EXPECT_LT(single->height(), 2 * spacing + extra);
 
     edit.setMinimumLines(4);
     edit.setMaximumLines(3);
@@ -264,6 +279,7 @@ TEST(ShrinkWrappedListViewTest, SizeHintFromItems)
     QListView plain;
     EXPECT_EQ(view.sizeHint().height(), 100 + 2 * frame);
     EXPECT_EQ(view.sizeHint().width(), plain.sizeHint().width());
+    EXPECT_LE(view.minimumSizeHint().height(), 100 + 2 * frame);
     model.appendRow(new QStandardItem(QStringLiteral("more")));
     model.item(5)->setSizeHint(QSize(80, 20));
     QCoreApplication::processEvents();

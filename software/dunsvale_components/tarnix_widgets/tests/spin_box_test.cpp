@@ -235,6 +235,7 @@ TEST(LengthSpinBoxTest, UnitChangesAndEdits)
     box.show();
     EXPECT_EQ(box.widget()->size(), QSize(150, 30));
     EXPECT_EQ(box.sizeHint(), box.widget()->sizeHint());
+    EXPECT_EQ(box.sizePolicy(), box.widget()->sizePolicy());
 }
 
 TEST(TarnixToolButtonTest, FollowsItsDefaultActionsVisibility)
