@@ -44,13 +44,14 @@ public:
     std::vector<Report> hooks;
     int acquired = 0;
     int released = 0;
+    size_t reportsAtRelease = 0;
 
 protected:
     void lockAcquired() override { ++acquired; }
     void lockReleased() override
     {
         ++released;
-        EXPECT_TRUE(reports.empty() || released > 0);
+        reportsAtRelease = reports.size();
     }
     void selectionAboutToChange(const IdChangeSet &d, const IdChangeSet &s) override
     {
@@ -228,6 +229,7 @@ TEST(SelectionManagerTest, NestedLocksMergeIntoOneReport)
         EXPECT_TRUE(m.reports.empty());
     }
     EXPECT_EQ(m.released, 1);
+    EXPECT_EQ(m.reportsAtRelease, 0u); // the hook runs before the merged report
     ASSERT_EQ(m.reports.size(), 1u);
     EXPECT_EQ(m.reports[0].first, (std::map<uint32_t, Ids>{{7, {2}}}));
     EXPECT_EQ(m.reports[0].second, (std::map<uint32_t, Ids>{{3, {1}}}));
