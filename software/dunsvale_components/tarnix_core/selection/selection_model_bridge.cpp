@@ -1,5 +1,7 @@
 #include "tarnix_core/selection/selection_model_bridge.h"
 
+#include <QSet>
+
 namespace {
 
 // Sets the guard for a scope and restores what it was.
@@ -85,8 +87,43 @@ void SelectionModelBridge::select(const QItemSelection &selection, QItemSelectio
         if (flags & SelectionManager::ClearFirst)
             command |= QItemSelectionModel::Clear;
         // The manager already holds the change; the base must not pass it on again.
+        const bool current = (command & QItemSelectionModel::Current) && !(command & QItemSelectionModel::Clear);
+        const QModelIndexList before = current ? selectedIndexes() : QModelIndexList();
         QItemSelectionModel::select(accepted, command);
+        if (current)
+            commitCurrentChange(before);
     }
+}
+
+void SelectionModelBridge::commitCurrentChange(const QModelIndexList &before)
+{
+    // A Current command replaces the previous current range (a shift range
+    // that shrinks): rows can leave the selection that the command never
+    // named, and the manager must lose them too.
+    auto commitWith = [this](const QModelIndexList &indexes, SelectionManager::SelectionFlags flags) {
+        clearBits();
+        bool any = false;
+        for (const QModelIndex &index : indexes)
+            any = addIndex(index) || any;
+        if (any)
+            commitBits(flags);
+    };
+    QModelIndexList lost;
+    QSet<QModelIndex> previous;
+    for (const QModelIndex &index : before) {
+        if (index.column() != 0)
+            continue;
+        previous.insert(index);
+        if (!isSelected(index))
+            lost.append(index);
+    }
+    commitWith(lost, SelectionManager::Remove);
+    QModelIndexList gained;
+    const QModelIndexList now = selectedIndexes();
+    for (const QModelIndex &index : now)
+        if (index.column() == 0 && !previous.contains(index))
+            gained.append(index);
+    commitWith(gained, SelectionManager::Add);
 }
 
 void SelectionModelBridge::select(const QModelIndex &index, QItemSelectionModel::SelectionFlags command)

@@ -46,6 +46,7 @@ protected:
 private:
     // Column-0 ranges of every run of set rows, per parent.
     QItemSelection rowRanges(const std::map<QModelIndex, bitvector> &rows) const;
+    void commitCurrentChange(const QModelIndexList &before);
 
     bool m_guard = false;
 };

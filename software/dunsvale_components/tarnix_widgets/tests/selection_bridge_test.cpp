@@ -254,6 +254,8 @@ TEST(SelectionBridgeTest, MouseAndKeysInRealViews)
         {"down", 0, Qt::NoModifier, Qt::Key_Down},
         {"shift down", 0, Qt::ShiftModifier, Qt::Key_Down},
         {"shift down", 0, Qt::ShiftModifier, Qt::Key_Down},
+        {"shift up", 0, Qt::ShiftModifier, Qt::Key_Up},
+        {"shift click nearer", 5, Qt::ShiftModifier, 0},
         {"ctrl a", 0, Qt::ControlModifier, Qt::Key_A},
         {"click", 0, Qt::NoModifier, 0},
     };
