@@ -3,27 +3,28 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <cmath>
+
 namespace Tarnix {
 
-namespace {
-
-double readFactor()
+int screenLogicalDpi()
 {
+    if (QCoreApplication::testAttribute(Qt::AA_Use96Dpi))
+        return 96;
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return 1.0;
+        return 96;
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
-        return 1.0;
-    const double dpi = screen->logicalDotsPerInch();
-    return dpi > 0 ? dpi / 96.0 : 1.0;
+        return 96;
+    const int dpi = static_cast<int>(std::lround(screen->logicalDotsPerInch()));
+    return dpi > 0 ? dpi : 96;
 }
-
-} // namespace
 
 double dpiScaled(double length)
 {
-    // Read once: a factor that changed mid-run would tear layouts apart.
-    static const double factor = readFactor();
+    // Read once (the static's initialisation is thread-safe): a factor that
+    // changed mid-run would tear layouts apart.
+    static const double factor = screenLogicalDpi() / 96.0;
     return length * factor;
 }
 

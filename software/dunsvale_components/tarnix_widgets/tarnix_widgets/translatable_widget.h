@@ -17,40 +17,65 @@ struct NoForm
 namespace Tarnix {
 
 // A text that is set again whenever the language changes.
-using TranslationBinding = std::function<void()>;
+class TranslationBinding
+{
+public:
+    virtual ~TranslationBinding() = default;
+    virtual void apply() = 0;
+};
 
-// A widget base that keeps its translation bindings and lets the widget
-// re-apply its texts; the derived widget calls retranslate on polish and
-// language-change events.
+// A binding that runs a function.
+class FunctionTranslationBinding : public TranslationBinding
+{
+public:
+    explicit FunctionTranslationBinding(std::function<void()> function) : m_function(std::move(function)) {}
+    void apply() override { m_function(); }
+
+private:
+    std::function<void()> m_function;
+};
+
+// A widget base that re-reads its texts on polish and on every language
+// change, with its own signals blocked meanwhile.
 template <class Base, class Form>
 class TranslatableWidget : public Base
 {
 public:
-    explicit TranslatableWidget(QWidget *parent = nullptr) : Base(parent) {}
-
-    virtual void retranslate()
+    template <class... Args>
+    explicit TranslatableWidget(Args &&...args) : Base(std::forward<Args>(args)...)
     {
-        for (const TranslationBinding &binding : m_bindings)
-            binding();
     }
 
-    void addTranslation(TranslationBinding binding)
+    virtual void retranslateUi() {}
+
+    // Applies the binding now and again at every language change.
+    void addTranslation(std::unique_ptr<TranslationBinding> binding)
     {
-        binding();
+        binding->apply();
         m_bindings.push_back(std::move(binding));
+    }
+    void addTranslation(std::function<void()> function)
+    {
+        addTranslation(std::make_unique<FunctionTranslationBinding>(std::move(function)));
     }
 
 protected:
     Form ui;
 
-    // Polish and language change both call for fresh texts.
-    static bool needsRetranslation(const QEvent *event)
+    bool event(QEvent *event) override
     {
-        return event->type() == QEvent::Polish || event->type() == QEvent::LanguageChange;
+        if (event->type() == QEvent::Polish || event->type() == QEvent::LanguageChange) {
+            const bool blocked = this->blockSignals(true);
+            retranslateUi();
+            for (const auto &binding : m_bindings)
+                binding->apply();
+            this->blockSignals(blocked);
+        }
+        return Base::event(event);
     }
 
 private:
-    std::vector<TranslationBinding> m_bindings;
+    std::vector<std::unique_ptr<TranslationBinding>> m_bindings;
 };
 
 } // namespace Tarnix

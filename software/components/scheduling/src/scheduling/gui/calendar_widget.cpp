@@ -74,7 +74,7 @@ CalendarNavigationBar::CalendarNavigationBar(QWidget *parent)
     addAction(m_next.get());
     connect(m_next.get(), &QAction::triggered, this, &CalendarNavigationBar::showNext);
     connect(m_previous.get(), &QAction::triggered, this, &CalendarNavigationBar::showPrevious);
-    retranslate();
+    retranslateUi();
 }
 
 CalendarNavigationBar::~CalendarNavigationBar()
@@ -84,21 +84,11 @@ CalendarNavigationBar::~CalendarNavigationBar()
     removeAction(m_previous.get());
 }
 
-void CalendarNavigationBar::retranslate()
+void CalendarNavigationBar::retranslateUi()
 {
-    const bool blocked = blockSignals(true);
     m_next->setToolTip(tr("Next month"));
     m_previous->setToolTip(tr("Previous month"));
     updateLabel();
-    TranslatableWidget::retranslate();
-    blockSignals(blocked);
-}
-
-bool CalendarNavigationBar::event(QEvent *event)
-{
-    if (needsRetranslation(event))
-        retranslate();
-    return TranslatableWidget::event(event);
 }
 
 void CalendarNavigationBar::setMonth(Tarnix::Month month)

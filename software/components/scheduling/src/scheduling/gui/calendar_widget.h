@@ -41,7 +41,7 @@ public:
     explicit CalendarNavigationBar(QWidget *parent = nullptr);
     ~CalendarNavigationBar() override;
 
-    void retranslate() override;
+    void retranslateUi() override;
     void setMonth(Tarnix::Month month);
     void setYear(int year);
     QString labelText() const;
@@ -51,9 +51,6 @@ public:
 signals:
     void showNext();
     void showPrevious();
-
-protected:
-    bool event(QEvent *event) override;
 
 private:
     void updateLabel();

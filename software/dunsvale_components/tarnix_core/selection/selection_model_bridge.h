@@ -1,0 +1,52 @@
+#pragma once
+
+#include "tarnix_core/selection/selection_manager.h"
+
+#include <QItemSelectionModel>
+
+#include <map>
+
+// An item selection model that passes a view's selection to the selection
+// manager, as object ids, and mirrors the manager's changes into the view.
+class SelectionModelBridge : public QItemSelectionModel
+{
+    Q_OBJECT
+public:
+    class SelectionVisitor : public IdChangeSet::Visitor
+    {
+    public:
+        explicit SelectionVisitor(SelectionModelBridge &bridge) : m_bridge(bridge) {}
+        bool visit(Archive::ArrayId arrayId, Archive::ObjectId objectId) override;
+        bool acceptsArray(Archive::ArrayId arrayId) override;
+        void apply(QItemSelectionModel::SelectionFlags command);
+
+    private:
+        SelectionModelBridge &m_bridge;
+        std::map<QModelIndex, bitvector> m_rows;
+    };
+
+    explicit SelectionModelBridge(QAbstractItemModel *model, QObject *parent = nullptr);
+
+    void onSelectionChanged(const IdChangeSet &deselected, const IdChangeSet &selected);
+
+public slots:
+    void select(const QModelIndex &index, QItemSelectionModel::SelectionFlags command) override;
+    void select(const QItemSelection &selection, QItemSelectionModel::SelectionFlags command) override;
+    void clear() override;
+
+protected:
+    virtual void selectId(const QModelIndex &index, SelectionManager::SelectionFlags flags) = 0;
+    virtual bool handlesType(Archive::ArrayId arrayId) const = 0;
+    virtual QModelIndex indexForId(Archive::ArrayId arrayId, Archive::ObjectId objectId) const = 0;
+    virtual void clearBits() = 0;
+    virtual bool addIndex(const QModelIndex &index) = 0;
+    virtual void commitBits(SelectionManager::SelectionFlags &flags) = 0;
+    virtual void clearManagerSelection() = 0;
+
+private:
+    // Column-0 ranges of every run of set rows, per parent.
+    QItemSelection rowRanges(const std::map<QModelIndex, bitvector> &rows) const;
+    void commitCurrentChange(const QModelIndexList &before);
+
+    bool m_guard = false;
+};

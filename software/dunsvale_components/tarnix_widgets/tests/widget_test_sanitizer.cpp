@@ -1,0 +1,11 @@
+// The platform plugins and fontconfig keep allocations for the process's
+// life. Full stacks let the leak checker tell those apart from ours.
+extern "C" __attribute__((used)) const char *__asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+
+extern "C" __attribute__((used)) const char *__lsan_default_suppressions()
+{
+    return "leak:libqoffscreen.so\nleak:libqxcb.so\nleak:libQt5XcbQpa.so\nleak:libfontconfig.so\n";
+}
