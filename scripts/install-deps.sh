@@ -26,7 +26,7 @@ packages=(
   lua5.3 mosquitto mosquitto-clients nginx gdisk fdisk dosfstools mtools
   tar gzip xxd iproute2 python3-dateutil
   # crash tools: reads the dumps back, a real X server, report checks
-  lldb xvfb xauth libxml2-utils
+  lldb xvfb xauth libxml2-utils fonts-noto-core
   tshark libcap2-bin
   # fuzz targets (scripts/fuzz.sh): clang with libFuzzer and the fast linker
   clang libclang-rt-14-dev lld
