@@ -1,37 +1,9 @@
 #include "crash_reporter/crash_reporter_application.h"
 
-#include "crash_monitor/crash_hand_over.h"
 #include "crash_monitor/crash_tool_constants.h"
-#include "crash_reporter/crash_report_archive.h"
-#include "crash_reporter/crash_report_dialog.h"
-#include "crash_reporter/crash_report_mail.h"
-#include "lumek_style/lumek_style.h"
-#include "tarnix_core/tarnix_app/file_dialogs.h"
-#include "tarnix_core/settings/versioned_settings.h"
-#include "tarnix_core/util/crash_client.h"
-#include "tarnix_core/util/mailgun.h"
-
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
-#include <QFontDatabase>
-#include <QMessageBox>
-#include <QStandardPaths>
+#include "crash_reporter/crash_reporter.h"
 
 #include <cstdio>
-
-namespace {
-
-const QString REPORTER_MAIL_DOMAIN_KEY = QStringLiteral("Mail/SendingDomain");
-const QString REPORTER_MAIL_KEY_KEY = QStringLiteral("Mail/ApiKey");
-const QString REPORTER_MAIL_URL_KEY = QStringLiteral("Mail/ServiceUrl");
-const QString REPORTER_MAIL_ADDRESS_KEY = QStringLiteral("Mail/CrashReportAddress");
-const QString REPORTER_NAMESPACE_KEY = QStringLiteral("CrashReport/Namespace");
-
-} // namespace
-
-const SoftwareVersion VastelCrashReporterApplication::REPORTER_VERSION(1, 0, 1);
 
 // The resources live in a static library: the linker keeps them only when named.
 static void initialiseReporterResources()
@@ -44,206 +16,28 @@ VastelCrashReporterApplication::VastelCrashReporterApplication(int& argc, char**
     : QApplication(argc, argv), m_startUpType(QEvent::Type(QEvent::registerEventType()))
 {
     initialiseReporterResources();
-    if (argc >= 2) {
-        processId = QString::fromUtf8(argv[1]).toUInt();
-        // The block belongs to the crashed program: keep what it holds.
-        setCrashInfoKey(processId, CrashClient::KEEP_CONTENTS);
-    }
+    m_reporter = std::make_unique<CrashReporter>(arguments());
     setOrganizationName(CrashTools::ORGANISATION_NAME);
-    if (const SharedClientInfo* info = crashInfoSharedMemory())
-        setApplicationName(crashInfoText(info->applicationName));
-    m_settings = std::make_unique<VersionedSettings>(REPORTER_VERSION);
-    chooseReportDestination = [this](QWidget* parent, const QString& defaultName) {
-        return chooseSaveFile(parent, tr("Choose a location for the crash report"), tr("Crash report"),
-                              QStringLiteral("cdp"), defaultName,
-                              DialogLocation{QStringLiteral("File/LastCrashReport"), QStandardPaths::DocumentsLocation,
-                                             QString()},
-                              ConfirmOverwrite);
-    };
+    const QString name = m_reporter->crashedApplicationName();
+    if (!name.isEmpty())
+        setApplicationName(name);
     std::fputs("connected\n", stdout);
     std::fflush(stdout);
     QCoreApplication::postEvent(this, new QEvent(m_startUpType));
 }
 
-VastelCrashReporterApplication::~VastelCrashReporterApplication()
-{
-    // Only a dump in the private crash folder is ours to remove.
-    if (!dumpPath.isEmpty() && isInCrashToolsFolder(dumpPath))
-        QFile::remove(dumpPath);
-    dialog.reset();
-    projectFile.reset();
-}
+VastelCrashReporterApplication::~VastelCrashReporterApplication() = default;
 
 bool VastelCrashReporterApplication::event(QEvent* event)
 {
     if (event->type() != m_startUpType)
         return QApplication::event(event);
-    readHandOverFile();
-    return true;
-}
-
-void VastelCrashReporterApplication::readHandOverFile()
-{
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() < 2) {
+    if (!m_reporter->readHandOverFile()) {
         QCoreApplication::quit();
-        return;
+        return true;
     }
-    const QString path = arguments.size() > 2 ? arguments[2] : QString();
-    // Only a hand-over in the private crash folder is read and removed: a name from the command
-    // line must not make us delete or trust anything else.
-    if (isInCrashToolsFolder(path)) {
-        QFile file(path);
-        CrashHandOver handOver;
-        if (file.open(QIODevice::ReadOnly) && readCrashHandOver(file, handOver)) {
-            if (isInCrashToolsFolder(handOver.dumpPath))
-                dumpPath = handOver.dumpPath;
-            crashTime = handOver.crashTime;
-            outputLog = handOver.outputLog;
-        }
-        file.close();
-        QFile::remove(path);
-    }
-    setUpAppearance();
-    showReportDialog();
-}
-
-void VastelCrashReporterApplication::setUpAppearance()
-{
-    QDir::setSearchPaths(QStringLiteral("tnrl"), {QStringLiteral(":/light"), QStringLiteral(":/")});
-    QDirIterator fonts(QStringLiteral("tnrl:/fonts"));
-    while (fonts.hasNext()) {
-        QFile font(fonts.next());
-        if (font.open(QIODevice::ReadOnly))
-            QFontDatabase::addApplicationFontFromData(font.readAll());
-    }
-    auto* style = new LumekStyle;
-    setStyle(style);
-    setFont(QFont(QStringLiteral("Noto Sans"), 10));
-    setPalette(style->standardPalette());
-}
-
-void VastelCrashReporterApplication::showReportDialog()
-{
-    const bool packed = packProject();
-    dialog = std::make_unique<CrashReportDialog>(*m_settings);
-    if (packed && projectFile)
-        dialog->setProjectFile(projectFile->fileName());
-    else if (m_projectTooLarge)
-        dialog->setProjectTooLarge();
-    connect(dialog.get(), &CrashReportDialog::saveButtonClicked, this, &VastelCrashReporterApplication::saveReport);
-    connect(dialog.get(), &CrashReportDialog::emailButtonClicked, this, &VastelCrashReporterApplication::emailReport);
-    dialog->exec();
+    m_reporter->setUpAppearance();
+    m_reporter->showReportDialog();
     QCoreApplication::quit();
-}
-
-bool VastelCrashReporterApplication::packProject()
-{
-    const SharedClientInfo* info = crashInfoSharedMemory();
-    if (!info || crashInfoText(info->projectPath).isEmpty())
-        return false;
-    projectFile = std::make_unique<QTemporaryFile>(crashToolsFolder() + QStringLiteral("/project.XXXXXX"));
-    if (crashToolsFolder().isEmpty() || !projectFile->open()) {
-        projectFile.reset();
-        return false;
-    }
-    const ProjectPackResult result = packCrashProject(info, *projectFile, CrashReportDialog::PROJECT_SIZE_LIMIT);
-    if (result != ProjectPackResult::Packed) {
-        // A partial file is never offered.
-        projectFile.reset();
-        m_projectTooLarge = result == ProjectPackResult::TooLarge;
-        return false;
-    }
     return true;
-}
-
-QString VastelCrashReporterApplication::reportFileName() const
-{
-    return crashReportFileName(crashInfoSharedMemory(), dumpPath);
-}
-
-QString VastelCrashReporterApplication::settingText(const QString& key, const QString& fallback)
-{
-    return m_settings->value(key, fallback, true).toString();
-}
-
-bool VastelCrashReporterApplication::writeReportArchive(const QString& destination)
-{
-    CrashReportContents contents;
-    contents.dumpPath = dumpPath;
-    contents.report.crashTime = crashTime;
-    contents.report.info = crashInfoSharedMemory();
-    contents.report.outputLog = outputLog;
-    contents.report.emailAddress = dialog ? dialog->emailAddress() : QString();
-    contents.report.comments = dialog ? dialog->comments() : QString();
-    contents.reportNamespace = settingText(REPORTER_NAMESPACE_KEY, QStringLiteral("http://www.tirnel.example/crashreport"));
-    if (dialog && dialog->includeProject() && projectFile)
-        contents.projectFile = projectFile->fileName();
-    QString error;
-    if (!writeCrashReportArchive(destination, contents, &error)) {
-        qDebug("%s", qPrintable(error));
-        return false;
-    }
-    return true;
-}
-
-void VastelCrashReporterApplication::saveReport()
-{
-    const QString path = chooseReportDestination ? chooseReportDestination(activeWindow(), reportFileName()) : QString();
-    if (path.isEmpty())
-        return;
-    if (!writeReportArchive(path))
-        QMessageBox::warning(activeWindow(), tr("Crash Reporter"), tr("The crash report could not be saved to %1.").arg(path));
-}
-
-void VastelCrashReporterApplication::emailReport()
-{
-    if (sendingInProgress)
-        return;
-    sendingInProgress = true;
-    if (dialog) {
-        dialog->sending = true;
-        dialog->updateButtons();
-    }
-    if (!mailer) {
-        Mailgun::setServiceUrl(QUrl(settingText(REPORTER_MAIL_URL_KEY, Mailgun::serviceUrl().toString())));
-        mailer = new Mailgun(settingText(REPORTER_MAIL_DOMAIN_KEY, QStringLiteral("mail.tirnel.example")),
-                             settingText(REPORTER_MAIL_KEY_KEY, QString()), this);
-        connect(mailer, &Mailgun::mailStatus, this, &VastelCrashReporterApplication::onMailStatus);
-    }
-    CrashReportMailInput input;
-    input.info = crashInfoSharedMemory();
-    input.dumpPath = dumpPath;
-    input.crashTime = crashTime;
-    input.emailAddress = dialog ? dialog->emailAddress() : QString();
-    input.comments = dialog ? dialog->comments() : QString();
-    input.allowContact = dialog && dialog->allowContact();
-    input.reportAddress = settingText(REPORTER_MAIL_ADDRESS_KEY, QStringLiteral("crash-reports@tirnel.example"));
-    input.reporterVersion = REPORTER_VERSION.toString(true);
-    const CrashReportMail mail = composeCrashReportMail(input);
-
-    // The archive holds process memory: it is staged in the private folder, not the shared one.
-    const QString folder = crashToolsFolder();
-    const QString path = folder + QLatin1Char('/') + reportFileName();
-    if (folder.isEmpty() || !writeReportArchive(path)) {
-        // A report without its archive is no report.
-        onMailStatus(false);
-        return;
-    }
-    mailer->send(mail.from, mail.to, mail.subject, mail.text, {path}, mail.cc, {}, mail.headers);
-    // The post has the file open and reads it from its handle.
-    QFile::remove(path);
-}
-
-void VastelCrashReporterApplication::onMailStatus(bool success)
-{
-    if (success)
-        QMessageBox::information(activeWindow(), tr("Crash Reporter"), tr("Message sent ok"), QMessageBox::Ok);
-    else
-        QMessageBox::warning(activeWindow(), tr("Crash Reporter"), tr("Message send failed"));
-    if (dialog) {
-        dialog->sending = false;
-        dialog->updateButtons();
-    }
-    sendingInProgress = false;
 }

@@ -48,6 +48,8 @@ TEST(CrashReporterProgram, StartedByTheMonitorAfterARealCrashTakesTheHandOver)
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
 
     QProcess crasher;
+    // The crashed program's output is a pipe that closes when it ends: the tools write their
+    // messages into it and must live on.
     crasher.setProcessEnvironment(environment);
     crasher.start(E2E_BINARY_DIR + QStringLiteral("/crash_monitor_crasher"),
                   {QStringLiteral("segv"), root.path() + QStringLiteral("/bin"), QStringLiteral("TirnelLumekCrashServices")});

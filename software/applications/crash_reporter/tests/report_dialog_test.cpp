@@ -1,5 +1,5 @@
 #include "crash_reporter/crash_report_dialog.h"
-#include "crash_reporter/crash_reporter_application.h"
+#include "crash_reporter/crash_reporter.h"
 #include "lumek_style/lumek_style.h"
 #include "reporter_test_support.h"
 #include "tarnix_core/settings/versioned_settings.h"
@@ -19,7 +19,7 @@ namespace {
 VersionedSettings& dialogTestSettings()
 {
     ReporterTest::application();
-    static VersionedSettings settings(VastelCrashReporterApplication::REPORTER_VERSION);
+    static VersionedSettings settings(CrashReporter::REPORTER_VERSION);
     return settings;
 }
 
