@@ -52,7 +52,7 @@ struct DumpThread
     MdContextAmd64 context{};
     uint64_t sp = 0;
     uint64_t stackStart = 0;
-    std::vector<uint8_t> stack;
+    uint64_t stackSize = 0;
 };
 
 struct DumpModule
@@ -242,16 +242,14 @@ bool dumpSignalContext(pid_t pid, uint64_t address, MdContextAmd64& context)
     return true;
 }
 
-void dumpReadStack(pid_t pid, const std::vector<DumpMapping>& maps, DumpThread& thread)
+// The used part of the thread's stack: from just below its stack pointer to the top of the mapping.
+void dumpFindStack(const std::vector<DumpMapping>& maps, DumpThread& thread)
 {
     for (const DumpMapping& m : maps) {
         if (!m.readable || thread.sp < m.start || thread.sp >= m.end)
             continue;
         thread.stackStart = thread.sp - DUMP_RED_ZONE >= m.start ? thread.sp - DUMP_RED_ZONE : m.start;
-        const uint64_t size = std::min(m.end - thread.stackStart, DUMP_STACK_LIMIT);
-        thread.stack.resize(size_t(size));
-        if (!dumpReadMemory(pid, thread.stackStart, thread.stack.data(), thread.stack.size()))
-            thread.stack.clear();
+        thread.stackSize = std::min(m.end - thread.stackStart, DUMP_STACK_LIMIT);
         return;
     }
 }
@@ -321,6 +319,15 @@ std::vector<DumpModule> dumpModules(pid_t pid, const std::vector<DumpMapping>& m
 class DumpBuffer
 {
 public:
+    void reserve(size_t size) { m_bytes.reserve(size); }
+    // Room for size bytes at the end, for the caller to fill.
+    uint8_t* grow(size_t size, uint32_t& at)
+    {
+        at = uint32_t(m_bytes.size());
+        m_bytes.resize(m_bytes.size() + size);
+        return m_bytes.data() + at;
+    }
+    void shrink(uint32_t to) { m_bytes.resize(to); }
     uint32_t put(const void* data, size_t size)
     {
         const uint32_t at = uint32_t(m_bytes.size());
@@ -385,6 +392,11 @@ bool dumpFail(std::string* error, const std::string& text)
 
 } // namespace
 
+bool readProcessMemory(int32_t pid, uint64_t address, void* into, size_t size)
+{
+    return dumpReadMemory(pid_t(pid), address, into, size);
+}
+
 bool writeProcessMinidump(const std::string& path, const CrashedThread& crash, std::string* error)
 {
 #if !defined(__x86_64__)
@@ -433,19 +445,25 @@ bool writeProcessMinidump(const std::string& path, const CrashedThread& crash, s
         if (t.attached)
             dumpThreadRegisters(t.tid, t.context);
     }
-    const bool haveSignalContext = dumpSignalContext(pid, crash.contextAddress, crashing->context);
+    const bool haveSignalContext =
+        crash.contextAddress == 0 || dumpSignalContext(pid, crash.contextAddress, crashing->context);
+    uint64_t stackBytes = 0;
     for (DumpThread& t : threads) {
         t.sp = t.context.rsp;
         if (t.sp)
-            dumpReadStack(pid, maps, t);
+            dumpFindStack(maps, t);
+        stackBytes += t.stackSize;
     }
     const std::vector<DumpModule> modules = dumpModules(pid, maps);
-    detachAll();
-    if (!haveSignalContext)
+    if (!haveSignalContext) {
+        detachAll();
         return dumpFail(error, "cannot read the crashing thread's signal context");
+    }
 
+    // Built while the threads are still stopped, so that the stacks are read straight into place.
     constexpr uint32_t streamCount = 6;
     DumpBuffer out;
+    out.reserve(size_t(stackBytes) + mapsText.size() + threads.size() * 2048 + modules.size() * 1024 + 65536);
     MdHeader header{};
     out.put(&header, sizeof header);
     MdDirectory directory[streamCount] = {};
@@ -467,11 +485,16 @@ bool writeProcessMinidump(const std::string& path, const CrashedThread& crash, s
         const uint32_t contextRva = out.put(&t.context, sizeof t.context);
         out.align();
         record.context = {uint32_t(sizeof t.context), contextRva};
-        if (!t.stack.empty()) {
-            const uint32_t stackRva = out.put(t.stack.data(), t.stack.size());
-            out.align();
-            record.stack = {t.stackStart, {uint32_t(t.stack.size()), stackRva}};
-            memory.push_back(record.stack);
+        if (t.stackSize) {
+            uint32_t stackRva = 0;
+            uint8_t* into = out.grow(size_t(t.stackSize), stackRva);
+            if (dumpReadMemory(pid, t.stackStart, into, size_t(t.stackSize))) {
+                out.align();
+                record.stack = {t.stackStart, {uint32_t(t.stackSize), stackRva}};
+                memory.push_back(record.stack);
+            } else {
+                out.shrink(stackRva);
+            }
         }
         if (t.tid == crash.tid)
             crashingContextRva = contextRva;
@@ -521,6 +544,7 @@ bool writeProcessMinidump(const std::string& path, const CrashedThread& crash, s
     out.align();
 
     const uint32_t mapsRva = out.put(mapsText.data(), mapsText.size());
+    detachAll();
 
     const MdDirectory streams[streamCount] = {
         {STREAM_SYSTEM_INFO, {uint32_t(sizeof systemInfo), systemInfoRva}},

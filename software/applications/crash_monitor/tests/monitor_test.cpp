@@ -35,6 +35,9 @@ struct MonitorTestHome
         environment.insert(QStringLiteral("HOME"), path("home"));
         environment.insert(QStringLiteral("XDG_DATA_HOME"), path("data"));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
+        // Under the sanitizers the crashing program must meet its own crash handler, not theirs.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                           QStringLiteral(":handle_segv=0:handle_abort=0:handle_sigfpe=0:handle_sigbus=0:handle_sigill=0"));
     }
 
     QString path(const QString& name) const { return root.path() + QLatin1Char('/') + name; }
@@ -291,13 +294,17 @@ TEST(CrashMonitorProgram, WritesTheDumpOfACrashAndHandsItToTheReporter)
         const MonitorTestMinidump dump(bytes);
         ASSERT_TRUE(dump.valid);
         EXPECT_GE(dump.threads.size(), 4u); // main, two idle threads and the crashing one
-        EXPECT_EQ(dump.exception.code, uint32_t(c.signal));
+        const uint32_t code = dump.exception.code;
+        EXPECT_EQ(code, uint32_t(c.signal));
         const auto crashing = std::find_if(dump.threads.begin(), dump.threads.end(),
                                            [&](const MonitorTestMinidump::Thread& t) { return t.id == dump.exception.threadId; });
         ASSERT_NE(crashing, dump.threads.end());
-        EXPECT_EQ(crashing->context.rip, dump.exceptionContext.rip);
-        EXPECT_GE(crashing->context.rsp, crashing->stackStart);
-        EXPECT_LT(crashing->context.rsp, crashing->stackStart + uint64_t(crashing->stack.size()));
+        // Copies: the packed records' fields cannot be bound to references.
+        const uint64_t rip = crashing->context.rip, exceptionRip = dump.exceptionContext.rip;
+        const uint64_t rsp = crashing->context.rsp;
+        EXPECT_EQ(rip, exceptionRip);
+        EXPECT_GE(rsp, crashing->stackStart);
+        EXPECT_LT(rsp, crashing->stackStart + uint64_t(crashing->stack.size()));
         for (const auto& thread : dump.threads)
             EXPECT_FALSE(thread.stack.isEmpty()) << thread.id;
         const QString crasher = QFileInfo(MONITOR_BINARY_DIR + QStringLiteral("/crash_monitor_crasher")).canonicalFilePath();

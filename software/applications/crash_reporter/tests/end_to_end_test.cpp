@@ -46,6 +46,9 @@ TEST(CrashReporterProgram, StartedByTheMonitorAfterARealCrashTakesTheHandOver)
     environment.insert(QStringLiteral("XDG_DATA_HOME"), root.path() + QStringLiteral("/data"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root.path() + QStringLiteral("/config"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // Under the sanitizers the crashing program must meet its own crash handler, not theirs.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                       QStringLiteral(":handle_segv=0:handle_abort=0:handle_sigfpe=0:handle_sigbus=0:handle_sigill=0"));
 
     QProcess crasher;
     // The crashed program's output is a pipe that closes when it ends: the tools write their

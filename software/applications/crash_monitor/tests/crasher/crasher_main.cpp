@@ -1,5 +1,6 @@
 // A program that crashes on request, with the real crash client handing the crash to the real
-// monitor. Arguments: mode (segv, abort, fpe, exit), monitor folder, services name.
+// monitor. Arguments: mode (segv, abort, fpe, exit), monitor folder, services name. With the one
+// argument "stacks" it runs 16 threads that each use 1 MB of stack, says "ready" and waits.
 #include "tarnix_core/util/crash_client.h"
 
 #include <QCoreApplication>
@@ -40,10 +41,41 @@ __attribute__((noinline)) void crasherIdle()
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
+__attribute__((noinline)) void crasherDeepStack(std::atomic<int>& ready)
+{
+    volatile char used[1024 * 1024];
+    for (size_t i = 0; i < sizeof used; i += 64)
+        used[i] = char(i);
+    ++ready;
+    crasherIdle();
+    (void)used[0];
+}
+
+int crasherStacks()
+{
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 16; ++i)
+        threads.emplace_back([&] { crasherDeepStack(ready); });
+    while (ready < 16)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::printf("ready\n");
+    std::fflush(stdout);
+    // Until the caller closes our input.
+    while (std::getchar() != EOF) {
+    }
+    g_stop = true;
+    for (std::thread& t : threads)
+        t.join();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "stacks") == 0)
+        return crasherStacks();
     if (argc != 4)
         return 2;
     const std::string mode = argv[1];
