@@ -45,7 +45,15 @@ TEST(CrashReporterProgram, StartedByTheMonitorAfterARealCrashTakesTheHandOver)
     environment.insert(QStringLiteral("HOME"), root.path() + QStringLiteral("/home"));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), root.path() + QStringLiteral("/data"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root.path() + QStringLiteral("/config"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // A real X server of the test's own for the reporter's window.
+    QProcess xserver;
+    xserver.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                                          QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                                          QStringLiteral("1024x768x24")});
+    ASSERT_TRUE(xserver.waitForReadyRead(30000)) << "Xvfb did not start";
+    const QString display = QStringLiteral(":") + QString::fromLatin1(xserver.readLine().trimmed());
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     // Under the sanitizers the crashing program must meet its own crash handler, not theirs.
     environment.insert(QStringLiteral("ASAN_OPTIONS"), environment.value(QStringLiteral("ASAN_OPTIONS")) +
                        QStringLiteral(":handle_segv=0:handle_abort=0:handle_sigfpe=0:handle_sigbus=0:handle_sigill=0"));
@@ -89,4 +97,7 @@ TEST(CrashReporterProgram, StartedByTheMonitorAfterARealCrashTakesTheHandOver)
     clock.restart();
     while (clock.elapsed() < 10000 && !e2eProcessesOf(reporter).isEmpty())
         QThread::msleep(50);
+    xserver.terminate();
+    if (!xserver.waitForFinished(5000))
+        xserver.kill();
 }
