@@ -166,36 +166,37 @@ void CrashHandoverServer::run()
         socklen_t length = sizeof peer;
         const bool trusted = ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 &&
                              int64_t(peer.pid) == m_pid && peer.uid == ::getuid();
-        if (trusted)
-            serve(fd);
+        const bool served = trusted && serve(fd);
         ::close(fd);
-        if (trusted)
-            return; // one client per server, as the process has one crash handler
+        // One registered client per server, as the process has one crash handler; a connection
+        // that never registers (another monitor probing the path) changes nothing.
+        if (served)
+            return;
     }
 }
 
-void CrashHandoverServer::serve(int fd)
+bool CrashHandoverServer::serve(int fd)
 {
     CrashHandover::Message hello;
     if (handoverReceive(fd, m_wakeFd, hello, CrashHandover::REGISTER_TIMEOUT_MS) != HandoverRead::Ok ||
         hello.type != CrashHandover::REGISTER || hello.pid != m_pid)
-        return;
+        return false;
     CrashHandover::Message registered;
     registered.type = CrashHandover::REGISTERED;
     registered.pid = int32_t(m_pid);
     if (!handoverSend(fd, registered))
-        return;
+        return false;
     if (m_callbacks.connected)
         m_callbacks.connected();
 
     CrashHandover::Message request;
     const HandoverRead got = handoverReceive(fd, m_wakeFd, request, -1);
     if (got == HandoverRead::Stopped)
-        return;
+        return true;
     if (got != HandoverRead::Ok || request.type != CrashHandover::DUMP_REQUEST) {
         if (m_callbacks.exited)
             m_callbacks.exited();
-        return;
+        return true;
     }
 
     CrashHandover::Message done;
@@ -226,6 +227,7 @@ void CrashHandoverServer::serve(int fd)
     if (!path.empty() && m_callbacks.dumped)
         m_callbacks.dumped(path);
     handoverSend(fd, done);
+    return true;
 }
 
 } // namespace Os

@@ -32,7 +32,8 @@ public:
 
 private:
     void run();
-    void serve(int fd);
+    // True once the client registered.
+    bool serve(int fd);
 
     int64_t m_pid;
     std::string m_socketPath;
