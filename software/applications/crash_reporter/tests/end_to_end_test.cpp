@@ -56,7 +56,9 @@ TEST(CrashReporterProgram, StartedByTheMonitorAfterARealCrashTakesTheHandOver)
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     // Under the sanitizers the crashing program must meet its own crash handler, not theirs.
     environment.insert(QStringLiteral("ASAN_OPTIONS"), environment.value(QStringLiteral("ASAN_OPTIONS")) +
-                       QStringLiteral(":handle_segv=0:handle_abort=0:handle_sigfpe=0:handle_sigbus=0:handle_sigill=0"));
+                       QStringLiteral(":handle_segv=0:handle_abort=0:handle_sigfpe=0:handle_sigbus=0:handle_sigill=0"
+                                  // the keyboard library of the X connection trips the strict check
+                                  ":strict_string_checks=0"));
 
     QProcess crasher;
     // The crashed program's output is a pipe that closes when it ends: the tools write their
