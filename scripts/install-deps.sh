@@ -25,6 +25,8 @@ packages=(
   # programs that tests start or use as oracles
   lua5.3 mosquitto mosquitto-clients nginx gdisk fdisk dosfstools mtools
   tar gzip xxd iproute2 python3-dateutil
+  # crash tools: reads the dumps back, a real X server, report checks
+  lldb xvfb xauth libxml2-utils fonts-noto-core
   tshark libcap2-bin
   # a real X server for widget tests that need a screen DPI; ffmpeg writes image fixtures
   xvfb xauth ffmpeg

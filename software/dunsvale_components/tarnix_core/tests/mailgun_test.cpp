@@ -200,7 +200,7 @@ TEST(Mailgun, PostsTheFormWithCredentialsOnlyWhenChallenged)
         EXPECT_EQ(parts[i].disposition, expected[i].disposition);
         EXPECT_TRUE(parts[i].body == expected[i].body);
         const bool attachment = expected[i].disposition.contains("attachment");
-        EXPECT_EQ(parts[i].contentType, attachment ? QByteArray("application/octet-stream") : QByteArray());
+        EXPECT_EQ(parts[i].contentType, attachment ? QByteArray("application/octet-stream") : QByteArray("text/plain; charset=utf-8"));
     }
     EXPECT_FALSE(r.body.contains(dir.path().toUtf8())); // no local folder leaks
 }

@@ -29,6 +29,8 @@ QHttpPart textField(const QString& name, const QString& value)
     QHttpPart part;
     part.setHeader(QNetworkRequest::ContentDispositionHeader,
                    QByteArray("form-data; name=\"") + dispositionValue(name.toUtf8()) + '"');
+    // Marked, so that the service does not take the bytes for Latin-1.
+    part.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("text/plain; charset=utf-8"));
     part.setBody(value.toUtf8());
     return part;
 }

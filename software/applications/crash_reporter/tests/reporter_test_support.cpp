@@ -1,0 +1,39 @@
+#include "reporter_test_support.h"
+
+#include <QTemporaryDir>
+
+namespace ReporterTest {
+
+QApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "crash_reporter_tests";
+    static char* argv[] = {name, nullptr};
+    static QTemporaryDir* configFolder = [] {
+        auto* folder = new QTemporaryDir;
+        qputenv("XDG_CONFIG_HOME", folder->path().toUtf8());
+        return folder;
+    }();
+    (void)configFolder;
+    static QApplication* app = [] {
+        auto* created = new QApplication(argc, argv);
+        QCoreApplication::setOrganizationName(QStringLiteral("Tirnel Controls"));
+        QCoreApplication::setApplicationName(QStringLiteral("ReporterTests"));
+        return created;
+    }();
+    return *app;
+}
+
+} // namespace ReporterTest
+
+// Font configuration keeps its caches for the life of the process, and the offscreen platform
+// its screens; full stacks let the leak checker tell those allocations from ours.
+extern "C" __attribute__((used)) const char* __asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+
+extern "C" __attribute__((used)) const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:libqoffscreen.so\n";
+}

@@ -1,0 +1,170 @@
+#include "tarnix_core/settings/versioned_settings.h"
+
+#include "tarnix_core/util/running_version.h"
+
+const QString VersionedSettings::InheritsOlderVersionsKey = QStringLiteral("InheritsOlderVersions");
+const QString VersionedSettings::ClearSettingsOnStartupKey = QStringLiteral("ClearSettingsOnStartup");
+
+namespace {
+
+// A hand-edited flag such as "maybe" would read as true through QVariant's
+// own conversion; only a real boolean counts, anything else is absent.
+bool versionedSettingsFlag(const QVariant &stored, bool absent)
+{
+    if (!stored.isValid())
+        return absent;
+    if (stored.userType() == QMetaType::Bool)
+        return stored.toBool();
+    const QString text = stored.toString().trimmed().toLower();
+    if (text == QLatin1String("true") || text == QLatin1String("1"))
+        return true;
+    if (text == QLatin1String("false") || text == QLatin1String("0"))
+        return false;
+    return absent;
+}
+
+} // namespace
+
+VersionedSettings::VersionedSettings(const SoftwareVersion &version, QObject *parent)
+    : QObject(parent), m_version(version)
+{
+    startUp();
+}
+
+VersionedSettings &VersionedSettings::instance()
+{
+    static VersionedSettings *settings = new VersionedSettings(runningSoftwareVersion());
+    return *settings;
+}
+
+void VersionedSettings::startUp()
+{
+    if (m_version.isNull())
+        return;
+    m_versionGroup = m_version.toString(true);
+    scanOlderVersions();
+    clearIfAsked();
+}
+
+void VersionedSettings::scanOlderVersions()
+{
+    m_olderVersions.clear();
+    const QStringList groups = m_settings.childGroups();
+    for (const QString &name : groups) {
+        const SoftwareVersion version = SoftwareVersion::fromString(name);
+        if (version.isNull() || !(version < m_version))
+            continue;
+        if (m_olderVersions.count(version))
+            continue;
+        OlderVersion entry;
+        entry.version = version;
+        entry.group = version.toString(true);
+        entry.inheritsOlder = versionedSettingsFlag(m_settings.value(versionedKey(InheritsOlderVersionsKey, entry.group)), true);
+        m_olderVersions.emplace(version, entry);
+    }
+}
+
+void VersionedSettings::clearIfAsked()
+{
+    const QVariant flag = m_settings.value(versionedKey(ClearSettingsOnStartupKey));
+    if (!versionedSettingsFlag(flag, false))
+        return;
+    m_settings.beginGroup(m_versionGroup);
+    m_settings.remove(QString());
+    m_settings.endGroup();
+    m_settings.setValue(versionedKey(ClearSettingsOnStartupKey), false);
+    m_settings.setValue(versionedKey(InheritsOlderVersionsKey), false);
+}
+
+QString VersionedSettings::versionedKey(const QString &key, const QString &group) const
+{
+    if (!group.isEmpty())
+        return group + QLatin1Char('/') + key;
+    if (!m_versionGroup.isEmpty())
+        return m_versionGroup + QLatin1Char('/') + key;
+    return key;
+}
+
+QVariant VersionedSettings::value(const QString &key, const QVariant &defaultValue, bool inherit)
+{
+    const QString ownKey = versionedKey(key);
+    QVariant found = m_settings.value(ownKey);
+    if (!found.isValid() && inherit) {
+        for (const auto &older : m_olderVersions) {
+            found = m_settings.value(versionedKey(key, older.second.group));
+            if (found.isValid()) {
+                m_settings.setValue(ownKey, found);
+                break;
+            }
+            if (!older.second.inheritsOlder)
+                break;
+        }
+    }
+    return found.isValid() ? found : defaultValue;
+}
+
+void VersionedSettings::setValue(const QString &key, const QVariant &value)
+{
+    m_settings.setValue(versionedKey(key), value);
+}
+
+void VersionedSettings::remove(const QString &key, bool alsoOlderVersions)
+{
+    m_settings.remove(versionedKey(key));
+    if (!alsoOlderVersions)
+        return;
+    for (const auto &older : m_olderVersions)
+        m_settings.remove(versionedKey(key, older.second.group));
+}
+
+void VersionedSettings::clearGroup(const QString &group, bool alsoOlderVersions)
+{
+    auto clear = [this](const QString &path) {
+        m_settings.beginGroup(path);
+        m_settings.remove(QString());
+        m_settings.endGroup();
+    };
+    clear(versionedKey(group));
+    if (!alsoOlderVersions)
+        return;
+    for (const auto &older : m_olderVersions)
+        clear(versionedKey(group, older.second.group));
+}
+
+QStringList VersionedSettings::childKeysIn(const QString &versionGroup, const QString &group)
+{
+    m_settings.beginGroup(versionGroup.isEmpty() ? versionedKey(group) : versionedKey(group, versionGroup));
+    const QStringList names = m_settings.childKeys();
+    m_settings.endGroup();
+    return names;
+}
+
+QStringList VersionedSettings::childKeys(const QString &group, int mode)
+{
+    QStringList result;
+    QStringList found;
+    for (const QString &name : childKeysIn(QString(), group)) {
+        result.append(group + QLatin1Char('/') + name);
+        found.append(name);
+    }
+    if (mode == MergeInherited || (mode == FirstFound && result.isEmpty())) {
+        for (const auto &older : m_olderVersions) {
+            for (const QString &name : childKeysIn(older.second.group, group)) {
+                if (found.contains(name))
+                    continue;
+                const QString key = group + QLatin1Char('/') + name;
+                const QVariant stored = m_settings.value(versionedKey(key, older.second.group));
+                if (stored.isNull())
+                    continue;
+                m_settings.setValue(versionedKey(key), stored);
+                result.append(key);
+                found.append(name);
+            }
+            if (mode == FirstFound && !result.isEmpty())
+                break;
+            if (!older.second.inheritsOlder)
+                break;
+        }
+    }
+    return result;
+}
