@@ -25,11 +25,10 @@ packages=(
   # programs that tests start or use as oracles
   lua5.3 mosquitto mosquitto-clients nginx gdisk fdisk dosfstools mtools
   tar gzip xxd iproute2 python3-dateutil
-  # crash tools: reads the dumps back, a real X server, report checks
-  lldb xvfb xauth libxml2-utils fonts-noto-core
   tshark libcap2-bin
-  # a real X server for widget tests that need a screen DPI; ffmpeg writes image fixtures
-  xvfb xauth ffmpeg
+  # a real X server (widget tests that need a screen DPI, the crash reporter's
+  # end-to-end run); lldb reads crash dumps back; ffmpeg writes image fixtures
+  xvfb xauth lldb libxml2-utils fonts-noto-core ffmpeg
   # fuzz targets (scripts/fuzz.sh): clang with libFuzzer and the fast linker
   clang libclang-rt-14-dev lld
 )
