@@ -305,7 +305,9 @@ void PlaybackEngine::executeQueue()
 {
     std::unique_lock<std::mutex> lock(m_engineMutex);
     ++m_frameCount;
-    m_frameSignal.notify_one();
+    // Every waiter checks its own count: waking one alone could leave a
+    // satisfied poster asleep behind one that still needs a frame.
+    m_frameSignal.notify_all();
     while (!m_commandQueue.empty()) {
         executeCommand(m_commandQueue.front());
         m_commandQueue.pop_front();
@@ -440,6 +442,17 @@ int32_t PlaybackEngine::timecodeTime(int source) const
 void PlaybackEngine::setFrameArrayFolder(const QString &projectFolder)
 {
     m_frameArrayFolder = projectFolder + "/" + "framearrays" + "/";
+    if (isRunning()) {
+        // Every timeline reloads its frames on the next frame.
+        std::lock_guard<std::mutex> lock(m_dataMutex);
+        m_changeFlags |= FRAME_ARRAY_CHANGED;
+    }
+}
+
+uint32_t PlaybackEngine::changeFlags()
+{
+    std::lock_guard<std::mutex> lock(m_dataMutex);
+    return m_changeFlags;
 }
 
 void PlaybackEngine::loadIntegrations()
@@ -1143,7 +1156,7 @@ void PlaybackEngine::reload(const QString &projectFolder, bool keepGroupFaders)
     });
     playbackForEach<Timeline>([&](const Timeline &timeline) {
         m_timelineIndex.insert({timeline.objectId(), timeline.userId().number(),
-                                DisplayNames::timelineName(timeline.objectId())});
+                                DisplayNames::timelineName(qint32(timeline.objectId()))});
     });
     playbackForEach<StaticScene>(
         [&](const StaticScene &scene) { m_staticSceneIndex.insert(scene.id.number(), scene.objectId()); });

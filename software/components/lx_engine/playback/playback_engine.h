@@ -111,6 +111,7 @@ class PlaybackEngine
 public:
     static constexpr int32_t FRAME_INTERVAL_MS = 60;
     static constexpr int32_t ONE = 0x10000;
+    static constexpr uint32_t FRAME_ARRAY_CHANGED = 0x800;
 
     static PlaybackEngine &instance();
 
@@ -171,6 +172,8 @@ public:
     bool timelineSimulation() const { return m_timelineSimulation.load(); }
     bool skipsOutputOnce() const { return m_skipOutputOnce.load(); }
     const QString &frameArrayFolder() const { return m_frameArrayFolder; }
+    // Pending project changes, guarded by dataMutex.
+    uint32_t changeFlags();
 
     // Queries; callers on other threads hold dataMutex.
     PlaybackBase *cuelistPlayback(uint32_t objectId) const;
@@ -314,6 +317,7 @@ private:
     std::unique_ptr<AbstractPatchTable> m_patchTable;
     std::recursive_mutex m_textSlotMutex;
     std::mutex m_dataMutex;
+    uint32_t m_changeFlags = 0;
     std::function<void()> m_applyProjectChanges;
     PlaybackFactories m_factories;
 };

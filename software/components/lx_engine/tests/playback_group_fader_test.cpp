@@ -1,6 +1,8 @@
 #include "lx_engine/playback/playback_engine.h"
 #include "lx_engine/playback/playback_events.h"
 
+#include "playback_test_support.h"
+
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
@@ -9,16 +11,6 @@
 #include <vector>
 
 namespace {
-
-QCoreApplication &playbackFaderApp()
-{
-    static int argc = 1;
-    static char name[] = "lx_engine_tests";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication *app = QCoreApplication::instance() ? QCoreApplication::instance()
-                                                                : new QCoreApplication(argc, argv);
-    return *app;
-}
 
 struct PlaybackFaderEvent
 {
@@ -35,14 +27,14 @@ public:
     PlaybackFaderEvents()
     {
         // Events left over from earlier tests are not this test's.
-        QCoreApplication::sendPostedEvents(&playbackFaderApp());
-        playbackFaderApp().installEventFilter(this);
+        QCoreApplication::sendPostedEvents(&PlaybackTest::application());
+        PlaybackTest::application().installEventFilter(this);
     }
-    ~PlaybackFaderEvents() override { playbackFaderApp().removeEventFilter(this); }
+    ~PlaybackFaderEvents() override { PlaybackTest::application().removeEventFilter(this); }
 
     std::vector<PlaybackFaderEvent> take()
     {
-        QCoreApplication::sendPostedEvents(&playbackFaderApp());
+        QCoreApplication::sendPostedEvents(&PlaybackTest::application());
         return std::move(m_events);
     }
 

@@ -1,5 +1,7 @@
 #include "playback_project.h"
 
+#include "lx_objects/project_properties.h"
+
 #include <gtest/gtest.h>
 
 using namespace PlaybackTest;
@@ -168,6 +170,26 @@ TEST_F(PlaybackReload, GroupFadersAreDroppedOrReappliedWithFreshUserCounts)
 
     engine.reload(QString(), false);
     EXPECT_TRUE(engine.groupFaderStates().empty());
+}
+
+TEST_F(PlaybackReload, CurveTablesAndTheProjectSettingAreTaken)
+{
+    add(CrossfadePath::ARRAY_ID, new CrossfadePath, 3);
+    add(DimmerCurve::ARRAY_ID, new DimmerCurve, 31);
+    add(FxTable::ARRAY_ID, new FxTable, 0);
+    auto *properties = new ProjectProperties;
+    properties->playbackSetting = 7;
+    add(0, properties, ProjectProperties::OBJECT_ID);
+    engine.reload(QString(), false);
+    EXPECT_TRUE(engine.crossfadePath(3).isValid());
+    EXPECT_FALSE(engine.crossfadePath(2).isValid());
+    EXPECT_TRUE(engine.dimmerCurve(31).isValid());
+    EXPECT_TRUE(engine.fxTable(0).isValid());
+    EXPECT_EQ(engine.livePlayback(0)->setting(), 7);
+    EXPECT_EQ(engine.livePlayback(1)->setting(), 10);
+    EXPECT_EQ(engine.livePlayback(1)->flags() & 1, 1u);
+    engine.unload();
+    EXPECT_FALSE(engine.crossfadePath(3).isValid());
 }
 
 using PlaybackReloadDeathTest = PlaybackReload;

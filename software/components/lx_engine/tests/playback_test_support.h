@@ -11,6 +11,7 @@
 #include "lx_objects/universe.h"
 #include "lx_objects/static_scene.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <memory>
@@ -18,6 +19,17 @@
 #include <vector>
 
 namespace PlaybackTest {
+
+// The one application object of the test process, made on first use.
+inline QCoreApplication &application()
+{
+    static int argc = 1;
+    static char name[] = "lx_engine_tests";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication *app =
+        QCoreApplication::instance() ? QCoreApplication::instance() : new QCoreApplication(argc, argv);
+    return *app;
+}
 
 using Log = std::shared_ptr<std::vector<std::string>>;
 

@@ -1,8 +1,12 @@
 #include "playback_test_support.h"
 
+#include "lx_engine/playback/playback_events.h"
+
 #include "lx_objects/programming/look.h"
 
 #include <gtest/gtest.h>
+
+#include <QEventLoop>
 
 #include <chrono>
 #include <condition_variable>
@@ -180,4 +184,55 @@ TEST(PlaybackThread, StopDropsQueuedCommandsAndFreesTheirPayloadsOnce)
     PlaybackCommand late = PlaybackCommand::liveLook(1, Look(), 9);
     engine.postCommand(late, true);
     EXPECT_TRUE(late.ownsPayload()) << "a post without a thread is dropped";
+}
+
+namespace {
+
+// Counts the engine's fader events as the application's event loop delivers them.
+class PlaybackThreadFaderEvents : public QObject
+{
+public:
+    PlaybackThreadFaderEvents()
+    {
+        QCoreApplication::sendPostedEvents(&application());
+        application().installEventFilter(this);
+    }
+    ~PlaybackThreadFaderEvents() override { application().removeEventFilter(this); }
+
+    std::vector<int32_t> kinds;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != PlaybackAPI::GroupFaderChangeEvent::eventType())
+            return false;
+        kinds.push_back(static_cast<PlaybackAPI::GroupFaderChangeEvent *>(event)->kind);
+        return true;
+    }
+};
+
+} // namespace
+
+TEST(PlaybackThread, TheApplicationReceivesTheFaderEventsOfTheEngineThread)
+{
+    PlaybackThreadFaderEvents events;
+    PlaybackEngine engine;
+    engine.start();
+    engine.resume();
+    PlaybackCommand set(PlaybackCommand::SetGroupFader);
+    set.id = GroupFaderKey::groupKey(4);
+    set.setTime(engine.clock());
+    set.param1 = 0x8000;
+    set.param2 = 30;
+    engine.postCommand(set, true);
+    const uint32_t key = GroupFaderKey::groupKey(4);
+    for (int i = 0; i < 200 && (events.kinds.empty() || engine.groupFaderPercent(key) != 50); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    engine.stop();
+    QCoreApplication::sendPostedEvents(&application());
+    ASSERT_FALSE(events.kinds.empty());
+    EXPECT_EQ(events.kinds.front(), 1);
+    EXPECT_EQ(engine.groupFaderPercent(key), 50) << "the fade ran on the engine thread";
 }
