@@ -1118,14 +1118,20 @@ void PlaybackEngine::connectElements(const std::vector<CollectedUniverse> &unive
 
 void PlaybackEngine::mapPixelMatrix(const PixelMatrix &matrix)
 {
+    // The cell index is run-time data that a stored matrix does not carry.
+    PixelMatrix indexed(matrix);
+    if (indexed.index().indexSize() != indexed.size())
+        indexed.rebuildIndex(0);
+    // Positions count row by row over the whole matrix, so a cell's index is
+    // y × width + x; an element listed at several positions keeps the first.
+    const int64_t width = indexed.size().width();
     std::map<uint32_t, uint32_t> positions;
-    uint32_t position = 0;
-    for (const auto &cell : matrix.index().insideCells()) {
+    for (const auto &cell : indexed.index().insideCells()) {
+        const int64_t position = int64_t(cell.first.second) * width + cell.first.first;
         for (const auto &entry : cell.second) {
-            if (element(entry.first))
-                positions.emplace(entry.first, position);
+            if (element(entry.second))
+                positions.emplace(entry.second, uint32_t(position));
         }
-        ++position;
     }
     if (positions.empty())
         return;

@@ -48,6 +48,10 @@ protected:
     {
         auto *model = new FixtureModel;
         model->spec.name = QStringLiteral("Model");
+        // The elements in a row, one cell apart.
+        model->spec.geometry.clear();
+        for (int i = 0; i < elements; ++i)
+            model->spec.geometry.append({i * 65536, 0});
         for (int i = 0; i < elements; ++i) {
             FixtureModelElement element;
             element.index = quint16(i);

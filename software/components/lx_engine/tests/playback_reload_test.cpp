@@ -192,6 +192,31 @@ TEST_F(PlaybackReload, CurveTablesAndTheProjectSettingAreTaken)
     EXPECT_FALSE(engine.crossfadePath(3).isValid());
 }
 
+TEST_F(PlaybackReload, PixelMatricesMapPlayedElementsToTheirFirstPosition)
+{
+    Archive::ObjectId fixture = 0;
+    const QVector<quint32> ids = addFixture(1, 3, false, &fixture);
+    auto *matrix = new PixelMatrix;
+    matrix->setSize({10, 10});
+    PixmatFixtureInfo whole;
+    whole.fixtureId = fixture;
+    whole.elementId = 0xFFFFFFFF;
+    whole.position = {2, 1};
+    matrix->addPlacement(whole, db);
+    PixmatFixtureInfo again;
+    again.fixtureId = fixture;
+    again.elementId = ids[0];
+    again.position = {0, 3};
+    matrix->addPlacement(again, db);
+    const Archive::ObjectId matrixId = add(PixelMatrix::ARRAY_ID, matrix);
+    add(PixelMatrix::ARRAY_ID, new PixelMatrix); // nothing placed: no entry
+
+    engine.reload(QString(), false);
+    ASSERT_EQ(engine.pixelMatrices().size(), 1u);
+    const std::map<uint32_t, uint32_t> expected{{ids[0], 12}, {ids[1], 13}, {ids[2], 14}};
+    EXPECT_EQ(engine.pixelMatrices().at(matrixId), expected) << "the element placed twice keeps its first position";
+}
+
 using PlaybackReloadDeathTest = PlaybackReload;
 
 TEST_F(PlaybackReloadDeathTest, ReloadUnloadAndStartWhileRunningEndTheProcess)
