@@ -468,6 +468,10 @@ void PlaybackEngine::postCommand(PlaybackCommand &command, bool wait)
     if (!isRunning() && !m_driven)
         return;
     std::unique_lock<std::mutex> lock(m_engineMutex);
+    // stop() clears the flag under this lock before it drops the queue, so a
+    // record is either dropped by it or not queued at all.
+    if (!isRunning() && !m_driven)
+        return;
     const uint32_t noted = m_frameCount;
     m_commandQueue.push_back(std::move(command));
     if (wait && !m_suspended && isRunning() && !m_driven) {
