@@ -124,6 +124,36 @@ TEST_F(PlaybackReload, BuildsElementsOutputSetsAndPlaybacksAndSkipsTheFirstOutpu
     EXPECT_EQ(recording(engine.cuelistPlayback(4))->steps, 2);
 }
 
+TEST_F(PlaybackReload, DanglingReferencesAreSkipped)
+{
+    Archive::ObjectId fixture = 0;
+    const QVector<quint32> ids = addFixture(1, 1, false, &fixture);
+    add(Controller::ARRAY_ID, new Controller, 2);
+    auto *universe = new Universe(2, UniverseKey{UniverseKey::Dmx, 1, 0});
+    for (quint32 element : {ids[0], quint32(1999), quint32(5000), quint32(0xFFFFFFFF)}) {
+        PatchRecord record;
+        record.first = element;
+        universe->addPatchRecord(record);
+    }
+    const Archive::ObjectId universeId = add(Universe::ARRAY_ID, universe);
+    add(Universe::ARRAY_ID, new Universe(7000, UniverseKey{UniverseKey::Dmx, 2, 0}));
+    addGroup(4, 1, {fixtureMember(fixture), fixtureMember(0xFFFF), groupMember(0xFFFF), groupMember(77)});
+
+    engine.reload(QString(), false);
+    const std::vector<std::string> setup = playbackReloadTake(log);
+    EXPECT_EQ(setup, (std::vector<std::string>{describe("setupUniverse", 2, universeId),
+                                               describe("connect", universeId, ids[0])}));
+    EXPECT_EQ(engine.groupElements(4), std::vector<uint32_t>{ids[0]});
+
+    // A fader on a group that does not exist is kept and stepped, reaching nothing.
+    engine.setGroupFader(GroupFaderKey::groupKey(63), 0, 0, 0, 0);
+    engine.resume();
+    EngineFrameDriver driver(engine);
+    driver.runFrames(2);
+    EXPECT_EQ(engine.groupFaderStates().at(GroupFaderKey::groupKey(63)).level, 0);
+    EXPECT_EQ(engine.groupFaderStates().at(GroupFaderKey::groupKey(63)).users, 0);
+}
+
 TEST_F(PlaybackReload, AProjectWithoutControllersStillComputesItsElements)
 {
     const QVector<quint32> ids = addFixture(1, 3);
