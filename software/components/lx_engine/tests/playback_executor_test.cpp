@@ -264,3 +264,18 @@ TEST(PlaybackExecutorDeathTest, OverrideCommandsNeedTheOverridePlayback)
     driver.runFrames(2);
     EXPECT_EQ(engine.clock(), 12);
 }
+
+TEST_F(PlaybackExecutor, ElementWideOperationsWalkEveryElementWithTheDefaultFadeResolved)
+{
+    PlaybackBase *scene = engine.staticScenePlayback(5);
+    engine.fadeFromElements(scene, 100, PlaybackCommand::DEFAULT_FADE);
+    engine.fadeFromElements(scene, 100, 30);
+    engine.dropFromElements(scene);
+    std::vector<std::string> expected;
+    for (int32_t fade : {200, 30})
+        for (quint32 id : elements)
+            expected.push_back(describe("releasePlayback", id, fade));
+    for (quint32 id : elements)
+        expected.push_back(describe("removePlayback", id, 5));
+    EXPECT_EQ(*log, expected);
+}
