@@ -15,4 +15,4 @@ if [ ! -f "$dir/build.ninja" ]; then
 fi
 cmake --build "$dir" -j "${TIRNEL_JOBS:-2}" --target lx_engine_tests
 TSAN_OPTIONS="suppressions=$here/suppressions.txt halt_on_error=1 ${TSAN_OPTIONS:-}" \
-  "$dir/bin/lx_engine_tests" --gtest_filter='PlaybackThread*:PlaybackCommandRecord*' "$@"
+  "$dir/bin/lx_engine_tests" --gtest_filter='PlaybackThread*:PlaybackCommandRecord*:PlaybackQueries*' "$@"
