@@ -193,3 +193,13 @@ TEST(PlaybackFaderPercent, RoundsTheLevelToAWholePercent)
         EXPECT_EQ(engine.groupFaderPercent(GroupFaderKey::groupKey(1)), c.percent) << c.level;
     }
 }
+
+TEST(PlaybackFaderKey, KindSpaceAndGroupBits)
+{
+    static_assert(GroupFaderKey::groupKey(5) == 0x00050001u, "group in bits 16-31, kind in 0-7");
+    static_assert(GroupFaderKey::spaceKey(29) == 0x00001D03u, "space in bits 8-15");
+    const uint32_t key = 0xABCD1203u;
+    EXPECT_EQ(GroupFaderKey::kind(key), 3u);
+    EXPECT_EQ(GroupFaderKey::space(key), 0x12u);
+    EXPECT_EQ(GroupFaderKey::group(key), 0xABCDu);
+}
