@@ -43,6 +43,8 @@ public:
     // The option's name from the fixture's model with this element's labels
     // applied; reads the committed view of the database.
     QString getOptionName(quint32 parameter, quint32 optionIndex, quint32 dbId = 0) const;
+    // Every option of the parameter as (option index, name), in order.
+    QList<QPair<quint32, QString>> optionNames(quint32 parameter, quint32 dbId = 0) const;
 
 private:
     void readLegacyModelElement(InStream &in);

@@ -1,0 +1,216 @@
+#pragma once
+
+// The run-time pieces the engine owns and steps, as the engine sees them.
+// Each is a base with do-nothing defaults: the playbacks, play elements,
+// output sets and the space, tag, schedule and integration engines derive
+// from these and reach the engine through PlaybackFactories and the
+// PlaybackEngine setters.
+
+#include "lx_engine/playback/group_fader.h"
+#include "lx_engine/playback/playback_command.h"
+
+#include "tarnix_core/util/bitvector.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class Controller;
+class Cuelist;
+class Fixture;
+class FixtureElement;
+class FixtureModel;
+class Look;
+class PixelMatrix;
+class StaticScene;
+class Universe;
+struct PatchRecord;
+
+// A scene, timeline or live-look playback.
+class PlaybackBase
+{
+public:
+    explicit PlaybackBase(int32_t objectId = 0) : m_objectId(objectId) {}
+    virtual ~PlaybackBase() = default;
+
+    virtual void step(int64_t /*clock*/) {}
+    virtual void stop() {}
+    virtual void rewind() {}
+    virtual void startTimeline(int64_t /*time*/, int32_t /*fade*/) {}
+    virtual void startScene(int64_t /*time*/, int32_t /*fade*/, bool /*applyNow*/) {}
+    virtual void releaseAt(int64_t /*time*/, int32_t /*fade*/) {}
+    virtual void setPaused(bool /*paused*/) {}
+    virtual void setRate(int32_t /*rate*/) {}
+    virtual void setPosition(int32_t /*position*/) {}
+    virtual void buildLiveLook(const Look & /*look*/, int32_t /*fade*/) {}
+    virtual void applyOverrideToList(const std::vector<uint32_t> & /*elementIds*/, const OverrideValues & /*values*/)
+    {}
+    virtual bool isActive() const { return false; }
+    // The release group of the timeline or static scene; -1 for none.
+    virtual int32_t releaseGroup() const { return -1; }
+
+    int32_t objectId() const { return m_objectId; }
+    bool isRunning() const { return m_running; }
+    void setRunning(bool running) { m_running = running; }
+    uint32_t flags() const { return m_flags; }
+    void setFlags(uint32_t flags) { m_flags = flags; }
+    int16_t setting() const { return m_setting; }
+    void setSetting(int16_t setting) { m_setting = setting; }
+
+private:
+    int32_t m_objectId;
+    bool m_running = false;
+    uint32_t m_flags = 0;
+    int16_t m_setting = 0;
+};
+
+// The per-fixture-element play element the engine computes every frame.
+class PlayFixElementBase
+{
+public:
+    explicit PlayFixElementBase(uint32_t elementId) : m_elementId(elementId) {}
+    virtual ~PlayFixElementBase() = default;
+
+    virtual void compute() {}
+    virtual void clearMasters() {}
+    // An element that already holds the state keeps one reference; a new
+    // holder counts itself in the state's users.
+    virtual void addMaster(GroupFaderState * /*state*/) {}
+    virtual void removeMaster(GroupFaderState * /*state*/) {}
+    virtual void reorderPlayback(PlaybackBase * /*playback*/) {}
+    virtual void removePlayback(PlaybackBase * /*playback*/) {}
+    virtual void releasePlayback(PlaybackBase * /*playback*/, int32_t /*fade*/) {}
+    virtual bool isDali() const { return false; }
+    virtual void setDaliAddress(uint8_t /*line*/, const PatchRecord & /*entry*/) {}
+    virtual void dropDaliAddress(uint8_t /*line*/, const PatchRecord & /*entry*/) {}
+
+    uint32_t elementId() const { return m_elementId; }
+
+private:
+    uint32_t m_elementId;
+};
+
+// The drivers of one controller's universes.
+class OutputSet
+{
+public:
+    virtual ~OutputSet() = default;
+    virtual void frameOutput() {}
+    virtual void setupUniverse(const Universe & /*universe*/, bool /*changed*/) {}
+    virtual void connect(const Universe & /*universe*/, const Fixture * /*fixture*/, const PatchRecord & /*entry*/,
+                         PlayFixElementBase * /*element*/)
+    {}
+    virtual void disconnect(const Universe & /*universe*/, const PatchRecord & /*entry*/) {}
+};
+
+// How the engine makes its pieces from project objects. An empty function
+// makes the plain base above, so a project loads before the real pieces exist.
+struct PlaybackFactories
+{
+    std::function<std::unique_ptr<PlayFixElementBase>(const FixtureElement &element, const Fixture &fixture,
+                                                      const FixtureModel *daliModel)>
+        makeElement;
+    std::function<std::unique_ptr<PlaybackBase>(const Cuelist &cuelist)> makeTimelinePlayback;
+    std::function<std::unique_ptr<PlaybackBase>(const StaticScene &scene)> makeStaticScenePlayback;
+    // index 0 override, 1 live look, 2 plain.
+    std::function<std::unique_ptr<PlaybackBase>(int index)> makeLivePlayback;
+    std::function<std::unique_ptr<OutputSet>(const Controller &controller)> makeOutputSet;
+};
+
+using ElementCallback = std::function<void(uint32_t elementId)>;
+
+class AbstractSpaceEngine
+{
+public:
+    virtual ~AbstractSpaceEngine() = default;
+    virtual void stepPlaybacks(int64_t /*clock*/) {}
+    virtual void startScene(uint32_t /*scene*/, int32_t /*fade*/, int64_t /*time*/) {}
+    virtual void releaseScene(uint32_t /*scene*/, int32_t /*fade*/, int64_t /*time*/) {}
+    virtual void setOverride(int32_t /*space*/, const OverrideValues & /*values*/) {}
+    virtual void attachPlayback(uint32_t /*space*/, PlaybackBase * /*playback*/) {}
+    virtual void addSpaceFader(uint32_t /*space*/, GroupFaderState * /*state*/, const ElementCallback & /*add*/) {}
+    virtual void removeSpaceFader(uint32_t /*space*/, GroupFaderState * /*state*/,
+                                  const ElementCallback & /*remove*/)
+    {}
+    virtual void refreshFaderLevels(const bitvector & /*spaces*/) {}
+    virtual void clearSpaceFaders() {}
+    virtual void resetStates() {}
+    virtual void reload() {}
+    virtual void clear() {}
+    virtual void postChanges() {}
+};
+
+class AbstractTagEngine
+{
+public:
+    virtual ~AbstractTagEngine() = default;
+    virtual void activateTag(uint32_t /*tag*/, int32_t /*fade*/, int64_t /*requestTime*/) {}
+    virtual void enableAutomation(const std::function<QDateTime()> & /*localNow*/) {}
+    virtual void disableAutomation() {}
+    virtual void publishChanges() {}
+    virtual void rebuild() {}
+    virtual void reset() {}
+    virtual void activeTags(std::vector<uint32_t> & /*tags*/) const {}
+};
+
+class AbstractScheduleEngine
+{
+public:
+    virtual ~AbstractScheduleEngine() = default;
+    virtual void advance(const QDate & /*date*/, int32_t /*msecsOfDay*/, int64_t /*clock*/) {}
+    virtual void clear() {}
+    virtual void load() {}
+    virtual void unload() {}
+};
+
+class AbstractIntegrationRuntime
+{
+public:
+    virtual ~AbstractIntegrationRuntime() = default;
+    virtual void step() {}
+    virtual void loadBindings() {}
+    virtual void clear() {}
+};
+
+// The trigger manager's frame pass and its event queue.
+class AbstractTriggerManager
+{
+public:
+    virtual ~AbstractTriggerManager() = default;
+    virtual void processPass() {}
+    virtual void queueEvent(uint32_t /*kind*/, int32_t /*objectId*/, int32_t /*value*/, int64_t /*time*/) {}
+};
+
+// The IO-module runtime's engine clock.
+class AbstractIoModuleClock
+{
+public:
+    virtual ~AbstractIoModuleClock() = default;
+    virtual void setEngineClock(int64_t /*clock*/) {}
+};
+
+// Live input channels (four banks of 31 per input) and timecode sources.
+class AbstractLiveInputs
+{
+public:
+    virtual ~AbstractLiveInputs() = default;
+    virtual uint8_t channelByte(int /*input*/, int /*channel*/, int /*bank*/, int /*mode*/) const { return 0; }
+    virtual bool timecode(int /*source*/, int &hours, int &minutes, int &seconds, int &frames, int &fps) const
+    {
+        hours = minutes = seconds = frames = 0;
+        fps = 30;
+        return false;
+    }
+};
+
+// The patch records of a fixture element, as the edit layer caches them.
+class AbstractPatchTable
+{
+public:
+    virtual ~AbstractPatchTable() = default;
+    virtual std::vector<PatchRecord> patchOf(uint32_t /*elementId*/) const;
+};

@@ -1,0 +1,115 @@
+#pragma once
+
+// A real project database for the engine tests, with helpers that add the
+// objects the engine loads.
+
+#include "playback_test_support.h"
+
+#include "lx_objects/controller.h"
+#include "lx_objects/fixture.h"
+#include "lx_objects/fixture_element.h"
+#include "lx_objects/fixture_model.h"
+#include "lx_objects/group.h"
+#include "lx_objects/pixel_matrix.h"
+#include "lx_objects/programming/cuelist.h"
+#include "lx_objects/programming/timeline.h"
+#include "lx_objects/static_scene.h"
+#include "lx_objects/universe.h"
+
+#include "tarnix_core/archive/archive_array_table.h"
+#include "tarnix_core/archive/database.h"
+#include "tarnix_core/archive/edit_transaction.h"
+
+#include <gtest/gtest.h>
+
+namespace PlaybackTest {
+
+class Project : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        db = Archive::createDatabase(projectDatabaseSettings(), ArchiveArrayTable, Archive::NoId);
+        Archive::setCurrentDatabase(db);
+    }
+    void TearDown() override { Archive::deleteDatabase(db); }
+
+    Archive::ObjectId add(Archive::ArrayId array, Archive::ObjectBase *object,
+                          Archive::ObjectId id = Archive::INVALID_OBJECT)
+    {
+        Archive::EditTransaction edit(db);
+        Archive::ObjectPtr<Archive::ObjectBase> handle(object, 0, 0);
+        Archive::addObject(array, id, handle, db);
+        edit.commit();
+        return id;
+    }
+
+    Archive::ObjectId addModel(int elements)
+    {
+        auto *model = new FixtureModel;
+        model->spec.name = QStringLiteral("Model");
+        // The elements in a row, one cell apart.
+        model->spec.geometry.clear();
+        for (int i = 0; i < elements; ++i)
+            model->spec.geometry.append({i * 65536, 0});
+        for (int i = 0; i < elements; ++i) {
+            FixtureModelElement element;
+            element.index = quint16(i);
+            element.patchPoints.append(PatchPointData{0, 1});
+            model->elements.append(element);
+        }
+        return add(34, model);
+    }
+
+    // A fixture with its model's elements; answers the fixture's element ids.
+    QVector<quint32> addFixture(quint32 number, int elements, bool dali = false,
+                                Archive::ObjectId *fixtureId = nullptr)
+    {
+        const Archive::ObjectId model = addModel(elements);
+        Archive::ObjectId id = Archive::INVALID_OBJECT;
+        Archive::EditTransaction edit(db);
+        auto *fixture = new Fixture;
+        Archive::ObjectPtr<Archive::ObjectBase> handle(fixture, 0, 0);
+        Archive::addObject(Fixture::ARRAY_ID, id, handle, db);
+        fixture->setFixtureModel(model, db);
+        fixture->setUserObjectId(UserObjectId(number, QString()));
+        if (dali)
+            fixture->setDaliColourKind(2);
+        const QVector<quint32> ids = fixture->elementIds();
+        edit.commit();
+        if (fixtureId)
+            *fixtureId = id;
+        return ids;
+    }
+
+    Archive::ObjectId addGroup(Archive::ObjectId id, quint32 number, const QVector<quint64> &members)
+    {
+        auto *group = new Group;
+        group->id = UserObjectId(number, QString());
+        group->members = members;
+        return add(Group::ARRAY_ID, group, id);
+    }
+
+    static quint64 fixtureMember(quint32 fixtureId) { return FixOrGroupKey(Group::FixtureMember, quint16(fixtureId)).value; }
+    static quint64 groupMember(quint32 groupId) { return FixOrGroupKey(Group::GroupMember, quint16(groupId)).value; }
+
+    Archive::ObjectId addTimeline(Archive::ObjectId id, quint32 number, const QString &name)
+    {
+        auto *timeline = new Timeline;
+        timeline->setUserId(UserObjectId(number, name));
+        return add(Timeline::ARRAY_ID, timeline, id);
+    }
+
+    Archive::ObjectId addStaticScene(Archive::ObjectId id, quint32 number)
+    {
+        auto *scene = new StaticScene;
+        scene->id = UserObjectId(number, QString());
+        return add(StaticScene::ARRAY_ID, scene, id);
+    }
+
+    Archive::ObjectId addCuelist(Archive::ObjectId id) { return add(Cuelist::ARRAY_ID, new Cuelist, id); }
+
+    uint32_t db = 0;
+};
+
+} // namespace PlaybackTest

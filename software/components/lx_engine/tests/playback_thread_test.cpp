@@ -1,0 +1,238 @@
+#include "playback_test_support.h"
+
+#include "lx_engine/playback/playback_events.h"
+
+#include "lx_objects/programming/look.h"
+
+#include <gtest/gtest.h>
+
+#include <QEventLoop>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+using namespace PlaybackTest;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// Holds the engine thread right after a cycle's commands ran, while armed.
+class PlaybackGateTagEngine : public AbstractTagEngine
+{
+public:
+    struct Gate
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool armed = false;
+        bool held = false;
+    };
+    explicit PlaybackGateTagEngine(std::shared_ptr<Gate> gate) : m_gate(std::move(gate)) {}
+
+    void publishChanges() override
+    {
+        std::unique_lock<std::mutex> lock(m_gate->mutex);
+        if (!m_gate->armed)
+            return;
+        m_gate->held = true;
+        m_gate->changed.notify_all();
+        m_gate->changed.wait_for(lock, std::chrono::seconds(10), [&] { return !m_gate->armed; });
+        m_gate->held = false;
+    }
+
+private:
+    std::shared_ptr<Gate> m_gate;
+};
+
+void playbackArmAndWaitHeld(PlaybackGateTagEngine::Gate &gate)
+{
+    std::unique_lock<std::mutex> lock(gate.mutex);
+    gate.armed = true;
+    ASSERT_TRUE(gate.changed.wait_for(lock, std::chrono::seconds(10), [&] { return gate.held; }));
+}
+
+void playbackRelease(PlaybackGateTagEngine::Gate &gate)
+{
+    std::lock_guard<std::mutex> lock(gate.mutex);
+    gate.armed = false;
+    gate.changed.notify_all();
+}
+
+} // namespace
+
+TEST(PlaybackThread, CyclesBeginEverySixtyMillisecondsAndAnOverrunIsFollowedAtOnce)
+{
+    PlaybackEngine engine;
+    std::mutex mutex;
+    std::vector<Clock::time_point> starts;
+    engine.setProjectChangeHandler([&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        starts.push_back(Clock::now());
+        if (starts.size() == 6)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    });
+    engine.start();
+    EXPECT_TRUE(engine.isRunning());
+    for (int i = 0; i < 200; ++i) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (starts.size() >= 10)
+                break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    engine.stop();
+    EXPECT_FALSE(engine.isRunning());
+    ASSERT_GE(starts.size(), 10u);
+    auto ms = [&](size_t i) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(starts[i] - starts[i - 1]).count();
+    };
+    for (size_t i = 1; i < 6; ++i)
+        EXPECT_GE(ms(i), 55) << "a cycle never starts early (" << i << ")";
+    EXPECT_GE(ms(6), 95) << "the overrunning cycle took its 100 ms";
+    EXPECT_LT(ms(6), 160) << "and the next one began without the 60 ms sleep";
+}
+
+TEST(PlaybackThread, AWaitingPostReturnsAfterTwoMoreFramesWithEarlierCommandsDone)
+{
+    PlaybackEngine engine;
+    engine.start();
+    engine.resume();
+    for (int32_t mode = 1; mode <= 3; ++mode) {
+        PlaybackCommand set(PlaybackCommand::SetTimelineStartMode);
+        set.setWords(mode, 0);
+        engine.postCommand(set, false);
+        const uint32_t before = engine.frameCount();
+        PlaybackCommand sync(PlaybackCommand::Sync);
+        engine.postCommand(sync, true);
+        EXPECT_GE(uint32_t(engine.frameCount() - before), 2u);
+        EXPECT_EQ(engine.timelineStartMode(), mode) << "posting order is kept";
+    }
+    engine.stop();
+}
+
+TEST(PlaybackThread, PostersOnSeveralThreadsAllReturnAndEveryCommandRuns)
+{
+    PlaybackEngine engine;
+    engine.start();
+    engine.resume();
+    const int64_t before = PlaybackCommand::livePayloadCount();
+    std::vector<std::thread> posters;
+    for (int t = 0; t < 4; ++t) {
+        posters.emplace_back([&engine, t] {
+            for (int i = 0; i < 20; ++i) {
+                PlaybackCommand command = PlaybackCommand::override(PlaybackCommand::SetSpaceOverride, t, {});
+                engine.postCommand(command, i % 5 == 0);
+            }
+        });
+    }
+    for (std::thread &poster : posters)
+        poster.join();
+    PlaybackCommand sync(PlaybackCommand::Sync);
+    engine.postCommand(sync, true);
+    EXPECT_EQ(engine.queuedCommandCount(), 0u);
+    EXPECT_EQ(PlaybackCommand::livePayloadCount(), before);
+    engine.stop();
+}
+
+TEST(PlaybackThread, NoPostWaitsWhileTheEngineIsSuspended)
+{
+    auto gate = std::make_shared<PlaybackGateTagEngine::Gate>();
+    PlaybackEngine engine;
+    engine.setTagEngine(std::make_unique<PlaybackGateTagEngine>(gate));
+    engine.suspend();
+    engine.start();
+    playbackArmAndWaitHeld(*gate);
+    // The engine thread is held: a wait for frames could only end after release.
+    PlaybackCommand sync(PlaybackCommand::Sync);
+    engine.postCommand(sync, true);
+    EXPECT_EQ(engine.queuedCommandCount(), 1u);
+    playbackRelease(*gate);
+    engine.stop();
+}
+
+TEST(PlaybackThread, StopDropsQueuedCommandsAndFreesTheirPayloadsOnce)
+{
+    auto gate = std::make_shared<PlaybackGateTagEngine::Gate>();
+    Log log = std::make_shared<std::vector<std::string>>();
+    PlaybackEngine engine;
+    engine.setFactories(recordingFactories(log));
+    engine.setTagEngine(std::make_unique<PlaybackGateTagEngine>(gate));
+    engine.start();
+    engine.resume();
+    const int64_t before = PlaybackCommand::livePayloadCount();
+    playbackArmAndWaitHeld(*gate);
+    for (int i = 0; i < 3; ++i) {
+        PlaybackCommand look = PlaybackCommand::liveLook(1, Look(), i);
+        engine.postCommand(look, false);
+        EXPECT_FALSE(look.ownsPayload());
+    }
+    EXPECT_EQ(PlaybackCommand::livePayloadCount(), before + 3);
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        playbackRelease(*gate);
+    });
+    engine.stop(); // asks the loop to end before it is released
+    releaser.join();
+    EXPECT_EQ(PlaybackCommand::livePayloadCount(), before);
+    for (const std::string &line : *log)
+        EXPECT_EQ(line.find("buildLiveLook"), std::string::npos) << line;
+    EXPECT_EQ(engine.queuedCommandCount(), 0u);
+
+    PlaybackCommand late = PlaybackCommand::liveLook(1, Look(), 9);
+    engine.postCommand(late, true);
+    EXPECT_TRUE(late.ownsPayload()) << "a post without a thread is dropped";
+}
+
+namespace {
+
+// Counts the engine's fader events as the application's event loop delivers them.
+class PlaybackThreadFaderEvents : public QObject
+{
+public:
+    PlaybackThreadFaderEvents()
+    {
+        QCoreApplication::sendPostedEvents(&application());
+        application().installEventFilter(this);
+    }
+    ~PlaybackThreadFaderEvents() override { application().removeEventFilter(this); }
+
+    std::vector<int32_t> kinds;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != PlaybackAPI::GroupFaderChangeEvent::eventType())
+            return false;
+        kinds.push_back(static_cast<PlaybackAPI::GroupFaderChangeEvent *>(event)->kind);
+        return true;
+    }
+};
+
+} // namespace
+
+TEST(PlaybackThread, TheApplicationReceivesTheFaderEventsOfTheEngineThread)
+{
+    PlaybackThreadFaderEvents events;
+    PlaybackEngine engine;
+    engine.start();
+    engine.resume();
+    PlaybackCommand set(PlaybackCommand::SetGroupFader);
+    set.id = GroupFaderKey::groupKey(4);
+    set.setTime(engine.clock());
+    set.param1 = 0x8000;
+    set.param2 = 30;
+    engine.postCommand(set, true);
+    const uint32_t key = GroupFaderKey::groupKey(4);
+    for (int i = 0; i < 200 && (events.kinds.empty() || engine.groupFaderPercent(key) != 50); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    engine.stop();
+    QCoreApplication::sendPostedEvents(&application());
+    ASSERT_FALSE(events.kinds.empty());
+    EXPECT_EQ(events.kinds.front(), 1);
+    EXPECT_EQ(engine.groupFaderPercent(key), 50) << "the fade ran on the engine thread";
+}
