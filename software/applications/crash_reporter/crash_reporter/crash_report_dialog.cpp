@@ -40,20 +40,9 @@ CrashReportDialog::CrashReportDialog(VersionedSettings& settings, QWidget* paren
     setTabOrder(ui.emailButton, ui.closeButton);
 }
 
-bool CrashReportDialog::event(QEvent* event)
-{
-    if (needsRetranslation(event)) {
-        const bool blocked = blockSignals(true);
-        ui.retranslateUi(this);
-        retranslateUi();
-        retranslate();
-        blockSignals(blocked);
-    }
-    return QDialog::event(event);
-}
-
 void CrashReportDialog::retranslateUi()
 {
+    ui.retranslateUi(this);
     const SharedClientInfo* info = crashInfoSharedMemory();
     const QString product = info ? crashInfoText(info->productName) : tr("The application");
     const QString brand = info ? crashInfoText(info->brandName) : tr("Tirnel");

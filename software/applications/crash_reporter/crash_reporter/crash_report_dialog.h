@@ -36,9 +36,8 @@ signals:
     void emailButtonClicked();
 
 protected:
-    bool event(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    virtual void retranslateUi();
+    void retranslateUi() override;
 
 private:
     VersionedSettings& m_settings;

@@ -11,7 +11,7 @@
 namespace {
 
 using Ids = std::set<uint32_t>;
-using Report = std::pair<std::map<uint32_t, Ids>, std::map<uint32_t, Ids>>; // deselected, selected
+using SelectionReport = std::pair<std::map<uint32_t, Ids>, std::map<uint32_t, Ids>>; // deselected, selected
 
 std::map<uint32_t, Ids> selectionTestIds(const IdChangeSet &set)
 {
@@ -40,8 +40,8 @@ public:
                     reports.emplace_back(selectionTestIds(d), selectionTestIds(s));
                 });
     }
-    std::vector<Report> reports;
-    std::vector<Report> hooks;
+    std::vector<SelectionReport> reports;
+    std::vector<SelectionReport> hooks;
     int acquired = 0;
     int released = 0;
     size_t reportsAtRelease = 0;
@@ -285,7 +285,7 @@ TEST(SelectionManagerTest, ReceiverMaySelectAgainFromTheSignal)
 
 TEST(IdChangeSetTest, AcceptVisitsAcceptedArraysInOrder)
 {
-    struct Recorder : IdChangeSet::Visitor
+    struct SelectionRecorder : IdChangeSet::Visitor
     {
         std::vector<std::pair<uint32_t, uint32_t>> seen;
         bool visit(Archive::ArrayId a, Archive::ObjectId o) override
