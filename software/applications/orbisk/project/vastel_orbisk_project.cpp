@@ -3,6 +3,7 @@
 #include "lx_objects/controller.h"
 #include "lx_objects/flavour_definition.h"
 #include "lx_objects/frame_array.h"
+#include "lx_objects/legacy_tables.h"
 #include "lx_objects/project_properties.h"
 #include "lx_objects/project_provenance.h"
 #include "lx_objects/project_replication.h"
@@ -107,6 +108,9 @@ uint32_t VastelOrbiskProject::databaseId() const
 
 int VastelOrbiskProject::readFileHeader(QIODevice &device, QString &error)
 {
+    // Every open starts here, before its database is read: nothing parked by
+    // an earlier load may reach this one.
+    LegacyTables::clearAll();
     int result = VastelBaseProject::readFileHeader(device, error);
     if (result <= 0)
         return result;
