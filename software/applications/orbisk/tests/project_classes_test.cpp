@@ -6,12 +6,15 @@
 #include "file_test_support.h"
 #include "os/tests/scoped_environment.h"
 
+#include "lx_objects/controller.h"
 #include "lx_objects/flavour_definitions.h"
+#include "lx_objects/frame_array.h"
 #include "lx_objects/project_defaults.h"
 #include "lx_objects/project_properties.h"
 #include "lx_objects/project_provenance.h"
 #include "lx_objects/project_replication.h"
 #include "lx_objects/registrations.h"
+#include "lx_objects/vastel_project_resource_manager.h"
 
 #include "tarnix_core/archive/archive_exception.h"
 #include "tarnix_core/archive/edit_transaction.h"
@@ -444,8 +447,24 @@ TEST_F(OrbiskProjectTest, ControllerPackageCarriesItsOwnCueListAndManifest)
     const QUuid uuid = QUuid::createUuid();
     VastelOrbiskProject project(&edition, false);
     ASSERT_TRUE(project.createNew(uuid, QString()));
-    openDatabase(project, false, uuid);
+    const uint32_t db = openDatabase(project, false, uuid);
     writeFile(project.folderPath() + "/archive.wrel/cuelist.wrel", "the database's own cue list");
+    // Controller 1 drives a pixel matrix whose built frames lie in the cache folder.
+    QUuid frames;
+    {
+        Archive::EditTransaction edit(db);
+        auto *controller = new Controller;
+        controller->setKind(2);
+        Archive::ObjectPtr<Archive::ObjectBase> handle(static_cast<Archive::ObjectBase *>(controller), 0, 0);
+        Archive::ObjectId id = 1;
+        Archive::addObject(Controller::ARRAY_ID, id, handle, db);
+        auto frameArray = Archive::addNewObject<FrameArray>(db);
+        frameArray->renewUuid(1);
+        frames = frameArray->uuidAt(1);
+        edit.commit();
+    }
+    ASSERT_FALSE(frames.isNull());
+    writeFile(project.folderPath() + "/framearrays/" + frames.toString(QUuid::WithBraces) + ".ffa", "built frames");
 
     const QString file = temp.path() + "/controller.pkg";
     QFile out(file);
@@ -472,6 +491,8 @@ TEST_F(OrbiskProjectTest, ControllerPackageCarriesItsOwnCueListAndManifest)
     const auto cueList = runTool("tar", {"-xzOf", body, "archive.wrel/cuelist.wrel"});
     EXPECT_EQ(cueList.exitCode, 0);
     EXPECT_NE(cueList.output, "the database's own cue list");
+    const auto built = runTool("tar", {"-xzOf", body, "framearrays/" + frames.toString(QUuid::WithBraces) + ".fa"});
+    EXPECT_EQ(built.output, "built frames");
     const auto manifest = runTool("tar", {"-xzOf", body, ".migration"});
     EXPECT_EQ(manifest.output.size(), 14);
 }
@@ -489,4 +510,36 @@ TEST_F(OrbiskProjectTest, CopyProjectFoldersReplacesWholeFolders)
     EXPECT_EQ(readFile(target.folderPath() + "/resources/a.png"), "a");
     EXPECT_EQ(readFile(target.folderPath() + "/framearrays/f.ffa"), "f");
     EXPECT_FALSE(QFileInfo::exists(target.folderPath() + "/resources/old.png"));
+}
+
+TEST_F(OrbiskProjectTest, ResourcesInUseAreCopiedAndPacked)
+{
+    const QUuid uuid = QUuid::createUuid();
+    VastelOrbiskProject project(&edition, false);
+    ASSERT_TRUE(project.createNew(uuid, QString()));
+    const uint32_t db = openDatabase(project, false, uuid);
+    const QString source = temp.path() + "/outside/plan.png";
+    writeFile(source, "a floor plan");
+    const QString unused = temp.path() + "/outside/other.png";
+    writeFile(unused, "not in use");
+    QUuid resource;
+    {
+        Archive::EditTransaction edit(db);
+        auto resources = Archive::editObject<VastelProjectResourceManager>(VastelProjectResourceManager::OBJECT_ID, db);
+        ASSERT_TRUE(resources.isValid());
+        resource = resources->addFile(source);
+        resources->setUsage(resource, 2, true);
+        resources->addFile(unused);
+        edit.commit();
+    }
+    const QString file = temp.path() + "/with_resources.kmproj";
+    ASSERT_TRUE(project.prepareSave(file, {}));
+    const QString stored = "resources/" + resource.toString(QUuid::WithBraces) + ".png";
+    EXPECT_EQ(readFile(project.folderPath() + "/" + stored), "a floor plan");
+    ASSERT_TRUE(project.saveToFile(file, nullptr)) << project.lastError().toStdString();
+
+    const QString body = orbiskBodyOf(file, temp.path());
+    const QStringList entries = orbiskTarListing(body);
+    EXPECT_EQ(entries.filter(QRegularExpression("^resources/")).size(), 1) << entries.join('|').toStdString();
+    EXPECT_EQ(runTool("tar", {"-xzOf", body, stored}).output, "a floor plan");
 }
