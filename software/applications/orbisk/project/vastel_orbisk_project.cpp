@@ -278,7 +278,9 @@ bool VastelOrbiskProject::prepareSave(const QString &filePath, const MessageHand
     const bool modified = modifiedFlag();
     try {
         Archive::EditTransaction edit(db);
-        if (modified) {
+        // Another class at the provenance's slot is not entered in the transaction.
+        if (modified && dynamic_cast<const ProjectProvenance *>(
+                            Archive::getLatestObject(OrbiskMiscArray, OrbiskProvenanceId, db).get())) {
             auto *provenance = dynamic_cast<ProjectProvenance *>(
                 Archive::editObject(OrbiskMiscArray, OrbiskProvenanceId, db).get());
             if (provenance) {
