@@ -105,10 +105,13 @@ protected:
     std::vector<uint32_t> databases;
 };
 
+// The texts a save shows, and how far the bar stood when each detail text came.
 struct OrbiskTexts
 {
     QStringList texts;
     QStringList details;
+    std::map<QString, double> fractionAt;
+    double fraction = 0;
     static void record(const QString &text, const QString &detail, void *user)
     {
         auto *self = static_cast<OrbiskTexts *>(user);
@@ -116,8 +119,13 @@ struct OrbiskTexts
             self->texts << text;
         if (self->details.isEmpty() || self->details.last() != detail)
             self->details << detail;
+        self->fractionAt.emplace(detail, self->fraction);
     }
-    static void progress(uint64_t, uint64_t, void *) {}
+    static void progress(uint64_t done, uint64_t total, void *user)
+    {
+        if (total != 0)
+            static_cast<OrbiskTexts *>(user)->fraction = double(done) / double(total);
+    }
 };
 
 // "name mode" lines of a packed body, read by Python's tarfile.
@@ -162,6 +170,8 @@ TEST_F(OrbiskProjectTest, NewProjectSavesHeaderAndPackedFolderAndReopens)
     EXPECT_TRUE(texts.texts.contains("Saving project")) << texts.texts.join("|").toStdString();
     EXPECT_TRUE(texts.details.contains("Saving archive...") && texts.details.contains("Saving resources..."))
         << texts.details.join('|').toStdString();
+    // Steps weighing 2, 1, 1, 1: the archive is two fifths of the bar.
+    EXPECT_NEAR(texts.fractionAt["Saving resources..."], 2.0 / 5, 1e-9);
 
     const QByteArray bytes = readFile(file);
     QByteArray expectedHeader;
@@ -482,6 +492,9 @@ TEST_F(OrbiskProjectTest, ControllerPackageCarriesItsOwnCueListAndManifest)
     EXPECT_EQ(total % 4096, 0);
     EXPECT_EQ(readFile(file).at(22), char(4));
     EXPECT_TRUE(texts.details.contains("Saving manifest...")) << texts.details.join('|').toStdString();
+    // Six steps weighing 2, 1, 1, 1, 1, 1.
+    EXPECT_NEAR(texts.fractionAt["Saving resources..."], 2.0 / 7, 1e-9);
+    EXPECT_NEAR(texts.fractionAt["Saving manifest..."], 4.0 / 7, 1e-9);
 
     const QString body = orbiskBodyOf(file, temp.path());
     const QStringList entries = orbiskTarListing(body);
