@@ -28,6 +28,7 @@ public:
     FrameArray *clone() const override { return cloneWithoutId(*this); }
 
     quint32 pixelMatrixId() const { return m_pixelMatrixId; }
+    void setPixelMatrixId(quint32 id) { m_pixelMatrixId = id; }
     // Index -1 is slot 0, indexes 0-39 the build slots; others answer a null
     // uuid and change nothing.
     QUuid uuidAt(int index) const;

@@ -307,6 +307,12 @@ std::vector<Pixture> PixtureContainer::takeLegacyPixtures(Archive::ObjectId cont
     return records;
 }
 
+void PixtureContainer::clearLegacyPixtures()
+{
+    std::lock_guard<std::mutex> lock(containerLegacyMutex());
+    legacyTable().clear();
+}
+
 bool PixtureContainer::hasLegacyPixtures(Archive::ObjectId containerId)
 {
     std::lock_guard<std::mutex> lock(containerLegacyMutex());

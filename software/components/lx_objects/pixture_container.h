@@ -74,6 +74,7 @@ public:
     // project upgrade, which takes them (and so empties the entry).
     static std::vector<Pixture> takeLegacyPixtures(Archive::ObjectId containerId);
     static bool hasLegacyPixtures(Archive::ObjectId containerId);
+    static void clearLegacyPixtures();
 
 private:
     void usePage(Page &page);

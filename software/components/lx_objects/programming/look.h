@@ -80,6 +80,7 @@ public:
 
     void appendElement(const Lkel &element);
     void appendEntry(const LookFragment &entry) { m_entries.push_back(entry); }
+    void clearEntries() { m_entries.clear(); }
     int appendSequence(const LookSequence &sequence);
     const LookSequence &sequence(int index) const;
     void addElementRun(quint32 outerKey, qint32 innerKey, qint32 firstIndex, const bitvector &bits);

@@ -61,6 +61,7 @@ TEST(FileUtils, SanitizeReplacesForbiddenCharactersAndOneLeadingDot)
 {
     const std::vector<std::pair<QString, QString>> cases = {
         {".a:b", "a_b"},
+        {".a:b?", "a_b_"},
         {"..x", ".x"},
         {"a\\b/c?d|e*f^g<h>i:j\"k", "a_b_c_d_e_f_g_h_i_j_k"},
         {"plain name.txt", "plain name.txt"},

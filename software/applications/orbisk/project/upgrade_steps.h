@@ -1,0 +1,54 @@
+#pragma once
+
+#include "tarnix_core/util/bitvector.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <map>
+#include <set>
+
+class KinetPowerSupplyLibrary;
+
+// The steps of the upgrade on load, each for one part of the model. Each
+// runs inside the open's edit transaction and decides from the version
+// whether it has anything to do.
+namespace ProjectUpgrade {
+
+// Per timeline ObjectId, the element rows the upgrade changed.
+using TimelineChangeMap = std::map<quint32, std::set<quint32>>;
+// Per fixture model ObjectId, per fixture user number, the DALI fixture's key.
+using DaliFixtureKeyMap = std::map<quint32, std::map<quint32, quint64>>;
+
+void migrateProjectResources(const QString &workingFolder, quint16 version, quint32 dbId);
+void upgradeFixtureTypes(quint16 version, quint32 dbId);
+void upgradeFixtureModels(quint16 version, quint32 dbId);
+void upgradeDaliTypes(quint16 version, quint32 dbId);
+void upgradeDaliUniverses(quint16 version, quint32 dbId);
+void upgradeUniversePatches(quint16 version, quint32 dbId);
+void upgradeKinetPowerSupplies(const KinetPowerSupplyLibrary *library, quint16 version, quint32 dbId);
+void upgradeTargetKeys(quint16 version, quint32 dbId, TimelineChangeMap *changes, bool &compositionTarget);
+void upgradeStaticScenes(quint16 version, quint32 dbId, const bitvector &daliFixtures);
+void upgradeFrameArrays(quint16 version, quint32 dbId);
+void upgradePixelMatrixCells(quint16 version, quint32 dbId);
+void upgradePixtureContainers(quint16 version, quint32 dbId);
+void upgradeAdjustments(quint16 version, quint32 dbId);
+void upgradeVideoCompositions(quint16 version, quint32 dbId);
+void upgradeLayoutsAndSpaces(quint16 version, quint32 dbId, const bitvector &controllerLayouts);
+void upgradeProjectProperties(quint16 version, quint32 dbId);
+void upgradeStationDevices(quint16 version, quint32 dbId);
+void upgradeGroupModelKeys(quint16 version, quint32 dbId);
+void upgradeGroups(quint16 version, quint32 dbId, const DaliFixtureKeyMap &daliKeys);
+void upgradeSceneTags(quint16 version, quint32 dbId);
+void upgradeScheduleEndDates(quint16 version, quint32 dbId);
+void upgradeTagSets(quint16 version, quint32 dbId);
+void upgradePageActions(quint16 version, quint32 dbId);
+void upgradeCompositionActions(quint16 version, quint32 dbId);
+void upgradeTriggers(quint16 version, quint32 dbId, bool &customDaliCommands);
+void scanTriggerActions(quint16 version, quint32 dbId, bool &compositionTarget, bool &customDaliCommands);
+void upgradeInterfaceFonts(quint16 version, quint32 dbId);
+void upgradePageSwitchers(quint16 version, quint32 dbId);
+void upgradeInterfaceThemes(quint16 version, quint32 dbId);
+void upgradeViewStates(quint16 version, quint32 dbId, const bitvector &controllerLayouts);
+
+} // namespace ProjectUpgrade
