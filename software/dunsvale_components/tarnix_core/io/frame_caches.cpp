@@ -4,6 +4,7 @@
 #include "tarnix_core/archive/database.h"
 #include "tarnix_core/archive/project_names.h"
 #include "tarnix_core/io/file_archive.h"
+#include "tarnix_core/io/project_folders.h"
 #include "tarnix_core/util/progress_handler.h"
 
 #include <QBuffer>
@@ -16,7 +17,6 @@ namespace FrameCaches {
 
 namespace {
 
-const QString CacheFolder = QStringLiteral("framearrays");
 constexpr uint32_t ManifestMagic = 0x5465726E;
 constexpr uint16_t ManifestVersion = 1;
 
@@ -42,11 +42,11 @@ bool saveMatrixEffectCaches(const QString &workingFolder, FileArchive &archive, 
         progress->beginStage(frameArrays, 0);
         progress->setDetailText(QCoreApplication::translate("FrameCaches", "Saving matrix effects..."));
     }
-    const QString source = workingFolder + QLatin1Char('/') + CacheFolder + QStringLiteral("/%1.ffa");
+    const QString source = workingFolder + QLatin1Char('/') + FrameArraysFolderName + QStringLiteral("/%1.ffa");
     auto cursor = Archive::objects(FrameArrayArray, dbId);
     while (cursor.next()) {
         const QString uuidText = model.uuidAt(*cursor.current(), controllerId).toString(QUuid::WithBraces);
-        const QString entry = CacheFolder + QStringLiteral("/%1.fa").arg(uuidText);
+        const QString entry = FrameArraysFolderName + QStringLiteral("/%1.fa").arg(uuidText);
         if (excludedCaches.contains(QUuid(uuidText)))
             archive.addEmptyFile(entry);
         else
@@ -92,7 +92,7 @@ bool removeCachedFolders(const QString &workingFolder, const QStringList &names,
 
 bool holdsCaches(const QString &workingFolder)
 {
-    const QDir caches(workingFolder + QLatin1Char('/') + CacheFolder);
+    const QDir caches(workingFolder + QLatin1Char('/') + FrameArraysFolderName);
     return caches.exists() && !caches.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
 }
 

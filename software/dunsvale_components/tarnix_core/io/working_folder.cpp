@@ -185,6 +185,8 @@ int WorkingFolder::openFile(const QString &path, ProgressHandler *progress)
     m_folderPath = folder;
     file.close();
     if (!unpacked) {
+        if (m_lastError.isEmpty())
+            m_lastError = folderTr("The project file is damaged: its contents could not be unpacked");
         m_lock.reset();
         return OpenFailed;
     }

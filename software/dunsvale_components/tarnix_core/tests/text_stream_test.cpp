@@ -159,6 +159,7 @@ TEST(TextStream, HeaderForms)
     QTemporaryDir dir;
     const QString path = dir.path() + "/h.wrelt";
     const QByteArray decl = "<?xml version=\"1.0\" encoding=\"UTF-16\" standalone=\"yes\" ?>";
+    ASSERT_EQ(decl.size(), 57);
     struct Case
     {
         const char *name;
@@ -168,6 +169,8 @@ TEST(TextStream, HeaderForms)
     };
     const Case cases[] = {
         {"other spacing", "<?xml version=\"1.0\"  encoding=\"UTF-16\" standalone=\"yes\" ?>\n\n<S>\n<A version=\"1\">\n",
+         "Error file not in valid format", 0},
+        {"trailing space", decl + " \n\n<StreamData version=\"\">\n<ArchiveStream version=\"7\">\n",
          "Error file not in valid format", 0},
         {"no empty line", decl + "\n<StreamData version=\"\">\n<ArchiveStream version=\"7\">\n", "no error", 7},
         {"two empty lines", decl + "\n\n\n<StreamData version=\"\">\n<ArchiveStream version=\"8\">\n", "no error", 8},

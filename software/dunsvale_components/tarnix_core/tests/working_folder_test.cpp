@@ -1,6 +1,7 @@
 #include "tarnix_core/io/working_folder.h"
 
 #include "file_test_support.h"
+#include "lock_holder.h"
 #include "qt_test_app.h"
 #include "tarnix_core/io/file_archive.h"
 #include "tarnix_core/io/frame_caches.h"
@@ -26,28 +27,6 @@ using TestSupport::runTool;
 using TestSupport::writeFile;
 
 namespace {
-
-// In the helper role this executable holds a working folder's lock until its
-// input closes, as a second instance of the program would.
-const bool g_lockHolderRole = [] {
-    const QByteArray lockPath = qgetenv("TIRNEL_LOCK_HOLDER");
-    if (lockPath.isEmpty())
-        return false;
-    static int argc = 1;
-    static char name[] = "tarnix_core_tests";
-    static char *argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
-    QLockFile lock(QString::fromLocal8Bit(lockPath));
-    if (!lock.tryLock(5000))
-        std::_Exit(3);
-    std::fputs("locked\n", stdout);
-    std::fflush(stdout);
-    char buffer[64];
-    while (std::fread(buffer, 1, sizeof buffer, stdin) > 0) {
-    }
-    lock.unlock();
-    std::_Exit(0);
-}();
 
 const QByteArray Magic("TPRJ");
 
@@ -130,39 +109,6 @@ void makeProjectFile(const QTemporaryDir &temp, const QString &path, const QByte
     writeFile(project.folderPath() + "/data/content.txt", content);
     ASSERT_TRUE(project.saveToFile(path, nullptr)) << project.lastError().toStdString();
 }
-
-class LockHolder
-{
-public:
-    explicit LockHolder(const QString &lockPath)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("TIRNEL_LOCK_HOLDER", lockPath);
-        m_process.setProcessEnvironment(environment);
-        TestSupport::application();
-        m_process.start(QCoreApplication::applicationFilePath(), QStringList());
-        m_locked = m_process.waitForReadyRead(10000) && m_process.readLine() == "locked\n";
-    }
-    ~LockHolder()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.closeWriteChannel();
-            if (!m_process.waitForFinished(5000))
-                m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    bool locked() const { return m_locked; }
-    void crash()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-
-private:
-    QProcess m_process;
-    bool m_locked = false;
-};
 
 } // namespace
 
@@ -289,7 +235,7 @@ TEST(WorkingFolder, ASecondInstanceFindsTheFolderLocked)
     const QString folder = projectsIn(temp) + "/" + WorkingFolder::folderName(file, ProjectUuid);
     QDir().mkpath(folder);
 
-    LockHolder holder(folder + "/.lock");
+    TestSupport::LockHolder holder(folder + "/.lock");
     ASSERT_TRUE(holder.locked());
     {
         TestProject declining(projectsIn(temp), true);
@@ -330,7 +276,7 @@ TEST(WorkingFolder, StaleFolderCleanupKeepsTheNewestDatedOnes)
     writeFile(projects + "/cached/framearrays/{5d0c1a2e-8f44-4b7e-9c1d-2a6b3e4f5a60}.fa", "cache");
     ASSERT_TRUE(QDir().mkpath(projects + "/emptycache/framearrays"));
     writeFile(projects + "/held/stamp", base.addDays(-100).toString(Qt::ISODate).toLatin1());
-    LockHolder holder(projects + "/held/.lock");
+    TestSupport::LockHolder holder(projects + "/held/.lock");
     ASSERT_TRUE(holder.locked());
 
     TestProject project(projects);
