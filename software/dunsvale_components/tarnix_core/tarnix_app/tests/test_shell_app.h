@@ -48,10 +48,11 @@ inline const Archive::ArrayDefinition ItemTable[] = {
 };
 
 // A project file: "TSTP", the uuid, then the packed database folder.
+// Packing fails while the application's flag says so.
 class Project : public ArchiveProject
 {
 public:
-    explicit Project(const QString &projects, bool failPack) : ArchiveProject(false, 20), m_projects(projects), m_failPack(failPack) {}
+    Project(const QString &projects, const bool *failPack) : ArchiveProject(false, 20), m_projects(projects), m_failPack(failPack) {}
 
     QString projectsFolder() const override { return m_projects; }
     bool writeFileHeader(QIODevice &device) override
@@ -70,7 +71,7 @@ public:
     }
     bool writeContents(QIODevice &device, int64_t &storedSize, ProgressHandler *) override
     {
-        if (m_failPack)
+        if (*m_failPack)
             return false;
         FileArchive archive;
         if (!archive.open(FileArchive::Write, &device, FileArchive::TarGz, 0))
@@ -83,7 +84,7 @@ public:
 
 private:
     QString m_projects;
-    bool m_failPack;
+    const bool *m_failPack;
 };
 
 class App : public TarnixApp
@@ -96,7 +97,7 @@ public:
     std::unique_ptr<ArchiveProject> createProject(bool) override
     {
         ++calls.createProject;
-        return std::make_unique<Project>(projectsFolder, failPack);
+        return std::make_unique<Project>(projectsFolder, &failPack);
     }
     Archive::LoadSettings databaseSetup(const QString &folderPath, bool opening) override
     {
@@ -119,6 +120,12 @@ public:
     }
     uint16_t databaseFormatVersion() const override { return formatVersion; }
     QList<ArchiveChangeHandler> archiveChangeHandlers() override { return handlers; }
+    void moveDatabase(const QString &folderPath, const QUuid &uuid, uint32_t dbId) override
+    {
+        ++calls.moveDatabase;
+        Archive::saveDatabaseAs(folderPath + QLatin1Char('/') + DatabaseFolderName, CurrentStreamVersion, 0, 0, &uuid,
+                                dbId);
+    }
     unsigned backupCount() const override { return keepBackups; }
     bool preSave(int kind, const QString &path, ArchiveProject &, MessageHandler &) override
     {
@@ -182,6 +189,7 @@ public:
     struct Calls
     {
         int createProject = 0;
+        int moveDatabase = 0;
         int validate = 0;
         int archiveEdits = 0;
         bool editOnGuiThread = false;
