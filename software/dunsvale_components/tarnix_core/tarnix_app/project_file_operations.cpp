@@ -5,6 +5,7 @@
 #include "tarnix_core/io/archive_project.h"
 #include "tarnix_core/settings/recent_files.h"
 #include "tarnix_core/tarnix_app/message_box_message_handler.h"
+#include "tarnix_core/util/dated_backups.h"
 #include "tarnix_core/util/progress_handler.h"
 #include "tarnix_core/util/running_version.h"
 
@@ -13,9 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QRegularExpression>
 
-#include <map>
 
 namespace {
 
@@ -250,38 +249,8 @@ bool TarnixApp::offerBackupOfOldProject(const QString &path, const SoftwareVersi
 
 void TarnixApp::pruneDatedBackups(const QString &path, unsigned keep)
 {
-    // Without backups there is nothing to make room for; the old dated
-    // backups stay where the user left them.
-    if (!m_project || keep == 0)
-        return;
-    const QFileInfo info(path);
-    const QString base = info.completeBaseName();
-    const QString suffix = info.suffix();
-    const QRegularExpression patternA(QStringLiteral("(.*)_bak(.*)\\.") + suffix);
-    const QRegularExpression patternB(
-        QStringLiteral("_([0-9]{4})-([0-9]{2})-([0-9]{2})_([0-9]{2})-([0-9]{2})-([0-9]{2})"));
-    const QDir folder = info.dir();
-    const QStringList names =
-        folder.entryList(QStringList{QStringLiteral("*.") + suffix}, QDir::Files, QDir::Unsorted);
-    std::map<uint64_t, QString> dated;
-    unsigned count = 0;
-    for (const QString &name : names) {
-        const QRegularExpressionMatch a = patternA.match(name);
-        if (!a.hasMatch() || a.captured(1) != base)
-            continue;
-        const QRegularExpressionMatch b = patternB.match(a.captured(2));
-        if (!b.hasMatch())
-            continue;
-        const QDateTime when(QDate(b.captured(1).toInt(), b.captured(2).toInt(), b.captured(3).toInt()),
-                             QTime(b.captured(4).toInt(), b.captured(5).toInt(), b.captured(6).toInt()),
-                             Qt::LocalTime);
-        dated[uint64_t(uint32_t(when.toSecsSinceEpoch()))] = name;
-        ++count;
-    }
-    for (auto it = dated.begin(); it != dated.end() && count >= keep; ++it) {
-        QFile::remove(folder.filePath(it->second));
-        --count;
-    }
+    if (m_project)
+        pruneDatedBackupFiles(path, keep);
 }
 
 void TarnixApp::moveToDatedBackup()
@@ -289,11 +258,7 @@ void TarnixApp::moveToDatedBackup()
     if (!m_project)
         return;
     const QString path = m_project->filePath();
-    const QFileInfo info(path);
-    const QDateTime now = QDateTime::currentDateTime();
-    const QString target = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("_bak_") +
-                           now.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('_') +
-                           now.toString(QStringLiteral("hh-mm-ss")) + QLatin1Char('.') + info.suffix();
+    const QString target = datedBackupPath(path, QDateTime::currentDateTime());
     // A copy rather than a rename: should the save then fail, the project
     // file is still where the user expects it. A failed copy is no reason to
     // stop the save.
