@@ -143,7 +143,8 @@ TEST_F(SaveOperationsTest, SaveAsNewMovesTheProjectToTheNewFile)
     shell().setProjectModified(true);
     const QString copy = inFolder("copy.tstp");
     int completed = 0;
-    QObject::connect(&shell(), &TarnixApp::saveOperationCompleted, &shell(), [&] { ++completed; });
+    QObject receiver; // ends the connection with the test
+    QObject::connect(&shell(), &TarnixApp::saveOperationCompleted, &receiver, [&] { ++completed; });
     {
         ModalScript script;
         script.pick(copy);

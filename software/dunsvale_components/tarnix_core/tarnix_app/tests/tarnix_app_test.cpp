@@ -151,7 +151,8 @@ TEST_F(ShellProjectTest, NewSaveCloseAndOpenAgain)
     }
     const QString path = inFolder("first.tstp");
     int saved = 0;
-    QObject::connect(&app, &TarnixApp::saveOperationCompleted, &app, [&] { ++saved; });
+    QObject receiver; // ends the connection with the test
+    QObject::connect(&app, &TarnixApp::saveOperationCompleted, &receiver, [&] { ++saved; });
     {
         ModalScript script;
         script.pick(inFolder("first"));
@@ -174,7 +175,9 @@ TEST_F(ShellProjectTest, NewSaveCloseAndOpenAgain)
     EXPECT_TRUE(app.calls.identities.back().uuid.isNull());
     EXPECT_EQ(Archive::currentDatabaseId(), Archive::NoId);
 
-    ASSERT_TRUE(app.openProjectFile(path));
+    // A pick from the recent-files list opens it.
+    emit app.recentFiles()->triggered(path);
+    ASSERT_NE(app.project(), nullptr);
     EXPECT_EQ(items(), (std::vector<int32_t>{11, 22}));
     EXPECT_FALSE(app.project()->isModified());
     EXPECT_EQ(app.projectPath(), path);
