@@ -93,8 +93,8 @@ TarnixApp::TarnixApp(int &argc, char **argv) : QApplication(argc, argv)
         box.exec();
     };
 
-    m_callbacks[0] = [this](uint32_t) {
-        if (!m_projectOpen.load())
+    m_callbacks[0] = [this, open = m_projectOpen](uint32_t) {
+        if (!open->load())
             return;
         if (QThread::currentThread() == thread())
             onArchiveEdit();
@@ -141,7 +141,7 @@ TarnixApp::~TarnixApp()
 {
     EditHooks::success() = nullptr;
     EditHooks::archiveError() = nullptr;
-    m_projectOpen = false;
+    *m_projectOpen = false;
     m_project.reset();
     m_arrayTransponders.clear();
     m_objectTransponders.clear();
@@ -477,7 +477,7 @@ void TarnixApp::unloadProject(ProgressHandler &progress)
         const int32_t dbId = m_project->dbId();
         stopProject(uint32_t(dbId), progress);
         projectIdentityChanged(QString(), QUuid());
-        m_projectOpen = false;
+        *m_projectOpen = false;
         if (dbId >= 0) {
             Archive::clearDatabase(uint32_t(dbId));
             Archive::deleteDatabase(uint32_t(dbId));
@@ -628,7 +628,7 @@ bool TarnixApp::loadProject(const QString &path, ArchiveProjectInitialiser *init
         progress.setTextMuted(false);
     }
     m_project = std::move(project);
-    m_projectOpen = true;
+    *m_projectOpen = true;
     if (!path.isEmpty() && m_recentFiles)
         m_recentFiles->add(path);
     emit projectPathChanged(path);
@@ -641,7 +641,7 @@ bool TarnixApp::loadProject(const QString &path, ArchiveProjectInitialiser *init
         m_arrayTransponders.clear();
         m_objectTransponders.clear();
         projectIdentityChanged(QString(), QUuid());
-        m_projectOpen = false;
+        *m_projectOpen = false;
         Archive::clearDatabase(uint32_t(newDb));
         Archive::deleteDatabase(uint32_t(newDb));
         if (previousCurrent == Archive::NoId)

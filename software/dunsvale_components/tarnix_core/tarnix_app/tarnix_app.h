@@ -213,7 +213,8 @@ private:
     std::map<std::tuple<uint32_t, Archive::ArrayId, Archive::ObjectId>, std::unique_ptr<Archive::ObjectTransponder>>
         m_objectTransponders;
     std::unique_ptr<ArchiveProject> m_project;
-    std::atomic<bool> m_projectOpen{false};
+    // Shared with the callbacks that databases keep, which may outlive the shell.
+    std::shared_ptr<std::atomic<bool>> m_projectOpen = std::make_shared<std::atomic<bool>>(false);
     PersistentRecentFiles *m_recentFiles = nullptr;
     BusyGuard m_busy{*this};
     QStringList m_postponedOpens;
