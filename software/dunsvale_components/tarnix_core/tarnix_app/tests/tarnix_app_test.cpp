@@ -118,6 +118,21 @@ TEST_F(ShellActionsTest, FileActionsTextsAndStates)
         EXPECT_EQ(action->toolTip(), tip) << e.text;
     }
 
+    const char *const texts[] = {
+        "New Project...", "Open Project...", "Save Project", "Save Project As New...", "Archive Project",
+        "Close Project", "Choose a project to open", nullptr, "New project", "Open project",
+        "Failed to create the project", "Failed to open the project", "Cannot open the project", nullptr,
+        "There was an error detected while validating the project.", "An error occurred while opening the project.",
+        "Closing previous project...", "Choose a location for the project", "Failed to save project",
+        "There was an error when saving the project.", "Choose a location for the archive", "Project archives",
+        "Project is modified", "The project is modified. Do you want to save changes?", "Revert project",
+        "The project, %1, is already open. Do you want to lose any changes and revert to the saved version?",
+        "The project %1 was last saved in an old software version (%2).", "Saving project data...",
+    };
+    for (int kind = 0; kind < 28; ++kind) {
+        if (texts[kind])
+            EXPECT_EQ(app.uiText(kind), QString::fromLatin1(texts[kind])) << kind;
+    }
     EXPECT_EQ(app.uiText(7), QCoreApplication::applicationName() + " projects");
     EXPECT_EQ(app.uiText(13), "The project %2 was saved in a newer version of " + QCoreApplication::applicationName() + ".");
     EXPECT_EQ(app.uiText(27), QStringLiteral("Saving project data..."));
