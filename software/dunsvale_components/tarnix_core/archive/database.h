@@ -13,8 +13,10 @@
 #include <QString>
 #include <QUuid>
 
+#include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -52,6 +54,8 @@ struct ArrayDefinition
     int32_t capacity;
 };
 
+using CommitCallbacks = std::array<std::function<void(uint32_t dbId)>, 4>;
+
 // What a load is told, and what it tells back (streamData, foundVersion).
 struct LoadSettings
 {
@@ -61,6 +65,9 @@ struct LoadSettings
     QByteArray streamData;
     ProgressHandler *progress = nullptr;
     uint16_t foundVersion = 0;
+    // Copied into the database; it calls the first with its own id after
+    // each commit has delivered its change signals.
+    const CommitCallbacks *callbacks = nullptr;
 };
 
 // Option bits of saveDatabase.
@@ -210,6 +217,7 @@ private:
     std::map<uint32_t, ThreadState> m_threadStates;
     std::mutex m_threadStatesMutex;
     bool m_modified = false;
+    CommitCallbacks m_callbacks;
     int m_quietTimer = 0;
     int m_maximumTimer = 0;
 };

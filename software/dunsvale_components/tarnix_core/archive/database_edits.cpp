@@ -343,6 +343,8 @@ void Database::commitContext()
     edits.reset();
     views.clear();
     deliver(changes);
+    if (m_callbacks[0])
+        m_callbacks[0](m_dbId);
 }
 
 void Database::deliver(std::vector<std::pair<ArchiveArray *, ChangeSet>> &changes)

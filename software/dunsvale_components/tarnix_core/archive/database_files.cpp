@@ -345,6 +345,8 @@ void Database::load(LoadSettings &settings)
     AllLocks locks(*this);
     m_path = settings.path;
     m_streamData = settings.streamData;
+    if (settings.callbacks)
+        m_callbacks = *settings.callbacks;
     if (!settings.openExisting) {
         if (QFileInfo::exists(settings.path))
             throw archive_exception(5, NoId, NoId, m_dbId);

@@ -2,6 +2,7 @@
 
 #include "tarnix_core/util/running_version.h"
 
+
 const QString VersionedSettings::InheritsOlderVersionsKey = QStringLiteral("InheritsOlderVersions");
 const QString VersionedSettings::ClearSettingsOnStartupKey = QStringLiteral("ClearSettingsOnStartup");
 
@@ -85,9 +86,18 @@ QString VersionedSettings::versionedKey(const QString &key, const QString &group
     return key;
 }
 
+QString VersionedSettings::ownKey(const QString &key)
+{
+    // The program reads a small fixed set of keys over and over.
+    auto found = m_ownKeys.constFind(key);
+    if (found == m_ownKeys.constEnd())
+        found = m_ownKeys.insert(key, versionedKey(key));
+    return found.value();
+}
+
 QVariant VersionedSettings::value(const QString &key, const QVariant &defaultValue, bool inherit)
 {
-    const QString ownKey = versionedKey(key);
+    const QString ownKey = this->ownKey(key);
     QVariant found = m_settings.value(ownKey);
     if (!found.isValid() && inherit) {
         for (const auto &older : m_olderVersions) {
@@ -105,7 +115,7 @@ QVariant VersionedSettings::value(const QString &key, const QVariant &defaultVal
 
 void VersionedSettings::setValue(const QString &key, const QVariant &value)
 {
-    m_settings.setValue(versionedKey(key), value);
+    m_settings.setValue(ownKey(key), value);
 }
 
 void VersionedSettings::remove(const QString &key, bool alsoOlderVersions)

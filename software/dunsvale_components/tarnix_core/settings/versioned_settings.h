@@ -2,6 +2,7 @@
 
 #include "tarnix_core/util/software_version.h"
 
+#include <QHash>
 #include <QObject>
 #include <QSettings>
 #include <QString>
@@ -58,9 +59,11 @@ private:
     void scanOlderVersions();
     void clearIfAsked();
     QStringList childKeysIn(const QString &versionGroup, const QString &group);
+    QString ownKey(const QString &key);
 
     QSettings m_settings;
     SoftwareVersion m_version;
     QString m_versionGroup;
     OlderVersions m_olderVersions;
+    QHash<QString, QString> m_ownKeys;
 };
