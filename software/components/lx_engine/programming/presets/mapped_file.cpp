@@ -1,5 +1,6 @@
 #include "lx_engine/programming/presets/mapped_file.h"
 
+#include "os/durable_file.h"
 #include "os/mapped_file_sync.h"
 
 #include "tarnix_core/util/debug.h"
@@ -31,6 +32,11 @@ QString frameFileName(const QString &folder, const QUuid &uuid, bool perControll
 QString parkedFrameFileName(const QString &folder, const QUuid &uuid, bool perController)
 {
     return folder + uuid.toString() + (perController ? QStringLiteral(".dffa") : QStringLiteral(".dfa"));
+}
+
+QString MappedFile::stagingName(const QString &finalName)
+{
+    return Os::durableTempPath(finalName, QStringLiteral("render"));
 }
 
 MappedFile::~MappedFile()
