@@ -179,7 +179,7 @@ bool MappedFile::create(const QString &folder, const QUuid &uuid, quint32 pixelC
     if (m_openCount != 0)
         return false;
     const quint64 size = fileSize(pixelCount, frameCount);
-    if (size > quint64(SIZE_LIMIT))
+    if (!withinSizeLimit(size))
         return false;
     const QString finalName = frameFileName(folder, uuid, perController);
 

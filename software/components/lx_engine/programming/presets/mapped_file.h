@@ -57,6 +57,7 @@ public:
 
     // The frame nearest to a 16.16 fraction of the play length.
     static quint32 frameAt(quint32 frameCount, quint32 position);
+    static bool withinSizeLimit(quint64 size) { return size <= quint64(SIZE_LIMIT); }
     static quint64 fileSize(quint32 pixelCount, quint32 frameCount)
     {
         return 3ull * pixelCount * frameCount + HEADER_SIZE;
