@@ -95,6 +95,13 @@ MappedFileRefPtr FrameArrayRegistry::open(quint32 frameArrayId, const QString &f
 bool FrameArrayRegistry::writeControllerFile(quint32 frameArrayId, const QString &folder, const QUuid &uuid,
                                              int controllerIndex, const PixelMatrix &matrix, const bitvector &patch)
 {
+    return writeControllerFile(frameArrayId, folder, uuid, controllerIndex, pixelMapOf(matrix), patch);
+}
+
+bool FrameArrayRegistry::writeControllerFile(quint32 frameArrayId, const QString &folder, const QUuid &uuid,
+                                             int controllerIndex, const std::vector<PixelMapEntry> &pixels,
+                                             const bitvector &patch)
+{
     std::lock_guard<std::mutex> lock(m_mutex);
     if (controllerIndex < 0 || controllerIndex >= UUID_COUNT - 1)
         return false;
@@ -120,7 +127,7 @@ bool FrameArrayRegistry::writeControllerFile(quint32 frameArrayId, const QString
     const quint32 frameCount = master->frameCount();
     std::vector<quint32> selected;
     quint32 i = 0;
-    for (const PixelMapEntry &pixel : pixelMapOf(matrix)) {
+    for (const PixelMapEntry &pixel : pixels) {
         if (i >= pixelCount)
             break;
         for (quint32 element : pixel.elementIds) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lx_engine/programming/presets/mapped_file.h"
+#include "lx_engine/programming/presets/pixel_map.h"
 
 #include "tarnix_core/util/bitvector.h"
 
@@ -11,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class PixelMatrix;
 
@@ -38,6 +40,9 @@ public:
     MappedFileRefPtr open(quint32 frameArrayId, const QString &folder, int index, quint32 dbId = 0);
     bool writeControllerFile(quint32 frameArrayId, const QString &folder, const QUuid &uuid, int controllerIndex,
                              const PixelMatrix &matrix, const bitvector &patch);
+    // The same over the matrix's pixel map.
+    bool writeControllerFile(quint32 frameArrayId, const QString &folder, const QUuid &uuid, int controllerIndex,
+                             const std::vector<PixelMapEntry> &pixels, const bitvector &patch);
     void park(quint32 frameArrayId, const QString &folder);
     void unpark(quint32 frameArrayId, const QString &folder);
     void clear();
