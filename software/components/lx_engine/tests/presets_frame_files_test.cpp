@@ -106,6 +106,8 @@ TEST_F(PresetsFrameFiles, ValuesByPosition)
     EXPECT_EQ(ref.value(1, 3, 0), 0) << "channel past 2";
     EXPECT_EQ(ref.value(0, 0, 0xFFFFFFFF), 0) << "position past the end";
     EXPECT_EQ(MappedFileRef(nullptr).value(0, 0, 0), 0);
+    EXPECT_EQ(frameArrayPixelValue(&ref, 1, 2, 0x8000), 17);
+    EXPECT_EQ(frameArrayPixelValue(nullptr, 1, 2, 0x8000), 0);
 }
 
 TEST_F(PresetsFrameFiles, DamagedFilesCountAsMissing)

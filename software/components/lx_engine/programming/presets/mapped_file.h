@@ -109,3 +109,10 @@ private:
 };
 
 using MappedFileRefPtr = std::shared_ptr<MappedFileRef>;
+
+// The byte of one pixel's component at a 16.16 fraction of the play length,
+// as the playback's video elements read a frame array; 0 without a handle.
+inline quint8 frameArrayPixelValue(const MappedFileRef *handle, quint32 pixel, int component, quint32 fraction)
+{
+    return handle ? handle->value(pixel, component, fraction) : 0;
+}
