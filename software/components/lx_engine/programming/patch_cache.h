@@ -43,5 +43,5 @@ public:
 private:
     QReadWriteLock m_lock;
     std::map<quint32, bitvector> m_patches;
-    const bitvector m_empty;
+    const bitvector m_empty{};
 };

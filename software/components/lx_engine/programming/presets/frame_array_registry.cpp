@@ -4,6 +4,8 @@
 
 #include "lx_objects/frame_array.h"
 
+#include "os/durable_file.h"
+
 #include "tarnix_core/archive/typed_access.h"
 
 #include <QFile>
@@ -139,25 +141,29 @@ bool FrameArrayRegistry::writeControllerFile(quint32 frameArrayId, const QString
         ++i;
     }
 
-    auto target = std::make_shared<MappedFile>();
-    if (!target->create(folder, uuid, quint32(selected.size()), frameCount, true))
+    // The cut is written through the durable writer rather than a new
+    // mapping: it takes the file's name only once every frame is on disk.
+    const quint64 size = MappedFile::fileSize(quint32(selected.size()), frameCount);
+    if (!MappedFile::withinSizeLimit(size))
         return false;
-    MappedFileRef targetHold(target);
+    Os::DurableFile target(frameFileName(folder, uuid, true));
+    if (!target.open(QIODevice::WriteOnly))
+        return false;
+    uchar header[MappedFile::HEADER_SIZE];
+    MappedFile::writeHeader(header, quint32(selected.size()), frameCount);
+    target.write(reinterpret_cast<const char *>(header), MappedFile::HEADER_SIZE);
     const uchar *from = master->data();
-    uchar *to = target->writableData();
-    if (to && from) {
-        const quint64 frameBytes = 3ull * pixelCount;
-        for (quint32 f = 0; f < frameCount; ++f) {
-            const uchar *frame = from + f * frameBytes;
-            for (quint32 p : selected) {
-                std::memcpy(to, frame + 3ull * p, 3);
-                to += 3;
-            }
+    QByteArray frameBytes(int(3 * selected.size()), Qt::Uninitialized);
+    for (quint32 f = 0; f < frameCount && from; ++f) {
+        const uchar *frame = from + quint64(f) * 3ull * pixelCount;
+        uchar *to = reinterpret_cast<uchar *>(frameBytes.data());
+        for (quint32 p : selected) {
+            std::memcpy(to, frame + 3ull * p, 3);
+            to += 3;
         }
+        target.write(frameBytes);
     }
-    // An existing complete file was accepted as it stood (no view to fill).
-    target->markComplete();
-    return true;
+    return target.commit();
 }
 
 void FrameArrayRegistry::rename(quint32 frameArrayId, const QString &folder, bool parking)

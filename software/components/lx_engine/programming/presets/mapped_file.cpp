@@ -54,6 +54,13 @@ bool MappedFile::readHeader(const uchar *bytes, qint64 size, quint32 &pixelCount
     return quint64(size) >= fileSize(pixelCount, frameCount);
 }
 
+void MappedFile::writeHeader(uchar *bytes, quint32 pixelCount, quint32 frameCount)
+{
+    std::memcpy(bytes, MAGIC, 4);
+    mappedFilePutBigEndian(bytes + 4, pixelCount);
+    mappedFilePutBigEndian(bytes + 8, frameCount);
+}
+
 quint32 MappedFile::frameAt(quint32 frameCount, quint32 position)
 {
     if (frameCount == 0)
@@ -213,9 +220,7 @@ bool MappedFile::create(const QString &folder, const QUuid &uuid, quint32 pixelC
         closeLocked();
         return false;
     }
-    std::memcpy(m_view, MAGIC, 4);
-    mappedFilePutBigEndian(m_view + 4, pixelCount);
-    mappedFilePutBigEndian(m_view + 8, frameCount);
+    writeHeader(m_view, pixelCount, frameCount);
     m_pixelCount = pixelCount;
     m_frameCount = frameCount;
     m_openCount = -1;

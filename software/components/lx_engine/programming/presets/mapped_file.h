@@ -65,6 +65,7 @@ public:
     // Reads the header of a whole file's bytes; false when it is not a frame
     // file or is shorter than its header says.
     static bool readHeader(const uchar *bytes, qint64 size, quint32 &pixelCount, quint32 &frameCount);
+    static void writeHeader(uchar *bytes, quint32 pixelCount, quint32 frameCount);
     // The hidden temporary name beside the final one.
     static QString stagingName(const QString &finalName);
 
