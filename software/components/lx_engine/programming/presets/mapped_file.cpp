@@ -125,7 +125,7 @@ void MappedFile::closeLocked()
     const bool writer = m_file.isOpen() && !m_readOnly;
     bool synced = true;
     if (m_view) {
-        if (writer)
+        if (writer && m_complete)
             synced = Os::syncFileData(int(m_file.handle()));
         m_file.unmap(m_view);
         m_view = nullptr;
