@@ -143,3 +143,7 @@ TEST(PresetsPreviews, RendererPreview)
 }
 
 } // namespace
+
+// The font database that the GUI application loads keeps fontconfig's
+// caches to the end of the process.
+extern "C" const char *__lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

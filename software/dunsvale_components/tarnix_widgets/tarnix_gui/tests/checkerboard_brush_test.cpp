@@ -82,3 +82,7 @@ TEST(CheckerboardBrush, PaintsIntoImagesOnAnotherThread)
 }
 
 } // namespace
+
+// The font database that the GUI application loads keeps fontconfig's
+// caches to the end of the process.
+extern "C" const char *__lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
