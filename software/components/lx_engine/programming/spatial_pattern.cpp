@@ -32,6 +32,9 @@ void SpatialPattern::prepare(const ContourParameters &record, unsigned width, un
     m_height = height;
     const double W = width, H = height;
     const double a = double(record.angle) * RADIANS_PER_DEGREE;
+    // Evaluated once here: every pixel of the ramps needs them.
+    m_sine = std::sin(a);
+    m_cosine = std::cos(a);
     switch (record.contourKind) {
     case Linear:
     case Angular:
@@ -70,8 +73,6 @@ void SpatialPattern::prepare(const ContourParameters &record, unsigned width, un
         break;
     case Chevron:
         m_opening = double(qint16(record.paramB)) * M_PI / 180.0;
-        m_sine = std::sin(a);
-        m_cosine = std::cos(a);
         break;
     default:
         break;
@@ -99,13 +100,12 @@ double SpatialPattern::valueAt(int x, int y) const
     const double W = m_width, H = m_height;
     const double u = x + 0.5 - W / 2.0;
     const double v = y + 0.5 - H / 2.0;
-    const double a = double(m_record.angle) * RADIANS_PER_DEGREE;
     double e = 0.0;
     switch (m_record.contourKind) {
     case Linear:
         if (m_range == 0.0)
             return 0.0;
-        e = 0.5 + (u * std::cos(a) + v * std::sin(a)) / m_range;
+        e = 0.5 + (u * m_cosine + v * m_sine) / m_range;
         break;
     case Radial:
         if (m_range == 0.0)
@@ -147,7 +147,7 @@ double SpatialPattern::valueAt(int x, int y) const
     case MirroredLinear:
         if (m_range == 0.0)
             return 0.0;
-        e = std::fabs(u * std::cos(a) + v * std::sin(a)) / m_range;
+        e = std::fabs(u * m_cosine + v * m_sine) / m_range;
         break;
     case Vignette: {
         if (m_width == 0 || m_height == 0)
