@@ -1,5 +1,7 @@
 #include "lx_engine/programming/patch_cache.h"
 
+#include <mutex>
+
 PatchCache &PatchCache::instance()
 {
     static PatchCache cache;
@@ -8,19 +10,20 @@ PatchCache &PatchCache::instance()
 
 PatchCache::Patch PatchCache::controllerPatch(quint32 controllerId)
 {
-    m_lock.lockForRead();
+    std::shared_lock<std::shared_mutex> lock(m_lock);
     const auto it = m_patches.find(controllerId);
-    return Patch(&m_lock, it == m_patches.end() ? &m_empty : &it->second);
+    const bitvector *bits = it == m_patches.end() ? &m_empty : &it->second;
+    return Patch(std::move(lock), bits);
 }
 
 void PatchCache::setControllerPatch(quint32 controllerId, const bitvector &patch)
 {
-    QWriteLocker locker(&m_lock);
+    std::unique_lock<std::shared_mutex> lock(m_lock);
     m_patches[controllerId] = patch;
 }
 
 void PatchCache::clear()
 {
-    QWriteLocker locker(&m_lock);
+    std::unique_lock<std::shared_mutex> lock(m_lock);
     m_patches.clear();
 }

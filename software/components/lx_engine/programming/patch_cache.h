@@ -2,9 +2,8 @@
 
 #include "tarnix_core/util/bitvector.h"
 
-#include <QReadWriteLock>
-
 #include <map>
+#include <shared_mutex>
 
 // The process-wide patch of each controller as a bit set over fixture
 // element ids. Readers hold the read lock for as long as they keep a patch;
@@ -16,20 +15,11 @@ public:
     class Patch
     {
     public:
-        Patch(QReadWriteLock *lock, const bitvector *bits) : m_lock(lock), m_bits(bits) {}
-        Patch(Patch &&other) noexcept : m_lock(other.m_lock), m_bits(other.m_bits) { other.m_lock = nullptr; }
-        Patch(const Patch &) = delete;
-        Patch &operator=(const Patch &) = delete;
-        Patch &operator=(Patch &&) = delete;
-        ~Patch()
-        {
-            if (m_lock)
-                m_lock->unlock();
-        }
+        Patch(std::shared_lock<std::shared_mutex> lock, const bitvector *bits) : m_lock(std::move(lock)), m_bits(bits) {}
         const bitvector &bits() const { return *m_bits; }
 
     private:
-        QReadWriteLock *m_lock;
+        std::shared_lock<std::shared_mutex> m_lock;
         const bitvector *m_bits;
     };
 
@@ -41,7 +31,7 @@ public:
     void clear();
 
 private:
-    QReadWriteLock m_lock;
+    std::shared_mutex m_lock;
     std::map<quint32, bitvector> m_patches;
     const bitvector m_empty{};
 };
