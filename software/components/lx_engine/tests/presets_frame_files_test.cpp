@@ -137,6 +137,28 @@ TEST_F(PresetsFrameFiles, DamagedFilesCountAsMissing)
     whole.release();
 }
 
+TEST_F(PresetsFrameFiles, OpenAndMapFailuresAreReported)
+{
+    MappedFile file;
+    const QString missing = folder + "missing.fa";
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(file.openFile(missing, true));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("openFile " + missing.toStdString() + " failed\n"), std::string::npos) << said;
+    EXPECT_FALSE(file.map()) << "nothing open";
+
+    // An empty file opens but has no view to map.
+    QFile empty(folder + "empty.fa");
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    ASSERT_TRUE(file.openFile(empty.fileName(), true));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(file.map());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("MapViewOfFile failed "), std::string::npos);
+    EXPECT_EQ(file.dataSize(), 0);
+    file.close();
+}
+
 TEST_F(PresetsFrameFiles, OneWriterOrManyReaders)
 {
     auto file = std::make_shared<MappedFile>();
