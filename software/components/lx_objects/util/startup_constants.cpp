@@ -45,7 +45,7 @@ struct Highlight {
 
 const QPen OUTLINE_PEN(QBrush(Qt::black), 0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
 const QBrush LIGHT_FILL_BRUSH(QColor(255, 200, 200, 255), Qt::SolidPattern);
-Highlight firstHighlight(QColor(Qt::blue));
+Highlight firstHighlight{QColor(Qt::blue)};
 const Highlight SECOND_HIGHLIGHT{QColor(Qt::red)};
 const QBrush WHITE_BRUSH(Qt::white, Qt::SolidPattern);
 

@@ -1,0 +1,376 @@
+#include "lx_engine/programming/presets/frame_array_registry.h"
+#include "lx_engine/programming/presets/mapped_file.h"
+
+#include "lx_objects/fixture.h"
+#include "lx_objects/frame_array.h"
+#include "lx_objects/pixel_matrix.h"
+
+#include "presets_test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+const QUuid presetsUuidA("{11111111-2222-3333-4444-555555555555}");
+const QUuid presetsUuidB("{aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee}");
+const QUuid presetsUuidC("{0a0b0c0d-0000-4000-8000-000000000001}");
+
+// A complete master of P pixels and F frames whose bytes count up.
+int presetsWriteMaster(FrameArrayRegistry &registry, const QString &folder, quint32 id, const QUuid &uuid, quint32 P,
+                       quint32 F)
+{
+    std::unique_ptr<MappedFileRef> out;
+    const int result = registry.createMaster(id, folder, uuid, P, F, out);
+    if (result == 1) {
+        for (quint32 f = 0; f < F; ++f)
+            for (quint32 p = 0; p < P; ++p)
+                out->file()->setPixel(p, f, quint8(f), quint8(p), quint8(f * 16 + p));
+        out->file()->markComplete();
+    }
+    return result;
+}
+
+class PresetsFrameFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        folder = dir.path() + QLatin1Char('/');
+    }
+
+    QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+
+    int writeMaster(FrameArrayRegistry &registry, quint32 id, const QUuid &uuid, quint32 P, quint32 F)
+    {
+        return presetsWriteMaster(registry, folder, id, uuid, P, F);
+    }
+
+    QTemporaryDir dir;
+    QString folder;
+};
+
+TEST_F(PresetsFrameFiles, NamesAndHeader)
+{
+    EXPECT_EQ(frameFileName(folder, presetsUuidB, false), folder + "{aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee}.fa");
+    EXPECT_EQ(frameFileName(folder, presetsUuidB, true), folder + "{aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee}.ffa");
+    EXPECT_EQ(parkedFrameFileName(folder, presetsUuidB, false), folder + "{aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee}.dfa");
+    EXPECT_EQ(parkedFrameFileName(folder, presetsUuidB, true), folder + "{aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee}.dffa");
+
+    FrameArrayRegistry registry;
+    ASSERT_EQ(writeMaster(registry, 1, presetsUuidA, 100, 50), 1);
+    bool ok = false;
+    const QByteArray out = PresetsTest::runPython(
+        "frame_file_header.py", {frameFileName(folder, presetsUuidA, false), "0:0", "99:49", "7:2"}, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(out, QByteArray("5a556966 100 50 15012\n0 0 0\n49 99 115\n2 7 39\n"));
+    EXPECT_EQ(files(), QStringList{"{11111111-2222-3333-4444-555555555555}.fa"});
+}
+
+TEST_F(PresetsFrameFiles, SizeLimit)
+{
+    EXPECT_TRUE(MappedFile::withinSizeLimit(0x40000000));
+    EXPECT_FALSE(MappedFile::withinSizeLimit(0x40000001));
+    // The largest file of one frame under the limit is created sparse and,
+    // never completed, leaves nothing behind.
+    const quint32 largest = (0x40000000 - 12) / 3;
+    {
+        auto file = std::make_shared<MappedFile>();
+        ASSERT_TRUE(file->create(folder, presetsUuidA, largest, 1, false));
+        EXPECT_EQ(file->openCount(), -1);
+        file->release();
+    }
+    MappedFile tooLarge;
+    EXPECT_FALSE(tooLarge.create(folder, presetsUuidA, largest + 1, 1, false));
+    EXPECT_FALSE(tooLarge.create(folder, presetsUuidA, 0x10000, 0x10000, false)) << "no 32-bit overflow";
+    EXPECT_TRUE(files().isEmpty()) << files().join(' ').toStdString();
+}
+
+TEST_F(PresetsFrameFiles, ValuesByPosition)
+{
+    FrameArrayRegistry registry;
+    ASSERT_EQ(writeMaster(registry, 4, presetsUuidA, 2, 3), 1);
+    auto file = std::make_shared<MappedFile>();
+    ASSERT_TRUE(file->acquire(folder, presetsUuidA));
+    MappedFileRef ref(file);
+    EXPECT_EQ(ref.value(1, 0, 0), 0);
+    EXPECT_EQ(ref.value(1, 2, 0x8000), 17);
+    EXPECT_EQ(ref.value(1, 0, 0x10000), 2);
+    EXPECT_EQ(ref.value(2, 0, 0x10000), 0) << "pixel past P";
+    EXPECT_EQ(ref.value(1, 3, 0), 0) << "channel past 2";
+    EXPECT_EQ(ref.value(0, 0, 0xFFFFFFFF), 0) << "position past the end";
+    EXPECT_EQ(MappedFileRef(nullptr).value(0, 0, 0), 0);
+    EXPECT_EQ(frameArrayPixelValue(&ref, 1, 2, 0x8000), 17);
+    EXPECT_EQ(frameArrayPixelValue(nullptr, 1, 2, 0x8000), 0);
+}
+
+TEST_F(PresetsFrameFiles, DamagedFilesCountAsMissing)
+{
+    const auto writeRaw = [&](const QUuid &uuid, const QByteArray &bytes) {
+        QFile f(frameFileName(folder, uuid, false));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    QByteArray header("\x5A\x55\x69\x66\x00\x00\x00\x04\x00\x00\x00\x02", 12);
+    writeRaw(presetsUuidA, QByteArray("ZUIF", 4) + header.mid(4) + QByteArray(24, '\1'));
+    writeRaw(presetsUuidB, header + QByteArray(23, '\1'));
+    writeRaw(presetsUuidC, QByteArray("\x5A\x55", 2));
+    for (const QUuid &uuid : {presetsUuidA, presetsUuidB, presetsUuidC}) {
+        MappedFile file;
+        EXPECT_FALSE(file.acquire(folder, uuid)) << uuid.toString().toStdString();
+        EXPECT_EQ(file.openCount(), 0);
+    }
+    MappedFile missing;
+    EXPECT_FALSE(missing.acquire(folder, QUuid::createUuid()));
+
+    // The exact size of a valid header opens.
+    writeRaw(presetsUuidB, header + QByteArray(24, '\1'));
+    MappedFile whole;
+    EXPECT_TRUE(whole.acquire(folder, presetsUuidB));
+    EXPECT_EQ(whole.value(3, 2, 0x10000), 1);
+    whole.release();
+}
+
+TEST_F(PresetsFrameFiles, OpenAndMapFailuresAreReported)
+{
+    MappedFile file;
+    const QString missing = folder + "missing.fa";
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(file.openFile(missing, true));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("openFile " + missing.toStdString() + " failed\n"), std::string::npos) << said;
+    EXPECT_FALSE(file.map()) << "nothing open";
+
+    // An empty file opens but has no view to map.
+    QFile empty(folder + "empty.fa");
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    ASSERT_TRUE(file.openFile(empty.fileName(), true));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(file.map());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("MapViewOfFile failed "), std::string::npos);
+    EXPECT_EQ(file.dataSize(), 0);
+    file.close();
+}
+
+TEST_F(PresetsFrameFiles, OneWriterOrManyReaders)
+{
+    auto file = std::make_shared<MappedFile>();
+    ASSERT_TRUE(file->create(folder, presetsUuidA, 2, 2, false));
+    EXPECT_FALSE(file->acquire(folder, presetsUuidA)) << "a writer's file has no readers";
+    EXPECT_FALSE(file->create(folder, presetsUuidA, 2, 2, false));
+    EXPECT_FALSE(QFile::exists(frameFileName(folder, presetsUuidA, false))) << "not complete yet";
+    file->markComplete();
+    file->release();
+    EXPECT_TRUE(QFile::exists(frameFileName(folder, presetsUuidA, false)));
+    ASSERT_TRUE(file->acquire(folder, presetsUuidA));
+    ASSERT_TRUE(file->acquire(folder, presetsUuidA));
+    EXPECT_EQ(file->openCount(), 2);
+    EXPECT_FALSE(file->create(folder, presetsUuidA, 2, 2, false));
+    file->release();
+    file->release();
+    EXPECT_EQ(file->openCount(), 0);
+    // A complete file of the same size stands: create accepts it unchanged.
+    EXPECT_TRUE(file->create(folder, presetsUuidA, 2, 2, false));
+    EXPECT_EQ(file->openCount(), 0);
+}
+
+TEST_F(PresetsFrameFiles, CancelledWriteLeavesNoFile)
+{
+    FrameArrayRegistry registry;
+    std::unique_ptr<MappedFileRef> out;
+    ASSERT_EQ(registry.createMaster(3, folder, presetsUuidA, 4, 4, out), 1);
+    out->file()->setPixel(0, 0, 1, 2, 3);
+    out.reset();
+    EXPECT_TRUE(files().isEmpty()) << files().join(' ').toStdString();
+    // The entry's file is missing, so the next build renders it again.
+    ASSERT_EQ(registry.createMaster(3, folder, presetsUuidA, 4, 4, out), 1);
+    out->file()->markComplete();
+    out.reset();
+    EXPECT_EQ(registry.createMaster(3, folder, presetsUuidA, 4, 4, out), 0);
+    EXPECT_FALSE(out);
+}
+
+TEST_F(PresetsFrameFiles, CreateMasterResults)
+{
+    FrameArrayRegistry registry;
+    ASSERT_EQ(writeMaster(registry, 1, presetsUuidA, 3, 2), 1);
+    EXPECT_EQ(writeMaster(registry, 1, presetsUuidA, 3, 2), 0);
+    // A fresh registry finds the file on disk: nothing to write.
+    FrameArrayRegistry reopened;
+    EXPECT_EQ(writeMaster(reopened, 1, presetsUuidA, 3, 2), 0);
+    // A new UUID without readers replaces the old file.
+    EXPECT_EQ(writeMaster(registry, 1, presetsUuidB, 3, 2), 1);
+    EXPECT_EQ(files(), QStringList{"{aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee}.fa"});
+    // A folder that does not exist fails.
+    std::unique_ptr<MappedFileRef> out;
+    EXPECT_EQ(registry.createMaster(2, folder + "absent/", presetsUuidA, 1, 1, out), -1);
+    EXPECT_EQ(registry.createMaster(5, folder, presetsUuidC, 0x10000, 0x10000, out), -1);
+    // After a save removed the master, the same UUID is rendered again.
+    ASSERT_TRUE(QFile::remove(frameFileName(folder, presetsUuidB, false)));
+    EXPECT_EQ(writeMaster(registry, 1, presetsUuidB, 3, 2), 1);
+}
+
+// A reader keeps the old master while the build writes a new one beside it;
+// the old file goes with the reader's release.
+TEST_F(PresetsFrameFiles, ReaderHoldsTheOldMasterWhileANewOneIsWritten)
+{
+    FrameArrayRegistry registry;
+    ASSERT_EQ(writeMaster(registry, 7, presetsUuidA, 16, 8), 1);
+    std::atomic<bool> opened{false}, release{false};
+    std::atomic<int> reads{0}, wrong{0};
+    std::thread reader([&] {
+        MappedFileRefPtr ref = registry.open(7, folder, -1);
+        opened = true;
+        if (!ref)
+            return;
+        for (int i = 0; i < 200000 && !release; ++i) {
+            const quint32 pixel = quint32(i % 16);
+            if (ref->value(pixel, 1, 0x10000) != quint8(pixel))
+                ++wrong;
+            ++reads;
+        }
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    for (int i = 0; i < 5000 && !opened; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(writeMaster(registry, 7, presetsUuidB, 16, 8), 1);
+    EXPECT_TRUE(QFile::exists(frameFileName(folder, presetsUuidA, false)));
+    EXPECT_TRUE(QFile::exists(frameFileName(folder, presetsUuidB, false)));
+    EXPECT_EQ(registry.uuidAt(7, 0), presetsUuidB);
+    release = true;
+    reader.join();
+    EXPECT_GT(reads.load(), 0);
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_FALSE(QFile::exists(frameFileName(folder, presetsUuidA, false)));
+    EXPECT_TRUE(QFile::exists(frameFileName(folder, presetsUuidB, false)));
+    MappedFileRefPtr again = registry.open(7, folder, -1);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->value(3, 0, 0x10000), 7);
+}
+
+TEST_F(PresetsFrameFiles, ParkAndUnpark)
+{
+    FrameArrayRegistry registry;
+    ASSERT_EQ(writeMaster(registry, 2, presetsUuidA, 2, 2), 1);
+    registry.park(9, folder);
+    EXPECT_EQ(files(), QStringList{"{11111111-2222-3333-4444-555555555555}.fa"}) << "unknown frame array";
+    registry.park(2, folder);
+    EXPECT_EQ(files(), QStringList{"{11111111-2222-3333-4444-555555555555}.dfa"});
+    registry.unpark(2, folder);
+    EXPECT_EQ(files(), QStringList{"{11111111-2222-3333-4444-555555555555}.fa"});
+    registry.clear();
+    EXPECT_FALSE(registry.contains(2));
+    EXPECT_EQ(files().size(), 1);
+}
+
+class PresetsControllerFiles : public PresetsTest::Database
+{
+protected:
+    void SetUp() override
+    {
+        PresetsTest::Database::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        folder = dir.path() + QLatin1Char('/');
+        auto *model = new FixtureModel;
+        model->spec.geometry.clear();
+        for (int i = 0; i < 4; ++i) {
+            model->spec.geometry.append({i * 65536, 0});
+            model->elements.append(FixtureModelElement());
+        }
+        const Archive::ObjectId modelId = add(34, model);
+        Archive::EditTransaction edit(db);
+        auto *fixture = new Fixture;
+        Archive::ObjectPtr<Archive::ObjectBase> handle(fixture, 0, 0);
+        Archive::ObjectId fixtureId = Archive::INVALID_OBJECT;
+        Archive::addObject(Fixture::ARRAY_ID, fixtureId, handle, db);
+        fixture->setFixtureModel(modelId, db);
+        elements = fixture->elementIds();
+        edit.commit();
+        PixmatFixtureInfo placement;
+        placement.fixtureId = fixtureId;
+        placement.elementId = 0xFFFFFFFF;
+        placement.position = QPoint(0, 0);
+        matrix.setSize(QSize(4, 1));
+        matrix.addPlacement(placement, db);
+    }
+
+    QTemporaryDir dir;
+    QString folder;
+    QVector<quint32> elements;
+    PixelMatrix matrix;
+};
+
+TEST_F(PresetsControllerFiles, CutsTheControllersPixels)
+{
+    ASSERT_EQ(matrix.index().insideCells().size(), 4u);
+    FrameArrayRegistry registry;
+    std::unique_ptr<MappedFileRef> out;
+    ASSERT_EQ(registry.createMaster(1, folder, presetsUuidA, 4, 3, out), 1);
+    for (quint32 f = 0; f < 3; ++f)
+        for (quint32 p = 0; p < 4; ++p)
+            out->file()->setPixel(p, f, quint8(10 * f + p), 0, quint8(p));
+    out->file()->markComplete();
+    out.reset();
+
+    EXPECT_FALSE(registry.writeControllerFile(8, folder, presetsUuidB, 0, matrix, bitvector())) << "unknown";
+    bitvector patch;
+    patch.setBit(elements[1], true);
+    patch.setBit(elements[3], true);
+    ASSERT_TRUE(registry.writeControllerFile(1, folder, presetsUuidB, 2, matrix, patch));
+    EXPECT_EQ(registry.uuidAt(1, 3), presetsUuidB);
+    bool ok = false;
+    const QByteArray header = PresetsTest::runPython(
+        "frame_file_header.py", {frameFileName(folder, presetsUuidB, true), "0:0", "1:0", "0:2", "1:2"}, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(header, QByteArray("5a556966 2 3 30\n1 0 1\n3 0 3\n21 0 1\n23 0 3\n"));
+
+    // A patch that covers no pixel: the 12-byte file with P = 0, replacing the old one.
+    ASSERT_TRUE(registry.writeControllerFile(1, folder, presetsUuidC, 2, matrix, bitvector()));
+    EXPECT_FALSE(QFile::exists(frameFileName(folder, presetsUuidB, true)));
+    const QByteArray empty = PresetsTest::runPython("frame_file_header.py", {frameFileName(folder, presetsUuidC, true)}, &ok);
+    EXPECT_EQ(empty, QByteArray("5a556966 0 3 12\n"));
+    // An existing file is only recorded.
+    EXPECT_TRUE(registry.writeControllerFile(1, folder, presetsUuidC, 5, matrix, patch));
+    EXPECT_EQ(registry.uuidAt(1, 6), presetsUuidC);
+
+    registry.park(1, folder);
+    EXPECT_TRUE(QFile::exists(parkedFrameFileName(folder, presetsUuidC, true)));
+    EXPECT_TRUE(QFile::exists(parkedFrameFileName(folder, presetsUuidA, false)));
+    registry.unpark(1, folder);
+    EXPECT_TRUE(QFile::exists(frameFileName(folder, presetsUuidC, true)));
+    EXPECT_TRUE(QFile::exists(frameFileName(folder, presetsUuidA, false)));
+}
+
+TEST_F(PresetsControllerFiles, OpenLoadsTheFrameArray)
+{
+    auto *frameArray = new FrameArray(&matrix);
+    const Archive::ObjectId id = add(FrameArray::ARRAY_ID, frameArray);
+    const auto stored = Archive::getObject<FrameArray>(id, db);
+    ASSERT_TRUE(stored.get());
+    const QUuid uuid = stored->uuidAt(-1);
+    FrameArrayRegistry writer;
+    ASSERT_EQ(presetsWriteMaster(writer, folder, id, uuid, 2, 2), 1);
+
+    FrameArrayRegistry registry;
+    EXPECT_FALSE(registry.open(id + 1, folder, -1, db)) << "no frame array";
+    EXPECT_FALSE(registry.open(id, folder, 0, db)) << "no controller UUID";
+    MappedFileRefPtr ref = registry.open(id, folder, -1, db);
+    ASSERT_TRUE(ref);
+    EXPECT_EQ(ref->value(1, 0, 0x10000), 1);
+    MappedFileRefPtr second = registry.open(id, folder, -1, db);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(ref->file()->openCount(), 2);
+    second.reset();
+    EXPECT_EQ(ref->file()->openCount(), 1);
+}
+
+} // namespace
