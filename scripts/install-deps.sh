@@ -26,6 +26,8 @@ packages=(
   lua5.3 mosquitto mosquitto-clients nginx gdisk fdisk dosfstools mtools
   tar gzip xxd iproute2 python3-dateutil
   tshark libcap2-bin
+  # makes the media fixtures of the decoder tests and serves as their oracle
+  ffmpeg
   # fuzz targets (scripts/fuzz.sh): clang with libFuzzer and the fast linker
   clang libclang-rt-14-dev lld
 )

@@ -1,0 +1,353 @@
+#include "tarnix_core/media/media_decoder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Clips made by the ffmpeg command line from its own test sources; ffprobe
+// and ffmpeg's own decoding are the oracles.
+class MediaFixtures
+{
+public:
+    MediaFixtures()
+    {
+        EXPECT_TRUE(m_dir.isValid());
+        // A sawtooth that moves 16 grey levels a frame: neighbouring frames
+        // differ everywhere, so a frame off by one shows.
+        make("saw.mp4", {"-f", "lavfi", "-i",
+                         "color=black:size=160x120:rate=25,geq=lum='mod(N*16+X,256)':cb=128:cr=128", "-t", "8",
+                         "-c:v", "libx264", "-crf", "10", "-pix_fmt", "yuv420p"});
+        make("mpeg4.avi", {"-f", "lavfi", "-i", "testsrc=size=176x144:rate=30", "-t", "3", "-c:v", "mpeg4", "-q:v",
+                           "2"});
+        make("image.png", {"-f", "lavfi", "-i", "testsrc=size=64x48", "-frames:v", "1"});
+        make("image.bmp", {"-f", "lavfi", "-i", "testsrc=size=64x48", "-frames:v", "1"});
+        make("image.gif", {"-f", "lavfi", "-i", "testsrc=size=64x48", "-frames:v", "1"});
+        make("audio.m4a", {"-f", "lavfi", "-i", "sine=d=2", "-c:a", "aac"});
+        make("cover.m4a", {"-f", "lavfi", "-i", "sine=d=2", "-f", "lavfi", "-i", "color=red:size=64x64:d=1",
+                           "-map", "0:a", "-map", "1:v", "-c:a", "aac", "-c:v", "png", "-disposition:v:0",
+                           "attached_pic", "-shortest"});
+        make("raw.h264", {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25", "-t", "2", "-c:v", "libx264", "-f",
+                          "h264"});
+        make("part1.ts", {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25", "-t", "2", "-c:v", "libx264", "-f",
+                          "mpegts"});
+        make("part2.ts", {"-f", "lavfi", "-i", "testsrc=size=96x64:rate=25", "-t", "2", "-c:v", "libx264",
+                          "-output_ts_offset", "2", "-f", "mpegts"});
+        QFile joined(path("sizes.ts"));
+        EXPECT_TRUE(joined.open(QIODevice::WriteOnly));
+        for (const char *part : {"part1.ts", "part2.ts"}) {
+            QFile in(path(part));
+            EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+            joined.write(in.readAll());
+        }
+    }
+
+    QString path(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+
+    static QByteArray run(const QString &program, const QStringList &args)
+    {
+        QProcess process;
+        process.start(program, args);
+        EXPECT_TRUE(process.waitForFinished(120000)) << program.toStdString();
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        return process.readAllStandardOutput();
+    }
+
+    QJsonObject probe(const char *name) const
+    {
+        const QByteArray out = run(QStringLiteral("ffprobe"),
+                                   {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                                    QStringLiteral("v:0"), QStringLiteral("-show_entries"),
+                                    QStringLiteral("stream=codec_name,avg_frame_rate,width,height,duration"),
+                                    QStringLiteral("-of"), QStringLiteral("json"), path(name)});
+        return QJsonDocument::fromJson(out).object().value(QStringLiteral("streams")).toArray().at(0).toObject();
+    }
+
+    // The BGRA picture ffmpeg itself decodes at a time.
+    QByteArray frameAt(const char *name, double seconds, int width, int height) const
+    {
+        return run(QStringLiteral("ffmpeg"),
+                   {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-ss"), QString::number(seconds),
+                    QStringLiteral("-i"), path(name), QStringLiteral("-frames:v"), QStringLiteral("1"),
+                    QStringLiteral("-s"), QStringLiteral("%1x%2").arg(width).arg(height), QStringLiteral("-pix_fmt"),
+                    QStringLiteral("bgra"), QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-")});
+    }
+
+private:
+    void make(const char *name, std::initializer_list<const char *> args)
+    {
+        QStringList list{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")};
+        for (const char *a : args)
+            list << QString::fromLatin1(a);
+        list << path(name);
+        run(QStringLiteral("ffmpeg"), list);
+    }
+
+    QTemporaryDir m_dir;
+};
+
+MediaFixtures &media()
+{
+    static MediaFixtures fixtures;
+    return fixtures;
+}
+
+double meanDifference(const Image &image, const QByteArray &reference)
+{
+    const int bytes = image.width() * image.height() * 4;
+    if (image.isNull() || reference.size() != bytes)
+        return 1e9;
+    const uint8_t *a = image.bits();
+    double sum = 0;
+    for (int i = 0; i < bytes; ++i) {
+        if (i % 4 == 3)
+            continue;
+        sum += std::abs(int(a[i]) - int(uint8_t(reference[i])));
+    }
+    return sum / (bytes * 3 / 4);
+}
+
+TEST(MediaDecoder, OpensClipsAndReportsWhatFfprobeSees)
+{
+    for (const char *name : {"saw.mp4", "mpeg4.avi"}) {
+        MediaDecoder decoder;
+        ASSERT_TRUE(decoder.open(media().path(name))) << name;
+        const QJsonObject oracle = media().probe(name);
+        EXPECT_EQ(decoder.codecName(), oracle.value(QStringLiteral("codec_name")).toString()) << name;
+        EXPECT_EQ(decoder.frameSize(), QSize(oracle.value(QStringLiteral("width")).toInt(),
+                                             oracle.value(QStringLiteral("height")).toInt()));
+        const QStringList rate = oracle.value(QStringLiteral("avg_frame_rate")).toString().split(QLatin1Char('/'));
+        EXPECT_DOUBLE_EQ(decoder.frameRate(), rate[0].toDouble() / rate[1].toDouble()) << name;
+        EXPECT_NEAR(double(decoder.durationMs()), oracle.value(QStringLiteral("duration")).toString().toDouble() * 1000,
+                    1.0)
+            << name;
+        EXPECT_GT(decoder.bitRateKbps(), 0.0) << name;
+        EXPECT_EQ(decoder.state(), MediaDecoder::Opened);
+    }
+}
+
+TEST(MediaDecoder, StillImagesComeThroughTheImageSequenceDemuxer)
+{
+    for (const char *name : {"image.png", "image.bmp"}) {
+        MediaDecoder decoder;
+        ASSERT_TRUE(decoder.open(media().path(name))) << name;
+        EXPECT_EQ(decoder.frameSize(), QSize(64, 48));
+        int frames = 0;
+        EXPECT_TRUE(decoder.decodeAt(0, QSize(32, 24), [&](int64_t, const Image &image) {
+            ++frames;
+            EXPECT_EQ(image.width(), 32);
+            EXPECT_EQ(image.format(), MediaDecoder::OutputFormat);
+        }));
+        EXPECT_EQ(frames, 1) << name;
+    }
+    MediaDecoder gif;
+    EXPECT_FALSE(gif.open(media().path("image.gif")));
+    EXPECT_TRUE(gif.path().isEmpty());
+}
+
+TEST(MediaDecoder, RefusesWhatItCannotShow)
+{
+    MediaDecoder decoder;
+    EXPECT_FALSE(decoder.open(media().path("raw.h264"))) << "no duration";
+    EXPECT_FALSE(decoder.open(media().path("audio.m4a")));
+    EXPECT_FALSE(decoder.open(media().path("cover.m4a"))) << "cover art is no video";
+    EXPECT_EQ(decoder.frameSize(), QSize(0, 0));
+    EXPECT_EQ(decoder.frameRate(), 0.0);
+    EXPECT_EQ(decoder.durationMs(), 0);
+    EXPECT_TRUE(decoder.codecName().isEmpty());
+    EXPECT_FALSE(decoder.decodeAt(0, QSize(), {}));
+
+    for (const char *name : {"audio.m4a", "cover.m4a"}) {
+        AudioDecoder audio;
+        ASSERT_TRUE(audio.open(media().path(name))) << name;
+        EXPECT_EQ(audio.codecName(), QStringLiteral("aac"));
+        EXPECT_NEAR(double(audio.durationMs()), 2000.0, 50.0);
+    }
+    AudioDecoder silent;
+    EXPECT_FALSE(silent.open(media().path("image.png")));
+    EXPECT_EQ(silent.durationMs(), 0);
+}
+
+TEST(MediaDecoder, DecodedFramesMatchFfmpegAtTheSameTimes)
+{
+    MediaDecoder decoder;
+    ASSERT_TRUE(decoder.open(media().path("saw.mp4")));
+    // Forward steps, a jump that seeks and a step back.
+    for (int ms : {0, 40, 520, 1000, 6000, 6040, 2000}) {
+        int64_t shownAt = -1;
+        Image copy;
+        ASSERT_TRUE(decoder.decodeAt(ms, QSize(), [&](int64_t t, const Image &image) {
+            shownAt = t;
+            copy = image;
+        })) << ms;
+        EXPECT_EQ(shownAt, ms);
+        EXPECT_LT(meanDifference(copy, media().frameAt("saw.mp4", ms / 1000.0, 160, 120)), 3.0) << ms;
+    }
+}
+
+TEST(MediaDecoder, SeekRules)
+{
+    MediaDecoder decoder;
+    ASSERT_TRUE(decoder.open(media().path("saw.mp4")));
+    EXPECT_TRUE(decoder.decodeAt(0, QSize(16, 12), {}));
+    EXPECT_EQ(decoder.seekCount(), 0);
+    for (int ms = 40; ms <= 2000; ms += 40)
+        EXPECT_TRUE(decoder.decodeAt(ms, QSize(16, 12), {}));
+    EXPECT_EQ(decoder.seekCount(), 0) << "forward steps read on";
+    EXPECT_TRUE(decoder.decodeAt(5500, QSize(16, 12), {}));
+    EXPECT_EQ(decoder.seekCount(), 1) << "more than 3 s ahead";
+    EXPECT_TRUE(decoder.decodeAt(100, QSize(16, 12), {}));
+    EXPECT_EQ(decoder.seekCount(), 2) << "backwards";
+
+    // The current frame is converted again without reading on.
+    int calls = 0;
+    EXPECT_TRUE(decoder.decodeAt(100, QSize(16, 12), [&](int64_t t, const Image &) {
+        ++calls;
+        EXPECT_EQ(t, 80);
+    }));
+    EXPECT_EQ(calls, 1);
+
+    MediaDecoder late;
+    ASSERT_TRUE(late.open(media().path("saw.mp4")));
+    EXPECT_TRUE(late.decodeAt(5000, QSize(16, 12), {}));
+    EXPECT_EQ(late.seekCount(), 1) << "a first request above one second seeks";
+}
+
+TEST(MediaDecoder, PastTheEndDrainsThenOnlyEarlierTimesSucceed)
+{
+    MediaDecoder decoder;
+    ASSERT_TRUE(decoder.open(media().path("mpeg4.avi")));
+    EXPECT_TRUE(decoder.decodeAt(2900, QSize(), {}));
+    int calls = 0;
+    EXPECT_TRUE(decoder.decodeAt(9000, QSize(), [&](int64_t, const Image &) { ++calls; }));
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(decoder.state(), MediaDecoder::Exhausted);
+    EXPECT_FALSE(decoder.decodeAt(9500, QSize(), {}));
+    EXPECT_TRUE(decoder.decodeAt(1000, QSize(), [&](int64_t, const Image &) { ++calls; }));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(decoder.state(), MediaDecoder::Reading);
+    EXPECT_FALSE(decoder.decodeAt(-1, QSize(), {}));
+    EXPECT_FALSE(decoder.decodeRange(500, 400, QSize(), {}));
+}
+
+TEST(MediaDecoder, RangeDeliversEveryFrameAndHonoursAbort)
+{
+    MediaDecoder decoder;
+    ASSERT_TRUE(decoder.open(media().path("saw.mp4")));
+    std::vector<int64_t> times;
+    ASSERT_TRUE(decoder.decodeRange(0, 1000, QSize(80, 60), [&](int64_t t, const Image &image) {
+        times.push_back(t);
+        EXPECT_EQ(image.width(), 80);
+    }));
+    ASSERT_EQ(times.size(), 26u);
+    for (size_t i = 0; i < times.size(); ++i)
+        EXPECT_EQ(times[i], int64_t(i) * 40);
+
+    std::atomic<bool> abort{true};
+    int calls = 0;
+    EXPECT_TRUE(decoder.decodeRange(1040, 3000, QSize(80, 60), [&](int64_t, const Image &) { ++calls; }, &abort));
+    EXPECT_EQ(calls, 0);
+}
+
+TEST(MediaDecoder, FollowsAStreamThatChangesPictureSize)
+{
+    MediaDecoder decoder;
+    ASSERT_TRUE(decoder.open(media().path("sizes.ts")));
+    EXPECT_EQ(decoder.frameSize(), QSize(320, 240));
+    int frames = 0;
+    EXPECT_TRUE(decoder.decodeRange(0, MediaDecoder::NoTime, QSize(), [&](int64_t, const Image &image) {
+        ++frames;
+        EXPECT_EQ(image.width(), 320);
+        EXPECT_EQ(image.height(), 240);
+    }));
+    EXPECT_GE(frames, 90);
+}
+
+TEST(MediaDecoder, BadInputFailsCleanly)
+{
+    QTemporaryDir dir;
+    auto write = [&](const char *name, const QByteArray &bytes) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    QFile whole(media().path("saw.mp4"));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray clip = whole.readAll();
+    const QString secret = media().path("part1.ts");
+    const QStringList paths{
+        write("zero.mp4", QByteArray()),
+        write("text.mp4", "just some words, not a clip\n"),
+        write("truncated.mp4", clip.left(clip.size() / 3)),
+        write("playlist.mp4", "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\n" + secret.toUtf8() +
+                                  "\n#EXT-X-ENDLIST\n"),
+        write("list.mp4", "ffconcat version 1.0\nfile '" + secret.toUtf8() + "'\n"),
+        QStringLiteral("http://127.0.0.1:9/clip.mp4"),
+        QStringLiteral("concat:") + secret + QLatin1Char('|') + secret,
+        dir.filePath(QStringLiteral("missing.mp4")),
+    };
+    for (const QString &path : paths) {
+        MediaDecoder decoder;
+        const bool opened = decoder.open(path);
+        if (path.endsWith(QLatin1String("truncated.mp4")) && opened) {
+            // Whatever the damaged clip still holds decodes or fails, never more.
+            decoder.decodeRange(0, MediaDecoder::NoTime, QSize(), {});
+            continue;
+        }
+        EXPECT_FALSE(opened) << path.toStdString();
+        AudioDecoder audio;
+        EXPECT_FALSE(audio.open(path)) << path.toStdString();
+    }
+}
+
+TEST(MediaDecoder, TwoThreadsDecodeAtOnceAndALongRangeAborts)
+{
+    std::atomic<bool> abort{false};
+    std::atomic<int> firstFrames{0};
+    std::atomic<int> secondFrames{0};
+    std::atomic<bool> firstResult{false};
+    std::atomic<bool> secondResult{false};
+    std::unique_ptr<QThread> first(QThread::create([&] {
+        MediaDecoder decoder;
+        if (!decoder.open(media().path("saw.mp4")))
+            return;
+        // Loops over the clip until told to stop.
+        for (int round = 0; round < 200 && !abort.load(); ++round) {
+            firstResult = decoder.decodeRange(0, MediaDecoder::NoTime, QSize(40, 30),
+                                              [&](int64_t, const Image &) { ++firstFrames; }, &abort);
+        }
+    }));
+    std::unique_ptr<QThread> second(QThread::create([&] {
+        MediaDecoder decoder;
+        if (decoder.open(media().path("mpeg4.avi")))
+            secondResult = decoder.decodeRange(0, 2000, QSize(88, 72), [&](int64_t, const Image &) { ++secondFrames; });
+    }));
+    first->start();
+    second->start();
+    ASSERT_TRUE(second->wait(60000));
+    EXPECT_TRUE(secondResult.load());
+    EXPECT_EQ(secondFrames.load(), 61);
+    for (int i = 0; i < 600 && firstFrames.load() < 50; ++i)
+        QThread::msleep(10);
+    abort = true;
+    ASSERT_TRUE(first->wait(60000));
+    EXPECT_TRUE(firstResult.load());
+    EXPECT_GE(firstFrames.load(), 50);
+}
+
+} // namespace
