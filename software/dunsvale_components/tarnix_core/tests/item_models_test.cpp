@@ -25,9 +25,15 @@ using Archive::ObjectId;
 using Archive::ObjectPtr;
 using Archive::ObjectBase;
 
+struct ResettableTreeModel : TreeModel
+{
+    using TreeModel::beginResetModel;
+    using TreeModel::endResetModel;
+};
+
 TEST(TreeModel, StructureFlagsAndCells)
 {
-    TreeModel model;
+    ResettableTreeModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_EQ(model.columnCount(), 0);

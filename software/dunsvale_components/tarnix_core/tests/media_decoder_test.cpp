@@ -38,9 +38,9 @@ public:
         make("image.bmp", {"-f", "lavfi", "-i", "testsrc=size=64x48", "-frames:v", "1"});
         make("image.gif", {"-f", "lavfi", "-i", "testsrc=size=64x48", "-frames:v", "1"});
         make("audio.m4a", {"-f", "lavfi", "-i", "sine=d=2", "-c:a", "aac"});
-        make("cover.m4a", {"-f", "lavfi", "-i", "sine=d=2", "-f", "lavfi", "-i", "color=red:size=64x64:d=1",
+        make("cover.m4a", {"-f", "lavfi", "-i", "sine=d=2", "-f", "lavfi", "-i", "color=red:size=64x64:d=0.04",
                            "-map", "0:a", "-map", "1:v", "-c:a", "aac", "-c:v", "png", "-disposition:v:0",
-                           "attached_pic", "-shortest"});
+                           "attached_pic"});
         make("raw.h264", {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25", "-t", "2", "-c:v", "libx264", "-f",
                           "h264"});
         make("part1.ts", {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25", "-t", "2", "-c:v", "libx264", "-f",
@@ -275,6 +275,15 @@ TEST(MediaDecoder, FollowsAStreamThatChangesPictureSize)
         EXPECT_EQ(image.height(), 240);
     }));
     EXPECT_GE(frames, 90);
+
+    // A frame of the smaller second half, scaled up like ffmpeg scales it.
+    MediaDecoder again;
+    ASSERT_TRUE(again.open(media().path("sizes.ts")));
+    Image late;
+    ASSERT_TRUE(again.decodeAt(0, QSize(320, 240), {}));
+    ASSERT_TRUE(again.decodeAt(2900, QSize(320, 240), [&](int64_t, const Image &image) { late = image; }));
+    EXPECT_EQ(again.seekCount(), 0);
+    EXPECT_LT(meanDifference(late, media().frameAt("sizes.ts", 2.9, 320, 240)), 8.0);
 }
 
 TEST(MediaDecoder, BadInputFailsCleanly)
