@@ -46,7 +46,9 @@ int mediaOpenCodec(AVCodecContext *context, const AVCodec *codec)
     return result;
 }
 
-AVColorSpace mediaGuessColourSpace(int width, int height)
+} // namespace
+
+int MediaDecoder::guessColourSpace(int width, int height)
 {
     if (height == 480 || height == 486)
         return AVCOL_SPC_SMPTE170M;
@@ -56,6 +58,8 @@ AVColorSpace mediaGuessColourSpace(int width, int height)
         return AVCOL_SPC_BT709;
     return AVCOL_SPC_BT470BG;
 }
+
+namespace {
 
 bool mediaHasDuration(const AVFormatContext *format)
 {
@@ -224,7 +228,7 @@ bool MediaDecoder::buildScaler(int width, int height, int pixelFormat)
         return false;
     AVColorSpace space = m_codecContext->colorspace;
     if (space == AVCOL_SPC_UNSPECIFIED)
-        space = mediaGuessColourSpace(width, height);
+        space = AVColorSpace(guessColourSpace(width, height));
     const int sourceFull = m_codecContext->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
     sws_setColorspaceDetails(m_scaler, sws_getCoefficients(space), sourceFull, sws_getCoefficients(SWS_CS_ITU601), 1,
                              0, 1 << 16, 1 << 16);

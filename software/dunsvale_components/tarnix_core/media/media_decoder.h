@@ -58,6 +58,9 @@ public:
     bool decodeRange(int64_t startMs, int64_t endMs, const QSize &size, const FrameCallback &callback,
                      const std::atomic<bool> *abortFlag = nullptr);
 
+    // The colour space assumed for a picture that names none, by its size.
+    static int guessColourSpace(int width, int height);
+
     const QString &path() const { return m_path; }
     uint8_t state() const { return m_state; }
     const Image &image() const { return m_image; }

@@ -34,6 +34,9 @@ public:
                          "-c:v", "libx264", "-crf", "10", "-pix_fmt", "yuv420p"});
         make("mpeg4.avi", {"-f", "lavfi", "-i", "testsrc=size=176x144:rate=30", "-t", "3", "-c:v", "mpeg4", "-q:v",
                            "2"});
+        // Flat colour: a range mistake shifts every level, edges would only blur.
+        make("full_range.avi", {"-f", "lavfi", "-i", "color=c=0x2060C0:size=176x144:rate=10", "-t", "1", "-c:v", "mjpeg",
+                                "-pix_fmt", "yuvj420p", "-q:v", "2"});
         make("image.png", {"-f", "lavfi", "-i", "testsrc=size=64x48", "-frames:v", "1"});
         make("image.bmp", {"-f", "lavfi", "-i", "testsrc=size=64x48", "-frames:v", "1"});
         make("image.gif", {"-f", "lavfi", "-i", "testsrc=size=64x48", "-frames:v", "1"});
@@ -199,6 +202,29 @@ TEST(MediaDecoder, DecodedFramesMatchFfmpegAtTheSameTimes)
     }
 }
 
+TEST(MediaDecoder, FullRangeSourcesKeepTheirLevels)
+{
+    MediaDecoder decoder;
+    ASSERT_TRUE(decoder.open(media().path("full_range.avi")));
+    EXPECT_EQ(decoder.codecName(), QStringLiteral("mjpeg"));
+    Image copy;
+    ASSERT_TRUE(decoder.decodeAt(500, QSize(), [&](int64_t, const Image &image) { copy = image; }));
+    EXPECT_LT(meanDifference(copy, media().frameAt("full_range.avi", 0.5, 176, 144)), 1.5);
+}
+
+TEST(MediaDecoder, ColourSpaceGuessesFollowThePictureSize)
+{
+    const struct
+    {
+        int width;
+        int height;
+        int space;
+    } cases[] = {{720, 480, 6}, {720, 486, 6}, {720, 576, 5}, {1280, 720, 1}, {1920, 1080, 1},
+                 {1024, 600, 1}, {640, 360, 5}, {160, 120, 5}, {1280, 480, 6}};
+    for (const auto &c : cases)
+        EXPECT_EQ(MediaDecoder::guessColourSpace(c.width, c.height), c.space) << c.width << "x" << c.height;
+}
+
 TEST(MediaDecoder, SeekRules)
 {
     MediaDecoder decoder;
@@ -298,14 +324,25 @@ TEST(MediaDecoder, BadInputFailsCleanly)
     QFile whole(media().path("saw.mp4"));
     ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
     const QByteArray clip = whole.readAll();
-    const QString secret = media().path("part1.ts");
+    // The playlists name a clip beside them, as a crafted project would.
+    ASSERT_TRUE(QFile::copy(media().path("part1.ts"), dir.filePath(QStringLiteral("secret.ts"))));
+    const QString playlist = write("playlist.mp4", "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\nsecret.ts\n"
+                                                   "#EXT-X-ENDLIST\n");
+    const QString list = write("list.mp4", "ffconcat version 1.0\nfile 'secret.ts'\n");
+    for (const QString &followed : {playlist, list}) {
+        // ffprobe follows them, so they are real ways out of the named file.
+        QProcess probe;
+        probe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("quiet"), followed});
+        ASSERT_TRUE(probe.waitForFinished(60000));
+        EXPECT_EQ(probe.exitCode(), 0) << followed.toStdString();
+    }
+    const QString secret = dir.filePath(QStringLiteral("secret.ts"));
     const QStringList paths{
         write("zero.mp4", QByteArray()),
         write("text.mp4", "just some words, not a clip\n"),
         write("truncated.mp4", clip.left(clip.size() / 3)),
-        write("playlist.mp4", "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\n" + secret.toUtf8() +
-                                  "\n#EXT-X-ENDLIST\n"),
-        write("list.mp4", "ffconcat version 1.0\nfile '" + secret.toUtf8() + "'\n"),
+        playlist,
+        list,
         QStringLiteral("http://127.0.0.1:9/clip.mp4"),
         QStringLiteral("concat:") + secret + QLatin1Char('|') + secret,
         dir.filePath(QStringLiteral("missing.mp4")),
