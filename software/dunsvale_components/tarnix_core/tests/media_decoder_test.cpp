@@ -103,13 +103,13 @@ private:
     QTemporaryDir m_dir;
 };
 
-MediaFixtures &media()
+MediaFixtures &mediaFixtures()
 {
     static MediaFixtures fixtures;
     return fixtures;
 }
 
-double meanDifference(const Image &image, const QByteArray &reference)
+double mediaMeanDifference(const Image &image, const QByteArray &reference)
 {
     const int bytes = image.width() * image.height() * 4;
     if (image.isNull() || reference.size() != bytes)
@@ -128,8 +128,8 @@ TEST(MediaDecoder, OpensClipsAndReportsWhatFfprobeSees)
 {
     for (const char *name : {"saw.mp4", "mpeg4.avi"}) {
         MediaDecoder decoder;
-        ASSERT_TRUE(decoder.open(media().path(name))) << name;
-        const QJsonObject oracle = media().probe(name);
+        ASSERT_TRUE(decoder.open(mediaFixtures().path(name))) << name;
+        const QJsonObject oracle = mediaFixtures().probe(name);
         EXPECT_EQ(decoder.codecName(), oracle.value(QStringLiteral("codec_name")).toString()) << name;
         EXPECT_EQ(decoder.frameSize(), QSize(oracle.value(QStringLiteral("width")).toInt(),
                                              oracle.value(QStringLiteral("height")).toInt()));
@@ -147,7 +147,7 @@ TEST(MediaDecoder, StillImagesComeThroughTheImageSequenceDemuxer)
 {
     for (const char *name : {"image.png", "image.bmp"}) {
         MediaDecoder decoder;
-        ASSERT_TRUE(decoder.open(media().path(name))) << name;
+        ASSERT_TRUE(decoder.open(mediaFixtures().path(name))) << name;
         EXPECT_EQ(decoder.frameSize(), QSize(64, 48));
         int frames = 0;
         EXPECT_TRUE(decoder.decodeAt(0, QSize(32, 24), [&](int64_t, const Image &image) {
@@ -158,16 +158,16 @@ TEST(MediaDecoder, StillImagesComeThroughTheImageSequenceDemuxer)
         EXPECT_EQ(frames, 1) << name;
     }
     MediaDecoder gif;
-    EXPECT_FALSE(gif.open(media().path("image.gif")));
+    EXPECT_FALSE(gif.open(mediaFixtures().path("image.gif")));
     EXPECT_TRUE(gif.path().isEmpty());
 }
 
 TEST(MediaDecoder, RefusesWhatItCannotShow)
 {
     MediaDecoder decoder;
-    EXPECT_FALSE(decoder.open(media().path("raw.h264"))) << "no duration";
-    EXPECT_FALSE(decoder.open(media().path("audio.m4a")));
-    EXPECT_FALSE(decoder.open(media().path("cover.m4a"))) << "cover art is no video";
+    EXPECT_FALSE(decoder.open(mediaFixtures().path("raw.h264"))) << "no duration";
+    EXPECT_FALSE(decoder.open(mediaFixtures().path("audio.m4a")));
+    EXPECT_FALSE(decoder.open(mediaFixtures().path("cover.m4a"))) << "cover art is no video";
     EXPECT_EQ(decoder.frameSize(), QSize(0, 0));
     EXPECT_EQ(decoder.frameRate(), 0.0);
     EXPECT_EQ(decoder.durationMs(), 0);
@@ -176,19 +176,19 @@ TEST(MediaDecoder, RefusesWhatItCannotShow)
 
     for (const char *name : {"audio.m4a", "cover.m4a"}) {
         AudioDecoder audio;
-        ASSERT_TRUE(audio.open(media().path(name))) << name;
+        ASSERT_TRUE(audio.open(mediaFixtures().path(name))) << name;
         EXPECT_EQ(audio.codecName(), QStringLiteral("aac"));
         EXPECT_NEAR(double(audio.durationMs()), 2000.0, 50.0);
     }
     AudioDecoder silent;
-    EXPECT_FALSE(silent.open(media().path("image.png")));
+    EXPECT_FALSE(silent.open(mediaFixtures().path("image.png")));
     EXPECT_EQ(silent.durationMs(), 0);
 }
 
 TEST(MediaDecoder, DecodedFramesMatchFfmpegAtTheSameTimes)
 {
     MediaDecoder decoder;
-    ASSERT_TRUE(decoder.open(media().path("saw.mp4")));
+    ASSERT_TRUE(decoder.open(mediaFixtures().path("saw.mp4")));
     // Forward steps, a jump that seeks and a step back.
     for (int ms : {0, 40, 520, 1000, 6000, 6040, 2000}) {
         int64_t shownAt = -1;
@@ -198,18 +198,18 @@ TEST(MediaDecoder, DecodedFramesMatchFfmpegAtTheSameTimes)
             copy = image;
         })) << ms;
         EXPECT_EQ(shownAt, ms);
-        EXPECT_LT(meanDifference(copy, media().frameAt("saw.mp4", ms / 1000.0, 160, 120)), 3.0) << ms;
+        EXPECT_LT(mediaMeanDifference(copy, mediaFixtures().frameAt("saw.mp4", ms / 1000.0, 160, 120)), 3.0) << ms;
     }
 }
 
 TEST(MediaDecoder, FullRangeSourcesKeepTheirLevels)
 {
     MediaDecoder decoder;
-    ASSERT_TRUE(decoder.open(media().path("full_range.avi")));
+    ASSERT_TRUE(decoder.open(mediaFixtures().path("full_range.avi")));
     EXPECT_EQ(decoder.codecName(), QStringLiteral("mjpeg"));
     Image copy;
     ASSERT_TRUE(decoder.decodeAt(500, QSize(), [&](int64_t, const Image &image) { copy = image; }));
-    EXPECT_LT(meanDifference(copy, media().frameAt("full_range.avi", 0.5, 176, 144)), 1.5);
+    EXPECT_LT(mediaMeanDifference(copy, mediaFixtures().frameAt("full_range.avi", 0.5, 176, 144)), 1.5);
 }
 
 TEST(MediaDecoder, ColourSpaceGuessesFollowThePictureSize)
@@ -228,7 +228,7 @@ TEST(MediaDecoder, ColourSpaceGuessesFollowThePictureSize)
 TEST(MediaDecoder, SeekRules)
 {
     MediaDecoder decoder;
-    ASSERT_TRUE(decoder.open(media().path("saw.mp4")));
+    ASSERT_TRUE(decoder.open(mediaFixtures().path("saw.mp4")));
     EXPECT_TRUE(decoder.decodeAt(0, QSize(16, 12), {}));
     EXPECT_EQ(decoder.seekCount(), 0);
     for (int ms = 40; ms <= 2000; ms += 40)
@@ -248,7 +248,7 @@ TEST(MediaDecoder, SeekRules)
     EXPECT_EQ(calls, 1);
 
     MediaDecoder late;
-    ASSERT_TRUE(late.open(media().path("saw.mp4")));
+    ASSERT_TRUE(late.open(mediaFixtures().path("saw.mp4")));
     EXPECT_TRUE(late.decodeAt(5000, QSize(16, 12), {}));
     EXPECT_EQ(late.seekCount(), 1) << "a first request above one second seeks";
 }
@@ -256,7 +256,7 @@ TEST(MediaDecoder, SeekRules)
 TEST(MediaDecoder, PastTheEndDrainsThenOnlyEarlierTimesSucceed)
 {
     MediaDecoder decoder;
-    ASSERT_TRUE(decoder.open(media().path("mpeg4.avi")));
+    ASSERT_TRUE(decoder.open(mediaFixtures().path("mpeg4.avi")));
     EXPECT_TRUE(decoder.decodeAt(2900, QSize(), {}));
     int calls = 0;
     EXPECT_TRUE(decoder.decodeAt(9000, QSize(), [&](int64_t, const Image &) { ++calls; }));
@@ -273,7 +273,7 @@ TEST(MediaDecoder, PastTheEndDrainsThenOnlyEarlierTimesSucceed)
 TEST(MediaDecoder, RangeDeliversEveryFrameAndHonoursAbort)
 {
     MediaDecoder decoder;
-    ASSERT_TRUE(decoder.open(media().path("saw.mp4")));
+    ASSERT_TRUE(decoder.open(mediaFixtures().path("saw.mp4")));
     std::vector<int64_t> times;
     ASSERT_TRUE(decoder.decodeRange(0, 1000, QSize(80, 60), [&](int64_t t, const Image &image) {
         times.push_back(t);
@@ -292,7 +292,7 @@ TEST(MediaDecoder, RangeDeliversEveryFrameAndHonoursAbort)
 TEST(MediaDecoder, FollowsAStreamThatChangesPictureSize)
 {
     MediaDecoder decoder;
-    ASSERT_TRUE(decoder.open(media().path("sizes.ts")));
+    ASSERT_TRUE(decoder.open(mediaFixtures().path("sizes.ts")));
     EXPECT_EQ(decoder.frameSize(), QSize(320, 240));
     int frames = 0;
     EXPECT_TRUE(decoder.decodeRange(0, MediaDecoder::NoTime, QSize(), [&](int64_t, const Image &image) {
@@ -304,12 +304,12 @@ TEST(MediaDecoder, FollowsAStreamThatChangesPictureSize)
 
     // A frame of the smaller second half, scaled up like ffmpeg scales it.
     MediaDecoder again;
-    ASSERT_TRUE(again.open(media().path("sizes.ts")));
+    ASSERT_TRUE(again.open(mediaFixtures().path("sizes.ts")));
     Image late;
     ASSERT_TRUE(again.decodeAt(0, QSize(320, 240), {}));
     ASSERT_TRUE(again.decodeAt(2900, QSize(320, 240), [&](int64_t, const Image &image) { late = image; }));
     EXPECT_EQ(again.seekCount(), 0);
-    EXPECT_LT(meanDifference(late, media().frameAt("sizes.ts", 2.9, 320, 240)), 8.0);
+    EXPECT_LT(mediaMeanDifference(late, mediaFixtures().frameAt("sizes.ts", 2.9, 320, 240)), 8.0);
 }
 
 TEST(MediaDecoder, BadInputFailsCleanly)
@@ -321,11 +321,11 @@ TEST(MediaDecoder, BadInputFailsCleanly)
         file.write(bytes);
         return file.fileName();
     };
-    QFile whole(media().path("saw.mp4"));
+    QFile whole(mediaFixtures().path("saw.mp4"));
     ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
     const QByteArray clip = whole.readAll();
     // The playlists name a clip beside them, as a crafted project would.
-    ASSERT_TRUE(QFile::copy(media().path("part1.ts"), dir.filePath(QStringLiteral("secret.ts"))));
+    ASSERT_TRUE(QFile::copy(mediaFixtures().path("part1.ts"), dir.filePath(QStringLiteral("secret.ts"))));
     const QString playlist = write("playlist.mp4", "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\nsecret.ts\n"
                                                    "#EXT-X-ENDLIST\n");
     const QString list = write("list.mp4", "ffconcat version 1.0\nfile 'secret.ts'\n");
@@ -370,7 +370,7 @@ TEST(MediaDecoder, TwoThreadsDecodeAtOnceAndALongRangeAborts)
     std::atomic<bool> secondResult{false};
     std::unique_ptr<QThread> first(QThread::create([&] {
         MediaDecoder decoder;
-        if (!decoder.open(media().path("saw.mp4")))
+        if (!decoder.open(mediaFixtures().path("saw.mp4")))
             return;
         // Loops over the clip until told to stop.
         for (int round = 0; round < 200 && !abort.load(); ++round) {
@@ -380,7 +380,7 @@ TEST(MediaDecoder, TwoThreadsDecodeAtOnceAndALongRangeAborts)
     }));
     std::unique_ptr<QThread> second(QThread::create([&] {
         MediaDecoder decoder;
-        if (decoder.open(media().path("mpeg4.avi")))
+        if (decoder.open(mediaFixtures().path("mpeg4.avi")))
             secondResult = decoder.decodeRange(0, 2000, QSize(88, 72), [&](int64_t, const Image &) { ++secondFrames; });
     }));
     first->start();

@@ -73,7 +73,7 @@ struct ElidedCanvas
     }
 };
 
-const QString longText = QStringLiteral(
+const QString elidedLongText = QStringLiteral(
     "The quick brown fox jumps over the lazy dog while the lamps fade slowly from amber to a deep evening blue");
 
 TEST(DrawElidedText, FillsTheLinesThatFitAndElidesTheLast)
@@ -91,7 +91,7 @@ TEST(DrawElidedText, FillsTheLinesThatFitAndElidesTheLast)
         {canvas.spacing * 5, 3, 3},
     };
     for (const auto &c : cases) {
-        canvas.paint(QRectF(0, 0, 120, c.height), longText, Qt::AlignLeft, c.maxLines);
+        canvas.paint(QRectF(0, 0, 120, c.height), elidedLongText, Qt::AlignLeft, c.maxLines);
         EXPECT_EQ(canvas.linesFrom(0), c.lines) << c.height << " " << c.maxLines;
         EXPECT_FALSE(canvas.inkRightOf(121));
     }
@@ -108,20 +108,20 @@ TEST(DrawElidedText, VerticalAlignmentPlacesTheBlock)
 {
     ElidedCanvas canvas;
     const qreal height = canvas.spacing * 5;
-    canvas.paint(QRectF(0, 0, 120, height), longText, Qt::AlignLeft | Qt::AlignBottom, 2);
+    canvas.paint(QRectF(0, 0, 120, height), elidedLongText, Qt::AlignLeft | Qt::AlignBottom, 2);
     const auto bottomBands = canvas.inkBands();
     ASSERT_FALSE(bottomBands.empty());
     EXPECT_GE(bottomBands.front().first, int(std::floor(height - 2 * canvas.spacing)));
     EXPECT_EQ(canvas.linesFrom(height - 2 * canvas.spacing), 2);
 
-    canvas.paint(QRectF(0, 0, 120, height), longText, Qt::AlignLeft | Qt::AlignVCenter, 1);
+    canvas.paint(QRectF(0, 0, 120, height), elidedLongText, Qt::AlignLeft | Qt::AlignVCenter, 1);
     const auto centred = canvas.inkBands();
     ASSERT_FALSE(centred.empty());
     EXPECT_GE(centred.front().first, int(std::floor(2 * canvas.spacing)));
     EXPECT_LE(centred.back().second, int(std::ceil(3 * canvas.spacing)));
 
     // Lower than one line: the alignment is ignored and the line starts at the top.
-    canvas.paint(QRectF(0, 0, 120, canvas.spacing * 0.6), longText, Qt::AlignLeft | Qt::AlignBottom, 3);
+    canvas.paint(QRectF(0, 0, 120, canvas.spacing * 0.6), elidedLongText, Qt::AlignLeft | Qt::AlignBottom, 3);
     const auto low = canvas.inkBands();
     ASSERT_FALSE(low.empty());
     EXPECT_LT(low.front().first, int(canvas.spacing));
