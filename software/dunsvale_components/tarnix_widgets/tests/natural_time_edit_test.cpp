@@ -144,6 +144,23 @@ TEST(NaturalTimeEditWidget, TwentyTypedDigitsGiveABoundedTime)
     EXPECT_FALSE(edit.text().isEmpty());
 }
 
+TEST(NaturalTimeEditWidget, FocusLossShowsTheCanonicalForm)
+{
+    NaturalTimeEditWidget edit;
+    edit.show();
+    edit.setFocus();
+    edit.selectAll();
+    QTest::keyClicks(&edit, QStringLiteral("99999999h"));
+    EXPECT_EQ(edit.time(), NaturalTimeValidator::LongestTime);
+    edit.selectAll();
+    QTest::keyClicks(&edit, QStringLiteral("2.5m"));
+    EXPECT_EQ(edit.time(), 150000);
+    QFocusEvent focusOut(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(&edit, &focusOut);
+    EXPECT_FALSE(edit.isEditing());
+    EXPECT_EQ(edit.text(), QStringLiteral("2:30.00"));
+}
+
 TEST(NaturalTimeEditWidget, DeletingAllTextGivesZeroAndClearGivesNoTime)
 {
     NaturalTimeEditWidget edit;
