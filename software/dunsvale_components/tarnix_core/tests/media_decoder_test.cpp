@@ -1,5 +1,7 @@
 #include "tarnix_core/media/media_decoder.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -14,63 +16,88 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
 
 // Clips made by the ffmpeg command line from its own test sources; ffprobe
-// and ffmpeg's own decoding are the oracles.
+// and ffmpeg's own decoding are the oracles. Each clip is made when a test
+// first asks for it and kept in the build tree under a name that carries its
+// recipe, so the test processes that CTest starts share them.
 class MediaFixtures
 {
 public:
-    MediaFixtures()
+    MediaFixtures() : m_dir(QStringLiteral(TIRNEL_BINARY_DIR "/test-media"))
     {
-        EXPECT_TRUE(m_dir.isValid());
+        QDir().mkpath(m_dir.path());
         // A sawtooth that moves 16 grey levels a frame: neighbouring frames
         // differ everywhere, so a frame off by one shows.
-        make("saw.mp4", {"-f", "lavfi", "-i",
-                         "color=black:size=160x120:rate=25,geq=lum='mod(N*16+X,256)':cb=128:cr=128", "-t", "8",
-                         "-c:v", "libx264", "-crf", "10", "-pix_fmt", "yuv420p"});
-        make("mpeg4.avi", {"-f", "lavfi", "-i", "testsrc=size=176x144:rate=30", "-t", "3", "-c:v", "mpeg4", "-q:v",
-                           "2"});
+        m_recipes["saw.mp4"] = {"-f", "lavfi", "-i",
+                                "color=black:size=160x120:rate=25,geq=lum='mod(N*16+X,256)':cb=128:cr=128", "-t",
+                                "8", "-c:v", "libx264", "-crf", "10", "-pix_fmt", "yuv420p"};
+        m_recipes["mpeg4.avi"] = {"-f", "lavfi", "-i", "testsrc=size=176x144:rate=30", "-t", "3", "-c:v", "mpeg4",
+                                  "-q:v", "2"};
         // Flat colour: a range mistake shifts every level, edges would only blur.
-        make("full_range.avi", {"-f", "lavfi", "-i", "color=c=0x2060C0:size=176x144:rate=10", "-t", "1", "-c:v", "mjpeg",
-                                "-pix_fmt", "yuvj420p", "-q:v", "2"});
-        make("image.png", {"-f", "lavfi", "-i", "testsrc=size=64x48", "-frames:v", "1"});
-        make("image.bmp", {"-f", "lavfi", "-i", "testsrc=size=64x48", "-frames:v", "1"});
-        make("image.gif", {"-f", "lavfi", "-i", "testsrc=size=64x48", "-frames:v", "1"});
-        make("audio.m4a", {"-f", "lavfi", "-i", "sine=d=2", "-c:a", "aac"});
-        make("cover.m4a", {"-f", "lavfi", "-i", "sine=d=2", "-f", "lavfi", "-i", "color=red:size=64x64:d=0.04",
-                           "-map", "0:a", "-map", "1:v", "-c:a", "aac", "-c:v", "png", "-disposition:v:0",
-                           "attached_pic"});
-        make("raw.h264", {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25", "-t", "2", "-c:v", "libx264", "-f",
-                          "h264"});
-        make("part1.ts", {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25", "-t", "2", "-c:v", "libx264", "-f",
-                          "mpegts"});
-        make("part2.ts", {"-f", "lavfi", "-i", "testsrc=size=96x64:rate=25", "-t", "2", "-c:v", "libx264",
-                          "-output_ts_offset", "2", "-f", "mpegts"});
-        QFile joined(path("sizes.ts"));
-        EXPECT_TRUE(joined.open(QIODevice::WriteOnly));
-        for (const char *part : {"part1.ts", "part2.ts"}) {
-            QFile in(path(part));
-            EXPECT_TRUE(in.open(QIODevice::ReadOnly));
-            joined.write(in.readAll());
-        }
+        m_recipes["full_range.avi"] = {"-f", "lavfi", "-i", "color=c=0x2060C0:size=176x144:rate=10", "-t", "1",
+                                       "-c:v", "mjpeg", "-pix_fmt", "yuvj420p", "-q:v", "2"};
+        m_recipes["image.png"] = {"-f", "lavfi", "-i", "testsrc=size=64x48", "-frames:v", "1"};
+        m_recipes["image.bmp"] = {"-f", "lavfi", "-i", "testsrc=size=64x48", "-frames:v", "1"};
+        m_recipes["image.gif"] = {"-f", "lavfi", "-i", "testsrc=size=64x48", "-frames:v", "1"};
+        m_recipes["audio.m4a"] = {"-f", "lavfi", "-i", "sine=d=2", "-c:a", "aac"};
+        m_recipes["cover.m4a"] = {"-f", "lavfi", "-i", "sine=d=2", "-f", "lavfi", "-i", "color=red:size=64x64:d=0.04",
+                                  "-map", "0:a", "-map", "1:v", "-c:a", "aac", "-c:v", "png", "-disposition:v:0",
+                                  "attached_pic"};
+        m_recipes["raw.h264"] = {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25", "-t", "2", "-c:v", "libx264",
+                                 "-f", "h264"};
+        m_recipes["part1.ts"] = {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25", "-t", "2", "-c:v", "libx264",
+                                 "-f", "mpegts"};
+        m_recipes["part2.ts"] = {"-f", "lavfi", "-i", "testsrc=size=96x64:rate=25", "-t", "2", "-c:v", "libx264",
+                                 "-output_ts_offset", "2", "-f", "mpegts"};
     }
 
-    QString path(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+    QString path(const char *name)
+    {
+        const std::string key(name);
+        if (key == "sizes.ts")
+            return joined(name, {"part1.ts", "part2.ts"});
+        const auto recipe = m_recipes.find(key);
+        EXPECT_NE(recipe, m_recipes.end()) << name;
+        if (recipe == m_recipes.end())
+            return QString();
+        QStringList args;
+        for (const char *a : recipe->second)
+            args << QString::fromLatin1(a);
+        const QString final = cachedName(name, args.join(QLatin1Char(' ')));
+        if (!QFile::exists(final)) {
+            const QString temporary = temporaryName(name);
+            bool made = false;
+            run(QStringLiteral("ffmpeg"),
+                QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")} + args << temporary,
+                &made);
+            if (made)
+                publish(temporary, final);
+            else
+                QFile::remove(temporary);
+        }
+        return final;
+    }
 
-    static QByteArray run(const QString &program, const QStringList &args)
+    static QByteArray run(const QString &program, const QStringList &args, bool *succeeded = nullptr)
     {
         QProcess process;
         process.start(program, args);
-        EXPECT_TRUE(process.waitForFinished(120000)) << program.toStdString();
+        const bool finished = process.waitForFinished(120000);
+        EXPECT_TRUE(finished) << program.toStdString();
         EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        if (succeeded)
+            *succeeded = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
         return process.readAllStandardOutput();
     }
 
-    QJsonObject probe(const char *name) const
+    QJsonObject probe(const char *name)
     {
         const QByteArray out = run(QStringLiteral("ffprobe"),
                                    {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
@@ -81,7 +108,7 @@ public:
     }
 
     // The BGRA picture ffmpeg itself decodes at a time.
-    QByteArray frameAt(const char *name, double seconds, int width, int height) const
+    QByteArray frameAt(const char *name, double seconds, int width, int height)
     {
         return run(QStringLiteral("ffmpeg"),
                    {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-ss"), QString::number(seconds),
@@ -91,16 +118,49 @@ public:
     }
 
 private:
-    void make(const char *name, std::initializer_list<const char *> args)
+    QString cachedName(const char *name, const QString &recipe) const
     {
-        QStringList list{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")};
-        for (const char *a : args)
-            list << QString::fromLatin1(a);
-        list << path(name);
-        run(QStringLiteral("ffmpeg"), list);
+        const QByteArray tag = QCryptographicHash::hash(recipe.toUtf8(), QCryptographicHash::Sha1).toHex().left(10);
+        return m_dir.filePath(QString::fromLatin1(tag) + QLatin1Char('_') + QString::fromLatin1(name));
     }
 
-    QTemporaryDir m_dir;
+    // Beside the final name and with its extension, which tells ffmpeg the format.
+    QString temporaryName(const char *name) const
+    {
+        return m_dir.filePath(QStringLiteral("tmp%1_").arg(QCoreApplication::applicationPid()) +
+                              QString::fromLatin1(name));
+    }
+
+    // Parallel test processes may make the same clip; the first rename wins.
+    static void publish(const QString &temporary, const QString &final)
+    {
+        if (!QFile::rename(temporary, final))
+            QFile::remove(temporary);
+    }
+
+    QString joined(const char *name, std::initializer_list<const char *> parts)
+    {
+        QStringList sources;
+        for (const char *part : parts)
+            sources << path(part);
+        const QString final = cachedName(name, sources.join(QLatin1Char(' ')));
+        if (!QFile::exists(final)) {
+            const QString temporary = temporaryName(name);
+            QFile out(temporary);
+            EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+            for (const QString &source : sources) {
+                QFile in(source);
+                EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+                out.write(in.readAll());
+            }
+            out.close();
+            publish(temporary, final);
+        }
+        return final;
+    }
+
+    QDir m_dir;
+    std::map<std::string, std::vector<const char *>> m_recipes;
 };
 
 MediaFixtures &mediaFixtures()
