@@ -1,5 +1,7 @@
 #include "tarnix_core/media/media_decoder.h"
 
+#include "qt_test_app.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -270,6 +272,30 @@ TEST(MediaDecoder, FullRangeSourcesKeepTheirLevels)
     Image copy;
     ASSERT_TRUE(decoder.decodeAt(500, QSize(), [&](int64_t, const Image &image) { copy = image; }));
     EXPECT_LT(mediaMeanDifference(copy, mediaFixtures().frameAt("full_range.avi", 0.5, 176, 144)), 1.5);
+}
+
+TEST(MediaDecoder, ScalerWarningAboutFullRangeFormatsIsDropped)
+{
+    const QString clip = mediaFixtures().path("full_range.avi");
+    const QByteArray line = "deprecated pixel format used, make sure you did set range correctly";
+    QProcess oracle;
+    oracle.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("warning"), QStringLiteral("-i"), clip,
+                                            QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-pix_fmt"),
+                                            QStringLiteral("bgra"), QStringLiteral("-f"), QStringLiteral("null"),
+                                            QStringLiteral("-")});
+    ASSERT_TRUE(oracle.waitForFinished(60000));
+    ASSERT_TRUE(oracle.readAllStandardError().contains(line)) << "the clip makes the scaler warn";
+
+    // The decoding test of the same clip, in a process of its own so that its
+    // whole error output can be read.
+    QProcess self;
+    self.start(TestSupport::application().applicationFilePath(),
+               {QStringLiteral("--gtest_filter=MediaDecoder.FullRangeSourcesKeepTheirLevels")});
+    ASSERT_TRUE(self.waitForFinished(120000));
+    EXPECT_EQ(self.exitCode(), 0);
+    const QByteArray errors = self.readAllStandardError() + self.readAllStandardOutput();
+    EXPECT_FALSE(errors.contains(line));
+    EXPECT_TRUE(errors.contains("1 test")) << errors.toStdString();
 }
 
 TEST(MediaDecoder, ColourSpaceGuessesFollowThePictureSize)
