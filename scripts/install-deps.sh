@@ -27,7 +27,8 @@ packages=(
   tar gzip xxd iproute2 python3-dateutil
   tshark libcap2-bin
   # a real X server (widget tests that need a screen DPI, the crash reporter's
-  # end-to-end run); lldb reads crash dumps back; ffmpeg writes image fixtures
+  # end-to-end run); lldb reads crash dumps back; ffmpeg makes the image and
+  # media fixtures and is the decoder tests' oracle
   xvfb xauth lldb libxml2-utils fonts-noto-core ffmpeg
   # fuzz targets (scripts/fuzz.sh): clang with libFuzzer and the fast linker
   clang libclang-rt-14-dev lld

@@ -21,6 +21,10 @@ enum Month : int {
     NoMonth = 12,
 };
 
+// Registers Month with Qt's meta types under "Tarnix::Month" on first use and
+// answers its type id.
+int monthMetaType();
+
 } // namespace Tarnix
 
 Q_DECLARE_METATYPE(Tarnix::Month)

@@ -1,0 +1,45 @@
+// Media files come from projects and imports: whatever a clip holds, opening
+// and decoding it ends cleanly.
+#include "tarnix_core/media/media_decoder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    // Warnings about damaged input are the expected case here.
+    av_log_set_level(AV_LOG_QUIET);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString path = QDir::temp().filePath(QStringLiteral("media_decoder_fuzz_%1.bin").arg(QCoreApplication::applicationPid()));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 0;
+        file.write(reinterpret_cast<const char *>(data), qint64(size));
+    }
+    {
+        MediaDecoder decoder;
+        if (decoder.open(path)) {
+            decoder.decodeAt(0, QSize(16, 16), {});
+            decoder.decodeRange(0, 400, QSize(), {});
+            decoder.decodeAt(100, QSize(8, 8), {});
+        }
+        AudioDecoder audio;
+        if (audio.open(path))
+            audio.durationMs();
+    }
+    QFile::remove(path);
+    return 0;
+}

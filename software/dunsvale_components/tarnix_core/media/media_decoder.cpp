@@ -1,0 +1,491 @@
+#include "tarnix_core/media/media_decoder.h"
+
+#include "tarnix_core/media/ffmpeg_compat.h"
+
+#include <cstring>
+
+namespace Tarnix {
+
+namespace {
+
+const char mediaDecoderDroppedLine[] = "deprecated pixel format used, make sure you did set range correctly\n";
+
+void mediaDecoderLogFilter(void *context, int level, const char *format, va_list args)
+{
+    if (format && std::strcmp(format, mediaDecoderDroppedLine) == 0)
+        return;
+    av_log_default_callback(context, level, format, args);
+}
+
+// Opens one named local file: no other protocol, and no demuxer that would
+// follow names found inside it.
+int mediaOpenLocalInput(AVFormatContext **format, const QString &path, const AVInputFormat *forced,
+                        bool singleImage)
+{
+    const QByteArray url = QByteArrayLiteral("file:") + path.toUtf8();
+    AVDictionary *options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set(&options, "format_whitelist", TarnixMedia::permittedDemuxers(), 0);
+    if (singleImage)
+        av_dict_set(&options, "pattern_type", "none", 0);
+    const int result = avformat_open_input(format, url.constData(), forced, &options);
+    av_dict_free(&options);
+    if (result >= 0 && (*format)->iformat && TarnixMedia::isRefusedDemuxer((*format)->iformat->name)) {
+        avformat_close_input(format);
+        return AVERROR(EPERM);
+    }
+    return result;
+}
+
+int mediaOpenCodec(AVCodecContext *context, const AVCodec *codec)
+{
+    AVDictionary *options = nullptr;
+    av_dict_set(&options, "threads", "auto", 0);
+    const int result = avcodec_open2(context, codec, &options);
+    av_dict_free(&options);
+    return result;
+}
+
+} // namespace
+
+int MediaDecoder::guessColourSpace(int width, int height)
+{
+    if (height == 480 || height == 486)
+        return AVCOL_SPC_SMPTE170M;
+    if (height == 576)
+        return AVCOL_SPC_BT470BG;
+    if (width >= 1280 || height > 576)
+        return AVCOL_SPC_BT709;
+    return AVCOL_SPC_BT470BG;
+}
+
+namespace {
+
+bool mediaHasDuration(const AVFormatContext *format)
+{
+    return double(format->duration) >= 0.000025;
+}
+
+} // namespace
+
+MediaDecoder::MediaDecoder() = default;
+
+MediaDecoder::~MediaDecoder()
+{
+    close();
+}
+
+bool MediaDecoder::fail()
+{
+    close();
+    return false;
+}
+
+bool MediaDecoder::openInput(const QString &path, bool asImage)
+{
+    const AVInputFormat *forced = asImage ? av_find_input_format("image2") : nullptr;
+    if (asImage && !forced)
+        return false;
+    return mediaOpenLocalInput(&m_format, path, forced, asImage) >= 0;
+}
+
+bool MediaDecoder::open(const QString &path)
+{
+    close();
+    m_path = path;
+    if (!openInput(path, false))
+        return fail();
+    const char *name = m_format->iformat->name;
+    if (std::strcmp(name, "gif") == 0)
+        return fail();
+    if (std::strcmp(name, "png_pipe") == 0 || std::strcmp(name, "bmp_pipe") == 0) {
+        avformat_close_input(&m_format);
+        if (!openInput(path, true))
+            return fail();
+        m_path = path;
+    }
+    if (avformat_find_stream_info(m_format, nullptr) < 0 || m_format->duration == AV_NOPTS_VALUE)
+        return fail();
+
+    for (unsigned i = 0; i < m_format->nb_streams; ++i) {
+        const AVStream *stream = m_format->streams[i];
+        const AVMediaType type = stream->codecpar->codec_type;
+        if (type == AVMEDIA_TYPE_VIDEO && m_videoStream < 0 && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            m_videoStream = int32_t(i);
+        else if (type == AVMEDIA_TYPE_AUDIO && m_audioStream < 0)
+            m_audioStream = int32_t(i);
+        if (m_videoStream >= 0 && m_audioStream >= 0)
+            break;
+    }
+    if (m_videoStream < 0)
+        return fail();
+
+    AVStream *stream = m_format->streams[m_videoStream];
+    m_codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!m_codec)
+        return fail();
+    m_codecContext = avcodec_alloc_context3(m_codec);
+    if (!m_codecContext || avcodec_parameters_to_context(m_codecContext, stream->codecpar) < 0 ||
+        m_codecContext->pix_fmt == AV_PIX_FMT_NONE)
+        return fail();
+    m_codecContext->pkt_timebase = stream->time_base;
+    if (mediaOpenCodec(m_codecContext, m_codec) < 0)
+        return fail();
+
+    m_frame = av_frame_alloc();
+    m_packet = av_packet_alloc();
+    if (!m_frame || !m_packet)
+        return fail();
+    m_state = Opened;
+    m_seekCount = 0;
+    const AVRational rate = stream->avg_frame_rate;
+    const AVRational base = stream->time_base;
+    if (rate.num != 0 && base.num != 0)
+        m_frameDuration = (int64_t(rate.den) * base.den) / (int64_t(rate.num) * base.num);
+    if (m_frameDuration < 1)
+        m_frameDuration = 1;
+    return true;
+}
+
+void MediaDecoder::freeScaler()
+{
+    sws_freeContext(m_scaler);
+    m_scaler = nullptr;
+    m_sourceWidth = 0;
+    m_sourceHeight = 0;
+    m_sourceFormat = -1;
+}
+
+void MediaDecoder::close()
+{
+    freeScaler();
+    av_frame_free(&m_outputFrame);
+    av_freep(&m_outputBuffer);
+    m_scaledSize = QSize();
+    m_image = Image();
+    if (m_format) {
+        for (unsigned i = 0; i < m_format->nb_streams; ++i)
+            m_format->streams[i]->discard = AVDISCARD_ALL;
+    }
+    avcodec_free_context(&m_codecContext);
+    m_codec = nullptr;
+    avformat_close_input(&m_format);
+    av_packet_free(&m_packet);
+    av_frame_free(&m_frame);
+    m_videoStream = -1;
+    m_audioStream = -1;
+    m_lastDelivered = NoTime;
+    m_frameDuration = 1;
+    m_path.clear();
+}
+
+QString MediaDecoder::codecName() const
+{
+    return m_codec ? QString::fromUtf8(m_codec->name) : QString();
+}
+
+double MediaDecoder::frameRate() const
+{
+    if (!m_format || m_videoStream < 0)
+        return 0;
+    const AVRational rate = m_format->streams[m_videoStream]->avg_frame_rate;
+    if (rate.num == 0 || rate.den == 0)
+        return 0;
+    return double(rate.num) / double(rate.den);
+}
+
+int64_t MediaDecoder::durationMs() const
+{
+    if (!m_format || m_videoStream < 0)
+        return 0;
+    const AVStream *stream = m_format->streams[m_videoStream];
+    if (stream->duration != AV_NOPTS_VALUE)
+        return av_rescale(stream->duration * 1000, stream->time_base.num, stream->time_base.den);
+    return mediaHasDuration(m_format) ? m_format->duration / 1000 : 0;
+}
+
+double MediaDecoder::bitRateKbps() const
+{
+    return m_codecContext ? double(m_codecContext->bit_rate) / 1000.0 : 0.0;
+}
+
+QSize MediaDecoder::frameSize() const
+{
+    return m_codecContext ? QSize(m_codecContext->width, m_codecContext->height) : QSize(0, 0);
+}
+
+bool MediaDecoder::buildScaler(int width, int height, int pixelFormat)
+{
+    freeScaler();
+    if (width <= 0 || height <= 0 || pixelFormat < 0 || !m_scaledSize.isValid())
+        return false;
+    av_log_set_callback(mediaDecoderLogFilter);
+    m_scaler = sws_getContext(width, height, AVPixelFormat(pixelFormat), m_scaledSize.width(), m_scaledSize.height(),
+                              AV_PIX_FMT_BGRA, SWS_BICUBIC | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND, nullptr, nullptr,
+                              nullptr);
+    av_log_set_callback(av_log_default_callback);
+    if (!m_scaler)
+        return false;
+    AVColorSpace space = m_codecContext->colorspace;
+    if (space == AVCOL_SPC_UNSPECIFIED)
+        space = AVColorSpace(guessColourSpace(width, height));
+    const int sourceFull = m_codecContext->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
+    sws_setColorspaceDetails(m_scaler, sws_getCoefficients(space), sourceFull, sws_getCoefficients(SWS_CS_ITU601), 1,
+                             0, 1 << 16, 1 << 16);
+    m_sourceWidth = width;
+    m_sourceHeight = height;
+    m_sourceFormat = pixelFormat;
+    return true;
+}
+
+bool MediaDecoder::buildOutput(const QSize &size)
+{
+    freeScaler();
+    av_frame_free(&m_outputFrame);
+    av_freep(&m_outputBuffer);
+    m_image = Image();
+    m_scaledSize = QSize();
+    if (!m_codecContext || size.width() <= 0 || size.height() <= 0)
+        return false;
+    const int bytes = av_image_get_buffer_size(AV_PIX_FMT_BGRA, size.width(), size.height(), 1);
+    if (bytes <= 0)
+        return false;
+    m_outputFrame = av_frame_alloc();
+    m_outputBuffer = static_cast<uint8_t *>(av_malloc(size_t(bytes)));
+    if (!m_outputFrame || !m_outputBuffer)
+        return false;
+    av_image_fill_arrays(m_outputFrame->data, m_outputFrame->linesize, m_outputBuffer, AV_PIX_FMT_BGRA, size.width(),
+                         size.height(), 1);
+    m_scaledSize = size;
+    if (!buildScaler(m_codecContext->width, m_codecContext->height, m_codecContext->pix_fmt)) {
+        m_scaledSize = QSize();
+        return false;
+    }
+    return true;
+}
+
+bool MediaDecoder::convert(AVFrame *frame, const FrameCallback &callback)
+{
+    if (frame->width != m_sourceWidth || frame->height != m_sourceHeight || frame->format != m_sourceFormat) {
+        if (!buildScaler(frame->width, frame->height, frame->format))
+            return false;
+    }
+    sws_scale(m_scaler, frame->data, frame->linesize, 0, frame->height, m_outputFrame->data, m_outputFrame->linesize);
+    m_image = Image(m_outputFrame->data[0], m_scaledSize.width(), m_scaledSize.height(), OutputFormat);
+    if (callback) {
+        const AVRational base = m_format->streams[m_videoStream]->time_base;
+        const int64_t stamp = frame->best_effort_timestamp == AV_NOPTS_VALUE ? 0 : frame->best_effort_timestamp;
+        callback(av_rescale(stamp, int64_t(base.num) * 1000, base.den), m_image);
+    }
+    return true;
+}
+
+int64_t MediaDecoder::msToTicks(int64_t ms) const
+{
+    const AVStream *stream = m_format->streams[m_videoStream];
+    int64_t ticks = av_rescale(ms, stream->time_base.den, stream->time_base.num);
+    if (ticks == INT64_MIN)
+        return NoTime;
+    ticks /= 1000;
+    if (stream->start_time != AV_NOPTS_VALUE)
+        ticks += stream->start_time;
+    return ticks;
+}
+
+bool MediaDecoder::seek(int64_t ticks)
+{
+    ++m_seekCount;
+    if (avformat_seek_file(m_format, m_videoStream, INT64_MIN, ticks, INT64_MAX, 0) < 0) {
+        m_state = Broken;
+        return false;
+    }
+    m_state = Reading;
+    avcodec_flush_buffers(m_codecContext);
+    return true;
+}
+
+bool MediaDecoder::decodeAt(int64_t timeMs, const QSize &size, const FrameCallback &callback)
+{
+    return decode(timeMs, timeMs, true, size, callback, nullptr);
+}
+
+bool MediaDecoder::decodeRange(int64_t startMs, int64_t endMs, const QSize &size, const FrameCallback &callback,
+                               const std::atomic<bool> *abortFlag)
+{
+    return decode(startMs, endMs, false, size, callback, abortFlag);
+}
+
+bool MediaDecoder::decode(int64_t startMs, int64_t endMs, bool single, const QSize &size,
+                          const FrameCallback &callback, const std::atomic<bool> *abortFlag)
+{
+    if (!m_format || !m_codecContext || startMs < 0 || endMs < startMs)
+        return false;
+    const QSize wanted = size.isValid() ? size : QSize(m_codecContext->width, m_codecContext->height);
+    if (!m_outputBuffer || m_scaledSize != wanted) {
+        if (!buildOutput(wanted))
+            return false;
+    }
+    const AVStream *stream = m_format->streams[m_videoStream];
+    const int64_t startTicks = msToTicks(startMs);
+    const int64_t endTicks = endMs == NoTime ? NoTime : msToTicks(endMs);
+    const int64_t jump = av_rescale(3, stream->time_base.den, stream->time_base.num);
+
+    switch (m_state) {
+    case Opened:
+        if (startMs > 1000 && !seek(startTicks))
+            return false;
+        m_state = Reading;
+        break;
+    case Exhausted:
+        if (startTicks < m_lastDelivered && seek(startTicks))
+            break;
+        return false;
+    case Reading:
+    case Draining:
+        if (startTicks < m_lastDelivered || (m_lastDelivered != NoTime && startTicks - m_lastDelivered > jump)) {
+            if (!seek(startTicks))
+                return false;
+        } else if (m_frame->pkt_dts != AV_NOPTS_VALUE) {
+            const int64_t end = m_frame->pkt_dts + m_frameDuration - 1;
+            if (end >= startTicks) {
+                if (!convert(m_frame, callback))
+                    return false;
+                if (end >= endTicks)
+                    return true;
+            }
+        }
+        break;
+    default:
+        return false;
+    }
+
+    for (;;) {
+        if (abortFlag && abortFlag->load(std::memory_order_relaxed))
+            return true;
+        av_frame_unref(m_frame);
+        const int received = avcodec_receive_frame(m_codecContext, m_frame);
+        if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) {
+            if (m_state == Draining) {
+                m_state = Exhausted;
+                return true;
+            }
+            if (m_state == Reading) {
+                for (;;) {
+                    if (av_read_frame(m_format, m_packet) < 0) {
+                        av_packet_unref(m_packet);
+                        m_state = Draining;
+                        if (avcodec_send_packet(m_codecContext, nullptr) < 0)
+                            return false;
+                        break;
+                    }
+                    if (m_packet->stream_index != m_videoStream) {
+                        av_packet_unref(m_packet);
+                        continue;
+                    }
+                    const int sent = avcodec_send_packet(m_codecContext, m_packet);
+                    av_packet_unref(m_packet);
+                    if (sent < 0)
+                        return false;
+                    break;
+                }
+            } else if (avcodec_send_packet(m_codecContext, nullptr) < 0) {
+                return false;
+            }
+            continue;
+        }
+        if (received < 0)
+            return false;
+        if (m_state == Draining && m_frame->pkt_dts == AV_NOPTS_VALUE && stream->duration != AV_NOPTS_VALUE)
+            m_frame->pkt_dts = stream->duration - m_frameDuration;
+        const int64_t end = m_frame->pkt_dts + m_frameDuration - 1;
+        if (single && end < endTicks)
+            continue;
+        if (!convert(m_frame, callback))
+            return false;
+        if (end >= endTicks) {
+            m_lastDelivered = m_frame->pkt_dts;
+            return true;
+        }
+    }
+}
+
+AudioDecoder::~AudioDecoder()
+{
+    close();
+}
+
+bool AudioDecoder::fail()
+{
+    close();
+    return false;
+}
+
+bool AudioDecoder::open(const QString &path)
+{
+    close();
+    if (mediaOpenLocalInput(&m_format, path, nullptr, false) < 0)
+        return fail();
+    if (avformat_find_stream_info(m_format, nullptr) < 0)
+        return fail();
+    for (unsigned i = 0; i < m_format->nb_streams; ++i) {
+        if (m_format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
+            m_audioStream = int32_t(i);
+            break;
+        }
+    }
+    if (m_audioStream < 0)
+        return fail();
+    const AVStream *stream = m_format->streams[m_audioStream];
+    m_codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!m_codec)
+        return fail();
+    m_codecContext = avcodec_alloc_context3(m_codec);
+    if (!m_codecContext || avcodec_parameters_to_context(m_codecContext, stream->codecpar) < 0)
+        return fail();
+    m_codecContext->pkt_timebase = stream->time_base;
+    if (m_codecContext->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC && m_codecContext->ch_layout.nb_channels > 0) {
+        const int channels = m_codecContext->ch_layout.nb_channels;
+        av_channel_layout_uninit(&m_codecContext->ch_layout);
+        av_channel_layout_default(&m_codecContext->ch_layout, channels);
+    }
+    if (mediaOpenCodec(m_codecContext, m_codec) < 0)
+        return fail();
+    m_frame = av_frame_alloc();
+    if (!m_frame)
+        return fail();
+    return true;
+}
+
+void AudioDecoder::close()
+{
+    if (m_format) {
+        for (unsigned i = 0; i < m_format->nb_streams; ++i)
+            m_format->streams[i]->discard = AVDISCARD_ALL;
+    }
+    avcodec_free_context(&m_codecContext);
+    m_codec = nullptr;
+    avformat_close_input(&m_format);
+    av_frame_free(&m_frame);
+    m_audioStream = -1;
+}
+
+int64_t AudioDecoder::durationMs() const
+{
+    if (!m_format)
+        return 0;
+    if (mediaHasDuration(m_format))
+        return m_format->duration / 1000;
+    if (m_audioStream < 0)
+        return 0;
+    const AVStream *stream = m_format->streams[m_audioStream];
+    if (stream->time_base.den == 0 || stream->duration == AV_NOPTS_VALUE)
+        return 0;
+    return av_rescale(stream->duration * 1000, stream->time_base.num, stream->time_base.den);
+}
+
+QString AudioDecoder::codecName() const
+{
+    return m_codec ? QString::fromUtf8(m_codec->name) : QString();
+}
+
+} // namespace Tarnix

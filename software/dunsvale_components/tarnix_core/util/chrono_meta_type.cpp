@@ -1,0 +1,11 @@
+#include "tarnix_core/util/chrono_meta_type.h"
+
+namespace Tarnix {
+
+int millisecondsMetaType()
+{
+    static const int id = qRegisterMetaType<std::chrono::milliseconds>("std::chrono::milliseconds");
+    return id;
+}
+
+} // namespace Tarnix

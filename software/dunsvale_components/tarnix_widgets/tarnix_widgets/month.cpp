@@ -1,0 +1,11 @@
+#include "tarnix_widgets/month.h"
+
+namespace Tarnix {
+
+int monthMetaType()
+{
+    static const int id = qRegisterMetaType<Month>("Tarnix::Month");
+    return id;
+}
+
+} // namespace Tarnix
