@@ -131,6 +131,7 @@ TEST(DpiTest, ScalesWithTheScreen)
         DpiXServer server(c.serverDpi);
         ASSERT_FALSE(server.display().isEmpty()) << "Xvfb comes from install-deps.sh";
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.remove(QStringLiteral("QT_FONT_DPI"));
         environment.insert(QStringLiteral("DISPLAY"), server.display());
         environment.remove(QStringLiteral("XAUTHORITY"));
         environment.insert(QStringLiteral("QT_AUTO_SCREEN_SCALE_FACTOR"), QStringLiteral("0"));

@@ -12,6 +12,9 @@ class ApplicationEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
+        // A DPI child run makes its own application under a real X server.
+        if (qEnvironmentVariableIsSet("TARNIX_DPI_CHILD"))
+            return;
         // Lengths are laid out for 96 DPI; the tests pin them there.
         qputenv("QT_FONT_DPI", "96");
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -30,15 +33,3 @@ private:
 const auto *const environment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
 
 } // namespace
-
-// The offscreen platform plugin never frees its screen objects. Full stacks let
-// the leak checker tell those allocations apart from ours.
-extern "C" __attribute__((used)) const char *__asan_default_options()
-{
-    return "fast_unwind_on_malloc=0";
-}
-
-extern "C" __attribute__((used)) const char *__lsan_default_suppressions()
-{
-    return "leak:libqoffscreen.so\n";
-}

@@ -130,8 +130,9 @@ TEST_F(ShellActionsTest, FileActionsTextsAndStates)
         "The project %1 was last saved in an old software version (%2).", "Saving project data...",
     };
     for (int kind = 0; kind < 28; ++kind) {
-        if (texts[kind])
+        if (texts[kind]) {
             EXPECT_EQ(app.uiText(kind), QString::fromLatin1(texts[kind])) << kind;
+        }
     }
     EXPECT_EQ(app.uiText(7), QCoreApplication::applicationName() + " projects");
     EXPECT_EQ(app.uiText(13), "The project %2 was saved in a newer version of " + QCoreApplication::applicationName() + ".");

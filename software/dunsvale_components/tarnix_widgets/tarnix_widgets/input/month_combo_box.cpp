@@ -36,14 +36,4 @@ void MonthComboBox::setMonth(Month month)
     m_combo->setCurrentIndex(m_combo->findData(QVariant::fromValue(month), Qt::UserRole));
 }
 
-bool MonthComboBox::event(QEvent *event)
-{
-    if (needsRetranslation(event)) {
-        const bool blocked = blockSignals(true);
-        retranslate();
-        blockSignals(blocked);
-    }
-    return QWidget::event(event);
-}
-
 } // namespace Tarnix

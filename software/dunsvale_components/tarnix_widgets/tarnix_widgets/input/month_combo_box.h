@@ -52,9 +52,6 @@ public:
 signals:
     void monthSelected(Tarnix::Month month);
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     QComboBox *m_combo = nullptr;
 };
