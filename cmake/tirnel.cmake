@@ -143,11 +143,12 @@ function(tirnel_add_library name)
   _tirnel_speed_up(${name} "${A_QT}" FALSE TRUE)
 endfunction()
 
-# tirnel_add_tests(library [QT] [SOURCES ...] [DEPS ...] [ENVIRONMENT var=value ...])
+# tirnel_add_tests(library [QT] [GUI] [SOURCES ...] [DEPS ...] [ENVIRONMENT var=value ...])
 # One GoogleTest executable, <library>_tests, from tests/*.cpp. Fixture files
-# live in tests/data, reachable as TIRNEL_TEST_DATA_DIR.
+# live in tests/data, reachable as TIRNEL_TEST_DATA_DIR. GUI: the tests show
+# widgets, and the sanitizers are told what the platform keeps.
 function(tirnel_add_tests lib)
-  cmake_parse_arguments(A "QT" "" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(A "QT;GUI" "" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
   if(A_SOURCES)
     set(sources ${A_SOURCES})
   else()
@@ -158,6 +159,9 @@ function(tirnel_add_tests lib)
   list(FILTER compiled INCLUDE REGEX "\\.(cpp|c)$")
   if(NOT compiled)
     return()
+  endif()
+  if(A_GUI)
+    list(APPEND sources "${PROJECT_SOURCE_DIR}/cmake/gui_test_sanitizer.cpp")
   endif()
   set(exe ${lib}_tests)
   add_executable(${exe} ${sources})

@@ -25,15 +25,3 @@ QApplication& application()
 }
 
 } // namespace ReporterTest
-
-// Font configuration keeps its caches for the life of the process, and the offscreen platform
-// its screens; full stacks let the leak checker tell those allocations from ours.
-extern "C" __attribute__((used)) const char* __asan_default_options()
-{
-    return "fast_unwind_on_malloc=0";
-}
-
-extern "C" __attribute__((used)) const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\nleak:libqoffscreen.so\n";
-}

@@ -32,16 +32,3 @@ private:
 const auto *const orbiskEnvironment = ::testing::AddGlobalTestEnvironment(new OrbiskApplicationEnvironment);
 
 } // namespace
-
-// The offscreen platform plugin and the font configuration it loads keep
-// their caches to the end. Full stacks let the leak checker tell those
-// allocations apart from ours.
-extern "C" __attribute__((used)) const char *__asan_default_options()
-{
-    return "fast_unwind_on_malloc=0";
-}
-
-extern "C" __attribute__((used)) const char *__lsan_default_suppressions()
-{
-    return "leak:libqoffscreen.so\nleak:libfontconfig.so\n";
-}

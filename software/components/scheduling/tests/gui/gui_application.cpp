@@ -30,15 +30,3 @@ private:
 const auto *const environment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
 
 } // namespace
-
-// The offscreen platform plugin never frees its screen objects. Full stacks let
-// the leak checker tell those allocations apart from ours.
-extern "C" __attribute__((used)) const char *__asan_default_options()
-{
-    return "fast_unwind_on_malloc=0";
-}
-
-extern "C" __attribute__((used)) const char *__lsan_default_suppressions()
-{
-    return "leak:libqoffscreen.so\n";
-}

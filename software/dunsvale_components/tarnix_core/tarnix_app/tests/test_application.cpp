@@ -36,16 +36,3 @@ QApplication &application()
 }
 
 } // namespace AppTestSupport
-
-// The offscreen platform and the font configuration it loads keep objects
-// until the process ends. Full stacks let the leak checker tell those
-// allocations apart from ours.
-extern "C" __attribute__((used)) const char *__asan_default_options()
-{
-    return "fast_unwind_on_malloc=0";
-}
-
-extern "C" __attribute__((used)) const char *__lsan_default_suppressions()
-{
-    return "leak:libqoffscreen.so\nleak:libfontconfig.so\n";
-}

@@ -1,5 +1,6 @@
-// The platform plugins and fontconfig keep allocations for the process's
-// life. Full stacks let the leak checker tell those apart from ours.
+// Linked into the test programs that show widgets. The platform plugins and
+// the font configuration keep allocations for the process's life; full stacks
+// let the leak checker tell those apart from ours. Unused without a sanitizer.
 extern "C" __attribute__((used)) const char *__asan_default_options()
 {
     return "fast_unwind_on_malloc=0";
