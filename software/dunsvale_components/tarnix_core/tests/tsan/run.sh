@@ -1,17 +1,6 @@
 #!/usr/bin/env bash
-# The threaded archive tests under ThreadSanitizer, in a build of their own
-# (build-tsan/). Not part of CI, which runs the normal and ASan+UBSan builds.
+# The threaded archive tests under ThreadSanitizer (build-tsan/).
 #   software/dunsvale_components/tarnix_core/tests/tsan/run.sh [gtest args...]
-set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-top="$(cd "$here/../../../../.." && pwd)"
-dir="$top/build-tsan"
-flags="-fsanitize=thread -g"
-if [ ! -f "$dir/build.ninja" ]; then
-  cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIRNEL_BENCHMARKS=OFF \
-    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-    -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread >/dev/null
-fi
-cmake --build "$dir" -j "${TIRNEL_JOBS:-2}" --target tarnix_core_tests
-TSAN_OPTIONS="suppressions=$here/suppressions.txt halt_on_error=1 ${TSAN_OPTIONS:-}" \
-  "$dir/bin/tarnix_core_tests" --gtest_filter='ChangeSignals*:Commit*:EditTransactions*:EditUndo*' "$@"
+exec "$here/../../../../../scripts/tsan.sh" tarnix_core_tests \
+  'ChangeSignals*:Commit*:EditTransactions*:EditUndo*' "$here/suppressions.txt" "$@"
