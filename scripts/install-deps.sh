@@ -28,7 +28,7 @@ packages=(
   tshark libcap2-bin
   # a real X server (widget tests that need a screen DPI, the crash reporter's
   # end-to-end run); lldb reads crash dumps back; ffmpeg writes image fixtures
-  xvfb xauth lldb libxml2-utils fonts-noto-core ffmpeg
+  xvfb xauth lldb libxml2-utils fonts-noto-core fonts-dejavu-core ffmpeg
   # fuzz targets (scripts/fuzz.sh): clang with libFuzzer and the fast linker
   clang libclang-rt-14-dev lld
 )
