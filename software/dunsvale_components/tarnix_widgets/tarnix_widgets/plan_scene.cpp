@@ -17,6 +17,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 namespace Tarnix {
 
@@ -296,13 +297,21 @@ void PlanScene::drawDotGrid(QPainter *painter, const QRectF &exposed)
     const double s = m_gridSpacing;
     const double xEnd = std::floor(r.right() / s) * s;
     const double yEnd = std::floor(r.bottom() / s) * s;
-    QVector<QPointF> points;
     const double xStart = std::floor(r.left() / s) * s;
     const double yStart = std::floor(r.top() / s) * s;
-    points.reserve(int((xEnd - xStart) / s + 1) * int((yEnd - yStart) / s + 1));
-    for (double y = yStart; y <= yEnd; y += s)
-        for (double x = xStart; x <= xEnd; x += s)
-            points.append(QPointF(x, y));
+    // Positions as start + i * s, so that the count is known up front and no
+    // rounding creeps in along a row.
+    const int columns = int(std::floor((xEnd - xStart) / s + 0.5)) + 1;
+    const int rows = int(std::floor((yEnd - yStart) / s + 0.5)) + 1;
+    if (columns <= 0 || rows <= 0 || qint64(columns) * rows > std::numeric_limits<int>::max())
+        return;
+    QVector<QPointF> points(columns * rows);
+    QPointF *out = points.data();
+    for (int j = 0; j < rows; ++j) {
+        const double y = yStart + j * s;
+        for (int i = 0; i < columns; ++i)
+            *out++ = QPointF(xStart + i * s, y);
+    }
     painter->save();
     painter->setPen(planSceneCosmeticPen(m_gridColour));
     painter->drawPoints(points.constData(), points.size());
