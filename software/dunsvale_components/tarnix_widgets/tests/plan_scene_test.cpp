@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QContextMenuEvent>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -293,6 +294,32 @@ TEST_F(PlanSceneTest, ZoomRectangleAsksTheViewToFit)
     for (const auto &c : scene.named("changed"))
         changes.push_back(c.value);
     EXPECT_EQ(changes, (std::vector<int>{5, 6, 0}));
+}
+
+TEST_F(PlanSceneTest, ContextMenuWaitsForTheInteraction)
+{
+    struct MenuItem : QGraphicsRectItem
+    {
+        MenuItem() : QGraphicsRectItem(0, 0, 400, 300) {}
+        int menus = 0;
+        void contextMenuEvent(QGraphicsSceneContextMenuEvent *) override { ++menus; }
+    };
+    auto *item = new MenuItem;
+    scene.addItem(item);
+    scene.rubberBandEnabled = true;
+    auto menu = [this] {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(60, 60), view.viewport()->mapToGlobal(QPoint(60, 60)));
+        QApplication::sendEvent(view.viewport(), &event);
+    };
+    // The item takes no press, so the left button starts a rubber band over it.
+    press({50, 50});
+    drag({120, 90});
+    ASSERT_EQ(scene.interaction(), 2);
+    menu();
+    EXPECT_EQ(item->menus, 0);
+    release({120, 90});
+    menu();
+    EXPECT_EQ(item->menus, 1);
 }
 
 TEST_F(PlanSceneTest, ClickCountingFollowsButtonPlaceAndTime)

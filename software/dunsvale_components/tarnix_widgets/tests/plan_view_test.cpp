@@ -267,6 +267,31 @@ TEST_F(PlanViewTest, SpaceHoldsScrollDrag)
     EXPECT_EQ(view.dragMode(), QGraphicsView::NoDrag);
 }
 
+TEST_F(PlanViewTest, SpaceWithAButtonDownKeepsTheDragMode)
+{
+    view.setFocus();
+    QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(400, 300));
+    QTest::keyPress(view.viewport(), Qt::Key_Space);
+    EXPECT_FALSE(controller.scrollDragAction()->isChecked());
+    QTest::keyRelease(view.viewport(), Qt::Key_Space);
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(400, 300));
+}
+
+TEST_F(PlanViewTest, DraggingNearAnEdgeAutoScrolls)
+{
+    auto send = [this](QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, pos, view.viewport()->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &event);
+    };
+    send(QEvent::MouseMove, {3, 300}, Qt::NoButton, Qt::NoButton);
+    EXPECT_FALSE(view.autoScrollController().isScrolling()) << "no button is down";
+    send(QEvent::MouseButtonPress, {400, 300}, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, {3, 300}, Qt::NoButton, Qt::LeftButton);
+    EXPECT_TRUE(view.autoScrollController().isScrolling());
+    send(QEvent::MouseButtonRelease, {3, 300}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(view.autoScrollController().isScrolling());
+}
+
 TEST_F(PlanViewTest, FitRectNeverZoomsPastTheMaximum)
 {
     view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -360,7 +385,8 @@ TEST_F(PlanViewTest, SendsAutoScrollEnterAndLeaveEvents)
 
 TEST_F(PlanViewTest, PinchZoomsFromTheStartZoom)
 {
-    QTouchDevice *device = QTest::createTouchDevice();
+    // Registered for the life of the process, as a real device is.
+    static QTouchDevice *const device = QTest::createTouchDevice();
     controller.setZoom(100);
     QTest::touchEvent(view.viewport(), device).press(0, QPoint(300, 300), view.viewport()).press(1, QPoint(500, 300), view.viewport());
     QTest::touchEvent(view.viewport(), device).move(0, QPoint(280, 300), view.viewport()).move(1, QPoint(520, 300), view.viewport());

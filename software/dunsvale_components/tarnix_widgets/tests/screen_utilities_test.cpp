@@ -203,6 +203,11 @@ TEST(ScreenUtilitiesTest, TwoScreensUnderX)
     environment.insert("DISPLAY", server.display());
     environment.insert("QT_QPA_PLATFORM", "xcb");
     environment.insert("TARNIX_SCREEN_CHILD", "1");
+    // The keymap library strndup()s counted strings, which the strict check
+    // of the sanitizers takes for overreads.
+    const QString asan = environment.value("ASAN_OPTIONS");
+    environment.insert("ASAN_OPTIONS", asan.isEmpty() ? QStringLiteral("strict_string_checks=0")
+                                                      : asan + QStringLiteral(":strict_string_checks=0"));
     QProcess child;
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
