@@ -1,3 +1,4 @@
+#include "tarnix_widgets/background_layers.h"
 #include "tarnix_widgets/plan_events.h"
 #include "tarnix_widgets/plan_scene.h"
 
@@ -547,6 +548,26 @@ TEST_F(PlanSceneTest, BackgroundFillsSurroundAndDots)
     EXPECT_EQ(image.pixelColor(225, 125), QColor(Qt::white));
     EXPECT_EQ(image.pixelColor(250, 150), QColor(Qt::black));
     EXPECT_EQ(image.pixelColor(251, 150), QColor(Qt::white));
+}
+
+class PlanSceneSolidLayer : public CompositableLayer
+{
+public:
+    QColor colour = Qt::green;
+    void paint(QPainter *painter) override { painter->fillRect(geometry(), colour); }
+};
+
+TEST_F(PlanSceneTest, CompositorLayersPaintInsideTheSceneRect)
+{
+    scene.setBackgroundColour(Qt::white);
+    auto compositor = std::make_shared<LayerCompositor>();
+    auto layer = compositor->addLayer<PlanSceneSolidLayer>();
+    layer->setGeometry(QRectF(100, 100, 50, 50));
+    scene.setLayerCompositor(compositor);
+    EXPECT_EQ(view.grab().toImage().pixelColor(120, 120), QColor(Qt::green));
+    scene.setLayerCompositor(nullptr);
+    EXPECT_EQ(view.grab().toImage().pixelColor(120, 120), QColor(Qt::white));
+    EXPECT_EQ(compositor.use_count(), 1) << "the scene let go of it";
 }
 
 TEST_F(PlanSceneTest, RubberBandIsDrawnInTheSelectionColour)
