@@ -5,11 +5,13 @@
 #include "tarnix_widgets/plan_transform_controller.h"
 #include "tarnix_widgets/plan_view.h"
 
+#include "test_x_server.h"
 #include "widget_test_app.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QGraphicsSimpleTextItem>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -424,3 +426,53 @@ TEST(PlanToolTipTest, CornersAndLook)
 }
 
 } // namespace
+
+namespace {
+
+bool planViewWaitFor(const std::function<bool()> &done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+} // namespace
+
+// Runs only as the child of CursorFollowsThePointerUnderX, on that X server.
+TEST(PlanViewChild, PointerEntersAndLeaves)
+{
+    if (!qEnvironmentVariableIsSet("TARNIX_PLAN_CURSOR_CHILD"))
+        return;
+    WidgetTestSupport::application();
+    PlanViewEventScene scene;
+    scene.setSceneRect(0, 0, 400, 300);
+    PlanView view;
+    view.setScene(&scene);
+    view.setGeometry(100, 100, 400, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QCursor::setPos(50, 50);
+    scene.setCursor(Qt::CrossCursor);
+    QCursor::setPos(view.viewport()->mapToGlobal(QPoint(200, 150)));
+    ASSERT_TRUE(planViewWaitFor([&] { return scene.viewUnderMouse() == &view; }));
+    EXPECT_EQ(view.cursor().shape(), Qt::CrossCursor);
+    QCursor::setPos(20, 20);
+    ASSERT_TRUE(planViewWaitFor([&] { return scene.viewUnderMouse() == nullptr; }));
+    EXPECT_EQ(view.cursor().shape(), Qt::ArrowCursor);
+    EXPECT_GE(scene.enters, 1);
+    EXPECT_GE(scene.leaves, 1);
+    printf("plan-cursor-child-done\n");
+    fflush(stdout);
+}
+
+TEST(PlanViewXTest, CursorFollowsThePointerUnderX)
+{
+    WidgetTestSupport::application();
+    WidgetTestSupport::TestXServer server({"-screen", "0", "1024x768x24"});
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb is in install-deps.sh";
+    const QString output = server.runChild("PlanViewChild.PointerEntersAndLeaves", "TARNIX_PLAN_CURSOR_CHILD");
+    EXPECT_FALSE(output.startsWith("FAILED")) << output.toStdString();
+    EXPECT_TRUE(output.contains("plan-cursor-child-done")) << output.toStdString();
+}

@@ -1,13 +1,12 @@
 #include "tarnix_widgets/screen_utilities.h"
 
+#include "test_x_server.h"
 #include "widget_test_app.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QWidget>
 #include <QWindow>
 #include <QFontDatabase>
@@ -125,42 +124,6 @@ TEST(ScreenUtilitiesTest, ToolTipEndsInTheShortcut)
     }
 }
 
-// Two X screens of one server: Qt lists both, each at the origin of its own
-// desktop.
-class ScreenUtilitiesTwoScreenServer
-{
-public:
-    ScreenUtilitiesTwoScreenServer()
-    {
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (xvfb.isEmpty())
-            return;
-        m_process.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1920x1080x24", "-screen",
-                               "1", "1280x1024x24"});
-        if (!m_process.waitForStarted(10000))
-            return;
-        for (int i = 0; i < 100 && !m_process.canReadLine(); ++i)
-            m_process.waitForReadyRead(100);
-        const QByteArray line = m_process.readLine().trimmed();
-        if (!line.isEmpty())
-            m_display = QStringLiteral(":") + QString::fromLatin1(line);
-    }
-    ~ScreenUtilitiesTwoScreenServer()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.terminate();
-            if (!m_process.waitForFinished(5000))
-                m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    QString display() const { return m_display; }
-
-private:
-    QProcess m_process;
-    QString m_display;
-};
-
 } // namespace
 
 // Runs only as the child of TwoScreensUnderX, on that X server.
@@ -197,23 +160,11 @@ TEST(ScreenUtilitiesChild, TwoScreens)
 TEST(ScreenUtilitiesTest, TwoScreensUnderX)
 {
     WidgetTestSupport::application();
-    ScreenUtilitiesTwoScreenServer server;
+    // Two X screens of one server: Qt lists both, each at the origin of its
+    // own desktop.
+    WidgetTestSupport::TestXServer server({"-screen", "0", "1920x1080x24", "-screen", "1", "1280x1024x24"});
     ASSERT_FALSE(server.display().isEmpty()) << "Xvfb is in install-deps.sh";
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DISPLAY", server.display());
-    environment.insert("QT_QPA_PLATFORM", "xcb");
-    environment.insert("TARNIX_SCREEN_CHILD", "1");
-    // The keymap library strndup()s counted strings, which the strict check
-    // of the sanitizers takes for overreads.
-    const QString asan = environment.value("ASAN_OPTIONS");
-    environment.insert("ASAN_OPTIONS", asan.isEmpty() ? QStringLiteral("strict_string_checks=0")
-                                                      : asan + QStringLiteral(":strict_string_checks=0"));
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ScreenUtilitiesChild.TwoScreens"});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    const QString output = server.runChild("ScreenUtilitiesChild.TwoScreens", "TARNIX_SCREEN_CHILD");
+    EXPECT_FALSE(output.startsWith("FAILED")) << output.toStdString();
     EXPECT_TRUE(output.contains("screen-child-done")) << output.toStdString();
 }
