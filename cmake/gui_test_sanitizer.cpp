@@ -8,5 +8,6 @@ extern "C" __attribute__((used)) const char *__asan_default_options()
 
 extern "C" __attribute__((used)) const char *__lsan_default_suppressions()
 {
-    return "leak:libqoffscreen.so\nleak:libqxcb.so\nleak:libQt5XcbQpa.so\nleak:libfontconfig.so\n";
+    // The X platform plugin opens a session bus connection of its own.
+    return "leak:libqoffscreen.so\nleak:libqxcb.so\nleak:libQt5XcbQpa.so\nleak:libfontconfig.so\nleak:libdbus-1.so\n";
 }

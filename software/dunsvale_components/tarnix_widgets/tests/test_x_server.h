@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QStringList>
+
+namespace WidgetTestSupport {
+
+// An X server on a display of its own choosing, stopped with the object.
+class TestXServer
+{
+public:
+    explicit TestXServer(const QStringList &screenArguments)
+    {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty())
+            return;
+        m_process.start(xvfb, QStringList{"-displayfd", "1", "-nolisten", "tcp"} + screenArguments);
+        if (!m_process.waitForStarted(10000))
+            return;
+        for (int i = 0; i < 100 && !m_process.canReadLine(); ++i)
+            m_process.waitForReadyRead(100);
+        const QByteArray line = m_process.readLine().trimmed();
+        if (!line.isEmpty())
+            m_display = QStringLiteral(":") + QString::fromLatin1(line);
+    }
+    ~TestXServer()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            if (!m_process.waitForFinished(5000))
+                m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    QString display() const { return m_display; }
+
+    // Runs one test of this executable on the server; its output, or an
+    // empty string when it failed.
+    QString runChild(const QString &filter, const QString &marker) const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DISPLAY", m_display);
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.insert(marker, "1");
+        // The keymap library strndup()s counted strings, which the strict
+        // check of the sanitizers takes for overreads.
+        const QString asan = environment.value("ASAN_OPTIONS");
+        environment.insert("ASAN_OPTIONS", asan.isEmpty() ? QStringLiteral("strict_string_checks=0")
+                                                          : asan + QStringLiteral(":strict_string_checks=0"));
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + filter});
+        if (!child.waitForFinished(60000))
+            return QString();
+        const QString output = QString::fromLocal8Bit(child.readAll());
+        return child.exitCode() == 0 ? output : QStringLiteral("FAILED\n") + output;
+    }
+
+private:
+    QProcess m_process;
+    QString m_display;
+};
+
+} // namespace WidgetTestSupport
