@@ -29,7 +29,7 @@ packages=(
   # a real X server (widget tests that need a screen DPI, the crash reporter's
   # end-to-end run); lldb reads crash dumps back; ffmpeg makes the image and
   # media fixtures and is the decoder tests' oracle
-  xvfb xauth lldb libxml2-utils fonts-noto-core fonts-dejavu-core ffmpeg
+  xvfb xauth lldb libxml2-utils fonts-noto-core ffmpeg
   # fuzz targets (scripts/fuzz.sh): clang with libFuzzer and the fast linker
   clang libclang-rt-14-dev lld
 )

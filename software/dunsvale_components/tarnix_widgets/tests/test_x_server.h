@@ -37,14 +37,20 @@ public:
     }
     QString display() const { return m_display; }
 
-    // Runs one test of this executable on the server; its output, or an
-    // empty string when it failed.
-    QString runChild(const QString &filter, const QString &marker) const
+    // Runs one test of this executable on the server, with the marker set to
+    // the value; its output, "FAILED\n" and the output when it failed, or an
+    // empty string when it did not finish. The child makes its own
+    // application, at the server's DPI.
+    QString runChild(const QString &filter, const QString &marker, const QString &value = QStringLiteral("1")) const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("DISPLAY", m_display);
         environment.insert("QT_QPA_PLATFORM", "xcb");
-        environment.insert(marker, "1");
+        environment.insert(marker, value);
+        environment.insert("TARNIX_X_CHILD", "1");
+        environment.remove("QT_FONT_DPI");
+        environment.remove("XAUTHORITY");
+        environment.insert("QT_AUTO_SCREEN_SCALE_FACTOR", "0");
         // The keymap library strndup()s counted strings, which the strict
         // check of the sanitizers takes for overreads.
         const QString asan = environment.value("ASAN_OPTIONS");

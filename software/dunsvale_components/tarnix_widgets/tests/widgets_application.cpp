@@ -12,8 +12,8 @@ class ApplicationEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        // A DPI child run makes its own application under a real X server.
-        if (qEnvironmentVariableIsSet("TARNIX_DPI_CHILD"))
+        // A child run under a real X server makes its own application.
+        if (qEnvironmentVariableIsSet("TARNIX_X_CHILD"))
             return;
         // Lengths are laid out for 96 DPI; the tests pin them there.
         qputenv("QT_FONT_DPI", "96");
