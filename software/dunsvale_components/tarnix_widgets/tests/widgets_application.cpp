@@ -19,7 +19,7 @@ public:
         qputenv("QT_FONT_DPI", "96");
         qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
-        static char name[] = "tarnix_widgets_tests";
+        static char name[] = "widget_tests";
         static char *argv[] = {name, nullptr};
         m_app = std::make_unique<QApplication>(argc, argv);
     }
