@@ -16,32 +16,17 @@
 #include "lx_objects/static_scene.h"
 #include "lx_objects/universe.h"
 
-#include "tarnix_core/archive/archive_array_table.h"
-#include "tarnix_core/archive/database.h"
-#include "tarnix_core/archive/edit_transaction.h"
-
-#include <gtest/gtest.h>
+#include "lx_objects/tests/model_fixture.h"
 
 namespace PlaybackTest {
 
-class Project : public ::testing::Test
+class Project : public ModelFixture::Database
 {
 protected:
     void SetUp() override
     {
-        db = Archive::createDatabase(projectDatabaseSettings(), ArchiveArrayTable, Archive::NoId);
+        ModelFixture::Database::SetUp();
         Archive::setCurrentDatabase(db);
-    }
-    void TearDown() override { Archive::deleteDatabase(db); }
-
-    Archive::ObjectId add(Archive::ArrayId array, Archive::ObjectBase *object,
-                          Archive::ObjectId id = Archive::INVALID_OBJECT)
-    {
-        Archive::EditTransaction edit(db);
-        Archive::ObjectPtr<Archive::ObjectBase> handle(object, 0, 0);
-        Archive::addObject(array, id, handle, db);
-        edit.commit();
-        return id;
     }
 
     Archive::ObjectId addModel(int elements)
@@ -108,8 +93,6 @@ protected:
     }
 
     Archive::ObjectId addCuelist(Archive::ObjectId id) { return add(Cuelist::ARRAY_ID, new Cuelist, id); }
-
-    uint32_t db = 0;
 };
 
 } // namespace PlaybackTest

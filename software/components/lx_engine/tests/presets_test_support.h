@@ -3,9 +3,7 @@
 // Shared pieces of the effect and frame-file tests: a real project database,
 // the offscreen GUI application and the Python checkers of this folder.
 
-#include "tarnix_core/archive/archive_array_table.h"
-#include "tarnix_core/archive/database.h"
-#include "tarnix_core/archive/edit_transaction.h"
+#include "lx_objects/tests/model_fixture.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
@@ -43,23 +41,6 @@ inline void ensureGuiApplication()
     (void)app;
 }
 
-class Database : public ::testing::Test
-{
-protected:
-    void SetUp() override { db = Archive::createDatabase(projectDatabaseSettings(), ArchiveArrayTable, Archive::NoId); }
-    void TearDown() override { Archive::deleteDatabase(db); }
-
-    Archive::ObjectId add(Archive::ArrayId array, Archive::ObjectBase *object)
-    {
-        Archive::ObjectId id = Archive::INVALID_OBJECT;
-        Archive::EditTransaction edit(db);
-        Archive::ObjectPtr<Archive::ObjectBase> handle(object, 0, 0);
-        Archive::addObject(array, id, handle, db);
-        edit.commit();
-        return id;
-    }
-
-    uint32_t db = 0;
-};
+using Database = ModelFixture::Database;
 
 } // namespace PresetsTest

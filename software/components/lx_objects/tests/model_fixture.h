@@ -23,10 +23,11 @@ protected:
     }
     void TearDown() override { Archive::deleteDatabase(db); }
 
-    // Adds an object in its own committed transaction and answers its id.
-    Archive::ObjectId add(Archive::ArrayId array, Archive::ObjectBase *object)
+    // Adds an object in its own committed transaction (at the id, when one is
+    // given) and answers its id.
+    Archive::ObjectId add(Archive::ArrayId array, Archive::ObjectBase *object,
+                          Archive::ObjectId id = Archive::INVALID_OBJECT)
     {
-        Archive::ObjectId id = Archive::INVALID_OBJECT;
         Archive::EditTransaction edit(db);
         Archive::ObjectPtr<Archive::ObjectBase> handle(object, 0, 0);
         Archive::addObject(array, id, handle, db);
