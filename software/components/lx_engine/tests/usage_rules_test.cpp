@@ -6,7 +6,6 @@
 #include "lx_objects/io_module_variables.h"
 #include "lx_objects/programming/trigger.h"
 #include "lx_objects/programming/trigger_action.h"
-#include "lx_objects/tests/memory_stream.h"
 
 #include <map>
 #include <vector>
@@ -26,28 +25,6 @@ struct UsageRuleCase
     UsageRuleFeatures features;
     UsageRuleRefs references;
 };
-
-DaliAddress usageRuleDali(quint8 interface)
-{
-    DaliAddress address;
-    address.bytes[0] = interface;
-    return address;
-}
-
-TriggerActionSpec usageRuleActionOfKind(qint32 kind)
-{
-    TriggerActionSpec spec;
-    TestStreams::MemoryOutStream head(CurrentStreamVersion);
-    const bool dali = (kind >= 24 && kind <= 28) || kind == 40;
-    head << quint8(kind) << quint32(dali ? -5 : 3);
-    TestStreams::MemoryInStream in(CurrentStreamVersion, head.tokens());
-    try {
-        spec.read(in);
-    } catch (const std::runtime_error &) {
-        // Only the kind is wanted; its fields are set by the test.
-    }
-    return spec;
-}
 
 // Every 16-bit parameter starts unset, so that only the case's own
 // parameters can count trigger variables.
@@ -246,7 +223,7 @@ TEST_F(UsageRules, DaliConditionReadsItsInterfaceByte)
         TriggerCondition condition;
         condition.setObjectId(9);
         condition.condition.setType(14);
-        condition.condition.address = usageRuleDali(interface);
+        condition.condition.address = usageDaliAddress(interface);
         const UsageRuleRefs refs = interface == 255 ? UsageRuleRefs{} : UsageRuleRefs{{12, interface}};
         expectRule(17, 9, {14, {}, {{5, 1}}, refs}, [&] { applyConditionRule(condition, db); });
     }
@@ -300,7 +277,7 @@ TEST_F(UsageRules, ActionRuleTable)
     for (const UsageRuleCase &c : cases) {
         TriggerAction action;
         action.setObjectId(21);
-        action.action = usageRuleActionOfKind(c.kind);
+        action.action = usageActionOfKind(c.kind);
         ASSERT_EQ(action.action.type(), c.kind);
         usageRuleFill(action.action.params, c.params);
         expectRule(18, 21, c, [&] { applyActionRule(action, db); });
@@ -327,14 +304,14 @@ TEST_F(UsageRules, DaliAndContentActionsCountTheirVariableParameters)
     for (const Case &c : cases) {
         TriggerAction action;
         action.setObjectId(21);
-        action.action = usageRuleActionOfKind(c.kind);
+        action.action = usageActionOfKind(c.kind);
         action.action.params.fill(0);
         if (c.kind == 44) {
             action.action.params[3] = c.selector;
             action.action.params[2] = 0;
         } else {
             action.action.params[7] = c.selector;
-            action.action.address = usageRuleDali(2);
+            action.action.address = usageDaliAddress(2);
         }
         UsageRuleFeatures features{{18, c.variables}};
         UsageRuleRefs refs;
@@ -391,7 +368,7 @@ TEST_F(UsageRules, IoModuleRuleFollowsTheTypeTracker)
         } else {
             TriggerAction action;
             action.setObjectId(21);
-            action.action = usageRuleActionOfKind(TRIGGER_ACTION_IO_MODULE);
+            action.action = usageActionOfKind(TRIGGER_ACTION_IO_MODULE);
             fillSlot(action.action.ioModule);
             IoMVariable set;
             set.variableIndex = 4;
