@@ -16,9 +16,12 @@
 #include "lx_objects/programming/trigger_action.h"
 #include "lx_objects/project_properties.h"
 #include "lx_objects/project_replication.h"
+#include "lx_objects/registrations.h"
 #include "lx_objects/tag.h"
 #include "lx_objects/tag_set.h"
 #include "lx_objects/util/scheduling_event.h"
+
+#include <QTemporaryDir>
 
 using namespace UsageTestSupport;
 
@@ -263,4 +266,83 @@ TEST_F(UsageBuild, FailureLeavesNoRecord)
         EXPECT_NE(errorCodeOf([&] { buildUsageIndex(db); }), -1);
     }
     EXPECT_EQ(usageRecordCount(), 1u);
+}
+
+TEST(UsageBuildFromFile, SavedProjectReopensWithTheSameIndex)
+{
+    LxObjects::registrationCount();
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("project.wrel"));
+    std::string before;
+    const auto indexDump = [](uint32_t db) {
+        std::ostringstream out;
+        forEachRecordClass([&](const auto &prototype) {
+            using R = std::decay_t<decltype(prototype)>;
+            const auto record = committedUsageRecord<R>(db);
+            out << R::Kind << ':';
+            if (record)
+                dumpRecord(out, *record);
+            out << '\n';
+        });
+        return out.str();
+    };
+    {
+        Archive::LoadSettings settings;
+        settings.path = folder.filePath(QStringLiteral("work"));
+        settings.highestVersion = CurrentStreamVersion;
+        settings.openExisting = false;
+        const uint32_t db = Archive::createDatabase(projectDatabaseSettings(), ArchiveArrayTable, Archive::NoId);
+        Archive::loadDatabase(settings, db);
+        {
+            Archive::EditTransaction edit(db);
+            const auto put = [&](Archive::ArrayId array, Archive::ObjectBase *object) {
+                Archive::ObjectPtr<Archive::ObjectBase> handle(object, 0, 0);
+                ObjectId id = None;
+                Archive::addObject(array, id, handle, db);
+                return id;
+            };
+            for (quint32 number : {3u, 7u, 7u}) {
+                auto *fixture = new Fixture;
+                fixture->setUserObjectId(UserObjectId(number, QStringLiteral("f")));
+                put(2, fixture);
+            }
+            put(7, usageBuildNumbered(new MediaClip, 4));
+            const ObjectId tag = put(47, usageBuildNumbered(new Tag, 2));
+            auto *set = new OccupancyTagSet;
+            set->tagIds = {tag, 99};
+            put(46, set);
+            auto *action = new TriggerAction;
+            action->action = usageActionOfKind(41);
+            action->action.params.fill(0xFFFF);
+            action->action.params[0] = 5;
+            put(18, action);
+            edit.commit();
+        }
+        Archive::saveDatabaseAs(file, CurrentStreamVersion, 1, 1, nullptr, db);
+        {
+            Archive::EditTransaction edit(db);
+            buildUsageIndex(db);
+            edit.commit();
+        }
+        before = indexDump(db);
+        Archive::deleteDatabase(db);
+    }
+    Archive::LoadSettings settings;
+    settings.path = file;
+    settings.highestVersion = CurrentStreamVersion;
+    const uint32_t db = Archive::createDatabase(projectDatabaseSettings(), ArchiveArrayTable, Archive::NoId);
+    Archive::loadDatabase(settings, db);
+    // The records are never stored.
+    EXPECT_EQ(Archive::arrayObjectCount(UsageArray, db), 0u);
+    {
+        Archive::EditTransaction edit(db);
+        buildUsageIndex(db);
+        edit.commit();
+    }
+    EXPECT_EQ(indexDump(db), before);
+    EXPECT_FALSE(isUserNumberFree(2, 7, None, db));
+    EXPECT_EQ(committedUsageRecord<FixtureUsage>(db)->userNumbers.usedCount(), 3u);
+    EXPECT_EQ(committedUsageRecord<MediaClipUsage>(db)->nextNumber, 5);
+    EXPECT_EQ(referrersOf(6, 5, 18, db).size(), 1u);
+    Archive::deleteDatabase(db);
 }
