@@ -76,12 +76,6 @@ protected:
     uint32_t db = 0;
 };
 
-template <class T> T *usageBuildNumbered(T *object, quint32 number)
-{
-    object->id = UserObjectId(number, QStringLiteral("n"));
-    return object;
-}
-
 } // namespace
 
 TEST_F(UsageBuild, EmptyProjectHasEveryRecordAndNothingTaken)

@@ -451,6 +451,13 @@ inline TriggerActionSpec usageActionOfKind(qint32 kind)
     return spec;
 }
 
+// A model object with its user number set.
+template <class T> T *usageBuildNumbered(T *object, quint32 number)
+{
+    object->id = UserObjectId(number, QStringLiteral("n"));
+    return object;
+}
+
 inline bitvector bitsOf(std::initializer_list<quint32> bits, quint32 size = 0)
 {
     bitvector result(size);
