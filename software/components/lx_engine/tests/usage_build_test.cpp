@@ -240,7 +240,12 @@ TEST_F(UsageBuild, BadProjectDataStillBuilds)
     Space b = makeSpace(None, aId);
     b.id = UserObjectId(1, QStringLiteral("b"));
     add(45, b.clone());
+    // Two tags of one set with the same number.
+    auto *set = new OccupancyTagSet;
+    set->tagIds = {add(47, usageBuildNumbered(new Tag, 5)), add(47, usageBuildNumbered(new Tag, 5))};
+    const ObjectId setId = add(46, set);
     build();
+    EXPECT_EQ(record<TagUsage>()->tagNumbersBySet.at(setId).usedCount(), 2u);
     EXPECT_EQ(referrersOf(40, 9, 41, db), std::set<ObjectId>{instanceId});
     EXPECT_TRUE(record<IoMInstanceUsage>()->userNumbersByOwner.empty());
     EXPECT_TRUE(used().empty());

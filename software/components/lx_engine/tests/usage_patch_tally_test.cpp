@@ -10,6 +10,8 @@
 #include "lx_objects/fixture_element.h"
 #include "lx_objects/fixture_model.h"
 
+#include "tarnix_core/archive/transponders.h"
+
 using namespace UsageTestSupport;
 
 namespace {
@@ -119,6 +121,18 @@ TEST_F(UsagePatchTally, InsideATransactionTheTotalIsNotCached)
     EXPECT_TRUE(cache().empty());
     EXPECT_EQ(controllerPatchTotal(controller, db), 8);
     EXPECT_EQ(cache().count(controller), 1u);
+}
+
+TEST_F(UsagePatchTally, InsideAChangeCallbackTheTotalIsNotCached)
+{
+    Archive::ArrayTransponder transponder(Space::ARRAY_ID, db);
+    std::vector<qint32> totals;
+    transponder.callback = [&](const Archive::ArrayChangeSignal &) {
+        totals.push_back(controllerPatchTotal(controller, db));
+    };
+    add(Space::ARRAY_ID, new Space);
+    EXPECT_EQ(totals, std::vector<qint32>{8});
+    EXPECT_TRUE(cache().empty());
 }
 
 TEST_F(UsagePatchTally, DroppedEntryIsNotInheritedByAReusedId)
