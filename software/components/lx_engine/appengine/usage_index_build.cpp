@@ -294,9 +294,11 @@ void usageBuildGroups(uint32_t dbId)
             usageBuildTake(usage->userNumbers, group.id.number());
         if (id <= 2)
             return;
+        // Byte 0 of a member key is its kind; a group member's id is bytes 1
+        // and 2, high byte first.
         for (quint64 member : group.members) {
-            if (quint8(member >> 56) == Group::GroupMember)
-                addReference(5, ObjectId((member >> 40) & 0xFFFF), 5, id, dbId);
+            if (quint8(member) == Group::GroupMember)
+                addReference(5, ObjectId(((member >> 8) & 0xFF) << 8 | ((member >> 16) & 0xFF)), 5, id, dbId);
         }
     });
 }

@@ -190,6 +190,25 @@ TEST_F(UsageBuild, TriggerVariablesSwitchTheFeatureOnWhenItWasOff)
     }
 }
 
+TEST_F(UsageBuild, UserGroupsReferTheirMemberGroups)
+{
+    // A member key: kind byte 3, then the group id high byte first.
+    const auto groupMember = [](quint16 group) { return quint64(3) | quint64(group >> 8) << 8 | quint64(group & 0xFF) << 16; };
+    const auto userGroup = [&](std::initializer_list<quint64> members) {
+        auto *group = usageBuildNumbered(new Group, 0);
+        group->modelKey = FixtureModelKey::fromWord(0xFFFFFFFF);
+        group->members = members;
+        return group;
+    };
+    for (int g = 0; g < 3; ++g)
+        add(5, userGroup({groupMember(0x0104)}));
+    const ObjectId outer = add(5, userGroup({groupMember(0x0104), groupMember(7), quint64(1) | quint64(7) << 8}));
+    build();
+    EXPECT_EQ(referrersOf(5, 0x0104, 5, db), std::set<ObjectId>{outer});
+    EXPECT_EQ(referrersOf(5, 7, 5, db), std::set<ObjectId>{outer});
+    EXPECT_EQ(record<GroupUsage>()->userNumbers.usedCount(), 1u);
+}
+
 TEST_F(UsageBuild, TagsScenesAndEventsAreLinked)
 {
     const ObjectId tag = add(47, usageBuildNumbered(new Tag, 1));
