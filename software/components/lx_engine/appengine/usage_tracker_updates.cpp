@@ -31,11 +31,12 @@ template <class R, class Change> void usageEdit(uint32_t dbId, Change change)
         change(*record);
 }
 
-// Number 0 is never a user number: counting it would leave the pool's count
-// off by one after the matching release, which ignores 0.
+// Number 0 is never a user number, and a number already taken (a duplicate
+// in a damaged project) is not counted again: either would leave the pool's
+// count off after the matching release.
 void usageTakeNumber(FreeUserNumbers &pool, quint32 number)
 {
-    if (number != 0)
+    if (number != 0 && number < pool.capacity() && pool.isFree(number))
         pool.take(number, false);
 }
 

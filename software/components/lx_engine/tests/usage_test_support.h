@@ -7,6 +7,8 @@
 #include "lx_engine/appengine/usage_tracker.h"
 
 #include "lx_objects/fixture_instance.h"
+#include "lx_objects/programming/trigger_action.h"
+#include "lx_objects/tests/memory_stream.h"
 #include "lx_objects/scene.h"
 #include "lx_objects/space.h"
 #include "lx_objects/universe.h"
@@ -424,6 +426,36 @@ inline Universe makeUniverse(ObjectId id, ObjectId controller, quint16 kind, qui
     Universe universe(controller, key);
     universe.setObjectId(id);
     return universe;
+}
+
+inline DaliAddress usageDaliAddress(quint8 interface)
+{
+    DaliAddress address;
+    address.bytes[0] = interface;
+    return address;
+}
+
+// An action of the given kind: the kind can only be set by reading it.
+inline TriggerActionSpec usageActionOfKind(qint32 kind)
+{
+    TriggerActionSpec spec;
+    TestStreams::MemoryOutStream head(CurrentStreamVersion);
+    const bool dali = (kind >= 24 && kind <= 28) || kind == 40;
+    head << quint8(kind) << quint32(dali ? -5 : 3);
+    TestStreams::MemoryInStream in(CurrentStreamVersion, head.tokens());
+    try {
+        spec.read(in);
+    } catch (const std::runtime_error &) {
+        // Only the kind is wanted; its fields are set by the test.
+    }
+    return spec;
+}
+
+// A model object with its user number set.
+template <class T> T *usageBuildNumbered(T *object, quint32 number)
+{
+    object->id = UserObjectId(number, QStringLiteral("n"));
+    return object;
 }
 
 inline bitvector bitsOf(std::initializer_list<quint32> bits, quint32 size = 0)

@@ -1,0 +1,27 @@
+#pragma once
+
+// A space and its record in the latest view, walked up towards the root.
+
+#include "lx_objects/space.h"
+
+#include "tarnix_core/archive/object_ptr.h"
+
+class SpaceRef
+{
+public:
+    explicit SpaceRef(Archive::ObjectId space, uint32_t dbId = 0);
+
+    // The parent's id (-1 above a top-level space) and record (null when
+    // the space is missing).
+    void moveToParent();
+
+    Archive::ObjectId id() const { return m_id; }
+    const Space *space() const { return m_space.get(); }
+
+private:
+    void fetch();
+
+    Archive::ObjectId m_id;
+    uint32_t m_dbId;
+    Archive::ObjectPtr<Space> m_space;
+};
