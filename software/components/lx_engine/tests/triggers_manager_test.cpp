@@ -2,6 +2,12 @@
 
 #include "lx_engine/io/trigger_manager.h"
 
+#include "lx_engine/io_modules/io_m_runtime_manager.h"
+#include "lx_engine/io_modules/io_modules_api.h"
+#include "lx_engine/playback/playback_engine.h"
+#include "playback_test_support.h"
+
+#include "lx_objects/display_names.h"
 #include "lx_objects/programming/trigger_action.h"
 
 #include "tarnix_core/util/astro_clock.h"
@@ -12,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -304,6 +312,59 @@ TEST_F(TriggersManager, TheEnginesStartupEventRunsTheStartupTriggers)
     EXPECT_EQ(manager().queueLength(), 1u);
     part.processPass();
     EXPECT_EQ(ran, (std::vector<int32_t>{1}));
+}
+
+TEST_F(TriggersManager, RunsOnTheEnginesFramesFromItsStartCommand)
+{
+    addTrigger(recorded(1, 0));
+    manager().load();
+    PlaybackEngine engine;
+    engine.setTriggerManager(std::make_unique<TriggerManagerPart>(manager()));
+    EngineFrameDriver driver(engine);
+    driver.runFrame(1000);
+    PlaybackCommand restart(PlaybackCommand::Restart);
+    engine.postCommand(restart, false);
+    driver.runFrames(2);
+    EXPECT_EQ(ran, (std::vector<int32_t>{1}));
+}
+
+TEST_F(TriggersManager, TriggerNamesFallBackToTheirNumber)
+{
+    TriggerSetup named = setup(3, 0);
+    const auto plain = addTrigger(named);
+    auto *trigger = new Trigger;
+    trigger->id = UserObjectId(4, "Doors open");
+    const auto own = add(Trigger::ARRAY_ID, trigger);
+    EXPECT_EQ(DisplayNames::triggerName(int32_t(plain)), "Trigger 3");
+    EXPECT_EQ(DisplayNames::triggerName(int32_t(own)), "Doors open");
+    EXPECT_EQ(DisplayNames::triggerName(-1), QString());
+    EXPECT_EQ(DisplayNames::triggerName(777), QString());
+}
+
+// The IO-module thread looks up trigger numbers while the playback thread
+// runs actions that wait for it: the lookup must not need the scan's lock.
+TEST_F(TriggersManager, ActionsThatWaitForTheIoModuleThreadDoNotHoldTheIndexLock)
+{
+    PlaybackTest::application();
+    addTrigger(recorded(1, 0));
+    manager().load();
+    IoModulesAPI::start("m", "", "");
+    std::future_status status = std::future_status::deferred;
+    int32_t found = -2;
+    manager().setActionRun([&](const TriggerAction &, TriggerEvent &, bool) {
+        auto answer = std::make_shared<std::promise<int32_t>>();
+        std::future<int32_t> lookup = answer->get_future();
+        QMetaObject::invokeMethod(IoModulesAPI::runtime(),
+                                  [answer] { answer->set_value(TriggerManager::instance().triggerIdForNumber(1)); });
+        status = lookup.wait_for(std::chrono::seconds(10));
+        if (status == std::future_status::ready)
+            found = lookup.get();
+    });
+    manager().postStartup();
+    manager().processEvents(false);
+    IoModulesAPI::stop();
+    EXPECT_EQ(status, std::future_status::ready);
+    EXPECT_EQ(found, manager().triggerIdForNumber(1));
 }
 
 // TZ for the whole test, put back afterwards.
