@@ -57,7 +57,8 @@ uint32_t triggersBenchProject()
     for (int i = 0; i < kTriggersBenchTriggers; ++i) {
         auto *trigger = new Trigger;
         trigger->id = UserObjectId(quint32(i + 1), QString());
-        const int32_t kind = kTriggersBenchKinds[i % (sizeof kTriggersBenchKinds / sizeof kTriggersBenchKinds[0])];
+        const int32_t kind =
+            kTriggersBenchKinds[i % (sizeof kTriggersBenchKinds / sizeof kTriggersBenchKinds[0])];
         trigger->event.setType(kind);
         // Each timeline trigger waits for one timeline, so most are offered the event and decline.
         trigger->event.params[0] = quint32(i % kTriggersBenchTimelines);
@@ -102,8 +103,9 @@ void BM_TriggersProcessEvents(benchmark::State &state)
         manager.processEvents(false);
     }
     state.SetItemsProcessed(state.iterations() * kTriggersBenchEvents);
-    state.counters["ns_per_event"] = benchmark::Counter(
-        double(state.iterations() * kTriggersBenchEvents), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_event"] =
+        benchmark::Counter(double(state.iterations() * kTriggersBenchEvents),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["actions_per_event"] = double(matched) / double(state.iterations() * kTriggersBenchEvents);
     manager.setActionRun({});
     manager.clear();
@@ -146,7 +148,8 @@ void BM_TriggersBarePostRoundTrip(benchmark::State &state)
     for (auto _ : state) {
         std::promise<int> promise;
         std::future<int> answer = promise.get_future();
-        QCoreApplication::postEvent(echo, new TriggersBenchEcho::Request(std::move(promise)), Qt::HighEventPriority);
+        QCoreApplication::postEvent(echo, new TriggersBenchEcho::Request(std::move(promise)),
+                                    Qt::HighEventPriority);
         benchmark::DoNotOptimize(answer.get());
     }
     thread.quit();

@@ -174,7 +174,8 @@ void TriggerManager::buildKindIndex()
                     ioModules.resize(size_t(index) + 1);
                 ioModules[index].emplace(entry.key, entry);
             }
-            const int32_t filed = kind == TRIGGER_ASTRONOMICAL_TIME || kind == TRIGGER_TABLE_TIME ? TRIGGER_TIME : kind;
+            const int32_t filed =
+                kind == TRIGGER_ASTRONOMICAL_TIME || kind == TRIGGER_TABLE_TIME ? TRIGGER_TIME : kind;
             kinds[size_t(filed)].emplace(entry.key, entry);
         }
     }
@@ -332,8 +333,14 @@ void TriggerManager::runActions(const Trigger &trigger, TriggerEvent &event, boo
     }
 }
 
-void TriggerManager::setConditionTest(ConditionTest test) { m_conditionTest = std::move(test); }
-void TriggerManager::setActionRun(ActionRun run) { m_actionRun = std::move(run); }
+void TriggerManager::setConditionTest(ConditionTest test)
+{
+    m_conditionTest = std::move(test);
+}
+void TriggerManager::setActionRun(ActionRun run)
+{
+    m_actionRun = std::move(run);
+}
 
 void TriggerManager::append(std::unique_ptr<TriggerEvent> event)
 {
@@ -341,7 +348,10 @@ void TriggerManager::append(std::unique_ptr<TriggerEvent> event)
     m_queue.push_back(std::move(event));
 }
 
-void TriggerManager::postStartup() { append(triggerManagerEvent(TRIGGER_STARTUP, -1, PlaybackAPI::engineClock())); }
+void TriggerManager::postStartup()
+{
+    append(triggerManagerEvent(TRIGGER_STARTUP, -1, PlaybackAPI::engineClock()));
+}
 
 void TriggerManager::postTimelineStart(int32_t timelineId, int32_t delay)
 {
@@ -387,8 +397,8 @@ void TriggerManager::enqueueTrigger(int32_t triggerId, bool testConditions, bool
     append(std::move(event));
 }
 
-void TriggerManager::enqueueTriggerWithValues(int32_t triggerId, const TriggerValueList &values, bool testConditions,
-                                              bool propagate)
+void TriggerManager::enqueueTriggerWithValues(int32_t triggerId, const TriggerValueList &values,
+                                              bool testConditions, bool propagate)
 {
     auto event = std::make_unique<TriggerEvent>();
     event->forTrigger(triggerId, testConditions, propagate);
@@ -430,8 +440,9 @@ void TriggerManager::updateTimePatterns(bool astronomical, bool table)
             m_timePatterns[entry.objectId] = triggerManagerAstronomicalPattern(trigger->event, now);
         } else if (entry.kind == TRIGGER_TABLE_TIME && table) {
             const uint32_t index = trigger->event.params[0];
-            m_timePatterns[entry.objectId] =
-                index < m_tableDateTimes.size() ? triggerManagerTablePattern(m_tableDateTimes[index]) : DateTimeMask();
+            m_timePatterns[entry.objectId] = index < m_tableDateTimes.size()
+                                                 ? triggerManagerTablePattern(m_tableDateTimes[index])
+                                                 : DateTimeMask();
         }
     }
 }
@@ -489,7 +500,10 @@ size_t TriggerManager::directorySize()
     return m_directory.size();
 }
 
-void TriggerManagerPart::processPass() { m_manager.processEvents(false); }
+void TriggerManagerPart::processPass()
+{
+    m_manager.processEvents(false);
+}
 
 void TriggerManagerPart::queueEvent(uint32_t kind, int32_t objectId, int32_t value, int64_t time)
 {

@@ -83,7 +83,10 @@ TriggerValue &TriggerValue::operator=(TriggerValue &&other) noexcept
     return *this;
 }
 
-TriggerValue::~TriggerValue() { release(); }
+TriggerValue::~TriggerValue()
+{
+    release();
+}
 
 void TriggerValue::release()
 {
@@ -230,7 +233,8 @@ bool TriggerValue::toString(std::string &out, const char **error) const
         return true;
     case IpAddress: {
         const uint32_t a = uint32_t(m_value);
-        std::snprintf(buffer, sizeof buffer, "%u.%u.%u.%u", a >> 24, (a >> 16) & 0xFF, (a >> 8) & 0xFF, a & 0xFF);
+        std::snprintf(buffer, sizeof buffer, "%u.%u.%u.%u", a >> 24, (a >> 16) & 0xFF, (a >> 8) & 0xFF,
+                      a & 0xFF);
         out = buffer;
         return true;
     }
@@ -270,13 +274,14 @@ std::string triggerLogText(const QString &text)
     return out;
 }
 
-bool capturedTime(const TriggerValueList &variables, uint16_t index, const char *timeName, const char *actionName,
-                  int64_t &hundredths)
+bool capturedTime(const TriggerValueList &variables, uint16_t index, const char *timeName,
+                  const char *actionName, int64_t &hundredths)
 {
     const std::string action = triggerLogText(QString::fromUtf8(actionName));
     if (index >= variables.size()) {
         engineLog(TRIGGER_VALUE_LOG_AREA, TRIGGER_VALUE_LOG_LEVEL,
-                  "ACTION %s: Couldn't find %s time - insufficient captured variables", action.c_str(), timeName);
+                  "ACTION %s: Couldn't find %s time - insufficient captured variables", action.c_str(),
+                  timeName);
         return false;
     }
     const TriggerValue &value = variables[index];
@@ -289,21 +294,21 @@ bool capturedTime(const TriggerValueList &variables, uint16_t index, const char 
     if (value.toReal(real, &error) && real < 0)
         error = "Value out of range";
     if (error) {
-        engineLog(TRIGGER_VALUE_LOG_AREA, TRIGGER_VALUE_LOG_LEVEL, "ACTION %s: Variable type unsuitable for %s time (%s)",
-                  action.c_str(), timeName, error);
+        engineLog(TRIGGER_VALUE_LOG_AREA, TRIGGER_VALUE_LOG_LEVEL,
+                  "ACTION %s: Variable type unsuitable for %s time (%s)", action.c_str(), timeName, error);
         return false;
     }
     hundredths = int64_t(real >> 9) * 100 / 128;
     return true;
 }
 
-bool capturedText(const TriggerValueList &variables, uint16_t index, const char *actionName, const char *purpose,
-                  QString &text)
+bool capturedText(const TriggerValueList &variables, uint16_t index, const char *actionName,
+                  const char *purpose, QString &text)
 {
     const std::string action = triggerLogText(QString::fromUtf8(actionName));
     if (index >= variables.size()) {
-        engineLog(TRIGGER_VALUE_LOG_AREA, TRIGGER_VALUE_LOG_LEVEL, "ACTION %s: Insufficient captured variables to set %s",
-                  action.c_str(), purpose);
+        engineLog(TRIGGER_VALUE_LOG_AREA, TRIGGER_VALUE_LOG_LEVEL,
+                  "ACTION %s: Insufficient captured variables to set %s", action.c_str(), purpose);
         return false;
     }
     std::string converted;
@@ -352,6 +357,7 @@ std::string rdmUidToString(const RdmUid &uid)
     char sub[16] = "";
     if (uid.subDevice != 0)
         std::snprintf(sub, sizeof sub, ":%d", int(uid.subDevice));
-    std::snprintf(buffer, sizeof buffer, "%04x:%08x%s", unsigned(uid.manufacturer), unsigned(uid.device), sub);
+    std::snprintf(buffer, sizeof buffer, "%04x:%08x%s", unsigned(uid.manufacturer), unsigned(uid.device),
+                  sub);
     return buffer;
 }

@@ -67,11 +67,11 @@ constexpr uint16_t NO_CAPTURED_VARIABLE = 0xFFFF;
 
 // A time in hundredths of a second from a captured variable; failures are
 // logged against the action and answer false.
-bool capturedTime(const TriggerValueList &variables, uint16_t index, const char *timeName, const char *actionName,
-                  int64_t &hundredths);
+bool capturedTime(const TriggerValueList &variables, uint16_t index, const char *timeName,
+                  const char *actionName, int64_t &hundredths);
 // The text of a captured variable, as UTF-8.
-bool capturedText(const TriggerValueList &variables, uint16_t index, const char *actionName, const char *purpose,
-                  QString &text);
+bool capturedText(const TriggerValueList &variables, uint16_t index, const char *actionName,
+                  const char *purpose, QString &text);
 
 // Doubles every % so that an inserted name survives a later use as a format.
 std::string triggerLogText(const QString &text);

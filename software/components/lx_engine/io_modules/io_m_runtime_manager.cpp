@@ -46,6 +46,7 @@ bool IoMRuntimeManager::event(QEvent *event)
     }
     if (type == IoMMatchEvent::registeredType()) {
         // No instance is running, so none can match.
+        ++m_matchCount;
         static_cast<IoMMatchEvent *>(event)->promise.set_value(false);
         return true;
     }
@@ -74,7 +75,9 @@ void IoMRuntimeManager::broadcast(const TriggerValueList &values)
 {
     if (values.empty()) {
         engineLog(5, 5, "%s",
-                  QCoreApplication::translate("IoMRuntimeManager", "Empty broadcast event received").toUtf8().constData());
+                  QCoreApplication::translate("IoMRuntimeManager", "Empty broadcast event received")
+                      .toUtf8()
+                      .constData());
         return;
     }
     // The first value names the receiving instance; none is running here.

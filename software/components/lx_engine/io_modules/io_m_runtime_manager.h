@@ -106,8 +106,8 @@ public:
 class IoMTestConditionEvent : public QEvent
 {
 public:
-    IoMTestConditionEvent(std::shared_ptr<const IoMTriggerData> conditionData, const TriggerEvent &triggerEvent,
-                          int32_t negateFlag, std::promise<bool> answer)
+    IoMTestConditionEvent(std::shared_ptr<const IoMTriggerData> conditionData,
+                          const TriggerEvent &triggerEvent, int32_t negateFlag, std::promise<bool> answer)
         : QEvent(registeredType()), data(std::move(conditionData)), event(triggerEvent), negate(negateFlag),
           promise(std::move(answer))
     {}
@@ -138,14 +138,16 @@ public:
     IoMRuntimeManager() = default;
 
     // On the IO-module thread.
-    void initialise(const QString &modulesFolder, const QString &certificatePath, const QString &privateKeyPath);
+    void initialise(const QString &modulesFolder, const QString &certificatePath,
+                    const QString &privateKeyPath);
 
     bool isInitialised() const { return m_initialised.load(); }
     // Read on the IO-module thread only.
     const IoMRuntimeState &state() const { return *m_state; }
-    // The thread initialise ran on, and how many synchronise requests arrived.
+    // The thread initialise ran on, and how many synchronise and match requests arrived.
     QThread *initialisedOn() const { return m_initialisedOn.load(); }
     int synchroniseCount() const { return m_synchroniseCount.load(); }
+    int matchCount() const { return m_matchCount.load(); }
 
 protected:
     bool event(QEvent *event) override;
@@ -157,4 +159,5 @@ private:
     std::atomic<bool> m_initialised{false};
     std::atomic<QThread *> m_initialisedOn{nullptr};
     std::atomic<int> m_synchroniseCount{0};
+    std::atomic<int> m_matchCount{0};
 };

@@ -28,9 +28,13 @@ QThread &IoModulesAPI::thread()
     return ioModuleThread;
 }
 
-IoMRuntimeManager *IoModulesAPI::runtime() { return _pRuntimeManager; }
+IoMRuntimeManager *IoModulesAPI::runtime()
+{
+    return _pRuntimeManager;
+}
 
-void IoModulesAPI::start(const QString &modulesFolder, const QString &certificatePath, const QString &privateKeyPath)
+void IoModulesAPI::start(const QString &modulesFolder, const QString &certificatePath,
+                         const QString &privateKeyPath)
 {
     TARNIX_ASSERT(_pRuntimeManager == nullptr);
     _pRuntimeManager = new IoMRuntimeManager;
@@ -92,13 +96,14 @@ bool IoModulesAPI::match(int32_t instanceId, int32_t matchId, const TriggerEvent
     return answer.get();
 }
 
-bool IoModulesAPI::testCondition(const IoMTriggerData &conditionData, const TriggerEvent &event, int32_t negate)
+bool IoModulesAPI::testCondition(const IoMTriggerData &conditionData, const TriggerEvent &event,
+                                 int32_t negate)
 {
     TARNIX_ASSERT(_pRuntimeManager);
     std::promise<bool> promise;
     std::future<bool> answer = promise.get_future();
-    ioModulesPost(new IoMTestConditionEvent(std::make_shared<const IoMTriggerData>(conditionData), event, negate,
-                                            std::move(promise)));
+    ioModulesPost(new IoMTestConditionEvent(std::make_shared<const IoMTriggerData>(conditionData), event,
+                                            negate, std::move(promise)));
     return answer.get();
 }
 
@@ -125,7 +130,19 @@ void IoModulesAPI::setModulesFolder(const QString &folder)
     ioModulesPost(new IoMEvent(IoMEvent::SET_MODULES_FOLDER, folder));
 }
 
-QString IoModulesAPI::certificatePath() { return _pRuntimeManager->state().certificatePath; }
-QString IoModulesAPI::privateKeyPath() { return _pRuntimeManager->state().privateKeyPath; }
-int64_t IoModulesAPI::engineTime() { return _pRuntimeManager->state().engineTime; }
-bool IoModulesAPI::cloudConnected() { return _pRuntimeManager->state().cloudConnected; }
+QString IoModulesAPI::certificatePath()
+{
+    return _pRuntimeManager->state().certificatePath;
+}
+QString IoModulesAPI::privateKeyPath()
+{
+    return _pRuntimeManager->state().privateKeyPath;
+}
+int64_t IoModulesAPI::engineTime()
+{
+    return _pRuntimeManager->state().engineTime;
+}
+bool IoModulesAPI::cloudConnected()
+{
+    return _pRuntimeManager->state().cloudConnected;
+}

@@ -29,7 +29,8 @@ void stop();
 void clearMatchData(int32_t instanceId, int32_t matchId, uint16_t triggerIndex);
 void runAction(const TriggerAction &action, const TriggerEvent &event);
 void broadcast(const TriggerValueList &values);
-bool match(int32_t instanceId, int32_t matchId, const TriggerEventSpec &spec, TriggerValueList &capturedVariables);
+bool match(int32_t instanceId, int32_t matchId, const TriggerEventSpec &spec,
+           TriggerValueList &capturedVariables);
 bool testCondition(const IoMTriggerData &conditionData, const TriggerEvent &event, int32_t negate);
 int refresh(int64_t engineTime);
 void synchronise();

@@ -155,7 +155,8 @@ void TriggerEvent::forTrigger(int32_t triggerId, bool testConditionsFlag, bool p
     }
 }
 
-bool TriggerEvent::match(int32_t eventKind, const TriggerEventSpec &spec, int32_t triggerNumber, int32_t timeKind)
+bool TriggerEvent::match(int32_t eventKind, const TriggerEventSpec &spec, int32_t triggerNumber,
+                         int32_t timeKind)
 {
     (void)timeKind; // time triggers never fire in this application
     capturedVariables.clear();
@@ -226,8 +227,8 @@ bool TriggerEvent::match(int32_t eventKind, const TriggerEventSpec &spec, int32_
             engineLog(TRIGGER_EVENT_LOG_AREA, 4, "Trigger %d (DMX Input State): %s", triggerNumber,
                       state ? "Input detected" : "Input lost");
         else
-            engineLog(TRIGGER_EVENT_LOG_AREA, 4, "Trigger %d (Remote Site Connection State): %s", triggerNumber,
-                      state ? "Remote Site connected" : "Remote Site disconnected");
+            engineLog(TRIGGER_EVENT_LOG_AREA, 4, "Trigger %d (Remote Site Connection State): %s",
+                      triggerNumber, state ? "Remote Site connected" : "Remote Site disconnected");
         return true;
     }
     default:
@@ -249,7 +250,8 @@ bool TriggerEvent::mergeFrom(const TriggerEvent &newer)
     case 23:
     case 24: {
         const bool bothEmpty = payloads.empty() && newer.payloads.empty();
-        const bool equalFirst = !payloads.empty() && !newer.payloads.empty() && payloads[0] == newer.payloads[0];
+        const bool equalFirst =
+            !payloads.empty() && !newer.payloads.empty() && payloads[0] == newer.payloads[0];
         if (!bothEmpty && !equalFirst)
             return false;
         value = newer.value;

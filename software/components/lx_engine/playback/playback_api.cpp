@@ -12,7 +12,10 @@ int32_t playbackApiLookup(const std::map<uint32_t, uint32_t> &map, uint32_t numb
 
 } // namespace
 
-int64_t PlaybackAPI::engineClock() { return PlaybackEngine::instance().clock(); }
+int64_t PlaybackAPI::engineClock()
+{
+    return PlaybackEngine::instance().clock();
+}
 
 int32_t PlaybackAPI::timelineIdForNumber(uint32_t number)
 {

@@ -5,6 +5,9 @@
 #include "lx_engine/io_modules/io_modules_api.h"
 #include "playback_test_support.h"
 
+#include "lx_objects/io_module.h"
+#include "lx_objects/io_module_instance.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -176,15 +179,26 @@ TEST_F(TriggersIoModules, IoModuleEventsReachTheirSetOrTheBroadcast)
 {
     LogCapture log;
     std::vector<int32_t> ran;
-    TriggerManager::instance().setActionRun(
-        [&](const TriggerAction &action, TriggerEvent &, bool) { ran.push_back(int32_t(action.action.params[2])); });
+    TriggerManager::instance().setActionRun([&](const TriggerAction &action, TriggerEvent &, bool) {
+        ran.push_back(int32_t(action.action.params[2]));
+    });
     auto *action = new TriggerAction;
     action->action.params[2] = 7;
     const auto actionId = add(TriggerAction::ARRAY_ID, action);
+    auto *module = new IoModule;
+    module->configuration.triggersCanMatchAnyInstance = true;
+    const auto moduleId = add(IoModule::ARRAY_ID, module);
+    auto *instance = new IoMInstance;
+    instance->ioModuleId = moduleId;
+    const auto instanceId = add(IoMInstance::ARRAY_ID, instance);
     TriggerSetup io = setup(1, 33);
     io.ioModuleIndex = 2;
     io.actions = {quint32(actionId)};
     addTrigger(io);
+    TriggerSetup elsewhere = setup(2, 33);
+    elsewhere.ioModuleIndex = 1;
+    elsewhere.actions = {quint32(actionId)};
+    addTrigger(elsewhere);
     TriggerManager::instance().load();
     IoModulesAPI::start("m", "", "");
 
@@ -193,9 +207,15 @@ TEST_F(TriggersIoModules, IoModuleEventsReachTheirSetOrTheBroadcast)
     auto firing = std::make_unique<TriggerEvent>();
     firing->type = 33;
     firing->value = 2;
-    firing->instance = 4;
+    firing->instance = int32_t(instanceId);
     firing->secondValue = 11;
     TriggerManager::instance().postMerged(std::move(firing));
+    // An instance that is gone is not asked.
+    auto stale = std::make_unique<TriggerEvent>();
+    stale->type = 33;
+    stale->value = 2;
+    stale->instance = 999;
+    TriggerManager::instance().postMerged(std::move(stale));
     auto broadcastEvent = std::make_unique<TriggerEvent>();
     broadcastEvent->type = 33;
     broadcastEvent->value = IOM_TRIGGER_BROADCAST;
@@ -204,6 +224,8 @@ TEST_F(TriggersIoModules, IoModuleEventsReachTheirSetOrTheBroadcast)
     TriggerManager::instance().processEvents(false);
     EXPECT_TRUE(ran.empty());
     EXPECT_EQ(IoModulesAPI::refresh(5), 0);
+    // Only the trigger of index 2 asked the runtime, once.
+    EXPECT_EQ(IoModulesAPI::runtime()->matchCount(), 1);
     int empties = 0;
     for (const auto &text : log.texts())
         empties += text == "Empty broadcast event received";
@@ -224,7 +246,8 @@ using TriggersIoModulesDeathTest = TriggersIoModules;
 TEST_F(TriggersIoModulesDeathTest, RequestsWithoutARuntimeAndASecondStartStopTheProgram)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const char *missing = "Assert: '_pRuntimeManager' is FALSE at line [0-9]+ in file .*lx_engine/io_modules/io_modules_api";
+    const char *missing =
+        "Assert: '_pRuntimeManager' is FALSE at line [0-9]+ in file .*lx_engine/io_modules/io_modules_api";
     TriggerValueList variables;
     TriggerEventSpec spec;
     TriggerEvent event;
@@ -240,7 +263,8 @@ TEST_F(TriggersIoModulesDeathTest, RequestsWithoutARuntimeAndASecondStartStopThe
             IoModulesAPI::start("a", "", "");
             IoModulesAPI::start("b", "", "");
         },
-        "Assert: '_pRuntimeManager == nullptr' is FALSE at line [0-9]+ in file .*lx_engine/io_modules/io_modules_api");
+        "Assert: '_pRuntimeManager == nullptr' is FALSE at line [0-9]+ in file "
+        ".*lx_engine/io_modules/io_modules_api");
 }
 
 } // namespace

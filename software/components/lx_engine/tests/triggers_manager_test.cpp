@@ -20,8 +20,8 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <future>
 #include <ctime>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -145,9 +145,11 @@ TEST_F(TriggersManager, BadProjectDataIsSkippedAndTheRestStillRuns)
     EXPECT_EQ(manager().ioModuleSetCount(), 0u);
     for (int kind = 0; kind < 37; ++kind)
         for (const auto &entry : manager().kindSet(kind))
-            EXPECT_TRUE(entry.objectId == int32_t(good) || entry.objectId == int32_t(duplicate)) << entry.objectId;
+            EXPECT_TRUE(entry.objectId == int32_t(good) || entry.objectId == int32_t(duplicate))
+                << entry.objectId;
 
-    TriggerManager::instance().setActionRun([this](const TriggerAction &, TriggerEvent &, bool) { ran.push_back(1); });
+    TriggerManager::instance().setActionRun(
+        [this](const TriggerAction &, TriggerEvent &, bool) { ran.push_back(1); });
     manager().postStartup();
     manager().processEvents(false);
     // The first startup trigger has the stop flag: one run.
@@ -354,8 +356,9 @@ TEST_F(TriggersManager, ActionsThatWaitForTheIoModuleThreadDoNotHoldTheIndexLock
     manager().setActionRun([&](const TriggerAction &, TriggerEvent &, bool) {
         auto answer = std::make_shared<std::promise<int32_t>>();
         std::future<int32_t> lookup = answer->get_future();
-        QMetaObject::invokeMethod(IoModulesAPI::runtime(),
-                                  [answer] { answer->set_value(TriggerManager::instance().triggerIdForNumber(1)); });
+        QMetaObject::invokeMethod(IoModulesAPI::runtime(), [answer] {
+            answer->set_value(TriggerManager::instance().triggerIdForNumber(1));
+        });
         status = lookup.wait_for(std::chrono::seconds(10));
         if (status == std::future_status::ready)
             found = lookup.get();
@@ -552,11 +555,12 @@ TEST_F(TriggersTimePatterns, SunTimesAgreeWithSuncalcWithinTwoMinutes)
     env.insert("NODE_PATH", nodeModules);
     node.setProcessEnvironment(env);
     // Local solar noon of the day at 74 degrees west, so suncalc picks the same day.
-    node.start("node", {"-e", "const s = require('suncalc');"
-                              "const t = s.getTimes(new Date(Date.UTC(2026, 5, 17, 16, 56)), 40.71, -74.0);"
-                              "const m = d => Math.round(((d.getTime() / 1000) % 86400 + 86400) % 86400 / 60);"
-                              "console.log([t.sunrise, t.sunset, t.dawn, t.dusk, t.nauticalDawn, "
-                              "t.nauticalDusk].map(m).join(' '));"});
+    node.start("node",
+               {"-e", "const s = require('suncalc');"
+                      "const t = s.getTimes(new Date(Date.UTC(2026, 5, 17, 16, 56)), 40.71, -74.0);"
+                      "const m = d => Math.round(((d.getTime() / 1000) % 86400 + 86400) % 86400 / 60);"
+                      "console.log([t.sunrise, t.sunset, t.dawn, t.dusk, t.nauticalDawn, "
+                      "t.nauticalDusk].map(m).join(' '));"});
     ASSERT_TRUE(node.waitForFinished(30000));
     ASSERT_EQ(node.exitCode(), 0) << node.readAllStandardError().toStdString();
     const QStringList expected = QString::fromUtf8(node.readAllStandardOutput()).trimmed().split(' ');
@@ -565,7 +569,8 @@ TEST_F(TriggersTimePatterns, SunTimesAgreeWithSuncalcWithinTwoMinutes)
         const int ours = triggersPatternMinutes(patternOf(ids[i]));
         int diff = std::abs(ours - expected[int(i)].toInt());
         diff = std::min(diff, 1440 - diff);
-        EXPECT_LE(diff, 2) << "sun kind " << kinds[i] << " ours " << ours << " suncalc " << expected[int(i)].toStdString();
+        EXPECT_LE(diff, 2) << "sun kind " << kinds[i] << " ours " << ours << " suncalc "
+                           << expected[int(i)].toStdString();
     }
 }
 
@@ -576,7 +581,8 @@ TEST_F(TriggersManagerDeathTest, BrokenInvariantsStopTheProgram)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     TriggerEvent unknown;
     EXPECT_DEATH(manager().processEvent(unknown, false),
-                 "Trap: 'ev\\.type >= TRIGGER_NUM_TYPES' is TRUE at line [0-9]+ in file .*lx_engine/io/trigger_manager");
+                 "Trap: 'ev\\.type >= TRIGGER_NUM_TYPES' is TRUE at line [0-9]+ in file "
+                 ".*lx_engine/io/trigger_manager");
     TriggerEvent silent;
     silent.type = 2;
     silent.propagate = 0;
@@ -585,7 +591,8 @@ TEST_F(TriggersManagerDeathTest, BrokenInvariantsStopTheProgram)
     TriggerEvent timeline;
     timeline.type = 2;
     EXPECT_DEATH(manager().processIoModuleEvent(timeline, false),
-                 "Trap: 'ev\\.type != TRIGGER_IO_MODULE' is TRUE at line [0-9]+ in file .*lx_engine/io/trigger_manager");
+                 "Trap: 'ev\\.type != TRIGGER_IO_MODULE' is TRUE at line [0-9]+ in file "
+                 ".*lx_engine/io/trigger_manager");
 }
 
 } // namespace

@@ -60,15 +60,17 @@ TEST(TriggersValue, ConversionsFollowTheTableWithTheirFailureTexts)
 {
     const TriggersConversionCase cases[] = {
         {"integer", triggersInteger(128, 255), "128", "8388608", "32896", "128", "128"},
-        {"unbound integer", triggersInteger(7), "7", "458752", "Can't convert unbound integer to fraction", "7", "7"},
-        {"real -1.5", triggersReal(-1.5), "-1", "-98304", "-98304", "Can't convert real to ip address", "-1.5"},
+        {"unbound integer", triggersInteger(7), "7", "458752", "Can't convert unbound integer to fraction",
+         "7", "7"},
+        {"real -1.5", triggersReal(-1.5), "-1", "-98304", "-98304", "Can't convert real to ip address",
+         "-1.5"},
         {"string", triggersString("abc"), "Can't convert string to integer", "Can't convert string to real",
          "Can't convert string to fraction", "Can't convert string to ip address", "abc"},
         {"ip", triggersIp(0xC0A80001), "-1062731775", "-1062731775", "Can't convert ip address to fraction",
          "3232235521", "192.168.0.1"},
-        {"empty", TriggerValue(), "Can't convert unknown type to integer", "Can't convert unknown type to real",
-         "Can't convert unknown type to fraction", "Can't convert unknown type to ip address",
-         "Can't convert unknown type to string"},
+        {"empty", TriggerValue(), "Can't convert unknown type to integer",
+         "Can't convert unknown type to real", "Can't convert unknown type to fraction",
+         "Can't convert unknown type to ip address", "Can't convert unknown type to string"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -92,7 +94,8 @@ TEST(TriggersValue, ConversionsFollowTheTableWithTheirFailureTexts)
 TEST(TriggersValue, RealTextKeepsLeadingZerosDropsTrailingOnesAndItsSign)
 {
     const std::pair<double, const char *> cases[] = {
-        {1.05, "1.05"}, {1.5, "1.5"}, {2.0, "2.0"}, {0.0005, "0.0"}, {-0.5, "-0.5"}, {-2.25, "-2.25"}, {0.0, "0.0"},
+        {1.05, "1.05"}, {1.5, "1.5"},     {2.0, "2.0"}, {0.0005, "0.0"},
+        {-0.5, "-0.5"}, {-2.25, "-2.25"}, {0.0, "0.0"},
     };
     for (const auto &c : cases) {
         std::string text;
@@ -177,7 +180,8 @@ TEST(TriggersValue, EqualityComparesKindRangeAndPayload)
 TEST(TriggersValue, CapturedTimeReadsSecondsAndLogsItsFailures)
 {
     LogCapture log;
-    TriggerValueList variables{triggersInteger(3), triggersReal(1.5), triggersString("x"), triggersReal(-1.0)};
+    TriggerValueList variables{triggersInteger(3), triggersReal(1.5), triggersString("x"),
+                               triggersReal(-1.0)};
     int64_t hundredths = -1;
     ASSERT_TRUE(capturedTime(variables, 0, "fade", "Start Timeline", hundredths));
     EXPECT_EQ(hundredths, 300);
@@ -186,11 +190,13 @@ TEST(TriggersValue, CapturedTimeReadsSecondsAndLogsItsFailures)
     EXPECT_FALSE(capturedTime(variables, 2, "delay", "Start Timeline", hundredths));
     EXPECT_FALSE(capturedTime(variables, 3, "fade", "Start Timeline", hundredths));
     EXPECT_FALSE(capturedTime(variables, 4, "fade", "Start Timeline", hundredths));
-    EXPECT_EQ(log.texts(), (std::vector<std::string>{
-                               "ACTION Start Timeline: Variable type unsuitable for delay time (Can't convert string to real)",
-                               "ACTION Start Timeline: Variable type unsuitable for fade time (Value out of range)",
-                               "ACTION Start Timeline: Couldn't find fade time - insufficient captured variables",
-                           }));
+    EXPECT_EQ(
+        log.texts(),
+        (std::vector<std::string>{
+            "ACTION Start Timeline: Variable type unsuitable for delay time (Can't convert string to real)",
+            "ACTION Start Timeline: Variable type unsuitable for fade time (Value out of range)",
+            "ACTION Start Timeline: Couldn't find fade time - insufficient captured variables",
+        }));
     for (const auto &line : log.lines()) {
         EXPECT_EQ(line.area, 5u);
         EXPECT_EQ(line.level, 2);
@@ -206,11 +212,11 @@ TEST(TriggersValue, CapturedTextGivesTheTextOrLogsWhy)
     EXPECT_EQ(text, "1.05");
     EXPECT_FALSE(capturedText(variables, 1, "Set Text Slot", "text", text));
     EXPECT_FALSE(capturedText(variables, 2, "100% Slot", "text", text));
-    EXPECT_EQ(log.texts(),
-              (std::vector<std::string>{
-                  "ACTION Set Text Slot: Variable type unsuitable for setting text (Can't convert unknown type to string)",
-                  "ACTION 100%% Slot: Insufficient captured variables to set text",
-              }));
+    EXPECT_EQ(log.texts(), (std::vector<std::string>{
+                               "ACTION Set Text Slot: Variable type unsuitable for setting text (Can't "
+                               "convert unknown type to string)",
+                               "ACTION 100%% Slot: Insufficient captured variables to set text",
+                           }));
 }
 
 TEST(TriggersValue, UniverseAndRdmTexts)

@@ -2,4 +2,7 @@
 
 #include <ctime>
 
-void currentLocalDateTime(Tarnix::DateTime &destination) { destination.fromTime(int64_t(std::time(nullptr))); }
+void currentLocalDateTime(Tarnix::DateTime &destination)
+{
+    destination.fromTime(int64_t(std::time(nullptr)));
+}
