@@ -275,18 +275,21 @@ void TriggerManager::processIoModuleEvent(TriggerEvent &ev, bool startup)
 
 void TriggerManager::scan(const KindSetPtr &set, TriggerEvent &event, bool startup, bool timeKinds)
 {
+    // A default specification carrying a time trigger's pattern, made only for time events.
+    std::unique_ptr<TriggerEventSpec> patterned;
     for (const KindEntry &entry : *set) {
         const auto trigger = triggerManagerRead<Trigger>(entry.objectId);
         if (!trigger || !trigger->enabled)
             continue;
-        TriggerEventSpec patterned;
         const TriggerEventSpec *spec = &trigger->event;
         if (timeKinds && (entry.kind == TRIGGER_ASTRONOMICAL_TIME || entry.kind == TRIGGER_TABLE_TIME)) {
             std::lock_guard<std::recursive_mutex> lock(m_indexMutex);
             const auto pattern = m_timePatterns.find(entry.objectId);
             if (pattern != m_timePatterns.end()) {
-                patterned.mask = pattern->second;
-                spec = &patterned;
+                if (!patterned)
+                    patterned = std::make_unique<TriggerEventSpec>();
+                patterned->mask = pattern->second;
+                spec = patterned.get();
             }
         }
         if (!event.match(event.type, *spec, int32_t(trigger->id.number()), timeKinds ? entry.kind : -1))
