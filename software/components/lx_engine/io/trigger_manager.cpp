@@ -275,7 +275,7 @@ void TriggerManager::processIoModuleEvent(TriggerEvent &ev, bool startup)
 
 void TriggerManager::scan(const KindSetPtr &set, TriggerEvent &event, bool startup, bool timeKinds)
 {
-    // A default specification carrying a time trigger's pattern, made only for time events.
+    // A default event spec carrying a time trigger's pattern, made only for time events.
     std::unique_ptr<TriggerEventSpec> patterned;
     for (const KindEntry &entry : *set) {
         const auto trigger = triggerManagerRead<Trigger>(entry.objectId);
