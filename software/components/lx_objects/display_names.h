@@ -15,4 +15,6 @@ QString spaceName(qint32 id, bool withNumber = false, bool *isDefault = nullptr)
 QString tagName(qint32 id, bool *isDefault = nullptr);
 // A scene of kind 3 is always "Off", without a number.
 QString sceneName(qint32 id, bool withNumber = false, bool *isDefault = nullptr);
+// The trigger's own name, else "Trigger <number>".
+QString triggerName(qint32 id);
 } // namespace DisplayNames

@@ -1,6 +1,7 @@
 #include "lx_objects/display_names.h"
 
 #include "lx_objects/programming/timeline.h"
+#include "lx_objects/programming/trigger.h"
 #include "lx_objects/scene.h"
 #include "lx_objects/space.h"
 #include "lx_objects/static_scene.h"
@@ -91,4 +92,10 @@ QString DisplayNames::sceneName(qint32 id, bool withNumber, bool *isDefault)
         break;
     }
     return displayNamesCompose(scene->id, fallback, withNumber, isDefault);
+}
+
+QString DisplayNames::triggerName(qint32 id)
+{
+    const auto trigger = displayNamesRead<Trigger>(id);
+    return trigger ? displayNamesCompose(trigger->id, QObject::tr("Trigger %1"), false, nullptr) : QString();
 }
