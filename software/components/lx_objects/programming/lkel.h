@@ -25,6 +25,15 @@ public:
         LKEL_PREPARED_FRAMES = 11
     };
 
+    Lkel() = default;
+    // A direct level (type 0) of one function, for elements the engine makes
+    // itself rather than reading them from a look.
+    Lkel(quint8 functionId, quint16 level)
+    {
+        setChannel(functionId);
+        setValue(level);
+    }
+
     // Compact times: four bands of resolution in 16 bits, hundredths of a second.
     static int decodeTime(quint16 code);
     static quint16 encodeTime(int time);
