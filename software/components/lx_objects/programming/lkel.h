@@ -55,6 +55,8 @@ public:
     quint8 lowBits() const { return quint8(field(2, 0, 5)); }
     void setLowBits(quint8 bits) { setField(2, 0, 5, bits); }
     void setFiveBitField(quint8 value) { setField(2, 8, 5, value); }
+    void setSmallField(quint8 value) { setField(2, 5, 3, value); }
+    void setNibble(quint8 value) { setField(1, 12, 4, value); }
 
     // The level or parameter value; the reference types keep an id there and
     // must be read through their own accessors.
