@@ -86,6 +86,7 @@ void PlayParamBase::insertForPlayback(size_t position, std::unique_ptr<PlayEl> e
     const auto higherOfLayer = [added](const PlayEl &e) {
         return e.playback() == added->playback() && e.layer() == added->layer() && e.cueKey() > added->cueKey();
     };
+    const bool passedAtRun = passed;
     size_t i = position;
     for (; i < m_elements.size() && m_elements[i]->playback() == playback; ++i) {
         PlayEl &old = *m_elements[i];
@@ -106,6 +107,7 @@ void PlayParamBase::insertForPlayback(size_t position, std::unique_ptr<PlayEl> e
         if (&old == m_lastVisited)
             passed = true;
     }
+    passed = passedAtRun;
     size_t at = position;
     while (at < m_elements.size() && higherOfLayer(*m_elements[at])) {
         if (m_elements[at].get() == m_lastVisited)

@@ -57,6 +57,9 @@ public:
     void setFiveBitField(quint8 value) { setField(2, 8, 5, value); }
     void setSmallField(quint8 value) { setField(2, 5, 3, value); }
     void setNibble(quint8 value) { setField(1, 12, 4, value); }
+    // Bytes 12-15 of the flicker and text kinds: voice amplitudes, or the
+    // text coordinates in its two 16-bit halves.
+    void setPlainWordThree(quint32 value) { m_words[3] = value; }
 
     // The level or parameter value; the reference types keep an id there and
     // must be read through their own accessors.
