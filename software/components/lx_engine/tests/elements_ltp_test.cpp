@@ -349,3 +349,26 @@ TEST_F(ElementsLtp, TheStackHoldsFourFadingElements)
     EXPECT_EQ(param.stackCount, 4);
     EXPECT_EQ(param.owner, playbacks[0].get());
 }
+
+TEST_F(ElementsLtp, ATransparencyReleasesTheSameCueOfItsOldBuild)
+{
+    PlaybackBase *pb = playback(1);
+    Ltp8 *old = live(pb, 200, 0, 0, 1, 0);
+    Ltp8 *below = live(playback(0), 100, 0, 0, 1, 0);
+    at(10);
+    Lkel glass = level(0, 30);
+    glass.setFiveBitField(15);
+    glass.setScaledValues(100, 0, 0);
+    auto element = std::make_unique<TransparencyLtpPlayEl<unsigned char>>(pb, 1, 1);
+    PlayElBuildContext context;
+    context.baseTime = 20;
+    context.fadeTime = 100;
+    element->initialise(glass, param, context);
+    param.insertElement(std::move(element), true);
+    ASSERT_EQ(param.elements().size(), 3u) << "a transparency keeps the active element of its cue";
+    at(20);
+    EXPECT_EQ(old->state(), PlayEl::Releasing);
+    EXPECT_EQ(old->startTime(), 20);
+    EXPECT_EQ(old->fadeTime(), 100);
+    EXPECT_EQ(below->state(), PlayEl::Playing) << "only its own playback's cue";
+}
