@@ -372,3 +372,25 @@ TEST_F(ElementsLtp, ATransparencyReleasesTheSameCueOfItsOldBuild)
     EXPECT_EQ(old->fadeTime(), 100);
     EXPECT_EQ(below->state(), PlayEl::Playing) << "only its own playback's cue";
 }
+
+TEST_F(ElementsLtp, SixteenBitLevelsAndEffectsWiden)
+{
+    ChannelDescription wide = channel(true, 0, 1);
+    PlayParam param16(8, &fixture, &wide, 0, false);
+    PlaybackBase *pb = playback(1);
+    Lkel e = withEffect(0xFFFF, 0x80);
+    auto element = std::make_unique<LtpPlayEl<unsigned short>>(pb);
+    PlayElBuildContext context;
+    context.baseTime = 100;
+    context.fadeTime = 100;
+    element->initialise(e, param16, context);
+    auto *raw = element.get();
+    param16.insertElement(std::move(element), true);
+    EXPECT_EQ(raw->fxAmplitude(), 0x80 * 257) << "8-bit amplitudes widen";
+    frame(1500);
+    pb->setTime(150);
+    pb->setVideoTime(50);
+    param16.refresh(fixture);
+    EXPECT_EQ(param16.value, 0x8000);
+    EXPECT_EQ(raw->currentFx(), 0x80 * 257 / 2) << "the effect fades in with the level";
+}
