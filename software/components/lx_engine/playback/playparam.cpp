@@ -13,7 +13,9 @@
 
 namespace {
 
-constexpr size_t PLAYPARAM_NONE = size_t(-1);
+// The debug-level lines format on every frame; compiled in only when needed.
+constexpr bool PLAYPARAM_DEBUG_LINES = false;
+constexpr int32_t PLAYPARAM_DEBUG_LEVEL = 7;
 
 std::atomic<ParamChangeHook> playParamHook{nullptr};
 std::atomic<void *> playParamHookContext{nullptr};
@@ -393,6 +395,9 @@ void IntensityPlayParam::refresh(PlayFixContext &fixture)
     } else {
         m_output = uint16_t((fixture.flags() & PlayFixContext::VirtualIntensity) ? x : curve(x));
     }
+    if (PLAYPARAM_DEBUG_LINES)
+        Tarnix::traceLog(PLAYPARAM_DEBUG_LEVEL, "IntensityPlayParam::refresh - result %x (%x,%d)\n", m_output, value,
+                         fxSum);
     const uint32_t flags = fixture.flags();
     if (!((flags & PlayFixContext::VirtualIntensity) && !(flags & PlayFixContext::HueTableElement)))
         publish(fixture);
@@ -470,7 +475,8 @@ void PlayParam::doVirtualRGB(PlayFixContext &fixture)
     const int32_t before = m_output;
     m_output = uint16_t(std::clamp<int64_t>((int64_t(m_output) * g + 0x8000) >> 16, 0, top));
     m_output = uint16_t(curve(m_output));
-    Tarnix::traceLog(3, "PlayParam::doVirtualRGB - %x,%x,%x -> %x * %x -> %x\n", colours[0], colours[1], colours[2],
+    if (PLAYPARAM_DEBUG_LINES)
+        Tarnix::traceLog(PLAYPARAM_DEBUG_LEVEL, "PlayParam::doVirtualRGB - %x,%x,%x -> %x * %x -> %x\n", colours[0], colours[1], colours[2],
                      before, unsigned(g), m_output);
     publish(fixture);
 }
@@ -496,7 +502,8 @@ void PlayParam::refreshWhite(PlayFixContext &fixture)
             }
         }
     }
-    Tarnix::traceLog(3, "PlayParam::refresh - White %x\n", m_output);
+    if (PLAYPARAM_DEBUG_LINES)
+        Tarnix::traceLog(PLAYPARAM_DEBUG_LEVEL, "PlayParam::refresh - White %x\n", m_output);
 }
 
 void PlayParam::whiteFromIntensity(PlayFixContext &fixture)
@@ -519,5 +526,6 @@ void PlayParam::refreshAmber(PlayFixContext &fixture)
     if (!m_description->sixteenBit && v >= 256)
         v = 255;
     m_output = uint16_t(v);
-    Tarnix::traceLog(3, "PlayParam::refresh - Amber %x\n", m_output);
+    if (PLAYPARAM_DEBUG_LINES)
+        Tarnix::traceLog(PLAYPARAM_DEBUG_LEVEL, "PlayParam::refresh - Amber %x\n", m_output);
 }
