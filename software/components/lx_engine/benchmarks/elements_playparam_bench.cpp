@@ -100,8 +100,9 @@ void BM_ElementsPlayParams(benchmark::State &state)
             param->refresh(fixture);
         benchmark::DoNotOptimize(params.front()->output());
     }
-    state.counters["ns_per_param"] = benchmark::Counter(double(kElementsBenchParams) * double(state.iterations()),
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_param"] =
+        benchmark::Counter(double(kElementsBenchParams) * double(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["stacked"] = params.front()->stackCount;
 }
 BENCHMARK(BM_ElementsPlayParams)->Unit(benchmark::kMillisecond);
@@ -121,8 +122,9 @@ void BM_ElementsPlayParamsReference(benchmark::State &state)
         benchmark::DoNotOptimize(outputs.data());
         benchmark::ClobberMemory();
     }
-    state.counters["ns_per_param"] = benchmark::Counter(double(kElementsBenchParams) * double(state.iterations()),
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_param"] =
+        benchmark::Counter(double(kElementsBenchParams) * double(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ElementsPlayParamsReference)->Unit(benchmark::kMillisecond);
 

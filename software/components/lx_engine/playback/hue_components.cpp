@@ -35,11 +35,21 @@ void HueComponents::load(const QString &systemLibraryFolder, const QString &user
         const char *name;
         double red, green, blue;
     } builtIns[] = {
-        {"Red", 0.56, 0, 0},           {"Green", 0, 0.58, 0},          {"Blue", 0, 0, 0.48},
-        {"Cyan", 0, 0.38, 0.48},       {"Red-Orange", 0.52, 0.32, 0},  {"Amber", 0.56, 0.49, 0},
-        {"Indigo", 0.15, 0, 0.48},     {"Lime", 0.39, 0.58, 0.09},     {"White", 0.56, 0.58, 0.48},
-        {"Mint-Green", 0.47, 0.58, 0.19}, {"Green-Cyan", 0.1, 0.58, 0.36}, {"Cool-White", 0.64, 0.58, 0.23},
-        {"Warm-White", 0.48, 0.58, 0.73}, {"Orange", 0.56, 0.42, 0},    {"Deep-Red", 0.3, 0, 0.15},
+        {"Red", 0.56, 0, 0},
+        {"Green", 0, 0.58, 0},
+        {"Blue", 0, 0, 0.48},
+        {"Cyan", 0, 0.38, 0.48},
+        {"Red-Orange", 0.52, 0.32, 0},
+        {"Amber", 0.56, 0.49, 0},
+        {"Indigo", 0.15, 0, 0.48},
+        {"Lime", 0.39, 0.58, 0.09},
+        {"White", 0.56, 0.58, 0.48},
+        {"Mint-Green", 0.47, 0.58, 0.19},
+        {"Green-Cyan", 0.1, 0.58, 0.36},
+        {"Cool-White", 0.64, 0.58, 0.23},
+        {"Warm-White", 0.48, 0.58, 0.73},
+        {"Orange", 0.56, 0.42, 0},
+        {"Deep-Red", 0.3, 0, 0.15},
     };
     auto &table = hueComponentTable();
     table.clear();
@@ -57,8 +67,8 @@ void HueComponents::readFile(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return;
     const QString text = hueComponentsDecode(file.readAll());
-    static const QRegularExpression pattern(QStringLiteral(
-        "^(.+)\\s*,\\s*(\\d\\.\\d{1,2})\\s*,\\s*(\\d\\.\\d{1,2})\\s*,\\s*(\\d\\.\\d{1,2})$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^(.+)\\s*,\\s*(\\d\\.\\d{1,2})\\s*,\\s*(\\d\\.\\d{1,2})\\s*,\\s*(\\d\\.\\d{1,2})$"));
     auto &table = hueComponentTable();
     for (const QString &raw : text.split(QRegularExpression(QStringLiteral("\\r\\n|\\n|\\r")))) {
         const QRegularExpressionMatch match = pattern.match(raw.trimmed());
@@ -90,8 +100,8 @@ const std::map<QString, HueComponents::Values> &HueComponents::all()
 
 QColor HueComponents::displayColour(const Values &c)
 {
-    double rgb[3] = {1.3459 * c[0] - 0.2556 * c[1] - 0.0511 * c[2], -0.5446 * c[0] + 1.5082 * c[1] + 0.0205 * c[2],
-                     1.2118 * c[2]};
+    double rgb[3] = {1.3459 * c[0] - 0.2556 * c[1] - 0.0511 * c[2],
+                     -0.5446 * c[0] + 1.5082 * c[1] + 0.0205 * c[2], 1.2118 * c[2]};
     const double m = std::max({rgb[0], rgb[1], rgb[2]});
     for (double &v : rgb) {
         v /= m;

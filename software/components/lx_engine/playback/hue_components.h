@@ -20,7 +20,8 @@ public:
 
     // Built-ins first, then each folder's "fixtures/huecomponents.txt" in
     // turn; later files override earlier names. GUI thread, before readers.
-    static void load(const QString &systemLibraryFolder, const QString &userFolder, const QString &downloadsFolder);
+    static void load(const QString &systemLibraryFolder, const QString &userFolder,
+                     const QString &downloadsFolder);
     static const Values *find(const QString &name);
     static QColor displayColour(const Values &values);
     static const std::map<QString, Values> &all();

@@ -122,7 +122,8 @@ uint32_t FxTimer::curve()
 
 void FxTimer::initialise(const Lkel &element, int64_t cycleBase, int32_t startTime)
 {
-    const int64_t cycle = std::max<int64_t>(1, std::min<int64_t>(int64_t(element.getScaledValue()), INT32_MAX));
+    const int64_t cycle =
+        std::max<int64_t>(1, std::min<int64_t>(int64_t(element.getScaledValue()), INT32_MAX));
     cycleLength = int32_t(cycle);
     const int32_t *pTimer = clock;
     TARNIX_ASSERT(pTimer);
@@ -278,8 +279,8 @@ uint32_t remapCrossfadePath(uint32_t function, uint32_t path)
     return 1;
 }
 
-void PlayElNuv::setTiming(uint32_t function, PlayParamBase &param, int32_t baseTime, int32_t length, int32_t delay,
-                          uint32_t path)
+void PlayElNuv::setTiming(uint32_t function, PlayParamBase &param, int32_t baseTime, int32_t length,
+                          int32_t delay, uint32_t path)
 {
     m_fadeTime = length;
     m_startTime = baseTime + delay;
@@ -302,8 +303,8 @@ void PlayElNuv::overridePathByFadeKind(uint32_t function, const PlayFixContext *
     if (fadeKind != CrossfadeLit && (colour || hue)) {
         setFlag(PathChosen);
         setPath(fadeKind == FadeUp ? 2 : 3);
-    } else if (fixture && (fixture->flags() & PlayFixContext::HueTableElement) && fixture->hueComponentsEmpty() &&
-               colour) {
+    } else if (fixture && (fixture->flags() & PlayFixContext::HueTableElement) &&
+               fixture->hueComponentsEmpty() && colour) {
         setFlag(PathChosen);
         setPath(2);
     }

@@ -109,8 +109,8 @@ public:
     virtual bool refreshReleasing(PlayParamBase &param) = 0;
     virtual bool refreshPlaying(PlayParamBase &param) = 0;
     virtual bool isTransparency() const = 0;
-    virtual void setTiming(uint32_t function, PlayParamBase &param, int32_t baseTime, int32_t length, int32_t delay,
-                           uint32_t path);
+    virtual void setTiming(uint32_t function, PlayParamBase &param, int32_t baseTime, int32_t length,
+                           int32_t delay, uint32_t path);
     virtual void kill() { setState(Finished); }
 
     // The walk's dispatch by state.
@@ -127,7 +127,10 @@ public:
     void setState(State state) { m_pathAndState = uint8_t((m_pathAndState & 0x0F) | (state << 4)); }
     uint8_t flags() const { return m_flags; }
     bool hasFlag(Flag flag) const { return (m_flags & flag) != 0; }
-    void setFlag(Flag flag, bool on = true) { m_flags = on ? uint8_t(m_flags | flag) : uint8_t(m_flags & ~flag); }
+    void setFlag(Flag flag, bool on = true)
+    {
+        m_flags = on ? uint8_t(m_flags | flag) : uint8_t(m_flags & ~flag);
+    }
     uint16_t cueKey() const { return m_cueKey; }
     uint16_t layer() const { return m_layer; }
 
@@ -157,7 +160,7 @@ template <class T> boost::pool<> &playElPool()
 }
 
 #define PLAYEL_POOLED(Class)                                                                                 \
-    static void *operator new(std::size_t size)                                                             \
+    static void *operator new(std::size_t size)                                                              \
     {                                                                                                        \
         if (size != sizeof(Class))                                                                           \
             return ::operator new(size);                                                                     \

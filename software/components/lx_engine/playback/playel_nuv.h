@@ -26,8 +26,8 @@ struct PlayElBuildContext
 
 // The text layout value (16.16) of a text element; none is installed until
 // the text slots exist, and then every text reads 0.
-using PlayElTextSource = uint32_t (*)(int32_t timelineId, uint32_t options, uint32_t fraction, uint8_t counter,
-                                      uint16_t x, uint16_t y);
+using PlayElTextSource = uint32_t (*)(int32_t timelineId, uint32_t options, uint32_t fraction,
+                                      uint8_t counter, uint16_t x, uint16_t y);
 void setPlayElTextSource(PlayElTextSource source);
 uint32_t playElTextValue(int32_t timelineId, uint32_t options, uint32_t fraction, uint8_t counter, uint16_t x,
                          uint16_t y);
@@ -156,7 +156,8 @@ public:
     bool refreshReleasing(PlayParamBase &param) override
     {
         const int32_t t = now();
-        if (param.waiting && !param.owner && param.stackCount == 0 && param.waiting->playback() == m_playback) {
+        if (param.waiting && !param.owner && param.stackCount == 0 &&
+            param.waiting->playback() == m_playback) {
             // Hold the last level while the next pass's first cue waits.
             if (!hasFlag(Initialised)) {
                 m_target = m_startLevel = T(param.previousValue);
@@ -251,7 +252,8 @@ protected:
             }
             int32_t fxOut = m_currentFx;
             if (!e->isTransparency()) {
-                e->crossfade(fxOut, remaining, m_coveredFx, m_currentFx, e->hasFlag(PathChosen) ? 1 : e->path());
+                e->crossfade(fxOut, remaining, m_coveredFx, m_currentFx,
+                             e->hasFlag(PathChosen) ? 1 : e->path());
                 m_currentFx = T(std::clamp(fxOut, 0, MAX));
                 fx = m_currentFx;
                 plain = value;
@@ -332,9 +334,10 @@ public:
         if (param.owner && t >= this->m_startTime && param.stackCount > 0 && this->hasFlag(PlayEl::Active)) {
             const int64_t c = coverOf(param);
             if (c >= 1) {
-                param.value = uint16_t(std::clamp<int32_t>(
-                    PlayElTables::pathMix(1, param.value, this->calculateCurrent(), uint32_t(PlayElFixed::mul(fadeLevel(), c))),
-                    0, Base::MAX));
+                param.value = uint16_t(
+                    std::clamp<int32_t>(PlayElTables::pathMix(1, param.value, this->calculateCurrent(),
+                                                              uint32_t(PlayElFixed::mul(fadeLevel(), c))),
+                                        0, Base::MAX));
                 this->markOnStage();
                 param.push(this);
                 return true;
@@ -378,9 +381,10 @@ public:
         if (elapsed < this->m_fadeTime && this->hasFlag(PlayEl::Active)) {
             const int64_t c = coverOf(param);
             if (c > 0) {
-                param.value = uint16_t(std::clamp<int32_t>(
-                    PlayElTables::pathMix(1, param.value, this->m_target, uint32_t(PlayElFixed::mul(fadeLevel(), c))), 0,
-                    Base::MAX));
+                param.value = uint16_t(
+                    std::clamp<int32_t>(PlayElTables::pathMix(1, param.value, this->m_target,
+                                                              uint32_t(PlayElFixed::mul(fadeLevel(), c))),
+                                        0, Base::MAX));
                 this->markOnStage();
                 param.push(this);
                 return true;
@@ -520,7 +524,8 @@ public:
         const uint32_t f = this->m_timer.curve() & 0xFFFF;
         int64_t s = 0;
         for (uint32_t k = 1; k <= 4; ++k) {
-            const uint32_t position = (f * (1u << (k - 1)) + uint32_t(m_phases[k - 1]) * (1u << (7 + k))) % 0x10000;
+            const uint32_t position =
+                (f * (1u << (k - 1)) + uint32_t(m_phases[k - 1]) * (1u << (7 + k))) % 0x10000;
             s += PlayElTables::fxValue(FLICKER_TABLE, m_amplitudes[k - 1], position);
         }
         const int64_t flicker = std::min<int64_t>(255, (s * this->m_currentFx * 257 + 0x8000) >> 16);

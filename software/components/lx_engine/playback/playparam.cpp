@@ -86,14 +86,16 @@ void PlayParamBase::insertForPlayback(size_t position, std::unique_ptr<PlayEl> e
     PlayEl *added = element.get();
     const PlaybackBase *playback = added->playback();
     const auto higherOfLayer = [added](const PlayEl &e) {
-        return e.playback() == added->playback() && e.layer() == added->layer() && e.cueKey() > added->cueKey();
+        return e.playback() == added->playback() && e.layer() == added->layer() &&
+               e.cueKey() > added->cueKey();
     };
     const bool passedAtRun = passed;
     size_t i = position;
     for (; i < m_elements.size() && m_elements[i]->playback() == playback; ++i) {
         PlayEl &old = *m_elements[i];
         if (old.cueKey() == added->cueKey() &&
-            (passed || (!old.hasFlag(PlayEl::Active) && !added->isTransparency()) || old.state() == PlayEl::Finished)) {
+            (passed || (!old.hasFlag(PlayEl::Active) && !added->isTransparency()) ||
+             old.state() == PlayEl::Finished)) {
             elementErased(i);
             if (m_lastVisited == &old)
                 m_lastVisited = added;
@@ -128,7 +130,8 @@ void PlayParamBase::pruneAfter(size_t position, const PlayEl *added, bool passed
         const bool visited = &e == m_lastVisited;
         bool erase;
         if (e.playback() == added->playback() && e.cueKey() == added->cueKey())
-            erase = passed || !(e.hasFlag(PlayEl::Active) || added->isTransparency()) || e.state() == PlayEl::Finished;
+            erase = passed || !(e.hasFlag(PlayEl::Active) || added->isTransparency()) ||
+                    e.state() == PlayEl::Finished;
         else
             erase = e.state() == PlayEl::Finished && !e.playback()->isActive();
         if (visited)
@@ -320,14 +323,16 @@ void PlayParam::refresh(PlayFixContext &fixture)
     const int32_t top = max();
     if (fxSum != 0) {
         if (m_description->dimmed) {
-            int32_t c = curve(fixture.scaleValue(std::clamp(value + fxSum, 0, top), m_description->sixteenBit));
+            int32_t c =
+                curve(fixture.scaleValue(std::clamp(value + fxSum, 0, top), m_description->sixteenBit));
             m_output = uint16_t(m_inverted ? top - c : c);
         } else {
             int64_t s = m_inverted ? int64_t(top) - fxSum - value : int64_t(value) + fxSum;
             m_output = uint16_t(std::clamp<int64_t>(s, 0, top));
         }
     } else {
-        int32_t v = m_description->dimmed ? curve(fixture.scaleValue(value, m_description->sixteenBit)) : value;
+        int32_t v =
+            m_description->dimmed ? curve(fixture.scaleValue(value, m_description->sixteenBit)) : value;
         v = std::clamp(v, 0, top);
         m_output = uint16_t(m_inverted ? top - v : v);
     }
@@ -340,9 +345,9 @@ void PlayParam::publish(PlayFixContext &fixture)
     ParamChangeHook hook = paramChangeHook();
     if (!hook || m_notified)
         return;
-    const bool changed = m_active != m_previousActive ||
-                         (m_active && (m_output != m_previousPublished || m_forcePublish ||
-                                       previousOwner != m_previousOwnerWord));
+    const bool changed =
+        m_active != m_previousActive || (m_active && (m_output != m_previousPublished || m_forcePublish ||
+                                                      previousOwner != m_previousOwnerWord));
     if (!changed)
         return;
     hook(fixture.fixtureObjectId(), m_functionId, paramChangeHookContext());
@@ -389,15 +394,16 @@ void IntensityPlayParam::refresh(PlayFixContext &fixture)
     const int32_t top = max();
     const int32_t x = std::clamp(fixture.masteredLevel(value + fxSum), 0, top);
     if (m_description->isVirtual) {
-        const uint32_t scale = m_description->sixteenBit ? uint32_t(x + (x >> 15)) : uint32_t(x * 257 + (x >> 7));
+        const uint32_t scale =
+            m_description->sixteenBit ? uint32_t(x + (x >> 15)) : uint32_t(x * 257 + (x >> 7));
         fixture.setScale(scale);
         m_output = uint16_t(x);
     } else {
         m_output = uint16_t((fixture.flags() & PlayFixContext::VirtualIntensity) ? x : curve(x));
     }
     if (PLAYPARAM_DEBUG_LINES)
-        Tarnix::traceLog(PLAYPARAM_DEBUG_LEVEL, "IntensityPlayParam::refresh - result %x (%x,%d)\n", m_output, value,
-                         fxSum);
+        Tarnix::traceLog(PLAYPARAM_DEBUG_LEVEL, "IntensityPlayParam::refresh - result %x (%x,%d)\n", m_output,
+                         value, fxSum);
     const uint32_t flags = fixture.flags();
     if (!((flags & PlayFixContext::VirtualIntensity) && !(flags & PlayFixContext::HueTableElement)))
         publish(fixture);
@@ -476,8 +482,8 @@ void PlayParam::doVirtualRGB(PlayFixContext &fixture)
     m_output = uint16_t(std::clamp<int64_t>((int64_t(m_output) * g + 0x8000) >> 16, 0, top));
     m_output = uint16_t(curve(m_output));
     if (PLAYPARAM_DEBUG_LINES)
-        Tarnix::traceLog(PLAYPARAM_DEBUG_LEVEL, "PlayParam::doVirtualRGB - %x,%x,%x -> %x * %x -> %x\n", colours[0], colours[1], colours[2],
-                     before, unsigned(g), m_output);
+        Tarnix::traceLog(PLAYPARAM_DEBUG_LEVEL, "PlayParam::doVirtualRGB - %x,%x,%x -> %x * %x -> %x\n",
+                         colours[0], colours[1], colours[2], before, unsigned(g), m_output);
     publish(fixture);
 }
 
@@ -498,7 +504,8 @@ void PlayParam::refreshWhite(PlayFixContext &fixture)
         if (!(fixture.flags() & PlayFixContext::AdditiveWhite)) {
             for (int k = 0; k < 3; ++k) {
                 if (colours[k])
-                    colours[k]->setOutput(colours[k]->description().range.valueAt(std::min<uint32_t>(fractions[k] + w, 0x10000)));
+                    colours[k]->setOutput(colours[k]->description().range.valueAt(
+                        std::min<uint32_t>(fractions[k] + w, 0x10000)));
             }
         }
     }

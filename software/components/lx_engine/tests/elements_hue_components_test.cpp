@@ -18,7 +18,10 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
-    void load() { HueComponents::load(dir.path() + "/system", dir.path() + "/user", dir.path() + "/downloads"); }
+    void load()
+    {
+        HueComponents::load(dir.path() + "/system", dir.path() + "/user", dir.path() + "/downloads");
+    }
 
     QTemporaryDir dir;
 };
@@ -52,7 +55,8 @@ TEST_F(HueComponentFiles, LinesOverrideInFolderOrderAndBadLinesAreDropped)
     EXPECT_EQ(hueValuesOf("Amber "), (HueComponents::Values{double(0.1f), double(0.1f), double(0.1f)}))
         << "a blank before the comma stays in the name";
     EXPECT_EQ(hueValuesOf("Red"), (HueComponents::Values{0.56, 0, 0})) << "1.5 drops the line";
-    EXPECT_EQ(hueValuesOf("Green"), (HueComponents::Values{0, 0.58, 0})) << "1 without decimals does not match";
+    EXPECT_EQ(hueValuesOf("Green"), (HueComponents::Values{0, 0.58, 0}))
+        << "1 without decimals does not match";
     EXPECT_EQ(hueValuesOf("Blue"), (HueComponents::Values{0, 0, 0.48})) << "three decimals do not match";
     EXPECT_EQ(hueValuesOf("Violet "), (HueComponents::Values{double(0.2f), 0, double(0.45f)}));
     EXPECT_EQ(hueValuesOf("Violet"), (HueComponents::Values{double(0.3f), 0, double(0.4f)})) << "CR LF lines";

@@ -18,7 +18,8 @@ protected:
 
     // A plain level, started at `base` with a fade.
     template <class E = Ltp8>
-    E *live(PlaybackBase *pb, uint8_t value, int32_t base, int32_t fade, uint16_t cueKey = 0, uint16_t layer = 0)
+    E *live(PlaybackBase *pb, uint8_t value, int32_t base, int32_t fade, uint16_t cueKey = 0,
+            uint16_t layer = 0)
     {
         auto element = std::make_unique<E>(pb, cueKey, layer);
         element->initialiseLive(0, value, param, base, fade, 1, PlayElNuv::CrossfadeLit, nullptr);

@@ -65,7 +65,8 @@ TEST_F(ElementsBase, FadeLevelPlayingReleasingAndWithoutFade)
         int32_t time;
         int32_t playing;
         int32_t releasing;
-    } cases[] = {{50, 0, 0x10000}, {100, 0, 0x10000}, {150, 0x8000, 0x8000}, {200, 0x10000, 0}, {900, 0x10000, 0}};
+    } cases[] = {
+        {50, 0, 0x10000}, {100, 0, 0x10000}, {150, 0x8000, 0x8000}, {200, 0x10000, 0}, {900, 0x10000, 0}};
     for (const auto &c : cases) {
         playback.setTime(c.time);
         e.setState(PlayEl::Playing);
@@ -116,9 +117,9 @@ TEST_F(ElementsBase, PathRemappingByFunction)
         uint32_t path;
         uint32_t expected;
     } cases[] = {
-        {0, 8, 1},  {0, 9, 1},   {0, 10, 10}, {0, 11, 11}, {0, 12, 13}, {0, 13, 12}, {0, 14, 14}, {0, 15, 15},
-        {1, 8, 8},  {2, 10, 1},  {3, 11, 1},  {4, 12, 12}, {4, 13, 13}, {8, 8, 1},   {8, 12, 1},  {27, 15, 1},
-        {0, 5, 5},  {8, 7, 7},   {0, 0x1C, 13},
+        {0, 8, 1},   {0, 9, 1},   {0, 10, 10}, {0, 11, 11}, {0, 12, 13},   {0, 13, 12}, {0, 14, 14},
+        {0, 15, 15}, {1, 8, 8},   {2, 10, 1},  {3, 11, 1},  {4, 12, 12},   {4, 13, 13}, {8, 8, 1},
+        {8, 12, 1},  {27, 15, 1}, {0, 5, 5},   {8, 7, 7},   {0, 0x1C, 13},
     };
     for (const auto &c : cases) {
         ElementsProbe e(&playback);
@@ -148,9 +149,9 @@ TEST_F(ElementsBase, PathOverrideByFadeKind)
     } cases[] = {
         {1, 1, PlayElNuv::FadeUp, false, 0, false, 2},
         {2, 5, PlayElNuv::FadeDown, false, 0, false, 3},
-        {9, 1, PlayElNuv::FadeDown, true, 0, false, 3},   // a hue-table function
-        {9, 1, PlayElNuv::FadeDown, false, 0, false, 1},  // neither colour nor hue
-        {1, 2, PlayElNuv::FadeDown, false, 0, false, 2},  // paths 2, 3 and 8+ stay
+        {9, 1, PlayElNuv::FadeDown, true, 0, false, 3},  // a hue-table function
+        {9, 1, PlayElNuv::FadeDown, false, 0, false, 1}, // neither colour nor hue
+        {1, 2, PlayElNuv::FadeDown, false, 0, false, 2}, // paths 2, 3 and 8+ stay
         {1, 9, PlayElNuv::FadeUp, false, 0, false, 9},
         {3, 1, PlayElNuv::CrossfadeLit, false, 0, false, 1},
         {3, 1, PlayElNuv::CrossfadeLit, false, PlayFixContext::HueTableElement, true, 2},
@@ -216,13 +217,13 @@ TEST_F(ElementsTimer, ShapesAndVariants)
         quint8 flags;
         std::vector<uint32_t> expected;
     } cases[] = {
-        {0, 0, {0, 0x4000, 0x8000, 0xC000, 0, 0x4000}},                  // saw
-        {100, 0, {0, 0x4000, 0x8000, 0xC000, 0, 0x4000}},                // full width is a saw
-        {50, 0, {0, 0x8000, 0x10000, 0x10000, 0, 0x8000}},               // rampStart
-        {50, 0x8, {0, 0, 0, 0x8000, 0, 0}},                              // rampEnd
-        {0, 0x2, {0x10000, 0xC000, 0x8000, 0x4000, 0x10000, 0xC000}},    // inverted
-        {0, 0x4, {0, 0x4000, 0x8000, 0xC000, 0x10000, 0xC000}},          // bounce
-        {0, 0x6, {0x10000, 0xC000, 0x8000, 0x4000, 0, 0x4000}},          // bounce, starting reversed
+        {0, 0, {0, 0x4000, 0x8000, 0xC000, 0, 0x4000}},               // saw
+        {100, 0, {0, 0x4000, 0x8000, 0xC000, 0, 0x4000}},             // full width is a saw
+        {50, 0, {0, 0x8000, 0x10000, 0x10000, 0, 0x8000}},            // rampStart
+        {50, 0x8, {0, 0, 0, 0x8000, 0, 0}},                           // rampEnd
+        {0, 0x2, {0x10000, 0xC000, 0x8000, 0x4000, 0x10000, 0xC000}}, // inverted
+        {0, 0x4, {0, 0x4000, 0x8000, 0xC000, 0x10000, 0xC000}},       // bounce
+        {0, 0x6, {0x10000, 0xC000, 0x8000, 0x4000, 0, 0x4000}},       // bounce, starting reversed
     };
     for (const auto &c : cases) {
         FxTimer timer;
@@ -240,7 +241,8 @@ TEST_F(ElementsTimer, CountedTextCurvesCountWraps)
     timer.clock = &clock;
     timer.initialise(text, 100, 0);
     EXPECT_EQ(timer.counter, 0) << "text starts counting at 0";
-    EXPECT_EQ(run(timer, {0, 50, 100, 150, 200}), (std::vector<uint32_t>{0x10000, 0x8000, 0x10000, 0x8000, 0x10000}));
+    EXPECT_EQ(run(timer, {0, 50, 100, 150, 200}),
+              (std::vector<uint32_t>{0x10000, 0x8000, 0x10000, 0x8000, 0x10000}));
     EXPECT_EQ(timer.counter, 2);
 }
 
@@ -293,7 +295,8 @@ TEST_F(ElementsDeathTest, TableBoundsAndClockAreAssertions)
     EXPECT_DEATH(PlayElTables::crossfadePath(16),
                  "Error Assert: 'p < Vastel::MAX_CROSSFADEPATH_OBJECTS' is FALSE at line [0-9]+ in file");
     EXPECT_DEATH(PlayElTables::fxTable(32), "Assert: 'p < Vastel::MAX_FXTABLE_OBJECTS' is FALSE");
-    EXPECT_DEATH(PlaybackEngine::instance().dimmerCurve(32), "Assert: 'p < Vastel::MAX_DIMMERCURVE_OBJECTS' is FALSE");
+    EXPECT_DEATH(PlaybackEngine::instance().dimmerCurve(32),
+                 "Assert: 'p < Vastel::MAX_DIMMERCURVE_OBJECTS' is FALSE");
     EXPECT_DEATH(
         {
             FxTimer timer;

@@ -71,8 +71,7 @@ TEST_F(ElementsParams, EffectSumClampsAndInversion)
     } cases[] = {
         {false, false, 200, 255}, // 200 + 100
         {true, false, 200, 0},    // 255 - 100 - 200 is negative
-        {false, false, 0, 200},   {true, false, 0, 55},
-        {false, true, 200, 255},  {true, true, 200, 0},
+        {false, false, 0, 200},   {true, false, 0, 55}, {false, true, 200, 255}, {true, true, 200, 0},
     };
     for (const auto &c : cases) {
         ChannelDescription d = channel(false);

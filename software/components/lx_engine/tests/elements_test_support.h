@@ -18,8 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 
 namespace ElementsTest {
 
