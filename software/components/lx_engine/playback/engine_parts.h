@@ -61,11 +61,32 @@ public:
     int16_t setting() const { return m_setting; }
     void setSetting(int16_t setting) { m_setting = setting; }
 
+    // What the play elements read and mark each frame: the playback's
+    // position, its video-time cell (the effect clock), its priority and
+    // the on-stage and waiting flags.
+    int32_t time() const { return m_time; }
+    void setTime(int32_t time) { m_time = time; }
+    const int32_t *videoTimeCell() const { return &m_videoTime; }
+    void setVideoTime(int32_t time) { m_videoTime = time; }
+    int16_t priority() const { return m_priority; }
+    void setPriority(int16_t priority) { m_priority = priority; }
+    bool onStageNow() const { return m_onStageNow; }
+    void setOnStageNow(bool on) { m_onStageNow = on; }
+    bool waitingForDelay() const { return m_waiting; }
+    void setWaitingForDelay(bool waiting) { m_waiting = waiting; }
+    // The timeline's id for text slots; -1 for other playbacks.
+    virtual int32_t timelineId() const { return -1; }
+
 private:
     int32_t m_objectId;
     bool m_running = false;
     uint32_t m_flags = 0;
     int16_t m_setting = 0;
+    int32_t m_time = 0;
+    int32_t m_videoTime = 0;
+    int16_t m_priority = 0;
+    bool m_onStageNow = false;
+    bool m_waiting = false;
 };
 
 // The per-fixture-element play element the engine computes every frame.

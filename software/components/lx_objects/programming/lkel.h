@@ -25,6 +25,15 @@ public:
         LKEL_PREPARED_FRAMES = 11
     };
 
+    Lkel() = default;
+    // A direct level (type 0) of one function, for elements the engine makes
+    // itself rather than reading them from a look.
+    Lkel(quint8 functionId, quint16 level)
+    {
+        setChannel(functionId);
+        setValue(level);
+    }
+
     // Compact times: four bands of resolution in 16 bits, hundredths of a second.
     static int decodeTime(quint16 code);
     static quint16 encodeTime(int time);
@@ -47,6 +56,10 @@ public:
     void setLowBits(quint8 bits) { setField(2, 0, 5, bits); }
     void setFiveBitField(quint8 value) { setField(2, 8, 5, value); }
     void setSmallField(quint8 value) { setField(2, 5, 3, value); }
+    void setNibble(quint8 value) { setField(1, 12, 4, value); }
+    // Bytes 12-15 of the flicker and text kinds: voice amplitudes, or the
+    // text coordinates in its two 16-bit halves.
+    void setPlainWordThree(quint32 value) { m_words[3] = value; }
 
     // The level or parameter value; the reference types keep an id there and
     // must be read through their own accessors.

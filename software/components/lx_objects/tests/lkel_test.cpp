@@ -240,3 +240,22 @@ TEST(Lkel, OldStreamConversionsThroughRealFiles)
     ASSERT_TRUE(StreamWriterScript::run("write_lkel_streams.py", dir.path()));
     EXPECT_GE(StreamWriterScript::checkAll(dir.path(), {{"lkel_", readLkel}}), 40);
 }
+
+TEST(Lkel, DirectLevelConstructionAndClear)
+{
+    Lkel e(27, 0xBEEF);
+    EXPECT_EQ(e.getType(), 0);
+    EXPECT_EQ(e.channel(), 27);
+    EXPECT_EQ(e.getValue(), 0xBEEF);
+    EXPECT_EQ(e.sourceFlags(), 0) << "the default crossfade path";
+    EXPECT_EQ(e.getFiveBitField(), 0) << "no effect";
+    EXPECT_EQ(e.getFirstTime(), 0);
+
+    e.setFirstTime(150);
+    e.setScaledValues(400, 0, 0);
+    e.setParam(0x80);
+    EXPECT_EQ(e.getScaledValue(), 400u);
+    EXPECT_EQ(e.getParam(), 0x80);
+    e.clear();
+    EXPECT_EQ(e, Lkel());
+}

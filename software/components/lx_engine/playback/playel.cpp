@@ -1,0 +1,311 @@
+#include "lx_engine/playback/playel.h"
+
+#include "lx_engine/playback/playback_engine.h"
+#include "lx_engine/playback/playfix_context.h"
+#include "lx_engine/playback/playparam.h"
+
+#include "lx_objects/programming/built_in_curve_sets.h"
+#include "lx_objects/programming/crossfade_path.h"
+#include "lx_objects/programming/fx_table.h"
+#include "lx_objects/programming/lkel.h"
+
+#include "tarnix_core/util/debug.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+namespace PlayElTables {
+
+const CrossfadePath *crossfadePath(uint32_t p)
+{
+    TARNIX_ASSERT(p < Vastel::MAX_CROSSFADEPATH_OBJECTS);
+    return PlaybackEngine::instance().crossfadePath(p).get();
+}
+
+const FxTable *fxTable(uint32_t p)
+{
+    TARNIX_ASSERT(p < Vastel::MAX_FXTABLE_OBJECTS);
+    return PlaybackEngine::instance().fxTable(p).get();
+}
+
+int32_t pathValue(uint32_t path, uint32_t f)
+{
+    const CrossfadePath *table = crossfadePath(path);
+    return table ? int32_t(table->valueAt(int32_t(f))) : int32_t(f);
+}
+
+int32_t pathMix(uint32_t path, int32_t a, int32_t b, uint32_t f)
+{
+    const int64_t s = pathValue(path, f);
+    return int32_t(a + (((int64_t(b) - a) * s + 0x8000) >> 16));
+}
+
+int32_t fxValue(uint32_t table, int32_t amplitude, uint32_t f)
+{
+    const FxTable *fx = fxTable(table);
+    if (!fx)
+        return 0;
+    return int32_t(fx->scale(amplitude, int32_t(f)));
+}
+
+} // namespace PlayElTables
+
+QString crossfadePathName(uint32_t index)
+{
+    if (index < BuiltInCurveSets::CROSSFADE_PATH_NAMES.size())
+        return BuiltInCurveSets::CROSSFADE_PATH_NAMES[index];
+    return QCoreApplication::translate("XFade Path", "Unknown");
+}
+
+// ---------------------------------------------------------------------------
+// FxTimer
+
+uint32_t FxTimer::phase() const
+{
+    if (!clock)
+        return 0;
+    return uint32_t(((int64_t(*clock) + offset) << 16) / cycleLength) & 0xFFFF;
+}
+
+uint32_t FxTimer::shapeValue(uint32_t p) const
+{
+    const uint32_t w = uint32_t(width);
+    switch (shape) {
+    case Shape::Saw:
+        return p;
+    case Shape::RampStart:
+        return p < w ? uint32_t((uint64_t(p) << 16) / w) : 0x10000;
+    case Shape::RampEnd:
+        return 0x10000 - p < w ? uint32_t((uint64_t(w + p - 0x10000) << 16) / w) : 0;
+    }
+    return p;
+}
+
+uint32_t FxTimer::curve()
+{
+    if (limited && loops == 0) {
+        switch (variant) {
+        case Variant::Plain:
+        case Variant::Counted:
+            return 0x10000;
+        case Variant::Inverted:
+        case Variant::CountedInverted:
+            return 0;
+        case Variant::Bounce:
+            return counter == 1 ? 0 : 0x10000;
+        }
+    }
+    uint32_t value = clock ? shapeValue(phase()) : 0;
+    const bool wrapped = value < uint32_t(lastHalf) * 2;
+    lastHalf = uint16_t(value >> 1);
+    if (wrapped) {
+        if (variant == Variant::Bounce)
+            counter ^= 1;
+        else if (variant == Variant::Counted || variant == Variant::CountedInverted)
+            ++counter;
+        if (limited && --loops == 0)
+            value = 0x10000;
+    }
+    switch (variant) {
+    case Variant::Plain:
+    case Variant::Counted:
+        return value;
+    case Variant::Inverted:
+    case Variant::CountedInverted:
+        return 0x10000 - value;
+    case Variant::Bounce:
+        return counter == 1 ? 0x10000 - value : value;
+    }
+    return value;
+}
+
+void FxTimer::initialise(const Lkel &element, int64_t cycleBase, int32_t startTime)
+{
+    const int64_t cycle =
+        std::max<int64_t>(1, std::min<int64_t>(int64_t(element.getScaledValue()), INT32_MAX));
+    cycleLength = int32_t(cycle);
+    const int32_t *pTimer = clock;
+    TARNIX_ASSERT(pTimer);
+    const int64_t phaseOffset = int64_t(element.getSecondaryScaled() % uint64_t(cycle));
+    int64_t start = startTime % cycle;
+    if (start < 0)
+        start += cycle;
+    offset = int32_t((cycle - start + phaseOffset) % cycle);
+    int64_t w = cycleBase > 0 ? int64_t((element.getPrimaryScaled() << 16) / uint64_t(cycleBase)) : 0;
+    width = w == 0 ? 0x10000 : int32_t(std::min<int64_t>(w, INT32_MAX));
+    loops = element.getSmallField();
+    limited = loops != 0;
+    nibble = element.getNibble();
+    lastHalf = 0;
+
+    const uint32_t flagWord = element.word(2);
+    const bool reverse = flagWord & 0x2, bounce = flagWord & 0x4, shapeAtEnd = flagWord & 0x8;
+    const bool text = element.getType() == 9 || element.getType() == 10;
+    counter = text ? 0 : uint8_t(reverse);
+    shape = width == 0x10000 ? Shape::Saw : shapeAtEnd ? Shape::RampEnd : Shape::RampStart;
+    if (text)
+        variant = reverse ? Variant::CountedInverted : Variant::Counted;
+    else
+        variant = bounce ? Variant::Bounce : reverse ? Variant::Inverted : Variant::Plain;
+}
+
+void FxTimer::initialiseSimple(int32_t cycle, bool reverse, bool bounce)
+{
+    cycleLength = cycle == 0 ? 1 : cycle;
+    const int32_t *pTimer = clock;
+    TARNIX_ASSERT(pTimer);
+    offset = 0;
+    width = 0x10000;
+    counter = 0;
+    lastHalf = 0;
+    loops = 0;
+    limited = false;
+    shape = Shape::Saw;
+    variant = bounce ? Variant::Bounce : reverse ? Variant::Inverted : Variant::Plain;
+}
+
+// ---------------------------------------------------------------------------
+// PlayEl
+
+void PlayEl::reserved()
+{
+    TARNIX_TRAP(true);
+    std::abort();
+}
+
+bool PlayEl::refresh(PlayParamBase &param)
+{
+    switch (state()) {
+    case Playing:
+        return refreshPlaying(param);
+    case Releasing:
+        return refreshReleasing(param);
+    default:
+        return refreshFinished(param);
+    }
+}
+
+bool PlayEl::crossfade(int32_t &out, int32_t &remaining, int32_t from, int32_t to, int32_t path)
+{
+    markOnStage();
+    const int32_t t = now();
+    if (t < m_startTime) {
+        out = from;
+        return true;
+    }
+    if (int64_t(t) - m_startTime >= m_fadeTime) {
+        out = to;
+        return false;
+    }
+    const int32_t progress = int32_t((int64_t(t - m_startTime) << 16) / m_fadeTime);
+    remaining = 0x10000 - progress;
+    const uint32_t p = path != 0 ? uint32_t(path) : this->path();
+    TARNIX_ASSERT(p < 16);
+    out = std::min(0xFFFF, PlayElTables::pathMix(p, to, from, uint32_t(remaining)));
+    return true;
+}
+
+int32_t PlayEl::fadeLevel()
+{
+    markOnStage();
+    const int64_t elapsed = int64_t(now()) - m_startTime;
+    if (state() == Releasing) {
+        if (elapsed < 0)
+            return 0x10000;
+        if (elapsed < m_fadeTime)
+            return 0x10000 - int32_t((elapsed << 16) / m_fadeTime);
+        return 0;
+    }
+    if (elapsed < 0)
+        return 0;
+    if (elapsed >= m_fadeTime)
+        return 0x10000;
+    return int32_t((elapsed << 16) / m_fadeTime);
+}
+
+bool PlayEl::release(PlayParamBase &param, int32_t start, int32_t length, bool force)
+{
+    if (state() == Releasing && int64_t(start) + length >= int64_t(m_startTime) + m_fadeTime)
+        return true;
+    if (state() != Finished && hasFlag(Active) && length != 0) {
+        m_startTime = start;
+        m_fadeTime = length;
+        setState(Releasing);
+        setFlag(Initialised, false);
+        if (hasFlag(PathChosen))
+            setPath(param.defaultPath());
+        return true;
+    }
+    if (force) {
+        kill();
+        return true;
+    }
+    return false;
+}
+
+void PlayEl::setTiming(uint32_t, PlayParamBase &param, int32_t baseTime, int32_t length, int32_t delay,
+                       uint32_t path)
+{
+    m_fadeTime = length;
+    m_startTime = baseTime + delay;
+    path &= 0xF;
+    if (path == 0) {
+        setFlag(PathChosen);
+        path = param.defaultPath();
+    }
+    setPath(path);
+}
+
+// ---------------------------------------------------------------------------
+// Controller family
+
+uint32_t remapCrossfadePath(uint32_t function, uint32_t path)
+{
+    path &= 0xF;
+    if (path < 8)
+        return path;
+    if (function == 0) {
+        if (path == 8 || path == 9)
+            return 1;
+        if (path == 12)
+            return 13;
+        if (path == 13)
+            return 12;
+        return path;
+    }
+    if (function >= 1 && function <= 4)
+        return path == 10 || path == 11 ? 1 : path;
+    return 1;
+}
+
+void PlayElNuv::setTiming(uint32_t function, PlayParamBase &param, int32_t baseTime, int32_t length,
+                          int32_t delay, uint32_t path)
+{
+    m_fadeTime = length;
+    m_startTime = baseTime + delay;
+    path &= 0xF;
+    if (path == 0) {
+        setFlag(PathChosen);
+        setPath(param.defaultPath() & 0xF);
+        return;
+    }
+    setPath(remapCrossfadePath(function, path));
+}
+
+void PlayElNuv::overridePathByFadeKind(uint32_t function, const PlayFixContext *fixture, uint32_t fadeKind)
+{
+    const uint32_t p = path();
+    if (!(p == 0 || p == 1 || (p >= 4 && p <= 7)))
+        return;
+    const bool colour = function >= 1 && function <= 4;
+    const bool hue = fixture && fixture->hasHueTable(function);
+    if (fadeKind != CrossfadeLit && (colour || hue)) {
+        setFlag(PathChosen);
+        setPath(fadeKind == FadeUp ? 2 : 3);
+    } else if (fixture && (fixture->flags() & PlayFixContext::HueTableElement) &&
+               fixture->hueComponentsEmpty() && colour) {
+        setFlag(PathChosen);
+        setPath(2);
+    }
+}

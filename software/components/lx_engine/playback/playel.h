@@ -1,0 +1,204 @@
+#pragma once
+
+// The play element base: one programmed value that one playback puts on one
+// channel parameter, with its timing, release and crossfade, the effect
+// timer and the engine's curve tables the elements read.
+
+#include "lx_engine/playback/engine_parts.h"
+
+#include <boost/pool/pool.hpp>
+
+#include <cstddef>
+#include <cstdint>
+
+class CrossfadePath;
+class FxTable;
+class Lkel;
+class PlayParamBase;
+class PlayFixContext;
+
+// The engine's tables; an index at or above the bound ends the process.
+// Callers check ids that come from project data before asking.
+namespace PlayElTables {
+const CrossfadePath *crossfadePath(uint32_t index);
+const FxTable *fxTable(uint32_t index);
+// Curve lookups over 16.16 fractions; a missing table object reads as linear.
+int32_t pathValue(uint32_t path, uint32_t fraction);
+int32_t pathMix(uint32_t path, int32_t a, int32_t b, uint32_t fraction);
+int32_t fxValue(uint32_t table, int32_t amplitude, uint32_t fraction);
+} // namespace PlayElTables
+
+// The names shown for crossfade path indices; 14 and above are "Unknown".
+QString crossfadePathName(uint32_t index);
+
+// Effect timer: a phase from a clock cell and one of the 16.16 fade curves.
+class FxTimer
+{
+public:
+    enum class Shape : uint8_t
+    {
+        Saw,
+        RampStart,
+        RampEnd
+    };
+    enum class Variant : uint8_t
+    {
+        Plain,
+        Inverted,
+        Bounce,
+        Counted,
+        CountedInverted
+    };
+
+    void initialise(const Lkel &element, int64_t cycleBase, int32_t startTime);
+    void initialiseSimple(int32_t cycle, bool reverse, bool bounce);
+    // Evaluates the curve once; every call advances the wrap detection.
+    uint32_t curve();
+    uint32_t phase() const;
+    uint32_t shapeValue(uint32_t phase) const;
+
+    const int32_t *clock = nullptr;
+    int32_t cycleLength = 1;
+    int32_t offset = 0;
+    int32_t width = 0x10000;
+    uint16_t lastHalf = 0;
+    uint8_t loops = 0;
+    uint8_t counter = 0;
+    uint16_t nibble = 0;
+    Shape shape = Shape::Saw;
+    Variant variant = Variant::Plain;
+    bool limited = false;
+};
+
+class PlayEl
+{
+public:
+    enum State : uint8_t
+    {
+        Playing = 0,
+        Releasing = 1,
+        Finished = 2
+    };
+    enum Flag : uint8_t
+    {
+        Active = 0x01,
+        Initialised = 0x02,
+        Continuation = 0x04,
+        HasText = 0x08,
+        FxInverted = 0x10,
+        FxReversed = 0x20,
+        PathChosen = 0x40,
+        ReleaseFxOnPath2 = 0x80
+    };
+
+    explicit PlayEl(PlaybackBase *playback, uint16_t cueKey = 0, uint16_t layer = 0)
+        : m_playback(playback), m_cueKey(cueKey), m_layer(layer)
+    {}
+    virtual ~PlayEl() { m_flags = 0; }
+    PlayEl(const PlayEl &) = delete;
+    PlayEl &operator=(const PlayEl &) = delete;
+
+    [[noreturn]] virtual void reserved();
+    // True while the fade has not completed.
+    virtual bool crossfade(int32_t &out, int32_t &remaining, int32_t from, int32_t to, int32_t path);
+    virtual int32_t fadeLevel();
+    virtual uint16_t startValue() const { return 0; }
+    // False: the caller removes and destroys the element.
+    virtual bool release(PlayParamBase &param, int32_t start, int32_t length, bool force);
+    virtual bool refreshFinished(PlayParamBase &) { return true; }
+    virtual bool refreshReleasing(PlayParamBase &param) = 0;
+    virtual bool refreshPlaying(PlayParamBase &param) = 0;
+    virtual bool isTransparency() const = 0;
+    virtual void setTiming(uint32_t function, PlayParamBase &param, int32_t baseTime, int32_t length,
+                           int32_t delay, uint32_t path);
+    virtual void kill() { setState(Finished); }
+
+    // The walk's dispatch by state.
+    bool refresh(PlayParamBase &param);
+
+    PlaybackBase *playback() const { return m_playback; }
+    int32_t startTime() const { return m_startTime; }
+    int32_t fadeTime() const { return m_fadeTime; }
+    void setStartTime(int32_t time) { m_startTime = time; }
+    void setFadeTime(int32_t time) { m_fadeTime = time; }
+    uint8_t path() const { return m_pathAndState & 0xF; }
+    void setPath(uint32_t path) { m_pathAndState = uint8_t((m_pathAndState & 0xF0) | (path & 0xF)); }
+    State state() const { return State(m_pathAndState >> 4); }
+    void setState(State state) { m_pathAndState = uint8_t((m_pathAndState & 0x0F) | (state << 4)); }
+    uint8_t flags() const { return m_flags; }
+    bool hasFlag(Flag flag) const { return (m_flags & flag) != 0; }
+    void setFlag(Flag flag, bool on = true)
+    {
+        m_flags = on ? uint8_t(m_flags | flag) : uint8_t(m_flags & ~flag);
+    }
+    uint16_t cueKey() const { return m_cueKey; }
+    uint16_t layer() const { return m_layer; }
+
+protected:
+    int32_t now() const { return m_playback->time(); }
+    void markOnStage()
+    {
+        m_flags |= Active;
+        m_playback->setOnStageNow(true);
+    }
+
+    PlaybackBase *m_playback;
+    int32_t m_startTime = 0;
+    int32_t m_fadeTime = 0;
+    uint8_t m_pathAndState = 0;
+    uint8_t m_flags = 0;
+    uint16_t m_cueKey;
+    uint16_t m_layer;
+};
+
+// Element classes allocate from one fixed-block pool each; blocks go back to
+// the pool's free list, never to the system. Playback thread only.
+template <class T> boost::pool<> &playElPool()
+{
+    static boost::pool<> *pool = new boost::pool<>(sizeof(T));
+    return *pool;
+}
+
+#define PLAYEL_POOLED(Class)                                                                                 \
+    static void *operator new(std::size_t size)                                                              \
+    {                                                                                                        \
+        if (size != sizeof(Class))                                                                           \
+            return ::operator new(size);                                                                     \
+        void *block = playElPool<Class>().malloc();                                                          \
+        if (!block)                                                                                          \
+            throw std::bad_alloc();                                                                          \
+        return block;                                                                                        \
+    }                                                                                                        \
+    static void operator delete(void *block, std::size_t size)                                               \
+    {                                                                                                        \
+        if (size != sizeof(Class))                                                                           \
+            ::operator delete(block);                                                                        \
+        else                                                                                                 \
+            playElPool<Class>().free(block);                                                                 \
+    }
+
+// The base of the controller-family channel elements: their timing rules.
+class PlayElNuv : public PlayEl
+{
+public:
+    enum FadeKind : uint8_t
+    {
+        CrossfadeLit = 0,
+        FadeUp = 1,
+        FadeDown = 2
+    };
+
+    using PlayEl::PlayEl;
+
+    void setTiming(uint32_t function, PlayParamBase &param, int32_t baseTime, int32_t length, int32_t delay,
+                   uint32_t path) override;
+    // Colour channels fade along the start or end paths when they come up
+    // from or go down to zero.
+    void overridePathByFadeKind(uint32_t function, const PlayFixContext *fixture, uint32_t fadeKind);
+
+    virtual void updateText() {}
+    virtual int32_t calculateFx(PlayParamBase &param) = 0;
+};
+
+// The crossfade path a controller-family element takes for a programmed path.
+uint32_t remapCrossfadePath(uint32_t function, uint32_t path);

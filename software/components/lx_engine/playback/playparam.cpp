@@ -1,0 +1,538 @@
+#include "lx_engine/playback/playparam.h"
+
+#include "lx_engine/playback/playback_engine.h"
+#include "lx_engine/playback/playel_nuv.h"
+
+#include "lx_objects/programming/dimmer_curve.h"
+
+#include "tarnix_core/util/debug.h"
+#include "tarnix_core/util/log.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace {
+
+// The debug-level lines format on every frame; compiled in only when needed.
+constexpr bool PLAYPARAM_DEBUG_LINES = false;
+constexpr int32_t PLAYPARAM_DEBUG_LEVEL = 7;
+
+std::atomic<ParamChangeHook> playParamHook{nullptr};
+std::atomic<void *> playParamHookContext{nullptr};
+
+} // namespace
+
+void setParamChangeHook(ParamChangeHook hook, void *context)
+{
+    playParamHookContext.store(context);
+    playParamHook.store(hook);
+}
+
+ParamChangeHook paramChangeHook()
+{
+    return playParamHook.load();
+}
+
+void *paramChangeHookContext()
+{
+    return playParamHookContext.load();
+}
+
+// ---------------------------------------------------------------------------
+// Element list
+
+bool PlayParamBase::hasPlayback(const PlaybackBase *playback) const
+{
+    return std::any_of(m_elements.begin(), m_elements.end(),
+                       [playback](const std::unique_ptr<PlayEl> &e) { return e->playback() == playback; });
+}
+
+void PlayParamBase::walk()
+{
+    m_lastVisited = nullptr;
+    for (const std::unique_ptr<PlayEl> &element : m_elements) {
+        m_lastVisited = element.get();
+        if (!element->refresh(*this))
+            break;
+    }
+}
+
+void PlayParamBase::insertElement(std::unique_ptr<PlayEl> element, bool replaceSamePlayback)
+{
+    bool passed = false;
+    const PlaybackBase *playback = element->playback();
+    if (replaceSamePlayback) {
+        for (size_t i = 0; i < m_elements.size(); ++i) {
+            if (m_elements[i]->playback() == playback) {
+                insertForPlayback(i, std::move(element), passed);
+                return;
+            }
+            if (m_elements[i].get() == m_lastVisited)
+                passed = true;
+        }
+        passed = false;
+    }
+    const int16_t priority = playback->priority();
+    size_t i = 0;
+    for (; i < m_elements.size(); ++i) {
+        if (m_elements[i]->playback()->priority() <= priority)
+            break;
+    }
+    m_elements.insert(m_elements.begin() + std::ptrdiff_t(i), std::move(element));
+}
+
+void PlayParamBase::insertForPlayback(size_t position, std::unique_ptr<PlayEl> element, bool passed)
+{
+    PlayEl *added = element.get();
+    const PlaybackBase *playback = added->playback();
+    const auto higherOfLayer = [added](const PlayEl &e) {
+        return e.playback() == added->playback() && e.layer() == added->layer() &&
+               e.cueKey() > added->cueKey();
+    };
+    const bool passedAtRun = passed;
+    size_t i = position;
+    for (; i < m_elements.size() && m_elements[i]->playback() == playback; ++i) {
+        PlayEl &old = *m_elements[i];
+        if (old.cueKey() == added->cueKey() &&
+            (passed || (!old.hasFlag(PlayEl::Active) && !added->isTransparency()) ||
+             old.state() == PlayEl::Finished)) {
+            elementErased(i);
+            if (m_lastVisited == &old)
+                m_lastVisited = added;
+            m_elements[i] = std::move(element);
+            // Back toward the front of the run, behind the first higher key of its layer.
+            while (i > position && !higherOfLayer(*m_elements[i - 1])) {
+                std::swap(m_elements[i], m_elements[i - 1]);
+                --i;
+            }
+            pruneAfter(i + 1, added, passed);
+            return;
+        }
+        if (&old == m_lastVisited)
+            passed = true;
+    }
+    passed = passedAtRun;
+    size_t at = position;
+    while (at < m_elements.size() && higherOfLayer(*m_elements[at])) {
+        if (m_elements[at].get() == m_lastVisited)
+            passed = true;
+        ++at;
+    }
+    m_elements.insert(m_elements.begin() + std::ptrdiff_t(at), std::move(element));
+    pruneAfter(at + 1, added, passed);
+}
+
+void PlayParamBase::pruneAfter(size_t position, const PlayEl *added, bool passed)
+{
+    size_t i = position;
+    while (i < m_elements.size()) {
+        PlayEl &e = *m_elements[i];
+        const bool visited = &e == m_lastVisited;
+        bool erase;
+        if (e.playback() == added->playback() && e.cueKey() == added->cueKey())
+            erase = passed || !(e.hasFlag(PlayEl::Active) || added->isTransparency()) ||
+                    e.state() == PlayEl::Finished;
+        else
+            erase = e.state() == PlayEl::Finished && !e.playback()->isActive();
+        if (visited)
+            passed = true;
+        if (erase)
+            i = eraseAt(i);
+        else
+            ++i;
+    }
+}
+
+void PlayParamBase::releaseKey(PlaybackBase *playback, int32_t start, uint16_t cueKey, int32_t fadeTime)
+{
+    bool passed = false, first = true;
+    size_t i = 0;
+    while (i < m_elements.size()) {
+        PlayEl &e = *m_elements[i];
+        const bool visited = &e == m_lastVisited;
+        if (e.playback() == playback && e.cueKey() == cueKey) {
+            if (passed)
+                e.setFlag(PlayEl::Active, false);
+            const bool kept = e.release(*this, start, fadeTime, first);
+            first = false;
+            if (visited)
+                passed = true;
+            if (!kept) {
+                i = eraseAt(i);
+                continue;
+            }
+        } else if (visited) {
+            passed = true;
+        }
+        ++i;
+    }
+}
+
+void PlayParamBase::releasePlayback(PlaybackBase *playback, int32_t start, int32_t fadeTime)
+{
+    bool passed = false, first = true;
+    size_t i = 0;
+    while (i < m_elements.size()) {
+        PlayEl &e = *m_elements[i];
+        const bool visited = &e == m_lastVisited;
+        if (e.playback() == playback) {
+            if (passed)
+                e.setFlag(PlayEl::Active, false);
+            const bool kept = e.release(*this, start, fadeTime, first);
+            first = false;
+            if (visited)
+                passed = true;
+            if (!kept) {
+                i = eraseAt(i);
+                continue;
+            }
+        } else if (visited) {
+            passed = true;
+        }
+        ++i;
+    }
+}
+
+void PlayParamBase::reorderPlayback(PlaybackBase *playback)
+{
+    bool passed = false;
+    size_t i = 0;
+    for (; i < m_elements.size(); ++i) {
+        if (m_elements[i]->playback() == playback)
+            break;
+        if (m_elements[i].get() == m_lastVisited)
+            passed = true;
+    }
+    if (i == m_elements.size())
+        return;
+    std::unique_ptr<PlayEl> element = std::move(m_elements[i]);
+    m_elements.erase(m_elements.begin() + std::ptrdiff_t(i));
+    if (passed)
+        element->setFlag(PlayEl::Active, false);
+    const int16_t priority = playback->priority();
+    size_t at = 0;
+    while (at < m_elements.size() && m_elements[at]->playback()->priority() > priority)
+        ++at;
+    m_elements.insert(m_elements.begin() + std::ptrdiff_t(at), std::move(element));
+}
+
+void PlayParamBase::removePlayback(PlaybackBase *playback)
+{
+    size_t i = 0;
+    while (i < m_elements.size()) {
+        if (m_elements[i]->playback() == playback)
+            i = eraseAt(i);
+        else
+            ++i;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// PlayParam
+
+PlayParam::PlayParam(uint32_t functionId, PlayFixContext *fixture, const ChannelDescription *description,
+                     uint16_t dimmerCurve, bool inverted)
+    : m_functionId(functionId), m_fixture(fixture), m_description(description), m_inverted(inverted),
+      m_dimmerCurve(dimmerCurve), m_source(this), m_output(description->defaultValue),
+      m_published(description->defaultValue)
+{
+    value = lastValue = previousValue = description->defaultValue;
+    plainValue = 0;
+    if (functionId >= 1 && functionId <= 3 && description->dimmed && description->defaultValue == 0)
+        m_published = description->max();
+    if (ParamChangeHook hook = paramChangeHook()) {
+        hook(fixture ? fixture->fixtureObjectId() : -1, functionId, paramChangeHookContext());
+        m_notified = true;
+    }
+}
+
+void PlayParam::elementErased(size_t position)
+{
+    PlayEl *element = m_elements[position].get();
+    if (waiting == element)
+        waiting = nullptr;
+    if (ownerElement == element)
+        ownerElement = nullptr;
+    for (uint16_t i = 0; i < stackCount; ++i) {
+        if (stack[i] == element)
+            stack[i] = nullptr;
+    }
+}
+
+size_t PlayParam::eraseAt(size_t position)
+{
+    elementErased(position);
+    if (m_elements[position].get() == m_lastVisited)
+        m_lastVisited = position > 0 ? m_elements[position - 1].get() : nullptr;
+    destroyAt(position);
+    return position;
+}
+
+int32_t PlayParam::curve(int32_t level) const
+{
+    const DimmerCurve *table = PlaybackEngine::instance().dimmerCurve(m_dimmerCurve).get();
+    if (m_description->sixteenBit) {
+        level = std::clamp(level, 0, 0xFFFF);
+        return table ? int32_t(table->apply(level)) : level;
+    }
+    level = std::clamp(level, 0, 0xFF);
+    return table ? int32_t(table->applyIndex(level)) : level;
+}
+
+void PlayParam::beginRefresh()
+{
+    m_previousPublished = m_published;
+    m_previousActive = m_active;
+    m_previousOwnerWord = previousOwner;
+    value = plainValue = m_description->defaultValue;
+    fxSum = 0;
+    owner = nullptr;
+    waiting = nullptr;
+    ownerElement = nullptr;
+    stackCount = 0;
+    walk();
+}
+
+void PlayParam::refresh(PlayFixContext &fixture)
+{
+    beginRefresh();
+    if (!owner && stackCount > 0) {
+        int32_t path = fixture.intensityTouched() ? 2 : 0;
+        bool faded = false;
+        for (int i = stackCount - 1; i >= 0; --i) {
+            PlayEl *e = stack[size_t(i)];
+            if (!e)
+                continue;
+            int32_t out = value, remaining = 0;
+            if (e->isTransparency()) {
+                e->crossfade(out, remaining, e->startValue(), value, faded ? 0 : -1);
+                value = uint16_t(std::clamp(out, 0, 0xFFFF));
+            } else {
+                e->crossfade(out, remaining, e->startValue(), value, path);
+                value = uint16_t(std::clamp(out, 0, 0xFFFF));
+                plainValue = value;
+            }
+            if (remaining != 0)
+                faded = true;
+        }
+    }
+    lastValue = value;
+    previousValue = plainValue;
+    previousOwner = owner;
+
+    const int32_t top = max();
+    if (fxSum != 0) {
+        if (m_description->dimmed) {
+            int32_t c =
+                curve(fixture.scaleValue(std::clamp(value + fxSum, 0, top), m_description->sixteenBit));
+            m_output = uint16_t(m_inverted ? top - c : c);
+        } else {
+            int64_t s = m_inverted ? int64_t(top) - fxSum - value : int64_t(value) + fxSum;
+            m_output = uint16_t(std::clamp<int64_t>(s, 0, top));
+        }
+    } else {
+        int32_t v =
+            m_description->dimmed ? curve(fixture.scaleValue(value, m_description->sixteenBit)) : value;
+        v = std::clamp(v, 0, top);
+        m_output = uint16_t(m_inverted ? top - v : v);
+    }
+    publish(fixture);
+}
+
+void PlayParam::publish(PlayFixContext &fixture)
+{
+    m_published = m_output;
+    ParamChangeHook hook = paramChangeHook();
+    if (!hook || m_notified)
+        return;
+    const bool changed =
+        m_active != m_previousActive || (m_active && (m_output != m_previousPublished || m_forcePublish ||
+                                                      previousOwner != m_previousOwnerWord));
+    if (!changed)
+        return;
+    hook(fixture.fixtureObjectId(), m_functionId, paramChangeHookContext());
+    m_forcePublish = false;
+    m_notified = true;
+}
+
+void PlayParam::releaseSameCue(const PlayEl &playel)
+{
+    bool found = false;
+    for (size_t i = 0; i < m_elements.size(); ++i) {
+        PlayEl *e = m_elements[i].get();
+        if (e == &playel) {
+            TARNIX_ASSERT(!found);
+            found = true;
+            continue;
+        }
+        if (found && e->playback() == playel.playback() && e->cueKey() == playel.cueKey() &&
+            e->state() != PlayEl::Releasing)
+            e->release(*this, playel.startTime(), playel.fadeTime(), true);
+    }
+}
+
+void IntensityPlayParam::refresh(PlayFixContext &fixture)
+{
+    beginRefresh();
+    if (!owner && stackCount > 0) {
+        fixture.setIntensityTouched();
+        for (int i = stackCount - 1; i >= 0; --i) {
+            PlayEl *e = stack[size_t(i)];
+            if (!e)
+                continue;
+            int32_t out = value, remaining = 0;
+            e->crossfade(out, remaining, e->startValue(), value, 0);
+            value = uint16_t(std::clamp(out, 0, 0xFFFF));
+            if (!e->isTransparency())
+                plainValue = value;
+        }
+    }
+    previousValue = plainValue;
+    lastValue = value;
+    previousOwner = owner;
+
+    const int32_t top = max();
+    const int32_t x = std::clamp(fixture.masteredLevel(value + fxSum), 0, top);
+    if (m_description->isVirtual) {
+        const uint32_t scale =
+            m_description->sixteenBit ? uint32_t(x + (x >> 15)) : uint32_t(x * 257 + (x >> 7));
+        fixture.setScale(scale);
+        m_output = uint16_t(x);
+    } else {
+        m_output = uint16_t((fixture.flags() & PlayFixContext::VirtualIntensity) ? x : curve(x));
+    }
+    if (PLAYPARAM_DEBUG_LINES)
+        Tarnix::traceLog(PLAYPARAM_DEBUG_LEVEL, "IntensityPlayParam::refresh - result %x (%x,%d)\n", m_output,
+                         value, fxSum);
+    const uint32_t flags = fixture.flags();
+    if (!((flags & PlayFixContext::VirtualIntensity) && !(flags & PlayFixContext::HueTableElement)))
+        publish(fixture);
+}
+
+namespace {
+
+template <class T> bool playParamOwnerIsFullTarget(const PlayEl *element)
+{
+    const auto *ltp = dynamic_cast<const LtpPlayEl<T> *>(element);
+    return ltp && !ltp->isTransparency() && ltp->target() == std::numeric_limits<T>::max();
+}
+
+} // namespace
+
+void HueTablePlayParam::refresh(PlayFixContext &fixture)
+{
+    const PlayEl *oldOwner = ownerElement;
+    beginRefresh();
+    if (ownerElement != oldOwner) {
+        const bool full = m_description->sixteenBit ? playParamOwnerIsFullTarget<unsigned short>(ownerElement)
+                                                    : playParamOwnerIsFullTarget<unsigned char>(ownerElement);
+        m_hueTableMode = !full;
+    }
+    const int32_t top = max();
+    int32_t v;
+    if (m_hueTableMode) {
+        v = fixture.hueComponent(m_functionId);
+        if (m_description->sixteenBit)
+            v = v | (v << 8);
+        previousValue = uint16_t(v);
+        if (fxSum != 0)
+            v = int32_t(v + int64_t(fxSum) * (int32_t(m_heldValue) - v) / top);
+    } else if (fixture.intensityTouched()) {
+        v = m_heldValue;
+    } else {
+        v = value;
+        previousValue = plainValue;
+        previousOwner = owner;
+        m_heldValue = uint16_t(v);
+    }
+    v = std::clamp(v, 0, top);
+    lastValue = uint16_t(v);
+    if (m_description->dimmed)
+        v = curve(fixture.scaleValue(v, m_description->sixteenBit));
+    m_output = uint16_t(v);
+    m_active = fxSum != 0;
+    publish(fixture);
+    for (uint32_t colour = 1; colour <= 3; ++colour) {
+        if (PlayParam *p = fixture.param(colour)) {
+            p->setActive(!m_active);
+            p->publish(fixture);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Derivations
+
+void PlayParam::doVirtualRGB(PlayFixContext &fixture)
+{
+    const int64_t top = max();
+    int64_t g = 0;
+    uint16_t colours[3] = {0, 0, 0};
+    for (uint32_t k = 1; k <= 3; ++k) {
+        PlayParam *p = fixture.param(k);
+        if (!p)
+            continue;
+        int64_t v = p->source()->output();
+        if (m_description->sixteenBit && !p->description().sixteenBit)
+            v = v | (v << 8);
+        colours[k - 1] = uint16_t(v);
+        g += ((((top - v) << 16) / top) * fixture.lumaWeight(int(k - 1)) + 0x8000) >> 16;
+    }
+    const int32_t before = m_output;
+    m_output = uint16_t(std::clamp<int64_t>((int64_t(m_output) * g + 0x8000) >> 16, 0, top));
+    m_output = uint16_t(curve(m_output));
+    if (PLAYPARAM_DEBUG_LINES)
+        Tarnix::traceLog(PLAYPARAM_DEBUG_LEVEL, "PlayParam::doVirtualRGB - %x,%x,%x -> %x * %x -> %x\n",
+                         colours[0], colours[1], colours[2], before, unsigned(g), m_output);
+    publish(fixture);
+}
+
+void PlayParam::refreshWhite(PlayFixContext &fixture)
+{
+    PlayParam *colours[3] = {fixture.param(1), fixture.param(2), fixture.param(3)};
+    uint32_t fractions[3] = {0, 0, 0};
+    uint32_t w = 0x10000;
+    for (int k = 0; k < 3; ++k) {
+        if (colours[k])
+            fractions[k] = colours[k]->description().range.fractionOf(colours[k]->source()->output());
+        w = std::min(w, 0x10000 - std::min<uint32_t>(fractions[k], 0x10000));
+    }
+    if (w == 0) {
+        m_output = 0;
+    } else {
+        m_output = m_description->range.valueAt(w);
+        if (!(fixture.flags() & PlayFixContext::AdditiveWhite)) {
+            for (int k = 0; k < 3; ++k) {
+                if (colours[k])
+                    colours[k]->setOutput(colours[k]->description().range.valueAt(
+                        std::min<uint32_t>(fractions[k] + w, 0x10000)));
+            }
+        }
+    }
+    if (PLAYPARAM_DEBUG_LINES)
+        Tarnix::traceLog(PLAYPARAM_DEBUG_LEVEL, "PlayParam::refresh - White %x\n", m_output);
+}
+
+void PlayParam::whiteFromIntensity(PlayFixContext &fixture)
+{
+    PlayParam *intensity = fixture.param(0);
+    if (!intensity)
+        return;
+    const uint32_t f = intensity->description().range.fractionOf(intensity->source()->output());
+    m_output = m_description->range.valueAt(f);
+}
+
+void PlayParam::refreshAmber(PlayFixContext &fixture)
+{
+    if (m_functionId != 5)
+        return;
+    PlayParam *cyan = fixture.param(1), *magenta = fixture.param(2);
+    if (!cyan || !magenta)
+        return;
+    uint32_t v = std::min(cyan->source()->output(), magenta->source()->output());
+    if (!m_description->sixteenBit && v >= 256)
+        v = 255;
+    m_output = uint16_t(v);
+    if (PLAYPARAM_DEBUG_LINES)
+        Tarnix::traceLog(PLAYPARAM_DEBUG_LEVEL, "PlayParam::refresh - Amber %x\n", m_output);
+}

@@ -1,0 +1,184 @@
+#pragma once
+
+// Channel parameters: the ordered list of play elements that address one
+// channel, the per-frame walk state the elements fill, and the value
+// computation that turns it into the channel's output.
+
+#include "lx_engine/playback/playel.h"
+#include "lx_engine/playback/playfix_context.h"
+
+#include "lx_objects/param_range.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class PlayParamBase
+{
+public:
+    using Elements = std::vector<std::unique_ptr<PlayEl>>;
+    static constexpr int STACK_SIZE = 4;
+
+    virtual ~PlayParamBase() = default;
+    virtual uint16_t defaultPath() const = 0;
+    virtual void insertElement(std::unique_ptr<PlayEl> element, bool replaceSamePlayback);
+    virtual void releaseKey(PlaybackBase *playback, int32_t start, uint16_t cueKey, int32_t fadeTime);
+    virtual void releasePlayback(PlaybackBase *playback, int32_t start, int32_t fadeTime);
+    virtual void reorderPlayback(PlaybackBase *playback);
+    virtual void removePlayback(PlaybackBase *playback);
+    virtual void elementErased(size_t) {}
+    // Erases the element at the position; answers the position of the next.
+    virtual size_t eraseAt(size_t position) = 0;
+
+    bool hasPlayback(const PlaybackBase *playback) const;
+    const Elements &elements() const { return m_elements; }
+    const PlayEl *lastVisited() const { return m_lastVisited; }
+
+    // A fifth fading element is silently not stacked.
+    void push(PlayEl *element)
+    {
+        if (stackCount < STACK_SIZE)
+            stack[stackCount++] = element;
+    }
+    bool stackFull() const { return stackCount >= STACK_SIZE; }
+
+    // Walk state, rebuilt every frame except the previous-frame copies.
+    int32_t fxSum = 0;
+    uint16_t lastValue = 0;
+    uint16_t previousValue = 0;
+    PlaybackBase *previousOwner = nullptr;
+    uint16_t value = 0;
+    uint16_t plainValue = 0;
+    uint16_t stackCount = 0;
+    std::array<PlayEl *, STACK_SIZE> stack{};
+    PlaybackBase *owner = nullptr;
+    PlayEl *ownerElement = nullptr;
+    PlayEl *waiting = nullptr;
+
+protected:
+    void walk();
+    void insertForPlayback(size_t position, std::unique_ptr<PlayEl> element, bool passedLastVisited);
+    void pruneAfter(size_t position, const PlayEl *element, bool passedLastVisited);
+    // Destroys the element at the position without the erase notification.
+    void destroyAt(size_t position) { m_elements.erase(m_elements.begin() + std::ptrdiff_t(position)); }
+
+    Elements m_elements;
+    PlayEl *m_lastVisited = nullptr;
+};
+
+// The channel description a parameter computes with.
+struct ChannelDescription
+{
+    bool sixteenBit = false;
+    uint16_t defaultValue = 0;
+    uint16_t defaultPath = 1;
+    bool isVirtual = false;
+    bool dimmed = false;
+    ParamRange range;
+
+    uint16_t max() const { return sixteenBit ? 0xFFFF : 0xFF; }
+};
+
+// The plan feedback's parameter-change hook: one process-wide function and
+// its context, installed only while the feedback runs.
+using ParamChangeHook = void (*)(int32_t fixtureObjectId, uint32_t functionId, void *context);
+void setParamChangeHook(ParamChangeHook hook, void *context);
+ParamChangeHook paramChangeHook();
+void *paramChangeHookContext();
+
+class PlayParam : public PlayParamBase
+{
+public:
+    PlayParam(uint32_t functionId, PlayFixContext *fixture, const ChannelDescription *description,
+              uint16_t dimmerCurve, bool inverted);
+
+    uint16_t defaultPath() const override { return m_description->defaultPath; }
+    void elementErased(size_t position) override;
+    size_t eraseAt(size_t position) override;
+    virtual void refresh(PlayFixContext &fixture);
+
+    void setSource(PlayParam *source) { m_source = source; }
+    void setDimmerCurve(uint16_t index) { m_dimmerCurve = index; }
+    void setInverted(bool inverted) { m_inverted = inverted; }
+    void setDescription(const ChannelDescription *description) { m_description = description; }
+    void forcePublish() { m_forcePublish = true; }
+
+    void beginRefresh();
+    void publish(PlayFixContext &fixture);
+    void releaseSameCue(const PlayEl &element);
+    // The plan feedback has read the parameter.
+    void clearNotified() { m_notified = false; }
+
+    // Derivations run by the fixture element on its intensity, White and
+    // Amber parameters.
+    void doVirtualRGB(PlayFixContext &fixture);
+    void refreshWhite(PlayFixContext &fixture);
+    void whiteFromIntensity(PlayFixContext &fixture);
+    void refreshAmber(PlayFixContext &fixture);
+
+    uint32_t functionId() const { return m_functionId; }
+    const ChannelDescription &description() const { return *m_description; }
+    PlayParam *source() const { return m_source; }
+    uint16_t output() const { return m_output; }
+    void setOutput(uint16_t output) { m_output = output; }
+    uint16_t published() const { return m_published; }
+    bool isActive() const { return m_active; }
+    void setActive(bool active) { m_active = active; }
+    bool notified() const { return m_notified; }
+    bool inverted() const { return m_inverted; }
+
+protected:
+    uint16_t max() const { return m_description->max(); }
+    int32_t curve(int32_t level) const;
+
+    uint32_t m_functionId;
+    PlayFixContext *m_fixture;
+    const ChannelDescription *m_description;
+    bool m_inverted;
+    uint16_t m_dimmerCurve;
+    PlayParam *m_source;
+    uint16_t m_output;
+    uint16_t m_published;
+    bool m_active = true;
+    bool m_forcePublish = false;
+    bool m_previousActive = false;
+    uint16_t m_previousPublished = 1;
+    PlaybackBase *m_previousOwnerWord = nullptr;
+    bool m_notified = false;
+};
+
+class IntensityPlayParam : public PlayParam
+{
+public:
+    IntensityPlayParam(uint32_t functionId, PlayFixContext *fixture, const ChannelDescription *description,
+                       uint16_t dimmerCurve)
+        : PlayParam(functionId, fixture, description, dimmerCurve, false)
+    {}
+    void refresh(PlayFixContext &fixture) override;
+};
+
+class HueTablePlayParam : public PlayParam
+{
+public:
+    HueTablePlayParam(uint32_t functionId, PlayFixContext *fixture, const ChannelDescription *description,
+                      uint16_t dimmerCurve)
+        : PlayParam(functionId, fixture, description, dimmerCurve, false)
+    {
+        m_active = false;
+    }
+    void refresh(PlayFixContext &fixture) override;
+    bool hueTableMode() const { return m_hueTableMode; }
+
+private:
+    bool m_hueTableMode = true;
+    uint16_t m_heldValue = 0;
+};
+
+// Set by the fixture element and the derivations; computes nothing itself.
+class OtherColourPlayParam : public PlayParam
+{
+public:
+    using PlayParam::PlayParam;
+    void refresh(PlayFixContext &) override {}
+};
