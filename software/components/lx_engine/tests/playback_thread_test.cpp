@@ -89,8 +89,12 @@ TEST(PlaybackThread, CyclesBeginEverySixtyMillisecondsAndAnOverrunIsFollowedAtOn
     auto ms = [&](size_t i) {
         return std::chrono::duration_cast<std::chrono::milliseconds>(starts[i] - starts[i - 1]).count();
     };
+    // The hook runs a little into its cycle, so one late hook makes the next
+    // gap short; the schedule itself shows in the span of several cycles.
     for (size_t i = 1; i < 6; ++i)
-        EXPECT_GE(ms(i), 55) << "a cycle never starts early (" << i << ")";
+        EXPECT_GE(ms(i), 40) << "a cycle never follows a short one at once (" << i << ")";
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(starts[5] - starts[1]).count(), 4 * 60 - 5)
+        << "cycles begin every 60 ms";
     EXPECT_GE(ms(6), 95) << "the overrunning cycle took its 100 ms";
     EXPECT_LT(ms(6), 160) << "and the next one began without the 60 ms sleep";
 }
