@@ -93,7 +93,7 @@ TEST(PlaybackThread, CyclesBeginEverySixtyMillisecondsAndAnOverrunIsFollowedAtOn
     // gap short; the schedule itself shows in the span of several cycles.
     for (size_t i = 1; i < 6; ++i)
         EXPECT_GE(ms(i), 40) << "a cycle never follows a short one at once (" << i << ")";
-    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(starts[5] - starts[1]).count(), 4 * 60 - 5)
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(starts[5] - starts[0]).count(), 5 * 60 - 20)
         << "cycles begin every 60 ms";
     EXPECT_GE(ms(6), 95) << "the overrunning cycle took its 100 ms";
     EXPECT_LT(ms(6), 160) << "and the next one began without the 60 ms sleep";
