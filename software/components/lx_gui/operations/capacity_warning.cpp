@@ -19,7 +19,10 @@ WarningSink &capacityInstalledSink()
 
 } // namespace
 
-void setWarningSink(WarningSink sink) { capacityInstalledSink() = std::move(sink); }
+void setWarningSink(WarningSink sink)
+{
+    capacityInstalledSink() = std::move(sink);
+}
 
 void showWarning(const CapacityWarningText &warning)
 {
@@ -70,7 +73,8 @@ CapacityWarningText capacityWarningText(Archive::ArrayId kind, qint64 remaining,
     CapacityWarningText warning;
     warning.text = QObject::tr("There is insufficient capacity to create %1.").arg(phrase);
     if (left != 0)
-        warning.informativeText = QObject::tr("You can only create %1 more %2 in this project.").arg(left).arg(word);
+        warning.informativeText =
+            QObject::tr("You can only create %1 more %2 in this project.").arg(left).arg(word);
     else
         warning.informativeText = QObject::tr("You cannot create any more %1 in this project.").arg(word);
     return warning;

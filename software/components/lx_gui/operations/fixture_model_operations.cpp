@@ -51,7 +51,10 @@ void modelOpsSetIndex(QBitArray &bits, quint32 index)
 
 FixtureFunctionTable::~FixtureFunctionTable() = default;
 
-bool confirmFixtureModelCapacity(quint64 n) { return confirmCapacity(modelOpsModelArray, n); }
+bool confirmFixtureModelCapacity(quint64 n)
+{
+    return confirmCapacity(modelOpsModelArray, n);
+}
 
 bool confirmFunctionCapacity(quint64 n)
 {
@@ -140,7 +143,8 @@ void removeFixtureModels(const bitvector &models, RemovedFixtureModels &list)
 void restoreFixtureModels(RemovedFixtureModels &list)
 {
     for (const auto &model : list) {
-        Archive::restoreObject(modelOpsModelArray, Archive::ObjectPtr<Archive::ObjectBase>(model), Archive::INVALID_OBJECT, 0);
+        Archive::restoreObject(modelOpsModelArray, Archive::ObjectPtr<Archive::ObjectBase>(model),
+                               Archive::INVALID_OBJECT, 0);
         UsageTracker::addFixtureModel(*model, 0);
     }
     list.clear();

@@ -30,7 +30,8 @@ Archive::ObjectTag mediaOpsFolderEntry(Archive::ObjectId clip)
 // The folder opened for edit, or null when there is no folder at the id.
 Archive::ObjectPtr<ObjectFolder> mediaOpsEditFolder(Archive::ObjectId folder)
 {
-    const Archive::ObjectPtr<ObjectFolder> latest(Archive::getLatestObject(ObjectFolder::ARRAY_ID, folder, 0));
+    const Archive::ObjectPtr<ObjectFolder> latest(
+        Archive::getLatestObject(ObjectFolder::ARRAY_ID, folder, 0));
     if (!latest)
         return Archive::ObjectPtr<ObjectFolder>();
     return Archive::ObjectPtr<ObjectFolder>(Archive::editObject(ObjectFolder::ARRAY_ID, folder, 0));
@@ -46,8 +47,8 @@ bool confirmMediaCapacity(quint64 n)
     CapacityWarningText warning;
     warning.text = QObject::tr("There is insufficient capacity to add this media.");
     if (remaining != 0)
-        warning.informativeText =
-            QObject::tr("You can only add %n more piece(s) of media in this project.", nullptr, int(remaining));
+        warning.informativeText = QObject::tr("You can only add %n more piece(s) of media in this project.",
+                                              nullptr, int(remaining));
     else
         warning.informativeText = QObject::tr("The limit has been reached.");
     showWarning(warning);

@@ -53,7 +53,8 @@ protected:
 
     QList<Archive::ObjectTag> folderItems() const
     {
-        const Archive::ConstObjectPtr<ObjectFolder> f(Archive::getLatestObject(ObjectFolder::ARRAY_ID, 0, db));
+        const Archive::ConstObjectPtr<ObjectFolder> f(
+            Archive::getLatestObject(ObjectFolder::ARRAY_ID, 0, db));
         return f ? f->items : QList<Archive::ObjectTag>();
     }
 
@@ -78,7 +79,8 @@ TEST_F(MediaOperations, CapacityTextsAtTheLimit)
     EXPECT_FALSE(confirmMediaCapacity(10));
     ASSERT_EQ(capture.warnings.size(), 1u);
     EXPECT_EQ(capture.warnings[0].text, "There is insufficient capacity to add this media.");
-    EXPECT_EQ(capture.warnings[0].informativeText, "You can only add 6 more piece(s) of media in this project.");
+    EXPECT_EQ(capture.warnings[0].informativeText,
+              "You can only add 6 more piece(s) of media in this project.");
 
     committed([&] {
         for (int i = 0; i < 6; ++i) {

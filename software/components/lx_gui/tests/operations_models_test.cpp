@@ -96,7 +96,10 @@ TEST_F(ModelOperations, RunningOutOfFunctionIdsRefusesAndChangesNothing)
     const std::string before = dump(false);
     {
         Archive::EditTransaction edit(db);
-        EXPECT_EQ(UsageTestSupport::errorCodeOf([&] { addFixtureModel(library, opsModelsModel(1, {3, 5, 7})); }), 16);
+        EXPECT_EQ(UsageTestSupport::errorCodeOf([&] {
+                      addFixtureModel(library, opsModelsModel(1, {3, 5, 7}));
+                  }),
+                  16);
     }
     EXPECT_EQ(dump(), before);
     EXPECT_EQ(Archive::arrayObjectCount(34, db), 0u);
