@@ -223,6 +223,30 @@ TEST_F(PlaybacksSequence, VideoOwnsItsChannelAndShowsUnderAFade)
     param.refresh(fixture);
     EXPECT_EQ(param.output(), 2);
     EXPECT_TRUE(playback.onStageNow());
+
+    // A level fading in above: the picture shows through in proportion to
+    // what is still uncovered, and is gone once the fade completes.
+    PlaybackBase above(2);
+    auto level = std::make_unique<LtpPlayEl<uint8_t>>(&above);
+    level->initialiseLive(3, 202, param, 10, 100, 1, PlayElNuv::CrossfadeLit, &fixture);
+    param.insertElement(std::move(level), true);
+    std::vector<int> outputs;
+    for (int32_t t : {10, 35, 60, 85, 110, 200}) {
+        playback.setTime(t);
+        above.setTime(t);
+        param.refresh(fixture);
+        outputs.push_back(param.output());
+    }
+    EXPECT_EQ(outputs.front(), 2);
+    // A quarter in, the level alone would stand at 52; the picture keeps
+    // three quarters of its weight.
+    EXPECT_NEAR(outputs[1], 52 - (52 - 2) * 3 / 4, 2) << outputs[1];
+    for (size_t i = 1; i + 2 < outputs.size(); ++i) {
+        EXPECT_GT(outputs[i], outputs[i - 1]) << i;
+        EXPECT_LT(outputs[i], 202) << i;
+    }
+    EXPECT_EQ(outputs[outputs.size() - 2], 202);
+    EXPECT_EQ(outputs.back(), 202);
 }
 
 TEST_F(PlaybacksSequence, DamagedFrameFilesNeverMapOrReadPastTheEnd)
