@@ -106,6 +106,31 @@ TEST_F(PlaybacksSequence, StepsThroughTheValuesOnTheVideoTimer)
     EXPECT_EQ(timer.users, 0) << "never below 0";
 }
 
+TEST_F(PlaybacksSequence, FadesInFromThePreviousLevelAndFinishesOnRelease)
+{
+    description.range.high = 0xFF;
+    sequence.append(3, 0x10000);
+    auto owned = std::make_unique<SequencePlayEl<VideoTimer>>(&playback, 0, &timer, &sequence);
+    SequencePlayEl<VideoTimer> *e = owned.get();
+    PlayElBuildContext context;
+    context.baseTime = 100;
+    context.fadeTime = 100;
+    e->initialise(reference(3, 1000, 0), param, context);
+    EXPECT_EQ(e->stepWidth(), 0xFFFF) << "one value is a constant";
+    param.insertElement(std::move(owned), true);
+    const std::pair<int32_t, int> frames[] = {{100, 0}, {150, 128}, {200, 255}, {900, 255}};
+    for (const auto &f : frames) {
+        timer.time = f.first;
+        playback.setTime(f.first);
+        param.refresh(fixture);
+        EXPECT_NEAR(param.output(), f.second, 1) << f.first;
+    }
+    // Released after its fade: nothing left to crossfade from.
+    e->setState(PlayEl::Releasing);
+    param.refresh(fixture);
+    EXPECT_EQ(e->state(), PlayEl::Finished);
+}
+
 TEST_F(PlaybacksSequence, FlickerColourFollowsItsHolder)
 {
     description.range.high = 0xFF;
