@@ -1,0 +1,248 @@
+#pragma once
+
+// Channel elements that follow a look's timeline of values: a stepped
+// sequence of levels, or one colour component of one pixel of a frame array.
+
+#include "lx_engine/playback/playel_nuv.h"
+
+#include "lx_engine/programming/presets/mapped_file.h"
+
+#include "lx_objects/programming/look.h"
+
+#include "tarnix_core/util/debug.h"
+#include "tarnix_core/util/log.h"
+
+#include <QVector>
+
+#include <cstdint>
+#include <memory>
+#include <type_traits>
+
+// The time cell the video and sequence elements of one look build share.
+struct VideoTimer
+{
+    int32_t time = 0;
+    int32_t users = 0;
+
+    void addUser() { ++users; }
+    void removeUser()
+    {
+        if (users > 0)
+            --users;
+    }
+};
+
+// The step, hold and range arithmetic of a sequence, apart from the element.
+namespace SequenceSteps {
+// 0xFFFF for fewer than three values, where the plain formula would give a
+// step too wide for 16 bits or divide by zero.
+uint16_t stepWidth(int valueCount);
+uint32_t holdFraction(quint64 primaryScaled);
+int32_t valueAt(const QVector<qint32> &values, uint32_t fraction, uint16_t stepWidth, uint32_t hold);
+uint16_t mapIntoRange(int32_t s, const ParamRange &range);
+} // namespace SequenceSteps
+
+// Clock is VideoTimer (a sequence reference on the look's timer) or
+// FlickerResultHolder (a flicker colour that follows its flicker element).
+template <class Clock> class SequencePlayEl : public PlayElNuv
+{
+public:
+    PLAYEL_POOLED(SequencePlayEl)
+
+    SequencePlayEl(PlaybackBase *playback, uint16_t cueKey, Clock *clock, const LookSequence *sequenceSource)
+        : PlayElNuv(playback, cueKey), m_clock(clock), m_sequenceSource(sequenceSource)
+    {
+        if constexpr (std::is_same_v<Clock, VideoTimer>) {
+            if (m_clock) {
+                m_clock->addUser();
+                m_timer.clock = &m_clock->time;
+            } else {
+                m_timer.clock = playback->videoTimeCell();
+            }
+        }
+    }
+    ~SequencePlayEl() override
+    {
+        if constexpr (std::is_same_v<Clock, VideoTimer>) {
+            if (m_clock)
+                m_clock->removeUser();
+        }
+    }
+
+    // A damaged project can reference a sequence the look lacks: the builder
+    // asks first and skips such an element.
+    static bool canInitialise(const LookSequence *source, const Lkel &element)
+    {
+        const QVector<qint32> *values = source ? source->find(element.channel()) : nullptr;
+        return values && !values->isEmpty();
+    }
+
+    void initialise(const Lkel &element, PlayParam &param, const PlayElBuildContext &context)
+    {
+        const QVector<qint32> *pseq = m_sequenceSource ? m_sequenceSource->find(element.channel()) : nullptr;
+        if (pseq && pseq->isEmpty())
+            pseq = nullptr;
+        TARNIX_ASSERT(pseq);
+        m_sequence = pseq;
+        m_range = &param.description().range;
+        setTiming(element.channel(), param, context.baseTime, context.fadeTime, context.delay,
+                  element.sourceFlags());
+        overridePathByFadeKind(element.channel(), context.fixture, context.fadeKind);
+        if constexpr (std::is_same_v<Clock, VideoTimer>)
+            m_timer.initialise(element, 0, 0);
+        m_hold = SequenceSteps::holdFraction(element.getPrimaryScaled());
+        m_stepWidth = SequenceSteps::stepWidth(m_sequence->size());
+        setFlag(FxReversed, element.word(2) & 0x2);
+    }
+
+    uint16_t startValue() const override
+    {
+        if (!m_sequence)
+            return m_startLevel;
+        return calculateCurrent();
+    }
+    bool isTransparency() const override { return false; }
+    int32_t calculateFx(PlayParamBase &) override { return 0; }
+    bool refreshFinished(PlayParamBase &) override { return false; }
+
+    uint16_t calculateCurrent() const
+    {
+        const int64_t t = now();
+        if (!m_sequence || !m_range || t < m_startTime)
+            return m_startLevel;
+        const int32_t s = SequenceSteps::valueAt(*m_sequence, curveValue(), m_stepWidth, m_hold);
+        int32_t v = SequenceSteps::mapIntoRange(s, *m_range);
+        if (t - m_startTime < m_fadeTime && state() != Releasing) {
+            const uint32_t p = uint32_t(((t - m_startTime) << 16) / m_fadeTime);
+            v = PlayElTables::pathMix(path(), m_startLevel, v, p);
+        }
+        if (SEQUENCE_DEBUG_LINES)
+            Tarnix::traceLog(7, "SequencePlayEl[%p]::calculateCurrent - result %x\n", static_cast<const void *>(this),
+                             uint32_t(v));
+        return uint16_t(std::clamp(v, 0, 0xFFFF));
+    }
+
+    bool refreshPlaying(PlayParamBase &param) override
+    {
+        const int32_t t = now();
+        if (param.owner) {
+            setFlag(Active, false);
+            return m_fadeTime != 0;
+        }
+        if (t < m_startTime && !hasFlag(Continuation)) {
+            param.waiting = this;
+            m_playback->setWaitingForDelay(true);
+            return true;
+        }
+        if (!hasFlag(Initialised)) {
+            m_startLevel = param.previousValue;
+            if (param.previousOwner == m_playback)
+                setFlag(Continuation);
+            setFlag(Initialised);
+        }
+        int32_t value = calculateCurrent();
+        int32_t plain = value;
+        for (int i = param.stackCount - 1; i >= 0; --i) {
+            PlayEl *e = param.stack[size_t(i)];
+            if (!e)
+                continue;
+            int32_t out = value, remaining = 0;
+            e->crossfade(out, remaining, e->startValue(), value, 0);
+            value = std::clamp(out, 0, 0xFFFF);
+            if (!e->isTransparency())
+                plain = value;
+        }
+        markOnStage();
+        param.value = uint16_t(value);
+        param.plainValue = uint16_t(plain);
+        param.owner = m_playback;
+        param.ownerElement = nullptr;
+        if (m_fadeTime == 0)
+            return false;
+        param.push(this);
+        return true;
+    }
+
+    bool refreshReleasing(PlayParamBase &param) override
+    {
+        const int64_t t = now();
+        if (t < m_startTime || !hasFlag(Active) || t - m_startTime >= m_fadeTime) {
+            setState(Finished);
+            return true;
+        }
+        if (!param.owner)
+            param.push(this);
+        return true;
+    }
+
+    uint16_t stepWidth() const { return m_stepWidth; }
+    uint32_t hold() const { return m_hold; }
+    const QVector<qint32> *sequence() const { return m_sequence; }
+    FxTimer &timer() { return m_timer; }
+
+private:
+    static constexpr bool SEQUENCE_DEBUG_LINES = false;
+
+    uint32_t curveValue() const
+    {
+        if constexpr (std::is_same_v<Clock, FlickerResultHolder>)
+            return m_clock ? uint32_t(std::max(m_clock->flickerResult, 0)) : 0;
+        else
+            return m_timer.curve();
+    }
+
+    // Read by the const value queries; each read advances its wrap detection.
+    mutable FxTimer m_timer;
+    Clock *m_clock;
+    const LookSequence *m_sequenceSource;
+    const QVector<qint32> *m_sequence = nullptr;
+    const ParamRange *m_range = nullptr;
+    uint16_t m_stepWidth = 0xFFFF;
+    uint16_t m_startLevel = 0;
+    uint32_t m_hold = 0;
+};
+
+// One colour component of one pixel of a frame array, frame by frame.
+class VideoPlayEl : public PlayElNuv
+{
+public:
+    PLAYEL_POOLED(VideoPlayEl)
+
+    VideoPlayEl(PlaybackBase *playback, uint16_t cueKey, bool wide, VideoTimer *videoTimer,
+                MappedFileRefPtr frameArray);
+    ~VideoPlayEl() override;
+
+    // A cycle of -1 takes the cycle, reverse and bounce from the element.
+    void initialise(const Lkel &element, PlayParamBase &param, const PlayElBuildContext &context, uint16_t pixel,
+                    uint8_t component, int32_t cycle = -1);
+
+    bool noFrameYet() const;
+    uint16_t videoValue() const;
+    uint16_t startValue() const override { return currentValue(); }
+    bool isTransparency() const override { return false; }
+    int32_t calculateFx(PlayParamBase &) override { return 0; }
+    bool refreshFinished(PlayParamBase &) override { return false; }
+    bool refreshPlaying(PlayParamBase &param) override;
+    bool refreshReleasing(PlayParamBase &param) override;
+
+    uint16_t pixel() const { return m_pixel; }
+    uint8_t component() const { return m_component; }
+    uint16_t coverHalf() const { return m_coverHalf; }
+    uint16_t fadeProgressHalf() const { return m_fadeProgressHalf; }
+    FxTimer &timer() { return m_timer; }
+
+private:
+    uint16_t currentValue() const;
+    // The walk's read, which also ends a completed fade.
+    uint16_t current();
+
+    uint16_t m_startLevel = 0;
+    uint16_t m_coverHalf = 0x8000;
+    mutable uint16_t m_fadeProgressHalf = 0x8000;
+    bool m_wide;
+    mutable FxTimer m_timer;
+    VideoTimer *m_videoTimer;
+    MappedFileRefPtr m_frameArray;
+    uint16_t m_pixel = 0;
+    uint8_t m_component = 0;
+};
