@@ -259,7 +259,8 @@ void PopoverWidget::updatePlacement()
 
 bool PopoverWidget::event(QEvent* event)
 {
-    if (event->type() == QEvent::LayoutRequest) {
+    // A closed popover waiting for deletion no longer places itself (its delegate may be gone).
+    if (event->type() == QEvent::LayoutRequest && isVisible()) {
         const QSize before = size();
         resize(sizeHint());
         if (size() != before)

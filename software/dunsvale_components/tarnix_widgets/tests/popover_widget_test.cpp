@@ -94,6 +94,7 @@ TEST(PopoverWidgetTest, Placement)
         EXPECT_EQ(popover->parentWidget(), &f.window);
         PopoverWidget::closePopovers();
     }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST(PopoverWidgetTest, StackClosesFromTheTopAndGivesContentBack)
@@ -154,8 +155,8 @@ QImage popoverFrameImage(PopoverWidget* popover)
 
 TEST(PopoverWidgetTest, DelegatesGiveMarginsAndLook)
 {
-    PopoverTestDelegate custom;
     {
+        PopoverTestDelegate custom;
         PopoverFixture f({400, 300}, {150, 100, 40, 20});
         const QPointer<PopoverWidget> popover = f.open(Qt::TopEdge, true, &custom);
         ASSERT_TRUE(popover);
@@ -164,6 +165,7 @@ TEST(PopoverWidgetTest, DelegatesGiveMarginsAndLook)
         EXPECT_TRUE(popover->hasMouseTracking());
         PopoverWidget::closePopovers();
     }
+    QCoreApplication::processEvents(); // layout requests reach the closed popover after its delegate is gone
     PopoverTestDelegate fallback;
     PopoverWidget::setDefaultDelegate(&fallback);
     {
@@ -183,6 +185,7 @@ TEST(PopoverWidgetTest, DelegatesGiveMarginsAndLook)
         EXPECT_EQ(image.pixelColor(50, 40).rgb(), QPalette().color(QPalette::Window).rgb());
         PopoverWidget::closePopovers();
     }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The application of the X child: every event passes the popover rules first.
