@@ -1,6 +1,7 @@
 #include "tarnix_widgets/colour_slider.h"
 #include "tarnix_widgets/hs_picker.h"
 
+#include "test_x_server.h"
 #include "widget_test_app.h"
 
 #include <QPainter>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -200,6 +202,46 @@ TEST(HSPickerTest, PositionsInputAndSignals)
     const QColor grey = picker.grab().toImage().pixelColor(150, 100);
     EXPECT_EQ(grey.red(), grey.green());
     EXPECT_EQ(grey.green(), grey.blue());
+}
+
+} // namespace
+
+namespace {
+
+// Runs only as the child of CursorStaysOnTheRimUnderX.
+TEST(HSPickerChild, DragOutsideWarpsTheCursorToTheRim)
+{
+    if (!qEnvironmentVariableIsSet("TARNIX_HSPICKER_CHILD"))
+        return;
+    WidgetTestSupport::application();
+    HSPicker picker;
+    picker.setGeometry(100, 100, 200, 200);
+    picker.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+    picker.repaint();
+    QSignalSpy progress(&picker, &HSPicker::colourSelectInProgress);
+    QTest::mousePress(&picker, Qt::LeftButton, {}, QPoint(100, 100));
+    QMouseEvent move(QEvent::MouseMove, QPointF(100, 400), picker.mapToGlobal(QPoint(100, 400)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&picker, &move);
+    ASSERT_EQ(progress.count(), 2);
+    EXPECT_EQ(progress.last().at(0).toInt(), 180);
+    EXPECT_EQ(progress.last().at(1).toInt(), 255);
+    const QPoint cursor = picker.mapFromGlobal(QCursor::pos());
+    EXPECT_EQ(cursor, QPoint(100, 200));
+    QTest::mouseRelease(&picker, Qt::LeftButton, {}, cursor);
+    printf("hspicker-child-done\n");
+    fflush(stdout);
+}
+
+TEST(HSPickerXTest, CursorStaysOnTheRimUnderX)
+{
+    WidgetTestSupport::application();
+    WidgetTestSupport::TestXServer server({"-screen", "0", "800x600x24"});
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb is in install-deps.sh";
+    const QString output = server.runChild("HSPickerChild.DragOutsideWarpsTheCursorToTheRim", "TARNIX_HSPICKER_CHILD");
+    EXPECT_FALSE(output.startsWith("FAILED")) << output.toStdString();
+    EXPECT_TRUE(output.contains("hspicker-child-done")) << output.toStdString();
 }
 
 } // namespace
