@@ -93,12 +93,20 @@ std::pair<QImage, QImage> HSPicker::buildWheelImages(int side)
                 break;
             const double phi = std::atan2(double(a), double(b)) / hsPickerTwoPi; // 0 .. 1/8
             const double s = std::sqrt(double(a) * a + double(b) * b) / r;
-            const double hues[8] = {phi, 0.25 - phi, 0.25 + phi, 0.5 - phi, 0.5 + phi, 0.75 - phi, 0.75 + phi, 1.0 - phi};
             const int points[8][2] = {{a, -b}, {b, -a}, {b, a}, {a, b}, {-a, b}, {-b, a}, {-b, -a}, {-a, -b}};
+            QRgb colours[8];
+            colours[0] = QColor::fromHsvF(phi, s, 1.0, 1.0).rgba();
+            colours[1] = QColor::fromHsvF(0.25 - phi, s, 1.0, 1.0).rgba();
+            colours[2] = QColor::fromHsvF(0.25 + phi, s, 1.0, 1.0).rgba();
+            colours[3] = QColor::fromHsvF(0.5 - phi, s, 1.0, 1.0).rgba();
+            // Hue 1 - x is hue x reflected about red: green and blue trade places.
+            for (int i = 0; i < 4; ++i) {
+                const QRgb c = colours[i];
+                colours[7 - i] = qRgba(qRed(c), qBlue(c), qGreen(c), qAlpha(c));
+            }
             for (int i = 0; i < 8; ++i) {
-                const QRgb c = QColor::fromHsvF(hues[i] >= 1.0 ? 0.0 : hues[i], s, 1.0, 1.0).rgba();
-                const int g = hsPickerGrey(c);
-                plot(points[i][0], points[i][1], c, qRgba(g, g, g, 255));
+                const int g = hsPickerGrey(colours[i]);
+                plot(points[i][0], points[i][1], colours[i], qRgba(g, g, g, 255));
             }
         }
     }
