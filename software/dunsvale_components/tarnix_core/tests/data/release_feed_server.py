@@ -1,0 +1,64 @@
+#!/usr/bin/env python3
+"""Serves release feeds from a folder on 127.0.0.1 for the feed checker tests.
+
+Prints the port, then serves until its standard input closes or 60 s pass.
+Paths: /feeds/<name> a file of the folder, /redirect/<name> a 302 to it,
+/short a reply cut short, /big 5 MB.
+"""
+import http.server
+import os
+import sys
+import threading
+
+folder = sys.argv[1]
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+    def send_body(self, body, length=None):
+        self.send_response(200)
+        self.send_header("Content-Type", "application/xml")
+        self.send_header("Content-Length", str(len(body) if length is None else length))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def do_GET(self):
+        if self.path.startswith("/feeds/"):
+            path = os.path.join(folder, os.path.basename(self.path))
+            if not os.path.isfile(path):
+                self.send_response(404)
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+                return
+            with open(path, "rb") as f:
+                self.send_body(f.read())
+        elif self.path.startswith("/redirect/"):
+            self.send_response(302)
+            self.send_header("Location", "/feeds/" + os.path.basename(self.path))
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+        elif self.path == "/short":
+            self.send_body(b"<releases><release version=\"9.0.0\">", length=4000)
+            self.wfile.flush()
+            self.close_connection = True
+        elif self.path == "/big":
+            head = (b"<releases><release version=\"2.1.5\"><platform os=\"win32\">"
+                    b"<downloadpage>http://127.0.0.1/p</downloadpage></platform></release>")
+            filler = b"<message version=\"1\">" + b"x" * 1000 + b"</message>"
+            body = head + filler * 5200 + b"<release version=\"2.1.9\"><platform os=\"win32\"/></release></releases>"
+            self.send_body(body)
+        else:
+            self.send_response(404)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+
+
+server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+print(server.server_port, flush=True)
+threading.Thread(target=server.serve_forever, daemon=True).start()
+done = threading.Event()
+threading.Thread(target=lambda: (sys.stdin.read(), done.set()), daemon=True).start()
+done.wait(60)
+server.shutdown()
