@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -125,7 +126,11 @@ TEST(FilePathWidgetTest, BrowsingSetsTheChosenPath)
         [&](QFileDialog* dialog) {
             startFolder = dialog->directory().absolutePath();
             startSelection = dialog->selectedFiles();
-            dialog->selectFile(second);
+            // Typed, as a user would: a selection by name waits for the
+            // dialog's folder listing, which a loaded machine may not have yet.
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(second);
         },
         &title);
     widget.browseAction()->trigger();
