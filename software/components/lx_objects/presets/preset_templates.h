@@ -70,10 +70,10 @@ QString editorWidgetName(int kind);
 // The value a typed entry is set as: times are clamped into their range.
 QVariant clampedValue(const PropertyDescriptor &descriptor, const QVariant &value);
 
-class AbstractPresetTemplate
+class BuiltInTemplateInterface
 {
 public:
-    virtual ~AbstractPresetTemplate() = default;
+    virtual ~BuiltInTemplateInterface() = default;
     virtual QUuid identifier() const = 0;
     virtual const std::vector<PropertyDescriptor> &staticParameterList() const = 0;
     virtual QVariant get(quint16 propertyId, int index) const = 0;
@@ -92,7 +92,7 @@ const BuiltInTemplate *findBuiltInTemplate(const char *className);
 
 // A template over one built-in entry. Values are kept per (property id, index);
 // a value for a property the template lacks is ignored.
-class BuiltInPresetTemplate : public AbstractPresetTemplate
+class BuiltInPresetTemplate : public BuiltInTemplateInterface
 {
 public:
     explicit BuiltInPresetTemplate(const BuiltInTemplate &entry, const QUuid &clipIdentifier = QUuid());
