@@ -68,24 +68,23 @@ QString ioMRuntimeErrorText(lua_State *state)
     return message;
 }
 
-// Calls the handler with the arguments that pushArgument pushes.
+// Calls the handler with the arguments that pushArgument pushes. The handler
+// is read straight from the registry: a copy of its reference would cost two
+// registry writes per call for nothing.
 template <class Push>
 IoMLuaHandler ioMRuntimeCall(const IoMLuaHandler &handler, const QString &name, Push pushArgument)
 {
-    IoMLuaHandler own(handler);
-    lua_State *state = own.state();
+    lua_State *state = handler.state();
     if (!state)
         return {};
-    own.push();
+    handler.push();
     const int type = lua_type(state, -1);
-    lua_pop(state, 1);
-    if (type == LUA_TNIL)
-        return IoMLuaHandler(state, IoMLuaHandler::NONE);
     if (type != LUA_TFUNCTION) {
-        ioMRuntimeLogError(name + " must be a function.");
+        lua_pop(state, 1);
+        if (type != LUA_TNIL)
+            ioMRuntimeLogError(name + " must be a function.");
         return IoMLuaHandler(state, IoMLuaHandler::NONE);
     }
-    own.push();
     const int nargs = pushArgument(state);
     QString message;
     if (!ioMGuardedCall(state, nargs, 1, message)) {
