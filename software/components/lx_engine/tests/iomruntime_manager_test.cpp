@@ -306,6 +306,25 @@ TEST_F(IoMRuntimeProject, AReloadAppliesCommittedEditsInstancesFirst)
     EXPECT_EQ(IoModulesAPI::refresh(9), 0);
 }
 
+TEST_F(IoMRuntimeProject, AModuleScriptThatNeverEndsIsStoppedAndTheThreadServesOn)
+{
+    LogCapture log;
+    const QUuid uuid = QUuid::createUuid();
+    writeScript(uuid, "module.lua", "while true do end");
+    writeScript(uuid, "instance.lua", "instance.cleanup_handler = function() end");
+    const auto module = add(IoModule::ARRAY_ID, makeModule("Spinner", uuid, "module.lua"));
+    const auto instance = addInstance(module);
+    IoModulesAPI::start(modules, "", "");
+    EXPECT_EQ(IoModulesAPI::refresh(1), 0);
+    // A script that fails while running still leaves its module in place.
+    EXPECT_EQ(runningModules(), std::set<Archive::ObjectId>{module});
+    EXPECT_EQ(runningInstances(), std::set<Archive::ObjectId>{instance});
+    bool stopped = false;
+    for (const auto &line : log.lines())
+        stopped |= line.level == 2 && line.text.find("script ran longer than 2000 ms") != std::string::npos;
+    EXPECT_TRUE(stopped);
+}
+
 // --- Handler calls, on a module state of their own.
 
 struct IoMRuntimeHandlerCase
