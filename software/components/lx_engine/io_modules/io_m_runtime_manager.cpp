@@ -1,9 +1,22 @@
 #include "lx_engine/io_modules/io_m_runtime_manager.h"
 
+#include "lx_engine/appengine/usage_tracker.h"
+
+#include "tarnix_core/archive/typed_access.h"
+#include "tarnix_core/util/encrypted_file.h"
 #include "tarnix_core/util/log.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 
+#include <set>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
 #define IOM_EVENT_TYPE(Class)                                                                                \
     QEvent::Type Class::registeredType()                                                                     \
     {                                                                                                        \
@@ -21,18 +34,253 @@ IOM_EVENT_TYPE(IoMRefreshEvent)
 
 #undef IOM_EVENT_TYPE
 
+namespace {
+
+// Main scripts beyond this size are refused rather than read into memory.
+constexpr qint64 IOM_MANAGER_MAX_SCRIPT = 16 * 1024 * 1024;
+
+void ioMManagerLog(int level, const QString &text)
+{
+    engineLog(5, level, "%s", text.toUtf8().constData());
+}
+
+// Older modules name the instance script just "main script"; an exact 2.0.0
+// with a release kind is a pre-release of 2.0.0 and still counts as older.
+bool ioMManagerBelow200(const SoftwareVersion &version)
+{
+    if (version.major != 2)
+        return version.major < 2;
+    if (version.minor != 0 || version.build != 0)
+        return false;
+    return version.hasReleaseKind();
+}
+
+template <class T>
+void ioMManagerMerge(IoMPendingChanges<T> &pending, const Archive::ArrayChangeSignal &signal)
+{
+    if (!signal.changes)
+        return;
+    for (const Archive::ArrayObjectChange &change : *signal.changes) {
+        Archive::ObjectPtr<T> now(change.newObject);
+        Archive::ObjectPtr<T> before(change.oldObject);
+        auto found = pending.find(change.objectId);
+        if (found == pending.end()) {
+            if (now || before)
+                pending.emplace(change.objectId, std::make_pair(now, before));
+            continue;
+        }
+        found->second.first = now;
+        if (!found->second.first && !found->second.second)
+            pending.erase(found);
+    }
+}
+
+template <class T>
+void ioMManagerClassify(const IoMPendingChanges<T> &pending, std::set<Archive::ObjectId> &added,
+                        std::set<Archive::ObjectId> &changed, std::set<Archive::ObjectId> &removed)
+{
+    for (const auto &[id, objects] : pending) {
+        const bool now = bool(objects.first);
+        const bool before = bool(objects.second);
+        if (now && before)
+            changed.insert(id);
+        else if (now)
+            added.insert(id);
+        else if (before)
+            removed.insert(id);
+    }
+}
+
+} // namespace
+
+IoMRuntimeManager::~IoMRuntimeManager()
+{
+    m_moduleChanges.reset();
+    m_instanceChanges.reset();
+    m_runtime.reset();
+}
+
 void IoMRuntimeManager::initialise(const QString &modulesFolder, const QString &certificatePath,
                                    const QString &privateKeyPath)
 {
-    auto fresh = std::make_unique<IoMRuntimeState>();
-    fresh->modulesFolder = modulesFolder;
-    fresh->certificatePath = certificatePath;
-    fresh->privateKeyPath = privateKeyPath;
-    fresh->engineTime = 0;
-    fresh->initialised = true;
-    m_state = std::move(fresh);
+    m_runtime.reset();
+    m_runtime = std::make_unique<IoMRuntime>();
+    m_runtime->modulesFolder = modulesFolder;
+    m_runtime->certificatePath = certificatePath;
+    m_runtime->privateKeyPath = privateKeyPath;
+    try {
+        watchArchive();
+        std::vector<Archive::ObjectId> moduleIds;
+        for (auto it = Archive::objects<IoModule>(0); it.next();)
+            moduleIds.push_back(it->objectId());
+        for (const Archive::ObjectId id : moduleIds)
+            createModule(id);
+        std::vector<Archive::ObjectId> instanceIds;
+        for (auto it = Archive::objects<IoMInstance>(0); it.next();)
+            instanceIds.push_back(it->objectId());
+        for (const Archive::ObjectId id : instanceIds)
+            createInstance(id);
+    } catch (const std::exception &error) {
+        // No open project: the runtime serves with nothing loaded.
+        ioMManagerLog(1, QString::fromUtf8(error.what()));
+    }
+    m_runtime->engineTime = 0;
     m_initialisedOn = QThread::currentThread();
     m_initialised = true;
+}
+
+void IoMRuntimeManager::watchArchive()
+{
+    if (m_moduleChanges)
+        return;
+    m_moduleChanges = std::make_unique<Archive::ArrayTransponder>(IoModule::ARRAY_ID, 0);
+    m_moduleChanges->callback = [this](const Archive::ArrayChangeSignal &signal) {
+        std::lock_guard<std::mutex> lock(m_pendingLock);
+        ioMManagerMerge(m_pendingModules, signal);
+    };
+    m_instanceChanges = std::make_unique<Archive::ArrayTransponder>(IoMInstance::ARRAY_ID, 0);
+    m_instanceChanges->callback = [this](const Archive::ArrayChangeSignal &signal) {
+        std::lock_guard<std::mutex> lock(m_pendingLock);
+        ioMManagerMerge(m_pendingInstances, signal);
+    };
+}
+
+QString IoMRuntimeManager::modulePath(const IoModule &module) const
+{
+    return m_runtime->modulesFolder + "/" + module.package.id.toString();
+}
+
+void IoMRuntimeManager::createModule(Archive::ObjectId id)
+{
+    const Archive::ObjectPtr<IoModule> module = Archive::getObject<IoModule>(id, 0);
+    if (!module || m_runtime->modules.count(id))
+        return;
+    auto runtimeModule = std::make_unique<IoMRuntimeModule>(id, modulePath(*module));
+    if (!runtimeModule->isValid())
+        return;
+    if (!module->package.moduleMain.isEmpty()) {
+        QByteArray chunk;
+        bool scrambled = false;
+        if (!compileMainScript(runtimeModule->state(), module, 1, chunk, scrambled))
+            return;
+        runtimeModule->runScript(chunk, module->package.moduleMain);
+    }
+    m_runtime->modules[id] = std::move(runtimeModule);
+}
+
+void IoMRuntimeManager::createInstance(Archive::ObjectId id)
+{
+    const Archive::ObjectPtr<IoMInstance> instance = Archive::getObject<IoMInstance>(id, 0);
+    if (!instance)
+        return;
+    const Archive::ObjectId moduleId = instance->ioModuleId;
+    const auto runtimeModule = m_runtime->modules.find(moduleId);
+    const Archive::ObjectPtr<IoModule> module = Archive::getObject<IoModule>(moduleId, 0);
+    if (runtimeModule == m_runtime->modules.end() || m_runtime->instances.count(id) || !module)
+        return;
+    QByteArray chunk;
+    bool scrambled = false;
+    lua_State *state = runtimeModule->second->state();
+    if (!compileMainScript(state, module, 0, chunk, scrambled))
+        return;
+    auto runtimeInstance =
+        std::make_unique<IoMRuntimeInstance>(id, state, modulePath(*module), &m_runtime->statusStore);
+    runtimeInstance->runScript(chunk, module->package.instanceMain);
+    m_runtime->instances[id] = std::move(runtimeInstance);
+}
+
+bool IoMRuntimeManager::compileMainScript(lua_State *state, const Archive::ObjectPtr<IoModule> &module,
+                                          int kind, QByteArray &chunk, bool &scrambled)
+{
+    const QString scriptName = kind == 0 ? module->package.instanceMain : module->package.moduleMain;
+    QString path = modulePath(*module) + "/" + scriptName;
+    scrambled = false;
+    if (!QFileInfo(path).isFile()) {
+        path += ".dat";
+        scrambled = true;
+    }
+    QString error;
+    QFile file(path);
+    if (scriptName.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("cannot open %1").arg(path);
+    } else if (file.size() > IOM_MANAGER_MAX_SCRIPT) {
+        error = QStringLiteral("%1 is too large").arg(path);
+    } else {
+        chunk = file.readAll();
+        if (scrambled) {
+            QBuffer buffer(&chunk);
+            BasicEncryptedFile reader(&buffer);
+            QByteArray plain;
+            if (reader.open())
+                plain = reader.read(chunk.size());
+            chunk = plain;
+        }
+        if (luaL_loadbufferx(state, chunk.constData(), size_t(chunk.size()),
+                             ("=" + scriptName).toUtf8().constData(), "t") == LUA_OK) {
+            lua_pop(state, 1);
+            return true;
+        }
+        const char *text = lua_tostring(state, -1);
+        error = text ? QString::fromUtf8(text) : QStringLiteral("missing error");
+        lua_pop(state, 1);
+    }
+    QString message;
+    if (kind == 1)
+        message = QObject::tr("Compilation of module main script for IO module %1 failed [%2].");
+    else if (ioMManagerBelow200(module->package.ioModuleApiVersion))
+        message = QObject::tr("Compilation of main script for IO module %1 failed [%2].");
+    else
+        message = QObject::tr("Compilation of instance main script for IO module %1 failed [%2].");
+    ioMManagerLog(2, message.arg(module->name, error));
+    return false;
+}
+
+void IoMRuntimeManager::applyPendingChanges()
+{
+    std::lock_guard<std::mutex> lock(m_pendingLock);
+    if (m_pendingModules.empty() && m_pendingInstances.empty())
+        return;
+    std::set<Archive::ObjectId> modulesAdded, modulesChanged, modulesRemoved;
+    ioMManagerClassify(m_pendingModules, modulesAdded, modulesChanged, modulesRemoved);
+    std::set<Archive::ObjectId> instancesAdded, instancesChanged, instancesRemoved;
+    try {
+        for (const Archive::ObjectId module : modulesChanged)
+            for (const Archive::ObjectId instance :
+                 UsageTracker::referrersOf(IoModule::ARRAY_ID, module, IoMInstance::ARRAY_ID, 0))
+                instancesChanged.insert(instance);
+    } catch (const std::exception &error) {
+        ioMManagerLog(1, QString::fromUtf8(error.what()));
+    }
+    // Every running instance of a changed or removed module lives in the
+    // state that is about to close, whatever the usage index says.
+    for (const auto &[id, instance] : m_runtime->instances)
+        if (modulesChanged.count(instance->moduleId()) || modulesRemoved.count(instance->moduleId()))
+            instancesChanged.insert(id);
+    ioMManagerClassify(m_pendingInstances, instancesAdded, instancesChanged, instancesRemoved);
+
+    std::set<Archive::ObjectId> instancesToRemove = instancesRemoved;
+    instancesToRemove.insert(instancesChanged.begin(), instancesChanged.end());
+    std::set<Archive::ObjectId> modulesToRemove = modulesRemoved;
+    modulesToRemove.insert(modulesChanged.begin(), modulesChanged.end());
+    std::set<Archive::ObjectId> modulesToCreate = modulesAdded;
+    for (const Archive::ObjectId id : modulesChanged)
+        if (!modulesRemoved.count(id))
+            modulesToCreate.insert(id);
+    std::set<Archive::ObjectId> instancesToCreate = instancesAdded;
+    for (const Archive::ObjectId id : instancesChanged)
+        if (!instancesRemoved.count(id))
+            instancesToCreate.insert(id);
+
+    for (const Archive::ObjectId id : instancesToRemove)
+        m_runtime->instances.erase(id);
+    for (const Archive::ObjectId id : modulesToRemove)
+        m_runtime->modules.erase(id);
+    for (const Archive::ObjectId id : modulesToCreate)
+        createModule(id);
+    for (const Archive::ObjectId id : instancesToCreate)
+        createInstance(id);
+    m_pendingModules.clear();
+    m_pendingInstances.clear();
 }
 
 bool IoMRuntimeManager::event(QEvent *event)
@@ -40,17 +288,21 @@ bool IoMRuntimeManager::event(QEvent *event)
     const QEvent::Type type = event->type();
     if (type == IoMRefreshEvent::registeredType()) {
         auto *refresh = static_cast<IoMRefreshEvent *>(event);
-        m_state->engineTime = refresh->time;
+        m_runtime->engineTime = refresh->time;
+        m_runtime->statusStore.flush();
+        for (const auto &module : m_runtime->modules)
+            lua_gc(module.second->state(), LUA_GCSTEP, 0);
         refresh->promise.set_value(0);
         return true;
     }
     if (type == IoMMatchEvent::registeredType()) {
-        // No instance is running, so none can match.
+        // Runtime triggers answer no match until module triggers are defined.
         ++m_matchCount;
         static_cast<IoMMatchEvent *>(event)->promise.set_value(false);
         return true;
     }
     if (type == IoMTestConditionEvent::registeredType()) {
+        // Without an instance the answer is false whatever the invert flag.
         static_cast<IoMTestConditionEvent *>(event)->promise.set_value(false);
         return true;
     }
@@ -59,13 +311,15 @@ bool IoMRuntimeManager::event(QEvent *event)
         return true;
     }
     if (type == IoMClearMatchDataEvent::registeredType() || type == IoMActionEvent::registeredType())
-        return true; // no instance holds match data or runs actions
+        return true;
     if (type == IoMEvent::registeredType()) {
         const auto *request = static_cast<IoMEvent *>(event);
-        if (request->code == IoMEvent::SYNCHRONISE)
+        if (request->code == IoMEvent::SYNCHRONISE) {
             ++m_synchroniseCount;
-        else if (request->code == IoMEvent::SET_MODULES_FOLDER)
-            m_state->modulesFolder = request->folder;
+            applyPendingChanges();
+        } else if (request->code == IoMEvent::SET_MODULES_FOLDER) {
+            m_runtime->modulesFolder = request->folder;
+        }
         return true;
     }
     return QObject::event(event);
@@ -80,5 +334,11 @@ void IoMRuntimeManager::broadcast(const TriggerValueList &values)
                       .constData());
         return;
     }
-    // The first value names the receiving instance; none is running here.
+    // The last value names the receiving instance.
+    int32_t target = INT32_MAX;
+    if (!values.back().toInteger(target))
+        return;
+    const auto found = m_runtime->instances.find(Archive::ObjectId(target));
+    if (found != m_runtime->instances.end())
+        found->second->broadcast(values);
 }

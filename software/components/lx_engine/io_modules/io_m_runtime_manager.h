@@ -1,14 +1,15 @@
 #pragma once
 
 // The IO-module runtime as the rest of the engine reaches it: a QObject on
-// the IO-module thread that serves request events. This form serves a
-// project without loaded modules: every instance is unknown, so matches and
-// tests answer false.
+// the IO-module thread that serves request events one at a time.
 
 #include "lx_engine/io/trigger_value.h"
+#include "lx_engine/io_modules/io_m_runtime.h"
 #include "lx_engine/io_modules/trigger_event.h"
 
 #include "lx_objects/programming/trigger.h"
+
+#include "tarnix_core/archive/transponders.h"
 
 #include <QEvent>
 #include <QObject>
@@ -20,19 +21,9 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 
 struct IoMTriggerData;
-
-// The state that IoMRuntimeManager::initialise replaces.
-struct IoMRuntimeState
-{
-    bool initialised = false;
-    QString modulesFolder;
-    QString certificatePath;
-    QString privateKeyPath;
-    int64_t engineTime = 0;
-    bool cloudConnected = false;
-};
 
 class IoMEvent : public QEvent
 {
@@ -131,31 +122,59 @@ public:
     std::promise<int> promise;
 };
 
+// Per object id: (current object, previous object); a null current object
+// means removed, a null previous one added.
+template <class T>
+using IoMPendingChanges =
+    std::map<Archive::ObjectId, std::pair<Archive::ObjectPtr<T>, Archive::ObjectPtr<T>>>;
+
 class IoMRuntimeManager : public QObject
 {
     Q_OBJECT
 public:
-    IoMRuntimeManager() = default;
+    static constexpr int APPLY_PENDING_CHANGES = IoMEvent::SYNCHRONISE;
 
-    // On the IO-module thread.
+    IoMRuntimeManager() = default;
+    ~IoMRuntimeManager() override;
+
+    // On the IO-module thread: builds a new runtime from arrays 40 and 41.
     void initialise(const QString &modulesFolder, const QString &certificatePath,
                     const QString &privateKeyPath);
+    void load(const QString &modulesFolder, const QString &certificatePath, const QString &privateKeyPath)
+    {
+        initialise(modulesFolder, certificatePath, privateKeyPath);
+    }
 
     bool isInitialised() const { return m_initialised.load(); }
     // Read on the IO-module thread only.
-    const IoMRuntimeState &state() const { return *m_state; }
+    const IoMRuntime &state() const { return *m_runtime; }
+    IoMRuntime *runtime() const { return m_runtime.get(); }
     // The thread initialise ran on, and how many synchronise and match requests arrived.
     QThread *initialisedOn() const { return m_initialisedOn.load(); }
     int synchroniseCount() const { return m_synchroniseCount.load(); }
     int matchCount() const { return m_matchCount.load(); }
+
+    void createModule(Archive::ObjectId id);
+    void createInstance(Archive::ObjectId id);
+    // kind 0: the instance main script, 1: the module main script.
+    bool compileMainScript(lua_State *state, const Archive::ObjectPtr<IoModule> &module, int kind,
+                           QByteArray &chunk, bool &scrambled);
+    void applyPendingChanges();
 
 protected:
     bool event(QEvent *event) override;
 
 private:
     void broadcast(const TriggerValueList &values);
+    void watchArchive();
+    QString modulePath(const IoModule &module) const;
 
-    std::unique_ptr<IoMRuntimeState> m_state = std::make_unique<IoMRuntimeState>();
+    std::mutex m_pendingLock;
+    IoMPendingChanges<IoModule> m_pendingModules;
+    IoMPendingChanges<IoMInstance> m_pendingInstances;
+    std::unique_ptr<IoMRuntime> m_runtime = std::make_unique<IoMRuntime>();
+    std::unique_ptr<Archive::ArrayTransponder> m_moduleChanges;
+    std::unique_ptr<Archive::ArrayTransponder> m_instanceChanges;
     std::atomic<bool> m_initialised{false};
     std::atomic<QThread *> m_initialisedOn{nullptr};
     std::atomic<int> m_synchroniseCount{0};

@@ -20,6 +20,17 @@ void ioModulesPost(QEvent *event)
     QCoreApplication::postEvent(_pRuntimeManager, event, Qt::HighEventPriority);
 }
 
+// A request dropped unanswered (the thread ended) must not throw into the
+// playback thread: it answers the fallback.
+template <class T> T ioModulesAnswer(std::future<T> &answer, T fallback)
+{
+    try {
+        return answer.get();
+    } catch (const std::future_error &) {
+        return fallback;
+    }
+}
+
 } // namespace
 
 QThread &IoModulesAPI::thread()
@@ -93,7 +104,7 @@ bool IoModulesAPI::match(int32_t instanceId, int32_t matchId, const TriggerEvent
     std::promise<bool> promise;
     std::future<bool> answer = promise.get_future();
     ioModulesPost(new IoMMatchEvent(instanceId, matchId, spec, &capturedVariables, std::move(promise)));
-    return answer.get();
+    return ioModulesAnswer(answer, false);
 }
 
 bool IoModulesAPI::testCondition(const IoMTriggerData &conditionData, const TriggerEvent &event,
@@ -104,7 +115,7 @@ bool IoModulesAPI::testCondition(const IoMTriggerData &conditionData, const Trig
     std::future<bool> answer = promise.get_future();
     ioModulesPost(new IoMTestConditionEvent(std::make_shared<const IoMTriggerData>(conditionData), event,
                                             negate, std::move(promise)));
-    return answer.get();
+    return ioModulesAnswer(answer, false);
 }
 
 int IoModulesAPI::refresh(int64_t engineTime)
@@ -113,7 +124,7 @@ int IoModulesAPI::refresh(int64_t engineTime)
     std::promise<int> promise;
     std::future<int> answer = promise.get_future();
     ioModulesPost(new IoMRefreshEvent(engineTime, std::move(promise)));
-    return answer.get();
+    return ioModulesAnswer(answer, 0);
 }
 
 void IoModulesAPI::synchronise()

@@ -1,0 +1,157 @@
+#pragma once
+
+// The run-time side of the project's IO modules: one Lua state per module,
+// the instances living in their module's state, and the context that owns
+// them. Everything here runs on the IO-module thread.
+
+#include "lx_engine/io/trigger_value.h"
+#include "lx_engine/io_modules/io_m_status_store.h"
+
+#include "lx_objects/io_module.h"
+#include "lx_objects/io_module_instance.h"
+
+#include "tarnix_core/archive/object_ptr.h"
+
+#include <QString>
+#include <QUuid>
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+
+struct lua_State;
+
+// A Lua value kept in a state's registry; -2 (no reference) reads as nil.
+class IoMLuaHandler
+{
+public:
+    static constexpr int NONE = -2;
+
+    IoMLuaHandler() = default;
+    IoMLuaHandler(lua_State *state, int reference) : m_state(state), m_reference(reference) {}
+    // Takes a reference to the value at the top of the stack and pops it.
+    static IoMLuaHandler fromTop(lua_State *state);
+    IoMLuaHandler(const IoMLuaHandler &other);
+    IoMLuaHandler &operator=(const IoMLuaHandler &other);
+    IoMLuaHandler(IoMLuaHandler &&other) noexcept;
+    IoMLuaHandler &operator=(IoMLuaHandler &&other) noexcept;
+    ~IoMLuaHandler();
+
+    void push() const;
+    void release();
+    lua_State *state() const { return m_state; }
+    int reference() const { return m_reference; }
+
+private:
+    lua_State *m_state = nullptr;
+    int m_reference = NONE;
+};
+
+IoMLuaHandler callLuaHandler(const IoMLuaHandler &handler, const QString &name);
+IoMLuaHandler callLuaHandlerWithValue(const IoMLuaHandler &handler, const IoMLuaHandler &value,
+                                      const QString &name);
+IoMLuaHandler callLuaHandlerWithBool(const IoMLuaHandler &handler, bool value, const QString &name);
+
+// Module code cannot hold the thread: each call into it has a time budget,
+// checked by an instruction-count hook, and each state a memory cap.
+struct IoMLuaLimits
+{
+    static constexpr std::chrono::milliseconds CALL_BUDGET{2000};
+    static constexpr size_t MEMORY_CAP = 64u * 1024u * 1024u;
+    static constexpr int HOOK_INTERVAL = 10000;
+};
+
+// Runs a protected call of the function below nargs arguments under the
+// budget; on failure the error text is in message.
+bool ioMGuardedCall(lua_State *state, int nargs, int nresults, QString &message);
+
+class IoMRuntimeModule
+{
+public:
+    IoMRuntimeModule(Archive::ObjectId id, QString modulePath);
+    ~IoMRuntimeModule();
+    IoMRuntimeModule(const IoMRuntimeModule &) = delete;
+    IoMRuntimeModule &operator=(const IoMRuntimeModule &) = delete;
+
+    // False when the state could not be made (out of memory).
+    bool isValid() const { return m_state != nullptr; }
+    lua_State *state() const { return m_state; }
+    Archive::ObjectId id() const { return m_id; }
+    const QString &modulePath() const { return m_modulePath; }
+    // Runs the compiled module script; errors are logged.
+    bool runScript(const QByteArray &chunk, const QString &chunkName);
+
+    IoMLuaHandler cleanupHandler;
+
+private:
+    Archive::ObjectId m_id;
+    QString m_modulePath;
+    lua_State *m_state = nullptr;
+};
+
+class IoMRuntimeInstance
+{
+public:
+    enum Handler
+    {
+        NET_UP,
+        NET_DOWN,
+        INITIALISE,
+        CLEANUP,
+        TIME_CHANGE,
+        BROADCAST_EVENT,
+        HANDLER_COUNT
+    };
+
+    IoMRuntimeInstance(Archive::ObjectId id, lua_State *state, QString modulePath,
+                       IoMStatusStore *statusStore);
+    ~IoMRuntimeInstance();
+    IoMRuntimeInstance(const IoMRuntimeInstance &) = delete;
+    IoMRuntimeInstance &operator=(const IoMRuntimeInstance &) = delete;
+
+    // Runs the compiled instance script with the instance's table as the
+    // global "instance"; its "<name>_handler" fields become the handlers.
+    bool runScript(const QByteArray &chunk, const QString &chunkName);
+    void broadcast(const TriggerValueList &values);
+
+    const QString &statusValue(const QString &key) const;
+    bool hasStatus(const QString &key) const;
+    void setStatusValue(const QString &key, const QString &value);
+
+    Archive::ObjectId id() const { return m_id; }
+    quint32 moduleId() const { return m_instance ? m_instance->ioModuleId : 0xFFFFFFFF; }
+    const std::map<std::pair<int32_t, uint16_t>, QString> &typeNames() const { return m_typeNames; }
+    const IoMLuaHandler &handler(Handler which) const { return m_handlers[which]; }
+    void setHandler(Handler which, IoMLuaHandler handler) { m_handlers[which] = std::move(handler); }
+
+private:
+    Archive::ObjectId m_id;
+    Archive::ObjectPtr<IoMInstance> m_instance;
+    Archive::ObjectPtr<IoModule> m_module;
+    lua_State *m_state;
+    QUuid m_environmentId;
+    QString m_modulePath;
+    std::map<std::pair<int32_t, uint16_t>, QString> m_typeNames;
+    IoMStatusStore *m_statusStore;
+    std::map<QString, QString> m_statusValues;
+    IoMLuaHandler m_handlers[HANDLER_COUNT];
+};
+
+class IoMRuntime
+{
+public:
+    IoMRuntime() = default;
+    ~IoMRuntime();
+    IoMRuntime(const IoMRuntime &) = delete;
+    IoMRuntime &operator=(const IoMRuntime &) = delete;
+
+    std::map<Archive::ObjectId, std::unique_ptr<IoMRuntimeInstance>> instances;
+    std::map<Archive::ObjectId, std::unique_ptr<IoMRuntimeModule>> modules;
+    IoMStatusStore statusStore;
+    int64_t engineTime = 0;
+    QString modulesFolder;
+    QString certificatePath;
+    QString privateKeyPath;
+    bool cloudConnected = false;
+};

@@ -1,0 +1,516 @@
+#include "triggers_test_support.h"
+
+#include "lx_engine/io_modules/io_m_runtime.h"
+#include "lx_engine/io_modules/io_m_runtime_manager.h"
+#include "lx_engine/io_modules/io_modules_api.h"
+#include "playback_test_support.h"
+
+#include "lx_objects/io_module.h"
+#include "lx_objects/io_module_instance.h"
+
+#include "tarnix_core/util/encrypted_file.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
+
+namespace {
+
+using TriggersTest::LogCapture;
+using TriggersTest::TriggerProject;
+
+template <class F> void iomruntimeOnIoThread(F &&work)
+{
+    std::promise<void> done;
+    auto finished = done.get_future();
+    QMetaObject::invokeMethod(IoModulesAPI::runtime(), [&] {
+        work();
+        done.set_value();
+    });
+    ASSERT_EQ(finished.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+}
+
+bool iomruntimeLogged(LogCapture &log, const std::string &text)
+{
+    for (const auto &line : log.lines())
+        if (line.area == 5 && line.text == text)
+            return true;
+    return false;
+}
+
+int iomruntimeCount(LogCapture &log, const std::string &text)
+{
+    int count = 0;
+    for (const auto &line : log.lines())
+        count += line.text == text;
+    return count;
+}
+
+class IoMRuntimeProject : public TriggerProject
+{
+protected:
+    void SetUp() override
+    {
+        PlaybackTest::application();
+        TriggerProject::SetUp();
+        modules = modulesFolder.path() + "/io_modules";
+        ASSERT_TRUE(QDir().mkpath(modules));
+    }
+    void TearDown() override
+    {
+        if (IoModulesAPI::runtime())
+            IoModulesAPI::stop();
+        TriggerProject::TearDown();
+    }
+
+    void writeScript(const QUuid &uuid, const QString &name, const QByteArray &text, bool scrambled = false)
+    {
+        const QString folder = modules + "/" + uuid.toString();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QFile file(folder + "/" + name + (scrambled ? ".dat" : ""));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        if (scrambled) {
+            BasicEncryptedFile writer(nullptr);
+            file.write(writer.encode(text));
+        } else {
+            file.write(text);
+        }
+    }
+
+    IoModule *makeModule(const QString &name, const QUuid &uuid, const QString &moduleMain = QString(),
+                         SoftwareVersion api = SoftwareVersion(2, 4, 0))
+    {
+        auto *module = new IoModule;
+        module->name = name;
+        module->package.id = uuid;
+        module->package.instanceMain = "instance.lua";
+        module->package.moduleMain = moduleMain;
+        module->package.ioModuleApiVersion = api;
+        return module;
+    }
+
+    Archive::ObjectId addInstance(Archive::ObjectId module, Archive::ObjectId id = Archive::INVALID_OBJECT)
+    {
+        auto *instance = new IoMInstance;
+        instance->ioModuleId = quint32(module);
+        return add(IoMInstance::ARRAY_ID, instance, id);
+    }
+
+    std::set<Archive::ObjectId> runningModules()
+    {
+        std::set<Archive::ObjectId> ids;
+        iomruntimeOnIoThread([&] {
+            for (const auto &entry : IoModulesAPI::runtime()->runtime()->modules)
+                ids.insert(entry.first);
+        });
+        return ids;
+    }
+    std::set<Archive::ObjectId> runningInstances()
+    {
+        std::set<Archive::ObjectId> ids;
+        iomruntimeOnIoThread([&] {
+            for (const auto &entry : IoModulesAPI::runtime()->runtime()->instances)
+                ids.insert(entry.first);
+        });
+        return ids;
+    }
+
+    QTemporaryDir modulesFolder;
+    QString modules;
+};
+
+// An instance script that reports its own cleanup, so a test can see which
+// instances were destroyed.
+const QByteArray iomruntimeReportingInstance = R"(
+local me = instance.id
+instance.cleanup_handler = function() error("gone " .. me, 0) end
+instance.broadcast_event_handler = function(values) last_broadcast = { me, #values } end
+)";
+
+TEST_F(IoMRuntimeProject, LoadCompilesEveryModuleAndInstanceAndSkipsTheBroken)
+{
+    LogCapture log;
+    const QUuid plain = QUuid::createUuid(), scrambled = QUuid::createUuid(), both = QUuid::createUuid(),
+                missing = QUuid::createUuid(), broken = QUuid::createUuid(), old = QUuid::createUuid(),
+                pre = QUuid::createUuid(), noModule = QUuid::createUuid();
+    writeScript(plain, "instance.lua", iomruntimeReportingInstance);
+    writeScript(scrambled, "instance.lua", iomruntimeReportingInstance, true);
+    // The plain file wins over its scrambled twin.
+    writeScript(both, "instance.lua", iomruntimeReportingInstance);
+    writeScript(both, "instance.lua", "this is not lua", true);
+    writeScript(broken, "instance.lua", "x = = 1");
+    writeScript(old, "instance.lua", "x = = 1");
+    writeScript(pre, "instance.lua", "x = = 1", true);
+    writeScript(noModule, "instance.lua", iomruntimeReportingInstance);
+    writeScript(noModule, "module.lua", "local = 3");
+
+    const auto plainId = add(IoModule::ARRAY_ID, makeModule("Plain", plain));
+    const auto scrambledId = add(IoModule::ARRAY_ID, makeModule("Scrambled", scrambled));
+    const auto bothId = add(IoModule::ARRAY_ID, makeModule("Both", both));
+    const auto missingId = add(IoModule::ARRAY_ID, makeModule("Missing", missing));
+    const auto brokenId = add(IoModule::ARRAY_ID, makeModule("Broken", broken));
+    const auto oldId = add(IoModule::ARRAY_ID, makeModule("Old", old, QString(), SoftwareVersion(1, 2, 0)));
+    const auto preId = add(IoModule::ARRAY_ID, makeModule("Pre", pre, QString(),
+                                                          SoftwareVersion(2, 0, 0, SoftwareVersion::RC | 1)));
+    const auto noModuleId = add(IoModule::ARRAY_ID, makeModule("NoModule", noModule, "module.lua"));
+    std::vector<Archive::ObjectId> instances;
+    for (const auto module : {plainId, scrambledId, bothId, missingId, brokenId, oldId, preId, noModuleId})
+        instances.push_back(addInstance(module));
+    const auto orphan = addInstance(9999);
+
+    IoModulesAPI::start(modules, "", "");
+    IoModulesAPI::refresh(77);
+    const std::set<Archive::ObjectId> expectedModules{plainId,  scrambledId, bothId, missingId,
+                                                      brokenId, oldId,       preId};
+    EXPECT_EQ(runningModules(), expectedModules);
+    EXPECT_EQ(runningInstances(), (std::set<Archive::ObjectId>{instances[0], instances[1], instances[2]}));
+    iomruntimeOnIoThread([] { EXPECT_EQ(IoModulesAPI::engineTime(), 77); });
+
+    const auto path = [&](const QUuid &uuid, const char *suffix) {
+        return (modules + "/" + uuid.toString() + "/" + suffix).toStdString();
+    };
+    EXPECT_TRUE(iomruntimeLogged(
+        log, "Compilation of instance main script for IO module Missing failed [cannot open " +
+                 path(missing, "instance.lua.dat") + "]."));
+    EXPECT_TRUE(iomruntimeLogged(log, "Compilation of instance main script for IO module Broken failed "
+                                      "[instance.lua:1: unexpected symbol near '=']."));
+    EXPECT_TRUE(iomruntimeLogged(
+        log,
+        "Compilation of main script for IO module Old failed [instance.lua:1: unexpected symbol near '=']."));
+    EXPECT_TRUE(iomruntimeLogged(
+        log,
+        "Compilation of main script for IO module Pre failed [instance.lua:1: unexpected symbol near '=']."));
+    EXPECT_TRUE(iomruntimeLogged(log, "Compilation of module main script for IO module NoModule failed "
+                                      "[module.lua:1: <name> expected near '=']."));
+    // Neither the orphan instance nor the instance of the module that failed
+    // to compile says anything.
+    for (const auto &line : log.lines())
+        EXPECT_EQ(line.text.find("NoModule failed [instance"), std::string::npos) << line.text;
+    (void)orphan;
+}
+
+TEST_F(IoMRuntimeProject, BroadcastsGoToTheInstanceNamedByTheLastValue)
+{
+    LogCapture log;
+    const QUuid uuid = QUuid::createUuid();
+    writeScript(uuid, "instance.lua", iomruntimeReportingInstance);
+    const auto module = add(IoModule::ARRAY_ID, makeModule("Caster", uuid));
+    addInstance(module, 5);
+    addInstance(module, 6);
+    IoModulesAPI::start(modules, "", "");
+
+    const auto lastBroadcast = [] {
+        std::pair<int, int> seen{0, 0};
+        iomruntimeOnIoThread([&] {
+            lua_State *state = IoModulesAPI::runtime()->runtime()->modules.begin()->second->state();
+            if (lua_getglobal(state, "last_broadcast") == LUA_TTABLE) {
+                lua_rawgeti(state, -1, 1);
+                lua_rawgeti(state, -2, 2);
+                seen = {int(lua_tointeger(state, -2)), int(lua_tointeger(state, -1))};
+                lua_pop(state, 2);
+            }
+            lua_pop(state, 1);
+        });
+        return seen;
+    };
+    TriggerValue text;
+    text.setString("5");
+    TriggerValue fixed;
+    fixed.setReal(5 * 65536 + 32768);
+    TriggerValue six;
+    six.setInteger(6, -1);
+    IoModulesAPI::broadcast({six, text});
+    EXPECT_EQ(lastBroadcast(), std::make_pair(0, 0)) << "a text names no instance";
+    IoModulesAPI::broadcast({six, six, fixed});
+    EXPECT_EQ(lastBroadcast(), std::make_pair(5, 3));
+    IoModulesAPI::broadcast({six});
+    EXPECT_EQ(lastBroadcast(), std::make_pair(6, 1));
+    TriggerValue nobody;
+    nobody.setInteger(77, -1);
+    IoModulesAPI::broadcast({nobody});
+    EXPECT_EQ(lastBroadcast(), std::make_pair(6, 1));
+
+    IoMTriggerData condition;
+    condition.instanceId = 42;
+    TriggerEvent event;
+    EXPECT_FALSE(IoModulesAPI::testCondition(condition, event, 1)) << "no instance: false even when inverted";
+    EXPECT_EQ(iomruntimeCount(log, "Empty broadcast event received"), 0);
+}
+
+TEST_F(IoMRuntimeProject, AReloadAppliesCommittedEditsInstancesFirst)
+{
+    LogCapture log;
+    const QUuid a = QUuid::createUuid(), b = QUuid::createUuid(), c = QUuid::createUuid();
+    for (const QUuid &uuid : {a, b, c})
+        writeScript(uuid, "instance.lua", iomruntimeReportingInstance);
+    const auto moduleA = add(IoModule::ARRAY_ID, makeModule("A", a));
+    const auto moduleB = add(IoModule::ARRAY_ID, makeModule("B", b));
+    const auto a1 = addInstance(moduleA);
+    const auto a2 = addInstance(moduleA);
+    const auto b1 = addInstance(moduleB);
+    IoModulesAPI::start(modules, "", "");
+    ASSERT_EQ(runningInstances(), (std::set<Archive::ObjectId>{a1, a2, b1}));
+
+    // Nothing pending: nothing happens.
+    IoModulesAPI::synchronise();
+    EXPECT_EQ(runningInstances(), (std::set<Archive::ObjectId>{a1, a2, b1}));
+    EXPECT_EQ(log.lines().size(), 0u);
+
+    // A changed module recreates every instance that uses it.
+    {
+        Archive::EditTransaction edit(db);
+        Archive::editObject<IoModule>(moduleA, db)->name = "A2";
+        edit.commit();
+    }
+    IoModulesAPI::synchronise();
+    EXPECT_EQ(runningInstances(), (std::set<Archive::ObjectId>{a1, a2, b1}));
+    EXPECT_EQ(iomruntimeCount(log, "Error calling Module cleanup handler: gone " + std::to_string(a1)), 1);
+    EXPECT_EQ(iomruntimeCount(log, "Error calling Module cleanup handler: gone " + std::to_string(a2)), 1);
+    EXPECT_EQ(iomruntimeCount(log, "Error calling Module cleanup handler: gone " + std::to_string(b1)), 0);
+
+    // A module removed while its instance records stay takes its running
+    // instances with it; they are not recreated.
+    Archive::ObjectId moduleC;
+    Archive::ObjectId c1;
+    {
+        Archive::EditTransaction edit(db);
+        Archive::removeObject(IoModule::ARRAY_ID, Archive::editObject(IoModule::ARRAY_ID, moduleB, db), db);
+        Archive::ObjectPtr<Archive::ObjectBase> module(makeModule("C", c), 0, 0);
+        moduleC = Archive::INVALID_OBJECT;
+        Archive::addObject(IoModule::ARRAY_ID, moduleC, module, db);
+        auto *instance = new IoMInstance;
+        instance->ioModuleId = quint32(moduleC);
+        Archive::ObjectPtr<Archive::ObjectBase> handle(instance, 0, 0);
+        c1 = Archive::INVALID_OBJECT;
+        Archive::addObject(IoMInstance::ARRAY_ID, c1, handle, db);
+        Archive::removeObject(IoMInstance::ARRAY_ID, Archive::editObject(IoMInstance::ARRAY_ID, a2, db), db);
+        edit.commit();
+    }
+    IoModulesAPI::synchronise();
+    EXPECT_EQ(runningModules(), (std::set<Archive::ObjectId>{moduleA, moduleC}));
+    EXPECT_EQ(runningInstances(), (std::set<Archive::ObjectId>{a1, c1}));
+    EXPECT_EQ(iomruntimeCount(log, "Error calling Module cleanup handler: gone " + std::to_string(b1)), 1);
+    EXPECT_EQ(iomruntimeCount(log, "Error calling Module cleanup handler: gone " + std::to_string(a2)), 2);
+
+    // The thread keeps serving.
+    EXPECT_EQ(IoModulesAPI::refresh(9), 0);
+}
+
+TEST_F(IoMRuntimeProject, AModuleScriptThatNeverEndsIsStoppedAndTheThreadServesOn)
+{
+    LogCapture log;
+    const QUuid uuid = QUuid::createUuid();
+    writeScript(uuid, "module.lua", "while true do end");
+    writeScript(uuid, "instance.lua", "instance.cleanup_handler = function() end");
+    const auto module = add(IoModule::ARRAY_ID, makeModule("Spinner", uuid, "module.lua"));
+    const auto instance = addInstance(module);
+    IoModulesAPI::start(modules, "", "");
+    EXPECT_EQ(IoModulesAPI::refresh(1), 0);
+    // A script that fails while running still leaves its module in place.
+    EXPECT_EQ(runningModules(), std::set<Archive::ObjectId>{module});
+    EXPECT_EQ(runningInstances(), std::set<Archive::ObjectId>{instance});
+    bool stopped = false;
+    for (const auto &line : log.lines())
+        stopped |= line.level == 2 && line.text.find("script ran longer than 2000 ms") != std::string::npos;
+    EXPECT_TRUE(stopped);
+}
+
+// --- Handler calls, on a module state of their own.
+
+struct IoMRuntimeHandlerCase
+{
+    const char *name;
+    const char *script; // sets the global "h"
+    int resultType;     // LUA_TNONE: the reference is -2
+    const char *logged; // empty: nothing logged
+};
+
+class IoMRuntimeHandlers : public ::testing::TestWithParam<IoMRuntimeHandlerCase>
+{
+};
+
+TEST_P(IoMRuntimeHandlers, CallsLogAndAnswer)
+{
+    const IoMRuntimeHandlerCase &c = GetParam();
+    LogCapture log;
+    IoMRuntimeModule module(1, "/nowhere");
+    ASSERT_TRUE(module.isValid());
+    lua_State *state = module.state();
+    ASSERT_EQ(luaL_dostring(state, c.script), LUA_OK);
+    lua_getglobal(state, "h");
+    const IoMLuaHandler handler = IoMLuaHandler::fromTop(state);
+    const int top = lua_gettop(state);
+    IoMLuaHandler result = callLuaHandler(handler, "Module time_change handler");
+    EXPECT_EQ(lua_gettop(state), top) << "the stack is left as it was";
+    if (c.resultType == LUA_TNONE) {
+        EXPECT_EQ(result.reference(), IoMLuaHandler::NONE);
+    } else {
+        result.push();
+        EXPECT_EQ(lua_type(state, -1), c.resultType);
+        lua_pop(state, 1);
+    }
+    if (*c.logged) {
+        EXPECT_TRUE(log.contains(5, 2, c.logged)) << (log.texts().empty() ? "" : log.texts().front());
+    } else {
+        EXPECT_TRUE(log.texts().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    IoMRuntime, IoMRuntimeHandlers,
+    ::testing::Values(
+        IoMRuntimeHandlerCase{"Unset", "h = nil", LUA_TNONE, ""},
+        IoMRuntimeHandlerCase{"Number", "h = 3", LUA_TNONE, "Module time_change handler must be a function."},
+        IoMRuntimeHandlerCase{"Raises", "h = function() error('bad', 0) end", LUA_TNONE,
+                              "Error calling Module time_change handler: bad"},
+        IoMRuntimeHandlerCase{"RaisesNil", "h = function() error(nil) end", LUA_TNONE,
+                              "Error calling Module time_change handler: missing error"},
+        IoMRuntimeHandlerCase{"ReturnsNothing", "h = function() end", LUA_TNIL, ""},
+        IoMRuntimeHandlerCase{"ReturnsValue", "h = function() return 'x' end", LUA_TSTRING, ""},
+        IoMRuntimeHandlerCase{"LoopsForEver", "h = function() while true do end end", LUA_TNONE,
+                              "Error calling Module time_change handler: script ran longer than 2000 ms"},
+        IoMRuntimeHandlerCase{
+            "AllocatesWithoutEnd",
+            "h = function() local t = {} local s = 'x' while true do s = s .. s t[#t + 1] = s end end",
+            LUA_TNONE, "Error calling Module time_change handler: not enough memory"}),
+    [](const ::testing::TestParamInfo<IoMRuntimeHandlerCase> &info) { return std::string(info.param.name); });
+
+TEST(IoMRuntimeHandlerForms, ANilResultIsTheNilReferenceAndArgumentsArrive)
+{
+    IoMRuntimeModule module(1, "/nowhere");
+    lua_State *state = module.state();
+    ASSERT_EQ(luaL_dostring(state, "h = function(v) return v end  n = function() end"), LUA_OK);
+    lua_getglobal(state, "n");
+    IoMLuaHandler nothing = callLuaHandler(IoMLuaHandler::fromTop(state), "Module initialise handler");
+    EXPECT_EQ(nothing.reference(), LUA_REFNIL);
+
+    lua_getglobal(state, "h");
+    const IoMLuaHandler echo = IoMLuaHandler::fromTop(state);
+    IoMLuaHandler flag = callLuaHandlerWithBool(echo, true, "Module net_up handler");
+    flag.push();
+    EXPECT_TRUE(lua_toboolean(state, -1));
+    lua_pop(state, 1);
+    lua_pushinteger(state, 42);
+    const IoMLuaHandler value = IoMLuaHandler::fromTop(state);
+    IoMLuaHandler answer = callLuaHandlerWithValue(echo, value, "Module net_down handler");
+    answer.push();
+    EXPECT_EQ(lua_tointeger(state, -1), 42);
+    lua_pop(state, 1);
+    // Copies hold references of their own.
+    IoMLuaHandler copy = answer;
+    answer.release();
+    copy.push();
+    EXPECT_EQ(lua_tointeger(state, -1), 42);
+    lua_pop(state, 1);
+}
+
+TEST_F(IoMRuntimeProject, InstancesKeepTheirModulesTemplatesStatusesAndCleanUp)
+{
+    LogCapture log;
+    const QUuid uuid = QUuid::createUuid();
+    auto *record = makeModule("Statuses", uuid);
+    record->configuration.instanceStatusVariables = {{"power", "Power", 0}, {"mode", "Mode", 0}};
+    IoMTriggerConditionActionTemplate press;
+    press.key = "press";
+    IoMTriggerConditionActionTemplate release;
+    release.key = "release";
+    record->configuration.templates[IoMConfiguration::TRIGGERS] = {press, release};
+    record->typeNumbersByIndex[IoMConfiguration::TRIGGERS] = {{0, 7}};
+    const auto module = add(IoModule::ARRAY_ID, record);
+    const auto instanceId = addInstance(module);
+
+    IoMRuntimeModule runtimeModule(module, "/nowhere");
+    IoMStatusStore store;
+    {
+        IoMRuntimeInstance instance(instanceId, runtimeModule.state(), "/nowhere", &store);
+        EXPECT_TRUE(instance.hasStatus("power"));
+        EXPECT_FALSE(instance.hasStatus("volume"));
+        instance.setStatusValue("volume", "11");
+        EXPECT_EQ(instance.statusValue("volume"), QString());
+        instance.setStatusValue("power", "on");
+        EXPECT_EQ(instance.statusValue("power"), "on");
+        const std::map<std::pair<int32_t, uint16_t>, QString> names{{{16, 7}, "press"},
+                                                                    {{16, 0xFFFF}, "release"}};
+        EXPECT_EQ(instance.typeNames(), names);
+        for (int i = 0; i < IoMRuntimeInstance::HANDLER_COUNT; ++i)
+            EXPECT_EQ(instance.handler(IoMRuntimeInstance::Handler(i)).reference(), IoMLuaHandler::NONE);
+        EXPECT_TRUE(instance.runScript("instance.cleanup_handler = 12", "instance.lua"));
+    }
+    EXPECT_EQ(iomruntimeCount(log, "Module cleanup handler must be a function."), 1);
+    EXPECT_EQ(store.pending().at(int32_t(instanceId)).at("power"), "on");
+    // The module state serves on after the instance is gone.
+    EXPECT_EQ(luaL_dostring(runtimeModule.state(), "return 1"), LUA_OK);
+}
+
+// --- Status store
+
+class IoMRuntimeStatusCatcher : public QObject
+{
+public:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == IoMStatusChangedEvent::registeredType())
+            seen.push_back(static_cast<IoMStatusChangedEvent *>(event)->changes);
+        return false;
+    }
+    std::vector<IoMStatusMap> seen;
+};
+
+TEST(IoMRuntimeStatusStore, PostsAtMostOneEventPerFlushWithOnlyChangedValues)
+{
+    QCoreApplication &app = PlaybackTest::application();
+    IoMRuntimeStatusCatcher catcher;
+    app.installEventFilter(&catcher);
+    const auto flushed = [&](IoMStatusStore &store) {
+        catcher.seen.clear();
+        store.flush();
+        QCoreApplication::sendPostedEvents(&app, IoMStatusChangedEvent::registeredType());
+        return catcher.seen;
+    };
+    IoMStatusStore store;
+    store.set(1, "k", "a");
+    store.set(1, "k", "b");
+    auto events = flushed(store);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0], (IoMStatusMap{{1, {{"k", "b"}}}}));
+
+    store.set(1, "k", "a");
+    store.set(1, "k", "b"); // back to the announced value
+    EXPECT_TRUE(flushed(store).empty());
+
+    store.set(1, "k", "c");
+    store.set(2, "j", "x");
+    events = flushed(store);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0], (IoMStatusMap{{1, {{"k", "c"}}}, {2, {{"j", "x"}}}}));
+    EXPECT_EQ(store.current(), (IoMStatusMap{{1, {{"k", "c"}}}, {2, {{"j", "x"}}}}));
+    EXPECT_TRUE(flushed(store).empty());
+    app.removeEventFilter(&catcher);
+}
+
+TEST(IoMRuntimeRequests, AnEventDeletedUnansweredBreaksItsPromise)
+{
+    std::promise<int> refresh;
+    std::future<int> refreshed = refresh.get_future();
+    std::promise<bool> match;
+    std::future<bool> matched = match.get_future();
+    delete new IoMRefreshEvent(1, std::move(refresh));
+    delete new IoMMatchEvent(1, 1, TriggerEventSpec(), nullptr, std::move(match));
+    for (std::future_status status :
+         {refreshed.wait_for(std::chrono::seconds(0)), matched.wait_for(std::chrono::seconds(0))})
+        EXPECT_EQ(status, std::future_status::ready);
+    EXPECT_THROW(refreshed.get(), std::future_error);
+    EXPECT_THROW(matched.get(), std::future_error);
+}
+
+} // namespace
