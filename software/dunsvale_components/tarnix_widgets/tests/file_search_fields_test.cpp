@@ -5,6 +5,7 @@
 
 #include "widget_test_app.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -126,11 +127,23 @@ TEST(FilePathWidgetTest, BrowsingSetsTheChosenPath)
         [&](QFileDialog* dialog) {
             startFolder = dialog->directory().absolutePath();
             startSelection = dialog->selectedFiles();
-            // Typed, as a user would: a selection by name waits for the
-            // dialog's folder listing, which a loaded machine may not have yet.
+            // Typed, as a user would. The dialog lists its folder on a thread
+            // of its own and applies its start selection when the listing
+            // arrives, which may come after the typing on a loaded machine:
+            // type again until the dialog holds the choice.
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             ASSERT_NE(name, nullptr);
-            name->setText(second);
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    for (auto* view : dialog->findChildren<QAbstractItemView*>())
+                        if (view->selectionModel())
+                            view->selectionModel()->clearSelection();
+                    name->clear();
+                    name->setText(second);
+                    QTest::qWait(20);
+                    return dialog->selectedFiles().value(0) == second;
+                },
+                5000));
         },
         &title);
     widget.browseAction()->trigger();
