@@ -309,3 +309,23 @@ void PlayElNuv::overridePathByFadeKind(uint32_t function, const PlayFixContext *
         setPath(2);
     }
 }
+
+void PlayEl::ownThroughStack(PlayParamBase &param, int32_t value)
+{
+    int32_t plain = value;
+    for (int i = param.stackCount - 1; i >= 0; --i) {
+        PlayEl *e = param.stack[size_t(i)];
+        if (!e)
+            continue;
+        int32_t out = value, remaining = 0;
+        e->crossfade(out, remaining, e->startValue(), value, 0);
+        value = std::clamp(out, 0, 0xFFFF);
+        if (!e->isTransparency())
+            plain = value;
+    }
+    markOnStage();
+    param.value = uint16_t(value);
+    param.plainValue = uint16_t(plain);
+    param.owner = m_playback;
+    param.ownerElement = nullptr;
+}

@@ -136,6 +136,9 @@ public:
 
 protected:
     int32_t now() const { return m_playback->time(); }
+    // Passes the value through the elements stacked above this one and makes
+    // this element's playback the channel's owner.
+    void ownThroughStack(PlayParamBase &param, int32_t value);
     void markOnStage()
     {
         m_flags |= Active;

@@ -133,22 +133,7 @@ bool VideoPlayEl::refreshPlaying(PlayParamBase &param)
             setFlag(Initialised);
         }
         int32_t value = current();
-        int32_t plain = value;
-        for (int i = param.stackCount - 1; i >= 0; --i) {
-            PlayEl *e = param.stack[size_t(i)];
-            if (!e)
-                continue;
-            int32_t out = value, remaining = 0;
-            e->crossfade(out, remaining, e->startValue(), value, 0);
-            value = std::clamp(out, 0, 0xFFFF);
-            if (!e->isTransparency())
-                plain = value;
-        }
-        markOnStage();
-        param.value = uint16_t(value);
-        param.plainValue = uint16_t(plain);
-        param.owner = m_playback;
-        param.ownerElement = nullptr;
+        ownThroughStack(param, value);
     } else if (t < m_startTime || !hasFlag(Active)) {
         setFlag(Active, false);
     } else {

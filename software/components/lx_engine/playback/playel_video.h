@@ -141,22 +141,7 @@ public:
             setFlag(Initialised);
         }
         int32_t value = calculateCurrent();
-        int32_t plain = value;
-        for (int i = param.stackCount - 1; i >= 0; --i) {
-            PlayEl *e = param.stack[size_t(i)];
-            if (!e)
-                continue;
-            int32_t out = value, remaining = 0;
-            e->crossfade(out, remaining, e->startValue(), value, 0);
-            value = std::clamp(out, 0, 0xFFFF);
-            if (!e->isTransparency())
-                plain = value;
-        }
-        markOnStage();
-        param.value = uint16_t(value);
-        param.plainValue = uint16_t(plain);
-        param.owner = m_playback;
-        param.ownerElement = nullptr;
+        ownThroughStack(param, value);
         if (m_fadeTime == 0)
             return false;
         param.push(this);
