@@ -46,6 +46,10 @@ if(TIRNEL_SANITIZE)
   # enough with frame pointers; test code keeps its own -O0.
   add_compile_options(-O1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # The sanitizers' records of every check and global gave a position-
+  # independent test program two million start-up relocations; programs are
+  # linked at a fixed address instead (libraries stay position-independent).
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()
 
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin")
@@ -177,12 +181,19 @@ function(tirnel_add_tests lib)
   endif()
   target_link_libraries(${exe} PRIVATE ${lib} ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   _tirnel_speed_up(${exe} "${A_QT}" TRUE TRUE)
-  gtest_discover_tests(${exe}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES
-      TIMEOUT 300
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${A_ENVIRONMENT}")
+  # One CTest test per suite (cmake/tirnel_gtest_suites.cmake), listed when
+  # CTest starts and the executable is newer than the last listing.
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${exe}_include.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+"set(TIRNEL_SUITES_EXE [==[$<TARGET_FILE:${exe}>]==])
+set(TIRNEL_SUITES_LIST [==[${CMAKE_CURRENT_BINARY_DIR}/${exe}_suites.cmake]==])
+set(TIRNEL_SUITES_PREFIX [==[${lib}]==])
+set(TIRNEL_SUITES_ENV [==[QT_QPA_PLATFORM=offscreen;${A_ENVIRONMENT}]==])
+set(TIRNEL_SUITES_TIMEOUT 900)
+set(TIRNEL_SUITES_WORKDIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/tirnel_gtest_suites.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
 # tirnel_add_benchmarks(library [DEPS ...]): <library>_bench from benchmarks/*.cpp.

@@ -23,7 +23,8 @@ public:
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QStringLiteral("python3"),
                         {QStringLiteral(TIRNEL_TEST_DATA_DIR "/release_feed_server.py"), m_dir.path()});
-        if (m_process.waitForStarted(10000) && m_process.waitForReadyRead(10000))
+        // A loaded machine can take well over ten seconds to start the interpreter.
+        if (m_process.waitForStarted(30000) && m_process.waitForReadyRead(30000))
             m_port = m_process.readLine().trimmed().toInt();
     }
     ~FeedCheckerServer()
