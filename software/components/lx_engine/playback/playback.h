@@ -111,6 +111,7 @@ protected:
     void changeFixel(LookBuild &build, int32_t fixel);
     void completeHueTable(LookBuild &build);
     void addLkel(LookBuild &build, const Lkel &element);
+    void expandPixels(LookBuild &build, const Lkel &element);
     void addValueElement(LookBuild &build, const Lkel &element, PlayParam &param, uint32_t key);
 
     void report(uint32_t kind, int32_t value, int64_t time);

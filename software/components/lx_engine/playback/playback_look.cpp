@@ -10,7 +10,10 @@
 #include "lx_engine/playback/playfix_element.h"
 #include "lx_engine/programming/presets/frame_array_registry.h"
 
+#include "lx_engine/programming/presets/pixel_map.h"
+
 #include "lx_objects/frame_array.h"
+#include "lx_objects/pixel_matrix.h"
 
 #include "tarnix_core/archive/archive_exception.h"
 #include "tarnix_core/archive/typed_access.h"
@@ -336,6 +339,59 @@ void TimedPlayback::addLkel(LookBuild &build, const Lkel &element)
     }
 }
 
+void TimedPlayback::expandPixels(LookBuild &build, const Lkel &element)
+{
+    const auto matrix = playbacksLookObject<PixelMatrix>(element.channel());
+    if (!matrix)
+        return;
+    const uint16_t frameArrayId = uint16_t(element.word(4) >> 16);
+    const uint16_t temperature = element.rawValue();
+    // The mapping modes only shift a pixel's times; every pixel starts with
+    // the element's own first time.
+    const int32_t firstTime = element.getFirstTime();
+    for (const PixelMapEntry &pixel : pixelMapOf(*matrix)) {
+        for (const quint32 fixel : pixel.elementIds) {
+            if (build.hasMask) {
+                if (!build.mask.testBit(fixel)) {
+                    Tarnix::debugPrintf("Skipping pixel for fixelId %d\n", int(fixel));
+                    continue;
+                }
+                build.mask.clearBit(fixel);
+            }
+            PlayFixElement *fix = playbacksFixElement(fixel);
+            PlayParam *intensity = fix ? fix->param(PlayFunction::Intensity) : nullptr;
+            if (!intensity)
+                continue;
+            Lkel level(PlayFunction::Intensity, intensity->description().range.valueAt(0x10000));
+            level.setFixelId(quint16(fixel));
+            level.setSourceIndex(element.sourceIndex());
+            level.setSourceFlags(element.sourceFlags());
+            level.setFirstTime(firstTime);
+            addLkel(build, level);
+            for (quint8 f = PlayFunction::Cyan; f <= PlayFunction::Yellow; ++f) {
+                // A copy keeps the element's flag bits and scaled value.
+                Lkel frame = element;
+                frame.setType(Lkel::LKEL_FRAME_REF);
+                frame.setChannel(f);
+                frame.setValue(frameArrayId);
+                frame.setFixelId(quint16(fixel));
+                frame.setFirstTime(firstTime);
+                frame.setSecondTime(0);
+                addLkel(build, frame);
+            }
+            if (PlayParam *ct = fix->param(PlayFunction::ColourTemperature)) {
+                const uint32_t fraction = uint32_t((uint64_t(temperature) * 0x10000) / 0xFFFF);
+                Lkel value(PlayFunction::ColourTemperature, ct->description().range.valueAt(fraction));
+                value.setFixelId(quint16(fixel));
+                value.setSourceIndex(element.sourceIndex());
+                value.setSourceFlags(element.sourceFlags());
+                value.setFirstTime(firstTime);
+                addLkel(build, value);
+            }
+        }
+    }
+}
+
 void TimedPlayback::buildLook(const Look &look, int32_t time, int32_t cueIndex, int32_t fade,
                               bool replaceSamePlayback, bool reuseTimer)
 {
@@ -382,7 +438,8 @@ void TimedPlayback::buildLook(const Look &look, int32_t time, int32_t cueIndex, 
     for (const Lkel &element : look.elements()) {
         const uint32_t type = element.getType();
         if (type == Lkel::LKEL_PREPARED_FRAMES) {
-            // Pixel content needs the pixel mapper of the programming build.
+            expandPixels(build, element);
+            completeHueTable(build);
             build.fixel = -1;
             build.element = nullptr;
             continue;

@@ -512,3 +512,40 @@ TEST_F(PlaybacksShow, OverridesAndDaliLevels)
     EXPECT_EQ(intensity->target(), 40);
     engine().dropFromElements(&live);
 }
+
+TEST_F(PlaybacksShow, PixelContentExpandsToEveryPlacedElementInTheMask)
+{
+    const QVector<quint32> fixels = fixture(3);
+    const Archive::ObjectId fixtureId = Archive::getObject<FixtureElement>(fixels[0], 0)->fixtureId();
+    auto *matrix = new PixelMatrix;
+    matrix->setSize({4, 1});
+    PixmatFixtureInfo whole;
+    whole.fixtureId = fixtureId;
+    whole.elementId = 0xFFFFFFFF;
+    whole.position = {0, 0};
+    matrix->addPlacement(whole, db);
+    const Archive::ObjectId matrixId = add(PixelMatrix::ARRAY_ID, matrix);
+
+    Lkel pixels;
+    pixels.setType(Lkel::LKEL_PREPARED_FRAMES);
+    pixels.setChannel(quint8(matrixId));
+    pixels.setSourceFlags(1);
+    pixels.setSecondTime(0); // no frame array: only the intensity levels
+    Look look;
+    look.appendElement(pixels);
+    load();
+    runTo(100);
+    TimedPlayback space(3);
+    auto mask = std::make_shared<bitvector>(2000);
+    mask->setBit(fixels[0], false);
+    mask->setBit(fixels[1], false);
+    space.setFixelMask(mask);
+    space.step(engine().clock());
+    space.buildLook(look, space.position(), 0, INT_MAX, true, false);
+    runTo(106);
+    EXPECT_EQ(element(fixels[0])->param(0)->output(), 255);
+    EXPECT_EQ(element(fixels[1])->param(0)->output(), 255);
+    EXPECT_EQ(elementCount(fixels[2], 0), 0u) << "outside the mask";
+    EXPECT_EQ(elementCount(fixels[0], 1), 0u) << "the frame array is missing";
+    engine().dropFromElements(&space);
+}
