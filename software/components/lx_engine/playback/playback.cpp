@@ -6,6 +6,8 @@
 #include "tarnix_core/archive/archive_exception.h"
 #include "tarnix_core/archive/typed_access.h"
 
+#include <QDateTime>
+
 #include <algorithm>
 
 namespace {
@@ -432,9 +434,81 @@ void TimelinePlayback::fireEvents(size_t index, int32_t time)
             if (!simulation)
                 report(PlaybackTriggerKind::CueTrigger, int32_t(macro.value()), timeAt(time));
         } else if (macro.kind() == 6 && !simulation) {
-            if ((macro.value() & 0xFFFF) == 0xFFFF)
-                changeRate(ONE);
+            trackMarker(macro.value());
         }
+    }
+}
+
+int64_t TimelinePlayback::clockAt(int64_t position) const
+{
+    const int64_t rate = m_rate == 0 ? 1 : m_rate;
+    return m_pauseShift + m_startTime + (position - m_positionOffset) * 65536 / rate + m_timeOffset;
+}
+
+void TimelinePlayback::trackMarker(uint32_t value)
+{
+    if ((value & 0xFFFF) == 0xFFFF) {
+        changeRate(ONE);
+        return;
+    }
+    const auto timeline = playbackObject<Timeline>(uint32_t(objectId()));
+    if (!timeline)
+        return;
+    const auto &byNumber = timeline->waypoints().get<ByNumber>();
+    const auto current = byNumber.find(value);
+    if (current == byNumber.end())
+        return;
+    PlaybackEngine &engine = playbackEngine();
+    const int64_t clockAtCurrent = clockAt(current->time);
+    const auto &byTime = timeline->waypoints().get<ByTime>();
+    for (auto it = byTime.upper_bound(current->time); it != byTime.end(); ++it) {
+        const uint16_t key = uint16_t(it->number & 0xFFFF);
+        int64_t target = 0;
+        WaypointSection section;
+        if (!timeline->waypointSection(uint16_t(it->number >> 16), section) && key != 0xFFFF)
+            continue;
+        if (key == 0xFFFF) {
+            target = int64_t(it->time) + m_timeOffset;
+        } else {
+            const auto reference = section.points.find(key);
+            if (reference == section.points.end())
+                continue;
+            const QDateTime now = QDateTime::currentDateTime();
+            AstronomicalEventCalculator &sky = engine.astronomicalCalculator();
+            QDateTime event;
+            switch (reference->second.kind) {
+            case 0: event = sky.sunrise(now); break;
+            case 1: event = sky.sunset(now); break;
+            case 3: event = sky.civilDawn(now); break;
+            case 4: event = sky.civilDusk(now); break;
+            case 5: event = sky.nauticalDawn(now); break;
+            case 6: event = sky.nauticalDusk(now); break;
+            default: break;
+            }
+            target = event.isValid() ? event.time().msecsSinceStartOfDay() / 10 : engine.timeOfDay();
+            target += int64_t(reference->second.offset) * 6000;
+            if (int64_t(it->time) + m_timeOffset > DAY)
+                target += DAY;
+        }
+        // An unset bound does not limit.
+        const int64_t earliest =
+            section.start == Timeline::NO_TIME ? INT64_MIN : int64_t(section.start / 10) + m_timeOffset;
+        const int64_t latest =
+            section.end == Timeline::NO_TIME ? INT64_MAX : int64_t(section.end / 10) + m_timeOffset;
+        if (target <= clockAtCurrent || target <= earliest || target >= latest)
+            continue;
+        const int64_t rate = (int64_t(it->time) - current->time) * 65536 / (target - clockAtCurrent);
+        if (rate <= 0 || rate > INT32_MAX)
+            return;
+        // The position at the current marker's clock time stays where it is.
+        const int64_t raw = m_startTime + (int64_t(current->time) - m_positionOffset) * 65536 / (m_rate ? m_rate : 1);
+        const int64_t d = raw - m_startTime;
+        m_positionOffset = int32_t(m_positionOffset + playbackMul(d, m_rate) - playbackMul(d, rate));
+        m_rate = int32_t(rate);
+        m_position = int32_t(positionAt(m_rawTime));
+        m_loopPosition = m_position - m_loopBase;
+        setTime(m_position);
+        return;
     }
 }
 

@@ -199,6 +199,9 @@ private:
     bool endOfCues(bool lastWasCurrent);
     void buildCue(size_t index, int32_t time);
     void fireEvents(size_t index, int32_t time);
+    void trackMarker(uint32_t value);
+    // The timeline's own clock (time offset included) at a position.
+    int64_t clockAt(int64_t position) const;
     int32_t lookFadeOf(size_t index) const;
     static bool hasContent(const Look &look);
 

@@ -549,3 +549,25 @@ TEST_F(PlaybacksShow, PixelContentExpandsToEveryPlacedElementInTheMask)
     EXPECT_EQ(elementCount(fixels[0], 1), 0u) << "the frame array is missing";
     engine().dropFromElements(&space);
 }
+
+TEST_F(PlaybacksShow, MarkerTrackingStretchesTheTimelineToReachTheNextMarkerOnTime)
+{
+    Look look;
+    const Archive::ObjectId id = timeline({{0, look}, {2000, look}}, 0, {{CueMacro(6, 1u << 16 | 5)}});
+    {
+        Archive::EditTransaction edit(db);
+        auto t = Archive::editObject<Timeline>(id, db);
+        t->waypoints().insert(TimedNumber{0, 1u << 16 | 5});
+        t->waypoints().insert(TimedNumber{500, 3u << 16 | 7}); // no clock reference: passed over
+        t->waypoints().insert(TimedNumber{1000, 2u << 16 | 0xFFFF});
+        edit.commit();
+    }
+    load();
+    runTo(100);
+    TimelinePlayback *playback = timelinePlayback(id);
+    playback->startTimeline(100, 0);
+    EXPECT_EQ(playback->rate(), int32_t(1000 * 65536 / 900));
+    EXPECT_EQ(playback->position(), 0);
+    runTo(1000);
+    EXPECT_NEAR(playback->position(), 1000, 1) << "the marker at 1000 is reached at clock time 1000";
+}
