@@ -72,6 +72,10 @@ protected:
         engine().unload();
         engine().setFactories(PlaybackFactories());
         engine().setTriggerManager(nullptr);
+        engine().setLiveInputs(nullptr);
+        PlaybackCommand mode(PlaybackCommand::SetTimelineStartMode);
+        mode.setWords(0, 0);
+        engine().executeCommand(mode);
         PlaybackTest::Project::TearDown();
     }
 
@@ -570,4 +574,76 @@ TEST_F(PlaybacksShow, MarkerTrackingStretchesTheTimelineToReachTheNextMarkerOnTi
     EXPECT_EQ(playback->position(), 0);
     runTo(1000);
     EXPECT_NEAR(playback->position(), 1000, 1) << "the marker at 1000 is reached at clock time 1000";
+}
+
+namespace {
+
+class PlaybacksFakeInputs : public AbstractLiveInputs
+{
+public:
+    uint8_t channelByte(int, int, int, int) const override { return level; }
+    bool timecode(int source, int &hours, int &minutes, int &seconds, int &frames, int &fps) const override
+    {
+        hours = 0;
+        minutes = 0;
+        seconds = source == 0 ? secondsOnBus0 : 0;
+        frames = 0;
+        fps = 25;
+        return true;
+    }
+    uint8_t level = 0;
+    int secondsOnBus0 = 0;
+};
+
+} // namespace
+
+TEST_F(PlaybacksShow, TimecodeAndAudioSourcesDriveThePosition)
+{
+    const QVector<quint32> fixels = fixture(1);
+    Look a, b, c;
+    a.appendElement(playbacksLevel(quint16(fixels[0]), 0, 10));
+    b.appendElement(playbacksLevel(quint16(fixels[0]), 0, 20));
+    const Archive::ObjectId timecode = timeline({{0, a}, {1000, b}, {3000, c}});
+    const Archive::ObjectId audio = timeline({{0, a}, {1000, c}});
+    for (auto [id, bus] : {std::pair<Archive::ObjectId, quint8>{timecode, 100}, {audio, 200}}) {
+        Archive::EditTransaction edit(db);
+        Archive::editObject<Timeline>(id, db)->options().sourceBus = bus;
+        edit.commit();
+    }
+    load();
+    auto inputs = std::make_unique<PlaybacksFakeInputs>();
+    PlaybacksFakeInputs *in = inputs.get();
+    engine().setLiveInputs(std::move(inputs));
+    PlaybackCommand mode(PlaybackCommand::SetTimelineStartMode);
+    mode.setWords(1, 0);
+    engine().executeCommand(mode);
+    runTo(100);
+
+    TimelinePlayback *tc = timelinePlayback(timecode);
+    in->secondsOnBus0 = 5;
+    tc->startTimeline(engine().clock(), 0);
+    EXPECT_EQ(tc->startTime(), 0) << "an outside source counts from 0";
+    EXPECT_EQ(tc->position(), 500);
+    EXPECT_EQ(tc->currentCue(), 0);
+    tc->setRate(0x20000);
+    EXPECT_EQ(tc->rate(), 0x10000) << "the source sets the pace";
+    in->secondsOnBus0 = 12;
+    runTo(106);
+    EXPECT_EQ(tc->currentCue(), 1);
+    in->secondsOnBus0 = 2;
+    runTo(112);
+    EXPECT_EQ(tc->currentCue(), 0) << "timecode running backwards seeks back";
+    runTo(118);
+    EXPECT_EQ(element(fixels[0])->param(0)->output(), 10);
+
+    TimelinePlayback *level = timelinePlayback(audio);
+    in->level = 255;
+    level->startTimeline(engine().clock(), 0);
+    EXPECT_EQ(level->position(), 999) << "full level is the last hundredth before the end";
+    in->level = 0;
+    runTo(124);
+    EXPECT_EQ(level->position(), 0);
+
+    tc->stop();
+    level->stop();
 }
