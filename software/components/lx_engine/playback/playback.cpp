@@ -433,6 +433,13 @@ void TimelinePlayback::fireEvents(size_t index, int32_t time)
         if (macro.kind() == 2) {
             if (!simulation)
                 report(PlaybackTriggerKind::CueTrigger, int32_t(macro.value()), timeAt(time));
+        } else if (macro.kind() == CueMacro::DALI_KIND && macro.daliMacro()) {
+            if (!simulation && m_daliSink) {
+                DaliAddress frame;
+                for (int i = 0; i < 10; ++i)
+                    frame.bytes[size_t(i)] = macro.daliMacro()->byte(i);
+                m_daliSink(frame);
+            }
         } else if (macro.kind() == 6 && !simulation) {
             trackMarker(macro.value());
         }
@@ -674,8 +681,10 @@ PlaybackFactories standardPlaybackFactories(std::function<void(const DaliAddress
                                const FixtureModel *daliModel) {
         return makePlayFixElement(element, fixture, daliModel, daliSink);
     };
-    f.makeTimelinePlayback = [](const Cuelist &cuelist) -> std::unique_ptr<PlaybackBase> {
-        return std::make_unique<TimelinePlayback>(playbackObject<Cuelist>(cuelist.objectId()));
+    f.makeTimelinePlayback = [daliSink](const Cuelist &cuelist) -> std::unique_ptr<PlaybackBase> {
+        auto playback = std::make_unique<TimelinePlayback>(playbackObject<Cuelist>(cuelist.objectId()));
+        playback->setDaliSink(daliSink);
+        return playback;
     };
     f.makeStaticScenePlayback = [](const StaticScene &scene) -> std::unique_ptr<PlaybackBase> {
         return std::make_unique<StaticScenePlayback>(playbackObject<StaticScene>(scene.objectId()));

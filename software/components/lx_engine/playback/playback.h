@@ -18,6 +18,7 @@
 #include "tarnix_core/util/bitvector.h"
 
 #include <climits>
+#include <functional>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -184,6 +185,8 @@ public:
 
     void takeContent(Archive::ObjectPtr<Cuelist> cuelist);
     void takeSettings(const Timeline &timeline);
+    // Where the DALI frames of cue events go (the live output).
+    void setDaliSink(std::function<void(const DaliAddress &)> sink) { m_daliSink = std::move(sink); }
     int32_t reportedPosition() const;
 
     int32_t currentCue() const { return m_currentCue; }
@@ -206,6 +209,7 @@ private:
     static bool hasContent(const Look &look);
 
     Archive::ObjectPtr<Cuelist> m_cuelist;
+    std::function<void(const DaliAddress &)> m_daliSink;
     int32_t m_endTime = 0;
     int32_t m_duration = 0;
     int32_t m_releaseGroup = -1;

@@ -242,3 +242,20 @@ TEST_F(PlaybacksFixElement, DaliElementResendsMasteredLevelAtMostEvery250ms)
     EXPECT_EQ(sent.size(), 2u) << "no change, nothing re-sent";
     e.clearMasters();
 }
+
+TEST_F(PlaybacksFixElement, UpdateKeepsSurvivingParametersAndDropsTheRest)
+{
+    const auto element = fixtureWith({{0}, {8}, {9, 0x1234}}, 0);
+    PlayFixElement e(*element, *fixtureObject, modelObject);
+    PlayParam *intensity = e.param(0);
+    const auto oldModel = modelObject;
+    fixtureWith({{0, 0x4000}, {1}}, 0x0004);
+    e.update(*element, *fixtureObject, modelObject);
+    EXPECT_EQ(e.param(0), intensity) << "kept, with the new description";
+    EXPECT_EQ(e.param(0)->description().defaultValue, 0x4000);
+    EXPECT_EQ(e.param(8), nullptr);
+    EXPECT_EQ(e.param(9), nullptr);
+    ASSERT_NE(e.param(1), nullptr);
+    EXPECT_EQ(e.flags(), 0x0004u);
+    e.compute();
+}

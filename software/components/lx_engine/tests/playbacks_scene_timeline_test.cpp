@@ -446,6 +446,22 @@ TEST_F(PlaybacksShow, ReferencesAddTheSceneElementsAndMissingOnesAreSkipped)
     reference.setType(Lkel::LKEL_REFERENCE);
     reference.setValue(quint16(sceneId));
     look.appendElement(reference);
+    LookSequence steps;
+    steps.append(2, 10);
+    steps.append(2, 200);
+    steps.append(3, 10);
+    steps.append(3, 200);
+    look.appendSequence(steps);
+    Lkel flickerColour;
+    flickerColour.setFixelId(quint16(fixels[0]));
+    flickerColour.setChannel(2);
+    flickerColour.setType(Lkel::LKEL_FLICKER_COLOUR);
+    flickerColour.setValue(0);
+    look.appendElement(flickerColour);
+    Lkel steppedYellow = flickerColour;
+    steppedYellow.setChannel(3);
+    steppedYellow.setType(Lkel::LKEL_SEQUENCE_REF);
+    look.appendElement(steppedYellow);
     Lkel missing = reference;
     missing.setFixelId(quint16(fixels[1]));
     missing.setValue(140);
@@ -469,6 +485,10 @@ TEST_F(PlaybacksShow, ReferencesAddTheSceneElementsAndMissingOnesAreSkipped)
     live.step(engine().clock());
     live.buildLook(look, 0, 0, INT_MAX, true, false);
     EXPECT_EQ(elementCount(fixels[0], 1), 1u);
+    EXPECT_EQ(elementCount(fixels[0], 2), 0u) << "a flicker colour without its flicker";
+    EXPECT_EQ(elementCount(fixels[0], 3), 1u);
+    ASSERT_EQ(live.videoTimers().size(), 1u) << "the sequence runs on the build's timer";
+    EXPECT_EQ(live.videoTimers().front()->users, 1);
     EXPECT_EQ(elementCount(fixels[1], 1), 0u) << "only the referencing fixel's run";
     EXPECT_EQ(elementCount(fixels[1], 2), 0u);
     EXPECT_EQ(elementCount(fixels[1], 3), 0u);
@@ -646,4 +666,24 @@ TEST_F(PlaybacksShow, TimecodeAndAudioSourcesDriveThePosition)
 
     tc->stop();
     level->stop();
+}
+
+TEST_F(PlaybacksShow, DaliCueEventsGoToTheLiveOutput)
+{
+    DaliMacro frame;
+    for (int i = 0; i < 10; ++i)
+        frame.setByte(i, quint8(i + 1));
+    CueMacro event;
+    event.setDaliMacro(frame);
+    const Archive::ObjectId id = timeline({{0, Look()}, {500, Look()}}, 0, {{event}});
+    load();
+    runTo(100);
+    timelinePlayback(id)->startTimeline(100, 0);
+    ASSERT_EQ(dali.size(), 1u);
+    EXPECT_EQ(dali[0].bytes, (std::array<quint8, 10>{{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}));
+
+    engine().setTimelineSimulation(true);
+    timelinePlayback(id)->startTimeline(engine().clock(), 0);
+    engine().setTimelineSimulation(false);
+    EXPECT_EQ(dali.size(), 1u) << "not while simulating";
 }
