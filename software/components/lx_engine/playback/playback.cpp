@@ -50,7 +50,12 @@ uint32_t TimedPlayback::s_startSerial = 0;
 
 TimedPlayback::TimedPlayback(int32_t id) : PlaybackBase(id) {}
 
-TimedPlayback::~TimedPlayback() = default;
+TimedPlayback::~TimedPlayback()
+{
+    // Elements that outlive this playback must not keep pointing at it or
+    // at its video timers.
+    playbackEngine().dropFromElements(this);
+}
 
 void TimedPlayback::report(uint32_t kind, int32_t value, int64_t time)
 {

@@ -559,19 +559,21 @@ TEST_F(PlaybacksShow, PixelContentExpandsToEveryPlacedElementInTheMask)
     look.appendElement(pixels);
     load();
     runTo(100);
-    TimedPlayback space(3);
+    auto space = std::make_unique<TimedPlayback>(3);
     auto mask = std::make_shared<bitvector>(2000);
     mask->setBit(fixels[0], false);
     mask->setBit(fixels[1], false);
-    space.setFixelMask(mask);
-    space.step(engine().clock());
-    space.buildLook(look, space.position(), 0, INT_MAX, true, false);
+    space->setFixelMask(mask);
+    space->step(engine().clock());
+    space->buildLook(look, space->position(), 0, INT_MAX, true, false);
     runTo(106);
     EXPECT_EQ(element(fixels[0])->param(0)->output(), 255);
     EXPECT_EQ(element(fixels[1])->param(0)->output(), 255);
     EXPECT_EQ(elementCount(fixels[2], 0), 0u) << "outside the mask";
     EXPECT_EQ(elementCount(fixels[0], 1), 0u) << "the frame array is missing";
-    engine().dropFromElements(&space);
+    space.reset();
+    EXPECT_EQ(elementCount(fixels[0], 0), 0u) << "a deleted playback leaves no elements behind";
+    runTo(112);
 }
 
 TEST_F(PlaybacksShow, MarkerTrackingStretchesTheTimelineToReachTheNextMarkerOnTime)
