@@ -165,6 +165,8 @@ void PlayFixElement::applyPanTilt(const Fixture &fixture)
 void PlayFixElement::eraseParam(Params::iterator it)
 {
     const uint32_t id = it->first;
+    if (m_eraseHook)
+        m_eraseHook(*it->second);
     cacheParam(id, nullptr);
     // A partner that read this parameter reads itself again.
     for (auto &entry : m_params) {

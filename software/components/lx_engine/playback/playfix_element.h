@@ -89,6 +89,10 @@ public:
 
     void compute() override;
     void update(const FixtureElement &element, const Fixture &fixture, Archive::ObjectPtr<FixtureModel> model);
+    // Called with each parameter an update is about to erase, while it still
+    // lives, so output slots bound to it can let go first.
+    using ParamEraseHook = std::function<void(const PlayParam &param)>;
+    void setParamEraseHook(ParamEraseHook hook) { m_eraseHook = std::move(hook); }
 
     void releasePlayback(PlaybackBase *playback, int32_t fade) override;
     void releasePlayback(PlaybackBase *playback, int32_t start, int32_t fade);
@@ -173,6 +177,7 @@ private:
     uint16_t m_flags = 0;
     uint16_t m_dimmerCurve = 0;
     std::map<uint32_t, uint8_t> m_hueComponents;
+    ParamEraseHook m_eraseHook;
 };
 
 // A fixture driven over DALI: its functions keep their last levels, and the

@@ -248,9 +248,11 @@ TEST_F(PlaybacksFixElement, UpdateKeepsSurvivingParametersAndDropsTheRest)
     const auto element = fixtureWith({{0}, {8}, {9, 0x1234}}, 0);
     PlayFixElement e(*element, *fixtureObject, modelObject);
     PlayParam *intensity = e.param(0);
-    const auto oldModel = modelObject;
+    std::vector<uint32_t> unbound;
+    e.setParamEraseHook([&unbound](const PlayParam &param) { unbound.push_back(param.functionId()); });
     fixtureWith({{0, 0x4000}, {1}}, 0x0004);
     e.update(*element, *fixtureObject, modelObject);
+    EXPECT_EQ(unbound, (std::vector<uint32_t>{8, 9})) << "told while the parameters still live";
     EXPECT_EQ(e.param(0), intensity) << "kept, with the new description";
     EXPECT_EQ(e.param(0)->description().defaultValue, 0x4000);
     EXPECT_EQ(e.param(8), nullptr);
