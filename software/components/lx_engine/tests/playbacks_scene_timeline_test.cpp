@@ -9,6 +9,7 @@
 #include "tarnix_core/archive/typed_access.h"
 
 #include <climits>
+#include <functional>
 #include <tuple>
 
 namespace {
@@ -83,7 +84,7 @@ protected:
 
     // A fixture of `count` elements, each with 8-bit intensity, cyan, magenta
     // and yellow; answers the element ids.
-    QVector<quint32> fixture(int count, bool dali = false)
+    QVector<quint32> fixture(int count, bool dali = false, const std::function<void(FixtureModel &)> &adjust = {})
     {
         auto *model = new FixtureModel;
         model->spec.name = QStringLiteral("Model");
@@ -108,6 +109,8 @@ protected:
                 element.flags = FixtureModelElement::Dali;
             model->elements.append(element);
         }
+        if (adjust)
+            adjust(*model);
         const Archive::ObjectId modelId = add(34, model);
         Archive::ObjectId id = Archive::INVALID_OBJECT;
         Archive::EditTransaction edit(db);
@@ -688,4 +691,31 @@ TEST_F(PlaybacksShow, DaliCueEventsGoToTheLiveOutput)
     timelinePlayback(id)->startTimeline(engine().clock(), 0);
     engine().setTimelineSimulation(false);
     EXPECT_EQ(dali.size(), 1u) << "not while simulating";
+}
+
+TEST_F(PlaybacksShow, HueTableFixturesGetEveryFunctionUnlessTheLookSetsATableFunction)
+{
+    const QVector<quint32> fixels = fixture(1, false, [](FixtureModel &model) {
+        FixtureModelElement &element = model.elements[0];
+        element.flags = FixtureModelElement::HueTableElement;
+        Parameter amber = element.parameters[0];
+        element.parameters.insert(5, amber);
+        HueTable table;
+        table.functionId = 5;
+        model.hueTables.append(table);
+    });
+    load();
+    runTo(100);
+    for (bool addressesTable : {false, true}) {
+        SCOPED_TRACE(addressesTable);
+        Look look;
+        look.appendElement(playbacksLevel(quint16(fixels[0]), 0, 100));
+        if (addressesTable)
+            look.appendElement(playbacksLevel(quint16(fixels[0]), 5, 30));
+        TimedPlayback live(1);
+        live.step(engine().clock());
+        live.buildLook(look, 0, 0, INT_MAX, true, false);
+        EXPECT_EQ(elementCount(fixels[0], 5), 1u);
+        EXPECT_EQ(elementCount(fixels[0], 1), addressesTable ? 0u : 1u);
+    }
 }
