@@ -235,6 +235,7 @@ public:
     void setPatchTable(std::unique_ptr<AbstractPatchTable> table);
     const AbstractPatchTable &patchTable() const { return *m_patchTable; }
     AbstractSpaceEngine &spaceEngine() { return *m_spaceEngine; }
+    AbstractTriggerManager &triggerManager() { return *m_triggerManager; }
 
     std::mutex &dataMutex() { return m_dataMutex; }
     std::recursive_mutex &textSlotMutex() { return m_textSlotMutex; }

@@ -1,0 +1,657 @@
+#include "lx_engine/playback/playfix_element.h"
+
+#include "lx_engine/playback/dali_play_param.h"
+#include "lx_engine/playback/hue_components.h"
+#include "lx_engine/playback/playback_engine.h"
+
+#include "hardware/dali/dali_helpers.h"
+
+#include "lx_objects/programming/dimmer_curve.h"
+
+#include "os/clocks.h"
+
+#include "tarnix_core/archive/archive_exception.h"
+#include "tarnix_core/archive/typed_access.h"
+#include "tarnix_core/util/colour.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+template <class T> Archive::ObjectPtr<T> playfixRead(uint32_t objectId)
+{
+    try {
+        return Archive::getObject<T>(objectId, 0);
+    } catch (const Archive::archive_exception &) {
+        return {};
+    }
+}
+
+int32_t playfixMul(int64_t a, int64_t b)
+{
+    return int32_t((a * b + 0x8000) >> 16);
+}
+
+} // namespace
+
+ChannelDescription channelDescriptionOf(const Parameter &parameter)
+{
+    ChannelDescription d;
+    d.sixteenBit = parameter.isSixteenBit();
+    d.defaultValue = parameter.defaultValue;
+    d.defaultPath = uint16_t(parameter.crossfade);
+    d.isVirtual = parameter.isVirtual;
+    d.dimmed = parameter.linked;
+    d.range.low = 0;
+    d.range.high = d.max();
+    return d;
+}
+
+// ---------------------------------------------------------------------------
+// PlayFixElement
+
+PlayFixElement::PlayFixElement(const FixtureElement &element, DeferBuild)
+    : PlayFixElementBase(element.objectId()), m_fixtureId(element.fixtureId()),
+      m_elementIndex(element.elementIndex())
+{
+    m_fixtureElement = playfixRead<FixtureElement>(element.objectId());
+}
+
+PlayFixElement::PlayFixElement(const FixtureElement &element, const Fixture &fixture,
+                               Archive::ObjectPtr<FixtureModel> model)
+    : PlayFixElement(element, DeferBuild())
+{
+    build(fixture, std::move(model));
+}
+
+PlayFixElement::~PlayFixElement()
+{
+    clearMasters();
+}
+
+void PlayFixElement::loadModel(const Fixture &fixture, Archive::ObjectPtr<FixtureModel> model)
+{
+    m_model = std::move(model);
+    m_modelElement = nullptr;
+    m_flags = 0;
+    m_masterLevel = int32_t(fixture.fixtureWord());
+    m_dimmerCurve = fixture.dimmerCurve();
+    if (m_model && m_elementIndex < m_model->elements.size()) {
+        m_modelElement = &m_model->elements[m_elementIndex];
+        m_flags = m_modelElement->flags;
+    }
+}
+
+void PlayFixElement::build(const Fixture &fixture, Archive::ObjectPtr<FixtureModel> model)
+{
+    loadModel(fixture, std::move(model));
+    m_intensity = m_cyan = m_magenta = m_yellow = nullptr;
+    m_params.clear();
+    if (!m_modelElement)
+        return;
+    for (auto it = m_modelElement->parameters.begin(); it != m_modelElement->parameters.end(); ++it)
+        addParam(it.key(), it.value(), fixture);
+    applyPanTilt(fixture);
+    if (!m_modelElement->hasFunction(PlayFunction::Hue) || !m_modelElement->hasFunction(PlayFunction::Saturation) ||
+        !m_modelElement->hasFunction(PlayFunction::Brightness))
+        m_flags &= uint16_t(~HueSaturationBrightness);
+}
+
+const ChannelDescription *PlayFixElement::descriptionOf(uint32_t functionId) const
+{
+    const auto it = m_descriptions.find(functionId);
+    return it == m_descriptions.end() ? nullptr : &it->second;
+}
+
+std::unique_ptr<PlayParam> PlayFixElement::createParam(uint32_t functionId, const ChannelDescription *description,
+                                                       const Fixture &fixture)
+{
+    const uint16_t curve = fixture.dimmerCurve();
+    if (m_model && m_model->hasHueTable(functionId))
+        return std::make_unique<HueTablePlayParam>(functionId, this, description, curve);
+    if (functionId == PlayFunction::Intensity)
+        return std::make_unique<IntensityPlayParam>(functionId, this, description, curve);
+    if (functionId == PlayFunction::Amber || functionId == PlayFunction::White ||
+        (functionId >= PlayFunction::WarmWhite && functionId <= PlayFunction::Brightness))
+        return std::make_unique<OtherColourPlayParam>(functionId, this, description, curve, false);
+    const bool inverted = (functionId == PlayFunction::Pan && fixture.fixtureFlagA()) ||
+                          (functionId == PlayFunction::Tilt && fixture.fixtureFlagB());
+    return std::make_unique<PlayParam>(functionId, this, description, curve, inverted);
+}
+
+void PlayFixElement::cacheParam(uint32_t functionId, PlayParam *param)
+{
+    switch (functionId) {
+    case PlayFunction::Intensity: m_intensity = param; break;
+    case PlayFunction::Cyan: m_cyan = param; break;
+    case PlayFunction::Magenta: m_magenta = param; break;
+    case PlayFunction::Yellow: m_yellow = param; break;
+    default: break;
+    }
+}
+
+void PlayFixElement::addParam(uint32_t functionId, const Parameter &parameter, const Fixture &fixture)
+{
+    if (m_params.count(functionId))
+        return;
+    auto d = m_descriptions.find(functionId);
+    if (d == m_descriptions.end())
+        d = m_descriptions.emplace(functionId, channelDescriptionOf(parameter)).first;
+    std::unique_ptr<PlayParam> p = createParam(functionId, &d->second, fixture);
+    if (!p) {
+        m_descriptions.erase(d);
+        return;
+    }
+    cacheParam(functionId, p.get());
+    m_params.emplace(functionId, std::move(p));
+}
+
+void PlayFixElement::applyPanTilt(const Fixture &fixture)
+{
+    PlayParam *pan = param(PlayFunction::Pan);
+    PlayParam *tilt = param(PlayFunction::Tilt);
+    if (pan)
+        pan->setInverted(fixture.fixtureFlagA());
+    if (tilt)
+        tilt->setInverted(fixture.fixtureFlagB());
+    if (!pan || !tilt)
+        return;
+    const bool swap = fixture.fixtureFlagC();
+    pan->setSource(swap ? tilt : pan);
+    tilt->setSource(swap ? pan : tilt);
+}
+
+void PlayFixElement::eraseParam(Params::iterator it)
+{
+    const uint32_t id = it->first;
+    if (m_eraseHook)
+        m_eraseHook(*it->second);
+    cacheParam(id, nullptr);
+    // A partner that read this parameter reads itself again.
+    for (auto &entry : m_params) {
+        if (entry.second->source() == it->second.get())
+            entry.second->setSource(entry.second.get());
+    }
+    m_params.erase(it);
+    m_descriptions.erase(id);
+}
+
+void PlayFixElement::update(const FixtureElement &element, const Fixture &fixture,
+                            Archive::ObjectPtr<FixtureModel> model)
+{
+    const Archive::ObjectPtr<FixtureElement> previous = m_fixtureElement;
+    loadModel(fixture, std::move(model));
+    static const ParameterMap noParameters;
+    const ParameterMap &functions = m_modelElement ? m_modelElement->parameters : noParameters;
+    for (auto it = m_params.begin(); it != m_params.end();) {
+        const auto found = functions.find(it->first);
+        if (found == functions.end()) {
+            auto next = std::next(it);
+            eraseParam(it);
+            it = next;
+            continue;
+        }
+        m_descriptions[it->first] = channelDescriptionOf(found.value());
+        ++it;
+    }
+    for (auto it = functions.begin(); it != functions.end(); ++it) {
+        if (!m_params.count(it.key()))
+            addParam(it.key(), it.value(), fixture);
+    }
+    applyPanTilt(fixture);
+    if (m_modelElement &&
+        (!m_modelElement->hasFunction(PlayFunction::Hue) || !m_modelElement->hasFunction(PlayFunction::Saturation) ||
+         !m_modelElement->hasFunction(PlayFunction::Brightness)))
+        m_flags &= uint16_t(~HueSaturationBrightness);
+
+    m_fixtureElement = playfixRead<FixtureElement>(element.objectId());
+    for (uint32_t wheel : {PlayFunction::Gobo, PlayFunction::Gobo2, PlayFunction::Colour, PlayFunction::Colour2}) {
+        PlayParam *p = param(wheel);
+        if (!p)
+            continue;
+        const auto before = previous ? previous->optionNames(wheel) : QList<QPair<quint32, QString>>();
+        const auto after = element.optionNames(wheel);
+        if (before != after)
+            p->forcePublish();
+    }
+    m_fixtureId = element.fixtureId();
+    m_elementIndex = element.elementIndex();
+}
+
+void PlayFixElement::releasePlayback(PlaybackBase *playback, int32_t fade)
+{
+    releasePlayback(playback, playback ? playback->time() : 0, fade);
+}
+
+void PlayFixElement::releasePlayback(PlaybackBase *playback, int32_t start, int32_t fade)
+{
+    for (auto &entry : m_params)
+        entry.second->releasePlayback(playback, start, fade);
+}
+
+void PlayFixElement::removePlayback(PlaybackBase *playback)
+{
+    for (auto &entry : m_params)
+        entry.second->removePlayback(playback);
+}
+
+void PlayFixElement::reorderPlayback(PlaybackBase *playback)
+{
+    for (auto &entry : m_params)
+        entry.second->reorderPlayback(playback);
+}
+
+void PlayFixElement::setDimmerCurve(uint16_t index)
+{
+    m_dimmerCurve = index;
+    for (auto &entry : m_params)
+        entry.second->setDimmerCurve(index);
+}
+
+void PlayFixElement::addMaster(GroupFaderState *state)
+{
+    if (!state || std::find(m_masters.begin(), m_masters.end(), state) != m_masters.end())
+        return;
+    m_masters.push_back(state);
+    ++state->users;
+}
+
+void PlayFixElement::removeMaster(GroupFaderState *state)
+{
+    const auto it = std::find(m_masters.begin(), m_masters.end(), state);
+    if (it == m_masters.end())
+        return;
+    --state->users;
+    m_masters.erase(it);
+}
+
+void PlayFixElement::clearMasters()
+{
+    for (GroupFaderState *state : m_masters)
+        --state->users;
+    m_masters.clear();
+}
+
+bool PlayFixElement::findParam(uint32_t functionId, ParamCursor &cursor) const
+{
+    while (cursor != m_params.end()) {
+        if (cursor->first == functionId)
+            return true;
+        ++cursor;
+    }
+    return false;
+}
+
+PlayParam *PlayFixElement::param(uint32_t functionId)
+{
+    switch (functionId) {
+    case PlayFunction::Intensity: return m_intensity;
+    case PlayFunction::Cyan: return m_cyan;
+    case PlayFunction::Magenta: return m_magenta;
+    case PlayFunction::Yellow: return m_yellow;
+    default: break;
+    }
+    const auto it = m_params.find(functionId);
+    return it == m_params.end() ? nullptr : it->second.get();
+}
+
+bool PlayFixElement::hasHueTable(uint32_t functionId) const
+{
+    return m_model && m_model->hasHueTable(functionId);
+}
+
+int32_t PlayFixElement::scaleValue(int32_t value, bool sixteenBit) const
+{
+    if (m_flags & HueSaturationBrightness)
+        return value;
+    int32_t v = playfixMul(m_scale, value);
+    if (m_flags & InvertIntensity)
+        v += playfixMul(0x10000 - int64_t(m_scale), sixteenBit ? 0xFFFF : 0xFF);
+    return v;
+}
+
+int32_t PlayFixElement::masteredLevel(int32_t value) const
+{
+    int64_t level = m_masterLevel;
+    for (const GroupFaderState *master : m_masters)
+        level = playfixMul(level, master->level);
+    return playfixMul(value, level);
+}
+
+uint32_t PlayFixElement::fractionOf(const PlayParam *p) const
+{
+    return p ? std::min<uint32_t>(p->description().range.fractionOf(p->source()->output()), 0x10000) : 0;
+}
+
+uint16_t PlayFixElement::hueComponent(uint32_t functionId)
+{
+    if (m_hueComponents.empty() && m_model)
+        m_hueComponents = evaluateHueTable(0x10000 - fractionOf(m_cyan), 0x10000 - fractionOf(m_magenta),
+                                           0x10000 - fractionOf(m_yellow), m_model->hueTables);
+    const auto it = m_hueComponents.find(functionId);
+    return it == m_hueComponents.end() ? 0 : it->second;
+}
+
+void PlayFixElement::compute()
+{
+    m_intensityTouched = false;
+    m_hueComponents.clear();
+    for (auto &entry : m_params)
+        entry.second->refresh(*this);
+    if (m_flags & HueTableFixture)
+        return;
+    PlayParam *white = param(PlayFunction::White);
+    if (m_flags & VirtualRgb) {
+        if (!m_params.empty() && dynamic_cast<IntensityPlayParam *>(m_params.begin()->second.get()))
+            m_params.begin()->second->doVirtualRGB(*this);
+        if ((m_flags & WhiteFromColour) && white)
+            white->whiteFromIntensity(*this);
+    } else if ((m_flags & WhiteFromColour) && white) {
+        white->refreshWhite(*this);
+    }
+    if (m_flags & AmberFromColour) {
+        if (PlayParam *amber = param(PlayFunction::Amber))
+            amber->refreshAmber(*this);
+    }
+    if (m_flags & HueSaturationBrightness)
+        hueSaturationBrightness();
+    else if (m_flags & WarmCoolMix)
+        mixColourTemperature();
+}
+
+void PlayFixElement::hueSaturationBrightness()
+{
+    uint32_t h = 0, s = 0, b = 0;
+    Tarnix::rgbToHsb(0x10000 - fractionOf(m_cyan), 0x10000 - fractionOf(m_magenta), 0x10000 - fractionOf(m_yellow),
+                     h, s, b);
+    if (m_intensity && m_intensity->description().isVirtual)
+        b = uint32_t(playfixMul(b, m_scale));
+    if (h == 0x10000)
+        h = 0;
+    const std::pair<uint32_t, uint32_t> outputs[] = {
+        {PlayFunction::Hue, h}, {PlayFunction::Saturation, s}, {PlayFunction::Brightness, b}};
+    for (const auto &o : outputs) {
+        if (PlayParam *p = param(o.first)) {
+            p->setOutput(p->description().range.valueAt(std::min<uint32_t>(o.second, 0x10000)));
+            p->publish(*this);
+        }
+    }
+}
+
+void PlayFixElement::mixColourTemperature()
+{
+    PlayParam *temperature = param(PlayFunction::ColourTemperature);
+    if (!temperature)
+        return;
+    const int64_t u = fractionOf(temperature);
+    PlayParam *warm = param(PlayFunction::WarmWhite);
+    PlayParam *cool = param(PlayFunction::CoolWhite);
+    PlayParam *white = param(PlayFunction::White);
+    PlayParam *first = nullptr, *second = nullptr, *third = nullptr;
+    int64_t b = 0;
+    bool curves = true;
+    if (m_flags & WhiteFromColour) {
+        if (!white)
+            return;
+        b = white->source()->output();
+        if (warm && cool) {
+            first = warm;
+            second = cool;
+            third = white;
+        } else if (warm) {
+            first = warm;
+            second = white;
+        } else {
+            first = white;
+            second = cool;
+        }
+    } else {
+        if (m_intensity && m_intensity->description().isVirtual) {
+            b = m_intensity->source()->output();
+        } else {
+            b = 0xFFFF;
+            curves = false;
+        }
+        first = warm;
+        second = cool;
+    }
+    if (!first || !second)
+        return;
+
+    int64_t w1 = 0, w2 = 0;
+    if (third && !(m_flags & WhiteSubtractive)) {
+        if (u < 0x8000)
+            w1 = 0x10000 - 2 * u;
+        else if (u > 0x8000)
+            w2 = 2 * u - 0x10000;
+    } else if (!third && (m_flags & WhiteAdditive)) {
+        w1 = 0x10000 - u;
+        w2 = u;
+    } else if (u < 0x8000) {
+        w1 = 0x10000;
+        w2 = 2 * u;
+    } else if (u == 0x8000) {
+        w1 = w2 = 0x10000;
+    } else {
+        w1 = 0x20000 - 2 * u;
+        w2 = 0x10000;
+    }
+    int32_t a = playfixMul(w1, b);
+    int32_t c = playfixMul(w2, b);
+    if (curves) {
+        if (const DimmerCurve *curve = PlaybackEngine::instance().dimmerCurve(m_dimmerCurve % 32).get()) {
+            if (first->description().sixteenBit) {
+                a = int32_t(curve->apply(std::clamp(a, 0, 0xFFFF)));
+                c = int32_t(curve->apply(std::clamp(c, 0, 0xFFFF)));
+            } else {
+                a = curve->applyIndex(std::clamp(a, 0, 0xFF));
+                c = curve->applyIndex(std::clamp(c, 0, 0xFF));
+            }
+        }
+    }
+    first->setOutput(uint16_t(std::clamp(a, 0, int32_t(first->description().max()))));
+    second->setOutput(uint16_t(std::clamp(c, 0, int32_t(second->description().max()))));
+    first->publish(*this);
+    second->publish(*this);
+    if (third) {
+        const int64_t out =
+            (m_flags & WhiteAdditive) ? b : playfixMul(b, u <= 0x8000 ? 2 * u : 0x20000 - 2 * u);
+        third->setOutput(uint16_t(std::clamp<int64_t>(out, 0, third->description().max())));
+        third->publish(*this);
+    }
+}
+
+void PlayFixElement::feedback(uint32_t functionId, PlanFeedback &record) const
+{
+    const auto empty = [&record](int32_t value) {
+        record.kind = 0;
+        record.name.clear();
+        record.name2.clear();
+        record.value = value;
+        record.rangeKind = 0;
+        record.channelPercent = 0;
+    };
+    const auto found = m_params.find(functionId);
+    if (!m_modelElement || found == m_params.end() || !m_modelElement->parameters.contains(functionId)) {
+        empty(0);
+        return;
+    }
+    const Parameter &parameter = m_modelElement->parameters[functionId];
+    const ParamRangeList &ranges = parameter.ranges;
+    PlayParam *source = found->second->source();
+    source->clearNotified();
+    if (!source->isActive()) {
+        empty(INT_MAX);
+        return;
+    }
+    const uint16_t v = source->published();
+    const int index = findRangeIndex(ranges, v, true);
+    if (index < 0) {
+        empty(0);
+        return;
+    }
+    const ParamRange &r = ranges[index];
+    int64_t f = std::min<uint32_t>(r.fractionOf(v), 0x10000);
+    int64_t value = f * 100;
+    if ((r.flags & ParamRange::Centre) && r.high > r.low) {
+        const int64_t span = int64_t(r.high) - r.low;
+        const int64_t m = ((span & ~int64_t(1)) * 0x8000) / span;
+        const int64_t d = (0x10000 - m) * 2;
+        if (f >= m) {
+            const int64_t x = d ? ((f - m) << 16) / d : 0;
+            value = 200 * x;
+            f = 0x8000 + x;
+        } else {
+            const int64_t x = d ? ((m - f) << 16) / d : 0;
+            value = -200 * x;
+            f = 0x8000 - x;
+        }
+    }
+    record.name = r.name;
+    record.name2.clear();
+    record.rangeKind = r.mode;
+    if (r.flags & ParamRange::HiddenMarker)
+        value = 0x320000;
+    record.value = int32_t(value);
+    record.channelPercent = 0;
+    if (functionId != PlayFunction::Colour && functionId != PlayFunction::Colour2 &&
+        functionId != PlayFunction::Gobo && functionId != PlayFunction::Gobo2)
+        return;
+
+    const auto slotName = [&](int i) {
+        return m_fixtureElement ? m_fixtureElement->getOptionName(functionId, quint32(i)) : ranges[i].name;
+    };
+    const int count = ranges.size();
+    record.name = slotName(index);
+    if (r.mode & 0x1C) {
+        record.channelPercent = r.high > r.low ? int32_t((f * 100) >> 16) : 100;
+        return;
+    }
+    if (r.flags & ParamRange::Wrap) {
+        record.name2 = record.name;
+        record.name = slotName(index > 0 ? index - 1 : count - 1);
+        value = 0x320000 - value / 2;
+    } else if (value < 0) {
+        record.name2 = record.name;
+        record.name = slotName(index > 0 ? index - 1 : count - 1);
+        value = -value / 2;
+    } else if (value > 0) {
+        record.name2 = slotName(index + 1 < count ? index + 1 : 0);
+        value = 0x640000 - value / 2;
+    } else {
+        value = 0x640000;
+    }
+    record.value = int32_t(value);
+    const int64_t top = parameter.isSixteenBit() ? 65535 : 255;
+    record.channelPercent = int32_t((int64_t(v) * 100 + top - 1) / top);
+}
+
+// ---------------------------------------------------------------------------
+// DaliPlayFixElement
+
+DaliPlayFixElement::DaliPlayFixElement(const FixtureElement &element, const Fixture &fixture,
+                                       Archive::ObjectPtr<FixtureModel> model, CommandSink sink, NanoClock clock)
+    : PlayFixElement(element, DeferBuild()), m_sink(std::move(sink)), m_clock(std::move(clock))
+{
+    build(fixture, model);
+    if (modelElement())
+        m_daliGroup = DaliAddressGroup(*modelElement());
+}
+
+uint64_t DaliPlayFixElement::now() const
+{
+    if (m_clock)
+        return m_clock();
+    uint64_t ticks = 0, frequency = 0;
+    if (!Os::performanceCounter(&ticks) || !Os::performanceFrequency(&frequency) || frequency == 0)
+        return 0;
+    return uint64_t((static_cast<unsigned __int128>(ticks) * 1000000000u) / frequency);
+}
+
+std::unique_ptr<PlayParam> DaliPlayFixElement::createParam(uint32_t functionId,
+                                                           const ChannelDescription *description,
+                                                           const Fixture &fixture)
+{
+    if (functionId >= PlayFunction::Cyan && functionId <= PlayFunction::Yellow && (flags() & VirtualRgb))
+        return nullptr;
+    if (functionId == PlayFunction::Amber || functionId == PlayFunction::White)
+        return nullptr;
+    return std::make_unique<DaliPlayParam>(functionId, this, description, fixture.dimmerCurve(), false);
+}
+
+void DaliPlayFixElement::setDaliAddress(uint8_t line, const PatchRecord &entry)
+{
+    addDaliCommand(line, uint8_t(entry.second), entry.third);
+}
+
+void DaliPlayFixElement::dropDaliAddress(uint8_t line, const PatchRecord &entry)
+{
+    removeDaliCommand(line, uint8_t(entry.second), entry.third);
+}
+
+void DaliPlayFixElement::addDaliCommand(uint32_t line, uint8_t shortAddress, uint32_t blockKey)
+{
+    m_daliGroup.addDaliCommand(line, shortAddress, blockKey);
+}
+
+void DaliPlayFixElement::removeDaliCommand(uint32_t line, uint8_t shortAddress, uint32_t blockKey)
+{
+    m_daliGroup.removeDaliCommand(line, shortAddress, blockKey);
+}
+
+void DaliPlayFixElement::sendLevels(const DaliLevels &request)
+{
+    const uint64_t t = now();
+    for (DaliAddress command : m_daliGroup.commands(request)) {
+        const uint8_t type = command.kind();
+        int levelByte = -1;
+        if (type == 0 || type == 8)
+            levelByte = 4;
+        else if (type == 7)
+            levelByte = 6;
+        else if (type == 9)
+            levelByte = 9;
+        if (levelByte >= 0) {
+            m_lastLevel = command.bytes[size_t(levelByte)];
+            m_lastScaledLevel = uint8_t(std::clamp(masteredLevel(m_lastLevel), 0, 255));
+            command.bytes[size_t(levelByte)] = m_lastScaledLevel;
+            // Single precision, as the fade table is defined.
+            const float ms = daliFadeTimeSeconds(request.fadeCode) * 1000.0f;
+            m_fadeEnd = t + uint64_t(uint32_t(ms)) * 1000000ull;
+            m_lastSent = t;
+        }
+        if (m_sink)
+            m_sink(command);
+    }
+}
+
+void DaliPlayFixElement::compute()
+{
+    PlayFixElement::compute();
+    const uint64_t t = now();
+    if (t < m_lastSent + RESEND_PERIOD_NS)
+        return;
+    const uint8_t c = uint8_t(std::clamp(masteredLevel(m_lastLevel), 0, 255));
+    if (c != m_lastScaledLevel) {
+        DaliLevels request;
+        request.levels[PlayFunction::Intensity] = c;
+        request.fadeCode = t < m_fadeEnd ? daliFadeTimeCode(uint32_t((m_fadeEnd - t) / 10000000ull)) : 0;
+        for (const DaliAddress &command : m_daliGroup.commands(request)) {
+            if (m_sink)
+                m_sink(command);
+        }
+        m_lastScaledLevel = c;
+        m_lastSent = t;
+    }
+}
+
+std::unique_ptr<PlayFixElementBase> makePlayFixElement(const FixtureElement &element, const Fixture &fixture,
+                                                       const FixtureModel *daliModel,
+                                                       DaliPlayFixElement::CommandSink sink)
+{
+    Archive::ObjectPtr<FixtureModel> model = playfixRead<FixtureModel>(fixture.fixtureModelId());
+    if (daliModel)
+        return std::make_unique<DaliPlayFixElement>(element, fixture, model, std::move(sink));
+    return std::make_unique<PlayFixElement>(element, fixture, model);
+}

@@ -1,0 +1,228 @@
+#pragma once
+
+// The per-fixture-element play element: one channel parameter per function
+// of the fixture model's element, run once per frame, with the channels that
+// are derived from others, the fixture's level and group masters, and the
+// plan feedback of one channel. DALI fixtures also send level commands.
+
+#include "lx_engine/playback/dali_address_group.h"
+#include "lx_engine/playback/engine_parts.h"
+#include "lx_engine/playback/playparam.h"
+
+#include "lx_objects/fixture.h"
+#include "lx_objects/fixture_element.h"
+#include "lx_objects/fixture_model.h"
+
+#include "tarnix_core/archive/object_ptr.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+// What the plan shows for one channel.
+struct PlanFeedback
+{
+    int32_t kind = 0;
+    QString name;
+    int32_t value = 0;
+    uint16_t rangeKind = 0;
+    QString name2;
+    int32_t channelPercent = 0;
+};
+
+// The standard function ids the element reads by number.
+namespace PlayFunction {
+enum : uint32_t
+{
+    Intensity = 0,
+    Cyan = 1,
+    Magenta = 2,
+    Yellow = 3,
+    ColourTemperature = 4,
+    Amber = 5,
+    White = 6,
+    Pan = 8,
+    Tilt = 9,
+    Colour = 11,
+    Colour2 = 13,
+    Gobo = 15,
+    Gobo2 = 19,
+    WarmWhite = 23,
+    CoolWhite = 24,
+    Hue = 25,
+    Saturation = 26,
+    Brightness = 27
+};
+}
+
+ChannelDescription channelDescriptionOf(const Parameter &parameter);
+
+class PlayFixElement : public PlayFixElementBase, public PlayFixContext
+{
+public:
+    enum ElementFlag : uint16_t
+    {
+        VirtualRgb = 0x0004,
+        WarmCoolMix = 0x0020,
+        WhiteSubtractive = 0x0040,
+        WhiteAdditive = 0x0080,
+        InvertIntensity = 0x0100,
+        HueSaturationBrightness = 0x0200,
+        WhiteFromColour = 0x0400,
+        AmberFromColour = 0x0800,
+        HueTableFixture = 0x1000
+    };
+
+    using Params = std::map<uint32_t, std::unique_ptr<PlayParam>>;
+    using ParamCursor = Params::const_iterator;
+
+    // The model comes from the project; a fixture without a readable model
+    // gets an element without parameters.
+    PlayFixElement(const FixtureElement &element, const Fixture &fixture,
+                   Archive::ObjectPtr<FixtureModel> model);
+    ~PlayFixElement() override;
+
+    void compute() override;
+    void update(const FixtureElement &element, const Fixture &fixture, Archive::ObjectPtr<FixtureModel> model);
+    // Called with each parameter an update is about to erase, while it still
+    // lives, so output slots bound to it can let go first.
+    using ParamEraseHook = std::function<void(const PlayParam &param)>;
+    void setParamEraseHook(ParamEraseHook hook) { m_eraseHook = std::move(hook); }
+
+    void releasePlayback(PlaybackBase *playback, int32_t fade) override;
+    void releasePlayback(PlaybackBase *playback, int32_t start, int32_t fade);
+    void removePlayback(PlaybackBase *playback) override;
+    void reorderPlayback(PlaybackBase *playback) override;
+    void setDimmerCurve(uint16_t index);
+
+    void addMaster(GroupFaderState *state) override;
+    void removeMaster(GroupFaderState *state) override;
+    void clearMasters() override;
+    const std::vector<GroupFaderState *> &masters() const { return m_masters; }
+    void setMasterLevel(int32_t level) { m_masterLevel = level; }
+    int32_t masterLevel() const { return m_masterLevel; }
+
+    bool findParam(uint32_t functionId, ParamCursor &cursor) const;
+    ParamCursor firstParam() const { return m_params.begin(); }
+    ParamCursor endParams() const { return m_params.end(); }
+    const Params &params() const { return m_params; }
+    void feedback(uint32_t functionId, PlanFeedback &record) const;
+
+    const FixtureModel *model() const { return m_model.get(); }
+    const FixtureModelElement *modelElement() const { return m_modelElement; }
+    uint32_t fixtureId() const { return m_fixtureId; }
+    uint16_t elementIndex() const { return m_elementIndex; }
+    uint32_t scale() const { return m_scale; }
+
+    // PlayFixContext
+    uint32_t flags() const override { return m_flags; }
+    int32_t fixtureObjectId() const override { return int32_t(m_fixtureId); }
+    bool hueComponentsEmpty() const override { return m_hueComponents.empty(); }
+    bool hasHueTable(uint32_t functionId) const override;
+    bool intensityTouched() const override { return m_intensityTouched; }
+    void setIntensityTouched() override { m_intensityTouched = true; }
+    int32_t scaleValue(int32_t value, bool sixteenBit) const override;
+    int32_t masteredLevel(int32_t value) const override;
+    void setScale(uint32_t scale) override { m_scale = scale; }
+    uint16_t hueComponent(uint32_t functionId) override;
+    uint32_t lumaWeight(int colour) const override { return LUMA_WEIGHTS[size_t(colour)]; }
+    PlayParam *param(uint32_t functionId) override;
+
+    static constexpr std::array<uint32_t, 3> LUMA_WEIGHTS{{19595, 38470, 7471}};
+
+protected:
+    struct DeferBuild
+    {
+    };
+    // For subclasses whose createParam differs: they call build themselves.
+    PlayFixElement(const FixtureElement &element, DeferBuild);
+    void build(const Fixture &fixture, Archive::ObjectPtr<FixtureModel> model);
+
+    virtual std::unique_ptr<PlayParam> createParam(uint32_t functionId, const ChannelDescription *description,
+                                                   const Fixture &fixture);
+    void addParam(uint32_t functionId, const Parameter &parameter, const Fixture &fixture);
+    const ChannelDescription *descriptionOf(uint32_t functionId) const;
+
+private:
+    void loadModel(const Fixture &fixture, Archive::ObjectPtr<FixtureModel> model);
+    void cacheParam(uint32_t functionId, PlayParam *param);
+    void applyPanTilt(const Fixture &fixture);
+    void eraseParam(Params::iterator it);
+    void mixColourTemperature();
+    void hueSaturationBrightness();
+    uint32_t fractionOf(const PlayParam *param) const;
+
+    Archive::ObjectPtr<FixtureElement> m_fixtureElement;
+    uint32_t m_fixtureId = 0xFFFFFFFF;
+    uint16_t m_elementIndex = 0;
+    Archive::ObjectPtr<FixtureModel> m_model;
+    const FixtureModelElement *m_modelElement = nullptr;
+    // Parameters point into these; a description keeps its address while
+    // its function stays in the model.
+    std::map<uint32_t, ChannelDescription> m_descriptions;
+    Params m_params;
+    PlayParam *m_intensity = nullptr;
+    PlayParam *m_cyan = nullptr;
+    PlayParam *m_magenta = nullptr;
+    PlayParam *m_yellow = nullptr;
+    uint32_t m_scale = 0x10000;
+    bool m_intensityTouched = false;
+    std::vector<GroupFaderState *> m_masters;
+    int32_t m_masterLevel = 0x10000;
+    uint16_t m_flags = 0;
+    uint16_t m_dimmerCurve = 0;
+    std::map<uint32_t, uint8_t> m_hueComponents;
+    ParamEraseHook m_eraseHook;
+};
+
+// A fixture driven over DALI: its functions keep their last levels, and the
+// levels it is sent go out as DALI commands, re-sent when the masters change.
+class DaliPlayFixElement : public PlayFixElement
+{
+public:
+    using CommandSink = std::function<void(const DaliAddress &command)>;
+    using NanoClock = std::function<uint64_t()>;
+    static constexpr uint64_t RESEND_PERIOD_NS = 250000000ull;
+
+    // An empty clock reads the high-resolution counter.
+    DaliPlayFixElement(const FixtureElement &element, const Fixture &fixture, Archive::ObjectPtr<FixtureModel> model,
+                       CommandSink sink, NanoClock clock = NanoClock());
+
+    void compute() override;
+    bool isDali() const override { return true; }
+    void setDaliAddress(uint8_t line, const PatchRecord &entry) override;
+    void dropDaliAddress(uint8_t line, const PatchRecord &entry) override;
+
+    void sendLevels(const DaliLevels &request);
+    void addDaliCommand(uint32_t line, uint8_t shortAddress, uint32_t blockKey);
+    void removeDaliCommand(uint32_t line, uint8_t shortAddress, uint32_t blockKey);
+    const DaliAddressGroup &daliGroup() const { return m_daliGroup; }
+    uint8_t lastLevel() const { return m_lastLevel; }
+    uint8_t lastScaledLevel() const { return m_lastScaledLevel; }
+
+protected:
+    std::unique_ptr<PlayParam> createParam(uint32_t functionId, const ChannelDescription *description,
+                                           const Fixture &fixture) override;
+
+private:
+    uint64_t now() const;
+
+    DaliAddressGroup m_daliGroup;
+    CommandSink m_sink;
+    NanoClock m_clock;
+    uint8_t m_lastLevel = 0;
+    uint8_t m_lastScaledLevel = 0;
+    uint64_t m_fadeEnd = 0;
+    uint64_t m_lastSent = 0;
+};
+
+// The element the engine plays for a fixture element; DALI fixtures get the
+// DALI kind. Null when the fixture element cannot be played.
+std::unique_ptr<PlayFixElementBase> makePlayFixElement(const FixtureElement &element, const Fixture &fixture,
+                                                       const FixtureModel *daliModel,
+                                                       DaliPlayFixElement::CommandSink sink);

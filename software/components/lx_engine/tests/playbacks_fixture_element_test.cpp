@@ -1,0 +1,263 @@
+#include "playback_project.h"
+
+#include "lx_engine/playback/playfix_element.h"
+
+#include "tarnix_core/archive/typed_access.h"
+
+#include <climits>
+
+namespace {
+
+struct PlaybacksFixParam
+{
+    quint32 function;
+    quint16 defaultValue = 0;
+    bool sixteenBit = true;
+    ParamRangeList ranges = {};
+};
+
+class PlaybacksFixElement : public PlaybackTest::Project
+{
+protected:
+    // A fixture of one element with these parameters and flags.
+    Archive::ObjectPtr<FixtureElement> fixtureWith(const std::vector<PlaybacksFixParam> &params, quint16 flags)
+    {
+        auto *model = new FixtureModel;
+        model->spec.name = QStringLiteral("Model");
+        FixtureModelElement element;
+        element.flags = flags;
+        quint16 offset = 0;
+        for (const PlaybacksFixParam &p : params) {
+            Parameter parameter;
+            parameter.type = p.sixteenBit ? Parameter::Ltp16 : Parameter::Ltp8;
+            parameter.offset = offset;
+            offset = quint16(offset + (p.sixteenBit ? 2 : 1));
+            parameter.defaultValue = p.defaultValue;
+            parameter.ranges = p.ranges;
+            if (parameter.ranges.isEmpty()) {
+                ParamRange all;
+                all.low = 0;
+                all.high = parameter.fullScale();
+                all.name = QStringLiteral("All");
+                parameter.ranges.append(all);
+            }
+            element.parameters.insert(p.function, parameter);
+        }
+        element.patchPoints.append(PatchPointData{0, offset});
+        model->elements.append(element);
+        const Archive::ObjectId modelId = add(34, model);
+
+        Archive::ObjectId id = Archive::INVALID_OBJECT;
+        Archive::EditTransaction edit(db);
+        auto *fixture = new Fixture;
+        Archive::ObjectPtr<Archive::ObjectBase> handle(fixture, 0, 0);
+        Archive::addObject(Fixture::ARRAY_ID, id, handle, db);
+        fixture->setFixtureModel(modelId, db);
+        const quint32 elementId = fixture->elementIds().value(0);
+        edit.commit();
+        fixtureObject = Archive::getObject<Fixture>(id, 0);
+        modelObject = Archive::getObject<FixtureModel>(modelId, 0);
+        return Archive::getObject<FixtureElement>(elementId, 0);
+    }
+
+    std::unique_ptr<PlayFixElement> elementWith(const std::vector<PlaybacksFixParam> &params, quint16 flags)
+    {
+        const auto element = fixtureWith(params, flags);
+        return std::make_unique<PlayFixElement>(*element, *fixtureObject, modelObject);
+    }
+
+    Archive::ObjectPtr<Fixture> fixtureObject;
+    Archive::ObjectPtr<FixtureModel> modelObject;
+};
+
+ParamRange playbacksRange(quint16 low, quint16 high, const char *name, quint16 flags = 0, quint16 mode = 0)
+{
+    ParamRange r;
+    r.low = low;
+    r.high = high;
+    r.name = QString::fromLatin1(name);
+    r.flags = flags;
+    r.mode = mode;
+    return r;
+}
+
+} // namespace
+
+TEST_F(PlaybacksFixElement, ParametersFollowTheModelElementAndTheirKinds)
+{
+    const auto e = elementWith({{0}, {1}, {2}, {3}, {5}, {8}, {9}, {23}}, 0x0200);
+    std::vector<uint32_t> ids;
+    for (const auto &entry : e->params())
+        ids.push_back(entry.first);
+    EXPECT_EQ(ids, (std::vector<uint32_t>{0, 1, 2, 3, 5, 8, 9, 23}));
+    EXPECT_NE(dynamic_cast<IntensityPlayParam *>(e->param(0)), nullptr);
+    EXPECT_NE(dynamic_cast<OtherColourPlayParam *>(e->param(5)), nullptr);
+    EXPECT_NE(dynamic_cast<OtherColourPlayParam *>(e->param(23)), nullptr);
+    EXPECT_EQ(dynamic_cast<OtherColourPlayParam *>(e->param(8)), nullptr);
+    EXPECT_EQ(e->param(4), nullptr);
+    // Hue, saturation and brightness are declared but not all present.
+    EXPECT_EQ(e->flags() & 0x0200, 0u);
+    EXPECT_EQ(e->masterLevel(), 0x10000);
+    EXPECT_EQ(e->lumaWeight(0) + e->lumaWeight(1) + e->lumaWeight(2), 65536u);
+
+    PlayFixElement::ParamCursor cursor = e->firstParam();
+    EXPECT_TRUE(e->findParam(3, cursor));
+    EXPECT_EQ(cursor->first, 3u);
+    EXPECT_FALSE(e->findParam(2, cursor)) << "the cursor never goes back";
+    EXPECT_EQ(cursor, e->endParams());
+
+    const auto hsb = elementWith({{1}, {2}, {3}, {25}, {26}, {27}}, 0x0200);
+    EXPECT_EQ(hsb->flags() & 0x0200, 0x0200u);
+}
+
+TEST_F(PlaybacksFixElement, ColourTemperatureMixesIntoWarmAndCool)
+{
+    struct Case
+    {
+        quint16 flags;
+        quint16 u;
+        uint16_t warm;
+        uint16_t cool;
+    };
+    // Without a virtual intensity the level is full and no curve applies.
+    const Case cases[] = {
+        {0x0020, 0x0000, 0xFFFF, 0x0000}, {0x0020, 0x8000, 0xFFFF, 0xFFFF}, {0x0020, 0xFFFF, 0x0000, 0xFFFF},
+        {0x0020, 0x4000, 0xFFFF, 0x8000}, {0x00A0, 0x8000, 0x8000, 0x8000}, {0x00A0, 0x0000, 0xFFFF, 0x0000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.flags << " " << c.u);
+        const auto e = elementWith({{4, c.u}, {23}, {24}}, c.flags);
+        e->compute();
+        EXPECT_NEAR(e->param(23)->output(), c.warm, 1);
+        EXPECT_NEAR(e->param(24)->output(), c.cool, 1);
+    }
+}
+
+TEST_F(PlaybacksFixElement, WhiteThirdChannelAndDerivedHueSaturationBrightness)
+{
+    // With White as the third channel the pair only carries the tint.
+    const auto e = elementWith({{4, 0x0000}, {6, 0xFFFF}, {23}, {24}}, 0x0420);
+    e->compute();
+    EXPECT_EQ(e->param(6)->output(), 0u) << "white at the warm end";
+
+    // Pure red: hue 0, saturation full, brightness full.
+    const auto hsb = elementWith({{1, 0}, {2, 0xFFFF}, {3, 0xFFFF}, {25}, {26}, {27}}, 0x0200);
+    hsb->compute();
+    EXPECT_EQ(hsb->param(25)->output(), 0u);
+    EXPECT_EQ(hsb->param(26)->output(), 0xFFFFu);
+    EXPECT_EQ(hsb->param(27)->output(), 0xFFFFu);
+}
+
+TEST_F(PlaybacksFixElement, ScaleAndMastersAndTheirUserCounts)
+{
+    auto e = elementWith({{0}}, 0x0100);
+    e->setScale(0x8000);
+    EXPECT_EQ(e->scaleValue(200, false), 100 + 128);
+    EXPECT_EQ(e->scaleValue(0xFFFF, true), 0x8000 + 0x8000);
+
+    GroupFaderState half, quarter;
+    half.level = 0x8000;
+    quarter.level = 0x4000;
+    e->addMaster(&half);
+    e->addMaster(&half);
+    e->addMaster(&quarter);
+    EXPECT_EQ(half.users, 1);
+    EXPECT_EQ(e->masteredLevel(0xFF00), 0x1FE0);
+    e->setMasterLevel(0x8000);
+    EXPECT_EQ(e->masteredLevel(0xFF00), 0x0FF0);
+    e->removeMaster(&quarter);
+    EXPECT_EQ(quarter.users, 0);
+    e.reset();
+    EXPECT_EQ(half.users, 0) << "a destroyed element lets go of its masters";
+
+    // Hue, saturation and brightness fixtures are not scaled.
+    const auto hsb = elementWith({{1}, {2}, {3}, {25}, {26}, {27}}, 0x0200);
+    hsb->setScale(0x8000);
+    EXPECT_EQ(hsb->scaleValue(200, false), 200);
+}
+
+TEST_F(PlaybacksFixElement, FeedbackOfPercentRangesAndWheelSlots)
+{
+    const ParamRangeList wheel = {playbacksRange(0, 99, "Open"), playbacksRange(100, 199, "Red", ParamRange::Wrap),
+                                  playbacksRange(200, 255, "Blue")};
+    const auto e = elementWith({{0, 0xFFFF}, {15, 150, false, wheel}, {9, 100, false, wheel}}, 0);
+    e->compute();
+
+    PlanFeedback record;
+    e->feedback(0, record);
+    EXPECT_EQ(record.value, 0x640000) << "100 %";
+    EXPECT_EQ(record.name, QStringLiteral("All"));
+
+    e->feedback(15, record);
+    EXPECT_EQ(record.name, QStringLiteral("Open"));
+    EXPECT_EQ(record.name2, QStringLiteral("Red"));
+    const int32_t f = int32_t((50 * 65536) / 99);
+    EXPECT_EQ(record.value, 0x320000 - f * 100 / 2);
+    EXPECT_EQ(record.channelPercent, 59);
+
+    // Not a wheel: the plain range name and its percentage.
+    e->feedback(9, record);
+    EXPECT_EQ(record.name, QStringLiteral("Red"));
+    EXPECT_TRUE(record.name2.isEmpty());
+    EXPECT_EQ(record.value, 0);
+
+    e->feedback(7, record);
+    EXPECT_EQ(record.value, 0);
+    EXPECT_TRUE(record.name.isEmpty());
+}
+
+TEST_F(PlaybacksFixElement, DaliElementResendsMasteredLevelAtMostEvery250ms)
+{
+    const auto element = fixtureWith({{0, 0, false}}, 0x2000);
+    uint64_t now = 1000000000ull;
+    std::vector<DaliAddress> sent;
+    DaliPlayFixElement e(
+        *element, *fixtureObject, modelObject, [&sent](const DaliAddress &a) { sent.push_back(a); },
+        [&now] { return now; });
+    EXPECT_NE(dynamic_cast<DaliPlayParam *>(e.param(0)), nullptr);
+    e.addDaliCommand(0, 3, 0);
+    ASSERT_FALSE(e.daliGroup().entries().empty());
+
+    DaliLevels request;
+    request.levels[0] = 200;
+    request.fadeCode = 255;
+    e.sendLevels(request);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].bytes[4], 200);
+    EXPECT_EQ(e.lastLevel(), 200);
+
+    GroupFaderState half;
+    half.level = 0x8000;
+    e.addMaster(&half);
+    now += 100000000ull;
+    e.compute();
+    EXPECT_EQ(sent.size(), 1u) << "too soon after the last send";
+    now += 150000000ull;
+    e.compute();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].bytes[4], 100);
+    EXPECT_EQ(e.lastScaledLevel(), 100);
+    now += 300000000ull;
+    e.compute();
+    EXPECT_EQ(sent.size(), 2u) << "no change, nothing re-sent";
+    e.clearMasters();
+}
+
+TEST_F(PlaybacksFixElement, UpdateKeepsSurvivingParametersAndDropsTheRest)
+{
+    const auto element = fixtureWith({{0}, {8}, {9, 0x1234}}, 0);
+    PlayFixElement e(*element, *fixtureObject, modelObject);
+    PlayParam *intensity = e.param(0);
+    std::vector<uint32_t> unbound;
+    e.setParamEraseHook([&unbound](const PlayParam &param) { unbound.push_back(param.functionId()); });
+    fixtureWith({{0, 0x4000}, {1}}, 0x0004);
+    e.update(*element, *fixtureObject, modelObject);
+    EXPECT_EQ(unbound, (std::vector<uint32_t>{8, 9})) << "told while the parameters still live";
+    EXPECT_EQ(e.param(0), intensity) << "kept, with the new description";
+    EXPECT_EQ(e.param(0)->description().defaultValue, 0x4000);
+    EXPECT_EQ(e.param(8), nullptr);
+    EXPECT_EQ(e.param(9), nullptr);
+    ASSERT_NE(e.param(1), nullptr);
+    EXPECT_EQ(e.flags(), 0x0004u);
+    e.compute();
+}

@@ -1,0 +1,721 @@
+#include "playback_project.h"
+
+#include "lx_engine/playback/playback.h"
+#include "lx_engine/playback/playel_dali.h"
+#include "lx_engine/playback/playfix_element.h"
+
+#include "lx_objects/programming/built_in_curve_sets.h"
+
+#include "tarnix_core/archive/typed_access.h"
+
+#include <climits>
+#include <functional>
+#include <tuple>
+
+namespace {
+
+struct PlaybacksEvent
+{
+    uint32_t kind;
+    int32_t id;
+    int32_t value;
+    int64_t time;
+    bool operator==(const PlaybacksEvent &o) const
+    {
+        return std::tie(kind, id, value, time) == std::tie(o.kind, o.id, o.value, o.time);
+    }
+};
+
+std::ostream &operator<<(std::ostream &out, const PlaybacksEvent &e)
+{
+    return out << "(" << e.kind << "," << e.id << "," << e.value << "," << e.time << ")";
+}
+
+class PlaybacksRecordingTriggers : public AbstractTriggerManager
+{
+public:
+    explicit PlaybacksRecordingTriggers(std::shared_ptr<std::vector<PlaybacksEvent>> log) : m_log(std::move(log)) {}
+    void queueEvent(uint32_t kind, int32_t objectId, int32_t value, int64_t time) override
+    {
+        m_log->push_back({kind, objectId, value, time});
+    }
+
+private:
+    std::shared_ptr<std::vector<PlaybacksEvent>> m_log;
+};
+
+Lkel playbacksLevel(quint16 fixel, quint8 function, quint16 value, int fade = 0, quint16 order = 0)
+{
+    Lkel e(function, value);
+    e.setFixelId(fixel);
+    e.setFirstTime(fade);
+    e.setSourceIndex(order);
+    e.setSourceFlags(1);
+    return e;
+}
+
+class PlaybacksShow : public PlaybackTest::Project
+{
+protected:
+    void SetUp() override
+    {
+        PlaybackTest::Project::SetUp();
+        Archive::EditTransaction edit(db);
+        ensureDefaultDimmerCurves(db);
+        ensureDefaultCrossfadePaths(db);
+        ensureDefaultFxTables(db);
+        edit.commit();
+        events = std::make_shared<std::vector<PlaybacksEvent>>();
+    }
+    void TearDown() override
+    {
+        driver.reset();
+        engine().unload();
+        engine().setFactories(PlaybackFactories());
+        engine().setTriggerManager(nullptr);
+        engine().setLiveInputs(nullptr);
+        PlaybackCommand mode(PlaybackCommand::SetTimelineStartMode);
+        mode.setWords(0, 0);
+        engine().executeCommand(mode);
+        PlaybackTest::Project::TearDown();
+    }
+
+    static PlaybackEngine &engine() { return PlaybackEngine::instance(); }
+
+    // A fixture of `count` elements, each with 8-bit intensity, cyan, magenta
+    // and yellow; answers the element ids.
+    QVector<quint32> fixture(int count, bool dali = false, const std::function<void(FixtureModel &)> &adjust = {})
+    {
+        auto *model = new FixtureModel;
+        model->spec.name = QStringLiteral("Model");
+        model->spec.geometry.clear();
+        for (int i = 0; i < count; ++i) {
+            model->spec.geometry.append({i * 65536, 0});
+            FixtureModelElement element;
+            element.index = quint16(i);
+            for (quint32 f = 0; f <= 3; ++f) {
+                Parameter p;
+                p.type = Parameter::Ltp8;
+                p.offset = quint16(f);
+                p.defaultValue = f == 0 ? 0 : 0;
+                ParamRange all;
+                all.low = 0;
+                all.high = 255;
+                p.ranges.append(all);
+                element.parameters.insert(f, p);
+            }
+            element.patchPoints.append(PatchPointData{0, 4});
+            if (dali)
+                element.flags = FixtureModelElement::Dali;
+            model->elements.append(element);
+        }
+        if (adjust)
+            adjust(*model);
+        const Archive::ObjectId modelId = add(34, model);
+        Archive::ObjectId id = Archive::INVALID_OBJECT;
+        Archive::EditTransaction edit(db);
+        auto *f = new Fixture;
+        Archive::ObjectPtr<Archive::ObjectBase> handle(f, 0, 0);
+        Archive::addObject(Fixture::ARRAY_ID, id, handle, db);
+        f->setFixtureModel(modelId, db);
+        if (dali)
+            f->setDaliColourKind(0);
+        const QVector<quint32> ids = f->elementIds();
+        edit.commit();
+        return ids;
+    }
+
+    Archive::ObjectId scene(const Look &look, Archive::ObjectId id = Archive::INVALID_OBJECT)
+    {
+        auto *s = new StaticScene;
+        s->look = look;
+        return add(StaticScene::ARRAY_ID, s, id);
+    }
+
+    // Cues at the times with the looks; the timeline of the same id carries the flags.
+    Archive::ObjectId timeline(const std::vector<std::pair<qint32, Look>> &cues, quint32 flags = 0,
+                               std::vector<std::vector<CueMacro>> macros = {})
+    {
+        auto *cuelist = new Cuelist;
+        for (size_t i = 0; i < cues.size(); ++i) {
+            const size_t at = cuelist->insertCue(cuelist->cues().size(), cues[i].first);
+            cuelist->cueAt(at).look = cues[i].second;
+            if (i < macros.size())
+                cuelist->cueAt(at).macros = macros[i];
+        }
+        const Archive::ObjectId id = add(Cuelist::ARRAY_ID, cuelist);
+        auto *t = new Timeline;
+        t->options().optionFlags = flags;
+        add(Timeline::ARRAY_ID, t, id);
+        return id;
+    }
+
+    void load()
+    {
+        engine().setFactories(standardPlaybackFactories([this](const DaliAddress &a) { dali.push_back(a); }));
+        engine().setTriggerManager(std::make_unique<PlaybacksRecordingTriggers>(events));
+        engine().reload(QString(), false);
+        engine().resume();
+        driver = std::make_unique<EngineFrameDriver>(engine());
+        // Earlier tests leave the shared engine's clock anywhere: start at 0.
+        driver->runFrame(BASE_TICK * 10);
+        engine().shiftClock(-engine().clock());
+    }
+
+    // One frame at this engine clock, in hundredths.
+    void runTo(int64_t clock) { driver->runFrame(uint64_t(BASE_TICK + clock) * 10); }
+
+    static constexpr int64_t BASE_TICK = 100000;
+
+    StaticScenePlayback *scenePlayback(Archive::ObjectId id)
+    {
+        return dynamic_cast<StaticScenePlayback *>(engine().staticScenePlayback(id));
+    }
+    TimelinePlayback *timelinePlayback(Archive::ObjectId id)
+    {
+        return dynamic_cast<TimelinePlayback *>(engine().cuelistPlayback(id));
+    }
+    PlayFixElement *element(quint32 id) { return dynamic_cast<PlayFixElement *>(engine().element(id)); }
+    const PlayEl *lastElement(quint32 fixel, quint32 function)
+    {
+        PlayFixElement *e = element(fixel);
+        PlayParam *p = e ? e->param(function) : nullptr;
+        const PlayEl *newest = nullptr;
+        if (p)
+            for (const auto &e : p->elements())
+                if (!newest || e->layer() >= newest->layer())
+                    newest = e.get();
+        return newest;
+    }
+    size_t elementCount(quint32 fixel, quint32 function)
+    {
+        PlayFixElement *e = element(fixel);
+        PlayParam *p = e ? e->param(function) : nullptr;
+        return p ? p->elements().size() : 0;
+    }
+
+    std::shared_ptr<std::vector<PlaybacksEvent>> events;
+    std::vector<DaliAddress> dali;
+    std::unique_ptr<EngineFrameDriver> driver;
+};
+
+} // namespace
+
+TEST_F(PlaybacksShow, StaticSceneBuildsOnTheFirstFrameAfterItsStartAndReports)
+{
+    const QVector<quint32> fixels = fixture(1);
+    Look look;
+    look.appendElement(playbacksLevel(quint16(fixels[0]), 0, 200, 0));
+    const Archive::ObjectId id = scene(look);
+    load();
+    runTo(100);
+    StaticScenePlayback *playback = scenePlayback(id);
+    ASSERT_NE(playback, nullptr);
+
+    playback->startScene(engine().clock(), INT_MAX, true);
+    EXPECT_TRUE(playback->isActive());
+    EXPECT_FALSE(playback->isBuilt()) << "position 0 builds nothing";
+    EXPECT_EQ(elementCount(fixels[0], 0), 0u);
+    ASSERT_EQ(events->size(), 1u);
+    EXPECT_EQ(events->back(), (PlaybacksEvent{PlaybackTriggerKind::StaticSceneStarted, int32_t(id), 0, 100}));
+
+    runTo(106);
+    EXPECT_TRUE(playback->isBuilt());
+    EXPECT_EQ(elementCount(fixels[0], 0), 1u);
+    runTo(112);
+    EXPECT_EQ(element(fixels[0])->param(0)->output(), 200);
+
+    playback->releaseAt(engine().clock(), 0);
+    EXPECT_FALSE(playback->isActive());
+    EXPECT_TRUE(playback->isStarted());
+    EXPECT_EQ(events->back().kind, PlaybackTriggerKind::StaticSceneReleased);
+
+    // Released, not built, not on stage: a second release reports nothing.
+    runTo(130);
+    runTo(136);
+    const size_t before = events->size();
+    playback->releaseAt(engine().clock(), 0);
+    EXPECT_EQ(events->size(), before);
+}
+
+TEST_F(PlaybacksShow, RateChangesKeepThePositionAndSeeksMoveIt)
+{
+    Look look;
+    const Archive::ObjectId id = timeline({{0, look}, {1000, look}});
+    load();
+    runTo(100);
+    TimelinePlayback *playback = timelinePlayback(id);
+    ASSERT_NE(playback, nullptr);
+    playback->startTimeline(100, 0);
+    runTo(200);
+    EXPECT_EQ(playback->position(), 100);
+    EXPECT_EQ(playback->timeAt(100), 200);
+
+    playback->setRate(0x20000);
+    EXPECT_EQ(playback->positionAt(200), 100) << "no jump at the change";
+    runTo(250);
+    EXPECT_EQ(playback->position(), 200);
+    playback->setRate(0x10000);
+    runTo(300);
+    EXPECT_EQ(playback->position(), 250) << "back at 1.0 the position stays continuous";
+
+    playback->setPosition(0x8000);
+    EXPECT_EQ(playback->loopPosition(), 500);
+    playback->setPaused(true);
+    runTo(400);
+    EXPECT_EQ(playback->loopPosition(), 500) << "paused";
+    playback->setPaused(false);
+    runTo(450);
+    EXPECT_EQ(playback->loopPosition(), 550);
+
+    // A timeline on the time of day takes no rate.
+    Timeline onDayClock;
+    onDayClock.options().sourceBus = 1;
+    TimelinePlayback dayClock(Archive::getObject<Cuelist>(id, 0));
+    dayClock.takeSettings(onDayClock);
+    dayClock.setRate(0x20000);
+    EXPECT_EQ(dayClock.rate(), 0x10000);
+}
+
+TEST_F(PlaybacksShow, StartFadeSpansTheFirstCuesWhileItOutlastsTheirFades)
+{
+    const QVector<quint32> fixels = fixture(1);
+    for (int nextFade : {200, 450}) {
+        SCOPED_TRACE(nextFade);
+        Look first, second;
+        first.appendElement(playbacksLevel(quint16(fixels[0]), 0, 100, 30));
+        second.appendElement(playbacksLevel(quint16(fixels[0]), 0, 200, 30));
+        second.setFadeTime(nextFade);
+        const Archive::ObjectId id = timeline({{0, first}, {100, second}, {5000, Look()}});
+        load();
+        runTo(100);
+        TimelinePlayback *playback = timelinePlayback(id);
+        playback->startTimeline(100, 500);
+        runTo(106);
+        ASSERT_NE(lastElement(fixels[0], 0), nullptr);
+        EXPECT_EQ(lastElement(fixels[0], 0)->fadeTime(), 500);
+        runTo(202);
+        EXPECT_EQ(playback->currentCue(), 1);
+        ASSERT_NE(lastElement(fixels[0], 0), nullptr);
+        EXPECT_EQ(lastElement(fixels[0], 0)->fadeTime(), nextFade == 200 ? 400 : 30);
+        playback->stop();
+        driver.reset();
+        engine().unload();
+    }
+}
+
+TEST_F(PlaybacksShow, EndHandlingByFlags)
+{
+    const QVector<quint32> fixels = fixture(1);
+    Look a, b;
+    a.appendElement(playbacksLevel(quint16(fixels[0]), 0, 100));
+    b.appendElement(playbacksLevel(quint16(fixels[0]), 0, 200));
+    b.setFadeTime(0);
+    struct Case
+    {
+        quint32 flags;
+        bool active;
+        bool released;
+        uint16_t output;
+    };
+    const Case cases[] = {
+        {0x00, false, true, 0},   // the last cue is built, then released
+        {0x20, true, false, 200}, // hold at the end
+        {0x02, true, false, 100}, // the last cue only fires its events
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.flags);
+        const Archive::ObjectId id = timeline({{0, a}, {100, b}}, c.flags, {{}, {CueMacro(2, 77)}});
+        load();
+        runTo(100);
+        events->clear();
+        TimelinePlayback *playback = timelinePlayback(id);
+        playback->startTimeline(100, 0);
+        runTo(106);
+        runTo(230);
+        EXPECT_EQ(playback->isActive(), c.active);
+        EXPECT_FALSE(playback->isRunning());
+        std::vector<uint32_t> kinds;
+        for (const PlaybacksEvent &e : *events)
+            kinds.push_back(e.kind);
+        std::vector<uint32_t> expected = {PlaybackTriggerKind::TimelineStarted, PlaybackTriggerKind::CueTrigger};
+        if (c.released)
+            expected.push_back(PlaybackTriggerKind::TimelineReleased);
+        expected.push_back(PlaybackTriggerKind::TimelineEnded);
+        EXPECT_EQ(kinds, expected);
+        ASSERT_GE(events->size(), 2u);
+        EXPECT_EQ((*events)[1].value, 77);
+        EXPECT_EQ((*events)[1].time, 200) << "the cue event at the cue's time";
+        EXPECT_EQ(events->back().value, 30) << "elapsed past the last cue";
+        runTo(236);
+        runTo(242);
+        EXPECT_EQ(element(fixels[0])->param(0)->output(), c.output);
+        playback->stop();
+        driver.reset();
+        engine().unload();
+    }
+}
+
+TEST_F(PlaybacksShow, LoopKeepsItsOvershoot)
+{
+    Look look;
+    const Archive::ObjectId id = timeline({{0, look}, {100, look}}, 0x04);
+    load();
+    runTo(100);
+    TimelinePlayback *playback = timelinePlayback(id);
+    playback->startTimeline(100, 0);
+    runTo(106);
+    runTo(230);
+    EXPECT_TRUE(playback->isRunning());
+    EXPECT_EQ(playback->loopBase(), 100);
+    EXPECT_EQ(playback->loopPosition(), 30);
+    EXPECT_EQ(playback->currentCue(), 0);
+    std::vector<uint32_t> kinds;
+    for (const PlaybacksEvent &e : *events)
+        kinds.push_back(e.kind);
+    EXPECT_EQ(kinds, (std::vector<uint32_t>{PlaybackTriggerKind::TimelineStarted, PlaybackTriggerKind::TimelineReleased,
+                                            PlaybackTriggerKind::TimelineEnded, PlaybackTriggerKind::TimelineStarted}));
+    EXPECT_EQ(events->back().value, 30);
+
+    // Every cue at 0: one pass per frame, never a spin.
+    const Archive::ObjectId still = timeline({{0, look}}, 0x04);
+    driver.reset();
+    engine().unload();
+    load();
+    runTo(100);
+    timelinePlayback(still)->startTimeline(100, 0);
+    runTo(106);
+    EXPECT_FALSE(timelinePlayback(still)->isRunning());
+}
+
+TEST_F(PlaybacksShow, BackwardSeekRebuildsTheCuesUpToThePosition)
+{
+    const QVector<quint32> fixels = fixture(1);
+    Look a, b, c;
+    a.appendElement(playbacksLevel(quint16(fixels[0]), 0, 10));
+    b.appendElement(playbacksLevel(quint16(fixels[0]), 0, 20));
+    c.appendElement(playbacksLevel(quint16(fixels[0]), 0, 30));
+    const Archive::ObjectId id = timeline({{0, a}, {100, b}, {200, c}, {1000, Look()}});
+    load();
+    runTo(100);
+    TimelinePlayback *playback = timelinePlayback(id);
+    playback->startTimeline(100, 0);
+    runTo(106);
+    runTo(350);
+    EXPECT_EQ(playback->currentCue(), 2);
+    playback->setPosition(int32_t((150 * 65536 + 500) / 1000));
+    EXPECT_EQ(playback->currentCue(), 1);
+    EXPECT_TRUE(playback->isActive());
+    runTo(356);
+    EXPECT_EQ(element(fixels[0])->param(0)->output(), 20);
+}
+
+TEST_F(PlaybacksShow, LookBuildFiltersByMaskAndFadesTheRestToDefaults)
+{
+    const QVector<quint32> fixels = fixture(3);
+    Look look;
+    look.setFadeTime(70);
+    look.appendElement(playbacksLevel(quint16(fixels[0]), 0, 200));
+    look.appendElement(playbacksLevel(quint16(fixels[2]), 0, 200));
+    load();
+    runTo(100);
+    TimedPlayback space(5);
+    auto mask = std::make_shared<bitvector>(2000);
+    mask->setBit(fixels[0], false);
+    mask->setBit(fixels[1], false);
+    space.setFixelMask(mask);
+    space.step(engine().clock());
+    space.buildLook(look, space.position(), 0, INT_MAX, true, false);
+    EXPECT_EQ(elementCount(fixels[0], 0), 1u);
+    EXPECT_EQ(elementCount(fixels[2], 0), 0u) << "outside the mask";
+    ASSERT_EQ(elementCount(fixels[1], 0), 1u) << "unprogrammed: to its default";
+    EXPECT_EQ(lastElement(fixels[1], 0)->fadeTime(), 70);
+    EXPECT_EQ(elementCount(fixels[1], 1), 1u);
+    EXPECT_EQ(space.buildCounter(), 1u);
+    engine().dropFromElements(&space);
+}
+
+TEST_F(PlaybacksShow, ReferencesAddTheSceneElementsAndMissingOnesAreSkipped)
+{
+    const QVector<quint32> fixels = fixture(2);
+    Look referenced;
+    referenced.appendElement(playbacksLevel(quint16(fixels[0]), 1, 55));
+    referenced.appendElement(playbacksLevel(quint16(fixels[1]), 1, 66));
+    const Archive::ObjectId sceneId = scene(referenced);
+
+    Look look;
+    Lkel reference;
+    reference.setFixelId(quint16(fixels[0]));
+    reference.setType(Lkel::LKEL_REFERENCE);
+    reference.setValue(quint16(sceneId));
+    look.appendElement(reference);
+    LookSequence steps;
+    steps.append(2, 10);
+    steps.append(2, 200);
+    steps.append(3, 10);
+    steps.append(3, 200);
+    look.appendSequence(steps);
+    Lkel flickerColour;
+    flickerColour.setFixelId(quint16(fixels[0]));
+    flickerColour.setChannel(2);
+    flickerColour.setType(Lkel::LKEL_FLICKER_COLOUR);
+    flickerColour.setValue(0);
+    look.appendElement(flickerColour);
+    Lkel steppedYellow = flickerColour;
+    steppedYellow.setChannel(3);
+    steppedYellow.setType(Lkel::LKEL_SEQUENCE_REF);
+    look.appendElement(steppedYellow);
+    Lkel missing = reference;
+    missing.setFixelId(quint16(fixels[1]));
+    missing.setValue(140);
+    look.appendElement(missing);
+    Lkel frame;
+    frame.setFixelId(quint16(fixels[1]));
+    frame.setChannel(2);
+    frame.setType(Lkel::LKEL_FRAME_REF);
+    frame.setValue(77);
+    look.appendElement(frame);
+    Lkel sequence;
+    sequence.setFixelId(quint16(fixels[1]));
+    sequence.setChannel(3);
+    sequence.setType(Lkel::LKEL_SEQUENCE_REF);
+    sequence.setValue(4);
+    look.appendElement(sequence);
+    look.appendElement(playbacksLevel(quint16(fixels[1]), 0, 99));
+    load();
+    runTo(100);
+    TimedPlayback live(1);
+    live.step(engine().clock());
+    live.buildLook(look, 0, 0, INT_MAX, true, false);
+    EXPECT_EQ(elementCount(fixels[0], 1), 1u);
+    EXPECT_EQ(elementCount(fixels[0], 2), 0u) << "a flicker colour without its flicker";
+    EXPECT_EQ(elementCount(fixels[0], 3), 1u);
+    ASSERT_EQ(live.videoTimers().size(), 1u) << "the sequence runs on the build's timer";
+    EXPECT_EQ(live.videoTimers().front()->users, 1);
+    EXPECT_EQ(elementCount(fixels[1], 1), 0u) << "only the referencing fixel's run";
+    EXPECT_EQ(elementCount(fixels[1], 2), 0u);
+    EXPECT_EQ(elementCount(fixels[1], 3), 0u);
+    EXPECT_EQ(elementCount(fixels[1], 0), 0u) << "intensity comes before the cursor";
+    runTo(106);
+    EXPECT_EQ(element(fixels[0])->param(1)->output(), 55);
+    engine().dropFromElements(&live);
+}
+
+TEST_F(PlaybacksShow, OverridesAndDaliLevels)
+{
+    const QVector<quint32> fixels = fixture(1);
+    const QVector<quint32> daliFixels = fixture(1, true);
+    load();
+    runTo(100);
+    TimedPlayback live(0);
+    live.step(engine().clock());
+
+    OverrideValues values;
+    values.words[0] = 0x10000;
+    values.words[1] = 0x10000;
+    values.words[2] = -3;
+    values.words[5] = 0;
+    live.applyOverrideToList({fixels[0]}, values);
+    runTo(106);
+    live.step(engine().clock());
+    runTo(112);
+    EXPECT_EQ(element(fixels[0])->param(0)->output(), 255) << "full intensity";
+    EXPECT_EQ(element(fixels[0])->param(1)->output(), 0) << "full red is no cyan";
+    EXPECT_EQ(element(fixels[0])->param(2)->output(), 0);
+    EXPECT_EQ(elementCount(fixels[0], 3), 0u) << "-1 leaves yellow alone";
+
+    PlayFixElement *d = element(daliFixels[0]);
+    ASSERT_NE(dynamic_cast<DaliPlayFixElement *>(d), nullptr);
+    std::map<quint32, DaliEl> map;
+    map[daliFixels[0]].levels[2] = 10;
+    map[daliFixels[0]].levels[0] = 40;
+    map[daliFixels[0]].option = 255;
+    live.applyDali(map);
+    const auto *magenta = dynamic_cast<const DaliPlayEl *>(lastElement(daliFixels[0], 2));
+    ASSERT_NE(magenta, nullptr);
+    EXPECT_EQ(magenta->target(), 245);
+    const auto *intensity = dynamic_cast<const DaliPlayEl *>(lastElement(daliFixels[0], 0));
+    ASSERT_NE(intensity, nullptr);
+    EXPECT_EQ(intensity->target(), 40);
+    engine().dropFromElements(&live);
+}
+
+TEST_F(PlaybacksShow, PixelContentExpandsToEveryPlacedElementInTheMask)
+{
+    const QVector<quint32> fixels = fixture(3);
+    const Archive::ObjectId fixtureId = Archive::getObject<FixtureElement>(fixels[0], 0)->fixtureId();
+    auto *matrix = new PixelMatrix;
+    matrix->setSize({4, 1});
+    PixmatFixtureInfo whole;
+    whole.fixtureId = fixtureId;
+    whole.elementId = 0xFFFFFFFF;
+    whole.position = {0, 0};
+    matrix->addPlacement(whole, db);
+    const Archive::ObjectId matrixId = add(PixelMatrix::ARRAY_ID, matrix);
+
+    Lkel pixels;
+    pixels.setType(Lkel::LKEL_PREPARED_FRAMES);
+    pixels.setChannel(quint8(matrixId));
+    pixels.setSourceFlags(1);
+    pixels.setSecondTime(0); // no frame array: only the intensity levels
+    Look look;
+    look.appendElement(pixels);
+    load();
+    runTo(100);
+    auto space = std::make_unique<TimedPlayback>(3);
+    auto mask = std::make_shared<bitvector>(2000);
+    mask->setBit(fixels[0], false);
+    mask->setBit(fixels[1], false);
+    space->setFixelMask(mask);
+    space->step(engine().clock());
+    space->buildLook(look, space->position(), 0, INT_MAX, true, false);
+    runTo(106);
+    EXPECT_EQ(element(fixels[0])->param(0)->output(), 255);
+    EXPECT_EQ(element(fixels[1])->param(0)->output(), 255);
+    EXPECT_EQ(elementCount(fixels[2], 0), 0u) << "outside the mask";
+    EXPECT_EQ(elementCount(fixels[0], 1), 0u) << "the frame array is missing";
+    space.reset();
+    EXPECT_EQ(elementCount(fixels[0], 0), 0u) << "a deleted playback leaves no elements behind";
+    runTo(112);
+}
+
+TEST_F(PlaybacksShow, MarkerTrackingStretchesTheTimelineToReachTheNextMarkerOnTime)
+{
+    Look look;
+    const Archive::ObjectId id = timeline({{0, look}, {2000, look}}, 0, {{CueMacro(6, 1u << 16 | 5)}});
+    {
+        Archive::EditTransaction edit(db);
+        auto t = Archive::editObject<Timeline>(id, db);
+        t->waypoints().insert(TimedNumber{0, 1u << 16 | 5});
+        t->waypoints().insert(TimedNumber{500, 3u << 16 | 7}); // no clock reference: passed over
+        t->waypoints().insert(TimedNumber{1000, 2u << 16 | 0xFFFF});
+        edit.commit();
+    }
+    load();
+    runTo(100);
+    TimelinePlayback *playback = timelinePlayback(id);
+    playback->startTimeline(100, 0);
+    EXPECT_EQ(playback->rate(), int32_t(1000 * 65536 / 900));
+    EXPECT_EQ(playback->position(), 0);
+    runTo(1000);
+    EXPECT_NEAR(playback->position(), 1000, 1) << "the marker at 1000 is reached at clock time 1000";
+}
+
+namespace {
+
+class PlaybacksFakeInputs : public AbstractLiveInputs
+{
+public:
+    uint8_t channelByte(int, int, int, int) const override { return level; }
+    bool timecode(int source, int &hours, int &minutes, int &seconds, int &frames, int &fps) const override
+    {
+        hours = 0;
+        minutes = 0;
+        seconds = source == 0 ? secondsOnBus0 : 0;
+        frames = 0;
+        fps = 25;
+        return true;
+    }
+    uint8_t level = 0;
+    int secondsOnBus0 = 0;
+};
+
+} // namespace
+
+TEST_F(PlaybacksShow, TimecodeAndAudioSourcesDriveThePosition)
+{
+    const QVector<quint32> fixels = fixture(1);
+    Look a, b, c;
+    a.appendElement(playbacksLevel(quint16(fixels[0]), 0, 10));
+    b.appendElement(playbacksLevel(quint16(fixels[0]), 0, 20));
+    const Archive::ObjectId timecode = timeline({{0, a}, {1000, b}, {3000, c}});
+    const Archive::ObjectId audio = timeline({{0, a}, {1000, c}});
+    for (auto [id, bus] : {std::pair<Archive::ObjectId, quint8>{timecode, 100}, {audio, 200}}) {
+        Archive::EditTransaction edit(db);
+        Archive::editObject<Timeline>(id, db)->options().sourceBus = bus;
+        edit.commit();
+    }
+    load();
+    auto inputs = std::make_unique<PlaybacksFakeInputs>();
+    PlaybacksFakeInputs *in = inputs.get();
+    engine().setLiveInputs(std::move(inputs));
+    PlaybackCommand mode(PlaybackCommand::SetTimelineStartMode);
+    mode.setWords(1, 0);
+    engine().executeCommand(mode);
+    runTo(100);
+
+    TimelinePlayback *tc = timelinePlayback(timecode);
+    in->secondsOnBus0 = 5;
+    tc->startTimeline(engine().clock(), 0);
+    EXPECT_EQ(tc->startTime(), 0) << "an outside source counts from 0";
+    EXPECT_EQ(tc->position(), 500);
+    EXPECT_EQ(tc->currentCue(), 0);
+    tc->setRate(0x20000);
+    EXPECT_EQ(tc->rate(), 0x10000) << "the source sets the pace";
+    in->secondsOnBus0 = 12;
+    runTo(106);
+    EXPECT_EQ(tc->currentCue(), 1);
+    in->secondsOnBus0 = 2;
+    runTo(112);
+    EXPECT_EQ(tc->currentCue(), 0) << "timecode running backwards seeks back";
+    runTo(118);
+    EXPECT_EQ(element(fixels[0])->param(0)->output(), 10);
+
+    TimelinePlayback *level = timelinePlayback(audio);
+    in->level = 255;
+    level->startTimeline(engine().clock(), 0);
+    EXPECT_EQ(level->position(), 999) << "full level is the last hundredth before the end";
+    in->level = 0;
+    runTo(124);
+    EXPECT_EQ(level->position(), 0);
+
+    tc->stop();
+    level->stop();
+}
+
+TEST_F(PlaybacksShow, DaliCueEventsGoToTheLiveOutput)
+{
+    DaliMacro frame;
+    for (int i = 0; i < 10; ++i)
+        frame.setByte(i, quint8(i + 1));
+    CueMacro event;
+    event.setDaliMacro(frame);
+    const Archive::ObjectId id = timeline({{0, Look()}, {500, Look()}}, 0, {{event}});
+    load();
+    runTo(100);
+    timelinePlayback(id)->startTimeline(100, 0);
+    ASSERT_EQ(dali.size(), 1u);
+    EXPECT_EQ(dali[0].bytes, (std::array<quint8, 10>{{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}));
+
+    engine().setTimelineSimulation(true);
+    timelinePlayback(id)->startTimeline(engine().clock(), 0);
+    engine().setTimelineSimulation(false);
+    EXPECT_EQ(dali.size(), 1u) << "not while simulating";
+}
+
+TEST_F(PlaybacksShow, HueTableFixturesGetEveryFunctionUnlessTheLookSetsATableFunction)
+{
+    const QVector<quint32> fixels = fixture(1, false, [](FixtureModel &model) {
+        FixtureModelElement &element = model.elements[0];
+        element.flags = FixtureModelElement::HueTableElement;
+        Parameter amber = element.parameters[0];
+        element.parameters.insert(5, amber);
+        HueTable table;
+        table.functionId = 5;
+        model.hueTables.append(table);
+    });
+    load();
+    runTo(100);
+    for (bool addressesTable : {false, true}) {
+        SCOPED_TRACE(addressesTable);
+        Look look;
+        look.appendElement(playbacksLevel(quint16(fixels[0]), 0, 100));
+        if (addressesTable)
+            look.appendElement(playbacksLevel(quint16(fixels[0]), 5, 30));
+        TimedPlayback live(1);
+        live.step(engine().clock());
+        live.buildLook(look, 0, 0, INT_MAX, true, false);
+        EXPECT_EQ(elementCount(fixels[0], 5), 1u);
+        EXPECT_EQ(elementCount(fixels[0], 1), addressesTable ? 0u : 1u);
+    }
+}
