@@ -127,14 +127,16 @@ void BM_IpEditTypedDigit(benchmark::State &state)
 {
     editorsBenchApplication();
     IPAddressEdit edit;
-    edit.setAddress(0x0A000001);
     int digit = 0;
     for (auto _ : state) {
+        // Every key replaces a selected octet, as the first key typed into a section does.
+        state.PauseTiming();
+        edit.setAddress(0x0A000001);
+        edit.selectSection(digit % 4);
+        state.ResumeTiming();
         QKeyEvent key(QEvent::KeyPress, Qt::Key_0 + digit, Qt::NoModifier, QString::number(digit));
         QApplication::sendEvent(&edit, &key);
         digit = (digit + 1) % 10;
-        if (edit.currentSection() == 3 && edit.text().endsWith(QLatin1String("99")))
-            edit.setAddress(0x0A000001);
     }
 }
 BENCHMARK(BM_IpEditTypedDigit)->Unit(benchmark::kMicrosecond);
