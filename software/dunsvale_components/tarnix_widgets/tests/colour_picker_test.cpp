@@ -270,6 +270,34 @@ TEST_F(ColourPickerTest, PaletteViewNeedsPalettes)
     picker.hide();
 }
 
+TEST_F(ColourPickerTest, WheelMarksTheColourAndEverySelectedColour)
+{
+    picker.resize(picker.sizeHint());
+    HSPicker *wheel = child<HSPicker>("hsPicker");
+    picker.setColours({});
+    const QImage blank = wheel->grab().toImage();
+    auto differsNear = [&](const QImage &image, QPoint at) {
+        for (int dy = -5; dy <= 5; ++dy)
+            for (int dx = -5; dx <= 5; ++dx)
+                if (image.pixelColor(at + QPoint(dx, dy)) != blank.pixelColor(at + QPoint(dx, dy)))
+                    return true;
+        return false;
+    };
+    const QPoint red = wheel->positionFor(0.0f, 1.0f), blue = wheel->positionFor(2 / 3.0f, 1.0f);
+    picker.setColour(pickerTestColour(255, 0, 0));
+    EXPECT_TRUE(differsNear(wheel->grab().toImage(), red));
+    picker.setColours({pickerTestColour(255, 0, 0), pickerTestColour(0, 0, 255)});
+    const QImage both = wheel->grab().toImage();
+    EXPECT_TRUE(differsNear(both, red));
+    EXPECT_TRUE(differsNear(both, blue));
+    // Each view paints.
+    for (ColourPicker::View view : {ColourPicker::Sliders, ColourPicker::HueSaturation})
+    {
+        picker.setView(view);
+        EXPECT_FALSE(picker.grab().toImage().isNull());
+    }
+}
+
 TEST_F(ColourPickerTest, ColourLabelReportsOnlyCompleteColours)
 {
     ColourLabel label;
