@@ -12,7 +12,6 @@
 #include <variant>
 #include <vector>
 
-Q_DECLARE_METATYPE(RGBData)
 Q_DECLARE_METATYPE(std::vector<RGBData>)
 
 namespace PresetTemplates {

@@ -4,6 +4,7 @@
 #include "lx_objects/programming/content_values.h"
 
 #include "tarnix_core/util/image.h"
+#include "tarnix_core/util/rgb_data.h"
 
 #include <QMetaType>
 #include <QPointF>
@@ -16,21 +17,6 @@
 
 class InStream;
 class OutStream;
-
-// A colour with a presence mask (bit 0 red .. bit 4 temperature).
-struct RGBData
-{
-    quint8 red = 0, green = 0, blue = 0, alpha = 255, temperature = 128, mask = 0x18;
-
-    static RGBData blockDefault() { return RGBData(); }
-    quint64 packed() const;
-    static RGBData unpacked(quint64 bits);
-    void read(InStream &in);
-    void write(OutStream &out) const;
-    bool operator==(const RGBData &o) const { return packed() == o.packed(); }
-    bool operator!=(const RGBData &o) const { return !(*this == o); }
-};
-Q_DECLARE_METATYPE(QVector<RGBData>)
 
 // The particle content's settings with its sprite; copies share the sprite's
 // pixels.
