@@ -53,8 +53,10 @@ void RenderersGradientMeshAurora(benchmark::State &state)
 {
     AuroraParameters b;
     const RGBData black{0, 0, 0, 255, 128, 0x1F};
-    b.colours = {black, RGBData{0, 255, 120, 255, 128, 0x1F}, black, RGBData{40, 90, 255, 255, 128, 0x1F}, black,
-                 RGBData{160, 0, 255, 255, 128, 0x1F}, black};
+    // Appended one by one: GCC misreads the initializer-list copy of QVector here.
+    for (const RGBData &c : {black, RGBData{0, 255, 120, 255, 128, 0x1F}, black, RGBData{40, 90, 255, 255, 128, 0x1F},
+                             black, RGBData{160, 0, 255, 255, 128, 0x1F}, black})
+        b.colours.append(c);
     b.timeFlag = true;
     b.loopTimeMs = 60000;
     b.countX = 8;

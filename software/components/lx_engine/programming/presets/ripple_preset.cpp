@@ -133,9 +133,14 @@ RGBData Renderer::composite(float px, float py, float t) const
     const size_t n = m_drops.size();
     if (n == 0 || (out.mask & 0x0F) != 0x0F)
         return out;
-    const size_t k = size_t(std::ceil(double(t) * double(n))) % n;
-    for (size_t s = 0; s < n; ++s) {
-        const RGBData c = dropColour(m_drops[(k + s) % n], px, py, t);
+    size_t k = size_t(std::ceil(double(t) / (1.0 / double(n)))) % n;
+    for (size_t s = 0; s < n; ++s, k = k + 1 == n ? 0 : k + 1) {
+        const Drop &drop = m_drops[k];
+        // Most drops are past their life at any moment: skip them before the geometry.
+        const float age = t < drop.start ? t + 1 - drop.start : t - drop.start;
+        if (age > m_life)
+            continue;
+        const RGBData c = dropColour(drop, px, py, t);
         if ((c.mask & 0x1F) != 0x1F)
             continue;
         const quint32 a = c.alpha;
