@@ -238,7 +238,31 @@ TEST_F(RenderersFrames, Particles)
 {
     OutbreakParameters b = renderersOutbreak();
     const QByteArray frames = expectRepeatable(renderParticleFrames, fragment(211, b), 60);
-    (void)frames;
+    // Frame i holds the field at lifetime + 1000 i / 30 ms, pixel by pixel in
+    // the matrix's order, each colour inverted into the channel range.
+    ParticleSettings settings;
+    configureOutbreakParticles(W, H, b.valueD, 2000, b.densityPermille, b.valueC, b.valueB, b.valueA, false,
+                               b.colourC, b.colourA, b.colourB, settings);
+    ParticleField field(W, H, settings);
+    const auto matrix = Archive::getObject<PixelMatrix>(matrixId, db);
+    const std::vector<PixelMapEntry> map = pixelMapOf(*matrix);
+    FrameArrayWriter::PixelRanges range;
+    range.high[0] = range.high[1] = range.high[2] = 255;
+    range.flags = 1;
+    bool lit = false;
+    for (int frame : {0, 31, 59}) {
+        field.setTime(settings.lifetime + quint32(1000 * frame / 30));
+        for (size_t j = 0; j < map.size(); ++j) {
+            const RGBData c = field.colourAt(map[j].column, map[j].row);
+            const quint8 inverted[3] = {quint8(255 - c.red), quint8(255 - c.green), quint8(255 - c.blue)};
+            std::array<quint8, 3> expected;
+            for (int k = 0; k < 3; ++k)
+                expected[size_t(k)] = quint8(FrameArrayWriter::convert(range, k, inverted[k] * 65536u / 255u));
+            ASSERT_EQ(pixelBytes(frames, frame, int(j)), expected) << frame << " " << j;
+            lit = lit || c.red != 0;
+        }
+    }
+    EXPECT_TRUE(lit);
 
     // A transparent background with no particle anywhere writes black.
     OutbreakParameters empty = b;
