@@ -288,9 +288,9 @@ TEST(RenderersCompact, FlickerValuesAndSequence)
         FlickerPreset flicker;
         ASSERT_TRUE(flicker.setup(renderersFragment(9, b), builder));
         MinStdRandom reference(1);
-        const quint32 first = quint32(reference.intIn(0, 65536));
+        const quint32 first = quint32(reference.intIn(0, 65536)) & 0xFFFF;
         EXPECT_EQ(flicker.currentRandom(), first);
-        std::vector<quint32> expected{first, same ? first : quint32(reference.intIn(0, 65536))};
+        std::vector<quint32> expected{first, same ? first : quint32(reference.intIn(0, 65536)) & 0xFFFF};
         for (int t = 0; t < 2; ++t)
             flicker.emitTarget(t, 2, quint16(t), model, 0, 10000, 0, 0, builder);
         for (int t = 0; t < 2; ++t) {

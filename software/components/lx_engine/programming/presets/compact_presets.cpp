@@ -96,8 +96,8 @@ bool SolidColourPreset::setup(const TimelineFragment &element)
         m_cyan = subtractiveFraction(block.colour.red);
         m_magenta = subtractiveFraction(block.colour.green);
         m_yellow = subtractiveFraction(block.colour.blue);
-        m_level1 = componentFraction(std::min<quint32>(block.level, 255));
-        m_level2 = componentFraction(std::min<quint32>(block.secondLevel, 255));
+        m_level1 = componentFraction(block.level);
+        m_level2 = componentFraction(block.secondLevel);
     }
     m_temperature = componentFraction(block.colour.temperature);
     return true;
@@ -432,7 +432,7 @@ bool FlickerPreset::setup(const TimelineFragment &element, LookBuilder &builder)
     m_contentMode = compactContentMode(element);
     m_generator = std::make_unique<MinStdRandom>(block.seed == 0 ? 1u : block.seed);
     m_halfTime = block.cycleMs >> 1;
-    m_random = quint32(m_generator->intIn(0, 65536));
+    m_random = quint32(m_generator->intIn(0, 65536)) & 0xFFFF;
     m_sameForAll = block.option == 1;
     m_timeBits = quint32(block.cycleMs) & 0xFFFF;
     m_settings[0] = block.valueC;
@@ -480,7 +480,7 @@ void FlickerPreset::emitTarget(int, int, quint16 targetId, const FixtureModelEle
     e.setFiveBitField(quint8((R >> 7) & 0x1F));
     e.setWordTwoNibble(quint8((R >> 12) & 0xF));
     if (!m_sameForAll && m_generator)
-        m_random = quint32(m_generator->intIn(0, 65536));
+        m_random = quint32(m_generator->intIn(0, 65536)) & 0xFFFF;
     e.setValue(model.defaultValueAt(0, m_maximum));
     builder.addElement(e, duration);
     e.setType(7);
