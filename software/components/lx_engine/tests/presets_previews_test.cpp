@@ -8,28 +8,6 @@
 
 namespace {
 
-// Compares with the reference image of tests/data; with
-// TIRNEL_WRITE_REFERENCES set the image becomes the new reference.
-void presetsExpectImage(const QImage &image, const char *name)
-{
-    const QString path = PresetsTest::dataPath(name);
-    if (qEnvironmentVariableIsSet("TIRNEL_WRITE_REFERENCES")) {
-        ASSERT_TRUE(image.save(path, "PNG")) << name;
-    }
-    QImage reference(path);
-    ASSERT_FALSE(reference.isNull()) << name;
-    reference = reference.convertToFormat(QImage::Format_ARGB32);
-    const QImage actual = image.convertToFormat(QImage::Format_ARGB32);
-    ASSERT_EQ(actual.size(), reference.size()) << name;
-    int differing = 0;
-    for (int y = 0; y < actual.height(); ++y)
-        for (int x = 0; x < actual.width(); ++x)
-            if (actual.pixel(x, y) != reference.pixel(x, y) && differing++ < 5)
-                ADD_FAILURE() << name << " differs at " << x << "," << y << ": " << std::hex << actual.pixel(x, y)
-                              << " against " << reference.pixel(x, y);
-    EXPECT_EQ(differing, 0) << name;
-}
-
 QImage presetsCanvas(int w, int h)
 {
     PresetsTest::ensureGuiApplication();
@@ -67,7 +45,7 @@ TEST(PresetsPreviews, RainbowGradientStops)
     QPainter painter(&image);
     painter.fillRect(image.rect(), forward);
     painter.end();
-    presetsExpectImage(image, "preview_rainbow.png");
+    PresetsTest::expectImage(image, "preview_rainbow.png");
 }
 
 TEST(PresetsPreviews, ColourStripes)
@@ -80,7 +58,7 @@ TEST(PresetsPreviews, ColourStripes)
     const QRgb expected[] = {0xffff0000, 0xff00ff00, 0xff0000ff, 0xff00ff00};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(image.pixel(i * 10 + 5, 2), expected[i]) << i;
-    presetsExpectImage(image, "preview_stripes_bounce.png");
+    PresetsTest::expectImage(image, "preview_stripes_bounce.png");
 
     // More colours than pixels: one stripe per column; style 1 runs backwards.
     QImage narrow = presetsCanvas(2, 1);
@@ -100,7 +78,7 @@ TEST(PresetsPreviews, TwoColourPattern)
     QPainter painter(&image);
     twoColourPatternPreview(presetsPreviewRed, presetsPreviewBlue, linear, 0, painter, 32, 8);
     painter.end();
-    presetsExpectImage(image, "preview_pattern_linear.png");
+    PresetsTest::expectImage(image, "preview_pattern_linear.png");
 
     // One colour absent: the checkerboard shows through a fade to the
     // present colour's transparent copy.
@@ -111,7 +89,7 @@ TEST(PresetsPreviews, TwoColourPattern)
     QPainter fadedPainter(&faded);
     twoColourPatternPreview(presetsPreviewRed, RGBData{0, 0, 0, 0, 128, 0x18}, radial, 1, fadedPainter, 32, 32);
     fadedPainter.end();
-    presetsExpectImage(faded, "preview_pattern_absent.png");
+    PresetsTest::expectImage(faded, "preview_pattern_absent.png");
     // The corners are beyond the radius and the triangle curve brings them
     // back to the first colour; the ring at half the radius is transparent.
     EXPECT_EQ(faded.pixel(0, 0), 0xffff0000u);
@@ -136,7 +114,7 @@ TEST(PresetsPreviews, RendererPreview)
     PresetsPreviewRenderer renderer;
     const QImage image = rendererPreview(16, 16, renderer);
     EXPECT_EQ(image.format(), QImage::Format_RGB32);
-    presetsExpectImage(image, "preview_renderer.png");
+    PresetsTest::expectImage(image, "preview_renderer.png");
     const QImage later = rendererPreview(4, 4, renderer, 0.5);
     EXPECT_EQ(qBlue(later.pixel(1, 1)), 127);
     EXPECT_TRUE(rendererPreview(0, 5, renderer).isNull());

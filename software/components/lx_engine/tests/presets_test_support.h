@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QImage>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -39,6 +40,28 @@ inline void ensureGuiApplication()
     static char *argv[] = {name, nullptr};
     static QGuiApplication *app = new QGuiApplication(argc, argv);
     (void)app;
+}
+
+// Compares with the reference image of tests/data; with
+// TIRNEL_WRITE_REFERENCES set the image becomes the new reference.
+inline void expectImage(const QImage &image, const char *name)
+{
+    const QString path = PresetsTest::dataPath(name);
+    if (qEnvironmentVariableIsSet("TIRNEL_WRITE_REFERENCES")) {
+        ASSERT_TRUE(image.save(path, "PNG")) << name;
+    }
+    QImage reference(path);
+    ASSERT_FALSE(reference.isNull()) << name;
+    reference = reference.convertToFormat(QImage::Format_ARGB32);
+    const QImage actual = image.convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(actual.size(), reference.size()) << name;
+    int differing = 0;
+    for (int y = 0; y < actual.height(); ++y)
+        for (int x = 0; x < actual.width(); ++x)
+            if (actual.pixel(x, y) != reference.pixel(x, y) && differing++ < 5)
+                ADD_FAILURE() << name << " differs at " << x << "," << y << ": " << std::hex << actual.pixel(x, y)
+                              << " against " << reference.pixel(x, y);
+    EXPECT_EQ(differing, 0) << name;
 }
 
 using Database = ModelFixture::Database;

@@ -57,6 +57,8 @@ public:
     void setFiveBitField(quint8 value) { setField(2, 8, 5, value); }
     void setSmallField(quint8 value) { setField(2, 5, 3, value); }
     void setNibble(quint8 value) { setField(1, 12, 4, value); }
+    // Word 2 bits 16-19, between the scaled values: the flicker level's top random bits.
+    void setWordTwoNibble(quint8 value) { setField(2, 16, 4, value); }
     // Bytes 12-15 of the flicker and text kinds: voice amplitudes, or the
     // text coordinates in its two 16-bit halves.
     void setPlainWordThree(quint32 value) { m_words[3] = value; }

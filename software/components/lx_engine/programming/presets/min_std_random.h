@@ -32,6 +32,18 @@ public:
 
     double realIn(double lo, double hi) { return double(step() - 1) / 2147483646.0 * (hi - lo) + lo; }
 
+    // Single precision; a draw that rounds up to hi is made again.
+    float floatIn(float lo, float hi)
+    {
+        if ((hi - lo) / 2 > 1.7014117e38f)
+            return floatIn(lo / 2, hi / 2) * 2;
+        float r;
+        do
+            r = float(step() - 1) * 4.656612873077393e-10f * (hi - lo) + lo;
+        while (r >= hi);
+        return r;
+    }
+
 private:
     static constexpr quint32 Modulus = 2147483647u;
     quint32 m_state;

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "lx_engine/programming/presets/frame_array_registry.h"
+#include "lx_engine/programming/presets/frame_array_renderer.h"
+
+#include "lx_objects/programming/colour_gradient.h"
+#include "lx_objects/programming/content_records.h"
+
+#include <QImage>
+#include <QSize>
+
+#include <atomic>
+#include <vector>
+
+class TimelineFragment;
+
+namespace GradientMeshPreset {
+
+// A grid of cells, each looping through its own colours; a pixel mixes the
+// four cells around it by position and by the cells' weights.
+class Renderer : public FrameArrayRenderer
+{
+public:
+    struct Cell
+    {
+        ColourGradient gradient;
+        double weight = 1.0;
+        double phase = 0.0;
+    };
+
+    Renderer(const AuroraParameters *block, QSize size);
+
+    // A list the cells cannot pick from (empty, or one colour in gradient mode).
+    static bool usable(const AuroraParameters &block);
+
+    int frameCount(int durationMs) const override;
+    RGBData colourAt(int x, int y, double t) const override;
+
+    const std::vector<Cell> &cells() const { return m_cells; }
+
+private:
+    const AuroraParameters *m_block;
+    QSize m_size;
+    std::vector<Cell> m_cells;
+};
+
+QImage preview(const AuroraParameters &block, QSize size);
+
+} // namespace GradientMeshPreset
+
+// 1 written, 0 already present, -1 failed (no pixel-matrix target, a block
+// the mesh cannot be built from).
+int renderGradientMeshFrames(const TimelineFragment &element, const std::atomic<bool> *cancel,
+                             const QString &folder = QString(), quint32 dbId = 0,
+                             FrameArrayRegistry &registry = FrameArrayRegistry::instance());
