@@ -103,7 +103,12 @@ protected:
     {
         auto *instance = new IoMInstance;
         instance->ioModuleId = quint32(module);
-        return add(IoMInstance::ARRAY_ID, instance, id);
+        const Archive::ObjectId added = add(IoMInstance::ARRAY_ID, instance, id);
+        // The scripts know their instance by this property.
+        Archive::EditTransaction edit(db);
+        Archive::editObject<IoMInstance>(added, db)->properties["me"] = int(added);
+        edit.commit();
+        return added;
     }
 
     std::set<Archive::ObjectId> runningModules()
@@ -132,9 +137,9 @@ protected:
 // An instance script that reports its own cleanup, so a test can see which
 // instances were destroyed.
 const QByteArray iomruntimeReportingInstance = R"(
-local me = instance.id
-instance.cleanup_handler = function() error("gone " .. me, 0) end
-instance.broadcast_event_handler = function(values) last_broadcast = { me, #values } end
+local me = instance:property("me")
+instance.cleanup = function() error("gone " .. me, 0) end
+instance.broadcast_event = function(values) module.shared_table.last_broadcast = { me, #values } end
 )";
 
 TEST_F(IoMRuntimeProject, LoadCompilesEveryModuleAndInstanceAndSkipsTheBroken)
@@ -212,14 +217,16 @@ TEST_F(IoMRuntimeProject, BroadcastsGoToTheInstanceNamedByTheLastValue)
     const auto lastBroadcast = [] {
         std::pair<int, int> seen{0, 0};
         iomruntimeOnIoThread([&] {
-            lua_State *state = IoModulesAPI::runtime()->runtime()->modules.begin()->second->state();
-            if (lua_getglobal(state, "last_broadcast") == LUA_TTABLE) {
+            IoMRuntimeModule &module = *IoModulesAPI::runtime()->runtime()->modules.begin()->second;
+            lua_State *state = module.state();
+            module.handler(IoMRuntimeModule::SHARED_TABLE).push();
+            if (lua_getfield(state, -1, "last_broadcast") == LUA_TTABLE) {
                 lua_rawgeti(state, -1, 1);
                 lua_rawgeti(state, -2, 2);
                 seen = {int(lua_tointeger(state, -2)), int(lua_tointeger(state, -1))};
                 lua_pop(state, 2);
             }
-            lua_pop(state, 1);
+            lua_pop(state, 2);
         });
         return seen;
     };
@@ -231,14 +238,15 @@ TEST_F(IoMRuntimeProject, BroadcastsGoToTheInstanceNamedByTheLastValue)
     six.setInteger(6, -1);
     IoModulesAPI::broadcast({six, text});
     EXPECT_EQ(lastBroadcast(), std::make_pair(0, 0)) << "a text names no instance";
+    // The handler sees every value but the last, which names the receiver.
     IoModulesAPI::broadcast({six, six, fixed});
-    EXPECT_EQ(lastBroadcast(), std::make_pair(5, 3));
+    EXPECT_EQ(lastBroadcast(), std::make_pair(5, 2));
     IoModulesAPI::broadcast({six});
-    EXPECT_EQ(lastBroadcast(), std::make_pair(6, 1));
+    EXPECT_EQ(lastBroadcast(), std::make_pair(6, 0));
     TriggerValue nobody;
     nobody.setInteger(77, -1);
     IoModulesAPI::broadcast({nobody});
-    EXPECT_EQ(lastBroadcast(), std::make_pair(6, 1));
+    EXPECT_EQ(lastBroadcast(), std::make_pair(6, 0));
 
     IoMTriggerData condition;
     condition.instanceId = 42;
@@ -311,7 +319,7 @@ TEST_F(IoMRuntimeProject, AModuleScriptThatNeverEndsIsStoppedAndTheThreadServesO
     LogCapture log;
     const QUuid uuid = QUuid::createUuid();
     writeScript(uuid, "module.lua", "while true do end");
-    writeScript(uuid, "instance.lua", "instance.cleanup_handler = function() end");
+    writeScript(uuid, "instance.lua", "instance.cleanup = function() end");
     const auto module = add(IoModule::ARRAY_ID, makeModule("Spinner", uuid, "module.lua"));
     const auto instance = addInstance(module);
     IoModulesAPI::start(modules, "", "");
@@ -382,7 +390,7 @@ INSTANTIATE_TEST_SUITE_P(
         IoMRuntimeHandlerCase{
             "AllocatesWithoutEnd",
             "h = function() local t = {} local s = 'x' while true do s = s .. s t[#t + 1] = s end end",
-            LUA_TNONE, "Error calling Module time_change handler: not enough memory"}),
+            LUA_TNONE, "Error calling Module time_change handler: script used more than 65536 KiB"}),
     [](const ::testing::TestParamInfo<IoMRuntimeHandlerCase> &info) { return std::string(info.param.name); });
 
 TEST(IoMRuntimeHandlerForms, ANilResultIsTheNilReferenceAndArgumentsArrive)
@@ -444,7 +452,7 @@ TEST_F(IoMRuntimeProject, InstancesKeepTheirModulesTemplatesStatusesAndCleanUp)
         EXPECT_EQ(instance.typeNames(), names);
         for (int i = 0; i < IoMRuntimeInstance::HANDLER_COUNT; ++i)
             EXPECT_EQ(instance.handler(IoMRuntimeInstance::Handler(i)).reference(), IoMLuaHandler::NONE);
-        EXPECT_TRUE(instance.runScript("instance.cleanup_handler = 12", "instance.lua"));
+        EXPECT_TRUE(instance.runScript("instance.cleanup = 12", false, &runtimeModule));
     }
     EXPECT_EQ(iomruntimeCount(log, "Module cleanup handler must be a function."), 1);
     EXPECT_EQ(store.pending().at(int32_t(instanceId)).at("power"), "on");
