@@ -36,6 +36,11 @@ struct IoMRuntimeBudget
     std::chrono::steady_clock::time_point deadline;
     IoMLuaLimits limits;
     Exceeded exceeded = WITHIN;
+    // The last refused request: Lua retries it after an emergency
+    // collection, and when that retry succeeds the call is within bounds.
+    void *refusedBlock = nullptr;
+    size_t refusedSize = 0;
+    unsigned patternSteps = 0;
 };
 
 void ioMRuntimeLogError(const QString &text)
@@ -53,13 +58,23 @@ void *ioMRuntimeAllocate(void *user, void *block, size_t oldSize, size_t newSize
         return nullptr;
     }
     if (newSize > previous && budget->used - previous + newSize > budget->limits.memoryCap) {
-        if (budget->depth > 0 && budget->exceeded == IoMRuntimeBudget::WITHIN)
+        if (budget->depth > 0 && budget->exceeded == IoMRuntimeBudget::WITHIN) {
             budget->exceeded = IoMRuntimeBudget::MEMORY;
+            budget->refusedBlock = block;
+            budget->refusedSize = newSize;
+        }
         return nullptr;
     }
     void *grown = std::realloc(block, newSize);
-    if (grown)
+    if (grown) {
         budget->used = budget->used - previous + newSize;
+        if (budget->exceeded == IoMRuntimeBudget::MEMORY && block == budget->refusedBlock &&
+            newSize == budget->refusedSize) {
+            budget->exceeded = IoMRuntimeBudget::WITHIN;
+            budget->refusedBlock = nullptr;
+            budget->refusedSize = 0;
+        }
+    }
     return grown;
 }
 
@@ -241,6 +256,15 @@ bool ioMGuardedCall(lua_State *state, int nargs, int nresults, QString &message)
         message = QString::fromUtf8(ioMRuntimeBoundText(shown));
     }
     return false;
+}
+
+// Called by the string library's matcher on every step.
+extern "C" void ioMPatternStep(lua_State *state)
+{
+    IoMRuntimeBudget *budget = ioMRuntimeBudgetOf(state);
+    if (budget->depth == 0 || (++budget->patternSteps & 1023) != 0)
+        return;
+    ioMRuntimeHook(state, nullptr);
 }
 
 bool ioMBudgetExceeded(lua_State *state)

@@ -17,6 +17,8 @@ extern "C" {
 #include <lualib.h>
 }
 
+extern "C" int ioMOpenBoundedString(lua_State *state);
+
 #include <algorithm>
 #include <cstring>
 #include <set>
@@ -303,7 +305,7 @@ void ioMOpenLibraries(lua_State *state)
 {
     static const luaL_Reg libraries[] = {{"_G", luaopen_base},
                                          {LUA_TABLIBNAME, luaopen_table},
-                                         {LUA_STRLIBNAME, luaopen_string},
+                                         {LUA_STRLIBNAME, ioMOpenBoundedString},
                                          {LUA_MATHLIBNAME, luaopen_math},
                                          {LUA_UTF8LIBNAME, luaopen_utf8}};
     for (const luaL_Reg &library : libraries) {

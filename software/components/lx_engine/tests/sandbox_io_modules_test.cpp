@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <set>
 
@@ -195,7 +198,12 @@ TEST(SandboxProperties, MapsAndTablesConvertBothWays)
         const IoMPropertyMap read = IoMProperties::fromLua(state, -1, c.permitted, "ctx: ", false);
         lua_pop(state, 1);
         EXPECT_EQ(read, c.expected) << c.table;
-        EXPECT_EQ(log.texts(), c.logged) << c.table;
+        // Table walks have no fixed order.
+        std::vector<std::string> texts = log.texts();
+        std::vector<std::string> logged = c.logged;
+        std::sort(texts.begin(), texts.end());
+        std::sort(logged.begin(), logged.end());
+        EXPECT_EQ(texts, logged) << c.table;
     }
     // Nested tables come back as nested maps; a deep chain stops at the bound.
     ASSERT_EQ(luaL_loadstring(state, "local t = {} local c = t for i = 1, 100 do c.n = {} c = c.n end "
@@ -549,5 +557,123 @@ TEST_F(SandboxProject, OlderModulesSeeTheInstanceAsModule)
         EXPECT_EQ(sandboxEval(module.state(), instance.environmentId(), "return seen"), "Oldnil80");
     }
 }
+
+// --- Hostile module code: each case runs in a child process, so that a
+// crash would show as a failed case instead of ending the suite.
+
+struct SandboxHostileCase
+{
+    const char *name;
+    const char *moduleScript;
+    const char *instanceScript;
+    const char *logged; // part of one logged line
+};
+
+class SandboxHostile : public SandboxProject, public ::testing::WithParamInterface<SandboxHostileCase>
+{
+protected:
+    void runHostile()
+    {
+        qputenv("LC_ALL", "C");
+        std::setlocale(LC_ALL, "C");
+        sandboxWrite(folder + "/util.lua", "return 1");
+        LogCapture log;
+        const SandboxHostileCase &c = GetParam();
+        const auto moduleId = addModule(SoftwareVersion(2, 4, 0));
+        const auto hostileId = addInstance(moduleId, "Hostile");
+        const auto bystanderId = addInstance(moduleId, "Bystander");
+        IoMLuaLimits limits;
+        limits.callBudget = std::chrono::milliseconds(300);
+        limits.memoryCap = 16u * 1024u * 1024u;
+        IoMStatusStore store;
+        {
+            IoMRuntimeModule module(moduleId, folder, limits);
+            module.runScript(c.moduleScript, false);
+            IoMRuntimeInstance bystander(bystanderId, module.state(), folder, &store);
+            ASSERT_TRUE(bystander.runScript("count = 0", false, &module));
+            {
+                IoMRuntimeInstance hostile(hostileId, module.state(), folder, &store);
+                hostile.runScript(c.instanceScript, false, &module);
+                TriggerValue value, receiver;
+                value.setInteger(1, 255);
+                receiver.setInteger(int32_t(hostileId), -1);
+                hostile.broadcast({value, receiver});
+            }
+            // The other instance is untouched and its state serves on.
+            EXPECT_EQ(sandboxEval(module.state(), bystander.environmentId(),
+                                  "count = count + 1 return count .. string.upper('a') .. ('b'):upper() .. "
+                                  "type(io.write) .. tostring(getmetatable(''))"),
+                      "1ABfunctionfalse");
+        }
+        bool found = false;
+        for (const std::string &text : log.texts())
+            found |= text.find(c.logged) != std::string::npos;
+        EXPECT_TRUE(found) << c.logged;
+        if (!found) // the child's standard error is what the parent shows
+            std::fprintf(stderr, "%s not in %s\n", c.logged, ::testing::PrintToString(log.texts()).c_str());
+        EXPECT_FALSE(QFile::exists("sandbox_probe.txt"));
+        // The module starts again.
+        IoMRuntimeModule again(moduleId, folder, limits);
+        ASSERT_TRUE(again.runScript("module.shared_table.ok = 1", false));
+        EXPECT_EQ(sandboxEval(again.state(), again.environmentId(), "return module.shared_table.ok"), "1");
+    }
+};
+
+TEST_P(SandboxHostile, TheModuleGetsItsErrorAndEverythingElseRunsOn)
+{
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(
+        {
+            runHostile();
+            std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sandbox, SandboxHostile,
+    ::testing::Values(
+        SandboxHostileCase{"FailingFinaliser", "",
+                           "setmetatable({}, {__gc = function() error('boom') end}) collectgarbage()",
+                           "__gc metamethods are not permitted in IO modules"},
+        SandboxHostileCase{"LoopingFinaliser", "",
+                           "local mt = {} mt.__gc = function() while true do end end setmetatable({}, mt)",
+                           "__gc metamethods are not permitted in IO modules"},
+        SandboxHostileCase{"HandCalledFinaliser", "",
+                           "instance.broadcast_event = function(values) local mt = getmetatable(values[1]) "
+                           "if type(mt) ~= 'string' then error('metatable reachable', 0) end mt.__gc(values[1]) end",
+                           "Error calling Module broadcast_event handler: Sand:1: attempt to call a nil value"},
+        SandboxHostileCase{"StaleInstanceInModuleCleanup",
+                           "module.cleanup = function() return module.shared_table.keep:get_status('power') end",
+                           "module.shared_table.keep = instance",
+                           "Error calling Module cleanup handler: object already released"},
+        SandboxHostileCase{"BacktrackingPattern", "",
+                           "string.find(string.rep('a', 30), string.rep('a*', 30) .. 'b')",
+                           "[script ran longer than 300 ms]"},
+        SandboxHostileCase{"StandardInput", "",
+                           "local a, b, c = io.read() local d, e, f = io.lines() "
+                           "if a ~= nil or c ~= 1 or d ~= nil or f ~= 1 then error('stdin reached', 0) end "
+                           "error(b, 0)",
+                           "[Operation not permitted]"},
+        SandboxHostileCase{"FilesThroughIo", "",
+                           "local name = 'sandbox_probe.txt' "
+                           "for _, f in ipairs{io.open, io.output, io.lines, io.input, io.tmpfile, io.close, io.flush} do "
+                           "local a, b, c = f(name, 'w') if a ~= nil or c ~= 1 then error('a file was reached', 0) end end "
+                           "io.write('') error('all refused', 0)",
+                           "[all refused]"},
+        SandboxHostileCase{"ReplacesSharedLibraries", "",
+                           "string.upper = function() return 'x' end io.write = nil "
+                           "getmetatable('').__index = {}",
+                           "attempt to index a boolean value"},
+        SandboxHostileCase{"SwallowsTheTimeBound", "",
+                           "while true do pcall(function() while true do end end) "
+                           "xpcall(function() while true do end end, function(e) return e end) end",
+                           "[script ran longer than 300 ms]"},
+        SandboxHostileCase{"SwallowsTheMemoryBound", "",
+                           "local keep = {} while true do pcall(function() while true do "
+                           "keep[#keep + 1] = string.rep('x', 100000) .. #keep end end) end",
+                           "[script used more than 16384 KiB]"},
+        SandboxHostileCase{"RequiresOutside", "", "require('..')", "a module name may not hold a path"}),
+    [](const ::testing::TestParamInfo<SandboxHostileCase> &info) { return std::string(info.param.name); });
 
 } // namespace
