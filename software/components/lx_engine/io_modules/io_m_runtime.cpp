@@ -6,6 +6,8 @@
 #include "lx_engine/io_modules/io_modules_api.h"
 #include "lx_engine/io_modules/trigger_event.h"
 
+#include "lx_objects/programming/trigger.h"
+
 #include "tarnix_core/archive/typed_access.h"
 #include "tarnix_core/util/log.h"
 
@@ -754,7 +756,7 @@ void IoMRuntimeInstance::broadcast(const TriggerValueList &values)
 void IoMRuntimeInstance::sendBroadcast(const TriggerValueList &values)
 {
     auto event = std::make_unique<TriggerEvent>();
-    event->type = 33;
+    event->type = TRIGGER_IO_MODULE;
     event->value = IOM_TRIGGER_BROADCAST;
     event->instance = -1;
     event->secondValue = -1;

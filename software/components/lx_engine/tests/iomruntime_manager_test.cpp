@@ -1,5 +1,6 @@
 #include "triggers_test_support.h"
 
+#include "lx_engine/io/trigger_manager.h"
 #include "lx_engine/io_modules/io_m_runtime.h"
 #include "lx_engine/io_modules/io_m_runtime_manager.h"
 #include "lx_engine/io_modules/io_modules_api.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 
 extern "C" {
@@ -519,6 +521,58 @@ TEST(IoMRuntimeRequests, AnEventDeletedUnansweredBreaksItsPromise)
         EXPECT_EQ(status, std::future_status::ready);
     EXPECT_THROW(refreshed.get(), std::future_error);
     EXPECT_THROW(matched.get(), std::future_error);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(IoMRuntimeProject, ModuleAndInstanceShareTheTableBroadcastAndCleanUpInOrder)
+{
+    LogCapture log;
+    QCoreApplication &app = PlaybackTest::application();
+    IoMRuntimeStatusCatcher catcher;
+    app.installEventFilter(&catcher);
+    const QUuid uuid = QUuid::createUuid();
+    writeScript(uuid, "module.lua",
+                "module.shared_table.x = 'from module' module.cleanup = function() error('module cleanup', 0) end");
+    writeScript(uuid, "instance.lua", R"(
+instance:set_status('power', module.shared_table.x .. '|' .. instance.name .. '|' .. module.api_version)
+instance.cleanup = function() error('instance cleanup', 0) end
+instance.broadcast_event = function(values)
+  instance:set_status('power', #values .. type(values[1]))
+end
+instance:broadcast({1, 'a', true})
+)");
+    auto *record = makeModule("Shared", uuid, "module.lua", SoftwareVersion(2, 2, 0));
+    record->configuration.instanceStatusVariables = {{"power", "Power", 0}};
+    const auto module = add(IoModule::ARRAY_ID, record);
+    const auto instance = addInstance(module);
+    IoModulesAPI::start(modules, "", "");
+    const auto statuses = [&] {
+        catcher.seen.clear();
+        EXPECT_EQ(IoModulesAPI::refresh(1), 0);
+        QCoreApplication::sendPostedEvents(&app, IoMStatusChangedEvent::registeredType());
+        return catcher.seen;
+    };
+    auto seen = statuses();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], (IoMStatusMap{{int32_t(instance), {{"power", "from module|Shared 0|2.2.0"}}}}));
+
+    // The broadcast waits in the trigger manager and comes back to its sender.
+    ASSERT_GE(TriggerManager::instance().queueLength(), 1u);
+    TriggerManager::instance().processEvents(false);
+    seen = statuses();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], (IoMStatusMap{{int32_t(instance), {{"power", "3userdata"}}}}));
+
+    IoModulesAPI::stop();
+    app.removeEventFilter(&catcher);
+    const auto texts = log.texts();
+    const auto instanceDone = std::find(texts.begin(), texts.end(), "Error calling Module cleanup handler: instance cleanup");
+    const auto moduleDone = std::find(texts.begin(), texts.end(), "Error calling Module cleanup handler: module cleanup");
+    ASSERT_NE(moduleDone, texts.end());
+    EXPECT_LT(instanceDone, moduleDone) << "instances are cleaned up before their module";
 }
 
 } // namespace
