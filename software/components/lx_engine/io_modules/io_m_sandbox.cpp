@@ -199,21 +199,19 @@ bool ioMSandboxRequireBody(lua_State *state)
         return ioMSandboxRequireError(state, name, ioMSandboxTr("Internal error: require cannot locate the IoM"));
     const QString folder = QString::fromUtf8(lua_tostring(state, lua_upvalueindex(1)));
     const QString idText = QString::fromUtf8(lua_tostring(state, lua_upvalueindex(2)));
-    const QUuid id(idText);
-    if (id.isNull())
+    if (QUuid(idText).isNull())
         return ioMSandboxRequireError(state, name,
                                       ioMSandboxTr("Internal error: require could not locate the IoM sandbox"));
-    const QDir dir(folder);
-    if (!dir.exists() || dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
-        return ioMSandboxRequireError(state, name,
-                                      ioMSandboxTr("Internal error: require could not locate the IoM directory"));
     // A name is a module name, never a path: what it loads stays inside the folder.
     if (name.contains('/') || name.contains('\\') || name.contains(QLatin1String("..")) ||
         int(nameLength) != int(std::strlen(nameText)))
         return ioMSandboxRequireError(state, name, ioMSandboxTr("a module name may not hold a path"));
-    IoMEnvironment::push(state, id);
+    // The upvalue is the braced text the environment's global is named by.
+    const char *idRaw = lua_tostring(state, lua_upvalueindex(2));
+    lua_getglobal(state, idRaw);
     const int environment = lua_gettop(state);
-    lua_getfield(state, LUA_REGISTRYINDEX, (idText + "_LOADED").toUtf8().constData());
+    lua_pushfstring(state, "%s_LOADED", idRaw);
+    lua_rawget(state, LUA_REGISTRYINDEX);
     const int loaded = lua_gettop(state);
     if (lua_type(state, loaded) == LUA_TTABLE) {
         lua_pushvalue(state, 1);
@@ -221,6 +219,12 @@ bool ioMSandboxRequireBody(lua_State *state)
             return true;
         lua_pop(state, 1);
     }
+    // Looked at after the loaded table: a second require of a loaded file
+    // stays a table read instead of a directory listing.
+    const QDir dir(folder);
+    if (!dir.exists() || dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
+        return ioMSandboxRequireError(state, name,
+                                      ioMSandboxTr("Internal error: require could not locate the IoM directory"));
     bool havePath = false;
     QString path;
     if (lua_type(state, environment) == LUA_TTABLE && lua_getfield(state, environment, "package") == LUA_TTABLE &&

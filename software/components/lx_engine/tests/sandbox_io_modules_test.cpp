@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -389,6 +390,20 @@ TEST_F(SandboxFiles, CompileCheckAndChunkLoading)
         EXPECT_EQ(error.toStdString(), c.error);
         EXPECT_EQ(bytes.isEmpty(), !ok);
         EXPECT_EQ(lua_gettop(state), 0);
+    }
+    // Lua's own message is the reference interpreter's for the same source.
+    for (const char *source : {"return = 1", "local x = 'unfinished", "for i = 1 do end", "x = }"}) {
+        sandboxWrite(folder + "/same.lua", source);
+        QProcess lua;
+        lua.start("lua5.3", {"-e", "local _, e = load(io.read('a'), '=same', 't') io.write(e)"});
+        ASSERT_TRUE(lua.waitForStarted(10000)) << "lua5.3 comes from install-deps.sh";
+        lua.write(source);
+        lua.closeWriteChannel();
+        ASSERT_TRUE(lua.waitForFinished(10000));
+        QByteArray bytes;
+        QString error;
+        EXPECT_FALSE(IoMScriptLoader::compileCheck(folder + "/same.lua", false, state, bytes, error, "same"));
+        EXPECT_EQ(error.toStdString(), "Failed to load same: " + lua.readAllStandardOutput().toStdString());
     }
     // A precompiled chunk is refused, plain or enciphered.
     ASSERT_EQ(luaL_loadstring(state, "return 1"), LUA_OK);
