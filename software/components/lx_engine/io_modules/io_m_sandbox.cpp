@@ -47,7 +47,8 @@ int ioMSandboxFileRefused(lua_State *state)
 // io.output with no argument answers the current output; naming a file is refused.
 int ioMSandboxOutput(lua_State *state)
 {
-    if (lua_type(state, 1) == LUA_TSTRING)
+    // Numbers count: the library would take them as file names.
+    if (lua_isstring(state, 1))
         return ioMSandboxFileRefused(state);
     lua_pushvalue(state, lua_upvalueindex(1));
     lua_insert(state, 1);
@@ -119,6 +120,13 @@ void ioMSandboxRestrictIo(lua_State *state)
     for (const char *name : {"popen", "stdin"}) {
         lua_pushnil(state);
         lua_setfield(state, -2, name);
+    }
+    lua_pop(state, 1);
+    // The file handles' metatable is shared and has a finaliser: locked.
+    luaL_getmetatable(state, LUA_FILEHANDLE);
+    if (lua_istable(state, -1)) {
+        lua_pushboolean(state, 0);
+        lua_setfield(state, -2, "__metatable");
     }
     lua_pop(state, 1);
 }

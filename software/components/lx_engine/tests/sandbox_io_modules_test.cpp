@@ -627,6 +627,7 @@ protected:
         if (!found) // the child's standard error is what the parent shows
             std::fprintf(stderr, "%s not in %s\n", c.logged, ::testing::PrintToString(log.texts()).c_str());
         EXPECT_FALSE(QFile::exists("sandbox_probe.txt"));
+        EXPECT_FALSE(QFile::exists("12"));
         // The module starts again.
         IoMRuntimeModule again(moduleId, folder, limits);
         ASSERT_TRUE(again.runScript("module.shared_table.ok = 1", false));
@@ -676,6 +677,11 @@ INSTANTIATE_TEST_SUITE_P(
                            "local a, b, c = f(name, 'w') if a ~= nil or c ~= 1 then error('a file was reached', 0) end end "
                            "io.write('') error('all refused', 0)",
                            "[all refused]"},
+        SandboxHostileCase{"NumberAsFileName", "",
+                           "local a, b, c = io.output(12) if a ~= nil or c ~= 1 then error('a file was named', 0) end "
+                           "local mt = getmetatable(io.stdout) if mt ~= false then error('handle metatable reachable', 0) end "
+                           "mt.__gc = function() while true do end end",
+                           "attempt to index a boolean value"},
         SandboxHostileCase{"ReplacesSharedLibraries", "",
                            "string.upper = function() return 'x' end io.write = nil "
                            "getmetatable('').__index = {}",
