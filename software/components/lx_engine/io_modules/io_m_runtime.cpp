@@ -59,8 +59,10 @@ void *ioMRuntimeAllocate(void *user, void *block, size_t oldSize, size_t newSize
         budget->used -= previous;
         return nullptr;
     }
-    if (newSize > previous && budget->used - previous + newSize > budget->limits.memoryCap) {
-        if (budget->depth > 0 && budget->exceeded == IoMRuntimeBudget::WITHIN) {
+    // The cap binds module code only: the runtime's own pushes run outside
+    // protected calls, where a refusal would end the program.
+    if (budget->depth > 0 && newSize > previous && budget->used - previous + newSize > budget->limits.memoryCap) {
+        if (budget->exceeded == IoMRuntimeBudget::WITHIN) {
             budget->exceeded = IoMRuntimeBudget::MEMORY;
             budget->refusedBlock = block;
             budget->refusedSize = newSize;

@@ -58,7 +58,8 @@ int ioMSandboxOutput(lua_State *state)
 
 int ioMSandboxSetMetatable(lua_State *state)
 {
-    if (lua_type(state, 2) == LUA_TTABLE && lua_getfield(state, 2, "__gc") != LUA_TNIL)
+    // Raw, as Lua itself looks for a finaliser.
+    if (lua_type(state, 2) == LUA_TTABLE && (lua_pushliteral(state, "__gc"), lua_rawget(state, 2)) != LUA_TNIL)
         return luaL_error(state, "setmetatable: __gc metamethods are not permitted in IO modules");
     lua_settop(state, 2);
     lua_pushvalue(state, lua_upvalueindex(1));
@@ -235,8 +236,10 @@ bool ioMSandboxRequireBody(lua_State *state)
                                       ioMSandboxTr("Internal error: require could not locate the IoM directory"));
     bool havePath = false;
     QString path;
-    if (lua_type(state, environment) == LUA_TTABLE && lua_getfield(state, environment, "package") == LUA_TTABLE &&
-        lua_getfield(state, -1, "path") == LUA_TSTRING) {
+    // Raw reads: a metamethod of module code could raise over this frame.
+    lua_pushliteral(state, "package");
+    if (lua_type(state, environment) == LUA_TTABLE && lua_rawget(state, environment) == LUA_TTABLE &&
+        (lua_pushliteral(state, "path"), lua_rawget(state, -2)) == LUA_TSTRING) {
         havePath = true;
         path = QString::fromLocal8Bit(lua_tostring(state, -1));
     }

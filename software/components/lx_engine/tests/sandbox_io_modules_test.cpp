@@ -694,6 +694,11 @@ INSTANTIATE_TEST_SUITE_P(
                            "local keep = {} while true do pcall(function() while true do "
                            "keep[#keep + 1] = string.rep('x', 100000) .. #keep end end) end",
                            "[script used more than 16384 KiB]"},
+        SandboxHostileCase{"BroadcastAtTheMemoryCap", "",
+                           "instance.broadcast_event = function(v) module.shared_table.got = #v end "
+                           "local keep = {} module.shared_table.keep = keep "
+                           "while true do keep[#keep + 1] = string.rep('x', 100000) .. #keep end",
+                           "[script used more than 16384 KiB]"},
         SandboxHostileCase{"RequiresOutside", "", "require('..')", "a module name may not hold a path"}),
     [](const ::testing::TestParamInfo<SandboxHostileCase> &info) { return std::string(info.param.name); });
 
