@@ -1,5 +1,13 @@
 #include "lx_engine/io_modules/io_m_runtime.h"
 
+#include "lx_engine/io/trigger_manager.h"
+#include "lx_engine/io_modules/io_m_properties.h"
+#include "lx_engine/io_modules/io_m_sandbox.h"
+#include "lx_engine/io_modules/io_modules_api.h"
+#include "lx_engine/io_modules/trigger_event.h"
+
+#include "lx_objects/programming/trigger.h"
+
 #include "tarnix_core/archive/typed_access.h"
 #include "tarnix_core/util/log.h"
 
@@ -9,6 +17,8 @@ extern "C" {
 #include <lualib.h>
 }
 
+#include <QCoreApplication>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -16,9 +26,23 @@ namespace {
 
 struct IoMRuntimeBudget
 {
+    enum Exceeded
+    {
+        WITHIN,
+        TIME,
+        MEMORY
+    };
+
     size_t used = 0;
     int depth = 0;
     std::chrono::steady_clock::time_point deadline;
+    IoMLuaLimits limits;
+    Exceeded exceeded = WITHIN;
+    // The last refused request: Lua retries it after an emergency
+    // collection, and when that retry succeeds the call is within bounds.
+    void *refusedBlock = nullptr;
+    size_t refusedSize = 0;
+    unsigned patternSteps = 0;
 };
 
 void ioMRuntimeLogError(const QString &text)
@@ -35,11 +59,26 @@ void *ioMRuntimeAllocate(void *user, void *block, size_t oldSize, size_t newSize
         budget->used -= previous;
         return nullptr;
     }
-    if (newSize > previous && budget->used - previous + newSize > IoMLuaLimits::MEMORY_CAP)
+    // The cap binds module code only: the runtime's own pushes run outside
+    // protected calls, where a refusal would end the program.
+    if (budget->depth > 0 && newSize > previous && budget->used - previous + newSize > budget->limits.memoryCap) {
+        if (budget->exceeded == IoMRuntimeBudget::WITHIN) {
+            budget->exceeded = IoMRuntimeBudget::MEMORY;
+            budget->refusedBlock = block;
+            budget->refusedSize = newSize;
+        }
         return nullptr;
+    }
     void *grown = std::realloc(block, newSize);
-    if (grown)
+    if (grown) {
         budget->used = budget->used - previous + newSize;
+        if (budget->exceeded == IoMRuntimeBudget::MEMORY && block == budget->refusedBlock &&
+            newSize == budget->refusedSize) {
+            budget->exceeded = IoMRuntimeBudget::WITHIN;
+            budget->refusedBlock = nullptr;
+            budget->refusedSize = 0;
+        }
+    }
     return grown;
 }
 
@@ -50,11 +89,26 @@ IoMRuntimeBudget *ioMRuntimeBudgetOf(lua_State *state)
     return static_cast<IoMRuntimeBudget *>(user);
 }
 
+QByteArray ioMRuntimeBoundText(const IoMRuntimeBudget &budget)
+{
+    if (budget.exceeded == IoMRuntimeBudget::MEMORY)
+        return "script used more than " + QByteArray::number(qulonglong(budget.limits.memoryCap / 1024)) + " KiB";
+    return "script ran longer than " + QByteArray::number(qlonglong(budget.limits.callBudget.count())) + " ms";
+}
+
 void ioMRuntimeHook(lua_State *state, lua_Debug *)
 {
-    const IoMRuntimeBudget *budget = ioMRuntimeBudgetOf(state);
-    if (budget->depth > 0 && std::chrono::steady_clock::now() > budget->deadline)
-        luaL_error(state, "script ran longer than %d ms", int(IoMLuaLimits::CALL_BUDGET.count()));
+    IoMRuntimeBudget *budget = ioMRuntimeBudgetOf(state);
+    if (budget->depth == 0)
+        return;
+    if (budget->exceeded == IoMRuntimeBudget::WITHIN && std::chrono::steady_clock::now() <= budget->deadline)
+        return;
+    if (budget->exceeded == IoMRuntimeBudget::WITHIN)
+        budget->exceeded = IoMRuntimeBudget::TIME;
+    // From now on every instruction fails, so no pcall loop can outlast it.
+    lua_sethook(state, &ioMRuntimeHook, LUA_MASKCOUNT, 1);
+    lua_pushstring(state, ioMRuntimeBoundText(*budget).constData());
+    lua_error(state);
 }
 
 QString ioMRuntimeErrorText(lua_State *state)
@@ -92,28 +146,6 @@ IoMLuaHandler ioMRuntimeCall(const IoMLuaHandler &handler, const QString &name, 
         return IoMLuaHandler(state, IoMLuaHandler::NONE);
     }
     return IoMLuaHandler::fromTop(state);
-}
-
-void ioMRuntimePushValue(lua_State *state, const TriggerValue &value)
-{
-    switch (value.type()) {
-    case TriggerValue::Integer:
-    case TriggerValue::IpAddress:
-        lua_pushinteger(state, value.rawValue());
-        break;
-    case TriggerValue::Real:
-        lua_pushnumber(state, lua_Number(value.rawValue()) / 65536);
-        break;
-    case TriggerValue::String: {
-        std::string text;
-        value.toString(text);
-        lua_pushlstring(state, text.data(), text.size());
-        break;
-    }
-    default:
-        lua_pushboolean(state, 0);
-        break;
-    }
 }
 
 } // namespace
@@ -208,76 +240,424 @@ bool ioMGuardedCall(lua_State *state, int nargs, int nresults, QString &message)
 {
     IoMRuntimeBudget *budget = ioMRuntimeBudgetOf(state);
     // A nested call runs inside its caller's budget.
-    if (budget->depth++ == 0)
-        budget->deadline = std::chrono::steady_clock::now() + IoMLuaLimits::CALL_BUDGET;
+    if (budget->depth++ == 0) {
+        budget->deadline = std::chrono::steady_clock::now() + budget->limits.callBudget;
+        budget->exceeded = IoMRuntimeBudget::WITHIN;
+    }
     const int status = lua_pcall(state, nargs, nresults, 0);
-    --budget->depth;
+    const bool outermost = --budget->depth == 0;
+    const IoMRuntimeBudget::Exceeded exceeded = budget->exceeded;
+    if (outermost && exceeded != IoMRuntimeBudget::WITHIN) {
+        lua_sethook(state, &ioMRuntimeHook, LUA_MASKCOUNT, IoMLuaLimits::HOOK_INTERVAL);
+        budget->exceeded = IoMRuntimeBudget::WITHIN;
+    }
     if (status == LUA_OK)
         return true;
     message = ioMRuntimeErrorText(state);
+    if (exceeded != IoMRuntimeBudget::WITHIN) {
+        IoMRuntimeBudget shown = *budget;
+        shown.exceeded = exceeded;
+        message = QString::fromUtf8(ioMRuntimeBoundText(shown));
+    }
     return false;
 }
 
+// Called by the string library's matcher on every step.
+extern "C" void ioMPatternStep(lua_State *state)
+{
+    IoMRuntimeBudget *budget = ioMRuntimeBudgetOf(state);
+    if (budget->depth == 0 || (++budget->patternSteps & 1023) != 0)
+        return;
+    ioMRuntimeHook(state, nullptr);
+}
+
+bool ioMBudgetExceeded(lua_State *state)
+{
+    return ioMRuntimeBudgetOf(state)->exceeded != IoMRuntimeBudget::WITHIN;
+}
+
+// --- Lua objects of modules and instances
+
+namespace {
+
+// Lua holds these objects by pointer; the box is cleared when its object
+// goes, so a handle kept in Lua afterwards fails cleanly.
+struct IoMRuntimeBox
+{
+    void *object;
+};
+
+const char IOM_RUNTIME_MODULE_CLASS[] = "IoM.Module";
+const char IOM_RUNTIME_VIEW_CLASS[] = "IoM.InstanceEnvModule";
+const char IOM_RUNTIME_INSTANCE_CLASS[] = "IoM.Instance";
+
+QString ioMRuntimeTr(const char *text)
+{
+    return QCoreApplication::translate("IoMRuntime", text);
+}
+
+void ioMRuntimePushText(lua_State *state, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    lua_pushlstring(state, bytes.constData(), size_t(bytes.size()));
+}
+
+// The object behind self, or null with an error message pushed.
+void *ioMRuntimeSelf(lua_State *state, int index, const char *className)
+{
+    auto *box = static_cast<IoMRuntimeBox *>(luaL_testudata(state, index, className));
+    if (!box) {
+        lua_pushfstring(state, "bad self: %s expected", className + 4);
+        return nullptr;
+    }
+    if (!box->object) {
+        lua_pushliteral(state, "object already released");
+        return nullptr;
+    }
+    return box->object;
+}
+
+IoMRuntimeModule *ioMRuntimeModuleSelf(lua_State *state, int index)
+{
+    if (luaL_testudata(state, index, IOM_RUNTIME_VIEW_CLASS))
+        return static_cast<IoMRuntimeModule *>(ioMRuntimeSelf(state, index, IOM_RUNTIME_VIEW_CLASS));
+    return static_cast<IoMRuntimeModule *>(ioMRuntimeSelf(state, index, IOM_RUNTIME_MODULE_CLASS));
+}
+
+int ioMRuntimeModuleProperty(lua_State *state)
+{
+    IoMRuntimeModule *module = ioMRuntimeModuleSelf(state, 1);
+    if (!module)
+        return lua_error(state);
+    const char *name = luaL_checkstring(state, 2);
+    if (!module->record())
+        lua_pushnil(state);
+    else
+        IoMProperties::valueToLua(state, module->record()->setting(QString::fromUtf8(name)));
+    return 1;
+}
+
+int ioMRuntimeInstanceProperty(lua_State *state)
+{
+    auto *instance = static_cast<IoMRuntimeInstance *>(ioMRuntimeSelf(state, 1, IOM_RUNTIME_INSTANCE_CLASS));
+    if (!instance)
+        return lua_error(state);
+    const char *name = luaL_checkstring(state, 2);
+    if (!instance->record())
+        lua_pushnil(state);
+    else
+        IoMProperties::valueToLua(state, instance->record()->property(QString::fromUtf8(name)));
+    return 1;
+}
+
+int ioMRuntimeInstanceBroadcast(lua_State *state)
+{
+    auto *instance = static_cast<IoMRuntimeInstance *>(ioMRuntimeSelf(state, 1, IOM_RUNTIME_INSTANCE_CLASS));
+    if (!instance)
+        return lua_error(state);
+    const QString prefix = ioMRuntimeTr("Broadcast from IO module instance %1: ").arg(instance->displayName());
+    instance->sendBroadcast(IoMCapturedVariables::fromLua(state, 2, prefix));
+    return 0;
+}
+
+bool ioMRuntimeStatusCall(lua_State *state, bool set)
+{
+    auto *instance = static_cast<IoMRuntimeInstance *>(ioMRuntimeSelf(state, 1, IOM_RUNTIME_INSTANCE_CLASS));
+    if (!instance || !lua_isstring(state, 2) || (set && !lua_isstring(state, 3))) {
+        if (instance)
+            lua_pushliteral(state, "bad argument: the key and value must be strings");
+        return false;
+    }
+    const QString key = QString::fromUtf8(lua_tostring(state, 2));
+    if (!instance->hasStatus(key)) {
+        const QString text = set ? ioMRuntimeTr("instance:set_status called on %1 with invalid key %2")
+                                 : ioMRuntimeTr("instance:get_status called on %1 with invalid key %2");
+        ioMRuntimeLogError(text.arg(instance->displayName(), key));
+        lua_pushnil(state);
+        return true;
+    }
+    if (set) {
+        instance->setStatusValue(key, QString::fromUtf8(lua_tostring(state, 3)));
+        lua_pushnil(state);
+    } else {
+        ioMRuntimePushText(state, instance->statusValue(key));
+    }
+    return true;
+}
+
+int ioMRuntimeGetStatus(lua_State *state)
+{
+    return ioMRuntimeStatusCall(state, false) ? 1 : lua_error(state);
+}
+
+int ioMRuntimeSetStatus(lua_State *state)
+{
+    return ioMRuntimeStatusCall(state, true) ? 0 : lua_error(state);
+}
+
+int ioMRuntimeModuleHandlerIndex(const char *key)
+{
+    static const std::pair<const char *, int> names[] = {
+        {"initialise", IoMRuntimeModule::INITIALISE}, {"initialize", IoMRuntimeModule::INITIALISE},
+        {"net_up", IoMRuntimeModule::NET_UP},         {"net_down", IoMRuntimeModule::NET_DOWN},
+        {"cleanup", IoMRuntimeModule::CLEANUP},       {"time_change", IoMRuntimeModule::TIME_CHANGE}};
+    for (const auto &[name, which] : names)
+        if (std::strcmp(key, name) == 0)
+            return which;
+    return -1;
+}
+
+int ioMRuntimeInstanceHandlerIndex(const char *key)
+{
+    static const std::pair<const char *, int> names[] = {
+        {"initialise", IoMRuntimeInstance::INITIALISE},   {"initialize", IoMRuntimeInstance::INITIALISE},
+        {"net_up", IoMRuntimeInstance::NET_UP},           {"net_down", IoMRuntimeInstance::NET_DOWN},
+        {"cleanup", IoMRuntimeInstance::CLEANUP},         {"time_change", IoMRuntimeInstance::TIME_CHANGE},
+        {"broadcast_event", IoMRuntimeInstance::BROADCAST_EVENT}};
+    for (const auto &[name, which] : names)
+        if (std::strcmp(key, name) == 0)
+            return which;
+    return -1;
+}
+
+// Members that Module and InstanceEnvModule share; false when key is none.
+bool ioMRuntimeModuleCommon(lua_State *state, IoMRuntimeModule *module, const char *key)
+{
+    if (std::strcmp(key, "property") == 0) {
+        lua_pushcfunction(state, &ioMRuntimeModuleProperty);
+    } else if (std::strcmp(key, "shared_table") == 0) {
+        module->handler(IoMRuntimeModule::SHARED_TABLE).push();
+    } else if (std::strcmp(key, "name") == 0) {
+        ioMRuntimePushText(state, module->name());
+    } else if (std::strcmp(key, "version") == 0 || std::strcmp(key, "api_version") == 0) {
+        if (!module->record())
+            lua_pushnil(state);
+        else
+            ioMRuntimePushText(state, (key[0] == 'v' ? module->record()->package.version
+                                                     : module->record()->package.ioModuleApiVersion)
+                                          .toString(true));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+int ioMRuntimeModuleIndex(lua_State *state)
+{
+    IoMRuntimeModule *module = ioMRuntimeModuleSelf(state, 1);
+    if (!module)
+        return lua_error(state);
+    const char *key = lua_tostring(state, 2);
+    if (!key || lua_type(state, 2) != LUA_TSTRING) {
+        lua_pushnil(state);
+        return 1;
+    }
+    if (ioMRuntimeModuleCommon(state, module, key))
+        return 1;
+    const int which = ioMRuntimeModuleHandlerIndex(key);
+    if (which >= 0 && luaL_testudata(state, 1, IOM_RUNTIME_MODULE_CLASS))
+        module->handler(IoMRuntimeModule::Handler(which)).push();
+    else
+        lua_pushnil(state);
+    return 1;
+}
+
+int ioMRuntimeModuleNewIndex(lua_State *state)
+{
+    IoMRuntimeModule *module = ioMRuntimeModuleSelf(state, 1);
+    if (!module)
+        return lua_error(state);
+    const char *key = lua_type(state, 2) == LUA_TSTRING ? lua_tostring(state, 2) : "?";
+    const int which = ioMRuntimeModuleHandlerIndex(key);
+    if (which < 0 || !luaL_testudata(state, 1, IOM_RUNTIME_MODULE_CLASS))
+        return luaL_error(state, "no writable member '%s'", key);
+    lua_settop(state, 3);
+    module->setHandler(IoMRuntimeModule::Handler(which), IoMLuaHandler::fromTop(state));
+    return 0;
+}
+
+int ioMRuntimeInstanceIndex(lua_State *state)
+{
+    auto *instance = static_cast<IoMRuntimeInstance *>(ioMRuntimeSelf(state, 1, IOM_RUNTIME_INSTANCE_CLASS));
+    if (!instance)
+        return lua_error(state);
+    const char *key = lua_type(state, 2) == LUA_TSTRING ? lua_tostring(state, 2) : "";
+    const int which = ioMRuntimeInstanceHandlerIndex(key);
+    if (which >= 0)
+        instance->handler(IoMRuntimeInstance::Handler(which)).push();
+    else if (std::strcmp(key, "property") == 0)
+        lua_pushcfunction(state, &ioMRuntimeInstanceProperty);
+    else if (std::strcmp(key, "broadcast") == 0)
+        lua_pushcfunction(state, &ioMRuntimeInstanceBroadcast);
+    else if (std::strcmp(key, "get_status") == 0)
+        lua_pushcfunction(state, &ioMRuntimeGetStatus);
+    else if (std::strcmp(key, "set_status") == 0)
+        lua_pushcfunction(state, &ioMRuntimeSetStatus);
+    else if (std::strcmp(key, "name") == 0)
+        ioMRuntimePushText(state, instance->displayName());
+    else
+        lua_pushnil(state);
+    return 1;
+}
+
+int ioMRuntimeInstanceNewIndex(lua_State *state)
+{
+    auto *instance = static_cast<IoMRuntimeInstance *>(ioMRuntimeSelf(state, 1, IOM_RUNTIME_INSTANCE_CLASS));
+    if (!instance)
+        return lua_error(state);
+    const char *key = lua_type(state, 2) == LUA_TSTRING ? lua_tostring(state, 2) : "?";
+    const int which = ioMRuntimeInstanceHandlerIndex(key);
+    if (which < 0)
+        return luaL_error(state, "no writable member '%s'", key);
+    lua_settop(state, 3);
+    instance->setHandler(IoMRuntimeInstance::Handler(which), IoMLuaHandler::fromTop(state));
+    return 0;
+}
+
+// Pushes a box of the class, creating the class's metatable once. The
+// metatable is locked: module code cannot read or replace its members.
+void ioMRuntimePushBox(lua_State *state, void *object, const char *className, lua_CFunction index,
+                       lua_CFunction newIndex, const char *shownName)
+{
+    auto *box = static_cast<IoMRuntimeBox *>(lua_newuserdata(state, sizeof(IoMRuntimeBox)));
+    box->object = object;
+    if (luaL_newmetatable(state, className)) {
+        lua_pushcfunction(state, index);
+        lua_setfield(state, -2, "__index");
+        lua_pushcfunction(state, newIndex);
+        lua_setfield(state, -2, "__newindex");
+        lua_pushstring(state, shownName);
+        lua_setfield(state, -2, "__metatable");
+    }
+    lua_setmetatable(state, -2);
+}
+
+void ioMRuntimeRelease(IoMLuaHandler &object)
+{
+    if (!object.state() || object.reference() == IoMLuaHandler::NONE)
+        return;
+    object.push();
+    if (auto *box = static_cast<IoMRuntimeBox *>(lua_touserdata(object.state(), -1)))
+        box->object = nullptr;
+    lua_pop(object.state(), 1);
+    object.release();
+}
+
+// Sets module, require and package in the environment on the stack top.
+void ioMRuntimeFillEnvironment(lua_State *state, const QString &folder, const IoModule *record, const QUuid &id)
+{
+    IoMScriptLoader::pushRequire(state, folder, id);
+    lua_setfield(state, -2, "require");
+    IoMScriptLoader::pushPackageTable(state, record, id);
+    lua_setfield(state, -2, "package");
+}
+
+bool ioMRuntimeRunChunk(lua_State *state, const QByteArray &bytes, bool enciphered, const QString &chunkName,
+                        const QUuid &environment, QString &message)
+{
+    if (IoMScriptLoader::loadChunk(state, bytes, enciphered, chunkName) != LUA_OK) {
+        lua_pop(state, 1);
+        return true;
+    }
+    IoMEnvironment::pushProxy(state, environment);
+    if (!lua_setupvalue(state, -2, 1))
+        lua_pop(state, 1);
+    return ioMGuardedCall(state, 0, 0, message);
+}
+
+} // namespace
+
 // --- Modules
 
-IoMRuntimeModule::IoMRuntimeModule(Archive::ObjectId id, QString modulePath)
+IoMRuntimeModule::IoMRuntimeModule(Archive::ObjectId id, QString modulePath, IoMLuaLimits limits)
     : m_id(id), m_modulePath(std::move(modulePath))
 {
+    try {
+        m_module = Archive::getObject<IoModule>(id, 0);
+    } catch (const std::exception &) {
+        // No open project: a module without a record.
+    }
     auto *budget = new IoMRuntimeBudget;
+    budget->limits = limits;
     m_state = lua_newstate(&ioMRuntimeAllocate, budget);
     if (!m_state) {
         delete budget;
         return;
     }
-    // Module code gets no file, process or loader access of its own.
-    static const luaL_Reg libraries[] = {{"_G", luaopen_base},
-                                         {LUA_TABLIBNAME, luaopen_table},
-                                         {LUA_STRLIBNAME, luaopen_string},
-                                         {LUA_MATHLIBNAME, luaopen_math},
-                                         {LUA_UTF8LIBNAME, luaopen_utf8},
-                                         {LUA_COLIBNAME, luaopen_coroutine}};
-    for (const luaL_Reg &library : libraries) {
-        luaL_requiref(m_state, library.name, library.func, 1);
-        lua_pop(m_state, 1);
-    }
-    for (const char *unsafe : {"dofile", "loadfile", "load"}) {
-        lua_pushnil(m_state);
-        lua_setglobal(m_state, unsafe);
-    }
+    ioMOpenLibraries(m_state);
     lua_sethook(m_state, &ioMRuntimeHook, LUA_MASKCOUNT, IoMLuaLimits::HOOK_INTERVAL);
-    cleanupHandler = IoMLuaHandler(m_state, IoMLuaHandler::NONE);
+    for (IoMLuaHandler &handler : m_handlers)
+        handler = IoMLuaHandler(m_state, IoMLuaHandler::NONE);
+    lua_newtable(m_state);
+    m_handlers[SHARED_TABLE] = IoMLuaHandler::fromTop(m_state);
 }
 
 IoMRuntimeModule::~IoMRuntimeModule()
 {
     if (!m_state)
         return;
-    callLuaHandler(cleanupHandler, QStringLiteral("Module cleanup handler"));
-    cleanupHandler.release();
+    callLuaHandler(m_handlers[CLEANUP], QStringLiteral("Module cleanup handler"));
+    for (IoMLuaHandler &handler : m_handlers)
+        handler.release();
+    ioMRuntimeRelease(m_object);
+    ioMRuntimeRelease(m_viewObject);
+    if (!m_environmentId.isNull())
+        IoMEnvironment::remove(m_state, m_environmentId);
+    QString message;
+    for (int pass = 0; pass < 2; ++pass)
+        if (!ioMCollectGarbage(m_state, LUA_GCCOLLECT, &message))
+            ioMRuntimeLogError("Error collecting IO module " + name() + ": " + message);
     IoMRuntimeBudget *budget = ioMRuntimeBudgetOf(m_state);
     lua_close(m_state);
     delete budget;
 }
 
-bool IoMRuntimeModule::runScript(const QByteArray &chunk, const QString &chunkName)
+QString IoMRuntimeModule::name() const
 {
-    if (luaL_loadbufferx(m_state, chunk.constData(), size_t(chunk.size()),
-                         ("=" + chunkName).toUtf8().constData(), "t") != LUA_OK) {
-        ioMRuntimeLogError(ioMRuntimeErrorText(m_state));
-        return false;
+    return m_module ? m_module->name : QString();
+}
+
+void IoMRuntimeModule::pushObject(bool asInstanceView)
+{
+    IoMLuaHandler &object = asInstanceView ? m_viewObject : m_object;
+    if (object.reference() == IoMLuaHandler::NONE || !object.state()) {
+        if (asInstanceView)
+            ioMRuntimePushBox(m_state, this, IOM_RUNTIME_VIEW_CLASS, &ioMRuntimeModuleIndex,
+                              &ioMRuntimeModuleNewIndex, "InstanceEnvModule");
+        else
+            ioMRuntimePushBox(m_state, this, IOM_RUNTIME_MODULE_CLASS, &ioMRuntimeModuleIndex,
+                              &ioMRuntimeModuleNewIndex, "Module");
+        object = IoMLuaHandler::fromTop(m_state);
     }
+    object.push();
+}
+
+bool IoMRuntimeModule::runScript(const QByteArray &bytes, bool enciphered)
+{
+    if (!m_state || !lua_checkstack(m_state, 8))
+        return false;
+    const SoftwareVersion api = m_module ? m_module->package.ioModuleApiVersion : SoftwareVersion();
+    m_environmentId = IoMEnvironment::create(m_state, api, m_module ? m_module->package.controllerApiVersion : 0);
     lua_newtable(m_state);
-    lua_pushvalue(m_state, -1);
-    lua_setglobal(m_state, "module");
-    lua_insert(m_state, -2);
-    QString message;
-    const bool ran = ioMGuardedCall(m_state, 0, 0, message);
-    lua_getfield(m_state, -1, "cleanup_handler");
-    cleanupHandler = IoMLuaHandler::fromTop(m_state);
+    m_handlers[SHARED_TABLE] = IoMLuaHandler::fromTop(m_state);
+    IoMEnvironment::push(m_state, m_environmentId);
+    pushObject(false);
+    lua_setfield(m_state, -2, "module");
+    ioMRuntimeFillEnvironment(m_state, m_modulePath, m_module.get(), m_environmentId);
     lua_pop(m_state, 1);
-    if (!ran)
-        ioMRuntimeLogError(message);
-    return ran;
+    QString message;
+    if (ioMRuntimeRunChunk(m_state, bytes, enciphered, ioMRuntimeTr("%1 module script").arg(name()),
+                           m_environmentId, message))
+        return true;
+    ioMRuntimeLogError(ioMRuntimeTr("Error while running module Lua script for IO module %1 [%2]").arg(name(), message));
+    return false;
+}
+
+void IoMRuntimeModule::collectStep()
+{
+    QString message;
+    if (m_state && !ioMCollectGarbage(m_state, LUA_GCSTEP, &message))
+        ioMRuntimeLogError("Error collecting IO module " + name() + ": " + message);
 }
 
 // --- Instances
@@ -308,53 +688,86 @@ IoMRuntimeInstance::IoMRuntimeInstance(Archive::ObjectId id, lua_State *state, Q
 IoMRuntimeInstance::~IoMRuntimeInstance()
 {
     callLuaHandler(m_handlers[CLEANUP], QStringLiteral("Module cleanup handler"));
-    lua_gc(m_state, LUA_GCCOLLECT, 0);
-    lua_gc(m_state, LUA_GCCOLLECT, 0);
+    // Whatever the module kept of this instance fails from here on.
+    ioMRuntimeRelease(m_object);
     for (int i = HANDLER_COUNT - 1; i >= 0; --i)
         m_handlers[i].release();
+    if (!m_environmentId.isNull())
+        IoMEnvironment::remove(m_state, m_environmentId);
+    QString message;
+    for (int pass = 0; pass < 2; ++pass)
+        if (!ioMCollectGarbage(m_state, LUA_GCCOLLECT, &message))
+            ioMRuntimeLogError("Error collecting IO module instance " + displayName() + ": " + message);
 }
 
-bool IoMRuntimeInstance::runScript(const QByteArray &chunk, const QString &chunkName)
+QString IoMRuntimeInstance::displayName() const
 {
-    if (luaL_loadbufferx(m_state, chunk.constData(), size_t(chunk.size()),
-                         ("=" + chunkName).toUtf8().constData(), "t") != LUA_OK) {
-        ioMRuntimeLogError(ioMRuntimeErrorText(m_state));
+    if (!m_instance)
+        return QString();
+    if (!m_instance->userId.name().isEmpty())
+        return m_instance->userId.name();
+    return (m_module ? m_module->name : QString()) + " " + QString::number(m_instance->userId.number());
+}
+
+bool IoMRuntimeInstance::runScript(const QByteArray &bytes, bool enciphered, IoMRuntimeModule *module)
+{
+    if (!lua_checkstack(m_state, 8))
         return false;
+    m_runtimeModule = module;
+    const SoftwareVersion api = m_module ? m_module->package.ioModuleApiVersion : SoftwareVersion();
+    m_environmentId = IoMEnvironment::create(m_state, api, m_module ? m_module->package.controllerApiVersion : 0);
+    IoMEnvironment::push(m_state, m_environmentId);
+    if (m_object.reference() == IoMLuaHandler::NONE || !m_object.state()) {
+        ioMRuntimePushBox(m_state, this, IOM_RUNTIME_INSTANCE_CLASS, &ioMRuntimeInstanceIndex,
+                          &ioMRuntimeInstanceNewIndex, "Instance");
+        m_object = IoMLuaHandler::fromTop(m_state);
     }
-    lua_newtable(m_state);
-    lua_pushinteger(m_state, lua_Integer(m_id));
-    lua_setfield(m_state, -2, "id");
-    lua_pushvalue(m_state, -1);
-    lua_setglobal(m_state, "instance");
-    lua_insert(m_state, -2);
-    QString message;
-    const bool ran = ioMGuardedCall(m_state, 0, 0, message);
-    static const char *const names[HANDLER_COUNT] = {"net_up_handler",      "net_down_handler",
-                                                     "initialise_handler",  "cleanup_handler",
-                                                     "time_change_handler", "broadcast_event_handler"};
-    for (int i = 0; i < HANDLER_COUNT; ++i) {
-        lua_getfield(m_state, -1, names[i]);
-        m_handlers[i] = IoMLuaHandler::fromTop(m_state);
+    if (ioMApiAtLeast(api, 2, 0, 0)) {
+        if (module)
+            module->pushObject(true);
+        else
+            lua_pushnil(m_state);
+        lua_setfield(m_state, -2, "module");
+        m_object.push();
+        lua_setfield(m_state, -2, "instance");
+    } else {
+        m_object.push();
+        lua_setfield(m_state, -2, "module");
     }
+    ioMRuntimeFillEnvironment(m_state, m_modulePath, m_module.get(), m_environmentId);
     lua_pop(m_state, 1);
-    if (!ran)
-        ioMRuntimeLogError(message);
-    return ran;
+    const QString moduleName = m_module ? m_module->name : QString();
+    QString message;
+    if (ioMRuntimeRunChunk(m_state, bytes, enciphered, moduleName, m_environmentId, message))
+        return true;
+    ioMRuntimeLogError(
+        ioMRuntimeTr("Error while running instance Lua script for IO module %1 [%2]").arg(moduleName, message));
+    return false;
 }
 
 void IoMRuntimeInstance::broadcast(const TriggerValueList &values)
 {
     if (!lua_checkstack(m_state, 4))
         return;
-    lua_createtable(m_state, int(values.size()), 0);
-    lua_Integer index = 1;
-    for (const TriggerValue &value : values) {
-        ioMRuntimePushValue(m_state, value);
-        lua_rawseti(m_state, -2, index++);
-    }
+    IoMCapturedVariables::toLua(m_state, values, true);
     const IoMLuaHandler argument = IoMLuaHandler::fromTop(m_state);
     callLuaHandlerWithValue(m_handlers[BROADCAST_EVENT], argument,
                             QStringLiteral("Module broadcast_event handler"));
+}
+
+void IoMRuntimeInstance::sendBroadcast(const TriggerValueList &values)
+{
+    auto event = std::make_unique<TriggerEvent>();
+    event->type = TRIGGER_IO_MODULE;
+    event->value = IOM_TRIGGER_BROADCAST;
+    event->instance = -1;
+    event->secondValue = -1;
+    event->time = IoModulesAPI::engineTime();
+    event->capturedVariables = values;
+    TriggerValue sender;
+    sender.setInteger(int32_t(m_id), -1);
+    event->capturedVariables.push_back(std::move(sender));
+    TriggerManager::instance().postMerged(std::move(event));
 }
 
 const QString &IoMRuntimeInstance::statusValue(const QString &key) const

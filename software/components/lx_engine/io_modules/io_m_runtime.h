@@ -54,22 +54,41 @@ IoMLuaHandler callLuaHandlerWithValue(const IoMLuaHandler &handler, const IoMLua
 IoMLuaHandler callLuaHandlerWithBool(const IoMLuaHandler &handler, bool value, const QString &name);
 
 // Module code cannot hold the thread: each call into it has a time budget,
-// checked by an instruction-count hook, and each state a memory cap.
+// checked by an instruction-count hook, and each state a memory cap. Once a
+// call is over either bound it unwinds to the runtime whatever pcall it is in.
 struct IoMLuaLimits
 {
     static constexpr std::chrono::milliseconds CALL_BUDGET{2000};
     static constexpr size_t MEMORY_CAP = 64u * 1024u * 1024u;
     static constexpr int HOOK_INTERVAL = 10000;
+
+    std::chrono::milliseconds callBudget = CALL_BUDGET;
+    size_t memoryCap = MEMORY_CAP;
 };
 
 // Runs a protected call of the function below nargs arguments under the
 // budget; on failure the error text is in message.
 bool ioMGuardedCall(lua_State *state, int nargs, int nresults, QString &message);
+// True while the running call is over its time or memory bound.
+bool ioMBudgetExceeded(lua_State *state);
+
+class IoMRuntimeInstance;
 
 class IoMRuntimeModule
 {
 public:
-    IoMRuntimeModule(Archive::ObjectId id, QString modulePath);
+    enum Handler
+    {
+        SHARED_TABLE,
+        INITIALISE,
+        NET_UP,
+        NET_DOWN,
+        CLEANUP,
+        TIME_CHANGE,
+        HANDLER_COUNT
+    };
+
+    IoMRuntimeModule(Archive::ObjectId id, QString modulePath, IoMLuaLimits limits = {});
     ~IoMRuntimeModule();
     IoMRuntimeModule(const IoMRuntimeModule &) = delete;
     IoMRuntimeModule &operator=(const IoMRuntimeModule &) = delete;
@@ -79,15 +98,28 @@ public:
     lua_State *state() const { return m_state; }
     Archive::ObjectId id() const { return m_id; }
     const QString &modulePath() const { return m_modulePath; }
-    // Runs the compiled module script; errors are logged.
-    bool runScript(const QByteArray &chunk, const QString &chunkName);
+    const Archive::ObjectPtr<IoModule> &record() const { return m_module; }
+    const QUuid &environmentId() const { return m_environmentId; }
+    QString name() const;
+    // Runs the module script in a new environment; errors are logged.
+    bool runScript(const QByteArray &bytes, bool enciphered);
+    // One incremental collection step, under protection.
+    void collectStep();
 
-    IoMLuaHandler cleanupHandler;
+    const IoMLuaHandler &handler(Handler which) const { return m_handlers[which]; }
+    void setHandler(Handler which, IoMLuaHandler handler) { m_handlers[which] = std::move(handler); }
+    // Pushes this module as the Lua object of the given class name.
+    void pushObject(bool asInstanceView);
 
 private:
     Archive::ObjectId m_id;
+    Archive::ObjectPtr<IoModule> m_module;
     QString m_modulePath;
     lua_State *m_state = nullptr;
+    QUuid m_environmentId;
+    IoMLuaHandler m_handlers[HANDLER_COUNT];
+    IoMLuaHandler m_object;
+    IoMLuaHandler m_viewObject;
 };
 
 class IoMRuntimeInstance
@@ -110,10 +142,18 @@ public:
     IoMRuntimeInstance(const IoMRuntimeInstance &) = delete;
     IoMRuntimeInstance &operator=(const IoMRuntimeInstance &) = delete;
 
-    // Runs the compiled instance script with the instance's table as the
-    // global "instance"; its "<name>_handler" fields become the handlers.
-    bool runScript(const QByteArray &chunk, const QString &chunkName);
+    // Runs the instance script in a new environment of the module's state;
+    // module is the instance's runtime module (null: no module view).
+    bool runScript(const QByteArray &bytes, bool enciphered, IoMRuntimeModule *module);
+    // Calls broadcast_event with every value but the last, which names this instance.
     void broadcast(const TriggerValueList &values);
+    // Posts the values with the sender's id as a broadcast event.
+    void sendBroadcast(const TriggerValueList &values);
+    QString displayName() const;
+    const Archive::ObjectPtr<IoMInstance> &record() const { return m_instance; }
+    const Archive::ObjectPtr<IoModule> &moduleRecord() const { return m_module; }
+    IoMRuntimeModule *runtimeModule() const { return m_runtimeModule; }
+    const QUuid &environmentId() const { return m_environmentId; }
 
     const QString &statusValue(const QString &key) const;
     bool hasStatus(const QString &key) const;
@@ -136,6 +176,8 @@ private:
     IoMStatusStore *m_statusStore;
     std::map<QString, QString> m_statusValues;
     IoMLuaHandler m_handlers[HANDLER_COUNT];
+    IoMRuntimeModule *m_runtimeModule = nullptr;
+    IoMLuaHandler m_object;
 };
 
 class IoMRuntime
@@ -154,4 +196,5 @@ public:
     QString certificatePath;
     QString privateKeyPath;
     bool cloudConnected = false;
+    IoMLuaLimits limits;
 };

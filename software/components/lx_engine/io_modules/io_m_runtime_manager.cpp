@@ -1,12 +1,11 @@
 #include "lx_engine/io_modules/io_m_runtime_manager.h"
 
 #include "lx_engine/appengine/usage_tracker.h"
+#include "lx_engine/io_modules/io_m_sandbox.h"
 
 #include "tarnix_core/archive/typed_access.h"
-#include "tarnix_core/util/encrypted_file.h"
 #include "tarnix_core/util/log.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -155,7 +154,7 @@ void IoMRuntimeManager::createModule(Archive::ObjectId id)
     const Archive::ObjectPtr<IoModule> module = Archive::getObject<IoModule>(id, 0);
     if (!module || m_runtime->modules.count(id))
         return;
-    auto runtimeModule = std::make_unique<IoMRuntimeModule>(id, modulePath(*module));
+    auto runtimeModule = std::make_unique<IoMRuntimeModule>(id, modulePath(*module), m_runtime->limits);
     if (!runtimeModule->isValid())
         return;
     if (!module->package.moduleMain.isEmpty()) {
@@ -163,7 +162,7 @@ void IoMRuntimeManager::createModule(Archive::ObjectId id)
         bool scrambled = false;
         if (!compileMainScript(runtimeModule->state(), module, 1, chunk, scrambled))
             return;
-        runtimeModule->runScript(chunk, module->package.moduleMain);
+        runtimeModule->runScript(chunk, scrambled);
     }
     m_runtime->modules[id] = std::move(runtimeModule);
 }
@@ -185,7 +184,7 @@ void IoMRuntimeManager::createInstance(Archive::ObjectId id)
         return;
     auto runtimeInstance =
         std::make_unique<IoMRuntimeInstance>(id, state, modulePath(*module), &m_runtime->statusStore);
-    runtimeInstance->runScript(chunk, module->package.instanceMain);
+    runtimeInstance->runScript(chunk, scrambled, runtimeModule->second.get());
     m_runtime->instances[id] = std::move(runtimeInstance);
 }
 
@@ -207,16 +206,7 @@ bool IoMRuntimeManager::compileMainScript(lua_State *state, const Archive::Objec
         error = QStringLiteral("%1 is too large").arg(path);
     } else {
         chunk = file.readAll();
-        if (scrambled) {
-            QBuffer buffer(&chunk);
-            BasicEncryptedFile reader(&buffer);
-            QByteArray plain;
-            if (reader.open())
-                plain = reader.read(chunk.size());
-            chunk = plain;
-        }
-        if (luaL_loadbufferx(state, chunk.constData(), size_t(chunk.size()),
-                             ("=" + scriptName).toUtf8().constData(), "t") == LUA_OK) {
+        if (IoMScriptLoader::loadChunk(state, chunk, scrambled, scriptName) == LUA_OK) {
             lua_pop(state, 1);
             return true;
         }
@@ -291,7 +281,7 @@ bool IoMRuntimeManager::event(QEvent *event)
         m_runtime->engineTime = refresh->time;
         m_runtime->statusStore.flush();
         for (const auto &module : m_runtime->modules)
-            lua_gc(module.second->state(), LUA_GCSTEP, 0);
+            module.second->collectStep();
         refresh->promise.set_value(0);
         return true;
     }

@@ -1,5 +1,6 @@
 #include "triggers_test_support.h"
 
+#include "lx_engine/io/trigger_manager.h"
 #include "lx_engine/io_modules/io_m_runtime.h"
 #include "lx_engine/io_modules/io_m_runtime_manager.h"
 #include "lx_engine/io_modules/io_modules_api.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 
 extern "C" {
@@ -103,7 +105,12 @@ protected:
     {
         auto *instance = new IoMInstance;
         instance->ioModuleId = quint32(module);
-        return add(IoMInstance::ARRAY_ID, instance, id);
+        const Archive::ObjectId added = add(IoMInstance::ARRAY_ID, instance, id);
+        // The scripts know their instance by this property.
+        Archive::EditTransaction edit(db);
+        Archive::editObject<IoMInstance>(added, db)->properties["me"] = int(added);
+        edit.commit();
+        return added;
     }
 
     std::set<Archive::ObjectId> runningModules()
@@ -132,9 +139,9 @@ protected:
 // An instance script that reports its own cleanup, so a test can see which
 // instances were destroyed.
 const QByteArray iomruntimeReportingInstance = R"(
-local me = instance.id
-instance.cleanup_handler = function() error("gone " .. me, 0) end
-instance.broadcast_event_handler = function(values) last_broadcast = { me, #values } end
+local me = instance:property("me")
+instance.cleanup = function() error("gone " .. me, 0) end
+instance.broadcast_event = function(values) module.shared_table.last_broadcast = { me, #values } end
 )";
 
 TEST_F(IoMRuntimeProject, LoadCompilesEveryModuleAndInstanceAndSkipsTheBroken)
@@ -212,14 +219,16 @@ TEST_F(IoMRuntimeProject, BroadcastsGoToTheInstanceNamedByTheLastValue)
     const auto lastBroadcast = [] {
         std::pair<int, int> seen{0, 0};
         iomruntimeOnIoThread([&] {
-            lua_State *state = IoModulesAPI::runtime()->runtime()->modules.begin()->second->state();
-            if (lua_getglobal(state, "last_broadcast") == LUA_TTABLE) {
+            IoMRuntimeModule &module = *IoModulesAPI::runtime()->runtime()->modules.begin()->second;
+            lua_State *state = module.state();
+            module.handler(IoMRuntimeModule::SHARED_TABLE).push();
+            if (lua_getfield(state, -1, "last_broadcast") == LUA_TTABLE) {
                 lua_rawgeti(state, -1, 1);
                 lua_rawgeti(state, -2, 2);
                 seen = {int(lua_tointeger(state, -2)), int(lua_tointeger(state, -1))};
                 lua_pop(state, 2);
             }
-            lua_pop(state, 1);
+            lua_pop(state, 2);
         });
         return seen;
     };
@@ -231,14 +240,15 @@ TEST_F(IoMRuntimeProject, BroadcastsGoToTheInstanceNamedByTheLastValue)
     six.setInteger(6, -1);
     IoModulesAPI::broadcast({six, text});
     EXPECT_EQ(lastBroadcast(), std::make_pair(0, 0)) << "a text names no instance";
+    // The handler sees every value but the last, which names the receiver.
     IoModulesAPI::broadcast({six, six, fixed});
-    EXPECT_EQ(lastBroadcast(), std::make_pair(5, 3));
+    EXPECT_EQ(lastBroadcast(), std::make_pair(5, 2));
     IoModulesAPI::broadcast({six});
-    EXPECT_EQ(lastBroadcast(), std::make_pair(6, 1));
+    EXPECT_EQ(lastBroadcast(), std::make_pair(6, 0));
     TriggerValue nobody;
     nobody.setInteger(77, -1);
     IoModulesAPI::broadcast({nobody});
-    EXPECT_EQ(lastBroadcast(), std::make_pair(6, 1));
+    EXPECT_EQ(lastBroadcast(), std::make_pair(6, 0));
 
     IoMTriggerData condition;
     condition.instanceId = 42;
@@ -311,7 +321,7 @@ TEST_F(IoMRuntimeProject, AModuleScriptThatNeverEndsIsStoppedAndTheThreadServesO
     LogCapture log;
     const QUuid uuid = QUuid::createUuid();
     writeScript(uuid, "module.lua", "while true do end");
-    writeScript(uuid, "instance.lua", "instance.cleanup_handler = function() end");
+    writeScript(uuid, "instance.lua", "instance.cleanup = function() end");
     const auto module = add(IoModule::ARRAY_ID, makeModule("Spinner", uuid, "module.lua"));
     const auto instance = addInstance(module);
     IoModulesAPI::start(modules, "", "");
@@ -382,7 +392,7 @@ INSTANTIATE_TEST_SUITE_P(
         IoMRuntimeHandlerCase{
             "AllocatesWithoutEnd",
             "h = function() local t = {} local s = 'x' while true do s = s .. s t[#t + 1] = s end end",
-            LUA_TNONE, "Error calling Module time_change handler: not enough memory"}),
+            LUA_TNONE, "Error calling Module time_change handler: script used more than 65536 KiB"}),
     [](const ::testing::TestParamInfo<IoMRuntimeHandlerCase> &info) { return std::string(info.param.name); });
 
 TEST(IoMRuntimeHandlerForms, ANilResultIsTheNilReferenceAndArgumentsArrive)
@@ -444,7 +454,7 @@ TEST_F(IoMRuntimeProject, InstancesKeepTheirModulesTemplatesStatusesAndCleanUp)
         EXPECT_EQ(instance.typeNames(), names);
         for (int i = 0; i < IoMRuntimeInstance::HANDLER_COUNT; ++i)
             EXPECT_EQ(instance.handler(IoMRuntimeInstance::Handler(i)).reference(), IoMLuaHandler::NONE);
-        EXPECT_TRUE(instance.runScript("instance.cleanup_handler = 12", "instance.lua"));
+        EXPECT_TRUE(instance.runScript("instance.cleanup = 12", false, &runtimeModule));
     }
     EXPECT_EQ(iomruntimeCount(log, "Module cleanup handler must be a function."), 1);
     EXPECT_EQ(store.pending().at(int32_t(instanceId)).at("power"), "on");
@@ -511,6 +521,58 @@ TEST(IoMRuntimeRequests, AnEventDeletedUnansweredBreaksItsPromise)
         EXPECT_EQ(status, std::future_status::ready);
     EXPECT_THROW(refreshed.get(), std::future_error);
     EXPECT_THROW(matched.get(), std::future_error);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(IoMRuntimeProject, ModuleAndInstanceShareTheTableBroadcastAndCleanUpInOrder)
+{
+    LogCapture log;
+    QCoreApplication &app = PlaybackTest::application();
+    IoMRuntimeStatusCatcher catcher;
+    app.installEventFilter(&catcher);
+    const QUuid uuid = QUuid::createUuid();
+    writeScript(uuid, "module.lua",
+                "module.shared_table.x = 'from module' module.cleanup = function() error('module cleanup', 0) end");
+    writeScript(uuid, "instance.lua", R"(
+instance:set_status('power', module.shared_table.x .. '|' .. instance.name .. '|' .. module.api_version)
+instance.cleanup = function() error('instance cleanup', 0) end
+instance.broadcast_event = function(values)
+  instance:set_status('power', #values .. type(values[1]))
+end
+instance:broadcast({1, 'a', true})
+)");
+    auto *record = makeModule("Shared", uuid, "module.lua", SoftwareVersion(2, 2, 0));
+    record->configuration.instanceStatusVariables = {{"power", "Power", 0}};
+    const auto module = add(IoModule::ARRAY_ID, record);
+    const auto instance = addInstance(module);
+    IoModulesAPI::start(modules, "", "");
+    const auto statuses = [&] {
+        catcher.seen.clear();
+        EXPECT_EQ(IoModulesAPI::refresh(1), 0);
+        QCoreApplication::sendPostedEvents(&app, IoMStatusChangedEvent::registeredType());
+        return catcher.seen;
+    };
+    auto seen = statuses();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], (IoMStatusMap{{int32_t(instance), {{"power", "from module|Shared 0|2.2.0"}}}}));
+
+    // The broadcast waits in the trigger manager and comes back to its sender.
+    ASSERT_GE(TriggerManager::instance().queueLength(), 1u);
+    TriggerManager::instance().processEvents(false);
+    seen = statuses();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], (IoMStatusMap{{int32_t(instance), {{"power", "3userdata"}}}}));
+
+    IoModulesAPI::stop();
+    app.removeEventFilter(&catcher);
+    const auto texts = log.texts();
+    const auto instanceDone = std::find(texts.begin(), texts.end(), "Error calling Module cleanup handler: instance cleanup");
+    const auto moduleDone = std::find(texts.begin(), texts.end(), "Error calling Module cleanup handler: module cleanup");
+    ASSERT_NE(moduleDone, texts.end());
+    EXPECT_LT(instanceDone, moduleDone) << "instances are cleaned up before their module";
 }
 
 } // namespace
