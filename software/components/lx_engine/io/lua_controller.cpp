@@ -177,10 +177,13 @@ void LuaController::compileScripts()
             _scripts.erase(id);
             engineLog(LUA_CONTROLLER_COMPILE_AREA, 2, "SCRIPT: Failed to compile script %d [%s]",
                       int(script->id.number()), message.constData());
+            // Nothing reserves stack room for one result per script.
+            lua_pop(state, 1);
             continue;
         }
         QByteArray bytecode;
         lua_dump(state, luaControllerWriter, &bytecode, 0);
+        lua_pop(state, 1);
         _scripts[id] = bytecode;
     }
 }

@@ -5,7 +5,6 @@
 #include "lx_engine/io/trigger_value.h"
 #include "lx_engine/io_modules/io_modules_api.h"
 #include "lx_engine/io_modules/trigger_event.h"
-#include "lx_engine/playback/playback_api.h"
 #include "lx_engine/playback/playback_command.h"
 #include "lx_engine/playback/playback_engine.h"
 
@@ -23,11 +22,6 @@
 namespace {
 
 constexpr uint32_t TRIGGER_ACTIONS_AREA = 5;
-
-void triggerActionsPost(PlaybackCommand command)
-{
-    PlaybackEngine::instance().postCommand(command, false);
-}
 
 PlaybackCommand triggerActionsCommand(uint32_t code, int32_t id, int64_t time, int32_t param1 = 0)
 {
@@ -444,61 +438,68 @@ void TriggerActions::install(TriggerActionEngine &engine)
         });
 }
 
+TriggerActionEngine::TriggerActionEngine() : m_engine(PlaybackEngine::instance()) {}
+
+void TriggerActionEngine::post(PlaybackCommand command)
+{
+    m_engine.postCommand(command, false);
+}
+
 void TriggerActionEngine::startTimeline(int32_t id, int64_t time)
 {
-    triggerActionsPost(triggerActionsCommand(PlaybackCommand::StartTimeline, id, time, PlaybackCommand::DEFAULT_FADE));
+    post(triggerActionsCommand(PlaybackCommand::StartTimeline, id, time, PlaybackCommand::DEFAULT_FADE));
 }
 void TriggerActionEngine::startStaticScene(int32_t id, int64_t time)
 {
-    triggerActionsPost(triggerActionsCommand(PlaybackCommand::StartStaticScene, id, time));
+    post(triggerActionsCommand(PlaybackCommand::StartStaticScene, id, time));
 }
 void TriggerActionEngine::releaseTimeline(int32_t id, int32_t fade, int64_t time)
 {
-    triggerActionsPost(triggerActionsCommand(PlaybackCommand::ReleaseTimeline, id, time, fade));
+    post(triggerActionsCommand(PlaybackCommand::ReleaseTimeline, id, time, fade));
 }
 void TriggerActionEngine::releaseStaticScene(int32_t id, int32_t fade, int64_t time)
 {
-    triggerActionsPost(triggerActionsCommand(PlaybackCommand::ReleaseStaticScene, id, time, fade));
+    post(triggerActionsCommand(PlaybackCommand::ReleaseStaticScene, id, time, fade));
 }
 bool TriggerActionEngine::toggleTimeline(int32_t id, int32_t fade, int64_t time)
 {
-    const PlaybackBase *playback = PlaybackEngine::instance().cuelistPlayback(uint32_t(id));
-    triggerActionsPost(triggerActionsCommand(PlaybackCommand::ToggleTimeline, id, time, fade));
+    const PlaybackBase *playback = m_engine.cuelistPlayback(uint32_t(id));
+    post(triggerActionsCommand(PlaybackCommand::ToggleTimeline, id, time, fade));
     return playback && !playback->isActive();
 }
 bool TriggerActionEngine::toggleStaticScene(int32_t id, int64_t time, int32_t fade)
 {
-    const PlaybackBase *playback = PlaybackEngine::instance().staticScenePlayback(uint32_t(id));
-    triggerActionsPost(triggerActionsCommand(PlaybackCommand::ToggleStaticScene, id, time, fade));
+    const PlaybackBase *playback = m_engine.staticScenePlayback(uint32_t(id));
+    post(triggerActionsCommand(PlaybackCommand::ToggleStaticScene, id, time, fade));
     return playback && !playback->isActive();
 }
 void TriggerActionEngine::pauseTimeline(int32_t id, int64_t time)
 {
-    triggerActionsPost(triggerActionsCommand(PlaybackCommand::PauseTimeline, id, time));
+    post(triggerActionsCommand(PlaybackCommand::PauseTimeline, id, time));
 }
 void TriggerActionEngine::resumeTimeline(int32_t id, int64_t time)
 {
-    triggerActionsPost(triggerActionsCommand(PlaybackCommand::ResumeTimeline, id, time));
+    post(triggerActionsCommand(PlaybackCommand::ResumeTimeline, id, time));
 }
 void TriggerActionEngine::pauseAll(int64_t time)
 {
-    triggerActionsPost(triggerActionsCommand(PlaybackCommand::PauseAllTimelines, 0, time));
+    post(triggerActionsCommand(PlaybackCommand::PauseAllTimelines, 0, time));
 }
 void TriggerActionEngine::resumeAll(int64_t time)
 {
-    triggerActionsPost(triggerActionsCommand(PlaybackCommand::ResumeAllTimelines, 0, time));
+    post(triggerActionsCommand(PlaybackCommand::ResumeAllTimelines, 0, time));
 }
 void TriggerActionEngine::setTimelineRate(int32_t id, int64_t time, int32_t value)
 {
-    triggerActionsPost(triggerActionsCommand(PlaybackCommand::SetTimelineRate, id, time, value));
+    post(triggerActionsCommand(PlaybackCommand::SetTimelineRate, id, time, value));
 }
 void TriggerActionEngine::setTimelinePosition(int32_t id, int64_t time, int32_t value)
 {
-    triggerActionsPost(triggerActionsCommand(PlaybackCommand::SetTimelinePosition, id, time, value));
+    post(triggerActionsCommand(PlaybackCommand::SetTimelinePosition, id, time, value));
 }
 void TriggerActionEngine::releaseAll(int64_t time, int32_t fade, bool timelines, bool scenes)
 {
-    triggerActionsPost(triggerActionsCommand(PlaybackCommand::ReleaseAll,
+    post(triggerActionsCommand(PlaybackCommand::ReleaseAll,
                                              int32_t((timelines ? 1 : 0) | (scenes ? 0x100 : 0)), time, fade));
 }
 void TriggerActionEngine::releaseAllInGroup(int64_t time, int32_t fade, int32_t group, bool notInGroup,
@@ -508,21 +509,22 @@ void TriggerActionEngine::releaseAllInGroup(int64_t time, int32_t fade, int32_t 
         PlaybackCommand::ReleaseAllInGroup, int32_t((timelines ? 1 : 0) | (scenes ? 0x100 : 0)), time, fade);
     command.param2 = group;
     command.param3 = notInGroup ? 1 : 0;
-    triggerActionsPost(std::move(command));
+    post(std::move(command));
 }
 void TriggerActionEngine::setVolume(int32_t percent)
 {
     PlaybackCommand command(PlaybackCommand::SetVolume);
     command.param1 = percent;
-    triggerActionsPost(std::move(command));
+    post(std::move(command));
 }
 int32_t TriggerActionEngine::timelineIdForNumber(uint32_t number)
 {
-    return PlaybackAPI::timelineIdForNumber(number);
+    const TimelineIndex::Entry *entry = m_engine.timelineIndex().byNumber(number);
+    return entry ? int32_t(entry->objectId) : -1;
 }
 int32_t TriggerActionEngine::staticSceneIdForNumber(uint32_t number)
 {
-    return PlaybackAPI::staticSceneIdForNumber(number);
+    return int32_t(m_engine.staticSceneIndex().idForNumber(number));
 }
 void TriggerActionEngine::runIoModuleAction(const TriggerAction &action, const TriggerEvent &event)
 {

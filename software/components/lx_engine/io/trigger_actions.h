@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+class PlaybackEngine;
+struct PlaybackCommand;
 class TriggerAction;
 class TriggerActionSpec;
 struct DaliAddress;
@@ -37,6 +39,9 @@ struct TriggerRgb
 class TriggerActionEngine
 {
 public:
+    // The process's engine when none is given.
+    TriggerActionEngine();
+    explicit TriggerActionEngine(PlaybackEngine &engine) : m_engine(engine) {}
     virtual ~TriggerActionEngine() = default;
     virtual void startTimeline(int32_t id, int64_t time);
     virtual void startStaticScene(int32_t id, int64_t time);
@@ -68,6 +73,11 @@ public:
     virtual int setGroupRgb(int32_t groupId, const TriggerRgb &colour);
     virtual int clearFixtureRgb(int32_t fixtureId, int32_t fade);
     virtual int clearGroupRgb(int32_t groupId, int32_t fade);
+
+protected:
+    void post(PlaybackCommand command);
+
+    PlaybackEngine &m_engine;
 };
 
 // A fixture, a group or a content target (0 to 7, 255 all).

@@ -33,19 +33,21 @@ bool triggerConditionsState(bool state, bool negate, const char *format, const Q
 
 } // namespace
 
+TriggerConditionSource::TriggerConditionSource() : m_engine(PlaybackEngine::instance()) {}
+
 bool TriggerConditionSource::isTimelineRunning(int32_t timelineId)
 {
-    return triggerConditionsPlaybackFlag(PlaybackEngine::instance().cuelistPlayback(uint32_t(timelineId)), false);
+    return triggerConditionsPlaybackFlag(m_engine.cuelistPlayback(uint32_t(timelineId)), false);
 }
 
 bool TriggerConditionSource::isTimelineOnstage(int32_t timelineId)
 {
-    return triggerConditionsPlaybackFlag(PlaybackEngine::instance().cuelistPlayback(uint32_t(timelineId)), true);
+    return triggerConditionsPlaybackFlag(m_engine.cuelistPlayback(uint32_t(timelineId)), true);
 }
 
 bool TriggerConditionSource::isStaticSceneOnstage(int32_t sceneId)
 {
-    return triggerConditionsPlaybackFlag(PlaybackEngine::instance().staticScenePlayback(uint32_t(sceneId)), true);
+    return triggerConditionsPlaybackFlag(m_engine.staticScenePlayback(uint32_t(sceneId)), true);
 }
 
 bool TriggerConditionSource::testIoModuleCondition(const IoMTriggerData &data, const TriggerEvent &event,

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class PlaybackEngine;
 class TriggerCondition;
 struct IoMTriggerData;
 struct TriggerEvent;
@@ -13,11 +14,17 @@ struct TriggerEvent;
 class TriggerConditionSource
 {
 public:
+    // The process's engine when none is given.
+    TriggerConditionSource();
+    explicit TriggerConditionSource(PlaybackEngine &engine) : m_engine(engine) {}
     virtual ~TriggerConditionSource() = default;
     virtual bool isTimelineRunning(int32_t timelineId);
     virtual bool isTimelineOnstage(int32_t timelineId);
     virtual bool isStaticSceneOnstage(int32_t sceneId);
     virtual bool testIoModuleCondition(const IoMTriggerData &data, const TriggerEvent &event, int32_t negate);
+
+private:
+    PlaybackEngine &m_engine;
 };
 
 namespace TriggerConditions {

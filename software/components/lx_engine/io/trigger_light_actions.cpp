@@ -3,7 +3,6 @@
 #include "lx_engine/io/trigger_actions.h"
 
 #include "lx_engine/io_modules/trigger_event.h"
-#include "lx_engine/playback/playback_api.h"
 #include "lx_engine/playback/playback_command.h"
 #include "lx_engine/playback/playback_engine.h"
 
@@ -337,15 +336,18 @@ uint32_t TriggerActions::faderKey(const ActionTarget &target, int32_t controller
 
 int32_t TriggerActionEngine::fixtureIdForNumber(uint32_t number)
 {
-    return PlaybackAPI::fixtureIdForNumber(number);
+    const auto it = m_engine.fixtureByNumber().find(number);
+    return it == m_engine.fixtureByNumber().end() ? -1 : int32_t(it->second);
 }
 int32_t TriggerActionEngine::groupIdForNumber(uint32_t number)
 {
-    return PlaybackAPI::groupIdForNumber(number);
+    const auto it = m_engine.groupByNumber().find(number);
+    return it == m_engine.groupByNumber().end() ? -1 : int32_t(it->second);
 }
 
 namespace {
-void triggerLightFader(uint32_t code, uint32_t key, int64_t time, int32_t level, int32_t fade, int32_t delay)
+PlaybackCommand triggerLightFader(uint32_t code, uint32_t key, int64_t time, int32_t level, int32_t fade,
+                                  int32_t delay)
 {
     PlaybackCommand command(code);
     command.id = key;
@@ -353,21 +355,21 @@ void triggerLightFader(uint32_t code, uint32_t key, int64_t time, int32_t level,
     command.param1 = level;
     command.param2 = fade;
     command.param3 = delay;
-    PlaybackEngine::instance().postCommand(command, false);
+    return command;
 }
 } // namespace
 
 void TriggerActionEngine::setGroupFader(uint32_t key, int64_t time, int32_t level, int32_t fade, int32_t delay)
 {
-    triggerLightFader(PlaybackCommand::SetGroupFader, key, time, level, fade, delay);
+    post(triggerLightFader(PlaybackCommand::SetGroupFader, key, time, level, fade, delay));
 }
 void TriggerActionEngine::increaseGroupFader(uint32_t key, int64_t time, int32_t amount, int32_t fade, int32_t delay)
 {
-    triggerLightFader(PlaybackCommand::RaiseGroupFader, key, time, amount, fade, delay);
+    post(triggerLightFader(PlaybackCommand::RaiseGroupFader, key, time, amount, fade, delay));
 }
 void TriggerActionEngine::decreaseGroupFader(uint32_t key, int64_t time, int32_t amount, int32_t fade, int32_t delay)
 {
-    triggerLightFader(PlaybackCommand::LowerGroupFader, key, time, amount, fade, delay);
+    post(triggerLightFader(PlaybackCommand::LowerGroupFader, key, time, amount, fade, delay));
 }
 int TriggerActionEngine::setFixtureRgb(int32_t fixtureId, const TriggerRgb &colour)
 {
@@ -375,16 +377,16 @@ int TriggerActionEngine::setFixtureRgb(int32_t fixtureId, const TriggerRgb &colo
         return 1;
     PlaybackCommand command =
         PlaybackCommand::override(PlaybackCommand::SetFixtureOverride, fixtureId, triggerLightOverride(colour));
-    PlaybackEngine::instance().postCommand(command, false);
+    post(std::move(command));
     return 0;
 }
 int TriggerActionEngine::setGroupRgb(int32_t groupId, const TriggerRgb &colour)
 {
-    if (PlaybackEngine::instance().groupElements(uint32_t(groupId)).empty())
+    if (m_engine.groupElements(uint32_t(groupId)).empty())
         return 1;
     PlaybackCommand command =
         PlaybackCommand::override(PlaybackCommand::SetGroupOverride, groupId, triggerLightOverride(colour));
-    PlaybackEngine::instance().postCommand(command, false);
+    post(std::move(command));
     return 0;
 }
 int TriggerActionEngine::clearFixtureRgb(int32_t fixtureId, int32_t fade)
@@ -394,16 +396,16 @@ int TriggerActionEngine::clearFixtureRgb(int32_t fixtureId, int32_t fade)
     PlaybackCommand command(PlaybackCommand::ClearFixtureOverride);
     command.id = uint32_t(fixtureId);
     command.param1 = fade;
-    PlaybackEngine::instance().postCommand(command, false);
+    post(std::move(command));
     return 0;
 }
 int TriggerActionEngine::clearGroupRgb(int32_t groupId, int32_t fade)
 {
-    if (PlaybackEngine::instance().groupElements(uint32_t(groupId)).empty())
+    if (m_engine.groupElements(uint32_t(groupId)).empty())
         return 1;
     PlaybackCommand command(PlaybackCommand::ClearGroupOverride);
     command.id = uint32_t(groupId);
     command.param2 = fade;
-    PlaybackEngine::instance().postCommand(command, false);
+    post(std::move(command));
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "lx_objects/fixture.h"
 #include "lx_objects/group.h"
 
+#include "playback_project.h"
 #include "triggers_test_support.h"
 
 #include <map>
@@ -535,6 +536,68 @@ TEST_F(ScriptctlActions, SetAndClearRgb)
                                "ACTION Clear RGB: No fixtures locally for fixture 12",
                                "ACTION Clear RGB: No group contents locally for Stage",
                                "ACTION Clear RGB cleared Stage in 0.50 seconds"}));
+}
+
+// The default engine calls, through a real engine with recording playbacks.
+class ScriptctlEngineActions : public PlaybackTest::Project
+{
+protected:
+    void SetUp() override
+    {
+        PlaybackTest::Project::SetUp();
+        engine.setFactories(PlaybackTest::recordingFactories(log));
+        addTimeline(3, 30, "Intro 100%");
+        addCuelist(3);
+        addStaticScene(5, 50);
+        engine.reload(QString(), false);
+        engine.resume();
+        driver = std::make_unique<EngineFrameDriver>(engine);
+        driver->runFrame(1000);
+        log->clear();
+        event.time = 90;
+    }
+    // Runs the action, then the frame that executes what it posted.
+    std::vector<std::string> run(qint32 kind, std::initializer_list<quint32> params)
+    {
+        TriggerAction a;
+        a.action.setType(kind);
+        size_t i = 0;
+        for (quint32 p : params)
+            a.action.params[i++] = p;
+        TriggerActions::run(calls, a, event, false, 1);
+        driver->runFrame(driver->lastMilliseconds());
+        std::vector<std::string> taken;
+        taken.swap(*log);
+        return taken;
+    }
+
+    PlaybackTest::Log log = std::make_shared<std::vector<std::string>>();
+    PlaybackEngine engine;
+    std::unique_ptr<EngineFrameDriver> driver;
+    TriggerActionEngine calls{engine};
+    TriggerConditionSource states{engine};
+    TriggerEvent event;
+};
+
+TEST_F(ScriptctlEngineActions, TimelinesAndScenesStartPauseAndRelease)
+{
+    LogCapture lines;
+    event.capturedVariables = {scriptctlInteger(30), scriptctlInteger(50)};
+    EXPECT_FALSE(states.isTimelineRunning(3));
+    EXPECT_EQ(run(0, {0xFFFFFFFF, 0}), std::vector<std::string>{"cuelist3.startTimeline(90,2147483647)"});
+    EXPECT_TRUE(states.isTimelineRunning(3));
+    EXPECT_EQ(run(4, {3, 0xFFFF}), std::vector<std::string>{"cuelist3.setPaused(1,0)"});
+    EXPECT_EQ(run(5, {3, 0xFFFF}), std::vector<std::string>{"cuelist3.setPaused(0,0)"});
+    EXPECT_EQ(run(8, {3, 0xFFFF, 32768, 0xFFFF}), std::vector<std::string>{"cuelist3.setRate(32768,0)"});
+    EXPECT_EQ(run(2, {3, 0xFFFF, 20}), std::vector<std::string>{"cuelist3.releaseAt(90,20)"});
+    EXPECT_FALSE(states.isTimelineRunning(3));
+    EXPECT_EQ(run(43, {0, 1, 7}), std::vector<std::string>{"scene5.startSceneNow(90,2147483647)"});
+    EXPECT_EQ(run(42, {5, 0xFFFF, 9}), std::vector<std::string>{"scene5.releaseAt(90,9)"});
+    EXPECT_EQ(lines.texts(), (std::vector<std::string>{
+                                 "ACTION Start Timeline Intro 100%%", "ACTION Pause Timeline Intro 100%%",
+                                 "ACTION Resume Timeline Intro 100%%", "ACTION Set Timeline Rate: Intro 100%% to 50%",
+                                 "ACTION Release Timeline Intro 100%%", "ACTION Start Scene Scene 50",
+                                 "ACTION Release Scene Scene 50"}));
 }
 
 } // namespace

@@ -145,6 +145,17 @@ TEST_F(ScriptctlController, ResultTruthinessAndTheSuccessLine)
     EXPECT_NE(log.lines()[0].text.find("Trigger Script 4 executed"), std::string::npos) << log.lines()[0].text;
 }
 
+TEST_F(ScriptctlController, ManyScriptsCompileWithoutFillingTheStack)
+{
+    std::vector<Archive::ObjectId> ids;
+    for (quint32 number = 1; number <= 200; ++number)
+        ids.push_back(addScript(number, number % 2 ? QStringLiteral("return %1").arg(number) : QStringLiteral("return (")));
+    controller().compileScripts();
+    for (size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(controller().hasScript(ids[i]), i % 2 == 0) << i;
+    EXPECT_TRUE(run(ids[ids.size() - 2]));
+}
+
 TEST_F(ScriptctlController, GlobalsLastUntilReset)
 {
     const Archive::ObjectId set = addScript(1, "x = 1");
