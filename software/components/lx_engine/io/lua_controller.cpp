@@ -47,21 +47,11 @@ int luaControllerPanic(lua_State *state)
     std::abort();
 }
 
-// The script's own name, else its default name with its number.
+// The display name in the local 8-bit encoding, with every % doubled.
 std::string luaControllerScriptName(uint32_t scriptId)
 {
-    QString name;
-    try {
-        const auto script = Archive::getObject<TriggerScript>(scriptId, 0);
-        if (script) {
-            name = script->id.name();
-            if (name.isEmpty())
-                name = QStringLiteral("Trigger Script %1").arg(script->id.number());
-        }
-    } catch (const Archive::archive_exception &) {
-    }
     QByteArray out;
-    for (char c : name.toLocal8Bit()) {
+    for (char c : triggerScriptDisplayName(int32_t(scriptId)).toLocal8Bit()) {
         out += c;
         if (c == '%')
             out += '%';
@@ -82,6 +72,20 @@ uint16_t luaControllerApiVersion()
 }
 
 } // namespace
+
+QString triggerScriptDisplayName(int32_t scriptId)
+{
+    if (scriptId < 0)
+        return QString();
+    try {
+        if (const auto script = Archive::getObject<TriggerScript>(Archive::ObjectId(scriptId), 0)) {
+            const QString name = script->id.name();
+            return name.isEmpty() ? QStringLiteral("Trigger Script %1").arg(script->id.number()) : name;
+        }
+    } catch (const Archive::archive_exception &) {
+    }
+    return QString();
+}
 
 LuaController::LuaPushRequestEvent::LuaPushRequestEvent(const QString &keyText, const QString &valueText)
     : QEvent(eventType()), key(keyText), value(valueText)

@@ -70,13 +70,14 @@ int scriptApiPackageLibrary(lua_State *state)
     luaopen_package(state);
     lua_pushnil(state);
     lua_setfield(state, -2, "loadlib");
-    // Keep the preload and Lua searchers; drop the two that load C code.
+    // Only the preload searcher stays: the others read files from any
+    // path a script sets, and load C code or unchecked bytecode from them.
     lua_getfield(state, -1, "searchers");
     if (lua_istable(state, -1)) {
-        lua_pushnil(state);
-        lua_rawseti(state, -2, 4);
-        lua_pushnil(state);
-        lua_rawseti(state, -2, 3);
+        for (lua_Integer index = 4; index >= 2; --index) {
+            lua_pushnil(state);
+            lua_rawseti(state, -2, index);
+        }
     }
     lua_pop(state, 1);
     return 1;

@@ -281,16 +281,8 @@ void triggerActionsRunScript(const TriggerActionSpec &spec, TriggerEvent &event,
     const int32_t scriptId = int32_t(spec.params[0]);
     if (scriptId == -1)
         return;
-    QString name;
-    try {
-        if (const auto script = Archive::getObject<TriggerScript>(Archive::ObjectId(scriptId), 0)) {
-            name = script->id.name();
-            if (name.isEmpty())
-                name = QStringLiteral("Trigger Script %1").arg(script->id.number());
-        }
-    } catch (const Archive::archive_exception &) {
-    }
-    engineLog(TRIGGER_ACTIONS_AREA, 3, "%s: Running script %s", label, triggerLogText(name).c_str());
+    engineLog(TRIGGER_ACTIONS_AREA, 3, "%s: Running script %s", label,
+              triggerLogText(triggerScriptDisplayName(scriptId)).c_str());
     LuaController::instance().runScript(uint32_t(scriptId), &event, triggerNumber, label);
 }
 

@@ -279,7 +279,8 @@ TEST_F(ScriptctlEnvironment, LibrariesPresentAndAbsent)
         {"return sudo.execute('rm -rf /')", "nil|Invalid argument|22"},
         {"return os, coroutine, debug", "nil|nil|nil"},
         {"return dofile, loadfile, package.loadlib", "nil|nil|nil"},
-        {"return #package.searchers", "2"},
+        {"return #package.searchers", "1"},
+        {"package.preload.mine = function() return 5 end return require('mine')", "5"},
         {"return math.type(2^31 // 1), math.maxinteger", "float|2147483647"},
         {"return type(string.rep), type(table.concat), type(utf8.char)", "function|function|function"},
         {"return io.lines('/etc/hostname')", "nil|Operation not permitted|1"},
@@ -308,13 +309,20 @@ TEST_F(ScriptctlEnvironment, FilesStayUntouchedAndStandardOutputStillWorks)
         "io.output('" + p + "') io.write('changed')", "for l in io.lines('" + p + "') do end",
         "io.input('" + p + "') return io.read('a')", "io.open('" + p + "', 'w')",
         "dofile('" + p + "')", "loadfile('" + p + "')", "package.loadlib('" + p + "', 'f')",
-        "require('kept')"};
+        "package.path = '" + dir.path().toStdString() + "/?.lua' package.cpath = package.path require('module')"};
+    {
+        // A module on a path the script names, which must never run.
+        QFile module(dir.filePath("module.lua"));
+        ASSERT_TRUE(module.open(QIODevice::WriteOnly));
+        module.write("moduleRan = true");
+    }
     testing::internal::CaptureStdout();
     for (const std::string &attack : attacks)
         eval(attack);
     fflush(stdout);
     // What the refused output would have written went to standard output.
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "changed");
+    EXPECT_EQ(eval("return moduleRan"), "nil");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("original"));
