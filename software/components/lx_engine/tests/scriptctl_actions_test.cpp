@@ -251,6 +251,13 @@ TEST_F(ScriptctlActions, ConditionsRejectWithTheirLinesAndStopAtTheFirstFailure)
     EXPECT_FALSE(holds({addCondition(5, nothing)}));
     EXPECT_TRUE(log.contains(5, 2, "CONDITION Script: script returned false"));
     EXPECT_TRUE(holds({addCondition(5, zero)}));
+
+    // The IO-module test decides alone and logs nothing of its own.
+    log.reset();
+    EXPECT_TRUE(holds({addCondition(16, 0)}));
+    EXPECT_FALSE(holds({addCondition(16, 0, true)}));
+    EXPECT_EQ(states.ioModuleTests, 2);
+    EXPECT_EQ(log.texts(), std::vector<std::string>{"Trigger 7 rejected - conditions were not satisfied"});
 }
 
 TEST_F(ScriptctlActions, PlaybackActionsSelectTheirObject)
