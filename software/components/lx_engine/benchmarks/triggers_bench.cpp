@@ -80,7 +80,7 @@ void BM_TriggersProcessEvents(benchmark::State &state)
     TriggerManager &manager = TriggerManager::instance();
     manager.load();
     int64_t matched = 0;
-    manager.setActionRun([&matched](const TriggerAction &, TriggerEvent &, bool) { ++matched; });
+    manager.setActionRun([&matched](const TriggerAction &, TriggerEvent &, bool, int32_t) { ++matched; });
     int32_t timeline = 0;
     for (auto _ : state) {
         for (int e = 0; e < kTriggersBenchEvents; ++e) {

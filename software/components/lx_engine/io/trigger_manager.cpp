@@ -1,5 +1,6 @@
 #include "lx_engine/io/trigger_manager.h"
 
+#include "lx_engine/io/lua_controller.h"
 #include "lx_engine/io_modules/io_modules_api.h"
 #include "lx_engine/playback/playback_api.h"
 
@@ -11,6 +12,7 @@
 #include "tarnix_core/archive/archive_exception.h"
 #include "tarnix_core/archive/object_iterator.h"
 #include "tarnix_core/util/astro_clock.h"
+#include "tarnix_core/util/log.h"
 #include "tarnix_core/util/current_date_time.h"
 #include "tarnix_core/util/debug.h"
 
@@ -268,8 +270,12 @@ void TriggerManager::processIoModuleEvent(TriggerEvent &ev, bool startup)
         if (index < m_ioModuleIndex.size())
             set = m_ioModuleIndex[index];
     }
-    if (set)
+    if (set) {
+        // Scripts read the event's variables; the event is deleted after processing.
+        LuaController::instance().setCurrentEvent(&ev);
         scan(set, ev, startup, false);
+        LuaController::instance().setCurrentEvent(nullptr);
+    }
     IoModulesAPI::clearMatchData(ev.instance, ev.secondValue, index);
 }
 
@@ -319,8 +325,11 @@ bool TriggerManager::conditionsHold(const Trigger &trigger, TriggerEvent &event)
         // A condition that is gone is left out rather than failing the trigger.
         if (!condition)
             continue;
-        if (m_conditionTest && !m_conditionTest(*condition, event))
+        // The first failure stops the walk, so a later script does not run.
+        if (m_conditionTest && !m_conditionTest(*condition, event, int32_t(trigger.id.number()))) {
+            engineLog(5, 2, "Trigger %d rejected - conditions were not satisfied", int(trigger.id.number()));
             return false;
+        }
     }
     return true;
 }
@@ -332,7 +341,7 @@ void TriggerManager::runActions(const Trigger &trigger, TriggerEvent &event, boo
         if (!action)
             continue;
         if (m_actionRun)
-            m_actionRun(*action, event, startup);
+            m_actionRun(*action, event, startup, int32_t(trigger.id.number()));
     }
 }
 

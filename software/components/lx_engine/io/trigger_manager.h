@@ -51,10 +51,11 @@ public:
     };
     using KindSet = std::vector<KindEntry>; // ascending directory keys
 
-    // Conditions and actions are run through these; the defaults let every
-    // condition hold and run no action.
-    using ConditionTest = std::function<bool(const TriggerCondition &, TriggerEvent &)>;
-    using ActionRun = std::function<void(const TriggerAction &, TriggerEvent &, bool startup)>;
+    // Conditions and actions are run through these, with the number of the
+    // trigger; the defaults let every condition hold and run no action.
+    using ConditionTest = std::function<bool(const TriggerCondition &, TriggerEvent &, int32_t triggerNumber)>;
+    using ActionRun =
+        std::function<void(const TriggerAction &, TriggerEvent &, bool startup, int32_t triggerNumber)>;
 
     static TriggerManager &instance();
 

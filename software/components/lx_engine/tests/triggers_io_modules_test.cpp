@@ -179,7 +179,7 @@ TEST_F(TriggersIoModules, IoModuleEventsReachTheirSetOrTheBroadcast)
 {
     LogCapture log;
     std::vector<int32_t> ran;
-    TriggerManager::instance().setActionRun([&](const TriggerAction &action, TriggerEvent &, bool) {
+    TriggerManager::instance().setActionRun([&](const TriggerAction &action, TriggerEvent &, bool, int32_t) {
         ran.push_back(int32_t(action.action.params[2]));
     });
     auto *action = new TriggerAction;

@@ -42,7 +42,7 @@ protected:
         manager().clear();
         // Actions tag what they do in params[0]: record the trigger, or also
         // enqueue the trigger named in params[1].
-        manager().setActionRun([this](const TriggerAction &action, TriggerEvent &event, bool) {
+        manager().setActionRun([this](const TriggerAction &action, TriggerEvent &event, bool, int32_t) {
             ran.push_back(int32_t(action.action.params[2]));
             captured.push_back(event.capturedVariables.size());
             if (action.action.params[0] == TRIGGERS_ENQUEUE)
@@ -149,7 +149,7 @@ TEST_F(TriggersManager, BadProjectDataIsSkippedAndTheRestStillRuns)
                 << entry.objectId;
 
     TriggerManager::instance().setActionRun(
-        [this](const TriggerAction &, TriggerEvent &, bool) { ran.push_back(1); });
+        [this](const TriggerAction &, TriggerEvent &, bool, int32_t) { ran.push_back(1); });
     manager().postStartup();
     manager().processEvents(false);
     // The first startup trigger has the stop flag: one run.
@@ -253,7 +253,7 @@ TEST_F(TriggersManager, AimedEventsSkipMatchingAndHonourTheConditionBit)
 {
     auto *failing = new TriggerCondition;
     const auto condition = add(TriggerCondition::ARRAY_ID, failing);
-    manager().setConditionTest([](const TriggerCondition &, TriggerEvent &) { return false; });
+    manager().setConditionTest([](const TriggerCondition &, TriggerEvent &, int32_t) { return false; });
 
     TriggerSetup disabled = recorded(1, 2);
     disabled.enabled = false;
@@ -353,7 +353,7 @@ TEST_F(TriggersManager, ActionsThatWaitForTheIoModuleThreadDoNotHoldTheIndexLock
     IoModulesAPI::start("m", "", "");
     std::future_status status = std::future_status::deferred;
     int32_t found = -2;
-    manager().setActionRun([&](const TriggerAction &, TriggerEvent &, bool) {
+    manager().setActionRun([&](const TriggerAction &, TriggerEvent &, bool, int32_t) {
         auto answer = std::make_shared<std::promise<int32_t>>();
         std::future<int32_t> lookup = answer->get_future();
         QMetaObject::invokeMethod(IoModulesAPI::runtime(), [answer] {

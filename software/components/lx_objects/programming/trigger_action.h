@@ -30,6 +30,8 @@ public:
     quint32 legacyObjectId = 0xFFFFFFFF;
 
     qint32 type() const { return m_type; }
+    // Makes or drops the IO-module data as the kind enters or leaves it.
+    void setType(qint32 type) { readType(type); }
     qint32 scope() const { return m_scope; }
     void setScope(qint32 value) { m_scope = value; }
 

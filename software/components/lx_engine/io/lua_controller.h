@@ -1,0 +1,108 @@
+#pragma once
+
+// The process-wide trigger-script controller: compiles every trigger script
+// of the open project into one shared Lua state, keeps each as bytecode and
+// runs one whenever a trigger action or condition asks for it.
+
+#include "lx_objects/universe.h"
+
+#include "tarnix_core/util/date_time.h"
+
+#include <QByteArray>
+#include <QEvent>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <tuple>
+#include <utility>
+
+struct lua_State;
+struct TriggerEvent;
+
+constexpr int SCRIPT_MEMORY_LIMIT_KB = 8192;
+constexpr int SCRIPT_GC_THRESHOLD_KB = 100;
+// Inside a run the state may not grow past this, so one script cannot take
+// the process's memory; the ceiling above still blocks the next run.
+constexpr int SCRIPT_RUN_ALLOCATION_LIMIT_KB = 2 * SCRIPT_MEMORY_LIMIT_KB;
+// A run on the playback thread longer than this is ended; well above one
+// 60 ms frame so that real scripts never meet it.
+constexpr int64_t SCRIPT_RUN_TIME_BUDGET_US = 1000000;
+
+// The trigger script's own name, else "Trigger Script <number>"; empty for
+// a missing script.
+QString triggerScriptDisplayName(int32_t scriptId);
+
+class LuaController
+{
+public:
+    class LuaPushRequestEvent : public QEvent
+    {
+    public:
+        LuaPushRequestEvent(const QString &key, const QString &value);
+        static QEvent::Type eventType();
+
+        QString key;
+        QString value;
+    };
+
+    static LuaController &instance();
+
+    LuaController();
+    ~LuaController();
+    LuaController(const LuaController &) = delete;
+    LuaController &operator=(const LuaController &) = delete;
+
+    void compileScripts();
+    bool runScript(uint32_t scriptId, TriggerEvent *event, int32_t triggerNumber, const char *label);
+    void reset();
+
+    int32_t findUniverse(const UniverseKey &key) const;
+    int32_t findPowerSupply(int32_t number) const;
+    int32_t findRemoteDevice(uint8_t typeLetter, uint8_t number) const;
+
+    static void updateCurrentTime();
+    static Tarnix::DateTime currentTime();
+
+    // Read by the interface functions while a run holds the lock, and by
+    // the IO-module dispatch, which sets and clears it around its event.
+    TriggerEvent *currentEvent() const { return _pCurrentEvent; }
+    void setCurrentEvent(TriggerEvent *event) { _pCurrentEvent = event; }
+    int32_t currentTriggerNumber() const { return _currentTriggerNumber; }
+
+    // For inspection.
+    bool hasScript(uint32_t scriptId);
+    bool hasState();
+    int memoryInUseKB();
+    // The run time budget; tests shorten it.
+    void setRunTimeBudget(int64_t microseconds);
+
+private:
+    struct UniverseKeyOrder
+    {
+        bool operator()(const UniverseKey &a, const UniverseKey &b) const;
+    };
+    struct Allocator
+    {
+        size_t inUse = 0;
+        bool limited = false;
+    };
+    static void *allocate(void *user, void *block, size_t oldSize, size_t newSize);
+    static void countHook(lua_State *state, struct lua_Debug *record);
+    int memoryKB() const;
+
+    TriggerEvent *_pCurrentEvent = nullptr;
+    int32_t _currentTriggerNumber = -1;
+    std::map<uint32_t, QByteArray> _scripts;
+    std::map<UniverseKey, int32_t, UniverseKeyOrder> _universes;
+    std::map<int32_t, int32_t> _powerSupplies;
+    std::map<std::pair<uint8_t, uint8_t>, int32_t> _remoteDevices;
+    lua_State *_pLuaState = nullptr;
+    std::mutex _mutex;
+
+    Allocator m_allocator;
+    int64_t m_runStart = 0;
+    int64_t m_runBudget = SCRIPT_RUN_TIME_BUDGET_US;
+};

@@ -1,0 +1,344 @@
+// The trigger-script controller and its script environment, with real
+// scripts in the project's own Lua.
+
+#include "lx_engine/io/lua_controller.h"
+#include "lx_engine/io/script_api.h"
+#include "lx_engine/io_modules/trigger_event.h"
+
+#include "triggers_test_support.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+
+#include <lua.hpp>
+
+#include <chrono>
+
+namespace {
+
+using TriggersTest::LogCapture;
+
+class ScriptctlController : public TriggersTest::TriggerProject
+{
+protected:
+    void TearDown() override
+    {
+        LuaController::instance().reset();
+        LuaController::instance().setRunTimeBudget(SCRIPT_RUN_TIME_BUDGET_US);
+        TriggersTest::TriggerProject::TearDown();
+    }
+    Archive::ObjectId addScript(quint32 number, const QString &source, const QString &name = QString())
+    {
+        auto *script = new TriggerScript;
+        script->id = UserObjectId(number, name);
+        script->source = source;
+        return add(TriggerScript::ARRAY_ID, script);
+    }
+    bool run(Archive::ObjectId id, int32_t trigger = 1)
+    {
+        return LuaController::instance().runScript(id, nullptr, trigger, "CONDITION Script");
+    }
+    LuaController &controller() { return LuaController::instance(); }
+};
+
+// What Debian's interpreter reports for the same source under the same chunk name.
+std::string scriptctlReferenceLoadError(const QByteArray &source)
+{
+    QProcess lua;
+    lua.start("lua5.3", {"-e", "local f, e = load(io.read('a'), 'script', 't') io.write(e or '')"});
+    if (!lua.waitForStarted(10000))
+        return "lua5.3 did not start";
+    lua.write(source);
+    lua.closeWriteChannel();
+    lua.waitForFinished(10000);
+    return lua.readAllStandardOutput().toStdString();
+}
+
+TEST_F(ScriptctlController, ProjectWithoutScriptsHasAStateAndEveryRunIsRefused)
+{
+    LogCapture log;
+    controller().compileScripts();
+    EXPECT_TRUE(controller().hasState());
+    EXPECT_FALSE(run(42));
+    EXPECT_TRUE(log.contains(5, 2, "CONDITION Script: Script does not exist"));
+    controller().reset();
+    EXPECT_FALSE(controller().hasState());
+    EXPECT_FALSE(run(42));
+}
+
+TEST_F(ScriptctlController, SyntaxErrorsMatchTheReferenceInterpreter)
+{
+    const QByteArray sources[] = {"return (", "x = = 1", "for i = 1 do end", "local s = 'open"};
+    std::vector<Archive::ObjectId> ids;
+    quint32 number = 10;
+    for (const QByteArray &source : sources)
+        ids.push_back(addScript(number++, QString::fromUtf8(source)));
+    const Archive::ObjectId good = addScript(20, "return true");
+    LogCapture log;
+    controller().compileScripts();
+    number = 10;
+    for (size_t i = 0; i < ids.size(); ++i, ++number) {
+        const std::string expected = "SCRIPT: Failed to compile script " + std::to_string(number) +
+                                     " [Syntax Error: " + scriptctlReferenceLoadError(sources[i]) + "]";
+        EXPECT_TRUE(log.contains(6, 2, expected)) << expected;
+        EXPECT_FALSE(controller().hasScript(ids[i]));
+    }
+    EXPECT_TRUE(controller().hasScript(good));
+    log.reset();
+    EXPECT_FALSE(run(ids[0]));
+    EXPECT_TRUE(log.contains(5, 2, "CONDITION Script: Script does not exist"));
+    EXPECT_TRUE(run(good));
+}
+
+TEST_F(ScriptctlController, ABinaryChunkInTheProjectIsRefusedAtCompile)
+{
+    lua_State *state = luaL_newstate();
+    luaL_loadstring(state, "return 1");
+    QByteArray chunk;
+    lua_dump(
+        state,
+        [](lua_State *, const void *data, size_t size, void *user) {
+            static_cast<QByteArray *>(user)->append(static_cast<const char *>(data), int(size));
+            return 0;
+        },
+        &chunk, 0);
+    lua_close(state);
+    const Archive::ObjectId id = addScript(3, QString::fromLatin1(chunk));
+    LogCapture log;
+    controller().compileScripts();
+    EXPECT_FALSE(controller().hasScript(id));
+    ASSERT_FALSE(log.lines().empty());
+    EXPECT_EQ(log.lines().back().text.rfind("SCRIPT: Failed to compile script 3 [Syntax Error: ", 0), 0u);
+}
+
+TEST_F(ScriptctlController, ResultTruthinessAndTheSuccessLine)
+{
+    struct Case
+    {
+        const char *source;
+        bool result;
+    };
+    const Case cases[] = {{"return nil", false}, {"return false", false}, {"local a = 1", false},
+                          {"return 0", true},    {"return ''", true},     {"return 1, false", true}};
+    quint32 number = 1;
+    std::vector<std::pair<Archive::ObjectId, bool>> ids;
+    for (const Case &c : cases)
+        ids.push_back({addScript(number++, QString::fromUtf8(c.source)), c.result});
+    const Archive::ObjectId named = addScript(50, "return true", "Odd % name");
+    controller().compileScripts();
+    for (const auto &entry : ids) {
+        EXPECT_EQ(run(entry.first, 7), entry.second) << entry.first;
+        EXPECT_EQ(controller().currentTriggerNumber(), -1);
+    }
+    LogCapture log;
+    EXPECT_TRUE(run(named));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].area, 5u);
+    EXPECT_EQ(log.lines()[0].level, 3);
+    // Names inserted into trigger lines have their % doubled.
+    EXPECT_EQ(log.lines()[0].text.rfind("CONDITION Script: Odd %% name executed successfully in ", 0), 0u)
+        << log.lines()[0].text;
+    EXPECT_NE(log.lines()[0].text.find(" microseconds (mem in use = "), std::string::npos);
+    log.reset();
+    EXPECT_TRUE(run(ids[3].first));
+    EXPECT_NE(log.lines()[0].text.find("Trigger Script 4 executed"), std::string::npos) << log.lines()[0].text;
+}
+
+TEST_F(ScriptctlController, ManyScriptsCompileWithoutFillingTheStack)
+{
+    std::vector<Archive::ObjectId> ids;
+    for (quint32 number = 1; number <= 200; ++number)
+        ids.push_back(addScript(number, number % 2 ? QStringLiteral("return %1").arg(number) : QStringLiteral("return (")));
+    controller().compileScripts();
+    for (size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(controller().hasScript(ids[i]), i % 2 == 0) << i;
+    EXPECT_TRUE(run(ids[ids.size() - 2]));
+}
+
+TEST_F(ScriptctlController, GlobalsLastUntilReset)
+{
+    const Archive::ObjectId set = addScript(1, "x = 1");
+    const Archive::ObjectId test = addScript(2, "return x == 1");
+    controller().compileScripts();
+    EXPECT_FALSE(run(test));
+    run(set);
+    EXPECT_TRUE(run(test));
+    // A second compile resets the library globals but keeps the script's own.
+    controller().compileScripts();
+    EXPECT_TRUE(run(test));
+    controller().reset();
+    controller().compileScripts();
+    EXPECT_FALSE(run(test));
+}
+
+TEST_F(ScriptctlController, RuntimeErrorsAndTheTriggerNumberDuringARun)
+{
+    const Archive::ObjectId failing = addScript(1, "error('boom')");
+    controller().compileScripts();
+    LogCapture log;
+    EXPECT_FALSE(LuaController::instance().runScript(failing, nullptr, 9, "ACTION Run Script"));
+    EXPECT_TRUE(log.contains(5, 2, "ACTION Run Script: Failed to run script [string \"script\"]:1: boom"))
+        << log.texts().back();
+    EXPECT_EQ(controller().currentTriggerNumber(), -1);
+    EXPECT_EQ(controller().currentEvent(), nullptr);
+}
+
+TEST_F(ScriptctlController, MemoryCeilingBlocksLaterRunsAndARunCannotGrowWithoutBound)
+{
+    const Archive::ObjectId keep = addScript(1, "big = {} for i = 1, 5 do big[i] = string.rep('x', 2 * 1024 * 1024 + i) end");
+    const Archive::ObjectId flood = addScript(2, "local t = {} for i = 1, 64 do t[i] = string.rep('y', 1024 * 1024 + i) end");
+    const Archive::ObjectId free = addScript(3, "big = nil");
+    const Archive::ObjectId small = addScript(4, "return true");
+    controller().compileScripts();
+    LogCapture log;
+    EXPECT_FALSE(run(flood));
+    ASSERT_FALSE(log.lines().empty());
+    EXPECT_EQ(log.lines().back().text.rfind("CONDITION Script: Failed to run script not enough memory", 0), 0u)
+        << log.lines().back().text;
+    EXPECT_TRUE(run(small));
+
+    run(keep);
+    const int inUse = controller().memoryInUseKB();
+    ASSERT_GT(inUse, SCRIPT_MEMORY_LIMIT_KB);
+    log.reset();
+    EXPECT_FALSE(run(free));
+    EXPECT_TRUE(log.contains(5, 2,
+                             "CONDITION Script: Already exceeded script memory limits [" + std::to_string(inUse) +
+                                 "KB] - script execution blocked"));
+    controller().reset();
+    controller().compileScripts();
+    EXPECT_TRUE(run(small));
+}
+
+TEST_F(ScriptctlController, AScriptThatLoopsForEverIsEnded)
+{
+    const Archive::ObjectId loop = addScript(1, "while true do end");
+    const Archive::ObjectId after = addScript(2, "return true");
+    controller().compileScripts();
+    controller().setRunTimeBudget(100000);
+    LogCapture log;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(run(loop));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_NE(log.lines().back().text.find("exceeded its run time"), std::string::npos);
+    EXPECT_TRUE(run(after));
+}
+
+TEST_F(ScriptctlController, TheClockHoldsForAWholeRun)
+{
+    const Archive::ObjectId script = addScript(1, "return true");
+    controller().compileScripts();
+    run(script);
+    const Tarnix::DateTime first = LuaController::currentTime();
+    EXPECT_NE(first.year, Tarnix::DateTime::Unset);
+    EXPECT_EQ(std::memcmp(&first, &first, sizeof first), 0);
+    const auto event = std::make_unique<LuaController::LuaPushRequestEvent>("k", "v");
+    EXPECT_EQ(event->type(), LuaController::LuaPushRequestEvent::eventType());
+    EXPECT_GE(int(event->type()), int(QEvent::User));
+    EXPECT_EQ(controller().findUniverse(UniverseKey()), -1);
+    EXPECT_EQ(controller().findPowerSupply(1), -1);
+    EXPECT_EQ(controller().findRemoteDevice('T', 1), -1);
+}
+
+// The script environment, in a state of its own.
+class ScriptctlEnvironment : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        state = luaL_newstate();
+        ScriptApi::openLibraries(state);
+    }
+    void TearDown() override { lua_close(state); }
+    // Runs source and gives its results joined by "|", or "error: ...".
+    std::string eval(const std::string &source)
+    {
+        lua_settop(state, 0);
+        if (luaL_loadstring(state, source.c_str()) != LUA_OK || lua_pcall(state, 0, LUA_MULTRET, 0) != LUA_OK)
+            return std::string("error: ") + lua_tostring(state, -1);
+        std::string out;
+        for (int i = 1; i <= lua_gettop(state); ++i) {
+            if (i > 1)
+                out += "|";
+            out += luaL_tolstring(state, i, nullptr);
+            lua_pop(state, 1);
+        }
+        return out;
+    }
+    lua_State *state = nullptr;
+};
+
+TEST_F(ScriptctlEnvironment, LibrariesPresentAndAbsent)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"return io.open('x')", "nil|Operation not permitted|1"},
+        {"return io.close()", "nil|Operation not permitted|1"},
+        {"return io.flush()", "nil|Operation not permitted|1"},
+        {"return io.popen", "nil"},
+        {"return sudo.execute('rm -rf /')", "nil|Invalid argument|22"},
+        {"return os, coroutine, debug", "nil|nil|nil"},
+        {"return dofile, loadfile, package.loadlib", "nil|nil|nil"},
+        {"return #package.searchers", "1"},
+        {"package.preload.mine = function() return 5 end return require('mine')", "5"},
+        {"return math.type(2^31 // 1), math.maxinteger", "float|2147483647"},
+        {"return type(string.rep), type(table.concat), type(utf8.char)", "function|function|function"},
+        {"return io.lines('/etc/hostname')", "nil|Operation not permitted|1"},
+        {"return io.input('/etc/hostname')", "nil|Operation not permitted|1"},
+        {"return io.output('/tmp/x')", "nil|Operation not permitted|1"},
+        {"return io.type(io.output(io.stdout))", "file"},
+        {"return load('return 7')()", "7"},
+        {"return load(string.dump(function() return 1 end))", "nil|attempt to load a binary chunk (mode is 't')"},
+        {"return select('#', load(string.dump(function() end), 'c', 'b'))", "2"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(eval(c.first), c.second) << c.first;
+}
+
+TEST_F(ScriptctlEnvironment, FilesStayUntouchedAndStandardOutputStillWorks)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kept.txt");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("original");
+    }
+    const std::string p = path.toStdString();
+    const std::string attacks[] = {
+        "io.output('" + p + "') io.write('changed')", "for l in io.lines('" + p + "') do end",
+        "io.input('" + p + "') return io.read('a')", "io.open('" + p + "', 'w')",
+        "dofile('" + p + "')", "loadfile('" + p + "')", "package.loadlib('" + p + "', 'f')",
+        "package.path = '" + dir.path().toStdString() + "/?.lua' package.cpath = package.path require('module')"};
+    {
+        // A module on a path the script names, which must never run.
+        QFile module(dir.filePath("module.lua"));
+        ASSERT_TRUE(module.open(QIODevice::WriteOnly));
+        module.write("moduleRan = true");
+    }
+    testing::internal::CaptureStdout();
+    for (const std::string &attack : attacks)
+        eval(attack);
+    fflush(stdout);
+    // What the refused output would have written went to standard output.
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "changed");
+    EXPECT_EQ(eval("return moduleRan"), "nil");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("original"));
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(eval("return io.type(io.write('to stdout'))"), "file");
+    fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "to stdout");
+}
+
+TEST_F(ScriptctlEnvironment, ASecondOpenRestoresReplacedGlobalsWithoutReopening)
+{
+    eval("io = 5 marker = package.loaded.io");
+    ScriptApi::openLibraries(state);
+    EXPECT_EQ(eval("return io == marker, io.popen"), "true|nil");
+    EXPECT_EQ(eval("return package.loaded[''] == _G"), "true");
+}
+
+} // namespace
