@@ -1,5 +1,6 @@
 #include "lx_engine/io_modules/io_m_sandbox.h"
 
+#include "lx_engine/io/script_api.h"
 #include "lx_engine/io_modules/io_m_runtime.h"
 
 #include "lx_objects/io_module.h"
@@ -36,20 +37,12 @@ QString ioMSandboxTr(const char *text)
     return QCoreApplication::translate("IoMScriptLoader", text);
 }
 
-int ioMSandboxFileRefused(lua_State *state)
-{
-    lua_pushnil(state);
-    lua_pushstring(state, std::strerror(1));
-    lua_pushinteger(state, 1);
-    return 3;
-}
-
 // io.output with no argument answers the current output; naming a file is refused.
 int ioMSandboxOutput(lua_State *state)
 {
     // Numbers count: the library would take them as file names.
     if (lua_isstring(state, 1))
-        return ioMSandboxFileRefused(state);
+        return ScriptApi::refuseIo(state);
     lua_pushvalue(state, lua_upvalueindex(1));
     lua_insert(state, 1);
     lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
@@ -112,7 +105,7 @@ void ioMSandboxRestrictIo(lua_State *state)
 {
     luaL_requiref(state, LUA_IOLIBNAME, luaopen_io, 1);
     for (const char *name : {"close", "flush", "open", "input", "lines", "read", "tmpfile"}) {
-        lua_pushcfunction(state, &ioMSandboxFileRefused);
+        lua_pushcfunction(state, &ScriptApi::refuseIo);
         lua_setfield(state, -2, name);
     }
     lua_getfield(state, -1, "output");
