@@ -31,11 +31,6 @@ std::pair<ChangeSet::const_iterator, bool> ChangeSet::insert(ArrayObjectChange c
     return {m_changes.insert(position, std::move(change)), true};
 }
 
-ChangeSet::const_iterator ChangeSet::insert(const_iterator, ArrayObjectChange change)
-{
-    return insert(std::move(change)).first;
-}
-
 ChangeSet::const_iterator ChangeSet::erase(const_iterator position)
 {
     return m_changes.erase(position);

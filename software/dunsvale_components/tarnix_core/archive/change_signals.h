@@ -80,7 +80,15 @@ public:
     // An element whose id is there already is not inserted (as in a set);
     // the hint is only a hint.
     std::pair<const_iterator, bool> insert(ArrayObjectChange change);
-    const_iterator insert(const_iterator hint, ArrayObjectChange change);
+    const_iterator insert(const_iterator hint, ArrayObjectChange change)
+    {
+        // The commit's case: each id above the last.
+        if (hint == end() && (m_changes.empty() || m_changes.back().objectId < change.objectId)) {
+            m_changes.push_back(std::move(change));
+            return m_changes.end() - 1;
+        }
+        return insert(std::move(change)).first;
+    }
     template <class... Args> const_iterator emplace_hint(const_iterator hint, Args &&...args)
     {
         return insert(hint, ArrayObjectChange{std::forward<Args>(args)...});
