@@ -364,8 +364,10 @@ void Database::commitContext()
     m_readLock.unlock();
     std::vector<std::pair<ArchiveArray *, ChangeSet>> changes;
     changes.reserve(m_creationOrder.size());
+    // An array without changes delivers nothing: it costs no change set.
     for (ArrayId id : m_creationOrder)
-        changes.emplace_back(m_arrays[id].get(), m_arrays[id]->takeChanges());
+        if (!m_arrays[id]->changes().empty())
+            changes.emplace_back(m_arrays[id].get(), m_arrays[id]->takeChanges());
     // Delivering is this thread's own state, not a lock other committers wait
     // for: a committer that holds editLock while waiting would otherwise
     // deadlock with a receiver here that reads the latest view.
