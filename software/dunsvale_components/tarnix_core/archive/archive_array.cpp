@@ -298,17 +298,33 @@ void ArchiveArray::collect(ObjectId id, ObjectPtr<ObjectBase> newObject, ObjectP
 
 ObjectPtr<ObjectBase> ArchiveArray::applyEdit(ObjectId id, ObjectPtr<ObjectBase> handle, uint32_t commitTime)
 {
+    ObjectPtr<ObjectBase> before;
+    commitEdit(id, std::move(handle), nullptr, commitTime, &before);
+    return before;
+}
+
+void ArchiveArray::commitEdit(ObjectId id, ObjectPtr<ObjectBase> &&handle, ObjectPtr<ObjectBase> *shown,
+                              uint32_t commitTime, ObjectPtr<ObjectBase> *before)
+{
     if (!isOccupied(id) || sequenceAfterEdit(m_slots[id].sequence()) != handle.sequence())
         throw archive_exception(11, id, m_arrayId, dbId());
-    // The slot stays occupied, so the count does not change; handles are
-    // moved where they can be, each copy being an atomic count.
+    // The slot stays occupied, so the count does not change.
     ObjectPtr<ObjectBase> old = std::move(m_slots[id]);
     handle.setCommitTime(commitTime);
     if (handle.isValid())
         handle->setObjectId(id);
-    m_slots[id] = handle;
-    collect(id, std::move(handle), old);
-    return old;
+    ObjectPtr<ObjectBase> stored;
+    if (shown && shown->isValid() && shown->get() == handle.get()) {
+        stored = std::move(*shown);
+        stored.setSequence(handle.sequence());
+        stored.setCommitTime(commitTime);
+    } else {
+        stored = handle;
+    }
+    m_slots[id] = std::move(handle);
+    if (before)
+        *before = old;
+    collect(id, std::move(stored), std::move(old));
 }
 
 void ArchiveArray::applyAdd(ObjectId id, ObjectPtr<ObjectBase> handle, uint32_t commitTime)
@@ -362,19 +378,22 @@ void ArchiveArray::deliverChanges(ChangeSet &&changes)
         return;
     std::exception_ptr first;
     {
-        // Most changed objects have no receiver: they cost one lookup.
+        // Most changed objects have no receiver: they cost one lookup. Only a
+        // receiver could add receivers, so with none at the start there are
+        // none to reach.
         Tarnix::RecursiveLock::Guard hold(m_objectTransponders.lock());
-        for (const ArrayObjectChange &change : *shared) {
-            try {
-                m_objectTransponders.broadcastMade(change.objectId, [&] {
-                    return ObjectChangeSignal(dbId(), m_arrayId, change.objectId, change.newObject,
-                                              change.oldObject);
-                });
-            } catch (...) {
-                if (!first)
-                    first = std::current_exception();
+        if (m_objectTransponders.hasKeyedMembers())
+            for (const ArrayObjectChange &change : *shared) {
+                try {
+                    m_objectTransponders.broadcastMade(change.objectId, [&] {
+                        return ObjectChangeSignal(dbId(), m_arrayId, change.objectId, change.newObject,
+                                                  change.oldObject);
+                    });
+                } catch (...) {
+                    if (!first)
+                        first = std::current_exception();
+                }
             }
-        }
     }
     try {
         m_arrayTransponders.broadcast(arraySignal);

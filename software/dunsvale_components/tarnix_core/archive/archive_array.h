@@ -105,6 +105,12 @@ public:
     void applyAdd(ObjectId id, ObjectPtr<ObjectBase> handle, uint32_t commitTime);
     ObjectPtr<ObjectBase> applyRemove(ObjectId id, uint32_t expected, uint32_t commitTime);
     void applyRestore(ObjectId id, ObjectPtr<ObjectBase> handle, uint32_t commitTime);
+    // The commit's form of applyEdit: shown, when it holds the same object
+    // (the pending view's copy), is moved into the change set instead of
+    // copying the handle, and the old version is copied out only when before
+    // is given. Each handle copy is an atomic count on the shared object.
+    void commitEdit(ObjectId id, ObjectPtr<ObjectBase> &&handle, ObjectPtr<ObjectBase> *shown, uint32_t commitTime,
+                    ObjectPtr<ObjectBase> *before);
 
     // The change set the running commit collects.
     ChangeSet takeChanges();

@@ -6,8 +6,11 @@
 
 #include <QMetaType>
 
+#include <cstddef>
+#include <initializer_list>
 #include <memory>
-#include <set>
+#include <deque>
+#include <utility>
 
 namespace Archive {
 
@@ -22,8 +25,79 @@ struct ArrayObjectChange
     bool operator<(const ArrayObjectChange &other) const { return objectId < other.objectId; }
 };
 
-// At most one element per id, in id order.
-using ChangeSet = std::set<ArrayObjectChange, std::less<ArrayObjectChange>, Tarnix::NodeAllocator<ArrayObjectChange>>;
+// Blocks of up to 512 bytes from the thread's cache, as the short blocks
+// of a deque are: a commit's change set is built and freed in one go, and the
+// general allocator would hand such runs back to the system each time.
+template <class T> struct ChangeBlockAllocator
+{
+    using value_type = T;
+    static constexpr std::size_t CachedBytes = 512;
+
+    ChangeBlockAllocator() noexcept = default;
+    template <class U> ChangeBlockAllocator(const ChangeBlockAllocator<U> &) noexcept {}
+
+    T *allocate(std::size_t n)
+    {
+        if (n * sizeof(T) <= CachedBytes)
+            return static_cast<T *>(Tarnix::NodeCache<CachedBytes>::take());
+        return std::allocator<T>().allocate(n);
+    }
+    void deallocate(T *p, std::size_t n) noexcept
+    {
+        if (n * sizeof(T) <= CachedBytes)
+            Tarnix::NodeCache<CachedBytes>::give(p);
+        else
+            std::allocator<T>().deallocate(p, n);
+    }
+    template <class U> bool operator==(const ChangeBlockAllocator<U> &) const noexcept { return true; }
+    template <class U> bool operator!=(const ChangeBlockAllocator<U> &) const noexcept { return false; }
+};
+
+// At most one element per id, in id order, read like a set. A commit appends
+// in id order, so the elements are kept in order in short blocks rather than
+// a node each.
+class ChangeSet
+{
+public:
+    using value_type = ArrayObjectChange;
+    using Storage = std::deque<ArrayObjectChange, ChangeBlockAllocator<ArrayObjectChange>>;
+    using const_iterator = Storage::const_iterator;
+    using iterator = const_iterator;
+
+    ChangeSet() = default;
+    ChangeSet(std::initializer_list<ArrayObjectChange> changes);
+
+    const_iterator begin() const { return m_changes.begin(); }
+    const_iterator end() const { return m_changes.end(); }
+    std::size_t size() const { return m_changes.size(); }
+    bool empty() const { return m_changes.empty(); }
+    void clear() { m_changes.clear(); }
+    void swap(ChangeSet &other) noexcept { m_changes.swap(other.m_changes); }
+
+    const_iterator find(ObjectId id) const;
+    const_iterator find(const ArrayObjectChange &change) const { return find(change.objectId); }
+    std::size_t count(const ArrayObjectChange &change) const { return find(change) != end() ? 1 : 0; }
+    // An element whose id is there already is not inserted (as in a set);
+    // the hint is only a hint.
+    std::pair<const_iterator, bool> insert(ArrayObjectChange change);
+    const_iterator insert(const_iterator hint, ArrayObjectChange change)
+    {
+        // The commit's case: each id above the last.
+        if (hint == end() && (m_changes.empty() || m_changes.back().objectId < change.objectId)) {
+            m_changes.push_back(std::move(change));
+            return m_changes.end() - 1;
+        }
+        return insert(std::move(change)).first;
+    }
+    template <class... Args> const_iterator emplace_hint(const_iterator hint, Args &&...args)
+    {
+        return insert(hint, ArrayObjectChange{std::forward<Args>(args)...});
+    }
+    const_iterator erase(const_iterator position);
+
+private:
+    Storage m_changes;
+};
 
 // Every copy shares the one change set of its array and commit.
 struct ArrayChangeSignal : Transponder::Signal

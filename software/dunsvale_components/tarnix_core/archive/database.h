@@ -191,6 +191,8 @@ private:
     ThreadState &threadState();
     PendingEdits &requireTransaction(ObjectId objectId, ArrayId arrayId);
     void validate(PendingEdits &edits);
+    // views, indexed by array id, are the taken pending views of the edits.
+    bool applyEdits(PendingEdits &edits, uint32_t commitTime, std::vector<ArchiveArray::PendingView *> *views);
     void deliver(std::vector<std::pair<ArchiveArray *, ChangeSet>> &changes);
 
     bool m_initialised = false;

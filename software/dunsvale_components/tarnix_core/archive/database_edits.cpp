@@ -210,10 +210,13 @@ EditIterator<ObjectBase> Database::editObjects(ArrayId arrayId)
 void Database::validate(PendingEdits &edits)
 {
     bool failed = false;
+    ArchiveArray *last = nullptr;
     for (auto entry = edits.begin(); entry != edits.end();) {
         const ArrayId arrayId = entry->first.first;
         const ObjectId objectId = entry->first.second;
-        ArchiveArray &target = array(arrayId);
+        if (!last || last->arrayId() != arrayId)
+            last = &array(arrayId);
+        ArchiveArray &target = *last;
         PendingEdit &edit = entry->second;
         switch (edit.kind) {
         case EditKind::Edit:
@@ -249,30 +252,55 @@ void Database::validate(PendingEdits &edits)
 
 bool Database::commit(PendingEdits &edits, uint32_t commitTime)
 {
+    return applyEdits(edits, commitTime, nullptr);
+}
+
+bool Database::applyEdits(PendingEdits &edits, uint32_t commitTime, std::vector<ArchiveArray::PendingView *> *views)
+{
     validate(edits);
     const bool recording = isRecordingEdits();
     bool persistentChange = false;
+    // Edits come in (array, id) order, and so does each array's view: one
+    // cursor per array finds the view's copy of each edited object.
+    ArrayId currentArray = NoId;
+    ArchiveArray *target = nullptr;
+    ArchiveArray::PendingView::iterator shown{}, shownEnd{};
     // The edits are consumed: their handles move into the slots.
     for (auto &entry : edits) {
         const ArrayId arrayId = entry.first.first;
         const ObjectId objectId = entry.first.second;
-        ArchiveArray &target = array(arrayId);
+        if (arrayId != currentArray || !target) {
+            target = &array(arrayId);
+            currentArray = arrayId;
+            ArchiveArray::PendingView *view =
+                views && arrayId < views->size() ? (*views)[arrayId] : nullptr;
+            if (view) {
+                shown = view->begin();
+                shownEnd = view->end();
+            } else {
+                shown = shownEnd = ArchiveArray::PendingView::iterator();
+            }
+        }
+        while (shown != shownEnd && shown->first < objectId)
+            ++shown;
         PendingEdit &edit = entry.second;
-        persistentChange |= !target.isTransient();
+        persistentChange |= !target->isTransient();
         ObjectPtr<ObjectBase> before;
         try {
             switch (edit.kind) {
             case EditKind::Add:
-                target.applyAdd(objectId, std::move(edit.handle), commitTime);
+                target->applyAdd(objectId, std::move(edit.handle), commitTime);
                 break;
             case EditKind::Remove:
-                before = target.applyRemove(objectId, edit.expected, commitTime);
+                before = target->applyRemove(objectId, edit.expected, commitTime);
                 break;
             case EditKind::Edit:
-                before = target.applyEdit(objectId, std::move(edit.handle), commitTime);
+                target->commitEdit(objectId, std::move(edit.handle),
+                                   shown != shownEnd && shown->first == objectId ? &shown->second : nullptr,
+                                   commitTime, recording ? &before : nullptr);
                 break;
             case EditKind::Restore:
-                target.applyRestore(objectId, std::move(edit.handle), commitTime);
+                target->applyRestore(objectId, std::move(edit.handle), commitTime);
                 break;
             default:
                 continue;
@@ -282,8 +310,8 @@ bool Database::commit(PendingEdits &edits, uint32_t commitTime)
             Tarnix::debugPrintf("%s\n", line.c_str());
             continue;
         }
-        if (!target.isTransient())
-            target.modifiedBits().setBit(objectId, true);
+        if (!target->isTransient())
+            target->modifiedBits().setBit(objectId, true);
         if (recording)
             recordEdit(arrayId, objectId, before);
     }
@@ -312,13 +340,16 @@ void Database::commitContext()
     const auto commitTime = static_cast<uint32_t>(QDateTime::currentSecsSinceEpoch());
     // The views and the edits are freed after the locks are released.
     std::vector<ArchiveArray::PendingView> views;
+    std::vector<ArchiveArray::PendingView *> viewOf(m_arrays.size(), nullptr);
     views.reserve(m_creationOrder.size());
     for (ArrayId id : m_creationOrder)
         views.push_back(m_arrays[id]->takePendingView());
+    for (size_t i = 0; i < views.size(); ++i)
+        viewOf[m_creationOrder[i]] = &views[i];
     std::unique_ptr<PendingEdits> edits = std::move(state.transaction);
     bool persistentChange = false;
     try {
-        persistentChange = commit(*edits, commitTime);
+        persistentChange = applyEdits(*edits, commitTime, &viewOf);
     } catch (...) {
         for (ArrayId id : m_creationOrder)
             m_arrays[id]->clearChanges();
@@ -333,8 +364,10 @@ void Database::commitContext()
     m_readLock.unlock();
     std::vector<std::pair<ArchiveArray *, ChangeSet>> changes;
     changes.reserve(m_creationOrder.size());
+    // An array without changes delivers nothing: it costs no change set.
     for (ArrayId id : m_creationOrder)
-        changes.emplace_back(m_arrays[id].get(), m_arrays[id]->takeChanges());
+        if (!m_arrays[id]->changes().empty())
+            changes.emplace_back(m_arrays[id].get(), m_arrays[id]->takeChanges());
     // Delivering is this thread's own state, not a lock other committers wait
     // for: a committer that holds editLock while waiting would otherwise
     // deadlock with a receiver here that reads the latest view.

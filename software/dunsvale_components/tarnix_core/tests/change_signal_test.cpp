@@ -8,6 +8,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -172,6 +173,94 @@ TEST(MergeChanges, LaterChangesFoldIntoEarlierOnes)
         for (const auto &change : merged)
             got.emplace_back(change.objectId, change.newObject.get(), change.oldObject.get());
         EXPECT_EQ(got, c.expected) << c.name;
+    }
+}
+
+TEST(ChangeSetOrder, ElementsStayInIdOrderWithOneForEachId)
+{
+    const ObjectPtr<ObjectBase> a(new Item(1), 1, 0), b(new Item(2), 2, 0);
+    const ObjectPtr<ObjectBase> none;
+    struct Case
+    {
+        const char *name;
+        std::vector<std::pair<ObjectId, ObjectBase *>> inserts; // id, new object
+        std::vector<std::pair<ObjectId, ObjectBase *>> expected;
+    };
+    const Case cases[] = {
+        {"in order", {{1, a.get()}, {4, b.get()}}, {{1, a.get()}, {4, b.get()}}},
+        {"out of order",
+         {{9, a.get()}, {2, b.get()}, {5, a.get()}},
+         {{2, b.get()}, {5, a.get()}, {9, a.get()}}},
+        {"a second element for an id is refused",
+         {{3, a.get()}, {3, b.get()}, {1, b.get()}, {1, a.get()}},
+         {{1, b.get()}, {3, a.get()}}},
+    };
+    for (const Case &c : cases) {
+        ChangeSet set;
+        for (const auto &insert : c.inserts)
+            set.insert(set.end(), ArrayObjectChange{insert.first, insert.second == a.get() ? a : b, none});
+        std::vector<std::pair<ObjectId, ObjectBase *>> got;
+        for (const ArrayObjectChange &change : set)
+            got.emplace_back(change.objectId, change.newObject.get());
+        EXPECT_EQ(got, c.expected) << c.name;
+        for (const auto &element : c.expected)
+            EXPECT_EQ(set.find(element.first)->newObject.get(), element.second) << c.name;
+        EXPECT_EQ(set.find(1000), set.end()) << c.name;
+    }
+
+    // Past one block of storage, with an erase in the middle.
+    ChangeSet many;
+    for (ObjectId id = 0; id < 100; ++id)
+        many.insert(ArrayObjectChange{id * 2, a, none});
+    many.erase(many.find(50));
+    EXPECT_EQ(many.size(), 99u);
+    EXPECT_EQ(many.find(50), many.end());
+    EXPECT_TRUE(many.insert(ArrayObjectChange{51, b, none}).second);
+    std::vector<ObjectId> ids;
+    for (const ArrayObjectChange &change : many)
+        ids.push_back(change.objectId);
+    EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
+    EXPECT_EQ(ids.size(), 100u);
+}
+
+TEST_F(ChangeSignals, DeliveredVersionCarriesTheStoredSequenceAndCommitTime)
+{
+    seed(ArrayA, {1, 2, 3});
+    ObjectTransponder two(ArrayA, 1, dbId);
+    std::vector<ObjectChangeSignal> got;
+    two.callback = [&](const ObjectChangeSignal &signal) { got.push_back(signal); };
+    ArrayTransponder whole(ArrayA, dbId);
+    std::shared_ptr<const ChangeSet> changes;
+    whole.callback = [&](const ArrayChangeSignal &signal) { changes = signal.changes; };
+    for (const bool recording : {false, true}) {
+        got.clear();
+        if (recording)
+            db().startRecordingEdits();
+        runInEditTransaction(
+            [&] {
+                edit(ArrayA, 0)->value += 10;
+                edit(ArrayA, 1)->value += 10;
+            },
+            {}, {}, dbId);
+        if (recording) {
+            const EditUndoData undo = db().stopRecordingEdits();
+            ASSERT_NE(undo.arrays(), nullptr);
+            EXPECT_EQ(undo.arrays()->at(ArrayA).size(), 2u);
+            EXPECT_EQ(valueOf(undo.arrays()->at(ArrayA).at(1)), 12) << "the version before the edit";
+        }
+        const ObjectPtr<ObjectBase> stored = getObject(ArrayA, 1, dbId);
+        ASSERT_EQ(got.size(), 1u) << recording;
+        EXPECT_EQ(got[0].newObject.get(), stored.get()) << recording;
+        EXPECT_EQ(got[0].newObject.sequence(), stored.sequence()) << recording;
+        EXPECT_EQ(got[0].newObject.commitTime(), stored.commitTime()) << recording;
+        ASSERT_TRUE(changes) << recording;
+        ASSERT_EQ(changes->size(), 2u) << recording;
+        for (const ArrayObjectChange &change : *changes) {
+            const ObjectPtr<ObjectBase> now = getObject(ArrayA, change.objectId, dbId);
+            EXPECT_EQ(change.newObject.get(), now.get());
+            EXPECT_EQ(change.newObject.sequence(), now.sequence());
+            EXPECT_EQ(valueOf(change.newObject), valueOf(change.oldObject) + 10);
+        }
     }
 }
 

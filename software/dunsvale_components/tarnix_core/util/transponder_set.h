@@ -57,6 +57,8 @@ public:
     // The same for the members added under the key alone, so a signal meant
     // for one receiver costs nothing for the others.
     void broadcast(uint32_t key, const Transponder::Signal &signal);
+    // Whether any member was added under a key; callers hold lock().
+    bool hasKeyedMembers() const { return !m_keyed.empty(); }
     // The same, making the signal only when the key has members.
     template <class MakeSignal> void broadcastMade(uint32_t key, MakeSignal &&make)
     {
