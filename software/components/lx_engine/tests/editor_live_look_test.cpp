@@ -10,6 +10,7 @@
 #include "tarnix_core/selection/selection_manager.h"
 
 #include <QElapsedTimer>
+#include <QMetaMethod>
 
 #include <gtest/gtest.h>
 
@@ -242,6 +243,17 @@ protected:
     std::unique_ptr<Editor> editor;
     std::vector<std::string> events;
 };
+
+TEST(EditorSignals, DeclaredInTheirListenersOrder)
+{
+    const QMetaObject &meta = Editor::staticMetaObject;
+    const char *names[] = {"lookModified", "rebuildEditorRequest", "staticSceneChanged", "reloaded"};
+    for (int i = 0; i < 4; ++i) {
+        const QMetaMethod method = meta.method(meta.methodOffset() + i);
+        EXPECT_EQ(method.methodType(), QMetaMethod::Signal) << i;
+        EXPECT_EQ(method.name(), QByteArray(names[i])) << i;
+    }
+}
 
 TEST_F(EditorProject, RebuildFillsTheUsedFunctionsAndTheDmxCache)
 {
