@@ -319,6 +319,9 @@ void Editor::loadLookElements(const Look &look)
 {
     const QVector<Lkel> &lkels = look.elements();
     const int end = lkels.size();
+    // The count sizes the looks written from the edit: it holds what this
+    // load sets, not the sum over every load of the session.
+    m_edits.count = 0;
     int cursor = m_edits.elements.empty() ? end : 0;
     FixtureElementResolver resolver;
     int fixtureLoads = resolver.fixtureLoads();

@@ -335,6 +335,9 @@ TEST_F(EditorProject, LoadingAndWritingALookReproducesIt)
     Look written;
     editor->writeEditToLook(written, false);
     EXPECT_EQ(written, look);
+    for (int i = 0; i < 3; ++i)
+        editor->loadEditFromLook(look);
+    EXPECT_EQ(editor->elementEdits().count, 3u) << "repeated loads do not pile up the count";
 
     Look immediate;
     editor->writeEditToLook(immediate, true);
