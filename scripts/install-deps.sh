@@ -12,7 +12,7 @@ packages=(
   build-essential cmake ninja-build ccache lld pkg-config dpkg-dev git time
   # Qt 5
   qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite qtdeclarative5-dev
-  qtquickcontrols2-5-dev libqt5svg5-dev
+  qtquickcontrols2-5-dev libqt5svg5-dev qttools5-dev-tools
   # the font that widget and painting tests measure
   fonts-dejavu-core
   # media decoding

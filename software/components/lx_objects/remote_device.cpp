@@ -234,3 +234,9 @@ void DaliScene::write(OutStream &out) const
         out << it.key() << it.value();
     out.endTag(MAP_TAG);
 }
+
+quint8 RemoteDevice::outputProtocol() const
+{
+    const WvkNode *node = block<WvkNode>();
+    return node ? node->nodeByte1 : 0;
+}

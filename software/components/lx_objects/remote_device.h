@@ -118,6 +118,8 @@ public:
     void setLinkedObjectId(quint32 id);
     quint32 stationId() const;
     void setStationId(quint32 id);
+    // The output protocol of a node's SDI outputs (11 is UltraDMX); 0 for other kinds.
+    quint8 outputProtocol() const;
 
     template <typename B> B *block() { return std::get_if<B>(&m_block); }
     template <typename B> const B *block() const { return std::get_if<B>(&m_block); }

@@ -97,7 +97,7 @@ quint16 UniverseKey::portNumber() const
 
 QString UniverseKey::label(bool alternate) const
 {
-    return DisplayNames::protocolName(kind, alternate);
+    return DisplayNames::protocolName(kind, alternate ? 1 : DisplayNames::NO_EDITION);
 }
 
 void UniverseKey::read(InStream &in)

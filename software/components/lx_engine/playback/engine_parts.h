@@ -28,6 +28,7 @@ class Look;
 class PixelMatrix;
 class StaticScene;
 class Universe;
+struct ParamEdit;
 struct PatchRecord;
 
 // A scene, timeline or live-look playback.
@@ -106,6 +107,12 @@ public:
     virtual void removePlayback(PlaybackBase * /*playback*/) {}
     virtual void releasePlayback(PlaybackBase * /*playback*/, int32_t /*fade*/) {}
     virtual bool isDali() const { return false; }
+    // The state the playback gives the function now: false when the element
+    // holds nothing of that playback for it. The edit is filled only on true.
+    virtual bool liveParamState(const PlaybackBase * /*playback*/, uint32_t /*functionId*/, ParamEdit & /*edit*/) const
+    {
+        return false;
+    }
     virtual void setDaliAddress(uint8_t /*line*/, const PatchRecord & /*entry*/) {}
     virtual void dropDaliAddress(uint8_t /*line*/, const PatchRecord & /*entry*/) {}
 

@@ -1,6 +1,9 @@
 #include "lx_engine/playback/playback_api.h"
 
+#include "lx_engine/editor/param_edit.h"
 #include "lx_engine/playback/playback_engine.h"
+
+#include <mutex>
 
 namespace {
 
@@ -36,4 +39,47 @@ int32_t PlaybackAPI::fixtureIdForNumber(uint32_t number)
 int32_t PlaybackAPI::groupIdForNumber(uint32_t number)
 {
     return playbackApiLookup(PlaybackEngine::instance().groupByNumber(), number);
+}
+
+void PlaybackAPI::setLiveLook(const Look &look)
+{
+    PlaybackCommand command = PlaybackCommand::liveLook(1, look, PlaybackCommand::DEFAULT_FADE);
+    PlaybackEngine::instance().postCommand(command, false);
+}
+
+void PlaybackAPI::stopLiveLook()
+{
+    PlaybackCommand command(PlaybackCommand::ClearLivePlayback);
+    command.setWords(1, 0);
+    PlaybackEngine::instance().postCommand(command, false);
+}
+
+void PlaybackAPI::setLiveSpace(int32_t spaceId)
+{
+    PlaybackCommand command(PlaybackCommand::SetLiveLookSpace);
+    command.id = uint32_t(spaceId);
+    PlaybackEngine::instance().postCommand(command, false);
+}
+
+std::pair<bool, uint16_t> PlaybackAPI::liveParamValue(uint32_t elementId, uint32_t functionId)
+{
+    ParamEdit edit;
+    PlaybackEngine &engine = PlaybackEngine::instance();
+    std::lock_guard<std::mutex> lock(engine.dataMutex());
+    const PlayFixElementBase *element = engine.element(elementId);
+    if (!element || !element->liveParamState(engine.livePlayback(1), functionId, edit))
+        return {false, 0};
+    return {true, edit.value};
+}
+
+void PlaybackAPI::liveParamState(uint32_t elementId, uint32_t functionId, ParamEdit &edit)
+{
+    PlaybackEngine &engine = PlaybackEngine::instance();
+    std::lock_guard<std::mutex> lock(engine.dataMutex());
+    const PlayFixElementBase *element = engine.element(elementId);
+    if (!element)
+        return;
+    ParamEdit found;
+    if (element->liveParamState(engine.livePlayback(1), functionId, found))
+        edit = found;
 }

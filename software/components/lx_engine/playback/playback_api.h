@@ -5,6 +5,10 @@
 // thread (or while it is stopped), where these callers run.
 
 #include <cstdint>
+#include <utility>
+
+class Look;
+struct ParamEdit;
 
 namespace PlaybackAPI {
 
@@ -16,5 +20,19 @@ int32_t timelineIdForNumber(uint32_t number);
 int32_t staticSceneIdForNumber(uint32_t number);
 int32_t fixtureIdForNumber(uint32_t number);
 int32_t groupIdForNumber(uint32_t number);
+
+// The live-edit playback (live playback 1). These post to the engine thread
+// and return at once; the look travels as a copy the command owns.
+void setLiveLook(const Look &look);
+void stopLiveLook();
+// An id outside the engine's spaces unbinds the playback.
+void setLiveSpace(int32_t spaceId);
+
+// What the live-edit playback gives one function of an element now, read
+// under the engine's data lock: {found, value}.
+std::pair<bool, uint16_t> liveParamValue(uint32_t elementId, uint32_t functionId);
+// Fills the edit from the engine's play element; the edit stays as it was
+// when the engine holds nothing for the element and function.
+void liveParamState(uint32_t elementId, uint32_t functionId, ParamEdit &edit);
 
 } // namespace PlaybackAPI

@@ -89,7 +89,7 @@ TEST(GatedEditor, ANewTargetAdvancesTheSequence)
     editor.commit();
     editor.setTarget(9);
     editor.commit();
-    editor.newSequence();
+    editor.noteEdit();
     editor.commit();
     EXPECT_EQ(editor.applied,
               (std::vector<std::pair<int, int>>{{0, 0}, {9, 1}, {9, 2}}));

@@ -12,7 +12,7 @@ GatedEditor::GatedEditor(QObject *parent) : QObject(parent), m_gateTimer(this), 
         apply(m_target, m_sequence);
         m_quietTimer.start();
     });
-    connect(&m_quietTimer, &QTimer::timeout, this, &GatedEditor::newSequence);
+    connect(&m_quietTimer, &QTimer::timeout, this, &GatedEditor::noteEdit);
 }
 
 void GatedEditor::commit()
@@ -32,11 +32,11 @@ void GatedEditor::setTarget(int target)
         apply(m_target, m_sequence);
         m_quietTimer.start();
     }
-    newSequence();
+    noteEdit();
     m_target = target;
 }
 
-void GatedEditor::newSequence()
+void GatedEditor::noteEdit()
 {
     ++m_sequence;
 }

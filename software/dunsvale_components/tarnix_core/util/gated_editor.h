@@ -20,7 +20,10 @@ public:
 
     void commit();
     void setTarget(int target);
-    void newSequence();
+    // Starts a new burst: later commits report the next sequence number.
+    void noteEdit();
+    // Tests shorten the quiet interval; the program keeps the default.
+    void setSequenceInterval(int ms) { m_quietTimer.setInterval(ms); }
 
     int target() const { return m_target; }
     int sequence() const { return m_sequence; }
