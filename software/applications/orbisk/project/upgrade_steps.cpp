@@ -1,25 +1,40 @@
 #include "orbisk/project/upgrade_steps.h"
 
 #include "orbisk/project/kinet_power_supply_library.h"
+#include "orbisk/project/upgrade_cleanup.h"
 
 #include "lx_objects/controller.h"
 #include "lx_objects/dali_interface.h"
 #include "lx_objects/fixture.h"
 #include "lx_objects/fixture_element.h"
 #include "lx_objects/free_user_numbers.h"
+#include "lx_objects/function.h"
 #include "lx_objects/group.h"
 #include "lx_objects/kinet_power_supply.h"
+#include "lx_objects/programming/cuelist.h"
+#include "lx_objects/programming/look.h"
+#include "lx_objects/programming/timeline.h"
 #include "lx_objects/project_properties.h"
 #include "lx_objects/remote_device.h"
+#include "lx_objects/scene.h"
+#include "lx_objects/static_scene.h"
+#include "lx_objects/tag.h"
+#include "lx_objects/tag_set.h"
+#include "lx_objects/util/astronomical_event_calculator.h"
+#include "lx_objects/util/scheduling_event.h"
 #include "lx_objects/station.h"
 #include "lx_objects/universe.h"
 
+#include "tarnix_core/archive/archive_exception.h"
 #include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/typed_access.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QObject>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -66,6 +81,81 @@ const UpgradeOldSupplyModel UpgradeOldSupplyModels[] = {
 };
 constexpr quint32 UpgradeOldSupplyModelCount = sizeof(UpgradeOldSupplyModels) / sizeof(UpgradeOldSupplyModels[0]);
 
+constexpr Archive::ArrayId UpgradeFunctionArray = 1;
+
+WarningSink &upgradeWarningSink()
+{
+    static WarningSink sink;
+    return sink;
+}
+
+// The first element record that holds a white or hue function decides for
+// the model.
+void upgradeNoteChangedType(const FixtureModel *model, bool &hsbSeen, bool &whiteSeen)
+{
+    if (!model)
+        return;
+    for (const FixtureModelElement &element : model->elements) {
+        if (!element.hasFunction(23) && !element.hasFunction(24) && !element.hasFunction(25) &&
+            !element.hasFunction(26))
+            continue;
+        if (element.hasFlag(FixtureModelElement::HueSaturationBrightness))
+            hsbSeen = true;
+        else
+            whiteSeen = true;
+        return;
+    }
+}
+
+// Old models kept the hue-table link of a colour only on the element.
+bool upgradeNeedsHueLinks(const FixtureModel &model)
+{
+    if (model.hueTables.isEmpty())
+        return false;
+    return std::any_of(model.elements.begin(), model.elements.end(), [](const FixtureModelElement &e) {
+        return !e.parameters.isEmpty() && e.parameters.firstKey() == 0 && e.parameters.first().isVirtual;
+    });
+}
+
+void upgradeLinkHueTables(FixtureModel &model)
+{
+    for (FixtureModelElement &element : model.elements) {
+        if (element.parameters.isEmpty() || element.parameters.firstKey() != 0 || !element.parameters.first().isVirtual)
+            continue;
+        for (auto it = element.parameters.begin(); it != element.parameters.end(); ++it) {
+            if (model.hasHueTable(it.key()))
+                it->linked = true;
+        }
+    }
+}
+
+// The same form the fixture library's reader gives a DALI model.
+void upgradeNormaliseDaliModel(FixtureModel &model)
+{
+    for (FixtureModelElement &element : model.elements) {
+        element.flags |= FixtureModelElement::Dali;
+        for (PatchPointData &point : element.patchPoints)
+            point.channelCount = 1;
+        for (Parameter &parameter : element.parameters) {
+            if (!parameter.isVirtual)
+                parameter.offset = 0;
+        }
+    }
+}
+
+// The DALI fixture key with the fixture's current DALI type.
+FixOrGroupKey upgradeFreshDaliKey(const FixOrGroupKey &key, quint32 dbId)
+{
+    const auto fixture = Archive::getLatestObject<Fixture>(key.id(), dbId);
+    return FixOrGroupKey(7, key.id(), fixture ? fixture->daliColourKind() : 255);
+}
+
+bool upgradeFunctionUsesHueTables(quint32 functionId, quint32 dbId)
+{
+    const auto function = Archive::ObjectPtr<Function>(Archive::getObject(UpgradeFunctionArray, functionId, dbId));
+    return function && (function->categories() & 0x80) != 0;
+}
+
 template <class T> Archive::ObjectId upgradeAddNew(T *object, quint32 dbId)
 {
     Archive::ObjectPtr<Archive::ObjectBase> handle(static_cast<Archive::ObjectBase *>(object), 0, 0);
@@ -76,20 +166,123 @@ template <class T> Archive::ObjectId upgradeAddNew(T *object, quint32 dbId)
 
 } // namespace
 
+void setUnsupportedTypesWarning(WarningSink sink)
+{
+    upgradeWarningSink() = std::move(sink);
+}
+
 void migrateProjectResources(const QString &, quint16, quint32)
 {
 }
 
-void upgradeFixtureTypes(quint16, quint32)
+void upgradeFixtureTypes(quint16, quint32 dbId)
 {
+    bool hsbSeen = false;
+    bool whiteSeen = false;
+    auto fixtures = Archive::ObjectIterator<Fixture>(Archive::latestObjects(Fixture::ARRAY_ID, dbId));
+    while (fixtures.next()) {
+        const auto model = Archive::getLatestObject<FixtureModel>(fixtures->fixtureModelId(), dbId);
+        upgradeNoteChangedType(model.get(), hsbSeen, whiteSeen);
+    }
+    if (!hsbSeen && !whiteSeen)
+        return;
+    const QString title = QObject::tr("Unsupported fixture types");
+    const QString text = QObject::tr("This project contains fixture types that have changed during beta testing and "
+                                     "may now not work correctly.\nPlease contact support if you need to continue "
+                                     "using this project.");
+    if (upgradeWarningSink())
+        upgradeWarningSink()(title, text);
+    else
+        QMessageBox::critical(QApplication::activeWindow(), title, text, QMessageBox::Ok, QMessageBox::NoButton);
+    const auto addFunction = [&](Archive::ObjectId id, const char *name) {
+        if (Archive::getLatestObject(UpgradeFunctionArray, id, dbId).isValid())
+            return;
+        Archive::ObjectPtr<Archive::ObjectBase> handle(
+            static_cast<Archive::ObjectBase *>(new Function(QLatin1String(name), 128)), 0, 0);
+        Archive::addObject(UpgradeFunctionArray, id, handle, dbId);
+    };
+    if (hsbSeen) {
+        addFunction(25, "Hue");
+        addFunction(26, "Saturation");
+        addFunction(27, "Brightness");
+    }
+    if (whiteSeen) {
+        addFunction(23, "Warm White");
+        addFunction(24, "Cool White");
+    }
 }
 
-void upgradeFixtureModels(quint16, quint32)
+void upgradeFixtureModels(quint16 version, quint32 dbId)
 {
+    if (version < 62) {
+        const QMap<quint32, LegacyFixtureTables::Entry> embedded = LegacyFixtureTables::takeAll();
+        const QMap<quint32, FixtureModelElement> definitions = LegacyElementTables::takeModelElements();
+        std::map<quint32, Archive::ObjectId> sharedModels;
+        for (auto it = embedded.cbegin(); it != embedded.cend(); ++it) {
+            auto fixture = Archive::editObject<Fixture>(it.key(), dbId);
+            if (!fixture)
+                continue;
+            const FixtureModelSpec &header = it->header;
+            auto shared = sharedModels.find(header.key.word());
+            if (shared == sharedModels.end()) {
+                auto *model = new FixtureModel;
+                model->clear();
+                model->spec = header;
+                for (quint32 elementId : fixture->elementIds()) {
+                    // A definition the old file lacks is held by an empty record,
+                    // so that the records stay in step with the elements.
+                    model->elements.append(definitions.value(elementId, FixtureModelElement()));
+                }
+                model->patchMap = fixture->patchMap();
+                model->patchGroupNames = it->names;
+                shared = sharedModels.emplace(header.key.word(), upgradeAddNew(model, dbId)).first;
+            }
+            fixture->setFixtureModelId(shared->second);
+            auto model = Archive::editObject<FixtureModel>(shared->second, dbId);
+            if (!model)
+                continue;
+            const QVector<quint32> elementIds = fixture->elementIds();
+            for (int j = 0; j < elementIds.size() && j < model->elements.size(); ++j) {
+                if (auto element = Archive::editObject<FixtureElement>(elementIds[j], dbId))
+                    element->setOwner(element->fixtureId(), quint16(j));
+                model->elements[j].index = quint16(j);
+            }
+        }
+    }
+    if (version > 434)
+        return;
+    auto models = Archive::editObjects<FixtureModel>(dbId);
+    while (models.next()) {
+        const Archive::ObjectPtr<FixtureModel> &model = models.current();
+        const bool hueLinks = version < 300 && upgradeNeedsHueLinks(*model);
+        const bool dali = model->spec.modelClass == FixtureModel::Dali;
+        if (!hueLinks && !dali)
+            continue;
+        auto editable = Archive::ObjectPtr<FixtureModel>(models.array().editObject(model->objectId()));
+        if (!editable)
+            continue;
+        if (hueLinks)
+            upgradeLinkHueTables(*editable);
+        if (dali)
+            upgradeNormaliseDaliModel(*editable);
+    }
 }
 
-void upgradeDaliTypes(quint16, quint32)
+void upgradeDaliTypes(quint16, quint32 dbId)
 {
+    const bitvector flagged = LegacyFixtureTables::takeDaliSet();
+    for (uint32_t id = 0; id < flagged.size(); ++id) {
+        if (!flagged.testBit(id))
+            continue;
+        const auto fixture = Archive::getLatestObject<Fixture>(id, dbId);
+        if (!fixture)
+            continue;
+        const auto model = Archive::getLatestObject<FixtureModel>(fixture->fixtureModelId(), dbId);
+        if (!model)
+            continue;
+        if (auto editable = Archive::editObject<Fixture>(id, dbId))
+            editable->setDaliColourKind(model->daliColourKind());
+    }
 }
 
 void upgradeDaliUniverses(quint16, quint32 dbId)
@@ -259,12 +452,141 @@ void upgradeKinetPowerSupplies(const KinetPowerSupplyLibrary *library, quint16 v
     }
 }
 
-void upgradeTargetKeys(quint16, quint32, TimelineChangeMap *, bool &)
+void upgradeTargetKeys(quint16 version, quint32 dbId, TimelineChangeMap *changes, bool &compositionTarget)
 {
+    if (version < 150) {
+        auto groups = Archive::objects<Group>(dbId);
+        while (groups.next()) {
+            const Archive::ObjectPtr<Group> &group = groups.current();
+            Archive::ObjectPtr<Group> editable;
+            for (quint64 member : group->members) {
+                const FixOrGroupKey key(member);
+                if (key.kind() != 7)
+                    continue;
+                const FixOrGroupKey fresh = upgradeFreshDaliKey(key, dbId);
+                if (fresh == key)
+                    continue;
+                if (!editable)
+                    editable = Archive::editObject<Group>(group->objectId(), dbId);
+                if (!editable)
+                    break;
+                const qint32 position = editable->removeMember(key.value);
+                if (position >= 0)
+                    editable->insertMember(fresh.value, position);
+            }
+        }
+        auto scenes = Archive::objects<StaticScene>(dbId);
+        while (scenes.next()) {
+            Look fresh;
+            if (!rederiveDaliTargets(dbId, scenes->look, fresh))
+                continue;
+            if (auto editable = Archive::editObject<StaticScene>(scenes->objectId(), dbId))
+                editable->look = fresh;
+        }
+        auto cuelists = Archive::objects<Cuelist>(dbId);
+        while (cuelists.next()) {
+            Archive::ObjectPtr<Cuelist> editable;
+            for (size_t i = 0; i < cuelists->cues().size(); ++i) {
+                Look fresh;
+                if (!rederiveDaliTargets(dbId, cuelists->cues()[i].look, fresh))
+                    continue;
+                if (!editable)
+                    editable = Archive::editObject<Cuelist>(cuelists->objectId(), dbId);
+                if (editable)
+                    editable->cueAt(i).look = fresh;
+            }
+        }
+    }
+    auto timelines = Archive::objects<Timeline>(dbId);
+    while (timelines.next()) {
+        const Archive::ObjectPtr<Timeline> &timeline = timelines.current();
+        Archive::ObjectPtr<Timeline> editable;
+        const bitvector ids = timeline->elementIds();
+        for (auto id = ids.find_first(); id != bitvector::npos; id = ids.find_next(id)) {
+            // A copy: the element's targets change under the walk.
+            const std::set<FixOrGroupKey> targets = timeline->elementContent(quint32(id)).targets;
+            for (const FixOrGroupKey &key : targets) {
+                if (version < 200 && key.kind() == 13 && key.subNumber() >= 2 && key.subNumber() <= 7)
+                    compositionTarget = true;
+                if (version >= 150 || key.kind() != 7 || !changes)
+                    continue;
+                const FixOrGroupKey fresh = upgradeFreshDaliKey(key, dbId);
+                if (fresh == key)
+                    continue;
+                if (!editable)
+                    editable = Archive::editObject<Timeline>(timeline->objectId(), dbId);
+                if (!editable)
+                    continue;
+                TimelineChangeSet set;
+                editable->removeFromElement(quint32(id), key.value, set);
+                editable->addToElement(quint32(id), fresh.value, set);
+                std::set<quint32> &recorded = (*changes)[timeline->objectId()];
+                recorded.insert(set.keys.begin(), set.keys.end());
+            }
+        }
+    }
 }
 
-void upgradeStaticScenes(quint16, quint32, const bitvector &)
+void upgradeStaticScenes(quint16 version, quint32 dbId, const bitvector &daliFixtures)
 {
+    if (version < 262) {
+        auto scenes = Archive::editObjects<StaticScene>(dbId);
+        while (scenes.next()) {
+            const Archive::ObjectPtr<StaticScene> &scene = scenes.current();
+            QVector<Lkel> entries;
+            bool changed = false;
+            quint32 lastFixture = UpgradeNoId;
+            bool hueTables = false;
+            for (const Lkel &entry : scene->look.elements()) {
+                const auto element = Archive::getObject<FixtureElement>(entry.fixelId(), dbId);
+                if (!element) {
+                    changed = true;
+                    continue;
+                }
+                if (element->fixtureId() != lastFixture) {
+                    lastFixture = element->fixtureId();
+                    const auto fixture = Archive::getObject<Fixture>(lastFixture, dbId);
+                    const auto model =
+                        fixture ? Archive::getObject<FixtureModel>(fixture->fixtureModelId(), dbId)
+                                : Archive::ObjectPtr<FixtureModel>();
+                    hueTables = model && !model->hueTables.isEmpty();
+                }
+                if (hueTables && entry.getType() != 1 && upgradeFunctionUsesHueTables(entry.channel(), dbId)) {
+                    Lkel marked = entry;
+                    marked.setLowBits(quint8(marked.lowBits() | 0x10));
+                    entries.append(marked);
+                    changed = marked.lowBits() != entry.lowBits() || changed;
+                } else {
+                    entries.append(entry);
+                }
+            }
+            if (!changed)
+                continue;
+            auto editable = Archive::ObjectPtr<StaticScene>(scenes.array().editObject(scene->objectId()));
+            if (editable)
+                editable->look.elements() = entries;
+        }
+    }
+    if (version < 502) {
+        const QMap<quint32, QMap<quint32, DaliEl>> parked = LegacyStaticSceneDali::takeAll();
+        for (auto scene = parked.cbegin(); scene != parked.cend(); ++scene) {
+            std::map<quint32, DaliEl> byElement;
+            for (auto it = scene->cbegin(); it != scene->cend(); ++it) {
+                if (it.key() >= daliFixtures.size() || !daliFixtures.testBit(it.key()))
+                    continue;
+                const auto fixture = Archive::getObject<Fixture>(it.key(), dbId);
+                if (!fixture || fixture->elementIds().isEmpty())
+                    continue;
+                byElement[fixture->elementIds().first()] = it.value();
+            }
+            auto editable = Archive::editObject<StaticScene>(scene.key(), dbId);
+            if (!editable)
+                continue;
+            editable->look.clearDaliElements();
+            for (auto &entry : byElement)
+                editable->look.setDaliElement(entry.first, entry.second);
+        }
+    }
 }
 
 void upgradeFrameArrays(quint16, quint32)
@@ -391,16 +713,95 @@ void upgradeGroups(quint16 version, quint32 dbId, const DaliFixtureKeyMap &daliK
     }
 }
 
-void upgradeSceneTags(quint16, quint32)
+void upgradeSceneTags(quint16 version, quint32 dbId)
 {
+    if (version < 401) {
+        std::vector<quint32> defaults;
+        auto sets = Archive::objects<TagSet>(dbId);
+        while (sets.next()) {
+            if (sets->getType() == TagSet::Emergency || sets->getType() == TagSet::RotaryDial)
+                defaults.push_back(quint32(sets->getDefaultTag()));
+        }
+        if (!defaults.empty())
+            clearTagsFromScenes(defaults, dbId);
+    }
+    auto scenes = Archive::objects<Scene>(dbId);
+    while (scenes.next()) {
+        if (scenes->type != Scene::TimelineScene)
+            continue;
+        if (auto timeline = Archive::editObject<Timeline>(scenes->contentId, dbId))
+            timeline->options().optionFlags = (timeline->options().optionFlags & ~0x2u) | 0x20u;
+    }
 }
 
-void upgradeScheduleEndDates(quint16, quint32)
+void upgradeScheduleEndDates(quint16, quint32 dbId)
 {
+    AstronomicalEventCalculator calculator;
+    if (const auto properties = Archive::getObject<ProjectProperties>(ProjectProperties::OBJECT_ID, dbId))
+        calculator.setLocation(properties->location);
+    auto events = Archive::editObjects<Lumek::SchedulingEvent>(dbId);
+    while (events.next()) {
+        const Scheduling::Extent &extent = events->extent;
+        if (extent.getEndType() != Scheduling::EventEndType::Astronomical || !extent.getEndDate().isValid())
+            continue;
+        const QDateTime end = Scheduling::resolveAstroTime(extent.getEndAstroTime(), extent.startDate,
+                                                           extent.getStartTime(), 0, calculator);
+        if (!end.isValid())
+            continue;
+        auto editable = Archive::ObjectPtr<Lumek::SchedulingEvent>(events.array().editObject(events->objectId()));
+        if (editable)
+            editable->extent.setEndDate(end.date());
+    }
 }
 
-void upgradeTagSets(quint16, quint32)
+void upgradeTagSets(quint16 version, quint32 dbId)
 {
+    if (Archive::arrayObjectCount(TagSet::ARRAY_ID, dbId) > Archive::arrayCapacity(TagSet::ARRAY_ID, dbId))
+        throw Archive::archive_exception(16, Archive::INVALID_OBJECT, TagSet::ARRAY_ID, dbId);
+    std::vector<Archive::ObjectId> hardwareInputs;
+    auto sets = Archive::editObjects<TagSet>(dbId);
+    while (sets.next()) {
+        const Archive::ObjectPtr<TagSet> &set = sets.current();
+        const Archive::ObjectId id = set->objectId();
+        switch (set->getType()) {
+        case TagSet::Occupancy:
+        case TagSet::Emergency:
+            if (version < 358 && set->allowScheduleEdits) {
+                if (auto editable = Archive::ObjectPtr<TagSet>(sets.array().editObject(id)))
+                    editable->allowScheduleEdits = false;
+            }
+            break;
+        case TagSet::OpeningTimes: {
+            if (version >= 383)
+                break;
+            auto editable = Archive::editObject<OpeningTimesTagSet>(id, dbId);
+            if (!editable)
+                break;
+            // A set without its second tag has nothing to replace; it still opens.
+            const qint32 oldOpenId = set->getTagAt(1);
+            if (oldOpenId >= 0) {
+                editable->removeTag(oldOpenId);
+                const auto oldOpen = Archive::getObject(Tag::ARRAY_ID, quint32(oldOpenId), dbId);
+                if (oldOpen.isValid())
+                    Archive::removeObject(Tag::ARRAY_ID, oldOpen, dbId);
+            }
+            const auto open = Archive::addNewObject<ComplexScheduleTag>(dbId);
+            open->id = UserObjectId(2, QObject::tr("Open"));
+            for (const OpenPeriod &period : editable->openPeriods)
+                open->scheduledEventIds.push_back(period.scheduledEventId);
+            editable->insertTag(qint32(open->objectId()), -1);
+            break;
+        }
+        case TagSet::HardwareInput:
+            hardwareInputs.push_back(id);
+            break;
+        default:
+            break;
+        }
+    }
+    // Removed after the walk, so that the cursor never meets its own removals.
+    for (Archive::ObjectId id : hardwareInputs)
+        removeTagSetWithTags(id, dbId);
 }
 
 void upgradePageActions(quint16, quint32)

@@ -6,14 +6,22 @@
 #include "lx_objects/dali_interface.h"
 #include "lx_objects/fixture.h"
 #include "lx_objects/fixture_element.h"
+#include "lx_objects/function.h"
 #include "lx_objects/group.h"
 #include "lx_objects/kinet_power_supply.h"
+#include "lx_objects/programming/timeline.h"
 #include "lx_objects/legacy_tables.h"
 #include "lx_objects/project_properties.h"
 #include "lx_objects/registrations.h"
 #include "lx_objects/remote_device.h"
+#include "lx_objects/scene.h"
+#include "lx_objects/static_scene.h"
+#include "lx_objects/tag.h"
+#include "lx_objects/tag_set.h"
 #include "lx_objects/touch_station.h"
 #include "lx_objects/universe.h"
+#include "lx_objects/util/astronomical_event_calculator.h"
+#include "lx_objects/util/scheduling_event.h"
 
 #include "tarnix_core/archive/archive_array_table.h"
 #include "tarnix_core/archive/database.h"
@@ -82,6 +90,10 @@ protected:
         fixture->setDaliColourKind(daliType);
         Archive::ObjectPtr<Archive::ObjectBase> handle(fixture, 0, 0);
         Archive::addObject(Fixture::ARRAY_ID, id, handle, db);
+        // The elements were made before the fixture had its id.
+        const QVector<quint32> elements = fixture->elementIds();
+        for (int i = 0; i < elements.size(); ++i)
+            Archive::editObject<FixtureElement>(elements[i], db)->setOwner(id, quint16(i));
         edit.commit();
         return id;
     }
@@ -113,6 +125,8 @@ std::vector<std::pair<int, int>> stepsSpans(const Universe &universe)
 }
 
 using Spans = std::vector<std::pair<int, int>>;
+
+constexpr Archive::ArrayId UpgradeFunctionArrayForTest = 1;
 
 } // namespace
 
@@ -480,4 +494,433 @@ TEST_F(UpgradeStepsTest, GroupZeroLosesTheOldGroupReference)
     place(Group::ARRAY_ID, new Group, 1);
     EXPECT_NO_THROW(inEdit([&] { upgradeGroups(250, db, {}); }));
     EXPECT_FALSE(Archive::getObject<Group>(0, db)->containsMember(groupThree));
+}
+
+namespace {
+
+FixtureModelElement stepsElement(std::initializer_list<quint32> functions, quint16 flags = 0, bool firstVirtual = false)
+{
+    FixtureModelElement element;
+    element.flags = flags;
+    quint16 offset = 0;
+    for (quint32 function : functions) {
+        Parameter parameter;
+        parameter.type = Parameter::Ltp8;
+        parameter.offset = offset++;
+        element.parameters.insert(function, parameter);
+    }
+    if (firstVirtual && !element.parameters.isEmpty())
+        element.parameters.first().isVirtual = true;
+    PatchPointData point;
+    point.channelCount = 4;
+    element.patchPoints.append(point);
+    return element;
+}
+
+} // namespace
+
+TEST_F(UpgradeStepsTest, EmbeddedModelsBecomeSharedModels)
+{
+    // Old fixtures with their element objects; the models they were made
+    // from here stand in for what the old files kept inside each fixture.
+    const Archive::ObjectId scaffold = placeModel(2);
+    const Archive::ObjectId f1 = placeFixture(scaffold, 1);
+    const Archive::ObjectId f2 = placeFixture(scaffold, 2);
+    const Archive::ObjectId f3 = placeFixture(scaffold, 3);
+    const auto elementsOf = [&](Archive::ObjectId f) { return Archive::getObject<Fixture>(f, db)->elementIds(); };
+    FixtureModelSpec shared;
+    shared.key = FixtureModelKey(5, 6, 7);
+    shared.name = QStringLiteral("Wash");
+    FixtureModelSpec other = shared;
+    other.key = FixtureModelKey(5, 6, 8);
+    other.name = QStringLiteral("Spot");
+    for (Archive::ObjectId f : {f1, f2})
+        LegacyFixtureTables::storeHeader(f, shared);
+    LegacyFixtureTables::storeHeader(f3, other);
+    LegacyFixtureTables::storeNames(f1, {{1, QStringLiteral("Main")}});
+    LegacyElementTables::storeModelElement(elementsOf(f1)[0], stepsElement({1}));
+    LegacyElementTables::storeModelElement(elementsOf(f1)[1], stepsElement({2, 3}));
+    LegacyElementTables::storeModelElement(elementsOf(f3)[0], stepsElement({4}));
+
+    inEdit([&] { upgradeFixtureModels(61, db); });
+
+    const auto fixture = [&](Archive::ObjectId f) { return Archive::getObject<Fixture>(f, db); };
+    const quint32 washId = fixture(f1)->fixtureModelId();
+    EXPECT_NE(washId, scaffold);
+    EXPECT_EQ(fixture(f2)->fixtureModelId(), washId);
+    EXPECT_NE(fixture(f3)->fixtureModelId(), washId);
+    const auto wash = Archive::getObject<FixtureModel>(washId, db);
+    ASSERT_TRUE(wash.isValid());
+    EXPECT_EQ(wash->spec.name, QStringLiteral("Wash"));
+    EXPECT_EQ(wash->spec.key, shared.key);
+    ASSERT_EQ(wash->elements.size(), 2);
+    EXPECT_TRUE(wash->elements[1].hasFunction(3));
+    EXPECT_EQ(wash->elements[1].index, 1);
+    EXPECT_EQ(wash->patchGroupNames.value(1), QStringLiteral("Main"));
+    // The second fixture's elements take their indices from the shared model.
+    for (Archive::ObjectId f : {f1, f2}) {
+        const QVector<quint32> ids = elementsOf(f);
+        for (int j = 0; j < ids.size(); ++j)
+            EXPECT_EQ(Archive::getObject<FixtureElement>(ids[j], db)->elementIndex(), j);
+    }
+    const auto spot = Archive::getObject<FixtureModel>(fixture(f3)->fixtureModelId(), db);
+    ASSERT_EQ(spot->elements.size(), 2);
+    EXPECT_TRUE(spot->elements[0].hasFunction(4));
+    EXPECT_TRUE(spot->elements[1].parameters.isEmpty());
+    EXPECT_TRUE(LegacyFixtureTables::takeAll().isEmpty());
+    EXPECT_TRUE(LegacyElementTables::takeModelElements().isEmpty());
+}
+
+TEST_F(UpgradeStepsTest, ModelsAreNormalisedUpToTheirVersion)
+{
+    auto *dali = new FixtureModel;
+    dali->spec.modelClass = FixtureModel::Dali;
+    dali->elements = {stepsElement({0, 1}, 0, true)};
+    const Archive::ObjectId daliId = place(34, dali);
+    auto *hue = new FixtureModel;
+    hue->elements = {stepsElement({0, 5, 6}, 0, true), stepsElement({5})};
+    HueTable table;
+    table.functionId = 5;
+    hue->hueTables.append(table);
+    const Archive::ObjectId hueId = place(34, hue);
+    const Archive::ObjectId plainId = place(34, new FixtureModel);
+
+    inEdit([&] { upgradeFixtureModels(435, db); });
+    EXPECT_FALSE(Archive::getObject<FixtureModel>(daliId, db)->elements[0].hasFlag(FixtureModelElement::Dali));
+
+    {
+        Archive::EditTransaction edit(db);
+        upgradeFixtureModels(299, db);
+        const Archive::PendingEdits *pending = Archive::Database::find(db).pendingEdits();
+        ASSERT_NE(pending, nullptr);
+        // A model that needs neither change is not entered in the transaction.
+        EXPECT_EQ(pending->count({34, plainId}), 0u);
+        edit.commit();
+    }
+    const FixtureModelElement &d = Archive::getObject<FixtureModel>(daliId, db)->elements[0];
+    EXPECT_TRUE(d.hasFlag(FixtureModelElement::Dali));
+    EXPECT_EQ(d.patchPoints[0].channelCount, 1);
+    EXPECT_EQ(d.parameters[1].offset, 0);
+    EXPECT_EQ(d.parameters[0].offset, 0);
+    const auto h = Archive::getObject<FixtureModel>(hueId, db);
+    EXPECT_TRUE(h->elements[0].parameters[5].linked);
+    EXPECT_FALSE(h->elements[0].parameters[6].linked);
+    EXPECT_FALSE(h->elements[0].parameters[0].linked);
+    // The record whose first function is not a virtual intensity is left.
+    EXPECT_FALSE(h->elements[1].parameters[5].linked);
+}
+
+TEST_F(UpgradeStepsTest, FlaggedDaliFixturesTakeTheirModelsType)
+{
+    auto *dali = new FixtureModel;
+    dali->spec.modelClass = FixtureModel::Dali;
+    dali->elements = {stepsElement({1})};
+    const Archive::ObjectId daliModel = place(34, dali);
+    const Archive::ObjectId flagged = placeFixture(daliModel, 1, 255);
+    const Archive::ObjectId unflagged = placeFixture(daliModel, 2, 255);
+    const Archive::ObjectId orphan = placeFixture(daliModel, 3, 17);
+    inEdit([&] {
+        auto f = Archive::editObject<Fixture>(orphan, db);
+        f->setFixtureModelId(900);
+    });
+    inEdit([&] { upgradeDaliTypes(379, db); });
+    EXPECT_EQ(Archive::getObject<Fixture>(flagged, db)->daliColourKind(), 255);
+
+    LegacyFixtureTables::markDali(flagged);
+    LegacyFixtureTables::markDali(orphan);
+    inEdit([&] { upgradeDaliTypes(379, db); });
+    const quint8 expected = Archive::getObject<FixtureModel>(daliModel, db)->daliColourKind();
+    ASSERT_NE(expected, 255);
+    EXPECT_EQ(Archive::getObject<Fixture>(flagged, db)->daliColourKind(), expected);
+    EXPECT_EQ(Archive::getObject<Fixture>(unflagged, db)->daliColourKind(), 255);
+    EXPECT_EQ(Archive::getObject<Fixture>(orphan, db)->daliColourKind(), 17);
+    EXPECT_EQ(LegacyFixtureTables::takeDaliSet().count(), 0u);
+}
+
+TEST_F(UpgradeStepsTest, ChangedFixtureTypesAreReportedAndGetTheirFunctions)
+{
+    std::vector<std::pair<QString, QString>> shown;
+    setUnsupportedTypesWarning([&](const QString &title, const QString &text) { shown.emplace_back(title, text); });
+    // White first decides, although a later record is hue-saturation-brightness.
+    auto *white = new FixtureModel;
+    white->elements = {stepsElement({1}), stepsElement({23, 24}),
+                       stepsElement({25, 26}, FixtureModelElement::HueSaturationBrightness)};
+    const Archive::ObjectId whiteModel = place(34, white);
+    placeFixture(whiteModel);
+    place(UpgradeFunctionArrayForTest, new Function(QStringLiteral("Mine"), 1), 24);
+
+    inEdit([&] { upgradeProject(QString(), db, 36, nullptr, nullptr); });
+    EXPECT_TRUE(shown.empty());
+
+    inEdit([&] { upgradeFixtureTypes(35, db); });
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first, QStringLiteral("Unsupported fixture types"));
+    EXPECT_EQ(shown[0].second, QStringLiteral("This project contains fixture types that have changed during beta "
+                                              "testing and may now not work correctly.\nPlease contact support if "
+                                              "you need to continue using this project."));
+    const auto function = [&](Archive::ObjectId id) {
+        return Archive::ObjectPtr<Function>(Archive::getObject(UpgradeFunctionArrayForTest, id, db));
+    };
+    ASSERT_TRUE(function(23).isValid());
+    EXPECT_EQ(function(23)->name(), QStringLiteral("Warm White"));
+    EXPECT_EQ(function(23)->categories(), 128);
+    EXPECT_EQ(function(24)->name(), QStringLiteral("Mine"));
+    EXPECT_FALSE(function(25).isValid());
+
+    auto *hsb = new FixtureModel;
+    hsb->elements = {stepsElement({26}, FixtureModelElement::HueSaturationBrightness)};
+    placeFixture(place(34, hsb));
+    inEdit([&] { upgradeFixtureTypes(35, db); });
+    EXPECT_EQ(shown.size(), 2u);
+    EXPECT_EQ(function(25)->name(), QStringLiteral("Hue"));
+    EXPECT_EQ(function(26)->name(), QStringLiteral("Saturation"));
+    EXPECT_EQ(function(27)->name(), QStringLiteral("Brightness"));
+    setUnsupportedTypesWarning(nullptr);
+}
+
+TEST_F(UpgradeStepsTest, DaliTargetKeysTakeTheFixturesCurrentType)
+{
+    const Archive::ObjectId model = placeModel(1);
+    placeFixture(model, 1, 255, 5);
+    inEdit([&] { Archive::editObject<Fixture>(5, db)->setDaliColourKind(2); });
+    const quint64 stale = FixOrGroupKey(7, 5, 0).value;
+    const quint64 gone = FixOrGroupKey(7, 6, 0).value;
+    const quint64 other = FixOrGroupKey(1, 9).value;
+    auto *group = new Group;
+    group->members = {other, stale, gone};
+    const Archive::ObjectId groupId = place(Group::ARRAY_ID, group);
+    auto *current = new Group;
+    current->members = {other};
+    const Archive::ObjectId currentId = place(Group::ARRAY_ID, current);
+
+    const auto placeTimeline = [&](std::set<FixOrGroupKey> targets) {
+        auto *timeline = new Timeline;
+        timeline->setLength(10000);
+        TimelineEl content;
+        content.targets = std::move(targets);
+        TimelineChangeSet changes;
+        timeline->createElement(content, 0, 1000, 0, 0, -1, -1, changes);
+        return place(Timeline::ARRAY_ID, timeline);
+    };
+    const Archive::ObjectId timelineId = placeTimeline({FixOrGroupKey(stale)});
+    const Archive::ObjectId layered = placeTimeline({FixOrGroupKey(13, 3, 4)});
+
+    bool compositionTarget = false;
+    Archive::EditTransaction edit(db);
+    upgradeTargetKeys(149, db, nullptr, compositionTarget);
+    const Archive::PendingEdits *pending = Archive::Database::find(db).pendingEdits();
+    EXPECT_EQ(pending->count({Group::ARRAY_ID, currentId}), 0u);
+    // Without a change map the timelines keep their stored keys.
+    EXPECT_EQ(pending->count({Timeline::ARRAY_ID, timelineId}), 0u);
+    edit.commit();
+    EXPECT_TRUE(compositionTarget);
+    EXPECT_EQ(Archive::getObject<Group>(groupId, db)->members,
+              (QVector<quint64>{other, FixOrGroupKey(7, 5, 2).value, FixOrGroupKey(7, 6, 255).value}));
+
+    TimelineChangeMap changes;
+    compositionTarget = false;
+    inEdit([&] { upgradeTargetKeys(149, db, &changes, compositionTarget); });
+    const auto timeline = Archive::getObject<Timeline>(timelineId, db);
+    const quint32 element = quint32(timeline->elementIds().find_first());
+    EXPECT_EQ(timeline->elementContent(element).targets, (std::set<FixOrGroupKey>{FixOrGroupKey(7, 5, 2)}));
+    EXPECT_EQ(changes.count(timelineId), 1u);
+    EXPECT_EQ(changes.count(layered), 0u);
+
+    compositionTarget = false;
+    inEdit([&] { upgradeTargetKeys(200, db, nullptr, compositionTarget); });
+    EXPECT_FALSE(compositionTarget);
+}
+
+TEST_F(UpgradeStepsTest, StaticScenesMarkHueEntriesAndDropMissingElements)
+{
+    auto *hueModel = new FixtureModel;
+    hueModel->elements = {stepsElement({0, 5}), stepsElement({0, 5})};
+    HueTable table;
+    table.functionId = 5;
+    hueModel->hueTables.append(table);
+    const Archive::ObjectId hueFixture = placeFixture(place(34, hueModel));
+    const Archive::ObjectId plainFixture = placeFixture(placeModel(1));
+    place(UpgradeFunctionArrayForTest, new Function(QStringLiteral("Hue"), 128), 5);
+    place(UpgradeFunctionArrayForTest, new Function(QStringLiteral("Intensity"), 1), 0);
+    const auto elements = [&](Archive::ObjectId f) { return Archive::getObject<Fixture>(f, db)->elementIds(); };
+    const auto entry = [](quint32 element, quint8 function, quint8 type = 0) {
+        Lkel e;
+        e.setFixelId(quint16(element));
+        e.setChannel(function);
+        e.setType(type);
+        return e;
+    };
+    const QVector<quint32> hue = elements(hueFixture);
+    const quint32 plain = elements(plainFixture)[0];
+    auto *scene = new StaticScene;
+    scene->look.elements() = {entry(hue[0], 5), entry(hue[0], 0), entry(3000, 5), entry(hue[1], 5, 1), entry(plain, 5)};
+    const Archive::ObjectId sceneId = place(StaticScene::ARRAY_ID, scene);
+    auto *current = new StaticScene;
+    current->look.elements() = {entry(plain, 5), entry(hue[1], 0)};
+    const Archive::ObjectId currentId = place(StaticScene::ARRAY_ID, current);
+
+    // Parked per-fixture DALI data: only fixtures of the DALI set are kept,
+    // keyed by their first element.
+    DaliEl levels;
+    levels.setLevel(0, 128);
+    auto *daliScene = new StaticScene;
+    DaliEl old;
+    daliScene->look.setDaliElement(777, old);
+    const Archive::ObjectId daliSceneId = place(StaticScene::ARRAY_ID, daliScene);
+    LegacyStaticSceneDali::store(daliSceneId, {{hueFixture, levels}, {plainFixture, levels}});
+    bitvector daliFixtures(100);
+    daliFixtures.setBit(hueFixture, false);
+
+    {
+        Archive::EditTransaction edit(db);
+        upgradeStaticScenes(261, db, daliFixtures);
+        const Archive::PendingEdits *pending = Archive::Database::find(db).pendingEdits();
+        EXPECT_EQ(pending->count({StaticScene::ARRAY_ID, currentId}), 0u);
+        edit.commit();
+    }
+    const QVector<Lkel> &result = Archive::getObject<StaticScene>(sceneId, db)->look.elements();
+    ASSERT_EQ(result.size(), 4);
+    EXPECT_EQ(result[0].lowBits(), 0x10);
+    EXPECT_EQ(result[1].lowBits(), 0);
+    EXPECT_EQ(result[2].lowBits(), 0);
+    EXPECT_EQ(result[2].fixelId(), hue[1]);
+    EXPECT_EQ(result[3].lowBits(), 0);
+    const std::map<quint32, DaliEl> byElement = Archive::getObject<StaticScene>(daliSceneId, db)->look.daliElements();
+    ASSERT_EQ(byElement.size(), 1u);
+    EXPECT_EQ(byElement.begin()->first, hue[0]);
+    EXPECT_EQ(byElement.begin()->second, levels);
+    EXPECT_TRUE(LegacyStaticSceneDali::takeAll().isEmpty());
+}
+
+TEST_F(UpgradeStepsTest, TagSetsAreRepairedByKind)
+{
+    const auto placeTag = [&](const QString &name) {
+        auto *tag = new Tag;
+        tag->id = UserObjectId(1, name);
+        return place(Tag::ARRAY_ID, tag);
+    };
+    auto *opening = new OpeningTimesTagSet;
+    const Archive::ObjectId closed = placeTag(QStringLiteral("Closed"));
+    const Archive::ObjectId oldOpen = placeTag(QStringLiteral("Open"));
+    opening->tagIds = {closed, oldOpen};
+    OpenPeriod p1, p2;
+    p1.scheduledEventId = 31;
+    p2.scheduledEventId = 17;
+    opening->openPeriods = {p1, p2};
+    const Archive::ObjectId openingId = place(TagSet::ARRAY_ID, opening);
+    const Archive::ObjectId occupancyId = place(TagSet::ARRAY_ID, new OccupancyTagSet);
+    inEdit([&] { Archive::editObject<TagSet>(occupancyId, db)->allowScheduleEdits = true; });
+    auto *hardware = new HardwareInputTagSet;
+    const Archive::ObjectId inputTag = placeTag(QStringLiteral("Pressed"));
+    hardware->tagIds = {inputTag};
+    const Archive::ObjectId hardwareId = place(TagSet::ARRAY_ID, hardware);
+    auto *scene = new Scene;
+    scene->setTag(qint32(inputTag), true);
+    scene->setTag(qint32(closed), true);
+    const Archive::ObjectId sceneId = place(Scene::ARRAY_ID, scene);
+
+    inEdit([&] { upgradeTagSets(382, db); });
+    const auto set = Archive::getObject<OpeningTimesTagSet>(openingId, db);
+    ASSERT_EQ(set->tagIds.size(), 2u);
+    EXPECT_EQ(set->tagIds[0], closed);
+    EXPECT_FALSE(Archive::getObject<Tag>(oldOpen, db).isValid());
+    const auto open = Archive::getObject<ComplexScheduleTag>(set->tagIds[1], db);
+    ASSERT_TRUE(open.isValid());
+    EXPECT_EQ(open->id.name(), QStringLiteral("Open"));
+    EXPECT_EQ(open->id.number(), 2u);
+    EXPECT_EQ(open->scheduledEventIds, (std::vector<quint32>{31, 17}));
+    EXPECT_TRUE(Archive::getObject<TagSet>(occupancyId, db)->allowScheduleEdits);
+    EXPECT_FALSE(Archive::getObject<TagSet>(hardwareId, db).isValid());
+    EXPECT_FALSE(Archive::getObject<Tag>(inputTag, db).isValid());
+    EXPECT_FALSE(Archive::getObject<Scene>(sceneId, db)->hasTag(qint32(inputTag)));
+    EXPECT_TRUE(Archive::getObject<Scene>(sceneId, db)->hasTag(qint32(closed)));
+
+    inEdit([&] { upgradeTagSets(357, db); });
+    EXPECT_FALSE(Archive::getObject<TagSet>(occupancyId, db)->allowScheduleEdits);
+
+    // Current projects keep their opening times and flags.
+    inEdit([&] { Archive::editObject<TagSet>(occupancyId, db)->allowScheduleEdits = true; });
+    const std::vector<quint32> before = Archive::getObject<OpeningTimesTagSet>(openingId, db)->tagIds;
+    inEdit([&] { upgradeTagSets(505, db); });
+    EXPECT_EQ(Archive::getObject<OpeningTimesTagSet>(openingId, db)->tagIds, before);
+    EXPECT_TRUE(Archive::getObject<TagSet>(occupancyId, db)->allowScheduleEdits);
+}
+
+TEST_F(UpgradeStepsTest, ScenesLoseEmergencyDefaultsAndTimelineScenesGetTheirFlags)
+{
+    auto *emergency = new EmergencyTagSet;
+    const Archive::ObjectId alarm = place(Tag::ARRAY_ID, new Tag);
+    emergency->tagIds = {alarm};
+    place(TagSet::ARRAY_ID, emergency);
+    const Archive::ObjectId plainTag = place(Tag::ARRAY_ID, new Tag);
+    struct Case
+    {
+        quint32 flags, expected;
+    };
+    std::vector<std::pair<Archive::ObjectId, quint32>> timelines;
+    for (const Case &c : {Case{0x2, 0x20}, Case{0x23, 0x21}, Case{0x40, 0x60}}) {
+        auto *timeline = new Timeline;
+        timeline->options().optionFlags = c.flags;
+        const Archive::ObjectId id = place(Timeline::ARRAY_ID, timeline);
+        auto *scene = new Scene;
+        scene->type = Scene::TimelineScene;
+        scene->contentId = id;
+        place(Scene::ARRAY_ID, scene);
+        timelines.emplace_back(id, c.expected);
+    }
+    auto *tagged = new Scene;
+    tagged->type = Scene::Static;
+    tagged->setTag(qint32(alarm), true);
+    tagged->setTag(qint32(plainTag), true);
+    const Archive::ObjectId taggedId = place(Scene::ARRAY_ID, tagged);
+
+    inEdit([&] { upgradeSceneTags(401, db); });
+    EXPECT_TRUE(Archive::getObject<Scene>(taggedId, db)->hasTag(qint32(alarm)));
+    inEdit([&] { upgradeSceneTags(400, db); });
+    EXPECT_FALSE(Archive::getObject<Scene>(taggedId, db)->hasTag(qint32(alarm)));
+    EXPECT_TRUE(Archive::getObject<Scene>(taggedId, db)->hasTag(qint32(plainTag)));
+    for (const auto &t : timelines)
+        EXPECT_EQ(Archive::getObject<Timeline>(t.first, db)->options().optionFlags, t.second);
+}
+
+TEST_F(UpgradeStepsTest, AstronomicalEndsGetTheirEndDate)
+{
+    // On the equator at the prime meridian, in UTC, the sun sets near 18:00.
+    auto *properties = new ProjectProperties;
+    properties->location.latitude.hemisphere = 0;
+    properties->location.latitude.degrees = 0;
+    properties->location.longitude.hemisphere = 0;
+    properties->location.longitude.degrees = 0;
+    properties->location.utcOffsetMinutes = 0;
+    place(0, properties, ProjectProperties::OBJECT_ID);
+    AstronomicalEventCalculator sun;
+    sun.setLocation(properties->location);
+    const QDate day(2027, 3, 1);
+    const QDateTime sunset = sun.sunset(QDateTime(day, QTime(12, 0), Qt::UTC));
+    ASSERT_TRUE(sunset.isValid());
+    EXPECT_NEAR(QDateTime(day, QTime(18, 0), Qt::UTC).secsTo(sunset), 0, 20 * 60);
+
+    const auto placeEvent = [&](const QTime &start, Scheduling::EventEndType endType) {
+        auto *event = new Lumek::SchedulingEvent;
+        event->extent.startDate = day;
+        event->extent.startTime = start;
+        event->extent.endType = endType;
+        event->extent.endAstro.kind = Scheduling::AstroType::Sunset;
+        event->extent.duration = 600;
+        event->extent.endTime = QTime(23, 0);
+        return place(Lumek::SchedulingEvent::ARRAY_ID, event);
+    };
+    const Archive::ObjectId evening = placeEvent(QTime(20, 0), Scheduling::EventEndType::Astronomical);
+    const Archive::ObjectId noon = placeEvent(QTime(12, 0), Scheduling::EventEndType::Astronomical);
+    const Archive::ObjectId timed = placeEvent(QTime(20, 0), Scheduling::EventEndType::Duration);
+    const Archive::ObjectId open = placeEvent(QTime(20, 0), Scheduling::EventEndType::None);
+
+    Archive::EditTransaction edit(db);
+    upgradeScheduleEndDates(367, db);
+    const Archive::PendingEdits *pending = Archive::Database::find(db).pendingEdits();
+    EXPECT_EQ(pending->count({Lumek::SchedulingEvent::ARRAY_ID, timed}), 0u);
+    EXPECT_EQ(pending->count({Lumek::SchedulingEvent::ARRAY_ID, open}), 0u);
+    edit.commit();
+    EXPECT_EQ(Archive::getObject<Lumek::SchedulingEvent>(evening, db)->extent.getEndDate(), day.addDays(1));
+    EXPECT_EQ(Archive::getObject<Lumek::SchedulingEvent>(noon, db)->extent.getEndDate(), day);
 }
