@@ -10,6 +10,11 @@
 #include "lx_objects/free_user_numbers.h"
 #include "lx_objects/function.h"
 #include "lx_objects/group.h"
+#include "lx_objects/interface/interface_configuration.h"
+#include "lx_objects/interface/interface_font.h"
+#include "lx_objects/interface/interface_page_switcher.h"
+#include "lx_objects/interface/interface_theme.h"
+#include "lx_objects/interface_manager_state.h"
 #include "lx_objects/kinet_power_supply.h"
 #include "lx_objects/programming/cuelist.h"
 #include "lx_objects/programming/look.h"
@@ -22,15 +27,21 @@
 #include "lx_objects/tag_set.h"
 #include "lx_objects/util/astronomical_event_calculator.h"
 #include "lx_objects/util/scheduling_event.h"
+#include "lx_objects/view_states.h"
 #include "lx_objects/station.h"
+#include "lx_objects/timeline_view_state.h"
 #include "lx_objects/universe.h"
+#include "lx_objects/user_interface_state.h"
 
 #include "tarnix_core/archive/archive_exception.h"
 #include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/typed_access.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QColor>
 #include <QCoreApplication>
+#include <QImage>
 #include <QMessageBox>
 #include <QObject>
 
@@ -154,6 +165,21 @@ bool upgradeFunctionUsesHueTables(quint32 functionId, quint32 dbId)
 {
     const auto function = Archive::ObjectPtr<Function>(Archive::getObject(UpgradeFunctionArray, functionId, dbId));
     return function && (function->categories() & 0x80) != 0;
+}
+
+template <class T> Archive::ObjectPtr<T> upgradeEditViewState(Archive::ObjectId id, quint32 dbId)
+{
+    return Archive::ObjectPtr<T>(Archive::editObject(ViewStates::ARRAY_ID, id, dbId));
+}
+
+template <class Map> void upgradeEraseMissing(Map &map, Archive::ArrayId arrayId, quint32 dbId)
+{
+    for (auto it = map.begin(); it != map.end();) {
+        if (isObjectMissing(dbId, arrayId, it->first))
+            it = map.erase(it);
+        else
+            ++it;
+    }
 }
 
 template <class T> Archive::ObjectId upgradeAddNew(T *object, quint32 dbId)
@@ -820,20 +846,181 @@ void scanTriggerActions(quint16, quint32, bool &, bool &)
 {
 }
 
-void upgradeInterfaceFonts(quint16, quint32)
+void upgradeInterfaceFonts(quint16 version, quint32 dbId)
 {
+    auto configurations = Archive::objects<InterfaceConfiguration>(dbId);
+    while (configurations.next()) {
+        const Archive::ObjectPtr<InterfaceConfiguration> &configuration = configurations.current();
+        const Archive::ObjectId id = configuration->objectId();
+        if (version < 121) {
+            const qint32 fontId = configuration->fontForSlot(0);
+            const auto font = Archive::ObjectPtr<InterfaceFont>(
+                Archive::getObject(InterfaceFont::ARRAY_ID, quint32(fontId), dbId));
+            if (fontId >= 0 && font && font->name == QLatin1String("Default")) {
+                Archive::removeObject(InterfaceFont::ARRAY_ID, Archive::ObjectPtr<Archive::ObjectBase>(font), dbId);
+                if (auto editable = Archive::editObject<InterfaceConfiguration>(id, dbId))
+                    editable->setFontForSlot(quint8(font->slot), -1);
+            }
+        }
+        for (const auto &slot : configuration->header.fonts) {
+            if (slot.second != -1)
+                continue;
+            if (auto editable = Archive::editObject<InterfaceConfiguration>(id, dbId))
+                editable->setFontForSlot(slot.first, -1);
+        }
+    }
 }
 
-void upgradePageSwitchers(quint16, quint32)
+void upgradePageSwitchers(quint16 version, quint32 dbId)
 {
+    const bool dropForeign = version < 54 || (version >= 60 && version <= 62);
+    auto configurations = Archive::objects<InterfaceConfiguration>(dbId);
+    while (configurations.next()) {
+        const Archive::ObjectPtr<InterfaceConfiguration> &configuration = configurations.current();
+        const Archive::ObjectId id = configuration->objectId();
+        quint32 number = 1;
+        for (quint32 switcherId : configuration->pageSwitcherIds) {
+            if (dropForeign) {
+                const auto switcher = Archive::ObjectPtr<InterfacePageSwitcher>(
+                    Archive::getObject(InterfacePageSwitcher::ARRAY_ID, switcherId, dbId));
+                if (!switcher || switcher->configurationId != id) {
+                    if (auto editable = Archive::editObject<InterfaceConfiguration>(id, dbId))
+                        editable->removePageSwitcher(switcherId);
+                    continue;
+                }
+            }
+            if (version < 14) {
+                const auto editable = Archive::ObjectPtr<InterfacePageSwitcher>(
+                    Archive::editObject(InterfacePageSwitcher::ARRAY_ID, switcherId, dbId));
+                if (editable)
+                    editable->id.setNumber(number++);
+            }
+        }
+    }
 }
 
-void upgradeInterfaceThemes(quint16, quint32)
+void upgradeInterfaceThemes(quint16 version, quint32 dbId)
 {
+    const bool colourNames = version < 112 || (version >= 120 && version <= 124);
+    const bool shrinkImages = version < 267;
+    if (!colourNames && !shrinkImages)
+        return;
+    const QRect smallScreen(0, 0, 480, 272);
+    auto themes = Archive::EditIterator<InterfaceTheme>(Archive::editObjects(InterfaceTheme::ARRAY_ID, dbId));
+    while (themes.next()) {
+        const Archive::ObjectPtr<InterfaceTheme> &theme = themes.current();
+        Archive::ObjectPtr<InterfaceTheme> editable;
+        const auto edit = [&]() -> InterfaceTheme * {
+            if (!editable)
+                editable = Archive::ObjectPtr<InterfaceTheme>(themes.array().editObject(theme->objectId()));
+            return editable.get();
+        };
+        if (colourNames) {
+            for (const auto &style : theme->objectProperties) {
+                for (const auto &property : style.second) {
+                    if (property.second.userType() != QMetaType::QColor || !edit())
+                        continue;
+                    editable->objectProperties[style.first][property.first] =
+                        property.second.value<QColor>().name();
+                }
+            }
+        }
+        if (shrinkImages) {
+            for (size_t table = 0; table < theme->imageTables.size(); ++table) {
+                for (const auto &entry : theme->imageTables[table]) {
+                    QImage image;
+                    if (!entry.second.image || !image.loadFromData(entry.second.image->data) ||
+                        smallScreen.contains(image.rect()) || !edit())
+                        continue;
+                    QByteArray png;
+                    QBuffer buffer(&png);
+                    buffer.open(QIODevice::WriteOnly);
+                    if (!image.scaled(smallScreen.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                             .save(&buffer, "PNG"))
+                        continue;
+                    // The copy shares its images with the loaded theme: a new
+                    // record, never the shared one.
+                    SharedImageData shrunk;
+                    shrunk.image = std::make_shared<ImageData>(*entry.second.image);
+                    shrunk.image->setData(png);
+                    editable->imageTables[table][entry.first] = shrunk;
+                }
+            }
+        }
+    }
 }
 
-void upgradeViewStates(quint16, quint32, const bitvector &)
+void upgradeViewStates(quint16 version, quint32 dbId, const bitvector &controllerLayouts)
 {
+    constexpr Archive::ArrayId layoutArray = 23;
+    constexpr Archive::ArrayId daliArray = 12;
+    constexpr Archive::ArrayId pixelMatrixArray = 8;
+    constexpr Archive::ArrayId timelineArray = 14;
+    constexpr Archive::ArrayId configurationArray = 22;
+    constexpr Archive::ArrayId scriptArray = 29;
+    auto layouts = upgradeEditViewState<LayoutManagerState>(LayoutManagerState::OBJECT_ID, dbId);
+    auto dali = upgradeEditViewState<DaliViewState>(DaliViewState::OBJECT_ID, dbId);
+    upgradeEditViewState<PatchViewState>(PatchViewState::OBJECT_ID, dbId);
+    auto matrices = upgradeEditViewState<PixelMatrixViewState>(PixelMatrixViewState::OBJECT_ID, dbId);
+    auto timelines = upgradeEditViewState<TimelineViewState>(TimelineViewState::OBJECT_ID, dbId);
+    auto interfaces = upgradeEditViewState<InterfaceManagerState>(InterfaceManagerState::OBJECT_ID, dbId);
+    auto triggers = upgradeEditViewState<TriggerViewState>(TriggerViewState::OBJECT_ID, dbId);
+    // The set-up before the upgrade creates every view state a file lacks.
+    if (!layouts || !dali || !matrices || !timelines || !interfaces || !triggers)
+        return;
+
+    if (version < 67) {
+        const auto old = Archive::ObjectPtr<UserInterfaceState>(
+            Archive::getObject(0, UserInterfaceState::OBJECT_ID, dbId));
+        if (old) {
+            if (auto colours = upgradeEditViewState<ColourDataState>(ColourDataState::OBJECT_ID, dbId)) {
+                colours->listA = old->colourListA;
+                colours->listB = old->colourListB;
+            }
+            layouts->tabs = old->layoutTabs;
+            layouts->currentTab = old->layoutCurrent;
+            layouts->planTransforms = old->layoutTransforms;
+            matrices->tabs = old->pixelMatrixTabs;
+            matrices->currentTab = old->pixelMatrixCurrent;
+            matrices->planTransforms = old->pixelMatrixTransforms;
+            timelines->tabs = old->timelineTabs;
+            timelines->currentTab = old->timelineCurrent;
+            timelines->timelineTransforms = old->timelineTransforms;
+            dali->tabs = old->daliTabs;
+            dali->currentTab = old->daliCurrent;
+            interfaces->tabs = old->interfaceTabs;
+            interfaces->currentTab = old->interfaceCurrent;
+            triggers->tabs = old->triggerTabs;
+            triggers->currentTab = old->triggerCurrent;
+            if (auto reports = upgradeEditViewState<ReportWidgetState>(ReportWidgetState::OBJECT_ID, dbId))
+                reports->reportMaps = old->reportMaps;
+            if (auto exports = upgradeEditViewState<ExportWizardState>(ExportWizardState::OBJECT_ID, dbId))
+                exports->stringSets = old->exportSets;
+            Archive::removeObject(0, Archive::ObjectPtr<Archive::ObjectBase>(old), dbId);
+        }
+    }
+
+    pruneTabBarState(dbId, *layouts, layoutArray);
+    upgradeEraseMissing(layouts->planTransforms, layoutArray, dbId);
+    if (version < 300) {
+        for (auto &entry : layouts->planTransforms) {
+            if (entry.first < controllerLayouts.size() && controllerLayouts.testBit(entry.first))
+                continue;
+            entry.second.position *= 10.0;
+            entry.second.flag = true;
+        }
+    }
+    pruneTabBarState(dbId, *dali, daliArray);
+    pruneTabBarState(dbId, *matrices, pixelMatrixArray);
+    upgradeEraseMissing(matrices->planTransforms, pixelMatrixArray, dbId);
+    pruneTabBarState(dbId, *timelines, timelineArray);
+    upgradeEraseMissing(timelines->timelineTransforms, timelineArray, dbId);
+    if (version < 200)
+        timelines->shortList.removeAll(5);
+    pruneTabBarState(dbId, *interfaces, configurationArray);
+    if (version <= 267)
+        interfaces->newPages.clear();
+    pruneTabBarState(dbId, *triggers, scriptArray);
 }
 
 } // namespace ProjectUpgrade

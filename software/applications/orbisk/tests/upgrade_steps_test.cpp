@@ -8,7 +8,13 @@
 #include "lx_objects/fixture_element.h"
 #include "lx_objects/function.h"
 #include "lx_objects/group.h"
+#include "lx_objects/interface/interface_configuration.h"
+#include "lx_objects/interface/interface_font.h"
+#include "lx_objects/interface/interface_page_switcher.h"
+#include "lx_objects/interface/interface_theme.h"
+#include "lx_objects/interface_manager_state.h"
 #include "lx_objects/kinet_power_supply.h"
+#include "lx_objects/layout.h"
 #include "lx_objects/programming/timeline.h"
 #include "lx_objects/legacy_tables.h"
 #include "lx_objects/project_properties.h"
@@ -19,14 +25,25 @@
 #include "lx_objects/tag.h"
 #include "lx_objects/tag_set.h"
 #include "lx_objects/touch_station.h"
+#include "lx_objects/timeline_view_state.h"
 #include "lx_objects/universe.h"
+#include "lx_objects/user_interface_state.h"
 #include "lx_objects/util/astronomical_event_calculator.h"
 #include "lx_objects/util/scheduling_event.h"
+#include "lx_objects/view_states.h"
 
 #include "tarnix_core/archive/archive_array_table.h"
 #include "tarnix_core/archive/database.h"
 #include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/typed_access.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -923,4 +940,195 @@ TEST_F(UpgradeStepsTest, AstronomicalEndsGetTheirEndDate)
     edit.commit();
     EXPECT_EQ(Archive::getObject<Lumek::SchedulingEvent>(evening, db)->extent.getEndDate(), day.addDays(1));
     EXPECT_EQ(Archive::getObject<Lumek::SchedulingEvent>(noon, db)->extent.getEndDate(), day);
+}
+
+namespace {
+
+QByteArray stepsPng(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+SharedImageData stepsImage(const QByteArray &bytes)
+{
+    SharedImageData image;
+    image.image->setData(bytes);
+    return image;
+}
+
+} // namespace
+
+TEST_F(UpgradeStepsTest, ThemeColoursBecomeNamesAndLargeImagesShrink)
+{
+    const QByteArray large = stepsPng(1024, 768);
+    const QByteArray small = stepsPng(400, 200);
+    const QByteArray broken("not an image");
+    const auto placeTheme = [&] {
+        auto *theme = new InterfaceTheme;
+        theme->objectProperties[4][QStringLiteral("colour")] = QColor(255, 0, 0);
+        theme->objectProperties[4][QStringLiteral("size")] = 12;
+        theme->imageTables[0][1] = stepsImage(large);
+        theme->imageTables[0][2] = stepsImage(small);
+        theme->imageTables[2][7] = stepsImage(broken);
+        return place(InterfaceTheme::ARRAY_ID, theme);
+    };
+    struct Case
+    {
+        quint16 version;
+        bool named, shrunk;
+    };
+    for (const Case &c : {Case{111, true, true}, Case{122, true, true}, Case{115, false, true},
+                          Case{267, false, false}}) {
+        const Archive::ObjectId id = placeTheme();
+        const auto loaded = Archive::ObjectPtr<InterfaceTheme>(Archive::getObject(InterfaceTheme::ARRAY_ID, id, db));
+        inEdit([&] { upgradeInterfaceThemes(c.version, db); });
+        const auto theme = Archive::ObjectPtr<InterfaceTheme>(Archive::getObject(InterfaceTheme::ARRAY_ID, id, db));
+        const QVariant colour = theme->objectProperties.at(4).at(QStringLiteral("colour"));
+        if (c.named) {
+            EXPECT_EQ(colour.userType(), int(QMetaType::QString)) << c.version;
+            EXPECT_EQ(colour.toString(), QStringLiteral("#ff0000")) << c.version;
+        } else {
+            EXPECT_EQ(colour.userType(), int(QMetaType::QColor)) << c.version;
+        }
+        EXPECT_EQ(theme->objectProperties.at(4).at(QStringLiteral("size")).toInt(), 12);
+        const ImageData &image = *theme->imageTables[0].at(1).image;
+        QImage decoded;
+        ASSERT_TRUE(decoded.loadFromData(image.data)) << c.version;
+        EXPECT_EQ(decoded.size(), c.shrunk ? QSize(362, 272) : QSize(1024, 768)) << c.version;
+        EXPECT_EQ(image.data.startsWith("\x89PNG"), true);
+        EXPECT_EQ(image.hash, QCryptographicHash::hash(image.data, QCryptographicHash::Md5));
+        EXPECT_EQ(theme->imageTables[0].at(2).image->data, small);
+        EXPECT_EQ(theme->imageTables[2].at(7).image->data, broken);
+        // The loaded theme's shared image record is never rewritten.
+        EXPECT_EQ(loaded->imageTables[0].at(1).image->data, large);
+    }
+}
+
+TEST_F(UpgradeStepsTest, ShrunkThemeImageIsARealPng)
+{
+    auto *theme = new InterfaceTheme;
+    theme->imageTables[1][3] = stepsImage(stepsPng(1024, 768));
+    const Archive::ObjectId id = place(InterfaceTheme::ARRAY_ID, theme);
+    inEdit([&] { upgradeInterfaceThemes(266, db); });
+    const auto stored = Archive::ObjectPtr<InterfaceTheme>(Archive::getObject(InterfaceTheme::ARRAY_ID, id, db));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("theme.png");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(stored->imageTables[1].at(3).image->data);
+    file.close();
+    QProcess probe;
+    probe.start(QStringLiteral("file"), {QStringLiteral("-b"), path});
+    ASSERT_TRUE(probe.waitForFinished(20000));
+    const QString kind = QString::fromUtf8(probe.readAllStandardOutput());
+    EXPECT_TRUE(kind.startsWith(QStringLiteral("PNG image data, 362 x 272"))) << kind.toStdString();
+}
+
+TEST_F(UpgradeStepsTest, PageSwitchersAndFontsOfConfigurations)
+{
+    const Archive::ObjectId first = place(InterfaceConfiguration::ARRAY_ID, new InterfaceConfiguration);
+    const Archive::ObjectId second = place(InterfaceConfiguration::ARRAY_ID, new InterfaceConfiguration);
+    const auto placeSwitcher = [&](Archive::ObjectId owner) {
+        auto *switcher = new InterfacePageSwitcher;
+        switcher->configurationId = owner;
+        return place(InterfacePageSwitcher::ARRAY_ID, switcher);
+    };
+    const Archive::ObjectId a = placeSwitcher(first);
+    const Archive::ObjectId b = placeSwitcher(second);
+    const Archive::ObjectId c = placeSwitcher(first);
+    auto *defaultFont = new InterfaceFont;
+    defaultFont->name = QStringLiteral("Default");
+    defaultFont->slot = 3;
+    const Archive::ObjectId fontId = place(InterfaceFont::ARRAY_ID, defaultFont);
+    inEdit([&] {
+        auto one = Archive::editObject<InterfaceConfiguration>(first, db);
+        one->pageSwitcherIds = {a, b, c, 900};
+        one->header.fonts = {{0, qint32(fontId)}, {3, qint32(fontId)}, {5, -1}, {6, 40}};
+        Archive::editObject<InterfaceConfiguration>(second, db)->pageSwitcherIds = {b};
+    });
+    inEdit([&] {
+        upgradePageSwitchers(13, db);
+        upgradeInterfaceFonts(120, db);
+    });
+    const auto one = Archive::getObject<InterfaceConfiguration>(first, db);
+    EXPECT_EQ(one->pageSwitcherIds, (std::set<quint32>{a, c}));
+    EXPECT_EQ(Archive::getObject<InterfaceConfiguration>(second, db)->pageSwitcherIds, (std::set<quint32>{b}));
+    const auto number = [&](Archive::ObjectId id) {
+        return Archive::ObjectPtr<InterfacePageSwitcher>(Archive::getObject(InterfacePageSwitcher::ARRAY_ID, id, db))
+            ->id.number();
+    };
+    EXPECT_EQ(number(a), 1u);
+    EXPECT_EQ(number(c), 2u);
+    EXPECT_EQ(number(b), 1u);
+    EXPECT_FALSE(Archive::getObject(InterfaceFont::ARRAY_ID, fontId, db).isValid());
+    EXPECT_EQ(one->header.fonts, (std::map<quint8, qint32>{{0, qint32(fontId)}, {6, 40}}));
+
+    // From version 54 a switcher listed by a configuration that does not own it stays.
+    inEdit([&] { Archive::editObject<InterfaceConfiguration>(first, db)->pageSwitcherIds = {a, b}; });
+    inEdit([&] { upgradePageSwitchers(54, db); });
+    EXPECT_EQ(Archive::getObject<InterfaceConfiguration>(first, db)->pageSwitcherIds, (std::set<quint32>{a, b}));
+}
+
+TEST_F(UpgradeStepsTest, ViewStatesDropMissingObjectsAndTakeTheOldRecord)
+{
+    for (Archive::ObjectId id : {3u, 4u, 9u})
+        place(23, new Layout, id);
+    place(Timeline::ARRAY_ID, new Timeline, 2);
+    auto *old = new UserInterfaceState;
+    old->layoutTabs = {3, 7};
+    old->layoutCurrent = 7;
+    PlanTransformData view;
+    view.position = QPointF(1.5, 2);
+    old->layoutTransforms = {{3, view}, {4, view}, {7, view}};
+    old->timelineTabs = {2};
+    old->timelineTransforms = {{2, {}}, {8, {}}};
+    old->colourListA = {11, 12};
+    old->triggerTabs = {};
+    place(0, old, UserInterfaceState::OBJECT_ID);
+    auto placeState = [&](Archive::ObjectBase *state, Archive::ObjectId id) { place(ViewStates::ARRAY_ID, state, id); };
+    placeState(new ColourDataState, ColourDataState::OBJECT_ID);
+    placeState(new LayoutManagerState, LayoutManagerState::OBJECT_ID);
+    placeState(new InterfaceManagerState, InterfaceManagerState::OBJECT_ID);
+    placeState(new ReportWidgetState, ReportWidgetState::OBJECT_ID);
+    placeState(new ExportWizardState, ExportWizardState::OBJECT_ID);
+    placeState(new PixelMatrixViewState, PixelMatrixViewState::OBJECT_ID);
+    placeState(new DaliViewState, DaliViewState::OBJECT_ID);
+    auto *timelineState = new TimelineViewState;
+    timelineState->shortList = {1, 5, 2, 5};
+    placeState(timelineState, TimelineViewState::OBJECT_ID);
+    placeState(new TriggerViewState, TriggerViewState::OBJECT_ID);
+    placeState(new PatchViewState, PatchViewState::OBJECT_ID);
+    bitvector controllerLayouts(30);
+    controllerLayouts.setBit(4, false);
+
+    inEdit([&] { upgradeViewStates(66, db, controllerLayouts); });
+    const auto state = [&](Archive::ObjectId id) { return Archive::getObject(ViewStates::ARRAY_ID, id, db); };
+    const auto layouts = Archive::ObjectPtr<LayoutManagerState>(state(LayoutManagerState::OBJECT_ID));
+    EXPECT_EQ(layouts->tabs, (QList<quint32>{3}));
+    EXPECT_EQ(layouts->currentTab, 3u);
+    ASSERT_EQ(layouts->planTransforms.size(), 2u);
+    EXPECT_EQ(layouts->planTransforms.at(3).position, QPointF(15, 20));
+    EXPECT_TRUE(layouts->planTransforms.at(3).flag);
+    EXPECT_EQ(layouts->planTransforms.at(4).position, QPointF(1.5, 2));
+    EXPECT_FALSE(layouts->planTransforms.at(4).flag);
+    const auto timelines = Archive::ObjectPtr<TimelineViewState>(state(TimelineViewState::OBJECT_ID));
+    EXPECT_EQ(timelines->tabs, (QList<quint32>{2}));
+    EXPECT_EQ(timelines->timelineTransforms.size(), 1u);
+    EXPECT_EQ(timelines->shortList, (QList<quint16>{1, 2}));
+    EXPECT_EQ(Archive::ObjectPtr<ColourDataState>(state(ColourDataState::OBJECT_ID))->listA, (QList<quint32>{11, 12}));
+    EXPECT_FALSE(Archive::getObject(0, UserInterfaceState::OBJECT_ID, db).isValid());
+
+    // A current project still loses the views of objects that are gone.
+    inEdit([&] { Archive::removeObject(23, Archive::getObject(23, 3, db), db); });
+    inEdit([&] { upgradeViewStates(505, db, controllerLayouts); });
+    const auto after = Archive::ObjectPtr<LayoutManagerState>(state(LayoutManagerState::OBJECT_ID));
+    EXPECT_TRUE(after->tabs.isEmpty());
+    EXPECT_EQ(after->planTransforms.size(), 1u);
+    EXPECT_EQ(after->planTransforms.at(4).position, QPointF(1.5, 2));
 }
