@@ -16,12 +16,16 @@
 #include "lx_objects/interface/interface_theme.h"
 #include "lx_objects/interface_manager_state.h"
 #include "lx_objects/kinet_power_supply.h"
+#include "lx_objects/layout.h"
+#include "lx_objects/pixel_matrix.h"
+#include "lx_objects/fixture_sampler.h"
 #include "lx_objects/programming/cuelist.h"
 #include "lx_objects/programming/look.h"
 #include "lx_objects/programming/timeline.h"
 #include "lx_objects/project_properties.h"
 #include "lx_objects/remote_device.h"
 #include "lx_objects/scene.h"
+#include "lx_objects/space.h"
 #include "lx_objects/static_scene.h"
 #include "lx_objects/tag.h"
 #include "lx_objects/tag_set.h"
@@ -43,6 +47,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QMessageBox>
+#include <QPolygonF>
 #include <QObject>
 
 #include <algorithm>
@@ -635,8 +640,78 @@ void upgradeVideoCompositions(quint16, quint32)
 {
 }
 
-void upgradeLayoutsAndSpaces(quint16, quint32, const bitvector &)
+void upgradeLayoutsAndSpaces(quint16 version, quint32 dbId, const bitvector &controllerLayouts)
 {
+    if (version >= 431)
+        return;
+    if (version < 300) {
+        auto layouts = Archive::objects<Layout>(dbId);
+        while (layouts.next()) {
+            const Archive::ObjectId id = layouts->objectId();
+            if (id < controllerLayouts.size() && controllerLayouts.testBit(id))
+                continue;
+            auto layout = Archive::editObject<Layout>(id, dbId);
+            if (!layout)
+                continue;
+            const QSize size = layout->canvas.size;
+            layout->canvas.size = size * 10.0;
+            layout->canvas.gridSpacing *= 10;
+            auto *space = new Space;
+            space->id = UserObjectId(layout->id.number(), QString());
+            space->outline = QPolygonF(QRectF(QPointF(0, 0), QSizeF(size)));
+            Archive::ObjectPtr<Archive::ObjectBase> handle(static_cast<Archive::ObjectBase *>(space), 0, 0);
+            Archive::ObjectId spaceId = id;
+            Archive::addObject(Space::ARRAY_ID, spaceId, handle, dbId);
+            layout->spaceId = spaceId;
+        }
+    } else if (version <= 308) {
+        constexpr quint32 pixelMatrixGroup = 2;
+        bitvector listed(256);
+        if (const auto group = Archive::getObject<Group>(pixelMatrixGroup, dbId)) {
+            for (quint64 member : group->members) {
+                const FixOrGroupKey key(member);
+                if (key.kind() == 4 && key.id() < listed.size())
+                    listed.setBit(key.id(), false);
+            }
+        }
+        auto matrices = Archive::objects<PixelMatrix>(dbId);
+        while (matrices.next()) {
+            const Archive::ObjectId id = matrices->objectId();
+            if (id < listed.size() && listed.testBit(id))
+                continue;
+            Archive::removeObject(PixelMatrix::ARRAY_ID, Archive::ObjectPtr<Archive::ObjectBase>(matrices.current()),
+                                  dbId);
+            // A matrix saved without its sampler has nothing more to remove.
+            const auto sampler = Archive::getObject(FixtureSampler::ARRAY_ID, id, dbId);
+            if (sampler.isValid())
+                Archive::removeObject(FixtureSampler::ARRAY_ID, sampler, dbId);
+        }
+        clearMissingSpacePixelMatrices(dbId);
+    }
+    if (version < 357) {
+        // The latest view, so that layouts converted above get their scene too.
+        std::vector<Archive::ObjectId> spaces;
+        auto all = Archive::ObjectIterator<Space>(Archive::latestObjects(Space::ARRAY_ID, dbId));
+        while (all.next())
+            spaces.push_back(all->objectId());
+        for (Archive::ObjectId spaceId : spaces) {
+            auto scene = Archive::addNewObject<Scene>(dbId);
+            scene->type = Scene::Off;
+            scene->location = SpaceLocation();
+            scene->location.spaceId = spaceId;
+            scene->visible = false;
+            scene->contentId = Archive::addNewObject<StaticScene>(dbId)->objectId();
+        }
+    }
+    auto spaces = Archive::editObjects<Space>(dbId);
+    while (spaces.next()) {
+        const QVector<QPointF> &outline = spaces->outline;
+        if (outline.isEmpty() || outline.first() == outline.last())
+            continue;
+        auto editable = Archive::ObjectPtr<Space>(spaces.array().editObject(spaces->objectId()));
+        if (editable)
+            editable->outline.append(outline.first());
+    }
 }
 
 void upgradeProjectProperties(quint16 version, quint32 dbId)

@@ -14,7 +14,10 @@
 #include "lx_objects/interface/interface_theme.h"
 #include "lx_objects/interface_manager_state.h"
 #include "lx_objects/kinet_power_supply.h"
+#include "lx_objects/fixture_sampler.h"
 #include "lx_objects/layout.h"
+#include "lx_objects/pixel_matrix.h"
+#include "lx_objects/space.h"
 #include "lx_objects/programming/timeline.h"
 #include "lx_objects/legacy_tables.h"
 #include "lx_objects/project_properties.h"
@@ -1131,4 +1134,75 @@ TEST_F(UpgradeStepsTest, ViewStatesDropMissingObjectsAndTakeTheOldRecord)
     EXPECT_TRUE(after->tabs.isEmpty());
     EXPECT_EQ(after->planTransforms.size(), 1u);
     EXPECT_EQ(after->planTransforms.at(4).position, QPointF(1.5, 2));
+}
+
+TEST_F(UpgradeStepsTest, LayoutsBecomeSpacesWithTheirScenes)
+{
+    const auto placeLayout = [&](Archive::ObjectId id, quint32 number) {
+        auto *layout = new Layout;
+        layout->id = UserObjectId(number, QStringLiteral("Plan"));
+        layout->canvas.size = QSize(400, 300);
+        layout->canvas.gridSpacing = 25;
+        return place(23, layout, id);
+    };
+    placeLayout(0, 5);
+    placeLayout(1, 6);
+    auto *loaded = new Space;
+    loaded->outline = {QPointF(0, 0), QPointF(10, 0), QPointF(10, 5)};
+    place(Space::ARRAY_ID, loaded, 7);
+    bitvector controllerLayouts(30);
+    controllerLayouts.setBit(0, false);
+
+    inEdit([&] { upgradeLayoutsAndSpaces(250, db, controllerLayouts); });
+    const auto layout = [&](Archive::ObjectId id) { return Archive::getObject<Layout>(id, db); };
+    EXPECT_EQ(layout(0)->canvas.size, QSize(400, 300));
+    EXPECT_EQ(layout(0)->spaceId, 0xFFFFFFFFu);
+    EXPECT_EQ(layout(1)->canvas.size, QSize(4000, 3000));
+    EXPECT_EQ(layout(1)->canvas.gridSpacing, 250u);
+    EXPECT_EQ(layout(1)->spaceId, 1u);
+    const auto space = Archive::getObject<Space>(1, db);
+    ASSERT_TRUE(space.isValid());
+    EXPECT_EQ(space->id.number(), 6u);
+    EXPECT_TRUE(space->id.name().isEmpty());
+    EXPECT_EQ(space->outline, (QVector<QPointF>{{0, 0}, {400, 0}, {400, 300}, {0, 300}, {0, 0}}));
+    EXPECT_FALSE(Archive::getObject<Space>(0, db).isValid());
+    EXPECT_EQ(Archive::getObject<Space>(7, db)->outline,
+              (QVector<QPointF>{{0, 0}, {10, 0}, {10, 5}, {0, 0}}));
+
+    // Every space, converted ones included, has one space scene with its static scene.
+    std::map<quint32, int> scenesBySpace;
+    auto scenes = Archive::objects<Scene>(db);
+    while (scenes.next()) {
+        EXPECT_EQ(scenes->type, Scene::Off);
+        EXPECT_TRUE(Archive::getObject<StaticScene>(scenes->contentId, db).isValid());
+        ++scenesBySpace[scenes->location.spaceId];
+    }
+    EXPECT_EQ(scenesBySpace, (std::map<quint32, int>{{1, 1}, {7, 1}}));
+
+    // From version 431 on nothing changes.
+    inEdit([&] { Archive::editObject<Space>(7, db)->outline = {QPointF(0, 0), QPointF(1, 1)}; });
+    inEdit([&] { upgradeLayoutsAndSpaces(431, db, controllerLayouts); });
+    EXPECT_EQ(Archive::getObject<Space>(7, db)->outline.size(), 2);
+}
+
+TEST_F(UpgradeStepsTest, PixelMatricesNotListedInTheirGroupAreRemoved)
+{
+    auto *group = new Group;
+    group->members = {FixOrGroupKey(4, 1).value};
+    place(Group::ARRAY_ID, group, 2);
+    place(PixelMatrix::ARRAY_ID, new PixelMatrix, 1);
+    place(PixelMatrix::ARRAY_ID, new PixelMatrix, 3);
+    place(PixelMatrix::ARRAY_ID, new PixelMatrix, 4);
+    place(FixtureSampler::ARRAY_ID, new FixtureSampler, 3);
+    auto *space = new Space;
+    space->pixelMatrixId = 3;
+    space->outline = {QPointF(0, 0), QPointF(1, 0), QPointF(0, 0)};
+    place(Space::ARRAY_ID, space, 0);
+
+    EXPECT_NO_THROW(inEdit([&] { upgradeLayoutsAndSpaces(305, db, bitvector(30)); }));
+    EXPECT_TRUE(Archive::getObject<PixelMatrix>(1, db).isValid());
+    EXPECT_FALSE(Archive::getObject<PixelMatrix>(3, db).isValid());
+    EXPECT_FALSE(Archive::getObject<FixtureSampler>(3, db).isValid());
+    EXPECT_FALSE(Archive::getObject<PixelMatrix>(4, db).isValid());
+    EXPECT_EQ(Archive::getObject<Space>(0, db)->pixelMatrixId, 0xFFFFFFFFu);
 }
