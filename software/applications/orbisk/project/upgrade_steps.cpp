@@ -17,7 +17,9 @@
 #include "lx_objects/interface_manager_state.h"
 #include "lx_objects/kinet_power_supply.h"
 #include "lx_objects/layout.h"
+#include "lx_objects/frame_array.h"
 #include "lx_objects/pixel_matrix.h"
+#include "lx_objects/pixture_container.h"
 #include "lx_objects/fixture_sampler.h"
 #include "lx_objects/programming/cuelist.h"
 #include "lx_objects/programming/look.h"
@@ -620,16 +622,129 @@ void upgradeStaticScenes(quint16 version, quint32 dbId, const bitvector &daliFix
     }
 }
 
-void upgradeFrameArrays(quint16, quint32)
+void upgradeFrameArrays(quint16 version, quint32 dbId)
 {
+    if (version < 112 || (version >= 120 && version <= 124)) {
+        auto timelines = Archive::objects<Timeline>(dbId);
+        while (timelines.next()) {
+            for (const TimelineFragment &element : timelines->elements()) {
+                if (element.frameArrayId != -1)
+                    setFrameArrayTargetId(dbId, quint32(element.frameArrayId),
+                                          quint32(element.content.singleTargetId(dbId)));
+            }
+        }
+    }
+    if (version >= 503)
+        return;
+    constexpr quint32 frameArraySlots = 1000;
+    bitvector existing(frameArraySlots), spare(frameArraySlots), referenced(frameArraySlots), claimed(frameArraySlots);
+    auto timelines = Archive::objects<Timeline>(dbId);
+    while (timelines.next()) {
+        for (const TimelineFragment &element : timelines->elements()) {
+            if (element.content.isRenderedEffect() && element.frameArrayId >= 0 &&
+                quint32(element.frameArrayId) < frameArraySlots)
+                referenced.setBit(quint32(element.frameArrayId), false);
+        }
+    }
+    auto frameArrays = Archive::objects<FrameArray>(dbId);
+    while (frameArrays.next()) {
+        const quint32 id = frameArrays->objectId();
+        if (id >= frameArraySlots)
+            continue;
+        existing.setBit(id, false);
+        if (!referenced.testBit(id))
+            spare.setBit(id, false);
+    }
+    auto editing = Archive::editObjects<Timeline>(dbId);
+    while (editing.next()) {
+        const Archive::ObjectPtr<Timeline> &timeline = editing.current();
+        Archive::ObjectPtr<Timeline> editable;
+        for (const TimelineFragment &element : timeline->elements()) {
+            if (!element.content.isRenderedEffect())
+                continue;
+            const qint32 id = element.frameArrayId;
+            const bool usable = id >= 0 && quint32(id) < frameArraySlots && existing.testBit(quint32(id));
+            if (usable && !claimed.testBit(quint32(id))) {
+                claimed.setBit(quint32(id), false);
+                continue;
+            }
+            qint32 replacement;
+            const auto free = spare.find_first();
+            if (free != bitvector::npos) {
+                spare.reset(free);
+                replacement = qint32(free);
+            } else {
+                const auto matrix = Archive::getObject<PixelMatrix>(quint32(element.content.singleTargetId(dbId)), dbId);
+                replacement = qint32(upgradeAddNew(new FrameArray(matrix.get()), dbId));
+            }
+            if (!editable)
+                editable = Archive::ObjectPtr<Timeline>(editing.array().editObject(timeline->objectId()));
+            if (editable)
+                editable->setElementFrameArray(element.getId(), replacement);
+        }
+    }
+    for (auto id = spare.find_first(); id != bitvector::npos; id = spare.find_next(id))
+        Archive::removeObject(FrameArray::ARRAY_ID, Archive::getObject(FrameArray::ARRAY_ID, quint32(id), dbId), dbId);
 }
 
-void upgradePixelMatrixCells(quint16, quint32)
+void upgradePixelMatrixCells(quint16, quint32 dbId)
 {
+    auto matrices = Archive::objects<PixelMatrix>(dbId);
+    while (matrices.next()) {
+        std::vector<PixmatFixtureInfo::Key> gone;
+        for (const auto &placement : matrices->placements()) {
+            const PixmatFixtureInfo::Key &key = placement.first;
+            if (!Archive::getObject<Fixture>(key.first, dbId).isValid()) {
+                gone.push_back(key);
+                continue;
+            }
+            if (key.second == UpgradeNoId)
+                continue;
+            const auto element = Archive::getObject<FixtureElement>(key.second, dbId);
+            if (!element || element->fixtureId() != key.first)
+                gone.push_back(key);
+        }
+        if (gone.empty())
+            continue;
+        if (auto editable = Archive::editObject<PixelMatrix>(matrices->objectId(), dbId)) {
+            for (const PixmatFixtureInfo::Key &key : gone)
+                editable->removePlacement(key, dbId);
+        }
+    }
 }
 
-void upgradePixtureContainers(quint16, quint32)
+void upgradePixtureContainers(quint16 version, quint32 dbId)
 {
+    constexpr Archive::ArrayId containerArray = 38;
+    std::map<quint32, quint32> capacities;
+    auto controllers = Archive::objects<Controller>(dbId);
+    while (controllers.next()) {
+        if (controllers->kind() == 4)
+            capacities[controllers->layoutId()] = 256000;
+        else if (controllers->kind() == 5)
+            capacities[controllers->layoutId()] = 512000;
+    }
+    auto containers = Archive::EditIterator<PixtureContainer>(Archive::editObjects(containerArray, dbId));
+    while (containers.next()) {
+        const Archive::ObjectId id = containers->objectId();
+        auto editable = Archive::ObjectPtr<PixtureContainer>(containers.array().editObject(id));
+        if (!editable)
+            continue;
+        const auto capacity = capacities.find(id);
+        editable->setLimit(capacity == capacities.end() ? 256000 : capacity->second);
+        const std::vector<Pixture> parked = PixtureContainer::takeLegacyPixtures(id);
+        const int count = std::min(int(parked.size()), int(PixtureContainer::LEGACY_RECORDS));
+        for (int i = 0; i < count; ++i) {
+            Pixture pixture = parked[size_t(i)];
+            if (pixture.modelId == Pixture::NO_MODEL)
+                continue;
+            if (version < 68)
+                pixture.number = (pixture.number & 0xFF000000u) | quint32(i + 1);
+            const auto model = Archive::getLatestObject<FixtureModel>(pixture.modelId, dbId);
+            editable->add(i, pixture, model ? *model : FixtureModel());
+        }
+    }
+    PixtureContainer::clearLegacyPixtures();
 }
 
 void upgradeAdjustments(quint16, quint32)

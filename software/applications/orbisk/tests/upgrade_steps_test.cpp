@@ -15,6 +15,8 @@
 #include "lx_objects/interface_manager_state.h"
 #include "lx_objects/kinet_power_supply.h"
 #include "lx_objects/fixture_sampler.h"
+#include "lx_objects/frame_array.h"
+#include "lx_objects/pixture_container.h"
 #include "lx_objects/layout.h"
 #include "lx_objects/pixel_matrix.h"
 #include "lx_objects/space.h"
@@ -40,13 +42,16 @@
 #include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/typed_access.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QColor>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QImage>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -1205,4 +1210,120 @@ TEST_F(UpgradeStepsTest, PixelMatricesNotListedInTheirGroupAreRemoved)
     EXPECT_FALSE(Archive::getObject<FixtureSampler>(3, db).isValid());
     EXPECT_FALSE(Archive::getObject<PixelMatrix>(4, db).isValid());
     EXPECT_EQ(Archive::getObject<Space>(0, db)->pixelMatrixId, 0xFFFFFFFFu);
+}
+
+TEST_F(UpgradeStepsTest, EveryRenderedElementOwnsOneFrameArray)
+{
+    const Archive::ObjectId matrix = place(PixelMatrix::ARRAY_ID, new PixelMatrix);
+    for (Archive::ObjectId id : {3u, 7u, 9u})
+        place(FrameArray::ARRAY_ID, new FrameArray, id);
+    auto *timeline = new Timeline;
+    timeline->setLength(100000);
+    std::vector<quint32> elements;
+    for (qint32 frameArray : {7, 7, 7, 40}) {
+        TimelineEl content;
+        content.setKind(200);
+        content.targets = {FixOrGroupKey(4, quint16(matrix))};
+        TimelineChangeSet changes;
+        const qint32 start = qint32(elements.size()) * 2000;
+        elements.push_back(timeline->createElement(content, start, start + 1000, 0, 0, -1, frameArray, changes));
+    }
+    const Archive::ObjectId timelineId = place(Timeline::ARRAY_ID, timeline);
+    const auto frameArrayOf = [&](int i) {
+        return Archive::getObject<Timeline>(timelineId, db)->elementFrameArray(elements[size_t(i)]);
+    };
+    ASSERT_EQ(frameArrayOf(1), 7);
+
+    inEdit([&] { upgradeFrameArrays(503, db); });
+    EXPECT_EQ(frameArrayOf(1), 7);
+    EXPECT_TRUE(Archive::getObject<FrameArray>(9, db).isValid());
+
+    inEdit([&] { upgradeFrameArrays(400, db); });
+    // The first keeps 7, the next take the unreferenced 3 and 9, the last a new one.
+    EXPECT_EQ(frameArrayOf(0), 7);
+    EXPECT_EQ(frameArrayOf(1), 3);
+    EXPECT_EQ(frameArrayOf(2), 9);
+    const qint32 fresh = frameArrayOf(3);
+    EXPECT_NE(fresh, 40);
+    ASSERT_TRUE(Archive::getObject<FrameArray>(quint32(fresh), db).isValid());
+    EXPECT_EQ(Archive::getObject<FrameArray>(quint32(fresh), db)->pixelMatrixId(), matrix);
+
+    // A frame array that nothing uses is removed.
+    place(FrameArray::ARRAY_ID, new FrameArray, 20);
+    inEdit([&] { upgradeFrameArrays(400, db); });
+    EXPECT_FALSE(Archive::getObject<FrameArray>(20, db).isValid());
+    EXPECT_EQ(frameArrayOf(3), fresh);
+}
+
+TEST_F(UpgradeStepsTest, PixelMatrixCellsOfMissingOrForeignElementsGo)
+{
+    const Archive::ObjectId model = placeModel(2);
+    const Archive::ObjectId four = placeFixture(model, 1);
+    const Archive::ObjectId five = placeFixture(model, 2);
+    const quint32 foreign = Archive::getObject<Fixture>(five, db)->elementIds()[0];
+    const quint32 own = Archive::getObject<Fixture>(four, db)->elementIds()[1];
+    auto *matrix = new PixelMatrix;
+    const auto placement = [](quint32 fixture, quint32 element) {
+        PixmatFixtureInfo info;
+        info.fixtureId = fixture;
+        info.elementId = element;
+        return info;
+    };
+    inEdit([&] {
+        for (const auto &p : {placement(four, foreign), placement(four, own), placement(four, 0xFFFFFFFF),
+                              placement(900, 0xFFFFFFFF), placement(five, 3000)})
+            matrix->addPlacement(p, db);
+    });
+    const Archive::ObjectId id = place(PixelMatrix::ARRAY_ID, matrix);
+    inEdit([&] { upgradePixelMatrixCells(273, db); });
+    std::vector<PixmatFixtureInfo::Key> kept;
+    for (const auto &p : Archive::getObject<PixelMatrix>(id, db)->placements())
+        kept.push_back(p.first);
+    EXPECT_EQ(kept, (std::vector<PixmatFixtureInfo::Key>{{four, own}, {four, 0xFFFFFFFF}}));
+}
+
+TEST_F(UpgradeStepsTest, PixtureContainersTakeCapacityAndParkedPixtures)
+{
+    auto *video = new Controller;
+    video->setKind(5);
+    video->block<ControllerBlocks::K45>()->layoutId = 2;
+    place(Controller::ARRAY_ID, video);
+    place(38, new PixtureContainer, 2);
+    place(38, new PixtureContainer, 3);
+    const auto container = [&](Archive::ObjectId id) {
+        return Archive::ObjectPtr<PixtureContainer>(Archive::getObject(38, id, db));
+    };
+    inEdit([&] { upgradePixtureContainers(71, db); });
+    EXPECT_EQ(container(2)->limit(), 512000u);
+    EXPECT_EQ(container(3)->limit(), 256000u);
+    EXPECT_EQ(container(3)->pixtureCount(), 0u);
+}
+
+TEST_F(UpgradeStepsTest, ChangedFixtureTypesShowARealMessageBox)
+{
+    auto *white = new FixtureModel;
+    white->elements = {stepsElement({23})};
+    placeFixture(place(34, white));
+    setUnsupportedTypesWarning(nullptr);
+    QString title, text;
+    int buttons = 0;
+    QTimer closer;
+    int attempts = 0;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (box) {
+            title = box->windowTitle();
+            text = box->text();
+            buttons = box->buttons().size();
+            box->done(QMessageBox::Ok);
+        }
+        if (box || ++attempts > 200)
+            closer.stop();
+    });
+    closer.start(25);
+    inEdit([&] { upgradeFixtureTypes(35, db); });
+    EXPECT_EQ(title, QStringLiteral("Unsupported fixture types"));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("This project contains fixture types"))) << text.toStdString();
+    EXPECT_EQ(buttons, 1);
+    EXPECT_TRUE(Archive::getObject(UpgradeFunctionArrayForTest, 23, db).isValid());
 }
