@@ -41,6 +41,8 @@
 #include "tarnix_core/archive/database.h"
 #include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/typed_access.h"
+#include "tarnix_core/io/binary_in_stream.h"
+#include "tarnix_core/io/binary_out_stream.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -1326,4 +1328,79 @@ TEST_F(UpgradeStepsTest, ChangedFixtureTypesShowARealMessageBox)
     EXPECT_TRUE(text.startsWith(QStringLiteral("This project contains fixture types"))) << text.toStdString();
     EXPECT_EQ(buttons, 1);
     EXPECT_TRUE(Archive::getObject(UpgradeFunctionArrayForTest, 23, db).isValid());
+}
+
+namespace {
+
+template <typename T> T stepsReadStream(const QString &path)
+{
+    BinaryInStream in;
+    in.open(path, CurrentStreamVersion);
+    in.setContextValue(0, 0u);
+    in.setContextValue(1, 0u);
+    T object;
+    object.read(in);
+    EXPECT_EQ(in.bytesRemaining(), 0u) << path.toStdString();
+    return object;
+}
+
+// Stores the object as the current version writes it and reads it back.
+template <typename T> T stepsSavedAndReopened(const T &object, const QString &folder)
+{
+    const QString path = folder + QStringLiteral("/saved.wrel");
+    {
+        BinaryOutStream out(CurrentStreamVersion);
+        out.open(path);
+        object.write(out);
+        out.close();
+    }
+    return stepsReadStream<T>(path);
+}
+
+} // namespace
+
+TEST_F(UpgradeStepsTest, OldStreamsThroughTheReadersAndTheUpgrade)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral(TIRNEL_TEST_DATA_DIR
+                                 "/../../../../components/lx_objects/tests/data/write_project_streams.py"),
+                  dir.path()});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+
+    // Read by the real readers, which park the interface's old DALI list.
+    auto *properties = new ProjectProperties(stepsReadStream<ProjectProperties>(dir.filePath("properties_v99.wrel")));
+    EXPECT_EQ(properties->scriptApiLevel, 0);
+    place(0, properties, ProjectProperties::OBJECT_ID);
+    auto *dali = new DaliInterface(stepsReadStream<DaliInterface>(dir.filePath("dali_v363.wrel")));
+    const Archive::ObjectId model = placeModel(1);
+    placeFixture(model, 1, 255, 4);
+    placeFixture(model, 2, 255, 9);
+    place(DaliInterface::ARRAY_ID, dali, 0);
+
+    inEdit([&] { upgradeProject(QString(), db, 99, nullptr, nullptr); });
+
+    const auto upgraded = Archive::getObject<ProjectProperties>(ProjectProperties::OBJECT_ID, db);
+    const ProjectProperties reopened = stepsSavedAndReopened(*upgraded, dir.path());
+    EXPECT_EQ(reopened.networkPrimaryController, 0xFFFFFFFFu);
+    EXPECT_EQ(reopened.scriptApiLevel, 1);
+    EXPECT_EQ(reopened.resourceFlags, 0x26u);
+    EXPECT_EQ(reopened.canvas.size, QSize(9000, 7000));
+
+    auto universes = Archive::objects<Universe>(db);
+    ASSERT_TRUE(universes.next());
+    const Universe universe = stepsSavedAndReopened(*universes.current(), dir.path());
+    EXPECT_EQ(universe.key().kind, UniverseKey::Dali);
+    EXPECT_EQ(universe.key().number, 0u);
+    std::vector<std::tuple<quint32, quint32, int, int>> patches;
+    for (const PatchRecord &r : universe.patchRecords())
+        patches.emplace_back(r.first, r.second, r.third, r.fourth);
+    const auto firstElement = [&](Archive::ObjectId f) { return Archive::getObject<Fixture>(f, db)->elementIds()[0]; };
+    std::vector<std::tuple<quint32, quint32, int, int>> expected{{firstElement(4), 2, 0, 1}, {firstElement(9), 7, 2, 1}};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(patches, expected);
+    EXPECT_TRUE(LegacyDaliLists::takeAll().isEmpty());
 }
