@@ -24,6 +24,8 @@
 #include "lx_objects/programming/cuelist.h"
 #include "lx_objects/programming/look.h"
 #include "lx_objects/programming/timeline.h"
+#include "lx_objects/programming/trigger.h"
+#include "lx_objects/programming/trigger_action.h"
 #include "lx_objects/project_properties.h"
 #include "lx_objects/remote_device.h"
 #include "lx_objects/scene.h"
@@ -1028,8 +1030,41 @@ void upgradeCompositionActions(quint16, quint32)
 {
 }
 
-void upgradeTriggers(quint16, quint32, bool &)
+void upgradeTriggers(quint16 version, quint32 dbId, bool &)
 {
+    if (version >= 154)
+        return;
+    // Old triggers could lose track of their conditions and actions: ids
+    // that name nothing go, and what a trigger lists belongs to it.
+    auto triggers = Archive::objects<Trigger>(dbId);
+    while (triggers.next()) {
+        const Archive::ObjectPtr<Trigger> &trigger = triggers.current();
+        const Archive::ObjectId owner = trigger->objectId();
+        Archive::ObjectPtr<Trigger> slot;
+        const auto editable = lazyTrigger(slot, dbId, owner);
+        for (quint32 id : trigger->conditionIds) {
+            const auto condition = Archive::getObject<TriggerCondition>(id, dbId);
+            if (!condition) {
+                int index = -1;
+                if (auto t = editable())
+                    t->removeConditionId(id, index);
+            } else if (condition->owner != owner) {
+                if (auto c = Archive::editObject<TriggerCondition>(id, dbId))
+                    c->owner = owner;
+            }
+        }
+        for (quint32 id : trigger->actionIds) {
+            const auto action = Archive::getObject<TriggerAction>(id, dbId);
+            if (!action) {
+                int index = -1;
+                if (auto t = editable())
+                    t->removeActionId(id, index);
+            } else if (action->owner != owner) {
+                if (auto a = Archive::editObject<TriggerAction>(id, dbId))
+                    a->owner = owner;
+            }
+        }
+    }
 }
 
 void scanTriggerActions(quint16, quint32, bool &, bool &)

@@ -21,6 +21,8 @@
 #include "lx_objects/pixel_matrix.h"
 #include "lx_objects/space.h"
 #include "lx_objects/programming/timeline.h"
+#include "lx_objects/programming/trigger.h"
+#include "lx_objects/programming/trigger_action.h"
 #include "lx_objects/legacy_tables.h"
 #include "lx_objects/project_properties.h"
 #include "lx_objects/registrations.h"
@@ -1403,4 +1405,43 @@ TEST_F(UpgradeStepsTest, OldStreamsThroughTheReadersAndTheUpgrade)
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(patches, expected);
     EXPECT_TRUE(LegacyDaliLists::takeAll().isEmpty());
+}
+
+TEST_F(UpgradeStepsTest, TriggersLoseMissingConditionsAndOwnWhatTheyList)
+{
+    const auto placeTrigger = [&](QList<quint32> conditions, QList<quint32> actions) {
+        auto *trigger = new Trigger;
+        trigger->conditionIds = std::move(conditions);
+        trigger->actionIds = std::move(actions);
+        return place(Trigger::ARRAY_ID, trigger);
+    };
+    const auto placeCondition = [&](quint32 owner) {
+        auto *condition = new TriggerCondition;
+        condition->owner = owner;
+        return place(TriggerCondition::ARRAY_ID, condition);
+    };
+    const auto placeAction = [&](quint32 owner) {
+        auto *action = new TriggerAction;
+        action->owner = owner;
+        return place(TriggerAction::ARRAY_ID, action);
+    };
+    const Archive::ObjectId other = placeTrigger({}, {});
+    const Archive::ObjectId own = placeCondition(1);
+    const Archive::ObjectId foreign = placeCondition(other);
+    const Archive::ObjectId action = placeAction(other);
+    const Archive::ObjectId listing = placeTrigger({own, 40, foreign}, {action, 41});
+    ASSERT_EQ(listing, 1u);
+    const Archive::ObjectId untouched = placeTrigger({40}, {});
+
+    bool customDali = false;
+    inEdit([&] { upgradeTriggers(154, db, customDali); });
+    EXPECT_EQ(Archive::getObject<Trigger>(untouched, db)->conditionIds, (QList<quint32>{40}));
+
+    inEdit([&] { upgradeTriggers(153, db, customDali); });
+    const auto trigger = Archive::getObject<Trigger>(listing, db);
+    EXPECT_EQ(trigger->conditionIds, (QList<quint32>{own, foreign}));
+    EXPECT_EQ(trigger->actionIds, (QList<quint32>{action}));
+    EXPECT_EQ(Archive::getObject<TriggerCondition>(foreign, db)->owner, listing);
+    EXPECT_EQ(Archive::getObject<TriggerAction>(action, db)->owner, listing);
+    EXPECT_EQ(Archive::getObject<TriggerCondition>(own, db)->owner, listing);
 }
