@@ -59,8 +59,7 @@
 #include <map>
 #include <vector>
 
-// Each step's own model changes join here as they are written; until then a
-// step leaves the project as loaded.
+// A step with an empty body leaves the project as loaded.
 
 namespace ProjectUpgrade {
 
