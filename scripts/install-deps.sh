@@ -24,7 +24,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev python3 openssl
   # programs that tests start or use as oracles
   lua5.3 mosquitto mosquitto-clients nginx gdisk fdisk dosfstools mtools
-  tar gzip xxd iproute2 python3-dateutil
+  tar gzip xxd iproute2 python3-dateutil file
   tshark libcap2-bin
   # a real X server (widget tests that need a screen DPI, the crash reporter's
   # end-to-end run); lldb reads crash dumps back; ffmpeg makes the image and

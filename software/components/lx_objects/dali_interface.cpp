@@ -49,8 +49,8 @@ void readLegacyList(InStream &in, quint32 objectId)
         } else {
             in >> entry.first;
         }
-        if (entry.first != 0xFFFFFFFFu)
-            entries.append(entry);
+        // Empty positions stay: the position in the list is the DALI address.
+        entries.append(entry);
     }
     in.endTag(VECTOR_TAG);
     if (!entries.isEmpty())

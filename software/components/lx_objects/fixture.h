@@ -64,6 +64,8 @@ public:
     const UserObjectId &userObjectId() const { return m_userObjectId; }
     void setUserObjectId(const UserObjectId &id) { m_userObjectId = id; }
     quint32 fixtureModelId() const { return m_fixtureModelId; }
+    // The link alone, for models built from what old files kept per fixture.
+    void setFixtureModelId(quint32 modelId) { m_fixtureModelId = modelId; }
     const QVector<quint32> &elementIds() const { return m_elementIds; }
     const QVector<quint32> &visibleElementIds() const { return m_visibleElementIds; }
     const QVector<PatchMapEntry> &patchMap() const { return m_patchMap; }

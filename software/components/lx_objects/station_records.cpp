@@ -24,6 +24,30 @@ void StationModel::write(OutStream &out) const
     out << name << modelId << modelClass << screenSize;
 }
 
+const QVector<StationModel> &builtInStationModels()
+{
+    static const QVector<StationModel> models{
+        {QStringLiteral("Touch 5"), QUuid(QStringLiteral("62CDCAC9-4AB5-4735-9FCE-38C456163194")), 0, QSize(800, 480)},
+    };
+    return models;
+}
+
+quint8 stationKindForModelUuid(const QUuid &modelId)
+{
+    static const QUuid firstModel(QStringLiteral("62CDCAC9-4AB5-4735-9FCE-38C456163194"));
+    static const QUuid secondModel(QStringLiteral("800A3FA3-8032-4A85-BB1B-BEC259606A2F"));
+    static const QUuid thirdModel(QStringLiteral("F841592A-8796-40E8-9B11-23E4B75294DA"));
+    if (modelId.isNull())
+        return 255;
+    if (modelId == firstModel)
+        return 111;
+    if (modelId == secondModel)
+        return 112;
+    if (modelId == thirdModel)
+        return 113;
+    return 255;
+}
+
 void PageIdentifier::set(quint8 type, quint32 space)
 {
     if (Touch::isValidPage(type, space)) {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QUuid>
 #include <QVariant>
+#include <QVector>
 #include <QtGlobal>
 
 class InStream;
@@ -36,6 +37,12 @@ struct StationModel
         return name == o.name && modelId == o.modelId && modelClass == o.modelClass && screenSize == o.screenSize;
     }
 };
+
+// The touch-panel station models the station library offers.
+const QVector<StationModel> &builtInStationModels();
+// The remote device type that drives a station of this model; 255 for a
+// model the program does not know.
+quint8 stationKindForModelUuid(const QUuid &modelId);
 
 // The page a touch station shows first: a page type and, for the pages
 // shown per space, the space.

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <map>
 #include <set>
 
@@ -19,6 +20,11 @@ namespace ProjectUpgrade {
 using TimelineChangeMap = std::map<quint32, std::set<quint32>>;
 // Per fixture model ObjectId, per fixture user number, the DALI fixture's key.
 using DaliFixtureKeyMap = std::map<quint32, std::map<quint32, quint64>>;
+
+// Shows the warning about fixture types that changed in beta testing: a
+// critical message box over the active window unless a sink is set (tests).
+using WarningSink = std::function<void(const QString &title, const QString &text)>;
+void setUnsupportedTypesWarning(WarningSink sink);
 
 void migrateProjectResources(const QString &workingFolder, quint16 version, quint32 dbId);
 void upgradeFixtureTypes(quint16 version, quint32 dbId);

@@ -85,6 +85,7 @@ public:
     const LookSequence &sequence(int index) const;
     void addElementRun(quint32 outerKey, qint32 innerKey, qint32 firstIndex, const bitvector &bits);
     void setDaliElement(quint32 key, DaliEl &element);
+    void clearDaliElements() { m_daliElements.clear(); }
     bool referencesElements(const bitvector &elementIds) const;
     void removeElements(const bitvector &elementIds);
     void copyRestricted(const Look &source, const bitvector &selected);

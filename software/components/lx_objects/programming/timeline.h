@@ -190,6 +190,8 @@ public:
     void modifyElementContent(quint32 id, TimelineEl &content, qint32 frameArrayId, TimelineChangeSet &changes);
     void addToElement(quint32 id, quint64 targetKey, TimelineChangeSet &changes);
     void removeFromElement(quint32 id, quint64 targetKey, TimelineChangeSet &changes);
+    // The link alone, for repairs of shared or missing frame arrays on load.
+    void setElementFrameArray(quint32 id, qint32 frameArrayId) { element(id).frameArrayId = frameArrayId; }
     bool setElementTime(quint32 id, qint32 &fadeTime, TimelineChangeSet &changes);
     void setLength(qint32 ms);
     void setOptionsFlag2(bool on);

@@ -159,6 +159,24 @@ TEST(Stations, MadeFromAModelByItsClass)
     EXPECT_TRUE(static_cast<TouchStation &>(*touch).pageSets.isEmpty());
 }
 
+TEST(Stations, BuiltInModelsAndTheirDeviceKinds)
+{
+    const QVector<StationModel> &models = builtInStationModels();
+    ASSERT_EQ(models.size(), 1);
+    EXPECT_EQ(models[0].name, QStringLiteral("Touch 5"));
+    EXPECT_EQ(models[0].modelId, QUuid(QStringLiteral("{62CDCAC9-4AB5-4735-9FCE-38C456163194}")));
+    EXPECT_EQ(models[0].modelClass, 0);
+    EXPECT_EQ(models[0].screenSize, QSize(800, 480));
+
+    const std::pair<const char *, int> cases[] = {
+        {"62CDCAC9-4AB5-4735-9FCE-38C456163194", 111}, {"{800a3fa3-8032-4a85-bb1b-bec259606a2f}", 112},
+        {"F841592A-8796-40E8-9B11-23E4B75294DA", 113}, {"F841592A-8796-40E8-9B11-23E4B75294DB", 255},
+        {"", 255},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(stationKindForModelUuid(QUuid(QLatin1String(c.first))), c.second) << c.first;
+}
+
 TEST(Stations, PageNamesWelcomeImagesAndAccessCode)
 {
     TouchStation station;

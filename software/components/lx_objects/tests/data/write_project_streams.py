@@ -170,11 +170,11 @@ def dali_interface(v, canonical=False):
         if v >= 166:
             for a, b in ((4, 2), (0xFFFFFFFF, 5), (9, 7)):
                 w.tag(400).u32(a).u32(b)
-            legacy = " legacy=4:2,9:7"
+            legacy = " legacy=4:2,4294967295:5,9:7"
         else:
             for a in (4, 0xFFFFFFFF, 9):
                 w.u32(a)
-            legacy = " legacy=4:1,9:1"
+            legacy = " legacy=4:1,4294967295:1,9:1"
     w.tag(8).u32(2)
     w.u32(1).tag(132).s("Lobby").tag(19)
     for byte in (1, 0, 0, 0, 0, 0, 0, 128):
