@@ -3,6 +3,7 @@
 #include "lx_engine/io/script_api.h"
 #include "lx_engine/io/trigger_value.h"
 
+#include "lx_objects/display_names.h"
 #include "lx_objects/programming/trigger.h"
 #include "lx_objects/project_properties.h"
 
@@ -51,7 +52,7 @@ int luaControllerPanic(lua_State *state)
 std::string luaControllerScriptName(uint32_t scriptId)
 {
     QByteArray out;
-    for (char c : triggerScriptDisplayName(int32_t(scriptId)).toLocal8Bit()) {
+    for (char c : DisplayNames::triggerScriptName(qint32(scriptId)).toLocal8Bit()) {
         out += c;
         if (c == '%')
             out += '%';
@@ -72,20 +73,6 @@ uint16_t luaControllerApiVersion()
 }
 
 } // namespace
-
-QString triggerScriptDisplayName(int32_t scriptId)
-{
-    if (scriptId < 0)
-        return QString();
-    try {
-        if (const auto script = Archive::getObject<TriggerScript>(Archive::ObjectId(scriptId), 0)) {
-            const QString name = script->id.name();
-            return name.isEmpty() ? QStringLiteral("Trigger Script %1").arg(script->id.number()) : name;
-        }
-    } catch (const Archive::archive_exception &) {
-    }
-    return QString();
-}
 
 LuaController::LuaPushRequestEvent::LuaPushRequestEvent(const QString &keyText, const QString &valueText)
     : QEvent(eventType()), key(keyText), value(valueText)

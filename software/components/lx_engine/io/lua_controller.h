@@ -31,9 +31,6 @@ constexpr int SCRIPT_RUN_ALLOCATION_LIMIT_KB = 2 * SCRIPT_MEMORY_LIMIT_KB;
 // 60 ms frame so that real scripts never meet it.
 constexpr int64_t SCRIPT_RUN_TIME_BUDGET_US = 1000000;
 
-// The trigger script's own name, else "Trigger Script <number>"; empty for
-// a missing script.
-QString triggerScriptDisplayName(int32_t scriptId);
 
 class LuaController
 {

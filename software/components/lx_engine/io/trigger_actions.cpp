@@ -51,15 +51,6 @@ int32_t triggerActionsPlaybackGroup(bool scene, int32_t id)
     return -1;
 }
 
-QString triggerActionsPlaybackGroupName(int32_t group)
-{
-    if (group < 0)
-        return QString();
-    if (group < 8)
-        return QString(QChar('A' + group));
-    return QStringLiteral("Group %1").arg(group);
-}
-
 // The timeline or static scene an action names, from the action or from a
 // captured variable; -1 after a logged failure or for none.
 int32_t triggerActionsSelect(TriggerActionEngine &engine, const TriggerEvent &event, const char *action, bool scene,
@@ -101,7 +92,7 @@ void triggerActionsReleaseAll(TriggerActionEngine &engine, int64_t time, int32_t
         engine.releaseAllInGroup(time, fade, group, notInGroup, timelines, scenes);
         engineLog(TRIGGER_ACTIONS_AREA, 2, "ACTION Release All %s %sin group %s",
                   TriggerActions::releaseText(options), notInGroup ? "not " : "",
-                  triggerLogText(triggerActionsPlaybackGroupName(group)).c_str());
+                  triggerLogText(DisplayNames::playbackGroupName(group)).c_str());
     } else {
         engine.releaseAll(time, fade, timelines, scenes);
         engineLog(TRIGGER_ACTIONS_AREA, 2, "ACTION Release All %s", TriggerActions::releaseText(options));
@@ -282,7 +273,7 @@ void triggerActionsRunScript(const TriggerActionSpec &spec, TriggerEvent &event,
     if (scriptId == -1)
         return;
     engineLog(TRIGGER_ACTIONS_AREA, 3, "%s: Running script %s", label,
-              triggerLogText(triggerScriptDisplayName(scriptId)).c_str());
+              triggerLogText(DisplayNames::triggerScriptName(qint32(scriptId))).c_str());
     LuaController::instance().runScript(uint32_t(scriptId), &event, triggerNumber, label);
 }
 

@@ -6,6 +6,7 @@
 #include "lx_engine/io_modules/io_modules_api.h"
 #include "lx_engine/io_modules/trigger_event.h"
 
+#include "lx_objects/display_names.h"
 #include "lx_objects/programming/trigger.h"
 
 #include "tarnix_core/archive/typed_access.h"
@@ -702,11 +703,7 @@ IoMRuntimeInstance::~IoMRuntimeInstance()
 
 QString IoMRuntimeInstance::displayName() const
 {
-    if (!m_instance)
-        return QString();
-    if (!m_instance->userId.name().isEmpty())
-        return m_instance->userId.name();
-    return (m_module ? m_module->name : QString()) + " " + QString::number(m_instance->userId.number());
+    return DisplayNames::ioModuleInstanceName(m_module.get(), m_instance.get());
 }
 
 bool IoMRuntimeInstance::runScript(const QByteArray &bytes, bool enciphered, IoMRuntimeModule *module)
