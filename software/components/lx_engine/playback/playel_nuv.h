@@ -96,17 +96,28 @@ public:
                 return m_startLevel;
             }
             if (elapsed < m_fadeTime) {
-                const uint32_t p = uint32_t((elapsed << 16) / m_fadeTime);
-                const int64_t s = PlayElTables::pathValue(path(), p);
-                const int64_t level =
-                    ((int64_t(m_target) - m_startLevel) * s + 0x8000) / 65536 + int64_t(m_startLevel);
+                const int64_t s = PlayElTables::pathValue(path(), uint32_t((elapsed << 16) / m_fadeTime));
                 m_currentFx = m_fxAmplitude != 0 ? T(PlayElFixed::mul(m_fxAmplitude, s)) : T(0);
-                return T(std::clamp<int64_t>(level, 0, MAX));
+                return levelOnPath(s);
             }
             m_fadeTime = 0;
         }
         m_currentFx = m_fxAmplitude;
         return m_target;
+    }
+
+    // The level of the fade at this moment, for readers outside the frame
+    // walk: it moves neither the fade nor the effect.
+    T levelNow() const
+    {
+        if (m_fadeTime == 0)
+            return m_target;
+        const int64_t elapsed = int64_t(now()) - m_startTime;
+        if (elapsed < 0)
+            return m_startLevel;
+        if (elapsed >= m_fadeTime)
+            return m_target;
+        return levelOnPath(PlayElTables::pathValue(path(), uint32_t((elapsed << 16) / m_fadeTime)));
     }
 
     int32_t calculateFx(PlayParamBase &) override
@@ -218,8 +229,15 @@ public:
     T ownFx() const { return m_ownFx; }
     uint16_t fxTableIndex() const { return m_fxTableIndex; }
     FxTimer &timer() { return m_timer; }
+    const FxTimer &timer() const { return m_timer; }
 
 protected:
+    T levelOnPath(int64_t s) const
+    {
+        const int64_t level = ((int64_t(m_target) - m_startLevel) * s + 0x8000) / 65536 + int64_t(m_startLevel);
+        return T(std::clamp<int64_t>(level, 0, MAX));
+    }
+
     bool takeChannel(PlayParamBase &param, int32_t t)
     {
         m_coverHalf = 0x8000;

@@ -3,6 +3,9 @@
 #include "lx_engine/playback/dali_play_param.h"
 #include "lx_engine/playback/hue_components.h"
 #include "lx_engine/playback/playback_engine.h"
+#include "lx_engine/playback/playel_nuv.h"
+
+#include "lx_engine/editor/param_edit.h"
 
 #include "hardware/dali/dali_helpers.h"
 
@@ -16,6 +19,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 
 namespace {
 
@@ -31,6 +35,32 @@ template <class T> Archive::ObjectPtr<T> playfixRead(uint32_t objectId)
 int32_t playfixMul(int64_t a, int64_t b)
 {
     return int32_t((a * b + 0x8000) >> 16);
+}
+
+// False when the element is no level element of this width.
+template <class T> bool liveparamFromLtp(const PlayEl &element, ParamEdit &edit)
+{
+    const auto *ltp = dynamic_cast<const LtpPlayEl<T> *>(&element);
+    if (!ltp)
+        return false;
+    edit.value = ltp->levelNow();
+    if (ltp->fxTableIndex() == 0) {
+        edit.effectKind = 0;
+        return true;
+    }
+    const FxTimer &timer = ltp->timer();
+    // 16-bit elements hold the programmed 8-bit depth times 257.
+    const uint32_t depth = std::numeric_limits<T>::max() == 0xFF ? ltp->fxAmplitude() : ltp->fxAmplitude() >> 8;
+    edit.effectKind = ltp->fxTableIndex();
+    edit.depth = int32_t(depth << 8);
+    edit.cycle = uint32_t(timer.cycleLength);
+    edit.offset = uint32_t(timer.offset);
+    edit.length = uint32_t((int64_t(timer.cycleLength) * timer.width + 0x8000) >> 16);
+    edit.spreadMode = timer.nibble;
+    edit.direction = 0;
+    edit.flagA = ltp->hasFlag(PlayEl::FxInverted);
+    edit.flagB = ltp->hasFlag(PlayEl::FxReversed);
+    return true;
 }
 
 } // namespace
@@ -460,6 +490,34 @@ void PlayFixElement::mixColourTemperature()
         third->setOutput(uint16_t(std::clamp<int64_t>(out, 0, third->description().max())));
         third->publish(*this);
     }
+}
+
+bool PlayFixElement::liveParamState(const PlaybackBase *playback, uint32_t functionId, ParamEdit &edit) const
+{
+    if (!playback)
+        return false;
+    const auto found = m_params.find(functionId);
+    if (found == m_params.end())
+        return false;
+    const PlayParam &param = *found->second;
+    // The front of the playback's run is the element that takes the channel.
+    const PlayEl *element = nullptr;
+    for (const std::unique_ptr<PlayEl> &e : param.elements()) {
+        if (e->playback() == playback && e->state() != PlayEl::Finished) {
+            element = e.get();
+            break;
+        }
+    }
+    if (!element)
+        return false;
+    edit.state = ParamEdit::Set;
+    // A path the system picked for the fade is not the programmed one.
+    edit.layer = element->hasFlag(PlayEl::PathChosen) ? 0 : element->path();
+    if (!liveparamFromLtp<uint16_t>(*element, edit) && !liveparamFromLtp<uint8_t>(*element, edit)) {
+        edit.value = param.lastValue;
+        edit.effectKind = 0;
+    }
+    return true;
 }
 
 void PlayFixElement::feedback(uint32_t functionId, PlanFeedback &record) const

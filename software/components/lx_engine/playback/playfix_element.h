@@ -112,6 +112,8 @@ public:
     ParamCursor endParams() const { return m_params.end(); }
     const Params &params() const { return m_params; }
     void feedback(uint32_t functionId, PlanFeedback &record) const;
+    // Answers from the playback's front unfinished element on the function.
+    bool liveParamState(const PlaybackBase *playback, uint32_t functionId, ParamEdit &edit) const override;
 
     const FixtureModel *model() const { return m_model.get(); }
     const FixtureModelElement *modelElement() const { return m_modelElement; }
