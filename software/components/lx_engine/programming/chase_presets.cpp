@@ -2,6 +2,7 @@
 
 #include "lx_engine/programming/look_builder.h"
 #include "lx_engine/programming/preset_elements.h"
+#include "lx_engine/programming/preset_previews.h"
 #include "lx_engine/programming/spread_timer.h"
 
 #include "lx_objects/fixture_model.h"
@@ -9,6 +10,8 @@
 #include "lx_objects/programming/timeline_fragment.h"
 
 #include "tarnix_core/util/debug.h"
+
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -235,4 +238,62 @@ void BurstHalo::emitPixel(int x, int y, quint16 targetId, const FixtureModelElem
     chaseWordTwo(e, m_wave);
     e.setScaledValues(P, P - u, m_wave.width);
     m_wave.addChannels(e, model, duration, builder);
+}
+
+namespace {
+
+// The row of positions that the group chases draw across their icon.
+ContourParameters chasePreviewRow()
+{
+    ContourParameters row;
+    row.contourKind = SpatialPattern::Linear;
+    row.angle = 90;
+    row.paramC = 65536;
+    row.paramD = 1;
+    return row;
+}
+
+QImage chasePreviewImage(const RGBData &second, const RGBData &first, const ContourParameters &pattern, int curve,
+                         QImage::Format format, int width, int height)
+{
+    QImage image(std::max(width, 0), std::max(height, 0), format);
+    if (image.isNull())
+        return image;
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    twoColourPatternPreview(second, first, pattern, curve, painter, width, height);
+    return image;
+}
+
+} // namespace
+
+QImage chasePresetPreview(const TimelineEl &content, int width, int height)
+{
+    switch (content.parameters.kind()) {
+    case 7: {
+        const auto block = content.parameters.get<ChaseParameters>();
+        return chasePreviewImage(block.colourA, block.colourB, chasePreviewRow(), 1, QImage::Format_RGB32, width,
+                                 height);
+    }
+    case 12: {
+        const auto block = content.parameters.get<SingleChaseParameters>();
+        return chasePreviewImage(block.colourA, block.colourB, chasePreviewRow(), block.style, QImage::Format_RGB32,
+                                 width, height);
+    }
+    case 204: {
+        const auto block = content.parameters.get<HaloParameters>();
+        return chasePreviewImage(block.colourA, block.colourB, block.contour, block.style, QImage::Format_ARGB32,
+                                 width, height);
+    }
+    case 218: {
+        const auto block = content.parameters.get<SingleHaloParameters>();
+        ContourParameters contour = block.contour;
+        if (contour.contourKind == SpatialPattern::Radial)
+            contour.scratch = 1;
+        return chasePreviewImage(block.colourA, block.colourB, contour, block.style, QImage::Format_ARGB32, width,
+                                 height);
+    }
+    default:
+        return QImage();
+    }
 }

@@ -3,9 +3,11 @@
 #include "lx_engine/programming/colour_spans.h"
 #include "lx_engine/programming/spatial_pattern.h"
 
+#include <QImage>
 #include <QtGlobal>
 
 class LookBuilder;
+class TimelineEl;
 class TimelineFragment;
 struct FixtureModelElement;
 
@@ -96,3 +98,7 @@ private:
     bool m_reverse = false;
     SpatialPattern m_pattern;
 };
+
+// The icon of a chase or halo (content kinds 7, 12, 204 and 218); a null
+// image for any other kind.
+QImage chasePresetPreview(const TimelineEl &content, int width, int height);

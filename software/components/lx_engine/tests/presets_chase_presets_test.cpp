@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -264,6 +265,40 @@ TEST(PresetsChasePresets, BurstHaloTrack)
         block.style = shape;
         EXPECT_FALSE(halo.setup(chaseFragment(218, block), 10, 1)) << shape;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(PresetsChasePresets, PreviewsDrawTheSecondColourFirst)
+{
+    const auto preview = [](qint32 kind, auto block) {
+        return chasePresetPreview(chaseFragment(kind, block).content, 16, 16);
+    };
+    ChaseParameters chase = chaseBlock(1, 1, 0);
+    const QImage chaseImage = preview(7, chase);
+    ASSERT_EQ(chaseImage.size(), QSize(16, 16));
+    chase.style = 3;
+    EXPECT_EQ(preview(7, chase), chaseImage) << "the chase icon always uses curve 1";
+
+    // A step curve shows only the two colours, the second colour where the pattern starts.
+    SingleChaseParameters burst = burstBlock(3, 1, 100);
+    const QImage step = preview(12, burst);
+    burst.style = 1;
+    EXPECT_NE(preview(12, burst), step) << "the burst icon follows the effect shape";
+    std::set<QRgb> colours;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            colours.insert(step.pixel(x, y));
+    EXPECT_EQ(colours, (std::set<QRgb>{qRgb(0, 0, 255), qRgb(255, 0, 0)}));
+
+    HaloParameters halo = haloBlock(1);
+    const QImage haloImage = preview(204, halo);
+    EXPECT_TRUE(haloImage.hasAlphaChannel());
+    halo.contour.contourKind = SpatialPattern::Linear;
+    EXPECT_NE(preview(204, halo), haloImage) << "the halo icon draws the block's pattern";
+    EXPECT_TRUE(chasePresetPreview(chaseFragment(13, ColourPairParameters{}).content, 16, 16).isNull());
 }
 
 } // namespace
