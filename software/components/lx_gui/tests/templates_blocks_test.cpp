@@ -234,3 +234,94 @@ TEST(TemplatesBlocks, OlderChaseStreams)
         EXPECT_EQ(block.spreadSteps, 3u);
     }
 }
+
+TEST(TemplatesBlocks, OlderMediaStreams)
+{
+    struct Case
+    {
+        quint16 version;
+        int furtherValues; // u32 values the stream holds after the reflections
+        std::vector<quint32> further; // the four further values as read
+        quint16 threshold;
+        quint8 storedLast, last;
+    };
+    const Case cases[] = {
+        {104, 0, {0, 0, 0, 0}, 0, 2, 0},
+        {105, 4, {11, 0, 12, 0}, 0, 2, 0},
+        {108, 4, {11, 0, 12, 0}, 0, 2, 0},
+        {119, 4, {11, 12, 13, 14}, 0, 2, 0},
+        {120, 4, {11, 12, 13, 14}, 77, 2, 0},
+        {183, 4, {11, 12, 13, 14}, 77, 2, 0},
+        {198, 4, {11, 12, 13, 14}, 77, 1, 1},
+        {199, 4, {11, 12, 13, 14}, 77, 2, 2},
+    };
+    for (const Case &c : cases) {
+        const ContentParameters media = templatesReadOld(c.version, [&](OutStream &out) {
+            out << quint32(200);
+            if (c.version < 351) {
+                // The empty legacy colour list of older element streams.
+                out.beginTag(6, true);
+                out << quint32(0);
+                out.endTag(6);
+            } else {
+                out << quint16(0xFFFF);
+            }
+            out << quint32(9) << true << quint32(3000) << qint32(100) << qint32(2000) << quint8(2) << quint16(255)
+                << quint8(1) << quint8(0);
+            for (int i = 0; i < c.furtherValues; ++i)
+                out << quint32(11 + i);
+            if (c.version >= 120)
+                out << quint16(77);
+            if (c.version >= 183)
+                out << c.storedLast;
+        });
+        EXPECT_EQ(media.field(0), 9u) << c.version;
+        EXPECT_EQ(media.field(8), 0u) << c.version;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(media.field(9 + i), c.further[size_t(i)]) << c.version << " value " << i;
+        EXPECT_EQ(media.field(13), c.threshold) << c.version;
+        EXPECT_EQ(media.field(14), c.last) << c.version;
+    }
+}
+
+TEST(TemplatesBlocks, OlderSampleAndSequencePatternStreams)
+{
+    const auto emptyList = [](OutStream &out) {
+        out.beginTag(6, true);
+        out << quint32(0);
+        out.endTag(6);
+    };
+    for (const auto &[version, sense] : {std::pair<quint16, quint32>{120, 1}, std::pair<quint16, quint32>{121, 0}}) {
+        const ContentParameters sample = templatesReadOld(version, [&](OutStream &out) {
+            out << quint32(2);
+            emptyList(out); // older streams keep the samples in the list after the kind
+            out << true << quint32(900) << quint16(3) << qint32(50) << quint16(7) << quint16(1) << quint16(2)
+                << quint16(4);
+            if (version >= 121)
+                out << quint8(0);
+        });
+        EXPECT_EQ(sample.field(9), sense) << version;
+        EXPECT_EQ(sample.field(8), 4u) << version;
+    }
+    for (const auto &[version, angle] : {std::pair<quint16, quint16>{438, 360 - 10}, std::pair<quint16, quint16>{439, 100}}) {
+        ContourParameters contour;
+        contour.contourKind = 0;
+        contour.angle = 100;
+        contour.paramC = 65536;
+        const ContentParameters sequence = templatesReadOld(version, [&](OutStream &out) {
+            out << quint32(209);
+            if (version < 351)
+                emptyList(out);
+            else
+                out << quint16(0xFFFF);
+            emptyList(out);
+            out << true << quint32(900) << quint16(0) << qint32(0) << quint8(0);
+            out.beginTag(ContourParameters::TYPE_CODE, true);
+            contour.write(out);
+            out.endTag(ContourParameters::TYPE_CODE);
+            out << quint8(1);
+        });
+        EXPECT_EQ(sequence.contour().angle, angle) << "version " << version;
+        EXPECT_EQ(sequence.field(7), 1u) << "direction, version " << version;
+    }
+}
