@@ -78,6 +78,7 @@ public:
     void setDaliColourKind(quint8 kind) { m_daliColourKind = kind; }
     const DaliFixtureProperties &daliProperties() const { return m_daliProperties; }
     quint32 fixtureLastWord() const { return m_fixtureLastWord; }
+    void setFixtureLastWord(quint32 word) { m_fixtureLastWord = word; }
 
     // These run inside the caller's edit transaction of the database.
     void setFixtureModel(quint32 modelId, quint32 dbId = 0);
