@@ -2,9 +2,11 @@
 
 #include "lx_engine/playback/output_live.h"
 #include "lx_engine/playback/playfix_context.h"
+#include "lx_engine/playback/playfix_element.h"
 #include "lx_engine/playback/playparam.h"
 
 #include "lx_objects/controller.h"
+#include "lx_objects/fixture.h"
 #include "lx_objects/fixture_model.h"
 #include "lx_objects/kinet_power_supply.h"
 #include "lx_objects/universe.h"
@@ -571,4 +573,30 @@ void ControllerOutputSet::swapChannels(const Universe &universe, OutputChannels 
 {
     if (OutputDriver *d = driver(universe.key().kind))
         d->swapChannels(universe, cells);
+}
+
+void ControllerOutputSet::setupUniverse(const Universe &universe, bool changed)
+{
+    if (changed)
+        removeUniverse(universe);
+    addUniverse(universe);
+}
+
+PatchRange ControllerOutputSet::rangeOf(const PatchRecord &entry)
+{
+    return PatchRange{entry.second, entry.third, entry.fourth};
+}
+
+void ControllerOutputSet::connect(const Universe &universe, const Fixture *fixture, const PatchRecord &entry,
+                                  PlayFixElementBase *element)
+{
+    auto *playFix = dynamic_cast<PlayFixElement *>(element);
+    if (!playFix || !playFix->modelElement())
+        return;
+    bind(universe, fixture ? fixture->objectId() : 0xFFFFFFFF, *playFix->modelElement(), rangeOf(entry), *playFix);
+}
+
+void ControllerOutputSet::disconnect(const Universe &universe, const PatchRecord &entry)
+{
+    unbind(universe, rangeOf(entry));
 }

@@ -4,12 +4,16 @@
 // every universe patched to it, bound to play parameters, turned once per
 // frame into live-output packets. They never open sockets.
 
+#include "lx_engine/playback/engine_parts.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
 
 struct FixtureModelElement;
+struct PatchRecord;
+class Fixture;
 class PlayFixContext;
 class Universe;
 
@@ -219,10 +223,19 @@ private:
 };
 
 // The drivers of one controller, one per universe kind in use.
-class ControllerOutputSet
+class ControllerOutputSet : public OutputSet
 {
 public:
     explicit ControllerOutputSet(uint32_t controllerId) : m_controllerId(controllerId) {}
+
+    // The engine's side: a patch record names the element, its block, the
+    // first channel and the channel count.
+    void frameOutput() override { output(); }
+    void setupUniverse(const Universe &universe, bool changed) override;
+    void connect(const Universe &universe, const Fixture *fixture, const PatchRecord &entry,
+                 PlayFixElementBase *element) override;
+    void disconnect(const Universe &universe, const PatchRecord &entry) override;
+    static PatchRange rangeOf(const PatchRecord &entry);
 
     void addUniverse(const Universe &universe);
     void removeUniverse(const Universe &universe);

@@ -3,6 +3,9 @@
 
 #include "lx_engine/playback/output_driver.h"
 #include "lx_engine/playback/output_live.h"
+#include "lx_engine/playback/playback.h"
+#include "lx_engine/playback/playback_engine.h"
+#include "lx_engine/playback/playfix_element.h"
 #include "lx_engine/playback/playparam.h"
 
 #include "lx_objects/controller.h"
@@ -11,6 +14,7 @@
 #include "lx_objects/universe.h"
 
 #include "elements_test_support.h"
+#include "playback_project.h"
 #include "playback_test_support.h"
 
 #include "tarnix_core/archive/archive_array_table.h"
@@ -516,4 +520,99 @@ TEST_F(DriversTest, OutputSetsCountTheirUniversesAndNothingGoesOutWhileOff)
     EXPECT_EQ(consumer.packets[0].bytes[1], 1);
     EXPECT_EQ(consumer.packets[1].bytes[1], 4);
     EXPECT_EQ(consumer.packets[2].bytes[1], 16);
+}
+
+namespace {
+
+class DriversEngine : public PlaybackTest::Project
+{
+protected:
+    void SetUp() override
+    {
+        PlaybackTest::Project::SetUp();
+        PlaybackTest::application();
+    }
+    void TearDown() override
+    {
+        OutputLive::setConsumer(nullptr);
+        QCoreApplication::removePostedEvents(&consumer);
+        PlaybackEngine::instance().setFactories(PlaybackFactories());
+        PlaybackEngine::instance().unload();
+        PlaybackTest::Project::TearDown();
+    }
+
+    // A one-element fixture whose block 0 holds a 16-bit function at
+    // channels 0-1 and a constant at channel 2.
+    quint32 addPatchedFixture()
+    {
+        auto *model = new FixtureModel;
+        model->spec.name = QStringLiteral("Model");
+        model->spec.geometry.append({0, 0});
+        FixtureModelElement element;
+        element.patchPoints.append(PatchPointData{0, 3});
+        Parameter wide;
+        wide.type = Parameter::Ltp16;
+        wide.offset = 0;
+        wide.defaultValue = 0x1234;
+        element.parameters.insert(7, wide);
+        element.constantChannels.append(ConstChanInfo{2, 0x5A});
+        model->elements.append(element);
+        const Archive::ObjectId modelId = add(34, model);
+        Archive::ObjectId id = Archive::INVALID_OBJECT;
+        Archive::EditTransaction edit(db);
+        auto *fixture = new Fixture;
+        Archive::ObjectPtr<Archive::ObjectBase> handle(fixture, 0, 0);
+        Archive::addObject(Fixture::ARRAY_ID, id, handle, db);
+        fixture->setFixtureModel(modelId, db);
+        const quint32 elementId = fixture->elementIds().front();
+        edit.commit();
+        return elementId;
+    }
+
+    DriversConsumer consumer;
+};
+
+} // namespace
+
+TEST_F(DriversEngine, TheEngineSendsOnePacketPerPatchedUniversePerFrame)
+{
+    const quint32 elementId = addPatchedFixture();
+    add(Controller::ARRAY_ID, new Controller, 2);
+    auto *universe = new Universe(2, UniverseKey{UniverseKey::ArtNet, 0x0102, 0});
+    PatchRecord record;
+    record.first = elementId;
+    record.second = 0;
+    record.third = 10;
+    record.fourth = 3;
+    universe->addPatchRecord(record);
+    add(Universe::ARRAY_ID, universe);
+    add(Universe::ARRAY_ID, new Universe(2, UniverseKey{UniverseKey::Sacn, 7, 0}));
+
+    PlaybackEngine &engine = PlaybackEngine::instance();
+    engine.setFactories(standardPlaybackFactories({}));
+    engine.reload(QString(), false);
+    engine.resume();
+    auto *element = dynamic_cast<PlayFixElement *>(engine.element(elementId));
+    ASSERT_NE(element, nullptr);
+    OutputLive::setConsumer(&consumer);
+    {
+        EngineFrameDriver driver(engine);
+        driver.runFrames(3);
+    }
+    QCoreApplication::sendPostedEvents(&consumer);
+    ASSERT_FALSE(consumer.packets.empty());
+    ASSERT_EQ(consumer.packets.size() % 2, 0u) << "an Art-Net and an sACN packet in every frame";
+    const DriversPacket &artNet = consumer.packets[consumer.packets.size() - 2];
+    const DriversPacket &sacn = consumer.packets.back();
+    EXPECT_EQ(artNet.controllerId, 2u);
+    EXPECT_EQ(artNet.bytes[1], 4);
+    EXPECT_EQ(sacn.bytes[1], 16);
+    EXPECT_EQ(artNet.bytes[66], 0x01);
+    EXPECT_EQ(artNet.bytes[67], 0x02);
+    const uint16_t value = element->param(7)->output();
+    EXPECT_EQ(value, 0x1234) << "the default value plays while nothing else does";
+    EXPECT_EQ(driversSlots(artNet, 68 + 10, 3),
+              (std::vector<uint8_t>{uint8_t(value >> 8), uint8_t(value), 0x5A}));
+    EXPECT_EQ(driversSlots(artNet, 68 + 9, 1), std::vector<uint8_t>{0});
+    EXPECT_EQ(driversSlots(artNet, 68 + 13, 1), std::vector<uint8_t>{0});
 }
