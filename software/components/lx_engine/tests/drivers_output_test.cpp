@@ -4,6 +4,7 @@
 #include "lx_engine/playback/output_driver.h"
 #include "lx_engine/playback/output_live.h"
 #include "lx_engine/playback/playback.h"
+#include "lx_engine/playback/playback_api.h"
 #include "lx_engine/playback/playback_engine.h"
 #include "lx_engine/playback/playfix_element.h"
 #include "lx_engine/playback/playparam.h"
@@ -615,4 +616,58 @@ TEST_F(DriversEngine, TheEngineSendsOnePacketPerPatchedUniversePerFrame)
               (std::vector<uint8_t>{uint8_t(value >> 8), uint8_t(value), 0x5A}));
     EXPECT_EQ(driversSlots(artNet, 68 + 9, 1), std::vector<uint8_t>{0});
     EXPECT_EQ(driversSlots(artNet, 68 + 13, 1), std::vector<uint8_t>{0});
+}
+
+TEST_F(DriversEngine, ChannelsAreParkedAndReadThroughTheEntryPoints)
+{
+    const quint32 elementId = addPatchedFixture();
+    add(Controller::ARRAY_ID, new Controller, 2);
+    auto *universe = new Universe(2, UniverseKey{UniverseKey::Sacn, 3, 0});
+    PatchRecord record;
+    record.first = elementId;
+    record.second = 0;
+    record.third = 0;
+    record.fourth = 3;
+    universe->addPatchRecord(record);
+    const Archive::ObjectId universeId = add(Universe::ARRAY_ID, universe);
+    const Archive::ObjectId orphan = add(Universe::ARRAY_ID, new Universe(39, UniverseKey{UniverseKey::Sacn, 4, 0}));
+
+    PlaybackEngine &engine = PlaybackEngine::instance();
+    engine.setFactories(standardPlaybackFactories({}));
+    engine.reload(QString(), false);
+    engine.resume();
+    OutputLive::setConsumer(&consumer);
+
+    std::vector<OutputChannel> channels;
+    EXPECT_FALSE(PlaybackAPI::universeChannels(9999, channels));
+    EXPECT_FALSE(PlaybackAPI::universeChannels(orphan, channels)) << "its controller has no output set";
+    EXPECT_FALSE(PlaybackAPI::parkChannel(9999, 0, 1));
+    EXPECT_FALSE(PlaybackAPI::parkChannel(orphan, 0, 1));
+    ASSERT_TRUE(PlaybackAPI::universeChannels(universeId, channels));
+    ASSERT_EQ(channels.size(), 512u);
+    EXPECT_TRUE(channels[0].taken());
+    EXPECT_FALSE(channels[3].taken());
+
+    // Parked from another thread while frames run.
+    EngineFrameDriver driver(engine);
+    std::thread caller([&] {
+        EXPECT_TRUE(PlaybackAPI::parkChannel(universeId, 1, 0x1FF));
+        EXPECT_TRUE(PlaybackAPI::parkChannel(universeId, 600, 1)) << "an index past the end parks nothing";
+    });
+    driver.runFrames(2);
+    caller.join();
+    QCoreApplication::sendPostedEvents(&consumer);
+    consumer.packets.clear();
+    driver.runFrames(1);
+    QCoreApplication::sendPostedEvents(&consumer);
+    ASSERT_EQ(consumer.packets.size(), 1u);
+    EXPECT_EQ(driversSlots(consumer.packets[0], 68, 3), (std::vector<uint8_t>{0x12, 0xFF, 0x5A}));
+
+    PlaybackAPI::unparkChannel(universeId, 1);
+    QCoreApplication::sendPostedEvents(&consumer);
+    consumer.packets.clear();
+    driver.runFrames(1);
+    QCoreApplication::sendPostedEvents(&consumer);
+    ASSERT_EQ(consumer.packets.size(), 1u);
+    EXPECT_EQ(driversSlots(consumer.packets[0], 68, 3), (std::vector<uint8_t>{0x12, 0x34, 0x5A}));
 }
