@@ -8,15 +8,57 @@
 #include <QEvent>
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class QObject;
 
 namespace OutputLive {
 
-// A consumer receives the events posted below; one at a time.
+// One universe (or KiNET port) of one output kind; big-endian numbers. It is
+// copied byte for byte into the network message that carries it.
+constexpr int PACKET_SIZE = 587;
+constexpr int MASK_OFFSET = 2;
+constexpr int MASK_BYTES = 64;
+constexpr int ADDRESS_OFFSET = 66;
+using Packet = std::unique_ptr<uint8_t[]>;
+
+// A zeroed block, so that no byte of the heap leaves the machine.
+Packet allocatePacket();
+
+// The channel slots of a kind; false for a kind without them (DALI, 0xFFFF).
+bool slotArea(uint16_t kind, int &offset, int &length);
+
+void initPacket(uint8_t *packet, uint16_t kind, bool allLive);
+// Writes the address fields of the kind stored at offset 0 from the
+// universe's key; a universe that does not exist writes nothing.
+void fillAddress(uint8_t *packet, uint32_t universeId, uint8_t extraByte, uint32_t dbId = 0);
+
+// One consumer at a time; null unregisters.
+void setConsumer(QObject *consumer);
 void registerConsumer(QObject *consumer);
+// Only unregisters the consumer that is registered now.
 void unregisterConsumer(QObject *consumer);
 bool isActive();
+
+// One packet of a controller's output for the live-output consumer.
+class DmxOutputEvent : public QEvent
+{
+public:
+    DmxOutputEvent(uint32_t controllerId, Packet packet);
+    static QEvent::Type eventType();
+
+    uint32_t controllerId() const { return m_controllerId; }
+    const uint8_t *packet() const { return m_packet.get(); }
+
+private:
+    uint32_t m_controllerId;
+    Packet m_packet;
+};
+
+// Without a consumer the packet stays with the caller; otherwise the event
+// takes it over. Returns whether it posted.
+bool postDmxOutput(uint32_t controllerId, Packet &packet);
 
 // A DALI record for the live-output consumer.
 class DaliOutputEvent : public QEvent
@@ -30,6 +72,8 @@ public:
 
 // Posts the record to the consumer; nothing without one.
 void postDaliOutput(const DaliAddress &record);
+// Posts the level only when its short address is live on its line.
+void postDaliLevelIfLive(const DaliAddress &record);
 
 } // namespace OutputLive
 
@@ -38,7 +82,22 @@ void postDaliOutput(const DaliAddress &record);
 class OutputLiveMask
 {
 public:
+    // Bit c is bit c mod 32 of word c div 32.
+    using Mask = std::vector<uint32_t>;
+    enum MaskType : int32_t
+    {
+        AllLive = 0
+    };
+
     static OutputLiveMask &instance();
+
+    // The channels of the universe under live control, as wide as the
+    // universe; an id outside the universe array gets the 512-channel mask.
+    const Mask &find(uint32_t universeId) const;
+    // Which universes are 64 (DALI line) or 1536 channels wide.
+    void setUniverseWidth(uint32_t universeId, int channels);
+    // Copies a mask into a packet's 64 mask bytes.
+    static void copyToPacket(const Mask &mask, uint8_t *packet);
 
     void setDaliAddresses(uint8_t daliInterface, uint64_t addresses);
     uint64_t daliAddresses(uint8_t daliInterface) const;

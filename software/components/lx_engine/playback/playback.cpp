@@ -1,7 +1,11 @@
 #include "lx_engine/playback/playback.h"
 
+#include "lx_engine/playback/output_driver.h"
+
 #include "lx_engine/playback/playback_engine.h"
 #include "lx_engine/playback/playfix_element.h"
+
+#include "lx_objects/controller.h"
 
 #include "tarnix_core/archive/archive_exception.h"
 #include "tarnix_core/archive/typed_access.h"
@@ -696,6 +700,9 @@ PlaybackFactories standardPlaybackFactories(std::function<void(const DaliAddress
     };
     f.makeLivePlayback = [](int index) -> std::unique_ptr<PlaybackBase> {
         return std::make_unique<TimedPlayback>(index);
+    };
+    f.makeOutputSet = [](const Controller &controller) -> std::unique_ptr<OutputSet> {
+        return std::make_unique<ControllerOutputSet>(controller.objectId());
     };
     return f;
 }

@@ -1,11 +1,22 @@
 #include "lx_engine/playback/playback_api.h"
 
 #include "lx_engine/editor/param_edit.h"
+#include "lx_engine/playback/output_driver.h"
 #include "lx_engine/playback/playback_engine.h"
+
+#include "lx_objects/universe.h"
+
+#include "tarnix_core/archive/typed_access.h"
 
 #include <mutex>
 
 namespace {
+
+// The caller holds the engine's data lock.
+ControllerOutputSet *playbackApiOutputSet(const Universe &universe)
+{
+    return dynamic_cast<ControllerOutputSet *>(PlaybackEngine::instance().outputSet(universe.controllerId()));
+}
 
 int32_t playbackApiLookup(const std::map<uint32_t, uint32_t> &map, uint32_t number)
 {
@@ -82,4 +93,39 @@ void PlaybackAPI::liveParamState(uint32_t elementId, uint32_t functionId, ParamE
     ParamEdit found;
     if (element->liveParamState(engine.livePlayback(1), functionId, found))
         edit = found;
+}
+
+bool PlaybackAPI::universeChannels(uint32_t universeId, std::vector<OutputChannel> &channels)
+{
+    const Archive::ObjectPtr<Universe> universe = Archive::getObject<Universe>(universeId, 0);
+    if (!universe.isValid())
+        return false;
+    std::lock_guard<std::mutex> lock(PlaybackEngine::instance().dataMutex());
+    ControllerOutputSet *set = playbackApiOutputSet(*universe);
+    const OutputChannel *begin = nullptr;
+    const OutputChannel *end = nullptr;
+    if (!set || !set->channels(*universe, begin, end))
+        return false;
+    channels.assign(begin, end);
+    return true;
+}
+
+bool PlaybackAPI::parkChannel(uint32_t universeId, int channel, int value)
+{
+    const Archive::ObjectPtr<Universe> universe = Archive::getObject<Universe>(universeId, 0);
+    if (!universe.isValid())
+        return false;
+    std::lock_guard<std::mutex> lock(PlaybackEngine::instance().dataMutex());
+    ControllerOutputSet *set = playbackApiOutputSet(*universe);
+    return set && set->park(*universe, channel, uint8_t(value));
+}
+
+void PlaybackAPI::unparkChannel(uint32_t universeId, int channel)
+{
+    const Archive::ObjectPtr<Universe> universe = Archive::getObject<Universe>(universeId, 0);
+    if (!universe.isValid())
+        return;
+    std::lock_guard<std::mutex> lock(PlaybackEngine::instance().dataMutex());
+    if (ControllerOutputSet *set = playbackApiOutputSet(*universe))
+        set->unpark(*universe, channel);
 }

@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 class Look;
+struct OutputChannel;
 struct ParamEdit;
 
 namespace PlaybackAPI {
@@ -34,5 +36,11 @@ std::pair<bool, uint16_t> liveParamValue(uint32_t elementId, uint32_t functionId
 // Fills the edit from the engine's play element; the edit stays as it was
 // when the engine holds nothing for the element and function.
 void liveParamState(uint32_t elementId, uint32_t functionId, ParamEdit &edit);
+
+// Output parking and the channel records of a universe's driver, under the
+// engine's data lock. False when the universe or its driver is missing.
+bool universeChannels(uint32_t universeId, std::vector<OutputChannel> &channels);
+bool parkChannel(uint32_t universeId, int channel, int value);
+void unparkChannel(uint32_t universeId, int channel);
 
 } // namespace PlaybackAPI

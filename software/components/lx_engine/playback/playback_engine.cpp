@@ -331,6 +331,9 @@ void PlaybackEngine::stepFrame(uint64_t tick)
     if (m_skipOutputOnce) {
         m_skipOutputOnce = false;
     } else {
+        // Parking and channel queries reach the drivers from other threads
+        // under the data lock.
+        std::lock_guard<std::mutex> lock(m_dataMutex);
         for (OutputSet *set : m_activeOutputDrivers)
             set->frameOutput();
     }

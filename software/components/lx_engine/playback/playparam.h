@@ -121,6 +121,8 @@ public:
     const ChannelDescription &description() const { return *m_description; }
     PlayParam *source() const { return m_source; }
     uint16_t output() const { return m_output; }
+    // Output drivers read the value through this in every frame.
+    const uint16_t *outputAddress() const { return &m_output; }
     void setOutput(uint16_t output) { m_output = output; }
     uint16_t published() const { return m_published; }
     bool isActive() const { return m_active; }

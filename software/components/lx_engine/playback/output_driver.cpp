@@ -1,0 +1,602 @@
+#include "lx_engine/playback/output_driver.h"
+
+#include "lx_engine/playback/output_live.h"
+#include "lx_engine/playback/playfix_context.h"
+#include "lx_engine/playback/playfix_element.h"
+#include "lx_engine/playback/playparam.h"
+
+#include "lx_objects/controller.h"
+#include "lx_objects/fixture.h"
+#include "lx_objects/fixture_model.h"
+#include "lx_objects/kinet_power_supply.h"
+#include "lx_objects/universe.h"
+
+#include "tarnix_core/archive/typed_access.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int DRIVER_MAX_SLOTS = 512;
+constexpr int DRIVER_SUPPLIES = 64;
+
+const uint8_t *driverOutputByte(const PlayParam &param, bool highByte)
+{
+    const uint8_t *bytes = reinterpret_cast<const uint8_t *>(param.outputAddress());
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    return bytes + (highByte ? 1 : 0);
+#else
+    return bytes + (highByte ? 0 : 1);
+#endif
+}
+
+void driverBindPointer(OutputChannel &slot, const uint8_t *byte)
+{
+    slot.source = uint64_t(reinterpret_cast<uintptr_t>(byte));
+    slot.flags = uint8_t((slot.flags & ~OutputChannel::Taken) | OutputChannel::Bound);
+}
+
+bool driverRangeFree(const OutputChannels &cells, const PatchRange &range)
+{
+    if (int(range.first) + int(range.count) > int(cells.size()))
+        return false;
+    for (int i = range.first; i < range.first + range.count; ++i)
+        if (cells[size_t(i)].taken())
+            return false;
+    return true;
+}
+
+} // namespace
+
+uint8_t OutputChannel::value() const
+{
+    if (flags & Parked)
+        return parkedValue;
+    if (flags & SecondValid)
+        return secondValue;
+    if (flags & ThirdValid)
+        return thirdValue;
+    if (flags & Bound)
+        return *reinterpret_cast<const uint8_t *>(uintptr_t(source));
+    if (flags & Constant)
+        return uint8_t(source);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+
+void OutputDriver::bindSlots(OutputChannels &cells, const FixtureModelElement &model, const PatchRange &range,
+                             PlayFixContext &element)
+{
+    if (!driverRangeFree(cells, range))
+        return;
+    int blockFirst = 0;
+    int blockCount = -1;
+    for (const PatchPointData &block : model.patchPoints) {
+        if (uint32_t(block.patchGroup) == range.blockKey) {
+            blockCount = block.channelCount;
+            break;
+        }
+        blockFirst += block.channelCount;
+    }
+    if (blockCount < 0)
+        return;
+    // Channels of the block beyond the patched range are not ours to bind.
+    const int blockEnd = blockFirst + std::min<int>(range.count, blockCount);
+    auto slotOf = [&](int modelChannel) -> OutputChannel * {
+        if (modelChannel < blockFirst || modelChannel >= blockEnd)
+            return nullptr;
+        return &cells[size_t(range.first + (modelChannel - blockFirst))];
+    };
+    for (auto it = model.parameters.constBegin(); it != model.parameters.constEnd(); ++it) {
+        if (it.value().isVirtual)
+            continue;
+        OutputChannel *slot = slotOf(it.value().offset);
+        if (!slot)
+            continue;
+        PlayParam *param = element.param(it.key());
+        if (!param)
+            continue;
+        const bool wide = it.value().isSixteenBit();
+        driverBindPointer(*slot, driverOutputByte(*param, wide));
+        if (wide)
+            if (OutputChannel *low = slotOf(it.value().offset + 1))
+                driverBindPointer(*low, driverOutputByte(*param, false));
+    }
+    for (const ConstChanInfo &constant : model.constantChannels) {
+        if (OutputChannel *slot = slotOf(constant.offset)) {
+            slot->source = constant.value;
+            slot->flags = uint8_t((slot->flags & ~OutputChannel::Taken) | OutputChannel::Constant);
+        }
+    }
+    for (const DuplicateChanInfo &copy : model.duplicateChannels) {
+        OutputChannel *slot = slotOf(copy.offset);
+        const OutputChannel *source = slotOf(copy.sourceOffset);
+        if (slot && source && (source->flags & OutputChannel::Bound)) {
+            slot->source = source->source;
+            slot->flags = uint8_t((slot->flags & ~OutputChannel::Taken) | OutputChannel::Bound);
+        }
+    }
+}
+
+void OutputDriver::clearSlots(OutputChannels &cells, const PatchRange &range)
+{
+    const int end = std::min<int>(range.first + range.count, int(cells.size()));
+    for (int i = range.first; i < end; ++i) {
+        cells[size_t(i)].flags &= uint8_t(~OutputChannel::Taken);
+        cells[size_t(i)].source = 0;
+    }
+}
+
+void OutputDriver::computeBytes(const OutputChannels &cells, uint8_t *out)
+{
+    const size_t count = std::min<size_t>(cells.size(), DRIVER_MAX_SLOTS);
+    for (size_t i = 0; i < count; ++i)
+        out[i] = cells[i].value();
+}
+
+// ---------------------------------------------------------------------------
+
+uint32_t UniverseBasedOutputDriver::universeKey(const Universe &universe) const
+{
+    return uint16_t(universe.key().number);
+}
+
+bool UniverseBasedOutputDriver::insertEntry(const Universe &universe)
+{
+    const uint32_t key = universeKey(universe);
+    if (!accepts(key) || m_entries.count(key))
+        return false;
+    Entry entry;
+    entry.universeId = universe.objectId();
+    entry.cells.assign(size_t(slotCount()), OutputChannel());
+    m_entries.emplace(key, std::move(entry));
+    return true;
+}
+
+bool UniverseBasedOutputDriver::eraseEntry(const Universe &universe)
+{
+    const uint32_t key = universeKey(universe);
+    return accepts(key) && m_entries.erase(key) > 0;
+}
+
+UniverseBasedOutputDriver::Entry *UniverseBasedOutputDriver::entryOf(const Universe &universe)
+{
+    const uint32_t key = universeKey(universe);
+    if (!accepts(key))
+        return nullptr;
+    const auto it = m_entries.find(key);
+    return it == m_entries.end() ? nullptr : &it->second;
+}
+
+const UniverseBasedOutputDriver::Entry *UniverseBasedOutputDriver::entryOf(const Universe &universe) const
+{
+    return const_cast<UniverseBasedOutputDriver *>(this)->entryOf(universe);
+}
+
+void UniverseBasedOutputDriver::bind(const Universe &universe, uint32_t, const FixtureModelElement &model,
+                                     const PatchRange &range, PlayFixContext &element)
+{
+    if (Entry *entry = entryOf(universe))
+        bindSlots(entry->cells, model, range, element);
+}
+
+void UniverseBasedOutputDriver::unbind(const Universe &universe, const PatchRange &range)
+{
+    if (Entry *entry = entryOf(universe))
+        clearSlots(entry->cells, range);
+}
+
+void UniverseBasedOutputDriver::clearRange(const Universe &universe, const PatchRange &range)
+{
+    unbind(universe, range);
+}
+
+bool UniverseBasedOutputDriver::isBound(const Universe &universe) const
+{
+    const Entry *entry = entryOf(universe);
+    return entry && std::any_of(entry->cells.begin(), entry->cells.end(),
+                                [](const OutputChannel &slot) { return slot.taken(); });
+}
+
+bool UniverseBasedOutputDriver::channels(const Universe &universe, const OutputChannel *&begin,
+                                         const OutputChannel *&end) const
+{
+    const Entry *entry = entryOf(universe);
+    if (!entry)
+        return false;
+    begin = entry->cells.data();
+    end = entry->cells.data() + entry->cells.size();
+    return true;
+}
+
+void UniverseBasedOutputDriver::swapChannels(const Universe &universe, OutputChannels &cells)
+{
+    if (Entry *entry = entryOf(universe))
+        entry->cells.swap(cells);
+}
+
+bool UniverseBasedOutputDriver::park(const Universe &universe, int index, uint8_t value)
+{
+    Entry *entry = entryOf(universe);
+    if (!entry)
+        return false;
+    if (index >= 0 && size_t(index) < entry->cells.size()) {
+        entry->cells[size_t(index)].parkedValue = value;
+        entry->cells[size_t(index)].flags |= OutputChannel::Parked;
+    }
+    return true;
+}
+
+void UniverseBasedOutputDriver::unpark(const Universe &universe, int index)
+{
+    Entry *entry = entryOf(universe);
+    if (entry && index >= 0 && size_t(index) < entry->cells.size()) {
+        entry->cells[size_t(index)].parkedValue = 0;
+        entry->cells[size_t(index)].flags &= uint8_t(~OutputChannel::Parked);
+    }
+}
+
+void UniverseBasedOutputDriver::postPacket(uint32_t key, const Entry &entry, int slotCount)
+{
+    OutputLive::Packet packet = OutputLive::allocatePacket();
+    OutputLive::initPacket(packet.get(), kind(), false);
+    OutputLiveMask::copyToPacket(OutputLiveMask::instance().find(entry.universeId), packet.get());
+    packet[OutputLive::ADDRESS_OFFSET] = uint8_t(key >> 8);
+    packet[OutputLive::ADDRESS_OFFSET + 1] = uint8_t(key);
+    const int count = std::min<int>({slotCount, int(entry.cells.size()), DRIVER_MAX_SLOTS});
+    for (int i = 0; i < count; ++i)
+        packet[size_t(68 + i)] = entry.cells[size_t(i)].value();
+    OutputLive::postDmxOutput(controllerId(), packet);
+}
+
+// ---------------------------------------------------------------------------
+
+uint16_t ArtNetOutputDriver::kind() const
+{
+    return UniverseKey::ArtNet;
+}
+
+bool ArtNetOutputDriver::output()
+{
+    for (const auto &[key, entry] : m_entries) {
+        // The bytes are computed even while nothing goes out live.
+        if (OutputLive::isActive())
+            postPacket(key, entry, DRIVER_MAX_SLOTS);
+        else
+            computeBytes(entry.cells, m_bytes);
+    }
+    return !m_entries.empty();
+}
+
+uint16_t SacnOutputDriver::kind() const
+{
+    return UniverseKey::Sacn;
+}
+
+bool SacnOutputDriver::output()
+{
+    if (!OutputLive::isActive())
+        return !m_entries.empty();
+    for (const auto &[key, entry] : m_entries)
+        postPacket(key, entry, DRIVER_MAX_SLOTS);
+    return !m_entries.empty();
+}
+
+DmxOutputDriver::DmxOutputDriver(uint32_t controllerId) : UniverseBasedOutputDriver(controllerId, DmxPorts)
+{
+    refreshSettings();
+}
+
+uint16_t DmxOutputDriver::kind() const
+{
+    return UniverseKey::Dmx;
+}
+
+void DmxOutputDriver::addUniverse(const Universe &universe)
+{
+    insertEntry(universe);
+    m_portCount = int(m_entries.size());
+}
+
+void DmxOutputDriver::removeUniverse(const Universe &universe)
+{
+    eraseEntry(universe);
+    m_portCount = int(m_entries.size());
+}
+
+void DmxOutputDriver::refreshSettings()
+{
+    const Archive::ObjectPtr<Controller> controller = Archive::getObject<Controller>(controllerId(), 0);
+    m_slotCount = controller.isValid() && controller->refreshRate() == 3 ? 340 : 512;
+    for (auto &[key, entry] : m_entries)
+        entry.cells.resize(size_t(m_slotCount));
+}
+
+bool DmxOutputDriver::output()
+{
+    for (int port = 0; port < m_portCount; ++port) {
+        auto it = m_entries.find(uint32_t(port));
+        if (it == m_entries.end()) {
+            Entry empty;
+            empty.cells.assign(size_t(m_slotCount), OutputChannel());
+            it = m_entries.emplace(uint32_t(port), std::move(empty)).first;
+        }
+        if (OutputLive::isActive())
+            postPacket(uint32_t(port), it->second, m_slotCount);
+        else
+            computeBytes(it->second.cells, m_bytes);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+
+uint16_t KinetOutputDriver::kind() const
+{
+    return UniverseKey::Kinet;
+}
+
+bool KinetOutputDriver::keyOf(const Universe &universe, Key &key)
+{
+    const uint32_t supply = uint16_t(universe.key().number);
+    const uint16_t port = universe.key().port;
+    if (supply >= uint32_t(DRIVER_SUPPLIES) || port == 0xFFFF)
+        return false;
+    key = (supply << 16) | port;
+    return true;
+}
+
+KinetOutputDriver::Entry *KinetOutputDriver::entryOf(const Universe &universe)
+{
+    Key key = 0;
+    if (!keyOf(universe, key))
+        return nullptr;
+    const auto it = m_entries.find(key);
+    return it == m_entries.end() ? nullptr : &it->second;
+}
+
+const KinetOutputDriver::Entry *KinetOutputDriver::entryOf(const Universe &universe) const
+{
+    return const_cast<KinetOutputDriver *>(this)->entryOf(universe);
+}
+
+void KinetOutputDriver::addUniverse(const Universe &universe)
+{
+    Key key = 0;
+    if (!keyOf(universe, key) || m_entries.count(key))
+        return;
+    Entry entry;
+    entry.universeId = universe.objectId();
+    m_entries.emplace(key, std::move(entry));
+}
+
+void KinetOutputDriver::removeUniverse(const Universe &universe)
+{
+    Key key = 0;
+    if (keyOf(universe, key))
+        m_entries.erase(key);
+}
+
+void KinetOutputDriver::bind(const Universe &universe, uint32_t, const FixtureModelElement &model,
+                             const PatchRange &range, PlayFixContext &element)
+{
+    Entry *entry = entryOf(universe);
+    const int end = int(range.first) + int(range.count);
+    if (!entry || end > DRIVER_MAX_SLOTS)
+        return;
+    if (entry->cells.size() < size_t(end))
+        entry->cells.resize(size_t(end));
+    bindSlots(entry->cells, model, range, element);
+}
+
+void KinetOutputDriver::unbind(const Universe &universe, const PatchRange &range)
+{
+    if (Entry *entry = entryOf(universe))
+        clearSlots(entry->cells, range);
+}
+
+void KinetOutputDriver::clearRange(const Universe &universe, const PatchRange &range)
+{
+    unbind(universe, range);
+}
+
+bool KinetOutputDriver::isBound(const Universe &universe) const
+{
+    const Entry *entry = entryOf(universe);
+    return entry && std::any_of(entry->cells.begin(), entry->cells.end(),
+                                [](const OutputChannel &slot) { return slot.taken(); });
+}
+
+bool KinetOutputDriver::channels(const Universe &universe, const OutputChannel *&begin,
+                                 const OutputChannel *&end) const
+{
+    const Entry *entry = entryOf(universe);
+    if (!entry)
+        return false;
+    begin = entry->cells.data();
+    end = entry->cells.data() + entry->cells.size();
+    return true;
+}
+
+void KinetOutputDriver::swapChannels(const Universe &universe, OutputChannels &cells)
+{
+    if (Entry *entry = entryOf(universe))
+        entry->cells.swap(cells);
+}
+
+bool KinetOutputDriver::park(const Universe &universe, int index, uint8_t value)
+{
+    Entry *entry = entryOf(universe);
+    if (!entry)
+        return false;
+    if (index >= 0 && size_t(index) < entry->cells.size()) {
+        entry->cells[size_t(index)].parkedValue = value;
+        entry->cells[size_t(index)].flags |= OutputChannel::Parked;
+    }
+    return true;
+}
+
+void KinetOutputDriver::unpark(const Universe &universe, int index)
+{
+    Entry *entry = entryOf(universe);
+    if (entry && index >= 0 && size_t(index) < entry->cells.size()) {
+        entry->cells[size_t(index)].parkedValue = 0;
+        entry->cells[size_t(index)].flags &= uint8_t(~OutputChannel::Parked);
+    }
+}
+
+bool KinetOutputDriver::output()
+{
+    for (const auto &[key, entry] : m_entries) {
+        const uint16_t supplyId = uint16_t(key >> 16);
+        const Archive::ObjectPtr<KinetPowerSupply> supply = Archive::getObject<KinetPowerSupply>(supplyId, 0);
+        if (!supply.isValid() || !OutputLive::isActive())
+            continue;
+        OutputLive::Packet packet = OutputLive::allocatePacket();
+        OutputLive::initPacket(packet.get(), kind(), false);
+        OutputLiveMask::copyToPacket(OutputLiveMask::instance().find(entry.universeId), packet.get());
+        uint8_t *address = packet.get() + OutputLive::ADDRESS_OFFSET;
+        address[0] = supply->protocol;
+        address[1] = supply->protocolOption ? 1 : 0;
+        address[2] = uint8_t(key);
+        address[3] = uint8_t(supplyId >> 8);
+        address[4] = uint8_t(supplyId);
+        for (int i = 0; i < 4; ++i)
+            address[5 + i] = uint8_t(supply->address >> (24 - 8 * i));
+        const size_t count = std::min<size_t>(entry.cells.size(), DRIVER_MAX_SLOTS);
+        for (size_t i = 0; i < count; ++i)
+            address[9 + i] = entry.cells[i].value();
+        OutputLive::postDmxOutput(controllerId(), packet);
+    }
+    return !m_entries.empty();
+}
+
+// ---------------------------------------------------------------------------
+
+OutputDriver *ControllerOutputSet::driver(uint16_t kind) const
+{
+    const auto it = m_drivers.find(kind);
+    return it == m_drivers.end() ? nullptr : it->second.driver.get();
+}
+
+void ControllerOutputSet::addUniverse(const Universe &universe)
+{
+    const uint16_t kind = universe.key().kind;
+    Use &use = m_drivers[kind];
+    if (!use.driver) {
+        switch (kind) {
+        case UniverseKey::Dmx:
+            use.driver = std::make_unique<DmxOutputDriver>(m_controllerId);
+            break;
+        case UniverseKey::ArtNet:
+            use.driver = std::make_unique<ArtNetOutputDriver>(m_controllerId);
+            break;
+        case UniverseKey::Kinet:
+            use.driver = std::make_unique<KinetOutputDriver>(m_controllerId);
+            break;
+        case UniverseKey::Sacn:
+            use.driver = std::make_unique<SacnOutputDriver>(m_controllerId);
+            break;
+        default:
+            m_drivers.erase(kind);
+            return;
+        }
+    }
+    ++use.count;
+    use.driver->addUniverse(universe);
+}
+
+void ControllerOutputSet::removeUniverse(const Universe &universe)
+{
+    const auto it = m_drivers.find(universe.key().kind);
+    if (it == m_drivers.end())
+        return;
+    if (it->second.count > 1) {
+        --it->second.count;
+        it->second.driver->removeUniverse(universe);
+    } else {
+        m_drivers.erase(it);
+    }
+}
+
+bool ControllerOutputSet::output()
+{
+    bool any = false;
+    for (auto &[kind, use] : m_drivers)
+        any = use.driver->output() || any;
+    return any;
+}
+
+void ControllerOutputSet::refreshSettings()
+{
+    for (auto &[kind, use] : m_drivers)
+        use.driver->refreshSettings();
+}
+
+void ControllerOutputSet::bind(const Universe &universe, uint32_t fixtureId, const FixtureModelElement &model,
+                               const PatchRange &range, PlayFixContext &element)
+{
+    if (OutputDriver *d = driver(universe.key().kind))
+        d->bind(universe, fixtureId, model, range, element);
+}
+
+void ControllerOutputSet::unbind(const Universe &universe, const PatchRange &range)
+{
+    if (OutputDriver *d = driver(universe.key().kind))
+        d->unbind(universe, range);
+}
+
+bool ControllerOutputSet::channels(const Universe &universe, const OutputChannel *&begin,
+                                   const OutputChannel *&end) const
+{
+    const OutputDriver *d = driver(universe.key().kind);
+    return d && d->channels(universe, begin, end);
+}
+
+bool ControllerOutputSet::park(const Universe &universe, int index, uint8_t value)
+{
+    OutputDriver *d = driver(universe.key().kind);
+    return d && d->park(universe, index, value);
+}
+
+void ControllerOutputSet::unpark(const Universe &universe, int index)
+{
+    if (OutputDriver *d = driver(universe.key().kind))
+        d->unpark(universe, index);
+}
+
+void ControllerOutputSet::swapChannels(const Universe &universe, OutputChannels &cells)
+{
+    if (OutputDriver *d = driver(universe.key().kind))
+        d->swapChannels(universe, cells);
+}
+
+void ControllerOutputSet::setupUniverse(const Universe &universe, bool changed)
+{
+    if (changed)
+        removeUniverse(universe);
+    addUniverse(universe);
+}
+
+PatchRange ControllerOutputSet::rangeOf(const PatchRecord &entry)
+{
+    return PatchRange{entry.second, entry.third, entry.fourth};
+}
+
+void ControllerOutputSet::connect(const Universe &universe, const Fixture *fixture, const PatchRecord &entry,
+                                  PlayFixElementBase *element)
+{
+    auto *playFix = dynamic_cast<PlayFixElement *>(element);
+    if (!playFix || !playFix->modelElement())
+        return;
+    bind(universe, fixture ? fixture->objectId() : 0xFFFFFFFF, *playFix->modelElement(), rangeOf(entry), *playFix);
+}
+
+void ControllerOutputSet::disconnect(const Universe &universe, const PatchRecord &entry)
+{
+    unbind(universe, rangeOf(entry));
+}

@@ -1,0 +1,264 @@
+#pragma once
+
+// Output drivers: for one controller and one protocol, the channel cells of
+// every universe patched to it, bound to play parameters, turned once per
+// frame into live-output packets. They never open sockets.
+
+#include "lx_engine/playback/engine_parts.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+struct FixtureModelElement;
+struct PatchRecord;
+class Fixture;
+class PlayFixContext;
+class Universe;
+
+// One DMX channel of a universe; plain data.
+struct OutputChannel
+{
+    enum Flag : uint8_t
+    {
+        Bound = 1,
+        Constant = 2,
+        Parked = 4,
+        SecondValid = 8,
+        ThirdValid = 16,
+        FrameArray8 = 32,
+        FrameArray4 = 64,
+        Taken = Bound | Constant | FrameArray8 | FrameArray4
+    };
+
+    // A pointer to one byte of a parameter's output, a constant in the low
+    // byte, or a pixel-buffer index, by the flags.
+    uint64_t source = 0;
+    uint8_t parkedValue = 0;
+    uint8_t secondValue = 0;
+    uint8_t thirdValue = 0;
+    uint8_t flags = 0;
+
+    bool taken() const { return flags & Taken; }
+    uint8_t value() const;
+};
+
+using OutputChannels = std::vector<OutputChannel>;
+
+// Where a patch lies in a universe: the fixture model's element block and the
+// universe channels it takes (0-based first channel).
+struct PatchRange
+{
+    uint32_t blockKey = 0;
+    uint16_t first = 0;
+    uint16_t count = 0;
+};
+
+class OutputDriver
+{
+public:
+    enum Family
+    {
+        Network = 1,
+        DmxPorts = 2
+    };
+
+    OutputDriver(uint32_t controllerId, Family family) : m_controllerId(controllerId), m_family(family) {}
+    virtual ~OutputDriver() = default;
+    OutputDriver(const OutputDriver &) = delete;
+    OutputDriver &operator=(const OutputDriver &) = delete;
+
+    virtual uint16_t kind() const = 0;
+    virtual void addUniverse(const Universe &universe) = 0;
+    virtual void removeUniverse(const Universe &universe) = 0;
+    virtual bool output() = 0;
+    virtual void refreshSettings() {}
+    virtual void bind(const Universe &universe, uint32_t fixtureId, const FixtureModelElement &model,
+                      const PatchRange &range, PlayFixContext &element) = 0;
+    virtual void unbind(const Universe &universe, const PatchRange &range) = 0;
+    virtual void clearRange(const Universe &universe, const PatchRange &range) = 0;
+    virtual bool isBound(const Universe &) const { return false; }
+    virtual bool channels(const Universe &, const OutputChannel *&, const OutputChannel *&) const { return false; }
+    virtual void swapChannels(const Universe &, OutputChannels &) {}
+    virtual bool park(const Universe &, int, uint8_t) { return false; }
+    virtual void unpark(const Universe &, int) {}
+
+    uint32_t controllerId() const { return m_controllerId; }
+    Family family() const { return m_family; }
+
+    // Binds a free range of cells to the model's functions of one block.
+    static void bindSlots(OutputChannels &cells, const FixtureModelElement &model, const PatchRange &range,
+                          PlayFixContext &element);
+    static void clearSlots(OutputChannels &cells, const PatchRange &range);
+    static void computeBytes(const OutputChannels &cells, uint8_t *out);
+
+private:
+    uint32_t m_controllerId;
+    Family m_family;
+};
+
+class UniverseBasedOutputDriver : public OutputDriver
+{
+public:
+    struct Entry
+    {
+        uint32_t universeId = 0xFFFFFFFF;
+        OutputChannels cells;
+    };
+
+    using OutputDriver::OutputDriver;
+
+    void bind(const Universe &universe, uint32_t fixtureId, const FixtureModelElement &model, const PatchRange &range,
+              PlayFixContext &element) override;
+    void unbind(const Universe &universe, const PatchRange &range) override;
+    void clearRange(const Universe &universe, const PatchRange &range) override;
+    bool isBound(const Universe &universe) const override;
+    bool channels(const Universe &universe, const OutputChannel *&begin, const OutputChannel *&end) const override;
+    void swapChannels(const Universe &universe, OutputChannels &cells) override;
+    bool park(const Universe &universe, int index, uint8_t value) override;
+    void unpark(const Universe &universe, int index) override;
+    virtual uint32_t universeKey(const Universe &universe) const;
+
+    const std::map<uint32_t, Entry> &entries() const { return m_entries; }
+
+protected:
+    virtual bool accepts(uint32_t key) const = 0;
+    virtual int slotCount() const { return 512; }
+    bool insertEntry(const Universe &universe);
+    bool eraseEntry(const Universe &universe);
+    Entry *entryOf(const Universe &universe);
+    const Entry *entryOf(const Universe &universe) const;
+    // Builds and posts one packet of the driver's kind for an entry.
+    void postPacket(uint32_t key, const Entry &entry, int slotCount);
+
+    std::map<uint32_t, Entry> m_entries;
+};
+
+class ArtNetOutputDriver : public UniverseBasedOutputDriver
+{
+public:
+    explicit ArtNetOutputDriver(uint32_t controllerId) : UniverseBasedOutputDriver(controllerId, Network) {}
+    uint16_t kind() const override;
+    void addUniverse(const Universe &universe) override { insertEntry(universe); }
+    void removeUniverse(const Universe &universe) override { eraseEntry(universe); }
+    bool output() override;
+
+protected:
+    bool accepts(uint32_t key) const override { return key < 0x8000; }
+
+private:
+    uint8_t m_bytes[512] = {};
+};
+
+class SacnOutputDriver : public UniverseBasedOutputDriver
+{
+public:
+    explicit SacnOutputDriver(uint32_t controllerId) : UniverseBasedOutputDriver(controllerId, Network) {}
+    uint16_t kind() const override;
+    void addUniverse(const Universe &universe) override { insertEntry(universe); }
+    void removeUniverse(const Universe &universe) override { eraseEntry(universe); }
+    bool output() override;
+
+protected:
+    bool accepts(uint32_t key) const override { return key < 63999; }
+};
+
+class DmxOutputDriver : public UniverseBasedOutputDriver
+{
+public:
+    explicit DmxOutputDriver(uint32_t controllerId);
+    uint16_t kind() const override;
+    void addUniverse(const Universe &universe) override;
+    void removeUniverse(const Universe &universe) override;
+    bool output() override;
+    void refreshSettings() override;
+
+    int portCount() const { return m_portCount; }
+
+protected:
+    bool accepts(uint32_t) const override { return true; }
+    int slotCount() const override { return m_slotCount; }
+
+private:
+    int m_portCount = 0;
+    int m_slotCount = 512;
+    uint8_t m_bytes[512] = {};
+};
+
+class KinetOutputDriver : public OutputDriver
+{
+public:
+    // Power supply in the high half, port in the low half.
+    using Key = uint32_t;
+    struct Entry
+    {
+        uint32_t universeId = 0xFFFFFFFF;
+        OutputChannels cells;
+    };
+
+    explicit KinetOutputDriver(uint32_t controllerId) : OutputDriver(controllerId, Network) {}
+    uint16_t kind() const override;
+    void addUniverse(const Universe &universe) override;
+    void removeUniverse(const Universe &universe) override;
+    bool output() override;
+    void bind(const Universe &universe, uint32_t fixtureId, const FixtureModelElement &model, const PatchRange &range,
+              PlayFixContext &element) override;
+    void unbind(const Universe &universe, const PatchRange &range) override;
+    void clearRange(const Universe &universe, const PatchRange &range) override;
+    bool isBound(const Universe &universe) const override;
+    bool channels(const Universe &universe, const OutputChannel *&begin, const OutputChannel *&end) const override;
+    void swapChannels(const Universe &universe, OutputChannels &cells) override;
+    bool park(const Universe &universe, int index, uint8_t value) override;
+    void unpark(const Universe &universe, int index) override;
+
+    const std::map<Key, Entry> &entries() const { return m_entries; }
+
+private:
+    static bool keyOf(const Universe &universe, Key &key);
+    Entry *entryOf(const Universe &universe);
+    const Entry *entryOf(const Universe &universe) const;
+
+    std::map<Key, Entry> m_entries;
+};
+
+// The drivers of one controller, one per universe kind in use.
+class ControllerOutputSet : public OutputSet
+{
+public:
+    explicit ControllerOutputSet(uint32_t controllerId) : m_controllerId(controllerId) {}
+
+    // The engine's side: a patch record names the element, its block, the
+    // first channel and the channel count.
+    void frameOutput() override { output(); }
+    void setupUniverse(const Universe &universe, bool changed) override;
+    void connect(const Universe &universe, const Fixture *fixture, const PatchRecord &entry,
+                 PlayFixElementBase *element) override;
+    void disconnect(const Universe &universe, const PatchRecord &entry) override;
+    static PatchRange rangeOf(const PatchRecord &entry);
+
+    void addUniverse(const Universe &universe);
+    void removeUniverse(const Universe &universe);
+    bool output();
+    void refreshSettings();
+    void bind(const Universe &universe, uint32_t fixtureId, const FixtureModelElement &model, const PatchRange &range,
+              PlayFixContext &element);
+    void unbind(const Universe &universe, const PatchRange &range);
+    bool channels(const Universe &universe, const OutputChannel *&begin, const OutputChannel *&end) const;
+    bool park(const Universe &universe, int index, uint8_t value);
+    void unpark(const Universe &universe, int index);
+    void swapChannels(const Universe &universe, OutputChannels &cells);
+
+    uint32_t controllerId() const { return m_controllerId; }
+    OutputDriver *driver(uint16_t kind) const;
+
+private:
+    struct Use
+    {
+        std::unique_ptr<OutputDriver> driver;
+        int count = 0;
+    };
+
+    uint32_t m_controllerId;
+    std::map<uint16_t, Use> m_drivers;
+};

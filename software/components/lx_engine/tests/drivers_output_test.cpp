@@ -1,0 +1,673 @@
+// Live-output records, the live mask and the output drivers, with a real
+// project database and a consumer object on the application thread.
+
+#include "lx_engine/playback/output_driver.h"
+#include "lx_engine/playback/output_live.h"
+#include "lx_engine/playback/playback.h"
+#include "lx_engine/playback/playback_api.h"
+#include "lx_engine/playback/playback_engine.h"
+#include "lx_engine/playback/playfix_element.h"
+#include "lx_engine/playback/playparam.h"
+
+#include "lx_objects/controller.h"
+#include "lx_objects/fixture_model.h"
+#include "lx_objects/kinet_power_supply.h"
+#include "lx_objects/universe.h"
+
+#include "elements_test_support.h"
+#include "playback_project.h"
+#include "playback_test_support.h"
+
+#include "tarnix_core/archive/archive_array_table.h"
+#include "tarnix_core/archive/database.h"
+#include "tarnix_core/archive/edit_transaction.h"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct DriversPacket
+{
+    uint32_t controllerId = 0;
+    std::vector<uint8_t> bytes;
+    QThread *thread = nullptr;
+};
+
+class DriversConsumer : public QObject
+{
+public:
+    bool event(QEvent *e) override
+    {
+        if (e->type() == OutputLive::DmxOutputEvent::eventType()) {
+            const auto *dmx = static_cast<OutputLive::DmxOutputEvent *>(e);
+            packets.push_back({dmx->controllerId(),
+                               std::vector<uint8_t>(dmx->packet(), dmx->packet() + OutputLive::PACKET_SIZE),
+                               QThread::currentThread()});
+            return true;
+        }
+        if (e->type() == OutputLive::DaliOutputEvent::eventType()) {
+            dali.push_back(static_cast<OutputLive::DaliOutputEvent *>(e)->address);
+            return true;
+        }
+        return QObject::event(e);
+    }
+    std::vector<DriversPacket> packets;
+    std::vector<DaliAddress> dali;
+};
+
+Universe driversUniverse(Archive::ObjectId id, quint16 kind, quint32 number, quint16 port = 0)
+{
+    UniverseKey key;
+    key.kind = kind;
+    key.number = number;
+    key.port = port;
+    Universe universe(1, key);
+    universe.setObjectId(id);
+    return universe;
+}
+
+class DriversTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PlaybackTest::application();
+        db = Archive::createDatabase(projectDatabaseSettings(), ArchiveArrayTable, Archive::NoId);
+        Archive::setCurrentDatabase(db);
+    }
+    void TearDown() override
+    {
+        OutputLive::setConsumer(nullptr);
+        QCoreApplication::removePostedEvents(&consumer);
+        Archive::deleteDatabase(db);
+    }
+
+    void add(Archive::ArrayId array, Archive::ObjectBase *object, Archive::ObjectId id)
+    {
+        Archive::EditTransaction edit(db);
+        Archive::ObjectPtr<Archive::ObjectBase> handle(object, 0, 0);
+        Archive::addObject(array, id, handle, db);
+        edit.commit();
+    }
+    void addUniverse(const Universe &universe) { add(Universe::ARRAY_ID, universe.clone(), universe.objectId()); }
+    void addSupply(Archive::ObjectId id, quint8 protocol, bool colour, quint32 address)
+    {
+        auto *supply = new KinetPowerSupply;
+        supply->protocol = protocol;
+        supply->protocolOption = colour;
+        supply->address = address;
+        add(KinetPowerSupply::ARRAY_ID, supply, id);
+    }
+    void addController(Archive::ObjectId id, quint8 refreshRate)
+    {
+        auto *controller = new Controller;
+        controller->setKind(1);
+        controller->setRefreshRate(refreshRate);
+        add(Controller::ARRAY_ID, controller, id);
+    }
+    void goLive() { OutputLive::setConsumer(&consumer); }
+    std::vector<DriversPacket> &deliver()
+    {
+        QCoreApplication::sendPostedEvents(&consumer);
+        return consumer.packets;
+    }
+
+    uint32_t db = 0;
+    DriversConsumer consumer;
+};
+
+// A model of one block of 16 channels: a 16-bit function at 0-1, an 8-bit
+// one at 2, a constant at 3 and a copy of channel 2 at 4.
+FixtureModelElement driversModel()
+{
+    FixtureModelElement model;
+    PatchPointData other;
+    other.patchGroup = 1;
+    other.channelCount = 4;
+    PatchPointData block;
+    block.patchGroup = 0;
+    block.channelCount = 16;
+    model.patchPoints = {other, block};
+    Parameter wide;
+    wide.type = Parameter::Ltp16;
+    wide.offset = 4;
+    Parameter narrow;
+    narrow.type = Parameter::Ltp8;
+    narrow.offset = 6;
+    Parameter skipped;
+    skipped.type = Parameter::Ltp8;
+    skipped.offset = 8;
+    skipped.isVirtual = true;
+    model.parameters.insert(10, wide);
+    model.parameters.insert(0, narrow);
+    model.parameters.insert(11, skipped);
+    model.constantChannels = {ConstChanInfo{7, 0x42}};
+    model.duplicateChannels = {DuplicateChanInfo{8, 6}};
+    return model;
+}
+
+struct DriversElement
+{
+    ChannelDescription description = ElementsTest::channel(false);
+    ElementsTest::FakeFixture fixture;
+    PlayParam wide{10, &fixture, &description, 0, false};
+    PlayParam narrow{0, &fixture, &description, 0, false};
+    PlayParam skipped{11, &fixture, &description, 0, false};
+    DriversElement()
+    {
+        fixture.params = {{10, &wide}, {0, &narrow}, {11, &skipped}};
+        wide.setOutput(0xABCD);
+        narrow.setOutput(0x0077);
+        skipped.setOutput(0x0099);
+    }
+};
+
+std::vector<uint8_t> driversSlots(const DriversPacket &packet, int offset, int count)
+{
+    return std::vector<uint8_t>(packet.bytes.begin() + offset, packet.bytes.begin() + offset + count);
+}
+
+} // namespace
+
+TEST_F(DriversTest, InitPacketSetsKindMaskAndTheKindsSlotArea)
+{
+    struct Case
+    {
+        uint16_t kind;
+        int slotOffset;
+        int slotCount;
+    };
+    const Case cases[] = {{1, 68, 512},   {2, 68, 512},   {4, 68, 512}, {8, 75, 512},   {16, 68, 512},
+                          {32, 71, 450},  {64, 68, 512},  {128, 72, 512}, {256, 72, 512}, {512, -1, 0},
+                          {0xFFFF, -1, 0}};
+    for (const Case &c : cases) {
+        for (bool allLive : {false, true}) {
+            std::vector<uint8_t> packet(OutputLive::PACKET_SIZE, 0xEE);
+            OutputLive::initPacket(packet.data(), c.kind, allLive);
+            EXPECT_EQ(packet[0], uint8_t(c.kind >> 8)) << c.kind;
+            EXPECT_EQ(packet[1], uint8_t(c.kind)) << c.kind;
+            for (int i = 2; i < 66; ++i)
+                ASSERT_EQ(packet[size_t(i)], allLive ? 0xFF : 0x00) << c.kind << " mask byte " << i;
+            for (int i = 66; i < OutputLive::PACKET_SIZE; ++i) {
+                const bool slot = c.slotOffset >= 0 && i >= c.slotOffset && i < c.slotOffset + c.slotCount;
+                ASSERT_EQ(packet[size_t(i)], slot ? 0x00 : 0xEE) << c.kind << " byte " << i;
+            }
+        }
+    }
+    // A fresh block carries no heap contents, beyond any slot area too.
+    const OutputLive::Packet fresh = OutputLive::allocatePacket();
+    for (int i = 0; i < OutputLive::PACKET_SIZE; ++i)
+        ASSERT_EQ(fresh[size_t(i)], 0) << i;
+}
+
+TEST_F(DriversTest, FillAddressWritesEachKindsAddressFields)
+{
+    addUniverse(driversUniverse(3, UniverseKey::ArtNet, 0x0102));
+    addUniverse(driversUniverse(4, UniverseKey::Sacn, 0x12345));
+    addUniverse(driversUniverse(5, UniverseKey::WvkDmx, 0x0A0B, 0x0C0D));
+    addUniverse(driversUniverse(6, UniverseKey::Kinet, 9, 0x0003));
+    addUniverse(driversUniverse(7, UniverseKey::Dvi, 0x0102));
+    addSupply(9, 2, true, 0x0A000102);
+
+    auto filled = [](uint16_t kind, uint32_t universe, uint8_t extra) {
+        std::vector<uint8_t> packet(OutputLive::PACKET_SIZE, 0xEE);
+        OutputLive::initPacket(packet.data(), kind, true);
+        OutputLive::fillAddress(packet.data(), universe, extra);
+        return std::vector<uint8_t>(packet.begin() + 66, packet.begin() + 75);
+    };
+    using Bytes = std::vector<uint8_t>;
+    EXPECT_EQ(filled(4, 3, 0), (Bytes{0x01, 0x02, 0, 0, 0, 0, 0, 0, 0}));
+    // Numbers wider than 16 bits keep their low 16 bits.
+    EXPECT_EQ(filled(16, 4, 0), (Bytes{0x23, 0x45, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(filled(128, 5, 0x5A), (Bytes{0x0A, 0x0B, 0x0C, 0x0D, 0x5A, 0xEE, 0, 0, 0}));
+    EXPECT_EQ(filled(8, 6, 0), (Bytes{2, 1, 3, 0x00, 0x09, 0x0A, 0x00, 0x01, 0x02}));
+    EXPECT_EQ(filled(32, 7, 0), (Bytes{0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0, 0, 0, 0}));
+    // A universe that does not exist writes nothing.
+    EXPECT_EQ(filled(4, 40, 0), (Bytes{0xEE, 0xEE, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(DriversTest, PostsReachTheConsumerOnItsThreadOnlyWhileRegistered)
+{
+    OutputLive::Packet packet = OutputLive::allocatePacket();
+    EXPECT_FALSE(OutputLive::isActive());
+    EXPECT_FALSE(OutputLive::postDmxOutput(5, packet));
+    EXPECT_TRUE(packet) << "the caller keeps its packet";
+
+    goLive();
+    EXPECT_TRUE(OutputLive::isActive());
+    packet[100] = 0x33;
+    bool posted = false;
+    std::thread engine([&] { posted = OutputLive::postDmxOutput(5, packet); });
+    engine.join();
+    EXPECT_TRUE(posted);
+    EXPECT_FALSE(packet) << "the event took the packet over";
+    ASSERT_EQ(deliver().size(), 1u);
+    EXPECT_EQ(consumer.packets[0].controllerId, 5u);
+    EXPECT_EQ(consumer.packets[0].bytes[100], 0x33);
+    EXPECT_EQ(consumer.packets[0].thread, QCoreApplication::instance()->thread());
+
+    // Only the registered consumer can unregister itself.
+    DriversConsumer other;
+    OutputLive::unregisterConsumer(&other);
+    EXPECT_TRUE(OutputLive::isActive());
+    OutputLive::unregisterConsumer(&consumer);
+    EXPECT_FALSE(OutputLive::isActive());
+}
+
+TEST_F(DriversTest, DaliLevelsArePostedOnlyForLiveShortAddresses)
+{
+    goLive();
+    OutputLiveMask::instance().setDaliAddresses(2, uint64_t(1) << 5 | uint64_t(1) << 63);
+    struct Case
+    {
+        uint8_t line;
+        uint8_t address;
+        bool posted;
+    };
+    const Case cases[] = {{2, 0x45, true}, {2, 0x7F, true}, {2, 0x46, false}, {3, 0x45, false}};
+    for (const Case &c : cases) {
+        consumer.dali.clear();
+        DaliAddress command;
+        command.bytes[0] = c.line;
+        command.bytes[1] = c.address;
+        OutputLive::postDaliLevelIfLive(command);
+        QCoreApplication::sendPostedEvents(&consumer);
+        EXPECT_EQ(consumer.dali.size(), c.posted ? 1u : 0u) << int(c.line) << " " << int(c.address);
+    }
+    OutputLive::setConsumer(nullptr);
+    DaliAddress command;
+    command.bytes[0] = 2;
+    command.bytes[1] = 0x45;
+    consumer.dali.clear();
+    OutputLive::postDaliLevelIfLive(command);
+    QCoreApplication::sendPostedEvents(&consumer);
+    EXPECT_TRUE(consumer.dali.empty());
+    OutputLiveMask::instance().clear();
+}
+
+TEST_F(DriversTest, MaskLookupsGiveTheUniversesWidthAndRefuseIdsOutsideTheArray)
+{
+    OutputLiveMask &mask = OutputLiveMask::instance();
+    mask.setUniverseWidth(3, 64);
+    mask.setUniverseWidth(4, 1536);
+    EXPECT_EQ(mask.find(3).size() * 32, 64u);
+    EXPECT_EQ(mask.find(4).size() * 32, 1536u);
+    EXPECT_EQ(mask.find(5).size() * 32, 512u);
+    for (uint32_t id : {64u, 0xFFFFFFFFu})
+        EXPECT_EQ(mask.find(id).size() * 32, 512u) << id;
+    mask.setUniverseWidth(0xFFFFFFFF, 64);
+    EXPECT_EQ(mask.find(0xFFFFFFFF).size() * 32, 512u);
+    for (uint32_t id : {3u, 4u, 5u, 63u, 0xFFFFFFFFu}) {
+        for (uint32_t word : mask.find(id))
+            ASSERT_EQ(word, 0xFFFFFFFFu) << id;
+        std::vector<uint8_t> packet(OutputLive::PACKET_SIZE, 0);
+        OutputLiveMask::copyToPacket(mask.find(id), packet.data());
+        for (int i = 2; i < 66; ++i)
+            ASSERT_EQ(packet[size_t(i)], id == 3 && i >= 10 ? 0x00 : 0xFF) << id << " byte " << i;
+    }
+    mask.setUniverseWidth(3, 512);
+    mask.setUniverseWidth(4, 512);
+}
+
+TEST_F(DriversTest, DriversAcceptOnlyTheirKeyRanges)
+{
+    struct Case
+    {
+        uint16_t kind;
+        uint32_t number;
+        uint16_t port;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {UniverseKey::ArtNet, 0x7FFF, 0, true}, {UniverseKey::ArtNet, 0x8000, 0, false},
+        {UniverseKey::Sacn, 63998, 0, true},    {UniverseKey::Sacn, 63999, 0, false},
+        {UniverseKey::Kinet, 63, 0xFFFE, true}, {UniverseKey::Kinet, 64, 0, false},
+        {UniverseKey::Kinet, 1, 0xFFFF, false}, {UniverseKey::Dmx, 0xFFFF, 0, true},
+    };
+    addSupply(63, 1, false, 0x7F000001);
+    for (const Case &c : cases) {
+        goLive();
+        ControllerOutputSet set(1);
+        const Universe universe = driversUniverse(2, c.kind, c.number, c.port);
+        set.addUniverse(universe);
+        const OutputChannel *begin = nullptr;
+        const OutputChannel *end = nullptr;
+        EXPECT_EQ(set.channels(universe, begin, end), c.accepted) << c.kind << " " << c.number;
+        EXPECT_EQ(set.park(universe, 0, 1), c.accepted) << c.kind << " " << c.number;
+        consumer.packets.clear();
+        set.output();
+        if (c.kind != UniverseKey::Dmx) {
+            EXPECT_EQ(deliver().size(), c.accepted ? 1u : 0u) << c.kind << " " << c.number;
+        }
+    }
+    // Kinds without a driver make none.
+    ControllerOutputSet set(1);
+    set.addUniverse(driversUniverse(2, UniverseKey::Dvi, 0));
+    EXPECT_EQ(set.driver(UniverseKey::Dvi), nullptr);
+    EXPECT_FALSE(set.output());
+}
+
+TEST_F(DriversTest, BindParkAndUnbindFollowTheModelsBlock)
+{
+    goLive();
+    DriversElement element;
+    const FixtureModelElement model = driversModel();
+    ControllerOutputSet set(1);
+    const Universe universe = driversUniverse(2, UniverseKey::ArtNet, 0x0102);
+    set.addUniverse(universe);
+    set.bind(universe, 7, model, PatchRange{0, 10, 16}, element.fixture);
+    set.output();
+    ASSERT_EQ(deliver().size(), 1u);
+    const DriversPacket &packet = consumer.packets[0];
+    EXPECT_EQ(packet.bytes[66], 0x01);
+    EXPECT_EQ(packet.bytes[67], 0x02);
+    // High byte first; the virtual function takes no channel.
+    EXPECT_EQ(driversSlots(packet, 68 + 10, 6), (std::vector<uint8_t>{0xAB, 0xCD, 0x77, 0x42, 0x77, 0x00}));
+
+    // The cells follow the parameters frame by frame.
+    element.wide.setOutput(0x1234);
+    consumer.packets.clear();
+    set.output();
+    EXPECT_EQ(driversSlots(deliver()[0], 78, 2), (std::vector<uint8_t>{0x12, 0x34}));
+
+    // An overlapping range changes nothing; after unbinding it binds again.
+    const FixtureModelElement other = driversModel();
+    set.bind(universe, 8, other, PatchRange{0, 15, 16}, element.fixture);
+    const OutputChannel *begin = nullptr;
+    const OutputChannel *end = nullptr;
+    ASSERT_TRUE(set.channels(universe, begin, end));
+    EXPECT_EQ(end - begin, 512);
+    EXPECT_FALSE(begin[25].taken());
+    set.park(universe, 11, 0x99);
+    set.unbind(universe, PatchRange{0, 10, 16});
+    EXPECT_FALSE(begin[10].taken());
+    EXPECT_EQ(begin[11].value(), 0x99) << "parked values stay";
+    set.bind(universe, 8, other, PatchRange{0, 15, 16}, element.fixture);
+    EXPECT_TRUE(begin[15].taken());
+    // A range passing the end binds nothing; one ending on the last channel does.
+    set.bind(universe, 9, model, PatchRange{0, 500, 16}, element.fixture);
+    EXPECT_FALSE(begin[500].taken());
+    set.bind(universe, 9, model, PatchRange{0, 496, 16}, element.fixture);
+    EXPECT_TRUE(begin[496].taken());
+    set.unbind(universe, PatchRange{0, 496, 16});
+    EXPECT_FALSE(begin[496].taken());
+
+    // A parked channel outputs its parked value over the bound one.
+    consumer.packets.clear();
+    set.park(universe, 15, 0x55);
+    set.output();
+    EXPECT_EQ(deliver()[0].bytes[68 + 15], 0x55);
+    set.unpark(universe, 15);
+    set.park(universe, 600, 1);
+    consumer.packets.clear();
+    set.output();
+    EXPECT_EQ(deliver()[0].bytes[68 + 15], 0x12);
+
+    EXPECT_FALSE(set.park(driversUniverse(3, UniverseKey::ArtNet, 9), 0, 1)) << "no entry";
+}
+
+TEST_F(DriversTest, DmxPortsFollowTheRefreshRate)
+{
+    goLive();
+    addController(1, 3);
+    DriversElement element;
+    ControllerOutputSet set(1);
+    const Universe port0 = driversUniverse(2, UniverseKey::Dmx, 0);
+    set.addUniverse(port0);
+    set.addUniverse(driversUniverse(3, UniverseKey::Dmx, 2));
+    for (int i = 0; i < 340; ++i)
+        set.park(port0, i, uint8_t(i + 1));
+    EXPECT_TRUE(set.output());
+    ASSERT_EQ(deliver().size(), 2u) << "two entries make two ports";
+    const DriversPacket &first = consumer.packets[0];
+    std::vector<uint8_t> expected(512, 0);
+    for (int i = 0; i < 340; ++i)
+        expected[size_t(i)] = uint8_t(i + 1);
+    EXPECT_EQ(driversSlots(first, 68, 512), expected);
+    EXPECT_EQ((std::vector<uint8_t>(first.bytes.begin(), first.bytes.begin() + 2)), (std::vector<uint8_t>{0, 1}));
+    EXPECT_EQ(first.bytes[66], 0);
+    EXPECT_EQ(first.bytes[67], 0);
+    EXPECT_EQ(consumer.packets[1].bytes[67], 1);
+    EXPECT_EQ(driversSlots(consumer.packets[1], 68, 512), std::vector<uint8_t>(512, 0));
+    for (int i = 580; i < OutputLive::PACKET_SIZE; ++i)
+        EXPECT_EQ(first.bytes[size_t(i)], 0) << i;
+
+    // Back to 512 cells: the new tail is zero.
+    {
+        Archive::EditTransaction edit(db);
+        Archive::editObject<Controller>(1, db)->setRefreshRate(2);
+        edit.commit();
+    }
+    set.refreshSettings();
+    const OutputChannel *begin = nullptr;
+    const OutputChannel *end = nullptr;
+    ASSERT_TRUE(set.channels(port0, begin, end));
+    EXPECT_EQ(end - begin, 512);
+    EXPECT_EQ(begin[339].value(), 340 & 0xFF);
+    EXPECT_EQ(begin[340].value(), 0);
+}
+
+TEST_F(DriversTest, KinetPortsCarryTheirSupplyAndOnlyTheBoundBytes)
+{
+    goLive();
+    addSupply(9, 3, true, 0xC0A80105);
+    DriversElement element;
+    ControllerOutputSet set(1);
+    const Universe universe = driversUniverse(2, UniverseKey::Kinet, 9, 4);
+    set.addUniverse(universe);
+    const OutputChannel *begin = nullptr;
+    const OutputChannel *end = nullptr;
+    ASSERT_TRUE(set.channels(universe, begin, end));
+    EXPECT_EQ(begin, end) << "KiNET cells grow with the bindings";
+    set.bind(universe, 7, driversModel(), PatchRange{0, 0, 5}, element.fixture);
+    set.bind(universe, 7, driversModel(), PatchRange{0, 510, 3}, element.fixture);
+    ASSERT_TRUE(set.channels(universe, begin, end));
+    EXPECT_EQ(end - begin, 5);
+    EXPECT_TRUE(set.output());
+    ASSERT_EQ(deliver().size(), 1u);
+    const DriversPacket &packet = consumer.packets[0];
+    std::vector<uint8_t> expected(OutputLive::PACKET_SIZE, 0);
+    expected[1] = 8;
+    std::fill(expected.begin() + 2, expected.begin() + 66, 0xFF);
+    const uint8_t address[] = {3, 1, 4, 0x00, 0x09, 0xC0, 0xA8, 0x01, 0x05, 0xAB, 0xCD, 0x77, 0x42, 0x77};
+    std::copy(std::begin(address), std::end(address), expected.begin() + 66);
+    EXPECT_EQ(packet.bytes, expected);
+
+    // A deleted supply sends nothing for its ports.
+    {
+        Archive::EditTransaction edit(db);
+        Archive::removeObject(KinetPowerSupply::ARRAY_ID, Archive::getLatestObject(KinetPowerSupply::ARRAY_ID, 9, db), db);
+        edit.commit();
+    }
+    consumer.packets.clear();
+    EXPECT_TRUE(set.output());
+    EXPECT_TRUE(deliver().empty());
+}
+
+TEST_F(DriversTest, OutputSetsCountTheirUniversesAndNothingGoesOutWhileOff)
+{
+    ControllerOutputSet set(1);
+    const Universe a = driversUniverse(2, UniverseKey::ArtNet, 5);
+    const Universe b = driversUniverse(3, UniverseKey::ArtNet, 5);
+    set.addUniverse(a);
+    set.addUniverse(b);
+    auto *driver = static_cast<ArtNetOutputDriver *>(set.driver(UniverseKey::ArtNet));
+    ASSERT_NE(driver, nullptr);
+    ASSERT_EQ(driver->entries().size(), 1u);
+    EXPECT_EQ(driver->entries().begin()->second.universeId, 2u) << "the first entry stays";
+    set.removeUniverse(b);
+    EXPECT_TRUE(driver->entries().empty());
+    EXPECT_EQ(set.driver(UniverseKey::ArtNet), driver) << "the driver lives while a universe uses it";
+    EXPECT_FALSE(set.output()) << "an empty map outputs nothing";
+    set.removeUniverse(a);
+    EXPECT_EQ(set.driver(UniverseKey::ArtNet), nullptr);
+
+    for (quint16 kind : {UniverseKey::ArtNet, UniverseKey::Sacn, UniverseKey::Dmx})
+        set.addUniverse(driversUniverse(4, kind, 0));
+    EXPECT_TRUE(set.output());
+    EXPECT_TRUE(deliver().empty());
+
+    // One packet per universe per frame, each a 587-byte record in kind order.
+    goLive();
+    set.output();
+    ASSERT_EQ(deliver().size(), 3u);
+    EXPECT_EQ(consumer.packets[0].bytes[1], 1);
+    EXPECT_EQ(consumer.packets[1].bytes[1], 4);
+    EXPECT_EQ(consumer.packets[2].bytes[1], 16);
+}
+
+namespace {
+
+class DriversEngine : public PlaybackTest::Project
+{
+protected:
+    void SetUp() override
+    {
+        PlaybackTest::Project::SetUp();
+        PlaybackTest::application();
+    }
+    void TearDown() override
+    {
+        OutputLive::setConsumer(nullptr);
+        QCoreApplication::removePostedEvents(&consumer);
+        PlaybackEngine::instance().setFactories(PlaybackFactories());
+        PlaybackEngine::instance().unload();
+        PlaybackTest::Project::TearDown();
+    }
+
+    // A one-element fixture whose block 0 holds a 16-bit function at
+    // channels 0-1 and a constant at channel 2.
+    quint32 addPatchedFixture()
+    {
+        auto *model = new FixtureModel;
+        model->spec.name = QStringLiteral("Model");
+        model->spec.geometry.append({0, 0});
+        FixtureModelElement element;
+        element.patchPoints.append(PatchPointData{0, 3});
+        Parameter wide;
+        wide.type = Parameter::Ltp16;
+        wide.offset = 0;
+        wide.defaultValue = 0x1234;
+        element.parameters.insert(7, wide);
+        element.constantChannels.append(ConstChanInfo{2, 0x5A});
+        model->elements.append(element);
+        const Archive::ObjectId modelId = add(34, model);
+        Archive::ObjectId id = Archive::INVALID_OBJECT;
+        Archive::EditTransaction edit(db);
+        auto *fixture = new Fixture;
+        Archive::ObjectPtr<Archive::ObjectBase> handle(fixture, 0, 0);
+        Archive::addObject(Fixture::ARRAY_ID, id, handle, db);
+        fixture->setFixtureModel(modelId, db);
+        const quint32 elementId = fixture->elementIds().front();
+        edit.commit();
+        return elementId;
+    }
+
+    DriversConsumer consumer;
+};
+
+} // namespace
+
+TEST_F(DriversEngine, TheEngineSendsOnePacketPerPatchedUniversePerFrame)
+{
+    const quint32 elementId = addPatchedFixture();
+    add(Controller::ARRAY_ID, new Controller, 2);
+    auto *universe = new Universe(2, UniverseKey{UniverseKey::ArtNet, 0x0102, 0});
+    PatchRecord record;
+    record.first = elementId;
+    record.second = 0;
+    record.third = 10;
+    record.fourth = 3;
+    universe->addPatchRecord(record);
+    add(Universe::ARRAY_ID, universe);
+    add(Universe::ARRAY_ID, new Universe(2, UniverseKey{UniverseKey::Sacn, 7, 0}));
+
+    PlaybackEngine &engine = PlaybackEngine::instance();
+    engine.setFactories(standardPlaybackFactories({}));
+    engine.reload(QString(), false);
+    engine.resume();
+    auto *element = dynamic_cast<PlayFixElement *>(engine.element(elementId));
+    ASSERT_NE(element, nullptr);
+    OutputLive::setConsumer(&consumer);
+    {
+        EngineFrameDriver driver(engine);
+        driver.runFrames(3);
+    }
+    QCoreApplication::sendPostedEvents(&consumer);
+    ASSERT_FALSE(consumer.packets.empty());
+    ASSERT_EQ(consumer.packets.size() % 2, 0u) << "an Art-Net and an sACN packet in every frame";
+    const DriversPacket &artNet = consumer.packets[consumer.packets.size() - 2];
+    const DriversPacket &sacn = consumer.packets.back();
+    EXPECT_EQ(artNet.controllerId, 2u);
+    EXPECT_EQ(artNet.bytes[1], 4);
+    EXPECT_EQ(sacn.bytes[1], 16);
+    EXPECT_EQ(artNet.bytes[66], 0x01);
+    EXPECT_EQ(artNet.bytes[67], 0x02);
+    const uint16_t value = element->param(7)->output();
+    EXPECT_EQ(value, 0x1234) << "the default value plays while nothing else does";
+    EXPECT_EQ(driversSlots(artNet, 68 + 10, 3),
+              (std::vector<uint8_t>{uint8_t(value >> 8), uint8_t(value), 0x5A}));
+    EXPECT_EQ(driversSlots(artNet, 68 + 9, 1), std::vector<uint8_t>{0});
+    EXPECT_EQ(driversSlots(artNet, 68 + 13, 1), std::vector<uint8_t>{0});
+}
+
+TEST_F(DriversEngine, ChannelsAreParkedAndReadThroughTheEntryPoints)
+{
+    const quint32 elementId = addPatchedFixture();
+    add(Controller::ARRAY_ID, new Controller, 2);
+    auto *universe = new Universe(2, UniverseKey{UniverseKey::Sacn, 3, 0});
+    PatchRecord record;
+    record.first = elementId;
+    record.second = 0;
+    record.third = 0;
+    record.fourth = 3;
+    universe->addPatchRecord(record);
+    const Archive::ObjectId universeId = add(Universe::ARRAY_ID, universe);
+    const Archive::ObjectId orphan = add(Universe::ARRAY_ID, new Universe(39, UniverseKey{UniverseKey::Sacn, 4, 0}));
+
+    PlaybackEngine &engine = PlaybackEngine::instance();
+    engine.setFactories(standardPlaybackFactories({}));
+    engine.reload(QString(), false);
+    engine.resume();
+    OutputLive::setConsumer(&consumer);
+
+    std::vector<OutputChannel> channels;
+    EXPECT_FALSE(PlaybackAPI::universeChannels(9999, channels));
+    EXPECT_FALSE(PlaybackAPI::universeChannels(orphan, channels)) << "its controller has no output set";
+    EXPECT_FALSE(PlaybackAPI::parkChannel(9999, 0, 1));
+    EXPECT_FALSE(PlaybackAPI::parkChannel(orphan, 0, 1));
+    ASSERT_TRUE(PlaybackAPI::universeChannels(universeId, channels));
+    ASSERT_EQ(channels.size(), 512u);
+    EXPECT_TRUE(channels[0].taken());
+    EXPECT_FALSE(channels[3].taken());
+
+    // Parked from another thread while frames run.
+    EngineFrameDriver driver(engine);
+    std::thread caller([&] {
+        EXPECT_TRUE(PlaybackAPI::parkChannel(universeId, 1, 0x1FF));
+        EXPECT_TRUE(PlaybackAPI::parkChannel(universeId, 600, 1)) << "an index past the end parks nothing";
+    });
+    driver.runFrames(2);
+    caller.join();
+    QCoreApplication::sendPostedEvents(&consumer);
+    consumer.packets.clear();
+    driver.runFrames(1);
+    QCoreApplication::sendPostedEvents(&consumer);
+    ASSERT_EQ(consumer.packets.size(), 1u);
+    EXPECT_EQ(driversSlots(consumer.packets[0], 68, 3), (std::vector<uint8_t>{0x12, 0xFF, 0x5A}));
+
+    PlaybackAPI::unparkChannel(universeId, 1);
+    QCoreApplication::sendPostedEvents(&consumer);
+    consumer.packets.clear();
+    driver.runFrames(1);
+    QCoreApplication::sendPostedEvents(&consumer);
+    ASSERT_EQ(consumer.packets.size(), 1u);
+    EXPECT_EQ(driversSlots(consumer.packets[0], 68, 3), (std::vector<uint8_t>{0x12, 0x34, 0x5A}));
+}
