@@ -1,5 +1,6 @@
 #include "playback_project.h"
 
+#include "lx_engine/playback/dali_play_param.h"
 #include "lx_engine/playback/playfix_element.h"
 
 #include "tarnix_core/archive/typed_access.h"
