@@ -172,11 +172,6 @@ UniverseBasedOutputDriver::Entry *UniverseBasedOutputDriver::entryOf(const Unive
     return it == m_entries.end() ? nullptr : &it->second;
 }
 
-const UniverseBasedOutputDriver::Entry *UniverseBasedOutputDriver::entryOf(const Universe &universe) const
-{
-    return const_cast<UniverseBasedOutputDriver *>(this)->entryOf(universe);
-}
-
 void UniverseBasedOutputDriver::bind(const Universe &universe, uint32_t, const FixtureModelElement &model,
                                      const PatchRange &range, PlayFixContext &element)
 {
@@ -184,25 +179,25 @@ void UniverseBasedOutputDriver::bind(const Universe &universe, uint32_t, const F
         bindSlots(entry->cells, model, range, element);
 }
 
-void UniverseBasedOutputDriver::unbind(const Universe &universe, const PatchRange &range)
+void CellOutputDriver::unbind(const Universe &universe, const PatchRange &range)
 {
     if (Entry *entry = entryOf(universe))
         clearSlots(entry->cells, range);
 }
 
-void UniverseBasedOutputDriver::clearRange(const Universe &universe, const PatchRange &range)
+void CellOutputDriver::clearRange(const Universe &universe, const PatchRange &range)
 {
     unbind(universe, range);
 }
 
-bool UniverseBasedOutputDriver::isBound(const Universe &universe) const
+bool CellOutputDriver::isBound(const Universe &universe) const
 {
     const Entry *entry = entryOf(universe);
     return entry && std::any_of(entry->cells.begin(), entry->cells.end(),
                                 [](const OutputChannel &slot) { return slot.taken(); });
 }
 
-bool UniverseBasedOutputDriver::channels(const Universe &universe, const OutputChannel *&begin,
+bool CellOutputDriver::channels(const Universe &universe, const OutputChannel *&begin,
                                          const OutputChannel *&end) const
 {
     const Entry *entry = entryOf(universe);
@@ -213,13 +208,13 @@ bool UniverseBasedOutputDriver::channels(const Universe &universe, const OutputC
     return true;
 }
 
-void UniverseBasedOutputDriver::swapChannels(const Universe &universe, OutputChannels &cells)
+void CellOutputDriver::swapChannels(const Universe &universe, OutputChannels &cells)
 {
     if (Entry *entry = entryOf(universe))
         entry->cells.swap(cells);
 }
 
-bool UniverseBasedOutputDriver::park(const Universe &universe, int index, uint8_t value)
+bool CellOutputDriver::park(const Universe &universe, int index, uint8_t value)
 {
     Entry *entry = entryOf(universe);
     if (!entry)
@@ -231,7 +226,7 @@ bool UniverseBasedOutputDriver::park(const Universe &universe, int index, uint8_
     return true;
 }
 
-void UniverseBasedOutputDriver::unpark(const Universe &universe, int index)
+void CellOutputDriver::unpark(const Universe &universe, int index)
 {
     Entry *entry = entryOf(universe);
     if (entry && index >= 0 && size_t(index) < entry->cells.size()) {
@@ -359,11 +354,6 @@ KinetOutputDriver::Entry *KinetOutputDriver::entryOf(const Universe &universe)
     return it == m_entries.end() ? nullptr : &it->second;
 }
 
-const KinetOutputDriver::Entry *KinetOutputDriver::entryOf(const Universe &universe) const
-{
-    return const_cast<KinetOutputDriver *>(this)->entryOf(universe);
-}
-
 void KinetOutputDriver::addUniverse(const Universe &universe)
 {
     Key key = 0;
@@ -391,62 +381,6 @@ void KinetOutputDriver::bind(const Universe &universe, uint32_t, const FixtureMo
     if (entry->cells.size() < size_t(end))
         entry->cells.resize(size_t(end));
     bindSlots(entry->cells, model, range, element);
-}
-
-void KinetOutputDriver::unbind(const Universe &universe, const PatchRange &range)
-{
-    if (Entry *entry = entryOf(universe))
-        clearSlots(entry->cells, range);
-}
-
-void KinetOutputDriver::clearRange(const Universe &universe, const PatchRange &range)
-{
-    unbind(universe, range);
-}
-
-bool KinetOutputDriver::isBound(const Universe &universe) const
-{
-    const Entry *entry = entryOf(universe);
-    return entry && std::any_of(entry->cells.begin(), entry->cells.end(),
-                                [](const OutputChannel &slot) { return slot.taken(); });
-}
-
-bool KinetOutputDriver::channels(const Universe &universe, const OutputChannel *&begin,
-                                 const OutputChannel *&end) const
-{
-    const Entry *entry = entryOf(universe);
-    if (!entry)
-        return false;
-    begin = entry->cells.data();
-    end = entry->cells.data() + entry->cells.size();
-    return true;
-}
-
-void KinetOutputDriver::swapChannels(const Universe &universe, OutputChannels &cells)
-{
-    if (Entry *entry = entryOf(universe))
-        entry->cells.swap(cells);
-}
-
-bool KinetOutputDriver::park(const Universe &universe, int index, uint8_t value)
-{
-    Entry *entry = entryOf(universe);
-    if (!entry)
-        return false;
-    if (index >= 0 && size_t(index) < entry->cells.size()) {
-        entry->cells[size_t(index)].parkedValue = value;
-        entry->cells[size_t(index)].flags |= OutputChannel::Parked;
-    }
-    return true;
-}
-
-void KinetOutputDriver::unpark(const Universe &universe, int index)
-{
-    Entry *entry = entryOf(universe);
-    if (entry && index >= 0 && size_t(index) < entry->cells.size()) {
-        entry->cells[size_t(index)].parkedValue = 0;
-        entry->cells[size_t(index)].flags &= uint8_t(~OutputChannel::Parked);
-    }
 }
 
 bool KinetOutputDriver::output()

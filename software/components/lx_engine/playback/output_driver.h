@@ -98,7 +98,9 @@ private:
     Family m_family;
 };
 
-class UniverseBasedOutputDriver : public OutputDriver
+// A driver that keeps one row of cells per universe; the kinds differ in how
+// a universe finds its row.
+class CellOutputDriver : public OutputDriver
 {
 public:
     struct Entry
@@ -109,8 +111,6 @@ public:
 
     using OutputDriver::OutputDriver;
 
-    void bind(const Universe &universe, uint32_t fixtureId, const FixtureModelElement &model, const PatchRange &range,
-              PlayFixContext &element) override;
     void unbind(const Universe &universe, const PatchRange &range) override;
     void clearRange(const Universe &universe, const PatchRange &range) override;
     bool isBound(const Universe &universe) const override;
@@ -118,6 +118,22 @@ public:
     void swapChannels(const Universe &universe, OutputChannels &cells) override;
     bool park(const Universe &universe, int index, uint8_t value) override;
     void unpark(const Universe &universe, int index) override;
+
+protected:
+    virtual Entry *entryOf(const Universe &universe) = 0;
+    const Entry *entryOf(const Universe &universe) const
+    {
+        return const_cast<CellOutputDriver *>(this)->entryOf(universe);
+    }
+};
+
+class UniverseBasedOutputDriver : public CellOutputDriver
+{
+public:
+    using CellOutputDriver::CellOutputDriver;
+
+    void bind(const Universe &universe, uint32_t fixtureId, const FixtureModelElement &model, const PatchRange &range,
+              PlayFixContext &element) override;
     virtual uint32_t universeKey(const Universe &universe) const;
 
     const std::map<uint32_t, Entry> &entries() const { return m_entries; }
@@ -127,8 +143,8 @@ protected:
     virtual int slotCount() const { return 512; }
     bool insertEntry(const Universe &universe);
     bool eraseEntry(const Universe &universe);
-    Entry *entryOf(const Universe &universe);
-    const Entry *entryOf(const Universe &universe) const;
+    using CellOutputDriver::entryOf;
+    Entry *entryOf(const Universe &universe) override;
     // Builds and posts one packet of the driver's kind for an entry.
     void postPacket(uint32_t key, const Entry &entry, int slotCount);
 
@@ -186,38 +202,28 @@ private:
     uint8_t m_bytes[512] = {};
 };
 
-class KinetOutputDriver : public OutputDriver
+class KinetOutputDriver : public CellOutputDriver
 {
 public:
     // Power supply in the high half, port in the low half.
     using Key = uint32_t;
-    struct Entry
-    {
-        uint32_t universeId = 0xFFFFFFFF;
-        OutputChannels cells;
-    };
 
-    explicit KinetOutputDriver(uint32_t controllerId) : OutputDriver(controllerId, Network) {}
+    explicit KinetOutputDriver(uint32_t controllerId) : CellOutputDriver(controllerId, Network) {}
     uint16_t kind() const override;
     void addUniverse(const Universe &universe) override;
     void removeUniverse(const Universe &universe) override;
     bool output() override;
     void bind(const Universe &universe, uint32_t fixtureId, const FixtureModelElement &model, const PatchRange &range,
               PlayFixContext &element) override;
-    void unbind(const Universe &universe, const PatchRange &range) override;
-    void clearRange(const Universe &universe, const PatchRange &range) override;
-    bool isBound(const Universe &universe) const override;
-    bool channels(const Universe &universe, const OutputChannel *&begin, const OutputChannel *&end) const override;
-    void swapChannels(const Universe &universe, OutputChannels &cells) override;
-    bool park(const Universe &universe, int index, uint8_t value) override;
-    void unpark(const Universe &universe, int index) override;
 
     const std::map<Key, Entry> &entries() const { return m_entries; }
 
+protected:
+    using CellOutputDriver::entryOf;
+    Entry *entryOf(const Universe &universe) override;
+
 private:
     static bool keyOf(const Universe &universe, Key &key);
-    Entry *entryOf(const Universe &universe);
-    const Entry *entryOf(const Universe &universe) const;
 
     std::map<Key, Entry> m_entries;
 };
