@@ -310,6 +310,25 @@ void PlayElNuv::overridePathByFadeKind(uint32_t function, const PlayFixContext *
     }
 }
 
+void PlayEl::coverWeights(const PlayParamBase &param, uint16_t &coverHalf, int64_t &a, int64_t &b)
+{
+    a = 0x10000;
+    b = 0x10000;
+    for (int i = param.stackCount - 1; i >= 0; --i) {
+        PlayEl *e = param.stack[size_t(i)];
+        if (!e)
+            continue;
+        const int32_t r = e->fadeLevel();
+        if (e->isTransparency())
+            a = PlayElFixed::mul(a, 0x10000 - r);
+        else
+            b = PlayElFixed::mul(b, 0x10000 - r);
+    }
+    if (coverHalf < (b >> 1))
+        b = PlayElFixed::mul(b, int64_t(coverHalf) * 2);
+    coverHalf = uint16_t(std::min<int64_t>(b >> 1, 0x8000));
+}
+
 void PlayEl::ownThroughStack(PlayParamBase &param, int32_t value)
 {
     int32_t plain = value;

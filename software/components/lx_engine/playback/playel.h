@@ -139,6 +139,10 @@ protected:
     // Passes the value through the elements stacked above this one and makes
     // this element's playback the channel's owner.
     void ownThroughStack(PlayParamBase &param, int32_t value);
+    // For a covered element: a is the product of what the transparencies
+    // above leave open, b that of the other elements above, ramped by the
+    // cover kept from the last frame, which it updates.
+    static void coverWeights(const PlayParamBase &param, uint16_t &coverHalf, int64_t &a, int64_t &b);
     void markOnStage()
     {
         m_flags |= Active;

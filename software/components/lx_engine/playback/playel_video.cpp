@@ -138,20 +138,8 @@ bool VideoPlayEl::refreshPlaying(PlayParamBase &param)
         setFlag(Active, false);
     } else {
         // Covered: the video shows through what fades in above it.
-        int64_t a = 0x10000, b = 0x10000;
-        for (int i = param.stackCount - 1; i >= 0; --i) {
-            PlayEl *e = param.stack[size_t(i)];
-            if (!e)
-                continue;
-            const int32_t r = e->fadeLevel();
-            if (e->isTransparency())
-                a = PlayElFixed::mul(a, 0x10000 - r);
-            else
-                b = PlayElFixed::mul(b, 0x10000 - r);
-        }
-        if (m_coverHalf < (b >> 1))
-            b = PlayElFixed::mul(b, int64_t(m_coverHalf) * 2);
-        m_coverHalf = uint16_t(std::min<int64_t>(b >> 1, 0x8000));
+        int64_t a = 0, b = 0;
+        coverWeights(param, m_coverHalf, a, b);
         if (b < 655) {
             setFlag(Active, false);
         } else {
