@@ -1,5 +1,10 @@
 #include "orbisk/fixture_library/fixture_library.h"
+#include "orbisk/fixture_library/fixture_library_model.h"
 #include "orbisk/fixture_library/fixture_text_lines.h"
+
+#include "lx_objects/function.h"
+#include "tarnix_core/archive/database.h"
+#include "tarnix_core/archive/object_iterator.h"
 
 #include "lx_objects/fixture_keywords.h"
 #include "tarnix_core/util/debug.h"
@@ -54,6 +59,13 @@ bool isSupersededGeneric(const FixtureModelKey &key)
     return FixtureModelKey::isGenericKey(key, newer);
 }
 
+bool isLibraryListFile(const QString &fileName)
+{
+    static const QStringList lists{QStringLiteral("functions.txt"), QStringLiteral("manufacturers.txt"),
+                                   QStringLiteral("colours.txt"), QStringLiteral("huecomponents.txt")};
+    return lists.contains(fileName);
+}
+
 void stampFileTime(FixtureModel &model, const QString &path)
 {
     model.spec.reserved = quint64(QFileInfo(path).lastModified().toSecsSinceEpoch());
@@ -80,7 +92,10 @@ FixtureLibrary::FixtureLibrary(const QString &systemFolder, const QString &userF
             return nullptr;
         return file;
     };
+    m_itemModel = std::make_unique<FixtureLibraryModel>(this);
 }
+
+FixtureLibrary::~FixtureLibrary() = default;
 
 void FixtureLibrary::load(MultipleAnnotatedMessageHandler *messages)
 {
@@ -105,6 +120,7 @@ void FixtureLibrary::load(MultipleAnnotatedMessageHandler *messages)
     loadFolder(m_downloadedFixtures, DownloadedSource, messages);
     loadFolder(m_userFixtures, UserSource, messages);
     loadAliases(messages);
+    rebuildItemModel();
 }
 
 void FixtureLibrary::mergeManufacturer(const FixtureLibraryTypes::Manufacturer &manufacturer)
@@ -145,39 +161,41 @@ void FixtureLibrary::loadBuiltIn(MultipleAnnotatedMessageHandler *messages)
     }
 }
 
+bool FixtureLibrary::readFile(const QString &path, qint32 source, MultipleAnnotatedMessageHandler *messages,
+                             FixtureModel &model)
+{
+    const QFileInfo info(path);
+    const QString suffix = info.suffix();
+    QFile file(path);
+    if (suffix == QLatin1String("txt")) {
+        if (isLibraryListFile(info.fileName()) || !file.open(QIODevice::ReadOnly) ||
+            !parseDefinition(file, source, info.absoluteFilePath(), false, messages, model))
+            return false;
+    } else if (suffix == QLatin1String("dat")) {
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        QByteArray plain = Tarnix::descrambleWords(file.readAll());
+        QBuffer buffer(&plain);
+        buffer.open(QIODevice::ReadOnly);
+        if (!parseDefinition(buffer, source, info.absoluteFilePath(), true, messages, model))
+            return false;
+    } else {
+        return false;
+    }
+    stampFileTime(model, path);
+    if (source == UserSource && model.spec.key.manufacturerId() == FixtureModelKey::CUSTOM_MANUFACTURER)
+        model.spec.key = FixtureModelKey::customModelKey();
+    else if (source > UserSource)
+        addLegacyVariant(model, source, info.absoluteFilePath());
+    return true;
+}
+
 void FixtureLibrary::loadFolder(const QString &folder, qint32 source, MultipleAnnotatedMessageHandler *messages)
 {
-    static const QStringList notDefinitions{QStringLiteral("functions.txt"), QStringLiteral("manufacturers.txt"),
-                                            QStringLiteral("colours.txt"), QStringLiteral("huecomponents.txt")};
     for (const QString &path : filesBelow(folder, source == UserSource)) {
-        const QFileInfo info(path);
-        const QString suffix = info.suffix();
         FixtureModel model;
-        if (suffix == QLatin1String("txt")) {
-            if (notDefinitions.contains(info.fileName()))
-                continue;
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly) ||
-                !parseDefinition(file, source, info.absoluteFilePath(), false, messages, model))
-                continue;
-        } else if (suffix == QLatin1String("dat")) {
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly))
-                continue;
-            QByteArray plain = Tarnix::descrambleWords(file.readAll());
-            QBuffer buffer(&plain);
-            buffer.open(QIODevice::ReadOnly);
-            if (!parseDefinition(buffer, source, info.absoluteFilePath(), true, messages, model))
-                continue;
-        } else {
-            continue;
-        }
-        stampFileTime(model, path);
-        if (source == UserSource && model.spec.key.manufacturerId() == FixtureModelKey::CUSTOM_MANUFACTURER)
-            model.spec.key = FixtureModelKey::customModelKey();
-        else if (source > UserSource)
-            addLegacyVariant(model, source, info.absoluteFilePath());
-        addOrUpdateModel(model, source, info.absoluteFilePath());
+        if (readFile(path, source, messages, model))
+            addOrUpdateModel(model, source, QFileInfo(path).absoluteFilePath());
     }
 }
 
@@ -407,4 +425,180 @@ QString FixtureLibrary::manufacturerNameForRdm(const RdmKey &rdm) const
             return manufacturer.name;
     }
     return QString();
+}
+
+void FixtureLibrary::rebuildItemModel()
+{
+    if (m_itemModel)
+        m_itemModel->rebuild();
+}
+
+void FixtureLibrary::setEntryKey(FixtureLibraryEntry *entry, const FixtureModelKey &key)
+{
+    auto range = m_byKey.equal_range(entry->key.word());
+    for (auto it = range.first; it != range.second; ++it) {
+        if (it->second == entry) {
+            m_byKey.erase(it);
+            break;
+        }
+    }
+    entry->key = key;
+    m_byKey.emplace(key.word(), entry);
+}
+
+void FixtureLibrary::removeEntry(FixtureLibraryEntry *entry)
+{
+    for (auto it = m_byKey.begin(); it != m_byKey.end(); ++it) {
+        if (it->second == entry) {
+            m_byKey.erase(it);
+            break;
+        }
+    }
+    for (auto it = m_byUuid.begin(); it != m_byUuid.end(); ++it) {
+        if (it->second == entry) {
+            m_byUuid.erase(it);
+            break;
+        }
+    }
+    m_entries.remove_if([entry](const FixtureLibraryEntry &e) { return &e == entry; });
+}
+
+FixtureLibrary::ModelNumberPool *FixtureLibrary::poolFor(quint16 manufacturer)
+{
+    if (manufacturer == FixtureModelKey::CUSTOM_MANUFACTURER)
+        return &m_customPool;
+    if (manufacturer == 800)
+        return &m_dealerPool;
+    return nullptr;
+}
+
+const FixtureLibrary::ModelNumberPool &FixtureLibrary::customPool(quint16 manufacturer) const
+{
+    return manufacturer == 800 ? m_dealerPool : m_customPool;
+}
+
+quint16 FixtureLibrary::allocateModelNumber(ModelNumberPool &pool, quint16 requested)
+{
+    quint32 n = requested;
+    if (n == FixtureModelKey::NO_MODEL) {
+        auto it = std::find(pool.begin(), pool.end(), true);
+        n = quint32(it - pool.begin());
+    }
+    // 1023 marks an unassigned model, so it is never handed out.
+    if (n >= FixtureModelKey::NO_MODEL)
+        return FixtureModelKey::NO_MODEL;
+    if (n >= pool.size())
+        pool.resize(n + 1, true);
+    pool[n] = false;
+    return quint16(n);
+}
+
+void FixtureLibrary::importProjectModel(const FixtureModel &projectModel, uint32_t dbId)
+{
+    FixtureModel model = projectModel;
+    for (FixtureModelElement &element : model.elements) {
+        ParameterMap remapped;
+        for (auto it = element.parameters.cbegin(); it != element.parameters.cend(); ++it) {
+            const Archive::ConstObjectPtr<Function> function(Archive::getLatestObject(1, it.key(), dbId));
+            // A parameter whose function the project lacks cannot be mapped
+            // to the library's numbering.
+            if (!function.get())
+                continue;
+            auto found = std::find_if(m_functions.begin(), m_functions.end(),
+                                      [&](const Function &f) { return f.name() == function->name(); });
+            if (found == m_functions.end()) {
+                m_functions.emplace_back(function->name(), function->categories());
+                found = m_functions.end() - 1;
+            }
+            const quint32 index = quint32(found - m_functions.begin());
+            if (!remapped.contains(index))
+                remapped.insert(index, it.value());
+        }
+        element.parameters = remapped;
+    }
+
+    const FixtureModelKey key = model.spec.key;
+    if (ModelNumberPool *pool = poolFor(key.manufacturerId())) {
+        if (!model.spec.uuid.isNull()) {
+            if (auto *entry = const_cast<FixtureLibraryEntry *>(findEntryByUuid(model.spec.uuid)))
+                setEntryKey(entry, key);
+        }
+        if (key.modelId() != FixtureModelKey::NO_MODEL)
+            allocateModelNumber(*pool, key.modelId());
+    }
+    addOrUpdateModel(model, ProjectSource, QString());
+    m_projectKeys.push_back(key);
+}
+
+void FixtureLibrary::numberCustomFixtures()
+{
+    for (auto &[uuid, entry] : m_byUuid) {
+        if (uuid.isNull())
+            continue;
+        const FixtureModelKey key = entry->key;
+        ModelNumberPool *pool = poolFor(key.manufacturerId());
+        if (key.isLibraryKey() || !pool)
+            continue;
+        const quint16 number = allocateModelNumber(*pool, FixtureModelKey::NO_MODEL);
+        if (number == FixtureModelKey::NO_MODEL)
+            continue;
+        const FixtureModelKey numbered(key.manufacturerId(), number, 0);
+        for (auto &[source, model] : entry->sources) {
+            if (source >= 1 && source <= UserSource)
+                model.first.spec.key = numbered;
+        }
+        setEntryKey(entry, numbered);
+    }
+}
+
+void FixtureLibrary::openProject()
+{
+    const uint32_t dbId = Archive::currentDatabaseId();
+    Archive::ObjectIterator<FixtureModel> it(Archive::objects(Archive::ArrayOf<FixtureModel>::value, dbId));
+    while (it.next()) {
+        const FixtureModel &model = *it.current();
+        if (!findEntry(model.spec.key))
+            importProjectModel(model, dbId);
+    }
+    numberCustomFixtures();
+    rebuildItemModel();
+}
+
+void FixtureLibrary::closeProject()
+{
+    if (m_itemModel)
+        m_itemModel->saveFavourites();
+    for (const FixtureModelKey &key : m_projectKeys) {
+        auto *entry = const_cast<FixtureLibraryEntry *>(findEntry(key));
+        if (!entry)
+            continue;
+        entry->sources.erase(ProjectSource);
+        if (entry->sources.empty())
+            removeEntry(entry);
+    }
+    m_projectKeys.clear();
+    for (auto &[uuid, entry] : m_byUuid) {
+        if (uuid.isNull())
+            continue;
+        for (auto &[source, model] : entry->sources) {
+            if (source >= 1 && source <= UserSource)
+                model.first.spec.key = FixtureModelKey::customModelKey();
+        }
+        FixtureModelKey unassigned = entry->key;
+        unassigned.toManufacturerKey();
+        setEntryKey(entry, unassigned);
+    }
+    m_customPool.clear();
+    m_dealerPool.clear();
+    rebuildItemModel();
+}
+
+bool FixtureLibrary::importFile(const QString &path)
+{
+    FixtureModel model;
+    if (!readFile(path, DownloadedSource, nullptr, model))
+        return false;
+    addOrUpdateModel(model, DownloadedSource, QFileInfo(path).absoluteFilePath());
+    rebuildItemModel();
+    return true;
 }

@@ -4,6 +4,7 @@
 #include "orbisk/fixture_library/fixture_definition_reader.h"
 
 #include <QIODevice>
+#include <QString>
 #include <QMap>
 #include <QUuid>
 
@@ -11,6 +12,9 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <vector>
+
+class FixtureLibraryModel;
 
 struct FixtureLibraryEntry
 {
@@ -46,7 +50,12 @@ public:
     // failure can be provoked without file permissions.
     using AppendOpener = std::function<std::unique_ptr<QIODevice>(const QString &path)>;
 
+    // Bit n set: model number n is free; the length counts the numbers
+    // handed out or claimed so far.
+    using ModelNumberPool = std::vector<bool>;
+
     FixtureLibrary(const QString &systemFolder, const QString &userFolder, const QString &downloadsFolder);
+    ~FixtureLibrary();
 
     void load(MultipleAnnotatedMessageHandler *messages);
 
@@ -72,6 +81,22 @@ public:
 
     void setAppendOpener(AppendOpener opener) { m_appendOpener = std::move(opener); }
 
+    // Project models of the current database join as source 0 and custom
+    // fixtures are numbered for the project; closing undoes both.
+    void openProject();
+    void closeProject();
+    bool importFile(const QString &path);
+    // Takes the requested number, or with FixtureModelKey::NO_MODEL the lowest
+    // free one; answers NO_MODEL when the pool has no number left to give.
+    static quint16 allocateModelNumber(ModelNumberPool &pool, quint16 requested);
+    const ModelNumberPool &customPool(quint16 manufacturer) const;
+    const std::vector<FixtureModelKey> &projectKeys() const { return m_projectKeys; }
+
+    FixtureLibraryModel *itemModel() const { return m_itemModel.get(); }
+    const std::list<FixtureLibraryEntry> &entries() const { return m_entries; }
+    // Entries in unsigned key order.
+    const std::multimap<quint32, FixtureLibraryEntry *> &entriesByKey() const { return m_byKey; }
+
 private:
     FixtureLibraryEntry *entryFor(const FixtureModel &model);
     void registerRdm(const FixtureModel &model);
@@ -84,6 +109,13 @@ private:
                          MultipleAnnotatedMessageHandler *messages, FixtureModel &out);
     QString appendMissingUuid(const QString &path, const QUuid &uuid);
     void addLegacyVariant(FixtureModel &model, qint32 source, const QString &path);
+    bool readFile(const QString &path, qint32 source, MultipleAnnotatedMessageHandler *messages, FixtureModel &model);
+    void importProjectModel(const FixtureModel &model, uint32_t dbId);
+    void numberCustomFixtures();
+    void setEntryKey(FixtureLibraryEntry *entry, const FixtureModelKey &key);
+    void removeEntry(FixtureLibraryEntry *entry);
+    ModelNumberPool *poolFor(quint16 manufacturer);
+    void rebuildItemModel();
 
     QString m_systemFixtures;
     QString m_userFixtures;
@@ -100,4 +132,9 @@ private:
     std::map<RdmKey, FixtureModelKey> m_rdm;
 
     AppendOpener m_appendOpener;
+
+    ModelNumberPool m_customPool;
+    ModelNumberPool m_dealerPool;
+    std::vector<FixtureModelKey> m_projectKeys;
+    std::unique_ptr<FixtureLibraryModel> m_itemModel;
 };

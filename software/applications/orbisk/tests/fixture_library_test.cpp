@@ -1,5 +1,12 @@
 #include "orbisk/fixture_library/fixture_library.h"
 
+#include "orbisk/fixture_library/fixture_library_model.h"
+#include "fixture_test_support.h"
+
+#include "lx_objects/function.h"
+#include "tarnix_core/archive/archive_array_table.h"
+#include "tarnix_core/archive/database.h"
+#include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/util/encrypted_file.h"
 
 #include <QBuffer>
@@ -9,57 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include "fixture_library_test_support.h"
+
+using namespace LibraryTestSupport;
+
 namespace {
-
-const char FUNCTIONS[] = "Intensity = i\nCyan = c\nMagenta = c\nYellow = c\nColour Temperature = c\nWhite = c\n"
-                         "Strobe = b\nPan = p\nTilt = p\n";
-
-QByteArray definition(const char *name, int manufacturer, int model, const char *extra = "")
-{
-    return QByteArray("fixture = ") + name + "\nmanuid = " + QByteArray::number(manufacturer) +
-           "\nmodelid = " + QByteArray::number(model) + "\nclass = led\n" + extra +
-           "patchgroup = fixture\nparameter = Intensity\ntype = htp8bit\nrange = 0, 255, %\n";
-}
-
-const char WHITE_MIXER[] = "patchgroup = fixture\nparameter = Cyan\ntype = ltp8bit\nrange = 0, 255, %\n"
-                           "parameter = Magenta\ntype = ltp8bit\nrange = 0, 255, %\n"
-                           "parameter = Yellow\ntype = ltp8bit\nrange = 0, 255, %\n"
-                           "parameter = White\ntype = ltp8bit\nrange = 0, 255, %\n";
-
-class LibraryTest : public ::testing::Test
-{
-protected:
-    QTemporaryDir root;
-    QString system() const { return root.path() + QStringLiteral("/system"); }
-    QString user() const { return root.path() + QStringLiteral("/user"); }
-    QString downloads() const { return root.path() + QStringLiteral("/downloads"); }
-
-    void write(const QString &path, const QByteArray &bytes)
-    {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-        file.write(bytes);
-    }
-    QByteArray contents(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    void writeLists()
-    {
-        write(system() + "/fixtures/manufacturers.txt", "Maker = 42 ; ESTAId = 4A50\nOther = 7\nCustom = 100\n");
-        write(system() + "/fixtures/functions.txt", FUNCTIONS);
-        write(user() + "/Fixtures/manufacturers.txt", "Maker Renamed = 42 ; ESTAId = 4A50\n");
-    }
-    static QStringList texts(const MultipleAnnotatedMessageHandler &messages)
-    {
-        QStringList out;
-        for (const auto &m : messages.messages())
-            out << m.first;
-        return out;
-    }
-};
 
 TEST_F(LibraryTest, ConstructorCreatesUserFolders)
 {
@@ -243,6 +204,141 @@ TEST(WordScrambler, RoundTripsAndKeepsTheTail)
     EXPECT_EQ(Tarnix::descrambleWords(scrambled), plain);
     EXPECT_EQ(Tarnix::scrambleWords("ab"), QByteArray("ab"));
     EXPECT_EQ(Tarnix::scrambleWords(QByteArray()), QByteArray());
+}
+
+} // namespace
+
+namespace {
+
+class LibraryProjectTest : public LibraryTest
+{
+protected:
+    void SetUp() override
+    {
+        db = Archive::createDatabase(projectDatabaseSettings(), ArchiveArrayTable, Archive::NoId);
+        Archive::setCurrentDatabase(db);
+    }
+    void TearDown() override { Archive::deleteDatabase(db); }
+
+    void addToProject(Archive::ArrayId array, Archive::ObjectBase *object, Archive::ObjectId id = Archive::INVALID_OBJECT)
+    {
+        Archive::EditTransaction edit(db);
+        Archive::ObjectPtr<Archive::ObjectBase> handle(object, 0, 0);
+        Archive::addObject(array, id, handle, db);
+        edit.commit();
+    }
+    // A project copy of a definition whose one parameter names project function 7.
+    FixtureModel *projectModel(const char *name, int manufacturer, int model, const char *extra = "")
+    {
+        TestFunctions functions;
+        auto [read, error] = functions.read(definition(name, manufacturer, model, extra));
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        auto *copy = new FixtureModel(read);
+        for (FixtureModelElement &element : copy->elements) {
+            ParameterMap moved;
+            for (const Parameter &parameter : element.parameters)
+                moved.insert(7, parameter);
+            element.parameters = moved;
+        }
+        return copy;
+    }
+
+    uint32_t db = 0;
+};
+
+TEST(LibraryModelNumbers, PoolsHandOutFreeNumbersAndNeverTheUnassignedOne)
+{
+    FixtureLibrary::ModelNumberPool pool;
+    EXPECT_EQ(FixtureLibrary::allocateModelNumber(pool, 1023), 0);
+    EXPECT_EQ(FixtureLibrary::allocateModelNumber(pool, 1023), 1);
+    EXPECT_EQ(FixtureLibrary::allocateModelNumber(pool, 5), 5);
+    EXPECT_EQ(pool, (FixtureLibrary::ModelNumberPool{false, false, true, true, true, false}));
+    EXPECT_EQ(FixtureLibrary::allocateModelNumber(pool, 1023), 2) << "the lowest free number comes first";
+    EXPECT_EQ(FixtureLibrary::allocateModelNumber(pool, 3), 3) << "a claim of a free number takes it";
+
+    FixtureLibrary::ModelNumberPool full(1023, false);
+    EXPECT_EQ(FixtureLibrary::allocateModelNumber(full, 1023), 1023);
+    EXPECT_EQ(full.size(), 1023u) << "an exhausted pool does not grow into the unassigned number";
+    full[17] = true;
+    EXPECT_EQ(FixtureLibrary::allocateModelNumber(full, 1023), 17);
+}
+
+TEST_F(LibraryProjectTest, OpenImportsProjectModelsAndNumbersCustomFixtures)
+{
+    writeLists();
+    write(system() + "/fixtures/maker/known.txt", definition("Known", 42, 5));
+    write(user() + "/Fixtures/a.txt", definition("Custom A", 100, 0, "uuid = {00000000-0000-0000-0000-00000000000a}\n"));
+    write(user() + "/Fixtures/b.txt", definition("Custom B", 100, 0, "uuid = {00000000-0000-0000-0000-00000000000b}\n"));
+    FixtureLibrary library(system(), user(), downloads());
+    library.load(nullptr);
+    const int loaded = library.entryCount();
+    const size_t functionCount = library.functions().size();
+
+    addToProject(1, new Function(QStringLiteral("Zoom Special"), 0x40), 7);
+    addToProject(34, projectModel("Known Copy", 42, 5));
+    addToProject(34, projectModel("Project Only", 42, 9));
+    addToProject(34, projectModel("Third Custom", 100, 0, "uuid = {00000000-0000-0000-0000-0000000000cc}\n"));
+
+    library.openProject();
+    EXPECT_EQ(library.findModelData(FixtureModelKey(42, 5, 0))->spec.name, QStringLiteral("Known"))
+        << "a key the library has is not imported";
+    const FixtureModel *imported = library.findModelData(FixtureModelKey(42, 9, 0));
+    ASSERT_NE(imported, nullptr);
+    EXPECT_EQ(library.findEntry(FixtureModelKey(42, 9, 0))->sources.begin()->first, 0);
+    ASSERT_EQ(library.functions().size(), functionCount + 1);
+    EXPECT_EQ(library.functions().back().name(), QStringLiteral("Zoom Special"));
+    ASSERT_EQ(imported->elements.size(), 1);
+    EXPECT_EQ(imported->elements[0].parameters.keys(), QList<quint32>{quint32(functionCount)})
+        << "parameters are keyed by the library's function numbering";
+
+    EXPECT_EQ(library.findModelData(FixtureModelKey(100, 0, 0))->spec.name, QStringLiteral("Third Custom"));
+    EXPECT_EQ(library.findModelData(FixtureModelKey(100, 1, 0))->spec.name, QStringLiteral("Custom A"));
+    EXPECT_EQ(library.findModelData(FixtureModelKey(100, 2, 0))->spec.name, QStringLiteral("Custom B"));
+    EXPECT_EQ(library.customPool(100), (FixtureLibrary::ModelNumberPool{false, false, false}));
+    EXPECT_TRUE(library.customPool(800).empty());
+    EXPECT_EQ(library.projectKeys().size(), 2u);
+
+    library.closeProject();
+    EXPECT_EQ(library.findEntry(FixtureModelKey(42, 9, 0)), nullptr);
+    EXPECT_EQ(library.findModelData(FixtureModelKey(100, 1, 0)), nullptr);
+    EXPECT_EQ(library.findModelData(FixtureModelKey(100, 0, 0)), nullptr);
+    EXPECT_EQ(library.entryCount(), loaded);
+    const FixtureModel *customA = library.findModelDataByUuid(QUuid("{00000000-0000-0000-0000-00000000000a}"));
+    ASSERT_NE(customA, nullptr);
+    EXPECT_EQ(customA->spec.key, FixtureModelKey::customModelKey());
+    EXPECT_TRUE(library.customPool(100).empty());
+    EXPECT_TRUE(library.projectKeys().empty());
+    EXPECT_EQ(library.findModelData(FixtureModelKey(42, 5, 0))->spec.name, QStringLiteral("Known"));
+}
+
+TEST_F(LibraryProjectTest, ImportFileTakesOneDefinitionAndRefusesTheRest)
+{
+    writeLists();
+    FixtureLibrary library(system(), user(), downloads());
+    library.load(nullptr);
+    const QString good = root.path() + "/in/good.txt";
+    write(good, definition("Fetched", 42, 20, "personality = 2\n"));
+    write(root.path() + "/in/good.xml", definition("Wrong Suffix", 42, 21));
+    write(root.path() + "/in/functions.txt", definition("List File", 42, 22));
+    write(root.path() + "/in/broken.txt", "fixture = Broken\nnonsense here\n");
+
+    struct Case { QString path; bool accepted; };
+    const Case cases[] = {{root.path() + "/in/missing.txt", false},
+                          {root.path() + "/in/good.xml", false},
+                          {root.path() + "/in/functions.txt", false},
+                          {root.path() + "/in/broken.txt", false},
+                          {good, true}};
+    for (const Case &c : cases) {
+        const int before = library.entryCount();
+        EXPECT_EQ(library.importFile(c.path), c.accepted) << c.path.toStdString();
+        EXPECT_EQ(library.entryCount(), before + (c.accepted ? 1 : 0)) << c.path.toStdString();
+    }
+    const FixtureLibraryEntry *entry = library.findEntry(FixtureModelKey(42, 20, 0));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->sources.begin()->first, 4);
+    EXPECT_EQ(entry->sources.begin()->second.second, QFileInfo(good).absoluteFilePath());
+    EXPECT_EQ(library.itemModel()->rowCount(library.itemModel()->manufacturerIndex(42)), 1)
+        << "the item model is rebuilt";
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@ public:
     void SetUp() override
     {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        // The process-wide settings must never reach the user's own.
+        qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
         static int argc = 1;
         static char name[] = "orbisk_tests";
         static char *argv[] = {name, nullptr};
@@ -26,6 +29,7 @@ public:
     void TearDown() override { m_app.reset(); }
 
 private:
+    QTemporaryDir m_config;
     std::unique_ptr<QApplication> m_app;
 };
 

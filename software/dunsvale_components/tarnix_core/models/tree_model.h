@@ -31,6 +31,8 @@ public:
     TreeModelItem *child(int row) const;
     int row() const;
     int indexOf(const TreeModelItem *child) const;
+    // Deletes every child and, with them, their subtrees.
+    void removeChildren() { m_children.clear(); }
 
 private:
     TreeModelItem *m_parent;

@@ -1,0 +1,285 @@
+#include "orbisk/fixture_library/online_fixture_library.h"
+
+#include "orbisk/fixture_library/fixture_library.h"
+
+#include "os/durable_file.h"
+#include "tarnix_core/settings/versioned_settings.h"
+#include "tarnix_core/util/debug.h"
+#include "tarnix_core/util/progress_handler.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSqlRecord>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+constexpr int onlineLibVersion = 4;
+
+void onlineLibDebug(const char *text, const QString &detail)
+{
+    Tarnix::debugPrintf("%s%s\n", text, detail.toUtf8().constData());
+}
+
+// A name taken from the server or the index may only name one entry inside
+// its folder.
+bool onlineLibSafeName(const QString &name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+           !name.contains(QLatin1String("..")) && !name.contains(QLatin1String("%2f"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+const char *const OnlineFixtureLibrary::IndexPath = "/fixtures/fixture_index.sqlite";
+
+QStringList OnlineFixtureLibrary::listFiles()
+{
+    return {QString::fromLatin1(IndexPath), QStringLiteral("/fixtures/functions.txt"),
+            QStringLiteral("/fixtures/manufacturers.txt"), QStringLiteral("/fixtures/colours.txt"),
+            QStringLiteral("/fixtures/huecomponents.txt")};
+}
+
+OnlineFixtureLibrary::OnlineFixtureLibrary(const QString &baseAddress, const QString &systemFolder,
+                                           const QString &userFolder, const QString &downloadsFolder,
+                                           const QNetworkProxy *proxy)
+    : m_baseAddress(baseAddress),
+      m_systemFolder(systemFolder),
+      m_userFolder(userFolder),
+      m_downloadsFolder(downloadsFolder),
+      m_versionPath(QStringLiteral("/fixture_library/v%1").arg(onlineLibVersion))
+{
+    qRegisterMetaType<OnlineFixtureLibraryErrors>("OnlineFixtureLibrary::OnlineFixtureLibraryErrors");
+    QDir().mkpath(m_downloadsFolder + QStringLiteral("/fixtures"));
+    QDir().mkpath(m_downloadsFolder + QStringLiteral("/gobos"));
+
+    m_database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+    openIndex();
+
+    m_network = new QNetworkAccessManager(this);
+    if (proxy)
+        m_network->setProxy(*proxy);
+    connect(m_network, &QNetworkAccessManager::finished, this, &OnlineFixtureLibrary::networkReplyFinished);
+
+    for (const QString &relative : listFiles())
+        requestListFile(relative);
+}
+
+OnlineFixtureLibrary::~OnlineFixtureLibrary()
+{
+    closeIndex();
+    const QString connection = m_database.connectionName();
+    m_database = QSqlDatabase();
+    QSqlDatabase::removeDatabase(connection);
+}
+
+void OnlineFixtureLibrary::closeIndex()
+{
+    m_indexQuery = QSqlQuery();
+    if (m_database.isOpen())
+        m_database.close();
+}
+
+void OnlineFixtureLibrary::openIndex()
+{
+    const QString path = m_downloadsFolder + QLatin1String(IndexPath);
+    if (!QFileInfo::exists(path))
+        return;
+    closeIndex();
+    m_database.setDatabaseName(path);
+    // The index comes from the server; nothing here writes to it.
+    m_database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    if (!m_database.open() || !m_database.isValid() || !m_database.isOpen()) {
+        onlineLibDebug("Failed to open the Fixture Database located at ", path);
+        return;
+    }
+    QString text = QStringLiteral(
+        "SELECT manuId, modelId, modeId, name, filename, revision, generatorRev, class, modeName FROM fixtures");
+    if (m_database.record(QStringLiteral("fixtures")).contains(QStringLiteral("orbisk")))
+        text += QStringLiteral(" WHERE orbisk=1");
+    QSqlQuery query(m_database);
+    query.setForwardOnly(false);
+    query.exec(text);
+    m_indexQuery = query;
+}
+
+QNetworkRequest OnlineFixtureLibrary::request(const QString &path) const
+{
+    QUrl url(m_baseAddress);
+    url.setPath(path, QUrl::DecodedMode);
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    return request;
+}
+
+void OnlineFixtureLibrary::requestListFile(const QString &relativePath)
+{
+    QString etag;
+    if (QFileInfo::exists(m_downloadsFolder + relativePath))
+        etag = VersionedSettings::instance().value(relativePath).toString();
+    QNetworkRequest listRequest = request(m_versionPath + relativePath);
+    listRequest.setRawHeader("If-None-Match", etag.toLatin1());
+    m_network->get(listRequest);
+}
+
+QString OnlineFixtureLibrary::relativePathOf(const QNetworkReply *reply) const
+{
+    const QUrl url = reply->request().url();
+    // An encoded slash would turn into a separator once decoded.
+    if (url.path(QUrl::FullyEncoded).contains(QLatin1String("%2f"), Qt::CaseInsensitive))
+        return QString();
+    const QString path = url.path(QUrl::FullyDecoded);
+    if (!path.startsWith(m_versionPath + QLatin1Char('/')))
+        return QString();
+    const QString relative = path.mid(m_versionPath.size());
+    const QStringList parts = relative.mid(1).split(QLatin1Char('/'));
+    if (parts.size() < 2 || parts.first() != QLatin1String("fixtures"))
+        return QString();
+    for (const QString &part : parts) {
+        if (!onlineLibSafeName(part))
+            return QString();
+    }
+    return relative;
+}
+
+void OnlineFixtureLibrary::networkReplyFinished(QNetworkReply *reply)
+{
+    const QString requestPath = reply->request().url().path();
+    if (reply->error() == QNetworkReply::NoError) {
+        if (!QUrl(m_baseAddress).isParentOf(reply->url())) {
+            emit onlineFixtureLibraryError(IndexUnavailable);
+            onlineLibDebug("Fixture library request redirected to ", reply->url().toString());
+        } else if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200) {
+            const QString relative = relativePathOf(reply);
+            if (relative.isEmpty()) {
+                onlineLibDebug("Refused to store the fixture library file ", requestPath);
+            } else {
+                const bool isIndex = relative.contains(QLatin1String(IndexPath));
+                if (isIndex)
+                    closeIndex();
+                const QString local = m_downloadsFolder + relative;
+                static const QRegularExpression lastTwo(QStringLiteral("([^\\/]+)\\/([^\\/]+)$"));
+                const QString folder = lastTwo.match(local).captured(1);
+                if (!storeBody(local, folder, reply)) {
+                    // The previous index stays in use.
+                    if (isIndex)
+                        openIndex();
+                } else if (listFiles().contains(relative)) {
+                    QString etag = QString::fromLatin1(reply->rawHeader("ETag"));
+                    etag.remove(QStringLiteral("-gzip"));
+                    VersionedSettings::instance().setValue(relative, etag);
+                    if (isIndex)
+                        openIndex();
+                } else {
+                    emit newFixtureDownloaded(local);
+                }
+            }
+        }
+    } else {
+        if (reply->error() != QNetworkReply::ContentNotFoundError && requestPath.contains(QLatin1String(IndexPath)))
+            emit onlineFixtureLibraryError(IndexUnavailable);
+        onlineLibDebug("Error server responded with the following ", reply->errorString());
+    }
+    reply->deleteLater();
+}
+
+bool OnlineFixtureLibrary::storeBody(const QString &localPath, const QString &folder, QNetworkReply *reply)
+{
+    if (!folder.isEmpty() && folder != QLatin1String("fixtures") && folder != QLatin1String("gobos")) {
+        const QString path = m_downloadsFolder + QStringLiteral("/fixtures/") + folder;
+        if (!QFileInfo(path).isDir() && !QDir().mkdir(path)) {
+            onlineLibDebug("Error creating directory ", folder);
+            return false;
+        }
+    }
+    const QByteArray body = reply->readAll();
+    if (body.isEmpty())
+        return false;
+    const bool existed = QFileInfo::exists(localPath);
+    Os::DurableFile file(localPath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        onlineLibDebug(existed ? "Error updating the following file " : "Error writing to the following file ",
+                       localPath);
+        return false;
+    }
+    if (file.write(body) != body.size() || !file.commit()) {
+        file.discard();
+        onlineLibDebug(existed ? "Error updating the following file " : "Error writing to the following file ",
+                       localPath);
+        return false;
+    }
+    return true;
+}
+
+QString OnlineFixtureLibrary::downloadFixture(const FixtureLibrary &library, const FixtureModelKey &key,
+                                             ProgressHandler *progress)
+{
+    struct StageGuard
+    {
+        ProgressHandler *progress;
+        ~StageGuard()
+        {
+            if (progress)
+                progress->endStage();
+        }
+    };
+    if (progress)
+        progress->beginStage(1);
+    StageGuard stage{progress};
+
+    const QString indexPath = m_downloadsFolder + QLatin1String(IndexPath);
+    if (!m_database.isOpen()) {
+        m_database.setDatabaseName(indexPath);
+        if (!QFileInfo::exists(indexPath) || !m_database.open()) {
+            onlineLibDebug("Failed to open the Fixture Database located at ", indexPath);
+            return QString();
+        }
+    }
+    const QString folder = library.manufacturerName(key.manufacturerId()).toLower().replace(QLatin1Char(' '),
+                                                                                          QLatin1Char('_'));
+    if (!onlineLibSafeName(folder))
+        return QString();
+
+    QSqlQuery lookup(m_database);
+    if (!lookup.prepare(QStringLiteral("SELECT filename FROM fixtures WHERE manuId = ? AND modelId = ? AND modeId = ?")))
+        return QString();
+    lookup.addBindValue(uint(key.manufacturerId()));
+    lookup.addBindValue(uint(key.modelId()));
+    lookup.addBindValue(uint(key.modeId()));
+    if (!lookup.exec())
+        return QString();
+    const QString fileName = lookup.next() ? lookup.value(0).toString() : QString();
+    if (!onlineLibSafeName(fileName))
+        return QString();
+
+    if (progress)
+        progress->setText(tr("Downloading %1").arg(fileName));
+    const QString relative = QLatin1Char('/') + folder + QLatin1Char('/') + fileName;
+    QPointer<QNetworkReply> reply = m_network->get(request(m_versionPath + QStringLiteral("/fixtures") + relative));
+    bool finished = false;
+    bool succeeded = false;
+    connect(reply.data(), &QNetworkReply::finished, this, [&finished, &succeeded, reply] {
+        finished = true;
+        succeeded = reply && reply->error() == QNetworkReply::NoError &&
+                    reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+    });
+    // Wakes the wait so a cancel from the progress display is seen.
+    QTimer tick;
+    tick.start(50);
+    while (!finished && reply) {
+        if (progress && progress->isCancelled()) {
+            reply->abort();
+            return QString();
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    if (!succeeded || !QFileInfo::exists(m_downloadsFolder + QStringLiteral("/fixtures") + relative))
+        return QString();
+    return m_downloadsFolder + QStringLiteral("/fixtures") + relative;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "lx_objects/fixture_model_key.h"
+
+#include <QNetworkProxy>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+
+class FixtureLibrary;
+class ProgressHandler;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QNetworkRequest;
+
+// Keeps the downloaded copy of the online library's list files and fixture
+// index current, and fetches single definitions on demand. GUI thread only.
+class OnlineFixtureLibrary : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum OnlineFixtureLibraryErrors
+    {
+        IndexUnavailable = 0
+    };
+    Q_ENUM(OnlineFixtureLibraryErrors)
+
+    static const char *const IndexPath;
+
+    OnlineFixtureLibrary(const QString &baseAddress, const QString &systemFolder, const QString &userFolder,
+                         const QString &downloadsFolder, const QNetworkProxy *proxy = nullptr);
+    ~OnlineFixtureLibrary() override;
+
+    // The local path of the downloaded definition, or empty text on any failure.
+    QString downloadFixture(const FixtureLibrary &library, const FixtureModelKey &key,
+                            ProgressHandler *progress = nullptr);
+    QSqlQuery &indexQuery() { return m_indexQuery; }
+    const QString &downloadsFolder() const { return m_downloadsFolder; }
+
+    static QStringList listFiles();
+
+signals:
+    void newFixtureDownloaded(const QString &path);
+    void onlineFixtureLibraryError(OnlineFixtureLibrary::OnlineFixtureLibraryErrors error);
+
+public slots:
+    void networkReplyFinished(QNetworkReply *reply);
+
+private:
+    void openIndex();
+    void closeIndex();
+    void requestListFile(const QString &relativePath);
+    QNetworkRequest request(const QString &path) const;
+    QString relativePathOf(const QNetworkReply *reply) const;
+    bool storeBody(const QString &localPath, const QString &folder, QNetworkReply *reply);
+
+    QNetworkAccessManager *m_network = nullptr;
+    QString m_baseAddress;
+    QString m_systemFolder;
+    QString m_userFolder;
+    QString m_downloadsFolder;
+    QString m_versionPath;
+    QSqlDatabase m_database;
+    QSqlQuery m_indexQuery;
+};

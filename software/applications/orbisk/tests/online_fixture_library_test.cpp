@@ -1,0 +1,270 @@
+#include "orbisk/fixture_library/online_fixture_library.h"
+
+#include "fixture_library_test_support.h"
+
+#include "tarnix_core/settings/versioned_settings.h"
+#include "tarnix_core/util/progress_handler.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSqlQuery>
+#include <QThread>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+using namespace LibraryTestSupport;
+
+namespace {
+
+int onlineTestFreePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// Builds an index with Python's own SQLite module, so the reader is checked
+// against files it did not write itself.
+bool onlineTestBuildIndex(const QString &path, bool withOrbiskColumn)
+{
+    const QString script = QStringLiteral(R"py(
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+extra = ", orbisk INTEGER" if sys.argv[2] == "1" else ""
+db.execute("CREATE TABLE fixtures (manuId INTEGER, modelId INTEGER, modeId INTEGER, name TEXT, filename TEXT, "
+           "revision INTEGER, generatorRev INTEGER, class INTEGER, modeName TEXT" + extra + ")")
+rows = [(42, 3, 0, "Spot", "spot.txt", 1, 1, 5, "", 1), (42, 4, 0, "Evil", "../evil.txt", 1, 1, 5, "", 1),
+        (42, 5, 0, "Hidden", "hidden.txt", 1, 1, 5, "", 0), (42, 6, 0, "Encoded", "a%2Fb.txt", 1, 1, 5, "", 1)]
+for row in rows:
+    db.execute("INSERT INTO fixtures VALUES (?,?,?,?,?,?,?,?,?" + (",?" if extra else "") + ")",
+               row if extra else row[:9])
+db.commit()
+)py");
+    return QProcess::execute(QStringLiteral("python3"),
+                             {QStringLiteral("-c"), script, path, withOrbiskColumn ? "1" : "0"}) == 0;
+}
+
+// nginx on loopback serving a prepared library tree; a second server on
+// another port stands for a host the library must not trust.
+class OnlineLibraryPeer
+{
+public:
+    explicit OnlineLibraryPeer(const QString &root) : m_root(root), m_port(onlineTestFreePort()), m_other(onlineTestFreePort())
+    {
+        const QString v4 = root + "/fixture_library/v4/fixtures";
+        QDir().mkpath(v4 + "/acme_lighting");
+        put(v4 + "/functions.txt", "Intensity = i\n");
+        put(v4 + "/manufacturers.txt", "Acme Lighting = 42\n");
+        put(v4 + "/colours.txt", "");
+        put(v4 + "/huecomponents.txt", "hue\n");
+        put(v4 + "/acme_lighting/spot.txt", definition("Spot", 42, 3));
+        put(root + "/evil.txt", "outside");
+        onlineTestBuildIndex(v4 + "/fixture_index.sqlite", true);
+
+        QString config = "daemon off;\nmaster_process off;\nworker_processes 1;\n";
+        config += "pid " + root + "/nginx.pid;\nerror_log " + root + "/error.log;\n";
+        config += "events { worker_connections 64; }\nhttp {\n";
+        config += "  log_format probe escape=none '$request_uri [$http_if_none_match]';\n";
+        config += "  access_log " + root + "/access.log probe;\n";
+        for (const char *temp : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"})
+            config += QString("  %1_temp_path %2/%1;\n").arg(temp, root);
+        config += QString("  server {\n    listen 127.0.0.1:%1;\n    root %2;\n").arg(m_port).arg(root);
+        config += "    location = /fixture_library/v4/fixtures/functions.txt { etag off; add_header ETag '\"fn1-gzip\"'; }\n";
+        config += QString("    location = /fixture_library/v4/fixtures/huecomponents.txt "
+                          "{ return 302 http://127.0.0.1:%1/fixture_library/v4/fixtures/huecomponents.txt; }\n")
+                      .arg(m_other);
+        config += "  }\n";
+        config += QString("  server {\n    listen 127.0.0.1:%1;\n    root %2;\n  }\n}\n").arg(m_other).arg(root);
+        put(root + "/nginx.conf", config.toUtf8());
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(QStringLiteral("nginx"), {"-p", root, "-c", root + "/nginx.conf"});
+        for (int attempt = 0; attempt < 100 && !accepting(); ++attempt)
+            QThread::msleep(50);
+    }
+    ~OnlineLibraryPeer()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(3000))
+            m_process.kill();
+        m_process.waitForFinished(3000);
+    }
+    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+    QString file(const QString &relative) const { return m_root + "/fixture_library/v4" + relative; }
+    QStringList log() const
+    {
+        QFile f(m_root + "/access.log");
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)
+                                           : QStringList();
+    }
+    bool accepting() const
+    {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, quint16(m_port));
+        return socket.waitForConnected(200);
+    }
+    static void put(const QString &path, const QByteArray &bytes)
+    {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(bytes);
+    }
+
+private:
+    QString m_root;
+    int m_port;
+    int m_other;
+    QProcess m_process;
+};
+
+class OnlineLibraryTest : public LibraryTest
+{
+protected:
+    void SetUp() override { clearEtags(); }
+    void TearDown() override { clearEtags(); }
+    static void clearEtags()
+    {
+        for (const QString &relative : OnlineFixtureLibrary::listFiles())
+            VersionedSettings::instance().remove(relative, true);
+    }
+    static QString etag(const QString &relative)
+    {
+        return VersionedSettings::instance().value(relative).toString();
+    }
+    // Runs events until the library's manager has seen the given number of
+    // replies, or a bounded time has passed.
+    static int settle(OnlineFixtureLibrary &library, int replies)
+    {
+        auto *manager = library.findChild<QNetworkAccessManager *>();
+        int seen = 0;
+        QObject scope;
+        QObject::connect(manager, &QNetworkAccessManager::finished, &scope, [&seen] { ++seen; });
+        QDeadlineTimer deadline(10000);
+        while (seen < replies && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return seen;
+    }
+    static QStringList indexNames(OnlineFixtureLibrary &library)
+    {
+        QStringList names;
+        QSqlQuery &query = library.indexQuery();
+        for (bool row = query.first(); row; row = query.next())
+            names << query.value(3).toString();
+        return names;
+    }
+};
+
+TEST_F(OnlineLibraryTest, ListFilesAreFetchedConditionallyAndStoredWhole)
+{
+    QTemporaryDir serverRoot;
+    OnlineLibraryPeer peer(serverRoot.path());
+    ASSERT_TRUE(peer.accepting()) << "nginx did not start";
+    const QString local = downloads() + "/fixtures";
+    // A local colours file whose ETag the server does not know, and an empty
+    // colours file on the server.
+    QDir().mkpath(local);
+    OnlineLibraryPeer::put(local + "/colours.txt", "old colours");
+    VersionedSettings::instance().setValue("/fixtures/colours.txt", "kept");
+    VersionedSettings::instance().setValue("/fixtures/functions.txt", "stale");
+    QFile::remove(local + "/functions.txt");
+
+    {
+        OnlineFixtureLibrary library(peer.address(), system(), user(), downloads());
+        QSignalSpy errors(&library, &OnlineFixtureLibrary::onlineFixtureLibraryError);
+        EXPECT_EQ(settle(library, 5), 5);
+        EXPECT_TRUE(QFileInfo(downloads() + "/gobos").isDir());
+        EXPECT_EQ(errors.count(), 1) << "the redirect away from the server";
+        EXPECT_EQ(indexNames(library), (QStringList{"Spot", "Evil", "Encoded"})) << "only rows with orbisk=1";
+    }
+    const QStringList first = peer.log();
+    EXPECT_TRUE(first.contains("/fixture_library/v4/fixtures/functions.txt []"))
+        << "no local file, no ETag: " << first.join('\n').toStdString();
+    EXPECT_TRUE(first.contains("/fixture_library/v4/fixtures/colours.txt [kept]"));
+    EXPECT_EQ(contents(local + "/functions.txt"), QByteArray("Intensity = i\n"));
+    EXPECT_EQ(etag("/fixtures/functions.txt"), QStringLiteral("\"fn1\"")) << "-gzip is removed";
+    EXPECT_EQ(contents(local + "/colours.txt"), QByteArray("old colours")) << "an empty body stores nothing";
+    EXPECT_EQ(etag("/fixtures/colours.txt"), QStringLiteral("kept"));
+    EXPECT_FALSE(QFileInfo::exists(local + "/huecomponents.txt")) << "redirected elsewhere";
+    EXPECT_TRUE(etag("/fixtures/huecomponents.txt").isEmpty());
+    const QString manufacturersTag = etag("/fixtures/manufacturers.txt");
+    EXPECT_FALSE(manufacturersTag.isEmpty());
+    EXPECT_EQ(contents(local + "/fixture_index.sqlite"), contents(peer.file("/fixtures/fixture_index.sqlite")));
+
+    // The next start sends what it holds; an unchanged file answers 304.
+    OnlineLibraryPeer::put(local + "/manufacturers.txt", "edited locally");
+    {
+        OnlineFixtureLibrary library(peer.address(), system(), user(), downloads());
+        EXPECT_EQ(settle(library, 5), 5);
+    }
+    const QStringList second = peer.log().mid(first.size());
+    EXPECT_TRUE(second.contains("/fixture_library/v4/fixtures/functions.txt [\"fn1\"]"))
+        << second.join('\n').toStdString();
+    EXPECT_TRUE(second.contains("/fixture_library/v4/fixtures/manufacturers.txt [" + manufacturersTag + "]"));
+    EXPECT_EQ(contents(local + "/manufacturers.txt"), QByteArray("edited locally")) << "304 keeps the file";
+    EXPECT_EQ(etag("/fixtures/manufacturers.txt"), manufacturersTag);
+}
+
+TEST_F(OnlineLibraryTest, DownloadFixtureStoresInsideTheDownloadsFolderOnly)
+{
+    QTemporaryDir serverRoot;
+    OnlineLibraryPeer peer(serverRoot.path());
+    ASSERT_TRUE(peer.accepting()) << "nginx did not start";
+    write(system() + "/fixtures/manufacturers.txt", "Acme Lighting = 42\nDotted.. = 43\n");
+    write(system() + "/fixtures/functions.txt", FUNCTIONS);
+    FixtureLibrary library(system(), user(), downloads());
+    library.load(nullptr);
+
+    OnlineFixtureLibrary online(peer.address(), system(), user(), downloads());
+    QSignalSpy downloaded(&online, &OnlineFixtureLibrary::newFixtureDownloaded);
+    settle(online, 5);
+
+    QStringList texts;
+    ProgressHandler progress(
+        [](uint64_t, uint64_t, void *) {},
+        [](const QString &text, const QString &, void *user) { static_cast<QStringList *>(user)->append(text); },
+        &texts);
+    const QString path = online.downloadFixture(library, FixtureModelKey(42, 3, 0), &progress);
+    EXPECT_EQ(path, downloads() + "/fixtures/acme_lighting/spot.txt");
+    EXPECT_EQ(contents(path), definition("Spot", 42, 3));
+    ASSERT_EQ(downloaded.count(), 1);
+    EXPECT_EQ(downloaded.first().first().toString(), path);
+    EXPECT_TRUE(texts.contains("Downloading spot.txt"));
+    EXPECT_TRUE(library.importFile(path));
+
+    struct Case { FixtureModelKey key; const char *why; };
+    const Case refused[] = {{FixtureModelKey(42, 4, 0), "a file name with .."},
+                            {FixtureModelKey(42, 6, 0), "a file name with an encoded slash"},
+                            {FixtureModelKey(42, 9, 0), "a key the index lacks"},
+                            {FixtureModelKey(43, 1, 0), "a manufacturer folder with .."}};
+    for (const Case &c : refused)
+        EXPECT_EQ(online.downloadFixture(library, c.key), QString()) << c.why;
+    EXPECT_FALSE(QFileInfo::exists(downloads() + "/evil.txt"));
+    EXPECT_FALSE(QFileInfo::exists(downloads() + "/fixtures/evil.txt"));
+}
+
+TEST_F(OnlineLibraryTest, UnreachableServerKeepsTheLocalCopy)
+{
+    QDir().mkpath(downloads() + "/fixtures");
+    ASSERT_TRUE(onlineTestBuildIndex(downloads() + "/fixtures/fixture_index.sqlite", false));
+    VersionedSettings::instance().setValue("/fixtures/fixture_index.sqlite", "local");
+    const QByteArray before = contents(downloads() + "/fixtures/fixture_index.sqlite");
+    OnlineFixtureLibrary library(QStringLiteral("http://127.0.0.1:%1").arg(onlineTestFreePort()), system(), user(),
+                                 downloads());
+    QSignalSpy errors(&library, &OnlineFixtureLibrary::onlineFixtureLibraryError);
+    EXPECT_EQ(settle(library, 5), 5);
+    EXPECT_EQ(errors.count(), 1) << "only the index raises the error";
+    EXPECT_EQ(indexNames(library), (QStringList{"Spot", "Evil", "Hidden", "Encoded"}))
+        << "without the orbisk column every row is listed";
+    EXPECT_EQ(contents(downloads() + "/fixtures/fixture_index.sqlite"), before);
+    EXPECT_EQ(etag("/fixtures/fixture_index.sqlite"), QStringLiteral("local"));
+}
+
+} // namespace
