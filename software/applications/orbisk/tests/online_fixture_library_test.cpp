@@ -1,10 +1,12 @@
 #include "orbisk/fixture_library/online_fixture_library.h"
+#include "orbisk/fixture_library/online_fixture_library_model.h"
 
 #include "fixture_library_test_support.h"
 
 #include "tarnix_core/settings/versioned_settings.h"
 #include "tarnix_core/util/progress_handler.h"
 
+#include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -31,9 +33,13 @@ int onlineTestFreePort()
     return probe.serverPort();
 }
 
+const char onlineTestDefaultRows[] =
+    "[(42, 3, 0, 'Spot', 'spot.txt', 1, 1, 5, '', 1), (42, 4, 0, 'Evil', '../evil.txt', 1, 1, 5, '', 1),"
+    " (42, 5, 0, 'Hidden', 'hidden.txt', 1, 1, 5, '', 0), (42, 6, 0, 'Encoded', 'a%2Fb.txt', 1, 1, 5, '', 1)]";
+
 // Builds an index with Python's own SQLite module, so the reader is checked
-// against files it did not write itself.
-bool onlineTestBuildIndex(const QString &path, bool withOrbiskColumn)
+// against files it did not write itself. Rows carry the orbisk column last.
+bool onlineTestBuildIndex(const QString &path, bool withOrbiskColumn, const char *rows = onlineTestDefaultRows)
 {
     const QString script = QStringLiteral(R"py(
 import sqlite3, sys
@@ -41,15 +47,13 @@ db = sqlite3.connect(sys.argv[1])
 extra = ", orbisk INTEGER" if sys.argv[2] == "1" else ""
 db.execute("CREATE TABLE fixtures (manuId INTEGER, modelId INTEGER, modeId INTEGER, name TEXT, filename TEXT, "
            "revision INTEGER, generatorRev INTEGER, class INTEGER, modeName TEXT" + extra + ")")
-rows = [(42, 3, 0, "Spot", "spot.txt", 1, 1, 5, "", 1), (42, 4, 0, "Evil", "../evil.txt", 1, 1, 5, "", 1),
-        (42, 5, 0, "Hidden", "hidden.txt", 1, 1, 5, "", 0), (42, 6, 0, "Encoded", "a%2Fb.txt", 1, 1, 5, "", 1)]
-for row in rows:
+for row in eval(sys.argv[3]):
     db.execute("INSERT INTO fixtures VALUES (?,?,?,?,?,?,?,?,?" + (",?" if extra else "") + ")",
                row if extra else row[:9])
 db.commit()
 )py");
-    return QProcess::execute(QStringLiteral("python3"),
-                             {QStringLiteral("-c"), script, path, withOrbiskColumn ? "1" : "0"}) == 0;
+    return QProcess::execute(QStringLiteral("python3"), {QStringLiteral("-c"), script, path,
+                                                         withOrbiskColumn ? "1" : "0", QString::fromLatin1(rows)}) == 0;
 }
 
 // nginx on loopback serving a prepared library tree; a second server on
@@ -265,6 +269,86 @@ TEST_F(OnlineLibraryTest, UnreachableServerKeepsTheLocalCopy)
         << "without the orbisk column every row is listed";
     EXPECT_EQ(contents(downloads() + "/fixtures/fixture_index.sqlite"), before);
     EXPECT_EQ(etag("/fixtures/fixture_index.sqlite"), QStringLiteral("local"));
+}
+
+TEST_F(OnlineLibraryTest, ModelShowsModesLocalCopiesAndTriStateChecks)
+{
+    write(system() + "/fixtures/manufacturers.txt", "Maker = 42\nOther = 43\n");
+    write(system() + "/fixtures/functions.txt", FUNCTIONS);
+    for (int model : {3, 4, 5})
+        write(system() + QString("/fixtures/maker/m%1.txt").arg(model),
+              definition("Local", 42, model, "personality = 3\ngenerator = 1.2\n"));
+    write(system() + "/fixtures/maker/m6.txt", definition("Unversioned", 42, 6));
+    FixtureLibrary library(system(), user(), downloads());
+    library.load(nullptr);
+
+    QDir().mkpath(downloads() + "/fixtures");
+    ASSERT_TRUE(onlineTestBuildIndex(downloads() + "/fixtures/fixture_index.sqlite", false,
+                                     "[(42, 3, 0, 'Newer Revision', 'a.txt', 4, 0x0102, 5, ''),"
+                                     " (42, 4, 0, 'Older Generator', 'b.txt', 4, 0x0101, 5, ''),"
+                                     " (42, 5, 0, 'Newer Generator', 'c.txt', 3, 0x0103, 5, ''),"
+                                     " (42, 6, 0, 'Unversioned', 'd.txt', 1, 1, 5, ''),"
+                                     " (42, 7, 0, 'Absent', 'e.txt', 1, 1, 5, ''),"
+                                     " (43, 10, 0, 'Mover Basic', 'm0.txt', 1, 1, 6, 'Basic'),"
+                                     " (43, 10, 1, 'Mover Extended', 'm1.txt', 1, 1, 6, 'Extended')]"));
+    OnlineFixtureLibrary online(QStringLiteral("http://127.0.0.1:%1").arg(onlineTestFreePort()), system(), user(),
+                                downloads());
+    settle(online, 5);
+    OnlineFixtureLibraryModel model(&library, &online);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy allStates(&model, &OnlineFixtureLibraryModel::allItemsCheckedStateChanged);
+
+    EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Update Available"));
+    ASSERT_EQ(model.rowCount(), 2);
+    const QModelIndex maker = model.index(0, 0);
+    EXPECT_EQ(maker.data().toString(), QStringLiteral("Maker"));
+    struct Status { const char *name; const char *status; bool update; };
+    const Status statuses[] = {{"Newer Revision", "Local*", true}, {"Older Generator", "Local", false},
+                               {"Newer Generator", "Local*", true}, {"Unversioned", "Local*", true},
+                               {"Absent", "", false}};
+    ASSERT_EQ(model.rowCount(maker), 5);
+    for (int row = 0; row < 5; ++row) {
+        EXPECT_EQ(model.index(row, 0, maker).data().toString(), QString(statuses[row].name));
+        EXPECT_EQ(model.index(row, 2, maker).data().toString(), QString(statuses[row].status)) << statuses[row].name;
+        EXPECT_EQ(model.index(row, 0, maker).data(268).toBool(), statuses[row].update) << statuses[row].name;
+    }
+    EXPECT_EQ(model.index(4, 1, maker).data().toString(), QStringLiteral("e.txt"));
+    EXPECT_EQ(model.index(4, 0, maker).data(258).value<FixtureModelKey>(), FixtureModelKey(42, 7, 0));
+    EXPECT_EQ(model.flags(model.index(4, 0, maker)) & Qt::ItemIsUserCheckable, Qt::ItemIsUserCheckable);
+    EXPECT_EQ(model.flags(model.index(4, 1, maker)), Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+
+    const QModelIndex other = model.index(1, 0);
+    ASSERT_EQ(model.rowCount(other), 1);
+    const QModelIndex mover = model.index(0, 0, other);
+    EXPECT_EQ(mover.data().toString(), QStringLiteral("Mover"));
+    EXPECT_EQ(model.index(0, 1, other).data().toString(), QString());
+    ASSERT_EQ(model.rowCount(mover), 2);
+    EXPECT_EQ(model.index(0, 0, mover).data().toString(), QStringLiteral("Basic"));
+    EXPECT_EQ(model.index(0, 1, mover).data().toString(), QStringLiteral("m0.txt"));
+    EXPECT_EQ(model.index(1, 0, mover).data().toString(), QStringLiteral("Extended"));
+    EXPECT_EQ(model.index(1, 0, mover).data(269).toString(), QStringLiteral("Extended"));
+    EXPECT_EQ(model.index(1, 0, mover).data(258).value<FixtureModelKey>(), FixtureModelKey(43, 10, 1));
+
+    auto state = [](const QModelIndex &index) { return index.data(Qt::CheckStateRole).toInt(); };
+    EXPECT_TRUE(model.setData(model.index(4, 0, maker), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(state(maker), Qt::PartiallyChecked);
+    EXPECT_EQ(allStates.count(), 1);
+    EXPECT_EQ(model.allItemsChecked(), 1);
+    EXPECT_TRUE(model.setData(mover, Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(state(model.index(1, 0, mover)), Qt::Checked) << "checks go down";
+    EXPECT_EQ(state(other), Qt::Checked) << "and up to a manufacturer with one row";
+    EXPECT_FALSE(model.setData(model.index(0, 1, maker), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_FALSE(model.setData(maker, true, Qt::EditRole));
+
+    model.setAllChecked(2);
+    EXPECT_EQ(state(model.index(0, 0, maker)), Qt::Checked);
+    EXPECT_TRUE(model.setData(model.index(0, 0, mover), Qt::Unchecked, Qt::CheckStateRole));
+    EXPECT_EQ(state(mover), Qt::PartiallyChecked);
+    EXPECT_EQ(state(other), Qt::PartiallyChecked);
+    EXPECT_EQ(model.allItemsChecked(), 1);
+    model.setAllChecked(0);
+    for (const QModelIndex &index : {maker, other, mover, model.index(1, 0, mover), model.index(3, 0, maker)})
+        EXPECT_EQ(state(index), Qt::Unchecked);
 }
 
 } // namespace
