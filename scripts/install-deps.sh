@@ -22,6 +22,7 @@ packages=(
   libhttp-parser-dev libwslay-dev libb64-dev libjsmn-dev ca-certificates
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev python3 openssl
+  libsqlite3-dev
   # programs that tests start or use as oracles
   lua5.3 mosquitto mosquitto-clients nginx gdisk fdisk dosfstools mtools
   tar gzip xxd iproute2 python3-dateutil file
