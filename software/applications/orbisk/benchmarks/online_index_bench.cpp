@@ -24,11 +24,13 @@ constexpr int indexBenchRows = 20000;
 
 struct IndexBenchSetup
 {
+    // The settings the library reads stay inside the temporary folder.
+    QTemporaryDir root;
+    bool configured = qputenv("XDG_CONFIG_HOME", root.path().toLocal8Bit());
     int argc = 1;
     char name[16] = "orbisk_bench";
     char *argv[2] = {name, nullptr};
     QCoreApplication app{argc, argv};
-    QTemporaryDir root;
     std::unique_ptr<FixtureLibrary> library;
     std::unique_ptr<OnlineFixtureLibrary> online;
 

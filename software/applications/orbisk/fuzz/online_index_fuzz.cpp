@@ -18,11 +18,13 @@ namespace {
 
 struct IndexFuzzSetup
 {
+    // The settings the library reads stay inside the temporary folder.
+    QTemporaryDir root;
+    bool configured = qputenv("XDG_CONFIG_HOME", root.path().toLocal8Bit());
     int argc = 1;
     char name[20] = "online_index_fuzz";
     char *argv[2] = {name, nullptr};
     QCoreApplication app{argc, argv};
-    QTemporaryDir root;
     std::unique_ptr<FixtureLibrary> library;
 
     IndexFuzzSetup()
