@@ -3,6 +3,7 @@
 
 #include "fixture_library_test_support.h"
 
+#include "os/durable_file.h"
 #include "tarnix_core/settings/versioned_settings.h"
 #include "tarnix_core/util/progress_handler.h"
 
@@ -349,6 +350,40 @@ TEST_F(OnlineLibraryTest, ModelShowsModesLocalCopiesAndTriStateChecks)
     model.setAllChecked(0);
     for (const QModelIndex &index : {maker, other, mover, model.index(1, 0, mover), model.index(3, 0, maker)})
         EXPECT_EQ(state(index), Qt::Unchecked);
+}
+
+TEST_F(OnlineLibraryTest, FailedStoreKeepsTheOldFilesAndTheirEtags)
+{
+    QTemporaryDir serverRoot;
+    OnlineLibraryPeer peer(serverRoot.path());
+    ASSERT_TRUE(peer.accepting()) << "nginx did not start";
+    const QString local = downloads() + "/fixtures";
+    QDir().mkpath(local);
+    OnlineLibraryPeer::put(local + "/functions.txt", "old functions");
+    VersionedSettings::instance().setValue("/fixtures/functions.txt", "old");
+    ASSERT_TRUE(onlineTestBuildIndex(local + "/fixture_index.sqlite", false));
+    const QByteArray oldIndex = contents(local + "/fixture_index.sqlite");
+
+    Os::DurableFileCalls failing = Os::systemFileCalls();
+    failing.rename = [](const char *, const char *) {
+        errno = EIO;
+        return -1;
+    };
+    Os::setDurableFileCalls(&failing);
+    {
+        OnlineFixtureLibrary library(peer.address(), system(), user(), downloads());
+        EXPECT_EQ(settle(library, 5), 5);
+        EXPECT_EQ(indexNames(library).size(), 4) << "the old index stays open";
+    }
+    Os::setDurableFileCalls(nullptr);
+
+    EXPECT_EQ(contents(local + "/functions.txt"), QByteArray("old functions"));
+    EXPECT_EQ(etag("/fixtures/functions.txt"), QStringLiteral("old"));
+    EXPECT_EQ(contents(local + "/fixture_index.sqlite"), oldIndex);
+    EXPECT_TRUE(etag("/fixtures/fixture_index.sqlite").isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(local + "/manufacturers.txt"));
+    for (const QString &name : QDir(local).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_FALSE(Os::isDurableTempName(name)) << name.toStdString();
 }
 
 } // namespace
