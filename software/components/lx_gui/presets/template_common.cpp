@@ -69,6 +69,15 @@ QVector<RGBData> schemeColours(quint32 count, double saturationSpread)
     return QVector<RGBData>(colours.begin(), colours.end());
 }
 
+QVector<RGBData> colourListOf(std::initializer_list<RGBData> colours)
+{
+    QVector<RGBData> list;
+    list.reserve(int(colours.size()));
+    for (const RGBData &c : colours)
+        list.append(c);
+    return list;
+}
+
 QIcon iconOf(const QImage &image)
 {
     return QIcon(QPixmap::fromImage(image));

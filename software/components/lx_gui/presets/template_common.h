@@ -59,6 +59,10 @@ inline RGBData fullBlack() { return RGBData{0, 0, 0, 255, 128, 0x1F}; }
 // saturationSpread widens the saturations around the base.
 QVector<RGBData> schemeColours(quint32 count, double saturationSpread = 0.0);
 
+// Built by appending: the compiler's inlined copy of a braced list into a
+// QVector warns falsely of an overflow.
+QVector<RGBData> colourListOf(std::initializer_list<RGBData> colours);
+
 QIcon iconOf(const QImage &image);
 // The previews that several templates of one engine type share: 207 (noise
 // through a gradient), 209 (a colour sequence over a pattern), 219 (a mesh).

@@ -5,6 +5,7 @@
 
 #include "templates_test_support.h"
 
+#include "lx_gui/presets/preset_library.h"
 #include "lx_gui/presets/preset_template.h"
 
 #include "lx_objects/programming/content_records.h"
@@ -23,6 +24,13 @@
 #include <vector>
 
 namespace TemplatesTest {
+
+// A library with no entries: templates made directly get index 0xFFFF.
+class EmptyLibrary : public PresetTemplates::Library
+{
+public:
+    QUuid defaultTemplateUuid() const override { return {}; }
+};
 
 // The bytes the model writes for a block (stream header included).
 inline QByteArray streamedBytes(const ContentParameters &block)
