@@ -25,10 +25,13 @@ namespace PresetTemplates {
 // defined beside the class.
 #define PRESET_TEMPLATE_BUILT_IN(Class)                                                                      \
 public:                                                                                                      \
-    static constexpr const char *ClassName = #Class;                                                        \
+    static constexpr const char *ClassName = #Class;                                                         \
     static QString displayName();                                                                            \
     static QStringList tags();                                                                               \
-    QUuid uuid() const override { return ::PresetTemplates::builtInEntry(ClassName).identifier; }            \
+    QUuid uuid() const override                                                                              \
+    {                                                                                                        \
+        return ::PresetTemplates::builtInEntry(ClassName).identifier;                                        \
+    }                                                                                                        \
     const std::vector<Property> &properties() const override                                                 \
     {                                                                                                        \
         return ::PresetTemplates::builtInEntry(ClassName).parameters;                                        \
@@ -49,11 +52,20 @@ double clampFinite(double value, double lo, double hi);
 double ratio(double num, double den);
 // Truncated toward zero into lo..hi; NaN gives 0 clamped into the range.
 qint64 truncated(double value, qint64 lo, qint64 hi);
-inline quint32 truncatedU32(double value) { return quint32(truncated(value, 0, 0xFFFFFFFFLL)); }
-inline qint32 truncatedI32(double value) { return qint32(truncated(value, -0x80000000LL, 0x7FFFFFFFLL)); }
+inline quint32 truncatedU32(double value)
+{
+    return quint32(truncated(value, 0, 0xFFFFFFFFLL));
+}
+inline qint32 truncatedI32(double value)
+{
+    return qint32(truncated(value, -0x80000000LL, 0x7FFFFFFFLL));
+}
 
 // Black with every flag set: what a colour memory's new entries hold.
-inline RGBData fullBlack() { return RGBData{0, 0, 0, 255, 128, 0x1F}; }
+inline RGBData fullBlack()
+{
+    return RGBData{0, 0, 0, 255, 128, 0x1F};
+}
 
 // count colours of a scheme over any hue, from a fresh non-deterministic seed;
 // saturationSpread widens the saturations around the base.

@@ -56,7 +56,8 @@ QString AcidSymmetryPresetTemplate::displayName()
 
 QStringList AcidSymmetryPresetTemplate::tags()
 {
-    return translatedTags({QT_TRANSLATE_NOOP("PresetTemplates", "Abstract"), QT_TRANSLATE_NOOP("PresetTemplates", "Linear"),
+    return translatedTags({QT_TRANSLATE_NOOP("PresetTemplates", "Abstract"),
+                           QT_TRANSLATE_NOOP("PresetTemplates", "Linear"),
                            QT_TRANSLATE_NOOP("PresetTemplates", "Tunable White"),
                            QT_TRANSLATE_NOOP("PresetTemplates", "Vertical")});
 }
@@ -64,7 +65,8 @@ QStringList AcidSymmetryPresetTemplate::tags()
 void AcidSymmetryPresetTemplate::writeDefaults(ContentParameters &block)
 {
     auto p = block.get<AcidSymmetryParameters>();
-    p.colours = colourListOf({makeColour(255, 0, 174), makeColour(255, 120, 0), makeColour(18, 255, 0), makeColour(0, 255, 217)});
+    p.colours = colourListOf(
+        {makeColour(255, 0, 174), makeColour(255, 120, 0), makeColour(18, 255, 0), makeColour(0, 255, 217)});
     p.timeFlag = true;
     p.loopTimeMs = 5000;
     p.phase = 0;
@@ -218,7 +220,8 @@ QString ColdWaterPresetTemplate::displayName()
 
 QStringList ColdWaterPresetTemplate::tags()
 {
-    return translatedTags({QT_TRANSLATE_NOOP("PresetTemplates", "Nature"), QT_TRANSLATE_NOOP("PresetTemplates", "Organic"),
+    return translatedTags({QT_TRANSLATE_NOOP("PresetTemplates", "Nature"),
+                           QT_TRANSLATE_NOOP("PresetTemplates", "Organic"),
                            QT_TRANSLATE_NOOP("PresetTemplates", "Water")});
 }
 
@@ -274,7 +277,8 @@ QString AuroraPresetTemplate::displayName()
 
 QStringList AuroraPresetTemplate::tags()
 {
-    return translatedTags({QT_TRANSLATE_NOOP("PresetTemplates", "Nature"), QT_TRANSLATE_NOOP("PresetTemplates", "Space"),
+    return translatedTags({QT_TRANSLATE_NOOP("PresetTemplates", "Nature"),
+                           QT_TRANSLATE_NOOP("PresetTemplates", "Space"),
                            QT_TRANSLATE_NOOP("PresetTemplates", "Vertical")});
 }
 
@@ -282,7 +286,8 @@ void AuroraPresetTemplate::writeDefaults(ContentParameters &block)
 {
     auto p = block.get<AuroraParameters>();
     const RGBData black = makeColour(0, 0, 0);
-    p.colours = colourListOf({black, makeColour(0, 193, 0), black, makeColour(0, 81, 255), black, makeColour(117, 0, 77), black});
+    p.colours = colourListOf(
+        {black, makeColour(0, 193, 0), black, makeColour(0, 81, 255), black, makeColour(117, 0, 77), black});
     p.timeFlag = true;
     p.loopTimeMs = 60000;
     p.countX = 8;

@@ -14,12 +14,12 @@ namespace {
 
 QVector<RGBData> sequencesDefaultColours()
 {
-    return colourListOf(
-        {makeColour(190, 229, 255), makeColour(175, 87, 255), makeColour(103, 253, 255), makeColour(255, 66, 97)});
+    return colourListOf({makeColour(190, 229, 255), makeColour(175, 87, 255), makeColour(103, 253, 255),
+                         makeColour(255, 66, 97)});
 }
 
-void sequencesWritePattern(AcidSymmetryParameters &p, quint32 loopMs, qint32 fadeMs, quint16 kind, quint16 angle,
-                           quint16 twist, quint32 repeatCount)
+void sequencesWritePattern(AcidSymmetryParameters &p, quint32 loopMs, qint32 fadeMs, quint16 kind,
+                           quint16 angle, quint16 twist, quint32 repeatCount)
 {
     p.timeFlag = true;
     p.loopTimeMs = loopMs;
@@ -138,7 +138,8 @@ QVariant ColourSequenceHaloPresetTemplate::doValue(const ContentParameters &bloc
     return PatternColourListTemplate::doValue(block, key);
 }
 
-void ColourSequenceHaloPresetTemplate::doSetValue(ContentParameters &block, PropertyKey key, const QVariant &value)
+void ColourSequenceHaloPresetTemplate::doSetValue(ContentParameters &block, PropertyKey key,
+                                                  const QVariant &value)
 {
     if (key.id != Direction)
         return PatternColourListTemplate::doSetValue(block, key, value);
@@ -161,7 +162,8 @@ QString ColourSequenceWipePresetTemplate::displayName()
 
 QStringList ColourSequenceWipePresetTemplate::tags()
 {
-    return translatedTags({QT_TRANSLATE_NOOP("PresetTemplates", "Basic"), QT_TRANSLATE_NOOP("PresetTemplates", "Rotatable"),
+    return translatedTags({QT_TRANSLATE_NOOP("PresetTemplates", "Basic"),
+                           QT_TRANSLATE_NOOP("PresetTemplates", "Rotatable"),
                            QT_TRANSLATE_NOOP("PresetTemplates", "Tunable White"),
                            QT_TRANSLATE_NOOP("PresetTemplates", "Wipe")});
 }
@@ -179,7 +181,8 @@ QVariant ColourSequenceWipePresetTemplate::doValue(const ContentParameters &bloc
     return PatternColourListTemplate::doValue(block, key);
 }
 
-void ColourSequenceWipePresetTemplate::doSetValue(ContentParameters &block, PropertyKey key, const QVariant &value)
+void ColourSequenceWipePresetTemplate::doSetValue(ContentParameters &block, PropertyKey key,
+                                                  const QVariant &value)
 {
     if (key.id != Angle)
         return PatternColourListTemplate::doSetValue(block, key, value);
@@ -197,9 +200,10 @@ void ColourSequenceWipePresetTemplate::doRandomise(ContentParameters &block)
 
 // A fixed number of colours (Dreaming City, Revolution, Show The Way).
 
-void PatternFixedColoursTemplate::writeFixedDefaults(ContentParameters &block, std::initializer_list<RGBData> colours,
-                                                     quint32 loopMs, qint32 fadeMs, quint16 patternKind,
-                                                     quint16 angle, quint16 twist)
+void PatternFixedColoursTemplate::writeFixedDefaults(ContentParameters &block,
+                                                     std::initializer_list<RGBData> colours, quint32 loopMs,
+                                                     qint32 fadeMs, quint16 patternKind, quint16 angle,
+                                                     quint16 twist)
 {
     auto p = block.get<AcidSymmetryParameters>();
     p.colours = colourListOf(colours);
@@ -265,8 +269,9 @@ QStringList DreamingCityPresetTemplate::tags()
 
 void DreamingCityPresetTemplate::writeDefaults(ContentParameters &block)
 {
-    writeFixedDefaults(block, {makeColour(93, 179, 255), makeColour(181, 255, 222), makeColour(228, 216, 255)}, 10000,
-                       3333, SpatialPattern::Box, 0, 0);
+    writeFixedDefaults(block,
+                       {makeColour(93, 179, 255), makeColour(181, 255, 222), makeColour(228, 216, 255)},
+                       10000, 3333, SpatialPattern::Box, 0, 0);
 }
 
 void DreamingCityPresetTemplate::doRandomise(ContentParameters &block)
@@ -301,8 +306,8 @@ bool RevolutionPresetTemplate::doLoad(const ContentParameters &block)
 
 void RevolutionPresetTemplate::writeDefaults(ContentParameters &block)
 {
-    writeFixedDefaults(block, {makeColour(177, 255, 74), makeColour(175, 87, 255)}, 10000, 0, SpatialPattern::Angular,
-                       0, 0);
+    writeFixedDefaults(block, {makeColour(177, 255, 74), makeColour(175, 87, 255)}, 10000, 0,
+                       SpatialPattern::Angular, 0, 0);
 }
 
 QVariant RevolutionPresetTemplate::doValue(const ContentParameters &block, PropertyKey key) const
@@ -354,8 +359,8 @@ QStringList ShowTheWayPresetTemplate::tags()
 
 void ShowTheWayPresetTemplate::writeDefaults(ContentParameters &block)
 {
-    writeFixedDefaults(block, {makeColour(0, 0, 0), makeColour(255, 255, 0)}, 1000, 100, SpatialPattern::Chevron, 90,
-                       30);
+    writeFixedDefaults(block, {makeColour(0, 0, 0), makeColour(255, 255, 0)}, 1000, 100,
+                       SpatialPattern::Chevron, 90, 30);
 }
 
 QVariant ShowTheWayPresetTemplate::doValue(const ContentParameters &block, PropertyKey key) const

@@ -64,8 +64,8 @@ public:
 protected:
     QVariant doValue(const ContentParameters &block, PropertyKey key) const override;
     void doSetValue(ContentParameters &block, PropertyKey key, const QVariant &value) override;
-    void writeFixedDefaults(ContentParameters &block, std::initializer_list<RGBData> colours, quint32 loopMs, qint32 fadeMs,
-                            quint16 patternKind, quint16 angle, quint16 twist);
+    void writeFixedDefaults(ContentParameters &block, std::initializer_list<RGBData> colours, quint32 loopMs,
+                            qint32 fadeMs, quint16 patternKind, quint16 angle, quint16 twist);
     // The colour count shown, and the divisor of the loop in the fade time
     // for a block of n colours.
     virtual int shownCount() const = 0;

@@ -48,9 +48,9 @@ QString BrimstonePresetTemplate::displayName()
 
 QStringList BrimstonePresetTemplate::tags()
 {
-    return translatedTags({QT_TRANSLATE_NOOP("PresetTemplates", "Fire"), QT_TRANSLATE_NOOP("PresetTemplates", "Nature"),
-                           QT_TRANSLATE_NOOP("PresetTemplates", "Noisy"),
-                           QT_TRANSLATE_NOOP("PresetTemplates", "Organic")});
+    return translatedTags(
+        {QT_TRANSLATE_NOOP("PresetTemplates", "Fire"), QT_TRANSLATE_NOOP("PresetTemplates", "Nature"),
+         QT_TRANSLATE_NOOP("PresetTemplates", "Noisy"), QT_TRANSLATE_NOOP("PresetTemplates", "Organic")});
 }
 
 void BrimstonePresetTemplate::writeDefaults(ContentParameters &block)
@@ -318,7 +318,7 @@ void ColourSequenceTemplate::writeSequenceDefaults(ContentParameters &block, qui
 {
     auto p = block.get<ColourSequenceParameters>();
     p.colours = colourListOf({makeColour(190, 229, 255), makeColour(175, 87, 255), makeColour(103, 253, 255),
-                 makeColour(255, 66, 97)});
+                              makeColour(255, 66, 97)});
     p.timeFlag = true;
     p.loopTimeMs = loopMs;
     p.fadeMs = fadeMs;
@@ -406,8 +406,8 @@ QString ColourSequenceChasePresetTemplate::displayName()
 
 QStringList ColourSequenceChasePresetTemplate::tags()
 {
-    return translatedTags(
-        {QT_TRANSLATE_NOOP("PresetTemplates", "Basic"), QT_TRANSLATE_NOOP("PresetTemplates", "Tunable White")});
+    return translatedTags({QT_TRANSLATE_NOOP("PresetTemplates", "Basic"),
+                           QT_TRANSLATE_NOOP("PresetTemplates", "Tunable White")});
 }
 
 void ColourSequenceChasePresetTemplate::writeDefaults(ContentParameters &block)

@@ -31,8 +31,13 @@ struct PatternsIdentity
 
 template <typename T> PatternsIdentity patternsIdentityOf(const char *uuid, std::vector<PropertyId> ids)
 {
-    return {[](Library &l) { return std::make_unique<T>(l); }, T::ClassName, T::displayName(), T::tags(), uuid,
-            T::EngineType, std::move(ids)};
+    return {[](Library &l) { return std::make_unique<T>(l); },
+            T::ClassName,
+            T::displayName(),
+            T::tags(),
+            uuid,
+            T::EngineType,
+            std::move(ids)};
 }
 
 } // namespace
@@ -50,20 +55,24 @@ TEST(TemplatesAIdentity, UuidTypeNameTagsAndDescriptors)
         patternsIdentityOf<BrimstonePresetTemplate>("{2D4FFCAB-E1DE-46F2-BB8D-5EA1B188D088}", {20}),
         patternsIdentityOf<ChasePresetTemplate>("{43904DD5-7170-47A6-8DAF-DF0E7C506A5A}", {1, 10, 5, 6}),
         patternsIdentityOf<ColdWaterPresetTemplate>("{1D84CC2D-9025-4F49-ACE6-AFFDBCD1727E}", {10}),
-        patternsIdentityOf<ColourSamplePresetTemplate>("{989649F6-565B-4D2F-8E0A-C6821AF36A79}", {1, 4, 18, 7}),
+        patternsIdentityOf<ColourSamplePresetTemplate>("{989649F6-565B-4D2F-8E0A-C6821AF36A79}",
+                                                       {1, 4, 18, 7}),
         patternsIdentityOf<ColourSequenceChasePresetTemplate>("{067FB6E4-4C65-486B-A680-11F61E1670C1}",
                                                               {1, 2, 18, 7}),
         patternsIdentityOf<ColourSequenceHaloPresetTemplate>("{93F0C0C3-82A7-4CC7-BD4D-B1F65EDBFCAA}",
                                                              {1, 2, 10, 7, 6}),
-        patternsIdentityOf<ColourSequencePresetTemplate>("{57B7E3DD-C696-4EAD-971C-F01BBFFADA26}", {1, 2, 18, 7}),
+        patternsIdentityOf<ColourSequencePresetTemplate>("{57B7E3DD-C696-4EAD-971C-F01BBFFADA26}",
+                                                         {1, 2, 18, 7}),
         patternsIdentityOf<ColourSequenceWipePresetTemplate>("{ED5EBD15-5250-4612-BAC4-F475AFF286CD}",
                                                              {1, 2, 10, 7, 0}),
         patternsIdentityOf<DreamingCityPresetTemplate>("{EA7D0A02-BDD8-4CE5-AD1B-1BD32EF72848}", {1, 10, 7}),
-        patternsIdentityOf<RevolutionPresetTemplate>("{FFB543D3-975B-483B-AE7C-18AE07BF20D9}", {1, 10, 7, 14, 15}),
+        patternsIdentityOf<RevolutionPresetTemplate>("{FFB543D3-975B-483B-AE7C-18AE07BF20D9}",
+                                                     {1, 10, 7, 14, 15}),
         patternsIdentityOf<ShowTheWayPresetTemplate>("{096805BD-393A-48E0-97EF-B26907FC0AC5}", {1, 7, 6, 19}),
     };
     const std::map<QString, std::pair<QString, QStringList>> expected{
-        {"AcidSymmetryPresetTemplate", {"Acid Symmetry", {"Abstract", "Linear", "Tunable White", "Vertical"}}},
+        {"AcidSymmetryPresetTemplate",
+         {"Acid Symmetry", {"Abstract", "Linear", "Tunable White", "Vertical"}}},
         {"AmorphousPresetTemplate", {"Amorphous", {"Abstract", "Organic"}}},
         {"AuroraPresetTemplate", {"Aurora", {"Nature", "Space", "Vertical"}}},
         {"BarcodePresetTemplate", {"Barcode", {"Abstract", "Linear"}}},
@@ -80,15 +89,21 @@ TEST(TemplatesAIdentity, UuidTypeNameTagsAndDescriptors)
         {"RevolutionPresetTemplate", {"Revolution", {"Abstract", "Geometric", "Rotating", "Tunable White"}}},
         {"ShowTheWayPresetTemplate", {"Show The Way", {"Abstract", "Geometric", "Tunable White"}}},
     };
-    const std::map<QString, qint32> types{
-        {"AcidSymmetryPresetTemplate", 209},      {"AmorphousPresetTemplate", 207},
-        {"AuroraPresetTemplate", 219},            {"BarcodePresetTemplate", 219},
-        {"BrimstonePresetTemplate", 9},           {"ChasePresetTemplate", 7},
-        {"ColdWaterPresetTemplate", 207},         {"ColourSamplePresetTemplate", 2},
-        {"ColourSequenceChasePresetTemplate", 6}, {"ColourSequenceHaloPresetTemplate", 209},
-        {"ColourSequencePresetTemplate", 6},      {"ColourSequenceWipePresetTemplate", 209},
-        {"DreamingCityPresetTemplate", 209},      {"RevolutionPresetTemplate", 209},
-        {"ShowTheWayPresetTemplate", 209}};
+    const std::map<QString, qint32> types{{"AcidSymmetryPresetTemplate", 209},
+                                          {"AmorphousPresetTemplate", 207},
+                                          {"AuroraPresetTemplate", 219},
+                                          {"BarcodePresetTemplate", 219},
+                                          {"BrimstonePresetTemplate", 9},
+                                          {"ChasePresetTemplate", 7},
+                                          {"ColdWaterPresetTemplate", 207},
+                                          {"ColourSamplePresetTemplate", 2},
+                                          {"ColourSequenceChasePresetTemplate", 6},
+                                          {"ColourSequenceHaloPresetTemplate", 209},
+                                          {"ColourSequencePresetTemplate", 6},
+                                          {"ColourSequenceWipePresetTemplate", 209},
+                                          {"DreamingCityPresetTemplate", 209},
+                                          {"RevolutionPresetTemplate", 209},
+                                          {"ShowTheWayPresetTemplate", 209}};
 
     TemplatesTest::EmptyLibrary library;
     for (const PatternsIdentity &row : table) {
@@ -113,7 +128,8 @@ TEST(TemplatesAIdentity, UuidTypeNameTagsAndDescriptors)
 
         // Keys the template lacks read invalid and change nothing.
         const QByteArray bytes = TemplatesTest::streamedBytes(content);
-        for (PropertyId id : {PropertyId(Height), PropertyId(Width), PropertyId(Temperature), PropertyId(99)}) {
+        for (PropertyId id :
+             {PropertyId(Height), PropertyId(Width), PropertyId(Temperature), PropertyId(99)}) {
             EXPECT_FALSE(preset->value(content, {id, 0}).isValid()) << id;
             preset->setValue(content, {id, 0}, 0.5);
         }
@@ -136,10 +152,16 @@ template <typename T> struct PatternsFixture
         EXPECT_TRUE(preset.apply(content));
     }
     QVariant get(PropertyId id, quint16 index = 0) const { return preset.value(content, {id, index}); }
-    void set(PropertyId id, const QVariant &v, quint16 index = 0) { preset.setValue(content, {id, index}, v); }
+    void set(PropertyId id, const QVariant &v, quint16 index = 0)
+    {
+        preset.setValue(content, {id, index}, v);
+    }
 };
 
-QVariant patternsMs(qint64 ms) { return fromMilliseconds(std::chrono::milliseconds(ms)); }
+QVariant patternsMs(qint64 ms)
+{
+    return fromMilliseconds(std::chrono::milliseconds(ms));
+}
 
 } // namespace
 
@@ -169,14 +191,18 @@ TEST(TemplatesAPatterns, AcidSymmetry)
         double set;
         double stored;
         qint32 fadeMs;
-    } fractions[] = {{1.0, 1.0, 1250}, {1.7, 1.0, 1250}, {-1, 0.0, 0}, {0.25, 0.25, 312},
+    } fractions[] = {{1.0, 1.0, 1250},
+                     {1.7, 1.0, 1250},
+                     {-1, 0.0, 0},
+                     {0.25, 0.25, 312},
                      {std::numeric_limits<double>::quiet_NaN(), 0.0, 0}};
     for (const auto &row : fractions) {
         f.set(FadeFraction, row.set);
         EXPECT_EQ(f.get(FadeFraction).toDouble(), row.stored) << row.set;
         EXPECT_EQ(f.content.get<AcidSymmetryParameters>().fadeMs, row.fadeMs) << row.set;
     }
-    for (const auto &[set, byte, read] : std::vector<std::tuple<int, int, int>>{{1, 0, 1}, {0, 1, 0}, {5, 0, 1}}) {
+    for (const auto &[set, byte, read] :
+         std::vector<std::tuple<int, int, int>>{{1, 0, 1}, {0, 1, 0}, {5, 0, 1}}) {
         f.set(Direction, set);
         EXPECT_EQ(f.content.get<AcidSymmetryParameters>().direction, byte);
         EXPECT_EQ(f.get(Direction).toInt(), read);
@@ -204,7 +230,8 @@ TEST(TemplatesAPatterns, AmorphousAndColdWater)
     EXPECT_EQ(toColour(a.get(Colour, 1)), makeColour(0, 0, 255));
     EXPECT_FALSE(a.get(Colour, 2).isValid());
     EXPECT_DOUBLE_EQ(a.get(Speed).toDouble(), 0.5);
-    for (const auto &[speed, ms] : std::vector<std::pair<double, quint32>>{{0.05, 100000}, {1, 5000}, {2, 5000}, {0, 100000}}) {
+    for (const auto &[speed, ms] :
+         std::vector<std::pair<double, quint32>>{{0.05, 100000}, {1, 5000}, {2, 5000}, {0, 100000}}) {
         a.set(Speed, speed);
         EXPECT_EQ(a.content.get<GradientNoiseParameters>().timeMs, ms) << speed;
     }
@@ -213,7 +240,8 @@ TEST(TemplatesAPatterns, AmorphousAndColdWater)
     EXPECT_EQ(p.scaleA, 3.5f);
     EXPECT_EQ(p.scaleB, 3.5f);
     a.set(Colour, fromColour(makeColour(9, 9, 9)), 1);
-    EXPECT_EQ(a.content.get<GradientNoiseParameters>().gradient.getColourAt(0xFFFF, false), makeColour(9, 9, 9));
+    EXPECT_EQ(a.content.get<GradientNoiseParameters>().gradient.getColourAt(0xFFFF, false),
+              makeColour(9, 9, 9));
 
     PatternsFixture<ColdWaterPresetTemplate> c;
     p = c.content.get<GradientNoiseParameters>();
@@ -227,9 +255,11 @@ TEST(TemplatesAPatterns, AmorphousAndColdWater)
     for (const auto &[position, point] : p.gradient.points())
         EXPECT_EQ(position, positions[i++]);
     EXPECT_EQ(p.gradient.getColourAt(0xE665, false), makeColour(255, 255, 255));
-    const std::vector<std::pair<QVariant, quint32>> loops{
-        {patternsMs(10000), 30000}, {patternsMs(500000), 120000}, {patternsMs(45000), 45000},
-        {QVariant(QStringLiteral("later")), 30000}, {QVariant(70000), 70000}};
+    const std::vector<std::pair<QVariant, quint32>> loops{{patternsMs(10000), 30000},
+                                                          {patternsMs(500000), 120000},
+                                                          {patternsMs(45000), 45000},
+                                                          {QVariant(QStringLiteral("later")), 30000},
+                                                          {QVariant(70000), 70000}};
     for (const auto &[set, stored] : loops) {
         c.set(LoopTime, set);
         EXPECT_EQ(c.get(LoopTime).toUInt(), stored) << set.toString().toStdString();
@@ -269,7 +299,8 @@ TEST(TemplatesAPatterns, AuroraAndBarcode)
     EXPECT_EQ(p.oscillations, 16);
     EXPECT_DOUBLE_EQ(b.get(Speed).toDouble(), 0.6);
     EXPECT_EQ(b.get(Orientation).toInt(), 2);
-    for (const auto &[speed, ms] : std::vector<std::pair<double, quint32>>{{1, 20000}, {0.05, 115000}, {3, 20000}}) {
+    for (const auto &[speed, ms] :
+         std::vector<std::pair<double, quint32>>{{1, 20000}, {0.05, 115000}, {3, 20000}}) {
         b.set(Speed, speed);
         EXPECT_EQ(b.content.get<AuroraParameters>().loopTimeMs, ms) << speed;
     }
@@ -337,7 +368,8 @@ TEST(TemplatesAPatterns, RandomiseChangesOnlyNamedFieldsWithinBounds)
         ColdWaterPresetTemplate cold(library);
         std::set<quint32> loops;
         TemplatesTest::expectRandomiseTouchesOnly<GradientNoiseParameters>(
-            cold, 2000, [](GradientNoiseParameters &a, const GradientNoiseParameters &b) { a.timeMs = b.timeMs; },
+            cold, 2000,
+            [](GradientNoiseParameters &a, const GradientNoiseParameters &b) { a.timeMs = b.timeMs; },
             [&](const ContentParameters &c) { loops.insert(c.get<GradientNoiseParameters>().timeMs); });
         EXPECT_EQ(loops.size(), 91u);
         EXPECT_EQ(*loops.begin(), 30000u);
@@ -432,13 +464,18 @@ TEST(TemplatesAPatterns, PreviewsMatchTheirReferences)
     using TemplatesTest::PixelProbe;
     const QSize size(64, 64);
     PatternsFixture<AcidSymmetryPresetTemplate> acid;
-    TemplatesTest::expectPreview(acid.preset.preview(acid.content, size), size, "templates_a_acid_symmetry");
+    TemplatesTest::expectPreview(acid.preset.preview(acid.content, size), size, "templates_a_acid_symmetry",
+                                 {{0, 0, 0xff00ae}, {63, 63, 0xff00ae}, {32, 32, 0x00ffd9}});
     PatternsFixture<AmorphousPresetTemplate> amorphous;
-    TemplatesTest::expectPreview(amorphous.preset.preview(amorphous.content, size), size, "templates_a_amorphous");
+    TemplatesTest::expectPreview(amorphous.preset.preview(amorphous.content, size), size,
+                                 "templates_a_amorphous", {{0, 0, 0xef0010}, {63, 63, 0x2000df}});
     PatternsFixture<ColdWaterPresetTemplate> cold;
-    TemplatesTest::expectPreview(cold.preset.preview(cold.content, size), size, "templates_a_cold_water");
+    TemplatesTest::expectPreview(cold.preset.preview(cold.content, size), size, "templates_a_cold_water",
+                                 {{63, 63, 0xffffff}, {32, 32, 0x0932ff}});
     PatternsFixture<AuroraPresetTemplate> aurora;
-    TemplatesTest::expectPreview(aurora.preset.preview(aurora.content, size), size, "templates_a_aurora");
+    TemplatesTest::expectPreview(aurora.preset.preview(aurora.content, size), size, "templates_a_aurora",
+                                 {{0, 0, 0x000000}, {54, 32, 0x005000}});
     PatternsFixture<BarcodePresetTemplate> barcode;
-    TemplatesTest::expectPreview(barcode.preset.preview(barcode.content, size), size, "templates_a_barcode");
+    TemplatesTest::expectPreview(barcode.preset.preview(barcode.content, size), size, "templates_a_barcode",
+                                 {{0, 0, 0x000000}, {63, 63, 0xfefefe}});
 }

@@ -114,7 +114,10 @@ void expectRandomiseTouchesOnly(PresetTemplates::AbstractPresetTemplate &preset,
     }
 }
 
-inline QString templatesDataPath(const QString &name) { return QStringLiteral(TIRNEL_TEST_DATA_DIR "/") + name; }
+inline QString templatesDataPath(const QString &name)
+{
+    return QStringLiteral(TIRNEL_TEST_DATA_DIR "/") + name;
+}
 
 struct PixelProbe
 {
@@ -125,7 +128,8 @@ struct PixelProbe
 // The icon's pixmap at the size, compared with tests/data/<name>.png; with
 // TIRNEL_WRITE_REFERENCES set it becomes the new reference. The probes name
 // what the picture must show.
-inline void expectPreview(const QIcon &icon, QSize size, const char *name, const std::vector<PixelProbe> &probes = {})
+inline void expectPreview(const QIcon &icon, QSize size, const char *name,
+                          const std::vector<PixelProbe> &probes = {})
 {
     ensureGuiApplication();
     ASSERT_FALSE(icon.isNull()) << name;
@@ -145,8 +149,8 @@ inline void expectPreview(const QIcon &icon, QSize size, const char *name, const
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             if (image.pixel(x, y) != reference.pixel(x, y) && differing++ < 3) {
-                ADD_FAILURE() << name << " differs at " << x << "," << y << std::hex << ": " << image.pixel(x, y)
-                              << " against " << reference.pixel(x, y);
+                ADD_FAILURE() << name << " differs at " << x << "," << y << std::hex << ": "
+                              << image.pixel(x, y) << " against " << reference.pixel(x, y);
             }
     EXPECT_EQ(differing, 0) << name;
 }
