@@ -131,6 +131,13 @@ const std::vector<TemplatesFuzzMaker> &templatesFuzzMakers()
 
 } // namespace
 
+// The font configuration that the GUI application loads stays for the
+// process's life.
+extern "C" __attribute__((used)) const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
