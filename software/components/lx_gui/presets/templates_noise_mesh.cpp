@@ -1,11 +1,10 @@
 #include "lx_gui/presets/templates_noise_mesh.h"
 
-#include "lx_engine/programming/preset_previews.h"
-#include "lx_engine/programming/presets/gradient_mesh_preset.h"
-#include "lx_engine/programming/presets/gradient_noise_preset.h"
+#include "lx_gui/presets/preset_random.h"
 
 #include "lx_objects/programming/colour_gradient.h"
 #include "lx_objects/programming/content_records.h"
+#include "tarnix_core/util/colour.h"
 
 #include <QCoreApplication>
 
@@ -14,7 +13,31 @@
 
 namespace PresetTemplates {
 
-using namespace BuiltIns;
+// The display name under the class's own context, and its tags.
+#define TMPLB_NOISE_IDENTITY(Class, Name, ...)                                                               \
+    QString Class::displayName()                                                                             \
+    {                                                                                                        \
+        return QCoreApplication::translate(#Class, Name);                                                    \
+    }                                                                                                        \
+    QStringList Class::tags()                                                                                \
+    {                                                                                                        \
+        return translatedTags({__VA_ARGS__});                                                                \
+    }
+
+namespace {
+
+quint16 tmplbU16Noise(double value)
+{
+    return quint16(truncated(value, 0, 0xFFFF));
+}
+
+// Milliseconds stored as given, kept inside the 32-bit loop field.
+quint32 tmplbNoiseLoop(qint64 ms)
+{
+    return quint32(std::clamp<qint64>(ms, 0, 0xFFFFFFFFLL));
+}
+
+} // namespace
 
 namespace {
 
@@ -23,43 +46,45 @@ const RGBData tmplbNoiseBlack{0, 0, 0, 255, 128, 0x1F};
 // One colour over any hue, from a scheme that draws its own seed.
 RGBData tmplbNoiseSchemeColour()
 {
-    const std::vector<RGBData> colours =
-        randomColourVariations(ColourVariationParams(1, qint32(Randomiser::freshSeed())));
-    return colours.empty() ? RGBData() : colours.front();
+    const QVector<RGBData> colours = schemeColours(1);
+    return colours.isEmpty() ? RGBData() : colours.front();
+}
+
+// A hue (any real, taken modulo 1), saturation and value as a full colour.
+RGBData tmplbNoiseHsv(float hue, float saturation, float value)
+{
+    float r = 0, g = 0, b = 0;
+    Tarnix::hsvToRgbF(hue, saturation, value, r, g, b);
+    auto channel = [](float c) { return quint8(truncated(double(c * 255.0f), 0, 255)); };
+    return RGBData{channel(r), channel(g), channel(b), 255, 128, 0x1F};
+}
+
+// A single-precision real in [0, 1) from one output of the engine.
+float tmplbNoiseFloat(Randomiser &random)
+{
+    return float(double(random.engine()()) / 4294967296.0);
 }
 
 } // namespace
 
-PRESET_TEMPLATE_IDENTITY(ColourStormPresetTemplate, QT_TRANSLATE_NOOP("ColourStormPresetTemplate", "Colour Storm"),
-                         QT_TRANSLATE_NOOP("PresetTemplates", "Abstract"))
-PRESET_TEMPLATE_IDENTITY(MagmaFlowPresetTemplate, QT_TRANSLATE_NOOP("MagmaFlowPresetTemplate", "Magma Flow"),
-                         QT_TRANSLATE_NOOP("PresetTemplates", "Fire"), QT_TRANSLATE_NOOP("PresetTemplates", "Nature"),
-                         QT_TRANSLATE_NOOP("PresetTemplates", "Organic"))
-PRESET_TEMPLATE_IDENTITY(NeoPresetTemplate, QT_TRANSLATE_NOOP("NeoPresetTemplate", "Neo"),
-                         QT_TRANSLATE_NOOP("PresetTemplates", "Abstract"),
-                         QT_TRANSLATE_NOOP("PresetTemplates", "Vertical"))
-PRESET_TEMPLATE_IDENTITY(PlasmaWebPresetTemplate, QT_TRANSLATE_NOOP("PlasmaWebPresetTemplate", "Plasma Web"),
-                         QT_TRANSLATE_NOOP("PresetTemplates", "Abstract"),
-                         QT_TRANSLATE_NOOP("PresetTemplates", "Organic"))
-PRESET_TEMPLATE_IDENTITY(CurtainsInTheBreezePresetTemplate,
-                         QT_TRANSLATE_NOOP("CurtainsInTheBreezePresetTemplate", "Curtains In The Breeze"),
-                         QT_TRANSLATE_NOOP("PresetTemplates", "Vertical"))
-PRESET_TEMPLATE_IDENTITY(FluctuationPresetTemplate, QT_TRANSLATE_NOOP("FluctuationPresetTemplate", "Fluctuation"),
-                         QT_TRANSLATE_NOOP("PresetTemplates", "Uniform"))
-
-QIcon GradientNoiseTemplate::doPreview(const ContentParameters &block, QSize size) const
-{
-    const auto p = block.get<GradientNoiseParameters>();
-    const GradientNoisePreset::Renderer renderer(&p, size);
-    if (!renderer.valid())
-        return QIcon();
-    return iconOf(rendererPreview(size.width(), size.height(), renderer));
-}
-
-QIcon GradientMeshTemplate::doPreview(const ContentParameters &block, QSize size) const
-{
-    return iconOf(GradientMeshPreset::preview(block.get<AuroraParameters>(), size));
-}
+TMPLB_NOISE_IDENTITY(ColourStormPresetTemplate,
+                     QT_TRANSLATE_NOOP("ColourStormPresetTemplate", "Colour Storm"),
+                     QT_TRANSLATE_NOOP("PresetTemplates", "Abstract"))
+TMPLB_NOISE_IDENTITY(MagmaFlowPresetTemplate, QT_TRANSLATE_NOOP("MagmaFlowPresetTemplate", "Magma Flow"),
+                     QT_TRANSLATE_NOOP("PresetTemplates", "Fire"),
+                     QT_TRANSLATE_NOOP("PresetTemplates", "Nature"),
+                     QT_TRANSLATE_NOOP("PresetTemplates", "Organic"))
+TMPLB_NOISE_IDENTITY(NeoPresetTemplate, QT_TRANSLATE_NOOP("NeoPresetTemplate", "Neo"),
+                     QT_TRANSLATE_NOOP("PresetTemplates", "Abstract"),
+                     QT_TRANSLATE_NOOP("PresetTemplates", "Vertical"))
+TMPLB_NOISE_IDENTITY(PlasmaWebPresetTemplate, QT_TRANSLATE_NOOP("PlasmaWebPresetTemplate", "Plasma Web"),
+                     QT_TRANSLATE_NOOP("PresetTemplates", "Abstract"),
+                     QT_TRANSLATE_NOOP("PresetTemplates", "Organic"))
+TMPLB_NOISE_IDENTITY(CurtainsInTheBreezePresetTemplate,
+                     QT_TRANSLATE_NOOP("CurtainsInTheBreezePresetTemplate", "Curtains In The Breeze"),
+                     QT_TRANSLATE_NOOP("PresetTemplates", "Vertical"))
+TMPLB_NOISE_IDENTITY(FluctuationPresetTemplate, QT_TRANSLATE_NOOP("FluctuationPresetTemplate", "Fluctuation"),
+                     QT_TRANSLATE_NOOP("PresetTemplates", "Uniform"))
 
 // ---- Colour Storm ----
 
@@ -156,10 +181,10 @@ void ColourStormPresetTemplate::doRandomise(ContentParameters &block)
 {
     Randomiser random;
     setCount(block, random.uniform(8) + 3);
-    float h = uniformFloat(random);
+    float h = tmplbNoiseFloat(random);
     for (RGBData &entry : m_memory) {
-        h += uniformFloat(random) * 0.66666663f + 1.0f / 6.0f;
-        entry = hsvColour(h, 1.0f, 1.0f);
+        h += tmplbNoiseFloat(random) * 0.66666663f + 1.0f / 6.0f;
+        entry = tmplbNoiseHsv(h, 1.0f, 1.0f);
     }
     rebuildGradient(block);
     auto p = block.get<GradientNoiseParameters>();
@@ -192,7 +217,7 @@ void MagmaFlowPresetTemplate::setStrength(ContentParameters &block, double stren
     const double power = std::pow(2.0, 0.5 - s);
     p.gradient.clear();
     for (const Stop &stop : stops)
-        p.gradient.setPoint(truncated<quint16>(std::pow(stop.base, power) * 65535.0),
+        p.gradient.setPoint(tmplbU16Noise(std::pow(stop.base, power) * 65535.0),
                             makeColour(stop.r, stop.g, stop.b));
     block.set(p);
 }
@@ -302,7 +327,7 @@ void NeoPresetTemplate::doSetValue(ContentParameters &block, PropertyKey key, co
         tmplbNeoSetColours(p.gradient, toColour(value));
     } else if (key.id == Speed) {
         const double speed = std::clamp(toDouble(value), 0.1, 1.0);
-        p.timeMs = truncated<quint32>(130000.0 - speed * 100000.0);
+        p.timeMs = truncatedU32(130000.0 - speed * 100000.0);
     } else {
         return;
     }
@@ -377,7 +402,7 @@ void PlasmaWebPresetTemplate::doSetValue(ContentParameters &block, PropertyKey k
         }
     } else if (key.id == Speed) {
         const double speed = std::clamp(toDouble(value), 0.05, 1.0);
-        p.timeMs = truncated<quint32>(105000.0 - speed * 100000.0);
+        p.timeMs = truncatedU32(105000.0 - speed * 100000.0);
     } else {
         return;
     }
@@ -387,9 +412,9 @@ void PlasmaWebPresetTemplate::doSetValue(ContentParameters &block, PropertyKey k
 void PlasmaWebPresetTemplate::doRandomise(ContentParameters &block)
 {
     Randomiser random;
-    doSetValue(block, {Colour, 0}, fromColour(hsvColour(uniformFloat(random), 1.0f, 1.0f)));
-    doSetValue(block, {Colour, 1}, fromColour(hsvColour(uniformFloat(random), 1.0f, 1.0f)));
-    doSetValue(block, {Colour, 2}, fromColour(hsvColour(uniformFloat(random), 1.0f, 0.4f)));
+    doSetValue(block, {Colour, 0}, fromColour(tmplbNoiseHsv(tmplbNoiseFloat(random), 1.0f, 1.0f)));
+    doSetValue(block, {Colour, 1}, fromColour(tmplbNoiseHsv(tmplbNoiseFloat(random), 1.0f, 1.0f)));
+    doSetValue(block, {Colour, 2}, fromColour(tmplbNoiseHsv(tmplbNoiseFloat(random), 1.0f, 0.4f)));
     doSetValue(block, {Speed, 0}, (random.uniform(19) + 2) / 20.0);
 }
 
@@ -398,7 +423,7 @@ void PlasmaWebPresetTemplate::doRandomise(ContentParameters &block)
 void CurtainsInTheBreezePresetTemplate::writeDefaults(ContentParameters &block)
 {
     auto p = block.get<AuroraParameters>();
-    p.colours = {makeColour(255, 0, 0), tmplbNoiseBlack};
+    p.colours = colourListOf({makeColour(255, 0, 0), tmplbNoiseBlack});
     p.timeFlag = true;
     p.loopTimeMs = 60000;
     p.countX = 16;
@@ -423,7 +448,8 @@ QVariant CurtainsInTheBreezePresetTemplate::doValue(const ContentParameters &blo
     return key.index < p.colours.size() ? fromColour(p.colours[key.index]) : QVariant();
 }
 
-void CurtainsInTheBreezePresetTemplate::doSetValue(ContentParameters &block, PropertyKey key, const QVariant &value)
+void CurtainsInTheBreezePresetTemplate::doSetValue(ContentParameters &block, PropertyKey key,
+                                                   const QVariant &value)
 {
     if (key.id != Colour)
         return;
@@ -443,30 +469,14 @@ void CurtainsInTheBreezePresetTemplate::doRandomise(ContentParameters &block)
 
 bool FluctuationPresetTemplate::doLoad(const ContentParameters &block)
 {
-    const auto p = block.get<AuroraParameters>();
-    if (m_memory.size() < size_t(p.colours.size()))
-        m_memory.resize(size_t(p.colours.size()));
-    std::copy(p.colours.begin(), p.colours.end(), m_memory.begin());
+    m_memory.load(block.get<AuroraParameters>().colours);
     return true;
-}
-
-void FluctuationPresetTemplate::setCount(ContentParameters &block, qint64 count)
-{
-    const int n = int(std::clamp<qint64>(count, 3, 10));
-    if (m_memory.size() < size_t(n))
-        m_memory.resize(size_t(n), tmplbNoiseBlack);
-    auto p = block.get<AuroraParameters>();
-    const int old = p.colours.size();
-    p.colours.resize(n);
-    for (int i = old; i < n; ++i)
-        p.colours[i] = m_memory[size_t(i)];
-    block.set(p);
 }
 
 void FluctuationPresetTemplate::writeDefaults(ContentParameters &block)
 {
     auto p = block.get<AuroraParameters>();
-    p.colours = {makeColour(84, 255, 45), makeColour(54, 255, 185), makeColour(62, 106, 255)};
+    p.colours = colourListOf({makeColour(84, 255, 45), makeColour(54, 255, 185), makeColour(62, 106, 255)});
     p.timeFlag = true;
     p.loopTimeMs = 64000;
     p.countX = 1;
@@ -498,42 +508,33 @@ QVariant FluctuationPresetTemplate::doValue(const ContentParameters &block, Prop
 
 void FluctuationPresetTemplate::doSetValue(ContentParameters &block, PropertyKey key, const QVariant &value)
 {
+    auto p = block.get<AuroraParameters>();
     switch (key.id) {
     case Colour:
-        if (key.index < m_memory.size()) {
-            const RGBData colour = toColour(value);
-            m_memory[key.index] = colour;
-            auto p = block.get<AuroraParameters>();
-            if (key.index < p.colours.size()) {
-                p.colours[key.index] = colour;
-                block.set(p);
-            }
-        }
+        m_memory.setColour(p.colours, key.index, toColour(value));
         break;
     case ColourCount:
-        setCount(block, toInteger(value));
+        m_memory.resize(p.colours, int(std::clamp<qint64>(toInteger(value), 3, 10)));
         break;
-    case LoopTime: {
-        auto p = block.get<AuroraParameters>();
-        p.loopTimeMs = loopValue(toMilliseconds(value, 0));
-        block.set(p);
+    case LoopTime:
+        p.loopTimeMs = tmplbNoiseLoop(toMilliseconds(value, 0));
         break;
-    }
     default:
-        break;
+        return;
     }
+    block.set(p);
 }
 
 void FluctuationPresetTemplate::doRandomise(ContentParameters &block)
 {
     Randomiser random;
-    setCount(block, random.uniform(8) + 3);
+    doSetValue(block, {ColourCount, 0}, random.uniform(8) + 3);
     auto p = block.get<AuroraParameters>();
-    m_memory = randomColourVariations(
-        ColourVariationParams(quint32(p.colours.size()), qint32(Randomiser::freshSeed())));
-    p.colours = QVector<RGBData>(m_memory.begin(), m_memory.end());
+    m_memory.replace(p.colours, schemeColours(quint32(p.colours.size())));
     p.loopTimeMs = random.uniform(105) * 1000 + 16000;
     block.set(p);
 }
+
+#undef TMPLB_NOISE_IDENTITY
 
 } // namespace PresetTemplates

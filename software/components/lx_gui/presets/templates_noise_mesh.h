@@ -1,35 +1,16 @@
 #pragma once
 
-#include "lx_gui/presets/templates_built_in.h"
+#include "lx_gui/presets/templates_patterns.h"
 
 #include <array>
 #include <vector>
 
 namespace PresetTemplates {
 
-// One preview serves every gradient-noise template.
-class GradientNoiseTemplate : public PresetTemplate<207>
-{
-public:
-    using PresetTemplate<207>::PresetTemplate;
-
-protected:
-    QIcon doPreview(const ContentParameters &block, QSize size) const override;
-};
-
-// One preview serves every gradient-mesh template.
-class GradientMeshTemplate : public PresetTemplate<219>
-{
-public:
-    using PresetTemplate<219>::PresetTemplate;
-
-protected:
-    QIcon doPreview(const ContentParameters &block, QSize size) const override;
-};
-
 class ColourStormPresetTemplate : public GradientNoiseTemplate
 {
-    PRESET_TEMPLATE_BUILT_IN(ColourStormPresetTemplate, GradientNoiseTemplate)
+    PRESET_TEMPLATE_BUILT_IN(ColourStormPresetTemplate)
+    using GradientNoiseTemplate::GradientNoiseTemplate;
 
     const std::vector<RGBData> &memory() const { return m_memory; }
 
@@ -50,7 +31,8 @@ private:
 
 class MagmaFlowPresetTemplate : public GradientNoiseTemplate
 {
-    PRESET_TEMPLATE_BUILT_IN(MagmaFlowPresetTemplate, GradientNoiseTemplate)
+    PRESET_TEMPLATE_BUILT_IN(MagmaFlowPresetTemplate)
+    using GradientNoiseTemplate::GradientNoiseTemplate;
 
 protected:
     void writeDefaults(ContentParameters &block) override;
@@ -64,7 +46,8 @@ private:
 
 class NeoPresetTemplate : public GradientNoiseTemplate
 {
-    PRESET_TEMPLATE_BUILT_IN(NeoPresetTemplate, GradientNoiseTemplate)
+    PRESET_TEMPLATE_BUILT_IN(NeoPresetTemplate)
+    using GradientNoiseTemplate::GradientNoiseTemplate;
 
 protected:
     void writeDefaults(ContentParameters &block) override;
@@ -75,7 +58,8 @@ protected:
 
 class PlasmaWebPresetTemplate : public GradientNoiseTemplate
 {
-    PRESET_TEMPLATE_BUILT_IN(PlasmaWebPresetTemplate, GradientNoiseTemplate)
+    PRESET_TEMPLATE_BUILT_IN(PlasmaWebPresetTemplate)
+    using GradientNoiseTemplate::GradientNoiseTemplate;
 
 protected:
     void writeDefaults(ContentParameters &block) override;
@@ -90,7 +74,8 @@ private:
 
 class CurtainsInTheBreezePresetTemplate : public GradientMeshTemplate
 {
-    PRESET_TEMPLATE_BUILT_IN(CurtainsInTheBreezePresetTemplate, GradientMeshTemplate)
+    PRESET_TEMPLATE_BUILT_IN(CurtainsInTheBreezePresetTemplate)
+    using GradientMeshTemplate::GradientMeshTemplate;
 
 protected:
     void writeDefaults(ContentParameters &block) override;
@@ -101,9 +86,8 @@ protected:
 
 class FluctuationPresetTemplate : public GradientMeshTemplate
 {
-    PRESET_TEMPLATE_BUILT_IN(FluctuationPresetTemplate, GradientMeshTemplate)
-
-    const std::vector<RGBData> &memory() const { return m_memory; }
+    PRESET_TEMPLATE_BUILT_IN(FluctuationPresetTemplate)
+    using GradientMeshTemplate::GradientMeshTemplate;
 
 protected:
     bool doLoad(const ContentParameters &block) override;
@@ -113,9 +97,7 @@ protected:
     void doRandomise(ContentParameters &block) override;
 
 private:
-    void setCount(ContentParameters &block, qint64 count);
-
-    std::vector<RGBData> m_memory;
+    ColourMemory m_memory;
 };
 
 } // namespace PresetTemplates

@@ -1,5 +1,7 @@
 #include "lx_gui/presets/templates_rainbow.h"
 
+#include "lx_gui/presets/preset_random.h"
+
 #include "lx_engine/programming/presets/compact_presets.h"
 #include "lx_engine/programming/spatial_pattern.h"
 
@@ -12,27 +14,50 @@
 
 namespace PresetTemplates {
 
-using namespace BuiltIns;
+// The display name under the class's own context, and its tags.
+#define TMPLB_RAINBOW_IDENTITY(Class, Name, ...)                                                             \
+    QString Class::displayName()                                                                             \
+    {                                                                                                        \
+        return QCoreApplication::translate(#Class, Name);                                                    \
+    }                                                                                                        \
+    QStringList Class::tags()                                                                                \
+    {                                                                                                        \
+        return translatedTags({__VA_ARGS__});                                                                \
+    }
 
-PRESET_TEMPLATE_IDENTITY(RainbowPresetTemplate, QT_TRANSLATE_NOOP("RainbowPresetTemplate", "Rainbow"),
-                         QT_TRANSLATE_NOOP("PresetTemplates", "Basic"),
-                         QT_TRANSLATE_NOOP("PresetTemplates", "Uniform"))
-PRESET_TEMPLATE_IDENTITY(RainbowChasePresetTemplate, QT_TRANSLATE_NOOP("RainbowChasePresetTemplate", "Rainbow Chase"),
-                         QT_TRANSLATE_NOOP("PresetTemplates", "Basic"))
-PRESET_TEMPLATE_IDENTITY(RainbowHaloPresetTemplate, QT_TRANSLATE_NOOP("RainbowHaloPresetTemplate", "Rainbow Halo"),
-                         QT_TRANSLATE_NOOP("PresetTemplates", "Basic"), QT_TRANSLATE_NOOP("PresetTemplates", "Halo"))
-PRESET_TEMPLATE_IDENTITY(RainbowWipePresetTemplate, QT_TRANSLATE_NOOP("RainbowWipePresetTemplate", "Rainbow Wipe"),
-                         QT_TRANSLATE_NOOP("PresetTemplates", "Basic"),
-                         QT_TRANSLATE_NOOP("PresetTemplates", "Rotatable"),
-                         QT_TRANSLATE_NOOP("PresetTemplates", "Wipe"))
-PRESET_TEMPLATE_IDENTITY(GradientPresetTemplate, QT_TRANSLATE_NOOP("GradientPresetTemplate", "Gradient"),
-                         QT_TRANSLATE_NOOP("PresetTemplates", "Basic"),
-                         QT_TRANSLATE_NOOP("PresetTemplates", "Rotatable"),
-                         QT_TRANSLATE_NOOP("PresetTemplates", "Static"),
-                         QT_TRANSLATE_NOOP("PresetTemplates", "Tunable White"))
-PRESET_TEMPLATE_IDENTITY(VignettePresetTemplate, QT_TRANSLATE_NOOP("VignettePresetTemplate", "Vignette"),
-                         QT_TRANSLATE_NOOP("PresetTemplates", "Static"),
-                         QT_TRANSLATE_NOOP("PresetTemplates", "Tunable White"))
+namespace {
+
+// Milliseconds stored as given, kept inside the 32-bit loop field.
+quint32 tmplbRainbowLoop(qint64 ms)
+{
+    return quint32(std::clamp<qint64>(ms, 0, 0xFFFFFFFFLL));
+}
+
+} // namespace
+
+TMPLB_RAINBOW_IDENTITY(RainbowPresetTemplate, QT_TRANSLATE_NOOP("RainbowPresetTemplate", "Rainbow"),
+                       QT_TRANSLATE_NOOP("PresetTemplates", "Basic"),
+                       QT_TRANSLATE_NOOP("PresetTemplates", "Uniform"))
+TMPLB_RAINBOW_IDENTITY(RainbowChasePresetTemplate,
+                       QT_TRANSLATE_NOOP("RainbowChasePresetTemplate", "Rainbow Chase"),
+                       QT_TRANSLATE_NOOP("PresetTemplates", "Basic"))
+TMPLB_RAINBOW_IDENTITY(RainbowHaloPresetTemplate,
+                       QT_TRANSLATE_NOOP("RainbowHaloPresetTemplate", "Rainbow Halo"),
+                       QT_TRANSLATE_NOOP("PresetTemplates", "Basic"),
+                       QT_TRANSLATE_NOOP("PresetTemplates", "Halo"))
+TMPLB_RAINBOW_IDENTITY(RainbowWipePresetTemplate,
+                       QT_TRANSLATE_NOOP("RainbowWipePresetTemplate", "Rainbow Wipe"),
+                       QT_TRANSLATE_NOOP("PresetTemplates", "Basic"),
+                       QT_TRANSLATE_NOOP("PresetTemplates", "Rotatable"),
+                       QT_TRANSLATE_NOOP("PresetTemplates", "Wipe"))
+TMPLB_RAINBOW_IDENTITY(GradientPresetTemplate, QT_TRANSLATE_NOOP("GradientPresetTemplate", "Gradient"),
+                       QT_TRANSLATE_NOOP("PresetTemplates", "Basic"),
+                       QT_TRANSLATE_NOOP("PresetTemplates", "Rotatable"),
+                       QT_TRANSLATE_NOOP("PresetTemplates", "Static"),
+                       QT_TRANSLATE_NOOP("PresetTemplates", "Tunable White"))
+TMPLB_RAINBOW_IDENTITY(VignettePresetTemplate, QT_TRANSLATE_NOOP("VignettePresetTemplate", "Vignette"),
+                       QT_TRANSLATE_NOOP("PresetTemplates", "Static"),
+                       QT_TRANSLATE_NOOP("PresetTemplates", "Tunable White"))
 
 QIcon RainbowGroupTemplate::doPreview(const ContentParameters &block, QSize size) const
 {
@@ -132,7 +157,7 @@ void RainbowPresetTemplate::doSetValue(ContentParameters &block, PropertyKey key
     if (key.id == Colour)
         p.colour = toColour(value);
     else if (key.id == LoopTime)
-        p.loopTimeMs = loopValue(toMilliseconds(value, 0));
+        p.loopTimeMs = tmplbRainbowLoop(toMilliseconds(value, 0));
     else
         return;
     block.set(p);
@@ -172,7 +197,7 @@ void RainbowChasePresetTemplate::doSetValue(ContentParameters &block, PropertyKe
 {
     auto p = block.get<RainbowParameters>();
     if (key.id == LoopTime)
-        p.loopTimeMs = loopValue(toMilliseconds(value, 0));
+        p.loopTimeMs = tmplbRainbowLoop(toMilliseconds(value, 0));
     else if (key.id == Direction)
         p.direction = tmplbOption(value);
     else
@@ -209,7 +234,7 @@ void RainbowHaloPresetTemplate::doSetValue(ContentParameters &block, PropertyKey
 {
     auto p = block.get<RainbowHaloParameters>();
     if (key.id == LoopTime)
-        p.loopTimeMs = loopValue(toMilliseconds(value, 0));
+        p.loopTimeMs = tmplbRainbowLoop(toMilliseconds(value, 0));
     else if (key.id == Direction)
         p.direction = tmplbOption(value);
     else
@@ -242,7 +267,7 @@ void RainbowWipePresetTemplate::doSetValue(ContentParameters &block, PropertyKey
 {
     auto p = block.get<RainbowHaloParameters>();
     if (key.id == LoopTime)
-        p.loopTimeMs = loopValue(toMilliseconds(value, 0));
+        p.loopTimeMs = tmplbRainbowLoop(toMilliseconds(value, 0));
     else if (key.id == Direction)
         p.direction = tmplbOption(value);
     else if (key.id == Angle)
@@ -359,7 +384,7 @@ void VignettePresetTemplate::doSetValue(ContentParameters &block, PropertyKey ke
     if (key.id == Colour)
         p.gradient.setPoint(m_positions[key.index == 0 ? 0 : 1], toColour(value));
     else if (key.id == Strength)
-        p.contour.setValue(truncated<quint32>(toDouble(value) * 65536.0));
+        p.contour.setValue(truncatedU32(toDouble(value) * 65536.0));
     else
         return;
     block.set(p);
@@ -373,5 +398,7 @@ void VignettePresetTemplate::doRandomise(ContentParameters &block)
     doSetValue(block, {Colour, 1}, fromColour(second));
     doSetValue(block, {Strength, 0}, (random.uniform(19) + 2) / 20.0);
 }
+
+#undef TMPLB_RAINBOW_IDENTITY
 
 } // namespace PresetTemplates

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lx_gui/presets/templates_built_in.h"
+#include "lx_gui/presets/template_common.h"
 
 #include <array>
 
@@ -36,15 +36,17 @@ protected:
     QIcon doPreview(const ContentParameters &block, QSize size) const override;
 };
 
-#define PRESET_TEMPLATE_RAINBOW(Class, Base)                                                              \
-    class Class : public Base                                                                                     \
-    {                                                                                                             \
-        PRESET_TEMPLATE_BUILT_IN(Class, Base)                                                                     \
-    protected:                                                                                                    \
-        void writeDefaults(ContentParameters &block) override;                                                    \
-        QVariant doValue(const ContentParameters &block, PropertyKey key) const override;                         \
-        void doSetValue(ContentParameters &block, PropertyKey key, const QVariant &value) override;               \
-        void doRandomise(ContentParameters &block) override;                                                      \
+#define PRESET_TEMPLATE_RAINBOW(Class, Base)                                                                 \
+    class Class : public Base                                                                                \
+    {                                                                                                        \
+        PRESET_TEMPLATE_BUILT_IN(Class)                                                                      \
+        using Base::Base;                                                                                    \
+                                                                                                             \
+    protected:                                                                                               \
+        void writeDefaults(ContentParameters &block) override;                                               \
+        QVariant doValue(const ContentParameters &block, PropertyKey key) const override;                    \
+        void doSetValue(ContentParameters &block, PropertyKey key, const QVariant &value) override;          \
+        void doRandomise(ContentParameters &block) override;                                                 \
     };
 
 PRESET_TEMPLATE_RAINBOW(RainbowPresetTemplate, RainbowGroupTemplate)
@@ -57,7 +59,8 @@ PRESET_TEMPLATE_RAINBOW(GradientPresetTemplate, SteadyGradientTemplate)
 
 class VignettePresetTemplate : public SteadyGradientTemplate
 {
-    PRESET_TEMPLATE_BUILT_IN(VignettePresetTemplate, SteadyGradientTemplate)
+    PRESET_TEMPLATE_BUILT_IN(VignettePresetTemplate)
+    using SteadyGradientTemplate::SteadyGradientTemplate;
 
 protected:
     void writeDefaults(ContentParameters &block) override;

@@ -1,5 +1,7 @@
 #include "lx_gui/presets/templates_two_colour.h"
 
+#include "lx_gui/presets/preset_random.h"
+
 #include "lx_engine/programming/chase_presets.h"
 #include "lx_engine/programming/spatial_pattern.h"
 
@@ -12,42 +14,73 @@
 
 namespace PresetTemplates {
 
-using namespace BuiltIns;
+// The display name under the class's own context, and its tags.
+#define TMPLB_TWO_COLOUR_IDENTITY(Class, Name, ...)                                                          \
+    QString Class::displayName()                                                                             \
+    {                                                                                                        \
+        return QCoreApplication::translate(#Class, Name);                                                    \
+    }                                                                                                        \
+    QStringList Class::tags()                                                                                \
+    {                                                                                                        \
+        return translatedTags({__VA_ARGS__});                                                                \
+    }
 
-PRESET_TEMPLATE_IDENTITY(HaloPresetTemplate, QT_TRANSLATE_NOOP("HaloPresetTemplate", "Halo"),
-                         QT_TRANSLATE_NOOP("PresetTemplates", "Abstract"), QT_TRANSLATE_NOOP("PresetTemplates", "Basic"),
-                         QT_TRANSLATE_NOOP("PresetTemplates", "Halo"),
-                         QT_TRANSLATE_NOOP("PresetTemplates", "Tunable White"))
-PRESET_TEMPLATE_IDENTITY(RadarPresetTemplate, QT_TRANSLATE_NOOP("RadarPresetTemplate", "Radar"),
-                         QT_TRANSLATE_NOOP("PresetTemplates", "Abstract"),
-                         QT_TRANSLATE_NOOP("PresetTemplates", "Geometric"),
-                         QT_TRANSLATE_NOOP("PresetTemplates", "Rotating"),
-                         QT_TRANSLATE_NOOP("PresetTemplates", "Tunable White"))
-PRESET_TEMPLATE_IDENTITY(RadioactiveDecayPresetTemplate,
-                         QT_TRANSLATE_NOOP("RadioactiveDecayPresetTemplate", "Radioactive Decay"),
-                         QT_TRANSLATE_NOOP("PresetTemplates", "Abstract"), QT_TRANSLATE_NOOP("PresetTemplates", "Noisy"),
-                         QT_TRANSLATE_NOOP("PresetTemplates", "Organic"),
-                         QT_TRANSLATE_NOOP("PresetTemplates", "Tunable White"))
-PRESET_TEMPLATE_IDENTITY(WipePresetTemplate, QT_TRANSLATE_NOOP("WipePresetTemplate", "Wipe"),
-                         QT_TRANSLATE_NOOP("PresetTemplates", "Abstract"), QT_TRANSLATE_NOOP("PresetTemplates", "Basic"),
-                         QT_TRANSLATE_NOOP("PresetTemplates", "Linear"),
-                         QT_TRANSLATE_NOOP("PresetTemplates", "Rotatable"),
-                         QT_TRANSLATE_NOOP("PresetTemplates", "Tunable White"),
-                         QT_TRANSLATE_NOOP("PresetTemplates", "Wipe"))
-PRESET_TEMPLATE_IDENTITY(YinYangPresetTemplate, QT_TRANSLATE_NOOP("YinYangPresetTemplate", "Yin Yang"),
-                         QT_TRANSLATE_NOOP("PresetTemplates", "Abstract"),
-                         QT_TRANSLATE_NOOP("PresetTemplates", "Geometric"),
-                         QT_TRANSLATE_NOOP("PresetTemplates", "Rotating"),
-                         QT_TRANSLATE_NOOP("PresetTemplates", "Tunable White"))
-PRESET_TEMPLATE_IDENTITY(SingleHaloPresetTemplate, QT_TRANSLATE_NOOP("SingleHaloPresetTemplate", "Single Halo"),
-                         QT_TRANSLATE_NOOP("PresetTemplates", "Abstract"), QT_TRANSLATE_NOOP("PresetTemplates", "Basic"),
-                         QT_TRANSLATE_NOOP("PresetTemplates", "Halo"),
-                         QT_TRANSLATE_NOOP("PresetTemplates", "Tunable White"))
-PRESET_TEMPLATE_IDENTITY(SingleWipePresetTemplate, QT_TRANSLATE_NOOP("SingleWipePresetTemplate", "Single Wipe"),
-                         QT_TRANSLATE_NOOP("PresetTemplates", "Basic"), QT_TRANSLATE_NOOP("PresetTemplates", "Linear"),
-                         QT_TRANSLATE_NOOP("PresetTemplates", "Rotatable"),
-                         QT_TRANSLATE_NOOP("PresetTemplates", "Tunable White"),
-                         QT_TRANSLATE_NOOP("PresetTemplates", "Wipe"))
+namespace {
+
+quint16 tmplbU16Two(double value)
+{
+    return quint16(truncated(value, 0, 0xFFFF));
+}
+
+// Milliseconds stored as given, kept inside the 32-bit loop field.
+quint32 tmplbWaveLoop(qint64 ms)
+{
+    return quint32(std::clamp<qint64>(ms, 0, 0xFFFFFFFFLL));
+}
+
+} // namespace
+
+TMPLB_TWO_COLOUR_IDENTITY(HaloPresetTemplate, QT_TRANSLATE_NOOP("HaloPresetTemplate", "Halo"),
+                          QT_TRANSLATE_NOOP("PresetTemplates", "Abstract"),
+                          QT_TRANSLATE_NOOP("PresetTemplates", "Basic"),
+                          QT_TRANSLATE_NOOP("PresetTemplates", "Halo"),
+                          QT_TRANSLATE_NOOP("PresetTemplates", "Tunable White"))
+TMPLB_TWO_COLOUR_IDENTITY(RadarPresetTemplate, QT_TRANSLATE_NOOP("RadarPresetTemplate", "Radar"),
+                          QT_TRANSLATE_NOOP("PresetTemplates", "Abstract"),
+                          QT_TRANSLATE_NOOP("PresetTemplates", "Geometric"),
+                          QT_TRANSLATE_NOOP("PresetTemplates", "Rotating"),
+                          QT_TRANSLATE_NOOP("PresetTemplates", "Tunable White"))
+TMPLB_TWO_COLOUR_IDENTITY(RadioactiveDecayPresetTemplate,
+                          QT_TRANSLATE_NOOP("RadioactiveDecayPresetTemplate", "Radioactive Decay"),
+                          QT_TRANSLATE_NOOP("PresetTemplates", "Abstract"),
+                          QT_TRANSLATE_NOOP("PresetTemplates", "Noisy"),
+                          QT_TRANSLATE_NOOP("PresetTemplates", "Organic"),
+                          QT_TRANSLATE_NOOP("PresetTemplates", "Tunable White"))
+TMPLB_TWO_COLOUR_IDENTITY(WipePresetTemplate, QT_TRANSLATE_NOOP("WipePresetTemplate", "Wipe"),
+                          QT_TRANSLATE_NOOP("PresetTemplates", "Abstract"),
+                          QT_TRANSLATE_NOOP("PresetTemplates", "Basic"),
+                          QT_TRANSLATE_NOOP("PresetTemplates", "Linear"),
+                          QT_TRANSLATE_NOOP("PresetTemplates", "Rotatable"),
+                          QT_TRANSLATE_NOOP("PresetTemplates", "Tunable White"),
+                          QT_TRANSLATE_NOOP("PresetTemplates", "Wipe"))
+TMPLB_TWO_COLOUR_IDENTITY(YinYangPresetTemplate, QT_TRANSLATE_NOOP("YinYangPresetTemplate", "Yin Yang"),
+                          QT_TRANSLATE_NOOP("PresetTemplates", "Abstract"),
+                          QT_TRANSLATE_NOOP("PresetTemplates", "Geometric"),
+                          QT_TRANSLATE_NOOP("PresetTemplates", "Rotating"),
+                          QT_TRANSLATE_NOOP("PresetTemplates", "Tunable White"))
+TMPLB_TWO_COLOUR_IDENTITY(SingleHaloPresetTemplate,
+                          QT_TRANSLATE_NOOP("SingleHaloPresetTemplate", "Single Halo"),
+                          QT_TRANSLATE_NOOP("PresetTemplates", "Abstract"),
+                          QT_TRANSLATE_NOOP("PresetTemplates", "Basic"),
+                          QT_TRANSLATE_NOOP("PresetTemplates", "Halo"),
+                          QT_TRANSLATE_NOOP("PresetTemplates", "Tunable White"))
+TMPLB_TWO_COLOUR_IDENTITY(SingleWipePresetTemplate,
+                          QT_TRANSLATE_NOOP("SingleWipePresetTemplate", "Single Wipe"),
+                          QT_TRANSLATE_NOOP("PresetTemplates", "Basic"),
+                          QT_TRANSLATE_NOOP("PresetTemplates", "Linear"),
+                          QT_TRANSLATE_NOOP("PresetTemplates", "Rotatable"),
+                          QT_TRANSLATE_NOOP("PresetTemplates", "Tunable White"),
+                          QT_TRANSLATE_NOOP("PresetTemplates", "Wipe"))
 
 namespace {
 
@@ -120,8 +153,8 @@ template <typename Record> bool tmplbHaloSet(Record &p, PropertyKey key, const Q
     }
 }
 
-template <typename Record> void tmplbWaveDefaults(Record &p, const RGBData &first, const RGBData &second,
-                                                  quint32 loopMs)
+template <typename Record>
+void tmplbWaveDefaults(Record &p, const RGBData &first, const RGBData &second, quint32 loopMs)
 {
     p.colourB = first;
     p.colourA = second;
@@ -220,10 +253,10 @@ void RadarPresetTemplate::doSetValue(ContentParameters &block, PropertyKey key, 
         tmplbPairColour(p, key.index) = toColour(value);
         break;
     case LoopTime:
-        p.loopTimeMs = loopValue(toMilliseconds(value, 0));
+        p.loopTimeMs = tmplbWaveLoop(toMilliseconds(value, 0));
         break;
     case Density:
-        p.densityPercent = truncated<quint16>(toDouble(value) * 100.0);
+        p.densityPercent = tmplbU16Two(toDouble(value) * 100.0);
         break;
     case RotationDirection:
         p.rotation = toInteger(value) != 0 ? 1 : 0;
@@ -240,7 +273,7 @@ void RadarPresetTemplate::doRandomise(ContentParameters &block)
     auto p = block.get<HaloParameters>();
     tmplbRandomPair(p);
     p.loopTimeMs = random.uniform(120) * 1000 + 1000;
-    p.densityPercent = truncated<quint16>((random.uniform(100) + 1) / 100.0 * 100.0);
+    p.densityPercent = tmplbU16Two((random.uniform(100) + 1) / 100.0 * 100.0);
     p.rotation = random.uniform(2) != 0 ? 1 : 0;
     block.set(p);
 }
@@ -275,7 +308,8 @@ QVariant RadioactiveDecayPresetTemplate::doValue(const ContentParameters &block,
     }
 }
 
-void RadioactiveDecayPresetTemplate::doSetValue(ContentParameters &block, PropertyKey key, const QVariant &value)
+void RadioactiveDecayPresetTemplate::doSetValue(ContentParameters &block, PropertyKey key,
+                                                const QVariant &value)
 {
     auto p = block.get<HaloParameters>();
     if (key.id == Colour) {
@@ -286,7 +320,7 @@ void RadioactiveDecayPresetTemplate::doSetValue(ContentParameters &block, Proper
     } else if (key.id == Density) {
         const double v = toDouble(value);
         const double density = v > 1.0 ? 1.0 : (v > 0.1 ? v : 0.1);
-        p.densityPercent = truncated<quint16>(density * 100.0);
+        p.densityPercent = tmplbU16Two(density * 100.0);
     } else {
         return;
     }
@@ -296,9 +330,8 @@ void RadioactiveDecayPresetTemplate::doSetValue(ContentParameters &block, Proper
 void RadioactiveDecayPresetTemplate::doRandomise(ContentParameters &block)
 {
     Randomiser random;
-    const std::vector<RGBData> colours =
-        randomColourVariations(ColourVariationParams(1, qint32(Randomiser::freshSeed())));
-    if (!colours.empty())
+    const QVector<RGBData> colours = schemeColours(1);
+    if (!colours.isEmpty())
         doSetValue(block, {Colour, 0}, fromColour(colours.front()));
     doSetValue(block, {Density, 0}, (random.uniform(19) + 2) / 20.0);
 }
@@ -334,7 +367,7 @@ void WipePresetTemplate::doSetValue(ContentParameters &block, PropertyKey key, c
 {
     auto p = block.get<HaloParameters>();
     if (key.id == Density)
-        p.densityPercent = truncated<quint16>(toDouble(value) * 100.0);
+        p.densityPercent = tmplbU16Two(toDouble(value) * 100.0);
     else if (key.id == Angle)
         tmplbSetAngle(p, value);
     else if (!tmplbHaloSet(p, key, value))
@@ -348,7 +381,7 @@ void WipePresetTemplate::doRandomise(ContentParameters &block)
     auto p = block.get<HaloParameters>();
     tmplbRandomPair(p);
     p.loopTimeMs = random.uniform(120) * 1000 + 1000;
-    p.densityPercent = truncated<quint16>((random.uniform(100) + 1) / 100.0 * 100.0);
+    p.densityPercent = tmplbU16Two((random.uniform(100) + 1) / 100.0 * 100.0);
     tmplbRandomAngle(p, random);
     block.set(p);
 }
@@ -382,7 +415,7 @@ void YinYangPresetTemplate::doSetValue(ContentParameters &block, PropertyKey key
         tmplbPairColour(p, key.index) = toColour(value);
         break;
     case LoopTime:
-        p.loopTimeMs = loopValue(toMilliseconds(value, 0));
+        p.loopTimeMs = tmplbWaveLoop(toMilliseconds(value, 0));
         break;
     case RotationDirection:
         p.rotation = toInteger(value) != 0 ? 1 : 0;
@@ -482,5 +515,7 @@ void SingleWipePresetTemplate::doRandomise(ContentParameters &block)
     tmplbRandomAngle(p, random);
     block.set(p);
 }
+
+#undef TMPLB_TWO_COLOUR_IDENTITY
 
 } // namespace PresetTemplates

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lx_gui/presets/templates_built_in.h"
+#include "lx_gui/presets/template_common.h"
 
 namespace PresetTemplates {
 
@@ -24,15 +24,17 @@ protected:
     QIcon doPreview(const ContentParameters &block, QSize size) const override;
 };
 
-#define PRESET_TEMPLATE_TWO_COLOUR(Class, Base)                                                                    \
-    class Class : public Base                                                                                     \
-    {                                                                                                             \
-        PRESET_TEMPLATE_BUILT_IN(Class, Base)                                                                     \
-    protected:                                                                                                    \
-        void writeDefaults(ContentParameters &block) override;                                                    \
-        QVariant doValue(const ContentParameters &block, PropertyKey key) const override;                         \
-        void doSetValue(ContentParameters &block, PropertyKey key, const QVariant &value) override;               \
-        void doRandomise(ContentParameters &block) override;                                                      \
+#define PRESET_TEMPLATE_TWO_COLOUR(Class, Base)                                                              \
+    class Class : public Base                                                                                \
+    {                                                                                                        \
+        PRESET_TEMPLATE_BUILT_IN(Class)                                                                      \
+        using Base::Base;                                                                                    \
+                                                                                                             \
+    protected:                                                                                               \
+        void writeDefaults(ContentParameters &block) override;                                               \
+        QVariant doValue(const ContentParameters &block, PropertyKey key) const override;                    \
+        void doSetValue(ContentParameters &block, PropertyKey key, const QVariant &value) override;          \
+        void doRandomise(ContentParameters &block) override;                                                 \
     };
 
 PRESET_TEMPLATE_TWO_COLOUR(HaloPresetTemplate, TwoColourWaveTemplate)

@@ -2,7 +2,7 @@
 #include "lx_gui/presets/templates_rainbow.h"
 #include "lx_gui/presets/templates_two_colour.h"
 
-#include "templates_b_support.h"
+#include "templates_common_support.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -44,26 +44,28 @@ TemplatesBKind templatesBKind(const char *display, const char *uuid, qint32 type
 const std::vector<TemplatesBKind> &templatesBKinds()
 {
     static const std::vector<TemplatesBKind> kinds{
-        templatesBKind<ColourStormPresetTemplate>("Colour Storm", "{B24FB586-0DFA-4A67-9315-BAB63AF58F5E}", 207,
-                                                  {"Abstract"}),
+        templatesBKind<ColourStormPresetTemplate>("Colour Storm", "{B24FB586-0DFA-4A67-9315-BAB63AF58F5E}",
+                                                  207, {"Abstract"}),
         templatesBKind<MagmaFlowPresetTemplate>("Magma Flow", "{DF214CC0-B3C1-427C-9D63-4FC53901F346}", 207,
                                                 {"Fire", "Nature", "Organic"}),
         templatesBKind<NeoPresetTemplate>("Neo", "{1CCC954E-986B-4BA5-BB16-DC42FB63EBAC}", 207,
                                           {"Abstract", "Vertical"}),
         templatesBKind<PlasmaWebPresetTemplate>("Plasma Web", "{D151AE10-BF09-4E8B-B0D7-88AA9DD5D6A6}", 207,
                                                 {"Abstract", "Organic"}),
-        templatesBKind<CurtainsInTheBreezePresetTemplate>("Curtains In The Breeze",
-                                                          "{53E082E4-4066-4627-99BF-2F436BBB14B9}", 219, {"Vertical"}),
-        templatesBKind<FluctuationPresetTemplate>("Fluctuation", "{407BBB7C-5670-46B5-8D55-63E2BFE30AA3}", 219,
-                                                  {"Uniform"}),
+        templatesBKind<CurtainsInTheBreezePresetTemplate>(
+            "Curtains In The Breeze", "{53E082E4-4066-4627-99BF-2F436BBB14B9}", 219, {"Vertical"}),
+        templatesBKind<FluctuationPresetTemplate>("Fluctuation", "{407BBB7C-5670-46B5-8D55-63E2BFE30AA3}",
+                                                  219, {"Uniform"}),
         templatesBKind<HaloPresetTemplate>("Halo", "{7CA088C7-CAC6-452B-A45F-022357373392}", 204,
                                            {"Abstract", "Basic", "Halo", "Tunable White"}),
         templatesBKind<RadarPresetTemplate>("Radar", "{803A0192-B801-4DFF-A794-46DD855F7498}", 204,
                                             {"Abstract", "Geometric", "Rotating", "Tunable White"}),
-        templatesBKind<RadioactiveDecayPresetTemplate>("Radioactive Decay", "{151BC41E-B889-4048-A93B-57C54B3487A6}",
-                                                       204, {"Abstract", "Noisy", "Organic", "Tunable White"}),
-        templatesBKind<WipePresetTemplate>("Wipe", "{B7CBB6F1-CC8D-494D-98D6-09AF957B38BB}", 204,
-                                           {"Abstract", "Basic", "Linear", "Rotatable", "Tunable White", "Wipe"}),
+        templatesBKind<RadioactiveDecayPresetTemplate>("Radioactive Decay",
+                                                       "{151BC41E-B889-4048-A93B-57C54B3487A6}", 204,
+                                                       {"Abstract", "Noisy", "Organic", "Tunable White"}),
+        templatesBKind<WipePresetTemplate>(
+            "Wipe", "{B7CBB6F1-CC8D-494D-98D6-09AF957B38BB}", 204,
+            {"Abstract", "Basic", "Linear", "Rotatable", "Tunable White", "Wipe"}),
         templatesBKind<YinYangPresetTemplate>("Yin Yang", "{70D2C628-9921-4369-8790-CDCC3AF6D8C1}", 204,
                                               {"Abstract", "Geometric", "Rotating", "Tunable White"}),
         templatesBKind<SingleHaloPresetTemplate>("Single Halo", "{7A4E6C12-FE00-4853-9626-0E77EDE72F26}", 218,
@@ -72,12 +74,12 @@ const std::vector<TemplatesBKind> &templatesBKinds()
                                                  {"Basic", "Linear", "Rotatable", "Tunable White", "Wipe"}),
         templatesBKind<RainbowPresetTemplate>("Rainbow", "{CD5E471E-C1CA-433C-9210-35E7A716057C}", 3,
                                               {"Basic", "Uniform"}),
-        templatesBKind<RainbowChasePresetTemplate>("Rainbow Chase", "{CE4A927F-172A-41AF-90A6-7FFA9E69B422}", 3,
-                                                   {"Basic"}),
-        templatesBKind<RainbowHaloPresetTemplate>("Rainbow Halo", "{2A556493-0F2C-4BD7-85B2-C989339615C3}", 201,
-                                                  {"Basic", "Halo"}),
-        templatesBKind<RainbowWipePresetTemplate>("Rainbow Wipe", "{6397E1E0-7897-41A1-B8DD-2DB7EE5ED6B6}", 201,
-                                                  {"Basic", "Rotatable", "Wipe"}),
+        templatesBKind<RainbowChasePresetTemplate>("Rainbow Chase", "{CE4A927F-172A-41AF-90A6-7FFA9E69B422}",
+                                                   3, {"Basic"}),
+        templatesBKind<RainbowHaloPresetTemplate>("Rainbow Halo", "{2A556493-0F2C-4BD7-85B2-C989339615C3}",
+                                                  201, {"Basic", "Halo"}),
+        templatesBKind<RainbowWipePresetTemplate>("Rainbow Wipe", "{6397E1E0-7897-41A1-B8DD-2DB7EE5ED6B6}",
+                                                  201, {"Basic", "Rotatable", "Wipe"}),
         templatesBKind<GradientPresetTemplate>("Gradient", "{C4C9B8DC-1B4F-4726-AED7-257D023AA268}", 202,
                                                {"Basic", "Rotatable", "Static", "Tunable White"}),
         templatesBKind<VignettePresetTemplate>("Vignette", "{DC43AA24-2833-4FE7-B095-45ECA209A8D9}", 202,
@@ -131,8 +133,9 @@ bool templatesBInRange(const Property &p, const QVariant &v)
 size_t templatesBLoopSteps(const char *className)
 {
     static const std::map<std::string, size_t> steps{
-        {"ColourStormPresetTemplate", 91}, {"FluctuationPresetTemplate", 105}, {"YinYangPresetTemplate", 17},
-        {"SingleHaloPresetTemplate", 30},  {"SingleWipePresetTemplate", 30},   {"RainbowChasePresetTemplate", 60}};
+        {"ColourStormPresetTemplate", 91}, {"FluctuationPresetTemplate", 105},
+        {"YinYangPresetTemplate", 17},     {"SingleHaloPresetTemplate", 30},
+        {"SingleWipePresetTemplate", 30},  {"RainbowChasePresetTemplate", 60}};
     const auto it = steps.find(className);
     return it == steps.end() ? 120 : it->second;
 }
@@ -142,7 +145,7 @@ size_t templatesBLoopSteps(const char *className)
 TEST(TemplatesBIdentity, NamesUuidsEngineTypesAndTags)
 {
     ASSERT_EQ(templatesBKinds().size(), 19u);
-    TemplatesBTest::Library library;
+    TemplatesTest::EmptyLibrary library;
     for (const TemplatesBKind &k : templatesBKinds()) {
         SCOPED_TRACE(k.className);
         const auto t = k.create(library);
@@ -165,24 +168,25 @@ TEST(TemplatesBIdentity, NamesUuidsEngineTypesAndTags)
 // a key outside the list reads invalid and changes nothing.
 TEST(TemplatesBBlocks, ApplyStreamsAndUnknownKeys)
 {
-    TemplatesBTest::Library library;
+    TemplatesTest::EmptyLibrary library;
     for (const TemplatesBKind &k : templatesBKinds()) {
         SCOPED_TRACE(k.className);
         const auto t = k.create(library);
         ContentParameters content;
         ASSERT_TRUE(t->apply(content));
-        const QByteArray once = TemplatesBTest::bytesOf(content);
+        const QByteArray once = TemplatesTest::streamedBytes(content);
         ASSERT_TRUE(t->apply(content));
-        EXPECT_EQ(TemplatesBTest::bytesOf(content), once);
-        const ContentParameters copy = TemplatesBTest::roundTrip(content);
-        EXPECT_EQ(TemplatesBTest::bytesOf(copy), once);
+        EXPECT_EQ(TemplatesTest::streamedBytes(content), once);
+        const ContentParameters copy = TemplatesTest::streamedCopy(content);
+        EXPECT_EQ(TemplatesTest::streamedBytes(copy), once);
         EXPECT_TRUE(copy == content);
 
-        for (PropertyId id : {PropertyId(Width), PropertyId(Height), PropertyId(Scale), PropertyId(PropertyIdCount)}) {
+        for (PropertyId id :
+             {PropertyId(Width), PropertyId(Height), PropertyId(Scale), PropertyId(PropertyIdCount)}) {
             EXPECT_FALSE(t->value(content, {id, 0}).isValid()) << id;
             t->setValue(content, {id, 0}, 5);
         }
-        EXPECT_EQ(TemplatesBTest::bytesOf(content), once);
+        EXPECT_EQ(TemplatesTest::streamedBytes(content), once);
 
         // Every value the editors read after apply lies in its descriptor's range.
         for (const Property &p : t->properties()) {
@@ -197,14 +201,14 @@ TEST(TemplatesBBlocks, ApplyStreamsAndUnknownKeys)
 // properties back gives the bytes of before.
 TEST(TemplatesBRandomise, ChangesOnlyTheNamedProperties)
 {
-    TemplatesBTest::Library library;
+    TemplatesTest::EmptyLibrary library;
     for (const TemplatesBKind &k : templatesBKinds()) {
         SCOPED_TRACE(k.className);
         const auto t = k.create(library);
         for (int run = 0; run < 8; ++run) {
             ContentParameters content;
             ASSERT_TRUE(t->apply(content));
-            const QByteArray before = TemplatesBTest::bytesOf(content);
+            const QByteArray before = TemplatesTest::streamedBytes(content);
             std::vector<std::pair<PropertyKey, QVariant>> values;
             for (const PropertyKey &key : templatesBKeys(*t, content))
                 values.emplace_back(key, t->value(content, key));
@@ -216,7 +220,7 @@ TEST(TemplatesBRandomise, ChangesOnlyTheNamedProperties)
             for (const auto &[key, value] : values)
                 if (key.id != ColourCount)
                     t->setValue(content, key, value);
-            EXPECT_EQ(TemplatesBTest::bytesOf(content), before) << "run " << run;
+            EXPECT_EQ(TemplatesTest::streamedBytes(content), before) << "run " << run;
         }
     }
 }
@@ -225,7 +229,7 @@ TEST(TemplatesBRandomise, ChangesOnlyTheNamedProperties)
 // of the discrete draws appears.
 TEST(TemplatesBRandomise, DrawsStayInRangeAndCoverTheirSteps)
 {
-    TemplatesBTest::Library library;
+    TemplatesTest::EmptyLibrary library;
     for (const TemplatesBKind &k : templatesBKinds()) {
         SCOPED_TRACE(k.className);
         const auto t = k.create(library);

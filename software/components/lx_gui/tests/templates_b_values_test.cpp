@@ -2,7 +2,7 @@
 #include "lx_gui/presets/templates_rainbow.h"
 #include "lx_gui/presets/templates_two_colour.h"
 
-#include "templates_b_support.h"
+#include "templates_common_support.h"
 
 #include "lx_objects/programming/colour_gradient.h"
 #include "lx_objects/programming/content_records.h"
@@ -14,8 +14,6 @@
 #include <limits>
 
 using namespace PresetTemplates;
-using TemplatesBTest::applied;
-using TemplatesBTest::bytesOf;
 
 namespace {
 
@@ -39,13 +37,20 @@ QVariant templatesBMs(qint64 ms)
 
 const RGBData templatesBRed = makeColour(255, 0, 0);
 
+ContentParameters templatesBValuesApplied(AbstractPresetTemplate &t)
+{
+    ContentParameters content;
+    EXPECT_TRUE(t.apply(content));
+    return content;
+}
+
 } // namespace
 
 TEST(TemplatesBNoiseMesh, ColourStormCountsAndMemory)
 {
-    TemplatesBTest::Library library;
+    TemplatesTest::EmptyLibrary library;
     ColourStormPresetTemplate t(library);
-    ContentParameters content = applied(t);
+    ContentParameters content = templatesBValuesApplied(t);
     EXPECT_EQ(t.value(content, {ColourCount, 0}).toUInt(), 6u);
     EXPECT_EQ(templatesBColourOf(t.value(content, {Colour, 5})), templatesBRed);
     EXPECT_FALSE(t.value(content, {Colour, 6}).isValid());
@@ -73,7 +78,8 @@ TEST(TemplatesBNoiseMesh, ColourStormCountsAndMemory)
     {
         QVariant set;
         quint32 stored;
-    } loops[] = {{templatesBMs(10000), 30000}, {templatesBMs(500000), 120000}, {45000, 45000}, {"soon", 30000}};
+    } loops[] = {
+        {templatesBMs(10000), 30000}, {templatesBMs(500000), 120000}, {45000, 45000}, {"soon", 30000}};
     for (const auto &c : loops) {
         t.setValue(content, {LoopTime, 0}, c.set);
         EXPECT_EQ(content.get<GradientNoiseParameters>().timeMs, c.stored);
@@ -83,9 +89,9 @@ TEST(TemplatesBNoiseMesh, ColourStormCountsAndMemory)
 // The hue walk steps between 1/6 and 5/6 of a turn, at full saturation and value.
 TEST(TemplatesBNoiseMesh, ColourStormHueWalk)
 {
-    TemplatesBTest::Library library;
+    TemplatesTest::EmptyLibrary library;
     ColourStormPresetTemplate t(library);
-    ContentParameters content = applied(t);
+    ContentParameters content = templatesBValuesApplied(t);
     for (int run = 0; run < 50; ++run) {
         t.randomise(content);
         const std::vector<RGBData> &memory = t.memory();
@@ -114,16 +120,18 @@ TEST(TemplatesBNoiseMesh, ColourStormHueWalk)
 
 TEST(TemplatesBNoiseMesh, MagmaFlowStrength)
 {
-    TemplatesBTest::Library library;
+    TemplatesTest::EmptyLibrary library;
     MagmaFlowPresetTemplate t(library);
-    ContentParameters content = applied(t);
+    ContentParameters content = templatesBValuesApplied(t);
     EXPECT_EQ(t.value(content, {Strength, 0}).toDouble(), 0.5);
     const struct
     {
         double set;
         float depth;
         quint16 first, last;
-    } cases[] = {{0.5, 70.0f, 8085, 64471}, {0.0, 21.0f, 3468, 64045}, {3.0, 120.0f, 14923, 64780},
+    } cases[] = {{0.5, 70.0f, 8085, 64471},
+                 {0.0, 21.0f, 3468, 64045},
+                 {3.0, 120.0f, 14923, 64780},
                  {std::numeric_limits<double>::quiet_NaN(), 21.0f, 3468, 64045}};
     for (const auto &c : cases) {
         t.setValue(content, {Strength, 0}, c.set);
@@ -141,9 +149,9 @@ TEST(TemplatesBNoiseMesh, MagmaFlowStrength)
 
 TEST(TemplatesBNoiseMesh, NeoColoursAndSpeed)
 {
-    TemplatesBTest::Library library;
+    TemplatesTest::EmptyLibrary library;
     NeoPresetTemplate t(library);
-    ContentParameters content = applied(t);
+    ContentParameters content = templatesBValuesApplied(t);
     auto at = [&](quint32 id) { return content.get<GradientNoiseParameters>().gradient.colourOf(id); };
     EXPECT_EQ(templatesBColourOf(t.value(content, {Colour, 3})), makeColour(0, 255, 0));
     EXPECT_EQ(at(1), makeColour(0, 40, 0));
@@ -166,21 +174,21 @@ TEST(TemplatesBNoiseMesh, NeoColoursAndSpeed)
 // A Neo block from a file whose gradient lacks the points 0 to 3.
 TEST(TemplatesBBadInput, NeoWithoutItsPoints)
 {
-    TemplatesBTest::Library library;
+    TemplatesTest::EmptyLibrary library;
     NeoPresetTemplate t(library);
     for (int keep : {0, 1, 3}) {
-        ContentParameters content = applied(t);
+        ContentParameters content = templatesBValuesApplied(t);
         auto p = content.get<GradientNoiseParameters>();
         p.gradient.clear();
         for (int i = 0; i < keep; ++i)
             p.gradient.setPoint(quint16(i * 100), makeColour(1, 2, 3));
         content.set(p);
-        content = TemplatesBTest::roundTrip(content);
+        content = TemplatesTest::streamedCopy(content);
         ASSERT_TRUE(t.load(content));
         EXPECT_EQ(t.value(content, {Colour, 0}).isValid(), keep > 0) << keep;
-        const QByteArray before = bytesOf(content);
+        const QByteArray before = TemplatesTest::streamedBytes(content);
         t.setValue(content, {Colour, 0}, fromColour(templatesBRed));
-        EXPECT_EQ(bytesOf(content), before) << keep;
+        EXPECT_EQ(TemplatesTest::streamedBytes(content), before) << keep;
         t.randomise(content);
         EXPECT_EQ(content.get<GradientNoiseParameters>().gradient.points().size(), size_t(keep));
     }
@@ -188,9 +196,9 @@ TEST(TemplatesBBadInput, NeoWithoutItsPoints)
 
 TEST(TemplatesBNoiseMesh, PlasmaWebMirroredPoints)
 {
-    TemplatesBTest::Library library;
+    TemplatesTest::EmptyLibrary library;
     PlasmaWebPresetTemplate t(library);
-    ContentParameters content = applied(t);
+    ContentParameters content = templatesBValuesApplied(t);
     const auto before = templatesBPoints(content.get<GradientNoiseParameters>().gradient);
     ASSERT_EQ(before.size(), 7u);
     EXPECT_EQ(templatesBColourOf(t.value(content, {Colour, 0})), makeColour(0, 245, 255));
@@ -218,10 +226,11 @@ TEST(TemplatesBNoiseMesh, PlasmaWebMirroredPoints)
 
 TEST(TemplatesBNoiseMesh, CurtainsAndFluctuationLists)
 {
-    TemplatesBTest::Library library;
+    TemplatesTest::EmptyLibrary library;
     CurtainsInTheBreezePresetTemplate curtains(library);
-    ContentParameters content = applied(curtains);
-    EXPECT_EQ(content.get<AuroraParameters>().colours, (QVector<RGBData>{templatesBRed, makeColour(0, 0, 0)}));
+    ContentParameters content = templatesBValuesApplied(curtains);
+    EXPECT_EQ(content.get<AuroraParameters>().colours,
+              (QVector<RGBData>{templatesBRed, makeColour(0, 0, 0)}));
     EXPECT_EQ(curtains.value(content, {ColourCount, 0}).toInt(), 1);
     EXPECT_FALSE(curtains.value(content, {Colour, 2}).isValid());
     for (int run = 0; run < 20; ++run) {
@@ -231,7 +240,7 @@ TEST(TemplatesBNoiseMesh, CurtainsAndFluctuationLists)
     }
 
     FluctuationPresetTemplate t(library);
-    content = applied(t);
+    content = templatesBValuesApplied(t);
     const QVector<RGBData> defaults = content.get<AuroraParameters>().colours;
     ASSERT_EQ(defaults.size(), 3);
     t.setValue(content, {ColourCount, 0}, 12);
@@ -257,9 +266,9 @@ TEST(TemplatesBNoiseMesh, CurtainsAndFluctuationLists)
 
 TEST(TemplatesBTwoColour, ColoursLoopsAndAngles)
 {
-    TemplatesBTest::Library library;
+    TemplatesTest::EmptyLibrary library;
     HaloPresetTemplate halo(library);
-    ContentParameters content = applied(halo);
+    ContentParameters content = templatesBValuesApplied(halo);
     // Colour index 0 is the block's second colour.
     halo.setValue(content, {Colour, 0}, fromColour(templatesBRed));
     EXPECT_EQ(content.colour(1), templatesBRed);
@@ -279,17 +288,24 @@ TEST(TemplatesBTwoColour, ColoursLoopsAndAngles)
     SingleHaloPresetTemplate singleHalo(library);
     WipePresetTemplate wipe(library);
     const Loop loops[] = {
-        {&halo, templatesBMs(500), 1000},       {&halo, templatesBMs(200000), 120000}, {&halo, "x", 1000},
-        {&singleHalo, templatesBMs(500), 1000}, {&wipe, "x", 1000},                    {&radar, 500000, 500000},
-        {&radar, "x", 0},                       {&yinYang, templatesBMs(500000), 500000}, {&yinYang, "x", 0},
+        {&halo, templatesBMs(500), 1000},
+        {&halo, templatesBMs(200000), 120000},
+        {&halo, "x", 1000},
+        {&singleHalo, templatesBMs(500), 1000},
+        {&wipe, "x", 1000},
+        {&radar, 500000, 500000},
+        {&radar, "x", 0},
+        {&yinYang, templatesBMs(500000), 500000},
+        {&yinYang, "x", 0},
     };
     for (const Loop &l : loops) {
-        ContentParameters c = applied(*l.t);
+        ContentParameters c = templatesBValuesApplied(*l.t);
         l.t->setValue(c, {LoopTime, 0}, l.set);
-        EXPECT_EQ(c.field(3), l.stored) << l.t->uuid().toString().toStdString() << " " << l.set.toString().toStdString();
+        EXPECT_EQ(c.field(3), l.stored)
+            << l.t->uuid().toString().toStdString() << " " << l.set.toString().toStdString();
     }
 
-    content = applied(radar);
+    content = templatesBValuesApplied(radar);
     radar.setValue(content, {Density, 0}, 0.29);
     EXPECT_EQ(content.get<HaloParameters>().densityPercent, 28u);
     radar.setValue(content, {Density, 0}, std::numeric_limits<double>::infinity());
@@ -300,7 +316,7 @@ TEST(TemplatesBTwoColour, ColoursLoopsAndAngles)
 
     SingleWipePresetTemplate singleWipe(library);
     for (AbstractPresetTemplate *t : std::initializer_list<AbstractPresetTemplate *>{&wipe, &singleWipe}) {
-        content = applied(*t);
+        content = templatesBValuesApplied(*t);
         EXPECT_EQ(t->value(content, {Angle, 0}).toInt(), 360);
         t->setValue(content, {Angle, 0}, 45);
         EXPECT_EQ(content.contour().angle, 315u);
@@ -310,9 +326,9 @@ TEST(TemplatesBTwoColour, ColoursLoopsAndAngles)
 
 TEST(TemplatesBTwoColour, RadioactiveDecayFollowsTheTemperature)
 {
-    TemplatesBTest::Library library;
+    TemplatesTest::EmptyLibrary library;
     RadioactiveDecayPresetTemplate t(library);
-    ContentParameters content = applied(t);
+    ContentParameters content = templatesBValuesApplied(t);
     EXPECT_FALSE(t.value(content, {ColourCount, 0}).isValid());
     EXPECT_FALSE(t.value(content, {LoopTime, 0}).isValid());
     EXPECT_EQ(content.contour().paramD, 0u) << "the repeat mode is left alone";
@@ -342,20 +358,22 @@ TEST(TemplatesBTwoColour, RadioactiveDecayFollowsTheTemperature)
 
 TEST(TemplatesBRainbow, GradientsAnglesAndDirections)
 {
-    TemplatesBTest::Library library;
+    TemplatesTest::EmptyLibrary library;
     GradientPresetTemplate gradient(library);
-    ContentParameters content = applied(gradient);
+    ContentParameters content = templatesBValuesApplied(gradient);
     EXPECT_EQ(templatesBColourOf(gradient.value(content, {Colour, 0})), makeColour(255, 255, 0));
     EXPECT_EQ(templatesBColourOf(gradient.value(content, {Colour, 1})), templatesBRed);
     gradient.setValue(content, {Colour, 0}, fromColour(makeColour(0, 0, 255)));
-    EXPECT_EQ(content.get<GradientPresetParameters>().gradient.getColourAt(0xFFFF, false), makeColour(0, 0, 255));
+    EXPECT_EQ(content.get<GradientPresetParameters>().gradient.getColourAt(0xFFFF, false),
+              makeColour(0, 0, 255));
     // A colour that does not convert leaves the point as it was.
     gradient.setValue(content, {Colour, 1}, QStringLiteral("red"));
     EXPECT_EQ(content.get<GradientPresetParameters>().gradient.getColourAt(0, false), templatesBRed);
 
     RainbowWipePresetTemplate rainbowWipe(library);
-    for (AbstractPresetTemplate *t : std::initializer_list<AbstractPresetTemplate *>{&gradient, &rainbowWipe}) {
-        content = applied(*t);
+    for (AbstractPresetTemplate *t :
+         std::initializer_list<AbstractPresetTemplate *>{&gradient, &rainbowWipe}) {
+        content = templatesBValuesApplied(*t);
         EXPECT_EQ(t->value(content, {Angle, 0}).toInt(), 360);
         t->setValue(content, {Angle, 0}, 90);
         EXPECT_EQ(content.contour().angle, 270u);
@@ -363,7 +381,7 @@ TEST(TemplatesBRainbow, GradientsAnglesAndDirections)
     }
 
     VignettePresetTemplate vignette(library);
-    content = applied(vignette);
+    content = templatesBValuesApplied(vignette);
     EXPECT_EQ(templatesBColourOf(vignette.value(content, {Colour, 0})), makeColour(255, 255, 0));
     EXPECT_EQ(vignette.value(content, {Strength, 0}).toDouble(), 0.5);
     vignette.setValue(content, {Strength, 0}, 1.0);
@@ -376,7 +394,7 @@ TEST(TemplatesBRainbow, GradientsAnglesAndDirections)
     RainbowChasePresetTemplate chase(library);
     RainbowHaloPresetTemplate halo(library);
     for (AbstractPresetTemplate *t : std::initializer_list<AbstractPresetTemplate *>{&chase, &halo}) {
-        content = applied(*t);
+        content = templatesBValuesApplied(*t);
         EXPECT_FALSE(t->value(content, {Colour, 0}).isValid());
         t->setValue(content, {Direction, 0}, 5);
         EXPECT_EQ(t->value(content, {Direction, 0}).toInt(), 1);
@@ -385,10 +403,10 @@ TEST(TemplatesBRainbow, GradientsAnglesAndDirections)
             EXPECT_EQ(content.colour(0), templatesBRed) << "the starting colour stays red";
         }
     }
-    content = applied(chase);
+    content = templatesBValuesApplied(chase);
     EXPECT_EQ(content.get<RainbowParameters>().phaseSpread, 1u) << "offset style";
     RainbowPresetTemplate rainbow(library);
-    content = applied(rainbow);
+    content = templatesBValuesApplied(rainbow);
     EXPECT_EQ(content.get<RainbowParameters>().phaseSpread, 0u);
     EXPECT_EQ(rainbow.value(content, {ColourCount, 0}).toInt(), 1);
     rainbow.setValue(content, {Colour, 4}, fromColour(makeColour(0, 9, 0)));
@@ -399,15 +417,15 @@ TEST(TemplatesBRainbow, GradientsAnglesAndDirections)
 // bytes outside their options read finite values and take sets safely.
 TEST(TemplatesBBadInput, EmptyAndOddBlocks)
 {
-    TemplatesBTest::Library library;
+    TemplatesTest::EmptyLibrary library;
 
     ColourStormPresetTemplate storm(library);
-    ContentParameters content = applied(storm);
+    ContentParameters content = templatesBValuesApplied(storm);
     auto noise = content.get<GradientNoiseParameters>();
     noise.gradient.clear();
     noise.timeMs = 0;
     content.set(noise);
-    content = TemplatesBTest::roundTrip(content);
+    content = TemplatesTest::streamedCopy(content);
     ASSERT_TRUE(storm.load(content));
     EXPECT_EQ(storm.value(content, {ColourCount, 0}).toUInt(), 0u);
     EXPECT_FALSE(storm.value(content, {Colour, 0}).isValid());
@@ -422,7 +440,7 @@ TEST(TemplatesBBadInput, EmptyAndOddBlocks)
     EXPECT_EQ(single[0].second, makeColour(0, 0, 255));
 
     MagmaFlowPresetTemplate magma(library);
-    content = applied(magma);
+    content = templatesBValuesApplied(magma);
     noise = content.get<GradientNoiseParameters>();
     noise.loopDepth = std::numeric_limits<float>::quiet_NaN();
     content.set(noise);
@@ -430,13 +448,14 @@ TEST(TemplatesBBadInput, EmptyAndOddBlocks)
 
     FluctuationPresetTemplate fluctuation(library);
     CurtainsInTheBreezePresetTemplate curtains(library);
-    for (AbstractPresetTemplate *t : std::initializer_list<AbstractPresetTemplate *>{&fluctuation, &curtains}) {
-        content = applied(*t);
+    for (AbstractPresetTemplate *t :
+         std::initializer_list<AbstractPresetTemplate *>{&fluctuation, &curtains}) {
+        content = templatesBValuesApplied(*t);
         auto mesh = content.get<AuroraParameters>();
         mesh.colours.clear();
         mesh.loopTimeMs = 0;
         content.set(mesh);
-        content = TemplatesBTest::roundTrip(content);
+        content = TemplatesTest::streamedCopy(content);
         ASSERT_TRUE(t->load(content));
         EXPECT_FALSE(t->value(content, {Colour, 0}).isValid());
         t->setValue(content, {Colour, 0}, fromColour(templatesBRed));
@@ -447,14 +466,14 @@ TEST(TemplatesBBadInput, EmptyAndOddBlocks)
 
     // Direction and option bytes outside their options read as an option.
     RadarPresetTemplate radar(library);
-    content = applied(radar);
+    content = templatesBValuesApplied(radar);
     auto wave = content.get<HaloParameters>();
     wave.rotation = 9;
     wave.style = 77;
     content.set(wave);
     EXPECT_EQ(radar.value(content, {RotationDirection, 0}).toInt(), 1);
     RainbowHaloPresetTemplate rainbowHalo(library);
-    content = applied(rainbowHalo);
+    content = templatesBValuesApplied(rainbowHalo);
     auto halo = content.get<RainbowHaloParameters>();
     halo.direction = 200;
     halo.loopTimeMs = 0;
