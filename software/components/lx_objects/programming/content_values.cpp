@@ -215,12 +215,14 @@ void ContourParameters::read(InStream &in)
         paramC = readStreamValue<quint32>(in);
         paramD = readStreamValue<quint16>(in);
     } else if (contourKind == 4 || contourKind == 5) {
+        // The repeat count's upper half is the generator seed of these kinds.
         angle = readStreamValue<quint16>(in);
         paramB = readStreamValue<quint16>(in);
-        paramC = readStreamValue<quint16>(in);
-        paramD = readStreamValue<quint16>(in);
-        if (in.version() < 84 && paramC > 8)
-            paramC = 8;
+        quint32 lower = readStreamValue<quint16>(in);
+        const quint32 upper = readStreamValue<quint16>(in);
+        if (in.version() < 84 && lower > 8)
+            lower = 8;
+        paramC = lower | upper << 16;
     } else if (contourKind == 7) {
         setValue(readStreamValue<quint32>(in));
     }
@@ -232,7 +234,7 @@ void ContourParameters::write(OutStream &out) const
     if (wideKind(contourKind))
         out << angle << qint16(paramB) << paramC << paramD;
     else if (contourKind == 4 || contourKind == 5)
-        out << angle << paramB << quint16(paramC) << paramD;
+        out << angle << paramB << quint16(paramC) << quint16(paramC >> 16);
     else if (contourKind == 7)
         out << value();
 }
