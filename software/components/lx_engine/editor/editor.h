@@ -138,6 +138,9 @@ private:
 };
 
 quint8 fractionToDaliLevel(quint32 fraction);
+// The element's name for option `index` of the function, from the element's
+// own definition when it carries no labels of its own.
+QString editorOptionName(const FixtureElement &element, const Parameter &definition, quint32 functionId, int index);
 // Takes amber and white out of a DALI colour; white leaves the colour only
 // when the fixture has a white channel.
 void daliColourSplit(int &red, int &green, int &blue, int &white, int &amber, bool hasWhite);
@@ -243,6 +246,8 @@ private:
     void loadStaticScene();
     void loadLookElements(const Look &look);
     const FunctionCacheEntry *findCacheEntry(quint32 functionId) const;
+    FunctionCacheEntry *cacheEntryFor(quint32 functionId, bool dali);
+    bool addParamRangesFor(const FixtureElement &element, bool dali, quint32 functionId, const Parameter &definition);
     FunctionCacheEntry *findCacheEntry(quint32 functionId);
 
     SelectionManager *m_selection;

@@ -297,7 +297,7 @@ int Editor::applyParamSets(LkelChangeSet &changes, const ParamTriple &first, con
                             if (name.isEmpty())
                                 name = ranges[r].name;
                         } else {
-                            name = element.getOptionName(f, quint32(r));
+                            name = editorOptionName(element, *defs[i], f, r);
                         }
                         if (name != w.range.name)
                             continue;

@@ -168,7 +168,7 @@ void Editor::rebuildSelection()
                     ((model && model->hasHueTable(functionId)) ||
                      fixture.daliColourKind() == LIVEEDIT_DALI_BROADCAST || (m_singleColour && functionId == 0)))
                     m_directColourFunctions[fixture.fixtureModelId()].insert(functionId);
-                addParamRanges(elementId, functionId, *f);
+                addParamRangesFor(*resolver.element(), fixture.daliColourKind() != LIVEEDIT_NO_DALI, functionId, *f);
             }
         }
     } catch (const Archive::archive_exception &) {
@@ -176,7 +176,20 @@ void Editor::rebuildSelection()
     }
 }
 
+QString editorOptionName(const FixtureElement &element, const Parameter &definition, quint32 functionId, int index)
+{
+    if (element.labels().isEmpty())
+        return index >= 0 && index < definition.ranges.size() ? definition.ranges[index].name : QString();
+    return element.getOptionName(functionId, quint32(index));
+}
+
 FunctionCacheEntry *Editor::functionCacheEntry(const FixtureElement &element, quint32 functionId)
+{
+    const auto fixture = Archive::getObject<Fixture>(Archive::ObjectId(element.fixtureId()), 0);
+    return cacheEntryFor(functionId, fixture && fixture->daliColourKind() != LIVEEDIT_NO_DALI);
+}
+
+FunctionCacheEntry *Editor::cacheEntryFor(quint32 functionId, bool dali)
 {
     auto it = std::lower_bound(m_functionCache.begin(), m_functionCache.end(), functionId,
                                [](const FunctionCacheEntry &e, quint32 id) { return e.functionId < id; });
@@ -188,8 +201,6 @@ FunctionCacheEntry *Editor::functionCacheEntry(const FixtureElement &element, qu
             entry.group = liveeditLowestBit(function->categories());
         it = m_functionCache.insert(it, std::move(entry));
     }
-    const auto fixture = Archive::getObject<Fixture>(Archive::ObjectId(element.fixtureId()), 0);
-    const bool dali = fixture && fixture->daliColourKind() != LIVEEDIT_NO_DALI;
     it->dali.add(dali);
     return dali ? nullptr : &*it;
 }
@@ -201,13 +212,24 @@ bool Editor::addParamRanges(quint32 elementId, quint32 functionId, const Paramet
     const auto element = Archive::getObject<FixtureElement>(elementId, 0);
     if (!element)
         return false;
-    FunctionCacheEntry *entry = functionCacheEntry(*element, functionId);
+    const auto fixture = Archive::getObject<Fixture>(Archive::ObjectId(element->fixtureId()), 0);
+    return addParamRangesFor(*element, fixture && fixture->daliColourKind() != LIVEEDIT_NO_DALI, functionId,
+                             definition);
+}
+
+bool Editor::addParamRangesFor(const FixtureElement &element, bool dali, quint32 functionId,
+                               const Parameter &definition)
+{
+    const quint32 elementId = element.objectId();
+    if (elementId >= quint32(ELEMENT_BITS))
+        return false;
+    FunctionCacheEntry *entry = cacheEntryFor(functionId, dali);
     if (!entry)
         return false;
     bool created = false;
     for (int i = 0; i < definition.ranges.size(); ++i) {
         const ParamRange &model = definition.ranges[i];
-        const QString name = element->getOptionName(functionId, quint32(i));
+        const QString name = editorOptionName(element, definition, functionId, i);
         auto range = std::find_if(entry->ranges.begin(), entry->ranges.end(),
                                   [&](const EditableParamRange &r) { return r.name == name; });
         if (range == entry->ranges.end()) {

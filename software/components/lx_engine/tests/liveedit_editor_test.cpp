@@ -494,6 +494,125 @@ TEST_F(LiveEdit, MissingCacheEntriesAreReportedAndNothingStops)
         EXPECT_NE(err.find(text), std::string::npos) << text;
 }
 
+TEST_F(LiveEdit, IcmyEditorFollowsWhatTheSelectionCanEdit)
+{
+    struct Case
+    {
+        const char *what;
+        std::vector<quint32> functions;
+        quint16 flags;
+        bool namedFirstIntensityRange;
+        RGBData colour;
+        int editorFlags;
+        int intensityRange;
+        std::map<quint32, quint16> written;
+        int colours;
+    };
+    auto rgb = [](quint8 r, quint8 g, quint8 b) {
+        RGBData c;
+        c.red = r;
+        c.green = g;
+        c.blue = b;
+        return c;
+    };
+    const Case cases[] = {
+        {"black", {0, 1, 2, 3}, 0x0001, false, rgb(0, 0, 0), 0x5, 0, {{0, 0}, {1, 255}, {2, 255}, {3, 255}}, 1},
+        {"no intensity: unscaled colour", {1, 2, 3}, 0x0001, false, rgb(128, 64, 0), 0x4, -1,
+         {{1, 127}, {2, 191}, {3, 255}}, 1},
+        {"no yellow: no colour", {0, 1, 2}, 0x0001, false, rgb(255, 0, 0), 0x1, 0, {{0, 255}}, 0},
+        {"the unnamed range is picked", {0}, 0, true, rgb(51, 0, 0), 0x1, 1, {{0, 200 + 11}}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::map<quint32, Parameter> p;
+        for (quint32 f : c.functions)
+            p[f] = liveeditParam({liveeditRange(0, 255)});
+        if (c.namedFirstIntensityRange)
+            p[0] = liveeditParam({liveeditRange(0, 199, "Low"), liveeditRange(200, 255)});
+        const auto e = addLiveFixture(addLiveModel(p, c.flags));
+        selection->clear(3);
+        open({e[0]});
+        IcmyEditor icmyEditor(editor.get());
+        icmyEditor.reload();
+        EXPECT_EQ(icmyEditor.flags(), c.editorFlags);
+        EXPECT_EQ(icmyEditor.rangeIndex(0), c.intensityRange);
+        icmyEditor.setColour(c.colour);
+        for (const auto &w : c.written)
+            EXPECT_EQ(param(e[0], w.first).value, w.second) << w.first;
+        for (quint32 f : c.functions)
+            EXPECT_EQ(param(e[0], f).isSet(), c.written.count(f) == 1) << f;
+        icmyEditor.refresh();
+        EXPECT_EQ(icmyEditor.colours().size(), c.colours);
+    }
+}
+
+TEST_F(LiveEdit, DirectColourNamesAreSharedAcrossModels)
+{
+    add(1, new Function(QStringLiteral("Amber"), 1 << 7), 12);
+    HueTable first;
+    first.functionId = 5;
+    HueTable second;
+    second.functionId = 12;
+    const auto a = addLiveFixture(addLiveModel({{5, liveeditParam({liveeditRange(0, 255)})}}, 0x1000, 1, {first}));
+    const auto b = addLiveFixture(addLiveModel({{12, liveeditParam({liveeditRange(0, 255)})}}, 0x1000, 1, {second}));
+    const auto plain = addLiveFixture(addLiveModel({{5, liveeditParam({liveeditRange(0, 255)})}}));
+    open({a[0], b[0]});
+    DirectColourEditor direct(editor.get());
+    std::vector<ValueLookup> shown;
+    QObject::connect(&direct, &DirectColourEditor::valuesChanged, [&](const ValueLookup &v) { shown.push_back(v); });
+    direct.reload();
+    ASSERT_EQ(direct.editableFunctions().size(), 1u);
+    EXPECT_EQ(direct.editableFunctions()[0].name, "Amber");
+    EXPECT_EQ(direct.editableFunctions()[0].functions.size(), 2u);
+    direct.setValue(QStringLiteral("Amber"), 100);
+    EXPECT_EQ(param(a[0], 5).value, 100);
+    EXPECT_EQ(param(b[0], 12).value, 100);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().value(QStringLiteral("Amber")), 100);
+
+    editor->elementEdits().elements.at(b[0]).params.at(12).value = 30;
+    direct.refreshFromEdits();
+    EXPECT_FALSE(direct.values().contains(QStringLiteral("Amber"))) << "the models disagree";
+
+    std::vector<IcmyValues> list;
+    editor->collectIcmyValues(list, true);
+    EXPECT_TRUE(list.empty()) << "the first element is in direct colour";
+
+    selection->selectOne(3, plain[0], SelectionManager::Add);
+    editor->rebuildSelection();
+    direct.reload();
+    EXPECT_FALSE(direct.isEnabled()) << "a mixed selection";
+    EXPECT_TRUE(direct.editableFunctions().empty());
+    EXPECT_TRUE(editor->directColourState().isMixed());
+}
+
+TEST_F(LiveEdit, DaliSelectionsTakeLevels)
+{
+    const auto dali = addLiveFixture(addLiveModel(icmy(true), 0x0001), 0);
+    open({dali[0]});
+    IcmyEditor icmyEditor(editor.get());
+    icmyEditor.reload();
+    EXPECT_EQ(icmyEditor.flags(), 0x7) << "the DALI request";
+    RGBData c;
+    c.red = 255;
+    c.green = 0;
+    c.blue = 0;
+    EXPECT_EQ(icmyEditor.setColour(c) & 0x2, 0x2) << "the element gets its levels";
+    const DaliEl &levels = editor->daliEdits().at(dali[0]);
+    EXPECT_EQ(levels.levels.value(0), 255);
+    EXPECT_EQ(levels.levels.value(1), 0);
+    EXPECT_EQ(levels.levels.value(2), 255);
+    EXPECT_EQ(levels.levels.value(3), 255);
+    EXPECT_FALSE(levels.levels.contains(4)) << "no temperature given";
+    EXPECT_FALSE(levels.colourChannels);
+    icmyEditor.refresh();
+    ASSERT_EQ(icmyEditor.colours().size(), 1);
+    EXPECT_EQ(icmyEditor.colours()[0].red, 255);
+    EXPECT_EQ(icmyEditor.colours()[0].green, 0);
+    editor->releaseGroup(8);
+    EXPECT_TRUE(editor->daliEdits().empty());
+}
+
 // The engine's live-edit playback, started for real.
 class LiveEditEngine : public LiveEdit
 {
