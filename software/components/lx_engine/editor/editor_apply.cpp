@@ -133,10 +133,16 @@ bool applyIsPairedFunction(qint32 f)
 
 void LkelChangeSet::insert(const Lkel &lkel)
 {
-    const auto it = m_set.find(lkel);
-    if (it != m_set.end())
-        m_set.erase(it);
-    m_set.insert(lkel);
+    // Edits walk the elements in order, so most elements go at the end.
+    const Order less;
+    if (m_set.empty() || less(*m_set.rbegin(), lkel)) {
+        m_set.emplace_hint(m_set.end(), lkel);
+        return;
+    }
+    auto it = m_set.lower_bound(lkel);
+    if (it != m_set.end() && !less(lkel, *it))
+        it = m_set.erase(it);
+    m_set.emplace_hint(it, lkel);
 }
 
 void LkelChangeSet::writeToLook(Look &look) const
