@@ -266,6 +266,15 @@ TEST_F(LiveEdit, ModeFunctionsRebuildTheirPairedRanges)
     macro.fraction = 0;
     EXPECT_EQ(editor->applyParamSets(colour, ParamTriple{10, macro, &entry(10)->ranges[1]}) & 0x4, 0x4);
     EXPECT_EQ(param(e[0], 11).value, 99) << "already inside a range of Colour";
+    // A value between the ranges moves to the nearest one's start.
+    editor->elementEdits().elements.at(e[0]).params.at(11).value = 150;
+    ParamSet wheel;
+    wheel.rangeIndex = 0;
+    wheel.fraction = 0;
+    LkelChangeSet back;
+    EXPECT_EQ(editor->applyParamSets(back, ParamTriple{10, wheel, &entry(10)->ranges[0]}) & 0x4, 0x4);
+    EXPECT_EQ(param(e[0], 11).value, 200);
+    EXPECT_EQ(back.size(), 2u) << "the mode and the moved colour";
     EXPECT_EQ(editor->updatePairedRanges(*Archive::getObject<FixtureElement>(e[0], 0),
                                          Archive::getObject<FixtureModel>(Archive::getObject<Fixture>(
                                              Archive::getObject<FixtureElement>(e[0], 0)->fixtureId(), 0)->fixtureModelId(), 0)->elements[0],
@@ -688,7 +697,8 @@ TEST_F(LiveEdit, RemappingConvertsEveryScene)
     std::vector<Archive::ObjectId> scenes;
     for (int i = 0; i < 3; ++i) {
         Look look;
-        look.appendElement(liveeditLkel(a[0], 0, quint16(150 + i)));
+        // The last scene's intensity lies in no range of the old model.
+        look.appendElement(liveeditLkel(a[0], 0, quint16(i == 2 ? 250 : 150 + i)));
         look.appendElement(liveeditLkel(a[0], 7, 77));
         look.appendElement(liveeditLkel(a[0], 15, 5));
         look.appendElement(liveeditLkel(b[0], 0, quint16(40 + i)));
@@ -721,7 +731,7 @@ TEST_F(LiveEdit, RemappingConvertsEveryScene)
         for (const Lkel &l : look.elements())
             values[{l.fixelId(), l.channel()}] = l.rawValue();
         EXPECT_EQ(values.size(), 4u) << "the differing gobo, the DALI and the deleted element are dropped";
-        EXPECT_EQ(values.at({a[0], 0}), ParamRange(liveeditRange(10, 30)).valueAt(liveeditRange(100, 199).fractionOf(quint16(150 + i))));
+        EXPECT_EQ(values.at({a[0], 0}), i == 2 ? 250 : liveeditRange(10, 30).valueAt(liveeditRange(100, 199).fractionOf(quint16(150 + i))));
         EXPECT_EQ(values.at({a[0], 7}), 77);
         EXPECT_FALSE(values.count({a[0], 15}));
         EXPECT_EQ(values.at({b[0], 0}), 40 + i) << "an unchanged fixture keeps its programming";
