@@ -44,13 +44,6 @@ bool editorArrayTouched(const IdChangeSet &changes, Archive::ArrayId array)
     return it != changes.sets().end() && it->second.any();
 }
 
-bitvector editorSized(const bitvector &bits, int size)
-{
-    bitvector result = bits;
-    result.resize(size, false);
-    return result;
-}
-
 template <class T> const T *editorObject(const Archive::ObjectPtr<Archive::ObjectBase> &object)
 {
     return dynamic_cast<const T *>(object.get());
@@ -91,7 +84,10 @@ void Editor::reset()
     m_daliEdits.clear();
     m_pendingLook.clear();
     m_usedFunctions.reset();
+    m_functionCache.clear();
+    m_directColourFunctions.clear();
     m_directColourElements.clear();
+    m_singleColour = false;
     m_dmxSelection.reset();
     m_daliSelection.reset();
     m_loaded = false;
@@ -139,30 +135,6 @@ void Editor::rebuild()
     loadStaticScene();
     noteEdit();
     emit rebuildEditorRequest();
-}
-
-void Editor::rebuildSelection()
-{
-    m_directColourElements.clear();
-    m_daliSelection.reset();
-    m_dmxSelection = m_selection ? editorSized(m_selection->selection(EDITOR_ELEMENT_ARRAY), ELEMENT_BITS)
-                                 : bitvector(ELEMENT_BITS);
-    FixtureElementResolver resolver;
-    try {
-        for (auto bit = m_dmxSelection.find_first(); bit != bitvector::npos; bit = m_dmxSelection.find_next(bit)) {
-            resolver.setElement(quint32(bit));
-            const Fixture *fixture = resolver.fixture();
-            if (!fixture)
-                continue;
-            if (fixture->daliColourKind() != EDITOR_NO_DALI_ADDRESS) {
-                m_dmxSelection.reset(bit);
-                m_daliSelection.set(bit);
-            }
-            if (editorDirectColourCapable(fixture, resolver.elementDefinition()))
-                m_directColourElements[fixture->fixtureModelId()].insert(quint32(bit));
-        }
-    } catch (const Archive::archive_exception &) {
-    }
 }
 
 void Editor::onSelectionChanged(const IdChangeSet &added, const IdChangeSet &removed)
@@ -354,7 +326,12 @@ void Editor::loadLookElements(const Look &look)
                 continue;
             }
             const Lkel &lkel = lkels[cursor];
+            const qint32 oldValue = param.second.isSet() ? qint32(param.second.value) : -1;
             param.second.fromLkel(lkel);
+            if (elementId < quint32(ELEMENT_BITS) && m_dmxSelection.test(elementId) && resolver.element() &&
+                resolver.elementDefinition())
+                updatePairedRanges(*resolver.element(), *resolver.elementDefinition(), functionId, oldValue,
+                                   lkel.getType() == 1 ? -1 : qint32(param.second.value));
             if (lkel.getType() != 1 && capable && !edit.directColour) {
                 const auto object = Archive::getObject(EDITOR_FUNCTION_ARRAY, functionId, 0);
                 const Function *function = editorObject<Function>(object);

@@ -3,6 +3,7 @@
 #include "lx_gui/operations/capacity_warning.h"
 
 #include "lx_engine/appengine/usage_tracker.h"
+#include "lx_engine/editor/look_remap.h"
 #include "lx_objects/function.h"
 #include "lx_objects/stream_count.h"
 
@@ -148,6 +149,12 @@ void restoreFixtureModels(RemovedFixtureModels &list)
         UsageTracker::addFixtureModel(*model, 0);
     }
     list.clear();
+}
+
+void renormaliseStaticScenes(std::map<Archive::ObjectId, Look> &former, std::vector<Archive::ObjectId> &changedScenes)
+{
+    for (auto &scene : remapStaticSceneLooks(&changedScenes))
+        former.emplace(scene.first, std::move(scene.second));
 }
 
 } // namespace VastelOperations

@@ -4,12 +4,14 @@
 // the project, bringing in its functions, and moving models out and back.
 
 #include "lx_objects/fixture_model.h"
+#include "lx_objects/programming/look.h"
 
 #include "tarnix_core/archive/object_ptr.h"
 
 #include <QBitArray>
 #include <QString>
 
+#include <map>
 #include <vector>
 
 namespace VastelOperations {
@@ -44,5 +46,11 @@ QBitArray &missingModelFunctions(QBitArray &out, const FixtureModel &model);
 
 void removeFixtureModels(const bitvector &models, RemovedFixtureModels &list);
 void restoreFixtureModels(RemovedFixtureModels &list);
+
+// After fixtures changed their models in the caller's transaction: converts
+// every static scene's look to the new models. `former` gets each scene's look
+// from before unless it already holds one; `changedScenes` gets every scene
+// rewritten. Throws std::out_of_range when a fixture outgrew its model.
+void renormaliseStaticScenes(std::map<Archive::ObjectId, Look> &former, std::vector<Archive::ObjectId> &changedScenes);
 
 } // namespace VastelOperations

@@ -1,6 +1,8 @@
 #include "operations_test_support.h"
 
+#include "lx_objects/fixture.h"
 #include "lx_objects/function.h"
+#include "lx_objects/static_scene.h"
 
 #include "tarnix_core/archive/typed_access.h"
 
@@ -130,6 +132,124 @@ TEST_F(ModelOperations, RemovedModelsComeBackUnderTheirIds)
     EXPECT_TRUE(Archive::getObject<FixtureModel>(modelId, db));
     EXPECT_EQ(fixtureModelForKey(key, db), modelId);
     EXPECT_EQ(dump(false), before);
+}
+
+namespace {
+
+ParamRange opsModelsRange(quint16 low, quint16 high, const QString &name = QString())
+{
+    ParamRange r;
+    r.low = low;
+    r.high = high;
+    r.name = name;
+    return r;
+}
+
+// One element: intensity with two ranges, a gobo and a strobe.
+ObjectId opsModelsLiveModel(quint16 firstHigh, quint16 secondLow, quint16 secondHigh, const QString &gobo)
+{
+    auto *model = new FixtureModel;
+    model->spec.name = QStringLiteral("Remap");
+    FixtureModelElement element;
+    element.patchPoints.append(PatchPointData{0, 3});
+    Parameter intensity;
+    intensity.type = Parameter::Ltp8;
+    intensity.ranges = {opsModelsRange(0, firstHigh), opsModelsRange(secondLow, secondHigh)};
+    Parameter goboParam;
+    goboParam.type = Parameter::Ltp8;
+    goboParam.ranges = {opsModelsRange(0, 255, gobo)};
+    Parameter strobe;
+    strobe.type = Parameter::Ltp8;
+    strobe.ranges = {opsModelsRange(0, 255)};
+    element.parameters.insert(0, intensity);
+    element.parameters.insert(7, strobe);
+    element.parameters.insert(15, goboParam);
+    model->elements.append(element);
+    Archive::ObjectId id = Archive::INVALID_OBJECT;
+    Archive::EditTransaction edit(0);
+    Archive::ObjectPtr<Archive::ObjectBase> handle(model, 0, 0);
+    Archive::addObject(34, id, handle, 0);
+    edit.commit();
+    return id;
+}
+
+Lkel opsModelsLevel(quint32 element, quint32 function, quint16 value)
+{
+    Lkel lkel(quint8(function), value);
+    lkel.setFixelId(quint16(element));
+    return lkel;
+}
+
+} // namespace
+
+TEST_F(ModelOperations, ChangingAFixtureModelConvertsEveryStaticSceneAndKeepsTheOthers)
+{
+    const ObjectId oldModel = opsModelsLiveModel(99, 100, 199, "Dots");
+    const ObjectId newModel = opsModelsLiveModel(9, 10, 30, "Stars");
+    auto addFixture = [&](quint8 dali) {
+        ObjectId id = Archive::INVALID_OBJECT;
+        committed([&] {
+            auto *fixture = new Fixture;
+            Archive::ObjectPtr<Archive::ObjectBase> handle(fixture, 0, 0);
+            Archive::addObject(Fixture::ARRAY_ID, id, handle, 0);
+            fixture->setFixtureModel(oldModel, 0);
+            fixture->setDaliColourKind(dali);
+        });
+        return id;
+    };
+    const ObjectId changing = addFixture(255);
+    const ObjectId daliFixture = addFixture(0);
+    const ObjectId kept = addFixture(255);
+    const quint32 a = Archive::getObject<Fixture>(changing, 0)->elementIds().value(0);
+    const quint32 b = Archive::getObject<Fixture>(kept, 0)->elementIds().value(0);
+    const quint32 d = Archive::getObject<Fixture>(daliFixture, 0)->elementIds().value(0);
+    ASSERT_LT(a, d);
+    ASSERT_LT(d, b);
+
+    std::vector<ObjectId> scenes;
+    for (quint16 i = 0; i < 3; ++i) {
+        auto *scene = new StaticScene;
+        scene->id = UserObjectId(i + 1u, QString());
+        // The DALI fixture's entry sits before the kept fixture's; an
+        // entry of an element that no longer exists comes last.
+        scene->look.appendElement(opsModelsLevel(a, 0, 150 + i));
+        scene->look.appendElement(opsModelsLevel(a, 7, 77));
+        scene->look.appendElement(opsModelsLevel(a, 15, 5));
+        scene->look.appendElement(opsModelsLevel(d, 0, 1));
+        scene->look.appendElement(opsModelsLevel(b, 0, 40 + i));
+        scene->look.appendElement(opsModelsLevel(b, 15, 9));
+        scene->look.appendElement(opsModelsLevel(1999, 0, 3));
+        scene->look.setFadeTime(250);
+        ObjectId id = Archive::INVALID_OBJECT;
+        committed([&] {
+            Archive::ObjectPtr<Archive::ObjectBase> handle(scene, 0, 0);
+            Archive::addObject(StaticScene::ARRAY_ID, id, handle, 0);
+        });
+        scenes.push_back(id);
+    }
+
+    std::map<ObjectId, Look> former;
+    former[scenes[2]] = Look();
+    std::vector<ObjectId> changed;
+    committed([&] {
+        Archive::editObject<Fixture>(changing, 0)->changeFixtureModel(newModel, 0);
+        renormaliseStaticScenes(former, changed);
+    });
+    EXPECT_EQ(changed, scenes);
+    ASSERT_EQ(former.size(), 3u);
+    EXPECT_TRUE(former.at(scenes[2]).elements().isEmpty()) << "a look kept before stays";
+    EXPECT_EQ(former.at(scenes[0]).elements().size(), 7);
+    for (quint16 i = 0; i < 3; ++i) {
+        const Look &look = Archive::getObject<StaticScene>(scenes[i], 0)->look;
+        std::map<std::pair<quint32, quint32>, quint16> values;
+        for (const Lkel &l : look.elements())
+            values[{l.fixelId(), l.channel()}] = l.rawValue();
+        const quint16 converted = opsModelsRange(10, 30).valueAt(opsModelsRange(100, 199).fractionOf(150 + i));
+        const std::map<std::pair<quint32, quint32>, quint16> expected = {
+            {{a, 0}, converted}, {{a, 7}, 77}, {{b, 0}, quint16(40 + i)}, {{b, 15}, 9}};
+        EXPECT_EQ(values, expected) << "scene " << i;
+        EXPECT_EQ(look.fadeTime(), 250);
+    }
 }
 
 TEST(ModelFunctionIndexes, TheSetGrowsToThePowerOfTwoAboveTheIndex)
