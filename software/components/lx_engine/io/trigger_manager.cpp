@@ -424,7 +424,10 @@ void TriggerManager::postMerged(std::unique_ptr<TriggerEvent> event)
     if (!event)
         return;
     std::lock_guard<std::mutex> lock(m_queueMutex);
-    for (auto waiting = m_queue.rbegin(); waiting != m_queue.rend() && (*waiting)->propagate(); ++waiting) {
+    // The walk is skipped for types nothing absorbs: a burst of module fires
+    // would otherwise cost the square of the queue's length.
+    for (auto waiting = m_queue.rbegin();
+         TriggerEvent::absorbable(event->type) && waiting != m_queue.rend() && (*waiting)->propagate(); ++waiting) {
         if ((*waiting)->absorb(*event))
             return;
     }

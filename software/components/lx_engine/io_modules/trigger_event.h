@@ -77,6 +77,8 @@ struct TriggerEvent : TriggerEventFixed
     bool matches(int32_t eventKind, const TriggerEventSpec &spec, int32_t triggerNumber, int32_t timeKind = -1);
     // Whether this waiting record takes in the newer one, which the caller then drops.
     bool absorb(const TriggerEvent &newer);
+    // Whether absorb can ever answer true for records of the type.
+    static bool absorbable(int32_t type) { return (type >= 13 && type <= 15) || type == 6 || type == 11 || type == 23 || type == 24; }
 
     uint16_t flags() const { return flagWord; }
     void setFlags(uint16_t word) { flagWord = word; }
