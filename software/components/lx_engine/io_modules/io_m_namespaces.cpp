@@ -1,6 +1,7 @@
 #include "lx_engine/io_modules/io_m_namespaces.h"
 
 #include "lx_engine/io_modules/io_m_sandbox.h"
+#include "lx_engine/io_modules/io_m_stream.h"
 
 extern "C" {
 #include <lauxlib.h>
@@ -66,6 +67,7 @@ const std::vector<IoMNamespaceEntry> &entries()
         {"Trigger", SoftwareVersion(1, 0, 0), false, &ioMNamespacesClass},
         {"Condition", SoftwareVersion(1, 0, 0), false, &ioMNamespacesClass},
         {"Action", SoftwareVersion(1, 0, 0), false, &ioMNamespacesClass},
+        {"Stream", SoftwareVersion(1, 0, 0), false, &IoMStream::registerClass},
     };
     return all;
 }
