@@ -132,6 +132,14 @@ TEST_F(IoMStreamLua, DirectFormsOverABuffer)
     EXPECT_NE(run("local ok, e = pcall(function() s:write_bytes{1.5} end) return e")
                   .find("number has no integer representation"),
               std::string::npos);
+    // A huge table is written whole; its holes end it like any non-number.
+    buffer.close();
+    ASSERT_TRUE(buffer.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(buffer.seek(buffer.size()));
+    EXPECT_EQ(run("local t = {} for i = 1, 1000000 do t[i] = i end return s:write_bytes(t)"), "1000000");
+    EXPECT_EQ(data.size(), 8 + 1000000);
+    EXPECT_EQ(data.at(8 + 255), char(0)) << "256 wraps to 0";
+    EXPECT_EQ(run("return s:write_bytes({1, 2, nil, 4})"), "2");
 }
 
 TEST_F(IoMStreamLua, TextAndLinesOverAFile)
