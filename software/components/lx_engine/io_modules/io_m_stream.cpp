@@ -141,17 +141,23 @@ int ioMStreamWriteBytes(lua_State *state)
         lua_pushinteger(state, 0);
         return 1;
     }
-    QByteArray bytes;
+    // Collected in a Lua buffer: the error below unwinds past this frame,
+    // which must then hold nothing that needs a destructor.
+    luaL_Buffer buffer;
+    luaL_buffinit(state, &buffer);
     for (lua_Integer i = 1; lua_rawgeti(state, 2, i) == LUA_TNUMBER; ++i) {
         int isInteger = 0;
         const lua_Integer value = lua_tointegerx(state, -1, &isInteger);
         if (!isInteger)
             return luaL_error(state, "write_bytes: value %d: number has no integer representation", int(i));
-        bytes.append(char(value & 0xFF));
         lua_pop(state, 1);
+        luaL_addchar(&buffer, char(value & 0xFF));
     }
     lua_pop(state, 1);
-    lua_pushinteger(state, lua_Integer(int32_t(device->write(bytes))));
+    luaL_pushresult(&buffer);
+    size_t length = 0;
+    const char *bytes = lua_tolstring(state, -1, &length);
+    lua_pushinteger(state, lua_Integer(int32_t(device->write(bytes, qint64(length)))));
     return 1;
 }
 
@@ -264,17 +270,20 @@ int ioMStreamAsync(lua_State *state)
     IoMStream *stream = IoMStream::check(state, 1, !passView);
     if (!stream)
         return lua_error(state);
+    // The direct form runs first, on copies of the arguments before the
+    // callback: its argument errors unwind before anything is referenced.
+    const int arguments = n >= 2 ? n - 1 : n;
+    luaL_checkstack(state, arguments + 4, "stream callback");
+    lua_pushvalue(state, lua_upvalueindex(1));
+    for (int i = 1; i <= arguments; ++i)
+        lua_pushvalue(state, i);
+    lua_call(state, arguments, 1);
+    const int result = lua_gettop(state);
     IoMLuaHandler callback(state, IoMLuaHandler::NONE);
     if (n >= 2) {
         lua_pushvalue(state, n);
         callback = IoMLuaHandler::fromTop(state);
-        lua_settop(state, n - 1);
     }
-    luaL_checkstack(state, 4, "stream callback");
-    lua_pushvalue(state, lua_upvalueindex(1));
-    lua_insert(state, 1);
-    lua_call(state, lua_gettop(state) - 1, 1);
-    const int result = lua_gettop(state);
     const QString name = QString::fromUtf8(lua_tostring(state, lua_upvalueindex(2)));
     callLuaHandlerWithArguments(callback, name, [&](lua_State *L) {
         IoMStream::push(L, stream, passView);

@@ -22,8 +22,8 @@ TEST(TriggersEvent, DefaultRecord)
     event.capturedVariables.emplace_back();
     event.payloads.emplace_back("x");
     event.makeDefault();
-    EXPECT_EQ(event.type, 37);
-    EXPECT_EQ(event.time, INT64_MAX);
+    EXPECT_EQ(int32_t(event.type), 37);
+    EXPECT_EQ(int64_t(event.time), INT64_MAX);
     EXPECT_EQ(event.origin[0], 100);
     EXPECT_EQ(event.origin[1], 1);
     EXPECT_EQ(event.flags(), 0xDFFF);
@@ -119,10 +119,10 @@ TEST_F(TriggersEventProject, AimedEventsTakeTheirTriggersKind)
     };
     for (const Case &c : cases) {
         event.forTrigger(c.id, c.test, c.propagate);
-        EXPECT_EQ(event.type, c.kind) << c.id;
+        EXPECT_EQ(int32_t(event.type), c.kind) << c.id;
         EXPECT_EQ(event.flags(), c.flags) << c.id;
         EXPECT_EQ(event.targetTrigger(), uint16_t(c.id));
-        EXPECT_EQ(event.time, INT64_MAX);
+        EXPECT_EQ(int64_t(event.time), INT64_MAX);
         EXPECT_TRUE(event.capturedVariables.empty());
     }
     event.forTrigger(-3, true, true);
@@ -272,7 +272,7 @@ TEST(TriggersEvent, AbsorbRules)
         newer.time = 20;
         EXPECT_TRUE(waiting.absorb(newer)) << kind;
         EXPECT_EQ(waiting.objectId(), 1) << "duplicates copy nothing " << kind;
-        EXPECT_EQ(waiting.time, 10) << kind;
+        EXPECT_EQ(int64_t(waiting.time), 10) << kind;
     }
     for (int32_t kind : {0, 2, 3, 4, 5, 31, 32, 33}) {
         TriggerEvent waiting = make(kind);
@@ -305,7 +305,7 @@ TEST(TriggersEvent, AbsorbRules)
     ASSERT_TRUE(table.absorb(newer));
     EXPECT_EQ(table.objectId(), 7);
     EXPECT_EQ(table.secondValue(), 8);
-    EXPECT_EQ(table.time, 99);
+    EXPECT_EQ(int64_t(table.time), 99);
     newer.payloads[0] = "abd";
     EXPECT_FALSE(table.absorb(newer));
     TriggerEvent bare = make(23);
@@ -327,7 +327,7 @@ TEST(TriggersEvent, AbsorbRules)
     EXPECT_EQ(bytes.data[1], 6);
     EXPECT_EQ(bytes.dataInt32(2), 123456);
     EXPECT_EQ(bytes.data[6], 0x55);
-    EXPECT_EQ(bytes.time, 50);
+    EXPECT_EQ(int64_t(bytes.time), 50);
 }
 
 } // namespace
