@@ -225,7 +225,7 @@ void triggerActionsEnqueue(const TriggerActionSpec &spec, TriggerEvent &event)
                   int(number));
         return;
     }
-    if (event.aimed && (uint32_t(event.value) & 0xFFFF) == uint32_t(triggerId)) {
+    if (event.aimed() && event.targetTrigger() == uint32_t(triggerId)) {
         engineLog(TRIGGER_ACTIONS_AREA, 3, "ACTION Enqueue Trigger: A trigger cannot inject itself");
         return;
     }

@@ -50,8 +50,7 @@ bool TriggerConditionSource::isStaticSceneOnstage(int32_t sceneId)
     return triggerConditionsPlaybackFlag(m_engine.staticScenePlayback(uint32_t(sceneId)), true);
 }
 
-bool TriggerConditionSource::testIoModuleCondition(const IoMTriggerData &data, const TriggerEvent &event,
-                                                   int32_t negate)
+bool TriggerConditionSource::testIoModuleCondition(const IoMTriggerData &data, TriggerEvent &event, int32_t negate)
 {
     return IoModulesAPI::testCondition(data, event, negate);
 }

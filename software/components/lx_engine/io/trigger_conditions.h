@@ -21,7 +21,7 @@ public:
     virtual bool isTimelineRunning(int32_t timelineId);
     virtual bool isTimelineOnstage(int32_t timelineId);
     virtual bool isStaticSceneOnstage(int32_t sceneId);
-    virtual bool testIoModuleCondition(const IoMTriggerData &data, const TriggerEvent &event, int32_t negate);
+    virtual bool testIoModuleCondition(const IoMTriggerData &data, TriggerEvent &event, int32_t negate);
 
 private:
     PlaybackEngine &m_engine;

@@ -35,7 +35,7 @@ std::unique_ptr<TriggerEvent> triggerManagerEvent(int32_t kind, int32_t value, i
 {
     auto event = std::make_unique<TriggerEvent>();
     event->type = kind;
-    event->value = value;
+    event->setObjectId(value);
     event->time = time;
     return event;
 }
@@ -235,7 +235,7 @@ void TriggerManager::processEvent(TriggerEvent &ev, bool startup)
     TARNIX_TRAP(ev.type >= TRIGGER_NUM_TYPES);
     if (ev.type < 0 || ev.type == TRIGGER_NO_TARGET)
         return;
-    if (ev.aimed) {
+    if (ev.aimed()) {
         if (ev.type == TRIGGER_IO_MODULE && ev.ioModuleTriggerIndex() == IOM_TRIGGER_INTERFACE)
             processIoModuleEvent(ev, startup);
         else
@@ -246,7 +246,7 @@ void TriggerManager::processEvent(TriggerEvent &ev, bool startup)
         processIoModuleEvent(ev, startup);
         return;
     }
-    TARNIX_ASSERT(ev.propagate);
+    TARNIX_ASSERT(ev.propagate());
     KindSetPtr set;
     {
         std::lock_guard<std::recursive_mutex> lock(m_indexMutex);
@@ -259,11 +259,11 @@ void TriggerManager::processIoModuleEvent(TriggerEvent &ev, bool startup)
 {
     TARNIX_TRAP(ev.type != TRIGGER_IO_MODULE);
     const uint16_t index = ev.ioModuleTriggerIndex();
-    if (index == IOM_TRIGGER_BROADCAST || ev.aimed) {
+    if (index == IOM_TRIGGER_BROADCAST || ev.aimed()) {
         IoModulesAPI::broadcast(ev.capturedVariables);
         return;
     }
-    TARNIX_ASSERT(ev.propagate);
+    TARNIX_ASSERT(ev.propagate());
     KindSetPtr set;
     {
         std::lock_guard<std::recursive_mutex> lock(m_indexMutex);
@@ -276,7 +276,7 @@ void TriggerManager::processIoModuleEvent(TriggerEvent &ev, bool startup)
         scan(set, ev, startup, false);
         LuaController::instance().setCurrentEvent(nullptr);
     }
-    IoModulesAPI::clearMatchData(ev.instance, ev.secondValue, index);
+    IoModulesAPI::clearMatchData(ev.ioModuleInstance(), ev.ioModuleMatchId(), index);
 }
 
 void TriggerManager::scan(const KindSetPtr &set, TriggerEvent &event, bool startup, bool timeKinds)
@@ -298,7 +298,7 @@ void TriggerManager::scan(const KindSetPtr &set, TriggerEvent &event, bool start
                 spec = patterned.get();
             }
         }
-        if (!event.match(event.type, *spec, int32_t(trigger->id.number()), timeKinds ? entry.kind : -1))
+        if (!event.matches(event.type, *spec, int32_t(trigger->id.number()), timeKinds ? entry.kind : -1))
             continue;
         if (!conditionsHold(*trigger, event))
             continue;
@@ -310,10 +310,10 @@ void TriggerManager::scan(const KindSetPtr &set, TriggerEvent &event, bool start
 
 void TriggerManager::runAimed(TriggerEvent &event)
 {
-    const auto trigger = triggerManagerRead<Trigger>(uint16_t(uint32_t(event.value) & 0xFFFF));
+    const auto trigger = triggerManagerRead<Trigger>(event.targetTrigger());
     if (!trigger || !trigger->enabled)
         return;
-    if (event.testConditions && !conditionsHold(*trigger, event))
+    if (event.testConditions() && !conditionsHold(*trigger, event))
         return;
     runActions(*trigger, event, false);
 }
@@ -388,7 +388,7 @@ void TriggerManager::postSceneRelease(int32_t sceneId, int32_t delay)
 void TriggerManager::postTimelineFlag(int32_t timelineId, int32_t flag, int64_t time)
 {
     auto event = triggerManagerEvent(TRIGGER_TIMELINE_FLAG, timelineId, time);
-    event->secondValue = flag;
+    event->setSecondValue(flag);
     append(std::move(event));
 }
 
@@ -396,7 +396,7 @@ void TriggerManager::handleTimelineEnd(int32_t timelineId, int32_t delay)
 {
     TriggerEvent event;
     event.type = TRIGGER_TIMELINE_END;
-    event.value = timelineId;
+    event.setObjectId(timelineId);
     event.time = PlaybackAPI::engineClock() - delay;
     processEvent(event, false);
 }
@@ -424,8 +424,11 @@ void TriggerManager::postMerged(std::unique_ptr<TriggerEvent> event)
     if (!event)
         return;
     std::lock_guard<std::mutex> lock(m_queueMutex);
-    for (auto waiting = m_queue.rbegin(); waiting != m_queue.rend() && (*waiting)->propagate; ++waiting) {
-        if ((*waiting)->mergeFrom(*event))
+    // The walk is skipped for types nothing absorbs: a burst of module fires
+    // would otherwise cost the square of the queue's length.
+    for (auto waiting = m_queue.rbegin();
+         TriggerEvent::absorbable(event->type) && waiting != m_queue.rend() && (*waiting)->propagate(); ++waiting) {
+        if ((*waiting)->absorb(*event))
             return;
     }
     m_queue.push_back(std::move(event));
@@ -522,7 +525,7 @@ void TriggerManagerPart::queueEvent(uint32_t kind, int32_t objectId, int32_t val
     if (kind >= uint32_t(TRIGGER_NUM_TYPES))
         return;
     auto event = triggerManagerEvent(int32_t(kind), objectId, time);
-    event->secondValue = value;
+    event->setSecondValue(value);
     m_manager.postMerged(std::move(event));
 }
 

@@ -1,6 +1,7 @@
 #include "lx_engine/io_modules/io_m_runtime.h"
 
 #include "lx_engine/io/trigger_manager.h"
+#include "lx_engine/io_modules/io_m_definitions.h"
 #include "lx_engine/io_modules/io_m_properties.h"
 #include "lx_engine/io_modules/io_m_sandbox.h"
 #include "lx_engine/io_modules/io_modules_api.h"
@@ -237,6 +238,12 @@ IoMLuaHandler callLuaHandlerWithBool(const IoMLuaHandler &handler, bool value, c
     });
 }
 
+IoMLuaHandler callLuaHandlerWithArguments(const IoMLuaHandler &handler, const QString &name,
+                                          const std::function<int(lua_State *)> &pushArguments)
+{
+    return ioMRuntimeCall(handler, name, pushArguments);
+}
+
 bool ioMGuardedCall(lua_State *state, int nargs, int nresults, QString &message)
 {
     IoMRuntimeBudget *budget = ioMRuntimeBudgetOf(state);
@@ -303,7 +310,8 @@ void ioMRuntimePushText(lua_State *state, const QString &text)
     lua_pushlstring(state, bytes.constData(), size_t(bytes.size()));
 }
 
-// The object behind self, or null with an error message pushed.
+} // namespace
+
 void *ioMRuntimeSelf(lua_State *state, int index, const char *className)
 {
     auto *box = static_cast<IoMRuntimeBox *>(luaL_testudata(state, index, className));
@@ -317,6 +325,8 @@ void *ioMRuntimeSelf(lua_State *state, int index, const char *className)
     }
     return box->object;
 }
+
+namespace {
 
 IoMRuntimeModule *ioMRuntimeModuleSelf(lua_State *state, int index)
 {
@@ -496,6 +506,12 @@ int ioMRuntimeInstanceIndex(lua_State *state)
         lua_pushcfunction(state, &ioMRuntimeSetStatus);
     else if (std::strcmp(key, "name") == 0)
         ioMRuntimePushText(state, instance->displayName());
+    else if (std::strcmp(key, "trigger") == 0)
+        lua_pushcfunction(state, &IoMDefinitionsLua::instanceTrigger);
+    else if (std::strcmp(key, "condition") == 0)
+        lua_pushcfunction(state, &IoMDefinitionsLua::instanceCondition);
+    else if (std::strcmp(key, "action") == 0)
+        lua_pushcfunction(state, &IoMDefinitionsLua::instanceAction);
     else
         lua_pushnil(state);
     return 1;
@@ -515,10 +531,12 @@ int ioMRuntimeInstanceNewIndex(lua_State *state)
     return 0;
 }
 
-// Pushes a box of the class, creating the class's metatable once. The
-// metatable is locked: module code cannot read or replace its members.
-void ioMRuntimePushBox(lua_State *state, void *object, const char *className, lua_CFunction index,
-                       lua_CFunction newIndex, const char *shownName)
+} // namespace
+
+// The class's metatable is made once and locked: module code cannot read or
+// replace its members.
+void ioMRuntimePushBox(lua_State *state, void *object, const char *className, int (*index)(lua_State *),
+                       int (*newIndex)(lua_State *), const char *shownName)
 {
     auto *box = static_cast<IoMRuntimeBox *>(lua_newuserdata(state, sizeof(IoMRuntimeBox)));
     box->object = object;
@@ -543,6 +561,8 @@ void ioMRuntimeRelease(IoMLuaHandler &object)
     lua_pop(object.state(), 1);
     object.release();
 }
+
+namespace {
 
 // Sets module, require and package in the environment on the stack top.
 void ioMRuntimeFillEnvironment(lua_State *state, const QString &folder, const IoModule *record, const QUuid &id)
@@ -681,7 +701,15 @@ IoMRuntimeInstance::IoMRuntimeInstance(Archive::ObjectId id, lua_State *state, Q
         const auto &templates = m_module->configuration.templatesOf(kind);
         for (size_t i = 0; i < templates.size(); ++i) {
             const uint16_t number = m_module->typeNumberOf(kind, quint16(i));
-            m_typeNames[{int32_t(kind), number}] = templates[i].key;
+            const QString &name = templates[i].key;
+            const int32_t instanceId = int32_t(id);
+            if (kind == IoMConfiguration::TRIGGERS)
+                m_triggers[name] = std::make_unique<IoMRuntimeTrigger>(m_state, instanceId, number);
+            else if (kind == IoMConfiguration::CONDITIONS)
+                m_conditions[name] = std::make_unique<IoMRuntimeCondition>(m_state, instanceId, number);
+            else
+                m_actions[name] = std::make_unique<IoMRuntimeAction>(m_state, instanceId, number);
+            m_typeNames[{int32_t(kind), number}] = name;
         }
     }
 }
@@ -691,6 +719,9 @@ IoMRuntimeInstance::~IoMRuntimeInstance()
     callLuaHandler(m_handlers[CLEANUP], QStringLiteral("Module cleanup handler"));
     // Whatever the module kept of this instance fails from here on.
     ioMRuntimeRelease(m_object);
+    m_triggers.clear();
+    m_conditions.clear();
+    m_actions.clear();
     for (int i = HANDLER_COUNT - 1; i >= 0; --i)
         m_handlers[i].release();
     if (!m_environmentId.isNull())
@@ -756,9 +787,7 @@ void IoMRuntimeInstance::sendBroadcast(const TriggerValueList &values)
 {
     auto event = std::make_unique<TriggerEvent>();
     event->type = TRIGGER_IO_MODULE;
-    event->value = IOM_TRIGGER_BROADCAST;
-    event->instance = -1;
-    event->secondValue = -1;
+    event->setIoModule(IOM_TRIGGER_BROADCAST, -1, -1);
     event->time = IoModulesAPI::engineTime();
     event->capturedVariables = values;
     TriggerValue sender;

@@ -16,6 +16,7 @@
 #include <QUuid>
 
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -52,6 +53,19 @@ IoMLuaHandler callLuaHandler(const IoMLuaHandler &handler, const QString &name);
 IoMLuaHandler callLuaHandlerWithValue(const IoMLuaHandler &handler, const IoMLuaHandler &value,
                                       const QString &name);
 IoMLuaHandler callLuaHandlerWithBool(const IoMLuaHandler &handler, bool value, const QString &name);
+// pushArguments runs after the handler was found to be a function and
+// answers how many arguments it pushed.
+IoMLuaHandler callLuaHandlerWithArguments(const IoMLuaHandler &handler, const QString &name,
+                                          const std::function<int(lua_State *)> &pushArguments);
+
+// Program objects that Lua holds by pointer in a box of a locked class
+// metatable; releasing the box's reference clears it, so a handle Lua kept
+// fails cleanly once the object is gone.
+void ioMRuntimePushBox(lua_State *state, void *object, const char *className, int (*index)(lua_State *),
+                       int (*newIndex)(lua_State *), const char *shownName);
+// The object behind the value at index, or null with an error message pushed.
+void *ioMRuntimeSelf(lua_State *state, int index, const char *className);
+void ioMRuntimeRelease(IoMLuaHandler &object);
 
 // Module code cannot hold the thread: each call into it has a time budget,
 // checked by an instruction-count hook, and each state a memory cap. Once a
@@ -73,6 +87,10 @@ bool ioMGuardedCall(lua_State *state, int nargs, int nresults, QString &message)
 bool ioMBudgetExceeded(lua_State *state);
 
 class IoMRuntimeInstance;
+class IoMRuntimeTrigger;
+class IoMRuntimeCondition;
+class IoMRuntimeAction;
+struct IoMTriggerData;
 
 class IoMRuntimeModule
 {
@@ -136,6 +154,8 @@ public:
         HANDLER_COUNT
     };
 
+    static constexpr char LUA_CLASS[] = "IoM.Instance";
+
     IoMRuntimeInstance(Archive::ObjectId id, lua_State *state, QString modulePath,
                        IoMStatusStore *statusStore);
     ~IoMRuntimeInstance();
@@ -165,7 +185,25 @@ public:
     const IoMLuaHandler &handler(Handler which) const { return m_handlers[which]; }
     void setHandler(Handler which, IoMLuaHandler handler) { m_handlers[which] = std::move(handler); }
 
+    // The definitions of this instance by template name; null when none.
+    IoMRuntimeTrigger *trigger(const QString &name) const;
+    IoMRuntimeCondition *condition(const QString &name) const;
+    IoMRuntimeAction *action(const QString &name) const;
+    // The template name of (kind, type number); null when none.
+    QString templateName(int32_t kind, uint16_t typeNumber) const;
+
+    // Requests of the trigger manager. A true test or condition may extend
+    // the captured variables.
+    bool testTrigger(int32_t matchId, const IoMTriggerData &data, TriggerValueList &variables);
+    void clearMatchData(uint16_t typeNumber, int32_t matchId);
+    bool testCondition(const IoMTriggerData &data, TriggerValueList &variables);
+    void runAction(const IoMTriggerData &data, const TriggerValueList &variables);
+
 private:
+    template <class T>
+    T *findDefinition(const std::map<QString, std::unique_ptr<T>> &map, int32_t kind, uint16_t typeNumber,
+                      QString &name) const;
+
     Archive::ObjectId m_id;
     Archive::ObjectPtr<IoMInstance> m_instance;
     Archive::ObjectPtr<IoModule> m_module;
@@ -178,6 +216,9 @@ private:
     IoMLuaHandler m_handlers[HANDLER_COUNT];
     IoMRuntimeModule *m_runtimeModule = nullptr;
     IoMLuaHandler m_object;
+    std::map<QString, std::unique_ptr<IoMRuntimeTrigger>> m_triggers;
+    std::map<QString, std::unique_ptr<IoMRuntimeCondition>> m_conditions;
+    std::map<QString, std::unique_ptr<IoMRuntimeAction>> m_actions;
 };
 
 class IoMRuntime

@@ -286,22 +286,46 @@ bool IoMRuntimeManager::event(QEvent *event)
         return true;
     }
     if (type == IoMMatchEvent::registeredType()) {
-        // Runtime triggers answer no match until module triggers are defined.
         ++m_matchCount;
-        static_cast<IoMMatchEvent *>(event)->promise.set_value(false);
+        auto *request = static_cast<IoMMatchEvent *>(event);
+        IoMRuntimeInstance *instance = runtimeInstance(request->instance);
+        const IoMTriggerData *data = request->spec.ioModule.get();
+        bool answer = false;
+        if (instance && data && request->capturedVariables)
+            answer = instance->testTrigger(request->match, *data, *request->capturedVariables);
+        request->promise.set_value(answer);
         return true;
     }
     if (type == IoMTestConditionEvent::registeredType()) {
+        auto *request = static_cast<IoMTestConditionEvent *>(event);
+        IoMRuntimeInstance *instance = request->data ? runtimeInstance(request->data->instanceId) : nullptr;
         // Without an instance the answer is false whatever the invert flag.
-        static_cast<IoMTestConditionEvent *>(event)->promise.set_value(false);
+        bool answer = false;
+        if (instance) {
+            TriggerValueList variables = request->event.capturedVariables;
+            answer = instance->testCondition(*request->data, variables) != (request->negate != 0);
+            if (request->capturedVariables)
+                *request->capturedVariables = std::move(variables);
+        }
+        request->promise.set_value(answer);
+        return true;
+    }
+    if (type == IoMClearMatchDataEvent::registeredType()) {
+        const auto *request = static_cast<IoMClearMatchDataEvent *>(event);
+        if (IoMRuntimeInstance *instance = runtimeInstance(request->instance))
+            instance->clearMatchData(request->index, request->match);
+        return true;
+    }
+    if (type == IoMActionEvent::registeredType()) {
+        const auto *request = static_cast<IoMActionEvent *>(event);
+        if (IoMRuntimeInstance *instance = request->data ? runtimeInstance(request->data->instanceId) : nullptr)
+            instance->runAction(*request->data, request->event.capturedVariables);
         return true;
     }
     if (type == IoMBroadcastEvent::registeredType()) {
         broadcast(static_cast<IoMBroadcastEvent *>(event)->values);
         return true;
     }
-    if (type == IoMClearMatchDataEvent::registeredType() || type == IoMActionEvent::registeredType())
-        return true;
     if (type == IoMEvent::registeredType()) {
         const auto *request = static_cast<IoMEvent *>(event);
         if (request->code == IoMEvent::SYNCHRONISE) {
@@ -313,6 +337,14 @@ bool IoMRuntimeManager::event(QEvent *event)
         return true;
     }
     return QObject::event(event);
+}
+
+IoMRuntimeInstance *IoMRuntimeManager::runtimeInstance(int64_t id) const
+{
+    if (id < 0 || id > 0xFFFFFFFFLL)
+        return nullptr;
+    const auto found = m_runtime->instances.find(Archive::ObjectId(id));
+    return found == m_runtime->instances.end() ? nullptr : found->second.get();
 }
 
 void IoMRuntimeManager::broadcast(const TriggerValueList &values)

@@ -98,9 +98,10 @@ class IoMTestConditionEvent : public QEvent
 {
 public:
     IoMTestConditionEvent(std::shared_ptr<const IoMTriggerData> conditionData,
-                          const TriggerEvent &triggerEvent, int32_t negateFlag, std::promise<bool> answer)
+                          const TriggerEvent &triggerEvent, int32_t negateFlag, std::promise<bool> answer,
+                          TriggerValueList *variables = nullptr)
         : QEvent(registeredType()), data(std::move(conditionData)), event(triggerEvent), negate(negateFlag),
-          promise(std::move(answer))
+          promise(std::move(answer)), capturedVariables(variables)
     {}
     static QEvent::Type registeredType();
 
@@ -108,6 +109,8 @@ public:
     const TriggerEvent event;
     const int32_t negate;
     std::promise<bool> promise;
+    // The waiting caller's list, which a true condition may extend; null: none.
+    TriggerValueList *const capturedVariables;
 };
 
 class IoMRefreshEvent : public QEvent
@@ -166,6 +169,7 @@ protected:
 
 private:
     void broadcast(const TriggerValueList &values);
+    IoMRuntimeInstance *runtimeInstance(int64_t id) const;
     void watchArchive();
     QString modulePath(const IoModule &module) const;
 

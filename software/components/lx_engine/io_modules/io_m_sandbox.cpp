@@ -1,6 +1,7 @@
 #include "lx_engine/io_modules/io_m_sandbox.h"
 
 #include "lx_engine/io/script_api.h"
+#include "lx_engine/io_modules/io_m_namespaces.h"
 #include "lx_engine/io_modules/io_m_runtime.h"
 
 #include "lx_objects/io_module.h"
@@ -28,9 +29,6 @@ namespace {
 
 // Script files beyond this size are refused rather than read into memory.
 constexpr qint64 IOM_SANDBOX_MAX_FILE = 16 * 1024 * 1024;
-
-const char *const IOM_SANDBOX_VERSIONS[] = {"iomodulesV100", "iomodulesV200", "iomodulesV210", "iomodulesV220",
-                                           "iomodulesV221", "iomodulesV230", "iomodulesV240"};
 
 QString ioMSandboxTr(const char *text)
 {
@@ -332,10 +330,7 @@ void ioMOpenLibraries(lua_State *state)
         lua_pop(state, 1);
     }
     lua_pop(state, 1);
-    for (const char *name : IOM_SANDBOX_VERSIONS) {
-        lua_newtable(state);
-        lua_setglobal(state, name);
-    }
+    IoMNamespaces::registerAll(state);
 }
 
 bool ioMCollectGarbage(lua_State *state, int what, QString *message)

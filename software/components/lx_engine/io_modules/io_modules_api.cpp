@@ -107,14 +107,13 @@ bool IoModulesAPI::match(int32_t instanceId, int32_t matchId, const TriggerEvent
     return ioModulesAnswer(answer, false);
 }
 
-bool IoModulesAPI::testCondition(const IoMTriggerData &conditionData, const TriggerEvent &event,
-                                 int32_t negate)
+bool IoModulesAPI::testCondition(const IoMTriggerData &conditionData, TriggerEvent &event, int32_t negate)
 {
     TARNIX_ASSERT(_pRuntimeManager);
     std::promise<bool> promise;
     std::future<bool> answer = promise.get_future();
     ioModulesPost(new IoMTestConditionEvent(std::make_shared<const IoMTriggerData>(conditionData), event,
-                                            negate, std::move(promise)));
+                                            negate, std::move(promise), &event.capturedVariables));
     return ioModulesAnswer(answer, false);
 }
 

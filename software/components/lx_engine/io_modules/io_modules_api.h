@@ -31,7 +31,8 @@ void runAction(const TriggerAction &action, const TriggerEvent &event);
 void broadcast(const TriggerValueList &values);
 bool match(int32_t instanceId, int32_t matchId, const TriggerEventSpec &spec,
            TriggerValueList &capturedVariables);
-bool testCondition(const IoMTriggerData &conditionData, const TriggerEvent &event, int32_t negate);
+// A true condition may append captured variables to the event.
+bool testCondition(const IoMTriggerData &conditionData, TriggerEvent &event, int32_t negate);
 int refresh(int64_t engineTime);
 void synchronise();
 void setModulesFolder(const QString &folder);

@@ -11,6 +11,8 @@
 #include "tarnix_core/archive/archive_exception.h"
 #include "tarnix_core/util/log.h"
 
+#include <climits>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -38,16 +40,20 @@ void triggerEventAppendNumber(TriggerValueList &variables, int64_t number)
     variables.push_back(std::move(value));
 }
 
-int64_t triggerEventTimelineNumber(int32_t id)
+void triggerEventAppendTimelineNumber(TriggerValueList &variables, int32_t id)
 {
-    const auto timeline = triggerEventRead<Timeline>(id);
-    return timeline ? int64_t(timeline->userId().number()) : -1;
+    if (const auto timeline = triggerEventRead<Timeline>(id))
+        triggerEventAppendNumber(variables, int64_t(timeline->userId().number()));
 }
 
-int64_t triggerEventSceneNumber(int32_t id)
+// The entry stored for the greatest flag number not above the index.
+int32_t triggerEventFlagEntry(const Timeline &timeline, uint16_t index)
 {
-    const auto scene = triggerEventRead<StaticScene>(id);
-    return scene ? int64_t(scene->id.number()) : -1;
+    const auto &byNumber = timeline.flags().get<ByNumber>();
+    auto above = byNumber.upper_bound(quint32(index));
+    if (above == byNumber.begin())
+        return INT_MAX;
+    return (--above)->time;
 }
 
 } // namespace
@@ -124,15 +130,44 @@ void TriggerEvent::operator delete(void *record, std::size_t size)
     TriggerEventPool::instance().give(record);
 }
 
-void TriggerEvent::reset()
+int32_t TriggerEvent::dataInt32(size_t at) const
+{
+    int32_t v = 0;
+    std::memcpy(&v, data.data() + at, sizeof v);
+    return v;
+}
+
+void TriggerEvent::setDataInt32(size_t at, int32_t v)
+{
+    std::memcpy(data.data() + at, &v, sizeof v);
+}
+
+uint16_t TriggerEvent::dataUint16(size_t at) const
+{
+    uint16_t v = 0;
+    std::memcpy(&v, data.data() + at, sizeof v);
+    return v;
+}
+
+void TriggerEvent::setDataUint16(size_t at, uint16_t v)
+{
+    std::memcpy(data.data() + at, &v, sizeof v);
+}
+
+void TriggerEvent::setIoModule(uint16_t typeNumber, int32_t instanceId, int32_t matchId)
+{
+    setDataUint16(0, typeNumber);
+    setDataInt32(2, instanceId);
+    setDataInt32(6, matchId);
+}
+
+void TriggerEvent::makeDefault()
 {
     type = DEFAULT_TYPE;
     time = INT64_MAX;
     origin = {DEFAULT_ORIGIN_0, DEFAULT_ORIGIN_1};
-    value = -1;
-    instance = -1;
-    secondValue = 0;
-    payload.fill(0);
+    data.fill(0);
+    setObjectId(-1);
     setFlags(DEFAULT_FLAGS);
     capturedVariables.clear();
     payloads.clear();
@@ -140,10 +175,11 @@ void TriggerEvent::reset()
 
 void TriggerEvent::forTrigger(int32_t triggerId, bool testConditionsFlag, bool propagateFlag)
 {
-    reset();
+    makeDefault();
     setFlags(uint16_t(MERGE_FIELD_MASK | AIMED | (testConditionsFlag ? TEST_CONDITIONS : 0) |
                       (propagateFlag ? PROPAGATE : 0)));
-    value = triggerId;
+    setObjectId(0);
+    setDataUint16(0, uint16_t(triggerId));
     if (triggerId == -2) {
         type = TRIGGER_NO_TARGET;
     } else if (triggerId == -3) {
@@ -155,12 +191,13 @@ void TriggerEvent::forTrigger(int32_t triggerId, bool testConditionsFlag, bool p
     }
 }
 
-bool TriggerEvent::match(int32_t eventKind, const TriggerEventSpec &spec, int32_t triggerNumber,
-                         int32_t timeKind)
+bool TriggerEvent::matches(int32_t eventKind, const TriggerEventSpec &spec, int32_t triggerNumber,
+                           int32_t timeKind)
 {
     (void)timeKind; // time triggers never fire in this application
     capturedVariables.clear();
     const int32_t wanted = int32_t(spec.params[0]);
+    const int32_t objectIdHere = objectId();
     switch (eventKind) {
     case TRIGGER_STARTUP:
         engineLog(TRIGGER_EVENT_LOG_AREA, 4, "Trigger %d (Startup): Matched", triggerNumber);
@@ -168,10 +205,10 @@ bool TriggerEvent::match(int32_t eventKind, const TriggerEventSpec &spec, int32_
     case TRIGGER_TIMELINE_START:
     case TRIGGER_TIMELINE_END:
     case TRIGGER_TIMELINE_RELEASE: {
-        if (wanted != value && wanted != -1)
-            return false;
         if (wanted == -1)
-            triggerEventAppendNumber(capturedVariables, triggerEventTimelineNumber(value));
+            triggerEventAppendTimelineNumber(capturedVariables, objectIdHere);
+        else if (wanted != objectIdHere)
+            return false;
         const char *what = eventKind == TRIGGER_TIMELINE_START ? "Start"
                            : eventKind == TRIGGER_TIMELINE_END ? "End"
                                                                : "Release";
@@ -180,39 +217,44 @@ bool TriggerEvent::match(int32_t eventKind, const TriggerEventSpec &spec, int32_
     }
     case TRIGGER_TIMELINE_FLAG: {
         const int32_t flag = int32_t(spec.params[1]);
-        if ((wanted != value && wanted != -1) || (flag != secondValue && flag != -1))
-            return false;
+        // A definition open to every timeline takes every flag.
         if (wanted == -1)
-            triggerEventAppendNumber(capturedVariables, triggerEventTimelineNumber(value));
-        if (flag == -1)
-            triggerEventAppendNumber(capturedVariables, secondValue);
+            triggerEventAppendTimelineNumber(capturedVariables, objectIdHere);
+        else if (wanted != objectIdHere || (flag != -1 && flag != int32_t(flagIndex())))
+            return false;
+        if (flag == -1) {
+            if (const auto timeline = triggerEventRead<Timeline>(objectIdHere))
+                triggerEventAppendNumber(capturedVariables, triggerEventFlagEntry(*timeline, flagIndex()));
+        }
         engineLog(TRIGGER_EVENT_LOG_AREA, 4, "Trigger %d (Flag): Matched", triggerNumber);
         return true;
     }
     case TRIGGER_SCENE_START:
     case TRIGGER_SCENE_RELEASE:
-        if (wanted != value && wanted != -1)
+        if (wanted == -1) {
+            if (const auto scene = triggerEventRead<StaticScene>(objectIdHere))
+                triggerEventAppendNumber(capturedVariables, int64_t(scene->id.number()));
+        } else if (wanted != objectIdHere) {
             return false;
-        if (wanted == -1)
-            triggerEventAppendNumber(capturedVariables, triggerEventSceneNumber(value));
+        }
         engineLog(TRIGGER_EVENT_LOG_AREA, 4, "Trigger %d (Scene %s): Matched", triggerNumber,
                   eventKind == TRIGGER_SCENE_START ? "Started" : "Release");
         return true;
     case TRIGGER_IO_MODULE: {
-        const IoMTriggerData *data = spec.ioModule.get();
-        if (!data || data->moduleId != ioModuleTriggerIndex())
+        const IoMTriggerData *source = spec.ioModule.get();
+        if (!source || source->moduleId != ioModuleTriggerIndex())
             return false;
-        if (data->instanceId == -1) {
-            const auto instanceObject = triggerEventRead<IoMInstance>(instance);
+        if (source->instanceId == -1) {
+            const auto instanceObject = triggerEventRead<IoMInstance>(ioModuleInstance());
             if (!instanceObject)
                 return false;
             const auto module = triggerEventRead<IoModule>(instanceObject->ioModuleId);
             if (!module || !module->configuration.triggersCanMatchAnyInstance)
                 return false;
-        } else if (data->instanceId != instance) {
+        } else if (source->instanceId != ioModuleInstance()) {
             return false;
         }
-        if (!IoModulesAPI::match(instance, secondValue, spec, capturedVariables))
+        if (!IoModulesAPI::match(ioModuleInstance(), ioModuleMatchId(), spec, capturedVariables))
             return false;
         engineLog(TRIGGER_EVENT_LOG_AREA, 5, "Trigger %d (IO Module): Matched", triggerNumber);
         return true;
@@ -220,7 +262,7 @@ bool TriggerEvent::match(int32_t eventKind, const TriggerEventSpec &spec, int32_
     case TRIGGER_DMX_INPUT_STATE:
     case TRIGGER_REMOTE_SITE_CONNECTION: {
         const uint8_t wantedState = uint8_t(spec.params[0]);
-        const uint8_t state = uint8_t(value);
+        const uint8_t state = stateByte();
         if (wantedState != state)
             return false;
         if (eventKind == TRIGGER_DMX_INPUT_STATE)
@@ -236,9 +278,9 @@ bool TriggerEvent::match(int32_t eventKind, const TriggerEventSpec &spec, int32_
     }
 }
 
-bool TriggerEvent::mergeFrom(const TriggerEvent &newer)
+bool TriggerEvent::absorb(const TriggerEvent &newer)
 {
-    if (type != newer.type || mergeField != newer.mergeField || origin != newer.origin)
+    if (type != newer.type || sourceKey() != newer.sourceKey() || origin != newer.origin)
         return false;
     switch (type) {
     case 6:
@@ -249,18 +291,26 @@ bool TriggerEvent::mergeFrom(const TriggerEvent &newer)
         return true;
     case 23:
     case 24: {
+        // Records without byte arrays compare equal: neither has a first one to differ.
         const bool bothEmpty = payloads.empty() && newer.payloads.empty();
         const bool equalFirst =
             !payloads.empty() && !newer.payloads.empty() && payloads[0] == newer.payloads[0];
         if (!bothEmpty && !equalFirst)
             return false;
-        value = newer.value;
-        if (type == 23)
-            secondValue = newer.secondValue;
+        // 23: two int32; 24: two bytes and an int32.
+        std::memcpy(data.data(), newer.data.data(), type == 23 ? 8 : 6);
         time = newer.time;
         return true;
     }
     default:
         return false;
     }
+}
+
+Tarnix::DateTime specialTimeAt(int index)
+{
+    static const std::array<Tarnix::DateTime, 4> table{};
+    if (index < 0 || index >= int(table.size()))
+        return Tarnix::DateTime();
+    return table[size_t(index)];
 }

@@ -4,6 +4,8 @@
 
 #include "lx_engine/io/trigger_value.h"
 
+#include "tarnix_core/util/date_time.h"
+
 #include <QByteArray>
 
 #include <array>
@@ -31,7 +33,23 @@ constexpr int32_t TRIGGER_REMOTE_SITE_CONNECTION = 36;
 constexpr uint16_t IOM_TRIGGER_BROADCAST = 0xFFFE;
 constexpr uint16_t IOM_TRIGGER_INTERFACE = 0xFFFD;
 
-struct TriggerEvent
+// The fixed part travels as one packed block, so a record's bytes are the
+// same whichever compiler laid out the rest.
+#pragma pack(push, 1)
+struct TriggerEventFixed
+{
+    static constexpr size_t TYPE_DATA_SIZE = 1030;
+
+    int32_t type;
+    int64_t time;
+    std::array<uint8_t, 2> origin;
+    std::array<uint8_t, TYPE_DATA_SIZE> data;
+    uint16_t flagWord;
+};
+#pragma pack(pop)
+static_assert(sizeof(TriggerEventFixed) == 1046, "the fixed part of a trigger event is 1046 bytes");
+
+struct TriggerEvent : TriggerEventFixed
 {
     static constexpr int32_t DEFAULT_TYPE = 37;
     static constexpr uint8_t DEFAULT_ORIGIN_0 = 100; // 'd'
@@ -42,48 +60,62 @@ struct TriggerEvent
     static constexpr uint16_t TEST_CONDITIONS = 0x4000;
     static constexpr uint16_t PROPAGATE = 0x8000;
 
-    TriggerEvent() { reset(); }
+    TriggerEvent() { makeDefault(); }
 
     // Records come from TriggerEventPool.
     static void *operator new(std::size_t size);
     static void operator delete(void *record, std::size_t size);
 
-    void reset();
+    // A fresh record of type 37 that no trigger waits for.
+    void makeDefault();
+    void reset() { makeDefault(); }
     // Aimed at one trigger; a trigger that is gone, or whose kind is out of
     // range, gives an event of no target, which is dropped on arrival.
     void forTrigger(int32_t triggerId, bool testConditions, bool propagateFlag);
-    // Refills the captured variables for this trigger.
-    bool match(int32_t eventKind, const TriggerEventSpec &spec, int32_t triggerNumber, int32_t timeKind = -1);
-    // Whether this waiting event absorbs the newer one.
-    bool mergeFrom(const TriggerEvent &newer);
+    // Refills the captured variables for this trigger; timeKind is the time
+    // kind of a time trigger's entry (-1 otherwise).
+    bool matches(int32_t eventKind, const TriggerEventSpec &spec, int32_t triggerNumber, int32_t timeKind = -1);
+    // Whether this waiting record takes in the newer one, which the caller then drops.
+    bool absorb(const TriggerEvent &newer);
+    // Whether absorb can ever answer true for records of the type.
+    static bool absorbable(int32_t type) { return (type >= 13 && type <= 15) || type == 6 || type == 11 || type == 23 || type == 24; }
 
-    uint16_t flags() const
-    {
-        return uint16_t(mergeField | (aimed << 13) | (testConditions << 14) | (propagate << 15));
-    }
-    void setFlags(uint16_t word)
-    {
-        mergeField = word & MERGE_FIELD_MASK;
-        aimed = (word >> 13) & 1;
-        testConditions = (word >> 14) & 1;
-        propagate = (word >> 15) & 1;
-    }
-    uint16_t ioModuleTriggerIndex() const { return uint16_t(uint32_t(value) & 0xFFFF); }
+    uint16_t flags() const { return flagWord; }
+    void setFlags(uint16_t word) { flagWord = word; }
+    uint16_t sourceKey() const { return flagWord & MERGE_FIELD_MASK; }
+    bool aimed() const { return flagWord & AIMED; }
+    bool testConditions() const { return flagWord & TEST_CONDITIONS; }
+    bool propagate() const { return flagWord & PROPAGATE; }
 
-    int32_t type;
-    int64_t time;
-    std::array<uint8_t, 2> origin;
-    int32_t value;
-    int32_t instance;
-    int32_t secondValue;
-    std::array<uint8_t, 16> payload;
-    uint16_t mergeField : 13;
-    uint16_t aimed : 1;
-    uint16_t testConditions : 1;
-    uint16_t propagate : 1;
+    // Type data, read and written unaligned at a byte offset.
+    int32_t dataInt32(size_t at) const;
+    void setDataInt32(size_t at, int32_t v);
+    uint16_t dataUint16(size_t at) const;
+    void setDataUint16(size_t at, uint16_t v);
+
+    // Timeline, scene and state records: the object id (or state byte) first.
+    int32_t objectId() const { return dataInt32(0); }
+    void setObjectId(int32_t id) { setDataInt32(0, id); }
+    // The second field of flag (uint16) and type-23 (int32) records.
+    uint16_t flagIndex() const { return dataUint16(4); }
+    int32_t secondValue() const { return dataInt32(4); }
+    void setSecondValue(int32_t v) { setDataInt32(4, v); }
+    uint8_t stateByte() const { return data[0]; }
+    // Records built for one trigger.
+    uint16_t targetTrigger() const { return dataUint16(0); }
+
+    // IO-module records: trigger type number, instance id, match id.
+    uint16_t ioModuleTriggerIndex() const { return dataUint16(0); }
+    int32_t ioModuleInstance() const { return dataInt32(2); }
+    int32_t ioModuleMatchId() const { return dataInt32(6); }
+    void setIoModule(uint16_t typeNumber, int32_t instanceId, int32_t matchId);
+
     TriggerValueList capturedVariables;
     std::vector<QByteArray> payloads;
 };
+
+// The special-time table; nothing in this application sets it.
+Tarnix::DateTime specialTimeAt(int index);
 
 // Fixed-size records under a recursive lock, so posting an event does not
 // go to the heap once the pool has grown to the queue's working size.

@@ -1,6 +1,7 @@
 #include "lx_engine/playback/playel.h"
 
 #include "lx_engine/playback/playback_engine.h"
+#include "lx_engine/playback/playel_nuv.h"
 #include "lx_engine/playback/playfix_context.h"
 #include "lx_engine/playback/playparam.h"
 

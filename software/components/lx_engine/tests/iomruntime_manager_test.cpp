@@ -1,6 +1,8 @@
 #include "triggers_test_support.h"
 
 #include "lx_engine/io/trigger_manager.h"
+#include "lx_engine/io/trigger_conditions.h"
+#include "lx_engine/io_modules/io_m_definitions.h"
 #include "lx_engine/io_modules/io_m_runtime.h"
 #include "lx_engine/io_modules/io_m_runtime_manager.h"
 #include "lx_engine/io_modules/io_modules_api.h"
@@ -8,6 +10,8 @@
 
 #include "lx_objects/io_module.h"
 #include "lx_objects/io_module_instance.h"
+#include "lx_objects/io_module_variables.h"
+#include "lx_objects/programming/trigger_action.h"
 
 #include "tarnix_core/util/encrypted_file.h"
 
@@ -573,6 +577,232 @@ instance:broadcast({1, 'a', true})
     const auto moduleDone = std::find(texts.begin(), texts.end(), "Error calling Module cleanup handler: module cleanup");
     ASSERT_NE(moduleDone, texts.end());
     EXPECT_LT(instanceDone, moduleDone) << "instances are cleaned up before their module";
+}
+
+} // namespace
+
+namespace {
+
+// A module offering one trigger, condition and action, an instance of it,
+// and a project trigger that uses all three.
+class IoMDefinitions : public IoMRuntimeProject
+{
+protected:
+    static constexpr quint16 PRESSED = 3, ANY = 6, READY = 4, SHOW = 5;
+
+    void build(const QByteArray &instanceScript)
+    {
+        const QUuid uuid = QUuid::createUuid();
+        writeScript(uuid, "instance.lua", "local function note(s) instance:set_status('log', "
+                                          "instance:get_status('log') .. s .. ';') end\n" +
+                                              instanceScript);
+        auto *record = makeModule("Buttons", uuid);
+        record->configuration.instanceStatusVariables = {{"log", "Log", 0}};
+        auto &templates = record->configuration.templates;
+        templates[IoMConfiguration::TRIGGERS] = {{"pressed", {}, "Pressed", {}}, {"any", {}, "Any", {}}};
+        templates[IoMConfiguration::CONDITIONS] = {{"ready", {}, "Ready", {}}};
+        templates[IoMConfiguration::ACTIONS] = {{"show", {}, "Show", {}}};
+        record->typeNumbersByIndex[IoMConfiguration::TRIGGERS] = {{0, PRESSED}, {1, ANY}};
+        record->typeNumbersByIndex[IoMConfiguration::CONDITIONS] = {{0, READY}};
+        record->typeNumbersByIndex[IoMConfiguration::ACTIONS] = {{0, SHOW}};
+        module = add(IoModule::ARRAY_ID, record);
+        instance = addInstance(module);
+    }
+
+    Archive::ObjectId addProjectTrigger(quint32 number, quint16 typeNumber, bool withCondition)
+    {
+        auto *condition = new TriggerCondition;
+        condition->condition.setType(TRIGGER_CONDITION_IO_MODULE);
+        condition->condition.ioModule.get()->moduleId = READY;
+        condition->condition.ioModule.get()->instanceId = qint32(instance);
+        condition->condition.ioModule.get()->properties = {{"need", "x"}};
+        const auto conditionId = add(TriggerCondition::ARRAY_ID, condition);
+        auto *action = new TriggerAction;
+        action->action.setType(TRIGGER_ACTION_IO_MODULE);
+        IoMTriggerData *actionData = action->action.ioModule.get();
+        actionData->moduleId = SHOW;
+        actionData->instanceId = qint32(instance);
+        actionData->properties = {{"first", QVariant::fromValue(IoMVariable{0, 1})},
+                                  {"last", QVariant::fromValue(IoMVariable{1, 1})},
+                                  {"label", "n" + QString::number(number)}};
+        const auto actionId = add(TriggerAction::ARRAY_ID, action);
+        TriggerSetup s = setup(number, TRIGGER_IO_MODULE);
+        s.ioModuleIndex = typeNumber;
+        if (withCondition)
+            s.conditions = {quint32(conditionId)};
+        s.actions = {quint32(actionId)};
+        const auto id = addTrigger(s);
+        Archive::EditTransaction edit(db);
+        auto trigger = Archive::editObject<Trigger>(id, db);
+        trigger->event.ioModule.get()->instanceId = qint32(instance);
+        trigger->event.ioModule.get()->properties = {{"level", 9}};
+        edit.commit();
+        return id;
+    }
+
+    void startAll()
+    {
+        TriggerManager::instance().load();
+        TriggerConditions::install(conditions);
+        TriggerManager::instance().setActionRun(
+            [](const TriggerAction &action, TriggerEvent &event, bool, int32_t) {
+                if (action.action.type() == TRIGGER_ACTION_IO_MODULE)
+                    IoModulesAPI::runAction(action, event);
+            });
+        IoModulesAPI::start(modules, "", "");
+        ASSERT_EQ(IoModulesAPI::refresh(1), 0);
+    }
+
+    // Runs the queued events and waits until the runtime has handled what they posted.
+    void settle()
+    {
+        TriggerManager::instance().processEvents(false);
+        ASSERT_EQ(IoModulesAPI::refresh(2), 0);
+    }
+
+    std::string noted()
+    {
+        std::string text;
+        iomruntimeOnIoThread([&] {
+            const auto &instances = IoModulesAPI::runtime()->runtime()->instances;
+            const auto found = instances.find(instance);
+            if (found != instances.end())
+                text = found->second->statusValue("log").toStdString();
+        });
+        return text;
+    }
+
+    size_t pendingMatches(const QString &name)
+    {
+        size_t count = 0;
+        iomruntimeOnIoThread([&] {
+            const auto &instances = IoModulesAPI::runtime()->runtime()->instances;
+            if (IoMRuntimeTrigger *trigger = instances.at(instance)->trigger(name))
+                count = trigger->pendingMatches();
+        });
+        return count;
+    }
+
+    TriggerConditionSource conditions;
+    Archive::ObjectId module = 0;
+    Archive::ObjectId instance = 0;
+};
+
+TEST_F(IoMDefinitions, AFireMatchesTheProjectTriggerAndItsConditionAndActionSeeTheVariables)
+{
+    build(R"(
+local pressed = instance:trigger('pressed')
+assert(instance:trigger('nope') == nil and instance:condition('pressed') == nil)
+assert(instance:trigger('pressed') == pressed)
+pressed.test = function(match, props, vars)
+  local written = pcall(function() match.k = 2 end)
+  local propsWritten = pcall(function() props.level = 1 end)
+  note('test ' .. tostring(match.k) .. ' ' .. tostring(props.level) .. ' ' .. #vars .. ' ' ..
+       tostring(written) .. tostring(propsWritten))
+  if match.k ~= 1 then return false end
+  vars[#vars + 1] = 7
+  return 1
+end
+instance:condition('ready').handler = function(props, vars)
+  note('cond ' .. props.need .. ' ' .. #vars)
+  vars[#vars + 1] = 42
+  return true
+end
+instance:action('show').handler = function(props, vars)
+  note('action ' .. props.label .. ' ' .. tostring(props.first) .. ' ' .. tostring(props.last) .. ' ' .. #vars)
+  return 'ignored'
+end
+pressed:fire({k = 1})
+pressed:fire({k = 5})
+instance:trigger('any'):fire('text')
+)");
+    addProjectTrigger(1, PRESSED, true);
+    addProjectTrigger(2, ANY, false);
+    LogCapture log;
+    startAll();
+    EXPECT_EQ(TriggerManager::instance().queueLength(), 3u);
+    EXPECT_EQ(pendingMatches("pressed"), 2u);
+    settle();
+    EXPECT_EQ(noted(), "test 1 9 0 falsefalse;cond x 1;action n1 7 42 2;"
+                       "test 5 9 0 falsefalse;"
+                       "action n2 nil nil 0;");
+    // The trigger without a test handler matched; its condition is not
+    // listed, and its action saw no variable, so both references are out of range.
+    EXPECT_TRUE(log.contains(5, 2, "Handler for action show of IO module Buttons: Variable assigned to first out of range."));
+    EXPECT_EQ(iomruntimeCount(log, "Trigger 1 (IO Module): Matched"), 1);
+    EXPECT_EQ(iomruntimeCount(log, "Trigger 2 (IO Module): Matched"), 1);
+    EXPECT_EQ(pendingMatches("pressed"), 0u) << "clearing the match data frees the ids";
+    EXPECT_EQ(pendingMatches("any"), 0u);
+}
+
+TEST_F(IoMDefinitions, BadHandlersAndFiresAreLoggedAndTheRuntimeServesOn)
+{
+    build(R"(
+local pressed = instance:trigger('pressed')
+local loop = {} loop.self = loop
+pressed:fire(true)
+pressed:fire(print)
+pressed:fire(loop)
+pressed.test = 5
+instance:condition('ready').handler = function(props, vars)
+  vars[1] = 99
+  return true
+end
+instance:action('show').handler = function() error('boom', 0) end
+instance:trigger('any').test = function() error('no test', 0) end
+instance:trigger('any'):fire()
+local ok = pcall(function() pressed.nothing = 1 end)
+note('write ' .. tostring(ok))
+)");
+    addProjectTrigger(1, PRESSED, true);
+    addProjectTrigger(2, ANY, false);
+    LogCapture log;
+    startAll();
+    EXPECT_EQ(iomruntimeCount(log, "Unsupported value passed to Trigger:fire. The match value must be of type "
+                                   "table, string, number or nil"),
+              2);
+    settle();
+    EXPECT_TRUE(log.contains(5, 2, "Test handler for trigger pressed of IO module Buttons must be a function."));
+    EXPECT_TRUE(log.contains(5, 2, "Error calling Test handler for trigger any of IO module Buttons: no test"));
+    EXPECT_EQ(iomruntimeCount(log, "Trigger 1 (IO Module): Matched"), 0);
+    EXPECT_EQ(noted(), "write false;");
+
+    // Now with a test that matches: the condition's change of an existing
+    // variable is refused, the answer stays true and the action runs.
+    iomruntimeOnIoThread([&] {
+        lua_State *state = IoModulesAPI::runtime()->runtime()->modules.begin()->second->state();
+        IoMRuntimeTrigger *pressed = IoModulesAPI::runtime()->runtime()->instances.at(instance)->trigger("pressed");
+        ASSERT_EQ(luaL_loadstring(state, "local vars = select(3, ...) vars[1] = 'a' vars[2] = 'b' return true"),
+                  LUA_OK);
+        pressed->setHandler(IoMLuaHandler::fromTop(state));
+        lua_pushinteger(state, 3);
+        pressed->fire(-1);
+        lua_pop(state, 1);
+    });
+    log.reset();
+    settle();
+    EXPECT_TRUE(log.contains(5, 2, "Handler for condition ready of IO module Buttons: When updating captured "
+                                   "variables, existing captured variables may not be modified."));
+    EXPECT_TRUE(log.contains(5, 2, "Error calling Handler for action show of IO module Buttons: boom"));
+    EXPECT_EQ(iomruntimeCount(log, "Trigger 1 (IO Module): Matched"), 1);
+    EXPECT_EQ(pendingMatches("pressed"), 0u);
+}
+
+TEST_F(IoMDefinitions, FiresBeyondTheMatchIdsAreDroppedWithOneLineEach)
+{
+    build(R"(
+local pressed = instance:trigger('pressed')
+for i = 1, 70000 do pressed:fire(i) end
+note('done')
+)");
+    LogCapture log;
+    startAll();
+    EXPECT_EQ(noted(), "done;");
+    EXPECT_EQ(TriggerManager::instance().queueLength(), 65535u);
+    EXPECT_EQ(pendingMatches("pressed"), 65535u);
+    EXPECT_EQ(iomruntimeCount(log, "Trigger:fire: all 65535 match ids are in use; the fire is dropped."),
+              70000 - 65535);
+    TriggerManager::instance().clear();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "lx_engine/io_modules/io_m_properties.h"
 #include "lx_engine/io_modules/io_m_runtime.h"
+#include "lx_engine/io_modules/io_m_namespaces.h"
 #include "lx_engine/io_modules/io_m_sandbox.h"
 #include "playback_test_support.h"
 
@@ -571,6 +572,75 @@ TEST_F(SandboxProject, OlderModulesSeeTheInstanceAsModule)
         ASSERT_TRUE(instance.runScript("seen = module.name .. tostring(instance) .. module:property('port')", false, &module));
         EXPECT_EQ(sandboxEval(module.state(), instance.environmentId(), "return seen"), "Oldnil80");
     }
+}
+
+TEST_F(SandboxProject, NamespacesFollowTheRegistrationTableByVersion)
+{
+    IoMRuntimeModule bare(1, QString());
+    lua_State *state = bare.state();
+    lua_pushglobaltable(state);
+    std::vector<std::string> names;
+    for (const SoftwareVersion &version : IoMNamespaces::versions()) {
+        names.push_back(IoMNamespaces::name(version).toStdString());
+        EXPECT_EQ(lua_getfield(state, -1, names.back().c_str()), LUA_TTABLE) << names.back();
+        lua_pop(state, 1);
+    }
+    lua_pop(state, 1);
+    EXPECT_EQ(names, (std::vector<std::string>{"iomodulesV100", "iomodulesV200", "iomodulesV210", "iomodulesV220",
+                                               "iomodulesV221", "iomodulesV230", "iomodulesV240"}));
+    const char *classes = "local out = '' for _, n in ipairs{'Module', 'InstanceEnvModule', 'Instance', 'Trigger', "
+                          "'Condition', 'Action'} do out = out .. (iomodules[n] and n:sub(1, 2) or '-') end "
+                          "return out";
+    struct Case
+    {
+        SoftwareVersion version;
+        const char *code;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {SoftwareVersion(1, 0, 0), classes, "Mo--TrCoAc"},
+        {SoftwareVersion(2, 0, 0), classes, "MoInInTrCoAc"},
+        {SoftwareVersion(2, 4, 0), classes, "MoInInTrCoAc"},
+        {SoftwareVersion(2, 2, 0), "return tostring(iomodules.rdm)", "nil"},
+        {SoftwareVersion(2, 5, 0), "return tostring(iomodules)", "nil"},
+        {SoftwareVersion(2, 1, 0), "return tostring(getmetatable(iomodules.Trigger))", "Trigger"},
+        {SoftwareVersion(2, 1, 0), "iomodules.Trigger.fire = 1", "error: "},
+    };
+    for (const Case &c : cases) {
+        const QUuid id = IoMEnvironment::create(state, c.version, 1);
+        const std::string result = sandboxEval(state, id, c.code);
+        if (std::strcmp(c.expected, "error: ") == 0)
+            EXPECT_EQ(result.rfind("error: ", 0), 0u) << result;
+        else
+            EXPECT_EQ(result, c.expected) << c.version.toStdString(true) << " " << c.code;
+    }
+    // Every namespace has its own class tables; environments copy the namespace, not its classes.
+    const QUuid old = IoMEnvironment::create(state, SoftwareVersion(1, 0, 0), 1);
+    const QUuid now = IoMEnvironment::create(state, SoftwareVersion(2, 4, 0), 1);
+    EXPECT_NE(sandboxEval(state, old, "return tostring(iomodules.Trigger)"),
+              sandboxEval(state, now, "return tostring(iomodules.Trigger)"));
+    // The release kind does not enter the name.
+    const QUuid candidate = IoMEnvironment::create(state, SoftwareVersion(2, 4, 0, SoftwareVersion::RC), 1);
+    EXPECT_EQ(sandboxEval(state, candidate, "return tostring(iomodules.Trigger)"),
+              sandboxEval(state, now, "return tostring(iomodules.Trigger)"));
+    EXPECT_EQ(lua_gettop(state), 0);
+
+    // Objects carry every member whatever the module's version.
+    const auto moduleId = addModule(SoftwareVersion(2, 1, 0));
+    const auto instanceId = addInstance(moduleId, "Old");
+    IoMRuntimeModule module(moduleId, folder);
+    ASSERT_TRUE(module.runScript(R"(
+local f = function() end
+module.initialize = f
+same = module.initialise == f
+refused = not pcall(function() module.shared_table = {} end)
+)", false));
+    EXPECT_EQ(sandboxEval(module.state(), module.environmentId(), "return tostring(same) .. tostring(refused)"),
+              "truetrue");
+    IoMRuntimeInstance instance(instanceId, module.state(), folder, nullptr);
+    ASSERT_TRUE(instance.runScript("seen = module.name .. module.api_version .. type(instance.set_status)", false,
+                                   &module));
+    EXPECT_EQ(sandboxEval(module.state(), instance.environmentId(), "return seen"), "Sand2.1.0function");
 }
 
 // --- Hostile module code: each case runs in a child process, so that a

@@ -26,7 +26,7 @@ public:
     bool isTimelineRunning(int32_t id) override { return running[id]; }
     bool isTimelineOnstage(int32_t id) override { return onstage[id]; }
     bool isStaticSceneOnstage(int32_t id) override { return sceneOnstage[id]; }
-    bool testIoModuleCondition(const IoMTriggerData &, const TriggerEvent &, int32_t negate) override
+    bool testIoModuleCondition(const IoMTriggerData &, TriggerEvent &, int32_t negate) override
     {
         ++ioModuleTests;
         return negate == 0;

@@ -206,19 +206,16 @@ TEST_F(TriggersIoModules, IoModuleEventsReachTheirSetOrTheBroadcast)
     // clears its match data and does not block the playback side.
     auto firing = std::make_unique<TriggerEvent>();
     firing->type = 33;
-    firing->value = 2;
-    firing->instance = int32_t(instanceId);
-    firing->secondValue = 11;
+    firing->setIoModule(2, int32_t(instanceId), 11);
     TriggerManager::instance().postMerged(std::move(firing));
     // An instance that is gone is not asked.
     auto stale = std::make_unique<TriggerEvent>();
     stale->type = 33;
-    stale->value = 2;
-    stale->instance = 999;
+    stale->setIoModule(2, 999, 0);
     TriggerManager::instance().postMerged(std::move(stale));
     auto broadcastEvent = std::make_unique<TriggerEvent>();
     broadcastEvent->type = 33;
-    broadcastEvent->value = IOM_TRIGGER_BROADCAST;
+    broadcastEvent->setIoModule(IOM_TRIGGER_BROADCAST, -1, -1);
     TriggerManager::instance().postMerged(std::move(broadcastEvent));
     TriggerManager::instance().enqueueTrigger(-3, false, true);
     TriggerManager::instance().processEvents(false);

@@ -287,7 +287,7 @@ TEST_F(TriggersManager, PostMergedLetsAWaitingEventAbsorbTheNewOne)
     auto event = [](int32_t kind, bool propagate) {
         auto e = std::make_unique<TriggerEvent>();
         e->type = kind;
-        e->propagate = propagate;
+        e->setFlags(uint16_t(propagate ? e->flags() | TriggerEvent::PROPAGATE : e->flags() & ~TriggerEvent::PROPAGATE));
         return e;
     };
     manager().postMerged(event(6, true));
@@ -585,9 +585,9 @@ TEST_F(TriggersManagerDeathTest, BrokenInvariantsStopTheProgram)
                  ".*lx_engine/io/trigger_manager");
     TriggerEvent silent;
     silent.type = 2;
-    silent.propagate = 0;
+    silent.setFlags(uint16_t(silent.flags() & ~TriggerEvent::PROPAGATE));
     EXPECT_DEATH(manager().processEvent(silent, false),
-                 "Assert: 'ev\\.propagate' is FALSE at line [0-9]+ in file .*lx_engine/io/trigger_manager");
+                 "Assert: 'ev\\.propagate\\(\\)' is FALSE at line [0-9]+ in file .*lx_engine/io/trigger_manager");
     TriggerEvent timeline;
     timeline.type = 2;
     EXPECT_DEATH(manager().processIoModuleEvent(timeline, false),
