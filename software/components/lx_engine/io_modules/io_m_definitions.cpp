@@ -5,6 +5,7 @@
 #include "lx_engine/io_modules/io_modules_api.h"
 #include "lx_engine/io_modules/trigger_event.h"
 
+#include "lx_objects/programming/trigger.h"
 #include "lx_objects/programming/trigger_values.h"
 
 #include "tarnix_core/util/log.h"
