@@ -8,6 +8,7 @@
 
 #include "lx_engine/playback/group_fader.h"
 #include "lx_engine/playback/playback_command.h"
+#include "lx_engine/playback/space_state.h"
 
 #include "tarnix_core/util/bitvector.h"
 
@@ -169,7 +170,13 @@ public:
     virtual void resetStates() {}
     virtual void reload() {}
     virtual void clear() {}
+    virtual void rebuildHierarchy() {}
+    virtual void dropTimelineElements() {}
     virtual void postChanges() {}
+    // Readable from any thread.
+    virtual SpaceState spaceState(uint32_t /*space*/) const { return {}; }
+    // A copy: the lists change on the engine thread; callers hold dataMutex.
+    virtual std::vector<uint32_t> spaceScenes(uint32_t /*space*/) const { return {}; }
 };
 
 class AbstractTagEngine
