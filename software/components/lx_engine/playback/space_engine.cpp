@@ -225,6 +225,7 @@ void SpaceEngine::startScene(uint32_t sceneId, int32_t fadeTime, int64_t request
         if (content) {
             const int32_t fade = fadeTime == INT_MAX ? content->look.fadeTime() : fadeTime;
             if (off) {
+                stopAndDelete(rt->current);
                 setCurrent(*rt, m_makers.plain(space));
                 rt->current->step(m_lastClock);
                 if (auto *timed = dynamic_cast<TimedPlayback *>(rt->current.get())) {
@@ -239,6 +240,7 @@ void SpaceEngine::startScene(uint32_t sceneId, int32_t fadeTime, int64_t request
             } else {
                 std::unique_ptr<PlaybackBase> playback = m_makers.staticScene(content);
                 spaceShareFixels(*playback, rt->sceneFixels);
+                stopAndDelete(rt->current);
                 playback->startScene(requestTime, fade, true);
                 setCurrent(*rt, std::move(playback));
                 if (rt->sceneDaliFixels.any()) {
@@ -256,6 +258,7 @@ void SpaceEngine::startScene(uint32_t sceneId, int32_t fadeTime, int64_t request
         if (cuelist) {
             std::unique_ptr<PlaybackBase> playback = m_makers.timeline(cuelist);
             spaceShareFixels(*playback, rt->sceneFixels);
+            stopAndDelete(rt->current);
             playback->startTimeline(requestTime, fadeTime);
             setCurrent(*rt, std::move(playback));
             if (rt->sceneDaliFixels.any()) {
