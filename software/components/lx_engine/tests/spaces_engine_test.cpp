@@ -24,7 +24,11 @@ namespace {
 class SpacesEventTap : public QObject
 {
 public:
-    SpacesEventTap() { PlaybackTest::application().installEventFilter(this); }
+    SpacesEventTap()
+    {
+        deliver();
+        PlaybackTest::application().installEventFilter(this);
+    }
     ~SpacesEventTap() override { PlaybackTest::application().removeEventFilter(this); }
 
     void deliver() { QCoreApplication::sendPostedEvents(&PlaybackTest::application()); }
