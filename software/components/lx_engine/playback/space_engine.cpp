@@ -9,6 +9,7 @@
 #include "lx_objects/fixture.h"
 #include "lx_objects/fixture_instance.h"
 #include "lx_objects/programming/cuelist.h"
+#include "lx_objects/programming/timeline.h"
 #include "lx_objects/scene.h"
 #include "lx_objects/space.h"
 #include "lx_objects/static_scene.h"
@@ -619,30 +620,210 @@ void SpaceEngine::reload()
     spaceForEach<Space>([&](const Space &space) {
         registerSpace(space.objectId(), space.type, space.location.spaceId, space.id.number());
     });
-    spaceForEach<Scene>([&](const Scene &scene) {
-        const uint32_t id = scene.objectId();
-        const uint32_t space = scene.location.spaceId;
-        m_sceneIndex[scene.id.number()] = id;
-        if (space < SPACES) {
-            m_sceneLists[space].push_back(id);
-            if (scene.type == Scene::Off)
-                m_offScenes[space] = int32_t(id);
-        }
-        if (scene.contentId == spaceNone)
-            return;
-        if (scene.type == Scene::Static || scene.type == Scene::Off)
-            m_staticSceneSpaces.emplace(scene.contentId, space);
-        else if (scene.type == Scene::Dynamic || scene.type == Scene::TimelineScene)
-            m_cuelistSpaces.emplace(scene.contentId, space);
-    });
-    spaceForEach<TagSet>([&](const TagSet &set) {
-        auto &entry = m_tagSetIndex[set.id.number()];
-        entry.first = set.objectId();
-        for (quint32 tagId : set.tagIds)
-            if (const Archive::ObjectPtr<Tag> tag = spaceRead<Tag>(tagId))
-                entry.second[tag->id.number()] = tagId;
-    });
+    spaceForEach<Scene>([&](const Scene &scene) { registerScene(scene.objectId(), scene); });
+    spaceForEach<TagSet>([&](const TagSet &set) { registerTagSet(set.objectId(), set); });
     rebuildHierarchy();
+}
+
+void SpaceEngine::registerScene(uint32_t id, const Scene &scene)
+{
+    const uint32_t space = scene.location.spaceId;
+    m_sceneIndex[scene.id.number()] = id;
+    if (space < SPACES) {
+        m_sceneLists[space].push_back(id);
+        if (scene.type == Scene::Off)
+            m_offScenes[space] = int32_t(id);
+    }
+    if (scene.contentId == spaceNone)
+        return;
+    if (scene.type == Scene::Static || scene.type == Scene::Off)
+        m_staticSceneSpaces.emplace(scene.contentId, space);
+    else if (scene.type == Scene::Dynamic || scene.type == Scene::TimelineScene)
+        m_cuelistSpaces.emplace(scene.contentId, space);
+}
+
+void SpaceEngine::registerTagSet(uint32_t id, const TagSet &set)
+{
+    auto &entry = m_tagSetIndex[set.id.number()];
+    entry.first = id;
+    for (quint32 tagId : set.tagIds)
+        if (const Archive::ObjectPtr<Tag> tag = spaceRead<Tag>(tagId))
+            entry.second[tag->id.number()] = tagId;
+}
+
+// ---------------------------------------------------------------------------
+// Project edits while the engine runs
+
+namespace {
+
+// Erases number -> id only when the number still names that id.
+void spaceEraseNumber(std::map<uint32_t, uint32_t> &index, uint32_t number, uint32_t id)
+{
+    const auto it = index.find(number);
+    if (it != index.end() && it->second == id)
+        index.erase(it);
+}
+
+} // namespace
+
+void SpaceEngine::onScenesChanged(const ArchiveChanges<Scene> &changes)
+{
+    std::lock_guard<std::mutex> lock(m_spaceMutex);
+    for (const ArchiveChange<Scene> &change : changes) {
+        const Scene *now = change.now.get();
+        const Scene *before = change.before.get();
+        if (!now && before) {
+            spaceEraseNumber(m_sceneIndex, before->id.number(), change.id);
+            const uint32_t space = before->location.spaceId;
+            if (space < SPACES) {
+                if (m_states[space].activeScene == int32_t(change.id))
+                    m_states[space] = SpaceState{};
+                auto &list = m_sceneLists[space];
+                list.erase(std::remove(list.begin(), list.end(), change.id), list.end());
+                if (before->type == Scene::Off && m_offScenes[space] == int32_t(change.id))
+                    m_offScenes[space] = -1;
+            }
+            if (before->contentId != spaceNone) {
+                if (before->type == Scene::Static || before->type == Scene::Off)
+                    m_staticSceneSpaces.erase(before->contentId);
+                else if (before->type == Scene::Dynamic || before->type == Scene::TimelineScene)
+                    m_cuelistSpaces.erase(before->contentId);
+            }
+        } else if (now && before) {
+            if (now->id.number() != before->id.number()) {
+                spaceEraseNumber(m_sceneIndex, before->id.number(), change.id);
+                m_sceneIndex[now->id.number()] = change.id;
+            }
+        } else if (now) {
+            registerScene(change.id, *now);
+        }
+    }
+}
+
+void SpaceEngine::onSpacesChanged(const ArchiveChanges<Space> &changes)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_spaceMutex);
+        for (const ArchiveChange<Space> &change : changes) {
+            const Space *now = change.now.get();
+            const Space *before = change.before.get();
+            const uint32_t index = change.id;
+            if (!now && before) {
+                spaceEraseNumber(m_spaceIndex, before->id.number(), index);
+                if (index < SPACES) {
+                    m_states[index] = SpaceState{};
+                    m_sceneLists[index].clear();
+                    m_offScenes[index] = -1;
+                    deleteRuntime(index);
+                }
+            } else if (now && before) {
+                if (now->id.number() != before->id.number()) {
+                    spaceEraseNumber(m_spaceIndex, before->id.number(), index);
+                    m_spaceIndex[now->id.number()] = index;
+                }
+                SpaceRuntime *rt = runtimeOf(index);
+                if (!rt || now->type == before->type)
+                    continue;
+                // A new parent reference alone waits for the next load.
+                if (now->type == Space::Dependent) {
+                    if (now->location.spaceId < SPACES)
+                        rt->parent = int32_t(now->location.spaceId);
+                } else if (before->type == Space::Dependent) {
+                    rt->parent = -1;
+                    spaceForEachBit(rt->children, [&](uint32_t child) {
+                        if (SpaceRuntime *c = runtimeOf(child))
+                            c->overriders.reset(index);
+                    });
+                }
+            } else if (now) {
+                registerSpace(index, now->type, now->location.spaceId, now->id.number());
+            }
+        }
+    }
+    rebuildHierarchy();
+}
+
+void SpaceEngine::onStaticScenesChanged(const ArchiveChanges<StaticScene> &changes)
+{
+    for (const ArchiveChange<StaticScene> &change : changes) {
+        const int32_t space = spaceOfStaticScene(change.id);
+        SpaceRuntime *rt = space >= 0 ? runtimeOf(uint32_t(space)) : nullptr;
+        if (!rt || !change.now)
+            continue;
+        auto *playback = dynamic_cast<StaticScenePlayback *>(rt->current.get());
+        if (playback && playback->objectId() == int32_t(change.id))
+            playback->takeContent(change.now);
+    }
+}
+
+void SpaceEngine::onCuelistsChanged(const ArchiveChanges<Cuelist> &changes)
+{
+    for (const ArchiveChange<Cuelist> &change : changes) {
+        const int32_t space = spaceOfCuelist(change.id);
+        SpaceRuntime *rt = space >= 0 ? runtimeOf(uint32_t(space)) : nullptr;
+        if (!rt || !change.now)
+            continue;
+        auto *playback = dynamic_cast<TimelinePlayback *>(rt->current.get());
+        if (playback && playback->objectId() == int32_t(change.id))
+            playback->takeContent(change.now);
+    }
+}
+
+void SpaceEngine::onTimelinesChanged(const ArchiveChanges<Timeline> &changes)
+{
+    for (const ArchiveChange<Timeline> &change : changes) {
+        const int32_t space = spaceOfCuelist(change.id);
+        SpaceRuntime *rt = space >= 0 ? runtimeOf(uint32_t(space)) : nullptr;
+        if (!rt || !change.now)
+            continue;
+        auto *playback = dynamic_cast<TimelinePlayback *>(rt->current.get());
+        if (playback && playback->objectId() == int32_t(change.id))
+            playback->takeSettings(*change.now);
+    }
+}
+
+void SpaceEngine::onTagsChanged(const ArchiveChanges<Tag> &changes)
+{
+    for (const ArchiveChange<Tag> &change : changes) {
+        if (!change.now || !change.before || change.now->id.number() == change.before->id.number())
+            continue;
+        for (auto &set : m_tagSetIndex) {
+            std::map<uint32_t, uint32_t> &tags = set.second.second;
+            const auto it = tags.find(change.before->id.number());
+            if (it == tags.end() || it->second != change.id)
+                continue;
+            tags.erase(it);
+            tags[change.now->id.number()] = change.id;
+            break;
+        }
+    }
+}
+
+void SpaceEngine::onTagSetsChanged(const ArchiveChanges<TagSet> &changes)
+{
+    for (const ArchiveChange<TagSet> &change : changes) {
+        const TagSet *now = change.now.get();
+        const TagSet *before = change.before.get();
+        if (!now && before) {
+            const auto it = m_tagSetIndex.find(before->id.number());
+            if (it != m_tagSetIndex.end() && it->second.first == change.id)
+                m_tagSetIndex.erase(it);
+        } else if (now && before) {
+            auto entry = std::make_pair(change.id, std::map<uint32_t, uint32_t>());
+            const auto it = m_tagSetIndex.find(before->id.number());
+            if (it != m_tagSetIndex.end() && it->second.first == change.id) {
+                entry = std::move(it->second);
+                m_tagSetIndex.erase(it);
+            }
+            m_tagSetIndex[now->id.number()] = std::move(entry);
+            if (now->tagIds != before->tagIds) {
+                m_tagSetIndex[now->id.number()].second.clear();
+                registerTagSet(change.id, *now);
+            }
+        } else if (now) {
+            registerTagSet(change.id, *now);
+        }
+    }
 }
 
 void SpaceEngine::clear()

@@ -28,7 +28,9 @@
 #include <vector>
 
 class Cuelist;
+class Scene;
 class StaticScene;
+class TagSet;
 
 struct SpaceRuntime
 {
@@ -80,6 +82,13 @@ public:
     void reload() override;
     void clear() override;
     void rebuildHierarchy() override;
+    void onScenesChanged(const ArchiveChanges<Scene> &changes) override;
+    void onSpacesChanged(const ArchiveChanges<Space> &changes) override;
+    void onStaticScenesChanged(const ArchiveChanges<StaticScene> &changes) override;
+    void onCuelistsChanged(const ArchiveChanges<Cuelist> &changes) override;
+    void onTimelinesChanged(const ArchiveChanges<Timeline> &changes) override;
+    void onTagsChanged(const ArchiveChanges<Tag> &changes) override;
+    void onTagSetsChanged(const ArchiveChanges<TagSet> &changes) override;
     void dropTimelineElements() override;
     void postChanges() override;
     SpaceState spaceState(uint32_t space) const override;
@@ -119,6 +128,8 @@ private:
     void refreshLevel(uint32_t space, bitvector &visited);
     void applyDaliOff(PlaybackBase &playback, const bitvector &fixels, int32_t fade);
     void registerSpace(uint32_t index, quint8 type, uint32_t parent, uint32_t number);
+    void registerScene(uint32_t id, const Scene &scene);
+    void registerTagSet(uint32_t id, const TagSet &set);
     void deleteRuntime(uint32_t space);
 
     Makers m_makers;

@@ -7,6 +7,8 @@
 #include "lx_objects/fixture_instance.h"
 #include "lx_objects/scene.h"
 #include "lx_objects/space.h"
+#include "lx_objects/tag.h"
+#include "lx_objects/tag_set.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -455,4 +457,117 @@ TEST_F(SpacesProject, UnknownScenesAndSpacesDoNothing)
     spaces.clear();
     EXPECT_EQ(spaces.runtime(1), nullptr);
     EXPECT_TRUE(spaces.spaceScenes(1).empty());
+}
+
+TEST_F(SpacesProject, ProjectEditsFollowTheIndexesAndStates)
+{
+    buildTree();
+    SpaceEngine spaces(makers());
+    spaces.reload();
+    SpacesEventTap tap;
+    const auto sceneObject = [](quint32 number, quint8 kind, quint32 space, quint32 content) {
+        auto *scene = new Scene;
+        scene->id = UserObjectId(number, QString());
+        scene->type = kind;
+        scene->location.spaceId = space;
+        scene->contentId = content;
+        return Archive::ObjectPtr<Scene>(scene, 0, 0);
+    };
+    const auto spaceObject = [](quint32 number, quint8 type, quint32 parent) {
+        auto *space = new Space;
+        space->id = UserObjectId(number, QString());
+        space->type = type;
+        space->location.spaceId = parent;
+        return Archive::ObjectPtr<Space>(space, 0, 0);
+    };
+
+    spaces.startScene(2, 0, 10);
+    spaces.postChanges();
+    tap.deliver();
+    const size_t reports = tap.changes.size();
+    spaces.onScenesChanged({{2, {}, sceneObject(2, Scene::Static, 1, 2)},
+                            {3, {}, sceneObject(3, Scene::Off, 1, 3)},
+                            {6, sceneObject(60, Scene::Static, 4, 2), sceneObject(6, Scene::Static, 4, 2)},
+                            {12, sceneObject(12, Scene::Static, 2, 9), {}}});
+    EXPECT_EQ(spaces.spaceState(1), (SpaceState{})) << "the deleted active scene empties the state";
+    EXPECT_EQ(spaces.spaceScenes(1), (std::vector<uint32_t>{1}));
+    EXPECT_EQ(spaces.offScene(1), -1);
+    EXPECT_EQ(spaces.spaceOfStaticScene(3), -1);
+    EXPECT_EQ(spaces.sceneForNumber(6), -1);
+    EXPECT_EQ(spaces.sceneForNumber(60), 6);
+    EXPECT_EQ(spaces.sceneForNumber(12), 12);
+    EXPECT_EQ(spaces.spaceScenes(2), (std::vector<uint32_t>{12}));
+    EXPECT_EQ(spaces.spaceOfStaticScene(9), 2);
+    spaces.postChanges();
+    tap.deliver();
+    EXPECT_EQ(tap.changes.size(), reports) << "no report for the emptied state";
+
+    // Space 1 stops being Dependent: it leaves the hierarchy, and its child
+    // no longer counts the root as overriding it through it.
+    spaces.startScene(4, 0, 20);
+    spaces.startScene(1, 0, 20);
+    EXPECT_TRUE(spaces.runtime(4)->overriders.test(0));
+    EXPECT_TRUE(spaces.runtime(4)->overriders.test(1));
+    {
+        // The project holds the edit before the engine hears of it.
+        Archive::EditTransaction edit(db);
+        Archive::ObjectPtr<Space> stored(Archive::Database::find(db).editObject(Space::ARRAY_ID, 1));
+        stored->type = Space::Independent;
+        edit.commit();
+    }
+    spaces.onSpacesChanged({{1, spaceObject(11, Space::Independent, 0), spaceObject(11, Space::Dependent, 0)},
+                            {4, spaceObject(14, Space::Dependent, 2), spaceObject(14, Space::Dependent, 1)},
+                            {2, spaceObject(22, Space::Independent, 0), spaceObject(12, Space::Independent, 0)}});
+    EXPECT_EQ(spaces.runtime(1)->parent, -1);
+    EXPECT_FALSE(spaces.runtime(4)->overriders.test(1));
+    EXPECT_FALSE(spaces.runtime(0)->children.test(1));
+    EXPECT_FALSE(spaces.runtime(0)->sceneFixels->test(elementsOf[1][0]));
+    EXPECT_EQ(spaces.runtime(4)->parent, 1) << "a new parent alone waits for the next load";
+    EXPECT_EQ(spaces.spaceForNumber(22), 2);
+    EXPECT_EQ(spaces.spaceForNumber(12), -1);
+
+    spaces.onSpacesChanged({{4, {}, spaceObject(14, Space::Dependent, 1)}});
+    EXPECT_EQ(spaces.runtime(4), nullptr);
+    EXPECT_TRUE(spaces.spaceScenes(4).empty());
+    EXPECT_EQ(spaces.spaceForNumber(14), -1);
+    spaces.startScene(6, 0, 30);
+    EXPECT_EQ(spaces.spaceState(4), (SpaceState{}));
+}
+
+TEST_F(SpacesProject, TagEditsMoveTheirNumbers)
+{
+    auto *tag = new Tag;
+    tag->id = UserObjectId(3, QString());
+    add(Tag::ARRAY_ID, tag, 7);
+    auto *set = new TagSet;
+    set->id = UserObjectId(1, QString());
+    set->tagIds = {7};
+    add(TagSet::ARRAY_ID, set, 2);
+    SpaceEngine spaces(makers());
+    spaces.reload();
+    ASSERT_EQ(spaces.tagSetIndex().count(1), 1u);
+    EXPECT_EQ(spaces.tagSetIndex().at(1).second.at(3), 7u);
+
+    auto *renumbered = new Tag;
+    renumbered->id = UserObjectId(4, QString());
+    auto *old = new Tag;
+    old->id = UserObjectId(3, QString());
+    spaces.onTagsChanged({{7, Archive::ObjectPtr<Tag>(renumbered, 0, 0), Archive::ObjectPtr<Tag>(old, 0, 0)}});
+    EXPECT_EQ(spaces.tagSetIndex().at(1).second, (std::map<uint32_t, uint32_t>{{4, 7}}));
+
+    auto *moved = new TagSet;
+    moved->id = UserObjectId(5, QString());
+    moved->tagIds = {7};
+    auto *was = new TagSet;
+    was->id = UserObjectId(1, QString());
+    was->tagIds = {7};
+    spaces.onTagSetsChanged(
+        {{2, Archive::ObjectPtr<TagSet>(moved, 0, 0), Archive::ObjectPtr<TagSet>(was, 0, 0)}});
+    EXPECT_EQ(spaces.tagSetIndex().count(1), 0u);
+    EXPECT_EQ(spaces.tagSetIndex().at(5).second, (std::map<uint32_t, uint32_t>{{4, 7}}))
+        << "the tag map moves with its set";
+    auto *gone = new TagSet;
+    gone->id = UserObjectId(5, QString());
+    spaces.onTagSetsChanged({{2, {}, Archive::ObjectPtr<TagSet>(gone, 0, 0)}});
+    EXPECT_TRUE(spaces.tagSetIndex().empty());
 }
