@@ -4,6 +4,8 @@
 #include "lx_engine/playback/output_driver.h"
 #include "lx_engine/playback/playback.h"
 #include "lx_engine/playback/playback_engine.h"
+#include "lx_engine/playback/playfix_element.h"
+#include "lx_engine/playback/playparam.h"
 
 #include "lx_objects/audio_buses.h"
 #include "lx_objects/fixture.h"
@@ -660,6 +662,25 @@ std::vector<uint32_t> PlaybackAPI::spaceScenes(uint32_t space)
     PlaybackEngine &engine = PlaybackEngine::instance();
     std::lock_guard<std::mutex> lock(engine.dataMutex());
     return engine.spaceEngine().spaceScenes(space);
+}
+
+std::pair<bool, uint16_t> PlaybackAPI::daliElementState(uint32_t elementId, uint32_t functionId)
+{
+    PlaybackEngine &engine = PlaybackEngine::instance();
+    std::lock_guard<std::mutex> lock(engine.dataMutex());
+    auto *element = dynamic_cast<PlayFixElement *>(engine.element(elementId));
+    const PlayParam *param = element ? element->param(functionId) : nullptr;
+    return param ? std::make_pair(true, param->lastValue) : std::make_pair(false, uint16_t(0));
+}
+
+void PlaybackAPI::feedbackState(uint32_t elementId, uint32_t functionId, PlanFeedback &record)
+{
+    PlaybackEngine &engine = PlaybackEngine::instance();
+    std::lock_guard<std::mutex> lock(engine.dataMutex());
+    if (const auto *element = dynamic_cast<const PlayFixElement *>(engine.element(elementId)))
+        element->feedback(functionId, record);
+    else
+        record = PlanFeedback();
 }
 
 // ---------------------------------------------------------------------------

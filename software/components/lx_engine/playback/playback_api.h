@@ -23,6 +23,7 @@ class Look;
 class QDateTime;
 struct OutputChannel;
 struct ParamEdit;
+struct PlanFeedback;
 
 namespace PlaybackAPI {
 
@@ -131,6 +132,10 @@ void activeTags(std::vector<uint32_t> &tags);
 SpaceState spaceState(uint32_t space);
 std::vector<uint32_t> spaceScenes(uint32_t space);
 int32_t sceneIdForNumber(uint32_t number);
+// {valid, last value} of the element's parameter for the function.
+std::pair<bool, uint16_t> daliElementState(uint32_t elementId, uint32_t functionId);
+// The plan feedback of one function; empty without a play element.
+void feedbackState(uint32_t elementId, uint32_t functionId, PlanFeedback &record);
 
 // Timeline time sources, set at once under the data lock; values outside
 // their ranges change nothing.

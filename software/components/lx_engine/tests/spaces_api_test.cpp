@@ -1,6 +1,7 @@
 #include "lx_engine/playback/playback.h"
 #include "lx_engine/playback/playback_api.h"
 #include "lx_engine/playback/playback_events.h"
+#include "lx_engine/playback/playfix_element.h"
 #include "lx_engine/playback/space_engine.h"
 
 #include "playback_project.h"
@@ -136,6 +137,14 @@ TEST_F(SpacesApi, WithoutAnEngineThreadRequestsActAtOnce)
     EXPECT_TRUE(PlaybackAPI::spaceState(2).overridden);
     EXPECT_EQ(PlaybackAPI::spaceState(30), (SpaceState{0, -1, false, false}));
     EXPECT_TRUE(PlaybackAPI::spaceScenes(30).empty());
+
+    EXPECT_EQ(PlaybackAPI::daliElementState(1999, 0), std::make_pair(false, uint16_t(0)));
+    PlanFeedback feedback;
+    feedback.name = QStringLiteral("stale");
+    feedback.value = 4;
+    PlaybackAPI::feedbackState(1999, 0, feedback);
+    EXPECT_TRUE(feedback.name.isEmpty());
+    EXPECT_EQ(feedback.value, 0);
 
     // Posted-only requests are dropped and free their payloads.
     const int64_t payloads = PlaybackCommand::livePayloadCount();
