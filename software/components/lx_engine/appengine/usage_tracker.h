@@ -166,6 +166,8 @@ bitvector stationsWithSkinTag(ObjectId tag, uint32_t dbId = 0);
 bitvector eventsForTag(ObjectId tag, uint32_t dbId = 0);
 
 const std::set<ObjectId> &universesOfController(ObjectId controller, uint32_t dbId = 0);
+// -1 when no controller records the universe.
+ObjectId controllerOfUniverse(ObjectId universe, uint32_t dbId = 0);
 ObjectId universeForKey(ObjectId controller, const UniverseKey &key, uint32_t dbId = 0);
 bool isUniverseKeyUsed(ObjectId controller, const UniverseKey &key, uint32_t dbId = 0);
 ObjectId universeOfRemoteDevice(ObjectId device, uint32_t dbId = 0);

@@ -300,6 +300,18 @@ const std::set<ObjectId> &universesOfController(ObjectId controller, uint32_t db
     return found == usage->universesOfController.end() ? queryEmptyIds() : found->second;
 }
 
+ObjectId controllerOfUniverse(ObjectId universe, uint32_t dbId)
+{
+    const auto usage = latestUsageRecord<UniverseUsage>(dbId);
+    if (!usage)
+        return queryNone;
+    // At most 40 controllers: a scan is cheaper than keeping a second map in step.
+    for (const auto &entry : usage->universesOfController)
+        if (entry.second.count(universe))
+            return entry.first;
+    return queryNone;
+}
+
 ObjectId universeForKey(ObjectId controller, const UniverseKey &key, uint32_t dbId)
 {
     const auto usage = latestUsageRecord<UniverseUsage>(dbId);

@@ -8,7 +8,9 @@
 
 #include "lx_engine/playback/group_fader.h"
 #include "lx_engine/playback/playback_command.h"
+#include "lx_engine/playback/space_state.h"
 
+#include "tarnix_core/archive/object_ptr.h"
 #include "tarnix_core/util/bitvector.h"
 
 #include <QDate>
@@ -26,7 +28,12 @@ class FixtureElement;
 class FixtureModel;
 class Look;
 class PixelMatrix;
+class Scene;
+class Space;
 class StaticScene;
+class Tag;
+class TagSet;
+class Timeline;
 class Universe;
 struct ParamEdit;
 struct PatchRecord;
@@ -151,6 +158,16 @@ struct PlaybackFactories
 
 using ElementCallback = std::function<void(uint32_t elementId)>;
 
+// One changed project object, new and old: without a new one it was
+// deleted, without an old one added.
+template <class T> struct ArchiveChange
+{
+    uint32_t id = 0;
+    Archive::ObjectPtr<T> now;
+    Archive::ObjectPtr<T> before;
+};
+template <class T> using ArchiveChanges = std::vector<ArchiveChange<T>>;
+
 class AbstractSpaceEngine
 {
 public:
@@ -169,7 +186,20 @@ public:
     virtual void resetStates() {}
     virtual void reload() {}
     virtual void clear() {}
+    virtual void rebuildHierarchy() {}
+    virtual void onScenesChanged(const ArchiveChanges<Scene> & /*changes*/) {}
+    virtual void onSpacesChanged(const ArchiveChanges<Space> & /*changes*/) {}
+    virtual void onStaticScenesChanged(const ArchiveChanges<StaticScene> & /*changes*/) {}
+    virtual void onCuelistsChanged(const ArchiveChanges<Cuelist> & /*changes*/) {}
+    virtual void onTimelinesChanged(const ArchiveChanges<Timeline> & /*changes*/) {}
+    virtual void onTagsChanged(const ArchiveChanges<Tag> & /*changes*/) {}
+    virtual void onTagSetsChanged(const ArchiveChanges<TagSet> & /*changes*/) {}
+    virtual void dropTimelineElements() {}
     virtual void postChanges() {}
+    // Readable from any thread.
+    virtual SpaceState spaceState(uint32_t /*space*/) const { return {}; }
+    // A copy: the lists change on the engine thread; callers hold dataMutex.
+    virtual std::vector<uint32_t> spaceScenes(uint32_t /*space*/) const { return {}; }
 };
 
 class AbstractTagEngine

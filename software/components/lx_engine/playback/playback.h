@@ -92,6 +92,16 @@ public:
     void setSourceBus(uint8_t bus) { m_sourceBus = bus; }
     uint8_t sourceBus() const { return m_sourceBus; }
     void setTimeOffset(int32_t offset) { m_timeOffset = offset; }
+    int32_t timeOffset() const { return m_timeOffset; }
+    void setAudioSource(uint16_t band, uint16_t channel, uint8_t peak)
+    {
+        m_audioBand = band;
+        m_audioChannel = channel;
+        m_audioPeak = peak;
+    }
+    uint16_t audioBand() const { return m_audioBand; }
+    uint16_t audioChannel() const { return m_audioChannel; }
+    uint8_t audioPeak() const { return m_audioPeak; }
     int32_t defaultFadeTime() const { return m_defaultFade; }
     void setFixelMask(std::shared_ptr<const bitvector> mask) { m_fixelMask = std::move(mask); }
     int32_t rate() const { return m_rate; }

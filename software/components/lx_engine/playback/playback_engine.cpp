@@ -276,6 +276,7 @@ void PlaybackEngine::threadEntry(void *self)
 
 void PlaybackEngine::run()
 {
+    m_engineThreadId = std::this_thread::get_id();
     while (!m_stopRequested) {
         const uint64_t start = Tarnix::elapsedMilliseconds();
         runCycle(start);
@@ -288,6 +289,7 @@ void PlaybackEngine::run()
         else
             Tarnix::yieldThread();
     }
+    m_engineThreadId = std::thread::id();
 }
 
 void PlaybackEngine::runCycle(uint64_t milliseconds)

@@ -48,6 +48,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace Tarnix {
@@ -124,6 +125,8 @@ public:
     void start();
     void stop();
     bool isRunning() const { return m_threadRunning.load(); }
+    // True on the engine thread while it runs.
+    bool onEngineThread() const { return m_engineThreadId.load() == std::this_thread::get_id(); }
     void reload(const QString &projectFolder, bool keepGroupFaders);
     void unload();
     void loadIntegrations();
@@ -281,6 +284,7 @@ private:
     QString m_frameArrayFolder;
     std::unique_ptr<Tarnix::Thread> m_thread;
     std::atomic<bool> m_threadRunning{false};
+    std::atomic<std::thread::id> m_engineThreadId{std::thread::id()};
     std::atomic<bool> m_stopRequested{true};
     std::atomic<bool> m_driven{false};
     int32_t m_frameIntervalMs = FRAME_INTERVAL_MS;

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "lx_engine/playback/playback_command.h"
+#include "lx_engine/playback/space_state.h"
+
 #include "tarnix_core/util/bitvector.h"
 
 #include <QEvent>
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <vector>
 
 namespace PlaybackAPI {
 
@@ -21,6 +26,30 @@ public:
     bitvector changed;
     int32_t kind;
     std::array<uint16_t, 30> spaceLevels{};
+};
+
+// The spaces whose state changed in one frame and the scene state changes,
+// at most one per scene.
+class SpaceStatesChangeEvent : public QEvent
+{
+public:
+    SpaceStatesChangeEvent(bitvector spaces, std::vector<SceneStateChange> changes);
+
+    static QEvent::Type eventType();
+
+    bitvector changed;
+    std::vector<SceneStateChange> sceneChanges;
+};
+
+// The override words last applied per space in one frame.
+class SpaceOverrideChangeEvent : public QEvent
+{
+public:
+    explicit SpaceOverrideChangeEvent(std::map<uint32_t, OverrideValues> overrides);
+
+    static QEvent::Type eventType();
+
+    std::map<uint32_t, OverrideValues> overrides;
 };
 
 } // namespace PlaybackAPI

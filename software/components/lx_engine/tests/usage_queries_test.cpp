@@ -209,6 +209,7 @@ TEST_F(UsageDatabase, QueriesReadTheirStatedView)
         {"dayOfWeekTag", true, [&] { return dayOfWeekTag(3, db) == 2; }},
         {"tagSetOfTag", true, [&] { return tagSetOfTag(2, db) == 1; }},
         {"universesOfController", true, [&] { return universesOfController(1, db).count(2) == 1; }},
+        {"controllerOfUniverse", true, [&] { return controllerOfUniverse(2, db) == 1; }},
         {"universeForKey", true, [&] { return universeForKey(1, makeUniverse(0, 1, 512, 14).key(), db) == 2; }},
         {"universeOfKinetPort", true, [&] { return universeOfKinetPort(6, 2, db) == 3; }},
         {"isKinetPowerSupplyUsed", true, [&] { return isKinetPowerSupplyUsed(0x5150, db); }},
@@ -252,6 +253,7 @@ TEST_F(UsageDatabase, MissingKeysGiveTheEmptyAnswers)
     EXPECT_TRUE(fixtureInstancesInSpace(3, db).empty());
     EXPECT_TRUE(eventsOfScene(3, db).empty());
     EXPECT_TRUE(universesOfController(3, db).empty());
+    EXPECT_EQ(controllerOfUniverse(3, db), Archive::INVALID_OBJECT);
     EXPECT_TRUE(compositionsOfOwner(3, db).empty());
     EXPECT_TRUE(elementsByTarget(FixOrGroupKey(1, 2), db).empty());
     EXPECT_TRUE(elementsByTargetInTimeline(FixOrGroupKey(1, 2), 3, db).empty());
@@ -315,6 +317,8 @@ TEST_F(UsageDatabase, IsUniverseKeyUsedByProtocolKind)
     }
     EXPECT_EQ(universeOfKinetPort(2, 1, db), 8u);
     EXPECT_THAT(universesOfController(3, db), ElementsAre(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u));
+    EXPECT_EQ(controllerOfUniverse(8, db), 3u);
+    EXPECT_EQ(controllerOfUniverse(11, db), Archive::INVALID_OBJECT);
 }
 
 TEST_F(UsageDatabase, UniversesSharingAKeyLeaveTheLaterOne)
