@@ -282,6 +282,22 @@ TEST_F(CuebuildQueue, DroppedChangesQueueNothingAndStageTwoOnlyFlashesBusy)
     EXPECT_TRUE(pending.at(149).empty());
     ASSERT_TRUE(idle());
 
+    // The waits return once the queue is empty.
+    std::set<quint32> flash{0x40000003u};
+    TimelineBuilder::enqueue(7, flash);
+    TimelineBuilder::waitUntilIdle(nullptr);
+    EXPECT_EQ(TimelineBuilder::pendingCount(), 0);
+    std::vector<quint64> positions;
+    ProgressHandler handler(
+        [](uint64_t done, uint64_t, void *user) { static_cast<std::vector<quint64> *>(user)->push_back(done); },
+        nullptr, &positions);
+    TimelineBuilder::waitWithProgress(handler);
+    EXPECT_TRUE(positions.empty()) << "nothing queued: no stage";
+    flash = {0x40000004u};
+    TimelineBuilder::enqueue(7, flash);
+    TimelineBuilder::waitWithProgress(handler);
+    EXPECT_EQ(TimelineBuilder::pendingCount(), 0);
+
     EXPECT_EQ(TimelineBuilder::workerCount(), std::max(1, QThread::idealThreadCount() - 1));
     EXPECT_EQ(TimelineBuilder::outputFolder(), project.path() + "/framearrays/");
     EXPECT_TRUE(QDir(project.path() + "/framearrays").exists());
