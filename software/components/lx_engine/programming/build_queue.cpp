@@ -59,7 +59,7 @@ void BuildTask::run()
         s.work.acquire();
         if (!s.pool.load())
             return;
-        QMutexLocker lock(&s.mutex);
+        std::unique_lock<std::mutex> lock(s.mutex);
         auto it = std::find_if(s.queue.begin(), s.queue.end(), [](const auto &e) { return !e.second.running; });
         if (it == s.queue.end()) {
             lock.unlock();
@@ -75,7 +75,7 @@ void BuildTask::run()
             lock.unlock();
             BuildJob followUp;
             const bool follows = BuildQueueState::runJob(key, job, cancel.get(), followUp);
-            lock.relock();
+            lock.lock();
             if (follows && !cancel->load())
                 TimelineBuilder::addJob(key, followUp);
             entry.jobs.pop_front();
@@ -110,7 +110,7 @@ void TimelineBuilder::initialise(const QString &projectFolder)
             pool->start(new BuildTask(i), 0);
     }
     {
-        QMutexLocker lock(&buildQueueState->mutex);
+        std::lock_guard<std::mutex> lock(buildQueueState->mutex);
         buildQueueState->folder = projectFolder + QStringLiteral("/framearrays/");
     }
     QDir(projectFolder).mkdir(QStringLiteral("framearrays"));
@@ -151,7 +151,7 @@ void TimelineBuilder::enqueue(quint32 timelineId, std::set<quint32> &changes)
 {
     if (timelineId < TIMELINE_LIMIT && buildQueueState) {
         BuildQueueState &s = *buildQueueState;
-        QMutexLocker lock(&s.mutex);
+        std::lock_guard<std::mutex> lock(s.mutex);
         for (quint32 c : changes) {
             const quint32 kind = c >> 28, argument = c & 0x0FFFFFFFu;
             const quint32 frameArrayId = argument >> 16, elementIndex = argument & 0xFFFF;
@@ -223,7 +223,7 @@ QString TimelineBuilder::outputFolder()
 {
     if (!buildQueueState)
         return QString();
-    QMutexLocker lock(&buildQueueState->mutex);
+    std::lock_guard<std::mutex> lock(buildQueueState->mutex);
     return buildQueueState->folder;
 }
 
@@ -326,7 +326,7 @@ void TimelineBuilder::resume()
     for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
         if (!keep.contains(name))
             QFile::remove(folder.filePath(name));
-    QMutexLocker lock(&s.mutex);
+    std::lock_guard<std::mutex> lock(s.mutex);
     if (!s.queue.empty()) {
         s.work.release(int(s.queue.size()));
         buildQueuePost(true);

@@ -4,9 +4,10 @@
 
 #include "lx_engine/programming/build_queue.h"
 
-#include <QMutex>
 #include <QSemaphore>
 #include <QThreadPool>
+
+#include <mutex>
 
 struct BuildQueueState
 {
@@ -14,7 +15,8 @@ struct BuildQueueState
     // Null once shutdown has begun: the workers' signal to end.
     std::atomic<QThreadPool *> pool{nullptr};
     std::unique_ptr<QThreadPool> ownedPool;
-    QMutex mutex;
+    // A standard mutex: the thread checkers see its hand-overs.
+    std::mutex mutex;
     QSemaphore work{0};
     std::map<quint32, BuildQueueEntry> queue;
     // The entry count, for the readers that take no lock.
