@@ -211,4 +211,14 @@ bool threadNiceValue(int64_t threadId, int *value, int *error)
     return true;
 }
 
+bool lowerCurrentThreadPriority(int *error)
+{
+    if (setpriority(PRIO_PROCESS, static_cast<id_t>(currentThreadId()), 19) != 0) {
+        if (error)
+            *error = errno;
+        return false;
+    }
+    return true;
+}
+
 } // namespace Os

@@ -45,5 +45,8 @@ void sleepMilliseconds(int32_t ms);
 // The nice value of one thread (by its id); false with the error number when
 // the thread cannot be asked.
 bool threadNiceValue(int64_t threadId, int *value, int *error);
+// Gives the calling thread the weakest claim on the processor (the highest
+// nice value), the Linux form of the lowest thread priority.
+bool lowerCurrentThreadPriority(int *error);
 
 } // namespace Os
