@@ -12,6 +12,7 @@
 #include "lx_engine/playback/text_slots.h"
 
 #include "lx_objects/custom_properties.h"
+#include "lx_objects/display_names.h"
 #include "lx_objects/project_properties.h"
 #include "lx_objects/remote_device.h"
 
@@ -277,6 +278,205 @@ TEST_F(ScriptapiTriggers, UtcTimestampFollowsTheLocalZone)
     else
         unsetenv("TZ");
     tzset();
+}
+
+// Records the engine calls a script makes, as text.
+class ScriptapiRecordingActions : public TriggerActionEngine
+{
+public:
+    explicit ScriptapiRecordingActions(PlaybackEngine &engine) : TriggerActionEngine(engine) {}
+    void setTimelineRate(int32_t id, int64_t time, int32_t value) override { note("rate", {id, time, value}); }
+    void setTimelinePosition(int32_t id, int64_t time, int32_t value) override { note("position", {id, time, value}); }
+    void releaseAll(int64_t time, int32_t fade, bool timelines, bool scenes) override
+    {
+        note("releaseAll", {time, fade, timelines, scenes});
+    }
+    void releaseAllInGroup(int64_t time, int32_t fade, int32_t group, bool notInGroup, bool timelines,
+                           bool scenes) override
+    {
+        note("releaseAllInGroup", {time, fade, group, notInGroup, timelines, scenes});
+    }
+    void setVolume(int32_t percent) override { note("volume", {percent}); }
+    int32_t groupIdForNumber(uint32_t number) override { return number == 70 ? 7 : -1; }
+    int32_t fixtureIdForNumber(uint32_t number) override { return number == 12 ? int32_t(fixture) : -1; }
+    void setGroupFader(uint32_t key, int64_t time, int32_t level, int32_t fade, int32_t delay) override
+    {
+        note("fader", {key, time, level, fade, delay});
+    }
+    int setFixtureRgb(int32_t fixtureId, const TriggerRgb &c) override
+    {
+        note("fixtureRgb", {fixtureId, c.intensity, c.red, c.green, c.blue, c.temperature, c.fade});
+        return 0;
+    }
+    int setGroupRgb(int32_t groupId, const TriggerRgb &c) override
+    {
+        note("groupRgb", {groupId, c.intensity, c.red, c.green, c.blue, c.temperature, c.fade});
+        return 1;
+    }
+    int clearFixtureRgb(int32_t fixtureId, int32_t fade) override
+    {
+        note("clearFixture", {fixtureId, fade});
+        return 0;
+    }
+    void pauseAll(int64_t time) override { note("pauseAll", {time}); }
+    void resumeAll(int64_t time) override { note("resumeAll", {time}); }
+
+    std::vector<std::string> calls;
+    Archive::ObjectId fixture = 0;
+
+private:
+    void note(const char *name, std::initializer_list<int64_t> values)
+    {
+        std::string text = name;
+        for (int64_t v : values)
+            text += " " + std::to_string(v);
+        calls.push_back(text);
+    }
+};
+
+class ScriptapiEngineHooks : public ScriptApi::Engine
+{
+public:
+    explicit ScriptapiEngineHooks(PlaybackEngine &engine, bool recording) : ScriptApi::Engine(engine)
+    {
+        if (recording) {
+            auto actions = std::make_unique<ScriptapiRecordingActions>(engine);
+            recorder = actions.get();
+            m_actions = std::move(actions);
+        }
+    }
+    uint32_t timelineFlags(int32_t id) override { return flags.count(id) ? flags[id] : ScriptApi::Engine::timelineFlags(id); }
+    std::map<int32_t, uint32_t> flags;
+    ScriptapiRecordingActions *recorder = nullptr;
+};
+
+class ScriptapiEngine : public ScriptapiRunner<PlaybackTest::Project>
+{
+protected:
+    void SetUp() override
+    {
+        ScriptapiRunner<PlaybackTest::Project>::SetUp();
+        engine.setFactories(PlaybackTest::recordingFactories(log));
+        addTimeline(3, 30, "Intro 100%");
+        addCuelist(3);
+        addStaticScene(5, 50);
+        engine.reload(QString(), false);
+        engine.resume();
+        driver = std::make_unique<EngineFrameDriver>(engine);
+        driver->runFrame(1000);
+        log->clear();
+        event.time = 90;
+    }
+    void TearDown() override
+    {
+        driver.reset();
+        ScriptapiRunner<PlaybackTest::Project>::TearDown();
+    }
+    // Runs the script, then the frame that executes what it posted.
+    std::vector<std::string> play(const std::string &source, std::vector<std::string> *engineCalls = nullptr)
+    {
+        const std::vector<std::string> lines = run(source, &event);
+        driver->runFrame(driver->lastMilliseconds());
+        if (engineCalls) {
+            engineCalls->clear();
+            engineCalls->swap(*log);
+        }
+        log->clear();
+        return lines;
+    }
+
+    PlaybackTest::Log log = std::make_shared<std::vector<std::string>>();
+    PlaybackEngine engine;
+    std::unique_ptr<EngineFrameDriver> driver;
+    TriggerEvent event;
+};
+
+TEST_F(ScriptapiEngine, ScenesAndTimelinesReachTheEngineAtTheEventsTime)
+{
+    ScriptapiEngineHooks hooks(engine, false);
+    ScriptApi::setEngine(&hooks);
+    std::vector<std::string> calls;
+    EXPECT_EQ(play("local t = get_timeline(30) log(t.name) log(tostring(t.onstage)) t:start()", &calls),
+              (Lines{"Intro 100%", "false", "Script API: Start timeline Intro 100%"}));
+    EXPECT_EQ(calls, Lines{"cuelist3.startTimeline(90,2147483647)"});
+    EXPECT_EQ(play("local t = get_timeline(30) log(t.state) t:pause() t:resume() t:release(0.5)", &calls),
+              (Lines{"1", "Script API: Pause timeline Intro 100%", "Script API: Resume timeline Intro 100%",
+                     "Script API: Release timeline Intro 100% in 0.50s"}));
+    EXPECT_EQ(calls, (Lines{"cuelist3.setPaused(1,0)", "cuelist3.setPaused(0,0)", "cuelist3.releaseAt(90,50)"}));
+    EXPECT_EQ(play("local s = get_scene(50) log(s.name) s:start() s:release()", &calls),
+              (Lines{"Scene 50", "Script API: Start scene Scene 50", "Script API: Release scene Scene 50 in default time"}));
+    EXPECT_EQ(calls, (Lines{"scene5.startSceneNow(90,2147483647)", "scene5.releaseAt(90,2147483647)"}));
+    EXPECT_EQ(play("log(tostring(get_scene(999))) log(tostring(get_timeline(31))) log(tostring(get_group(1))) "
+                   "log(tostring(get_fixture_override(1))) log(tostring(get_group_override(1)))"),
+              (Lines{"Script API: Could not match argument to a scene in get_scene. [999]", "nil",
+                     "Script API: Could not match argument to a timeline in get_timeline. [31]", "nil",
+                     "Script API: No group found for user number 1", "nil",
+                     "Script API: No fixture found for user number 1", "nil",
+                     "Script API: No group found for user number 1", "nil"}));
+    // Deleted objects keep their stored name; the lookup now fails.
+    EXPECT_EQ(play("local t = get_timeline(30) log(t.length) log(t.priority) log(t.timecode_format) log(t.source_bus)"),
+              (Lines{"0", "0", "Unknown", "0"}));
+}
+
+TEST_F(ScriptapiEngine, TimelineStatesFromTheEngineFlags)
+{
+    ScriptapiEngineHooks hooks(engine, false);
+    ScriptApi::setEngine(&hooks);
+    const std::pair<uint32_t, const char *> cases[] = {
+        {0, "0"}, {16, "4"}, {1 | 2 | 4, "2"}, {1 | 2, "2"}, {1 | 4, "1"}, {1, "3"},
+    };
+    for (const auto &c : cases) {
+        hooks.flags[3] = c.first;
+        EXPECT_EQ(play("log(get_timeline(30).state)"), Lines{c.second}) << c.first;
+    }
+}
+
+TEST_F(ScriptapiEngine, RatesPositionsMastersOverridesAndReleaseAll)
+{
+    ScriptapiEngineHooks hooks(engine, true);
+    ScriptApi::setEngine(&hooks);
+    addGroup(7, 70, {});
+    addFixture(12, 1, false, &hooks.recorder->fixture);
+    const std::string fixture = std::to_string(hooks.recorder->fixture);
+    const Lines lines = play(
+        "local t = get_timeline(30) t:set_rate(-1) t:set_position(2.0) t:set_position(2) t:set_rate(2.0) "
+        "local g = get_group(70) g:set_master_intensity(255) g:set_master_intensity(0.5, 1, 2) "
+        "g:set_master_intensity(300) "
+        "release_all(2, '!C') release_all_timelines(nil, 'A') release_all_scenes() release_all(1, 'c') "
+        "release_all(1, 'AB') set_volume(300) set_volume(50) pause_all() resume_all() "
+        "get_fixture_override(12):set_irgb(255, 1, 2, 3, 0.5) get_group_override(70):set_red(9) "
+        "get_fixture_override(12):clear(1)");
+    EXPECT_EQ(hooks.recorder->calls,
+              (Lines{"rate 3 90 0", "position 3 90 65536", "position 3 90 514", "rate 3 90 131072",
+                     "fader 458753 90 65536 0 0", "fader 458753 90 32768 100 200", "fader 458753 90 65536 0 0",
+                     "releaseAllInGroup 90 200 2 1 1 1", "releaseAllInGroup 90 2147483647 0 0 1 0",
+                     "releaseAll 90 2147483647 0 1", "volume 44", "volume 50", "pauseAll 90", "resumeAll 90",
+                     "fixtureRgb " + fixture + " 255 1 2 3 -1 50", "groupRgb 7 -1 9 -1 -1 -1 2147483647",
+                     "clearFixture " + fixture + " 100"}));
+    const Lines expected = {
+        "Script API: Set timeline Intro 100% rate to 0%",
+        "Script API: Set timeline Intro 100% position to 100%",
+        "Script API: Set timeline Intro 100% position to 1%",
+        "Script API: Set timeline Intro 100% rate to 200%",
+        "Script API: Set group Group 70 to 100%",
+        "Script API: Set group Group 70 to 50% after 2.00s in 1.00s",
+        "Script API: Set group Group 70 to 100%",
+        "Script API: Release all not in group C in 2.00s",
+        "Script API: Release all timelines in group A in default time",
+        "Script API: Release all scenes in default time",
+        "Script API: Invalid group name specified",
+        "Script API: Invalid group name specified",
+        "Script API: Pause all running timelines",
+        "Script API: Resume all paused timelines",
+        "Script API: Set fixture override on " +
+            DisplayNames::fixtureName(qint32(hooks.recorder->fixture)).toStdString() + " to 255,1,2,3,- in 0.50s",
+        "Script API: No fixtures locally patched while setting override for Group 70",
+    };
+    EXPECT_EQ(lines, expected);
+    const Lines failing = play("get_group(70):set_master_intensity(true)");
+    ASSERT_FALSE(failing.empty());
+    EXPECT_NE(failing.back().find("Script API: Can't convert unbound integer to fraction"), std::string::npos)
+        << failing.back();
 }
 
 } // namespace

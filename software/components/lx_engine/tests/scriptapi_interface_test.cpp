@@ -426,4 +426,36 @@ TEST_F(ScriptapiState, FixedAnswersOfTheDesktop)
         EXPECT_EQ(eval(c.first), c.second) << c.first;
 }
 
+TEST_F(ScriptapiState, DeviceAndUniverseLookupsLogTheirLines)
+{
+    LogCapture log;
+    open(7);
+    const std::pair<const char *, const char *> cases[] = {
+        {"local w = get_wud(300) return w:get_state(0), w:get_state(8), w:get_state(1), w:set_led(1, 10), "
+         "w:set_led(9, 10), w:set_led(2, 9)",
+         "0|3|3|nil|nil"},
+        {"return err(function() get_wud(1):get_state('x') end)", "false|Script API: Can't convert string to integer"},
+        {"return get_dmx_universe(1), get_artnet_universe(0), get_sacn_universe(70000), get_kinet_universe(2, 3)",
+         "nil|nil|nil|nil"},
+        {"return get_wvk_universe(111, 1, 1), get_wvk_universe(365, 4, 1)", "nil|nil"},
+        {"return get_tem(TEM80, 1):get_input_type(1), get_tem(TEM80, 1):get_input_threshold(9)", "nil|nil"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(eval(c.first), c.second) << c.first;
+    const std::vector<std::string> expected = {
+        "Script API: Out of range button for WUD [0].",
+        "Script API: Invalid value for LED effect.",
+        "Script API: Out of range button for WUD [9].",
+        "Script API: Could not match index to a universe [1].",
+        "Script API: Could not match index to a universe [0].",
+        "Script API: Could not match index to a universe [70000].",
+        "Script API: Could not match arguments to a KiNET universe [2/3].",
+        "Script API: Invalid WVK type [111].",
+        "Script API: Invalid WVK number [4].",
+        "Script API: TEM is not present on this controller [1].",
+        "Script API: TEM is not present on this controller [1].",
+    };
+    EXPECT_EQ(log.texts(), expected);
+}
+
 } // namespace
