@@ -22,6 +22,7 @@
 #include <QProcess>
 
 #include <cstdlib>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -416,6 +417,46 @@ TEST_F(ScriptapiEngine, ScenesAndTimelinesReachTheEngineAtTheEventsTime)
     // Deleted objects keep their stored name; the lookup now fails.
     EXPECT_EQ(play("local t = get_timeline(30) log(t.length) log(t.priority) log(t.timecode_format) log(t.source_bus)"),
               (Lines{"0", "0", "Unknown", "0"}));
+}
+
+TEST_F(ScriptapiEngine, CustomPropertiesOfScenesAndTimelines)
+{
+    ScriptapiEngineHooks hooks(engine, false);
+    ScriptApi::setEngine(&hooks);
+    if (!Archive::getObject(0, CustomProperties::OBJECT_ID, db))
+        add(0, new CustomProperties, CustomProperties::OBJECT_ID);
+    {
+        Archive::EditTransaction edit(db);
+        Archive::ObjectPtr<CustomProperties> properties(Archive::editObject(0, CustomProperties::OBJECT_ID, db));
+        properties->kinds[StaticScene::ARRAY_ID][QStringLiteral("zone")][5] = QStringLiteral("north");
+        properties->kinds[StaticScene::ARRAY_ID][QStringLiteral("colour")][5] = QStringLiteral("red");
+        properties->kinds[StaticScene::ARRAY_ID][QStringLiteral("colour")][6] = QStringLiteral("blue");
+        properties->kinds[Timeline::ARRAY_ID][QStringLiteral("zone")][4] = QStringLiteral("south");
+        edit.commit();
+    }
+    EXPECT_EQ(play("local p, keys = get_scene(50).custom_properties, {} for k in pairs(p) do keys[#keys + 1] = k end "
+                   "table.sort(keys) for _, k in ipairs(keys) do log(k .. '=' .. p[k]) end log(#keys) log(next(get_timeline(30).custom_properties) == nil) log('[' .. get_scene(50).group .. ']')"),
+              (Lines{"colour=red", "zone=north", "2", "true", "[]"}));
+}
+
+TEST_F(ScriptapiEngine, AThreadWithoutAnEventActsAtTheEngineClock)
+{
+    TriggerEvent mine;
+    mine.time = 77;
+    ScriptApi::setThreadEvent(&mine, 3);
+    EXPECT_EQ(ScriptApi::actionTime(), 77);
+    int64_t other = -1;
+    TriggerEvent *seen = &mine;
+    std::thread([&] {
+        seen = ScriptApi::threadEvent();
+        other = ScriptApi::actionTime();
+    }).join();
+    EXPECT_EQ(seen, nullptr);
+    EXPECT_EQ(other, PlaybackEngine::instance().clock());
+    ScriptApi::setThreadEvent(nullptr, -1);
+    ScriptapiEngineHooks hooks(engine, false);
+    ScriptApi::setEngine(&hooks);
+    EXPECT_EQ(ScriptApi::actionTime(), engine.clock());
 }
 
 TEST_F(ScriptapiEngine, TimelineStatesFromTheEngineFlags)
