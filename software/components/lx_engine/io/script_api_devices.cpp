@@ -209,30 +209,28 @@ int sapiTemSetOutput(lua_State *state)
     return 0;
 }
 
-int sapiWudButton(lua_State *state, int32_t &button)
+bool sapiWudButtonInRange(int32_t button)
 {
-    (void)LuaBind::check<SapiDevice>(state, 1, SAPI_WUD);
-    button = ScriptApiLua::checkInteger(state, 2);
-    if (button < 1 || button > 8) {
-        engineLog(AREA, 2, "%sOut of range button for WUD [%d].", ScriptApi::PREFIX, int(button));
-        return 0;
-    }
-    return 1;
+    if (button >= 1 && button <= 8)
+        return true;
+    engineLog(AREA, 2, "%sOut of range button for WUD [%d].", ScriptApi::PREFIX, int(button));
+    return false;
 }
 
 int sapiWudState(lua_State *state)
 {
-    int32_t button = 0;
-    lua_pushinteger(state, sapiWudButton(state, button) ? 3 : 0);
+    (void)LuaBind::check<SapiDevice>(state, 1, SAPI_WUD);
+    const int32_t button = ScriptApiLua::checkInteger(state, 2);
+    lua_pushinteger(state, sapiWudButtonInRange(button) ? 3 : 0);
     return 1;
 }
 
 int sapiWudLed(lua_State *state)
 {
-    int32_t button = 0;
-    const bool valid = sapiWudButton(state, button);
+    (void)LuaBind::check<SapiDevice>(state, 1, SAPI_WUD);
+    const int32_t button = ScriptApiLua::checkInteger(state, 2);
     const int32_t effect = ScriptApiLua::checkInteger(state, 3);
-    if (valid && (effect < 0 || effect > 9))
+    if (sapiWudButtonInRange(button) && (effect < 0 || effect > 9))
         engineLog(AREA, 2, "%sInvalid value for LED effect.", ScriptApi::PREFIX);
     return 0;
 }

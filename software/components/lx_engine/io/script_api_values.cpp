@@ -28,6 +28,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -322,7 +323,7 @@ void sapiEnqueue(lua_State *state, bool testConditions, bool propagate)
     const int count = lua_gettop(state);
     if (count < 2) {
         manager.enqueueTrigger(triggerId, testConditions, propagate);
-        engineLog(ScriptApiLua::AREA, 2, "%sEnqueue trigger %d", ScriptApi::PREFIX, int(number));
+        engineLog(ScriptApiLua::AREA, 2, "%sEnqueue trigger %d", ScriptApi::PREFIX, int32_t(uint32_t(number)));
         return;
     }
     TriggerValueList values;
@@ -330,8 +331,8 @@ void sapiEnqueue(lua_State *state, bool testConditions, bool propagate)
     for (int index = 2; index <= count; ++index)
         values.push_back(ScriptApi::toTriggerValue(state, index));
     manager.enqueueTriggerWithValues(triggerId, values, testConditions, propagate);
-    engineLog(ScriptApiLua::AREA, 2, "%sEnqueue trigger %d with %d variables", ScriptApi::PREFIX, int(number),
-              count - 1);
+    engineLog(ScriptApiLua::AREA, 2, "%sEnqueue trigger %d with %d variables", ScriptApi::PREFIX,
+              int32_t(uint32_t(number)), count - 1);
 }
 
 int sapiOutput(lua_State *state, bool disable)
@@ -771,7 +772,9 @@ int ScriptApiLua::log(lua_State *state)
             engineLog(AREA, 2, "%sInvalid log level [%s].", ScriptApi::PREFIX, text);
             return 0;
         }
-        level = int32_t(lua_tointegerx(state, 1, nullptr));
+        // The log code packs area and level; a level past 0-7 would file
+        // the line under another area.
+        level = std::clamp(int32_t(lua_tointegerx(state, 1, nullptr)), 0, 7);
         message = 2;
     }
     size_t length = 0;

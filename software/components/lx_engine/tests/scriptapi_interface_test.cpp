@@ -384,7 +384,7 @@ TEST_F(ScriptapiState, LogFormatAndLargeInput)
          "false|bad argument #1 to 'format_raw_data' (string expected, got table)"},
         {"return #format_raw_data(string.rep('x', 1024 * 1024), ' ')", "3145727"},
         {"return #hash_string(string.rep('y', 1024 * 1024), HASH_SHA256)", "32"},
-        {"log(4, 'four') log(4) log('x', 'never') log('3', 'three') log(nil) log('') log(1.5, 'half')", ""},
+        {"log(4, 'four') log(4) log('x', 'never') log('3', 'three') log(nil) log('') log(1.5, 'half') log(9, 'nine') log(-300, 'low')", ""},
     };
     for (const auto &c : cases)
         EXPECT_EQ(eval(c.first), c.second) << c.first;
@@ -395,6 +395,8 @@ TEST_F(ScriptapiState, LogFormatAndLargeInput)
     EXPECT_TRUE(log.contains(6, 3, "three"));
     EXPECT_TRUE(log.contains(6, 2, "nil"));
     EXPECT_TRUE(log.contains(6, 0, "half"));
+    EXPECT_TRUE(log.contains(6, 7, "nine"));
+    EXPECT_TRUE(log.contains(6, 0, "low"));
 }
 
 TEST_F(ScriptapiState, FixedAnswersOfTheDesktop)
