@@ -6,6 +6,7 @@
 #include "lx_engine/io/trigger_conditions.h"
 
 #include "lx_objects/display_names.h"
+#include "lx_objects/programming/crossfade_path.h"
 #include "lx_objects/programming/timeline.h"
 #include "lx_objects/static_scene.h"
 
@@ -440,6 +441,21 @@ int sapiContentMaster(lua_State *state)
     return 1;
 }
 
+// The crossfade path whose name matches, without regard to case; 0 none.
+uint16_t sapiCrossfadePath(const std::string &name)
+{
+    if (name.empty())
+        return 0;
+    const QString wanted = QString::fromUtf8(name.c_str());
+    try {
+        for (auto it = Archive::objects<CrossfadePath>(0); it.next();)
+            if ((*it)->name().compare(wanted, Qt::CaseInsensitive) == 0)
+                return uint16_t((*it)->objectId());
+    } catch (const Archive::archive_exception &) {
+    }
+    return 0;
+}
+
 // Overrides: the record's components, -1 where unchanged.
 
 int sapiOverrideSet(lua_State *state, int components)
@@ -453,6 +469,7 @@ int sapiOverrideSet(lua_State *state, int components)
             *fields[bit] = ScriptApiLua::checkInteger(state, argument++);
     }
     colour.fade = ScriptApiLua::optionalFade(state, argument);
+    colour.further = sapiCrossfadePath(ScriptApi::valueAsText(ScriptApi::toTriggerValue(state, argument + 1), ""));
     TriggerActionEngine &actions = sapiEngineCalls().actions();
     const int result = target.kind == 0 ? actions.setFixtureRgb(target.id, colour) : actions.setGroupRgb(target.id, colour);
     const std::string name = target.kind == 0 ? DisplayNames::fixtureName(target.id).toUtf8().toStdString()

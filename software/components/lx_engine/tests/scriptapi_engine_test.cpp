@@ -13,6 +13,7 @@
 
 #include "lx_objects/custom_properties.h"
 #include "lx_objects/display_names.h"
+#include "lx_objects/programming/crossfade_path.h"
 #include "lx_objects/project_properties.h"
 #include "lx_objects/remote_device.h"
 
@@ -306,7 +307,7 @@ public:
     }
     int setFixtureRgb(int32_t fixtureId, const TriggerRgb &c) override
     {
-        note("fixtureRgb", {fixtureId, c.intensity, c.red, c.green, c.blue, c.temperature, c.fade});
+        note("fixtureRgb", {fixtureId, c.intensity, c.red, c.green, c.blue, c.temperature, c.fade, c.further});
         return 0;
     }
     int setGroupRgb(int32_t groupId, const TriggerRgb &c) override
@@ -478,6 +479,7 @@ TEST_F(ScriptapiEngine, RatesPositionsMastersOverridesAndReleaseAll)
     ScriptApi::setEngine(&hooks);
     addGroup(7, 70, {});
     addFixture(12, 1, false, &hooks.recorder->fixture);
+    const Archive::ObjectId path = add(CrossfadePath::ARRAY_ID, new CrossfadePath(QStringLiteral("Smooth"), CurveTable()));
     const std::string fixture = std::to_string(hooks.recorder->fixture);
     const Lines lines = play(
         "local t = get_timeline(30) t:set_rate(-1) t:set_position(2.0) t:set_position(2) t:set_rate(2.0) "
@@ -486,13 +488,16 @@ TEST_F(ScriptapiEngine, RatesPositionsMastersOverridesAndReleaseAll)
         "release_all(2, '!C') release_all_timelines(nil, 'A') release_all_scenes() release_all(1, 'c') "
         "release_all(1, 'AB') set_volume(300) set_volume(50) pause_all() resume_all() "
         "get_fixture_override(12):set_irgb(255, 1, 2, 3, 0.5) get_group_override(70):set_red(9) "
+        "get_fixture_override(12):set_blue(4, 1, 'SMOOTH') get_fixture_override(12):set_green(5, 1, 'rough') "
         "get_fixture_override(12):clear(1)");
     EXPECT_EQ(hooks.recorder->calls,
               (Lines{"rate 3 90 0", "position 3 90 65536", "position 3 90 514", "rate 3 90 131072",
                      "fader 458753 90 65536 0 0", "fader 458753 90 32768 100 200", "fader 458753 90 65536 0 0",
                      "releaseAllInGroup 90 200 2 1 1 1", "releaseAllInGroup 90 2147483647 0 0 1 0",
                      "releaseAll 90 2147483647 0 1", "volume 44", "volume 50", "pauseAll 90", "resumeAll 90",
-                     "fixtureRgb " + fixture + " 255 1 2 3 -1 50", "groupRgb 7 -1 9 -1 -1 -1 2147483647",
+                     "fixtureRgb " + fixture + " 255 1 2 3 -1 50 0", "groupRgb 7 -1 9 -1 -1 -1 2147483647",
+                     "fixtureRgb " + fixture + " -1 -1 -1 4 -1 100 " + std::to_string(path),
+                     "fixtureRgb " + fixture + " -1 -1 5 -1 -1 100 0",
                      "clearFixture " + fixture + " 100"}));
     const Lines expected = {
         "Script API: Set timeline Intro 100% rate to 0%",
@@ -512,6 +517,10 @@ TEST_F(ScriptapiEngine, RatesPositionsMastersOverridesAndReleaseAll)
         "Script API: Set fixture override on " +
             DisplayNames::fixtureName(qint32(hooks.recorder->fixture)).toStdString() + " to 255,1,2,3,- in 0.50s",
         "Script API: No fixtures locally patched while setting override for Group 70",
+        "Script API: Set fixture override on " +
+            DisplayNames::fixtureName(qint32(hooks.recorder->fixture)).toStdString() + " to -,-,-,4,- in 1.00s",
+        "Script API: Set fixture override on " +
+            DisplayNames::fixtureName(qint32(hooks.recorder->fixture)).toStdString() + " to -,-,5,-,- in 1.00s",
     };
     EXPECT_EQ(lines, expected);
     const Lines failing = play("get_group(70):set_master_intensity(true)");
