@@ -386,7 +386,7 @@ double sapiCoordinate(const GeoCoord &coordinate)
 
 void ScriptApiLua::registerUniverse(LuaBind::Namespace &space, uint16_t)
 {
-    LuaBind::Class(space, SAPI_UNIVERSE, LuaBind::destroy<SapiUniverse>)
+    LuaBind::Class(space, SAPI_UNIVERSE, nullptr)
         .addMethod("park", sapiPark)
         .addMethod("unpark", sapiUnpark)
         .addMethod("get_channel_value", sapiChannelValue);
@@ -394,7 +394,7 @@ void ScriptApiLua::registerUniverse(LuaBind::Namespace &space, uint16_t)
 
 void ScriptApiLua::registerTem(LuaBind::Namespace &space, uint16_t version)
 {
-    LuaBind::Class tem(space, SAPI_TEM, LuaBind::destroy<SapiDevice>);
+    LuaBind::Class tem(space, SAPI_TEM, nullptr);
     if (version >= 7)
         tem.addMethod("get_input_count", sapiTemInputCount)
             .addMethod("get_output_count", sapiTemOutputCount)
@@ -409,7 +409,7 @@ void ScriptApiLua::registerTem(LuaBind::Namespace &space, uint16_t version)
 
 void ScriptApiLua::registerWud(LuaBind::Namespace &space, uint16_t)
 {
-    LuaBind::Class(space, SAPI_WUD, LuaBind::destroy<SapiDevice>)
+    LuaBind::Class(space, SAPI_WUD, nullptr)
         .addMethod("get_state", sapiWudState)
         .addMethod("set_led", sapiWudLed);
 }
@@ -441,7 +441,7 @@ void ScriptApiLua::registerReplication(LuaBind::Namespace &space, uint16_t)
 
 void ScriptApiLua::registerDateTime(LuaBind::Namespace &space, uint16_t)
 {
-    LuaBind::Class(space, SAPI_DATE_TIME, LuaBind::destroy<Tarnix::DateTime>)
+    LuaBind::Class(space, SAPI_DATE_TIME, nullptr)
         .addProperty("year", sapiDateYear)
         .addProperty("month", sapiDateMonth)
         .addProperty("monthday", sapiDateMonthday)

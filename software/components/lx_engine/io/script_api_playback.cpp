@@ -30,11 +30,22 @@ constexpr const char *SAPI_CONTENT_TARGET = "ContentTarget";
 constexpr const char *SAPI_ADJUSTMENT = "Adjustment";
 constexpr int32_t SAPI_DEFAULT_TIME = 0x7FFFFFFF;
 
+// The name lives in the userdata's user value, so the userdata needs no
+// finalizer; the text stays put while the userdata lives.
 struct SapiNamed
 {
     int32_t id;
-    std::string name;
+    const char *name;
+    size_t length;
 };
+
+void sapiPushNamed(lua_State *state, const char *className, int32_t id, const QString &name)
+{
+    SapiNamed *named = LuaBind::push(state, className, SapiNamed{id, "", 0});
+    ScriptApiLua::pushText(state, name);
+    named->name = lua_tolstring(state, -1, &named->length);
+    lua_setuservalue(state, -2);
+}
 
 struct SapiGroup
 {
@@ -68,12 +79,12 @@ bool sapiObjectExists(uint32_t arrayId, int32_t id)
     }
 }
 
-void sapiLogTimed(const char *what, const char *kind, const std::string &name, int32_t fade)
+void sapiLogTimed(const char *what, const char *kind, const char *name, int32_t fade)
 {
     if (fade == SAPI_DEFAULT_TIME)
-        engineLog(AREA, 2, "%s%s %s %s in default time", ScriptApi::PREFIX, what, kind, name.c_str());
+        engineLog(AREA, 2, "%s%s %s %s in default time", ScriptApi::PREFIX, what, kind, name);
     else
-        engineLog(AREA, 2, "%s%s %s %s in %.2fs", ScriptApi::PREFIX, what, kind, name.c_str(), fade / 100.0);
+        engineLog(AREA, 2, "%s%s %s %s in %.2fs", ScriptApi::PREFIX, what, kind, name, fade / 100.0);
 }
 
 SapiNamed &sapiScene(lua_State *state) { return LuaBind::check<SapiNamed>(state, 1, SAPI_SCENE); }
@@ -103,14 +114,14 @@ int sapiSceneStart(lua_State *state)
 {
     const SapiNamed &scene = sapiScene(state);
     sapiEngineCalls().actions().startStaticScene(scene.id, ScriptApi::actionTime());
-    engineLog(AREA, 2, "%sStart scene %s", ScriptApi::PREFIX, scene.name.c_str());
+    engineLog(AREA, 2, "%sStart scene %s", ScriptApi::PREFIX, scene.name);
     return 0;
 }
 
 int sapiSceneName(lua_State *state)
 {
     const SapiNamed &scene = sapiScene(state);
-    lua_pushlstring(state, scene.name.data(), scene.name.size());
+    lua_pushlstring(state, scene.name, scene.length);
     return 1;
 }
 
@@ -176,7 +187,7 @@ int sapiTimelineSetRate(lua_State *state)
     if (rate < 1)
         rate = 0;
     sapiEngineCalls().actions().setTimelineRate(timeline.id, ScriptApi::actionTime(), rate);
-    engineLog(AREA, 2, "%sSet timeline %s rate to %d%%", ScriptApi::PREFIX, timeline.name.c_str(),
+    engineLog(AREA, 2, "%sSet timeline %s rate to %d%%", ScriptApi::PREFIX, timeline.name,
               int(TriggerActions::fractionPercent(rate)));
     return 0;
 }
@@ -186,7 +197,7 @@ int sapiTimelineSetPosition(lua_State *state)
     const SapiNamed &timeline = sapiTimeline(state);
     const int32_t position = std::clamp(ScriptApiLua::checkFraction(state, 2), 0, 65536);
     sapiEngineCalls().actions().setTimelinePosition(timeline.id, ScriptApi::actionTime(), position);
-    engineLog(AREA, 2, "%sSet timeline %s position to %d%%", ScriptApi::PREFIX, timeline.name.c_str(),
+    engineLog(AREA, 2, "%sSet timeline %s position to %d%%", ScriptApi::PREFIX, timeline.name,
               int(TriggerActions::fractionPercent(position)));
     return 0;
 }
@@ -251,7 +262,7 @@ int sapiTimelineSimple(lua_State *state, int which)
         actions.resumeTimeline(timeline.id, time);
         what = "Resume";
     }
-    engineLog(AREA, 2, "%s%s timeline %s", ScriptApi::PREFIX, what, timeline.name.c_str());
+    engineLog(AREA, 2, "%s%s timeline %s", ScriptApi::PREFIX, what, timeline.name);
     return 0;
 }
 
@@ -263,7 +274,7 @@ int sapiTimelineDefaultSource(lua_State *state)
 {
     const SapiNamed &timeline = sapiTimeline(state);
     sapiEngineCalls().setTimelineSource(timeline.id, 0, 0, 0, 0, false);
-    engineLog(AREA, 2, "%sSet timeline %s to %s source", ScriptApi::PREFIX, timeline.name.c_str(), "default");
+    engineLog(AREA, 2, "%sSet timeline %s to %s source", ScriptApi::PREFIX, timeline.name, "default");
     return 0;
 }
 
@@ -277,7 +288,7 @@ int sapiTimelineTimecodeSource(lua_State *state)
         return 0;
     }
     sapiEngineCalls().setTimelineSource(timeline.id, bus, offset / 10, 0, 0, false);
-    engineLog(AREA, 2, "%sSet timeline %s to timecode source %d", ScriptApi::PREFIX, timeline.name.c_str(),
+    engineLog(AREA, 2, "%sSet timeline %s to timecode source %d", ScriptApi::PREFIX, timeline.name,
               int(bus));
     return 0;
 }
@@ -298,7 +309,7 @@ int sapiTimelineAudioSource(lua_State *state)
         return 0;
     }
     sapiEngineCalls().setTimelineSource(timeline.id, bus, 0, uint16_t(band), channel, flag);
-    engineLog(AREA, 2, "%sSet timeline %s to audio source %d", ScriptApi::PREFIX, timeline.name.c_str(), int(bus));
+    engineLog(AREA, 2, "%sSet timeline %s to audio source %d", ScriptApi::PREFIX, timeline.name, int(bus));
     return 0;
 }
 
@@ -317,7 +328,7 @@ TimelineOptions sapiTimelineOptions(int32_t id)
 int sapiTimelineName(lua_State *state)
 {
     const SapiNamed &timeline = sapiTimeline(state);
-    lua_pushlstring(state, timeline.name.data(), timeline.name.size());
+    lua_pushlstring(state, timeline.name, timeline.length);
     return 1;
 }
 
@@ -573,7 +584,7 @@ int sapiReleaseAll(lua_State *state, bool timelines, bool scenes)
 
 void ScriptApiLua::registerScene(LuaBind::Namespace &space, uint16_t version)
 {
-    LuaBind::Class scene(space, SAPI_SCENE, LuaBind::destroy<SapiNamed>);
+    LuaBind::Class scene(space, SAPI_SCENE, nullptr);
     if (version >= 4)
         scene.addProperty("custom_properties", sapiSceneCustomProperties).addProperty("group", sapiSceneGroup);
     if (version >= 1)
@@ -591,7 +602,7 @@ void ScriptApiLua::registerScene(LuaBind::Namespace &space, uint16_t version)
 
 void ScriptApiLua::registerTimeline(LuaBind::Namespace &space, uint16_t version)
 {
-    LuaBind::Class timeline(space, SAPI_TIMELINE, LuaBind::destroy<SapiNamed>);
+    LuaBind::Class timeline(space, SAPI_TIMELINE, nullptr);
     if (version >= 4)
         timeline.addProperty("custom_properties", sapiTimelineCustomProperties);
     if (version >= 1)
@@ -634,7 +645,7 @@ void ScriptApiLua::registerTimeline(LuaBind::Namespace &space, uint16_t version)
 
 void ScriptApiLua::registerGroup(LuaBind::Namespace &space, uint16_t version)
 {
-    LuaBind::Class group(space, SAPI_GROUP, LuaBind::destroy<SapiGroup>);
+    LuaBind::Class group(space, SAPI_GROUP, nullptr);
     if (version >= 1)
         group.addProperty("name", sapiGroupNameProperty);
     group.addMethod("set_master_intensity", sapiGroupSetMaster).addProperty("master_intensity_level", sapiGroupMaster);
@@ -642,7 +653,7 @@ void ScriptApiLua::registerGroup(LuaBind::Namespace &space, uint16_t version)
 
 void ScriptApiLua::registerOverride(LuaBind::Namespace &space, uint16_t version)
 {
-    LuaBind::Class override(space, SAPI_OVERRIDE, LuaBind::destroy<SapiOverride>);
+    LuaBind::Class override(space, SAPI_OVERRIDE, nullptr);
     override.addMethod("set_irgb", sapiOverrideIrgb)
         .addMethod("set_intensity", sapiOverrideIntensity)
         .addMethod("set_red", sapiOverrideRed)
@@ -655,7 +666,7 @@ void ScriptApiLua::registerOverride(LuaBind::Namespace &space, uint16_t version)
 
 void ScriptApiLua::registerContentTarget(LuaBind::Namespace &space, uint16_t version)
 {
-    LuaBind::Class target(space, SAPI_CONTENT_TARGET, LuaBind::destroy<SapiContentTarget>);
+    LuaBind::Class target(space, SAPI_CONTENT_TARGET, nullptr);
     if (version >= 1)
         target.addMethod("set_master_intensity", sapiContentSetMaster)
             .addProperty("master_intensity_level", sapiContentMaster);
@@ -684,7 +695,7 @@ int ScriptApiLua::getScene(lua_State *state)
     const int32_t id = sapiEngineCalls().actions().staticSceneIdForNumber(uint32_t(number));
     if (id < 0 || !sapiObjectExists(StaticScene::ARRAY_ID, id))
         return sapiLookupFailed(state, 2, "%sCould not match argument to a scene in get_scene. [%d]", number);
-    LuaBind::push(state, SAPI_SCENE, SapiNamed{id, DisplayNames::staticSceneName(id).toUtf8().toStdString()});
+    sapiPushNamed(state, SAPI_SCENE, id, DisplayNames::staticSceneName(id));
     return 1;
 }
 
@@ -694,7 +705,7 @@ int ScriptApiLua::getTimeline(lua_State *state)
     const int32_t id = sapiEngineCalls().actions().timelineIdForNumber(uint32_t(number));
     if (id < 0 || !sapiObjectExists(Timeline::ARRAY_ID, id))
         return sapiLookupFailed(state, 2, "%sCould not match argument to a timeline in get_timeline. [%d]", number);
-    LuaBind::push(state, SAPI_TIMELINE, SapiNamed{id, DisplayNames::timelineName(id).toUtf8().toStdString()});
+    sapiPushNamed(state, SAPI_TIMELINE, id, DisplayNames::timelineName(id));
     return 1;
 }
 
