@@ -348,7 +348,9 @@ int sapiOutput(lua_State *state, bool disable)
 QCryptographicHash::Algorithm sapiHashMethod(lua_State *state, int index)
 {
     const lua_Integer method = lua_tointeger(state, index);
-    if (!lua_isinteger(state, index) || method < 0 ||
+    // Checked against the last method before the cast: a value outside the
+    // enumeration is not one.
+    if (!lua_isinteger(state, index) || method < 0 || method > lua_Integer(QCryptographicHash::RealSha3_512) ||
         QCryptographicHash::hashLength(QCryptographicHash::Algorithm(method)) == 0)
         luaL_error(state, "Invalid hash method");
     return QCryptographicHash::Algorithm(method);
