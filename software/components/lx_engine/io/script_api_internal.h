@@ -18,6 +18,9 @@ int32_t checkInteger(lua_State *state, int index);
 int32_t checkFraction(lua_State *state, int index);
 std::string checkText(lua_State *state, int index);
 QString checkQText(lua_State *state, int index);
+// Raises when checkText would; keeps nothing, since a Lua error skips C++
+// destructors. Call for every argument before holding any converted one.
+void requireText(lua_State *state, int index);
 // Optional times in seconds, as hundredths; default 0x7FFFFFFF.
 int32_t optionalFade(lua_State *state, int index);
 void pushText(lua_State *state, const QString &text);

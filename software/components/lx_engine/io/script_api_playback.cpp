@@ -382,9 +382,9 @@ int sapiTimelinePriority(lua_State *state)
 
 // Group and content-target masters.
 
-int sapiSetMaster(lua_State *state, uint32_t key, const char *kind, const std::string &name)
+// The level is converted by the caller before it builds the name.
+int sapiSetMaster(lua_State *state, uint32_t key, int32_t level, const char *kind, const std::string &name)
 {
-    const int32_t level = std::clamp(ScriptApiLua::checkFraction(state, 2), 0, 65536);
     const int32_t fade = ScriptApi::valueAsHundredths(ScriptApi::toTriggerValue(state, 3), 0);
     const int32_t delay = ScriptApi::valueAsHundredths(ScriptApi::toTriggerValue(state, 4), 0);
     sapiEngineCalls().actions().setGroupFader(key, ScriptApi::actionTime(), level, fade, delay);
@@ -417,7 +417,8 @@ uint32_t sapiContentKey(const SapiContentTarget &target)
 int sapiGroupSetMaster(lua_State *state)
 {
     const SapiGroup &group = LuaBind::check<SapiGroup>(state, 1, SAPI_GROUP);
-    return sapiSetMaster(state, sapiGroupKey(group.id), "group",
+    const int32_t level = std::clamp(ScriptApiLua::checkFraction(state, 2), 0, 65536);
+    return sapiSetMaster(state, sapiGroupKey(group.id), level, "group",
                          DisplayNames::groupName(group.id).toUtf8().toStdString());
 }
 
@@ -439,7 +440,8 @@ int sapiGroupNameProperty(lua_State *state)
 int sapiContentSetMaster(lua_State *state)
 {
     const SapiContentTarget &target = LuaBind::check<SapiContentTarget>(state, 1, SAPI_CONTENT_TARGET);
-    return sapiSetMaster(state, sapiContentKey(target), "content target",
+    const int32_t level = std::clamp(ScriptApiLua::checkFraction(state, 2), 0, 65536);
+    return sapiSetMaster(state, sapiContentKey(target), level, "content target",
                          DisplayNames::compositionName(qint32(target.compositionId)).toUtf8().toStdString());
 }
 

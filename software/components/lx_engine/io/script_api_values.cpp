@@ -79,13 +79,24 @@ int32_t sapiInteger(const TriggerValue &value)
     return value.toInteger(out) ? out : 0;
 }
 
+// Lua errors unwind with longjmp, past C++ destructors: each error is
+// raised only once the operands' values are gone.
 int sapiArithmetic(lua_State *state, char op)
 {
-    const TriggerValue a = sapiOperand(state, 1);
-    const TriggerValue b = sapiOperand(state, 2);
-    if (a.type() == TriggerValue::Real || b.type() == TriggerValue::Real) {
-        const float x = sapiReal(a);
-        const float y = sapiReal(b);
+    const char *failure = nullptr;
+    bool real = false;
+    float x = 0, y = 0;
+    uint32_t i = 0, j = 0;
+    {
+        const TriggerValue a = sapiOperand(state, 1);
+        const TriggerValue b = sapiOperand(state, 2);
+        real = a.type() == TriggerValue::Real || b.type() == TriggerValue::Real;
+        x = sapiReal(a);
+        y = sapiReal(b);
+        i = uint32_t(sapiInteger(a));
+        j = uint32_t(sapiInteger(b));
+    }
+    if (real) {
         float result = 0;
         switch (op) {
         case '+': result = std::trunc(x + y); break;
@@ -96,22 +107,23 @@ int sapiArithmetic(lua_State *state, char op)
         lua_pushnumber(state, lua_Number(result));
         return 1;
     }
-    const uint32_t x = uint32_t(sapiInteger(a));
-    const uint32_t y = uint32_t(sapiInteger(b));
     int32_t result = 0;
     switch (op) {
-    case '+': result = int32_t(x + y); break;
-    case '-': result = int32_t(x - y); break;
-    case '*': result = int32_t(x * y); break;
+    case '+': result = int32_t(i + j); break;
+    case '-': result = int32_t(i - j); break;
+    case '*': result = int32_t(i * j); break;
     default:
         // Both would trap the processor.
-        if (y == 0)
-            return luaL_error(state, "%sVariant division by zero", ScriptApi::PREFIX);
-        if (int32_t(x) == INT32_MIN && int32_t(y) == -1)
-            return luaL_error(state, "%sVariant division overflows", ScriptApi::PREFIX);
-        result = int32_t(x) / int32_t(y);
+        if (j == 0)
+            failure = "division by zero";
+        else if (int32_t(i) == INT32_MIN && int32_t(j) == -1)
+            failure = "division overflows";
+        else
+            result = int32_t(i) / int32_t(j);
         break;
     }
+    if (failure)
+        return luaL_error(state, "%sVariant %s", ScriptApi::PREFIX, failure);
     lua_pushinteger(state, lua_Integer(result));
     return 1;
 }
@@ -326,6 +338,9 @@ void sapiEnqueue(lua_State *state, bool testConditions, bool propagate)
         engineLog(ScriptApiLua::AREA, 2, "%sEnqueue trigger %d", ScriptApi::PREFIX, int32_t(uint32_t(number)));
         return;
     }
+    for (int index = 2; index <= count; ++index)
+        if (lua_type(state, index) == LUA_TUSERDATA)
+            (void)LuaBind::check<ScriptApi::Variant>(state, index, SAPI_VARIANT);
     TriggerValueList values;
     values.reserve(size_t(count - 1));
     for (int index = 2; index <= count; ++index)
@@ -599,6 +614,17 @@ std::string ScriptApiLua::checkText(lua_State *state, int index)
     return out;
 }
 
+void ScriptApiLua::requireText(lua_State *state, int index)
+{
+    const char *error = nullptr;
+    {
+        std::string out;
+        if (ScriptApi::toTriggerValue(state, index).toString(out, &error))
+            return;
+    }
+    luaL_error(state, "%s%s", ScriptApi::PREFIX, error ? error : "");
+}
+
 QString ScriptApiLua::checkQText(lua_State *state, int index)
 {
     return QString::fromUtf8(checkText(state, index).c_str());
@@ -739,21 +765,29 @@ int ScriptApiLua::hashTable(lua_State *state)
     const QCryptographicHash::Algorithm method = sapiHashMethod(state, 2);
     if (!lua_istable(state, 1))
         return luaL_error(state, "Argument #1 not a table");
-    QByteArray data;
+    // The bytes are checked before any is kept, so that the error leaves
+    // nothing behind.
+    lua_Integer count = 0;
     for (lua_Integer index = 1;; ++index) {
-        lua_rawgeti(state, 1, index);
-        if (lua_type(state, -1) != LUA_TNUMBER) {
-            lua_pop(state, 1);
+        const int type = lua_rawgeti(state, 1, index);
+        int integral = 1;
+        if (type == LUA_TNUMBER)
+            (void)lua_tointegerx(state, -1, &integral);
+        lua_pop(state, 1);
+        if (type != LUA_TNUMBER)
             break;
-        }
-        int integral = 0;
-        const lua_Integer byte = lua_tointegerx(state, -1, &integral);
         if (!integral)
             return luaL_error(state, "number has no integer representation");
-        data.append(char(byte & 0xFF));
-        lua_pop(state, 1);
+        count = index;
         if (index == LUA_MAXINTEGER)
             break;
+    }
+    QByteArray data;
+    data.reserve(int(count));
+    for (lua_Integer index = 1; index <= count; ++index) {
+        lua_rawgeti(state, 1, index);
+        data.append(char(lua_tointeger(state, -1) & 0xFF));
+        lua_pop(state, 1);
     }
     const QByteArray digest = QCryptographicHash::hash(data, method);
     lua_createtable(state, digest.size(), 0);
@@ -822,6 +856,8 @@ int ScriptApiLua::getTextSlot(lua_State *state)
 
 int ScriptApiLua::setTextSlot(lua_State *state)
 {
+    requireText(state, 1);
+    requireText(state, 2);
     const std::string name = checkText(state, 1);
     const std::string text = checkText(state, 2);
     const QString slot = QString::fromUtf8(name.c_str());
@@ -839,6 +875,8 @@ int ScriptApiLua::setTextSlot(lua_State *state)
 
 int ScriptApiLua::pushToWeb(lua_State *state)
 {
+    requireText(state, 1);
+    requireText(state, 2);
     const QString key = checkQText(state, 1);
     const QString value = checkQText(state, 2);
     if (QCoreApplication *application = QCoreApplication::instance())
