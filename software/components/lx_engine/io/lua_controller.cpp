@@ -198,6 +198,7 @@ bool LuaController::runScript(uint32_t scriptId, TriggerEvent *event, int32_t tr
     updateCurrentTime();
     _pCurrentEvent = event;
     _currentTriggerNumber = triggerNumber;
+    ScriptApi::setThreadEvent(event, triggerNumber);
 
     struct RunEnd
     {
@@ -207,6 +208,7 @@ bool LuaController::runScript(uint32_t scriptId, TriggerEvent *event, int32_t tr
             controller._currentTriggerNumber = -1;
             // The manager deletes the event after processing it.
             controller._pCurrentEvent = nullptr;
+            ScriptApi::setThreadEvent(nullptr, -1);
             controller.m_allocator.limited = false;
             lua_sethook(controller._pLuaState, nullptr, 0, 0);
         }
@@ -251,6 +253,12 @@ void LuaController::reset()
     _universes.clear();
     _powerSupplies.clear();
     _remoteDevices.clear();
+}
+
+void LuaController::setCurrentEvent(TriggerEvent *event)
+{
+    _pCurrentEvent = event;
+    ScriptApi::setThreadEvent(event, event ? ScriptApi::threadTriggerNumber() : -1);
 }
 
 int32_t LuaController::findUniverse(const UniverseKey &key) const

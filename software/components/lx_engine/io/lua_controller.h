@@ -66,7 +66,9 @@ public:
     // Read by the interface functions while a run holds the lock, and by
     // the IO-module dispatch, which sets and clears it around its event.
     TriggerEvent *currentEvent() const { return _pCurrentEvent; }
-    void setCurrentEvent(TriggerEvent *event) { _pCurrentEvent = event; }
+    // The interface reads the event of its own thread (set here as well),
+    // so a script on one thread never sees another thread's event.
+    void setCurrentEvent(TriggerEvent *event);
     int32_t currentTriggerNumber() const { return _currentTriggerNumber; }
 
     // For inspection.

@@ -146,7 +146,3 @@ void ScriptApi::openLibraries(lua_State *state)
         lua_pop(state, 1);
     }
 }
-
-void ScriptApi::registerApi(lua_State *, uint16_t, const char *)
-{
-}

@@ -224,6 +224,21 @@ bool PlaybackAPI::universeChannels(uint32_t universeId, std::vector<OutputChanne
     return true;
 }
 
+bool PlaybackAPI::universeChannelValue(uint32_t universeId, int channel, uint8_t &value)
+{
+    const Archive::ObjectPtr<Universe> universe = Archive::getObject<Universe>(universeId, 0);
+    if (!universe.isValid() || channel < 0)
+        return false;
+    std::lock_guard<std::mutex> lock(PlaybackEngine::instance().dataMutex());
+    ControllerOutputSet *set = playbackApiOutputSet(*universe);
+    const OutputChannel *begin = nullptr;
+    const OutputChannel *end = nullptr;
+    if (!set || !set->channels(*universe, begin, end) || channel >= end - begin)
+        return false;
+    value = begin[channel].value();
+    return true;
+}
+
 bool PlaybackAPI::parkChannel(uint32_t universeId, int channel, int value)
 {
     const Archive::ObjectPtr<Universe> universe = Archive::getObject<Universe>(universeId, 0);

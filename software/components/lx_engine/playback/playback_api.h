@@ -172,6 +172,9 @@ void liveParamState(uint32_t elementId, uint32_t functionId, ParamEdit &edit);
 // engine's data lock. False when the universe or its driver is missing.
 bool universeChannels(uint32_t universeId, std::vector<OutputChannel> &channels);
 bool parkChannel(uint32_t universeId, int channel, int value);
+// One channel's output level (0-based channel), read under the data lock
+// since a bound channel points into the engine's parameters.
+bool universeChannelValue(uint32_t universeId, int channel, uint8_t &value);
 void unparkChannel(uint32_t universeId, int channel);
 
 } // namespace PlaybackAPI
