@@ -6,6 +6,7 @@
 #include "lx_engine/editor/colour_editors.h"
 #include "lx_engine/editor/editor.h"
 #include "lx_engine/editor/look_remap.h"
+#include "lx_engine/playback/playback.h"
 #include "lx_engine/playback/playback_api.h"
 #include "lx_engine/playback/playback_engine.h"
 
