@@ -194,6 +194,14 @@ TEST(RenderersPreviews, PinnedShapes)
         EXPECT_EQ(s.pixelColor(x, 4), (x / 6) % 2 == 1 ? QColor(255, 0, 0) : QColor(Qt::black)) << x;
 
     // Damaged blocks still give an image of the size.
+    AuroraParameters hugeMesh;
+    hugeMesh.colours = {RENDERERS_P_RED};
+    hugeMesh.countX = hugeMesh.countY = 65535;
+    hugeMesh.pointCount = 65535;
+    const QImage mesh = GradientMeshPreset::preview(hugeMesh, QSize(16, 8));
+    ASSERT_EQ(mesh.size(), QSize(16, 8));
+    hugeMesh.colours.clear();
+    EXPECT_EQ(mesh, GradientMeshPreset::preview(hugeMesh, QSize(16, 8)));
     EscapeVelocityParameters still;
     still.cycleMs = 0;
     EXPECT_EQ(escapeVelocityPreview(still, QSize(16, 16)).size(), QSize(16, 16));

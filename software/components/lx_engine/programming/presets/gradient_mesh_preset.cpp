@@ -17,7 +17,12 @@ namespace GradientMeshPreset {
 bool Renderer::usable(const AuroraParameters &block)
 {
     const int n = block.colours.size();
-    return block.gradientColours == 1 ? n >= 2 : n >= 1;
+    if (block.gradientColours == 1 ? n < 2 : n < 1)
+        return false;
+    // The grid and its points come straight from the stored block; a damaged
+    // one would ask for gigabytes and minutes of set-up.
+    const quint64 work = quint64(block.countX) * block.countY * (quint64(block.pointCount) + 2);
+    return work <= MAX_GRID_WORK;
 }
 
 Renderer::Renderer(const AuroraParameters *block, QSize size) : m_block(block), m_size(size)

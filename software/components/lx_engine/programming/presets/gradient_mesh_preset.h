@@ -30,7 +30,11 @@ public:
 
     Renderer(const AuroraParameters *block, QSize size);
 
-    // A list the cells cannot pick from (empty, or one colour in gradient mode).
+    // Cells x (points + 2) allowed; templates stay far below it.
+    static constexpr quint64 MAX_GRID_WORK = quint64(1) << 20;
+
+    // A list the cells cannot pick from (empty, or one colour in gradient
+    // mode), or a grid too large to build.
     static bool usable(const AuroraParameters &block);
 
     int frameCount(int durationMs) const override;
