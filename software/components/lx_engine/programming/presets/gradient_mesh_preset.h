@@ -16,6 +16,8 @@ class TimelineFragment;
 
 namespace GradientMeshPreset {
 
+struct GradientMeshAxis;
+
 // A grid of cells, each looping through its own colours; a pixel mixes the
 // four cells around it by position and by the cells' weights.
 class Renderer : public FrameArrayRenderer
@@ -42,7 +44,19 @@ public:
 
     const std::vector<Cell> &cells() const { return m_cells; }
 
+    // The whole image at one phase, pixel for pixel as colourAt gives it.
+    QImage image(double t) const;
+
 private:
+    // A cell at one phase: its colour and its weight in the mix.
+    struct CellState
+    {
+        RGBData colour;
+        double weight = 1.0;
+    };
+    CellState cellState(const Cell &cell, double t) const;
+    static RGBData mix(const GradientMeshAxis &ax, const GradientMeshAxis &ay, const CellState *const states[4]);
+
     const AuroraParameters *m_block;
     QSize m_size;
     std::vector<Cell> m_cells;
