@@ -119,10 +119,29 @@ void twoColourPatternPreview(const RGBData &first, const RGBData &second, const 
     }
     SpatialPattern spatial;
     spatial.prepare(pattern, unsigned(std::max(width, 0)), unsigned(std::max(height, 0)));
+    // An opaque point on a plain image is just its pixel: written directly,
+    // it spares a pen change and a raster call per pixel. Anything that blends
+    // still goes through the painter.
+    QPaintDevice *device = painter.device();
+    QImage *target = device && device->devType() == QInternal::Image ? static_cast<QImage *>(device) : nullptr;
+    if (target && !(target->format() == QImage::Format_RGB32 || target->format() == QImage::Format_ARGB32 ||
+                    target->format() == QImage::Format_ARGB32_Premultiplied))
+        target = nullptr;
+    if (target && (!painter.transform().isIdentity() || painter.hasClipping() || painter.opacity() != 1.0 ||
+                   painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+                   painter.testRenderHint(QPainter::Antialiasing)))
+        target = nullptr;
+    const int directWidth = target ? std::min(width, target->width()) : 0;
+    const int directHeight = target ? std::min(height, target->height()) : 0;
     for (int y = 0; y < height; ++y) {
+        QRgb *line = y < directHeight ? reinterpret_cast<QRgb *>(target->scanLine(y)) : nullptr;
         for (int x = 0; x < width; ++x) {
-            const double v = previewCurve(spatial.valueAt(x, y), curve);
-            painter.setPen(previewColour(previewBlend(a, b, v)));
+            const RGBData c = previewBlend(a, b, previewCurve(spatial.valueAt(x, y), curve));
+            if (line && x < directWidth && (c.mask & 0x0F) == 0x0F && c.alpha == 255) {
+                line[x] = qRgb(c.red, c.green, c.blue);
+                continue;
+            }
+            painter.setPen(previewColour(c));
             painter.drawPoint(x, y);
         }
     }
@@ -133,9 +152,6 @@ QImage rendererPreview(int width, int height, const FrameArrayRenderer &renderer
     QImage image(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
     if (image.isNull())
         return image;
-    QPainter painter(&image);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixelColor(x, y, previewColour(renderer.colourAt(x, y, phase)));
+    fillPreviewPixels(image, [&](int x, int y) { return previewColour(renderer.colourAt(x, y, phase)); });
     return image;
 }

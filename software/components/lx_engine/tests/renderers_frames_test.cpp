@@ -211,6 +211,27 @@ TEST_F(RenderersFrames, GradientMesh)
     oneInGradient.gradientColours = 1;
     render(renderGradientMeshFrames, fragment(219, oneInGradient), &result);
     EXPECT_EQ(result, -1);
+
+    // Grids a damaged block asks for: refused before anything is allocated;
+    // the largest template grid still renders.
+    struct Grid
+    {
+        quint16 columns, rows, points;
+        bool renders;
+    };
+    for (const Grid &g : {Grid{65535, 65535, 8, false}, Grid{1, 1, 65535, true}, Grid{4096, 4096, 0, false},
+                          Grid{16, 2, 65535, false}, Grid{16, 2, 32, true}}) {
+        AuroraParameters grid = b;
+        grid.countX = g.columns;
+        grid.countY = g.rows;
+        grid.pointCount = g.points;
+        EXPECT_EQ(GradientMeshPreset::Renderer::usable(grid), g.renders) << g.columns << "x" << g.rows << "/" << g.points;
+        if (!g.renders) {
+            EXPECT_TRUE(render(renderGradientMeshFrames, fragment(219, grid), &result).isEmpty());
+            EXPECT_EQ(result, -1);
+            EXPECT_TRUE(GradientMeshPreset::Renderer(&grid, QSize(W, H)).cells().empty());
+        }
+    }
 }
 
 TEST_F(RenderersFrames, Ripple)

@@ -1,9 +1,12 @@
+#include "lx_engine/programming/preset_previews.h"
 #include "lx_engine/programming/presets/compact_presets.h"
 #include "lx_engine/programming/presets/gradient_mesh_preset.h"
 #include "lx_engine/programming/presets/particle_presets.h"
 #include "lx_engine/programming/presets/ripple_preset.h"
 
 #include "presets_test_support.h"
+
+#include <QPainter>
 
 #include <functional>
 
@@ -194,6 +197,14 @@ TEST(RenderersPreviews, PinnedShapes)
         EXPECT_EQ(s.pixelColor(x, 4), (x / 6) % 2 == 1 ? QColor(255, 0, 0) : QColor(Qt::black)) << x;
 
     // Damaged blocks still give an image of the size.
+    AuroraParameters hugeMesh;
+    hugeMesh.colours = {RENDERERS_P_RED};
+    hugeMesh.countX = hugeMesh.countY = 65535;
+    hugeMesh.pointCount = 65535;
+    const QImage mesh = GradientMeshPreset::preview(hugeMesh, QSize(16, 8));
+    ASSERT_EQ(mesh.size(), QSize(16, 8));
+    hugeMesh.colours.clear();
+    EXPECT_EQ(mesh, GradientMeshPreset::preview(hugeMesh, QSize(16, 8)));
     EscapeVelocityParameters still;
     still.cycleMs = 0;
     EXPECT_EQ(escapeVelocityPreview(still, QSize(16, 16)).size(), QSize(16, 16));
@@ -203,4 +214,77 @@ TEST(RenderersPreviews, PinnedShapes)
     EXPECT_EQ(outbreakPreview(repeats, QSize(16, 16)).size(), QSize(16, 16));
     AcidSymmetryParameters noColours;
     EXPECT_EQ(CompactPreviews::acidSymmetry(noColours, QSize(8, 8)).size(), QSize(8, 8));
+}
+
+// The previews write opaque pixels straight into the image; what they leave
+// to the painter, and what a plain painter or setPixelColor would give, must
+// be the same pixels.
+TEST(RenderersPreviews, DirectPixelsMatchPainter)
+{
+    PresetsTest::ensureGuiApplication();
+    const RGBData halfRed{255, 0, 0, 128, 128, 0x1F}, clear{0, 0, 0, 0, 128, 0x18}, partial{10, 20, 30, 255, 128, 0x07};
+    ContourParameters radial = renderersRadial();
+    struct Pair
+    {
+        RGBData first, second;
+    };
+    for (const QImage::Format format :
+         {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied}) {
+        for (const Pair &pair : {Pair{RENDERERS_P_RED, RENDERERS_P_BLUE}, Pair{halfRed, RENDERERS_P_GREEN},
+                                 Pair{RENDERERS_P_RED, clear}, Pair{partial, RENDERERS_P_BLUE}}) {
+            for (int curve : {0, 1, 3}) {
+                QImage direct(24, 16, format), painted(24, 16, format);
+                direct.fill(Qt::transparent);
+                painted.fill(Qt::transparent);
+                {
+                    QPainter painter(&direct);
+                    twoColourPatternPreview(pair.first, pair.second, radial, curve, painter, 24, 16);
+                }
+                {
+                    // A clip keeps every pixel on the painter's own path.
+                    QPainter painter(&painted);
+                    painter.setClipRect(0, 0, 24, 16);
+                    twoColourPatternPreview(pair.first, pair.second, radial, curve, painter, 24, 16);
+                }
+                EXPECT_EQ(direct, painted) << format << " curve " << curve;
+            }
+        }
+
+        const auto colourAt = [](int x, int y) {
+            if (x == 3)
+                return QColor();
+            return QColor::fromRgbF(x / 23.0, y / 15.0, 0.37, (x + y) % 3 == 0 ? 0.5 : 1.0);
+        };
+        QImage direct(24, 16, format), set(24, 16, format);
+        direct.fill(qRgba(9, 8, 7, 200));
+        set.fill(qRgba(9, 8, 7, 200));
+        fillPreviewPixels(direct, colourAt);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 24; ++x)
+                if (colourAt(x, y).isValid())
+                    set.setPixelColor(x, y, colourAt(x, y));
+        EXPECT_EQ(direct, set) << format;
+    }
+
+    // The mesh image at one phase is the renderer's colourAt, pixel for pixel.
+    AuroraParameters b;
+    b.colours = {RENDERERS_P_RED, RENDERERS_P_GREEN, RENDERERS_P_BLUE};
+    b.countX = 5;
+    b.countY = 3;
+    b.pointCount = 4;
+    b.jitter = 65536;
+    b.weightVariation = 40000;
+    b.oscillate = 1;
+    b.oscillations = 3;
+    b.seed = 9;
+    const GradientMeshPreset::Renderer mesh(&b, QSize(20, 11));
+    for (const double t : {0.0, 0.37}) {
+        const QImage image = mesh.image(t);
+        ASSERT_EQ(image.size(), QSize(20, 11));
+        for (int y = 0; y < 11; ++y)
+            for (int x = 0; x < 20; ++x) {
+                const RGBData c = mesh.colourAt(x, y, t);
+                ASSERT_EQ(image.pixel(x, y), qRgb(c.red, c.green, c.blue)) << x << "," << y << " at " << t;
+            }
+    }
 }

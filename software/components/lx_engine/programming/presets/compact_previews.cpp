@@ -21,11 +21,9 @@ QImage compactCanvas(QSize size)
     return image;
 }
 
-void compactEachPixel(QImage &image, const std::function<QColor(int, int)> &colourAt)
+template <typename ColourAt> void compactEachPixel(QImage &image, ColourAt &&colourAt)
 {
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixelColor(x, y, colourAt(x, y));
+    fillPreviewPixels(image, colourAt);
 }
 
 // Loaded once per process; a missing resource stays null.

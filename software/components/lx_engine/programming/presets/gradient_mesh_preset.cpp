@@ -17,7 +17,12 @@ namespace GradientMeshPreset {
 bool Renderer::usable(const AuroraParameters &block)
 {
     const int n = block.colours.size();
-    return block.gradientColours == 1 ? n >= 2 : n >= 1;
+    if (block.gradientColours == 1 ? n < 2 : n < 1)
+        return false;
+    // The grid and its points come straight from the stored block; a damaged
+    // one would ask for gigabytes and minutes of set-up.
+    const quint64 work = quint64(block.countX) * block.countY * (quint64(block.pointCount) + 2);
+    return work <= MAX_GRID_WORK;
 }
 
 Renderer::Renderer(const AuroraParameters *block, QSize size) : m_block(block), m_size(size)
@@ -70,39 +75,51 @@ int Renderer::frameCount(int durationMs) const
     return loopFrameCount(m_block->timeFlag, m_block->loopTimeMs, durationMs);
 }
 
-RGBData Renderer::colourAt(int x, int y, double t) const
+// Where a pixel falls between two cell columns (or rows).
+struct GradientMeshAxis
+{
+    double f = 0;
+    int i0 = 0, i1 = 0;
+};
+
+namespace {
+
+GradientMeshAxis gradientMeshAxis(int p, int count, int extent)
+{
+    GradientMeshAxis a;
+    if (count >= 2 && extent > 0) {
+        const double v = double(p) * (count - 1) / extent;
+        a.i0 = std::clamp(int(std::floor(v)), 0, count - 1);
+        a.f = v - std::floor(v);
+        a.i1 = std::min(a.i0 + 1, count - 1);
+    }
+    return a;
+}
+
+} // namespace
+
+Renderer::CellState Renderer::cellState(const Cell &cell, double t) const
+{
+    const AuroraParameters &b = *m_block;
+    CellState state;
+    state.weight = cell.weight;
+    if (b.oscillate == 1) {
+        const double w = cell.weight;
+        state.weight = 1 - w + w * (std::sin(2 * M_PI * (b.oscillations * t + cell.phase)) + 1) * 0.5;
+    }
+    state.colour = cell.gradient.getColourAt(quint16(std::clamp(int(t * 65535), 0, 65535)), false);
+    return state;
+}
+
+RGBData Renderer::mix(const GradientMeshAxis &ax, const GradientMeshAxis &ay, const CellState *const states[4])
 {
     RGBData out{0, 0, 0, 255, 128, 0x1F};
-    if (m_cells.empty())
-        return out;
-    const AuroraParameters &b = *m_block;
-    const auto axis = [](int p, int count, int extent, double &f, int &i0, int &i1) {
-        f = 0;
-        i0 = i1 = 0;
-        if (count >= 2 && extent > 0) {
-            const double v = double(p) * (count - 1) / extent;
-            i0 = std::clamp(int(std::floor(v)), 0, count - 1);
-            f = v - std::floor(v);
-            i1 = std::min(i0 + 1, count - 1);
-        }
-    };
-    double fx, fy;
-    int i0, i1, j0, j1;
-    axis(x, b.countX, m_size.width(), fx, i0, i1);
-    axis(y, b.countY, m_size.height(), fy, j0, j1);
-    const Cell *cells[4] = {&m_cells[size_t(i0 + j0 * b.countX)], &m_cells[size_t(i1 + j0 * b.countX)],
-                            &m_cells[size_t(i0 + j1 * b.countX)], &m_cells[size_t(i1 + j1 * b.countX)]};
+    const double fx = ax.f, fy = ay.f;
     const double factors[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
-    const quint16 position = quint16(std::clamp(int(t * 65535), 0, 65535));
     double sums[3] = {0, 0, 0}, total = 0;
     for (int k = 0; k < 4; ++k) {
-        double weight = cells[k]->weight;
-        if (b.oscillate == 1) {
-            const double w = cells[k]->weight;
-            weight = 1 - w + w * (std::sin(2 * M_PI * (b.oscillations * t + cells[k]->phase)) + 1) * 0.5;
-        }
-        const RGBData c = cells[k]->gradient.getColourAt(position, false);
-        const double bf = weight * factors[k];
+        const RGBData &c = states[k]->colour;
+        const double bf = states[k]->weight * factors[k];
         sums[0] += c.red * bf;
         sums[1] += c.green * bf;
         sums[2] += c.blue * bf;
@@ -116,10 +133,59 @@ RGBData Renderer::colourAt(int x, int y, double t) const
     return out;
 }
 
+RGBData Renderer::colourAt(int x, int y, double t) const
+{
+    if (m_cells.empty())
+        return RGBData{0, 0, 0, 255, 128, 0x1F};
+    const int columns = m_block->countX;
+    const GradientMeshAxis ax = gradientMeshAxis(x, columns, m_size.width());
+    const GradientMeshAxis ay = gradientMeshAxis(y, m_block->countY, m_size.height());
+    const CellState states[4] = {cellState(m_cells[size_t(ax.i0 + ay.i0 * columns)], t),
+                                 cellState(m_cells[size_t(ax.i1 + ay.i0 * columns)], t),
+                                 cellState(m_cells[size_t(ax.i0 + ay.i1 * columns)], t),
+                                 cellState(m_cells[size_t(ax.i1 + ay.i1 * columns)], t)};
+    const CellState *const pointers[4] = {&states[0], &states[1], &states[2], &states[3]};
+    return mix(ax, ay, pointers);
+}
+
+QImage Renderer::image(double t) const
+{
+    QImage image(std::max(m_size.width(), 0), std::max(m_size.height(), 0), QImage::Format_RGB32);
+    if (image.isNull())
+        return image;
+    const int width = image.width(), height = image.height();
+    if (m_cells.empty()) {
+        image.fill(qRgb(0, 0, 0));
+        return image;
+    }
+    // One phase: every cell's colour and weight hold for the whole image.
+    std::vector<CellState> states;
+    states.reserve(m_cells.size());
+    for (const Cell &cell : m_cells)
+        states.push_back(cellState(cell, t));
+    const int columns = m_block->countX;
+    std::vector<GradientMeshAxis> across(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x)
+        across[size_t(x)] = gradientMeshAxis(x, columns, width);
+    for (int y = 0; y < height; ++y) {
+        const GradientMeshAxis ay = gradientMeshAxis(y, m_block->countY, height);
+        QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const GradientMeshAxis &ax = across[size_t(x)];
+            const CellState *const pointers[4] = {&states[size_t(ax.i0 + ay.i0 * columns)],
+                                                  &states[size_t(ax.i1 + ay.i0 * columns)],
+                                                  &states[size_t(ax.i0 + ay.i1 * columns)],
+                                                  &states[size_t(ax.i1 + ay.i1 * columns)]};
+            const RGBData c = mix(ax, ay, pointers);
+            line[x] = qRgb(c.red, c.green, c.blue);
+        }
+    }
+    return image;
+}
+
 QImage preview(const AuroraParameters &block, QSize size)
 {
-    const Renderer renderer(&block, size);
-    return rendererPreview(size.width(), size.height(), renderer);
+    return Renderer(&block, size).image(0.0);
 }
 
 } // namespace GradientMeshPreset

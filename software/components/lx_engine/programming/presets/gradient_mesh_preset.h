@@ -16,6 +16,8 @@ class TimelineFragment;
 
 namespace GradientMeshPreset {
 
+struct GradientMeshAxis;
+
 // A grid of cells, each looping through its own colours; a pixel mixes the
 // four cells around it by position and by the cells' weights.
 class Renderer : public FrameArrayRenderer
@@ -30,7 +32,11 @@ public:
 
     Renderer(const AuroraParameters *block, QSize size);
 
-    // A list the cells cannot pick from (empty, or one colour in gradient mode).
+    // Cells x (points + 2) allowed; templates stay far below it.
+    static constexpr quint64 MAX_GRID_WORK = quint64(1) << 20;
+
+    // A list the cells cannot pick from (empty, or one colour in gradient
+    // mode), or a grid too large to build.
     static bool usable(const AuroraParameters &block);
 
     int frameCount(int durationMs) const override;
@@ -38,7 +44,19 @@ public:
 
     const std::vector<Cell> &cells() const { return m_cells; }
 
+    // The whole image at one phase, pixel for pixel as colourAt gives it.
+    QImage image(double t) const;
+
 private:
+    // A cell at one phase: its colour and its weight in the mix.
+    struct CellState
+    {
+        RGBData colour;
+        double weight = 1.0;
+    };
+    CellState cellState(const Cell &cell, double t) const;
+    static RGBData mix(const GradientMeshAxis &ax, const GradientMeshAxis &ay, const CellState *const states[4]);
+
     const AuroraParameters *m_block;
     QSize m_size;
     std::vector<Cell> m_cells;
