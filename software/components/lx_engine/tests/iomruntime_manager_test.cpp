@@ -790,14 +790,21 @@ note('write ' .. tostring(ok))
 
 TEST_F(IoMDefinitions, FiresBeyondTheMatchIdsAreDroppedWithOneLineEach)
 {
-    build(R"(
-local pressed = instance:trigger('pressed')
-for i = 1, 70000 do pressed:fire(i) end
-note('done')
-)");
+    build("instance:trigger('pressed') note('done')");
     LogCapture log;
     startAll();
     EXPECT_EQ(noted(), "done;");
+    // Fired from the IO thread rather than from one script, whose call budget a
+    // slow (sanitizer) build can spend before the pool runs out.
+    iomruntimeOnIoThread([&] {
+        lua_State *state = IoModulesAPI::runtime()->runtime()->modules.begin()->second->state();
+        IoMRuntimeTrigger *pressed = IoModulesAPI::runtime()->runtime()->instances.at(instance)->trigger("pressed");
+        for (int i = 1; i <= 70000; ++i) {
+            lua_pushinteger(state, i);
+            pressed->fire(-1);
+            lua_pop(state, 1);
+        }
+    });
     EXPECT_EQ(TriggerManager::instance().queueLength(), 65535u);
     EXPECT_EQ(pendingMatches("pressed"), 65535u);
     EXPECT_EQ(iomruntimeCount(log, "Trigger:fire: all 65535 match ids are in use; the fire is dropped."),
