@@ -1,0 +1,413 @@
+#include "lx_engine/playback/playback_actions.h"
+
+#include "lx_engine/playback/playback_api.h"
+#include "lx_engine/playback/text_slots.h"
+
+#include "lx_objects/display_names.h"
+#include "lx_objects/programming/crossfade_path.h"
+
+#include "tarnix_core/archive/archive_exception.h"
+#include "tarnix_core/archive/typed_access.h"
+#include "tarnix_core/util/log.h"
+
+#include <atomic>
+#include <cstdio>
+
+namespace {
+
+constexpr uint32_t PBACTIONS_AREA = 6;
+constexpr uint32_t PBACTIONS_TIMELINE_RELEASE_AREA = 4;
+
+std::atomic<bool> pbactionsMultiController{false};
+
+// Names from the project and texts from requests travel as "%s" arguments,
+// never inside a format, so they need no escaping.
+std::string pbactionsUtf8(const QString &text) { return text.toUtf8().toStdString(); }
+
+std::string pbactionsTimelineName(uint32_t id) { return pbactionsUtf8(DisplayNames::timelineName(qint32(id))); }
+std::string pbactionsSceneName(uint32_t id) { return pbactionsUtf8(DisplayNames::staticSceneName(qint32(id))); }
+
+double pbactionsSeconds(int32_t time) { return time / 100.0; }
+
+// "<start> in default time" or "<start> in 1.50s", for a line whose format
+// ends with the fade.
+void pbactionsLogFade(uint32_t area, int32_t level, const char *defaultFormat, const char *timedFormat,
+                      const std::string &prefix, const std::string &name, int32_t fade)
+{
+    if (fade == PlaybackActions::DEFAULT_TIME)
+        engineLog(area, level, defaultFormat, prefix.c_str(), name.c_str());
+    else
+        engineLog(area, level, timedFormat, prefix.c_str(), name.c_str(), pbactionsSeconds(fade));
+}
+
+int pbactionsPercent(int32_t fraction) { return int((int64_t(fraction) * 100) >> 16); }
+
+int32_t pbactionsCrossfadePath(const QString &name)
+{
+    if (name.isEmpty())
+        return 0;
+    try {
+        for (auto it = Archive::objects<CrossfadePath>(0); it.next();)
+            if ((*it)->name().compare(name, Qt::CaseInsensitive) == 0)
+                return int32_t((*it)->objectId());
+    } catch (const Archive::archive_exception &) {
+    }
+    return 0;
+}
+
+int32_t pbactionsChannelValue(uint32_t word)
+{
+    if (word & PlaybackActions::CHANNEL_NOT_GIVEN)
+        return -1;
+    if (word & PlaybackActions::CHANNEL_CLEAR)
+        return -2;
+    if (word & PlaybackActions::CHANNEL_16BIT)
+        return int32_t((int64_t(word & 0xFFFF) * 65536 + 32767) / 65535);
+    return int32_t((int64_t(word & 0xFF) * 65536 + 127) / 255);
+}
+
+} // namespace
+
+std::string ActionSource::prefix() const
+{
+    struct Visitor
+    {
+        std::string operator()(const Script &) const { return "Script API: "; }
+        std::string operator()(const WebRequest &w) const
+        {
+            return "Web API (" + std::string(w.requester.constData(), size_t(w.requester.size())) + "): ";
+        }
+        std::string operator()(const WebCommand &) const { return "ACTION Web Command: "; }
+        std::string operator()(const RemoteSite &) const { return "ACTION Remote Site: "; }
+        std::string operator()(const Touch &) const { return "Touch: "; }
+        std::string operator()(const Ethernet &) const { return "Ethernet API: "; }
+    };
+    // A value without an alternative throws std::bad_variant_access here.
+    return std::visit(Visitor(), value);
+}
+
+namespace PlaybackActions {
+
+std::string targetName(int kind, uint32_t userNumber)
+{
+    const char *word = kind == FixtureTarget ? "fixture" : kind == GroupTarget ? "group" : "space";
+    std::string name(word);
+    if (userNumber != 0)
+        name += " " + std::to_string(userNumber);
+    return name;
+}
+
+void startTimeline(uint32_t timelineId, int64_t time, ActionSource source)
+{
+    const std::string prefix = source.prefix();
+    PlaybackAPI::startTimeline(timelineId, time);
+    engineLog(PBACTIONS_AREA, 2, "%sStart timeline %s", prefix.c_str(), pbactionsTimelineName(timelineId).c_str());
+}
+
+void releaseTimeline(uint32_t timelineId, int32_t fade, int64_t time, ActionSource source)
+{
+    const std::string prefix = source.prefix();
+    PlaybackAPI::releaseTimeline(timelineId, fade, time);
+    pbactionsLogFade(PBACTIONS_TIMELINE_RELEASE_AREA, 2, "%sRelease timeline %s in default time",
+                     "%sRelease timeline %s in %.2fs", prefix, pbactionsTimelineName(timelineId), fade);
+}
+
+void toggleTimeline(uint32_t timelineId, int32_t fade, int64_t time, ActionSource source)
+{
+    const std::string prefix = source.prefix();
+    PlaybackAPI::toggleTimeline(timelineId, fade, time);
+    pbactionsLogFade(PBACTIONS_AREA, 2, "%sToggle timeline %s in default time", "%sToggle timeline %s in %.2fs",
+                     prefix, pbactionsTimelineName(timelineId), fade);
+}
+
+void pauseTimeline(uint32_t timelineId, int64_t time, ActionSource source)
+{
+    const std::string prefix = source.prefix();
+    PlaybackAPI::pauseTimeline(timelineId, time);
+    engineLog(PBACTIONS_AREA, 2, "%sPause timeline %s", prefix.c_str(), pbactionsTimelineName(timelineId).c_str());
+}
+
+void resumeTimeline(uint32_t timelineId, int64_t time, ActionSource source)
+{
+    const std::string prefix = source.prefix();
+    PlaybackAPI::resumeTimeline(timelineId, time);
+    engineLog(PBACTIONS_AREA, 2, "%sResume timeline %s", prefix.c_str(), pbactionsTimelineName(timelineId).c_str());
+}
+
+void pauseAllTimelines(int64_t time, ActionSource source)
+{
+    const std::string prefix = source.prefix();
+    PlaybackAPI::pauseAllTimelines(time);
+    engineLog(PBACTIONS_AREA, 2, "%sPause all running timelines", prefix.c_str());
+}
+
+void resumeAllTimelines(int64_t time, ActionSource source)
+{
+    const std::string prefix = source.prefix();
+    PlaybackAPI::resumeAllTimelines(time);
+    engineLog(PBACTIONS_AREA, 2, "%sResume all paused timelines", prefix.c_str());
+}
+
+void setTimelineRate(uint32_t timelineId, int32_t rate, int64_t time, ActionSource source)
+{
+    const std::string prefix = source.prefix();
+    PlaybackAPI::setTimelineRate(timelineId, time, rate);
+    engineLog(PBACTIONS_AREA, 4, "%sSet timeline %s rate to %d%%", prefix.c_str(),
+              pbactionsTimelineName(timelineId).c_str(), pbactionsPercent(rate));
+}
+
+void setTimelinePosition(uint32_t timelineId, int32_t position, int64_t time, ActionSource source)
+{
+    const std::string prefix = source.prefix();
+    PlaybackAPI::setTimelinePosition(timelineId, time, position);
+    engineLog(PBACTIONS_AREA, 4, "%sSet timeline %s position to %d%%", prefix.c_str(),
+              pbactionsTimelineName(timelineId).c_str(), pbactionsPercent(position));
+}
+
+void setTimelineSource(uint32_t timelineId, int kind, ActionSource source)
+{
+    const std::string prefix = source.prefix();
+    if (kind >= 100)
+        return;
+    PlaybackAPI::setTimelineSource(timelineId, kind);
+    engineLog(PBACTIONS_AREA, 2, "%sSet timeline %s to %s source", prefix.c_str(),
+              pbactionsTimelineName(timelineId).c_str(), kind == 0 ? "default" : "realtime");
+}
+
+void setTimelineTimecodeSource(uint32_t timelineId, int bus, int32_t offset, ActionSource source)
+{
+    const std::string prefix = source.prefix();
+    if (bus < 100 || bus > 111)
+        return;
+    PlaybackAPI::setTimelineTimecodeSource(timelineId, bus, offset);
+    engineLog(PBACTIONS_AREA, 2, "%sSet timeline %s to timecode source %d", prefix.c_str(),
+              pbactionsTimelineName(timelineId).c_str(), bus - 99);
+}
+
+void setTimelineAudioSource(uint32_t timelineId, int bus, uint16_t band, uint16_t channel, uint8_t peak,
+                            ActionSource source)
+{
+    const std::string prefix = source.prefix();
+    if (bus < 200 || bus > 203)
+        return;
+    PlaybackAPI::setTimelineAudioSource(timelineId, bus, band, channel, peak);
+    engineLog(PBACTIONS_AREA, 2, "%sSet timeline %s to audio source %d", prefix.c_str(),
+              pbactionsTimelineName(timelineId).c_str(), bus - 199);
+}
+
+void startScene(uint32_t staticSceneId, int64_t time, ActionSource source)
+{
+    const std::string prefix = source.prefix();
+    PlaybackAPI::startScenePlayback(staticSceneId, time);
+    engineLog(PBACTIONS_AREA, 2, "%sStart scene %s", prefix.c_str(), pbactionsSceneName(staticSceneId).c_str());
+}
+
+void releaseScene(uint32_t staticSceneId, int32_t fade, int64_t time, ActionSource source)
+{
+    const std::string prefix = source.prefix();
+    PlaybackAPI::releaseScene(staticSceneId, fade, time);
+    pbactionsLogFade(PBACTIONS_AREA, 2, "%sRelease scene %s in default time", "%sRelease scene %s in %.2fs", prefix,
+                     pbactionsSceneName(staticSceneId), fade);
+}
+
+void toggleScene(uint32_t staticSceneId, int32_t fade, int64_t time, ActionSource source)
+{
+    const std::string prefix = source.prefix();
+    PlaybackAPI::toggleScene(staticSceneId, time, fade);
+    pbactionsLogFade(PBACTIONS_AREA, 2, "%sToggle scene %s in default time", "%sToggle scene %s in %.2fs", prefix,
+                     pbactionsSceneName(staticSceneId), fade);
+}
+
+bool releaseAll(int64_t time, int32_t fade, bool timelines, bool scenes, const QString &groupName,
+                ActionSource source)
+{
+    const std::string prefix = source.prefix();
+    const char *groupMark = "";
+    std::string letter;
+    if (!groupName.isEmpty()) {
+        const bool notInGroup = groupName.startsWith(QLatin1Char('!'));
+        const QString rest = notInGroup ? groupName.mid(1) : groupName;
+        if (rest.size() != 1 || rest[0] < QLatin1Char('A') || rest[0] > QLatin1Char('H')) {
+            engineLog(PBACTIONS_AREA, 2, "%sInvalid group name specified", prefix.c_str());
+            return false;
+        }
+        const int index = rest[0].unicode() - 'A';
+        PlaybackAPI::releaseAllInGroup(time, fade, index, notInGroup, timelines, scenes);
+        groupMark = notInGroup ? " not in group " : " in group ";
+        letter = char('A' + index);
+    } else {
+        PlaybackAPI::releaseAll(time, fade, timelines, scenes);
+    }
+    const char *which = timelines && scenes ? "" : timelines ? " timelines" : " scenes";
+    if (fade == DEFAULT_TIME)
+        engineLog(PBACTIONS_AREA, 2, "%sRelease all%s%s%s in default time", prefix.c_str(), which, groupMark,
+                  letter.c_str());
+    else
+        engineLog(PBACTIONS_AREA, 2, "%sRelease all%s%s%s in %.2fs", prefix.c_str(), which, groupMark,
+                  letter.c_str(), pbactionsSeconds(fade));
+    return true;
+}
+
+void setIntensityMaster(uint32_t key, int64_t time, int32_t level, int32_t fade, int32_t delay,
+                        ActionSource source)
+{
+    const std::string prefix = source.prefix();
+    PlaybackAPI::setGroupFader(key, time, level, fade, delay);
+    const char *kind = "unknown";
+    switch (key & 0xFF) {
+    case 1: kind = "group"; break;
+    case 2: kind = "content target"; break;
+    case 3: kind = "space"; break;
+    default: break;
+    }
+    char suffix[48] = {};
+    if (fade == 0) {
+        if (delay != 0)
+            std::snprintf(suffix, sizeof suffix, " after %.2fs delay", pbactionsSeconds(delay));
+    } else if (fade == DEFAULT_TIME) {
+        if (delay != 0)
+            std::snprintf(suffix, sizeof suffix, " in default time after %.2fs delay", pbactionsSeconds(delay));
+        else
+            std::snprintf(suffix, sizeof suffix, " in default time");
+    } else if (delay != 0) {
+        std::snprintf(suffix, sizeof suffix, " in %.2fs after %.2fs delay", pbactionsSeconds(fade),
+                      pbactionsSeconds(delay));
+    } else {
+        std::snprintf(suffix, sizeof suffix, " in %.2fs", pbactionsSeconds(fade));
+    }
+    const int percent = int((int64_t(level) * 100 + 0x8000) >> 16);
+    engineLog(PBACTIONS_AREA, 4, "%sSet %s %s to %d%%%s", prefix.c_str(), kind,
+              pbactionsUtf8(DisplayNames::groupFaderName(key)).c_str(), percent, suffix);
+}
+
+int setOverride(int32_t targetId, int targetKind, uint32_t userNumber, const uint32_t (&channels)[5], int32_t fade,
+                const QString &crossfadePathName, ActionSource source)
+{
+    const std::string prefix = source.prefix();
+    OverrideValues values;
+    for (int i = 0; i < 5; ++i)
+        values.words[i] = pbactionsChannelValue(channels[i]);
+    values.words[5] = fade;
+    values.words[6] = pbactionsCrossfadePath(crossfadePathName);
+
+    int result;
+    if (targetKind == FixtureTarget)
+        result = PlaybackAPI::setFixtureOverride(uint32_t(targetId), values);
+    else if (targetKind == GroupTarget)
+        result = PlaybackAPI::setGroupOverride(uint32_t(targetId), values);
+    else
+        result = PlaybackAPI::setSpaceOverride(uint32_t(targetId), values);
+
+    const std::string target = targetName(targetKind, userNumber);
+    if (result == 1) {
+        engineLog(PBACTIONS_AREA, 4, "%sNo fixtures locally patched while setting override for %s", prefix.c_str(),
+                  target.c_str());
+        return 1;
+    }
+    if (result != 0)
+        return result;
+
+    static const char *const names[5] = {"Intensity", "Red", "Green", "Blue", "Temperature"};
+    static const char initials[5] = {'I', 'R', 'G', 'B', 'T'};
+    std::string channelList;
+    std::string valueList;
+    int given = 0;
+    int single = -1;
+    for (int i = 0; i < 5; ++i) {
+        const int32_t v = values.words[i];
+        if (v == -1)
+            continue;
+        ++given;
+        single = i;
+        channelList += initials[i];
+        if (!valueList.empty())
+            valueList += ", ";
+        valueList += v == -2 ? std::string("x") : std::to_string((int64_t(v) * 255 + 32768) / 65536);
+    }
+    if (given == 0) {
+        channelList = "-";
+        valueList = "-";
+    } else if (given == 1) {
+        channelList = names[single];
+    }
+    if (fade == DEFAULT_TIME)
+        engineLog(PBACTIONS_AREA, 4, "%sSet %s override on %s to %s in default time", prefix.c_str(),
+                  channelList.c_str(), target.c_str(), valueList.c_str());
+    else
+        engineLog(PBACTIONS_AREA, 4, "%sSet %s override on %s to %s in %.2fs", prefix.c_str(), channelList.c_str(),
+                  target.c_str(), valueList.c_str(), pbactionsSeconds(fade));
+    return 0;
+}
+
+void clearOverride(int32_t targetId, int targetKind, uint32_t userNumber, int32_t fade, ActionSource source)
+{
+    if (targetId == -1) {
+        clearAllOverrides(fade, std::move(source));
+        return;
+    }
+    const std::string prefix = source.prefix();
+    int result;
+    if (targetKind == FixtureTarget)
+        result = PlaybackAPI::clearFixtureOverride(uint32_t(targetId), fade);
+    else if (targetKind == GroupTarget)
+        result = PlaybackAPI::clearGroupOverride(uint32_t(targetId), fade);
+    else
+        return;
+    if (result == 1)
+        return;
+    pbactionsLogFade(PBACTIONS_AREA, 2, "%sClear %s override in default time", "%sClear %s override in time %.2fs",
+                     prefix, targetName(targetKind, userNumber), fade);
+}
+
+void clearAllOverrides(int32_t fade, ActionSource source)
+{
+    const std::string prefix = source.prefix();
+    PlaybackAPI::clearAllOverrides(fade);
+    if (fade == DEFAULT_TIME)
+        engineLog(PBACTIONS_AREA, 2, "%sClear all overrides in default time", prefix.c_str());
+    else
+        engineLog(PBACTIONS_AREA, 2, "%sClear all overrides in %.2fs", prefix.c_str(), pbactionsSeconds(fade));
+}
+
+void setOutputEnabled(uint16_t protocolKind, bool disable, ActionSource source)
+{
+    const std::string prefix = source.prefix();
+    PlaybackAPI::setOutputEnabled(protocolKind, disable);
+    engineLog(PBACTIONS_AREA, 2, "%s%s %s", prefix.c_str(), disable ? "Disable" : "Enable",
+              pbactionsUtf8(DisplayNames::protocolName(protocolKind, DisplayNames::NO_EDITION)).c_str());
+}
+
+bool setTextSlot(const QString &name, const QString &text, bool propagate, ActionSource source)
+{
+    const std::string prefix = source.prefix();
+    if (name == QLatin1String("time") || name == QLatin1String("date")) {
+        engineLog(PBACTIONS_AREA, 2, "%sUnable to set read-only text slot", prefix.c_str());
+        return false;
+    }
+    TextSlots &registry = TextSlots::instance();
+    if (!registry.contains(name)) {
+        engineLog(PBACTIONS_AREA, 2, "%sUnable to set invalid text slot %s", prefix.c_str(),
+                  pbactionsUtf8(name).c_str());
+        return false;
+    }
+    registry.setText(name, text, propagate && multiControllerProject());
+    engineLog(PBACTIONS_AREA, 3, "%sSet text slot %s to '%s'", prefix.c_str(), pbactionsUtf8(name).c_str(),
+              pbactionsUtf8(text).c_str());
+    return true;
+}
+
+TextSlotResult textSlot(const QString &name)
+{
+    TextSlotResult result;
+    result.found = TextSlots::instance().text(name, result.text);
+    if (!result.found) {
+        result.text.clear();
+        result.error = QStringLiteral("Invalid text slot");
+    }
+    return result;
+}
+
+void setMultiControllerProject(bool on) { pbactionsMultiController = on; }
+bool multiControllerProject() { return pbactionsMultiController; }
+
+} // namespace PlaybackActions
