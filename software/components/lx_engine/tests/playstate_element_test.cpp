@@ -299,3 +299,30 @@ TEST_F(PlaystateElement, WithoutAParameterTheRecordStaysAsItWas)
     EXPECT_EQ(idle.amplitude, 0);
     EXPECT_EQ(idle.cycleLength, -7) << "nothing more is copied";
 }
+
+TEST_F(PlaystateElement, AnEffectThatHasRunItsLoopsReportsNoAmplitude)
+{
+    const quint32 id = fixel();
+    load();
+    runTo(10);
+    Look look;
+    look.appendElement(playstateEffect(quint16(id), PlaystateNarrow, 0x80, 1, {1, 128, 20, 0, 20, 0, 0x00, 2}));
+    PlaybackAPI::setLiveLook(look);
+    runTo(16);
+    runTo(17);
+
+    PlaybackAPI::ElementPlayState running = stale();
+    PlaybackAPI::elementPlayState(id, PlaystateNarrow, running);
+    EXPECT_EQ(running.amplitude, 128);
+    EXPECT_EQ(running.cycleLength, 20);
+
+    // Two cycles of 20 hundredths, seen in frames of 7.
+    for (int64_t t = 24; t <= 100; t += 7)
+        runTo(t);
+    PlaybackAPI::ElementPlayState done = stale();
+    PlaybackAPI::elementPlayState(id, PlaystateNarrow, done);
+    EXPECT_TRUE(done.valid);
+    EXPECT_EQ(done.path, 1);
+    EXPECT_EQ(done.amplitude, 0);
+    EXPECT_EQ(done.cycleLength, -7) << "nothing more is copied";
+}
