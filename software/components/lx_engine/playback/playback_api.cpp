@@ -4,6 +4,7 @@
 #include "lx_engine/playback/output_driver.h"
 #include "lx_engine/playback/playback.h"
 #include "lx_engine/playback/playback_engine.h"
+#include "lx_engine/playback/playel_nuv.h"
 #include "lx_engine/playback/playfix_element.h"
 #include "lx_engine/playback/playparam.h"
 
@@ -33,6 +34,26 @@ int32_t playbackApiLookup(const std::map<uint32_t, uint32_t> &map, uint32_t numb
     std::lock_guard<std::mutex> lock(PlaybackEngine::instance().dataMutex());
     const auto it = map.find(number);
     return it == map.end() ? -1 : int32_t(it->second);
+}
+
+// False when the owner is no level element of this width or its effect
+// timer does not run.
+template <class T> bool playbackApiEffectState(const PlayEl *owner, PlaybackAPI::ElementPlayState &record)
+{
+    const auto *ltp = dynamic_cast<const LtpPlayEl<T> *>(owner);
+    if (!ltp || ltp->timer().loops == 0)
+        return false;
+    const FxTimer &timer = ltp->timer();
+    record.amplitude = ltp->fxAmplitude();
+    record.startLevel = uint32_t(ltp->startLevel()) << 8;
+    record.cycleLength = timer.cycleLength;
+    record.offset = timer.offset;
+    record.cycleWidth = int32_t((int64_t(timer.cycleLength) * timer.width + 0x8000) >> 16);
+    record.nibble = timer.nibble;
+    record.reserved = 0;
+    record.inverted = ltp->hasFlag(PlayEl::FxInverted);
+    record.reversed = ltp->hasFlag(PlayEl::FxReversed);
+    return true;
 }
 
 // Posted when an engine thread runs and the caller is another thread, else
@@ -686,6 +707,24 @@ std::pair<bool, uint16_t> PlaybackAPI::daliElementState(uint32_t elementId, uint
     auto *element = dynamic_cast<PlayFixElement *>(engine.element(elementId));
     const PlayParam *param = element ? element->param(functionId) : nullptr;
     return param ? std::make_pair(true, param->lastValue) : std::make_pair(false, uint16_t(0));
+}
+
+void PlaybackAPI::elementPlayState(uint32_t elementId, uint32_t functionId, ElementPlayState &record)
+{
+    PlaybackEngine &engine = PlaybackEngine::instance();
+    std::lock_guard<std::mutex> lock(engine.dataMutex());
+    auto *element = dynamic_cast<PlayFixElement *>(engine.element(elementId));
+    const PlayParam *param = element ? element->param(functionId) : nullptr;
+    if (!param)
+        return;
+    record.valid = true;
+    record.value = param->lastValue;
+    const PlayEl *owner = param->ownerElement;
+    record.path = owner && !owner->hasFlag(PlayEl::PathChosen) ? owner->path() : 0;
+    const bool effect = param->description().sixteenBit ? playbackApiEffectState<uint16_t>(owner, record)
+                                                        : playbackApiEffectState<uint8_t>(owner, record);
+    if (!effect)
+        record.amplitude = 0;
 }
 
 void PlaybackAPI::feedbackState(uint32_t elementId, uint32_t functionId, PlanFeedback &record)

@@ -46,6 +46,37 @@ struct TimelineState
     uint8_t sourceBus = 0;
 };
 
+// One channel of a fixture element as the engine plays it. The effect part
+// is filled only while a level element with a running effect owns the
+// channel; amplitude 0 says there is none.
+struct ElementPlayState
+{
+    bool valid = false;
+    uint16_t value = 0;
+    // Crossfade path of the owning element; 0 when the engine chose it.
+    uint8_t path = 0;
+    uint16_t amplitude = 0;
+    // The level the fade starts from, shifted left by 8.
+    uint32_t startLevel = 0;
+    int32_t cycleLength = 0;
+    int32_t offset = 0;
+    // cycleLength times the timer's 16.16 width, rounded.
+    int32_t cycleWidth = 0;
+    uint16_t nibble = 0;
+    uint16_t reserved = 0;
+    bool inverted = false;
+    bool reversed = false;
+
+    bool operator==(const ElementPlayState &o) const
+    {
+        return valid == o.valid && value == o.value && path == o.path && amplitude == o.amplitude &&
+               startLevel == o.startLevel && cycleLength == o.cycleLength && offset == o.offset &&
+               cycleWidth == o.cycleWidth && nibble == o.nibble && reserved == o.reserved &&
+               inverted == o.inverted && reversed == o.reversed;
+    }
+    bool operator!=(const ElementPlayState &o) const { return !(*this == o); }
+};
+
 // Hundredths of a second.
 int64_t engineClock();
 int64_t currentTime();
@@ -134,6 +165,9 @@ std::vector<uint32_t> spaceScenes(uint32_t space);
 int32_t sceneIdForNumber(uint32_t number);
 // {valid, last value} of the element's parameter for the function.
 std::pair<bool, uint16_t> daliElementState(uint32_t elementId, uint32_t functionId);
+// The record stays as it was when the element has no parameter for the
+// function.
+void elementPlayState(uint32_t elementId, uint32_t functionId, ElementPlayState &record);
 // The plan feedback of one function; empty without a play element.
 void feedbackState(uint32_t elementId, uint32_t functionId, PlanFeedback &record);
 
