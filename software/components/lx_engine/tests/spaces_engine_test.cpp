@@ -19,6 +19,7 @@
 #include <climits>
 
 using ::testing::ElementsAre;
+using TriggersTest::LogCapture;
 
 namespace {
 
