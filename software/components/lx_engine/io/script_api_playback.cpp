@@ -79,8 +79,9 @@ bool sapiObjectExists(uint32_t arrayId, int32_t id)
     }
 }
 
-// Every playback action a script takes is logged as the script's.
-const ActionSource SAPI_SOURCE{ActionSource::Script{}};
+// Every playback action a script takes is logged as the script's: the
+// source's first alternative, built in place.
+const ActionSource SAPI_SOURCE;
 
 SapiNamed &sapiScene(lua_State *state) { return LuaBind::check<SapiNamed>(state, 1, SAPI_SCENE); }
 SapiNamed &sapiTimeline(lua_State *state) { return LuaBind::check<SapiNamed>(state, 1, SAPI_TIMELINE); }
