@@ -4,6 +4,7 @@
 
 #include "lx_engine/io/trigger_actions.h"
 #include "lx_engine/io/trigger_conditions.h"
+#include "lx_engine/playback/playback_actions.h"
 
 #include "lx_objects/display_names.h"
 #include "lx_objects/programming/crossfade_path.h"
@@ -28,7 +29,6 @@ constexpr const char *SAPI_GROUP = "Group";
 constexpr const char *SAPI_OVERRIDE = "Override";
 constexpr const char *SAPI_CONTENT_TARGET = "ContentTarget";
 constexpr const char *SAPI_ADJUSTMENT = "Adjustment";
-constexpr int32_t SAPI_DEFAULT_TIME = 0x7FFFFFFF;
 
 // The name lives in the userdata's user value, so the userdata needs no
 // finalizer; the text stays put while the userdata lives.
@@ -79,13 +79,9 @@ bool sapiObjectExists(uint32_t arrayId, int32_t id)
     }
 }
 
-void sapiLogTimed(const char *what, const char *kind, const char *name, int32_t fade)
-{
-    if (fade == SAPI_DEFAULT_TIME)
-        engineLog(AREA, 2, "%s%s %s %s in default time", ScriptApi::PREFIX, what, kind, name);
-    else
-        engineLog(AREA, 2, "%s%s %s %s in %.2fs", ScriptApi::PREFIX, what, kind, name, fade / 100.0);
-}
+// Every playback action a script takes is logged as the script's: the
+// source's first alternative, built in place.
+const ActionSource SAPI_SOURCE;
 
 SapiNamed &sapiScene(lua_State *state) { return LuaBind::check<SapiNamed>(state, 1, SAPI_SCENE); }
 SapiNamed &sapiTimeline(lua_State *state) { return LuaBind::check<SapiNamed>(state, 1, SAPI_TIMELINE); }
@@ -97,7 +93,7 @@ int sapiSceneRelease(lua_State *state)
     const SapiNamed &scene = sapiScene(state);
     const int32_t fade = ScriptApiLua::optionalFade(state, 2);
     sapiEngineCalls().actions().releaseStaticScene(scene.id, fade, ScriptApi::actionTime());
-    sapiLogTimed("Release", "scene", scene.name, fade);
+    PlaybackActions::Lines::releaseScene(scene.name, fade, SAPI_SOURCE);
     return 0;
 }
 
@@ -106,7 +102,7 @@ int sapiSceneToggle(lua_State *state)
     const SapiNamed &scene = sapiScene(state);
     const int32_t fade = ScriptApiLua::optionalFade(state, 2);
     sapiEngineCalls().actions().toggleStaticScene(scene.id, ScriptApi::actionTime(), fade);
-    sapiLogTimed("Toggle", "scene", scene.name, fade);
+    PlaybackActions::Lines::toggleScene(scene.name, fade, SAPI_SOURCE);
     return 0;
 }
 
@@ -114,7 +110,7 @@ int sapiSceneStart(lua_State *state)
 {
     const SapiNamed &scene = sapiScene(state);
     sapiEngineCalls().actions().startStaticScene(scene.id, ScriptApi::actionTime());
-    engineLog(AREA, 2, "%sStart scene %s", ScriptApi::PREFIX, scene.name);
+    PlaybackActions::Lines::startScene(scene.name, SAPI_SOURCE);
     return 0;
 }
 
@@ -167,7 +163,7 @@ int sapiTimelineRelease(lua_State *state)
     const SapiNamed &timeline = sapiTimeline(state);
     const int32_t fade = ScriptApiLua::optionalFade(state, 2);
     sapiEngineCalls().actions().releaseTimeline(timeline.id, fade, ScriptApi::actionTime());
-    sapiLogTimed("Release", "timeline", timeline.name, fade);
+    PlaybackActions::Lines::releaseTimeline(timeline.name, fade, SAPI_SOURCE);
     return 0;
 }
 
@@ -176,7 +172,7 @@ int sapiTimelineToggle(lua_State *state)
     const SapiNamed &timeline = sapiTimeline(state);
     const int32_t fade = ScriptApiLua::optionalFade(state, 2);
     sapiEngineCalls().actions().toggleTimeline(timeline.id, fade, ScriptApi::actionTime());
-    sapiLogTimed("Toggle", "timeline", timeline.name, fade);
+    PlaybackActions::Lines::toggleTimeline(timeline.name, fade, SAPI_SOURCE);
     return 0;
 }
 
@@ -187,8 +183,7 @@ int sapiTimelineSetRate(lua_State *state)
     if (rate < 1)
         rate = 0;
     sapiEngineCalls().actions().setTimelineRate(timeline.id, ScriptApi::actionTime(), rate);
-    engineLog(AREA, 2, "%sSet timeline %s rate to %d%%", ScriptApi::PREFIX, timeline.name,
-              int(TriggerActions::fractionPercent(rate)));
+    PlaybackActions::Lines::timelineRate(timeline.name, rate, SAPI_SOURCE);
     return 0;
 }
 
@@ -197,8 +192,7 @@ int sapiTimelineSetPosition(lua_State *state)
     const SapiNamed &timeline = sapiTimeline(state);
     const int32_t position = std::clamp(ScriptApiLua::checkFraction(state, 2), 0, 65536);
     sapiEngineCalls().actions().setTimelinePosition(timeline.id, ScriptApi::actionTime(), position);
-    engineLog(AREA, 2, "%sSet timeline %s position to %d%%", ScriptApi::PREFIX, timeline.name,
-              int(TriggerActions::fractionPercent(position)));
+    PlaybackActions::Lines::timelinePosition(timeline.name, position, SAPI_SOURCE);
     return 0;
 }
 
@@ -252,17 +246,16 @@ int sapiTimelineSimple(lua_State *state, int which)
     const SapiNamed &timeline = sapiTimeline(state);
     TriggerActionEngine &actions = sapiEngineCalls().actions();
     const int64_t time = ScriptApi::actionTime();
-    const char *what = "Start";
     if (which == 0) {
         actions.startTimeline(timeline.id, time);
+        PlaybackActions::Lines::startTimeline(timeline.name, SAPI_SOURCE);
     } else if (which == 1) {
         actions.pauseTimeline(timeline.id, time);
-        what = "Pause";
+        PlaybackActions::Lines::pauseTimeline(timeline.name, SAPI_SOURCE);
     } else {
         actions.resumeTimeline(timeline.id, time);
-        what = "Resume";
+        PlaybackActions::Lines::resumeTimeline(timeline.name, SAPI_SOURCE);
     }
-    engineLog(AREA, 2, "%s%s timeline %s", ScriptApi::PREFIX, what, timeline.name);
     return 0;
 }
 
@@ -274,7 +267,7 @@ int sapiTimelineDefaultSource(lua_State *state)
 {
     const SapiNamed &timeline = sapiTimeline(state);
     sapiEngineCalls().setTimelineSource(timeline.id, 0, 0, 0, 0, false);
-    engineLog(AREA, 2, "%sSet timeline %s to %s source", ScriptApi::PREFIX, timeline.name, "default");
+    PlaybackActions::Lines::timelineSource(timeline.name, 0, SAPI_SOURCE);
     return 0;
 }
 
@@ -288,8 +281,7 @@ int sapiTimelineTimecodeSource(lua_State *state)
         return 0;
     }
     sapiEngineCalls().setTimelineSource(timeline.id, bus, offset / 10, 0, 0, false);
-    engineLog(AREA, 2, "%sSet timeline %s to timecode source %d", ScriptApi::PREFIX, timeline.name,
-              int(bus));
+    PlaybackActions::Lines::timelineTimecodeSource(timeline.name, bus, SAPI_SOURCE);
     return 0;
 }
 
@@ -309,7 +301,7 @@ int sapiTimelineAudioSource(lua_State *state)
         return 0;
     }
     sapiEngineCalls().setTimelineSource(timeline.id, bus, 0, uint16_t(band), channel, flag);
-    engineLog(AREA, 2, "%sSet timeline %s to audio source %d", ScriptApi::PREFIX, timeline.name, int(bus));
+    PlaybackActions::Lines::timelineAudioSource(timeline.name, bus, SAPI_SOURCE);
     return 0;
 }
 
@@ -383,18 +375,12 @@ int sapiTimelinePriority(lua_State *state)
 // Group and content-target masters.
 
 // The level is converted by the caller before it builds the name.
-int sapiSetMaster(lua_State *state, uint32_t key, int32_t level, const char *kind, const std::string &name)
+int sapiSetMaster(lua_State *state, uint32_t key, int32_t level, const std::string &name)
 {
     const int32_t fade = ScriptApi::valueAsHundredths(ScriptApi::toTriggerValue(state, 3), 0);
     const int32_t delay = ScriptApi::valueAsHundredths(ScriptApi::toTriggerValue(state, 4), 0);
     sapiEngineCalls().actions().setGroupFader(key, ScriptApi::actionTime(), level, fade, delay);
-    std::string timing;
-    if (delay > 0)
-        timing += QString::asprintf(" after %.2fs", delay / 100.0).toStdString();
-    if (fade > 0)
-        timing += QString::asprintf(" in %.2fs", fade / 100.0).toStdString();
-    engineLog(AREA, 2, "%sSet %s %s to %d%%%s", ScriptApi::PREFIX, kind, name.c_str(),
-              int(TriggerActions::fractionPercent(level)), timing.c_str());
+    PlaybackActions::Lines::intensityMaster(key, name, level, fade, delay, SAPI_SOURCE);
     return 0;
 }
 
@@ -418,7 +404,7 @@ int sapiGroupSetMaster(lua_State *state)
 {
     const SapiGroup &group = LuaBind::check<SapiGroup>(state, 1, SAPI_GROUP);
     const int32_t level = std::clamp(ScriptApiLua::checkFraction(state, 2), 0, 65536);
-    return sapiSetMaster(state, sapiGroupKey(group.id), level, "group",
+    return sapiSetMaster(state, sapiGroupKey(group.id), level,
                          DisplayNames::groupName(group.id).toUtf8().toStdString());
 }
 
@@ -441,7 +427,7 @@ int sapiContentSetMaster(lua_State *state)
 {
     const SapiContentTarget &target = LuaBind::check<SapiContentTarget>(state, 1, SAPI_CONTENT_TARGET);
     const int32_t level = std::clamp(ScriptApiLua::checkFraction(state, 2), 0, 65536);
-    return sapiSetMaster(state, sapiContentKey(target), level, "content target",
+    return sapiSetMaster(state, sapiContentKey(target), level,
                          DisplayNames::compositionName(qint32(target.compositionId)).toUtf8().toStdString());
 }
 
@@ -485,26 +471,12 @@ int sapiOverrideSet(lua_State *state, int components)
     colour.further = sapiCrossfadePath(ScriptApi::valueAsText(ScriptApi::toTriggerValue(state, argument + 1), ""));
     TriggerActionEngine &actions = sapiEngineCalls().actions();
     const int result = target.kind == 0 ? actions.setFixtureRgb(target.id, colour) : actions.setGroupRgb(target.id, colour);
-    const std::string name = target.kind == 0 ? DisplayNames::fixtureName(target.id).toUtf8().toStdString()
-                                              : DisplayNames::groupName(target.id).toUtf8().toStdString();
-    if (result != 0) {
-        engineLog(AREA, 4, "%sNo fixtures locally patched while setting override for %s", ScriptApi::PREFIX,
-                  name.c_str());
-        return 0;
-    }
-    std::string levels;
-    for (int bit = 0; bit < 5; ++bit) {
-        if (bit)
-            levels += ',';
-        levels += *fields[bit] == -1 ? std::string("-") : std::to_string(*fields[bit]);
-    }
-    const char *kind = target.kind == 0 ? "fixture" : "group";
-    if (colour.fade == SAPI_DEFAULT_TIME)
-        engineLog(AREA, 2, "%sSet %s override on %s to %s in default time", ScriptApi::PREFIX, kind, name.c_str(),
-                  levels.c_str());
-    else
-        engineLog(AREA, 2, "%sSet %s override on %s to %s in %.2fs", ScriptApi::PREFIX, kind, name.c_str(),
-                  levels.c_str(), colour.fade / 100.0);
+    // The levels are 8-bit; the line shows them through the 16.16 range.
+    int32_t levels[5];
+    for (int bit = 0; bit < 5; ++bit)
+        levels[bit] = *fields[bit] == -1 ? -1 : int32_t((int64_t(*fields[bit]) * 65536 + 127) / 255);
+    PlaybackActions::Lines::setOverride(
+        result, PlaybackActions::targetName(target.kind, uint32_t(target.number)), levels, colour.fade, SAPI_SOURCE);
     return 0;
 }
 
@@ -558,27 +530,17 @@ int sapiOverrideLookup(lua_State *state, uint8_t kind)
 int sapiReleaseAll(lua_State *state, bool timelines, bool scenes)
 {
     const int32_t fade = ScriptApiLua::optionalFade(state, 1);
-    const std::string group = ScriptApi::valueAsText(ScriptApi::toTriggerValue(state, 2), std::string());
-    const char *which = timelines && scenes ? "" : (timelines ? " timelines" : " scenes");
-    std::string groupText;
-    if (group.empty()) {
-        sapiEngineCalls().actions().releaseAll(ScriptApi::actionTime(), fade, timelines, scenes);
-    } else {
-        const bool notInGroup = group[0] == '!';
-        const std::string letter = notInGroup ? group.substr(1) : group;
-        if (letter.size() != 1 || letter[0] < 'A' || letter[0] > 'H') {
-            engineLog(AREA, 2, "%sInvalid group name specified", ScriptApi::PREFIX);
-            return 0;
-        }
-        sapiEngineCalls().actions().releaseAllInGroup(ScriptApi::actionTime(), fade, letter[0] - 'A', notInGroup,
+    const std::string name = ScriptApi::valueAsText(ScriptApi::toTriggerValue(state, 2), std::string());
+    const PlaybackActions::Lines::ReleaseGroup group =
+        PlaybackActions::Lines::releaseGroup(QString::fromStdString(name), SAPI_SOURCE);
+    if (!group.valid)
+        return 0;
+    if (group.given)
+        sapiEngineCalls().actions().releaseAllInGroup(ScriptApi::actionTime(), fade, group.index, group.notInGroup,
                                                        timelines, scenes);
-        groupText = (notInGroup ? " not in group " : " in group ") + letter;
-    }
-    if (fade == SAPI_DEFAULT_TIME)
-        engineLog(AREA, 2, "%sRelease all%s%s%s in default time", ScriptApi::PREFIX, which, groupText.c_str(), "");
     else
-        engineLog(AREA, 2, "%sRelease all%s%s%s in %.2fs", ScriptApi::PREFIX, which, groupText.c_str(), "",
-                  fade / 100.0);
+        sapiEngineCalls().actions().releaseAll(ScriptApi::actionTime(), fade, timelines, scenes);
+    PlaybackActions::Lines::releaseAll(fade, timelines, scenes, group, SAPI_SOURCE);
     return 0;
 }
 
@@ -728,7 +690,7 @@ int ScriptApiLua::pauseAll(lua_State *state)
 {
     (void)state;
     sapiEngineCalls().actions().pauseAll(ScriptApi::actionTime());
-    engineLog(AREA, 2, "%sPause all running timelines", ScriptApi::PREFIX);
+    PlaybackActions::Lines::pauseAllTimelines(SAPI_SOURCE);
     return 0;
 }
 
@@ -736,7 +698,7 @@ int ScriptApiLua::resumeAll(lua_State *state)
 {
     (void)state;
     sapiEngineCalls().actions().resumeAll(ScriptApi::actionTime());
-    engineLog(AREA, 2, "%sResume all paused timelines", ScriptApi::PREFIX);
+    PlaybackActions::Lines::resumeAllTimelines(SAPI_SOURCE);
     return 0;
 }
 

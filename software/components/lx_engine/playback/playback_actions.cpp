@@ -97,147 +97,114 @@ std::string targetName(int kind, uint32_t userNumber)
     return name;
 }
 
-void startTimeline(uint32_t timelineId, int64_t time, ActionSource source)
+namespace Lines {
+
+void startTimeline(const std::string &name, const ActionSource &source)
 {
-    const std::string prefix = source.prefix();
-    PlaybackAPI::startTimeline(timelineId, time);
-    engineLog(PBACTIONS_AREA, 2, "%sStart timeline %s", prefix.c_str(), pbactionsTimelineName(timelineId).c_str());
+    engineLog(PBACTIONS_AREA, 2, "%sStart timeline %s", source.prefix().c_str(), name.c_str());
 }
 
-void releaseTimeline(uint32_t timelineId, int32_t fade, int64_t time, ActionSource source)
+void releaseTimeline(const std::string &name, int32_t fade, const ActionSource &source)
 {
-    const std::string prefix = source.prefix();
-    PlaybackAPI::releaseTimeline(timelineId, fade, time);
     pbactionsLogFade(PBACTIONS_TIMELINE_RELEASE_AREA, 2, "%sRelease timeline %s in default time",
-                     "%sRelease timeline %s in %.2fs", prefix, pbactionsTimelineName(timelineId), fade);
+                     "%sRelease timeline %s in %.2fs", source.prefix(), name, fade);
 }
 
-void toggleTimeline(uint32_t timelineId, int32_t fade, int64_t time, ActionSource source)
+void toggleTimeline(const std::string &name, int32_t fade, const ActionSource &source)
 {
-    const std::string prefix = source.prefix();
-    PlaybackAPI::toggleTimeline(timelineId, fade, time);
     pbactionsLogFade(PBACTIONS_AREA, 2, "%sToggle timeline %s in default time", "%sToggle timeline %s in %.2fs",
-                     prefix, pbactionsTimelineName(timelineId), fade);
+                     source.prefix(), name, fade);
 }
 
-void pauseTimeline(uint32_t timelineId, int64_t time, ActionSource source)
+void pauseTimeline(const std::string &name, const ActionSource &source)
 {
-    const std::string prefix = source.prefix();
-    PlaybackAPI::pauseTimeline(timelineId, time);
-    engineLog(PBACTIONS_AREA, 2, "%sPause timeline %s", prefix.c_str(), pbactionsTimelineName(timelineId).c_str());
+    engineLog(PBACTIONS_AREA, 2, "%sPause timeline %s", source.prefix().c_str(), name.c_str());
 }
 
-void resumeTimeline(uint32_t timelineId, int64_t time, ActionSource source)
+void resumeTimeline(const std::string &name, const ActionSource &source)
 {
-    const std::string prefix = source.prefix();
-    PlaybackAPI::resumeTimeline(timelineId, time);
-    engineLog(PBACTIONS_AREA, 2, "%sResume timeline %s", prefix.c_str(), pbactionsTimelineName(timelineId).c_str());
+    engineLog(PBACTIONS_AREA, 2, "%sResume timeline %s", source.prefix().c_str(), name.c_str());
 }
 
-void pauseAllTimelines(int64_t time, ActionSource source)
+void pauseAllTimelines(const ActionSource &source)
 {
-    const std::string prefix = source.prefix();
-    PlaybackAPI::pauseAllTimelines(time);
-    engineLog(PBACTIONS_AREA, 2, "%sPause all running timelines", prefix.c_str());
+    engineLog(PBACTIONS_AREA, 2, "%sPause all running timelines", source.prefix().c_str());
 }
 
-void resumeAllTimelines(int64_t time, ActionSource source)
+void resumeAllTimelines(const ActionSource &source)
 {
-    const std::string prefix = source.prefix();
-    PlaybackAPI::resumeAllTimelines(time);
-    engineLog(PBACTIONS_AREA, 2, "%sResume all paused timelines", prefix.c_str());
+    engineLog(PBACTIONS_AREA, 2, "%sResume all paused timelines", source.prefix().c_str());
 }
 
-void setTimelineRate(uint32_t timelineId, int32_t rate, int64_t time, ActionSource source)
+void timelineRate(const std::string &name, int32_t rate, const ActionSource &source)
 {
-    const std::string prefix = source.prefix();
-    PlaybackAPI::setTimelineRate(timelineId, time, rate);
-    engineLog(PBACTIONS_AREA, 4, "%sSet timeline %s rate to %d%%", prefix.c_str(),
-              pbactionsTimelineName(timelineId).c_str(), pbactionsPercent(rate));
+    engineLog(PBACTIONS_AREA, 4, "%sSet timeline %s rate to %d%%", source.prefix().c_str(), name.c_str(),
+              pbactionsPercent(rate));
 }
 
-void setTimelinePosition(uint32_t timelineId, int32_t position, int64_t time, ActionSource source)
+void timelinePosition(const std::string &name, int32_t position, const ActionSource &source)
 {
-    const std::string prefix = source.prefix();
-    PlaybackAPI::setTimelinePosition(timelineId, time, position);
-    engineLog(PBACTIONS_AREA, 4, "%sSet timeline %s position to %d%%", prefix.c_str(),
-              pbactionsTimelineName(timelineId).c_str(), pbactionsPercent(position));
+    engineLog(PBACTIONS_AREA, 4, "%sSet timeline %s position to %d%%", source.prefix().c_str(), name.c_str(),
+              pbactionsPercent(position));
 }
 
-void setTimelineSource(uint32_t timelineId, int kind, ActionSource source)
+void timelineSource(const std::string &name, int kind, const ActionSource &source)
 {
-    const std::string prefix = source.prefix();
-    if (kind >= 100)
-        return;
-    PlaybackAPI::setTimelineSource(timelineId, kind);
-    engineLog(PBACTIONS_AREA, 2, "%sSet timeline %s to %s source", prefix.c_str(),
-              pbactionsTimelineName(timelineId).c_str(), kind == 0 ? "default" : "realtime");
+    engineLog(PBACTIONS_AREA, 2, "%sSet timeline %s to %s source", source.prefix().c_str(), name.c_str(),
+              kind == 0 ? "default" : "realtime");
 }
 
-void setTimelineTimecodeSource(uint32_t timelineId, int bus, int32_t offset, ActionSource source)
+void timelineTimecodeSource(const std::string &name, int bus, const ActionSource &source)
 {
-    const std::string prefix = source.prefix();
-    if (bus < 100 || bus > 111)
-        return;
-    PlaybackAPI::setTimelineTimecodeSource(timelineId, bus, offset);
-    engineLog(PBACTIONS_AREA, 2, "%sSet timeline %s to timecode source %d", prefix.c_str(),
-              pbactionsTimelineName(timelineId).c_str(), bus - 99);
+    engineLog(PBACTIONS_AREA, 2, "%sSet timeline %s to timecode source %d", source.prefix().c_str(), name.c_str(),
+              bus - 99);
 }
 
-void setTimelineAudioSource(uint32_t timelineId, int bus, uint16_t band, uint16_t channel, uint8_t peak,
-                            ActionSource source)
+void timelineAudioSource(const std::string &name, int bus, const ActionSource &source)
 {
-    const std::string prefix = source.prefix();
-    if (bus < 200 || bus > 203)
-        return;
-    PlaybackAPI::setTimelineAudioSource(timelineId, bus, band, channel, peak);
-    engineLog(PBACTIONS_AREA, 2, "%sSet timeline %s to audio source %d", prefix.c_str(),
-              pbactionsTimelineName(timelineId).c_str(), bus - 199);
+    engineLog(PBACTIONS_AREA, 2, "%sSet timeline %s to audio source %d", source.prefix().c_str(), name.c_str(),
+              bus - 199);
 }
 
-void startScene(uint32_t staticSceneId, int64_t time, ActionSource source)
+void startScene(const std::string &name, const ActionSource &source)
 {
-    const std::string prefix = source.prefix();
-    PlaybackAPI::startScenePlayback(staticSceneId, time);
-    engineLog(PBACTIONS_AREA, 2, "%sStart scene %s", prefix.c_str(), pbactionsSceneName(staticSceneId).c_str());
+    engineLog(PBACTIONS_AREA, 2, "%sStart scene %s", source.prefix().c_str(), name.c_str());
 }
 
-void releaseScene(uint32_t staticSceneId, int32_t fade, int64_t time, ActionSource source)
+void releaseScene(const std::string &name, int32_t fade, const ActionSource &source)
 {
-    const std::string prefix = source.prefix();
-    PlaybackAPI::releaseScene(staticSceneId, fade, time);
-    pbactionsLogFade(PBACTIONS_AREA, 2, "%sRelease scene %s in default time", "%sRelease scene %s in %.2fs", prefix,
-                     pbactionsSceneName(staticSceneId), fade);
+    pbactionsLogFade(PBACTIONS_AREA, 2, "%sRelease scene %s in default time", "%sRelease scene %s in %.2fs",
+                     source.prefix(), name, fade);
 }
 
-void toggleScene(uint32_t staticSceneId, int32_t fade, int64_t time, ActionSource source)
+void toggleScene(const std::string &name, int32_t fade, const ActionSource &source)
 {
-    const std::string prefix = source.prefix();
-    PlaybackAPI::toggleScene(staticSceneId, time, fade);
-    pbactionsLogFade(PBACTIONS_AREA, 2, "%sToggle scene %s in default time", "%sToggle scene %s in %.2fs", prefix,
-                     pbactionsSceneName(staticSceneId), fade);
+    pbactionsLogFade(PBACTIONS_AREA, 2, "%sToggle scene %s in default time", "%sToggle scene %s in %.2fs",
+                     source.prefix(), name, fade);
 }
 
-bool releaseAll(int64_t time, int32_t fade, bool timelines, bool scenes, const QString &groupName,
-                ActionSource source)
+ReleaseGroup releaseGroup(const QString &groupName, const ActionSource &source)
 {
-    const std::string prefix = source.prefix();
-    const char *groupMark = "";
-    std::string letter;
-    if (!groupName.isEmpty()) {
-        const bool notInGroup = groupName.startsWith(QLatin1Char('!'));
-        const QString rest = notInGroup ? groupName.mid(1) : groupName;
-        if (rest.size() != 1 || rest[0] < QLatin1Char('A') || rest[0] > QLatin1Char('H')) {
-            engineLog(PBACTIONS_AREA, 2, "%sInvalid group name specified", prefix.c_str());
-            return false;
-        }
-        const int index = rest[0].unicode() - 'A';
-        PlaybackAPI::releaseAllInGroup(time, fade, index, notInGroup, timelines, scenes);
-        groupMark = notInGroup ? " not in group " : " in group ";
-        letter = char('A' + index);
-    } else {
-        PlaybackAPI::releaseAll(time, fade, timelines, scenes);
+    ReleaseGroup group;
+    if (groupName.isEmpty())
+        return group;
+    group.given = true;
+    group.notInGroup = groupName.startsWith(QLatin1Char('!'));
+    const QString rest = group.notInGroup ? groupName.mid(1) : groupName;
+    if (rest.size() != 1 || rest[0] < QLatin1Char('A') || rest[0] > QLatin1Char('H')) {
+        engineLog(PBACTIONS_AREA, 2, "%sInvalid group name specified", source.prefix().c_str());
+        group.valid = false;
+        return group;
     }
+    group.index = rest[0].unicode() - 'A';
+    return group;
+}
+
+void releaseAll(int32_t fade, bool timelines, bool scenes, const ReleaseGroup &group, const ActionSource &source)
+{
+    const std::string prefix = source.prefix();
+    const char *groupMark = !group.given ? "" : group.notInGroup ? " not in group " : " in group ";
+    const std::string letter = group.given ? std::string(1, char('A' + group.index)) : std::string();
     const char *which = timelines && scenes ? "" : timelines ? " timelines" : " scenes";
     if (fade == DEFAULT_TIME)
         engineLog(PBACTIONS_AREA, 2, "%sRelease all%s%s%s in default time", prefix.c_str(), which, groupMark,
@@ -245,14 +212,11 @@ bool releaseAll(int64_t time, int32_t fade, bool timelines, bool scenes, const Q
     else
         engineLog(PBACTIONS_AREA, 2, "%sRelease all%s%s%s in %.2fs", prefix.c_str(), which, groupMark,
                   letter.c_str(), pbactionsSeconds(fade));
-    return true;
 }
 
-void setIntensityMaster(uint32_t key, int64_t time, int32_t level, int32_t fade, int32_t delay,
-                        ActionSource source)
+void intensityMaster(uint32_t key, const std::string &name, int32_t level, int32_t fade, int32_t delay,
+                     const ActionSource &source)
 {
-    const std::string prefix = source.prefix();
-    PlaybackAPI::setGroupFader(key, time, level, fade, delay);
     const char *kind = "unknown";
     switch (key & 0xFF) {
     case 1: kind = "group"; break;
@@ -276,36 +240,21 @@ void setIntensityMaster(uint32_t key, int64_t time, int32_t level, int32_t fade,
         std::snprintf(suffix, sizeof suffix, " in %.2fs", pbactionsSeconds(fade));
     }
     const int percent = int((int64_t(level) * 100 + 0x8000) >> 16);
-    engineLog(PBACTIONS_AREA, 4, "%sSet %s %s to %d%%%s", prefix.c_str(), kind,
-              pbactionsUtf8(DisplayNames::groupFaderName(key)).c_str(), percent, suffix);
+    engineLog(PBACTIONS_AREA, 4, "%sSet %s %s to %d%%%s", source.prefix().c_str(), kind, name.c_str(), percent,
+              suffix);
 }
 
-int setOverride(int32_t targetId, int targetKind, uint32_t userNumber, const uint32_t (&channels)[5], int32_t fade,
-                const QString &crossfadePathName, ActionSource source)
+void setOverride(int result, const std::string &target, const int32_t (&levels)[5], int32_t fade,
+                 const ActionSource &source)
 {
     const std::string prefix = source.prefix();
-    OverrideValues values;
-    for (int i = 0; i < 5; ++i)
-        values.words[i] = pbactionsChannelValue(channels[i]);
-    values.words[5] = fade;
-    values.words[6] = pbactionsCrossfadePath(crossfadePathName);
-
-    int result;
-    if (targetKind == FixtureTarget)
-        result = PlaybackAPI::setFixtureOverride(uint32_t(targetId), values);
-    else if (targetKind == GroupTarget)
-        result = PlaybackAPI::setGroupOverride(uint32_t(targetId), values);
-    else
-        result = PlaybackAPI::setSpaceOverride(uint32_t(targetId), values);
-
-    const std::string target = targetName(targetKind, userNumber);
     if (result == 1) {
         engineLog(PBACTIONS_AREA, 4, "%sNo fixtures locally patched while setting override for %s", prefix.c_str(),
                   target.c_str());
-        return 1;
+        return;
     }
     if (result != 0)
-        return result;
+        return;
 
     static const char *const names[5] = {"Intensity", "Red", "Green", "Blue", "Temperature"};
     static const char initials[5] = {'I', 'R', 'G', 'B', 'T'};
@@ -314,7 +263,7 @@ int setOverride(int32_t targetId, int targetKind, uint32_t userNumber, const uin
     int given = 0;
     int single = -1;
     for (int i = 0; i < 5; ++i) {
-        const int32_t v = values.words[i];
+        const int32_t v = levels[i];
         if (v == -1)
             continue;
         ++given;
@@ -336,7 +285,167 @@ int setOverride(int32_t targetId, int targetKind, uint32_t userNumber, const uin
     else
         engineLog(PBACTIONS_AREA, 4, "%sSet %s override on %s to %s in %.2fs", prefix.c_str(), channelList.c_str(),
                   target.c_str(), valueList.c_str(), pbactionsSeconds(fade));
-    return 0;
+}
+
+} // namespace Lines
+
+// Each action builds the prefix first, so a source without an alternative
+// throws before anything is called.
+
+void startTimeline(uint32_t timelineId, int64_t time, ActionSource source)
+{
+    (void)source.prefix();
+    PlaybackAPI::startTimeline(timelineId, time);
+    Lines::startTimeline(pbactionsTimelineName(timelineId), source);
+}
+
+void releaseTimeline(uint32_t timelineId, int32_t fade, int64_t time, ActionSource source)
+{
+    (void)source.prefix();
+    PlaybackAPI::releaseTimeline(timelineId, fade, time);
+    Lines::releaseTimeline(pbactionsTimelineName(timelineId), fade, source);
+}
+
+void toggleTimeline(uint32_t timelineId, int32_t fade, int64_t time, ActionSource source)
+{
+    (void)source.prefix();
+    PlaybackAPI::toggleTimeline(timelineId, fade, time);
+    Lines::toggleTimeline(pbactionsTimelineName(timelineId), fade, source);
+}
+
+void pauseTimeline(uint32_t timelineId, int64_t time, ActionSource source)
+{
+    (void)source.prefix();
+    PlaybackAPI::pauseTimeline(timelineId, time);
+    Lines::pauseTimeline(pbactionsTimelineName(timelineId), source);
+}
+
+void resumeTimeline(uint32_t timelineId, int64_t time, ActionSource source)
+{
+    (void)source.prefix();
+    PlaybackAPI::resumeTimeline(timelineId, time);
+    Lines::resumeTimeline(pbactionsTimelineName(timelineId), source);
+}
+
+void pauseAllTimelines(int64_t time, ActionSource source)
+{
+    (void)source.prefix();
+    PlaybackAPI::pauseAllTimelines(time);
+    Lines::pauseAllTimelines(source);
+}
+
+void resumeAllTimelines(int64_t time, ActionSource source)
+{
+    (void)source.prefix();
+    PlaybackAPI::resumeAllTimelines(time);
+    Lines::resumeAllTimelines(source);
+}
+
+void setTimelineRate(uint32_t timelineId, int32_t rate, int64_t time, ActionSource source)
+{
+    (void)source.prefix();
+    PlaybackAPI::setTimelineRate(timelineId, time, rate);
+    Lines::timelineRate(pbactionsTimelineName(timelineId), rate, source);
+}
+
+void setTimelinePosition(uint32_t timelineId, int32_t position, int64_t time, ActionSource source)
+{
+    (void)source.prefix();
+    PlaybackAPI::setTimelinePosition(timelineId, time, position);
+    Lines::timelinePosition(pbactionsTimelineName(timelineId), position, source);
+}
+
+void setTimelineSource(uint32_t timelineId, int kind, ActionSource source)
+{
+    (void)source.prefix();
+    if (kind >= 100)
+        return;
+    PlaybackAPI::setTimelineSource(timelineId, kind);
+    Lines::timelineSource(pbactionsTimelineName(timelineId), kind, source);
+}
+
+void setTimelineTimecodeSource(uint32_t timelineId, int bus, int32_t offset, ActionSource source)
+{
+    (void)source.prefix();
+    if (bus < 100 || bus > 111)
+        return;
+    PlaybackAPI::setTimelineTimecodeSource(timelineId, bus, offset);
+    Lines::timelineTimecodeSource(pbactionsTimelineName(timelineId), bus, source);
+}
+
+void setTimelineAudioSource(uint32_t timelineId, int bus, uint16_t band, uint16_t channel, uint8_t peak,
+                            ActionSource source)
+{
+    (void)source.prefix();
+    if (bus < 200 || bus > 203)
+        return;
+    PlaybackAPI::setTimelineAudioSource(timelineId, bus, band, channel, peak);
+    Lines::timelineAudioSource(pbactionsTimelineName(timelineId), bus, source);
+}
+
+void startScene(uint32_t staticSceneId, int64_t time, ActionSource source)
+{
+    (void)source.prefix();
+    PlaybackAPI::startScenePlayback(staticSceneId, time);
+    Lines::startScene(pbactionsSceneName(staticSceneId), source);
+}
+
+void releaseScene(uint32_t staticSceneId, int32_t fade, int64_t time, ActionSource source)
+{
+    (void)source.prefix();
+    PlaybackAPI::releaseScene(staticSceneId, fade, time);
+    Lines::releaseScene(pbactionsSceneName(staticSceneId), fade, source);
+}
+
+void toggleScene(uint32_t staticSceneId, int32_t fade, int64_t time, ActionSource source)
+{
+    (void)source.prefix();
+    PlaybackAPI::toggleScene(staticSceneId, time, fade);
+    Lines::toggleScene(pbactionsSceneName(staticSceneId), fade, source);
+}
+
+bool releaseAll(int64_t time, int32_t fade, bool timelines, bool scenes, const QString &groupName,
+                ActionSource source)
+{
+    const Lines::ReleaseGroup group = Lines::releaseGroup(groupName, source);
+    if (!group.valid)
+        return false;
+    if (group.given)
+        PlaybackAPI::releaseAllInGroup(time, fade, group.index, group.notInGroup, timelines, scenes);
+    else
+        PlaybackAPI::releaseAll(time, fade, timelines, scenes);
+    Lines::releaseAll(fade, timelines, scenes, group, source);
+    return true;
+}
+
+void setIntensityMaster(uint32_t key, int64_t time, int32_t level, int32_t fade, int32_t delay,
+                        ActionSource source)
+{
+    (void)source.prefix();
+    PlaybackAPI::setGroupFader(key, time, level, fade, delay);
+    Lines::intensityMaster(key, pbactionsUtf8(DisplayNames::groupFaderName(key)), level, fade, delay, source);
+}
+
+int setOverride(int32_t targetId, int targetKind, uint32_t userNumber, const uint32_t (&channels)[5], int32_t fade,
+                const QString &crossfadePathName, ActionSource source)
+{
+    (void)source.prefix();
+    OverrideValues values;
+    int32_t levels[5];
+    for (int i = 0; i < 5; ++i)
+        values.words[i] = levels[i] = pbactionsChannelValue(channels[i]);
+    values.words[5] = fade;
+    values.words[6] = pbactionsCrossfadePath(crossfadePathName);
+
+    int result;
+    if (targetKind == FixtureTarget)
+        result = PlaybackAPI::setFixtureOverride(uint32_t(targetId), values);
+    else if (targetKind == GroupTarget)
+        result = PlaybackAPI::setGroupOverride(uint32_t(targetId), values);
+    else
+        result = PlaybackAPI::setSpaceOverride(uint32_t(targetId), values);
+    Lines::setOverride(result, targetName(targetKind, userNumber), levels, fade, source);
+    return result;
 }
 
 void clearOverride(int32_t targetId, int targetKind, uint32_t userNumber, int32_t fade, ActionSource source)

@@ -117,6 +117,45 @@ struct TextSlotResult
 };
 TextSlotResult textSlot(const QString &name);
 
+// The lines alone, for a caller that reaches the engine through its own
+// replaceable interface and names the target itself (UTF-8).
+namespace Lines {
+void startTimeline(const std::string &name, const ActionSource &source);
+void releaseTimeline(const std::string &name, int32_t fade, const ActionSource &source);
+void toggleTimeline(const std::string &name, int32_t fade, const ActionSource &source);
+void pauseTimeline(const std::string &name, const ActionSource &source);
+void resumeTimeline(const std::string &name, const ActionSource &source);
+void pauseAllTimelines(const ActionSource &source);
+void resumeAllTimelines(const ActionSource &source);
+void timelineRate(const std::string &name, int32_t rate, const ActionSource &source);
+void timelinePosition(const std::string &name, int32_t position, const ActionSource &source);
+void timelineSource(const std::string &name, int kind, const ActionSource &source);
+void timelineTimecodeSource(const std::string &name, int bus, const ActionSource &source);
+void timelineAudioSource(const std::string &name, int bus, const ActionSource &source);
+void startScene(const std::string &name, const ActionSource &source);
+void releaseScene(const std::string &name, int32_t fade, const ActionSource &source);
+void toggleScene(const std::string &name, int32_t fade, const ActionSource &source);
+
+// A release-all group name: empty for all, else "A" to "H" with an optional
+// leading "!". An invalid name writes its line and answers valid false.
+struct ReleaseGroup
+{
+    bool valid = true;
+    bool given = false;
+    bool notInGroup = false;
+    int index = 0;
+};
+ReleaseGroup releaseGroup(const QString &groupName, const ActionSource &source);
+void releaseAll(int32_t fade, bool timelines, bool scenes, const ReleaseGroup &group, const ActionSource &source);
+
+void intensityMaster(uint32_t key, const std::string &name, int32_t level, int32_t fade, int32_t delay,
+                     const ActionSource &source);
+
+// Levels in the 16.16 range, -1 not given, -2 cleared; result as setOverride's.
+void setOverride(int result, const std::string &target, const int32_t (&levels)[5], int32_t fade,
+                 const ActionSource &source);
+} // namespace Lines
+
 // Set while a project of format 5 or later with more than one controller is
 // open; only then is a text slot's propagate flag passed on.
 void setMultiControllerProject(bool on);

@@ -63,7 +63,8 @@ protected:
         return this->add(TriggerScript::ARRAY_ID, script);
     }
     // Compiles the source as a trigger script and runs it; gives the lines
-    // of the interface's log area and the controller's failure lines.
+    // of the interface's log area, the controller's failure lines and the
+    // script's timeline releases, which the timeline area carries.
     std::vector<std::string> run(const std::string &source, TriggerEvent *event = nullptr, int32_t trigger = 1)
     {
         const Archive::ObjectId id = addScript(source);
@@ -73,7 +74,8 @@ protected:
         lastResult = controller.runScript(id, event, trigger, "ACTION Run Script");
         std::vector<std::string> lines;
         for (const LogCapture::Line &line : log.lines())
-            if (line.area == 6 || (line.area == 5 && line.level == 2))
+            if (line.area == 6 || (line.area == 5 && line.level == 2) ||
+                (line.area == 4 && line.text.rfind("Script API: ", 0) == 0))
                 lines.push_back(line.text);
         return lines;
     }
@@ -408,6 +410,15 @@ TEST_F(ScriptapiEngine, ScenesAndTimelinesReachTheEngineAtTheEventsTime)
     EXPECT_EQ(play("local s = get_scene(50) log(s.name) s:start() s:release()", &calls),
               (Lines{"Scene 50", "Script API: Start scene Scene 50", "Script API: Release scene Scene 50 in default time"}));
     EXPECT_EQ(calls, (Lines{"scene5.startSceneNow(90,2147483647)", "scene5.releaseAt(90,2147483647)"}));
+    EXPECT_EQ(play("local t = get_timeline(30) t:set_timecode_source(100) t:set_timecode_source(99) "
+                   "t:set_audio_source(201, 1, 0) t:set_audio_source(204, 1, 0) t:set_audio_source(201, 1, 3) "
+                   "t:set_default_source()"),
+              (Lines{"Script API: Set timeline Intro 100% to timecode source 1",
+                     "Script API: Invalid timecode bus passed to set_timecode_bus [99]",
+                     "Script API: Set timeline Intro 100% to audio source 2",
+                     "Script API: Invalid audio bus passed to set_audio_bus [204]",
+                     "Script API: Invalid channel passed to set_audio_bus [3]",
+                     "Script API: Set timeline Intro 100% to default source"}));
     EXPECT_EQ(play("log(tostring(get_scene(999))) log(tostring(get_timeline(31))) log(tostring(get_group(1))) "
                    "log(tostring(get_fixture_override(1))) log(tostring(get_group_override(1)))"),
               (Lines{"Script API: Could not match argument to a scene in get_scene. [999]", "nil",
@@ -502,10 +513,10 @@ TEST_F(ScriptapiEngine, RatesPositionsMastersOverridesAndReleaseAll)
     const Lines expected = {
         "Script API: Set timeline Intro 100% rate to 0%",
         "Script API: Set timeline Intro 100% position to 100%",
-        "Script API: Set timeline Intro 100% position to 1%",
+        "Script API: Set timeline Intro 100% position to 0%",
         "Script API: Set timeline Intro 100% rate to 200%",
         "Script API: Set group Group 70 to 100%",
-        "Script API: Set group Group 70 to 50% after 2.00s in 1.00s",
+        "Script API: Set group Group 70 to 50% in 1.00s after 2.00s delay",
         "Script API: Set group Group 70 to 100%",
         "Script API: Release all not in group C in 2.00s",
         "Script API: Release all timelines in group A in default time",
@@ -514,13 +525,10 @@ TEST_F(ScriptapiEngine, RatesPositionsMastersOverridesAndReleaseAll)
         "Script API: Invalid group name specified",
         "Script API: Pause all running timelines",
         "Script API: Resume all paused timelines",
-        "Script API: Set fixture override on " +
-            DisplayNames::fixtureName(qint32(hooks.recorder->fixture)).toStdString() + " to 255,1,2,3,- in 0.50s",
-        "Script API: No fixtures locally patched while setting override for Group 70",
-        "Script API: Set fixture override on " +
-            DisplayNames::fixtureName(qint32(hooks.recorder->fixture)).toStdString() + " to -,-,-,4,- in 1.00s",
-        "Script API: Set fixture override on " +
-            DisplayNames::fixtureName(qint32(hooks.recorder->fixture)).toStdString() + " to -,-,5,-,- in 1.00s",
+        "Script API: Set IRGB override on fixture 12 to 255, 1, 2, 3 in 0.50s",
+        "Script API: No fixtures locally patched while setting override for group 70",
+        "Script API: Set Blue override on fixture 12 to 4 in 1.00s",
+        "Script API: Set Green override on fixture 12 to 5 in 1.00s",
     };
     EXPECT_EQ(lines, expected);
     const Lines failing = play("get_group(70):set_master_intensity(true)");
