@@ -39,28 +39,9 @@ Lkel liveparamEffect(quint16 fixel, quint8 function, quint16 value, quint8 kind,
     return e;
 }
 
-class LiveParamEngine : public PlaybackTest::Project
+class LiveParamEngine : public PlaybackTest::EngineProject
 {
 protected:
-    void SetUp() override
-    {
-        PlaybackTest::Project::SetUp();
-        Archive::EditTransaction edit(db);
-        ensureDefaultDimmerCurves(db);
-        ensureDefaultCrossfadePaths(db);
-        ensureDefaultFxTables(db);
-        edit.commit();
-    }
-    void TearDown() override
-    {
-        driver.reset();
-        engine().unload();
-        engine().setFactories(PlaybackFactories());
-        PlaybackTest::Project::TearDown();
-    }
-
-    static PlaybackEngine &engine() { return PlaybackEngine::instance(); }
-
     // One element with a 16-bit intensity (function 0) and an 8-bit cyan
     // (function 1); answers the element id.
     quint32 fixel()
@@ -94,22 +75,6 @@ protected:
         edit.commit();
         return ids.value(0);
     }
-
-    void load()
-    {
-        engine().setFactories(standardPlaybackFactories([](const DaliAddress &) {}));
-        engine().reload(QString(), false);
-        engine().resume();
-        driver = std::make_unique<EngineFrameDriver>(engine());
-        driver->runFrame(BASE_TICK * 10);
-        engine().shiftClock(-engine().clock());
-    }
-
-    // One frame at this engine clock, in hundredths.
-    void runTo(int64_t clock) { driver->runFrame(uint64_t(BASE_TICK + clock) * 10); }
-
-    static constexpr int64_t BASE_TICK = 100000;
-    std::unique_ptr<EngineFrameDriver> driver;
 };
 
 } // namespace

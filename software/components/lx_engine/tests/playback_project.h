@@ -5,18 +5,24 @@
 
 #include "playback_test_support.h"
 
+#include "lx_engine/playback/playback.h"
+#include "lx_engine/playback/playback_engine.h"
+
 #include "lx_objects/controller.h"
 #include "lx_objects/fixture.h"
 #include "lx_objects/fixture_element.h"
 #include "lx_objects/fixture_model.h"
 #include "lx_objects/group.h"
 #include "lx_objects/pixel_matrix.h"
+#include "lx_objects/programming/built_in_curve_sets.h"
 #include "lx_objects/programming/cuelist.h"
 #include "lx_objects/programming/timeline.h"
 #include "lx_objects/static_scene.h"
 #include "lx_objects/universe.h"
 
 #include "lx_objects/tests/model_fixture.h"
+
+#include <memory>
 
 namespace PlaybackTest {
 
@@ -93,6 +99,47 @@ protected:
     }
 
     Archive::ObjectId addCuelist(Archive::ObjectId id) { return add(Cuelist::ARRAY_ID, new Cuelist, id); }
+};
+
+// A project with the default curves, paths and effect tables, played by the
+// real engine with the standard factories, one frame at a time.
+class EngineProject : public Project
+{
+protected:
+    void SetUp() override
+    {
+        Project::SetUp();
+        Archive::EditTransaction edit(db);
+        ensureDefaultDimmerCurves(db);
+        ensureDefaultCrossfadePaths(db);
+        ensureDefaultFxTables(db);
+        edit.commit();
+    }
+    void TearDown() override
+    {
+        driver.reset();
+        engine().unload();
+        engine().setFactories(PlaybackFactories());
+        Project::TearDown();
+    }
+
+    static PlaybackEngine &engine() { return PlaybackEngine::instance(); }
+
+    void load()
+    {
+        engine().setFactories(standardPlaybackFactories([](const DaliAddress &) {}));
+        engine().reload(QString(), false);
+        engine().resume();
+        driver = std::make_unique<EngineFrameDriver>(engine());
+        driver->runFrame(BASE_TICK * 10);
+        engine().shiftClock(-engine().clock());
+    }
+
+    // One frame at this engine clock, in hundredths.
+    void runTo(int64_t clock) { driver->runFrame(uint64_t(BASE_TICK + clock) * 10); }
+
+    static constexpr int64_t BASE_TICK = 100000;
+    std::unique_ptr<EngineFrameDriver> driver;
 };
 
 } // namespace PlaybackTest

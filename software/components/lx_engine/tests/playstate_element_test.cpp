@@ -56,28 +56,9 @@ Lkel playstateEffect(quint16 fixel, quint8 function, quint16 value, quint8 path,
     return e;
 }
 
-class PlaystateElement : public PlaybackTest::Project
+class PlaystateElement : public PlaybackTest::EngineProject
 {
 protected:
-    void SetUp() override
-    {
-        PlaybackTest::Project::SetUp();
-        Archive::EditTransaction edit(db);
-        ensureDefaultDimmerCurves(db);
-        ensureDefaultCrossfadePaths(db);
-        ensureDefaultFxTables(db);
-        edit.commit();
-    }
-    void TearDown() override
-    {
-        driver.reset();
-        engine().unload();
-        engine().setFactories(PlaybackFactories());
-        PlaybackTest::Project::TearDown();
-    }
-
-    static PlaybackEngine &engine() { return PlaybackEngine::instance(); }
-
     // One element with a channel of each function above; answers its id.
     quint32 fixel()
     {
@@ -118,19 +99,6 @@ protected:
         return ids.value(0);
     }
 
-    void load()
-    {
-        engine().setFactories(standardPlaybackFactories([](const DaliAddress &) {}));
-        engine().reload(QString(), false);
-        engine().resume();
-        driver = std::make_unique<EngineFrameDriver>(engine());
-        driver->runFrame(BASE_TICK * 10);
-        engine().shiftClock(-engine().clock());
-    }
-
-    // One frame at this engine clock, in hundredths.
-    void runTo(int64_t clock) { driver->runFrame(uint64_t(BASE_TICK + clock) * 10); }
-
     uint16_t lastValue(quint32 element, quint32 function) const
     {
         const auto *e = dynamic_cast<const PlayFixElement *>(engine().element(element));
@@ -154,9 +122,6 @@ protected:
         s.reversed = true;
         return s;
     }
-
-    static constexpr int64_t BASE_TICK = 100000;
-    std::unique_ptr<EngineFrameDriver> driver;
 };
 
 } // namespace
