@@ -141,27 +141,7 @@ TEST(TemplatesAIdentity, UuidTypeNameTagsAndDescriptors)
 
 namespace {
 
-template <typename T> struct PatternsFixture
-{
-    TemplatesTest::EmptyLibrary library;
-    T preset{library};
-    ContentParameters content;
-    PatternsFixture()
-    {
-        TemplatesTest::ensureGuiApplication();
-        EXPECT_TRUE(preset.apply(content));
-    }
-    QVariant get(PropertyId id, quint16 index = 0) const { return preset.value(content, {id, index}); }
-    void set(PropertyId id, const QVariant &v, quint16 index = 0)
-    {
-        preset.setValue(content, {id, index}, v);
-    }
-};
-
-QVariant patternsMs(qint64 ms)
-{
-    return fromMilliseconds(std::chrono::milliseconds(ms));
-}
+template <typename T> using PatternsFixture = TemplatesTest::AppliedTemplate<T>;
 
 } // namespace
 
@@ -255,9 +235,9 @@ TEST(TemplatesAPatterns, AmorphousAndColdWater)
     for (const auto &[position, point] : p.gradient.points())
         EXPECT_EQ(position, positions[i++]);
     EXPECT_EQ(p.gradient.getColourAt(0xE665, false), makeColour(255, 255, 255));
-    const std::vector<std::pair<QVariant, quint32>> loops{{patternsMs(10000), 30000},
-                                                          {patternsMs(500000), 120000},
-                                                          {patternsMs(45000), 45000},
+    const std::vector<std::pair<QVariant, quint32>> loops{{TemplatesTest::milliseconds(10000), 30000},
+                                                          {TemplatesTest::milliseconds(500000), 120000},
+                                                          {TemplatesTest::milliseconds(45000), 45000},
                                                           {QVariant(QStringLiteral("later")), 30000},
                                                           {QVariant(70000), 70000}};
     for (const auto &[set, stored] : loops) {
@@ -285,7 +265,7 @@ TEST(TemplatesAPatterns, AuroraAndBarcode)
         EXPECT_EQ(after[i], i == 3 ? makeColour(5, 6, 7) : p.colours[i]) << i;
     a.set(Colour, fromColour(makeColour(5, 6, 7)), 3);
     EXPECT_EQ(a.content.get<AuroraParameters>().colours, after);
-    a.set(LoopTime, patternsMs(7));
+    a.set(LoopTime, TemplatesTest::milliseconds(7));
     EXPECT_EQ(a.get(LoopTime).toUInt(), 7u);
     a.set(LoopTime, QVariant(QStringLiteral("x")));
     EXPECT_EQ(a.get(LoopTime).toUInt(), 0u);

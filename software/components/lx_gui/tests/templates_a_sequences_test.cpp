@@ -87,28 +87,10 @@ TEST(TemplatesACommon, SchemeColoursAreFullColours)
 
 namespace {
 
-template <typename T> struct SequencesFixture
+template <typename T> struct SequencesFixture : TemplatesTest::AppliedTemplate<T>
 {
-    TemplatesTest::EmptyLibrary library;
-    T preset{library};
-    ContentParameters content;
-    SequencesFixture()
-    {
-        TemplatesTest::ensureGuiApplication();
-        EXPECT_TRUE(preset.apply(content));
-    }
-    AcidSymmetryParameters block() const { return content.get<AcidSymmetryParameters>(); }
-    QVariant get(PropertyId id, quint16 index = 0) const { return preset.value(content, {id, index}); }
-    void set(PropertyId id, const QVariant &v, quint16 index = 0)
-    {
-        preset.setValue(content, {id, index}, v);
-    }
+    AcidSymmetryParameters block() const { return this->content.template get<AcidSymmetryParameters>(); }
 };
-
-QVariant sequencesMs(qint64 ms)
-{
-    return fromMilliseconds(std::chrono::milliseconds(ms));
-}
 
 // What every template of this group writes besides its own values.
 void sequencesExpectCommonFields(const AcidSymmetryParameters &p)
@@ -131,7 +113,7 @@ TEST(TemplatesASequences, ColourSequence)
     EXPECT_EQ(p.phaseSpread, 0u);
     EXPECT_DOUBLE_EQ(f.get(StepTime).toDouble(), 2000.0);
     EXPECT_DOUBLE_EQ(f.get(FadeFraction).toDouble(), 0.125);
-    f.set(StepTime, sequencesMs(50));
+    f.set(StepTime, TemplatesTest::milliseconds(50));
     p = f.content.get<ColourSequenceParameters>();
     EXPECT_EQ(p.loopTimeMs, 400u);
     EXPECT_EQ(p.fadeMs, 12);
@@ -188,7 +170,7 @@ TEST(TemplatesASequences, HaloAndWipeMemories)
         EXPECT_EQ(toColour(h.get(Colour, i)), makeColour(i, i, i)) << i;
 
     const std::vector<std::pair<QVariant, quint32>> loops{
-        {sequencesMs(300), 500}, {sequencesMs(200000), 120000}, {QVariant(QStringLiteral("x")), 500}};
+        {TemplatesTest::milliseconds(300), 500}, {TemplatesTest::milliseconds(200000), 120000}, {QVariant(QStringLiteral("x")), 500}};
     for (const auto &[set, stored] : loops) {
         h.set(LoopTime, set);
         EXPECT_EQ(h.get(LoopTime).toUInt(), stored);
@@ -209,7 +191,7 @@ TEST(TemplatesASequences, HaloAndWipeMemories)
         EXPECT_EQ(w.block().contour.angle, stored);
         EXPECT_EQ(w.get(Angle).toInt(), read);
     }
-    w.set(LoopTime, sequencesMs(50000));
+    w.set(LoopTime, TemplatesTest::milliseconds(50000));
     EXPECT_EQ(w.get(LoopTime).toUInt(), 20000u);
 
     ColourSequenceWipePresetTemplate wipe(w.library);
@@ -260,7 +242,7 @@ TEST(TemplatesASequences, DreamingCityRevolutionShowTheWay)
     EXPECT_LT(d.get(FadeFraction).toDouble(), 1.0);
     d.set(FadeFraction, 0.5);
     EXPECT_EQ(d.block().fadeMs, 1666);
-    d.set(LoopTime, sequencesMs(4));
+    d.set(LoopTime, TemplatesTest::milliseconds(4));
     EXPECT_EQ(d.get(LoopTime).toUInt(), 4u) << "stored as given";
     EXPECT_EQ(d.block().fadeMs, 0);
     EXPECT_EQ(d.get(ColourCount).toInt(), 3);
@@ -390,7 +372,7 @@ TEST(TemplatesASequences, DamagedBlocksReadFiniteValues)
     d.content.set(p);
     d.preset.load(d.content);
     EXPECT_EQ(d.get(FadeFraction).toDouble(), 0.0);
-    d.set(LoopTime, sequencesMs(9000));
+    d.set(LoopTime, TemplatesTest::milliseconds(9000));
     EXPECT_EQ(d.block().fadeMs, 0);
 }
 

@@ -15,27 +15,7 @@ using namespace PresetTemplates;
 
 namespace {
 
-template <typename T> struct StepsFixture
-{
-    TemplatesTest::EmptyLibrary library;
-    T preset{library};
-    ContentParameters content;
-    StepsFixture()
-    {
-        TemplatesTest::ensureGuiApplication();
-        EXPECT_TRUE(preset.apply(content));
-    }
-    QVariant get(PropertyId id, quint16 index = 0) const { return preset.value(content, {id, index}); }
-    void set(PropertyId id, const QVariant &v, quint16 index = 0)
-    {
-        preset.setValue(content, {id, index}, v);
-    }
-};
-
-QVariant stepsMs(qint64 ms)
-{
-    return fromMilliseconds(std::chrono::milliseconds(ms));
-}
+template <typename T> using StepsFixture = TemplatesTest::AppliedTemplate<T>;
 
 // The hue of each sample, 16-bit.
 std::vector<quint32> stepsHues(const QVector<RGBData> &colours)
@@ -137,7 +117,7 @@ TEST(TemplatesASteps, Chase)
         EXPECT_EQ(f.content.get<ChaseParameters>().reverse, byte);
         EXPECT_EQ(f.get(Direction).toInt(), byte);
     }
-    f.set(LoopTime, stepsMs(120));
+    f.set(LoopTime, TemplatesTest::milliseconds(120));
     EXPECT_EQ(f.get(LoopTime).toUInt(), 120u);
     f.set(LoopTime, QVariant(QStringLiteral("x")));
     EXPECT_EQ(f.get(LoopTime).toUInt(), 0u);
@@ -209,7 +189,7 @@ TEST(TemplatesASteps, ColourSample)
         EXPECT_EQ(p.timeMs, quint32(stored * 2000));
     }
     f.set(FadeFraction, 0.5);
-    f.set(StepTime, stepsMs(500));
+    f.set(StepTime, TemplatesTest::milliseconds(500));
     p = f.content.get<ColourSampleParameters>();
     EXPECT_EQ(p.timeMs, 10000u);
     EXPECT_EQ(p.fadeMs, 500);
@@ -268,7 +248,7 @@ TEST(TemplatesASteps, ColourSequenceChaseMemory)
 
     f.set(ColourCount, 12);
     EXPECT_EQ(f.get(ColourCount).toUInt(), 10u);
-    f.set(StepTime, stepsMs(50));
+    f.set(StepTime, TemplatesTest::milliseconds(50));
     EXPECT_DOUBLE_EQ(f.get(StepTime).toDouble(), 100.0);
     EXPECT_EQ(f.content.get<ColourSequenceParameters>().loopTimeMs, 1000u);
     f.set(FadeFraction, 0.5);

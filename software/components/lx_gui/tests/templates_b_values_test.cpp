@@ -30,11 +30,6 @@ std::vector<std::pair<quint16, RGBData>> templatesBPoints(const ColourGradient &
     return points;
 }
 
-QVariant templatesBMs(qint64 ms)
-{
-    return fromMilliseconds(std::chrono::milliseconds(ms));
-}
-
 const RGBData templatesBRed = makeColour(255, 0, 0);
 
 ContentParameters templatesBValuesApplied(AbstractPresetTemplate &t)
@@ -79,7 +74,7 @@ TEST(TemplatesBNoiseMesh, ColourStormCountsAndMemory)
         QVariant set;
         quint32 stored;
     } loops[] = {
-        {templatesBMs(10000), 30000}, {templatesBMs(500000), 120000}, {45000, 45000}, {"soon", 30000}};
+        {TemplatesTest::milliseconds(10000), 30000}, {TemplatesTest::milliseconds(500000), 120000}, {45000, 45000}, {"soon", 30000}};
     for (const auto &c : loops) {
         t.setValue(content, {LoopTime, 0}, c.set);
         EXPECT_EQ(content.get<GradientNoiseParameters>().timeMs, c.stored);
@@ -258,7 +253,7 @@ TEST(TemplatesBNoiseMesh, CurtainsAndFluctuationLists)
     EXPECT_EQ(templatesBColourOf(t.value(content, {Colour, 5})), templatesBRed);
     EXPECT_EQ(templatesBColourOf(t.value(content, {Colour, 4})), makeColour(1, 2, 3));
 
-    t.setValue(content, {LoopTime, 0}, templatesBMs(5000));
+    t.setValue(content, {LoopTime, 0}, TemplatesTest::milliseconds(5000));
     EXPECT_EQ(content.get<AuroraParameters>().loopTimeMs, 5000u);
     t.setValue(content, {LoopTime, 0}, "never");
     EXPECT_EQ(content.get<AuroraParameters>().loopTimeMs, 0u);
@@ -288,14 +283,14 @@ TEST(TemplatesBTwoColour, ColoursLoopsAndAngles)
     SingleHaloPresetTemplate singleHalo(library);
     WipePresetTemplate wipe(library);
     const Loop loops[] = {
-        {&halo, templatesBMs(500), 1000},
-        {&halo, templatesBMs(200000), 120000},
+        {&halo, TemplatesTest::milliseconds(500), 1000},
+        {&halo, TemplatesTest::milliseconds(200000), 120000},
         {&halo, "x", 1000},
-        {&singleHalo, templatesBMs(500), 1000},
+        {&singleHalo, TemplatesTest::milliseconds(500), 1000},
         {&wipe, "x", 1000},
         {&radar, 500000, 500000},
         {&radar, "x", 0},
-        {&yinYang, templatesBMs(500000), 500000},
+        {&yinYang, TemplatesTest::milliseconds(500000), 500000},
         {&yinYang, "x", 0},
     };
     for (const Loop &l : loops) {

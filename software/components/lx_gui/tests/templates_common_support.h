@@ -6,6 +6,7 @@
 #include "templates_test_support.h"
 
 #include "lx_gui/presets/preset_library.h"
+#include "lx_gui/presets/preset_property.h"
 #include "lx_gui/presets/preset_template.h"
 
 #include "lx_objects/programming/content_records.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -153,6 +155,27 @@ inline void expectPreview(const QIcon &icon, QSize size, const char *name,
                               << image.pixel(x, y) << " against " << reference.pixel(x, y);
             }
     EXPECT_EQ(differing, 0) << name;
+}
+
+// A template applied to a fresh block, its values read and set by key.
+template <typename T> struct AppliedTemplate
+{
+    EmptyLibrary library;
+    T preset{library};
+    ContentParameters content;
+    AppliedTemplate()
+    {
+        ensureGuiApplication();
+        EXPECT_TRUE(preset.apply(content));
+    }
+    QVariant get(PresetTemplates::PropertyId id, quint16 index = 0) const { return preset.value(content, {id, index}); }
+    void set(PresetTemplates::PropertyId id, const QVariant &v, quint16 index = 0) { preset.setValue(content, {id, index}, v); }
+};
+
+// A time value as the templates' properties take it.
+inline QVariant milliseconds(qint64 ms)
+{
+    return PresetTemplates::fromMilliseconds(std::chrono::milliseconds(ms));
 }
 
 } // namespace TemplatesTest
