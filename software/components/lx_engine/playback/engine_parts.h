@@ -26,6 +26,7 @@ class Cuelist;
 class Fixture;
 class FixtureElement;
 class FixtureModel;
+class IntegrationBinding;
 class Look;
 class PixelMatrix;
 class Scene;
@@ -202,11 +203,24 @@ public:
     virtual std::vector<uint32_t> spaceScenes(uint32_t /*space*/) const { return {}; }
 };
 
+// Fades of 0x7FFFFFFF stand for the tag set's or scene's own fade.
 class AbstractTagEngine
 {
 public:
     virtual ~AbstractTagEngine() = default;
+    virtual void sceneStarted(uint32_t /*scene*/, int32_t /*fade*/, int64_t /*requestTime*/) {}
+    virtual void sceneReleased(uint32_t /*scene*/, int32_t /*fade*/, int64_t /*requestTime*/) {}
+    // -1 when the tag belongs to no enabled tag set.
+    virtual int32_t tagSetOf(uint32_t /*tag*/) const { return -1; }
+    virtual int32_t activeTagOf(uint32_t /*tagSet*/) const { return -1; }
+    virtual bool isTagActive(uint32_t /*tag*/) const { return false; }
     virtual void activateTag(uint32_t /*tag*/, int32_t /*fade*/, int64_t /*requestTime*/) {}
+    // The engine's change pass, on the engine thread under dataMutex.
+    virtual void onScenesChanged(const ArchiveChanges<Scene> & /*changes*/) {}
+    virtual void onSpacesChanged(const ArchiveChanges<Space> & /*changes*/) {}
+    virtual void onTagsChanged(const ArchiveChanges<Tag> & /*changes*/) {}
+    virtual void onTagSetsChanged(const ArchiveChanges<TagSet> & /*changes*/) {}
+    virtual void applyChanges(int64_t /*requestTime*/) {}
     virtual void enableAutomation(const std::function<QDateTime()> & /*localNow*/) {}
     virtual void disableAutomation() {}
     virtual void publishChanges() {}
@@ -223,6 +237,11 @@ public:
     virtual void clear() {}
     virtual void load() {}
     virtual void unload() {}
+    // The engine's change pass, on the engine thread.
+    virtual void onProjectPropertiesChanged(int64_t /*requestTime*/) {}
+    virtual void onScheduleChanged(int64_t /*requestTime*/) {}
+    virtual void onSpacesChanged(const ArchiveChanges<Space> & /*changes*/) {}
+    virtual void onTagSetsChanged(const ArchiveChanges<TagSet> & /*changes*/) {}
 };
 
 class AbstractIntegrationRuntime
@@ -232,6 +251,8 @@ public:
     virtual void step() {}
     virtual void loadBindings() {}
     virtual void clear() {}
+    // Every frame's change pass; empty when no binding changed.
+    virtual void onBindingsChanged(const ArchiveChanges<IntegrationBinding> & /*changes*/) {}
 };
 
 // The trigger manager's frame pass and its event queue.
