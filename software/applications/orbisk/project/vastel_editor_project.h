@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orbisk/project/pending_rebuild.h"
+#include "lx_engine/programming/timeline_rebuild.h"
 #include "orbisk/project/vastel_base_project.h"
 
 #include <map>

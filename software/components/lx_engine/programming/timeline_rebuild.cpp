@@ -1,0 +1,97 @@
+#include "lx_engine/programming/timeline_rebuild.h"
+
+#include "lx_engine/appengine/usage_tracker.h"
+#include "lx_objects/frame_array.h"
+#include "lx_objects/programming/timeline.h"
+
+#include "tarnix_core/archive/typed_access.h"
+
+namespace VastelOperations {
+
+namespace {
+
+void addElementTimes(const Timeline &timeline, quint32 element, bool pointFlag, std::set<quint32> &keys)
+{
+    const auto times = timeline.elementTimes(element);
+    keys.insert(TimelineChangeSet::timeKey(times.first, pointFlag));
+    keys.insert(TimelineChangeSet::timeKey(times.second, pointFlag));
+}
+
+// Which keys contribute their element's time points, and of which kind.
+bool keyAddsTimes(quint8 kind, bool pointFlag)
+{
+    switch (kind) {
+    case 1:
+    case 2:
+        return pointFlag;
+    case 3:
+    case 4:
+    case 6:
+    case 7:
+    case 8:
+    case 20:
+    case 22:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void collectTimelineNumbers(PendingRebuild &pending, bool pointFlag, uint32_t dbId)
+{
+    // Copied: the records are read again below and must not change under us.
+    const auto counts = UsageTracker::targetUseCounts(dbId);
+    for (const auto &byTimeline : counts) {
+        const auto timeline = Archive::getLatestObject<Timeline>(byTimeline.first, dbId);
+        if (!timeline)
+            continue;
+        std::set<quint32> &keys = pending[quint32(byTimeline.first)];
+        for (const auto &number : byTimeline.second) {
+            if (number.first < 0 || number.first > 0xFFFF)
+                continue;
+            const FixOrGroupKey numberKey(5, quint16(number.first));
+            const auto elements = UsageTracker::elementsByTargetInTimeline(numberKey, byTimeline.first, dbId);
+            for (const quint32 element : elements) {
+                if (timeline->hasElement(element))
+                    addElementTimes(*timeline, element, pointFlag, keys);
+            }
+        }
+    }
+}
+
+} // namespace
+
+void collectTimelineElementsUsing(FixOrGroupKey key, PendingRebuild &pending, bool pointFlag, uint32_t dbId)
+{
+    if (key.kind() == 5) {
+        collectTimelineNumbers(pending, pointFlag, dbId);
+        return;
+    }
+    // Copied: renewing frame arrays below is an edit, and the usage record
+    // must be read as it was when the collection began.
+    const UsageTracker::ElementSets users = UsageTracker::elementsByTarget(key, dbId);
+    const bool addsTimes = keyAddsTimes(key.kind(), pointFlag);
+    for (const auto &byTimeline : users) {
+        const auto timeline = Archive::getLatestObject<Timeline>(byTimeline.first, dbId);
+        if (!timeline)
+            continue;
+        std::set<quint32> &keys = pending[quint32(byTimeline.first)];
+        for (const quint32 element : byTimeline.second) {
+            if (!timeline->hasElement(element))
+                continue;
+            if (addsTimes)
+                addElementTimes(*timeline, element, pointFlag, keys);
+            if (!timeline->elementContent(element).isRenderedEffect())
+                continue;
+            const qint32 frameArrayId = timeline->elementFrameArray(element);
+            if (frameArrayId < 0 || frameArrayId > 0xFFFF)
+                continue;
+            const auto frameArray = Archive::editObject<FrameArray>(Archive::ObjectId(frameArrayId), dbId);
+            if (frameArray)
+                frameArray->renewUuid(-1);
+            keys.insert(TimelineChangeSet::framesKey(frameArrayId, element));
+        }
+    }
+}
+
+} // namespace VastelOperations

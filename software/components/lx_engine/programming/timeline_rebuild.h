@@ -1,0 +1,28 @@
+#pragma once
+
+// The programming rebuilds that an edit of a timeline target calls for.
+// Commands and the engine services collect them inside their edit
+// transaction and hand the map to the build queue after the commit.
+
+#include "lx_objects/fixture.h"
+
+#include <QtGlobal>
+
+#include <cstdint>
+#include <map>
+#include <set>
+
+namespace VastelOperations {
+
+// Per timeline ObjectId, the rebuild keys of the timeline (time points, frame
+// arrays to render again), as TimelineChangeSet codes them.
+using PendingRebuild = std::map<quint32, std::set<quint32>>;
+
+// Adds the rebuild keys of every timeline element that uses the key. With the
+// point flag set, time points are keyed as marked points, and fixture and
+// fixture-element keys contribute their times at all; every frame array of a
+// using element gets a new UUID (its files are stale) and is rendered again.
+void collectTimelineElementsUsing(FixOrGroupKey key, PendingRebuild &pending, bool pointFlag,
+                                  uint32_t dbId = 0);
+
+} // namespace VastelOperations
