@@ -179,9 +179,11 @@ void upgradeProject(const QString &workingFolder, quint32 dbId, quint16 version,
         upgradePixtureContainers(version, dbId);
     upgradeViewStates(version, dbId, controllerLayouts);
     upgradePageSwitchers(version, dbId);
-    if (version < 59)
+    // The readers park old page ids up to 63 and composition ids up to 84;
+    // the steps place only what was parked.
+    if (version < 64)
         upgradePageActions(version, dbId);
-    if (version < 84)
+    if (version < 85)
         upgradeCompositionActions(version, dbId);
     upgradeInterfaceThemes(version, dbId);
     if (version < 128)

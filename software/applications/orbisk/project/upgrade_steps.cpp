@@ -3,6 +3,8 @@
 #include "orbisk/project/kinet_power_supply_library.h"
 #include "orbisk/project/upgrade_cleanup.h"
 
+#include "lx_gui/operations/schedule_builder.h"
+#include "lx_objects/composition.h"
 #include "lx_objects/controller.h"
 #include "lx_objects/dali_interface.h"
 #include "lx_objects/fixture.h"
@@ -12,6 +14,7 @@
 #include "lx_objects/group.h"
 #include "lx_objects/interface/interface_configuration.h"
 #include "lx_objects/interface/interface_font.h"
+#include "lx_objects/interface/interface_page.h"
 #include "lx_objects/interface/interface_page_switcher.h"
 #include "lx_objects/interface/interface_theme.h"
 #include "lx_objects/interface_manager_state.h"
@@ -976,6 +979,7 @@ void upgradeTagSets(quint16 version, quint32 dbId)
     if (Archive::arrayObjectCount(TagSet::ARRAY_ID, dbId) > Archive::arrayCapacity(TagSet::ARRAY_ID, dbId))
         throw Archive::archive_exception(16, Archive::INVALID_OBJECT, TagSet::ARRAY_ID, dbId);
     std::vector<Archive::ObjectId> hardwareInputs;
+    ScheduleBuilder builder(dbId);
     auto sets = Archive::editObjects<TagSet>(dbId);
     while (sets.next()) {
         const Archive::ObjectPtr<TagSet> &set = sets.current();
@@ -1009,6 +1013,12 @@ void upgradeTagSets(quint16 version, quint32 dbId)
             editable->insertTag(qint32(open->objectId()), -1);
             break;
         }
+        case TagSet::DayNight:
+        case TagSet::TwentyFourHourRhythm:
+        case TagSet::TypeOfDay:
+        case TagSet::Season:
+            builder.rebuild(*set);
+            break;
         case TagSet::HardwareInput:
             hardwareInputs.push_back(id);
             break;
@@ -1021,12 +1031,49 @@ void upgradeTagSets(quint16 version, quint32 dbId)
         removeTagSetWithTags(id, dbId);
 }
 
-void upgradePageActions(quint16, quint32)
+namespace {
+
+// The actions whose reader parked an old ObjectId, in ascending action id.
+std::vector<std::pair<Archive::ObjectId, quint32>> parkedActionIds(quint32 dbId, std::initializer_list<qint32> kinds)
 {
+    std::vector<std::pair<Archive::ObjectId, quint32>> parked;
+    auto actions = Archive::objects<TriggerAction>(dbId);
+    while (actions.next()) {
+        const TriggerActionSpec &spec = actions->action;
+        if (spec.legacyObjectId != Archive::INVALID_OBJECT &&
+            std::find(kinds.begin(), kinds.end(), spec.type()) != kinds.end())
+            parked.emplace_back(actions->objectId(), spec.legacyObjectId);
+    }
+    return parked;
 }
 
-void upgradeCompositionActions(quint16, quint32)
+} // namespace
+
+void upgradePageActions(quint16, quint32 dbId)
 {
+    for (const auto &[actionId, pageId] : parkedActionIds(dbId, {34})) {
+        const Archive::ObjectPtr<InterfacePage> page(Archive::getObject(InterfacePage::ARRAY_ID, pageId, dbId));
+        if (!page)
+            continue;
+        if (auto action = Archive::editObject<TriggerAction>(actionId, dbId)) {
+            action->action.params[0] = page->id.number();
+            action->action.legacyObjectId = Archive::INVALID_OBJECT;
+        }
+    }
+}
+
+void upgradeCompositionActions(quint16, quint32 dbId)
+{
+    for (const auto &[actionId, compositionId] : parkedActionIds(dbId, {44, 45, 48})) {
+        const auto composition = Archive::getObject<Composition>(compositionId, dbId);
+        if (!composition)
+            continue;
+        if (auto action = Archive::editObject<TriggerAction>(actionId, dbId)) {
+            action->action.params[0] = composition->userId.number() & 0xFFFFu;
+            action->action.setScope(qint32(composition->controllerId));
+            action->action.legacyObjectId = Archive::INVALID_OBJECT;
+        }
+    }
 }
 
 void upgradeTriggers(quint16 version, quint32 dbId, bool &)

@@ -10,6 +10,7 @@
 #include "lx_objects/group.h"
 #include "lx_objects/interface/interface_configuration.h"
 #include "lx_objects/interface/interface_font.h"
+#include "lx_objects/interface/interface_page.h"
 #include "lx_objects/interface/interface_page_switcher.h"
 #include "lx_objects/interface/interface_theme.h"
 #include "lx_objects/interface_manager_state.h"
@@ -29,6 +30,7 @@
 #include "lx_objects/remote_device.h"
 #include "lx_objects/scene.h"
 #include "lx_objects/static_scene.h"
+#include "lx_objects/composition.h"
 #include "lx_objects/tag.h"
 #include "lx_objects/tag_set.h"
 #include "lx_objects/touch_station.h"
@@ -875,6 +877,35 @@ TEST_F(UpgradeStepsTest, TagSetsAreRepairedByKind)
     EXPECT_TRUE(Archive::getObject<TagSet>(occupancyId, db)->allowScheduleEdits);
 }
 
+TEST_F(UpgradeStepsTest, ScheduledTagSetsGetTheirEventsOnEveryOpen)
+{
+    auto *rhythmTag = new AstroOrActualTimeTag;
+    rhythmTag->setActualTime(QTime(7, 0));
+    const Archive::ObjectId morning = place(Tag::ARRAY_ID, rhythmTag);
+    auto *rhythm = new TwentyFourHourRhythmTagSet;
+    rhythm->tagIds = {morning};
+    place(TagSet::ARRAY_ID, rhythm);
+    // Opening times are built by their editor, not by the open.
+    const Archive::ObjectId open = place(Tag::ARRAY_ID, new ComplexScheduleTag);
+    auto *opening = new OpeningTimesTagSet;
+    opening->tagIds = {place(Tag::ARRAY_ID, new Tag), open};
+    opening->addOpenPeriod(1, QTime(9, 0), 1, QTime(17, 0));
+    place(TagSet::ARRAY_ID, opening);
+
+    inEdit([&] { upgradeTagSets(505, db); });
+    ASSERT_EQ(Archive::arrayObjectCount(Lumek::SchedulingEvent::ARRAY_ID, db), 1u);
+    const auto tag = Archive::getObject<Tag>(morning, db);
+    const quint32 eventId = dynamic_cast<const AstroOrActualTimeTag &>(*tag).scheduledEventId;
+    const auto event = Archive::getObject<Lumek::SchedulingEvent>(eventId, db);
+    ASSERT_TRUE(event.isValid());
+    EXPECT_EQ(event->extent.getStartTime(), QTime(7, 0));
+    EXPECT_EQ(event->extent.getEndDate(), QDate(2000, 1, 2));
+
+    // A second open finds the schedule in place.
+    inEdit([&] { upgradeTagSets(505, db); });
+    EXPECT_EQ(Archive::arrayObjectCount(Lumek::SchedulingEvent::ARRAY_ID, db), 1u);
+}
+
 TEST_F(UpgradeStepsTest, ScenesLoseEmergencyDefaultsAndTimelineScenesGetTheirFlags)
 {
     auto *emergency = new EmergencyTagSet;
@@ -1405,6 +1436,43 @@ TEST_F(UpgradeStepsTest, OldStreamsThroughTheReadersAndTheUpgrade)
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(patches, expected);
     EXPECT_TRUE(LegacyDaliLists::takeAll().isEmpty());
+}
+
+TEST_F(UpgradeStepsTest, ParkedPageAndCompositionIdsBecomeTheirNumbers)
+{
+    const auto placeParked = [&](qint32 kind, quint32 legacyId) {
+        auto *action = new TriggerAction;
+        action->action.setType(kind);
+        action->action.setScope(5);
+        action->action.params[0] = 77;
+        action->action.legacyObjectId = legacyId;
+        return place(TriggerAction::ARRAY_ID, action);
+    };
+    auto *page = new InterfacePage;
+    page->id = UserObjectId(3, QStringLiteral("Lobby"));
+    const Archive::ObjectId pageId = place(InterfacePage::ARRAY_ID, page, 12);
+    auto *composition = new Composition;
+    composition->userId = UserObjectId(0x10007, QStringLiteral("Wall"));
+    composition->controllerId = 9;
+    const Archive::ObjectId compositionId = place(36, composition);
+
+    const Archive::ObjectId pageAction = placeParked(34, pageId);
+    const Archive::ObjectId lostPage = placeParked(34, 40);
+    const Archive::ObjectId contentAction = placeParked(44, compositionId);
+    const Archive::ObjectId lostContent = placeParked(45, 41);
+
+    inEdit([&] {
+        upgradePageActions(58, db);
+        upgradeCompositionActions(83, db);
+    });
+    const auto spec = [&](Archive::ObjectId id) { return Archive::getObject<TriggerAction>(id, db)->action; };
+    EXPECT_EQ(spec(pageAction).params[0], 3u);
+    EXPECT_EQ(spec(contentAction).params[0], 7u) << "the low 16 bits of the number";
+    EXPECT_EQ(spec(contentAction).scope(), 9);
+    // Ids that name nothing leave their actions as they were.
+    EXPECT_EQ(spec(lostPage).params[0], 77u);
+    EXPECT_EQ(spec(lostContent).params[0], 77u);
+    EXPECT_EQ(spec(lostContent).scope(), 5);
 }
 
 TEST_F(UpgradeStepsTest, TriggersLoseMissingConditionsAndOwnWhatTheyList)
