@@ -69,6 +69,14 @@ class ChangesSpaceEngine : public AbstractSpaceEngine
 {
 public:
     explicit ChangesSpaceEngine(Record record) : m_record(std::move(record)) {}
+    void addSpaceFader(uint32_t space, GroupFaderState *, const ElementCallback &) override
+    {
+        m_record->note("space.addFader " + std::to_string(space));
+    }
+    void removeSpaceFader(uint32_t space, GroupFaderState *, const ElementCallback &) override
+    {
+        m_record->note("space.removeFader " + std::to_string(space));
+    }
     void rebuildHierarchy() override { m_record->note("space.hierarchy"); }
     void onScenesChanged(const ArchiveChanges<Scene> &c) override { m_record->note(changesIds("space.scenes", c)); }
     void onSpacesChanged(const ArchiveChanges<Space> &c) override { m_record->note(changesIds("space.spaces", c)); }
@@ -153,6 +161,35 @@ private:
     Record m_record;
 };
 
+class ChangesPlayback : public RecordingPlayback
+{
+public:
+    ChangesPlayback(int32_t id, Log log, Record record)
+        : RecordingPlayback("cuelist" + std::to_string(id), id, log), m_record(std::move(record))
+    {}
+    void takeContent(Archive::ObjectPtr<Cuelist>) override { note("content"); }
+    void takeContent(Archive::ObjectPtr<StaticScene>) override { note("scene content"); }
+    void takeContent(const Timeline &) override { note("timeline"); }
+    void dropElements() override { note("drop"); }
+
+private:
+    void note(const char *what) { m_record->note("cuelist" + std::to_string(objectId()) + "." + what); }
+    Record m_record;
+};
+
+class ChangesOutputSet : public RecordingOutputSet
+{
+public:
+    ChangesOutputSet(uint32_t controller, Log log, Record record)
+        : RecordingOutputSet(controller, log), m_controller(controller), m_record(std::move(record))
+    {}
+    void refreshSettings() override { m_record->note("refresh " + std::to_string(m_controller)); }
+
+private:
+    uint32_t m_controller;
+    Record m_record;
+};
+
 // The change handlers of the application: every array the engine follows,
 // the project properties and the text-slot table, as the commit delivers.
 class ChangesFeed
@@ -223,10 +260,12 @@ protected:
             r->note("staticScene " + std::to_string(scene.objectId()));
             return makeScene(scene);
         };
-        const auto makeSet = factories.makeOutputSet;
-        factories.makeOutputSet = [r, makeSet](const Controller &controller) {
+        factories.makeOutputSet = [r, l](const Controller &controller) {
             r->note("outputSet " + std::to_string(controller.objectId()));
-            return makeSet(controller);
+            return std::make_unique<ChangesOutputSet>(controller.objectId(), l, r);
+        };
+        factories.makeTimelinePlayback = [r, l](const Cuelist &cuelist) {
+            return std::make_unique<ChangesPlayback>(int32_t(cuelist.objectId()), l, r);
         };
         engine->setFactories(factories);
         installEngines();
@@ -302,8 +341,11 @@ TEST_F(PlaybackChanges, NothingAppliesWhileACommitDeliversThenOneFrameAppliesAll
     add(Controller::ARRAY_ID, new Controller, 0);
     loadRecording();
     drive();
+    engine->setGroupFader(GroupFaderKey::spaceKey(2), 0, 0x8000, 0, 0);
+    driver->runFrames(1);
+    record->take();
 
-    // Three commits; the edits come in the reverse of the steps' order.
+    // Four commits; the edits come in the reverse of the steps' order.
     commit([&] { addIn(Space::ARRAY_ID, new Space, 2); });
     commit([&] { addIn(Scene::ARRAY_ID, new Scene, 5); });
     QVector<quint32> elements;
@@ -347,8 +389,9 @@ TEST_F(PlaybackChanges, NothingAppliesWhileACommitDeliversThenOneFrameAppliesAll
     const std::string e1 = std::to_string(elements[1]);
     EXPECT_EQ(record->take(),
               (std::vector<std::string>{"element " + e0, "element " + e1, "staticScene 3", "space.staticScenes 3",
-                                        "space.scenes 5", "tag.scenes 5", "space.spaces 2", "tag.spaces 2",
-                                        "schedule.spaces 2", "space.hierarchy", "tag.apply", "bindings"}));
+                                        "space.scenes 5", "tag.scenes 5", "space.removeFader 2", "space.spaces 2",
+                                        "tag.spaces 2", "schedule.spaces 2", "space.hierarchy", "space.addFader 2",
+                                        "tag.apply", "bindings"}));
     // The universe's set-up and connection come between the elements and the
     // static scene, in the output set's own log.
     EXPECT_EQ(setUps(), (std::vector<std::string>{"setupUniverse(0,0)", "connect(0," + e1 + ")"}));
@@ -458,6 +501,77 @@ TEST_F(PlaybackChanges, ScenesTimelinesFixturesAndGroupsKeepTheirNumberMapsInSte
               (std::vector<std::string>{"update " + e0 + " level 32768", "update " + e1 + " level 32768",
                                         "curve " + e0 + " 4", "curve " + e1 + " 4", "space.staticScenes 5",
                                         "tag.apply", "bindings"}));
+}
+
+TEST_F(PlaybackChanges, CueListsTimelinesControllersFrameArraysAndTablesTakeTheirNewContent)
+{
+    auto *controller = new Controller;
+    controller->setKind(1);
+    controller->setRefreshRate(1);
+    add(Controller::ARRAY_ID, controller, 0);
+    addCuelist(1);
+    addTimeline(1, 3, QStringLiteral("Intro"));
+    addCuelist(2);
+    add(DimmerCurve::ARRAY_ID, new DimmerCurve, 5);
+    loadRecording();
+    drive();
+    ASSERT_EQ(engine->timelineIndex().byNumber(3)->objectId, 1u);
+
+    commit([&] {
+        Archive::editObject<Cuelist>(1, db);
+        auto timeline = Archive::editObject<Timeline>(1, db);
+        timeline->setUserId(UserObjectId(4, QStringLiteral("Intro")));
+        Archive::editObject<Controller>(0, db)->setRefreshRate(2);
+        addIn(Controller::ARRAY_ID, new Controller, 1);
+        auto *other = new Timeline;
+        other->setUserId(UserObjectId(8, QString()));
+        addIn(Timeline::ARRAY_ID, other, 7);
+    });
+    driver->runFrames(1);
+    EXPECT_EQ(record->take(),
+              (std::vector<std::string>{"refresh 0", "outputSet 1", "cuelist1.content", "space.cuelists 1",
+                                        "cuelist1.timeline", "space.timelines 1 7", "tag.apply", "bindings"}));
+    EXPECT_NE(engine->outputSet(1), nullptr);
+    EXPECT_EQ(engine->activeOutputDrivers().size(), 2u);
+    ASSERT_NE(engine->timelineIndex().byNumber(4), nullptr);
+    EXPECT_EQ(engine->timelineIndex().byNumber(4)->objectId, 1u);
+    EXPECT_EQ(engine->timelineIndex().byNumber(3), nullptr);
+    EXPECT_EQ(engine->timelineIndex().byId(7), nullptr) << "a timeline without a playback is skipped";
+
+    // Frame arrays: only cue lists that run rebuild their elements.
+    engine->cuelistPlayback(1)->setRunning(true);
+    {
+        Archive::ChangeSet set{Archive::ArrayObjectChange{0, {}, {}}};
+        engine->onArrayChanged(Archive::ArrayChangeSignal(db, 9, std::make_shared<const Archive::ChangeSet>(set)));
+        engine->onCommitFinished();
+    }
+    driver->runFrames(1);
+    EXPECT_EQ(record->take(), (std::vector<std::string>{"cuelist1.drop", "space.dropTimelineElements", "tag.apply",
+                                                       "bindings"}));
+
+    // A deleted table entry keeps its last reference; a new one is read.
+    const DimmerCurve *kept = engine->dimmerCurve(5).get();
+    ASSERT_NE(kept, nullptr);
+    commit([&] {
+        removeIn(DimmerCurve::ARRAY_ID, 5);
+        addIn(DimmerCurve::ARRAY_ID, new DimmerCurve, 6);
+    });
+    driver->runFrames(1);
+    EXPECT_EQ(engine->dimmerCurve(5).get(), kept);
+    EXPECT_NE(engine->dimmerCurve(6).get(), nullptr);
+}
+
+TEST_F(PlaybackChanges, AReloadDropsTheEditsNotedBeforeIt)
+{
+    loadRecording();
+    commit([&] { addIn(StaticScene::ARRAY_ID, new StaticScene, 3); });
+    ASSERT_NE(engine->changeFlags(), 0u);
+    engine->reload(QString(), false);
+    EXPECT_EQ(engine->changeFlags(), 0u);
+    drive();
+    driver->runFrames(1);
+    EXPECT_TRUE(record->take().empty());
+    EXPECT_NE(engine->staticScenePlayback(3), nullptr) << "the reload read it";
 }
 
 TEST_F(PlaybackChanges, ADeletedControllerGoesAtOnceAndAUniverseMovedOffItKeepsItsBindings)
