@@ -143,11 +143,23 @@ private:
     Record m_record;
 };
 
-// An element that notes the updates the change pass gives it.
+// An element that notes the updates the change pass gives it; each one made
+// has a serial of its own.
 class ChangesElement : public RecordingElement
 {
 public:
-    ChangesElement(uint32_t id, Log log, Record record) : RecordingElement(id, log), m_record(std::move(record)) {}
+    ChangesElement(uint32_t id, Log log, Record record)
+        : RecordingElement(id, log), serial(++s_made), m_record(std::move(record))
+    {}
+    void setDaliAddress(uint8_t line, const PatchRecord &) override
+    {
+        m_record->note("dali set " + std::to_string(serial) + " line " + std::to_string(line));
+    }
+    void dropDaliAddress(uint8_t line, const PatchRecord &) override
+    {
+        m_record->note("dali drop " + std::to_string(serial) + " line " + std::to_string(line));
+    }
+    const int serial;
     void update(const FixtureElement &, const Fixture &fixture, Archive::ObjectPtr<FixtureModel>) override
     {
         m_record->note("update " + std::to_string(elementId()) + " level " + std::to_string(fixture.fixtureWord()));
@@ -158,8 +170,10 @@ public:
     }
 
 private:
+    static int s_made;
     Record m_record;
 };
+int ChangesElement::s_made = 0;
 
 class ChangesPlayback : public RecordingPlayback
 {
@@ -572,6 +586,59 @@ TEST_F(PlaybackChanges, AReloadDropsTheEditsNotedBeforeIt)
     driver->runFrames(1);
     EXPECT_TRUE(record->take().empty());
     EXPECT_NE(engine->staticScenePlayback(3), nullptr) << "the reload read it";
+}
+
+TEST_F(PlaybackChanges, ADaliFixtureGivenAnotherModelGetsANewElementThatKeepsItsAddress)
+{
+    Archive::ObjectId fixtureId = Archive::INVALID_OBJECT;
+    const QVector<quint32> elements = addFixture(1, 1, true, &fixtureId);
+    add(Universe::ARRAY_ID, changesUniverse(0xFFFFFFFF, UniverseKey::Dali, 2, {changesPatch(elements[0], 5)}));
+    const Archive::ObjectId other = addModel(1);
+    loadRecording();
+    drive();
+    auto serialOf = [&] { return dynamic_cast<ChangesElement &>(*engine->element(elements[0])).serial; };
+    const int first = serialOf();
+
+    commit([&] {
+        auto fixture = Archive::editObject<Fixture>(fixtureId, db);
+        fixture->reassignFixtureModel(other, db);
+        fixture->setDaliColourKind(2);
+    });
+    driver->runFrames(1);
+    const std::vector<std::string> calls = record->take();
+    const int now = serialOf();
+    EXPECT_NE(now, first) << "rebuilt";
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "element " + std::to_string(elements[0])), 1);
+    std::vector<std::string> dali;
+    for (const std::string &call : calls)
+        if (call.rfind("dali", 0) == 0)
+            dali.push_back(call);
+    ASSERT_FALSE(dali.empty());
+    EXPECT_EQ(dali.back(), "dali set " + std::to_string(now) + " line 2") << "the new element holds the address";
+    EXPECT_NE(std::find(dali.begin(), dali.end(), "dali drop " + std::to_string(first) + " line 2"), dali.end())
+        << "the old one let go first";
+}
+
+TEST_F(PlaybackChanges, AnObjectOfAnotherClassIsADeletionAndIdsPastTheTablesAreIgnored)
+{
+    addStaticScene(4, 7);
+    loadRecording();
+    drive();
+    ASSERT_NE(engine->staticScenePlayback(4), nullptr);
+    const Archive::ObjectPtr<Archive::ObjectBase> scene = Archive::getObject(StaticScene::ARRAY_ID, 4, db);
+    Archive::ChangeSet set{
+        Archive::ArrayObjectChange{4, Archive::ObjectPtr<Archive::ObjectBase>(new Cuelist, 0, 0), scene},
+        Archive::ArrayObjectChange{Vastel::MAX_STATICSCENE_OBJECTS,
+                                   Archive::ObjectPtr<Archive::ObjectBase>(new StaticScene, 0, 0), {}},
+        Archive::ArrayObjectChange{0xFFFFFFF0u, Archive::ObjectPtr<Archive::ObjectBase>(new StaticScene, 0, 0), {}}};
+    engine->onArrayChanged(Archive::ArrayChangeSignal(db, StaticScene::ARRAY_ID,
+                                                      std::make_shared<const Archive::ChangeSet>(std::move(set))));
+    engine->onCommitFinished();
+    driver->runFrames(1);
+    EXPECT_EQ(engine->staticScenePlayback(4), nullptr);
+    EXPECT_EQ(engine->staticSceneIndex().idForNumber(7), -1);
+    EXPECT_TRUE(engine->activeStaticScenes().empty());
+    EXPECT_EQ(record->take(), (std::vector<std::string>{"space.staticScenes 4-", "tag.apply", "bindings"}));
 }
 
 TEST_F(PlaybackChanges, ADeletedControllerGoesAtOnceAndAUniverseMovedOffItKeepsItsBindings)
