@@ -256,7 +256,7 @@ void PlaybackEngine::removePlayElement(uint32_t elementId)
 
 // Output slots point into the elements' parameters: an element's patch lets
 // go before the element changes, and binds again afterwards.
-void PlaybackEngine::disconnectPatchOf(const std::vector<uint32_t> &elementIds, bool connectAgain)
+void PlaybackEngine::bindPatchOf(const std::vector<uint32_t> &elementIds, bool bind)
 {
     std::map<uint32_t, CollectedUniverse> byUniverse;
     for (uint32_t id : elementIds) {
@@ -266,7 +266,7 @@ void PlaybackEngine::disconnectPatchOf(const std::vector<uint32_t> &elementIds, 
             CollectedUniverse &collected = byUniverse[entry.universeId];
             if (!collected.universe)
                 collected.universe = PlaybackReads::read<Universe>(entry.universeId);
-            if (connectAgain)
+            if (bind)
                 collected.connect.push_back(entry.record);
             else
                 collected.disconnect.push_back(entry.record);
@@ -287,7 +287,7 @@ void PlaybackEngine::applyElementChanges(ChangePass &pass)
     for (const auto &change : changes)
         if (m_elements[change.id])
             touched.push_back(change.id);
-    disconnectPatchOf(touched, false);
+    bindPatchOf(touched, false);
     std::vector<uint32_t> updated;
     for (const auto &change : changes) {
         PlayFixElementBase *element = m_elements[change.id].get();
@@ -297,6 +297,9 @@ void PlaybackEngine::applyElementChanges(ChangePass &pass)
         }
         if (!element) {
             buildElement(*change.now);
+            // An added element's patch comes with its universe's change.
+            if (change.before)
+                updated.push_back(change.id);
             continue;
         }
         const auto fixture = PlaybackReads::read<Fixture>(change.now->fixtureId());
@@ -308,7 +311,7 @@ void PlaybackEngine::applyElementChanges(ChangePass &pass)
         element->update(*change.now, *fixture, PlaybackReads::read<FixtureModel>(fixture->fixtureModelId()));
         updated.push_back(change.id);
     }
-    disconnectPatchOf(updated, true);
+    bindPatchOf(updated, true);
 }
 
 void PlaybackEngine::applyUniverseChanges(ChangePass &pass)
@@ -424,7 +427,7 @@ void PlaybackEngine::applyFixtureChanges(ChangePass &pass)
         const bool levelChanged = before->fixtureWord() != now->fixtureWord();
         const bool rebuild = now->daliColourKind() != 0xFF && modelChanged;
         if (rebuild || modelChanged || settingsChanged || levelChanged)
-            disconnectPatchOf(ids, false);
+            bindPatchOf(ids, false);
         if (rebuild) {
             for (uint32_t id : ids) {
                 removePlayElement(id);
@@ -443,7 +446,7 @@ void PlaybackEngine::applyFixtureChanges(ChangePass &pass)
     }
     std::sort(reconnect.begin(), reconnect.end());
     reconnect.erase(std::unique(reconnect.begin(), reconnect.end()), reconnect.end());
-    disconnectPatchOf(reconnect, true);
+    bindPatchOf(reconnect, true);
 }
 
 void PlaybackEngine::applyGroupChanges(ChangePass &pass)

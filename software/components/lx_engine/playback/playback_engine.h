@@ -339,7 +339,7 @@ private:
     void applyProjectProperties();
     void applyEngineChanges(ChangePass &pass);
     void removePlayElement(uint32_t elementId);
-    void disconnectPatchOf(const std::vector<uint32_t> &elementIds, bool connectAgain);
+    void bindPatchOf(const std::vector<uint32_t> &elementIds, bool bind);
     void forEachSpaceFader(bool apply);
     Archive::ChangeSet *changeSetOf(Archive::ArrayId arrayId);
 
