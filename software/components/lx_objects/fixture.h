@@ -70,10 +70,12 @@ public:
     const QVector<quint32> &visibleElementIds() const { return m_visibleElementIds; }
     const QVector<PatchMapEntry> &patchMap() const { return m_patchMap; }
     quint32 fixtureWord() const { return m_fixtureWord; }
+    void setFixtureWord(quint32 word) { m_fixtureWord = word; }
     bool fixtureFlagA() const { return m_fixtureFlagA; }
     bool fixtureFlagB() const { return m_fixtureFlagB; }
     bool fixtureFlagC() const { return m_fixtureFlagC; }
     quint16 dimmerCurve() const { return m_dimmerCurve; }
+    void setDimmerCurve(quint16 curve) { m_dimmerCurve = curve; }
     quint8 daliColourKind() const { return m_daliColourKind; }
     void setDaliColourKind(quint8 kind) { m_daliColourKind = kind; }
     const DaliFixtureProperties &daliProperties() const { return m_daliProperties; }

@@ -10,6 +10,8 @@
 #include "lx_engine/playback/playback_command.h"
 #include "lx_engine/playback/space_state.h"
 
+#include "lx_objects/universe.h"
+
 #include "tarnix_core/archive/object_ptr.h"
 #include "tarnix_core/util/bitvector.h"
 
@@ -36,8 +38,8 @@ class Tag;
 class TagSet;
 class Timeline;
 class Universe;
+struct OutputChannel;
 struct ParamEdit;
-struct PatchRecord;
 
 // A scene, timeline or live-look playback.
 class PlaybackBase
@@ -86,6 +88,13 @@ public:
     // The timeline's id for text slots; -1 for other playbacks.
     virtual int32_t timelineId() const { return -1; }
 
+    // Project edits while playing: the new content or settings, after which
+    // the playback rebuilds its elements.
+    virtual void takeContent(Archive::ObjectPtr<Cuelist> /*cuelist*/) {}
+    virtual void takeContent(Archive::ObjectPtr<StaticScene> /*scene*/) {}
+    virtual void takeContent(const Timeline & /*timeline*/) {}
+    virtual void dropElements() {}
+
 private:
     int32_t m_objectId;
     bool m_running = false;
@@ -123,6 +132,11 @@ public:
     }
     virtual void setDaliAddress(uint8_t /*line*/, const PatchRecord & /*entry*/) {}
     virtual void dropDaliAddress(uint8_t /*line*/, const PatchRecord & /*entry*/) {}
+    // After the element, its fixture or the fixture's model changed.
+    virtual void update(const FixtureElement & /*element*/, const Fixture & /*fixture*/,
+                        Archive::ObjectPtr<FixtureModel> /*model*/)
+    {}
+    virtual void setDimmerCurve(uint16_t /*index*/) {}
 
     uint32_t elementId() const { return m_elementId; }
 
@@ -141,6 +155,12 @@ public:
                          PlayFixElementBase * /*element*/)
     {}
     virtual void disconnect(const Universe & /*universe*/, const PatchRecord & /*entry*/) {}
+    virtual void removeUniverse(const Universe & /*universe*/) {}
+    // The controller's output settings changed.
+    virtual void refreshSettings() {}
+    // Exchanges the universe's channel slots with these, so that a universe
+    // moving to another controller keeps its bindings.
+    virtual void swapChannels(const Universe & /*universe*/, std::vector<OutputChannel> & /*cells*/) {}
 };
 
 // How the engine makes its pieces from project objects. An empty function
@@ -287,9 +307,15 @@ public:
 };
 
 // The patch records of a fixture element, as the edit layer caches them.
+// The base reads them from the committed universes.
 class AbstractPatchTable
 {
 public:
+    struct Entry
+    {
+        uint32_t universeId;
+        PatchRecord record;
+    };
     virtual ~AbstractPatchTable() = default;
-    virtual std::vector<PatchRecord> patchOf(uint32_t /*elementId*/) const;
+    virtual std::vector<Entry> patchOf(uint32_t elementId) const;
 };

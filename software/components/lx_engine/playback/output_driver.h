@@ -244,16 +244,16 @@ public:
     static PatchRange rangeOf(const PatchRecord &entry);
 
     void addUniverse(const Universe &universe);
-    void removeUniverse(const Universe &universe);
+    void removeUniverse(const Universe &universe) override;
     bool output();
-    void refreshSettings();
+    void refreshSettings() override;
     void bind(const Universe &universe, uint32_t fixtureId, const FixtureModelElement &model, const PatchRange &range,
               PlayFixContext &element);
     void unbind(const Universe &universe, const PatchRange &range);
     bool channels(const Universe &universe, const OutputChannel *&begin, const OutputChannel *&end) const;
     bool park(const Universe &universe, int index, uint8_t value);
     void unpark(const Universe &universe, int index);
-    void swapChannels(const Universe &universe, OutputChannels &cells);
+    void swapChannels(const Universe &universe, OutputChannels &cells) override;
 
     uint32_t controllerId() const { return m_controllerId; }
     OutputDriver *driver(uint16_t kind) const;

@@ -33,6 +33,13 @@ void initPacket(uint8_t *packet, uint16_t kind, bool allLive);
 // Writes the address fields of the kind stored at offset 0 from the
 // universe's key; a universe that does not exist writes nothing.
 void fillAddress(uint8_t *packet, uint32_t universeId, uint8_t extraByte, uint32_t dbId = 0);
+// The same for a frame prepared outside the engine (the channel highlighter):
+// kinds without address fields, a missing universe and a KiNET universe
+// without its power supply leave the frame as it was.
+inline void setAddress(uint8_t *frame, uint32_t universeId, uint8_t value)
+{
+    fillAddress(frame, universeId, value);
+}
 
 // One consumer at a time; null unregisters.
 void setConsumer(QObject *consumer);

@@ -73,7 +73,7 @@ public:
     void applyOverrideToList(const std::vector<uint32_t> &elementIds, const OverrideValues &values) override;
     bool isActive() const override { return m_active; }
 
-    virtual void dropElements();
+    void dropElements() override;
     virtual void advance();
     virtual void release(int32_t position, int32_t elapsed, int32_t fadeTime, bool keepActive, int flag);
     virtual void activityChanged() {}
@@ -165,7 +165,8 @@ public:
     void dropElements() override;
     void advance() override;
     void release(int32_t position, int32_t elapsed, int32_t fadeTime, bool keepActive, int flag) override;
-    void takeContent(Archive::ObjectPtr<StaticScene> scene);
+    using PlaybackBase::takeContent;
+    void takeContent(Archive::ObjectPtr<StaticScene> scene) override;
 
     bool isBuilt() const { return m_built; }
     int32_t startFade() const { return m_startFade; }
@@ -193,7 +194,9 @@ public:
     int32_t releaseGroup() const override { return m_releaseGroup; }
     int32_t timelineId() const override { return objectId(); }
 
-    void takeContent(Archive::ObjectPtr<Cuelist> cuelist);
+    using PlaybackBase::takeContent;
+    void takeContent(Archive::ObjectPtr<Cuelist> cuelist) override;
+    void takeContent(const Timeline &timeline) override { takeSettings(timeline); }
     void takeSettings(const Timeline &timeline);
     // Where the DALI frames of cue events go (the live output).
     void setDaliSink(std::function<void(const DaliAddress &)> sink) { m_daliSink = std::move(sink); }

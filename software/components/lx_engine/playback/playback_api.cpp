@@ -564,6 +564,21 @@ void PlaybackAPI::setFrameArrayFolder(const QString &projectFolder)
     PlaybackEngine::instance().setFrameArrayFolder(projectFolder);
 }
 
+void PlaybackAPI::onArrayChanged(const Archive::ArrayChangeSignal &signal)
+{
+    PlaybackEngine::instance().onArrayChanged(signal);
+}
+
+void PlaybackAPI::onObjectChanged(const Archive::ObjectChangeSignal &signal)
+{
+    PlaybackEngine::instance().onObjectChanged(signal);
+}
+
+void PlaybackAPI::onCommitFinished()
+{
+    PlaybackEngine::instance().onCommitFinished();
+}
+
 // ---------------------------------------------------------------------------
 // Queries
 

@@ -13,6 +13,8 @@
 #include "lx_engine/playback/playback_command.h"
 #include "lx_engine/playback/space_state.h"
 
+#include "tarnix_core/archive/change_signals.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -139,6 +141,11 @@ void unload();
 void reload(int32_t unused, const QString &projectFolder, bool keepGroupFaders);
 void loadIntegrations();
 void setFrameArrayFolder(const QString &projectFolder);
+// Project edits: the change handlers hand the archive's signals over on the
+// committing thread; the engine applies them once the commit has finished.
+void onArrayChanged(const Archive::ArrayChangeSignal &signal);
+void onObjectChanged(const Archive::ObjectChangeSignal &signal);
+void onCommitFinished();
 
 // Queries; a missing playback gives false or 0.
 int32_t timelinePosition(uint32_t timelineId);

@@ -1,6 +1,7 @@
 #include "lx_engine/playback/playback_engine.h"
 
 #include "lx_engine/playback/playback_events.h"
+#include "lx_engine/playback/playback_reads.h"
 
 #include "lx_objects/controller.h"
 #include "lx_objects/display_names.h"
@@ -32,27 +33,6 @@
 
 namespace {
 
-// Reads of the committed view that treat a missing database or array like
-// an empty slot: the engine loads what it can.
-template <class T> Archive::ObjectPtr<T> playbackRead(uint32_t objectId)
-{
-    try {
-        return Archive::getObject<T>(objectId, 0);
-    } catch (const Archive::archive_exception &) {
-        return {};
-    }
-}
-
-template <class T, class F> void playbackForEach(F &&visit)
-{
-    try {
-        Archive::ObjectIterator<T> it = Archive::objects<T>(0);
-        while (it.next())
-            visit(*it.current());
-    } catch (const Archive::archive_exception &) {
-    }
-}
-
 // A factory that makes no playback leaves the slot empty.
 std::unique_ptr<PlaybackBase> playbackMakeLive(const PlaybackFactories &factories, int index)
 {
@@ -63,17 +43,16 @@ std::unique_ptr<PlaybackBase> playbackMakeLive(const PlaybackFactories &factorie
 
 } // namespace
 
-std::vector<PatchRecord> AbstractPatchTable::patchOf(uint32_t) const
+std::vector<AbstractPatchTable::Entry> AbstractPatchTable::patchOf(uint32_t elementId) const
 {
-    return {};
+    std::vector<Entry> entries;
+    PlaybackReads::forEach<Universe>([&](const Universe &universe) {
+        for (const PatchRecord &record : universe.patchRecords())
+            if (record.first == elementId)
+                entries.push_back({universe.objectId(), record});
+    });
+    return entries;
 }
-
-struct PlaybackEngine::CollectedUniverse
-{
-    Archive::ObjectPtr<Universe> universe;
-    std::vector<PatchRecord> disconnect;
-    std::vector<PatchRecord> connect;
-};
 
 // ---------------------------------------------------------------------------
 // Indexes
@@ -99,6 +78,19 @@ const TimelineIndex::Entry *TimelineIndex::byNumber(uint32_t number) const
     return it == m_byNumber.end() ? nullptr : &m_entries[it->second];
 }
 
+void TimelineIndex::remove(uint32_t objectId)
+{
+    if (!m_byId.count(objectId))
+        return;
+    std::vector<Entry> kept;
+    for (Entry &entry : m_entries)
+        if (entry.objectId != objectId)
+            kept.push_back(std::move(entry));
+    clear();
+    for (const Entry &entry : kept)
+        insert(entry);
+}
+
 void TimelineIndex::clear()
 {
     m_entries.clear();
@@ -122,6 +114,17 @@ int64_t StaticSceneIndex::numberForId(uint32_t objectId) const
 {
     const auto it = m_byId.find(objectId);
     return it == m_byId.end() ? -1 : int64_t(it->second);
+}
+
+void StaticSceneIndex::remove(uint32_t objectId)
+{
+    const auto it = m_byId.find(objectId);
+    if (it == m_byId.end())
+        return;
+    const auto number = m_byNumber.find(it->second);
+    if (number != m_byNumber.end() && number->second == objectId)
+        m_byNumber.erase(number);
+    m_byId.erase(it);
 }
 
 void StaticSceneIndex::clear()
@@ -228,7 +231,7 @@ void PlaybackEngine::start()
         return;
     }
 
-    const auto properties = playbackRead<ProjectProperties>(ProjectProperties::OBJECT_ID);
+    const auto properties = PlaybackReads::read<ProjectProperties>(ProjectProperties::OBJECT_ID);
     if (properties) {
         const LocationData &location = properties->location;
         if (location.isSet()) {
@@ -296,6 +299,7 @@ void PlaybackEngine::runCycle(uint64_t milliseconds)
 {
     if (!m_suspended)
         stepFrame(milliseconds / 10);
+    applyProjectChanges();
     if (m_applyProjectChanges)
         m_applyProjectChanges();
     executeQueue();
@@ -725,7 +729,7 @@ std::vector<uint32_t> PlaybackEngine::fixtureElements(int32_t fixtureId) const
     if (fixtureId < 0)
         return ids;
     // A fixture deleted since the command was posted has no elements to touch.
-    const auto fixture = playbackRead<Fixture>(uint32_t(fixtureId));
+    const auto fixture = PlaybackReads::read<Fixture>(uint32_t(fixtureId));
     if (!fixture)
         return ids;
     for (quint32 id : fixture->elementIds())
@@ -1022,7 +1026,7 @@ std::vector<uint32_t> PlaybackEngine::groupElements(uint32_t groupId) const
         if (id >= Vastel::MAX_GROUP_OBJECTS || visited.test(id))
             continue;
         visited.set(id);
-        const auto group = playbackRead<Group>(id);
+        const auto group = PlaybackReads::read<Group>(id);
         if (!group)
             continue;
         for (quint64 member : group->members) {
@@ -1066,6 +1070,45 @@ void PlaybackEngine::placeInSlot(std::unique_ptr<T> *table, std::vector<T *> &li
     slot = std::move(object);
 }
 
+void PlaybackEngine::placeOutputSet(const Controller &controller)
+{
+    const uint32_t id = controller.objectId();
+    if (id >= Vastel::MAX_CONTROLLER_OBJECTS)
+        return;
+    std::unique_ptr<OutputSet> set;
+    if (m_factories.makeOutputSet)
+        set = m_factories.makeOutputSet(controller);
+    if (!set)
+        set = std::make_unique<OutputSet>();
+    placeInSlot(m_outputDrivers.data(), m_activeOutputDrivers, id, std::move(set));
+}
+
+void PlaybackEngine::placeCuelistPlayback(const Cuelist &cuelist)
+{
+    const uint32_t id = cuelist.objectId();
+    if (id >= Vastel::MAX_CUELIST_OBJECTS)
+        return;
+    std::unique_ptr<PlaybackBase> playback;
+    if (m_factories.makeTimelinePlayback)
+        playback = m_factories.makeTimelinePlayback(cuelist);
+    if (!playback)
+        playback = std::make_unique<PlaybackBase>(int32_t(id));
+    placeInSlot(m_cuelistPlaybacks.data(), m_activeCuelists, id, std::move(playback));
+}
+
+void PlaybackEngine::placeStaticScenePlayback(const StaticScene &scene)
+{
+    const uint32_t id = scene.objectId();
+    if (id >= Vastel::MAX_STATICSCENE_OBJECTS)
+        return;
+    std::unique_ptr<PlaybackBase> playback;
+    if (m_factories.makeStaticScenePlayback)
+        playback = m_factories.makeStaticScenePlayback(scene);
+    if (!playback)
+        playback = std::make_unique<PlaybackBase>(int32_t(id));
+    placeInSlot(m_staticScenePlaybacks.data(), m_activeStaticScenes, id, std::move(playback));
+}
+
 void PlaybackEngine::placeElement(std::unique_ptr<PlayFixElementBase> element)
 {
     const uint32_t id = element->elementId();
@@ -1078,12 +1121,12 @@ void PlaybackEngine::buildElement(const FixtureElement &fixtureElement)
     if (id >= Vastel::MAX_FIXTURE_ELEMENT_OBJECTS)
         return;
     // An element whose fixture cannot be read is not played.
-    const auto fixture = playbackRead<Fixture>(fixtureElement.fixtureId());
+    const auto fixture = PlaybackReads::read<Fixture>(fixtureElement.fixtureId());
     if (!fixture)
         return;
     Archive::ObjectPtr<FixtureModel> model;
     if (fixture->daliColourKind() != 0xFF)
-        model = playbackRead<FixtureModel>(fixture->fixtureModelId());
+        model = PlaybackReads::read<FixtureModel>(fixture->fixtureModelId());
     std::unique_ptr<PlayFixElementBase> element;
     if (m_factories.makeElement)
         element = m_factories.makeElement(fixtureElement, *fixture, model.get());
@@ -1116,9 +1159,9 @@ void PlaybackEngine::connectElements(const std::vector<CollectedUniverse> &unive
             if (dali) {
                 element->setDaliAddress(line, entry);
             } else if (set) {
-                const auto fixtureElement = playbackRead<FixtureElement>(entry.first);
+                const auto fixtureElement = PlaybackReads::read<FixtureElement>(entry.first);
                 const auto fixture =
-                    fixtureElement ? playbackRead<Fixture>(fixtureElement->fixtureId()) : Archive::ObjectPtr<Fixture>();
+                    fixtureElement ? PlaybackReads::read<Fixture>(fixtureElement->fixtureId()) : Archive::ObjectPtr<Fixture>();
                 set->connect(universe, fixture.get(), entry, element);
             }
         }
@@ -1155,6 +1198,13 @@ void PlaybackEngine::reload(const QString &projectFolder, bool keepGroupFaders)
     reloadClock();
     m_skipOutputOnce = true;
     m_suspended = true;
+    {
+        // The project is read whole now: edits noted before are in it.
+        std::lock_guard<std::mutex> lock(m_dataMutex);
+        m_changeFlags &= CommitDelivering;
+        for (Archive::ChangeSet &set : m_changeSets)
+            set.clear();
+    }
 
     m_fixtureByNumber.clear();
     m_groupByNumber.clear();
@@ -1162,31 +1212,21 @@ void PlaybackEngine::reload(const QString &projectFolder, bool keepGroupFaders)
     m_staticSceneIndex.clear();
     m_pixelMatrices.clear();
 
-    playbackForEach<Fixture>([&](const Fixture &fixture) {
+    PlaybackReads::forEach<Fixture>([&](const Fixture &fixture) {
         m_fixtureByNumber.emplace(fixture.userObjectId().number(), fixture.objectId());
     });
-    playbackForEach<Group>([&](const Group &group) {
+    PlaybackReads::forEach<Group>([&](const Group &group) {
         if (group.objectId() != 0)
             m_groupByNumber.emplace(group.id.number(), group.objectId());
     });
-    playbackForEach<Timeline>([&](const Timeline &timeline) {
+    PlaybackReads::forEach<Timeline>([&](const Timeline &timeline) {
         m_timelineIndex.insert({timeline.objectId(), timeline.userId().number(),
                                 DisplayNames::timelineName(qint32(timeline.objectId()))});
     });
-    playbackForEach<StaticScene>(
+    PlaybackReads::forEach<StaticScene>(
         [&](const StaticScene &scene) { m_staticSceneIndex.insert(scene.id.number(), scene.objectId()); });
 
-    playbackForEach<Controller>([&](const Controller &controller) {
-        const uint32_t id = controller.objectId();
-        if (id >= Vastel::MAX_CONTROLLER_OBJECTS)
-            return;
-        std::unique_ptr<OutputSet> set;
-        if (m_factories.makeOutputSet)
-            set = m_factories.makeOutputSet(controller);
-        if (!set)
-            set = std::make_unique<OutputSet>();
-        placeInSlot(m_outputDrivers.data(), m_activeOutputDrivers, id, std::move(set));
-    });
+    PlaybackReads::forEach<Controller>([&](const Controller &controller) { placeOutputSet(controller); });
 
     std::vector<CollectedUniverse> universes;
     try {
@@ -1207,47 +1247,27 @@ void PlaybackEngine::reload(const QString &projectFolder, bool keepGroupFaders)
     } catch (const Archive::archive_exception &) {
     }
 
-    playbackForEach<FixtureElement>([&](const FixtureElement &element) { buildElement(element); });
+    PlaybackReads::forEach<FixtureElement>([&](const FixtureElement &element) { buildElement(element); });
     connectElements(universes);
-    playbackForEach<PixelMatrix>([&](const PixelMatrix &matrix) { mapPixelMatrix(matrix); });
+    PlaybackReads::forEach<PixelMatrix>([&](const PixelMatrix &matrix) { mapPixelMatrix(matrix); });
 
-    playbackForEach<Cuelist>([&](const Cuelist &cuelist) {
-        const uint32_t id = cuelist.objectId();
-        if (id >= Vastel::MAX_CUELIST_OBJECTS)
-            return;
-        std::unique_ptr<PlaybackBase> playback;
-        if (m_factories.makeTimelinePlayback)
-            playback = m_factories.makeTimelinePlayback(cuelist);
-        if (!playback)
-            playback = std::make_unique<PlaybackBase>(int32_t(id));
-        placeInSlot(m_cuelistPlaybacks.data(), m_activeCuelists, id, std::move(playback));
-    });
-    playbackForEach<StaticScene>([&](const StaticScene &scene) {
-        const uint32_t id = scene.objectId();
-        if (id >= Vastel::MAX_STATICSCENE_OBJECTS)
-            return;
-        std::unique_ptr<PlaybackBase> playback;
-        if (m_factories.makeStaticScenePlayback)
-            playback = m_factories.makeStaticScenePlayback(scene);
-        if (!playback)
-            playback = std::make_unique<PlaybackBase>(int32_t(id));
-        placeInSlot(m_staticScenePlaybacks.data(), m_activeStaticScenes, id, std::move(playback));
-    });
+    PlaybackReads::forEach<Cuelist>([&](const Cuelist &cuelist) { placeCuelistPlayback(cuelist); });
+    PlaybackReads::forEach<StaticScene>([&](const StaticScene &scene) { placeStaticScenePlayback(scene); });
 
-    playbackForEach<CrossfadePath>([&](const CrossfadePath &path) {
+    PlaybackReads::forEach<CrossfadePath>([&](const CrossfadePath &path) {
         if (path.objectId() < Vastel::MAX_CROSSFADEPATH_OBJECTS)
-            m_crossfadePaths[path.objectId()] = playbackRead<CrossfadePath>(path.objectId());
+            m_crossfadePaths[path.objectId()] = PlaybackReads::read<CrossfadePath>(path.objectId());
     });
-    playbackForEach<DimmerCurve>([&](const DimmerCurve &curve) {
+    PlaybackReads::forEach<DimmerCurve>([&](const DimmerCurve &curve) {
         if (curve.objectId() < Vastel::MAX_DIMMERCURVE_OBJECTS)
-            m_dimmerCurves[curve.objectId()] = playbackRead<DimmerCurve>(curve.objectId());
+            m_dimmerCurves[curve.objectId()] = PlaybackReads::read<DimmerCurve>(curve.objectId());
     });
-    playbackForEach<FxTable>([&](const FxTable &table) {
+    PlaybackReads::forEach<FxTable>([&](const FxTable &table) {
         if (table.objectId() < Vastel::MAX_FXTABLE_OBJECTS)
-            m_fxTables[table.objectId()] = playbackRead<FxTable>(table.objectId());
+            m_fxTables[table.objectId()] = PlaybackReads::read<FxTable>(table.objectId());
     });
 
-    const auto properties = playbackRead<ProjectProperties>(ProjectProperties::OBJECT_ID);
+    const auto properties = PlaybackReads::read<ProjectProperties>(ProjectProperties::OBJECT_ID);
     if (m_livePlaybacks[0])
         m_livePlaybacks[0]->setSetting(int16_t(properties ? properties->playbackSetting : 0));
 

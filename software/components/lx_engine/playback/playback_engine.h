@@ -35,6 +35,7 @@
 #include "lx_objects/programming/fx_table.h"
 #include "lx_objects/util/astronomical_event_calculator.h"
 
+#include "tarnix_core/archive/change_signals.h"
 #include "tarnix_core/archive/object_ptr.h"
 #include "tarnix_core/util/debug.h"
 
@@ -82,6 +83,7 @@ public:
     void insert(const Entry &entry);
     const Entry *byId(uint32_t objectId) const;
     const Entry *byNumber(uint32_t number) const;
+    void remove(uint32_t objectId);
     size_t size() const { return m_entries.size(); }
     void clear();
 
@@ -99,6 +101,7 @@ public:
     // -1 when absent.
     int64_t idForNumber(uint32_t number) const;
     int64_t numberForId(uint32_t objectId) const;
+    void remove(uint32_t objectId);
     size_t size() const { return m_byId.size(); }
     void clear();
 
@@ -113,6 +116,7 @@ public:
     static constexpr int32_t FRAME_INTERVAL_MS = 60;
     static constexpr int32_t ONE = 0x10000;
     static constexpr uint32_t FRAME_ARRAY_CHANGED = 0x800;
+    static constexpr size_t CHANGE_SET_COUNT = 15;
 
     static PlaybackEngine &instance();
 
@@ -135,6 +139,45 @@ public:
     void resume() { m_suspended = false; }
     bool isSuspended() const { return m_suspended.load(); }
     void setTimelineSimulation(bool on) { m_timelineSimulation = on; }
+
+    // Project edits while playing. The handlers may run on any thread: they
+    // only note what changed, under dataMutex; the engine thread applies it
+    // all in the next frame after the commit has finished.
+    enum ChangeBit : uint32_t
+    {
+        ControllersChanged = 0x1,
+        UniversesChanged = 0x2,
+        CuelistsChanged = 0x4,
+        ElementsChanged = 0x8,
+        TimelinesChanged = 0x10,
+        GroupsChanged = 0x20,
+        StaticScenesChanged = 0x40,
+        FixturesChanged = 0x80,
+        CrossfadePathsChanged = 0x100,
+        DimmerCurvesChanged = 0x200,
+        FxTablesChanged = 0x400,
+        FrameArraysChanged = 0x800,
+        UsageTrackerChanged = 0x1000,
+        PixtureContainersChanged = 0x2000,
+        CompositionsChanged = 0x4000,
+        LayoutsChanged = 0x8000,
+        PixelMatricesChanged = 0x10000,
+        AdjustmentsChanged = 0x20000,
+        SpacesChanged = 0x40000,
+        ScenesChanged = 0x80000,
+        TagSetsChanged = 0x100000,
+        TagsChanged = 0x200000,
+        SchedulesChanged = 0x400000,
+        FixtureInstancesChanged = 0x800000,
+        ProjectPropertiesChanged = 0x1000000,
+        BindingsChanged = 0x2000000,
+        CommitDelivering = 0x8000000
+    };
+    void onArrayChanged(const Archive::ArrayChangeSignal &signal);
+    void onObjectChanged(const Archive::ObjectChangeSignal &signal);
+    void onCommitFinished();
+    // Engine thread, every frame.
+    void applyProjectChanges();
 
     // Commands. After postCommand the caller still destroys its record: its
     // payload moved into the queue, or stayed with it when nothing was queued.
@@ -243,13 +286,20 @@ public:
     std::mutex &dataMutex() { return m_dataMutex; }
     std::recursive_mutex &textSlotMutex() { return m_textSlotMutex; }
 
-    // Project-change processing runs here each cycle.
+    // Runs each cycle right after the project changes are applied.
     void setProjectChangeHandler(std::function<void()> handler) { m_applyProjectChanges = std::move(handler); }
 
 private:
     friend class EngineFrameDriver;
 
-    struct CollectedUniverse;
+    // A universe with the patch entries to let go of and to bind.
+    struct CollectedUniverse
+    {
+        Archive::ObjectPtr<Universe> universe;
+        std::vector<PatchRecord> disconnect;
+        std::vector<PatchRecord> connect;
+    };
+    struct ChangePass;
 
     static void threadEntry(void *self);
     void run();
@@ -266,10 +316,32 @@ private:
     std::vector<uint32_t> fixtureElements(int32_t fixtureId) const;
     void connectElements(const std::vector<CollectedUniverse> &universes);
     void placeElement(std::unique_ptr<PlayFixElementBase> element);
+    void placeOutputSet(const Controller &controller);
+    void placeCuelistPlayback(const Cuelist &cuelist);
+    void placeStaticScenePlayback(const StaticScene &scene);
     template <class T>
     static void placeInSlot(std::unique_ptr<T> *table, std::vector<T *> &list, size_t index, std::unique_ptr<T> object);
     void makeLivePlaybacks();
     void postEvent(class QEvent *event);
+
+    // The steps of applyProjectChanges, in their order.
+    void applyControllerChanges(ChangePass &pass);
+    void applyElementChanges(ChangePass &pass);
+    void applyUniverseChanges(ChangePass &pass);
+    void applyFixtureChanges(ChangePass &pass);
+    void applyGroupChanges(ChangePass &pass);
+    void applyCuelistChanges(ChangePass &pass);
+    void applyTimelineChanges(ChangePass &pass);
+    void applyStaticSceneChanges(ChangePass &pass);
+    void rereadTables(uint32_t flags);
+    void applyPixelMatrixChanges(ChangePass &pass);
+    void applyFrameArrayChange();
+    void applyProjectProperties();
+    void applyEngineChanges(ChangePass &pass);
+    void removePlayElement(uint32_t elementId);
+    void bindPatchOf(const std::vector<uint32_t> &elementIds, bool bind);
+    void forEachSpaceFader(bool apply);
+    Archive::ChangeSet *changeSetOf(Archive::ArrayId arrayId);
 
     std::atomic<uint64_t> m_tick{0};
     std::atomic<int64_t> m_clock{0};
@@ -323,6 +395,7 @@ private:
     std::recursive_mutex m_textSlotMutex;
     std::mutex m_dataMutex;
     uint32_t m_changeFlags = 0;
+    std::array<Archive::ChangeSet, CHANGE_SET_COUNT> m_changeSets;
     std::function<void()> m_applyProjectChanges;
     PlaybackFactories m_factories;
 };

@@ -88,7 +88,7 @@ public:
     ~PlayFixElement() override;
 
     void compute() override;
-    void update(const FixtureElement &element, const Fixture &fixture, Archive::ObjectPtr<FixtureModel> model);
+    void update(const FixtureElement &element, const Fixture &fixture, Archive::ObjectPtr<FixtureModel> model) override;
     // Called with each parameter an update is about to erase, while it still
     // lives, so output slots bound to it can let go first.
     using ParamEraseHook = std::function<void(const PlayParam &param)>;
@@ -98,7 +98,7 @@ public:
     void releasePlayback(PlaybackBase *playback, int32_t start, int32_t fade);
     void removePlayback(PlaybackBase *playback) override;
     void reorderPlayback(PlaybackBase *playback) override;
-    void setDimmerCurve(uint16_t index);
+    void setDimmerCurve(uint16_t index) override;
 
     void addMaster(GroupFaderState *state) override;
     void removeMaster(GroupFaderState *state) override;

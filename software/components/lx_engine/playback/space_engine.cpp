@@ -2,6 +2,7 @@
 
 #include "lx_engine/playback/playback.h"
 #include "lx_engine/playback/playback_events.h"
+#include "lx_engine/playback/playback_reads.h"
 
 #include "hardware/dali/dali_helpers.h"
 
@@ -28,27 +29,6 @@
 namespace {
 
 constexpr uint32_t spaceNone = 0xFFFFFFFFu;
-
-// A missing database or array reads as a missing object: the engine plays
-// what it can.
-template <class T> Archive::ObjectPtr<T> spaceRead(uint32_t objectId)
-{
-    try {
-        return Archive::getObject<T>(objectId, 0);
-    } catch (const Archive::archive_exception &) {
-        return {};
-    }
-}
-
-template <class T, class F> void spaceForEach(F &&visit)
-{
-    try {
-        Archive::ObjectIterator<T> it = Archive::objects<T>(0);
-        while (it.next())
-            visit(*it.current());
-    } catch (const Archive::archive_exception &) {
-    }
-}
 
 template <class F> void spaceForEachBit(const bitvector &bits, F &&visit)
 {
@@ -211,7 +191,7 @@ void SpaceEngine::applyDaliOff(PlaybackBase &playback, const bitvector &fixels, 
 
 void SpaceEngine::startScene(uint32_t sceneId, int32_t fadeTime, int64_t requestTime)
 {
-    const Archive::ObjectPtr<Scene> scene = spaceRead<Scene>(sceneId);
+    const Archive::ObjectPtr<Scene> scene = PlaybackReads::read<Scene>(sceneId);
     if (!scene)
         return;
     const uint32_t space = scene->location.spaceId;
@@ -222,7 +202,7 @@ void SpaceEngine::startScene(uint32_t sceneId, int32_t fadeTime, int64_t request
     retire(*rt);
     const bool off = scene->type == Scene::Off;
     if ((scene->type == Scene::Static || off) && scene->contentId != spaceNone) {
-        const Archive::ObjectPtr<StaticScene> content = spaceRead<StaticScene>(scene->contentId);
+        const Archive::ObjectPtr<StaticScene> content = PlaybackReads::read<StaticScene>(scene->contentId);
         if (content) {
             const int32_t fade = fadeTime == INT_MAX ? content->look.fadeTime() : fadeTime;
             if (off) {
@@ -255,7 +235,7 @@ void SpaceEngine::startScene(uint32_t sceneId, int32_t fadeTime, int64_t request
         }
     } else if ((scene->type == Scene::Dynamic || scene->type == Scene::TimelineScene) &&
                scene->contentId != spaceNone) {
-        const Archive::ObjectPtr<Cuelist> cuelist = spaceRead<Cuelist>(scene->contentId);
+        const Archive::ObjectPtr<Cuelist> cuelist = PlaybackReads::read<Cuelist>(scene->contentId);
         if (cuelist) {
             std::unique_ptr<PlaybackBase> playback = m_makers.timeline(cuelist);
             spaceShareFixels(*playback, rt->sceneFixels);
@@ -317,7 +297,7 @@ void SpaceEngine::startScene(uint32_t sceneId, int32_t fadeTime, int64_t request
 
 void SpaceEngine::releaseScene(uint32_t sceneId, int32_t fadeTime, int64_t requestTime)
 {
-    const Archive::ObjectPtr<Scene> scene = spaceRead<Scene>(sceneId);
+    const Archive::ObjectPtr<Scene> scene = PlaybackReads::read<Scene>(sceneId);
     if (!scene)
         return;
     const uint32_t space = scene->location.spaceId;
@@ -617,11 +597,11 @@ void SpaceEngine::reload()
     m_staticSceneSpaces.clear();
     m_cuelistSpaces.clear();
 
-    spaceForEach<Space>([&](const Space &space) {
+    PlaybackReads::forEach<Space>([&](const Space &space) {
         registerSpace(space.objectId(), space.type, space.location.spaceId, space.id.number());
     });
-    spaceForEach<Scene>([&](const Scene &scene) { registerScene(scene.objectId(), scene); });
-    spaceForEach<TagSet>([&](const TagSet &set) { registerTagSet(set.objectId(), set); });
+    PlaybackReads::forEach<Scene>([&](const Scene &scene) { registerScene(scene.objectId(), scene); });
+    PlaybackReads::forEach<TagSet>([&](const TagSet &set) { registerTagSet(set.objectId(), set); });
     rebuildHierarchy();
 }
 
@@ -647,7 +627,7 @@ void SpaceEngine::registerTagSet(uint32_t id, const TagSet &set)
     auto &entry = m_tagSetIndex[set.id.number()];
     entry.first = id;
     for (quint32 tagId : set.tagIds)
-        if (const Archive::ObjectPtr<Tag> tag = spaceRead<Tag>(tagId))
+        if (const Archive::ObjectPtr<Tag> tag = PlaybackReads::read<Tag>(tagId))
             entry.second[tag->id.number()] = tagId;
 }
 
@@ -857,12 +837,12 @@ void SpaceEngine::rebuildHierarchy()
 
     // A fixture counts once, under the space of its first instance.
     bitvector seen(2000);
-    spaceForEach<FixtureInstance>([&](const FixtureInstance &instance) {
+    PlaybackReads::forEach<FixtureInstance>([&](const FixtureInstance &instance) {
         if (instance.fixture >= seen.size() || seen.test(instance.fixture))
             return;
         seen.set(instance.fixture);
         SpaceRuntime *rt = runtimeOf(instance.location.spaceId);
-        const Archive::ObjectPtr<Fixture> fixture = spaceRead<Fixture>(instance.fixture);
+        const Archive::ObjectPtr<Fixture> fixture = PlaybackReads::read<Fixture>(instance.fixture);
         if (!rt || !fixture)
             return;
         const bool dali = fixture->daliColourKind() != 0xFF;
@@ -896,13 +876,13 @@ void SpaceEngine::rebuildHierarchy()
         // Stops at an Independent space, at a missing parent and at a space
         // already walked through, so a parent loop cannot hang the engine.
         for (;;) {
-            const Archive::ObjectPtr<Space> leaving = spaceRead<Space>(left);
+            const Archive::ObjectPtr<Space> leaving = PlaybackReads::read<Space>(left);
             if (!leaving || leaving->type == Space::Independent)
                 break;
             if (leaving->type == Space::IndependentExceptOff)
                 offOnly = true;
             const uint32_t parent = leaving->location.spaceId;
-            if (parent >= SPACES || visited.test(parent) || !spaceRead<Space>(parent))
+            if (parent >= SPACES || visited.test(parent) || !PlaybackReads::read<Space>(parent))
                 break;
             visited.set(parent);
             if (SpaceRuntime *p = m_runtimes[parent].get()) {

@@ -36,6 +36,26 @@ void TextSlots::setText(const QString &name, const QString &text, bool)
         listener(name, text);
 }
 
+void TextSlots::applyValuesChange(const std::map<QString, QString> &now, const std::map<QString, QString> &before)
+{
+    if (now == before)
+        return;
+    auto b = before.begin();
+    for (const auto &entry : now) {
+        for (; b != before.end() && b->first < entry.first; ++b)
+            setText(b->first, QString());
+        if (b != before.end() && b->first == entry.first) {
+            if (b->second != entry.second)
+                setText(entry.first, entry.second);
+            ++b;
+        } else {
+            setText(entry.first, entry.second);
+        }
+    }
+    for (; b != before.end(); ++b)
+        setText(b->first, QString());
+}
+
 bool TextSlots::text(const QString &name, QString &out) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -21,6 +21,9 @@ public:
     void clear();
     // The flag is not used.
     void setText(const QString &name, const QString &text, bool flag = false);
+    // The project's slot texts changed from before to now: each name whose
+    // text differs takes the new text, a name that left takes an empty one.
+    void applyValuesChange(const std::map<QString, QString> &now, const std::map<QString, QString> &before);
     bool text(const QString &name, QString &out) const;
     bool contains(const QString &name) const;
     // Whether the slot changed since the last call, which clears the mark.

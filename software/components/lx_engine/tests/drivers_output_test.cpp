@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -231,6 +232,51 @@ TEST_F(DriversTest, FillAddressWritesEachKindsAddressFields)
     EXPECT_EQ(filled(32, 7, 0), (Bytes{0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0, 0, 0, 0}));
     // A universe that does not exist writes nothing.
     EXPECT_EQ(filled(4, 40, 0), (Bytes{0xEE, 0xEE, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(DriversTest, SetAddressChangesOnlyTheAddressBytesOfTheFramesKind)
+{
+    addUniverse(driversUniverse(3, UniverseKey::ArtNet, 0x0102));
+    addUniverse(driversUniverse(5, UniverseKey::WvkSdi, 0x0A0B, 0x0C0D));
+    addUniverse(driversUniverse(6, UniverseKey::Kinet, 9, 0x0003));
+    addUniverse(driversUniverse(7, UniverseKey::TemDmx, 0x00030405));
+    addUniverse(driversUniverse(8, UniverseKey::Kinet, 12, 0x0001));
+    addSupply(9, 2, true, 0x0A000102);
+    using Bytes = std::map<int, uint8_t>;
+    struct Case
+    {
+        uint16_t kind;
+        uint32_t universe;
+        uint8_t value;
+        Bytes written;
+    };
+    const Bytes number{{66, 0x01}, {67, 0x02}};
+    const Case cases[] = {
+        {1, 3, 0, number},
+        {2, 3, 0, number},
+        {4, 3, 0, number},
+        {16, 3, 0, number},
+        {256, 5, 7, {{66, 0x0A}, {67, 0x0B}, {68, 0x0C}, {69, 0x0D}, {70, 7}}},
+        {128, 5, 9, {{66, 0x0A}, {67, 0x0B}, {68, 0x0C}, {69, 0x0D}, {70, 9}}},
+        {64, 7, 0, {{66, 0x04}, {67, 0x05}}},
+        {8, 6, 0, {{66, 2}, {67, 1}, {68, 3}, {69, 0}, {70, 9}, {71, 0x0A}, {72, 0}, {73, 1}, {74, 2}}},
+        // A KiNET universe whose power supply is gone, kinds without an
+        // address, and a universe that does not exist.
+        {8, 8, 0, {}},
+        {32, 3, 0, {}},
+        {512, 3, 0, {}},
+        {4, 40, 0, {}},
+    };
+    for (const Case &c : cases) {
+        std::vector<uint8_t> frame(OutputLive::PACKET_SIZE, 0xEE);
+        frame[0] = uint8_t(c.kind >> 8);
+        frame[1] = uint8_t(c.kind);
+        std::vector<uint8_t> expected = frame;
+        for (const auto &byte : c.written)
+            expected[size_t(byte.first)] = byte.second;
+        OutputLive::setAddress(frame.data(), c.universe, c.value);
+        EXPECT_EQ(frame, expected) << "kind " << c.kind << " universe " << c.universe;
+    }
 }
 
 TEST_F(DriversTest, PostsReachTheConsumerOnItsThreadOnlyWhileRegistered)
@@ -540,34 +586,6 @@ protected:
         PlaybackEngine::instance().setFactories(PlaybackFactories());
         PlaybackEngine::instance().unload();
         PlaybackTest::Project::TearDown();
-    }
-
-    // A one-element fixture whose block 0 holds a 16-bit function at
-    // channels 0-1 and a constant at channel 2.
-    quint32 addPatchedFixture()
-    {
-        auto *model = new FixtureModel;
-        model->spec.name = QStringLiteral("Model");
-        model->spec.geometry.append({0, 0});
-        FixtureModelElement element;
-        element.patchPoints.append(PatchPointData{0, 3});
-        Parameter wide;
-        wide.type = Parameter::Ltp16;
-        wide.offset = 0;
-        wide.defaultValue = 0x1234;
-        element.parameters.insert(7, wide);
-        element.constantChannels.append(ConstChanInfo{2, 0x5A});
-        model->elements.append(element);
-        const Archive::ObjectId modelId = add(34, model);
-        Archive::ObjectId id = Archive::INVALID_OBJECT;
-        Archive::EditTransaction edit(db);
-        auto *fixture = new Fixture;
-        Archive::ObjectPtr<Archive::ObjectBase> handle(fixture, 0, 0);
-        Archive::addObject(Fixture::ARRAY_ID, id, handle, db);
-        fixture->setFixtureModel(modelId, db);
-        const quint32 elementId = fixture->elementIds().front();
-        edit.commit();
-        return elementId;
     }
 
     DriversConsumer consumer;

@@ -73,6 +73,35 @@ protected:
         return ids;
     }
 
+    // A one-element fixture whose block 0 holds a 16-bit function (7) at
+    // channels 0-1 with the default 0x1234 and a constant 0x5A at channel 2;
+    // answers the element's id.
+    quint32 addPatchedFixture()
+    {
+        auto *model = new FixtureModel;
+        model->spec.name = QStringLiteral("Model");
+        model->spec.geometry.append({0, 0});
+        FixtureModelElement element;
+        element.patchPoints.append(PatchPointData{0, 3});
+        Parameter wide;
+        wide.type = Parameter::Ltp16;
+        wide.offset = 0;
+        wide.defaultValue = 0x1234;
+        element.parameters.insert(7, wide);
+        element.constantChannels.append(ConstChanInfo{2, 0x5A});
+        model->elements.append(element);
+        const Archive::ObjectId modelId = add(34, model);
+        Archive::ObjectId id = Archive::INVALID_OBJECT;
+        Archive::EditTransaction edit(db);
+        auto *fixture = new Fixture;
+        Archive::ObjectPtr<Archive::ObjectBase> handle(fixture, 0, 0);
+        Archive::addObject(Fixture::ARRAY_ID, id, handle, db);
+        fixture->setFixtureModel(modelId, db);
+        const quint32 elementId = fixture->elementIds().front();
+        edit.commit();
+        return elementId;
+    }
+
     Archive::ObjectId addGroup(Archive::ObjectId id, quint32 number, const QVector<quint64> &members)
     {
         auto *group = new Group;
