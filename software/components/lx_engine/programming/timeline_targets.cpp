@@ -102,9 +102,7 @@ void restoreTargetInTimelines(const TimelineTargetRemoval &record, PendingRebuil
                 UsageTracker::updateTimelineTarget(target, timelineId, element, true, dbId);
             if (!timeline->hasElement(element))
                 continue;
-            const auto times = timeline->elementTimes(element);
-            keys.insert(TimelineChangeSet::timeKey(times.first));
-            keys.insert(TimelineChangeSet::timeKey(times.second));
+            addElementTimeKeys(*timeline, element, false, keys);
             const qint32 frameArrayId = timeline->elementFrameArray(element);
             if (frameArrayId >= 0 && timeline->elementContent(element).isRenderedEffect())
                 keys.insert(TimelineChangeSet::framesKey(frameArrayId, element));

@@ -21,21 +21,6 @@ constexpr quint32 groupOpsGroupCount = 64;
 // damaged project from recursing without end.
 constexpr int groupOpsMaxDepth = int(groupOpsGroupCount);
 
-bool groupOpsIsUserGroup(quint32 groupId, const Group *group)
-{
-    switch (groupId) {
-    case 0:
-    case 1:
-    case 2:
-    case 0xFFFD:
-    case 0xFFFE:
-    case 0xFFFF:
-        return false;
-    default:
-        return !group || (group->modelKey.word() & 0x7FFF) == 0x7FFF;
-    }
-}
-
 // Copied: the set lives in the usage record, which the callers change.
 std::set<Archive::ObjectId> groupOpsParentsOf(quint32 groupId)
 {
@@ -75,7 +60,7 @@ void groupOpsCollectTree(quint32 groupId, PendingRebuild &pending, int depth)
 bool isUserGroup(quint32 groupId, uint32_t dbId)
 {
     const auto group = Archive::getLatestObject<Group>(groupId, dbId);
-    return groupOpsIsUserGroup(groupId, group.get());
+    return Group::withoutModel(groupId, group.get());
 }
 
 void markGroupAndParents(quint32 groupId, bitvector &marked)
@@ -173,7 +158,7 @@ void removeRecordedGroups(std::vector<RemovedGroup> &records, TimelineTargetRemo
         if (!record.keptGroup)
             continue;
         const Group &group = *record.keptGroup;
-        if (groupOpsIsUserGroup(groupId, &group))
+        if (Group::withoutModel(groupId, &group))
             UsageTracker::releaseUserNumber(groupOpsGroupArray, group.id.number(), Archive::INVALID_OBJECT, 0);
         else
             UsageTracker::removeGroupKey(group.modelKey.word(), 0);
@@ -197,7 +182,7 @@ void restoreRemovedGroups(std::vector<RemovedGroup> &records, const TimelineTarg
             Archive::restoreObject(groupOpsGroupArray, Archive::ObjectPtr<Archive::ObjectBase>(record->keptGroup),
                                    Archive::INVALID_OBJECT, 0);
             const Group &group = *record->keptGroup;
-            if (groupOpsIsUserGroup(groupId, &group))
+            if (Group::withoutModel(groupId, &group))
                 UsageTracker::claimUserNumber(groupOpsGroupArray, group.id.number(), false, Archive::INVALID_OBJECT,
                                               0);
             else

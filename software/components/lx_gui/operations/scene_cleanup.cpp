@@ -213,11 +213,8 @@ void collectStaticSceneTimelines(quint32 sceneId, PendingRebuild &pending)
             continue;
         std::set<quint32> &keys = pending[quint32(byTimeline.first)];
         for (const quint32 element : byTimeline.second) {
-            if (!timeline->hasElement(element))
-                continue;
-            const auto times = timeline->elementTimes(element);
-            keys.insert(TimelineChangeSet::timeKey(times.first));
-            keys.insert(TimelineChangeSet::timeKey(times.second));
+            if (timeline->hasElement(element))
+                addElementTimeKeys(*timeline, element, false, keys);
         }
     }
 }

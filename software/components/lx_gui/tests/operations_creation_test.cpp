@@ -17,20 +17,11 @@ namespace {
 
 FixtureModel creationModel(quint16 number, bool dali)
 {
-    FixtureModel model;
-    model.spec.key = FixtureModelKey(9, number, 0);
-    model.spec.name = QStringLiteral("Type %1").arg(number);
+    FixtureModel model = projectTestModel(FixtureModelKey(9, number, 0), dali, 3);
     model.spec.dimmerCurve = 4;
     model.spec.elementWidth = 50;
     model.spec.elementHeight = 60;
     model.spec.shape = 2;
-    if (dali)
-        model.spec.modelClass = FixtureModel::Dali;
-    for (int i = 0; i < 3; ++i) {
-        FixtureModelElement element;
-        element.index = quint16(i);
-        model.elements.append(element);
-    }
     return model;
 }
 

@@ -20,6 +20,26 @@
 
 namespace OperationsTestSupport {
 
+// A model with the given number of elements, each with one patch point.
+inline FixtureModel projectTestModel(FixtureModelKey key, bool dali, int elements, qint32 patchGroup = 0)
+{
+    FixtureModel model;
+    model.spec.key = key;
+    model.spec.name = QStringLiteral("Model %1").arg(key.modelId());
+    if (dali)
+        model.spec.modelClass = FixtureModel::Dali;
+    for (int i = 0; i < elements; ++i) {
+        FixtureModelElement element;
+        element.index = quint16(i);
+        PatchPointData point;
+        point.patchGroup = patchGroup;
+        point.channelCount = 1;
+        element.patchPoints.append(point);
+        model.elements.append(element);
+    }
+    return model;
+}
+
 class ProjectOperationsDatabase : public UsageTestSupport::UsageDatabase
 {
 protected:

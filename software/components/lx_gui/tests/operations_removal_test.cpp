@@ -20,25 +20,6 @@ using UsageTestSupport::bitsOf;
 
 namespace {
 
-FixtureModel removalModel(quint16 number, bool dali)
-{
-    FixtureModel model;
-    model.spec.key = FixtureModelKey(7, number, 0);
-    model.spec.name = QStringLiteral("Model %1").arg(number);
-    if (dali)
-        model.spec.modelClass = FixtureModel::Dali;
-    for (int i = 0; i < 2; ++i) {
-        FixtureModelElement element;
-        element.index = quint16(i);
-        PatchPointData point;
-        point.patchGroup = dali ? 3 : 0;
-        point.channelCount = 1;
-        element.patchPoints.append(point);
-        model.elements.append(element);
-    }
-    return model;
-}
-
 TimelineEl removalContent(std::initializer_list<FixOrGroupKey> targets, qint32 staticScene = -1)
 {
     TimelineEl content;
@@ -93,8 +74,8 @@ protected:
 
     void buildScene()
     {
-        modelM = addObject(34, removalModel(1, false).clone());
-        modelD = addObject(34, removalModel(2, true).clone());
+        modelM = addObject(34, projectTestModel(FixtureModelKey(7, 1, 0), false, 2).clone());
+        modelD = addObject(34, projectTestModel(FixtureModelKey(7, 2, 0), true, 2, 3).clone());
         f1 = makeFixture(modelM, 1);
         f2 = makeFixture(modelM, 2);
         f3 = makeFixture(modelD, 3);
@@ -317,4 +298,52 @@ TEST_F(FixtureRemoval, AFailureHalfwayLeavesDatabaseAndTrackerAsTheyWere)
     }
     EXPECT_EQ(ProjectOperationsDatabase::changedArrays(arraysBefore, arrays()), std::vector<quint32>{});
     EXPECT_EQ(dump(), usageBefore);
+}
+
+TEST_F(FixtureRemoval, SceneCleanupTakesOnlyWhatNamesTheFixturesAndRestoresIt)
+{
+    const auto arraysBefore = arrays();
+    SceneCleanupUndo record;
+    PendingRebuild pending;
+
+    // Nothing asked, nothing touched.
+    committed([&] { record.removeFixtures(bitvector(2000), pending); });
+    EXPECT_TRUE(record.empty());
+    EXPECT_TRUE(pending.empty());
+
+    // f3 is in the DALI scene and only in the static scene's per-element
+    // entries; the pixel matrix does not hold it.
+    committed([&] { record.removeFixtures(bitsOf({f3}, 2000), pending); });
+    EXPECT_EQ(record.daliScenes.at(daliSceneId), (QMap<quint32, quint8>{{f3, 100}, {1999, 7}}));
+    EXPECT_TRUE(record.pixelMatrices.empty());
+    ASSERT_EQ(record.staticScenes.count(staticScene), 1u);
+    const auto scene = Archive::getObject<StaticScene>(staticScene, db);
+    EXPECT_EQ(scene->look.elements().size(), 1);
+    EXPECT_TRUE(scene->look.daliElements().empty());
+    // The timeline element that plays the scene is collected.
+    EXPECT_EQ(pending.count(timelineId), 1u);
+
+    // A cell of one element goes with the element while its fixture stays;
+    // the DALI scene, without f1, is not opened.
+    const auto daliBefore = arrays().at(DaliScene::ARRAY_ID);
+    SceneCleanupUndo second;
+    committed([&] {
+        removeFixturesFromPixelMatrices(second, bitvector(2000), bitsOf({elementOf(f1, 1)}, 2000), pending);
+        removeFixturesFromDaliScenes(second, bitsOf({f1}, 2000));
+    });
+    EXPECT_TRUE(second.daliScenes.empty());
+    EXPECT_EQ(arrays().at(DaliScene::ARRAY_ID), daliBefore);
+    ASSERT_EQ(second.pixelMatrices.at(matrixId).size(), 1u);
+    EXPECT_EQ(second.pixelMatrices.at(matrixId).begin()->first, PixmatFixtureInfo::Key(f1, elementOf(f1, 1)));
+    const auto matrix = Archive::getObject<PixelMatrix>(matrixId, db);
+    EXPECT_TRUE(matrix->containsPlacement(PixmatFixtureInfo::Key(f2, 0xFFFFFFFF)));
+    EXPECT_EQ(matrix->placements().size(), 1u);
+
+    PendingRebuild restorePending;
+    committed([&] {
+        second.restore(restorePending);
+        record.restore(restorePending);
+    });
+    EXPECT_EQ(ProjectOperationsDatabase::changedArrays(arraysBefore, arrays()), std::vector<quint32>{});
+    EXPECT_EQ(restorePending.at(timelineId), pending.at(timelineId));
 }
