@@ -1,5 +1,7 @@
 #include "lx_gui/operations/scene_cleanup.h"
 
+#include "lx_gui/operations/fixture_model_operations.h"
+
 #include "lx_engine/appengine/usage_tracker.h"
 #include "lx_objects/fixture.h"
 #include "lx_objects/programming/timeline.h"
@@ -223,6 +225,14 @@ void collectStaticScenesTimelines(const bitvector &scenes, PendingRebuild &pendi
 {
     for (auto id = scenes.find_first(); id != bitvector::npos; id = scenes.find_next(id))
         collectStaticSceneTimelines(quint32(id), pending);
+}
+
+void renormaliseStaticScenes(std::map<Archive::ObjectId, Look> &former, PendingRebuild &pending)
+{
+    std::vector<Archive::ObjectId> changed;
+    renormaliseStaticScenes(former, changed);
+    for (const Archive::ObjectId scene : changed)
+        collectStaticSceneTimelines(scene, pending);
 }
 
 } // namespace VastelOperations

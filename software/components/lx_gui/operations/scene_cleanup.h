@@ -45,5 +45,8 @@ PixelMatrixCells &takePixelMatrixCells(PixelMatrixCells &out, const PixelMatrix 
 void restorePixelMatrixCells(quint32 matrixId, const PixelMatrixCells &cells, PendingRebuild &pending);
 void collectStaticSceneTimelines(quint32 sceneId, PendingRebuild &pending);
 void collectStaticScenesTimelines(const bitvector &scenes, PendingRebuild &pending);
+// After fixture types changed: every static scene's look converted, its
+// former look in `former` (first one kept), its timelines collected.
+void renormaliseStaticScenes(std::map<Archive::ObjectId, Look> &former, PendingRebuild &pending);
 
 } // namespace VastelOperations

@@ -347,3 +347,14 @@ TEST_F(FixtureRemoval, SceneCleanupTakesOnlyWhatNamesTheFixturesAndRestoresIt)
     EXPECT_EQ(ProjectOperationsDatabase::changedArrays(arraysBefore, arrays()), std::vector<quint32>{});
     EXPECT_EQ(restorePending.at(timelineId), pending.at(timelineId));
 }
+
+TEST_F(FixtureRemoval, RenormalisedScenesKeepTheirFormerLookAndCollectTheirTimelines)
+{
+    const Look before = Archive::getObject<StaticScene>(staticScene, db)->look;
+    std::map<ObjectId, Look> former;
+    PendingRebuild pending;
+    committed([&] { renormaliseStaticScenes(former, pending); });
+    ASSERT_EQ(former.count(staticScene), 1u);
+    EXPECT_TRUE(former.at(staticScene) == before);
+    EXPECT_EQ(pending.at(timelineId), (std::set<quint32>{TimelineChangeSet::timeKey(0), TimelineChangeSet::timeKey(1000)}));
+}
