@@ -49,6 +49,22 @@ bool CustomProperties::addProperties(quint32 kind, quint32 objectId, const QMap<
     return true;
 }
 
+QMap<QString, QString> CustomProperties::takeValues(quint32 kind, quint32 objectId)
+{
+    QMap<QString, QString> taken;
+    const auto names = kinds.find(kind);
+    if (names == kinds.end())
+        return taken;
+    for (auto &property : names->second) {
+        const auto value = property.second.find(objectId);
+        if (value == property.second.end())
+            continue;
+        taken.insert(property.first, value->second);
+        property.second.erase(value);
+    }
+    return taken;
+}
+
 void CustomProperties::read(InStream &in)
 {
     // Counts are one or two bytes wide, so they bound themselves.

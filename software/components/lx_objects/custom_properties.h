@@ -31,6 +31,8 @@ public:
     // ones. An addition that would take a name or value count past what the
     // stream can write is refused whole (false), so a save loses nothing.
     bool addProperties(quint32 kind, quint32 objectId, const QMap<QString, QString> &properties);
+    // Removes and returns the object's values; the names stay defined.
+    QMap<QString, QString> takeValues(quint32 kind, quint32 objectId);
 
     void read(InStream &in) override;
     void write(OutStream &out) const override;

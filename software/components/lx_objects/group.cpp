@@ -141,6 +141,11 @@ void Group::collectInto(bitvector &instances, bitvector &visitedGroups, quint32 
 
 bool Group::isWithoutModel(quint32 groupId, quint32 dbId)
 {
+    return withoutModel(groupId, Archive::getObject<Group>(groupId, dbId).get());
+}
+
+bool Group::withoutModel(quint32 groupId, const Group *group)
+{
     switch (groupId) {
     case 0:
     case 1:
@@ -150,8 +155,6 @@ bool Group::isWithoutModel(quint32 groupId, quint32 dbId)
     case 0xFFFF:
         return false;
     default:
-        break;
+        return !group || (group->modelKey.word() & 0x7FFF) == 0x7FFF;
     }
-    const auto group = Archive::getObject<Group>(groupId, dbId);
-    return !group || (group->modelKey.word() & 0x7FFF) == 0x7FFF;
 }

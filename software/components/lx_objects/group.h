@@ -41,6 +41,8 @@ public:
     void collectInstanceBits(bitvector &instances, quint32 dbId = 0) const;
 
     static bool isWithoutModel(quint32 groupId, quint32 dbId = 0);
+    // The same test on a group already at hand (null: no group at the id).
+    static bool withoutModel(quint32 groupId, const Group *group);
 
     UserObjectId id;
     FixtureModelKey modelKey;

@@ -10,13 +10,6 @@ namespace VastelOperations {
 
 namespace {
 
-void addElementTimes(const Timeline &timeline, quint32 element, bool pointFlag, std::set<quint32> &keys)
-{
-    const auto times = timeline.elementTimes(element);
-    keys.insert(TimelineChangeSet::timeKey(times.first, pointFlag));
-    keys.insert(TimelineChangeSet::timeKey(times.second, pointFlag));
-}
-
 // Which keys contribute their element's time points, and of which kind.
 bool keyAddsTimes(quint8 kind, bool pointFlag)
 {
@@ -53,13 +46,20 @@ void collectTimelineNumbers(PendingRebuild &pending, bool pointFlag, uint32_t db
             const auto elements = UsageTracker::elementsByTargetInTimeline(numberKey, byTimeline.first, dbId);
             for (const quint32 element : elements) {
                 if (timeline->hasElement(element))
-                    addElementTimes(*timeline, element, pointFlag, keys);
+                    addElementTimeKeys(*timeline, element, pointFlag, keys);
             }
         }
     }
 }
 
 } // namespace
+
+void addElementTimeKeys(const Timeline &timeline, quint32 element, bool pointFlag, std::set<quint32> &keys)
+{
+    const auto times = timeline.elementTimes(element);
+    keys.insert(TimelineChangeSet::timeKey(times.first, pointFlag));
+    keys.insert(TimelineChangeSet::timeKey(times.second, pointFlag));
+}
 
 void collectTimelineElementsUsing(FixOrGroupKey key, PendingRebuild &pending, bool pointFlag, uint32_t dbId)
 {
@@ -80,7 +80,7 @@ void collectTimelineElementsUsing(FixOrGroupKey key, PendingRebuild &pending, bo
             if (!timeline->hasElement(element))
                 continue;
             if (addsTimes)
-                addElementTimes(*timeline, element, pointFlag, keys);
+                addElementTimeKeys(*timeline, element, pointFlag, keys);
             if (!timeline->elementContent(element).isRenderedEffect())
                 continue;
             const qint32 frameArrayId = timeline->elementFrameArray(element);

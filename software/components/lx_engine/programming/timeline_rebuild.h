@@ -12,6 +12,8 @@
 #include <map>
 #include <set>
 
+class Timeline;
+
 namespace VastelOperations {
 
 // Per timeline ObjectId, the rebuild keys of the timeline (time points, frame
@@ -22,6 +24,9 @@ using PendingRebuild = std::map<quint32, std::set<quint32>>;
 // point flag set, time points are keyed as marked points, and fixture and
 // fixture-element keys contribute their times at all; every frame array of a
 // using element gets a new UUID (its files are stale) and is rendered again.
+// Adds the element's start and end as time-point keys; marked with the flag.
+void addElementTimeKeys(const Timeline &timeline, quint32 element, bool pointFlag, std::set<quint32> &keys);
+
 void collectTimelineElementsUsing(FixOrGroupKey key, PendingRebuild &pending, bool pointFlag,
                                   uint32_t dbId = 0);
 

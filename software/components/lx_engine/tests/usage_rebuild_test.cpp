@@ -1,4 +1,5 @@
 #include "lx_engine/programming/timeline_rebuild.h"
+#include "lx_engine/programming/timeline_targets.h"
 #include "lx_engine/tests/usage_test_support.h"
 
 #include "lx_objects/frame_array.h"
@@ -125,6 +126,46 @@ TEST_F(UsageRebuild, AddsToWhatThePendingMapHolds)
     committed(
         [&] { VastelOperations::collectTimelineElementsUsing(FixOrGroupKey(1, 7), pending, false, db); });
     EXPECT_EQ(pending, (PendingRebuild{{1, {7, TimelineChangeSet::framesKey(2, 0)}}, {3, {8}}}));
+}
+
+// Timeline 1's state and every key's uses, compared across a removal and
+// its undo.
+TEST_F(UsageRebuild, TargetRemovalTakesSharedKeysAndLoneElementsAndUndoPutsThemBack)
+{
+    const auto timelineBefore = Archive::getObject<Timeline>(1, db);
+    const auto usesOf = [&](FixOrGroupKey key) { return elementsByTarget(key, db); };
+    const auto groupUses = usesOf(FixOrGroupKey(3, 3));
+    const auto fixtureUses = usesOf(FixOrGroupKey(1, 7));
+
+    VastelOperations::TimelineTargetRemoval record;
+    PendingRebuild pending;
+    committed([&] {
+        // Element 0 keeps fixture 7; element 1 played the group alone.
+        VastelOperations::removeTargetFromTimelines(FixOrGroupKey(3, 3), record, pending, db);
+        // Now fixture 7 is element 0's only target: it goes with frame array 2.
+        VastelOperations::removeTargetFromTimelines(FixOrGroupKey(1, 7), record, pending, db);
+    });
+    const auto timeline = Archive::getObject<Timeline>(1, db);
+    EXPECT_EQ(timeline->elementCount(), 0u);
+    EXPECT_FALSE(Archive::getObject<FrameArray>(2, db));
+    EXPECT_TRUE(pending.at(1).count(0u << 28 | 2));
+    EXPECT_FALSE(usesOf(FixOrGroupKey(3, 3)).count(1));
+    EXPECT_TRUE(usesOf(FixOrGroupKey(1, 7)).empty());
+    // Timeline 4 is listed but missing: skipped, with no entry.
+    EXPECT_FALSE(pending.count(4));
+
+    PendingRebuild restored;
+    committed([&] { VastelOperations::restoreTargetInTimelines(record, restored, db); });
+    const auto back = Archive::getObject<Timeline>(1, db);
+    ASSERT_EQ(back->elementCount(), 2u);
+    EXPECT_EQ(back->elementContent(0).targets, timelineBefore->elementContent(0).targets);
+    EXPECT_EQ(back->elementContent(1).targets, timelineBefore->elementContent(1).targets);
+    EXPECT_EQ(back->elementFrameArray(0), 2);
+    EXPECT_EQ(back->rows(), timelineBefore->rows());
+    EXPECT_TRUE(Archive::getObject<FrameArray>(2, db));
+    EXPECT_TRUE(restored.at(1).count(1u << 28 | 2));
+    EXPECT_EQ(usesOf(FixOrGroupKey(3, 3)), groupUses);
+    EXPECT_EQ(usesOf(FixOrGroupKey(1, 7)), fixtureUses);
 }
 
 } // namespace
