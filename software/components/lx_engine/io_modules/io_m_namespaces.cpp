@@ -1,7 +1,10 @@
 #include "lx_engine/io_modules/io_m_namespaces.h"
 
+#include "lx_engine/io_modules/io_m_http.h"
+#include "lx_engine/io_modules/io_m_payload.h"
 #include "lx_engine/io_modules/io_m_sandbox.h"
 #include "lx_engine/io_modules/io_m_stream.h"
+#include "lx_engine/io_modules/io_m_timers.h"
 
 extern "C" {
 #include <lauxlib.h>
@@ -67,7 +70,15 @@ const std::vector<IoMNamespaceEntry> &entries()
         {"Trigger", SoftwareVersion(1, 0, 0), false, &ioMNamespacesClass},
         {"Condition", SoftwareVersion(1, 0, 0), false, &ioMNamespacesClass},
         {"Action", SoftwareVersion(1, 0, 0), false, &ioMNamespacesClass},
+        {"Mailgun", SoftwareVersion(1, 0, 0), false, &IoMMailgun::registerClass},
         {"Stream", SoftwareVersion(1, 0, 0), false, &IoMStream::registerClass},
+        {"Timer", SoftwareVersion(1, 0, 0), false, &IoMTimers::registerTimer},
+        {"Payload", SoftwareVersion(1, 0, 0), false, &IoMPayload::registerClass},
+        {"http.Response", SoftwareVersion(1, 0, 0), false, &IoMHttpReply::registerClass},
+        {"http.request", SoftwareVersion(1, 0, 0), false, &IoMHttpManager::registerFunctions},
+        {"Alarm", SoftwareVersion(2, 0, 0), false, &IoMTimers::registerAlarm},
+        {"Stopwatch", SoftwareVersion(2, 0, 0), false, &IoMTimers::registerStopwatch},
+        {"cloud", SoftwareVersion(2, 3, 0), false, &IoMCloud::registerTable},
     };
     return all;
 }
