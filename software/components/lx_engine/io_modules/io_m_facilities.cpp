@@ -14,6 +14,7 @@ void ioMFacilitiesRefresh(IoMRuntime &runtime, int64_t engineTime)
     if (!runtime.facilities)
         return;
     IoMFacilities &facilities = *runtime.facilities;
+    facilities.serial.clearOutputBuffers();
     facilities.alarms.refresh(engineTime);
     facilities.stopwatches.refresh(engineTime);
     facilities.timers.refresh(engineTime);

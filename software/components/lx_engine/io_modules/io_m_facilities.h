@@ -4,7 +4,9 @@
 // objects, created with the first object that needs one and deleted after
 // every module state of the runtime is closed.
 
+#include "lx_engine/io_modules/io_m_gpio.h"
 #include "lx_engine/io_modules/io_m_http.h"
+#include "lx_engine/io_modules/io_m_serial.h"
 #include "lx_engine/io_modules/io_m_timers.h"
 
 #include <cstdint>
@@ -17,6 +19,8 @@ struct IoMFacilities
     IoMStopwatchService stopwatches;
     IoMTimerService timers;
     IoMHttpManager http;
+    IoMGpioService gpio;
+    IoMSerialManager serial;
 };
 
 IoMFacilities &ioMFacilitiesOf(IoMRuntime &runtime);

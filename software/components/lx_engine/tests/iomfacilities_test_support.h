@@ -90,6 +90,9 @@ protected:
         iomruntimeOnIoThread([&] { onGlobal(name, work); });
     }
 
+    // The 2.4.0 environment, once lua() ran in it.
+    QUuid environment() const { return m_environments.at("2.4.0"); }
+
 private:
     std::map<std::string, QUuid> m_environments;
 };
