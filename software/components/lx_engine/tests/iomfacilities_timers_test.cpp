@@ -4,6 +4,10 @@
 
 #include "tarnix_core/util/log.h"
 
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+
 #include <algorithm>
 #include <atomic>
 #include <mutex>
@@ -201,6 +205,42 @@ TEST_F(IoMFacilityLua, AlarmsFireOnceWithinTheirSecondAndLogBadTimes)
     EXPECT_TRUE(log.contains("Invalid time set on Alarm. Cannot start an Alarm until a valid time is set\n"));
     EXPECT_EQ(lua("a:set_time(1, 2, 3) a:start() a:cancel() return tostring(a.active)"), "false");
     EXPECT_EQ(lua("return pcall(a.set_time, a, 'x', 0, 0)"), "false");
+}
+
+// Under faketime the process clock starts two seconds before noon: the
+// alarm reads the real local time and fires once when noon comes.
+TEST_F(IoMFacilityLua, AnAlarmFiresAtTheLocalTimeOfTheClock)
+{
+    if (!qEnvironmentVariableIsSet("IOMTIMERS_FAKED_CLOCK")) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("IOMTIMERS_FAKED_CLOCK", "1");
+        environment.insert("TZ", "UTC");
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start("faketime", {"2026-01-01 11:59:58", QCoreApplication::applicationFilePath(),
+                                 "--gtest_filter=IoMFacilityLua.AnAlarmFiresAtTheLocalTimeOfTheClock"});
+        ASSERT_TRUE(child.waitForStarted(10000)) << "faketime is missing";
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QByteArray output = child.readAll();
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        return;
+    }
+    EXPECT_EQ(lua("n = 0 a = iomodules.Alarm.new() a.alarm_handler = function() n = n + 1 end "
+                  "a:set_time(12, 0, 0) a:start() return n"),
+              "0");
+    QElapsedTimer clock;
+    clock.start();
+    int64_t time = 0;
+    while (clock.elapsed() < 8000 && lua("return n") == "0") {
+        refresh(++time);
+        QThread::msleep(50);
+    }
+    for (int i = 0; i < 5; ++i)
+        refresh(++time);
+    EXPECT_EQ(lua("return n .. tostring(a.active)"), "1false");
 }
 
 TEST_F(IoMFacilityLua, NamespacesGateTheClassesByVersion)
