@@ -27,6 +27,7 @@ packages=(
   lua5.3 mosquitto mosquitto-clients nginx gdisk fdisk dosfstools mtools
   tar gzip xxd iproute2 python3-dateutil file
   tshark libcap2-bin
+  faketime
   # a real X server (widget tests that need a screen DPI, the crash reporter's
   # end-to-end run); lldb reads crash dumps back; ffmpeg makes the image and
   # media fixtures and is the decoder tests' oracle

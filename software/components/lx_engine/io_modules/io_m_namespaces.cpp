@@ -1,7 +1,12 @@
 #include "lx_engine/io_modules/io_m_namespaces.h"
 
+#include "lx_engine/io_modules/io_m_gpio.h"
+#include "lx_engine/io_modules/io_m_http.h"
+#include "lx_engine/io_modules/io_m_payload.h"
 #include "lx_engine/io_modules/io_m_sandbox.h"
+#include "lx_engine/io_modules/io_m_serial.h"
 #include "lx_engine/io_modules/io_m_stream.h"
+#include "lx_engine/io_modules/io_m_timers.h"
 
 extern "C" {
 #include <lauxlib.h>
@@ -67,7 +72,23 @@ const std::vector<IoMNamespaceEntry> &entries()
         {"Trigger", SoftwareVersion(1, 0, 0), false, &ioMNamespacesClass},
         {"Condition", SoftwareVersion(1, 0, 0), false, &ioMNamespacesClass},
         {"Action", SoftwareVersion(1, 0, 0), false, &ioMNamespacesClass},
+        {"Mailgun", SoftwareVersion(1, 0, 0), false, &IoMMailgun::registerClass},
         {"Stream", SoftwareVersion(1, 0, 0), false, &IoMStream::registerClass},
+        {"Timer", SoftwareVersion(1, 0, 0), false, &IoMTimers::registerTimer},
+        {"Payload", SoftwareVersion(1, 0, 0), false, &IoMPayload::registerClass},
+        {"http.Response", SoftwareVersion(1, 0, 0), false, &IoMHttpReply::registerClass},
+        {"http.request", SoftwareVersion(1, 0, 0), false, &IoMHttpManager::registerFunctions},
+        {"Alarm", SoftwareVersion(2, 0, 0), false, &IoMTimers::registerAlarm},
+        {"Serial", SoftwareVersion(2, 0, 0), false, &IoMSerial::registerClass},
+        {"Stopwatch", SoftwareVersion(2, 0, 0), false, &IoMTimers::registerStopwatch},
+        {"AnalogInput", SoftwareVersion(2, 0, 0), false, &IoMGpio::registerAnalogInput},
+        {"DigitalInput", SoftwareVersion(2, 0, 0), false, &IoMGpio::registerDigitalInput},
+        {"DigitalOutput", SoftwareVersion(2, 0, 0), false, &IoMGpio::registerDigitalOutput},
+        {"SerialInterface", SoftwareVersion(2, 0, 0), false, &IoMResources::registerInterface},
+        {"gpio.DigitalInputInterface", SoftwareVersion(2, 0, 0), false, &IoMResources::registerInterface},
+        {"gpio.DigitalOutputInterface", SoftwareVersion(2, 0, 0), false, &IoMResources::registerInterface},
+        {"gpio.AnalogInputInterface", SoftwareVersion(2, 0, 0), false, &IoMResources::registerInterface},
+        {"cloud", SoftwareVersion(2, 3, 0), false, &IoMCloud::registerTable},
     };
     return all;
 }

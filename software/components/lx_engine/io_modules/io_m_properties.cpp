@@ -1,5 +1,7 @@
 #include "lx_engine/io_modules/io_m_properties.h"
 
+#include "lx_engine/io_modules/io_m_gpio.h"
+
 #include "lx_objects/io_module_variables.h"
 
 #include "tarnix_core/util/log.h"
@@ -207,8 +209,8 @@ void IoMProperties::valueToLua(lua_State *state, const QVariant &value)
         ioMPropertiesPushText(state, value.toString());
         return;
     default:
-        // Resource values have no Lua class in this program yet.
-        lua_pushnil(state);
+        if (!IoMResources::push(state, value))
+            lua_pushnil(state);
         return;
     }
 }

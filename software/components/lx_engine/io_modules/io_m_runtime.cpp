@@ -2,6 +2,7 @@
 
 #include "lx_engine/io/trigger_manager.h"
 #include "lx_engine/io_modules/io_m_definitions.h"
+#include "lx_engine/io_modules/io_m_facilities.h"
 #include "lx_engine/io_modules/io_m_properties.h"
 #include "lx_engine/io_modules/io_m_sandbox.h"
 #include "lx_engine/io_modules/io_modules_api.h"
@@ -624,6 +625,7 @@ IoMRuntimeModule::~IoMRuntimeModule()
     ioMRuntimeRelease(m_viewObject);
     if (!m_environmentId.isNull())
         IoMEnvironment::remove(m_state, m_environmentId);
+    IoMHttpManager::stateClosing(m_state);
     QString message;
     for (int pass = 0; pass < 2; ++pass)
         if (!ioMCollectGarbage(m_state, LUA_GCCOLLECT, &message))
@@ -819,6 +821,8 @@ void IoMRuntimeInstance::setStatusValue(const QString &key, const QString &value
 }
 
 // --- The runtime
+
+IoMRuntime::IoMRuntime() = default;
 
 IoMRuntime::~IoMRuntime()
 {

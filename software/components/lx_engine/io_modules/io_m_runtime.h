@@ -88,6 +88,7 @@ bool ioMBudgetExceeded(lua_State *state);
 
 class IoMRuntimeInstance;
 class IoMRuntimeTrigger;
+struct IoMFacilities;
 class IoMRuntimeCondition;
 class IoMRuntimeAction;
 struct IoMTriggerData;
@@ -224,7 +225,7 @@ private:
 class IoMRuntime
 {
 public:
-    IoMRuntime() = default;
+    IoMRuntime();
     ~IoMRuntime();
     IoMRuntime(const IoMRuntime &) = delete;
     IoMRuntime &operator=(const IoMRuntime &) = delete;
@@ -238,4 +239,6 @@ public:
     QString privateKeyPath;
     bool cloudConnected = false;
     IoMLuaLimits limits;
+    // Made with the first object that needs one; outlives every module state.
+    std::unique_ptr<IoMFacilities> facilities;
 };

@@ -1,5 +1,7 @@
 #include "lx_engine/io_modules/io_m_runtime_manager.h"
 
+#include "lx_engine/io_modules/io_m_facilities.h"
+
 #include "lx_engine/appengine/usage_tracker.h"
 #include "lx_engine/io_modules/io_m_sandbox.h"
 
@@ -280,6 +282,7 @@ bool IoMRuntimeManager::event(QEvent *event)
         auto *refresh = static_cast<IoMRefreshEvent *>(event);
         m_runtime->engineTime = refresh->time;
         m_runtime->statusStore.flush();
+        ioMFacilitiesRefresh(*m_runtime, refresh->time);
         for (const auto &module : m_runtime->modules)
             module.second->collectStep();
         refresh->promise.set_value(0);

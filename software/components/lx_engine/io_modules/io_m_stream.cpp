@@ -17,6 +17,8 @@ namespace {
 
 const char IOM_STREAM_CLASS[] = "IoM.Stream";
 const char IOM_STREAM_VIEW_CLASS[] = "IoM.StreamView";
+// Marks the metatables of derived classes, whose objects are full streams.
+const char IOM_STREAM_DERIVED_MARK[] = "__iom_stream";
 // A read never sizes its buffer beyond what the device holds plus this, so a
 // huge count from module code cannot allocate gigabytes up front.
 constexpr qint64 IOM_STREAM_READ_SLACK = 64 * 1024;
@@ -465,11 +467,43 @@ IoMStream *IoMStream::check(lua_State *state, int index, bool fullOnly)
     auto *box = static_cast<IoMStreamBox *>(luaL_testudata(state, index, IOM_STREAM_CLASS));
     if (!box && !fullOnly)
         box = static_cast<IoMStreamBox *>(luaL_testudata(state, index, IOM_STREAM_VIEW_CLASS));
+    if (!box && lua_type(state, index) == LUA_TUSERDATA && lua_getmetatable(state, index)) {
+        const bool derived = lua_getfield(state, -1, IOM_STREAM_DERIVED_MARK) == LUA_TBOOLEAN;
+        lua_pop(state, 2);
+        if (derived)
+            box = static_cast<IoMStreamBox *>(lua_touserdata(state, index));
+    }
     if (!box || !box->stream) {
         lua_pushstring(state, fullOnly ? "bad self: Stream expected" : "bad self: Stream or its view expected");
         return nullptr;
     }
     return box->stream;
+}
+
+void IoMStream::pushDerived(lua_State *state, IoMStream *stream, const char *metatable, const char *shownName,
+                            int (*index)(lua_State *), int (*newIndex)(lua_State *))
+{
+    auto *box = static_cast<IoMStreamBox *>(lua_newuserdata(state, sizeof(IoMStreamBox)));
+    box->stream = stream;
+    retain(stream);
+    if (luaL_newmetatable(state, metatable)) {
+        ioMStreamMetatable(state, false);
+        const int base = lua_gettop(state);
+        lua_getfield(state, base, "__index");
+        lua_pushcclosure(state, index, 1);
+        lua_setfield(state, base - 1, "__index");
+        lua_getfield(state, base, "__newindex");
+        lua_pushcclosure(state, newIndex, 1);
+        lua_setfield(state, base - 1, "__newindex");
+        lua_pop(state, 1);
+        lua_pushcfunction(state, &ioMStreamGc);
+        lua_setfield(state, -2, "__gc");
+        lua_pushstring(state, shownName);
+        lua_setfield(state, -2, "__metatable");
+        lua_pushboolean(state, 1);
+        lua_setfield(state, -2, IOM_STREAM_DERIVED_MARK);
+    }
+    lua_setmetatable(state, -2);
 }
 
 void IoMStream::setDevice(QIODevice *device)

@@ -36,6 +36,11 @@ public:
     static void push(lua_State *state, IoMStream *stream, bool view);
     // The stream behind a full object (view false) or either form; null with an error pushed.
     static IoMStream *check(lua_State *state, int index, bool fullOnly);
+    // Pushes a full object of a class derived in Lua from Stream: its own
+    // metatable, made on first use, whose index and newIndex receive the
+    // stream's own as upvalue 1 for the members they do not know.
+    static void pushDerived(lua_State *state, IoMStream *stream, const char *metatable, const char *shownName,
+                            int (*index)(lua_State *), int (*newIndex)(lua_State *));
 
     // Requires a device; the stream does not own it.
     void setDevice(QIODevice *device);

@@ -1,3 +1,4 @@
+#include "iomruntime_test_support.h"
 #include "triggers_test_support.h"
 
 #include "lx_engine/io/trigger_manager.h"
@@ -33,18 +34,8 @@ extern "C" {
 namespace {
 
 using TriggersTest::LogCapture;
-using TriggersTest::TriggerProject;
-
-template <class F> void iomruntimeOnIoThread(F &&work)
-{
-    std::promise<void> done;
-    auto finished = done.get_future();
-    QMetaObject::invokeMethod(IoModulesAPI::runtime(), [&] {
-        work();
-        done.set_value();
-    });
-    ASSERT_EQ(finished.wait_for(std::chrono::seconds(30)), std::future_status::ready);
-}
+using IoMRuntimeTest::IoMRuntimeProject;
+using IoMRuntimeTest::iomruntimeOnIoThread;
 
 bool iomruntimeLogged(LogCapture &log, const std::string &text)
 {
@@ -61,84 +52,6 @@ int iomruntimeCount(LogCapture &log, const std::string &text)
         count += line.text == text;
     return count;
 }
-
-class IoMRuntimeProject : public TriggerProject
-{
-protected:
-    void SetUp() override
-    {
-        PlaybackTest::application();
-        TriggerProject::SetUp();
-        modules = modulesFolder.path() + "/io_modules";
-        ASSERT_TRUE(QDir().mkpath(modules));
-    }
-    void TearDown() override
-    {
-        if (IoModulesAPI::runtime())
-            IoModulesAPI::stop();
-        TriggerProject::TearDown();
-    }
-
-    void writeScript(const QUuid &uuid, const QString &name, const QByteArray &text, bool scrambled = false)
-    {
-        const QString folder = modules + "/" + uuid.toString();
-        ASSERT_TRUE(QDir().mkpath(folder));
-        QFile file(folder + "/" + name + (scrambled ? ".dat" : ""));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        if (scrambled) {
-            BasicEncryptedFile writer(nullptr);
-            file.write(writer.encode(text));
-        } else {
-            file.write(text);
-        }
-    }
-
-    IoModule *makeModule(const QString &name, const QUuid &uuid, const QString &moduleMain = QString(),
-                         SoftwareVersion api = SoftwareVersion(2, 4, 0))
-    {
-        auto *module = new IoModule;
-        module->name = name;
-        module->package.id = uuid;
-        module->package.instanceMain = "instance.lua";
-        module->package.moduleMain = moduleMain;
-        module->package.ioModuleApiVersion = api;
-        return module;
-    }
-
-    Archive::ObjectId addInstance(Archive::ObjectId module, Archive::ObjectId id = Archive::INVALID_OBJECT)
-    {
-        auto *instance = new IoMInstance;
-        instance->ioModuleId = quint32(module);
-        const Archive::ObjectId added = add(IoMInstance::ARRAY_ID, instance, id);
-        // The scripts know their instance by this property.
-        Archive::EditTransaction edit(db);
-        Archive::editObject<IoMInstance>(added, db)->properties["me"] = int(added);
-        edit.commit();
-        return added;
-    }
-
-    std::set<Archive::ObjectId> runningModules()
-    {
-        std::set<Archive::ObjectId> ids;
-        iomruntimeOnIoThread([&] {
-            for (const auto &entry : IoModulesAPI::runtime()->runtime()->modules)
-                ids.insert(entry.first);
-        });
-        return ids;
-    }
-    std::set<Archive::ObjectId> runningInstances()
-    {
-        std::set<Archive::ObjectId> ids;
-        iomruntimeOnIoThread([&] {
-            for (const auto &entry : IoModulesAPI::runtime()->runtime()->instances)
-                ids.insert(entry.first);
-        });
-        return ids;
-    }
-
-    QTemporaryDir modulesFolder;
-    QString modules;
-};
 
 // An instance script that reports its own cleanup, so a test can see which
 // instances were destroyed.

@@ -1,0 +1,114 @@
+#pragma once
+
+// Program objects shared between IO-module Lua code and the program by a
+// count per object, and the Lua classes over them: members by name, read-only
+// and writable properties, and handler properties that store any value.
+// Everything here runs on the IO-module thread.
+
+#include "lx_engine/io_modules/io_m_namespaces.h"
+#include "lx_engine/io_modules/io_m_runtime.h"
+
+#include <cstddef>
+#include <utility>
+
+struct lua_State;
+struct luaL_Reg;
+struct IoMFacilities;
+
+class IoMCounted
+{
+public:
+    IoMCounted() = default;
+    virtual ~IoMCounted() = default;
+    IoMCounted(const IoMCounted &) = delete;
+    IoMCounted &operator=(const IoMCounted &) = delete;
+
+    // The last release deletes the object.
+    static void retain(IoMCounted *object);
+    static void release(IoMCounted *object);
+    int referenceCount() const { return m_count; }
+
+private:
+    int m_count = 0;
+};
+
+inline void ioMRetain(IoMCounted *object)
+{
+    IoMCounted::retain(object);
+}
+inline void ioMRelease(IoMCounted *object)
+{
+    IoMCounted::release(object);
+}
+
+// A counted reference held by the program; the count is the one that
+// ioMRetain and ioMRelease of the object's class keep.
+template <class T> class IoMShared
+{
+public:
+    IoMShared() = default;
+    explicit IoMShared(T *object) : m_object(object) { ioMRetain(m_object); }
+    IoMShared(const IoMShared &other) : IoMShared(other.m_object) {}
+    IoMShared(IoMShared &&other) noexcept : m_object(other.m_object) { other.m_object = nullptr; }
+    IoMShared &operator=(IoMShared other) noexcept
+    {
+        std::swap(m_object, other.m_object);
+        return *this;
+    }
+    ~IoMShared() { ioMRelease(m_object); }
+
+    T *get() const { return m_object; }
+    T *operator->() const { return m_object; }
+    explicit operator bool() const { return m_object != nullptr; }
+    void reset() { ioMRelease(std::exchange(m_object, nullptr)); }
+
+private:
+    T *m_object = nullptr;
+};
+
+// One member of a Lua class. get reads a property (self at 1); set writes one
+// (self at 1, value at 3); call is a method. handler >= 0 makes the member a
+// handler property over that slot of the object's handlers.
+struct IoMMember
+{
+    const char *name;
+    int (*get)(lua_State *);
+    int (*set)(lua_State *);
+    int (*call)(lua_State *);
+    int handler;
+};
+
+struct IoMClass
+{
+    const char *metatable; // the registry name of the objects' metatable
+    const char *shownName; // the class as module code knows it
+    const IoMMember *members;
+    size_t memberCount;
+    // The handler slots of an object, for handler members.
+    IoMLuaHandler *(*handlers)(IoMCounted *object);
+};
+
+namespace IoMObjects {
+
+// Pushes a Lua value holding one more count on the object.
+void push(lua_State *state, IoMCounted *object, const IoMClass &type);
+// The object at index of exactly that class; null with an error pushed.
+IoMCounted *check(lua_State *state, int index, const IoMClass &type);
+// As check, raising the error.
+IoMCounted *checkOrRaise(lua_State *state, int index, const IoMClass &type);
+template <class T> T *self(lua_State *state, int index, const IoMClass &type)
+{
+    return static_cast<T *>(checkOrRaise(state, index, type));
+}
+// Calls the handler with the object as its one argument; the object is held
+// for the call.
+void callWithSelf(IoMCounted *object, const IoMClass &type, const IoMLuaHandler &handler, const QString &name);
+
+// A class table with its constants and static functions (new, ...).
+void setClassTable(lua_State *state, int table, const char *name, const IoMClassConstant *constants,
+                   size_t constantCount, const luaL_Reg *functions);
+
+// The facilities of the running runtime; null while none runs.
+IoMFacilities *facilities();
+
+} // namespace IoMObjects

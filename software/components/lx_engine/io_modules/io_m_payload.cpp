@@ -1,0 +1,207 @@
+#include "lx_engine/io_modules/io_m_payload.h"
+
+#include "lx_engine/io_modules/io_modules_api.h"
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
+
+#include <iterator>
+
+namespace {
+
+extern const IoMClass IOM_PAYLOAD_CLASS;
+extern const IoMClass IOM_MAILGUN_CLASS;
+
+IoMPayload *ioMPayloadSelf(lua_State *state)
+{
+    return IoMObjects::self<IoMPayload>(state, 1, IOM_PAYLOAD_CLASS);
+}
+
+int ioMPayloadType(lua_State *state)
+{
+    lua_pushinteger(state, ioMPayloadSelf(state)->type());
+    return 1;
+}
+
+int ioMPayloadString(lua_State *state)
+{
+    const QByteArray text = ioMPayloadSelf(state)->text().toUtf8();
+    lua_pushlstring(state, text.constData(), size_t(text.size()));
+    return 1;
+}
+
+int ioMPayloadSetString(lua_State *state)
+{
+    IoMPayload *payload = ioMPayloadSelf(state);
+    size_t length = 0;
+    const char *text = luaL_checklstring(state, 3, &length);
+    payload->setText(QString::fromUtf8(text, int(length)));
+    return 0;
+}
+
+int ioMPayloadBytes(lua_State *state)
+{
+    ioMPayloadSelf(state)->byteTable().push();
+    return 1;
+}
+
+int ioMPayloadSetBytes(lua_State *state)
+{
+    ioMPayloadSelf(state)->setBytes(state, 3);
+    return 0;
+}
+
+const IoMMember IOM_PAYLOAD_MEMBERS[] = {
+    {"type", &ioMPayloadType, nullptr, nullptr, -1},
+    {"string", &ioMPayloadString, &ioMPayloadSetString, nullptr, -1},
+    {"bytes", &ioMPayloadBytes, &ioMPayloadSetBytes, nullptr, -1},
+};
+const IoMClass IOM_PAYLOAD_CLASS{"IoM.Payload", "Payload", IOM_PAYLOAD_MEMBERS, std::size(IOM_PAYLOAD_MEMBERS),
+                                 nullptr};
+
+int ioMPayloadNew(lua_State *state)
+{
+    IoMObjects::push(state, new IoMPayload(state), IOM_PAYLOAD_CLASS);
+    return 1;
+}
+
+int ioMMailgunSend(lua_State *state)
+{
+    IoMObjects::self<IoMMailgun>(state, 1, IOM_MAILGUN_CLASS);
+    for (int i = 2; i <= 5; ++i)
+        luaL_checkstring(state, i);
+    return 0;
+}
+
+IoMLuaHandler *ioMMailgunHandlers(IoMCounted *object)
+{
+    return &static_cast<IoMMailgun *>(object)->replyHandler;
+}
+
+const IoMMember IOM_MAILGUN_MEMBERS[] = {
+    {"reply_handler", nullptr, nullptr, nullptr, 0},
+    {"send_mail", nullptr, nullptr, &ioMMailgunSend, -1},
+};
+const IoMClass IOM_MAILGUN_CLASS{"IoM.Mailgun", "Mailgun", IOM_MAILGUN_MEMBERS, std::size(IOM_MAILGUN_MEMBERS),
+                                 &ioMMailgunHandlers};
+
+// The domain and key are checked as texts and kept nowhere.
+int ioMMailgunNew(lua_State *state)
+{
+    luaL_checkstring(state, 1);
+    luaL_checkstring(state, 2);
+    IoMObjects::push(state, new IoMMailgun(state), IOM_MAILGUN_CLASS);
+    return 1;
+}
+
+int ioMCloudConnected(lua_State *state)
+{
+    lua_pushboolean(state, IoModulesAPI::runtime() && IoModulesAPI::cloudConnected());
+    return 1;
+}
+
+} // namespace
+
+IoMPayload::IoMPayload(lua_State *state) : m_state(state), m_byteTable(state, IoMLuaHandler::NONE) {}
+
+IoMPayload::~IoMPayload()
+{
+    if (m_buffer)
+        m_buffer->close();
+}
+
+void IoMPayload::drop()
+{
+    m_buffer.reset();
+    m_bytes.clear();
+    m_byteTable.release();
+    m_text.clear();
+    m_type = STRING;
+}
+
+void IoMPayload::setText(const QString &text)
+{
+    drop();
+    m_text = text;
+}
+
+void IoMPayload::setBytes(lua_State *state, int index)
+{
+    drop();
+    if (lua_type(state, index) != LUA_TTABLE)
+        return;
+    lua_pushvalue(state, index);
+    m_byteTable = IoMLuaHandler::fromTop(state);
+    m_type = BYTE_TABLE;
+}
+
+QBuffer *IoMPayload::buffer(QByteArray *error)
+{
+    if (m_buffer)
+        return m_buffer.get();
+    QByteArray bytes;
+    if (m_type == STRING) {
+        bytes = m_text.toUtf8();
+        const int zero = bytes.indexOf('\0');
+        if (zero >= 0)
+            bytes.truncate(zero);
+    } else if (m_type == BYTE_TABLE) {
+        lua_State *state = m_byteTable.state();
+        if (!lua_checkstack(state, 2))
+            return nullptr;
+        const int top = lua_gettop(state);
+        m_byteTable.push();
+        for (lua_Integer i = 1;; ++i) {
+            // Raw reads: a metamethod of module code could raise past this frame.
+            if (lua_rawgeti(state, top + 1, i) != LUA_TNUMBER)
+                break;
+            int isInteger = 0;
+            const lua_Integer value = lua_tointegerx(state, -1, &isInteger);
+            if (!isInteger) {
+                lua_settop(state, top);
+                if (error)
+                    *error = "payload byte " + QByteArray::number(qlonglong(i)) +
+                             ": number has no integer representation";
+                return nullptr;
+            }
+            lua_pop(state, 1);
+            bytes.append(char(value & 0xFF));
+        }
+        lua_settop(state, top);
+    } else {
+        return nullptr;
+    }
+    m_bytes = bytes;
+    m_buffer = std::make_unique<QBuffer>(&m_bytes);
+    return m_buffer.get();
+}
+
+const IoMClass &IoMPayload::luaClass()
+{
+    return IOM_PAYLOAD_CLASS;
+}
+
+void IoMPayload::registerClass(lua_State *state, int table, const char *name, const SoftwareVersion &)
+{
+    static const IoMClassConstant types[] = {{"STRING", STRING}, {"BYTE_TABLE", BYTE_TABLE}};
+    static const luaL_Reg functions[] = {{"new", &ioMPayloadNew}, {nullptr, nullptr}};
+    IoMObjects::setClassTable(state, table, name, types, std::size(types), functions);
+}
+
+IoMMailgun::IoMMailgun(lua_State *state) : replyHandler(state, IoMLuaHandler::NONE) {}
+
+IoMMailgun::~IoMMailgun() = default;
+
+void IoMMailgun::registerClass(lua_State *state, int table, const char *name, const SoftwareVersion &)
+{
+    static const luaL_Reg functions[] = {{"new", &ioMMailgunNew}, {nullptr, nullptr}};
+    IoMObjects::setClassTable(state, table, name, nullptr, 0, functions);
+}
+
+void IoMCloud::registerTable(lua_State *state, int table, const char *name, const SoftwareVersion &)
+{
+    static const luaL_Reg functions[] = {{"connected", &ioMCloudConnected}, {nullptr, nullptr}};
+    IoMObjects::setClassTable(state, table, name, nullptr, 0, functions);
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+// Request bodies of IO modules as text or byte tables, the mail sender whose
+// calls are accepted and go nowhere, and the cloud connection status.
+
+#include "lx_engine/io_modules/io_m_object.h"
+
+#include "tarnix_core/util/software_version.h"
+
+#include <QBuffer>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+struct lua_State;
+
+class IoMPayload : public IoMCounted
+{
+public:
+    enum Type
+    {
+        STRING = 0,
+        BYTE_TABLE = 1
+    };
+
+    explicit IoMPayload(lua_State *state);
+    ~IoMPayload() override;
+
+    Type type() const { return m_type; }
+    const QString &text() const { return m_text; }
+    const IoMLuaHandler &byteTable() const { return m_byteTable; }
+    void setText(const QString &text);
+    // Keeps a reference to the value at index when it is a table.
+    void setBytes(lua_State *state, int index);
+    // The bytes, made once and kept until the next write; not opened. A byte
+    // table entry without an integer value gives none and the reason in error,
+    // for the caller to raise once it owns nothing.
+    QBuffer *buffer(QByteArray *error = nullptr);
+
+    static const IoMClass &luaClass();
+    static void registerClass(lua_State *state, int table, const char *name, const SoftwareVersion &version);
+
+private:
+    void drop();
+
+    lua_State *m_state;
+    Type m_type = STRING;
+    std::unique_ptr<QBuffer> m_buffer;
+    QByteArray m_bytes;
+    QString m_text;
+    IoMLuaHandler m_byteTable;
+};
+
+class IoMMailgun : public QObject, public IoMCounted
+{
+public:
+    explicit IoMMailgun(lua_State *state);
+    ~IoMMailgun() override;
+
+    IoMLuaHandler replyHandler;
+
+    static void registerClass(lua_State *state, int table, const char *name, const SoftwareVersion &version);
+};
+
+namespace IoMCloud {
+
+void registerTable(lua_State *state, int table, const char *name, const SoftwareVersion &version);
+
+} // namespace IoMCloud
