@@ -14,10 +14,8 @@
 #include "lx_objects/pixel_matrix.h"
 #include "lx_objects/registrations.h"
 #include "lx_objects/space.h"
+#include "lx_objects/tests/model_fixture.h"
 
-#include "tarnix_core/archive/archive_array_table.h"
-#include "tarnix_core/archive/database.h"
-#include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/typed_access.h"
 
 #include <gtest/gtest.h>
@@ -31,28 +29,19 @@ namespace SamplersProject {
 using Archive::ObjectId;
 constexpr ObjectId None = Archive::INVALID_OBJECT;
 
-class Project : public ::testing::Test
+class Project : public ModelFixture::Database
 {
 protected:
     void SetUp() override
     {
-        db = Archive::createDatabase(projectDatabaseSettings(), ArchiveArrayTable, Archive::NoId);
+        Database::SetUp();
         Archive::setCurrentDatabase(db);
     }
     void TearDown() override
     {
         Archive::Database::find(db).abandonEditTransaction();
-        Archive::deleteDatabase(db);
         Archive::setCurrentDatabase(Archive::NoId);
-    }
-
-    ObjectId add(Archive::ArrayId array, Archive::ObjectBase *object, ObjectId id = None)
-    {
-        Archive::EditTransaction edit(db);
-        Archive::ObjectPtr<Archive::ObjectBase> handle(object, 0, 0);
-        Archive::addObject(array, id, handle, db);
-        edit.commit();
-        return id;
+        Database::TearDown();
     }
 
     void committed(const std::function<void()> &edit)
@@ -139,7 +128,6 @@ protected:
                       : std::vector<quint32>();
     }
 
-    uint32_t db = 0;
 };
 
 } // namespace SamplersProject

@@ -17,7 +17,8 @@
 #include "lx_objects/touch_station.h"
 #include "lx_objects/vastel_project_resource_manager.h"
 
-#include "tarnix_core/archive/archive_array_table.h"
+#include "model_fixture.h"
+
 #include "tarnix_core/archive/database.h"
 #include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/typed_access.h"
@@ -62,12 +63,12 @@ void writeClip(const QString &path, const char *colour)
     ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().constData();
 }
 
-class ProjectResources : public ::testing::Test
+class ProjectResources : public ModelFixture::Database
 {
 protected:
     void SetUp() override
     {
-        db = Archive::createDatabase(projectDatabaseSettings(), ArchiveArrayTable, Archive::NoId);
+        Database::SetUp();
         Archive::setCurrentDatabase(db);
         work = temp.filePath("work");
         outside = temp.filePath("outside");
@@ -77,17 +78,8 @@ protected:
     void TearDown() override
     {
         Archive::Database::find(db).abandonEditTransaction();
-        Archive::deleteDatabase(db);
         Archive::setCurrentDatabase(Archive::NoId);
-    }
-
-    ObjectId add(Archive::ArrayId array, Archive::ObjectBase *object, ObjectId id = None)
-    {
-        Archive::EditTransaction edit(db);
-        Archive::ObjectPtr<Archive::ObjectBase> handle(object, 0, 0);
-        Archive::addObject(array, id, handle, db);
-        edit.commit();
-        return id;
+        Database::TearDown();
     }
 
     void committed(const std::function<void()> &edit)
@@ -134,7 +126,6 @@ protected:
     QTemporaryDir temp;
     QString work;
     QString outside;
-    uint32_t db = 0;
 };
 
 TEST_F(ProjectResources, RefreshListsChangedSourcesAndCountsEveryReference)
