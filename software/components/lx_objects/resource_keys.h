@@ -27,3 +27,9 @@ public:
     QString nameOf(quint32 key) const;
     std::set<quint32> keysFor(const QString &name) const;
 };
+
+// Before file version 62 the working folder kept resources in "layouts" and
+// "media_clips" under keys; this moves every keyed file into "resources"
+// under a new UUID and turns the legacy background and media-clip
+// references into UUID references. Runs inside the upgrade's edit.
+void upgradeResourceKeys(const QString &workingFolder, quint32 dbId, quint16 version);

@@ -6,6 +6,8 @@
 #include "tarnix_core/io/in_stream.h"
 #include "tarnix_core/io/out_stream.h"
 
+#include <set>
+
 namespace {
 using ModelStreams::VECTOR_TAG;
 } // namespace
@@ -36,4 +38,19 @@ void Space::write(OutStream &out) const
         out << point;
     out.endTag(VECTOR_TAG);
     out << type << pixelMatrixId;
+}
+
+bool Space::isBelow(quint32 target, quint32 dbId) const
+{
+    std::set<quint32> visited{objectId()};
+    quint32 parent = location.spaceId;
+    while (parent != 0xFFFFFFFF && visited.insert(parent).second) {
+        if (parent == target)
+            return true;
+        const auto record = Archive::getObject<Space>(parent, dbId);
+        if (!record)
+            return false;
+        parent = record->location.spaceId;
+    }
+    return false;
 }

@@ -30,6 +30,10 @@ public:
     quint32 typeCode() const override { return TYPE_CODE; }
     Space *clone() const override { return cloneWithoutId(*this); }
 
+    // Whether the target is the parent or an ancestor of the parent
+    // (committed view); a parent cycle of a damaged project ends the walk.
+    bool isBelow(quint32 target, quint32 dbId = 0) const;
+
     UserObjectId id;
     quint32 colour = 0;
     SpaceLocation location;

@@ -10,6 +10,7 @@
 #include "lx_objects/gui_features.h"
 #include "lx_objects/legacy_tables.h"
 #include "lx_objects/pixel_matrix.h"
+#include "lx_objects/resource_keys.h"
 #include "lx_objects/universe.h"
 #include "lx_objects/view_states.h"
 
@@ -131,7 +132,7 @@ void upgradeProject(const QString &workingFolder, quint32 dbId, quint16 version,
     bool compositionTarget = false;
     bool customDaliCommands = false;
 
-    migrateProjectResources(workingFolder, version, dbId);
+    upgradeResourceKeys(workingFolder, dbId, version);
     if (version < 300)
         controllerLayouts = upgradeControllerLayouts(dbId);
     upgradeKinetPowerSupplies(library, version, dbId);

@@ -208,10 +208,6 @@ void setUnsupportedTypesWarning(WarningSink sink)
     upgradeWarningSink() = std::move(sink);
 }
 
-void migrateProjectResources(const QString &, quint16, quint32)
-{
-}
-
 void upgradeFixtureTypes(quint16, quint32 dbId)
 {
     bool hsbSeen = false;

@@ -26,7 +26,6 @@ using DaliFixtureKeyMap = std::map<quint32, std::map<quint32, quint64>>;
 using WarningSink = std::function<void(const QString &title, const QString &text)>;
 void setUnsupportedTypesWarning(WarningSink sink);
 
-void migrateProjectResources(const QString &workingFolder, quint16 version, quint32 dbId);
 void upgradeFixtureTypes(quint16 version, quint32 dbId);
 void upgradeFixtureModels(quint16 version, quint32 dbId);
 void upgradeDaliTypes(quint16 version, quint32 dbId);

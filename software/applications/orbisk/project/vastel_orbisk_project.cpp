@@ -306,7 +306,7 @@ bool VastelOrbiskProject::prepareSave(const QString &filePath, const MessageHand
             }
         }
         if (auto resources = Archive::editObject<VastelProjectResourceManager>(VastelProjectResourceManager::OBJECT_ID, db)) {
-            resources->setWorkingFolder(folderPath());
+            resources->setProjectPath(folderPath());
             resources->copyIntoFolder(folderPath() + QLatin1Char('/') + ResourcesFolderName, kinds);
         }
         edit.commit();

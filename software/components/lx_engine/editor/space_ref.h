@@ -5,6 +5,7 @@
 #include "lx_objects/space.h"
 
 #include "tarnix_core/archive/object_ptr.h"
+#include "tarnix_core/util/bitvector.h"
 
 class SpaceRef
 {
@@ -25,3 +26,8 @@ private:
     uint32_t m_dbId;
     Archive::ObjectPtr<Space> m_space;
 };
+
+// The spaces and every ancestor of them (30 bits). The walk up stops at an id
+// already in the set, so a parent cycle in a damaged project ends too.
+bitvector spacesWithAncestors(Archive::ObjectId space, uint32_t dbId = 0);
+bitvector spacesWithAncestors(const bitvector &spaces, uint32_t dbId = 0);

@@ -1,11 +1,12 @@
 #include "lx_engine/io/lua_controller.h"
 
+#include "lx_engine/appengine/project_script_level.h"
+
 #include "lx_engine/io/script_api.h"
 #include "lx_engine/io/trigger_value.h"
 
 #include "lx_objects/display_names.h"
 #include "lx_objects/programming/trigger.h"
-#include "lx_objects/project_properties.h"
 
 #include "tarnix_core/archive/archive_exception.h"
 #include "tarnix_core/archive/database.h"
@@ -58,18 +59,6 @@ std::string luaControllerScriptName(uint32_t scriptId)
             out += '%';
     }
     return out.toStdString();
-}
-
-// The project's script API version; 7 when no project is open.
-uint16_t luaControllerApiVersion()
-{
-    try {
-        const Archive::ObjectPtr<ProjectProperties> properties(Archive::getObject(0, ProjectProperties::OBJECT_ID, 0));
-        if (properties)
-            return properties->scriptApiLevel;
-    } catch (const Archive::archive_exception &) {
-    }
-    return 7;
 }
 
 } // namespace
@@ -147,7 +136,7 @@ void LuaController::compileScripts()
     }
     lua_State *state = _pLuaState;
     ScriptApi::openLibraries(state);
-    ScriptApi::registerApi(state, luaControllerApiVersion(), nullptr);
+    ScriptApi::registerApi(state, projectScriptLevel(), nullptr);
 
     std::vector<Archive::ObjectPtr<TriggerScript>> scripts;
     try {

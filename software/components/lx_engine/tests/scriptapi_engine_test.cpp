@@ -3,6 +3,7 @@
 // playback actions reaching a real engine. Scripts report through log(),
 // which the test reads from the engine log.
 
+#include "lx_engine/appengine/project_script_level.h"
 #include "lx_engine/io/lua_controller.h"
 #include "lx_engine/io/script_api.h"
 #include "lx_engine/io/trigger_actions.h"
@@ -46,6 +47,7 @@ protected:
     {
         LuaController::instance().reset();
         ScriptApi::setEngine(nullptr);
+        resetProjectScriptLevel();
         Base::TearDown();
     }
     void setApiLevel(quint16 level)
@@ -54,6 +56,7 @@ protected:
         auto properties = Archive::editObject<ProjectProperties>(ProjectProperties::OBJECT_ID, this->db);
         properties->scriptApiLevel = level;
         edit.commit();
+        loadProjectScriptLevel(this->db);
     }
     Archive::ObjectId addScript(const std::string &source)
     {

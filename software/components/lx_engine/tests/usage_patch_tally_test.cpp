@@ -12,6 +12,8 @@
 
 #include "tarnix_core/archive/transponders.h"
 
+#include <tuple>
+
 using namespace UsageTestSupport;
 
 namespace {
@@ -46,17 +48,18 @@ protected:
         auto *c = new Controller;
         c->setKind(3);
         controller = add(19, c);
-        sacn = addUniverse(16, {{elements[0], 256}, {elements[1], 256}, {elements[0], 2}});
-        addUniverse(512, {{elements[0], 1}});
-        addUniverse(32, {{elements[0], 256}});
+        sacn = addUniverse(16, {{elements[0], 256, 6}, {elements[1], 256, 6}, {elements[0], 2, 2}});
+        addUniverse(512, {{elements[0], 1, 4}});
+        addUniverse(32, {{elements[0], 256, 6}});
     }
 
-    ObjectId addUniverse(quint16 kind, std::initializer_list<std::pair<ObjectId, quint32>> records)
+    // Records of (element, group, channels on the universe).
+    ObjectId addUniverse(quint16 kind, std::initializer_list<std::tuple<ObjectId, quint32, quint16>> records)
     {
         Universe *universe = makeUniverse(None, controller, kind, 1).clone();
         quint16 start = 0;
         for (const auto &record : records)
-            universe->addPatchRecord({record.first, record.second, start++, 1});
+            universe->addPatchRecord({std::get<0>(record), std::get<1>(record), start++, std::get<2>(record)});
         const ObjectId id = add(30, universe);
         committed([&] { UsageTracker::addUniverse(*universe, db); });
         return id;
@@ -66,7 +69,7 @@ protected:
     {
         committed([&] {
             Archive::ObjectPtr<Universe> universe(Archive::editObject(30, sacn, db));
-            universe->addPatchRecord({elements[1], 1, 9, 1});
+            universe->addPatchRecord({elements[1], 1, 9, 4});
             if (invalidate)
                 invalidatePatchTotal(controller, db);
         });
@@ -87,8 +90,9 @@ protected:
 TEST_F(UsagePatchTally, WholeFixturesCountOnceAndPartsByTheirGroup)
 {
     EXPECT_EQ(PatchUsageCalculator(controller, {}, db).total, 6 + 2);
-    const auto none = [](const Universe &) { return false; };
-    EXPECT_EQ(PatchUsageCalculator(controller, none, db).total, 0);
+    PatchUsageFilter none;
+    none.universe = [](ObjectId) { return false; };
+    EXPECT_EQ(PatchUsageCalculator(controller, &none, db).total, 0);
 }
 
 TEST_F(UsagePatchTally, TotalIsCachedUntilStale)

@@ -29,6 +29,8 @@
 #include "memory_stream.h"
 #include "model_fixture.h"
 
+#include "tarnix_core/archive/archive_array_table.h"
+#include "tarnix_core/archive/database.h"
 #include "tarnix_core/archive/registry.h"
 #include "tarnix_core/io/text_in_stream.h"
 #include "tarnix_core/io/text_out_stream.h"
@@ -688,7 +690,9 @@ TEST(ProjectRecords, ResourceManagerRecordClonesAndStreamsNothing)
     EXPECT_EQ(manager.typeCode(), Archive::ObjectBase::TypeCode);
     const QUuid uuid = manager.addFile(file);
     ASSERT_FALSE(uuid.isNull());
-    manager.setWorkingFolder("/work/a");
+    const uint32_t db = Archive::createDatabase(projectDatabaseSettings(), ArchiveArrayTable, Archive::NoId);
+    manager.refresh(dir.path(), db);
+    Archive::deleteDatabase(db);
     manager.pendingCopies.append(qMakePair(QString("from"), QString("to")));
     manager.replacements.insert("old", "new");
     manager.setObjectId(27);
@@ -698,7 +702,7 @@ TEST(ProjectRecords, ResourceManagerRecordClonesAndStreamsNothing)
     EXPECT_EQ(copy->size(), 1u);
     ASSERT_NE(copy->record(uuid), nullptr);
     EXPECT_EQ(copy->record(uuid)->sourcePath, manager.record(uuid)->sourcePath);
-    EXPECT_EQ(copy->workingFolder(), "/work/a");
+    EXPECT_EQ(copy->workingFolder(), dir.path());
     EXPECT_EQ(copy->pendingCopies, manager.pendingCopies);
     EXPECT_EQ(copy->replacements, manager.replacements);
 

@@ -42,25 +42,21 @@ ResourceManager::~ResourceManager() = default;
 QByteArray ResourceManager::fileHash(const QString &path)
 {
     QFile file(path);
-    if (!file.exists())
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
         return QByteArray();
     QCryptographicHash hash(QCryptographicHash::Md5);
-    if (file.open(QIODevice::ReadOnly)) {
-        char buffer[HashPiece];
-        qint64 total = 0;
-        for (;;) {
-            const qint64 got = file.read(buffer, HashPiece);
-            if (got <= 0)
-                break;
-            hash.addData(buffer, static_cast<int>(got));
-            total += got;
-            if (got < HashPiece || total >= HashLimit)
-                break;
-        }
-        hash.addData(QByteArray::number(file.size()));
-        file.close();
+    char buffer[HashPiece];
+    qint64 total = 0;
+    for (;;) {
+        const qint64 got = file.read(buffer, HashPiece);
+        if (got <= 0)
+            break;
+        hash.addData(buffer, static_cast<int>(got));
+        total += got;
+        if (got < HashPiece || total >= HashLimit)
+            break;
     }
-    return hash.result();
+    return hash.result().toHex() + QByteArray::number(file.size());
 }
 
 QUuid ResourceManager::addFile(const QString &path)
@@ -98,7 +94,7 @@ std::pair<QUuid, ResourceManager::RegisterResult> ResourceManager::registerResou
     return {uuid, Known};
 }
 
-void ResourceManager::loadFolder(const QString &folder)
+void ResourceManager::scanFolder(const QString &folder)
 {
     const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files, QDir::Unsorted);
     for (const QFileInfo &info : files) {
@@ -197,7 +193,7 @@ void ResourceManager::copyIntoFolder(const QString &folder, uint32_t kinds)
     }
 }
 
-void ResourceManager::rebaseStoredPaths(const QString &oldFolder, const QString &newFolder)
+void ResourceManager::relocate(const QString &oldFolder, const QString &newFolder)
 {
     const QString from = QDir::cleanPath(oldFolder);
     const QString to = QDir::cleanPath(newFolder);

@@ -41,18 +41,20 @@ public:
 
     virtual ~ResourceManager();
 
-    // MD5 of the first MiB and the size in decimal; empty for a missing file.
+    // The hexadecimal MD5 of the first MiB, then the size in decimal; empty
+    // for a file that is missing or cannot be read.
     static QByteArray fileHash(const QString &path);
     QUuid addFile(const QString &path);
     std::pair<QUuid, RegisterResult> registerResource(const QUuid &uuid, const QString &path, uint32_t kinds);
-    void loadFolder(const QString &folder);
+    // Every file of the folder named by a UUID before its first full stop.
+    void scanFolder(const QString &folder);
     QUuid findByFile(const QString &path) const;
     QString filePath(const QUuid &uuid) const;
     static QString storedFileName(const ResourceRecord &record);
     void setUsage(const QUuid &uuid, uint32_t kindBit, bool add);
     bool isUsed(const QUuid &uuid, uint32_t kinds) const;
     void copyIntoFolder(const QString &folder, uint32_t kinds);
-    void rebaseStoredPaths(const QString &oldFolder, const QString &newFolder);
+    void relocate(const QString &oldFolder, const QString &newFolder);
     // False when a resource that exists could not be packed whole.
     bool packResources(FileArchive &archive, const QString &folderName, uint32_t kinds, const QSet<QUuid> &always,
                        const QSet<QUuid> &empty, ProgressHandler *progress);

@@ -22,8 +22,7 @@ QByteArray expectedHash(const QByteArray &content)
 {
     QCryptographicHash hash(QCryptographicHash::Md5);
     hash.addData(content.left(ResourceMiB));
-    hash.addData(QByteArray::number(content.size()));
-    return hash.result();
+    return hash.result().toHex() + QByteArray::number(content.size());
 }
 
 QStringList tarEntries(const QByteArray &stream)
@@ -61,6 +60,24 @@ TEST(ResourceManager, HashCoversTheFirstMebibyteAndTheSize)
         << "equal size, differing only after the first ResourceMiB";
     EXPECT_NE(ResourceManager::fileHash(temp.path() + "/longA"), ResourceManager::fileHash(temp.path() + "/longer"));
     EXPECT_TRUE(ResourceManager::fileHash(temp.path() + "/missing").isEmpty());
+}
+
+TEST(ResourceManager, FingerprintMatchesTheSystemTools)
+{
+    QTemporaryDir temp;
+    for (int size : {0, 1023, 1024, ResourceMiB, 3000000}) {
+        QByteArray content(size, '\0');
+        for (int i = 0; i < size; ++i)
+            content[i] = char((i * 7919 + i / 1024) & 0xFF);
+        const QString path = temp.path() + "/file" + QString::number(size);
+        writeFile(path, content);
+        const auto md5 = runTool("sh", {"-c", "head -c 1048576 \"$0\" | md5sum", path});
+        const auto stat = runTool("stat", {"-c", "%s", path});
+        ASSERT_EQ(md5.exitCode, 0) << md5.errors.constData();
+        ASSERT_EQ(stat.exitCode, 0) << stat.errors.constData();
+        const QByteArray expected = md5.output.left(32) + stat.output.trimmed();
+        EXPECT_EQ(ResourceManager::fileHash(path), expected) << size;
+    }
 }
 
 TEST(ResourceManager, AddRegisterAndFind)
@@ -138,7 +155,7 @@ TEST(ResourceManager, CopyRebaseLoadAndPack)
     EXPECT_TRUE(table.record(unused)->storedPath.isEmpty()) << "not counted, not copied";
 
     QDir().rename(temp.path() + "/work1", temp.path() + "/work2");
-    table.rebaseStoredPaths(temp.path() + "/work1/", temp.path() + "/work2");
+    table.relocate(temp.path() + "/work1/", temp.path() + "/work2");
     EXPECT_EQ(table.filePath(backdrop), temp.path() + "/work2/resources/" + storedName);
 
     QBuffer buffer;
@@ -161,7 +178,7 @@ TEST(ResourceManager, CopyRebaseLoadAndPack)
     // A fresh table from the working folder knows the stored copy by its name.
     ResourceManager reloaded;
     writeFile(temp.path() + "/work2/resources/not-a-uuid.png", "x");
-    reloaded.loadFolder(temp.path() + "/work2/resources");
+    reloaded.scanFolder(temp.path() + "/work2/resources");
     EXPECT_EQ(reloaded.size(), 2u) << "the two copies; the file without a uuid name is passed over";
     ASSERT_NE(reloaded.record(backdrop), nullptr);
     EXPECT_TRUE(reloaded.record(backdrop)->stored);
