@@ -10,12 +10,12 @@
 namespace {
 
 
-struct Scene
+struct MovesTimeline
 {
     Timeline t;
     TimelineChangeSet changes;
 
-    explicit Scene(qint32 length = 10000) { t.setLength(length); }
+    explicit MovesTimeline(qint32 length = 10000) { t.setLength(length); }
     quint32 add(qint32 start, qint32 end, std::initializer_list<quint64> targets = {TARGET_A}, qint32 kind = -1,
                 qint32 frameArray = -1)
     {
@@ -52,7 +52,7 @@ using Times = std::pair<qint32, qint32>;
 TEST(TimelineMoves, MovesClampToNeighboursAndLength)
 {
     {
-        Scene s(1500);
+        MovesTimeline s(1500);
         const quint32 a = s.add(0, 1000);
         qint32 start = 2000;
         EXPECT_EQ(s.t.moveElement(a, start, s.changes), 1);
@@ -62,14 +62,14 @@ TEST(TimelineMoves, MovesClampToNeighboursAndLength)
         s.expectSequenceMatchesElements();
     }
     {
-        Scene s;
+        MovesTimeline s;
         const quint32 a = s.add(0, 1000);
         qint32 start = 5;
         EXPECT_EQ(s.t.moveElement(a, start, s.changes), 0);
         EXPECT_EQ(s.times(a), Times(0, 1000));
     }
     {
-        Scene s;
+        MovesTimeline s;
         const quint32 a = s.add(0, 1000), b = s.add(1500, 2500), other = s.add(500, 4000, {TARGET_B});
         qint32 start = 1000;
         EXPECT_EQ(s.t.moveElement(a, start, s.changes), 1);
@@ -96,7 +96,7 @@ TEST(TimelineMoves, MovesClampToNeighboursAndLength)
 
 TEST(TimelineMoves, MovingSeveralElementsMovesBlockersFirst)
 {
-    Scene s;
+    MovesTimeline s;
     const quint32 a = s.add(0, 1000), b = s.add(1500, 2500);
     std::map<quint32, qint32> moves{{a, 1000}, {b, 2500}};
     std::map<quint32, int> results;
@@ -110,7 +110,7 @@ TEST(TimelineMoves, MovingSeveralElementsMovesBlockersFirst)
     s.expectSequenceMatchesElements();
 
     // Two elements moved towards each other defer to each other once, then move as far as they can.
-    Scene t;
+    MovesTimeline t;
     const quint32 c = t.add(0, 1000), d = t.add(1000, 2000);
     std::map<quint32, qint32> toward{{c, 500}, {d, 0}};
     t.t.moveElements(toward, results, earliest, t.changes);
@@ -135,7 +135,7 @@ TEST(TimelineMoves, TrimsKeepAHundredMilliseconds)
         {true, {0, 1000}, 20000, 1, {0, 20000}},
     };
     for (const Case &c : cases) {
-        Scene s;
+        MovesTimeline s;
         const quint32 id = s.add(c.element.first, c.element.second);
         qint32 value = c.requested;
         const int result = c.end ? s.t.setElementEnd(id, value, s.changes) : s.t.setElementStart(id, value, s.changes);
@@ -147,7 +147,7 @@ TEST(TimelineMoves, TrimsKeepAHundredMilliseconds)
         s.expectSequenceMatchesElements();
     }
     // A direct neighbour on a shared target stops growth altogether.
-    Scene s;
+    MovesTimeline s;
     const quint32 a = s.add(0, 1000);
     s.add(1000, 2000);
     qint32 end = 1500;
@@ -157,7 +157,7 @@ TEST(TimelineMoves, TrimsKeepAHundredMilliseconds)
 
 TEST(TimelineMoves, StepTimesShrinkWithTheDuration)
 {
-    Scene s;
+    MovesTimeline s;
     const quint32 steps = s.add(0, 2000, {TARGET_A}, 2);
     TimelineEl content = s.t.elementContent(steps);
     content.parameters.setField(3, 10);
@@ -189,7 +189,7 @@ TEST(TimelineMoves, ReleaseTimesStopAtTheNextElement)
     };
     const Case cases[] = {{-1, 5000, 1000}, {9500, 5000, 500}, {9000, 5000, 0}, {-1, 90000000, 0}, {9800, 300, 300}};
     for (const Case &c : cases) {
-        Scene s;
+        MovesTimeline s;
         const quint32 id = s.add(8000, 9000);
         if (c.nextStart >= 0)
             s.add(c.nextStart, c.nextStart + 100);
@@ -210,7 +210,7 @@ TEST_F(TimelineFrameMoves, TrimsRenewTheFrameArrayEvenWhenRefused)
     const Archive::ObjectId frames = add(FrameArray::ARRAY_ID, new FrameArray);
     Archive::setCurrentDatabase(db);
     const QUuid before = Archive::getObject<FrameArray>(frames, db)->uuidAt(-1);
-    Scene s;
+    MovesTimeline s;
     const quint32 a = s.add(0, 100, {TARGET_A}, 200, qint32(frames));
     s.changes.keys.clear();
     {
