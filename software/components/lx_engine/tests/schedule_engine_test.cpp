@@ -1,3 +1,6 @@
+#include "playback_project.h"
+
+#include "lx_engine/playback/playback_api.h"
 #include "lx_engine/playback/schedule_engine.h"
 
 #include "lx_objects/location_data.h"
@@ -587,6 +590,56 @@ TEST_F(ScheduleEngineTest, ClockChangeDayRunsOnWallTime)
     EXPECT_NEAR(double(before.time().secsTo(after.time())), 3600.0 + 120.0, 90.0);
     EXPECT_GT(before.time(), QTime(18, 0));
     EXPECT_LT(before.time(), QTime(19, 0));
+}
+
+// The schedule inside the running engine: the schedule clock command moves it
+// on at the engine clock, and the project load hands it the default tags.
+class ScheduleEngineInEngine : public PlaybackTest::EngineProject
+{
+protected:
+    void TearDown() override
+    {
+        // The schedule engine holds the tag engine: it goes first.
+        engine().setScheduleEngine(nullptr);
+        engine().setTagEngine(nullptr);
+        PlaybackTest::EngineProject::TearDown();
+    }
+    ScopedEnvironment zone{"TZ", "UTC"};
+};
+
+TEST_F(ScheduleEngineInEngine, ScheduleClockCommandAdvancesTheSchedule)
+{
+    auto *set = new DayNightTagSet;
+    set->tagIds = {10, 11};
+    add(TagSet::ARRAY_ID, set, 0);
+    auto *event = new Lumek::SchedulingEvent;
+    event->extent.startDate = day;
+    event->extent.startTime = QTime(9, 0);
+    event->extent.setDuration(3600);
+    event->targetArray = Lumek::SchedulingEvent::TAG_ARRAY;
+    event->targetId = 11;
+    add(Lumek::SchedulingEvent::ARRAY_ID, event, 0);
+
+    auto tags = std::make_unique<RecordingTagEngine>();
+    RecordingTagEngine *tagEngine = tags.get();
+    tagEngine->tagSets = {{10, 0}, {11, 0}};
+    engine().setTagEngine(std::move(tags));
+    auto schedule = std::make_unique<ScheduleEngine>(tagEngine, engine().astronomicalCalculator());
+    const ScheduleEngine *scheduleEngine = schedule.get();
+    engine().setScheduleEngine(std::move(schedule));
+    load();
+    EXPECT_EQ(scheduleEngine->tagSetState(0).appliedTag, 10);
+
+    PlaybackAPI::setScheduleClock(QDateTime(day, QTime(9, 30)));
+    EXPECT_EQ(tagEngine->take(), Calls{});
+    runTo(300);
+    EXPECT_EQ(tagEngine->take(), Calls{"activate tag 11"});
+    EXPECT_EQ(tagEngine->lastRequestTime, engine().clock());
+    EXPECT_EQ(scheduleEngine->lastTime(), QDateTime(day, QTime(9, 30), Qt::UTC));
+
+    PlaybackAPI::setScheduleClock(QDateTime(day, QTime(10, 0)));
+    runTo(360);
+    EXPECT_EQ(tagEngine->take(), Calls{"activate tag 10"});
 }
 
 } // namespace
