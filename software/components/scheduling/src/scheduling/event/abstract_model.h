@@ -75,4 +75,7 @@ private:
     InstanceCache instances;
 };
 
+// The playback side names the window by what it is.
+using InstanceRange = AbstractModel;
+
 } // namespace Scheduling

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "lx_objects/util/scheduling_event.h"
+
+#include "scheduling/event/archive_model.h"
+
+class AstronomicalEventCalculator;
+
+// The project's schedule model over the scheduled events. Tag events without
+// an end stay in force until the next event on the same tag, or for as long
+// as their tag set allows.
+class LumekSchedulingModel : public Scheduling::ArchiveModel
+{
+    Q_OBJECT
+public:
+    explicit LumekSchedulingModel(AstronomicalEventCalculator &calculator, QObject *parent = nullptr);
+
+protected:
+    Scheduling::EventInstance makeInstance(const QDateTime &start, qint64 lengthSecs, const Scheduling::Event &event,
+                                           const QDate &date) override;
+    qint64 openEndLength(const Scheduling::EventInstance &instance) override;
+    bool isOpenEnded(const Scheduling::EventInstance &instance) override;
+    std::optional<QDate> lookBackDate(const Scheduling::Event &event, const QDate &fromDate) override;
+
+    // The tag set of a tag; INVALID_OBJECT when it has none.
+    virtual Archive::ObjectId tagSetOfTag(Archive::ObjectId tagId) = 0;
+    virtual void instanceCreated(Scheduling::EventInstance & /*instance*/, const Lumek::SchedulingEvent & /*event*/) {}
+
+private:
+    // Seconds a tag event may stay in force by its tag set; 0 for no limit.
+    quint32 tagSetLimit(const Scheduling::Event &event);
+};
