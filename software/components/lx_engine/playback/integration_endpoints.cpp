@@ -4,14 +4,12 @@
 #include "lx_engine/playback/group_fader.h"
 #include "lx_engine/playback/integration_runtime.h"
 #include "lx_engine/playback/playback_api.h"
+#include "lx_engine/playback/project_reads.h"
 
 #include "lx_objects/display_names.h"
 #include "lx_objects/integrations/integration_property_registry.h"
 #include "lx_objects/scene.h"
 #include "lx_objects/tag_set.h"
-
-#include "tarnix_core/archive/archive_exception.h"
-#include "tarnix_core/archive/typed_access.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,15 +29,6 @@ IntegrationPropertyKey endpointKey(const QUuid &property, uint32_t array, uint32
     key.objectId = object;
     key.index = 0;
     return key;
-}
-
-template <class T> Archive::ObjectPtr<T> endpointRead(uint32_t id)
-{
-    try {
-        return Archive::getObject<T>(id, 0);
-    } catch (const Archive::archive_exception &) {
-        return {};
-    }
 }
 
 QString endpointSceneName(uint32_t id)
@@ -70,10 +59,31 @@ int endpointPercent(uint32_t faderKey)
 // Normal and emergency tag of an Emergency set of exactly two tags.
 std::pair<int32_t, int32_t> endpointEmergencyTags(uint32_t tagSet)
 {
-    const Archive::ObjectPtr<TagSet> set = endpointRead<TagSet>(tagSet);
+    const Archive::ObjectPtr<TagSet> set = ProjectReads::object<TagSet>(tagSet);
     if (!set || set->getType() != TagSet::Emergency || set->tagIds.size() != 2)
         return {-1, -1};
     return {int32_t(set->tagIds[0]), int32_t(set->tagIds[1])};
+}
+
+// None is ignored quietly; another kind than the sink takes is logged.
+bool endpointAccepts(const IntegrationValue &value, IntegrationValue::Kind kind, const char *property,
+                     QStringList &description)
+{
+    if (value.kind() == kind)
+        return true;
+    if (value.kind() != IntegrationValue::None) {
+        Integration::appendSentence(description,
+                                    QStringLiteral("Unexpected value type for %1.").arg(QLatin1String(property)));
+        Integration::logDescription(description);
+    }
+    return false;
+}
+
+// "Activating <object> in <owner>", logged.
+void endpointLogActivation(QStringList &description, const QString &object, const QString &owner)
+{
+    Integration::appendSentence(description, QStringLiteral("Activating ") + object + QStringLiteral(" in ") + owner);
+    Integration::logDescription(description);
 }
 
 } // namespace
@@ -98,23 +108,28 @@ IntegrationValue IntegrationTransform::targetValue(QStringList &description)
 
 // ---- Spaces
 
-ActiveSceneSource::ActiveSceneSource(uint32_t space)
-    : CachedValueIntegrationSource(endpointKey(IntegrationProperties::ActiveScene, endpointSpaces, space)),
-      m_space(space)
+NamedObjectSource::NamedObjectSource(const IntegrationPropertyKey &key, uint32_t owner, NameOf objectName,
+                                     NameOf ownerName)
+    : CachedValueIntegrationSource(key), m_owner(owner), m_objectName(objectName), m_ownerName(ownerName)
 {
 }
 
-void ActiveSceneSource::describe(unsigned int value, QStringList &description)
+void NamedObjectSource::describe(unsigned int value, QStringList &description)
 {
     if (value != Integration::NO_OBJECT)
         Integration::appendSentence(description,
-                                    endpointSceneName(value) + QStringLiteral(" activated in ") +
-                                        endpointSpaceName(m_space));
+                                    m_objectName(value) + QStringLiteral(" activated in ") + m_ownerName(m_owner));
 }
 
-IntegrationValue ActiveSceneSource::toValue(unsigned int value)
+IntegrationValue NamedObjectSource::toValue(unsigned int value)
 {
     return value == Integration::NO_OBJECT ? IntegrationValue::none() : IntegrationValue::objectId(value);
+}
+
+ActiveSceneSource::ActiveSceneSource(uint32_t space)
+    : NamedObjectSource(endpointKey(IntegrationProperties::ActiveScene, endpointSpaces, space), space,
+                        endpointSceneName, endpointSpaceName)
+{
 }
 
 ActiveSceneSink::ActiveSceneSink(uint32_t space)
@@ -133,22 +148,15 @@ IntegrationValue ActiveSceneSink::currentValue(QStringList &description)
 
 void ActiveSceneSink::apply(const IntegrationValue &value, QStringList &description)
 {
-    if (value.kind() == IntegrationValue::None)
+    if (!endpointAccepts(value, IntegrationValue::ObjectId, "Active Scene", description))
         return;
-    if (value.kind() != IntegrationValue::ObjectId) {
-        Integration::appendSentence(description, QStringLiteral("Unexpected value type for Active Scene."));
-        Integration::logDescription(description);
-        return;
-    }
     const uint32_t id = value.toObjectId();
     if (id == Integration::NO_OBJECT)
         return;
-    const Archive::ObjectPtr<Scene> scene = endpointRead<Scene>(id);
+    const Archive::ObjectPtr<Scene> scene = ProjectReads::object<Scene>(id);
     if (!scene || scene->location.spaceId != m_space)
         return;
-    Integration::appendSentence(description, QStringLiteral("Activating ") + endpointSceneName(id) +
-                                                 QStringLiteral(" in ") + endpointSpaceName(m_space));
-    Integration::logDescription(description);
+    endpointLogActivation(description, endpointSceneName(id), endpointSpaceName(m_space));
     PlaybackAPI::startScene(id, INT_MAX, PlaybackAPI::currentTime());
 }
 
@@ -184,13 +192,8 @@ IntegrationValue SpaceIntensityMasterSink::currentValue(QStringList &description
 
 void SpaceIntensityMasterSink::apply(const IntegrationValue &value, QStringList &description)
 {
-    if (value.kind() == IntegrationValue::None)
+    if (!endpointAccepts(value, IntegrationValue::Level, "Intensity Master", description))
         return;
-    if (value.kind() != IntegrationValue::Level) {
-        Integration::appendSentence(description, QStringLiteral("Unexpected value type for Intensity Master."));
-        Integration::logDescription(description);
-        return;
-    }
     // A NaN level would give an undefined fader level: it counts as 0.
     double x = value.toLevel();
     x = std::isnan(x) ? 0.0 : std::clamp(x, 0.0, 1.0);
@@ -205,21 +208,9 @@ void SpaceIntensityMasterSink::apply(const IntegrationValue &value, QStringList 
 // ---- Tag sets
 
 ActiveTagSource::ActiveTagSource(uint32_t tagSet)
-    : CachedValueIntegrationSource(endpointKey(IntegrationProperties::ActiveTag, endpointTagSets, tagSet)),
-      m_tagSet(tagSet)
+    : NamedObjectSource(endpointKey(IntegrationProperties::ActiveTag, endpointTagSets, tagSet), tagSet,
+                        endpointTagName, endpointTagSetName)
 {
-}
-
-void ActiveTagSource::describe(unsigned int value, QStringList &description)
-{
-    if (value != Integration::NO_OBJECT)
-        Integration::appendSentence(description, endpointTagName(value) + QStringLiteral(" activated in ") +
-                                                     endpointTagSetName(m_tagSet));
-}
-
-IntegrationValue ActiveTagSource::toValue(unsigned int value)
-{
-    return value == Integration::NO_OBJECT ? IntegrationValue::none() : IntegrationValue::objectId(value);
 }
 
 ActiveTagSink::ActiveTagSink(uint32_t tagSet, AbstractTagEngine *tagEngine)
@@ -239,19 +230,12 @@ IntegrationValue ActiveTagSink::currentValue(QStringList &description)
 
 void ActiveTagSink::apply(const IntegrationValue &value, QStringList &description)
 {
-    if (value.kind() == IntegrationValue::None)
+    if (!endpointAccepts(value, IntegrationValue::ObjectId, "Active Tag", description))
         return;
-    if (value.kind() != IntegrationValue::ObjectId) {
-        Integration::appendSentence(description, QStringLiteral("Unexpected value type for Active Tag."));
-        Integration::logDescription(description);
-        return;
-    }
     const uint32_t tag = value.toObjectId();
     if (tag == Integration::NO_OBJECT || !m_tagEngine || m_tagEngine->tagSetOf(tag) != int32_t(m_tagSet))
         return;
-    Integration::appendSentence(description, QStringLiteral("Activating ") + endpointTagName(tag) +
-                                                 QStringLiteral(" in ") + endpointTagSetName(m_tagSet));
-    Integration::logDescription(description);
+    endpointLogActivation(description, endpointTagName(tag), endpointTagSetName(m_tagSet));
     m_tagEngine->activateTag(tag, INT_MAX, PlaybackAPI::currentTime());
 }
 
@@ -287,13 +271,8 @@ EmergencySink::EmergencySink(uint32_t tagSet, AbstractTagEngine *tagEngine)
 
 void EmergencySink::apply(const IntegrationValue &value, QStringList &description)
 {
-    if (value.kind() == IntegrationValue::None)
+    if (!endpointAccepts(value, IntegrationValue::OnOff, "Emergency", description))
         return;
-    if (value.kind() != IntegrationValue::OnOff) {
-        Integration::appendSentence(description, QStringLiteral("Unexpected value type for Emergency."));
-        Integration::logDescription(description);
-        return;
-    }
     const bool on = value.toOnOff();
     Integration::appendSentence(description, on ? QStringLiteral("Entering emergency state")
                                                 : QStringLiteral("Exiting emergency state"));

@@ -94,15 +94,26 @@ private:
 
 // ---- Spaces (array 45)
 
-class ActiveSceneSource : public CachedValueIntegrationSource<unsigned int>
+// An object id (a scene or a tag, -1 for none) of an owner (a space or a
+// tag set); its sentence names both.
+class NamedObjectSource : public CachedValueIntegrationSource<unsigned int>
 {
 public:
-    explicit ActiveSceneSource(uint32_t space);
+    using NameOf = QString (*)(uint32_t id);
+    NamedObjectSource(const IntegrationPropertyKey &key, uint32_t owner, NameOf objectName, NameOf ownerName);
     void describe(unsigned int value, QStringList &description) override;
     IntegrationValue toValue(unsigned int value) override;
 
 private:
-    uint32_t m_space;
+    uint32_t m_owner;
+    NameOf m_objectName;
+    NameOf m_ownerName;
+};
+
+class ActiveSceneSource : public NamedObjectSource
+{
+public:
+    explicit ActiveSceneSource(uint32_t space);
 };
 
 class ActiveSceneSink : public IntegrationSink
@@ -141,15 +152,10 @@ private:
 
 // ---- Tag sets (array 46) and the emergency state (array 19, object 0)
 
-class ActiveTagSource : public CachedValueIntegrationSource<unsigned int>
+class ActiveTagSource : public NamedObjectSource
 {
 public:
     explicit ActiveTagSource(uint32_t tagSet);
-    void describe(unsigned int value, QStringList &description) override;
-    IntegrationValue toValue(unsigned int value) override;
-
-private:
-    uint32_t m_tagSet;
 };
 
 class ActiveTagSink : public IntegrationSink

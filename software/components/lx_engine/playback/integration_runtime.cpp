@@ -1,9 +1,8 @@
 #include "lx_engine/playback/integration_runtime.h"
 
-#include "lx_objects/integrations/integration_binding.h"
+#include "lx_engine/playback/project_reads.h"
 
-#include "tarnix_core/archive/archive_exception.h"
-#include "tarnix_core/archive/typed_access.h"
+#include "lx_objects/integrations/integration_binding.h"
 
 #include <algorithm>
 
@@ -102,18 +101,8 @@ void IntegrationRuntime::addBinding(const IntegrationBinding &binding)
 
 void IntegrationRuntime::loadBindings()
 {
-    try {
-        Archive::ObjectIterator<IntegrationBinding> it = Archive::objects<IntegrationBinding>(0);
-        std::vector<Archive::ObjectPtr<IntegrationBinding>> found;
-        while (it.next())
-            found.push_back(it.current());
-        std::sort(found.begin(), found.end(),
-                  [](const auto &a, const auto &b) { return a->objectId() < b->objectId(); });
-        for (const auto &binding : found)
-            addBinding(*binding);
-    } catch (const Archive::archive_exception &) {
-        // Without a database there is nothing to wire.
-    }
+    for (const auto &binding : ProjectReads::all<IntegrationBinding>())
+        addBinding(*binding);
 }
 
 void IntegrationRuntime::clear()

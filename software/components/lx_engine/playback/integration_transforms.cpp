@@ -1,28 +1,17 @@
 #include "lx_engine/playback/integration_transforms.h"
 
 #include "lx_engine/playback/playback_engine.h"
+#include "lx_engine/playback/project_reads.h"
 
 #include "lx_objects/display_names.h"
 #include "lx_objects/scene.h"
 #include "lx_objects/tag_set.h"
-
-#include "tarnix_core/archive/archive_exception.h"
-#include "tarnix_core/archive/typed_access.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace {
-
-template <class T> Archive::ObjectPtr<T> transformRead(uint32_t id)
-{
-    try {
-        return Archive::getObject<T>(id, 0);
-    } catch (const Archive::archive_exception &) {
-        return {};
-    }
-}
 
 std::vector<uint32_t> transformIds(const QVector<quint32> &ids)
 {
@@ -35,7 +24,7 @@ std::vector<uint32_t> transformSpaceScenes(uint32_t space, bool withoutOff)
 {
     std::vector<std::pair<uint32_t, uint32_t>> numbered;
     for (uint32_t id : PlaybackEngine::instance().spaceEngine().spaceScenes(space)) {
-        const Archive::ObjectPtr<Scene> scene = transformRead<Scene>(id);
+        const Archive::ObjectPtr<Scene> scene = ProjectReads::object<Scene>(id);
         if (!scene || (withoutOff && scene->type == Scene::Off))
             continue;
         numbered.emplace_back(scene->id.number(), id);
@@ -62,13 +51,43 @@ std::vector<uint32_t> transformTagList(uint32_t tagSet, const TagAdvanceTransfor
 {
     if (d.content != TagAdvanceTransformDefinition::AllTags)
         return transformIds(d.ids);
-    const Archive::ObjectPtr<TagSet> set = transformRead<TagSet>(tagSet);
+    const Archive::ObjectPtr<TagSet> set = ProjectReads::object<TagSet>(tagSet);
     return set ? std::vector<uint32_t>(set->tagIds.begin(), set->tagIds.end()) : std::vector<uint32_t>();
 }
 
 uint32_t transformTargetObject(const std::shared_ptr<IntegrationSink> &target)
 {
     return target ? target->key().objectId : Integration::NO_OBJECT;
+}
+
+IntegrationValue transformValueOf(int32_t number)
+{
+    return IntegrationValue::number(number);
+}
+
+IntegrationValue transformValueOf(double level)
+{
+    return IntegrationValue::level(level);
+}
+
+// An object id looked up in a map; what is missing is said, except for -1.
+template <class Map, class Missing>
+IntegrationValue transformLookup(const Map &map, const IntegrationValue &value, QStringList &description,
+                                 const char *empty, Missing missing)
+{
+    if (map.empty()) {
+        Integration::appendSentence(description, QString::fromLatin1(empty));
+        return IntegrationValue::none();
+    }
+    if (value.kind() != IntegrationValue::ObjectId)
+        return IntegrationValue::none();
+    const uint32_t id = value.toObjectId();
+    const auto it = map.find(id);
+    if (it != map.end())
+        return transformValueOf(it->second);
+    if (id != Integration::NO_OBJECT)
+        Integration::appendSentence(description, missing(id));
+    return IntegrationValue::none();
 }
 
 } // namespace
@@ -271,20 +290,9 @@ SceneNumberTransform::SceneNumberTransform(std::shared_ptr<IntegrationSink> targ
 
 IntegrationValue SceneNumberTransform::transform(const IntegrationValue &value, QStringList &description)
 {
-    if (m_numbersByScene.empty()) {
-        Integration::appendSentence(description, QStringLiteral("The number lookup is empty."));
-        return IntegrationValue::none();
-    }
-    if (value.kind() != IntegrationValue::ObjectId)
-        return IntegrationValue::none();
-    const uint32_t id = value.toObjectId();
-    const auto it = m_numbersByScene.find(id);
-    if (it != m_numbersByScene.end())
-        return IntegrationValue::number(it->second);
-    if (id != Integration::NO_OBJECT)
-        Integration::appendSentence(description, QStringLiteral("Scene %1 has not been assigned a number.")
-                                                     .arg(DisplayNames::sceneName(qint32(id))));
-    return IntegrationValue::none();
+    return transformLookup(m_numbersByScene, value, description, "The number lookup is empty.", [](uint32_t id) {
+        return QStringLiteral("Scene %1 has not been assigned a number.").arg(DisplayNames::sceneName(qint32(id)));
+    });
 }
 
 TagFractionTransform::TagFractionTransform(std::shared_ptr<IntegrationSink> target,
@@ -295,20 +303,9 @@ TagFractionTransform::TagFractionTransform(std::shared_ptr<IntegrationSink> targ
 
 IntegrationValue TagFractionTransform::transform(const IntegrationValue &value, QStringList &description)
 {
-    if (m_levelsByTag.empty()) {
-        Integration::appendSentence(description, QStringLiteral("The level lookup is empty."));
-        return IntegrationValue::none();
-    }
-    if (value.kind() != IntegrationValue::ObjectId)
-        return IntegrationValue::none();
-    const uint32_t id = value.toObjectId();
-    const auto it = m_levelsByTag.find(id);
-    if (it != m_levelsByTag.end())
-        return IntegrationValue::level(it->second);
-    if (id != Integration::NO_OBJECT)
-        Integration::appendSentence(description, QStringLiteral("Tag %1 has not been assigned a level.")
-                                                     .arg(DisplayNames::tagName(qint32(id))));
-    return IntegrationValue::none();
+    return transformLookup(m_levelsByTag, value, description, "The level lookup is empty.", [](uint32_t id) {
+        return QStringLiteral("Tag %1 has not been assigned a level.").arg(DisplayNames::tagName(qint32(id)));
+    });
 }
 
 // ---- Pairs

@@ -1,6 +1,7 @@
 #include "lx_engine/playback/tag_engine.h"
 
 #include "lx_engine/playback/integration_runtime.h"
+#include "lx_engine/playback/project_reads.h"
 
 #include "lx_objects/display_names.h"
 #include "lx_objects/scene.h"
@@ -8,8 +9,6 @@
 #include "lx_objects/tag.h"
 #include "lx_objects/tag_set.h"
 
-#include "tarnix_core/archive/archive_exception.h"
-#include "tarnix_core/archive/typed_access.h"
 #include "tarnix_core/util/log.h"
 
 #include <QCoreApplication>
@@ -24,16 +23,8 @@ constexpr uint32_t tagEngineLogArea = 5;
 
 template <class T, class F> void tagEngineForEach(F &&visit)
 {
-    try {
-        std::vector<Archive::ObjectPtr<T>> found;
-        Archive::ObjectIterator<T> it = Archive::objects<T>(0);
-        while (it.next())
-            found.push_back(it.current());
-        std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a->objectId() < b->objectId(); });
-        for (const auto &object : found)
-            visit(*object);
-    } catch (const Archive::archive_exception &) {
-    }
+    for (const auto &object : ProjectReads::all<T>())
+        visit(*object);
 }
 
 std::vector<uint32_t> tagEngineIds(const TagEngine::TagBits &bits)
