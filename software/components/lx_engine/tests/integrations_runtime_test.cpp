@@ -366,3 +366,40 @@ TEST_F(IntegrationsEngine, ABindingToAMissingSpaceStaysUnwiredUntilItChangesOrAR
 }
 
 } // namespace
+
+namespace {
+
+// A tag activated by an engine command travels through a transform to a
+// space's intensity master in the next frame, logged as one line.
+TEST_F(IntegrationsEngine, ATagActivationDrivesAnIntensityMasterThroughALevelLookup)
+{
+    addTagSet<OccupancyTagSet>(0, QStringLiteral("Presence"), {0, 1});
+    auto levels = std::make_shared<TagFractionTransformDefinition>();
+    levels->levels[1] = 0.25;
+    addBinding(tagKey(0), masterKey(0), levels);
+    open();
+    frame();
+    log.reset();
+
+    PlaybackCommand activate(PlaybackCommand::ActivateTag);
+    activate.id = 1;
+    activate.setTime(engine().clock());
+    engine().postCommand(activate, false);
+    frame();
+    EXPECT_EQ(tags->activeTagOf(0), 1);
+    frame();
+    EXPECT_EQ(engine().groupFaderStates()[GroupFaderKey::spaceKey(0)].level, 0x4000);
+    EXPECT_THAT(integrationLines(log),
+                ElementsAre("Alarm activated in Presence. Setting Lobby intensity master to 25.00%."));
+
+    // Back to the default tag: the lookup has no level for it and says so.
+    log.reset();
+    QStringList d;
+    integration->findSink(tagKey(0))->apply(IntegrationValue::objectId(0), d);
+    frame();
+    EXPECT_THAT(integrationLines(log), ElementsAre("Activating Normal in Presence.",
+                                                   "Normal activated in Presence. Tag Normal has not been "
+                                                   "assigned a level."));
+}
+
+} // namespace
