@@ -403,3 +403,52 @@ TEST_F(IntegrationsEngine, ATagActivationDrivesAnIntensityMasterThroughALevelLoo
 }
 
 } // namespace
+
+namespace {
+
+// The engine thread activates tags posted from this thread while this
+// thread reads the active tags and takes the change events.
+class IntegrationsThread : public IntegrationsTest::Project
+{
+};
+
+TEST_F(IntegrationsThread, TagActivationsPostedWhileTheEngineRunsAreReadWhole)
+{
+    addSpace(0, 1, QStringLiteral("Lobby"));
+    addTag(0, QStringLiteral("Vacant"));
+    addTag(1, QStringLiteral("Occupied"));
+    addTag(2, QStringLiteral("Day"));
+    addTag(3, QStringLiteral("Night"));
+    addTagSet<OccupancyTagSet>(0, QStringLiteral("Presence"), {0, 1});
+    addTagSet<DayNightTagSet>(1, QStringLiteral("Light"), {2, 3});
+    addScene(1, 1, QStringLiteral("Busy"), 0, Scene::Static, {1});
+    // Deliveries run too; the other set's sink ignores tags of this set.
+    addBinding(tagKey(0), tagKey(1));
+    engine().setFactories(standardPlaybackFactories([](const DaliAddress &) {}));
+    engine().reload(QString(), false);
+    engine().loadIntegrations();
+    engine().resume();
+    engine().start();
+    PlaybackAPI::restart();
+
+    for (uint32_t i = 0; i < 200; ++i) {
+        PlaybackAPI::activateTag(i % 2, engine().clock());
+        PlaybackAPI::activateTag(2 + (i / 2) % 2, engine().clock());
+        std::vector<uint32_t> active;
+        PlaybackAPI::activeTags(active);
+        // One tag of each set at any time.
+        ASSERT_EQ(active.size(), 2u) << i;
+        EXPECT_LT(active[0], 2u);
+        EXPECT_GE(active[1], 2u);
+        QCoreApplication::sendPostedEvents();
+    }
+    PlaybackAPI::activateTag(1, engine().clock());
+    PlaybackAPI::sync();
+    engine().stop();
+    std::vector<uint32_t> active;
+    PlaybackAPI::activeTags(active);
+    EXPECT_EQ(active[0], 1u);
+    EXPECT_EQ(tags->currentScene(0), 1);
+}
+
+} // namespace
