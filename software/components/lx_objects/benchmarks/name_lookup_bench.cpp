@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 namespace {
 
 // One named scene in a current database.
@@ -45,6 +47,15 @@ void BM_SceneNameDirect(benchmark::State &state)
 }
 BENCHMARK(BM_SceneNameDirect);
 
+template <class F> double nameSeconds(int count, F &&call)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < count; ++i)
+        benchmark::DoNotOptimize(call());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Prints how many times slower the direct name is, measured in this run.
 void BM_SceneNameCached(benchmark::State &state)
 {
     const uint32_t id = scene().id;
@@ -52,6 +63,10 @@ void BM_SceneNameCached(benchmark::State &state)
     lookup.name(id, 0);
     for (auto _ : state)
         benchmark::DoNotOptimize(lookup.name(id, 0));
+    const int count = 200000;
+    const double cached = nameSeconds(count, [&] { return lookup.name(id, 0); });
+    const double direct = nameSeconds(count, [&] { return DisplayNames::sceneName(qint32(id)); });
+    state.counters["direct_over_cached"] = benchmark::Counter(cached > 0 ? direct / cached : 0);
 }
 BENCHMARK(BM_SceneNameCached);
 
