@@ -196,6 +196,28 @@ include([==[${PROJECT_SOURCE_DIR}/cmake/tirnel_gtest_suites.cmake]==])
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
+# tirnel_add_test_translations(library file.ts ...): compiles the listed
+# tests/data translation sources with lrelease into the build tree, for the
+# library's tests as TIRNEL_TEST_QM_DIR.
+function(tirnel_add_test_translations lib)
+  find_program(TIRNEL_LRELEASE NAMES lrelease lrelease-qt5 PATHS /usr/lib/qt5/bin REQUIRED)
+  set(exe ${lib}_tests)
+  set(dir "${CMAKE_CURRENT_BINARY_DIR}/test_translations")
+  set(outputs)
+  foreach(ts ${ARGN})
+    get_filename_component(base "${ts}" NAME_WE)
+    set(qm "${dir}/${base}.qm")
+    add_custom_command(OUTPUT "${qm}"
+      COMMAND "${CMAKE_COMMAND}" -E make_directory "${dir}"
+      COMMAND "${TIRNEL_LRELEASE}" -silent "${CMAKE_CURRENT_SOURCE_DIR}/tests/data/${ts}" -qm "${qm}"
+      DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/data/${ts}" VERBATIM)
+    list(APPEND outputs "${qm}")
+  endforeach()
+  add_custom_target(${exe}_translations DEPENDS ${outputs})
+  add_dependencies(${exe} ${exe}_translations)
+  target_compile_definitions(${exe} PRIVATE TIRNEL_TEST_QM_DIR="${dir}")
+endfunction()
+
 # tirnel_add_benchmarks(library [DEPS ...]): <library>_bench from benchmarks/*.cpp.
 function(tirnel_add_benchmarks lib)
   if(NOT TIRNEL_BENCHMARKS)

@@ -441,6 +441,8 @@ void SpaceEngine::refreshLevel(uint32_t space, bitvector &visited)
         std::lock_guard<std::mutex> lock(m_spaceMutex);
         m_states[space].faderPercent = uint8_t((level * 100 + 0x8000) >> 16);
         m_changedSpaces.set(space);
+        if (rt->endpoints)
+            rt->endpoints->markIntensityMasterChanged();
     }
     spaceForEachBit(rt->children, [&](uint32_t child) { refreshLevel(child, visited); });
 }
@@ -509,6 +511,13 @@ void SpaceEngine::postChanges()
     PlaybackAPI::SpaceOverrideChangeEvent *overrides = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_spaceMutex);
+        for (uint32_t space = 0; space < SPACES; ++space) {
+            SpaceRuntime *rt = m_runtimes[space].get();
+            if (rt && rt->endpoints && rt->reportedScene != m_states[space].activeScene) {
+                rt->reportedScene = m_states[space].activeScene;
+                rt->endpoints->setActiveScene(uint32_t(rt->reportedScene));
+            }
+        }
         if (m_changedSpaces.any()) {
             states = new PlaybackAPI::SpaceStatesChangeEvent(m_changedSpaces, std::move(m_sceneChanges));
             m_changedSpaces.reset();
@@ -575,6 +584,11 @@ void SpaceEngine::registerSpace(uint32_t index, quint8 type, uint32_t parent, ui
     if (type == Space::Dependent && parent < SPACES)
         fresh->parent = int32_t(parent);
     std::unique_ptr<SpaceRuntime> &slot = m_runtimes[index];
+    // The old endpoints leave the runtime before the new ones enter it.
+    if (slot)
+        slot->endpoints.reset();
+    if (m_integration)
+        fresh->endpoints = std::make_unique<SpaceIntegrationEndpoints>(index, m_integration);
     if (slot) {
         std::replace(m_creationOrder.begin(), m_creationOrder.end(), slot.get(), fresh.get());
         stopAndDelete(slot->previous);

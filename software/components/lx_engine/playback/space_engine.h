@@ -10,6 +10,7 @@
 // while holding the space mutex; events are posted after it is released.
 
 #include "lx_engine/playback/engine_parts.h"
+#include "lx_engine/playback/integration_endpoints.h"
 #include "lx_engine/playback/space_state.h"
 
 #include "tarnix_core/archive/object_ptr.h"
@@ -47,6 +48,9 @@ struct SpaceRuntime
     std::set<GroupFaderState *> faders;
     int32_t faderLevel = 0x10000;
     bool stepped = true;
+    // Registered with the integration runtime while the space exists.
+    std::unique_ptr<SpaceIntegrationEndpoints> endpoints;
+    int32_t reportedScene = -1;
 };
 
 class SpaceEngine : public AbstractSpaceEngine
@@ -94,6 +98,9 @@ public:
     SpaceState spaceState(uint32_t space) const override;
     std::vector<uint32_t> spaceScenes(uint32_t space) const override;
 
+    // Spaces registered afterwards get integration endpoints; null for none.
+    void setIntegrationRuntime(IntegrationRuntime *runtime) { m_integration = runtime; }
+
     // Project data, for the engine's users on the engine thread.
     const SpaceRuntime *runtime(uint32_t space) const
     {
@@ -133,6 +140,7 @@ private:
     void deleteRuntime(uint32_t space);
 
     Makers m_makers;
+    IntegrationRuntime *m_integration = nullptr;
     mutable std::mutex m_spaceMutex;
     std::array<SpaceState, SPACES> m_states{};
     bitvector m_changedSpaces{SPACES};
