@@ -156,8 +156,8 @@ void MediaMetaDataProvider::fillByJob(Archive::ObjectId clipId, const QUuid &cli
 {
     QString path;
     try {
-        if (const auto resources =
-                Archive::getObject<VastelProjectResourceManager>(VastelProjectResourceManager::OBJECT_ID, m_dbId))
+        if (const auto resources = Archive::getObject<VastelProjectResourceManager>(
+                VastelProjectResourceManager::OBJECT_ID, m_dbId))
             path = resources->filePath(clip);
     } catch (const Archive::archive_exception &) {
         return;

@@ -26,7 +26,8 @@ struct MediaClipInfo
     // Nothing has been learnt about the clip yet.
     bool isEmpty() const
     {
-        return format.isNull() && frameRate == 0 && duration == 0 && bitrate == 0 && width == 0 && height == 0;
+        return format.isNull() && frameRate == 0 && duration == 0 && bitrate == 0 && width == 0 &&
+               height == 0;
     }
     QByteArray toJson() const;
     // Keys missing or of another type keep their empty value; false when the

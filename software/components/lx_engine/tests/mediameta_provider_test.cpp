@@ -44,8 +44,8 @@ protected:
         add(VastelProjectResourceManager::ARRAY_ID, new VastelProjectResourceManager,
             VastelProjectResourceManager::OBJECT_ID);
         clipPath = files.filePath("clip.avi");
-        ASSERT_TRUE(mediametaRun({"-f", "lavfi", "-i", "testsrc=size=48x32:rate=25", "-t", "2", "-c:v", "mpeg4",
-                                  clipPath}));
+        ASSERT_TRUE(mediametaRun(
+            {"-f", "lavfi", "-i", "testsrc=size=48x32:rate=25", "-t", "2", "-c:v", "mpeg4", clipPath}));
         cache = base.path() + "/media_images";
         ASSERT_TRUE(QDir().mkpath(cache));
     }
@@ -56,8 +56,8 @@ protected:
         auto *clip = new MediaClip;
         {
             Archive::EditTransaction edit(db);
-            auto index =
-                Archive::editObject<VastelProjectResourceManager>(VastelProjectResourceManager::OBJECT_ID, db);
+            auto index = Archive::editObject<VastelProjectResourceManager>(
+                VastelProjectResourceManager::OBJECT_ID, db);
             clip->resourceId = index->addFile(path);
             edit.commit();
         }
@@ -164,10 +164,10 @@ TEST_F(MediaMetaProvider, DamagedCacheFiles)
         {"empty", "", true, 48, 2000, true},
         {"truncated", R"({"format":"h264","width":19)", true, 48, 2000, true},
         {"array", "[1,2,3]", true, 48, 2000, true},
-        {"wrong types", R"({"format":7,"frameRate":"fast","duration":"long","width":"wide","height":99})", true, 0,
-         0, true},
-        {"huge numbers", R"({"duration":1e300,"width":1e20,"height":-1e20})", true, 2147483647, 9200000000000000000,
-         true},
+        {"wrong types", R"({"format":7,"frameRate":"fast","duration":"long","width":"wide","height":99})",
+         true, 0, 0, true},
+        {"huge numbers", R"({"duration":1e300,"width":1e20,"height":-1e20})", true, 2147483647,
+         9200000000000000000, true},
         {"not a png", R"({"width":5,"duration":300})", false, 5, 300, false},
     };
     for (const auto &row : rows) {
@@ -184,7 +184,8 @@ TEST_F(MediaMetaProvider, DamagedCacheFiles)
         const ObjectId id = addClip(copy, &uuid);
         writeCache(uuid, row.json);
         if (!row.pngValid) {
-            ASSERT_TRUE(mediametaWrite(cache + "/" + uuid.toString() + "_thumbnail.png", "GIF89a not really"));
+            ASSERT_TRUE(
+                mediametaWrite(cache + "/" + uuid.toString() + "_thumbnail.png", "GIF89a not really"));
         }
         MediaMetaDataProvider provider(base.path(), db);
         const auto info = provider.metaData(id, true);

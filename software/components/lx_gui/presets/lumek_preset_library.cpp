@@ -32,7 +32,8 @@ template <typename T> void libraryAddBuiltIn(Library &library)
     Library::Entry entry;
     entry.uuid = builtInEntry(T::ClassName).identifier;
     entry.factory = std::make_unique<ConcreteFactory<T>>(
-        [] { return T::displayName(); }, [](Library &owner) { return std::make_unique<T>(owner); }, T::tags());
+        [] { return T::displayName(); }, [](Library &owner) { return std::make_unique<T>(owner); },
+        T::tags());
     library.add(std::move(entry));
 }
 

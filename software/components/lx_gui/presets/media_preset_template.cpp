@@ -14,8 +14,7 @@ namespace PresetTemplates {
 MediaPresetTemplate::MediaPresetTemplate(Library &library, const QUuid &clip, Archive::ObjectId clipId,
                                          MediaMetaDataProvider &provider)
     : PresetTemplate<200>(library), m_clip(clip), m_clipId(clipId), m_provider(provider)
-{
-}
+{}
 
 QStringList MediaPresetTemplate::tags()
 {

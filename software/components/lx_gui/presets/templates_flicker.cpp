@@ -63,7 +63,8 @@ QString FlickerPresetTemplate::displayName()
 
 QStringList FlickerPresetTemplate::tags()
 {
-    return translatedTags({QT_TRANSLATE_NOOP("PresetTemplates", "Fire"), QT_TRANSLATE_NOOP("PresetTemplates", "Nature"),
+    return translatedTags({QT_TRANSLATE_NOOP("PresetTemplates", "Fire"),
+                           QT_TRANSLATE_NOOP("PresetTemplates", "Nature"),
                            QT_TRANSLATE_NOOP("PresetTemplates", "Uniform")});
 }
 
@@ -95,7 +96,8 @@ void FlickerPresetTemplate::doSetValue(ContentParameters &block, PropertyKey key
 void FlickerPresetTemplate::doRandomise(ContentParameters &block)
 {
     Randomiser random;
-    doSetValue(block, {Style, 0}, randomFlickerStyle(FLICKER_FIRE_STYLES, block.get<FlickerParameters>(), random));
+    doSetValue(block, {Style, 0},
+               randomFlickerStyle(FLICKER_FIRE_STYLES, block.get<FlickerParameters>(), random));
 }
 
 QIcon FlickerPresetTemplate::doPreview(const ContentParameters &block, QSize size) const
@@ -112,7 +114,8 @@ QString NebulaPresetTemplate::displayName()
 
 QStringList NebulaPresetTemplate::tags()
 {
-    return translatedTags({QT_TRANSLATE_NOOP("PresetTemplates", "Nature"), QT_TRANSLATE_NOOP("PresetTemplates", "Noisy"),
+    return translatedTags({QT_TRANSLATE_NOOP("PresetTemplates", "Nature"),
+                           QT_TRANSLATE_NOOP("PresetTemplates", "Noisy"),
                            QT_TRANSLATE_NOOP("PresetTemplates", "Space")});
 }
 
@@ -135,7 +138,8 @@ QVariant NebulaPresetTemplate::doValue(const ContentParameters &block, PropertyK
 {
     switch (key.id) {
     case Colour:
-        return fromColour(block.get<FlickerParameters>().gradient.getColourAt(FLICKER_NEBULA_COLOUR_AT, false));
+        return fromColour(
+            block.get<FlickerParameters>().gradient.getColourAt(FLICKER_NEBULA_COLOUR_AT, false));
     case ColourCount:
         return 1;
     case Style:
@@ -168,7 +172,8 @@ void NebulaPresetTemplate::doRandomise(ContentParameters &block)
 {
     Randomiser random;
     doSetValue(block, {Colour, 0}, fromColour(hsvColour(random.singleReal(), 1.0f, 1.0f)));
-    doSetValue(block, {Style, 0}, randomFlickerStyle(FLICKER_NEBULA_STYLES, block.get<FlickerParameters>(), random));
+    doSetValue(block, {Style, 0},
+               randomFlickerStyle(FLICKER_NEBULA_STYLES, block.get<FlickerParameters>(), random));
 }
 
 QIcon NebulaPresetTemplate::doPreview(const ContentParameters &block, QSize size) const

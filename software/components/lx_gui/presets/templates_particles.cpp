@@ -88,9 +88,12 @@ RGBData blendColours(const RGBData &a, const RGBData &b, double x)
         return b;
     if (particlesFull(a) && particlesFull(b)) {
         auto mix = [x](quint8 from, quint8 to) { return particlesByte((double(to) - from) * x + from); };
-        return RGBData{mix(a.red, b.red),     mix(a.green, b.green),
-                       mix(a.blue, b.blue),   mix(a.alpha, b.alpha),
-                       mix(a.temperature, b.temperature), RGBData::All};
+        return RGBData{mix(a.red, b.red),
+                       mix(a.green, b.green),
+                       mix(a.blue, b.blue),
+                       mix(a.alpha, b.alpha),
+                       mix(a.temperature, b.temperature),
+                       RGBData::All};
     }
     if (particlesFull(a)) {
         RGBData c = a;
@@ -115,7 +118,8 @@ QString EscapeVelocityPresetTemplate::displayName()
 
 QStringList EscapeVelocityPresetTemplate::tags()
 {
-    return translatedTags({QT_TRANSLATE_NOOP("PresetTemplates", "Nature"), QT_TRANSLATE_NOOP("PresetTemplates", "Space")});
+    return translatedTags(
+        {QT_TRANSLATE_NOOP("PresetTemplates", "Nature"), QT_TRANSLATE_NOOP("PresetTemplates", "Space")});
 }
 
 void EscapeVelocityPresetTemplate::writeDefaults(ContentParameters &block)
@@ -148,7 +152,8 @@ QVariant EscapeVelocityPresetTemplate::doValue(const ContentParameters &block, P
     }
 }
 
-void EscapeVelocityPresetTemplate::doSetValue(ContentParameters &block, PropertyKey key, const QVariant &value)
+void EscapeVelocityPresetTemplate::doSetValue(ContentParameters &block, PropertyKey key,
+                                              const QVariant &value)
 {
     auto p = block.get<EscapeVelocityParameters>();
     switch (key.id) {
@@ -156,7 +161,8 @@ void EscapeVelocityPresetTemplate::doSetValue(ContentParameters &block, Property
         p.colourB = toColour(value);
         break;
     case Speed:
-        p.cycleMs = quint16(truncated(21000.0 - clampFinite(toDouble(value), 0.05, 1.0) * 20000.0, 0, 0xFFFF));
+        p.cycleMs =
+            quint16(truncated(21000.0 - clampFinite(toDouble(value), 0.05, 1.0) * 20000.0, 0, 0xFFFF));
         break;
     case Count:
         p.count = quint16(std::clamp<qint64>(toInteger(value), 1, 1000));
@@ -242,7 +248,10 @@ void OutbreakPresetTemplate::doSetValue(ContentParameters &block, PropertyKey ke
     auto p = block.get<OutbreakParameters>();
     switch (key.id) {
     case Colour: {
-        RGBData *target = key.index == 0 ? &p.colourC : key.index == 1 ? &p.colourA : key.index == 2 ? &p.colourB : nullptr;
+        RGBData *target = key.index == 0   ? &p.colourC
+                          : key.index == 1 ? &p.colourA
+                          : key.index == 2 ? &p.colourB
+                                           : nullptr;
         if (!target)
             return;
         *target = toColour(value);
@@ -309,7 +318,8 @@ QString RaindropsPresetTemplate::displayName()
 
 QStringList RaindropsPresetTemplate::tags()
 {
-    return translatedTags({QT_TRANSLATE_NOOP("PresetTemplates", "Nature"), QT_TRANSLATE_NOOP("PresetTemplates", "Organic"),
+    return translatedTags({QT_TRANSLATE_NOOP("PresetTemplates", "Nature"),
+                           QT_TRANSLATE_NOOP("PresetTemplates", "Organic"),
                            QT_TRANSLATE_NOOP("PresetTemplates", "Water")});
 }
 
@@ -375,7 +385,8 @@ QString SteamCloudPresetTemplate::displayName()
 
 QStringList SteamCloudPresetTemplate::tags()
 {
-    return translatedTags({QT_TRANSLATE_NOOP("PresetTemplates", "Nature"), QT_TRANSLATE_NOOP("PresetTemplates", "Organic")});
+    return translatedTags(
+        {QT_TRANSLATE_NOOP("PresetTemplates", "Nature"), QT_TRANSLATE_NOOP("PresetTemplates", "Organic")});
 }
 
 void SteamCloudPresetTemplate::writeDefaults(ContentParameters &block)

@@ -7,7 +7,7 @@
 
 namespace PresetTemplates {
 
-#define PRESET_TEMPLATE_PARTICLES_OPERATIONS                                                                \
+#define PRESET_TEMPLATE_PARTICLES_OPERATIONS                                                                 \
 protected:                                                                                                   \
     void writeDefaults(ContentParameters &block) override;                                                   \
     QVariant doValue(const ContentParameters &block, PropertyKey key) const override;                        \

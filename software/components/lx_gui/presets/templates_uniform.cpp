@@ -100,7 +100,8 @@ QVariant OscillatePresetTemplate::doValue(const ContentParameters &block, Proper
         return p.loopTimeMs;
     case Style: {
         const auto it = std::find(UNIFORM_OSCILLATE_SHAPES.begin(), UNIFORM_OSCILLATE_SHAPES.end(), p.style);
-        return it == UNIFORM_OSCILLATE_SHAPES.end() ? QVariant() : QVariant(int(it - UNIFORM_OSCILLATE_SHAPES.begin()));
+        return it == UNIFORM_OSCILLATE_SHAPES.end() ? QVariant()
+                                                    : QVariant(int(it - UNIFORM_OSCILLATE_SHAPES.begin()));
     }
     default:
         return {};
@@ -156,8 +157,8 @@ QString SingleChasePresetTemplate::displayName()
 
 QStringList SingleChasePresetTemplate::tags()
 {
-    return translatedTags(
-        {QT_TRANSLATE_NOOP("PresetTemplates", "Basic"), QT_TRANSLATE_NOOP("PresetTemplates", "Tunable White")});
+    return translatedTags({QT_TRANSLATE_NOOP("PresetTemplates", "Basic"),
+                           QT_TRANSLATE_NOOP("PresetTemplates", "Tunable White")});
 }
 
 void SingleChasePresetTemplate::writeDefaults(ContentParameters &block)
@@ -244,7 +245,8 @@ QString SingleColourPresetTemplate::displayName()
 
 QStringList SingleColourPresetTemplate::tags()
 {
-    return translatedTags({QT_TRANSLATE_NOOP("PresetTemplates", "Basic"), QT_TRANSLATE_NOOP("PresetTemplates", "Static"),
+    return translatedTags({QT_TRANSLATE_NOOP("PresetTemplates", "Basic"),
+                           QT_TRANSLATE_NOOP("PresetTemplates", "Static"),
                            QT_TRANSLATE_NOOP("PresetTemplates", "Tunable White"),
                            QT_TRANSLATE_NOOP("PresetTemplates", "Uniform")});
 }
@@ -300,7 +302,8 @@ QString WhitePresetTemplate::displayName()
 
 QStringList WhitePresetTemplate::tags()
 {
-    return translatedTags({QT_TRANSLATE_NOOP("PresetTemplates", "Basic"), QT_TRANSLATE_NOOP("PresetTemplates", "Static"),
+    return translatedTags({QT_TRANSLATE_NOOP("PresetTemplates", "Basic"),
+                           QT_TRANSLATE_NOOP("PresetTemplates", "Static"),
                            QT_TRANSLATE_NOOP("PresetTemplates", "Tunable White"),
                            QT_TRANSLATE_NOOP("PresetTemplates", "Uniform")});
 }
@@ -433,7 +436,8 @@ void StrobePresetTemplate::doSetValue(ContentParameters &block, PropertyKey key,
         return;
     }
     // The stored on time is 16 bits wide in effect: its low half is kept.
-    p.onTimeMs = qint32(quint16(quint64(truncated(double(p.cycleMs) * m_onFraction, -0x80000000LL, 0x7FFFFFFFLL)) & 0xFFFF));
+    p.onTimeMs = qint32(
+        quint16(quint64(truncated(double(p.cycleMs) * m_onFraction, -0x80000000LL, 0x7FFFFFFFLL)) & 0xFFFF));
     block.set(p);
 }
 
@@ -459,7 +463,8 @@ QString ShimmerPresetTemplate::displayName()
 
 QStringList ShimmerPresetTemplate::tags()
 {
-    return translatedTags({QT_TRANSLATE_NOOP("PresetTemplates", "Abstract"), QT_TRANSLATE_NOOP("PresetTemplates", "Noisy"),
+    return translatedTags({QT_TRANSLATE_NOOP("PresetTemplates", "Abstract"),
+                           QT_TRANSLATE_NOOP("PresetTemplates", "Noisy"),
                            QT_TRANSLATE_NOOP("PresetTemplates", "Organic"),
                            QT_TRANSLATE_NOOP("PresetTemplates", "Tunable White")});
 }

@@ -10,63 +10,43 @@ using namespace PresetTemplates;
 
 namespace {
 
-struct TemplatesCKind
-{
-    const char *className;
-    const char *displayName;
-    const char *uuid;
-    qint32 engineType;
-    QStringList tags;
-    std::function<std::unique_ptr<AbstractPresetTemplate>(PresetTemplates::Library &)> create;
-    std::function<QString()> name;
-    std::function<QStringList()> tagList;
-};
-
-template <typename T>
-TemplatesCKind templatesCKind(const char *display, const char *uuid, qint32 type, QStringList tags)
-{
-    return {T::ClassName,
-            display,
-            uuid,
-            type,
-            std::move(tags),
-            [](PresetTemplates::Library &library) { return std::make_unique<T>(library); },
-            [] { return T::displayName(); },
-            [] { return T::tags(); }};
-}
+using TemplatesCKind = TemplatesTest::TemplateKind;
 
 const std::vector<TemplatesCKind> &templatesCKinds()
 {
     // Every built-in template this file covers, in no particular order.
     static const std::vector<TemplatesCKind> kinds{
-        templatesCKind<OscillatePresetTemplate>("Oscillate", "{746C7D05-A216-4811-805D-B1895E4930DA}", 7,
-                                                {"Basic", "Tunable White", "Uniform"}),
-        templatesCKind<SingleChasePresetTemplate>("Single Chase", "{FCA139B7-307B-45C6-874B-B4C56E3F0F5F}", 12,
-                                                  {"Basic", "Tunable White"}),
-        templatesCKind<SingleColourPresetTemplate>("Single Colour", "{136F71D0-A483-4705-AF41-3803608DECF8}", 11,
-                                                   {"Basic", "Static", "Tunable White", "Uniform"}),
-        templatesCKind<WhitePresetTemplate>("White", "{14DEE066-6E25-4282-B443-58FE721A7D03}", 8,
-                                            {"Basic", "Static", "Tunable White", "Uniform"}),
-        templatesCKind<StrobePresetTemplate>("Strobe", "{428C3902-A7E7-428D-8B04-35985E62A588}", 4,
-                                             {"Basic", "Tunable White", "Uniform"}),
-        templatesCKind<ShimmerPresetTemplate>("Shimmer", "{85513E28-D873-4C74-993D-A33D19CA23E9}", 5,
-                                              {"Abstract", "Noisy", "Organic", "Tunable White"}),
-        templatesCKind<FlickerPresetTemplate>("Flicker", "{FF80A0AE-95CF-4920-BA40-D9EA7A645948}", 9,
-                                              {"Fire", "Nature", "Uniform"}),
-        templatesCKind<NebulaPresetTemplate>("Nebula", "{6D5F2211-C02F-4D17-AE87-92627046F10E}", 9,
-                                             {"Nature", "Noisy", "Space"}),
-        templatesCKind<EscapeVelocityPresetTemplate>("Escape Velocity", "{95892934-BDA0-4712-86BA-DEFEB19B7232}",
-                                                     203, {"Nature", "Space"}),
-        templatesCKind<OutbreakPresetTemplate>("Outbreak", "{AC7FAD51-130E-41D8-9656-671885BB4AF3}", 211,
-                                               {"Abstract"}),
-        templatesCKind<RaindropsPresetTemplate>("Raindrops", "{A9AF42BF-5B3F-4798-871C-A857162AB896}", 217,
-                                                {"Nature", "Organic", "Water"}),
-        templatesCKind<SteamCloudPresetTemplate>("Steam Cloud", "{A9FF3C17-B6DB-408D-BB54-A3ABF0DDE8FA}", 217,
-                                                 {"Nature", "Organic"}),
-        templatesCKind<SunshotPresetTemplate>("Sunshot", "{E97582A6-5F82-4ABF-8B00-AB491A029C5C}", 217,
-                                              {"Abstract"}),
-        templatesCKind<BenthorelPresetTemplate>("Benthorel", "{582EE5CB-07DE-4D58-9C58-7028B9C1F7B9}", 214,
-                                                {"Abstract", "Geometric", "Tunable White"}),
+        TemplatesTest::templateKind<OscillatePresetTemplate>(
+            "Oscillate", "{746C7D05-A216-4811-805D-B1895E4930DA}", 7, {"Basic", "Tunable White", "Uniform"}),
+        TemplatesTest::templateKind<SingleChasePresetTemplate>(
+            "Single Chase", "{FCA139B7-307B-45C6-874B-B4C56E3F0F5F}", 12, {"Basic", "Tunable White"}),
+        TemplatesTest::templateKind<SingleColourPresetTemplate>(
+            "Single Colour", "{136F71D0-A483-4705-AF41-3803608DECF8}", 11,
+            {"Basic", "Static", "Tunable White", "Uniform"}),
+        TemplatesTest::templateKind<WhitePresetTemplate>("White", "{14DEE066-6E25-4282-B443-58FE721A7D03}", 8,
+                                                         {"Basic", "Static", "Tunable White", "Uniform"}),
+        TemplatesTest::templateKind<StrobePresetTemplate>("Strobe", "{428C3902-A7E7-428D-8B04-35985E62A588}",
+                                                          4, {"Basic", "Tunable White", "Uniform"}),
+        TemplatesTest::templateKind<ShimmerPresetTemplate>("Shimmer",
+                                                           "{85513E28-D873-4C74-993D-A33D19CA23E9}", 5,
+                                                           {"Abstract", "Noisy", "Organic", "Tunable White"}),
+        TemplatesTest::templateKind<FlickerPresetTemplate>(
+            "Flicker", "{FF80A0AE-95CF-4920-BA40-D9EA7A645948}", 9, {"Fire", "Nature", "Uniform"}),
+        TemplatesTest::templateKind<NebulaPresetTemplate>("Nebula", "{6D5F2211-C02F-4D17-AE87-92627046F10E}",
+                                                          9, {"Nature", "Noisy", "Space"}),
+        TemplatesTest::templateKind<EscapeVelocityPresetTemplate>(
+            "Escape Velocity", "{95892934-BDA0-4712-86BA-DEFEB19B7232}", 203, {"Nature", "Space"}),
+        TemplatesTest::templateKind<OutbreakPresetTemplate>(
+            "Outbreak", "{AC7FAD51-130E-41D8-9656-671885BB4AF3}", 211, {"Abstract"}),
+        TemplatesTest::templateKind<RaindropsPresetTemplate>(
+            "Raindrops", "{A9AF42BF-5B3F-4798-871C-A857162AB896}", 217, {"Nature", "Organic", "Water"}),
+        TemplatesTest::templateKind<SteamCloudPresetTemplate>(
+            "Steam Cloud", "{A9FF3C17-B6DB-408D-BB54-A3ABF0DDE8FA}", 217, {"Nature", "Organic"}),
+        TemplatesTest::templateKind<SunshotPresetTemplate>(
+            "Sunshot", "{E97582A6-5F82-4ABF-8B00-AB491A029C5C}", 217, {"Abstract"}),
+        TemplatesTest::templateKind<BenthorelPresetTemplate>("Benthorel",
+                                                             "{582EE5CB-07DE-4D58-9C58-7028B9C1F7B9}", 214,
+                                                             {"Abstract", "Geometric", "Tunable White"}),
     };
     return kinds;
 }

@@ -64,10 +64,8 @@ template <typename T> void expectFlickerStyles(const std::vector<FlickerStyleRow
 
 TEST(TemplatesCFlicker, FlickerStylesAndFixedColours)
 {
-    expectFlickerStyles<FlickerPresetTemplate>({{0, 300000, {33, 128, 106, 51}},
-                                                {1, 100000, {87, 55, 119, 77}},
-                                                {2, 30000, {33, 128, 106, 51}}},
-                                               2);
+    expectFlickerStyles<FlickerPresetTemplate>(
+        {{0, 300000, {33, 128, 106, 51}}, {1, 100000, {87, 55, 119, 77}}, {2, 30000, {33, 128, 106, 51}}}, 2);
     FlickerFixture<FlickerPresetTemplate> f;
     const auto p = f.content.template get<FlickerParameters>();
     EXPECT_EQ(p.gradient.points().size(), 3u);
@@ -79,10 +77,9 @@ TEST(TemplatesCFlicker, FlickerStylesAndFixedColours)
 
 TEST(TemplatesCFlicker, NebulaStylesAndHalvedColour)
 {
-    expectFlickerStyles<NebulaPresetTemplate>({{0, 360000, {50, 130, 50, 190}},
-                                               {1, 240000, {107, 130, 0, 89}},
-                                               {2, 1200000, {114, 100, 134, 198}}},
-                                              2);
+    expectFlickerStyles<NebulaPresetTemplate>(
+        {{0, 360000, {50, 130, 50, 190}}, {1, 240000, {107, 130, 0, 89}}, {2, 1200000, {114, 100, 134, 198}}},
+        2);
     FlickerFixture<NebulaPresetTemplate> f;
     auto p = f.content.get<FlickerParameters>();
     EXPECT_EQ(p.gradient.points().size(), 4u);

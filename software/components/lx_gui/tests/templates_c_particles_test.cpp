@@ -26,12 +26,13 @@ TEST(TemplatesCParticles, EscapeVelocitySpeedAndCount)
         PropertyId id;
         QVariant value;
         int stored;
-    } rows[] = {{Speed, 1.0, 1000}, {Speed, 0.0, 20000}, {Speed, 0.5, 11000}, {Count, 0, 1},
-                {Count, 5000, 1000}, {Count, 17, 17}};
+    } rows[] = {{Speed, 1.0, 1000}, {Speed, 0.0, 20000}, {Speed, 0.5, 11000},
+                {Count, 0, 1},      {Count, 5000, 1000}, {Count, 17, 17}};
     for (const auto &row : rows) {
         f.set(row.id, row.value);
         const auto p = f.content.get<EscapeVelocityParameters>();
-        EXPECT_EQ(row.id == Speed ? int(p.cycleMs) : int(p.count), row.stored) << row.value.toString().toStdString();
+        EXPECT_EQ(row.id == Speed ? int(p.cycleMs) : int(p.count), row.stored)
+            << row.value.toString().toStdString();
     }
 }
 
@@ -177,7 +178,8 @@ TEST(TemplatesCParticles, BenthorelTilesAndFade)
     EXPECT_EQ(g.getColourAt(65535, false), makeColour(9, 9, 9));
 
     // A block from a file with a loop value or a step count of 0 loads as a finite 0.
-    for (auto zero : {&BenthorelParameters::loopTimeMs, static_cast<quint32 BenthorelParameters::*>(nullptr)}) {
+    for (auto zero :
+         {&BenthorelParameters::loopTimeMs, static_cast<quint32 BenthorelParameters::*>(nullptr)}) {
         auto p = f.content.get<BenthorelParameters>();
         if (zero)
             p.*zero = 0;

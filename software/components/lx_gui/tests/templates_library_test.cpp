@@ -5,8 +5,8 @@
 
 #include "lx_engine/appengine/media_metadata_provider.h"
 #include "lx_objects/media_clip.h"
-#include "lx_objects/project_defaults.h"
 #include "lx_objects/programming/programming_state.h"
+#include "lx_objects/project_defaults.h"
 #include "lx_objects/registrations.h"
 #include "lx_objects/vastel_project_resource_manager.h"
 
@@ -71,7 +71,8 @@ protected:
 
     void open(bool existing)
     {
-        Archive::LoadSettings settings = ProjectDatabase::loadSettings(folder.path(), existing, existing ? QByteArray() : "version 505");
+        Archive::LoadSettings settings =
+            ProjectDatabase::loadSettings(folder.path(), existing, existing ? QByteArray() : "version 505");
         db = ProjectDatabase::open(settings);
         Archive::EditTransaction edit(db);
         ensureProjectDefaults(db);
@@ -311,8 +312,10 @@ TEST_F(LibraryProject, MediaClipsAddedRenamedAndRemovedThroughEdits)
     QSignalSpy removed(&library, &Library::removedPresetTemplate);
     QSignalSpy renamed(&library, &Library::presetNameChanged);
     std::vector<QString> order;
-    QObject::connect(&library, &Library::aboutToAddPresetTemplate, [&](index_t p) { order.push_back("about to add " + QString::number(p)); });
-    QObject::connect(&library, &Library::addedPresetTemplate, [&](index_t p) { order.push_back("added " + QString::number(p)); });
+    QObject::connect(&library, &Library::aboutToAddPresetTemplate,
+                     [&](index_t p) { order.push_back("about to add " + QString::number(p)); });
+    QObject::connect(&library, &Library::addedPresetTemplate,
+                     [&](index_t p) { order.push_back("added " + QString::number(p)); });
 
     const ObjectId first = addClip("One");
     const ObjectId second = addClip("Two");
