@@ -167,6 +167,9 @@ void LumekPresetLibrary::removeMediaTemplates()
 
 void LumekPresetLibrary::assignNewTemplateIndexes()
 {
+    // Tested first: editing another class's object would store it as changed.
+    if (!libraryState(Archive::getLatestObject(LibraryMiscArray, PresetTemplateState::OBJECT_ID, 0)))
+        return;
     auto object = Archive::editObject(LibraryMiscArray, PresetTemplateState::OBJECT_ID);
     auto *state = dynamic_cast<PresetTemplateState *>(object.get());
     if (!state)
