@@ -1,15 +1,22 @@
 // apply then a 64 x 64 preview, per template and for all of them together
 // (what the library does for each entry at start-up), against the reference
 // of the same run: filling a 64 x 64 image pixel by pixel with setPixelColor.
-// Each row's "x_ref" counter is its time over the reference's.
+// Each row's "x_ref" counter is its time over the reference's. The library's
+// construction (all built-ins with their icons) is set against making,
+// applying and previewing the same templates directly, in "x_direct".
 
+#include "lx_engine/appengine/media_metadata_provider.h"
+#include "lx_gui/presets/lumek_preset_library.h"
 #include "lx_gui/presets/preset_library.h"
+#include "lx_gui/presets/templates_flicker.h"
 #include "lx_gui/presets/templates_noise_mesh.h"
+#include "lx_gui/presets/templates_particles.h"
 #include "lx_gui/presets/templates_patterns.h"
 #include "lx_gui/presets/templates_rainbow.h"
 #include "lx_gui/presets/templates_sequences.h"
 #include "lx_gui/presets/templates_steps.h"
 #include "lx_gui/presets/templates_two_colour.h"
+#include "lx_gui/presets/templates_uniform.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +24,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -131,6 +139,20 @@ const std::vector<TemplatesBenchEntry> &templatesBenchEntries()
         {"RainbowWipe", templatesBenchOnce<RainbowWipePresetTemplate>},
         {"Gradient", templatesBenchOnce<GradientPresetTemplate>},
         {"Vignette", templatesBenchOnce<VignettePresetTemplate>},
+        {"Oscillate", templatesBenchOnce<OscillatePresetTemplate>},
+        {"SingleChase", templatesBenchOnce<SingleChasePresetTemplate>},
+        {"SingleColour", templatesBenchOnce<SingleColourPresetTemplate>},
+        {"White", templatesBenchOnce<WhitePresetTemplate>},
+        {"Strobe", templatesBenchOnce<StrobePresetTemplate>},
+        {"Shimmer", templatesBenchOnce<ShimmerPresetTemplate>},
+        {"Flicker", templatesBenchOnce<FlickerPresetTemplate>},
+        {"Nebula", templatesBenchOnce<NebulaPresetTemplate>},
+        {"EscapeVelocity", templatesBenchOnce<EscapeVelocityPresetTemplate>},
+        {"Outbreak", templatesBenchOnce<OutbreakPresetTemplate>},
+        {"Raindrops", templatesBenchOnce<RaindropsPresetTemplate>},
+        {"SteamCloud", templatesBenchOnce<SteamCloudPresetTemplate>},
+        {"Sunshot", templatesBenchOnce<SunshotPresetTemplate>},
+        {"Benthorel", templatesBenchOnce<BenthorelPresetTemplate>},
     };
     return entries;
 }
@@ -162,7 +184,44 @@ void TemplatesAllTogether(benchmark::State &state)
     });
 }
 
+// Seconds of making, applying and previewing every built-in directly: the
+// best of a few rounds, once per run.
+double templatesBenchDirectSeconds()
+{
+    static const double seconds = [] {
+        templatesBenchGui();
+        TemplatesBenchLibrary library;
+        double best = 1e9;
+        for (int round = 0; round < 5; ++round) {
+            const auto start = TemplatesBenchClock::now();
+            for (const TemplatesBenchEntry &entry : templatesBenchEntries())
+                entry.once(library);
+            best = std::min(best, std::chrono::duration<double>(TemplatesBenchClock::now() - start).count());
+        }
+        return best;
+    }();
+    return seconds;
+}
+
+void TemplatesLibraryConstruction(benchmark::State &state)
+{
+    templatesBenchGui();
+    QTemporaryDir cache;
+    MediaMetaDataProvider provider(cache.path());
+    const double direct = templatesBenchDirectSeconds();
+    const auto start = TemplatesBenchClock::now();
+    for (auto _ : state) {
+        LumekPresetLibrary library(provider);
+        benchmark::DoNotOptimize(library.entries().data());
+    }
+    const double seconds = std::chrono::duration<double>(TemplatesBenchClock::now() - start).count();
+    if (state.iterations() > 0)
+        state.counters["x_direct"] = seconds / double(state.iterations()) / direct;
+}
+
 [[maybe_unused]] const bool templatesBenchRegistered = [] {
+    benchmark::RegisterBenchmark("TemplatesLibraryConstruction", TemplatesLibraryConstruction)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("TemplatesSetPixelColorReference", TemplatesSetPixelColorReference)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("TemplatesAllTogether", TemplatesAllTogether)->Unit(benchmark::kMicrosecond);

@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <set>
 
 namespace {
 
@@ -57,7 +58,8 @@ int main(int argc, char **argv)
         const QString name = QStringLiteral("default-%1").arg(n, 2, 10, QLatin1Char('0'));
         templatesSeedsWrite(folder.filePath(name + QStringLiteral(".wrel")), block);
         // One zeroed block per engine type is enough.
-        if (n == 3 || n == 7 || n == 9 || n == 15 || n == 21 || n == 28)
+        static const std::set<int> zeroed{3, 7, 9, 15, 21, 28, 35, 36, 37, 38, 39, 42, 43, 44, 47};
+        if (zeroed.count(n))
             templatesSeedsWrite(folder.filePath(name + QStringLiteral("-zeroed.wrel")), templatesSeedsZeroed(block));
         if (block.kind() == AuroraParameters::KINDS[0]) {
             AuroraParameters mesh = block.get<AuroraParameters>();

@@ -3,12 +3,15 @@
 // Every built-in template, for the block fuzz target and its seed writer.
 
 #include "lx_gui/presets/preset_library.h"
+#include "lx_gui/presets/templates_flicker.h"
 #include "lx_gui/presets/templates_noise_mesh.h"
+#include "lx_gui/presets/templates_particles.h"
 #include "lx_gui/presets/templates_patterns.h"
 #include "lx_gui/presets/templates_rainbow.h"
 #include "lx_gui/presets/templates_sequences.h"
 #include "lx_gui/presets/templates_steps.h"
 #include "lx_gui/presets/templates_two_colour.h"
+#include "lx_gui/presets/templates_uniform.h"
 
 #include <functional>
 #include <memory>
@@ -50,6 +53,13 @@ inline const std::vector<Maker> &makers()
         maker<RainbowPresetTemplate>(),             maker<RainbowChasePresetTemplate>(),
         maker<RainbowHaloPresetTemplate>(),         maker<RainbowWipePresetTemplate>(),
         maker<GradientPresetTemplate>(),            maker<VignettePresetTemplate>(),
+        maker<OscillatePresetTemplate>(),           maker<SingleChasePresetTemplate>(),
+        maker<SingleColourPresetTemplate>(),        maker<WhitePresetTemplate>(),
+        maker<StrobePresetTemplate>(),              maker<ShimmerPresetTemplate>(),
+        maker<FlickerPresetTemplate>(),             maker<NebulaPresetTemplate>(),
+        maker<EscapeVelocityPresetTemplate>(),      maker<OutbreakPresetTemplate>(),
+        maker<RaindropsPresetTemplate>(),           maker<SteamCloudPresetTemplate>(),
+        maker<SunshotPresetTemplate>(),             maker<BenthorelPresetTemplate>(),
     };
     return list;
 }

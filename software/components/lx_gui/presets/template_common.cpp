@@ -9,6 +9,7 @@
 
 #include "lx_objects/programming/colour_gradient.h"
 #include "lx_objects/programming/content_records.h"
+#include "tarnix_core/util/colour.h"
 #include "tarnix_core/util/debug.h"
 
 #include <QCoreApplication>
@@ -78,6 +79,14 @@ QVector<RGBData> colourListOf(std::initializer_list<RGBData> colours)
     return list;
 }
 
+RGBData hsvColour(float hue, float saturation, float value)
+{
+    float r = 0, g = 0, b = 0;
+    Tarnix::hsvToRgbF(hue, saturation, value, r, g, b);
+    auto channel = [](float c) { return quint8(truncated(double(c * 255.0f), 0, 255)); };
+    return RGBData{channel(r), channel(g), channel(b), 255, 128, 0x1F};
+}
+
 QIcon iconOf(const QImage &image)
 {
     return QIcon(QPixmap::fromImage(image));
@@ -98,6 +107,36 @@ QIcon patternSequencePreview(const ContentParameters &block, QSize size)
 QIcon gradientMeshPreview(const ContentParameters &block, QSize size)
 {
     return iconOf(GradientMeshPreset::preview(block.get<AuroraParameters>(), size));
+}
+
+int flickerStyleOf(const FlickerStyles &styles, const FlickerParameters &block)
+{
+    for (size_t i = 0; i < styles.size(); ++i)
+        if (styles[i].flickerMs == block.cycleMs)
+            return int(i);
+    return -1;
+}
+
+bool setFlickerStyle(const FlickerStyles &styles, FlickerParameters &block, const QVariant &value)
+{
+    bool ok = false;
+    const int style = value.toInt(&ok);
+    if (!ok || style < 0 || style >= int(styles.size()))
+        return false;
+    const FlickerStyle &s = styles[size_t(style)];
+    block.cycleMs = s.flickerMs;
+    block.valueB = s.values[0];
+    block.valueC = s.values[1];
+    block.valueD = s.values[2];
+    block.valueE = s.values[3];
+    return true;
+}
+
+int randomFlickerStyle(const FlickerStyles &styles, const FlickerParameters &block, Randomiser &random)
+{
+    const int current = flickerStyleOf(styles, block);
+    // Counting on from the current style by 1 or 2 modulo 3 gives one of the other two.
+    return current < 0 ? int(random.uniform(3)) : (current + 1 + int(random.uniform(2))) % 3;
 }
 
 void ColourMemory::load(const QVector<RGBData> &block)

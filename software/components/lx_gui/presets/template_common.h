@@ -16,7 +16,10 @@
 #include <QStringList>
 #include <QVector>
 
+#include <array>
 #include <initializer_list>
+
+struct FlickerParameters;
 
 namespace PresetTemplates {
 
@@ -75,12 +78,33 @@ QVector<RGBData> schemeColours(quint32 count, double saturationSpread = 0.0);
 // QVector warns falsely of an overflow.
 QVector<RGBData> colourListOf(std::initializer_list<RGBData> colours);
 
+// A hue (any real, taken modulo 1), saturation and value as a full colour.
+RGBData hsvColour(float hue, float saturation, float value);
+
 QIcon iconOf(const QImage &image);
 // The previews that several templates of one engine type share: 207 (noise
 // through a gradient), 209 (a colour sequence over a pattern), 219 (a mesh).
 QIcon gradientNoisePreview(const ContentParameters &block, QSize size);
 QIcon patternSequencePreview(const ContentParameters &block, QSize size);
 QIcon gradientMeshPreview(const ContentParameters &block, QSize size);
+
+// The styles of a type-9 template: each writes the flicker time and the four
+// style values together; the flicker time alone tells the style back.
+struct FlickerStyle
+{
+    qint32 flickerMs;
+    std::array<quint16, 4> values;
+};
+using FlickerStyles = std::array<FlickerStyle, 3>;
+
+class Randomiser;
+// The style the block holds, or -1.
+int flickerStyleOf(const FlickerStyles &styles, const FlickerParameters &block);
+// Writes style 0, 1 or 2; false (the block unchanged) for any other value.
+bool setFlickerStyle(const FlickerStyles &styles, FlickerParameters &block, const QVariant &value);
+// Another style than the block's, each of the two others as likely; any of
+// the three when the block holds none.
+int randomFlickerStyle(const FlickerStyles &styles, const FlickerParameters &block, Randomiser &random);
 
 // Colours a user set stay here while the block's list is shorter, so that
 // lowering the count and raising it again brings them back.

@@ -50,21 +50,6 @@ RGBData tmplbNoiseSchemeColour()
     return colours.isEmpty() ? RGBData() : colours.front();
 }
 
-// A hue (any real, taken modulo 1), saturation and value as a full colour.
-RGBData tmplbNoiseHsv(float hue, float saturation, float value)
-{
-    float r = 0, g = 0, b = 0;
-    Tarnix::hsvToRgbF(hue, saturation, value, r, g, b);
-    auto channel = [](float c) { return quint8(truncated(double(c * 255.0f), 0, 255)); };
-    return RGBData{channel(r), channel(g), channel(b), 255, 128, 0x1F};
-}
-
-// A single-precision real in [0, 1) from one output of the engine.
-float tmplbNoiseFloat(Randomiser &random)
-{
-    return float(double(random.engine()()) / 4294967296.0);
-}
-
 } // namespace
 
 TMPLB_NOISE_IDENTITY(ColourStormPresetTemplate,
@@ -181,10 +166,10 @@ void ColourStormPresetTemplate::doRandomise(ContentParameters &block)
 {
     Randomiser random;
     setCount(block, random.uniform(8) + 3);
-    float h = tmplbNoiseFloat(random);
+    float h = random.singleReal();
     for (RGBData &entry : m_memory) {
-        h += tmplbNoiseFloat(random) * 0.66666663f + 1.0f / 6.0f;
-        entry = tmplbNoiseHsv(h, 1.0f, 1.0f);
+        h += random.singleReal() * 0.66666663f + 1.0f / 6.0f;
+        entry = hsvColour(h, 1.0f, 1.0f);
     }
     rebuildGradient(block);
     auto p = block.get<GradientNoiseParameters>();
@@ -412,9 +397,9 @@ void PlasmaWebPresetTemplate::doSetValue(ContentParameters &block, PropertyKey k
 void PlasmaWebPresetTemplate::doRandomise(ContentParameters &block)
 {
     Randomiser random;
-    doSetValue(block, {Colour, 0}, fromColour(tmplbNoiseHsv(tmplbNoiseFloat(random), 1.0f, 1.0f)));
-    doSetValue(block, {Colour, 1}, fromColour(tmplbNoiseHsv(tmplbNoiseFloat(random), 1.0f, 1.0f)));
-    doSetValue(block, {Colour, 2}, fromColour(tmplbNoiseHsv(tmplbNoiseFloat(random), 1.0f, 0.4f)));
+    doSetValue(block, {Colour, 0}, fromColour(hsvColour(random.singleReal(), 1.0f, 1.0f)));
+    doSetValue(block, {Colour, 1}, fromColour(hsvColour(random.singleReal(), 1.0f, 1.0f)));
+    doSetValue(block, {Colour, 2}, fromColour(hsvColour(random.singleReal(), 1.0f, 0.4f)));
     doSetValue(block, {Speed, 0}, (random.uniform(19) + 2) / 20.0);
 }
 

@@ -16,26 +16,11 @@ namespace PresetTemplates {
 
 namespace {
 
-struct StepsBrimstoneStyle
-{
-    qint32 flickerMs;
-    std::array<quint16, 4> values;
-};
-
-constexpr std::array<StepsBrimstoneStyle, 3> STEPS_BRIMSTONE_STYLES{{
+const FlickerStyles STEPS_BRIMSTONE_STYLES{{
     {600000, {33, 128, 106, 51}},
     {240000, {87, 55, 119, 77}},
     {45000, {154, 112, 89, 65}},
 }};
-
-// The style a block holds, or -1.
-int stepsBrimstoneStyleOf(const FlickerParameters &p)
-{
-    for (size_t i = 0; i < STEPS_BRIMSTONE_STYLES.size(); ++i)
-        if (STEPS_BRIMSTONE_STYLES[i].flickerMs == p.cycleMs)
-            return int(i);
-    return -1;
-}
 
 } // namespace
 
@@ -72,7 +57,7 @@ QVariant BrimstonePresetTemplate::doValue(const ContentParameters &block, Proper
 {
     if (key.id != Style)
         return {};
-    const int style = stepsBrimstoneStyleOf(block.get<FlickerParameters>());
+    const int style = flickerStyleOf(STEPS_BRIMSTONE_STYLES, block.get<FlickerParameters>());
     return style < 0 ? QVariant() : QVariant(style);
 }
 
@@ -80,27 +65,15 @@ void BrimstonePresetTemplate::doSetValue(ContentParameters &block, PropertyKey k
 {
     if (key.id != Style)
         return;
-    bool ok = false;
-    const int style = value.toInt(&ok);
-    if (!ok || style < 0 || style > 2)
-        return;
     auto p = block.get<FlickerParameters>();
-    const StepsBrimstoneStyle &s = STEPS_BRIMSTONE_STYLES[size_t(style)];
-    p.cycleMs = s.flickerMs;
-    p.valueB = s.values[0];
-    p.valueC = s.values[1];
-    p.valueD = s.values[2];
-    p.valueE = s.values[3];
-    block.set(p);
+    if (setFlickerStyle(STEPS_BRIMSTONE_STYLES, p, value))
+        block.set(p);
 }
 
 void BrimstonePresetTemplate::doRandomise(ContentParameters &block)
 {
     Randomiser random;
-    const int current = stepsBrimstoneStyleOf(block.get<FlickerParameters>());
-    // Counting the current style from 1, adding 0 or 1 modulo 3 gives one of the other two.
-    const int style = current < 0 ? int(random.uniform(3)) : (current + 1 + int(random.uniform(2))) % 3;
-    doSetValue(block, {Style, 0}, style);
+    doSetValue(block, {Style, 0}, randomFlickerStyle(STEPS_BRIMSTONE_STYLES, block.get<FlickerParameters>(), random));
 }
 
 QIcon BrimstonePresetTemplate::doPreview(const ContentParameters &block, QSize size) const

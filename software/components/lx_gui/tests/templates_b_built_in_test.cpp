@@ -16,74 +16,56 @@ using namespace PresetTemplates;
 
 namespace {
 
-struct TemplatesBKind
-{
-    const char *className;
-    const char *displayName;
-    const char *uuid;
-    qint32 engineType;
-    QStringList tags;
-    std::function<std::unique_ptr<AbstractPresetTemplate>(PresetTemplates::Library &)> create;
-    std::function<QString()> name;
-    std::function<QStringList()> tagList;
-};
-
-template <typename T>
-TemplatesBKind templatesBKind(const char *display, const char *uuid, qint32 type, QStringList tags)
-{
-    return {T::ClassName,
-            display,
-            uuid,
-            type,
-            std::move(tags),
-            [](PresetTemplates::Library &library) { return std::make_unique<T>(library); },
-            [] { return T::displayName(); },
-            [] { return T::tags(); }};
-}
+using TemplatesBKind = TemplatesTest::TemplateKind;
 
 const std::vector<TemplatesBKind> &templatesBKinds()
 {
     static const std::vector<TemplatesBKind> kinds{
-        templatesBKind<ColourStormPresetTemplate>("Colour Storm", "{B24FB586-0DFA-4A67-9315-BAB63AF58F5E}",
-                                                  207, {"Abstract"}),
-        templatesBKind<MagmaFlowPresetTemplate>("Magma Flow", "{DF214CC0-B3C1-427C-9D63-4FC53901F346}", 207,
-                                                {"Fire", "Nature", "Organic"}),
-        templatesBKind<NeoPresetTemplate>("Neo", "{1CCC954E-986B-4BA5-BB16-DC42FB63EBAC}", 207,
-                                          {"Abstract", "Vertical"}),
-        templatesBKind<PlasmaWebPresetTemplate>("Plasma Web", "{D151AE10-BF09-4E8B-B0D7-88AA9DD5D6A6}", 207,
-                                                {"Abstract", "Organic"}),
-        templatesBKind<CurtainsInTheBreezePresetTemplate>(
+        TemplatesTest::templateKind<ColourStormPresetTemplate>(
+            "Colour Storm", "{B24FB586-0DFA-4A67-9315-BAB63AF58F5E}", 207, {"Abstract"}),
+        TemplatesTest::templateKind<MagmaFlowPresetTemplate>(
+            "Magma Flow", "{DF214CC0-B3C1-427C-9D63-4FC53901F346}", 207, {"Fire", "Nature", "Organic"}),
+        TemplatesTest::templateKind<NeoPresetTemplate>("Neo", "{1CCC954E-986B-4BA5-BB16-DC42FB63EBAC}", 207,
+                                                       {"Abstract", "Vertical"}),
+        TemplatesTest::templateKind<PlasmaWebPresetTemplate>(
+            "Plasma Web", "{D151AE10-BF09-4E8B-B0D7-88AA9DD5D6A6}", 207, {"Abstract", "Organic"}),
+        TemplatesTest::templateKind<CurtainsInTheBreezePresetTemplate>(
             "Curtains In The Breeze", "{53E082E4-4066-4627-99BF-2F436BBB14B9}", 219, {"Vertical"}),
-        templatesBKind<FluctuationPresetTemplate>("Fluctuation", "{407BBB7C-5670-46B5-8D55-63E2BFE30AA3}",
-                                                  219, {"Uniform"}),
-        templatesBKind<HaloPresetTemplate>("Halo", "{7CA088C7-CAC6-452B-A45F-022357373392}", 204,
-                                           {"Abstract", "Basic", "Halo", "Tunable White"}),
-        templatesBKind<RadarPresetTemplate>("Radar", "{803A0192-B801-4DFF-A794-46DD855F7498}", 204,
-                                            {"Abstract", "Geometric", "Rotating", "Tunable White"}),
-        templatesBKind<RadioactiveDecayPresetTemplate>("Radioactive Decay",
-                                                       "{151BC41E-B889-4048-A93B-57C54B3487A6}", 204,
-                                                       {"Abstract", "Noisy", "Organic", "Tunable White"}),
-        templatesBKind<WipePresetTemplate>(
+        TemplatesTest::templateKind<FluctuationPresetTemplate>(
+            "Fluctuation", "{407BBB7C-5670-46B5-8D55-63E2BFE30AA3}", 219, {"Uniform"}),
+        TemplatesTest::templateKind<HaloPresetTemplate>("Halo", "{7CA088C7-CAC6-452B-A45F-022357373392}", 204,
+                                                        {"Abstract", "Basic", "Halo", "Tunable White"}),
+        TemplatesTest::templateKind<RadarPresetTemplate>(
+            "Radar", "{803A0192-B801-4DFF-A794-46DD855F7498}", 204,
+            {"Abstract", "Geometric", "Rotating", "Tunable White"}),
+        TemplatesTest::templateKind<RadioactiveDecayPresetTemplate>(
+            "Radioactive Decay", "{151BC41E-B889-4048-A93B-57C54B3487A6}", 204,
+            {"Abstract", "Noisy", "Organic", "Tunable White"}),
+        TemplatesTest::templateKind<WipePresetTemplate>(
             "Wipe", "{B7CBB6F1-CC8D-494D-98D6-09AF957B38BB}", 204,
             {"Abstract", "Basic", "Linear", "Rotatable", "Tunable White", "Wipe"}),
-        templatesBKind<YinYangPresetTemplate>("Yin Yang", "{70D2C628-9921-4369-8790-CDCC3AF6D8C1}", 204,
-                                              {"Abstract", "Geometric", "Rotating", "Tunable White"}),
-        templatesBKind<SingleHaloPresetTemplate>("Single Halo", "{7A4E6C12-FE00-4853-9626-0E77EDE72F26}", 218,
-                                                 {"Abstract", "Basic", "Halo", "Tunable White"}),
-        templatesBKind<SingleWipePresetTemplate>("Single Wipe", "{84AA7D3B-4D20-4B7F-8754-56684EC96801}", 218,
-                                                 {"Basic", "Linear", "Rotatable", "Tunable White", "Wipe"}),
-        templatesBKind<RainbowPresetTemplate>("Rainbow", "{CD5E471E-C1CA-433C-9210-35E7A716057C}", 3,
-                                              {"Basic", "Uniform"}),
-        templatesBKind<RainbowChasePresetTemplate>("Rainbow Chase", "{CE4A927F-172A-41AF-90A6-7FFA9E69B422}",
-                                                   3, {"Basic"}),
-        templatesBKind<RainbowHaloPresetTemplate>("Rainbow Halo", "{2A556493-0F2C-4BD7-85B2-C989339615C3}",
-                                                  201, {"Basic", "Halo"}),
-        templatesBKind<RainbowWipePresetTemplate>("Rainbow Wipe", "{6397E1E0-7897-41A1-B8DD-2DB7EE5ED6B6}",
-                                                  201, {"Basic", "Rotatable", "Wipe"}),
-        templatesBKind<GradientPresetTemplate>("Gradient", "{C4C9B8DC-1B4F-4726-AED7-257D023AA268}", 202,
-                                               {"Basic", "Rotatable", "Static", "Tunable White"}),
-        templatesBKind<VignettePresetTemplate>("Vignette", "{DC43AA24-2833-4FE7-B095-45ECA209A8D9}", 202,
-                                               {"Static", "Tunable White"}),
+        TemplatesTest::templateKind<YinYangPresetTemplate>(
+            "Yin Yang", "{70D2C628-9921-4369-8790-CDCC3AF6D8C1}", 204,
+            {"Abstract", "Geometric", "Rotating", "Tunable White"}),
+        TemplatesTest::templateKind<SingleHaloPresetTemplate>("Single Halo",
+                                                              "{7A4E6C12-FE00-4853-9626-0E77EDE72F26}", 218,
+                                                              {"Abstract", "Basic", "Halo", "Tunable White"}),
+        TemplatesTest::templateKind<SingleWipePresetTemplate>(
+            "Single Wipe", "{84AA7D3B-4D20-4B7F-8754-56684EC96801}", 218,
+            {"Basic", "Linear", "Rotatable", "Tunable White", "Wipe"}),
+        TemplatesTest::templateKind<RainbowPresetTemplate>(
+            "Rainbow", "{CD5E471E-C1CA-433C-9210-35E7A716057C}", 3, {"Basic", "Uniform"}),
+        TemplatesTest::templateKind<RainbowChasePresetTemplate>(
+            "Rainbow Chase", "{CE4A927F-172A-41AF-90A6-7FFA9E69B422}", 3, {"Basic"}),
+        TemplatesTest::templateKind<RainbowHaloPresetTemplate>(
+            "Rainbow Halo", "{2A556493-0F2C-4BD7-85B2-C989339615C3}", 201, {"Basic", "Halo"}),
+        TemplatesTest::templateKind<RainbowWipePresetTemplate>(
+            "Rainbow Wipe", "{6397E1E0-7897-41A1-B8DD-2DB7EE5ED6B6}", 201, {"Basic", "Rotatable", "Wipe"}),
+        TemplatesTest::templateKind<GradientPresetTemplate>(
+            "Gradient", "{C4C9B8DC-1B4F-4726-AED7-257D023AA268}", 202,
+            {"Basic", "Rotatable", "Static", "Tunable White"}),
+        TemplatesTest::templateKind<VignettePresetTemplate>(
+            "Vignette", "{DC43AA24-2833-4FE7-B095-45ECA209A8D9}", 202, {"Static", "Tunable White"}),
     };
     return kinds;
 }

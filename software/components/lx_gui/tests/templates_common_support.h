@@ -23,6 +23,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace TemplatesTest {
@@ -168,9 +169,42 @@ template <typename T> struct AppliedTemplate
         ensureGuiApplication();
         EXPECT_TRUE(preset.apply(content));
     }
-    QVariant get(PresetTemplates::PropertyId id, quint16 index = 0) const { return preset.value(content, {id, index}); }
-    void set(PresetTemplates::PropertyId id, const QVariant &v, quint16 index = 0) { preset.setValue(content, {id, index}, v); }
+    QVariant get(PresetTemplates::PropertyId id, quint16 index = 0) const
+    {
+        return preset.value(content, {id, index});
+    }
+    void set(PresetTemplates::PropertyId id, const QVariant &v, quint16 index = 0)
+    {
+        preset.setValue(content, {id, index}, v);
+    }
 };
+
+// A built-in template's identity as its table gives it, with its makers.
+struct TemplateKind
+{
+    const char *className;
+    const char *displayName;
+    const char *uuid;
+    qint32 engineType;
+    QStringList tags;
+    std::function<std::unique_ptr<PresetTemplates::AbstractPresetTemplate>(PresetTemplates::Library &)>
+        create;
+    std::function<QString()> name;
+    std::function<QStringList()> tagList;
+};
+
+template <typename T>
+TemplateKind templateKind(const char *display, const char *uuid, qint32 type, QStringList tags)
+{
+    return {T::ClassName,
+            display,
+            uuid,
+            type,
+            std::move(tags),
+            [](PresetTemplates::Library &library) { return std::make_unique<T>(library); },
+            [] { return T::displayName(); },
+            [] { return T::tags(); }};
+}
 
 // A time value as the templates' properties take it.
 inline QVariant milliseconds(qint64 ms)
