@@ -83,14 +83,12 @@ public:
     void setFixtureLastWord(quint32 word) { m_fixtureLastWord = word; }
     // The settings a fixture takes from its creation template: intensity
     // scale (16.16), invert pan, invert tilt, swap pan and tilt, curve, DALI.
-    void setFixtureWord(quint32 word) { m_fixtureWord = word; }
     void setFixtureFlags(bool a, bool b, bool c)
     {
         m_fixtureFlagA = a;
         m_fixtureFlagB = b;
         m_fixtureFlagC = c;
     }
-    void setDimmerCurve(quint16 curve) { m_dimmerCurve = curve; }
     void setDaliProperties(const DaliFixtureProperties &properties) { m_daliProperties = properties; }
 
     // These run inside the caller's edit transaction of the database.

@@ -3,6 +3,7 @@
 #include "scheduling/event/event.h"
 
 #include "tarnix_core/archive/object_base.h"
+#include "tarnix_core/archive/object_ptr.h"
 #include "tarnix_core/util/bitvector.h"
 
 #include <QTime>
