@@ -7,6 +7,7 @@
 #include "lx_engine/programming/timeline_targets.h"
 #include "lx_objects/frame_array.h"
 #include "lx_objects/programming/timeline.h"
+#include "lx_objects/programming/trigger_action.h"
 
 #include "tarnix_core/archive/typed_access.h"
 
@@ -18,8 +19,9 @@ namespace {
 
 // User groups 3 (number 1) and 4 (number 2), 4 listed in 3; both list
 // fixture key 9 among others. A timeline plays group 3 alone (element 0, with
-// frame array 0), group 4 with fixture 9 (element 1) and a rendered effect on
-// fixture 9 alone (element 2, frame array 1).
+// frame array 0), group 4 with fixture 9 (element 1), a rendered effect on
+// fixture 9 alone (element 2, frame array 1) and group 1 (element 3). The
+// automatic group 5, listed in group 1, is the target of a trigger action.
 class GroupCleanup : public ProjectOperationsDatabase
 {
 protected:
@@ -59,13 +61,28 @@ protected:
             onFixture.targets = {fixtureKey};
             onFixture.setKind(200);
             timeline->createElement(onFixture, 2000, 3000, 0, 0, 2, 1, changes);
+            TimelineEl onAllFixtures;
+            onAllFixtures.targets = {groupKey(1)};
+            onAllFixtures.setKind(100);
+            timeline->createElement(onAllFixtures, 3000, 4000, 0, 0, 3, -1, changes);
             timelineId = addObject(Timeline::ARRAY_ID, timeline);
+
+            auto *automatic = new Group;
+            automatic->modelKey = FixtureModelKey(5, 5, 5);
+            addObject(Group::ARRAY_ID, automatic, 5);
+            Archive::editObject<Group>(1, db)->members.append(groupKey(5).value);
+            auto *action = new TriggerAction;
+            action->action = UsageTestSupport::usageActionOfKind(16);
+            action->action.params[2] = 3;
+            action->action.params[3] = 5;
+            actionId = addObject(TriggerAction::ARRAY_ID, action);
         });
         buildIndex();
     }
 
     const FixOrGroupKey fixtureKey{1, 9};
     ObjectId timelineId = 0;
+    ObjectId actionId = 0;
 };
 
 } // namespace
@@ -156,4 +173,36 @@ TEST_F(GroupCleanup, TargetRemovalTakesSharedKeysAndWholeElements)
     EXPECT_EQ(arrays().at(Timeline::ARRAY_ID), timelineBefore);
     EXPECT_TRUE(Archive::getObject<FrameArray>(1, db));
     EXPECT_EQ(dump(false), usageBefore);
+}
+
+TEST_F(GroupCleanup, AnAutomaticGroupLeavesGroupOneAndItsActionsAndComesBack)
+{
+    const quint32 ownerKey = FixtureModelKey(5, 5, 5).word();
+    ASSERT_EQ(UsageTracker::groupForKey(ownerKey, db), 5u);
+    ASSERT_EQ(UsageTracker::referrersOf(5, 5, TriggerAction::ARRAY_ID, db), (std::set<ObjectId>{actionId}));
+    const auto arraysBefore = arrays();
+    const std::string usageBefore = dump(false);
+
+    std::vector<RemovedGroup> records;
+    TimelineTargetRemoval timelines;
+    PendingRebuild pending;
+    committed([&] {
+        recordRemovedGroups({5}, records);
+        removeRecordedGroups(records, timelines, pending);
+    });
+    EXPECT_EQ(records[0].parentPositions, (std::map<quint32, qint32>{{1, 0}}));
+    EXPECT_EQ(records[0].actionReferences, (std::map<quint32, qint32>{{actionId, 5}}));
+    EXPECT_FALSE(Archive::getObject<Group>(1, db)->containsMember(groupKey(5).value));
+    EXPECT_EQ(UsageTracker::groupForKey(ownerKey, db), Archive::INVALID_OBJECT);
+    EXPECT_EQ(Archive::getObject<TriggerAction>(actionId, db)->action.params[3], 0xFFFFFFFFu);
+    EXPECT_TRUE(UsageTracker::referrersOf(5, 5, TriggerAction::ARRAY_ID, db).empty());
+    // Group 1 changed: the element that plays it is collected.
+    EXPECT_EQ(pending.at(timelineId),
+              (std::set<quint32>{TimelineChangeSet::timeKey(3000), TimelineChangeSet::timeKey(4000)}));
+
+    PendingRebuild restorePending;
+    committed([&] { restoreRemovedGroups(records, &timelines, restorePending); });
+    EXPECT_EQ(ProjectOperationsDatabase::changedArrays(arraysBefore, arrays()), std::vector<quint32>{});
+    EXPECT_EQ(dump(false), usageBefore);
+    EXPECT_EQ(restorePending, pending);
 }

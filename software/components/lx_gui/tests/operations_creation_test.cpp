@@ -172,6 +172,12 @@ TEST_F(FixtureCreation, CreatedObjectsCarryTheTemplates)
     EXPECT_TRUE(Archive::getObject<Group>(1, db)->containsMember(groupKey(groupId).value));
     EXPECT_EQ(created.records[0].groupPosition, CreatedFixture::InGroup);
     EXPECT_EQ(UsageTracker::referrersOf(34, model, 2, db).size(), 2u);
+
+    // Later fixtures of the model join the same group.
+    const CreatedFixtures more = create(templateOf(model, 50, 1), 1);
+    EXPECT_EQ(more.groupChange.groupId, qint32(groupId));
+    EXPECT_EQ(Archive::getObject<Group>(groupId, db)->members.size(), 3);
+    EXPECT_EQ(Archive::getObject<Group>(1, db)->members.count(groupKey(groupId).value), 1);
 }
 
 TEST_F(FixtureCreation, DaliModelsTakeTheDaliLayout)
