@@ -6,7 +6,11 @@
 #include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/typed_access.h"
 
-#include "presets_test_support.h"
+#include "lx_objects/tests/model_fixture.h"
+
+#include "templates_test_support.h"
+
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -33,13 +37,14 @@ bool mediametaWrite(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-class MediaMetaProvider : public PresetsTest::Database
+class MediaMetaProvider : public ModelFixture::Database
 {
 protected:
     void SetUp() override
     {
-        PresetsTest::Database::SetUp();
-        PresetsTest::ensureGuiApplication();
+        ModelFixture::Database::SetUp();
+        // Icons need a GUI application.
+        TemplatesTest::ensureGuiApplication();
         ASSERT_TRUE(files.isValid() && base.isValid());
         add(VastelProjectResourceManager::ARRAY_ID, new VastelProjectResourceManager,
             VastelProjectResourceManager::OBJECT_ID);
