@@ -46,6 +46,17 @@ template <class T> CommonValue<int> lookupCommonSpace(const bitvector &ids, uint
     return common;
 }
 
+template <class T> bitvector lookupSpacesOf(const bitvector &ids, bool latest, uint32_t dbId)
+{
+    bitvector spaces(ObjectLookups::SpaceBits);
+    lookupForEach(ids, [&](ObjectId id) {
+        const auto object = latest ? Archive::getLatestObject<T>(id, dbId) : Archive::getObject<T>(id, dbId);
+        if (object)
+            lookupMark(spaces, object->location.spaceId);
+    });
+    return spaces;
+}
+
 } // namespace
 
 bitvector fixturesOfInstances(const bitvector &instances, uint32_t dbId)
@@ -87,22 +98,12 @@ bitvector elementsOfFixtures(const bitvector &fixtures, uint32_t dbId)
 
 bitvector spacesOfInstances(const bitvector &instances, uint32_t dbId)
 {
-    bitvector spaces(ObjectLookups::SpaceBits);
-    lookupForEach(instances, [&](ObjectId id) {
-        if (const auto instance = Archive::getLatestObject<FixtureInstance>(id, dbId))
-            lookupMark(spaces, instance->location.spaceId);
-    });
-    return spaces;
+    return lookupSpacesOf<FixtureInstance>(instances, true, dbId);
 }
 
 bitvector spacesOfStations(const bitvector &stations, uint32_t dbId)
 {
-    bitvector spaces(ObjectLookups::SpaceBits);
-    lookupForEach(stations, [&](ObjectId id) {
-        if (const auto station = Archive::getObject<Station>(id, dbId))
-            lookupMark(spaces, station->location.spaceId);
-    });
-    return spaces;
+    return lookupSpacesOf<Station>(stations, false, dbId);
 }
 
 CommonValue<int> commonSpaceOfScenes(const bitvector &scenes, uint32_t dbId)

@@ -1,6 +1,6 @@
 // The pixel map of a space with 2000 fixture elements; the patch count of a
 // controller with 64 universes; the resource refresh over 500 files of 2 MB
-// beside md5sum reading the first MiB of each in the same run.
+// beside md5sum over the first MiB of each in the same run.
 
 #include "lx_engine/appengine/fixture_samplers.h"
 #include "lx_engine/appengine/usage_index_build.h"
@@ -37,13 +37,16 @@ using Archive::ObjectId;
 class SamplersBenchProject
 {
 public:
-    SamplersBenchProject()
+    // Either 200 fixtures of 10 elements in one sampled space, or 1792
+    // one-element fixtures patched on the 64 universes of a controller: the
+    // element array holds 2000.
+    explicit SamplersBenchProject(bool sampled)
     {
         db = Archive::createDatabase(projectDatabaseSettings(), ArchiveArrayTable, Archive::NoId);
         Archive::EditTransaction edit(db);
         auto *model = new FixtureModel;
         model->spec.geometry.clear();
-        for (int i = 0; i < 10; ++i) {
+        for (int i = 0; i < (sampled ? 10 : 1); ++i) {
             model->spec.geometry.append(qMakePair(i * 65536, 0));
             FixtureModelElement element;
             element.index = quint16(i);
@@ -58,9 +61,7 @@ public:
         auto *space = new Space;
         space->pixelMatrixId = 0;
         const ObjectId spaceId = put(Space::ARRAY_ID, space);
-        // 200 fixtures of 10 elements in the sampled space, 1920 one-element
-        // fixtures of the same model patched on 64 universes.
-        for (int f = 0; f < 200; ++f) {
+        for (int f = 0; sampled && f < 200; ++f) {
             const ObjectId fixture = addFixture(modelId);
             auto *instance = new FixtureInstance;
             instance->fixture = fixture;
@@ -71,7 +72,7 @@ public:
         auto *controller = new Controller;
         controller->setKind(3);
         controllerId = put(Controller::ARRAY_ID, controller);
-        for (quint32 u = 0; u < 64; ++u) {
+        for (quint32 u = 0; !sampled && u < 64; ++u) {
             UniverseKey key;
             key.kind = UniverseKey::Sacn;
             key.number = u + 1;
@@ -108,15 +109,16 @@ public:
     ObjectId controllerId = Archive::INVALID_OBJECT;
 };
 
-SamplersBenchProject &samplersBenchProject()
+SamplersBenchProject &samplersBenchProject(bool sampled)
 {
-    static SamplersBenchProject project;
-    return project;
+    static SamplersBenchProject samplers(true);
+    static SamplersBenchProject patches(false);
+    return sampled ? samplers : patches;
 }
 
 void BM_PixelMapOf2000Elements(benchmark::State &state)
 {
-    SamplersBenchProject &project = samplersBenchProject();
+    SamplersBenchProject &project = samplersBenchProject(true);
     size_t entries = 0;
     for (auto _ : state) {
         FixtureSamplers::forgetDefault(0);
@@ -130,26 +132,32 @@ BENCHMARK(BM_PixelMapOf2000Elements)->Unit(benchmark::kMillisecond);
 
 void BM_PatchUsageOf64Universes(benchmark::State &state)
 {
-    SamplersBenchProject &project = samplersBenchProject();
+    SamplersBenchProject &project = samplersBenchProject(false);
     for (auto _ : state)
         benchmark::DoNotOptimize(PatchUsageCalculator(project.controllerId, nullptr, project.db).total);
 }
 BENCHMARK(BM_PatchUsageOf64Universes)->Unit(benchmark::kMicrosecond);
 
-// 500 files of 2 MB named by UUIDs, made once for the run.
+// 500 files of 2 MB named by UUIDs, made once for the run, and beside them
+// their first MiB each, which one md5sum process reads as the reference.
 class ResourceBenchFolder
 {
 public:
     ResourceBenchFolder()
     {
         QDir().mkpath(dir.filePath("resources"));
+        QDir().mkpath(dir.filePath("heads"));
         QByteArray content(2 * 1048576, '\0');
         for (int f = 0; f < 500; ++f) {
             for (int i = 0; i < content.size(); i += 4096)
                 content[i] = char(f + i / 4096);
-            QFile file(dir.filePath("resources/" + QUuid::createUuid().toString(QUuid::WithBraces) + ".png"));
+            const QString name = QUuid::createUuid().toString(QUuid::WithBraces) + ".png";
+            QFile file(dir.filePath("resources/" + name));
             if (file.open(QIODevice::WriteOnly))
                 file.write(content);
+            QFile head(dir.filePath("heads/" + name));
+            if (head.open(QIODevice::WriteOnly))
+                head.write(content.left(1048576));
         }
     }
     QTemporaryDir dir;
@@ -158,7 +166,7 @@ public:
 void BM_ResourceRefreshOf500Files(benchmark::State &state)
 {
     static ResourceBenchFolder folder;
-    SamplersBenchProject &project = samplersBenchProject();
+    SamplersBenchProject &project = samplersBenchProject(true);
     double ours = 0, reference = 0;
     int rounds = 0;
     for (auto _ : state) {
@@ -171,8 +179,9 @@ void BM_ResourceRefreshOf500Files(benchmark::State &state)
         state.PauseTiming();
         timer.restart();
         QProcess md5;
-        md5.setWorkingDirectory(folder.dir.filePath("resources"));
-        md5.start("sh", {"-c", "for f in *; do head -c 1048576 \"$f\" | md5sum; done > /dev/null"});
+        md5.setWorkingDirectory(folder.dir.filePath("heads"));
+        md5.setStandardOutputFile(QProcess::nullDevice());
+        md5.start("sh", {"-c", "exec md5sum -- *"});
         md5.waitForFinished(-1);
         reference += double(timer.nsecsElapsed());
         ++rounds;
