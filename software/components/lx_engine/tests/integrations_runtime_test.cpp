@@ -347,6 +347,32 @@ TEST_F(IntegrationsEngine, DeletingATargetSpaceDropsTheBindingAndTheNextPassRebu
     EXPECT_EQ(integration->bindings()[0].sinks[0].bindingId, 1u);
 }
 
+TEST_F(IntegrationsEngine, EachSpaceHasFourEndpointsWhileItExists)
+{
+    open();
+    EXPECT_EQ(integration->sourceCount(), 4u);
+    EXPECT_EQ(integration->sinkCount(), 4u);
+    // Registering the spaces again replaces their endpoints.
+    spaces->reload();
+    EXPECT_EQ(integration->sourceCount(), 4u);
+    ASSERT_TRUE(integration->findSink(masterKey(1)));
+    ArchiveChanges<Space> removed(1);
+    removed[0].id = 1;
+    removed[0].before = Archive::getObject<Space>(1, 0);
+    {
+        Archive::EditTransaction edit(db);
+        Archive::removeObject(Space::ARRAY_ID, Archive::getLatestObject(Space::ARRAY_ID, 1, db), db);
+        edit.commit();
+    }
+    spaces->onSpacesChanged(removed);
+    EXPECT_EQ(integration->sourceCount(), 2u);
+    EXPECT_EQ(integration->findSink(masterKey(1)), nullptr);
+    EXPECT_TRUE(integration->findSink(masterKey(0)));
+    engine().unload();
+    EXPECT_EQ(integration->sourceCount(), 0u);
+    EXPECT_EQ(integration->sinkCount(), 0u);
+}
+
 TEST_F(IntegrationsEngine, ABindingToAMissingSpaceStaysUnwiredUntilItChangesOrARebuild)
 {
     const Archive::ObjectId id = addBinding(sceneKey(0), sceneKey(5));
