@@ -117,11 +117,15 @@ TEST_F(IntegrationsRegistry, BindingsWireOnlyBetweenRegisteredEndpointsWithoutPr
     ASSERT_EQ(runtime.bindings().size(), 1u);
     EXPECT_EQ(runtime.bindings()[0].sinks.size(), 2u);
 
-    // An unbound change waits; a bound one reaches both sinks, each with its
+    // A change reaches both sinks, each with its
     // own copy of the source's sentence.
+    LogCapture log;
     source->markChanged();
     runtime.step();
+    runtime.step();
     EXPECT_FALSE(source->hasChanged());
+    // What a sink leaves unlogged is logged for it: one line per delivery.
+    EXPECT_THAT(integrationLines(log), ElementsAre("Source.", "Source."));
     ASSERT_EQ(sink->applied.size(), 2u);
     EXPECT_EQ(sink->descriptions[0], QStringList{"Source."});
     EXPECT_EQ(sink->descriptions[1], QStringList{"Source."});
