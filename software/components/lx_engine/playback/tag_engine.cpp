@@ -438,7 +438,9 @@ void TagEngine::applyChanges(int64_t requestTime)
         return;
     m_dirty = false;
     rebuild();
-    evaluateAllSpaces(0, requestTime);
+    // Scenes follow the tags only while automation is on.
+    if (m_automation)
+        evaluateAllSpaces(0, requestTime);
 }
 
 void TagEngine::reset()

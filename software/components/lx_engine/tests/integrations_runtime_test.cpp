@@ -117,11 +117,15 @@ TEST_F(IntegrationsRegistry, BindingsWireOnlyBetweenRegisteredEndpointsWithoutPr
     ASSERT_EQ(runtime.bindings().size(), 1u);
     EXPECT_EQ(runtime.bindings()[0].sinks.size(), 2u);
 
-    // An unbound change waits; a bound one reaches both sinks, each with its
+    // A change reaches both sinks, each with its
     // own copy of the source's sentence.
+    LogCapture log;
     source->markChanged();
     runtime.step();
+    runtime.step();
     EXPECT_FALSE(source->hasChanged());
+    // What a sink leaves unlogged is logged for it: one line per delivery.
+    EXPECT_THAT(integrationLines(log), ElementsAre("Source.", "Source."));
     ASSERT_EQ(sink->applied.size(), 2u);
     EXPECT_EQ(sink->descriptions[0], QStringList{"Source."});
     EXPECT_EQ(sink->descriptions[1], QStringList{"Source."});
@@ -345,6 +349,32 @@ TEST_F(IntegrationsEngine, DeletingATargetSpaceDropsTheBindingAndTheNextPassRebu
     ASSERT_EQ(integration->bindings().size(), 1u);
     ASSERT_EQ(integration->bindings()[0].sinks.size(), 1u);
     EXPECT_EQ(integration->bindings()[0].sinks[0].bindingId, 1u);
+}
+
+TEST_F(IntegrationsEngine, EachSpaceHasFourEndpointsWhileItExists)
+{
+    open();
+    EXPECT_EQ(integration->sourceCount(), 4u);
+    EXPECT_EQ(integration->sinkCount(), 4u);
+    // Registering the spaces again replaces their endpoints.
+    spaces->reload();
+    EXPECT_EQ(integration->sourceCount(), 4u);
+    ASSERT_TRUE(integration->findSink(masterKey(1)));
+    ArchiveChanges<Space> removed(1);
+    removed[0].id = 1;
+    removed[0].before = Archive::getObject<Space>(1, 0);
+    {
+        Archive::EditTransaction edit(db);
+        Archive::removeObject(Space::ARRAY_ID, Archive::getLatestObject(Space::ARRAY_ID, 1, db), db);
+        edit.commit();
+    }
+    spaces->onSpacesChanged(removed);
+    EXPECT_EQ(integration->sourceCount(), 2u);
+    EXPECT_EQ(integration->findSink(masterKey(1)), nullptr);
+    EXPECT_TRUE(integration->findSink(masterKey(0)));
+    engine().unload();
+    EXPECT_EQ(integration->sourceCount(), 0u);
+    EXPECT_EQ(integration->sinkCount(), 0u);
 }
 
 TEST_F(IntegrationsEngine, ABindingToAMissingSpaceStaysUnwiredUntilItChangesOrARebuild)

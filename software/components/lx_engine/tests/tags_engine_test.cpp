@@ -343,6 +343,8 @@ TEST_F(TagsEngine, AManualSceneStaysWhenOnlyPreviouslyEligibleScenesRemain)
     tags.disableAutomation();
     tags.sceneReleased(9, 0, 0);
     tags.activateTag(3, 0, 0);
+    tags.onScenesChanged({});
+    tags.applyChanges(0);
     EXPECT_THAT(spaces.take(), ElementsAre());
 }
 
