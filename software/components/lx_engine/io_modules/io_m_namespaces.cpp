@@ -1,6 +1,10 @@
 #include "lx_engine/io_modules/io_m_namespaces.h"
 
 #include "lx_engine/io_modules/io_m_sandbox.h"
+#include "lx_engine/io_modules/io_m_rdm.h"
+#include "lx_engine/io_modules/io_m_servers.h"
+#include "lx_engine/io_modules/io_m_sockets.h"
+#include "lx_engine/io_modules/io_m_ssl.h"
 #include "lx_engine/io_modules/io_m_stream.h"
 
 extern "C" {
@@ -68,6 +72,22 @@ const std::vector<IoMNamespaceEntry> &entries()
         {"Condition", SoftwareVersion(1, 0, 0), false, &ioMNamespacesClass},
         {"Action", SoftwareVersion(1, 0, 0), false, &ioMNamespacesClass},
         {"Stream", SoftwareVersion(1, 0, 0), false, &IoMStream::registerClass},
+        {"net.TcpSocket", SoftwareVersion(1, 0, 0), false, &IoMNetTcpSocket::registerClass},
+        {"net.UdpSocket", SoftwareVersion(1, 0, 0), false, &IoMNetUdpSocket::registerClass},
+        {"net.TcpServer", SoftwareVersion(1, 0, 0), false, &IoMNetServer::registerClass},
+        {"net.SslSocket", SoftwareVersion(1, 0, 0), false, &IoMNetSslSocket::registerClass},
+        {"net.SslServer", SoftwareVersion(1, 0, 0), false, &IoMNetSslServer::registerClass},
+        {"net.SslCertificate", SoftwareVersion(2, 1, 0), false, &IoMNetSslCertificate::registerClass},
+        {"net.SslConfiguration", SoftwareVersion(2, 1, 0), false, &IoMNetSslConfiguration::registerClass},
+        {"net.SslEncoding", SoftwareVersion(2, 1, 0), false, &IoMNetSslCertificate::registerEncoding},
+        {"net.SslKey", SoftwareVersion(2, 1, 0), false, &IoMNetSslKey::registerClass},
+        {"rdm.DeviceId", SoftwareVersion(2, 3, 0), false, &IoMRdmLua::registerDeviceId},
+        {"rdm.DeviceInfo", SoftwareVersion(2, 3, 0), false, &IoMRdmLua::registerPlainClass},
+        {"rdm.UniverseKey", SoftwareVersion(2, 3, 0), false, &IoMRdmLua::registerUniverseKey},
+        {"rdm.DiscoveryResponse", SoftwareVersion(2, 3, 0), false, &IoMRdmLua::registerPlainClass},
+        {"rdm.Response", SoftwareVersion(2, 3, 0), false, &IoMRdmLua::registerPlainClass},
+        {"rdm.functions", SoftwareVersion(2, 3, 0), false, &IoMRdmLua::registerFunctions},
+        {"net.ICMP", SoftwareVersion(2, 4, 0), false, &IoMNetIcmp::registerClass},
     };
     return all;
 }

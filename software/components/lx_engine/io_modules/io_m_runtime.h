@@ -86,6 +86,7 @@ bool ioMGuardedCall(lua_State *state, int nargs, int nresults, QString &message)
 // True while the running call is over its time or memory bound.
 bool ioMBudgetExceeded(lua_State *state);
 
+class IoMRdm;
 class IoMRuntimeInstance;
 class IoMRuntimeTrigger;
 class IoMRuntimeCondition;
@@ -224,7 +225,7 @@ private:
 class IoMRuntime
 {
 public:
-    IoMRuntime() = default;
+    IoMRuntime();
     ~IoMRuntime();
     IoMRuntime(const IoMRuntime &) = delete;
     IoMRuntime &operator=(const IoMRuntime &) = delete;
@@ -238,4 +239,5 @@ public:
     QString privateKeyPath;
     bool cloudConnected = false;
     IoMLuaLimits limits;
+    std::unique_ptr<IoMRdm> rdm;
 };

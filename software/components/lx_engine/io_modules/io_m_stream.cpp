@@ -465,11 +465,23 @@ IoMStream *IoMStream::check(lua_State *state, int index, bool fullOnly)
     auto *box = static_cast<IoMStreamBox *>(luaL_testudata(state, index, IOM_STREAM_CLASS));
     if (!box && !fullOnly)
         box = static_cast<IoMStreamBox *>(luaL_testudata(state, index, IOM_STREAM_VIEW_CLASS));
+    if (!box && lua_type(state, index) == LUA_TUSERDATA && lua_getmetatable(state, index)) {
+        lua_pushstring(state, DERIVED_MARK);
+        const bool derived = lua_rawget(state, -2) == LUA_TBOOLEAN && lua_toboolean(state, -1);
+        lua_pop(state, 2);
+        if (derived)
+            box = static_cast<IoMStreamBox *>(lua_touserdata(state, index));
+    }
     if (!box || !box->stream) {
         lua_pushstring(state, fullOnly ? "bad self: Stream expected" : "bad self: Stream or its view expected");
         return nullptr;
     }
     return box->stream;
+}
+
+void IoMStream::pushMetatable(lua_State *state, bool view)
+{
+    ioMStreamMetatable(state, view);
 }
 
 void IoMStream::setDevice(QIODevice *device)

@@ -36,6 +36,11 @@ public:
     static void push(lua_State *state, IoMStream *stream, bool view);
     // The stream behind a full object (view false) or either form; null with an error pushed.
     static IoMStream *check(lua_State *state, int index, bool fullOnly);
+    // Pushes the Stream metatable (full object or view). Classes derived in
+    // Lua mark their own metatables with DERIVED_MARK = true, so that check
+    // accepts their objects as full streams.
+    static void pushMetatable(lua_State *state, bool view);
+    static constexpr char DERIVED_MARK[] = "__iomstream";
 
     // Requires a device; the stream does not own it.
     void setDevice(QIODevice *device);
