@@ -85,30 +85,9 @@ int ioMNetCountedGc(lua_State *state)
     return 0;
 }
 
-// upvalues: the direct form and the callback's display name. The direct form
-// runs first, so its argument errors unwind before anything is referenced.
 int ioMNetAsync(lua_State *state)
 {
-    const int n = lua_gettop(state);
-    const int arguments = n >= 2 ? n - 1 : n;
-    luaL_checkstack(state, arguments + 4, "callback");
-    lua_pushvalue(state, lua_upvalueindex(1));
-    for (int i = 1; i <= arguments; ++i)
-        lua_pushvalue(state, i);
-    lua_call(state, arguments, 1);
-    const int result = lua_gettop(state);
-    IoMLuaHandler callback(state, IoMLuaHandler::NONE);
-    if (n >= 2) {
-        lua_pushvalue(state, n);
-        callback = IoMLuaHandler::fromTop(state);
-    }
-    const QString name = QString::fromUtf8(lua_tostring(state, lua_upvalueindex(2)));
-    callLuaHandlerWithArguments(callback, name, [&](lua_State *L) {
-        lua_pushvalue(L, 1);
-        lua_pushvalue(L, result);
-        return 2;
-    });
-    return 0;
+    return IoMNetClass::callAsync(state, [](lua_State *L) { lua_pushvalue(L, 1); });
 }
 
 void *ioMNetTest(lua_State *state, int index, std::initializer_list<const char *> names)
@@ -382,6 +361,30 @@ void pushBytesArgument(lua_State *state, int index)
         lua_pop(state, 1);
         lua_pushnil(state);
     }
+}
+
+int callAsync(lua_State *state, const std::function<void(lua_State *)> &pushObject)
+{
+    const int n = lua_gettop(state);
+    const int arguments = n >= 2 ? n - 1 : n;
+    luaL_checkstack(state, arguments + 4, "callback");
+    lua_pushvalue(state, lua_upvalueindex(1));
+    for (int i = 1; i <= arguments; ++i)
+        lua_pushvalue(state, i);
+    lua_call(state, arguments, 1);
+    const int result = lua_gettop(state);
+    IoMLuaHandler callback(state, IoMLuaHandler::NONE);
+    if (n >= 2) {
+        lua_pushvalue(state, n);
+        callback = IoMLuaHandler::fromTop(state);
+    }
+    const QString name = QString::fromUtf8(lua_tostring(state, lua_upvalueindex(2)));
+    callLuaHandlerWithArguments(callback, name, [&](lua_State *L) {
+        pushObject(L);
+        lua_pushvalue(L, result);
+        return 2;
+    });
+    return 0;
 }
 
 void pushText(lua_State *state, const QString &text)

@@ -12,11 +12,14 @@
 #include <QHostAddress>
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
+extern "C" {
+#include <lua.h>
+}
+
 class IoMStream;
-struct lua_State;
-typedef int (*lua_CFunction)(lua_State *L);
 
 // One member of an object class: a method (optionally with its _async form)
 // or a property with a getter and an optional setter.
@@ -102,6 +105,13 @@ void pushBytes(lua_State *state, const QByteArray &bytes);
 void pushBytesArgument(lua_State *state, int index);
 void pushText(lua_State *state, const QString &text);
 
+// The body of an _async form, whose upvalues are the direct form and the
+// callback's display name: runs the direct form with every argument but the
+// last, then calls the callback (the last argument) with the object that
+// pushObject pushes and the result; answers no values. The direct form runs
+// first, so its argument errors unwind before anything is referenced.
+int callAsync(lua_State *state, const std::function<void(lua_State *)> &pushObject);
+
 // Calls a stored handler with the pushed values on the stack top (the
 // object and its arguments), which are popped afterwards.
 void callHandler(lua_State *state, const IoMLuaHandler &handler, const char *name, int pushed);
@@ -121,10 +131,6 @@ QHostAddress bindAddress();
 void setBindAddress(const QHostAddress &address);
 
 } // namespace IoMNetClass
-
-extern "C" {
-#include <lua.h>
-}
 
 template <class T, int Which> int IoMNetClass::setHandler(lua_State *state)
 {

@@ -314,6 +314,19 @@ TEST_F(IoMNetSockets, TcpRefusedAndResetConnections)
     }
 }
 
+TEST_F(IoMNetSockets, TcpBindWithADevice)
+{
+    run("sock = net.TcpSocket.new()");
+    auto *device = new QTcpSocket;
+    global<IoMNetTcpSocket>("sock")->setDevice(device);
+    EXPECT_EQ(run("local seen sock:bind_async(65536, function(s, r) seen = r end) "
+                  "return tostring(seen) .. ' ' .. sock.local_address .. ' ' .. tostring(sock.local_port > 0)"),
+              "true 127.0.0.1 true");
+    EXPECT_EQ(device->state(), QAbstractSocket::BoundState);
+    EXPECT_EQ(run("return tostring(sock:bind(0)) .. ' ' .. sock.state"), "false 4") << "bound once only";
+    EXPECT_NE(run("return sock:bind(nil)").find("integer expected"), std::string::npos);
+}
+
 TEST_F(IoMNetSockets, HandlerFailuresAreLoggedAndTheSocketLivesThroughTheCall)
 {
     LogCapture log;
@@ -480,7 +493,8 @@ TEST_F(IoMNetSockets, ServersHandOutNewSocketsForPendingConnections)
         IoMNetServer *object = global<IoMNetServer>("srv");
         ASSERT_NE(object, nullptr);
         object->setServer(server);
-        EXPECT_EQ(run("local r = tostring(srv:listen(0)) srv.max_pending_connections = 7 "
+        // Ports are taken as 16 bits: 65536 is port 0, any free port.
+        EXPECT_EQ(run("local r = tostring(srv:listen(65536)) srv.max_pending_connections = 7 "
                       "return r .. ' ' .. tostring(srv.listening) .. ' ' .. srv.max_pending_connections"),
                   "true true 7");
         QTcpSocket client;
