@@ -314,6 +314,27 @@ TEST_F(IoMNetSockets, TcpRefusedAndResetConnections)
     }
 }
 
+TEST_F(IoMNetSockets, HandlersThatAreNoFunctionsAreLoggedByName)
+{
+    LogCapture log;
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    run("tls = net.SslSocket.new() for _, h in ipairs({'connected', 'disconnected', 'host_found', 'error', "
+        "'state_changed', 'mode_changed', 'encrypted'}) do tls[h .. '_handler'] = 1 end");
+    auto *device = new QSslSocket;
+    global<IoMNetSslSocket>("tls")->setDevice(device);
+    device->connectToHostEncrypted("127.0.0.1", server.serverPort());
+    ASSERT_TRUE(IoMNetTest::waitFor([&] { return server.hasPendingConnections(); }));
+    // The plain peer closes at once: the handshake cannot finish.
+    server.nextPendingConnection()->close();
+    ASSERT_TRUE(IoMNetTest::waitFor([&] { return device->state() == QAbstractSocket::UnconnectedState; }));
+    for (const char *name : {"TcpSocket connected handler", "TcpSocket disconnected handler",
+                             "TcpSocket host found handler", "TcpSocket error handler",
+                             "TcpSocket state changed handler", "SslSocket mode changed handler"})
+        EXPECT_TRUE(log.contains(5, 2, std::string(name) + " must be a function.")) << name;
+    EXPECT_EQ(run("return tostring(tls.encrypted) .. ' ' .. tls.mode .. ' ' .. tls.error"), "false 1 1");
+}
+
 TEST_F(IoMNetSockets, TcpBindWithADevice)
 {
     run("sock = net.TcpSocket.new()");
