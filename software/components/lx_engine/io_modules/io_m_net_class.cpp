@@ -255,9 +255,13 @@ IoMStream *checkStream(lua_State *state, int index, std::initializer_list<const 
 }
 
 void setClassTable(lua_State *state, int table, const char *name, const std::vector<IoMClassConstant> &constants,
-                   const std::vector<IoMNetStatic> &functions, const char *parent)
+                   const std::vector<IoMNetStatic> &functions, const char *parent, void (*objects)(lua_State *))
 {
     table = lua_absindex(state, table);
+    if (objects) {
+        objects(state);
+        lua_pop(state, 1);
+    }
     IoMNamespaces::setClassTable(state, table, name, constants.data(), constants.size());
     lua_getfield(state, table, name);
     lua_getmetatable(state, -1);
@@ -279,7 +283,8 @@ void setClassTable(lua_State *state, int table, const char *name, const std::vec
 
 void setStreamClassTable(lua_State *state, int table, const char *name, const SoftwareVersion &version,
                          const std::vector<IoMClassConstant> &constants,
-                         const std::vector<IoMNetStatic> &functions, const char *parent)
+                         const std::vector<IoMNetStatic> &functions, const char *parent,
+                         void (*objects)(lua_State *))
 {
     table = lua_absindex(state, table);
     if (!parent) {
@@ -289,12 +294,12 @@ void setStreamClassTable(lua_State *state, int table, const char *name, const So
         lua_getfield(state, -1, "Stream");
         lua_setfield(state, table, "\x01Stream");
         lua_pop(state, 1);
-        setClassTable(state, table, name, constants, functions, "\x01Stream");
+        setClassTable(state, table, name, constants, functions, "\x01Stream", objects);
         lua_pushnil(state);
         lua_setfield(state, table, "\x01Stream");
         return;
     }
-    setClassTable(state, table, name, constants, functions, parent);
+    setClassTable(state, table, name, constants, functions, parent, objects);
 }
 
 const char *checkText(lua_State *state, int index)

@@ -82,12 +82,16 @@ IoMNetCounted *testCounted(lua_State *state, int index, std::initializer_list<co
 // A class table in the (sub-)namespace at table: constants, static
 // functions, and the class table named parent in the same table (or the
 // Stream class) for the names it does not have.
+// objects, when given, builds the metatable of the class's objects now, so
+// that it never has to be made inside module code near its memory cap.
 void setClassTable(lua_State *state, int table, const char *name, const std::vector<IoMClassConstant> &constants,
-                   const std::vector<IoMNetStatic> &functions = {}, const char *parent = nullptr);
+                   const std::vector<IoMNetStatic> &functions = {}, const char *parent = nullptr,
+                   void (*objects)(lua_State *) = nullptr);
 // Inherits the open-mode constants of Stream, as a class derived from it.
 void setStreamClassTable(lua_State *state, int table, const char *name, const SoftwareVersion &version,
                          const std::vector<IoMClassConstant> &constants,
-                         const std::vector<IoMNetStatic> &functions, const char *parent);
+                         const std::vector<IoMNetStatic> &functions, const char *parent,
+                         void (*objects)(lua_State *));
 
 // Argument checks: the exact Lua type, not its conversions.
 const char *checkText(lua_State *state, int index);

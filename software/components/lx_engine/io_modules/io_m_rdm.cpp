@@ -320,7 +320,8 @@ void pushUniverseKey(lua_State *state, const Rdm::UniverseKey &key)
 void registerDeviceId(lua_State *state, int table, const char *name, const SoftwareVersion &)
 {
     IoMNetClass::setClassTable(state, table, name, {},
-                               {{"new_in_parts", &ioMRdmIdNewInParts}, {"new_whole", &ioMRdmIdNewWhole}});
+                               {{"new_in_parts", &ioMRdmIdNewInParts}, {"new_whole", &ioMRdmIdNewWhole}}, nullptr,
+                               &ioMRdmIdMetatable);
 }
 
 void registerUniverseKey(lua_State *state, int table, const char *name, const SoftwareVersion &)
@@ -329,7 +330,8 @@ void registerUniverseKey(lua_State *state, int table, const char *name, const So
                                {{"new_dmx", &ioMRdmKeyNewNumbered<1>},
                                 {"new_artnet", &ioMRdmKeyNewNumbered<4>},
                                 {"new_wvk10", &ioMRdmKeyNewWvk<110>},
-                                {"new_wvk20", &ioMRdmKeyNewWvk<109>}});
+                                {"new_wvk20", &ioMRdmKeyNewWvk<109>}},
+                               nullptr, &ioMRdmKeyMetatable);
 }
 
 void registerPlainClass(lua_State *state, int table, const char *name, const SoftwareVersion &)

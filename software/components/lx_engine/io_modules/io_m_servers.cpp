@@ -181,36 +181,39 @@ void ioMNetSslServerMetatable(lua_State *state)
 
 // --- ICMP
 
+void ioMNetIcmpMetatable(lua_State *state)
+{
+    using I = IoMNetIcmp;
+    static const std::vector<IoMNetMember> members{
+        {"ping_reply_handler", nullptr, &IoMNetClass::getHandler<I, I::PING_REPLY>,
+         &IoMNetClass::setHandler<I, I::PING_REPLY>},
+        {"timeout_handler", nullptr, &IoMNetClass::getHandler<I, I::TIMEOUT>, &IoMNetClass::setHandler<I, I::TIMEOUT>},
+        {"error_handler", nullptr, &IoMNetClass::getHandler<I, I::ERROR>, &IoMNetClass::setHandler<I, I::ERROR>},
+        // No request leaves the machine; the arguments are still checked.
+        {"send_ping",
+         [](lua_State *L) {
+             IoMNetIcmp::checkSelf(L, 1);
+             IoMNetClass::checkText(L, 2);
+             IoMNetClass::checkInteger(L, 3);
+             return 0;
+         }},
+        {"error", nullptr,
+         [](lua_State *L) {
+             lua_pushinteger(L, IoMNetIcmp::checkSelf(L, 1)->error());
+             return 1;
+         }},
+        {"error_string", nullptr, [](lua_State *L) {
+             const QByteArray &text = IoMNetIcmp::checkSelf(L, 1)->errorString();
+             lua_pushlstring(L, text.constData(), size_t(text.size()));
+             return 1;
+         }}};
+    IoMNetClass::pushMetatable(state, I::LUA_CLASS, "ICMP", members, false);
+}
+
 int ioMNetIcmpNew(lua_State *state)
 {
     IoMNetClass::checkInteger(state, 1);
-    IoMNetClass::pushCounted(state, new IoMNetIcmp(state), [](lua_State *L) {
-        using I = IoMNetIcmp;
-        static const std::vector<IoMNetMember> members{
-            {"ping_reply_handler", nullptr, &IoMNetClass::getHandler<I, I::PING_REPLY>,
-             &IoMNetClass::setHandler<I, I::PING_REPLY>},
-            {"timeout_handler", nullptr, &IoMNetClass::getHandler<I, I::TIMEOUT>,
-             &IoMNetClass::setHandler<I, I::TIMEOUT>},
-            {"error_handler", nullptr, &IoMNetClass::getHandler<I, I::ERROR>, &IoMNetClass::setHandler<I, I::ERROR>},
-            {"send_ping",
-             [](lua_State *S) {
-                 IoMNetIcmp::checkSelf(S, 1);
-                 IoMNetClass::checkText(S, 2);
-                 IoMNetClass::checkInteger(S, 3);
-                 return 0;
-             }},
-            {"error", nullptr,
-             [](lua_State *S) {
-                 lua_pushinteger(S, IoMNetIcmp::checkSelf(S, 1)->error());
-                 return 1;
-             }},
-            {"error_string", nullptr, [](lua_State *S) {
-                 const QByteArray &text = IoMNetIcmp::checkSelf(S, 1)->errorString();
-                 lua_pushlstring(S, text.constData(), size_t(text.size()));
-                 return 1;
-             }}};
-        IoMNetClass::pushMetatable(L, I::LUA_CLASS, "ICMP", members, false);
-    });
+    IoMNetClass::pushCounted(state, new IoMNetIcmp(state), &ioMNetIcmpMetatable);
     return 1;
 }
 
@@ -274,7 +277,7 @@ IoMNetServer *IoMNetServer::checkSelf(lua_State *state, int index)
 
 void IoMNetServer::registerClass(lua_State *state, int table, const char *name, const SoftwareVersion &)
 {
-    IoMNetClass::setClassTable(state, table, name, {}, {{"new", &ioMNetServerNew}});
+    IoMNetClass::setClassTable(state, table, name, {}, {{"new", &ioMNetServerNew}}, nullptr, &ioMNetServerMetatable);
 }
 
 // --- SslServer
@@ -296,7 +299,8 @@ IoMNetSslServer *IoMNetSslServer::checkSelf(lua_State *state, int index)
 
 void IoMNetSslServer::registerClass(lua_State *state, int table, const char *name, const SoftwareVersion &)
 {
-    IoMNetClass::setClassTable(state, table, name, {}, {{"new", &ioMNetSslServerNew}}, "TcpServer");
+    IoMNetClass::setClassTable(state, table, name, {}, {{"new", &ioMNetSslServerNew}}, "TcpServer",
+                               &ioMNetSslServerMetatable);
 }
 
 // --- ICMP
@@ -327,5 +331,5 @@ IoMNetIcmp *IoMNetIcmp::checkSelf(lua_State *state, int index)
 void IoMNetIcmp::registerClass(lua_State *state, int table, const char *name, const SoftwareVersion &)
 {
     IoMNetClass::setClassTable(state, table, name, {{"HOST_NOT_FOUND", 1}, {"UNKNOWN_ERROR", 2}},
-                               {{"new", &ioMNetIcmpNew}});
+                               {{"new", &ioMNetIcmpNew}}, nullptr, &ioMNetIcmpMetatable);
 }

@@ -577,7 +577,8 @@ void IoMNetTcpSocket::registerClass(lua_State *state, int table, const char *nam
                                             {"CLOSING_STATE", 6}};
     const std::vector<IoMClassConstant> &errors = ioMNetSocketErrorConstants();
     constants.insert(constants.end(), errors.begin(), errors.end());
-    IoMNetClass::setStreamClassTable(state, table, name, version, constants, {{"new", &ioMNetTcpNew}}, nullptr);
+    IoMNetClass::setStreamClassTable(state, table, name, version, constants, {{"new", &ioMNetTcpNew}}, nullptr,
+                                     &ioMNetTcpMetatable);
 }
 
 // --- SslSocket
@@ -647,7 +648,7 @@ void IoMNetSslSocket::registerClass(lua_State *state, int table, const char *nam
         constants.insert(constants.end(),
                          {{"VERIFY_NONE", 0}, {"QUERY_PEER", 1}, {"VERIFY_PEER", 2}, {"AUTO_VERIFY_PEER", 3}});
     IoMNetClass::setStreamClassTable(state, table, name, version, constants, {{"new", &ioMNetSslNew}},
-                                     "TcpSocket");
+                                     "TcpSocket", &ioMNetSslMetatable);
 }
 
 // --- UdpSocket
@@ -729,5 +730,5 @@ void IoMNetUdpSocket::registerClass(lua_State *state, int table, const char *nam
                                        {"SSL_INVALID_USERDATA_ERROR", 21},
                                        {"UNBOUND_STATE", 0},
                                        {"BOUND_STATE", 4}});
-    IoMNetClass::setClassTable(state, table, name, constants, {{"new", &ioMNetUdpNew}});
+    IoMNetClass::setClassTable(state, table, name, constants, {{"new", &ioMNetUdpNew}}, nullptr, &ioMNetUdpMetatable);
 }

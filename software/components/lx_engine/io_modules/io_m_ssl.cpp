@@ -220,7 +220,8 @@ void IoMNetSslCertificate::push(lua_State *state, const QSslCertificate &certifi
 
 void IoMNetSslCertificate::registerClass(lua_State *state, int table, const char *name, const SoftwareVersion &)
 {
-    IoMNetClass::setClassTable(state, table, name, {}, {{"new", &ioMSslCertificateNew}});
+    IoMNetClass::setClassTable(state, table, name, {}, {{"new", &ioMSslCertificateNew}}, nullptr,
+                               &ioMSslCertificateMetatable);
 }
 
 void IoMNetSslCertificate::registerEncoding(lua_State *state, int table, const char *name, const SoftwareVersion &)
@@ -250,7 +251,7 @@ void IoMNetSslKey::registerClass(lua_State *state, int table, const char *name, 
 {
     IoMNetClass::setClassTable(state, table, name,
                                {{"RSA", RSA}, {"DSA", DSA}, {"EC", EC}, {"PRIVATE", PRIVATE}, {"PUBLIC", PUBLIC}},
-                               {{"new", &ioMSslKeyNew}});
+                               {{"new", &ioMSslKeyNew}}, nullptr, &ioMSslKeyMetatable);
 }
 
 // --- SslConfiguration
@@ -278,5 +279,6 @@ void IoMNetSslConfiguration::push(lua_State *state, IoMNetSslConfiguration *conf
 
 void IoMNetSslConfiguration::registerClass(lua_State *state, int table, const char *name, const SoftwareVersion &)
 {
-    IoMNetClass::setClassTable(state, table, name, {}, {{"new", &ioMSslConfigurationNew}});
+    IoMNetClass::setClassTable(state, table, name, {}, {{"new", &ioMSslConfigurationNew}}, nullptr,
+                               &ioMSslConfigurationMetatable);
 }

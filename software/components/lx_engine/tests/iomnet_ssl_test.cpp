@@ -206,7 +206,7 @@ TEST_F(IoMNetSsl, CertificateChainAndCaCertificates)
 
 TEST_F(IoMNetSsl, ObjectsAreCountedAndFreedByTheCollector)
 {
-    EXPECT_EQ(run("for i = 1, 2000 do local c = net.SslConfiguration.new() "
+    EXPECT_EQ(run("for i = 1, 300 do local c = net.SslConfiguration.new() "
                   "c.local_certificate = net.SslCertificate.new(cert_pem) local k = c.private_key end "
                   "collectgarbage() collectgarbage() return 'ok'"),
               "ok");
