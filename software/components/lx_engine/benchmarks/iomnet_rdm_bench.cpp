@@ -27,7 +27,7 @@ void iomnetBenchLua(benchmark::State &state, const char *loop)
     const QUuid environment = IoMEnvironment::create(L, SoftwareVersion(2, 4, 0), 1);
     const std::string code = "local P = iomodules.rdm.DeviceId.new_in_parts ids = {} for i = 1, " +
                              std::to_string(IOMNET_BENCH_IDS) +
-                             " do ids[i] = P(i % 7, i * 2654435761, i % 3) end "
+                             " do ids[i] = P(i % 7, i * 40503 * 65537, i % 3) end "
                              "return function() " +
                              loop + " end";
     if (luaL_loadbufferx(L, code.data(), code.size(), "=bench", "t") != LUA_OK) {
@@ -36,10 +36,16 @@ void iomnetBenchLua(benchmark::State &state, const char *loop)
     }
     IoMEnvironment::push(L, environment);
     lua_setupvalue(L, -2, 1);
-    lua_call(L, 0, 1);
+    if (lua_pcall(L, 0, 1, 0) != LUA_OK) {
+        state.SkipWithError(lua_tostring(L, -1));
+        return;
+    }
     for (auto _ : state) {
         lua_pushvalue(L, -1);
-        lua_call(L, 0, 0);
+        if (lua_pcall(L, 0, 0, 0) != LUA_OK) {
+            state.SkipWithError(lua_tostring(L, -1));
+            return;
+        }
     }
     state.counters["ns_per_call"] =
         benchmark::Counter(double(state.iterations()) * IOMNET_BENCH_IDS,
@@ -61,7 +67,7 @@ std::vector<Rdm::DeviceId> iomnetBenchIds()
     std::vector<Rdm::DeviceId> ids(IOMNET_BENCH_IDS);
     for (int i = 0; i < IOMNET_BENCH_IDS; ++i) {
         ids[size_t(i)].manufacturer = uint16_t(i % 7);
-        ids[size_t(i)].device = uint32_t(i) * 2654435761u;
+        ids[size_t(i)].device = uint32_t(i) * 40503u * 65537u;
         ids[size_t(i)].subDevice = uint16_t(i % 3);
     }
     return ids;
