@@ -172,10 +172,14 @@ void callWithSelf(IoMCounted *object, const IoMClass &type, const IoMLuaHandler 
 }
 
 void setClassTable(lua_State *state, int table, const char *name, const IoMClassConstant *constants,
-                   size_t constantCount, const luaL_Reg *functions)
+                   size_t constantCount, const luaL_Reg *functions, const IoMClass *objects)
 {
     table = lua_absindex(state, table);
     IoMNamespaces::setClassTable(state, table, name, constants, constantCount);
+    if (objects) {
+        ioMObjectMetatable(state, *objects);
+        lua_pop(state, 1);
+    }
     if (!functions)
         return;
     lua_getfield(state, table, name);

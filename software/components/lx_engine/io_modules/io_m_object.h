@@ -104,9 +104,11 @@ template <class T> T *self(lua_State *state, int index, const IoMClass &type)
 // for the call.
 void callWithSelf(IoMCounted *object, const IoMClass &type, const IoMLuaHandler &handler, const QString &name);
 
-// A class table with its constants and static functions (new, ...).
+// A class table with its constants and static functions (new, ...); the
+// objects' metatable is made with it, outside module code, where a refused
+// allocation could leave it half built.
 void setClassTable(lua_State *state, int table, const char *name, const IoMClassConstant *constants,
-                   size_t constantCount, const luaL_Reg *functions);
+                   size_t constantCount, const luaL_Reg *functions, const IoMClass *objects);
 
 // The facilities of the running runtime; null while none runs.
 IoMFacilities *facilities();

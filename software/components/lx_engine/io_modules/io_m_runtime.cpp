@@ -4,6 +4,7 @@
 #include "lx_engine/io_modules/io_m_definitions.h"
 #include "lx_engine/io_modules/io_m_facilities.h"
 #include "lx_engine/io_modules/io_m_properties.h"
+#include "lx_engine/io_modules/io_m_rdm.h"
 #include "lx_engine/io_modules/io_m_sandbox.h"
 #include "lx_engine/io_modules/io_modules_api.h"
 #include "lx_engine/io_modules/trigger_event.h"
@@ -822,7 +823,7 @@ void IoMRuntimeInstance::setStatusValue(const QString &key, const QString &value
 
 // --- The runtime
 
-IoMRuntime::IoMRuntime() = default;
+IoMRuntime::IoMRuntime() : rdm(std::make_unique<IoMRdm>()) {}
 
 IoMRuntime::~IoMRuntime()
 {

@@ -163,6 +163,11 @@ TEST_F(IoMFacilityLua, BadRequestsAreLoggedAndAnswerNil)
     EXPECT_EQ(lua("return pcall(iomodules.http.request, {hostname = 'h'}, iomodules.Timer.new())"), "false")
         << "a payload of another class";
     EXPECT_EQ(lua("return pcall(iomodules.http.request, {hostname = 'h', ssl_configuration = 5})"), "false");
+    EXPECT_EQ(lua("return pcall(iomodules.http.request, {hostname = 'h', ssl_configuration = iomodules.Timer.new()})"),
+              "false");
+    EXPECT_EQ(lua("return tostring(iomodules.http.request({hostname = 'h', protocol = 'https', "
+                  "ssl_configuration = iomodules.net.SslConfiguration.new()}) ~= nil)"),
+              "true");
     EXPECT_EQ(lua("return tostring(iomodules.http.request({hostname = 'h', ssl_configuration = nil}) ~= nil)"),
               "true");
 }
