@@ -114,18 +114,6 @@ void ioMObjectMetatable(lua_State *state, const IoMClass &type)
 
 } // namespace
 
-void IoMCounted::retain(IoMCounted *object)
-{
-    if (object)
-        ++object->m_count;
-}
-
-void IoMCounted::release(IoMCounted *object)
-{
-    if (object && --object->m_count <= 0)
-        delete object;
-}
-
 namespace IoMObjects {
 
 void push(lua_State *state, IoMCounted *object, const IoMClass &type)

@@ -6,6 +6,7 @@
 // Everything here runs on the IO-module thread.
 
 #include "lx_engine/io_modules/io_m_namespaces.h"
+#include "lx_engine/io_modules/io_m_net_class.h"
 #include "lx_engine/io_modules/io_m_runtime.h"
 
 #include <cstddef>
@@ -15,22 +16,8 @@ struct lua_State;
 struct luaL_Reg;
 struct IoMFacilities;
 
-class IoMCounted
-{
-public:
-    IoMCounted() = default;
-    virtual ~IoMCounted() = default;
-    IoMCounted(const IoMCounted &) = delete;
-    IoMCounted &operator=(const IoMCounted &) = delete;
-
-    // The last release deletes the object.
-    static void retain(IoMCounted *object);
-    static void release(IoMCounted *object);
-    int referenceCount() const { return m_count; }
-
-private:
-    int m_count = 0;
-};
+// The one count of objects that Lua shares with the program.
+using IoMCounted = IoMNetCounted;
 
 inline void ioMRetain(IoMCounted *object)
 {
