@@ -202,16 +202,23 @@ public:
         page.open(QIODevice::WriteOnly);
         page.write("hello");
         page.close();
+        QDir().mkpath(dir + "/www/chunked");
+        QFile chunked(dir + "/www/chunked/ok");
+        chunked.open(QIODevice::WriteOnly);
+        chunked.write("hello");
+        chunked.close();
         m_port = freePort();
         QFile config(dir + "/nginx.conf");
         config.open(QIODevice::WriteOnly);
         config.write(QStringLiteral(
                          "daemon off; master_process off; worker_processes 1; pid %1/nginx.pid; error_log %1/error.log;\n"
                          "events { worker_connections 32; }\n"
-                         "http { log_format h '$request|$http_x_module|$http_x_order'; access_log %1/access.log h;\n"
+                         "http { log_format h '$request|$http_x_module|$sent_http_transfer_encoding'; access_log %1/access.log h;\n"
                          "  client_body_temp_path %1/body; proxy_temp_path %1/proxy; fastcgi_temp_path %1/fcgi;\n"
                          "  uwsgi_temp_path %1/uwsgi; scgi_temp_path %1/scgi;\n"
-                         "  server { listen 127.0.0.1:%2; root %1/www; } }\n")
+                         "  server { listen 127.0.0.1:%2; root %1/www;\n"
+                         // Compressed on the fly, the length is unknown: the body goes chunked.
+                         "    location /chunked/ { gzip on; gzip_types text/plain; gzip_min_length 1; } } }\n")
                          .arg(dir)
                          .arg(m_port)
                          .toUtf8());
@@ -321,6 +328,9 @@ r.download_progress_handler = function(me, got, total) if got > 0 then note('pro
         EXPECT_TRUE(peer.accessLog().contains(QByteArray("GET ") + c.path + " HTTP/1.1|yes|"))
             << peer.accessLog().toStdString();
     }
+    if (c.path && std::string(c.name) == "chunked") {
+        EXPECT_TRUE(peer.accessLog().contains("|chunked")) << peer.accessLog().toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -328,6 +338,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(IoMHttpWiredCase{"ok", "/ok", "progress | finished 200 [OK] hello true | callback 200 0 done"},
                       IoMHttpWiredCase{"missing", "/missing",
                                        "error 203 | progress | finished 404 [Not Found] - true | callback 404 203 done"},
+                      IoMHttpWiredCase{"chunked", "/chunked/ok",
+                                       "progress | finished 200 [OK] hello true | callback 200 0 done"},
                       IoMHttpWiredCase{"refused", nullptr, "error 1 | finished 0 [] - false | callback 0 1 done"}),
     [](const ::testing::TestParamInfo<IoMHttpWiredCase> &info) { return std::string(info.param.name); });
 
