@@ -198,10 +198,8 @@ IoMHttpReply::~IoMHttpReply()
         detachDevice(network);
         network->deleteLater();
     }
-    if (m_payload) {
-        if (QBuffer *buffer = m_payload->buffer())
-            buffer->close();
-    }
+    if (m_payload)
+        m_payload->closeBuffer();
     m_payload.reset();
     m_removal = nullptr;
     m_wired = nullptr;
@@ -289,10 +287,8 @@ void IoMHttpReply::onFinished()
     const IoMHttpShared held(this);
     dispatch(FINISHED, "Response finished handler", 0, 0, 0);
     dispatch(CALLBACK, "Response callback", 0, 0, 0);
-    if (m_payload) {
-        if (QBuffer *buffer = m_payload->buffer())
-            buffer->close();
-    }
+    if (m_payload)
+        m_payload->closeBuffer();
     release();
 }
 

@@ -178,6 +178,12 @@ QBuffer *IoMPayload::buffer(QByteArray *error)
     return m_buffer.get();
 }
 
+void IoMPayload::closeBuffer()
+{
+    if (m_buffer)
+        m_buffer->close();
+}
+
 const IoMClass &IoMPayload::luaClass()
 {
     return IOM_PAYLOAD_CLASS;

@@ -191,6 +191,33 @@ TEST_F(IoMFacilityLua, AnUnsentResponseKeepsItsFallbacksAndCostsNothingOnceDropp
 }
 
 // nginx on 127.0.0.1 serving one file, with an access log of the headers.
+// A port bound on 127.0.0.1 that never listens: connections are refused,
+// and no other program can take the port meanwhile.
+class IoMHttpRefusingPort
+{
+public:
+    IoMHttpRefusingPort()
+    {
+        m_holder.start("python3", {"-c", "import socket, sys, time\n"
+                                         "s = socket.socket()\n"
+                                         "s.bind(('127.0.0.1', 0))\n"
+                                         "print(s.getsockname()[1], flush=True)\n"
+                                         "time.sleep(120)\n"});
+        EXPECT_TRUE(m_holder.waitForReadyRead(10000));
+        m_port = quint16(m_holder.readLine().trimmed().toUInt());
+    }
+    ~IoMHttpRefusingPort()
+    {
+        m_holder.kill();
+        m_holder.waitForFinished(5000);
+    }
+    quint16 port() const { return m_port; }
+
+private:
+    QProcess m_holder;
+    quint16 m_port = 0;
+};
+
 class IoMHttpPeer
 {
 public:
@@ -276,7 +303,8 @@ TEST_P(IoMHttpWired, HandlersDispatchInOrderAndTheEntryIsReleasedOnce)
     const IoMHttpWiredCase &c = GetParam();
     LogCapture log;
     IoMHttpPeer peer;
-    const quint16 port = c.path ? peer.port() : IoMHttpPeer::freePort();
+    IoMHttpRefusingPort refusing;
+    const quint16 port = c.path ? peer.port() : refusing.port();
     lua(R"(
 events = {}
 local function note(text) events[#events + 1] = text end
