@@ -276,11 +276,13 @@ TEST_F(IoMNetSockets, TcpHandlersSeeQtCodesAndTheStreamReads)
 
 TEST_F(IoMNetSockets, TcpRefusedAndResetConnections)
 {
-    // A port that was free a moment ago refuses.
-    QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-    const quint16 refused = probe.serverPort();
-    probe.close();
+    // A port held bound without listening refuses, and no other program can take it meanwhile.
+    PythonPeer holder("import socket, time\n"
+                      "s = socket.socket(); s.bind(('127.0.0.1', 0))\n"
+                      "print(s.getsockname()[1], flush=True)\n"
+                      "time.sleep(4)\n");
+    const quint16 refused = holder.port();
+    ASSERT_NE(refused, 0);
 
     PythonPeer reset("import socket, struct\n"
                      "s = socket.socket(); s.bind(('127.0.0.1', 0)); s.listen(1); s.settimeout(20)\n"
