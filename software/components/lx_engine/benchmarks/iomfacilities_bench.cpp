@@ -4,6 +4,8 @@
 // writing 1 MB in 1 KB steps against QBuffer::write, and a GUI feature
 // recompute with 200 listeners.
 
+#include "bench_application.h"
+
 #include "lx_engine/appengine/gui_features_manager.h"
 #include "lx_engine/io_modules/io_m_facilities.h"
 #include "lx_engine/io_modules/io_m_properties.h"
@@ -39,23 +41,13 @@ extern "C" {
 
 namespace {
 
-QCoreApplication &iomfacilitiesBenchApplication()
-{
-    static int argc = 1;
-    static char name[] = "lx_engine_bench";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication *app =
-        QCoreApplication::instance() ? QCoreApplication::instance() : new QCoreApplication(argc, argv);
-    return *app;
-}
-
 // A project database with one module, and its runtime started.
 class IoMFacilitiesBenchRuntime
 {
 public:
     IoMFacilitiesBenchRuntime()
     {
-        iomfacilitiesBenchApplication();
+        LxEngineBench::application();
         LxObjects::registrationCount();
         m_db = Archive::createDatabase(projectDatabaseSettings(), ArchiveArrayTable, Archive::NoId);
         Archive::setCurrentDatabase(m_db);
@@ -218,7 +210,7 @@ public:
 
 void BM_GuiFeaturesRecompute200Listeners(benchmark::State &state)
 {
-    iomfacilitiesBenchApplication();
+    LxEngineBench::application();
     LxObjects::registrationCount();
     const uint32_t db = Archive::createDatabase(projectDatabaseSettings(), ArchiveArrayTable, Archive::NoId);
     {

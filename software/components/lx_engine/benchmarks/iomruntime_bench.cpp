@@ -2,6 +2,8 @@
 // post-and-future round trip of triggers_bench (BM_TriggersBarePostRoundTrip);
 // and one handler call against a bare lua_pcall of the same function.
 
+#include "bench_application.h"
+
 #include "lx_engine/io_modules/io_m_runtime.h"
 #include "lx_engine/io_modules/io_modules_api.h"
 
@@ -26,19 +28,9 @@ namespace {
 
 constexpr int kIoMRuntimeBenchModules = 20;
 
-QCoreApplication &iomruntimeBenchApplication()
-{
-    static int argc = 1;
-    static char name[] = "lx_engine_bench";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication *app =
-        QCoreApplication::instance() ? QCoreApplication::instance() : new QCoreApplication(argc, argv);
-    return *app;
-}
-
 void BM_IoMRuntimeRefreshTwentyModules(benchmark::State &state)
 {
-    iomruntimeBenchApplication();
+    LxEngineBench::application();
     LxObjects::registrationCount();
     const uint32_t db = Archive::createDatabase(projectDatabaseSettings(), ArchiveArrayTable, Archive::NoId);
     Archive::setCurrentDatabase(db);

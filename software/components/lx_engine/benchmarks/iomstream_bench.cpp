@@ -3,6 +3,8 @@
 // bytes; registering the seven namespaces into a fresh state; one module fire
 // through matching, a condition and an action against IoModulesAPI::refresh.
 
+#include "bench_application.h"
+
 #include "lx_engine/io/trigger_conditions.h"
 #include "lx_engine/io/trigger_manager.h"
 #include "lx_engine/io_modules/io_m_namespaces.h"
@@ -37,16 +39,6 @@ extern "C" {
 }
 
 namespace {
-
-QCoreApplication &iomstreamBenchApplication()
-{
-    static int argc = 1;
-    static char name[] = "lx_engine_bench";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication *app =
-        QCoreApplication::instance() ? QCoreApplication::instance() : new QCoreApplication(argc, argv);
-    return *app;
-}
 
 void BM_IoMStreamBareRead1024(benchmark::State &state)
 {
@@ -97,7 +89,7 @@ struct IoMStreamBenchProject
 {
     IoMStreamBenchProject()
     {
-        iomstreamBenchApplication();
+        LxEngineBench::application();
         LxObjects::registrationCount();
         db = Archive::createDatabase(projectDatabaseSettings(), ArchiveArrayTable, Archive::NoId);
         Archive::setCurrentDatabase(db);

@@ -2,6 +2,8 @@
 // refresh round trip against a bare post-and-future round trip to an empty
 // object on another thread, measured in the same run.
 
+#include "bench_application.h"
+
 #include "lx_engine/io/trigger_manager.h"
 #include "lx_engine/io_modules/io_modules_api.h"
 
@@ -29,16 +31,6 @@ constexpr int kTriggersBenchTriggers = 1024; // the trigger array's capacity
 constexpr int kTriggersBenchEvents = 100;
 constexpr int kTriggersBenchTimelines = 50;
 const int32_t kTriggersBenchKinds[] = {0, 2, 3, 4, 5, 31, 32, 35, 36};
-
-QCoreApplication &triggersBenchApplication()
-{
-    static int argc = 1;
-    static char name[] = "lx_engine_bench";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication *app =
-        QCoreApplication::instance() ? QCoreApplication::instance() : new QCoreApplication(argc, argv);
-    return *app;
-}
 
 uint32_t triggersBenchProject()
 {
@@ -139,7 +131,7 @@ public:
 
 void BM_TriggersBarePostRoundTrip(benchmark::State &state)
 {
-    triggersBenchApplication();
+    LxEngineBench::application();
     QThread thread;
     auto *echo = new TriggersBenchEcho;
     echo->moveToThread(&thread);
@@ -159,7 +151,7 @@ BENCHMARK(BM_TriggersBarePostRoundTrip)->UseRealTime();
 
 void BM_TriggersIoModulesRefresh(benchmark::State &state)
 {
-    triggersBenchApplication();
+    LxEngineBench::application();
     IoModulesAPI::start(QString(), QString(), QString());
     int64_t time = 0;
     for (auto _ : state)

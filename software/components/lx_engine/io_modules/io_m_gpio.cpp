@@ -9,6 +9,7 @@ extern "C" {
 #include <lua.h>
 }
 
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -35,14 +36,19 @@ const char *const IOM_RESOURCE_METATABLES[] = {"IoM.AnalogInputInterface", "IoM.
 const char *const IOM_RESOURCE_NAMES[] = {"AnalogInputInterface", "DigitalInputInterface", "DigitalOutputInterface",
                                           "SerialInterface"};
 
-IoMResourceBox *ioMResourceNew(lua_State *state, IoMResourceKind kind)
+void ioMResourceMetatable(lua_State *state, IoMResourceKind kind)
 {
-    auto *box = static_cast<IoMResourceBox *>(lua_newuserdata(state, sizeof(IoMResourceBox)));
-    new (box) IoMResourceBox();
     if (luaL_newmetatable(state, IOM_RESOURCE_METATABLES[kind])) {
         lua_pushstring(state, IOM_RESOURCE_NAMES[kind]);
         lua_setfield(state, -2, "__metatable");
     }
+}
+
+IoMResourceBox *ioMResourceNew(lua_State *state, IoMResourceKind kind)
+{
+    auto *box = static_cast<IoMResourceBox *>(lua_newuserdata(state, sizeof(IoMResourceBox)));
+    new (box) IoMResourceBox();
+    ioMResourceMetatable(state, kind);
     lua_setmetatable(state, -2);
     return box;
 }
@@ -250,10 +256,10 @@ template <> int ioMGpioNew<IoMDigitalOutput>(lua_State *state)
     return 1;
 }
 
-template <class T> void ioMGpioRegister(lua_State *state, int table, const char *name)
+template <class T> void ioMGpioRegister(lua_State *state, int table, const char *name, const IoMClass &objects)
 {
     static const luaL_Reg functions[] = {{"new", &ioMGpioNew<T>}, {nullptr, nullptr}};
-    IoMObjects::setClassTable(state, table, name, nullptr, 0, functions);
+    IoMObjects::setClassTable(state, table, name, nullptr, 0, functions, &objects);
 }
 
 template <class Map, class R> bool ioMGpioUnbind(Map &map, const R &resource, const void *owner)
@@ -319,7 +325,13 @@ const SerialResource *serial(lua_State *state, int index)
 
 void registerInterface(lua_State *state, int table, const char *name, const SoftwareVersion &)
 {
-    IoMObjects::setClassTable(state, table, name, nullptr, 0, nullptr);
+    IoMObjects::setClassTable(state, table, name, nullptr, 0, nullptr, nullptr);
+    for (int kind = 0; kind < IOM_RESOURCE_KINDS; ++kind) {
+        if (std::strcmp(IOM_RESOURCE_NAMES[kind], name) == 0) {
+            ioMResourceMetatable(state, IoMResourceKind(kind));
+            lua_pop(state, 1);
+        }
+    }
 }
 
 } // namespace IoMResources
@@ -470,17 +482,17 @@ namespace IoMGpio {
 
 void registerAnalogInput(lua_State *state, int table, const char *name, const SoftwareVersion &)
 {
-    ioMGpioRegister<IoMAnalogInput>(state, table, name);
+    ioMGpioRegister<IoMAnalogInput>(state, table, name, IOM_ANALOG_INPUT_CLASS);
 }
 
 void registerDigitalInput(lua_State *state, int table, const char *name, const SoftwareVersion &)
 {
-    ioMGpioRegister<IoMDigitalInput>(state, table, name);
+    ioMGpioRegister<IoMDigitalInput>(state, table, name, IOM_DIGITAL_INPUT_CLASS);
 }
 
 void registerDigitalOutput(lua_State *state, int table, const char *name, const SoftwareVersion &)
 {
-    ioMGpioRegister<IoMDigitalOutput>(state, table, name);
+    ioMGpioRegister<IoMDigitalOutput>(state, table, name, IOM_DIGITAL_OUTPUT_CLASS);
 }
 
 } // namespace IoMGpio

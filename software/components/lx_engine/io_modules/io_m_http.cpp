@@ -2,6 +2,7 @@
 
 #include "lx_engine/io_modules/io_m_facilities.h"
 #include "lx_engine/io_modules/io_m_properties.h"
+#include "lx_engine/io_modules/io_m_ssl.h"
 
 #include "tarnix_core/util/log.h"
 
@@ -25,12 +26,6 @@ const char IOM_HTTP_REPLY_CLASS[] = "IoM.HttpResponse";
 // The registry key under which a state remembers the manager that holds
 // responses with references into it.
 const char IOM_HTTP_MANAGER_KEY = 0;
-
-IoMHttpManager::SslConfigurationLookup &ioMHttpSslLookup()
-{
-    static IoMHttpManager::SslConfigurationLookup lookup = nullptr;
-    return lookup;
-}
 
 QString ioMHttpTr(const char *text)
 {
@@ -203,10 +198,8 @@ IoMHttpReply::~IoMHttpReply()
         detachDevice(network);
         network->deleteLater();
     }
-    if (m_payload) {
-        if (QBuffer *buffer = m_payload->buffer())
-            buffer->close();
-    }
+    if (m_payload)
+        m_payload->closeBuffer();
     m_payload.reset();
     m_removal = nullptr;
     m_wired = nullptr;
@@ -294,10 +287,8 @@ void IoMHttpReply::onFinished()
     const IoMHttpShared held(this);
     dispatch(FINISHED, "Response finished handler", 0, 0, 0);
     dispatch(CALLBACK, "Response callback", 0, 0, 0);
-    if (m_payload) {
-        if (QBuffer *buffer = m_payload->buffer())
-            buffer->close();
-    }
+    if (m_payload)
+        m_payload->closeBuffer();
     release();
 }
 
@@ -349,6 +340,7 @@ void IoMHttpReply::registerClass(lua_State *state, int table, const char *name, 
         {"UNKNOWN_SERVER_ERROR", 499},
     };
     IoMNamespaces::setClassTable(state, table, name, errors, std::size(errors));
+    IoMStream::prepareDerived(state, IOM_HTTP_REPLY_CLASS, "Response", &ioMHttpReplyIndex, &ioMHttpReplyNewIndex);
 }
 
 // --- The manager
@@ -414,17 +406,17 @@ IoMHttpRequestData IoMHttpManager::buildRequest(lua_State *state, int params, co
                                       ioMHttpCutAtNul(header.second.toString().toUtf8()));
     }
     if (lua_type(state, params) == LUA_TTABLE) {
-        lua_getfield(state, params, "ssl_configuration");
+        lua_pushliteral(state, "ssl_configuration");
+        lua_rawget(state, params);
         const int value = lua_gettop(state);
         if (!lua_isnil(state, value)) {
-            QSslConfiguration configuration;
-            const SslConfigurationLookup lookup = ioMHttpSslLookup();
-            if (!lookup || !lookup(state, value, configuration)) {
+            const IoMNetSslConfiguration *configuration = IoMNetSslConfiguration::test(state, value);
+            if (!configuration) {
                 argumentError = "bad argument 'ssl_configuration': SslConfiguration expected";
                 lua_settop(state, value - 1);
                 return data;
             }
-            data.request.setSslConfiguration(configuration);
+            data.request.setSslConfiguration(configuration->configuration());
         }
         lua_settop(state, value - 1);
     }
@@ -493,11 +485,6 @@ void IoMHttpManager::stateClosing(lua_State *state)
     if (lua_rawgetp(state, LUA_REGISTRYINDEX, &IOM_HTTP_MANAGER_KEY) == LUA_TLIGHTUSERDATA)
         static_cast<IoMHttpManager *>(lua_touserdata(state, -1))->dropRepliesOf(state);
     lua_pop(state, 1);
-}
-
-void IoMHttpManager::setSslConfigurationLookup(SslConfigurationLookup lookup)
-{
-    ioMHttpSslLookup() = lookup;
 }
 
 void IoMHttpManager::registerFunctions(lua_State *state, int table, const char *, const SoftwareVersion &)

@@ -97,10 +97,6 @@ using IoMHttpShared = IoMShared<IoMHttpReply>;
 class IoMHttpManager
 {
 public:
-    // How module code names an SSL configuration for a request: the SSL
-    // classes install it; until then any value but nil is refused.
-    using SslConfigurationLookup = bool (*)(lua_State *state, int index, QSslConfiguration &configuration);
-
     IoMHttpManager();
     ~IoMHttpManager();
     IoMHttpManager(const IoMHttpManager &) = delete;
@@ -118,7 +114,6 @@ public:
     // Before a module state closes: the responses of the manager that
     // registered one in it are dropped.
     static void stateClosing(lua_State *state);
-    static void setSslConfigurationLookup(SslConfigurationLookup lookup);
 
     static void registerFunctions(lua_State *state, int table, const char *name, const SoftwareVersion &version);
 

@@ -5,6 +5,10 @@
 #include "lx_engine/io_modules/io_m_payload.h"
 #include "lx_engine/io_modules/io_m_sandbox.h"
 #include "lx_engine/io_modules/io_m_serial.h"
+#include "lx_engine/io_modules/io_m_rdm.h"
+#include "lx_engine/io_modules/io_m_servers.h"
+#include "lx_engine/io_modules/io_m_sockets.h"
+#include "lx_engine/io_modules/io_m_ssl.h"
 #include "lx_engine/io_modules/io_m_stream.h"
 #include "lx_engine/io_modules/io_m_timers.h"
 
@@ -78,6 +82,11 @@ const std::vector<IoMNamespaceEntry> &entries()
         {"Payload", SoftwareVersion(1, 0, 0), false, &IoMPayload::registerClass},
         {"http.Response", SoftwareVersion(1, 0, 0), false, &IoMHttpReply::registerClass},
         {"http.request", SoftwareVersion(1, 0, 0), false, &IoMHttpManager::registerFunctions},
+        {"net.TcpSocket", SoftwareVersion(1, 0, 0), false, &IoMNetTcpSocket::registerClass},
+        {"net.UdpSocket", SoftwareVersion(1, 0, 0), false, &IoMNetUdpSocket::registerClass},
+        {"net.TcpServer", SoftwareVersion(1, 0, 0), false, &IoMNetServer::registerClass},
+        {"net.SslSocket", SoftwareVersion(1, 0, 0), false, &IoMNetSslSocket::registerClass},
+        {"net.SslServer", SoftwareVersion(1, 0, 0), false, &IoMNetSslServer::registerClass},
         {"Alarm", SoftwareVersion(2, 0, 0), false, &IoMTimers::registerAlarm},
         {"Serial", SoftwareVersion(2, 0, 0), false, &IoMSerial::registerClass},
         {"Stopwatch", SoftwareVersion(2, 0, 0), false, &IoMTimers::registerStopwatch},
@@ -88,7 +97,18 @@ const std::vector<IoMNamespaceEntry> &entries()
         {"gpio.DigitalInputInterface", SoftwareVersion(2, 0, 0), false, &IoMResources::registerInterface},
         {"gpio.DigitalOutputInterface", SoftwareVersion(2, 0, 0), false, &IoMResources::registerInterface},
         {"gpio.AnalogInputInterface", SoftwareVersion(2, 0, 0), false, &IoMResources::registerInterface},
+        {"net.SslCertificate", SoftwareVersion(2, 1, 0), false, &IoMNetSslCertificate::registerClass},
+        {"net.SslConfiguration", SoftwareVersion(2, 1, 0), false, &IoMNetSslConfiguration::registerClass},
+        {"net.SslEncoding", SoftwareVersion(2, 1, 0), false, &IoMNetSslCertificate::registerEncoding},
+        {"net.SslKey", SoftwareVersion(2, 1, 0), false, &IoMNetSslKey::registerClass},
+        {"rdm.DeviceId", SoftwareVersion(2, 3, 0), false, &IoMRdmLua::registerDeviceId},
+        {"rdm.DeviceInfo", SoftwareVersion(2, 3, 0), false, &IoMRdmLua::registerPlainClass},
+        {"rdm.UniverseKey", SoftwareVersion(2, 3, 0), false, &IoMRdmLua::registerUniverseKey},
+        {"rdm.DiscoveryResponse", SoftwareVersion(2, 3, 0), false, &IoMRdmLua::registerPlainClass},
+        {"rdm.Response", SoftwareVersion(2, 3, 0), false, &IoMRdmLua::registerPlainClass},
+        {"rdm.functions", SoftwareVersion(2, 3, 0), false, &IoMRdmLua::registerFunctions},
         {"cloud", SoftwareVersion(2, 3, 0), false, &IoMCloud::registerTable},
+        {"net.ICMP", SoftwareVersion(2, 4, 0), false, &IoMNetIcmp::registerClass},
     };
     return all;
 }

@@ -114,18 +114,6 @@ void ioMObjectMetatable(lua_State *state, const IoMClass &type)
 
 } // namespace
 
-void IoMCounted::retain(IoMCounted *object)
-{
-    if (object)
-        ++object->m_count;
-}
-
-void IoMCounted::release(IoMCounted *object)
-{
-    if (object && --object->m_count <= 0)
-        delete object;
-}
-
 namespace IoMObjects {
 
 void push(lua_State *state, IoMCounted *object, const IoMClass &type)
@@ -172,10 +160,14 @@ void callWithSelf(IoMCounted *object, const IoMClass &type, const IoMLuaHandler 
 }
 
 void setClassTable(lua_State *state, int table, const char *name, const IoMClassConstant *constants,
-                   size_t constantCount, const luaL_Reg *functions)
+                   size_t constantCount, const luaL_Reg *functions, const IoMClass *objects)
 {
     table = lua_absindex(state, table);
     IoMNamespaces::setClassTable(state, table, name, constants, constantCount);
+    if (objects) {
+        ioMObjectMetatable(state, *objects);
+        lua_pop(state, 1);
+    }
     if (!functions)
         return;
     lua_getfield(state, table, name);

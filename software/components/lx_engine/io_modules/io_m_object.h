@@ -6,6 +6,7 @@
 // Everything here runs on the IO-module thread.
 
 #include "lx_engine/io_modules/io_m_namespaces.h"
+#include "lx_engine/io_modules/io_m_net_class.h"
 #include "lx_engine/io_modules/io_m_runtime.h"
 
 #include <cstddef>
@@ -15,22 +16,8 @@ struct lua_State;
 struct luaL_Reg;
 struct IoMFacilities;
 
-class IoMCounted
-{
-public:
-    IoMCounted() = default;
-    virtual ~IoMCounted() = default;
-    IoMCounted(const IoMCounted &) = delete;
-    IoMCounted &operator=(const IoMCounted &) = delete;
-
-    // The last release deletes the object.
-    static void retain(IoMCounted *object);
-    static void release(IoMCounted *object);
-    int referenceCount() const { return m_count; }
-
-private:
-    int m_count = 0;
-};
+// The one count of objects that Lua shares with the program.
+using IoMCounted = IoMNetCounted;
 
 inline void ioMRetain(IoMCounted *object)
 {
@@ -104,9 +91,11 @@ template <class T> T *self(lua_State *state, int index, const IoMClass &type)
 // for the call.
 void callWithSelf(IoMCounted *object, const IoMClass &type, const IoMLuaHandler &handler, const QString &name);
 
-// A class table with its constants and static functions (new, ...).
+// A class table with its constants and static functions (new, ...); the
+// objects' metatable is made with it, outside module code, where a refused
+// allocation could leave it half built.
 void setClassTable(lua_State *state, int table, const char *name, const IoMClassConstant *constants,
-                   size_t constantCount, const luaL_Reg *functions);
+                   size_t constantCount, const luaL_Reg *functions, const IoMClass *objects);
 
 // The facilities of the running runtime; null while none runs.
 IoMFacilities *facilities();

@@ -178,6 +178,12 @@ QBuffer *IoMPayload::buffer(QByteArray *error)
     return m_buffer.get();
 }
 
+void IoMPayload::closeBuffer()
+{
+    if (m_buffer)
+        m_buffer->close();
+}
+
 const IoMClass &IoMPayload::luaClass()
 {
     return IOM_PAYLOAD_CLASS;
@@ -187,7 +193,7 @@ void IoMPayload::registerClass(lua_State *state, int table, const char *name, co
 {
     static const IoMClassConstant types[] = {{"STRING", STRING}, {"BYTE_TABLE", BYTE_TABLE}};
     static const luaL_Reg functions[] = {{"new", &ioMPayloadNew}, {nullptr, nullptr}};
-    IoMObjects::setClassTable(state, table, name, types, std::size(types), functions);
+    IoMObjects::setClassTable(state, table, name, types, std::size(types), functions, &IOM_PAYLOAD_CLASS);
 }
 
 IoMMailgun::IoMMailgun(lua_State *state) : replyHandler(state, IoMLuaHandler::NONE) {}
@@ -197,11 +203,11 @@ IoMMailgun::~IoMMailgun() = default;
 void IoMMailgun::registerClass(lua_State *state, int table, const char *name, const SoftwareVersion &)
 {
     static const luaL_Reg functions[] = {{"new", &ioMMailgunNew}, {nullptr, nullptr}};
-    IoMObjects::setClassTable(state, table, name, nullptr, 0, functions);
+    IoMObjects::setClassTable(state, table, name, nullptr, 0, functions, &IOM_MAILGUN_CLASS);
 }
 
 void IoMCloud::registerTable(lua_State *state, int table, const char *name, const SoftwareVersion &)
 {
     static const luaL_Reg functions[] = {{"connected", &ioMCloudConnected}, {nullptr, nullptr}};
-    IoMObjects::setClassTable(state, table, name, nullptr, 0, functions);
+    IoMObjects::setClassTable(state, table, name, nullptr, 0, functions, nullptr);
 }

@@ -37,6 +37,8 @@ public:
     // table entry without an integer value gives none and the reason in error,
     // for the caller to raise once it owns nothing.
     QBuffer *buffer(QByteArray *error = nullptr);
+    // Closes the buffer made before, if any; makes none.
+    void closeBuffer();
 
     static const IoMClass &luaClass();
     static void registerClass(lua_State *state, int table, const char *name, const SoftwareVersion &version);

@@ -4,6 +4,7 @@
 #include "lx_engine/io_modules/io_m_definitions.h"
 #include "lx_engine/io_modules/io_m_facilities.h"
 #include "lx_engine/io_modules/io_m_properties.h"
+#include "lx_engine/io_modules/io_m_rdm.h"
 #include "lx_engine/io_modules/io_m_sandbox.h"
 #include "lx_engine/io_modules/io_modules_api.h"
 #include "lx_engine/io_modules/trigger_event.h"
@@ -47,6 +48,9 @@ struct IoMRuntimeBudget
     size_t refusedSize = 0;
     unsigned patternSteps = 0;
 };
+
+// Registry key set once a module state starts closing.
+const char IOM_RUNTIME_CLOSING = 0;
 
 void ioMRuntimeLogError(const QString &text)
 {
@@ -134,6 +138,13 @@ IoMLuaHandler ioMRuntimeCall(const IoMLuaHandler &handler, const QString &name, 
     lua_State *state = handler.state();
     if (!state)
         return {};
+    // Objects finalised while the state closes call no handler: a value
+    // pushed for it then would never be finalised itself.
+    if (lua_rawgetp(state, LUA_REGISTRYINDEX, &IOM_RUNTIME_CLOSING) != LUA_TNIL) {
+        lua_pop(state, 1);
+        return IoMLuaHandler(state, IoMLuaHandler::NONE);
+    }
+    lua_pop(state, 1);
     handler.push();
     const int type = lua_type(state, -1);
     if (type != LUA_TFUNCTION) {
@@ -631,6 +642,8 @@ IoMRuntimeModule::~IoMRuntimeModule()
         if (!ioMCollectGarbage(m_state, LUA_GCCOLLECT, &message))
             ioMRuntimeLogError("Error collecting IO module " + name() + ": " + message);
     IoMRuntimeBudget *budget = ioMRuntimeBudgetOf(m_state);
+    lua_pushboolean(m_state, 1);
+    lua_rawsetp(m_state, LUA_REGISTRYINDEX, &IOM_RUNTIME_CLOSING);
     lua_close(m_state);
     delete budget;
 }
@@ -822,7 +835,7 @@ void IoMRuntimeInstance::setStatusValue(const QString &key, const QString &value
 
 // --- The runtime
 
-IoMRuntime::IoMRuntime() = default;
+IoMRuntime::IoMRuntime() : rdm(std::make_unique<IoMRdm>()) {}
 
 IoMRuntime::~IoMRuntime()
 {

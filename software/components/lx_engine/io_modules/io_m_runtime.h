@@ -86,6 +86,7 @@ bool ioMGuardedCall(lua_State *state, int nargs, int nresults, QString &message)
 // True while the running call is over its time or memory bound.
 bool ioMBudgetExceeded(lua_State *state);
 
+class IoMRdm;
 class IoMRuntimeInstance;
 class IoMRuntimeTrigger;
 struct IoMFacilities;
@@ -241,4 +242,5 @@ public:
     IoMLuaLimits limits;
     // Made with the first object that needs one; outlives every module state.
     std::unique_ptr<IoMFacilities> facilities;
+    std::unique_ptr<IoMRdm> rdm;
 };

@@ -279,4 +279,5 @@ void IoMSerial::registerClass(lua_State *state, int table, const char *name, con
     lua_pushcfunction(state, &ioMSerialNew);
     lua_rawset(state, -3);
     lua_pop(state, 1);
+    IoMStream::prepareDerived(state, IOM_SERIAL_CLASS, "Serial", &ioMSerialIndex, &ioMSerialNewIndex);
 }

@@ -1,6 +1,7 @@
 #include "lx_engine/io_modules/io_m_stream.h"
 
 #include "lx_engine/io_modules/io_m_namespaces.h"
+#include "lx_engine/io_modules/io_m_net_class.h"
 
 extern "C" {
 #include <lauxlib.h>
@@ -17,8 +18,6 @@ namespace {
 
 const char IOM_STREAM_CLASS[] = "IoM.Stream";
 const char IOM_STREAM_VIEW_CLASS[] = "IoM.StreamView";
-// Marks the metatables of derived classes, whose objects are full streams.
-const char IOM_STREAM_DERIVED_MARK[] = "__iom_stream";
 // A read never sizes its buffer beyond what the device holds plus this, so a
 // huge count from module code cannot allocate gigabytes up front.
 constexpr qint64 IOM_STREAM_READ_SLACK = 64 * 1024;
@@ -52,16 +51,6 @@ int ioMStreamHandlerIndex(lua_State *state, int key)
 void ioMStreamPushCount(lua_State *state, qint64 count)
 {
     lua_pushinteger(state, lua_Integer(int32_t(uint32_t(quint64(count)))));
-}
-
-void ioMStreamPushBytes(lua_State *state, const QByteArray &bytes)
-{
-    lua_createtable(state, bytes.size(), 0);
-    const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
-    for (int i = 0; i < bytes.size(); ++i) {
-        lua_pushinteger(state, data[i]);
-        lua_rawseti(state, -2, i + 1);
-    }
 }
 
 // Decoded as UTF-8 (bad sequences become U+FFFD), up to the first zero character.
@@ -118,7 +107,7 @@ template <IoMStreamRead Kind, bool AsText> int ioMStreamReadOp(lua_State *state)
     if (AsText)
         ioMStreamPushText(state, bytes);
     else
-        ioMStreamPushBytes(state, bytes);
+        IoMNetClass::pushBytes(state, bytes);
     return 1;
 }
 
@@ -139,27 +128,14 @@ int ioMStreamWriteBytes(lua_State *state)
     if (!stream)
         return lua_error(state);
     QIODevice *device = stream->device();
-    if (!device || lua_type(state, 2) != LUA_TTABLE) {
+    if (!device) {
         lua_pushinteger(state, 0);
         return 1;
     }
-    // Collected in a Lua buffer: the error below unwinds past this frame,
-    // which must then hold nothing that needs a destructor.
-    luaL_Buffer buffer;
-    luaL_buffinit(state, &buffer);
-    for (lua_Integer i = 1; lua_rawgeti(state, 2, i) == LUA_TNUMBER; ++i) {
-        int isInteger = 0;
-        const lua_Integer value = lua_tointegerx(state, -1, &isInteger);
-        if (!isInteger)
-            return luaL_error(state, "write_bytes: value %d: number has no integer representation", int(i));
-        lua_pop(state, 1);
-        luaL_addchar(&buffer, char(value & 0xFF));
-    }
-    lua_pop(state, 1);
-    luaL_pushresult(&buffer);
+    IoMNetClass::pushBytesArgument(state, 2);
     size_t length = 0;
     const char *bytes = lua_tolstring(state, -1, &length);
-    lua_pushinteger(state, lua_Integer(int32_t(device->write(bytes, qint64(length)))));
+    lua_pushinteger(state, bytes ? lua_Integer(int32_t(device->write(bytes, qint64(length)))) : 0);
     return 1;
 }
 
@@ -268,31 +244,10 @@ template <IoMStreamQuery Kind> int ioMStreamQueryOp(lua_State *state)
 int ioMStreamAsync(lua_State *state)
 {
     const bool passView = lua_toboolean(state, lua_upvalueindex(3));
-    const int n = lua_gettop(state);
     IoMStream *stream = IoMStream::check(state, 1, !passView);
     if (!stream)
         return lua_error(state);
-    // The direct form runs first, on copies of the arguments before the
-    // callback: its argument errors unwind before anything is referenced.
-    const int arguments = n >= 2 ? n - 1 : n;
-    luaL_checkstack(state, arguments + 4, "stream callback");
-    lua_pushvalue(state, lua_upvalueindex(1));
-    for (int i = 1; i <= arguments; ++i)
-        lua_pushvalue(state, i);
-    lua_call(state, arguments, 1);
-    const int result = lua_gettop(state);
-    IoMLuaHandler callback(state, IoMLuaHandler::NONE);
-    if (n >= 2) {
-        lua_pushvalue(state, n);
-        callback = IoMLuaHandler::fromTop(state);
-    }
-    const QString name = QString::fromUtf8(lua_tostring(state, lua_upvalueindex(2)));
-    callLuaHandlerWithArguments(callback, name, [&](lua_State *L) {
-        IoMStream::push(L, stream, passView);
-        lua_pushvalue(L, result);
-        return 2;
-    });
-    return 0;
+    return IoMNetClass::callAsync(state, [&](lua_State *L) { IoMStream::push(L, stream, passView); });
 }
 
 struct IoMStreamMember
@@ -468,7 +423,8 @@ IoMStream *IoMStream::check(lua_State *state, int index, bool fullOnly)
     if (!box && !fullOnly)
         box = static_cast<IoMStreamBox *>(luaL_testudata(state, index, IOM_STREAM_VIEW_CLASS));
     if (!box && lua_type(state, index) == LUA_TUSERDATA && lua_getmetatable(state, index)) {
-        const bool derived = lua_getfield(state, -1, IOM_STREAM_DERIVED_MARK) == LUA_TBOOLEAN;
+        lua_pushstring(state, DERIVED_MARK);
+        const bool derived = lua_rawget(state, -2) == LUA_TBOOLEAN && lua_toboolean(state, -1);
         lua_pop(state, 2);
         if (derived)
             box = static_cast<IoMStreamBox *>(lua_touserdata(state, index));
@@ -480,12 +436,9 @@ IoMStream *IoMStream::check(lua_State *state, int index, bool fullOnly)
     return box->stream;
 }
 
-void IoMStream::pushDerived(lua_State *state, IoMStream *stream, const char *metatable, const char *shownName,
-                            int (*index)(lua_State *), int (*newIndex)(lua_State *))
+void IoMStream::prepareDerived(lua_State *state, const char *metatable, const char *shownName,
+                               int (*index)(lua_State *), int (*newIndex)(lua_State *))
 {
-    auto *box = static_cast<IoMStreamBox *>(lua_newuserdata(state, sizeof(IoMStreamBox)));
-    box->stream = stream;
-    retain(stream);
     if (luaL_newmetatable(state, metatable)) {
         ioMStreamMetatable(state, false);
         const int base = lua_gettop(state);
@@ -501,9 +454,24 @@ void IoMStream::pushDerived(lua_State *state, IoMStream *stream, const char *met
         lua_pushstring(state, shownName);
         lua_setfield(state, -2, "__metatable");
         lua_pushboolean(state, 1);
-        lua_setfield(state, -2, IOM_STREAM_DERIVED_MARK);
+        lua_setfield(state, -2, DERIVED_MARK);
     }
-    lua_setmetatable(state, -2);
+    lua_pop(state, 1);
+}
+
+void IoMStream::pushDerived(lua_State *state, IoMStream *stream, const char *metatable, const char *shownName,
+                            int (*index)(lua_State *), int (*newIndex)(lua_State *))
+{
+    auto *box = static_cast<IoMStreamBox *>(lua_newuserdata(state, sizeof(IoMStreamBox)));
+    box->stream = stream;
+    retain(stream);
+    prepareDerived(state, metatable, shownName, index, newIndex);
+    luaL_setmetatable(state, metatable);
+}
+
+void IoMStream::pushMetatable(lua_State *state, bool view)
+{
+    ioMStreamMetatable(state, view);
 }
 
 void IoMStream::setDevice(QIODevice *device)

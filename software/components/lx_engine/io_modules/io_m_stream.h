@@ -36,11 +36,20 @@ public:
     static void push(lua_State *state, IoMStream *stream, bool view);
     // The stream behind a full object (view false) or either form; null with an error pushed.
     static IoMStream *check(lua_State *state, int index, bool fullOnly);
+    // Pushes the Stream metatable (full object or view). Classes derived in
+    // Lua mark their own metatables with DERIVED_MARK = true, so that check
+    // accepts their objects as full streams.
+    static void pushMetatable(lua_State *state, bool view);
+    static constexpr char DERIVED_MARK[] = "__iomstream";
     // Pushes a full object of a class derived in Lua from Stream: its own
     // metatable, made on first use, whose index and newIndex receive the
     // stream's own as upvalue 1 for the members they do not know.
     static void pushDerived(lua_State *state, IoMStream *stream, const char *metatable, const char *shownName,
                             int (*index)(lua_State *), int (*newIndex)(lua_State *));
+    // Makes that metatable ahead, when the namespaces are registered: made
+    // inside module code, a refused allocation could leave it half built.
+    static void prepareDerived(lua_State *state, const char *metatable, const char *shownName,
+                               int (*index)(lua_State *), int (*newIndex)(lua_State *));
 
     // Requires a device; the stream does not own it.
     void setDevice(QIODevice *device);

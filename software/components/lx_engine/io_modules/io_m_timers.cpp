@@ -385,19 +385,19 @@ namespace IoMTimers {
 void registerAlarm(lua_State *state, int table, const char *name, const SoftwareVersion &)
 {
     static const luaL_Reg functions[] = {{"new", &ioMAlarmNew}, {nullptr, nullptr}};
-    IoMObjects::setClassTable(state, table, name, nullptr, 0, functions);
+    IoMObjects::setClassTable(state, table, name, nullptr, 0, functions, &IOM_ALARM_CLASS);
 }
 
 void registerTimer(lua_State *state, int table, const char *name, const SoftwareVersion &)
 {
     static const luaL_Reg functions[] = {{"new", &ioMTimerNew}, {nullptr, nullptr}};
-    IoMObjects::setClassTable(state, table, name, nullptr, 0, functions);
+    IoMObjects::setClassTable(state, table, name, nullptr, 0, functions, &IOM_TIMER_CLASS);
 }
 
 void registerStopwatch(lua_State *state, int table, const char *name, const SoftwareVersion &)
 {
     static const luaL_Reg functions[] = {{"new", &ioMStopwatchNew}, {nullptr, nullptr}};
-    IoMObjects::setClassTable(state, table, name, nullptr, 0, functions);
+    IoMObjects::setClassTable(state, table, name, nullptr, 0, functions, &IOM_STOPWATCH_CLASS);
 }
 
 } // namespace IoMTimers

@@ -156,3 +156,7 @@ bool IoModulesAPI::cloudConnected()
 {
     return _pRuntimeManager->state().cloudConnected;
 }
+IoMRdm *IoModulesAPI::rdm()
+{
+    return _pRuntimeManager->state().rdm.get();
+}

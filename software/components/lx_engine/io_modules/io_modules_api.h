@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class IoMRdm;
 class IoMRuntimeManager;
 class QThread;
 class TriggerAction;
@@ -42,6 +43,7 @@ QString certificatePath();
 QString privateKeyPath();
 int64_t engineTime();
 bool cloudConnected();
+IoMRdm *rdm();
 
 QThread &thread();
 // Null while no runtime exists.

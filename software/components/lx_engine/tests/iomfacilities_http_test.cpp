@@ -163,6 +163,11 @@ TEST_F(IoMFacilityLua, BadRequestsAreLoggedAndAnswerNil)
     EXPECT_EQ(lua("return pcall(iomodules.http.request, {hostname = 'h'}, iomodules.Timer.new())"), "false")
         << "a payload of another class";
     EXPECT_EQ(lua("return pcall(iomodules.http.request, {hostname = 'h', ssl_configuration = 5})"), "false");
+    EXPECT_EQ(lua("return pcall(iomodules.http.request, {hostname = 'h', ssl_configuration = iomodules.Timer.new()})"),
+              "false");
+    EXPECT_EQ(lua("return tostring(iomodules.http.request({hostname = 'h', protocol = 'https', "
+                  "ssl_configuration = iomodules.net.SslConfiguration.new()}) ~= nil)"),
+              "true");
     EXPECT_EQ(lua("return tostring(iomodules.http.request({hostname = 'h', ssl_configuration = nil}) ~= nil)"),
               "true");
 }
@@ -186,6 +191,33 @@ TEST_F(IoMFacilityLua, AnUnsentResponseKeepsItsFallbacksAndCostsNothingOnceDropp
 }
 
 // nginx on 127.0.0.1 serving one file, with an access log of the headers.
+// A port bound on 127.0.0.1 that never listens: connections are refused,
+// and no other program can take the port meanwhile.
+class IoMHttpRefusingPort
+{
+public:
+    IoMHttpRefusingPort()
+    {
+        m_holder.start("python3", {"-c", "import socket, sys, time\n"
+                                         "s = socket.socket()\n"
+                                         "s.bind(('127.0.0.1', 0))\n"
+                                         "print(s.getsockname()[1], flush=True)\n"
+                                         "time.sleep(120)\n"});
+        EXPECT_TRUE(m_holder.waitForReadyRead(10000));
+        m_port = quint16(m_holder.readLine().trimmed().toUInt());
+    }
+    ~IoMHttpRefusingPort()
+    {
+        m_holder.kill();
+        m_holder.waitForFinished(5000);
+    }
+    quint16 port() const { return m_port; }
+
+private:
+    QProcess m_holder;
+    quint16 m_port = 0;
+};
+
 class IoMHttpPeer
 {
 public:
@@ -197,16 +229,23 @@ public:
         page.open(QIODevice::WriteOnly);
         page.write("hello");
         page.close();
+        QDir().mkpath(dir + "/www/chunked");
+        QFile chunked(dir + "/www/chunked/ok");
+        chunked.open(QIODevice::WriteOnly);
+        chunked.write("hello");
+        chunked.close();
         m_port = freePort();
         QFile config(dir + "/nginx.conf");
         config.open(QIODevice::WriteOnly);
         config.write(QStringLiteral(
                          "daemon off; master_process off; worker_processes 1; pid %1/nginx.pid; error_log %1/error.log;\n"
                          "events { worker_connections 32; }\n"
-                         "http { log_format h '$request|$http_x_module|$http_x_order'; access_log %1/access.log h;\n"
+                         "http { log_format h '$request|$http_x_module|$sent_http_transfer_encoding'; access_log %1/access.log h;\n"
                          "  client_body_temp_path %1/body; proxy_temp_path %1/proxy; fastcgi_temp_path %1/fcgi;\n"
                          "  uwsgi_temp_path %1/uwsgi; scgi_temp_path %1/scgi;\n"
-                         "  server { listen 127.0.0.1:%2; root %1/www; } }\n")
+                         "  server { listen 127.0.0.1:%2; root %1/www;\n"
+                         // Compressed on the fly, the length is unknown: the body goes chunked.
+                         "    location /chunked/ { gzip on; gzip_types text/plain; gzip_min_length 1; } } }\n")
                          .arg(dir)
                          .arg(m_port)
                          .toUtf8());
@@ -264,7 +303,8 @@ TEST_P(IoMHttpWired, HandlersDispatchInOrderAndTheEntryIsReleasedOnce)
     const IoMHttpWiredCase &c = GetParam();
     LogCapture log;
     IoMHttpPeer peer;
-    const quint16 port = c.path ? peer.port() : IoMHttpPeer::freePort();
+    IoMHttpRefusingPort refusing;
+    const quint16 port = c.path ? peer.port() : refusing.port();
     lua(R"(
 events = {}
 local function note(text) events[#events + 1] = text end
@@ -316,6 +356,9 @@ r.download_progress_handler = function(me, got, total) if got > 0 then note('pro
         EXPECT_TRUE(peer.accessLog().contains(QByteArray("GET ") + c.path + " HTTP/1.1|yes|"))
             << peer.accessLog().toStdString();
     }
+    if (c.path && std::string(c.name) == "chunked") {
+        EXPECT_TRUE(peer.accessLog().contains("|chunked")) << peer.accessLog().toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -323,6 +366,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(IoMHttpWiredCase{"ok", "/ok", "progress | finished 200 [OK] hello true | callback 200 0 done"},
                       IoMHttpWiredCase{"missing", "/missing",
                                        "error 203 | progress | finished 404 [Not Found] - true | callback 404 203 done"},
+                      IoMHttpWiredCase{"chunked", "/chunked/ok",
+                                       "progress | finished 200 [OK] hello true | callback 200 0 done"},
                       IoMHttpWiredCase{"refused", nullptr, "error 1 | finished 0 [] - false | callback 0 1 done"}),
     [](const ::testing::TestParamInfo<IoMHttpWiredCase> &info) { return std::string(info.param.name); });
 

@@ -217,6 +217,8 @@ TEST_F(IoMFacilityLua, AnAlarmFiresAtTheLocalTimeOfTheClock)
         environment.insert("IOMTIMERS_FAKED_CLOCK", "1");
         environment.insert("TZ", "UTC");
         environment.insert("QT_QPA_PLATFORM", "offscreen");
+        // In the sanitizer build faketime's preload comes before the sanitizer's runtime.
+        environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start("faketime", {"2026-01-01 11:59:58", QCoreApplication::applicationFilePath(),
