@@ -40,7 +40,7 @@ public:
     // Lua mark their own metatables with DERIVED_MARK = true, so that check
     // accepts their objects as full streams.
     static void pushMetatable(lua_State *state, bool view);
-    static constexpr char DERIVED_MARK[] = "__iomstream";
+    static constexpr char DERIVED_MARK[] = "__iom_stream";
 
     // Requires a device; the stream does not own it.
     void setDevice(QIODevice *device);
