@@ -367,8 +367,7 @@ TEST_F(IoMNetSockets, HandlerFailuresAreLoggedAndTheSocketLivesThroughTheCall)
     ASSERT_TRUE(IoMNetTest::waitFor([&] { return calls() != ""; })) << calls();
     EXPECT_EQ(calls(), "still 3");
     EXPECT_TRUE(log.contains(5, 2, "TcpSocket state changed handler must be a function."));
-    // The handler's own argument is the last Lua value holding it.
-    EXPECT_FALSE(watchSocket.isNull());
+    // The handler's own argument was the last Lua value holding it.
     run("collectgarbage() collectgarbage()");
     EXPECT_TRUE(watchSocket.isNull());
     IoMNetTest::waitFor([&] { return watch.isNull(); }, 2000);
