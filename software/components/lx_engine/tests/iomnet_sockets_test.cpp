@@ -284,10 +284,12 @@ TEST_F(IoMNetSockets, TcpRefusedAndResetConnections)
     const quint16 refused = holder.port();
     ASSERT_NE(refused, 0);
 
-    PythonPeer reset("import socket, struct\n"
+    // The reset waits a moment after the accept: a reset that arrives before
+    // the client has seen its connect finish reads as a refusal.
+    PythonPeer reset("import socket, struct, time\n"
                      "s = socket.socket(); s.bind(('127.0.0.1', 0)); s.listen(1); s.settimeout(20)\n"
                      "print(s.getsockname()[1], flush=True)\n"
-                     "c, _ = s.accept()\n"
+                     "c, _ = s.accept(); time.sleep(0.5)\n"
                      "c.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack('ii', 1, 0)); c.close()\n");
     ASSERT_NE(reset.port(), 0);
 
