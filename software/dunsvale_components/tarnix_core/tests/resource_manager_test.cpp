@@ -68,7 +68,7 @@ TEST(ResourceManager, FingerprintMatchesTheSystemTools)
     for (int size : {0, 1023, 1024, ResourceMiB, 3000000}) {
         QByteArray content(size, '\0');
         for (int i = 0; i < size; ++i)
-            content[i] = char((i * 7919 + i / 1024) & 0xFF);
+            content[i] = char((quint32(i) * 7919u + quint32(i) / 1024) & 0xFF);
         const QString path = temp.path() + "/file" + QString::number(size);
         writeFile(path, content);
         const auto md5 = runTool("sh", {"-c", "head -c 1048576 \"$0\" | md5sum", path});
