@@ -2,6 +2,8 @@
 // sampled as the text elements do. The first four bytes choose the display
 // settings and the element size; the rest is the stored font object.
 
+#include "fuzz_scratch.h"
+
 #include "lx_engine/playback/text_renderer.h"
 
 #include "lx_objects/interface/font_data.h"
@@ -9,9 +11,7 @@
 #include "tarnix_core/archive/archive_array_table.h"
 #include "tarnix_core/io/binary_in_stream.h"
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -19,26 +19,13 @@
 #include <exception>
 #include <memory>
 
-namespace {
-
-QString textFuzzPath()
-{
-    static std::unique_ptr<QTemporaryDir> dir = [] {
-        const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-        return std::make_unique<QTemporaryDir>(base + QStringLiteral("/fuzz-XXXXXX"));
-    }();
-    return dir->path() + QStringLiteral("/font.wrel");
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 4)
         return 0;
     const uint32_t choice = uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 |
                             uint32_t(data[3]) << 24;
-    const QString path = textFuzzPath();
+    const QString path = FuzzScratch::folder() + QStringLiteral("font.wrel");
     {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
