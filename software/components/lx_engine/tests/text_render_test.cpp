@@ -142,22 +142,31 @@ TEST(TextRender, ReorderingAndShaping)
         EXPECT_EQ(TextRenderer::reorderForDisplay(c.input), c.expected) << c.what;
 }
 
+// Python's Unicode database as the independent reference.
+QStringList pythonUnicodeLines(const char *script)
+{
+    QProcess python;
+    python.start("python3", {"-c", QString::fromLatin1("import unicodedata as u\n") + script});
+    if (!python.waitForFinished(30000) || python.exitCode() != 0) {
+        ADD_FAILURE() << "python3: " << python.readAllStandardError().constData();
+        return {};
+    }
+    return QString::fromLatin1(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
 // The form table against the character names of the Unicode database.
 TEST(TextRender, ArabicFormTableMatchesUnicodeNames)
 {
-    QProcess python;
-    python.start("python3", {"-c", "import unicodedata as u\n"
+    const QStringList lines = pythonUnicodeLines(
                                    "def f(n):\n"
                                    "  try: return ord(u.lookup(n))\n"
                                    "  except KeyError: return 0\n"
                                    "for c in range(0x622, 0x64B):\n"
                                    "  n = u.name(chr(c), '')\n"
                                    "  print(c, f(n + ' ISOLATED FORM'), f(n + ' FINAL FORM'), f(n + ' INITIAL FORM'),"
-                                   " f(n + ' MEDIAL FORM'))\n"});
-    ASSERT_TRUE(python.waitForFinished(30000));
-    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().constData();
+                                   " f(n + ' MEDIAL FORM'))\n");
     int checked = 0;
-    for (const QString &line : QString::fromLatin1(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+    for (const QString &line : lines) {
         const QStringList f = line.split(' ');
         ASSERT_EQ(f.size(), 5);
         const char32_t letter = f[0].toUInt();
@@ -176,6 +185,37 @@ TEST(TextRender, ArabicFormTableMatchesUnicodeNames)
         ++checked;
     }
     EXPECT_EQ(checked, 35);
+}
+
+// Strong left (L), strong right (R, AL) and neutral as the reordering sees
+// them: after a neutral digit a right character swaps places with it, and
+// after a Hebrew letter only a left character keeps its place.
+TEST(TextRender, DirectionClassesMatchUnicodeData)
+{
+    const QStringList lines = pythonUnicodeLines(
+        "for lo, hi in ((0x20, 0x7F), (0xA0, 0x300), (0x590, 0x700), (0xFB1D, 0xFB50), (0xFE70, 0xFEFD)):\n"
+        "  for c in range(lo, hi):\n"
+        "    if u.category(chr(c)) != 'Cn':\n"
+        "      print(c, u.bidirectional(chr(c)))\n");
+    const QString alef = QString::fromUtf8("א");
+    int checked = 0;
+    for (const QString &line : lines) {
+        const QStringList f = line.split(' ');
+        ASSERT_EQ(f.size(), 2);
+        const uint code = f[0].toUInt();
+        if (QChar::unicodeVersion(code) == QChar::Unicode_Unassigned)
+            continue; // newer than the Unicode data this Qt carries
+        if (code >= 0x064B && code <= 0x065F)
+            continue; // Arabic marks stay with the letter before them, so this probe cannot tell
+        const QString c = QString::fromUcs4(&code, 1);
+        const bool right = TextRenderer::reorderForDisplay("1" + c) != "1" + c;
+        const bool left = !right && TextRenderer::reorderForDisplay(alef + c) == alef + c;
+        const QString &bidi = f[1];
+        EXPECT_EQ(right, bidi == "R" || bidi == "AL") << std::hex << code << " " << bidi.toStdString();
+        EXPECT_EQ(left, bidi == "L") << std::hex << code << " " << bidi.toStdString();
+        ++checked;
+    }
+    EXPECT_GT(checked, 1000);
 }
 
 TEST(TextRender, ComposeAndFormats)
