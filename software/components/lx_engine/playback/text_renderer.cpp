@@ -308,7 +308,7 @@ std::u32string toUtf32(const QString &text)
 
 QString fromUtf32(const std::u32string &text)
 {
-    return QString::fromUcs4(reinterpret_cast<const uint *>(text.data()), int(text.size()));
+    return QString::fromUcs4(text.data(), int(text.size()));
 }
 
 // Project formats written on Windows use "%#" where glibc takes "%-".
@@ -465,7 +465,8 @@ void TextRenderer::layoutText(const std::u32string &display)
         width = std::max(width, line.width);
     const int64_t height = int64_t(lines.size()) * lineHeight;
     setLineCount(int(lines.size()));
-    if (width * height > MAX_BITMAP_BYTES) {
+    // Each side is bounded first, so a damaged font cannot overflow the product.
+    if (width > MAX_BITMAP_BYTES || height > MAX_BITMAP_BYTES || width * height > MAX_BITMAP_BYTES) {
         // Too large to show: nothing is left of the previous text either.
         freeBitmap();
         notifyChange();

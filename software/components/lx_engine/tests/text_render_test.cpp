@@ -102,8 +102,8 @@ std::vector<std::string> art(const TextRenderer &r)
 
 QString ucs(std::initializer_list<char32_t> codes)
 {
-    std::u32string s(codes);
-    return QString::fromUcs4(reinterpret_cast<const uint *>(s.data()), int(s.size()));
+    const std::u32string s(codes);
+    return QString::fromUcs4(s.data(), int(s.size()));
 }
 
 uint32_t full(uint8_t value) { return uint32_t(value) * 0x10000u / 255u; }
@@ -323,6 +323,15 @@ TEST(TextRender, MissingGlyphsAndLimits)
         EXPECT_EQ(r->hasBitmap(), s.rendered) << s.width << "x" << s.height;
         EXPECT_EQ(r->bitmap().size(), s.rendered ? size_t(s.width) * size_t(s.height) : 0u);
         EXPECT_EQ(r->sample(0, 0, 0, 0), s.rendered ? full(255) : 0u);
+    }
+    // Sizes from a damaged font whose product does not fit 64 bits.
+    {
+        auto huge = blockFont(1, 1);
+        huge->height = 0x7FFFFFFF;
+        huge->glyphs[quint16('#')].glyphMetricC = 0x7FFFFFFF;
+        const auto r = laidOut(definition(huge, 4, 8, 5), QString(64, '#') + QString(8, '\n'));
+        EXPECT_FALSE(r->hasBitmap());
+        EXPECT_EQ(r->sample(0, 0, 0, 0), 0u);
     }
     // No font, or nothing to show: no bitmap and every pixel 0.
     EXPECT_FALSE(laidOut(definition(nullptr, 4, 8, 5), "LT")->hasBitmap());
