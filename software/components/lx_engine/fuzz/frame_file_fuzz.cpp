@@ -1,11 +1,11 @@
 // A frame file from outside, opened for reading as the playback opens a
 // master and read at every position the play elements ask for.
 
+#include "fuzz_scratch.h"
+
 #include "lx_engine/programming/presets/mapped_file.h"
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstddef>
@@ -14,15 +14,6 @@
 #include <memory>
 
 namespace {
-
-QString frameFuzzFolder()
-{
-    static std::unique_ptr<QTemporaryDir> dir = [] {
-        const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-        return std::make_unique<QTemporaryDir>(base + QStringLiteral("/fuzz-XXXXXX"));
-    }();
-    return dir->path() + QLatin1Char('/');
-}
 
 const QUuid frameFuzzUuid("{5a556966-0000-4000-8000-000000000000}");
 
@@ -33,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     quint32 pixels = 0, frames = 0;
     MappedFile::readHeader(data, qint64(size), pixels, frames);
 
-    const QString folder = frameFuzzFolder();
+    const QString folder = FuzzScratch::folder();
     {
         QFile file(frameFileName(folder, frameFuzzUuid, false));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))

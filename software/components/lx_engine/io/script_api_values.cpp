@@ -845,7 +845,7 @@ int ScriptApiLua::getTextSlot(lua_State *state)
 {
     const std::string name = checkText(state, 1);
     QString text;
-    if (!TextSlots::instance().text(QString::fromUtf8(name.c_str()), text)) {
+    if (!TextSlots::instance().getText(QString::fromUtf8(name.c_str()), text)) {
         engineLog(AREA, 2, "%s(get_text_slot) %s [%s]", ScriptApi::PREFIX, "Invalid text slot", name.c_str());
         lua_pushliteral(state, "");
         return 1;
@@ -864,7 +864,7 @@ int ScriptApiLua::setTextSlot(lua_State *state)
     TextSlots &textSlots = TextSlots::instance();
     if (slot == QLatin1String("time") || slot == QLatin1String("date")) {
         engineLog(AREA, 2, "%sUnable to set read-only text slot", ScriptApi::PREFIX);
-    } else if (!textSlots.contains(slot)) {
+    } else if (!textSlots.hasSlot(slot)) {
         engineLog(AREA, 2, "%sUnable to set invalid text slot %s", ScriptApi::PREFIX, name.c_str());
     } else {
         textSlots.setText(slot, QString::fromUtf8(text.c_str()));

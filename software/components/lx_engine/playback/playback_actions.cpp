@@ -494,7 +494,7 @@ bool setTextSlot(const QString &name, const QString &text, bool propagate, Actio
         return false;
     }
     TextSlots &registry = TextSlots::instance();
-    if (!registry.contains(name)) {
+    if (!registry.hasSlot(name)) {
         engineLog(PBACTIONS_AREA, 2, "%sUnable to set invalid text slot %s", prefix.c_str(),
                   pbactionsUtf8(name).c_str());
         return false;
@@ -508,7 +508,7 @@ bool setTextSlot(const QString &name, const QString &text, bool propagate, Actio
 TextSlotResult textSlot(const QString &name)
 {
     TextSlotResult result;
-    result.found = TextSlots::instance().text(name, result.text);
+    result.found = TextSlots::instance().getText(name, result.text);
     if (!result.found) {
         result.text.clear();
         result.error = QStringLiteral("Invalid text slot");

@@ -579,6 +579,8 @@ void PlaybackEngine::applyProjectProperties()
         m_astronomicalCalculator.clearLocation();
     if (m_livePlaybacks[0])
         m_livePlaybacks[0]->setSetting(int16_t(properties ? properties->playbackSetting : 0));
+    if (properties)
+        TextSlots::instance().setDateTimeFormats(properties->textTimeFormat, properties->textDateFormat);
     m_scheduleEngine->onProjectPropertiesChanged(m_clock);
 }
 

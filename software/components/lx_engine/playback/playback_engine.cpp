@@ -2,6 +2,7 @@
 
 #include "lx_engine/playback/playback_events.h"
 #include "lx_engine/playback/playback_reads.h"
+#include "lx_engine/playback/text_slots.h"
 
 #include "lx_objects/controller.h"
 #include "lx_objects/display_names.h"
@@ -358,7 +359,7 @@ void PlaybackEngine::stepFrame(uint64_t tick)
         playback->step(now);
     for (PlaybackBase *playback : m_activeStaticScenes)
         playback->step(now);
-    std::lock_guard<std::recursive_mutex> lock(m_textSlotMutex);
+    std::lock_guard<std::recursive_mutex> lock(TextSlots::mutex());
     for (PlayFixElementBase *element : m_activeElements)
         element->compute();
 }
@@ -366,6 +367,11 @@ void PlaybackEngine::stepFrame(uint64_t tick)
 // ---------------------------------------------------------------------------
 // Clock. Every change keeps the clock continuous at the current tick; the
 // arithmetic is 64-bit so that a long uptime never makes the clock jump.
+
+std::recursive_mutex &PlaybackEngine::textSlotMutex()
+{
+    return TextSlots::mutex();
+}
 
 int64_t PlaybackEngine::scaledTick(int32_t rate) const
 {
@@ -1270,6 +1276,8 @@ void PlaybackEngine::reload(const QString &projectFolder, bool keepGroupFaders)
     const auto properties = PlaybackReads::read<ProjectProperties>(ProjectProperties::OBJECT_ID);
     if (m_livePlaybacks[0])
         m_livePlaybacks[0]->setSetting(int16_t(properties ? properties->playbackSetting : 0));
+    if (properties)
+        TextSlots::instance().setDateTimeFormats(properties->textTimeFormat, properties->textDateFormat);
 
     std::lock_guard<std::mutex> lock(m_groupFaderMutex);
     if (!keepGroupFaders) {

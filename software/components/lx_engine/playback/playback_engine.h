@@ -284,7 +284,7 @@ public:
     AbstractTriggerManager &triggerManager() { return *m_triggerManager; }
 
     std::mutex &dataMutex() { return m_dataMutex; }
-    std::recursive_mutex &textSlotMutex() { return m_textSlotMutex; }
+    std::recursive_mutex &textSlotMutex();
 
     // Runs each cycle right after the project changes are applied.
     void setProjectChangeHandler(std::function<void()> handler) { m_applyProjectChanges = std::move(handler); }
@@ -392,7 +392,6 @@ private:
     std::unique_ptr<AbstractIoModuleClock> m_ioModuleClock;
     std::unique_ptr<AbstractLiveInputs> m_liveInputs;
     std::unique_ptr<AbstractPatchTable> m_patchTable;
-    std::recursive_mutex m_textSlotMutex;
     std::mutex m_dataMutex;
     uint32_t m_changeFlags = 0;
     std::array<Archive::ChangeSet, CHANGE_SET_COUNT> m_changeSets;

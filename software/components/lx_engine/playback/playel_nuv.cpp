@@ -1,9 +1,11 @@
 #include "lx_engine/playback/playel_nuv.h"
 
+#include "lx_engine/playback/text_slots.h"
+
 #include <atomic>
 
 namespace {
-std::atomic<PlayElTextSource> playElTextSource{nullptr};
+std::atomic<PlayElTextSource> playElTextSource{&sampleText};
 }
 
 void setPlayElTextSource(PlayElTextSource source)

@@ -24,8 +24,8 @@ struct PlayElBuildContext
     PlayFixContext *fixture = nullptr;
 };
 
-// The text layout value (16.16) of a text element; none is installed until
-// the text slots exist, and then every text reads 0.
+// The text layout value (16.16) of a text element: the text slots' renderers
+// unless another source is installed; with none every text reads 0.
 using PlayElTextSource = uint32_t (*)(int32_t timelineId, uint32_t options, uint32_t fraction,
                                       uint8_t counter, uint16_t x, uint16_t y);
 void setPlayElTextSource(PlayElTextSource source);

@@ -1,5 +1,7 @@
 #include "elements_test_support.h"
 
+#include "lx_engine/playback/text_slots.h"
+
 using namespace ElementsTest;
 
 namespace {
@@ -310,7 +312,7 @@ TEST_F(ElementsLtp, TextLevelsReadTheTextSource)
         at(10);
         EXPECT_EQ(param.output(), c.expected) << c.inverted << c.installed;
     }
-    setPlayElTextSource(nullptr);
+    setPlayElTextSource(sampleText);
 }
 
 TEST_F(ElementsLtp, FlickerUsesTableSeventeenWithFourVoices)

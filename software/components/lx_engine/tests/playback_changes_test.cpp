@@ -750,15 +750,15 @@ TEST_F(PlaybackChanges, TheTextSlotTableTakesEffectOnTheCommittingThread)
         Archive::ObjectPtr<TextSlotValues> table = Archive::editObject(0, TextSlotValues::OBJECT_ID, db);
         table->values[QStringLiteral("title")] = QStringLiteral("new");
     });
-    ASSERT_TRUE(TextSlots::instance().text(QStringLiteral("title"), text));
+    ASSERT_TRUE(TextSlots::instance().getText(QStringLiteral("title"), text));
     EXPECT_EQ(text, QStringLiteral("new")) << "no frame needed";
     commit([&] {
         Archive::ObjectPtr<TextSlotValues> table = Archive::editObject(0, TextSlotValues::OBJECT_ID, db);
         table->values.erase(QStringLiteral("footer"));
     });
-    ASSERT_TRUE(TextSlots::instance().text(QStringLiteral("footer"), text));
+    ASSERT_TRUE(TextSlots::instance().getText(QStringLiteral("footer"), text));
     EXPECT_EQ(text, QString()) << "a name that left the table empties its slot";
-    ASSERT_TRUE(TextSlots::instance().text(QStringLiteral("title"), text));
+    ASSERT_TRUE(TextSlots::instance().getText(QStringLiteral("title"), text));
     EXPECT_EQ(text, QStringLiteral("new"));
     TextSlots::instance().clear();
 }

@@ -253,7 +253,7 @@ TEST_F(ScriptapiTriggers, TextSlotsAndTheirLines)
                      "Script API: (get_text_slot) Invalid text slot [nope]", "[]",
                      "Script API: Unable to set read-only text slot", "Script API: Unable to set invalid text slot nope"}));
     QString date;
-    TextSlots::instance().text("date", date);
+    TextSlots::instance().getText("date", date);
     EXPECT_EQ(date, "today");
     TextSlots::instance().clear();
 }

@@ -249,7 +249,7 @@ TEST_F(ScriptctlOutputs, TextSlotsAndTimecode)
     slot.action.params = {2, 3};
     run(slot);
     QString text;
-    ASSERT_TRUE(TextSlots::instance().text("Lobby", text));
+    ASSERT_TRUE(TextSlots::instance().getText("Lobby", text));
     EXPECT_EQ(text, "Welcome");
     EXPECT_EQ(heard, (std::vector<QString>{"time=12:00", "Lobby=Welcome"}));
     EXPECT_EQ(log.texts(), (std::vector<std::string>{
