@@ -22,9 +22,8 @@ bool isDali(qint32 type)
     return (type >= 24 && type <= 28) || type == 40;
 }
 
-// Where the fields of the old shared parameter area live now. The old area
-// was a C layout with natural alignment; its fields still read and write in
-// the same order, so a byte position names the slot that took its place:
+// Where the fields of the old shared parameter area live now; a byte
+// position names the slot that took its place:
 //
 //   kinds      byte  width  now held by
 //   13-15      0     1      params[0]  target kind (4: a content target)
@@ -36,9 +35,8 @@ bool isDali(qint32 type)
 //   44-45      0     2      params[0]  composition number
 //   44-45      4     1      params[2]  content target
 //
-// The target pair of kinds 16 and 17 sat apart in the old area: its 32-bit
-// target shared byte 4 with that of kinds 13-15, and its kind byte was the
-// last of the colour fields.
+// Kinds 16 and 17 keep their target at byte 4, as kinds 13-15 do, and its
+// kind at byte 18.
 enum class AreaHolder : quint8
 {
     Params,
