@@ -1550,11 +1550,19 @@ TEST_F(UpgradeStepsTest, OldControllerOutputsBecomeAdjustments)
     plain.size = QSize(2, 1);
     plain.angle = 16777217;
     LegacyOutputTable::store({5, 0}, plain);
+    // A damaged size that no image can hold keeps its adjustment, without a mask.
+    LegacyOutputSettings huge;
+    huge.size = QSize(100000, 100000);
+    huge.valueA = 1;
+    LegacyOutputTable::store({6, 0}, huge);
 
     inEdit([&] { upgradeProject(QString(), db, 150, nullptr, nullptr); });
 
     const auto adjustments = stepsAdjustments(db);
-    ASSERT_EQ(adjustments.size(), 3u);
+    ASSERT_EQ(adjustments.size(), 4u);
+    EXPECT_EQ(adjustments[3]->linkedId, 6u);
+    EXPECT_EQ(adjustments[3]->mask.kind, OutputMask::None);
+    EXPECT_EQ(adjustments[3]->mask.image.byteCount(), 0);
     for (int i = 0; i < 2; ++i) {
         const Adjustment &a = *adjustments[size_t(i)];
         EXPECT_EQ(a.userId.number(), quint32(i + 2)) << "output number plus one";
