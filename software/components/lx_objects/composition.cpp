@@ -75,6 +75,12 @@ void OutputMask::setLegacy(const QSize &size, quint8 a, quint8 b)
         std::memset(image.bits(), 255, size_t(image.byteCount()));
 }
 
+void setUpAdjustmentMask(OutputMask &mask, quint8 a, quint8 b, const QSize &size)
+{
+    mask.setLegacy(size, a, b);
+    mask.uuid = QUuid::createUuid();
+}
+
 void OutputMask::read(InStream &in)
 {
     in >> kind >> flag;

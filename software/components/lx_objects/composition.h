@@ -45,6 +45,11 @@ struct OutputMask
     bool operator==(const OutputMask &o) const;
 };
 
+// The mask that adjustments made from old controller outputs take: the old
+// form's two numbers over an opaque image of the area's size, under a new
+// identity.
+void setUpAdjustmentMask(OutputMask &mask, quint8 a, quint8 b, const QSize &size);
+
 struct DruTargetBase
 {
     QSize size;
@@ -133,4 +138,8 @@ public:
 template <> struct Archive::ArrayOf<Composition>
 {
     static constexpr ArrayId value = 36;
+};
+template <> struct Archive::ArrayOf<Adjustment>
+{
+    static constexpr ArrayId value = 43;
 };

@@ -20,6 +20,7 @@
 #include "lx_objects/interface_manager_state.h"
 #include "lx_objects/kinet_power_supply.h"
 #include "lx_objects/layout.h"
+#include "lx_objects/legacy_output_settings.h"
 #include "lx_objects/frame_array.h"
 #include "lx_objects/pixel_matrix.h"
 #include "lx_objects/pixture_container.h"
@@ -747,12 +748,67 @@ void upgradePixtureContainers(quint16 version, quint32 dbId)
     PixtureContainer::clearLegacyPixtures();
 }
 
-void upgradeAdjustments(quint16, quint32)
+void upgradeAdjustments(quint16 version, quint32 dbId)
 {
+    if (version >= 172)
+        return;
+    const auto parked = LegacyOutputTable::takeAll();
+    for (auto it = parked.constBegin(); it != parked.constEnd(); ++it) {
+        const LegacyOutputSettings &record = it.value();
+        auto *adjustment = new Adjustment;
+        adjustment->userId = UserObjectId(quint32(it.key().second) + 1, QString());
+        adjustment->linkedId = it.key().first;
+        adjustment->size = record.size;
+        adjustment->position = record.position;
+        adjustment->offset = record.secondPoint;
+        // The old angle reached the model through single precision.
+        const float turns = float(record.angle) * (1.0f / 65536.0f);
+        adjustment->rotation = qint32(turns * 65536.0f);
+        // The size comes from the file: a mask no image can hold is left out
+        // rather than asked of memory.
+        const QSize &size = record.size;
+        const qint64 stride = (qint64(size.width()) * 24 + 31) / 32 * 4;
+        const bool maskFits = size.isValid() && stride * size.height() <= qint64(0x7FFFFFFF);
+        if ((record.valueA != 0 || record.valueB != 0) && maskFits)
+            setUpAdjustmentMask(adjustment->mask, quint8(record.valueA), quint8(record.valueB), size);
+        std::copy(std::begin(record.values), std::end(record.values), adjustment->factors.begin());
+        upgradeAddNew(adjustment, dbId);
+    }
 }
 
-void upgradeVideoCompositions(quint16, quint32)
+void upgradeVideoCompositions(quint16 version, quint32 dbId)
 {
+    if (version >= 82)
+        return;
+    const QSize largest(1920, 1080);
+    std::map<qint32, qint32> compositions;
+    auto controllers = Archive::objects<Controller>(dbId);
+    while (controllers.next()) {
+        if (controllers->kind() != 4)
+            continue;
+        QSize size = largest;
+        if (const auto layout = Archive::getObject<Layout>(controllers->layoutId(), dbId))
+            size = layout->canvas.size.boundedTo(largest);
+        auto *composition = new Composition;
+        composition->controllerId = controllers->objectId();
+        composition->contentTargets[0].size = size;
+        compositions[qint32(controllers->objectId())] = qint32(upgradeAddNew(composition, dbId));
+    }
+    if (compositions.empty())
+        return;
+    auto timelines = Archive::editObjects<Timeline>(dbId);
+    while (timelines.next()) {
+        bool targetsController = false;
+        for (const TimelineFragment &e : timelines->elements()) {
+            const auto &targets = e.content.targets;
+            if (!targets.empty() && targets.begin()->kind() == 10 && compositions.count(targets.begin()->id()) != 0)
+                targetsController = true;
+        }
+        if (!targetsController)
+            continue;
+        if (auto editable = Archive::ObjectPtr<Timeline>(timelines.array().editObject(timelines->objectId())))
+            editable->applyTargetIdMap(compositions);
+    }
 }
 
 void upgradeLayoutsAndSpaces(quint16 version, quint32 dbId, const bitvector &controllerLayouts)
@@ -1052,7 +1108,7 @@ void upgradePageActions(quint16, quint32 dbId)
         if (!page)
             continue;
         if (auto action = Archive::editObject<TriggerAction>(actionId, dbId)) {
-            action->action.params[0] = page->id.number();
+            action->action.setLegacyAreaField(0, 4, page->id.number());
             action->action.legacyObjectId = Archive::INVALID_OBJECT;
         }
     }
@@ -1065,25 +1121,40 @@ void upgradeCompositionActions(quint16, quint32 dbId)
         if (!composition)
             continue;
         if (auto action = Archive::editObject<TriggerAction>(actionId, dbId)) {
-            action->action.params[0] = composition->userId.number() & 0xFFFFu;
+            action->action.setLegacyAreaField(0, 2, composition->userId.number());
             action->action.setScope(qint32(composition->controllerId));
             action->action.legacyObjectId = Archive::INVALID_OBJECT;
         }
     }
 }
 
-void upgradeTriggers(quint16 version, quint32 dbId, bool &)
+void upgradeTriggers(quint16 version, quint32 dbId, bool &customDaliCommands)
 {
-    if (version >= 154)
+    if (version >= 201)
         return;
-    // Old triggers could lose track of their conditions and actions: ids
-    // that name nothing go, and what a trigger lists belongs to it.
     auto triggers = Archive::objects<Trigger>(dbId);
     while (triggers.next()) {
         const Archive::ObjectPtr<Trigger> &trigger = triggers.current();
         const Archive::ObjectId owner = trigger->objectId();
         Archive::ObjectPtr<Trigger> slot;
         const auto editable = lazyTrigger(slot, dbId, owner);
+        // A trigger of a touch device belongs to the controller that device
+        // reports to.
+        const qint32 scope = trigger->event.scope;
+        if (scope >= 0) {
+            const auto controller = Archive::getObject<Controller>(quint32(scope), dbId);
+            if (controller && controller->kind() == 6) {
+                if (auto t = editable())
+                    t->event.scope = qint32(controller->touchObjectId());
+            }
+        }
+        if (version < 156 && trigger->event.type() == 16 &&
+            (trigger->event.params[1] == 3 || trigger->event.params[1] == 4))
+            customDaliCommands = true;
+        if (version >= 154)
+            continue;
+        // Old triggers could lose track of their conditions and actions: ids
+        // that name nothing go, and what a trigger lists belongs to it.
         for (quint32 id : trigger->conditionIds) {
             const auto condition = Archive::getObject<TriggerCondition>(id, dbId);
             if (!condition) {
@@ -1109,8 +1180,45 @@ void upgradeTriggers(quint16 version, quint32 dbId, bool &)
     }
 }
 
-void scanTriggerActions(quint16, quint32, bool &, bool &)
+void scanTriggerActions(quint16 version, quint32 dbId, bool &compositionTarget, bool &customDaliCommands)
 {
+    // Content targets 2 to 7 are the additional targets of a composition.
+    const auto additionalTarget = [](quint32 target) { return target >= 2 && target <= 7; };
+    auto actions = Archive::objects<TriggerAction>(dbId);
+    while (actions.next()) {
+        const TriggerActionSpec &spec = actions->action;
+        switch (spec.type()) {
+        case 13:
+        case 14:
+        case 15:
+            if (version < 200 && spec.legacyAreaField(0, 1) == 4 && additionalTarget(spec.legacyAreaField(4, 1)))
+                compositionTarget = true;
+            break;
+        case 16:
+        case 17:
+            if (version < 200 && spec.legacyAreaField(18, 1) == 4 && additionalTarget(spec.legacyAreaField(4, 1)))
+                compositionTarget = true;
+            break;
+        case 44:
+        case 45:
+            if (version < 200 && additionalTarget(spec.legacyAreaField(4, 1)))
+                compositionTarget = true;
+            break;
+        case 26: {
+            const quint32 kind = spec.legacyAreaField(2, 1);
+            if (version < 156 && (kind == 3 || kind == 4))
+                customDaliCommands = true;
+            // Address kind 10 takes fade code 0 where older files kept 255.
+            if (version < 265 && kind == 10 && spec.legacyAreaField(3, 1) == 255) {
+                if (auto action = Archive::editObject<TriggerAction>(actions->objectId(), dbId))
+                    action->action.setLegacyAreaField(3, 1, 0);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
 }
 
 void upgradeInterfaceFonts(quint16 version, quint32 dbId)

@@ -1,5 +1,6 @@
 #include "orbisk/project/kinet_power_supply_library.h"
 #include "orbisk/project/project_upgrade.h"
+#include "orbisk/project/upgrade_cleanup.h"
 #include "orbisk/project/upgrade_steps.h"
 
 #include "lx_objects/controller.h"
@@ -8,6 +9,7 @@
 #include "lx_objects/fixture_element.h"
 #include "lx_objects/function.h"
 #include "lx_objects/group.h"
+#include "lx_objects/gui_features.h"
 #include "lx_objects/interface/interface_configuration.h"
 #include "lx_objects/interface/interface_font.h"
 #include "lx_objects/interface/interface_page.h"
@@ -19,6 +21,7 @@
 #include "lx_objects/frame_array.h"
 #include "lx_objects/pixture_container.h"
 #include "lx_objects/layout.h"
+#include "lx_objects/legacy_output_settings.h"
 #include "lx_objects/pixel_matrix.h"
 #include "lx_objects/space.h"
 #include "lx_objects/programming/timeline.h"
@@ -47,6 +50,7 @@
 #include "tarnix_core/archive/typed_access.h"
 #include "tarnix_core/io/binary_in_stream.h"
 #include "tarnix_core/io/binary_out_stream.h"
+#include "tarnix_core/io/text_out_stream.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -55,9 +59,13 @@
 #include <QFile>
 #include <QImage>
 #include <QMessageBox>
+#include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include "../../../components/lx_objects/tests/stream_writer_script.h"
 
 #include <gtest/gtest.h>
 
@@ -1365,11 +1373,12 @@ TEST_F(UpgradeStepsTest, ChangedFixtureTypesShowARealMessageBox)
 
 namespace {
 
-template <typename T> T stepsReadStream(const QString &path)
+// Reads as the database load does, which names the object being read.
+template <typename T> T stepsReadStream(const QString &path, quint32 objectId = 0)
 {
     BinaryInStream in;
     in.open(path, CurrentStreamVersion);
-    in.setContextValue(0, 0u);
+    in.setContextValue(0, objectId);
     in.setContextValue(1, 0u);
     T object;
     object.read(in);
@@ -1512,4 +1521,337 @@ TEST_F(UpgradeStepsTest, TriggersLoseMissingConditionsAndOwnWhatTheyList)
     EXPECT_EQ(Archive::getObject<TriggerCondition>(foreign, db)->owner, listing);
     EXPECT_EQ(Archive::getObject<TriggerAction>(action, db)->owner, listing);
     EXPECT_EQ(Archive::getObject<TriggerCondition>(own, db)->owner, listing);
+}
+
+namespace {
+
+constexpr const char *OldObjectWriter = "../../../../components/lx_objects/tests/data/write_old_streams.py";
+
+std::vector<Archive::ObjectPtr<Adjustment>> stepsAdjustments(quint32 dbId)
+{
+    std::vector<Archive::ObjectPtr<Adjustment>> all;
+    auto adjustments = Archive::objects<Adjustment>(dbId);
+    while (adjustments.next())
+        all.push_back(adjustments.current());
+    return all;
+}
+
+} // namespace
+
+TEST_F(UpgradeStepsTest, OldControllerOutputsBecomeAdjustments)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(StreamWriterScript::run(OldObjectWriter, dir.path()));
+    // The reader parks outputs 2, 1, 2 of the video controller; the second 2 wins.
+    auto *video = new Controller(stepsReadStream<Controller>(dir.filePath("controller_k4_v150.wrel"), 3));
+    place(Controller::ARRAY_ID, video, 3);
+    LegacyOutputSettings plain;
+    plain.size = QSize(2, 1);
+    plain.angle = 16777217;
+    LegacyOutputTable::store({5, 0}, plain);
+    // A damaged size that no image can hold keeps its adjustment, without a mask.
+    LegacyOutputSettings huge;
+    huge.size = QSize(100000, 100000);
+    huge.valueA = 1;
+    LegacyOutputTable::store({6, 0}, huge);
+
+    inEdit([&] { upgradeProject(QString(), db, 150, nullptr, nullptr); });
+
+    const auto adjustments = stepsAdjustments(db);
+    ASSERT_EQ(adjustments.size(), 4u);
+    EXPECT_EQ(adjustments[3]->linkedId, 6u);
+    EXPECT_EQ(adjustments[3]->mask.kind, OutputMask::None);
+    EXPECT_EQ(adjustments[3]->mask.image.byteCount(), 0);
+    for (int i = 0; i < 2; ++i) {
+        const Adjustment &a = *adjustments[size_t(i)];
+        EXPECT_EQ(a.userId.number(), quint32(i + 2)) << "output number plus one";
+        EXPECT_EQ(a.userId.name(), QString()) << "the old name is not carried over";
+        EXPECT_EQ(a.linkedId, 3u);
+        EXPECT_EQ(a.size, QSize(3, 4));
+        EXPECT_EQ(a.position, QPointF(1, 2));
+        EXPECT_EQ(a.offset, QPointF(5, 6));
+        EXPECT_EQ(a.rotation, i + 1);
+        EXPECT_EQ(a.factors, (std::array<float, 4>{{1.5f, 2.5f, 3.5f, 4.5f}}));
+        EXPECT_EQ(a.mask.kind, OutputMask::Legacy);
+        EXPECT_EQ(a.mask.legacyA, 7);
+        EXPECT_EQ(a.mask.legacyB, 8);
+        EXPECT_TRUE(a.mask.name.isEmpty());
+        EXPECT_FALSE(a.mask.uuid.isNull());
+        ASSERT_EQ(a.mask.image.width(), 3);
+        ASSERT_EQ(a.mask.image.height(), 4);
+        EXPECT_EQ(a.mask.image.format(), 24);
+        const QByteArray pixels(reinterpret_cast<const char *>(a.mask.image.bits()), a.mask.image.byteCount());
+        EXPECT_EQ(pixels, QByteArray(pixels.size(), char(0xFF)));
+    }
+    EXPECT_NE(adjustments[0]->mask.uuid, adjustments[1]->mask.uuid);
+    const Adjustment &unmasked = *adjustments[2];
+    EXPECT_EQ(unmasked.userId.number(), 1u);
+    EXPECT_EQ(unmasked.linkedId, 5u);
+    EXPECT_EQ(unmasked.rotation, 16777216) << "the angle passes through single precision";
+    EXPECT_EQ(unmasked.mask.kind, OutputMask::None) << "no mask numbers, no mask";
+
+    // A second old project read in the same run starts from nothing.
+    Archive::clearDatabase(db);
+    inEdit([&] { upgradeProject(QString(), db, 150, nullptr, nullptr); });
+    EXPECT_TRUE(stepsAdjustments(db).empty());
+    EXPECT_TRUE(LegacyOutputTable::takeAll().isEmpty());
+
+    // Parked outputs of a project that the step does not run for do not
+    // reach the next project either.
+    LegacyOutputTable::store({5, 0}, plain);
+    inEdit([&] { upgradeProject(QString(), db, 172, nullptr, nullptr); });
+    inEdit([&] { upgradeProject(QString(), db, 150, nullptr, nullptr); });
+    EXPECT_TRUE(stepsAdjustments(db).empty());
+}
+
+TEST_F(UpgradeStepsTest, OldVideoControllersGetCompositionsOfTheirLayoutSize)
+{
+    auto *wide = new Layout;
+    wide->canvas.size = QSize(3840, 720);
+    const Archive::ObjectId wideId = place(Archive::ArrayOf<Layout>::value, wide);
+    const auto placeVideo = [&](quint8 kind, quint32 layout) {
+        auto *controller = new Controller;
+        controller->setKind(kind);
+        controller->block<ControllerBlocks::K45>()->layoutId = layout;
+        return place(Controller::ARRAY_ID, controller);
+    };
+    const Archive::ObjectId withoutLayout = placeVideo(4, 0xFFFFFFFF);
+    const Archive::ObjectId onWide = placeVideo(4, wideId);
+    const Archive::ObjectId kindFive = placeVideo(5, wideId);
+    const Archive::ObjectId lostLayout = placeVideo(4, 9);
+
+    auto *timeline = new Timeline;
+    timeline->setLength(100000);
+    std::vector<quint32> elements;
+    for (const FixOrGroupKey &key : {FixOrGroupKey(10, quint16(onWide)), FixOrGroupKey(10, quint16(kindFive)),
+                                     FixOrGroupKey(1, quint16(onWide)), FixOrGroupKey(10, quint16(withoutLayout))}) {
+        TimelineEl content;
+        content.setKind(300);
+        content.targets = {key};
+        TimelineChangeSet changes;
+        const qint32 start = qint32(elements.size()) * 2000;
+        elements.push_back(timeline->createElement(content, start, start + 1000, 0, 0, -1, -1, changes));
+    }
+    const Archive::ObjectId timelineId = place(Timeline::ARRAY_ID, timeline);
+
+    inEdit([&] { upgradeVideoCompositions(82, db); });
+    EXPECT_FALSE(Archive::objects<Composition>(db).next()) << "newer projects have their compositions";
+    inEdit([&] { upgradeVideoCompositions(81, db); });
+
+    std::map<quint32, std::pair<Archive::ObjectId, QSize>> byController;
+    auto compositions = Archive::objects<Composition>(db);
+    while (compositions.next()) {
+        const Composition &c = *compositions.current();
+        ASSERT_EQ(c.contentTargets.size(), 1u);
+        ASSERT_EQ(c.contentTargets.begin()->first, 0);
+        byController[c.controllerId] = {c.objectId(), c.contentTargets.begin()->second.size};
+    }
+    ASSERT_EQ(byController.size(), 3u) << "one per video controller of kind 4";
+    EXPECT_EQ(byController[withoutLayout].second, QSize(1920, 1080));
+    EXPECT_EQ(byController[onWide].second, QSize(1920, 720));
+    EXPECT_EQ(byController[lostLayout].second, QSize(1920, 1080));
+
+    const auto linked = [&](int i) {
+        return Archive::getObject<Timeline>(timelineId, db)->elementContent(elements[size_t(i)]).valueB;
+    };
+    EXPECT_EQ(linked(0), qint32(byController[onWide].first));
+    EXPECT_EQ(linked(1), -1) << "a kind-5 controller gets no composition";
+    EXPECT_EQ(linked(2), -1) << "a fixture target is not a controller";
+    EXPECT_EQ(linked(3), qint32(byController[withoutLayout].first));
+}
+
+namespace {
+
+QString stepsObjectText(const Archive::ObjectBase &object, const QString &path)
+{
+    QFile file(path);
+    try {
+        TextOutStream out(CurrentStreamVersion);
+        out.open(path);
+        object.write(out);
+        out.close();
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+        const int first = lines.indexOf(QRegularExpression(QStringLiteral("^<ArchiveStream .*"))) + 1;
+        const int last = lines.lastIndexOf(QStringLiteral("</ArchiveStream>"));
+        return lines.mid(first, last - first).join('\n') + '\n';
+    } catch (const std::runtime_error &) {
+        // Values without a text form: the binary stream, in lines of hex.
+        BinaryOutStream out(CurrentStreamVersion);
+        out.open(path);
+        object.write(out);
+        out.close();
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray hex = file.readAll().toHex();
+        QString text;
+        for (int i = 0; i < hex.size(); i += 64)
+            text += QStringLiteral("raw ") + QString::fromLatin1(hex.mid(i, 64)) + '\n';
+        return text;
+    }
+}
+
+// Every array in table order, its objects in id order, each as the current
+// version writes it. Identities made fresh by the upgrade are numbered in
+// order of appearance, so that the text is the same on every run.
+QString stepsDump(quint32 dbId, const QString &scratch)
+{
+    QString dump;
+    const QString path = scratch + QStringLiteral("/object.txt");
+    for (const Archive::ArrayDefinition *row = ArchiveArrayTable; row->arrayId != Archive::ArrayDefinition::EndOfTable;
+         ++row) {
+        auto objects = Archive::objects(row->arrayId, dbId);
+        while (objects.next()) {
+            const Archive::ObjectPtr<Archive::ObjectBase> &object = objects.current();
+            dump += QStringLiteral("== array %1 %2, object %3, type %4\n")
+                        .arg(row->arrayId)
+                        .arg(row->name)
+                        .arg(object->objectId())
+                        .arg(object->typeCode());
+            dump += stepsObjectText(*object, path);
+        }
+    }
+    const QRegularExpression uuid(
+        QStringLiteral("[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}"));
+    QStringList seen;
+    QString stable;
+    int from = 0;
+    for (auto match = uuid.globalMatch(dump); match.hasNext();) {
+        const QRegularExpressionMatch m = match.next();
+        const QString text = m.captured().toLower();
+        stable += dump.mid(from, m.capturedStart() - from);
+        if (text == QStringLiteral("00000000-0000-0000-0000-000000000000")) {
+            stable += text;
+        } else {
+            if (!seen.contains(text))
+                seen.append(text);
+            stable += QStringLiteral("uuid-%1").arg(seen.indexOf(text) + 1);
+        }
+        from = m.capturedEnd();
+    }
+    return stable + dump.mid(from);
+}
+
+// One stored object of a golden project: where it goes and the old file it
+// is read from.
+struct StepsStoredObject
+{
+    Archive::ArrayId array;
+    Archive::ObjectId id;
+    QString file;
+    std::function<Archive::ObjectBase *(const QString &path, Archive::ObjectId id)> read;
+};
+
+template <typename T> Archive::ObjectBase *stepsReadAs(const QString &path, Archive::ObjectId id)
+{
+    return new T(stepsReadStream<T>(path, id));
+}
+
+} // namespace
+
+// Old projects of each version band, made of the old-stream writers' files
+// read through the real readers, opened through the real driver and compared
+// whole with their checked-in dumps. TIRNEL_REGENERATE_DUMPS=1 rewrites the
+// expected files instead.
+TEST_F(UpgradeStepsTest, OldProjectsOfEachBandMatchTheirDumps)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char *folder : {"old", "triggers", "project", "work"})
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QLatin1String(folder)));
+    ASSERT_TRUE(StreamWriterScript::run(OldObjectWriter, dir.filePath("old")));
+    ASSERT_TRUE(StreamWriterScript::run("../../../../components/lx_objects/tests/data/write_trigger_streams.py",
+                                        dir.filePath("triggers")));
+    ASSERT_TRUE(StreamWriterScript::run("../../../../components/lx_objects/tests/data/write_project_streams.py",
+                                        dir.filePath("project")));
+    const auto old = [&](const char *name) { return dir.filePath(QStringLiteral("old/") + QLatin1String(name)); };
+    const auto trig = [&](const char *name) {
+        return dir.filePath(QStringLiteral("triggers/") + QLatin1String(name));
+    };
+    const auto proj = [&](const char *name) {
+        return dir.filePath(QStringLiteral("project/") + QLatin1String(name));
+    };
+    const auto properties = [&](const char *name) {
+        return StepsStoredObject{0, ProjectProperties::OBJECT_ID, proj(name), stepsReadAs<ProjectProperties>};
+    };
+    const auto controller = [&](Archive::ObjectId id, const char *name) {
+        return StepsStoredObject{Controller::ARRAY_ID, id, old(name), stepsReadAs<Controller>};
+    };
+    const auto layout = [&](const char *name) {
+        // At the id that the writer's video controller names.
+        return StepsStoredObject{Archive::ArrayOf<Layout>::value, 21, old(name), stepsReadAs<Layout>};
+    };
+    const auto trigger = [&](Archive::ObjectId id, const char *name) {
+        return StepsStoredObject{Trigger::ARRAY_ID, id, trig(name), stepsReadAs<Trigger>};
+    };
+    const auto condition = [&](Archive::ObjectId id, const char *name) {
+        return StepsStoredObject{TriggerCondition::ARRAY_ID, id, trig(name), stepsReadAs<TriggerCondition>};
+    };
+    const auto action = [&](Archive::ObjectId id, const char *name) {
+        return StepsStoredObject{TriggerAction::ARRAY_ID, id, trig(name), stepsReadAs<TriggerAction>};
+    };
+    // No writer covers these two: the page and the composition that the old
+    // actions of the first band name.
+    const StepsStoredObject page{InterfacePage::ARRAY_ID, 33, QString(), [](const QString &, Archive::ObjectId) {
+                                     auto *made = new InterfacePage;
+                                     made->id = UserObjectId(3, QStringLiteral("Lobby"));
+                                     return static_cast<Archive::ObjectBase *>(made);
+                                 }};
+    const StepsStoredObject wall{Archive::ArrayOf<Composition>::value, 21, QString(),
+                                 [](const QString &, Archive::ObjectId) {
+                                     auto *made = new Composition;
+                                     made->userId = UserObjectId(0x10007, QStringLiteral("Wall"));
+                                     made->controllerId = 0;
+                                     return static_cast<Archive::ObjectBase *>(made);
+                                 }};
+    // The writers' triggers belong to controller 5 and list conditions 4 and
+    // 9 and action 6.
+    struct Band
+    {
+        quint16 version;
+        std::vector<StepsStoredObject> objects;
+    };
+    const Band bands[] = {
+        {61,
+         {properties("properties_v61.wrel"), controller(0, "controller_k4_v61.wrel"),
+          controller(5, "controller_k6_v61.wrel"), layout("layout_v61.wrel"), action(6, "action_k41_60"),
+          action(7, "action_k44_60"), action(8, "action_k34_58"), page, wall}},
+        {150,
+         {properties("properties_v120.wrel"), controller(0, "controller_k4_v150.wrel"),
+          controller(5, "controller_k6_v150.wrel"), layout("layout_v62.wrel"), trigger(0, "trigger_k2_150"),
+          trigger(1, "trigger_k16_150_3"), condition(4, "condition_k14_150"), action(6, "action_k13_150")}},
+        {260,
+         {properties("properties_v259.wrel"), controller(0, "controller_k4_v257.wrel"),
+          controller(5, "controller_k6_v257.wrel"), layout("layout_v62.wrel"), trigger(0, "trigger_k2_155"),
+          condition(4, "condition_k14_200"), action(6, "action_k26_260"), action(7, "action_k24_258")}},
+        {505,
+         {properties("properties_v505.wrel"), controller(0, "controller_k4_v505.wrel"),
+          controller(5, "controller_k6_v505.wrel"), layout("layout_v505.wrel"), trigger(0, "trigger_k2_505"),
+          action(6, "action_k24_258")}},
+    };
+    const bool regenerate = qEnvironmentVariableIsSet("TIRNEL_REGENERATE_DUMPS");
+    for (const Band &band : bands) {
+        Archive::clearDatabase(db);
+        LegacyTables::clearAll();
+        place(GuiFeaturesArray, new GuiFeatures, GuiFeaturesId);
+        for (const StepsStoredObject &stored : band.objects)
+            place(stored.array, stored.read(stored.file, stored.id), stored.id);
+        const int result = finishProjectOpen(
+            db, {}, [&] {
+                upgradeProject(dir.filePath("work"), db, band.version, nullptr, nullptr);
+                return 0;
+            },
+            [](const QString &error) { ADD_FAILURE() << error.toStdString(); });
+        ASSERT_EQ(result, 0) << band.version;
+
+        const QString dump = stepsDump(db, dir.path());
+        QFile expected(QStringLiteral(TIRNEL_TEST_DATA_DIR "/upgrade_v%1.txt").arg(band.version));
+        if (regenerate) {
+            ASSERT_TRUE(expected.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            expected.write(dump.toUtf8());
+            continue;
+        }
+        ASSERT_TRUE(expected.open(QIODevice::ReadOnly)) << expected.fileName().toStdString();
+        EXPECT_EQ(dump.toStdString(), expected.readAll().toStdString()) << "version " << band.version;
+    }
 }

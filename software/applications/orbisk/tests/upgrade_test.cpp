@@ -17,6 +17,7 @@
 #include "lx_objects/pixel_matrix.h"
 #include "lx_objects/programming/look.h"
 #include "lx_objects/programming/trigger.h"
+#include "lx_objects/programming/trigger_action.h"
 #include "lx_objects/registrations.h"
 #include "lx_objects/scene.h"
 #include "lx_objects/space.h"
@@ -373,6 +374,139 @@ TEST_F(UpgradeTest, GuiFeaturesFollowTheVersion)
     place(36, composition);
     upgradeAt(199);
     EXPECT_EQ(feature(35), 2);
+}
+
+TEST_F(UpgradeTest, OldContentTargetActionsEnableTheAdditionalTargets)
+{
+    // Slots as the readers fill them: kinds 13-15 target kind then target,
+    // kinds 16-17 two variable words first, kinds 44-45 the content target
+    // after two words.
+    struct Case
+    {
+        const char *name;
+        qint32 type;
+        std::vector<std::pair<int, quint32>> fields;
+        quint16 version;
+        bool additional;
+    };
+    const Case cases[] = {
+        {"intensity on target 4", 13, {{0, 4}, {1, 3}}, 150, true},
+        {"the same from version 200", 13, {{0, 4}, {1, 3}}, 200, false},
+        {"intensity on group 3", 14, {{0, 3}, {1, 3}}, 150, false},
+        {"intensity on target 9", 15, {{0, 4}, {1, 8}}, 150, false},
+        {"intensity on the secondary target", 13, {{0, 4}, {1, 1}}, 150, false},
+        {"colour on target 8", 16, {{0, 0}, {1, 0xFFFF}, {2, 4}, {3, 7}}, 199, true},
+        {"colour on fixture 5 with variable words 4, 4", 17, {{0, 4}, {1, 4}, {2, 0}, {3, 5}}, 150, false},
+        {"content on target 3", 44, {{2, 2}}, 150, true},
+        {"content of the legacy form", 44, {{2, 253}}, 150, false},
+        {"content on the primary target", 45, {{0, 4}, {2, 0}}, 150, false},
+        {"content on target 8", 45, {{2, 7}}, 150, true},
+        {"start timeline 4", 0, {{0, 4}, {1, 3}}, 150, false},
+    };
+    for (const Case &c : cases) {
+        Archive::clearDatabase(db);
+        placeFeatures();
+        auto *action = new TriggerAction;
+        action->action.setType(c.type);
+        for (const auto &[slot, value] : c.fields)
+            action->action.params[size_t(slot)] = value;
+        place(TriggerAction::ARRAY_ID, action);
+        upgradeAt(c.version);
+        EXPECT_EQ(feature(35), c.additional ? GuiFeatures::Enabled : GuiFeatures::Disabled) << c.name;
+        EXPECT_EQ(feature(34), GuiFeatures::Disabled) << c.name;
+    }
+}
+
+TEST_F(UpgradeTest, OldDaliCommandsAndEvents)
+{
+    // Actions: the address kind is the third address byte, the fade code the fourth.
+    struct ActionCase
+    {
+        qint32 type;
+        quint8 kind, fade;
+        quint16 version;
+        quint8 fadeAfter;
+        bool custom;
+    };
+    const ActionCase actions[] = {
+        {26, 10, 255, 264, 0, false}, {26, 10, 255, 265, 255, false}, {26, 9, 255, 150, 255, false},
+        {26, 3, 255, 155, 255, true}, {26, 4, 7, 155, 7, true},       {26, 3, 255, 156, 255, false},
+        {24, 3, 255, 150, 255, false}, {24, 10, 255, 150, 255, false},
+    };
+    for (const ActionCase &c : actions) {
+        Archive::clearDatabase(db);
+        placeFeatures();
+        auto *action = new TriggerAction;
+        action->action.setType(c.type);
+        action->action.address.bytes[2] = c.kind;
+        action->action.address.bytes[3] = c.fade;
+        action->action.params[1] = 0xFF0A;
+        const Archive::ObjectId id = place(TriggerAction::ARRAY_ID, action);
+        upgradeAt(c.version);
+        const auto after = Archive::getObject<TriggerAction>(id, db);
+        EXPECT_EQ(after->action.address.bytes[3], c.fadeAfter) << c.type << "/" << int(c.kind) << "@" << c.version;
+        EXPECT_EQ(after->action.address.bytes[2], c.kind);
+        EXPECT_EQ(after->action.params[1], 0xFF0Au) << "the values are not the address";
+        EXPECT_EQ(feature(34), c.custom ? GuiFeatures::Enabled : GuiFeatures::Disabled)
+            << c.type << "/" << int(c.kind) << "@" << c.version;
+    }
+
+    // Events: a DALI event's subkind follows its interface.
+    struct EventCase
+    {
+        qint32 type;
+        quint32 subkind;
+        quint16 version;
+        bool custom;
+    };
+    const EventCase events[] = {
+        {16, 3, 155, true}, {16, 4, 200, false}, {16, 4, 150, true}, {16, 2, 150, false}, {17, 3, 150, false},
+    };
+    for (const EventCase &c : events) {
+        Archive::clearDatabase(db);
+        placeFeatures();
+        auto *trigger = new Trigger;
+        trigger->event.setType(c.type);
+        trigger->event.params[0] = 3;
+        trigger->event.params[1] = c.subkind;
+        place(Trigger::ARRAY_ID, trigger);
+        upgradeAt(c.version);
+        EXPECT_EQ(feature(34), c.custom ? GuiFeatures::Enabled : GuiFeatures::Disabled)
+            << c.type << "/" << c.subkind << "@" << c.version;
+        EXPECT_EQ(feature(35), GuiFeatures::Disabled);
+    }
+}
+
+TEST_F(UpgradeTest, TriggersOfTouchDevicesMoveToTheirController)
+{
+    auto *touch = new Controller;
+    touch->setKind(6);
+    touch->block<ControllerBlocks::KT>()->touchObjectId = 17;
+    const Archive::ObjectId touchId = place(Controller::ARRAY_ID, touch);
+    auto *lighting = new Controller;
+    lighting->setKind(3);
+    lighting->block<ControllerBlocks::K3>()->touchObjectId = 18;
+    const Archive::ObjectId lightingId = place(Controller::ARRAY_ID, lighting);
+    const auto placeTrigger = [&](qint32 scope) {
+        auto *trigger = new Trigger;
+        trigger->event.scope = scope;
+        return place(Trigger::ARRAY_ID, trigger);
+    };
+    const Archive::ObjectId onTouch = placeTrigger(qint32(touchId));
+    const Archive::ObjectId onLighting = placeTrigger(qint32(lightingId));
+    const Archive::ObjectId anywhere = placeTrigger(-2);
+    const auto scope = [&](Archive::ObjectId id) { return Archive::getObject<Trigger>(id, db)->event.scope; };
+
+    upgradeAt(201);
+    EXPECT_EQ(scope(onTouch), qint32(touchId));
+    Archive::EditTransaction edit(db);
+    upgradeProject(QString(), db, 200, nullptr, nullptr);
+    EXPECT_FALSE(pending(Trigger::ARRAY_ID, onLighting)) << "a trigger that keeps its controller is not entered";
+    EXPECT_FALSE(pending(Trigger::ARRAY_ID, anywhere));
+    edit.commit();
+    EXPECT_EQ(scope(onTouch), 17);
+    EXPECT_EQ(scope(onLighting), qint32(lightingId));
+    EXPECT_EQ(scope(anywhere), -2);
 }
 
 TEST_F(UpgradeTest, DviUniversesForOldControllers)

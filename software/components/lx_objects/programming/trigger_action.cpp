@@ -22,6 +22,62 @@ bool isDali(qint32 type)
     return (type >= 24 && type <= 28) || type == 40;
 }
 
+// Where the fields of the old shared parameter area live now; a byte
+// position names the slot that took its place:
+//
+//   kinds      byte  width  now held by
+//   13-15      0     1      params[0]  target kind (4: a content target)
+//   13-15      4     1      params[1]  low byte of the 32-bit target
+//   16-17      18    1      params[2]  target kind
+//   16-17      4     1      params[3]  low byte of the 32-bit target
+//   24-28, 40  0-3   1      address bytes: interface, address, kind, fade code
+//   34         0     4      params[0]  page number
+//   44-45      0     2      params[0]  composition number
+//   44-45      4     1      params[2]  content target
+//
+// Kinds 16 and 17 keep their target at byte 4, as kinds 13-15 do, and its
+// kind at byte 18.
+enum class AreaHolder : quint8
+{
+    Params,
+    Address
+};
+
+struct AreaField
+{
+    qint32 firstType;
+    qint32 lastType;
+    int position;
+    int width;
+    AreaHolder holder;
+    int index;
+};
+
+constexpr AreaField AREA_FIELDS[] = {
+    {13, 15, 0, 1, AreaHolder::Params, 0},  {13, 15, 4, 1, AreaHolder::Params, 1},
+    {16, 17, 18, 1, AreaHolder::Params, 2}, {16, 17, 4, 1, AreaHolder::Params, 3},
+    {24, 28, 0, 1, AreaHolder::Address, 0}, {24, 28, 1, 1, AreaHolder::Address, 1},
+    {24, 28, 2, 1, AreaHolder::Address, 2}, {24, 28, 3, 1, AreaHolder::Address, 3},
+    {40, 40, 0, 1, AreaHolder::Address, 0}, {40, 40, 1, 1, AreaHolder::Address, 1},
+    {40, 40, 2, 1, AreaHolder::Address, 2}, {40, 40, 3, 1, AreaHolder::Address, 3},
+    {34, 34, 0, 4, AreaHolder::Params, 0},  {44, 45, 0, 2, AreaHolder::Params, 0},
+    {44, 45, 4, 1, AreaHolder::Params, 2},
+};
+
+const AreaField *areaField(qint32 type, int position, int width)
+{
+    for (const AreaField &field : AREA_FIELDS) {
+        if (type >= field.firstType && type <= field.lastType && field.position == position && field.width == width)
+            return &field;
+    }
+    return nullptr;
+}
+
+quint32 areaMask(int width)
+{
+    return width >= 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1u;
+}
+
 } // namespace
 
 void TriggerActionSpec::readType(qint32 type)
@@ -436,6 +492,31 @@ void TriggerActionSpec::write(OutStream &out) const
     out << quint8(m_type) << quint32(m_scope);
     SpecIo io(out);
     const_cast<TriggerActionSpec *>(this)->streamParameters(io);
+}
+
+quint32 TriggerActionSpec::legacyAreaField(int position, int width) const
+{
+    const AreaField *field = areaField(m_type, position, width);
+    if (!field)
+        return 0;
+    if (field->holder == AreaHolder::Address)
+        return address.bytes[size_t(field->index)];
+    return params[size_t(field->index)] & areaMask(width);
+}
+
+bool TriggerActionSpec::setLegacyAreaField(int position, int width, quint32 value)
+{
+    const AreaField *field = areaField(m_type, position, width);
+    if (!field)
+        return false;
+    if (field->holder == AreaHolder::Address) {
+        address.bytes[size_t(field->index)] = quint8(value);
+        return true;
+    }
+    const quint32 mask = areaMask(width);
+    quint32 &slot = params[size_t(field->index)];
+    slot = (slot & ~mask) | (value & mask);
+    return true;
 }
 
 qint32 TriggerActionSpec::daliInterfaceOf() const

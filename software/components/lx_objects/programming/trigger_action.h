@@ -39,6 +39,13 @@ public:
     void read(InStream &in);
     void write(OutStream &out) const;
 
+    // Older files and the project upgrade name parameters by their place in
+    // the fixed 40-byte parameter area that all kinds once shared: the field
+    // of `width` bytes (1, 2 or 4) at byte `position`. A field the kind never
+    // had reads as 0 and takes no value (false).
+    quint32 legacyAreaField(int position, int width) const;
+    bool setLegacyAreaField(int position, int width, quint32 value);
+
     qint32 daliInterfaceOf() const;
     qint32 ioModuleInstanceOf() const { return ioModule.moduleInstance(); }
     qint32 ioModuleOf() const { return ioModule.module(); }

@@ -127,7 +127,7 @@ def triggers():
         w.u8(6).b(True)
         out.append(("trigger_k18_%d" % v, w, trigger_prefix(v) + event_desc(
             type=18, scope=-5, detail=-9 if v >= 140 else -6, p=[iface, addr, 6, 1])))
-    for v in (443, 444):
+    for v in (150, 443, 444):
         for sub, values in ((0, [8, 9]), (1, [8]), (3, [8, 9]), (4, [8]), (5, [])):
             w = Writer(v)
             trigger_head(w, v, 16)
@@ -274,14 +274,15 @@ def actions():
             w.u32(6)
             group = 6
         out.append(("action_k3_%d" % v, w, action_desc(type=3, p=[100, flags, group])))
-    for v in (196, 197, 262, 263):
+    # Target kind 4 with target 255 (all content targets), and at 150 with target 3.
+    for v, target in ((150, 3), (196, 255), (197, 255), (262, 255), (263, 255)):
         w = action_head(v, 13)
         if 197 <= v <= 262:
             w.u16(1).u16(2)
-        w.u8(4).u32(255).u16(NOVAR).u8(128).u16(NOVAR).i32(1500).u16(NOVAR).i32(-1).u16(3)
+        w.u8(4).u32(target).u16(NOVAR).u8(128).u16(NOVAR).i32(1500).u16(NOVAR).i32(-1).u16(3)
         scope = -2 if 197 <= v <= 262 else 5
         out.append(("action_k13_%d" % v, w, action_desc(
-            type=13, scope=scope, p=[4, 255, NOVAR, 128, NOVAR, 1500, NOVAR, -1, 3])))
+            type=13, scope=scope, p=[4, target, NOVAR, 128, NOVAR, 1500, NOVAR, -1, 3])))
     for v in (8, 15, 99, 187, 188):
         w = action_head(v, 16)
         p = []
@@ -352,6 +353,16 @@ def actions():
         else:
             p.append(NOVAR)
         out.append(("action_k24_%d" % v, w, action_desc(type=24, scope=-5, p=p, dali=dali_bytes(b))))
+    # A DALI command to address kind 10 with fade code 255; the kind carries
+    # no value bytes, so the fifth keeps the default 255.
+    w = action_head(260, 26)
+    b = [1, 0x80, 10, 255, 255, 0, 0, 0, 0, 0]
+    tagged_dali(w, b)
+    for x in (1, 2, 3, 4, 5, 6, 7):
+        w.u16(x)
+    w.u8(9).u16(11)
+    out.append(("action_k26_260", w, action_desc(type=26, scope=-5, p=[1, 2, 3, 4, 5, 6, 7, 9, 11],
+                                                 dali=dali_bytes(b))))
     for v in (4, 5, 58, 59, 62, 149, 150):
         w = action_head(v, 34)
         legacy = NONE
