@@ -17,8 +17,9 @@ option(TIRNEL_UNITY "Compile the project's targets in unity batches" ON)
 set(TIRNEL_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per unity batch")
 option(TIRNEL_PCH "Precompile the common headers of the project's targets" ON)
 # The agent's tests each bring several of its nested namespaces into scope
-# with using-directives, whose names clash once files share a batch.
-set(TIRNEL_UNITY_EXCLUDED cirrow_tests CACHE STRING "Targets compiled file by file")
+# with using-directives, whose names clash once files share a batch; the
+# archive benchmarks share their fixture constants' names.
+set(TIRNEL_UNITY_EXCLUDED cirrow_tests tarnix_core_bench CACHE STRING "Targets compiled file by file")
 
 # lld links the large test executables several times faster than ld.bfd.
 set(TIRNEL_LINKER lld CACHE STRING "Linker for -fuse-ld= (empty: the compiler's default)")
@@ -172,6 +173,12 @@ function(tirnel_add_tests lib)
   # Test code is compiled without optimisation: it halves the time of the
   # largest part of the build, and the code under test keeps its own flags.
   target_compile_options(${exe} PRIVATE ${TIRNEL_WARNINGS} -O0)
+  if(TIRNEL_SANITIZE)
+    # These two checks instrument every pointer access and cost a quarter of
+    # the test code's compile; AddressSanitizer still stops a null access, and
+    # the code under test keeps every check.
+    target_compile_options(${exe} PRIVATE -fno-sanitize=null,alignment)
+  endif()
   target_compile_definitions(${exe} PRIVATE
     TIRNEL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     TIRNEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
@@ -235,8 +242,8 @@ function(tirnel_add_benchmarks lib)
     set_target_properties(${exe} PROPERTIES AUTOMOC ON AUTORCC ON)
   endif()
   target_link_libraries(${exe} PRIVATE ${lib} ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
-  # Benchmarks are few files each and keep their own translation units.
-  _tirnel_speed_up(${exe} "${A_QT}" FALSE FALSE)
+  # Batched like the tests: a library's benchmarks share their heavy headers.
+  _tirnel_speed_up(${exe} "${A_QT}" FALSE TRUE)
   set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
 endfunction()
 
