@@ -3,7 +3,7 @@
 #include "tarnix_core/archive/change_signals.h"
 #include "tarnix_core/archive/object_ptr.h"
 #include "tarnix_core/util/bitvector.h"
-#include "tarnix_core/util/node_pool.h"
+#include "tarnix_core/util/flat_map.h"
 #include "tarnix_core/util/transponder_set.h"
 
 #include <QString>
@@ -34,8 +34,7 @@ public:
 
     // The calling thread's pending view: for each id its transaction touched,
     // the object that thread now sees there (or the removed marker).
-    using PendingView = std::map<ObjectId, ObjectPtr<ObjectBase>, std::less<ObjectId>,
-                                 Tarnix::NodeAllocator<std::pair<const ObjectId, ObjectPtr<ObjectBase>>>>;
+    using PendingView = Tarnix::FlatMap<ObjectId, ObjectPtr<ObjectBase>, Tarnix::IdHash>;
 
     ArchiveArray(ArrayId arrayId, int32_t capacity);
     ArchiveArray(const ArchiveArray &) = delete;
@@ -72,32 +71,41 @@ public:
     // Committed slots, changed only by the commit and the loader while they
     // hold the data locks. Storing gives the object the slot's id.
     const ObjectPtr<ObjectBase> &slot(ObjectId id) const;
-    bool isOccupied(ObjectId id) const;
+    bool isOccupied(ObjectId id) const { return id < m_slots.size() && m_slots[id].isValid(); }
     void storeObject(ObjectId id, const ObjectPtr<ObjectBase> &handle);
     // Empties the slot, keeping the given sequence word and commit time.
     void emptySlot(ObjectId id, uint32_t sequence, uint32_t commitTime);
     // Drops every slot and resets the allocator (clearing the database).
     void clearContents();
 
-    // Pending views of the calling thread; callers hold the editLock.
+    // Pending views of the calling thread, kept with its other state in the
+    // database; callers hold the editLock.
     PendingView *pendingView();
     const PendingView *pendingView() const;
     PendingView &createPendingView();
     void dropPendingView();
-    // The same, handing the view over so that it can be freed later.
-    PendingView takePendingView();
 
     // The writable copy in the calling thread's transaction.
     ObjectPtr<ObjectBase> editObject(ObjectId id);
     // Raises 14 unless the calling thread may edit (the edit cursor's step).
     void requireEditTransaction(ObjectId id) const;
 
-    // The sequence word a committed edit or addition leaves behind.
-    static uint32_t sequenceAfterEdit(uint32_t sequence);
-    static uint32_t sequenceAfterAdd(uint32_t sequence);
+    // The sequence word a committed edit or addition leaves behind: the
+    // counter counts modulo 2^24 inside its generation.
+    static uint32_t sequenceAfterEdit(uint32_t sequence)
+    {
+        return (sequence & 0xFF000000u) | ((sequence + 1) & 0x00FFFFFFu);
+    }
+    static uint32_t sequenceAfterAdd(uint32_t sequence)
+    {
+        return ((sequence & 0xFF000000u) + 0x01000000u) | ((sequence + 1) & 0x00FFFFFFu);
+    }
 
     // The commit's checks and changes; callers hold the data locks.
-    bool canEdit(ObjectId id, uint32_t sequence) const;
+    bool canEdit(ObjectId id, uint32_t sequence) const
+    {
+        return isOccupied(id) && sequenceAfterEdit(m_slots[id].sequence()) == sequence;
+    }
     bool canAdd(ObjectId id, uint32_t sequence) const;
     bool canRemove(ObjectId id, uint32_t expected) const;
     bool canRestore(ObjectId id, uint32_t expected) const;
@@ -138,7 +146,7 @@ private:
     ObjectPtr<ObjectBase> committed(ObjectId id) const;
     ObjectPtr<ObjectBase> nextCommitted(ObjectId after) const;
     ObjectPtr<ObjectBase> nextMerged(ObjectId after, const PendingView &view) const;
-    void collect(ObjectId id, ObjectPtr<ObjectBase> newObject, ObjectPtr<ObjectBase> oldObject);
+    void collect(ObjectId id, ObjectPtr<ObjectBase> &&newObject, ObjectPtr<ObjectBase> &&oldObject);
 
     ArrayId m_arrayId;
     uint32_t m_mask = BinaryBit;
@@ -149,10 +157,6 @@ private:
     int32_t m_maxId;
     int32_t m_reuseThreshold = DefaultReuseThreshold;
     std::deque<ObjectId> m_freeList;
-    // Keyed by thread; each view is touched only by its own thread, the map's
-    // shape under its own mutex.
-    std::map<uint32_t, PendingView> m_pendingViews;
-    mutable std::mutex m_pendingViewsMutex;
     bitvector m_modifiedBits;
     ChangeSet m_changes;
     Database *m_database = nullptr;

@@ -94,6 +94,16 @@ public:
         return insert(hint, ArrayObjectChange{std::forward<Args>(args)...});
     }
     const_iterator erase(const_iterator position);
+    // The commit's case made in place: an empty element for an id above the
+    // last, or null when the id is not above it.
+    ArrayObjectChange *appendInOrder(ObjectId id)
+    {
+        if (!m_changes.empty() && !(m_changes.back().objectId < id))
+            return nullptr;
+        m_changes.emplace_back();
+        m_changes.back().objectId = id;
+        return &m_changes.back();
+    }
 
 private:
     Storage m_changes;

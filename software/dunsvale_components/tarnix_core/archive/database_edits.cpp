@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 
+#include <atomic>
 #include <exception>
 #include <string>
 
@@ -15,12 +16,84 @@ namespace {
 
 constexpr int64_t SlowDeliveryMicroseconds = 5000;
 
+// The state this thread last looked up: calls come in runs on one database,
+// and the map's mutex would otherwise be taken for every edit.
+// Plain data, so that reaching it needs no initialisation check.
+struct LastThreadState
+{
+    uint64_t serial;
+    void *state;
+};
+thread_local LastThreadState lastThreadState{0, nullptr};
+
 } // namespace
+
+uint64_t Database::newSerial()
+{
+    static std::atomic<uint64_t> next{0};
+    return ++next;
+}
 
 Database::ThreadState &Database::threadState()
 {
-    std::lock_guard<std::mutex> guard(m_threadStatesMutex);
-    return m_threadStates[Tarnix::currentThreadId()];
+    LastThreadState &last = lastThreadState;
+    if (last.serial == m_serial)
+        return *static_cast<ThreadState *>(last.state);
+    ThreadState *state;
+    {
+        std::lock_guard<std::mutex> guard(m_threadStatesMutex);
+        // Map nodes stay where they are, and no state is erased while the
+        // database lives.
+        state = &m_threadStates[Tarnix::currentThreadId()];
+    }
+    last = LastThreadState{m_serial, state};
+    return *state;
+}
+
+ArchiveArray::PendingView *Database::activeView(ThreadState &state, ArrayId arrayId)
+{
+    if (arrayId >= state.views.size() || !state.views[arrayId] || !state.views[arrayId]->active)
+        return nullptr;
+    return &state.views[arrayId]->entries;
+}
+
+ArchiveArray::PendingView &Database::createView(ThreadState &state, ArrayId arrayId)
+{
+    if (arrayId >= state.views.size())
+        state.views.resize(static_cast<size_t>(arrayId) + 1);
+    std::unique_ptr<ThreadState::View> &view = state.views[arrayId];
+    if (!view)
+        view = std::make_unique<ThreadState::View>();
+    view->active = true;
+    return view->entries;
+}
+
+void Database::dropViews(ThreadState &state)
+{
+    for (const std::unique_ptr<ThreadState::View> &view : state.views)
+        if (view && view->active) {
+            view->entries.clear();
+            view->active = false;
+        }
+}
+
+ArchiveArray::PendingView *Database::pendingView(ArrayId arrayId)
+{
+    return activeView(threadState(), arrayId);
+}
+
+ArchiveArray::PendingView &Database::createPendingView(ArrayId arrayId)
+{
+    return createView(threadState(), arrayId);
+}
+
+void Database::dropPendingView(ArrayId arrayId)
+{
+    ThreadState &state = threadState();
+    if (ArchiveArray::PendingView *view = activeView(state, arrayId)) {
+        view->clear();
+        state.views[arrayId]->active = false;
+    }
 }
 
 bool Database::isDelivering()
@@ -31,14 +104,15 @@ bool Database::isDelivering()
 PendingEdits &Database::requireTransaction(ObjectId objectId, ArrayId arrayId)
 {
     ThreadState &state = threadState();
-    if (!state.transaction)
+    if (!state.inTransaction)
         throw archive_exception(14, objectId, arrayId, m_dbId);
-    return *state.transaction;
+    return state.edits;
 }
 
 const PendingEdits *Database::pendingEdits()
 {
-    return threadState().transaction.get();
+    ThreadState &state = threadState();
+    return state.inTransaction ? &state.edits : nullptr;
 }
 
 void Database::startEditTransaction()
@@ -46,23 +120,28 @@ void Database::startEditTransaction()
     if (isDelivering())
         throw archive_exception(15, NoId, NoId, m_dbId);
     ThreadState &state = threadState();
-    if (state.transaction)
+    if (state.inTransaction)
         throw archive_exception(13, NoId, NoId, m_dbId);
     Tarnix::RecursiveLock::Guard guard(m_editLock);
-    state.transaction = std::make_unique<PendingEdits>();
+    state.edits.clear();
+    state.inTransaction = true;
 }
 
 void Database::abandonEditTransaction()
 {
     Tarnix::RecursiveLock::Guard guard(m_editLock);
     ThreadState &state = threadState();
-    if (!state.transaction)
+    if (!state.inTransaction)
         return;
-    std::unique_ptr<PendingEdits> edits = std::move(state.transaction);
-    for (ArrayId id : m_creationOrder)
-        m_arrays[id]->dropPendingView();
+    state.inTransaction = false;
+    dropViews(state);
+    struct ClearEdits
+    {
+        PendingEdits &edits;
+        ~ClearEdits() { edits.clear(); }
+    } clearEdits{state.edits};
     try {
-        for (const auto &entry : *edits) {
+        for (const auto &entry : state.edits) {
             const EditKind kind = entry.second.kind;
             if (kind != EditKind::Add && kind != EditKind::ReleaseId && kind != EditKind::Restore)
                 continue;
@@ -78,7 +157,7 @@ void Database::abandonEditTransaction()
 
 bool Database::inEditTransaction()
 {
-    return !isDelivering() && threadState().transaction != nullptr;
+    return !isDelivering() && threadState().inTransaction;
 }
 
 ObjectPtr<ObjectBase> Database::editObject(ArrayId arrayId, ObjectId objectId)
@@ -211,13 +290,13 @@ void Database::validate(PendingEdits &edits)
 {
     bool failed = false;
     ArchiveArray *last = nullptr;
-    for (auto entry = edits.begin(); entry != edits.end();) {
-        const ArrayId arrayId = entry->first.first;
-        const ObjectId objectId = entry->first.second;
+    for (auto &entry : edits) {
+        const ArrayId arrayId = entry.first.first;
+        const ObjectId objectId = entry.first.second;
         if (!last || last->arrayId() != arrayId)
             last = &array(arrayId);
         ArchiveArray &target = *last;
-        PendingEdit &edit = entry->second;
+        PendingEdit &edit = entry.second;
         switch (edit.kind) {
         case EditKind::Edit:
             edit.handle.setSequence(ArchiveArray::sequenceAfterEdit(edit.handle.sequence()));
@@ -234,13 +313,12 @@ void Database::validate(PendingEdits &edits)
             failed |= !target.canRestore(objectId, edit.expected);
             break;
         case EditKind::ReleaseId:
+            // Released here; the apply passes over it.
             target.releaseId(objectId);
-            entry = edits.erase(entry);
-            continue;
+            break;
         default:
             throw archive_exception(0, NoId, NoId, m_dbId);
         }
-        ++entry;
     }
     if (!failed)
         return;
@@ -267,6 +345,9 @@ bool Database::applyEdits(PendingEdits &edits, uint32_t commitTime, std::vector<
     ArchiveArray::PendingView::iterator shown{}, shownEnd{};
     // The edits are consumed: their handles move into the slots.
     for (auto &entry : edits) {
+        PendingEdit &edit = entry.second;
+        if (edit.kind == EditKind::ReleaseId)
+            continue;
         const ArrayId arrayId = entry.first.first;
         const ObjectId objectId = entry.first.second;
         if (arrayId != currentArray || !target) {
@@ -283,7 +364,6 @@ bool Database::applyEdits(PendingEdits &edits, uint32_t commitTime, std::vector<
         }
         while (shown != shownEnd && shown->first < objectId)
             ++shown;
-        PendingEdit &edit = entry.second;
         persistentChange |= !target->isTransient();
         ObjectPtr<ObjectBase> before;
         try {
@@ -327,34 +407,42 @@ void Database::commitContext()
         m_editLock.unlock();
     };
     ThreadState &state = threadState();
-    if (!state.transaction) {
+    if (!state.inTransaction) {
         releaseBoth();
         throw archive_exception(14, NoId, NoId, m_dbId);
     }
-    if (state.transaction->empty()) {
-        state.transaction.reset();
+    if (state.edits.empty()) {
+        state.inTransaction = false;
         releaseBoth();
         return;
     }
     m_readLock.lock();
     const auto commitTime = static_cast<uint32_t>(QDateTime::currentSecsSinceEpoch());
-    // The views and the edits are freed after the locks are released.
-    std::vector<ArchiveArray::PendingView> views;
-    std::vector<ArchiveArray::PendingView *> viewOf(m_arrays.size(), nullptr);
-    views.reserve(m_creationOrder.size());
+    // The thread's transaction and views end here; their contents are
+    // emptied after the locks are released, their storage kept.
+    state.inTransaction = false;
+    std::vector<ArchiveArray::PendingView *> &viewOf = state.committing;
+    viewOf.assign(m_arrays.size(), nullptr);
     for (ArrayId id : m_creationOrder)
-        views.push_back(m_arrays[id]->takePendingView());
-    for (size_t i = 0; i < views.size(); ++i)
-        viewOf[m_creationOrder[i]] = &views[i];
-    std::unique_ptr<PendingEdits> edits = std::move(state.transaction);
+        if (ArchiveArray::PendingView *view = activeView(state, id)) {
+            viewOf[id] = view;
+            state.views[id]->active = false;
+        }
+    auto emptyBoth = [&state, &viewOf] {
+        state.edits.clear();
+        for (ArchiveArray::PendingView *view : viewOf)
+            if (view)
+                view->clear();
+    };
     bool persistentChange = false;
     try {
-        persistentChange = applyEdits(*edits, commitTime, &viewOf);
+        persistentChange = applyEdits(state.edits, commitTime, &viewOf);
     } catch (...) {
         for (ArrayId id : m_creationOrder)
             m_arrays[id]->clearChanges();
         m_readLock.unlock();
         releaseBoth();
+        emptyBoth();
         throw;
     }
     if (persistentChange) {
@@ -373,8 +461,7 @@ void Database::commitContext()
     // deadlock with a receiver here that reads the latest view.
     ++state.delivering;
     releaseBoth();
-    edits.reset();
-    views.clear();
+    emptyBoth();
     deliver(changes);
     if (m_callbacks[0])
         m_callbacks[0](m_dbId);

@@ -4,7 +4,7 @@
 #include "tarnix_core/archive/object_iterator.h"
 #include "tarnix_core/archive/object_ptr.h"
 #include "tarnix_core/archive/object_tag.h"
-#include "tarnix_core/util/node_pool.h"
+#include "tarnix_core/util/flat_map.h"
 
 #include <cstdint>
 #include <functional>
@@ -33,9 +33,9 @@ struct PendingEdit
 };
 
 using EditKey = std::pair<ArrayId, ObjectId>;
-// A thread's transaction: at most one pending edit per (array, object).
-using PendingEdits =
-    std::map<EditKey, PendingEdit, std::less<EditKey>, Tarnix::NodeAllocator<std::pair<const EditKey, PendingEdit>>>;
+// A thread's transaction: at most one pending edit per (array, object),
+// walked in that order.
+using PendingEdits = Tarnix::FlatMap<EditKey, PendingEdit, Tarnix::IdPairHash>;
 
 // Starts the calling thread's transaction; abandons it on destruction unless
 // committed.
