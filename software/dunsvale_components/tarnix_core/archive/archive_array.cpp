@@ -250,17 +250,6 @@ bool ArchiveArray::canRestore(ObjectId id, uint32_t expected) const
            (expected == NoId || m_slots[id].sequence() == expected + 1);
 }
 
-void ArchiveArray::collect(ObjectId id, ObjectPtr<ObjectBase> &&newObject, ObjectPtr<ObjectBase> &&oldObject)
-{
-    // The commit applies edits in id order: each change goes on the end.
-    if (ArrayObjectChange *change = m_changes.appendInOrder(id)) {
-        change->newObject = std::move(newObject);
-        change->oldObject = std::move(oldObject);
-        return;
-    }
-    m_changes.insert(ArrayObjectChange{id, std::move(newObject), std::move(oldObject)});
-}
-
 ObjectPtr<ObjectBase> ArchiveArray::applyEdit(ObjectId id, ObjectPtr<ObjectBase> handle, uint32_t commitTime)
 {
     ObjectPtr<ObjectBase> before;
@@ -268,28 +257,9 @@ ObjectPtr<ObjectBase> ArchiveArray::applyEdit(ObjectId id, ObjectPtr<ObjectBase>
     return before;
 }
 
-void ArchiveArray::commitEdit(ObjectId id, ObjectPtr<ObjectBase> &&handle, ObjectPtr<ObjectBase> *shown,
-                              uint32_t commitTime, ObjectPtr<ObjectBase> *before)
+void ArchiveArray::refuseEdit(ObjectId id) const
 {
-    if (!canEdit(id, handle.sequence()))
-        throw archive_exception(11, id, m_arrayId, dbId());
-    // The slot stays occupied, so the count does not change.
-    ObjectPtr<ObjectBase> &slot = m_slots[id];
-    ObjectPtr<ObjectBase> old = std::move(slot);
-    handle.setCommitTime(commitTime);
-    if (handle.isValid())
-        handle->setObjectId(id);
-    if (before)
-        *before = old;
-    if (shown && shown->isValid() && shown->get() == handle.get()) {
-        shown->setSequence(handle.sequence());
-        shown->setCommitTime(commitTime);
-        slot = std::move(handle);
-        collect(id, std::move(*shown), std::move(old));
-    } else {
-        slot = handle;
-        collect(id, std::move(handle), std::move(old));
-    }
+    throw archive_exception(11, id, m_arrayId, dbId());
 }
 
 void ArchiveArray::applyAdd(ObjectId id, ObjectPtr<ObjectBase> handle, uint32_t commitTime)

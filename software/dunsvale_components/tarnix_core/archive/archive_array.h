@@ -117,8 +117,30 @@ public:
     // (the pending view's copy), is moved into the change set instead of
     // copying the handle, and the old version is copied out only when before
     // is given. Each handle copy is an atomic count on the shared object.
+    // Inline: the commit runs it once per edited object.
     void commitEdit(ObjectId id, ObjectPtr<ObjectBase> &&handle, ObjectPtr<ObjectBase> *shown, uint32_t commitTime,
-                    ObjectPtr<ObjectBase> *before);
+                    ObjectPtr<ObjectBase> *before)
+    {
+        if (!canEdit(id, handle.sequence()))
+            refuseEdit(id);
+        // The slot stays occupied, so the count does not change.
+        ObjectPtr<ObjectBase> &slot = m_slots[id];
+        handle.setCommitTime(commitTime);
+        if (handle.isValid())
+            handle->setObjectId(id);
+        if (before)
+            *before = slot;
+        // The change set takes the old version and the view's copy of the new
+        // one, each moved; only without that copy is the handle copied.
+        if (shown && shown->isValid() && shown->get() == handle.get()) {
+            shown->setSequence(handle.sequence());
+            shown->setCommitTime(commitTime);
+            collect(id, std::move(*shown), std::move(slot));
+        } else {
+            collect(id, ObjectPtr<ObjectBase>(handle), std::move(slot));
+        }
+        slot = std::move(handle);
+    }
 
     // The change set the running commit collects.
     ChangeSet takeChanges();
@@ -146,7 +168,14 @@ private:
     ObjectPtr<ObjectBase> committed(ObjectId id) const;
     ObjectPtr<ObjectBase> nextCommitted(ObjectId after) const;
     ObjectPtr<ObjectBase> nextMerged(ObjectId after, const PendingView &view) const;
-    void collect(ObjectId id, ObjectPtr<ObjectBase> &&newObject, ObjectPtr<ObjectBase> &&oldObject);
+    // Raises 11: the slot no longer holds the version the edit was made from.
+    [[noreturn]] void refuseEdit(ObjectId id) const;
+    void collect(ObjectId id, ObjectPtr<ObjectBase> &&newObject, ObjectPtr<ObjectBase> &&oldObject)
+    {
+        // The commit applies edits in id order: each change goes on the end.
+        if (!m_changes.appendInOrder(id, std::move(newObject), std::move(oldObject)))
+            m_changes.insert(ArrayObjectChange{id, std::move(newObject), std::move(oldObject)});
+    }
 
     ArrayId m_arrayId;
     uint32_t m_mask = BinaryBit;

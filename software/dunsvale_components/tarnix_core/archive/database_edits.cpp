@@ -223,13 +223,13 @@ void Database::removeObject(ArrayId arrayId, const ObjectPtr<ObjectBase> &object
         if (seen->second.sequence() != object.sequence())
             throw archive_exception(20, id, arrayId, m_dbId);
     }
-    auto pending = edits.find(EditKey(arrayId, id));
-    if (pending == edits.end()) {
+    PendingEdit *pending = edits.find(EditKey(arrayId, id));
+    if (!pending) {
         edits.emplace(EditKey(arrayId, id), PendingEdit{EditKind::Remove, ObjectPtr<ObjectBase>(), object.sequence()});
-    } else if (pending->second.kind == EditKind::Edit) {
-        pending->second = PendingEdit{EditKind::Remove, ObjectPtr<ObjectBase>(), object.sequence()};
+    } else if (pending->kind == EditKind::Edit) {
+        *pending = PendingEdit{EditKind::Remove, ObjectPtr<ObjectBase>(), object.sequence()};
     } else {
-        pending->second = PendingEdit{EditKind::ReleaseId, ObjectPtr<ObjectBase>(), 0};
+        *pending = PendingEdit{EditKind::ReleaseId, ObjectPtr<ObjectBase>(), 0};
     }
     view[id] = ObjectPtr<ObjectBase>::removedMarker();
 }
@@ -289,35 +289,36 @@ EditIterator<ObjectBase> Database::editObjects(ArrayId arrayId)
 void Database::validate(PendingEdits &edits)
 {
     bool failed = false;
-    ArchiveArray *last = nullptr;
-    for (auto &entry : edits) {
-        const ArrayId arrayId = entry.first.first;
-        const ObjectId objectId = entry.first.second;
-        if (!last || last->arrayId() != arrayId)
-            last = &array(arrayId);
-        ArchiveArray &target = *last;
-        PendingEdit &edit = entry.second;
-        switch (edit.kind) {
-        case EditKind::Edit:
-            edit.handle.setSequence(ArchiveArray::sequenceAfterEdit(edit.handle.sequence()));
-            failed |= !target.canEdit(objectId, edit.handle.sequence());
-            break;
-        case EditKind::Add:
-            edit.handle.setSequence(ArchiveArray::sequenceAfterAdd(edit.handle.sequence()));
-            failed |= !target.canAdd(objectId, edit.handle.sequence());
-            break;
-        case EditKind::Remove:
-            failed |= !target.canRemove(objectId, edit.expected);
-            break;
-        case EditKind::Restore:
-            failed |= !target.canRestore(objectId, edit.expected);
-            break;
-        case EditKind::ReleaseId:
-            // Released here; the apply passes over it.
-            target.releaseId(objectId);
-            break;
-        default:
-            throw archive_exception(0, NoId, NoId, m_dbId);
+    std::vector<PendingEdits::ArrayEdits> &arrays = edits.arrays();
+    for (ArrayId arrayId = 0; arrayId < arrays.size(); ++arrayId) {
+        if (arrays[arrayId].empty())
+            continue;
+        ArchiveArray &target = array(arrayId);
+        for (auto &entry : arrays[arrayId]) {
+            const ObjectId objectId = entry.first;
+            PendingEdit &edit = entry.second;
+            switch (edit.kind) {
+            case EditKind::Edit:
+                edit.handle.setSequence(ArchiveArray::sequenceAfterEdit(edit.handle.sequence()));
+                failed |= !target.canEdit(objectId, edit.handle.sequence());
+                break;
+            case EditKind::Add:
+                edit.handle.setSequence(ArchiveArray::sequenceAfterAdd(edit.handle.sequence()));
+                failed |= !target.canAdd(objectId, edit.handle.sequence());
+                break;
+            case EditKind::Remove:
+                failed |= !target.canRemove(objectId, edit.expected);
+                break;
+            case EditKind::Restore:
+                failed |= !target.canRestore(objectId, edit.expected);
+                break;
+            case EditKind::ReleaseId:
+                // Released here; the apply passes over it.
+                target.releaseId(objectId);
+                break;
+            default:
+                throw archive_exception(0, NoId, NoId, m_dbId);
+            }
         }
     }
     if (!failed)
@@ -338,62 +339,64 @@ bool Database::applyEdits(PendingEdits &edits, uint32_t commitTime, std::vector<
     validate(edits);
     const bool recording = isRecordingEdits();
     bool persistentChange = false;
-    // Edits come in (array, id) order, and so does each array's view: one
-    // cursor per array finds the view's copy of each edited object.
-    ArrayId currentArray = NoId;
-    ArchiveArray *target = nullptr;
-    ArchiveArray::PendingView::iterator shown{}, shownEnd{};
-    // The edits are consumed: their handles move into the slots.
-    for (auto &entry : edits) {
-        PendingEdit &edit = entry.second;
-        if (edit.kind == EditKind::ReleaseId)
+    std::vector<PendingEdits::ArrayEdits> &arrays = edits.arrays();
+    for (ArrayId arrayId = 0; arrayId < arrays.size(); ++arrayId) {
+        if (arrays[arrayId].empty())
             continue;
-        const ArrayId arrayId = entry.first.first;
-        const ObjectId objectId = entry.first.second;
-        if (arrayId != currentArray || !target) {
-            target = &array(arrayId);
-            currentArray = arrayId;
-            ArchiveArray::PendingView *view =
-                views && arrayId < views->size() ? (*views)[arrayId] : nullptr;
-            if (view) {
-                shown = view->begin();
-                shownEnd = view->end();
-            } else {
-                shown = shownEnd = ArchiveArray::PendingView::iterator();
-            }
+        ArchiveArray *target = &array(arrayId);
+        const bool transient = target->isTransient();
+        bitvector &modified = target->modifiedBits();
+        // Edits and view both come in id order: one cursor finds the view's
+        // copy of each edited object.
+        ArchiveArray::PendingView::iterator shown{}, shownEnd{};
+        if (ArchiveArray::PendingView *view = views && arrayId < views->size() ? (*views)[arrayId] : nullptr) {
+            shown = view->begin();
+            shownEnd = view->end();
         }
-        while (shown != shownEnd && shown->first < objectId)
-            ++shown;
-        persistentChange |= !target->isTransient();
-        ObjectPtr<ObjectBase> before;
-        try {
-            switch (edit.kind) {
-            case EditKind::Add:
-                target->applyAdd(objectId, std::move(edit.handle), commitTime);
-                break;
-            case EditKind::Remove:
-                before = target->applyRemove(objectId, edit.expected, commitTime);
-                break;
-            case EditKind::Edit:
-                target->commitEdit(objectId, std::move(edit.handle),
-                                   shown != shownEnd && shown->first == objectId ? &shown->second : nullptr,
-                                   commitTime, recording ? &before : nullptr);
-                break;
-            case EditKind::Restore:
-                target->applyRestore(objectId, std::move(edit.handle), commitTime);
-                break;
-            default:
+        // The edits are consumed: their handles move into the slots.
+        for (auto &entry : arrays[arrayId]) {
+            PendingEdit &edit = entry.second;
+            if (edit.kind == EditKind::ReleaseId)
+                continue;
+            const ObjectId objectId = entry.first;
+            while (shown != shownEnd && shown->first < objectId)
+                ++shown;
+            persistentChange |= !transient;
+            ObjectPtr<ObjectBase> before;
+            try {
+                switch (edit.kind) {
+                case EditKind::Add:
+                    target->applyAdd(objectId, std::move(edit.handle), commitTime);
+                    break;
+                case EditKind::Remove:
+                    before = target->applyRemove(objectId, edit.expected, commitTime);
+                    break;
+                case EditKind::Edit:
+                    target->commitEdit(objectId, std::move(edit.handle),
+                                       shown != shownEnd && shown->first == objectId ? &shown->second : nullptr,
+                                       commitTime, recording ? &before : nullptr);
+                    break;
+                case EditKind::Restore:
+                    target->applyRestore(objectId, std::move(edit.handle), commitTime);
+                    break;
+                default:
+                    continue;
+                }
+            } catch (const archive_exception &error) {
+                const std::string line =
+                    std::string(error.what()) + " - unable to handle archive exception when applying edits";
+                Tarnix::debugPrintf("%s\n", line.c_str());
                 continue;
             }
-        } catch (const archive_exception &error) {
-            const std::string line = std::string(error.what()) + " - unable to handle archive exception when applying edits";
-            Tarnix::debugPrintf("%s\n", line.c_str());
-            continue;
+            if (!transient) {
+                if (objectId < modified.size())
+                    modified.set(objectId);
+                else
+                    modified.setBit(objectId, true);
+            }
+            if (recording)
+                recordEdit(arrayId, objectId, before);
         }
-        if (!target->isTransient())
-            target->modifiedBits().setBit(objectId, true);
-        if (recording)
-            recordEdit(arrayId, objectId, before);
     }
     return persistentChange;
 }

@@ -26,8 +26,9 @@ struct IdPairHash
 // A map kept as one vector of entries with an open-addressed index beside
 // it. Entries that arrive in key order stay in order; ordered access sorts
 // the others in first. Cleared, it keeps its storage, so a map refilled for
-// every transaction allocates nothing per entry. Inserting invalidates
-// iterators and references, as in a vector.
+// every transaction allocates nothing per entry, and clearing costs nothing
+// per slot: index slots carry the round they were written in. Inserting
+// invalidates iterators and references, as in a vector.
 template <class Key, class Value, class Hash> class FlatMap
 {
 public:
@@ -85,23 +86,23 @@ public:
 
     void clear()
     {
-        if (m_indexStale && m_index.size() > 8 * std::max<std::size_t>(m_entries.size(), 16))
-            m_index = std::vector<uint32_t>();
-        else
-            clearIndex();
-        m_indexStale = false;
         m_entries.clear();
         m_sortedEnd = 0;
+        m_indexStale = false;
+        nextRound();
     }
 
 private:
+    uint64_t tagged(std::size_t position) const { return (static_cast<uint64_t>(m_round) << 32) | (position + 1); }
+    bool current(uint64_t slot) const { return (slot >> 32) == m_round; }
+
     std::size_t slotOf(const Key &key) const
     {
         const std::size_t mask = m_index.size() - 1;
         std::size_t slot = Hash()(key) & mask;
         for (;;) {
-            const uint32_t at = m_index[slot];
-            if (at == 0 || m_entries[at - 1].first == key)
+            const uint64_t at = m_index[slot];
+            if (!current(at) || m_entries[static_cast<uint32_t>(at) - 1].first == key)
                 return slot;
             slot = (slot + 1) & mask;
         }
@@ -113,48 +114,41 @@ private:
         if (m_entries.empty())
             return 0;
         if (m_indexStale) {
-            std::fill(m_index.begin(), m_index.end(), 0);
+            nextRound();
             reindex();
             m_indexStale = false;
         }
-        const uint32_t at = m_index[slotOf(key)];
-        return at != 0 ? at - 1 : m_entries.size();
+        const uint64_t at = m_index[slotOf(key)];
+        return current(at) ? static_cast<uint32_t>(at) - 1 : m_entries.size();
     }
 
     iterator append(const Key &key, Value value)
     {
         if ((m_entries.size() + 1) * 2 > m_index.size()) {
             m_index.assign(std::max<std::size_t>(16, m_index.size() * 2), 0);
+            m_round = 1;
             reindex();
             m_indexStale = false;
         }
         if (m_sortedEnd == m_entries.size() && (m_entries.empty() || m_entries.back().first < key))
             ++m_sortedEnd;
         m_entries.emplace_back(key, std::move(value));
-        m_index[slotOf(key)] = static_cast<uint32_t>(m_entries.size());
+        m_index[slotOf(key)] = tagged(m_entries.size() - 1);
         return &m_entries.back();
     }
 
     void reindex() const
     {
         for (std::size_t i = 0; i < m_entries.size(); ++i)
-            m_index[slotOf(m_entries[i].first)] = static_cast<uint32_t>(i + 1);
+            m_index[slotOf(m_entries[i].first)] = tagged(i);
     }
 
-    // A large index left by one big transaction is not swept whole for every
-    // small one: each entry's own slot is found and emptied instead.
-    void clearIndex() const
+    // Slots of earlier rounds read as empty; only a wrap of the round sweeps them.
+    void nextRound() const
     {
-        if (m_indexStale || m_entries.size() * 8 >= m_index.size()) {
+        if (++m_round == 0) {
             std::fill(m_index.begin(), m_index.end(), 0);
-            return;
-        }
-        const std::size_t mask = m_index.size() - 1;
-        for (std::size_t i = 0; i < m_entries.size(); ++i) {
-            std::size_t slot = Hash()(m_entries[i].first) & mask;
-            while (m_index[slot] != i + 1)
-                slot = (slot + 1) & mask;
-            m_index[slot] = 0;
+            m_round = 1;
         }
     }
 
@@ -174,7 +168,8 @@ private:
 
     // Sorting is not a change of content, so the const walk may do it.
     mutable std::vector<value_type> m_entries;
-    mutable std::vector<uint32_t> m_index;
+    mutable std::vector<uint64_t> m_index;
+    mutable uint32_t m_round = 1;
     mutable std::size_t m_sortedEnd = 0;
     mutable bool m_indexStale = false;
 };
