@@ -17,8 +17,8 @@ namespace {
 constexpr int64_t SlowDeliveryMicroseconds = 5000;
 
 // The state this thread last looked up: calls come in runs on one database,
-// and the map's mutex would otherwise be taken for every edit.
-// Plain data, so that reaching it needs no initialisation check.
+// and the map's mutex would otherwise be taken for every edit. Plain data,
+// so that reaching it needs no initialisation check.
 struct LastThreadState
 {
     uint64_t serial;
