@@ -2,7 +2,6 @@
 
 #include "tarnix_core/archive/archive_exception.h"
 #include "tarnix_core/archive/database.h"
-#include "tarnix_core/util/thread.h"
 
 #include <algorithm>
 #include <exception>
@@ -18,21 +17,9 @@ const ObjectPtr<ObjectBase> &emptyHandle()
 }
 
 constexpr uint32_t CounterMask = 0x00FFFFFFu;
-constexpr uint32_t GenerationMask = 0xFF000000u;
 constexpr uint32_t FirstAddition = 0x01000001u;
 
 } // namespace
-
-// The counter counts modulo 2^24 inside its generation.
-uint32_t ArchiveArray::sequenceAfterEdit(uint32_t sequence)
-{
-    return (sequence & GenerationMask) | ((sequence + 1) & CounterMask);
-}
-
-uint32_t ArchiveArray::sequenceAfterAdd(uint32_t sequence)
-{
-    return ((sequence & GenerationMask) + 0x01000000u) | ((sequence + 1) & CounterMask);
-}
 
 ArchiveArray::ArchiveArray(ArrayId arrayId, int32_t capacity) : m_arrayId(arrayId), m_maxId(capacity - 1) {}
 
@@ -81,11 +68,6 @@ void ArchiveArray::releaseId(ObjectId id)
 const ObjectPtr<ObjectBase> &ArchiveArray::slot(ObjectId id) const
 {
     return id < m_slots.size() ? m_slots[id] : emptyHandle();
-}
-
-bool ArchiveArray::isOccupied(ObjectId id) const
-{
-    return id < m_slots.size() && m_slots[id].isValid();
 }
 
 ObjectPtr<ObjectBase> ArchiveArray::committed(ObjectId id) const
@@ -220,40 +202,23 @@ void ArchiveArray::clearContents()
 
 ArchiveArray::PendingView *ArchiveArray::pendingView()
 {
-    std::lock_guard<std::mutex> guard(m_pendingViewsMutex);
-    auto found = m_pendingViews.find(Tarnix::currentThreadId());
-    return found != m_pendingViews.end() ? &found->second : nullptr;
+    return m_database ? m_database->pendingView(m_arrayId) : nullptr;
 }
 
 const ArchiveArray::PendingView *ArchiveArray::pendingView() const
 {
-    std::lock_guard<std::mutex> guard(m_pendingViewsMutex);
-    auto found = m_pendingViews.find(Tarnix::currentThreadId());
-    return found != m_pendingViews.end() ? &found->second : nullptr;
+    return m_database ? m_database->pendingView(m_arrayId) : nullptr;
 }
 
 ArchiveArray::PendingView &ArchiveArray::createPendingView()
 {
-    std::lock_guard<std::mutex> guard(m_pendingViewsMutex);
-    return m_pendingViews[Tarnix::currentThreadId()];
-}
-
-ArchiveArray::PendingView ArchiveArray::takePendingView()
-{
-    std::lock_guard<std::mutex> guard(m_pendingViewsMutex);
-    PendingView taken;
-    auto found = m_pendingViews.find(Tarnix::currentThreadId());
-    if (found != m_pendingViews.end()) {
-        taken.swap(found->second);
-        m_pendingViews.erase(found);
-    }
-    return taken;
+    return m_database->createPendingView(m_arrayId);
 }
 
 void ArchiveArray::dropPendingView()
 {
-    std::lock_guard<std::mutex> guard(m_pendingViewsMutex);
-    m_pendingViews.erase(Tarnix::currentThreadId());
+    if (m_database)
+        m_database->dropPendingView(m_arrayId);
 }
 
 ObjectPtr<ObjectBase> ArchiveArray::editObject(ObjectId id)
@@ -265,11 +230,6 @@ void ArchiveArray::requireEditTransaction(ObjectId id) const
 {
     if (!m_database->inEditTransaction())
         throw archive_exception(14, id, m_arrayId, dbId());
-}
-
-bool ArchiveArray::canEdit(ObjectId id, uint32_t sequence) const
-{
-    return isOccupied(id) && sequenceAfterEdit(m_slots[id].sequence()) == sequence;
 }
 
 bool ArchiveArray::canAdd(ObjectId id, uint32_t sequence) const
@@ -290,12 +250,6 @@ bool ArchiveArray::canRestore(ObjectId id, uint32_t expected) const
            (expected == NoId || m_slots[id].sequence() == expected + 1);
 }
 
-void ArchiveArray::collect(ObjectId id, ObjectPtr<ObjectBase> newObject, ObjectPtr<ObjectBase> oldObject)
-{
-    // The commit applies edits in id order: the hint makes each insert O(1).
-    m_changes.emplace_hint(m_changes.end(), ArrayObjectChange{id, std::move(newObject), std::move(oldObject)});
-}
-
 ObjectPtr<ObjectBase> ArchiveArray::applyEdit(ObjectId id, ObjectPtr<ObjectBase> handle, uint32_t commitTime)
 {
     ObjectPtr<ObjectBase> before;
@@ -303,28 +257,9 @@ ObjectPtr<ObjectBase> ArchiveArray::applyEdit(ObjectId id, ObjectPtr<ObjectBase>
     return before;
 }
 
-void ArchiveArray::commitEdit(ObjectId id, ObjectPtr<ObjectBase> &&handle, ObjectPtr<ObjectBase> *shown,
-                              uint32_t commitTime, ObjectPtr<ObjectBase> *before)
+void ArchiveArray::refuseEdit(ObjectId id) const
 {
-    if (!isOccupied(id) || sequenceAfterEdit(m_slots[id].sequence()) != handle.sequence())
-        throw archive_exception(11, id, m_arrayId, dbId());
-    // The slot stays occupied, so the count does not change.
-    ObjectPtr<ObjectBase> old = std::move(m_slots[id]);
-    handle.setCommitTime(commitTime);
-    if (handle.isValid())
-        handle->setObjectId(id);
-    ObjectPtr<ObjectBase> stored;
-    if (shown && shown->isValid() && shown->get() == handle.get()) {
-        stored = std::move(*shown);
-        stored.setSequence(handle.sequence());
-        stored.setCommitTime(commitTime);
-    } else {
-        stored = handle;
-    }
-    m_slots[id] = std::move(handle);
-    if (before)
-        *before = old;
-    collect(id, std::move(stored), std::move(old));
+    throw archive_exception(11, id, m_arrayId, dbId());
 }
 
 void ArchiveArray::applyAdd(ObjectId id, ObjectPtr<ObjectBase> handle, uint32_t commitTime)
@@ -337,7 +272,7 @@ void ArchiveArray::applyAdd(ObjectId id, ObjectPtr<ObjectBase> handle, uint32_t 
         throw archive_exception(18, id, m_arrayId, dbId());
     handle.setCommitTime(commitTime);
     storeObject(id, handle);
-    collect(id, handle, ObjectPtr<ObjectBase>());
+    collect(id, std::move(handle), ObjectPtr<ObjectBase>());
 }
 
 ObjectPtr<ObjectBase> ArchiveArray::applyRemove(ObjectId id, uint32_t expected, uint32_t commitTime)
@@ -347,7 +282,7 @@ ObjectPtr<ObjectBase> ArchiveArray::applyRemove(ObjectId id, uint32_t expected, 
     ObjectPtr<ObjectBase> old = m_slots[id];
     emptySlot(id, expected + 1, commitTime);
     m_freeList.push_back(id);
-    collect(id, ObjectPtr<ObjectBase>(), old);
+    collect(id, ObjectPtr<ObjectBase>(), ObjectPtr<ObjectBase>(old));
     return old;
 }
 
@@ -360,7 +295,7 @@ void ArchiveArray::applyRestore(ObjectId id, ObjectPtr<ObjectBase> handle, uint3
     handle.setSequence(handle.sequence() + 2);
     handle.setCommitTime(commitTime);
     storeObject(id, handle);
-    collect(id, handle, ObjectPtr<ObjectBase>());
+    collect(id, std::move(handle), ObjectPtr<ObjectBase>());
 }
 
 ChangeSet ArchiveArray::takeChanges()

@@ -3,7 +3,7 @@
 #include "tarnix_core/archive/change_signals.h"
 #include "tarnix_core/archive/object_ptr.h"
 #include "tarnix_core/util/bitvector.h"
-#include "tarnix_core/util/node_pool.h"
+#include "tarnix_core/util/flat_map.h"
 #include "tarnix_core/util/transponder_set.h"
 
 #include <QString>
@@ -34,8 +34,7 @@ public:
 
     // The calling thread's pending view: for each id its transaction touched,
     // the object that thread now sees there (or the removed marker).
-    using PendingView = std::map<ObjectId, ObjectPtr<ObjectBase>, std::less<ObjectId>,
-                                 Tarnix::NodeAllocator<std::pair<const ObjectId, ObjectPtr<ObjectBase>>>>;
+    using PendingView = Tarnix::FlatMap<ObjectId, ObjectPtr<ObjectBase>, Tarnix::IdHash>;
 
     ArchiveArray(ArrayId arrayId, int32_t capacity);
     ArchiveArray(const ArchiveArray &) = delete;
@@ -72,32 +71,41 @@ public:
     // Committed slots, changed only by the commit and the loader while they
     // hold the data locks. Storing gives the object the slot's id.
     const ObjectPtr<ObjectBase> &slot(ObjectId id) const;
-    bool isOccupied(ObjectId id) const;
+    bool isOccupied(ObjectId id) const { return id < m_slots.size() && m_slots[id].isValid(); }
     void storeObject(ObjectId id, const ObjectPtr<ObjectBase> &handle);
     // Empties the slot, keeping the given sequence word and commit time.
     void emptySlot(ObjectId id, uint32_t sequence, uint32_t commitTime);
     // Drops every slot and resets the allocator (clearing the database).
     void clearContents();
 
-    // Pending views of the calling thread; callers hold the editLock.
+    // Pending views of the calling thread, kept with its other state in the
+    // database; callers hold the editLock.
     PendingView *pendingView();
     const PendingView *pendingView() const;
     PendingView &createPendingView();
     void dropPendingView();
-    // The same, handing the view over so that it can be freed later.
-    PendingView takePendingView();
 
     // The writable copy in the calling thread's transaction.
     ObjectPtr<ObjectBase> editObject(ObjectId id);
     // Raises 14 unless the calling thread may edit (the edit cursor's step).
     void requireEditTransaction(ObjectId id) const;
 
-    // The sequence word a committed edit or addition leaves behind.
-    static uint32_t sequenceAfterEdit(uint32_t sequence);
-    static uint32_t sequenceAfterAdd(uint32_t sequence);
+    // The sequence word a committed edit or addition leaves behind: the
+    // counter counts modulo 2^24 inside its generation.
+    static uint32_t sequenceAfterEdit(uint32_t sequence)
+    {
+        return (sequence & 0xFF000000u) | ((sequence + 1) & 0x00FFFFFFu);
+    }
+    static uint32_t sequenceAfterAdd(uint32_t sequence)
+    {
+        return ((sequence & 0xFF000000u) + 0x01000000u) | ((sequence + 1) & 0x00FFFFFFu);
+    }
 
     // The commit's checks and changes; callers hold the data locks.
-    bool canEdit(ObjectId id, uint32_t sequence) const;
+    bool canEdit(ObjectId id, uint32_t sequence) const
+    {
+        return isOccupied(id) && sequenceAfterEdit(m_slots[id].sequence()) == sequence;
+    }
     bool canAdd(ObjectId id, uint32_t sequence) const;
     bool canRemove(ObjectId id, uint32_t expected) const;
     bool canRestore(ObjectId id, uint32_t expected) const;
@@ -109,8 +117,30 @@ public:
     // (the pending view's copy), is moved into the change set instead of
     // copying the handle, and the old version is copied out only when before
     // is given. Each handle copy is an atomic count on the shared object.
+    // Inline: the commit runs it once per edited object.
     void commitEdit(ObjectId id, ObjectPtr<ObjectBase> &&handle, ObjectPtr<ObjectBase> *shown, uint32_t commitTime,
-                    ObjectPtr<ObjectBase> *before);
+                    ObjectPtr<ObjectBase> *before)
+    {
+        if (!canEdit(id, handle.sequence()))
+            refuseEdit(id);
+        // The slot stays occupied, so the count does not change.
+        ObjectPtr<ObjectBase> &slot = m_slots[id];
+        handle.setCommitTime(commitTime);
+        if (handle.isValid())
+            handle->setObjectId(id);
+        if (before)
+            *before = slot;
+        // The change set takes the old version and the view's copy of the new
+        // one, each moved; only without that copy is the handle copied.
+        if (shown && shown->isValid() && shown->get() == handle.get()) {
+            shown->setSequence(handle.sequence());
+            shown->setCommitTime(commitTime);
+            collect(id, std::move(*shown), std::move(slot));
+        } else {
+            collect(id, ObjectPtr<ObjectBase>(handle), std::move(slot));
+        }
+        slot = std::move(handle);
+    }
 
     // The change set the running commit collects.
     ChangeSet takeChanges();
@@ -138,7 +168,14 @@ private:
     ObjectPtr<ObjectBase> committed(ObjectId id) const;
     ObjectPtr<ObjectBase> nextCommitted(ObjectId after) const;
     ObjectPtr<ObjectBase> nextMerged(ObjectId after, const PendingView &view) const;
-    void collect(ObjectId id, ObjectPtr<ObjectBase> newObject, ObjectPtr<ObjectBase> oldObject);
+    // Raises 11: the slot no longer holds the version the edit was made from.
+    [[noreturn]] void refuseEdit(ObjectId id) const;
+    void collect(ObjectId id, ObjectPtr<ObjectBase> &&newObject, ObjectPtr<ObjectBase> &&oldObject)
+    {
+        // The commit applies edits in id order: each change goes on the end.
+        if (!m_changes.appendInOrder(id, std::move(newObject), std::move(oldObject)))
+            m_changes.insert(ArrayObjectChange{id, std::move(newObject), std::move(oldObject)});
+    }
 
     ArrayId m_arrayId;
     uint32_t m_mask = BinaryBit;
@@ -149,10 +186,6 @@ private:
     int32_t m_maxId;
     int32_t m_reuseThreshold = DefaultReuseThreshold;
     std::deque<ObjectId> m_freeList;
-    // Keyed by thread; each view is touched only by its own thread, the map's
-    // shape under its own mutex.
-    std::map<uint32_t, PendingView> m_pendingViews;
-    mutable std::mutex m_pendingViewsMutex;
     bitvector m_modifiedBits;
     ChangeSet m_changes;
     Database *m_database = nullptr;

@@ -18,6 +18,12 @@ namespace Archive {
 // was removed) and the version before (empty when it was added or restored).
 struct ArrayObjectChange
 {
+    ArrayObjectChange() = default;
+    template <class New = ObjectPtr<ObjectBase>, class Old = ObjectPtr<ObjectBase>>
+    ArrayObjectChange(ObjectId objectId, New &&newObject, Old &&oldObject)
+        : objectId(objectId), newObject(std::forward<New>(newObject)), oldObject(std::forward<Old>(oldObject))
+    {}
+
     ObjectId objectId = INVALID_OBJECT;
     ObjectPtr<ObjectBase> newObject;
     ObjectPtr<ObjectBase> oldObject;
@@ -27,11 +33,17 @@ struct ArrayObjectChange
 
 // Blocks of up to 512 bytes from the thread's cache, as the short blocks
 // of a deque are: a commit's change set is built and freed in one go, and the
-// general allocator would hand such runs back to the system each time.
+// general allocator would hand such runs back to the system each time. The
+// deque's map of a few thousand changes comes from a cache of its own: freed
+// to the general allocator, it would make that sweep all its small freed
+// blocks on every commit.
 template <class T> struct ChangeBlockAllocator
 {
     using value_type = T;
     static constexpr std::size_t CachedBytes = 512;
+    static constexpr std::size_t CachedMapBytes = 8192;
+    // Maps are one per change set: a few are enough.
+    static constexpr std::size_t CachedMaps = 32;
 
     ChangeBlockAllocator() noexcept = default;
     template <class U> ChangeBlockAllocator(const ChangeBlockAllocator<U> &) noexcept {}
@@ -40,12 +52,16 @@ template <class T> struct ChangeBlockAllocator
     {
         if (n * sizeof(T) <= CachedBytes)
             return static_cast<T *>(Tarnix::NodeCache<CachedBytes>::take());
+        if (n * sizeof(T) <= CachedMapBytes)
+            return static_cast<T *>(Tarnix::NodeCache<CachedMapBytes, CachedMaps>::take());
         return std::allocator<T>().allocate(n);
     }
     void deallocate(T *p, std::size_t n) noexcept
     {
         if (n * sizeof(T) <= CachedBytes)
             Tarnix::NodeCache<CachedBytes>::give(p);
+        else if (n * sizeof(T) <= CachedMapBytes)
+            Tarnix::NodeCache<CachedMapBytes, CachedMaps>::give(p);
         else
             std::allocator<T>().deallocate(p, n);
     }
@@ -94,6 +110,15 @@ public:
         return insert(hint, ArrayObjectChange{std::forward<Args>(args)...});
     }
     const_iterator erase(const_iterator position);
+    // The commit's case, an id above the last, made in place; false, with
+    // nothing taken from the handles, for any other id.
+    bool appendInOrder(ObjectId id, ObjectPtr<ObjectBase> &&newObject, ObjectPtr<ObjectBase> &&oldObject)
+    {
+        if (!m_changes.empty() && !(m_changes.back().objectId < id))
+            return false;
+        m_changes.emplace_back(id, std::move(newObject), std::move(oldObject));
+        return true;
+    }
 
 private:
     Storage m_changes;

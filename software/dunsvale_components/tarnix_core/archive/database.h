@@ -145,6 +145,10 @@ public:
     EditIterator<ObjectBase> editObjects(ArrayId arrayId);
     // The calling thread's pending edits, or null without a transaction.
     const PendingEdits *pendingEdits();
+    // The calling thread's pending view of an array, or null without one.
+    ArchiveArray::PendingView *pendingView(ArrayId arrayId);
+    ArchiveArray::PendingView &createPendingView(ArrayId arrayId);
+    void dropPendingView(ArrayId arrayId);
 
     // Commits the calling thread's transaction and delivers its changes.
     void commitContext();
@@ -181,14 +185,29 @@ private:
     void tearDown();
 
     // What one thread keeps per database; touched only by that thread, the
-    // map's shape under its own mutex.
+    // map's shape under its own mutex. The edits and views keep their
+    // storage from one transaction to the next.
     struct ThreadState
     {
-        std::unique_ptr<PendingEdits> transaction;
+        struct View
+        {
+            ArchiveArray::PendingView entries;
+            bool active = false;
+        };
+        PendingEdits edits;
+        bool inTransaction = false;
+        // Indexed by array id; each view stays where it is once made.
+        std::vector<std::unique_ptr<View>> views;
+        std::vector<ArchiveArray::PendingView *> committing;
         std::unique_ptr<std::deque<EditUndoData>> recording;
         int32_t delivering = 0;
     };
     ThreadState &threadState();
+    ArchiveArray::PendingView *activeView(ThreadState &state, ArrayId arrayId);
+    ArchiveArray::PendingView &createView(ThreadState &state, ArrayId arrayId);
+    // Empties and closes every view of the thread.
+    void dropViews(ThreadState &state);
+    static uint64_t newSerial();
     PendingEdits &requireTransaction(ObjectId objectId, ArrayId arrayId);
     void validate(PendingEdits &edits);
     // views, indexed by array id, are the taken pending views of the edits.
@@ -218,6 +237,8 @@ private:
     std::vector<ArrayId> m_creationOrder;
     std::map<uint32_t, ThreadState> m_threadStates;
     std::mutex m_threadStatesMutex;
+    // Tells this database from one made later at the same address.
+    const uint64_t m_serial = newSerial();
     bool m_modified = false;
     CommitCallbacks m_callbacks;
     int m_quietTimer = 0;

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 
+#include <atomic>
 #include <exception>
 #include <string>
 
@@ -15,12 +16,84 @@ namespace {
 
 constexpr int64_t SlowDeliveryMicroseconds = 5000;
 
+// The state this thread last looked up: calls come in runs on one database,
+// and the map's mutex would otherwise be taken for every edit. Plain data,
+// so that reaching it needs no initialisation check.
+struct LastThreadState
+{
+    uint64_t serial;
+    void *state;
+};
+thread_local LastThreadState lastThreadState{0, nullptr};
+
 } // namespace
+
+uint64_t Database::newSerial()
+{
+    static std::atomic<uint64_t> next{0};
+    return ++next;
+}
 
 Database::ThreadState &Database::threadState()
 {
-    std::lock_guard<std::mutex> guard(m_threadStatesMutex);
-    return m_threadStates[Tarnix::currentThreadId()];
+    LastThreadState &last = lastThreadState;
+    if (last.serial == m_serial)
+        return *static_cast<ThreadState *>(last.state);
+    ThreadState *state;
+    {
+        std::lock_guard<std::mutex> guard(m_threadStatesMutex);
+        // Map nodes stay where they are, and no state is erased while the
+        // database lives.
+        state = &m_threadStates[Tarnix::currentThreadId()];
+    }
+    last = LastThreadState{m_serial, state};
+    return *state;
+}
+
+ArchiveArray::PendingView *Database::activeView(ThreadState &state, ArrayId arrayId)
+{
+    if (arrayId >= state.views.size() || !state.views[arrayId] || !state.views[arrayId]->active)
+        return nullptr;
+    return &state.views[arrayId]->entries;
+}
+
+ArchiveArray::PendingView &Database::createView(ThreadState &state, ArrayId arrayId)
+{
+    if (arrayId >= state.views.size())
+        state.views.resize(static_cast<size_t>(arrayId) + 1);
+    std::unique_ptr<ThreadState::View> &view = state.views[arrayId];
+    if (!view)
+        view = std::make_unique<ThreadState::View>();
+    view->active = true;
+    return view->entries;
+}
+
+void Database::dropViews(ThreadState &state)
+{
+    for (const std::unique_ptr<ThreadState::View> &view : state.views)
+        if (view && view->active) {
+            view->entries.clear();
+            view->active = false;
+        }
+}
+
+ArchiveArray::PendingView *Database::pendingView(ArrayId arrayId)
+{
+    return activeView(threadState(), arrayId);
+}
+
+ArchiveArray::PendingView &Database::createPendingView(ArrayId arrayId)
+{
+    return createView(threadState(), arrayId);
+}
+
+void Database::dropPendingView(ArrayId arrayId)
+{
+    ThreadState &state = threadState();
+    if (ArchiveArray::PendingView *view = activeView(state, arrayId)) {
+        view->clear();
+        state.views[arrayId]->active = false;
+    }
 }
 
 bool Database::isDelivering()
@@ -31,14 +104,15 @@ bool Database::isDelivering()
 PendingEdits &Database::requireTransaction(ObjectId objectId, ArrayId arrayId)
 {
     ThreadState &state = threadState();
-    if (!state.transaction)
+    if (!state.inTransaction)
         throw archive_exception(14, objectId, arrayId, m_dbId);
-    return *state.transaction;
+    return state.edits;
 }
 
 const PendingEdits *Database::pendingEdits()
 {
-    return threadState().transaction.get();
+    ThreadState &state = threadState();
+    return state.inTransaction ? &state.edits : nullptr;
 }
 
 void Database::startEditTransaction()
@@ -46,23 +120,28 @@ void Database::startEditTransaction()
     if (isDelivering())
         throw archive_exception(15, NoId, NoId, m_dbId);
     ThreadState &state = threadState();
-    if (state.transaction)
+    if (state.inTransaction)
         throw archive_exception(13, NoId, NoId, m_dbId);
     Tarnix::RecursiveLock::Guard guard(m_editLock);
-    state.transaction = std::make_unique<PendingEdits>();
+    state.edits.clear();
+    state.inTransaction = true;
 }
 
 void Database::abandonEditTransaction()
 {
     Tarnix::RecursiveLock::Guard guard(m_editLock);
     ThreadState &state = threadState();
-    if (!state.transaction)
+    if (!state.inTransaction)
         return;
-    std::unique_ptr<PendingEdits> edits = std::move(state.transaction);
-    for (ArrayId id : m_creationOrder)
-        m_arrays[id]->dropPendingView();
+    state.inTransaction = false;
+    dropViews(state);
+    struct ClearEdits
+    {
+        PendingEdits &edits;
+        ~ClearEdits() { edits.clear(); }
+    } clearEdits{state.edits};
     try {
-        for (const auto &entry : *edits) {
+        for (const auto &entry : state.edits) {
             const EditKind kind = entry.second.kind;
             if (kind != EditKind::Add && kind != EditKind::ReleaseId && kind != EditKind::Restore)
                 continue;
@@ -78,7 +157,7 @@ void Database::abandonEditTransaction()
 
 bool Database::inEditTransaction()
 {
-    return !isDelivering() && threadState().transaction != nullptr;
+    return !isDelivering() && threadState().inTransaction;
 }
 
 ObjectPtr<ObjectBase> Database::editObject(ArrayId arrayId, ObjectId objectId)
@@ -144,13 +223,13 @@ void Database::removeObject(ArrayId arrayId, const ObjectPtr<ObjectBase> &object
         if (seen->second.sequence() != object.sequence())
             throw archive_exception(20, id, arrayId, m_dbId);
     }
-    auto pending = edits.find(EditKey(arrayId, id));
-    if (pending == edits.end()) {
+    PendingEdit *pending = edits.find(EditKey(arrayId, id));
+    if (!pending) {
         edits.emplace(EditKey(arrayId, id), PendingEdit{EditKind::Remove, ObjectPtr<ObjectBase>(), object.sequence()});
-    } else if (pending->second.kind == EditKind::Edit) {
-        pending->second = PendingEdit{EditKind::Remove, ObjectPtr<ObjectBase>(), object.sequence()};
+    } else if (pending->kind == EditKind::Edit) {
+        *pending = PendingEdit{EditKind::Remove, ObjectPtr<ObjectBase>(), object.sequence()};
     } else {
-        pending->second = PendingEdit{EditKind::ReleaseId, ObjectPtr<ObjectBase>(), 0};
+        *pending = PendingEdit{EditKind::ReleaseId, ObjectPtr<ObjectBase>(), 0};
     }
     view[id] = ObjectPtr<ObjectBase>::removedMarker();
 }
@@ -210,37 +289,37 @@ EditIterator<ObjectBase> Database::editObjects(ArrayId arrayId)
 void Database::validate(PendingEdits &edits)
 {
     bool failed = false;
-    ArchiveArray *last = nullptr;
-    for (auto entry = edits.begin(); entry != edits.end();) {
-        const ArrayId arrayId = entry->first.first;
-        const ObjectId objectId = entry->first.second;
-        if (!last || last->arrayId() != arrayId)
-            last = &array(arrayId);
-        ArchiveArray &target = *last;
-        PendingEdit &edit = entry->second;
-        switch (edit.kind) {
-        case EditKind::Edit:
-            edit.handle.setSequence(ArchiveArray::sequenceAfterEdit(edit.handle.sequence()));
-            failed |= !target.canEdit(objectId, edit.handle.sequence());
-            break;
-        case EditKind::Add:
-            edit.handle.setSequence(ArchiveArray::sequenceAfterAdd(edit.handle.sequence()));
-            failed |= !target.canAdd(objectId, edit.handle.sequence());
-            break;
-        case EditKind::Remove:
-            failed |= !target.canRemove(objectId, edit.expected);
-            break;
-        case EditKind::Restore:
-            failed |= !target.canRestore(objectId, edit.expected);
-            break;
-        case EditKind::ReleaseId:
-            target.releaseId(objectId);
-            entry = edits.erase(entry);
+    std::vector<PendingEdits::ArrayEdits> &arrays = edits.arrays();
+    for (ArrayId arrayId = 0; arrayId < arrays.size(); ++arrayId) {
+        if (arrays[arrayId].empty())
             continue;
-        default:
-            throw archive_exception(0, NoId, NoId, m_dbId);
+        ArchiveArray &target = array(arrayId);
+        for (auto &entry : arrays[arrayId]) {
+            const ObjectId objectId = entry.first;
+            PendingEdit &edit = entry.second;
+            switch (edit.kind) {
+            case EditKind::Edit:
+                edit.handle.setSequence(ArchiveArray::sequenceAfterEdit(edit.handle.sequence()));
+                failed |= !target.canEdit(objectId, edit.handle.sequence());
+                break;
+            case EditKind::Add:
+                edit.handle.setSequence(ArchiveArray::sequenceAfterAdd(edit.handle.sequence()));
+                failed |= !target.canAdd(objectId, edit.handle.sequence());
+                break;
+            case EditKind::Remove:
+                failed |= !target.canRemove(objectId, edit.expected);
+                break;
+            case EditKind::Restore:
+                failed |= !target.canRestore(objectId, edit.expected);
+                break;
+            case EditKind::ReleaseId:
+                // Released here; the apply passes over it.
+                target.releaseId(objectId);
+                break;
+            default:
+                throw archive_exception(0, NoId, NoId, m_dbId);
+            }
         }
-        ++entry;
     }
     if (!failed)
         return;
@@ -260,60 +339,64 @@ bool Database::applyEdits(PendingEdits &edits, uint32_t commitTime, std::vector<
     validate(edits);
     const bool recording = isRecordingEdits();
     bool persistentChange = false;
-    // Edits come in (array, id) order, and so does each array's view: one
-    // cursor per array finds the view's copy of each edited object.
-    ArrayId currentArray = NoId;
-    ArchiveArray *target = nullptr;
-    ArchiveArray::PendingView::iterator shown{}, shownEnd{};
-    // The edits are consumed: their handles move into the slots.
-    for (auto &entry : edits) {
-        const ArrayId arrayId = entry.first.first;
-        const ObjectId objectId = entry.first.second;
-        if (arrayId != currentArray || !target) {
-            target = &array(arrayId);
-            currentArray = arrayId;
-            ArchiveArray::PendingView *view =
-                views && arrayId < views->size() ? (*views)[arrayId] : nullptr;
-            if (view) {
-                shown = view->begin();
-                shownEnd = view->end();
-            } else {
-                shown = shownEnd = ArchiveArray::PendingView::iterator();
-            }
+    std::vector<PendingEdits::ArrayEdits> &arrays = edits.arrays();
+    for (ArrayId arrayId = 0; arrayId < arrays.size(); ++arrayId) {
+        if (arrays[arrayId].empty())
+            continue;
+        ArchiveArray *target = &array(arrayId);
+        const bool transient = target->isTransient();
+        bitvector &modified = target->modifiedBits();
+        // Edits and view both come in id order: one cursor finds the view's
+        // copy of each edited object.
+        ArchiveArray::PendingView::iterator shown{}, shownEnd{};
+        if (ArchiveArray::PendingView *view = views && arrayId < views->size() ? (*views)[arrayId] : nullptr) {
+            shown = view->begin();
+            shownEnd = view->end();
         }
-        while (shown != shownEnd && shown->first < objectId)
-            ++shown;
-        PendingEdit &edit = entry.second;
-        persistentChange |= !target->isTransient();
-        ObjectPtr<ObjectBase> before;
-        try {
-            switch (edit.kind) {
-            case EditKind::Add:
-                target->applyAdd(objectId, std::move(edit.handle), commitTime);
-                break;
-            case EditKind::Remove:
-                before = target->applyRemove(objectId, edit.expected, commitTime);
-                break;
-            case EditKind::Edit:
-                target->commitEdit(objectId, std::move(edit.handle),
-                                   shown != shownEnd && shown->first == objectId ? &shown->second : nullptr,
-                                   commitTime, recording ? &before : nullptr);
-                break;
-            case EditKind::Restore:
-                target->applyRestore(objectId, std::move(edit.handle), commitTime);
-                break;
-            default:
+        // The edits are consumed: their handles move into the slots.
+        for (auto &entry : arrays[arrayId]) {
+            PendingEdit &edit = entry.second;
+            if (edit.kind == EditKind::ReleaseId)
+                continue;
+            const ObjectId objectId = entry.first;
+            while (shown != shownEnd && shown->first < objectId)
+                ++shown;
+            persistentChange |= !transient;
+            ObjectPtr<ObjectBase> before;
+            try {
+                switch (edit.kind) {
+                case EditKind::Add:
+                    target->applyAdd(objectId, std::move(edit.handle), commitTime);
+                    break;
+                case EditKind::Remove:
+                    before = target->applyRemove(objectId, edit.expected, commitTime);
+                    break;
+                case EditKind::Edit:
+                    target->commitEdit(objectId, std::move(edit.handle),
+                                       shown != shownEnd && shown->first == objectId ? &shown->second : nullptr,
+                                       commitTime, recording ? &before : nullptr);
+                    break;
+                case EditKind::Restore:
+                    target->applyRestore(objectId, std::move(edit.handle), commitTime);
+                    break;
+                default:
+                    continue;
+                }
+            } catch (const archive_exception &error) {
+                const std::string line =
+                    std::string(error.what()) + " - unable to handle archive exception when applying edits";
+                Tarnix::debugPrintf("%s\n", line.c_str());
                 continue;
             }
-        } catch (const archive_exception &error) {
-            const std::string line = std::string(error.what()) + " - unable to handle archive exception when applying edits";
-            Tarnix::debugPrintf("%s\n", line.c_str());
-            continue;
+            if (!transient) {
+                if (objectId < modified.size())
+                    modified.set(objectId);
+                else
+                    modified.setBit(objectId, true);
+            }
+            if (recording)
+                recordEdit(arrayId, objectId, before);
         }
-        if (!target->isTransient())
-            target->modifiedBits().setBit(objectId, true);
-        if (recording)
-            recordEdit(arrayId, objectId, before);
     }
     return persistentChange;
 }
@@ -327,34 +410,42 @@ void Database::commitContext()
         m_editLock.unlock();
     };
     ThreadState &state = threadState();
-    if (!state.transaction) {
+    if (!state.inTransaction) {
         releaseBoth();
         throw archive_exception(14, NoId, NoId, m_dbId);
     }
-    if (state.transaction->empty()) {
-        state.transaction.reset();
+    if (state.edits.empty()) {
+        state.inTransaction = false;
         releaseBoth();
         return;
     }
     m_readLock.lock();
     const auto commitTime = static_cast<uint32_t>(QDateTime::currentSecsSinceEpoch());
-    // The views and the edits are freed after the locks are released.
-    std::vector<ArchiveArray::PendingView> views;
-    std::vector<ArchiveArray::PendingView *> viewOf(m_arrays.size(), nullptr);
-    views.reserve(m_creationOrder.size());
+    // The thread's transaction and views end here; their contents are
+    // emptied after the locks are released, their storage kept.
+    state.inTransaction = false;
+    std::vector<ArchiveArray::PendingView *> &viewOf = state.committing;
+    viewOf.assign(m_arrays.size(), nullptr);
     for (ArrayId id : m_creationOrder)
-        views.push_back(m_arrays[id]->takePendingView());
-    for (size_t i = 0; i < views.size(); ++i)
-        viewOf[m_creationOrder[i]] = &views[i];
-    std::unique_ptr<PendingEdits> edits = std::move(state.transaction);
+        if (ArchiveArray::PendingView *view = activeView(state, id)) {
+            viewOf[id] = view;
+            state.views[id]->active = false;
+        }
+    auto emptyBoth = [&state, &viewOf] {
+        state.edits.clear();
+        for (ArchiveArray::PendingView *view : viewOf)
+            if (view)
+                view->clear();
+    };
     bool persistentChange = false;
     try {
-        persistentChange = applyEdits(*edits, commitTime, &viewOf);
+        persistentChange = applyEdits(state.edits, commitTime, &viewOf);
     } catch (...) {
         for (ArrayId id : m_creationOrder)
             m_arrays[id]->clearChanges();
         m_readLock.unlock();
         releaseBoth();
+        emptyBoth();
         throw;
     }
     if (persistentChange) {
@@ -373,8 +464,7 @@ void Database::commitContext()
     // deadlock with a receiver here that reads the latest view.
     ++state.delivering;
     releaseBoth();
-    edits.reset();
-    views.clear();
+    emptyBoth();
     deliver(changes);
     if (m_callbacks[0])
         m_callbacks[0](m_dbId);

@@ -5,6 +5,46 @@
 
 namespace Archive {
 
+PendingEdits::ArrayEdits &PendingEdits::arrayEdits(ArrayId arrayId)
+{
+    if (arrayId >= m_arrays.size())
+        m_arrays.resize(static_cast<size_t>(arrayId) + 1);
+    return m_arrays[arrayId];
+}
+
+PendingEdit *PendingEdits::find(const EditKey &key)
+{
+    if (key.first >= m_arrays.size())
+        return nullptr;
+    ArrayEdits &edits = m_arrays[key.first];
+    auto found = edits.find(key.second);
+    return found != edits.end() ? &found->second : nullptr;
+}
+
+bool PendingEdits::emplace(const EditKey &key, PendingEdit edit)
+{
+    const bool added = arrayEdits(key.first).emplace(key.second, std::move(edit)).second;
+    m_size += added ? 1 : 0;
+    return added;
+}
+
+PendingEdit &PendingEdits::operator[](const EditKey &key)
+{
+    ArrayEdits &edits = arrayEdits(key.first);
+    const size_t before = edits.size();
+    PendingEdit &edit = edits[key.second];
+    m_size += edits.size() - before;
+    return edit;
+}
+
+void PendingEdits::clear()
+{
+    for (ArrayEdits &edits : m_arrays)
+        if (!edits.empty())
+            edits.clear();
+    m_size = 0;
+}
+
 EditTransaction::EditTransaction(uint32_t dbId)
 {
     Database &database = Database::find(dbId);

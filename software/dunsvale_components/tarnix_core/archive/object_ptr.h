@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tarnix_core/archive/object_base.h"
+#include "tarnix_core/util/node_pool.h"
 
 #include <cstdint>
 #include <memory>
@@ -43,9 +44,11 @@ public:
     ObjectPtr &operator=(ObjectPtr &&) noexcept = default;
 
     // Takes ownership of a new object; the object is destroyed if the shared
-    // count cannot be made.
+    // count cannot be made. Counts come from the thread's node cache: every
+    // commit frees one per replaced object.
     ObjectPtr(T *object, uint32_t sequence, uint32_t commitTime)
-        : m_object(object), m_sequence(sequence), m_commitTime(commitTime)
+        : m_object(object, std::default_delete<T>(), Tarnix::NodeAllocator<void *>()), m_sequence(sequence),
+          m_commitTime(commitTime)
     {}
 
     // Typed conversion: keeps the object when it is a T (or the removed

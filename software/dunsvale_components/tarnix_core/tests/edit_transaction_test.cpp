@@ -345,6 +345,78 @@ TEST_F(Commit, AFailedApplyIsReportedAndTheOthersGoOn)
     EXPECT_EQ(getObject(ArrayA, ids[1], dbId).commitTime(), 1234u);
 }
 
+// Edits out of array and id order, a walk between them, an object edited
+// and then removed beside an addition; then the thread's reused storage after
+// an abandon and after a failed commit holds nothing of the earlier ones.
+TEST_F(Commit, OutOfOrderEditsAndTheNextTransactionsAfterAbandonAndFailure)
+{
+    const auto a = seed(ArrayA, {1, 2, 3, 4, 5});
+    const auto b = seed(ArrayB, {10, 20});
+    std::vector<std::pair<ArrayId, std::vector<ObjectId>>> delivered;
+    const auto record = [&](const ArrayChangeSignal &signal) {
+        std::vector<ObjectId> ids;
+        for (const ArrayObjectChange &change : *signal.changes)
+            ids.push_back(change.objectId);
+        delivered.emplace_back(signal.arrayId, ids);
+    };
+    ArrayTransponder onA(ArrayA, dbId), onB(ArrayB, dbId);
+    onA.callback = record;
+    onB.callback = record;
+    const auto latestValues = [&](ArrayId arrayId) {
+        std::vector<int> values;
+        for (ObjectIterator<ObjectBase> cursor = latestObjects(arrayId, dbId); cursor.next();)
+            values.push_back(valueOf(cursor.current()));
+        return values;
+    };
+
+    db().startEditTransaction();
+    edit(ArrayA, a[4])->value = 50;
+    edit(ArrayB, b[1])->value = 200;
+    edit(ArrayA, a[1])->value = 20;
+    EXPECT_EQ(latestValues(ArrayA), (std::vector<int>{1, 20, 3, 4, 50}));
+    // After the walk the same copies are found again, and more edits go in.
+    edit(ArrayA, a[1])->value += 1;
+    edit(ArrayA, a[0])->value = 11;
+    edit(ArrayA, a[2])->value = 30;
+    db().removeObject(ArrayA, getLatestObject(ArrayA, a[2], dbId));
+    ObjectPtr<ObjectBase> added(new Item(6), 0, 0);
+    ObjectId addedId = INVALID_OBJECT;
+    db().addObject(ArrayA, addedId, added);
+    EXPECT_EQ(latestValues(ArrayA), (std::vector<int>{11, 21, 4, 50, 6}));
+    EXPECT_THAT(kinds(db()), ::testing::ElementsAre(std::make_pair(b[1], EditKind::Edit),
+                                                    std::make_pair(a[0], EditKind::Edit),
+                                                    std::make_pair(a[1], EditKind::Edit),
+                                                    std::make_pair(a[2], EditKind::Remove),
+                                                    std::make_pair(a[4], EditKind::Edit),
+                                                    std::make_pair(addedId, EditKind::Add)));
+    db().commitContext();
+    EXPECT_THAT(delivered, ::testing::UnorderedElementsAre(
+                               std::make_pair(ArrayA, std::vector<ObjectId>{a[0], a[1], a[2], a[4], addedId}),
+                               std::make_pair(ArrayB, std::vector<ObjectId>{b[1]})));
+    EXPECT_EQ(latestValues(ArrayA), (std::vector<int>{11, 21, 4, 50, 6}));
+    EXPECT_EQ(valueOf(getObject(ArrayB, b[1], dbId)), 200);
+
+    db().startEditTransaction();
+    edit(ArrayA, a[0])->value = 99;
+    ObjectPtr<ObjectBase> dropped(new Item(7), 0, 0);
+    ObjectId droppedId = INVALID_OBJECT;
+    db().addObject(ArrayB, droppedId, dropped);
+    db().abandonEditTransaction();
+    db().startEditTransaction();
+    EXPECT_TRUE(kinds(db()).empty());
+    EXPECT_EQ(db().array(ArrayA).pendingView(), nullptr);
+    EXPECT_EQ(valueOf(getLatestObject(ArrayA, a[0], dbId)), 11);
+    EXPECT_FALSE(getLatestObject(ArrayB, droppedId, dbId).isValid());
+
+    edit(ArrayA, a[1])->value = 1000;
+    onOtherThread([&] { runInEditTransaction([&] { edit(ArrayA, a[1])->value = 5; }, {}, {}, dbId); });
+    EXPECT_EQ(codeOf([&] { db().commitContext(); }), 1);
+    delivered.clear();
+    runInEditTransaction([&] { edit(ArrayA, a[4])->value = 51; }, {}, {}, dbId);
+    EXPECT_THAT(delivered, ::testing::ElementsAre(std::make_pair(ArrayA, std::vector<ObjectId>{a[4]})));
+    EXPECT_EQ(latestValues(ArrayA), (std::vector<int>{11, 5, 4, 51, 6}));
+}
+
 TEST(ScopeLockable, NestedScopesLockAndUnlockOnce)
 {
     struct Counter : ScopeLockable

@@ -6,10 +6,11 @@
 
 namespace Tarnix {
 
-// Freed blocks of one size kept per thread for the next node of that size.
+// Freed blocks of one size kept per thread for the next node of that size,
+// at most Limit of them.
 // The trees of a transaction are built and torn down by thousands on every
 // commit; this takes the general allocator out of that loop.
-template <std::size_t Size> class NodeCache
+template <std::size_t Size, std::size_t Limit = 16384> class NodeCache
 {
 public:
     static void *take()
@@ -40,8 +41,6 @@ public:
     }
 
 private:
-    static constexpr std::size_t Limit = 16384;
-
     struct Free
     {
         Free *next;
