@@ -17,9 +17,8 @@ option(TIRNEL_UNITY "Compile the project's targets in unity batches" ON)
 set(TIRNEL_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per unity batch")
 option(TIRNEL_PCH "Precompile the common headers of the project's targets" ON)
 # The agent's tests each bring several of its nested namespaces into scope
-# with using-directives, whose names clash once files share a batch; the
-# archive benchmarks share their fixture constants' names.
-set(TIRNEL_UNITY_EXCLUDED cirrow_tests tarnix_core_bench CACHE STRING "Targets compiled file by file")
+# with using-directives, whose names clash once files share a batch.
+set(TIRNEL_UNITY_EXCLUDED cirrow_tests CACHE STRING "Targets compiled file by file")
 
 # lld links the large test executables several times faster than ld.bfd.
 set(TIRNEL_LINKER lld CACHE STRING "Linker for -fuse-ld= (empty: the compiler's default)")

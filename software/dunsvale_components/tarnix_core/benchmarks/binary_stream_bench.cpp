@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr uint32_t ObjectCount = 100000;
+constexpr uint32_t StreamObjectCount = 100000;
 constexpr uint32_t ObjectTag = 52;
 
 // Shaped like a small model object: a few numbers, a name and a position.
@@ -25,7 +25,7 @@ void writeArray(const QString &path)
     BinaryOutStream out(505);
     out.open(path, QByteArray("stream data"));
     const QString name = QStringLiteral("Fixture name");
-    for (uint32_t i = 0; i < ObjectCount; ++i) {
+    for (uint32_t i = 0; i < StreamObjectCount; ++i) {
         out.beginTag(ObjectTag, true);
         out << i << name << static_cast<double>(i) * 0.5 << QPointF(i, -1.0 * i) << uint8_t(1) << uint8_t(2)
             << true << int64_t(i) * 1000;
@@ -40,7 +40,7 @@ void readArray(const QString &path)
     in.open(path, 505);
     QString name;
     QPointF point;
-    for (uint32_t i = 0; i < ObjectCount; ++i) {
+    for (uint32_t i = 0; i < StreamObjectCount; ++i) {
         uint32_t id = 0;
         double real = 0;
         uint8_t a = 0, b = 0;

@@ -22,7 +22,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr Archive::ArrayId Probe = 1;
 constexpr Archive::ArrayId Objects = 2;
-constexpr uint32_t ObjectCount = 2000;
+constexpr uint32_t CommitObjectCount = 2000;
 
 struct Item : Archive::ObjectBase
 {
@@ -32,7 +32,7 @@ struct Item : Archive::ObjectBase
 };
 
 // The probe array comes first: its signal marks the start of delivery.
-const Archive::ArrayDefinition Table[] = {
+const Archive::ArrayDefinition CommitTable[] = {
     {Probe, 0x80000000u, QStringLiteral("probe"), 10},
     {Objects, 0x80000000u, QStringLiteral("objects"), 4000},
     {Archive::ArrayDefinition::EndOfTable, 0, QString(), 0},
@@ -42,20 +42,20 @@ const Archive::ArrayDefinition Table[] = {
 // taking the lock for it.
 struct SwapFloor
 {
-    std::vector<std::shared_ptr<Item>> published{ObjectCount};
+    std::vector<std::shared_ptr<Item>> published{CommitObjectCount};
     std::vector<std::shared_ptr<Item>> edited;
     std::mutex lock;
 
     SwapFloor()
     {
-        for (uint32_t i = 0; i < ObjectCount; ++i)
+        for (uint32_t i = 0; i < CommitObjectCount; ++i)
             edited.push_back(std::make_shared<Item>());
     }
 
     double run()
     {
         const Clock::time_point begin = Clock::now();
-        for (uint32_t i = 0; i < ObjectCount; ++i) {
+        for (uint32_t i = 0; i < CommitObjectCount; ++i) {
             std::lock_guard<std::mutex> guard(lock);
             published[i].swap(edited[i]);
         }
@@ -67,10 +67,10 @@ struct SwapFloor
 
 void commitEditedObjects(benchmark::State &state, uint32_t others)
 {
-    const uint32_t dbId = Archive::createDatabase(projectDatabaseSettings(), Table, Archive::NoId);
+    const uint32_t dbId = Archive::createDatabase(projectDatabaseSettings(), CommitTable, Archive::NoId);
     Archive::Database &db = Archive::Database::find(dbId);
     db.startEditTransaction();
-    for (uint32_t i = 0; i < ObjectCount; ++i) {
+    for (uint32_t i = 0; i < CommitObjectCount; ++i) {
         Archive::ObjectPtr<Archive::ObjectBase> item(new Item, 0, 0);
         Archive::ObjectId id = Archive::INVALID_OBJECT;
         db.addObject(Objects, id, item);
@@ -83,10 +83,10 @@ void commitEditedObjects(benchmark::State &state, uint32_t others)
     std::vector<std::unique_ptr<Archive::ObjectTransponder>> transponders;
     const auto count = static_cast<uint32_t>(state.range(0));
     for (uint32_t i = 0; i < count; ++i)
-        transponders.push_back(std::make_unique<Archive::ObjectTransponder>(Objects, i % ObjectCount, dbId));
+        transponders.push_back(std::make_unique<Archive::ObjectTransponder>(Objects, i % CommitObjectCount, dbId));
     for (uint32_t i = 0; i < others; ++i)
         transponders.push_back(
-            std::make_unique<Archive::ObjectTransponder>(Objects, ObjectCount + i % ObjectCount, dbId));
+            std::make_unique<Archive::ObjectTransponder>(Objects, CommitObjectCount + i % CommitObjectCount, dbId));
     Clock::time_point deliveryStart, deliveryEnd;
     Archive::ArrayTransponder start(Probe, dbId), end(Objects, dbId);
     start.callback = [&](const Archive::ArrayChangeSignal &) { deliveryStart = Clock::now(); };
@@ -97,7 +97,7 @@ void commitEditedObjects(benchmark::State &state, uint32_t others)
     for (auto _ : state) {
         state.PauseTiming();
         db.startEditTransaction();
-        for (uint32_t i = 0; i < ObjectCount; ++i)
+        for (uint32_t i = 0; i < CommitObjectCount; ++i)
             static_cast<Item *>(db.editObject(Objects, i).get())->value++;
         static_cast<Item *>(db.editObject(Probe, probeId).get())->value++;
         state.ResumeTiming();

@@ -28,7 +28,7 @@ namespace {
 
 constexpr uint32_t RecordCode = 60401;
 constexpr Archive::ArrayId Records = 2;
-constexpr uint32_t ObjectCount = 100000;
+constexpr uint32_t FileObjectCount = 100000;
 
 struct Record : Archive::ObjectBase
 {
@@ -44,7 +44,7 @@ struct Record : Archive::ObjectBase
 const Archive::Registration RecordRegistration(RecordCode, "Record",
                                                &Archive::Registry::objectFactoryFor<Record>);
 
-const Archive::ArrayDefinition Table[] = {
+const Archive::ArrayDefinition FileTable[] = {
     {Records, 0x80000000u | 100, QStringLiteral("fixture"), 200000},
     {Archive::ArrayDefinition::EndOfTable, 0, QString(), 0},
 };
@@ -71,7 +71,7 @@ const QString &savedFolder()
 {
     static const QString path = [] {
         const QString folder = scratch().path() + "/archive.wrel";
-        const uint32_t dbId = Archive::createDatabase(settings(), Table, Archive::NoId);
+        const uint32_t dbId = Archive::createDatabase(settings(), FileTable, Archive::NoId);
         Archive::Database &db = Archive::Database::find(dbId);
         Archive::LoadSettings load;
         load.path = folder;
@@ -81,7 +81,7 @@ const QString &savedFolder()
         {
             Tarnix::RecursiveLock::Guard edit(db.editLock());
             Tarnix::RecursiveLock::Guard read(db.readLock());
-            for (Archive::ObjectId id = 0; id < ObjectCount; ++id) {
+            for (Archive::ObjectId id = 0; id < FileObjectCount; ++id) {
                 auto *record = new Record;
                 record->level = id;
                 record->position = id * 0.5;
@@ -100,7 +100,7 @@ const QString &savedFolder()
 
 uint32_t loadedDatabase()
 {
-    const uint32_t dbId = Archive::createDatabase(settings(), Table, Archive::NoId);
+    const uint32_t dbId = Archive::createDatabase(settings(), FileTable, Archive::NoId);
     Archive::LoadSettings load;
     load.path = savedFolder();
     load.highestVersion = 505;
@@ -157,7 +157,7 @@ void BM_LoadFolderIntoNewDatabase(benchmark::State &state)
         floorMs += readFolderFloor(files);
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * ObjectCount);
+    state.SetItemsProcessed(state.iterations() * FileObjectCount);
     state.counters["floor_ms"] = benchmark::Counter(floorMs, benchmark::Counter::kAvgIterations);
     state.counters["floor_ratio"] = floorMs > 0 ? loadMs / floorMs : 0;
     state.counters["read_syscalls"] = static_cast<double>(calls);
@@ -180,7 +180,7 @@ void BM_LoadFolderAgain(benchmark::State &state)
         db.load(load);
     }
     Archive::deleteDatabase(dbId);
-    state.SetItemsProcessed(state.iterations() * ObjectCount);
+    state.SetItemsProcessed(state.iterations() * FileObjectCount);
 }
 
 void BM_SaveAllFiles(benchmark::State &state)
@@ -190,7 +190,7 @@ void BM_SaveAllFiles(benchmark::State &state)
     for (auto _ : state)
         db.save(true, false);
     Archive::deleteDatabase(dbId);
-    state.SetItemsProcessed(state.iterations() * ObjectCount);
+    state.SetItemsProcessed(state.iterations() * FileObjectCount);
 }
 
 // One edit, its commit and the ordinary save that rewrites its run file.
@@ -206,7 +206,7 @@ void BM_SaveAfterOneEdit(benchmark::State &state)
             transaction.commit();
         }
         db.save(false, false);
-        id = (id + 9973) % ObjectCount;
+        id = (id + 9973) % FileObjectCount;
     }
     Archive::deleteDatabase(dbId);
 }

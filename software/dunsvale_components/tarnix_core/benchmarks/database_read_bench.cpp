@@ -9,7 +9,7 @@
 namespace {
 
 constexpr Archive::ArrayId FixtureInstances = 4;
-constexpr uint32_t ObjectCount = 4000;
+constexpr uint32_t ReadObjectCount = 4000;
 
 struct Instance : Archive::ObjectBase
 {
@@ -25,7 +25,7 @@ uint32_t benchmarkDatabase()
         Archive::ArchiveArray &array = db.array(FixtureInstances);
         Tarnix::RecursiveLock::Guard edit(db.editLock());
         Tarnix::RecursiveLock::Guard read(db.readLock());
-        for (Archive::ObjectId objectId = 0; objectId < ObjectCount; ++objectId) {
+        for (Archive::ObjectId objectId = 0; objectId < ReadObjectCount; ++objectId) {
             Archive::ObjectId reserved = objectId;
             array.reserveId(reserved);
             array.storeObject(objectId, Archive::ObjectPtr<Archive::ObjectBase>(new Instance, 1, 0));
@@ -39,11 +39,11 @@ void BM_CommittedGetObject(benchmark::State &state)
 {
     const uint32_t dbId = benchmarkDatabase();
     // Threads start at different ids so they do not walk in lock-step.
-    Archive::ObjectId id = static_cast<Archive::ObjectId>(state.thread_index() * 997) % ObjectCount;
+    Archive::ObjectId id = static_cast<Archive::ObjectId>(state.thread_index() * 997) % ReadObjectCount;
     for (auto _ : state) {
         Archive::ObjectPtr<Archive::ObjectBase> object = Archive::getObject(FixtureInstances, id, dbId);
         benchmark::DoNotOptimize(object.get());
-        id = id + 1 == ObjectCount ? 0 : id + 1;
+        id = id + 1 == ReadObjectCount ? 0 : id + 1;
     }
     state.SetItemsProcessed(state.iterations());
 }
