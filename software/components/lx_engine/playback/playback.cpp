@@ -61,6 +61,30 @@ TimedPlayback::~TimedPlayback()
     playbackEngine().dropFromElements(this);
 }
 
+PlaybackReport TimedPlayback::currentReport() const
+{
+    PlaybackReport r;
+    if (isActive())
+        r.flags |= PlaybackReport::Active;
+    if (isRunning())
+        r.flags |= PlaybackReport::Running;
+    if (m_onStage)
+        r.flags |= PlaybackReport::OnStage;
+    if (m_started)
+        r.flags |= PlaybackReport::Started;
+    if (m_rate != ONE)
+        r.flags |= PlaybackReport::RateChanged;
+    return r;
+}
+
+void TimedPlayback::publishReport()
+{
+    const uint64_t word = currentReport().packed();
+    // Most playbacks stand still: leave their cache line clean.
+    if (m_publishedReport.load(std::memory_order_relaxed) != word)
+        m_publishedReport.store(word, std::memory_order_relaxed);
+}
+
 void TimedPlayback::report(uint32_t kind, int32_t value, int64_t time)
 {
     playbackEngine().triggerManager().queueEvent(kind, objectId(), value, time);
@@ -266,6 +290,8 @@ TimelinePlayback::TimelinePlayback(Archive::ObjectPtr<Cuelist> cuelist)
         if (const auto timeline = playbackObject<Timeline>(m_cuelist->objectId()))
             takeSettings(*timeline);
     }
+    // A playback placed while the engine runs reports its offset at once.
+    publishReport();
 }
 
 void TimelinePlayback::takeSettings(const Timeline &timeline)
@@ -679,6 +705,15 @@ int32_t TimelinePlayback::reportedPosition() const
         return m_duration + m_timeOffset;
     const int32_t p = m_loopPosition + m_timeOffset;
     return m_sourceBus == 1 ? ((p % DAY) + DAY) % DAY : p;
+}
+
+PlaybackReport TimelinePlayback::currentReport() const
+{
+    PlaybackReport r = TimedPlayback::currentReport();
+    if (m_paused)
+        r.flags |= PlaybackReport::Paused;
+    r.position = reportedPosition();
+    return r;
 }
 
 // ---------------------------------------------------------------------------

@@ -70,14 +70,16 @@ bool playbackApiPostOrDirect(PlaybackCommand &command)
 }
 
 // True when performed here and the toggle started the playback; the
-// playback is read only on the direct path, where nothing else changes it.
-bool playbackApiToggle(PlaybackCommand &command, const PlaybackBase *playback)
+// playback (and its slot, which a project edit may refill) is read only on
+// the direct path, where nothing else changes it.
+template <class F> bool playbackApiToggle(PlaybackCommand &command, F &&findPlayback)
 {
     PlaybackEngine &engine = PlaybackEngine::instance();
     if (engine.isRunning() && !engine.onEngineThread()) {
         engine.postCommand(command, false);
         return false;
     }
+    const PlaybackBase *playback = findPlayback(engine);
     const bool starts = playback && !playback->isActive();
     engine.executeCommand(command);
     return starts;
@@ -115,6 +117,30 @@ template <class R, class F> R playbackApiScene(uint32_t id, R none, F &&value)
     std::lock_guard<std::mutex> lock(engine.dataMutex());
     const auto *playback = dynamic_cast<const TimedPlayback *>(engine.staticScenePlayback(id));
     return playback ? R(value(*playback)) : none;
+}
+
+// While the engine thread runs, another thread reads what the engine
+// published after its last frame; elsewhere the playback itself is current.
+PlaybackReport playbackApiReport(const TimedPlayback &playback)
+{
+    const PlaybackEngine &engine = PlaybackEngine::instance();
+    return engine.isRunning() && !engine.onEngineThread() ? playback.publishedReport() : playback.currentReport();
+}
+
+template <class F> bool playbackApiTimelineFlags(uint32_t id, F &&test)
+{
+    return playbackApiTimeline<bool>(id, false,
+                                     [&](const TimelinePlayback &p) { return test(playbackApiReport(p).flags); });
+}
+
+template <class F> bool playbackApiSceneFlags(uint32_t id, F &&test)
+{
+    return playbackApiScene<bool>(id, false, [&](const TimedPlayback &p) { return test(playbackApiReport(p).flags); });
+}
+
+bool playbackApiReleased(uint8_t flags)
+{
+    return (flags & (PlaybackReport::Active | PlaybackReport::Started)) == PlaybackReport::Started;
 }
 
 template <class F> void playbackApiEditTimeline(uint32_t id, F &&edit)
@@ -298,7 +324,7 @@ void PlaybackAPI::releaseTimeline(uint32_t timelineId, int32_t fade, int64_t tim
 bool PlaybackAPI::toggleTimeline(uint32_t timelineId, int32_t fade, int64_t time)
 {
     PlaybackCommand c = playbackApiRecord(PlaybackCommand::ToggleTimeline, timelineId, time, fade);
-    return playbackApiToggle(c, PlaybackEngine::instance().cuelistPlayback(timelineId));
+    return playbackApiToggle(c, [&](const PlaybackEngine &e) { return e.cuelistPlayback(timelineId); });
 }
 
 void PlaybackAPI::pauseTimeline(uint32_t timelineId, int64_t time)
@@ -358,7 +384,7 @@ void PlaybackAPI::releaseScene(uint32_t staticSceneId, int32_t fade, int64_t tim
 bool PlaybackAPI::toggleScene(uint32_t staticSceneId, int64_t time, int32_t fade)
 {
     PlaybackCommand c = playbackApiRecord(PlaybackCommand::ToggleStaticScene, staticSceneId, time, fade);
-    return playbackApiToggle(c, PlaybackEngine::instance().staticScenePlayback(staticSceneId));
+    return playbackApiToggle(c, [&](const PlaybackEngine &e) { return e.staticScenePlayback(staticSceneId); });
 }
 
 void PlaybackAPI::releaseAll(int64_t time, int32_t fade, bool timelines, bool scenes)
@@ -585,7 +611,7 @@ void PlaybackAPI::onCommitFinished()
 int32_t PlaybackAPI::timelinePosition(uint32_t timelineId)
 {
     return playbackApiTimeline<int32_t>(timelineId, 0, [](const TimelinePlayback &p) {
-        return p.reportedPosition() * 10;
+        return playbackApiReport(p).position * 10;
     });
 }
 
@@ -593,21 +619,23 @@ bool PlaybackAPI::timelineState(uint32_t timelineId, TimelineState &state)
 {
     state.flags = 0;
     return playbackApiTimeline<bool>(timelineId, false, [&](const TimelinePlayback &p) {
+        // One report: the flags and the position come from the same frame.
+        const PlaybackReport report = playbackApiReport(p);
         uint8_t flags = 0;
-        if (p.isActive())
+        if (report.flags & PlaybackReport::Active)
             flags |= TimelineState::Active;
-        if (p.isPaused())
+        if (report.flags & PlaybackReport::Paused)
             flags |= TimelineState::Held;
-        if (p.isRunning())
+        if (report.flags & PlaybackReport::Running)
             flags |= TimelineState::Running;
-        if (p.isOnStage())
+        if (report.flags & PlaybackReport::OnStage)
             flags |= TimelineState::OnStage;
-        if (!p.isActive() && p.isStarted())
+        if (playbackApiReleased(report.flags))
             flags |= TimelineState::Released;
-        if (p.rate() != 0x10000)
+        if (report.flags & PlaybackReport::RateChanged)
             flags |= TimelineState::RateChanged;
         state.flags = flags;
-        state.position = p.reportedPosition() * 10;
+        state.position = report.position * 10;
         state.sourceBus = p.sourceBus();
         return true;
     });
@@ -615,44 +643,42 @@ bool PlaybackAPI::timelineState(uint32_t timelineId, TimelineState &state)
 
 bool PlaybackAPI::timelineActive(uint32_t timelineId)
 {
-    return playbackApiTimeline<bool>(timelineId, false, [](const TimelinePlayback &p) { return p.isActive(); });
+    return playbackApiTimelineFlags(timelineId, [](uint8_t f) { return (f & PlaybackReport::Active) != 0; });
 }
 
 bool PlaybackAPI::timelinePaused(uint32_t timelineId)
 {
-    return playbackApiTimeline<bool>(timelineId, false, [](const TimelinePlayback &p) { return p.isPaused(); });
+    return playbackApiTimelineFlags(timelineId, [](uint8_t f) { return (f & PlaybackReport::Paused) != 0; });
 }
 
 bool PlaybackAPI::timelineRunning(uint32_t timelineId)
 {
-    return playbackApiTimeline<bool>(timelineId, false, [](const TimelinePlayback &p) { return p.isRunning(); });
+    return playbackApiTimelineFlags(timelineId, [](uint8_t f) { return (f & PlaybackReport::Running) != 0; });
 }
 
 bool PlaybackAPI::timelineOnstage(uint32_t timelineId)
 {
-    return playbackApiTimeline<bool>(timelineId, false, [](const TimelinePlayback &p) { return p.isOnStage(); });
+    return playbackApiTimelineFlags(timelineId, [](uint8_t f) { return (f & PlaybackReport::OnStage) != 0; });
 }
 
 bool PlaybackAPI::timelineReleased(uint32_t timelineId)
 {
-    return playbackApiTimeline<bool>(timelineId, false,
-                                     [](const TimelinePlayback &p) { return !p.isActive() && p.isStarted(); });
+    return playbackApiTimelineFlags(timelineId, playbackApiReleased);
 }
 
 bool PlaybackAPI::sceneActive(uint32_t staticSceneId)
 {
-    return playbackApiScene<bool>(staticSceneId, false, [](const TimedPlayback &p) { return p.isActive(); });
+    return playbackApiSceneFlags(staticSceneId, [](uint8_t f) { return (f & PlaybackReport::Active) != 0; });
 }
 
 bool PlaybackAPI::sceneOnstage(uint32_t staticSceneId)
 {
-    return playbackApiScene<bool>(staticSceneId, false, [](const TimedPlayback &p) { return p.isOnStage(); });
+    return playbackApiSceneFlags(staticSceneId, [](uint8_t f) { return (f & PlaybackReport::OnStage) != 0; });
 }
 
 bool PlaybackAPI::sceneReleased(uint32_t staticSceneId)
 {
-    return playbackApiScene<bool>(staticSceneId, false,
-                                  [](const TimedPlayback &p) { return !p.isActive() && p.isStarted(); });
+    return playbackApiSceneFlags(staticSceneId, playbackApiReleased);
 }
 
 uint8_t PlaybackAPI::timelineSourceBus(uint32_t timelineId)
