@@ -1,6 +1,7 @@
 #include "lx_engine/playback/playback.h"
 
 #include "lx_engine/playback/output_driver.h"
+#include "lx_engine/playback/playback_api.h"
 
 #include "lx_engine/playback/playback_engine.h"
 #include "lx_engine/playback/playfix_element.h"
@@ -63,17 +64,19 @@ TimedPlayback::~TimedPlayback()
 
 PlaybackReport TimedPlayback::currentReport() const
 {
+    using PlaybackAPI::TimelineState;
     PlaybackReport r;
-    if (isActive())
-        r.flags |= PlaybackReport::Active;
+    const bool active = isActive();
+    if (active)
+        r.flags |= TimelineState::Active;
     if (isRunning())
-        r.flags |= PlaybackReport::Running;
+        r.flags |= TimelineState::Running;
     if (m_onStage)
-        r.flags |= PlaybackReport::OnStage;
-    if (m_started)
-        r.flags |= PlaybackReport::Started;
+        r.flags |= TimelineState::OnStage;
+    if (!active && m_started)
+        r.flags |= TimelineState::Released;
     if (m_rate != ONE)
-        r.flags |= PlaybackReport::RateChanged;
+        r.flags |= TimelineState::RateChanged;
     return r;
 }
 
@@ -711,7 +714,7 @@ PlaybackReport TimelinePlayback::currentReport() const
 {
     PlaybackReport r = TimedPlayback::currentReport();
     if (m_paused)
-        r.flags |= PlaybackReport::Paused;
+        r.flags |= PlaybackAPI::TimelineState::Held;
     r.position = reportedPosition();
     return r;
 }

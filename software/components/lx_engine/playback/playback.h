@@ -68,15 +68,7 @@ private:
 // word, so that a query never mixes two frames' state.
 struct PlaybackReport
 {
-    enum : uint8_t
-    {
-        Active = 0x01,
-        Paused = 0x02,
-        Running = 0x04,
-        OnStage = 0x08,
-        Started = 0x10,
-        RateChanged = 0x20
-    };
+    // The bits of PlaybackAPI::TimelineState.
     uint8_t flags = 0;
     // Hundredths.
     int32_t position = 0;

@@ -124,23 +124,20 @@ template <class R, class F> R playbackApiScene(uint32_t id, R none, F &&value)
 PlaybackReport playbackApiReport(const TimedPlayback &playback)
 {
     const PlaybackEngine &engine = PlaybackEngine::instance();
-    return engine.isRunning() && !engine.onEngineThread() ? playback.publishedReport() : playback.currentReport();
+    return engine.isRunning() && !engine.onEngineThread() ? playback.publishedReport()
+                                                          : playback.currentReport();
 }
 
-template <class F> bool playbackApiTimelineFlags(uint32_t id, F &&test)
+bool playbackApiTimelineFlag(uint32_t id, uint8_t flag)
 {
-    return playbackApiTimeline<bool>(id, false,
-                                     [&](const TimelinePlayback &p) { return test(playbackApiReport(p).flags); });
+    return playbackApiTimeline<bool>(
+        id, false, [&](const TimelinePlayback &p) { return (playbackApiReport(p).flags & flag) != 0; });
 }
 
-template <class F> bool playbackApiSceneFlags(uint32_t id, F &&test)
+bool playbackApiSceneFlag(uint32_t id, uint8_t flag)
 {
-    return playbackApiScene<bool>(id, false, [&](const TimedPlayback &p) { return test(playbackApiReport(p).flags); });
-}
-
-bool playbackApiReleased(uint8_t flags)
-{
-    return (flags & (PlaybackReport::Active | PlaybackReport::Started)) == PlaybackReport::Started;
+    return playbackApiScene<bool>(
+        id, false, [&](const TimedPlayback &p) { return (playbackApiReport(p).flags & flag) != 0; });
 }
 
 template <class F> void playbackApiEditTimeline(uint32_t id, F &&edit)
@@ -384,7 +381,8 @@ void PlaybackAPI::releaseScene(uint32_t staticSceneId, int32_t fade, int64_t tim
 bool PlaybackAPI::toggleScene(uint32_t staticSceneId, int64_t time, int32_t fade)
 {
     PlaybackCommand c = playbackApiRecord(PlaybackCommand::ToggleStaticScene, staticSceneId, time, fade);
-    return playbackApiToggle(c, [&](const PlaybackEngine &e) { return e.staticScenePlayback(staticSceneId); });
+    return playbackApiToggle(c,
+                             [&](const PlaybackEngine &e) { return e.staticScenePlayback(staticSceneId); });
 }
 
 void PlaybackAPI::releaseAll(int64_t time, int32_t fade, bool timelines, bool scenes)
@@ -610,9 +608,8 @@ void PlaybackAPI::onCommitFinished()
 
 int32_t PlaybackAPI::timelinePosition(uint32_t timelineId)
 {
-    return playbackApiTimeline<int32_t>(timelineId, 0, [](const TimelinePlayback &p) {
-        return playbackApiReport(p).position * 10;
-    });
+    return playbackApiTimeline<int32_t>(
+        timelineId, 0, [](const TimelinePlayback &p) { return playbackApiReport(p).position * 10; });
 }
 
 bool PlaybackAPI::timelineState(uint32_t timelineId, TimelineState &state)
@@ -621,20 +618,7 @@ bool PlaybackAPI::timelineState(uint32_t timelineId, TimelineState &state)
     return playbackApiTimeline<bool>(timelineId, false, [&](const TimelinePlayback &p) {
         // One report: the flags and the position come from the same frame.
         const PlaybackReport report = playbackApiReport(p);
-        uint8_t flags = 0;
-        if (report.flags & PlaybackReport::Active)
-            flags |= TimelineState::Active;
-        if (report.flags & PlaybackReport::Paused)
-            flags |= TimelineState::Held;
-        if (report.flags & PlaybackReport::Running)
-            flags |= TimelineState::Running;
-        if (report.flags & PlaybackReport::OnStage)
-            flags |= TimelineState::OnStage;
-        if (playbackApiReleased(report.flags))
-            flags |= TimelineState::Released;
-        if (report.flags & PlaybackReport::RateChanged)
-            flags |= TimelineState::RateChanged;
-        state.flags = flags;
+        state.flags = report.flags;
         state.position = report.position * 10;
         state.sourceBus = p.sourceBus();
         return true;
@@ -643,42 +627,42 @@ bool PlaybackAPI::timelineState(uint32_t timelineId, TimelineState &state)
 
 bool PlaybackAPI::timelineActive(uint32_t timelineId)
 {
-    return playbackApiTimelineFlags(timelineId, [](uint8_t f) { return (f & PlaybackReport::Active) != 0; });
+    return playbackApiTimelineFlag(timelineId, TimelineState::Active);
 }
 
 bool PlaybackAPI::timelinePaused(uint32_t timelineId)
 {
-    return playbackApiTimelineFlags(timelineId, [](uint8_t f) { return (f & PlaybackReport::Paused) != 0; });
+    return playbackApiTimelineFlag(timelineId, TimelineState::Held);
 }
 
 bool PlaybackAPI::timelineRunning(uint32_t timelineId)
 {
-    return playbackApiTimelineFlags(timelineId, [](uint8_t f) { return (f & PlaybackReport::Running) != 0; });
+    return playbackApiTimelineFlag(timelineId, TimelineState::Running);
 }
 
 bool PlaybackAPI::timelineOnstage(uint32_t timelineId)
 {
-    return playbackApiTimelineFlags(timelineId, [](uint8_t f) { return (f & PlaybackReport::OnStage) != 0; });
+    return playbackApiTimelineFlag(timelineId, TimelineState::OnStage);
 }
 
 bool PlaybackAPI::timelineReleased(uint32_t timelineId)
 {
-    return playbackApiTimelineFlags(timelineId, playbackApiReleased);
+    return playbackApiTimelineFlag(timelineId, TimelineState::Released);
 }
 
 bool PlaybackAPI::sceneActive(uint32_t staticSceneId)
 {
-    return playbackApiSceneFlags(staticSceneId, [](uint8_t f) { return (f & PlaybackReport::Active) != 0; });
+    return playbackApiSceneFlag(staticSceneId, TimelineState::Active);
 }
 
 bool PlaybackAPI::sceneOnstage(uint32_t staticSceneId)
 {
-    return playbackApiSceneFlags(staticSceneId, [](uint8_t f) { return (f & PlaybackReport::OnStage) != 0; });
+    return playbackApiSceneFlag(staticSceneId, TimelineState::OnStage);
 }
 
 bool PlaybackAPI::sceneReleased(uint32_t staticSceneId)
 {
-    return playbackApiSceneFlags(staticSceneId, playbackApiReleased);
+    return playbackApiSceneFlag(staticSceneId, TimelineState::Released);
 }
 
 uint8_t PlaybackAPI::timelineSourceBus(uint32_t timelineId)

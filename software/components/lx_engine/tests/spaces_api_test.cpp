@@ -280,9 +280,11 @@ TEST_F(SpacesApi, ThreadsSeeEachTimelineStateWhole)
     int torn = 0;
     int strayPositions = 0;
     int seenActive = 0;
-    for (int i = 0; i < 100000 && !done; ++i) {
+    int missing = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done && std::chrono::steady_clock::now() < deadline) {
         TimelineState state;
-        ASSERT_TRUE(PlaybackAPI::timelineState(3, state));
+        missing += !PlaybackAPI::timelineState(3, state);
         const bool active = state.flags & TimelineState::Active;
         seenActive += active;
         torn += active && (state.flags & TimelineState::Released);
@@ -297,6 +299,7 @@ TEST_F(SpacesApi, ThreadsSeeEachTimelineStateWhole)
     TimelineState live;
     ASSERT_TRUE(PlaybackAPI::timelineState(3, live));
 
+    EXPECT_EQ(missing, 0);
     EXPECT_EQ(torn, 0) << "active and released in one answer";
     EXPECT_EQ(strayPositions, 0) << "the position of another frame than the flags";
     EXPECT_GT(seenActive, 0);
