@@ -94,6 +94,8 @@ public:
     virtual void takeContent(Archive::ObjectPtr<StaticScene> /*scene*/) {}
     virtual void takeContent(const Timeline & /*timeline*/) {}
     virtual void dropElements() {}
+    // Engine thread, after every frame: what other threads' queries see.
+    virtual void publishReport() {}
 
 private:
     int32_t m_objectId;

@@ -1,6 +1,7 @@
 #include "lx_engine/playback/playback.h"
 
 #include "lx_engine/playback/output_driver.h"
+#include "lx_engine/playback/playback_api.h"
 
 #include "lx_engine/playback/playback_engine.h"
 #include "lx_engine/playback/playfix_element.h"
@@ -59,6 +60,32 @@ TimedPlayback::~TimedPlayback()
     // Elements that outlive this playback must not keep pointing at it or
     // at its video timers.
     playbackEngine().dropFromElements(this);
+}
+
+PlaybackReport TimedPlayback::currentReport() const
+{
+    using PlaybackAPI::TimelineState;
+    PlaybackReport r;
+    const bool active = isActive();
+    if (active)
+        r.flags |= TimelineState::Active;
+    if (isRunning())
+        r.flags |= TimelineState::Running;
+    if (m_onStage)
+        r.flags |= TimelineState::OnStage;
+    if (!active && m_started)
+        r.flags |= TimelineState::Released;
+    if (m_rate != ONE)
+        r.flags |= TimelineState::RateChanged;
+    return r;
+}
+
+void TimedPlayback::publishReport()
+{
+    const uint64_t word = currentReport().packed();
+    // Most playbacks stand still: leave their cache line clean.
+    if (m_publishedReport.load(std::memory_order_relaxed) != word)
+        m_publishedReport.store(word, std::memory_order_relaxed);
 }
 
 void TimedPlayback::report(uint32_t kind, int32_t value, int64_t time)
@@ -266,6 +293,8 @@ TimelinePlayback::TimelinePlayback(Archive::ObjectPtr<Cuelist> cuelist)
         if (const auto timeline = playbackObject<Timeline>(m_cuelist->objectId()))
             takeSettings(*timeline);
     }
+    // A playback placed while the engine runs reports its offset at once.
+    publishReport();
 }
 
 void TimelinePlayback::takeSettings(const Timeline &timeline)
@@ -679,6 +708,15 @@ int32_t TimelinePlayback::reportedPosition() const
         return m_duration + m_timeOffset;
     const int32_t p = m_loopPosition + m_timeOffset;
     return m_sourceBus == 1 ? ((p % DAY) + DAY) % DAY : p;
+}
+
+PlaybackReport TimelinePlayback::currentReport() const
+{
+    PlaybackReport r = TimedPlayback::currentReport();
+    if (m_paused)
+        r.flags |= PlaybackAPI::TimelineState::Held;
+    r.position = reportedPosition();
+    return r;
 }
 
 // ---------------------------------------------------------------------------

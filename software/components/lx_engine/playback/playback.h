@@ -17,6 +17,7 @@
 #include "tarnix_core/archive/object_ptr.h"
 #include "tarnix_core/util/bitvector.h"
 
+#include <atomic>
 #include <climits>
 #include <functional>
 #include <cstdint>
@@ -44,6 +45,37 @@ enum : uint32_t
     StaticSceneReleased = 32
 };
 }
+
+// A setting that another thread may change under the engine's data lock
+// while the engine thread reads it in its frame: one word, no ordering.
+template <class T> class RelaxedSetting
+{
+public:
+    RelaxedSetting(T value = T()) : m_value(value) {}
+    RelaxedSetting &operator=(T value)
+    {
+        m_value.store(value, std::memory_order_relaxed);
+        return *this;
+    }
+    operator T() const { return m_value.load(std::memory_order_relaxed); }
+
+private:
+    std::atomic<T> m_value;
+};
+
+// The state a playback reports to queries. While the engine thread runs,
+// other threads read the copy published at the end of the last frame: one
+// word, so that a query never mixes two frames' state.
+struct PlaybackReport
+{
+    // The bits of PlaybackAPI::TimelineState.
+    uint8_t flags = 0;
+    // Hundredths.
+    int32_t position = 0;
+
+    uint64_t packed() const { return uint64_t(flags) << 32 | uint32_t(position); }
+    static PlaybackReport unpacked(uint64_t word) { return {uint8_t(word >> 32), int32_t(uint32_t(word))}; }
+};
 
 class TimedPlayback : public PlaybackBase
 {
@@ -74,6 +106,7 @@ public:
     bool isActive() const override { return m_active; }
 
     void dropElements() override;
+    void publishReport() override;
     virtual void advance();
     virtual void release(int32_t position, int32_t elapsed, int32_t fadeTime, bool keepActive, int flag);
     virtual void activityChanged() {}
@@ -117,6 +150,13 @@ public:
     uint32_t startSerial() const { return m_startSerial; }
     const std::list<std::unique_ptr<PlaybackVideoTimer>> &videoTimers() const { return m_videoTimers; }
 
+    // The state now: on the engine thread, or while no engine thread runs.
+    virtual PlaybackReport currentReport() const;
+    PlaybackReport publishedReport() const
+    {
+        return PlaybackReport::unpacked(m_publishedReport.load(std::memory_order_relaxed));
+    }
+
 protected:
     struct LookBuild;
     void changeFixel(LookBuild &build, int32_t fixel);
@@ -132,11 +172,11 @@ protected:
     PlaybackVideoTimer *videoTimer(int32_t id, int32_t start, bool restart);
 
     int32_t m_defaultFade = 200;
-    uint16_t m_audioBand = 0;
-    uint16_t m_audioChannel = 2;
-    uint8_t m_audioPeak = 0;
-    uint8_t m_sourceBus = 0;
-    int32_t m_timeOffset = 0;
+    RelaxedSetting<uint16_t> m_audioBand = 0;
+    RelaxedSetting<uint16_t> m_audioChannel = 2;
+    RelaxedSetting<uint8_t> m_audioPeak = 0;
+    RelaxedSetting<uint8_t> m_sourceBus = 0;
+    RelaxedSetting<int32_t> m_timeOffset = 0;
     std::list<std::unique_ptr<PlaybackVideoTimer>> m_videoTimers;
     bool m_onStage = false;
     bool m_active = false;
@@ -152,6 +192,7 @@ protected:
     int32_t m_position = 0;
     int32_t m_videoTimeBase = 0;
     std::shared_ptr<const bitvector> m_fixelMask;
+    std::atomic<uint64_t> m_publishedReport{0};
 
     static uint32_t s_startSerial;
 };
@@ -201,6 +242,7 @@ public:
     // Where the DALI frames of cue events go (the live output).
     void setDaliSink(std::function<void(const DaliAddress &)> sink) { m_daliSink = std::move(sink); }
     int32_t reportedPosition() const;
+    PlaybackReport currentReport() const override;
 
     int32_t currentCue() const { return m_currentCue; }
     int32_t loopPosition() const { return m_loopPosition; }

@@ -70,14 +70,16 @@ bool playbackApiPostOrDirect(PlaybackCommand &command)
 }
 
 // True when performed here and the toggle started the playback; the
-// playback is read only on the direct path, where nothing else changes it.
-bool playbackApiToggle(PlaybackCommand &command, const PlaybackBase *playback)
+// playback (and its slot, which a project edit may refill) is read only on
+// the direct path, where nothing else changes it.
+template <class F> bool playbackApiToggle(PlaybackCommand &command, F &&findPlayback)
 {
     PlaybackEngine &engine = PlaybackEngine::instance();
     if (engine.isRunning() && !engine.onEngineThread()) {
         engine.postCommand(command, false);
         return false;
     }
+    const PlaybackBase *playback = findPlayback(engine);
     const bool starts = playback && !playback->isActive();
     engine.executeCommand(command);
     return starts;
@@ -115,6 +117,27 @@ template <class R, class F> R playbackApiScene(uint32_t id, R none, F &&value)
     std::lock_guard<std::mutex> lock(engine.dataMutex());
     const auto *playback = dynamic_cast<const TimedPlayback *>(engine.staticScenePlayback(id));
     return playback ? R(value(*playback)) : none;
+}
+
+// While the engine thread runs, another thread reads what the engine
+// published after its last frame; elsewhere the playback itself is current.
+PlaybackReport playbackApiReport(const TimedPlayback &playback)
+{
+    const PlaybackEngine &engine = PlaybackEngine::instance();
+    return engine.isRunning() && !engine.onEngineThread() ? playback.publishedReport()
+                                                          : playback.currentReport();
+}
+
+bool playbackApiTimelineFlag(uint32_t id, uint8_t flag)
+{
+    return playbackApiTimeline<bool>(
+        id, false, [&](const TimelinePlayback &p) { return (playbackApiReport(p).flags & flag) != 0; });
+}
+
+bool playbackApiSceneFlag(uint32_t id, uint8_t flag)
+{
+    return playbackApiScene<bool>(
+        id, false, [&](const TimedPlayback &p) { return (playbackApiReport(p).flags & flag) != 0; });
 }
 
 template <class F> void playbackApiEditTimeline(uint32_t id, F &&edit)
@@ -298,7 +321,7 @@ void PlaybackAPI::releaseTimeline(uint32_t timelineId, int32_t fade, int64_t tim
 bool PlaybackAPI::toggleTimeline(uint32_t timelineId, int32_t fade, int64_t time)
 {
     PlaybackCommand c = playbackApiRecord(PlaybackCommand::ToggleTimeline, timelineId, time, fade);
-    return playbackApiToggle(c, PlaybackEngine::instance().cuelistPlayback(timelineId));
+    return playbackApiToggle(c, [&](const PlaybackEngine &e) { return e.cuelistPlayback(timelineId); });
 }
 
 void PlaybackAPI::pauseTimeline(uint32_t timelineId, int64_t time)
@@ -358,7 +381,8 @@ void PlaybackAPI::releaseScene(uint32_t staticSceneId, int32_t fade, int64_t tim
 bool PlaybackAPI::toggleScene(uint32_t staticSceneId, int64_t time, int32_t fade)
 {
     PlaybackCommand c = playbackApiRecord(PlaybackCommand::ToggleStaticScene, staticSceneId, time, fade);
-    return playbackApiToggle(c, PlaybackEngine::instance().staticScenePlayback(staticSceneId));
+    return playbackApiToggle(c,
+                             [&](const PlaybackEngine &e) { return e.staticScenePlayback(staticSceneId); });
 }
 
 void PlaybackAPI::releaseAll(int64_t time, int32_t fade, bool timelines, bool scenes)
@@ -584,30 +608,18 @@ void PlaybackAPI::onCommitFinished()
 
 int32_t PlaybackAPI::timelinePosition(uint32_t timelineId)
 {
-    return playbackApiTimeline<int32_t>(timelineId, 0, [](const TimelinePlayback &p) {
-        return p.reportedPosition() * 10;
-    });
+    return playbackApiTimeline<int32_t>(
+        timelineId, 0, [](const TimelinePlayback &p) { return playbackApiReport(p).position * 10; });
 }
 
 bool PlaybackAPI::timelineState(uint32_t timelineId, TimelineState &state)
 {
     state.flags = 0;
     return playbackApiTimeline<bool>(timelineId, false, [&](const TimelinePlayback &p) {
-        uint8_t flags = 0;
-        if (p.isActive())
-            flags |= TimelineState::Active;
-        if (p.isPaused())
-            flags |= TimelineState::Held;
-        if (p.isRunning())
-            flags |= TimelineState::Running;
-        if (p.isOnStage())
-            flags |= TimelineState::OnStage;
-        if (!p.isActive() && p.isStarted())
-            flags |= TimelineState::Released;
-        if (p.rate() != 0x10000)
-            flags |= TimelineState::RateChanged;
-        state.flags = flags;
-        state.position = p.reportedPosition() * 10;
+        // One report: the flags and the position come from the same frame.
+        const PlaybackReport report = playbackApiReport(p);
+        state.flags = report.flags;
+        state.position = report.position * 10;
         state.sourceBus = p.sourceBus();
         return true;
     });
@@ -615,44 +627,42 @@ bool PlaybackAPI::timelineState(uint32_t timelineId, TimelineState &state)
 
 bool PlaybackAPI::timelineActive(uint32_t timelineId)
 {
-    return playbackApiTimeline<bool>(timelineId, false, [](const TimelinePlayback &p) { return p.isActive(); });
+    return playbackApiTimelineFlag(timelineId, TimelineState::Active);
 }
 
 bool PlaybackAPI::timelinePaused(uint32_t timelineId)
 {
-    return playbackApiTimeline<bool>(timelineId, false, [](const TimelinePlayback &p) { return p.isPaused(); });
+    return playbackApiTimelineFlag(timelineId, TimelineState::Held);
 }
 
 bool PlaybackAPI::timelineRunning(uint32_t timelineId)
 {
-    return playbackApiTimeline<bool>(timelineId, false, [](const TimelinePlayback &p) { return p.isRunning(); });
+    return playbackApiTimelineFlag(timelineId, TimelineState::Running);
 }
 
 bool PlaybackAPI::timelineOnstage(uint32_t timelineId)
 {
-    return playbackApiTimeline<bool>(timelineId, false, [](const TimelinePlayback &p) { return p.isOnStage(); });
+    return playbackApiTimelineFlag(timelineId, TimelineState::OnStage);
 }
 
 bool PlaybackAPI::timelineReleased(uint32_t timelineId)
 {
-    return playbackApiTimeline<bool>(timelineId, false,
-                                     [](const TimelinePlayback &p) { return !p.isActive() && p.isStarted(); });
+    return playbackApiTimelineFlag(timelineId, TimelineState::Released);
 }
 
 bool PlaybackAPI::sceneActive(uint32_t staticSceneId)
 {
-    return playbackApiScene<bool>(staticSceneId, false, [](const TimedPlayback &p) { return p.isActive(); });
+    return playbackApiSceneFlag(staticSceneId, TimelineState::Active);
 }
 
 bool PlaybackAPI::sceneOnstage(uint32_t staticSceneId)
 {
-    return playbackApiScene<bool>(staticSceneId, false, [](const TimedPlayback &p) { return p.isOnStage(); });
+    return playbackApiSceneFlag(staticSceneId, TimelineState::OnStage);
 }
 
 bool PlaybackAPI::sceneReleased(uint32_t staticSceneId)
 {
-    return playbackApiScene<bool>(staticSceneId, false,
-                                  [](const TimedPlayback &p) { return !p.isActive() && p.isStarted(); });
+    return playbackApiSceneFlag(staticSceneId, TimelineState::Released);
 }
 
 uint8_t PlaybackAPI::timelineSourceBus(uint32_t timelineId)

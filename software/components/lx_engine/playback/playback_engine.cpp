@@ -220,6 +220,8 @@ void PlaybackEngine::setPatchTable(std::unique_ptr<AbstractPatchTable> table)
 void PlaybackEngine::start()
 {
     TARNIX_TRAP(isRunning());
+    // Queries from other threads read the published state from now on.
+    publishReports();
     m_thread = std::make_unique<Tarnix::Thread>();
     m_stopRequested = false;
     m_threadRunning = true;
@@ -304,8 +306,17 @@ void PlaybackEngine::runCycle(uint64_t milliseconds)
     if (m_applyProjectChanges)
         m_applyProjectChanges();
     executeQueue();
+    publishReports();
     m_tagEngine->publishChanges();
     m_spaceEngine->postChanges();
+}
+
+void PlaybackEngine::publishReports()
+{
+    for (PlaybackBase *playback : m_activeCuelists)
+        playback->publishReport();
+    for (PlaybackBase *playback : m_activeStaticScenes)
+        playback->publishReport();
 }
 
 void PlaybackEngine::executeQueue()

@@ -306,6 +306,7 @@ private:
     void runCycle(uint64_t milliseconds);
     void stepFrame(uint64_t tick);
     void executeQueue();
+    void publishReports();
     void dropQueue();
     int64_t scaledTick(int32_t rate) const;
     void updateClock();

@@ -16,6 +16,7 @@
 #include <QObject>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -257,4 +258,52 @@ TEST_F(SpacesApi, ThreadsCallWhileTheEngineRuns)
     engine.stop();
     EXPECT_EQ(reads.load(), 600);
     EXPECT_EQ(PlaybackAPI::spaceState(2), (SpaceState{0, 1, false, false})) << "the last request ran last";
+}
+
+TEST_F(SpacesApi, ThreadsSeeEachTimelineStateWhole)
+{
+    using PlaybackAPI::TimelineState;
+    PlaybackEngine &engine = PlaybackEngine::instance();
+    engine.start();
+    ASSERT_TRUE(engine.isRunning());
+    std::atomic<bool> done{false};
+    std::thread requests([&] {
+        // An even count, one a frame: the timeline ends released.
+        for (int i = 0; i < 12; ++i) {
+            const int64_t now = PlaybackAPI::currentTime();
+            PlaybackAPI::toggleTimeline(3, 0, now);
+            PlaybackAPI::setTimelineRate(3, now, i % 4 < 2 ? 0x8000 : 0x10000);
+            std::this_thread::sleep_for(std::chrono::milliseconds(PlaybackEngine::FRAME_INTERVAL_MS + 10));
+        }
+        done = true;
+    });
+    int torn = 0;
+    int strayPositions = 0;
+    int seenActive = 0;
+    int missing = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done && std::chrono::steady_clock::now() < deadline) {
+        TimelineState state;
+        missing += !PlaybackAPI::timelineState(3, state);
+        const bool active = state.flags & TimelineState::Active;
+        seenActive += active;
+        torn += active && (state.flags & TimelineState::Released);
+        // Not playing, a timeline reports its time offset (0 here).
+        strayPositions += !active && state.position != 0;
+    }
+    requests.join();
+    PlaybackAPI::sync();
+    TimelineState published;
+    ASSERT_TRUE(PlaybackAPI::timelineState(3, published));
+    engine.stop();
+    TimelineState live;
+    ASSERT_TRUE(PlaybackAPI::timelineState(3, live));
+
+    EXPECT_EQ(missing, 0);
+    EXPECT_EQ(torn, 0) << "active and released in one answer";
+    EXPECT_EQ(strayPositions, 0) << "the position of another frame than the flags";
+    EXPECT_GT(seenActive, 0);
+    EXPECT_EQ(published.flags & (TimelineState::Active | TimelineState::Released), TimelineState::Released);
+    EXPECT_EQ(published.flags, live.flags) << "after sync the other threads see the last frame";
+    EXPECT_EQ(published.position, live.position);
 }
