@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 class InStream;
 class OutStream;
@@ -28,6 +30,14 @@ public:
     virtual ~ObjectBase();
     // A new heap copy; the base has none.
     virtual ObjectBase *clone() const;
+
+    // Every edit clones an object and every commit frees the versions it
+    // replaced, by thousands at a time: small objects come from the thread's
+    // block caches rather than the general allocator.
+    static void *operator new(std::size_t size);
+    static void operator delete(void *block, std::size_t size) noexcept;
+    static void *operator new(std::size_t size, std::align_val_t alignment);
+    static void operator delete(void *block, std::size_t size, std::align_val_t alignment) noexcept;
 
     ObjectId objectId() const { return m_objectId; }
     void setObjectId(ObjectId id) { m_objectId = id; }

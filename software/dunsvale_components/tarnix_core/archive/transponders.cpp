@@ -3,6 +3,7 @@
 #include "tarnix_core/archive/database.h"
 
 #include <mutex>
+#include <typeinfo>
 
 namespace Archive {
 
@@ -54,7 +55,11 @@ ObjectTransponder::~ObjectTransponder()
 
 void ObjectTransponder::deliver(const Transponder::Signal &signal)
 {
-    const auto *change = dynamic_cast<const ObjectChangeSignal *>(&signal);
+    // The type compare is the common case's cheap path: a commit reaches
+    // thousands of receivers.
+    const auto *change = typeid(signal) == typeid(ObjectChangeSignal)
+                             ? static_cast<const ObjectChangeSignal *>(&signal)
+                             : dynamic_cast<const ObjectChangeSignal *>(&signal);
     if (!change || change->objectId != m_objectId)
         return;
     emit objectChanged(*change);

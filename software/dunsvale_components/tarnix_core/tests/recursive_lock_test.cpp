@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -211,6 +212,39 @@ TEST(TransponderSet, KeyedBroadcastReachesOnlyItsKeyEvenWhenOneThrows)
     EXPECT_TRUE(log.empty());
     set.broadcast(NamedSignal());
     EXPECT_EQ(log, (std::vector<Recorder *>{&r[0], &r[3], &r[4]}));
+}
+
+TEST(TransponderSet, KeyedReceiversAddingMembersDuringABroadcast)
+{
+    // A receiver adds members under its own key and under enough other keys
+    // to rebuild the index: the broadcast still reaches exactly the members
+    // it began with, and later broadcasts reach the new ones.
+    std::vector<Recorder *> log;
+    TransponderSet set;
+    std::vector<std::unique_ptr<Recorder>> added;
+    Recorder r[2] = {log, log};
+    set.add(&r[0], 5);
+    set.add(&r[1], 5);
+    std::vector<Recorder *> before{&r[0], &r[1]};
+    std::sort(before.begin(), before.end());
+    before.front()->onDeliver = [&](Recorder *self) {
+        for (uint32_t key = 100; key < 1100; ++key) {
+            added.push_back(std::make_unique<Recorder>(log));
+            set.add(added.back().get(), key);
+        }
+        added.push_back(std::make_unique<Recorder>(log));
+        set.add(added.back().get(), 5);
+        self->onDeliver = nullptr;
+    };
+    set.broadcast(5, NamedSignal());
+    EXPECT_EQ(log, before);
+
+    log.clear();
+    set.broadcast(5, NamedSignal());
+    EXPECT_EQ(log.size(), 3u);
+    log.clear();
+    set.broadcast(1099, NamedSignal());
+    EXPECT_EQ(log, (std::vector<Recorder *>{added[999].get()}));
 }
 
 TEST(TransponderSet, OtherThreadsWaitForABroadcast)

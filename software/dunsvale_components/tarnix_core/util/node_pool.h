@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <utility>
 
 namespace Tarnix {
 
@@ -32,8 +33,8 @@ public:
             ::operator delete(block);
             return;
         }
-        static thread_local Cleaner cleaner;
-        (void)cleaner;
+        if (!cache.cleanerSet)
+            setCleaner(cache);
         auto *free = static_cast<Free *>(block);
         free->next = cache.head;
         cache.head = free;
@@ -53,6 +54,7 @@ private:
         Free *head;
         std::size_t count;
         bool dead;
+        bool cleanerSet;
     };
 
     struct Cleaner
@@ -69,9 +71,18 @@ private:
         }
     };
 
+    // Once per thread: a thread-local with a destructor costs a check on
+    // every use, so the hot path does not touch it.
+    [[gnu::noinline]] static void setCleaner(Cache &cache) noexcept
+    {
+        static thread_local Cleaner cleaner;
+        (void)cleaner;
+        cache.cleanerSet = true;
+    }
+
     static Cache &data()
     {
-        static thread_local Cache cache{nullptr, 0, false};
+        static thread_local Cache cache{nullptr, 0, false, false};
         return cache;
     }
 };
@@ -104,6 +115,74 @@ public:
 
     template <class U> bool operator==(const NodeAllocator<U> &) const noexcept { return true; }
     template <class U> bool operator!=(const NodeAllocator<U> &) const noexcept { return false; }
+};
+
+// Blocks of any size up to MaxBytes from the calling thread's caches, one per
+// multiple of 16 bytes, each holding at most about CacheBytes; larger blocks
+// go to the general allocator. A block may be given back on any thread, with
+// the size it was taken with. Under AddressSanitizer every block goes to the
+// general allocator, so that a use after free is still caught.
+class SmallBlocks
+{
+public:
+    static constexpr std::size_t Step = 16;
+    static constexpr std::size_t MaxBytes = 512;
+    static constexpr std::size_t CacheBytes = 256 * 1024;
+
+    static void *take(std::size_t size)
+    {
+        if (!cached(size))
+            return ::operator new(size);
+        return table().take[classOf(size)]();
+    }
+
+    static void give(void *block, std::size_t size) noexcept
+    {
+        if (!block)
+            return;
+        if (!cached(size)) {
+            ::operator delete(block);
+            return;
+        }
+        table().give[classOf(size)](block);
+    }
+
+private:
+    static constexpr std::size_t Classes = MaxBytes / Step;
+
+    static bool cached(std::size_t size)
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        (void)size;
+        return false;
+#else
+        return size != 0 && size <= MaxBytes;
+#endif
+    }
+    static std::size_t classOf(std::size_t size)
+    {
+        return (size - 1) / Step;
+    }
+
+    struct Table
+    {
+        void *(*take[Classes])();
+        void (*give[Classes])(void *) noexcept;
+    };
+
+    template <std::size_t Class>
+    using CacheOf = NodeCache<(Class + 1) * Step, CacheBytes / ((Class + 1) * Step)>;
+
+    template <std::size_t... Class> static constexpr Table makeTable(std::index_sequence<Class...>)
+    {
+        return Table{{&CacheOf<Class>::take...}, {&CacheOf<Class>::give...}};
+    }
+
+    static const Table &table()
+    {
+        static constexpr Table cachesBySize = makeTable(std::make_index_sequence<Classes>());
+        return cachesBySize;
+    }
 };
 
 } // namespace Tarnix

@@ -1,6 +1,8 @@
 #include "tarnix_core/util/transponder_set.h"
 
+#include <algorithm>
 #include <exception>
+#include <functional>
 
 Transponder::~Transponder()
 {
@@ -43,15 +45,24 @@ void TransponderSet::add(Transponder *transponder, uint32_t key)
     transponder->m_set = this;
     transponder->m_keyed = true;
     transponder->m_key = key;
-    m_keyed.emplace(key, transponder);
+    std::vector<Transponder *> &members = m_keyed[key];
+    members.insert(std::lower_bound(members.begin(), members.end(), transponder, std::less<Transponder *>()),
+                   transponder);
 }
 
 void TransponderSet::erase(Transponder *transponder)
 {
     if (m_members.erase(transponder) == 0)
         return;
-    if (transponder->m_keyed)
-        m_keyed.erase({transponder->m_key, transponder});
+    if (transponder->m_keyed) {
+        const Keyed::iterator found = m_keyed.find(transponder->m_key);
+        if (found != m_keyed.end()) {
+            std::vector<Transponder *> &members = found->second;
+            members.erase(std::remove(members.begin(), members.end(), transponder), members.end());
+            if (members.empty())
+                m_keyed.erase(found);
+        }
+    }
     transponder->m_keyed = false;
 }
 
@@ -88,15 +99,24 @@ void TransponderSet::broadcast(const Transponder::Signal &signal)
 void TransponderSet::broadcast(uint32_t key, const Transponder::Signal &signal)
 {
     Tarnix::RecursiveLock::Guard guard(m_lock);
-    deliverKeyed(m_keyed.lower_bound({key, nullptr}), key, signal);
+    const Keyed::const_iterator members = m_keyed.find(key);
+    if (members != m_keyed.end())
+        deliverKeyed(members->second, signal);
 }
 
-void TransponderSet::deliverKeyed(Keyed::iterator it, uint32_t key, const Transponder::Signal &signal)
+void TransponderSet::deliverKeyed(const std::vector<Transponder *> &members,
+                                  const Transponder::Signal &signal)
 {
+    // A receiver may remove itself or add members, which changes or moves
+    // the list: a lone member is read before it is reached, several are
+    // copied first.
+    if (members.size() == 1) {
+        members.front()->deliver(signal);
+        return;
+    }
+    const std::vector<Transponder *> reached(members);
     std::exception_ptr first;
-    while (it != m_keyed.end() && it->first == key) {
-        Transponder *member = it->second;
-        ++it;
+    for (Transponder *member : reached) {
         try {
             member->deliver(signal);
         } catch (...) {

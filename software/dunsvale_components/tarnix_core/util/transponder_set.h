@@ -1,11 +1,14 @@
 #pragma once
 
+#include "tarnix_core/util/flat_map.h"
 #include "tarnix_core/util/recursive_lock.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <set>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 class TransponderSet;
 
@@ -59,15 +62,15 @@ public:
     void broadcast(uint32_t key, const Transponder::Signal &signal);
     // Whether any member was added under a key; callers hold lock().
     bool hasKeyedMembers() const { return !m_keyed.empty(); }
-    // The same, making the signal only when the key has members.
+    // The same, making the signal only when the key has members; callers
+    // hold lock() across their run of keys.
     template <class MakeSignal> void broadcastMade(uint32_t key, MakeSignal &&make)
     {
-        Tarnix::RecursiveLock::Guard guard(m_lock);
-        const Keyed::iterator first = m_keyed.lower_bound({key, nullptr});
-        if (first == m_keyed.end() || first->first != key)
+        const Keyed::const_iterator members = m_keyed.find(key);
+        if (members == m_keyed.end())
             return;
         const auto signal = make();
-        deliverKeyed(first, key, signal);
+        deliverKeyed(members->second, signal);
     }
     bool contains(Transponder *transponder);
     std::size_t size();
@@ -77,12 +80,14 @@ public:
 
 private:
     friend class Transponder;
-    using Keyed = std::set<std::pair<uint32_t, Transponder *>>;
+    // A delivery looks up every changed object: hashed, it costs the same
+    // however many members other keys have.
+    using Keyed = std::unordered_map<uint32_t, std::vector<Transponder *>, Tarnix::IdHash>;
     void erase(Transponder *transponder);
-    void deliverKeyed(Keyed::iterator it, uint32_t key, const Transponder::Signal &signal);
+    void deliverKeyed(const std::vector<Transponder *> &members, const Transponder::Signal &signal);
 
     Tarnix::RecursiveLock m_lock;
     std::set<Transponder *> m_members;
-    // Keyed members again, in key order and by address within a key.
+    // Keyed members again, by key and in address order within a key.
     Keyed m_keyed;
 };
