@@ -192,46 +192,30 @@ int ioMDigitalOutputState(lua_State *state)
 int ioMDigitalOutputSetState(lua_State *state)
 {
     auto *output = IoMObjects::self<IoMDigitalOutput>(state, 1, IOM_DIGITAL_OUTPUT_CLASS);
-    output->service->setDigitalOutputState(output->resource, lua_toboolean(state, 3));
+    output->service->setDigitalOutputState(output->resource, lua_toboolean(state, 2));
     return 0;
 }
 
-IoMLuaHandler *ioMAnalogInputHandlers(IoMCounted *object)
-{
-    return &static_cast<IoMAnalogInput *>(object)->levelChanged;
-}
-IoMLuaHandler *ioMDigitalInputHandlers(IoMCounted *object)
-{
-    return static_cast<IoMDigitalInput *>(object)->handlers;
-}
-
-const IoMMember IOM_ANALOG_INPUT_MEMBERS[] = {
-    {"bind", nullptr, nullptr, &ioMAnalogInputBind, -1},
-    {"close", nullptr, nullptr, &ioMAnalogInputClose, -1},
-    {"level", &ioMAnalogInputLevel, nullptr, nullptr, -1},
-    {"level_changed_handler", nullptr, nullptr, nullptr, 0},
-};
-const IoMMember IOM_DIGITAL_INPUT_MEMBERS[] = {
-    {"bind", nullptr, nullptr, &ioMDigitalInputBind, -1},
-    {"close", nullptr, nullptr, &ioMDigitalInputClose, -1},
-    {"state", &ioMDigitalInputQuery<false>, nullptr, nullptr, -1},
-    {"held", &ioMDigitalInputQuery<true>, nullptr, nullptr, -1},
-    {"state_changed_handler", nullptr, nullptr, nullptr, IoMDigitalInput::STATE_CHANGED},
-    {"held_handler", nullptr, nullptr, nullptr, IoMDigitalInput::HELD},
-    {"repeat_handler", nullptr, nullptr, nullptr, IoMDigitalInput::REPEAT},
-};
-const IoMMember IOM_DIGITAL_OUTPUT_MEMBERS[] = {
-    {"bind", nullptr, nullptr, &ioMDigitalOutputBind, -1},
-    {"close", nullptr, nullptr, &ioMDigitalOutputClose, -1},
-    {"state", &ioMDigitalOutputState, &ioMDigitalOutputSetState, nullptr, -1},
-};
-
-const IoMClass IOM_ANALOG_INPUT_CLASS{"IoM.AnalogInput", "AnalogInput", IOM_ANALOG_INPUT_MEMBERS,
-                                      std::size(IOM_ANALOG_INPUT_MEMBERS), &ioMAnalogInputHandlers};
-const IoMClass IOM_DIGITAL_INPUT_CLASS{"IoM.DigitalInput", "DigitalInput", IOM_DIGITAL_INPUT_MEMBERS,
-                                       std::size(IOM_DIGITAL_INPUT_MEMBERS), &ioMDigitalInputHandlers};
-const IoMClass IOM_DIGITAL_OUTPUT_CLASS{"IoM.DigitalOutput", "DigitalOutput", IOM_DIGITAL_OUTPUT_MEMBERS,
-                                        std::size(IOM_DIGITAL_OUTPUT_MEMBERS), nullptr};
+const IoMClass IOM_ANALOG_INPUT_CLASS{"IoM.AnalogInput",
+                                      "AnalogInput",
+                                      {{"bind", &ioMAnalogInputBind},
+                                       {"close", &ioMAnalogInputClose},
+                                       {"level", nullptr, &ioMAnalogInputLevel},
+                                       ioMHandlerMember("level_changed_handler", 0)}};
+const IoMClass IOM_DIGITAL_INPUT_CLASS{"IoM.DigitalInput",
+                                       "DigitalInput",
+                                       {{"bind", &ioMDigitalInputBind},
+                                        {"close", &ioMDigitalInputClose},
+                                        {"state", nullptr, &ioMDigitalInputQuery<false>},
+                                        {"held", nullptr, &ioMDigitalInputQuery<true>},
+                                        ioMHandlerMember("state_changed_handler", IoMDigitalInput::STATE_CHANGED),
+                                        ioMHandlerMember("held_handler", IoMDigitalInput::HELD),
+                                        ioMHandlerMember("repeat_handler", IoMDigitalInput::REPEAT)}};
+const IoMClass IOM_DIGITAL_OUTPUT_CLASS{"IoM.DigitalOutput",
+                                        "DigitalOutput",
+                                        {{"bind", &ioMDigitalOutputBind},
+                                         {"close", &ioMDigitalOutputClose},
+                                         {"state", nullptr, &ioMDigitalOutputState, &ioMDigitalOutputSetState}}};
 
 template <class T> int ioMGpioNew(lua_State *state);
 template <> int ioMGpioNew<IoMAnalogInput>(lua_State *state)
@@ -258,8 +242,7 @@ template <> int ioMGpioNew<IoMDigitalOutput>(lua_State *state)
 
 template <class T> void ioMGpioRegister(lua_State *state, int table, const char *name, const IoMClass &objects)
 {
-    static const luaL_Reg functions[] = {{"new", &ioMGpioNew<T>}, {nullptr, nullptr}};
-    IoMObjects::setClassTable(state, table, name, nullptr, 0, functions, &objects);
+    IoMObjects::setClassTable(state, table, name, {}, {{"new", &ioMGpioNew<T>}}, &objects);
 }
 
 template <class Map, class R> bool ioMGpioUnbind(Map &map, const R &resource, const void *owner)
@@ -325,7 +308,7 @@ const SerialResource *serial(lua_State *state, int index)
 
 void registerInterface(lua_State *state, int table, const char *name, const SoftwareVersion &)
 {
-    IoMObjects::setClassTable(state, table, name, nullptr, 0, nullptr, nullptr);
+    IoMObjects::setClassTable(state, table, name, {}, {}, nullptr);
     for (int kind = 0; kind < IOM_RESOURCE_KINDS; ++kind) {
         if (std::strcmp(IOM_RESOURCE_NAMES[kind], name) == 0) {
             ioMResourceMetatable(state, IoMResourceKind(kind));

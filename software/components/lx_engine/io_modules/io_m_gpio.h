@@ -93,6 +93,7 @@ class IoMAnalogInput : public IoMCounted
 public:
     IoMAnalogInput(IoMGpioService *service, lua_State *state);
     ~IoMAnalogInput() override;
+    IoMLuaHandler *luaHandlers() override { return &levelChanged; }
 
     IoMGpioService *service;
     AnalogInputResource resource;
@@ -112,6 +113,7 @@ public:
 
     IoMDigitalInput(IoMGpioService *service, lua_State *state);
     ~IoMDigitalInput() override;
+    IoMLuaHandler *luaHandlers() override { return handlers; }
 
     IoMGpioService *service;
     DigitalInputResource resource;

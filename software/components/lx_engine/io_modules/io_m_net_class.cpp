@@ -51,7 +51,8 @@ int ioMNetIndex(lua_State *state)
     return 1;
 }
 
-// upvalues: setters, fallback __newindex (or nil), shown class name.
+// upvalues: setters, fallback __newindex (or nil), shown class name,
+// methods, getters.
 int ioMNetNewIndex(lua_State *state)
 {
     lua_settop(state, 3);
@@ -71,7 +72,44 @@ int ioMNetNewIndex(lua_State *state)
         return 0;
     }
     const char *key = lua_type(state, 2) == LUA_TSTRING ? lua_tostring(state, 2) : "?";
-    return luaL_error(state, "no writable member '%s' of %s", key, lua_tostring(state, lua_upvalueindex(3)));
+    const char *shownName = lua_tostring(state, lua_upvalueindex(3));
+    lua_pushvalue(state, 2);
+    const bool known = lua_rawget(state, lua_upvalueindex(4)) != LUA_TNIL;
+    lua_pushvalue(state, 2);
+    if (known || lua_rawget(state, lua_upvalueindex(5)) != LUA_TNIL)
+        return luaL_error(state, "'%s' of %s is read-only", key, shownName);
+    return luaL_error(state, "no writable member '%s' of %s", key, shownName);
+}
+
+// Handler members; upvalues: the slot, the shown class name.
+IoMLuaHandler &ioMNetHandlerSlot(lua_State *state)
+{
+    auto *box = static_cast<IoMNetCounted **>(lua_touserdata(state, 1));
+    if (!box || !*box)
+        luaL_error(state, "bad argument #1: %s expected", lua_tostring(state, lua_upvalueindex(2)));
+    return (*box)->luaHandlers()[lua_tointeger(state, lua_upvalueindex(1))];
+}
+
+int ioMNetHandlerGet(lua_State *state)
+{
+    ioMNetHandlerSlot(state).push();
+    return 1;
+}
+
+int ioMNetHandlerSet(lua_State *state)
+{
+    IoMLuaHandler &slot = ioMNetHandlerSlot(state);
+    lua_settop(state, 2);
+    slot = IoMLuaHandler::fromTop(state);
+    return 0;
+}
+
+int ioMNetToString(lua_State *state)
+{
+    lua_getmetatable(state, 1);
+    lua_getfield(state, -1, "__metatable");
+    lua_pushfstring(state, "%s: %p", lua_tostring(state, -1), lua_touserdata(state, 1));
+    return 1;
 }
 
 int ioMNetCountedGc(lua_State *state)
@@ -112,11 +150,14 @@ void IoMNetCounted::release(IoMNetCounted *object)
         delete object;
 }
 
-namespace IoMNetClass {
-
-} // namespace IoMNetClass
-
 namespace {
+
+void ioMNetPushCountedBox(lua_State *state, IoMNetCounted *object)
+{
+    auto *box = static_cast<IoMNetCountedBox *>(lua_newuserdata(state, sizeof(IoMNetCountedBox)));
+    box->object = object;
+    IoMNetCounted::retain(object);
+}
 
 enum class IoMNetKind
 {
@@ -125,39 +166,54 @@ enum class IoMNetKind
     Value
 };
 
+void ioMNetSetAccessor(lua_State *state, int table, const IoMNetMember &member, lua_CFunction function,
+                       lua_CFunction handlerAccessor, const char *shownName)
+{
+    if (member.handler >= 0) {
+        lua_pushinteger(state, member.handler);
+        lua_pushstring(state, shownName);
+        lua_pushcclosure(state, handlerAccessor, 2);
+    } else if (function) {
+        lua_pushcfunction(state, function);
+    } else {
+        return;
+    }
+    lua_setfield(state, table, member.name);
+}
+
 bool ioMNetBuildMetatable(lua_State *state, const char *metatable, const char *shownName,
-                          const std::vector<IoMNetMember> &members, IoMNetKind kind)
+                          const std::vector<IoMNetMember> &members, IoMNetKind kind,
+                          const std::vector<IoMNetStatic> &metamethods = {})
 {
     if (!luaL_newmetatable(state, metatable))
         return false;
-    const bool stream = kind == IoMNetKind::Stream;
-    luaL_checkstack(state, 8, "class metatable");
+    luaL_checkstack(state, 12, "class metatable");
     const int meta = lua_gettop(state);
-    lua_newtable(state); // methods
-    lua_newtable(state); // getters
-    lua_newtable(state); // setters
+    const int methods = meta + 1, getters = meta + 2, setters = meta + 3;
+    lua_newtable(state);
+    lua_newtable(state);
+    lua_newtable(state);
     for (const IoMNetMember &member : members) {
         if (member.method) {
             lua_pushcfunction(state, member.method);
-            lua_setfield(state, meta + 1, member.name);
+            lua_setfield(state, methods, member.name);
             if (member.withAsync) {
                 const QByteArray async = QByteArray(member.name) + "_async";
                 lua_pushcfunction(state, member.method);
                 lua_pushstring(state, (async + " callback").constData());
                 lua_pushcclosure(state, &ioMNetAsync, 2);
-                lua_setfield(state, meta + 1, async.constData());
+                lua_setfield(state, methods, async.constData());
             }
         }
-        if (member.get) {
-            lua_pushcfunction(state, member.get);
-            lua_setfield(state, meta + 2, member.name);
-        }
-        if (member.set) {
-            lua_pushcfunction(state, member.set);
-            lua_setfield(state, meta + 3, member.name);
-        }
+        ioMNetSetAccessor(state, getters, member, member.get, &ioMNetHandlerGet, shownName);
+        ioMNetSetAccessor(state, setters, member, member.set, &ioMNetHandlerSet, shownName);
     }
-    if (stream) {
+    // __index: methods, getters, fallback; __newindex: setters, fallback,
+    // shown name, methods, getters.
+    lua_pushvalue(state, methods);
+    lua_pushvalue(state, getters);
+    const int fallbackIndex = meta + 6;
+    if (kind == IoMNetKind::Stream) {
         IoMStream::pushMetatable(state, false);
         lua_getfield(state, -1, "__gc");
         lua_setfield(state, meta, "__gc");
@@ -174,17 +230,22 @@ bool ioMNetBuildMetatable(lua_State *state, const char *metatable, const char *s
         lua_pushnil(state);
         lua_pushnil(state);
     }
-    // stack: meta, methods, getters, setters, fallback index, fallback newindex
-    lua_pushvalue(state, meta + 3);
+    lua_pushvalue(state, setters);
     lua_insert(state, -2);
     lua_pushstring(state, shownName);
-    lua_pushcclosure(state, &ioMNetNewIndex, 3);
+    lua_pushvalue(state, methods);
+    lua_pushvalue(state, getters);
+    lua_pushcclosure(state, &ioMNetNewIndex, 5);
     lua_setfield(state, meta, "__newindex");
-    lua_remove(state, meta + 3);
+    lua_settop(state, fallbackIndex);
     lua_pushcclosure(state, &ioMNetIndex, 3);
     lua_setfield(state, meta, "__index");
     lua_pushstring(state, shownName);
     lua_setfield(state, meta, "__metatable");
+    for (const IoMNetStatic &method : metamethods) {
+        lua_pushcfunction(state, method.function);
+        lua_setfield(state, meta, method.name);
+    }
     lua_settop(state, meta);
     return true;
 }
@@ -199,23 +260,29 @@ void pushMetatable(lua_State *state, const char *metatable, const char *shownNam
     ioMNetBuildMetatable(state, metatable, shownName, members, stream ? IoMNetKind::Stream : IoMNetKind::Counted);
 }
 
+void pushMetatable(lua_State *state, const IoMClass &type)
+{
+    ioMNetBuildMetatable(state, type.metatable, type.shownName, type.members, IoMNetKind::Counted,
+                         {{"__tostring", &ioMNetToString}});
+}
+
 void pushValueMetatable(lua_State *state, const char *metatable, const char *shownName,
                         const std::vector<IoMNetMember> &members, const std::vector<IoMNetStatic> &metamethods)
 {
-    if (!ioMNetBuildMetatable(state, metatable, shownName, members, IoMNetKind::Value))
-        return;
-    for (const IoMNetStatic &method : metamethods) {
-        lua_pushcfunction(state, method.function);
-        lua_setfield(state, -2, method.name);
-    }
+    ioMNetBuildMetatable(state, metatable, shownName, members, IoMNetKind::Value, metamethods);
 }
 
 void pushCounted(lua_State *state, IoMNetCounted *object, void (*metatable)(lua_State *))
 {
-    auto *box = static_cast<IoMNetCountedBox *>(lua_newuserdata(state, sizeof(IoMNetCountedBox)));
-    box->object = object;
-    IoMNetCounted::retain(object);
+    ioMNetPushCountedBox(state, object);
     metatable(state);
+    lua_setmetatable(state, -2);
+}
+
+void pushCounted(lua_State *state, IoMNetCounted *object, const IoMClass &type)
+{
+    ioMNetPushCountedBox(state, object);
+    pushMetatable(state, type);
     lua_setmetatable(state, -2);
 }
 

@@ -21,8 +21,10 @@ extern "C" {
 
 class IoMStream;
 
-// One member of an object class: a method (optionally with its _async form)
-// or a property with a getter and an optional setter.
+// One member of an object class: a method (optionally with its _async form),
+// a property with a getter (self at 1) and an optional setter (self at 1,
+// value at 2), or, with handler >= 0, a handler property over that slot of
+// the counted object's luaHandlers().
 struct IoMNetMember
 {
     const char *name;
@@ -30,7 +32,13 @@ struct IoMNetMember
     lua_CFunction get = nullptr;
     lua_CFunction set = nullptr;
     bool withAsync = false;
+    int handler = -1;
 };
+
+constexpr IoMNetMember ioMHandlerMember(const char *name, int slot)
+{
+    return {name, nullptr, nullptr, nullptr, false, slot};
+}
 
 struct IoMNetStatic
 {
@@ -44,12 +52,23 @@ class IoMNetCounted
 {
 public:
     virtual ~IoMNetCounted() = default;
+    // The slots of the object's handler members; none by default.
+    virtual IoMLuaHandler *luaHandlers() { return nullptr; }
     static void retain(IoMNetCounted *object);
     static void release(IoMNetCounted *object);
     int referenceCount() const { return m_count; }
 
 private:
     int m_count = 0;
+};
+
+// A counted class described by data alone: its metatable needs no function
+// of its own, and its objects show as "<shownName>: <address>".
+struct IoMClass
+{
+    const char *metatable; // the registry name of the objects' metatable
+    const char *shownName; // the class as module code knows it
+    std::vector<IoMNetMember> members;
 };
 
 namespace IoMNetClass {
@@ -59,6 +78,7 @@ namespace IoMNetClass {
 // released through IoMNetCounted.
 void pushMetatable(lua_State *state, const char *metatable, const char *shownName,
                    const std::vector<IoMNetMember> &members, bool stream);
+void pushMetatable(lua_State *state, const IoMClass &type);
 
 // The metatable of a class whose objects Lua holds by value (no __gc);
 // metamethods such as __tostring, __eq and __lt are set as given.
@@ -68,6 +88,7 @@ void pushValueMetatable(lua_State *state, const char *metatable, const char *sho
 // Pushes a counted object, or a stream, under the metatable that
 // pushMetatable leaves on the stack.
 void pushCounted(lua_State *state, IoMNetCounted *object, void (*metatable)(lua_State *));
+void pushCounted(lua_State *state, IoMNetCounted *object, const IoMClass &type);
 void pushStream(lua_State *state, IoMStream *stream, void (*metatable)(lua_State *));
 
 // The object at index when its metatable is one of names; raises a Lua

@@ -9,11 +9,10 @@
 #include "lx_engine/io_modules/io_m_net_class.h"
 #include "lx_engine/io_modules/io_m_runtime.h"
 
-#include <cstddef>
 #include <utility>
+#include <vector>
 
 struct lua_State;
-struct luaL_Reg;
 struct IoMFacilities;
 
 // The one count of objects that Lua shares with the program.
@@ -53,28 +52,6 @@ private:
     T *m_object = nullptr;
 };
 
-// One member of a Lua class. get reads a property (self at 1); set writes one
-// (self at 1, value at 3); call is a method. handler >= 0 makes the member a
-// handler property over that slot of the object's handlers.
-struct IoMMember
-{
-    const char *name;
-    int (*get)(lua_State *);
-    int (*set)(lua_State *);
-    int (*call)(lua_State *);
-    int handler;
-};
-
-struct IoMClass
-{
-    const char *metatable; // the registry name of the objects' metatable
-    const char *shownName; // the class as module code knows it
-    const IoMMember *members;
-    size_t memberCount;
-    // The handler slots of an object, for handler members.
-    IoMLuaHandler *(*handlers)(IoMCounted *object);
-};
-
 namespace IoMObjects {
 
 // Pushes a Lua value holding one more count on the object.
@@ -94,8 +71,8 @@ void callWithSelf(IoMCounted *object, const IoMClass &type, const IoMLuaHandler 
 // A class table with its constants and static functions (new, ...); the
 // objects' metatable is made with it, outside module code, where a refused
 // allocation could leave it half built.
-void setClassTable(lua_State *state, int table, const char *name, const IoMClassConstant *constants,
-                   size_t constantCount, const luaL_Reg *functions, const IoMClass *objects);
+void setClassTable(lua_State *state, int table, const char *name, const std::vector<IoMClassConstant> &constants,
+                   const std::vector<IoMNetStatic> &functions, const IoMClass *objects);
 
 // The facilities of the running runtime; null while none runs.
 IoMFacilities *facilities();

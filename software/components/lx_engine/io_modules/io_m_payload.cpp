@@ -36,7 +36,7 @@ int ioMPayloadSetString(lua_State *state)
 {
     IoMPayload *payload = ioMPayloadSelf(state);
     size_t length = 0;
-    const char *text = luaL_checklstring(state, 3, &length);
+    const char *text = luaL_checklstring(state, 2, &length);
     payload->setText(QString::fromUtf8(text, int(length)));
     return 0;
 }
@@ -49,17 +49,15 @@ int ioMPayloadBytes(lua_State *state)
 
 int ioMPayloadSetBytes(lua_State *state)
 {
-    ioMPayloadSelf(state)->setBytes(state, 3);
+    ioMPayloadSelf(state)->setBytes(state, 2);
     return 0;
 }
 
-const IoMMember IOM_PAYLOAD_MEMBERS[] = {
-    {"type", &ioMPayloadType, nullptr, nullptr, -1},
-    {"string", &ioMPayloadString, &ioMPayloadSetString, nullptr, -1},
-    {"bytes", &ioMPayloadBytes, &ioMPayloadSetBytes, nullptr, -1},
-};
-const IoMClass IOM_PAYLOAD_CLASS{"IoM.Payload", "Payload", IOM_PAYLOAD_MEMBERS, std::size(IOM_PAYLOAD_MEMBERS),
-                                 nullptr};
+const IoMClass IOM_PAYLOAD_CLASS{"IoM.Payload",
+                                 "Payload",
+                                 {{"type", nullptr, &ioMPayloadType},
+                                  {"string", nullptr, &ioMPayloadString, &ioMPayloadSetString},
+                                  {"bytes", nullptr, &ioMPayloadBytes, &ioMPayloadSetBytes}}};
 
 int ioMPayloadNew(lua_State *state)
 {
@@ -75,17 +73,8 @@ int ioMMailgunSend(lua_State *state)
     return 0;
 }
 
-IoMLuaHandler *ioMMailgunHandlers(IoMCounted *object)
-{
-    return &static_cast<IoMMailgun *>(object)->replyHandler;
-}
-
-const IoMMember IOM_MAILGUN_MEMBERS[] = {
-    {"reply_handler", nullptr, nullptr, nullptr, 0},
-    {"send_mail", nullptr, nullptr, &ioMMailgunSend, -1},
-};
-const IoMClass IOM_MAILGUN_CLASS{"IoM.Mailgun", "Mailgun", IOM_MAILGUN_MEMBERS, std::size(IOM_MAILGUN_MEMBERS),
-                                 &ioMMailgunHandlers};
+const IoMClass IOM_MAILGUN_CLASS{
+    "IoM.Mailgun", "Mailgun", {ioMHandlerMember("reply_handler", 0), {"send_mail", &ioMMailgunSend}}};
 
 // The domain and key are checked as texts and kept nowhere.
 int ioMMailgunNew(lua_State *state)
@@ -191,9 +180,8 @@ const IoMClass &IoMPayload::luaClass()
 
 void IoMPayload::registerClass(lua_State *state, int table, const char *name, const SoftwareVersion &)
 {
-    static const IoMClassConstant types[] = {{"STRING", STRING}, {"BYTE_TABLE", BYTE_TABLE}};
-    static const luaL_Reg functions[] = {{"new", &ioMPayloadNew}, {nullptr, nullptr}};
-    IoMObjects::setClassTable(state, table, name, types, std::size(types), functions, &IOM_PAYLOAD_CLASS);
+    IoMObjects::setClassTable(state, table, name, {{"STRING", STRING}, {"BYTE_TABLE", BYTE_TABLE}},
+                              {{"new", &ioMPayloadNew}}, &IOM_PAYLOAD_CLASS);
 }
 
 IoMMailgun::IoMMailgun(lua_State *state) : replyHandler(state, IoMLuaHandler::NONE) {}
@@ -202,12 +190,10 @@ IoMMailgun::~IoMMailgun() = default;
 
 void IoMMailgun::registerClass(lua_State *state, int table, const char *name, const SoftwareVersion &)
 {
-    static const luaL_Reg functions[] = {{"new", &ioMMailgunNew}, {nullptr, nullptr}};
-    IoMObjects::setClassTable(state, table, name, nullptr, 0, functions, &IOM_MAILGUN_CLASS);
+    IoMObjects::setClassTable(state, table, name, {}, {{"new", &ioMMailgunNew}}, &IOM_MAILGUN_CLASS);
 }
 
 void IoMCloud::registerTable(lua_State *state, int table, const char *name, const SoftwareVersion &)
 {
-    static const luaL_Reg functions[] = {{"connected", &ioMCloudConnected}, {nullptr, nullptr}};
-    IoMObjects::setClassTable(state, table, name, nullptr, 0, functions, nullptr);
+    IoMObjects::setClassTable(state, table, name, {}, {{"connected", &ioMCloudConnected}}, nullptr);
 }

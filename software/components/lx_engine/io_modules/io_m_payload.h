@@ -59,6 +59,7 @@ class IoMMailgun : public QObject, public IoMCounted
 public:
     explicit IoMMailgun(lua_State *state);
     ~IoMMailgun() override;
+    IoMLuaHandler *luaHandlers() override { return &replyHandler; }
 
     IoMLuaHandler replyHandler;
 

@@ -63,7 +63,7 @@ template <class T, void (T::*Action)()> int ioMTimersAction(lua_State *state)
 
 template <class T> int ioMTimersSetSingleShot(lua_State *state)
 {
-    ioMTimersSelf<T>(state)->setSingleShot(lua_toboolean(state, 3));
+    ioMTimersSelf<T>(state)->setSingleShot(lua_toboolean(state, 2));
     return 0;
 }
 
@@ -86,7 +86,7 @@ int ioMTimerInterval(lua_State *state)
 int ioMTimerSetInterval(lua_State *state)
 {
     IoMTimer *timer = ioMTimersSelf<IoMTimer>(state);
-    timer->setInterval(int64_t(luaL_checkinteger(state, 3)));
+    timer->setInterval(int64_t(luaL_checkinteger(state, 2)));
     return 0;
 }
 
@@ -103,49 +103,33 @@ int ioMStopwatchElapsed(lua_State *state)
     return 1;
 }
 
-IoMLuaHandler *ioMAlarmHandlers(IoMCounted *object)
-{
-    return &static_cast<IoMAlarm *>(object)->handler;
-}
-IoMLuaHandler *ioMTimerHandlers(IoMCounted *object)
-{
-    return &static_cast<IoMTimer *>(object)->handler;
-}
-
-const IoMMember IOM_ALARM_MEMBERS[] = {
-    {"alarm_handler", nullptr, nullptr, nullptr, 0},
-    {"condition_valid", &ioMTimersBool<IoMAlarm, &IoMAlarm::conditionValid>, nullptr, nullptr, -1},
-    {"active", &ioMTimersBool<IoMAlarm, &IoMAlarm::isActive>, nullptr, nullptr, -1},
-    {"single_shot", &ioMTimersBool<IoMAlarm, &IoMAlarm::singleShot>, &ioMTimersSetSingleShot<IoMAlarm>, nullptr,
-     -1},
-    {"cancel", nullptr, nullptr, &ioMTimersAction<IoMAlarm, &IoMAlarm::cancel>, -1},
-    {"start", nullptr, nullptr, &ioMTimersAction<IoMAlarm, &IoMAlarm::start>, -1},
-    {"set_time", nullptr, nullptr, &ioMAlarmSetTime, -1},
-};
-const IoMMember IOM_TIMER_MEMBERS[] = {
-    {"timeout_handler", nullptr, nullptr, nullptr, 0},
-    {"interval", &ioMTimerInterval, &ioMTimerSetInterval, nullptr, -1},
-    {"remaining_time", &ioMTimerRemaining, nullptr, nullptr, -1},
-    {"active", &ioMTimersBool<IoMTimer, &IoMTimer::isActive>, nullptr, nullptr, -1},
-    {"single_shot", &ioMTimersBool<IoMTimer, &IoMTimer::singleShot>, &ioMTimersSetSingleShot<IoMTimer>, nullptr,
-     -1},
-    {"start", nullptr, nullptr, &ioMTimersAction<IoMTimer, &IoMTimer::start>, -1},
-    {"stop", nullptr, nullptr, &ioMTimersAction<IoMTimer, &IoMTimer::stop>, -1},
-};
-const IoMMember IOM_STOPWATCH_MEMBERS[] = {
-    {"elapsed", &ioMStopwatchElapsed, nullptr, nullptr, -1},
-    {"active", &ioMTimersBool<IoMStopwatch, &IoMStopwatch::isActive>, nullptr, nullptr, -1},
-    {"start", nullptr, nullptr, &ioMTimersAction<IoMStopwatch, &IoMStopwatch::start>, -1},
-    {"stop", nullptr, nullptr, &ioMTimersAction<IoMStopwatch, &IoMStopwatch::stop>, -1},
-    {"reset", nullptr, nullptr, &ioMTimersAction<IoMStopwatch, &IoMStopwatch::reset>, -1},
-};
-
-const IoMClass IOM_ALARM_CLASS{"IoM.Alarm", "Alarm", IOM_ALARM_MEMBERS, std::size(IOM_ALARM_MEMBERS),
-                               &ioMAlarmHandlers};
-const IoMClass IOM_TIMER_CLASS{"IoM.Timer", "Timer", IOM_TIMER_MEMBERS, std::size(IOM_TIMER_MEMBERS),
-                               &ioMTimerHandlers};
-const IoMClass IOM_STOPWATCH_CLASS{"IoM.Stopwatch", "Stopwatch", IOM_STOPWATCH_MEMBERS,
-                                   std::size(IOM_STOPWATCH_MEMBERS), nullptr};
+const IoMClass IOM_ALARM_CLASS{
+    "IoM.Alarm",
+    "Alarm",
+    {ioMHandlerMember("alarm_handler", 0),
+     {"condition_valid", nullptr, &ioMTimersBool<IoMAlarm, &IoMAlarm::conditionValid>},
+     {"active", nullptr, &ioMTimersBool<IoMAlarm, &IoMAlarm::isActive>},
+     {"single_shot", nullptr, &ioMTimersBool<IoMAlarm, &IoMAlarm::singleShot>, &ioMTimersSetSingleShot<IoMAlarm>},
+     {"cancel", &ioMTimersAction<IoMAlarm, &IoMAlarm::cancel>},
+     {"start", &ioMTimersAction<IoMAlarm, &IoMAlarm::start>},
+     {"set_time", &ioMAlarmSetTime}}};
+const IoMClass IOM_TIMER_CLASS{
+    "IoM.Timer",
+    "Timer",
+    {ioMHandlerMember("timeout_handler", 0),
+     {"interval", nullptr, &ioMTimerInterval, &ioMTimerSetInterval},
+     {"remaining_time", nullptr, &ioMTimerRemaining},
+     {"active", nullptr, &ioMTimersBool<IoMTimer, &IoMTimer::isActive>},
+     {"single_shot", nullptr, &ioMTimersBool<IoMTimer, &IoMTimer::singleShot>, &ioMTimersSetSingleShot<IoMTimer>},
+     {"start", &ioMTimersAction<IoMTimer, &IoMTimer::start>},
+     {"stop", &ioMTimersAction<IoMTimer, &IoMTimer::stop>}}};
+const IoMClass IOM_STOPWATCH_CLASS{"IoM.Stopwatch",
+                                   "Stopwatch",
+                                   {{"elapsed", nullptr, &ioMStopwatchElapsed},
+                                    {"active", nullptr, &ioMTimersBool<IoMStopwatch, &IoMStopwatch::isActive>},
+                                    {"start", &ioMTimersAction<IoMStopwatch, &IoMStopwatch::start>},
+                                    {"stop", &ioMTimersAction<IoMStopwatch, &IoMStopwatch::stop>},
+                                    {"reset", &ioMTimersAction<IoMStopwatch, &IoMStopwatch::reset>}}};
 
 int ioMAlarmNew(lua_State *state)
 {
@@ -384,20 +368,17 @@ namespace IoMTimers {
 
 void registerAlarm(lua_State *state, int table, const char *name, const SoftwareVersion &)
 {
-    static const luaL_Reg functions[] = {{"new", &ioMAlarmNew}, {nullptr, nullptr}};
-    IoMObjects::setClassTable(state, table, name, nullptr, 0, functions, &IOM_ALARM_CLASS);
+    IoMObjects::setClassTable(state, table, name, {}, {{"new", &ioMAlarmNew}}, &IOM_ALARM_CLASS);
 }
 
 void registerTimer(lua_State *state, int table, const char *name, const SoftwareVersion &)
 {
-    static const luaL_Reg functions[] = {{"new", &ioMTimerNew}, {nullptr, nullptr}};
-    IoMObjects::setClassTable(state, table, name, nullptr, 0, functions, &IOM_TIMER_CLASS);
+    IoMObjects::setClassTable(state, table, name, {}, {{"new", &ioMTimerNew}}, &IOM_TIMER_CLASS);
 }
 
 void registerStopwatch(lua_State *state, int table, const char *name, const SoftwareVersion &)
 {
-    static const luaL_Reg functions[] = {{"new", &ioMStopwatchNew}, {nullptr, nullptr}};
-    IoMObjects::setClassTable(state, table, name, nullptr, 0, functions, &IOM_STOPWATCH_CLASS);
+    IoMObjects::setClassTable(state, table, name, {}, {{"new", &ioMStopwatchNew}}, &IOM_STOPWATCH_CLASS);
 }
 
 } // namespace IoMTimers

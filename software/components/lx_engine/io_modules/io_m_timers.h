@@ -72,6 +72,7 @@ class IoMAlarm : public IoMCounted
 public:
     IoMAlarm(IoMAlarmService *service, lua_State *state);
     ~IoMAlarm() override;
+    IoMLuaHandler *luaHandlers() override { return &handler; }
 
     void start();
     void cancel();
@@ -97,6 +98,7 @@ class IoMTimer : public IoMCounted
 public:
     IoMTimer(IoMTimerService *service, lua_State *state);
     ~IoMTimer() override;
+    IoMLuaHandler *luaHandlers() override { return &handler; }
 
     void start();
     void stop();

@@ -141,6 +141,28 @@ TEST_F(IoMFacilityLua, AnUnheldTimerStopsWhenCollected)
     iomruntimeOnIoThread([] { EXPECT_EQ(IoMObjects::facilities()->timers.size(), 0u); });
 }
 
+TEST_F(IoMFacilityLua, MembersDispatchByKindAndWritesAreRefusedByName)
+{
+    lua("t = iomodules.Timer.new() "
+        "function refused(write) return select(2, pcall(write)) end");
+    const struct
+    {
+        const char *code;
+        const char *expected;
+    } cases[] = {
+        {"t.interval = 250 t.timeout_handler = 5 return t.interval .. ' ' .. t.timeout_handler", "250 5"},
+        {"return type(t.start) .. ' ' .. tostring(t.nope) .. ' ' .. tostring(t[1])", "function nil nil"},
+        {"return tostring(t):match('^Timer: ') ~= nil", "true"},
+        {"return refused(function() t.remaining_time = 1 end)", "test:1: 'remaining_time' of Timer is read-only"},
+        {"return refused(function() t.start = 1 end)", "test:1: 'start' of Timer is read-only"},
+        {"return refused(function() t.nope = 1 end)", "test:1: no writable member 'nope' of Timer"},
+        {"return refused(function() t[1] = 1 end)", "test:1: no writable member '?' of Timer"},
+        {"return refused(function() iomodules.Timer.new = 1 end) ~= nil", "true"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(lua(c.code), c.expected) << c.code;
+}
+
 TEST_F(IoMFacilityLua, AStopwatchCountsRefreshesAndNeverRunsBackwards)
 {
     EXPECT_EQ(lua("s = iomodules.Stopwatch.new() s:start() return tostring(s.active) .. s.elapsed"), "true0");

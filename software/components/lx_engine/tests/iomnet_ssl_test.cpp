@@ -103,6 +103,10 @@ TEST_F(IoMNetSsl, CertificatesFromText)
         // DER holds NUL bytes early on: cut there, it cannot parse.
         {"return net.SslCertificate.new(cert_der, net.SslEncoding.DER).null", "true"},
         {"return net.SslCertificate.new(5).null", "true"},
+        {"return select(2, pcall(function() net.SslCertificate.new(5).null = 1 end))",
+         "net:1: 'null' of SslCertificate is read-only"},
+        {"return select(2, pcall(function() net.SslCertificate.new(5).nope = 1 end))",
+         "net:1: no writable member 'nope' of SslCertificate"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(run(c.code), c.expected) << c.code;
