@@ -583,7 +583,7 @@ protected:
     {
         OutputLive::setConsumer(nullptr);
         QCoreApplication::removePostedEvents(&consumer);
-        PlaybackEngine::instance().setFactories(PlaybackFactories());
+        PlaybackEngine::instance().setFactories(PlaybackEngine::standardFactories());
         PlaybackEngine::instance().unload();
         PlaybackTest::Project::TearDown();
     }
