@@ -1,6 +1,7 @@
 // Live-output records, the live mask and the output drivers, with a real
 // project database and a consumer object on the application thread.
 
+#include "lx_engine/appengine/usage_index_build.h"
 #include "lx_engine/playback/output_driver.h"
 #include "lx_engine/playback/output_live.h"
 #include "lx_engine/playback/pixel_mapping.h"
@@ -310,16 +311,43 @@ TEST_F(DriversTest, PostsReachTheConsumerOnItsThreadOnlyWhileRegistered)
 
 TEST_F(DriversTest, DaliLevelsArePostedOnlyForLiveShortAddresses)
 {
+    // Line 2 is the DALI universe 3, as the usage tracker knows it.
+    add(Universe::ARRAY_ID, new Universe(1, UniverseKey{UniverseKey::Dali, 2, 0}), 3);
+    {
+        Archive::EditTransaction edit(db);
+        UsageTracker::buildUsageIndex(db);
+        edit.commit();
+    }
+    OutputLiveMask &mask = OutputLiveMask::instance();
+    std::vector<OutputLiveMask::MaskType> types;
+    int channelMasks = 0;
+    int masks = 0;
+    QObject::connect(&mask, &OutputLiveMask::maskTypeChanged, &consumer,
+                     [&](OutputLiveMask::MaskType type) { types.push_back(type); });
+    QObject::connect(&mask, &OutputLiveMask::channelMaskChanged, &consumer, [&] { ++channelMasks; });
+    QObject::connect(&mask, &OutputLiveMask::maskChanged, &consumer, [&] { ++masks; });
     goLive();
-    OutputLiveMask::instance().setDaliAddresses(2, uint64_t(1) << 5 | uint64_t(1) << 63);
     struct Case
     {
+        OutputLiveMask::MaskType type;
         uint8_t line;
         uint8_t address;
         bool posted;
     };
-    const Case cases[] = {{2, 0x45, true}, {2, 0x7F, true}, {2, 0x46, false}, {3, 0x45, false}};
+    const Case cases[] = {
+        // Every address is live as constructed, on known lines and others.
+        {OutputLiveMask::AllLive, 2, 0x46, true},
+        {OutputLiveMask::AllLive, 9, 0x46, true},
+        // The universe's own mask: bit (address AND 63).
+        {OutputLiveMask::PerUniverse, 2, 0x45, true},
+        {OutputLiveMask::PerUniverse, 2, 0x7F, true},
+        {OutputLiveMask::PerUniverse, 2, 0x46, false},
+        // A line the tracker does not know gets the full mask.
+        {OutputLiveMask::PerUniverse, 9, 0x46, true},
+    };
+    mask.setUniverseMask(3, OutputLiveMask::Mask{1u << 5, 1u << 31});
     for (const Case &c : cases) {
+        mask.setMaskType(c.type);
         consumer.dali.clear();
         DaliAddress command;
         command.bytes[0] = c.line;
@@ -328,6 +356,14 @@ TEST_F(DriversTest, DaliLevelsArePostedOnlyForLiveShortAddresses)
         QCoreApplication::sendPostedEvents(&consumer);
         EXPECT_EQ(consumer.dali.size(), c.posted ? 1u : 0u) << int(c.line) << " " << int(c.address);
     }
+    EXPECT_EQ(types, (std::vector<OutputLiveMask::MaskType>{OutputLiveMask::PerUniverse}));
+    EXPECT_EQ(channelMasks, 1);
+    EXPECT_EQ(masks, 2);
+    EXPECT_EQ(mask.findForLine(2), (OutputLiveMask::Mask{1u << 5, 1u << 31}));
+    // A universe without its own mask has nothing live.
+    add(Universe::ARRAY_ID, new Universe(1, UniverseKey{UniverseKey::ArtNet, 1, 0}), 4);
+    EXPECT_EQ(mask.find(4), OutputLiveMask::Mask(16, 0u));
+
     OutputLive::setConsumer(nullptr);
     DaliAddress command;
     command.bytes[0] = 2;
@@ -336,7 +372,8 @@ TEST_F(DriversTest, DaliLevelsArePostedOnlyForLiveShortAddresses)
     OutputLive::postDaliLevelIfLive(command);
     QCoreApplication::sendPostedEvents(&consumer);
     EXPECT_TRUE(consumer.dali.empty());
-    OutputLiveMask::instance().clear();
+    mask.clear();
+    EXPECT_EQ(mask.maskType(), OutputLiveMask::AllLive);
 }
 
 TEST_F(DriversTest, MaskLookupsGiveTheUniversesWidthAndRefuseIdsOutsideTheArray)
