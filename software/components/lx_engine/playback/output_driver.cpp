@@ -1,6 +1,7 @@
 #include "lx_engine/playback/output_driver.h"
 
 #include "lx_engine/playback/output_live.h"
+#include "lx_engine/playback/pixel_mapping.h"
 #include "lx_engine/playback/playfix_context.h"
 #include "lx_engine/playback/playfix_element.h"
 #include "lx_engine/playback/playparam.h"
@@ -49,9 +50,37 @@ bool driverRangeFree(const OutputChannels &cells, const PatchRange &range)
     return true;
 }
 
+// Where the block of the key starts among the element's channels and how
+// many it holds; false when the element has no such block.
+bool driverBlockOf(const FixtureModelElement &model, uint32_t blockKey, int &first, int &count)
+{
+    first = 0;
+    for (const PatchPointData &block : model.patchPoints) {
+        if (uint32_t(block.patchGroup) == blockKey) {
+            count = block.channelCount;
+            return true;
+        }
+        first += block.channelCount;
+    }
+    return false;
+}
+
+void driverTake(OutputChannel &slot, uint64_t source, uint8_t kind)
+{
+    slot.source = source;
+    slot.flags = uint8_t((slot.flags & ~OutputChannel::Taken) | kind);
+}
+
+bool driverHasPixels(const OutputChannels &cells)
+{
+    return std::any_of(cells.begin(), cells.end(), [](const OutputChannel &slot) {
+        return slot.flags & (OutputChannel::FrameArray8 | OutputChannel::FrameArray4);
+    });
+}
+
 } // namespace
 
-uint8_t OutputChannel::value() const
+uint8_t OutputChannel::value(const PixelMapping *pixels) const
 {
     if (flags & Parked)
         return parkedValue;
@@ -63,6 +92,10 @@ uint8_t OutputChannel::value() const
         return *reinterpret_cast<const uint8_t *>(uintptr_t(source));
     if (flags & Constant)
         return uint8_t(source);
+    if (flags & FrameArray8)
+        return pixels ? pixels->wideByte(source) : 0;
+    if (flags & FrameArray4)
+        return pixels ? pixels->narrowByte(source) : 0;
     return 0;
 }
 
@@ -74,15 +107,8 @@ void OutputDriver::bindSlots(OutputChannels &cells, const FixtureModelElement &m
     if (!driverRangeFree(cells, range))
         return;
     int blockFirst = 0;
-    int blockCount = -1;
-    for (const PatchPointData &block : model.patchPoints) {
-        if (uint32_t(block.patchGroup) == range.blockKey) {
-            blockCount = block.channelCount;
-            break;
-        }
-        blockFirst += block.channelCount;
-    }
-    if (blockCount < 0)
+    int blockCount = 0;
+    if (!driverBlockOf(model, range.blockKey, blockFirst, blockCount))
         return;
     // Channels of the block beyond the patched range are not ours to bind.
     const int blockEnd = blockFirst + std::min<int>(range.count, blockCount);
@@ -106,20 +132,67 @@ void OutputDriver::bindSlots(OutputChannels &cells, const FixtureModelElement &m
             if (OutputChannel *low = slotOf(it.value().offset + 1))
                 driverBindPointer(*low, driverOutputByte(*param, false));
     }
-    for (const ConstChanInfo &constant : model.constantChannels) {
-        if (OutputChannel *slot = slotOf(constant.offset)) {
-            slot->source = constant.value;
-            slot->flags = uint8_t((slot->flags & ~OutputChannel::Taken) | OutputChannel::Constant);
-        }
-    }
+    for (const ConstChanInfo &constant : model.constantChannels)
+        if (OutputChannel *slot = slotOf(constant.offset))
+            driverTake(*slot, constant.value, OutputChannel::Constant);
     for (const DuplicateChanInfo &copy : model.duplicateChannels) {
         OutputChannel *slot = slotOf(copy.offset);
         const OutputChannel *source = slotOf(copy.sourceOffset);
-        if (slot && source && (source->flags & OutputChannel::Bound)) {
-            slot->source = source->source;
-            slot->flags = uint8_t((slot->flags & ~OutputChannel::Taken) | OutputChannel::Bound);
-        }
+        if (slot && source && (source->flags & OutputChannel::Bound))
+            driverTake(*slot, source->source, OutputChannel::Bound);
     }
+}
+
+bool OutputDriver::bindPixelSlots(OutputChannels &cells, const PixelMapping &mapping, const PatchRange &range,
+                                  int firstPixel)
+{
+    if (!driverRangeFree(cells, range))
+        return false;
+    const int rangeEnd = int(range.first) + int(range.count);
+    bool bound = false;
+    // The elements' blocks follow one another through the range.
+    int elementStart = range.first;
+    int pixel = firstPixel;
+    for (const FixtureModelElement &element : mapping.elements()) {
+        int blockFirst = 0;
+        int blockCount = 0;
+        if (elementStart < rangeEnd && driverBlockOf(element, range.blockKey, blockFirst, blockCount)) {
+            auto slotOf = [&](int modelChannel) -> OutputChannel * {
+                const int at = elementStart + (modelChannel - blockFirst);
+                if (modelChannel < blockFirst || modelChannel >= blockFirst + blockCount || at >= rangeEnd)
+                    return nullptr;
+                return &cells[size_t(at)];
+            };
+            for (auto it = element.parameters.constBegin(); it != element.parameters.constEnd(); ++it) {
+                const Parameter &parameter = it.value();
+                OutputChannel *slot = parameter.isVirtual ? nullptr : slotOf(parameter.offset);
+                if (!slot)
+                    continue;
+                const bool wide = parameter.isSixteenBit();
+                OutputChannel *low = wide ? slotOf(parameter.offset + 1) : nullptr;
+                int stride = 0;
+                int offset = 0;
+                if (PixelMapping::componentOf(it.key(), stride, offset) && pixel >= 0) {
+                    // Components are 16-bit little-endian: the high byte first.
+                    const uint64_t component = uint64_t(offset) + uint64_t(stride) * uint64_t(pixel);
+                    const uint8_t kind =
+                        stride == PixelMapping::WIDE_STRIDE ? OutputChannel::FrameArray8 : OutputChannel::FrameArray4;
+                    driverTake(*slot, component + 1, kind);
+                    if (low)
+                        driverTake(*low, component, kind);
+                } else {
+                    driverTake(*slot, wide ? parameter.defaultValue >> 8 : parameter.defaultValue & 0xFF,
+                               OutputChannel::Constant);
+                    if (low)
+                        driverTake(*low, parameter.defaultValue & 0xFF, OutputChannel::Constant);
+                }
+                bound = true;
+            }
+            elementStart += blockCount;
+        }
+        ++pixel;
+    }
+    return bound;
 }
 
 void OutputDriver::clearSlots(OutputChannels &cells, const PatchRange &range)
@@ -131,11 +204,11 @@ void OutputDriver::clearSlots(OutputChannels &cells, const PatchRange &range)
     }
 }
 
-void OutputDriver::computeBytes(const OutputChannels &cells, uint8_t *out)
+void OutputDriver::computeBytes(const OutputChannels &cells, const PixelMapping *pixels, uint8_t *out)
 {
     const size_t count = std::min<size_t>(cells.size(), DRIVER_MAX_SLOTS);
     for (size_t i = 0; i < count; ++i)
-        out[i] = cells[i].value();
+        out[i] = cells[i].value(pixels);
 }
 
 // ---------------------------------------------------------------------------
@@ -172,17 +245,32 @@ UniverseBasedOutputDriver::Entry *UniverseBasedOutputDriver::entryOf(const Unive
     return it == m_entries.end() ? nullptr : &it->second;
 }
 
-void UniverseBasedOutputDriver::bind(const Universe &universe, uint32_t, const FixtureModelElement &model,
-                                     const PatchRange &range, PlayFixContext &element)
+void CellOutputDriver::bind(const Universe &universe, uint32_t, const FixtureModelElement &model,
+                            const PatchRange &range, PlayFixContext &element)
 {
-    if (Entry *entry = entryOf(universe))
+    if (Entry *entry = entryToBind(universe, range))
         bindSlots(entry->cells, model, range, element);
+}
+
+void CellOutputDriver::bindPixels(const Universe &universe, const PixelMapping &mapping, const PatchRange &range,
+                                  int firstPixel)
+{
+    Entry *entry = entryToBind(universe, range);
+    // A universe reads one mapping's buffers: another's pixels stay out.
+    if (!entry || (entry->pixels && entry->pixels != &mapping && driverHasPixels(entry->cells)))
+        return;
+    if (bindPixelSlots(entry->cells, mapping, range, firstPixel))
+        entry->pixels = &mapping;
 }
 
 void CellOutputDriver::unbind(const Universe &universe, const PatchRange &range)
 {
-    if (Entry *entry = entryOf(universe))
-        clearSlots(entry->cells, range);
+    Entry *entry = entryOf(universe);
+    if (!entry)
+        return;
+    clearSlots(entry->cells, range);
+    if (!driverHasPixels(entry->cells))
+        entry->pixels = nullptr;
 }
 
 void CellOutputDriver::clearRange(const Universe &universe, const PatchRange &range)
@@ -244,7 +332,7 @@ void UniverseBasedOutputDriver::postPacket(uint32_t key, const Entry &entry, int
     packet[OutputLive::ADDRESS_OFFSET + 1] = uint8_t(key);
     const int count = std::min<int>({slotCount, int(entry.cells.size()), DRIVER_MAX_SLOTS});
     for (int i = 0; i < count; ++i)
-        packet[size_t(68 + i)] = entry.cells[size_t(i)].value();
+        packet[size_t(68 + i)] = entry.cells[size_t(i)].value(entry.pixels);
     OutputLive::postDmxOutput(controllerId(), packet);
 }
 
@@ -262,7 +350,7 @@ bool ArtNetOutputDriver::output()
         if (OutputLive::isActive())
             postPacket(key, entry, DRIVER_MAX_SLOTS);
         else
-            computeBytes(entry.cells, m_bytes);
+            computeBytes(entry.cells, entry.pixels, m_bytes);
     }
     return !m_entries.empty();
 }
@@ -323,7 +411,7 @@ bool DmxOutputDriver::output()
         if (OutputLive::isActive())
             postPacket(uint32_t(port), it->second, m_slotCount);
         else
-            computeBytes(it->second.cells, m_bytes);
+            computeBytes(it->second.cells, it->second.pixels, m_bytes);
     }
     return true;
 }
@@ -371,16 +459,15 @@ void KinetOutputDriver::removeUniverse(const Universe &universe)
         m_entries.erase(key);
 }
 
-void KinetOutputDriver::bind(const Universe &universe, uint32_t, const FixtureModelElement &model,
-                             const PatchRange &range, PlayFixContext &element)
+KinetOutputDriver::Entry *KinetOutputDriver::entryToBind(const Universe &universe, const PatchRange &range)
 {
     Entry *entry = entryOf(universe);
     const int end = int(range.first) + int(range.count);
     if (!entry || end > DRIVER_MAX_SLOTS)
-        return;
+        return nullptr;
     if (entry->cells.size() < size_t(end))
         entry->cells.resize(size_t(end));
-    bindSlots(entry->cells, model, range, element);
+    return entry;
 }
 
 bool KinetOutputDriver::output()
@@ -403,7 +490,7 @@ bool KinetOutputDriver::output()
             address[5 + i] = uint8_t(supply->address >> (24 - 8 * i));
         const size_t count = std::min<size_t>(entry.cells.size(), DRIVER_MAX_SLOTS);
         for (size_t i = 0; i < count; ++i)
-            address[9 + i] = entry.cells[i].value();
+            address[9 + i] = entry.cells[i].value(entry.pixels);
         OutputLive::postDmxOutput(controllerId(), packet);
     }
     return !m_entries.empty();
@@ -476,6 +563,13 @@ void ControllerOutputSet::bind(const Universe &universe, uint32_t fixtureId, con
 {
     if (OutputDriver *d = driver(universe.key().kind))
         d->bind(universe, fixtureId, model, range, element);
+}
+
+void ControllerOutputSet::bindPixels(const Universe &universe, const PixelMapping &mapping, const PatchRange &range,
+                                     int firstPixel)
+{
+    if (OutputDriver *d = driver(universe.key().kind))
+        d->bindPixels(universe, mapping, range, firstPixel);
 }
 
 void ControllerOutputSet::unbind(const Universe &universe, const PatchRange &range)

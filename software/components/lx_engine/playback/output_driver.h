@@ -14,6 +14,7 @@
 struct FixtureModelElement;
 struct PatchRecord;
 class Fixture;
+class PixelMapping;
 class PlayFixContext;
 class Universe;
 
@@ -33,7 +34,9 @@ struct OutputChannel
     };
 
     // A pointer to one byte of a parameter's output, a constant in the low
-    // byte, or a pixel-buffer index, by the flags.
+    // byte, or a byte index into a pixel buffer of the universe's mapping
+    // (the wide buffer for FrameArray8, the narrow one for FrameArray4), by
+    // the flags.
     uint64_t source = 0;
     uint8_t parkedValue = 0;
     uint8_t secondValue = 0;
@@ -41,7 +44,8 @@ struct OutputChannel
     uint8_t flags = 0;
 
     bool taken() const { return flags & Taken; }
-    uint8_t value() const;
+    // Pixel sources read the mapping's buffers; without one they give 0.
+    uint8_t value(const PixelMapping *pixels = nullptr) const;
 };
 
 using OutputChannels = std::vector<OutputChannel>;
@@ -77,6 +81,10 @@ public:
     virtual void bind(const Universe &universe, uint32_t fixtureId, const FixtureModelElement &model,
                       const PatchRange &range, PlayFixContext &element) = 0;
     virtual void unbind(const Universe &universe, const PatchRange &range) = 0;
+    // Binds a free range to the channel functions of a pixel mapping's
+    // elements, the first element taking pixel firstPixel.
+    virtual void bindPixels(const Universe &universe, const PixelMapping &mapping, const PatchRange &range,
+                            int firstPixel) = 0;
     virtual void clearRange(const Universe &universe, const PatchRange &range) = 0;
     virtual bool isBound(const Universe &) const { return false; }
     virtual bool channels(const Universe &, const OutputChannel *&, const OutputChannel *&) const { return false; }
@@ -90,8 +98,11 @@ public:
     // Binds a free range of cells to the model's functions of one block.
     static void bindSlots(OutputChannels &cells, const FixtureModelElement &model, const PatchRange &range,
                           PlayFixContext &element);
+    // Binds a free range of cells to pixel sources; false when it bound nothing.
+    static bool bindPixelSlots(OutputChannels &cells, const PixelMapping &mapping, const PatchRange &range,
+                               int firstPixel);
     static void clearSlots(OutputChannels &cells, const PatchRange &range);
-    static void computeBytes(const OutputChannels &cells, uint8_t *out);
+    static void computeBytes(const OutputChannels &cells, const PixelMapping *pixels, uint8_t *out);
 
 private:
     uint32_t m_controllerId;
@@ -107,10 +118,16 @@ public:
     {
         uint32_t universeId = 0xFFFFFFFF;
         OutputChannels cells;
+        // The mapping the pixel sources read; one per universe.
+        const PixelMapping *pixels = nullptr;
     };
 
     using OutputDriver::OutputDriver;
 
+    void bind(const Universe &universe, uint32_t fixtureId, const FixtureModelElement &model, const PatchRange &range,
+              PlayFixContext &element) override;
+    void bindPixels(const Universe &universe, const PixelMapping &mapping, const PatchRange &range,
+                    int firstPixel) override;
     void unbind(const Universe &universe, const PatchRange &range) override;
     void clearRange(const Universe &universe, const PatchRange &range) override;
     bool isBound(const Universe &universe) const override;
@@ -125,6 +142,8 @@ protected:
     {
         return const_cast<CellOutputDriver *>(this)->entryOf(universe);
     }
+    // The entry a range is bound in, made ready for it; null when none.
+    virtual Entry *entryToBind(const Universe &universe, const PatchRange &) { return entryOf(universe); }
 };
 
 class UniverseBasedOutputDriver : public CellOutputDriver
@@ -132,8 +151,6 @@ class UniverseBasedOutputDriver : public CellOutputDriver
 public:
     using CellOutputDriver::CellOutputDriver;
 
-    void bind(const Universe &universe, uint32_t fixtureId, const FixtureModelElement &model, const PatchRange &range,
-              PlayFixContext &element) override;
     virtual uint32_t universeKey(const Universe &universe) const;
 
     const std::map<uint32_t, Entry> &entries() const { return m_entries; }
@@ -213,14 +230,14 @@ public:
     void addUniverse(const Universe &universe) override;
     void removeUniverse(const Universe &universe) override;
     bool output() override;
-    void bind(const Universe &universe, uint32_t fixtureId, const FixtureModelElement &model, const PatchRange &range,
-              PlayFixContext &element) override;
 
     const std::map<Key, Entry> &entries() const { return m_entries; }
 
 protected:
     using CellOutputDriver::entryOf;
     Entry *entryOf(const Universe &universe) override;
+    // KiNET ports grow with their bindings, up to 512 channels.
+    Entry *entryToBind(const Universe &universe, const PatchRange &range) override;
 
 private:
     static bool keyOf(const Universe &universe, Key &key);
@@ -249,6 +266,7 @@ public:
     void refreshSettings() override;
     void bind(const Universe &universe, uint32_t fixtureId, const FixtureModelElement &model, const PatchRange &range,
               PlayFixContext &element);
+    void bindPixels(const Universe &universe, const PixelMapping &mapping, const PatchRange &range, int firstPixel);
     void unbind(const Universe &universe, const PatchRange &range);
     bool channels(const Universe &universe, const OutputChannel *&begin, const OutputChannel *&end) const;
     bool park(const Universe &universe, int index, uint8_t value);

@@ -1,5 +1,7 @@
 #include "lx_engine/playback/output_live.h"
 
+#include "lx_engine/appengine/usage_tracker.h"
+
 #include "lx_objects/kinet_power_supply.h"
 #include "lx_objects/universe.h"
 
@@ -7,9 +9,9 @@
 
 #include <QCoreApplication>
 
-#include <array>
 #include <atomic>
 #include <cstring>
+#include <map>
 #include <mutex>
 
 namespace {
@@ -17,8 +19,6 @@ namespace {
 struct OutputLiveState
 {
     std::atomic<QObject *> consumer{nullptr};
-    std::mutex maskMutex;
-    std::array<uint64_t, 256> daliMasks{};
 };
 
 OutputLiveState &outputLiveState()
@@ -189,7 +189,7 @@ void OutputLive::postDaliLevelIfLive(const DaliAddress &record)
 {
     if (!isActive())
         return;
-    if (OutputLiveMask::instance().isDaliAddressLive(record.interfaceId(), record.target() & 0x3F))
+    if (OutputLiveMask::instance().isDaliAddressLive(record.interfaceId(), record.target()))
         postDaliOutput(record);
 }
 
@@ -202,9 +202,14 @@ struct OutputLiveMaskTables
     std::mutex mutex;
     uint64_t narrow = 0;
     uint64_t wide = 0;
+    int32_t type = OutputLiveMask::AllLive;
+    std::map<uint32_t, OutputLiveMask::Mask> masks;
     const OutputLiveMask::Mask set64 = outputLiveMaskOf(64, true);
     const OutputLiveMask::Mask set512 = outputLiveMaskOf(512, true);
     const OutputLiveMask::Mask set1536 = outputLiveMaskOf(1536, true);
+    const OutputLiveMask::Mask clear64 = outputLiveMaskOf(64, false);
+    const OutputLiveMask::Mask clear512 = outputLiveMaskOf(512, false);
+    const OutputLiveMask::Mask clear1536 = outputLiveMaskOf(1536, false);
 };
 
 OutputLiveMaskTables &outputLiveMaskTables()
@@ -225,16 +230,35 @@ const OutputLiveMask::Mask &OutputLiveMask::find(uint32_t universeId) const
 {
     OutputLiveMaskTables &tables = outputLiveMaskTables();
     // Keys outside the universe array (a DMX port without a universe, all
-    // ones) must not index the width sets.
+    // ones) must not index the tables.
     if (universeId >= uint32_t(OUTPUT_LIVE_UNIVERSES))
         return tables.set512;
     std::lock_guard<std::mutex> lock(tables.mutex);
     const uint64_t bit = uint64_t(1) << universeId;
-    if (tables.narrow & bit)
-        return tables.set64;
-    if (tables.wide & bit)
-        return tables.set1536;
-    return tables.set512;
+    const bool narrow = tables.narrow & bit;
+    const bool wide = !narrow && (tables.wide & bit);
+    if (tables.type == AllLive)
+        return narrow ? tables.set64 : wide ? tables.set1536 : tables.set512;
+    const auto own = tables.masks.find(universeId);
+    if (own != tables.masks.end())
+        return own->second;
+    return narrow ? tables.clear64 : wide ? tables.clear1536 : tables.clear512;
+}
+
+const OutputLiveMask::Mask &OutputLiveMask::findForLine(uint32_t lineKey) const
+{
+    return find(UsageTracker::universeOfRemoteDevice(lineKey));
+}
+
+bool OutputLiveMask::isLive(const Mask &mask, int channel)
+{
+    const size_t word = size_t(channel) / 32;
+    return channel >= 0 && word < mask.size() && ((mask[word] >> (channel % 32)) & 1);
+}
+
+bool OutputLiveMask::isDaliAddressLive(uint8_t line, uint8_t address) const
+{
+    return isLive(findForLine(line), address & 0x3F);
 }
 
 void OutputLiveMask::setUniverseWidth(uint32_t universeId, int channels)
@@ -261,28 +285,45 @@ void OutputLiveMask::copyToPacket(const Mask &mask, uint8_t *packet)
     }
 }
 
-void OutputLiveMask::setDaliAddresses(uint8_t daliInterface, uint64_t addresses)
+OutputLiveMask::MaskType OutputLiveMask::maskType() const
 {
-    OutputLiveState &state = outputLiveState();
-    std::lock_guard<std::mutex> lock(state.maskMutex);
-    state.daliMasks[daliInterface] = addresses;
+    OutputLiveMaskTables &tables = outputLiveMaskTables();
+    std::lock_guard<std::mutex> lock(tables.mutex);
+    return MaskType(tables.type);
 }
 
-uint64_t OutputLiveMask::daliAddresses(uint8_t daliInterface) const
+void OutputLiveMask::setMaskType(MaskType type)
 {
-    OutputLiveState &state = outputLiveState();
-    std::lock_guard<std::mutex> lock(state.maskMutex);
-    return state.daliMasks[daliInterface];
+    OutputLiveMaskTables &tables = outputLiveMaskTables();
+    {
+        std::lock_guard<std::mutex> lock(tables.mutex);
+        if (tables.type == type)
+            return;
+        tables.type = type;
+    }
+    emit maskTypeChanged(type);
+    emit maskChanged();
 }
 
-bool OutputLiveMask::isDaliAddressLive(uint8_t daliInterface, uint8_t address) const
+void OutputLiveMask::setUniverseMask(uint32_t universeId, const Mask &mask)
 {
-    return (daliAddresses(daliInterface) >> (address & 0x3F)) & 1;
+    if (universeId >= uint32_t(OUTPUT_LIVE_UNIVERSES))
+        return;
+    OutputLiveMaskTables &tables = outputLiveMaskTables();
+    {
+        std::lock_guard<std::mutex> lock(tables.mutex);
+        tables.masks[universeId] = mask;
+    }
+    emit channelMaskChanged();
+    emit maskChanged();
 }
 
 void OutputLiveMask::clear()
 {
-    OutputLiveState &state = outputLiveState();
-    std::lock_guard<std::mutex> lock(state.maskMutex);
-    state.daliMasks.fill(0);
+    OutputLiveMaskTables &tables = outputLiveMaskTables();
+    std::lock_guard<std::mutex> lock(tables.mutex);
+    tables.type = AllLive;
+    tables.masks.clear();
+    tables.narrow = 0;
+    tables.wide = 0;
 }

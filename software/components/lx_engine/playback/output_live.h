@@ -6,12 +6,11 @@
 #include "lx_objects/programming/dali_address.h"
 
 #include <QEvent>
+#include <QObject>
 
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-class QObject;
 
 namespace OutputLive {
 
@@ -84,30 +83,57 @@ void postDaliLevelIfLive(const DaliAddress &record);
 
 } // namespace OutputLive
 
-// Which addresses are live, as the consumer sets it: for each DALI
-// interface a 64-bit set of live DALI addresses.
-class OutputLiveMask
+// Which channels of a live-output packet are under live control, per
+// universe. In the all-live mode (the mode at construction) every channel of
+// every universe is live; the per-universe mode takes each universe's own
+// mask. Read on the engine thread: by the drivers for their packets, and for
+// DALI levels and the DALI trigger actions, whose line keys name a universe
+// through the usage tracker.
+class OutputLiveMask : public QObject
 {
+    Q_OBJECT
+
 public:
     // Bit c is bit c mod 32 of word c div 32.
     using Mask = std::vector<uint32_t>;
-    enum MaskType : int32_t
+    enum MaskType
     {
-        AllLive = 0
+        AllLive = 0,
+        PerUniverse = 1
     };
+    Q_ENUM(MaskType)
 
     static OutputLiveMask &instance();
 
     // The channels of the universe under live control, as wide as the
-    // universe; an id outside the universe array gets the 512-channel mask.
+    // universe; an id outside the universe array gets the full 512-channel
+    // mask, which keeps its packets valid. The reference stays valid until
+    // that universe's mask is set again.
     const Mask &find(uint32_t universeId) const;
+    // The same for the universe of a DALI line, as the usage tracker knows
+    // it; a line it does not know counts as outside the universe array.
+    const Mask &findForLine(uint32_t lineKey) const;
+    static bool isLive(const Mask &mask, int channel);
+    // Whether the short address (the low six bits) is live on the DALI line.
+    bool isDaliAddressLive(uint8_t line, uint8_t address) const;
     // Which universes are 64 (DALI line) or 1536 channels wide.
     void setUniverseWidth(uint32_t universeId, int channels);
     // Copies a mask into a packet's 64 mask bytes.
     static void copyToPacket(const Mask &mask, uint8_t *packet);
 
-    void setDaliAddresses(uint8_t daliInterface, uint64_t addresses);
-    uint64_t daliAddresses(uint8_t daliInterface) const;
-    bool isDaliAddressLive(uint8_t daliInterface, uint8_t address) const;
+    MaskType maskType() const;
+    void setMaskType(MaskType type);
+    // A universe's own mask, read in the per-universe mode; ids outside the
+    // universe array are ignored.
+    void setUniverseMask(uint32_t universeId, const Mask &mask);
+    // Back to construction: all live, no universe masks, 512-channel widths.
     void clear();
+
+signals:
+    void maskTypeChanged(OutputLiveMask::MaskType type);
+    void maskChanged();
+    void channelMaskChanged();
+
+private:
+    OutputLiveMask() = default;
 };

@@ -1,7 +1,13 @@
 #include "lx_engine/playback/playback_engine.h"
 
+#include "lx_engine/playback/integration_runtime.h"
+#include "lx_engine/playback/output_live.h"
+#include "lx_engine/playback/playback.h"
 #include "lx_engine/playback/playback_events.h"
 #include "lx_engine/playback/playback_reads.h"
+#include "lx_engine/playback/schedule_engine.h"
+#include "lx_engine/playback/space_engine.h"
+#include "lx_engine/playback/tag_engine.h"
 #include "lx_engine/playback/text_slots.h"
 
 #include "lx_objects/controller.h"
@@ -144,13 +150,93 @@ PlaybackEngine &PlaybackEngine::instance()
 }
 
 PlaybackEngine::PlaybackEngine()
-    : m_elements(Vastel::MAX_FIXTURE_ELEMENT_OBJECTS), m_integrationRuntime(new AbstractIntegrationRuntime),
-      m_spaceEngine(new AbstractSpaceEngine), m_tagEngine(new AbstractTagEngine),
-      m_scheduleEngine(new AbstractScheduleEngine), m_triggerManager(new AbstractTriggerManager),
+    : m_elements(Vastel::MAX_FIXTURE_ELEMENT_OBJECTS), m_triggerManager(new AbstractTriggerManager),
       m_ioModuleClock(new AbstractIoModuleClock), m_liveInputs(new AbstractLiveInputs),
-      m_patchTable(new AbstractPatchTable)
+      m_patchTable(new AbstractPatchTable), m_factories(standardFactories())
 {
+    for (int piece = 0; piece < PIECE_COUNT; ++piece) {
+        m_ownPieces[size_t(piece)] = true;
+        makeOwnPiece(Piece(piece));
+    }
     makeLivePlaybacks();
+}
+
+PlaybackFactories PlaybackEngine::standardFactories()
+{
+    return standardPlaybackFactories(&OutputLive::postDaliLevelIfLive);
+}
+
+void PlaybackEngine::makeOwnPiece(Piece piece)
+{
+    // The real pieces bind their endpoints only to the real runtime.
+    auto *runtime = dynamic_cast<IntegrationRuntime *>(m_integrationRuntime.get());
+    switch (piece) {
+    case RuntimePiece:
+        m_integrationRuntime = std::make_unique<IntegrationRuntime>();
+        break;
+    case SpacePiece: {
+        auto space = std::make_unique<SpaceEngine>();
+        space->setIntegrationRuntime(runtime);
+        m_spaceEngine = std::move(space);
+        break;
+    }
+    case TagPiece:
+        m_tagEngine = std::make_unique<TagEngine>(*m_spaceEngine, runtime);
+        break;
+    case SchedulePiece:
+        m_scheduleEngine = std::make_unique<ScheduleEngine>(m_tagEngine.get(), m_astronomicalCalculator);
+        break;
+    case PIECE_COUNT:
+        break;
+    }
+}
+
+void PlaybackEngine::dropPiece(Piece piece)
+{
+    switch (piece) {
+    case RuntimePiece:
+        m_integrationRuntime.reset();
+        break;
+    case SpacePiece:
+        m_spaceEngine.reset();
+        break;
+    case TagPiece:
+        m_tagEngine.reset();
+        break;
+    case SchedulePiece:
+        m_scheduleEngine.reset();
+        break;
+    case PIECE_COUNT:
+        break;
+    }
+}
+
+void PlaybackEngine::replacePiece(Piece piece, bool provided, const std::function<void()> &install)
+{
+    TARNIX_TRAP(isRunning());
+    // What each piece stands on: the space engine on the runtime, the tag
+    // engine on the runtime and the space engine, the schedule engine on the
+    // tag engine.
+    static constexpr uint8_t standsOn[PIECE_COUNT] = {0, 1u << RuntimePiece, (1u << RuntimePiece) | (1u << SpacePiece),
+                                                     1u << TagPiece};
+    uint8_t changed = uint8_t(1u << piece);
+    for (int above = piece + 1; above < PIECE_COUNT; ++above)
+        if (m_ownPieces[size_t(above)] && (standsOn[above] & changed))
+            changed |= uint8_t(1u << above);
+    // Those above go first: they hold references to what is replaced.
+    for (int above = PIECE_COUNT - 1; above > piece; --above)
+        if (changed & (1u << above))
+            dropPiece(Piece(above));
+    m_ownPieces[size_t(piece)] = !provided;
+    if (provided) {
+        install();
+    } else {
+        dropPiece(piece);
+        makeOwnPiece(piece);
+    }
+    for (int above = piece + 1; above < PIECE_COUNT; ++above)
+        if (changed & (1u << above))
+            makeOwnPiece(Piece(above));
 }
 
 PlaybackEngine::~PlaybackEngine()
@@ -179,22 +265,22 @@ void PlaybackEngine::setFactories(const PlaybackFactories &factories)
 
 void PlaybackEngine::setSpaceEngine(std::unique_ptr<AbstractSpaceEngine> engine)
 {
-    m_spaceEngine = engine ? std::move(engine) : std::make_unique<AbstractSpaceEngine>();
+    replacePiece(SpacePiece, engine != nullptr, [&] { m_spaceEngine = std::move(engine); });
 }
 
 void PlaybackEngine::setTagEngine(std::unique_ptr<AbstractTagEngine> engine)
 {
-    m_tagEngine = engine ? std::move(engine) : std::make_unique<AbstractTagEngine>();
+    replacePiece(TagPiece, engine != nullptr, [&] { m_tagEngine = std::move(engine); });
 }
 
 void PlaybackEngine::setScheduleEngine(std::unique_ptr<AbstractScheduleEngine> engine)
 {
-    m_scheduleEngine = engine ? std::move(engine) : std::make_unique<AbstractScheduleEngine>();
+    replacePiece(SchedulePiece, engine != nullptr, [&] { m_scheduleEngine = std::move(engine); });
 }
 
 void PlaybackEngine::setIntegrationRuntime(std::unique_ptr<AbstractIntegrationRuntime> runtime)
 {
-    m_integrationRuntime = runtime ? std::move(runtime) : std::make_unique<AbstractIntegrationRuntime>();
+    replacePiece(RuntimePiece, runtime != nullptr, [&] { m_integrationRuntime = std::move(runtime); });
 }
 
 void PlaybackEngine::setTriggerManager(std::unique_ptr<AbstractTriggerManager> manager)

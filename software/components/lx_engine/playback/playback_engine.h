@@ -24,7 +24,11 @@
 // The pieces the engine steps (playbacks, play elements, output sets, the
 // space, tag, schedule and integration engines, the trigger manager, the
 // IO-module clock, the live inputs and the patch table) are the bases of
-// engine_parts.h; install real ones with setFactories and the setters.
+// engine_parts.h. The engine makes its own integration runtime, space, tag
+// and schedule engines and the standard factories when it is constructed;
+// setFactories and the setters replace them (a null piece restores the
+// engine's own). The trigger manager, the IO-module clock, the live inputs
+// and the patch table stay do-nothing bases until their owners install them.
 
 #include "lx_engine/playback/engine_parts.h"
 #include "lx_engine/playback/group_fader.h"
@@ -269,7 +273,14 @@ public:
     void buildElement(const FixtureElement &element);
     void mapPixelMatrix(const PixelMatrix &matrix);
 
+    // The factories the engine is constructed with: the real playbacks,
+    // elements and output sets, DALI levels going out live.
+    static PlaybackFactories standardFactories();
+
     // The pieces; each setter takes effect for the objects made afterwards.
+    // The engine's own tag engine stands on the space engine and the
+    // integration runtime, its schedule engine on the tag engine: replacing
+    // one of those rebuilds the engine's own pieces above it.
     void setFactories(const PlaybackFactories &factories);
     void setSpaceEngine(std::unique_ptr<AbstractSpaceEngine> engine);
     void setTagEngine(std::unique_ptr<AbstractTagEngine> engine);
@@ -323,6 +334,19 @@ private:
     template <class T>
     static void placeInSlot(std::unique_ptr<T> *table, std::vector<T *> &list, size_t index, std::unique_ptr<T> object);
     void makeLivePlaybacks();
+    enum Piece
+    {
+        RuntimePiece,
+        SpacePiece,
+        TagPiece,
+        SchedulePiece,
+        PIECE_COUNT
+    };
+    // Installs piece k (null: the engine's own) and rebuilds the engine's own
+    // pieces that stand on it.
+    void replacePiece(Piece piece, bool provided, const std::function<void()> &install);
+    void makeOwnPiece(Piece piece);
+    void dropPiece(Piece piece);
     void postEvent(class QEvent *event);
 
     // The steps of applyProjectChanges, in their order.
@@ -389,6 +413,7 @@ private:
     std::unique_ptr<AbstractSpaceEngine> m_spaceEngine;
     std::unique_ptr<AbstractTagEngine> m_tagEngine;
     std::unique_ptr<AbstractScheduleEngine> m_scheduleEngine;
+    std::array<bool, PIECE_COUNT> m_ownPieces{};
     std::unique_ptr<AbstractTriggerManager> m_triggerManager;
     std::unique_ptr<AbstractIoModuleClock> m_ioModuleClock;
     std::unique_ptr<AbstractLiveInputs> m_liveInputs;

@@ -1,5 +1,6 @@
 #include "lx_engine/playback/space_engine.h"
 
+#include "lx_engine/playback/output_live.h"
 #include "lx_engine/playback/playback.h"
 #include "lx_engine/playback/playback_events.h"
 #include "lx_engine/playback/playback_reads.h"
@@ -49,7 +50,9 @@ SpaceEngine::Makers spaceDefaultMakers()
         return std::make_unique<StaticScenePlayback>(scene);
     };
     makers.timeline = [](const Archive::ObjectPtr<Cuelist> &cuelist) {
-        return std::make_unique<TimelinePlayback>(cuelist);
+        auto playback = std::make_unique<TimelinePlayback>(cuelist);
+        playback->setDaliSink(&OutputLive::postDaliLevelIfLive);
+        return playback;
     };
     makers.plain = [](uint32_t space) { return std::make_unique<TimedPlayback>(int32_t(space)); };
     return makers;

@@ -1,8 +1,10 @@
 // Live-output records, the live mask and the output drivers, with a real
 // project database and a consumer object on the application thread.
 
+#include "lx_engine/appengine/usage_index_build.h"
 #include "lx_engine/playback/output_driver.h"
 #include "lx_engine/playback/output_live.h"
+#include "lx_engine/playback/pixel_mapping.h"
 #include "lx_engine/playback/playback.h"
 #include "lx_engine/playback/playback_api.h"
 #include "lx_engine/playback/playback_engine.h"
@@ -309,16 +311,43 @@ TEST_F(DriversTest, PostsReachTheConsumerOnItsThreadOnlyWhileRegistered)
 
 TEST_F(DriversTest, DaliLevelsArePostedOnlyForLiveShortAddresses)
 {
+    // Line 2 is the DALI universe 3, as the usage tracker knows it.
+    add(Universe::ARRAY_ID, new Universe(1, UniverseKey{UniverseKey::Dali, 2, 0}), 3);
+    {
+        Archive::EditTransaction edit(db);
+        UsageTracker::buildUsageIndex(db);
+        edit.commit();
+    }
+    OutputLiveMask &mask = OutputLiveMask::instance();
+    std::vector<OutputLiveMask::MaskType> types;
+    int channelMasks = 0;
+    int masks = 0;
+    QObject::connect(&mask, &OutputLiveMask::maskTypeChanged, &consumer,
+                     [&](OutputLiveMask::MaskType type) { types.push_back(type); });
+    QObject::connect(&mask, &OutputLiveMask::channelMaskChanged, &consumer, [&] { ++channelMasks; });
+    QObject::connect(&mask, &OutputLiveMask::maskChanged, &consumer, [&] { ++masks; });
     goLive();
-    OutputLiveMask::instance().setDaliAddresses(2, uint64_t(1) << 5 | uint64_t(1) << 63);
     struct Case
     {
+        OutputLiveMask::MaskType type;
         uint8_t line;
         uint8_t address;
         bool posted;
     };
-    const Case cases[] = {{2, 0x45, true}, {2, 0x7F, true}, {2, 0x46, false}, {3, 0x45, false}};
+    const Case cases[] = {
+        // Every address is live as constructed, on known lines and others.
+        {OutputLiveMask::AllLive, 2, 0x46, true},
+        {OutputLiveMask::AllLive, 9, 0x46, true},
+        // The universe's own mask: bit (address AND 63).
+        {OutputLiveMask::PerUniverse, 2, 0x45, true},
+        {OutputLiveMask::PerUniverse, 2, 0x7F, true},
+        {OutputLiveMask::PerUniverse, 2, 0x46, false},
+        // A line the tracker does not know gets the full mask.
+        {OutputLiveMask::PerUniverse, 9, 0x46, true},
+    };
+    mask.setUniverseMask(3, OutputLiveMask::Mask{1u << 5, 1u << 31});
     for (const Case &c : cases) {
+        mask.setMaskType(c.type);
         consumer.dali.clear();
         DaliAddress command;
         command.bytes[0] = c.line;
@@ -327,6 +356,14 @@ TEST_F(DriversTest, DaliLevelsArePostedOnlyForLiveShortAddresses)
         QCoreApplication::sendPostedEvents(&consumer);
         EXPECT_EQ(consumer.dali.size(), c.posted ? 1u : 0u) << int(c.line) << " " << int(c.address);
     }
+    EXPECT_EQ(types, (std::vector<OutputLiveMask::MaskType>{OutputLiveMask::PerUniverse}));
+    EXPECT_EQ(channelMasks, 1);
+    EXPECT_EQ(masks, 2);
+    EXPECT_EQ(mask.findForLine(2), (OutputLiveMask::Mask{1u << 5, 1u << 31}));
+    // A universe without its own mask has nothing live.
+    add(Universe::ARRAY_ID, new Universe(1, UniverseKey{UniverseKey::ArtNet, 1, 0}), 4);
+    EXPECT_EQ(mask.find(4), OutputLiveMask::Mask(16, 0u));
+
     OutputLive::setConsumer(nullptr);
     DaliAddress command;
     command.bytes[0] = 2;
@@ -335,7 +372,8 @@ TEST_F(DriversTest, DaliLevelsArePostedOnlyForLiveShortAddresses)
     OutputLive::postDaliLevelIfLive(command);
     QCoreApplication::sendPostedEvents(&consumer);
     EXPECT_TRUE(consumer.dali.empty());
-    OutputLiveMask::instance().clear();
+    mask.clear();
+    EXPECT_EQ(mask.maskType(), OutputLiveMask::AllLive);
 }
 
 TEST_F(DriversTest, MaskLookupsGiveTheUniversesWidthAndRefuseIdsOutsideTheArray)
@@ -457,6 +495,109 @@ TEST_F(DriversTest, BindParkAndUnbindFollowTheModelsBlock)
     EXPECT_EQ(deliver()[0].bytes[68 + 15], 0x12);
 
     EXPECT_FALSE(set.park(driversUniverse(3, UniverseKey::ArtNet, 9), 0, 1)) << "no entry";
+}
+
+// Two pixel elements: the first with a 16-bit intensity, an 8-bit amber and
+// an 8-bit function no pixel carries (default 0x21); the second with an
+// 8-bit yellow, a 16-bit white and a 16-bit function no pixel carries
+// (default 0xBEEF).
+std::vector<FixtureModelElement> driversPixelElements()
+{
+    auto parameter = [](qint32 type, quint16 offset, quint16 defaultValue = 0) {
+        Parameter p;
+        p.type = type;
+        p.offset = offset;
+        p.defaultValue = defaultValue;
+        return p;
+    };
+    FixtureModelElement first;
+    first.patchPoints = {PatchPointData{0, 4}};
+    first.parameters.insert(0, parameter(Parameter::Ltp16, 0));
+    first.parameters.insert(5, parameter(Parameter::Ltp8, 2));
+    first.parameters.insert(7, parameter(Parameter::Ltp8, 3, 0x21));
+    FixtureModelElement second;
+    second.patchPoints = {PatchPointData{0, 5}};
+    second.parameters.insert(3, parameter(Parameter::Ltp8, 0));
+    second.parameters.insert(6, parameter(Parameter::Htp16, 1));
+    second.parameters.insert(9, parameter(Parameter::Ltp16, 3, 0xBEEF));
+    return {first, second};
+}
+
+TEST_F(DriversTest, PixelMappingsSendTheirPixelComponents)
+{
+    goLive();
+    PixelMapping mapping(driversPixelElements(), 4);
+    // Pixel 2 (the first element): intensity 0x1234, amber 0xAB00; pixel 3:
+    // yellow 0x7700, white 0xC0DE.
+    ASSERT_TRUE(mapping.setComponent(2, 0, 0x1234));
+    ASSERT_TRUE(mapping.setComponent(2, 5, 0xAB00));
+    ASSERT_TRUE(mapping.setComponent(3, 3, 0x7700));
+    ASSERT_TRUE(mapping.setComponent(3, 6, 0xC0DE));
+    EXPECT_FALSE(mapping.setComponent(3, 4, 1)) << "no pixel carries colour temperature";
+    EXPECT_FALSE(mapping.setComponent(4, 0, 1));
+
+    ControllerOutputSet set(1);
+    const Universe universe = driversUniverse(2, UniverseKey::ArtNet, 3);
+    set.addUniverse(universe);
+    set.bindPixels(universe, mapping, PatchRange{0, 20, 9}, 2);
+    const OutputChannel *begin = nullptr;
+    const OutputChannel *end = nullptr;
+    ASSERT_TRUE(set.channels(universe, begin, end));
+    // Sources: offset + stride x pixel, plus 1 for a high byte.
+    struct Slot
+    {
+        int channel;
+        uint8_t flags;
+        uint64_t source;
+    };
+    const Slot bound[] = {
+        {20, OutputChannel::FrameArray8, 17}, {21, OutputChannel::FrameArray8, 16},
+        {22, OutputChannel::FrameArray4, 9},  {23, OutputChannel::Constant, 0x21},
+        {24, OutputChannel::FrameArray8, 29}, {25, OutputChannel::FrameArray4, 15},
+        {26, OutputChannel::FrameArray4, 14}, {27, OutputChannel::Constant, 0xBE},
+        {28, OutputChannel::Constant, 0xEF},
+    };
+    for (const Slot &slot : bound) {
+        EXPECT_EQ(begin[slot.channel].flags, slot.flags) << slot.channel;
+        EXPECT_EQ(begin[slot.channel].source, slot.source) << slot.channel;
+    }
+    set.output();
+    ASSERT_EQ(deliver().size(), 1u);
+    EXPECT_EQ(driversSlots(consumer.packets[0], 68 + 19, 11),
+              (std::vector<uint8_t>{0x00, 0x12, 0x34, 0xAB, 0x21, 0x77, 0xC0, 0xDE, 0xBE, 0xEF, 0x00}));
+
+    // The channels follow the buffers frame by frame.
+    mapping.setComponent(2, 0, 0xFF01);
+    consumer.packets.clear();
+    set.output();
+    EXPECT_EQ(driversSlots(deliver()[0], 68 + 20, 2), (std::vector<uint8_t>{0xFF, 0x01}));
+
+    // Taken channels stay; another mapping cannot share the universe's
+    // pixels; after unbinding the range binds again.
+    PixelMapping other(driversPixelElements(), 4);
+    set.bindPixels(universe, other, PatchRange{0, 24, 9}, 0);
+    EXPECT_FALSE(begin[30].taken());
+    set.bindPixels(universe, other, PatchRange{0, 40, 9}, 0);
+    EXPECT_FALSE(begin[40].taken());
+    set.unbind(universe, PatchRange{0, 20, 9});
+    EXPECT_FALSE(begin[20].taken());
+    set.bindPixels(universe, other, PatchRange{0, 40, 9}, 0);
+    EXPECT_EQ(begin[40].flags, OutputChannel::FrameArray8);
+    EXPECT_EQ(begin[40].source, 1u) << "pixel 0";
+
+    // A range shorter than the elements binds what lies inside it; KiNET
+    // ports grow to hold the range.
+    addSupply(9, 3, true, 0xC0A80105);
+    const Universe port = driversUniverse(4, UniverseKey::Kinet, 9, 4);
+    set.addUniverse(port);
+    set.bindPixels(port, mapping, PatchRange{0, 0, 3}, 2);
+    ASSERT_TRUE(set.channels(port, begin, end));
+    ASSERT_EQ(end - begin, 3);
+    EXPECT_EQ(begin[2].flags, OutputChannel::FrameArray4);
+    consumer.packets.clear();
+    set.output();
+    ASSERT_EQ(deliver().size(), 2u);
+    EXPECT_EQ(driversSlots(consumer.packets[1], 75, 4), (std::vector<uint8_t>{0xFF, 0x01, 0xAB, 0x00}));
 }
 
 TEST_F(DriversTest, DmxPortsFollowTheRefreshRate)
@@ -583,7 +724,7 @@ protected:
     {
         OutputLive::setConsumer(nullptr);
         QCoreApplication::removePostedEvents(&consumer);
-        PlaybackEngine::instance().setFactories(PlaybackFactories());
+        PlaybackEngine::instance().setFactories(PlaybackEngine::standardFactories());
         PlaybackEngine::instance().unload();
         PlaybackTest::Project::TearDown();
     }

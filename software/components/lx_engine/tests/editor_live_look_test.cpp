@@ -613,8 +613,8 @@ TEST_F(EditorProject, TheLiveEditPlaybackPlaysTheEdit)
         EXPECT_EQ(PlaybackAPI::liveParamValue(a, 0), std::make_pair(true, quint16(0x0101)));
         EXPECT_TRUE(editor->pendingLook().elements().isEmpty());
     }
-    engine.setFactories(PlaybackFactories());
-    engine.setSpaceEngine(std::make_unique<AbstractSpaceEngine>());
+    engine.setFactories(PlaybackEngine::standardFactories());
+    engine.setSpaceEngine(nullptr);
     engine.reload(QString(), false);
 }
 

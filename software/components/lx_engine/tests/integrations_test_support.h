@@ -59,46 +59,10 @@ inline IntegrationPropertyKey key(const QUuid &property, quint32 array, quint32 
     return k;
 }
 
-class Project : public PlaybackTest::EngineProject
+// The project objects the integration endpoints stand on.
+class Objects : public PlaybackTest::EngineProject
 {
 protected:
-    void SetUp() override
-    {
-        EngineProject::SetUp();
-        PlaybackTest::application();
-        auto runtime = std::make_unique<IntegrationRuntime>();
-        integration = runtime.get();
-        integration->transformFactory().setSeedSource([] { return 12345u; });
-        SpaceEngine::Makers m;
-        m.staticScene = [this](const Archive::ObjectPtr<StaticScene> &scene) -> std::unique_ptr<PlaybackBase> {
-            return std::make_unique<PlaybackTest::RecordingPlayback>("static" + std::to_string(scene->objectId()),
-                                                                     scene->objectId(), playLog);
-        };
-        m.timeline = [this](const Archive::ObjectPtr<Cuelist> &cuelist) -> std::unique_ptr<PlaybackBase> {
-            return std::make_unique<PlaybackTest::RecordingPlayback>("timeline", cuelist->objectId(), playLog);
-        };
-        m.plain = [this](uint32_t space) -> std::unique_ptr<PlaybackBase> {
-            return std::make_unique<PlaybackTest::RecordingPlayback>("plain", space, playLog);
-        };
-        auto space = std::make_unique<SpaceEngine>(m);
-        space->setIntegrationRuntime(integration);
-        spaces = space.get();
-        auto tagEngine = std::make_unique<TagEngine>(*spaces, integration);
-        tags = tagEngine.get();
-        engine().setIntegrationRuntime(std::move(runtime));
-        engine().setSpaceEngine(std::move(space));
-        engine().setTagEngine(std::move(tagEngine));
-    }
-    void TearDown() override
-    {
-        driver.reset();
-        engine().unload();
-        engine().setTagEngine(nullptr);
-        engine().setSpaceEngine(nullptr);
-        engine().setIntegrationRuntime(nullptr);
-        EngineProject::TearDown();
-    }
-
     void addSpace(Archive::ObjectId id, quint32 number, const QString &name, quint32 parent = 0xFFFFFFFF)
     {
         auto *space = new Space;
@@ -157,6 +121,47 @@ protected:
     }
     static IntegrationPropertyKey tagKey(quint32 set) { return key(IntegrationProperties::ActiveTag, 46, set); }
     static IntegrationPropertyKey emergencyKey() { return key(IntegrationProperties::Emergency, 19, 0); }
+};
+
+class Project : public Objects
+{
+protected:
+    void SetUp() override
+    {
+        Objects::SetUp();
+        PlaybackTest::application();
+        auto runtime = std::make_unique<IntegrationRuntime>();
+        integration = runtime.get();
+        integration->transformFactory().setSeedSource([] { return 12345u; });
+        SpaceEngine::Makers m;
+        m.staticScene = [this](const Archive::ObjectPtr<StaticScene> &scene) -> std::unique_ptr<PlaybackBase> {
+            return std::make_unique<PlaybackTest::RecordingPlayback>("static" + std::to_string(scene->objectId()),
+                                                                     scene->objectId(), playLog);
+        };
+        m.timeline = [this](const Archive::ObjectPtr<Cuelist> &cuelist) -> std::unique_ptr<PlaybackBase> {
+            return std::make_unique<PlaybackTest::RecordingPlayback>("timeline", cuelist->objectId(), playLog);
+        };
+        m.plain = [this](uint32_t space) -> std::unique_ptr<PlaybackBase> {
+            return std::make_unique<PlaybackTest::RecordingPlayback>("plain", space, playLog);
+        };
+        auto space = std::make_unique<SpaceEngine>(m);
+        space->setIntegrationRuntime(integration);
+        spaces = space.get();
+        auto tagEngine = std::make_unique<TagEngine>(*spaces, integration);
+        tags = tagEngine.get();
+        engine().setIntegrationRuntime(std::move(runtime));
+        engine().setSpaceEngine(std::move(space));
+        engine().setTagEngine(std::move(tagEngine));
+    }
+    void TearDown() override
+    {
+        driver.reset();
+        engine().unload();
+        engine().setTagEngine(nullptr);
+        engine().setSpaceEngine(nullptr);
+        engine().setIntegrationRuntime(nullptr);
+        Objects::TearDown();
+    }
 
     // Loads the project and wires the bindings, as the project-open sequence does.
     void open()

@@ -640,7 +640,7 @@ protected:
     {
         driver.reset();
         PlaybackEngine::instance().unload();
-        PlaybackEngine::instance().setFactories(PlaybackFactories());
+        PlaybackEngine::instance().setFactories(PlaybackEngine::standardFactories());
         LiveEdit::TearDown();
     }
     void load()

@@ -80,8 +80,8 @@ protected:
         PlaybackEngine &engine = PlaybackEngine::instance();
         QCoreApplication::sendPostedEvents(&PlaybackTest::application());
         engine.unload();
-        engine.setFactories(PlaybackFactories());
-        engine.setSpaceEngine(std::make_unique<AbstractSpaceEngine>());
+        engine.setFactories(PlaybackEngine::standardFactories());
+        engine.setSpaceEngine(nullptr);
         PlaybackTest::Project::TearDown();
     }
 

@@ -247,7 +247,7 @@ protected:
             if (engine->isRunning())
                 engine->stop();
             engine->unload();
-            engine->setFactories(PlaybackFactories());
+            engine->setFactories(PlaybackEngine::standardFactories());
             engine->setSpaceEngine(nullptr);
             engine->setTagEngine(nullptr);
             engine->setScheduleEngine(nullptr);

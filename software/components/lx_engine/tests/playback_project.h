@@ -148,7 +148,7 @@ protected:
     {
         driver.reset();
         engine().unload();
-        engine().setFactories(PlaybackFactories());
+        engine().setFactories(PlaybackEngine::standardFactories());
         Project::TearDown();
     }
 

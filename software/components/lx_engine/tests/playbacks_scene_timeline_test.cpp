@@ -71,7 +71,7 @@ protected:
     {
         driver.reset();
         engine().unload();
-        engine().setFactories(PlaybackFactories());
+        engine().setFactories(PlaybackEngine::standardFactories());
         engine().setTriggerManager(nullptr);
         engine().setLiveInputs(nullptr);
         PlaybackCommand mode(PlaybackCommand::SetTimelineStartMode);

@@ -1,12 +1,14 @@
 // Message, text slot, timecode, remote-site and DALI actions, with a real
 // live-output consumer and an event filter on the application object.
 
+#include "lx_engine/appengine/usage_index_build.h"
 #include "lx_engine/io/trigger_actions.h"
 #include "lx_engine/io_modules/trigger_event.h"
 #include "lx_engine/playback/output_live.h"
 #include "lx_engine/playback/text_slots.h"
 
 #include "lx_objects/programming/trigger_action.h"
+#include "lx_objects/universe.h"
 
 #include "playback_test_support.h"
 #include "triggers_test_support.h"
@@ -182,11 +184,26 @@ protected:
         a.action.address.bytes = bytes;
         return a;
     }
+    // Only these short addresses of the line are live: its DALI universe
+    // takes its own mask.
+    void liveDaliAddresses(quint8 line, uint64_t addresses)
+    {
+        if (!daliUniverse) {
+            daliUniverse = add(Universe::ARRAY_ID, new Universe(1, UniverseKey{UniverseKey::Dali, line, 0}));
+            Archive::EditTransaction edit(db);
+            UsageTracker::buildUsageIndex(db);
+            edit.commit();
+        }
+        OutputLiveMask::instance().setMaskType(OutputLiveMask::PerUniverse);
+        OutputLiveMask::instance().setUniverseMask(
+            daliUniverse, OutputLiveMask::Mask{uint32_t(addresses), uint32_t(addresses >> 32)});
+    }
 
     TriggerActionEngine engine;
     TriggerEvent event;
     ScriptctlConsumer consumer;
     ScriptctlAppFilter filter;
+    Archive::ObjectId daliUniverse = 0;
 };
 
 TEST_F(ScriptctlOutputs, LogMessageAndRemoteSite)
@@ -281,9 +298,10 @@ TEST_F(ScriptctlOutputs, DaliRecordsGoOnlyToLiveAddresses)
     EXPECT_TRUE(log.lines().empty());
 
     OutputLive::registerConsumer(&consumer);
+    liveDaliAddresses(2, 0);
     run(level);
     EXPECT_TRUE(consumer.records.empty());
-    OutputLiveMask::instance().setDaliAddresses(2, uint64_t(1) << 5);
+    liveDaliAddresses(2, uint64_t(1) << 5);
     run(level);
     ASSERT_EQ(consumer.records.size(), 1u);
     EXPECT_EQ(consumer.records[0].bytes[4], 200);
@@ -302,7 +320,7 @@ TEST_F(ScriptctlOutputs, DaliRecordsGoOnlyToLiveAddresses)
     EXPECT_EQ(log.texts(), std::vector<std::string>{"ACTION DALI Set Level: Captured variable (256) is not a valid intensity"});
 
     // Group and ballast addresses from variables.
-    OutputLiveMask::instance().setDaliAddresses(2, ~uint64_t(0));
+    liveDaliAddresses(2, ~uint64_t(0));
     consumer.records.clear();
     log.reset();
     const TriggerAction command = dali(26, {2, 0x80, 3, 0, 0, 0, 0, 0, 0, 0}, {0, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0, 0xFFFF});
@@ -350,8 +368,8 @@ TEST_F(ScriptctlOutputs, DaliRecordsGoOnlyToLiveAddresses)
 
 TEST_F(ScriptctlOutputs, DaliColourRecords)
 {
+    // Every address is live as the mask is constructed.
     OutputLive::registerConsumer(&consumer);
-    OutputLiveMask::instance().setDaliAddresses(0, ~uint64_t(0));
     // Type 7: red from the stored bytes gives red's chromaticity.
     run(dali(24, {0, 0x40, 7, 0, 0, 0, 0, 255, 0, 0}, {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 1, 0xFFFF}));
     // Without colour bits x and y are left unchanged at the ballast.

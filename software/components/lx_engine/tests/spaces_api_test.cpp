@@ -81,8 +81,8 @@ protected:
         // The engine's reports are not left for the next test.
         QCoreApplication::sendPostedEvents(&PlaybackTest::application());
         engine.unload();
-        engine.setFactories(PlaybackFactories());
-        engine.setSpaceEngine(std::make_unique<AbstractSpaceEngine>());
+        engine.setFactories(PlaybackEngine::standardFactories());
+        engine.setSpaceEngine(nullptr);
         PlaybackTest::Project::TearDown();
     }
 
