@@ -4,7 +4,7 @@
 // class name, takes the calls the engine makes, records them in the engine
 // log and holds no project data. Their packages replace them here.
 
-#include "orbisk/appengine/abstract_property_model.h"
+#include "tarnix_widgets/property/abstract_property_model.h"
 
 #include "tarnix_core/selection/selection_manager.h"
 #include "tarnix_core/util/length_strategy.h"

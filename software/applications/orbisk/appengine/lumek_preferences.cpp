@@ -35,22 +35,22 @@ const PreferenceActionSpec preferenceActions[] = {
 
 PreferencesPropertyModel::PreferencesPropertyModel(LumekPreferences &preferences) : m_preferences(preferences) {}
 
-QVariant PreferencesPropertyModel::value(int id) const { return m_preferences.value(unsigned(id)); }
+QVariant PreferencesPropertyModel::value(int32_t id) const { return m_preferences.value(unsigned(id)); }
 
-bool PreferencesPropertyModel::setValue(int id, const QVariant &value)
+bool PreferencesPropertyModel::setValue(int32_t id, const QVariant &value)
 {
     m_preferences.setValue(unsigned(id), value);
     return true;
 }
 
-AbstractPropertyModel::Flags PreferencesPropertyModel::flags(int id) const
+AbstractPropertyModel::Flags PreferencesPropertyModel::flags(int32_t id) const
 {
-    if (id == LumekPreferences::NotifyBetaReleases)
-        return g_releaseFeedAddress.isEmpty() ? (3 & ~2) : 3;
-    return 3;
+    if (id == LumekPreferences::NotifyBetaReleases && g_releaseFeedAddress.isEmpty())
+        return Enabled;
+    return Flags(Enabled | Visible);
 }
 
-QList<int> PreferencesPropertyModel::properties() const
+std::vector<int32_t> PreferencesPropertyModel::properties() const
 {
     return {LumekPreferences::Theme, LumekPreferences::NotifyBetaReleases, LumekPreferences::DefaultFadeTime};
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orbisk/appengine/abstract_property_model.h"
+#include "tarnix_widgets/property/abstract_property_model.h"
 
 #include "tarnix_core/settings/preferences.h"
 
@@ -17,10 +17,10 @@ class PreferencesPropertyModel : public AbstractPropertyModel
 public:
     explicit PreferencesPropertyModel(LumekPreferences &preferences);
 
-    QVariant value(int id) const override;
-    bool setValue(int id, const QVariant &value) override;
-    Flags flags(int id) const override;
-    QList<int> properties() const override;
+    QVariant value(int32_t id) const override;
+    bool setValue(int32_t id, const QVariant &value) override;
+    Flags flags(int32_t id) const override;
+    std::vector<int32_t> properties() const override;
 
     // Where the version check reads its release feed; while empty the
     // beta-release preference cannot be edited.

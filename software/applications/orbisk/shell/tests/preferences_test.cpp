@@ -196,25 +196,16 @@ TEST_F(PreferencesTest, ThePropertyModelEditsThreePreferencesWithoutUndo)
 {
     LumekPreferences preferences;
     PreferencesPropertyModel &model = preferences.propertyModel();
-    EXPECT_EQ(model.properties(), (QList<int>{0, 8, 9}));
+    EXPECT_EQ(model.properties(), (std::vector<int32_t>{0, 8, 9}));
     EXPECT_EQ(model.value(0), QVariant(QStringLiteral("dark")));
     EXPECT_TRUE(model.setValue(9, QVariant(qlonglong(3000))));
     EXPECT_EQ(preferences.value(9), QVariant(qlonglong(3000)));
-    EXPECT_EQ(model.flags(0), 3);
+    EXPECT_EQ(int(model.flags(0)), 3);
     PreferencesPropertyModel::setReleaseFeedAddress(QString());
-    EXPECT_EQ(model.flags(8), 1);
+    EXPECT_EQ(int(model.flags(8)), 1);
     PreferencesPropertyModel::setReleaseFeedAddress(QStringLiteral("https://127.0.0.1:1/feed.xml"));
-    EXPECT_EQ(model.flags(8), 3);
+    EXPECT_EQ(int(model.flags(8)), 3);
     PreferencesPropertyModel::setReleaseFeedAddress(QString());
-    // The base's defaults.
-    AbstractPropertyModel base;
-    EXPECT_FALSE(base.value(1).isValid());
-    EXPECT_FALSE(base.setValue(1, 2));
-    EXPECT_FALSE(base.offsetValue(1, 2));
-    EXPECT_EQ(base.flags(1), 3);
-    EXPECT_EQ(base.action(1), nullptr);
-    EXPECT_TRUE(base.properties().isEmpty());
-    EXPECT_TRUE(base.text().isEmpty());
 }
 
 TEST(ContextManager, PostsOneSwitchEventPerRealChange)
