@@ -2,6 +2,7 @@
 // fills the crash information block, and ends with code 0 when the window is
 // closed. Every wait is bounded; a program left running is killed.
 #include "shell_test_support.h"
+#include "test_x_server.h"
 #include "x_client.h"
 
 #include <QDir>
@@ -53,36 +54,15 @@ QList<qint64> programProcessesWith(const QStringList &words)
     return found;
 }
 
-class ProgramXServer
+// A private X server at the DPI the screenshots are made at.
+class ProgramXServer : public WidgetTestSupport::TestXServer
 {
 public:
     ProgramXServer()
+        : TestXServer({QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x800x24"),
+                       QStringLiteral("-dpi"), QStringLiteral("96")})
     {
-        m_process.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                                 QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                                 QStringLiteral("-screen"), QStringLiteral("0"),
-                                                 QStringLiteral("1280x800x24"), QStringLiteral("-dpi"),
-                                                 QStringLiteral("96")});
-        if (!m_process.waitForStarted(10000))
-            return;
-        for (int i = 0; i < 300 && !m_process.canReadLine(); ++i)
-            m_process.waitForReadyRead(100);
-        const QByteArray line = m_process.readLine().trimmed();
-        if (!line.isEmpty())
-            m_display = QStringLiteral(":") + QString::fromLatin1(line);
     }
-    ~ProgramXServer()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    const QString &display() const { return m_display; }
-
-private:
-    QProcess m_process;
-    QString m_display;
 };
 
 // One run of a program with private folders; killed if it outlives the test.
