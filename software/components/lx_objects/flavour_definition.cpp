@@ -11,7 +11,16 @@ constexpr Archive::ArrayId Misc = 0;
 constexpr Archive::ObjectId FeaturesSlot = 2;
 } // namespace
 
-void FlavourDefinition::configureFeatures(GuiFeatures &) const {}
+FlavourDefinition::FlavourDefinition(std::unique_ptr<RotaryDialProperties> rotaryDial,
+                                     std::unique_ptr<GpioProperties> gpio)
+    : m_rotaryDial(std::move(rotaryDial)), m_gpio(std::move(gpio))
+{
+}
+
+// Members go in reverse: the GPIO names before the dial names.
+FlavourDefinition::~FlavourDefinition() = default;
+
+void FlavourDefinition::applyDefaultFeatures(GuiFeatures &) const {}
 
 QString FlavourDefinition::editionName() const
 {
@@ -23,7 +32,7 @@ void FlavourDefinition::projectDefaults(quint32 dbId) const
     if (dynamic_cast<const GuiFeatures *>(Archive::getObject(Misc, FeaturesSlot, dbId).get()))
         return;
     auto *features = new GuiFeatures;
-    configureFeatures(*features);
+    applyDefaultFeatures(*features);
     Archive::ObjectPtr<Archive::ObjectBase> object(static_cast<Archive::ObjectBase *>(features), 0, 0);
     Archive::ObjectId id = FeaturesSlot;
     Archive::addObject(Misc, id, object, dbId);

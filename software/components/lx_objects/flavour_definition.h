@@ -3,20 +3,57 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <memory>
+
 class GuiFeatures;
 
-// What differs between the editions of the application: its number, and the
-// features a project of the edition starts with.
+// The names the interface gives a controller's GPIO inputs and outputs.
+class GpioProperties
+{
+public:
+    virtual ~GpioProperties() = default;
+    virtual QString inputName(int index) const = 0;
+    virtual QString outputName(int index) const = 0;
+};
+
+// The names of a rotary dial's positions: one run position, then the
+// numbered program positions.
+class RotaryDialProperties
+{
+public:
+    virtual ~RotaryDialProperties() = default;
+    virtual QString runPositionName() const = 0;
+    virtual int programPositionCount() const = 0;
+    virtual QString programPositionName(int index) const = 0;
+};
+
+// What differs between the editions of the application: its number, the
+// features a project of the edition starts with, and the hardware names it
+// shows.
 class FlavourDefinition
 {
 public:
-    virtual ~FlavourDefinition() = default;
+    FlavourDefinition(std::unique_ptr<RotaryDialProperties> rotaryDial, std::unique_ptr<GpioProperties> gpio);
+    virtual ~FlavourDefinition();
+    FlavourDefinition(const FlavourDefinition &) = delete;
+    FlavourDefinition &operator=(const FlavourDefinition &) = delete;
+
     virtual quint8 edition() const = 0;
-    // Sets up the features a new project of this edition gets.
-    virtual void configureFeatures(GuiFeatures &features) const;
+    // Sets the switches of a new project's feature record.
+    virtual void applyDefaultFeatures(GuiFeatures &features) const;
+
+    // Only in developer mode does the name choose: "hadrel" and "tirnel";
+    // everything else is the main edition.
+    static std::unique_ptr<FlavourDefinition> create(const QString &name, bool developerMode);
 
     QString editionName() const;
+    const RotaryDialProperties &rotaryDialProperties() const { return *m_rotaryDial; }
+    const GpioProperties &gpioProperties() const { return *m_gpio; }
     // Adds the edition's features at misc slot 2 unless the committed view
     // holds a GuiFeatures there; inside the caller's edit transaction.
     void projectDefaults(quint32 dbId) const;
+
+private:
+    std::unique_ptr<RotaryDialProperties> m_rotaryDial;
+    std::unique_ptr<GpioProperties> m_gpio;
 };

@@ -283,7 +283,7 @@ bool FixtureLibrary::parseDefinition(QIODevice &device, qint32 source, const QSt
     }
     Tarnix::debugPrintf("%s\n", message.toLocal8Bit().constData());
     if (messages)
-        messages->addMessage(message, annotation);
+        messages->annotatedMessage(message, annotation);
     return false;
 }
 

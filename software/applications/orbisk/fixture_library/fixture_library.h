@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orbisk/fixture_library/annotated_messages.h"
+#include "tarnix_core/util/message_handler.h"
 #include "orbisk/fixture_library/fixture_definition_reader.h"
 
 #include <QIODevice>

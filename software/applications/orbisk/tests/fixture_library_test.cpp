@@ -81,7 +81,7 @@ TEST_F(LibraryTest, SourcesMergeWithTheLowestKindWinning)
     const QString functionsPath = QFileInfo(user() + "/Fixtures/sub/Functions.txt").absoluteFilePath();
     EXPECT_EQ(texts(messages),
               QStringList{"Library Error in file '" + functionsPath + "' - Unrecognised keyword at line 1"});
-    EXPECT_EQ(messages.messages().first().second, functionsPath);
+    EXPECT_EQ(messages.messages().first().annotation.toString(), functionsPath);
 
     EXPECT_EQ(library.manufacturerName(42), QStringLiteral("Maker Renamed"));
     EXPECT_EQ(library.manufacturerName(4711), QStringLiteral("Unknown manufacturer (Id 4711)"));
@@ -158,7 +158,7 @@ TEST_F(LibraryTest, BuiltInErrorsNameTheModelAndLoadingGoesOn)
     library.load(&messages);
     EXPECT_EQ(texts(messages), QStringList{"Internal Library Error in 'Maker Renamed - Broken' Please contact "
                                            "Support - Line 5: Invalid element shape"});
-    EXPECT_EQ(messages.messages().first().second, QString());
+    EXPECT_EQ(messages.messages().first().annotation.toString(), QString());
     EXPECT_TRUE(library.hasModel(FixtureModelKey(42, 31, 0)));
 }
 

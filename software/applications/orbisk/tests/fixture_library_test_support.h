@@ -66,7 +66,7 @@ protected:
     {
         QStringList out;
         for (const auto &m : messages.messages())
-            out << m.first;
+            out << m.text;
         return out;
     }
 };

@@ -44,7 +44,11 @@ namespace {
 class OrbiskTestEdition : public FlavourDefinition
 {
 public:
-    explicit OrbiskTestEdition(quint8 number) : m_number(number) {}
+    explicit OrbiskTestEdition(quint8 number)
+        : FlavourDefinition(std::make_unique<TirnelRotaryDialProperties>(), std::make_unique<TirnelGpioProperties>()),
+          m_number(number)
+    {
+    }
     quint8 edition() const override { return m_number; }
 
 private:

@@ -5,7 +5,7 @@
 #include "lx_objects/ethernet_sources.h"
 #include "lx_objects/fixture.h"
 #include "lx_objects/fixture_keywords.h"
-#include "lx_objects/flavour_definition.h"
+#include "lx_objects/flavour_definitions.h"
 #include "lx_objects/function.h"
 #include "lx_objects/group.h"
 #include "lx_objects/gui_features.h"
@@ -284,9 +284,13 @@ TEST_F(Defaults, PendingEditionFeaturesAreKept)
 class TestEdition : public FlavourDefinition
 {
 public:
-    explicit TestEdition(quint8 number) : m_number(number) {}
+    explicit TestEdition(quint8 number)
+        : FlavourDefinition(std::make_unique<TirnelRotaryDialProperties>(), std::make_unique<TirnelGpioProperties>()),
+          m_number(number)
+    {
+    }
     quint8 edition() const override { return m_number; }
-    void configureFeatures(GuiFeatures &features) const override
+    void applyDefaultFeatures(GuiFeatures &features) const override
     {
         features.setFeature(14, GuiFeatures::Disabled);
     }

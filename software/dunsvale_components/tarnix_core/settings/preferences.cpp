@@ -56,8 +56,24 @@ QVariant Preferences::load(unsigned id, const QVariant &defaultValue)
     const auto found = m_entries.find(id);
     if (found == m_entries.end())
         return defaultValue;
-    QVariant loaded = m_settings.value(found->second.key, defaultValue, true);
-    if (loaded.userType() != found->second.valueType)
-        loaded.convert(found->second.valueType);
-    return loaded;
+    return readStored(m_settings.value(found->second.key, defaultValue, true), found->second.valueType, defaultValue);
+}
+
+QVariant Preferences::readStored(QVariant stored, int valueType, const QVariant &defaultValue)
+{
+    if (stored.userType() == valueType)
+        return stored;
+    // A settings file stores texts; Qt would read every text but "false" and
+    // "0" as true, so anything else written there counts as unset.
+    if (valueType == QMetaType::Bool && stored.userType() == QMetaType::QString) {
+        const QString text = stored.toString().trimmed().toLower();
+        if (text == QLatin1String("true") || text == QLatin1String("1"))
+            return QVariant(true);
+        if (text == QLatin1String("false") || text == QLatin1String("0"))
+            return QVariant(false);
+        return defaultValue;
+    }
+    if (!stored.convert(valueType))
+        return defaultValue;
+    return stored;
 }

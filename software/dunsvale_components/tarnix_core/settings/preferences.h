@@ -34,6 +34,10 @@ public:
 
     VersionedSettings &settings() { return m_settings; }
 
+    // A stored value as the declared type; one that does not convert reads
+    // as the default.
+    static QVariant readStored(QVariant stored, int valueType, const QVariant &defaultValue);
+
 signals:
     void valueChanged(int id, const QVariant &value);
     void enabledChanged(int id, bool enabled);

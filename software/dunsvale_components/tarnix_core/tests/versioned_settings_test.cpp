@@ -222,3 +222,32 @@ TEST_F(VersionedSettingsTest, PreferencesLoadStoreAndSignal)
 }
 
 } // namespace
+
+TEST(PreferencesStoredValues, ATextThatDoesNotConvertReadsAsTheDefault)
+{
+    struct Case
+    {
+        QVariant stored;
+        QVariant defaultValue;
+        QVariant expected;
+    };
+    const Case cases[] = {
+        {QVariant(QStringLiteral("true")), QVariant(false), QVariant(true)},
+        {QVariant(QStringLiteral("False")), QVariant(true), QVariant(false)},
+        {QVariant(QStringLiteral("0")), QVariant(true), QVariant(false)},
+        {QVariant(QStringLiteral("maybe")), QVariant(true), QVariant(true)},
+        {QVariant(QStringLiteral("maybe")), QVariant(false), QVariant(false)},
+        {QVariant(QStringLiteral("")), QVariant(true), QVariant(true)},
+        {QVariant(QStringLiteral("250")), QVariant(100), QVariant(250)},
+        {QVariant(QStringLiteral("lots")), QVariant(100), QVariant(100)},
+        {QVariant(QStringLiteral("9000000000")), QVariant(qlonglong(2000)), QVariant(qlonglong(9000000000LL))},
+        {QVariant(QStringLiteral("2s")), QVariant(qlonglong(2000)), QVariant(qlonglong(2000))},
+        {QVariant(QStringLiteral("light")), QVariant(QStringLiteral("dark")), QVariant(QStringLiteral("light"))},
+        {QVariant(7), QVariant(QStringLiteral("dark")), QVariant(QStringLiteral("7"))},
+    };
+    for (const Case &c : cases) {
+        const QVariant read = Preferences::readStored(c.stored, c.defaultValue.userType(), c.defaultValue);
+        EXPECT_EQ(read.userType(), c.expected.userType()) << c.stored.toString().toStdString();
+        EXPECT_EQ(read, c.expected) << c.stored.toString().toStdString();
+    }
+}

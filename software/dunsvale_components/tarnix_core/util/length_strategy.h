@@ -1,9 +1,22 @@
 #pragma once
 
+#include <QMetaType>
 #include <QObject>
 #include <QString>
 
 namespace Tarnix {
+
+// How plan lengths (millimetres) are shown: "None", "Millimeters",
+// "Centimeters", "Meters", "Feet", "Inches".
+enum LengthUnit : quint16
+{
+    UnitNone,
+    UnitMillimeters,
+    UnitCentimeters,
+    UnitMeters,
+    UnitFeet,
+    UnitInches
+};
 
 // The length units the user interface shows; the application supplies the implementation.
 // setUnit answers false and emits nothing when the unit does not change.
@@ -23,3 +36,5 @@ signals:
 };
 
 } // namespace Tarnix
+
+Q_DECLARE_METATYPE(Tarnix::LengthUnit)

@@ -9,3 +9,13 @@ const SoftwareVersion &runningSoftwareVersion()
     static const SoftwareVersion version(TIRNEL_RUNNING_VERSION);
     return version;
 }
+
+#ifndef TIRNEL_SOURCE_REVISION
+#define TIRNEL_SOURCE_REVISION "unreleased"
+#endif
+
+const QString &runningSourceRevision()
+{
+    static const QString revision = QStringLiteral(TIRNEL_SOURCE_REVISION);
+    return revision;
+}

@@ -1,0 +1,533 @@
+#pragma once
+
+// The engine's members whose own packages are still to come: each keeps its
+// class name, takes the calls the engine makes, records them in the engine
+// log and holds no project data. Their packages replace them here.
+
+#include "tarnix_widgets/property/abstract_property_model.h"
+
+#include "tarnix_core/selection/selection_manager.h"
+#include "tarnix_core/util/length_strategy.h"
+
+#include <QIdentityProxyModel>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+class AnnouncementDatabase;
+class IdChangeSet;
+class KinetPowerSupplyLibrary;
+class LumekContextManager;
+class LumekStateMachine;
+class QSvgRenderer;
+
+class StandIn
+{
+public:
+    explicit StandIn(const char *name) : m_name(name) {}
+    virtual ~StandIn() = default;
+
+protected:
+    void record(const char *operation) const;
+
+private:
+    const char *m_name;
+};
+
+// A stand-in that also takes the engine's selection fan-out.
+class SelectionStandIn : public StandIn
+{
+public:
+    using StandIn::StandIn;
+    void onSelectionChanged(const IdChangeSet &deselected, const IdChangeSet &selected);
+};
+
+class PropertyModelStandIn : public AbstractPropertyModel, public SelectionStandIn
+{
+    Q_OBJECT
+public:
+    explicit PropertyModelStandIn(const char *name) : SelectionStandIn(name) {}
+};
+
+class OnlineCloudProviderLibrary : public StandIn
+{
+public:
+    explicit OnlineCloudProviderLibrary(const QString &downloadsFolder)
+        : StandIn("OnlineCloudProviderLibrary"), downloadsFolder(downloadsFolder)
+    {
+    }
+    QString downloadsFolder;
+};
+
+// The touch-panel themes of the open project, unpacked into temporary folders.
+class ThemeLibrary : public StandIn
+{
+public:
+    ThemeLibrary() : StandIn("ThemeLibrary") {}
+    const QString descriptionFileName = QStringLiteral("theme.json");
+    const QString resourceFileName = QStringLiteral("theme.rcc");
+    QString themesFolder;
+    std::vector<std::unique_ptr<QTemporaryDir>> unpackedFolders;
+};
+
+class ArrayCreationToolPropertyModel : public PropertyModelStandIn
+{
+public:
+    ArrayCreationToolPropertyModel() : PropertyModelStandIn("ArrayCreationToolPropertyModel") {}
+};
+class ProjectCanvasPropertyModel : public PropertyModelStandIn
+{
+public:
+    ProjectCanvasPropertyModel() : PropertyModelStandIn("ProjectCanvasPropertyModel") {}
+};
+class ConfigureOutputsPropertyModel : public PropertyModelStandIn
+{
+public:
+    ConfigureOutputsPropertyModel() : PropertyModelStandIn("ConfigureOutputsPropertyModel") {}
+};
+class ControllerPropertyModel : public PropertyModelStandIn
+{
+public:
+    ControllerPropertyModel() : PropertyModelStandIn("ControllerPropertyModel") {}
+};
+class FixturePropertyModel : public PropertyModelStandIn
+{
+public:
+    FixturePropertyModel() : PropertyModelStandIn("FixturePropertyModel") {}
+};
+class FixtureSamplerPropertyModel : public PropertyModelStandIn
+{
+public:
+    FixtureSamplerPropertyModel() : PropertyModelStandIn("FixtureSamplerPropertyModel") {}
+};
+class MediaClipPropertyModel : public PropertyModelStandIn
+{
+public:
+    MediaClipPropertyModel() : PropertyModelStandIn("MediaClipPropertyModel") {}
+};
+class ProjectProfilePropertyModel : public PropertyModelStandIn
+{
+public:
+    ProjectProfilePropertyModel() : PropertyModelStandIn("ProjectProfilePropertyModel") {}
+};
+class ProjectSummaryPropertyModel : public PropertyModelStandIn
+{
+public:
+    ProjectSummaryPropertyModel() : PropertyModelStandIn("ProjectSummaryPropertyModel") {}
+};
+class ScenePropertyModel : public PropertyModelStandIn
+{
+public:
+    ScenePropertyModel() : PropertyModelStandIn("ScenePropertyModel") {}
+};
+class SceneTransitionPropertyModel : public PropertyModelStandIn
+{
+public:
+    SceneTransitionPropertyModel() : PropertyModelStandIn("SceneTransitionPropertyModel") {}
+};
+class SpacePropertyModel : public PropertyModelStandIn
+{
+public:
+    SpacePropertyModel() : PropertyModelStandIn("SpacePropertyModel") {}
+};
+class StationPropertyModel : public PropertyModelStandIn
+{
+public:
+    StationPropertyModel() : PropertyModelStandIn("StationPropertyModel") {}
+};
+
+// The project's direct-connect controller addresses.
+class DirectConnectAddressesModel : public StandIn
+{
+public:
+    DirectConnectAddressesModel() : StandIn("DirectConnectAddressesModel") {}
+    std::vector<QString> addresses;
+};
+class OpeningTimesModel : public StandIn
+{
+public:
+    OpeningTimesModel() : StandIn("OpeningTimesModel") {}
+};
+
+class CityModel : public StandIn
+{
+public:
+    explicit CityModel(const QString &folder) : StandIn("CityModel"), folder(folder) {}
+    QString folder;
+};
+class TimeZoneModel : public StandIn
+{
+public:
+    explicit TimeZoneModel(const QString &folder) : StandIn("TimeZoneModel"), folder(folder) {}
+    QString folder;
+};
+class DiscoveredDevicesModel : public StandIn
+{
+public:
+    DiscoveredDevicesModel() : StandIn("DiscoveredDevicesModel") {}
+};
+class Fixtures : public StandIn
+{
+public:
+    Fixtures() : StandIn("Fixtures") {}
+};
+class FixtureModelModel : public StandIn
+{
+public:
+    FixtureModelModel() : StandIn("FixtureModelModel") {}
+};
+class IntegrationBindings : public StandIn
+{
+public:
+    IntegrationBindings() : StandIn("IntegrationBindings") {}
+};
+class LumekItemColourModel : public QStandardItemModel
+{
+};
+class LumekKinetPowerSupplyModel : public StandIn
+{
+public:
+    LumekKinetPowerSupplyModel() : StandIn("LumekKinetPowerSupplyModel") {}
+};
+class MediaClips : public StandIn
+{
+public:
+    MediaClips() : StandIn("MediaClips") {}
+};
+class NetworkModel : public StandIn
+{
+public:
+    NetworkModel() : StandIn("NetworkModel") {}
+};
+
+class PatchModel : public QObject, public SelectionStandIn
+{
+    Q_OBJECT
+public:
+    PatchModel() : SelectionStandIn("PatchModel") {}
+
+signals:
+    void universeAboutToChange();
+};
+
+class SceneModel : public StandIn
+{
+public:
+    SceneModel() : StandIn("SceneModel") {}
+};
+class SpaceModel : public StandIn
+{
+public:
+    SpaceModel() : StandIn("SpaceModel") {}
+};
+class Stations : public StandIn
+{
+public:
+    Stations() : StandIn("Stations") {}
+};
+
+class TagModel : public QStandardItemModel
+{
+};
+class TagSortFilterModel : public QSortFilterProxyModel
+{
+public:
+    explicit TagSortFilterModel(QObject *parent) : QSortFilterProxyModel(parent) {}
+    void setTagModel(QAbstractItemModel *model);
+    void setFilterMode(int mode) { m_filterMode = mode; }
+    int filterMode() const { return m_filterMode; }
+
+private:
+    int m_filterMode = 0;
+};
+class EnabledTagSetFilterModel : public QSortFilterProxyModel
+{
+public:
+    explicit EnabledTagSetFilterModel(QObject *parent) : QSortFilterProxyModel(parent) {}
+};
+// Shows the tag states of the simulation over the filtered tag tree.
+class TagSetSimulationProxyModel : public QIdentityProxyModel
+{
+public:
+    std::vector<uint8_t> tagStates;
+    int counter = 0;
+};
+
+class ThemeLibraryModel : public StandIn
+{
+public:
+    ThemeLibraryModel() : StandIn("ThemeLibraryModel") {}
+};
+class UniverseModel : public StandIn
+{
+public:
+    UniverseModel() : StandIn("UniverseModel") {}
+};
+
+// The read-me and the new-features page, looked up beside the program.
+class ReadMeDocuments : public StandIn
+{
+public:
+    explicit ReadMeDocuments(AnnouncementDatabase *announcements);
+    QString readMePath;
+    QString newFeaturesPath;
+};
+class AnnouncementDatabase : public StandIn
+{
+public:
+    AnnouncementDatabase() : StandIn("AnnouncementDatabase") {}
+};
+class LumekCloudFacade : public StandIn
+{
+public:
+    LumekCloudFacade() : StandIn("LumekCloudFacade") {}
+};
+class DaliBallastHighlightBuffer : public QObject, public StandIn
+{
+public:
+    DaliBallastHighlightBuffer() : StandIn("DaliBallastHighlightBuffer") {}
+    void clear() { record("clear"); }
+};
+class DaliController : public StandIn
+{
+public:
+    DaliController() : StandIn("DaliController") {}
+};
+class DiscoveredKinetPowerSupplies : public StandIn
+{
+public:
+    explicit DiscoveredKinetPowerSupplies(const KinetPowerSupplyLibrary *library)
+        : StandIn("DiscoveredKinetPowerSupplies"), library(library)
+    {
+    }
+    const KinetPowerSupplyLibrary *library;
+};
+class DmxChannelHighlightBuffer : public StandIn
+{
+public:
+    DmxChannelHighlightBuffer() : StandIn("DmxChannelHighlightBuffer") {}
+};
+class FixtureOrderEditor : public StandIn
+{
+public:
+    FixtureOrderEditor() : StandIn("FixtureOrderEditor") {}
+};
+class FixturePainter : public StandIn
+{
+public:
+    FixturePainter() : StandIn("FixturePainter") {}
+};
+class FixtureSamplerEditor : public SelectionStandIn
+{
+public:
+    FixtureSamplerEditor() : SelectionStandIn("FixtureSamplerEditor") {}
+};
+class SpaceTransformCache : public StandIn
+{
+public:
+    SpaceTransformCache() : StandIn("SpaceTransformCache") {}
+};
+class HelpCenter : public StandIn
+{
+public:
+    HelpCenter() : StandIn("HelpCenter") {}
+};
+class HelperLaunchActions : public StandIn
+{
+public:
+    HelperLaunchActions() : StandIn("HelperLaunchActions") {}
+};
+// The plan object under the mouse; all ones while there is none.
+class ItemUnderMouse : public StandIn
+{
+public:
+    ItemUnderMouse() : StandIn("ItemUnderMouse") {}
+    uint32_t arrayId = 0xFFFFFFFFu;
+    uint32_t objectId = 0xFFFFFFFFu;
+};
+class LumekLengthStrategy : public Tarnix::LengthStrategy
+{
+public:
+    int unit() const override { return m_unit; }
+    bool setUnit(int unit) override;
+    int decimals() const override { return 0; }
+    QString unitSuffix() const override { return QString(); }
+
+private:
+    uint16_t m_unit = 0;
+};
+class LiveOutputManager : public StandIn
+{
+public:
+    LiveOutputManager() : StandIn("LiveOutputManager") {}
+};
+
+// Controller discovery: a 2500 ms timer while started.
+class NodeController : public StandIn
+{
+public:
+    NodeController();
+    void start();
+    void stop();
+    bool isStarted() const { return m_timer.isActive(); }
+
+private:
+    QTimer m_timer;
+};
+
+class OnlineNotificationMonitor : public StandIn
+{
+public:
+    OnlineNotificationMonitor() : StandIn("OnlineNotificationMonitor") {}
+};
+class PatchUsage : public StandIn
+{
+public:
+    PatchUsage() : StandIn("PatchUsage") {}
+};
+class PlanItemVisibilityMasks : public StandIn
+{
+public:
+    PlanItemVisibilityMasks() : StandIn("PlanItemVisibilityMasks") {}
+};
+class LumekPlanScene : public SelectionStandIn
+{
+public:
+    LumekPlanScene() : SelectionStandIn("LumekPlanScene") {}
+};
+// What the user selected, one bit set per selectable array.
+class LumekSelectionManager : public SelectionManager
+{
+    Q_OBJECT
+public:
+    LumekSelectionManager(LumekStateMachine *stateMachine, LumekContextManager *contextManager);
+};
+// A pair of SVG renderers that the plan draws with; empty until loaded.
+class PlanSvgRenderers
+{
+public:
+    PlanSvgRenderers();
+    ~PlanSvgRenderers();
+    QSvgRenderer *first() const { return m_first.get(); }
+    QSvgRenderer *second() const { return m_second.get(); }
+
+private:
+    std::unique_ptr<QSvgRenderer> m_first;
+    std::unique_ptr<QSvgRenderer> m_second;
+};
+class SceneEditor : public StandIn
+{
+public:
+    SceneEditor() : StandIn("SceneEditor") {}
+};
+class ScenePainter : public StandIn
+{
+public:
+    ScenePainter() : StandIn("ScenePainter") {}
+};
+class SceneStateMonitor : public StandIn
+{
+public:
+    SceneStateMonitor() : StandIn("SceneStateMonitor") {}
+};
+class ScheduleTagSetModel : public StandIn
+{
+public:
+    ScheduleTagSetModel() : StandIn("ScheduleTagSetModel") {}
+};
+class SimulationController : public StandIn
+{
+public:
+    SimulationController() : StandIn("SimulationController") {}
+};
+class PlanFeedbackResources : public StandIn
+{
+public:
+    PlanFeedbackResources() : StandIn("PlanFeedbackResources") {}
+};
+class SpaceEditor : public StandIn
+{
+public:
+    SpaceEditor() : StandIn("SpaceEditor") {}
+};
+class SpaceMetaData : public StandIn
+{
+public:
+    SpaceMetaData() : StandIn("SpaceMetaData") {}
+};
+class SpacePainter : public StandIn
+{
+public:
+    SpacePainter() : StandIn("SpacePainter") {}
+};
+class StationPainter : public StandIn
+{
+public:
+    StationPainter() : StandIn("StationPainter") {}
+};
+class LumekUndoManager : public StandIn
+{
+public:
+    LumekUndoManager() : StandIn("LumekUndoManager") {}
+};
+class StationSimulationManager : public StandIn
+{
+public:
+    StationSimulationManager() : StandIn("StationSimulationManager") {}
+};
+class SuggestionLibrary : public StandIn
+{
+public:
+    SuggestionLibrary() : StandIn("SuggestionLibrary") {}
+};
+class TimeCursor : public StandIn
+{
+public:
+    TimeCursor() : StandIn("TimeCursor") {}
+};
+class TimelineElementPainter : public StandIn
+{
+public:
+    TimelineElementPainter() : StandIn("TimelineElementPainter") {}
+};
+class WalkthroughExecutor : public StandIn
+{
+public:
+    WalkthroughExecutor() : StandIn("WalkthroughExecutor") {}
+    // The running walkthrough's part of the application's event filter.
+    bool filterEvent(QObject *, QEvent *) { return false; }
+};
+class WalkthroughLibrary : public StandIn
+{
+public:
+    WalkthroughLibrary() : StandIn("WalkthroughLibrary") {}
+};
+
+// The playback engine already has records of these two names.
+namespace StandInMembers {
+
+// The process-wide patch cache of the editor.
+class PatchCache : public StandIn
+{
+public:
+    static PatchCache &instance();
+
+private:
+    PatchCache() : StandIn("PatchCache") {}
+};
+
+class PlanFeedback : public StandIn
+{
+public:
+    explicit PlanFeedback(PlanFeedbackResources *resources) : StandIn("PlanFeedback"), resources(resources) {}
+    PlanFeedbackResources *resources;
+};
+
+} // namespace StandInMembers

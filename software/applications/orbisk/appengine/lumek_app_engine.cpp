@@ -1,0 +1,291 @@
+#include "orbisk/appengine/lumek_app_engine.h"
+
+#include "orbisk/appengine/engine_log.h"
+#include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/lumek_context_manager.h"
+#include "orbisk/appengine/lumek_preferences.h"
+#include "orbisk/appengine/lumek_state_machine.h"
+#include "orbisk/fixture_library/fixture_library.h"
+#include "orbisk/fixture_library/online_fixture_library.h"
+#include "orbisk/project/installed_folders.h"
+#include "orbisk/project/kinet_power_supply_library.h"
+#include "orbisk/shell/lumek_gui.h"
+
+#include "lx_gui/presets/lumek_preset_library.h"
+
+#include "lx_engine/appengine/gui_features_manager.h"
+#include "lx_engine/appengine/media_metadata_provider.h"
+#include "lx_engine/appengine/station_library.h"
+#include "lx_engine/editor/editor.h"
+#include "lx_engine/playback/hue_components.h"
+#include "lx_engine/programming/build_queue.h"
+
+#include "lx_objects/fixture.h"
+#include "lx_objects/fixture_element.h"
+#include "lx_objects/integrations/integration_transform_library.h"
+#include "lx_objects/util/astronomical_event_calculator.h"
+
+#include "tarnix_core/archive/database.h"
+#include "tarnix_core/settings/versioned_settings.h"
+#include "tarnix_core/util/debug.h"
+#include "tarnix_core/util/message_handler.h"
+#include "tarnix_core/util/running_version.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+// The process-wide live editor, made by the engine.
+std::unique_ptr<Editor> &processEditor()
+{
+    static std::unique_ptr<Editor> editor;
+    return editor;
+}
+
+// The 32-bit word the element's fixture holds; all ones when either is gone.
+quint32 engineFixtureWordOfElement(quint32 elementId)
+{
+    if (Archive::currentDatabaseId() == Archive::NoId)
+        return 0xFFFFFFFFu;
+    const Archive::ObjectPtr<FixtureElement> element(
+        Archive::getObject(FixtureElement::ARRAY_ID, elementId, Archive::currentDatabaseId()));
+    if (!element)
+        return 0xFFFFFFFFu;
+    const Archive::ObjectPtr<Fixture> fixture(
+        Archive::getObject(Fixture::ARRAY_ID, element->fixtureId(), Archive::currentDatabaseId()));
+    return fixture ? fixture->fixtureWord() : 0xFFFFFFFFu;
+}
+
+QStringList engineKinetPowerSupplyNames()
+{
+    QFile file(QStringLiteral(":/kinet/power_supplies.txt"));
+    QStringList names;
+    if (!file.open(QIODevice::ReadOnly))
+        return names;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QString name = QString::fromUtf8(line).trimmed();
+        if (!name.isEmpty())
+            names << name;
+    }
+    return names;
+}
+
+QString engineOnlineLibraryAddress()
+{
+    return VersionedSettings::instance()
+        .value(QStringLiteral("FixtureLibrary/OnlineAddress"), QStringLiteral("https://library.tirnelcontrols.com"))
+        .toString();
+}
+
+} // namespace
+
+template <class T, class... Args>
+void LumekAppEngine::create(typename LumekEngineHolder<T>::type &member, const char *name, Args &&...args)
+{
+    if constexpr (std::is_same<typename LumekEngineHolder<T>::type, std::shared_ptr<T>>::value)
+        member = std::make_shared<T>(std::forward<Args>(args)...);
+    else
+        member = std::make_unique<T>(std::forward<Args>(args)...);
+    EngineLog::note(QLatin1Char('+') + QLatin1String(name));
+}
+
+template <class T> void LumekAppEngine::release(T &member, const char *name)
+{
+    if (!member)
+        return;
+    member.reset();
+    EngineLog::note(QLatin1Char('-') + QLatin1String(name));
+}
+
+LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) : m_flavour(flavour)
+{
+    const QString systemFolder = findInstalledFolder(QStringLiteral("system_library"));
+    const QString userFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+                               QStringLiteral("/Tirnel Controls/Orbisk");
+    const QString downloadsFolder =
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/downloads");
+    create<FixtureLibrary>(m_fixtureLibrary, "FixtureLibrary", systemFolder, userFolder, downloadsFolder);
+    create<OnlineFixtureLibrary>(m_onlineFixtureLibrary, "OnlineFixtureLibrary", engineOnlineLibraryAddress(),
+                                 systemFolder, userFolder, downloadsFolder);
+    create<StationLibrary>(m_stationLibrary, "StationLibrary");
+    {
+        // The start stays silent about a damaged library; the log keeps it.
+        MultipleAnnotatedMessageHandler messages;
+        m_fixtureLibrary->load(&messages);
+        for (const AnnotatedMessage &entry : messages.messages())
+            Tarnix::debugPrintf("Fixture library: %s\n", entry.text.toLocal8Bit().constData());
+        HueComponents::load(systemFolder, userFolder, downloadsFolder);
+    }
+    create<LumekLengthStrategy>(m_lengthStrategy, "LumekLengthStrategy");
+    create<KinetPowerSupplyLibrary>(m_kinetPowerSupplyLibrary, "KinetPowerSupplyLibrary", engineKinetPowerSupplyNames());
+    create<DiscoveredKinetPowerSupplies>(m_discoveredKinetPowerSupplies, "DiscoveredKinetPowerSupplies",
+                                         m_kinetPowerSupplyLibrary.get());
+    create<ThemeLibrary>(m_themeLibrary, "ThemeLibrary");
+    create<ThemeLibraryModel>(m_themeLibraryModel, "ThemeLibraryModel");
+    create<LumekPreferences>(m_preferences, "LumekPreferences");
+    create<AnnouncementDatabase>(m_announcementDatabase, "AnnouncementDatabase");
+    create<ReadMeDocuments>(m_readMeDocuments, "ReadMeDocuments", m_announcementDatabase.get());
+    create<AstronomicalEventCalculator>(m_astronomicalEventCalculator, "AstronomicalEventCalculator");
+    create<HelpCenter>(m_helpCenter, "HelpCenter");
+    create<GuiFeaturesManager>(m_guiFeaturesManager, "GuiFeaturesManager");
+    create<LumekStateMachine>(m_stateMachine, "LumekStateMachine", this);
+    create<LumekContextManager>(m_contextManager, "LumekContextManager", m_stateMachine.get());
+    create<WalkthroughExecutor>(m_walkthroughExecutor, "WalkthroughExecutor");
+    create<WalkthroughLibrary>(m_walkthroughLibrary, "WalkthroughLibrary");
+    create<VersionedSettings>(m_versionedSettings, "VersionedSettings", runningSoftwareVersion());
+    create<SuggestionLibrary>(m_suggestionLibrary, "SuggestionLibrary");
+    create<LumekUndoManager>(m_undoManager, "LumekUndoManager");
+    create<SpaceMetaData>(m_spaceMetaData, "SpaceMetaData");
+    create<ItemUnderMouse>(m_itemUnderMouse, "ItemUnderMouse");
+    create<SpaceModel>(m_spaceModel, "SpaceModel");
+    create<SpaceTransformCache>(m_spaceTransformCache, "SpaceTransformCache");
+    create<PatchUsage>(m_patchUsage, "PatchUsage");
+    create<NodeController>(m_nodeController, "NodeController");
+    create<DaliController>(m_daliController, "DaliController");
+    create<OnlineCloudProviderLibrary>(m_onlineCloudProviderLibrary, "OnlineCloudProviderLibrary", downloadsFolder);
+    create<LumekCloudFacade>(m_cloudFacade, "LumekCloudFacade");
+    create<FixturePainter>(m_fixturePainter, "FixturePainter");
+    create<SceneStateMonitor>(m_sceneStateMonitor, "SceneStateMonitor");
+    create<ArrayCreationToolPropertyModel>(m_arrayCreationToolPropertyModel, "ArrayCreationToolPropertyModel");
+    create<ProjectCanvasPropertyModel>(m_projectCanvasPropertyModel, "ProjectCanvasPropertyModel");
+    create<ConfigureOutputsPropertyModel>(m_configureOutputsPropertyModel, "ConfigureOutputsPropertyModel");
+    create<ControllerPropertyModel>(m_controllerPropertyModel, "ControllerPropertyModel");
+    create<FixturePropertyModel>(m_fixturePropertyModel, "FixturePropertyModel");
+    create<FixtureSamplerPropertyModel>(m_fixtureSamplerPropertyModel, "FixtureSamplerPropertyModel");
+    create<MediaClipPropertyModel>(m_mediaClipPropertyModel, "MediaClipPropertyModel");
+    create<DirectConnectAddressesModel>(m_directConnectAddressesModel, "DirectConnectAddressesModel");
+    create<OpeningTimesModel>(m_openingTimesModel, "OpeningTimesModel");
+    create<ProjectProfilePropertyModel>(m_projectProfilePropertyModel, "ProjectProfilePropertyModel");
+    create<ProjectSummaryPropertyModel>(m_projectSummaryPropertyModel, "ProjectSummaryPropertyModel");
+    create<SceneTransitionPropertyModel>(m_sceneTransitionPropertyModel, "SceneTransitionPropertyModel");
+    create<SpacePropertyModel>(m_spacePropertyModel, "SpacePropertyModel");
+    create<StationPropertyModel>(m_stationPropertyModel, "StationPropertyModel");
+    create<LumekSelectionManager>(m_selectionManager, "LumekSelectionManager", m_stateMachine.get(),
+                                  m_contextManager.get());
+    create<MediaMetaDataProvider>(m_mediaMetaDataProvider, "MediaMetaDataProvider", QString());
+    create<CityModel>(m_cityModel, "CityModel", QStringLiteral(":/geo"));
+    create<DiscoveredDevicesModel>(m_discoveredDevicesModel, "DiscoveredDevicesModel");
+    create<Fixtures>(m_fixtures, "Fixtures");
+    create<FixtureModelModel>(m_fixtureModelModel, "FixtureModelModel");
+    create<IntegrationBindings>(m_integrationBindings, "IntegrationBindings");
+    create<LumekKinetPowerSupplyModel>(m_kinetPowerSupplyModel, "LumekKinetPowerSupplyModel");
+    create<MediaClips>(m_mediaClips, "MediaClips");
+    create<NetworkModel>(m_networkModel, "NetworkModel");
+    create<PatchModel>(m_patchModel, "PatchModel");
+    create<SceneModel>(m_sceneModel, "SceneModel");
+    create<ScheduleTagSetModel>(m_scheduleTagSetModel, "ScheduleTagSetModel");
+    create<Stations>(m_stations, "Stations");
+    create<TagModel>(m_tagModel, "TagModel");
+    create<TimeZoneModel>(m_timeZoneModel, "TimeZoneModel", QStringLiteral(":/geo"));
+    create<UniverseModel>(m_universeModel, "UniverseModel");
+    create<TagSetSimulationProxyModel>(m_tagSetSimulationProxyModel, "TagSetSimulationProxyModel");
+    {
+        auto *sorted = new TagSortFilterModel(m_tagSetSimulationProxyModel.get());
+        sorted->setTagModel(m_tagModel.get());
+        sorted->setFilterMode(1);
+        auto *enabled = new EnabledTagSetFilterModel(m_tagSetSimulationProxyModel.get());
+        enabled->setSourceModel(sorted);
+        m_tagSetSimulationProxyModel->setSourceModel(enabled);
+    }
+    create<DmxChannelHighlightBuffer>(m_dmxChannelHighlightBuffer, "DmxChannelHighlightBuffer");
+    create<DaliBallastHighlightBuffer>(m_daliBallastHighlightBuffer, "DaliBallastHighlightBuffer");
+    connect(m_patchModel.get(), &PatchModel::universeAboutToChange, m_daliBallastHighlightBuffer.get(),
+            &DaliBallastHighlightBuffer::clear);
+    create<LiveOutputManager>(m_liveOutputManager, "LiveOutputManager");
+    create<HelperLaunchActions>(m_helperLaunchActions, "HelperLaunchActions");
+    processEditor() = Editor::create(m_selectionManager.get(), &engineFixtureWordOfElement);
+    m_createdEditor = processEditor().get();
+    EngineLog::note(QStringLiteral("Editor::create"));
+    create<TimeCursor>(m_timeCursor, "TimeCursor");
+    create<PresetTemplates::LumekPresetLibrary>(m_presetLibrary, "LumekPresetLibrary", *m_mediaMetaDataProvider);
+    create<SceneEditor>(m_sceneEditor, "SceneEditor");
+    create<SpaceEditor>(m_spaceEditor, "SpaceEditor");
+    create<FixtureOrderEditor>(m_fixtureOrderEditor, "FixtureOrderEditor");
+    create<ScenePropertyModel>(m_scenePropertyModel, "ScenePropertyModel");
+    create<SimulationController>(m_simulationController, "SimulationController");
+    create<ScenePainter>(m_scenePainter, "ScenePainter");
+    create<SpacePainter>(m_spacePainter, "SpacePainter");
+    create<StationPainter>(m_stationPainter, "StationPainter");
+    create<TimelineElementPainter>(m_timelineElementPainter, "TimelineElementPainter");
+    create<StationSimulationManager>(m_stationSimulationManager, "StationSimulationManager");
+    create<PlanItemVisibilityMasks>(m_planItemVisibilityMasks, "PlanItemVisibilityMasks");
+    create<PlanFeedbackResources>(m_planFeedbackResources, "PlanFeedbackResources");
+    create<StandInMembers::PlanFeedback>(m_planFeedback, "PlanFeedback", m_planFeedbackResources.get());
+    create<LumekPlanScene>(m_planScene, "LumekPlanScene");
+    create<PlanSvgRenderers>(m_planSvgRenderers, "PlanSvgRenderers");
+    create<FixtureSamplerEditor>(m_fixtureSamplerEditor, "FixtureSamplerEditor");
+    create<IntegrationTransformLibrary>(m_integrationTransformLibrary, "IntegrationTransformLibrary");
+    m_integrationTransformLibrary->build();
+    create<OnlineNotificationMonitor>(m_onlineNotificationMonitor, "OnlineNotificationMonitor");
+    create<LumekItemColourModel>(m_itemColourModel, "LumekItemColourModel");
+    create<LumekGui>(m_gui, "LumekGui", app, this);
+    connect(m_selectionManager.get(), &SelectionManager::selectionChanged, this,
+            &LumekAppEngine::onSelectionChanged);
+    m_stateMachine->start();
+    flushQueuedCalls(m_stateMachine.get());
+    m_nodeController->start();
+}
+
+LumekAppEngine::~LumekAppEngine()
+{
+    m_nodeController->stop();
+    release(m_gui, "LumekGui");
+    release(m_fixturePainter, "FixturePainter");
+    release(m_stationPainter, "StationPainter");
+    release(m_sceneEditor, "SceneEditor");
+    release(m_planScene, "LumekPlanScene");
+    TimelineBuilder::shutdown();
+    EngineLog::note(QStringLiteral("TimelineBuilder::shutdown"));
+    release(m_helperLaunchActions, "HelperLaunchActions");
+    release(m_scenePropertyModel, "ScenePropertyModel");
+    release(m_spacePropertyModel, "SpacePropertyModel");
+    // The live editor reads this engine's selection: it cannot outlive it.
+    if (processEditor().get() == m_createdEditor)
+        processEditor().reset();
+    releaseRemaining();
+}
+
+void LumekAppEngine::releaseRemaining()
+{
+    std::vector<std::function<void()>> releases;
+#define LUMEK_ENGINE_RELEASE(Name, Type, accessor) releases.push_back([this] { release(m_##accessor, #Name); });
+    LUMEK_ENGINE_MEMBERS(LUMEK_ENGINE_RELEASE)
+#undef LUMEK_ENGINE_RELEASE
+    for (auto step = releases.rbegin(); step != releases.rend(); ++step)
+        (*step)();
+}
+
+Editor *LumekAppEngine::editor() { return Editor::instance(); }
+
+StandInMembers::PatchCache *LumekAppEngine::patchCache() { return &StandInMembers::PatchCache::instance(); }
+
+void LumekAppEngine::onSelectionChanged(const IdChangeSet &deselected, const IdChangeSet &selected)
+{
+    m_patchModel->onSelectionChanged(deselected, selected);
+    m_planScene->onSelectionChanged(deselected, selected);
+    m_fixtureSamplerEditor->onSelectionChanged(deselected, selected);
+    m_fixturePropertyModel->onSelectionChanged(deselected, selected);
+    m_mediaClipPropertyModel->onSelectionChanged(deselected, selected);
+    m_scenePropertyModel->onSelectionChanged(deselected, selected);
+    m_spacePropertyModel->onSelectionChanged(deselected, selected);
+    m_stationPropertyModel->onSelectionChanged(deselected, selected);
+    if (Editor *live = editor())
+        live->onSelectionChanged(deselected, selected);
+    m_gui->onSelectionChanged(deselected, selected);
+}
+
+void LumekAppEngine::onThemeChanged() { m_preferences->updateIcons(); }
+
+void LumekAppEngine::retranslate() { m_preferences->retranslateActions(); }
+
+bool LumekAppEngine::filterEvent(QObject *receiver, QEvent *event)
+{
+    if (m_walkthroughExecutor->filterEvent(receiver, event))
+        return true;
+    return m_gui && m_gui->filterWalkthroughEvent(receiver, event);
+}

@@ -1,0 +1,163 @@
+#pragma once
+
+#include "orbisk/appengine/engine_members.h"
+
+#include <QObject>
+
+#include <memory>
+
+class Editor;
+class FlavourDefinition;
+class IdChangeSet;
+class LumekApp;
+class QEvent;
+
+class AnnouncementDatabase;
+class ArrayCreationToolPropertyModel;
+class AstronomicalEventCalculator;
+class CityModel;
+class ConfigureOutputsPropertyModel;
+class ControllerPropertyModel;
+class DaliBallastHighlightBuffer;
+class DaliController;
+class DirectConnectAddressesModel;
+class DiscoveredDevicesModel;
+class DiscoveredKinetPowerSupplies;
+class DmxChannelHighlightBuffer;
+class FixtureLibrary;
+class FixtureModelModel;
+class FixtureOrderEditor;
+class FixturePainter;
+class FixturePropertyModel;
+class FixtureSamplerEditor;
+class FixtureSamplerPropertyModel;
+class Fixtures;
+class GuiFeaturesManager;
+class HelpCenter;
+class HelperLaunchActions;
+class IntegrationBindings;
+class IntegrationTransformLibrary;
+class ItemUnderMouse;
+class KinetPowerSupplyLibrary;
+class LiveOutputManager;
+class LumekCloudFacade;
+class LumekContextManager;
+class LumekGui;
+class LumekItemColourModel;
+class LumekKinetPowerSupplyModel;
+class LumekLengthStrategy;
+class LumekPlanScene;
+class LumekPreferences;
+class LumekSelectionManager;
+class LumekStateMachine;
+class LumekUndoManager;
+class MediaClipPropertyModel;
+class MediaClips;
+class MediaMetaDataProvider;
+class NetworkModel;
+class NodeController;
+class OnlineCloudProviderLibrary;
+class OnlineFixtureLibrary;
+class OnlineNotificationMonitor;
+class OpeningTimesModel;
+class PatchModel;
+class PatchUsage;
+class PlanFeedbackResources;
+class PlanItemVisibilityMasks;
+class PlanSvgRenderers;
+class ProjectCanvasPropertyModel;
+class ProjectProfilePropertyModel;
+class ProjectSummaryPropertyModel;
+class ReadMeDocuments;
+class SceneEditor;
+class SceneModel;
+class ScenePainter;
+class ScenePropertyModel;
+class SceneStateMonitor;
+class SceneTransitionPropertyModel;
+class ScheduleTagSetModel;
+class SimulationController;
+class SpaceEditor;
+class SpaceMetaData;
+class SpaceModel;
+class SpacePainter;
+class SpacePropertyModel;
+class SpaceTransformCache;
+class StationLibrary;
+class StationPainter;
+class StationPropertyModel;
+class StationSimulationManager;
+class Stations;
+class SuggestionLibrary;
+class TagModel;
+class TagSetSimulationProxyModel;
+class ThemeLibrary;
+class ThemeLibraryModel;
+class TimeCursor;
+class TimeZoneModel;
+class TimelineElementPainter;
+class UniverseModel;
+class VersionedSettings;
+class WalkthroughExecutor;
+class WalkthroughLibrary;
+
+namespace PresetTemplates {
+class LumekPresetLibrary;
+} // namespace PresetTemplates
+
+namespace StandInMembers {
+class PatchCache;
+class PlanFeedback;
+} // namespace StandInMembers
+
+// How the engine holds a member: exclusively, except the length strategy,
+// which other holders may keep after the engine has gone.
+template <class T> struct LumekEngineHolder
+{
+    using type = std::unique_ptr<T>;
+};
+template <> struct LumekEngineHolder<LumekLengthStrategy>
+{
+    using type = std::shared_ptr<LumekLengthStrategy>;
+};
+
+// The owner of every long-lived service, model, editor, painter and library
+// of the desktop application, and of the main window. Members are made in a
+// fixed order with no project open; the project steps load and clear them.
+class LumekAppEngine : public QObject
+{
+public:
+    // The flavour is borrowed: the application object owns it.
+    LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour);
+    ~LumekAppEngine() override;
+
+#define LUMEK_ENGINE_ACCESSOR(Name, Type, accessor)                                                                 \
+    Type *accessor() const { return m_##accessor.get(); }
+    LUMEK_ENGINE_MEMBERS(LUMEK_ENGINE_ACCESSOR)
+#undef LUMEK_ENGINE_ACCESSOR
+
+    const FlavourDefinition *flavour() const { return m_flavour; }
+    std::shared_ptr<LumekLengthStrategy> sharedLengthStrategy() const { return m_lengthStrategy; }
+
+    // Process-wide, not owned by any engine.
+    static Editor *editor();
+    static StandInMembers::PatchCache *patchCache();
+
+    void onSelectionChanged(const IdChangeSet &deselected, const IdChangeSet &selected);
+    void onThemeChanged();
+    void retranslate();
+    // The engine's part of the application's event filter: true consumes.
+    bool filterEvent(QObject *receiver, QEvent *event);
+
+private:
+    template <class T, class... Args> void create(typename LumekEngineHolder<T>::type &member, const char *name,
+                                                  Args &&...args);
+    template <class T> void release(T &member, const char *name);
+    void releaseRemaining();
+
+    const FlavourDefinition *m_flavour;
+    Editor *m_createdEditor = nullptr;
+#define LUMEK_ENGINE_MEMBER(Name, Type, accessor) typename LumekEngineHolder<Type>::type m_##accessor;
+    LUMEK_ENGINE_MEMBERS(LUMEK_ENGINE_MEMBER)
+#undef LUMEK_ENGINE_MEMBER
+};

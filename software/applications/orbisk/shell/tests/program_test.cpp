@@ -1,0 +1,280 @@
+// The real program under a private X server: it starts, shows its window,
+// fills the crash information block, and ends with code 0 when the window is
+// closed. Every wait is bounded; a program left running is killed.
+#include "shell_test_support.h"
+#include "test_x_server.h"
+#include "x_client.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSharedMemory>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <functional>
+#include <memory>
+
+namespace {
+
+bool programWaitFor(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+// Processes whose command line holds all the given words.
+QList<qint64> programProcessesWith(const QStringList &words)
+{
+    QList<qint64> found;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool ok = false;
+        const qint64 pid = entry.toLongLong(&ok);
+        if (!ok)
+            continue;
+        // The kernel reports these files as empty: read to the end.
+        std::ifstream file(QStringLiteral("/proc/%1/cmdline").arg(pid).toStdString(), std::ios::binary);
+        const std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const QStringList parts = QString::fromStdString(all).split(QChar(0));
+        if (std::all_of(words.begin(), words.end(), [&](const QString &word) { return parts.contains(word); }))
+            found.append(pid);
+    }
+    return found;
+}
+
+// A private X server at the DPI the screenshots are made at.
+class ProgramXServer : public WidgetTestSupport::TestXServer
+{
+public:
+    ProgramXServer()
+        : TestXServer({QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x800x24"),
+                       QStringLiteral("-dpi"), QStringLiteral("96")})
+    {
+    }
+};
+
+// One run of a program with private folders; killed if it outlives the test.
+class ProgramRun
+{
+public:
+    ProgramRun(const QString &program, const QStringList &arguments, const QString &display, const QString &home)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *folder : {"home", "config", "data", "cache", "run"})
+            QDir(home).mkpath(QString::fromLatin1(folder));
+        QFile::setPermissions(home + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        environment.insert(QStringLiteral("HOME"), home + QStringLiteral("/home"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/run"));
+        environment.remove(QStringLiteral("XAUTHORITY"));
+        if (display.isEmpty()) {
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        } else {
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+            environment.insert(QStringLiteral("DISPLAY"), display);
+        }
+        environment.insert(QStringLiteral("QT_AUTO_SCREEN_SCALE_FACTOR"), QStringLiteral("0"));
+        // Under the sanitizers: the X keyboard library trips the strict
+        // string check, and the platform's own allocations are kept for the
+        // process's life, as in the widget tests.
+        const QString asan = environment.value(QStringLiteral("ASAN_OPTIONS"));
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           asan + QStringLiteral(":strict_string_checks=0:fast_unwind_on_malloc=0"));
+        const QString suppressions = home + QStringLiteral("/lsan.supp");
+        QFile file(suppressions);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("leak:libqoffscreen.so\nleak:libqxcb.so\nleak:libQt5XcbQpa.so\nleak:libfontconfig.so\n"
+                       "leak:libdbus-1.so\nleak:libxkbcommon.so\n");
+        file.close();
+        environment.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=") + suppressions);
+        process.setProcessEnvironment(environment);
+        process.start(program, arguments);
+        process.waitForStarted(10000);
+    }
+    ~ProgramRun()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(10000);
+        }
+    }
+    bool finish(int timeoutMs = 60000) { return process.waitForFinished(timeoutMs); }
+    QString output() { return QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError()); }
+
+    QProcess process;
+};
+
+QString programScreenshotFolder()
+{
+    const QString folder = QStringLiteral(TIRNEL_BINARY_DIR "/test_screenshots");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+unsigned long programWindow(const QString &display, int count = 1)
+{
+    QList<unsigned long> windows;
+    programWaitFor(
+        [&] {
+            windows = XClient::windowsTitled(display, QStringLiteral("Orbisk"));
+            return windows.size() >= count;
+        },
+        60000);
+    return windows.size() >= count ? windows.first() : 0;
+}
+
+QByteArray programCrashBlock(qint64 pid)
+{
+    QSharedMemory memory(QStringLiteral("YuxhoqFGLye_") + QString::number(pid));
+    if (!memory.attach(QSharedMemory::ReadOnly))
+        return QByteArray();
+    const QByteArray block(static_cast<const char *>(memory.constData()), 436);
+    memory.detach();
+    return block;
+}
+
+QByteArray programField(const QByteArray &block, int offset, int width)
+{
+    const QByteArray field = block.mid(offset, width);
+    return field.left(field.indexOf('\0') < 0 ? width : field.indexOf('\0'));
+}
+
+void programCloseAndExpectZero(ProgramRun &run, const QString &display, unsigned long window)
+{
+    ASSERT_TRUE(XClient::requestClose(display, window));
+    ASSERT_TRUE(run.finish()) << "the program did not end after its window was closed";
+    EXPECT_EQ(run.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.process.exitCode(), 0) << run.output().toStdString();
+}
+
+} // namespace
+
+TEST(OrbiskProgram, StartsShowsItsWindowFillsTheCrashBlockAndQuitsWithZero)
+{
+    ProgramXServer server;
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
+    QTemporaryDir home;
+    ProgramRun run(ShellTest::binaryFolder() + QStringLiteral("/tirnel_orbisk"), {}, server.display(), home.path());
+    const unsigned long window = programWindow(server.display());
+    ASSERT_NE(window, 0u) << run.output().toStdString();
+    const qint64 pid = run.process.processId();
+
+    // The block as another process sees it.
+    const QByteArray block = programCrashBlock(pid);
+    ASSERT_EQ(block.size(), 436);
+    EXPECT_EQ(programField(block, 0, 32), "Orbisk");
+    EXPECT_EQ(programField(block, 32, 32), "Tirnel Orbisk");
+    EXPECT_EQ(programField(block, 64, 16), "Tirnel");
+    EXPECT_EQ(programField(block, 80, 8), "kmproj");
+    EXPECT_EQ(programField(block, 88, 32), "archive.wrel");
+    EXPECT_EQ(block.mid(120, 4).toHex(), "04020700");
+    EXPECT_EQ(programField(block, 124, 32), "unreleased");
+    EXPECT_EQ(block.mid(156, 4).toHex(), "6c657257");
+    EXPECT_EQ(block.mid(160, 16), QByteArray(16, '\0'));
+    EXPECT_EQ(int(block.at(176)), 2);
+    EXPECT_EQ(block.mid(177), QByteArray(436 - 177, '\0'));
+
+    // The crash monitor watches this process.
+    EXPECT_TRUE(programWaitFor(
+        [&] { return programProcessesWith({QString::number(pid), QStringLiteral("TirnelLumekCrashServices")}).size() == 1; },
+        20000)) << run.output().toStdString();
+
+    const QImage shot = XClient::grab(server.display(), window);
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(shot.size(), QSize(960, 600));
+    EXPECT_TRUE(shot.save(programScreenshotFolder() + QStringLiteral("/orbisk_started.png")));
+
+    programCloseAndExpectZero(run, server.display(), window);
+    // The monitor leaves with the program.
+    const QStringList monitorWords{QString::number(pid), QStringLiteral("TirnelLumekCrashServices")};
+    if (!programWaitFor([&] { return programProcessesWith(monitorWords).isEmpty(); }, 20000)) {
+        for (qint64 left : programProcessesWith(monitorWords))
+            ::kill(pid_t(left), SIGKILL);
+        ADD_FAILURE() << "the crash monitor outlived the program";
+    }
+}
+
+TEST(OrbiskProgram, StartsWithoutTheMonitorAndWithADamagedLibrary)
+{
+    ProgramXServer server;
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
+    QTemporaryDir folder;
+    const QString bin = folder.path() + QStringLiteral("/bin");
+    QDir().mkpath(bin + QStringLiteral("/system_library/fixtures/maker"));
+    ASSERT_TRUE(QFile::copy(ShellTest::binaryFolder() + QStringLiteral("/tirnel_orbisk"), bin + QStringLiteral("/tirnel_orbisk")));
+    auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write(bin + QStringLiteral("/system_library/fixtures/manufacturers.txt"), "Maker = 42\n");
+    write(bin + QStringLiteral("/system_library/fixtures/functions.txt"), "Intensity = i\n");
+    write(bin + QStringLiteral("/system_library/fixtures/maker/broken.txt"),
+          "colour of the sky = blue\n");
+    const QString notABundle = folder.path() + QStringLiteral("/theme.rcc");
+    write(notABundle, "not a resource bundle\n");
+
+    ProgramRun run(bin + QStringLiteral("/tirnel_orbisk"),
+                   {QStringLiteral("-d"), QStringLiteral("-f"), QStringLiteral("hadrel"), QStringLiteral("--theme_rcc"),
+                    notABundle},
+                   server.display(), folder.path() + QStringLiteral("/home"));
+    const unsigned long window = programWindow(server.display());
+    ASSERT_NE(window, 0u) << run.output().toStdString();
+    programCloseAndExpectZero(run, server.display(), window);
+    const QString output = run.output();
+    EXPECT_TRUE(output.contains(QStringLiteral("Could not start the crash monitor"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("Internal crash dump generation"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("Fixture library: Library Error in file '"))) << output.toStdString();
+}
+
+TEST(OrbiskProgram, TwoInstancesRunSideBySide)
+{
+    ProgramXServer server;
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
+    QTemporaryDir home;
+    const QString program = ShellTest::binaryFolder() + QStringLiteral("/tirnel_orbisk");
+    ProgramRun first(program, {}, server.display(), home.path());
+    ASSERT_NE(programWindow(server.display(), 1), 0u) << first.output().toStdString();
+    ProgramRun second(program, {}, server.display(), home.path());
+    ASSERT_NE(programWindow(server.display(), 2), 0u) << second.output().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(home.path() + QStringLiteral("/run/tirnel_lumek-{C4CE8C1C-5AA4-4156-B026-50B1961488E6}.lock")));
+    for (unsigned long window : XClient::windowsTitled(server.display(), QStringLiteral("Orbisk")))
+        EXPECT_TRUE(XClient::requestClose(server.display(), window));
+    for (ProgramRun *run : {&first, &second}) {
+        ASSERT_TRUE(run->finish());
+        EXPECT_EQ(run->process.exitCode(), 0) << run->output().toStdString();
+    }
+}
+
+TEST(OrbiskProgram, HelpListsTheShownOptionsAndABadOptionEndsWithOne)
+{
+    QTemporaryDir home;
+    const QString program = ShellTest::binaryFolder() + QStringLiteral("/tirnel_orbisk");
+    ProgramRun help(program, {QStringLiteral("--help")}, QString(), home.path());
+    ASSERT_TRUE(help.finish());
+    EXPECT_EQ(help.process.exitCode(), 0);
+    const QString text = help.output();
+    for (const char *shown : {"-d, --developer", "Enable developer mode.", "project", "Project file to open.", "--help"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(shown))) << shown << "\n" << text.toStdString();
+    for (const char *hidden : {"flavour", "theme_rcc", "RCC"})
+        EXPECT_FALSE(text.contains(QString::fromLatin1(hidden))) << hidden;
+
+    ProgramRun bad(program, {QStringLiteral("--bogus")}, QString(), home.path());
+    ASSERT_TRUE(bad.finish());
+    EXPECT_EQ(bad.process.exitCode(), 1);
+    EXPECT_TRUE(bad.output().contains(QStringLiteral("Unknown option 'bogus'"))) << bad.output().toStdString();
+}

@@ -1,0 +1,129 @@
+// The whole run happens in a network namespace of its own, with loopback up:
+// the engine's controller discovery and the program under test reach no
+// other host. The executable re-runs itself there before anything starts.
+#include "shell_test_support.h"
+
+#include "orbisk/shell/application_events.h"
+#include "orbisk/shell/lumek_app.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+__attribute__((constructor)) void shellTestsEnterNetworkNamespace()
+{
+    if (std::getenv("TIRNEL_NETNS_CHILD"))
+        return;
+    setenv("TIRNEL_NETNS_CHILD", "1", 1);
+    std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
+    const std::string all((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+    std::vector<std::string> arguments;
+    for (size_t start = 0; start < all.size();) {
+        const size_t end = all.find('\0', start);
+        arguments.push_back(all.substr(start, end - start));
+        start = end == std::string::npos ? all.size() : end + 1;
+    }
+    char exe[4096];
+    const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (length <= 0 || arguments.empty()) {
+        std::fprintf(stderr, "cannot find the test program to re-run in a network namespace\n");
+        _exit(1);
+    }
+    exe[length] = '\0';
+    std::vector<std::string> command{"unshare", "-rn", "sh", "-c", "ip link set lo up && exec \"$0\" \"$@\"", exe};
+    command.insert(command.end(), arguments.begin() + 1, arguments.end());
+    std::vector<char *> argv;
+    for (std::string &argument : command)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    execvp("unshare", argv.data());
+    std::perror("unshare (util-linux) is needed to run these tests in a network namespace");
+    _exit(1);
+}
+
+class ShellTestRecorder : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == qApp && (event->type() == ApplicationLaunchedEvent::eventType() ||
+                                event->type() == FileOpenedEvent::eventType())) {
+            order.append(event->type());
+            return true;
+        }
+        return false;
+    }
+    QList<QEvent::Type> order;
+};
+
+struct ShellTestState
+{
+    QTemporaryDir root;
+    LumekApp *app = nullptr;
+    QList<QEvent::Type> posted;
+};
+
+ShellTestState *g_shellState = nullptr;
+
+class ShellEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        g_shellState = new ShellTestState;
+        const QString root = g_shellState->root.path();
+        for (const char *folder : {"home", "config", "data", "cache", "run"})
+            QDir(root).mkpath(QString::fromLatin1(folder));
+        QFile::setPermissions(root + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("HOME", (root + QStringLiteral("/home")).toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toLocal8Bit());
+        qputenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toLocal8Bit());
+        qputenv("XDG_CACHE_HOME", (root + QStringLiteral("/cache")).toLocal8Bit());
+        qputenv("XDG_RUNTIME_DIR", (root + QStringLiteral("/run")).toLocal8Bit());
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 2;
+        static std::string name = "orbisk_shell_tests";
+        static std::string project = (root + QStringLiteral("/first.kmproj")).toStdString();
+        static char *argv[] = {name.data(), project.data(), nullptr};
+        g_shellState->app = new LumekApp(argc, argv);
+
+        // What the constructor posted, held back, then the launch itself.
+        ShellTestRecorder recorder;
+        g_shellState->app->installEventFilter(&recorder);
+        QCoreApplication::sendPostedEvents(g_shellState->app, 0);
+        g_shellState->app->removeEventFilter(&recorder);
+        g_shellState->posted = recorder.order;
+        QCoreApplication::postEvent(g_shellState->app, new ApplicationLaunchedEvent);
+        QCoreApplication::sendPostedEvents(g_shellState->app, 0);
+    }
+    void TearDown() override
+    {
+        delete g_shellState->app;
+        delete g_shellState;
+        g_shellState = nullptr;
+    }
+};
+
+const auto *const shellEnvironment = ::testing::AddGlobalTestEnvironment(new ShellEnvironment);
+
+} // namespace
+
+namespace ShellTest {
+
+LumekApp &app() { return *g_shellState->app; }
+const QList<QEvent::Type> &postedAtConstruction() { return g_shellState->posted; }
+QString root() { return g_shellState->root.path(); }
+QString binaryFolder() { return QStringLiteral(TIRNEL_BINARY_DIR "/bin"); }
+
+} // namespace ShellTest
