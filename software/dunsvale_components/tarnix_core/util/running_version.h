@@ -2,6 +2,8 @@
 
 #include "tarnix_core/util/software_version.h"
 
-// The version of the running program: the group its settings live under and
-// the version stamped into the projects it saves.
+// The version of the running program: the group its settings live under, the
+// version stamped into the projects it saves, and the firmware version that
+// controllers and stations must run to work with it.
 const SoftwareVersion &runningSoftwareVersion();
+const SoftwareVersion &applicationSoftwareVersion();
