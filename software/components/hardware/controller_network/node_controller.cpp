@@ -54,6 +54,14 @@ bool sameState(const NodeInfo &a, const NodeInfo &b)
            sameCloud(a.cloud, b.cloud) && sameSettings(a.remoteSettings, b.remoteSettings);
 }
 
+// The node's own status report about the cloud survives losing the cloud service's data.
+void forgetCloudData(NodeInfo &info)
+{
+    const int32_t status = info.cloud.cloudStatus;
+    info.cloud = CloudNodeInfo();
+    info.cloud.cloudStatus = status;
+}
+
 void setFlag(uint32_t &flags, uint32_t flag, bool on)
 {
     flags = on ? (flags | flag) : (flags & ~flag);
@@ -572,9 +580,7 @@ void NodeController::onTick()
                 lost.push_back(node.first);
                 continue;
             }
-            const int32_t status = info.cloud.cloudStatus;
-            info.cloud = CloudNodeInfo();
-            info.cloud.cloudStatus = status;
+            forgetCloudData(info);
             changed.push_back(node.first);
         }
     }
@@ -663,9 +669,7 @@ void NodeController::removeCloudNode(const QString &siteId)
             lost.push_back(node.first);
             continue;
         }
-        const int32_t status = info.cloud.cloudStatus;
-        info.cloud = CloudNodeInfo();
-        info.cloud.cloudStatus = status;
+        forgetCloudData(info);
         changed.push_back(node.first);
     }
     for (const NodeKey &key : lost) {

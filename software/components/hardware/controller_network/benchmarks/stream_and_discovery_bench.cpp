@@ -5,7 +5,8 @@
 #include "hardware/controller_network/net_message.h"
 #include "hardware/controller_network/stream_assembler.h"
 
-#include <QIODevice>
+#include "../tests/feed_device.h"
+
 #include <QStringList>
 
 #include <benchmark/benchmark.h>
@@ -17,35 +18,6 @@
 namespace {
 
 constexpr int CHUNK = 1460;
-
-// Hands out what it was fed, as a socket hands out what arrived.
-class ChunkDevice : public QIODevice
-{
-public:
-    ChunkDevice() { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
-    void feed(const char *data, int size)
-    {
-        m_data = data;
-        m_size = size;
-    }
-    qint64 bytesAvailable() const override { return m_size + QIODevice::bytesAvailable(); }
-    bool isSequential() const override { return true; }
-
-protected:
-    qint64 readData(char *data, qint64 max) override
-    {
-        const qint64 n = std::min<qint64>(max, m_size);
-        std::memcpy(data, m_data, size_t(n));
-        m_data += n;
-        m_size -= int(n);
-        return n;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    const char *m_data = nullptr;
-    int m_size = 0;
-};
 
 // 10000 messages of the kinds a session carries, in turn.
 const QByteArray &mixedStream()
@@ -79,7 +51,7 @@ const QByteArray &mixedStream()
 
 int assemble(const QByteArray &stream)
 {
-    ChunkDevice device;
+    FeedDevice device;
     int position = 0;
     QByteArray buffer;
     QByteArray message;

@@ -4,45 +4,19 @@
 #include "hardware/controller_network/net_message.h"
 #include "hardware/controller_network/stream_assembler.h"
 
-#include <QIODevice>
+#include "../tests/feed_device.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-class PieceDevice : public QIODevice
-{
-public:
-    PieceDevice() { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
-    void feed(const char *data, int size) { m_pending.append(data, size); }
-    qint64 bytesAvailable() const override { return m_pending.size() + QIODevice::bytesAvailable(); }
-    bool isSequential() const override { return true; }
-
-protected:
-    qint64 readData(char *data, qint64 max) override
-    {
-        const qint64 n = std::min<qint64>(max, m_pending.size());
-        std::memcpy(data, m_pending.constData(), size_t(n));
-        m_pending.remove(0, int(n));
-        return n;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    QByteArray m_pending;
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 1)
         return 0;
     const int piece = 1 + data[0] % 64;
-    PieceDevice device;
+    FeedDevice device;
     int position = 0;
     QByteArray buffer;
     QByteArray message;

@@ -5,6 +5,8 @@
 // again inside one, so nothing leaves the machine) and the fake node, a
 // separate program that stands in for controllers and stations.
 
+#include "network_namespace.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -63,47 +65,16 @@ inline void spin(int milliseconds)
     waitUntil([] { return false; }, milliseconds);
 }
 
-inline std::string run(const std::string &command)
-{
-    std::string output;
-    FILE *pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return output;
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe))
-        output += buffer;
-    pclose(pipe);
-    return output;
-}
-
-inline bool insideNamespace()
-{
-    return std::getenv("TIRNEL_NETNS_CHILD") != nullptr;
-}
+using NetNamespace::insideNamespace;
+using NetNamespace::run;
 
 // The test's own host: loopback up and able to carry multicast.
 constexpr const char *LOOPBACK_SETUP =
     "ip link set lo up && ip link set lo multicast on && ip route add 224.0.0.0/4 dev lo";
 
-// Runs the current test again in a fresh user and network namespace prepared by `setup`.
 inline void rerunInNamespace(const std::string &setup = LOOPBACK_SETUP)
 {
-    char exe[4096];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    ASSERT_GT(n, 0);
-    exe[n] = '\0';
-    const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string filter = std::string(info->test_suite_name()) + "." + info->name();
-    const std::string command = "TIRNEL_NETNS_CHILD=1 unshare -rn sh -c '" + setup + " && exec \"$0\" --gtest_filter=" +
-                                filter + "' '" + exe + "' 2>&1";
-    std::string output;
-    FILE *pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe))
-        output += buffer;
-    const int status = pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    NetNamespace::rerunInNamespace(setup);
 }
 
 // The body of a test that must run in a namespace of its own.

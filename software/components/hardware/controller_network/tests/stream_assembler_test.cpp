@@ -1,6 +1,7 @@
 #include "hardware/controller_network/net_message.h"
 #include "hardware/controller_network/stream_assembler.h"
 
+#include "feed_device.h"
 #include "network_test_support.h"
 
 #include <QTcpServer>
@@ -9,29 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// A byte source that the test feeds piece by piece.
-class FeedDevice : public QIODevice
-{
-public:
-    FeedDevice() { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
-    void feed(const QByteArray &bytes) { m_pending += bytes; }
-    qint64 bytesAvailable() const override { return m_pending.size() + QIODevice::bytesAvailable(); }
-    bool isSequential() const override { return true; }
-
-protected:
-    qint64 readData(char *data, qint64 max) override
-    {
-        const qint64 n = std::min<qint64>(max, m_pending.size());
-        std::memcpy(data, m_pending.constData(), size_t(n));
-        m_pending.remove(0, int(n));
-        return n;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    QByteArray m_pending;
-};
 
 QByteArray messageOf(uint16_t type, int length, char fill)
 {
