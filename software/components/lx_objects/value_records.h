@@ -71,11 +71,21 @@ struct SharedImageData
     void write(OutStream &out) const;
 };
 
+// A controller or remote device on the network: its device type and serial
+// number, ordered by type, then serial.
 struct NodeKey
 {
     static constexpr quint32 TYPE_CODE = 380;
     quint8 deviceType = 0;
     QString serial;
+
+    bool isEmpty() const { return deviceType == 0 && serial.isEmpty(); }
+    bool operator<(const NodeKey &o) const
+    {
+        return deviceType != o.deviceType ? deviceType < o.deviceType : serial < o.serial;
+    }
+    bool operator==(const NodeKey &o) const { return deviceType == o.deviceType && serial == o.serial; }
+    bool operator!=(const NodeKey &o) const { return !(*this == o); }
 };
 
 class InStream;

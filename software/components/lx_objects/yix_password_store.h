@@ -17,15 +17,6 @@ struct Credentials
     QString password;
 };
 
-// Orders node keys by device type, then serial number.
-struct NodeKeyLess
-{
-    bool operator()(const NodeKey &a, const NodeKey &b) const
-    {
-        return a.deviceType != b.deviceType ? a.deviceType < b.deviceType : a.serial < b.serial;
-    }
-};
-
 // The log-in of each controller or station. The peers need the password
 // itself, and the file form holds it as text, so it is kept as given; it is
 // never logged or shown by this record.
@@ -41,7 +32,7 @@ public:
     quint32 typeCode() const override { return TYPE_CODE; }
     PasswordStore *clone() const override;
 
-    std::map<NodeKey, Credentials, NodeKeyLess> entries;
+    std::map<NodeKey, Credentials> entries;
 };
 
 } // namespace Yix

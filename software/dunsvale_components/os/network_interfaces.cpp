@@ -273,4 +273,13 @@ bool joinMulticastGroup(QUdpSocket& socket, const QHostAddress& group, const QNe
     return ::setsockopt(int(fd), IPPROTO_IP, IP_ADD_MEMBERSHIP, &request, sizeof request) == 0;
 }
 
+bool receiveJoinedGroupsOnly(QUdpSocket& socket)
+{
+    const qintptr fd = socket.socketDescriptor();
+    if (fd < 0)
+        return false;
+    const int off = 0;
+    return ::setsockopt(int(fd), IPPROTO_IP, IP_MULTICAST_ALL, &off, sizeof off) == 0;
+}
+
 } // namespace Tarnix

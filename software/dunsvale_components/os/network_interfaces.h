@@ -42,5 +42,9 @@ std::vector<NetworkInterface> interfaceSnapshot();
 
 // IPv4 groups join on the interface's first IPv4 address; other groups through Qt.
 bool joinMulticastGroup(QUdpSocket& socket, const QHostAddress& group, const QNetworkInterface& interface);
+// A socket bound to any address otherwise receives every group that any socket of the
+// host joined on its port; this limits it to the groups it joined itself, on the
+// interfaces it joined them on.
+bool receiveJoinedGroupsOnly(QUdpSocket& socket);
 
 } // namespace Tarnix

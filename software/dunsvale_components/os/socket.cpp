@@ -122,7 +122,10 @@ bool Socket::setOptions(uint32_t options, int32_t value)
         return false;
     if ((options & OPT_KEEP_ALIVE) && !setKeepAlive(fd, value))
         return false;
-    if ((options & OPT_RECEIVE_BUFFER) && !setInt(fd, SOL_SOCKET, SO_RCVBUF, value))
+    // The system caps an ordinary request at net.core.rmem_max; a privileged process may
+    // ask for more.
+    if ((options & OPT_RECEIVE_BUFFER) && ::setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &value, sizeof value) != 0 &&
+        !setInt(fd, SOL_SOCKET, SO_RCVBUF, value))
         return false;
     return true;
 }
@@ -209,6 +212,16 @@ int32_t Socket::waitReadable(int32_t timeoutMs)
         return -1;
     }
     return result > 0 ? 1 : 0;
+}
+
+int32_t Socket::receiveBufferSize() const
+{
+    int value = 0;
+    socklen_t length = sizeof value;
+    if (::getsockopt(handle(), SOL_SOCKET, SO_RCVBUF, &value, &length) != 0)
+        return remember(-1);
+    // The system reports twice what was asked for, the other half being its own bookkeeping.
+    return value / 2;
 }
 
 bool Socket::close()

@@ -48,6 +48,8 @@ public:
     int32_t receiveFrom(void* buffer, int32_t size, SocketAddress& sender);
     int32_t waitReadable(int32_t timeoutMs);
     bool close();
+    // The receive buffer the system granted, in bytes; -1 on error.
+    int32_t receiveBufferSize() const;
 
     NativeSocket handle() const { return m_data->handle.load(); }
     bool isOpen() const { return handle() != INVALID_NATIVE_SOCKET; }

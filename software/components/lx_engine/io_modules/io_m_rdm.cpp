@@ -291,6 +291,17 @@ uint32_t UniverseKey::payload() const
     return universe;
 }
 
+void UniverseKey::setPayload(uint32_t value)
+{
+    if (kind == 128) {
+        modelCode = uint16_t(value);
+        deviceNumber = uint8_t(value >> 16);
+        outputIndex = uint8_t(value >> 24);
+    } else {
+        universe = value;
+    }
+}
+
 void UniverseKey::setPort(uint32_t port)
 {
     if (kind == 1 || kind == 4)

@@ -30,6 +30,8 @@ struct UniverseKey : UniverseAddress
 {
     // The four bytes after the kind as one little-endian number.
     uint32_t payload() const;
+    // The fields of this kind from such a number.
+    void setPayload(uint32_t value);
     void setPort(uint32_t port);
     friend bool operator==(const UniverseKey &a, const UniverseKey &b)
     {
@@ -41,7 +43,37 @@ struct UniverseKey : UniverseAddress
     }
 };
 
+// One device that a controller found on one of its universes.
+struct DeviceInfo
+{
+    static constexpr uint16_t FLAG_PROXY = 0x1;
+    static constexpr uint16_t FLAG_SUB_DEVICES = 0x2;
+    static constexpr uint16_t FLAG_PROXIED = 0x8;
+
+    UniverseKey universe;
+    uint16_t manufacturerId = 0;
+    uint16_t subDevice = 0;
+    uint32_t deviceId = 0;
+    uint16_t modelId = 0;
+    uint8_t personality = 0;
+    uint8_t personalityCount = 0;
+    uint16_t footprint = 0;
+    uint16_t startAddress = 0;
+    uint16_t flags = 0;
+
+    DeviceId id() const
+    {
+        DeviceId d;
+        d.manufacturer = manufacturerId;
+        d.subDevice = subDevice;
+        d.device = deviceId;
+        return d;
+    }
+};
+
 } // namespace Rdm
+
+Q_DECLARE_METATYPE(Rdm::DeviceInfo)
 
 // The runtime's home of the rdm entry points; it has no state of its own.
 class IoMRdm : public QObject

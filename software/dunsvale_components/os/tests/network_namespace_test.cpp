@@ -3,6 +3,8 @@
 #include "os/network_interfaces.h"
 #include "os/socket.h"
 
+#include "network_namespace.h"
+
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QNetworkInterface>
@@ -24,48 +26,13 @@
 
 namespace {
 
+using NetNamespace::insideNamespace;
+using NetNamespace::rerunInNamespace;
+using NetNamespace::run;
+
 constexpr uint32_t ip(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
 {
     return (a << 24) | (b << 16) | (c << 8) | d;
-}
-
-bool insideNamespace()
-{
-    return std::getenv("TIRNEL_NETNS_CHILD") != nullptr;
-}
-
-std::string run(const std::string& command)
-{
-    std::string output;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return output;
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe))
-        output += buffer;
-    pclose(pipe);
-    return output;
-}
-
-// Runs the current test again inside a fresh namespace prepared by `setup`.
-void rerunInNamespace(const std::string& setup)
-{
-    char exe[4096];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    ASSERT_GT(n, 0);
-    exe[n] = '\0';
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string filter = std::string(info->test_suite_name()) + "." + info->name();
-    const std::string command = "TIRNEL_NETNS_CHILD=1 unshare -rn sh -c '" + setup + " && exec \"$0\" --gtest_filter=" +
-                                filter + "' '" + exe + "' 2>&1";
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe))
-        output += buffer;
-    const int status = pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
 }
 
 int32_t positionOf(const std::string& name)

@@ -17,9 +17,10 @@ class RecentFilesTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        // Settings of a version older than the running one, which it inherits.
         if (storePath().isEmpty()) {
             storePath() = TestSupport::useSettingsStore(QStringLiteral("recent_files"));
-            ASSERT_TRUE(TestSupport::seedIniFile(storePath(), R"([["4.2.0", [["Marker", "1"]]]])"));
+            ASSERT_TRUE(TestSupport::seedIniFile(storePath(), R"([["0.9.0", [["Marker", "1"]]]])"));
         }
         VersionedSettings::instance();
     }
@@ -34,7 +35,7 @@ protected:
         ASSERT_TRUE(folder.isValid());
         QSettings &settings = VersionedSettings::instance().settings();
         settings.clear();
-        settings.setValue("4.2.0/Marker", 1);
+        settings.setValue("0.9.0/Marker", 1);
         settings.sync();
     }
 
@@ -99,8 +100,8 @@ TEST_F(RecentFilesTest, SavesEachChangeAndRemovesKeysPastTheList)
     for (int i = 0; i < 5; ++i)
         files << makeFile(QStringLiteral("s%1.wrel").arg(i));
     QSettings &settings = VersionedSettings::instance().settings();
-    settings.setValue("4.2.0/File/RecentFile4", files[0]);
-    settings.setValue("4.2.0/File/RecentFile5", files[1]);
+    settings.setValue("0.9.0/File/RecentFile4", files[0]);
+    settings.setValue("0.9.0/File/RecentFile5", files[1]);
 
     PersistentRecentFiles list(QStringLiteral("File/RecentFile"), 5);
     EXPECT_EQ(list.entryKey(3), QStringLiteral("File/RecentFile3"));
@@ -134,7 +135,7 @@ TEST_F(RecentFilesTest, LoadDropsVanishedFilesAndNonPaths)
     const QString gone = makeFile("gone.wrel");
     QFile::remove(gone);
     QSettings &settings = VersionedSettings::instance().settings();
-    settings.setValue("4.2.0/File/RecentFile1", older);
+    settings.setValue("0.9.0/File/RecentFile1", older);
     settings.setValue(group() + "/File/RecentFile2", 42);
     settings.setValue(group() + "/File/RecentFile3", gone);
     settings.setValue(group() + "/File/RecentFile4", kept);

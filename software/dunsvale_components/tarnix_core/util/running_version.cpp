@@ -1,7 +1,7 @@
 #include "tarnix_core/util/running_version.h"
 
 #ifndef TIRNEL_RUNNING_VERSION
-#define TIRNEL_RUNNING_VERSION 4, 2, 7, 0
+#define TIRNEL_RUNNING_VERSION 1, 0, 1, 0
 #endif
 
 const SoftwareVersion &runningSoftwareVersion()
@@ -18,4 +18,9 @@ const QString &runningSourceRevision()
 {
     static const QString revision = QStringLiteral(TIRNEL_SOURCE_REVISION);
     return revision;
+}
+
+const SoftwareVersion &applicationSoftwareVersion()
+{
+    return runningSoftwareVersion();
 }

@@ -4,8 +4,10 @@
 
 #include <QString>
 
-// The version of the running program: the group its settings live under and
-// the version stamped into the projects it saves.
+// The version of the running program: the group its settings live under, the
+// version stamped into the projects it saves, and the firmware version that
+// controllers and stations must run to work with it.
 const SoftwareVersion &runningSoftwareVersion();
+const SoftwareVersion &applicationSoftwareVersion();
 // The revision of the source the program was built from.
 const QString &runningSourceRevision();

@@ -1,0 +1,325 @@
+#!/usr/bin/env python3
+"""A stand-in for controllers and touch stations on the network, for the tests.
+
+It speaks the discovery protocol (probe in, key/value reply out), the session
+stream over TCP and the session datagrams, written from the protocol tables
+alone. The test drives it with one JSON object per line on stdin and reads
+what it saw as one JSON object per line on stdout.
+
+  fake_node.py [--iface NAME --address A/P] [--bind ADDRESS] [--no-discovery]
+
+With --iface it first waits for that interface to appear in its namespace,
+gives it the address and brings it and the loopback up.
+"""
+
+import argparse
+import json
+import os
+import selectors
+import socket
+import struct
+import subprocess
+import sys
+import time
+
+MAGIC = bytes([0x93, 0x81, 0x7F, 0x5D])
+DISCOVERY_GROUP = "239.192.38.7"
+DISCOVERY_PORT = 38007
+SESSION_GROUP = "239.192.38.8"
+
+RESULT, ADDRESS_CONFIG, SELECT, FILE_BEGIN, FILE_DATA, FILE_ACK, AUTH = 1, 2, 6, 7, 8, 9, 10
+IDENTIFY, IDENTITY, TRANSFER_CANCEL = 11, 12, 14
+CONFIG_REQUEST, CONFIG_REPORT, NETWORK_CONFIG, CLOCK_SET, LIVE_OUTPUT, LOG = 32, 33, 34, 35, 36, 37
+DALI_REPLY, DALI_COMMAND, RDM, RESTART, FILE_REQUEST = 41, 42, 43, 48, 49
+RESOURCE_LIST_REQUEST, RESOURCE_LIST, PROVISION, CLOUD_STATUS = 50, 51, 58, 59
+USER_DATABASE, REMOTE_SETTINGS, REMOTE_SETTINGS_REQUEST = 62, 63, 64
+
+
+def message(kind, payload=b""):
+    length = 12 + len(payload)
+    return MAGIC + struct.pack(">HHHH", 0, length, kind, 0) + payload
+
+
+def text_field(text, width):
+    raw = text.encode("utf-8")[:width]
+    return raw + bytes(width - len(raw))
+
+
+def emit(**event):
+    sys.stdout.write(json.dumps(event) + "\n")
+    sys.stdout.flush()
+
+
+def version_bytes(text):
+    # "major.minor.build" with an optional " RC n", " BETA n" or " DEBUG n".
+    parts = text.replace(".", " ").split()
+    numbers = [int(p) for p in parts[:3]] + [0] * (3 - len(parts[:3]))
+    release = 0
+    if len(parts) >= 5:
+        release = {"RC": 0x40, "BETA": 0x80, "DEBUG": 0xC0}[parts[3]] | int(parts[4])
+    return bytes(numbers + [release])
+
+
+class Node:
+    def __init__(self, spec):
+        self.serial = spec["serial"]
+        self.spec = spec
+        self.tcp = None
+        self.udp = None
+        self.sessions = []
+
+    def reply_text(self):
+        if "reply_text" in self.spec:
+            return self.spec["reply_text"]
+        entries = [("type", self.spec.get("type", "WOB")), ("serial", self.serial),
+                   ("port", str(self.spec["port"])), ("version", self.spec.get("version", "1.0.1")),
+                   ("subnet", str(self.spec.get("subnet", 24)))]
+        for key, value in self.spec.get("extra", []):
+            entries.append((key, value))
+        return ",".join("(%s=%s)" % e for e in entries)
+
+    def authentication(self):
+        payload = bytes([0]) + struct.pack(">II", self.spec.get("groups", 0), self.spec.get("session_key", 0x1234))
+        return message(AUTH, payload)
+
+    def config_report(self):
+        c = self.spec.get("config", {})
+        buses = c.get("buses", [])
+        users = c.get("users", [])
+        body = bytearray(231 - 12)
+
+        def put(offset, fmt, value):
+            struct.pack_into(fmt, body, offset - 12, value)
+
+        put(12, ">I", c.get("flags", 0))
+        put(16, ">I", c.get("patchCapacity", 0))
+        put(20, ">Q", c.get("opaqueWordA", 0))
+        put(30, ">h", c.get("utcOffsetMinutes", 0))
+        put(32, ">q", c.get("clockSeconds", 0))
+        put(40, ">I", c.get("gateway", 0))
+        put(44, ">B", c.get("logLevel", 2))
+        put(49, ">I", c.get("sntpServer", 0))
+        put(57, ">I", c.get("dnsServer1", 0))
+        body[81 - 12:209 - 12] = text_field(c.get("name", ""), 128)
+        put(221, ">B", len(buses))
+        put(222, ">I", c.get("guestGroups", 0))
+        put(226, ">B", len(users))
+        for device_type, number in buses:
+            body += bytes([device_type, number])
+        for name, groups in users:
+            body += text_field(name, 28) + struct.pack("<I", groups)
+        return message(CONFIG_REPORT, bytes(body))
+
+    def identity(self):
+        i = self.spec.get("identity", {})
+        body = bytearray(44 - 12)
+        body[13 - 12] = i.get("type", 7)
+        body[15 - 12] = i.get("variant", 0)
+        body[16 - 12:32 - 12] = text_field(self.serial, 15) + b"\0"
+        body[32 - 12:36 - 12] = version_bytes(self.spec.get("version", "1.0.1"))
+        struct.pack_into(">HHH", body, 36 - 12, i.get("prefix", 8), i.get("http", 80), i.get("https", 443))
+        body[42 - 12] = i.get("revision", 3)
+        body[43 - 12] = i.get("uninitialised", 0)
+        return message(IDENTITY, bytes(body[:i.get("length", 44) - 12]))
+
+    def remote_settings(self):
+        s = self.spec.get("remote_settings", [0, 80, 20, 5, 30])
+        return message(REMOTE_SETTINGS, struct.pack(">BBBBHH", self.spec.get("type_byte", 112), s[0], s[1], s[2],
+                                                    s[3], s[4]))
+
+
+class Session:
+    def __init__(self, node, sock):
+        self.node = node
+        self.sock = sock
+        self.buffer = b""
+
+    def feed(self, data):
+        self.buffer += data
+        while True:
+            start = self.buffer.find(MAGIC)
+            if start < 0:
+                self.buffer = self.buffer[-3:]
+                return
+            self.buffer = self.buffer[start:]
+            if len(self.buffer) < 12:
+                return
+            length, kind = struct.unpack_from(">HH", self.buffer, 6)
+            if length < 12:
+                self.buffer = self.buffer[4:]
+                continue
+            if len(self.buffer) < length:
+                return
+            whole, self.buffer = self.buffer[:length], self.buffer[length:]
+            fake.on_tcp_message(self, kind, whole)
+
+
+class Fake:
+    def __init__(self, bind_address, discovery):
+        self.sel = selectors.DefaultSelector()
+        self.bind_address = bind_address
+        self.nodes = {}
+        self.discovery = None
+        self.last_prober = None
+        if discovery:
+            d = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+            d.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+            d.bind(("0.0.0.0", DISCOVERY_PORT))
+            membership = socket.inet_aton(DISCOVERY_GROUP) + socket.inet_aton(bind_address)
+            d.setsockopt(socket.IPPROTO_IP, socket.IP_ADD_MEMBERSHIP, membership)
+            self.discovery = d
+            self.sel.register(d, selectors.EVENT_READ, self.on_probe)
+        self.sel.register(sys.stdin, selectors.EVENT_READ, self.on_command)
+
+    def add_node(self, spec):
+        node = Node(spec)
+        old = self.nodes.get(node.serial)
+        if old is not None:
+            node.tcp, node.udp, node.sessions = old.tcp, old.udp, old.sessions
+            for s in node.sessions:
+                s.node = node
+        else:
+            tcp = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+            tcp.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+            tcp.bind(("0.0.0.0" if self.discovery else self.bind_address, spec["port"]))
+            tcp.listen(8)
+            node.tcp = tcp
+            self.sel.register(tcp, selectors.EVENT_READ, lambda s, serial=node.serial: self.on_accept(serial))
+            udp = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+            udp.bind(("0.0.0.0" if self.discovery else self.bind_address, spec["port"]))
+            udp.setsockopt(socket.IPPROTO_IP, socket.IP_MULTICAST_IF, socket.inet_aton(self.bind_address))
+            node.udp = udp
+            self.sel.register(udp, selectors.EVENT_READ, lambda s, serial=node.serial: self.on_datagram(serial))
+        self.nodes[node.serial] = node
+
+    # Discovery -------------------------------------------------------------
+    def on_probe(self, sock):
+        data, sender = sock.recvfrom(2048)
+        emit(event="probe", hex=data.hex(), sender=list(sender))
+        self.last_prober = sender
+        if data != bytes([1, 1, 0, 6, 0, 0xF8]):
+            return
+        for node in list(self.nodes.values()):
+            if node.spec.get("silent"):
+                continue
+            self.send_reply(node.reply_text().encode("utf-8"), sender)
+
+    def send_reply(self, text, sender):
+        body = bytearray([1, 2, 0, 0]) + text + b"\0"
+        length = len(body) + 1
+        body[2:4] = struct.pack(">H", length)
+        body.append((-sum(body)) & 0xFF)
+        self.discovery.sendto(bytes(body), sender)
+
+    # Sessions --------------------------------------------------------------
+    def on_accept(self, serial):
+        node = self.nodes[serial]
+        sock, peer = node.tcp.accept()
+        sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        session = Session(node, sock)
+        node.sessions.append(session)
+        self.sel.register(sock, selectors.EVENT_READ, lambda s, ss=session: self.on_session_data(ss))
+        emit(event="connected", serial=node.serial, peer=list(peer), local=list(sock.getsockname()))
+        if node.spec.get("auth", True):
+            sock.sendall(node.authentication())
+
+    def on_session_data(self, session):
+        try:
+            data = session.sock.recv(65536)
+        except OSError:
+            data = b""
+        if not data:
+            self.close_session(session)
+            return
+        session.feed(data)
+
+    def close_session(self, session):
+        self.sel.unregister(session.sock)
+        session.sock.close()
+        if session in session.node.sessions:
+            session.node.sessions.remove(session)
+        emit(event="closed", serial=session.node.serial)
+
+    def on_tcp_message(self, session, kind, whole):
+        node = session.node
+        emit(event="tcp", serial=node.serial, type=kind, hex=whole.hex())
+        if kind == CONFIG_REQUEST and node.spec.get("answer_config", True):
+            session.sock.sendall(node.config_report())
+        elif kind == IDENTIFY and "identity" in node.spec:
+            session.sock.sendall(node.identity())
+
+    def on_datagram(self, serial):
+        node = self.nodes[serial]
+        data, sender = node.udp.recvfrom(2048)
+        kind = struct.unpack_from(">H", data, 8)[0] if len(data) >= 10 else 0
+        emit(event="udp", serial=node.serial, type=kind, hex=data.hex(), sender=list(sender))
+        if kind == REMOTE_SETTINGS_REQUEST:
+            node.udp.sendto(node.remote_settings(), sender)
+
+    # Commands --------------------------------------------------------------
+    def on_command(self, stream):
+        line = stream.readline()
+        if not line:
+            sys.exit(0)
+        c = json.loads(line)
+        cmd = c.pop("cmd")
+        if cmd == "node":
+            self.add_node(c)
+        elif cmd == "send_tcp":
+            for s in self.nodes[c["serial"]].sessions:
+                s.sock.sendall(bytes.fromhex(c["hex"]))
+        elif cmd == "send_udp":
+            node = self.nodes[c["serial"]]
+            node.udp.sendto(bytes.fromhex(c["hex"]), tuple(c["to"]))
+        elif cmd == "raw_reply":
+            self.discovery.sendto(bytes.fromhex(c["hex"]), self.last_prober)
+        elif cmd == "push_config":
+            for s in self.nodes[c["serial"]].sessions:
+                s.sock.sendall(self.nodes[c["serial"]].config_report())
+        elif cmd == "close":
+            for s in list(self.nodes[c["serial"]].sessions):
+                self.close_session(s)
+        elif cmd == "quit":
+            sys.exit(0)
+        emit(event="done", cmd=cmd)
+
+    def run(self):
+        emit(event="ready", pid=os.getpid())
+        while True:
+            for key, _ in self.sel.select():
+                key.data(key.fileobj)
+
+
+def link_state(name):
+    # sysfs shows the namespace it was mounted in, so ask the kernel through ip.
+    done = subprocess.run(["ip", "-o", "link", "show", "dev", name], stdout=subprocess.PIPE,
+                          stderr=subprocess.DEVNULL, text=True)
+    return done.stdout if done.returncode == 0 else None
+
+
+def prepare_interface(name, address):
+    for _ in range(500):
+        if link_state(name) is not None:
+            break
+        time.sleep(0.01)
+    subprocess.check_call(["ip", "link", "set", "lo", "up"])
+    subprocess.check_call(["ip", "addr", "add", address, "dev", name])
+    subprocess.check_call(["ip", "link", "set", name, "up"])
+    for _ in range(500):
+        if "LOWER_UP" in (link_state(name) or ""):
+            return
+        time.sleep(0.01)
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--iface")
+    parser.add_argument("--address")
+    parser.add_argument("--bind", default="127.0.0.1")
+    parser.add_argument("--no-discovery", action="store_true")
+    args = parser.parse_args()
+    if args.iface:
+        emit(event="waiting", pid=os.getpid())
+        prepare_interface(args.iface, args.address)
+    fake = Fake(args.bind, not args.no_discovery)
+    fake.run()
