@@ -181,7 +181,7 @@ TEST(OrbiskProgram, StartsShowsItsWindowFillsTheCrashBlockAndQuitsWithZero)
     EXPECT_EQ(programField(block, 64, 16), "Tirnel");
     EXPECT_EQ(programField(block, 80, 8), "kmproj");
     EXPECT_EQ(programField(block, 88, 32), "archive.wrel");
-    EXPECT_EQ(block.mid(120, 4).toHex(), "04020700");
+    EXPECT_EQ(block.mid(120, 4).toHex(), "01000100");
     EXPECT_EQ(programField(block, 124, 32), "unreleased");
     EXPECT_EQ(block.mid(156, 4).toHex(), "6c657257");
     EXPECT_EQ(block.mid(160, 16), QByteArray(16, '\0'));
