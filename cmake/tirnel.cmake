@@ -94,12 +94,48 @@ function(_tirnel_speed_up target qt test unity)
     if(test)
       list(APPEND headers ${TIRNEL_PCH_TEST})
     endif()
-    # C++ headers only, for the targets that also hold C files; the header's
-    # own closing angle would end the expression early.
-    list(TRANSFORM headers REPLACE ">$" "$<ANGLE-R>")
-    list(TRANSFORM headers PREPEND "$<$<COMPILE_LANGUAGE:CXX>:")
-    list(TRANSFORM headers APPEND ">")
-    target_precompile_headers(${target} PRIVATE ${headers})
+    # One header per kind of target, compiled once and shared: a header of
+    # its own per target cost each target a compile of it and 80-125 MB.
+    # Programs are compiled position-independent as executables, libraries
+    # as shared code: a header made for the one is refused by the other.
+    get_target_property(type ${target} TYPE)
+    set(kind lib)
+    if(test)
+      set(kind test)
+    elseif(type STREQUAL "EXECUTABLE")
+      set(kind program)
+    endif()
+    if(qt)
+      set(kind ${kind}_qt)
+    endif()
+    set(donor tirnel_pch_${kind})
+    if(NOT TARGET ${donor})
+      # C++ headers only, for the targets that also hold C files; the
+      # header's own closing angle would end the expression early.
+      list(TRANSFORM headers REPLACE ">$" "$<ANGLE-R>")
+      list(TRANSFORM headers PREPEND "$<$<COMPILE_LANGUAGE:CXX>:")
+      list(TRANSFORM headers APPEND ">")
+      if(type STREQUAL "EXECUTABLE")
+        add_executable(${donor} "${PROJECT_SOURCE_DIR}/cmake/pch_donor.cpp")
+      else()
+        add_library(${donor} OBJECT "${PROJECT_SOURCE_DIR}/cmake/pch_donor.cpp")
+      endif()
+      # The flags that decide whether a compile may use the header: those of
+      # the targets that share it.
+      target_compile_options(${donor} PRIVATE ${TIRNEL_WARNINGS})
+      if(test)
+        target_compile_options(${donor} PRIVATE -O0)
+        if(TIRNEL_SANITIZE)
+          target_compile_options(${donor} PRIVATE -fno-sanitize=null,alignment)
+        endif()
+        target_link_libraries(${donor} PRIVATE GTest::gtest GTest::gmock)
+      endif()
+      if(qt)
+        target_link_libraries(${donor} PRIVATE Qt5::Core)
+      endif()
+      target_precompile_headers(${donor} PRIVATE ${headers})
+    endif()
+    target_precompile_headers(${target} REUSE_FROM ${donor})
   endif()
 endfunction()
 
