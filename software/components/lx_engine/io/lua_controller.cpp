@@ -2,6 +2,7 @@
 
 #include "lx_engine/appengine/project_script_level.h"
 
+#include "lx_engine/io/lua_guard.h"
 #include "lx_engine/io/script_api.h"
 #include "lx_engine/io/trigger_value.h"
 
@@ -206,7 +207,7 @@ bool LuaController::prepareState(std::string &message)
         lua_pushnil(state);
         lua_setmetatable(state, 1);
     }
-    lua_pushcfunction(state, &luaControllerSetUp);
+    lua_pushcfunction(state, &LuaGuard::call<&luaControllerSetUp>);
     lua_pushinteger(state, lua_Integer(projectScriptLevel()));
     beginBoundedCall(luaControllerMicroseconds());
     const int status = lua_pcall(state, 1, 0, 0);
