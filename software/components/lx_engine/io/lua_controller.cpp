@@ -2,6 +2,7 @@
 
 #include "lx_engine/appengine/project_script_level.h"
 
+#include "lx_engine/io/lua_guard.h"
 #include "lx_engine/io/script_api.h"
 #include "lx_engine/io/trigger_value.h"
 
@@ -49,6 +50,39 @@ int luaControllerPanic(lua_State *state)
     std::abort();
 }
 
+// The libraries and the interface, as one protected call on the state.
+int luaControllerSetUp(lua_State *state)
+{
+    const auto version = uint16_t(lua_tointeger(state, 1));
+    lua_settop(state, 0);
+    ScriptApi::openLibraries(state);
+    ScriptApi::registerApi(state, version, nullptr);
+    return 0;
+}
+
+int luaControllerFullCollection(lua_State *state)
+{
+    lua_gc(state, LUA_GCCOLLECT, 0);
+    return 0;
+}
+
+// A full collection under protection: a finaliser's error is handed back
+// instead of reaching the panic handler.
+bool luaControllerCollect(lua_State *state, std::string *message)
+{
+    if (!lua_checkstack(state, 1))
+        return false;
+    lua_pushcfunction(state, &luaControllerFullCollection);
+    if (lua_pcall(state, 0, 0, 0) == LUA_OK)
+        return true;
+    if (message) {
+        const char *text = lua_tostring(state, -1);
+        *message = text ? text : "";
+    }
+    lua_pop(state, 1);
+    return false;
+}
+
 // The display name in the local 8-bit encoding, with every % doubled.
 std::string luaControllerScriptName(uint32_t scriptId)
 {
@@ -84,8 +118,7 @@ LuaController::LuaController() = default;
 
 LuaController::~LuaController()
 {
-    if (_pLuaState)
-        lua_close(_pLuaState);
+    closeState();
 }
 
 bool LuaController::UniverseKeyOrder::operator()(const UniverseKey &a, const UniverseKey &b) const
@@ -124,19 +157,91 @@ int LuaController::memoryKB() const
     return lua_gc(_pLuaState, LUA_GCCOUNT, 0);
 }
 
+bool LuaController::openState()
+{
+    m_allocator = Allocator();
+    _pLuaState = lua_newstate(&LuaController::allocate, &m_allocator);
+    if (!_pLuaState)
+        return false;
+    lua_atpanic(_pLuaState, luaControllerPanic);
+    return true;
+}
+
+void LuaController::closeState()
+{
+    if (!_pLuaState)
+        return;
+    // Finalisers run first under protection: one that fails is logged.
+    std::string message;
+    if (!luaControllerCollect(_pLuaState, &message))
+        engineLog(LUA_CONTROLLER_COMPILE_AREA, 2, "SCRIPT: Error while closing the script state [%s]", message.c_str());
+    lua_close(_pLuaState);
+    _pLuaState = nullptr;
+}
+
+void LuaController::beginBoundedCall(int64_t start)
+{
+    m_runStart = start;
+    m_allocator.limited = true;
+    lua_sethook(_pLuaState, &LuaController::countHook, LUA_MASKCOUNT, LUA_CONTROLLER_HOOK_COUNT);
+}
+
+void LuaController::endBoundedCall()
+{
+    m_allocator.limited = false;
+    lua_sethook(_pLuaState, nullptr, 0, 0);
+}
+
+bool LuaController::prepareState(std::string &message)
+{
+    lua_State *state = _pLuaState;
+    lua_settop(state, 0);
+    // What scripts left in a live state must not reach into the set-up: no
+    // finaliser runs during it and the globals are written raw, and anything
+    // else it meets runs under the same bounds as a script.
+    const bool collecting = lua_gc(state, LUA_GCISRUNNING, 0) != 0;
+    lua_gc(state, LUA_GCSTOP, 0);
+    lua_pushglobaltable(state);
+    const bool hadMetatable = lua_getmetatable(state, 1) != 0;
+    if (hadMetatable) {
+        lua_pushnil(state);
+        lua_setmetatable(state, 1);
+    }
+    lua_pushcfunction(state, &LuaGuard::call<&luaControllerSetUp>);
+    lua_pushinteger(state, lua_Integer(projectScriptLevel()));
+    beginBoundedCall(luaControllerMicroseconds());
+    const int status = lua_pcall(state, 1, 0, 0);
+    endBoundedCall();
+    if (status != LUA_OK) {
+        const char *text = lua_tostring(state, -1);
+        message = text ? text : (status == LUA_ERRMEM ? "not enough memory" : "");
+    }
+    if (hadMetatable) {
+        lua_pushvalue(state, 2);
+        lua_setmetatable(state, 1);
+    }
+    lua_settop(state, 0);
+    if (collecting)
+        lua_gc(state, LUA_GCRESTART, 0);
+    return status == LUA_OK;
+}
+
 void LuaController::compileScripts()
 {
     std::lock_guard<std::mutex> lock(_mutex);
-    if (!_pLuaState) {
-        m_allocator = Allocator();
-        _pLuaState = lua_newstate(&LuaController::allocate, &m_allocator);
-        if (!_pLuaState)
+    if (!_pLuaState && !openState())
+        return;
+    std::string message;
+    if (!prepareState(message)) {
+        // A state that cannot take the interface again is replaced by a new one.
+        engineLog(LUA_CONTROLLER_COMPILE_AREA, 2, "SCRIPT: The script state was replaced [%s]", message.c_str());
+        closeState();
+        if (!openState() || !prepareState(message)) {
+            closeState();
             return;
-        lua_atpanic(_pLuaState, luaControllerPanic);
+        }
     }
     lua_State *state = _pLuaState;
-    ScriptApi::openLibraries(state);
-    ScriptApi::registerApi(state, projectScriptLevel(), nullptr);
 
     std::vector<Archive::ObjectPtr<TriggerScript>> scripts;
     try {
@@ -198,8 +303,7 @@ bool LuaController::runScript(uint32_t scriptId, TriggerEvent *event, int32_t tr
             // The manager deletes the event after processing it.
             controller._pCurrentEvent = nullptr;
             ScriptApi::setThreadEvent(nullptr, -1);
-            controller.m_allocator.limited = false;
-            lua_sethook(controller._pLuaState, nullptr, 0, 0);
+            controller.endBoundedCall();
         }
     } runEnd{*this};
 
@@ -210,21 +314,22 @@ bool LuaController::runScript(uint32_t scriptId, TriggerEvent *event, int32_t tr
         engineLog(LUA_CONTROLLER_SCRIPT_AREA, 2, "%s: Failed to load script [%s]", label, text ? text : "");
         return false;
     }
-    m_runStart = start;
-    m_allocator.limited = true;
-    lua_sethook(state, &LuaController::countHook, LUA_MASKCOUNT, LUA_CONTROLLER_HOOK_COUNT);
-    const int status = lua_pcall(state, 0, 1, 0);
-    m_allocator.limited = false;
-    lua_sethook(state, nullptr, 0, 0);
-    if (memoryKB() > SCRIPT_GC_THRESHOLD_KB)
-        lua_gc(state, LUA_GCCOLLECT, 0);
+    beginBoundedCall(start);
+    int status = lua_pcall(state, 0, 1, 0);
+    endBoundedCall();
+    const bool result = status == LUA_OK && lua_toboolean(state, -1);
+    std::string message;
     if (status != LUA_OK) {
         const char *text = lua_tostring(state, -1);
-        engineLog(LUA_CONTROLLER_SCRIPT_AREA, 2, "%s: Failed to run script %s", label,
-                  text ? text : (status == LUA_ERRMEM ? "not enough memory" : ""));
+        message = text ? text : (status == LUA_ERRMEM ? "not enough memory" : "");
+    }
+    // A finaliser that fails in the collection fails the run it follows.
+    if (memoryKB() > SCRIPT_GC_THRESHOLD_KB && !luaControllerCollect(state, status == LUA_OK ? &message : nullptr))
+        status = LUA_ERRGCMM;
+    if (status != LUA_OK) {
+        engineLog(LUA_CONTROLLER_SCRIPT_AREA, 2, "%s: Failed to run script %s", label, message.c_str());
         return false;
     }
-    const bool result = lua_toboolean(state, -1);
     const long long elapsed = luaControllerMicroseconds() - start;
     engineLog(LUA_CONTROLLER_SCRIPT_AREA, 3, "%s: %s executed successfully in %lld microseconds (mem in use = %dKB)",
               label, luaControllerScriptName(scriptId).c_str(), elapsed, memoryKB());
@@ -234,10 +339,7 @@ bool LuaController::runScript(uint32_t scriptId, TriggerEvent *event, int32_t tr
 void LuaController::reset()
 {
     std::lock_guard<std::mutex> lock(_mutex);
-    if (_pLuaState) {
-        lua_close(_pLuaState);
-        _pLuaState = nullptr;
-    }
+    closeState();
     _scripts.clear();
     _universes.clear();
     _powerSupplies.clear();

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <string>
 #include <tuple>
 #include <utility>
 
@@ -91,6 +92,14 @@ private:
     static void *allocate(void *user, void *block, size_t oldSize, size_t newSize);
     static void countHook(lua_State *state, struct lua_Debug *record);
     int memoryKB() const;
+    bool openState();
+    // Closes the state, its finalisers under protection; null afterwards.
+    void closeState();
+    // Opens the libraries and registers the interface; false with Lua's text.
+    bool prepareState(std::string &message);
+    // The run time budget, the allocation limit and the hook of a script run.
+    void beginBoundedCall(int64_t start);
+    void endBoundedCall();
 
     TriggerEvent *_pCurrentEvent = nullptr;
     int32_t _currentTriggerNumber = -1;

@@ -720,7 +720,13 @@ int ScriptApiLua::clearAllOverrides(lua_State *state)
 int ScriptApiLua::getTriggerVariable(lua_State *state)
 {
     TriggerEvent *pEvent = ScriptApi::threadEvent();
-    TARNIX_ASSERT(pEvent);
+    // Code that runs outside a run (a finaliser at a compile or a reset)
+    // comes from the project: it gets nothing instead of ending the program.
+    if (!pEvent) {
+        engineLog(AREA, 2, "%sNo trigger event is being processed.", ScriptApi::PREFIX);
+        lua_pushnil(state);
+        return 1;
+    }
     const TriggerValue index = ScriptApi::toTriggerValue(state, 1);
     if (index.type() != TriggerValue::Integer) {
         engineLog(AREA, 2, "%sInvalid data requested from variable.", ScriptApi::PREFIX);

@@ -162,9 +162,10 @@ TEST_F(ScriptapiTriggers, TheRunningEventsVariablesAndTriggerNumber)
     EXPECT_EQ(ScriptApi::threadTriggerNumber(), -1);
 }
 
-TEST_F(ScriptapiTriggers, NoEventStopsTheProgramWithTheAssertion)
+TEST_F(ScriptapiTriggers, WithoutAnEventTheVariablesAreNil)
 {
-    EXPECT_DEATH(run("get_trigger_variable(1)"), "Assert: 'pEvent' is FALSE");
+    EXPECT_EQ(run("log(tostring(get_trigger_variable(1)))"),
+              (Lines{"Script API: No trigger event is being processed.", "nil"}));
 }
 
 TEST_F(ScriptapiTriggers, BadArgumentsEndTheRunAndTheControllerStaysUsable)

@@ -5,6 +5,7 @@
 #include "lx_engine/io/script_api.h"
 #include "lx_engine/io_modules/trigger_event.h"
 
+#include "child_process_support.h"
 #include "triggers_test_support.h"
 
 #include <QCoreApplication>
@@ -240,6 +241,93 @@ TEST_F(ScriptctlController, TheClockHoldsForAWholeRun)
     EXPECT_EQ(controller().findPowerSupply(1), -1);
     EXPECT_EQ(controller().findRemoteDevice('T', 1), -1);
 }
+
+// Scripts that leave finalisers and altered globals in the shared state:
+// each case runs through compile, runs, a compile over the live state and
+// resets in a child process, where an abort or a hang fails only the case.
+struct ScriptctlLiveStateCase
+{
+    const char *name;
+    const char *hostile; // run once, after the first compile
+    const char *logged;  // part of a line logged on the way; empty: none
+};
+
+class ScriptctlLiveState : public ScriptctlController, public ::testing::WithParamInterface<ScriptctlLiveStateCase>
+{
+protected:
+    bool runUntilTrue(Archive::ObjectId id, int32_t trigger = 1)
+    {
+        for (int attempt = 0; attempt < 4; ++attempt)
+            if (run(id, trigger))
+                return true;
+        return false;
+    }
+    void runCase()
+    {
+        const ScriptctlLiveStateCase &c = GetParam();
+        const Archive::ObjectId hostile = addScript(1, QString::fromUtf8(c.hostile));
+        const Archive::ObjectId count = addScript(2, "n = (n or 0) + 1 return io ~= nil and time ~= nil and n > 0");
+        const Archive::ObjectId later = addScript(3, "return get_trigger_number() == 4");
+        LogCapture log;
+        controller().setRunTimeBudget(300000);
+        controller().compileScripts();
+        TriggerEvent event;
+        run(hostile);
+        LuaController::instance().runScript(hostile, &event, 2, "ACTION Run Script");
+        controller().compileScripts();
+        // A finaliser that fails fails the run it fires in, once.
+        EXPECT_TRUE(runUntilTrue(count));
+        EXPECT_TRUE(runUntilTrue(later, 4));
+        controller().reset();
+        EXPECT_FALSE(controller().hasState());
+        controller().compileScripts();
+        EXPECT_TRUE(run(count));
+        controller().reset();
+        if (*c.logged) {
+            bool found = false;
+            for (const std::string &text : log.texts())
+                found |= text.find(c.logged) != std::string::npos;
+            EXPECT_TRUE(found) << c.logged << " not in " << ::testing::PrintToString(log.texts());
+        }
+    }
+};
+
+TEST_P(ScriptctlLiveState, FinalisersAndAlteredGlobalsNeverEndTheProgram)
+{
+    ChildProcess::expectCleanRun([this] { runCase(); });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scriptctl, ScriptctlLiveState,
+    ::testing::Values(
+        ScriptctlLiveStateCase{"FinaliserCallsNil", "setmetatable({},{__gc=function()g()end})",
+                               "attempt to call a nil value (global 'g')"},
+        ScriptctlLiveStateCase{"FinaliserRaisesWithTheCollectorStopped",
+                               "collectgarbage('stop') setmetatable({}, {__gc = function() error('boom') end}) "
+                               "return true",
+                               "boom"},
+        ScriptctlLiveStateCase{"FinaliserReadsAVariableOutsideARun",
+                               "keep = setmetatable({}, {__gc = function() "
+                               "log(tostring(get_trigger_variable(1))) end}) return true",
+                               "Script API: No trigger event is being processed."},
+        ScriptctlLiveStateCase{"FinalisersOfEveryRun",
+                               "for i = 1, 3 do setmetatable({}, {__gc = function() error('each ' .. i) end}) end "
+                               "collectgarbage()",
+                               "each "},
+        ScriptctlLiveStateCase{"GlobalsThatRefuseWrites",
+                               "setmetatable(_G, {__newindex = function(t, k, v) if k == 'io' or k == 'time' then "
+                               "error('no globals') end rawset(t, k, v) end, "
+                               "__index = function(t, k) while k == 'io' do end end}) rawset(_G, 'io', nil)",
+                               ""},
+        ScriptctlLiveStateCase{"NamespaceThatLoops",
+                               "web_server = setmetatable({}, {__get = setmetatable({}, "
+                               "{__newindex = function() while true do end end})})",
+                               "SCRIPT: The script state was replaced [script exceeded its run time of 300 ms]"},
+        ScriptctlLiveStateCase{"LoadedTableThatRaises",
+                               "setmetatable(package.loaded, {__index = function() error('not here') end}) "
+                               "package.loaded.sudo = nil",
+                               "SCRIPT: The script state was replaced"}),
+    [](const ::testing::TestParamInfo<ScriptctlLiveStateCase> &info) { return std::string(info.param.name); });
 
 // The script environment, in a state of its own.
 class ScriptctlEnvironment : public ::testing::Test
