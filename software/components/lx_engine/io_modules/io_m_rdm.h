@@ -41,11 +41,67 @@ struct UniverseKey : UniverseAddress
     }
 };
 
+// One device found on a universe, as the controller network reports it.
+struct DeviceInfo
+{
+    UniverseKey universe;
+    DeviceId id;
+    uint16_t protocolVersion = 0;
+    uint16_t modelId = 0;
+    uint16_t productCategory = 0;
+    uint32_t softwareVersion = 0;
+    uint8_t currentPersonality = 0;
+    uint8_t personalityCount = 0;
+    uint16_t footprint = 0;
+    uint16_t startAddress = 0;
+    uint16_t subDeviceCount = 0;
+    uint8_t sensorCount = 0;
+    int32_t fixtureNumber = 0;
+};
+
 } // namespace Rdm
 
 // The runtime's home of the rdm entry points; it has no state of its own.
 class IoMRdm : public QObject
 {
+};
+
+// The handlers of a discovery and of a parameter request. Nothing here starts
+// either, so only the program hands such objects to module code.
+class IoMRdmDiscoveryResponse : public IoMNetCounted
+{
+public:
+    enum Handler
+    {
+        STARTED,
+        DEVICE_FOUND,
+        FINISHED,
+        ERROR,
+        HANDLER_COUNT
+    };
+    explicit IoMRdmDiscoveryResponse(lua_State *state);
+    IoMLuaHandler *luaHandlers() override { return m_handlers; }
+
+private:
+    IoMLuaHandler m_handlers[HANDLER_COUNT];
+};
+
+class IoMRdmResponse : public IoMNetCounted
+{
+public:
+    enum Handler
+    {
+        STARTED,
+        RX,
+        FINISHED,
+        ERROR,
+        HANDLER_COUNT
+    };
+    explicit IoMRdmResponse(lua_State *state);
+    IoMLuaHandler *luaHandlers() override { return m_handlers; }
+
+private:
+    IoMLuaHandler m_handlers[HANDLER_COUNT];
 };
 
 namespace IoMRdmLua {
@@ -55,11 +111,18 @@ constexpr char UNIVERSE_KEY_CLASS[] = "IoM.UniverseKey";
 
 void pushDeviceId(lua_State *state, const Rdm::DeviceId &id);
 void pushUniverseKey(lua_State *state, const Rdm::UniverseKey &key);
+void pushDeviceInfo(lua_State *state, const Rdm::DeviceInfo &info);
+// Each push holds one more count on the object.
+void pushDiscoveryResponse(lua_State *state, IoMRdmDiscoveryResponse *response);
+void pushResponse(lua_State *state, IoMRdmResponse *response);
 
 void registerDeviceId(lua_State *state, int table, const char *name, const SoftwareVersion &version);
 void registerUniverseKey(lua_State *state, int table, const char *name, const SoftwareVersion &version);
-// DeviceInfo, DiscoveryResponse and Response: no Lua code ever receives one here.
-void registerPlainClass(lua_State *state, int table, const char *name, const SoftwareVersion &version);
+// No constructors: DeviceInfo, DiscoveryResponse and Response reach module
+// code only from the program.
+void registerDeviceInfo(lua_State *state, int table, const char *name, const SoftwareVersion &version);
+void registerDiscoveryResponse(lua_State *state, int table, const char *name, const SoftwareVersion &version);
+void registerResponse(lua_State *state, int table, const char *name, const SoftwareVersion &version);
 // The rdm functions and constants, into the rdm table itself.
 void registerFunctions(lua_State *state, int table, const char *name, const SoftwareVersion &version);
 

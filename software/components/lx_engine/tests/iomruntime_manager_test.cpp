@@ -100,22 +100,19 @@ TEST_F(IoMRuntimeProject, LoadCompilesEveryModuleAndInstanceAndSkipsTheBroken)
     EXPECT_EQ(runningInstances(), (std::set<Archive::ObjectId>{instances[0], instances[1], instances[2]}));
     iomruntimeOnIoThread([] { EXPECT_EQ(IoModulesAPI::engineTime(), 77); });
 
-    const auto path = [&](const QUuid &uuid, const char *suffix) {
-        return (modules + "/" + uuid.toString() + "/" + suffix).toStdString();
-    };
+    // The compile check's texts, with the module's name as the chunk name.
     EXPECT_TRUE(iomruntimeLogged(
-        log, "Compilation of instance main script for IO module Missing failed [cannot open " +
-                 path(missing, "instance.lua.dat") + "]."));
+        log, "Compilation of instance main script for IO module Missing failed [File could not be found]."));
     EXPECT_TRUE(iomruntimeLogged(log, "Compilation of instance main script for IO module Broken failed "
-                                      "[instance.lua:1: unexpected symbol near '=']."));
+                                      "[Failed to load Broken: Broken:1: unexpected symbol near '=']."));
     EXPECT_TRUE(iomruntimeLogged(
-        log,
-        "Compilation of main script for IO module Old failed [instance.lua:1: unexpected symbol near '=']."));
+        log, "Compilation of main script for IO module Old failed [Failed to load Old: Old:1: unexpected symbol "
+             "near '=']."));
     EXPECT_TRUE(iomruntimeLogged(
-        log,
-        "Compilation of main script for IO module Pre failed [instance.lua:1: unexpected symbol near '=']."));
+        log, "Compilation of main script for IO module Pre failed [Failed to load Pre: Pre:1: unexpected symbol "
+             "near '=']."));
     EXPECT_TRUE(iomruntimeLogged(log, "Compilation of module main script for IO module NoModule failed "
-                                      "[module.lua:1: <name> expected near '=']."));
+                                      "[Failed to load NoModule: NoModule:1: <name> expected near '=']."));
     // Neither the orphan instance nor the instance of the module that failed
     // to compile says anything.
     for (const auto &line : log.lines())
@@ -300,8 +297,11 @@ INSTANTIATE_TEST_SUITE_P(
         IoMRuntimeHandlerCase{"Number", "h = 3", LUA_TNONE, "Module time_change handler must be a function."},
         IoMRuntimeHandlerCase{"Raises", "h = function() error('bad', 0) end", LUA_TNONE,
                               "Error calling Module time_change handler: bad"},
+        // An error value that is no string reads as an empty text.
         IoMRuntimeHandlerCase{"RaisesNil", "h = function() error(nil) end", LUA_TNONE,
-                              "Error calling Module time_change handler: missing error"},
+                              "Error calling Module time_change handler: "},
+        IoMRuntimeHandlerCase{"RaisesTable", "h = function() error({}) end", LUA_TNONE,
+                              "Error calling Module time_change handler: "},
         IoMRuntimeHandlerCase{"ReturnsNothing", "h = function() end", LUA_TNIL, ""},
         IoMRuntimeHandlerCase{"ReturnsValue", "h = function() return 'x' end", LUA_TSTRING, ""},
         IoMRuntimeHandlerCase{"LoopsForEver", "h = function() while true do end end", LUA_TNONE,

@@ -109,11 +109,22 @@ TEST(SandboxEnvironment, OffersExactlyTheWhitelistByVersion)
             expected.erase("iomodules"); // no such namespace
         EXPECT_EQ(sandboxKeys(state, id), expected) << c.version.toStdString(true);
     }
+    // A real controller version adds its interface under `controller`; the
+    // rest of the whitelist stays.
+    for (const quint16 controller : {1, 4, 7}) {
+        const QUuid id = IoMEnvironment::create(state, SoftwareVersion(2, 3, 0), controller);
+        std::set<std::string> expected = common;
+        expected.insert("controller");
+        EXPECT_EQ(sandboxKeys(state, id), expected) << controller;
+    }
     const QUuid id = IoMEnvironment::create(state, SoftwareVersion(2, 2, 1), 1);
     EXPECT_EQ(sandboxEval(state, id, "return math.maxinteger"), "2147483647");
     EXPECT_EQ(sandboxEval(state, id, "return 16777217.0 == 16777216.0"), "true") << "single-precision floats";
     EXPECT_EQ(sandboxEval(state, id, "return type(iomodules)"), "table");
-    EXPECT_EQ(sandboxEval(state, id, "return tostring(controller)"), "nil");
+    EXPECT_EQ(sandboxEval(state, id, "return controllerV1 == nil"), "true") << "no globals";
+    EXPECT_EQ(sandboxEval(state, id, "return type(controller) .. type(controller.get_timeline) .. "
+                                     "type(controller.time.get_current_time)"),
+              "tablefunctionfunction");
     EXPECT_EQ(lua_gettop(state), 0);
 }
 
