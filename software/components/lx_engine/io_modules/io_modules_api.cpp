@@ -199,5 +199,5 @@ IoMHttpManager *IoModulesAPI::webRequests()
 }
 IoMRdm *IoModulesAPI::rdm()
 {
-    return _pRuntimeManager->state().rdm.get();
+    return _pRuntimeManager ? _pRuntimeManager->state().rdm.get() : nullptr;
 }
