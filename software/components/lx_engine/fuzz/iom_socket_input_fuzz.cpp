@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 extern "C" {
 #include <lauxlib.h>
@@ -187,6 +188,26 @@ void socketFuzzUdp(lua_State *state, const QUuid &environment, const QByteArray 
     });
 }
 
+// One module state serves every input (making one costs more than the rest
+// of a run); each input gets fresh sockets and handlers, and the sockets
+// are collected before the next.
+struct SocketFuzzModule
+{
+    SocketFuzzModule()
+    {
+        IoMLuaLimits limits;
+        limits.callBudget = std::chrono::milliseconds(100);
+        limits.memoryCap = 8u * 1024u * 1024u;
+        module = std::make_unique<IoMRuntimeModule>(1, QString(), limits);
+        if (module->state())
+            environment = IoMEnvironment::create(module->state(), SoftwareVersion(2, 4, 0), 7);
+    }
+    std::unique_ptr<IoMRuntimeModule> module;
+    QUuid environment;
+};
+
+SocketFuzzModule *socketFuzzModule;
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -194,36 +215,31 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     static QCoreApplication app(*argc, *argv);
     IoMNetClass::setBindAddress(QHostAddress::LocalHost);
     socketFuzzPeers();
+    static SocketFuzzModule module;
+    socketFuzzModule = &module;
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size < 3)
+    lua_State *state = socketFuzzModule->module->state();
+    if (size < 3 || !state)
         return 0;
-    IoMLuaLimits limits;
-    limits.callBudget = std::chrono::milliseconds(100);
-    limits.memoryCap = 8u * 1024u * 1024u;
-    {
-        IoMRuntimeModule module(1, QString(), limits);
-        lua_State *state = module.state();
-        if (!state)
-            return 0;
-        const QUuid environment = IoMEnvironment::create(state, SoftwareVersion(2, 4, 0), 7);
-        IoMEnvironment::push(state, environment);
-        lua_pushinteger(state, data[1]);
-        lua_setfield(state, -2, "how");
-        lua_pushinteger(state, SOCKET_FUZZ_SIZES[data[2] % (sizeof(SOCKET_FUZZ_SIZES) / sizeof(SOCKET_FUZZ_SIZES[0]))]);
-        lua_setfield(state, -2, "size");
-        lua_pop(state, 1);
-        const QByteArray payload(reinterpret_cast<const char *>(data) + 3, int(size - 3));
-        if (data[0] & 1)
-            socketFuzzUdp(state, environment, payload);
-        else
-            socketFuzzTcp(state, environment, payload);
-        ioMCollectGarbage(state, LUA_GCCOLLECT);
-    }
-    // Sockets the module state closed are deleted later.
+    const QUuid &environment = socketFuzzModule->environment;
+    IoMEnvironment::push(state, environment);
+    lua_pushinteger(state, data[1]);
+    lua_setfield(state, -2, "how");
+    lua_pushinteger(state, SOCKET_FUZZ_SIZES[data[2] % (sizeof(SOCKET_FUZZ_SIZES) / sizeof(SOCKET_FUZZ_SIZES[0]))]);
+    lua_setfield(state, -2, "size");
+    lua_pop(state, 1);
+    const QByteArray payload(reinterpret_cast<const char *>(data) + 3, int(size - 3));
+    if (data[0] & 1)
+        socketFuzzUdp(state, environment, payload);
+    else
+        socketFuzzTcp(state, environment, payload);
+    socketFuzzRun(state, environment, "sock, udp = nil, nil return 0");
+    ioMCollectGarbage(state, LUA_GCCOLLECT);
+    // Sockets the module state let go are deleted later.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }

@@ -383,13 +383,7 @@ void UniverseKey::setPort(uint32_t port)
 
 } // namespace Rdm
 
-IoMRdmDiscoveryResponse::IoMRdmDiscoveryResponse(lua_State *state)
-{
-    for (IoMLuaHandler &handler : m_handlers)
-        handler = IoMLuaHandler(state, IoMLuaHandler::NONE);
-}
-
-IoMRdmResponse::IoMRdmResponse(lua_State *state)
+IoMRdmHandlerSet::IoMRdmHandlerSet(lua_State *state)
 {
     for (IoMLuaHandler &handler : m_handlers)
         handler = IoMLuaHandler(state, IoMLuaHandler::NONE);

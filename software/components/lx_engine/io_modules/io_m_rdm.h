@@ -66,9 +66,21 @@ class IoMRdm : public QObject
 {
 };
 
-// The handlers of a discovery and of a parameter request. Nothing here starts
-// either, so only the program hands such objects to module code.
-class IoMRdmDiscoveryResponse : public IoMNetCounted
+// The handlers of a discovery and of a parameter request, four slots each
+// named by the class's own enumeration. Nothing here starts either, so only
+// the program hands such objects to module code.
+class IoMRdmHandlerSet : public IoMNetCounted
+{
+public:
+    static constexpr int HANDLER_COUNT = 4;
+    explicit IoMRdmHandlerSet(lua_State *state);
+    IoMLuaHandler *luaHandlers() override { return m_handlers; }
+
+private:
+    IoMLuaHandler m_handlers[HANDLER_COUNT];
+};
+
+class IoMRdmDiscoveryResponse : public IoMRdmHandlerSet
 {
 public:
     enum Handler
@@ -76,17 +88,12 @@ public:
         STARTED,
         DEVICE_FOUND,
         FINISHED,
-        ERROR,
-        HANDLER_COUNT
+        ERROR
     };
-    explicit IoMRdmDiscoveryResponse(lua_State *state);
-    IoMLuaHandler *luaHandlers() override { return m_handlers; }
-
-private:
-    IoMLuaHandler m_handlers[HANDLER_COUNT];
+    using IoMRdmHandlerSet::IoMRdmHandlerSet;
 };
 
-class IoMRdmResponse : public IoMNetCounted
+class IoMRdmResponse : public IoMRdmHandlerSet
 {
 public:
     enum Handler
@@ -94,14 +101,9 @@ public:
         STARTED,
         RX,
         FINISHED,
-        ERROR,
-        HANDLER_COUNT
+        ERROR
     };
-    explicit IoMRdmResponse(lua_State *state);
-    IoMLuaHandler *luaHandlers() override { return m_handlers; }
-
-private:
-    IoMLuaHandler m_handlers[HANDLER_COUNT];
+    using IoMRdmHandlerSet::IoMRdmHandlerSet;
 };
 
 namespace IoMRdmLua {

@@ -693,17 +693,7 @@ protected:
         ASSERT_EQ(IoModulesAPI::refresh(2), 0);
     }
 
-    std::string noted()
-    {
-        std::string text;
-        iomruntimeOnIoThread([&] {
-            const auto &instances = IoModulesAPI::runtime()->runtime()->instances;
-            const auto found = instances.find(instance);
-            if (found != instances.end())
-                text = found->second->statusValue("log").toStdString();
-        });
-        return text;
-    }
+    std::string noted() { return iomruntimeStatus(instance); }
 
     size_t pendingMatches(const QString &name)
     {

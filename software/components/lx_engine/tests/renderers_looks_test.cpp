@@ -44,10 +44,27 @@ std::vector<FixtureModelElement> renderersLookModels()
 // Group kinds: target t at position t of 3; matrix kinds: pixel (t, 1).
 using RenderersEmit = std::function<void(int t, const FixtureModelElement &, LookBuilder &)>;
 
-QByteArray renderersLookBytes(LookBuilder &builder)
+// The look that one set-up and the emission for the three model elements
+// build; built is false when the set-up refused.
+Look renderersBuiltLook(const std::function<bool(LookBuilder &)> &setup, const RenderersEmit &emitTarget,
+                        bool *built = nullptr)
 {
+    LookBuilder builder;
     Look look;
+    const bool accepted = setup(builder);
+    if (built)
+        *built = accepted;
+    if (!accepted)
+        return look;
+    const auto models = renderersLookModels();
+    for (int t = 0; t < 3; ++t)
+        emitTarget(t, models[size_t(t)], builder);
     builder.build(look, 0);
+    return look;
+}
+
+QByteArray renderersLookBytes(const Look &look)
+{
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("look.bin"));
     {
@@ -62,12 +79,10 @@ QByteArray renderersLookBytes(LookBuilder &builder)
 
 void renderersExpectLook(const char *name, const std::function<bool(LookBuilder &)> &setup, const RenderersEmit &emitTarget)
 {
-    LookBuilder builder;
-    ASSERT_TRUE(setup(builder)) << name;
-    const auto models = renderersLookModels();
-    for (int t = 0; t < 3; ++t)
-        emitTarget(t, models[size_t(t)], builder);
-    const QByteArray bytes = renderersLookBytes(builder);
+    bool built = false;
+    const Look look = renderersBuiltLook(setup, emitTarget, &built);
+    ASSERT_TRUE(built) << name;
+    const QByteArray bytes = renderersLookBytes(look);
     ASSERT_FALSE(bytes.isEmpty()) << name;
     const QString path = PresetsTest::dataPath(name);
     if (qEnvironmentVariableIsSet("TIRNEL_WRITE_REFERENCES")) {
@@ -99,20 +114,6 @@ ContourParameters renderersLookContour()
     c.contourKind = SpatialPattern::Linear;
     c.paramC = 65536;
     return c;
-}
-
-// The look that one set-up and the emission for the three model elements build.
-Look renderersBuiltLook(const std::function<bool(LookBuilder &)> &setup, const RenderersEmit &emitTarget)
-{
-    LookBuilder builder;
-    Look look;
-    if (!setup(builder))
-        return look;
-    const auto models = renderersLookModels();
-    for (int t = 0; t < 3; ++t)
-        emitTarget(t, models[size_t(t)], builder);
-    builder.build(look, 0);
-    return look;
 }
 
 // The fields of one element that the preset formulas give, as the look holds them.

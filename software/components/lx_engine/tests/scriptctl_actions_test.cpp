@@ -635,18 +635,10 @@ protected:
         }
         element.patchPoints.append(PatchPointData{0, 4});
         model->elements.append(element);
-        const Archive::ObjectId modelId = add(34, model);
-        Archive::ObjectId id = Archive::INVALID_OBJECT;
-        Archive::EditTransaction edit(db);
-        auto *fixture = new Fixture;
-        Archive::ObjectPtr<Archive::ObjectBase> handle(fixture, 0, 0);
-        Archive::addObject(Fixture::ARRAY_ID, id, handle, db);
-        fixture->setFixtureModel(modelId, db);
-        fixture->setUserObjectId(UserObjectId(number, "F" + QString::number(number)));
-        fixture->setDaliColourKind(elementNumber);
-        const quint32 elementId = fixture->elementIds().front();
-        edit.commit();
-        return elementId;
+        return addFixtureOfModel(add(34, model), [&](Fixture &fixture) {
+                   fixture.setUserObjectId(UserObjectId(number, "F" + QString::number(number)));
+                   fixture.setDaliColourKind(elementNumber);
+               }).front();
     }
     Archive::ObjectId groupedScene(quint32 number, quint32 group)
     {
