@@ -23,11 +23,15 @@ public:
     StaticScene *clone() const override { return cloneWithoutId(*this); }
 
     UserObjectId id;
-    // Carried unchanged; nothing here interprets them.
+    // The playback group (0-7 for A to H, all ones for none) and the
+    // priority of the scene's playback; the model carries both unchanged.
     quint32 value32 = 0xFFFFFFFF;
     qint16 value16 = 0;
     Look look;
     bool recordable = true;
+
+    // -1 for none.
+    qint32 playbackGroup() const { return value32 <= 7 ? qint32(value32) : -1; }
 };
 
 // DALI elements that static scenes of older streams kept beside their look,

@@ -688,11 +688,11 @@ bool readRdmDeviceInfo(const QByteArray &m, Rdm::DeviceInfo &info)
     Rdm::DeviceInfo d;
     d.universe.kind = get16(m, 13);
     d.universe.setPayload(get32(m, 15));
-    d.manufacturerId = get16(m, 19);
-    d.subDevice = get16(m, 21);
-    d.deviceId = get32(m, 23);
+    d.id.manufacturer = get16(m, 19);
+    d.id.subDevice = get16(m, 21);
+    d.id.device = get32(m, 23);
     d.modelId = get16(m, 27);
-    d.personality = get8(m, 29);
+    d.currentPersonality = get8(m, 29);
     d.personalityCount = get8(m, 30);
     d.footprint = get16(m, 31);
     d.startAddress = get16(m, 33);

@@ -170,7 +170,7 @@ void BM_IoMFacilitiesSerialWriteMegabyte(benchmark::State &state)
         luaL_dostring(lua, "s = iomodulesV240.Serial.new() s:bind(port) s:open(3) block = string.rep('x', 1024)");
         luaL_loadstring(lua, "for i = 1, 1024 do s:write_string(block) end return s.bytes_to_write");
         const int chunk = lua_gettop(lua);
-        IoMSerialManager &serial = IoMObjects::facilities()->serial;
+        IoMSerialManager &serial = *IoModulesAPI::serialPorts();
         for (auto _ : state) {
             lua_pushvalue(lua, chunk);
             lua_call(lua, 0, 1);

@@ -213,6 +213,10 @@ LuaBind::Namespace &LuaBind::Namespace::addConstant(const char *name, lua_Intege
     if (m_global)
         throw std::logic_error("Unsupported addProperty on global namespace");
     verifyTop();
+    // A later constant takes the name from an earlier class or function,
+    // as a global assignment would.
+    lua_pushnil(m_state);
+    luaBindRawSet(m_state, m_table, name);
     luaBindPropertyMetatable(m_state, m_table, m_context);
     lua_pushvalue(m_state, m_context);
     lua_pushinteger(m_state, value);

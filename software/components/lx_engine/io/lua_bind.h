@@ -70,7 +70,7 @@ public:
     // Getters take no argument; setters take the new value. A global
     // namespace has no properties: this throws std::logic_error.
     Namespace &addProperty(const char *name, lua_CFunction getter, lua_CFunction setter = nullptr);
-    // A read-only integer property.
+    // A read-only integer property; it replaces a member of that name.
     Namespace &addConstant(const char *name, lua_Integer value);
     // A plain field, which scripts may overwrite.
     Namespace &setInteger(const char *name, lua_Integer value);

@@ -101,5 +101,18 @@ void replaceLibraryFunction(lua_State *state, int index, const char *name, int (
 // The trigger-script interface of that version, into the global table
 // (null name) or the named table.
 void registerApi(lua_State *state, uint16_t version, const char *namespaceName);
+// The registry key of the interface's classes registered under that name.
+std::string contextKey(const char *namespaceName);
+// Locks the metatables of the interface's objects registered under that
+// name, so that no script can reach their finalisers.
+void lockClassMetatables(lua_State *state, const char *namespaceName);
+
+// The value of a Variant of any interface version in the state; null when
+// the value at index is none.
+const TriggerValue *variantValue(lua_State *state, int index);
+// Pushes a new Variant of the interface registered under that name, outside
+// any interface function; pushes nil and answers false when the state has
+// no such interface.
+bool pushVariantOf(lua_State *state, const char *namespaceName, const TriggerValue &value);
 
 } // namespace ScriptApi

@@ -42,6 +42,7 @@ int softwareVersion(lua_State *state);
 
 // Values, triggers, texts (script_api_values.cpp).
 void registerVariant(LuaBind::Namespace &space, uint16_t version);
+void registerVariantClass(LuaBind::Namespace &space);
 int enqueueTrigger(lua_State *state);
 int enqueueLocalTrigger(lua_State *state);
 int forceTrigger(lua_State *state);

@@ -252,10 +252,35 @@ int sapiForceSacnOutput(lua_State *)
 
 } // namespace
 
+std::string ScriptApi::contextKey(const char *namespaceName)
+{
+    return std::string("script api ") + (namespaceName ? namespaceName : "");
+}
+
+void ScriptApi::lockClassMetatables(lua_State *state, const char *namespaceName)
+{
+    const std::string key = contextKey(namespaceName);
+    if (lua_getfield(state, LUA_REGISTRYINDEX, key.c_str()) != LUA_TTABLE) {
+        lua_pop(state, 1);
+        return;
+    }
+    lua_pushnil(state);
+    while (lua_next(state, -2)) {
+        if (lua_type(state, -1) == LUA_TTABLE) {
+            if (lua_getfield(state, -1, "__name") == LUA_TSTRING)
+                lua_setfield(state, -2, "__metatable");
+            else
+                lua_pop(state, 1);
+        }
+        lua_pop(state, 1);
+    }
+    lua_pop(state, 1);
+}
+
 void ScriptApi::registerApi(lua_State *state, uint16_t version, const char *namespaceName)
 {
-    const std::string contextKey = std::string("script api ") + (namespaceName ? namespaceName : "");
-    LuaBind::Namespace space(state, contextKey.c_str(), namespaceName);
+    const std::string key = contextKey(namespaceName);
+    LuaBind::Namespace space(state, key.c_str(), namespaceName);
     sapiRegisterNamespaces(space, version);
 
     registerVariant(space, version);

@@ -54,9 +54,32 @@ int32_t sapiTruncatedFixed(lua_Number number)
     return int32_t(scaled);
 }
 
+// The metatables of Variant in every interface version of the state: a
+// Variant made by one version's functions is a Variant to all of them.
+const char SAPI_VARIANT_METATABLES = 0;
+
+ScriptApi::Variant *sapiTestVariant(lua_State *state, int index)
+{
+    if (lua_type(state, index) != LUA_TUSERDATA || !lua_getmetatable(state, index))
+        return nullptr;
+    const bool known = lua_rawgetp(state, LUA_REGISTRYINDEX, &SAPI_VARIANT_METATABLES) == LUA_TTABLE &&
+                       (lua_pushvalue(state, -2), lua_rawget(state, -2)) != LUA_TNIL;
+    lua_settop(state, lua_gettop(state) - (known ? 3 : 2));
+    return known ? static_cast<ScriptApi::Variant *>(lua_touserdata(state, index)) : nullptr;
+}
+
+ScriptApi::Variant &sapiCheckVariant(lua_State *state, int index)
+{
+    if (ScriptApi::Variant *variant = sapiTestVariant(state, index))
+        return *variant;
+    luaL_argerror(state, index, lua_pushfstring(state, "%s expected, got %s", SAPI_VARIANT, luaL_typename(state, index)));
+    static ScriptApi::Variant unreached; // luaL_argerror does not return
+    return unreached;
+}
+
 ScriptApi::Variant &sapiSelf(lua_State *state)
 {
-    return LuaBind::check<ScriptApi::Variant>(state, 1, SAPI_VARIANT);
+    return sapiCheckVariant(state, 1);
 }
 
 // Operands of the metamethods may be plain Lua values.
@@ -146,8 +169,10 @@ int sapiVariantConcat(lua_State *state)
 int sapiVariantToString(lua_State *state)
 {
     std::string text;
+    // Lua refuses a __tostring that gives no string: an empty value reads
+    // as print(nil) does.
     if (!sapiOperand(state, 1).toString(text)) {
-        lua_pushnil(state);
+        lua_pushliteral(state, "nil");
         return 1;
     }
     lua_pushlstring(state, text.data(), text.size());
@@ -340,7 +365,7 @@ void sapiEnqueue(lua_State *state, bool testConditions, bool propagate)
     }
     for (int index = 2; index <= count; ++index)
         if (lua_type(state, index) == LUA_TUSERDATA)
-            (void)LuaBind::check<ScriptApi::Variant>(state, index, SAPI_VARIANT);
+            (void)sapiCheckVariant(state, index);
     TriggerValueList values;
     values.reserve(size_t(count - 1));
     for (int index = 2; index <= count; ++index)
@@ -545,7 +570,7 @@ TriggerValue ScriptApi::toTriggerValue(lua_State *state, int index)
         value.setString(lua_tostring(state, index));
         break;
     case LUA_TUSERDATA:
-        value = LuaBind::check<Variant>(state, index, SAPI_VARIANT).value;
+        value = sapiCheckVariant(state, index).value;
         break;
     default:
         break;
@@ -665,7 +690,50 @@ int ScriptApiLua::softwareVersion(lua_State *state)
 
 // Variant.
 
+const TriggerValue *ScriptApi::variantValue(lua_State *state, int index)
+{
+    const Variant *variant = sapiTestVariant(state, index);
+    return variant ? &variant->value : nullptr;
+}
+
+bool ScriptApi::pushVariantOf(lua_State *state, const char *namespaceName, const TriggerValue &value)
+{
+    const std::string key = contextKey(namespaceName);
+    if (lua_getfield(state, LUA_REGISTRYINDEX, key.c_str()) != LUA_TTABLE) {
+        lua_pop(state, 1);
+        lua_pushnil(state);
+        return false;
+    }
+    if (lua_getfield(state, -1, SAPI_VARIANT) != LUA_TTABLE) {
+        lua_pop(state, 2);
+        lua_pushnil(state);
+        return false;
+    }
+    new (lua_newuserdata(state, sizeof(Variant))) Variant{value};
+    lua_pushvalue(state, -2);
+    lua_setmetatable(state, -2);
+    lua_replace(state, -3);
+    lua_pop(state, 1);
+    return true;
+}
+
 void ScriptApiLua::registerVariant(LuaBind::Namespace &space, uint16_t)
+{
+    registerVariantClass(space);
+    lua_State *state = space.state();
+    if (lua_rawgetp(state, LUA_REGISTRYINDEX, &SAPI_VARIANT_METATABLES) != LUA_TTABLE) {
+        lua_pop(state, 1);
+        lua_newtable(state);
+        lua_pushvalue(state, -1);
+        lua_rawsetp(state, LUA_REGISTRYINDEX, &SAPI_VARIANT_METATABLES);
+    }
+    lua_getfield(state, space.context(), SAPI_VARIANT);
+    lua_pushboolean(state, 1);
+    lua_rawset(state, -3);
+    lua_pop(state, 1);
+}
+
+void ScriptApiLua::registerVariantClass(LuaBind::Namespace &space)
 {
     LuaBind::Class(space, SAPI_VARIANT, LuaBind::destroy<ScriptApi::Variant>)
         .addConstructor(sapiMakeVariant)

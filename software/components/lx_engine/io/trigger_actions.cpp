@@ -9,6 +9,7 @@
 #include "lx_engine/playback/playback_engine.h"
 
 #include "lx_objects/display_names.h"
+#include "lx_objects/static_scene.h"
 #include "lx_objects/programming/timeline.h"
 #include "lx_objects/programming/trigger.h"
 #include "lx_objects/programming/trigger_action.h"
@@ -40,9 +41,13 @@ std::string triggerActionsName(bool scene, int32_t id)
 // The playback group of a timeline; -1 when it has none or is gone.
 int32_t triggerActionsPlaybackGroup(bool scene, int32_t id)
 {
-    if (scene || id < 0)
+    if (id < 0)
         return -1;
     try {
+        if (scene) {
+            const auto staticScene = Archive::getObject<StaticScene>(Archive::ObjectId(id), 0);
+            return staticScene ? staticScene->playbackGroup() : -1;
+        }
         const auto timeline = Archive::getObject<Timeline>(Archive::ObjectId(id), 0);
         if (timeline && timeline->group() != 0xFFFFFFFF)
             return int32_t(timeline->group());

@@ -44,6 +44,14 @@ uint32_t triggerLightByte(int32_t fraction)
     return uint32_t((int64_t(fraction) * 255 + 32768) / 65536);
 }
 
+// A fixture that stands for an element of another fixture (its element
+// number byte set) takes no colour override of its own.
+bool triggerLightElementFixture(int32_t fixtureId)
+{
+    const auto fixture = triggerLightRead<Fixture>(fixtureId);
+    return fixture && fixture->daliColourKind() != 0xFF;
+}
+
 // Stored milliseconds, or a captured time; hundredths either way.
 bool triggerLightTime(const TriggerValueList &variables, uint32_t stored, uint32_t index, const char *what,
                       const char *action, int32_t &hundredths)
@@ -149,14 +157,19 @@ void triggerLightSetRgb(TriggerActionEngine &engine, const TriggerActionSpec &sp
     if (!triggerLightTime(vars, p[5], p[6], "fade", "Set RGB", colour.fade))
         return;
     colour.further = uint16_t(p[7]);
-    int result = 0;
-    if (target.kind == ActionTarget::Fixture)
-        result = engine.setFixtureRgb(target.id, colour);
-    else if (target.kind == ActionTarget::Group)
-        result = engine.setGroupRgb(target.id, colour);
-    else
-        return;
     const std::string text = triggerLogText(name);
+    int result = 0;
+    if (target.kind == ActionTarget::Fixture) {
+        if (triggerLightElementFixture(target.id)) {
+            engineLog(TRIGGER_LIGHT_AREA, 2, "ACTION Set RGB: %s is not a valid target", text.c_str());
+            return;
+        }
+        result = engine.setFixtureRgb(target.id, colour);
+    } else if (target.kind == ActionTarget::Group) {
+        result = engine.setGroupRgb(target.id, colour);
+    } else {
+        return;
+    }
     if (result == 0)
         engineLog(TRIGGER_LIGHT_AREA, 3, "ACTION Set RGB set %s to (%s) in %.2f seconds", text.c_str(), values.c_str(),
                   colour.fade / 100.0);
@@ -178,6 +191,10 @@ void triggerLightClearRgb(TriggerActionEngine &engine, const TriggerActionSpec &
     const std::string text = triggerLogText(name);
     int result = 0;
     if (target.kind == ActionTarget::Fixture) {
+        if (triggerLightElementFixture(target.id)) {
+            engineLog(TRIGGER_LIGHT_AREA, 2, "ACTION Clear RGB: %s is not a valid target", text.c_str());
+            return;
+        }
         result = engine.clearFixtureRgb(target.id, fade);
         if (result == 1) {
             engineLog(TRIGGER_LIGHT_AREA, 2, "ACTION Clear RGB: No fixtures locally for fixture %d", target.number);

@@ -1,6 +1,6 @@
 #include "lx_engine/io_modules/io_m_gpio.h"
 
-#include "lx_engine/io_modules/io_m_facilities.h"
+#include "lx_engine/io_modules/io_modules_api.h"
 
 #include "tarnix_core/util/log.h"
 
@@ -220,22 +220,22 @@ const IoMClass IOM_DIGITAL_OUTPUT_CLASS{"IoM.DigitalOutput",
 template <class T> int ioMGpioNew(lua_State *state);
 template <> int ioMGpioNew<IoMAnalogInput>(lua_State *state)
 {
-    IoMFacilities *facilities = IoMObjects::facilities();
-    IoMObjects::push(state, facilities ? new IoMAnalogInput(&facilities->gpio, state) : nullptr,
+    IoMGpioService *gpio = IoModulesAPI::gpio();
+    IoMObjects::push(state, gpio ? new IoMAnalogInput(gpio, state) : nullptr,
                      IOM_ANALOG_INPUT_CLASS);
     return 1;
 }
 template <> int ioMGpioNew<IoMDigitalInput>(lua_State *state)
 {
-    IoMFacilities *facilities = IoMObjects::facilities();
-    IoMObjects::push(state, facilities ? new IoMDigitalInput(&facilities->gpio, state) : nullptr,
+    IoMGpioService *gpio = IoModulesAPI::gpio();
+    IoMObjects::push(state, gpio ? new IoMDigitalInput(gpio, state) : nullptr,
                      IOM_DIGITAL_INPUT_CLASS);
     return 1;
 }
 template <> int ioMGpioNew<IoMDigitalOutput>(lua_State *state)
 {
-    IoMFacilities *facilities = IoMObjects::facilities();
-    IoMObjects::push(state, facilities ? new IoMDigitalOutput(&facilities->gpio) : nullptr,
+    IoMGpioService *gpio = IoModulesAPI::gpio();
+    IoMObjects::push(state, gpio ? new IoMDigitalOutput(gpio) : nullptr,
                      IOM_DIGITAL_OUTPUT_CLASS);
     return 1;
 }

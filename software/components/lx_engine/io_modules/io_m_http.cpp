@@ -1,6 +1,6 @@
 #include "lx_engine/io_modules/io_m_http.h"
 
-#include "lx_engine/io_modules/io_m_facilities.h"
+#include "lx_engine/io_modules/io_modules_api.h"
 #include "lx_engine/io_modules/io_m_properties.h"
 #include "lx_engine/io_modules/io_m_ssl.h"
 
@@ -129,8 +129,7 @@ int ioMHttpReplyNewIndex(lua_State *state)
 
 IoMHttpManager *ioMHttpManager()
 {
-    IoMFacilities *facilities = IoMObjects::facilities();
-    return facilities ? &facilities->http : nullptr;
+    return IoModulesAPI::webRequests();
 }
 
 // Runs the request with nothing of its own on the stack frame when it must

@@ -1,9 +1,5 @@
 #include "lx_engine/io_modules/io_m_object.h"
 
-#include "lx_engine/io_modules/io_m_facilities.h"
-#include "lx_engine/io_modules/io_m_runtime_manager.h"
-#include "lx_engine/io_modules/io_modules_api.h"
-
 extern "C" {
 #include <lauxlib.h>
 #include <lua.h>
@@ -58,13 +54,6 @@ void setClassTable(lua_State *state, int table, const char *name, const std::vec
         lua_pop(state, 1);
     }
     IoMNetClass::setClassTable(state, table, name, constants, functions);
-}
-
-IoMFacilities *facilities()
-{
-    IoMRuntimeManager *manager = IoModulesAPI::runtime();
-    IoMRuntime *runtime = manager ? manager->runtime() : nullptr;
-    return runtime ? &ioMFacilitiesOf(*runtime) : nullptr;
 }
 
 } // namespace IoMObjects

@@ -13,7 +13,6 @@
 #include <vector>
 
 struct lua_State;
-struct IoMFacilities;
 
 // The one count of objects that Lua shares with the program.
 using IoMCounted = IoMNetCounted;
@@ -74,7 +73,5 @@ void callWithSelf(IoMCounted *object, const IoMClass &type, const IoMLuaHandler 
 void setClassTable(lua_State *state, int table, const char *name, const std::vector<IoMClassConstant> &constants,
                    const std::vector<IoMNetStatic> &functions, const IoMClass *objects);
 
-// The facilities of the running runtime; null while none runs.
-IoMFacilities *facilities();
 
 } // namespace IoMObjects

@@ -1,8 +1,10 @@
 #include "lx_engine/io_modules/io_m_properties.h"
 
+#include "lx_engine/io/script_api.h"
 #include "lx_engine/io_modules/io_m_gpio.h"
 
 #include "lx_objects/io_module_variables.h"
+#include "lx_objects/util/application_constants.h"
 
 #include "tarnix_core/util/log.h"
 
@@ -16,13 +18,6 @@ extern "C" {
 #include <set>
 
 namespace {
-
-const char IOM_PROPERTIES_VARIANT[] = "Variant";
-
-struct IoMPropertiesVariantBox
-{
-    TriggerValue *value;
-};
 
 QString ioMPropertiesTr(const char *text)
 {
@@ -38,17 +33,6 @@ void ioMPropertiesPushText(lua_State *state, const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
     lua_pushlstring(state, bytes.constData(), size_t(bytes.size()));
-}
-
-// Idempotent, so that a finaliser called by hand cannot free twice.
-int ioMPropertiesVariantGc(lua_State *state)
-{
-    auto *box = static_cast<IoMPropertiesVariantBox *>(luaL_testudata(state, 1, IOM_PROPERTIES_VARIANT));
-    if (box && box->value) {
-        delete box->value;
-        box->value = nullptr;
-    }
-    return 0;
 }
 
 int ioMPropertiesReadOnlyWrite(lua_State *state)
@@ -73,7 +57,9 @@ struct IoMPropertiesWalk
     int permitted;
     const QString &context;
     bool quiet;
-    std::set<const void *> seen;
+    // The tables from the top down to the one being read.
+    std::set<const void *> path;
+    size_t entries = 0;
 };
 
 IoMPropertyMap ioMPropertiesRead(lua_State *state, int index, IoMPropertiesWalk &walk, int depth)
@@ -90,6 +76,7 @@ IoMPropertyMap ioMPropertiesRead(lua_State *state, int index, IoMPropertiesWalk 
     };
     lua_pushnil(state);
     while (lua_next(state, index)) {
+        ++walk.entries;
         if (lua_type(state, -2) != LUA_TSTRING) {
             ioMPropertiesLog(walk.context + ioMPropertiesTr("Only string keys are allowed in a property table."));
             lua_pop(state, 1);
@@ -118,12 +105,16 @@ IoMPropertyMap ioMPropertiesRead(lua_State *state, int index, IoMPropertiesWalk 
                 unsupported(key, "String");
             }
         } else if (type == LUA_TTABLE) {
-            // A table met again, or nested too deep, would never end.
+            // A table that holds itself, or nested too deep, would never end;
+            // one reached twice along different paths is read twice.
+            const void *table = lua_topointer(state, -1);
             if (!(walk.permitted & IoMPropertyTypes::Table) || depth >= IoMPropertyTypes::MAX_DEPTH ||
-                !walk.seen.insert(lua_topointer(state, -1)).second)
+                walk.entries > IoMPropertyTypes::MAX_ENTRIES || !walk.path.insert(table).second) {
                 unsupported(key, "Table");
-            else
+            } else {
                 map[key] = QVariant::fromValue(ioMPropertiesRead(state, -1, walk, depth + 1));
+                walk.path.erase(table);
+            }
         } else if (!walk.quiet) {
             ioMPropertiesLog(walk.context +
                              ioMPropertiesTr("Invalid value set for key %1 in property table. Each value must be of "
@@ -139,57 +130,25 @@ IoMPropertyMap ioMPropertiesRead(lua_State *state, int index, IoMPropertiesWalk 
 
 // --- Variants
 
-void ioMPushVariant(lua_State *state, const TriggerValue &value)
+namespace {
+
+// Booleans as 0 or 1, whole numbers as integers of range 255, other numbers
+// as 16.16 reals, strings and Variants; any other value is none.
+TriggerValue ioMPropertiesToTriggerValue(lua_State *state, int index)
 {
-    auto *box = static_cast<IoMPropertiesVariantBox *>(lua_newuserdata(state, sizeof(IoMPropertiesVariantBox)));
-    box->value = nullptr;
-    if (luaL_newmetatable(state, IOM_PROPERTIES_VARIANT)) {
-        lua_pushcfunction(state, &ioMPropertiesVariantGc);
-        lua_setfield(state, -2, "__gc");
-        lua_pushliteral(state, "Variant");
-        lua_setfield(state, -2, "__metatable");
-    }
-    lua_setmetatable(state, -2);
-    box->value = new TriggerValue(value);
+    if (lua_type(state, index) == LUA_TUSERDATA && !ScriptApi::variantValue(state, index))
+        return TriggerValue();
+    return ScriptApi::toTriggerValue(state, index);
 }
 
-const TriggerValue *ioMToVariant(lua_State *state, int index)
+// Variants of the newest interface: every version's functions take them.
+const QByteArray &ioMPropertiesVariantNamespace()
 {
-    const auto *box = static_cast<IoMPropertiesVariantBox *>(luaL_testudata(state, index, IOM_PROPERTIES_VARIANT));
-    return box ? box->value : nullptr;
+    static const QByteArray name = ioModuleInterfaceName(*IoModuleInterfaceVersions.rbegin()).toUtf8();
+    return name;
 }
 
-TriggerValue ioMLuaToTriggerValue(lua_State *state, int index)
-{
-    TriggerValue value;
-    switch (lua_type(state, index)) {
-    case LUA_TBOOLEAN:
-        value.setInteger(lua_toboolean(state, index) ? 1 : 0, -1);
-        break;
-    case LUA_TNUMBER: {
-        int isInteger = 0;
-        const lua_Integer whole = lua_tointegerx(state, index, &isInteger);
-        if (isInteger)
-            value.setInteger(int32_t(whole), 255);
-        else
-            value.setReal(int32_t(double(lua_tonumber(state, index)) * 65536.0));
-        break;
-    }
-    case LUA_TSTRING: {
-        size_t length = 0;
-        const char *text = lua_tolstring(state, index, &length);
-        value.setString(text, int32_t(length));
-        break;
-    }
-    case LUA_TUSERDATA:
-        if (const TriggerValue *held = ioMToVariant(state, index))
-            value = *held;
-        break;
-    default:
-        break;
-    }
-    return value;
-}
+} // namespace
 
 // --- Property maps
 
@@ -279,8 +238,8 @@ IoMPropertyMap IoMProperties::fromLua(lua_State *state, int index, int permitted
                          ioMPropertiesTr("A property table is expected but the value passed in is not a table."));
         return {};
     }
-    IoMPropertiesWalk walk{permitted, context, quiet, {}};
-    walk.seen.insert(lua_topointer(state, index));
+    IoMPropertiesWalk walk{permitted, context, quiet, {}, 0};
+    walk.path.insert(lua_topointer(state, index));
     return ioMPropertiesRead(state, index, walk, 0);
 }
 
@@ -293,7 +252,7 @@ void IoMCapturedVariables::toLua(lua_State *state, const TriggerValueList &value
         --count;
     lua_createtable(state, int(count), 0);
     for (size_t i = 0; i < count; ++i) {
-        ioMPushVariant(state, values[i]);
+        ScriptApi::pushVariantOf(state, ioMPropertiesVariantNamespace().constData(), values[i]);
         lua_rawseti(state, -2, lua_Integer(i + 1));
     }
 }
@@ -310,7 +269,7 @@ TriggerValueList IoMCapturedVariables::fromLua(lua_State *state, int index, cons
         int isInteger = 0;
         const lua_Integer key = lua_type(state, -2) == LUA_TNUMBER ? lua_tointegerx(state, -2, &isInteger) : 0;
         if (isInteger && key == expected) {
-            TriggerValue value = ioMLuaToTriggerValue(state, -1);
+            TriggerValue value = ioMPropertiesToTriggerValue(state, -1);
             if (value.type() == TriggerValue::Empty) {
                 ioMPropertiesLog(context + ": " +
                                  ioMPropertiesTr("Value at index %1 is not valid. Values for an array of captured "

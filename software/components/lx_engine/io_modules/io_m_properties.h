@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstddef>
 #include <map>
 
 struct lua_State;
@@ -22,8 +23,11 @@ struct IoMPropertyTypes
     static constexpr int Number = 4;
     static constexpr int String = 8;
     static constexpr int Table = 16;
-    // Deeper property tables are reported and skipped.
+    // Deeper property tables are reported and skipped, and so are tables met
+    // once this many entries were read: a table shared along many paths is
+    // read once per path.
     static constexpr int MAX_DEPTH = 32;
+    static constexpr size_t MAX_ENTRIES = 65536;
 };
 
 // All functions push their result on the stack; table arguments are stack indices.
@@ -48,11 +52,3 @@ public:
 
 // Pushes a table that reads through to the one at source and refuses writes.
 void makeReadOnlyTable(lua_State *state, int source, const QString &name);
-
-// The Variant objects of captured variables: a Lua-owned copy of a value.
-void ioMPushVariant(lua_State *state, const TriggerValue &value);
-// Null when the value is no live Variant.
-const TriggerValue *ioMToVariant(lua_State *state, int index);
-// Lua value to a trigger value: booleans as 0 or 1, whole numbers as
-// integers of range 255, other numbers as 16.16 reals, strings, Variants.
-TriggerValue ioMLuaToTriggerValue(lua_State *state, int index);

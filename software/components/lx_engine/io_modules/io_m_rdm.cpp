@@ -170,6 +170,88 @@ void ioMRdmKeyMetatable(lua_State *state)
         {{"__tostring", &ioMRdmKeyToString}, {"__eq", &ioMRdmKeyEq}, {"__lt", &ioMRdmKeyLt}});
 }
 
+// --- DeviceInfo: read-only
+
+constexpr char IOM_RDM_DEVICE_INFO_CLASS[] = "IoM.DeviceInfo";
+
+const Rdm::DeviceInfo &ioMRdmInfo(lua_State *state)
+{
+    return *static_cast<Rdm::DeviceInfo *>(luaL_checkudata(state, 1, IOM_RDM_DEVICE_INFO_CLASS));
+}
+
+template <class T, T Rdm::DeviceInfo::*Field> int ioMRdmInfoNumber(lua_State *state)
+{
+    lua_pushinteger(state, lua_Integer(ioMRdmInfo(state).*Field));
+    return 1;
+}
+
+int ioMRdmInfoOutputDevice(lua_State *state)
+{
+    const std::string text = ioMRdmInfo(state).universe.toText();
+    lua_pushlstring(state, text.data(), text.size());
+    return 1;
+}
+
+int ioMRdmInfoPort(lua_State *state)
+{
+    lua_pushinteger(state, lua_Integer(int32_t(ioMRdmInfo(state).universe.number())));
+    return 1;
+}
+
+int ioMRdmInfoUid(lua_State *state)
+{
+    IoMRdmLua::pushDeviceId(state, ioMRdmInfo(state).id);
+    return 1;
+}
+
+void ioMRdmInfoMetatable(lua_State *state)
+{
+    using I = Rdm::DeviceInfo;
+    static const std::vector<IoMNetMember> members{
+        {"output_device", nullptr, &ioMRdmInfoOutputDevice},
+        {"port", nullptr, &ioMRdmInfoPort},
+        {"rdm_uid", nullptr, &ioMRdmInfoUid},
+        {"rdm_protocol_version", nullptr, &ioMRdmInfoNumber<uint16_t, &I::protocolVersion>},
+        {"model_id", nullptr, &ioMRdmInfoNumber<uint16_t, &I::modelId>},
+        {"product_category", nullptr, &ioMRdmInfoNumber<uint16_t, &I::productCategory>},
+        {"software_version", nullptr, &ioMRdmInfoNumber<uint32_t, &I::softwareVersion>},
+        {"footprint", nullptr, &ioMRdmInfoNumber<uint16_t, &I::footprint>},
+        {"address", nullptr, &ioMRdmInfoNumber<uint16_t, &I::startAddress>},
+        {"current_personality", nullptr, &ioMRdmInfoNumber<uint8_t, &I::currentPersonality>},
+        {"personality_count", nullptr, &ioMRdmInfoNumber<uint8_t, &I::personalityCount>},
+        {"sub_device_count", nullptr, &ioMRdmInfoNumber<uint16_t, &I::subDeviceCount>},
+        {"sensor_count", nullptr, &ioMRdmInfoNumber<uint8_t, &I::sensorCount>},
+        {"fixture_number", nullptr, &ioMRdmInfoNumber<int32_t, &I::fixtureNumber>}};
+    IoMNetClass::pushValueMetatable(state, IOM_RDM_DEVICE_INFO_CLASS, "DeviceInfo", members, {});
+}
+
+// --- DiscoveryResponse and Response: handler slots only
+
+const IoMClass IOM_RDM_DISCOVERY_RESPONSE_CLASS{
+    "IoM.DiscoveryResponse",
+    "DiscoveryResponse",
+    {ioMHandlerMember("started_handler", IoMRdmDiscoveryResponse::STARTED),
+     ioMHandlerMember("device_found_handler", IoMRdmDiscoveryResponse::DEVICE_FOUND),
+     ioMHandlerMember("finished_handler", IoMRdmDiscoveryResponse::FINISHED),
+     ioMHandlerMember("error_handler", IoMRdmDiscoveryResponse::ERROR)}};
+
+const IoMClass IOM_RDM_RESPONSE_CLASS{"IoM.Response",
+                                      "Response",
+                                      {ioMHandlerMember("started_handler", IoMRdmResponse::STARTED),
+                                       ioMHandlerMember("rx_handler", IoMRdmResponse::RX),
+                                       ioMHandlerMember("finished_handler", IoMRdmResponse::FINISHED),
+                                       ioMHandlerMember("error_handler", IoMRdmResponse::ERROR)}};
+
+void ioMRdmDiscoveryResponseMetatable(lua_State *state)
+{
+    IoMNetClass::pushMetatable(state, IOM_RDM_DISCOVERY_RESPONSE_CLASS);
+}
+
+void ioMRdmResponseMetatable(lua_State *state)
+{
+    IoMNetClass::pushMetatable(state, IOM_RDM_RESPONSE_CLASS);
+}
+
 // --- rdm functions: arguments are checked, nothing is started.
 
 int ioMRdmDiscover(lua_State *state)
@@ -312,6 +394,12 @@ void UniverseKey::setPort(uint32_t port)
 
 } // namespace Rdm
 
+IoMRdmHandlerSet::IoMRdmHandlerSet(lua_State *state)
+{
+    for (IoMLuaHandler &handler : m_handlers)
+        handler = IoMLuaHandler(state, IoMLuaHandler::NONE);
+}
+
 namespace IoMRdmLua {
 
 void pushDeviceId(lua_State *state, const Rdm::DeviceId &id)
@@ -345,9 +433,36 @@ void registerUniverseKey(lua_State *state, int table, const char *name, const So
                                nullptr, &ioMRdmKeyMetatable);
 }
 
-void registerPlainClass(lua_State *state, int table, const char *name, const SoftwareVersion &)
+void pushDeviceInfo(lua_State *state, const Rdm::DeviceInfo &info)
 {
-    IoMNetClass::setClassTable(state, table, name, {});
+    new (lua_newuserdata(state, sizeof(Rdm::DeviceInfo))) Rdm::DeviceInfo(info);
+    ioMRdmInfoMetatable(state);
+    lua_setmetatable(state, -2);
+}
+
+void pushDiscoveryResponse(lua_State *state, IoMRdmDiscoveryResponse *response)
+{
+    IoMNetClass::pushCounted(state, response, IOM_RDM_DISCOVERY_RESPONSE_CLASS);
+}
+
+void pushResponse(lua_State *state, IoMRdmResponse *response)
+{
+    IoMNetClass::pushCounted(state, response, IOM_RDM_RESPONSE_CLASS);
+}
+
+void registerDeviceInfo(lua_State *state, int table, const char *name, const SoftwareVersion &)
+{
+    IoMNetClass::setClassTable(state, table, name, {}, {}, nullptr, &ioMRdmInfoMetatable);
+}
+
+void registerDiscoveryResponse(lua_State *state, int table, const char *name, const SoftwareVersion &)
+{
+    IoMNetClass::setClassTable(state, table, name, {}, {}, nullptr, &ioMRdmDiscoveryResponseMetatable);
+}
+
+void registerResponse(lua_State *state, int table, const char *name, const SoftwareVersion &)
+{
+    IoMNetClass::setClassTable(state, table, name, {}, {}, nullptr, &ioMRdmResponseMetatable);
 }
 
 void registerFunctions(lua_State *state, int table, const char *, const SoftwareVersion &)

@@ -43,7 +43,8 @@ struct UniverseKey : UniverseAddress
     }
 };
 
-// One device that a controller found on one of its universes.
+// One device that a controller found on one of its universes, as the
+// controller network reports it and IO modules read it.
 struct DeviceInfo
 {
     static constexpr uint16_t FLAG_PROXY = 0x1;
@@ -51,24 +52,19 @@ struct DeviceInfo
     static constexpr uint16_t FLAG_PROXIED = 0x8;
 
     UniverseKey universe;
-    uint16_t manufacturerId = 0;
-    uint16_t subDevice = 0;
-    uint32_t deviceId = 0;
+    DeviceId id;
+    uint16_t protocolVersion = 0;
     uint16_t modelId = 0;
-    uint8_t personality = 0;
+    uint16_t productCategory = 0;
+    uint32_t softwareVersion = 0;
+    uint8_t currentPersonality = 0;
     uint8_t personalityCount = 0;
     uint16_t footprint = 0;
     uint16_t startAddress = 0;
+    uint16_t subDeviceCount = 0;
+    uint8_t sensorCount = 0;
+    int32_t fixtureNumber = 0;
     uint16_t flags = 0;
-
-    DeviceId id() const
-    {
-        DeviceId d;
-        d.manufacturer = manufacturerId;
-        d.subDevice = subDevice;
-        d.device = deviceId;
-        return d;
-    }
 };
 
 } // namespace Rdm
@@ -80,6 +76,46 @@ class IoMRdm : public QObject
 {
 };
 
+// The handlers of a discovery and of a parameter request, four slots each
+// named by the class's own enumeration. Nothing here starts either, so only
+// the program hands such objects to module code.
+class IoMRdmHandlerSet : public IoMNetCounted
+{
+public:
+    static constexpr int HANDLER_COUNT = 4;
+    explicit IoMRdmHandlerSet(lua_State *state);
+    IoMLuaHandler *luaHandlers() override { return m_handlers; }
+
+private:
+    IoMLuaHandler m_handlers[HANDLER_COUNT];
+};
+
+class IoMRdmDiscoveryResponse : public IoMRdmHandlerSet
+{
+public:
+    enum Handler
+    {
+        STARTED,
+        DEVICE_FOUND,
+        FINISHED,
+        ERROR
+    };
+    using IoMRdmHandlerSet::IoMRdmHandlerSet;
+};
+
+class IoMRdmResponse : public IoMRdmHandlerSet
+{
+public:
+    enum Handler
+    {
+        STARTED,
+        RX,
+        FINISHED,
+        ERROR
+    };
+    using IoMRdmHandlerSet::IoMRdmHandlerSet;
+};
+
 namespace IoMRdmLua {
 
 constexpr char DEVICE_ID_CLASS[] = "IoM.DeviceId";
@@ -87,11 +123,18 @@ constexpr char UNIVERSE_KEY_CLASS[] = "IoM.UniverseKey";
 
 void pushDeviceId(lua_State *state, const Rdm::DeviceId &id);
 void pushUniverseKey(lua_State *state, const Rdm::UniverseKey &key);
+void pushDeviceInfo(lua_State *state, const Rdm::DeviceInfo &info);
+// Each push holds one more count on the object.
+void pushDiscoveryResponse(lua_State *state, IoMRdmDiscoveryResponse *response);
+void pushResponse(lua_State *state, IoMRdmResponse *response);
 
 void registerDeviceId(lua_State *state, int table, const char *name, const SoftwareVersion &version);
 void registerUniverseKey(lua_State *state, int table, const char *name, const SoftwareVersion &version);
-// DeviceInfo, DiscoveryResponse and Response: no Lua code ever receives one here.
-void registerPlainClass(lua_State *state, int table, const char *name, const SoftwareVersion &version);
+// No constructors: DeviceInfo, DiscoveryResponse and Response reach module
+// code only from the program.
+void registerDeviceInfo(lua_State *state, int table, const char *name, const SoftwareVersion &version);
+void registerDiscoveryResponse(lua_State *state, int table, const char *name, const SoftwareVersion &version);
+void registerResponse(lua_State *state, int table, const char *name, const SoftwareVersion &version);
 // The rdm functions and constants, into the rdm table itself.
 void registerFunctions(lua_State *state, int table, const char *name, const SoftwareVersion &version);
 

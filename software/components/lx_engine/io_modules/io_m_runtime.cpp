@@ -1,5 +1,6 @@
 #include "lx_engine/io_modules/io_m_runtime.h"
 
+#include "lx_engine/io/lua_controller.h"
 #include "lx_engine/io/trigger_manager.h"
 #include "lx_engine/io_modules/io_m_definitions.h"
 #include "lx_engine/io_modules/io_m_facilities.h"
@@ -118,13 +119,14 @@ void ioMRuntimeHook(lua_State *state, lua_Debug *)
     lua_error(state);
 }
 
+// An error value that is no string or number reads as an empty text.
 QString ioMRuntimeErrorText(lua_State *state)
 {
     if (lua_gettop(state) == 0)
         return QStringLiteral("missing error");
     size_t length = 0;
     const char *text = lua_tolstring(state, -1, &length);
-    QString message = text ? QString::fromUtf8(text, int(length)) : QStringLiteral("missing error");
+    QString message = text ? QString::fromUtf8(text, int(length)) : QString();
     lua_pop(state, 1);
     return message;
 }
@@ -258,6 +260,8 @@ IoMLuaHandler callLuaHandlerWithArguments(const IoMLuaHandler &handler, const QS
 
 bool ioMGuardedCall(lua_State *state, int nargs, int nresults, QString &message)
 {
+    // Module code reading the current time sees the time of this call.
+    LuaController::updateCurrentTime();
     IoMRuntimeBudget *budget = ioMRuntimeBudgetOf(state);
     // A nested call runs inside its caller's budget.
     if (budget->depth++ == 0) {
@@ -277,9 +281,17 @@ bool ioMGuardedCall(lua_State *state, int nargs, int nresults, QString &message)
     if (exceeded != IoMRuntimeBudget::WITHIN) {
         IoMRuntimeBudget shown = *budget;
         shown.exceeded = exceeded;
-        message = QString::fromUtf8(ioMRuntimeBoundText(shown));
+        const QString bound = QString::fromUtf8(ioMRuntimeBoundText(shown));
+        // A message that already names the bound (require's) keeps its context.
+        if (!message.contains(bound))
+            message = bound;
     }
     return false;
+}
+
+QString ioMBudgetText(lua_State *state)
+{
+    return QString::fromUtf8(ioMRuntimeBoundText(*ioMRuntimeBudgetOf(state)));
 }
 
 // Called by the string library's matcher on every step.

@@ -85,6 +85,8 @@ struct IoMLuaLimits
 bool ioMGuardedCall(lua_State *state, int nargs, int nresults, QString &message);
 // True while the running call is over its time or memory bound.
 bool ioMBudgetExceeded(lua_State *state);
+// The text of the bound the running call went over.
+QString ioMBudgetText(lua_State *state);
 
 class IoMRdm;
 class IoMRuntimeInstance;

@@ -37,9 +37,6 @@ IOM_EVENT_TYPE(IoMRefreshEvent)
 
 namespace {
 
-// Main scripts beyond this size are refused rather than read into memory.
-constexpr qint64 IOM_MANAGER_MAX_SCRIPT = 16 * 1024 * 1024;
-
 void ioMManagerLog(int level, const QString &text)
 {
     engineLog(5, level, "%s", text.toUtf8().constData());
@@ -194,28 +191,22 @@ bool IoMRuntimeManager::compileMainScript(lua_State *state, const Archive::Objec
                                           int kind, QByteArray &chunk, bool &scrambled)
 {
     const QString scriptName = kind == 0 ? module->package.instanceMain : module->package.moduleMain;
-    QString path = modulePath(*module) + "/" + scriptName;
+    const QString folder = modulePath(*module);
+    QString path = folder + "/" + scriptName;
     scrambled = false;
-    if (!QFileInfo(path).isFile()) {
+    if (!QFileInfo::exists(path)) {
         path += ".dat";
         scrambled = true;
     }
     QString error;
-    QFile file(path);
-    if (scriptName.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("cannot open %1").arg(path);
-    } else if (file.size() > IOM_MANAGER_MAX_SCRIPT) {
-        error = QStringLiteral("%1 is too large").arg(path);
-    } else {
-        chunk = file.readAll();
-        if (IoMScriptLoader::loadChunk(state, chunk, scrambled, scriptName) == LUA_OK) {
-            lua_pop(state, 1);
-            return true;
-        }
-        const char *text = lua_tostring(state, -1);
-        error = text ? QString::fromUtf8(text) : QStringLiteral("missing error");
-        lua_pop(state, 1);
-    }
+    // The name comes from the project file: it may name no file outside the
+    // module's own folder, and the refusal quotes nothing of what it names.
+    if (scriptName.isEmpty() || !QFileInfo::exists(path))
+        error = QCoreApplication::translate("IoMScriptLoader", "File could not be found");
+    else if (!ioMPathInside(folder, path))
+        error = QCoreApplication::translate("IoMScriptLoader", "File must lie inside the module folder");
+    else if (IoMScriptLoader::compileCheck(path, scrambled, state, chunk, error, module->name))
+        return true;
     QString message;
     if (kind == 1)
         message = QObject::tr("Compilation of module main script for IO module %1 failed [%2].");

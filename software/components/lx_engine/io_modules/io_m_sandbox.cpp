@@ -1,10 +1,12 @@
 #include "lx_engine/io_modules/io_m_sandbox.h"
 
+#include "lx_engine/io/lua_controller.h"
 #include "lx_engine/io/script_api.h"
 #include "lx_engine/io_modules/io_m_namespaces.h"
 #include "lx_engine/io_modules/io_m_runtime.h"
 
 #include "lx_objects/io_module.h"
+#include "lx_objects/util/application_constants.h"
 
 #include "tarnix_core/util/encrypted_file.h"
 
@@ -178,7 +180,7 @@ QString ioMSandboxCanonical(const QString &path)
 bool ioMSandboxInside(const QString &canonicalFolder, const QString &path)
 {
     const QString canonical = ioMSandboxCanonical(path);
-    return !canonical.isEmpty() && canonical.startsWith(canonicalFolder + "/");
+    return !canonicalFolder.isEmpty() && !canonical.isEmpty() && canonical.startsWith(canonicalFolder + "/");
 }
 
 // Leaves the prefixed message on the stack and answers false, so that the
@@ -271,11 +273,11 @@ bool ioMSandboxRequireBody(lua_State *state)
             state, name, ioMSandboxTr("Error while loading the module: [%1]").arg(ioMSandboxErrorText(state)));
     lua_pushvalue(state, environment);
     lua_setupvalue(state, -2, 1);
+    LuaController::updateCurrentTime();
     if (lua_pcall(state, 0, 1, 0) != LUA_OK) {
-        if (ioMBudgetExceeded(state))
-            return false;
-        return ioMSandboxRequireError(
-            state, name, ioMSandboxTr("Error while running compiled Lua code [%1]").arg(ioMSandboxErrorText(state)));
+        const QString error = ioMBudgetExceeded(state) ? ioMBudgetText(state) : ioMSandboxErrorText(state);
+        return ioMSandboxRequireError(state, name,
+                                      ioMSandboxTr("Error while running compiled Lua code [%1]").arg(error));
     }
     if (lua_isnil(state, -1)) {
         lua_pop(state, 1);
@@ -299,6 +301,11 @@ int ioMSandboxRequire(lua_State *state)
 }
 
 } // namespace
+
+bool ioMPathInside(const QString &folder, const QString &path)
+{
+    return ioMSandboxInside(ioMSandboxCanonical(folder), path);
+}
 
 bool ioMApiAtLeast(const SoftwareVersion &version, int major, int minor, int build)
 {
@@ -330,6 +337,11 @@ void ioMOpenLibraries(lua_State *state)
         lua_pop(state, 1);
     }
     lua_pop(state, 1);
+    for (const quint16 version : IoModuleInterfaceVersions) {
+        const QByteArray name = ioModuleInterfaceName(version).toUtf8();
+        ScriptApi::registerApi(state, version, name.constData());
+        ScriptApi::lockClassMetatables(state, name.constData());
+    }
     IoMNamespaces::registerAll(state);
 }
 
@@ -367,7 +379,7 @@ QUuid IoMEnvironment::create(lua_State *state, const SoftwareVersion &apiVersion
                                  .arg(apiVersion.build)
                                  .toUtf8();
     ioMSandboxCopyInto(state, environment, globals, space.constData(), "iomodules", true);
-    const QByteArray controller = "controllerV" + QByteArray::number(controllerApiVersion);
+    const QByteArray controller = ioModuleInterfaceName(controllerApiVersion).toUtf8();
     ioMSandboxCopyInto(state, environment, globals, controller.constData(), "controller", false);
     for (const char *name : {"assert", "collectgarbage", "error", "ipairs", "next", "pairs", "pcall", "print",
                              "select", "tonumber", "tostring", "type", "_VERSION", "xpcall", "getmetatable",

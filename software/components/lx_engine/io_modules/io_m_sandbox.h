@@ -13,14 +13,19 @@
 struct lua_State;
 class IoModule;
 
+// True when path names an existing file or folder below folder once links
+// are followed.
+bool ioMPathInside(const QString &folder, const QString &path);
+
 // An API version at least major.minor.build: a release kind counts below it.
 bool ioMApiAtLeast(const SoftwareVersion &version, int major, int minor, int build);
 
 // Opens what module code may use into a fresh state: the base, table,
-// string, math, utf8 and a file-less io library, the seven IO-module
-// namespaces, a string metatable module code cannot reach, and a
-// setmetatable that refuses finalisers (Lua runs them with hooks off, so
-// no time bound could stop one).
+// string, math, utf8 and a file-less io library, the trigger-script
+// interface once per controller version, the seven IO-module namespaces, a
+// string metatable module code cannot reach, and a setmetatable that refuses
+// finalisers (Lua runs them with hooks off, so no time bound could stop one);
+// for the same reason the interface's object metatables are locked.
 void ioMOpenLibraries(lua_State *state);
 
 // Runs lua_gc under protection: a failing finaliser becomes the module's

@@ -1,6 +1,6 @@
 #include "lx_engine/io_modules/io_m_serial.h"
 
-#include "lx_engine/io_modules/io_m_facilities.h"
+#include "lx_engine/io_modules/io_modules_api.h"
 #include "lx_engine/io_modules/io_m_gpio.h"
 
 #include "tarnix_core/util/log.h"
@@ -62,12 +62,12 @@ int ioMSerialNewIndex(lua_State *state)
 
 int ioMSerialNew(lua_State *state)
 {
-    IoMFacilities *facilities = IoMObjects::facilities();
-    if (!facilities) {
+    IoMSerialManager *ports = IoModulesAPI::serialPorts();
+    if (!ports) {
         lua_pushnil(state);
         return 1;
     }
-    IoMSerial::push(state, new IoMSerial(state, &facilities->serial));
+    IoMSerial::push(state, new IoMSerial(state, ports));
     return 1;
 }
 

@@ -1,6 +1,6 @@
 #include "lx_engine/io_modules/io_m_timers.h"
 
-#include "lx_engine/io_modules/io_m_facilities.h"
+#include "lx_engine/io_modules/io_modules_api.h"
 
 #include "tarnix_core/util/current_date_time.h"
 #include "tarnix_core/util/log.h"
@@ -133,23 +133,22 @@ const IoMClass IOM_STOPWATCH_CLASS{"IoM.Stopwatch",
 
 int ioMAlarmNew(lua_State *state)
 {
-    IoMFacilities *facilities = IoMObjects::facilities();
-    IoMObjects::push(state, facilities ? new IoMAlarm(&facilities->alarms, state) : nullptr, IOM_ALARM_CLASS);
+    IoMAlarmService *alarms = IoModulesAPI::alarms();
+    IoMObjects::push(state, alarms ? new IoMAlarm(alarms, state) : nullptr, IOM_ALARM_CLASS);
     return 1;
 }
 
 int ioMTimerNew(lua_State *state)
 {
-    IoMFacilities *facilities = IoMObjects::facilities();
-    IoMObjects::push(state, facilities ? new IoMTimer(&facilities->timers, state) : nullptr, IOM_TIMER_CLASS);
+    IoMTimerService *timers = IoModulesAPI::timers();
+    IoMObjects::push(state, timers ? new IoMTimer(timers, state) : nullptr, IOM_TIMER_CLASS);
     return 1;
 }
 
 int ioMStopwatchNew(lua_State *state)
 {
-    IoMFacilities *facilities = IoMObjects::facilities();
-    IoMObjects::push(state, facilities ? new IoMStopwatch(&facilities->stopwatches) : nullptr,
-                     IOM_STOPWATCH_CLASS);
+    IoMStopwatchService *stopwatches = IoModulesAPI::stopwatches();
+    IoMObjects::push(state, stopwatches ? new IoMStopwatch(stopwatches) : nullptr, IOM_STOPWATCH_CLASS);
     return 1;
 }
 

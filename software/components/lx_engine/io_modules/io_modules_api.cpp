@@ -1,5 +1,6 @@
 #include "lx_engine/io_modules/io_modules_api.h"
 
+#include "lx_engine/io_modules/io_m_facilities.h"
 #include "lx_engine/io_modules/io_m_runtime_manager.h"
 
 #include "lx_objects/programming/trigger_action.h"
@@ -156,7 +157,47 @@ bool IoModulesAPI::cloudConnected()
 {
     return _pRuntimeManager->state().cloudConnected;
 }
+namespace {
+
+IoMFacilities *ioModulesFacilities()
+{
+    IoMRuntime *runtime = _pRuntimeManager ? _pRuntimeManager->runtime() : nullptr;
+    return runtime ? &ioMFacilitiesOf(*runtime) : nullptr;
+}
+
+template <class T> T *ioModulesFacility(T IoMFacilities::*member)
+{
+    IoMFacilities *facilities = ioModulesFacilities();
+    return facilities ? &(facilities->*member) : nullptr;
+}
+
+} // namespace
+
+IoMAlarmService *IoModulesAPI::alarms()
+{
+    return ioModulesFacility(&IoMFacilities::alarms);
+}
+IoMGpioService *IoModulesAPI::gpio()
+{
+    return ioModulesFacility(&IoMFacilities::gpio);
+}
+IoMSerialManager *IoModulesAPI::serialPorts()
+{
+    return ioModulesFacility(&IoMFacilities::serial);
+}
+IoMStopwatchService *IoModulesAPI::stopwatches()
+{
+    return ioModulesFacility(&IoMFacilities::stopwatches);
+}
+IoMTimerService *IoModulesAPI::timers()
+{
+    return ioModulesFacility(&IoMFacilities::timers);
+}
+IoMHttpManager *IoModulesAPI::webRequests()
+{
+    return ioModulesFacility(&IoMFacilities::http);
+}
 IoMRdm *IoModulesAPI::rdm()
 {
-    return _pRuntimeManager->state().rdm.get();
+    return _pRuntimeManager ? _pRuntimeManager->state().rdm.get() : nullptr;
 }

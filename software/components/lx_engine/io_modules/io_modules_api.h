@@ -10,7 +10,13 @@
 
 #include <cstdint>
 
+class IoMAlarmService;
+class IoMGpioService;
+class IoMHttpManager;
 class IoMRdm;
+class IoMSerialManager;
+class IoMStopwatchService;
+class IoMTimerService;
 class IoMRuntimeManager;
 class QThread;
 class TriggerAction;
@@ -38,7 +44,14 @@ int refresh(int64_t engineTime);
 void synchronise();
 void setModulesFolder(const QString &folder);
 
-// Accessors for IO-module code on the IO-module thread.
+// Accessors for IO-module code on the IO-module thread. The facilities are
+// null while no runtime exists, so that their constructors answer nil.
+IoMAlarmService *alarms();
+IoMGpioService *gpio();
+IoMSerialManager *serialPorts();
+IoMStopwatchService *stopwatches();
+IoMTimerService *timers();
+IoMHttpManager *webRequests();
 QString certificatePath();
 QString privateKeyPath();
 int64_t engineTime();

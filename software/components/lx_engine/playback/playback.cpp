@@ -273,6 +273,11 @@ void StaticScenePlayback::release(int32_t position, int32_t elapsed, int32_t fad
     }
 }
 
+int32_t StaticScenePlayback::releaseGroup() const
+{
+    return m_scene ? m_scene->playbackGroup() : -1;
+}
+
 void StaticScenePlayback::takeContent(Archive::ObjectPtr<StaticScene> scene)
 {
     m_scene = std::move(scene);

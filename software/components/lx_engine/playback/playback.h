@@ -208,6 +208,7 @@ public:
     void release(int32_t position, int32_t elapsed, int32_t fadeTime, bool keepActive, int flag) override;
     using PlaybackBase::takeContent;
     void takeContent(Archive::ObjectPtr<StaticScene> scene) override;
+    int32_t releaseGroup() const override;
 
     bool isBuilt() const { return m_built; }
     int32_t startFade() const { return m_startFade; }

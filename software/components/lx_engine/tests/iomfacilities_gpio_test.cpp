@@ -126,7 +126,7 @@ TEST_F(IoMGpioLua, InputChangesReachTheBoundObjectsHandlersOnly)
         "d.state_changed_handler = function(on) seen[#seen + 1] = 'state ' .. tostring(on) end "
         "d.held_handler = 'nope'");
     iomruntimeOnIoThread([] {
-        IoMGpioService &gpio = IoMObjects::facilities()->gpio;
+        IoMGpioService &gpio = *IoModulesAPI::gpio();
         gpio.changeAnalogLevel(iomgpioChannel<AnalogInputResource>(1, 0, 3).value<AnalogInputResource>(), 200);
         gpio.changeDigitalInput(iomgpioChannel<DigitalInputResource>(1, 0, 4).value<DigitalInputResource>(), 1,
                                 false);
@@ -139,7 +139,7 @@ TEST_F(IoMGpioLua, InputChangesReachTheBoundObjectsHandlersOnly)
     lua("i = nil collectgarbage() collectgarbage()");
     iomruntimeOnIoThread([] {
         // The collected object's binding is gone: nothing is called.
-        IoMObjects::facilities()->gpio.changeAnalogLevel(
+        IoModulesAPI::gpio()->changeAnalogLevel(
             iomgpioChannel<AnalogInputResource>(1, 0, 3).value<AnalogInputResource>(), 7);
     });
     EXPECT_EQ(lua("return #seen"), "2");
@@ -173,7 +173,7 @@ TEST_F(IoMGpioLua, SerialStreamsShareTheBuffersOfTheirResource)
                   "return tostring(iomodules.Serial.new():bind(port2))"),
               "true")
         << "a stream closes its bound resource when collected, even one it shared";
-    iomruntimeOnIoThread([] { EXPECT_TRUE(IoMObjects::facilities()->serial.isOpen({2, 1})); });
+    iomruntimeOnIoThread([] { EXPECT_TRUE(IoModulesAPI::serialPorts()->isOpen({2, 1})); });
 }
 
 } // namespace

@@ -103,7 +103,7 @@ TEST_F(IoMFacilityLua, RequestsAreBuiltFromTheirParameters)
             ASSERT_EQ(luaL_dostring(state, (std::string("return ") + c.params).c_str()), LUA_OK);
             QByteArray error;
             const IoMHttpRequestData data =
-                IoMObjects::facilities()->http.buildRequest(state, -1, QString::fromStdString(IOMHTTP_PREFIX), error);
+                IoModulesAPI::webRequests()->buildRequest(state, -1, QString::fromStdString(IOMHTTP_PREFIX), error);
             EXPECT_TRUE(data.valid) << c.params;
             EXPECT_TRUE(error.isEmpty());
             EXPECT_EQ(data.request.url().toString(QUrl::FullyEncoded).toStdString(), c.url) << c.params;
@@ -187,7 +187,7 @@ TEST_F(IoMFacilityLua, AnUnsentResponseKeepsItsFallbacksAndCostsNothingOnceDropp
         refresh(time);
     const int kilobytes = std::stoi(lua("collectgarbage() collectgarbage() return math.floor(collectgarbage('count'))"));
     EXPECT_LT(kilobytes, 4096) << "100 000 prepared requests leave nothing behind";
-    iomruntimeOnIoThread([] { EXPECT_EQ(IoMObjects::facilities()->http.registeredCount(), 0u); });
+    iomruntimeOnIoThread([] { EXPECT_EQ(IoModulesAPI::webRequests()->registeredCount(), 0u); });
 }
 
 // nginx on 127.0.0.1 serving one file, with an access log of the headers.
@@ -332,7 +332,7 @@ r.download_progress_handler = function(me, got, total) if got > 0 then note('pro
             request.setRawHeader("X-Module", "yes");
             reply->setDevice(network->get(request));
         });
-        wired = IoMObjects::facilities()->http.registeredCount();
+        wired = IoModulesAPI::webRequests()->registeredCount();
     });
     EXPECT_EQ(wired, 1u);
     // Lua drops its handle: the registry keeps the wired response alive.
@@ -349,7 +349,7 @@ r.download_progress_handler = function(me, got, total) if got > 0 then note('pro
     EXPECT_EQ(seen, c.events);
     EXPECT_TRUE(log.contains(5, 2, "Error calling Response finished handler: finished fails"));
     iomruntimeOnIoThread([&] {
-        EXPECT_EQ(IoMObjects::facilities()->http.registeredCount(), 0u);
+        EXPECT_EQ(IoModulesAPI::webRequests()->registeredCount(), 0u);
         network.reset();
     });
     if (c.path) {

@@ -128,7 +128,7 @@ worse = iomodules.Timer.new() worse.timeout_handler = function() error('boom', 0
     EXPECT_EQ(lua("return hits"), "20") << "collected after the pass";
     EXPECT_TRUE(log.contains(5, 2, "Timer timeout handler must be a function."));
     EXPECT_TRUE(log.contains(5, 2, "Error calling Timer timeout handler: boom"));
-    iomruntimeOnIoThread([] { EXPECT_EQ(IoMObjects::facilities()->timers.size(), 2u); });
+    iomruntimeOnIoThread([] { EXPECT_EQ(IoModulesAPI::timers()->size(), 2u); });
 }
 
 TEST_F(IoMFacilityLua, AnUnheldTimerStopsWhenCollected)
@@ -138,7 +138,7 @@ TEST_F(IoMFacilityLua, AnUnheldTimerStopsWhenCollected)
     refresh(1);
     refresh(2);
     EXPECT_EQ(lua("return n"), "0");
-    iomruntimeOnIoThread([] { EXPECT_EQ(IoMObjects::facilities()->timers.size(), 0u); });
+    iomruntimeOnIoThread([] { EXPECT_EQ(IoModulesAPI::timers()->size(), 0u); });
 }
 
 TEST_F(IoMFacilityLua, MembersDispatchByKindAndWritesAreRefusedByName)
@@ -193,7 +193,7 @@ TEST_F(IoMFacilityLua, AlarmsFireOnceWithinTheirSecondAndLogBadTimes)
 {
     IoMTimersRawLog log;
     iomruntimeOnIoThread([] {
-        IoMObjects::facilities()->alarms.localNow = [](Tarnix::DateTime &now) {
+        IoModulesAPI::alarms()->localNow = [](Tarnix::DateTime &now) {
             now.fromTime(iomtimersNow.load());
         };
     });

@@ -146,6 +146,72 @@ TEST_F(IoMNetRdm, ErrorStatusAndParameterConstants)
     EXPECT_EQ(run("return rdm.TIMEOUT"), "1");
 }
 
+// The objects the program hands to module code: a device's information,
+// read-only, and the handler slots of a discovery and of a request.
+TEST_F(IoMNetRdm, DeviceInfoAndResponseObjects)
+{
+    Rdm::DeviceInfo info;
+    info.universe.kind = 4;
+    info.universe.universe = 3;
+    info.id.manufacturer = 0x1234;
+    info.id.device = 0x56;
+    info.protocolVersion = 0x0100;
+    info.modelId = 77;
+    info.productCategory = 0x0101;
+    info.softwareVersion = 0x01020304;
+    info.currentPersonality = 2;
+    info.personalityCount = 5;
+    info.footprint = 12;
+    info.startAddress = 101;
+    info.subDeviceCount = 1;
+    info.sensorCount = 3;
+    info.fixtureNumber = -1;
+    IoMRdmLua::pushDeviceInfo(state(), info);
+    setGlobal("info");
+    EXPECT_EQ(run("return table.concat({info.output_device, info.port, tostring(info.rdm_uid), "
+                  "info.rdm_protocol_version, info.model_id, info.product_category, info.software_version, "
+                  "info.footprint, info.address, info.current_personality, info.personality_count, "
+                  "info.sub_device_count, info.sensor_count, info.fixture_number}, ' ')"),
+              "Art-Net universe 3 3 1234:00000056 256 77 257 16909060 12 101 2 5 1 3 -1");
+    EXPECT_NE(run("info.address = 5").find("read-only"), std::string::npos);
+    EXPECT_EQ(run("return info.address"), "101");
+
+    auto *discovery = new IoMRdmDiscoveryResponse(state());
+    IoMRdmLua::pushDiscoveryResponse(state(), discovery);
+    setGlobal("discovery");
+    auto *response = new IoMRdmResponse(state());
+    IoMRdmLua::pushResponse(state(), response);
+    setGlobal("response");
+    struct Case
+    {
+        const char *object, *slot;
+    };
+    const Case cases[] = {{"discovery", "started_handler"}, {"discovery", "device_found_handler"},
+                          {"discovery", "finished_handler"}, {"discovery", "error_handler"},
+                          {"response", "started_handler"},  {"response", "rx_handler"},
+                          {"response", "finished_handler"},  {"response", "error_handler"}};
+    for (const Case &c : cases) {
+        const std::string slot = std::string(c.object) + "." + c.slot;
+        EXPECT_EQ(run("local f = function() end local before = tostring(" + slot + ") " + slot + " = f " +
+                      "local same = " + slot + " == f " + slot + " = nil " +
+                      "return before .. ' ' .. tostring(same) .. ' ' .. tostring(" + slot + ")"),
+                  "nil true nil")
+            << slot;
+    }
+    // Each slot is its own: setting one leaves the others empty.
+    EXPECT_EQ(run("discovery.device_found_handler = print "
+                  "return tostring(discovery.started_handler) .. tostring(discovery.device_found_handler == print)"),
+              "niltrue");
+    EXPECT_NE(run("response.tx_handler = print").find("no writable member 'tx_handler'"), std::string::npos);
+    EXPECT_EQ(run("return tostring(discovery):match('^DiscoveryResponse: ') ~= nil and "
+                  "tostring(response):match('^Response: ') ~= nil"),
+              "true");
+    // No constructors: such objects come from the program only.
+    EXPECT_EQ(run("return tostring(rdm.DeviceInfo.new) .. tostring(rdm.Response.new) .. "
+                  "tostring(pcall(rdm.DiscoveryResponse))"),
+              "nilnilfalse");
+}
+
 // The parameter ids against the E1.20 table of tshark's RDM dissector.
 TEST_F(IoMNetRdm, ParameterIdsMatchTheDissector)
 {

@@ -25,6 +25,8 @@
 
 #include <algorithm>
 #include <future>
+#include <map>
+#include <thread>
 
 extern "C" {
 #include <lauxlib.h>
@@ -100,22 +102,19 @@ TEST_F(IoMRuntimeProject, LoadCompilesEveryModuleAndInstanceAndSkipsTheBroken)
     EXPECT_EQ(runningInstances(), (std::set<Archive::ObjectId>{instances[0], instances[1], instances[2]}));
     iomruntimeOnIoThread([] { EXPECT_EQ(IoModulesAPI::engineTime(), 77); });
 
-    const auto path = [&](const QUuid &uuid, const char *suffix) {
-        return (modules + "/" + uuid.toString() + "/" + suffix).toStdString();
-    };
+    // The compile check's texts, with the module's name as the chunk name.
     EXPECT_TRUE(iomruntimeLogged(
-        log, "Compilation of instance main script for IO module Missing failed [cannot open " +
-                 path(missing, "instance.lua.dat") + "]."));
+        log, "Compilation of instance main script for IO module Missing failed [File could not be found]."));
     EXPECT_TRUE(iomruntimeLogged(log, "Compilation of instance main script for IO module Broken failed "
-                                      "[instance.lua:1: unexpected symbol near '=']."));
+                                      "[Failed to load Broken: Broken:1: unexpected symbol near '=']."));
     EXPECT_TRUE(iomruntimeLogged(
-        log,
-        "Compilation of main script for IO module Old failed [instance.lua:1: unexpected symbol near '=']."));
+        log, "Compilation of main script for IO module Old failed [Failed to load Old: Old:1: unexpected symbol "
+             "near '=']."));
     EXPECT_TRUE(iomruntimeLogged(
-        log,
-        "Compilation of main script for IO module Pre failed [instance.lua:1: unexpected symbol near '=']."));
+        log, "Compilation of main script for IO module Pre failed [Failed to load Pre: Pre:1: unexpected symbol "
+             "near '=']."));
     EXPECT_TRUE(iomruntimeLogged(log, "Compilation of module main script for IO module NoModule failed "
-                                      "[module.lua:1: <name> expected near '=']."));
+                                      "[Failed to load NoModule: NoModule:1: <name> expected near '=']."));
     // Neither the orphan instance nor the instance of the module that failed
     // to compile says anything.
     for (const auto &line : log.lines())
@@ -300,8 +299,11 @@ INSTANTIATE_TEST_SUITE_P(
         IoMRuntimeHandlerCase{"Number", "h = 3", LUA_TNONE, "Module time_change handler must be a function."},
         IoMRuntimeHandlerCase{"Raises", "h = function() error('bad', 0) end", LUA_TNONE,
                               "Error calling Module time_change handler: bad"},
+        // An error value that is no string reads as an empty text.
         IoMRuntimeHandlerCase{"RaisesNil", "h = function() error(nil) end", LUA_TNONE,
-                              "Error calling Module time_change handler: missing error"},
+                              "Error calling Module time_change handler: "},
+        IoMRuntimeHandlerCase{"RaisesTable", "h = function() error({}) end", LUA_TNONE,
+                              "Error calling Module time_change handler: "},
         IoMRuntimeHandlerCase{"ReturnsNothing", "h = function() end", LUA_TNIL, ""},
         IoMRuntimeHandlerCase{"ReturnsValue", "h = function() return 'x' end", LUA_TSTRING, ""},
         IoMRuntimeHandlerCase{"LoopsForEver", "h = function() while true do end end", LUA_TNONE,
@@ -396,6 +398,8 @@ public:
 TEST(IoMRuntimeStatusStore, PostsAtMostOneEventPerFlushWithOnlyChangedValues)
 {
     QCoreApplication &app = PlaybackTest::application();
+    // Earlier tests' runtimes may have left their own status events queued.
+    QCoreApplication::removePostedEvents(nullptr, IoMStatusChangedEvent::registeredType());
     IoMRuntimeStatusCatcher catcher;
     app.installEventFilter(&catcher);
     const auto flushed = [&](IoMStatusStore &store) {
@@ -448,6 +452,8 @@ TEST_F(IoMRuntimeProject, ModuleAndInstanceShareTheTableBroadcastAndCleanUpInOrd
 {
     LogCapture log;
     QCoreApplication &app = PlaybackTest::application();
+    // Earlier tests' runtimes may have left their own status events queued.
+    QCoreApplication::removePostedEvents(nullptr, IoMStatusChangedEvent::registeredType());
     IoMRuntimeStatusCatcher catcher;
     app.installEventFilter(&catcher);
     const QUuid uuid = QUuid::createUuid();
@@ -496,6 +502,119 @@ instance:broadcast({1, 'a', true})
 
 namespace {
 
+std::string iomruntimeStatus(Archive::ObjectId instance)
+{
+    std::string text;
+    iomruntimeOnIoThread([&] {
+        const auto &instances = IoModulesAPI::runtime()->runtime()->instances;
+        const auto found = instances.find(instance);
+        if (found != instances.end())
+            text = found->second->statusValue("log").toStdString();
+    });
+    return text;
+}
+
+// Module code of every controller version reads the trigger-script
+// interface of its version, and the clock it reads moves on between calls.
+TEST_F(IoMRuntimeProject, ModulesOfEveryControllerVersionReadTheCurrentTime)
+{
+    LogCapture log;
+    const QByteArray script = R"(
+local function now() return controller.time.get_current_time().utc_timestamp end
+local ok, first = pcall(now)
+instance:set_status('log', type(controller) .. ' ' .. tostring(ok and first > 1500000000))
+module.shared_table.first = ok and first or 0
+instance.broadcast_event = function()
+  instance:set_status('log', tostring(now() > module.shared_table.first))
+end
+)";
+    std::map<quint16, Archive::ObjectId> instances;
+    for (const quint16 version : {0, 1, 2, 3, 4, 5, 6, 7, 9}) {
+        const QUuid uuid = QUuid::createUuid();
+        writeScript(uuid, "instance.lua", script);
+        auto *record = makeModule("V" + QString::number(version), uuid);
+        record->package.controllerApiVersion = version;
+        record->configuration.instanceStatusVariables = {{"log", "Log", 0}};
+        instances[version] = addInstance(add(IoModule::ARRAY_ID, record));
+    }
+    const auto started = std::chrono::system_clock::now();
+    IoModulesAPI::start(modules, "", "");
+    ASSERT_EQ(IoModulesAPI::refresh(1), 0);
+    for (const auto &[version, instance] : instances) {
+        const bool known = version >= 1 && version <= 7;
+        EXPECT_EQ(iomruntimeStatus(instance), known ? "table true" : "nil false") << version;
+    }
+
+    // A handler called after the wall clock's second has turned reads the
+    // later time, though nothing else refreshed the clock.
+    std::this_thread::sleep_until(std::chrono::time_point_cast<std::chrono::seconds>(started) +
+                                  std::chrono::milliseconds(2100));
+    TriggerValue receiver;
+    receiver.setInteger(int32_t(instances[7]), -1);
+    IoModulesAPI::broadcast({receiver});
+    ASSERT_EQ(IoModulesAPI::refresh(2), 0);
+    EXPECT_EQ(iomruntimeStatus(instances[7]), "true");
+}
+
+// The main script's name comes from the project: the compile check's texts,
+// and no file outside the module's folder is read, whatever the name says.
+TEST_F(IoMRuntimeProject, MainScriptNamesAreCheckedAndKeptInsideTheModuleFolder)
+{
+    const QString outside = modules + "/outside.lua";
+    {
+        QFile file(outside);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("SECRET_TOKEN = = 1");
+    }
+    struct Case
+    {
+        QString module, main, fileName;
+        QByteArray content;
+        std::string text; // the bracketed reason
+    };
+    const QUuid other = QUuid::createUuid();
+    writeScript(other, "instance.lua", "SECRET_TOKEN = = 2");
+    const std::vector<Case> cases = {
+        {"Missing", "instance.lua", "", "", "File could not be found"},
+        {"Unnamed", "", "instance.lua", "x = 1", "File could not be found"},
+        {"Text", "instance.txt", "instance.txt", "x = 1", "File must be in the .lua format"},
+        {"Broken", "instance.lua", "instance.lua", "x = = 1",
+         "Failed to load Broken: Broken:1: unexpected symbol near '='"},
+        {"100%s %1 %%", "instance.lua", "instance.lua", "x = = 1",
+         "Failed to load 100%s %1 %%: 100%s %1 %%:1: unexpected symbol near '='"},
+        {"Up", "../outside.lua", "", "", "File must lie inside the module folder"},
+        {"UpUp", "../../io_modules/outside.lua", "", "", "File must lie inside the module folder"},
+        {"Neighbour", "../" + other.toString() + "/instance.lua", "", "", "File must lie inside the module folder"},
+        {"Absolute", outside, "", "", "File could not be found"},
+        {"Linked", "instance.lua", "", "", "File must lie inside the module folder"},
+    };
+    LogCapture log;
+    for (const Case &c : cases) {
+        const QUuid uuid = QUuid::createUuid();
+        const QString folder = modules + "/" + uuid.toString();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        if (!c.fileName.isEmpty())
+            writeScript(uuid, c.fileName, c.content);
+        if (c.module == "Linked") {
+            ASSERT_TRUE(QFile::link(outside, folder + "/instance.lua"));
+        }
+        auto *record = makeModule(c.module, uuid);
+        record->package.instanceMain = c.main;
+        addInstance(add(IoModule::ARRAY_ID, record));
+    }
+    IoModulesAPI::start(modules, "", "");
+    ASSERT_EQ(IoModulesAPI::refresh(1), 0);
+    EXPECT_TRUE(runningInstances().empty());
+    for (const Case &c : cases)
+        EXPECT_TRUE(iomruntimeLogged(log, "Compilation of instance main script for IO module " +
+                                              c.module.toStdString() + " failed [" + c.text + "]."))
+            << c.module.toStdString();
+    for (const auto &line : log.lines()) {
+        EXPECT_EQ(line.text.find("SECRET_TOKEN"), std::string::npos) << line.text;
+        EXPECT_EQ(line.text.find(modulesFolder.path().toStdString()), std::string::npos) << line.text;
+    }
+}
+
 // A module offering one trigger, condition and action, an instance of it,
 // and a project trigger that uses all three.
 class IoMDefinitions : public IoMRuntimeProject
@@ -503,13 +622,14 @@ class IoMDefinitions : public IoMRuntimeProject
 protected:
     static constexpr quint16 PRESSED = 3, ANY = 6, READY = 4, SHOW = 5;
 
-    void build(const QByteArray &instanceScript)
+    void build(const QByteArray &instanceScript, quint16 controllerVersion = 0)
     {
         const QUuid uuid = QUuid::createUuid();
         writeScript(uuid, "instance.lua", "local function note(s) instance:set_status('log', "
                                           "instance:get_status('log') .. s .. ';') end\n" +
                                               instanceScript);
         auto *record = makeModule("Buttons", uuid);
+        record->package.controllerApiVersion = controllerVersion;
         record->configuration.instanceStatusVariables = {{"log", "Log", 0}};
         auto &templates = record->configuration.templates;
         templates[IoMConfiguration::TRIGGERS] = {{"pressed", {}, "Pressed", {}}, {"any", {}, "Any", {}}};
@@ -573,17 +693,7 @@ protected:
         ASSERT_EQ(IoModulesAPI::refresh(2), 0);
     }
 
-    std::string noted()
-    {
-        std::string text;
-        iomruntimeOnIoThread([&] {
-            const auto &instances = IoModulesAPI::runtime()->runtime()->instances;
-            const auto found = instances.find(instance);
-            if (found != instances.end())
-                text = found->second->statusValue("log").toStdString();
-        });
-        return text;
-    }
+    std::string noted() { return iomruntimeStatus(instance); }
 
     size_t pendingMatches(const QString &name)
     {
@@ -646,6 +756,67 @@ instance:trigger('any'):fire('text')
     EXPECT_EQ(iomruntimeCount(log, "Trigger 2 (IO Module): Matched"), 1);
     EXPECT_EQ(pendingMatches("pressed"), 0u) << "clearing the match data frees the ids";
     EXPECT_EQ(pendingMatches("any"), 0u);
+}
+
+// Each kind of value reaches module code as the script value class with its
+// members, whether a broadcast brought it or a trigger captured it.
+TEST_F(IoMDefinitions, BroadcastValuesAndCapturedVariablesHaveTheirMembers)
+{
+    build(R"(
+local function describe(v)
+  if v:is_ip_address() then return 'ip:' .. tostring(v) .. '=' .. v.ip_address end
+  if v:is_string() then return 'text:' .. tostring(v) .. '=' .. v.string end
+  if v:is_real() then return 'real:' .. tostring(v) .. '=' .. string.format('%.3f', v.real) end
+  local text = 'int:' .. tostring(v) .. '=' .. v.integer .. '/' .. v.range
+  if v.range == -1 then return text end
+  return text .. '=' .. string.format('%.4f', v.fraction)
+end
+local function describeAll(label, values)
+  local parts = {}
+  for i = 1, #values do parts[i] = describe(values[i]) end
+  note(label .. ' ' .. table.concat(parts, ' '))
+end
+instance.broadcast_event = function(values) describeAll('broadcast', values) end
+local pressed = instance:trigger('pressed')
+pressed.test = function(match, props, vars)
+  local ip = controller.Variant('x')
+  ip.ip_address = '192.168.1.20'
+  for _, v in ipairs({12, 2.5, 'abc', ip, controller.Variant(300, 1000), controller.Variant(1.25),
+                      controller.Variant(128, 255)}) do
+    vars[#vars + 1] = v
+  end
+  return 1
+end
+instance:condition('ready').handler = function(props, vars) describeAll('cond', vars) return true end
+instance:action('show').handler = function(props, vars) describeAll('action', vars) end
+pressed:fire({k = 1})
+)",
+          7);
+    addProjectTrigger(1, PRESSED, true);
+    LogCapture log;
+    startAll();
+    settle();
+    // A plain Lua integer is captured with range 255; a computed real as a real.
+    const std::string captured = "int:12=12/255=0.0471 real:2.5=2.500 text:abc=abc ip:192.168.1.20=-1062731500 "
+                                 "int:300=300/1000=0.3000 real:1.25=1.250 int:128=128/255=0.5020";
+    EXPECT_EQ(noted(), "cond " + captured + ";action " + captured + ";");
+
+    std::vector<TriggerValue> values(8);
+    values[0].setInteger(12, -1);
+    values[1].setReal(5 * 32768);
+    values[2].setString("abc");
+    values[3].setIpAddress(0xC0A80114u);
+    values[4].setInteger(300, 1000);
+    values[5].setReal(81920);
+    values[6].setInteger(128, 255);
+    values[7].setInteger(int32_t(instance), -1);
+    IoModulesAPI::broadcast(values);
+    ASSERT_EQ(IoModulesAPI::refresh(3), 0);
+    EXPECT_EQ(noted(), "cond " + captured + ";action " + captured + ";broadcast int:12=12/-1 real:2.5=2.500 "
+                       "text:abc=abc ip:192.168.1.20=-1062731500 int:300=300/1000=0.3000 real:1.25=1.250 "
+                       "int:128=128/255=0.5020;");
+    for (const auto &line : log.lines())
+        EXPECT_EQ(line.text.find("attempt to index"), std::string::npos) << line.text;
 }
 
 TEST_F(IoMDefinitions, BadHandlersAndFiresAreLoggedAndTheRuntimeServesOn)

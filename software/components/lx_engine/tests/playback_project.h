@@ -22,6 +22,7 @@
 
 #include "lx_objects/tests/model_fixture.h"
 
+#include <functional>
 #include <memory>
 
 namespace PlaybackTest {
@@ -52,25 +53,38 @@ protected:
         return add(34, model);
     }
 
-    // A fixture with its model's elements; answers the fixture's element ids.
-    QVector<quint32> addFixture(quint32 number, int elements, bool dali = false,
-                                Archive::ObjectId *fixtureId = nullptr)
+    // A fixture of the model, with the model's elements, adjusted before it
+    // is committed; answers the fixture's element ids.
+    QVector<quint32> addFixtureOfModel(Archive::ObjectId model, const std::function<void(Fixture &)> &adjust = {},
+                                       Archive::ObjectId *fixtureId = nullptr)
     {
-        const Archive::ObjectId model = addModel(elements);
         Archive::ObjectId id = Archive::INVALID_OBJECT;
         Archive::EditTransaction edit(db);
         auto *fixture = new Fixture;
         Archive::ObjectPtr<Archive::ObjectBase> handle(fixture, 0, 0);
         Archive::addObject(Fixture::ARRAY_ID, id, handle, db);
         fixture->setFixtureModel(model, db);
-        fixture->setUserObjectId(UserObjectId(number, QString()));
-        if (dali)
-            fixture->setDaliColourKind(2);
+        if (adjust)
+            adjust(*fixture);
         const QVector<quint32> ids = fixture->elementIds();
         edit.commit();
         if (fixtureId)
             *fixtureId = id;
         return ids;
+    }
+
+    // A fixture with its model's elements; answers the fixture's element ids.
+    QVector<quint32> addFixture(quint32 number, int elements, bool dali = false,
+                                Archive::ObjectId *fixtureId = nullptr)
+    {
+        return addFixtureOfModel(
+            addModel(elements),
+            [&](Fixture &fixture) {
+                fixture.setUserObjectId(UserObjectId(number, QString()));
+                if (dali)
+                    fixture.setDaliColourKind(2);
+            },
+            fixtureId);
     }
 
     // A one-element fixture whose block 0 holds a 16-bit function (7) at
@@ -90,16 +104,7 @@ protected:
         element.parameters.insert(7, wide);
         element.constantChannels.append(ConstChanInfo{2, 0x5A});
         model->elements.append(element);
-        const Archive::ObjectId modelId = add(34, model);
-        Archive::ObjectId id = Archive::INVALID_OBJECT;
-        Archive::EditTransaction edit(db);
-        auto *fixture = new Fixture;
-        Archive::ObjectPtr<Archive::ObjectBase> handle(fixture, 0, 0);
-        Archive::addObject(Fixture::ARRAY_ID, id, handle, db);
-        fixture->setFixtureModel(modelId, db);
-        const quint32 elementId = fixture->elementIds().front();
-        edit.commit();
-        return elementId;
+        return addFixtureOfModel(add(34, model)).front();
     }
 
     Archive::ObjectId addGroup(Archive::ObjectId id, quint32 number, const QVector<quint64> &members)

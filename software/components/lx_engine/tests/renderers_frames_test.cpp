@@ -96,6 +96,8 @@ protected:
     {
         PresetsTest::Database::SetUp();
         auto *model = new FixtureModel;
+        // One point per element, and no other.
+        model->spec.geometry.clear();
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x) {
                 model->spec.geometry.append({x * 65536, y * 65536});
@@ -121,7 +123,7 @@ protected:
         matrixId = add(PixelMatrix::ARRAY_ID, matrix);
         const auto stored = Archive::getObject<PixelMatrix>(matrixId, db);
         pixels = int(pixelMapOf(*stored).size());
-        ASSERT_GT(pixels, 24);
+        ASSERT_EQ(pixels, W * H);
         frameArrayId = add(FrameArray::ARRAY_ID, new FrameArray(stored.get()));
         uuid = Archive::getObject<FrameArray>(frameArrayId, db)->uuidAt(-1);
     }

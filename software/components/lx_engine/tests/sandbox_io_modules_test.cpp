@@ -109,11 +109,26 @@ TEST(SandboxEnvironment, OffersExactlyTheWhitelistByVersion)
             expected.erase("iomodules"); // no such namespace
         EXPECT_EQ(sandboxKeys(state, id), expected) << c.version.toStdString(true);
     }
+    // A real controller version adds its interface under `controller`; the
+    // rest of the whitelist stays.
+    for (const quint16 controller : {1, 4, 7}) {
+        const QUuid id = IoMEnvironment::create(state, SoftwareVersion(2, 3, 0), controller);
+        std::set<std::string> expected = common;
+        expected.insert("controller");
+        EXPECT_EQ(sandboxKeys(state, id), expected) << controller;
+    }
     const QUuid id = IoMEnvironment::create(state, SoftwareVersion(2, 2, 1), 1);
     EXPECT_EQ(sandboxEval(state, id, "return math.maxinteger"), "2147483647");
     EXPECT_EQ(sandboxEval(state, id, "return 16777217.0 == 16777216.0"), "true") << "single-precision floats";
     EXPECT_EQ(sandboxEval(state, id, "return type(iomodules)"), "table");
-    EXPECT_EQ(sandboxEval(state, id, "return tostring(controller)"), "nil");
+    EXPECT_EQ(sandboxEval(state, id, "return controllerV1 == nil"), "true") << "no globals";
+    EXPECT_EQ(sandboxEval(state, id, "return type(controller) .. type(controller.get_timeline) .. "
+                                     "type(controller.time.get_current_time)"),
+              "tablefunctionfunction");
+    // An empty value prints as nil does; values concatenate by their texts.
+    EXPECT_EQ(sandboxEval(state, id, "return tostring(controller.Variant(true)) .. controller.Variant(2, 10) .. "
+                                     "controller.Variant(0.5)"),
+              "nil20.5");
     EXPECT_EQ(lua_gettop(state), 0);
 }
 
@@ -217,6 +232,20 @@ TEST(SandboxProperties, MapsAndTablesConvertBothWays)
     lua_pop(state, 1);
     EXPECT_EQ(nested.at("inner").value<IoMPropertyMap>(), (IoMPropertyMap{{"x", "y"}}));
     EXPECT_EQ(log.texts(), std::vector<std::string>{unsupportedText("n", "Table")});
+
+    // A table reached twice without a cycle is read at both places.
+    ASSERT_EQ(luaL_loadstring(state, "local t = {a = 1} return {headers = t, other = {x = t}}"), LUA_OK);
+    ASSERT_EQ(lua_pcall(state, 0, 1, 0), LUA_OK);
+    const IoMPropertyMap shared = IoMProperties::fromLua(state, -1, 30, "ctx: ", false);
+    lua_pop(state, 1);
+    const IoMPropertyMap inner{{"a", 1.0}};
+    ASSERT_EQ(shared.count("headers"), 1u);
+    EXPECT_EQ(shared.at("headers").value<IoMPropertyMap>(), inner);
+    ASSERT_EQ(shared.count("other"), 1u);
+    const IoMPropertyMap other = shared.at("other").value<IoMPropertyMap>();
+    ASSERT_EQ(other.count("x"), 1u);
+    EXPECT_EQ(other.at("x").value<IoMPropertyMap>(), inner);
+    EXPECT_EQ(log.texts(), std::vector<std::string>{unsupportedText("n", "Table")}) << "nothing more logged";
     EXPECT_EQ(lua_gettop(state), 0);
 }
 
@@ -562,6 +591,16 @@ TEST_F(SandboxProject, ModuleAndInstancesRunInTheirOwnEnvironments)
     EXPECT_LT(at("Error calling Module cleanup handler: module done"), long(texts.size()));
 }
 
+TEST_F(SandboxProject, ARunErrorThatIsNoTextIsLoggedEmpty)
+{
+    LogCapture log;
+    IoMRuntimeModule module(addModule(SoftwareVersion(2, 4, 0)), folder);
+    EXPECT_FALSE(module.runScript("error({})", false));
+    EXPECT_FALSE(module.runScript("error(12, 0)", false));
+    EXPECT_EQ(log.texts(), (std::vector<std::string>{"Error while running module Lua script for IO module Sand []",
+                                                     "Error while running module Lua script for IO module Sand [12]"}));
+}
+
 TEST_F(SandboxProject, OlderModulesSeeTheInstanceAsModule)
 {
     for (const SoftwareVersion version : {SoftwareVersion(1, 0, 0), SoftwareVersion(2, 0, 0, SoftwareVersion::RC)}) {
@@ -662,6 +701,8 @@ protected:
         qputenv("LC_ALL", "C");
         std::setlocale(LC_ALL, "C");
         sandboxWrite(folder + "/util.lua", "return 1");
+        sandboxWrite(folder + "/loops.lua", "while true do end");
+        sandboxWrite(folder + "/grows.lua", "local t = {} while true do t[#t + 1] = string.rep('x', 100000) .. #t end");
         LogCapture log;
         const SandboxHostileCase &c = GetParam();
         const auto moduleId = addModule(SoftwareVersion(2, 4, 0));
@@ -769,7 +810,16 @@ INSTANTIATE_TEST_SUITE_P(
                            "local keep = {} module.shared_table.keep = keep "
                            "while true do keep[#keep + 1] = string.rep('x', 100000) .. #keep end",
                            "[script used more than 16384 KiB]"},
-        SandboxHostileCase{"RequiresOutside", "", "require('..')", "a module name may not hold a path"}),
+        SandboxHostileCase{"RequiresOutside", "", "require('..')", "a module name may not hold a path"},
+        SandboxHostileCase{"RequiresALoop", "", "require('loops')",
+                           "require \"loops\": Error while running compiled Lua code [script ran longer than 300 ms]"},
+        SandboxHostileCase{"RequiresAGrowth", "", "require('grows')",
+                           "require \"grows\": Error while running compiled Lua code [script used more than 16384 KiB]"},
+        SandboxHostileCase{"InterfaceMetatables", "",
+                           "for _, o in ipairs{controller.Variant(1), controller.time.get_current_time()} do "
+                           "local mt = getmetatable(o) if type(mt) ~= 'string' then error('metatable reachable', 0) end "
+                           "end error('all locked', 0)",
+                           "[all locked]"}),
     [](const ::testing::TestParamInfo<SandboxHostileCase> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -231,6 +231,10 @@ TEST_F(ScriptapiState, ConstantsAndTheNamespacedInterface)
                    "controllerV4.WVK, controllerV5.WVK, controllerV2.OVERLAY_4"),
               "true|nil|true|128|nil|5");
     EXPECT_EQ(eval("return controllerV0.Scene.STARTED, controllerV1.Scene.STARTED"), "nil|1");
+    // Version 7 names WUD both as a class and as a constant; the constant,
+    // registered last, wins in both modes. Earlier versions keep the class.
+    EXPECT_EQ(eval("return controllerV7.WUD, type(controllerV6.WUD)"),
+              "104|table");
 }
 
 TEST_F(ScriptapiState, VariantValuesAndOperators)
@@ -243,6 +247,7 @@ TEST_F(ScriptapiState, VariantValuesAndOperators)
         {"local v = Variant(true) return v:is_integer(), v:is_real(), v:is_string(), getmetatable(v).__tostring(v)",
          "false|false|false|nil"},
         {"return tostring(Variant(7)), tostring(Variant('t')), tostring(Variant(4, 9))", "7.0|t|4"},
+        {"return tostring(Variant()), pcall(print, Variant(true))", "nil|true"},
         {"local v = Variant('12') return v:is_string(), v.string", "true|12"},
         {"return Variant(1.5) + Variant(1.25), Variant(1.5) * Variant(1.25)", "2.0|1.875"},
         {"return math.type(Variant(1.5) + 1), math.type(Variant(2, 255) + 1)", "float|integer"},

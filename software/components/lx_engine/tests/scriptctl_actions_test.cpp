@@ -6,7 +6,12 @@
 #include "lx_engine/io/trigger_conditions.h"
 #include "lx_engine/io_modules/trigger_event.h"
 
+#include "lx_engine/playback/playback.h"
+#include "lx_engine/playback/playfix_element.h"
+
 #include "lx_objects/fixture.h"
+#include "lx_objects/fixture_model.h"
+#include "lx_objects/static_scene.h"
 #include "lx_objects/group.h"
 
 #include "playback_project.h"
@@ -605,6 +610,122 @@ TEST_F(ScriptctlEngineActions, TimelinesAndScenesStartPauseAndRelease)
                                  "ACTION Resume Timeline Intro 100%%", "ACTION Set Timeline Rate: Intro 100%% to 50%",
                                  "ACTION Release Timeline Intro 100%%", "ACTION Start Scene Scene 50",
                                  "ACTION Release Scene Scene 50"}));
+}
+
+// Set RGB and Start Scene through the real engine and its standard pieces.
+class ScriptctlRealEngine : public PlaybackTest::EngineProject
+{
+protected:
+    // A one-element fixture with 8-bit intensity, cyan, magenta and yellow,
+    // standing for an element of another fixture when elementNumber is not
+    // 255; answers its element's id.
+    quint32 colourFixture(quint32 number, quint8 elementNumber)
+    {
+        auto *model = new FixtureModel;
+        model->spec.name = QStringLiteral("Model");
+        model->spec.geometry = {{0, 0}};
+        FixtureModelElement element;
+        for (quint32 f = 0; f <= 3; ++f) {
+            Parameter p;
+            p.type = Parameter::Ltp8;
+            p.offset = quint16(f);
+            p.ranges.append(ParamRange{});
+            p.ranges.back().high = 255;
+            element.parameters.insert(f, p);
+        }
+        element.patchPoints.append(PatchPointData{0, 4});
+        model->elements.append(element);
+        return addFixtureOfModel(add(34, model), [&](Fixture &fixture) {
+                   fixture.setUserObjectId(UserObjectId(number, "F" + QString::number(number)));
+                   fixture.setDaliColourKind(elementNumber);
+               }).front();
+    }
+    Archive::ObjectId groupedScene(quint32 number, quint32 group)
+    {
+        auto *scene = new StaticScene;
+        scene->id = UserObjectId(number, QString());
+        scene->value32 = group;
+        return add(StaticScene::ARRAY_ID, scene);
+    }
+    void run(qint32 kind, std::initializer_list<quint32> params)
+    {
+        TriggerAction a;
+        a.action.setType(kind);
+        size_t i = 0;
+        for (quint32 p : params)
+            a.action.params[i++] = p;
+        event.time = engine().clock();
+        TriggerActions::run(calls, a, event, false, 1);
+        runTo(engine().clock() + 6);
+        runTo(engine().clock() + 6);
+    }
+    std::vector<int> outputs(quint32 elementId)
+    {
+        std::vector<int> values;
+        auto *element = dynamic_cast<PlayFixElement *>(engine().element(elementId));
+        for (quint32 f = 0; element && f <= 3; ++f)
+            values.push_back(element->param(f) ? int(element->param(f)->output()) : -1);
+        return values;
+    }
+    bool sceneActive(Archive::ObjectId id) { return engine().staticScenePlayback(id)->isActive(); }
+
+    TriggerActionEngine calls{engine()};
+    TriggerEvent event;
+};
+
+TEST_F(ScriptctlRealEngine, SetAndClearRgbLeaveAnElementFixtureAlone)
+{
+    const quint32 whole = colourFixture(1, 0xFF);
+    const quint32 part = colourFixture(2, 1);
+    load();
+    runTo(100);
+    const std::vector<int> before = outputs(part);
+    ASSERT_EQ(before.size(), 4u);
+    LogCapture log;
+    // Full intensity and no red (full cyan), now.
+    const auto setRgb = [&](quint32 number) {
+        run(16, {0, 0xFFFF, 0, number, 0xFFFF, 0, 0xFFFF, 0, 0, 0, 0, 0xFFFF, 0xFFFF, 0xFFFF, 255, 0xFFFF, 0,
+                 0xFFFF, 0x09});
+    };
+    setRgb(1);
+    setRgb(2);
+    EXPECT_EQ(outputs(whole), (std::vector<int>{255, 255, 0, 0}));
+    EXPECT_EQ(outputs(part), before) << "the element fixture's output is unchanged";
+    run(17, {0, 0xFFFF, 0, 2, 0xFFFF, 0, 0xFFFF});
+    EXPECT_EQ(log.texts(), (std::vector<std::string>{"ACTION Set RGB set F1 to (255,0,-,-,-) in 0.00 seconds",
+                                                     "ACTION Set RGB: F2 is not a valid target",
+                                                     "ACTION Clear RGB: F2 is not a valid target"}));
+    EXPECT_EQ(outputs(part), before);
+}
+
+TEST_F(ScriptctlRealEngine, StartSceneReleasesFirstByTheScenesPlaybackGroup)
+{
+    const Archive::ObjectId first = groupedScene(1, 2), other = groupedScene(2, 3), none = groupedScene(3, 0xFFFFFFFF),
+                            next = groupedScene(4, 2), ungrouped = groupedScene(5, 9);
+    load();
+    runTo(100);
+    for (const Archive::ObjectId id : {first, other, none})
+        run(41, {quint32(id), 0xFFFF, 0, 0, 0, 0});
+    ASSERT_TRUE(sceneActive(first) && sceneActive(other) && sceneActive(none));
+    LogCapture log;
+    // Release scenes first, in the started scene's own group.
+    run(41, {quint32(next), 0xFFFF, 0, 0x12, 7, 1});
+    EXPECT_FALSE(sceneActive(first));
+    EXPECT_TRUE(sceneActive(other));
+    EXPECT_TRUE(sceneActive(none));
+    EXPECT_TRUE(sceneActive(next));
+    // A scene without a group (a stored value beyond H reads as none) releases nothing.
+    run(41, {quint32(ungrouped), 0xFFFF, 0, 0x12, 7, 1});
+    EXPECT_TRUE(sceneActive(other) && sceneActive(none) && sceneActive(next) && sceneActive(ungrouped));
+    // Not in group D: every scene outside it.
+    run(41, {quint32(first), 0xFFFF, 0, 0x0A, 3, 1});
+    EXPECT_TRUE(sceneActive(other));
+    EXPECT_FALSE(sceneActive(none) || sceneActive(next) || sceneActive(ungrouped));
+    EXPECT_TRUE(sceneActive(first));
+    EXPECT_EQ(log.texts(), (std::vector<std::string>{"ACTION Release All Scenes in group C", "ACTION Start Scene Scene 4",
+                                                     "ACTION Start Scene Scene 5",
+                                                     "ACTION Release All Scenes not in group D",
+                                                     "ACTION Start Scene Scene 1"}));
 }
 
 } // namespace

@@ -16,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <set>
+#include <vector>
 #include <thread>
 
 namespace {
@@ -113,13 +116,29 @@ TEST_F(TriggersIoModules, TheRuntimeIsInitialisedOnItsThreadAndServesRequests)
     EXPECT_TRUE(waitFor([runtime] { return runtime->synchroniseCount() == 1; }));
 }
 
+// The facilities of the running runtime, all present, or all null without one.
+std::vector<const void *> triggersFacilities()
+{
+    return {IoModulesAPI::alarms(),      IoModulesAPI::gpio(),   IoModulesAPI::serialPorts(),
+            IoModulesAPI::stopwatches(), IoModulesAPI::timers(), IoModulesAPI::webRequests(),
+            IoModulesAPI::rdm()};
+}
+
 TEST_F(TriggersIoModules, StartStopAndStartAgainReusesTheThread)
 {
+    const std::vector<const void *> none(7, nullptr);
+    EXPECT_EQ(triggersFacilities(), none);
     QThread *first = &IoModulesAPI::thread();
     IoModulesAPI::start("a", "", "");
     IoModulesAPI::refresh(1);
+    std::vector<const void *> running;
+    triggersOnIoThread([&] { running = triggersFacilities(); });
+    EXPECT_EQ(std::count(running.begin(), running.end(), nullptr), 0);
+    EXPECT_EQ(std::set<const void *>(running.begin(), running.end()).size(), running.size());
+    EXPECT_EQ(triggersFacilities(), running) << "the same objects from any thread";
     IoModulesAPI::stop();
     EXPECT_EQ(IoModulesAPI::runtime(), nullptr);
+    EXPECT_EQ(triggersFacilities(), none);
     EXPECT_TRUE(IoModulesAPI::thread().isFinished());
     // Nothing is posted after stop.
     IoModulesAPI::synchronise();

@@ -156,7 +156,8 @@ TEST(ApplicationConstants, TimescaleTicksFallOnMultiplesOfTheTickStep)
 
 TEST(ApplicationConstants, SmallTables)
 {
-    EXPECT_EQ(IoModuleInterfaceVersions, (QSet<quint16>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(std::vector<quint16>(IoModuleInterfaceVersions.begin(), IoModuleInterfaceVersions.end()),
+              (std::vector<quint16>{1, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(ioModuleInterfaceName(7), QStringLiteral("controllerV7"));
     EXPECT_EQ(LuaScriptExtension, QStringLiteral("lua"));
     EXPECT_EQ(ScrambledScriptExtension, QStringLiteral("dat"));

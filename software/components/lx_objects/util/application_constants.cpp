@@ -113,7 +113,7 @@ QStringList ModuleScripts::searchCandidates(const QString &candidate)
     return {candidate, candidate + QLatin1Char('.') + ScrambledScriptExtension};
 }
 
-const QSet<quint16> IoModuleInterfaceVersions = {1, 2, 3, 4, 5, 6, 7};
+const std::set<quint16> IoModuleInterfaceVersions = {1, 2, 3, 4, 5, 6, 7};
 
 QString ioModuleInterfaceName(quint16 version)
 {

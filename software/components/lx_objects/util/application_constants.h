@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QByteArray>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
 
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -47,7 +47,8 @@ QStringList searchCandidates(const QString &candidate);
 
 } // namespace ModuleScripts
 
-extern const QSet<quint16> IoModuleInterfaceVersions;
+// In ascending order: the IO-module sandbox registers them so.
+extern const std::set<quint16> IoModuleInterfaceVersions;
 // "controllerV1" and so on.
 QString ioModuleInterfaceName(quint16 version);
 

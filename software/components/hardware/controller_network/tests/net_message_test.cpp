@@ -454,11 +454,11 @@ TEST(NetMessageReaders, EveryIncomingFormAndItsShortForms)
     ASSERT_TRUE(readRdmDeviceInfo(rdm.bytes, device));
     EXPECT_EQ(device.universe.kind, 4);
     EXPECT_EQ(device.universe.universe, 9u);
-    EXPECT_EQ(device.manufacturerId, 0x4A4B);
-    EXPECT_EQ(device.subDevice, 1);
-    EXPECT_EQ(device.deviceId, 5u);
+    EXPECT_EQ(device.id.manufacturer, 0x4A4B);
+    EXPECT_EQ(device.id.subDevice, 1);
+    EXPECT_EQ(device.id.device, 5u);
     EXPECT_EQ(device.modelId, 0x21);
-    EXPECT_EQ(device.personality, 3);
+    EXPECT_EQ(device.currentPersonality, 3);
     EXPECT_EQ(device.personalityCount, 4);
     EXPECT_EQ(device.footprint, 12);
     EXPECT_EQ(device.startAddress, 7);
