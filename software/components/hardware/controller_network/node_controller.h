@@ -67,6 +67,7 @@ public:
 
     void start();
     void stop();
+    bool isStarted() const { return m_tickTimer != 0; }
 
     NodeInfo nodeInfo(const NodeKey &key) const;
     bool hasNode(const NodeKey &key) const;
