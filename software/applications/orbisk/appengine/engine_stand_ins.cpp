@@ -35,20 +35,6 @@ bool LumekLengthStrategy::setUnit(int unit)
     return true;
 }
 
-NodeController::NodeController() : StandIn("NodeController") { m_timer.setInterval(2500); }
-
-void NodeController::start()
-{
-    record("start");
-    m_timer.start();
-}
-
-void NodeController::stop()
-{
-    record("stop");
-    m_timer.stop();
-}
-
 LumekSelectionManager::LumekSelectionManager(LumekStateMachine *, LumekContextManager *)
     : SelectionManager({{2, 2000}, {7, 1000}, {45, 30}, {48, 150}, {50, 100}})
 {

@@ -369,19 +369,6 @@ public:
     LiveOutputManager() : StandIn("LiveOutputManager") {}
 };
 
-// Controller discovery: a 2500 ms timer while started.
-class NodeController : public StandIn
-{
-public:
-    NodeController();
-    void start();
-    void stop();
-    bool isStarted() const { return m_timer.isActive(); }
-
-private:
-    QTimer m_timer;
-};
-
 class OnlineNotificationMonitor : public StandIn
 {
 public:

@@ -13,6 +13,8 @@
 
 #include "lx_gui/presets/lumek_preset_library.h"
 
+#include "hardware/controller_network/node_controller.h"
+
 #include "lx_engine/appengine/gui_features_manager.h"
 #include "lx_engine/appengine/media_metadata_provider.h"
 #include "lx_engine/appengine/station_library.h"
@@ -229,11 +231,13 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     m_stateMachine->start();
     flushQueuedCalls(m_stateMachine.get());
     m_nodeController->start();
+    EngineLog::note(QStringLiteral("NodeController::start"));
 }
 
 LumekAppEngine::~LumekAppEngine()
 {
     m_nodeController->stop();
+    EngineLog::note(QStringLiteral("NodeController::stop"));
     release(m_gui, "LumekGui");
     release(m_fixturePainter, "FixturePainter");
     release(m_stationPainter, "StationPainter");

@@ -14,6 +14,15 @@ bool NodeConfig::operator==(const NodeConfig &o) const
            opaqueValueB == o.opaqueValueB && buses == o.buses && users == o.users;
 }
 
+bool NodeNetworkConfig::operator==(const NodeNetworkConfig &o) const
+{
+    return flags == o.flags && address == o.address && netmask == o.netmask && gateway == o.gateway &&
+           logLevel == o.logLevel && extraSetting == o.extraSetting && sntpServer == o.sntpServer &&
+           sntpInterval == o.sntpInterval && httpPort == o.httpPort && httpsPort == o.httpsPort &&
+           dnsServer1 == o.dnsServer1 && dnsServer2 == o.dnsServer2 && reservedA == o.reservedA &&
+           reservedB == o.reservedB;
+}
+
 namespace NetMessage {
 
 namespace {

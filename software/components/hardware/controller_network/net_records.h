@@ -3,6 +3,7 @@
 // The records that controller network messages carry, apart from the
 // messages themselves.
 
+#include "hardware/device_records.h"
 #include "tarnix_core/util/software_version.h"
 
 #include <QString>
@@ -91,16 +92,6 @@ struct NodeIdentity
     bool initialised = true;
 };
 
-// A touch station's display settings, in their wire order.
-struct RemoteDeviceSettings
-{
-    uint8_t orientation = 0;
-    uint8_t normalBrightness = 0;
-    uint8_t inactiveBrightness = 0;
-    uint16_t inactiveTimeout = 0;
-    uint16_t offTimeout = 0;
-};
-
 // The network settings block that a controller is sent.
 struct NodeNetworkConfig
 {
@@ -121,4 +112,7 @@ struct NodeNetworkConfig
     uint32_t dnsServer2 = 0;
     uint32_t reservedA = 0;
     uint32_t reservedB = 0;
+
+    bool operator==(const NodeNetworkConfig &o) const;
+    bool operator!=(const NodeNetworkConfig &o) const { return !(*this == o); }
 };

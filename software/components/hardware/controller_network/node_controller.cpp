@@ -2,9 +2,9 @@
 
 #include "hardware/controller_network/net_message.h"
 #include "hardware/controller_network/node_entry.h"
+#include "hardware/controller_network/node_log_name.h"
 #include "hardware/controller_network/session_ports.h"
 
-#include "lx_objects/device_model_tables.h"
 #include "os/network_interfaces.h"
 #include "tarnix_core/util/clocks.h"
 #include "tarnix_core/util/debug.h"
@@ -12,6 +12,8 @@
 #include "tarnix_core/util/running_version.h"
 
 #include <QNetworkInterface>
+#include <QSettings>
+#include <QTimer>
 #include <QTimerEvent>
 #include <QUdpSocket>
 
@@ -20,28 +22,10 @@
 
 namespace {
 
-// How log lines name a node: its model name and serial number.
-struct LogName
-{
-    explicit LogName(const NodeKey &key)
-        : model(deviceModelName(key.deviceType, 0, false).toUtf8()), serial(key.serial.toUtf8())
-    {
-    }
-    QByteArray model;
-    QByteArray serial;
-};
-
 bool sameCloud(const CloudNodeInfo &a, const CloudNodeInfo &b)
 {
     return a.siteId == b.siteId && a.deviceId == b.deviceId && a.deviceName == b.deviceName && a.online == b.online &&
            a.cloudStatus == b.cloudStatus && a.cloudPermissions == b.cloudPermissions;
-}
-
-bool sameSettings(const RemoteDeviceSettings &a, const RemoteDeviceSettings &b)
-{
-    return a.orientation == b.orientation && a.normalBrightness == b.normalBrightness &&
-           a.inactiveBrightness == b.inactiveBrightness && a.inactiveTimeout == b.inactiveTimeout &&
-           a.offTimeout == b.offTimeout;
 }
 
 // Everything a node's watchers show, leaving out the times it was last heard of.
@@ -51,7 +35,7 @@ bool sameState(const NodeInfo &a, const NodeInfo &b)
            a.revision == b.revision && a.reportedAddress == b.reportedAddress && a.address == b.address &&
            a.host == b.host && a.wheelCount == b.wheelCount && a.port == b.port && a.httpPort == b.httpPort &&
            a.httpsPort == b.httpsPort && a.interfaceIndex == b.interfaceIndex && a.config == b.config &&
-           sameCloud(a.cloud, b.cloud) && sameSettings(a.remoteSettings, b.remoteSettings);
+           sameCloud(a.cloud, b.cloud) && sameRemoteDeviceSettings(a.remoteSettings, b.remoteSettings);
 }
 
 // The node's own status report about the cloud survives losing the cloud service's data.
@@ -80,11 +64,13 @@ QDateTime wallClock(int64_t utcSeconds, int16_t offsetMinutes)
 } // namespace
 
 NodeController::NodeController(QObject *parent)
-    : QObject(parent), m_clock([] { return int64_t(Tarnix::tickCount64()); }),
-      m_discovery(new DiscoveryController(this))
+    : QObject(parent), m_loginConstants(LoginConstants::fromSettings(QSettings())), m_waitTimer(new QTimer(this)),
+      m_clock([] { return int64_t(Tarnix::tickCount64()); }), m_discovery(new DiscoveryController(this))
 {
     qRegisterMetaType<NodeKey>("NodeKey");
     qRegisterMetaType<Rdm::DeviceInfo>("Rdm::DeviceInfo");
+    m_waitTimer->setSingleShot(true);
+    connect(m_waitTimer, &QTimer::timeout, this, &NodeController::onWaitTimeout);
 }
 
 NodeController::~NodeController()
@@ -109,6 +95,7 @@ void NodeController::stop()
     m_identifyTarget = NodeKey();
     m_discovery->clear();
     m_monitor.clear();
+    m_credentials.clear();
     for (auto &socket : m_interfaceSockets)
         delete socket.second;
     m_interfaceSockets.clear();
@@ -210,7 +197,7 @@ void NodeController::removeNode(const NodeKey &key)
 
 void NodeController::loseNode(const NodeKey &key, const char *format)
 {
-    const LogName name(key);
+    const NodeLogName name(key);
     engineLog(0, 2, format, name.model.constData(), name.serial.constData());
     removeNode(key);
     if (m_identifyTarget == key)
@@ -306,7 +293,7 @@ void NodeController::onNodeDiscovered(const NodeKey &key, const Discovery::Disco
         entry = new NodeEntry(this, isSessionType(key.deviceType));
         insertNode(key, entry);
         entry->applyDiscovery(record, t, isOffSubnet(record.address, record.prefixLength, record.interfaceIndex));
-        const LogName name(key);
+        const NodeLogName name(key);
         engineLog(0, 2, "%s %s found [%p]", name.model.constData(), name.serial.constData(),
                   static_cast<void *>(entry));
         QPointer<NodeEntry> alive(entry);
@@ -348,7 +335,7 @@ void NodeController::onNodeDiscovered(const NodeKey &key, const Discovery::Disco
     setFlag(info.flags, NodeInfo::NODE_UNINITIALISED, !record.initialised);
     QPointer<NodeEntry> alive(entry);
     if (record.multicastKey != entry->multicastKey) {
-        const LogName name(key);
+        const NodeLogName name(key);
         engineLog(0, 2, "%s %s multicast key changed (reset?) %x -> %x, mask 0", name.model.constData(),
                   name.serial.constData(), entry->multicastKey, record.multicastKey);
         entry->multicastKey = record.multicastKey;
@@ -369,6 +356,9 @@ void NodeController::onNodeDiscovered(const NodeKey &key, const Discovery::Disco
         if (!record.ipv4.isEmpty() && !reported.isNull())
             info.reportedAddress.setIp(reported);
     } else {
+        // Discovery replies are not authenticated: whoever answers at a new
+        // address logs in afresh.
+        m_credentials.erase(key);
         recomputeSubnet(info.interfaceIndex);
         info.address = address;
         info.reportedAddress = address;
@@ -503,12 +493,14 @@ void NodeController::onDirectNodeIdentified(const NodeKey &key, const Discovery:
             return;
         insertNode(key, entry);
         entry->applyDiscovery(record, now(), false);
-        const LogName name(key);
+        const NodeLogName name(key);
         engineLog(0, 2, "%s %s found (direct)", name.model.constData(), name.serial.constData());
         const QPointer<NodeEntry> alive(entry);
         emit nodeFound(key);
         if (alive && entryOf(key) == entry && isSessionType(key.deviceType) && entry->info.isUsable())
             writeEmpty(entry, NetMessage::Form::CONFIG_REQUEST);
+        if (alive && entryOf(key) == entry)
+            tryStoredCredentials(entry);
         return;
     }
     // The same node reached otherwise keeps the entry it has.
@@ -628,7 +620,7 @@ void NodeController::addCloudNode(const NodeKey &key, uint8_t variant, const Sof
         info.cloud = cloud;
         info.cloud.cloudPermissions = -1;
         info.cloud.lastCloudReport = t;
-        const LogName name(key);
+        const NodeLogName name(key);
         engineLog(0, 2, "%s %s added from Cloud", name.model.constData(), name.serial.constData());
         emit nodeFound(key);
         return;
@@ -692,12 +684,17 @@ void NodeController::writeEmpty(NodeEntry *entry, NetMessage::Form form)
         entry->write(message);
 }
 
-void NodeController::sendDatagram(NodeEntry *entry, const QByteArray &message)
+bool NodeController::sendDatagram(NodeEntry *entry, const QByteArray &message)
+{
+    return sendDatagramTo(entry, message, entry->info.address.ip());
+}
+
+bool NodeController::sendDatagramTo(NodeEntry *entry, const QByteArray &message, const QHostAddress &to)
 {
     const auto it = m_interfaceSockets.find(entry->info.interfaceIndex);
     if (it == m_interfaceSockets.end())
-        return;
-    it->second->writeDatagram(message, entry->info.address.ip(), entry->info.port);
+        return false;
+    return it->second->writeDatagram(message, to, entry->info.port) == message.size();
 }
 
 void NodeController::onUdpReadyRead()
@@ -737,6 +734,9 @@ void NodeController::onSessionEstablished(NodeEntry *entry)
         emit nodeConnected(key);
     if (!alive || !entry->isConnected())
         return;
+    tryStoredCredentials(entry);
+    if (!alive || !entry->isConnected())
+        return;
     if (entry->info.flags & NodeInfo::NODE_DIRECT)
         writeEmpty(entry, NetMessage::Form::IDENTIFY);
     if (entry->info.flags & NodeInfo::NODE_SELECT_PENDING) {
@@ -745,6 +745,7 @@ void NodeController::onSessionEstablished(NodeEntry *entry)
         NetMessage::buildSelect(message, true);
         entry->write(message);
     }
+    sendUploadBlocks(entry);
     if (entry->needsSessionInfo)
         writeEmpty(entry, NetMessage::Form::CONFIG_REQUEST);
 }
@@ -777,8 +778,24 @@ void NodeController::dispatch(NodeEntry *entry, const QByteArray &message)
     NodeKey key;
     const bool inTable = keyOf(entry, key);
     switch (messageType(message)) {
+    case RESULT:
+        handleResult(entry, message);
+        break;
+    case FILE_BEGIN:
+    case FILE_DATA:
+        handleDownloadBlock(entry, message);
+        break;
+    case FILE_ACK:
+        handleFileAck(entry, message);
+        break;
+    case AUTH:
+        handleAuth(entry, message);
+        break;
     case IDENTITY:
         identifyDirectNode(entry, message);
+        break;
+    case RESOURCE_LIST:
+        handleResourceList(entry, message);
         break;
     case CONFIG_REPORT:
         handleConfigReport(entry, message);
@@ -816,7 +833,7 @@ void NodeController::dispatch(NodeEntry *entry, const QByteArray &message)
     }
     case REMOTE_SETTINGS: {
         RemoteDeviceSettings settings;
-        if (!readRemoteSettings(message, settings) || sameSettings(settings, entry->info.remoteSettings))
+        if (!readRemoteSettings(message, settings) || sameRemoteDeviceSettings(settings, entry->info.remoteSettings))
             break;
         entry->info.remoteSettings = settings;
         if (inTable)

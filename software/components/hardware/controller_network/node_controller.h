@@ -6,6 +6,7 @@
 // interface, reads every incoming message and announces changes. GUI thread only.
 
 #include "hardware/controller_network/discovery_controller.h"
+#include "hardware/controller_network/login_digest.h"
 #include "hardware/controller_network/network_interface_monitor.h"
 #include "hardware/controller_network/node_info.h"
 
@@ -13,17 +14,28 @@
 #include "lx_engine/io_modules/io_m_rdm.h"
 
 #include <QDateTime>
+#include <QHostAddress>
 #include <QObject>
 #include <QPointer>
+#include <QSharedPointer>
 #include <QStringList>
+#include <QUuid>
 
+#include <array>
 #include <functional>
+#include <future>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
+struct DaliAddress;
 class NodeEntry;
+class QEventLoop;
+class QIODevice;
+class QTimer;
 class QUdpSocket;
 
 namespace NetMessage {
@@ -55,6 +67,7 @@ public:
 
     void start();
     void stop();
+    bool isStarted() const { return m_tickTimer != 0; }
 
     NodeInfo nodeInfo(const NodeKey &key) const;
     bool hasNode(const NodeKey &key) const;
@@ -77,6 +90,74 @@ public:
 
     void setDaliReplyHandler(DaliReplyHandler handler) { m_daliReplyHandler = std::move(handler); }
 
+    // --- Login and user accounts. A reply wait runs a nested event loop; only
+    // one runs at a time, and a request made while one runs fails at once.
+    static constexpr int LOGIN_WAIT_MS = 2000;
+    static constexpr int REPLY_WAIT_MS = 3000;
+
+    void setLoginConstants(const LoginConstants &constants) { m_loginConstants = constants; }
+    const LoginConstants &loginConstants() const { return m_loginConstants; }
+
+    bool login(const NodeKey &key, const QString &user, const QString &password);
+    bool logout(const NodeKey &key);
+    int setNodePassword(const NodeKey &key, const QString &user, const QString &password);
+    bool isNodeAuthenticated(const NodeKey &key) const;
+    bool isLoggedInAs(const NodeKey &key, const QString &user) const;
+    int addNodeUser(const NodeKey &key, const QString &name, int groups, const QString &password);
+    int removeNodeUser(const NodeKey &key, const QString &name);
+    int modifyNodeUser(const NodeKey &key, const QString &name, const std::optional<QString> &newName,
+                       const std::optional<int> &groups, const std::optional<LoginDigest> &password);
+    int setNodeGuestGroups(const NodeKey &key, int groups);
+
+    // --- File transfers, one at a time per node; results as in TransferRules.
+    bool uploadFirmware(const NodeKey &key, const QSharedPointer<QIODevice> &file);
+    bool uploadFile(const NodeKey &key, const QSharedPointer<QIODevice> &file, uint8_t kind);
+    bool requestFile(const NodeKey &key, uint8_t kind, const QSharedPointer<QIODevice> &destination);
+    bool cancelUpload(const NodeKey &key);
+    bool cancelDownload(const NodeKey &key);
+
+    // --- Requests.
+    bool waitForReply(int type, int milliseconds);
+    bool isWaiting() const;
+    int sendAndWaitResult(const NodeKey &key, const QByteArray &message);
+    int setNodeNetworkConfig(const NodeKey &key, const NodeNetworkConfig &settings);
+    bool setNodeClock(const NodeKey &key, const QDateTime &localTime);
+    bool sendLiveOutput(const NodeKey &key, const uint8_t *record);
+    void stopLiveOutput();
+    void setLogNode(const NodeKey &key, bool enable);
+    NodeKey logNode() const { return m_logNode; }
+    void clearNodeLog(const NodeKey &key);
+    // The listed resources are added to `destination`, which must outlive the
+    // request; the promise gets 0 for a whole list, 1 when the node fell silent
+    // and 2 when its session ended.
+    bool requestResourceList(const NodeKey &key, std::set<QUuid> *destination, std::promise<int> promise);
+    int sendProvisioning(const NodeKey &key, const QByteArray &text);
+    bool requestRestart(const NodeKey &key);
+    int setRemoteDeviceSettings(const NodeKey &key, const RemoteDeviceSettings &settings);
+    bool rdmDiscovery(const NodeKey &key, const Rdm::UniverseKey &universe, bool start);
+    bool rdmIdentify(const NodeKey &key, const Rdm::UniverseKey &universe, const Rdm::DeviceId &device, bool on);
+    bool rdmSetStartAddress(const NodeKey &key, const Rdm::UniverseKey &universe, const Rdm::DeviceId &device,
+                            uint16_t address);
+    bool rdmSetPersonality(const NodeKey &key, const Rdm::UniverseKey &universe, const Rdm::DeviceId &device,
+                           uint16_t personality);
+
+    // --- DALI commands, paced per node and bus: a newer command for the same
+    // target and kind replaces one still queued.
+    using DaliValues = std::array<uint8_t, 6>;
+    void queueDaliCommand(const NodeKey &key, NodeBus bus, uint8_t commandKind, uint32_t addressType,
+                          uint8_t address, const DaliValues &values, uint8_t options);
+    void flushDaliQueues();
+    void clearDaliQueue(const NodeKey &key, NodeBus bus);
+    bool hasDaliQueue(const NodeKey &key, NodeBus bus) const;
+    bool sendDaliFrame(const NodeKey &key, NodeBus bus, uint32_t frameWord, uint8_t expectsAnswer, uint8_t tail);
+    // A project controller or remote device (array and id) as the node and bus
+    // that carry its DALI line; the empty key and bus 255 when none does.
+    static std::pair<NodeKey, NodeBus> daliBusOf(uint32_t array, uint32_t objectId);
+
+    // Tests shorten the long waits and transfer time-outs with a divisor.
+    void setTimeoutDivisor(int divisor) { m_timeoutDivisor = divisor < 1 ? 1 : divisor; }
+    int scaledTimeout(int milliseconds) const { return milliseconds / m_timeoutDivisor; }
+
     // The callbacks that start() installs.
     bool onInterfaceChanged(NetworkInterfaceMonitor::InterfaceState state, int index, QHostAddress &address,
                             int prefixLength);
@@ -95,6 +176,8 @@ public:
     // From the node entries.
     void dispatch(NodeEntry *entry, const QByteArray &message);
     void onSessionEstablished(NodeEntry *entry);
+    void endTransfer(NodeEntry *entry, int result);
+    void completeResourceList(NodeEntry *entry, int value);
 
 signals:
     void nodeFound(const NodeKey &key);
@@ -117,10 +200,12 @@ signals:
     void requestCloudPoll();
 
 protected:
+    bool event(QEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
 
 private slots:
     void onUdpReadyRead();
+    void onWaitTimeout();
 
 private:
     struct DirectNode
@@ -145,9 +230,49 @@ private:
     void identifyDirectNode(NodeEntry *entry, const QByteArray &message);
     NodeEntry *createDirectEntry(DirectNode &node);
     void onTick();
-    void sendDatagram(NodeEntry *entry, const QByteArray &message);
+    // False when the entry has no interface socket or the send failed.
+    bool sendDatagram(NodeEntry *entry, const QByteArray &message);
+    bool sendDatagramTo(NodeEntry *entry, const QByteArray &message, const QHostAddress &to);
     void writeEmpty(NodeEntry *entry, NetMessage::Form form);
     void handleConfigReport(NodeEntry *entry, const QByteArray &message);
+
+    // Credentials hold the password's digest and the address the login
+    // succeeded at: a node heard at another address is not handed them.
+    struct Credentials
+    {
+        QString user;
+        LoginDigest password{};
+        QHostAddress address;
+        quint16 port = 0;
+    };
+    void storeCredentials(const NodeKey &key, NodeEntry *entry, const QString &user, const LoginDigest &password);
+    const Credentials *credentialsFor(const NodeKey &key, const NodeEntry *entry);
+    void tryStoredCredentials(NodeEntry *entry);
+    void handleAuth(NodeEntry *entry, const QByteArray &message);
+    void handleResult(NodeEntry *entry, const QByteArray &message);
+    bool waitFor(NodeEntry *entry, int type, int milliseconds);
+    // Whether a wait runs for this type of answer from this node.
+    bool isAwaiting(const NodeEntry *entry, int type) const;
+    void endWait();
+    int waitForResult(NodeEntry *entry, int type);
+
+    bool beginUpload(NodeEntry *entry, const QSharedPointer<QIODevice> &file, uint8_t kind, bool digest);
+    void sendUploadBlocks(NodeEntry *entry);
+    void handleFileAck(NodeEntry *entry, const QByteArray &message);
+    void handleDownloadBlock(NodeEntry *entry, const QByteArray &message);
+    bool cancelTransfer(const NodeKey &key, uint32_t flag);
+    // Tells the node and ends the transfer as cancelled.
+    void abortTransfer(NodeEntry *entry);
+    void handleResourceList(NodeEntry *entry, const QByteArray &message);
+
+    void handleDmxOutput(uint32_t controllerId, const uint8_t *record);
+    void handleDaliOutput(const DaliAddress &record);
+
+    struct DaliQueue
+    {
+        std::map<DaliCommandKey, std::array<uint8_t, 7>> pending;
+        QTimer *timer = nullptr;
+    };
 
     std::map<NodeKey, NodeEntry *> m_nodes;
     std::map<const NodeEntry *, NodeKey> m_keys;
@@ -157,7 +282,19 @@ private:
     NodeKey m_selectedKey;
     NodeKey m_identifyTarget;
     NodeKey m_logNode;
+    std::map<NodeKey, Credentials> m_credentials;
+    LoginConstants m_loginConstants;
+    std::map<std::pair<NodeKey, NodeBus>, DaliQueue> m_daliQueues;
     DaliReplyHandler m_daliReplyHandler;
+    // The reply wait: the awaited request type (0 for none), the node it is
+    // awaited from and the result that ended it.
+    QTimer *m_waitTimer;
+    QEventLoop *m_waitLoop = nullptr;
+    int m_awaitedType = 0;
+    bool m_awaitFromAnyNode = false;
+    QPointer<NodeEntry> m_awaitedEntry;
+    int32_t m_lastResult = 0;
+    int m_timeoutDivisor = 1;
     int m_tickTimer = 0;
     Clock m_clock;
     NetworkInterfaceMonitor m_monitor;

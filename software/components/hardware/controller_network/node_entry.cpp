@@ -24,6 +24,8 @@ NodeEntry::~NodeEntry()
 {
     // The socket goes with its parent; nothing it signals may reach this half-destroyed entry.
     m_socket->disconnect(this);
+    if (resourceList)
+        resourceList->promise.set_value(2);
 }
 
 void NodeEntry::connectTo(const QString &host, quint16 port)
@@ -37,12 +39,22 @@ void NodeEntry::connectTo(const QString &host, quint16 port)
 
 void NodeEntry::resetSession()
 {
+    if (isTransferring())
+        m_controller->endTransfer(this, 2);
     info.flags &= ~uint32_t(NodeInfo::NODE_CONNECTING | NodeInfo::NODE_CONNECTED);
     delete m_sessionInfoTimer;
     m_sessionInfoTimer = nullptr;
     m_socket->abort();
     m_position = 0;
     m_buffer.clear();
+    if (resourceList)
+        m_controller->completeResourceList(this, 2);
+}
+
+void NodeEntry::onTransferTimeout()
+{
+    if (isTransferring())
+        m_controller->endTransfer(this, 1);
 }
 
 bool NodeEntry::write(const QByteArray &message)

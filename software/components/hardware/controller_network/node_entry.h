@@ -8,11 +8,43 @@
 
 #include <QAbstractSocket>
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QObject>
+#include <QSharedPointer>
+#include <QUuid>
+
+#include <future>
+#include <memory>
+#include <set>
 
 class NodeController;
+class QIODevice;
 class QTcpSocket;
 class QTimer;
+
+// One upload or download of a node.
+struct NodeTransfer
+{
+    // Byte 12 of every data message: 2 project upload, 3 firmware upload; 0 when idle.
+    uint8_t kind = 0;
+    // Bytes sent (upload) or written (download).
+    int64_t sent = 0;
+    int64_t acknowledged = 0;
+    int64_t total = 0;
+    QSharedPointer<QIODevice> device;
+    QTimer *timer = nullptr;
+    // The file's MD5 goes after the file, for firmware to most devices.
+    std::unique_ptr<QCryptographicHash> digest;
+    QByteArray digestResult;
+};
+
+// A resource listing asked of a node.
+struct ResourceListRequest
+{
+    std::set<QUuid> *destination = nullptr;
+    std::promise<int> promise;
+    QTimer *timer = nullptr;
+};
 
 class NodeEntry : public QObject
 {
@@ -30,12 +62,15 @@ public:
     uint32_t multicastKey = 0;
     uint32_t sessionKey = 0;
     uint32_t groups = 0;
+    NodeTransfer transfer;
+    std::unique_ptr<ResourceListRequest> resourceList;
 
     bool isConnected() const { return info.flags & NodeInfo::NODE_CONNECTED; }
     bool isConnecting() const { return info.flags & NodeInfo::NODE_CONNECTING; }
     bool isTransferring() const { return info.flags & (NodeInfo::NODE_UPLOADING | NodeInfo::NODE_DOWNLOADING); }
 
     void connectTo(const QString &host, quint16 port);
+    // Ends a running transfer (result 2) and a pending resource listing.
     void resetSession();
     // Messages are written only while the session is up; false when dropped.
     bool write(const QByteArray &message);
@@ -45,6 +80,9 @@ public:
     quint16 localPort() const;
     QHostAddress peerAddress() const;
     quint16 peerPort() const;
+
+public slots:
+    void onTransferTimeout();
 
 private slots:
     void onConnected();

@@ -73,3 +73,14 @@ DaliWhiteAmber daliWhiteAmberFromRgb(uint8_t red, uint8_t green, uint8_t blue, b
     result.amber = uint8_t(std::min(r, g * 2));
     return result;
 }
+
+void splitCommonColour(uint8_t &c1, uint8_t &c2, uint8_t &c3, uint8_t &common, uint8_t &firstPair, bool subtract)
+{
+    firstPair = std::min(c1, c2);
+    common = std::min({c1, c2, c3});
+    if (!subtract || common == 0)
+        return;
+    c1 = uint8_t(c1 - common);
+    c2 = uint8_t(c2 - common);
+    c3 = uint8_t(c3 - common);
+}

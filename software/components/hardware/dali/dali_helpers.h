@@ -1,7 +1,7 @@
 #pragma once
 
 // DALI fade-time codes, the controller's local date-time record and the
-// white and amber derivation of RGBWAF colour commands.
+// white and amber derivation and common-part split of colour commands.
 
 #include <cstdint>
 
@@ -32,3 +32,8 @@ struct DaliWhiteAmber
 // White takes the part common to red, green and blue; amber the warm part of
 // what remains (red with half as much green), unless only white is wanted.
 DaliWhiteAmber daliWhiteAmberFromRgb(uint8_t red, uint8_t green, uint8_t blue, bool whiteOnly);
+
+// Splits a colour into what its channels share: the least of the first two
+// and the least of all three; with `subtract`, the common part is taken out
+// of each channel.
+void splitCommonColour(uint8_t &c1, uint8_t &c2, uint8_t &c3, uint8_t &common, uint8_t &firstPair, bool subtract);

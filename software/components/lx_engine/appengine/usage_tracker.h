@@ -174,6 +174,12 @@ ObjectId universeOfRemoteDevice(ObjectId device, uint32_t dbId = 0);
 ObjectId universeOfKinetPort(ObjectId supply, quint16 port, uint32_t dbId = 0);
 bool isKinetPowerSupplyUsed(quint32 identity, uint32_t dbId = 0);
 std::pair<ArrayId, ObjectId> deviceOfLink(ObjectId link, uint32_t dbId = 0);
+// The controller (array 19) or remote device (array 20) that a DALI interface
+// belongs to; (-1, -1) when none is recorded.
+inline std::pair<ArrayId, ObjectId> daliInterfaceOwner(quint32 interfaceId, uint32_t dbId = 0)
+{
+    return deviceOfLink(interfaceId, dbId);
+}
 ObjectId remoteDeviceFor(ObjectId station, uint32_t dbId = 0);
 bool isRemoteDeviceAddressUsed(const RemoteDeviceUsage::Address &address, uint32_t dbId = 0);
 RemoteDeviceUsage::NamedItem remoteDeviceByName(quint8 letter, const QString &name, uint32_t dbId = 0);

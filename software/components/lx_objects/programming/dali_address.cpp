@@ -3,18 +3,9 @@
 #include "tarnix_core/io/in_stream.h"
 #include "tarnix_core/io/out_stream.h"
 
-namespace {
+#include <algorithm>
 
-int valueBytes(quint8 kind)
-{
-    if (kind <= 6)
-        return 1;
-    if (kind == 8)
-        return 2;
-    if (kind == 7 || kind == 9)
-        return 6;
-    return 0;
-}
+namespace {
 
 DaliAddress commonPart(quint32 a)
 {
@@ -35,6 +26,83 @@ void setValues(DaliAddress &d, std::initializer_list<quint64> values)
 
 } // namespace
 
+int DaliAddress::valueByteCount(quint8 kind)
+{
+    if (kind <= 6)
+        return 1;
+    if (kind == 8)
+        return 2;
+    if (kind == 7 || kind == 9)
+        return 6;
+    return 0;
+}
+
+void DaliAddress::assign(const DaliAddress &other)
+{
+    const int count = 4 + valueByteCount(other.bytes[2]);
+    std::copy(other.bytes.begin(), other.bytes.begin() + count, bytes.begin());
+}
+
+void DaliAddress::setParameter1(quint8 value)
+{
+    switch (bytes[2]) {
+    case 0:
+    case 8:
+        bytes[4] = value;
+        break;
+    case 7:
+        bytes[6] = value;
+        break;
+    case 9:
+        bytes[9] = value;
+        break;
+    default:
+        break;
+    }
+}
+
+void DaliAddress::setParameter2(quint8 value)
+{
+    if (bytes[2] == 7)
+        bytes[7] = value;
+    else if (bytes[2] == 9)
+        bytes[4] = value;
+}
+
+void DaliAddress::setParameter3(quint8 value)
+{
+    if (bytes[2] == 7)
+        bytes[8] = value;
+    else if (bytes[2] == 9)
+        bytes[5] = value;
+}
+
+void DaliAddress::setParameter4(quint8 value)
+{
+    if (bytes[2] == 7)
+        bytes[9] = value;
+    else if (bytes[2] == 9)
+        bytes[6] = value;
+}
+
+void DaliAddress::setKind7(quint8 a, quint8 b, quint8 c, quint8 d, quint8 e, quint8 f)
+{
+    bytes[2] = 7;
+    bytes[4] = a, bytes[5] = b, bytes[6] = c, bytes[7] = d, bytes[8] = e, bytes[9] = f;
+}
+
+void DaliAddress::setKind8(quint8 a, quint8 b)
+{
+    bytes[2] = 8;
+    bytes[4] = a, bytes[5] = b;
+}
+
+void DaliAddress::setKind9(quint8 a, quint8 b, quint8 c, quint8 d, quint8 e, quint8 f)
+{
+    bytes[2] = 9;
+    bytes[4] = a, bytes[5] = b, bytes[6] = c, bytes[7] = d, bytes[8] = e, bytes[9] = f;
+}
+
 void DaliAddress::read(InStream &in)
 {
     const quint16 v = in.version();
@@ -46,7 +114,7 @@ void DaliAddress::read(InStream &in)
         return;
     }
     in >> bytes[0] >> bytes[2] >> bytes[3] >> bytes[1];
-    int count = valueBytes(bytes[2]);
+    int count = valueByteCount(bytes[2]);
     // Colour commands kept only three value bytes before 260.
     if (bytes[2] == 7 && v < 260)
         count = 3;
@@ -57,7 +125,7 @@ void DaliAddress::read(InStream &in)
 void DaliAddress::write(OutStream &out) const
 {
     out << bytes[0] << bytes[2] << bytes[3] << bytes[1];
-    const int count = valueBytes(bytes[2]);
+    const int count = valueByteCount(bytes[2]);
     for (int i = 0; i < count; ++i)
         out << bytes[4 + i];
 }

@@ -21,6 +21,26 @@ struct DaliAddress
     quint8 interfaceId() const { return bytes[0]; }
     quint8 target() const { return bytes[1]; }
     quint8 kind() const { return bytes[2]; }
+    quint8 fade() const { return bytes[3]; }
+
+    // How many value bytes from byte 4 a kind uses.
+    static int valueByteCount(quint8 kind);
+
+    // The header bytes, then only the value bytes the other record's kind uses.
+    void assign(const DaliAddress &other);
+
+    // Trigger actions fill values from variables; where a value lands depends
+    // on the kind, and kinds without that value ignore it.
+    void setParameter1(quint8 value);
+    void setParameter2(quint8 value);
+    void setParameter3(quint8 value);
+    void setParameter4(quint8 value);
+    void setByte5(quint8 value) { bytes[5] = value; }
+    void setByte7(quint8 value) { bytes[7] = value; }
+    void setByte8(quint8 value) { bytes[8] = value; }
+    void setKind7(quint8 a, quint8 b, quint8 c, quint8 d, quint8 e, quint8 f);
+    void setKind8(quint8 a, quint8 b);
+    void setKind9(quint8 a, quint8 b, quint8 c, quint8 d, quint8 e, quint8 f);
 
     // The body without its tag.
     void read(InStream &in);

@@ -1,5 +1,7 @@
 #include "lx_objects/programming/dali_macro.h"
 
+#include "lx_objects/programming/dali_address.h"
+
 #include "tarnix_core/io/in_stream.h"
 #include "tarnix_core/io/out_stream.h"
 
@@ -10,15 +12,10 @@ DaliMacro::DaliMacro()
     m_bytes[4] = 0xFF;
 }
 
+// A macro's kinds are the address record's command kinds.
 int DaliMacro::valueCount(quint8 kind)
 {
-    if (kind <= 6)
-        return 1;
-    if (kind == 8)
-        return 2;
-    if (kind == 7 || kind == 9)
-        return 6;
-    return 0;
+    return DaliAddress::valueByteCount(kind);
 }
 
 void DaliMacro::setCommon(quint32 a)

@@ -151,6 +151,100 @@ TEST(DaliAddress, PackedFormsOfOlderFiles)
         EXPECT_EQ(c.address.bytes, c.bytes) << c.what;
 }
 
+TEST(DaliAddress, ParametersLandWhereTheKindKeepsThem)
+{
+    using Setter = void (DaliAddress::*)(quint8);
+    struct Case
+    {
+        quint8 kind;
+        Setter set;
+        int byte; // -1: the kind has no such value
+    };
+    const Case cases[] = {
+        {0, &DaliAddress::setParameter1, 4}, {8, &DaliAddress::setParameter1, 4},
+        {7, &DaliAddress::setParameter1, 6}, {9, &DaliAddress::setParameter1, 9},
+        {3, &DaliAddress::setParameter1, -1}, {7, &DaliAddress::setParameter2, 7},
+        {9, &DaliAddress::setParameter2, 4}, {0, &DaliAddress::setParameter2, -1},
+        {7, &DaliAddress::setParameter3, 8}, {9, &DaliAddress::setParameter3, 5},
+        {8, &DaliAddress::setParameter3, -1}, {7, &DaliAddress::setParameter4, 9},
+        {9, &DaliAddress::setParameter4, 6}, {8, &DaliAddress::setParameter4, -1},
+    };
+    for (const Case &c : cases) {
+        DaliAddress address;
+        address.bytes[2] = c.kind;
+        std::array<quint8, 10> expected = address.bytes;
+        (address.*c.set)(0x5A);
+        if (c.byte >= 0)
+            expected[size_t(c.byte)] = 0x5A;
+        EXPECT_EQ(address.bytes, expected) << "kind " << int(c.kind) << " byte " << c.byte;
+    }
+
+    DaliAddress colour;
+    colour.setKind9(1, 2, 3, 4, 5, 6);
+    EXPECT_EQ(colour.kind(), 9);
+    colour.setKind8(7, 8);
+    EXPECT_EQ(colour.bytes, (std::array<quint8, 10>{255, 255, 8, 255, 7, 8, 3, 4, 5, 6}));
+}
+
+TEST(DaliAddress, AssignCopiesOnlyTheValuesOfTheOtherKind)
+{
+    DaliAddress target;
+    target.setKind9(1, 2, 3, 4, 5, 6);
+    DaliAddress level;
+    level.bytes = {3, 0x10, 0, 4, 200, 77, 77, 77, 77, 77};
+    target.assign(level);
+    EXPECT_EQ(target.bytes, (std::array<quint8, 10>{3, 0x10, 0, 4, 200, 2, 3, 4, 5, 6}));
+
+    DaliAddress none;
+    none.bytes = {9, 9, 12, 9, 9, 9, 9, 9, 9, 9};
+    target.assign(none);
+    EXPECT_EQ(target.bytes, (std::array<quint8, 10>{9, 9, 12, 9, 200, 2, 3, 4, 5, 6}));
+}
+
+TEST(DaliAddress, StreamsItsKindsValuesAcrossVersions)
+{
+    for (quint8 kind : {quint8(0), quint8(5), quint8(7), quint8(8), quint8(9), quint8(12)}) {
+        DaliAddress address;
+        address.bytes = {4, 0x21, kind, 6, 11, 12, 13, 14, 15, 16};
+        const int count = DaliAddress::valueByteCount(kind);
+        const auto tokens = TestStreams::tokensOf(address);
+        EXPECT_EQ(tokens.size(), size_t(4 + count)) << int(kind);
+        TestStreams::MemoryInStream in(CurrentStreamVersion, tokens);
+        DaliAddress copy;
+        copy.read(in);
+        EXPECT_TRUE(in.atEnd());
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ(copy.bytes[size_t(i)], i < 4 + count ? address.bytes[size_t(i)] : DaliAddress().bytes[size_t(i)])
+                << "kind " << int(kind) << " byte " << i;
+    }
+
+    // Colour records before 260 held three values; the rest stay as they were.
+    TestStreams::MemoryOutStream old(259);
+    old << quint8(2) << quint8(7) << quint8(255) << quint8(0x30) << quint8(1) << quint8(2) << quint8(3);
+    TestStreams::MemoryInStream oldIn(259, old.tokens());
+    DaliAddress colour;
+    colour.bytes[7] = 40, colour.bytes[8] = 41, colour.bytes[9] = 42;
+    colour.read(oldIn);
+    EXPECT_TRUE(oldIn.atEnd());
+    EXPECT_EQ(colour.bytes, (std::array<quint8, 10>{2, 0x30, 7, 255, 1, 2, 3, 40, 41, 42}));
+
+    // Below the bytewise form the body is the packed pair.
+    TestStreams::MemoryOutStream packed(254);
+    packed << quint32(0x0702) << uint64_t(0x4321);
+    TestStreams::MemoryInStream packedIn(254, packed.tokens());
+    DaliAddress pair;
+    pair.read(packedIn);
+    EXPECT_EQ(pair.bytes, DaliAddress::fromPackedPair(0x0702, 0x4321).bytes);
+
+    // Trigger records wrap the body in its tag from the bytewise version on.
+    DaliAddress tagged;
+    tagged.setKind8(1, 2);
+    TestStreams::MemoryOutStream wrapped(CurrentStreamVersion);
+    DaliAddressStream::write(wrapped, tagged);
+    TestStreams::MemoryInStream wrappedIn(CurrentStreamVersion, wrapped.tokens());
+    EXPECT_EQ(DaliAddressStream::read(wrappedIn), tagged);
+}
+
 TEST(ArchiveDirectory, StreamsClonesAndNumbers)
 {
     TriggerDirectory directory;

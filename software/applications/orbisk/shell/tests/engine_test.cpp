@@ -8,6 +8,8 @@
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/shell/lumek_gui.h"
 
+#include "hardware/controller_network/node_controller.h"
+
 #include "lx_engine/editor/editor.h"
 
 #include "lx_objects/integrations/integration_transform_library.h"

@@ -6,12 +6,12 @@
 #include "hardware/controller_network/stream_assembler.h"
 
 #include "../tests/feed_device.h"
+#include "bench_timing.h"
 
 #include <QStringList>
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -72,14 +72,6 @@ int copy(const QByteArray &stream)
     for (int at = 0; at < stream.size(); at += CHUNK)
         target.append(stream.constData() + at, std::min(CHUNK, int(stream.size()) - at));
     return target.size();
-}
-
-template <class F> double seconds(int rounds, F &&work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < rounds; ++i)
-        benchmark::DoNotOptimize(work());
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void BM_StreamAssemblerMixed(benchmark::State &state)

@@ -10,9 +10,16 @@ what it saw as one JSON object per line on stdout.
 
 With --iface it first waits for that interface to appear in its namespace,
 gives it the address and brings it and the loopback up.
+
+Besides answering discovery and configuration requests, a node keeps user
+accounts as password digests and checks logins against them, takes uploads
+into a file while acknowledging them as its spec says, sends a project back
+on request, lists its resources and answers every request that waits for a
+result with the code its spec gives (0 by default).
 """
 
 import argparse
+import hashlib
 import json
 import os
 import selectors
@@ -45,6 +52,24 @@ def text_field(text, width):
     return raw + bytes(width - len(raw))
 
 
+def password_digest(spec, password):
+    prefix, suffix = bytes.fromhex(spec["prefix"]), bytes.fromhex(spec["suffix"])
+    return hashlib.sha256(prefix + password.encode("utf-8") + suffix).digest()
+
+
+def login_digest(spec, digest, key):
+    prefix, suffix = bytes.fromhex(spec["prefix"]), bytes.fromhex(spec["suffix"])
+    return hashlib.sha256(suffix + digest + str(key).encode("ascii") + prefix).digest()
+
+
+def field_text(raw):
+    return raw.split(b"\0", 1)[0].decode("utf-8", "replace")
+
+
+def result(request_type, code):
+    return message(RESULT, struct.pack(">Ii", request_type, code))
+
+
 def emit(**event):
     sys.stdout.write(json.dumps(event) + "\n")
     sys.stdout.flush()
@@ -67,6 +92,24 @@ class Node:
         self.tcp = None
         self.udp = None
         self.sessions = []
+        self.accounts = {}
+        for user, password in spec.get("accounts", {}).items():
+            self.accounts[user] = password_digest(spec, password)
+
+    def result_code(self, request_type):
+        return self.spec.get("results", {}).get(str(request_type), 0)
+
+    def check_login(self, user, digest, key):
+        """The groups a login earns: the spec's grant for a matching account, else 0."""
+        for name, stored in self.accounts.items():
+            if (user is None or user == name) and login_digest(self.spec, stored, key) == digest:
+                return self.spec.get("login_groups", 7)
+        return 0
+
+    def addressed_to_me(self, data, offset):
+        device_type = struct.unpack_from(">H", data, offset)[0]
+        serial = field_text(data[offset + 2:offset + 18])
+        return device_type == self.spec.get("device_type", 7) and serial == self.serial
 
     def reply_text(self):
         if "reply_text" in self.spec:
@@ -133,10 +176,16 @@ class Session:
         self.node = node
         self.sock = sock
         self.buffer = b""
+        self.groups = node.spec.get("groups", 0)
+        self.upload = None
+        self.received = 0
+        self.acked = 0
+        self.prepared = False
+        self.closed = False
 
     def feed(self, data):
         self.buffer += data
-        while True:
+        while not self.closed:
             start = self.buffer.find(MAGIC)
             if start < 0:
                 self.buffer = self.buffer[-3:]
@@ -161,6 +210,7 @@ class Fake:
         self.nodes = {}
         self.discovery = None
         self.last_prober = None
+        self.timers = []
         if discovery:
             d = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
             d.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
@@ -188,6 +238,10 @@ class Fake:
             udp = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
             udp.bind(("0.0.0.0" if self.discovery else self.bind_address, spec["port"]))
             udp.setsockopt(socket.IPPROTO_IP, socket.IP_MULTICAST_IF, socket.inet_aton(self.bind_address))
+            if self.discovery:
+                # Addressed requests to nodes off the desktop's subnet come to the session group.
+                membership = socket.inet_aton(SESSION_GROUP) + socket.inet_aton(self.bind_address)
+                udp.setsockopt(socket.IPPROTO_IP, socket.IP_ADD_MEMBERSHIP, membership)
             node.udp = udp
             self.sel.register(udp, selectors.EVENT_READ, lambda s, serial=node.serial: self.on_datagram(serial))
         self.nodes[node.serial] = node
@@ -234,6 +288,9 @@ class Fake:
         session.feed(data)
 
     def close_session(self, session):
+        if session.closed:
+            return
+        session.closed = True
         self.sel.unregister(session.sock)
         session.sock.close()
         if session in session.node.sessions:
@@ -242,19 +299,159 @@ class Fake:
 
     def on_tcp_message(self, session, kind, whole):
         node = session.node
-        emit(event="tcp", serial=node.serial, type=kind, hex=whole.hex())
+        if kind not in (FILE_BEGIN, FILE_DATA) or node.spec.get("log_blocks", False):
+            emit(event="tcp", serial=node.serial, type=kind, hex=whole.hex())
+        reply = None
         if kind == CONFIG_REQUEST and node.spec.get("answer_config", True):
-            session.sock.sendall(node.config_report())
+            reply = node.config_report()
         elif kind == IDENTIFY and "identity" in node.spec:
-            session.sock.sendall(node.identity())
+            reply = node.identity()
+        elif kind == AUTH and len(whole) in (45, 73) and whole[12] == 1:
+            if len(whole) == 73:
+                session.groups = node.check_login(field_text(whole[13:41]), whole[41:73], node.spec.get("session_key", 0x1234))
+            else:
+                session.groups = node.check_login(None, whole[13:45], node.spec.get("session_key", 0x1234))
+            if not node.spec.get("silent_login"):
+                reply = message(AUTH, bytes([2]) + struct.pack(">I", session.groups))
+        elif kind == AUTH and len(whole) == 91 and whole[12] == 3:
+            reply = self.set_password(node, whole)
+        elif kind == USER_DATABASE and len(whole) >= 42:
+            reply = self.user_database(node, whole)
+        elif kind in (NETWORK_CONFIG, CLOCK_SET, PROVISION):
+            reply = result(kind, node.result_code(kind))
+        elif kind in (FILE_BEGIN, FILE_DATA):
+            self.on_upload_block(session, kind, whole)
+        elif kind == FILE_REQUEST:
+            self.send_download(session)
+        elif kind == TRANSFER_CANCEL:
+            session.upload = None
+        elif kind == RESOURCE_LIST_REQUEST:
+            for part in node.spec.get("resources", []):
+                uuids = b"".join(bytes.fromhex(u.replace("-", "")) for u in part["uuids"])
+                count = part.get("count", len(part["uuids"]))
+                session.sock.sendall(message(RESOURCE_LIST, bytes([count, part.get("more", 0)]) + uuids))
+        if reply is not None and not node.spec.get("mute"):
+            session.sock.sendall(reply)
+
+    def set_password(self, node, whole):
+        user = field_text(whole[13:41])
+        digest = whole[41:73]
+        if not node.addressed_to_me(whole, 73):
+            return None
+        node.accounts = {} if digest == bytes(32) else {user: digest}
+        emit(event="password", serial=node.serial, user=user, digest=digest.hex())
+        return result(AUTH, node.result_code(AUTH))
+
+    def user_database(self, node, whole):
+        operation, mask = whole[12], whole[13]
+        name = field_text(whole[14:42])
+        if operation == 0 and len(whole) == 106:
+            node.accounts[name] = whole[74:106]
+        elif operation == 1:
+            node.accounts.pop(name, None)
+        elif operation == 2 and len(whole) == 106 and name in node.accounts:
+            digest = node.accounts.pop(name)
+            if mask & 4:
+                digest = whole[74:106]
+            node.accounts[field_text(whole[42:70]) if mask & 1 else name] = digest
+        return result(USER_DATABASE, node.result_code(USER_DATABASE))
+
+    # Uploads and downloads -------------------------------------------------
+    def on_upload_block(self, session, kind, whole):
+        node = session.node
+        total_or_offset = struct.unpack_from(">Q", whole, 16)[0]
+        data = whole[24:]
+        if kind == FILE_BEGIN:
+            session.upload = open(node.spec["upload_path"], "wb")
+            session.total = total_or_offset
+            session.received = 0
+            session.acked = 0
+            session.prepared = False
+            emit(event="upload_begin", serial=node.serial, kind=whole[12], total=total_or_offset, block=len(data))
+        elif session.upload is None or total_or_offset != session.received:
+            emit(event="upload_gap", serial=node.serial, offset=total_or_offset, received=session.received)
+            return
+        session.upload.write(data)
+        session.received += len(data)
+        if session.received >= session.total:
+            session.upload.close()
+            emit(event="upload_end", serial=node.serial, received=session.received)
+        self.acknowledge(session)
+
+    def acknowledge(self, session):
+        spec = session.node.spec
+        mode = spec.get("ack", "each")
+        if mode == "never":
+            return
+        if mode == "code":
+            value = int(spec["ack_code"])
+        elif mode == "reset" and session.received >= spec.get("reset_after", 0):
+            self.close_session(session)
+            return
+        elif mode == "prepare" and not session.prepared:
+            session.prepared = True
+            value = spec.get("prepare_value", 0)
+        else:
+            value = session.received
+        ack = message(FILE_ACK, bytes(4) + struct.pack(">q", value))
+        delay = spec.get("ack_delay", 0)
+        if delay:
+            self.timers.append((time.monotonic() + delay, lambda: self.send_safely(session, ack)))
+        else:
+            self.send_safely(session, ack)
+
+    def send_safely(self, session, data):
+        if session in session.node.sessions:
+            session.sock.sendall(data)
+
+    def send_download(self, session):
+        spec = session.node.spec
+        content = bytes.fromhex(spec.get("download", ""))
+        block = spec.get("download_block", 1000)
+        offset = 0
+        first = True
+        while offset < len(content) or first:
+            chunk = content[offset:offset + block]
+            kind = FILE_BEGIN if first else FILE_DATA
+            field = len(content) if first else offset
+            session.sock.sendall(message(kind, bytes([255, 0, 0, 0]) + struct.pack(">Q", field) + chunk))
+            offset += len(chunk)
+            first = False
+            if not chunk:
+                return
+        if spec.get("download_end", "empty") == "empty":
+            session.sock.sendall(message(FILE_DATA, bytes([255, 0, 0, 0]) + struct.pack(">Q", offset)))
 
     def on_datagram(self, serial):
         node = self.nodes[serial]
         data, sender = node.udp.recvfrom(2048)
         kind = struct.unpack_from(">H", data, 8)[0] if len(data) >= 10 else 0
         emit(event="udp", serial=node.serial, type=kind, hex=data.hex(), sender=list(sender))
+        reply = None
         if kind == REMOTE_SETTINGS_REQUEST:
-            node.udp.sendto(node.remote_settings(), sender)
+            reply = node.remote_settings()
+        elif kind == REMOTE_SETTINGS:
+            reply = result(REMOTE_SETTINGS, node.result_code(REMOTE_SETTINGS))
+        elif kind == AUTH and len(data) in (63, 91) and data[12] == 1:
+            key = node.spec.get("multicast_key", 0)
+            if len(data) == 91 and node.addressed_to_me(data, 73):
+                groups = node.check_login(field_text(data[13:41]), data[41:73], key)
+            elif len(data) == 63 and node.addressed_to_me(data, 45):
+                groups = node.check_login(None, data[13:45], key)
+            else:
+                return
+            if not node.spec.get("silent_login"):
+                reply = message(AUTH, bytes([2]) + struct.pack(">I", groups))
+        elif kind == AUTH and len(data) == 91 and data[12] == 3:
+            reply = self.set_password(node, data)
+        elif kind == ADDRESS_CONFIG and len(data) in (46, 106) and node.addressed_to_me(data, 12):
+            code = node.result_code(ADDRESS_CONFIG)
+            if len(data) == 106:
+                if not node.check_login(field_text(data[78:106]), data[46:78], node.spec.get("multicast_key", 0)):
+                    code = 1
+            reply = result(NETWORK_CONFIG, code)
+        if reply is not None and not node.spec.get("mute"):
+            node.udp.sendto(reply, sender)
 
     # Commands --------------------------------------------------------------
     def on_command(self, stream):
@@ -286,8 +483,16 @@ class Fake:
     def run(self):
         emit(event="ready", pid=os.getpid())
         while True:
-            for key, _ in self.sel.select():
+            timeout = None
+            if self.timers:
+                timeout = max(0, min(t for t, _ in self.timers) - time.monotonic())
+            for key, _ in self.sel.select(timeout):
                 key.data(key.fileobj)
+            now = time.monotonic()
+            due = [f for t, f in self.timers if t <= now]
+            self.timers = [(t, f) for t, f in self.timers if t > now]
+            for f in due:
+                f()
 
 
 def link_state(name):

@@ -5,6 +5,7 @@
 #include "hardware/controller_network/net_message.h"
 #include "hardware/controller_network/node_controller.h"
 
+#include "found_node.h"
 #include "network_test_support.h"
 #include "test_messages.h"
 
@@ -19,7 +20,13 @@
 
 #include <csignal>
 
+using NetTest::controllerKey;
 using NetTest::FakeNode;
+using NetTest::FoundNode;
+using NetTest::NODE_PORT;
+using NetTest::nodeSpec;
+using NetTest::sendTcp;
+using NetTest::waitForMessage;
 using NetTest::LogCapture;
 using NetTest::ManualClock;
 using NetTest::Raw;
@@ -28,68 +35,10 @@ using NetTest::waitUntil;
 
 namespace {
 
-constexpr int NODE_PORT = 38100;
-
-NodeKey controllerKey(const char *serial = "C0FFEE")
-{
-    NodeKey key;
-    key.deviceType = 7;
-    key.serial = QString::fromLatin1(serial);
-    return key;
-}
-
-QJsonObject nodeSpec(const char *serial = "C0FFEE", int port = NODE_PORT)
-{
-    QJsonObject spec{{"cmd", "node"}, {"serial", serial}, {"type", "WOB"}, {"port", port}, {"version", "1.0.1"},
-                     {"subnet", 24},  {"groups", 0}};
-    spec["config"] = QJsonObject{{"name", "Lobby"},
-                                 {"patchCapacity", 512},
-                                 {"clockSeconds", 1710028800},
-                                 {"utcOffsetMinutes", 60},
-                                 {"buses", QJsonArray{QJsonArray{100, 1}}},
-                                 {"users", QJsonArray{QJsonArray{"admin", 4}}}};
-    return spec;
-}
-
 int interfaceIndex(const char *name)
 {
     return QNetworkInterface::interfaceFromName(QString::fromLatin1(name)).index();
 }
-
-// Waits until the fake saw a message of this type from `from` on.
-QByteArray waitForMessage(FakeNode &fake, const char *transport, int type, size_t from = 0, int ms = 5000)
-{
-    const QJsonObject e = fake.waitFor(
-        [&](const QJsonObject &o) {
-            return o.value("event") == QLatin1String(transport) && o.value("type").toInt() == type;
-        },
-        ms, from);
-    return QByteArray::fromHex(e.value("hex").toString().toLatin1());
-}
-
-QJsonObject sendTcp(const char *serial, const QByteArray &bytes)
-{
-    return QJsonObject{{"cmd", "send_tcp"}, {"serial", serial}, {"hex", QString::fromLatin1(bytes.toHex())}};
-}
-
-// A controller found on the veth link and connected.
-struct FoundNode
-{
-    FakeNode fake;
-    NodeController controller;
-    NodeKey key = controllerKey();
-
-    bool start(const QJsonObject &spec = nodeSpec())
-    {
-        if (!fake.startPeer())
-            return false;
-        fake.command(spec);
-        QSignalSpy connected(&controller, &NodeController::nodeConnected);
-        controller.start();
-        return waitUntil([&] { return connected.count() > 0; }, 10000) &&
-               waitUntil([&] { return controller.nodeInfo(key).config.name == QLatin1String("Lobby"); });
-    }
-};
 
 } // namespace
 

@@ -99,11 +99,12 @@ TEST(NodeTable, RepliesForKnownNodes)
     EXPECT_FALSE(controller.nodeInfo(key).flags & NodeInfo::NODE_INCOMPATIBLE);
 
     // A new multicast key: unauthenticated; back to none: authenticated.
+    EXPECT_EQ(authenticated.count(), 1) << "the session granted rights without a login";
     controller.onDiscoveryReply(replyOf("K1", 38110, "1.0.1", 77), local, 38007, lo);
     EXPECT_EQ(unauthenticated.count(), 1);
     EXPECT_TRUE(log.contains(QStringLiteral("Orbisk Control K1 multicast key changed (reset?) 0 -> 4d, mask 0")));
     controller.onDiscoveryReply(replyOf("K1", 38110, "1.0.1", 0), local, 38007, lo);
-    EXPECT_EQ(authenticated.count(), 1);
+    EXPECT_EQ(authenticated.count(), 2);
 
     // A new address resets the session and is where the node is reached from now on.
     from = fake.eventCount();
