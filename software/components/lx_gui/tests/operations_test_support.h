@@ -26,7 +26,7 @@ public:
     std::vector<CapacityWarningText> warnings;
 
 private:
-    WarningSink m_previous;
+    WarningTextSink m_previous;
 };
 
 class FunctionTable : public VastelOperations::FixtureFunctionTable

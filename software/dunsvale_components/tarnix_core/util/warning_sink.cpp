@@ -6,24 +6,24 @@
 
 namespace {
 
-WarningSink &installedWarningSink()
+WarningTextSink &installedWarningSink()
 {
-    static WarningSink sink;
+    static WarningTextSink sink;
     return sink;
 }
 
 } // namespace
 
-WarningSink setWarningSink(WarningSink sink)
+WarningTextSink setWarningSink(WarningTextSink sink)
 {
-    WarningSink previous = std::move(installedWarningSink());
+    WarningTextSink previous = std::move(installedWarningSink());
     installedWarningSink() = std::move(sink);
     return previous;
 }
 
 void showWarning(const CapacityWarningText &warning)
 {
-    const WarningSink &sink = installedWarningSink();
+    const WarningTextSink &sink = installedWarningSink();
     if (sink) {
         sink(warning);
         return;

@@ -17,8 +17,8 @@ struct CapacityWarningText
     QString informativeText;
 };
 
-using WarningSink = std::function<void(const CapacityWarningText &)>;
+using WarningTextSink = std::function<void(const CapacityWarningText &)>;
 
 // Answers the sink it replaces.
-WarningSink setWarningSink(WarningSink sink);
+WarningTextSink setWarningSink(WarningTextSink sink);
 void showWarning(const CapacityWarningText &warning);

@@ -117,7 +117,7 @@ TEST_F(TimelineElBuilds, EditsThatTakeFrameArraysAwayWaitForTheRenderUnderWay)
 TEST_F(TimelineElBuilds, TheApplicationShowsARefusalAsAMessageBox)
 {
     // What the shell installs at start.
-    const WarningSink previous = setWarningSink(showWarningBox);
+    const WarningTextSink previous = setWarningSink(showWarningBox);
     const quint64 room = remainingCapacity(FrameArray::ARRAY_ID);
     committed([&] {
         for (quint64 i = 0; i < room; ++i)
