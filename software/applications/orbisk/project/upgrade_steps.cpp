@@ -642,7 +642,7 @@ void upgradeFrameArrays(quint16 version, quint32 dbId)
     auto timelines = Archive::objects<Timeline>(dbId);
     while (timelines.next()) {
         for (const TimelineFragment &element : timelines->elements()) {
-            if (element.content.isRenderedEffect() && element.frameArrayId >= 0 &&
+            if (element.content.needsFrameArray() && element.frameArrayId >= 0 &&
                 quint32(element.frameArrayId) < frameArraySlots)
                 referenced.setBit(quint32(element.frameArrayId), false);
         }
@@ -661,7 +661,7 @@ void upgradeFrameArrays(quint16 version, quint32 dbId)
         const Archive::ObjectPtr<Timeline> &timeline = editing.current();
         Archive::ObjectPtr<Timeline> editable;
         for (const TimelineFragment &element : timeline->elements()) {
-            if (!element.content.isRenderedEffect())
+            if (!element.content.needsFrameArray())
                 continue;
             const qint32 id = element.frameArrayId;
             const bool usable = id >= 0 && quint32(id) < frameArraySlots && existing.testBit(quint32(id));

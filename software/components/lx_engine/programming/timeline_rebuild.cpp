@@ -1,7 +1,11 @@
 #include "lx_engine/programming/timeline_rebuild.h"
 
 #include "lx_engine/appengine/usage_tracker.h"
+#include "lx_engine/programming/build_queue.h"
+#include "lx_engine/programming/target_keys.h"
 #include "lx_objects/frame_array.h"
+#include "lx_objects/group.h"
+#include "lx_objects/pixel_matrix.h"
 #include "lx_objects/programming/timeline.h"
 
 #include "tarnix_core/archive/typed_access.h"
@@ -52,6 +56,23 @@ void collectTimelineNumbers(PendingRebuild &pending, bool pointFlag, uint32_t db
     }
 }
 
+constexpr quint8 rebuildSpaceKind = 22;
+constexpr quint8 rebuildMatrixKind = 4;
+constexpr quint32 rebuildAllFixturesGroup = 1;
+constexpr quint16 rebuildEveryNumber = 65535;
+
+// A group already in the set ends its branch, so cycles in a damaged project
+// end too.
+void addGroupClosure(quint32 groupId, std::set<FixOrGroupKey> &keys)
+{
+    if (!keys.insert(groupKey(groupId)).second)
+        return;
+    // Copied: the recursion reads the usage record again.
+    const std::set<Archive::ObjectId> parents = UsageTracker::referrersOf(Group::ARRAY_ID, groupId, Group::ARRAY_ID, 0);
+    for (const Archive::ObjectId parent : parents)
+        addGroupClosure(parent, keys);
+}
+
 } // namespace
 
 void addElementTimeKeys(const Timeline &timeline, quint32 element, bool pointFlag, std::set<quint32> &keys)
@@ -81,7 +102,7 @@ void collectTimelineElementsUsing(FixOrGroupKey key, PendingRebuild &pending, bo
                 continue;
             if (addsTimes)
                 addElementTimeKeys(*timeline, element, pointFlag, keys);
-            if (!timeline->elementContent(element).isRenderedEffect())
+            if (!timeline->elementContent(element).needsFrameArray())
                 continue;
             const qint32 frameArrayId = timeline->elementFrameArray(element);
             if (frameArrayId < 0 || frameArrayId > 0xFFFF)
@@ -91,6 +112,52 @@ void collectTimelineElementsUsing(FixOrGroupKey key, PendingRebuild &pending, bo
                 frameArray->renewUuid(-1);
             keys.insert(TimelineChangeSet::framesKey(frameArrayId, element));
         }
+    }
+}
+
+void collectSpaceRebuild(quint32 spaceId, PendingRebuild &pending)
+{
+    collectTimelineElementsUsing(FixOrGroupKey(rebuildSpaceKind, quint16(spaceId)), pending, false);
+}
+
+void collectSpaceRebuild(const bitvector &spaces, PendingRebuild &pending)
+{
+    for (auto id = spaces.find_first(); id != bitvector::npos; id = spaces.find_next(id))
+        collectSpaceRebuild(quint32(id), pending);
+}
+
+void rebuildProgrammingForSampler(quint32 spaceId)
+{
+    PendingRebuild pending;
+    collectSpaceRebuild(spaceId, pending);
+    TimelineBuilder::enqueuePending(pending);
+}
+
+void seedTargetClosure(std::set<FixOrGroupKey> &keys)
+{
+    keys.insert(groupKey(rebuildAllFixturesGroup));
+    keys.insert(FixOrGroupKey(5, rebuildEveryNumber));
+}
+
+void collectTargetClosure(quint32 fixtureId, qint32 elementId, std::set<FixOrGroupKey> &keys)
+{
+    FixOrGroupKey key = fixtureElementKey(fixtureId, quint32(elementId));
+    if (elementId == -1) {
+        const auto fixture = Archive::getLatestObject<Fixture>(fixtureId, 0);
+        key = fixture ? fixture->fixOrGroupKey() : FixOrGroupKey(1, quint16(fixtureId));
+    }
+    if (!keys.insert(key).second)
+        return;
+    auto groups = Archive::objects<Group>(0);
+    while (groups.next()) {
+        if (groups->containsMember(key.value))
+            addGroupClosure(groups->objectId(), keys);
+    }
+    const PixmatFixtureInfo::Key placement(fixtureId, elementId == -1 ? 0xFFFFFFFFu : quint32(elementId));
+    auto matrices = Archive::objects<PixelMatrix>(0);
+    while (matrices.next()) {
+        if (matrices->containsPlacement(placement))
+            keys.insert(FixOrGroupKey(rebuildMatrixKind, quint16(matrices->objectId())));
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include "lx_objects/fixture.h"
 
+#include "tarnix_core/util/bitvector.h"
+
 #include <QtGlobal>
 
 #include <cstdint>
@@ -29,5 +31,18 @@ void addElementTimeKeys(const Timeline &timeline, quint32 element, bool pointFla
 
 void collectTimelineElementsUsing(FixOrGroupKey key, PendingRebuild &pending, bool pointFlag,
                                   uint32_t dbId = 0);
+
+// The elements that use a space (its kind-22 key), or each space of a set.
+void collectSpaceRebuild(quint32 spaceId, PendingRebuild &pending);
+void collectSpaceRebuild(const bitvector &spaces, PendingRebuild &pending);
+// Collects a space's rebuild and hands it to the build queue at once.
+void rebuildProgrammingForSampler(quint32 spaceId);
+
+// The targets that stand for every fixture: group 1 and every timeline number.
+void seedTargetClosure(std::set<FixOrGroupKey> &keys);
+// Adds the fixture's key (or its element's, for an element id other than -1),
+// every group that holds it with, recursively, the groups holding those, and
+// every pixel matrix that places it. A key already in the set adds nothing.
+void collectTargetClosure(quint32 fixtureId, qint32 elementId, std::set<FixOrGroupKey> &keys);
 
 } // namespace VastelOperations

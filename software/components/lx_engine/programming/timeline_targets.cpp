@@ -1,6 +1,7 @@
 #include "lx_engine/programming/timeline_targets.h"
 
 #include "lx_engine/appengine/usage_tracker.h"
+#include "lx_engine/programming/timeline_elements.h"
 
 #include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/typed_access.h"
@@ -9,21 +10,9 @@ namespace VastelOperations {
 
 namespace {
 
-// Kinds of the rebuild keys for a frame array that went or came back.
-constexpr quint32 frameArrayRemovedKey(qint32 id) { return (0u << 28) | (quint32(id) & 0x0FFFFFFFu); }
-constexpr quint32 frameArrayRestoredKey(qint32 id) { return (1u << 28) | (quint32(id) & 0x0FFFFFFFu); }
-
 void mergeChanges(const TimelineChangeSet &changes, std::set<quint32> &keys)
 {
     keys.insert(changes.keys.begin(), changes.keys.end());
-}
-
-void setElementTargetUse(const TimelineEl &content, Archive::ObjectId timeline, quint32 element, bool add, uint32_t dbId)
-{
-    for (const FixOrGroupKey &target : content.targets)
-        UsageTracker::updateTimelineTarget(target, timeline, element, add, dbId);
-    UsageTracker::updateTimelineElementUse(timeline, element, add ? nullptr : &content, add ? &content : nullptr,
-                                           dbId);
 }
 
 } // namespace
@@ -52,18 +41,8 @@ void removeTargetFromTimelines(FixOrGroupKey key, TimelineTargetRemoval &record,
                 kept.removedWhole = true;
                 kept.content = content;
                 const qint32 frameArrayId = timeline->elementFrameArray(element);
-                setElementTargetUse(content, timelineId, element, false, dbId);
-                timeline->deleteElement(element, changes);
-                if (frameArrayId >= 0) {
-                    // The latest view: a rebuild collected earlier in this
-                    // transaction may have renewed the frame array already.
-                    kept.frameArray = Archive::getLatestObject<FrameArray>(Archive::ObjectId(frameArrayId), dbId);
-                    if (kept.frameArray) {
-                        Archive::removeObject(FrameArray::ARRAY_ID,
-                                              Archive::ObjectPtr<Archive::ObjectBase>(kept.frameArray), dbId);
-                        keys.insert(frameArrayRemovedKey(frameArrayId));
-                    }
-                }
+                removeTimelineElement(*timeline, element, changes);
+                removeFrameArray(frameArrayId, kept.frameArray, changes);
             } else {
                 kept.removedKeys.insert(key);
                 timeline->removeFromElement(element, key.value, changes);
@@ -95,7 +74,7 @@ void restoreTargetInTimelines(const TimelineTargetRemoval &record, PendingRebuil
                                            Archive::INVALID_OBJECT, dbId);
                     keys.insert(frameArrayRestoredKey(qint32(kept.frameArray->objectId())));
                 }
-                setElementTargetUse(kept.content, timelineId, element, true, dbId);
+                setTimelineElementUse(timelineId, element, kept.content, true);
             }
             // An element may have lost keys before it went as a whole.
             for (const FixOrGroupKey &target : kept.removedKeys)
@@ -104,7 +83,7 @@ void restoreTargetInTimelines(const TimelineTargetRemoval &record, PendingRebuil
                 continue;
             addElementTimeKeys(*timeline, element, false, keys);
             const qint32 frameArrayId = timeline->elementFrameArray(element);
-            if (frameArrayId >= 0 && timeline->elementContent(element).isRenderedEffect())
+            if (frameArrayId >= 0 && timeline->elementContent(element).needsFrameArray())
                 keys.insert(TimelineChangeSet::framesKey(frameArrayId, element));
         }
     }

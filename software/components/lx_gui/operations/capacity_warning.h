@@ -1,36 +1,31 @@
 #pragma once
 
-// Capacity checks run by the commands before they edit, and the warning that
-// tells the user why a command was refused.
+// Capacity checks run by the commands before they add objects, and the
+// warning that tells the user why a command was refused. The warnings go
+// through the shell's warning sink (a modal box in the application).
 
 #include "tarnix_core/archive/object_base.h"
+#include "tarnix_core/util/warning_sink.h"
 
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 
-// The two texts of one warning box.
-struct CapacityWarningText
-{
-    QString text;
-    QString informativeText;
-};
+// The array's capacity minus its current count (database 0); never below 0.
+quint64 remainingCapacity(Archive::ArrayId arrayId);
 
-// Where the warnings go. This library has no widgets: the application
-// installs a sink that shows a modal message box on its active window;
-// without one the warning goes to the debug output.
-using WarningSink = std::function<void(const CapacityWarningText &)>;
-void setWarningSink(WarningSink sink);
-void showWarning(const CapacityWarningText &warning);
-
-// The array's limit minus its current count (database 0); never negative.
-qint64 remainingCapacity(Archive::ArrayId arrayId);
-
+// True when n more objects fit; tells nobody.
+bool hasCapacity(Archive::ArrayId arrayId, quint64 n);
 // True when n more objects fit in the array; otherwise warns and answers false.
 bool confirmCapacity(Archive::ArrayId arrayId, quint64 n);
+bool confirmSpaceCapacity(quint64 n);
+bool confirmFrameArrayCapacity(quint64 n);
+// The fixtures flag adds the line saying that new default groups are needed.
+bool confirmGroupCapacity(quint64 n, bool fixtures);
 
-// The texts for a kind (an array id: 3 elements, 4 instances, anything else
-// fixtures), the room left and the count asked for.
-CapacityWarningText capacityWarningText(Archive::ArrayId kind, qint64 remaining, quint64 requested);
-void showCapacityWarning(Archive::ArrayId kind, qint64 remaining, quint64 requested);
+// "There is insufficient capacity to create %1." with the array's label for n.
+QString capacityMessage(Archive::ArrayId arrayId, quint64 n);
+// The two texts of the box for the array, the room left and the count asked for.
+CapacityWarningText capacityWarningText(Archive::ArrayId arrayId, quint64 remaining, quint64 requested);
+// Shows the box without testing.
+void showCapacityMessage(Archive::ArrayId arrayId, quint64 remaining, quint64 requested);

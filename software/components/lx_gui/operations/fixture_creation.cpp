@@ -137,17 +137,17 @@ CreatedFixtures &createFixtures(CreatedFixtures &out, const std::vector<QPoint> 
                                 const QMap<QString, QString> &properties, PendingRebuild &pending)
 {
     out.records.clear();
-    out.groupChange = FixtureGroupChange();
+    out.groupChange = GroupRemovalUndo();
     out.records.reserve(positions.size());
     const auto customProperties = creationOpsEditProperties();
-    FixtureGroupBuilder builder(fixtureTemplate, pending);
+    DefaultGroupAdder adder(FixtureModelKey::fromWord(fixtureTemplate.modelKey), pending);
     for (size_t i = 0; i < positions.size(); ++i) {
         if (i > 0) {
             const quint32 next = UsageTracker::nextFreeUserNumber(
                 creationOpsFixtureArray, quint32(fixtureTemplate.userNumber), true, Archive::INVALID_OBJECT, 0);
             if (next == 0) {
                 // Fewer fixtures than asked would go unnoticed on the plan.
-                showCapacityWarning(creationOpsFixtureArray, qint64(i), positions.size());
+                showCapacityMessage(creationOpsFixtureArray, quint64(i), positions.size());
                 throw Archive::archive_exception(16, Archive::INVALID_OBJECT, creationOpsFixtureArray, 0);
             }
             fixtureTemplate.userNumber = qint32(next);
@@ -160,12 +160,13 @@ CreatedFixtures &createFixtures(CreatedFixtures &out, const std::vector<QPoint> 
         CreatedFixture record;
         record.fixtureId = qint32(fixtureId);
         record.instanceId = qint32(instanceId);
-        record.memberKey = builder.addFixture(fixtureId);
+        record.memberKey = adder.addFixture(fixtureId);
         out.records.push_back(std::move(record));
         const quint32 order = quint32(fixtureTemplate.orderNumber) + 1;
         fixtureTemplate.orderNumber = qint32(std::min(order, creationOpsLastOrderNumber));
     }
-    out.groupChange = builder.finish();
+    adder.finish();
+    out.groupChange = adder.makeRemovalUndo();
     return out;
 }
 

@@ -4,7 +4,7 @@
 // takes a creation back and puts it back, and the capacity checks that the
 // commands run before they create anything.
 
-#include "lx_gui/operations/fixture_group_builder.h"
+#include "lx_gui/operations/default_groups.h"
 
 #include "lx_engine/programming/timeline_rebuild.h"
 
@@ -73,7 +73,7 @@ class CreatedFixtures
 {
 public:
     std::vector<CreatedFixture> records;
-    FixtureGroupChange groupChange;
+    GroupRemovalUndo groupChange;
 
     // The command moves the member keys out of the group and back itself.
     void remove(const std::function<void(Archive::ObjectId)> &callback);

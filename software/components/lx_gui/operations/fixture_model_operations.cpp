@@ -20,8 +20,8 @@ namespace {
 
 constexpr Archive::ArrayId modelOpsFunctionArray = 1;
 constexpr Archive::ArrayId modelOpsModelArray = 34;
-// Warnings of this kind read as the fixture texts.
-constexpr Archive::ArrayId modelOpsFunctionWarningKind = 8;
+// The capacity texts of functions.
+constexpr Archive::ArrayId modelOpsFunctionArrayLabel = 8;
 
 // The project function of that name in the pending view, or -1.
 Archive::ObjectId modelOpsFunctionNamed(const QString &name)
@@ -62,7 +62,7 @@ bool confirmFunctionCapacity(quint64 n)
     const quint32 free = UsageTracker::freeFunctionCount(0);
     if (free >= n)
         return true;
-    showCapacityWarning(modelOpsFunctionWarningKind, free, n);
+    showCapacityMessage(modelOpsFunctionArrayLabel, free, n);
     return false;
 }
 

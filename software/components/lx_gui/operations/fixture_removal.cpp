@@ -1,6 +1,6 @@
 #include "lx_gui/operations/fixture_removal.h"
 
-#include "lx_gui/operations/target_keys.h"
+#include "lx_engine/programming/target_keys.h"
 
 #include "lx_engine/appengine/usage_tracker.h"
 #include "lx_engine/appengine/usage_user_numbers.h"

@@ -42,7 +42,7 @@ public:
     bitvector removedFixtureIds{FixtureBits};
     RemovedFixtureModels removedModels;
     RemovedMemberships memberships;
-    std::vector<RemovedGroup> removedGroups;
+    std::vector<GroupRemovalUndo> removedGroups;
     TimelineTargetRemoval timelineTargets;
 
     void removeEmptiedModelGroups(PendingRebuild &pending);

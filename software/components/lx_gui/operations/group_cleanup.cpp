@@ -1,6 +1,6 @@
 #include "lx_gui/operations/group_cleanup.h"
 
-#include "lx_gui/operations/target_keys.h"
+#include "lx_engine/programming/target_keys.h"
 
 #include "lx_engine/appengine/usage_tracker.h"
 #include "lx_engine/appengine/usage_user_numbers.h"
@@ -53,6 +53,83 @@ void groupOpsCollectTree(quint32 groupId, PendingRebuild &pending, int depth)
     collectTimelineElementsUsing(groupKey(groupId), pending, false);
     for (const Archive::ObjectId parent : groupOpsParentsOf(groupId))
         groupOpsCollectTree(parent, pending, depth + 1);
+}
+
+// Notes the group's index in the parent (-1 when it was no member).
+void groupOpsRemoveFromParent(GroupRemovalUndo &undo, quint32 parentId)
+{
+    const quint32 groupId = quint32(undo.groupId);
+    const auto parent = Archive::editObject<Group>(parentId, 0);
+    const qint32 index = parent ? parent->removeMember(groupKey(groupId).value) : -1;
+    undo.parentPositions[parentId] = index;
+    if (index >= 0 && Group::withoutModel(parentId, parent.get()))
+        UsageTracker::removeReference(groupOpsGroupArray, groupId, groupOpsGroupArray, parentId, 0);
+}
+
+void groupOpsSetMemberReferences(quint32 groupId, const Group &group, bool add)
+{
+    for (const quint64 member : group.members) {
+        if (!groupOpsIsChildGroup(member))
+            continue;
+        if (add)
+            UsageTracker::addReference(groupOpsGroupArray, groupOpsChildOf(member), groupOpsGroupArray, groupId, 0);
+        else
+            UsageTracker::removeReference(groupOpsGroupArray, groupOpsChildOf(member), groupOpsGroupArray, groupId,
+                                          0);
+    }
+}
+
+// The group object with its number or model key, member references and the
+// trigger actions that target it.
+void groupOpsRemoveObject(GroupRemovalUndo &undo)
+{
+    const quint32 groupId = quint32(undo.groupId);
+    undo.group = Archive::getLatestObject<Group>(groupId, 0);
+    if (!undo.group)
+        return;
+    const Group &group = *undo.group;
+    Archive::removeObject(groupOpsGroupArray, Archive::ObjectPtr<Archive::ObjectBase>(undo.group), 0);
+    if (Group::withoutModel(groupId, &group))
+        UsageTracker::releaseUserNumber(groupOpsGroupArray, group.id.number(), Archive::INVALID_OBJECT, 0);
+    else
+        UsageTracker::removeGroupKey(group.modelKey.word(), 0);
+    groupOpsSetMemberReferences(groupId, group, false);
+    const auto actions = UsageTracker::referrersOf(groupOpsGroupArray, groupId, TriggerAction::ARRAY_ID, 0);
+    for (const Archive::ObjectId action : actions)
+        undo.actionTargets[action] = -1;
+    swapActionGroupTargets(undo.actionTargets);
+}
+
+void groupOpsRestoreObject(GroupRemovalUndo &undo)
+{
+    const quint32 groupId = quint32(undo.groupId);
+    Archive::restoreObject(groupOpsGroupArray, Archive::ObjectPtr<Archive::ObjectBase>(undo.group),
+                           Archive::INVALID_OBJECT, 0);
+    const Group &group = *undo.group;
+    if (Group::withoutModel(groupId, &group))
+        UsageTracker::claimUserNumber(groupOpsGroupArray, group.id.number(), false, Archive::INVALID_OBJECT, 0);
+    else
+        UsageTracker::addGroupKey(group.modelKey.word(), groupId, 0);
+    groupOpsSetMemberReferences(groupId, group, true);
+    undo.group = Archive::ObjectPtr<Group>();
+    if (!undo.actionTargets.empty())
+        swapActionGroupTargets(undo.actionTargets);
+}
+
+void groupOpsRestoreInParents(const GroupRemovalUndo &undo)
+{
+    const quint32 groupId = quint32(undo.groupId);
+    for (const auto &parent : undo.parentPositions) {
+        // A parent that did not list the group must not gain it.
+        if (parent.second < 0)
+            continue;
+        const auto group = Archive::editObject<Group>(parent.first, 0);
+        if (!group)
+            continue;
+        group->insertMember(groupKey(groupId).value, parent.second);
+        if (Group::withoutModel(parent.first, group.get()))
+            UsageTracker::addReference(groupOpsGroupArray, groupId, groupOpsGroupArray, parent.first, 0);
+    }
 }
 
 } // namespace
@@ -114,12 +191,61 @@ void restoreGroupMemberships(const RemovedMemberships &memberships, PendingRebui
     collectGroupsTimelines(marked, pending);
 }
 
-void recordRemovedGroups(const std::set<quint32> &groups, std::vector<RemovedGroup> &records)
+quint32 *groupTargetOf(TriggerAction &action)
 {
-    records.assign(groups.size(), RemovedGroup());
+    // The target kind sits in the low byte of the slot before the target id.
+    auto &p = action.action.params;
+    switch (action.action.type()) {
+    case 13:
+    case 14:
+    case 15:
+        return (p[0] & 0xFF) == Group::GroupMember ? &p[1] : nullptr;
+    case 16:
+    case 17:
+        return (p[2] & 0xFF) == Group::GroupMember ? &p[3] : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+void swapActionGroupTargets(std::map<quint32, qint32> &targets)
+{
+    for (auto &entry : targets) {
+        const auto action = Archive::editObject<TriggerAction>(entry.first, 0);
+        if (!action)
+            continue;
+        quint32 *target = groupTargetOf(*action);
+        if (!target)
+            continue;
+        UsageTracker::removeReference(groupOpsGroupArray, *target, TriggerAction::ARRAY_ID, entry.first, 0);
+        const quint32 former = *target;
+        *target = quint32(entry.second);
+        entry.second = qint32(former);
+        UsageTracker::addReference(groupOpsGroupArray, *target, TriggerAction::ARRAY_ID, entry.first, 0);
+    }
+}
+
+void removeGroup(GroupRemovalUndo &undo, quint32 groupId, quint32 parentId)
+{
+    undo.groupId = qint32(groupId);
+    groupOpsRemoveFromParent(undo, parentId);
+    groupOpsRemoveObject(undo);
+}
+
+void restoreGroup(GroupRemovalUndo &undo)
+{
+    if (!undo.group)
+        return;
+    groupOpsRestoreObject(undo);
+    groupOpsRestoreInParents(undo);
+}
+
+void recordRemovedGroups(const std::set<quint32> &groups, std::vector<GroupRemovalUndo> &records)
+{
+    records.assign(groups.size(), GroupRemovalUndo());
     size_t i = 0;
     for (const quint32 groupId : groups) {
-        RemovedGroup &record = records[i++];
+        GroupRemovalUndo &record = records[i++];
         record.groupId = qint32(groupId);
         record.parentPositions[isUserGroup(groupId) ? 0u : 1u] = -1;
         for (const Archive::ObjectId parent : groupOpsParentsOf(groupId))
@@ -127,115 +253,45 @@ void recordRemovedGroups(const std::set<quint32> &groups, std::vector<RemovedGro
     }
 }
 
-void removeRecordedGroups(std::vector<RemovedGroup> &records, TimelineTargetRemoval &timelines,
+void removeRecordedGroups(std::vector<GroupRemovalUndo> &records, TimelineTargetRemoval &timelines,
                           PendingRebuild &pending)
 {
     bitvector marked(groupOpsGroupCount);
-    for (RemovedGroup &record : records) {
-        const quint32 groupId = quint32(record.groupId);
-        const quint64 key = groupKey(groupId).value;
-        for (auto &parent : record.parentPositions) {
-            const auto group = Archive::editObject<Group>(parent.first, 0);
-            if (!group)
-                continue;
-            parent.second = group->removeMember(key);
-            if (isUserGroup(parent.first))
-                UsageTracker::removeReference(groupOpsGroupArray, groupId, groupOpsGroupArray, parent.first, 0);
+    for (GroupRemovalUndo &record : records) {
+        const std::map<quint32, qint32> parents = record.parentPositions;
+        for (const auto &parent : parents) {
+            groupOpsRemoveFromParent(record, parent.first);
             if (parent.first != 0 && parent.first < marked.size())
                 marked.setBit(parent.first, true);
         }
     }
-    for (RemovedGroup &record : records) {
-        const quint32 groupId = quint32(record.groupId);
-        removeTargetFromTimelines(groupKey(groupId), timelines, pending);
-        const auto actions = UsageTracker::referrersOf(groupOpsGroupArray, groupId, TriggerAction::ARRAY_ID, 0);
-        if (!actions.empty()) {
-            for (const Archive::ObjectId action : actions)
-                record.actionReferences[action] = -1;
-            swapActionGroupReferences(record.actionReferences);
-        }
-        record.keptGroup = Archive::getLatestObject<Group>(groupId, 0);
-        if (!record.keptGroup)
-            continue;
-        const Group &group = *record.keptGroup;
-        if (Group::withoutModel(groupId, &group))
-            UsageTracker::releaseUserNumber(groupOpsGroupArray, group.id.number(), Archive::INVALID_OBJECT, 0);
-        else
-            UsageTracker::removeGroupKey(group.modelKey.word(), 0);
-        for (const quint64 member : group.members) {
-            if (groupOpsIsChildGroup(member))
-                UsageTracker::removeReference(groupOpsGroupArray, groupOpsChildOf(member), groupOpsGroupArray,
-                                              groupId, 0);
-        }
-        Archive::removeObject(groupOpsGroupArray, Archive::ObjectPtr<Archive::ObjectBase>(record.keptGroup), 0);
+    for (GroupRemovalUndo &record : records) {
+        removeTargetFromTimelines(groupKey(quint32(record.groupId)), timelines, pending);
+        groupOpsRemoveObject(record);
     }
     for (auto id = marked.find_first(); id != bitvector::npos; id = marked.find_next(id))
         collectGroupTreeTimelines(quint32(id), pending);
 }
 
-void restoreRemovedGroups(std::vector<RemovedGroup> &records, const TimelineTargetRemoval *timelines,
+void restoreRemovedGroups(std::vector<GroupRemovalUndo> &records, const TimelineTargetRemoval *timelines,
                           PendingRebuild &pending)
 {
     for (auto record = records.rbegin(); record != records.rend(); ++record) {
-        const quint32 groupId = quint32(record->groupId);
-        if (record->keptGroup) {
-            Archive::restoreObject(groupOpsGroupArray, Archive::ObjectPtr<Archive::ObjectBase>(record->keptGroup),
-                                   Archive::INVALID_OBJECT, 0);
-            const Group &group = *record->keptGroup;
-            if (Group::withoutModel(groupId, &group))
-                UsageTracker::claimUserNumber(groupOpsGroupArray, group.id.number(), false, Archive::INVALID_OBJECT,
-                                              0);
-            else
-                UsageTracker::addGroupKey(group.modelKey.word(), groupId, 0);
-            for (const quint64 member : group.members) {
-                if (groupOpsIsChildGroup(member))
-                    UsageTracker::addReference(groupOpsGroupArray, groupOpsChildOf(member), groupOpsGroupArray,
-                                               groupId, 0);
-            }
-            record->keptGroup = Archive::ObjectPtr<Group>();
-        }
-        if (!record->actionReferences.empty())
-            swapActionGroupReferences(record->actionReferences);
+        if (record->group)
+            groupOpsRestoreObject(*record);
     }
     if (timelines)
         restoreTargetInTimelines(*timelines, pending);
     bitvector marked(groupOpsGroupCount);
     for (auto record = records.rbegin(); record != records.rend(); ++record) {
-        const quint32 groupId = quint32(record->groupId);
-        const quint64 key = groupKey(groupId).value;
+        groupOpsRestoreInParents(*record);
         for (const auto &parent : record->parentPositions) {
-            // A parent that did not list the group must not gain it.
-            if (parent.second < 0)
-                continue;
-            const auto group = Archive::editObject<Group>(parent.first, 0);
-            if (!group)
-                continue;
-            group->insertMember(key, parent.second);
-            if (isUserGroup(parent.first))
-                UsageTracker::addReference(groupOpsGroupArray, groupId, groupOpsGroupArray, parent.first, 0);
-            if (parent.first != 0 && parent.first < marked.size())
+            if (parent.second >= 0 && parent.first != 0 && parent.first < marked.size())
                 marked.setBit(parent.first, true);
         }
     }
     for (auto id = marked.find_first(); id != bitvector::npos; id = marked.find_next(id))
         collectGroupTreeTimelines(quint32(id), pending);
-}
-
-void swapActionGroupReferences(std::map<quint32, qint32> &references)
-{
-    for (auto &entry : references) {
-        const auto action = Archive::editObject<TriggerAction>(entry.first, 0);
-        if (!action)
-            continue;
-        quint32 *reference = action->groupReference();
-        if (!reference)
-            continue;
-        UsageTracker::removeReference(groupOpsGroupArray, *reference, TriggerAction::ARRAY_ID, entry.first, 0);
-        const quint32 former = *reference;
-        *reference = quint32(entry.second);
-        entry.second = qint32(former);
-        UsageTracker::addReference(groupOpsGroupArray, *reference, TriggerAction::ARRAY_ID, entry.first, 0);
-    }
 }
 
 } // namespace VastelOperations

@@ -41,14 +41,14 @@ Archive::ObjectPtr<ObjectFolder> mediaOpsEditFolder(Archive::ObjectId folder)
 
 bool confirmMediaCapacity(quint64 n)
 {
-    const qint64 remaining = remainingCapacity(mediaOpsClipArray);
-    if (quint64(remaining) >= n)
+    const quint64 remaining = remainingCapacity(mediaOpsClipArray);
+    if (n <= remaining)
         return true;
     CapacityWarningText warning;
     warning.text = QObject::tr("There is insufficient capacity to add this media.");
     if (remaining != 0)
         warning.informativeText = QObject::tr("You can only add %n more piece(s) of media in this project.",
-                                              nullptr, int(remaining));
+                                              nullptr, int(qMin<quint64>(remaining, INT_MAX)));
     else
         warning.informativeText = QObject::tr("The limit has been reached.");
     showWarning(warning);

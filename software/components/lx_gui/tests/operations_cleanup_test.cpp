@@ -1,7 +1,7 @@
 #include "operations_project_support.h"
 
 #include "lx_gui/operations/group_cleanup.h"
-#include "lx_gui/operations/target_keys.h"
+#include "lx_engine/programming/target_keys.h"
 
 #include "lx_engine/appengine/usage_user_numbers.h"
 #include "lx_engine/programming/timeline_targets.h"
@@ -122,7 +122,7 @@ TEST_F(GroupCleanup, ADeletedContainerDropsItsChildUseAndTheTimelinesGetItBack)
     const std::string usageBefore = dump(false);
     const QUuid frameUuid = Archive::getObject<FrameArray>(0, db)->uuidAt(-1);
 
-    std::vector<RemovedGroup> records;
+    std::vector<GroupRemovalUndo> records;
     TimelineTargetRemoval timelines;
     PendingRebuild pending;
     committed([&] {
@@ -132,7 +132,7 @@ TEST_F(GroupCleanup, ADeletedContainerDropsItsChildUseAndTheTimelinesGetItBack)
     ASSERT_EQ(records.size(), 1u);
     // Group 0 lists group 1 first.
     EXPECT_EQ(records[0].parentPositions, (std::map<quint32, qint32>{{0, 1}}));
-    EXPECT_TRUE(records[0].keptGroup);
+    EXPECT_TRUE(records[0].group);
     EXPECT_FALSE(Archive::getObject<Group>(3, db));
     EXPECT_TRUE(UsageTracker::referrersOf(5, 4, 5, db).empty());
     EXPECT_TRUE(UsageTracker::isUserNumberFree(5, 1, Archive::INVALID_OBJECT, db));
@@ -147,7 +147,7 @@ TEST_F(GroupCleanup, ADeletedContainerDropsItsChildUseAndTheTimelinesGetItBack)
     EXPECT_EQ(dump(false), usageBefore);
     EXPECT_EQ(Archive::getObject<FrameArray>(0, db)->uuidAt(-1), frameUuid);
     EXPECT_TRUE(restorePending.at(timelineId).count(1u << 28 | 0));
-    EXPECT_FALSE(records[0].keptGroup);
+    EXPECT_FALSE(records[0].group);
 }
 
 TEST_F(GroupCleanup, TargetRemovalTakesSharedKeysAndWholeElements)
@@ -183,7 +183,7 @@ TEST_F(GroupCleanup, AnAutomaticGroupLeavesGroupOneAndItsActionsAndComesBack)
     const auto arraysBefore = arrays();
     const std::string usageBefore = dump(false);
 
-    std::vector<RemovedGroup> records;
+    std::vector<GroupRemovalUndo> records;
     TimelineTargetRemoval timelines;
     PendingRebuild pending;
     committed([&] {
@@ -191,7 +191,7 @@ TEST_F(GroupCleanup, AnAutomaticGroupLeavesGroupOneAndItsActionsAndComesBack)
         removeRecordedGroups(records, timelines, pending);
     });
     EXPECT_EQ(records[0].parentPositions, (std::map<quint32, qint32>{{1, 0}}));
-    EXPECT_EQ(records[0].actionReferences, (std::map<quint32, qint32>{{actionId, 5}}));
+    EXPECT_EQ(records[0].actionTargets, (std::map<quint32, qint32>{{actionId, 5}}));
     EXPECT_FALSE(Archive::getObject<Group>(1, db)->containsMember(groupKey(5).value));
     EXPECT_EQ(UsageTracker::groupForKey(ownerKey, db), Archive::INVALID_OBJECT);
     EXPECT_EQ(Archive::getObject<TriggerAction>(actionId, db)->action.params[3], 0xFFFFFFFFu);
@@ -205,4 +205,87 @@ TEST_F(GroupCleanup, AnAutomaticGroupLeavesGroupOneAndItsActionsAndComesBack)
     EXPECT_EQ(ProjectOperationsDatabase::changedArrays(arraysBefore, arrays()), std::vector<quint32>{});
     EXPECT_EQ(dump(false), usageBefore);
     EXPECT_EQ(restorePending, pending);
+}
+
+TEST(GroupTargets, LevelActionsTargetAGroupThroughTheirKindByte)
+{
+    const struct
+    {
+        qint32 type;
+        int kindSlot;
+        quint32 kind;
+        int expectedSlot;
+    } cases[] = {
+        {13, 0, 3, 1}, {14, 0, 3, 1}, {15, 0, 3, 1}, {16, 2, 3, 3}, {17, 2, 3, 3},
+        {13, 0, 1, -1}, {16, 0, 3, -1}, {12, 0, 3, -1}, {18, 2, 3, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        TriggerAction action;
+        action.action = UsageTestSupport::usageActionOfKind(c.type);
+        action.action.params[size_t(c.kindSlot)] = 0x100 | c.kind;
+        quint32 *target = groupTargetOf(action);
+        if (c.expectedSlot < 0)
+            EXPECT_EQ(target, nullptr);
+        else
+            EXPECT_EQ(target, &action.action.params[size_t(c.expectedSlot)]);
+    }
+}
+
+TEST_F(GroupCleanup, RemovingAGroupAndRestoringItRoundTripsItsPlacesNumbersAndActions)
+{
+    ObjectId levelAction = 0, otherAction = 0;
+    committed([&] {
+        auto *action = new TriggerAction;
+        action->action = UsageTestSupport::usageActionOfKind(13);
+        action->action.params[0] = 3;
+        action->action.params[1] = 4;
+        levelAction = addObject(TriggerAction::ARRAY_ID, action);
+        auto *other = new TriggerAction;
+        other->action = UsageTestSupport::usageActionOfKind(5);
+        other->action.params[1] = 4;
+        otherAction = addObject(TriggerAction::ARRAY_ID, other);
+    });
+    buildIndex();
+    // An action of another type that the tracker lists for the group.
+    committed([&] { UsageTracker::addReference(Group::ARRAY_ID, 4, TriggerAction::ARRAY_ID, otherAction, db); });
+    ASSERT_EQ(UsageTracker::referrersOf(5, 4, TriggerAction::ARRAY_ID, db),
+              (std::set<ObjectId>{levelAction, otherAction}));
+
+    const struct
+    {
+        const char *what;
+        quint32 group;
+        quint32 parent;
+        qint32 index;
+    } cases[] = {
+        {"a user group in a user group", 4, 3, 9},
+        {"a default group in group 1", 5, 1, 0},
+        {"a parent that never listed it", 4, 2, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const ProjectDump before = projectDump();
+        GroupRemovalUndo undo;
+        committed([&] { removeGroup(undo, c.group, c.parent); });
+        EXPECT_EQ(undo.groupId, qint32(c.group));
+        EXPECT_EQ(undo.parentPositions, (std::map<quint32, qint32>{{c.parent, c.index}}));
+        ASSERT_TRUE(undo.group);
+        EXPECT_FALSE(Archive::getObject<Group>(c.group, db));
+        if (c.group == 4) {
+            EXPECT_TRUE(UsageTracker::isUserNumberFree(Group::ARRAY_ID, 2, Archive::INVALID_OBJECT, db));
+            EXPECT_EQ(Archive::getObject<TriggerAction>(levelAction, db)->action.params[1], 0xFFFFFFFFu);
+            EXPECT_EQ(Archive::getObject<TriggerAction>(otherAction, db)->action.params[1], 4u);
+            EXPECT_EQ(undo.actionTargets, (std::map<quint32, qint32>{{levelAction, 4}, {otherAction, -1}}));
+        } else {
+            EXPECT_EQ(UsageTracker::groupForKey(FixtureModelKey(5, 5, 5).word(), db), Archive::INVALID_OBJECT);
+            EXPECT_EQ(Archive::getObject<TriggerAction>(actionId, db)->action.params[3], 0xFFFFFFFFu);
+        }
+        committed([&] { restoreGroup(undo); });
+        EXPECT_FALSE(undo.group);
+        // The parent that did not list it has not gained it: the project is
+        // as it was, usage records included.
+        EXPECT_EQ(changedArrays(before.arrays, arrays()), std::vector<quint32>{});
+        EXPECT_EQ(dump(false), before.usage);
+    }
 }

@@ -1,7 +1,7 @@
 #include "operations_project_support.h"
 
 #include "lx_gui/operations/fixture_creation.h"
-#include "lx_gui/operations/target_keys.h"
+#include "lx_engine/programming/target_keys.h"
 
 #include "lx_engine/appengine/usage_user_numbers.h"
 #include "lx_objects/custom_properties.h"

@@ -92,8 +92,8 @@ TEST_F(ModelOperations, RunningOutOfFunctionIdsRefusesAndChangesNothing)
     EXPECT_TRUE(confirmFunctionCapacity(2));
     EXPECT_FALSE(confirmFunctionCapacity(3));
     ASSERT_EQ(capture.warnings.size(), 1u);
-    EXPECT_EQ(capture.warnings[0].text, "There is insufficient capacity to create the fixture(s).");
-    EXPECT_EQ(capture.warnings[0].informativeText, "You can only create 2 more fixture(s) in this project.");
+    EXPECT_EQ(capture.warnings[0].text, "There is insufficient capacity to create the function(s).");
+    EXPECT_EQ(capture.warnings[0].informativeText, "You can only create 2 more function(s) in this project.");
 
     const std::string before = dump(false);
     {

@@ -1,24 +1,43 @@
 #pragma once
 
-// A project database with the new-project defaults and a usage index built
-// from what the test put in it, and a dump of every array's objects in their
-// binary stream form, so that a test can compare the project byte for byte
-// before and after an edit and its undo.
+// A project database in a temporary working folder with the new-project
+// defaults, a builder for the objects most edits need (controller 0,
+// universes, fixture models, spaces, timelines), a usage index built from what
+// the test put in it, and a dump of every array's objects in their binary
+// stream form with the usage records, so that a test can compare the project
+// byte for byte before and after an edit and its undo.
 
 #include "operations_test_support.h"
 
 #include "lx_engine/appengine/usage_index_build.h"
+#include "lx_objects/controller.h"
 #include "lx_objects/fixture.h"
+#include "lx_objects/fixture_model.h"
+#include "lx_objects/programming/timeline.h"
 #include "lx_objects/project_defaults.h"
+#include "lx_objects/space.h"
+#include "lx_objects/universe.h"
+
+#include "tarnix_core/archive/project_names.h"
 
 #include "tarnix_core/io/binary_out_stream.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QTemporaryDir>
 
 #include <map>
 
 namespace OperationsTestSupport {
+
+// The committed project: every array's objects and every usage record.
+struct ProjectDump
+{
+    std::map<quint32, QByteArray> arrays;
+    std::string usage;
+
+    bool operator==(const ProjectDump &o) const { return arrays == o.arrays && usage == o.usage; }
+    bool operator!=(const ProjectDump &o) const { return !(*this == o); }
+};
 
 // A model with the given number of elements, each with one patch point.
 inline FixtureModel projectTestModel(FixtureModelKey key, bool dali, int elements, qint32 patchGroup = 0)
@@ -48,7 +67,67 @@ protected:
         db = Archive::createDatabase(projectDatabaseSettings(), ArchiveArrayTable, Archive::NoId);
         Archive::setCurrentDatabase(db);
         committed([&] { ensureProjectDefaults(db); });
+        ASSERT_TRUE(workingFolder.isValid());
+        Archive::saveDatabaseAs(workingFolder.filePath(DatabaseFolderName), CurrentStreamVersion, 0, 0, nullptr, db);
     }
+
+    // --- The builder; each adds in its own committed transaction.
+
+    Archive::ObjectId addController()
+    {
+        Archive::ObjectId id = 0;
+        committed([&] { id = addObject(Controller::ARRAY_ID, new Controller, 0); });
+        return id;
+    }
+    Archive::ObjectId addUniverse(Archive::ObjectId controller, quint16 kind, quint32 number)
+    {
+        UniverseKey key;
+        key.kind = kind;
+        key.number = number;
+        Archive::ObjectId id = 0;
+        committed([&] { id = addObject(Universe::ARRAY_ID, new Universe(controller, key)); });
+        return id;
+    }
+    Archive::ObjectId addModel(quint16 number, int elements, bool legacy = false)
+    {
+        FixtureModel model = projectTestModel(FixtureModelKey(9, number, 0), false, elements);
+        model.spec.legacy = legacy;
+        Archive::ObjectId id = 0;
+        committed([&] { id = addObject(34, model.clone()); });
+        return id;
+    }
+    Archive::ObjectId addSpace(quint32 number, Archive::ObjectId parent = Archive::INVALID_OBJECT)
+    {
+        auto *space = new Space;
+        space->id = UserObjectId(number, QStringLiteral("Space %1").arg(number));
+        space->location.spaceId = parent;
+        space->outline = {QPointF(0, 0), QPointF(100, 0), QPointF(100, 100), QPointF(0, 100)};
+        Archive::ObjectId id = 0;
+        committed([&] { id = addObject(Space::ARRAY_ID, space); });
+        return id;
+    }
+    // A timeline of the length with one number in its number list.
+    Archive::ObjectId addTimeline(qint32 length = 60000)
+    {
+        auto *timeline = new Timeline;
+        timeline->setLength(length);
+        timeline->allocateRowId();
+        Archive::ObjectId id = 0;
+        committed([&] { id = addObject(Timeline::ARRAY_ID, timeline); });
+        return id;
+    }
+    // Controller 0 with a DMX and an Art-Net universe, three fixture models
+    // (the third a legacy one) and two spaces, with the usage index.
+    void buildStandardProject()
+    {
+        addController();
+        universes = {addUniverse(0, UniverseKey::Dmx, 1), addUniverse(0, UniverseKey::ArtNet, 2)};
+        models = {addModel(1, 3), addModel(2, 4), addModel(3, 1, true)};
+        spaces = {addSpace(1), addSpace(2)};
+        buildIndex();
+    }
+
+    ProjectDump projectDump() const { return {arrays(), dump(false)}; }
 
     // The usage index of everything committed so far.
     void buildIndex()
@@ -61,14 +140,15 @@ protected:
     std::map<quint32, QByteArray> arrays() const
     {
         std::map<quint32, QByteArray> result;
-        QTemporaryDir folder;
         for (const Archive::ArrayDefinition &row : ArchiveArrayTable) {
             if (row.arrayId == Archive::ArrayDefinition::EndOfTable)
                 break;
-            const QString path = folder.filePath(QString::number(row.arrayId));
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
             {
                 BinaryOutStream out(CurrentStreamVersion);
-                out.open(path);
+                out.setDevice(&buffer);
                 auto cursor = Archive::objects(row.arrayId, db);
                 while (cursor.next()) {
                     out << quint32(cursor.current()->objectId()) << quint32(cursor.current()->typeCode());
@@ -76,9 +156,7 @@ protected:
                 }
                 out.close();
             }
-            QFile file(path);
-            if (file.open(QIODevice::ReadOnly))
-                result[row.arrayId] = file.readAll();
+            result[row.arrayId] = bytes;
         }
         return result;
     }
@@ -104,6 +182,8 @@ protected:
         return id;
     }
 
+    QTemporaryDir workingFolder;
+    std::vector<Archive::ObjectId> universes, models, spaces;
     WarningCapture capture;
 };
 

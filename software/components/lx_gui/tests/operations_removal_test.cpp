@@ -1,7 +1,7 @@
 #include "operations_project_support.h"
 
 #include "lx_gui/operations/fixture_removal.h"
-#include "lx_gui/operations/target_keys.h"
+#include "lx_engine/programming/target_keys.h"
 
 #include "lx_objects/custom_properties.h"
 #include "lx_objects/pixel_matrix.h"

@@ -17,11 +17,16 @@ class WarningCapture
 {
 public:
     WarningCapture()
+        : m_previous(setWarningSink([this](const CapacityWarningText &warning) { warnings.push_back(warning); }))
     {
-        setWarningSink([this](const CapacityWarningText &warning) { warnings.push_back(warning); });
     }
-    ~WarningCapture() { setWarningSink(nullptr); }
+    ~WarningCapture() { setWarningSink(std::move(m_previous)); }
+    WarningCapture(const WarningCapture &) = delete;
+    WarningCapture &operator=(const WarningCapture &) = delete;
     std::vector<CapacityWarningText> warnings;
+
+private:
+    WarningTextSink m_previous;
 };
 
 class FunctionTable : public VastelOperations::FixtureFunctionTable

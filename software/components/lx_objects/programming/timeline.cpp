@@ -247,7 +247,7 @@ bitvector Timeline::frameArraysInUse(quint32 size) const
 {
     bitvector bits(size);
     for (const TimelineFragment &e : m_elements)
-        if (e.content.isRenderedEffect() && e.frameArrayId >= 0)
+        if (e.content.needsFrameArray() && e.frameArrayId >= 0)
             bits.setBit(quint32(e.frameArrayId), false);
     return bits;
 }
@@ -289,7 +289,7 @@ bool Timeline::waypointSection(quint16 sectionId, WaypointSection &out) const
     return true;
 }
 
-void Timeline::targetTransitions(quint64 targetKey, std::map<qint32, std::pair<qint32, qint32>> &out) const
+void Timeline::rowBoundaries(quint64 targetKey, std::map<qint32, std::pair<qint32, qint32>> &out) const
 {
     out.clear();
     const FixOrGroupKey key(targetKey);
@@ -326,7 +326,7 @@ void Timeline::markAllChanged(TimelineChangeSet &changes) const
     for (const TimelineFragment &e : m_elements) {
         changes.addTime(e.start);
         changes.addTime(e.end);
-        if (e.content.isRenderedEffect())
+        if (e.content.needsFrameArray())
             changes.addFrames(e.frameArrayId, e.getId());
         else if (e.kind() == DYNAMIC_TEXT_KIND)
             changes.addDynamicTextSlot(slotOf(e.content));
@@ -399,7 +399,7 @@ quint32 Timeline::createElement(TimelineEl &content, qint32 start, qint32 end, q
     addToSequence(quint32(id), start, end);
     changes.addTime(start);
     changes.addTime(end);
-    if (content.isRenderedEffect())
+    if (content.needsFrameArray())
         changes.addFrames(frameArrayId, quint32(id));
     return quint32(id);
 }

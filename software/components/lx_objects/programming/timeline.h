@@ -177,7 +177,7 @@ public:
     const SequencePoint *timePointAt(qint32 time) const;
     qint32 flagTime(quint32 flagNumber) const;
     bool waypointSection(quint16 sectionId, WaypointSection &out) const;
-    void targetTransitions(quint64 targetKey, std::map<qint32, std::pair<qint32, qint32>> &out) const;
+    void rowBoundaries(quint64 targetKey, std::map<qint32, std::pair<qint32, qint32>> &out) const;
 
     void forEachStartingElement(const std::function<void(quint32)> &fn) const;
     void forEachFrameArrayElement(std::function<void(qint32 frameArrayId, qint32 targetId)> fn) const;

@@ -1026,7 +1026,7 @@ bool TimelineEl::renderedParametersDiffer(const TimelineEl &other) const
     return parameters.renderedFieldsDiffer(other.parameters);
 }
 
-bool TimelineEl::isRenderedEffect() const
+bool TimelineEl::needsFrameArray() const
 {
     if (targets.empty())
         return false;

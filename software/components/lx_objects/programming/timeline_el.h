@@ -150,7 +150,7 @@ public:
     bool operator!=(const TimelineEl &o) const { return !(*this == o); }
     void mergeFrom(const TimelineEl &partial);
     bool renderedParametersDiffer(const TimelineEl &other) const;
-    bool isRenderedEffect() const;
+    bool needsFrameArray() const;
     qint32 singleTargetId(quint32 dbId = 0) const;
     void setKind(qint32 kind) { parameters.setKind(kind); }
 

@@ -94,7 +94,7 @@ void Timeline::repair(quint32 dbId, TimelineChangeSet &changes, TimelineRepairRe
         addToSequence(id, e.start, e.end);
         changes.addTime(e.start);
         changes.addTime(e.end);
-        if (e.content.isRenderedEffect())
+        if (e.content.needsFrameArray())
             changes.addFrames(e.frameArrayId, id);
         else if (kind == REPAIR_DYNAMIC_TEXT_KIND)
             changes.addDynamicTextSlot(slotOf(e.content));

@@ -532,23 +532,6 @@ bool TriggerActionSpec::operator==(const TriggerActionSpec &o) const
            key == o.key && address == o.address && ioModule == o.ioModule && params == o.params;
 }
 
-quint32 *TriggerAction::groupReference()
-{
-    // The target kind sits in the low byte of the slot before the target id.
-    auto &p = action.params;
-    switch (action.type()) {
-    case 13:
-    case 14:
-    case 15:
-        return (p[0] & 0xFF) == 3 ? &p[1] : nullptr;
-    case 16:
-    case 17:
-        return (p[2] & 0xFF) == 3 ? &p[3] : nullptr;
-    default:
-        return nullptr;
-    }
-}
-
 void TriggerAction::read(InStream &in)
 {
     in >> owner;

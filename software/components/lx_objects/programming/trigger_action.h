@@ -74,9 +74,6 @@ public:
     quint32 typeCode() const override { return TYPE_CODE; }
     TriggerAction *clone() const override { return cloneWithoutId(*this); }
 
-    // The group id slot of a level action that targets a group, else null.
-    quint32 *groupReference();
-
     quint32 owner = 0xFFFFFFFF;
     TriggerActionSpec action;
 };

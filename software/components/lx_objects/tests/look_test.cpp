@@ -155,7 +155,7 @@ TEST(ContentParameters, CategoriesTargetsAndUnknownKinds)
     EXPECT_EQ(two.singleTargetId(), -1);
     two.targets = {FixOrGroupKey(4, 3)};
     EXPECT_EQ(two.singleTargetId(), 3);
-    EXPECT_FALSE(TimelineEl().isRenderedEffect());
+    EXPECT_FALSE(TimelineEl().needsFrameArray());
 
     // A kind outside the table travels as the number alone, and holds no
     // record that could compare equal, not even to itself.
@@ -351,8 +351,8 @@ TEST(ContentParameters, MediaRangeMergeAndRenderedFields)
     other.parameters.setField(9, 1);
     EXPECT_TRUE(outbreak.renderedParametersDiffer(other));
     outbreak.targets = {FixOrGroupKey(4, 1)};
-    EXPECT_TRUE(outbreak.isRenderedEffect());
+    EXPECT_TRUE(outbreak.needsFrameArray());
     a.targets = {FixOrGroupKey(19, 1)};
-    EXPECT_FALSE(a.isRenderedEffect());
+    EXPECT_FALSE(a.needsFrameArray());
     EXPECT_EQ(roundTrip(other), other);
 }

@@ -278,7 +278,7 @@ TEST(TimelineModel, QueriesOverTargetsAndFrames)
     const quint32 c = t.createElement(onB, 2000, 3000, 0, 0, -1, 9, changes);
 
     std::map<qint32, std::pair<qint32, qint32>> transitions{{5, {1, 1}}};
-    t.targetTransitions(TARGET_A, transitions);
+    t.rowBoundaries(TARGET_A, transitions);
     using P = std::pair<qint32, qint32>;
     EXPECT_EQ(transitions, (std::map<qint32, P>{{0, {qint32(a), -1}}, {1000, {qint32(b), qint32(a)}}, {2000, {-1, qint32(b)}}}));
 

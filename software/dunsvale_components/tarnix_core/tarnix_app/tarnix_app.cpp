@@ -8,6 +8,7 @@
 #include "tarnix_core/io/version_exception.h"
 #include "tarnix_core/settings/recent_files.h"
 #include "tarnix_core/tarnix_app/message_box_message_handler.h"
+#include "tarnix_core/tarnix_app/warning_box.h"
 #include "tarnix_core/util/edit_hooks.h"
 #include "tarnix_core/util/progress_handler.h"
 #include "tarnix_core/util/running_version.h"
@@ -92,6 +93,7 @@ TarnixApp::TarnixApp(int &argc, char **argv) : QApplication(argc, argv)
         box.setInformativeText(text);
         box.exec();
     };
+    setWarningSink(showWarningBox);
 
     m_callbacks[0] = [this, open = m_projectOpen](uint32_t) {
         if (!open->load())
@@ -141,6 +143,7 @@ TarnixApp::~TarnixApp()
 {
     EditHooks::success() = nullptr;
     EditHooks::archiveError() = nullptr;
+    setWarningSink(nullptr);
     *m_projectOpen = false;
     m_project.reset();
     m_arrayTransponders.clear();

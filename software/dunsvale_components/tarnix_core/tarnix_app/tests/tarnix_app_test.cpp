@@ -4,6 +4,7 @@
 #include "tarnix_core/archive/transponders.h"
 #include "tarnix_core/settings/recent_files.h"
 #include "tarnix_core/util/edit_hooks.h"
+#include "tarnix_core/util/warning_sink.h"
 
 #include <QAction>
 #include <QTemporaryDir>
@@ -546,6 +547,17 @@ TEST_F(ShellProjectTest, EditErrorHooksShowTheirBoxes)
         ASSERT_EQ(script.seen.size(), 1u);
         EXPECT_EQ(script.seen[0].text, QStringLiteral("An unknown error occurred when editing via:"));
         EXPECT_EQ(script.seen[0].informative, QStringLiteral("Move command"));
+    }
+    {
+        // Refusals of the editing operations reach the user as a box too.
+        ModalScript script;
+        script.click("OK");
+        showWarning({QString(), QStringLiteral("There is insufficient capacity to create the scene(s)."),
+                     QStringLiteral("You can only create 2 more scene(s) in this project.")});
+        ASSERT_EQ(script.seen.size(), 1u);
+        EXPECT_EQ(script.seen[0].text, QStringLiteral("There is insufficient capacity to create the scene(s)."));
+        EXPECT_EQ(script.seen[0].informative, QStringLiteral("You can only create 2 more scene(s) in this project."));
+        EXPECT_EQ(script.seen[0].buttons, QStringList{QStringLiteral("OK")});
     }
 }
 

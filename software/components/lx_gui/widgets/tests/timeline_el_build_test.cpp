@@ -1,0 +1,146 @@
+#include "lx_gui/widgets/create_timeline_elements_command.h"
+#include "lx_gui/widgets/delete_timeline_el_command.h"
+
+#include "lx_engine/programming/build_queue.h"
+
+#include "lx_objects/pixel_matrix.h"
+
+#include "tarnix_core/archive/typed_access.h"
+#include "tarnix_core/tarnix_app/tests/app_test_support.h"
+#include "tarnix_core/tarnix_app/warning_box.h"
+
+#include "widgets_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using Archive::ObjectId;
+using CommandTestSupport::push;
+
+namespace {
+
+constexpr qint32 buildTestKind = 207;
+
+// A renderer that holds each render while the gate is closed (at most 20 s).
+struct BuildTestGate
+{
+    int operator()(const std::atomic<bool> *cancel)
+    {
+        ++started;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (closed && !(cancel && cancel->load()) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ++finished;
+        return 0;
+    }
+    // Opens the gate from the GUI thread's event loop a little later.
+    void openSoon()
+    {
+        QTimer::singleShot(100, [this] { closed = false; });
+    }
+
+    std::atomic<bool> closed{true};
+    std::atomic<int> started{0}, finished{0};
+};
+
+class TimelineElBuilds : public WidgetsTestSupport::TimelineProject
+{
+protected:
+    void SetUp() override
+    {
+        TimelineProject::SetUp();
+        TimelineBuilder::setRenderer(
+            buildTestKind, [this](const TimelineFragment &, const std::atomic<bool> *c) { return gate(c); });
+        TimelineBuilder::initialise(workingFolder.path());
+    }
+    void TearDown() override
+    {
+        gate.closed = false;
+        TimelineBuilder::shutdown();
+        TimelineBuilder::setRenderer(buildTestKind, {});
+        TimelineProject::TearDown();
+    }
+
+    TimelineElementDescription rendered() const
+    {
+        TimelineElementDescription description;
+        description.content = effect(buildTestKind);
+        description.end = 1000;
+        return description;
+    }
+    static bool waitFor(const std::function<bool()> &condition)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+
+    BuildTestGate gate;
+};
+
+TEST_F(TimelineElBuilds, EditsThatTakeFrameArraysAwayWaitForTheRenderUnderWay)
+{
+    auto command = std::make_unique<CreateTimelineElementsCommand>(timelineId, rendered());
+    const auto *created = command.get();
+    ASSERT_TRUE(push(stack, std::move(command)));
+    ASSERT_TRUE(waitFor([&] { return gate.started == 1; })) << "the new element is rendered";
+    const quint32 element = quint32(created->snapshots().front().elementId);
+
+    // Undoing the create removes the frame array: it waits for the render.
+    gate.openSoon();
+    stack.undo();
+    EXPECT_EQ(gate.finished, 1);
+    EXPECT_FALSE(Archive::getObject<Timeline>(timelineId, db)->hasElement(element));
+
+    gate.closed = true;
+    stack.redo();
+    ASSERT_TRUE(waitFor([&] { return gate.started == 2; })) << "the element came back and is rendered again";
+    gate.openSoon();
+    ASSERT_TRUE(
+        push(stack, std::make_unique<DeleteTimelineElCommand>(timelineId, std::set<quint32>{element})));
+    EXPECT_EQ(gate.finished, 2);
+    EXPECT_FALSE(Archive::getObject<Timeline>(timelineId, db)->hasElement(element));
+    ASSERT_TRUE(waitFor([] { return TimelineBuilder::pendingCount() == 0; }));
+}
+
+TEST_F(TimelineElBuilds, TheApplicationShowsARefusalAsAMessageBox)
+{
+    // What the shell installs at start.
+    const WarningTextSink previous = setWarningSink(showWarningBox);
+    const quint64 room = remainingCapacity(FrameArray::ARRAY_ID);
+    committed([&] {
+        for (quint64 i = 0; i < room; ++i)
+            Archive::addNewObject<FrameArray>(db);
+    });
+    AppTestSupport::ModalScript script;
+    QString shot;
+    script.then([&](QWidget *box) {
+        script.seen.push_back(AppTestSupport::describeModal(box));
+        shot = QDir::tempPath() + QStringLiteral("/lx_gui_widgets_capacity_box.png");
+        box->grab().save(shot);
+        AppTestSupport::clickButton(box, QStringLiteral("OK"));
+    });
+    EXPECT_FALSE(push(stack, std::make_unique<CreateTimelineElementsCommand>(timelineId, rendered())));
+    setWarningSink(previous);
+    EXPECT_TRUE(script.finished());
+    ASSERT_EQ(script.seen.size(), 1u);
+    EXPECT_EQ(script.seen[0].text, "There is insufficient capacity to create these frame arrays.");
+    EXPECT_EQ(script.seen[0].informative, "You can only create 0 more frame array(s) in this project.");
+    EXPECT_EQ(script.seen[0].buttons, QStringList({"OK"}));
+    EXPECT_TRUE(QFileInfo(shot).size() > 0);
+    EXPECT_EQ(stack.count(), 0);
+    EXPECT_TRUE(capture.warnings.empty()) << "the box, not the test's sink, showed it";
+}
+
+} // namespace

@@ -1,0 +1,70 @@
+#include "lx_gui/widgets/timeline_el_command.h"
+
+#include "lx_engine/programming/build_queue.h"
+
+#include "lx_objects/frame_array.h"
+#include "lx_objects/pixel_matrix.h"
+
+#include "tarnix_core/archive/edit_transaction.h"
+
+TimelineElEditCallbackInterface::~TimelineElEditCallbackInterface() = default;
+
+void TimelineElEditCallbackInterface::rowsChanged(quint32) {}
+
+void TimelineElEditCallbackInterface::selectionChanged(quint32) {}
+
+TimelineElCommand::TimelineElCommand(Archive::ObjectId timelineId, const QString &text, qint32 mergeKey,
+                                     QUndoCommand *parent)
+    : ArchiveCommand(text, parent), m_timelineId(timelineId), m_mergeKey(mergeKey)
+{}
+
+TimelineElCommand::~TimelineElCommand() = default;
+
+bool TimelineElCommand::mergeWith(const QUndoCommand *other)
+{
+    const auto *newer = dynamic_cast<const TimelineElCommand *>(other);
+    return newer && m_mergeKey != -1 && newer->m_timelineId == m_timelineId &&
+           newer->m_mergeKey == m_mergeKey;
+}
+
+void TimelineElCommand::beforeEdit()
+{
+    if (removesFrameArrays())
+        TimelineBuilder::waitUntilIdle(nullptr);
+    // Keys of a run that failed are not this run's.
+    m_changes.keys.clear();
+    if (m_callback)
+        m_callback->setEditInProgress(true);
+}
+
+void TimelineElCommand::editFinished()
+{
+    if (m_callback)
+        m_callback->setEditInProgress(false);
+}
+
+Archive::ObjectPtr<Timeline> TimelineElCommand::editTimeline() const
+{
+    return Archive::editObject<Timeline>(m_timelineId, 0);
+}
+
+void TimelineElCommand::queueRebuild()
+{
+    TimelineBuilder::enqueue(m_timelineId, m_changes.keys);
+}
+
+bool TimelineElCommand::removesFrameArrays()
+{
+    return false;
+}
+
+qint32 TimelineElCommand::addFrameArrayFor(const TimelineEl &content, qint32 requestedId)
+{
+    const qint32 matrixId = content.singleTargetId(0);
+    const auto matrix = matrixId < 0 ? Archive::ObjectPtr<PixelMatrix>()
+                                     : Archive::getObject<PixelMatrix>(Archive::ObjectId(matrixId), 0);
+    Archive::ObjectPtr<Archive::ObjectBase> frameArray(new FrameArray(matrix.get()), 0, 0);
+    Archive::ObjectId id = requestedId < 0 ? Archive::INVALID_OBJECT : Archive::ObjectId(requestedId);
+    Archive::addObject(FrameArray::ARRAY_ID, id, frameArray, 0);
+    return qint32(id);
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+// The undoable edit of the object database: every redo and undo runs as one
+// edit transaction on the current database, committed in one piece, with
+// failures reported through the application's edit hooks.
+
+#include "tarnix_core/archive/edit_undo_data.h"
+
+#include <QUndoCommand>
+
+class ArchiveCommand : public QUndoCommand
+{
+public:
+    // What the last run was; a run that failed counts as well.
+    enum State
+    {
+        New = 0,
+        Redone = 1,
+        Undone = 2,
+    };
+
+    explicit ArchiveCommand(const QString &text = QString(), QUndoCommand *parent = nullptr);
+    ~ArchiveCommand() override;
+
+    void undo() override;
+    void redo() override;
+
+    // Asked once, before the first redo, by the undo manager; may work out
+    // what the first redo needs.
+    virtual bool canExecute();
+    // Keeps its place after canExecute in the table; nothing asks it.
+    virtual bool isReserved() const;
+
+    // The previous run's state while a run is under way.
+    int state() const { return m_state; }
+
+protected:
+    virtual void doRedo() = 0;
+    virtual void doUndo() = 0;
+    virtual void beforeEdit();
+    // Only after a successful commit.
+    virtual void afterEdit();
+    virtual void editFailed();
+    // After success and after failure.
+    virtual void editFinished();
+
+    // Record and replay: keeps what reverts the calling thread's pending
+    // edits in the holder, freeing what it held.
+    static void keepUndoData(Archive::EditUndoData &holder);
+    // Applies the held data and keeps what reverts that.
+    static void replayUndoData(Archive::EditUndoData &holder);
+
+private:
+    enum class Outcome
+    {
+        Done,
+        FailedBeforeCommit,
+        FailedAfterCommit,
+    };
+    Outcome runEdit(void (ArchiveCommand::*step)());
+
+    int m_state = New;
+};
+
+// A number from the process-wide counter of merge ids, rising by one per call.
+int takeCommandId();
+
+// The merge id of a class (or of any tag type standing for one kind of
+// command), taken from the counter on first use.
+template <class Kind> int commandIdOf()
+{
+    static const int id = takeCommandId();
+    return id;
+}
