@@ -337,7 +337,13 @@ void PlaybackEngine::start()
 
 void PlaybackEngine::stop()
 {
-    m_stopRequested = true;
+    {
+        // Set under the sleep lock so the thread cannot miss the wake-up
+        // between its check and its wait.
+        std::lock_guard<std::mutex> lock(m_sleepMutex);
+        m_stopRequested = true;
+    }
+    m_sleepSignal.notify_all();
     if (m_thread) {
         m_thread->stop();
         m_thread.reset();
@@ -376,9 +382,11 @@ void PlaybackEngine::run()
         if (elapsed < 0)
             elapsed = 0;
         const int32_t remaining = m_frameIntervalMs - elapsed;
-        if (remaining > 0)
-            Tarnix::sleepMilliseconds(remaining);
-        else
+        if (remaining > 0) {
+            std::unique_lock<std::mutex> lock(m_sleepMutex);
+            m_sleepSignal.wait_for(lock, std::chrono::milliseconds(remaining),
+                                   [this] { return m_stopRequested.load(); });
+        } else
             Tarnix::yieldThread();
     }
     m_engineThreadId = std::thread::id();

@@ -390,6 +390,9 @@ private:
     std::atomic<bool> m_timelineSimulation{false};
     int32_t m_timelineStartMode = 0;
     std::condition_variable m_frameSignal;
+    // The frame sleep waits on this, so a stop does not wait out the frame.
+    std::mutex m_sleepMutex;
+    std::condition_variable m_sleepSignal;
     uint32_t m_frameCount = 0;
     std::map<uint32_t, GroupFaderState> m_groupFaders;
     std::mutex m_groupFaderMutex;

@@ -8,6 +8,7 @@
 
 #include <QEventLoop>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -155,6 +156,36 @@ TEST(PlaybackThread, NoPostWaitsWhileTheEngineIsSuspended)
     EXPECT_EQ(engine.queuedCommandCount(), 1u);
     playbackRelease(*gate);
     engine.stop();
+}
+
+TEST(PlaybackThread, AStopDuringTheFrameSleepReturnsWithoutWaitingItOut)
+{
+    // The best of a few tries, so a loaded machine's late wake-up cannot fail it;
+    // waiting out the sleep would take about 55 ms every time.
+    int64_t best = 1000;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        PlaybackEngine engine;
+        std::mutex mutex;
+        std::condition_variable cycled;
+        int cycles = 0;
+        engine.setProjectChangeHandler([&] {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++cycles;
+            cycled.notify_all();
+        });
+        engine.start();
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            ASSERT_TRUE(cycled.wait_for(lock, std::chrono::seconds(10), [&] { return cycles >= 2; }));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const Clock::time_point before = Clock::now();
+        engine.stop();
+        best = std::min<int64_t>(
+            best, std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - before).count());
+        EXPECT_FALSE(engine.isRunning());
+    }
+    EXPECT_LT(best, 25);
 }
 
 TEST(PlaybackThread, StopDropsQueuedCommandsAndFreesTheirPayloadsOnce)
