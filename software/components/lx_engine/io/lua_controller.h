@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <tuple>
@@ -22,6 +23,10 @@
 
 struct lua_State;
 struct TriggerEvent;
+
+namespace LuaBounds {
+struct Meter;
+}
 
 constexpr int SCRIPT_MEMORY_LIMIT_KB = 8192;
 constexpr int SCRIPT_GC_THRESHOLD_KB = 100;
@@ -91,6 +96,10 @@ private:
     };
     static void *allocate(void *user, void *block, size_t oldSize, size_t newSize);
     static void countHook(lua_State *state, struct lua_Debug *record);
+    // Raises the budget error once a bounded call is over its time; the
+    // count hook and the bounded library functions call it.
+    static void checkBudget(lua_State *state);
+    static bool budgetSpent(lua_State *state);
     int memoryKB() const;
     bool openState();
     // Closes the state, its finalisers under protection; null afterwards.
@@ -111,6 +120,8 @@ private:
     std::mutex _mutex;
 
     Allocator m_allocator;
+    std::unique_ptr<LuaBounds::Meter> m_meter;
+    bool m_budgetSpent = false;
     int64_t m_runStart = 0;
     int64_t m_runBudget = SCRIPT_RUN_TIME_BUDGET_US;
 };

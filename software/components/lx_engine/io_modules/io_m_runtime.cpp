@@ -1,5 +1,6 @@
 #include "lx_engine/io_modules/io_m_runtime.h"
 
+#include "lx_engine/io/lua_bounds.h"
 #include "lx_engine/io/lua_controller.h"
 #include "lx_engine/io/trigger_manager.h"
 #include "lx_engine/io_modules/io_m_definitions.h"
@@ -47,7 +48,8 @@ struct IoMRuntimeBudget
     // collection, and when that retry succeeds the call is within bounds.
     void *refusedBlock = nullptr;
     size_t refusedSize = 0;
-    unsigned patternSteps = 0;
+    // What the bounded library functions charge their work to.
+    LuaBounds::Meter meter;
 };
 
 // Registry key set once a module state starts closing.
@@ -292,15 +294,6 @@ bool ioMGuardedCall(lua_State *state, int nargs, int nresults, QString &message)
 QString ioMBudgetText(lua_State *state)
 {
     return QString::fromUtf8(ioMRuntimeBoundText(*ioMRuntimeBudgetOf(state)));
-}
-
-// Called by the string library's matcher on every step.
-extern "C" void ioMPatternStep(lua_State *state)
-{
-    IoMRuntimeBudget *budget = ioMRuntimeBudgetOf(state);
-    if (budget->depth == 0 || (++budget->patternSteps & 1023) != 0)
-        return;
-    ioMRuntimeHook(state, nullptr);
 }
 
 bool ioMBudgetExceeded(lua_State *state)
@@ -624,11 +617,14 @@ IoMRuntimeModule::IoMRuntimeModule(Archive::ObjectId id, QString modulePath, IoM
     }
     auto *budget = new IoMRuntimeBudget;
     budget->limits = limits;
+    budget->meter.check = [](lua_State *state) { ioMRuntimeHook(state, nullptr); };
+    budget->meter.spent = &ioMBudgetExceeded;
     m_state = lua_newstate(&ioMRuntimeAllocate, budget);
     if (!m_state) {
         delete budget;
         return;
     }
+    LuaBounds::attach(m_state, &budget->meter);
     ioMOpenLibraries(m_state);
     lua_sethook(m_state, &ioMRuntimeHook, LUA_MASKCOUNT, IoMLuaLimits::HOOK_INTERVAL);
     for (IoMLuaHandler &handler : m_handlers)

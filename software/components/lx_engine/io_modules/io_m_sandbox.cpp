@@ -1,5 +1,6 @@
 #include "lx_engine/io_modules/io_m_sandbox.h"
 
+#include "lx_engine/io/lua_bounds.h"
 #include "lx_engine/io/lua_controller.h"
 #include "lx_engine/io/script_api.h"
 #include "lx_engine/io_modules/io_m_namespaces.h"
@@ -20,8 +21,6 @@ extern "C" {
 #include <lua.h>
 #include <lualib.h>
 }
-
-extern "C" int ioMOpenBoundedString(lua_State *state);
 
 #include <algorithm>
 #include <cstring>
@@ -59,37 +58,6 @@ int ioMSandboxSetMetatable(lua_State *state)
     lua_insert(state, 1);
     lua_call(state, 2, 1);
     return 1;
-}
-
-// pcall and xpcall hand an exceeded budget on: once a call is over its time
-// or memory, nothing inside it can catch that and carry on.
-int ioMSandboxPcall(lua_State *state)
-{
-    luaL_checkany(state, 1);
-    const int status = lua_pcall(state, lua_gettop(state) - 1, LUA_MULTRET, 0);
-    if (status != LUA_OK && ioMBudgetExceeded(state))
-        return lua_error(state);
-    lua_pushboolean(state, status == LUA_OK);
-    lua_insert(state, 1);
-    return lua_gettop(state);
-}
-
-int ioMSandboxXpcall(lua_State *state)
-{
-    const int n = lua_gettop(state);
-    luaL_checktype(state, 2, LUA_TFUNCTION);
-    lua_pushboolean(state, 1);
-    lua_pushvalue(state, 1);
-    lua_rotate(state, 3, 2);
-    const int status = lua_pcall(state, n - 2, LUA_MULTRET, 2);
-    if (status != LUA_OK) {
-        if (ioMBudgetExceeded(state))
-            return lua_error(state);
-        lua_pushboolean(state, 0);
-        lua_pushvalue(state, -2);
-        return 2;
-    }
-    return lua_gettop(state) - 2;
 }
 
 void ioMSandboxWrapGlobal(lua_State *state, const char *name, lua_CFunction wrapper)
@@ -318,7 +286,7 @@ void ioMOpenLibraries(lua_State *state)
 {
     static const luaL_Reg libraries[] = {{"_G", luaopen_base},
                                          {LUA_TABLIBNAME, luaopen_table},
-                                         {LUA_STRLIBNAME, ioMOpenBoundedString},
+                                         {LUA_STRLIBNAME, luaopen_string},
                                          {LUA_MATHLIBNAME, luaopen_math},
                                          {LUA_UTF8LIBNAME, luaopen_utf8}};
     for (const luaL_Reg &library : libraries) {
@@ -326,9 +294,8 @@ void ioMOpenLibraries(lua_State *state)
         lua_pop(state, 1);
     }
     ioMSandboxRestrictIo(state);
+    LuaBounds::install(state);
     ioMSandboxWrapGlobal(state, "setmetatable", &ioMSandboxSetMetatable);
-    ioMSandboxWrapGlobal(state, "pcall", &ioMSandboxPcall);
-    ioMSandboxWrapGlobal(state, "xpcall", &ioMSandboxXpcall);
     // The string metatable is shared by every script of the state.
     lua_pushliteral(state, "");
     if (lua_getmetatable(state, -1)) {
