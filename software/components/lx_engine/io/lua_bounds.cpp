@@ -969,13 +969,21 @@ bool luaBoundsSpent(lua_State *state)
 }
 
 // Once a call is over its bound, nothing inside it can catch that and
-// carry on: the error goes on to the caller.
+// carry on: the owner's error goes on to the caller, whatever a message
+// handler made of it.
+int luaBoundsRaiseSpent(lua_State *state)
+{
+    if (LuaBounds::Meter *meter = luaBoundsMeter(state); meter && meter->check)
+        meter->check(state);
+    return lua_error(state);
+}
+
 int luaBoundsPcall(lua_State *state)
 {
     luaL_checkany(state, 1);
     const int status = lua_pcall(state, lua_gettop(state) - 1, LUA_MULTRET, 0);
     if (status != LUA_OK && luaBoundsSpent(state))
-        return lua_error(state);
+        return luaBoundsRaiseSpent(state);
     lua_pushboolean(state, status == LUA_OK);
     lua_insert(state, 1);
     return lua_gettop(state);
@@ -992,7 +1000,7 @@ int luaBoundsXpcall(lua_State *state)
     if (status == LUA_OK)
         return lua_gettop(state) - 2;
     if (luaBoundsSpent(state))
-        return lua_error(state);
+        return luaBoundsRaiseSpent(state);
     lua_pushboolean(state, 0);
     lua_pushvalue(state, -2);
     return 2;

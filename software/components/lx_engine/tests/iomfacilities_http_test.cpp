@@ -28,7 +28,7 @@ std::string iomhttpPayloadBytes(lua_State *state)
     if (!object)
         return "not a payload";
     QByteArray error;
-    QBuffer *buffer = static_cast<IoMPayload *>(object)->buffer(&error);
+    QBuffer *buffer = static_cast<IoMPayload *>(object)->buffer(state, &error);
     if (!buffer)
         return "none: " + error.toStdString();
     return buffer->data().toStdString();
