@@ -1,3 +1,4 @@
+#include "iomruntime_test_support.h"
 #include "triggers_test_support.h"
 
 #include "lx_engine/io_modules/io_m_properties.h"
@@ -40,20 +41,7 @@ using TriggersTest::TriggerProject;
 // "error: " and the message.
 std::string sandboxEval(lua_State *state, const QUuid &environment, const char *code)
 {
-    if (luaL_loadbufferx(state, code, std::strlen(code), "=test", "t") != LUA_OK) {
-        std::string message = std::string("compile: ") + lua_tostring(state, -1);
-        lua_pop(state, 1);
-        return message;
-    }
-    IoMEnvironment::push(state, environment);
-    lua_setupvalue(state, -2, 1);
-    QString message;
-    if (!ioMGuardedCall(state, 0, 1, message))
-        return "error: " + message.toStdString();
-    const char *text = luaL_tolstring(state, -1, nullptr);
-    std::string result = text ? text : "";
-    lua_pop(state, 2);
-    return result;
+    return IoMRuntimeTest::iomruntimeEval(state, environment, code);
 }
 
 std::set<std::string> sandboxKeys(lua_State *state, const QUuid &environment)
