@@ -1,5 +1,6 @@
 #include "lx_engine/io/lua_bounds.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstring>
@@ -600,19 +601,25 @@ int luaBoundsRep(lua_State *state)
     }
     if (length + separatorLength < length || length + separatorLength > LUA_BOUNDS_MAX_SIZE / size_t(times))
         return luaL_error(state, "resulting string too large");
-    const size_t total = size_t(times) * length + size_t(times - 1) * separatorLength;
+    const size_t unit = length + separatorLength;
+    const size_t body = size_t(times - 1) * unit;
+    const size_t total = body + length;
     luaL_Buffer buffer;
     char *out = luaL_buffinitsize(state, &buffer, total);
     LuaBounds::Meter *meter = luaBoundsMeter(state);
-    for (lua_Integer i = 0; i < times; ++i) {
+    // The text and its separator times - 1 over, by doubling what is
+    // written, then the text once more.
+    if (body > 0) {
         std::memcpy(out, s, length);
-        out += length;
-        if (separatorLength > 0 && i + 1 < times) {
-            std::memcpy(out, separator, separatorLength);
-            out += separatorLength;
+        std::memcpy(out + length, separator, separatorLength);
+        for (size_t done = unit; done < body;) {
+            const size_t step = std::min(done, body - done);
+            std::memcpy(out + done, out, step);
+            done += step;
+            LuaBounds::charge(meter, state, 1 + step / 64);
         }
-        LuaBounds::charge(meter, state, 1 + (length + separatorLength) / 64);
     }
+    std::memcpy(out + body, s, length);
     luaL_pushresultsize(&buffer, total);
     return 1;
 }

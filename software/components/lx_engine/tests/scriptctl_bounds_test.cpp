@@ -107,7 +107,8 @@ TEST_F(ScriptctlBounds, OrdinaryCallsAnswerAsTheReferenceInterpreter)
         "string.gsub('100%', '%%', ' percent')", "string.gsub('x', 'x', '%%')",
         // rep
         "string.rep('ab', 3, ',')", "string.rep('x', 0)", "string.rep('x', -1)", "string.rep('', 5, '')",
-        "#string.rep('abc', 1000)",
+        "#string.rep('abc', 1000)", "string.rep('ab', 1, ',')", "string.rep('abc', 7, '-=')", "string.rep('', 4, 'x')",
+        "string.rep('x', 1000, 'yz')", "string.rep('hello', 33)",
         // errors of patterns and replacements
         "string.find('a', '[a')", "string.find('a', '%')", "string.find('a', '(()')", "string.find('a', '%1')",
         "string.find('a', '(a)%2')", "string.find('a', '%b')", "string.find('a', '%f')", "string.find('a', ')')",
