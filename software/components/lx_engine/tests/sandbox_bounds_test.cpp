@@ -43,7 +43,9 @@ protected:
         uuid = QUuid::createUuid();
         folder = modules + "/" + uuid.toString();
         ASSERT_TRUE(QDir().mkpath(folder));
-        moduleId = add(IoModule::ARRAY_ID, makeModule("Bound", uuid));
+        IoModule *module = makeModule("Bound", uuid);
+        module->package.controllerApiVersion = 7;
+        moduleId = add(IoModule::ARRAY_ID, module);
         limits.callBudget = std::chrono::milliseconds(1000);
         limits.memoryCap = 16u * 1024u * 1024u;
     }
@@ -182,17 +184,21 @@ iomodules.net.extra = 1
 iomodules.http.request = evil
 iomodules.Timer = evil
 string.rep = evil
+rawset(controller, 'get_timeline', evil)
+controller.time.get_current_time = evil
 )",
                                 false, &module));
     EXPECT_EQ(iomruntimeEval(module.state(), first.environmentId(),
                              "return iomodules.net.TcpSocket.new() .. iomodules.Payload.new() .. "
-                             "iomodules.http.request() .. tostring(refused)"),
-              "evilevileviltrue");
+                             "iomodules.http.request() .. tostring(refused) .. controller.get_timeline() .. "
+                             "controller.time.get_current_time()"),
+              "evilevileviltrueevilevil");
     EXPECT_EQ(iomruntimeEval(module.state(), second.environmentId(),
                              "return type(iomodules.net.TcpSocket.new()) .. type(iomodules.Payload.new()) .. "
                              "tostring(iomodules.net.extra) .. tostring(iomodules.http.request({})) .. "
-                             "type(iomodules.Timer) .. string.rep('a', 2)"),
-              "userdatauserdatanilniltableaa");
+                             "type(iomodules.Timer) .. string.rep('a', 2) .. type(controller.get_timeline) .. "
+                             "type(controller.time.get_current_time)"),
+              "userdatauserdatanilniltableaafunctionfunction");
 }
 
 // --- What module code makes the program hold
