@@ -265,7 +265,8 @@ LuaBind::Class::Class(Namespace &space, const char *name, lua_CFunction destruct
     LuaGuard::pushFunction(state, luaBindNewIndex, 3);
     lua_setfield(state, m_metatable, "__newindex");
     if (destructor) {
-        LuaGuard::pushFunction(state, destructor);
+        lua_pushvalue(state, m_metatable);
+        LuaGuard::pushFunction(state, destructor, 1);
         lua_setfield(state, m_metatable, "__gc");
     }
     lua_pushvalue(state, m_metatable);
