@@ -367,6 +367,7 @@ void LuaController::reset()
     std::lock_guard<std::mutex> lock(_mutex);
     closeState();
     _scripts.clear();
+    std::lock_guard<std::mutex> lookups(_lookupMutex);
     _universes.clear();
     _powerSupplies.clear();
     _remoteDevices.clear();
@@ -380,18 +381,21 @@ void LuaController::setCurrentEvent(TriggerEvent *event)
 
 int32_t LuaController::findUniverse(const UniverseKey &key) const
 {
+    std::lock_guard<std::mutex> lock(_lookupMutex);
     const auto it = _universes.find(key);
     return it == _universes.end() ? -1 : it->second;
 }
 
 int32_t LuaController::findPowerSupply(int32_t number) const
 {
+    std::lock_guard<std::mutex> lock(_lookupMutex);
     const auto it = _powerSupplies.find(number);
     return it == _powerSupplies.end() ? -1 : it->second;
 }
 
 int32_t LuaController::findRemoteDevice(uint8_t typeLetter, uint8_t number) const
 {
+    std::lock_guard<std::mutex> lock(_lookupMutex);
     const auto it = _remoteDevices.find({typeLetter, number});
     return it == _remoteDevices.end() ? -1 : it->second;
 }

@@ -62,6 +62,8 @@ public:
     bool runScript(uint32_t scriptId, TriggerEvent *event, int32_t triggerNumber, const char *label);
     void reset();
 
+    // The IO-module thread calls these without the run lock, while reset may
+    // empty the tables on another thread: they take a lock of their own.
     int32_t findUniverse(const UniverseKey &key) const;
     int32_t findPowerSupply(int32_t number) const;
     int32_t findRemoteDevice(uint8_t typeLetter, uint8_t number) const;
@@ -116,6 +118,8 @@ private:
     std::map<UniverseKey, int32_t, UniverseKeyOrder> _universes;
     std::map<int32_t, int32_t> _powerSupplies;
     std::map<std::pair<uint8_t, uint8_t>, int32_t> _remoteDevices;
+    // Guards the three tables above; taken after _mutex, never before it.
+    mutable std::mutex _lookupMutex;
     lua_State *_pLuaState = nullptr;
     std::mutex _mutex;
 

@@ -14,7 +14,9 @@
 
 #include <lua.hpp>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 namespace {
 
@@ -240,6 +242,31 @@ TEST_F(ScriptctlController, TheClockHoldsForAWholeRun)
     EXPECT_EQ(controller().findUniverse(UniverseKey()), -1);
     EXPECT_EQ(controller().findPowerSupply(1), -1);
     EXPECT_EQ(controller().findRemoteDevice('T', 1), -1);
+}
+
+// The IO-module thread looks universes and devices up without the run lock
+// while the project's scripts are compiled again and the controller reset.
+TEST_F(ScriptctlController, ThreadedLookupsDuringCompileAndReset)
+{
+    const Archive::ObjectId script = addScript(1, "return true");
+    std::atomic<bool> done{false};
+    std::atomic<int> misses{0};
+    std::thread lookups([&] {
+        for (int i = 0; i < 2000000 && !done.load(); ++i) {
+            UniverseKey key;
+            key.number = quint16(i);
+            misses += controller().findUniverse(key) == -1 && controller().findPowerSupply(i) == -1 &&
+                      controller().findRemoteDevice('T', uint8_t(i)) == -1;
+        }
+    });
+    for (int round = 0; round < 200; ++round) {
+        controller().compileScripts();
+        EXPECT_TRUE(run(script));
+        controller().reset();
+    }
+    done = true;
+    lookups.join();
+    EXPECT_GT(misses.load(), 0);
 }
 
 // Scripts that leave finalisers and altered globals in the shared state:
