@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     IoMEnvironment::push(state, id);
     lua_getfield(state, -1, "p");
     if (IoMCounted *payload = IoMObjects::check(state, -1, IoMPayload::luaClass()))
-        static_cast<IoMPayload *>(payload)->buffer(&error);
+        static_cast<IoMPayload *>(payload)->buffer(state, &error);
     lua_settop(state, 0);
     reply = IoMHttpShared();
     IoMHttpManager::stateClosing(state);

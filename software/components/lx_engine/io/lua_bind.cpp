@@ -1,5 +1,7 @@
 #include "lx_engine/io/lua_bind.h"
 
+#include "lx_engine/io/lua_guard.h"
+
 #include <exception>
 #include <stdexcept>
 
@@ -79,12 +81,12 @@ void luaBindPropertyMetatable(lua_State *state, int table, int context)
     lua_pushvalue(state, context);
     lua_newtable(state); // no plain members beyond the raw fields
     lua_pushvalue(state, getters);
-    lua_pushcclosure(state, luaBindIndex, 3);
+    LuaGuard::pushFunction(state, luaBindIndex, 3);
     lua_setfield(state, metatable, "__index");
     lua_pushvalue(state, context);
     lua_pushvalue(state, setters);
     lua_pushvalue(state, getters);
-    lua_pushcclosure(state, luaBindNewIndex, 3);
+    LuaGuard::pushFunction(state, luaBindNewIndex, 3);
     lua_setfield(state, metatable, "__newindex");
     lua_pushvalue(state, metatable);
     lua_setmetatable(state, table);
@@ -185,7 +187,7 @@ LuaBind::Namespace &LuaBind::Namespace::addFunction(const char *name, lua_CFunct
 {
     verifyTop();
     lua_pushvalue(m_state, m_context);
-    lua_pushcclosure(m_state, function, 1);
+    LuaGuard::pushFunction(m_state, function, 1);
     luaBindRawSet(m_state, m_table, name);
     return *this;
 }
@@ -197,11 +199,11 @@ LuaBind::Namespace &LuaBind::Namespace::addProperty(const char *name, lua_CFunct
     verifyTop();
     luaBindPropertyMetatable(m_state, m_table, m_context);
     lua_pushvalue(m_state, m_context);
-    lua_pushcclosure(m_state, getter, 1);
+    LuaGuard::pushFunction(m_state, getter, 1);
     lua_setfield(m_state, -3, name);
     if (setter) {
         lua_pushvalue(m_state, m_context);
-        lua_pushcclosure(m_state, setter, 1);
+        LuaGuard::pushFunction(m_state, setter, 1);
         lua_setfield(m_state, -2, name);
     }
     lua_pop(m_state, 2);
@@ -220,7 +222,7 @@ LuaBind::Namespace &LuaBind::Namespace::addConstant(const char *name, lua_Intege
     luaBindPropertyMetatable(m_state, m_table, m_context);
     lua_pushvalue(m_state, m_context);
     lua_pushinteger(m_state, value);
-    lua_pushcclosure(m_state, luaBindConstant, 2);
+    LuaGuard::pushFunction(m_state, luaBindConstant, 2);
     lua_setfield(m_state, -3, name);
     lua_pop(m_state, 2);
     return *this;
@@ -255,15 +257,16 @@ LuaBind::Class::Class(Namespace &space, const char *name, lua_CFunction destruct
     lua_pushvalue(state, space.m_context);
     lua_pushvalue(state, m_methods);
     lua_pushvalue(state, m_getters);
-    lua_pushcclosure(state, luaBindIndex, 3);
+    LuaGuard::pushFunction(state, luaBindIndex, 3);
     lua_setfield(state, m_metatable, "__index");
     lua_pushvalue(state, space.m_context);
     lua_pushvalue(state, m_setters);
     lua_pushvalue(state, m_getters);
-    lua_pushcclosure(state, luaBindNewIndex, 3);
+    LuaGuard::pushFunction(state, luaBindNewIndex, 3);
     lua_setfield(state, m_metatable, "__newindex");
     if (destructor) {
-        lua_pushcfunction(state, destructor);
+        lua_pushvalue(state, m_metatable);
+        LuaGuard::pushFunction(state, destructor, 1);
         lua_setfield(state, m_metatable, "__gc");
     }
     lua_pushvalue(state, m_metatable);
@@ -289,7 +292,7 @@ void LuaBind::Class::pushClosure(lua_CFunction function)
 {
     luaBindThrowIfBroken(m_state, m_staticGetters);
     lua_pushvalue(m_state, m_space.m_context);
-    lua_pushcclosure(m_state, function, 1);
+    LuaGuard::pushFunction(m_state, function, 1);
 }
 
 LuaBind::Class &LuaBind::Class::addMethod(const char *name, lua_CFunction function)
@@ -322,7 +325,7 @@ LuaBind::Class &LuaBind::Class::addStaticConstant(const char *name, lua_Integer 
     luaBindThrowIfBroken(m_state, m_staticGetters);
     lua_pushvalue(m_state, m_space.m_context);
     lua_pushinteger(m_state, value);
-    lua_pushcclosure(m_state, luaBindConstant, 2);
+    LuaGuard::pushFunction(m_state, luaBindConstant, 2);
     lua_setfield(m_state, m_staticGetters, name);
     return *this;
 }

@@ -42,9 +42,18 @@ T &check(lua_State *state, int index, const char *className)
     return *static_cast<T *>(checkObject(state, index, className));
 }
 
+// The __gc of a class, whose upvalue 1 is the class metatable. Scripts can
+// reach it and call it by hand on anything: it destroys only an object of
+// its own class, once, and takes the metatable off so that neither the
+// collector nor a method finds the object again.
 template <class T>
 int destroy(lua_State *state)
 {
+    if (lua_type(state, 1) != LUA_TUSERDATA || !lua_getmetatable(state, 1) ||
+        !lua_rawequal(state, -1, lua_upvalueindex(1)))
+        return 0;
+    lua_pushnil(state);
+    lua_setmetatable(state, 1);
     static_cast<T *>(lua_touserdata(state, 1))->~T();
     return 0;
 }
@@ -98,6 +107,7 @@ private:
 class Class
 {
 public:
+    // The destructor is called with the class metatable as upvalue 1.
     Class(Namespace &space, const char *name, lua_CFunction destructor);
     ~Class() noexcept(false);
     Class(const Class &) = delete;

@@ -2,6 +2,7 @@
 
 #include "lx_engine/appengine/project_script_level.h"
 
+#include "lx_engine/io/lua_bounds.h"
 #include "lx_engine/io/lua_guard.h"
 #include "lx_engine/io/script_api.h"
 #include "lx_engine/io/trigger_value.h"
@@ -114,7 +115,13 @@ LuaController &LuaController::instance()
     return controller;
 }
 
-LuaController::LuaController() = default;
+LuaController::LuaController()
+{
+    m_meter = std::make_unique<LuaBounds::Meter>();
+    m_meter->user = this;
+    m_meter->check = &LuaController::checkBudget;
+    m_meter->spent = &LuaController::budgetSpent;
+}
 
 LuaController::~LuaController()
 {
@@ -147,9 +154,26 @@ void *LuaController::allocate(void *user, void *block, size_t oldSize, size_t ne
 
 void LuaController::countHook(lua_State *state, lua_Debug *)
 {
-    LuaController &self = instance();
-    if (luaControllerMicroseconds() - self.m_runStart > self.m_runBudget)
-        luaL_error(state, "script exceeded its run time of %d ms", int(self.m_runBudget / 1000));
+    checkBudget(state);
+}
+
+void LuaController::checkBudget(lua_State *state)
+{
+    LuaController &self = *static_cast<LuaController *>(LuaBounds::meterOf(state)->user);
+    if (!self.m_allocator.limited)
+        return;
+    if (!self.m_budgetSpent && luaControllerMicroseconds() - self.m_runStart <= self.m_runBudget)
+        return;
+    // From now on every instruction raises: no pcall can catch the budget
+    // error and carry on.
+    self.m_budgetSpent = true;
+    lua_sethook(state, &LuaController::countHook, LUA_MASKCOUNT, 1);
+    luaL_error(state, "script exceeded its run time of %d ms", int(self.m_runBudget / 1000));
+}
+
+bool LuaController::budgetSpent(lua_State *state)
+{
+    return static_cast<LuaController *>(LuaBounds::meterOf(state)->user)->m_budgetSpent;
 }
 
 int LuaController::memoryKB() const
@@ -164,6 +188,7 @@ bool LuaController::openState()
     if (!_pLuaState)
         return false;
     lua_atpanic(_pLuaState, luaControllerPanic);
+    LuaBounds::attach(_pLuaState, m_meter.get());
     return true;
 }
 
@@ -182,6 +207,7 @@ void LuaController::closeState()
 void LuaController::beginBoundedCall(int64_t start)
 {
     m_runStart = start;
+    m_budgetSpent = false;
     m_allocator.limited = true;
     lua_sethook(_pLuaState, &LuaController::countHook, LUA_MASKCOUNT, LUA_CONTROLLER_HOOK_COUNT);
 }
@@ -341,6 +367,7 @@ void LuaController::reset()
     std::lock_guard<std::mutex> lock(_mutex);
     closeState();
     _scripts.clear();
+    std::lock_guard<std::mutex> lookups(_lookupMutex);
     _universes.clear();
     _powerSupplies.clear();
     _remoteDevices.clear();
@@ -354,18 +381,21 @@ void LuaController::setCurrentEvent(TriggerEvent *event)
 
 int32_t LuaController::findUniverse(const UniverseKey &key) const
 {
+    std::lock_guard<std::mutex> lock(_lookupMutex);
     const auto it = _universes.find(key);
     return it == _universes.end() ? -1 : it->second;
 }
 
 int32_t LuaController::findPowerSupply(int32_t number) const
 {
+    std::lock_guard<std::mutex> lock(_lookupMutex);
     const auto it = _powerSupplies.find(number);
     return it == _powerSupplies.end() ? -1 : it->second;
 }
 
 int32_t LuaController::findRemoteDevice(uint8_t typeLetter, uint8_t number) const
 {
+    std::lock_guard<std::mutex> lock(_lookupMutex);
     const auto it = _remoteDevices.find({typeLetter, number});
     return it == _remoteDevices.end() ? -1 : it->second;
 }

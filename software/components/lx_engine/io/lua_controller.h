@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <tuple>
@@ -22,6 +23,10 @@
 
 struct lua_State;
 struct TriggerEvent;
+
+namespace LuaBounds {
+struct Meter;
+}
 
 constexpr int SCRIPT_MEMORY_LIMIT_KB = 8192;
 constexpr int SCRIPT_GC_THRESHOLD_KB = 100;
@@ -57,6 +62,8 @@ public:
     bool runScript(uint32_t scriptId, TriggerEvent *event, int32_t triggerNumber, const char *label);
     void reset();
 
+    // The IO-module thread calls these without the run lock, while reset may
+    // empty the tables on another thread: they take a lock of their own.
     int32_t findUniverse(const UniverseKey &key) const;
     int32_t findPowerSupply(int32_t number) const;
     int32_t findRemoteDevice(uint8_t typeLetter, uint8_t number) const;
@@ -91,6 +98,10 @@ private:
     };
     static void *allocate(void *user, void *block, size_t oldSize, size_t newSize);
     static void countHook(lua_State *state, struct lua_Debug *record);
+    // Raises the budget error once a bounded call is over its time; the
+    // count hook and the bounded library functions call it.
+    static void checkBudget(lua_State *state);
+    static bool budgetSpent(lua_State *state);
     int memoryKB() const;
     bool openState();
     // Closes the state, its finalisers under protection; null afterwards.
@@ -107,10 +118,14 @@ private:
     std::map<UniverseKey, int32_t, UniverseKeyOrder> _universes;
     std::map<int32_t, int32_t> _powerSupplies;
     std::map<std::pair<uint8_t, uint8_t>, int32_t> _remoteDevices;
+    // Guards the three tables above; taken after _mutex, never before it.
+    mutable std::mutex _lookupMutex;
     lua_State *_pLuaState = nullptr;
     std::mutex _mutex;
 
     Allocator m_allocator;
+    std::unique_ptr<LuaBounds::Meter> m_meter;
+    bool m_budgetSpent = false;
     int64_t m_runStart = 0;
     int64_t m_runBudget = SCRIPT_RUN_TIME_BUDGET_US;
 };

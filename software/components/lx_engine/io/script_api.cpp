@@ -1,5 +1,7 @@
 #include "lx_engine/io/script_api.h"
 
+#include "lx_engine/io/lua_bounds.h"
+
 #include <lua.hpp>
 
 #include <cerrno>
@@ -145,4 +147,5 @@ void ScriptApi::openLibraries(lua_State *state)
         luaL_requiref(state, library.name, library.func, 1);
         lua_pop(state, 1);
     }
+    LuaBounds::install(state);
 }

@@ -1,5 +1,6 @@
 #include "lx_engine/io_modules/io_m_definitions.h"
 
+#include "lx_engine/io/lua_guard.h"
 #include "lx_engine/io/trigger_manager.h"
 #include "lx_engine/io_modules/io_m_properties.h"
 #include "lx_engine/io_modules/io_modules_api.h"
@@ -69,7 +70,7 @@ template <const char *ClassName, bool IsTrigger> int ioMDefinitionsIndex(lua_Sta
     else if (slot == 1)
         definition->descriptionHandler().push();
     else if (IsTrigger && lua_type(state, 2) == LUA_TSTRING && std::strcmp(lua_tostring(state, 2), "fire") == 0)
-        lua_pushcfunction(state, &ioMDefinitionsFire);
+        LuaGuard::pushFunction(state, &ioMDefinitionsFire);
     else
         lua_pushnil(state);
     return 1;

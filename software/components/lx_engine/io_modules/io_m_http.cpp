@@ -1,5 +1,6 @@
 #include "lx_engine/io_modules/io_m_http.h"
 
+#include "lx_engine/io/lua_guard.h"
 #include "lx_engine/io_modules/io_modules_api.h"
 #include "lx_engine/io_modules/io_m_properties.h"
 #include "lx_engine/io_modules/io_m_ssl.h"
@@ -432,7 +433,7 @@ IoMHttpShared IoMHttpManager::request(lua_State *state, int params, const IoMSha
         return {};
     IoMHttpShared reply(new IoMHttpReply(state));
     if (payload) {
-        QBuffer *buffer = payload->buffer(&argumentError);
+        QBuffer *buffer = payload->buffer(state, &argumentError);
         if (!argumentError.isEmpty())
             return {};
         if (!buffer || !buffer->open(QIODevice::ReadOnly)) {
@@ -492,7 +493,7 @@ void IoMHttpManager::registerFunctions(lua_State *state, int table, const char *
                                          {"put", &ioMHttpNothing},     {"post", &ioMHttpNothing},
                                          {"del", &ioMHttpNothing},     {"delete", &ioMHttpNothing}};
     for (const luaL_Reg &function : functions) {
-        lua_pushcfunction(state, function.func);
+        LuaGuard::pushFunction(state, function.func);
         lua_setfield(state, table, function.name);
     }
 }

@@ -1,5 +1,6 @@
 #include "lx_engine/io_modules/io_m_namespaces.h"
 
+#include "lx_engine/io/lua_guard.h"
 #include "lx_engine/io_modules/io_m_gpio.h"
 #include "lx_engine/io_modules/io_m_http.h"
 #include "lx_engine/io_modules/io_m_payload.h"
@@ -157,7 +158,7 @@ void setClassTable(lua_State *state, int table, const char *name, const IoMClass
     }
     lua_setfield(state, -2, "__index");
     lua_pushstring(state, name);
-    lua_pushcclosure(state, &ioMNamespacesReadOnly, 1);
+    LuaGuard::pushFunction(state, &ioMNamespacesReadOnly, 1);
     lua_setfield(state, -2, "__newindex");
     lua_pushstring(state, name);
     lua_setfield(state, -2, "__metatable");

@@ -1,5 +1,6 @@
 #include "lx_engine/io_modules/io_m_net_class.h"
 
+#include "lx_engine/io/lua_guard.h"
 #include "lx_engine/io_modules/io_m_stream.h"
 
 extern "C" {
@@ -157,6 +158,8 @@ void ioMNetPushCountedBox(lua_State *state, IoMNetCounted *object)
     auto *box = static_cast<IoMNetCountedBox *>(lua_newuserdata(state, sizeof(IoMNetCountedBox)));
     box->object = object;
     IoMNetCounted::retain(object);
+    if (object)
+        object->chargeTo(state);
 }
 
 enum class IoMNetKind
@@ -172,9 +175,9 @@ void ioMNetSetAccessor(lua_State *state, int table, const IoMNetMember &member, 
     if (member.handler >= 0) {
         lua_pushinteger(state, member.handler);
         lua_pushstring(state, shownName);
-        lua_pushcclosure(state, handlerAccessor, 2);
+        LuaGuard::pushFunction(state, handlerAccessor, 2);
     } else if (function) {
-        lua_pushcfunction(state, function);
+        LuaGuard::pushFunction(state, function);
     } else {
         return;
     }
@@ -195,13 +198,13 @@ bool ioMNetBuildMetatable(lua_State *state, const char *metatable, const char *s
     lua_newtable(state);
     for (const IoMNetMember &member : members) {
         if (member.method) {
-            lua_pushcfunction(state, member.method);
+            LuaGuard::pushFunction(state, member.method);
             lua_setfield(state, methods, member.name);
             if (member.withAsync) {
                 const QByteArray async = QByteArray(member.name) + "_async";
-                lua_pushcfunction(state, member.method);
+                LuaGuard::pushFunction(state, member.method);
                 lua_pushstring(state, (async + " callback").constData());
-                lua_pushcclosure(state, &ioMNetAsync, 2);
+                LuaGuard::pushFunction(state, &ioMNetAsync, 2);
                 lua_setfield(state, methods, async.constData());
             }
         }
@@ -224,7 +227,7 @@ bool ioMNetBuildMetatable(lua_State *state, const char *metatable, const char *s
         lua_setfield(state, meta, IoMStream::DERIVED_MARK);
     } else {
         if (kind == IoMNetKind::Counted) {
-            lua_pushcfunction(state, &ioMNetCountedGc);
+            LuaGuard::pushFunction(state, &ioMNetCountedGc);
             lua_setfield(state, meta, "__gc");
         }
         lua_pushnil(state);
@@ -235,15 +238,15 @@ bool ioMNetBuildMetatable(lua_State *state, const char *metatable, const char *s
     lua_pushstring(state, shownName);
     lua_pushvalue(state, methods);
     lua_pushvalue(state, getters);
-    lua_pushcclosure(state, &ioMNetNewIndex, 5);
+    LuaGuard::pushFunction(state, &ioMNetNewIndex, 5);
     lua_setfield(state, meta, "__newindex");
     lua_settop(state, fallbackIndex);
-    lua_pushcclosure(state, &ioMNetIndex, 3);
+    LuaGuard::pushFunction(state, &ioMNetIndex, 3);
     lua_setfield(state, meta, "__index");
     lua_pushstring(state, shownName);
     lua_setfield(state, meta, "__metatable");
     for (const IoMNetStatic &method : metamethods) {
-        lua_pushcfunction(state, method.function);
+        LuaGuard::pushFunction(state, method.function);
         lua_setfield(state, meta, method.name);
     }
     lua_settop(state, meta);
@@ -334,7 +337,7 @@ void setClassTable(lua_State *state, int table, const char *name, const std::vec
     lua_getmetatable(state, -1);
     lua_getfield(state, -1, "__index");
     for (const IoMNetStatic &function : functions) {
-        lua_pushcfunction(state, function.function);
+        LuaGuard::pushFunction(state, function.function);
         lua_setfield(state, -2, function.name);
     }
     if (parent && lua_getfield(state, table, parent) == LUA_TTABLE && lua_getmetatable(state, -1)) {

@@ -57,9 +57,17 @@ public:
     static void retain(IoMNetCounted *object);
     static void release(IoMNetCounted *object);
     int referenceCount() const { return m_count; }
+    // Counts the object against its module's memory cap from the first time
+    // it is handed to module code.
+    void chargeTo(lua_State *state)
+    {
+        if (!m_held.bytes())
+            m_held.keep(state, IOM_OBJECT_HELD_BYTES);
+    }
 
 private:
     int m_count = 0;
+    IoMHeldBytes m_held;
 };
 
 // A counted class described by data alone: its metatable needs no function

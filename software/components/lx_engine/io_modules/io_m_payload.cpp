@@ -8,6 +8,7 @@ extern "C" {
 }
 
 #include <iterator>
+#include <limits>
 
 namespace {
 
@@ -17,6 +18,28 @@ extern const IoMClass IOM_MAILGUN_CLASS;
 IoMPayload *ioMPayloadSelf(lua_State *state)
 {
     return IoMObjects::self<IoMPayload>(state, 1, IOM_PAYLOAD_CLASS);
+}
+
+// What the text takes as UTF-8, before it is converted; a lone surrogate is
+// counted as its replacement.
+size_t ioMPayloadUtf8Size(const QString &text)
+{
+    size_t size = 0;
+    const int length = text.size();
+    for (int i = 0; i < length; ++i) {
+        const ushort unit = text.at(i).unicode();
+        if (unit < 0x80) {
+            size += 1;
+        } else if (unit < 0x800) {
+            size += 2;
+        } else if (QChar::isHighSurrogate(unit) && i + 1 < length && text.at(i + 1).isLowSurrogate()) {
+            size += 4;
+            ++i;
+        } else {
+            size += 3;
+        }
+    }
+    return size;
 }
 
 int ioMPayloadType(lua_State *state)
@@ -37,7 +60,8 @@ int ioMPayloadSetString(lua_State *state)
     IoMPayload *payload = ioMPayloadSelf(state);
     size_t length = 0;
     const char *text = luaL_checklstring(state, 2, &length);
-    payload->setText(QString::fromUtf8(text, int(length)));
+    if (!payload->setText(state, text, length))
+        return ioMRaiseMemoryBound(state);
     return 0;
 }
 
@@ -113,12 +137,26 @@ void IoMPayload::drop()
 void IoMPayload::setText(const QString &text)
 {
     drop();
+    m_held.release();
     m_text = text;
+}
+
+bool IoMPayload::setText(lua_State *state, const char *text, size_t length)
+{
+    // UTF-8 never takes more UTF-16 units than bytes; a text past int's range
+    // cannot be held at all.
+    if (length > size_t(std::numeric_limits<int>::max()) || !m_held.hold(state, 2 * length))
+        return false;
+    drop();
+    m_text = QString::fromUtf8(text, int(length));
+    m_held.shrinkTo(size_t(m_text.size()) * 2);
+    return true;
 }
 
 void IoMPayload::setBytes(lua_State *state, int index)
 {
     drop();
+    m_held.release();
     if (lua_type(state, index) != LUA_TTABLE)
         return;
     lua_pushvalue(state, index);
@@ -126,42 +164,54 @@ void IoMPayload::setBytes(lua_State *state, int index)
     m_type = BYTE_TABLE;
 }
 
-QBuffer *IoMPayload::buffer(QByteArray *error)
+QBuffer *IoMPayload::buffer(lua_State *state, QByteArray *error)
 {
     if (m_buffer)
         return m_buffer.get();
+    const size_t textBytes = size_t(m_text.size()) * 2;
+    const auto refused = [&] {
+        if (error)
+            *error = ioMRuntimeMemoryBoundText(state);
+        return nullptr;
+    };
     QByteArray bytes;
     if (m_type == STRING) {
+        if (!m_held.hold(state, textBytes + ioMPayloadUtf8Size(m_text)))
+            return refused();
         bytes = m_text.toUtf8();
         const int zero = bytes.indexOf('\0');
         if (zero >= 0)
             bytes.truncate(zero);
     } else if (m_type == BYTE_TABLE) {
-        lua_State *state = m_byteTable.state();
-        if (!lua_checkstack(state, 2))
+        lua_State *tableState = m_byteTable.state();
+        if (!lua_checkstack(tableState, 2))
             return nullptr;
-        const int top = lua_gettop(state);
+        const int top = lua_gettop(tableState);
         m_byteTable.push();
         for (lua_Integer i = 1;; ++i) {
             // Raw reads: a metamethod of module code could raise past this frame.
-            if (lua_rawgeti(state, top + 1, i) != LUA_TNUMBER)
+            if (lua_rawgeti(tableState, top + 1, i) != LUA_TNUMBER)
                 break;
             int isInteger = 0;
-            const lua_Integer value = lua_tointegerx(state, -1, &isInteger);
+            const lua_Integer value = lua_tointegerx(tableState, -1, &isInteger);
             if (!isInteger) {
-                lua_settop(state, top);
+                lua_settop(tableState, top);
                 if (error)
                     *error = "payload byte " + QByteArray::number(qlonglong(i)) +
                              ": number has no integer representation";
                 return nullptr;
             }
-            lua_pop(state, 1);
+            lua_pop(tableState, 1);
             bytes.append(char(value & 0xFF));
         }
-        lua_settop(state, top);
+        lua_settop(tableState, top);
+        // Each byte already took a table slot on the Lua heap.
+        if (!m_held.hold(state, size_t(bytes.size())))
+            return refused();
     } else {
         return nullptr;
     }
+    m_held.shrinkTo(textBytes + size_t(bytes.size()));
     m_bytes = bytes;
     m_buffer = std::make_unique<QBuffer>(&m_bytes);
     return m_buffer.get();

@@ -31,12 +31,16 @@ public:
     const QString &text() const { return m_text; }
     const IoMLuaHandler &byteTable() const { return m_byteTable; }
     void setText(const QString &text);
+    // The UTF-8 text of module code; false, with the payload unchanged, when
+    // its copy would pass the module's memory cap.
+    bool setText(lua_State *state, const char *text, size_t length);
     // Keeps a reference to the value at index when it is a table.
     void setBytes(lua_State *state, int index);
     // The bytes, made once and kept until the next write; not opened. A byte
-    // table entry without an integer value gives none and the reason in error,
-    // for the caller to raise once it owns nothing.
-    QBuffer *buffer(QByteArray *error = nullptr);
+    // table entry without an integer value, or bytes past the module's memory
+    // cap, give none and the reason in error, for the caller to raise once it
+    // owns nothing. state is the running one.
+    QBuffer *buffer(lua_State *state, QByteArray *error = nullptr);
     // Closes the buffer made before, if any; makes none.
     void closeBuffer();
 
@@ -52,6 +56,8 @@ private:
     QByteArray m_bytes;
     QString m_text;
     IoMLuaHandler m_byteTable;
+    // What the text and the bytes take.
+    IoMHeldBytes m_held;
 };
 
 class IoMMailgun : public QObject, public IoMCounted

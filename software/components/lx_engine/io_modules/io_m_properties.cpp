@@ -1,5 +1,6 @@
 #include "lx_engine/io_modules/io_m_properties.h"
 
+#include "lx_engine/io/lua_guard.h"
 #include "lx_engine/io/script_api.h"
 #include "lx_engine/io_modules/io_m_gpio.h"
 
@@ -309,9 +310,9 @@ void makeReadOnlyTable(lua_State *state, int source, const QString &name)
     lua_pushvalue(state, source);
     lua_setfield(state, -2, "__index");
     ioMPropertiesPushText(state, name);
-    lua_pushcclosure(state, &ioMPropertiesReadOnlyWrite, 1);
+    LuaGuard::pushFunction(state, &ioMPropertiesReadOnlyWrite, 1);
     lua_setfield(state, -2, "__newindex");
-    lua_pushcfunction(state, &ioMPropertiesReadOnlyLength);
+    LuaGuard::pushFunction(state, &ioMPropertiesReadOnlyLength);
     lua_setfield(state, -2, "__len");
     lua_setmetatable(state, -2);
 }

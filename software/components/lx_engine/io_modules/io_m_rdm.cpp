@@ -1,5 +1,7 @@
 #include "lx_engine/io_modules/io_m_rdm.h"
 
+#include "lx_engine/io/lua_guard.h"
+
 extern "C" {
 #include <lauxlib.h>
 #include <lua.h>
@@ -480,14 +482,14 @@ void registerFunctions(lua_State *state, int table, const char *, const Software
                                       {"set", &ioMRdmRequest},
                                       {"device_info", &ioMRdmDeviceInfo}};
     for (const IoMNetStatic &function : functions) {
-        lua_pushcfunction(state, function.function);
+        LuaGuard::pushFunction(state, function.function);
         lua_setfield(state, -2, function.name);
     }
     lua_createtable(state, 0, 3);
     lua_pushvalue(state, -2);
     lua_setfield(state, -2, "__index");
     lua_pushvalue(state, -2);
-    lua_pushcclosure(state, &ioMRdmReadOnly, 1);
+    LuaGuard::pushFunction(state, &ioMRdmReadOnly, 1);
     lua_setfield(state, -2, "__newindex");
     lua_pushliteral(state, "rdm");
     lua_setfield(state, -2, "__metatable");

@@ -1,6 +1,8 @@
 #include "lx_engine/io_modules/io_m_runtime.h"
 
+#include "lx_engine/io/lua_bounds.h"
 #include "lx_engine/io/lua_controller.h"
+#include "lx_engine/io/lua_guard.h"
 #include "lx_engine/io/trigger_manager.h"
 #include "lx_engine/io_modules/io_m_definitions.h"
 #include "lx_engine/io_modules/io_m_facilities.h"
@@ -47,7 +49,10 @@ struct IoMRuntimeBudget
     // collection, and when that retry succeeds the call is within bounds.
     void *refusedBlock = nullptr;
     size_t refusedSize = 0;
-    unsigned patternSteps = 0;
+    // What the bounded library functions charge their work to.
+    LuaBounds::Meter meter;
+    // Bytes the program holds for module code (IoMHeldBytes).
+    std::shared_ptr<size_t> held = std::make_shared<size_t>(0);
 };
 
 // Registry key set once a module state starts closing.
@@ -69,7 +74,8 @@ void *ioMRuntimeAllocate(void *user, void *block, size_t oldSize, size_t newSize
     }
     // The cap binds module code only: the runtime's own pushes run outside
     // protected calls, where a refusal would end the program.
-    if (budget->depth > 0 && newSize > previous && budget->used - previous + newSize > budget->limits.memoryCap) {
+    if (budget->depth > 0 && newSize > previous &&
+        budget->used - previous + newSize + *budget->held > budget->limits.memoryCap) {
         if (budget->exceeded == IoMRuntimeBudget::WITHIN) {
             budget->exceeded = IoMRuntimeBudget::MEMORY;
             budget->refusedBlock = block;
@@ -97,11 +103,23 @@ IoMRuntimeBudget *ioMRuntimeBudgetOf(lua_State *state)
     return static_cast<IoMRuntimeBudget *>(user);
 }
 
+// The runtime's own states only: others keep no budget in their allocator.
+IoMRuntimeBudget *ioMRuntimeBudgetIfAny(lua_State *state)
+{
+    void *user = nullptr;
+    return lua_getallocf(state, &user) == &ioMRuntimeAllocate ? static_cast<IoMRuntimeBudget *>(user) : nullptr;
+}
+
+QByteArray ioMRuntimeBoundText(IoMRuntimeBudget::Exceeded exceeded, const IoMLuaLimits &limits)
+{
+    if (exceeded == IoMRuntimeBudget::MEMORY)
+        return "script used more than " + QByteArray::number(qulonglong(limits.memoryCap / 1024)) + " KiB";
+    return "script ran longer than " + QByteArray::number(qlonglong(limits.callBudget.count())) + " ms";
+}
+
 QByteArray ioMRuntimeBoundText(const IoMRuntimeBudget &budget)
 {
-    if (budget.exceeded == IoMRuntimeBudget::MEMORY)
-        return "script used more than " + QByteArray::number(qulonglong(budget.limits.memoryCap / 1024)) + " KiB";
-    return "script ran longer than " + QByteArray::number(qlonglong(budget.limits.callBudget.count())) + " ms";
+    return ioMRuntimeBoundText(budget.exceeded, budget.limits);
 }
 
 void ioMRuntimeHook(lua_State *state, lua_Debug *)
@@ -279,9 +297,7 @@ bool ioMGuardedCall(lua_State *state, int nargs, int nresults, QString &message)
         return true;
     message = ioMRuntimeErrorText(state);
     if (exceeded != IoMRuntimeBudget::WITHIN) {
-        IoMRuntimeBudget shown = *budget;
-        shown.exceeded = exceeded;
-        const QString bound = QString::fromUtf8(ioMRuntimeBoundText(shown));
+        const QString bound = QString::fromUtf8(ioMRuntimeBoundText(exceeded, budget->limits));
         // A message that already names the bound (require's) keeps its context.
         if (!message.contains(bound))
             message = bound;
@@ -294,13 +310,73 @@ QString ioMBudgetText(lua_State *state)
     return QString::fromUtf8(ioMRuntimeBoundText(*ioMRuntimeBudgetOf(state)));
 }
 
-// Called by the string library's matcher on every step.
-extern "C" void ioMPatternStep(lua_State *state)
+bool IoMHeldBytes::hold(lua_State *state, size_t bytes)
 {
-    IoMRuntimeBudget *budget = ioMRuntimeBudgetOf(state);
-    if (budget->depth == 0 || (++budget->patternSteps & 1023) != 0)
+    return change(state, bytes, true);
+}
+
+void IoMHeldBytes::keep(lua_State *state, size_t bytes)
+{
+    change(state, bytes, false);
+}
+
+bool IoMHeldBytes::change(lua_State *state, size_t bytes, bool refusable)
+{
+    IoMRuntimeBudget *budget = state ? ioMRuntimeBudgetIfAny(state) : nullptr;
+    if (!budget) {
+        release();
+        return true;
+    }
+    if (m_account != budget->held) {
+        release();
+        m_account = budget->held;
+    }
+    const auto over = [&] { return budget->used + *m_account - m_bytes + bytes > budget->limits.memoryCap; };
+    if (bytes > m_bytes && budget->depth > 0 && over()) {
+        lua_gc(state, LUA_GCCOLLECT, 0);
+        if (refusable && over()) {
+            if (budget->exceeded == IoMRuntimeBudget::WITHIN)
+                budget->exceeded = IoMRuntimeBudget::MEMORY;
+            return false;
+        }
+    }
+    *m_account = *m_account - m_bytes + bytes;
+    m_bytes = bytes;
+    return true;
+}
+
+void IoMHeldBytes::shrinkTo(size_t bytes)
+{
+    if (!m_account || bytes >= m_bytes)
         return;
-    ioMRuntimeHook(state, nullptr);
+    *m_account -= m_bytes - bytes;
+    m_bytes = bytes;
+}
+
+void IoMHeldBytes::release()
+{
+    if (m_account)
+        *m_account -= m_bytes;
+    m_account.reset();
+    m_bytes = 0;
+}
+
+QByteArray ioMRuntimeMemoryBoundText(lua_State *state)
+{
+    const IoMRuntimeBudget *budget = ioMRuntimeBudgetIfAny(state);
+    return budget ? ioMRuntimeBoundText(IoMRuntimeBudget::MEMORY, budget->limits) : QByteArray("not enough memory");
+}
+
+int ioMRaiseMemoryBound(lua_State *state)
+{
+    lua_pushstring(state, ioMRuntimeMemoryBoundText(state).constData());
+    return lua_error(state);
+}
+
+IoMStateHook &ioMStateHookForTests()
+{
+    static IoMStateHook hook;
+    return hook;
 }
 
 bool ioMBudgetExceeded(lua_State *state)
@@ -459,7 +535,7 @@ int ioMRuntimeInstanceHandlerIndex(const char *key)
 bool ioMRuntimeModuleCommon(lua_State *state, IoMRuntimeModule *module, const char *key)
 {
     if (std::strcmp(key, "property") == 0) {
-        lua_pushcfunction(state, &ioMRuntimeModuleProperty);
+        LuaGuard::pushFunction(state, &ioMRuntimeModuleProperty);
     } else if (std::strcmp(key, "shared_table") == 0) {
         module->handler(IoMRuntimeModule::SHARED_TABLE).push();
     } else if (std::strcmp(key, "name") == 0) {
@@ -521,21 +597,21 @@ int ioMRuntimeInstanceIndex(lua_State *state)
     if (which >= 0)
         instance->handler(IoMRuntimeInstance::Handler(which)).push();
     else if (std::strcmp(key, "property") == 0)
-        lua_pushcfunction(state, &ioMRuntimeInstanceProperty);
+        LuaGuard::pushFunction(state, &ioMRuntimeInstanceProperty);
     else if (std::strcmp(key, "broadcast") == 0)
-        lua_pushcfunction(state, &ioMRuntimeInstanceBroadcast);
+        LuaGuard::pushFunction(state, &ioMRuntimeInstanceBroadcast);
     else if (std::strcmp(key, "get_status") == 0)
-        lua_pushcfunction(state, &ioMRuntimeGetStatus);
+        LuaGuard::pushFunction(state, &ioMRuntimeGetStatus);
     else if (std::strcmp(key, "set_status") == 0)
-        lua_pushcfunction(state, &ioMRuntimeSetStatus);
+        LuaGuard::pushFunction(state, &ioMRuntimeSetStatus);
     else if (std::strcmp(key, "name") == 0)
         ioMRuntimePushText(state, instance->displayName());
     else if (std::strcmp(key, "trigger") == 0)
-        lua_pushcfunction(state, &IoMDefinitionsLua::instanceTrigger);
+        LuaGuard::pushFunction(state, &IoMDefinitionsLua::instanceTrigger);
     else if (std::strcmp(key, "condition") == 0)
-        lua_pushcfunction(state, &IoMDefinitionsLua::instanceCondition);
+        LuaGuard::pushFunction(state, &IoMDefinitionsLua::instanceCondition);
     else if (std::strcmp(key, "action") == 0)
-        lua_pushcfunction(state, &IoMDefinitionsLua::instanceAction);
+        LuaGuard::pushFunction(state, &IoMDefinitionsLua::instanceAction);
     else
         lua_pushnil(state);
     return 1;
@@ -565,9 +641,9 @@ void ioMRuntimePushBox(lua_State *state, void *object, const char *className, in
     auto *box = static_cast<IoMRuntimeBox *>(lua_newuserdata(state, sizeof(IoMRuntimeBox)));
     box->object = object;
     if (luaL_newmetatable(state, className)) {
-        lua_pushcfunction(state, index);
+        LuaGuard::pushFunction(state, index);
         lua_setfield(state, -2, "__index");
-        lua_pushcfunction(state, newIndex);
+        LuaGuard::pushFunction(state, newIndex);
         lua_setfield(state, -2, "__newindex");
         lua_pushstring(state, shownName);
         lua_setfield(state, -2, "__metatable");
@@ -624,11 +700,14 @@ IoMRuntimeModule::IoMRuntimeModule(Archive::ObjectId id, QString modulePath, IoM
     }
     auto *budget = new IoMRuntimeBudget;
     budget->limits = limits;
+    budget->meter.check = [](lua_State *state) { ioMRuntimeHook(state, nullptr); };
+    budget->meter.spent = &ioMBudgetExceeded;
     m_state = lua_newstate(&ioMRuntimeAllocate, budget);
     if (!m_state) {
         delete budget;
         return;
     }
+    LuaBounds::attach(m_state, &budget->meter);
     ioMOpenLibraries(m_state);
     lua_sethook(m_state, &ioMRuntimeHook, LUA_MASKCOUNT, IoMLuaLimits::HOOK_INTERVAL);
     for (IoMLuaHandler &handler : m_handlers)

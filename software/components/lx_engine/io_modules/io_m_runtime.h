@@ -80,6 +80,52 @@ struct IoMLuaLimits
     size_t memoryCap = MEMORY_CAP;
 };
 
+// Bytes that module code makes the program hold (texts, buffers, the objects
+// it creates), counted with the Lua heap of their state against the
+// module's memory cap. What is held is given back when the holder goes, also
+// after its state closed.
+class IoMHeldBytes
+{
+public:
+    IoMHeldBytes() = default;
+    ~IoMHeldBytes() { release(); }
+    IoMHeldBytes(const IoMHeldBytes &) = delete;
+    IoMHeldBytes &operator=(const IoMHeldBytes &) = delete;
+
+    // Holds bytes in place of what was held. Inside module code a total past
+    // the cap first runs a full collection, whose finalisers give back what
+    // dead objects held; when that is not enough nothing changes, the running
+    // call is over its memory bound and the answer is false. States the
+    // runtime did not make count nothing.
+    bool hold(lua_State *state, size_t bytes);
+    // As hold for bytes that are already allocated: never refused.
+    void keep(lua_State *state, size_t bytes);
+    // Lowers what is held to bytes, if more; needs no state, so it also
+    // serves after the state closed.
+    void shrinkTo(size_t bytes);
+    void release();
+    size_t bytes() const { return m_bytes; }
+
+private:
+    bool change(lua_State *state, size_t bytes, bool refusable);
+
+    std::shared_ptr<size_t> m_account;
+    size_t m_bytes = 0;
+};
+
+// What each object handed to module code counts besides its buffers.
+constexpr size_t IOM_OBJECT_HELD_BYTES = 1024;
+
+// The memory bound's error of the running call (after a refused hold), as
+// text or raised.
+QByteArray ioMRuntimeMemoryBoundText(lua_State *state);
+int ioMRaiseMemoryBound(lua_State *state);
+
+// Tests bind functions of their own into each module state the runtime
+// manager makes, right after its libraries are open.
+using IoMStateHook = std::function<void(lua_State *state, Archive::ObjectId module)>;
+IoMStateHook &ioMStateHookForTests();
+
 // Runs a protected call of the function below nargs arguments under the
 // budget; on failure the error text is in message.
 bool ioMGuardedCall(lua_State *state, int nargs, int nresults, QString &message);

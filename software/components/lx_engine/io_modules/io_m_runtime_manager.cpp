@@ -89,6 +89,22 @@ void ioMManagerClassify(const IoMPendingChanges<T> &pending, std::set<Archive::O
     }
 }
 
+// A module or instance whose creation throws is logged and left out; the
+// ones after it still load.
+template <class Create> void ioMManagerCreateGuarded(const char *what, Archive::ObjectId id, Create create)
+{
+    QString reason;
+    try {
+        create();
+        return;
+    } catch (const std::exception &error) {
+        reason = QString::fromUtf8(error.what());
+    } catch (...) {
+        reason = QStringLiteral("unknown C++ exception");
+    }
+    ioMManagerLog(2, QStringLiteral("%1 %2 could not be loaded [%3]").arg(QLatin1String(what)).arg(id).arg(reason));
+}
+
 } // namespace
 
 IoMRuntimeManager::~IoMRuntimeManager()
@@ -112,12 +128,12 @@ void IoMRuntimeManager::initialise(const QString &modulesFolder, const QString &
         for (auto it = Archive::objects<IoModule>(0); it.next();)
             moduleIds.push_back(it->objectId());
         for (const Archive::ObjectId id : moduleIds)
-            createModule(id);
+            ioMManagerCreateGuarded("IO module", id, [&] { createModule(id); });
         std::vector<Archive::ObjectId> instanceIds;
         for (auto it = Archive::objects<IoMInstance>(0); it.next();)
             instanceIds.push_back(it->objectId());
         for (const Archive::ObjectId id : instanceIds)
-            createInstance(id);
+            ioMManagerCreateGuarded("IO module instance", id, [&] { createInstance(id); });
     } catch (const std::exception &error) {
         // No open project: the runtime serves with nothing loaded.
         ioMManagerLog(1, QString::fromUtf8(error.what()));
@@ -156,6 +172,8 @@ void IoMRuntimeManager::createModule(Archive::ObjectId id)
     auto runtimeModule = std::make_unique<IoMRuntimeModule>(id, modulePath(*module), m_runtime->limits);
     if (!runtimeModule->isValid())
         return;
+    if (const IoMStateHook &hook = ioMStateHookForTests())
+        hook(runtimeModule->state(), id);
     if (!module->package.moduleMain.isEmpty()) {
         QByteArray chunk;
         bool scrambled = false;
@@ -259,9 +277,9 @@ void IoMRuntimeManager::applyPendingChanges()
     for (const Archive::ObjectId id : modulesToRemove)
         m_runtime->modules.erase(id);
     for (const Archive::ObjectId id : modulesToCreate)
-        createModule(id);
+        ioMManagerCreateGuarded("IO module", id, [&] { createModule(id); });
     for (const Archive::ObjectId id : instancesToCreate)
-        createInstance(id);
+        ioMManagerCreateGuarded("IO module instance", id, [&] { createInstance(id); });
     m_pendingModules.clear();
     m_pendingInstances.clear();
 }

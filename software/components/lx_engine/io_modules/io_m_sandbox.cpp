@@ -1,6 +1,8 @@
 #include "lx_engine/io_modules/io_m_sandbox.h"
 
+#include "lx_engine/io/lua_bounds.h"
 #include "lx_engine/io/lua_controller.h"
+#include "lx_engine/io/lua_guard.h"
 #include "lx_engine/io/script_api.h"
 #include "lx_engine/io_modules/io_m_namespaces.h"
 #include "lx_engine/io_modules/io_m_runtime.h"
@@ -20,8 +22,6 @@ extern "C" {
 #include <lua.h>
 #include <lualib.h>
 }
-
-extern "C" int ioMOpenBoundedString(lua_State *state);
 
 #include <algorithm>
 #include <cstring>
@@ -61,41 +61,10 @@ int ioMSandboxSetMetatable(lua_State *state)
     return 1;
 }
 
-// pcall and xpcall hand an exceeded budget on: once a call is over its time
-// or memory, nothing inside it can catch that and carry on.
-int ioMSandboxPcall(lua_State *state)
-{
-    luaL_checkany(state, 1);
-    const int status = lua_pcall(state, lua_gettop(state) - 1, LUA_MULTRET, 0);
-    if (status != LUA_OK && ioMBudgetExceeded(state))
-        return lua_error(state);
-    lua_pushboolean(state, status == LUA_OK);
-    lua_insert(state, 1);
-    return lua_gettop(state);
-}
-
-int ioMSandboxXpcall(lua_State *state)
-{
-    const int n = lua_gettop(state);
-    luaL_checktype(state, 2, LUA_TFUNCTION);
-    lua_pushboolean(state, 1);
-    lua_pushvalue(state, 1);
-    lua_rotate(state, 3, 2);
-    const int status = lua_pcall(state, n - 2, LUA_MULTRET, 2);
-    if (status != LUA_OK) {
-        if (ioMBudgetExceeded(state))
-            return lua_error(state);
-        lua_pushboolean(state, 0);
-        lua_pushvalue(state, -2);
-        return 2;
-    }
-    return lua_gettop(state) - 2;
-}
-
 void ioMSandboxWrapGlobal(lua_State *state, const char *name, lua_CFunction wrapper)
 {
     lua_getglobal(state, name);
-    lua_pushcclosure(state, wrapper, 1);
+    LuaGuard::pushFunction(state, wrapper, 1);
     lua_setglobal(state, name);
 }
 
@@ -105,11 +74,11 @@ void ioMSandboxRestrictIo(lua_State *state)
 {
     luaL_requiref(state, LUA_IOLIBNAME, luaopen_io, 1);
     for (const char *name : {"close", "flush", "open", "input", "lines", "read", "tmpfile"}) {
-        lua_pushcfunction(state, &ScriptApi::refuseIo);
+        LuaGuard::pushFunction(state, &ScriptApi::refuseIo);
         lua_setfield(state, -2, name);
     }
     lua_getfield(state, -1, "output");
-    lua_pushcclosure(state, &ioMSandboxOutput, 1);
+    LuaGuard::pushFunction(state, &ioMSandboxOutput, 1);
     lua_setfield(state, -2, "output");
     for (const char *name : {"popen", "stdin"}) {
         lua_pushnil(state);
@@ -117,10 +86,15 @@ void ioMSandboxRestrictIo(lua_State *state)
     }
     lua_pop(state, 1);
     // The file handles' metatable is shared and has a finaliser: locked.
+    // The standard handles only write: reading a console would block.
     luaL_getmetatable(state, LUA_FILEHANDLE);
     if (lua_istable(state, -1)) {
         lua_pushboolean(state, 0);
         lua_setfield(state, -2, "__metatable");
+        for (const char *name : {"read", "lines", "seek"}) {
+            lua_pushnil(state);
+            lua_setfield(state, -2, name);
+        }
     }
     lua_pop(state, 1);
 }
@@ -131,23 +105,61 @@ int ioMSandboxGc(lua_State *state)
     return 0;
 }
 
+// Replaces the table on the top by a copy of it and of every table among its
+// values, each with the metatable of its original; memo (the copies by
+// original) keeps tables that are reached twice one copy. Class tables keep
+// their members behind their locked metatables, so the copies answer alike.
+void ioMSandboxDeepCopy(lua_State *state, int memo)
+{
+    lua_pushvalue(state, -1);
+    if (lua_rawget(state, memo) == LUA_TTABLE) {
+        lua_remove(state, -2);
+        return;
+    }
+    lua_pop(state, 1);
+    luaL_checkstack(state, 6, "namespace too deep");
+    const int original = lua_gettop(state);
+    lua_newtable(state);
+    const int copy = original + 1;
+    lua_pushvalue(state, original);
+    lua_pushvalue(state, copy);
+    lua_rawset(state, memo);
+    if (lua_getmetatable(state, original))
+        lua_setmetatable(state, copy);
+    lua_pushnil(state);
+    while (lua_next(state, original)) {
+        if (lua_type(state, -1) == LUA_TTABLE)
+            ioMSandboxDeepCopy(state, memo);
+        lua_pushvalue(state, -2);
+        lua_insert(state, -2);
+        lua_rawset(state, copy);
+    }
+    lua_remove(state, original);
+}
+
+// Replaces the table at field of the environment by its deep copy.
+void ioMSandboxOwnCopy(lua_State *state, int environment, const char *field)
+{
+    if (lua_getfield(state, environment, field) != LUA_TTABLE) {
+        lua_pop(state, 1);
+        return;
+    }
+    lua_newtable(state);
+    lua_insert(state, -2);
+    ioMSandboxDeepCopy(state, lua_gettop(state) - 1);
+    lua_setfield(state, environment, field);
+    lua_pop(state, 1);
+}
+
 void ioMSandboxCopyInto(lua_State *state, int environment, int globals, const char *name, const char *as,
                         bool copyTable)
 {
     lua_getfield(state, globals, name);
-    if (copyTable && lua_type(state, -1) == LUA_TTABLE) {
-        // Each script gets its own library tables, so no instance can
-        // replace what another one calls.
-        lua_newtable(state);
-        lua_pushnil(state);
-        while (lua_next(state, -3)) {
-            lua_pushvalue(state, -2);
-            lua_insert(state, -2);
-            lua_rawset(state, -4);
-        }
-        lua_remove(state, -2);
-    }
     lua_setfield(state, environment, as);
+    // Each script gets its own library and namespace tables, so no instance
+    // can replace what another one calls.
+    if (copyTable)
+        ioMSandboxOwnCopy(state, environment, as);
 }
 
 QString ioMSandboxErrorText(lua_State *state)
@@ -318,7 +330,7 @@ void ioMOpenLibraries(lua_State *state)
 {
     static const luaL_Reg libraries[] = {{"_G", luaopen_base},
                                          {LUA_TABLIBNAME, luaopen_table},
-                                         {LUA_STRLIBNAME, ioMOpenBoundedString},
+                                         {LUA_STRLIBNAME, luaopen_string},
                                          {LUA_MATHLIBNAME, luaopen_math},
                                          {LUA_UTF8LIBNAME, luaopen_utf8}};
     for (const luaL_Reg &library : libraries) {
@@ -326,9 +338,8 @@ void ioMOpenLibraries(lua_State *state)
         lua_pop(state, 1);
     }
     ioMSandboxRestrictIo(state);
+    LuaBounds::install(state);
     ioMSandboxWrapGlobal(state, "setmetatable", &ioMSandboxSetMetatable);
-    ioMSandboxWrapGlobal(state, "pcall", &ioMSandboxPcall);
-    ioMSandboxWrapGlobal(state, "xpcall", &ioMSandboxXpcall);
     // The string metatable is shared by every script of the state.
     lua_pushliteral(state, "");
     if (lua_getmetatable(state, -1)) {
@@ -349,7 +360,7 @@ bool ioMCollectGarbage(lua_State *state, int what, QString *message)
 {
     if (!lua_checkstack(state, 2))
         return false;
-    lua_pushcfunction(state, &ioMSandboxGc);
+    LuaGuard::pushFunction(state, &ioMSandboxGc);
     lua_pushinteger(state, what);
     if (lua_pcall(state, 1, 0, 0) == LUA_OK)
         return true;
@@ -385,6 +396,7 @@ QUuid IoMEnvironment::create(lua_State *state, const SoftwareVersion &apiVersion
                              "select", "tonumber", "tostring", "type", "_VERSION", "xpcall", "getmetatable",
                              "setmetatable", "rawset", "rawget"})
         ioMSandboxCopyInto(state, environment, globals, name, name, false);
+    ioMSandboxOwnCopy(state, environment, "controller");
     lua_pop(state, 1);
     const QUuid id = QUuid::createUuid();
     lua_setglobal(state, id.toString().toUtf8().constData());
@@ -471,7 +483,7 @@ void IoMScriptLoader::pushRequire(lua_State *state, const QString &moduleFolder,
 {
     lua_pushstring(state, moduleFolder.toUtf8().constData());
     lua_pushstring(state, environmentId.toString().toUtf8().constData());
-    lua_pushcclosure(state, &ioMSandboxRequire, 2);
+    LuaGuard::pushFunction(state, &ioMSandboxRequire, 2);
 }
 
 QString IoMScriptLoader::packagePath(const IoModule *module)

@@ -21,11 +21,12 @@ bool ioMPathInside(const QString &folder, const QString &path);
 bool ioMApiAtLeast(const SoftwareVersion &version, int major, int minor, int build);
 
 // Opens what module code may use into a fresh state: the base, table,
-// string, math, utf8 and a file-less io library, the trigger-script
-// interface once per controller version, the seven IO-module namespaces, a
-// string metatable module code cannot reach, and a setmetatable that refuses
-// finalisers (Lua runs them with hooks off, so no time bound could stop one);
-// for the same reason the interface's object metatables are locked.
+// string, math, utf8 and a file-less io library with the bounded library
+// functions, the trigger-script interface once per controller version, the
+// seven IO-module namespaces, a string metatable module code cannot reach,
+// and a setmetatable that refuses finalisers (Lua runs them with hooks off,
+// so no time bound could stop one); for the same reason the interface's
+// object metatables are locked.
 void ioMOpenLibraries(lua_State *state);
 
 // Runs lua_gc under protection: a failing finaliser becomes the module's

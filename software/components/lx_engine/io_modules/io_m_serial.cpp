@@ -1,5 +1,6 @@
 #include "lx_engine/io_modules/io_m_serial.h"
 
+#include "lx_engine/io/lua_guard.h"
 #include "lx_engine/io_modules/io_modules_api.h"
 #include "lx_engine/io_modules/io_m_gpio.h"
 
@@ -41,7 +42,7 @@ int ioMSerialBind(lua_State *state)
 int ioMSerialIndex(lua_State *state)
 {
     if (lua_type(state, 2) == LUA_TSTRING && std::strcmp(lua_tostring(state, 2), "bind") == 0) {
-        lua_pushcfunction(state, &ioMSerialBind);
+        LuaGuard::pushFunction(state, &ioMSerialBind);
         return 1;
     }
     lua_pushvalue(state, lua_upvalueindex(1));
@@ -276,7 +277,7 @@ void IoMSerial::registerClass(lua_State *state, int table, const char *name, con
     IoMStream::registerClass(state, table, name, version);
     lua_getfield(state, table, name);
     lua_pushliteral(state, "new");
-    lua_pushcfunction(state, &ioMSerialNew);
+    LuaGuard::pushFunction(state, &ioMSerialNew);
     lua_rawset(state, -3);
     lua_pop(state, 1);
     IoMStream::prepareDerived(state, IOM_SERIAL_CLASS, "Serial", &ioMSerialIndex, &ioMSerialNewIndex);

@@ -1,5 +1,6 @@
 #include "lx_engine/io_modules/io_m_stream.h"
 
+#include "lx_engine/io/lua_guard.h"
 #include "lx_engine/io_modules/io_m_namespaces.h"
 #include "lx_engine/io_modules/io_m_net_class.h"
 
@@ -117,8 +118,10 @@ int ioMStreamWriteString(lua_State *state)
     if (!stream)
         return lua_error(state);
     const char *text = luaL_checkstring(state, 2);
-    QIODevice *device = stream->device();
-    lua_pushinteger(state, device ? lua_Integer(int32_t(device->write(text, qint64(std::strlen(text))))) : 0);
+    qint64 written = 0;
+    if (!stream->write(state, text, std::strlen(text), written))
+        return ioMRaiseMemoryBound(state);
+    lua_pushinteger(state, lua_Integer(int32_t(written)));
     return 1;
 }
 
@@ -135,7 +138,10 @@ int ioMStreamWriteBytes(lua_State *state)
     IoMNetClass::pushBytesArgument(state, 2);
     size_t length = 0;
     const char *bytes = lua_tolstring(state, -1, &length);
-    lua_pushinteger(state, bytes ? lua_Integer(int32_t(device->write(bytes, qint64(length)))) : 0);
+    qint64 written = 0;
+    if (bytes && !stream->write(state, bytes, length, written))
+        return ioMRaiseMemoryBound(state);
+    lua_pushinteger(state, lua_Integer(int32_t(written)));
     return 1;
 }
 
@@ -345,23 +351,23 @@ void ioMStreamMetatable(lua_State *state, bool view)
     for (const IoMStreamMember &member : IOM_STREAM_MEMBERS) {
         if (view && !member.onView)
             continue;
-        lua_pushcfunction(state, member.direct);
+        LuaGuard::pushFunction(state, member.direct);
         lua_setfield(state, member.property ? -2 : -3, member.name);
         if (member.direct == &ioMStreamClose)
             continue;
         const QByteArray async = QByteArray(member.name) + "_async";
-        lua_pushcfunction(state, member.direct);
+        LuaGuard::pushFunction(state, member.direct);
         lua_pushstring(state, (async + " callback").constData());
         // Queries and reads hand the view to their callback, the rest the full object.
         lua_pushboolean(state, member.onView);
-        lua_pushcclosure(state, &ioMStreamAsync, 3);
+        LuaGuard::pushFunction(state, &ioMStreamAsync, 3);
         lua_setfield(state, -3, async.constData());
     }
-    lua_pushcclosure(state, &ioMStreamIndex, 2);
+    LuaGuard::pushFunction(state, &ioMStreamIndex, 2);
     lua_setfield(state, -2, "__index");
-    lua_pushcfunction(state, &ioMStreamNewIndex);
+    LuaGuard::pushFunction(state, &ioMStreamNewIndex);
     lua_setfield(state, -2, "__newindex");
-    lua_pushcfunction(state, &ioMStreamGc);
+    LuaGuard::pushFunction(state, &ioMStreamGc);
     lua_setfield(state, -2, "__gc");
     lua_pushliteral(state, "Stream");
     lua_setfield(state, -2, "__metatable");
@@ -373,6 +379,7 @@ IoMStream::IoMStream(lua_State *state) : m_state(state)
 {
     for (IoMLuaHandler &handler : m_handlers)
         handler = IoMLuaHandler(state, IoMLuaHandler::NONE);
+    m_held.keep(state, IOM_OBJECT_HELD_BYTES);
 }
 
 IoMStream::~IoMStream()
@@ -381,6 +388,20 @@ IoMStream::~IoMStream()
         disconnect(m_device, nullptr, this, nullptr);
     for (IoMLuaHandler &handler : m_handlers)
         handler.release();
+}
+
+bool IoMStream::write(lua_State *state, const char *bytes, size_t length, qint64 &written)
+{
+    written = 0;
+    QIODevice *device = m_device.data();
+    if (!device)
+        return true;
+    const qint64 waiting = std::max<qint64>(device->bytesToWrite(), 0);
+    if (!m_heldOutput.hold(state, size_t(waiting) + length))
+        return false;
+    written = device->write(bytes, qint64(length));
+    m_heldOutput.shrinkTo(size_t(std::max<qint64>(device->bytesToWrite(), 0)));
+    return true;
 }
 
 void IoMStream::retain(IoMStream *stream)
@@ -443,13 +464,13 @@ void IoMStream::prepareDerived(lua_State *state, const char *metatable, const ch
         ioMStreamMetatable(state, false);
         const int base = lua_gettop(state);
         lua_getfield(state, base, "__index");
-        lua_pushcclosure(state, index, 1);
+        LuaGuard::pushFunction(state, index, 1);
         lua_setfield(state, base - 1, "__index");
         lua_getfield(state, base, "__newindex");
-        lua_pushcclosure(state, newIndex, 1);
+        LuaGuard::pushFunction(state, newIndex, 1);
         lua_setfield(state, base - 1, "__newindex");
         lua_pop(state, 1);
-        lua_pushcfunction(state, &ioMStreamGc);
+        LuaGuard::pushFunction(state, &ioMStreamGc);
         lua_setfield(state, -2, "__gc");
         lua_pushstring(state, shownName);
         lua_setfield(state, -2, "__metatable");
@@ -487,6 +508,13 @@ void IoMStream::setDevice(QIODevice *device)
     attachDevice(device);
     connect(device, &QIODevice::readyRead, this, &IoMStream::onReadyRead, Qt::DirectConnection);
     connect(device, &QIODevice::bytesWritten, this, &IoMStream::onBytesWritten, Qt::DirectConnection);
+    connect(
+        device, &QIODevice::bytesWritten, this,
+        [this] {
+            if (QIODevice *current = m_device.data())
+                m_heldOutput.shrinkTo(size_t(std::max<qint64>(current->bytesToWrite(), 0)));
+        },
+        Qt::DirectConnection);
     connect(device, &QIODevice::aboutToClose, this, &IoMStream::onAboutToClose, Qt::DirectConnection);
     m_device = device;
 }

@@ -56,6 +56,9 @@ public:
     QIODevice *device() const { return m_device.data(); }
     lua_State *state() const { return m_state; }
     const IoMLuaHandler &handler(Handler which) const { return m_handlers[which]; }
+    // Writes to the device; what waits in it counts against the module's
+    // memory cap. Past the cap nothing is written and the answer is false.
+    bool write(lua_State *state, const char *bytes, size_t length, qint64 &written);
     void setHandler(Handler which, IoMLuaHandler handler) { m_handlers[which] = std::move(handler); }
 
     // The class table of the namespaces, with the open-mode constants.
@@ -75,4 +78,7 @@ private:
     IoMLuaHandler m_handlers[HANDLER_COUNT];
     QPointer<QIODevice> m_device;
     lua_State *m_state;
+    // The object itself, and what its writes left waiting in the device.
+    IoMHeldBytes m_held;
+    IoMHeldBytes m_heldOutput;
 };

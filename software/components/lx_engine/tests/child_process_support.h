@@ -3,12 +3,12 @@
 // Runs a piece of a test in a child process, so that a crash, an abort or
 // a hang fails that case instead of ending or stalling the whole suite.
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <thread>
 
 namespace ChildProcess {
@@ -27,13 +27,25 @@ void expectCleanRun(Body body, std::chrono::milliseconds limit = std::chrono::se
                 std::fflush(stderr);
                 std::_Exit(124);
             }).detach();
-            // The parent shows the child's standard error only.
-            ::testing::internal::CaptureStdout();
-            body();
-            const std::string shown = ::testing::internal::GetCapturedStdout();
-            std::fputs(shown.c_str(), stderr);
+            // A child reports no results of its own: they are collected
+            // here and shown on standard error, which the parent prints.
+            ::testing::TestPartResultArray results;
+            {
+                ::testing::ScopedFakeTestPartResultReporter reporter(
+                    ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &results);
+                body();
+            }
+            bool failed = false;
+            for (int i = 0; i < results.size(); ++i) {
+                const ::testing::TestPartResult &result = results.GetTestPartResult(i);
+                if (!result.failed())
+                    continue;
+                failed = true;
+                std::fprintf(stderr, "%s:%d: %s\n", result.file_name() ? result.file_name() : "?",
+                             result.line_number(), result.message());
+            }
             std::fflush(stderr);
-            std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+            std::_Exit(failed ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -28,7 +28,7 @@ std::string iomhttpPayloadBytes(lua_State *state)
     if (!object)
         return "not a payload";
     QByteArray error;
-    QBuffer *buffer = static_cast<IoMPayload *>(object)->buffer(&error);
+    QBuffer *buffer = static_cast<IoMPayload *>(object)->buffer(state, &error);
     if (!buffer)
         return "none: " + error.toStdString();
     return buffer->data().toStdString();
@@ -64,6 +64,27 @@ TEST_F(IoMFacilityLua, PayloadsHoldTextOrByteTables)
     lua("t[2] = 66");
     withGlobal("p", [&](lua_State *state) { EXPECT_EQ(iomhttpPayloadBytes(state), "A"); });
     EXPECT_EQ(lua("return pcall(function() p.type = 1 end)"), "false");
+}
+
+TEST_F(IoMFacilityLua, PayloadTextsAndBodiesCountAgainstTheModulesCap)
+{
+    // 64 MiB: the kept text (16 MiB in Lua, 32 MiB as the payload's) leaves
+    // no room for the body's bytes.
+    const char *make = "big = string.rep('x', 16 * 1024 * 1024) p = iomodules.Payload.new() p.string = big "
+                       "return p.type";
+    EXPECT_EQ(lua(make), "0");
+    EXPECT_EQ(lua("return select(2, pcall(iomodules.http.request, {hostname = '127.0.0.1'}, p, function() end))"),
+              "error: script used more than 65536 KiB");
+    EXPECT_EQ(lua("return select(2, pcall(function() p.string = big .. big end))"),
+              "error: script used more than 65536 KiB");
+    // Without the Lua copy the body fits.
+    EXPECT_EQ(lua("big = nil return type(iomodules.http.request({hostname = '127.0.0.1'}, p, function() end))"),
+              "userdata");
+    // What a collected payload held is free again.
+    EXPECT_EQ(lua("p = nil collectgarbage() p = iomodules.Payload.new() p.string = string.rep('z', 16 * 1024 * 1024) "
+                  "return p.type"),
+              "0");
+    EXPECT_EQ(lua("p = nil collectgarbage() return 1"), "1");
 }
 
 TEST_F(IoMFacilityLua, MailIsAcceptedAndSentNowhereAndTheCloudIsAway)

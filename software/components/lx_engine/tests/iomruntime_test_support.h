@@ -8,6 +8,7 @@
 
 #include "lx_engine/io_modules/io_m_runtime.h"
 #include "lx_engine/io_modules/io_m_runtime_manager.h"
+#include "lx_engine/io_modules/io_m_sandbox.h"
 #include "lx_engine/io_modules/io_modules_api.h"
 #include "playback_test_support.h"
 
@@ -23,12 +24,39 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <future>
 #include <set>
+#include <string>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
 
 namespace IoMRuntimeTest {
 
 using TriggersTest::TriggerProject;
+
+// Runs code with the environment as its globals under the module's bounds;
+// the result as text, or "error: " and the message.
+inline std::string iomruntimeEval(lua_State *state, const QUuid &environment, const char *code)
+{
+    if (luaL_loadbufferx(state, code, std::strlen(code), "=test", "t") != LUA_OK) {
+        std::string message = std::string("compile: ") + lua_tostring(state, -1);
+        lua_pop(state, 1);
+        return message;
+    }
+    IoMEnvironment::push(state, environment);
+    lua_setupvalue(state, -2, 1);
+    QString message;
+    if (!ioMGuardedCall(state, 0, 1, message))
+        return "error: " + message.toStdString();
+    const char *text = luaL_tolstring(state, -1, nullptr);
+    std::string result = text ? text : "";
+    lua_pop(state, 2);
+    return result;
+}
 
 template <class F> inline void iomruntimeOnIoThread(F &&work)
 {

@@ -1,3 +1,4 @@
+#include "iomruntime_test_support.h"
 #include "triggers_test_support.h"
 
 #include "lx_engine/io_modules/io_m_properties.h"
@@ -40,20 +41,7 @@ using TriggersTest::TriggerProject;
 // "error: " and the message.
 std::string sandboxEval(lua_State *state, const QUuid &environment, const char *code)
 {
-    if (luaL_loadbufferx(state, code, std::strlen(code), "=test", "t") != LUA_OK) {
-        std::string message = std::string("compile: ") + lua_tostring(state, -1);
-        lua_pop(state, 1);
-        return message;
-    }
-    IoMEnvironment::push(state, environment);
-    lua_setupvalue(state, -2, 1);
-    QString message;
-    if (!ioMGuardedCall(state, 0, 1, message))
-        return "error: " + message.toStdString();
-    const char *text = luaL_tolstring(state, -1, nullptr);
-    std::string result = text ? text : "";
-    lua_pop(state, 2);
-    return result;
+    return IoMRuntimeTest::iomruntimeEval(state, environment, code);
 }
 
 std::set<std::string> sandboxKeys(lua_State *state, const QUuid &environment)
@@ -653,15 +641,21 @@ TEST_F(SandboxProject, NamespacesFollowTheRegistrationTableByVersion)
         else
             EXPECT_EQ(result, c.expected) << c.version.toStdString(true) << " " << c.code;
     }
-    // Every namespace has its own class tables; environments copy the namespace, not its classes.
-    const QUuid old = IoMEnvironment::create(state, SoftwareVersion(1, 0, 0), 1);
-    const QUuid now = IoMEnvironment::create(state, SoftwareVersion(2, 4, 0), 1);
-    EXPECT_NE(sandboxEval(state, old, "return tostring(iomodules.Trigger)"),
-              sandboxEval(state, now, "return tostring(iomodules.Trigger)"));
-    // The release kind does not enter the name.
-    const QUuid candidate = IoMEnvironment::create(state, SoftwareVersion(2, 4, 0, SoftwareVersion::RC), 1);
-    EXPECT_EQ(sandboxEval(state, candidate, "return tostring(iomodules.Trigger)"),
-              sandboxEval(state, now, "return tostring(iomodules.Trigger)"));
+    // Environments copy the namespace of their version; the release kind
+    // does not enter the name.
+    for (const char *name : {"iomodulesV100", "iomodulesV240"}) {
+        lua_getglobal(state, name);
+        lua_pushstring(state, name);
+        lua_setfield(state, -2, "probe");
+        lua_pop(state, 1);
+    }
+    const std::pair<SoftwareVersion, const char *> sources[] = {
+        {SoftwareVersion(1, 0, 0), "iomodulesV100"},
+        {SoftwareVersion(2, 4, 0), "iomodulesV240"},
+        {SoftwareVersion(2, 4, 0, SoftwareVersion::RC), "iomodulesV240"}};
+    for (const auto &source : sources)
+        EXPECT_EQ(sandboxEval(state, IoMEnvironment::create(state, source.first, 1), "return iomodules.probe"),
+                  source.second);
     EXPECT_EQ(lua_gettop(state), 0);
 
     // Objects carry every member whatever the module's version.

@@ -5,6 +5,7 @@
 #include "lx_engine/io/lua_bind.h"
 #include "lx_engine/io/script_api.h"
 
+#include "child_process_support.h"
 #include "triggers_test_support.h"
 
 #include <QProcess>
@@ -284,6 +285,26 @@ TEST_F(ScriptapiState, VariantValuesAndOperators)
         EXPECT_EQ(eval(std::string("return pcall(function() ") + source + " end)").substr(0, 6), "false|")
             << source;
     EXPECT_EQ(eval("return 1 / Variant(0.0)"), "inf");
+}
+
+// A finaliser called by hand, on its own object or on others, destroys each
+// object of its class once: not again when the collector runs, and never an
+// object of another kind.
+TEST_F(ScriptapiState, AFinaliserCalledByHandDestroysOnce)
+{
+    ChildProcess::expectCleanRun([this] {
+        open(7);
+        EXPECT_EQ(eval("local v = Variant(string.rep('long text ', 20)) local gc = getmetatable(v).__gc "
+                       "gc(v) gc(v) gc(io.stdout) gc('x') gc() gc(Variant(1)) "
+                       "local ok, e = pcall(function() return v.string end) "
+                       "return ok, getmetatable(v), io.stdout ~= nil and io.type(io.stdout), "
+                       "(tostring(e):gsub('^.*: ', ''))"),
+                  "false|nil|file|attempt to index a userdata value (upvalue 'v')");
+        eval("kept = Variant('kept') getmetatable(kept).__gc(kept) collectgarbage() collectgarbage()");
+        EXPECT_EQ(eval("local v = Variant('after') collectgarbage() return v.string, type(kept)"), "after|userdata");
+        lua_close(state);
+        state = nullptr;
+    });
 }
 
 TEST_F(ScriptapiState, DefaultingAccessors)

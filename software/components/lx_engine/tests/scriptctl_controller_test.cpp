@@ -14,7 +14,9 @@
 
 #include <lua.hpp>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 namespace {
 
@@ -242,6 +244,31 @@ TEST_F(ScriptctlController, TheClockHoldsForAWholeRun)
     EXPECT_EQ(controller().findRemoteDevice('T', 1), -1);
 }
 
+// The IO-module thread looks universes and devices up without the run lock
+// while the project's scripts are compiled again and the controller reset.
+TEST_F(ScriptctlController, ThreadedLookupsDuringCompileAndReset)
+{
+    const Archive::ObjectId script = addScript(1, "return true");
+    std::atomic<bool> done{false};
+    std::atomic<int> misses{0};
+    std::thread lookups([&] {
+        for (int i = 0; i < 2000000 && !done.load(); ++i) {
+            UniverseKey key;
+            key.number = quint16(i);
+            misses += controller().findUniverse(key) == -1 && controller().findPowerSupply(i) == -1 &&
+                      controller().findRemoteDevice('T', uint8_t(i)) == -1;
+        }
+    });
+    for (int round = 0; round < 200; ++round) {
+        controller().compileScripts();
+        EXPECT_TRUE(run(script));
+        controller().reset();
+    }
+    done = true;
+    lookups.join();
+    EXPECT_GT(misses.load(), 0);
+}
+
 // Scripts that leave finalisers and altered globals in the shared state:
 // each case runs through compile, runs, a compile over the live state and
 // resets in a child process, where an abort or a hang fails only the case.
@@ -328,6 +355,95 @@ INSTANTIATE_TEST_SUITE_P(
                                "package.loaded.sudo = nil",
                                "SCRIPT: The script state was replaced"}),
     [](const ::testing::TestParamInfo<ScriptctlLiveStateCase> &info) { return std::string(info.param.name); });
+
+// Library calls that would hold the playback thread, and careless sizes that
+// must still work: each case in a child process, under the real budget.
+struct ScriptctlLibraryCallCase
+{
+    const char *name;
+    const char *source;
+    bool result;
+    const char *logged; // part of the run's failure line; empty: it succeeds
+    bool timed;         // must end within about one and a half budgets
+};
+
+class ScriptctlLibraryCalls : public ScriptctlController, public ::testing::WithParamInterface<ScriptctlLibraryCallCase>
+{
+protected:
+    void runCase()
+    {
+        const ScriptctlLibraryCallCase &c = GetParam();
+        const Archive::ObjectId hostile = addScript(1, QString::fromUtf8(c.source));
+        const Archive::ObjectId good = addScript(2, "return string.rep('a', 3) == 'aaa' and #table.concat({1, 2}) == 2");
+        controller().compileScripts();
+        LogCapture log;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(run(hostile), c.result);
+        if (c.timed) {
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+        }
+        if (*c.logged) {
+            ASSERT_FALSE(log.lines().empty());
+            EXPECT_NE(log.lines().back().text.find(c.logged), std::string::npos) << log.lines().back().text;
+        }
+        EXPECT_TRUE(run(good));
+        EXPECT_EQ(run(hostile), c.result) << "the next run starts clean";
+        EXPECT_TRUE(run(good));
+    }
+};
+
+TEST_P(ScriptctlLibraryCalls, EndsWithinItsBudgetAndTheNextScriptRuns)
+{
+    ChildProcess::expectCleanRun([this] { runCase(); });
+}
+
+const char SCRIPTCTL_TIME[] = "script exceeded its run time of 1000 ms";
+
+INSTANTIATE_TEST_SUITE_P(
+    Scriptctl, ScriptctlLibraryCalls,
+    ::testing::Values(
+        ScriptctlLibraryCallCase{"LazyPatternThatBacktracks", "local s = string.rep('a', 300) return s:find('.-.-.-.-b')",
+                           false, SCRIPTCTL_TIME, true},
+        ScriptctlLibraryCallCase{"GreedyPatternThatBacktracks",
+                           "return string.find(string.rep('a', 30), string.rep('a*', 30) .. 'b')", false,
+                           SCRIPTCTL_TIME, true},
+        ScriptctlLibraryCallCase{"SearchOfAHugeNeedle",
+                           "local h = string.rep('a', 1024 * 1024) local n = string.rep('a', 500 * 1024) .. 'b' "
+                           "return string.find(h, n, 1, true) == nil and h:find(n) == nil",
+                           true, "", true},
+        ScriptctlLibraryCallCase{"MoveOverTheWholeRange", "table.move({}, 1, math.maxinteger - 1, 2)", false,
+                           SCRIPTCTL_TIME, true},
+        ScriptctlLibraryCallCase{"RepeatOfNothing", "while true do string.rep('', math.maxinteger) end", false,
+                           SCRIPTCTL_TIME, true},
+        ScriptctlLibraryCallCase{"ProtectedBoundedCalls",
+                           "while true do pcall(string.rep, '', math.maxinteger) "
+                           "xpcall(string.gsub, tostring, string.rep('a', 40), string.rep('a*', 40) .. 'b', '') end",
+                           false, SCRIPTCTL_TIME, true},
+        ScriptctlLibraryCallCase{"InsertBelowAHugeLength",
+                           "local t = setmetatable({}, {__len = function() return math.maxinteger - 1 end}) "
+                           "table.insert(t, 1, 'x')",
+                           false, SCRIPTCTL_TIME, true},
+        ScriptctlLibraryCallCase{"ConcatOverAVirtualRange",
+                           "local t = setmetatable({}, {__index = function() return '' end}) "
+                           "return table.concat(t, '', 1, math.maxinteger)",
+                           false, SCRIPTCTL_TIME, true},
+        ScriptctlLibraryCallCase{"PaddingPastTheAllocationLimit", "return string.pack('c2147483647', '')", false,
+                           "not enough memory", false},
+        ScriptctlLibraryCallCase{"DeepRecursion", "local function f() return 1 + f() end return f()", false,
+                           "Failed to run script ", false},
+        ScriptctlLibraryCallCase{"RecursionThroughACFunction", "local function f(s) return (s:gsub('.', f)) end f('a')",
+                           false, "stack overflow", false},
+        ScriptctlLibraryCallCase{"Coroutines", "return coroutine.wrap(function() coroutine.yield() end)()", false,
+                           "attempt to index a nil value (global 'coroutine')", false},
+        ScriptctlLibraryCallCase{"HarmlessSizes",
+                           "local s = string.rep('ab', 100000) local r, n = s:gsub('a', 'c') "
+                           "local t = {} for i = 1, 10000 do t[i] = (i * 7919) % 10007 end table.sort(t) "
+                           "for i = 2, #t do if t[i - 1] > t[i] then return false end end "
+                           "table.insert(t, 1, 0) table.remove(t, 1) "
+                           "return n == 100000 and #r == 200000 and #table.concat(t, ',') > 10000 and "
+                           "utf8.len(string.rep('\\195\\169', 10000)) == 10000 and #string.format('%99d', 1) == 99",
+                           true, "", true}),
+    [](const ::testing::TestParamInfo<ScriptctlLibraryCallCase> &info) { return std::string(info.param.name); });
 
 // The script environment, in a state of its own.
 class ScriptctlEnvironment : public ::testing::Test

@@ -4,4 +4,4 @@
 #   software/components/lx_engine/tests/tsan/run.sh [gtest args...]
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 exec "$here/../../../../../scripts/tsan.sh" lx_engine_tests \
-  'PlaybackThread*:PlaybackChanges.Thread*:PlaybackCommandRecord*:PlaybackQueries*:DriversEngine*:SpacesApi.*Thread*:CuebuildQueue*:IntegrationsThread*' "$here/suppressions.txt" "$@"
+  'PlaybackThread*:PlaybackChanges.Thread*:PlaybackCommandRecord*:PlaybackQueries*:DriversEngine*:SpacesApi.*Thread*:CuebuildQueue*:IntegrationsThread*:ScriptctlController.Threaded*' "$here/suppressions.txt" "$@"
