@@ -195,6 +195,9 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     EngineLog::note(QStringLiteral("Editor::create"));
     create<TimeCursor>(m_timeCursor, "TimeCursor");
     create<PresetTemplates::LumekPresetLibrary>(m_presetLibrary, "LumekPresetLibrary", *m_mediaMetaDataProvider);
+    LumekUndoCommand::setPresetLibrarySource([](LumekAppEngine *engine) -> PresetTemplates::Library * {
+        return engine ? engine->presetLibrary() : nullptr;
+    });
     create<SceneEditor>(m_sceneEditor, "SceneEditor");
     create<SpaceEditor>(m_spaceEditor, "SpaceEditor");
     create<FixtureOrderEditor>(m_fixtureOrderEditor, "FixtureOrderEditor");

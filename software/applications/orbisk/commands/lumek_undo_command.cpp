@@ -10,6 +10,7 @@
 namespace {
 
 std::atomic<LumekUndoCommand::SelectionSource> undoCommandSelectionSource{nullptr};
+std::atomic<LumekUndoCommand::PresetLibrarySource> undoCommandPresetLibrarySource{nullptr};
 
 } // namespace
 
@@ -27,6 +28,17 @@ void LumekUndoCommand::setSelectionSource(SelectionSource source)
 SelectionManager *LumekUndoCommand::selectionManager() const
 {
     const SelectionSource source = undoCommandSelectionSource;
+    return source ? source(m_engine) : nullptr;
+}
+
+void LumekUndoCommand::setPresetLibrarySource(PresetLibrarySource source)
+{
+    undoCommandPresetLibrarySource = source;
+}
+
+PresetTemplates::Library *LumekUndoCommand::presetLibrary() const
+{
+    const PresetLibrarySource source = undoCommandPresetLibrarySource;
     return source ? source(m_engine) : nullptr;
 }
 

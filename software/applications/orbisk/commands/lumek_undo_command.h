@@ -13,6 +13,10 @@ class LumekAppEngine;
 class PatchCache;
 class SelectionManager;
 
+namespace PresetTemplates {
+class Library;
+} // namespace PresetTemplates
+
 // The project commands' base: an archive command that reaches the selection,
 // the patch cache and the other engine services through the engine.
 class LumekUndoCommand : public ArchiveCommand
@@ -22,6 +26,8 @@ public:
     using PendingBuilds = std::map<quint32, std::set<quint32>>;
     // The engine's selection; the engine installs it when it starts.
     using SelectionSource = SelectionManager *(*)(LumekAppEngine *engine);
+    // The engine's preset library, installed the same way.
+    using PresetLibrarySource = PresetTemplates::Library *(*)(LumekAppEngine *engine);
 
     LumekUndoCommand(const QString &text, LumekAppEngine *engine);
     ~LumekUndoCommand() override;
@@ -30,6 +36,9 @@ public:
     static void setSelectionSource(SelectionSource source);
     // Null while no source is installed: the commands then keep no selection.
     SelectionManager *selectionManager() const;
+    static void setPresetLibrarySource(PresetLibrarySource source);
+    // Null while no source is installed.
+    PresetTemplates::Library *presetLibrary() const;
     PatchCache &patchCache() const;
 
 protected:
