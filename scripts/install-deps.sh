@@ -25,7 +25,7 @@ packages=(
   libsqlite3-dev
   # programs that tests start or use as oracles
   lua5.3 mosquitto mosquitto-clients nginx gdisk fdisk dosfstools mtools
-  tar gzip xxd iproute2 python3-dateutil file
+  tar gzip xxd iproute2 python3-dateutil file python3-shapely
   tshark libcap2-bin
   faketime
   # a real X server (widget tests that need a screen DPI, the crash reporter's

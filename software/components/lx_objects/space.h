@@ -8,6 +8,7 @@
 #include "tarnix_core/archive/typed_access.h"
 
 #include <QPointF>
+#include <QPolygonF>
 #include <QVector>
 
 // A nested area of the plan with an outline; spaces hold scenes, fixture
@@ -33,6 +34,7 @@ public:
     // Whether the target is the parent or an ancestor of the parent
     // (committed view); a parent cycle of a damaged project ends the walk.
     bool isBelow(quint32 target, quint32 dbId = 0) const;
+    void setOutline(const QPolygonF &polygon) { outline = polygon; }
 
     UserObjectId id;
     quint32 colour = 0;

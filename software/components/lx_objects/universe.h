@@ -90,6 +90,8 @@ public:
     Universe *clone() const override { return cloneWithoutId(*this); }
 
     quint32 controllerId() const { return m_controllerId; }
+    // The caller keeps the usage index in step.
+    void setControllerId(quint32 controllerId) { m_controllerId = controllerId; }
     const UniverseKey &key() const { return m_key; }
     quint8 protocolOption() const { return m_protocolOption; }
     void setProtocolOption(quint8 option) { m_protocolOption = option; }

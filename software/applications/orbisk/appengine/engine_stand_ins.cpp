@@ -46,12 +46,3 @@ PlanSvgRenderers::PlanSvgRenderers() : m_first(std::make_unique<QSvgRenderer>())
 
 PlanSvgRenderers::~PlanSvgRenderers() = default;
 
-namespace StandInMembers {
-
-PatchCache &PatchCache::instance()
-{
-    static PatchCache cache;
-    return cache;
-}
-
-} // namespace StandInMembers

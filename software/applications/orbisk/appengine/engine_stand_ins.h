@@ -497,18 +497,8 @@ public:
     WalkthroughLibrary() : StandIn("WalkthroughLibrary") {}
 };
 
-// The playback engine already has records of these two names.
+// The playback engine already has a record of this name.
 namespace StandInMembers {
-
-// The process-wide patch cache of the editor.
-class PatchCache : public StandIn
-{
-public:
-    static PatchCache &instance();
-
-private:
-    PatchCache() : StandIn("PatchCache") {}
-};
 
 class PlanFeedback : public StandIn
 {

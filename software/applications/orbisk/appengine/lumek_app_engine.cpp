@@ -5,12 +5,13 @@
 #include "orbisk/appengine/lumek_context_manager.h"
 #include "orbisk/appengine/lumek_preferences.h"
 #include "orbisk/appengine/lumek_state_machine.h"
+#include "orbisk/commands/lumek_undo_command.h"
 #include "orbisk/fixture_library/fixture_library.h"
 #include "orbisk/fixture_library/online_fixture_library.h"
 #include "orbisk/project/installed_folders.h"
-#include "orbisk/project/kinet_power_supply_library.h"
 #include "orbisk/shell/lumek_gui.h"
 
+#include "lx_gui/kinet/kinet_power_supply_library.h"
 #include "lx_gui/presets/lumek_preset_library.h"
 
 #include "hardware/controller_network/node_controller.h"
@@ -21,6 +22,7 @@
 #include "lx_engine/editor/editor.h"
 #include "lx_engine/playback/hue_components.h"
 #include "lx_engine/programming/build_queue.h"
+#include "lx_engine/programming/patch_cache.h"
 
 #include "lx_objects/fixture.h"
 #include "lx_objects/fixture_element.h"
@@ -34,7 +36,6 @@
 #include "tarnix_core/util/running_version.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QStandardPaths>
 
 #include <functional>
@@ -61,20 +62,6 @@ quint32 engineFixtureWordOfElement(quint32 elementId)
     const Archive::ObjectPtr<Fixture> fixture(
         Archive::getObject(Fixture::ARRAY_ID, element->fixtureId(), Archive::currentDatabaseId()));
     return fixture ? fixture->fixtureWord() : 0xFFFFFFFFu;
-}
-
-QStringList engineKinetPowerSupplyNames()
-{
-    QFile file(QStringLiteral(":/kinet/power_supplies.txt"));
-    QStringList names;
-    if (!file.open(QIODevice::ReadOnly))
-        return names;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        const QString name = QString::fromUtf8(line).trimmed();
-        if (!name.isEmpty())
-            names << name;
-    }
-    return names;
 }
 
 QString engineOnlineLibraryAddress()
@@ -124,7 +111,7 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
         HueComponents::load(systemFolder, userFolder, downloadsFolder);
     }
     create<LumekLengthStrategy>(m_lengthStrategy, "LumekLengthStrategy");
-    create<KinetPowerSupplyLibrary>(m_kinetPowerSupplyLibrary, "KinetPowerSupplyLibrary", engineKinetPowerSupplyNames());
+    create<KinetPowerSupplyLibrary>(m_kinetPowerSupplyLibrary, "KinetPowerSupplyLibrary");
     create<DiscoveredKinetPowerSupplies>(m_discoveredKinetPowerSupplies, "DiscoveredKinetPowerSupplies",
                                          m_kinetPowerSupplyLibrary.get());
     create<ThemeLibrary>(m_themeLibrary, "ThemeLibrary");
@@ -169,6 +156,9 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     create<StationPropertyModel>(m_stationPropertyModel, "StationPropertyModel");
     create<LumekSelectionManager>(m_selectionManager, "LumekSelectionManager", m_stateMachine.get(),
                                   m_contextManager.get());
+    LumekUndoCommand::setSelectionSource([](LumekAppEngine *engine) -> SelectionManager * {
+        return engine ? engine->selectionManager() : nullptr;
+    });
     create<MediaMetaDataProvider>(m_mediaMetaDataProvider, "MediaMetaDataProvider", QString());
     create<CityModel>(m_cityModel, "CityModel", QStringLiteral(":/geo"));
     create<DiscoveredDevicesModel>(m_discoveredDevicesModel, "DiscoveredDevicesModel");
@@ -205,6 +195,9 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     EngineLog::note(QStringLiteral("Editor::create"));
     create<TimeCursor>(m_timeCursor, "TimeCursor");
     create<PresetTemplates::LumekPresetLibrary>(m_presetLibrary, "LumekPresetLibrary", *m_mediaMetaDataProvider);
+    LumekUndoCommand::setPresetLibrarySource([](LumekAppEngine *engine) -> PresetTemplates::Library * {
+        return engine ? engine->presetLibrary() : nullptr;
+    });
     create<SceneEditor>(m_sceneEditor, "SceneEditor");
     create<SpaceEditor>(m_spaceEditor, "SpaceEditor");
     create<FixtureOrderEditor>(m_fixtureOrderEditor, "FixtureOrderEditor");
@@ -266,7 +259,7 @@ void LumekAppEngine::releaseRemaining()
 
 Editor *LumekAppEngine::editor() { return Editor::instance(); }
 
-StandInMembers::PatchCache *LumekAppEngine::patchCache() { return &StandInMembers::PatchCache::instance(); }
+PatchCache *LumekAppEngine::patchCache() { return &PatchCache::instance(); }
 
 void LumekAppEngine::onSelectionChanged(const IdChangeSet &deselected, const IdChangeSet &selected)
 {

@@ -49,6 +49,7 @@ class LumekLengthStrategy;
 class LumekPlanScene;
 class LumekPreferences;
 class LumekSelectionManager;
+class PatchCache;
 class LumekStateMachine;
 class LumekUndoManager;
 class MediaClipPropertyModel;
@@ -106,7 +107,6 @@ class LumekPresetLibrary;
 } // namespace PresetTemplates
 
 namespace StandInMembers {
-class PatchCache;
 class PlanFeedback;
 } // namespace StandInMembers
 
@@ -141,7 +141,7 @@ public:
 
     // Process-wide, not owned by any engine.
     static Editor *editor();
-    static StandInMembers::PatchCache *patchCache();
+    static PatchCache *patchCache();
 
     void onSelectionChanged(const IdChangeSet &deselected, const IdChangeSet &selected);
     void onThemeChanged();

@@ -1,8 +1,8 @@
 #include "orbisk/project/upgrade_steps.h"
 
-#include "orbisk/project/kinet_power_supply_library.h"
 #include "orbisk/project/upgrade_cleanup.h"
 
+#include "lx_gui/kinet/kinet_power_supply_library.h"
 #include "lx_gui/operations/schedule_builder.h"
 #include "lx_objects/composition.h"
 #include "lx_objects/controller.h"
@@ -476,9 +476,9 @@ void upgradeKinetPowerSupplies(const KinetPowerSupplyLibrary *library, quint16 v
                 continue;
             }
             const UpgradeOldSupplyModel &model = UpgradeOldSupplyModels[index];
-            const int row = library ? library->indexForModelKey(QLatin1String(model.key)) : -1;
-            if (row >= 0)
-                editable->typeName = library->modelName(row);
+            const QModelIndex row = library ? library->indexOfName(QLatin1String(model.key)) : QModelIndex();
+            if (row.isValid())
+                editable->typeName = row.data(KinetPowerSupplyLibrary::NameRole).toString();
             editable->ports = model.ports;
             editable->protocol = model.version;
             editable->protocolOption = model.chromasic;

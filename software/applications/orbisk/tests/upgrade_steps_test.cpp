@@ -1,7 +1,8 @@
-#include "orbisk/project/kinet_power_supply_library.h"
 #include "orbisk/project/project_upgrade.h"
 #include "orbisk/project/upgrade_cleanup.h"
 #include "orbisk/project/upgrade_steps.h"
+
+#include "lx_gui/kinet/kinet_power_supply_library.h"
 
 #include "lx_objects/controller.h"
 #include "lx_objects/dali_interface.h"
@@ -200,7 +201,9 @@ TEST_F(UpgradeStepsTest, KinetSuppliesAreNumberedInArrayOrder)
 
 TEST_F(UpgradeStepsTest, KinetOldModelIndexesBecomeModelData)
 {
-    const KinetPowerSupplyLibrary library({"PDS-150e", "sPDS-480ca 7.5V", "Data Enabler Pro"});
+    KinetPowerSupplyLibrary library{QString()};
+    for (const char *name : {"PDS-150e", "sPDS-480ca 7.5V", "Data Enabler Pro"})
+        library.addType(KinetPowerSupplyType{QLatin1String(name), 1, 1, false});
     struct Case
     {
         quint32 index;

@@ -1,4 +1,3 @@
-#include "orbisk/project/kinet_power_supply_library.h"
 #include "orbisk/project/project_upgrade.h"
 #include "orbisk/project/upgrade_cleanup.h"
 #include "orbisk/project/vastel_orbisk_project.h"
@@ -621,12 +620,3 @@ TEST_F(UpgradeTest, OpenedProjectGetsItsInitialisationData)
     EXPECT_EQ(project.initialisationData(), nullptr);
 }
 
-TEST(KinetPowerSupplyLibrary, KeysMatchOnLettersAndDigitsOnly)
-{
-    const KinetPowerSupplyLibrary library({"PDS-60ca 24V", "sPDS-480ca 7.5V", "PDS-150e"});
-    EXPECT_EQ(library.indexForModelKey("pds60ca24v"), 0);
-    EXPECT_EQ(library.indexForModelKey("SPDS 480CA (7.5 V)"), 1);
-    EXPECT_EQ(library.indexForModelKey("PDS-150"), -1);
-    EXPECT_EQ(library.modelName(2), "PDS-150e");
-    EXPECT_EQ(library.modelName(3), QString());
-}

@@ -14,6 +14,7 @@
 #include "lx_objects/frame_array.h"
 #include "lx_objects/media_clip.h"
 #include "lx_objects/pixel_matrix.h"
+#include "lx_objects/universe.h"
 #include "lx_objects/vastel_project_resource_manager.h"
 #include "lx_objects/programming/content_records.h"
 #include "lx_objects/programming/cuelist.h"
@@ -146,15 +147,22 @@ public:
         std::vector<quint32> ids;
         const ObjectId fixture = project.fixture(500, 1, &ids);
         project.timeline(1, fixture, 1);
-        bitvector patch(2000);
-        for (quint32 id : ids)
-            patch.setBit(id, true);
+        UniverseKey key;
+        key.kind = UniverseKey::Dmx;
         for (ObjectId c = 0; c < 40; ++c) {
             auto *controller = new Controller;
             controller->setKind(1);
             project.put(Controller::ARRAY_ID, c, controller);
-            PatchCache::instance().setControllerPatch(c, patch);
+            auto *universe = new Universe(c, key);
+            for (size_t i = 0; i < ids.size(); ++i) {
+                PatchRecord record;
+                record.first = ids[i];
+                record.third = quint16(i);
+                universe->addPatchRecord(record);
+            }
+            project.put(Universe::ARRAY_ID, c, universe);
         }
+        PatchCache::instance().rebuild();
         timeline = Archive::getObject<Timeline>(1, 0);
         TimelineBuilder::buildCue(timeline, 0);
     }

@@ -184,7 +184,7 @@ void TimelineBuilder::distributeCue(const Archive::ObjectPtr<Timeline> &timeline
             position = copy->insertCue(position, cueTime);
         Cue &cue = copy->cueAt(position);
         cue.macros = source->macros;
-        const PatchCache::Patch patch = PatchCache::instance().controllerPatch(controllerId);
+        const PatchCache::LockedElements patch = PatchCache::instance().lockedControllerElements(controllerId);
         cue.look.copyRestricted(source->look, patch.bits());
     });
     edit.commit();
@@ -239,7 +239,7 @@ bool TimelineBuilder::distributeFrameArray(const Archive::ObjectPtr<Timeline> &t
         }
         if (!result)
             return;
-        const PatchCache::Patch patch = PatchCache::instance().controllerPatch(controllerId);
+        const PatchCache::LockedElements patch = PatchCache::instance().lockedControllerElements(controllerId);
         result = FrameArrayRegistry::instance().writeControllerFile(quint32(frameArrayId), folder, uuid,
                                                                     int(controllerId), *matrix, patch.bits());
     });

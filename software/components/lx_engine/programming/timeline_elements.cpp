@@ -2,6 +2,8 @@
 
 #include "lx_engine/appengine/usage_tracker.h"
 
+#include "lx_objects/pixel_matrix.h"
+
 #include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/typed_access.h"
 
@@ -129,6 +131,17 @@ qint32 restoreFrameArray(Archive::ObjectPtr<FrameArray> &slot, TimelineChangeSet
     slot = Archive::ObjectPtr<FrameArray>();
     changes.addKey(frameArrayRestoredKey(id));
     return id;
+}
+
+qint32 addFrameArrayFor(const TimelineEl &content, qint32 requestedId)
+{
+    const qint32 matrixId = content.singleTargetId(0);
+    const auto matrix = matrixId < 0 ? Archive::ObjectPtr<PixelMatrix>()
+                                     : Archive::getLatestObject<PixelMatrix>(Archive::ObjectId(matrixId), 0);
+    Archive::ObjectPtr<Archive::ObjectBase> frameArray(new FrameArray(matrix.get()), 0, 0);
+    Archive::ObjectId id = requestedId < 0 ? Archive::INVALID_OBJECT : Archive::ObjectId(requestedId);
+    Archive::addObject(FrameArray::ARRAY_ID, id, frameArray, 0);
+    return qint32(id);
 }
 
 quint32 countFrameArrayElements(Archive::ObjectId timelineId)

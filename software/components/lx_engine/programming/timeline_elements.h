@@ -70,6 +70,9 @@ void removeFrameArray(qint32 frameArrayId, Archive::ObjectPtr<FrameArray> &slot,
 // Puts the slot's frame array back under its own id and empties the slot;
 // answers the id, -1 for an empty slot.
 qint32 restoreFrameArray(Archive::ObjectPtr<FrameArray> &slot, TimelineChangeSet &changes);
+// A new frame array for the content's pixel matrix (a pixel matrix target
+// or a space's), under the id (-1: the next free one); answers its id.
+qint32 addFrameArrayFor(const TimelineEl &content, qint32 requestedId = -1);
 // Elements of the committed timeline whose content needs a frame array.
 quint32 countFrameArrayElements(Archive::ObjectId timelineId);
 

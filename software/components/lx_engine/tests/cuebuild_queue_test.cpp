@@ -1,6 +1,7 @@
 #include "lx_engine/programming/build_queue.h"
 
 #include "lx_engine/programming/patch_cache.h"
+#include "lx_engine/programming/patch_record_container.h"
 #include "lx_engine/programming/presets/frame_array_registry.h"
 #include "lx_engine/programming/presets/mapped_file.h"
 
@@ -12,8 +13,10 @@
 #include "lx_objects/programming/content_records.h"
 #include "lx_objects/programming/cuelist.h"
 #include "lx_objects/programming/timeline_fragment.h"
+#include "lx_objects/universe.h"
 
 #include "tarnix_core/archive/archive_exception.h"
+#include "tarnix_core/archive/transponders.h"
 #include "tarnix_core/util/progress_handler.h"
 
 #include "presets_model_element.h"
@@ -168,6 +171,25 @@ protected:
         });
     }
 
+    // A universe of the controller with one channel per element; the cache
+    // is filled again.
+    ObjectId patchController(ObjectId controller, const std::vector<quint32> &elements)
+    {
+        UniverseKey key;
+        key.kind = UniverseKey::Dmx;
+        key.number = controller + 1;
+        auto *universe = new Universe(controller, key);
+        for (size_t i = 0; i < elements.size(); ++i) {
+            PatchRecord record;
+            record.first = elements[i];
+            record.third = quint16(i);
+            universe->addPatchRecord(record);
+        }
+        const ObjectId id = add(Universe::ARRAY_ID, universe);
+        PatchCache::instance().rebuild();
+        return id;
+    }
+
     void addController(ObjectId id, quint8 model)
     {
         auto *controller = new Controller;
@@ -213,9 +235,7 @@ TEST_F(CuebuildQueue, TimelineEditBuildsTheCueAndEveryControllerCopy)
     const auto ids = addFixture(2, &fixture);
     addController(0, 1);
     addController(3, 4);
-    bitvector patch(2000);
-    patch.setBit(ids[0], true);
-    PatchCache::instance().setControllerPatch(0, patch);
+    patchController(0, {ids[0]});
     std::set<quint32> changes = addTimeline(5, {{content(11, {FixOrGroupKey(1, quint16(fixture))}), -1}});
     ASSERT_EQ(changes, (std::set<quint32>{0x20000000u, 0x20000000u + 4000}));
 
@@ -426,11 +446,8 @@ TEST_F(CuebuildQueue, RenderedFrameArraysReachOnlyControllersThatPlayThem)
     addController(0, 1);
     addController(1, 4);
     addController(2, 7);
-    bitvector patch(2000);
-    for (quint32 id : ids)
-        patch.setBit(id, true);
     for (quint32 c : {0u, 1u, 2u})
-        PatchCache::instance().setControllerPatch(c, patch);
+        patchController(c, ids);
     auto *matrix = new PixelMatrix;
     matrix->setSize(QSize(4, 1));
     PixmatFixtureInfo placement;
@@ -472,3 +489,52 @@ TEST_F(CuebuildQueue, RenderedFrameArraysReachOnlyControllersThatPlayThem)
 }
 
 } // namespace
+
+TEST_F(CuebuildQueue, BuildsReadThePatchWhileItsUniversesChange)
+{
+    ObjectId fixture = 0;
+    const auto ids = addFixture(4, &fixture);
+    addController(0, 1);
+    const ObjectId universe = patchController(0, {ids[0]});
+    // The engine's universe handler: every commit reaches the cache.
+    Archive::ArrayTransponder commits(Universe::ARRAY_ID, db);
+    commits.callback = [](const Archive::ArrayChangeSignal &signal) {
+        if (signal.changes)
+            PatchCache::instance().onUniversesChanged(*signal.changes);
+        PatchCache::instance().flushChanges();
+    };
+    const std::set<quint32> keys = addTimeline(5, {{content(11, {FixOrGroupKey(1, quint16(fixture))}), -1}});
+    std::set<quint32> patched{ids[0]};
+    for (int round = 0; round < 40; ++round) {
+        std::set<quint32> again = keys;
+        TimelineBuilder::enqueue(5, again);
+        const quint32 element = ids[1 + round % 3];
+        PatchRecord record;
+        record.first = element;
+        record.third = quint16(10 + round % 3);
+        committed([&] {
+            const auto edited = Archive::editObject<Universe>(universe, db);
+            if (patched.count(element))
+                edited->removePatchRecord(record);
+            else
+                edited->addPatchRecord(record);
+        });
+        if (!patched.erase(element))
+            patched.insert(element);
+        QCoreApplication::processEvents();
+    }
+    std::set<quint32> last = keys;
+    TimelineBuilder::enqueue(5, last);
+    ASSERT_TRUE(idle());
+
+    PatchCache fresh;
+    fresh.rebuild();
+    EXPECT_TRUE(PatchCache::instance().records() == fresh.records());
+    const auto copy = cuelist(100, 5);
+    ASSERT_TRUE(copy.get());
+    ASSERT_FALSE(copy->cues().empty());
+    std::set<quint32> fixels;
+    for (const Lkel &e : copy->cues()[0].look.elements())
+        fixels.insert(e.fixelId());
+    EXPECT_EQ(fixels, patched) << "the last build saw the last patch";
+}

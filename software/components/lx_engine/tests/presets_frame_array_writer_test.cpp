@@ -214,25 +214,21 @@ TEST_F(PresetsFrameArrayWriter, ResolverReloadsOnlyForAnotherFixture)
 TEST(PresetsPatchCache, HoldsTheReadLock)
 {
     PatchCache cache;
-    EXPECT_TRUE(cache.controllerPatch(3).bits().empty());
-    bitvector bits;
-    bits.setBit(12, true);
-    cache.setControllerPatch(3, bits);
-    std::atomic<bool> replaced{false};
+    EXPECT_TRUE(cache.lockedControllerElements(3).bits().none());
+    std::atomic<bool> cleared{false};
     std::thread writer;
     {
-        const PatchCache::Patch patch = cache.controllerPatch(3);
-        EXPECT_TRUE(patch.bits().testBit(12));
+        const PatchCache::LockedElements patch = cache.lockedControllerElements(3);
+        EXPECT_EQ(patch.bits().size(), 2000u);
         writer = std::thread([&] {
-            cache.setControllerPatch(3, bitvector());
-            replaced = true;
+            cache.clear();
+            cleared = true;
         });
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        EXPECT_FALSE(replaced) << "the writer waits for the holder";
+        EXPECT_FALSE(cleared) << "the writer waits for the holder";
     }
     writer.join();
-    EXPECT_TRUE(replaced);
-    EXPECT_FALSE(cache.controllerPatch(3).bits().testBit(12));
+    EXPECT_TRUE(cleared);
     EXPECT_EQ(&PatchCache::instance(), &PatchCache::instance());
 }
 

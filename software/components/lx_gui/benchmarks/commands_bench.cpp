@@ -5,100 +5,34 @@
 // - redo, undo and redo of deleting 200 of 1000 timeline elements, against
 //   cloning that timeline three times.
 
+#include "lx_gui/benchmarks/bench_project.h"
 #include "lx_gui/widgets/delete_timeline_el_command.h"
 
-#include "lx_engine/appengine/usage_index_build.h"
-#include "lx_engine/programming/timeline_elements.h"
-
 #include "lx_objects/controller.h"
-#include "lx_objects/programming/timeline.h"
-#include "lx_objects/project_defaults.h"
 
-#include "tarnix_core/archive/archive_array_table.h"
-#include "tarnix_core/archive/database.h"
 #include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/typed_access.h"
 #include "tarnix_core/tarnix_app/set_property_command.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
-#include <functional>
 #include <memory>
 
 namespace {
 
-using CommandsBenchClock = std::chrono::steady_clock;
-
-// One project database for the whole run, current for database 0.
-uint32_t commandsBenchDatabase()
-{
-    static const uint32_t db = [] {
-        const uint32_t id =
-            Archive::createDatabase(projectDatabaseSettings(), ArchiveArrayTable, Archive::NoId);
-        Archive::setCurrentDatabase(id);
-        Archive::EditTransaction edit(id);
-        ensureProjectDefaults(id);
-        edit.commit();
-        return id;
-    }();
-    return db;
-}
+using CommandsBenchClock = BenchProject::Clock;
 
 Archive::ObjectId commandsBenchController()
 {
     static const Archive::ObjectId id = [] {
-        commandsBenchDatabase();
+        BenchProject::database();
         Archive::EditTransaction edit(0);
         const Archive::ObjectId added = Archive::addNewObject<Controller>(0)->objectId();
         edit.commit();
         return added;
     }();
     return id;
-}
-
-// A timeline of 1000 elements with the usage index of the project.
-Archive::ObjectId commandsBenchTimeline()
-{
-    static const Archive::ObjectId id = [] {
-        commandsBenchDatabase();
-        Archive::EditTransaction edit(0);
-        const auto timeline = Archive::addNewObject<Timeline>(0);
-        timeline->setLength(2000000);
-        edit.commit();
-        Archive::EditTransaction fill(0);
-        const auto edited = Archive::editObject<Timeline>(timeline->objectId(), 0);
-        TimelineChangeSet changes;
-        for (int i = 0; i < 1000; ++i) {
-            TimelineEl content;
-            content.setKind(100);
-            content.targets = {FixOrGroupKey(1, quint16(i % 50))};
-            VastelOperations::addTimelineElement(*edited, content, i * 1000, i * 1000 + 500, 0, 0, -1, -1,
-                                                 changes);
-        }
-        fill.commit();
-        Archive::EditTransaction index(0);
-        UsageTracker::buildUsageIndex(0);
-        index.commit();
-        return timeline->objectId();
-    }();
-    return id;
-}
-
-// Seconds of one call of the reference: the best of a few timed batches,
-// taken once per reference so every ratio divides by the same figure.
-double commandsBenchBest(const std::function<void()> &once, int batchSize)
-{
-    double best = 1e9;
-    for (int batch = 0; batch < 7; ++batch) {
-        const auto start = CommandsBenchClock::now();
-        for (int i = 0; i < batchSize; ++i)
-            once();
-        best = std::min(best,
-                        std::chrono::duration<double>(CommandsBenchClock::now() - start).count() / batchSize);
-    }
-    return best;
 }
 
 void commandsBenchBareEdits()
@@ -113,13 +47,13 @@ void commandsBenchBareEdits()
 
 double commandsBenchBareEditSeconds()
 {
-    static const double seconds = commandsBenchBest(commandsBenchBareEdits, 2000);
+    static const double seconds = BenchProject::bestSeconds(commandsBenchBareEdits, 2000);
     return seconds;
 }
 
 void commandsBenchClones()
 {
-    const auto timeline = Archive::getObject<Timeline>(commandsBenchTimeline(), 0);
+    const auto timeline = Archive::getObject<Timeline>(BenchProject::timeline(), 0);
     for (int i = 0; i < 3; ++i) {
         std::unique_ptr<Archive::ObjectBase> copy(timeline->clone());
         benchmark::DoNotOptimize(copy.get());
@@ -128,7 +62,7 @@ void commandsBenchClones()
 
 double commandsBenchCloneSeconds()
 {
-    static const double seconds = commandsBenchBest(commandsBenchClones, 20);
+    static const double seconds = BenchProject::bestSeconds(commandsBenchClones, 20);
     return seconds;
 }
 
@@ -178,7 +112,7 @@ void CommandsDeleteTimelineElements(benchmark::State &state)
         every5th.insert(i);
     double seconds = 0;
     for (auto _ : state) {
-        DeleteTimelineElCommand command(commandsBenchTimeline(), every5th);
+        DeleteTimelineElCommand command(BenchProject::timeline(), every5th);
         const auto start = CommandsBenchClock::now();
         command.redo();
         command.undo();

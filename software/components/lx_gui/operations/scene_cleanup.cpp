@@ -172,6 +172,22 @@ void restorePixelMatrixCells(quint32 matrixId, const PixelMatrixCells &cells, Pe
     collectTimelineElementsUsing(sceneOpsPixelMatrixKey(matrixId), pending, false);
 }
 
+bool removeElementsFromStaticScene(quint32 sceneId, const bitvector &elements, Look *former)
+{
+    const auto current = Archive::getLatestObject<StaticScene>(sceneId, 0);
+    if (!current ||
+        (!current->look.referencesElements(elements) && !sceneOpsHasElementEntry(current->look, elements)))
+        return false;
+    const auto scene = Archive::editObject<StaticScene>(sceneId, 0);
+    if (!scene)
+        return false;
+    if (former)
+        *former = scene->look;
+    scene->look.removeElements(elements);
+    sceneOpsDropElementEntries(scene->look, elements);
+    return true;
+}
+
 void removeElementsFromStaticScenes(SceneCleanupUndo &record, const bitvector &fixtures, const bitvector &elements,
                                     PendingRebuild &pending)
 {
@@ -181,26 +197,11 @@ void removeElementsFromStaticScenes(SceneCleanupUndo &record, const bitvector &f
     auto cursor = Archive::editObjects<StaticScene>(0);
     while (cursor.next()) {
         const quint32 sceneId = cursor->objectId();
-        Archive::ObjectPtr<StaticScene> scene;
-        if (cursor->look.referencesElements(elements)) {
-            scene = Archive::editObject<StaticScene>(sceneId, 0);
-            if (!scene)
-                continue;
-            changed.setBit(sceneId, true);
-            record.staticScenes[sceneId] = scene->look;
-            scene->look.removeElements(elements);
-        }
-        const Look &current = scene ? scene->look : cursor->look;
-        if (!sceneOpsHasElementEntry(current, elements))
+        Look former;
+        if (!removeElementsFromStaticScene(sceneId, elements, &former))
             continue;
-        if (!scene) {
-            scene = Archive::editObject<StaticScene>(sceneId, 0);
-            if (!scene)
-                continue;
-            changed.setBit(sceneId, true);
-        }
-        record.staticScenes.emplace(sceneId, scene->look);
-        sceneOpsDropElementEntries(scene->look, elements);
+        changed.setBit(sceneId, true);
+        record.staticScenes.emplace(sceneId, former);
     }
     collectStaticScenesTimelines(changed, pending);
 }

@@ -38,6 +38,9 @@ public:
 void removeFixturesFromDaliScenes(SceneCleanupUndo &record, const bitvector &fixtures);
 void removeFixturesFromPixelMatrices(SceneCleanupUndo &record, const bitvector &fixtures, const bitvector &elements,
                                      PendingRebuild &pending);
+// Takes the elements and their DALI entries out of the static scene's look;
+// answers whether it changed, with the look before in former when given.
+bool removeElementsFromStaticScene(quint32 sceneId, const bitvector &elements, Look *former = nullptr);
 void removeElementsFromStaticScenes(SceneCleanupUndo &record, const bitvector &fixtures, const bitvector &elements,
                                     PendingRebuild &pending);
 PixelMatrixCells &takePixelMatrixCells(PixelMatrixCells &out, const PixelMatrix &matrix, const bitvector &fixtures,

@@ -11,12 +11,31 @@
 
 #include "tarnix_core/tarnix_app/tests/command_test_support.h"
 
+#include <QApplication>
 #include <QUndoStack>
 
 #include <memory>
+#include <ostream>
 #include <set>
 
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace OperationsTestSupport {
+
+// The widget application of the test executable, made on first use.
+inline QApplication &widgetApplication()
+{
+    static int argc = 1;
+    static char name[] = "command_tests";
+    static char *argv[] = {name, nullptr};
+    static QApplication *app = qobject_cast<QApplication *>(QCoreApplication::instance())
+                                   ? qobject_cast<QApplication *>(QCoreApplication::instance())
+                                   : new QApplication(argc, argv);
+    return *app;
+}
 
 struct RoundTrip
 {

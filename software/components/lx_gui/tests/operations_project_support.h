@@ -13,6 +13,7 @@
 #include "lx_objects/controller.h"
 #include "lx_objects/fixture.h"
 #include "lx_objects/fixture_model.h"
+#include "lx_objects/integrations/integration_property_upkeep.h"
 #include "lx_objects/programming/timeline.h"
 #include "lx_objects/project_defaults.h"
 #include "lx_objects/space.h"
@@ -127,7 +128,40 @@ protected:
         buildIndex();
     }
 
-    ProjectDump projectDump() const { return {arrays(), dump(false)}; }
+    // The usage records, and the integration property library, which has no
+    // stream form of its own.
+    ProjectDump projectDump() const { return {arrays(), dump(false) + libraryDump()}; }
+
+    // The project's integration property library with its defaults.
+    void addIntegrationLibrary()
+    {
+        committed([&] {
+            auto *library = new IntegrationPropertyLibrary;
+            IntegrationPropertyUpkeep::addDefaults(*library, db);
+            addObject(IntegrationPropertyLibrary::ARRAY_ID, library, IntegrationPropertyLibrary::OBJECT_ID);
+        });
+    }
+    std::string libraryDump() const
+    {
+        const Archive::ObjectPtr<IntegrationPropertyLibrary> library(
+            Archive::getObject(IntegrationPropertyLibrary::ARRAY_ID, IntegrationPropertyLibrary::OBJECT_ID, db));
+        if (!library)
+            return std::string();
+        std::string text = "library:";
+        for (const auto *catalogue : {&library->sources, &library->targets}) {
+            for (const IntegrationPropertyLibrary::Entry &entry : *catalogue) {
+                text += entry.property.toString().toStdString();
+                for (const IntegrationPropertyLibrary::Provider &provider : entry.providers) {
+                    text += ' ' + std::to_string(provider.arrayId) + '/' + std::to_string(provider.objectId) + ':';
+                    for (const quint32 index : provider.indexes)
+                        text += std::to_string(index) + ',';
+                }
+                text += ';';
+            }
+            text += '|';
+        }
+        return text;
+    }
 
     // The usage index of everything committed so far.
     void buildIndex()

@@ -10,6 +10,9 @@
 #include "tarnix_core/archive/typed_access.h"
 
 using namespace OperationsTestSupport;
+using Archive::ObjectId;
+using UsageTracker::committedUsageRecord;
+using UsageTracker::TagUsage;
 using Scheduling::AstroTime;
 using Scheduling::AstroType;
 using Scheduling::EventEndType;

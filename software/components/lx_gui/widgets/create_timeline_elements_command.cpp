@@ -45,7 +45,7 @@ void CreateTimelineElementsCommand::doRedo()
     for (TimelineElSnapshot &snapshot : snapshots) {
         if (snapshot.content.needsFrameArray()) {
             if (first)
-                snapshot.frameArrayId = addFrameArrayFor(snapshot.content, snapshot.frameArrayId);
+                snapshot.frameArrayId = VastelOperations::addFrameArrayFor(snapshot.content, snapshot.frameArrayId);
             else
                 VastelOperations::restoreFrameArray(snapshot.frameArraySlot, m_changes);
         }

@@ -88,7 +88,7 @@ void ModifyTimelineElCommand::apply()
             }
         } else if (entry.second.needsFrameArray()) {
             if (first) {
-                frameArrayId = addFrameArrayFor(entry.second, -1);
+                frameArrayId = VastelOperations::addFrameArrayFor(entry.second, -1);
             } else {
                 frameArrayId = VastelOperations::restoreFrameArray(frameArrays[element], m_changes);
                 frameArrays.erase(element);

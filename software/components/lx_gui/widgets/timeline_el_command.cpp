@@ -2,9 +2,6 @@
 
 #include "lx_engine/programming/build_queue.h"
 
-#include "lx_objects/frame_array.h"
-#include "lx_objects/pixel_matrix.h"
-
 #include "tarnix_core/archive/edit_transaction.h"
 
 TimelineElEditCallbackInterface::~TimelineElEditCallbackInterface() = default;
@@ -56,15 +53,4 @@ void TimelineElCommand::queueRebuild()
 bool TimelineElCommand::removesFrameArrays()
 {
     return false;
-}
-
-qint32 TimelineElCommand::addFrameArrayFor(const TimelineEl &content, qint32 requestedId)
-{
-    const qint32 matrixId = content.singleTargetId(0);
-    const auto matrix = matrixId < 0 ? Archive::ObjectPtr<PixelMatrix>()
-                                     : Archive::getObject<PixelMatrix>(Archive::ObjectId(matrixId), 0);
-    Archive::ObjectPtr<Archive::ObjectBase> frameArray(new FrameArray(matrix.get()), 0, 0);
-    Archive::ObjectId id = requestedId < 0 ? Archive::INVALID_OBJECT : Archive::ObjectId(requestedId);
-    Archive::addObject(FrameArray::ARRAY_ID, id, frameArray, 0);
-    return qint32(id);
 }

@@ -61,9 +61,6 @@ protected:
     Archive::ObjectPtr<Timeline> editTimeline() const;
     // Hands the run's rebuild keys to the build queue, which empties them.
     void queueRebuild();
-    // A new frame array for the pixel matrix that the content's single target
-    // names, added under the id asked for (-1: the next free one).
-    static qint32 addFrameArrayFor(const TimelineEl &content, qint32 requestedId);
 
     TimelineChangeSet m_changes;
 

@@ -12,27 +12,13 @@
 
 #include "tarnix_core/archive/typed_access.h"
 
-#include <QApplication>
 #include <QStringList>
-
-#include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace WidgetsTestSupport {
 
 inline QApplication &application()
 {
-    static int argc = 1;
-    static char name[] = "lx_gui_widgets_tests";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = qobject_cast<QApplication *>(QCoreApplication::instance())
-                                   ? qobject_cast<QApplication *>(QCoreApplication::instance())
-                                   : new QApplication(argc, argv);
-    return *app;
+    return OperationsTestSupport::widgetApplication();
 }
 
 // The standard project with a pixel matrix and a timeline of three numbers.

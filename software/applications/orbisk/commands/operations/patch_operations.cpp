@@ -1,0 +1,119 @@
+#include "orbisk/commands/operations/patch_operations.h"
+
+#include "lx_engine/appengine/controller_patch_tally.h"
+#include "lx_engine/appengine/usage_tracker.h"
+#include "lx_engine/programming/patch_cache.h"
+
+#include "lx_objects/controller.h"
+#include "lx_objects/fixture.h"
+#include "lx_objects/fixture_element.h"
+#include "lx_objects/fixture_instance.h"
+#include "lx_objects/fixture_model.h"
+#include "lx_objects/universe.h"
+
+#include "tarnix_core/archive/typed_access.h"
+#include "tarnix_core/util/warning_sink.h"
+
+#include <QCoreApplication>
+
+#include <map>
+
+namespace LumekOperations {
+
+namespace {
+
+constexpr quint32 patchOpsFixtureBits = 2000;
+
+} // namespace
+
+PatchRecordContainer repatchFixtureFromRecords(const PatchRecordContainer &records, quint32 fixtureId)
+{
+    PatchRecordContainer patched;
+    for (const PatchRecordContainer::Entry &record : records)
+        patched.patchFixture(fixtureId, record.patchPoint, record.universeId,
+                             quint32(record.address) - quint32(std::min(record.address, record.elementOffset)));
+    return patched;
+}
+
+void moveInstanceToFixture(quint32 targetFixture, quint32 instanceId)
+{
+    const auto committed = Archive::getObject<FixtureInstance>(instanceId, 0);
+    const auto instance = Archive::editObject<FixtureInstance>(instanceId, 0);
+    if (!instance || instance->fixture == targetFixture)
+        return;
+    UsageTracker::removeFixtureInstance(*instance, 0);
+    const quint32 oldFixture = instance->fixture;
+    instance->fixture = targetFixture;
+    const auto oldOwner = Archive::getObject<Fixture>(committed ? committed->fixture : oldFixture, 0);
+    const auto newOwner = Archive::getLatestObject<Fixture>(targetFixture, 0);
+    const auto oldModel = oldOwner ? Archive::getObject<FixtureModel>(oldOwner->fixtureModelId(), 0)
+                                   : Archive::ObjectPtr<FixtureModel>();
+    const auto newModel = newOwner ? Archive::getLatestObject<FixtureModel>(newOwner->fixtureModelId(), 0)
+                                   : Archive::ObjectPtr<FixtureModel>();
+    if (oldModel && newModel && oldModel->objectId() != newModel->objectId() &&
+        oldModel->spec.modelClass != newModel->spec.modelClass)
+        instance->shape = newModel->spec.shape;
+    UsageTracker::addFixtureInstance(*instance, 0);
+}
+
+bitvector orphanedFixtures(const PatchRecordContainer &records)
+{
+    std::map<quint32, quint32> perElement;
+    for (const PatchRecordContainer::Entry &record : records) {
+        if (record.elementId != PatchRecordContainer::NoId)
+            ++perElement[record.elementId];
+    }
+    bitvector orphans(patchOpsFixtureBits);
+    const PatchCache &cache = PatchCache::instance();
+    for (const auto &entry : perElement) {
+        if (entry.second < cache.elementPatchCount(entry.first))
+            continue;
+        const auto element = Archive::getObject<FixtureElement>(entry.first, 0);
+        if (element)
+            orphans.setBit(element->fixtureId(), false);
+    }
+    for (auto id = orphans.find_first(); id != bitvector::npos; id = orphans.find_next(id)) {
+        if (UsageTracker::instanceCountOfFixture(Archive::ObjectId(id), 0) > 0)
+            orphans.reset(id);
+    }
+    return orphans;
+}
+
+bool rangeFitsUniverse(quint32 universeId, quint32 startAddress, quint64 channels)
+{
+    const auto universe = Archive::getLatestObject<Universe>(universeId, 0);
+    return universe && quint64(startAddress) + channels <= quint64(universe->key().channelCount());
+}
+
+bool recordsFitUniverses(const PatchRecordContainer &records)
+{
+    for (const PatchRecordContainer::Entry &record : records) {
+        if (!rangeFitsUniverse(record.universeId, record.address, record.channelCount))
+            return false;
+    }
+    return true;
+}
+
+bool confirmPatchCapacity(const PatchRecordContainer &removed, const std::function<void(ControllerPatchTally &)> &adder)
+{
+    const auto controller = Archive::getObject<Controller>(0, 0);
+    const quint32 limit = controller ? controller->channelCapacity() : 512;
+    if (limit == 0)
+        return true;
+    ControllerPatchTally tally(0, [&removed](const PatchRecordContainer::Entry &record) {
+        return !removed.contains(record);
+    });
+    if (adder)
+        adder(tally);
+    if (tally.total() <= qint32(std::min<quint32>(limit, INT_MAX)))
+        return true;
+    CapacityWarningText warning;
+    warning.text = QCoreApplication::translate("LumekOperations", "There is insufficient capacity to add this patch.");
+    warning.informativeText =
+        QCoreApplication::translate("LumekOperations", "Adding this patch will exceed the maximum of %1 patched channels.")
+            .arg(limit);
+    showWarning(warning);
+    return false;
+}
+
+} // namespace LumekOperations

@@ -1,0 +1,246 @@
+#include "orbisk/commands/fixture_patch_commands.h"
+#include "orbisk/commands/operations/patch_operations.h"
+
+#include "lx_engine/appengine/usage_tracker.h"
+
+#include "lx_objects/controller.h"
+
+#include "tarnix_core/tarnix_app/tests/app_test_support.h"
+#include "tarnix_core/tarnix_app/warning_box.h"
+
+#include "commands_test_support.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace CommandsTestSupport;
+using Archive::ObjectId;
+using OperationsTestSupport::RoundTrip;
+
+namespace {
+
+class PatchCommands : public CommandsProject
+{
+protected:
+    void SetUp() override
+    {
+        CommandsProject::SetUp();
+        fourChannels = models[1];
+    }
+
+    std::unique_ptr<CreateAndPatchFixturesCommand> draw(quint64 count, quint32 address,
+                                                        const PatchRecordContainer &displaced = {},
+                                                        ObjectId model = Archive::INVALID_OBJECT)
+    {
+        return std::make_unique<CreateAndPatchFixturesCommand>(
+            keyOf(model == Archive::INVALID_OBJECT ? fourChannels : model), count, universes[0], address, displaced,
+            nullptr, [this](const PatchRecordContainer &records) { reported.push_back(records.size()); });
+    }
+
+    void setChannelLimit(quint32 limit)
+    {
+        committed([&] { Archive::editObject<Controller>(0, db)->setChannelCapacity(limit); });
+    }
+
+    ObjectId fourChannels = Archive::INVALID_OBJECT;
+    std::vector<size_t> reported;
+};
+
+} // namespace
+
+TEST_F(PatchCommands, DrawnFixturesLieBackToBackNumberedGroupedAndSelected)
+{
+    const ObjectId existing = addFixture(models[0], 1);
+    std::unique_ptr<CreateAndPatchFixturesCommand> command = draw(3, 10);
+    CreateAndPatchFixturesCommand *drawn = command.get();
+    EXPECT_EQ(drawn->text(), QStringLiteral("Patch Fixtures"));
+    const OperationsTestSupport::ProjectDump before = projectDump();
+    ASSERT_TRUE(CommandTestSupport::push(stack, std::move(command)));
+    expectCacheCurrent();
+    const OperationsTestSupport::ProjectDump after = projectDump();
+
+    const std::vector<quint32> made = drawn->createdFixtures();
+    ASSERT_EQ(made.size(), 3u);
+    std::vector<quint32> numbers;
+    for (const quint32 id : made)
+        numbers.push_back(fixture(id)->userObjectId().number());
+    EXPECT_EQ(numbers, (std::vector<quint32>{2, 3, 4})) << "the next free numbers after fixture 1";
+    EXPECT_EQ(addressesOf(made[0]), (std::vector<quint16>{10, 11, 12, 13}));
+    EXPECT_EQ(addressesOf(made[1]), (std::vector<quint16>{14, 15, 16, 17}));
+    EXPECT_EQ(addressesOf(made[2]), (std::vector<quint16>{18, 19, 20, 21}));
+    const auto group = defaultGroupOf(fourChannels);
+    ASSERT_TRUE(group);
+    std::vector<quint64> members;
+    for (const quint32 id : made)
+        members.push_back(fixture(id)->fixOrGroupKey().value);
+    EXPECT_EQ(std::vector<quint64>(group->members.begin(), group->members.end()), members);
+    EXPECT_EQ(selection->selection(Fixture::ARRAY_ID), fixtureSet({made[0], made[1], made[2]}));
+    EXPECT_EQ(reported, std::vector<size_t>{12}) << "the callback heard the new records once";
+    EXPECT_TRUE(fixture(existing));
+
+    // Undo gives the project back and deselects; redo the same fixtures,
+    // numbers and group places.
+    stack.undo();
+    expectCacheCurrent();
+    CommandDatabase::expectSameProject(projectDump(), before);
+    EXPECT_TRUE(selection->selection(Fixture::ARRAY_ID).none());
+    stack.redo();
+    expectCacheCurrent();
+    CommandDatabase::expectSameProject(projectDump(), after);
+    EXPECT_EQ(reported.size(), 1u);
+
+    // Undo takes the fixtures and the group they made away, and deselects.
+    stack.undo();
+    EXPECT_FALSE(defaultGroupOf(fourChannels));
+    EXPECT_TRUE(selection->selection(Fixture::ARRAY_ID).none());
+    EXPECT_FALSE(fixture(made[0]));
+}
+
+TEST_F(PatchCommands, DisplacedFixturesThatLoseTheirPatchGoUnlessPlaced)
+{
+    const ObjectId loose = addFixture(fourChannels, 1, 10);
+    const ObjectId placed = addFixture(fourChannels, 2, 14);
+    addInstance(placed, spaces[0]);
+    selection->select(Fixture::ARRAY_ID, fixtureSet({loose, placed}), SelectionManager::Replace);
+    PatchRecordContainer displaced = patchOf(loose);
+    for (const PatchRecordContainer::Entry &entry : patchOf(placed))
+        displaced.appendRecord(entry);
+    EXPECT_EQ(LumekOperations::orphanedFixtures(displaced), fixtureSet({loose}));
+
+    const RoundTrip trip = checkedRoundTrip(draw(2, 10, displaced));
+    CommandDatabase::expectExactRoundTrip(trip);
+    EXPECT_FALSE(fixture(loose)) << "unpatched and not placed";
+    ASSERT_TRUE(fixture(placed));
+    EXPECT_TRUE(addressesOf(placed).empty());
+    stack.undo();
+    ASSERT_TRUE(fixture(loose));
+    EXPECT_EQ(addressesOf(loose), (std::vector<quint16>{10, 11, 12, 13}));
+    EXPECT_EQ(fixture(loose)->userObjectId().number(), 1u);
+}
+
+TEST_F(PatchCommands, RefusalsChangeNothing)
+{
+    struct Case
+    {
+        const char *what;
+        quint64 count;
+        quint32 address;
+        bool unknownModel;
+        size_t warnings;
+    };
+    const Case cases[] = {
+        {"an unknown model", 1, 0, true, 0},
+        {"fixtures past the universe's end", 2, 505, false, 0},
+        {"more fixtures than the array holds", 2001, 0, false, 1},
+    };
+    for (const Case &c : cases) {
+        capture.warnings.clear();
+        const OperationsTestSupport::ProjectDump before = projectDump();
+        auto command = std::make_unique<CreateAndPatchFixturesCommand>(
+            c.unknownModel ? FixtureModelKey(9, 40, 0) : keyOf(fourChannels), c.count, universes[0], c.address,
+            PatchRecordContainer(), nullptr, nullptr);
+        EXPECT_FALSE(CommandTestSupport::push(stack, std::move(command))) << c.what;
+        EXPECT_EQ(capture.warnings.size(), c.warnings) << c.what;
+        EXPECT_EQ(projectDump(), before) << c.what;
+    }
+    // A draw that ends on the last channel passes.
+    EXPECT_TRUE(CommandTestSupport::push(stack, draw(2, 504)));
+    EXPECT_EQ(stack.count(), 1);
+}
+
+TEST_F(PatchCommands, TheControllersChannelLimitRefusesAPatch)
+{
+    const ObjectId wide = addChannelModel(41, {255, 255});
+    const ObjectId full = addFixture(wide, 1, 0);
+    EXPECT_EQ(addressesOf(full), (std::vector<quint16>{0, 255}));
+    EXPECT_EQ(PatchCache::instance().usedChannels(universes[0]), 510u);
+
+    // 510 + 4 > 512.
+    EXPECT_FALSE(CommandTestSupport::push(stack, draw(1, 100)));
+    ASSERT_EQ(capture.warnings.size(), 1u);
+    EXPECT_EQ(capture.warnings[0].text, QStringLiteral("There is insufficient capacity to add this patch."));
+    EXPECT_EQ(capture.warnings[0].informativeText,
+              QStringLiteral("Adding this patch will exceed the maximum of 512 patched channels."));
+    // 510 + 2 = 512 passes.
+    const ObjectId twoChannels = addChannelModel(42, {2});
+    EXPECT_TRUE(CommandTestSupport::push(stack, draw(1, 510, {}, twoChannels)));
+    // No limit, no refusal.
+    stack.undo();
+    setChannelLimit(0);
+    EXPECT_TRUE(CommandTestSupport::push(stack, draw(1, 100)));
+    setChannelLimit(700);
+    EXPECT_TRUE(CommandTestSupport::push(stack, draw(1, 200)));
+    EXPECT_EQ(capture.warnings.size(), 1u);
+}
+
+TEST_F(PatchCommands, PatchUnpatchAndMoveKeepTheirOrphansForUndo)
+{
+    const ObjectId a = addFixture(fourChannels, 1, 0);
+    const ObjectId b = addFixture(fourChannels, 2, 20);
+    addInstance(b, spaces[0]);
+    const ObjectId target = addFixture(fourChannels, 3);
+
+    // Moving a's patch along gives a its new addresses; nobody is orphaned.
+    PatchRecordContainer moved;
+    committed([&] { moved.patchFixture(a, 0, universes[1], 40); });
+    const RoundTrip patch = checkedRoundTrip(std::make_unique<PatchFixturesCommand>(
+        moved, patchOf(a), nullptr, [this](const PatchRecordContainer &records) { reported.push_back(records.size()); }));
+    CommandDatabase::expectExactRoundTrip(patch);
+    EXPECT_EQ(addressesOf(a), (std::vector<quint16>{40, 41, 42, 43}));
+    EXPECT_EQ(reported, std::vector<size_t>{4});
+
+    // Unpatching deletes the unplaced fixture and keeps the placed one.
+    PatchRecordContainer both = patchOf(a);
+    for (const PatchRecordContainer::Entry &entry : patchOf(b))
+        both.appendRecord(entry);
+    const RoundTrip unpatch = checkedRoundTrip(std::make_unique<UnpatchFixturesCommand>(both, nullptr));
+    CommandDatabase::expectExactRoundTrip(unpatch);
+    EXPECT_FALSE(fixture(a));
+    ASSERT_TRUE(fixture(b));
+    EXPECT_TRUE(addressesOf(b).empty());
+    stack.undo();
+    EXPECT_EQ(addressesOf(a), (std::vector<quint16>{40, 41, 42, 43}));
+
+    // The target takes b's place; b goes.
+    EXPECT_FALSE(CommandTestSupport::push(stack, std::make_unique<MovePatchToFixtureCommand>(target, b, nullptr)))
+        << "a source without patch";
+    auto move = std::make_unique<MovePatchToFixtureCommand>(b, target, nullptr);
+    EXPECT_EQ(move->text(), QStringLiteral("Patch Fixture"));
+    const RoundTrip handOver = checkedRoundTrip(std::move(move));
+    CommandDatabase::expectExactRoundTrip(handOver);
+    EXPECT_FALSE(fixture(b));
+    EXPECT_EQ(addressesOf(target), (std::vector<quint16>{20, 21, 22, 23}));
+
+    // Empty record sets are refused without a word.
+    EXPECT_FALSE(CommandTestSupport::push(
+        stack, std::make_unique<PatchFixturesCommand>(PatchRecordContainer(), patchOf(target), nullptr, nullptr)));
+    EXPECT_FALSE(
+        CommandTestSupport::push(stack, std::make_unique<UnpatchFixturesCommand>(PatchRecordContainer(), nullptr)));
+    EXPECT_TRUE(capture.warnings.empty());
+}
+
+TEST_F(PatchCommands, TheApplicationShowsThePatchLimitAsAMessageBox)
+{
+    const ObjectId wide = addChannelModel(41, {255, 255});
+    addFixture(wide, 1, 0);
+    const WarningTextSink previous = setWarningSink(showWarningBox);
+    AppTestSupport::ModalScript script;
+    QString shot;
+    script.then([&](QWidget *box) {
+        script.seen.push_back(AppTestSupport::describeModal(box));
+        shot = QDir::tempPath() + QStringLiteral("/orbisk_commands_patch_capacity_box.png");
+        box->grab().save(shot);
+        AppTestSupport::clickButton(box, QStringLiteral("OK"));
+    });
+    EXPECT_FALSE(CommandTestSupport::push(stack, draw(1, 100)));
+    setWarningSink(previous);
+    EXPECT_TRUE(script.finished());
+    ASSERT_EQ(script.seen.size(), 1u);
+    EXPECT_EQ(script.seen[0].text, "There is insufficient capacity to add this patch.");
+    EXPECT_EQ(script.seen[0].informative, "Adding this patch will exceed the maximum of 512 patched channels.");
+    EXPECT_EQ(script.seen[0].buttons, QStringList({"OK"}));
+    EXPECT_GT(QFileInfo(shot).size(), 0);
+    EXPECT_EQ(stack.count(), 0);
+}

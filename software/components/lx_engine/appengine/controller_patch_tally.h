@@ -1,0 +1,37 @@
+#pragma once
+
+// The patched channels of one controller with some of its records left out
+// and planned ones added, for the patch capacity check. GUI thread only.
+
+#include "lx_engine/programming/patch_record_container.h"
+
+#include "tarnix_core/archive/object_base.h"
+
+#include <functional>
+#include <memory>
+
+class FixtureModel;
+class PatchUsageCalculator;
+struct PatchUsageFilter;
+
+class ControllerPatchTally
+{
+public:
+    // True for a record of the current patch that counts.
+    using RecordFilter = std::function<bool(const PatchRecordContainer::Entry &record)>;
+
+    ControllerPatchTally(Archive::ObjectId controller, RecordFilter filter);
+    ~ControllerPatchTally();
+
+    // Count times the model's channels per patch point.
+    void addModel(const FixtureModel &model, int count);
+    // Each record's channel count, each fixture element once.
+    void addRecords(const PatchRecordContainer &records);
+    qint32 total() const;
+
+private:
+    RecordFilter m_filter;
+    std::unique_ptr<PatchUsageFilter> m_usageFilter;
+    std::unique_ptr<PatchUsageCalculator> m_calculator;
+    bitvector m_addedElements;
+};

@@ -1,0 +1,71 @@
+#include "lx_gui/operations/binding_cleanup.h"
+
+#include "lx_objects/integrations/integration_binding.h"
+#include "lx_objects/integrations/integration_property_upkeep.h"
+
+#include "tarnix_core/archive/typed_access.h"
+
+#include <vector>
+
+namespace VastelOperations {
+
+namespace {
+
+bool bindingCleanupNamesScenes(const IntegrationTransformDefinition &transform)
+{
+    const IntegrationTransformKind *kind = transform.kind();
+    return kind && (kind->inputType == IntegrationValueType::Scene || kind->outputType == IntegrationValueType::Scene);
+}
+
+bool bindingCleanupUnoffered(const IntegrationPropertyLibrary &library, int selector,
+                             const IntegrationPropertyKey &key)
+{
+    return !key.isNull() && !IntegrationPropertyUpkeep::hasProperty(library, selector, key);
+}
+
+template <class Change> void bindingCleanupEach(Change change)
+{
+    std::vector<Archive::ObjectId> ids;
+    for (auto bindings = Archive::latestObjects(IntegrationBinding::ARRAY_ID, 0); bindings.next();)
+        ids.push_back(bindings.current()->objectId());
+    for (const Archive::ObjectId id : ids) {
+        const auto binding = Archive::getLatestObject<IntegrationBinding>(id, 0);
+        if (binding && change(*binding, false))
+            change(*Archive::editObject<IntegrationBinding>(id, 0), true);
+    }
+}
+
+} // namespace
+
+void removeSceneReferencesFromBindings(const bitvector &scenes)
+{
+    bindingCleanupEach([&](IntegrationBinding &binding, bool edit) {
+        if (!binding.transform || !bindingCleanupNamesScenes(*binding.transform) ||
+            !binding.transform->referencesAny(scenes))
+            return false;
+        if (edit) {
+            // Copies share the definition: the binding gets its own.
+            std::shared_ptr<IntegrationTransformDefinition> copy = binding.transform->clone();
+            copy->removeReferences(scenes);
+            binding.transform = copy;
+        }
+        return true;
+    });
+}
+
+void clearUnofferedBindingKeys(const IntegrationPropertyLibrary &library)
+{
+    using IntegrationPropertyUpkeep::Sources;
+    using IntegrationPropertyUpkeep::Targets;
+    bindingCleanupEach([&](IntegrationBinding &binding, bool edit) {
+        const bool source = bindingCleanupUnoffered(library, Sources, binding.source);
+        const bool target = bindingCleanupUnoffered(library, Targets, binding.target);
+        if (edit && source)
+            binding.setSource(IntegrationPropertyKey());
+        if (edit && target)
+            binding.setTarget(IntegrationPropertyKey());
+        return source || target;
+    });
+}
+
+} // namespace VastelOperations
