@@ -190,6 +190,16 @@ QString CloudConnection::errorMessage(const QJsonObject &body)
     return text.isEmpty() ? QStringLiteral("Connection error") : text;
 }
 
+QString CloudConnection::readTwoFactorStatus(const QJsonObject &body)
+{
+    return body.value(QLatin1String("meta")).toObject().value(QLatin1String("two_factor_status")).toString();
+}
+
+QString CloudConnection::readUserId(const QJsonObject &body)
+{
+    return body.value(QLatin1String("data")).toObject().value(QLatin1String("id")).toString();
+}
+
 void CloudConnection::readToken(const QJsonObject &body)
 {
     const QJsonValue token = body.value(QLatin1String("meta")).toObject().value(QLatin1String("token"));
@@ -203,8 +213,7 @@ CloudConnection::PromisePtr<Cloud::LoginState> CloudConnection::login(const QStr
     return createPromise<Cloud::LoginState>(
         post(QStringLiteral("/authenticate"), body),
         [this](const QJsonObject &reply, const PromisePtr<Cloud::LoginState> &promise) {
-            const QString status =
-                reply.value(QLatin1String("meta")).toObject().value(QLatin1String("two_factor_status")).toString();
+            const QString status = readTwoFactorStatus(reply);
             if (status == QLatin1String("active")) {
                 promise->complete(Cloud::TwoFactorRequired, QString());
                 return;
@@ -242,10 +251,7 @@ CloudConnection::PromisePtr<bool> CloudConnection::fetchCurrentUser()
 {
     return createPromise<bool>(get(QStringLiteral("/users/current"), QUrlQuery()),
                                [this](const QJsonObject &body, const PromisePtr<bool> &promise) {
-                                   m_userId = body.value(QLatin1String("data"))
-                                                  .toObject()
-                                                  .value(QLatin1String("id"))
-                                                  .toString();
+                                   m_userId = readUserId(body);
                                    promise->complete(true, QString());
                                });
 }

@@ -83,9 +83,19 @@ public:
     QNetworkRequest createRequest(const QString &path, const QUrlQuery &query) const;
     template <class T> PromisePtr<T> createPromise(QNetworkReply *reply, Parser<T> parser);
     static QString errorMessage(const QJsonObject &body);
-    // The records of a device listing's body.
-    static std::vector<Cloud::Device> readDevices(const QJsonObject &body);
     void readToken(const QJsonObject &body);
+
+    // The values of successful replies' bodies; whatever is missing or of
+    // another type reads as empty, zero or none.
+    static QString readTwoFactorStatus(const QJsonObject &body);
+    static QString readUserId(const QJsonObject &body);
+    static std::vector<Cloud::Site> readSites(const QJsonObject &body);
+    static std::vector<Cloud::Device> readDevices(const QJsonObject &body);
+    static Cloud::DeviceDetails readDeviceDetails(const QJsonObject &body);
+    static QFlags<Cloud::DevicePermission> readPermissions(const QJsonObject &body);
+    static QString readConnectionData(const QJsonObject &body);
+    static std::vector<FileUploadTarget> readFileUploadTargets(const QJsonObject &body);
+    static SignerResponse readSignerResponse(const QJsonObject &body);
 
     // Login.
     PromisePtr<Cloud::LoginState> login(const QString &email, const QString &password);

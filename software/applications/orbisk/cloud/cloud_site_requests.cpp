@@ -39,16 +39,23 @@ CloudConnection::PromisePtr<std::vector<Cloud::Site>> CloudConnection::fetchSite
     return createPromise<std::vector<Cloud::Site>>(
         get(QStringLiteral("/users/") + m_userId + QStringLiteral("/projects"), QUrlQuery()),
         [this](const QJsonObject &body, const PromisePtr<std::vector<Cloud::Site>> &promise) {
-            std::vector<Cloud::Site> sites;
-            for (const QJsonValue &value : cloudArray(body, "data")) {
-                const QJsonObject element = value.toObject();
-                Cloud::Site site{cloudText(element, "id"), cloudText(cloudMember(element, "attributes"), "name")};
+            const std::vector<Cloud::Site> sites = readSites(body);
+            for (const Cloud::Site &site : sites) {
                 if (site.id == m_siteId)
                     m_siteName = site.name;
-                sites.push_back(std::move(site));
             }
             promise->complete(sites, QString());
         });
+}
+
+std::vector<Cloud::Site> CloudConnection::readSites(const QJsonObject &body)
+{
+    std::vector<Cloud::Site> sites;
+    for (const QJsonValue &value : cloudArray(body, "data")) {
+        const QJsonObject element = value.toObject();
+        sites.push_back({cloudText(element, "id"), cloudText(cloudMember(element, "attributes"), "name")});
+    }
+    return sites;
 }
 
 std::vector<Cloud::Device> CloudConnection::readDevices(const QJsonObject &body)
@@ -87,16 +94,22 @@ CloudConnection::PromisePtr<Cloud::DeviceDetails> CloudConnection::fetchDeviceDe
     return createPromise<Cloud::DeviceDetails>(
         get(QStringLiteral("/logical_devices/") + deviceId, query),
         [](const QJsonObject &body, const PromisePtr<Cloud::DeviceDetails> &promise) {
-            const QJsonObject reported = cloudMember(cloudMember(cloudMember(body, "data"), "attributes"), "reported");
-            Cloud::DeviceDetails details;
-            details.firmwareVersion = SoftwareVersion::fromString(cloudText(cloudMember(reported, "sw"), "fw"));
-            const QJsonValue ccmax = cloudMember(cloudMember(reported, "if"), "dmx").value(QLatin1String("ccmax"));
-            // Only a whole number that fits; anything else reads as none.
-            const double number = ccmax.toDouble(0.5);
-            if (number >= -2147483648.0 && number <= 2147483647.0 && number == double(int32_t(number)))
-                details.ccmax = int32_t(number);
-            promise->complete(details, QString());
+            promise->complete(readDeviceDetails(body), QString());
         });
+}
+
+Cloud::DeviceDetails CloudConnection::readDeviceDetails(const QJsonObject &body)
+{
+    const QJsonObject reported = cloudMember(cloudMember(cloudMember(body, "data"), "attributes"), "reported");
+    Cloud::DeviceDetails details;
+    details.firmwareVersion = SoftwareVersion::fromString(cloudText(cloudMember(reported, "sw"), "fw"));
+    const QJsonValue ccmax = cloudMember(cloudMember(reported, "if"), "dmx").value(QLatin1String("ccmax"));
+    // Only a whole number that fits; anything else reads as none. The range
+    // test comes first: converting a double out of range is undefined.
+    const double number = ccmax.toDouble(0.5);
+    if (number >= -2147483648.0 && number <= 2147483647.0 && number == double(int32_t(number)))
+        details.ccmax = int32_t(number);
+    return details;
 }
 
 CloudConnection::PromisePtr<QFlags<Cloud::DevicePermission>> CloudConnection::fetchPermissions(const QString &deviceId)
@@ -108,16 +121,21 @@ CloudConnection::PromisePtr<QFlags<Cloud::DevicePermission>> CloudConnection::fe
     return createPromise<QFlags<Cloud::DevicePermission>>(
         get(QStringLiteral("/permissions/get_resource"), query),
         [](const QJsonObject &body, const PromisePtr<QFlags<Cloud::DevicePermission>> &promise) {
-            Cloud::DevicePermissions flags;
-            for (const QJsonValue &value : cloudArray(cloudMember(cloudMember(body, "data"), "attributes"), "permissions")) {
-                const QString name = cloudText(value.toObject(), "name");
-                if (name == QLatin1String("logical_device:file:add"))
-                    flags |= Cloud::FileAdd;
-                else if (name == QLatin1String("logical_device:file:transfer"))
-                    flags |= Cloud::FileTransfer;
-            }
-            promise->complete(flags, QString());
+            promise->complete(readPermissions(body), QString());
         });
+}
+
+QFlags<Cloud::DevicePermission> CloudConnection::readPermissions(const QJsonObject &body)
+{
+    Cloud::DevicePermissions flags;
+    for (const QJsonValue &value : cloudArray(cloudMember(cloudMember(body, "data"), "attributes"), "permissions")) {
+        const QString name = cloudText(value.toObject(), "name");
+        if (name == QLatin1String("logical_device:file:add"))
+            flags |= Cloud::FileAdd;
+        else if (name == QLatin1String("logical_device:file:transfer"))
+            flags |= Cloud::FileTransfer;
+    }
+    return flags;
 }
 
 CloudConnection::PromisePtr<QString> CloudConnection::fetchConnectionData(const QString &logicalDeviceName)
@@ -127,11 +145,16 @@ CloudConnection::PromisePtr<QString> CloudConnection::fetchConnectionData(const 
     return createPromise<QString>(
         post(QStringLiteral("/logical_devices/connection_data"), QJsonObject{{QStringLiteral("meta"), meta}}),
         [](const QJsonObject &body, const PromisePtr<QString> &promise) {
-            const QJsonObject reply = cloudMember(body, "meta");
-            const QStringList fields{cloudText(reply, "deviceToken"), cloudText(reply, "cognitoUsername"),
-                                     cloudText(reply, "cognitoPassword"), cloudText(reply, "userPoolId")};
-            promise->complete(fields.join(QLatin1Char('.')), QString());
+            promise->complete(readConnectionData(body), QString());
         });
+}
+
+QString CloudConnection::readConnectionData(const QJsonObject &body)
+{
+    const QJsonObject meta = cloudMember(body, "meta");
+    const QStringList fields{cloudText(meta, "deviceToken"), cloudText(meta, "cognitoUsername"),
+                             cloudText(meta, "cognitoPassword"), cloudText(meta, "userPoolId")};
+    return fields.join(QLatin1Char('.'));
 }
 
 CloudConnection::PromisePtr<std::vector<CloudConnection::FileUploadTarget>>
@@ -146,13 +169,18 @@ CloudConnection::createFileUploads(const QString &deviceId, const std::vector<Fi
         post(QStringLiteral("/logical_devices/") + deviceId + QStringLiteral("/file_uploads"),
              QJsonObject{{QStringLiteral("data"), data}}),
         [](const QJsonObject &body, const PromisePtr<std::vector<FileUploadTarget>> &promise) {
-            std::vector<FileUploadTarget> targets;
-            for (const QJsonValue &value : cloudArray(cloudMember(cloudMember(body, "data"), "attributes"), "files")) {
-                const QJsonObject file = value.toObject();
-                targets.push_back({cloudText(file, "bucket"), cloudText(file, "path")});
-            }
-            promise->complete(targets, QString());
+            promise->complete(readFileUploadTargets(body), QString());
         });
+}
+
+std::vector<CloudConnection::FileUploadTarget> CloudConnection::readFileUploadTargets(const QJsonObject &body)
+{
+    std::vector<FileUploadTarget> targets;
+    for (const QJsonValue &value : cloudArray(cloudMember(cloudMember(body, "data"), "attributes"), "files")) {
+        const QJsonObject file = value.toObject();
+        targets.push_back({cloudText(file, "bucket"), cloudText(file, "path")});
+    }
+    return targets;
 }
 
 CloudConnection::PromisePtr<bool> CloudConnection::transferFileUploads(const QString &deviceId,
@@ -179,8 +207,12 @@ CloudConnection::PromisePtr<CloudConnection::SignerResponse> CloudConnection::si
     return createPromise<SignerResponse>(
         get(QStringLiteral("/file_uploads/sign"), query),
         [](const QJsonObject &body, const PromisePtr<SignerResponse> &promise) {
-            const QJsonObject attributes = cloudMember(cloudMember(body, "data"), "attributes");
-            promise->complete({cloudText(attributes, "signature").toUtf8(), cloudText(attributes, "accessKeyId").toUtf8()},
-                              QString());
+            promise->complete(readSignerResponse(body), QString());
         });
+}
+
+CloudConnection::SignerResponse CloudConnection::readSignerResponse(const QJsonObject &body)
+{
+    const QJsonObject attributes = cloudMember(cloudMember(body, "data"), "attributes");
+    return {cloudText(attributes, "signature").toUtf8(), cloudText(attributes, "accessKeyId").toUtf8()};
 }

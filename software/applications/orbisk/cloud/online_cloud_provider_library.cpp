@@ -93,11 +93,8 @@ void OnlineCloudProviderLibrary::downloadFinished(QNetworkReply *reply)
     // provider list (a captive portal's, say) must not displace a good list
     // for as long as its ETag matches.
     const QByteArray body = reply->read(MAX_FILE_BYTES + 1);
-    if (body.size() > MAX_FILE_BYTES)
-        return;
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !document.isArray())
+    std::vector<CloudProvider> entries;
+    if (body.size() > MAX_FILE_BYTES || !readProviders(body, entries))
         return;
     QDir().mkpath(m_cacheFolder);
     Os::DurableFile file(m_cacheFilePath);
@@ -113,19 +110,28 @@ void OnlineCloudProviderLibrary::downloadFinished(QNetworkReply *reply)
     reload();
 }
 
+bool OnlineCloudProviderLibrary::readProviders(const QByteArray &bytes, std::vector<CloudProvider> &providers)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isArray())
+        return false;
+    for (const QJsonValue &value : document.array()) {
+        const QJsonObject entry = value.toObject();
+        CloudProvider provider{providerText(entry, "origin"), providerText(entry, "apiDomain"),
+                               providerText(entry, "name")};
+        if (!provider.origin.isEmpty())
+            providers.push_back(std::move(provider));
+    }
+    return true;
+}
+
 void OnlineCloudProviderLibrary::reload()
 {
     m_providers.clear();
     QFile file(m_cacheFilePath);
-    if (file.size() <= MAX_FILE_BYTES && file.open(QIODevice::ReadOnly)) {
-        for (const QJsonValue &value : QJsonDocument::fromJson(file.readAll()).array()) {
-            const QJsonObject entry = value.toObject();
-            CloudProvider provider{providerText(entry, "origin"), providerText(entry, "apiDomain"),
-                                   providerText(entry, "name")};
-            if (!provider.origin.isEmpty())
-                m_providers.push_back(std::move(provider));
-        }
-    }
+    if (file.size() <= MAX_FILE_BYTES && file.open(QIODevice::ReadOnly))
+        readProviders(file.readAll(), m_providers);
     m_providers.push_back({providerSetting(ProductionPortalKey, "cloud.tirnelcontrols.com"), QString(),
                            QStringLiteral("Tirnel Cloud")});
     m_providers.push_back({providerSetting(DemoPortalKey, "demo.cloud.tirnelcontrols.com"),

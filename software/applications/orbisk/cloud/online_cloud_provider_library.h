@@ -48,6 +48,10 @@ public:
     const QString &cacheFilePath() const { return m_cacheFilePath; }
     const std::vector<CloudProvider> &providers() const { return m_providers; }
 
+    // The entries of a provider file, appended in file order; false when the
+    // file is not a JSON array (and so not a provider list at all).
+    static bool readProviders(const QByteArray &bytes, std::vector<CloudProvider> &providers);
+
     // The address the list is downloaded from (a setting).
     static QString downloadAddress();
     static QString defaultApiHost();
