@@ -9,10 +9,16 @@ whose keys are "METHOD /path" or "METHOD /path?query" and whose values give
 "status", "body" (JSON, or a text sent as it stands), optional "delay"
 seconds and optional "headers". Unknown routes get a JSON:API 404. Each
 request's "METHOD /path?query" is appended to the arrivals log as it comes in.
+
+Unless a route takes it over, "GET /file_uploads/sign" signs the string to
+sign as the service does, with the S3 peer's test key pair.
 """
+import hashlib
+import hmac
 import json
 import sys
 import time
+from urllib.parse import parse_qs
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 PASSWORD = "correct horse"
@@ -26,6 +32,9 @@ ACCOUNTS = {
     "nouser@example.test": None,
 }
 USER_ID = "user-7"
+# The S3 test peer's key pair; it exists in the tests only.
+ACCESS_KEY_ID = "S3RVER"
+SECRET_ACCESS_KEY = "S3RVER"
 
 
 def error_body(*details):
@@ -104,6 +113,23 @@ class Handler(BaseHTTPRequestHandler):
             return self.reply(401, error_body("Not logged in"))
         self.reply(200, {"data": {"id": USER_ID, "type": "users"}})
 
+    def sign(self, query):
+        if self.token() not in ("session-token", "renewed-token"):
+            return self.reply(401, error_body("Not logged in"))
+        params = parse_qs(query, keep_blank_values=True)
+        to_sign = params.get("to_sign", [""])[0]
+        when = params.get("datetime", [""])[0]
+        lines = to_sign.split("\n")
+        scope = lines[2].split("/") if len(lines) == 4 else []
+        if len(lines) != 4 or lines[1] != when or len(scope) != 4 or scope[0] != when[:8]:
+            return self.reply(422, error_body("Bad string to sign"))
+        key = ("AWS4" + SECRET_ACCESS_KEY).encode()
+        for part in scope:
+            key = hmac.new(key, part.encode(), hashlib.sha256).digest()
+        signature = hmac.new(key, to_sign.encode(), hashlib.sha256).hexdigest()
+        self.reply(200, {"data": {"type": "signatures",
+                                  "attributes": {"signature": signature, "accessKeyId": ACCESS_KEY_ID}}})
+
     def route(self, method):
         with open(self.arrivals, "a") as log:
             log.write(method + " " + self.path + "\n")
@@ -114,6 +140,8 @@ class Handler(BaseHTTPRequestHandler):
             return self.two_factor()
         if method == "GET" and path == "/users/current":
             return self.current_user()
+        if method == "GET" and path == "/file_uploads/sign" and "GET " + path not in self.routes:
+            return self.sign(query)
         if method in ("POST", "PUT"):
             self.body()
         entry = self.routes.get(method + " " + self.path) or self.routes.get(method + " " + path)

@@ -146,11 +146,13 @@ TestPki::TestPki(const QStringList &names)
 }
 
 CloudFront::CloudFront(const QJsonObject &routes, const QString &locations, const QString &logFormat,
-                       const QStringList &names)
+                       const QStringList &names, const QList<QPair<QString, int>> &hostRoutes)
 {
     const int port = 443;
     const QString root = m_root.path();
     QStringList all{QString::fromLatin1(API_HOST), QString::fromLatin1(PORTAL), QStringLiteral("localhost")};
+    for (const auto &route : hostRoutes)
+        all << route.first;
     m_pki = std::make_unique<TestPki>(all + names);
     if (!m_pki->ok())
         return;
@@ -172,11 +174,21 @@ CloudFront::CloudFront(const QJsonObject &routes, const QString &locations, cons
     config += QStringLiteral("  access_log %1/access.log cloud;\n").arg(root);
     for (const char *temp : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"})
         config += QStringLiteral("  %1_temp_path %2/%1;\n").arg(QLatin1String(temp), root);
+    config += QStringLiteral("  map $host $cloud_upstream {\n    default 127.0.0.1:%1;\n").arg(stubPort);
+    for (const auto &route : hostRoutes)
+        config += QStringLiteral("    %1 127.0.0.1:%2;\n").arg(route.first).arg(route.second);
+    config += QStringLiteral("  }\n");
+    // Large uploads stream through as they come, so that the peers see
+    // parts in flight side by side (the log then has no request bodies).
+    config += QStringLiteral("  client_max_body_size 0;\n");
+    if (!hostRoutes.isEmpty())
+        config += QStringLiteral("  proxy_request_buffering off;\n");
     config += QStringLiteral("  server {\n    listen 127.0.0.1:%1 ssl;\n").arg(port);
     config += QStringLiteral("    ssl_certificate %1;\n    ssl_certificate_key %2;\n").arg(m_pki->certificate(), m_pki->key());
     config += QStringLiteral("    root %1/www;\n").arg(root);
     config += locations;
-    config += QStringLiteral("    location / { proxy_pass http://127.0.0.1:%1; proxy_http_version 1.1; }\n").arg(stubPort);
+    config += QStringLiteral("    location / { proxy_pass http://$cloud_upstream; proxy_http_version 1.1; "
+                             "proxy_set_header Host $host; proxy_pass_header Date; }\n");
     config += QStringLiteral("  }\n}\n");
     cloudWrite(root + QStringLiteral("/nginx.conf"), config.toUtf8());
     QDir().mkpath(root + QStringLiteral("/www"));

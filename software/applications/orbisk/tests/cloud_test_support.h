@@ -9,6 +9,8 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QList>
+#include <QPair>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -52,12 +54,13 @@ private:
 // nginx with TLS on 127.0.0.1:443, logging one line per request as
 // "status|method|uri|origin|accept|accept-version|content-type|authorization|body"
 // unless given another format; what the given locations do not serve goes to
-// the service stub.
+// the service stub, or, for a host of the host routes, to that route's port
+// on 127.0.0.1 (with host routes, request bodies stream through unlogged).
 class CloudFront
 {
 public:
     CloudFront(const QJsonObject &routes, const QString &locations = QString(), const QString &logFormat = QString(),
-               const QStringList &names = {});
+               const QStringList &names = {}, const QList<QPair<QString, int>> &hostRoutes = {});
     ~CloudFront();
     bool ok() const { return m_ok; }
     QString root() const { return m_root.path(); }
