@@ -55,16 +55,6 @@ int discoveryCount(const CloudFront &front, const QString &fragment)
     return front.log().filter(fragment).size();
 }
 
-bool discoveryLogIn(CloudConnection &connection)
-{
-    connection.setOriginDomain(PORTAL);
-    connection.setApiHost(QString::fromLatin1(API_HOST));
-    bool done = false;
-    const auto login = connection.login("plain@example.test", "correct horse");
-    login->callback = [&](Cloud::LoginState, const QString &) { done = true; };
-    return waitFor([&] { return done; }) && connection.isConnected();
-}
-
 } // namespace
 
 TEST(CloudDeviceDiscovery, EntersTheSitesDevicesAsCloudNodesAndRemovesThemAtTheEnd)
@@ -74,7 +64,7 @@ TEST(CloudDeviceDiscovery, EntersTheSitesDevicesAsCloudNodesAndRemovesThemAtTheE
     CloudFront front(discoveryRoutes());
     ASSERT_TRUE(front.ok()) << front.errors().toStdString();
     CloudConnection connection;
-    ASSERT_TRUE(discoveryLogIn(connection));
+    ASSERT_TRUE(logInToService(connection));
     connection.setSite("site-1", "Main");
     NodeController nodes;
     const NodeKey lobby{8, "S100"}, panel{106, "S200"}, failing{8, "S600"}, annex{8, "S900"};
@@ -134,7 +124,7 @@ TEST(CloudDeviceDiscovery, EntersTheSitesDevicesAsCloudNodesAndRemovesThemAtTheE
     EXPECT_EQ(front.log().size(), before);
 
     // Polling again, then destroyed: its nodes go with it.
-    ASSERT_TRUE(discoveryLogIn(connection));
+    ASSERT_TRUE(logInToService(connection));
     ASSERT_TRUE(waitFor([&] { return nodes.hasNode(annex); }));
     discovery.reset();
     EXPECT_TRUE(nodes.nodeKeys().empty());
@@ -147,7 +137,7 @@ TEST(CloudDeviceDiscovery, APollAbortsTheListingStillRunning)
     CloudFront front(discoveryRoutes());
     ASSERT_TRUE(front.ok()) << front.errors().toStdString();
     CloudConnection connection;
-    ASSERT_TRUE(discoveryLogIn(connection));
+    ASSERT_TRUE(logInToService(connection));
     NodeController nodes;
     CloudDeviceDiscovery discovery(&connection, &nodes);
     EXPECT_FALSE(discovery.timer().isActive()) << "no site, no polling";

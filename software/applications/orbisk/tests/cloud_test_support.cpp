@@ -2,6 +2,9 @@
 
 #include "network_namespace.h"
 
+#include "orbisk/cloud/cloud_connection.h"
+#include "orbisk/cloud/cloud_records.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -98,6 +101,16 @@ void settle(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+bool logInToService(CloudConnection &connection)
+{
+    connection.setOriginDomain(PORTAL);
+    connection.setApiHost(QString::fromLatin1(API_HOST));
+    bool done = false;
+    const auto login = connection.login(QStringLiteral("plain@example.test"), QStringLiteral("correct horse"));
+    login->callback = [&](Cloud::LoginState, const QString &) { done = true; };
+    return waitFor([&] { return done; }) && connection.isConnected();
 }
 
 int freePort()

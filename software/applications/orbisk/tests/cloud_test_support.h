@@ -19,6 +19,8 @@
 #include <functional>
 #include <memory>
 
+class CloudConnection;
+
 namespace CloudTest {
 
 constexpr const char *API_HOST = "api.cloud.test";
@@ -82,5 +84,9 @@ private:
 };
 
 int freePort();
+
+// Points the connection at the test service and logs in with the account
+// that needs no second factor; true when connected.
+bool logInToService(CloudConnection &connection);
 
 } // namespace CloudTest

@@ -40,16 +40,6 @@ QJsonObject managerRoutes(bool signingRefused)
     return routes;
 }
 
-bool managerLogIn(CloudConnection &connection)
-{
-    connection.setOriginDomain(PORTAL);
-    connection.setApiHost(QString::fromLatin1(API_HOST));
-    bool done = false;
-    const auto login = connection.login("plain@example.test", "correct horse");
-    login->callback = [&](Cloud::LoginState, const QString &) { done = true; };
-    return waitFor([&] { return done; }) && connection.isConnected();
-}
-
 void addController(NodeController &nodes, const NodeKey &key, const char *deviceId, int permissions)
 {
     CloudNodeInfo cloud;
@@ -107,7 +97,7 @@ TEST(CloudUploadManager, QueuedUploadsReachTheBucketOneAfterAnotherAndAreTransfe
     S3Test::S3Peers peers(managerRoutes(false));
     ASSERT_TRUE(peers.ok()) << peers.errors().toStdString();
     CloudConnection connection;
-    ASSERT_TRUE(managerLogIn(connection));
+    ASSERT_TRUE(logInToService(connection));
     NodeController nodes;
     const NodeKey one{8, "S100"}, unfetched{8, "S150"}, zero{8, "S200"}, two{8, "S300"}, nak{8, "S400"};
     addController(nodes, one, "dev-one", 3);
@@ -162,7 +152,7 @@ TEST(CloudUploadManager, RefusalsAndARefusedSignatureEndTheUpload)
     S3Test::S3Peers peers(managerRoutes(true));
     ASSERT_TRUE(peers.ok()) << peers.errors().toStdString();
     CloudConnection connection;
-    ASSERT_TRUE(managerLogIn(connection));
+    ASSERT_TRUE(logInToService(connection));
     NodeController nodes;
     const NodeKey one{8, "S100"}, transferOnly{8, "S500"}, absent{8, "S999"};
     addController(nodes, one, "dev-one", 3);
