@@ -56,16 +56,6 @@ public:
     explicit PropertyModelStandIn(const char *name) : SelectionStandIn(name) {}
 };
 
-class OnlineCloudProviderLibrary : public StandIn
-{
-public:
-    explicit OnlineCloudProviderLibrary(const QString &downloadsFolder)
-        : StandIn("OnlineCloudProviderLibrary"), downloadsFolder(downloadsFolder)
-    {
-    }
-    QString downloadsFolder;
-};
-
 // The touch-panel themes of the open project, unpacked into temporary folders.
 class ThemeLibrary : public StandIn
 {

@@ -4,6 +4,8 @@
 
 #include "orbisk/fixture_library/fixture_library.h"
 
+#include "qt_test_print.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,11 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QStringList &list, std::ostream *os)
-{
-    *os << '"' << list.join(QStringLiteral("\", \"")).toStdString() << '"';
-}
 
 namespace LibraryTestSupport {
 

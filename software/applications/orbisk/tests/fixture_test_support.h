@@ -2,16 +2,13 @@
 
 #include "orbisk/fixture_library/fixture_definition_reader.h"
 
+#include "qt_test_print.h"
+
 #include <QBuffer>
 #include <QByteArray>
 
 #include <map>
 #include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 // The built-in function table as the library would hold it after loading.
 struct TestFunctions

@@ -33,8 +33,9 @@ inline std::string run(const std::string &command)
     return output;
 }
 
-// Runs the current test again inside a fresh namespace prepared by `setup`.
-inline void rerunInNamespace(const std::string &setup)
+// Runs the current test again inside a fresh namespace prepared by `setup`;
+// the options name the namespaces that unshare makes.
+inline void rerunInNamespace(const std::string &setup, const std::string &unshareOptions = "-rn")
 {
     char exe[4096];
     const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
@@ -42,7 +43,7 @@ inline void rerunInNamespace(const std::string &setup)
     exe[n] = '\0';
     const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string filter = std::string(info->test_suite_name()) + "." + info->name();
-    const std::string command = "TIRNEL_NETNS_CHILD=1 unshare -rn sh -c '" + setup + " && exec \"$0\" --gtest_filter=" +
+    const std::string command = "TIRNEL_NETNS_CHILD=1 unshare " + unshareOptions + " sh -c '" + setup + " && exec \"$0\" --gtest_filter=" +
                                 filter + "' '" + exe + "' 2>&1";
     std::string output;
     FILE *pipe = popen(command.c_str(), "r");

@@ -5,6 +5,7 @@
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_context_manager.h"
 #include "orbisk/appengine/lumek_state_machine.h"
+#include "orbisk/cloud/online_cloud_provider_library.h"
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/shell/lumek_gui.h"
 
@@ -172,6 +173,6 @@ TEST(AppEngine, TheDownloadsFolderIsTheDataLocations)
 {
     LumekAppEngine *engine = ShellTest::app().engine();
     ASSERT_NE(engine, nullptr);
-    EXPECT_EQ(engine->onlineCloudProviderLibrary()->downloadsFolder,
+    EXPECT_EQ(engine->onlineCloudProviderLibrary()->cacheFolder(),
               ShellTest::root() + QStringLiteral("/data/Tirnel Controls/Orbisk/downloads"));
 }

@@ -5,11 +5,17 @@
 #include "test_x_server.h"
 #include "x_client.h"
 
+#include "tarnix_core/util/running_version.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QProcess>
+#include <QSettings>
 #include <QSharedMemory>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -277,4 +283,24 @@ TEST(OrbiskProgram, HelpListsTheShownOptionsAndABadOptionEndsWithOne)
     ASSERT_TRUE(bad.finish());
     EXPECT_EQ(bad.process.exitCode(), 1);
     EXPECT_TRUE(bad.output().contains(QStringLiteral("Unknown option 'bogus'"))) << bad.output().toStdString();
+}
+
+TEST(OrbiskProgram, FetchesTheCloudProviderListFromTheConfiguredAddress)
+{
+    QTcpServer downloads;
+    ASSERT_TRUE(downloads.listen(QHostAddress::LocalHost));
+    QTemporaryDir home;
+    {
+        QSettings settings(home.path() + QStringLiteral("/config/Tirnel Controls/Orbisk.conf"), QSettings::IniFormat);
+        settings.setValue(runningSoftwareVersion().toString(true) + QStringLiteral("/Cloud/ProviderListAddress"),
+                          QStringLiteral("http://127.0.0.1:%1/base").arg(downloads.serverPort()));
+    }
+    ProgramRun run(ShellTest::binaryFolder() + QStringLiteral("/tirnel_orbisk"), {}, QString(), home.path());
+    ASSERT_TRUE(downloads.waitForNewConnection(60000)) << run.output().toStdString();
+    QTcpSocket *client = downloads.nextPendingConnection();
+    QByteArray request;
+    while (!request.contains("\r\n\r\n") && client->waitForReadyRead(10000))
+        request += client->readAll();
+    EXPECT_TRUE(request.startsWith("GET /base/cloud_providers.json HTTP/1.1\r\n")) << request.toStdString();
+    EXPECT_TRUE(request.contains("\r\nIf-None-Match: \r\n")) << "no cached list yet: " << request.toStdString();
 }

@@ -1,0 +1,257 @@
+#include "orbisk/cloud/cloud_connection.h"
+
+#include "orbisk/cloud/cloud_records.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+#include <QUrlQuery>
+
+CloudConnection::CloudConnection() = default;
+
+CloudConnection::~CloudConnection()
+{
+    // The running replies go with the network access manager; none of them
+    // may reach this half-destroyed connection on the way.
+    for (QNetworkReply *reply : m_networkManager.findChildren<QNetworkReply *>())
+        reply->disconnect(this);
+}
+
+std::unique_ptr<CloudConnection> CloudConnection::clone() const
+{
+    auto copy = std::make_unique<CloudConnection>();
+    copy->m_originDomain = m_originDomain;
+    copy->m_apiHost = m_apiHost;
+    copy->m_userId = m_userId;
+    copy->m_siteId = m_siteId;
+    copy->m_siteName = m_siteName;
+    copy->m_authorization = m_authorization;
+    return copy;
+}
+
+bool CloudConnection::operator==(const CloudConnection &other) const
+{
+    return m_originDomain == other.m_originDomain && m_apiHost == other.m_apiHost && m_userId == other.m_userId &&
+           m_siteId == other.m_siteId && m_siteName == other.m_siteName &&
+           m_authorization == other.m_authorization;
+}
+
+void CloudConnection::emitConnectionState()
+{
+    emit connectedChanged(isConnected());
+    emit connectedToSiteChanged(isConnectedToSite());
+}
+
+bool CloudConnection::setOriginDomain(const QByteArray &domain)
+{
+    if (domain == m_originDomain)
+        return false;
+    if (!m_siteId.isEmpty()) {
+        m_siteId.clear();
+        m_siteName.clear();
+        emitConnectionState();
+        emit siteChanged(m_siteId);
+    }
+    logout();
+    m_originDomain = domain;
+    emit originDomainChanged(m_originDomain);
+    return true;
+}
+
+bool CloudConnection::setApiHost(const QString &host)
+{
+    if (host == m_apiHost)
+        return false;
+    m_apiHost = host;
+    logout();
+    return true;
+}
+
+void CloudConnection::setSite(const QString &id, const QString &name)
+{
+    if (id == m_siteId && name == m_siteName)
+        return;
+    m_siteId = id;
+    m_siteName = name;
+    emitConnectionState();
+    emit siteChanged(m_siteId);
+}
+
+void CloudConnection::setSiteId(const QString &id)
+{
+    if (id == m_siteId)
+        return;
+    m_siteId = id;
+    m_siteName.clear();
+    emitConnectionState();
+    emit siteChanged(m_siteId);
+}
+
+void CloudConnection::logout()
+{
+    if (m_userId.isEmpty() && m_authorization.isEmpty())
+        return;
+    m_authorization.clear();
+    m_userId.clear();
+    emit connectedChanged(false);
+    emit connectedToSiteChanged(false);
+}
+
+void CloudConnection::clear()
+{
+    const bool hadOrigin = !m_originDomain.isEmpty();
+    m_originDomain.clear();
+    m_apiHost.clear();
+    m_siteId.clear();
+    m_siteName.clear();
+    logout();
+    if (hadOrigin)
+        emit originDomainChanged(m_originDomain);
+}
+
+QNetworkRequest CloudConnection::createRequest(const QString &path, const QUrlQuery &query) const
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    url.setHost(m_apiHost, QUrl::DecodedMode);
+    url.setPath(path, QUrl::DecodedMode);
+    if (!query.isEmpty())
+        url.setQuery(query);
+    QNetworkRequest request(url);
+    request.setRawHeader("Origin", "https://" + m_originDomain);
+    request.setRawHeader("Accept", "application/vnd.api+json");
+    request.setRawHeader("Accept-Version", "v1");
+    request.setRawHeader("Content-Type", "application/json");
+    if (!m_authorization.isEmpty())
+        request.setRawHeader("Authorization", m_authorization);
+    return request;
+}
+
+QNetworkReply *CloudConnection::get(const QString &path, const QUrlQuery &query)
+{
+    return m_networkManager.get(createRequest(path, query));
+}
+
+QNetworkReply *CloudConnection::post(const QString &path, const QJsonObject &body)
+{
+    return m_networkManager.post(createRequest(path, QUrlQuery()), QJsonDocument(body).toJson(QJsonDocument::Compact));
+}
+
+template <class T> CloudConnection::PromisePtr<T> CloudConnection::createPromise(QNetworkReply *reply, Parser<T> parser)
+{
+    auto promise = std::make_shared<Cloud::Promise<T>>();
+    promise->reply = reply;
+    std::weak_ptr<Cloud::Promise<T>> weak = promise;
+    connect(reply, &QNetworkReply::finished, this, [this, weak, reply, parser = std::move(parser)] {
+        reply->deleteLater();
+        const PromisePtr<T> held = weak.lock();
+        if (!held)
+            return;
+        const QJsonObject body = QJsonDocument::fromJson(reply->readAll()).object();
+        if (reply->error() != QNetworkReply::NoError) {
+            held->fail(errorMessage(body));
+            return;
+        }
+        readToken(body);
+        parser(body, held);
+    });
+    return promise;
+}
+
+template CloudConnection::PromisePtr<bool> CloudConnection::createPromise(QNetworkReply *, Parser<bool>);
+template CloudConnection::PromisePtr<QString> CloudConnection::createPromise(QNetworkReply *, Parser<QString>);
+template CloudConnection::PromisePtr<Cloud::LoginState> CloudConnection::createPromise(QNetworkReply *,
+                                                                                       Parser<Cloud::LoginState>);
+template CloudConnection::PromisePtr<Cloud::DeviceDetails>
+CloudConnection::createPromise(QNetworkReply *, Parser<Cloud::DeviceDetails>);
+template CloudConnection::PromisePtr<QFlags<Cloud::DevicePermission>>
+CloudConnection::createPromise(QNetworkReply *, Parser<QFlags<Cloud::DevicePermission>>);
+template CloudConnection::PromisePtr<std::vector<Cloud::Site>>
+CloudConnection::createPromise(QNetworkReply *, Parser<std::vector<Cloud::Site>>);
+template CloudConnection::PromisePtr<std::vector<Cloud::Device>>
+CloudConnection::createPromise(QNetworkReply *, Parser<std::vector<Cloud::Device>>);
+template CloudConnection::PromisePtr<std::vector<CloudConnection::FileUploadTarget>>
+CloudConnection::createPromise(QNetworkReply *, Parser<std::vector<FileUploadTarget>>);
+template CloudConnection::PromisePtr<CloudConnection::SignerResponse>
+CloudConnection::createPromise(QNetworkReply *, Parser<SignerResponse>);
+
+QString CloudConnection::errorMessage(const QJsonObject &body)
+{
+    QStringList details;
+    for (const QJsonValue &error : body.value(QLatin1String("errors")).toArray()) {
+        const QJsonValue detail = error.toObject().value(QLatin1String("detail"));
+        if (detail.isString())
+            details << detail.toString();
+    }
+    const QString text = details.join(QLatin1String(", "));
+    return text.isEmpty() ? QStringLiteral("Connection error") : text;
+}
+
+QString CloudConnection::readTwoFactorStatus(const QJsonObject &body)
+{
+    return body.value(QLatin1String("meta")).toObject().value(QLatin1String("two_factor_status")).toString();
+}
+
+QString CloudConnection::readUserId(const QJsonObject &body)
+{
+    return body.value(QLatin1String("data")).toObject().value(QLatin1String("id")).toString();
+}
+
+void CloudConnection::readToken(const QJsonObject &body)
+{
+    const QJsonValue token = body.value(QLatin1String("meta")).toObject().value(QLatin1String("token"));
+    if (token.isString())
+        m_authorization = "Bearer " + token.toString().toUtf8();
+}
+
+CloudConnection::PromisePtr<Cloud::LoginState> CloudConnection::login(const QString &email, const QString &password)
+{
+    QJsonObject body{{QStringLiteral("email"), email}, {QStringLiteral("password"), password}};
+    return createPromise<Cloud::LoginState>(
+        post(QStringLiteral("/authenticate"), body),
+        [this](const QJsonObject &reply, const PromisePtr<Cloud::LoginState> &promise) {
+            const QString status = readTwoFactorStatus(reply);
+            if (status == QLatin1String("active")) {
+                promise->complete(Cloud::TwoFactorRequired, QString());
+                return;
+            }
+            if (status == QLatin1String("needs_setup")) {
+                promise->complete(Cloud::TwoFactorSetupRequired, QString());
+                return;
+            }
+            std::weak_ptr<Cloud::Promise<Cloud::LoginState>> weak = promise;
+            fetchCurrentUser()->then(this, [this, weak](bool, const QString &error) {
+                // A login whose user could not be read has not logged in:
+                // the token stays, the user stays unknown.
+                if (const auto held = weak.lock())
+                    held->complete(error.isEmpty() ? Cloud::LoggedIn : Cloud::Failed, error);
+                emitConnectionState();
+            });
+        });
+}
+
+CloudConnection::PromisePtr<bool> CloudConnection::authenticateTwoFactor(const QString &oneTimePassword)
+{
+    QJsonObject body{{QStringLiteral("one_time_password"), oneTimePassword}};
+    return createPromise<bool>(post(QStringLiteral("/two_factor_authenticate"), body),
+                               [this](const QJsonObject &, const PromisePtr<bool> &promise) {
+                                   std::weak_ptr<Cloud::Promise<bool>> weak = promise;
+                                   fetchCurrentUser()->then(this, [this, weak](bool ok, const QString &error) {
+                                       if (const auto held = weak.lock())
+                                           held->complete(ok, error);
+                                       emitConnectionState();
+                                   });
+                               });
+}
+
+CloudConnection::PromisePtr<bool> CloudConnection::fetchCurrentUser()
+{
+    return createPromise<bool>(get(QStringLiteral("/users/current"), QUrlQuery()),
+                               [this](const QJsonObject &body, const PromisePtr<bool> &promise) {
+                                   m_userId = readUserId(body);
+                                   promise->complete(true, QString());
+                               });
+}

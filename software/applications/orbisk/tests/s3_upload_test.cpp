@@ -1,0 +1,246 @@
+#include "orbisk/cloud/aws/s3_request_executor.h"
+#include "orbisk/cloud/aws/s3_transfer_executor.h"
+#include "orbisk/cloud/aws/sigv4_signer.h"
+
+#include "tarnix_core/settings/versioned_settings.h"
+
+#include "cloud_test_support.h"
+#include "s3_test_support.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+using namespace CloudTest;
+
+namespace {
+
+// How one upload ended, and what it reported on the way.
+struct UploadOutcome
+{
+    int finished = 0;
+    int failed = 0;
+    qint64 lastProgress = -1;
+    qint64 lastTotal = -1;
+    bool ended() const { return finished + failed > 0; }
+};
+
+UploadOutcome watchUpload(TarnixS3::UploadHandle *handle)
+{
+    auto outcome = std::make_shared<UploadOutcome>();
+    QObject::connect(handle, &TarnixS3::UploadHandle::progress, [outcome](qint64 sent, qint64 total) {
+        outcome->lastProgress = sent;
+        outcome->lastTotal = total;
+    });
+    QObject::connect(handle, &TarnixS3::UploadHandle::finished, [outcome] { ++outcome->finished; });
+    QObject::connect(handle, &TarnixS3::UploadHandle::failed, [outcome] { ++outcome->failed; });
+    EXPECT_TRUE(waitFor([&] { return outcome->ended(); }, 120000)) << "the upload never ended";
+    // A second final signal would come late; give it the chance.
+    settle(300);
+    handle->deleteLater();
+    return *outcome;
+}
+
+struct Uploader
+{
+    QNetworkAccessManager network;
+    S3Test::SecretSignerFactory *factory = new S3Test::SecretSignerFactory;
+    TarnixS3::TransferExecutor executor{std::unique_ptr<TarnixAws::SigV4SignerFactory>(factory), &network, nullptr,
+                                        std::make_unique<S3Test::QuickBackoff>()};
+
+    UploadOutcome upload(const QString &key, QIODevice *device, bool cancelAtOnce = false)
+    {
+        TarnixS3::UploadHandle *handle =
+            executor.upload({QStringLiteral("eu-west-2"), QString::fromLatin1(S3Test::BUCKET), key}, device);
+        if (cancelAtOnce)
+            handle->cancel();
+        return watchUpload(handle);
+    }
+};
+
+} // namespace
+
+TEST(S3Upload, ObjectsOfEverySizeReachTheBucketByteForByte)
+{
+    if (!enterNamespace({S3Test::bucketHost()}))
+        return;
+    S3Test::S3Peers peers;
+    ASSERT_TRUE(peers.ok()) << peers.errors().toStdString();
+    Uploader uploader;
+    const std::vector<std::pair<qint64, int>> sizes = {
+        {0, 0}, {5242880, 0}, {5242881, 2}, {12 * 1048576, 3}, {40 * 1048576, 8}};
+    for (const auto &size : sizes) {
+        const QString key = QStringLiteral("projects/site 1/size-%1.tpc").arg(size.first);
+        QFile file(peers.writeContent(QStringLiteral("content-%1").arg(size.first), size.first));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        peers.clearLog();
+        const UploadOutcome outcome = uploader.upload(key, &file);
+        EXPECT_EQ(outcome.finished, 1) << size.first << "\n" << peers.log().join('\n').toStdString();
+        EXPECT_EQ(outcome.failed, 0) << size.first;
+        if (size.first > 0) {
+            EXPECT_EQ(outcome.lastProgress, size.first);
+            EXPECT_EQ(outcome.lastTotal, size.first);
+        }
+        EXPECT_TRUE(peers.storedEquals(key, file.fileName())) << size.first;
+        const QStringList parts = peers.log().filter(QRegularExpression("^PUT .*partNumber=\\d+.* 200$"));
+        EXPECT_EQ(parts.size(), size.second) << size.first;
+        if (size.second == 0) {
+            EXPECT_EQ(peers.log().filter(QRegularExpression("^PUT .* signed 200$")).size(), 1);
+        }
+        if (size.second == 8) {
+            EXPECT_EQ(peers.maxPartsInFlight(), 6) << "six parts run side by side, no more";
+        }
+        if (size.second > 0) {
+            EXPECT_EQ(peers.log().filter(QRegularExpression("^POST .*\\?uploads .* signed 200$")).size(), 1);
+            EXPECT_EQ(peers.log().filter(QRegularExpression("^POST .*\\?uploadId=.* signed 200$")).size(), 1);
+        }
+    }
+    EXPECT_EQ(peers.log().filter(" refused").size(), 0);
+}
+
+TEST(S3Upload, FailuresAndRetriesEndInOneFinalSignal)
+{
+    if (!enterNamespace({S3Test::bucketHost()}))
+        return;
+    S3Test::S3Peers peers;
+    ASSERT_TRUE(peers.ok()) << peers.errors().toStdString();
+    Uploader uploader;
+    const auto error = [](const char *method, const char *query, int times, int status, const char *code) {
+        return QJsonObject{{"method", method}, {"query", query}, {"times", times}, {"status", status}, {"code", code}};
+    };
+    const auto heldBack = [](int part) {
+        return QJsonObject{{"method", "PUT"}, {"query", QStringLiteral("partNumber=%1&").arg(part)}, {"times", 1},
+                           {"pass", true}, {"delay", 1500}};
+    };
+    struct Scenario
+    {
+        const char *name;
+        qint64 size;
+        QJsonArray script;
+        bool succeeds;
+        // Log lines of the request that must be seen this often.
+        const char *counted;
+        int count;
+    };
+    const std::vector<Scenario> scenarios = {
+        {"slow-down-eleven-times", 1000, {error("PUT", "", 11, 503, "SlowDown")}, false, "^PUT ", 11},
+        {"slow-down-twice", 1000, {error("PUT", "", 2, 503, "SlowDown")}, true, "^PUT ", 3},
+        {"service-unavailable", 1000, {error("PUT", "", 1, 503, "ServiceUnavailable")}, true, "^PUT ", 2},
+        {"access-denied", 1000, {error("PUT", "", 1, 403, "AccessDenied")}, false, "^PUT ", 1},
+        {"not-xml", 1000, {QJsonObject{{"method", "PUT"}, {"times", 1}, {"status", 500}, {"body", "oops <"}}}, false,
+         "^PUT ", 1},
+        {"error-without-code", 1000,
+         {QJsonObject{{"method", "PUT"}, {"times", 1}, {"status", 503}, {"body", "<Error><Message>m</Message></Error>"}}},
+         false, "^PUT ", 1},
+        {"truncated-error", 1000,
+         {QJsonObject{{"method", "PUT"}, {"times", 1}, {"status", 503}, {"body", "<Error><Code>SlowDo"}}}, false, "^PUT ",
+         1},
+        // The other parts are held back, so that part 2 fails while they run.
+        {"part-fails", 40 * 1048576,
+         {error("PUT", "partNumber=2&", 1, 403, "AccessDenied"), heldBack(1), heldBack(3), heldBack(4), heldBack(5),
+          heldBack(6)},
+         false, " abort$", 1},
+        {"initiate-without-id", 12 * 1048576,
+         {QJsonObject{{"method", "POST"},
+                      {"query", "?uploads"},
+                      {"times", 1},
+                      {"body", "<InitiateMultipartUploadResult><Bucket>uploads</Bucket></InitiateMultipartUploadResult>"}}},
+         false, "partNumber=", 0},
+        {"complete-answers-an-error", 12 * 1048576,
+         {QJsonObject{{"method", "POST"}, {"query", "?uploadId="}, {"times", 1}, {"status", 200}, {"code", "InternalError"}}},
+         false, "^POST .*\\?uploadId=", 1},
+        {"complete-slowed-down", 12 * 1048576,
+         {QJsonObject{{"method", "POST"}, {"query", "?uploadId="}, {"times", 1}, {"status", 200}, {"code", "SlowDown"}}},
+         true, "^POST .*\\?uploadId=", 2},
+        {"part-without-etag", 12 * 1048576,
+         {QJsonObject{{"method", "PUT"}, {"query", "partNumber=1&"}, {"times", 1}, {"status", 200}, {"body", ""}}}, false,
+         " abort$", 0},
+    };
+    for (const Scenario &scenario : scenarios) {
+        const QString key = QStringLiteral("faults/%1.tpc").arg(QLatin1String(scenario.name));
+        QFile file(peers.writeContent(QLatin1String(scenario.name), scenario.size));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        peers.clearLog();
+        peers.script(scenario.script);
+        const UploadOutcome outcome = uploader.upload(key, &file);
+        const std::string log = peers.log().join('\n').toStdString();
+        EXPECT_EQ(outcome.finished, scenario.succeeds ? 1 : 0) << scenario.name << "\n" << log;
+        EXPECT_EQ(outcome.failed, scenario.succeeds ? 0 : 1) << scenario.name << "\n" << log;
+        EXPECT_EQ(peers.log().filter(QRegularExpression(scenario.counted)).size(), scenario.count)
+            << scenario.name << "\n" << log;
+        EXPECT_EQ(peers.stored(key).isNull(), !scenario.succeeds) << scenario.name;
+        if (scenario.succeeds) {
+            EXPECT_TRUE(peers.storedEquals(key, file.fileName())) << scenario.name;
+        }
+        if (QLatin1String(scenario.name) == QLatin1String("part-fails")) {
+            EXPECT_EQ(peers.log().filter("partNumber=7&").size(), 0) << "no part starts after a failed one";
+        }
+        if (QLatin1String(scenario.name) == QLatin1String("initiate-without-id")) {
+            EXPECT_EQ(peers.log().filter(" abort").size(), 0) << "nothing to abort";
+        }
+    }
+    peers.script({});
+
+    // A signature step that refuses sends nothing.
+    uploader.factory->refuse = true;
+    {
+        QFile file(peers.writeContent(QStringLiteral("refused"), 1000));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        peers.clearLog();
+        const UploadOutcome outcome = uploader.upload(QStringLiteral("faults/refused.tpc"), &file);
+        EXPECT_EQ(outcome.failed, 1);
+        EXPECT_EQ(outcome.finished, 0);
+        EXPECT_TRUE(peers.log().isEmpty()) << peers.log().join('\n').toStdString();
+    }
+    uploader.factory->refuse = false;
+
+    // Cancelled while the upload is being initiated: aborted once its id is known.
+    {
+        QFile file(peers.writeContent(QStringLiteral("cancelled"), 12 * 1048576));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        peers.clearLog();
+        const UploadOutcome outcome = uploader.upload(QStringLiteral("faults/cancelled.tpc"), &file, true);
+        EXPECT_EQ(outcome.failed, 1);
+        EXPECT_EQ(peers.log().filter(" abort").size(), 1) << peers.log().join('\n').toStdString();
+        EXPECT_EQ(peers.log().filter("partNumber=").size(), 0);
+    }
+}
+
+TEST(S3Upload, AClockSkewErrorSetsTheOffsetOfEveryLaterSignature)
+{
+    if (!enterNamespace({S3Test::bucketHost()}))
+        return;
+    S3Test::S3Peers peers;
+    ASSERT_TRUE(peers.ok()) << peers.errors().toStdString();
+    Uploader uploader;
+    TarnixS3::RequestExecutor *requests = uploader.executor.requestExecutor();
+    const auto amzDates = [&] {
+        std::vector<QDateTime> dates;
+        for (const QString &line : peers.log().filter(QRegularExpression("^PUT ")))
+            dates.push_back(QDateTime::fromString(line.section(' ', 3, 3), QStringLiteral("yyyyMMdd'T'HHmmss'Z'")));
+        return dates;
+    };
+    QFile file(peers.writeContent(QStringLiteral("skewed"), 1000));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+
+    // A "Date" header that does not parse gives no offset, but the retry.
+    peers.script({QJsonObject{{"method", "PUT"}, {"times", 1}, {"status", 403}, {"code", "RequestTimeTooSkewed"},
+                              {"dateOffset", "the day after tomorrow"}}});
+    EXPECT_EQ(uploader.upload(QStringLiteral("skew/garbled.tpc"), &file).finished, 1);
+    EXPECT_EQ(requests->clockOffset(), 0);
+
+    peers.clearLog();
+    peers.script({QJsonObject{{"method", "PUT"}, {"times", 1}, {"status", 403}, {"code", "RequestTimeTooSkewed"},
+                              {"dateOffset", 300}}});
+    EXPECT_EQ(uploader.upload(QStringLiteral("skew/first.tpc"), &file).finished, 1);
+    EXPECT_NEAR(double(requests->clockOffset()), 300.0, 3.0);
+    uploader.upload(QStringLiteral("skew/later.tpc"), &file);
+    const std::vector<QDateTime> dates = amzDates();
+    ASSERT_EQ(dates.size(), 3u) << peers.log().join('\n').toStdString();
+    EXPECT_NEAR(double(dates[0].secsTo(dates[1])), 300.0, 5.0) << "the retry carries the corrected time";
+    EXPECT_NEAR(double(dates[0].secsTo(dates[2])), 300.0, 10.0) << "and so does every later request";
+    EXPECT_EQ(peers.log().filter(" refused").size(), 0);
+}
