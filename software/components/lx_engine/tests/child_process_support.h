@@ -9,7 +9,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
 #include <thread>
+
+#include <unistd.h>
 
 namespace ChildProcess {
 
@@ -19,6 +24,14 @@ template <class Body>
 void expectCleanRun(Body body, std::chrono::milliseconds limit = std::chrono::seconds(30))
 {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    // The child ends with _Exit, so its test's temporary folders would stay:
+    // it makes them inside one of ours, which goes when the child has ended.
+    const char *inherited = std::getenv("TMPDIR");
+    const std::string kept = inherited ? inherited : "";
+    std::string scratch = (inherited && *inherited ? kept : std::string("/tmp")) + "/child-XXXXXX";
+    const bool ownScratch = ::mkdtemp(scratch.data()) != nullptr;
+    if (ownScratch)
+        ::setenv("TMPDIR", scratch.c_str(), 1);
     EXPECT_EXIT(
         {
             std::thread([limit] {
@@ -48,6 +61,14 @@ void expectCleanRun(Body body, std::chrono::milliseconds limit = std::chrono::se
             std::_Exit(failed ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "");
+    if (ownScratch) {
+        if (inherited)
+            ::setenv("TMPDIR", kept.c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+        std::error_code ignored;
+        std::filesystem::remove_all(scratch, ignored);
+    }
 }
 
 } // namespace ChildProcess
