@@ -16,8 +16,11 @@ const credentials = { accessKeyId, secretAccessKey };
 // Script entries: {method, query (a substring of the URL), times, status,
 // body or code (an error document), headers, dateOffset (seconds: a Date
 // header that far ahead; an unparsable one when a text), delay (ms), pass
-// (after the delay the request goes on to the store)}. An entry with times left answers the first request
+// (after the delay the request goes on to the store), waitFor (with pass:
+// the request waits, at most 60 s, until a scripted answer went to a URL
+// holding this text)}. An entry with times left answers the first request
 // it matches.
+const answered = [];
 let script = [];
 let scriptText = '';
 function scripted(req) {
@@ -107,6 +110,8 @@ let partsInFlight = 0;
     const entry = scripted(req);
     if (entry && entry.pass) {
       await new Promise((resolve) => setTimeout(resolve, entry.delay || 0));
+      for (let waited = 0; entry.waitFor && waited < 60000 && !answered.some((url) => url.includes(entry.waitFor)); waited += 20)
+        await new Promise((resolve) => setTimeout(resolve, 20));
     } else if (entry) {
       await drain(req);
       if (entry.delay) await new Promise((resolve) => setTimeout(resolve, entry.delay));
@@ -117,6 +122,7 @@ let partsInFlight = 0;
       else if (entry.dateOffset !== undefined) headers.date = String(entry.dateOffset);
       res.writeHead(entry.status || 200, headers);
       res.end(entry.code ? xmlError(entry.code) : (entry.body || ''));
+      answered.push(req.url);
       return;
     }
     if (ok && req.method === 'POST' && missingParts.has(uploadIdOf(req.url))) {

@@ -77,6 +77,13 @@ TEST(S3Upload, ObjectsOfEverySizeReachTheBucketByteForByte)
         QFile file(peers.writeContent(QStringLiteral("content-%1").arg(size.first), size.first));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         peers.clearLog();
+        // The first parts are held a moment, so that every part the client
+        // starts at once is seen running at once.
+        QJsonArray hold;
+        for (int part = 1; size.second == 8 && part <= 6; ++part)
+            hold.append(QJsonObject{{"method", "PUT"}, {"query", QStringLiteral("partNumber=%1&").arg(part)},
+                                    {"times", 1}, {"pass", true}, {"delay", 3000}});
+        peers.script(hold);
         const UploadOutcome outcome = uploader.upload(key, &file);
         EXPECT_EQ(outcome.finished, 1) << size.first << "\n" << peers.log().join('\n').toStdString();
         EXPECT_EQ(outcome.failed, 0) << size.first;
@@ -113,7 +120,7 @@ TEST(S3Upload, FailuresAndRetriesEndInOneFinalSignal)
     };
     const auto heldBack = [](int part) {
         return QJsonObject{{"method", "PUT"}, {"query", QStringLiteral("partNumber=%1&").arg(part)}, {"times", 1},
-                           {"pass", true}, {"delay", 1500}};
+                           {"pass", true}, {"waitFor", "partNumber=2&"}};
     };
     struct Scenario
     {
@@ -138,7 +145,8 @@ TEST(S3Upload, FailuresAndRetriesEndInOneFinalSignal)
         {"truncated-error", 1000,
          {QJsonObject{{"method", "PUT"}, {"times", 1}, {"status", 503}, {"body", "<Error><Code>SlowDo"}}}, false, "^PUT ",
          1},
-        // The other parts are held back, so that part 2 fails while they run.
+        // The other parts are held back until part 2 has failed, so that it
+        // fails while they run.
         {"part-fails", 40 * 1048576,
          {error("PUT", "partNumber=2&", 1, 403, "AccessDenied"), heldBack(1), heldBack(3), heldBack(4), heldBack(5),
           heldBack(6)},
