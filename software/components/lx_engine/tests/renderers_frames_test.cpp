@@ -478,6 +478,18 @@ TEST(RenderersParticles, FieldRepeatsAndAlphaCurves)
     EXPECT_GT(ParticleField::slotCount(huge), ParticleField::MAX_SLOTS);
     EXPECT_FALSE(ParticleField(8, 4, huge).valid());
 
+    // Steps: the longest life a template gives at the densest count is
+    // taken; a stored life of days at that count is refused.
+    ParticleSettings dense = s;
+    dense.count = 65535;
+    dense.cycleTime = 120000;
+    dense.lifetime = 4000;
+    EXPECT_LE(ParticleField::stepCount(dense), ParticleField::MAX_STEPS);
+    EXPECT_TRUE(ParticleField(8, 4, dense).valid());
+    dense.cycleTime = dense.lifetime = 0xFFFFFFFF;
+    EXPECT_GT(ParticleField::stepCount(dense), ParticleField::MAX_STEPS);
+    EXPECT_FALSE(ParticleField(8, 4, dense).valid());
+
     struct Case
     {
         quint16 curve;

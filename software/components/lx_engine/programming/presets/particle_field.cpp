@@ -133,6 +133,11 @@ quint64 ParticleField::slotCount(const ParticleSettings &s)
     return s.lifetime == 0 ? 0 : quint64(s.count) * s.cycleTime / s.lifetime;
 }
 
+quint64 ParticleField::stepCount(const ParticleSettings &s)
+{
+    return std::min<quint64>(s.count, slotCount(s)) * (s.lifetime / 33);
+}
+
 ParticleField::ParticleField(int width, int height, const ParticleSettings &settings)
     : m_settings(settings), m_width(std::max(width, 0)), m_height(std::max(height, 0)),
       m_halfWidth(float(m_width) * 0.5f), m_halfHeight(float(m_height) * 0.5f)
@@ -145,7 +150,7 @@ ParticleField::ParticleField(int width, int height, const ParticleSettings &sett
         m_settings.texture.reset();
     }
     const quint64 wanted = slotCount(m_settings);
-    if (wanted > MAX_SLOTS) {
+    if (wanted > MAX_SLOTS || stepCount(m_settings) > MAX_STEPS) {
         m_valid = false;
         return;
     }
