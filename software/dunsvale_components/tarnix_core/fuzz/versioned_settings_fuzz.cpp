@@ -42,6 +42,14 @@ SettingsFuzzSetup &settingsFuzzSetup()
 
 } // namespace
 
+// Qt's reader asks for impossible allocations on some damaged values and
+// throws when they fail; the corpus replay under AddressSanitizer must let
+// them fail as the fuzzer does.
+extern "C" const char *__asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     settingsFuzzSetup();
