@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <limits>
 #include <random>
 #include <thread>
 
@@ -503,6 +504,27 @@ TEST(RenderersParticles, FieldRepeatsAndAlphaCurves)
     };
     for (const Case &c : cases)
         EXPECT_NEAR(ParticleField::alphaFactor(c.curve, c.a, 0.2f, 0.2f, 0.8f), c.expected, 1e-4) << c.curve;
+}
+
+// A stored speed factor or maximum alpha that is not a number draws no
+// particle: every pixel is the background's.
+TEST(RenderersParticles, NonFiniteStoredValuesDrawOnlyTheBackground)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inputs[][2] = {{nan, 1.0f}, {1.0f, nan}, {nan, nan}};
+    for (const auto &input : inputs) {
+        ParticleSettings s;
+        configureOutbreakParticles(32, 32, 7, 3000, 12, 3000, input[0], input[1], false, RENDERERS_F_BLUE,
+                                   RENDERERS_F_RED, RENDERERS_F_BLUE, s);
+        ParticleSettings none = s;
+        none.count = 0;
+        ParticleField field(32, 32, s);
+        const ParticleField background(32, 32, none);
+        field.setTime(3000);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                ASSERT_EQ(field.colourAt(x, y), background.colourAt(x, y)) << input[0] << " " << input[1];
+    }
 }
 
 TEST(RenderersParticles, OrbTextureResource)

@@ -275,7 +275,9 @@ void ParticleField::update(int i, const float *r)
     p.alpha = alphaFactor(s.alphaCurve, a, s.fadeFraction, s.minAlpha, s.maxAlpha);
 
     const double cellWidth = double(m_halfWidth) / 2, cellHeight = double(m_halfHeight) / 2;
-    if (cellWidth <= 0 || cellHeight <= 0)
+    // A particle thrown to no finite place (a stored speed that is not a
+    // number) covers no cell.
+    if (cellWidth <= 0 || cellHeight <= 0 || !std::isfinite(p.x) || !std::isfinite(p.y))
         return;
     const auto cell = [](double v, double extent) {
         return qint64(std::floor(std::clamp(v / extent, -1e9, 1e9)));
@@ -345,7 +347,9 @@ RGBData ParticleField::sampleAt(int x, int y) const
             t.blue = c.blue;
         }
         t.mask |= 0x07;
-        t.alpha = quint8(std::clamp(std::trunc(float(t.alpha) * it->alpha), 0.0f, 255.0f));
+        // An alpha factor that is not a number leaves the texel transparent.
+        const float alpha = std::trunc(float(t.alpha) * it->alpha);
+        t.alpha = quint8(alpha > 0 ? std::min(alpha, 255.0f) : 0.0f);
         t.mask |= 0x08;
         out = compositeColour(t, out, m_settings.additive);
     }
