@@ -342,6 +342,37 @@ TEST(RenderersMesh, CellsAndMix)
     for (const auto &cell : flat.cells())
         EXPECT_DOUBLE_EQ(cell.weight, 1.0);
 
+    // A stored variation far beyond 1/0.7 gives negative weights: the mix
+    // is still held to 0..255.
+    // A stored variation beyond 1/0.7 gives weights of either sign (here
+    // -0.5 to 1). Between a black cell and a grey one, a negative weight on
+    // the grey pulls the mix below black: it shows black.
+    AuroraParameters wild = renderersAurora();
+    wild.colours = {RGBData{0, 0, 0, 255, 128, 0x1F}, RGBData{200, 200, 200, 255, 128, 0x1F}};
+    wild.countX = 2;
+    wild.countY = 1;
+    wild.pointCount = 0;
+    wild.oscillate = 0;
+    wild.weightVariation = 140434;
+    int belowBlack = 0;
+    for (quint32 seed = 1; seed <= 64; ++seed) {
+        wild.seed = seed;
+        const GradientMeshPreset::Renderer pulled(&wild, QSize(16, 1));
+        const auto &cells = pulled.cells();
+        ASSERT_EQ(cells.size(), 2u);
+        for (int x = 0; x < 16; ++x) {
+            const double fx = x / 16.0;
+            const double a = cells[0].weight * (1 - fx), b = cells[1].weight * fx;
+            const double sum = cells[0].gradient.getColourAt(0, false).red * a +
+                               cells[1].gradient.getColourAt(0, false).red * b;
+            if (a + b > 0 && sum / (a + b) <= -1) {
+                ++belowBlack;
+                EXPECT_EQ(pulled.colourAt(x, 0, 0.0).red, 0) << seed << " " << x;
+            }
+        }
+    }
+    EXPECT_GT(belowBlack, 0);
+
     // The palette of gradient mode spreads the list over 0..65535.
     b.gradientColours = 1;
     b.colours = {RENDERERS_F_RED, RENDERERS_F_BLUE};
