@@ -42,12 +42,13 @@ SettingsFuzzSetup &settingsFuzzSetup()
 
 } // namespace
 
-// Qt's reader asks for impossible allocations on some damaged values and
-// throws when they fail; the corpus replay under AddressSanitizer must let
-// them fail as the fuzzer does.
+// Qt's reader reserves what a damaged count asks for (gigabytes) and throws
+// when that fails, which VersionedSettings handles. Here every allocation
+// past 1 GiB fails, as on a machine without that much; the corpus replay
+// under AddressSanitizer does the same.
 extern "C" const char *__asan_default_options()
 {
-    return "allocator_may_return_null=1";
+    return "allocator_may_return_null=1:max_allocation_size_mb=1024";
 }
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
