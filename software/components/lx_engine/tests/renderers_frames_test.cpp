@@ -502,25 +502,27 @@ TEST(RenderersParticles, FieldRepeatsAndAlphaCurves)
     EXPECT_DOUBLE_EQ(one.particles()[0].x, 16.0);
     EXPECT_DOUBLE_EQ(one.particles()[0].y, 16.0);
 
-    // 64-bit slot count: the 32-bit product would wrap to a small number.
-    ParticleSettings huge = s;
-    huge.count = 65535;
-    huge.cycleTime = 0x7FFFFFFF;
-    huge.lifetime = 1;
-    EXPECT_GT(ParticleField::slotCount(huge), ParticleField::MAX_SLOTS);
-    EXPECT_FALSE(ParticleField(8, 4, huge).valid());
-
-    // Steps: the longest life a template gives at the densest count is
-    // taken; a stored life of days at that count is refused.
-    ParticleSettings dense = s;
-    dense.count = 65535;
-    dense.cycleTime = 120000;
-    dense.lifetime = 4000;
-    EXPECT_LE(ParticleField::stepCount(dense), ParticleField::MAX_STEPS);
-    EXPECT_TRUE(ParticleField(8, 4, dense).valid());
-    dense.cycleTime = dense.lifetime = 0xFFFFFFFF;
-    EXPECT_GT(ParticleField::stepCount(dense), ParticleField::MAX_STEPS);
-    EXPECT_FALSE(ParticleField(8, 4, dense).valid());
+    // Limits: the slot count in 64 bits (the 32-bit product would wrap to a
+    // small number); the steps of one time set, where the longest life a
+    // template gives at the densest count is taken and a stored life of days
+    // at that count is refused.
+    struct Limit
+    {
+        quint32 cycleTime, lifetime;
+        bool slotsFit, stepsFit;
+    };
+    const Limit limits[] = {{0x7FFFFFFF, 1, false, true}, {120000, 4000, true, true}, {0xFFFFFFFF, 0xFFFFFFFF, true, false}};
+    for (const Limit &l : limits) {
+        ParticleSettings wide = s;
+        wide.count = 65535;
+        wide.cycleTime = l.cycleTime;
+        wide.lifetime = l.lifetime;
+        EXPECT_EQ(ParticleField::slotCount(wide) <= ParticleField::MAX_SLOTS, l.slotsFit) << l.cycleTime;
+        if (l.slotsFit) {
+            EXPECT_EQ(ParticleField::stepCount(wide) <= ParticleField::MAX_STEPS, l.stepsFit) << l.cycleTime;
+        }
+        EXPECT_EQ(ParticleField(8, 4, wide).valid(), l.slotsFit && l.stepsFit) << l.cycleTime;
+    }
 
     struct Case
     {
