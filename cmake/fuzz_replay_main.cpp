@@ -23,21 +23,33 @@ namespace {
 
 constexpr std::size_t AllocationLimit = std::size_t(1) << 30;
 
-void *allocate(std::size_t size)
+void *allocateOrNull(std::size_t size) noexcept
 {
     if (size > AllocationLimit) {
         std::fprintf(stderr, "allocation of %zu bytes is over the replay's limit of %zu\n", size, AllocationLimit);
         std::abort();
     }
-    if (void *p = std::malloc(size ? size : 1))
+    return std::malloc(size ? size : 1);
+}
+
+void *allocate(std::size_t size)
+{
+    if (void *p = allocateOrNull(size))
         return p;
     throw std::bad_alloc();
 }
 
 } // namespace
 
+// Every form that the deletes below free, the non-throwing ones too (the
+// standard library's temporary buffers use them): under AddressSanitizer a
+// block from its own operator new freed here is a mismatch.
 void *operator new(std::size_t size) { return allocate(size); }
 void *operator new[](std::size_t size) { return allocate(size); }
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept { return allocateOrNull(size); }
+void *operator new[](std::size_t size, const std::nothrow_t &) noexcept { return allocateOrNull(size); }
+void operator delete(void *p, const std::nothrow_t &) noexcept { std::free(p); }
+void operator delete[](void *p, const std::nothrow_t &) noexcept { std::free(p); }
 void operator delete(void *p) noexcept { std::free(p); }
 void operator delete[](void *p) noexcept { std::free(p); }
 void operator delete(void *p, std::size_t) noexcept { std::free(p); }

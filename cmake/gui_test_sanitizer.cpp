@@ -1,17 +1,7 @@
-// Linked into the test programs that show widgets. The platform plugins and
-// the font configuration keep allocations for the process's life; full stacks
-// let the leak checker tell those apart from ours. Unused without a sanitizer.
+// Linked into the test programs that show widgets, with the suppressions of
+// gui_leak_suppressions.cpp: full stacks let the leak checker tell what the
+// platform keeps apart from ours. Unused without a sanitizer.
 extern "C" __attribute__((used)) const char *__asan_default_options()
 {
     return "fast_unwind_on_malloc=0";
-}
-
-extern "C" __attribute__((used)) const char *__lsan_default_suppressions()
-{
-    // The X platform plugin opens a session bus connection of its own. A line
-    // edit's clear button fades in with a property animation that Qt's
-    // animation timer holds until the fade ends, so a line edit destroyed
-    // mid-fade leaves it behind; nothing of ours makes property animations.
-    return "leak:libqoffscreen.so\nleak:libqxcb.so\nleak:libQt5XcbQpa.so\nleak:libfontconfig.so\nleak:libdbus-1.so\n"
-           "leak:QPropertyAnimation::QPropertyAnimation\n";
 }

@@ -417,14 +417,25 @@ Cirrow_ResponseCode_t deliver_deferred(Cirrow_MQTT_Client *client, Cirrow_Timer 
     return dispatch_publish(client, packet, len, timer);
 }
 
-}  // namespace
-
-Cirrow_ResponseCode_t cirrow_mqtt_cycle_read(Cirrow_MQTT_Client *client, Cirrow_Timer *timer,
-                                             int32_t *packet_type, uint8_t read_mode)
+// The wait for a packet's first byte, which ends by the deadline when the
+// transport can bound it; the rest of a packet that has begun is read with
+// the transport's own time-out.
+Cirrow_ResponseCode_t read_first_byte(Cirrow_MQTT_Client *client, const Cirrow_Timer *deadline, uint8_t read_mode,
+                                      size_t *count)
 {
-    if (client == nullptr || timer == nullptr || packet_type == nullptr) {
-        return CIRROW_ERROR_NULL_ARGUMENT;
+    Cirrow_Network *net = client->network;
+    if (read_mode == 0 || net->read_within == nullptr) {
+        return network_read(client, client->rx_buf, 1, read_mode, count);
     }
+    uint32_t left = static_cast<uint32_t>(cirrow_timer_remaining_ms(deadline));
+    return static_cast<Cirrow_ResponseCode_t>(net->read_within(net, client->rx_buf, 1, count, left));
+}
+
+// One packet read and handled; `wait` bounds the wait for it to begin,
+// `timer` the answers it calls for.
+Cirrow_ResponseCode_t cycle_read(Cirrow_MQTT_Client *client, Cirrow_Timer *timer, const Cirrow_Timer *wait,
+                                 int32_t *packet_type, uint8_t read_mode)
+{
     *packet_type = 0;
     // Held-back messages go first, so delivery keeps the order of arrival.
     if (client->dispatch_depth == 0 && client->deferred_len > 0) {
@@ -432,7 +443,7 @@ Cirrow_ResponseCode_t cirrow_mqtt_cycle_read(Cirrow_MQTT_Client *client, Cirrow_
         return deliver_deferred(client, timer);
     }
     size_t count = 0;
-    Cirrow_ResponseCode_t rc = network_read(client, client->rx_buf, 1, read_mode, &count);
+    Cirrow_ResponseCode_t rc = read_first_byte(client, wait, read_mode, &count);
     if (rc == CIRROW_SSL_NOTHING_TO_READ) {
         return CIRROW_SUCCESS;
     }
@@ -511,6 +522,26 @@ Cirrow_ResponseCode_t cirrow_mqtt_cycle_read(Cirrow_MQTT_Client *client, Cirrow_
     uint8_t packet[CIRROW_MQTT_RX_BUF_LEN];
     std::memcpy(packet, client->rx_buf, packet_len);
     return dispatch_publish(client, packet, packet_len, timer);
+}
+
+// The sooner of two deadlines.
+Cirrow_Timer sooner(const Cirrow_Timer &a, const Cirrow_Timer &b)
+{
+    if (a.seconds != b.seconds) {
+        return a.seconds < b.seconds ? a : b;
+    }
+    return a.microseconds <= b.microseconds ? a : b;
+}
+
+}  // namespace
+
+Cirrow_ResponseCode_t cirrow_mqtt_cycle_read(Cirrow_MQTT_Client *client, Cirrow_Timer *timer,
+                                             int32_t *packet_type, uint8_t read_mode)
+{
+    if (client == nullptr || timer == nullptr || packet_type == nullptr) {
+        return CIRROW_ERROR_NULL_ARGUMENT;
+    }
+    return cycle_read(client, timer, timer, packet_type, read_mode);
 }
 
 Cirrow_ResponseCode_t cirrow_mqtt_wait_for_read(Cirrow_MQTT_Client *client, int32_t packet_type,
@@ -870,8 +901,14 @@ Cirrow_ResponseCode_t cirrow_mqtt_yield(Cirrow_MQTT_Client *client, uint32_t bud
             return rc;
         }
 
+        // Waiting past the ping deadline would send the keep-alive late: a
+        // broker may drop a client silent for 1.5 times its keep-alive.
+        Cirrow_Timer wait = budget;
+        if (client->keep_alive_interval != 0) {
+            wait = sooner(budget, client->ping_timer);
+        }
         int32_t type = 0;
-        rc = cirrow_mqtt_cycle_read(client, &budget, &type, read_mode);
+        rc = cycle_read(client, &budget, &wait, &type, read_mode);
         bool lost = false;
         if (rc == CIRROW_SUCCESS) {
             if (client->keep_alive_interval != 0 && cirrow_timer_has_expired(&client->ping_timer)) {

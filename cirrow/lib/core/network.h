@@ -25,6 +25,11 @@ struct Cirrow_Network {
     int (*is_phy_layer_connected)(Cirrow_Network *network);
     /* The layer's own state, created by its init and freed by its destroy. */
     void *state;
+    /* Waits up to timeout_ms, never longer than read does. Callers that must
+     * act at a deadline sooner than the read time-out (keep-alive) use it;
+     * may be null, and read stands in. */
+    int32_t (*read_within)(Cirrow_Network *network, uint8_t *buffer, size_t length, size_t *count,
+                           uint32_t timeout_ms);
 };
 
 #ifdef __cplusplus

@@ -18,6 +18,7 @@
 #include "core/platform/OpenSSL/tls.h"
 #include "core/response_code.h"
 #include "core/sigv4.h"
+#include "core/timer.h"
 
 #define SEED_LENGTH 64
 #define KEY_BYTES 16
@@ -36,6 +37,9 @@ typedef struct {
     Cirrow_Network tls;
     int32_t connected;
     int32_t read_mode;
+    /* Set while a bounded read runs: its waits end at the deadline. */
+    int32_t bounded;
+    Cirrow_Timer deadline;
     wslay_frame_context_ptr frame;
     struct wslay_frame_callbacks *callbacks;
     struct wslay_frame_iocb rx_frame;
@@ -132,7 +136,11 @@ static ssize_t recv_callback(uint8_t *buffer, size_t length, int flags, void *us
     /* The frame layer asks for as much as its buffer holds. Waiting for all of
      * it would stall every frame for the whole read time-out, so only the
      * first byte is waited for and the rest is whatever has already arrived. */
-    s->last_code = s->tls.read(&s->tls, buffer, 1, &got);
+    if (s->bounded)
+        s->last_code = s->tls.read_within(&s->tls, buffer, 1, &got,
+                                          (uint32_t)cirrow_timer_remaining_ms(&s->deadline));
+    else
+        s->last_code = s->tls.read(&s->tls, buffer, 1, &got);
     if (s->last_code != CIRROW_SUCCESS || got == 0)
         return -1;
     if (length > 1) {
@@ -193,6 +201,7 @@ int32_t cirrow_wss_init(Cirrow_Network *network, const Cirrow_WSS_ConnectParams 
     network->destroy = cirrow_wss_destroy;
     network->read = cirrow_wss_read;
     network->fast_read = cirrow_wss_fast_read;
+    network->read_within = cirrow_wss_read_within;
     network->write = cirrow_wss_write;
     network->is_connected = cirrow_wss_is_connected;
     network->is_phy_layer_connected = cirrow_wss_is_phy_layer_connected;
@@ -522,6 +531,20 @@ int32_t cirrow_wss_read(Cirrow_Network *network, uint8_t *buffer, size_t length,
 int32_t cirrow_wss_fast_read(Cirrow_Network *network, uint8_t *buffer, size_t length, size_t *count)
 {
     return frame_read(network, buffer, length, count, 0);
+}
+
+int32_t cirrow_wss_read_within(Cirrow_Network *network, uint8_t *buffer, size_t length, size_t *count,
+                               uint32_t timeout_ms)
+{
+    WssState *s = state_of(network);
+    if (s == NULL)
+        return frame_read(network, buffer, length, count, 1);
+    uint32_t limit = s->params.read_timeout_ms;
+    s->bounded = 1;
+    cirrow_timer_countdown_ms(&s->deadline, timeout_ms < limit ? timeout_ms : limit);
+    int32_t result = frame_read(network, buffer, length, count, 1);
+    s->bounded = 0;
+    return result;
 }
 
 int32_t cirrow_wss_write(Cirrow_Network *network, const uint8_t *data, size_t length, size_t *count)

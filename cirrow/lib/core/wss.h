@@ -42,6 +42,9 @@ void cirrow_wss_destroy(Cirrow_Network *network);
 int32_t cirrow_wss_reset(Cirrow_Network *network);
 int32_t cirrow_wss_read(Cirrow_Network *network, uint8_t *buffer, size_t length, size_t *count);
 int32_t cirrow_wss_fast_read(Cirrow_Network *network, uint8_t *buffer, size_t length, size_t *count);
+/* Waits the sooner of timeout_ms and the read time-out. */
+int32_t cirrow_wss_read_within(Cirrow_Network *network, uint8_t *buffer, size_t length, size_t *count,
+                               uint32_t timeout_ms);
 int32_t cirrow_wss_write(Cirrow_Network *network, const uint8_t *data, size_t length, size_t *count);
 int cirrow_wss_is_connected(Cirrow_Network *network);
 int cirrow_wss_is_phy_layer_connected(Cirrow_Network *network);

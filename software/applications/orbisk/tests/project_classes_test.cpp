@@ -456,6 +456,18 @@ TEST_F(OrbiskProjectTest, PrepareSaveUpdatesProvenanceOnlyWhenModified)
     EXPECT_TRUE(unopened.modifiedFlag());
 }
 
+// Packing reads the project's database; without one the save fails with a
+// reason the user is shown, and no file is left.
+TEST_F(OrbiskProjectTest, APackWithoutItsDatabaseFailsWithAReason)
+{
+    VastelOrbiskProject project(&edition, false);
+    ASSERT_TRUE(project.createNew(QUuid::createUuid(), QString()));
+    const QString file = temp.path() + "/gone.kmproj";
+    EXPECT_FALSE(project.saveToFile(file, nullptr));
+    EXPECT_EQ(project.lastError(), QStringLiteral("The project could not be written to the file."));
+    EXPECT_FALSE(QFileInfo::exists(file));
+}
+
 TEST_F(OrbiskProjectTest, ControllerPackageCarriesItsOwnCueListAndManifest)
 {
     const QUuid uuid = QUuid::createUuid();

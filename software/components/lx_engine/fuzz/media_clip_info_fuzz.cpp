@@ -8,6 +8,13 @@
 #include <cstdint>
 #include <cstdlib>
 
+// Qt's JSON parser has no frame pointers: only the slow unwinder reaches the
+// frame that scripts/fuzz-leaks.supp names for the parser's own leak.
+extern "C" const char *__asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     MediaClipInfo info;

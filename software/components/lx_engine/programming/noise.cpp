@@ -3,6 +3,7 @@
 #include "lx_objects/util/startup_constants.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -17,7 +18,9 @@ inline float noiseGrad(int hash, float x, float y, float z)
     return ((h & 1) ? -u : u) + ((h & 2) ? -v : v);
 }
 
-inline int simplexPerm(int i) { return NoisePermutation[size_t(i & 255)]; }
+// Lattice indices are 64-bit: near 2^30 their sums no longer fit an int,
+// while the table only ever sees the low eight bits.
+inline int simplexPerm(std::int64_t i) { return NoisePermutation[size_t(i & 255)]; }
 
 } // namespace
 
@@ -46,9 +49,9 @@ float simplexNoise3(float x, float y, float z)
     const float F3 = 0.33333334f;
     const float G3 = 0.16666667f;
     const float s = (x + y + z) * F3;
-    const int i = int(std::floor(x + s));
-    const int j = int(std::floor(y + s));
-    const int k = int(std::floor(z + s));
+    const std::int64_t i = std::int64_t(std::floor(x + s));
+    const std::int64_t j = std::int64_t(std::floor(y + s));
+    const std::int64_t k = std::int64_t(std::floor(z + s));
     const float t = float(i + j + k) * G3;
     const float x0 = x - (float(i) - t);
     const float y0 = y - (float(j) - t);

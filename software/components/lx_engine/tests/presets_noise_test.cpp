@@ -17,6 +17,11 @@ TEST(PresetsNoise, PinnedValues)
     EXPECT_EQ(simplexNoise3(3.0f, 4.0f, 5.0f), 0.0f);
     for (int i = -3; i <= 3; ++i)
         EXPECT_EQ(improvedNoise3(float(i), float(i * 7), float(300 - i)), 0.0f) << i;
+    // Near 2^30 on every axis the lattice sums pass the range of an int.
+    for (float v : {1.0e9f, -1.0e9f, 1.07e9f}) {
+        const float n = simplexNoise3(v, v, 0.6f * v);
+        EXPECT_TRUE(n >= -1.0f && n <= 1.0f) << v;
+    }
 }
 
 TEST(PresetsNoise, WrapsEvery256Cells)

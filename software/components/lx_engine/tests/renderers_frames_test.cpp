@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <limits>
 #include <random>
 #include <thread>
 
@@ -341,6 +342,37 @@ TEST(RenderersMesh, CellsAndMix)
     for (const auto &cell : flat.cells())
         EXPECT_DOUBLE_EQ(cell.weight, 1.0);
 
+    // A stored variation far beyond 1/0.7 gives negative weights: the mix
+    // is still held to 0..255.
+    // A stored variation beyond 1/0.7 gives weights of either sign (here
+    // -0.5 to 1). Between a black cell and a grey one, a negative weight on
+    // the grey pulls the mix below black: it shows black.
+    AuroraParameters wild = renderersAurora();
+    wild.colours = {RGBData{0, 0, 0, 255, 128, 0x1F}, RGBData{200, 200, 200, 255, 128, 0x1F}};
+    wild.countX = 2;
+    wild.countY = 1;
+    wild.pointCount = 0;
+    wild.oscillate = 0;
+    wild.weightVariation = 140434;
+    int belowBlack = 0;
+    for (quint32 seed = 1; seed <= 64; ++seed) {
+        wild.seed = seed;
+        const GradientMeshPreset::Renderer pulled(&wild, QSize(16, 1));
+        const auto &cells = pulled.cells();
+        ASSERT_EQ(cells.size(), 2u);
+        for (int x = 0; x < 16; ++x) {
+            const double fx = x / 16.0;
+            const double a = cells[0].weight * (1 - fx), b = cells[1].weight * fx;
+            const double sum = cells[0].gradient.getColourAt(0, false).red * a +
+                               cells[1].gradient.getColourAt(0, false).red * b;
+            if (a + b > 0 && sum / (a + b) <= -1) {
+                ++belowBlack;
+                EXPECT_EQ(pulled.colourAt(x, 0, 0.0).red, 0) << seed << " " << x;
+            }
+        }
+    }
+    EXPECT_GT(belowBlack, 0);
+
     // The palette of gradient mode spreads the list over 0..65535.
     b.gradientColours = 1;
     b.colours = {RENDERERS_F_RED, RENDERERS_F_BLUE};
@@ -470,13 +502,27 @@ TEST(RenderersParticles, FieldRepeatsAndAlphaCurves)
     EXPECT_DOUBLE_EQ(one.particles()[0].x, 16.0);
     EXPECT_DOUBLE_EQ(one.particles()[0].y, 16.0);
 
-    // 64-bit slot count: the 32-bit product would wrap to a small number.
-    ParticleSettings huge = s;
-    huge.count = 65535;
-    huge.cycleTime = 0x7FFFFFFF;
-    huge.lifetime = 1;
-    EXPECT_GT(ParticleField::slotCount(huge), ParticleField::MAX_SLOTS);
-    EXPECT_FALSE(ParticleField(8, 4, huge).valid());
+    // Limits: the slot count in 64 bits (the 32-bit product would wrap to a
+    // small number); the steps of one time set, where the longest life a
+    // template gives at the densest count is taken and a stored life of days
+    // at that count is refused.
+    struct Limit
+    {
+        quint32 cycleTime, lifetime;
+        bool slotsFit, stepsFit;
+    };
+    const Limit limits[] = {{0x7FFFFFFF, 1, false, true}, {120000, 4000, true, true}, {0xFFFFFFFF, 0xFFFFFFFF, true, false}};
+    for (const Limit &l : limits) {
+        ParticleSettings wide = s;
+        wide.count = 65535;
+        wide.cycleTime = l.cycleTime;
+        wide.lifetime = l.lifetime;
+        EXPECT_EQ(ParticleField::slotCount(wide) <= ParticleField::MAX_SLOTS, l.slotsFit) << l.cycleTime;
+        if (l.slotsFit) {
+            EXPECT_EQ(ParticleField::stepCount(wide) <= ParticleField::MAX_STEPS, l.stepsFit) << l.cycleTime;
+        }
+        EXPECT_EQ(ParticleField(8, 4, wide).valid(), l.slotsFit && l.stepsFit) << l.cycleTime;
+    }
 
     struct Case
     {
@@ -491,6 +537,27 @@ TEST(RenderersParticles, FieldRepeatsAndAlphaCurves)
     };
     for (const Case &c : cases)
         EXPECT_NEAR(ParticleField::alphaFactor(c.curve, c.a, 0.2f, 0.2f, 0.8f), c.expected, 1e-4) << c.curve;
+}
+
+// A stored speed factor or maximum alpha that is not a number draws no
+// particle: every pixel is the background's.
+TEST(RenderersParticles, NonFiniteStoredValuesDrawOnlyTheBackground)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inputs[][2] = {{nan, 1.0f}, {1.0f, nan}, {nan, nan}};
+    for (const auto &input : inputs) {
+        ParticleSettings s;
+        configureOutbreakParticles(32, 32, 7, 3000, 12, 3000, input[0], input[1], false, RENDERERS_F_BLUE,
+                                   RENDERERS_F_RED, RENDERERS_F_BLUE, s);
+        ParticleSettings none = s;
+        none.count = 0;
+        ParticleField field(32, 32, s);
+        const ParticleField background(32, 32, none);
+        field.setTime(3000);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                ASSERT_EQ(field.colourAt(x, y), background.colourAt(x, y)) << input[0] << " " << input[1];
+    }
 }
 
 TEST(RenderersParticles, OrbTextureResource)

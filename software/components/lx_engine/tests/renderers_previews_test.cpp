@@ -212,6 +212,13 @@ TEST(RenderersPreviews, PinnedShapes)
     repeats.timeFlag = false;
     repeats.loopTimeMs = 0;
     EXPECT_EQ(outbreakPreview(repeats, QSize(16, 16)).size(), QSize(16, 16));
+    // Every particle would live some fifty days: far too many steps to take.
+    OutbreakParameters endless;
+    endless.timeFlag = true;
+    endless.loopTimeMs = 0xFFFFFFFF;
+    endless.valueC = 0xFFFFFFFF;
+    endless.densityPermille = 0xFFFF;
+    EXPECT_EQ(outbreakPreview(endless, QSize(16, 16)), outbreakPreview(repeats, QSize(16, 16)));
     AcidSymmetryParameters noColours;
     EXPECT_EQ(CompactPreviews::acidSymmetry(noColours, QSize(8, 8)).size(), QSize(8, 8));
 }

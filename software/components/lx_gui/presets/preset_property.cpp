@@ -3,6 +3,8 @@
 #include "tarnix_core/util/chrono_meta_type.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace PresetTemplates {
 
@@ -30,14 +32,46 @@ QVariant fromColour(const RGBData &colour)
     return QVariant::fromValue(colour);
 }
 
+namespace {
+
+// Qt rounds a double to an integer without a range check, so a value beyond
+// the range or not finite would come back as the lowest integer. Doubles are
+// rounded here instead: non-finite ones fail, large ones saturate. The lowest
+// integer is never answered, so callers may negate what they get.
+bool checkedInteger(const QVariant &value, qint64 &out)
+{
+    constexpr qint64 highest = std::numeric_limits<qint64>::max();
+    const int type = value.userType();
+    if (type == QMetaType::Double || type == QMetaType::Float) {
+        const double d = value.toDouble();
+        if (!std::isfinite(d))
+            return false;
+        constexpr double bound = 9223372036854775808.0; // 2^63
+        if (d >= bound)
+            out = highest;
+        else if (d <= -bound)
+            out = -highest;
+        else
+            out = std::max<qint64>(std::llround(d), -highest);
+        return true;
+    }
+    bool ok = false;
+    const qint64 v = value.toLongLong(&ok);
+    if (!ok)
+        return false;
+    out = std::max(v, -highest);
+    return true;
+}
+
+} // namespace
+
 qint64 toMilliseconds(const QVariant &value, qint64 fallback)
 {
     const int type = Tarnix::millisecondsMetaType();
     if (value.userType() == type)
         return qint64(value.value<std::chrono::milliseconds>().count());
-    bool ok = false;
-    const qint64 ms = value.toLongLong(&ok);
-    if (ok)
+    qint64 ms = 0;
+    if (checkedInteger(value, ms))
         return ms;
     QVariant copy = value;
     if (copy.isValid() && copy.convert(type))
@@ -60,9 +94,15 @@ double toDouble(const QVariant &value)
 
 qint64 toInteger(const QVariant &value)
 {
-    bool ok = false;
-    const qint64 v = value.toLongLong(&ok);
-    return ok ? v : 0;
+    qint64 v = 0;
+    return checkedInteger(value, v) ? v : 0;
+}
+
+quint16 reversedAngle(qint64 angle)
+{
+    // In unsigned arithmetic the difference wraps as the stored 16 bits do,
+    // without a signed overflow for any angle.
+    return quint16(360u - quint64(angle));
 }
 
 int toOrientation(const QVariant &value)

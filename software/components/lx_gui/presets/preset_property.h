@@ -47,7 +47,11 @@ QVariant fromColour(const RGBData &colour);
 qint64 toMilliseconds(const QVariant &value, qint64 fallback = 0);
 QVariant fromMilliseconds(std::chrono::milliseconds ms);
 double toDouble(const QVariant &value);
+// Doubles are rounded, saturating beyond the range; anything that does not
+// convert, NaN and infinities included, gives 0.
 qint64 toInteger(const QVariant &value);
+// 360 - angle as the 16-bit stored angle that runs the other way.
+quint16 reversedAngle(qint64 angle);
 // Qt::Orientation when set; an int (1 horizontal, 2 vertical) is accepted too.
 int toOrientation(const QVariant &value);
 

@@ -271,7 +271,7 @@ void RainbowWipePresetTemplate::doSetValue(ContentParameters &block, PropertyKey
     else if (key.id == Direction)
         p.direction = tmplbOption(value);
     else if (key.id == Angle)
-        p.contour.angle = quint16(360 - toInteger(value));
+        p.contour.angle = reversedAngle(toInteger(value));
     else
         return;
     block.set(p);
@@ -333,7 +333,7 @@ void GradientPresetTemplate::doSetValue(ContentParameters &block, PropertyKey ke
     if (key.id == Colour)
         p.gradient.setPoint(tmplbGradientPosition(key.index), toColour(value));
     else if (key.id == Angle)
-        p.contour.angle = quint16(360 - toInteger(value));
+        p.contour.angle = reversedAngle(toInteger(value));
     else
         return;
     block.set(p);

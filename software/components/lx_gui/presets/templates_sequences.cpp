@@ -187,7 +187,7 @@ void ColourSequenceWipePresetTemplate::doSetValue(ContentParameters &block, Prop
     if (key.id != Angle)
         return PatternColourListTemplate::doSetValue(block, key, value);
     auto p = block.get<AcidSymmetryParameters>();
-    p.contour.angle = quint16(360 - toInteger(value));
+    p.contour.angle = reversedAngle(toInteger(value));
     block.set(p);
 }
 

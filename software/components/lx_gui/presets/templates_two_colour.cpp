@@ -115,7 +115,7 @@ template <typename Record> QVariant tmplbAngle(const Record &p)
 
 template <typename Record> void tmplbSetAngle(Record &p, const QVariant &value)
 {
-    p.contour.angle = quint16(360 - toInteger(value));
+    p.contour.angle = reversedAngle(toInteger(value));
 }
 
 template <typename Record> void tmplbRandomAngle(Record &p, Randomiser &random)

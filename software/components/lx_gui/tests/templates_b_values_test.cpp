@@ -1,5 +1,6 @@
 #include "lx_gui/presets/templates_noise_mesh.h"
 #include "lx_gui/presets/templates_rainbow.h"
+#include "lx_gui/presets/templates_sequences.h"
 #include "lx_gui/presets/templates_two_colour.h"
 
 #include "templates_common_support.h"
@@ -406,6 +407,48 @@ TEST(TemplatesBRainbow, GradientsAnglesAndDirections)
     EXPECT_EQ(rainbow.value(content, {ColourCount, 0}).toInt(), 1);
     rainbow.setValue(content, {Colour, 4}, fromColour(makeColour(0, 9, 0)));
     EXPECT_EQ(templatesBColourOf(rainbow.value(content, {Colour, 0})), makeColour(0, 9, 0));
+}
+
+// Angles are stored the other way round (360 - angle in 16 bits). Values far
+// outside the range, not finite or at the integer limits wrap as any other
+// angle does, with no signed overflow on the way.
+TEST(TemplatesBBadInput, AnglesOfAnySizeWrapWithoutOverflow)
+{
+    TemplatesTest::EmptyLibrary library;
+    WipePresetTemplate wipe(library);
+    GradientPresetTemplate gradient(library);
+    RainbowWipePresetTemplate rainbowWipe(library);
+    ColourSequenceWipePresetTemplate sequenceWipe(library);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        QVariant set;
+        quint16 stored;
+    } cases[] = {
+        {90, 270},
+        {405, 65491},
+        {-90.4, 450},
+        {1e300, 361},
+        {-1e300, 359},
+        {9.3e18, 361},
+        {nan, 360},
+        {inf, 360},
+        {-inf, 360},
+        {QStringLiteral("-9223372036854775808"), 359},
+        {QStringLiteral("9223372036854775807"), 361},
+        {QVariant(qlonglong(std::numeric_limits<qint64>::min())), 359},
+        {QStringLiteral("wide"), 360},
+    };
+    for (AbstractPresetTemplate *t :
+         std::initializer_list<AbstractPresetTemplate *>{&wipe, &gradient, &rainbowWipe, &sequenceWipe}) {
+        for (const auto &c : cases) {
+            ContentParameters content = templatesBValuesApplied(*t);
+            t->setValue(content, {Angle, 0}, c.set);
+            EXPECT_EQ(content.contour().angle, c.stored)
+                << t->uuid().toString().toStdString() << " " << c.set.toString().toStdString();
+        }
+    }
 }
 
 // Blocks from a project file with empty lists, single points, zero loops and

@@ -202,11 +202,24 @@ bool WorkingFolder::saveToFile(const QString &path, ProgressHandler *progress)
         m_lastError = systemError(QT_TRANSLATE_NOOP("WorkingFolder", "Error %1 (%2)"), file.errorString());
         return false;
     }
-    if (!writeFileHeader(file))
+    // The project classes report no reason of their own: the user is told
+    // at least what failed, and the device's error where it had one.
+    const auto packFailed = [&] {
+        if (!m_lastError.isEmpty())
+            return;
+        m_lastError = folderTr("The project could not be written to the file.");
+        if (file.error() != QFileDevice::NoError)
+            m_lastError += QLatin1Char(' ') + FileUtils::errorString(file.error());
+    };
+    if (!writeFileHeader(file)) {
+        packFailed();
         return false;
+    }
     int64_t storedSize = 0;
-    if (!writeContents(file, storedSize, progress))
+    if (!writeContents(file, storedSize, progress)) {
+        packFailed();
         return false;
+    }
     if (!file.commit()) {
         if (file.error() == QFileDevice::RenameError)
             m_lastError = folderTr("Failed to save file. If it already exists, it might not be writable.");

@@ -2,6 +2,11 @@
 
 #include "tarnix_core/util/running_version.h"
 
+#include <QFile>
+#include <QFileInfo>
+
+#include <exception>
+
 
 const QString VersionedSettings::InheritsOlderVersionsKey = QStringLiteral("InheritsOlderVersions");
 const QString VersionedSettings::ClearSettingsOnStartupKey = QStringLiteral("ClearSettingsOnStartup");
@@ -40,11 +45,36 @@ VersionedSettings &VersionedSettings::instance()
 
 void VersionedSettings::startUp()
 {
+    setAsideIfUnreadable();
     if (m_version.isNull())
         return;
     m_versionGroup = m_version.toString(true);
     scanOlderVersions();
     clearIfAsked();
+}
+
+// Some damaged values (a stored list claiming billions of entries) make Qt
+// throw from inside its INI reader, and again at every later read of that
+// file. Such a file is moved aside, kept for whoever wants it back, and the
+// program starts from empty settings.
+void VersionedSettings::setAsideIfUnreadable()
+{
+    try {
+        (void)m_settings.allKeys();
+        return;
+    } catch (const std::exception &) {
+    }
+    const QString name = m_settings.fileName();
+    QString aside = name + QStringLiteral(".damaged");
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = name + QStringLiteral(".damaged-%1").arg(n);
+    if (QFile::rename(name, aside))
+        qWarning("The settings file %s could not be read and was moved to %s", qUtf8Printable(name),
+                 qUtf8Printable(aside));
+    else
+        qWarning("The settings file %s could not be read nor moved aside", qUtf8Printable(name));
+    // What was read of the file goes with it.
+    m_settings.sync();
 }
 
 void VersionedSettings::scanOlderVersions()

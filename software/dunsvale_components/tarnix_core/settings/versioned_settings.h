@@ -56,6 +56,7 @@ public:
 
 private:
     void startUp();
+    void setAsideIfUnreadable();
     void scanOlderVersions();
     void clearIfAsked();
     QStringList childKeysIn(const QString &versionGroup, const QString &group);

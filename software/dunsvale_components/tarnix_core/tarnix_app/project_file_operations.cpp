@@ -165,11 +165,27 @@ bool TarnixApp::writeProjectCopy(ArchiveProject &copy, const QString &path, bool
         return false;
     }
     progress.advance(1);
+    // The archive's own database lives only for this copy. A project class
+    // may read it while packing, so it goes once the file is written, and
+    // also when any step fails or throws.
+    struct ArchiveDatabaseCloser
+    {
+        ArchiveProject *copy = nullptr;
+        ~ArchiveDatabaseCloser()
+        {
+            if (!copy || copy->dbId() < 0)
+                return;
+            Archive::clearDatabase(uint32_t(copy->dbId()));
+            Archive::deleteDatabase(uint32_t(copy->dbId()));
+            copy->setDbId(-1);
+        }
+    } archiveDatabase;
     if (archive) {
         const int32_t dbId = createArchiveDatabase(copy.folderPath(), uuid, receiver);
         if (dbId == -1)
             return false;
         copy.setDbId(dbId);
+        archiveDatabase.copy = &copy;
     } else {
         copy.setDbId(m_project->dbId());
         moveDatabase(copy.folderPath(), uuid, uint32_t(copy.dbId()));
@@ -177,16 +193,9 @@ bool TarnixApp::writeProjectCopy(ArchiveProject &copy, const QString &path, bool
     copy.setModified(false);
     progress.advance(1);
     copy.setModified(true);
-    const bool agreed = preSave(archive ? SaveKindArchive : SaveKindSaveAsNew, path, copy, receiver);
-    if (agreed)
-        Archive::saveDatabase(uint32_t(copy.dbId()), 0);
-    if (archive) {
-        Archive::clearDatabase(uint32_t(copy.dbId()));
-        Archive::deleteDatabase(uint32_t(copy.dbId()));
-        copy.setDbId(-1);
-    }
-    if (!agreed)
+    if (!preSave(archive ? SaveKindArchive : SaveKindSaveAsNew, path, copy, receiver))
         return false;
+    Archive::saveDatabase(uint32_t(copy.dbId()), 0);
     progress.advance(1);
     if (copy.saveToFile(path, &progress))
         return true;

@@ -181,6 +181,30 @@ TEST_F(VersionedSettingsTest, VersionZeroUsesTopLevelKeys)
     EXPECT_TRUE(stored().contains("File|X=top"));
 }
 
+// A stored list that claims two billion entries makes Qt's reader throw;
+// each such file is moved aside in turn and the program starts afresh.
+TEST_F(VersionedSettingsTest, UnreadableFileIsMovedAsideAndSettingsStartEmpty)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer stops at the allocation Qt's reader asks for instead of failing it";
+#endif
+    const QByteArray damaged = "[4.2.6]\nFile\\Six=six\nFile\\List=@Variant(\\0\\0\\0\\xb\\x7f\\xff\\xff\\xff)\n";
+    QFile::remove(path + QStringLiteral(".damaged"));
+    QFile::remove(path + QStringLiteral(".damaged-2"));
+    for (const QString &aside : {path + QStringLiteral(".damaged"), path + QStringLiteral(".damaged-2")}) {
+        TestSupport::writeFile(path, damaged);
+        {
+            VersionedSettings settings(settingsRunning);
+            EXPECT_TRUE(settings.olderVersions().empty());
+            EXPECT_FALSE(settings.value("File/Six").isValid());
+            settings.setValue("File/Mine", "mine");
+            EXPECT_EQ(settings.value("File/Mine").toString(), QStringLiteral("mine"));
+        }
+        EXPECT_EQ(TestSupport::readFile(aside), damaged) << aside.toStdString();
+        EXPECT_TRUE(stored().contains("4.2.7|File\\Mine=mine"));
+    }
+}
+
 TEST_F(VersionedSettingsTest, PreferencesLoadStoreAndSignal)
 {
     seed(R"([["4.2.6", [["View\\Scale", "2.5"], ["View\\Count", "7"]]]])");

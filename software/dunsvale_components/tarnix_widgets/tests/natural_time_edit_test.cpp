@@ -30,6 +30,28 @@ TEST(NaturalTimeValidator, ParsesClockUnitAndBareForms)
         EXPECT_EQ(NaturalTimeValidator::parseTime(QString::fromLatin1(c.text)), c.ms) << c.text;
 }
 
+TEST(NaturalTimeValidator, DigitsOfOtherScriptsCountAsTheirValues)
+{
+    const struct
+    {
+        const char16_t *text;
+        int32_t ms;
+    } cases[] = {
+        {u"\u0663:\u0664", 184000},              // Arabic-Indic
+        {u"\u0661.\u0665h", 5400000},            // in the unit form
+        {u"\u06F9\u06F0", 90000},                // Extended Arabic-Indic
+        {u"\u0967:\u0969\u0966.\u096B", 90500}, // Devanagari, with a fraction
+        {u"\uFF11\uFF12s", 12000},               // full-width
+    };
+    NaturalTimeValidator validator;
+    for (const auto &c : cases) {
+        QString text = QString::fromUtf16(c.text);
+        int pos = text.size();
+        EXPECT_EQ(validator.validate(text, pos), QValidator::Acceptable) << text.toStdString();
+        EXPECT_EQ(NaturalTimeValidator::parseTime(text), c.ms) << text.toStdString();
+    }
+}
+
 TEST(NaturalTimeValidator, LongTimesAreClampedNotWrapped)
 {
     const char *huge[] = {"12345678901234567890", "99999999h", "99999999999999999999.5h", "1:99999999999999:00",

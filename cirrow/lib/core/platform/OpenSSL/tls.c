@@ -391,6 +391,7 @@ int32_t cirrow_tls_init(Cirrow_Network *network, const Cirrow_TLS_ConnectParams 
     network->destroy = cirrow_tls_destroy;
     network->read = cirrow_tls_read;
     network->fast_read = cirrow_tls_fast_read;
+    network->read_within = cirrow_tls_read_within;
     network->write = cirrow_tls_write;
     network->is_connected = cirrow_tls_is_connected;
     network->is_phy_layer_connected = cirrow_tls_is_phy_layer_connected;
@@ -520,6 +521,17 @@ int32_t cirrow_tls_fast_read(Cirrow_Network *network, uint8_t *buffer, size_t le
                              size_t *count)
 {
     return read_loop(network, buffer, length, count, 0);
+}
+
+int32_t cirrow_tls_read_within(Cirrow_Network *network, uint8_t *buffer, size_t length, size_t *count,
+                               uint32_t timeout_ms)
+{
+    TlsState *state = tls_state(network);
+    if (state == NULL) {
+        return CIRROW_ERROR_NULL_ARGUMENT;
+    }
+    uint32_t limit = state->params.read_timeout_ms;
+    return read_loop(network, buffer, length, count, timeout_ms < limit ? timeout_ms : limit);
 }
 
 int32_t cirrow_tls_write(Cirrow_Network *network, const uint8_t *data, size_t length,

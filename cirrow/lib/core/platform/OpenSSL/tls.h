@@ -61,6 +61,9 @@ int32_t cirrow_tls_connect(Cirrow_Network *network);
 int32_t cirrow_tls_read(Cirrow_Network *network, uint8_t *buffer, size_t length, size_t *count);
 int32_t cirrow_tls_fast_read(Cirrow_Network *network, uint8_t *buffer, size_t length,
                              size_t *count);
+/* Waits the sooner of timeout_ms and the read time-out. */
+int32_t cirrow_tls_read_within(Cirrow_Network *network, uint8_t *buffer, size_t length, size_t *count,
+                               uint32_t timeout_ms);
 int32_t cirrow_tls_write(Cirrow_Network *network, const uint8_t *data, size_t length,
                          size_t *count);
 int32_t cirrow_tls_disconnect(Cirrow_Network *network);

@@ -126,9 +126,15 @@ RGBData Renderer::mix(const GradientMeshAxis &ax, const GradientMeshAxis &ay, co
         total += bf;
     }
     if (total > 0) {
-        out.red = quint8(std::min(255.0, std::trunc(sums[0] / total)));
-        out.green = quint8(std::min(255.0, std::trunc(sums[1] / total)));
-        out.blue = quint8(std::min(255.0, std::trunc(sums[2] / total)));
+        // A stored variation beyond 1/0.7 makes weights negative, and the
+        // mix can then fall below 0 as well as above 255.
+        const auto channel = [total](double sum) {
+            const double v = std::trunc(sum / total);
+            return quint8(v > 0 ? std::min(v, 255.0) : 0.0);
+        };
+        out.red = channel(sums[0]);
+        out.green = channel(sums[1]);
+        out.blue = channel(sums[2]);
     }
     return out;
 }

@@ -133,6 +133,11 @@ quint64 ParticleField::slotCount(const ParticleSettings &s)
     return s.lifetime == 0 ? 0 : quint64(s.count) * s.cycleTime / s.lifetime;
 }
 
+quint64 ParticleField::stepCount(const ParticleSettings &s)
+{
+    return std::min<quint64>(s.count, slotCount(s)) * (s.lifetime / 33);
+}
+
 ParticleField::ParticleField(int width, int height, const ParticleSettings &settings)
     : m_settings(settings), m_width(std::max(width, 0)), m_height(std::max(height, 0)),
       m_halfWidth(float(m_width) * 0.5f), m_halfHeight(float(m_height) * 0.5f)
@@ -145,7 +150,7 @@ ParticleField::ParticleField(int width, int height, const ParticleSettings &sett
         m_settings.texture.reset();
     }
     const quint64 wanted = slotCount(m_settings);
-    if (wanted > MAX_SLOTS) {
+    if (wanted > MAX_SLOTS || stepCount(m_settings) > MAX_STEPS) {
         m_valid = false;
         return;
     }
@@ -270,7 +275,9 @@ void ParticleField::update(int i, const float *r)
     p.alpha = alphaFactor(s.alphaCurve, a, s.fadeFraction, s.minAlpha, s.maxAlpha);
 
     const double cellWidth = double(m_halfWidth) / 2, cellHeight = double(m_halfHeight) / 2;
-    if (cellWidth <= 0 || cellHeight <= 0)
+    // A particle thrown to no finite place (a stored speed that is not a
+    // number) covers no cell.
+    if (cellWidth <= 0 || cellHeight <= 0 || !std::isfinite(p.x) || !std::isfinite(p.y))
         return;
     const auto cell = [](double v, double extent) {
         return qint64(std::floor(std::clamp(v / extent, -1e9, 1e9)));
@@ -340,7 +347,9 @@ RGBData ParticleField::sampleAt(int x, int y) const
             t.blue = c.blue;
         }
         t.mask |= 0x07;
-        t.alpha = quint8(std::clamp(std::trunc(float(t.alpha) * it->alpha), 0.0f, 255.0f));
+        // An alpha factor that is not a number leaves the texel transparent.
+        const float alpha = std::trunc(float(t.alpha) * it->alpha);
+        t.alpha = quint8(alpha > 0 ? std::min(alpha, 255.0f) : 0.0f);
         t.mask |= 0x08;
         out = compositeColour(t, out, m_settings.additive);
     }

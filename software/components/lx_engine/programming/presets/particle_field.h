@@ -66,9 +66,16 @@ public:
     // The emission slots of the settings, in 64 bits.
     static quint64 slotCount(const ParticleSettings &settings);
 
+    // Each time set integrates every live particle from its birth, one step
+    // per 33 ms of life: settings asking for more steps than this are
+    // refused, so a stored block cannot stall a preview or a build.
+    static constexpr quint64 MAX_STEPS = quint64(1) << 27;
+    static quint64 stepCount(const ParticleSettings &settings);
+
     ParticleField(int width, int height, const ParticleSettings &settings);
 
-    // False when the settings ask for more slots than MAX_SLOTS.
+    // False when the settings ask for more slots than MAX_SLOTS or more
+    // steps than MAX_STEPS.
     bool valid() const { return m_valid; }
     quint32 slotTotal() const { return m_slots; }
     quint32 liveCount() const { return m_count; }

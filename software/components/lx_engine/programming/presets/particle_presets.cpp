@@ -62,7 +62,8 @@ int writeParticleFrames(const ParticleSettings &settings, quint32 frameArrayId, 
                         const std::atomic<bool> *cancel, const QString &folder, quint32 dbId,
                         FrameArrayRegistry &registry)
 {
-    if (ParticleField::slotCount(settings) > ParticleField::MAX_SLOTS)
+    if (ParticleField::slotCount(settings) > ParticleField::MAX_SLOTS ||
+        ParticleField::stepCount(settings) > ParticleField::MAX_STEPS)
         return -1;
     const auto frameArray = Archive::getObject<FrameArray>(Archive::ObjectId(frameArrayId), dbId);
     if (!frameArray.get())

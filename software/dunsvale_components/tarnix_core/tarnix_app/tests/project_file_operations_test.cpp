@@ -116,6 +116,7 @@ TEST_F(SaveOperationsTest, FailedOrRefusedSavesKeepTheOldFile)
         ASSERT_EQ(script.seen.size(), 1u);
         EXPECT_EQ(script.seen[0].title, QStringLiteral("Save Project"));
         EXPECT_EQ(script.seen[0].text, QStringLiteral("There was an error when saving the project."));
+        EXPECT_EQ(script.seen[0].informative, QStringLiteral("The project could not be written to the file."));
     }
     EXPECT_TRUE(shell().project()->isModified());
     EXPECT_EQ(TestSupport::readFile(path), before);
@@ -183,6 +184,65 @@ TEST_F(SaveOperationsTest, ArchiveWithoutAnArchiveDatabaseWritesNothing)
     EXPECT_FALSE(QFileInfo::exists(inFolder("arch.archive.tstp")));
     EXPECT_EQ(shell().projectPath(), path);
     EXPECT_TRUE(shell().project()->isModified());
+}
+
+// The archive is a copy with a database of its own, which packing reads;
+// that database goes once the file is written, and the open project stays
+// as it was.
+TEST_F(SaveOperationsTest, ArchiveWritesACopyWithItsOwnDatabase)
+{
+    const QString path = openSaved("show.tstp");
+    const int32_t open = shell().project()->dbId();
+    const QUuid uuid = shell().project()->projectUuid();
+    {
+        Archive::EditTransaction transaction{uint32_t(open)};
+        Archive::ObjectPtr<Archive::ObjectBase> item(new ShellTest::Item(42), 0, 0);
+        Archive::ObjectId id = Archive::INVALID_OBJECT;
+        Archive::addObject(ShellTest::ItemArray, id, item, uint32_t(open));
+        transaction.commit();
+    }
+    shell().setProjectModified(true);
+    shell().archiveCopies = true;
+    const QString archived = inFolder("show.archive.tstp");
+    {
+        ModalScript script;
+        script.pick(archived).click("OK");
+        shell().archiveProject();
+        EXPECT_EQ(script.seen.size(), 1u) << "no error box after the file dialog";
+    }
+    ASSERT_TRUE(QFileInfo::exists(archived));
+    ASSERT_EQ(shell().calls.archiveDatabases.size(), 1u);
+    EXPECT_THROW(Archive::Database::find(shell().calls.archiveDatabases[0]), Archive::archive_exception);
+    EXPECT_EQ(shell().project()->dbId(), open);
+    EXPECT_EQ(shell().projectPath(), path);
+    EXPECT_TRUE(shell().project()->isModified());
+
+    shell().setProjectModified(false);
+    ASSERT_TRUE(shell().closeProject());
+    ASSERT_TRUE(shell().openProjectFile(archived));
+    EXPECT_NE(shell().project()->projectUuid(), uuid);
+    const auto item = Archive::getObject(ShellTest::ItemArray, 0, uint32_t(shell().project()->dbId()));
+    ASSERT_TRUE(dynamic_cast<const ShellTest::Item *>(item.get()));
+    EXPECT_EQ(dynamic_cast<const ShellTest::Item *>(item.get())->value, 42);
+}
+
+TEST_F(SaveOperationsTest, AFailedArchiveSaysWhyAndDropsItsDatabase)
+{
+    openSaved("show.tstp");
+    shell().archiveCopies = true;
+    shell().failPack = true;
+    {
+        ModalScript script;
+        script.pick(inFolder("show.archive.tstp")).click("OK");
+        shell().archiveProject();
+        ASSERT_EQ(script.seen.size(), 2u);
+        EXPECT_EQ(script.seen[1].title, QStringLiteral("Archive Project"));
+        EXPECT_EQ(script.seen[1].text, QStringLiteral("There was an error when saving the project."));
+        EXPECT_FALSE(script.seen[1].informative.isEmpty());
+    }
+    EXPECT_FALSE(QFileInfo::exists(inFolder("show.archive.tstp")));
+    ASSERT_EQ(shell().calls.archiveDatabases.size(), 1u);
+    EXPECT_THROW(Archive::Database::find(shell().calls.archiveDatabases[0]), Archive::archive_exception);
 }
 
 } // namespace

@@ -73,6 +73,13 @@ public:
     {
         if (*m_failPack)
             return false;
+        // Packing reads the project's database, as the program's project
+        // classes do: it must still be there.
+        try {
+            Archive::Database::find(uint32_t(dbId()));
+        } catch (const Archive::archive_exception &) {
+            return false;
+        }
         FileArchive archive;
         if (!archive.open(FileArchive::Write, &device, FileArchive::TarGz, 0))
             return false;
@@ -126,6 +133,19 @@ public:
         Archive::saveDatabaseAs(folderPath + QLatin1Char('/') + DatabaseFolderName, CurrentStreamVersion, 0, 0, &uuid,
                                 dbId);
     }
+    // With archiveCopies, the archive's database is a copy of the open one
+    // saved into the archive's folder and loaded from there.
+    int32_t createArchiveDatabase(const QString &folderPath, const QUuid &uuid, MessageHandler &receiver) override
+    {
+        if (!archiveCopies)
+            return TarnixApp::createArchiveDatabase(folderPath, uuid, receiver);
+        Archive::LoadSettings setup = databaseSetup(folderPath, true);
+        Archive::saveDatabaseAs(setup.path, CurrentStreamVersion, 0, 0, &uuid, uint32_t(project()->dbId()));
+        const uint32_t dbId = createDatabase();
+        Archive::loadDatabase(setup, dbId);
+        calls.archiveDatabases.push_back(dbId);
+        return int32_t(dbId);
+    }
     unsigned backupCount() const override { return keepBackups; }
     bool preSave(int kind, const QString &path, ArchiveProject &, MessageHandler &) override
     {
@@ -178,6 +198,7 @@ public:
         startChanges = false;
         preSaveAgrees = true;
         failPack = false;
+        archiveCopies = false;
         keepBackups = 0;
     }
 
@@ -195,6 +216,7 @@ public:
         bool editOnGuiThread = false;
         std::vector<int> preSaveKinds;
         std::vector<Identity> identities;
+        std::vector<uint32_t> archiveDatabases;
         std::vector<uint32_t> started;
         std::vector<uint32_t> stopped;
         std::vector<int32_t> current;
@@ -211,6 +233,7 @@ public:
     bool startChanges = false;
     bool preSaveAgrees = true;
     bool failPack = false;
+    bool archiveCopies = false;
     unsigned keepBackups = 0;
 };
 

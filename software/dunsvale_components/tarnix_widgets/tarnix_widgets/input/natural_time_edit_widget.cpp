@@ -81,8 +81,14 @@ void NaturalTimeValidator::fixup(QString &text) const
     text = durationText(m_parsedTime, 2, false, true);
 }
 
-int32_t NaturalTimeValidator::parseTime(const QString &text)
+int32_t NaturalTimeValidator::parseTime(const QString &typed)
 {
+    // The patterns take the decimal digits of every script; each counts as
+    // its value, as the same text in ASCII digits would.
+    QString text = typed;
+    for (QChar &c : text)
+        if (c.isDigit() && c.unicode() > 0x7F)
+            c = QChar(u'0' + c.digitValue());
     QRegExp clock = clockTimeRegExp;
     if (clock.exactMatch(text)) {
         int64_t hours = 0;
