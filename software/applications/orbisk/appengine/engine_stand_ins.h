@@ -9,12 +9,14 @@
 #include "tarnix_core/selection/selection_manager.h"
 #include "tarnix_core/util/length_strategy.h"
 
+#include <QColor>
 #include <QIdentityProxyModel>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUuid>
 
 #include <map>
 #include <memory>
@@ -23,6 +25,7 @@
 
 class AnnouncementDatabase;
 class IdChangeSet;
+class QAction;
 class KinetPowerSupplyLibrary;
 class LumekContextManager;
 class LumekStateMachine;
@@ -34,12 +37,27 @@ public:
     explicit StandIn(const char *name) : m_name(name) {}
     virtual ~StandIn() = default;
 
+    // The theme and language fan-outs reach these.
+    void applyTheme() { record("applyTheme"); }
+    void retranslate() { record("retranslate"); }
+
 protected:
     void record(const char *operation) const;
+    void record(const QString &operation) const;
 
 private:
     const char *m_name;
 };
+
+// The process-wide values that the runtime takes from the project's
+// properties while it runs; the engine services package gives them content.
+void applyProjectServiceSettings();
+void resetProjectServiceSettings();
+
+// A disabled action with its text: what a member's menu or tool-bar entry is
+// until the member's package gives it behaviour. Translated in the context
+// of the class that owns it.
+std::unique_ptr<QAction> placeholderAction(const char *context, const char *text);
 
 // A stand-in that also takes the engine's selection fan-out.
 class SelectionStandIn : public StandIn
@@ -53,7 +71,17 @@ class PropertyModelStandIn : public AbstractPropertyModel, public SelectionStand
 {
     Q_OBJECT
 public:
-    explicit PropertyModelStandIn(const char *name) : SelectionStandIn(name) {}
+    explicit PropertyModelStandIn(const char *name);
+    ~PropertyModelStandIn() override;
+    void retranslateActions() override { record("retranslateActions"); }
+    QAction *action(int32_t id) const override;
+
+protected:
+    // The model's action of that id: a placeholder with the text.
+    void addPlaceholderAction(int32_t id, const char *context, const char *text);
+
+private:
+    std::map<int32_t, std::unique_ptr<QAction>> m_actions;
 };
 
 // The touch-panel themes of the open project, unpacked into temporary folders.
@@ -75,7 +103,8 @@ public:
 class ProjectCanvasPropertyModel : public PropertyModelStandIn
 {
 public:
-    ProjectCanvasPropertyModel() : PropertyModelStandIn("ProjectCanvasPropertyModel") {}
+    enum Action { ShowGridAction = 1 };
+    ProjectCanvasPropertyModel();
 };
 class ConfigureOutputsPropertyModel : public PropertyModelStandIn
 {
@@ -85,7 +114,8 @@ public:
 class ControllerPropertyModel : public PropertyModelStandIn
 {
 public:
-    ControllerPropertyModel() : PropertyModelStandIn("ControllerPropertyModel") {}
+    enum Action { UploadProjectAction = 2 };
+    ControllerPropertyModel();
 };
 class FixturePropertyModel : public PropertyModelStandIn
 {
@@ -180,6 +210,8 @@ public:
 };
 class LumekItemColourModel : public QStandardItemModel
 {
+public:
+    void applyTheme();
 };
 class LumekKinetPowerSupplyModel : public StandIn
 {
@@ -246,6 +278,10 @@ public:
 class TagSetSimulationProxyModel : public QIdentityProxyModel
 {
 public:
+    static constexpr int TagStateRole = 512;
+    // Every tag set's tag rows changed their state role.
+    void signalTagStatesChanged();
+
     std::vector<uint8_t> tagStates;
     int counter = 0;
 };
@@ -272,7 +308,12 @@ public:
 class AnnouncementDatabase : public StandIn
 {
 public:
-    AnnouncementDatabase() : StandIn("AnnouncementDatabase") {}
+    AnnouncementDatabase();
+    ~AnnouncementDatabase() override;
+    QAction *action() const { return m_action.get(); }
+
+private:
+    std::unique_ptr<QAction> m_action;
 };
 class LumekCloudFacade : public StandIn
 {
@@ -327,12 +368,28 @@ public:
 class HelpCenter : public StandIn
 {
 public:
-    HelpCenter() : StandIn("HelpCenter") {}
+    HelpCenter();
+    ~HelpCenter() override;
+    QAction *action() const { return m_action.get(); }
+
+private:
+    std::unique_ptr<QAction> m_action;
 };
+// The wizard launch actions by index; 0 "Configure...", 2 the integration
+// bindings wizard (no text), 5 the simple Ethernet API, 7 the project
+// properties.
 class HelperLaunchActions : public StandIn
 {
 public:
-    HelperLaunchActions() : StandIn("HelperLaunchActions") {}
+    static constexpr int ActionCount = 8;
+    HelperLaunchActions();
+    ~HelperLaunchActions() override;
+    QAction *action(int index) const;
+    void showProjectActions() { record("showProjectActions"); }
+    void hideProjectActions() { record("hideProjectActions"); }
+
+private:
+    std::vector<std::unique_ptr<QAction>> m_actions;
 };
 // The plan object under the mouse; all ones while there is none.
 class ItemUnderMouse : public StandIn
@@ -357,12 +414,18 @@ class LiveOutputManager : public StandIn
 {
 public:
     LiveOutputManager() : StandIn("LiveOutputManager") {}
+    void refreshAvailability() { record("refreshAvailability"); }
 };
 
 class OnlineNotificationMonitor : public StandIn
 {
 public:
-    OnlineNotificationMonitor() : StandIn("OnlineNotificationMonitor") {}
+    OnlineNotificationMonitor();
+    ~OnlineNotificationMonitor() override;
+    QAction *action() const { return m_action.get(); }
+
+private:
+    std::unique_ptr<QAction> m_action;
 };
 class PatchUsage : public StandIn
 {
@@ -385,6 +448,8 @@ class LumekSelectionManager : public SelectionManager
     Q_OBJECT
 public:
     LumekSelectionManager(LumekStateMachine *stateMachine, LumekContextManager *contextManager);
+    // Fixtures (array 2) with the selection flags (5: just these).
+    void selectFixtures(const bitvector &fixtures, SelectionFlags flags) { select(2, fixtures, flags); }
 };
 // A pair of SVG renderers that the plan draws with; empty until loaded.
 class PlanSvgRenderers
@@ -392,6 +457,7 @@ class PlanSvgRenderers
 public:
     PlanSvgRenderers();
     ~PlanSvgRenderers();
+    void applyTheme();
     QSvgRenderer *first() const { return m_first.get(); }
     QSvgRenderer *second() const { return m_second.get(); }
 
@@ -403,16 +469,20 @@ class SceneEditor : public StandIn
 {
 public:
     SceneEditor() : StandIn("SceneEditor") {}
+    // The fixtures the scene being edited may change (bits by Fixture ObjectId).
+    bitvector editableFixtures;
 };
 class ScenePainter : public StandIn
 {
 public:
     ScenePainter() : StandIn("ScenePainter") {}
 };
+struct SceneStateChange;
 class SceneStateMonitor : public StandIn
 {
 public:
     SceneStateMonitor() : StandIn("SceneStateMonitor") {}
+    void onSpaceStatesChanged(const std::vector<SceneStateChange> &changes);
 };
 class ScheduleTagSetModel : public StandIn
 {
@@ -423,6 +493,8 @@ class SimulationController : public StandIn
 {
 public:
     SimulationController() : StandIn("SimulationController") {}
+    void onProjectOpened() { record("onProjectOpened"); }
+    void onProjectClosed() { record("onProjectClosed"); }
 };
 class PlanFeedbackResources : public StandIn
 {
@@ -452,12 +524,27 @@ public:
 class LumekUndoManager : public StandIn
 {
 public:
-    LumekUndoManager() : StandIn("LumekUndoManager") {}
+    LumekUndoManager();
+    ~LumekUndoManager() override;
+    QAction *undoAction() const { return m_undo.get(); }
+    QAction *redoAction() const { return m_redo.get(); }
+
+private:
+    std::unique_ptr<QAction> m_undo;
+    std::unique_ptr<QAction> m_redo;
 };
+// Hands the playback's state changes to every simulated station.
 class StationSimulationManager : public StandIn
 {
 public:
     StationSimulationManager() : StandIn("StationSimulationManager") {}
+    // key: scene ObjectId * 256 + space.
+    void onSpaceStateChanged(quint16 key, quint8 state);
+    // Only the overrides that are set: negative intensity and temperature and
+    // an invalid colour mean none.
+    void onSpaceOverrideChanged(quint32 space, double intensity, const QColor &colour, double temperature);
+    void onGroupFaderChanged(quint32 space, double master);
+    void onTagActive(quint32 tag);
 };
 class SuggestionLibrary : public StandIn
 {
@@ -478,6 +565,7 @@ class WalkthroughExecutor : public StandIn
 {
 public:
     WalkthroughExecutor() : StandIn("WalkthroughExecutor") {}
+    void start(const QUuid &walkthrough);
     // The running walkthrough's part of the application's event filter.
     bool filterEvent(QObject *, QEvent *) { return false; }
 };
@@ -485,6 +573,8 @@ class WalkthroughLibrary : public StandIn
 {
 public:
     WalkthroughLibrary() : StandIn("WalkthroughLibrary") {}
+    // Whether a running instance of that walkthrough can be made.
+    bool holds(const QUuid &uuid) const;
 };
 
 // The playback engine already has a record of this name.

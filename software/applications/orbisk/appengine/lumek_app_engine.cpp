@@ -277,9 +277,6 @@ void LumekAppEngine::onSelectionChanged(const IdChangeSet &deselected, const IdC
     m_gui->onSelectionChanged(deselected, selected);
 }
 
-void LumekAppEngine::onThemeChanged() { m_preferences->updateIcons(); }
-
-void LumekAppEngine::retranslate() { m_preferences->retranslateActions(); }
 
 bool LumekAppEngine::filterEvent(QObject *receiver, QEvent *event)
 {

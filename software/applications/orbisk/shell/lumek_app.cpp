@@ -247,33 +247,3 @@ bool LumekApp::notify(QObject *receiver, QEvent *event)
     return accepted;
 }
 
-QString LumekApp::projectFileSuffix() const { return QStringLiteral("kmproj"); }
-
-std::unique_ptr<ArchiveProject> LumekApp::createProject(bool)
-{
-    return std::make_unique<VastelOrbiskProject>(m_flavour.get(), false);
-}
-
-Archive::LoadSettings LumekApp::databaseSetup(const QString &folderPath, bool opening)
-{
-    Archive::LoadSettings setup;
-    setup.path = folderPath + QLatin1Char('/') + DatabaseFolderName;
-    setup.highestVersion = CurrentStreamVersion;
-    setup.openExisting = opening;
-    setup.streamData = runningSoftwareVersion().toByteArray();
-    return setup;
-}
-
-uint32_t LumekApp::createDatabase()
-{
-    return Archive::createDatabase(projectDatabaseSettings(), ArchiveArrayTable, Archive::NoId);
-}
-
-SoftwareVersion LumekApp::storedSoftwareVersion(const Archive::LoadSettings &setup)
-{
-    return setup.streamData.size() >= 4 ? SoftwareVersion::fromByteArray(setup.streamData) : SoftwareVersion();
-}
-
-uint16_t LumekApp::databaseFormatVersion() const { return CurrentStreamVersion; }
-
-QList<ArchiveChangeHandler> LumekApp::archiveChangeHandlers() { return m_changeHandlers; }

@@ -90,6 +90,8 @@ QImage grab(const QString &displayName, unsigned long window)
     XClientDisplay display(displayName);
     if (!display.get())
         return QImage();
+    if (window == 0)
+        window = DefaultRootWindow(display.get());
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display.get(), window, &attributes))
         return QImage();
@@ -105,6 +107,21 @@ QImage grab(const QString &displayName, unsigned long window)
     }
     XDestroyImage(image);
     return result;
+}
+
+QRect geometry(const QString &displayName, unsigned long window)
+{
+    XClientDisplay display(displayName);
+    if (!display.get())
+        return QRect();
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display.get(), window, &attributes))
+        return QRect();
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display.get(), window, DefaultRootWindow(display.get()), 0, 0, &x, &y, &child);
+    return QRect(x, y, attributes.width, attributes.height);
 }
 
 } // namespace XClient

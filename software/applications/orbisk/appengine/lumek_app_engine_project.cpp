@@ -1,0 +1,287 @@
+// The engine's project handling: the open and close step tables, the
+// runtime they start and stop, the build around them, the theme and language
+// fan-outs and the events the engine receives.
+#include "orbisk/appengine/lumek_app_engine.h"
+
+#include "orbisk/appengine/engine_log.h"
+#include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/lumek_preferences.h"
+#include "orbisk/appengine/lumek_state_machine.h"
+#include "orbisk/project/vastel_orbisk_project.h"
+#include "orbisk/shell/lumek_gui.h"
+
+#include "lx_engine/io/lua_controller.h"
+#include "lx_engine/io/trigger_manager.h"
+#include "lx_engine/io_modules/io_modules_api.h"
+#include "lx_engine/playback/playback_api.h"
+#include "lx_engine/playback/playback_events.h"
+#include "lx_engine/playback/tag_engine.h"
+#include "lx_engine/programming/build_queue.h"
+#include "lx_engine/programming/presets/mapped_file.h"
+
+#include "lx_objects/project_provenance.h"
+
+#include "tarnix_core/archive/database.h"
+#include "tarnix_core/settings/versioned_settings.h"
+#include "tarnix_core/util/progress_handler.h"
+
+#include <QColor>
+#include <QCoreApplication>
+#include <QTimer>
+
+StartWalkthroughEvent::StartWalkthroughEvent(const QUuid &walkthrough)
+    : QEvent(eventType()), m_walkthrough(walkthrough)
+{
+}
+
+QEvent::Type StartWalkthroughEvent::eventType()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+const QUuid &LumekAppEngine::firstProjectWalkthrough()
+{
+    static const QUuid uuid(QStringLiteral("{9D1F2A2D-F578-429B-8C94-90E72396DBF6}"));
+    return uuid;
+}
+
+QString LumekAppEngine::walkthroughSeenKey(const QUuid &walkthrough)
+{
+    return QStringLiteral("Walkthrough/") + walkthrough.toString(QUuid::WithBraces) + QStringLiteral("/Seen");
+}
+
+std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject &, const QString &workingFolder)
+{
+    // The members' own loads come with their packages; until then their
+    // steps keep their places in the order.
+    std::vector<std::function<void()>> steps(OpenStepCount, [] {});
+    steps[5] = [this, workingFolder] { startRuntime(workingFolder); };
+    steps[30] = [this] {
+        m_helperLaunchActions->showProjectActions();
+        m_gui->showProjectPage();
+    };
+    return steps;
+}
+
+std::vector<std::function<void()>> LumekAppEngine::closeSteps(ProgressHandler *progress)
+{
+    std::vector<std::function<void()>> steps(CloseStepCount, [] {});
+    steps[3] = [this] {
+        m_gui->showLandingPage();
+        m_helperLaunchActions->hideProjectActions();
+    };
+    steps[29] = [this, progress] { stopRuntime(progress); };
+    return steps;
+}
+
+void LumekAppEngine::openProject(VastelOrbiskProject &project, const QString &workingFolder, ProgressHandler *progress)
+{
+    try {
+        ProgressHandler::runSteps(progress, openSteps(project, workingFolder));
+    } catch (...) {
+        // The framework deletes the project's database next: nothing that
+        // the steps started may go on using it.
+        stopRuntime(nullptr);
+        if (m_gui)
+            m_gui->showLandingPage();
+        throw;
+    }
+
+    TimelineBuilder::initialise(workingFolder);
+    TimelineBuilder::resume();
+
+    std::unique_ptr<VastelEditorProject::InitialisationData> data = project.takeInitialisationData();
+    if (data && !data->pendingRebuild.empty()) {
+        std::shared_ptr<VastelEditorProject::InitialisationData> shared(std::move(data));
+        QTimer::singleShot(0, [shared] { TimelineBuilder::enqueuePending(shared->pendingRebuild); });
+    }
+
+    const Archive::ObjectPtr<ProjectProvenance> provenance(
+        Archive::getObject(0, ProjectProvenance::OBJECT_ID, uint32_t(project.dbId())));
+    const bool neverSaved = !provenance || provenance->records.empty();
+    if (neverSaved &&
+        !m_versionedSettings->value(walkthroughSeenKey(firstProjectWalkthrough()), false).toBool())
+        QCoreApplication::postEvent(this, new StartWalkthroughEvent(firstProjectWalkthrough()));
+}
+
+void LumekAppEngine::closeProject(ProgressHandler *progress)
+{
+    ProgressHandler::runSteps(progress, closeSteps(progress));
+}
+
+void LumekAppEngine::startRuntime(const QString &workingFolder)
+{
+    const std::vector<std::function<void()>> steps{
+        [] { TriggerManager::instance().load(); },
+        [&] { PlaybackAPI::reload(0, workingFolder, false); },
+        [] { PlaybackAPI::loadIntegrations(); },
+        [] { PlaybackAPI::start(); },
+        [] { applyProjectServiceSettings(); },
+        [] { LuaController::instance().compileScripts(); },
+        // The project's own certificate when it has one; never a key that
+        // every copy of the program shares.
+        [&] { IoModulesAPI::startForProject(workingFolder); },
+        [this] { m_simulationController->onProjectOpened(); },
+    };
+    for (const auto &step : steps) {
+        step();
+        ++m_runtimeSteps;
+    }
+}
+
+void LumekAppEngine::stopRuntime(ProgressHandler *progress)
+{
+    if (m_runtimeSteps == 0)
+        return;
+    // Jobs of this project must neither run against the next one nor commit
+    // into a database that is about to go.
+    if (progress)
+        progress->setText(QCoreApplication::translate("LumekAppEngine", "Waiting for background tasks to finish..."));
+    TimelineBuilder::suspend(progress, false);
+
+    const int started = m_runtimeSteps;
+    m_runtimeSteps = 0;
+    if (started >= 6)
+        LuaController::instance().reset();
+    if (started >= 5)
+        resetProjectServiceSettings();
+    if (started >= 4)
+        PlaybackAPI::stop();
+    if (started >= 2)
+        PlaybackAPI::unload();
+    if (started >= 1)
+        TriggerManager::instance().clear();
+    if (started >= 7)
+        IoModulesAPI::stop();
+    MappedFile::closeAll();
+    if (started >= 8)
+        m_simulationController->onProjectClosed();
+}
+
+void LumekAppEngine::waitForBackgroundTasks(ProgressHandler *progress)
+{
+    if (progress)
+        progress->setText(QCoreApplication::translate("LumekAppEngine", "Waiting for background tasks to finish..."));
+    TimelineBuilder::suspend(progress, true);
+}
+
+void LumekAppEngine::resumeAfterSave(bool moved, const QString &workingFolder)
+{
+    if (moved) {
+        if (IoModulesAPI::runtime())
+            IoModulesAPI::setModulesFolder(workingFolder + QStringLiteral("/io_modules"));
+        PlaybackAPI::setFrameArrayFolder(workingFolder);
+        TimelineBuilder::initialise(workingFolder);
+        m_liveOutputManager->refreshAvailability();
+    }
+    TimelineBuilder::resume();
+}
+
+void LumekAppEngine::prepareInitialisationData(VastelOrbiskProject &project)
+{
+    project.setInitialisationData(std::make_unique<VastelEditorProject::InitialisationData>());
+}
+
+void LumekAppEngine::onThemeChanged()
+{
+    m_projectCanvasPropertyModel->applyTheme();
+    m_controllerPropertyModel->applyTheme();
+    m_fixturePropertyModel->applyTheme();
+    m_fixtureSamplerPropertyModel->applyTheme();
+    m_itemColourModel->applyTheme();
+    m_mediaClipPropertyModel->applyTheme();
+    m_scenePropertyModel->applyTheme();
+    m_spacePropertyModel->applyTheme();
+    m_stationPropertyModel->applyTheme();
+    m_timelineElementPainter->applyTheme();
+    m_announcementDatabase->applyTheme();
+    m_cloudFacade->applyTheme();
+    m_fixtureSamplerEditor->applyTheme();
+    m_helperLaunchActions->applyTheme();
+    m_liveOutputManager->applyTheme();
+    m_planScene->applyTheme();
+    m_planSvgRenderers->applyTheme();
+    m_preferences->updateIcons();
+    m_sceneEditor->applyTheme();
+    m_simulationController->applyTheme();
+    m_spaceModel->applyTheme();
+    m_spacePainter->applyTheme();
+    m_stateMachine->applyTheme();
+    m_suggestionLibrary->applyTheme();
+    m_undoManager->applyTheme();
+}
+
+void LumekAppEngine::retranslate()
+{
+    m_announcementDatabase->retranslate();
+    m_cloudFacade->retranslate();
+    m_fixtureOrderEditor->retranslate();
+    m_fixturePainter->retranslate();
+    m_fixtureSamplerEditor->retranslate();
+    m_helperLaunchActions->retranslate();
+    m_liveOutputManager->retranslate();
+    m_onlineNotificationMonitor->retranslate();
+    m_preferences->retranslateActions();
+    m_sceneEditor->retranslate();
+    m_scenePainter->retranslate();
+    m_simulationController->retranslate();
+    m_stateMachine->retranslate();
+    m_timelineElementPainter->retranslate();
+    m_integrationBindings->retranslate();
+    for (AbstractPropertyModel *model : std::initializer_list<AbstractPropertyModel *>{
+             m_projectCanvasPropertyModel.get(), m_configureOutputsPropertyModel.get(),
+             m_controllerPropertyModel.get(), m_fixturePropertyModel.get(), m_fixtureSamplerPropertyModel.get(),
+             m_mediaClipPropertyModel.get(), m_scenePropertyModel.get(), m_spacePropertyModel.get(),
+             m_stationPropertyModel.get()})
+        model->retranslateActions();
+}
+
+bool LumekAppEngine::event(QEvent *event)
+{
+    if (event->type() == StartWalkthroughEvent::eventType()) {
+        const QUuid &walkthrough = static_cast<StartWalkthroughEvent *>(event)->walkthrough();
+        if (m_walkthroughLibrary->holds(walkthrough)) {
+            m_versionedSettings->setValue(walkthroughSeenKey(walkthrough), true);
+            m_walkthroughExecutor->start(walkthrough);
+        }
+    }
+    return QObject::event(event);
+}
+
+void LumekAppEngine::onSpaceStatesChanged(const PlaybackAPI::SpaceStatesChangeEvent &event)
+{
+    m_sceneStateMonitor->onSpaceStatesChanged(event.sceneChanges);
+    for (const SceneStateChange &change : event.sceneChanges)
+        m_stationSimulationManager->onSpaceStateChanged(quint16(change.scene * 256 + change.space), change.state);
+}
+
+void LumekAppEngine::onSpaceOverridesChanged(const PlaybackAPI::SpaceOverrideChangeEvent &event)
+{
+    // All ones: that value has no override.
+    for (const auto &[space, values] : event.overrides) {
+        const int32_t *w = values.words;
+        const double intensity = w[0] == -1 ? -1.0 : w[0] / 65536.0;
+        const QColor colour = w[1] == -1 ? QColor() : QColor::fromRgbF(w[1] / 65536.0, w[2] / 65536.0, w[3] / 65536.0, 1.0);
+        const double temperature = w[4] == -1 ? -1.0 : w[4] / 65536.0;
+        if (intensity >= 0 || colour.isValid() || temperature >= 0)
+            m_stationSimulationManager->onSpaceOverrideChanged(space, intensity, colour, temperature);
+    }
+}
+
+void LumekAppEngine::onGroupFadersChanged(const PlaybackAPI::GroupFaderChangeEvent &event)
+{
+    // Only the spaces' intensity masters reach the stations.
+    if (event.kind != 3)
+        return;
+    for (auto bit = event.changed.find_first(); bit != bitvector::npos && bit < event.spaceLevels.size();
+         bit = event.changed.find_next(bit))
+        m_stationSimulationManager->onGroupFaderChanged(quint32(bit), event.spaceLevels[bit] / 65535.0);
+}
+
+void LumekAppEngine::onActiveTagsChanged(const PlaybackAPI::ActiveTagsChangeEvent &event)
+{
+    m_tagSetSimulationProxyModel->signalTagStatesChanged();
+    for (auto bit = event.activeTags.find_first(); bit != bitvector::npos; bit = event.activeTags.find_next(bit))
+        m_stationSimulationManager->onTagActive(quint32(bit));
+}
