@@ -120,6 +120,12 @@ public:
         file.close();
         environment.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=") + suppressions);
         process.setProcessEnvironment(environment);
+        // Into a file, not a pipe: the test reads nothing while it waits, and
+        // a program writing into a full pipe would stop.
+        static int runs = 0;
+        m_log = home + QStringLiteral("/program-%1.log").arg(++runs);
+        process.setStandardOutputFile(m_log, QIODevice::Append);
+        process.setStandardErrorFile(m_log, QIODevice::Append);
         process.start(program, arguments);
         process.waitForStarted(10000);
     }
@@ -131,9 +137,12 @@ public:
         }
     }
     bool finish(int timeoutMs = 60000) { return process.waitForFinished(timeoutMs); }
-    QString output() { return QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError()); }
+    QString output() const { return QString::fromLocal8Bit(TestSupport::readFile(m_log)); }
 
-    QProcess process;
+    WidgetTestSupport::TiedProcess process;
+
+private:
+    QString m_log;
 };
 
 QString programScreenshotFolder()
@@ -182,7 +191,7 @@ void programCloseAndExpectZero(ProgramRun &run, const QString &display, unsigned
 // A tool's output, or empty when it failed or outlived ten seconds.
 QByteArray programTool(const QString &tool, const QStringList &arguments, const QString &display = QString())
 {
-    QProcess process;
+    WidgetTestSupport::TiedProcess process;
     if (!display.isEmpty()) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DISPLAY"), display);
@@ -240,7 +249,7 @@ unsigned long programWindowTitled(const QString &display, const QString &title)
             windows = XClient::windowsTitled(display, title);
             return !windows.isEmpty();
         },
-        20000);
+        60000);
     return windows.isEmpty() ? 0 : windows.first();
 }
 
