@@ -14,6 +14,7 @@
 #include "lx_engine/io/trigger_manager.h"
 #include "lx_engine/io_modules/io_modules_api.h"
 #include "lx_engine/playback/playback_api.h"
+#include "lx_engine/playback/playback_engine.h"
 #include "lx_engine/playback/playback_events.h"
 #include "lx_engine/playback/tag_engine.h"
 #include "lx_engine/programming/build_queue.h"
@@ -116,7 +117,18 @@ void LumekAppEngine::startRuntime(const QString &workingFolder)
         [] { TriggerManager::instance().load(); },
         [&] { PlaybackAPI::reload(0, workingFolder, false); },
         [] { PlaybackAPI::loadIntegrations(); },
-        [] { PlaybackAPI::start(); },
+        [] {
+            // The engine's own stand-ins for these stay inert; they can only
+            // be exchanged while its thread is down.
+            PlaybackEngine &engine = PlaybackEngine::instance();
+            engine.setTriggerManager(std::make_unique<TriggerManagerPart>(TriggerManager::instance()));
+            engine.setIoModuleClock(std::make_unique<IoModuleRefreshClock>());
+            PlaybackAPI::start();
+            // A reload leaves the engine suspended, and tag automation is
+            // off until a restart.
+            PlaybackAPI::resume();
+            PlaybackAPI::restart();
+        },
         [] { applyProjectServiceSettings(); },
         [] { LuaController::instance().compileScripts(); },
         // The project's own certificate when it has one; never a key that
@@ -148,6 +160,8 @@ void LumekAppEngine::stopRuntime(ProgressHandler *progress)
         resetProjectServiceSettings();
     if (started >= 4)
         PlaybackAPI::stop();
+    if (started >= 2)
+        PlaybackAPI::reset(true);
     if (started >= 2)
         PlaybackAPI::unload();
     if (started >= 1)

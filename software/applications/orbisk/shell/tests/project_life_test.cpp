@@ -13,6 +13,7 @@
 #include "orbisk/shell/lumek_gui.h"
 
 #include "lx_engine/io_modules/io_modules_api.h"
+#include "lx_engine/playback/playback_engine.h"
 
 #include "lx_objects/flavour_definition.h"
 #include "lx_objects/integrations/integration_property_library.h"
@@ -158,6 +159,10 @@ TEST_F(ProjectLife, OpeningShowsTheProjectPageAndClosingTheLandingPage)
     EXPECT_FALSE(gui()->isWindowModified()) << "opening alone changes nothing";
     EXPECT_TRUE(engine()->runtimeRunning());
     EXPECT_NE(IoModulesAPI::runtime(), nullptr);
+    // The project plays: the reload's suspension is lifted and the clock runs.
+    EXPECT_TRUE(PlaybackEngine::instance().isRunning());
+    EXPECT_FALSE(PlaybackEngine::instance().isSuspended());
+    EXPECT_FALSE(PlaybackEngine::instance().isPaused());
 
     app.setProjectModified(true);
     EXPECT_TRUE(gui()->isWindowModified());
@@ -180,6 +185,7 @@ TEST_F(ProjectLife, OpeningShowsTheProjectPageAndClosingTheLandingPage)
     EXPECT_EQ(gui()->windowTitle(), "Orbisk");
     EXPECT_FALSE(engine()->runtimeRunning());
     EXPECT_EQ(IoModulesAPI::runtime(), nullptr);
+    EXPECT_FALSE(PlaybackEngine::instance().isRunning());
     EXPECT_EQ(readFile(path).left(4), "Wrel");
 }
 
