@@ -86,6 +86,10 @@ LumekGui::~LumekGui()
 {
     SplitterGeometryManager::instance().save();
     m_painterWidget.reset();
+    // Parentless so that it pops up as a window of its own; it goes with the
+    // window it belongs to.
+    delete m_mainMenu;
+    m_mainMenu = nullptr;
     if (g_mainWindow == this)
         g_mainWindow = nullptr;
 }
@@ -261,7 +265,7 @@ void LumekGui::buildLayout()
     m_contextWidget = new PanelPlaceholder(QStringLiteral("pContextWidget"), QStringLiteral("ContextWidget"));
     createPainterWidget();
 
-    // 3: the main menu, without a parent, for the life of the process.
+    // 3: the main menu, without a parent.
     m_mainMenu = new QMenu;
     m_mainMenu->setObjectName(QStringLiteral("pMainMenu"));
     auto file = [this](TarnixApp::FileAction action) { return m_app ? m_app->fileAction(action) : nullptr; };

@@ -258,6 +258,27 @@ bool programSaveShot(const QImage &shot, const char *name)
     return !shot.isNull() && shot.save(programScreenshotFolder() + QLatin1Char('/') + QLatin1String(name));
 }
 
+// A window that has just been mapped may not have painted yet: its grab is
+// one colour. Waits (bounded) for more than one.
+QImage programPaintedShot(const QString &display, unsigned long window)
+{
+    QImage shot;
+    programWaitFor(
+        [&] {
+            shot = XClient::grab(display, window);
+            if (shot.isNull())
+                return false;
+            const QRgb first = shot.pixel(0, 0);
+            for (int y = 0; y < shot.height(); y += 7)
+                for (int x = 0; x < shot.width(); x += 7)
+                    if (shot.pixel(x, y) != first)
+                        return true;
+            return false;
+        },
+        10000);
+    return shot;
+}
+
 } // namespace
 
 TEST(OrbiskProgram, OpensAProjectFromTheCommandLineSavesItAndOpensItAgain)
@@ -279,10 +300,10 @@ TEST(OrbiskProgram, OpensAProjectFromTheCommandLineSavesItAndOpensItAgain)
                                 {QStringLiteral("-display"), server.display(), QStringLiteral("-id"),
                                  QString::number(window), QStringLiteral("_NET_WM_NAME")})
                         .contains("\"show.kmproj - Orbisk\""));
-        EXPECT_TRUE(programSaveShot(XClient::grab(server.display(), window), "orbisk_project_dark.png"));
+        EXPECT_TRUE(programSaveShot(programPaintedShot(server.display(), window), "orbisk_project_dark.png"));
         programKeys(server.display(), window, QStringLiteral("ctrl+shift+alt+t"));
         QThread::msleep(500);
-        EXPECT_TRUE(programSaveShot(XClient::grab(server.display(), window), "orbisk_project_light.png"));
+        EXPECT_TRUE(programSaveShot(programPaintedShot(server.display(), window), "orbisk_project_light.png"));
 
         // The main menu, opened with the mouse.
         programTool(QStringLiteral("xdotool"),
