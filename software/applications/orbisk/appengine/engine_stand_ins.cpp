@@ -21,6 +21,12 @@ void StandIn::record(const QString &operation) const
         EngineLog::note(QString::fromLatin1(m_name) + QStringLiteral("::") + operation);
 }
 
+void pendingOperation(const char *entry)
+{
+    if (EngineLog::active())
+        EngineLog::note(QString::fromLatin1(entry));
+}
+
 void applyProjectServiceSettings()
 {
     if (EngineLog::active())
@@ -126,12 +132,6 @@ OnlineNotificationMonitor::OnlineNotificationMonitor()
 }
 OnlineNotificationMonitor::~OnlineNotificationMonitor() = default;
 
-LumekUndoManager::LumekUndoManager()
-    : StandIn("LumekUndoManager"), m_undo(placeholderAction("LumekUndoManager", QT_TRANSLATE_NOOP("LumekUndoManager", "Undo"))),
-      m_redo(placeholderAction("LumekUndoManager", QT_TRANSLATE_NOOP("LumekUndoManager", "Redo")))
-{
-}
-LumekUndoManager::~LumekUndoManager() = default;
 
 void SceneStateMonitor::onSpaceStatesChanged(const std::vector<SceneStateChange> &changes)
 {
@@ -209,3 +209,24 @@ void PlanSvgRenderers::applyTheme()
     if (EngineLog::active())
         EngineLog::note(QStringLiteral("PlanSvgRenderers::applyTheme"));
 }
+
+void TagSetSimulationProxyModel::loadActiveTags() { pendingOperation("TagSetSimulationProxyModel::loadActiveTags"); }
+
+void TagSetSimulationProxyModel::clearActiveTags()
+{
+    tagStates.clear();
+    counter = 0;
+    pendingOperation("TagSetSimulationProxyModel::clearActiveTags");
+}
+
+void LumekSelectionManager::reset()
+{
+    static const Archive::ArrayId handled[] = {2, 7, 45, 48, 50};
+    lock();
+    for (const Archive::ArrayId arrayId : handled)
+        clear(arrayId);
+    unlock();
+    pendingOperation("LumekSelectionManager::reset");
+}
+
+void LumekSelectionManager::selectProjectDefaults() { pendingOperation("LumekSelectionManager::selectProjectDefaults"); }

@@ -6,6 +6,8 @@
 
 #include "tarnix_widgets/property/abstract_property_model.h"
 
+#include "tarnix_core/archive/change_signals.h"
+
 #include "tarnix_core/selection/selection_manager.h"
 #include "tarnix_core/util/length_strategy.h"
 
@@ -41,6 +43,17 @@ public:
     void applyTheme() { record("applyTheme"); }
     void retranslate() { record("retranslate"); }
 
+    // What the project steps and the change handlers ask of a member.
+    void reload() { record("reload"); }
+    void refresh() { record("refresh"); }
+    void clear() { record("clear"); }
+    void reset() { record("reset"); }
+    void loadProject() { record("loadProject"); }
+    void unloadProject() { record("unloadProject"); }
+    template <class Changes> void applyChanges(const Changes &) { record("applyChanges"); }
+    void onArrayChanged(const Archive::ArrayChangeSignal &) { record("onArrayChanged"); }
+    void onObjectChanged(const Archive::ObjectChangeSignal &) { record("onObjectChanged"); }
+
 protected:
     void record(const char *operation) const;
     void record(const QString &operation) const;
@@ -48,6 +61,9 @@ protected:
 private:
     const char *m_name;
 };
+
+// Keeps the place of an operation that an existing member lacks yet.
+void pendingOperation(const char *entry);
 
 // The process-wide values that the runtime takes from the project's
 // properties while it runs; the engine services package gives them content.
@@ -89,6 +105,17 @@ class ThemeLibrary : public StandIn
 {
 public:
     ThemeLibrary() : StandIn("ThemeLibrary") {}
+    void setProjectFolder(const QString &folder)
+    {
+        themesFolder = folder;
+        record("setProjectFolder");
+    }
+    void setSearchFolders(const QStringList &folders)
+    {
+        searchFolders = folders;
+        record("setSearchFolders");
+    }
+    QStringList searchFolders;
     const QString descriptionFileName = QStringLiteral("theme.json");
     const QString resourceFileName = QStringLiteral("theme.rcc");
     QString themesFolder;
@@ -136,6 +163,7 @@ class ProjectProfilePropertyModel : public PropertyModelStandIn
 {
 public:
     ProjectProfilePropertyModel() : PropertyModelStandIn("ProjectProfilePropertyModel") {}
+    void setProfile(const QString &, const QString &, const QString &) { record("setProfile"); }
 };
 class ProjectSummaryPropertyModel : public PropertyModelStandIn
 {
@@ -168,7 +196,17 @@ class DirectConnectAddressesModel : public StandIn
 {
 public:
     DirectConnectAddressesModel() : StandIn("DirectConnectAddressesModel") {}
-    std::vector<QString> addresses;
+    void setAddresses(const std::set<QString> &list)
+    {
+        addresses = list;
+        record("setAddresses");
+    }
+    void clear()
+    {
+        addresses.clear();
+        record("clear");
+    }
+    std::set<QString> addresses;
 };
 class OpeningTimesModel : public StandIn
 {
@@ -255,8 +293,15 @@ public:
     Stations() : StandIn("Stations") {}
 };
 
-class TagModel : public QStandardItemModel
+class TagModel : public QStandardItemModel, public StandIn
 {
+public:
+    TagModel() : StandIn("TagModel") {}
+    void clear()
+    {
+        QStandardItemModel::clear();
+        record("clear");
+    }
 };
 class TagSortFilterModel : public QSortFilterProxyModel
 {
@@ -281,6 +326,8 @@ public:
     static constexpr int TagStateRole = 512;
     // Every tag set's tag rows changed their state role.
     void signalTagStatesChanged();
+    void loadActiveTags();
+    void clearActiveTags();
 
     std::vector<uint8_t> tagStates;
     int counter = 0;
@@ -290,6 +337,7 @@ class ThemeLibraryModel : public StandIn
 {
 public:
     ThemeLibraryModel() : StandIn("ThemeLibraryModel") {}
+    void rebuild() { record("rebuild"); }
 };
 class UniverseModel : public StandIn
 {
@@ -330,6 +378,18 @@ class DaliController : public StandIn
 {
 public:
     DaliController() : StandIn("DaliController") {}
+    // All ones: no DALI universe.
+    void setUniverse(uint32_t id)
+    {
+        universe = id;
+        record("setUniverse");
+    }
+    void reset()
+    {
+        universe = 0xFFFFFFFFu;
+        record("reset");
+    }
+    uint32_t universe = 0xFFFFFFFFu;
 };
 class DiscoveredKinetPowerSupplies : public StandIn
 {
@@ -396,6 +456,11 @@ class ItemUnderMouse : public StandIn
 {
 public:
     ItemUnderMouse() : StandIn("ItemUnderMouse") {}
+    void clear()
+    {
+        arrayId = objectId = 0xFFFFFFFFu;
+        record("clear");
+    }
     uint32_t arrayId = 0xFFFFFFFFu;
     uint32_t objectId = 0xFFFFFFFFu;
 };
@@ -415,6 +480,9 @@ class LiveOutputManager : public StandIn
 public:
     LiveOutputManager() : StandIn("LiveOutputManager") {}
     void refreshAvailability() { record("refreshAvailability"); }
+    void refreshKey() { record("refreshKey"); }
+    void onProjectOpened() { record("onProjectOpened"); }
+    void onProjectClosed() { record("onProjectClosed"); }
 };
 
 class OnlineNotificationMonitor : public StandIn
@@ -441,6 +509,7 @@ class LumekPlanScene : public SelectionStandIn
 {
 public:
     LumekPlanScene() : SelectionStandIn("LumekPlanScene") {}
+    void afterEdit() { record("afterEdit"); }
 };
 // What the user selected, one bit set per selectable array.
 class LumekSelectionManager : public SelectionManager
@@ -450,6 +519,9 @@ public:
     LumekSelectionManager(LumekStateMachine *stateMachine, LumekContextManager *contextManager);
     // Fixtures (array 2) with the selection flags (5: just these).
     void selectFixtures(const bitvector &fixtures, SelectionFlags flags) { select(2, fixtures, flags); }
+    // Nothing selected in any array the manager handles.
+    void reset();
+    void selectProjectDefaults();
 };
 // A pair of SVG renderers that the plan draws with; empty until loaded.
 class PlanSvgRenderers
@@ -469,6 +541,13 @@ class SceneEditor : public StandIn
 {
 public:
     SceneEditor() : StandIn("SceneEditor") {}
+    // The rebuild-progress indicator while the build has work queued.
+    void showRebuildProgress(bool busy)
+    {
+        rebuildProgressShown = busy;
+        record(busy ? "showRebuildProgress" : "hideRebuildProgress");
+    }
+    bool rebuildProgressShown = false;
     // The fixtures the scene being edited may change (bits by Fixture ObjectId).
     bitvector editableFixtures;
 };
@@ -483,11 +562,13 @@ class SceneStateMonitor : public StandIn
 public:
     SceneStateMonitor() : StandIn("SceneStateMonitor") {}
     void onSpaceStatesChanged(const std::vector<SceneStateChange> &changes);
+    template <class Changes> void onScenesChanged(const Changes &) { record("onScenesChanged"); }
 };
 class ScheduleTagSetModel : public StandIn
 {
 public:
     ScheduleTagSetModel() : StandIn("ScheduleTagSetModel") {}
+    void clearInstances() { record("clearInstances"); }
 };
 class SimulationController : public StandIn
 {
@@ -515,23 +596,17 @@ class SpacePainter : public StandIn
 {
 public:
     SpacePainter() : StandIn("SpacePainter") {}
+    void resetColourIndex()
+    {
+        colourIndex = 0;
+        record("resetColourIndex");
+    }
+    int colourIndex = 0;
 };
 class StationPainter : public StandIn
 {
 public:
     StationPainter() : StandIn("StationPainter") {}
-};
-class LumekUndoManager : public StandIn
-{
-public:
-    LumekUndoManager();
-    ~LumekUndoManager() override;
-    QAction *undoAction() const { return m_undo.get(); }
-    QAction *redoAction() const { return m_redo.get(); }
-
-private:
-    std::unique_ptr<QAction> m_undo;
-    std::unique_ptr<QAction> m_redo;
 };
 // Hands the playback's state changes to every simulated station.
 class StationSimulationManager : public StandIn
@@ -545,6 +620,12 @@ public:
     void onSpaceOverrideChanged(quint32 space, double intensity, const QColor &colour, double temperature);
     void onGroupFaderChanged(quint32 space, double master);
     void onTagActive(quint32 tag);
+    void onScenesChanged() { record("onScenesChanged"); }
+    void onSpacesChanged() { record("onSpacesChanged"); }
+    template <class Changes> void onStationsChanged(const Changes &) { record("onStationsChanged"); }
+    void onTagsChanged() { record("onTagsChanged"); }
+    void flushPending() { record("flushPending"); }
+    void closeAll() { record("closeAll"); }
 };
 class SuggestionLibrary : public StandIn
 {

@@ -2,6 +2,8 @@
 
 #include "orbisk/appengine/engine_members.h"
 
+#include "tarnix_core/archive/change_signals.h"
+
 #include <QEvent>
 #include <QObject>
 #include <QUuid>
@@ -199,10 +201,52 @@ public:
     void onGroupFadersChanged(const PlaybackAPI::GroupFaderChangeEvent &event);
     void onActiveTagsChanged(const PlaybackAPI::ActiveTagsChangeEvent &event);
 
+    // Committed edits of the open project, on the committing thread: frame
+    // arrays may come from a build worker, everything else from this thread.
+    void onPlaybackArraysChanged(const Archive::ArrayChangeSignal &signal);
+    void onBackgroundElementsChanged(const Archive::ArrayChangeSignal &signal);
+    void onFixturesChanged(const Archive::ArrayChangeSignal &signal);
+    void onFixtureElementsChanged(const Archive::ArrayChangeSignal &signal);
+    void onFixtureInstancesChanged(const Archive::ArrayChangeSignal &signal);
+    void onFixtureModelsChanged(const Archive::ArrayChangeSignal &signal);
+    void onFixtureSamplersChanged(const Archive::ArrayChangeSignal &signal);
+    void onIntegrationBindingsChanged(const Archive::ArrayChangeSignal &signal);
+    void onKinetPowerSuppliesChanged(const Archive::ArrayChangeSignal &signal);
+    void onLayoutsChanged(const Archive::ArrayChangeSignal &signal);
+    void onMediaClipsChanged(const Archive::ArrayChangeSignal &signal);
+    void onRemoteDevicesChanged(const Archive::ArrayChangeSignal &signal);
+    void onScenesChanged(const Archive::ArrayChangeSignal &signal);
+    void onSpacesChanged(const Archive::ArrayChangeSignal &signal);
+    void onStaticScenesChanged(const Archive::ArrayChangeSignal &signal);
+    void onStationsChanged(const Archive::ArrayChangeSignal &signal);
+    void onTagsChanged(const Archive::ArrayChangeSignal &signal);
+    void onTagSetsChanged(const Archive::ArrayChangeSignal &signal);
+    void onTimelinesChanged(const Archive::ArrayChangeSignal &signal);
+    void onUniversesChanged(const Archive::ArrayChangeSignal &signal);
+    void onSchedulingEventsChanged(const Archive::ArrayChangeSignal &signal);
+    void onControllerChanged(const Archive::ObjectChangeSignal &signal);
+    void onGuiFeaturesChanged(const Archive::ObjectChangeSignal &signal);
+    void onDirectConnectAddressesChanged(const Archive::ObjectChangeSignal &signal);
+    void onProjectPropertiesChanged(const Archive::ObjectChangeSignal &signal);
+    void onProjectProvenanceChanged(const Archive::ObjectChangeSignal &signal);
+    void onScheduleViewStateChanged(const Archive::ObjectChangeSignal &signal);
+    void onOnboardingStateChanged(const Archive::ObjectChangeSignal &signal);
+    void onPlanItemMaskStateChanged(const Archive::ObjectChangeSignal &signal);
+    void onGuiFeatureUsageChanged(const Archive::ObjectChangeSignal &signal);
+    void onProjectCloudConnectionChanged(const Archive::ObjectChangeSignal &signal);
+    // After every edit of the open project, on this thread.
+    void onArchiveEdit();
+    void onBuildQueueChanged(bool busy);
+    // Every project function whose name the fixture library knows, noted
+    // with its library number.
+    void mapProjectFunctions();
+
 private:
     std::vector<std::function<void()>> openSteps(VastelOrbiskProject &project, const QString &workingFolder);
     std::vector<std::function<void()>> closeSteps(ProgressHandler *progress);
     void stopRuntime(ProgressHandler *progress);
+    void assertGuiThread() const;
+    void markPlaybackChanged(const Archive::ArrayChangeSignal &signal);
 
     template <class T, class... Args> void create(typename LumekEngineHolder<T>::type &member, const char *name,
                                                   Args &&...args);

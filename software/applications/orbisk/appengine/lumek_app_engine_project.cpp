@@ -7,9 +7,16 @@
 #include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/appengine/lumek_preferences.h"
 #include "orbisk/appengine/lumek_state_machine.h"
+#include "orbisk/appengine/lumek_undo_manager.h"
+#include "orbisk/fixture_library/fixture_library.h"
+#include "orbisk/fixture_library/fixture_definition_reader.h"
+#include "orbisk/project/installed_folders.h"
 #include "orbisk/project/vastel_orbisk_project.h"
 #include "orbisk/shell/lumek_gui.h"
 
+#include "lx_engine/appengine/gui_features_manager.h"
+#include "lx_engine/appengine/usage_tracker.h"
+#include "lx_engine/editor/editor.h"
 #include "lx_engine/io/lua_controller.h"
 #include "lx_engine/io/trigger_manager.h"
 #include "lx_engine/io_modules/io_modules_api.h"
@@ -18,11 +25,19 @@
 #include "lx_engine/playback/playback_events.h"
 #include "lx_engine/playback/tag_engine.h"
 #include "lx_engine/programming/build_queue.h"
+#include "lx_engine/programming/patch_cache.h"
+#include "lx_gui/kinet/kinet_power_supply_library.h"
 #include "lx_engine/programming/presets/mapped_file.h"
 
+#include "lx_objects/controller.h"
+#include "lx_objects/direct_connect_addresses.h"
+#include "lx_objects/function.h"
+#include "lx_objects/project_properties.h"
 #include "lx_objects/project_provenance.h"
+#include "lx_gui/presets/lumek_preset_library.h"
 
 #include "tarnix_core/archive/database.h"
+#include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/settings/versioned_settings.h"
 #include "tarnix_core/util/progress_handler.h"
 
@@ -52,28 +67,203 @@ QString LumekAppEngine::walkthroughSeenKey(const QUuid &walkthrough)
     return QStringLiteral("Walkthrough/") + walkthrough.toString(QUuid::WithBraces) + QStringLiteral("/Seen");
 }
 
-std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject &, const QString &workingFolder)
+
+namespace {
+
+// A project without controller 0 has no DALI universe.
+uint32_t firstControllerDaliUniverse(uint32_t dbId)
 {
-    // The members' own loads come with their packages; until then their
-    // steps keep their places in the order.
-    std::vector<std::function<void()>> steps(OpenStepCount, [] {});
-    steps[5] = [this, workingFolder] { startRuntime(workingFolder); };
-    steps[30] = [this] {
-        m_helperLaunchActions->showProjectActions();
-        m_gui->showProjectPage();
+    const Archive::ObjectPtr<Controller> controller(Archive::getObject(Controller::ARRAY_ID, 0, dbId));
+    return controller ? controller->linkedUniverseId() : 0xFFFFFFFFu;
+}
+
+// A project without the record has no direct-connect addresses.
+std::set<QString> directConnectAddresses(uint32_t dbId)
+{
+    const Archive::ObjectPtr<DirectConnectAddresses> record(
+        Archive::getObject(0, DirectConnectAddresses::OBJECT_ID, dbId));
+    return record ? record->addresses : std::set<QString>();
+}
+
+} // namespace
+
+std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject &project, const QString &workingFolder)
+{
+    const uint32_t dbId = uint32_t(project.dbId());
+    // Members whose packages are still to come take the call as stand-ins;
+    // members that exist without that operation keep its place in the log.
+    return {
+        [this] { m_fixtureLibrary->openProject(); },
+        [this] { m_kinetPowerSupplyLibrary->addProjectTypes(); },
+        [this, workingFolder] {
+            m_themeLibrary->setProjectFolder(workingFolder + QStringLiteral("/themes/"));
+            m_themeLibrary->setSearchFolders(QStringList{themesFolder()});
+            m_themeLibraryModel->rebuild();
+        },
+        [this, workingFolder, dbId] {
+            Archive::EditTransaction transaction(dbId);
+            pendingOperation("UsageTracker::registerUsageTypes");
+            mapProjectFunctions();
+            pendingOperation("LumekPresetLibrary::syncTemplateState");
+            pendingOperation("IntegrationPropertyLibrary::addBuiltInProperties");
+            m_cloudFacade->loadProject();
+            pendingOperation("VastelProjectResourceManager::open");
+            pendingOperation("rebuildFixtureSamplerIndex");
+            transaction.commit();
+        },
+        [this] { m_guiFeaturesManager->reload(); },
+        [this, workingFolder] { startRuntime(workingFolder); },
+        [this] { m_spaceMetaData->reload(); },
+        [this] { m_networkModel->reload(); },
+        [this, dbId] { m_daliController->setUniverse(firstControllerDaliUniverse(dbId)); },
+        [this] { m_liveOutputManager->onProjectOpened(); },
+        [this] {
+            patchCache()->rebuild();
+            m_patchUsage->refresh();
+            m_universeModel->reload();
+            m_kinetPowerSupplyModel->reload();
+        },
+        [this, dbId] {
+            const std::set<QString> addresses = directConnectAddresses(dbId);
+            pendingOperation("NodeController::setDirectConnectAddresses");
+            m_directConnectAddressesModel->setAddresses(addresses);
+        },
+        [this] { m_projectSummaryPropertyModel->refresh(); },
+        [] { pendingOperation("AstronomicalEventCalculator::setLocationFromProject"); },
+        [this] { m_scheduleTagSetModel->loadProject(); },
+        [this] { m_openingTimesModel->reload(); },
+        [this] {
+            m_tagModel->reload();
+            m_tagSetSimulationProxyModel->loadActiveTags();
+        },
+        [this] {
+            m_fixtures->reload();
+            m_fixtureModelModel->reload();
+        },
+        [this] { m_stations->reload(); },
+        [this] { m_sceneModel->reload(); },
+        [this] { m_spaceModel->reload(); },
+        [this] { m_mediaClips->reload(); },
+        [this] { m_integrationBindings->reload(); },
+        [this] {
+            m_planItemVisibilityMasks->loadProject();
+            m_planFeedback->loadProject();
+            m_planScene->loadProject();
+        },
+        [] { pendingOperation("MediaMetaDataProvider::setProjectFolder"); },
+        [this, dbId] {
+            const Archive::ObjectPtr<ProjectProperties> properties(Archive::getObject(0, 0, dbId));
+            if (properties)
+                m_projectProfilePropertyModel->setProfile(properties->projectName, properties->author,
+                                                          properties->notes);
+            else
+                m_projectProfilePropertyModel->setProfile(QString(), QString(), QString());
+        },
+        [this] {
+            m_arrayCreationToolPropertyModel->refresh();
+            m_projectCanvasPropertyModel->refresh();
+            m_configureOutputsPropertyModel->refresh();
+            m_controllerPropertyModel->refresh();
+            m_fixturePropertyModel->refresh();
+            m_scenePropertyModel->refresh();
+            m_stationPropertyModel->refresh();
+        },
+        [this] {
+            m_presetLibrary->addMediaTemplates();
+            if (Editor *live = editor())
+                live->reset();
+            m_timelineElementPainter->refresh();
+        },
+        [] { pendingOperation("postOpenProjectEvent"); },
+        [this] { m_suggestionLibrary->loadProject(); },
+        [this] {
+            m_helperLaunchActions->showProjectActions();
+            m_gui->showProjectPage();
+        },
+        [this] { m_selectionManager->selectProjectDefaults(); },
     };
-    return steps;
 }
 
 std::vector<std::function<void()>> LumekAppEngine::closeSteps(ProgressHandler *progress)
 {
-    std::vector<std::function<void()>> steps(CloseStepCount, [] {});
-    steps[3] = [this] {
-        m_gui->showLandingPage();
-        m_helperLaunchActions->hideProjectActions();
+    return {
+        [this] { m_selectionManager->reset(); },
+        [this] { m_contextManager->resetContext(); },
+        [this] { m_stationSimulationManager->closeAll(); },
+        [this] {
+            m_gui->showLandingPage();
+            m_helperLaunchActions->hideProjectActions();
+        },
+        [this] { m_suggestionLibrary->unloadProject(); },
+        [] { pendingOperation("postCloseProjectEvents"); },
+        [this] { m_itemUnderMouse->clear(); },
+        [this] {
+            m_planScene->clear();
+            m_planFeedback->clear();
+            m_planItemVisibilityMasks->reset();
+        },
+        [this] { m_spacePainter->resetColourIndex(); },
+        [this] {
+            m_presetLibrary->removeMediaTemplates();
+            if (Editor *live = editor())
+                live->reset();
+        },
+        [this] {
+            m_arrayCreationToolPropertyModel->reset();
+            m_projectCanvasPropertyModel->clear();
+            m_controllerPropertyModel->reset();
+            m_fixtureSamplerPropertyModel->clear();
+        },
+        [] { pendingOperation("MediaMetaDataProvider::clear"); },
+        [this] { m_integrationBindings->clear(); },
+        [this] { m_mediaClips->clear(); },
+        [this] { m_spaceModel->clear(); },
+        [this] { m_sceneModel->clear(); },
+        [this] { m_stations->clear(); },
+        [this] {
+            m_fixtureModelModel->clear();
+            m_fixtures->clear();
+        },
+        [this] {
+            m_tagModel->clear();
+            m_tagSetSimulationProxyModel->clearActiveTags();
+        },
+        [this] { m_openingTimesModel->clear(); },
+        [] { pendingOperation("AstronomicalEventCalculator::reset"); },
+        [this] { m_scheduleTagSetModel->clearInstances(); },
+        [this] {
+            m_directConnectAddressesModel->clear();
+            pendingOperation("NodeController::setDirectConnectAddresses");
+        },
+        [this] {
+            patchCache()->clear();
+            m_patchUsage->reset();
+            m_patchModel->clear();
+            m_universeModel->clear();
+        },
+        [this] { m_spaceTransformCache->clear(); },
+        [this] { m_liveOutputManager->onProjectClosed(); },
+        [this] { m_daliController->reset(); },
+        [this] { m_networkModel->clear(); },
+        [this] { m_spaceMetaData->clear(); },
+        [this, progress] { stopRuntime(progress); },
+        [this] { m_guiFeaturesManager->clear(); },
+        [this] { m_cloudFacade->unloadProject(); },
+        [this] {
+            m_themeLibraryModel->clear();
+            m_themeLibrary->reset();
+        },
+        [this] {
+            m_kinetPowerSupplyModel->clear();
+            m_discoveredKinetPowerSupplies->clear();
+            m_kinetPowerSupplyLibrary->removeProjectTypes();
+        },
+        [this] { m_fixtureLibrary->closeProject(); },
+        [this] {
+            if (QUndoStack *active = m_undoManager->group()->activeStack())
+                active->clear();
+        },
     };
-    steps[29] = [this, progress] { stopRuntime(progress); };
-    return steps;
 }
 
 void LumekAppEngine::openProject(VastelOrbiskProject &project, const QString &workingFolder, ProgressHandler *progress)
@@ -223,7 +413,7 @@ void LumekAppEngine::onThemeChanged()
     m_spacePainter->applyTheme();
     m_stateMachine->applyTheme();
     m_suggestionLibrary->applyTheme();
-    m_undoManager->applyTheme();
+    m_undoManager->updateIcons();
 }
 
 void LumekAppEngine::retranslate()

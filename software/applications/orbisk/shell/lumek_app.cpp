@@ -110,16 +110,6 @@ QString LumekApp::registerThemeOverride(const QString &file)
     return QStringLiteral("/theme/") + QFileInfo(file).baseName();
 }
 
-bool LumekApp::event(QEvent *event)
-{
-    if (event->type() == ApplicationLaunchedEvent::eventType()) {
-        onLaunched();
-        event->accept();
-        return true;
-    }
-    return TarnixApp::event(event);
-}
-
 void LumekApp::onLaunched()
 {
     QDir::setCurrent(QCoreApplication::applicationDirPath());
@@ -134,6 +124,7 @@ void LumekApp::initialise(ProgressHandler &progress)
     progress.advance(1);
     m_engine.reset();
     m_engine = std::make_unique<LumekAppEngine>(this, m_flavour.get());
+    buildChangeHandlers();
     connect(m_engine->preferences(), &Preferences::valueChanged, this,
             [this](int id, const QVariant &) { onPreferenceChanged(id); });
     progress.advance(1);

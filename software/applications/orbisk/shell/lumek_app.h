@@ -57,6 +57,11 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override;
     bool event(QEvent *event) override;
+    // The routes of the project database's changes to the engine's
+    // handlers, read by the framework for every started project.
+    void buildChangeHandlers();
+    const QList<ArchiveChangeHandler> &changeHandlers() const { return m_changeHandlers; }
+    void onArchiveEdit() override;
 
     LumekAppEngine *engine() const { return m_engine.get(); }
     const FlavourDefinition *flavour() const { return m_flavour.get(); }

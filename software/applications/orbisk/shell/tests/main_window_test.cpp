@@ -470,8 +470,7 @@ TEST(AppEngine, ThemeAndLanguageChangesReachTheMembersInOrder)
         "PlanSvgRenderers::applyTheme",
         "SceneEditor::applyTheme",                "SimulationController::applyTheme",
         "SpaceModel::applyTheme",                 "SpacePainter::applyTheme",
-        "LumekStateMachine::applyTheme",          "SuggestionLibrary::applyTheme",
-        "LumekUndoManager::applyTheme"};
+        "LumekStateMachine::applyTheme",          "SuggestionLibrary::applyTheme"};
     EXPECT_EQ(joined(theme), joined(themeOrder));
     const QStringList languageOrder{
         "AnnouncementDatabase::retranslate", "LumekCloudFacade::retranslate", "FixtureOrderEditor::retranslate",

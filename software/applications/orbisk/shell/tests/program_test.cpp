@@ -355,6 +355,37 @@ TEST(OrbiskProgram, OpensAProjectFromTheCommandLineSavesItAndOpensItAgain)
     EXPECT_EQ(TestSupport::readFile(copy), saved) << "closing an unmodified project writes nothing";
 }
 
+TEST(OrbiskProgram, ANewProjectFromTheShortcutIsShownSavedAndClosed)
+{
+    ProgramXServer server;
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
+    QTemporaryDir home;
+    ProgramRun run(ShellTest::binaryFolder() + QStringLiteral("/tirnel_orbisk"), {}, server.display(), home.path());
+    const unsigned long window = programWindowTitled(server.display(), QStringLiteral("Orbisk"));
+    ASSERT_NE(window, 0u) << run.output().toStdString();
+    programKeys(server.display(), window, QStringLiteral("ctrl+n"));
+    EXPECT_NE(programWindowTitled(server.display(), QStringLiteral("Unsaved - Orbisk")), 0u)
+        << run.output().toStdString();
+    QThread::msleep(300);
+    EXPECT_TRUE(programSaveShot(programPaintedShot(server.display(), window), "orbisk_new_project.png"));
+
+    // A new project counts as changed: saved under a name, it closes
+    // without a question.
+    const QString path = home.path() + QStringLiteral("/new.kmproj");
+    programKeys(server.display(), window, QStringLiteral("ctrl+s"));
+    const unsigned long dialog =
+        programWindowTitled(server.display(), QStringLiteral("Choose a disk location for this file"));
+    ASSERT_NE(dialog, 0u) << run.output().toStdString();
+    QThread::msleep(300);
+    programTool(QStringLiteral("xdotool"),
+                {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), path}, server.display());
+    programTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}, server.display());
+    EXPECT_NE(programWindowTitled(server.display(), QStringLiteral("new.kmproj - Orbisk")), 0u)
+        << run.output().toStdString();
+    programCloseAndExpectZero(run, server.display(), window);
+    EXPECT_EQ(TestSupport::readFile(path).left(4), "Wrel");
+}
+
 TEST(OrbiskProgram, TheWindowComesBackWhereItWasOrOnAScreenThatShowsIt)
 {
     ProgramXServer server;
