@@ -32,8 +32,9 @@ packages=(
   # end-to-end run); lldb reads crash dumps back; ffmpeg makes the image and
   # media fixtures and is the decoder tests' oracle
   xvfb xauth lldb libxml2-utils fonts-noto-core ffmpeg
-  # the desktop program's tests find and close its window through Xlib
-  libx11-dev
+  # the desktop program's tests find and close its window through Xlib, read
+  # its title (xprop), type its shortcuts (xdotool) and list its saved files
+  libx11-dev x11-utils xdotool libarchive-tools
   # fuzz targets (scripts/fuzz.sh): clang with libFuzzer and the fast linker
   clang libclang-rt-14-dev lld
 )

@@ -100,18 +100,3 @@ QPalette VastelPalette::palette() const
     }
     return result;
 }
-
-int screenLogicalDpi()
-{
-    if (QCoreApplication::testAttribute(Qt::AA_Use96Dpi))
-        return 96;
-    const QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
-                                ? QGuiApplication::primaryScreen()
-                                : nullptr;
-    return screen ? qRound(screen->logicalDotsPerInch()) : 96;
-}
-
-qreal dpiScaled(qreal length)
-{
-    return length * screenLogicalDpi() / 96.0;
-}

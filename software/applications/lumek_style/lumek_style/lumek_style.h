@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tarnix_widgets/dpi.h"
+
 #include <QColor>
 #include <QHash>
 #include <QPalette>
@@ -64,6 +66,5 @@ private:
     std::array<std::array<QColor, QPalette::NColorGroups>, LumekStyle::ColourRoleCount> m_colours;
 };
 
-// The style's sizes scale with the primary screen's logical DPI divided by 96.
-int screenLogicalDpi();
-qreal dpiScaled(qreal length);
+// The style's sizes scale with the primary screen's logical DPI divided by 96
+// (the widget kit's dpiScaled).

@@ -3,6 +3,10 @@
 #include "orbisk/appengine/engine_log.h"
 #include "orbisk/project/installed_folders.h"
 
+#include "lx_engine/playback/space_state.h"
+
+#include <QAction>
+#include <QCoreApplication>
 #include <QSvgRenderer>
 
 void StandIn::record(const char *operation) const
@@ -11,7 +15,161 @@ void StandIn::record(const char *operation) const
         EngineLog::note(QString::fromLatin1(m_name) + QStringLiteral("::") + QString::fromLatin1(operation));
 }
 
+void StandIn::record(const QString &operation) const
+{
+    if (EngineLog::active())
+        EngineLog::note(QString::fromLatin1(m_name) + QStringLiteral("::") + operation);
+}
+
+void pendingOperation(const char *entry)
+{
+    if (EngineLog::active())
+        EngineLog::note(QString::fromLatin1(entry));
+}
+
+void applyProjectServiceSettings()
+{
+    if (EngineLog::active())
+        EngineLog::note(QStringLiteral("applyProjectServiceSettings"));
+}
+
+void resetProjectServiceSettings()
+{
+    if (EngineLog::active())
+        EngineLog::note(QStringLiteral("resetProjectServiceSettings"));
+}
+
+std::unique_ptr<QAction> placeholderAction(const char *context, const char *text)
+{
+    auto action = std::make_unique<QAction>(text ? QCoreApplication::translate(context, text) : QString());
+    action->setEnabled(false);
+    return action;
+}
+
 void SelectionStandIn::onSelectionChanged(const IdChangeSet &, const IdChangeSet &) { record("onSelectionChanged"); }
+
+PropertyModelStandIn::PropertyModelStandIn(const char *name) : SelectionStandIn(name) {}
+PropertyModelStandIn::~PropertyModelStandIn() = default;
+
+QAction *PropertyModelStandIn::action(int32_t id) const
+{
+    const auto found = m_actions.find(id);
+    return found == m_actions.end() ? nullptr : found->second.get();
+}
+
+void PropertyModelStandIn::addPlaceholderAction(int32_t id, const char *context, const char *text)
+{
+    m_actions[id] = placeholderAction(context, text);
+}
+
+ProjectCanvasPropertyModel::ProjectCanvasPropertyModel() : PropertyModelStandIn("ProjectCanvasPropertyModel")
+{
+    addPlaceholderAction(ShowGridAction, "ProjectCanvasPropertyModel", QT_TRANSLATE_NOOP("ProjectCanvasPropertyModel", "Show grid"));
+}
+
+ControllerPropertyModel::ControllerPropertyModel() : PropertyModelStandIn("ControllerPropertyModel")
+{
+    addPlaceholderAction(UploadProjectAction, "ControllerPropertyModel",
+                         QT_TRANSLATE_NOOP("ControllerPropertyModel", "Upload project..."));
+}
+
+void LumekItemColourModel::applyTheme()
+{
+    if (EngineLog::active())
+        EngineLog::note(QStringLiteral("LumekItemColourModel::applyTheme"));
+}
+
+void TagSetSimulationProxyModel::signalTagStatesChanged()
+{
+    for (int row = 0; row < rowCount(); ++row) {
+        const QModelIndex set = index(row, 0);
+        const int tags = rowCount(set);
+        if (tags > 0)
+            emit dataChanged(index(0, 0, set), index(tags - 1, 0, set), {TagStateRole});
+    }
+}
+
+AnnouncementDatabase::AnnouncementDatabase()
+    : StandIn("AnnouncementDatabase"),
+      m_action(placeholderAction("AnnouncementDatabase", QT_TRANSLATE_NOOP("AnnouncementDatabase", "Announcements")))
+{
+}
+AnnouncementDatabase::~AnnouncementDatabase() = default;
+
+HelpCenter::HelpCenter()
+    : StandIn("HelpCenter"), m_action(placeholderAction("HelpCenter", QT_TRANSLATE_NOOP("HelpCenter", "Help Center")))
+{
+}
+HelpCenter::~HelpCenter() = default;
+
+HelperLaunchActions::HelperLaunchActions() : StandIn("HelperLaunchActions")
+{
+    static const char *const texts[ActionCount] = {
+        QT_TRANSLATE_NOOP("HelperLaunchActions", "Configure..."),
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        QT_TRANSLATE_NOOP("HelperLaunchActions", "Configure Simple Ethernet API..."),
+        nullptr,
+        QT_TRANSLATE_NOOP("HelperLaunchActions", "Edit Project Properties..."),
+    };
+    for (const char *text : texts)
+        m_actions.push_back(placeholderAction("HelperLaunchActions", text));
+}
+HelperLaunchActions::~HelperLaunchActions() = default;
+
+QAction *HelperLaunchActions::action(int index) const
+{
+    return index >= 0 && index < int(m_actions.size()) ? m_actions[size_t(index)].get() : nullptr;
+}
+
+OnlineNotificationMonitor::OnlineNotificationMonitor()
+    : StandIn("OnlineNotificationMonitor"),
+      m_action(placeholderAction("OnlineNotificationMonitor",
+                                 QT_TRANSLATE_NOOP("OnlineNotificationMonitor", "New Release Available...")))
+{
+}
+OnlineNotificationMonitor::~OnlineNotificationMonitor() = default;
+
+
+void SceneStateMonitor::onSpaceStatesChanged(const std::vector<SceneStateChange> &changes)
+{
+    record(QStringLiteral("onSpaceStatesChanged %1").arg(changes.size()));
+}
+
+void StationSimulationManager::onSpaceStateChanged(quint16 key, quint8 state)
+{
+    record(QStringLiteral("onSpaceStateChanged %1 %2").arg(key).arg(state));
+}
+
+void StationSimulationManager::onSpaceOverrideChanged(quint32 space, double intensity, const QColor &colour,
+                                                      double temperature)
+{
+    record(QStringLiteral("onSpaceOverrideChanged %1 %2 %3 %4")
+               .arg(space)
+               .arg(intensity)
+               .arg(colour.isValid() ? colour.name() : QStringLiteral("none"))
+               .arg(temperature));
+}
+
+void StationSimulationManager::onGroupFaderChanged(quint32 space, double master)
+{
+    record(QStringLiteral("onGroupFaderChanged %1 %2").arg(space).arg(master));
+}
+
+void StationSimulationManager::onTagActive(quint32 tag) { record(QStringLiteral("onTagActive %1").arg(tag)); }
+
+bool WalkthroughLibrary::holds(const QUuid &uuid) const
+{
+    // Only the first-project tour is known until the walkthroughs come.
+    return uuid == QUuid(QStringLiteral("{9D1F2A2D-F578-429B-8C94-90E72396DBF6}"));
+}
+
+void WalkthroughExecutor::start(const QUuid &walkthrough)
+{
+    record(QStringLiteral("start ") + walkthrough.toString(QUuid::WithBraces));
+}
 
 void TagSortFilterModel::setTagModel(QAbstractItemModel *model)
 {
@@ -46,3 +204,29 @@ PlanSvgRenderers::PlanSvgRenderers() : m_first(std::make_unique<QSvgRenderer>())
 
 PlanSvgRenderers::~PlanSvgRenderers() = default;
 
+void PlanSvgRenderers::applyTheme()
+{
+    if (EngineLog::active())
+        EngineLog::note(QStringLiteral("PlanSvgRenderers::applyTheme"));
+}
+
+void TagSetSimulationProxyModel::loadActiveTags() { pendingOperation("TagSetSimulationProxyModel::loadActiveTags"); }
+
+void TagSetSimulationProxyModel::clearActiveTags()
+{
+    tagStates.clear();
+    counter = 0;
+    pendingOperation("TagSetSimulationProxyModel::clearActiveTags");
+}
+
+void LumekSelectionManager::reset()
+{
+    static const Archive::ArrayId handled[] = {2, 7, 45, 48, 50};
+    lock();
+    for (const Archive::ArrayId arrayId : handled)
+        clear(arrayId);
+    unlock();
+    pendingOperation("LumekSelectionManager::reset");
+}
+
+void LumekSelectionManager::selectProjectDefaults() { pendingOperation("LumekSelectionManager::selectProjectDefaults"); }

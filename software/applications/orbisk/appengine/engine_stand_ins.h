@@ -6,15 +6,19 @@
 
 #include "tarnix_widgets/property/abstract_property_model.h"
 
+#include "tarnix_core/archive/change_signals.h"
+
 #include "tarnix_core/selection/selection_manager.h"
 #include "tarnix_core/util/length_strategy.h"
 
+#include <QColor>
 #include <QIdentityProxyModel>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUuid>
 
 #include <map>
 #include <memory>
@@ -23,6 +27,7 @@
 
 class AnnouncementDatabase;
 class IdChangeSet;
+class QAction;
 class KinetPowerSupplyLibrary;
 class LumekContextManager;
 class LumekStateMachine;
@@ -34,12 +39,41 @@ public:
     explicit StandIn(const char *name) : m_name(name) {}
     virtual ~StandIn() = default;
 
+    // The theme and language fan-outs reach these.
+    void applyTheme() { record("applyTheme"); }
+    void retranslate() { record("retranslate"); }
+
+    // What the project steps and the change handlers ask of a member.
+    void reload() { record("reload"); }
+    void refresh() { record("refresh"); }
+    void clear() { record("clear"); }
+    void reset() { record("reset"); }
+    void loadProject() { record("loadProject"); }
+    void unloadProject() { record("unloadProject"); }
+    template <class Changes> void applyChanges(const Changes &) { record("applyChanges"); }
+    void onArrayChanged(const Archive::ArrayChangeSignal &) { record("onArrayChanged"); }
+    void onObjectChanged(const Archive::ObjectChangeSignal &) { record("onObjectChanged"); }
+
 protected:
     void record(const char *operation) const;
+    void record(const QString &operation) const;
 
 private:
     const char *m_name;
 };
+
+// Keeps the place of an operation that an existing member lacks yet.
+void pendingOperation(const char *entry);
+
+// The process-wide values that the runtime takes from the project's
+// properties while it runs; the engine services package gives them content.
+void applyProjectServiceSettings();
+void resetProjectServiceSettings();
+
+// A disabled action with its text: what a member's menu or tool-bar entry is
+// until the member's package gives it behaviour. Translated in the context
+// of the class that owns it.
+std::unique_ptr<QAction> placeholderAction(const char *context, const char *text);
 
 // A stand-in that also takes the engine's selection fan-out.
 class SelectionStandIn : public StandIn
@@ -53,7 +87,17 @@ class PropertyModelStandIn : public AbstractPropertyModel, public SelectionStand
 {
     Q_OBJECT
 public:
-    explicit PropertyModelStandIn(const char *name) : SelectionStandIn(name) {}
+    explicit PropertyModelStandIn(const char *name);
+    ~PropertyModelStandIn() override;
+    void retranslateActions() override { record("retranslateActions"); }
+    QAction *action(int32_t id) const override;
+
+protected:
+    // The model's action of that id: a placeholder with the text.
+    void addPlaceholderAction(int32_t id, const char *context, const char *text);
+
+private:
+    std::map<int32_t, std::unique_ptr<QAction>> m_actions;
 };
 
 // The touch-panel themes of the open project, unpacked into temporary folders.
@@ -61,6 +105,17 @@ class ThemeLibrary : public StandIn
 {
 public:
     ThemeLibrary() : StandIn("ThemeLibrary") {}
+    void setProjectFolder(const QString &folder)
+    {
+        themesFolder = folder;
+        record("setProjectFolder");
+    }
+    void setSearchFolders(const QStringList &folders)
+    {
+        searchFolders = folders;
+        record("setSearchFolders");
+    }
+    QStringList searchFolders;
     const QString descriptionFileName = QStringLiteral("theme.json");
     const QString resourceFileName = QStringLiteral("theme.rcc");
     QString themesFolder;
@@ -75,7 +130,8 @@ public:
 class ProjectCanvasPropertyModel : public PropertyModelStandIn
 {
 public:
-    ProjectCanvasPropertyModel() : PropertyModelStandIn("ProjectCanvasPropertyModel") {}
+    enum Action { ShowGridAction = 1 };
+    ProjectCanvasPropertyModel();
 };
 class ConfigureOutputsPropertyModel : public PropertyModelStandIn
 {
@@ -85,7 +141,8 @@ public:
 class ControllerPropertyModel : public PropertyModelStandIn
 {
 public:
-    ControllerPropertyModel() : PropertyModelStandIn("ControllerPropertyModel") {}
+    enum Action { UploadProjectAction = 2 };
+    ControllerPropertyModel();
 };
 class FixturePropertyModel : public PropertyModelStandIn
 {
@@ -106,6 +163,7 @@ class ProjectProfilePropertyModel : public PropertyModelStandIn
 {
 public:
     ProjectProfilePropertyModel() : PropertyModelStandIn("ProjectProfilePropertyModel") {}
+    void setProfile(const QString &, const QString &, const QString &) { record("setProfile"); }
 };
 class ProjectSummaryPropertyModel : public PropertyModelStandIn
 {
@@ -138,7 +196,17 @@ class DirectConnectAddressesModel : public StandIn
 {
 public:
     DirectConnectAddressesModel() : StandIn("DirectConnectAddressesModel") {}
-    std::vector<QString> addresses;
+    void setAddresses(const std::set<QString> &list)
+    {
+        addresses = list;
+        record("setAddresses");
+    }
+    void clear()
+    {
+        addresses.clear();
+        record("clear");
+    }
+    std::set<QString> addresses;
 };
 class OpeningTimesModel : public StandIn
 {
@@ -180,6 +248,8 @@ public:
 };
 class LumekItemColourModel : public QStandardItemModel
 {
+public:
+    void applyTheme();
 };
 class LumekKinetPowerSupplyModel : public StandIn
 {
@@ -223,8 +293,15 @@ public:
     Stations() : StandIn("Stations") {}
 };
 
-class TagModel : public QStandardItemModel
+class TagModel : public QStandardItemModel, public StandIn
 {
+public:
+    TagModel() : StandIn("TagModel") {}
+    void clear()
+    {
+        QStandardItemModel::clear();
+        record("clear");
+    }
 };
 class TagSortFilterModel : public QSortFilterProxyModel
 {
@@ -246,6 +323,12 @@ public:
 class TagSetSimulationProxyModel : public QIdentityProxyModel
 {
 public:
+    static constexpr int TagStateRole = 512;
+    // Every tag set's tag rows changed their state role.
+    void signalTagStatesChanged();
+    void loadActiveTags();
+    void clearActiveTags();
+
     std::vector<uint8_t> tagStates;
     int counter = 0;
 };
@@ -254,6 +337,7 @@ class ThemeLibraryModel : public StandIn
 {
 public:
     ThemeLibraryModel() : StandIn("ThemeLibraryModel") {}
+    void rebuild() { record("rebuild"); }
 };
 class UniverseModel : public StandIn
 {
@@ -272,7 +356,12 @@ public:
 class AnnouncementDatabase : public StandIn
 {
 public:
-    AnnouncementDatabase() : StandIn("AnnouncementDatabase") {}
+    AnnouncementDatabase();
+    ~AnnouncementDatabase() override;
+    QAction *action() const { return m_action.get(); }
+
+private:
+    std::unique_ptr<QAction> m_action;
 };
 class LumekCloudFacade : public StandIn
 {
@@ -289,6 +378,18 @@ class DaliController : public StandIn
 {
 public:
     DaliController() : StandIn("DaliController") {}
+    // All ones: no DALI universe.
+    void setUniverse(uint32_t id)
+    {
+        universe = id;
+        record("setUniverse");
+    }
+    void reset()
+    {
+        universe = 0xFFFFFFFFu;
+        record("reset");
+    }
+    uint32_t universe = 0xFFFFFFFFu;
 };
 class DiscoveredKinetPowerSupplies : public StandIn
 {
@@ -327,18 +428,39 @@ public:
 class HelpCenter : public StandIn
 {
 public:
-    HelpCenter() : StandIn("HelpCenter") {}
+    HelpCenter();
+    ~HelpCenter() override;
+    QAction *action() const { return m_action.get(); }
+
+private:
+    std::unique_ptr<QAction> m_action;
 };
+// The wizard launch actions by index; 0 "Configure...", 2 the integration
+// bindings wizard (no text), 5 the simple Ethernet API, 7 the project
+// properties.
 class HelperLaunchActions : public StandIn
 {
 public:
-    HelperLaunchActions() : StandIn("HelperLaunchActions") {}
+    static constexpr int ActionCount = 8;
+    HelperLaunchActions();
+    ~HelperLaunchActions() override;
+    QAction *action(int index) const;
+    void showProjectActions() { record("showProjectActions"); }
+    void hideProjectActions() { record("hideProjectActions"); }
+
+private:
+    std::vector<std::unique_ptr<QAction>> m_actions;
 };
 // The plan object under the mouse; all ones while there is none.
 class ItemUnderMouse : public StandIn
 {
 public:
     ItemUnderMouse() : StandIn("ItemUnderMouse") {}
+    void clear()
+    {
+        arrayId = objectId = 0xFFFFFFFFu;
+        record("clear");
+    }
     uint32_t arrayId = 0xFFFFFFFFu;
     uint32_t objectId = 0xFFFFFFFFu;
 };
@@ -357,12 +479,21 @@ class LiveOutputManager : public StandIn
 {
 public:
     LiveOutputManager() : StandIn("LiveOutputManager") {}
+    void refreshAvailability() { record("refreshAvailability"); }
+    void refreshKey() { record("refreshKey"); }
+    void onProjectOpened() { record("onProjectOpened"); }
+    void onProjectClosed() { record("onProjectClosed"); }
 };
 
 class OnlineNotificationMonitor : public StandIn
 {
 public:
-    OnlineNotificationMonitor() : StandIn("OnlineNotificationMonitor") {}
+    OnlineNotificationMonitor();
+    ~OnlineNotificationMonitor() override;
+    QAction *action() const { return m_action.get(); }
+
+private:
+    std::unique_ptr<QAction> m_action;
 };
 class PatchUsage : public StandIn
 {
@@ -378,6 +509,7 @@ class LumekPlanScene : public SelectionStandIn
 {
 public:
     LumekPlanScene() : SelectionStandIn("LumekPlanScene") {}
+    void afterEdit() { record("afterEdit"); }
 };
 // What the user selected, one bit set per selectable array.
 class LumekSelectionManager : public SelectionManager
@@ -385,6 +517,11 @@ class LumekSelectionManager : public SelectionManager
     Q_OBJECT
 public:
     LumekSelectionManager(LumekStateMachine *stateMachine, LumekContextManager *contextManager);
+    // Fixtures (array 2) with the selection flags (5: just these).
+    void selectFixtures(const bitvector &fixtures, SelectionFlags flags) { select(2, fixtures, flags); }
+    // Nothing selected in any array the manager handles.
+    void reset();
+    void selectProjectDefaults();
 };
 // A pair of SVG renderers that the plan draws with; empty until loaded.
 class PlanSvgRenderers
@@ -392,6 +529,7 @@ class PlanSvgRenderers
 public:
     PlanSvgRenderers();
     ~PlanSvgRenderers();
+    void applyTheme();
     QSvgRenderer *first() const { return m_first.get(); }
     QSvgRenderer *second() const { return m_second.get(); }
 
@@ -403,26 +541,41 @@ class SceneEditor : public StandIn
 {
 public:
     SceneEditor() : StandIn("SceneEditor") {}
+    // The rebuild-progress indicator while the build has work queued.
+    void showRebuildProgress(bool busy)
+    {
+        rebuildProgressShown = busy;
+        record(busy ? "showRebuildProgress" : "hideRebuildProgress");
+    }
+    bool rebuildProgressShown = false;
+    // The fixtures the scene being edited may change (bits by Fixture ObjectId).
+    bitvector editableFixtures;
 };
 class ScenePainter : public StandIn
 {
 public:
     ScenePainter() : StandIn("ScenePainter") {}
 };
+struct SceneStateChange;
 class SceneStateMonitor : public StandIn
 {
 public:
     SceneStateMonitor() : StandIn("SceneStateMonitor") {}
+    void onSpaceStatesChanged(const std::vector<SceneStateChange> &changes);
+    template <class Changes> void onScenesChanged(const Changes &) { record("onScenesChanged"); }
 };
 class ScheduleTagSetModel : public StandIn
 {
 public:
     ScheduleTagSetModel() : StandIn("ScheduleTagSetModel") {}
+    void clearInstances() { record("clearInstances"); }
 };
 class SimulationController : public StandIn
 {
 public:
     SimulationController() : StandIn("SimulationController") {}
+    void onProjectOpened() { record("onProjectOpened"); }
+    void onProjectClosed() { record("onProjectClosed"); }
 };
 class PlanFeedbackResources : public StandIn
 {
@@ -443,21 +596,36 @@ class SpacePainter : public StandIn
 {
 public:
     SpacePainter() : StandIn("SpacePainter") {}
+    void resetColourIndex()
+    {
+        colourIndex = 0;
+        record("resetColourIndex");
+    }
+    int colourIndex = 0;
 };
 class StationPainter : public StandIn
 {
 public:
     StationPainter() : StandIn("StationPainter") {}
 };
-class LumekUndoManager : public StandIn
-{
-public:
-    LumekUndoManager() : StandIn("LumekUndoManager") {}
-};
+// Hands the playback's state changes to every simulated station.
 class StationSimulationManager : public StandIn
 {
 public:
     StationSimulationManager() : StandIn("StationSimulationManager") {}
+    // key: scene ObjectId * 256 + space.
+    void onSpaceStateChanged(quint16 key, quint8 state);
+    // Only the overrides that are set: negative intensity and temperature and
+    // an invalid colour mean none.
+    void onSpaceOverrideChanged(quint32 space, double intensity, const QColor &colour, double temperature);
+    void onGroupFaderChanged(quint32 space, double master);
+    void onTagActive(quint32 tag);
+    void onScenesChanged() { record("onScenesChanged"); }
+    void onSpacesChanged() { record("onSpacesChanged"); }
+    template <class Changes> void onStationsChanged(const Changes &) { record("onStationsChanged"); }
+    void onTagsChanged() { record("onTagsChanged"); }
+    void flushPending() { record("flushPending"); }
+    void closeAll() { record("closeAll"); }
 };
 class SuggestionLibrary : public StandIn
 {
@@ -478,6 +646,7 @@ class WalkthroughExecutor : public StandIn
 {
 public:
     WalkthroughExecutor() : StandIn("WalkthroughExecutor") {}
+    void start(const QUuid &walkthrough);
     // The running walkthrough's part of the application's event filter.
     bool filterEvent(QObject *, QEvent *) { return false; }
 };
@@ -485,6 +654,8 @@ class WalkthroughLibrary : public StandIn
 {
 public:
     WalkthroughLibrary() : StandIn("WalkthroughLibrary") {}
+    // Whether a running instance of that walkthrough can be made.
+    bool holds(const QUuid &uuid) const;
 };
 
 // The playback engine already has a record of this name.

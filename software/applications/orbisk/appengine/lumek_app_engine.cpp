@@ -2,6 +2,7 @@
 
 #include "orbisk/appengine/engine_log.h"
 #include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/appengine/lumek_context_manager.h"
 #include "orbisk/appengine/lumek_preferences.h"
 #include "orbisk/appengine/lumek_state_machine.h"
@@ -277,9 +278,6 @@ void LumekAppEngine::onSelectionChanged(const IdChangeSet &deselected, const IdC
     m_gui->onSelectionChanged(deselected, selected);
 }
 
-void LumekAppEngine::onThemeChanged() { m_preferences->updateIcons(); }
-
-void LumekAppEngine::retranslate() { m_preferences->retranslateActions(); }
 
 bool LumekAppEngine::filterEvent(QObject *receiver, QEvent *event)
 {

@@ -2,15 +2,31 @@
 
 #include "orbisk/appengine/engine_members.h"
 
-#include <QObject>
+#include "tarnix_core/archive/change_signals.h"
 
+#include <QEvent>
+#include <QObject>
+#include <QUuid>
+
+#include <functional>
 #include <memory>
+#include <vector>
 
 class Editor;
 class FlavourDefinition;
 class IdChangeSet;
 class LumekApp;
+class ProgressHandler;
 class QEvent;
+class QUuid;
+class VastelOrbiskProject;
+
+namespace PlaybackAPI {
+class ActiveTagsChangeEvent;
+class GroupFaderChangeEvent;
+class SpaceOverrideChangeEvent;
+class SpaceStatesChangeEvent;
+} // namespace PlaybackAPI
 
 class AnnouncementDatabase;
 class ArrayCreationToolPropertyModel;
@@ -121,6 +137,18 @@ template <> struct LumekEngineHolder<LumekLengthStrategy>
     using type = std::shared_ptr<LumekLengthStrategy>;
 };
 
+// Asks the engine to start a walkthrough once the event loop runs.
+class StartWalkthroughEvent : public QEvent
+{
+public:
+    explicit StartWalkthroughEvent(const QUuid &walkthrough);
+    static QEvent::Type eventType();
+    const QUuid &walkthrough() const { return m_walkthrough; }
+
+private:
+    QUuid m_walkthrough;
+};
+
 // The owner of every long-lived service, model, editor, painter and library
 // of the desktop application, and of the main window. Members are made in a
 // fixed order with no project open; the project steps load and clear them.
@@ -149,7 +177,77 @@ public:
     // The engine's part of the application's event filter: true consumes.
     bool filterEvent(QObject *receiver, QEvent *event);
 
+    static constexpr int OpenStepCount = 32;
+    static constexpr int CloseStepCount = 36;
+    static const QUuid &firstProjectWalkthrough();
+    static QString walkthroughSeenKey(const QUuid &walkthrough);
+
+    // After the framework has opened the project: the open steps, then the
+    // build and the first-project walkthrough. An exception in a step stops
+    // and unloads what the open had started before it passes on.
+    void openProject(VastelOrbiskProject &project, const QString &workingFolder, ProgressHandler *progress);
+    // Before the framework closes the project; safe after a failed open.
+    void closeProject(ProgressHandler *progress);
+    void waitForBackgroundTasks(ProgressHandler *progress);
+    // moved: the project now lives in the working folder given.
+    void resumeAfterSave(bool moved, const QString &workingFolder);
+    void prepareInitialisationData(VastelOrbiskProject &project);
+    void startRuntime(const QString &workingFolder);
+    bool runtimeRunning() const { return m_runtimeSteps != 0; }
+
+    bool event(QEvent *event) override;
+    void onSpaceStatesChanged(const PlaybackAPI::SpaceStatesChangeEvent &event);
+    void onSpaceOverridesChanged(const PlaybackAPI::SpaceOverrideChangeEvent &event);
+    void onGroupFadersChanged(const PlaybackAPI::GroupFaderChangeEvent &event);
+    void onActiveTagsChanged(const PlaybackAPI::ActiveTagsChangeEvent &event);
+
+    // Committed edits of the open project, on the committing thread: frame
+    // arrays may come from a build worker, everything else from this thread.
+    void onPlaybackArraysChanged(const Archive::ArrayChangeSignal &signal);
+    void onBackgroundElementsChanged(const Archive::ArrayChangeSignal &signal);
+    void onFixturesChanged(const Archive::ArrayChangeSignal &signal);
+    void onFixtureElementsChanged(const Archive::ArrayChangeSignal &signal);
+    void onFixtureInstancesChanged(const Archive::ArrayChangeSignal &signal);
+    void onFixtureModelsChanged(const Archive::ArrayChangeSignal &signal);
+    void onFixtureSamplersChanged(const Archive::ArrayChangeSignal &signal);
+    void onIntegrationBindingsChanged(const Archive::ArrayChangeSignal &signal);
+    void onKinetPowerSuppliesChanged(const Archive::ArrayChangeSignal &signal);
+    void onLayoutsChanged(const Archive::ArrayChangeSignal &signal);
+    void onMediaClipsChanged(const Archive::ArrayChangeSignal &signal);
+    void onRemoteDevicesChanged(const Archive::ArrayChangeSignal &signal);
+    void onScenesChanged(const Archive::ArrayChangeSignal &signal);
+    void onSpacesChanged(const Archive::ArrayChangeSignal &signal);
+    void onStaticScenesChanged(const Archive::ArrayChangeSignal &signal);
+    void onStationsChanged(const Archive::ArrayChangeSignal &signal);
+    void onTagsChanged(const Archive::ArrayChangeSignal &signal);
+    void onTagSetsChanged(const Archive::ArrayChangeSignal &signal);
+    void onTimelinesChanged(const Archive::ArrayChangeSignal &signal);
+    void onUniversesChanged(const Archive::ArrayChangeSignal &signal);
+    void onSchedulingEventsChanged(const Archive::ArrayChangeSignal &signal);
+    void onControllerChanged(const Archive::ObjectChangeSignal &signal);
+    void onGuiFeaturesChanged(const Archive::ObjectChangeSignal &signal);
+    void onDirectConnectAddressesChanged(const Archive::ObjectChangeSignal &signal);
+    void onProjectPropertiesChanged(const Archive::ObjectChangeSignal &signal);
+    void onProjectProvenanceChanged(const Archive::ObjectChangeSignal &signal);
+    void onScheduleViewStateChanged(const Archive::ObjectChangeSignal &signal);
+    void onOnboardingStateChanged(const Archive::ObjectChangeSignal &signal);
+    void onPlanItemMaskStateChanged(const Archive::ObjectChangeSignal &signal);
+    void onGuiFeatureUsageChanged(const Archive::ObjectChangeSignal &signal);
+    void onProjectCloudConnectionChanged(const Archive::ObjectChangeSignal &signal);
+    // After every edit of the open project, on this thread.
+    void onArchiveEdit();
+    void onBuildQueueChanged(bool busy);
+    // Every project function whose name the fixture library knows, noted
+    // with its library number.
+    void mapProjectFunctions();
+
 private:
+    std::vector<std::function<void()>> openSteps(VastelOrbiskProject &project, const QString &workingFolder);
+    std::vector<std::function<void()>> closeSteps(ProgressHandler *progress);
+    void stopRuntime(ProgressHandler *progress);
+    void assertGuiThread() const;
+    void markPlaybackChanged(const Archive::ArrayChangeSignal &signal);
+
     template <class T, class... Args> void create(typename LumekEngineHolder<T>::type &member, const char *name,
                                                   Args &&...args);
     template <class T> void release(T &member, const char *name);
@@ -157,6 +255,8 @@ private:
 
     const FlavourDefinition *m_flavour;
     Editor *m_createdEditor = nullptr;
+    // How many of the runtime's start steps have run (0: stopped).
+    int m_runtimeSteps = 0;
 #define LUMEK_ENGINE_MEMBER(Name, Type, accessor) typename LumekEngineHolder<Type>::type m_##accessor;
     LUMEK_ENGINE_MEMBERS(LUMEK_ENGINE_MEMBER)
 #undef LUMEK_ENGINE_MEMBER

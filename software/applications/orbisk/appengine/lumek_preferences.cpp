@@ -75,6 +75,11 @@ LumekPreferences::LumekPreferences() : Preferences(runningSoftwareVersion()), m_
     addPreference(TransferProjectAfterUpload, QStringLiteral("Preference/Cloud/TransferProjectAfterUpload"), true);
     for (const PreferenceActionSpec &spec : preferenceActions)
         createAction(spec.id);
+    // A value set elsewhere shows on its button too.
+    connect(this, &Preferences::valueChanged, this, [this](int id, const QVariant &value) {
+        if (QAction *entry = action(unsigned(id)))
+            entry->setChecked(value.toBool());
+    });
     retranslateActions();
 }
 

@@ -110,16 +110,6 @@ QString LumekApp::registerThemeOverride(const QString &file)
     return QStringLiteral("/theme/") + QFileInfo(file).baseName();
 }
 
-bool LumekApp::event(QEvent *event)
-{
-    if (event->type() == ApplicationLaunchedEvent::eventType()) {
-        onLaunched();
-        event->accept();
-        return true;
-    }
-    return TarnixApp::event(event);
-}
-
 void LumekApp::onLaunched()
 {
     QDir::setCurrent(QCoreApplication::applicationDirPath());
@@ -134,6 +124,7 @@ void LumekApp::initialise(ProgressHandler &progress)
     progress.advance(1);
     m_engine.reset();
     m_engine = std::make_unique<LumekAppEngine>(this, m_flavour.get());
+    buildChangeHandlers();
     connect(m_engine->preferences(), &Preferences::valueChanged, this,
             [this](int id, const QVariant &) { onPreferenceChanged(id); });
     progress.advance(1);
@@ -247,33 +238,3 @@ bool LumekApp::notify(QObject *receiver, QEvent *event)
     return accepted;
 }
 
-QString LumekApp::projectFileSuffix() const { return QStringLiteral("kmproj"); }
-
-std::unique_ptr<ArchiveProject> LumekApp::createProject(bool)
-{
-    return std::make_unique<VastelOrbiskProject>(m_flavour.get(), false);
-}
-
-Archive::LoadSettings LumekApp::databaseSetup(const QString &folderPath, bool opening)
-{
-    Archive::LoadSettings setup;
-    setup.path = folderPath + QLatin1Char('/') + DatabaseFolderName;
-    setup.highestVersion = CurrentStreamVersion;
-    setup.openExisting = opening;
-    setup.streamData = runningSoftwareVersion().toByteArray();
-    return setup;
-}
-
-uint32_t LumekApp::createDatabase()
-{
-    return Archive::createDatabase(projectDatabaseSettings(), ArchiveArrayTable, Archive::NoId);
-}
-
-SoftwareVersion LumekApp::storedSoftwareVersion(const Archive::LoadSettings &setup)
-{
-    return setup.streamData.size() >= 4 ? SoftwareVersion::fromByteArray(setup.streamData) : SoftwareVersion();
-}
-
-uint16_t LumekApp::databaseFormatVersion() const { return CurrentStreamVersion; }
-
-QList<ArchiveChangeHandler> LumekApp::archiveChangeHandlers() { return m_changeHandlers; }

@@ -1,24 +1,117 @@
 #pragma once
 
+#include "tarnix_widgets/translatable_widget.h"
+
+#include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 class IdChangeSet;
+class LandingWidget;
 class LumekApp;
 class LumekAppEngine;
+class LumekProgressOverlayWidget;
+class PanelPlaceholder;
+class PopoverWidgetAction;
+class ProgressHandler;
+class QAction;
+class QMenu;
+class QSplitter;
+class QStackedWidget;
+class QToolBar;
+class QToolButton;
 
-// The main window, until its panels come: a plain window titled "Orbisk".
-class LumekGui : public QWidget
+// The one top-level window: a landing page while no project is open and the
+// project page with the plan, the browser, the properties and the tools. It
+// owns the window's actions and the main menu, keeps the title in step with
+// the project file and follows the editing modes.
+class LumekGui : public TranslatableWidget<QWidget, Ui::NoForm>
 {
     Q_OBJECT
 public:
     LumekGui(LumekApp *app, LumekAppEngine *engine);
+    ~LumekGui() override;
+
+    // The window for the window's whole life; null before and after.
+    static LumekGui *mainWindow();
 
     void buildLayout();
+    void showProjectPage();
+    void showLandingPage();
     void onSelectionChanged(const IdChangeSet &deselected, const IdChangeSet &selected);
     // The walkthrough overlay's part of the application's event filter.
     bool filterWalkthroughEvent(QObject *receiver, QEvent *event);
+    // Reports on the progress overlay.
+    std::unique_ptr<ProgressHandler> createProgressHandler();
+    void setProjectModified(bool modified);
+
+    void retranslateUi() override;
+    void applyTheme();
+    void toggleTheme();
+    void showAbout();
+    void onPreferenceChanged(int id, const QVariant &value);
+    void setPaintingActionsEnabled(bool enabled);
+    void updateWindowTitle();
+
+    QStackedWidget *stack() const { return m_stack; }
+    QWidget *landingPage() const { return m_landingPage; }
+    QWidget *projectPage() const { return m_projectPage; }
+    QMenu *mainMenu() const { return m_mainMenu; }
+    QToolBar *landingToolBar() const { return m_landingToolBar; }
+    QToolBar *projectToolBar() const { return m_projectToolBar; }
+    QAction *themeAction() const { return m_themeAction; }
+    QAction *styleHelperAction() const { return m_styleHelperAction; }
+    QAction *downloadProjectAction() const { return m_downloadProjectAction; }
+    QAction *saveForControllerAction() const { return m_saveForControllerAction; }
+    QAction *filterAction() const { return m_filterAction; }
+    PopoverWidgetAction *painterAction() const { return m_addAction; }
+    QWidget *browser() const;
+    QWidget *propertiesPanel() const { return m_propertiesPanel; }
+    QWidget *contextWidget() const;
+    LumekProgressOverlayWidget *progressOverlay() const { return m_progressOverlay; }
+    QSplitter *browserSplitter() const { return m_browserSplitter; }
+    QSplitter *contextSplitter() const { return m_contextSplitter; }
+
+protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    void createActions();
+    void connectModeStates();
+    void createPainterWidget();
+    void createProjectToolBar();
+    QToolButton *createMenuButton(QToolBar *toolBar);
+    void updateThemeActionText();
+    void closePainterPopovers();
+
+    QStackedWidget *m_stack = nullptr;
+    QWidget *m_landingPage = nullptr;
+    QWidget *m_projectPage = nullptr;
+    LumekProgressOverlayWidget *m_progressOverlay = nullptr;
+    QAction *m_styleHelperAction = nullptr;
+    QAction *m_themeAction = nullptr;
+    QAction *m_downloadProjectAction = nullptr;
+    QAction *m_saveForControllerAction = nullptr;
+    QAction *m_filterAction = nullptr;
+    PopoverWidgetAction *m_addAction = nullptr;
+    QMenu *m_mainMenu = nullptr;
+    QToolBar *m_landingToolBar = nullptr;
+    QToolBar *m_projectToolBar = nullptr;
+    PanelPlaceholder *m_contextWidget = nullptr;
+    PanelPlaceholder *m_stateToolBar = nullptr;
+    PanelPlaceholder *m_planView = nullptr;
+    PanelPlaceholder *m_browser = nullptr;
+    PanelPlaceholder *m_propertiesWidget = nullptr;
+    QWidget *m_propertiesPanel = nullptr;
+    PanelPlaceholder *m_walkthroughOverlay = nullptr;
+    std::unique_ptr<PanelPlaceholder> m_painterWidget;
+    QList<QAction *> m_zoomActions;
+    QSplitter *m_browserSplitter = nullptr;
+    QSplitter *m_contextSplitter = nullptr;
     LumekApp *m_app;
     LumekAppEngine *m_engine;
 };

@@ -268,7 +268,7 @@ void TimelineBuilder::waitWithProgress(ProgressHandler &handler)
     handler.endStage();
 }
 
-void TimelineBuilder::suspend(ProgressHandler *handler)
+void TimelineBuilder::suspend(ProgressHandler *handler, bool keepQueued)
 {
     if (!buildQueueState)
         return;
@@ -303,6 +303,13 @@ void TimelineBuilder::suspend(ProgressHandler *handler)
     }
     if (staged)
         handler->endStage();
+    if (!keepQueued) {
+        // The tokens of the dropped entries are the ones held above.
+        std::lock_guard<std::mutex> lock(s.mutex);
+        for (auto it = s.queue.begin(); it != s.queue.end();)
+            it = it->second.running ? std::next(it) : s.queue.erase(it);
+        s.count.store(int(s.queue.size()), std::memory_order_release);
+    }
     if (held > 0)
         buildQueuePost(false);
 }

@@ -64,7 +64,9 @@ public:
     static QString outputFolder();
     static void waitUntilIdle(bool *cancel);
     static void waitWithProgress(ProgressHandler &handler);
-    static void suspend(ProgressHandler *handler);
+    // Stops the workers taking jobs and waits for the running ones; the
+    // queued jobs wait for resume, or are dropped (a project closing).
+    static void suspend(ProgressHandler *handler, bool keepQueued = true);
     static void resume();
     static void shutdown();
     static int workerCount();

@@ -407,6 +407,38 @@ TEST_F(CuebuildQueue, SuspendFinishesTakenWorkAndHoldsTheRestUntilResume)
     (void)none;
 }
 
+TEST_F(CuebuildQueue, SuspendWithoutKeepingDropsTheQueuedJobs)
+{
+    // Every worker runs a held render; three cue jobs wait behind them.
+    const int workers = TimelineBuilder::workerCount();
+    addTimeline(1, {{content(CUEBUILD_LATCH_KIND, {FixOrGroupKey(4, 1)}), 9}});
+    for (int i = 0; i < workers; ++i) {
+        std::set<quint32> render{0x30000000u + (quint32(10 + i) << 16)};
+        TimelineBuilder::enqueue(1, render);
+    }
+    ASSERT_TRUE(latch.waitStarted(workers));
+    for (ObjectId t : {20u, 21u, 22u}) {
+        std::set<quint32> cue = addTimeline(t, {{content(11, {}), -1}});
+        TimelineBuilder::enqueue(t, cue);
+    }
+    std::thread opener([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        latch.open();
+    });
+    TimelineBuilder::suspend(nullptr, false);
+    opener.join();
+    EXPECT_EQ(TimelineBuilder::pendingCount(), 0);
+    EXPECT_EQ(latch.cancelled(), 0) << "the running job finished";
+    // Resuming finds nothing to release; a later job runs as usual.
+    TimelineBuilder::resume();
+    ASSERT_TRUE(idle());
+    for (ObjectId t : {20u, 21u, 22u})
+        EXPECT_TRUE(cuelist(Cuelist::ARRAY_ID, t)->cues().empty()) << t;
+    std::set<quint32> cue = addTimeline(30, {{content(11, {}), -1}});
+    TimelineBuilder::enqueue(30, cue);
+    ASSERT_TRUE(waitFor([&] { return cuelist(Cuelist::ARRAY_ID, 30)->cues().size() == 2; }));
+}
+
 TEST_F(CuebuildQueue, ShutdownWaitsForTheRunningJob)
 {
     addTimeline(1, {{content(CUEBUILD_LATCH_KIND, {FixOrGroupKey(4, 1)}), 9}});

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -179,6 +180,31 @@ TEST_F(PresetsFrameFiles, OneWriterOrManyReaders)
     // A complete file of the same size stands: create accepts it unchanged.
     EXPECT_TRUE(file->create(folder, presetsUuidA, 2, 2, false));
     EXPECT_EQ(file->openCount(), 0);
+}
+
+TEST_F(PresetsFrameFiles, CloseAllClosesReadersAndDropsUnfinishedWrites)
+{
+    FrameArrayRegistry registry;
+    ASSERT_EQ(writeMaster(registry, 4, presetsUuidA, 2, 3), 1);
+    auto reader = std::make_shared<MappedFile>();
+    ASSERT_TRUE(reader->acquire(folder, presetsUuidA));
+    ASSERT_TRUE(reader->acquire(folder, presetsUuidA));
+    auto writer = std::make_shared<MappedFile>();
+    ASSERT_TRUE(writer->create(folder, presetsUuidB, 2, 2, false));
+
+    MappedFile::closeAll();
+    EXPECT_EQ(reader->data(), nullptr);
+    EXPECT_EQ(reader->openCount(), 0);
+    EXPECT_EQ(writer->openCount(), 0);
+    EXPECT_TRUE(QFile::exists(frameFileName(folder, presetsUuidA, false))) << "a finished file stays";
+    EXPECT_FALSE(QFile::exists(frameFileName(folder, presetsUuidB, false))) << "an unfinished one never counts";
+    EXPECT_EQ(files(), QStringList{QFileInfo(frameFileName(folder, presetsUuidA, false)).fileName()});
+
+    // Late releases of the holders change nothing; the objects open again.
+    reader->release();
+    EXPECT_EQ(reader->openCount(), 0);
+    ASSERT_TRUE(reader->acquire(folder, presetsUuidA));
+    EXPECT_EQ(MappedFileRef(reader).value(1, 2, 0x8000), 17);
 }
 
 TEST_F(PresetsFrameFiles, CancelledWriteLeavesNoFile)

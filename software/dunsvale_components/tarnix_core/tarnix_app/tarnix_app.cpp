@@ -464,6 +464,13 @@ bool TarnixApp::closeProject()
     return true;
 }
 
+bool TarnixApp::closeProjectWithPrompt()
+{
+    if (!m_project || m_project->dbId() < 0)
+        return true;
+    return closeProject();
+}
+
 bool TarnixApp::exitApplication()
 {
     if (!closeProject())
@@ -676,6 +683,11 @@ int TarnixApp::startProjectRuntime(ProgressHandler &progress)
         return changed ? 2 : 1;
     } catch (const Archive::archive_exception &error) {
         showArchiveError(tr("Error"), uiText(15), error);
+        return 0;
+    } catch (const std::exception &error) {
+        // Any other failure of the application's start abandons the open the
+        // same way, rather than leaving the event loop through the exception.
+        showBox(tr("Error"), uiText(15), QString::fromLocal8Bit(error.what()));
         return 0;
     }
 }

@@ -150,6 +150,10 @@ public:
     bool openProjectFile(const QString &path);
     bool chooseAndOpenProject();
     bool closeProject();
+    // For a window that is about to close: true at once without a project;
+    // otherwise asks about unsaved changes (false when the user cancels)
+    // and closes the project.
+    bool closeProjectWithPrompt();
     bool exitApplication();
     bool maybeSave();
     bool loadProject(const QString &path, ArchiveProjectInitialiser *initialiser, ProgressHandler &progress);

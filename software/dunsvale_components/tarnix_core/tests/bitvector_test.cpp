@@ -73,3 +73,27 @@ TEST(Bitvector, TravelsInSignalsUnderItsName)
 {
     EXPECT_NE(QMetaType::type("bitvector"), int(QMetaType::UnknownType));
 }
+
+TEST(Bitvector, DifferenceClearsTheSecondSetsBitsAndKeepsTheFirstsCount)
+{
+    bitvector a(40);
+    for (uint32_t bit : {0u, 5u, 31u, 32u, 39u})
+        a.setBit(bit, false);
+    bitvector b(40);
+    for (uint32_t bit : {5u, 32u, 33u})
+        b.setBit(bit, false);
+    const bitvector d = bitvector::difference(a, b);
+    using Runs = std::vector<std::pair<uint64_t, uint64_t>>;
+    EXPECT_EQ(runsOf(d), (Runs{{0, 0}, {31, 31}, {39, 39}}));
+    EXPECT_EQ(d.size(), 40u);
+    EXPECT_EQ(runsOf(a).size(), 4u) << "the inputs stay as they were";
+
+    // A shorter or longer second set: only the bits inside the first count.
+    bitvector shortB(8, 0);
+    EXPECT_EQ(runsOf(bitvector::difference(a, shortB)), (Runs{{5, 5}, {31, 32}, {39, 39}}));
+    bitvector longB(100, 99);
+    longB.setBit(39, false);
+    const bitvector cut = bitvector::difference(a, longB);
+    EXPECT_EQ(cut.size(), 40u);
+    EXPECT_EQ(runsOf(cut), (Runs{{0, 0}, {5, 5}, {31, 32}}));
+}

@@ -63,3 +63,15 @@ void bitvector::forEachRun(const std::function<void(uint64_t, uint64_t)> &run) c
     }
     run(start, previous);
 }
+
+bitvector bitvector::difference(const bitvector &a, const bitvector &b)
+{
+    bitvector result(a);
+    if (a.size() == b.size()) {
+        result -= b;
+        return result;
+    }
+    for (size_type bit = b.find_first(); bit != npos && bit < a.size(); bit = b.find_next(bit))
+        result.reset(bit);
+    return result;
+}

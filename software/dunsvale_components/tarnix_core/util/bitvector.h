@@ -25,6 +25,10 @@ public:
     bool testBit(uint32_t bit) const;
     // Calls run(first, last) for every maximal run of set bits, ascending.
     void forEachRun(const std::function<void(uint64_t first, uint64_t last)> &run) const;
+
+    // a with every bit of b cleared; a's bit count. Bits of b beyond a's
+    // count are ignored rather than trusted to match.
+    static bitvector difference(const bitvector &a, const bitvector &b);
 };
 
 namespace Tarnix {

@@ -15,6 +15,9 @@ public:
 
     void setWidget(QWidget* widget);
     QWidget* widget() const { return m_content; }
+    // The side of the tool button on which the popover opens.
+    void setPopoverEdge(Qt::Edge edge) { m_side = edge; }
+    Qt::Edge popoverEdge() const { return m_side; }
 
 protected:
     QWidget* createWidget(QWidget* parent) override;

@@ -22,7 +22,7 @@ void fitRectToScreen(QRect &rect, const QWidget *widget)
     rect.moveCenter(available.center());
 }
 
-void ensureRectOnScreen(QRect &rect)
+void keepRectOnScreen(QRect &rect)
 {
     for (const QScreen *screen : QGuiApplication::screens())
         if (screen->availableGeometry().intersects(rect))

@@ -15,7 +15,7 @@ void fitRectToScreen(QRect &rect, const QWidget *widget = nullptr);
 
 // Leaves a rectangle that touches any screen; centres one that touches none
 // on the primary screen, keeping its size.
-void ensureRectOnScreen(QRect &rect);
+void keepRectOnScreen(QRect &rect);
 
 // Registers the font in the file; a missing or unreadable file or one that is
 // no font is skipped.
@@ -28,6 +28,6 @@ void setToolTipWithShortcut(QAction *action, const QKeySequence &fallback, const
 } // namespace Tarnix
 
 using Tarnix::addApplicationFontFile;
-using Tarnix::ensureRectOnScreen;
+using Tarnix::keepRectOnScreen;
 using Tarnix::fitRectToScreen;
 using Tarnix::setToolTipWithShortcut;

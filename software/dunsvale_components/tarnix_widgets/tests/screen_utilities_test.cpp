@@ -45,12 +45,12 @@ TEST(ScreenUtilitiesTest, EnsureRectOnScreenMovesOnlyLostRectangles)
     const QRect available = screenUtilitiesAvailable();
     const QRect touching(available.right() - 10, available.top(), 400, 300);
     QRect kept = touching;
-    ensureRectOnScreen(kept);
+    keepRectOnScreen(kept);
     EXPECT_EQ(kept, touching);
 
     // Where a second monitor used to be.
     QRect lost(available.right() + 200, available.top(), 400, 300);
-    ensureRectOnScreen(lost);
+    keepRectOnScreen(lost);
     EXPECT_EQ(lost.size(), QSize(400, 300));
     EXPECT_EQ(lost.center(), available.center());
 }
@@ -138,10 +138,10 @@ TEST(ScreenUtilitiesChild, TwoScreens)
     EXPECT_EQ(screens[1]->geometry(), QRect(0, 0, 1280, 1024));
 
     QRect lost(2500, 1200, 400, 300);
-    ensureRectOnScreen(lost);
+    keepRectOnScreen(lost);
     EXPECT_EQ(lost, QRect(760, 390, 400, 300));
     QRect onSecond(1100, 900, 400, 300);
-    ensureRectOnScreen(onSecond);
+    keepRectOnScreen(onSecond);
     EXPECT_EQ(onSecond, QRect(1100, 900, 400, 300));
 
     QWidget window;

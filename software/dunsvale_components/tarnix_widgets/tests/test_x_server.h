@@ -6,7 +6,19 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace WidgetTestSupport {
+
+// A child that the kernel ends when the test ends, however it ends: a test
+// that crashes or is killed at its time-out leaves no server or program
+// running behind it.
+class TiedProcess : public QProcess
+{
+protected:
+    void setupChildProcess() override { prctl(PR_SET_PDEATHSIG, SIGKILL); }
+};
 
 // An X server on a display of its own choosing, stopped with the object.
 class TestXServer
@@ -17,7 +29,13 @@ public:
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (xvfb.isEmpty())
             return;
-        m_process.start(xvfb, QStringList{"-displayfd", "1", "-nolisten", "tcp"} + screenArguments);
+        // Only the abstract socket, which belongs to the test's network
+        // namespace: servers of other namespaces all pick the same display
+        // and would take each other's socket file in the shared /tmp. No
+        // reset when the last client goes: a resetting server refuses
+        // connections for a moment, and clients then try that file.
+        m_process.start(xvfb, QStringList{"-displayfd", "1", "-nolisten", "tcp", "-nolisten", "unix", "-noreset"} +
+                                  screenArguments);
         if (!m_process.waitForStarted(10000))
             return;
         for (int i = 0; i < 100 && !m_process.canReadLine(); ++i)
@@ -56,7 +74,7 @@ public:
         const QString asan = environment.value("ASAN_OPTIONS");
         environment.insert("ASAN_OPTIONS", asan.isEmpty() ? QStringLiteral("strict_string_checks=0")
                                                           : asan + QStringLiteral(":strict_string_checks=0"));
-        QProcess child;
+        TiedProcess child;
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + filter});
@@ -67,7 +85,7 @@ public:
     }
 
 private:
-    QProcess m_process;
+    TiedProcess m_process;
     QString m_display;
 };
 

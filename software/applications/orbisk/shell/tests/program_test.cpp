@@ -2,9 +2,21 @@
 // fills the crash information block, and ends with code 0 when the window is
 // closed. Every wait is bounded; a program left running is killed.
 #include "shell_test_support.h"
+#include "file_test_support.h"
 #include "test_x_server.h"
 #include "x_client.h"
 
+#include "orbisk/project/vastel_orbisk_project.h"
+#include "orbisk/shell/lumek_app.h"
+
+#include "lx_objects/flavour_definition.h"
+#include "lx_objects/project_defaults.h"
+
+#include "tarnix_core/archive/database.h"
+#include "tarnix_core/archive/edit_transaction.h"
+#include "tarnix_core/archive/project_database.h"
+#include "tarnix_core/archive/project_file_header.h"
+#include "tarnix_core/archive/project_names.h"
 #include "tarnix_core/util/running_version.h"
 
 #include <QDir>
@@ -108,6 +120,12 @@ public:
         file.close();
         environment.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=") + suppressions);
         process.setProcessEnvironment(environment);
+        // Into a file, not a pipe: the test reads nothing while it waits, and
+        // a program writing into a full pipe would stop.
+        static int runs = 0;
+        m_log = home + QStringLiteral("/program-%1.log").arg(++runs);
+        process.setStandardOutputFile(m_log, QIODevice::Append);
+        process.setStandardErrorFile(m_log, QIODevice::Append);
         process.start(program, arguments);
         process.waitForStarted(10000);
     }
@@ -119,9 +137,12 @@ public:
         }
     }
     bool finish(int timeoutMs = 60000) { return process.waitForFinished(timeoutMs); }
-    QString output() { return QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError()); }
+    QString output() const { return QString::fromLocal8Bit(TestSupport::readFile(m_log)); }
 
-    QProcess process;
+    WidgetTestSupport::TiedProcess process;
+
+private:
+    QString m_log;
 };
 
 QString programScreenshotFolder()
@@ -167,7 +188,251 @@ void programCloseAndExpectZero(ProgramRun &run, const QString &display, unsigned
     EXPECT_EQ(run.process.exitCode(), 0) << run.output().toStdString();
 }
 
+// A tool's output, or empty when it failed or outlived ten seconds.
+QByteArray programTool(const QString &tool, const QStringList &arguments, const QString &display = QString())
+{
+    WidgetTestSupport::TiedProcess process;
+    if (!display.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        environment.remove(QStringLiteral("XAUTHORITY"));
+        process.setProcessEnvironment(environment);
+    }
+    process.start(tool, arguments);
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished(5000);
+        ADD_FAILURE() << tool.toStdString() << " did not finish";
+        return QByteArray();
+    }
+    EXPECT_EQ(process.exitCode(), 0) << tool.toStdString() << ": " << process.readAllStandardError().toStdString();
+    return process.readAllStandardOutput();
+}
+
+// Keys typed into the window as a user would, through the XTEST extension.
+void programKeys(const QString &display, unsigned long window, const QString &keys)
+{
+    programTool(QStringLiteral("xdotool"),
+                {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window),
+                 QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys},
+                display);
+}
+
+// A project file made with the model's own classes and a real database.
+void programProjectFile(const QString &path)
+{
+    const QUuid uuid = QUuid::createUuid();
+    VastelOrbiskProject project(ShellTest::app().flavour(), false);
+    ASSERT_TRUE(project.createNew(uuid, QString())) << project.lastError().toStdString();
+    Archive::LoadSettings settings = ProjectDatabase::loadSettings(
+        project.folderPath(), false, CreatorBlock::write(runningSoftwareVersion(), runningSourceRevision()));
+    const uint32_t db = ProjectDatabase::open(settings);
+    Archive::setDatabaseUuid(uuid, db);
+    project.setDbId(int32_t(db));
+    project.setProjectUuid(uuid);
+    {
+        Archive::EditTransaction edit(db);
+        ensureProjectDefaults(db);
+        edit.commit();
+    }
+    Archive::saveDatabase(db, Archive::SaveAll);
+    EXPECT_TRUE(project.saveToFile(path, nullptr)) << project.lastError().toStdString();
+    Archive::deleteDatabase(db);
+}
+
+// The window of that exact title, waited for; 0 when none came.
+unsigned long programWindowTitled(const QString &display, const QString &title)
+{
+    QList<unsigned long> windows;
+    programWaitFor(
+        [&] {
+            windows = XClient::windowsTitled(display, title);
+            return !windows.isEmpty();
+        },
+        60000);
+    return windows.isEmpty() ? 0 : windows.first();
+}
+
+bool programSaveShot(const QImage &shot, const char *name)
+{
+    return !shot.isNull() && shot.save(programScreenshotFolder() + QLatin1Char('/') + QLatin1String(name));
+}
+
+// A window that has just been mapped may not have painted yet: its grab is
+// one colour. Waits (bounded) for more than one.
+QImage programPaintedShot(const QString &display, unsigned long window)
+{
+    QImage shot;
+    programWaitFor(
+        [&] {
+            shot = XClient::grab(display, window);
+            if (shot.isNull())
+                return false;
+            const QRgb first = shot.pixel(0, 0);
+            for (int y = 0; y < shot.height(); y += 7)
+                for (int x = 0; x < shot.width(); x += 7)
+                    if (shot.pixel(x, y) != first)
+                        return true;
+            return false;
+        },
+        10000);
+    return shot;
+}
+
 } // namespace
+
+TEST(OrbiskProgram, OpensAProjectFromTheCommandLineSavesItAndOpensItAgain)
+{
+    ProgramXServer server;
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
+    QTemporaryDir home;
+    const QString path = home.path() + QStringLiteral("/show.kmproj");
+    programProjectFile(path);
+    const QByteArray written = TestSupport::readFile(path);
+    ASSERT_FALSE(written.isEmpty());
+    const QString program = ShellTest::binaryFolder() + QStringLiteral("/tirnel_orbisk");
+    const QString copy = home.path() + QStringLiteral("/copy.kmproj");
+    {
+        ProgramRun run(program, {QStringLiteral("-d"), path}, server.display(), home.path());
+        const unsigned long window = programWindowTitled(server.display(), QStringLiteral("show.kmproj - Orbisk"));
+        ASSERT_NE(window, 0u) << run.output().toStdString();
+        EXPECT_TRUE(programTool(QStringLiteral("xprop"),
+                                {QStringLiteral("-display"), server.display(), QStringLiteral("-id"),
+                                 QString::number(window), QStringLiteral("_NET_WM_NAME")})
+                        .contains("\"show.kmproj - Orbisk\""));
+        EXPECT_TRUE(programSaveShot(programPaintedShot(server.display(), window), "orbisk_project_dark.png"));
+        programKeys(server.display(), window, QStringLiteral("ctrl+shift+alt+t"));
+        QThread::msleep(500);
+        EXPECT_TRUE(programSaveShot(programPaintedShot(server.display(), window), "orbisk_project_light.png"));
+
+        // The main menu, opened with the mouse.
+        programTool(QStringLiteral("xdotool"),
+                    {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window),
+                     QStringLiteral("30"), QStringLiteral("15"), QStringLiteral("click"), QStringLiteral("1")},
+                    server.display());
+        QThread::msleep(500);
+        EXPECT_TRUE(programSaveShot(XClient::grab(server.display(), 0), "orbisk_main_menu.png"));
+        programTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")}, server.display());
+        QThread::msleep(200);
+
+        // Unmodified, Save has nothing to do; Save as New asks for a name.
+        programKeys(server.display(), window, QStringLiteral("ctrl+s"));
+        programKeys(server.display(), window, QStringLiteral("ctrl+shift+s"));
+        const unsigned long dialog =
+            programWindowTitled(server.display(), QStringLiteral("Choose a disk location for this file"));
+        ASSERT_NE(dialog, 0u) << run.output().toStdString();
+        QThread::msleep(300);
+        programTool(QStringLiteral("xdotool"),
+                    {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), copy}, server.display());
+        programTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}, server.display());
+        EXPECT_NE(programWindowTitled(server.display(), QStringLiteral("copy.kmproj - Orbisk")), 0u)
+            << run.output().toStdString();
+        programCloseAndExpectZero(run, server.display(), window);
+    }
+    EXPECT_EQ(TestSupport::readFile(path), written) << "the first file stays as it was";
+
+    // The saved file: its header and the packed working folder behind it.
+    const QByteArray saved = TestSupport::readFile(copy);
+    ASSERT_FALSE(saved.isEmpty());
+    const QByteArray header =
+        programTool(QStringLiteral("xxd"), {QStringLiteral("-p"), QStringLiteral("-l"), QStringLiteral("29"), copy})
+            .simplified()
+            .replace(" ", "");
+    ASSERT_EQ(header.size(), 58) << header.toStdString();
+    EXPECT_EQ(header.left(12), "5772656c0004") << "magic and header version";
+    EXPECT_EQ(header.mid(54, 2), "02") << "kind";
+    EXPECT_EQ(header.mid(56, 2), QByteArray::number(ShellTest::app().flavour()->edition(), 16).rightJustified(2, '0'));
+    const QString body = home.path() + QStringLiteral("/body");
+    TestSupport::writeFile(body, saved.mid(ProjectFileHeader::CurrentLength));
+    const QByteArray listing = programTool(QStringLiteral("bsdtar"), {QStringLiteral("-tvf"), body});
+    EXPECT_TRUE(listing.contains(DatabaseFolderName.toUtf8() + '/')) << listing.toStdString();
+
+    // The copy opened again: its own title.
+    ProgramRun again(program, {copy}, server.display(), home.path());
+    const unsigned long window = programWindowTitled(server.display(), QStringLiteral("copy.kmproj - Orbisk"));
+    ASSERT_NE(window, 0u) << again.output().toStdString();
+    programCloseAndExpectZero(again, server.display(), window);
+    EXPECT_EQ(TestSupport::readFile(copy), saved) << "closing an unmodified project writes nothing";
+}
+
+TEST(OrbiskProgram, ANewProjectFromTheShortcutIsShownSavedAndClosed)
+{
+    ProgramXServer server;
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
+    QTemporaryDir home;
+    ProgramRun run(ShellTest::binaryFolder() + QStringLiteral("/tirnel_orbisk"), {}, server.display(), home.path());
+    const unsigned long window = programWindowTitled(server.display(), QStringLiteral("Orbisk"));
+    ASSERT_NE(window, 0u) << run.output().toStdString();
+    programKeys(server.display(), window, QStringLiteral("ctrl+n"));
+    EXPECT_NE(programWindowTitled(server.display(), QStringLiteral("Unsaved - Orbisk")), 0u)
+        << run.output().toStdString();
+    QThread::msleep(300);
+    EXPECT_TRUE(programSaveShot(programPaintedShot(server.display(), window), "orbisk_new_project.png"));
+
+    // A new project counts as changed: saved under a name, it closes
+    // without a question.
+    const QString path = home.path() + QStringLiteral("/new.kmproj");
+    programKeys(server.display(), window, QStringLiteral("ctrl+s"));
+    const unsigned long dialog =
+        programWindowTitled(server.display(), QStringLiteral("Choose a disk location for this file"));
+    ASSERT_NE(dialog, 0u) << run.output().toStdString();
+    QThread::msleep(300);
+    programTool(QStringLiteral("xdotool"),
+                {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), path}, server.display());
+    programTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}, server.display());
+    EXPECT_NE(programWindowTitled(server.display(), QStringLiteral("new.kmproj - Orbisk")), 0u)
+        << run.output().toStdString();
+    programCloseAndExpectZero(run, server.display(), window);
+    EXPECT_EQ(TestSupport::readFile(path).left(4), "Wrel");
+}
+
+TEST(OrbiskProgram, TheWindowComesBackWhereItWasOrOnAScreenThatShowsIt)
+{
+    ProgramXServer server;
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
+    QTemporaryDir home;
+    const QString program = ShellTest::binaryFolder() + QStringLiteral("/tirnel_orbisk");
+    auto run = [&] {
+        ProgramRun once(program, {}, server.display(), home.path());
+        const unsigned long window = programWindow(server.display());
+        EXPECT_NE(window, 0u) << once.output().toStdString();
+        const QRect placed = window ? XClient::geometry(server.display(), window) : QRect();
+        if (window)
+            programCloseAndExpectZero(once, server.display(), window);
+        return placed;
+    };
+    const QRect first = run();
+    ASSERT_TRUE(first.isValid());
+    const QString ini = home.path() + QStringLiteral("/config/Tirnel Controls/Orbisk.conf");
+    ASSERT_TRUE(QFileInfo::exists(ini));
+    // The stored place, as another program would edit it.
+    auto store = [&](const QString &position) {
+        static const char script[] = "import configparser, sys\n"
+                                     "c = configparser.RawConfigParser()\n"
+                                     "c.optionxform = str\n"
+                                     "c.read(sys.argv[1])\n"
+                                     "key = 'Geometry\\\\LumekGui\\\\Position'\n"
+                                     "found = [s for s in c.sections() if c.has_option(s, key)]\n"
+                                     "assert found, 'no stored position'\n"
+                                     "c.set(found[0], key, sys.argv[2])\n"
+                                     "with open(sys.argv[1], 'w') as f:\n"
+                                     "    c.write(f)\n";
+        programTool(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(script), ini, position});
+    };
+    // Elsewhere on the screen: kept.
+    store(QStringLiteral("@Point(100 20)"));
+    const QRect second = run();
+    EXPECT_EQ(second.topLeft(), QPoint(100, 20));
+    // Off every screen: centred on the first.
+    store(QStringLiteral("@Point(-5000 -5000)"));
+    const QRect lost = run();
+    EXPECT_EQ(lost.size(), first.size());
+    EXPECT_EQ(lost.center().x() / 10, QRect(0, 0, 1280, 800).center().x() / 10) << lost.x();
+    EXPECT_EQ(lost.center().y() / 10, QRect(0, 0, 1280, 800).center().y() / 10) << lost.y();
+    // Damaged: the default place.
+    store(QStringLiteral("somewhere"));
+    EXPECT_EQ(run().topLeft(), first.topLeft());
+}
 
 TEST(OrbiskProgram, StartsShowsItsWindowFillsTheCrashBlockAndQuitsWithZero)
 {
@@ -201,7 +466,10 @@ TEST(OrbiskProgram, StartsShowsItsWindowFillsTheCrashBlockAndQuitsWithZero)
 
     const QImage shot = XClient::grab(server.display(), window);
     ASSERT_FALSE(shot.isNull());
-    EXPECT_EQ(shot.size(), QSize(960, 600));
+    // 1024 x 768 at 96 DPI, widened only as far as the tool bars need.
+    EXPECT_EQ(shot.height(), 768);
+    EXPECT_GE(shot.width(), 1024);
+    EXPECT_LE(shot.width(), 1280);
     EXPECT_TRUE(shot.save(programScreenshotFolder() + QStringLiteral("/orbisk_started.png")));
 
     programCloseAndExpectZero(run, server.display(), window);

@@ -9,8 +9,23 @@
 
 #include <cerrno>
 #include <cstring>
+#include <set>
 
 namespace {
+
+// Every live frame file, for closeAll. Its lock is taken before a file's own
+// lock, never after.
+struct MappedFileRegistry
+{
+    std::mutex mutex;
+    std::set<MappedFile *> files;
+};
+
+MappedFileRegistry &mappedFileRegistry()
+{
+    static MappedFileRegistry registry;
+    return registry;
+}
 
 quint32 mappedFileBigEndian(const uchar *p) { return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3]; }
 
@@ -39,10 +54,33 @@ QString MappedFile::stagingName(const QString &finalName)
     return Os::durableTempPath(finalName, QStringLiteral("render"));
 }
 
+MappedFile::MappedFile()
+{
+    MappedFileRegistry &registry = mappedFileRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    registry.files.insert(this);
+}
+
 MappedFile::~MappedFile()
 {
+    {
+        MappedFileRegistry &registry = mappedFileRegistry();
+        std::lock_guard<std::mutex> lock(registry.mutex);
+        registry.files.erase(this);
+    }
     std::lock_guard<std::mutex> lock(m_mutex);
     closeLocked();
+}
+
+void MappedFile::closeAll()
+{
+    MappedFileRegistry &registry = mappedFileRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    for (MappedFile *file : registry.files) {
+        std::lock_guard<std::mutex> fileLock(file->m_mutex);
+        file->closeLocked();
+        file->m_openCount = 0;
+    }
 }
 
 bool MappedFile::readHeader(const uchar *bytes, qint64 size, quint32 &pixelCount, quint32 &frameCount)

@@ -22,10 +22,14 @@ public:
     static constexpr qint64 SIZE_LIMIT = 0x40000000;
     static constexpr uchar MAGIC[4] = {0x5A, 0x55, 0x69, 0x66};
 
-    MappedFile() = default;
+    MappedFile();
     ~MappedFile();
     MappedFile(const MappedFile &) = delete;
     MappedFile &operator=(const MappedFile &) = delete;
+
+    // Closes every frame file of the process, as when a project closes; the
+    // objects stay and can be opened again.
+    static void closeAll();
 
     bool openFile(const QString &name, bool readOnly);
     bool map();

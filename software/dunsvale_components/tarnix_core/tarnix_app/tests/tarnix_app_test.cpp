@@ -397,7 +397,23 @@ TEST_F(ShellProjectTest, FailedStartLeavesNoRuntimeAndTheNextOpenWorks)
     EXPECT_EQ(Archive::currentDatabaseId(), Archive::NoId);
     EXPECT_FALSE(actionEnabled(TarnixApp::CloseAction));
 
+    // Any other exception of the start is handled the same way.
     app.startThrows = false;
+    app.startThrowsOther = true;
+    app.calls = App::Calls();
+    {
+        ModalScript script;
+        script.click("OK");
+        EXPECT_FALSE(app.openProjectFile(path));
+        ASSERT_EQ(script.seen.size(), 1u);
+        EXPECT_EQ(script.seen[0].text, app.uiText(15));
+        EXPECT_EQ(script.seen[0].informative, QStringLiteral("the engine refused the project"));
+    }
+    EXPECT_EQ(app.project(), nullptr);
+    EXPECT_EQ(app.calls.stopped, app.calls.started);
+    EXPECT_EQ(Archive::currentDatabaseId(), Archive::NoId);
+
+    app.startThrowsOther = false;
     app.startChanges = true;
     ASSERT_TRUE(app.openProjectFile(path));
     EXPECT_EQ(items(), std::vector<int32_t>{9});
@@ -570,10 +586,36 @@ TEST_F(ShellProjectTest, CloseWithoutProjectAndExitCode)
 
     // A modified project asks first; Cancel stops the exit.
     ASSERT_TRUE(app.newProject());
-    ModalScript script;
-    script.click("Cancel");
-    EXPECT_FALSE(app.exitApplication());
+    {
+        ModalScript script;
+        script.click("Cancel");
+        EXPECT_FALSE(app.exitApplication());
+        EXPECT_NE(app.project(), nullptr);
+    }
+}
+
+TEST_F(ShellProjectTest, CloseWithPromptAsksOnlyAboutAModifiedProject)
+{
+    App &app = shell();
+    EXPECT_TRUE(app.closeProjectWithPrompt()) << "nothing open";
+    ASSERT_TRUE(app.newProject());
+    {
+        ModalScript script;
+        script.click("Cancel");
+        EXPECT_FALSE(app.closeProjectWithPrompt());
+        EXPECT_EQ(script.seen.size(), 1u);
+    }
     EXPECT_NE(app.project(), nullptr);
+    EXPECT_TRUE(actionEnabled(TarnixApp::CloseAction));
+    {
+        ModalScript script;
+        script.click("Discard");
+        EXPECT_TRUE(app.closeProjectWithPrompt());
+    }
+    EXPECT_EQ(app.project(), nullptr);
+    EXPECT_FALSE(actionEnabled(TarnixApp::CloseAction));
+    EXPECT_FALSE(actionEnabled(TarnixApp::SaveAsNewAction));
+    EXPECT_FALSE(actionEnabled(TarnixApp::ArchiveAction));
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QThread>
 
+#include <stdexcept>
 #include <vector>
 
 namespace ShellTest {
@@ -169,6 +170,8 @@ public:
         calls.started.push_back(dbId);
         if (startThrows)
             throw Archive::archive_exception(7, Archive::INVALID_OBJECT, ItemArray, dbId);
+        if (startThrowsOther)
+            throw std::runtime_error("the engine refused the project");
         return startChanges;
     }
     void stopProject(uint32_t dbId, ProgressHandler &) override { calls.stopped.push_back(dbId); }
@@ -195,6 +198,7 @@ public:
         writeFormat = CurrentStreamVersion;
         validateResult = 0;
         startThrows = false;
+        startThrowsOther = false;
         startChanges = false;
         preSaveAgrees = true;
         failPack = false;
@@ -230,6 +234,7 @@ public:
     uint16_t writeFormat = CurrentStreamVersion;
     int validateResult = 0;
     bool startThrows = false;
+    bool startThrowsOther = false;
     bool startChanges = false;
     bool preSaveAgrees = true;
     bool failPack = false;

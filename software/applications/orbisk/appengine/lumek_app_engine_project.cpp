@@ -1,0 +1,491 @@
+// The engine's project handling: the open and close step tables, the
+// runtime they start and stop, the build around them, the theme and language
+// fan-outs and the events the engine receives.
+#include "orbisk/appengine/lumek_app_engine.h"
+
+#include "orbisk/appengine/engine_log.h"
+#include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/lumek_preferences.h"
+#include "orbisk/appengine/lumek_state_machine.h"
+#include "orbisk/appengine/lumek_undo_manager.h"
+#include "orbisk/fixture_library/fixture_library.h"
+#include "orbisk/fixture_library/fixture_definition_reader.h"
+#include "orbisk/project/installed_folders.h"
+#include "orbisk/project/vastel_orbisk_project.h"
+#include "orbisk/shell/lumek_gui.h"
+
+#include "lx_engine/appengine/gui_features_manager.h"
+#include "lx_engine/appengine/usage_tracker.h"
+#include "lx_engine/editor/editor.h"
+#include "lx_engine/io/lua_controller.h"
+#include "lx_engine/io/trigger_manager.h"
+#include "lx_engine/io_modules/io_modules_api.h"
+#include "lx_engine/playback/playback_api.h"
+#include "lx_engine/playback/playback_engine.h"
+#include "lx_engine/playback/playback_events.h"
+#include "lx_engine/playback/tag_engine.h"
+#include "lx_engine/programming/build_queue.h"
+#include "lx_engine/programming/patch_cache.h"
+#include "lx_gui/kinet/kinet_power_supply_library.h"
+#include "lx_engine/programming/presets/mapped_file.h"
+
+#include "lx_objects/controller.h"
+#include "lx_objects/direct_connect_addresses.h"
+#include "lx_objects/function.h"
+#include "lx_objects/project_properties.h"
+#include "lx_objects/project_provenance.h"
+#include "lx_gui/presets/lumek_preset_library.h"
+
+#include "tarnix_core/archive/database.h"
+#include "tarnix_core/archive/edit_transaction.h"
+#include "tarnix_core/settings/versioned_settings.h"
+#include "tarnix_core/util/progress_handler.h"
+
+#include <QColor>
+#include <QCoreApplication>
+#include <QTimer>
+
+StartWalkthroughEvent::StartWalkthroughEvent(const QUuid &walkthrough)
+    : QEvent(eventType()), m_walkthrough(walkthrough)
+{
+}
+
+QEvent::Type StartWalkthroughEvent::eventType()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+const QUuid &LumekAppEngine::firstProjectWalkthrough()
+{
+    static const QUuid uuid(QStringLiteral("{9D1F2A2D-F578-429B-8C94-90E72396DBF6}"));
+    return uuid;
+}
+
+QString LumekAppEngine::walkthroughSeenKey(const QUuid &walkthrough)
+{
+    return QStringLiteral("Walkthrough/") + walkthrough.toString(QUuid::WithBraces) + QStringLiteral("/Seen");
+}
+
+
+namespace {
+
+// A project without controller 0 has no DALI universe.
+uint32_t firstControllerDaliUniverse(uint32_t dbId)
+{
+    const Archive::ObjectPtr<Controller> controller(Archive::getObject(Controller::ARRAY_ID, 0, dbId));
+    return controller ? controller->linkedUniverseId() : 0xFFFFFFFFu;
+}
+
+// A project without the record has no direct-connect addresses.
+std::set<QString> directConnectAddresses(uint32_t dbId)
+{
+    const Archive::ObjectPtr<DirectConnectAddresses> record(
+        Archive::getObject(0, DirectConnectAddresses::OBJECT_ID, dbId));
+    return record ? record->addresses : std::set<QString>();
+}
+
+} // namespace
+
+std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject &project, const QString &workingFolder)
+{
+    const uint32_t dbId = uint32_t(project.dbId());
+    // Members whose packages are still to come take the call as stand-ins;
+    // members that exist without that operation keep its place in the log.
+    return {
+        [this] { m_fixtureLibrary->openProject(); },
+        [this] { m_kinetPowerSupplyLibrary->addProjectTypes(); },
+        [this, workingFolder] {
+            m_themeLibrary->setProjectFolder(workingFolder + QStringLiteral("/themes/"));
+            m_themeLibrary->setSearchFolders(QStringList{themesFolder()});
+            m_themeLibraryModel->rebuild();
+        },
+        [this, workingFolder, dbId] {
+            Archive::EditTransaction transaction(dbId);
+            pendingOperation("UsageTracker::registerUsageTypes");
+            mapProjectFunctions();
+            pendingOperation("LumekPresetLibrary::syncTemplateState");
+            pendingOperation("IntegrationPropertyLibrary::addBuiltInProperties");
+            m_cloudFacade->loadProject();
+            pendingOperation("VastelProjectResourceManager::open");
+            pendingOperation("rebuildFixtureSamplerIndex");
+            transaction.commit();
+        },
+        [this] { m_guiFeaturesManager->reload(); },
+        [this, workingFolder] { startRuntime(workingFolder); },
+        [this] { m_spaceMetaData->reload(); },
+        [this] { m_networkModel->reload(); },
+        [this, dbId] { m_daliController->setUniverse(firstControllerDaliUniverse(dbId)); },
+        [this] { m_liveOutputManager->onProjectOpened(); },
+        [this] {
+            patchCache()->rebuild();
+            m_patchUsage->refresh();
+            m_universeModel->reload();
+            m_kinetPowerSupplyModel->reload();
+        },
+        [this, dbId] {
+            const std::set<QString> addresses = directConnectAddresses(dbId);
+            pendingOperation("NodeController::setDirectConnectAddresses");
+            m_directConnectAddressesModel->setAddresses(addresses);
+        },
+        [this] { m_projectSummaryPropertyModel->refresh(); },
+        [] { pendingOperation("AstronomicalEventCalculator::setLocationFromProject"); },
+        [this] { m_scheduleTagSetModel->loadProject(); },
+        [this] { m_openingTimesModel->reload(); },
+        [this] {
+            m_tagModel->reload();
+            m_tagSetSimulationProxyModel->loadActiveTags();
+        },
+        [this] {
+            m_fixtures->reload();
+            m_fixtureModelModel->reload();
+        },
+        [this] { m_stations->reload(); },
+        [this] { m_sceneModel->reload(); },
+        [this] { m_spaceModel->reload(); },
+        [this] { m_mediaClips->reload(); },
+        [this] { m_integrationBindings->reload(); },
+        [this] {
+            m_planItemVisibilityMasks->loadProject();
+            m_planFeedback->loadProject();
+            m_planScene->loadProject();
+        },
+        [] { pendingOperation("MediaMetaDataProvider::setProjectFolder"); },
+        [this, dbId] {
+            const Archive::ObjectPtr<ProjectProperties> properties(Archive::getObject(0, 0, dbId));
+            if (properties)
+                m_projectProfilePropertyModel->setProfile(properties->projectName, properties->author,
+                                                          properties->notes);
+            else
+                m_projectProfilePropertyModel->setProfile(QString(), QString(), QString());
+        },
+        [this] {
+            m_arrayCreationToolPropertyModel->refresh();
+            m_projectCanvasPropertyModel->refresh();
+            m_configureOutputsPropertyModel->refresh();
+            m_controllerPropertyModel->refresh();
+            m_fixturePropertyModel->refresh();
+            m_scenePropertyModel->refresh();
+            m_stationPropertyModel->refresh();
+        },
+        [this] {
+            m_presetLibrary->addMediaTemplates();
+            if (Editor *live = editor())
+                live->reset();
+            m_timelineElementPainter->refresh();
+        },
+        [] { pendingOperation("postOpenProjectEvent"); },
+        [this] { m_suggestionLibrary->loadProject(); },
+        [this] {
+            m_helperLaunchActions->showProjectActions();
+            m_gui->showProjectPage();
+        },
+        [this] { m_selectionManager->selectProjectDefaults(); },
+    };
+}
+
+std::vector<std::function<void()>> LumekAppEngine::closeSteps(ProgressHandler *progress)
+{
+    return {
+        [this] { m_selectionManager->reset(); },
+        [this] { m_contextManager->resetContext(); },
+        [this] { m_stationSimulationManager->closeAll(); },
+        [this] {
+            m_gui->showLandingPage();
+            m_helperLaunchActions->hideProjectActions();
+        },
+        [this] { m_suggestionLibrary->unloadProject(); },
+        [] { pendingOperation("postCloseProjectEvents"); },
+        [this] { m_itemUnderMouse->clear(); },
+        [this] {
+            m_planScene->clear();
+            m_planFeedback->clear();
+            m_planItemVisibilityMasks->reset();
+        },
+        [this] { m_spacePainter->resetColourIndex(); },
+        [this] {
+            m_presetLibrary->removeMediaTemplates();
+            if (Editor *live = editor())
+                live->reset();
+        },
+        [this] {
+            m_arrayCreationToolPropertyModel->reset();
+            m_projectCanvasPropertyModel->clear();
+            m_controllerPropertyModel->reset();
+            m_fixtureSamplerPropertyModel->clear();
+        },
+        [] { pendingOperation("MediaMetaDataProvider::clear"); },
+        [this] { m_integrationBindings->clear(); },
+        [this] { m_mediaClips->clear(); },
+        [this] { m_spaceModel->clear(); },
+        [this] { m_sceneModel->clear(); },
+        [this] { m_stations->clear(); },
+        [this] {
+            m_fixtureModelModel->clear();
+            m_fixtures->clear();
+        },
+        [this] {
+            m_tagModel->clear();
+            m_tagSetSimulationProxyModel->clearActiveTags();
+        },
+        [this] { m_openingTimesModel->clear(); },
+        [] { pendingOperation("AstronomicalEventCalculator::reset"); },
+        [this] { m_scheduleTagSetModel->clearInstances(); },
+        [this] {
+            m_directConnectAddressesModel->clear();
+            pendingOperation("NodeController::setDirectConnectAddresses");
+        },
+        [this] {
+            patchCache()->clear();
+            m_patchUsage->reset();
+            m_patchModel->clear();
+            m_universeModel->clear();
+        },
+        [this] { m_spaceTransformCache->clear(); },
+        [this] { m_liveOutputManager->onProjectClosed(); },
+        [this] { m_daliController->reset(); },
+        [this] { m_networkModel->clear(); },
+        [this] { m_spaceMetaData->clear(); },
+        [this, progress] { stopRuntime(progress); },
+        [this] { m_guiFeaturesManager->clear(); },
+        [this] { m_cloudFacade->unloadProject(); },
+        [this] {
+            m_themeLibraryModel->clear();
+            m_themeLibrary->reset();
+        },
+        [this] {
+            m_kinetPowerSupplyModel->clear();
+            m_discoveredKinetPowerSupplies->clear();
+            m_kinetPowerSupplyLibrary->removeProjectTypes();
+        },
+        [this] { m_fixtureLibrary->closeProject(); },
+        [this] {
+            if (QUndoStack *active = m_undoManager->group()->activeStack())
+                active->clear();
+        },
+    };
+}
+
+void LumekAppEngine::openProject(VastelOrbiskProject &project, const QString &workingFolder, ProgressHandler *progress)
+{
+    try {
+        ProgressHandler::runSteps(progress, openSteps(project, workingFolder));
+    } catch (...) {
+        // The framework deletes the project's database next: nothing that
+        // the steps started may go on using it.
+        stopRuntime(nullptr);
+        if (m_gui)
+            m_gui->showLandingPage();
+        throw;
+    }
+
+    TimelineBuilder::initialise(workingFolder);
+    TimelineBuilder::resume();
+
+    std::unique_ptr<VastelEditorProject::InitialisationData> data = project.takeInitialisationData();
+    if (data && !data->pendingRebuild.empty()) {
+        std::shared_ptr<VastelEditorProject::InitialisationData> shared(std::move(data));
+        QTimer::singleShot(0, [shared] { TimelineBuilder::enqueuePending(shared->pendingRebuild); });
+    }
+
+    const Archive::ObjectPtr<ProjectProvenance> provenance(
+        Archive::getObject(0, ProjectProvenance::OBJECT_ID, uint32_t(project.dbId())));
+    const bool neverSaved = !provenance || provenance->records.empty();
+    if (neverSaved &&
+        !m_versionedSettings->value(walkthroughSeenKey(firstProjectWalkthrough()), false).toBool())
+        QCoreApplication::postEvent(this, new StartWalkthroughEvent(firstProjectWalkthrough()));
+}
+
+void LumekAppEngine::closeProject(ProgressHandler *progress)
+{
+    ProgressHandler::runSteps(progress, closeSteps(progress));
+}
+
+void LumekAppEngine::startRuntime(const QString &workingFolder)
+{
+    const std::vector<std::function<void()>> steps{
+        [] { TriggerManager::instance().load(); },
+        [&] { PlaybackAPI::reload(0, workingFolder, false); },
+        [] { PlaybackAPI::loadIntegrations(); },
+        [] {
+            // The engine's own stand-ins for these stay inert; they can only
+            // be exchanged while its thread is down.
+            PlaybackEngine &engine = PlaybackEngine::instance();
+            engine.setTriggerManager(std::make_unique<TriggerManagerPart>(TriggerManager::instance()));
+            engine.setIoModuleClock(std::make_unique<IoModuleRefreshClock>());
+            PlaybackAPI::start();
+            // A reload leaves the engine suspended, and tag automation is
+            // off until a restart.
+            PlaybackAPI::resume();
+            PlaybackAPI::restart();
+        },
+        [] { applyProjectServiceSettings(); },
+        [] { LuaController::instance().compileScripts(); },
+        // The project's own certificate when it has one; never a key that
+        // every copy of the program shares.
+        [&] { IoModulesAPI::startForProject(workingFolder); },
+        [this] { m_simulationController->onProjectOpened(); },
+    };
+    for (const auto &step : steps) {
+        step();
+        ++m_runtimeSteps;
+    }
+}
+
+void LumekAppEngine::stopRuntime(ProgressHandler *progress)
+{
+    if (m_runtimeSteps == 0)
+        return;
+    // Jobs of this project must neither run against the next one nor commit
+    // into a database that is about to go.
+    if (progress)
+        progress->setText(QCoreApplication::translate("LumekAppEngine", "Waiting for background tasks to finish..."));
+    TimelineBuilder::suspend(progress, false);
+
+    const int started = m_runtimeSteps;
+    m_runtimeSteps = 0;
+    if (started >= 6)
+        LuaController::instance().reset();
+    if (started >= 5)
+        resetProjectServiceSettings();
+    if (started >= 4)
+        PlaybackAPI::stop();
+    if (started >= 2)
+        PlaybackAPI::reset(true);
+    if (started >= 2)
+        PlaybackAPI::unload();
+    if (started >= 1)
+        TriggerManager::instance().clear();
+    if (started >= 7)
+        IoModulesAPI::stop();
+    MappedFile::closeAll();
+    if (started >= 8)
+        m_simulationController->onProjectClosed();
+}
+
+void LumekAppEngine::waitForBackgroundTasks(ProgressHandler *progress)
+{
+    if (progress)
+        progress->setText(QCoreApplication::translate("LumekAppEngine", "Waiting for background tasks to finish..."));
+    TimelineBuilder::suspend(progress, true);
+}
+
+void LumekAppEngine::resumeAfterSave(bool moved, const QString &workingFolder)
+{
+    if (moved) {
+        if (IoModulesAPI::runtime())
+            IoModulesAPI::setModulesFolder(workingFolder + QStringLiteral("/io_modules"));
+        PlaybackAPI::setFrameArrayFolder(workingFolder);
+        TimelineBuilder::initialise(workingFolder);
+        m_liveOutputManager->refreshAvailability();
+    }
+    TimelineBuilder::resume();
+}
+
+void LumekAppEngine::prepareInitialisationData(VastelOrbiskProject &project)
+{
+    project.setInitialisationData(std::make_unique<VastelEditorProject::InitialisationData>());
+}
+
+void LumekAppEngine::onThemeChanged()
+{
+    m_projectCanvasPropertyModel->applyTheme();
+    m_controllerPropertyModel->applyTheme();
+    m_fixturePropertyModel->applyTheme();
+    m_fixtureSamplerPropertyModel->applyTheme();
+    m_itemColourModel->applyTheme();
+    m_mediaClipPropertyModel->applyTheme();
+    m_scenePropertyModel->applyTheme();
+    m_spacePropertyModel->applyTheme();
+    m_stationPropertyModel->applyTheme();
+    m_timelineElementPainter->applyTheme();
+    m_announcementDatabase->applyTheme();
+    m_cloudFacade->applyTheme();
+    m_fixtureSamplerEditor->applyTheme();
+    m_helperLaunchActions->applyTheme();
+    m_liveOutputManager->applyTheme();
+    m_planScene->applyTheme();
+    m_planSvgRenderers->applyTheme();
+    m_preferences->updateIcons();
+    m_sceneEditor->applyTheme();
+    m_simulationController->applyTheme();
+    m_spaceModel->applyTheme();
+    m_spacePainter->applyTheme();
+    m_stateMachine->applyTheme();
+    m_suggestionLibrary->applyTheme();
+    m_undoManager->updateIcons();
+}
+
+void LumekAppEngine::retranslate()
+{
+    m_announcementDatabase->retranslate();
+    m_cloudFacade->retranslate();
+    m_fixtureOrderEditor->retranslate();
+    m_fixturePainter->retranslate();
+    m_fixtureSamplerEditor->retranslate();
+    m_helperLaunchActions->retranslate();
+    m_liveOutputManager->retranslate();
+    m_onlineNotificationMonitor->retranslate();
+    m_preferences->retranslateActions();
+    m_sceneEditor->retranslate();
+    m_scenePainter->retranslate();
+    m_simulationController->retranslate();
+    m_stateMachine->retranslate();
+    m_timelineElementPainter->retranslate();
+    m_integrationBindings->retranslate();
+    for (AbstractPropertyModel *model : std::initializer_list<AbstractPropertyModel *>{
+             m_projectCanvasPropertyModel.get(), m_configureOutputsPropertyModel.get(),
+             m_controllerPropertyModel.get(), m_fixturePropertyModel.get(), m_fixtureSamplerPropertyModel.get(),
+             m_mediaClipPropertyModel.get(), m_scenePropertyModel.get(), m_spacePropertyModel.get(),
+             m_stationPropertyModel.get()})
+        model->retranslateActions();
+}
+
+bool LumekAppEngine::event(QEvent *event)
+{
+    if (event->type() == StartWalkthroughEvent::eventType()) {
+        const QUuid &walkthrough = static_cast<StartWalkthroughEvent *>(event)->walkthrough();
+        if (m_walkthroughLibrary->holds(walkthrough)) {
+            m_versionedSettings->setValue(walkthroughSeenKey(walkthrough), true);
+            m_walkthroughExecutor->start(walkthrough);
+        }
+    }
+    return QObject::event(event);
+}
+
+void LumekAppEngine::onSpaceStatesChanged(const PlaybackAPI::SpaceStatesChangeEvent &event)
+{
+    m_sceneStateMonitor->onSpaceStatesChanged(event.sceneChanges);
+    for (const SceneStateChange &change : event.sceneChanges)
+        m_stationSimulationManager->onSpaceStateChanged(quint16(change.scene * 256 + change.space), change.state);
+}
+
+void LumekAppEngine::onSpaceOverridesChanged(const PlaybackAPI::SpaceOverrideChangeEvent &event)
+{
+    // All ones: that value has no override.
+    for (const auto &[space, values] : event.overrides) {
+        const int32_t *w = values.words;
+        const double intensity = w[0] == -1 ? -1.0 : w[0] / 65536.0;
+        const QColor colour = w[1] == -1 ? QColor() : QColor::fromRgbF(w[1] / 65536.0, w[2] / 65536.0, w[3] / 65536.0, 1.0);
+        const double temperature = w[4] == -1 ? -1.0 : w[4] / 65536.0;
+        if (intensity >= 0 || colour.isValid() || temperature >= 0)
+            m_stationSimulationManager->onSpaceOverrideChanged(space, intensity, colour, temperature);
+    }
+}
+
+void LumekAppEngine::onGroupFadersChanged(const PlaybackAPI::GroupFaderChangeEvent &event)
+{
+    // Only the spaces' intensity masters reach the stations.
+    if (event.kind != 3)
+        return;
+    for (auto bit = event.changed.find_first(); bit != bitvector::npos && bit < event.spaceLevels.size();
+         bit = event.changed.find_next(bit))
+        m_stationSimulationManager->onGroupFaderChanged(quint32(bit), event.spaceLevels[bit] / 65535.0);
+}
+
+void LumekAppEngine::onActiveTagsChanged(const PlaybackAPI::ActiveTagsChangeEvent &event)
+{
+    m_tagSetSimulationProxyModel->signalTagStatesChanged();
+    for (auto bit = event.activeTags.find_first(); bit != bitvector::npos; bit = event.activeTags.find_next(bit))
+        m_stationSimulationManager->onTagActive(quint32(bit));
+}

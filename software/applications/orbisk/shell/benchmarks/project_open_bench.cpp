@@ -1,0 +1,232 @@
+// Opening and closing a large project: the framework alone, through a shell
+// whose hooks only read and write the project format, against the program's
+// own application object with its engine and window. The same file, the
+// same process, the bare shell first; the second reports its ratio to the
+// first and prints where its open and close steps spend their time.
+#include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/project/vastel_orbisk_project.h"
+#include "orbisk/shell/application_events.h"
+#include "orbisk/shell/lumek_app.h"
+
+#include "lx_objects/fixture.h"
+#include "lx_objects/fixture_element.h"
+#include "lx_objects/fixture_instance.h"
+#include "lx_objects/flavour_definitions.h"
+#include "lx_objects/project_defaults.h"
+#include "lx_objects/registrations.h"
+#include "lx_objects/scene.h"
+#include "lx_objects/space.h"
+#include "lx_objects/static_scene.h"
+#include "lx_objects/station.h"
+
+#include "tarnix_core/archive/archive_array_table.h"
+#include "tarnix_core/archive/database.h"
+#include "tarnix_core/archive/edit_transaction.h"
+#include "tarnix_core/archive/project_database.h"
+#include "tarnix_core/archive/project_file_header.h"
+#include "tarnix_core/archive/typed_access.h"
+#include "tarnix_core/tarnix_app/tarnix_app.h"
+#include "tarnix_core/util/progress_handler.h"
+#include "tarnix_core/util/running_version.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int BenchFixtures = 2000;
+constexpr int BenchInstances = 4000;
+constexpr int BenchScenes = 150;
+constexpr int BenchSpaces = 30;
+constexpr int BenchStations = 100;
+
+char g_openName[] = "orbisk_shell_bench";
+char *g_openArgv[] = {g_openName, nullptr};
+double g_shellSeconds = 0;
+
+void benchEnvironment()
+{
+    static QTemporaryDir *root = [] {
+        auto *folder = new QTemporaryDir;
+        for (const char *name : {"home", "config", "data", "cache", "run"})
+            QDir(folder->path()).mkpath(QString::fromLatin1(name));
+        qputenv("HOME", (folder->path() + QStringLiteral("/home")).toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", (folder->path() + QStringLiteral("/config")).toLocal8Bit());
+        qputenv("XDG_DATA_HOME", (folder->path() + QStringLiteral("/data")).toLocal8Bit());
+        qputenv("XDG_CACHE_HOME", (folder->path() + QStringLiteral("/cache")).toLocal8Bit());
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        return folder;
+    }();
+    (void)root;
+}
+
+// The framework's pure hooks and nothing else.
+class BareShell : public TarnixApp
+{
+public:
+    BareShell(int &argc, char **argv) : TarnixApp(argc, argv)
+    {
+        setOrganizationName(QStringLiteral("Tirnel Controls"));
+        setApplicationName(QStringLiteral("Orbisk"));
+    }
+    QString projectFileSuffix() const override { return QStringLiteral("kmproj"); }
+    std::unique_ptr<ArchiveProject> createProject(bool opening) override
+    {
+        return std::make_unique<VastelOrbiskProject>(&edition, opening);
+    }
+    Archive::LoadSettings databaseSetup(const QString &folderPath, bool opening) override
+    {
+        return ProjectDatabase::loadSettings(folderPath, opening,
+                                             CreatorBlock::write(runningSoftwareVersion(), runningSourceRevision()));
+    }
+    uint32_t createDatabase() override
+    {
+        return Archive::createDatabase(projectDatabaseSettings(), ArchiveArrayTable, Archive::NoId);
+    }
+    SoftwareVersion storedSoftwareVersion(const Archive::LoadSettings &setup) override
+    {
+        return CreatorBlock::read(setup.streamData).applicationVersion;
+    }
+    uint16_t databaseFormatVersion() const override { return CurrentStreamVersion; }
+    QList<ArchiveChangeHandler> archiveChangeHandlers() override { return {}; }
+
+    TirnelFlavourDefinition edition;
+};
+
+template <class T> void benchAdd(uint32_t db, int count)
+{
+    for (int i = 0; i < count; ++i)
+        Archive::addNewObject<T>(db);
+}
+
+// The project near the capacities, written once while the first
+// application object exists.
+const QString &benchFile()
+{
+    static const QString file = [] {
+        LxObjects::registrationCount();
+        static QTemporaryDir folder;
+        const QString path = folder.path() + QStringLiteral("/large.kmproj");
+        TirnelFlavourDefinition edition;
+        const QUuid uuid = QUuid::createUuid();
+        VastelOrbiskProject project(&edition, false);
+        project.createNew(uuid, QString());
+        Archive::LoadSettings settings = ProjectDatabase::loadSettings(
+            project.folderPath(), false, CreatorBlock::write(runningSoftwareVersion(), runningSourceRevision()));
+        const uint32_t db = ProjectDatabase::open(settings);
+        Archive::setDatabaseUuid(uuid, db);
+        project.setDbId(int32_t(db));
+        project.setProjectUuid(uuid);
+        {
+            Archive::EditTransaction edit(db);
+            ensureProjectDefaults(db);
+            benchAdd<Fixture>(db, BenchFixtures);
+            benchAdd<FixtureElement>(db, BenchFixtures);
+            benchAdd<FixtureInstance>(db, BenchInstances);
+            benchAdd<StaticScene>(db, BenchScenes);
+            benchAdd<Scene>(db, BenchScenes);
+            benchAdd<Space>(db, BenchSpaces);
+            benchAdd<Station>(db, BenchStations);
+            edit.commit();
+        }
+        Archive::saveDatabase(db, Archive::SaveAll);
+        project.saveToFile(path, nullptr);
+        Archive::deleteDatabase(db);
+        return path;
+    }();
+    return file;
+}
+
+double openAndClose(TarnixApp &app, benchmark::State &state)
+{
+    const QString &file = benchFile();
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool opened = app.openProjectFile(file);
+        const bool closed = app.closeProject();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!opened || !closed) {
+            state.SkipWithError("the project did not open and close");
+            return 0;
+        }
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    return total / double(state.iterations());
+}
+
+// The time of each step of one run of the engine's step table.
+struct StepClock
+{
+    std::vector<double> ends;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+
+    static void report(uint64_t done, uint64_t, void *user)
+    {
+        auto *self = static_cast<StepClock *>(user);
+        if (done > self->ends.size())
+            self->ends.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - self->start).count());
+    }
+    void print(const char *what) const
+    {
+        std::printf("%s: %zu steps, %.2f ms;", what, ends.size(), ends.empty() ? 0.0 : ends.back());
+        double before = 0;
+        for (size_t i = 0; i < ends.size(); ++i) {
+            if (ends[i] - before >= 0.05)
+                std::printf(" %zu: %.2f ms", i + 1, ends[i] - before);
+            before = ends[i];
+        }
+        std::printf("\n");
+    }
+};
+
+void BM_BareShellOpenClose(benchmark::State &state)
+{
+    benchEnvironment();
+    int argc = 1;
+    BareShell app(argc, g_openArgv);
+    g_shellSeconds = openAndClose(app, state);
+}
+BENCHMARK(BM_BareShellOpenClose)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_LumekAppOpenClose(benchmark::State &state)
+{
+    benchEnvironment();
+    int argc = 1;
+    LumekApp app(argc, g_openArgv);
+    QCoreApplication::sendPostedEvents(&app, 0);
+    const double seconds = openAndClose(app, state);
+    if (g_shellSeconds > 0)
+        state.counters["ratio_to_shell"] = seconds / g_shellSeconds;
+
+    // Where the engine's own steps spend their time, once more outside the
+    // timed loop.
+    if (app.engine() && app.openProjectFile(benchFile())) {
+        auto *project = dynamic_cast<VastelOrbiskProject *>(app.project());
+        StepClock closing;
+        {
+            ProgressHandler handler(&StepClock::report, nullptr, &closing);
+            app.engine()->closeProject(&handler);
+        }
+        StepClock opening;
+        {
+            ProgressHandler handler(&StepClock::report, nullptr, &opening);
+            app.engine()->openProject(*project, project->folderPath(), &handler);
+        }
+        app.closeProject();
+        opening.print("open steps");
+        closing.print("close steps");
+    }
+}
+BENCHMARK(BM_LumekAppOpenClose)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace

@@ -1,0 +1,512 @@
+// The open project's edits reaching the engine: the routing table, the
+// typed change sets, the open and close steps and the undo manager, with
+// the real application, engine and object database.
+#include "shell_test_support.h"
+
+#include "orbisk/appengine/array_changes.h"
+#include "orbisk/appengine/engine_log.h"
+#include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/appengine/lumek_context_manager.h"
+#include "orbisk/appengine/lumek_undo_manager.h"
+#include "orbisk/shell/lumek_app.h"
+#include "orbisk/shell/lumek_gui.h"
+
+#include "lx_engine/playback/playback_events.h"
+#include "lx_engine/programming/build_queue.h"
+
+#include "lx_objects/frame_array.h"
+#include "lx_objects/project_properties.h"
+#include "lx_objects/scene.h"
+#include "lx_objects/space.h"
+
+#include "tarnix_core/archive/database.h"
+#include "tarnix_core/archive/edit_transaction.h"
+#include "tarnix_core/tarnix_app/archive_command.h"
+#include "tarnix_core/util/edit_hooks.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QUndoGroup>
+#include <QWidget>
+#include <QTest>
+#include <QThread>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+std::string changeLines(const QStringList &list) { return list.join(QLatin1Char('\n')).toStdString(); }
+
+// The engine handlers a log names, in order.
+QStringList routes(const QStringList &log)
+{
+    QStringList found;
+    for (const QString &entry : log)
+        if (entry.startsWith(QLatin1String("LumekAppEngine::on")))
+            found << entry.mid(int(strlen("LumekAppEngine::")));
+    return found;
+}
+
+class ProjectChanges : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(app.newProject());
+        db = uint32_t(app.project()->dbId());
+    }
+    void TearDown() override
+    {
+        EngineLog::install(nullptr);
+        if (app.project() && app.project()->dbId() >= 0) {
+            app.setProjectModified(false);
+            EXPECT_TRUE(app.closeProject());
+        }
+        QCoreApplication::processEvents();
+    }
+
+    // Commits one edit of the open project and answers the handlers reached.
+    template <class Edit> QStringList commit(Edit &&edit)
+    {
+        QStringList log;
+        EngineLog::install(&log);
+        {
+            Archive::EditTransaction transaction(db);
+            edit();
+            transaction.commit();
+        }
+        EngineLog::install(nullptr);
+        return routes(log);
+    }
+
+    static Archive::ObjectId add(Archive::ArrayId arrayId, Archive::ObjectBase *object)
+    {
+        Archive::ObjectPtr<Archive::ObjectBase> handle(object, 0, 0);
+        Archive::ObjectId id = Archive::INVALID_OBJECT;
+        Archive::addObject(arrayId, id, handle);
+        return id;
+    }
+
+    LumekApp &app = ShellTest::app();
+    LumekAppEngine *engine() const { return app.engine(); }
+    uint32_t db = 0;
+};
+
+TEST_F(ProjectChanges, TheRoutingTableSendsEachWatchedChangeToItsHandler)
+{
+    struct Route
+    {
+        bool object;
+        Archive::ArrayId arrayId;
+        int objectId;
+        const char *handler;
+    };
+    const Route table[] = {
+        {true, 19, 0, "onControllerChanged"},
+        {true, 0, 2, "onGuiFeaturesChanged"},
+        {true, 0, 13, "onDirectConnectAddressesChanged"},
+        {true, 0, 0, "onProjectPropertiesChanged"},
+        {true, 0, 15, "onProjectProvenanceChanged"},
+        {true, 35, 13, "onOnboardingStateChanged"},
+        {true, 35, 14, "onPlanItemMaskStateChanged"},
+        {true, 35, 12, "onScheduleViewStateChanged"},
+        {true, 37, 10, "onGuiFeatureUsageChanged"},
+        {true, 37, 34, "onProjectCloudConnectionChanged"},
+        {false, 15, -1, "onPlaybackArraysChanged"},
+        {false, 51, -1, "onBackgroundElementsChanged"},
+        {false, 2, -1, "onFixturesChanged"},
+        {false, 3, -1, "onFixtureElementsChanged"},
+        {false, 4, -1, "onFixtureInstancesChanged"},
+        {false, 34, -1, "onFixtureModelsChanged"},
+        {false, 49, -1, "onFixtureSamplersChanged"},
+        {false, 9, -1, "onPlaybackArraysChanged"},
+        {false, 53, -1, "onIntegrationBindingsChanged"},
+        {false, 21, -1, "onKinetPowerSuppliesChanged"},
+        {false, 23, -1, "onLayoutsChanged"},
+        {false, 7, -1, "onMediaClipsChanged"},
+        {false, 20, -1, "onRemoteDevicesChanged"},
+        {false, 48, -1, "onScenesChanged"},
+        {false, 8, -1, "onPlaybackArraysChanged"},
+        {false, 45, -1, "onSpacesChanged"},
+        {false, 6, -1, "onStaticScenesChanged"},
+        {false, 50, -1, "onStationsChanged"},
+        {false, 14, -1, "onTimelinesChanged"},
+        {false, 30, -1, "onUniversesChanged"},
+        {false, 47, -1, "onTagsChanged"},
+        {false, 46, -1, "onTagSetsChanged"},
+        {false, 52, -1, "onSchedulingEventsChanged"},
+    };
+    const QList<ArchiveChangeHandler> &handlers = app.changeHandlers();
+    ASSERT_EQ(handlers.size(), int(std::size(table)));
+    for (int i = 0; i < handlers.size(); ++i) {
+        const ArchiveChangeHandler &entry = handlers[i];
+        const Route &row = table[i];
+        SCOPED_TRACE(row.handler);
+        EXPECT_EQ(entry.slot, nullptr);
+        EXPECT_EQ(bool(entry.objectHandler), row.object);
+        EXPECT_EQ(bool(entry.arrayHandler), !row.object);
+        EXPECT_EQ(entry.arrayId, row.arrayId);
+        if (row.object) {
+            EXPECT_EQ(int(entry.objectId), row.objectId);
+        }
+        // An empty change of that array or object reaches that handler alone.
+        QStringList log;
+        EngineLog::install(&log);
+        if (row.object)
+            entry.objectHandler(Archive::ObjectChangeSignal(db, row.arrayId, Archive::ObjectId(row.objectId), {}, {}));
+        else
+            entry.arrayHandler(
+                Archive::ArrayChangeSignal(db, row.arrayId, std::make_shared<const Archive::ChangeSet>()));
+        EngineLog::install(nullptr);
+        EXPECT_EQ(changeLines(routes(log)), row.handler);
+    }
+    // The framework ends every delivery so; the playback waits for it.
+    engine()->onArchiveEdit();
+}
+
+TEST_F(ProjectChanges, CommittedEditsReachTheirHandlersOncePerCommit)
+{
+    // Two spaces in one commit: one call.
+    EXPECT_EQ(changeLines(commit([] {
+                  add(Space::ARRAY_ID, new Space());
+                  add(Space::ARRAY_ID, new Space());
+              })),
+              "onSpacesChanged");
+    // The project properties, not the feature switches beside them.
+    EXPECT_EQ(changeLines(commit([] {
+                  Archive::ObjectPtr<ProjectProperties> properties(Archive::editObject(0, ProjectProperties::OBJECT_ID));
+                  ASSERT_TRUE(properties);
+                  properties->notes = QStringLiteral("changed");
+              })),
+              "onProjectPropertiesChanged");
+
+    // A build worker's frame array reaches the playback route on that
+    // worker, and nothing that touches the window.
+    QStringList log;
+    EngineLog::install(&log);
+    const uint32_t database = db;
+    std::unique_ptr<QThread> worker(QThread::create([database] {
+        Archive::EditTransaction transaction(database);
+        Archive::ObjectPtr<Archive::ObjectBase> handle(new FrameArray(), 0, 0);
+        Archive::ObjectId id = Archive::INVALID_OBJECT;
+        Archive::addObject(FrameArray::ARRAY_ID, id, handle, database);
+        transaction.commit();
+    }));
+    worker->start();
+    ASSERT_TRUE(worker->wait(10000));
+    EngineLog::install(nullptr);
+    EXPECT_EQ(changeLines(routes(log)), "onPlaybackArraysChanged");
+}
+
+TEST_F(ProjectChanges, TheTypedChangeSetSortsOneCommitByClass)
+{
+    using Archive::ArrayObjectChange;
+    using Archive::ObjectBase;
+    using Archive::ObjectPtr;
+    const ObjectPtr<ObjectBase> oldSpace(new Space(), 0, 0), newSpace(new Space(), 0, 0);
+    const ObjectPtr<ObjectBase> removedSpace(new Space(), 0, 0), addedSpace(new Space(), 0, 0);
+    const ObjectPtr<ObjectBase> scene(new Scene(), 0, 0);
+    auto changes = std::make_shared<Archive::ChangeSet>(std::initializer_list<ArrayObjectChange>{
+        ArrayObjectChange(1, ObjectPtr<ObjectBase>(), removedSpace),
+        ArrayObjectChange(2, addedSpace, ObjectPtr<ObjectBase>()),
+        ArrayObjectChange(3, newSpace, oldSpace),
+        // A class change and an object of another class: in no list.
+        ArrayObjectChange(4, scene, oldSpace),
+        ArrayObjectChange(5, scene, ObjectPtr<ObjectBase>()),
+        // A reserved slot value is no object.
+        ArrayObjectChange(6, ObjectPtr<ObjectBase>::removedMarker(), ObjectPtr<ObjectBase>()),
+    });
+    const Archive::ArrayChangeSignal signal(7, Space::ARRAY_ID, changes);
+    const long before = addedSpace.useCount();
+    {
+        const ArrayChanges<Space> typed(signal);
+        EXPECT_EQ(typed.arrayId, Space::ARRAY_ID);
+        EXPECT_EQ(typed.dbId, 7u);
+        ASSERT_EQ(typed.removed.size(), 1u);
+        EXPECT_EQ(typed.removed[0].get(), removedSpace.get());
+        ASSERT_EQ(typed.added.size(), 1u);
+        EXPECT_EQ(typed.added[0].get(), addedSpace.get());
+        ASSERT_EQ(typed.modified.size(), 1u);
+        EXPECT_EQ(typed.modified[0].first.get(), newSpace.get());
+        EXPECT_EQ(typed.modified[0].second.get(), oldSpace.get());
+        EXPECT_GE(typed.added.capacity(), changes->size()) << "room for every entry is taken up front";
+        EXPECT_EQ(addedSpace.useCount(), before + 1) << "the set holds its own reference";
+
+        const ArrayChanges<Scene> scenes(signal);
+        EXPECT_TRUE(scenes.removed.empty());
+        EXPECT_EQ(scenes.added.size(), 1u);
+        EXPECT_TRUE(scenes.modified.empty());
+    }
+    EXPECT_EQ(addedSpace.useCount(), before);
+    EXPECT_TRUE(ArrayChanges<Space>(Archive::ArrayChangeSignal(7, Space::ARRAY_ID, nullptr)).empty());
+}
+
+TEST_F(ProjectChanges, ApplicationEventsReachTheEngineAndTheFramework)
+{
+    QStringList log;
+    EngineLog::install(&log);
+    TimelineBuilder::QueueEvent busy(true);
+    QCoreApplication::sendEvent(&app, &busy);
+    EXPECT_TRUE(engine()->sceneEditor()->rebuildProgressShown);
+    TimelineBuilder::QueueEvent idle(false);
+    QCoreApplication::sendEvent(&app, &idle);
+    EXPECT_FALSE(engine()->sceneEditor()->rebuildProgressShown);
+    EngineLog::install(nullptr);
+    EXPECT_EQ(changeLines(log), "SceneEditor::showRebuildProgress\nSceneEditor::hideRebuildProgress");
+}
+
+// The members' calls of a log, without creation, release and the routes.
+QStringList memberCalls(const QStringList &log)
+{
+    QStringList calls;
+    for (const QString &entry : log)
+        if (!entry.startsWith(QLatin1Char('+')) && !entry.startsWith(QLatin1Char('-')) &&
+            !entry.startsWith(QLatin1String("LumekAppEngine::")))
+            calls << entry;
+    return calls;
+}
+
+TEST_F(ProjectChanges, OpenAndCloseStepsCallTheMembersInTheirOrder)
+{
+    QStringList log;
+    EngineLog::install(&log);
+    app.setProjectModified(false);
+    ASSERT_TRUE(app.closeProject());
+    const QStringList closing = memberCalls(log);
+    log.clear();
+    ASSERT_TRUE(app.newProject());
+    const QStringList opening = memberCalls(log);
+    EngineLog::install(nullptr);
+
+    const QStringList openOrder{
+        "ThemeLibrary::setProjectFolder", "ThemeLibrary::setSearchFolders", "ThemeLibraryModel::rebuild",
+        "UsageTracker::registerUsageTypes", "LumekPresetLibrary::syncTemplateState",
+        "IntegrationPropertyLibrary::addBuiltInProperties", "LumekCloudFacade::loadProject",
+        "VastelProjectResourceManager::open", "rebuildFixtureSamplerIndex",
+        "applyProjectServiceSettings", "SimulationController::onProjectOpened",
+        "SpaceMetaData::reload", "NetworkModel::reload", "DaliController::setUniverse",
+        "LiveOutputManager::onProjectOpened",
+        "PatchUsage::refresh", "UniverseModel::reload", "LumekKinetPowerSupplyModel::reload",
+        "NodeController::setDirectConnectAddresses", "DirectConnectAddressesModel::setAddresses",
+        "ProjectSummaryPropertyModel::refresh", "AstronomicalEventCalculator::setLocationFromProject",
+        "ScheduleTagSetModel::loadProject", "OpeningTimesModel::reload",
+        "TagModel::reload", "TagSetSimulationProxyModel::loadActiveTags",
+        "Fixtures::reload", "FixtureModelModel::reload", "Stations::reload", "SceneModel::reload",
+        "SpaceModel::reload", "MediaClips::reload", "IntegrationBindings::reload",
+        "PlanItemVisibilityMasks::loadProject", "PlanFeedback::loadProject", "LumekPlanScene::loadProject",
+        "MediaMetaDataProvider::setProjectFolder", "ProjectProfilePropertyModel::setProfile",
+        "ArrayCreationToolPropertyModel::refresh", "ProjectCanvasPropertyModel::refresh",
+        "ConfigureOutputsPropertyModel::refresh", "ControllerPropertyModel::refresh",
+        "FixturePropertyModel::refresh", "ScenePropertyModel::refresh", "StationPropertyModel::refresh",
+        "TimelineElementPainter::refresh", "postOpenProjectEvent", "SuggestionLibrary::loadProject",
+        "HelperLaunchActions::showProjectActions",
+        // The project page's own steps.
+        "LumekPlanView::zoomToFit", "Browser::showFixturesPage", "ContextWidget::showCurrentContextTab",
+        "PainterWidget::scrollLibrariesToTop", "LumekSelectionManager::selectProjectDefaults"};
+    EXPECT_EQ(changeLines(opening), changeLines(openOrder));
+
+    const QStringList closeOrder{
+        "LumekSelectionManager::reset", "StationSimulationManager::closeAll",
+        "ContextWidget::resetPatchView", "HelperLaunchActions::hideProjectActions", "SuggestionLibrary::unloadProject", "postCloseProjectEvents",
+        "ItemUnderMouse::clear", "LumekPlanScene::clear", "PlanFeedback::clear", "PlanItemVisibilityMasks::reset",
+        "SpacePainter::resetColourIndex",
+        "ArrayCreationToolPropertyModel::reset", "ProjectCanvasPropertyModel::clear",
+        "ControllerPropertyModel::reset", "FixtureSamplerPropertyModel::clear",
+        "MediaMetaDataProvider::clear", "IntegrationBindings::clear", "MediaClips::clear", "SpaceModel::clear",
+        "SceneModel::clear", "Stations::clear", "FixtureModelModel::clear", "Fixtures::clear", "TagModel::clear",
+        "TagSetSimulationProxyModel::clearActiveTags", "OpeningTimesModel::clear",
+        "AstronomicalEventCalculator::reset", "ScheduleTagSetModel::clearInstances",
+        "DirectConnectAddressesModel::clear", "NodeController::setDirectConnectAddresses",
+        "PatchUsage::reset", "PatchModel::clear", "UniverseModel::clear",
+        "SpaceTransformCache::clear", "LiveOutputManager::onProjectClosed", "DaliController::reset",
+        "NetworkModel::clear", "SpaceMetaData::clear",
+        "resetProjectServiceSettings", "SimulationController::onProjectClosed",
+        "LumekCloudFacade::unloadProject", "ThemeLibraryModel::clear", "ThemeLibrary::reset",
+        "LumekKinetPowerSupplyModel::clear", "DiscoveredKinetPowerSupplies::clear"};
+    EXPECT_EQ(changeLines(closing), changeLines(closeOrder));
+}
+
+TEST_F(ProjectChanges, ClosingEmptiesTheSelectionContextAndUndoHistory)
+{
+    QUndoStack *project = engine()->undoManager()->projectStack();
+    engine()->contextManager()->setContext(LumekContext(2));
+    app.setProjectModified(false);
+    ASSERT_TRUE(app.closeProject());
+    EXPECT_EQ(engine()->contextManager()->context(), LumekContext(0));
+    EXPECT_EQ(project->count(), 0);
+    EXPECT_EQ(engine()->daliController()->universe, 0xFFFFFFFFu);
+    EXPECT_TRUE(engine()->directConnectAddressesModel()->addresses.empty());
+}
+
+
+// Sets the project's notes; counts how often it is asked whether it may run
+// and says when it is gone.
+class NotesCommand : public ArchiveCommand
+{
+public:
+    struct Trace
+    {
+        int asked = 0;
+        int redone = 0;
+        bool deleted = false;
+    };
+    NotesCommand(const QString &notes, std::shared_ptr<Trace> trace, bool allowed = true, bool failing = false)
+        : ArchiveCommand(QStringLiteral("Notes")), m_notes(notes), m_trace(std::move(trace)), m_allowed(allowed),
+          m_failing(failing)
+    {}
+    ~NotesCommand() override { m_trace->deleted = true; }
+    bool canExecute() override
+    {
+        ++m_trace->asked;
+        return m_allowed;
+    }
+
+protected:
+    void doRedo() override
+    {
+        ++m_trace->redone;
+        if (m_failing)
+            throw std::runtime_error("refused by the model");
+        swap();
+    }
+    void doUndo() override { swap(); }
+
+private:
+    void swap()
+    {
+        Archive::ObjectPtr<ProjectProperties> properties(Archive::editObject(0, ProjectProperties::OBJECT_ID));
+        std::swap(properties->notes, m_notes);
+    }
+    QString m_notes;
+    std::shared_ptr<Trace> m_trace;
+    bool m_allowed;
+    bool m_failing;
+};
+
+QString projectNotes()
+{
+    const Archive::ObjectPtr<ProjectProperties> properties(Archive::getObject(0, ProjectProperties::OBJECT_ID, 0));
+    return properties ? properties->notes : QStringLiteral("(none)");
+}
+
+// Failures go to the test, not to a message box.
+class QuietEditFailures
+{
+public:
+    QuietEditFailures() : m_kept(std::move(EditHooks::otherError()))
+    {
+        EditHooks::otherError() = [this](const QString &text) { failures << text; };
+    }
+    ~QuietEditFailures() { EditHooks::otherError() = std::move(m_kept); }
+    QStringList failures;
+
+private:
+    std::function<void(const QString &)> m_kept;
+};
+
+TEST_F(ProjectChanges, TheUndoManagerRunsAcceptedCommandsAndDropsTheRest)
+{
+    LumekUndoManager &undo = *engine()->undoManager();
+    QUndoStack *project = undo.projectStack();
+    ASSERT_EQ(undo.group()->activeStack(), project);
+    const QString before = projectNotes();
+
+    auto refused = std::make_shared<NotesCommand::Trace>();
+    EXPECT_FALSE(undo.push(std::make_unique<NotesCommand>(QStringLiteral("no"), refused, false)));
+    EXPECT_EQ(refused->asked, 1);
+    EXPECT_EQ(refused->redone, 0);
+    EXPECT_TRUE(refused->deleted) << "a refused command is gone";
+    EXPECT_EQ(project->count(), 0);
+    EXPECT_FALSE(undo.undoAction()->isEnabled());
+
+    auto accepted = std::make_shared<NotesCommand::Trace>();
+    EXPECT_TRUE(undo.push(std::make_unique<NotesCommand>(QStringLiteral("first"), accepted)));
+    EXPECT_EQ(accepted->asked, 1) << "asked once, before its first run";
+    EXPECT_EQ(accepted->redone, 1);
+    EXPECT_EQ(projectNotes(), "first");
+    EXPECT_TRUE(undo.undoAction()->isEnabled());
+    EXPECT_EQ(undo.undoAction()->text(), "Undo Notes");
+
+    {
+        // A first run that fails leaves no step behind; push still says it
+        // took the command, and the failure is reported once.
+        QuietEditFailures quiet;
+        auto failing = std::make_shared<NotesCommand::Trace>();
+        EXPECT_TRUE(undo.push(std::make_unique<NotesCommand>(QStringLiteral("x"), failing, true, true)));
+        EXPECT_EQ(failing->redone, 1);
+        EXPECT_TRUE(failing->deleted);
+        EXPECT_EQ(project->count(), 1);
+        EXPECT_EQ(quiet.failures.size(), 1);
+        EXPECT_EQ(projectNotes(), "first");
+    }
+
+    // Nested stacks close last-in first-out; the project's never closes.
+    QUndoStack nestedA, nestedB;
+    undo.pushStack(&nestedA);
+    undo.pushStack(&nestedB);
+    EXPECT_EQ(undo.group()->activeStack(), &nestedB);
+    auto inner = std::make_shared<NotesCommand::Trace>();
+    EXPECT_TRUE(undo.push(std::make_unique<NotesCommand>(QStringLiteral("inner"), inner)));
+    EXPECT_EQ(nestedB.count(), 1);
+    EXPECT_EQ(project->count(), 1);
+    undo.popStack();
+    EXPECT_EQ(undo.group()->activeStack(), &nestedA);
+    EXPECT_EQ(nestedB.count(), 1) << "a popped stack keeps its commands";
+    undo.popStack();
+    EXPECT_EQ(undo.group()->activeStack(), project);
+    undo.popStack();
+    EXPECT_EQ(undo.group()->activeStack(), project);
+    EXPECT_EQ(undo.group()->stacks().size(), 1);
+    nestedB.undo();
+    EXPECT_EQ(projectNotes(), "first");
+
+    // A raised block refuses everything and keeps nested stacks from
+    // becoming active until it is lowered.
+    undo.raiseBlock();
+    auto blocked = std::make_shared<NotesCommand::Trace>();
+    EXPECT_FALSE(undo.push(std::make_unique<NotesCommand>(QStringLiteral("blocked"), blocked)));
+    EXPECT_TRUE(blocked->deleted);
+    EXPECT_EQ(blocked->redone, 0);
+    undo.pushStack(&nestedA);
+    EXPECT_NE(undo.group()->activeStack(), &nestedA);
+    undo.lowerBlock();
+    EXPECT_EQ(undo.group()->activeStack(), &nestedA);
+    undo.popStack();
+    EXPECT_EQ(undo.group()->activeStack(), project);
+
+    project->undo();
+    EXPECT_EQ(projectNotes(), before);
+}
+
+TEST_F(ProjectChanges, UndoAndRedoAnswerTheirShortcuts)
+{
+    LumekUndoManager &undo = *engine()->undoManager();
+    EXPECT_EQ(undo.undoAction()->shortcuts(), QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Z"))});
+    EXPECT_EQ(undo.redoAction()->shortcuts(),
+              (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))}));
+
+    QWidget carrier;
+    carrier.addAction(undo.undoAction());
+    carrier.addAction(undo.redoAction());
+    carrier.show();
+    QApplication::setActiveWindow(&carrier);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&carrier));
+
+    const QString before = projectNotes();
+    auto trace = std::make_shared<NotesCommand::Trace>();
+    ASSERT_TRUE(undo.push(std::make_unique<NotesCommand>(QStringLiteral("typed"), trace)));
+    QTest::keyClick(&carrier, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(projectNotes(), before);
+    QTest::keyClick(&carrier, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(projectNotes(), "typed");
+    QTest::keyClick(&carrier, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(&carrier, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(projectNotes(), "typed");
+    EXPECT_EQ(undo.projectStack()->count(), 1);
+}
+
+} // namespace

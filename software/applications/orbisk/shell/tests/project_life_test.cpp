@@ -1,0 +1,504 @@
+// Opening, saving and closing projects through the real application object,
+// engine and window: the runtime threads, the pages, the title, bad files.
+#include "shell_test_support.h"
+
+#include "app_test_support.h"
+#include "file_test_support.h"
+#include "lock_holder.h"
+
+#include "orbisk/appengine/engine_log.h"
+#include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/project/vastel_orbisk_project.h"
+#include "orbisk/shell/lumek_app.h"
+#include "orbisk/shell/lumek_gui.h"
+
+#include "lx_engine/io_modules/io_modules_api.h"
+#include "lx_engine/playback/playback_engine.h"
+
+#include "lx_objects/flavour_definition.h"
+#include "lx_objects/integrations/integration_property_library.h"
+#include "lx_objects/project_cloud_connection.h"
+#include "lx_objects/simple_ethernet_api_settings.h"
+
+#include "tarnix_core/archive/archive_array_table.h"
+#include "tarnix_core/archive/archive_exception.h"
+#include "tarnix_core/archive/database.h"
+#include "tarnix_core/archive/edit_transaction.h"
+#include "tarnix_core/archive/project_file_header.h"
+#include "tarnix_core/archive/project_names.h"
+#include "tarnix_core/settings/recent_files.h"
+#include "tarnix_core/settings/versioned_settings.h"
+#include "tarnix_core/util/progress_handler.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using AppTestSupport::ModalScript;
+using TestSupport::readFile;
+using TestSupport::writeFile;
+
+namespace {
+
+// Every report of a progress handler; optionally throws at one step count.
+struct ProgressRecord
+{
+    std::vector<uint64_t> done;
+    uint64_t total = 0;
+    uint64_t throwAt = 0;
+
+    static void report(uint64_t done, uint64_t total, void *user)
+    {
+        auto *self = static_cast<ProgressRecord *>(user);
+        self->done.push_back(done);
+        self->total = total;
+        if (self->throwAt != 0 && done == self->throwAt)
+            throw std::runtime_error("a step failed");
+    }
+    // The number of steps reported, each once.
+    size_t steps() const
+    {
+        std::vector<uint64_t> distinct = done;
+        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+        distinct.erase(std::remove(distinct.begin(), distinct.end(), 0u), distinct.end());
+        return distinct.size();
+    }
+};
+
+// A modal window that no script answers within its time fails the test and
+// is closed, so that a missed question never hangs the run.
+class UnansweredModals
+{
+public:
+    UnansweredModals()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (modal != m_seen) {
+                m_seen = modal;
+                m_since.start();
+                return;
+            }
+            if (modal && m_since.elapsed() > 15000) {
+                ADD_FAILURE() << "unanswered: " << modal->windowTitle().toStdString() << ": "
+                              << AppTestSupport::describeModal(modal).text.toStdString();
+                if (auto *dialog = qobject_cast<QDialog *>(modal))
+                    dialog->reject();
+                else
+                    modal->close();
+            }
+        });
+        m_timer.start(100);
+    }
+
+private:
+    QTimer m_timer;
+    QPointer<QWidget> m_seen;
+    QElapsedTimer m_since;
+};
+
+class ProjectLife : public ::testing::Test
+{
+protected:
+    UnansweredModals unanswered;
+    void TearDown() override
+    {
+        if (app.project() && app.project()->dbId() >= 0) {
+            app.setProjectModified(false);
+            EXPECT_TRUE(app.closeProject());
+        }
+        QCoreApplication::processEvents();
+    }
+
+    QString inFolder(const QString &name) const { return folder.path() + QLatin1Char('/') + name; }
+
+    // A project file made through the program's own New and Save.
+    QString savedProject(const QString &name)
+    {
+        EXPECT_TRUE(app.newProject());
+        const QString path = inFolder(name);
+        ModalScript script;
+        script.pick(path);
+        EXPECT_TRUE(app.saveProject());
+        EXPECT_TRUE(script.finished());
+        EXPECT_TRUE(app.closeProject());
+        QCoreApplication::processEvents();
+        return path;
+    }
+
+    bool onProjectPage() const { return gui()->stack()->currentWidget() == gui()->projectPage(); }
+    bool onLandingPage() const { return gui()->stack()->currentWidget() == gui()->landingPage(); }
+    LumekGui *gui() const { return app.engine()->gui(); }
+    LumekAppEngine *engine() const { return app.engine(); }
+    VastelOrbiskProject *opened() const { return dynamic_cast<VastelOrbiskProject *>(app.project()); }
+
+    LumekApp &app = ShellTest::app();
+    QTemporaryDir folder;
+};
+
+} // namespace
+
+TEST_F(ProjectLife, OpeningShowsTheProjectPageAndClosingTheLandingPage)
+{
+    const QString path = savedProject(QStringLiteral("show.kmproj"));
+    EXPECT_TRUE(onLandingPage());
+    EXPECT_EQ(gui()->windowTitle(), "Orbisk");
+    EXPECT_FALSE(engine()->runtimeRunning());
+    EXPECT_EQ(IoModulesAPI::runtime(), nullptr);
+
+    ASSERT_TRUE(app.openProjectFile(path));
+    EXPECT_TRUE(onProjectPage());
+    EXPECT_EQ(gui()->windowTitle(), "show.kmproj[*] - Orbisk");
+    EXPECT_FALSE(gui()->isWindowModified()) << "opening alone changes nothing";
+    EXPECT_TRUE(engine()->runtimeRunning());
+    EXPECT_NE(IoModulesAPI::runtime(), nullptr);
+    // The project plays: the reload's suspension is lifted and the clock runs.
+    EXPECT_TRUE(PlaybackEngine::instance().isRunning());
+    EXPECT_FALSE(PlaybackEngine::instance().isSuspended());
+    EXPECT_FALSE(PlaybackEngine::instance().isPaused());
+
+    app.setProjectModified(true);
+    EXPECT_TRUE(gui()->isWindowModified());
+    {
+        // Closing a modified project asks; Cancel keeps it open.
+        ModalScript script;
+        script.click(QStringLiteral("Cancel"));
+        EXPECT_FALSE(app.closeProject());
+        EXPECT_TRUE(onProjectPage());
+        EXPECT_TRUE(engine()->runtimeRunning());
+    }
+    {
+        ModalScript script;
+        script.click(QStringLiteral("Discard"));
+        EXPECT_TRUE(app.closeProject());
+        ASSERT_EQ(script.seen.size(), 1u);
+        EXPECT_EQ(script.seen[0].title, "Project is modified");
+    }
+    EXPECT_TRUE(onLandingPage());
+    EXPECT_EQ(gui()->windowTitle(), "Orbisk");
+    EXPECT_FALSE(engine()->runtimeRunning());
+    EXPECT_EQ(IoModulesAPI::runtime(), nullptr);
+    EXPECT_FALSE(PlaybackEngine::instance().isRunning());
+    EXPECT_EQ(readFile(path).left(4), "Wrel");
+}
+
+TEST_F(ProjectLife, TheStepsReportThroughTheProgressHandlerAndFailuresStopTheRuntime)
+{
+    const QString path = savedProject(QStringLiteral("steps.kmproj"));
+    ASSERT_TRUE(app.openProjectFile(path));
+    VastelOrbiskProject *project = opened();
+    ASSERT_NE(project, nullptr);
+    const QString working = project->folderPath();
+
+    ProgressRecord closing;
+    {
+        ProgressHandler handler(&ProgressRecord::report, nullptr, &closing);
+        engine()->closeProject(&handler);
+    }
+    EXPECT_EQ(closing.steps(), size_t(LumekAppEngine::CloseStepCount));
+    EXPECT_EQ(LumekAppEngine::CloseStepCount, 36);
+    EXPECT_EQ(closing.done.back(), closing.total);
+    EXPECT_TRUE(onLandingPage());
+    EXPECT_FALSE(engine()->runtimeRunning());
+    EXPECT_EQ(IoModulesAPI::runtime(), nullptr);
+    // Closing twice is harmless.
+    engine()->closeProject(nullptr);
+
+    ProgressRecord opening;
+    {
+        ProgressHandler handler(&ProgressRecord::report, nullptr, &opening);
+        engine()->openProject(*project, working, &handler);
+    }
+    EXPECT_EQ(opening.steps(), size_t(LumekAppEngine::OpenStepCount));
+    EXPECT_EQ(LumekAppEngine::OpenStepCount, 32);
+    EXPECT_TRUE(onProjectPage());
+    EXPECT_TRUE(engine()->runtimeRunning());
+    engine()->closeProject(nullptr);
+
+    // A step that throws after the runtime started: the open stops it again
+    // and passes the exception on; the next open starts it afresh.
+    for (uint64_t failingStep : {3u, 10u, 31u}) {
+        ProgressRecord failing;
+        failing.throwAt = failingStep;
+        ProgressHandler handler(&ProgressRecord::report, nullptr, &failing);
+        EXPECT_THROW(engine()->openProject(*project, working, &handler), std::runtime_error) << failingStep;
+        EXPECT_FALSE(engine()->runtimeRunning()) << failingStep;
+        EXPECT_EQ(IoModulesAPI::runtime(), nullptr) << failingStep;
+        EXPECT_TRUE(onLandingPage()) << failingStep;
+    }
+    engine()->openProject(*project, working, nullptr);
+    EXPECT_TRUE(engine()->runtimeRunning());
+    EXPECT_NE(IoModulesAPI::runtime(), nullptr);
+}
+
+TEST_F(ProjectLife, TenOpensAndClosesWithTheRealThreads)
+{
+    const QString path = savedProject(QStringLiteral("ten.kmproj"));
+    for (int round = 0; round < 10; ++round) {
+        ASSERT_TRUE(app.openProjectFile(path)) << round;
+        ASSERT_NE(IoModulesAPI::runtime(), nullptr) << round;
+        EXPECT_TRUE(IoModulesAPI::thread().isRunning()) << round;
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(app.closeProject()) << round;
+        EXPECT_EQ(IoModulesAPI::runtime(), nullptr) << round;
+        EXPECT_FALSE(engine()->runtimeRunning()) << round;
+    }
+}
+
+TEST_F(ProjectLife, TheFirstProjectWalkthroughStartsOnceForANeverSavedProject)
+{
+    VersionedSettings &settings = *engine()->versionedSettings();
+    const QString key = LumekAppEngine::walkthroughSeenKey(LumekAppEngine::firstProjectWalkthrough());
+    EXPECT_EQ(key, "Walkthrough/{9d1f2a2d-f578-429b-8c94-90e72396dbf6}/Seen");
+    const QString saved = savedProject(QStringLiteral("walk.kmproj"));
+    settings.remove(key, true);
+
+    auto starts = [&](const std::function<bool()> &open) {
+        QStringList log;
+        EngineLog::install(&log);
+        EXPECT_TRUE(open());
+        QCoreApplication::processEvents();
+        EngineLog::install(nullptr);
+        app.setProjectModified(false);
+        EXPECT_TRUE(app.closeProject());
+        return int(log.count(QStringLiteral("WalkthroughExecutor::start {9d1f2a2d-f578-429b-8c94-90e72396dbf6}")));
+    };
+    // A saved project has provenance: no walkthrough.
+    EXPECT_EQ(starts([&] { return app.openProjectFile(saved); }), 0);
+    EXPECT_FALSE(settings.value(key, false).toBool());
+    EXPECT_EQ(starts([&] { return app.newProject(); }), 1);
+    EXPECT_TRUE(settings.value(key, false).toBool());
+    EXPECT_EQ(starts([&] { return app.newProject(); }), 0) << "seen once";
+}
+
+TEST_F(ProjectLife, BadFilesLeaveTheLandingPageAndTheFileAlone)
+{
+    const QString good = savedProject(QStringLiteral("good.kmproj"));
+    const QByteArray goodBytes = readFile(good);
+    ASSERT_GT(goodBytes.size(), ProjectFileHeader::CurrentLength);
+
+    // A newer format: the database saved by a later version of the program.
+    ASSERT_TRUE(app.openProjectFile(good));
+    const QString newer = inFolder(QStringLiteral("newer.kmproj"));
+    {
+        VastelOrbiskProject *project = opened();
+        ASSERT_NE(project, nullptr);
+        // Written aside, then put in place of the working folder's database.
+        const QString aside = inFolder(QStringLiteral("newer_database"));
+        const QString database = project->folderPath() + QLatin1Char('/') + DatabaseFolderName;
+        Archive::saveDatabaseAs(aside, CurrentStreamVersion + 1, 0, 0, nullptr, uint32_t(project->dbId()));
+        ASSERT_TRUE(QDir(database).removeRecursively());
+        ASSERT_TRUE(QDir().rename(aside, database));
+        ASSERT_TRUE(project->saveToFile(newer, nullptr)) << project->lastError().toStdString();
+    }
+    ASSERT_TRUE(app.closeProject());
+    QByteArray otherEdition = goodBytes;
+    otherEdition[28] = char(otherEdition.at(28) + 1);
+
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        const char *title;
+    };
+    const Case cases[] = {
+        {"truncated.kmproj", goodBytes.left(goodBytes.size() / 2), "Open project"},
+        {"notes.kmproj", "some notes, not a project at all", "Open project"},
+        {"edition.kmproj", otherEdition, "Open project"},
+        {"newer.kmproj", QByteArray(), "Cannot open the project"},
+    };
+    const QStringList recentBefore = app.recentFiles()->files();
+    for (const Case &c : cases) {
+        const QString path = inFolder(QString::fromLatin1(c.name));
+        if (!c.bytes.isEmpty())
+            writeFile(path, c.bytes);
+        const QByteArray before = readFile(path);
+        ModalScript script;
+        script.click(QStringLiteral("OK"));
+        EXPECT_FALSE(app.openProjectFile(path)) << c.name;
+        ASSERT_EQ(script.seen.size(), 1u) << c.name;
+        EXPECT_EQ(script.seen[0].title, QString::fromLatin1(c.title)) << c.name;
+        EXPECT_TRUE(onLandingPage()) << c.name;
+        EXPECT_EQ(gui()->windowTitle(), "Orbisk") << c.name;
+        EXPECT_FALSE(engine()->runtimeRunning()) << c.name;
+        EXPECT_TRUE(!app.project() || app.project()->dbId() < 0) << c.name;
+        EXPECT_EQ(readFile(path), before) << c.name;
+    }
+    EXPECT_EQ(app.recentFiles()->files(), recentBefore) << "files that never opened are not remembered";
+
+    // Another instance holds the project's working folder: declining to
+    // break its lock ends the open quietly.
+    ASSERT_TRUE(app.openProjectFile(good));
+    const QString lock = opened()->folderPath() + QStringLiteral("/.lock");
+    ASSERT_TRUE(app.closeProject());
+    TestSupport::LockHolder holder(lock);
+    ASSERT_TRUE(holder.locked());
+    ModalScript script;
+    script.click(QStringLiteral("Cancel"));
+    EXPECT_FALSE(app.openProjectFile(good));
+    ASSERT_EQ(script.seen.size(), 1u);
+    EXPECT_EQ(script.seen[0].title, "Project is locked");
+    EXPECT_TRUE(script.missed.isEmpty());
+    EXPECT_TRUE(onLandingPage());
+    EXPECT_FALSE(engine()->runtimeRunning());
+    EXPECT_EQ(readFile(good), goodBytes);
+}
+
+TEST_F(ProjectLife, SaveAndSaveAsNewKeepTheRuntimeAndFollowTheNewFile)
+{
+    const QString path = savedProject(QStringLiteral("first.kmproj"));
+    ASSERT_TRUE(app.openProjectFile(path));
+    const QString firstFolder = app.projectFolderPath();
+    app.setProjectModified(true);
+    ASSERT_TRUE(app.saveProject());
+    EXPECT_FALSE(gui()->isWindowModified());
+    const QByteArray header = readFile(path).left(ProjectFileHeader::CurrentLength);
+    EXPECT_EQ(header.left(4), "Wrel");
+    EXPECT_EQ(int(header.at(27)), int(VastelOrbiskProject::ProjectKind));
+    EXPECT_EQ(int(quint8(header.at(28))), int(app.flavour()->edition()));
+
+    const QString copy = inFolder(QStringLiteral("copy.kmproj"));
+    {
+        ModalScript script;
+        script.pick(copy);
+        app.saveProjectAsNew();
+        EXPECT_TRUE(script.finished());
+    }
+    EXPECT_EQ(app.projectPath(), copy);
+    EXPECT_NE(app.projectFolderPath(), firstFolder);
+    EXPECT_EQ(gui()->windowTitle(), "copy.kmproj[*] - Orbisk");
+    EXPECT_TRUE(onProjectPage());
+    EXPECT_TRUE(engine()->runtimeRunning());
+    EXPECT_EQ(readFile(copy).left(4), "Wrel");
+}
+
+TEST_F(ProjectLife, ClosingTheWindowAsksAboutAModifiedProject)
+{
+    const QString path = savedProject(QStringLiteral("window.kmproj"));
+    ASSERT_TRUE(app.openProjectFile(path));
+    app.setProjectModified(true);
+    {
+        ModalScript script;
+        script.click(QStringLiteral("Cancel"));
+        EXPECT_FALSE(gui()->close());
+        EXPECT_TRUE(gui()->isVisible());
+        EXPECT_TRUE(onProjectPage());
+    }
+    {
+        ModalScript script;
+        script.click(QStringLiteral("Discard"));
+        EXPECT_TRUE(gui()->close());
+        EXPECT_EQ(script.seen.size(), 1u);
+    }
+    EXPECT_FALSE(gui()->isVisible());
+    EXPECT_TRUE(onLandingPage());
+    EXPECT_TRUE(!app.project() || app.project()->dbId() < 0);
+    gui()->show();
+}
+
+TEST_F(ProjectLife, TheControllerCopyHasItsHeaderAndAFailedWriteIsReported)
+{
+    struct Name
+    {
+        const char *project;
+        const char *proposal;
+    };
+    for (const Name &name : {Name{"/x/a.b.kmproj", "a.b.upload.kmproj"}, Name{"/x/show.kmproj", "show.upload.kmproj"},
+                             Name{"plain", "plain.upload.kmproj"}, Name{"", ""}})
+        EXPECT_EQ(LumekApp::controllerCopyName(QString::fromLatin1(name.project)), QString::fromLatin1(name.proposal));
+
+    const QString path = savedProject(QStringLiteral("site.kmproj"));
+    ASSERT_TRUE(app.openProjectFile(path));
+    const QString copy = inFolder(QStringLiteral("site.upload.kmproj"));
+    {
+        ModalScript script;
+        script.pick(copy);
+        app.saveProjectForController();
+        EXPECT_TRUE(script.finished());
+        ASSERT_EQ(script.seen.size(), 1u);
+        EXPECT_EQ(script.seen[0].title, "Choose a file to save the project to");
+        EXPECT_TRUE(script.seen[0].selectedFile.endsWith("site.upload.kmproj")) << script.seen[0].selectedFile.toStdString();
+    }
+    const QByteArray bytes = readFile(copy);
+    ASSERT_GT(bytes.size(), ProjectFileHeader::CurrentLength);
+    EXPECT_EQ(bytes.left(4), "Wrel");
+    EXPECT_EQ(int(bytes.at(22)), 4) << "the flags after the UUID";
+    EXPECT_EQ(int(bytes.at(27)), 2);
+    EXPECT_EQ(int(quint8(bytes.at(28))), int(app.flavour()->edition()));
+    EXPECT_EQ(QUuid::fromRfc4122(bytes.mid(6, 16)), Archive::databaseUuid(0));
+
+    // The target's folder goes away once the name is chosen: the user hears
+    // of it, and the file that was there stays as it was.
+    const QString out = inFolder(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(out));
+    writeFile(out + QStringLiteral("/site.upload.kmproj"), "the copy from before");
+    {
+        ModalScript script;
+        script
+            .then([&](QWidget *widget) {
+                auto *dialog = qobject_cast<QFileDialog *>(widget);
+                ASSERT_NE(dialog, nullptr);
+                dialog->selectFile(out + QStringLiteral("/site.upload.kmproj"));
+                static_cast<QDialog *>(dialog)->accept();
+                ASSERT_TRUE(QDir().rename(out, inFolder(QStringLiteral("gone"))));
+            })
+            .click(QStringLiteral("OK"));
+        app.saveProjectForController();
+        EXPECT_TRUE(script.finished());
+        ASSERT_EQ(script.seen.size(), 1u);
+        EXPECT_EQ(script.seen[0].title, "Failed to save project");
+        EXPECT_EQ(script.seen[0].text, "There was an error when saving the project.");
+        EXPECT_FALSE(script.seen[0].informative.isEmpty());
+    }
+    EXPECT_EQ(readFile(inFolder(QStringLiteral("gone/site.upload.kmproj"))), "the copy from before");
+    EXPECT_FALSE(QFileInfo::exists(out));
+    EXPECT_TRUE(onProjectPage());
+}
+
+TEST_F(ProjectLife, EveryProjectGetsItsThreeObjectsAndAnotherClassThereFails)
+{
+    LumekApp &shell = app;
+    auto prepared = [&](const std::function<void(uint32_t)> &before) {
+        const uint32_t db = shell.createDatabase();
+        bool ok = true;
+        try {
+            Archive::EditTransaction edit(db);
+            if (before)
+                before(db);
+            shell.prepareDatabase(db);
+            edit.commit();
+        } catch (const Archive::archive_exception &) {
+            ok = false;
+        }
+        return std::make_pair(db, ok);
+    };
+    const auto [db, ok] = prepared({});
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(dynamic_cast<const IntegrationPropertyLibrary *>(
+        Archive::getObject(IntegrationPropertyLibrary::ARRAY_ID, IntegrationPropertyLibrary::OBJECT_ID, db).get()));
+    EXPECT_EQ(IntegrationPropertyLibrary::ARRAY_ID, 37u);
+    EXPECT_EQ(IntegrationPropertyLibrary::OBJECT_ID, 33u);
+    EXPECT_TRUE(dynamic_cast<const ProjectCloudConnection *>(
+        Archive::getObject(ProjectCloudConnection::ARRAY_ID, ProjectCloudConnection::OBJECT_ID, db).get()));
+    EXPECT_EQ(ProjectCloudConnection::OBJECT_ID, 34u);
+    const Archive::ObjectPtr<Archive::ObjectBase> ethernet = Archive::getObject(0, SimpleEthernetApiSettings::OBJECT_ID, db);
+    ASSERT_TRUE(ethernet.isValid());
+    EXPECT_EQ(SimpleEthernetApiSettings::OBJECT_ID, 19u);
+    EXPECT_EQ(ethernet->typeCode(), 553u);
+    Archive::deleteDatabase(db);
+
+    const auto [taken, takenOk] = prepared([](uint32_t target) {
+        Archive::ObjectPtr<Archive::ObjectBase> other(new ProjectCloudConnection, 0, 0);
+        Archive::ObjectId place = IntegrationPropertyLibrary::OBJECT_ID;
+        Archive::addObject(IntegrationPropertyLibrary::ARRAY_ID, place, other, target);
+    });
+    EXPECT_FALSE(takenOk) << "another class at 37/33 fails the preparation";
+    Archive::deleteDatabase(taken);
+}
