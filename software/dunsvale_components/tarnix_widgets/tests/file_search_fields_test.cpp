@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -90,19 +91,33 @@ TEST(FilePathWidgetTest, SignalsPlaceholdersAndTexts)
 }
 
 // Accepts the dialog once it is up, after choosing the file.
+// Chooses and accepts until the dialog is gone: a folder listing that arrives
+// late can undo the choice, and the accept then leaves the dialog open. A dialog
+// still open after 50 tries is rejected, so the test fails instead of hanging.
 void fieldsAcceptDialog(const std::function<void(QFileDialog*)>& choose, QString* title = nullptr)
 {
     auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, choose, title] {
+    auto tries = std::make_shared<int>(0);
+    auto busy = std::make_shared<bool>(false);
+    QObject::connect(timer, &QTimer::timeout, [timer, choose, title, tries, busy] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
+        if (!dialog || *busy)
             return;
-        timer->stop();
-        timer->deleteLater();
-        if (title)
+        *busy = true;
+        if (*tries == 0 && title)
             *title = dialog->windowTitle();
-        choose(dialog);
-        QMetaObject::invokeMethod(dialog, "accept");
+        if (++*tries > 50) {
+            ADD_FAILURE() << "the file dialog did not take the choice";
+            dialog->reject();
+        } else {
+            choose(dialog); // may wait in a nested event loop: busy keeps the timer out
+            QMetaObject::invokeMethod(dialog, "accept");
+        }
+        *busy = false;
+        if (!dialog->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+        }
     });
     timer->start(20);
 }
@@ -125,8 +140,10 @@ TEST(FilePathWidgetTest, BrowsingSetsTheChosenPath)
     QStringList startSelection;
     fieldsAcceptDialog(
         [&](QFileDialog* dialog) {
-            startFolder = dialog->directory().absolutePath();
-            startSelection = dialog->selectedFiles();
+            if (startFolder.isEmpty()) {
+                startFolder = dialog->directory().absolutePath();
+                startSelection = dialog->selectedFiles();
+            }
             // Typed, as a user would. The dialog lists its folder on a thread
             // of its own and applies its start selection when the listing
             // arrives, which may come after the typing on a loaded machine:
