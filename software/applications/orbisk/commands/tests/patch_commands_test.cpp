@@ -3,6 +3,8 @@
 
 #include "lx_engine/appengine/usage_tracker.h"
 
+#include "orbisk/fixture_library/fixture_definition_reader.h"
+
 #include "lx_objects/controller.h"
 
 #include "tarnix_core/tarnix_app/tests/app_test_support.h"
@@ -11,6 +13,7 @@
 #include "commands_test_support.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -96,6 +99,67 @@ TEST_F(PatchCommands, DrawnFixturesLieBackToBackNumberedGroupedAndSelected)
     EXPECT_FALSE(defaultGroupOf(fourChannels));
     EXPECT_TRUE(selection->selection(Fixture::ARRAY_ID).none());
     EXPECT_FALSE(fixture(made[0]));
+}
+
+TEST_F(PatchCommands, ModelsReadFromDefinitionFilesLieBackToBackByTheirChannels)
+{
+    // The functions these two files name, as the library would hold them.
+    std::vector<Function> functions;
+    FunctionNameIndex index;
+    for (const char *name : {"Intensity", "Cyan", "Magenta", "Yellow", "Pan", "Tilt", "Gobo"}) {
+        index.insert(QString::fromLatin1(name), quint16(functions.size()));
+        functions.emplace_back(QString::fromLatin1(name), 0x08);
+    }
+    ReaderServices services;
+    services.functions = &functions;
+    services.functionIndex = &index;
+    services.manufacturer = [](quint16) -> const FixtureLibraryTypes::Manufacturer * { return nullptr; };
+    services.model = [](const FixtureModelKey &) -> const FixtureModel * { return nullptr; };
+    const auto readModel = [&](const char *name) {
+        QFile file(QString::fromUtf8(TIRNEL_FIXTURE_DEFINITIONS_DIR "/") + QLatin1String(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        const auto read = readFixtureDefinition(file, services);
+        EXPECT_EQ(read.second, QString()) << name;
+        ObjectId id = Archive::INVALID_OBJECT;
+        committed([&] { id = addObject(34, read.first.clone()); });
+        buildIndex();
+        return id;
+    };
+    struct Case
+    {
+        const char *file;
+        std::vector<quint16> first;
+        std::vector<quint16> second;
+    };
+    // One 10-channel element; four 3-channel cells.
+    const Case cases[] = {
+        {"rgbw_spot.txt", {100}, {110}},
+        {"pixel_bar.txt", {100, 103, 106, 109}, {112, 115, 118, 121}},
+    };
+    for (const Case &c : cases) {
+        const ObjectId model = readModel(c.file);
+        std::unique_ptr<CreateAndPatchFixturesCommand> command = draw(2, 100, {}, model);
+        CreateAndPatchFixturesCommand *drawn = command.get();
+        const RoundTrip trip = checkedRoundTrip(std::move(command));
+        CommandDatabase::expectExactRoundTrip(trip);
+        expectCacheCurrent();
+        const std::vector<quint32> made = drawn->createdFixtures();
+        ASSERT_EQ(made.size(), 2u) << c.file;
+        EXPECT_EQ(addressesOf(made[0]), c.first) << c.file;
+        EXPECT_EQ(addressesOf(made[1]), c.second) << c.file;
+        stack.undo();
+    }
+
+    // A model without channels on its patch point makes fixtures and no patch.
+    const ObjectId silent = addChannelModel(43, {0});
+    std::unique_ptr<CreateAndPatchFixturesCommand> command = draw(2, 510, {}, silent);
+    CreateAndPatchFixturesCommand *drawn = command.get();
+    const RoundTrip trip = checkedRoundTrip(std::move(command));
+    CommandDatabase::expectExactRoundTrip(trip);
+    ASSERT_EQ(drawn->createdFixtures().size(), 2u);
+    for (const quint32 id : drawn->createdFixtures())
+        EXPECT_TRUE(addressesOf(id).empty());
+    EXPECT_TRUE(capture.warnings.empty());
 }
 
 TEST_F(PatchCommands, DisplacedFixturesThatLoseTheirPatchGoUnlessPlaced)

@@ -9,6 +9,7 @@
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_context_manager.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
+#include "orbisk/commands/scene_commands.h"
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/shell/lumek_gui.h"
 
@@ -19,9 +20,11 @@
 #include "lx_objects/project_properties.h"
 #include "lx_objects/scene.h"
 #include "lx_objects/space.h"
+#include "lx_objects/space_location.h"
 
 #include "tarnix_core/archive/database.h"
 #include "tarnix_core/archive/edit_transaction.h"
+#include "tarnix_core/archive/typed_access.h"
 #include "tarnix_core/tarnix_app/archive_command.h"
 #include "tarnix_core/util/edit_hooks.h"
 
@@ -480,6 +483,30 @@ TEST_F(ProjectChanges, TheUndoManagerRunsAcceptedCommandsAndDropsTheRest)
 
     project->undo();
     EXPECT_EQ(projectNotes(), before);
+}
+
+TEST_F(ProjectChanges, ANewSceneIsSelectedAndOpensInTheEnginesSceneEditor)
+{
+    SpaceLocation location;
+    auto spaces = Archive::objects<Space>(db);
+    if (spaces.next())
+        location.spaceId = spaces->objectId();
+    location.position = QPointF(1, 1);
+    engine()->sceneEditor()->editedScene = -1;
+
+    auto command = std::make_unique<CreateSceneCommand>(quint8(Scene::Static), location, true, engine());
+    CreateSceneCommand *created = command.get();
+    ASSERT_TRUE(engine()->undoManager()->push(std::move(command)));
+    const qint32 scene = created->sceneId();
+    ASSERT_GE(scene, 0);
+    EXPECT_TRUE(engine()->selectionManager()->isSelected(Scene::ARRAY_ID, Archive::ObjectId(scene)));
+    EXPECT_EQ(engine()->sceneEditor()->editedScene, -1) << "posted, not called";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(engine()->sceneEditor()->editedScene, scene);
+
+    engine()->undoManager()->projectStack()->undo();
+    EXPECT_FALSE(Archive::getObject<Scene>(Archive::ObjectId(scene), db));
+    EXPECT_FALSE(engine()->selectionManager()->isSelected(Scene::ARRAY_ID, Archive::ObjectId(scene)));
 }
 
 TEST_F(ProjectChanges, UndoAndRedoAnswerTheirShortcuts)
