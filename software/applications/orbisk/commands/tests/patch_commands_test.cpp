@@ -249,8 +249,10 @@ TEST_F(PatchCommands, PatchUnpatchAndMoveKeepTheirOrphansForUndo)
     // Moving a's patch along gives a its new addresses; nobody is orphaned.
     PatchRecordContainer moved;
     committed([&] { moved.patchFixture(a, 0, universes[1], 40); });
-    const RoundTrip patch = checkedRoundTrip(std::make_unique<PatchFixturesCommand>(
-        moved, patchOf(a), nullptr, [this](const PatchRecordContainer &records) { reported.push_back(records.size()); }));
+    auto repatch = std::make_unique<PatchFixturesCommand>(
+        moved, patchOf(a), nullptr, [this](const PatchRecordContainer &records) { reported.push_back(records.size()); });
+    EXPECT_EQ(repatch->text(), QStringLiteral("Patch Fixtures"));
+    const RoundTrip patch = checkedRoundTrip(std::move(repatch));
     CommandDatabase::expectExactRoundTrip(patch);
     EXPECT_EQ(addressesOf(a), (std::vector<quint16>{40, 41, 42, 43}));
     EXPECT_EQ(reported, std::vector<size_t>{4});
@@ -259,7 +261,9 @@ TEST_F(PatchCommands, PatchUnpatchAndMoveKeepTheirOrphansForUndo)
     PatchRecordContainer both = patchOf(a);
     for (const PatchRecordContainer::Entry &entry : patchOf(b))
         both.appendRecord(entry);
-    const RoundTrip unpatch = checkedRoundTrip(std::make_unique<UnpatchFixturesCommand>(both, nullptr));
+    auto unpatchBoth = std::make_unique<UnpatchFixturesCommand>(both, nullptr);
+    EXPECT_EQ(unpatchBoth->text(), QStringLiteral("Unpatch Fixtures"));
+    const RoundTrip unpatch = checkedRoundTrip(std::move(unpatchBoth));
     CommandDatabase::expectExactRoundTrip(unpatch);
     EXPECT_FALSE(fixture(a));
     ASSERT_TRUE(fixture(b));
