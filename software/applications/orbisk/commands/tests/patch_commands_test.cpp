@@ -212,6 +212,22 @@ TEST_F(PatchCommands, RefusalsChangeNothing)
     // A draw that ends on the last channel passes.
     EXPECT_TRUE(CommandTestSupport::push(stack, draw(2, 504)));
     EXPECT_EQ(stack.count(), 1);
+
+    // A repatch whose records would run past the last channel.
+    capture.warnings.clear();
+    const ObjectId patched = addFixture(fourChannels, 40, 0);
+    const ObjectId unpatched = addFixture(fourChannels, 41);
+    PatchRecordContainer pastTheEnd;
+    committed([&] { pastTheEnd.patchFixture(patched, 0, universes[1], 510); });
+    ASSERT_EQ(pastTheEnd.size(), 4u);
+    const OperationsTestSupport::ProjectDump before = projectDump();
+    EXPECT_FALSE(CommandTestSupport::push(
+        stack, std::make_unique<PatchFixturesCommand>(pastTheEnd, patchOf(patched), nullptr, nullptr)));
+    EXPECT_EQ(projectDump(), before);
+    EXPECT_EQ(stack.count(), 1);
+    EXPECT_TRUE(CommandTestSupport::push(stack, std::make_unique<MovePatchToFixtureCommand>(patched, unpatched, nullptr)))
+        << "the same addresses fit";
+    EXPECT_TRUE(capture.warnings.empty());
 }
 
 TEST_F(PatchCommands, TheControllersChannelLimitRefusesAPatch)
