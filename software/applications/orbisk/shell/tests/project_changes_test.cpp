@@ -17,6 +17,8 @@
 #include "lx_engine/programming/build_queue.h"
 
 #include "lx_objects/frame_array.h"
+#include "lx_objects/integrations/integration_property_registry.h"
+#include "lx_objects/integrations/integration_property_upkeep.h"
 #include "lx_objects/project_properties.h"
 #include "lx_objects/scene.h"
 #include "lx_objects/space.h"
@@ -290,6 +292,8 @@ TEST_F(ProjectChanges, OpenAndCloseStepsCallTheMembersInTheirOrder)
         "UsageTracker::registerUsageTypes", "LumekPresetLibrary::syncTemplateState",
         "IntegrationPropertyLibrary::addBuiltInProperties", "LumekCloudFacade::loadProject",
         "VastelProjectResourceManager::open", "rebuildFixtureSamplerIndex",
+        // The set-up commit wrote the integration catalogue: the post-edit step follows.
+        "LumekPlanScene::afterEdit", "StationSimulationManager::flushPending",
         "applyProjectServiceSettings", "SimulationController::onProjectOpened",
         "SpaceMetaData::reload", "NetworkModel::reload", "DaliController::setUniverse",
         "LiveOutputManager::onProjectOpened",
@@ -483,6 +487,23 @@ TEST_F(ProjectChanges, TheUndoManagerRunsAcceptedCommandsAndDropsTheRest)
 
     project->undo();
     EXPECT_EQ(projectNotes(), before);
+}
+
+TEST_F(ProjectChanges, AnOpenedProjectOffersTheBuiltInIntegrationProperties)
+{
+    namespace U = IntegrationPropertyUpkeep;
+    const auto key = [](const QUuid &type, quint32 array, quint32 object, quint32 index) {
+        IntegrationPropertyKey k;
+        k.propertyId = type;
+        k.arrayId = array;
+        k.objectId = object;
+        k.index = index;
+        return k;
+    };
+    const auto library = U::latestLibrary(db);
+    ASSERT_TRUE(library);
+    EXPECT_TRUE(U::hasProperty(*library, U::Sources, key(IntegrationProperties::PushButton, 19, 0, 0)));
+    EXPECT_TRUE(U::hasProperty(*library, U::Targets, key(IntegrationProperties::DigitalOutput, 19, 0, 1)));
 }
 
 TEST_F(ProjectChanges, ANewSceneIsSelectedAndOpensInTheEnginesSceneEditor)
