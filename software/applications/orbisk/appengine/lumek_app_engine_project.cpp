@@ -32,6 +32,7 @@
 #include "lx_objects/controller.h"
 #include "lx_objects/direct_connect_addresses.h"
 #include "lx_objects/function.h"
+#include "lx_objects/integrations/integration_property_upkeep.h"
 #include "lx_objects/project_properties.h"
 #include "lx_objects/project_provenance.h"
 #include "lx_gui/presets/lumek_preset_library.h"
@@ -105,7 +106,11 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
             pendingOperation("UsageTracker::registerUsageTypes");
             mapProjectFunctions();
             pendingOperation("LumekPresetLibrary::syncTemplateState");
-            pendingOperation("IntegrationPropertyLibrary::addBuiltInProperties");
+            if (EngineLog::active())
+                EngineLog::note(QStringLiteral("IntegrationPropertyLibrary::addBuiltInProperties"));
+            // The catalogue lives only in memory: every open writes it anew.
+            if (const auto library = IntegrationPropertyUpkeep::editLibrary(dbId))
+                IntegrationPropertyUpkeep::addDefaults(*library, dbId);
             m_cloudFacade->loadProject();
             pendingOperation("VastelProjectResourceManager::open");
             pendingOperation("rebuildFixtureSamplerIndex");
