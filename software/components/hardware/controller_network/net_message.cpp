@@ -745,12 +745,14 @@ bool readCloudStatus(const QByteArray &m, uint8_t &status)
 
 bool readFileBlock(const QByteArray &m, uint8_t &kind, uint64_t &sizeOrOffset, const char *&data, int &length)
 {
-    if (!isForm(m, FILE_BEGIN, FILE_HEADER_LENGTH) && !isForm(m, FILE_DATA, FILE_HEADER_LENGTH))
+    if (!isForm(m, FILE_BEGIN, HEADER_SIZE) && !isForm(m, FILE_DATA, HEADER_SIZE))
         return false;
-    kind = get8(m, 12);
-    sizeOrOffset = get64(m, 16);
-    data = m.constData() + FILE_HEADER_LENGTH;
-    length = usable(m) - FILE_HEADER_LENGTH;
+    // A message too short for its own fields carries no data: it ends a download.
+    const int n = usable(m);
+    kind = n > 12 ? get8(m, 12) : 0;
+    sizeOrOffset = n >= FILE_HEADER_LENGTH ? get64(m, 16) : 0;
+    data = m.constData() + std::min(n, FILE_HEADER_LENGTH);
+    length = std::max(0, n - FILE_HEADER_LENGTH);
     return true;
 }
 

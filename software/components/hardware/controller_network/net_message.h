@@ -213,7 +213,8 @@ bool readRdmDeviceInfo(const QByteArray &message, Rdm::DeviceInfo &info);
 bool readResourceList(const QByteArray &message, std::set<QUuid> &uuids, bool &moreFollow);
 bool readRemoteSettings(const QByteArray &message, RemoteDeviceSettings &settings);
 bool readCloudStatus(const QByteArray &message, uint8_t &status);
-// FILE_BEGIN (total) and FILE_DATA (offset) of a download; `data` points into `message`.
+// FILE_BEGIN (total) and FILE_DATA (offset) of a download; `data` points into
+// `message`. One shorter than its fields reads as carrying no data.
 bool readFileBlock(const QByteArray &message, uint8_t &kind, uint64_t &sizeOrOffset, const char *&data, int &length);
 bool readFileAck(const QByteArray &message, int64_t &value);
 

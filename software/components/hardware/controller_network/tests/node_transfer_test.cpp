@@ -314,13 +314,22 @@ TEST(NodeTransfer, ProjectDownloads)
     ASSERT_TRUE(n.controller.requestFile(n.key, 255, destination("empty")));
     ASSERT_TRUE(waitUntil([&] { return results.size() == 2; }));
     EXPECT_EQ(lastResult(results), 0);
+    // A last message shorter than a data message's fields ends it as well.
     spec["download"] = QString::fromLatin1(content.toHex());
+    spec["download_end"] = "short";
+    n.fake.command(spec);
+    auto shortEnd = destination("short");
+    ASSERT_TRUE(n.controller.requestFile(n.key, 255, shortEnd));
+    ASSERT_TRUE(waitUntil([&] { return results.size() == 3; }));
+    EXPECT_EQ(lastResult(results), 0);
+    shortEnd->close();
+    EXPECT_EQ(QFileInfo(dir.filePath("short")).size(), 2500);
     spec["download_end"] = "silence";
     n.fake.command(spec);
     ASSERT_TRUE(n.controller.requestFile(n.key, 255, destination("silent")));
     EXPECT_FALSE(n.controller.requestFile(n.key, 255, destination("again"))) << "one transfer at a time";
     EXPECT_FALSE(n.controller.uploadFile(n.key, makeFile(dir, "upload", 10), 1));
-    ASSERT_TRUE(waitUntil([&] { return results.size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return results.size() == 4; }));
     EXPECT_EQ(lastResult(results), 1);
 
     from = n.fake.eventCount();
