@@ -343,3 +343,31 @@ TEST(NodeTransfer, ProjectDownloads)
     other.deviceType = 3;
     EXPECT_FALSE(n.controller.requestFile(other, 255, destination("other")));
 }
+
+TEST(NodeTransfer, AcknowledgementsGoOnDuringAReplyWait)
+{
+    NETTEST_IN_NAMESPACE();
+    FoundNode n;
+    QTemporaryDir dir;
+    const QString received = dir.filePath("received");
+    QJsonObject spec = uploadSpec(received);
+    ASSERT_TRUE(n.start(spec));
+    // The clock request gets no answer, so its wait runs its full time.
+    spec["mute"] = true;
+    n.fake.command(spec);
+    n.controller.setTimeoutDivisor(2);
+    QSignalSpy results(&n.controller, &NodeController::nodeUploadResult);
+    bool endedDuringWait = false;
+    QObject context;
+    QObject::connect(&n.controller, &NodeController::nodeUploadResult, &context,
+                     [&] { endedDuringWait = n.controller.isWaiting(); });
+    const auto file = makeFile(dir, "project", 200000);
+    ASSERT_TRUE(n.controller.uploadFile(n.key, file, 1));
+    EXPECT_FALSE(n.controller.setNodeClock(n.key, QDateTime(QDate(2024, 3, 10), QTime(12, 0))));
+    ASSERT_EQ(results.count(), 1);
+    EXPECT_EQ(lastResult(results), 0);
+    EXPECT_TRUE(endedDuringWait);
+    int code = -1;
+    toolOutput("cmp", {dir.filePath("project"), received}, &code);
+    EXPECT_EQ(code, 0);
+}
