@@ -3,6 +3,7 @@
 // fan-outs and the events the engine receives.
 #include "orbisk/appengine/lumek_app_engine.h"
 
+#include "orbisk/appengine/direct_nodes.h"
 #include "orbisk/appengine/engine_log.h"
 #include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/appengine/lumek_preferences.h"
@@ -130,7 +131,7 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
         },
         [this, dbId] {
             const std::set<QString> addresses = directConnectAddresses(dbId);
-            pendingOperation("NodeController::setDirectConnectAddresses");
+            applyDirectNodes(*m_nodeController, addresses);
             m_directConnectAddressesModel->setAddresses(addresses);
         },
         [this] { m_projectSummaryPropertyModel->refresh(); },
@@ -238,7 +239,7 @@ std::vector<std::function<void()>> LumekAppEngine::closeSteps(ProgressHandler *p
         [this] { m_scheduleTagSetModel->clearInstances(); },
         [this] {
             m_directConnectAddressesModel->clear();
-            pendingOperation("NodeController::setDirectConnectAddresses");
+            applyDirectNodes(*m_nodeController, {});
         },
         [this] {
             patchCache()->clear();
