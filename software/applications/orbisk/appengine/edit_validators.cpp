@@ -1,6 +1,6 @@
 #include "orbisk/appengine/edit_validators.h"
 
-#include "orbisk/appengine/node_watcher.h"
+#include "orbisk/appengine/node_user_list.h"
 
 void PasswordEditValidator::reset()
 {

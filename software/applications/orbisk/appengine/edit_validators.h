@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QString>
 
-class NodeWatcher;
+class NodeUserList;
 
 // The state of a password field and its confirmation in the dialogs that
 // create or change a controller's users.
@@ -56,7 +56,7 @@ public:
     using Flags = quint32;
     static constexpr int MaxUtf8Bytes = 28;
 
-    explicit UsernameEditValidator(const NodeWatcher *watcher, QObject *parent = nullptr)
+    explicit UsernameEditValidator(const NodeUserList *watcher, QObject *parent = nullptr)
         : QObject(parent), m_watcher(watcher)
     {
     }
@@ -73,7 +73,7 @@ signals:
 private:
     void recompute();
 
-    const NodeWatcher *m_watcher;
+    const NodeUserList *m_watcher;
     QString m_userName;
     QString m_initialName;
     Flags m_flags = 0;

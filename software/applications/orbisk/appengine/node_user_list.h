@@ -3,9 +3,9 @@
 #include <QString>
 #include <QStringList>
 
-// Stand-in for the watcher of one controller on the network: the users the
-// controller reported. The controller network package replaces it.
-class NodeWatcher
+// The users one controller on the network reported, as the user name
+// validator asks after them.
+class NodeUserList
 {
 public:
     bool hasUser(const QString &name) const { return users.contains(name); }

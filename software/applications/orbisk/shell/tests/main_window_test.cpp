@@ -10,7 +10,7 @@
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_preferences.h"
 #include "orbisk/appengine/lumek_state_machine.h"
-#include "orbisk/appengine/node_watcher.h"
+#include "orbisk/appengine/node_user_list.h"
 #include "orbisk/appengine/splitter_geometry_manager.h"
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/shell/lumek_gui.h"
@@ -306,7 +306,7 @@ TEST(EditValidators, PasswordsAndUserNames)
     password.reset();
     EXPECT_EQ(password.flags(), 0u);
 
-    NodeWatcher watcher;
+    NodeUserList watcher;
     watcher.users << QStringLiteral("admin") << QStringLiteral("operator");
     UsernameEditValidator name(&watcher);
     struct Case
