@@ -1,9 +1,16 @@
 #include "lx_objects/project_cloud_connection.h"
 
+ProjectCloudConnection::ConnectionCloner &ProjectCloudConnection::connectionCloner()
+{
+    static ConnectionCloner cloner;
+    return cloner;
+}
+
 ProjectCloudConnection *ProjectCloudConnection::clone() const
 {
     auto *copy = new ProjectCloudConnection;
-    if (connection)
-        copy->connection = connection->clone();
+    const ConnectionCloner &cloner = connectionCloner();
+    if (connection && cloner)
+        copy->connection = cloner(*connection);
     return copy;
 }

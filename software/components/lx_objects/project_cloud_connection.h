@@ -2,24 +2,14 @@
 
 #include "tarnix_core/archive/object_base.h"
 
-#include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 
-// The project's link to its cloud site.
-class CloudConnection
-{
-public:
-    virtual ~CloudConnection() = default;
-    // A connection of its own with the same settings.
-    virtual std::shared_ptr<CloudConnection> clone() const { return std::make_shared<CloudConnection>(*this); }
-
-    QString originDomain;
-    QString apiHost;
-    QString siteId;
-    QString siteName;
-};
+// The application's cloud client; it lives in a higher layer, this one only
+// holds it.
+class CloudConnection;
 
 // Holds the open project's cloud connection for the life of the project;
 // never stored (the connection's settings live in the project properties).
@@ -30,6 +20,11 @@ public:
     static constexpr quint32 OBJECT_ID = 34;
 
     std::shared_ptr<CloudConnection> connection;
+
+    // Makes a connection of its own from another; the layer that defines
+    // CloudConnection installs it. Without it a copy holds no connection.
+    using ConnectionCloner = std::function<std::shared_ptr<CloudConnection>(const CloudConnection &)>;
+    static ConnectionCloner &connectionCloner();
 
     // A copy owns a new connection: edits of one never reach the other.
     ProjectCloudConnection *clone() const override;

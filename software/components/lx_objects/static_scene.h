@@ -30,8 +30,8 @@ public:
     Look look;
     bool recordable = true;
 
-    // -1 for none.
-    qint32 playbackGroup() const { return value32 <= 7 ? qint32(value32) : -1; }
+    // -1 for none; read as a timeline's group is, so groups past H are groups too.
+    qint32 playbackGroup() const { return qint32(value32); }
 };
 
 // DALI elements that static scenes of older streams kept beside their look,

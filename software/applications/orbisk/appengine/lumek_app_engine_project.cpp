@@ -3,6 +3,7 @@
 // fan-outs and the events the engine receives.
 #include "orbisk/appengine/lumek_app_engine.h"
 
+#include "orbisk/appengine/direct_nodes.h"
 #include "orbisk/appengine/engine_log.h"
 #include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/appengine/lumek_preferences.h"
@@ -32,6 +33,7 @@
 #include "lx_objects/controller.h"
 #include "lx_objects/direct_connect_addresses.h"
 #include "lx_objects/function.h"
+#include "lx_objects/integrations/integration_property_upkeep.h"
 #include "lx_objects/project_properties.h"
 #include "lx_objects/project_provenance.h"
 #include "lx_gui/presets/lumek_preset_library.h"
@@ -105,7 +107,11 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
             pendingOperation("UsageTracker::registerUsageTypes");
             mapProjectFunctions();
             pendingOperation("LumekPresetLibrary::syncTemplateState");
-            pendingOperation("IntegrationPropertyLibrary::addBuiltInProperties");
+            if (EngineLog::active())
+                EngineLog::note(QStringLiteral("IntegrationPropertyLibrary::addBuiltInProperties"));
+            // The catalogue lives only in memory: every open writes it anew.
+            if (const auto library = IntegrationPropertyUpkeep::editLibrary(dbId))
+                IntegrationPropertyUpkeep::addDefaults(*library, dbId);
             m_cloudFacade->loadProject();
             pendingOperation("VastelProjectResourceManager::open");
             pendingOperation("rebuildFixtureSamplerIndex");
@@ -125,7 +131,7 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
         },
         [this, dbId] {
             const std::set<QString> addresses = directConnectAddresses(dbId);
-            pendingOperation("NodeController::setDirectConnectAddresses");
+            applyDirectNodes(*m_nodeController, addresses);
             m_directConnectAddressesModel->setAddresses(addresses);
         },
         [this] { m_projectSummaryPropertyModel->refresh(); },
@@ -233,7 +239,7 @@ std::vector<std::function<void()>> LumekAppEngine::closeSteps(ProgressHandler *p
         [this] { m_scheduleTagSetModel->clearInstances(); },
         [this] {
             m_directConnectAddressesModel->clear();
-            pendingOperation("NodeController::setDirectConnectAddresses");
+            applyDirectNodes(*m_nodeController, {});
         },
         [this] {
             patchCache()->clear();

@@ -67,7 +67,9 @@ int scriptApiBaseLibrary(lua_State *state)
     return 1;
 }
 
-int scriptApiPackageLibrary(lua_State *state)
+} // namespace
+
+int ScriptApi::packageLibrary(lua_State *state)
 {
     luaopen_package(state);
     lua_pushnil(state);
@@ -84,6 +86,8 @@ int scriptApiPackageLibrary(lua_State *state)
     lua_pop(state, 1);
     return 1;
 }
+
+namespace {
 
 const luaL_Reg scriptApiSudoFunctions[] = {{"execute", ScriptApi::sudoExecute}, {nullptr, nullptr}};
 
@@ -138,7 +142,7 @@ int ScriptApi::sudoLibrary(lua_State *state)
 void ScriptApi::openLibraries(lua_State *state)
 {
     static const luaL_Reg libraries[] = {
-        {"", scriptApiBaseLibrary},         {LUA_LOADLIBNAME, scriptApiPackageLibrary},
+        {"", scriptApiBaseLibrary},         {LUA_LOADLIBNAME, packageLibrary},
         {LUA_TABLIBNAME, luaopen_table},    {LUA_IOLIBNAME, ioLibrary},
         {LUA_STRLIBNAME, luaopen_string},   {LUA_MATHLIBNAME, luaopen_math},
         {LUA_UTF8LIBNAME, luaopen_utf8},    {"sudo", sudoLibrary},

@@ -91,6 +91,8 @@ std::string valueAsText(const TriggerValue &value, const std::string &fallback);
 // string, math, utf8 and sudo, in that order.
 void openLibraries(lua_State *state);
 int ioLibrary(lua_State *state);
+// package without loadlib and with only the preload searcher.
+int packageLibrary(lua_State *state);
 int sudoLibrary(lua_State *state);
 // nil, strerror(EPERM), 1: the io library's failure convention.
 int refuseIo(lua_State *state);

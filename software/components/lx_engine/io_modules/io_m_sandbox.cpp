@@ -328,11 +328,14 @@ bool ioMApiAtLeast(const SoftwareVersion &version, int major, int minor, int bui
 
 void ioMOpenLibraries(lua_State *state)
 {
+    // The trigger-script interface's libraries; io is opened restricted below.
     static const luaL_Reg libraries[] = {{"_G", luaopen_base},
+                                         {LUA_LOADLIBNAME, &ScriptApi::packageLibrary},
                                          {LUA_TABLIBNAME, luaopen_table},
                                          {LUA_STRLIBNAME, luaopen_string},
                                          {LUA_MATHLIBNAME, luaopen_math},
-                                         {LUA_UTF8LIBNAME, luaopen_utf8}};
+                                         {LUA_UTF8LIBNAME, luaopen_utf8},
+                                         {"sudo", &ScriptApi::sudoLibrary}};
     for (const luaL_Reg &library : libraries) {
         luaL_requiref(state, library.name, library.func, 1);
         lua_pop(state, 1);

@@ -758,9 +758,14 @@ instance:trigger('any'):fire('text')
     EXPECT_EQ(pendingMatches("any"), 0u);
 }
 
-// Each kind of value reaches module code as the script value class with its
-// members, whether a broadcast brought it or a trigger captured it.
-TEST_F(IoMDefinitions, BroadcastValuesAndCapturedVariablesHaveTheirMembers)
+class IoMDefinitionsByVersion : public IoMDefinitions, public ::testing::WithParamInterface<quint16>
+{
+};
+
+// Each kind of value reaches module code of every controller version as the
+// script value class with its members, whether a broadcast brought it or a
+// trigger captured it.
+TEST_P(IoMDefinitionsByVersion, BroadcastValuesAndCapturedVariablesHaveTheirMembers)
 {
     build(R"(
 local function describe(v)
@@ -791,7 +796,7 @@ instance:condition('ready').handler = function(props, vars) describeAll('cond', 
 instance:action('show').handler = function(props, vars) describeAll('action', vars) end
 pressed:fire({k = 1})
 )",
-          7);
+          GetParam());
     addProjectTrigger(1, PRESSED, true);
     LogCapture log;
     startAll();
@@ -818,6 +823,8 @@ pressed:fire({k = 1})
     for (const auto &line : log.lines())
         EXPECT_EQ(line.text.find("attempt to index"), std::string::npos) << line.text;
 }
+
+INSTANTIATE_TEST_SUITE_P(ControllerVersions, IoMDefinitionsByVersion, ::testing::Range<quint16>(1, 8));
 
 TEST_F(IoMDefinitions, BadHandlersAndFiresAreLoggedAndTheRuntimeServesOn)
 {

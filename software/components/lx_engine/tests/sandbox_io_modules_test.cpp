@@ -105,6 +105,14 @@ TEST(SandboxEnvironment, OffersExactlyTheWhitelistByVersion)
         expected.insert("controller");
         EXPECT_EQ(sandboxKeys(state, id), expected) << controller;
     }
+    // The state holds the trigger-script libraries, package without its
+    // native loader and file searchers; the environments above offer none.
+    ASSERT_EQ(luaL_loadstring(state, "return type(package) .. type(package.loadlib) .. #package.searchers .. "
+                                     "select(3, sudo.execute('ls'))"),
+              LUA_OK);
+    ASSERT_EQ(lua_pcall(state, 0, 1, 0), LUA_OK) << lua_tostring(state, -1);
+    EXPECT_STREQ(lua_tostring(state, -1), "tablenil122");
+    lua_pop(state, 1);
     const QUuid id = IoMEnvironment::create(state, SoftwareVersion(2, 2, 1), 1);
     EXPECT_EQ(sandboxEval(state, id, "return math.maxinteger"), "2147483647");
     EXPECT_EQ(sandboxEval(state, id, "return 16777217.0 == 16777216.0"), "true") << "single-precision floats";

@@ -701,7 +701,7 @@ TEST_F(ScriptctlRealEngine, SetAndClearRgbLeaveAnElementFixtureAlone)
 TEST_F(ScriptctlRealEngine, StartSceneReleasesFirstByTheScenesPlaybackGroup)
 {
     const Archive::ObjectId first = groupedScene(1, 2), other = groupedScene(2, 3), none = groupedScene(3, 0xFFFFFFFF),
-                            next = groupedScene(4, 2), ungrouped = groupedScene(5, 9);
+                            next = groupedScene(4, 2), beyond = groupedScene(5, 9), alsoBeyond = groupedScene(6, 9);
     load();
     runTo(100);
     for (const Archive::ObjectId id : {first, other, none})
@@ -714,16 +714,24 @@ TEST_F(ScriptctlRealEngine, StartSceneReleasesFirstByTheScenesPlaybackGroup)
     EXPECT_TRUE(sceneActive(other));
     EXPECT_TRUE(sceneActive(none));
     EXPECT_TRUE(sceneActive(next));
-    // A scene without a group (a stored value beyond H reads as none) releases nothing.
-    run(41, {quint32(ungrouped), 0xFFFF, 0, 0x12, 7, 1});
-    EXPECT_TRUE(sceneActive(other) && sceneActive(none) && sceneActive(next) && sceneActive(ungrouped));
+    // A group past H is a group as a timeline's is.
+    run(41, {quint32(beyond), 0xFFFF, 0, 0x12, 7, 1});
+    run(41, {quint32(alsoBeyond), 0xFFFF, 0, 0x12, 7, 1});
+    EXPECT_FALSE(sceneActive(beyond));
+    EXPECT_TRUE(sceneActive(alsoBeyond));
+    // A scene without a group releases nothing first.
+    run(41, {quint32(none), 0xFFFF, 0, 0x12, 7, 1});
+    EXPECT_TRUE(sceneActive(other) && sceneActive(none) && sceneActive(next) && sceneActive(alsoBeyond));
     // Not in group D: every scene outside it.
     run(41, {quint32(first), 0xFFFF, 0, 0x0A, 3, 1});
     EXPECT_TRUE(sceneActive(other));
-    EXPECT_FALSE(sceneActive(none) || sceneActive(next) || sceneActive(ungrouped));
+    EXPECT_FALSE(sceneActive(none) || sceneActive(next) || sceneActive(alsoBeyond));
     EXPECT_TRUE(sceneActive(first));
     EXPECT_EQ(log.texts(), (std::vector<std::string>{"ACTION Release All Scenes in group C", "ACTION Start Scene Scene 4",
+                                                     "ACTION Release All Scenes in group Group 9",
                                                      "ACTION Start Scene Scene 5",
+                                                     "ACTION Release All Scenes in group Group 9",
+                                                     "ACTION Start Scene Scene 6", "ACTION Start Scene Scene 3",
                                                      "ACTION Release All Scenes not in group D",
                                                      "ACTION Start Scene Scene 1"}));
 }
