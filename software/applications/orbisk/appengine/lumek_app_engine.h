@@ -6,10 +6,12 @@
 
 #include <QEvent>
 #include <QObject>
+#include <QString>
 #include <QUuid>
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 class Editor;
@@ -242,6 +244,9 @@ public:
     void mapProjectFunctions();
 
 private:
+    // The node controller and its list model share one address list.
+    void setDirectConnectAddresses(const std::set<QString> &addresses);
+    void setAstronomicalLocationFromProject(uint32_t dbId);
     std::vector<std::function<void()>> openSteps(VastelOrbiskProject &project, const QString &workingFolder);
     std::vector<std::function<void()>> closeSteps(ProgressHandler *progress);
     void stopRuntime(ProgressHandler *progress);

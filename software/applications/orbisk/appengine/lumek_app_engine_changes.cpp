@@ -347,7 +347,7 @@ void LumekAppEngine::onDirectConnectAddressesChanged(const Archive::ObjectChange
     assertGuiThread();
     const Archive::ObjectPtr<DirectConnectAddresses> record(signal.newObject);
     const std::set<QString> addresses = record ? record->addresses : std::set<QString>();
-    pendingOperation("NodeController::setDirectConnectAddresses");
+    deliver("NodeController", [&] { setDirectConnectAddresses(addresses); });
     deliver("DirectConnectAddressesModel", [&] { m_directConnectAddressesModel->setAddresses(addresses); });
 }
 
@@ -357,7 +357,7 @@ void LumekAppEngine::onProjectPropertiesChanged(const Archive::ObjectChangeSigna
     assertGuiThread();
     deliver("ProjectCanvasPropertyModel", [&] { m_projectCanvasPropertyModel->onObjectChanged(signal); });
     deliver("ProjectSummaryPropertyModel", [&] { m_projectSummaryPropertyModel->onObjectChanged(signal); });
-    pendingOperation("AstronomicalEventCalculator::setLocationFromProject");
+    deliver("AstronomicalEventCalculator", [&] { setAstronomicalLocationFromProject(0); });
     deliver("ScheduleTagSetModel", [&] { m_scheduleTagSetModel->onObjectChanged(signal); });
     deliver("ProjectProfilePropertyModel", [&] { m_projectProfilePropertyModel->onObjectChanged(signal); });
     deliver("PlaybackAPI", [&] { PlaybackAPI::onObjectChanged(signal); });

@@ -15,7 +15,10 @@
 #include "orbisk/shell/lumek_gui.h"
 
 #include "lx_engine/appengine/gui_features_manager.h"
+#include "lx_engine/appengine/usage_index_build.h"
 #include "lx_engine/appengine/usage_tracker.h"
+#include "lx_objects/util/astronomical_event_calculator.h"
+#include "hardware/controller_network/node_controller.h"
 #include "lx_engine/editor/editor.h"
 #include "lx_engine/io/lua_controller.h"
 #include "lx_engine/io/trigger_manager.h"
@@ -87,6 +90,28 @@ std::set<QString> directConnectAddresses(uint32_t dbId)
 
 } // namespace
 
+void LumekAppEngine::setDirectConnectAddresses(const std::set<QString> &addresses)
+{
+    if (EngineLog::active())
+        EngineLog::note(QStringLiteral("NodeController::setDirectConnectAddresses"));
+    QStringList hosts;
+    for (const QString &address : addresses)
+        hosts.append(address);
+    m_nodeController->setDirectNodes(hosts);
+}
+
+void LumekAppEngine::setAstronomicalLocationFromProject(uint32_t dbId)
+{
+    if (EngineLog::active())
+        EngineLog::note(QStringLiteral("AstronomicalEventCalculator::setLocationFromProject"));
+    // A project without its properties has no site.
+    const Archive::ObjectPtr<ProjectProperties> properties(Archive::getObject(0, ProjectProperties::OBJECT_ID, dbId));
+    if (properties)
+        m_astronomicalEventCalculator->setLocation(properties->location);
+    else
+        m_astronomicalEventCalculator->clearLocation();
+}
+
 std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject &project, const QString &workingFolder)
 {
     const uint32_t dbId = uint32_t(project.dbId());
@@ -102,7 +127,9 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
         },
         [this, workingFolder, dbId] {
             Archive::EditTransaction transaction(dbId);
-            pendingOperation("UsageTracker::registerUsageTypes");
+            if (EngineLog::active())
+                EngineLog::note(QStringLiteral("UsageTracker::registerUsageTypes"));
+            UsageTracker::registerUsageTypes(dbId);
             mapProjectFunctions();
             pendingOperation("LumekPresetLibrary::syncTemplateState");
             pendingOperation("IntegrationPropertyLibrary::addBuiltInProperties");
@@ -125,11 +152,11 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
         },
         [this, dbId] {
             const std::set<QString> addresses = directConnectAddresses(dbId);
-            pendingOperation("NodeController::setDirectConnectAddresses");
+            setDirectConnectAddresses(addresses);
             m_directConnectAddressesModel->setAddresses(addresses);
         },
         [this] { m_projectSummaryPropertyModel->refresh(); },
-        [] { pendingOperation("AstronomicalEventCalculator::setLocationFromProject"); },
+        [this, dbId] { setAstronomicalLocationFromProject(dbId); },
         [this] { m_scheduleTagSetModel->loadProject(); },
         [this] { m_openingTimesModel->reload(); },
         [this] {
@@ -229,11 +256,15 @@ std::vector<std::function<void()>> LumekAppEngine::closeSteps(ProgressHandler *p
             m_tagSetSimulationProxyModel->clearActiveTags();
         },
         [this] { m_openingTimesModel->clear(); },
-        [] { pendingOperation("AstronomicalEventCalculator::reset"); },
+        [this] {
+            if (EngineLog::active())
+                EngineLog::note(QStringLiteral("AstronomicalEventCalculator::reset"));
+            m_astronomicalEventCalculator->clearLocation();
+        },
         [this] { m_scheduleTagSetModel->clearInstances(); },
         [this] {
             m_directConnectAddressesModel->clear();
-            pendingOperation("NodeController::setDirectConnectAddresses");
+            setDirectConnectAddresses(std::set<QString>());
         },
         [this] {
             patchCache()->clear();
