@@ -5,6 +5,8 @@
 
 #include "app_test_support.h"
 
+#include "orbisk/appengine/engine_log.h"
+#include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/cloud/project_cloud_link.h"
 #include "orbisk/appengine/lumek_preferences.h"
@@ -21,6 +23,7 @@
 #include "lx_objects/pixel_matrix.h"
 #include "lx_objects/project_cloud_connection.h"
 #include "lx_objects/project_properties.h"
+#include "lx_objects/project_provenance.h"
 #include "lx_objects/scene.h"
 #include "lx_objects/schedule_view_state.h"
 #include "lx_objects/space.h"
@@ -369,3 +372,77 @@ TEST(NewProjectProgram, NewSaveAndOpenKeepTheDefaults)
 }
 
 } // namespace
+
+namespace {
+
+// One committed edit of the open project.
+template <class Edit> void newProjectCommit(uint32_t dbId, Edit &&edit)
+{
+    Archive::EditTransaction transaction(dbId);
+    edit();
+    transaction.commit();
+}
+
+void newProjectRemove(Archive::ArrayId array, Archive::ObjectId object, uint32_t dbId)
+{
+    const Archive::ObjectPtr<Archive::ObjectBase> current = Archive::getLatestObject(array, object, dbId);
+    if (current.isValid())
+        Archive::removeObject(array, current, dbId);
+}
+
+void newProjectAdd(Archive::ArrayId array, Archive::ObjectId object, Archive::ObjectBase *made, uint32_t dbId)
+{
+    Archive::ObjectPtr<Archive::ObjectBase> handle(made, 0, 0);
+    Archive::ObjectId id = object;
+    Archive::addObject(array, id, handle, dbId);
+}
+
+} // namespace
+
+TEST(NewProjectProgram, DamagedProjectDataRunsEveryStepWithoutNulls)
+{
+    LumekApp &app = ShellTest::app();
+    QTemporaryDir folder;
+    const QString path = folder.path() + QStringLiteral("/damaged.kmproj");
+    ASSERT_TRUE(app.newProject());
+    const uint32_t db = uint32_t(app.project()->dbId());
+    // Routed records missing, then of another class, then missing again,
+    // and a tag set without tags: the handlers meet each as its commit
+    // delivers it.
+    newProjectCommit(db, [&] {
+        newProjectRemove(Controller::ARRAY_ID, 0, db);
+        newProjectRemove(0, 13, db);
+        newProjectRemove(35, ScheduleViewState::OBJECT_ID, db);
+        newProjectAdd(TagSet::ARRAY_ID, Archive::INVALID_OBJECT, new CustomTagSet, db);
+    });
+    newProjectCommit(db, [&] {
+        newProjectAdd(Controller::ARRAY_ID, 0, new DaliInterface, db);
+        newProjectAdd(0, 13, new ProjectProvenance, db);
+        newProjectAdd(35, ScheduleViewState::OBJECT_ID, new ProjectProvenance, db);
+    });
+    EXPECT_TRUE(app.engine()->directConnectAddressesModel()->addresses.empty());
+    newProjectCommit(db, [&] {
+        newProjectRemove(Controller::ARRAY_ID, 0, db);
+        newProjectRemove(0, 13, db);
+        newProjectRemove(35, ScheduleViewState::OBJECT_ID, db);
+    });
+    {
+        AppTestSupport::ModalScript script;
+        script.pick(path);
+        ASSERT_TRUE(app.saveProject());
+        EXPECT_TRUE(script.finished());
+    }
+    ASSERT_TRUE(app.closeProject());
+
+    QStringList log;
+    EngineLog::install(&log);
+    const bool opened = app.openProjectFile(path);
+    EngineLog::install(nullptr);
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(log.contains(QStringLiteral("LumekSelectionManager::selectProjectDefaults"))) << "the last open step ran";
+    EXPECT_EQ(app.engine()->daliController()->universe, 0xFFFFFFFFu) << "no controller 0, no DALI universe";
+    EXPECT_TRUE(app.engine()->directConnectAddressesModel()->addresses.empty());
+    EXPECT_FALSE(Archive::getObject(Controller::ARRAY_ID, 0, uint32_t(app.project()->dbId())).isValid());
+    app.setProjectModified(false);
+    EXPECT_TRUE(app.closeProject());
+}

@@ -287,6 +287,8 @@ TEST_F(ProjectChanges, OpenAndCloseStepsCallTheMembersInTheirOrder)
         "UsageTracker::registerUsageTypes", "LumekPresetLibrary::syncTemplateState",
         "IntegrationPropertyLibrary::addBuiltInProperties", "LumekCloudFacade::loadProject",
         "VastelProjectResourceManager::open", "rebuildFixtureSamplerIndex",
+        // The set-up's commit (the usage records) is an edit like any other.
+        "LumekPlanScene::afterEdit", "StationSimulationManager::flushPending",
         "applyProjectServiceSettings", "SimulationController::onProjectOpened",
         "SpaceMetaData::reload", "NetworkModel::reload", "DaliController::setUniverse",
         "LiveOutputManager::onProjectOpened",
