@@ -2,14 +2,24 @@
 
 #include "tarnix_core/archive/object_base.h"
 
+#include <QString>
 #include <QtGlobal>
 
-#include <functional>
 #include <memory>
 
-// The application's cloud client; it lives in a higher layer, this one only
-// holds it.
-class CloudConnection;
+// The project's link to its cloud site, held in memory only.
+class ProjectCloudLink
+{
+public:
+    virtual ~ProjectCloudLink() = default;
+    // A connection of its own with the same settings.
+    virtual std::shared_ptr<ProjectCloudLink> clone() const { return std::make_shared<ProjectCloudLink>(*this); }
+
+    QString originDomain;
+    QString apiHost;
+    QString siteId;
+    QString siteName;
+};
 
 // Holds the open project's cloud connection for the life of the project;
 // never stored (the connection's settings live in the project properties).
@@ -19,12 +29,7 @@ public:
     static constexpr quint32 ARRAY_ID = 37;
     static constexpr quint32 OBJECT_ID = 34;
 
-    std::shared_ptr<CloudConnection> connection;
-
-    // Makes a connection of its own from another; the layer that defines
-    // CloudConnection installs it. Without it a copy holds no connection.
-    using ConnectionCloner = std::function<std::shared_ptr<CloudConnection>(const CloudConnection &)>;
-    static ConnectionCloner &connectionCloner();
+    std::shared_ptr<ProjectCloudLink> connection;
 
     // A copy owns a new connection: edits of one never reach the other.
     ProjectCloudConnection *clone() const override;

@@ -358,7 +358,7 @@ void LumekAppEngine::onProjectPropertiesChanged(const Archive::ObjectChangeSigna
     assertGuiThread();
     deliver("ProjectCanvasPropertyModel", [&] { m_projectCanvasPropertyModel->onObjectChanged(signal); });
     deliver("ProjectSummaryPropertyModel", [&] { m_projectSummaryPropertyModel->onObjectChanged(signal); });
-    pendingOperation("AstronomicalEventCalculator::setLocationFromProject");
+    deliver("AstronomicalEventCalculator", [&] { setAstronomicalLocationFromProject(0); });
     deliver("ScheduleTagSetModel", [&] { m_scheduleTagSetModel->onObjectChanged(signal); });
     deliver("ProjectProfilePropertyModel", [&] { m_projectProfilePropertyModel->onObjectChanged(signal); });
     deliver("PlaybackAPI", [&] { PlaybackAPI::onObjectChanged(signal); });

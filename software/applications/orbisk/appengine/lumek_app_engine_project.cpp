@@ -16,7 +16,10 @@
 #include "orbisk/shell/lumek_gui.h"
 
 #include "lx_engine/appengine/gui_features_manager.h"
+#include "lx_engine/appengine/usage_index_build.h"
 #include "lx_engine/appengine/usage_tracker.h"
+#include "lx_objects/util/astronomical_event_calculator.h"
+#include "hardware/controller_network/node_controller.h"
 #include "lx_engine/editor/editor.h"
 #include "lx_engine/io/lua_controller.h"
 #include "lx_engine/io/trigger_manager.h"
@@ -89,6 +92,18 @@ std::set<QString> directConnectAddresses(uint32_t dbId)
 
 } // namespace
 
+void LumekAppEngine::setAstronomicalLocationFromProject(uint32_t dbId)
+{
+    if (EngineLog::active())
+        EngineLog::note(QStringLiteral("AstronomicalEventCalculator::setLocationFromProject"));
+    // A project without its properties has no site.
+    const Archive::ObjectPtr<ProjectProperties> properties(Archive::getObject(0, ProjectProperties::OBJECT_ID, dbId));
+    if (properties)
+        m_astronomicalEventCalculator->setLocation(properties->location);
+    else
+        m_astronomicalEventCalculator->clearLocation();
+}
+
 std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject &project, const QString &workingFolder)
 {
     const uint32_t dbId = uint32_t(project.dbId());
@@ -104,7 +119,9 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
         },
         [this, workingFolder, dbId] {
             Archive::EditTransaction transaction(dbId);
-            pendingOperation("UsageTracker::registerUsageTypes");
+            if (EngineLog::active())
+                EngineLog::note(QStringLiteral("UsageTracker::registerUsageTypes"));
+            UsageTracker::registerUsageTypes(dbId);
             mapProjectFunctions();
             pendingOperation("LumekPresetLibrary::syncTemplateState");
             if (EngineLog::active())
@@ -135,7 +152,7 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
             m_directConnectAddressesModel->setAddresses(addresses);
         },
         [this] { m_projectSummaryPropertyModel->refresh(); },
-        [] { pendingOperation("AstronomicalEventCalculator::setLocationFromProject"); },
+        [this, dbId] { setAstronomicalLocationFromProject(dbId); },
         [this] { m_scheduleTagSetModel->loadProject(); },
         [this] { m_openingTimesModel->reload(); },
         [this] {
@@ -235,7 +252,11 @@ std::vector<std::function<void()>> LumekAppEngine::closeSteps(ProgressHandler *p
             m_tagSetSimulationProxyModel->clearActiveTags();
         },
         [this] { m_openingTimesModel->clear(); },
-        [] { pendingOperation("AstronomicalEventCalculator::reset"); },
+        [this] {
+            if (EngineLog::active())
+                EngineLog::note(QStringLiteral("AstronomicalEventCalculator::reset"));
+            m_astronomicalEventCalculator->clearLocation();
+        },
         [this] { m_scheduleTagSetModel->clearInstances(); },
         [this] {
             m_directConnectAddressesModel->clear();

@@ -1,7 +1,5 @@
 #include "orbisk/cloud/cloud_connection.h"
 
-#include "lx_objects/project_cloud_connection.h"
-
 #include "orbisk/cloud/cloud_records.h"
 
 #include <QJsonArray>
@@ -21,18 +19,6 @@ CloudConnection::~CloudConnection()
     for (QNetworkReply *reply : m_networkManager.findChildren<QNetworkReply *>())
         reply->disconnect(this);
 }
-
-namespace {
-
-// The project's record holds the connection without knowing its class.
-const bool cloudConnectionClonerInstalled = [] {
-    ProjectCloudConnection::connectionCloner() = [](const CloudConnection &connection) {
-        return std::shared_ptr<CloudConnection>(connection.clone());
-    };
-    return true;
-}();
-
-} // namespace
 
 std::unique_ptr<CloudConnection> CloudConnection::clone() const
 {

@@ -3,27 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <QString>
-
 #include <memory>
-
-// What the application's cloud client is to this layer: a value it holds
-// and copies through the installed cloner.
-class CloudConnection
-{
-public:
-    QString siteName;
-};
 
 // The objects every open project is given live only in memory; a copy made
 // for an edit must never share state with the original.
 TEST(ProjectRuntimeObjects, CopiesShareNothingWithTheOriginal)
 {
-    ProjectCloudConnection::connectionCloner() = [](const CloudConnection &connection) {
-        return std::make_shared<CloudConnection>(connection);
-    };
     ProjectCloudConnection original;
-    original.connection = std::make_shared<CloudConnection>();
+    original.connection = std::make_shared<ProjectCloudLink>();
     original.connection->siteName = QStringLiteral("North Hall");
     const std::unique_ptr<ProjectCloudConnection> copy(original.clone());
     ASSERT_TRUE(copy->connection);
@@ -33,8 +20,6 @@ TEST(ProjectRuntimeObjects, CopiesShareNothingWithTheOriginal)
     EXPECT_EQ(original.connection->siteName, "North Hall");
     const std::unique_ptr<ProjectCloudConnection> empty(ProjectCloudConnection().clone());
     EXPECT_FALSE(empty->connection);
-    ProjectCloudConnection::connectionCloner() = nullptr;
-    EXPECT_FALSE(std::unique_ptr<ProjectCloudConnection>(original.clone())->connection) << "no cloner installed";
 
     IntegrationPropertyLibrary library;
     library.sources.append({QUuid::createUuid(), {{2, 7, {0, 3}}}});

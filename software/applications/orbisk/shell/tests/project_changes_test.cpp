@@ -292,7 +292,8 @@ TEST_F(ProjectChanges, OpenAndCloseStepsCallTheMembersInTheirOrder)
         "UsageTracker::registerUsageTypes", "LumekPresetLibrary::syncTemplateState",
         "IntegrationPropertyLibrary::addBuiltInProperties", "LumekCloudFacade::loadProject",
         "VastelProjectResourceManager::open", "rebuildFixtureSamplerIndex",
-        // The set-up commit wrote the integration catalogue: the post-edit step follows.
+        // The set-up commit (usage records, the integration catalogue) is an edit like
+        // any other: the post-edit step follows.
         "LumekPlanScene::afterEdit", "StationSimulationManager::flushPending",
         "applyProjectServiceSettings", "SimulationController::onProjectOpened",
         "SpaceMetaData::reload", "NetworkModel::reload", "DaliController::setUniverse",
