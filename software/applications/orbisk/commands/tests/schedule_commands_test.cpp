@@ -151,6 +151,17 @@ protected:
 
 const QDate monday = QDate(2027, 3, 1);
 
+TEST_P(ScheduleCommands, TheCalculatorTakesTheProjectsLocation)
+{
+    AstronomicalEventCalculator calculator;
+    calculator.setLocationFromProject(0);
+    ASSERT_TRUE(calculator.hasLocation());
+    const QDateTime sunrise = calculator.sunrise(at("2027-06-21", "12:00"));
+    ASSERT_TRUE(sunrise.isValid());
+    EXPECT_EQ(sunrise.date(), day("2027-06-21"));
+    EXPECT_LT(sunrise.time(), QTime(7, 0));
+}
+
 TEST_P(ScheduleCommands, MovingAnOccurrenceOverridesItUnderTheSeriesDate)
 {
     const ObjectId id = addEvent("2027-03-01", [](SchedulingEvent &e) { weekly(e, 0x01); });
