@@ -7,7 +7,11 @@
 #include "lx_engine/appengine/usage_tracker.h"
 #include "lx_engine/appengine/usage_user_numbers.h"
 
+#include "orbisk/fixture_library/fixture_definition_reader.h"
+
 #include "scene_test_support.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -166,6 +170,43 @@ TEST_F(PlacementCommands, FullArraysRefuseTheDrop)
         }
     }
     EXPECT_EQ(stack.count(), 0);
+}
+
+TEST_F(PlacementCommands, AModelReadFromItsDefinitionFilePlacesItsElementsAndFootprint)
+{
+    std::vector<Function> functions;
+    FunctionNameIndex index;
+    for (const char *name : {"Intensity", "Cyan", "Magenta", "Yellow", "Pan", "Tilt", "Gobo"}) {
+        index.insert(QString::fromLatin1(name), quint16(functions.size()));
+        functions.emplace_back(QString::fromLatin1(name), 0x08);
+    }
+    ReaderServices services;
+    services.functions = &functions;
+    services.functionIndex = &index;
+    services.manufacturer = [](quint16) -> const FixtureLibraryTypes::Manufacturer * { return nullptr; };
+    services.model = [](const FixtureModelKey &) -> const FixtureModel * { return nullptr; };
+    QFile file(QString::fromUtf8(TIRNEL_FIXTURE_DEFINITIONS_DIR "/pixel_bar.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto read = readFixtureDefinition(file, services);
+    ASSERT_EQ(read.second, QString());
+    ObjectId model = Archive::INVALID_OBJECT;
+    committed([&] { model = addObject(34, read.first.clone()); });
+    buildIndex();
+    const FixtureModelSpec &spec = Archive::getObject<FixtureModel>(model, db)->spec;
+
+    const quint64 elements = count(FixtureElement::ARRAY_ID);
+    auto command = std::make_unique<CreateFixtureCommand>(spec.key, spaces[1],
+                                                          std::vector<QPoint>{QPoint(0, 0), QPoint(50, 0)}, nullptr);
+    auto *made = command.get();
+    CommandDatabase::expectExactRoundTrip(checkedRoundTrip(std::move(command)));
+    ASSERT_EQ(made->createdFixtures().size(), 2u);
+    EXPECT_EQ(count(FixtureElement::ARRAY_ID), elements + 2 * Archive::getObject<FixtureModel>(model, db)->elements.size());
+    for (const quint32 id : made->createdInstances()) {
+        EXPECT_EQ(instance(id)->width, spec.elementWidth);
+        EXPECT_EQ(instance(id)->height, spec.elementHeight);
+        EXPECT_EQ(qint32(instance(id)->shape), spec.shape);
+    }
+    EXPECT_EQ(fixture(made->createdFixtures()[0])->userObjectId().name(), spec.name);
 }
 
 TEST_F(PlacementCommands, FurtherInstancesKeepTheOrderAndAFirstOneTakesTheSpaces)
