@@ -1,7 +1,6 @@
 #include "lx_gui/operations/schedule_builder.h"
 
 #include "lx_engine/appengine/usage_tracker.h"
-#include "lx_objects/project_properties.h"
 #include "lx_objects/tag.h"
 #include "lx_objects/tag_set.h"
 #include "lx_objects/util/astronomical_event_calculator.h"
@@ -169,8 +168,7 @@ QDate ScheduleBuilder::astroEndDate(const Scheduling::AstroTime &end, const QDat
 {
     if (!m_calculator) {
         m_calculator = std::make_unique<AstronomicalEventCalculator>();
-        if (const auto properties = Archive::getLatestObject<ProjectProperties>(ProjectProperties::OBJECT_ID, m_dbId))
-            m_calculator->setLocation(properties->location);
+        m_calculator->setLocationFromProject(m_dbId);
     }
     const QDateTime resolved = Scheduling::resolveAstroTime(end, start, startTime, 0, *m_calculator);
     if (resolved.isValid())

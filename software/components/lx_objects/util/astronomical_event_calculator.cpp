@@ -1,5 +1,8 @@
 #include "lx_objects/util/astronomical_event_calculator.h"
 
+#include "lx_objects/project_properties.h"
+
+#include "tarnix_core/archive/typed_access.h"
 #include "tarnix_core/util/astro_clock.h"
 
 #include <cmath>
@@ -49,6 +52,12 @@ void AstronomicalEventCalculator::setLocation(const LocationData &location)
         m_zoneRules = zone;
     else
         m_zoneRules.reset();
+}
+
+void AstronomicalEventCalculator::setLocationFromProject(quint32 dbId)
+{
+    if (const auto properties = Archive::getLatestObject<ProjectProperties>(ProjectProperties::OBJECT_ID, dbId))
+        setLocation(properties->location);
 }
 
 void AstronomicalEventCalculator::clearLocation()

@@ -24,6 +24,9 @@ public:
 
     void setLocation(const LocationData &location);
     void clearLocation();
+    // The location of the project's properties; none when the database has
+    // no properties object.
+    void setLocationFromProject(quint32 dbId);
     bool hasLocation() const { return m_longitude != UNSET; }
     const std::optional<TimeZoneRules> &zoneRules() const { return m_zoneRules; }
 

@@ -42,6 +42,7 @@ struct Recurrence
     bool isValid() const;
     bool hasRecurrence() const { return type != RecurrenceType::Once; }
     bool isRepeating() const { return hasRecurrence(); }
+    bool isRecurring() const { return hasRecurrence(); }
     // Whether the rule alone selects the date; callers check that it lies after the start.
     bool occursOn(const QDate &date, const QDate &seriesStart) const;
     bool operator==(const Recurrence &o) const;
