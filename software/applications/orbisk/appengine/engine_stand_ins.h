@@ -492,10 +492,24 @@ class PatchUsage : public StandIn
 public:
     PatchUsage() : StandIn("PatchUsage") {}
 };
-class PlanItemVisibilityMasks : public StandIn
+class PlanItemVisibilityMasks : public QObject, public StandIn
 {
+    Q_OBJECT
 public:
     PlanItemVisibilityMasks() : StandIn("PlanItemVisibilityMasks") {}
+    // Whether some kind of plan item is hidden.
+    bool isFiltering() const { return m_filtering; }
+    void setFiltering(bool filtering)
+    {
+        m_filtering = filtering;
+        emit itemMaskChanged(0);
+    }
+
+signals:
+    void itemMaskChanged(quint32 arrayId);
+
+private:
+    bool m_filtering = false;
 };
 class LumekPlanScene : public SelectionStandIn
 {

@@ -1,0 +1,38 @@
+#include "orbisk/shell/plan_item_visibility_mask_action.h"
+
+#include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/lumek_app_engine.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+PlanItemVisibilityMaskWidget::PlanItemVisibilityMaskWidget(LumekAppEngine*, QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(tr("Item types shown on the canvas"), this));
+}
+
+PlanItemVisibilityMaskAction::PlanItemVisibilityMaskAction(LumekAppEngine* engine, QObject* parent)
+    : PopoverWidgetAction(parent), m_masks(engine ? engine->planItemVisibilityMasks() : nullptr),
+      m_content(std::make_unique<PlanItemVisibilityMaskWidget>(engine))
+{
+    setWidget(m_content.get());
+    if (m_masks)
+        connect(m_masks, &PlanItemVisibilityMasks::itemMaskChanged, this, &PlanItemVisibilityMaskAction::updateIcon);
+    applyTheme();
+}
+
+PlanItemVisibilityMaskAction::~PlanItemVisibilityMaskAction() = default;
+
+void PlanItemVisibilityMaskAction::applyTheme()
+{
+    m_normalIcon = QIcon(QStringLiteral("tnrl:/icons/filter.svg"));
+    m_activeIcon = QIcon(QStringLiteral("tnrl:/icons/filter_active.svg"));
+    updateIcon();
+}
+
+void PlanItemVisibilityMaskAction::updateIcon()
+{
+    m_showsActive = m_masks && m_masks->isFiltering();
+    setIcon(m_showsActive ? m_activeIcon : m_normalIcon);
+}
