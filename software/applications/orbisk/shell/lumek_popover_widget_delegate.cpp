@@ -3,6 +3,7 @@
 #include "lumek_style/lumek_style.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QPainter>
 
 namespace {
@@ -17,7 +18,10 @@ void LumekPopoverWidgetDelegate::applyTheme()
 {
     const int side = popoverScaled(16);
     m_closeIcon = QIcon();
-    m_closeIcon.addPixmap(QIcon(QStringLiteral("tnrl:/icons/close_popover.svg")).pixmap(side, side), QIcon::Normal,
+    const QString path = QStringLiteral("tnrl:/icons/close_popover.svg");
+    if (!QFileInfo::exists(path))
+        return;
+    m_closeIcon.addPixmap(QIcon(path).pixmap(side, side), QIcon::Normal,
                           QIcon::Off);
 }
 

@@ -3,6 +3,7 @@
 #include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -24,10 +25,17 @@ PlanItemVisibilityMaskAction::PlanItemVisibilityMaskAction(LumekAppEngine* engin
 
 PlanItemVisibilityMaskAction::~PlanItemVisibilityMaskAction() = default;
 
+namespace {
+
+// Before the theme's search path is set there is nothing to load.
+QIcon filterIcon(const QString &path) { return QFileInfo::exists(path) ? QIcon(path) : QIcon(); }
+
+} // namespace
+
 void PlanItemVisibilityMaskAction::applyTheme()
 {
-    m_normalIcon = QIcon(QStringLiteral("tnrl:/icons/filter.svg"));
-    m_activeIcon = QIcon(QStringLiteral("tnrl:/icons/filter_active.svg"));
+    m_normalIcon = filterIcon(QStringLiteral("tnrl:/icons/filter.svg"));
+    m_activeIcon = filterIcon(QStringLiteral("tnrl:/icons/filter_active.svg"));
     updateIcon();
 }
 
