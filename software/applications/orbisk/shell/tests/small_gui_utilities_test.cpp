@@ -103,6 +103,7 @@ TEST(LumekPopoverWidgetDelegate, MarginsCloseButtonAndArrow)
     const int tipY = int(120 - dpiScaled(4)) - 1;
     EXPECT_EQ(qAlpha(image.pixel(100, tipY)), 255);
     EXPECT_EQ(qAlpha(image.pixel(20, tipY)), 0) << "only the chevron below the frame";
+    image.save(QStringLiteral(TIRNEL_BINARY_DIR "/test_screenshots/lumek_popover.png"));
 }
 
 TEST(TimedDrag, HalfASecondOrLongerEndsTheTool)
