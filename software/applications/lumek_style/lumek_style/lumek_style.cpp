@@ -21,7 +21,14 @@
 #include <algorithm>
 #include <cmath>
 
-static void lumekStyleInitResources() { Q_INIT_RESOURCE(lumek_style); }
+static void lumekStyleInitResources()
+{
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(lumek_style);
+        return true;
+    }();
+    (void)registered;
+}
 
 namespace {
 
