@@ -26,6 +26,7 @@
 #include "lx_objects/space.h"
 
 #include "tarnix_widgets/dpi.h"
+#include "test_x_server.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -33,7 +34,9 @@
 #include <QPainter>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -122,6 +125,59 @@ TEST(TimedDrag, HalfASecondOrLongerEndsTheTool)
     }
     TimedDrag::setClock(nullptr);
     TimedDrag::setRunner(nullptr);
+}
+
+// Starts a real drag when pressed; the pointer is driven from outside
+// through the server's XTEST extension.
+class TimedDragSource : public QWidget
+{
+protected:
+    void mousePressEvent(QMouseEvent *) override
+    {
+        long_ = execTimedDrag(new QMimeData, Qt::CopyAction, this);
+        done = true;
+    }
+
+public:
+    bool long_ = false;
+    bool done = false;
+};
+
+void timedDragChild(const QByteArray &kind)
+{
+    TimedDragSource source;
+    source.resize(200, 200);
+    source.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&source));
+    const QString window = QString::number(source.winId());
+    QStringList steps{"mousemove", "--window", window, "50", "50", "mousedown", "1", "mousemove", "--window", window,
+                      "60", "60"};
+    if (kind == "long")
+        steps << "sleep" << "0.8";
+    steps << "mousemove" << "--window" << window << "120" << "120" << "mouseup" << "1";
+    QProcess pointer;
+    pointer.start(QStringLiteral("xdotool"), steps);
+    for (int i = 0; i < 100 && !source.done; ++i)
+        QTest::qWait(100);
+    pointer.waitForFinished(5000);
+    ASSERT_TRUE(source.done);
+    printf("drag=%d\n", source.long_ ? 1 : 0);
+}
+
+TEST(TimedDrag, ARealDragUnderX)
+{
+    const QByteArray child = qgetenv("TIRNEL_TIMED_DRAG_CHILD");
+    if (!child.isEmpty()) {
+        timedDragChild(child);
+        return;
+    }
+    WidgetTestSupport::TestXServer server({QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("640x480x24")});
+    ASSERT_FALSE(server.display().isEmpty());
+    const QString filter = QStringLiteral("TimedDrag.ARealDragUnderX");
+    const QString held = server.runChild(filter, QStringLiteral("TIRNEL_TIMED_DRAG_CHILD"), QStringLiteral("long"));
+    EXPECT_TRUE(held.contains(QStringLiteral("drag=1"))) << held.toStdString();
+    const QString quick = server.runChild(filter, QStringLiteral("TIRNEL_TIMED_DRAG_CHILD"), QStringLiteral("short"));
+    EXPECT_TRUE(quick.contains(QStringLiteral("drag=0"))) << quick.toStdString();
 }
 
 TEST(ResizeCursorGlyph, BoundsFollowTheZoomAndHiddenDrawsNothing)
