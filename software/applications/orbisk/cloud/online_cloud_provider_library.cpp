@@ -137,15 +137,17 @@ void OnlineCloudProviderLibrary::reload()
     m_providers.push_back({providerSetting(DemoPortalKey, "demo.cloud.tirnelcontrols.com"),
                            providerSetting(DemoApiHostKey, "api.demo.cloud.tirnelcontrols.com"),
                            QStringLiteral("Tirnel Cloud (Demo)")});
+    m_firstByOrigin.clear();
+    for (size_t i = 0; i < m_providers.size(); ++i) {
+        if (!m_firstByOrigin.contains(m_providers[i].origin))
+            m_firstByOrigin.insert(m_providers[i].origin, i);
+    }
 }
 
 const CloudProvider *OnlineCloudProviderLibrary::find(const QString &origin) const
 {
-    for (const CloudProvider &provider : m_providers) {
-        if (provider.origin == origin)
-            return &provider;
-    }
-    return nullptr;
+    const auto found = m_firstByOrigin.constFind(origin);
+    return found == m_firstByOrigin.constEnd() ? nullptr : &m_providers[*found];
 }
 
 QString OnlineCloudProviderLibrary::apiDomainForOrigin(const QString &origin) const

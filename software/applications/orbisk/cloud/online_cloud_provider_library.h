@@ -5,6 +5,7 @@
 // is not fetched again), cached, and followed by the built-in portals.
 // GUI thread only.
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -64,5 +65,7 @@ private:
     QString m_cacheFolder;
     QString m_cacheFilePath;
     std::vector<CloudProvider> m_providers;
+    // Origin to the index of its first provider, which wins every lookup.
+    QHash<QString, size_t> m_firstByOrigin;
     QNetworkAccessManager *m_networkAccessManager = nullptr;
 };

@@ -63,6 +63,59 @@ struct Uploader
 
 } // namespace
 
+TEST(S3Requests, UrlsBodiesAndRepliesAreWrittenAndReadAsS3Does)
+{
+    VersionedSettings::instance().setValue(TarnixS3::PublicDomainKey, QStringLiteral("aws.test"));
+    const QUrl url = TarnixS3::objectUrl("eu-west-2", "uploads", QString::fromUtf8("sites/site 1/caf\xC3\xA9+x.tpc"));
+    EXPECT_EQ(url.host(), QStringLiteral("uploads.s3-eu-west-2.aws.test"));
+    EXPECT_EQ(url.toEncoded(), QByteArray("https://uploads.s3-eu-west-2.aws.test/sites/site%201/caf%C3%A9%2Bx.tpc"));
+
+    // Ascending part numbers whatever the order given; quotes escaped.
+    EXPECT_EQ(TarnixS3::completeMultipartUploadBody({{10, "\"ten\""}, {2, "\"two\""}, {1, "a<b&c"}}),
+              QByteArray("<CompleteMultipartUpload>"
+                         "<Part><PartNumber>1</PartNumber><ETag>a&lt;b&amp;c</ETag></Part>"
+                         "<Part><PartNumber>2</PartNumber><ETag>&quot;two&quot;</ETag></Part>"
+                         "<Part><PartNumber>10</PartNumber><ETag>&quot;ten&quot;</ETag></Part>"
+                         "</CompleteMultipartUpload>"));
+
+    const struct
+    {
+        const char *body;
+        const char *code;
+        const char *message;
+    } errors[] = {
+        {"<?xml version=\"1.0\"?><Error><Code>SlowDown</Code><Extra><Code>x</Code></Extra><Message>Please</Message>"
+         "<RequestId>r1</RequestId></Error>",
+         "SlowDown", "Please"},
+        {"<Error><Message>no code</Message></Error>", "", "no code"},
+        {"<Other><Code>SlowDown</Code></Other>", "", ""},
+        {"not xml at all", "", ""},
+        {"<Error><Code>SlowDo", "", ""},
+        {"", "", ""},
+    };
+    for (const auto &e : errors) {
+        const TarnixS3::S3Error error = TarnixS3::parseS3Error(e.body);
+        EXPECT_EQ(error.code, QByteArray(e.code)) << e.body;
+        EXPECT_EQ(error.message, QByteArray(e.message)) << e.body;
+    }
+
+    const struct
+    {
+        const char *body;
+        const char *uploadId;
+    } initiates[] = {
+        {"<InitiateMultipartUploadResult xmlns=\"http://s3.amazonaws.com/doc/2006-03-01/\"><Bucket>b</Bucket>"
+         "<Key>k</Key><UploadId>VXBsb2Fk/x</UploadId></InitiateMultipartUploadResult>",
+         "VXBsb2Fk/x"},
+        {"<InitiateMultipartUploadResult><Bucket>b</Bucket></InitiateMultipartUploadResult>", ""},
+        {"<Error><UploadId>u</UploadId></Error>", ""},
+        {"<InitiateMultipartUploadResult><UploadId>cut", ""},
+        {"{}", ""},
+    };
+    for (const auto &i : initiates)
+        EXPECT_EQ(TarnixS3::readUploadId(i.body), QString::fromLatin1(i.uploadId)) << i.body;
+}
+
 TEST(S3Upload, ObjectsOfEverySizeReachTheBucketByteForByte)
 {
     if (!enterNamespace({S3Test::bucketHost()}))
@@ -205,6 +258,20 @@ TEST(S3Upload, FailuresAndRetriesEndInOneFinalSignal)
     }
     uploader.factory->refuse = false;
 
+    // A single part cancelled before its first attempt is answered: that
+    // attempt runs to its end, but is not tried again.
+    {
+        QFile file(peers.writeContent(QStringLiteral("cancelled-put"), 1000));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        peers.clearLog();
+        peers.script({error("PUT", "", 2, 503, "SlowDown")});
+        const UploadOutcome outcome = uploader.upload(QStringLiteral("faults/cancelled-put.tpc"), &file, true);
+        EXPECT_EQ(outcome.failed, 1);
+        EXPECT_EQ(outcome.finished, 0);
+        EXPECT_EQ(peers.log().filter(QRegularExpression("^PUT ")).size(), 1) << peers.log().join('\n').toStdString();
+        peers.script({});
+    }
+
     // Cancelled while the upload is being initiated: aborted once its id is known.
     {
         QFile file(peers.writeContent(QStringLiteral("cancelled"), 12 * 1048576));
@@ -214,6 +281,32 @@ TEST(S3Upload, FailuresAndRetriesEndInOneFinalSignal)
         EXPECT_EQ(outcome.failed, 1);
         EXPECT_EQ(peers.log().filter(" abort").size(), 1) << peers.log().join('\n').toStdString();
         EXPECT_EQ(peers.log().filter("partNumber=").size(), 0);
+    }
+
+    // Cancelled while its parts run: they end, nothing is completed, the
+    // upload is aborted once and fails once.
+    {
+        QFile file(peers.writeContent(QStringLiteral("cancelled-parts"), 12 * 1048576));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        peers.clearLog();
+        QJsonArray hold;
+        for (int part = 1; part <= 3; ++part)
+            hold.append(QJsonObject{{"method", "PUT"}, {"query", QStringLiteral("partNumber=%1&").arg(part)},
+                                    {"times", 1}, {"pass", true}, {"delay", 1500}});
+        peers.script(hold);
+        TarnixS3::UploadHandle *handle = uploader.executor.upload(
+            {QStringLiteral("eu-west-2"), QString::fromLatin1(S3Test::BUCKET), QStringLiteral("faults/cancelled-parts.tpc")},
+            &file);
+        ASSERT_TRUE(waitFor([&] { return peers.maxPartsInFlight() == 3; }, 30000));
+        handle->cancel();
+        const UploadOutcome outcome = watchUpload(handle);
+        const std::string log = peers.log().join('\n').toStdString();
+        EXPECT_EQ(outcome.failed, 1) << log;
+        EXPECT_EQ(outcome.finished, 0) << log;
+        EXPECT_EQ(peers.log().filter(QRegularExpression("^PUT .*partNumber=")).size(), 3) << log;
+        EXPECT_EQ(peers.log().filter(QRegularExpression("^POST .*\\?uploadId=")).size(), 0) << log;
+        EXPECT_EQ(peers.log().filter(" abort").size(), 1) << log;
+        peers.script({});
     }
 }
 
