@@ -2,12 +2,12 @@
 // manager selects them with their 1000 fixtures and those fixtures'
 // elements, against setting the same 4000 bits in a plain bit set (the
 // reference, same run). Aim: well under one 16 ms frame.
+#include "bench_environment.h"
+
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/shell/lumek_app.h"
 
 #include "lx_gui/operations/fixture_creation.h"
-
-#include "lx_engine/appengine/usage_index_build.h"
 
 #include "lx_objects/fixture.h"
 #include "lx_objects/fixture_model.h"
@@ -15,9 +15,6 @@
 #include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/project_database.h"
 #include "tarnix_core/archive/typed_access.h"
-
-#include <QDir>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -33,24 +30,8 @@ char *g_bandArgv[] = {g_bandName, nullptr};
 
 double g_referenceSeconds = 0;
 
-void bandEnvironment()
-{
-    static QTemporaryDir *root = [] {
-        auto *folder = new QTemporaryDir;
-        for (const char *name : {"home", "config", "data", "cache"})
-            QDir(folder->path()).mkpath(QString::fromLatin1(name));
-        qputenv("HOME", (folder->path() + QStringLiteral("/home")).toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", (folder->path() + QStringLiteral("/config")).toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (folder->path() + QStringLiteral("/data")).toLocal8Bit());
-        qputenv("XDG_CACHE_HOME", (folder->path() + QStringLiteral("/cache")).toLocal8Bit());
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        return folder;
-    }();
-    (void)root;
-}
-
-// 1000 one-element fixtures with four instances each, and the usage index.
+// 1000 one-element fixtures with four instances each; the open project's
+// usage records follow the commit.
 bitvector fillProject(uint32_t db)
 {
     Archive::ObjectId model = Archive::INVALID_OBJECT;
@@ -78,7 +59,6 @@ bitvector fillProject(uint32_t db)
                 instances.set(instance);
         }
     }
-    UsageTracker::buildUsageIndex(db);
     edit.commit();
     return instances;
 }
@@ -105,7 +85,7 @@ BENCHMARK(BM_PlainBitSet)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_RubberBandOf4000Instances(benchmark::State &state)
 {
-    bandEnvironment();
+    shellBenchEnvironment();
     int argc = 1;
     LumekApp app(argc, g_bandArgv);
     QCoreApplication::sendPostedEvents(&app, 0);
