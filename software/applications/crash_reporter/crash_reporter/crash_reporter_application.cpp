@@ -8,7 +8,6 @@
 // The resources live in a static library: the linker keeps them only when named.
 static void initialiseReporterResources()
 {
-    Q_INIT_RESOURCE(crash_reporter);
     Q_INIT_RESOURCE(crash_reporter_fonts);
 }
 

@@ -234,9 +234,9 @@ TEST(CrashReportDialog, LooksAsRecordedInTheLightPalette)
     QFile font(QStringLiteral(TIRNEL_BINARY_DIR "/software/applications/crash_reporter/fonts/noto_sans_regular.ttf"));
     ASSERT_TRUE(font.open(QIODevice::ReadOnly));
     QFontDatabase::addApplicationFontFromData(font.readAll());
-    QDir::setSearchPaths(QStringLiteral("tnrl"), {QStringLiteral(TIRNEL_SOURCE_DIR "/software/applications/crash_reporter/crash_reporter/light")});
+    QDir::setSearchPaths(QStringLiteral("tnrl"), {QStringLiteral(TIRNEL_SOURCE_DIR "/software/applications/lumek_style/lumek_style/light")});
     auto* style = new LumekStyle;
-    ASSERT_EQ(style->palette().colour(QPalette::Button), QColor(0x00, 0x80, 0xff));
+    ASSERT_EQ(style->palette().color(QPalette::Button), QColor(0x00, 0x80, 0xff));
     QApplication::setStyle(style);
     QApplication::setFont(QFont(QStringLiteral("Noto Sans"), 10));
     QApplication::setPalette(style->standardPalette());

@@ -11,8 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    VastelPalette palette;
+    LumekStyle::Palette palette;
     palette.read(buffer);
-    palette.palette();
+    (void)palette.groupColour(QPalette::Disabled, LumekStyle::BackText);
     return 0;
 }

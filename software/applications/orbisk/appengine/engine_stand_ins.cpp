@@ -184,20 +184,6 @@ ReadMeDocuments::ReadMeDocuments(AnnouncementDatabase *)
 {
 }
 
-bool LumekLengthStrategy::setUnit(int unit)
-{
-    if (unit == m_unit)
-        return false;
-    m_unit = uint16_t(unit);
-    emit unitChanged();
-    return true;
-}
-
-LumekSelectionManager::LumekSelectionManager(LumekStateMachine *, LumekContextManager *)
-    : SelectionManager({{2, 2000}, {7, 1000}, {45, 30}, {48, 150}, {50, 100}})
-{
-}
-
 PlanSvgRenderers::PlanSvgRenderers() : m_first(std::make_unique<QSvgRenderer>()), m_second(std::make_unique<QSvgRenderer>())
 {
 }
@@ -219,14 +205,3 @@ void TagSetSimulationProxyModel::clearActiveTags()
     pendingOperation("TagSetSimulationProxyModel::clearActiveTags");
 }
 
-void LumekSelectionManager::reset()
-{
-    static const Archive::ArrayId handled[] = {2, 7, 45, 48, 50};
-    lock();
-    for (const Archive::ArrayId arrayId : handled)
-        clear(arrayId);
-    unlock();
-    pendingOperation("LumekSelectionManager::reset");
-}
-
-void LumekSelectionManager::selectProjectDefaults() { pendingOperation("LumekSelectionManager::selectProjectDefaults"); }

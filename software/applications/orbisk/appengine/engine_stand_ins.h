@@ -4,6 +4,9 @@
 // class name, takes the calls the engine makes, records them in the engine
 // log and holds no project data. Their packages replace them here.
 
+#include "orbisk/appengine/lumek_selection_manager.h"
+#include "orbisk/shell/lumek_length_strategy.h"
+
 #include "tarnix_widgets/property/abstract_property_model.h"
 
 #include "tarnix_core/archive/change_signals.h"
@@ -464,17 +467,6 @@ public:
     uint32_t arrayId = 0xFFFFFFFFu;
     uint32_t objectId = 0xFFFFFFFFu;
 };
-class LumekLengthStrategy : public Tarnix::LengthStrategy
-{
-public:
-    int unit() const override { return m_unit; }
-    bool setUnit(int unit) override;
-    int decimals() const override { return 0; }
-    QString unitSuffix() const override { return QString(); }
-
-private:
-    uint16_t m_unit = 0;
-};
 class LiveOutputManager : public StandIn
 {
 public:
@@ -500,28 +492,30 @@ class PatchUsage : public StandIn
 public:
     PatchUsage() : StandIn("PatchUsage") {}
 };
-class PlanItemVisibilityMasks : public StandIn
+class PlanItemVisibilityMasks : public QObject, public StandIn
 {
+    Q_OBJECT
 public:
     PlanItemVisibilityMasks() : StandIn("PlanItemVisibilityMasks") {}
+    // Whether some kind of plan item is hidden.
+    bool isFiltering() const { return m_filtering; }
+    void setFiltering(bool filtering)
+    {
+        m_filtering = filtering;
+        emit itemMaskChanged(0);
+    }
+
+signals:
+    void itemMaskChanged(quint32 arrayId);
+
+private:
+    bool m_filtering = false;
 };
 class LumekPlanScene : public SelectionStandIn
 {
 public:
     LumekPlanScene() : SelectionStandIn("LumekPlanScene") {}
     void afterEdit() { record("afterEdit"); }
-};
-// What the user selected, one bit set per selectable array.
-class LumekSelectionManager : public SelectionManager
-{
-    Q_OBJECT
-public:
-    LumekSelectionManager(LumekStateMachine *stateMachine, LumekContextManager *contextManager);
-    // Fixtures (array 2) with the selection flags (5: just these).
-    void selectFixtures(const bitvector &fixtures, SelectionFlags flags) { select(2, fixtures, flags); }
-    // Nothing selected in any array the manager handles.
-    void reset();
-    void selectProjectDefaults();
 };
 // A pair of SVG renderers that the plan draws with; empty until loaded.
 class PlanSvgRenderers

@@ -309,7 +309,7 @@ bool CopyFixtureInstanceCommand::canExecute()
 {
     if (!confirmCapacity(fixtureCommandsInstanceArray, m_instances.count()))
         return false;
-    const bitvector fixtures = fixturesOfInstances(m_instances, 0);
+    const bitvector fixtures = fixturesOfFixtureInstances(m_instances, 0);
     if (!confirmCapacity(fixtureCommandsFixtureArray, fixtures.count()))
         return false;
     quint64 elements = 0;
@@ -329,7 +329,7 @@ QPointF CopyFixtureInstanceCommand::mapped(quint32 fromSpace, const QPointF &poi
 
 void CopyFixtureInstanceCommand::firstRedo()
 {
-    const bitvector fixtures = fixturesOfInstances(m_instances, 0);
+    const bitvector fixtures = fixturesOfFixtureInstances(m_instances, 0);
     std::map<quint32, quint32> copies;
     for (auto id = fixtures.find_first(); id != bitvector::npos; id = fixtures.find_next(id)) {
         const auto fixture = Archive::getLatestObject<Fixture>(quint32(id), 0);

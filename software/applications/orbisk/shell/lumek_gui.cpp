@@ -9,7 +9,9 @@
 #include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/appengine/splitter_geometry_manager.h"
 #include "orbisk/shell/lumek_app.h"
+#include "orbisk/shell/lumek_popover_widget_delegate.h"
 #include "orbisk/shell/panel_placeholders.h"
+#include "orbisk/shell/plan_item_visibility_mask_action.h"
 
 #include "tarnix_widgets/dpi.h"
 #include "tarnix_widgets/popover_widget.h"
@@ -75,6 +77,9 @@ LumekGui::LumekGui(LumekApp *app, LumekAppEngine *engine) : m_app(app), m_engine
     // does not take its place.
     if (!g_mainWindow)
         g_mainWindow = this;
+    m_popoverDelegate = std::make_unique<LumekPopoverWidgetDelegate>();
+    if (g_mainWindow == this)
+        PopoverWidget::setDefaultDelegate(m_popoverDelegate.get());
     createActions();
     connectModeStates();
     if (m_app)
@@ -91,8 +96,10 @@ LumekGui::~LumekGui()
     // window it belongs to.
     delete m_mainMenu;
     m_mainMenu = nullptr;
-    if (g_mainWindow == this)
+    if (g_mainWindow == this) {
         g_mainWindow = nullptr;
+        PopoverWidget::setDefaultDelegate(nullptr);
+    }
 }
 
 LumekGui *LumekGui::mainWindow() { return g_mainWindow; }
@@ -120,9 +127,8 @@ void LumekGui::createActions()
     m_themeAction = new QAction(this);
     connect(m_themeAction, &QAction::triggered, this, &LumekGui::toggleTheme);
 
-    // The plan filter and its popover come with the plan's tools.
-    m_filterAction = new QAction(this);
-    m_filterAction->setEnabled(false);
+    m_filterAction = new PlanItemVisibilityMaskAction(m_engine, this);
+    m_filterAction->setPopoverEdge(Qt::TopEdge);
 
     if (!LumekApp::developerMode())
         return;
@@ -486,8 +492,12 @@ void LumekGui::toggleTheme()
     updateThemeActionText();
 }
 
+QAction *LumekGui::filterAction() const { return m_filterAction; }
+
 void LumekGui::applyTheme()
 {
+    m_popoverDelegate->applyTheme();
+    m_filterAction->applyTheme();
     m_themeAction->setIcon(themeIcon(QStringLiteral("toggle_theme")));
     if (m_addAction)
         m_addAction->setIcon(themeIcon(QStringLiteral("add")));

@@ -14,6 +14,8 @@ class LumekAppEngine;
 class LumekProgressOverlayWidget;
 class PanelPlaceholder;
 class PopoverWidgetAction;
+class PlanItemVisibilityMaskAction;
+class LumekPopoverWidgetDelegate;
 class ProgressHandler;
 class QAction;
 class QMenu;
@@ -64,7 +66,7 @@ public:
     QAction *styleHelperAction() const { return m_styleHelperAction; }
     QAction *downloadProjectAction() const { return m_downloadProjectAction; }
     QAction *saveForControllerAction() const { return m_saveForControllerAction; }
-    QAction *filterAction() const { return m_filterAction; }
+    QAction *filterAction() const;
     PopoverWidgetAction *painterAction() const { return m_addAction; }
     QWidget *browser() const;
     QWidget *propertiesPanel() const { return m_propertiesPanel; }
@@ -96,7 +98,8 @@ private:
     QAction *m_themeAction = nullptr;
     QAction *m_downloadProjectAction = nullptr;
     QAction *m_saveForControllerAction = nullptr;
-    QAction *m_filterAction = nullptr;
+    PlanItemVisibilityMaskAction *m_filterAction = nullptr;
+    std::unique_ptr<LumekPopoverWidgetDelegate> m_popoverDelegate;
     PopoverWidgetAction *m_addAction = nullptr;
     QMenu *m_mainMenu = nullptr;
     QToolBar *m_landingToolBar = nullptr;

@@ -59,7 +59,7 @@ template <class T> bitvector lookupSpacesOf(const bitvector &ids, bool latest, u
 
 } // namespace
 
-bitvector fixturesOfInstances(const bitvector &instances, uint32_t dbId)
+bitvector fixturesOfFixtureInstances(const bitvector &instances, uint32_t dbId)
 {
     bitvector fixtures(ObjectLookups::FixtureBits);
     lookupForEach(instances, [&](ObjectId id) {
@@ -71,7 +71,7 @@ bitvector fixturesOfInstances(const bitvector &instances, uint32_t dbId)
 
 bitvector fullySelectedFixtures(const bitvector &instances, uint32_t dbId)
 {
-    bitvector fixtures = fixturesOfInstances(instances, dbId);
+    bitvector fixtures = fixturesOfFixtureInstances(instances, dbId);
     bitvector given(ObjectLookups::InstanceBits);
     lookupForEach(instances, [&](ObjectId id) { given.setBit(id, false); });
     lookupForEach(fixtures, [&](ObjectId fixture) {
@@ -96,7 +96,7 @@ bitvector elementsOfFixtures(const bitvector &fixtures, uint32_t dbId)
     return elements;
 }
 
-bitvector spacesOfInstances(const bitvector &instances, uint32_t dbId)
+bitvector spacesOfFixtureInstances(const bitvector &instances, uint32_t dbId)
 {
     return lookupSpacesOf<FixtureInstance>(instances, true, dbId);
 }
@@ -104,6 +104,33 @@ bitvector spacesOfInstances(const bitvector &instances, uint32_t dbId)
 bitvector spacesOfStations(const bitvector &stations, uint32_t dbId)
 {
     return lookupSpacesOf<Station>(stations, false, dbId);
+}
+
+bitvector spacesOfScenes(const bitvector &scenes, uint32_t dbId)
+{
+    return lookupSpacesOf<Scene>(scenes, false, dbId);
+}
+
+bitvector stationSpaces(ObjectId station, uint32_t dbId)
+{
+    const auto found = Archive::getObject<Station>(station, dbId);
+    const ObjectId home = found ? ObjectId(found->location.spaceId) : lookupNone;
+    bitvector spaces(ObjectLookups::SpaceBits);
+    auto all = Archive::objects<Space>(dbId);
+    while (all.next()) {
+        const ObjectId id = all.current()->objectId();
+        // Parent chains are bounded by the array's size, so a damaged loop ends.
+        ObjectId step = id;
+        for (quint32 depth = 0; step != lookupNone && depth <= ObjectLookups::SpaceBits; ++depth) {
+            if (home == lookupNone || step == home) {
+                lookupMark(spaces, id);
+                break;
+            }
+            const auto space = Archive::getObject<Space>(step, dbId);
+            step = space ? ObjectId(space->location.spaceId) : lookupNone;
+        }
+    }
+    return spaces;
 }
 
 CommonValue<int> commonSpaceOfScenes(const bitvector &scenes, uint32_t dbId)
@@ -140,7 +167,7 @@ QRectF instanceRect(ObjectId instance, uint32_t dbId)
     return record ? instanceRect(*record, dbId) : QRectF();
 }
 
-FixtureModelKey fixtureModelKeyOfFixture(ObjectId fixture, uint32_t dbId)
+FixtureModelKey fixtureModelKeyOf(ObjectId fixture, uint32_t dbId)
 {
     const auto record = Archive::getObject<Fixture>(fixture, dbId);
     const auto model = record ? Archive::getObject<FixtureModel>(record->fixtureModelId(), dbId)

@@ -22,12 +22,16 @@ constexpr quint32 SpaceBits = 30;
 constexpr qint32 MaxFixtureOrder = 2000;
 } // namespace ObjectLookups
 
-bitvector fixturesOfInstances(const bitvector &instances, uint32_t dbId = 0);
+bitvector fixturesOfFixtureInstances(const bitvector &instances, uint32_t dbId = 0);
 // Less every fixture with an instance outside the given ones.
 bitvector fullySelectedFixtures(const bitvector &instances, uint32_t dbId = 0);
 bitvector elementsOfFixtures(const bitvector &fixtures, uint32_t dbId = 0);
-bitvector spacesOfInstances(const bitvector &instances, uint32_t dbId = 0);
+bitvector spacesOfFixtureInstances(const bitvector &instances, uint32_t dbId = 0);
 bitvector spacesOfStations(const bitvector &stations, uint32_t dbId = 0);
+bitvector spacesOfScenes(const bitvector &scenes, uint32_t dbId = 0);
+// Every space for a station that stands in none, else its space and every
+// space nested in it at any depth.
+bitvector stationSpaces(Archive::ObjectId station, uint32_t dbId = 0);
 
 CommonValue<int> commonSpaceOfScenes(const bitvector &scenes, uint32_t dbId = 0);
 CommonValue<int> commonParentOfSpaces(const bitvector &spaces, uint32_t dbId = 0);
@@ -38,7 +42,7 @@ CommonValue<int> commonSpaceOfStations(const bitvector &stations, uint32_t dbId 
 QRectF instanceRect(const FixtureInstance &instance, uint32_t dbId = 0);
 QRectF instanceRect(Archive::ObjectId instance, uint32_t dbId = 0);
 
-FixtureModelKey fixtureModelKeyOfFixture(Archive::ObjectId fixture, uint32_t dbId = 0);
+FixtureModelKey fixtureModelKeyOf(Archive::ObjectId fixture, uint32_t dbId = 0);
 qint32 fixtureOrder(Archive::ObjectId fixture, uint32_t dbId = 0);
 qint32 fixtureOrderOfElement(Archive::ObjectId element, uint32_t dbId = 0);
 qint32 nextFixtureOrderInSpace(Archive::ObjectId space, uint32_t dbId = 0);

@@ -53,11 +53,11 @@ TEST_F(ObjectLookups, FixturesSpacesAndElementsOfSelections)
     const ObjectId a = instance(twice, left, {}), b = instance(twice, right, {}), c = instance(once, right, {});
     index();
     const quint32 I = ::ObjectLookups::InstanceBits, F = ::ObjectLookups::FixtureBits;
-    EXPECT_EQ(fixturesOfInstances(lookupsBits(I, {a, c}), db), lookupsBits(F, {twice, once}));
+    EXPECT_EQ(fixturesOfFixtureInstances(lookupsBits(I, {a, c}), db), lookupsBits(F, {twice, once}));
     EXPECT_EQ(fullySelectedFixtures(lookupsBits(I, {a}), db), lookupsBits(F, {}));
     EXPECT_EQ(fullySelectedFixtures(lookupsBits(I, {a, b}), db), lookupsBits(F, {twice}));
     EXPECT_EQ(fullySelectedFixtures(lookupsBits(I, {a, c}), db), lookupsBits(F, {once}));
-    EXPECT_EQ(spacesOfInstances(lookupsBits(I, {b, c, 3999}), db), lookupsBits(::ObjectLookups::SpaceBits, {right}));
+    EXPECT_EQ(spacesOfFixtureInstances(lookupsBits(I, {b, c, 3999}), db), lookupsBits(::ObjectLookups::SpaceBits, {right}));
     const bitvector elements = elementsOfFixtures(lookupsBits(F, {once, 1999}), db);
     EXPECT_EQ(elements.count(), 2u);
     for (quint32 element : elementsOf(once))
@@ -66,7 +66,7 @@ TEST_F(ObjectLookups, FixturesSpacesAndElementsOfSelections)
     const QRectF rect = instanceRect(a, db);
     EXPECT_EQ(rect, QRectF(-10, -5, 20, 10));
     EXPECT_TRUE(instanceRect(3999, db).isNull());
-    EXPECT_EQ(fixtureModelKeyOfFixture(twice, db), Archive::getObject<FixtureModel>(m, db)->spec.key);
+    EXPECT_EQ(fixtureModelKeyOf(twice, db), Archive::getObject<FixtureModel>(m, db)->spec.key);
 }
 
 TEST_F(ObjectLookups, CommonSpacesAndStationsOfDevices)
@@ -92,6 +92,13 @@ TEST_F(ObjectLookups, CommonSpacesAndStationsOfDevices)
     EXPECT_EQ(commonParentOfSpaces(lookupsBits(30, {other, child}), db).value(), int(one));
     EXPECT_TRUE(commonSpaceOfStations(lookupsBits(bits, {t1, t2}), db).isMixed());
     EXPECT_EQ(spacesOfStations(lookupsBits(bits, {t1, t2}), db), lookupsBits(30, {one, other}));
+    EXPECT_EQ(spacesOfScenes(lookupsBits(150, {s1, s3, 149}), db), lookupsBits(30, {one, other}));
+    // A station's spaces are its own with the nested ones; a station in no
+    // space reaches every space.
+    EXPECT_EQ(stationSpaces(t1, db), lookupsBits(30, {one, other, child}));
+    EXPECT_EQ(stationSpaces(t2, db), lookupsBits(30, {other}));
+    const bitvector everywhere = stationSpaces(station(None), db);
+    EXPECT_TRUE(everywhere.test(one) && everywhere.test(other) && everywhere.test(child));
 
     RDKey panelKey;
     panelKey.type = 112;

@@ -30,6 +30,7 @@ public:
     void accept(Visitor &visitor) const;
 
     bool isEmpty() const { return m_sets.empty(); }
+    bool containsArray(Archive::ArrayId arrayId) const { return m_sets.count(arrayId) != 0; }
     const Map &sets() const { return m_sets; }
     Map &sets() { return m_sets; }
 

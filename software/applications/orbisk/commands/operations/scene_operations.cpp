@@ -8,6 +8,7 @@
 #include "lx_gui/operations/scheduling_event_operations.h"
 #include "lx_gui/presets/preset_template.h"
 
+#include "lx_engine/appengine/object_lookups.h"
 #include "lx_engine/appengine/usage_tracker.h"
 #include "lx_engine/appengine/usage_user_numbers.h"
 #include "lx_engine/editor/space_ref.h"
@@ -25,7 +26,6 @@ namespace LumekOperations {
 namespace {
 
 constexpr quint32 sceneOpsStaticScenes = 150;
-constexpr quint32 sceneOpsSpaces = 30;
 constexpr quint32 sceneOpsFixtureElements = 2000;
 constexpr quint32 sceneOpsTimelineOptions = 0x04 | 0x20;
 constexpr quint8 sceneOpsSpaceTargetKind = 22;
@@ -268,14 +268,6 @@ void removeFixtureFromStaticScenes(Archive::ObjectId fixtureId, const bitvector 
         VastelOperations::removeElementsFromStaticScene(quint32(id), elements);
 }
 
-bitvector spacesOfScenes(const bitvector &scenes)
-{
-    bitvector spaces(sceneOpsSpaces);
-    for (auto id = scenes.find_first(); id != bitvector::npos; id = scenes.find_next(id)) {
-        if (const auto scene = Archive::getObject<Scene>(Archive::ObjectId(id), 0))
-            spaces.setBit(scene->location.spaceId, false);
-    }
-    return spaces;
-}
+bitvector spacesOfScenes(const bitvector &scenes) { return ::spacesOfScenes(scenes, 0); }
 
 } // namespace LumekOperations

@@ -134,7 +134,7 @@ TEST(MainWindow, TheMenuAndTheToolBarsHoldTheirEntriesInOrder)
     EXPECT_EQ(joined(shown(gui.projectToolBar()->actions(), gui.projectToolBar())),
               joined({"Tarnix::ToolButtonWithoutMenuArrow", "-", "Browser", "Properties", "Tools", "-", "Undo(off)", "Redo(off)", "-",
                            "Zoom In(off)", "Zoom Out(off)", "Zoom to Fit(off)", "-", "Show grid(off)",
-                           "Snap to grid", "-", "planItemVisibilityMaskToolButton:Filter...(off)", "QWidget",
+                           "Snap to grid", "-", "planItemVisibilityMaskToolButton:Filter...", "QWidget",
                            "painterToolButton:Add...", "-", "Configure...(off)"}));
     EXPECT_TRUE(gui.filterAction()->toolTip().contains("Select which item types to display on the canvas"));
     EXPECT_TRUE(gui.painterAction()->toolTip().contains("Add new items to the project"));

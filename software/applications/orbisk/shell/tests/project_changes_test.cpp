@@ -314,11 +314,22 @@ TEST_F(ProjectChanges, OpenAndCloseStepsCallTheMembersInTheirOrder)
         "HelperLaunchActions::showProjectActions",
         // The project page's own steps.
         "LumekPlanView::zoomToFit", "Browser::showFixturesPage", "ContextWidget::showCurrentContextTab",
-        "PainterWidget::scrollLibrariesToTop", "LumekSelectionManager::selectProjectDefaults"};
+        "PainterWidget::scrollLibrariesToTop", "LumekSelectionManager::selectProjectDefaults",
+        // Controller 0 becomes selected: one change reaches the receivers.
+        "PatchModel::onSelectionChanged", "LumekPlanScene::onSelectionChanged",
+        "FixtureSamplerEditor::onSelectionChanged", "FixturePropertyModel::onSelectionChanged",
+        "MediaClipPropertyModel::onSelectionChanged", "ScenePropertyModel::onSelectionChanged",
+        "SpacePropertyModel::onSelectionChanged", "StationPropertyModel::onSelectionChanged",
+        "LumekGui::onSelectionChanged"};
     EXPECT_EQ(changeLines(opening), changeLines(openOrder));
 
     const QStringList closeOrder{
-        "LumekSelectionManager::reset", "StationSimulationManager::closeAll",
+        "LumekSelectionManager::reset", "PatchModel::onSelectionChanged", "LumekPlanScene::onSelectionChanged",
+        "FixtureSamplerEditor::onSelectionChanged", "FixturePropertyModel::onSelectionChanged",
+        "MediaClipPropertyModel::onSelectionChanged", "ScenePropertyModel::onSelectionChanged",
+        "SpacePropertyModel::onSelectionChanged", "StationPropertyModel::onSelectionChanged",
+        "LumekGui::onSelectionChanged",
+        "StationSimulationManager::closeAll",
         "ContextWidget::resetPatchView", "HelperLaunchActions::hideProjectActions", "SuggestionLibrary::unloadProject", "postCloseProjectEvents",
         "ItemUnderMouse::clear", "LumekPlanScene::clear", "PlanFeedback::clear", "PlanItemVisibilityMasks::reset",
         "SpacePainter::resetColourIndex",

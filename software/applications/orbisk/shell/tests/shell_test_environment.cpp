@@ -91,7 +91,9 @@ public:
         qputenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toLocal8Bit());
         qputenv("XDG_CACHE_HOME", (root + QStringLiteral("/cache")).toLocal8Bit());
         qputenv("XDG_RUNTIME_DIR", (root + QStringLiteral("/run")).toLocal8Bit());
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // A child run on a test X server keeps the platform it was given.
+        if (!qEnvironmentVariableIsSet("TARNIX_X_CHILD"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 2;
         static std::string name = "orbisk_shell_tests";
         static std::string project = (root + QStringLiteral("/first.kmproj")).toStdString();

@@ -1,0 +1,24 @@
+#include "orbisk/shell/future_variant.h"
+
+OverlayDialogVariantPromise::OverlayDialogVariantPromise(QDialog *dialog) : m_dialog(dialog)
+{
+    if (dialog)
+        connect(dialog, &QDialog::finished, this, [this](int code) { setResult(QVariant(code)); });
+}
+
+FutureVariant *OverlayDialogVariantPromise::future()
+{
+    const std::shared_ptr<FutureVariantPromise> self = weak_from_this().lock();
+    if (!self)
+        return nullptr;
+    auto *future = new FutureVariant(self);
+    connect(this, &FutureVariantPromise::variantReady, future, &FutureVariant::variantReady);
+    return future;
+}
+
+void OverlayDialogVariantPromise::setResult(const QVariant &value)
+{
+    m_result = value;
+    m_hasResult = true;
+    emit variantReady(value);
+}
