@@ -46,6 +46,20 @@ quint64 recordedFramesHash(QSize size, const RecordedColourAt &colourAt)
     return hash.h;
 }
 
+// Whole frames through the renderer's phase, built for the given part of
+// the frame; pixels outside it must still be answered.
+quint64 recordedPhaseHash(QSize size, const FrameArrayRenderer &renderer, const QRect &frame)
+{
+    RecordedHash hash;
+    for (double t : RECORDED_PHASES) {
+        const auto phase = renderer.phase(t, frame);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                hash.add(phase->colourAt(x, y));
+    }
+    return hash.h;
+}
+
 struct RippleCase
 {
     const char *name;
@@ -99,7 +113,7 @@ const std::vector<RippleCase> &rippleCases()
          [](RaindropsParameters &b) { b.factor = RECORDED_INF, b.valueE = 0, b.valueG = 0; }, 0xb83c2333b1d2e0e5ull},
         {"zeroRingWidth", QSize(16, 16), [](RaindropsParameters &b) { b.valueB = 0; }, 0xcab0878abbb22b25ull},
         {"zeroRingWidthOutline", QSize(16, 16), [](RaindropsParameters &b) { b.valueB = 0, b.valueG = 0, b.valueE = 0; }, 0xcab0878abbb22b25ull},
-        {"ringWiderThanFrame", QSize(16, 16), [](RaindropsParameters &b) { b.valueB = 100000, b.valueG = 0; }, 0x254c7df742c3a1cbull},
+        {"ringWiderThanFrame", QSize(16, 16), [](RaindropsParameters &b) { b.valueB = 34464, b.valueG = 0; }, 0x254c7df742c3a1cbull},
         {"noLife", QSize(16, 16), [](RaindropsParameters &b) { b.valueA = 0; }, 0xcab0878abbb22b25ull},
         {"lifeBeyondLoop", QSize(16, 16), [](RaindropsParameters &b) { b.valueA = 50000, b.factor = 1.5f; }, 0xaa519ebeb9fd7bf2ull},
         {"incompleteBackground", QSize(8, 8), [](RaindropsParameters &b) { b.colour.mask = 0x07; }, 0xb3c4296a76f5cf25ull},
@@ -171,6 +185,10 @@ TEST(RenderersRecordedFrames, Ripple)
         if (recordedPrint())
             std::printf("ripple %s 0x%016llxull\n", c.name, static_cast<unsigned long long>(pixels));
         EXPECT_EQ(pixels, c.recorded) << c.name;
+        EXPECT_EQ(recordedPhaseHash(c.size, renderer, QRect(QPoint(0, 0), c.size)), c.recorded) << c.name << " by phase";
+        EXPECT_EQ(recordedPhaseHash(c.size, renderer, QRect(1, 1, c.size.width() - 2, c.size.height() - 1)), c.recorded)
+            << c.name << " by phase of part of the frame";
+        EXPECT_EQ(recordedPhaseHash(c.size, renderer, QRect(0, 0, 70000, 70000)), c.recorded) << c.name << " by phase of a vast frame";
     }
 }
 
@@ -185,5 +203,9 @@ TEST(RenderersRecordedFrames, GradientMesh)
         if (recordedPrint())
             std::printf("mesh %s 0x%016llxull\n", c.name, static_cast<unsigned long long>(pixels));
         EXPECT_EQ(pixels, c.recorded) << c.name;
+        EXPECT_EQ(recordedPhaseHash(c.size, renderer, QRect(QPoint(0, 0), c.size)), c.recorded) << c.name << " by phase";
+        EXPECT_EQ(recordedPhaseHash(c.size, renderer, QRect(1, 1, c.size.width() - 2, c.size.height() - 1)), c.recorded)
+            << c.name << " by phase of part of the frame";
+        EXPECT_EQ(recordedPhaseHash(c.size, renderer, QRect(0, 0, 70000, 70000)), c.recorded) << c.name << " by phase of a vast frame";
     }
 }
