@@ -155,15 +155,16 @@ void RenderersRipplePreviewFrame(benchmark::State &state)
     b.gradient.setPoint(24192, RGBData{38, 208, 255, 255, 128, 0x1F});
     b.gradient.setPoint(49371, RGBData{34, 123, 229, 255, 128, 0x1F});
     b.valueA = 2000;
-    b.factor = 4.0f * kPreviewWidth / kRenderersSide;
-    b.valueB = 4 * kPreviewWidth / kRenderersSide;
+    b.factor = float(state.range(0));
+    b.valueB = quint16(state.range(0));
     b.count = 50;
     b.seed = 4966;
     b.valueC = b.valueD = b.valueE = b.valueG = 1;
     const RipplePreset::Renderer renderer(&b, QSize(kPreviewWidth, kPreviewHeight), 10000, b.colour);
     previewAgainstPlainLoop(state, renderer);
 }
-BENCHMARK(RenderersRipplePreviewFrame)->Unit(benchmark::kMillisecond);
+// The preset's speed and ring width, and rings grown to half the frame.
+BENCHMARK(RenderersRipplePreviewFrame)->Arg(4)->Arg(50)->Unit(benchmark::kMillisecond);
 
 void RenderersGradientMeshPreviewFrame(benchmark::State &state)
 {

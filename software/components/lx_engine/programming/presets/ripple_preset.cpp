@@ -251,6 +251,22 @@ public:
             if (double(fy * fy + fx * fx) <= d.inner2)
                 continue;
             m_live.push_back(d);
+            m_boxes.push_back(reach(drops[k], d.radius));
+        }
+        // Each row's drops, in laying order, where the frame's rows can be listed.
+        const qint64 height = qint64(m_frame.bottom()) - m_frame.top() + 1;
+        if (height > MAX_ROW_LISTS)
+            return;
+        const RGBData background = renderer.background();
+        const auto plain = [&background](float, float) { return background; };
+        m_quiet = renderer.smoothing() ? smoothed(0, 0, plain) : background;
+        m_rowStart.assign(size_t(height) + 1, 0);
+        for (qint64 row = 0; row < height; ++row) {
+            const qint64 y = m_frame.top() + row;
+            for (size_t i = 0; i < m_boxes.size(); ++i)
+                if (y >= m_boxes[i].y0 && y <= m_boxes[i].y1)
+                    m_rowDrops.push_back(quint32(i));
+            m_rowStart[size_t(row) + 1] = quint32(m_rowDrops.size());
         }
     }
 
@@ -258,27 +274,71 @@ public:
     {
         if (!m_frame.contains(x, y))
             return m_renderer.colourAt(x, y, m_t);
+        const quint32 *first = nullptr, *last = nullptr;
+        if (!m_rowStart.empty()) {
+            const size_t row = size_t(qint64(y) - m_frame.top());
+            first = m_rowDrops.data() + m_rowStart[row];
+            last = m_rowDrops.data() + m_rowStart[row + 1];
+            // Most pixels lie beyond every ring: the background as sampled.
+            const quint32 *i = first;
+            while (i != last && !(x >= m_boxes[*i].x0 && x <= m_boxes[*i].x1))
+                ++i;
+            if (i == last)
+                return m_quiet;
+        }
+        const auto composite = [&](float px, float py) {
+            RGBData out = m_renderer.background();
+            if (m_plain)
+                return out;
+            const auto lay = [&](size_t i) {
+                const Box &b = m_boxes[i];
+                if (x >= b.x0 && x <= b.x1 && y >= b.y0 && y <= b.y1)
+                    blend(out, m_renderer.sample(m_live[i], px, py));
+            };
+            if (first)
+                for (const quint32 *i = first; i != last; ++i)
+                    lay(*i);
+            else
+                for (size_t i = 0; i < m_live.size(); ++i)
+                    lay(i);
+            return out;
+        };
         if (!m_renderer.smoothing())
             return composite(float(x), float(y));
-        return smoothed(x, y, [this](float px, float py) { return composite(px, py); });
+        return smoothed(x, y, composite);
     }
 
 private:
-    RGBData composite(float px, float py) const
+    // The pixels whose samples a ring may reach, with room to spare for
+    // the float steps of the distance; every sample inside is still tested.
+    struct Box
     {
-        RGBData out = m_renderer.background();
-        if (m_plain)
-            return out;
-        for (const LiveDrop &d : m_live)
-            blend(out, m_renderer.sample(d, px, py));
-        return out;
+        qint64 x0, x1, y0, y1;
+    };
+    Box reach(const Drop &drop, float radius) const
+    {
+        constexpr qint64 lowest = std::numeric_limits<qint64>::min(), highest = std::numeric_limits<qint64>::max();
+        // Far from the origin the float coordinates themselves are rounded.
+        const double far = std::max({std::abs(double(drop.x)), std::abs(double(drop.y)), std::abs(double(m_frame.left())),
+                                     std::abs(double(m_frame.right())), std::abs(double(m_frame.top())),
+                                     std::abs(double(m_frame.bottom()))});
+        const double span = double(radius) * (1 + 1e-5) + 2 + far * 1e-6;
+        if (!(span < 1e15))
+            return Box{lowest, highest, lowest, highest};
+        return Box{qint64(std::floor(drop.x - span)), qint64(std::ceil(drop.x + span)), qint64(std::floor(drop.y - span)),
+                   qint64(std::ceil(drop.y + span))};
     }
+
+    static constexpr qint64 MAX_ROW_LISTS = 1 << 16;
 
     const Renderer &m_renderer;
     double m_t;
     QRect m_frame;
     bool m_plain;
     std::vector<LiveDrop> m_live;
+    std::vector<Box> m_boxes;
+    RGBData m_quiet;
+    std::vector<quint32> m_rowStart, m_rowDrops;
 };
 
 std::unique_ptr<FrameArrayRenderer::Phase> Renderer::phase(double t, const QRect &frame) const
