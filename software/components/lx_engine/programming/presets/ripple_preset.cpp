@@ -73,7 +73,7 @@ bool Renderer::live(const Drop &drop, float t, LiveDrop &out) const
     const float age = t < drop.start ? t + 1 - drop.start : t - drop.start;
     if (age > m_life)
         return false;
-    const float R = (float(m_period) / 1000.0f) * (age * m_settings.speed);
+    const float R = radius(age);
     // Every distance is at least 0: a ring of no radius reaches nothing.
     if (R <= 0)
         return false;
@@ -184,9 +184,20 @@ RGBData Renderer::composite(float px, float py, float t) const
         return out;
     size_t k = firstDrop(t);
     LiveDrop d;
-    for (size_t s = 0; s < n; ++s, k = k + 1 == n ? 0 : k + 1)
-        if (live(m_drops[k], t, d))
+    for (size_t s = 0; s < n; ++s, k = k + 1 == n ? 0 : k + 1) {
+        // Most drops are past their life or out of reach: skip them before
+        // the per-drop set-up.
+        const Drop &drop = m_drops[k];
+        const float age = t < drop.start ? t + 1 - drop.start : t - drop.start;
+        if (age > m_life)
+            continue;
+        const float R = radius(age);
+        const float dy = py - float(drop.y), dx = px - float(drop.x);
+        if (double(dy * dy + dx * dx) >= double(R) * double(R))
+            continue;
+        if (live(drop, t, d))
             blend(out, sample(d, px, py));
+    }
     return out;
 }
 

@@ -76,6 +76,7 @@ public:
     RGBData sample(const LiveDrop &drop, float px, float py) const;
     const RGBData &background() const { return m_background; }
     bool smoothing() const { return m_settings.smoothing == 1; }
+    float radius(float age) const { return (float(m_period) / 1000.0f) * (age * m_settings.speed); }
     // The first drop laid at phase t; later ones in turn from there.
     size_t firstDrop(float t) const;
 
