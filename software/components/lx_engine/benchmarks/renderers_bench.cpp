@@ -1,6 +1,8 @@
 // The frame-array renderers over a 32 x 32 matrix for 300 frames, each
 // against the gradient noise renderer on the same matrix and frame count
-// in the same run; and one compact-preset emission per target.
+// in the same run; one 100,000-pixel frame of the preview renderers timed
+// against a plain loop over the same pixels in the same iteration; and one
+// compact-preset emission per target.
 
 #include "lx_engine/programming/look_builder.h"
 #include "lx_engine/programming/presets/compact_presets.h"
@@ -13,6 +15,9 @@
 #include "lx_objects/programming/timeline_fragment.h"
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <vector>
 
 namespace {
 
@@ -92,6 +97,96 @@ void RenderersRippleRaindrops(benchmark::State &state)
         benchmark::DoNotOptimize(renderersFrames([&](int x, int y, double t) { return renderer.colourAt(x, y, t); }));
 }
 BENCHMARK(RenderersRippleRaindrops)->Unit(benchmark::kMillisecond);
+
+constexpr int kPreviewWidth = 400;
+constexpr int kPreviewHeight = 250;
+constexpr int kPreviewPhases = 30;
+
+// One frame as the frame-array writer and the previews take it.
+void previewFrame(const FrameArrayRenderer &renderer, double t, std::vector<RGBData> &out)
+{
+    const auto phase = renderer.phase(t, QRect(0, 0, kPreviewWidth, kPreviewHeight));
+    RGBData *pixel = out.data();
+    for (int y = 0; y < kPreviewHeight; ++y)
+        for (int x = 0; x < kPreviewWidth; ++x)
+            *pixel++ = phase->colourAt(x, y);
+}
+
+// The same pixels with a colour from a few integer steps each.
+void plainFrame(int f, std::vector<RGBData> &out)
+{
+    RGBData *pixel = out.data();
+    for (int y = 0; y < kPreviewHeight; ++y)
+        for (int x = 0; x < kPreviewWidth; ++x)
+            *pixel++ = RGBData{quint8(x + f), quint8(y ^ f), quint8(x + y), 255, 128, 0x1F};
+}
+
+void previewAgainstPlainLoop(benchmark::State &state, const FrameArrayRenderer &renderer)
+{
+    using Clock = std::chrono::steady_clock;
+    std::vector<RGBData> out(size_t(kPreviewWidth) * kPreviewHeight);
+    double frameSeconds = 0, plainSeconds = 0;
+    int f = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        previewFrame(renderer, double(f) / kPreviewPhases, out);
+        benchmark::DoNotOptimize(out.data());
+        const auto t1 = Clock::now();
+        plainFrame(f, out);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+        const auto t2 = Clock::now();
+        frameSeconds += std::chrono::duration<double>(t1 - t0).count();
+        plainSeconds += std::chrono::duration<double>(t2 - t1).count();
+        f = (f + 1) % kPreviewPhases;
+    }
+    const double n = double(state.iterations());
+    state.counters["frame_ms"] = benchmark::Counter(frameSeconds * 1e3 / n);
+    state.counters["plain_ms"] = benchmark::Counter(plainSeconds * 1e3 / n);
+    state.counters["over_plain"] = benchmark::Counter(plainSeconds > 0 ? frameSeconds / plainSeconds : 0);
+}
+
+void RenderersRipplePreviewFrame(benchmark::State &state)
+{
+    RaindropsParameters b;
+    b.timeFlag = true;
+    b.timeMs = 10000;
+    b.colour = RGBData{32, 70, 218, 255, 128, 0x1F};
+    b.gradient.setPoint(24192, RGBData{38, 208, 255, 255, 128, 0x1F});
+    b.gradient.setPoint(49371, RGBData{34, 123, 229, 255, 128, 0x1F});
+    b.valueA = 2000;
+    b.factor = float(state.range(0));
+    b.valueB = quint16(state.range(0));
+    b.count = 50;
+    b.seed = 4966;
+    b.valueC = b.valueD = b.valueE = b.valueG = 1;
+    const RipplePreset::Renderer renderer(&b, QSize(kPreviewWidth, kPreviewHeight), 10000, b.colour);
+    previewAgainstPlainLoop(state, renderer);
+}
+// The preset's speed and ring width, and rings grown to half the frame.
+BENCHMARK(RenderersRipplePreviewFrame)->Arg(4)->Arg(50)->Unit(benchmark::kMillisecond);
+
+void RenderersGradientMeshPreviewFrame(benchmark::State &state)
+{
+    AuroraParameters b;
+    const RGBData black{0, 0, 0, 255, 128, 0x1F};
+    for (const RGBData &c : {black, RGBData{0, 255, 120, 255, 128, 0x1F}, black, RGBData{40, 90, 255, 255, 128, 0x1F},
+                             black, RGBData{160, 0, 255, 255, 128, 0x1F}, black})
+        b.colours.append(c);
+    b.timeFlag = true;
+    b.loopTimeMs = 60000;
+    b.countX = 8;
+    b.countY = 2;
+    b.pointCount = 8;
+    b.jitter = 65536;
+    b.weightVariation = 32768;
+    b.oscillate = 1;
+    b.oscillations = 4;
+    b.seed = 1;
+    const GradientMeshPreset::Renderer renderer(&b, QSize(kPreviewWidth, kPreviewHeight));
+    previewAgainstPlainLoop(state, renderer);
+}
+BENCHMARK(RenderersGradientMeshPreviewFrame)->Unit(benchmark::kMillisecond);
 
 void RenderersOutbreak(benchmark::State &state)
 {

@@ -152,6 +152,7 @@ QImage rendererPreview(int width, int height, const FrameArrayRenderer &renderer
     QImage image(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
     if (image.isNull())
         return image;
-    fillPreviewPixels(image, [&](int x, int y) { return previewColour(renderer.colourAt(x, y, phase)); });
+    const auto colours = renderer.phase(phase, image.rect());
+    fillPreviewPixels(image, [&](int x, int y) { return previewColour(colours->colourAt(x, y)); });
     return image;
 }

@@ -2,6 +2,10 @@
 
 #include "lx_objects/programming/timeline_el.h"
 
+#include <QRect>
+
+#include <memory>
+
 // An effect rendered ahead of time: the frames of one loop and the colour of
 // a pixel at a loop phase 0 <= t < 1.
 class FrameArrayRenderer
@@ -9,6 +13,21 @@ class FrameArrayRenderer
 public:
     virtual int frameCount(int durationMs) const = 0;
     virtual RGBData colourAt(int x, int y, double t) const = 0;
+
+    // The colours of one phase, pixel for pixel as colourAt gives them. A
+    // renderer does the work its pixels share once here, for the pixels of
+    // the frame it is given; a pixel outside that frame is still answered.
+    class Phase
+    {
+    public:
+        virtual ~Phase() = default;
+        virtual RGBData colourAt(int x, int y) const = 0;
+    };
+    virtual std::unique_ptr<Phase> phase(double t, const QRect &frame) const
+    {
+        Q_UNUSED(frame);
+        return std::make_unique<EachPixel>(*this, t);
+    }
 
     // Frames of one loop at 30 per second, in integer steps: a loop time in
     // milliseconds, or a repeat count over the element's duration. A repeat
@@ -22,4 +41,16 @@ public:
 
 protected:
     ~FrameArrayRenderer() = default;
+
+private:
+    class EachPixel : public Phase
+    {
+    public:
+        EachPixel(const FrameArrayRenderer &renderer, double t) : m_renderer(renderer), m_t(t) {}
+        RGBData colourAt(int x, int y) const override { return m_renderer.colourAt(x, y, m_t); }
+
+    private:
+        const FrameArrayRenderer &m_renderer;
+        double m_t;
+    };
 };

@@ -109,11 +109,15 @@ int renderFrameArray(const TimelineFragment &element, const QString &folder, con
     if (result == 1 && !cancelled()) {
         const std::vector<PixelMapEntry> pixels = pixelMapOf(*matrix);
         const auto &ranges = writer.ranges();
+        QRect bounds;
+        for (const PixelMapEntry &p : pixels)
+            bounds |= QRect(p.column, p.row, 1, 1);
         bool complete = true;
         for (int i = 0; i < frames; ++i) {
             const double t = double(i) / double(frames);
+            const auto phase = renderer.phase(t, bounds);
             for (size_t j = 0; j < pixels.size(); ++j) {
-                const RGBData c = renderer.colourAt(pixels[j].column, pixels[j].row, t);
+                const RGBData c = phase->colourAt(pixels[j].column, pixels[j].row);
                 if (!ranges[j].loaded())
                     continue;
                 const auto &r = ranges[j];

@@ -154,6 +154,64 @@ RGBData Renderer::colourAt(int x, int y, double t) const
     return mix(ax, ay, pointers);
 }
 
+class Renderer::CellsPhase : public FrameArrayRenderer::Phase
+{
+public:
+    CellsPhase(const Renderer &renderer, double t, const QRect &frame)
+        : m_renderer(renderer), m_t(t), m_frame(frame.isEmpty() ? QRect() : frame)
+    {
+        if (renderer.m_cells.empty() || m_frame.isEmpty())
+            return;
+        m_states.reserve(renderer.m_cells.size());
+        for (const Cell &cell : renderer.m_cells)
+            m_states.push_back(renderer.cellState(cell, t));
+        const AuroraParameters &b = *renderer.m_block;
+        // A frame spread over far-apart pixels keeps its axes uncached.
+        const qint64 width = qint64(m_frame.right()) - m_frame.left() + 1;
+        const qint64 height = qint64(m_frame.bottom()) - m_frame.top() + 1;
+        if (width > MAX_AXIS_CACHE || height > MAX_AXIS_CACHE)
+            return;
+        m_across.resize(size_t(width));
+        for (qint64 i = 0; i < width; ++i)
+            m_across[size_t(i)] = gradientMeshAxis(int(m_frame.left() + i), b.countX, renderer.m_size.width());
+        m_down.resize(size_t(height));
+        for (qint64 i = 0; i < height; ++i)
+            m_down[size_t(i)] = gradientMeshAxis(int(m_frame.top() + i), b.countY, renderer.m_size.height());
+    }
+
+    RGBData colourAt(int x, int y) const override
+    {
+        if (m_states.empty() || !m_frame.contains(x, y))
+            return m_renderer.colourAt(x, y, m_t);
+        const AuroraParameters &b = *m_renderer.m_block;
+        const bool cached = !m_across.empty();
+        const GradientMeshAxis ax = cached ? m_across[size_t(qint64(x) - m_frame.left())]
+                                           : gradientMeshAxis(x, b.countX, m_renderer.m_size.width());
+        const GradientMeshAxis ay = cached ? m_down[size_t(qint64(y) - m_frame.top())]
+                                           : gradientMeshAxis(y, b.countY, m_renderer.m_size.height());
+        const int columns = b.countX;
+        const CellState *const pointers[4] = {&m_states[size_t(ax.i0 + ay.i0 * columns)],
+                                              &m_states[size_t(ax.i1 + ay.i0 * columns)],
+                                              &m_states[size_t(ax.i0 + ay.i1 * columns)],
+                                              &m_states[size_t(ax.i1 + ay.i1 * columns)]};
+        return mix(ax, ay, pointers);
+    }
+
+private:
+    static constexpr qint64 MAX_AXIS_CACHE = 1 << 16;
+
+    const Renderer &m_renderer;
+    double m_t;
+    QRect m_frame;
+    std::vector<CellState> m_states;
+    std::vector<GradientMeshAxis> m_across, m_down;
+};
+
+std::unique_ptr<FrameArrayRenderer::Phase> Renderer::phase(double t, const QRect &frame) const
+{
+    return std::make_unique<CellsPhase>(*this, t, frame);
+}
+
 QImage Renderer::image(double t) const
 {
     QImage image(std::max(m_size.width(), 0), std::max(m_size.height(), 0), QImage::Format_RGB32);

@@ -41,6 +41,8 @@ public:
 
     int frameCount(int durationMs) const override;
     RGBData colourAt(int x, int y, double t) const override;
+    // Every cell's colour and weight once per phase.
+    std::unique_ptr<Phase> phase(double t, const QRect &frame) const override;
 
     const std::vector<Cell> &cells() const { return m_cells; }
 
@@ -48,6 +50,8 @@ public:
     QImage image(double t) const;
 
 private:
+    class CellsPhase;
+
     // A cell at one phase: its colour and its weight in the mix.
     struct CellState
     {

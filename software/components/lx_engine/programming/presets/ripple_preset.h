@@ -46,6 +46,8 @@ public:
 
     int frameCount(int durationMs) const override;
     RGBData colourAt(int x, int y, double t) const override;
+    // Keeps only the drops whose rings reach the frame at this phase.
+    std::unique_ptr<Phase> phase(double t, const QRect &frame) const override;
 
     // One drop's colour, or the unset colour where it lays nothing.
     RGBData dropColour(const Drop &drop, float px, float py, float t) const;
@@ -55,7 +57,34 @@ public:
     float lifeFraction() const { return m_life; }
     int periodMs() const { return m_period; }
 
+    // A drop at one phase, with what holds for every sample of it.
+    struct LiveDrop
+    {
+        const Drop *drop = nullptr;
+        float age = 0, radius = 0, inner = 0;
+        // The radius squared, exact; inside the ring's inner edge squared
+        // where that edge lays nothing (else negative).
+        double outer2 = 0, inner2 = -1;
+        // Colour modes that do not depend on the distance know their colour.
+        bool fixed = false;
+        RGBData colour;
+        bool fades = false;
+        quint8 alpha = 255;
+    };
+    // False where the drop lays nothing anywhere at this phase.
+    bool live(const Drop &drop, float t, LiveDrop &out) const;
+    RGBData sample(const LiveDrop &drop, float px, float py) const;
+    const RGBData &background() const { return m_background; }
+    bool smoothing() const { return m_settings.smoothing == 1; }
+    float radius(float age) const { return (float(m_period) / 1000.0f) * (age * m_settings.speed); }
+    // The first drop laid at phase t; later ones in turn from there.
+    size_t firstDrop(float t) const;
+
 private:
+    class LivePhase;
+    template <typename Composite> static RGBData smoothed(int x, int y, Composite &&composite);
+    static void blend(RGBData &out, const RGBData &c);
+
     const RaindropsParameters *m_block;
     Settings m_settings;
     QSize m_size;
