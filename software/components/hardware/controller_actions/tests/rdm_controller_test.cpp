@@ -329,8 +329,8 @@ TEST(RdmController, WatchdogStopsASilentSearch)
     ASSERT_TRUE(NetTest::waitUntil([&] { return !rdm.isDiscovering(); }, 8000));
     EXPECT_EQ(rdm.model()->rowCount(), 1);
     EXPECT_EQ(progress.last().at(0).toInt(), 100);
+    ASSERT_TRUE(NetTest::waitUntil([&] { return rdmSent(n.fake, 0).size() == 2u; }));
     const auto requests = rdmSent(n.fake, 0);
-    ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(int(requests[1][19]), 0) << "the time-out sends the stop";
 
     // A new target clears the table.
