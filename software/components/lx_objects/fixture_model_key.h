@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 #include <QtGlobal>
 
@@ -56,3 +57,5 @@ private:
 
     quint32 m_word = 0xFFFFFFFFu;
 };
+
+Q_DECLARE_METATYPE(FixtureModelKey)

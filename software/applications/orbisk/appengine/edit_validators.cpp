@@ -2,6 +2,20 @@
 
 #include "hardware/controller_network/node_watcher.h"
 
+#include <QCoreApplication>
+
+int checkUserName(const QString &name)
+{
+    if (name.toUtf8().size() > UsernameEditValidator::MaxUtf8Bytes)
+        return 1;
+    return name.isEmpty() ? 2 : 0;
+}
+
+QString PasswordEditValidator::ruleText()
+{
+    return QCoreApplication::translate("Vastel", "The password must be at least 6 characters long.");
+}
+
 void PasswordEditValidator::reset()
 {
     m_flags = 0;
@@ -13,7 +27,7 @@ void PasswordEditValidator::reset()
 void PasswordEditValidator::recompute()
 {
     m_flags &= ~(LongEnough | Confirmed);
-    if (m_password.size() > 5)
+    if (m_password.size() >= MinLength)
         m_flags |= LongEnough;
     if (m_confirmation == m_password)
         m_flags |= Confirmed;
@@ -59,7 +73,7 @@ void UsernameEditValidator::reset(const QString &name)
 void UsernameEditValidator::recompute()
 {
     m_flags &= ~(Validated | Valid | Free);
-    if (!m_userName.isEmpty() && m_userName.toUtf8().size() <= MaxUtf8Bytes)
+    if (checkUserName(m_userName) == 0)
         m_flags |= Valid;
     if (m_userName == m_initialName || !m_watcher || !m_watcher->hasUser(m_userName))
         m_flags |= Free;

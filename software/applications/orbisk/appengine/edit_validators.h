@@ -5,6 +5,9 @@
 
 class NodeWatcher;
 
+// 0 when the name is valid, 1 when its UTF-8 form is longer than 28 bytes, 2 when empty.
+int checkUserName(const QString &name);
+
 // The state of a password field and its confirmation in the dialogs that
 // create or change a controller's users.
 class PasswordEditValidator : public QObject
@@ -22,12 +25,17 @@ public:
 
     explicit PasswordEditValidator(QObject *parent = nullptr) : QObject(parent) {}
 
+    static constexpr int MinLength = 6;
+    // The rule as the password pages show it.
+    static QString ruleText();
+
     void reset();
     void setPassword(const QString &password);
     void setConfirmation(const QString &confirmation);
     // Once: from then on every edit recomputes, until reset.
     void validate();
     Flags flags() const { return m_flags; }
+    const QString &password() const { return m_password; }
 
 signals:
     void flagsChanged(Flags flags);
@@ -66,6 +74,7 @@ public:
     void validate();
     bool isAcceptable() const;
     Flags flags() const { return m_flags; }
+    const QString &userName() const { return m_userName; }
 
 signals:
     void flagsChanged(Flags flags);

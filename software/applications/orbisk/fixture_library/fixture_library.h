@@ -2,6 +2,7 @@
 
 #include "tarnix_core/util/message_handler.h"
 #include "orbisk/fixture_library/fixture_definition_reader.h"
+#include "hardware/controller_network/rdm_device_model.h"
 
 #include <QIODevice>
 #include <QString>
@@ -33,7 +34,7 @@ struct FixtureModelRef
 
 QString displayName(const FixtureModelSpec &spec, bool withLegacySuffix);
 
-class FixtureLibrary
+class FixtureLibrary : public RdmNames
 {
 public:
     enum Source : qint32
@@ -65,11 +66,12 @@ public:
     const FixtureModel *findModelDataByUuid(const QUuid &uuid) const;
     const FixtureModel *findModelDataByRef(const FixtureModelRef &ref) const;
     FixtureModelSpec getModelSpec(const FixtureModelKey &key) const;
-    FixtureModelSpec findRdmSpec(const RdmKey &rdm) const;
+    FixtureModelSpec findRdmSpec(const RdmKey &rdm) const override;
     bool hasModel(const FixtureModelKey &key) const { return findEntry(key) != nullptr; }
     qint32 librarySourceOf(const FixtureModelKey &key) const;
     QString manufacturerName(quint32 number) const;
     QString manufacturerNameForRdm(const RdmKey &rdm) const;
+    QString rdmManufacturerName(const RdmKey &rdm) const override { return manufacturerNameForRdm(rdm); }
     quint16 functionIndex(const QString &name) const { return findFunctionIndex(name, m_functionIndex); }
 
     const std::vector<Function> &functions() const { return m_functions; }

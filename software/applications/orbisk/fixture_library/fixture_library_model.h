@@ -27,7 +27,6 @@ struct SortItem
     qint32 group = INT_MAX;
 };
 
-Q_DECLARE_METATYPE(FixtureModelKey)
 Q_DECLARE_METATYPE(FixModelClass)
 Q_DECLARE_METATYPE(SortItem)
 

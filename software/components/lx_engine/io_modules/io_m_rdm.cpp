@@ -386,6 +386,22 @@ void UniverseKey::setPayload(uint32_t value)
     }
 }
 
+UniverseKey rdmUniverseKey(const UniverseAddress &universe)
+{
+    UniverseKey key;
+    key.kind = 0xFFFF;
+    if (universe.kind == 1 || universe.kind == 4) {
+        key.kind = universe.kind;
+        key.universe = universe.universe;
+    } else if (universe.kind == 128) {
+        key.kind = 128;
+        key.modelCode = universe.modelCode;
+        key.deviceNumber = universe.deviceNumber;
+        key.outputIndex = universe.outputIndex;
+    }
+    return key;
+}
+
 void UniverseKey::setPort(uint32_t port)
 {
     if (kind == 1 || kind == 4)
@@ -395,6 +411,17 @@ void UniverseKey::setPort(uint32_t port)
 }
 
 } // namespace Rdm
+
+void registerRdmMetaTypes()
+{
+    static const bool once = [] {
+        qRegisterMetaType<Rdm::DeviceId>("Rdm::DeviceId");
+        qRegisterMetaType<RdmKey>("RdmKey");
+        qRegisterMetaType<RdmPersonality>("RdmPersonality");
+        return true;
+    }();
+    (void)once;
+}
 
 IoMRdmHandlerSet::IoMRdmHandlerSet(lua_State *state)
 {

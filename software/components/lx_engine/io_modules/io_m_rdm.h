@@ -5,6 +5,7 @@
 
 #include "lx_engine/io/trigger_value.h"
 #include "lx_engine/io_modules/io_m_net_class.h"
+#include "lx_objects/fixture_model.h"
 
 #include <QObject>
 
@@ -67,9 +68,27 @@ struct DeviceInfo
     uint16_t flags = 0;
 };
 
+// The key of the universe chosen in the patch for RDM: kinds 1 and 4 with their port,
+// a remote device's universe (kind 128) with its record's bytes; anything else none
+// (kind 0xFFFF).
+UniverseKey rdmUniverseKey(const UniverseAddress &universe);
+
 } // namespace Rdm
 
+// A device's current personality and how many it offers.
+struct RdmPersonality
+{
+    uint8_t current = 0;
+    uint8_t count = 0;
+};
+
 Q_DECLARE_METATYPE(Rdm::DeviceInfo)
+Q_DECLARE_METATYPE(Rdm::DeviceId)
+Q_DECLARE_METATYPE(RdmKey)
+Q_DECLARE_METATYPE(RdmPersonality)
+
+// "Rdm::DeviceId", "RdmKey" and "RdmPersonality"; once per process.
+void registerRdmMetaTypes();
 
 // The runtime's home of the rdm entry points; it has no state of its own.
 class IoMRdm : public QObject

@@ -317,6 +317,8 @@ class Fake:
             reply = self.set_password(node, whole)
         elif kind == USER_DATABASE and len(whole) >= 42:
             reply = self.user_database(node, whole)
+        elif kind == RDM and len(whole) == 20 and whole[12] == 0 and whole[19] == 1:
+            self.rdm_discovery(session, whole[13:19])
         elif kind in (NETWORK_CONFIG, CLOCK_SET, PROVISION):
             reply = result(kind, node.result_code(kind))
         elif kind in (FILE_BEGIN, FILE_DATA):
@@ -355,6 +357,18 @@ class Fake:
                 digest = whole[74:106]
             node.accounts[field_text(whole[42:70]) if mask & 1 else name] = digest
         return result(USER_DATABASE, node.result_code(USER_DATABASE))
+
+    # RDM: the responder table of the spec, reported in UID order -----------
+    def rdm_discovery(self, session, universe):
+        # Each responder: manufacturer, sub-device, device id, model, personality,
+        # personality count, footprint, start address, flags.
+        rdm = session.node.spec.get("rdm", {})
+        found = sorted(rdm.get("devices", []), key=lambda d: (d[0], d[2]))
+        if rdm.get("end", True):
+            found.append([0xFFFF, 0, 0xFFFFFFFF, 0, 0, 0, 0, 0, 0])
+        for d in found:
+            body = bytes([1]) + universe + struct.pack(">HHIHBBHHH", *d)
+            session.sock.sendall(message(RDM, body))
 
     # Uploads and downloads -------------------------------------------------
     def on_upload_block(self, session, kind, whole):
