@@ -420,11 +420,6 @@ class FixtureSamplerEditor : public SelectionStandIn
 public:
     FixtureSamplerEditor() : SelectionStandIn("FixtureSamplerEditor") {}
 };
-class SpaceTransformCache : public StandIn
-{
-public:
-    SpaceTransformCache() : StandIn("SpaceTransformCache") {}
-};
 class HelpCenter : public StandIn
 {
 public:
@@ -504,12 +499,6 @@ class PlanItemVisibilityMasks : public StandIn
 {
 public:
     PlanItemVisibilityMasks() : StandIn("PlanItemVisibilityMasks") {}
-};
-class LumekPlanScene : public SelectionStandIn
-{
-public:
-    LumekPlanScene() : SelectionStandIn("LumekPlanScene") {}
-    void afterEdit() { record("afterEdit"); }
 };
 // What the user selected, one bit set per selectable array.
 class LumekSelectionManager : public SelectionManager

@@ -1,0 +1,125 @@
+#include "orbisk/appengine/engine_plan_members.h"
+
+#include "orbisk/appengine/array_changes.h"
+#include "orbisk/appengine/engine_log.h"
+#include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/lumek_app_engine.h"
+
+#include "lx_objects/background_element.h"
+#include "lx_objects/fixture.h"
+#include "lx_objects/fixture_instance.h"
+#include "lx_objects/layout.h"
+#include "lx_objects/scene.h"
+#include "lx_objects/space.h"
+#include "lx_objects/station.h"
+
+namespace {
+
+void note(const char *member, const char *operation)
+{
+    if (EngineLog::active())
+        EngineLog::note(QString::fromLatin1(member) + QStringLiteral("::") + QString::fromLatin1(operation));
+}
+
+LumekPlanServices servicesOf(LumekAppEngine *engine)
+{
+    LumekPlanServices services;
+    services.transforms = engine->spaceTransformCache();
+    services.isUnderMouse = [engine](uint32_t arrayId, uint32_t objectId) {
+        const ItemUnderMouse *tracker = engine->itemUnderMouse();
+        return tracker && tracker->arrayId == arrayId && tracker->objectId == objectId;
+    };
+    services.isSelected = [engine](uint32_t arrayId, uint32_t objectId) {
+        const LumekSelectionManager *selection = engine->selectionManager();
+        return selection && selection->isSelected(arrayId, objectId);
+    };
+    return services;
+}
+
+} // namespace
+
+void EngineSpaceTransformCache::applyChanges(const ArrayChanges<Space> &changes)
+{
+    note("SpaceTransformCache", "applyChanges");
+    invalidate(changes);
+}
+
+void EngineSpaceTransformCache::clear()
+{
+    note("SpaceTransformCache", "clear");
+    SpaceTransformCache::clear();
+}
+
+EnginePlanScene::EnginePlanScene(LumekAppEngine *engine) : LumekPlanScene(servicesOf(engine)) {}
+
+void EnginePlanScene::applyChanges(const ArrayChanges<BackgroundElement> &changes)
+{
+    note("LumekPlanScene", "applyChanges");
+    onBackgroundElementsChanged(changes);
+}
+
+void EnginePlanScene::applyChanges(const ArrayChanges<Fixture> &changes)
+{
+    note("LumekPlanScene", "applyChanges");
+    onFixturesChanged(changes);
+}
+
+void EnginePlanScene::applyChanges(const ArrayChanges<FixtureInstance> &changes)
+{
+    note("LumekPlanScene", "applyChanges");
+    onFixtureInstancesChanged(changes);
+}
+
+void EnginePlanScene::applyChanges(const ArrayChanges<Layout> &changes)
+{
+    note("LumekPlanScene", "applyChanges");
+    onLayoutsChanged(changes);
+}
+
+void EnginePlanScene::applyChanges(const ArrayChanges<Scene> &changes)
+{
+    note("LumekPlanScene", "applyChanges");
+    onScenesChanged(changes);
+}
+
+void EnginePlanScene::applyChanges(const ArrayChanges<Space> &changes)
+{
+    note("LumekPlanScene", "applyChanges");
+    onSpacesChanged(changes);
+}
+
+void EnginePlanScene::applyChanges(const ArrayChanges<Station> &changes)
+{
+    note("LumekPlanScene", "applyChanges");
+    onStationsChanged(changes);
+}
+
+void EnginePlanScene::afterEdit()
+{
+    note("LumekPlanScene", "afterEdit");
+    finishSpaceEdits();
+}
+
+void EnginePlanScene::loadProject()
+{
+    note("LumekPlanScene", "loadProject");
+    rebuild();
+}
+
+void EnginePlanScene::clear()
+{
+    note("LumekPlanScene", "clear");
+    LumekPlanScene::clear();
+}
+
+void EnginePlanScene::applyTheme()
+{
+    note("LumekPlanScene", "applyTheme");
+    restyle();
+}
+
+void EnginePlanScene::onSelectionChanged(const IdChangeSet &deselected, const IdChangeSet &selected)
+{
+    note("LumekPlanScene", "onSelectionChanged");
+    LumekPlanScene::onSelectionChanged(deselected, selected);
+}
