@@ -50,6 +50,9 @@ uint32_t kindOfType(int type)
 
 } // namespace
 
+// The drawings live in a static library's bundle.
+static void initPlanResources() { Q_INIT_RESOURCE(plan_resources); }
+
 QEvent::Type FitInViewRequestEvent::eventType()
 {
     static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
@@ -58,6 +61,7 @@ QEvent::Type FitInViewRequestEvent::eventType()
 
 LumekPlanScene::LumekPlanScene(const LumekPlanServices &services) : m_services(services)
 {
+    initPlanResources();
     if (!m_services.snapToGrid)
         m_services.snapToGrid = [this](const QPointF &point) { return snapToGrid(point); };
     rubberBandEnabled = true;
@@ -347,11 +351,13 @@ void LumekPlanScene::onSpacesChanged(const ArrayChanges<Space> &changes)
 void LumekPlanScene::linkToParent(LumekPlanSpaceItem *item, Archive::ObjectId parentId)
 {
     LumekPlanSpaceItem *parent = m_spaces.item(parentId);
-    if (parent && parent != item) {
+    // A looping parent chain of a damaged project must not loop the items.
+    if (parent && parent != item && !item->isAncestorOf(parent)) {
         item->setParentItem(parent);
         return;
     }
-    m_pendingLinks.emplace_back(item, parentId);
+    if (!parent)
+        m_pendingLinks.emplace_back(item, parentId);
     item->setParentItem(nullptr);
     if (item->scene() != this)
         addItem(item);

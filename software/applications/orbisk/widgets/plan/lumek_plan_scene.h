@@ -114,20 +114,19 @@ public:
         m_items.erase(found);
         delete item;
     }
+    // One at a time from the live map: deleting a space deletes its child
+    // items, whose entries turn null before their turn comes.
     void deleteAll()
     {
-        auto items = std::move(m_items);
-        m_items.clear();
-        for (auto &entry : items)
-            delete entry.second;
+        while (!m_items.empty()) {
+            const auto first = m_items.begin();
+            Item *item = first->second;
+            m_items.erase(first);
+            delete item;
+        }
     }
 
 private:
-    struct Forget
-    {
-        std::function<void(Item *)> f;
-        void operator()(Item *item) const { f(item); }
-    };
     PlanItemCallback<Item, std::function<void(Item *)>> m_callback;
     std::map<Archive::ObjectId, Item *> m_items;
 };
