@@ -68,7 +68,7 @@
     X(NodeController, NodeController, nodeController)                                                                \
     X(OnlineNotificationMonitor, OnlineNotificationMonitor, onlineNotificationMonitor)                               \
     X(PatchUsage, PatchUsage, patchUsage)                                                                            \
-    X(PlanFeedback, StandInMembers::PlanFeedback, planFeedback)                                                      \
+    X(PlanFeedback, EnginePlanFeedback, planFeedback)                                                                \
     X(PlanItemVisibilityMasks, PlanItemVisibilityMasks, planItemVisibilityMasks)                                     \
     X(PlanSvgRenderers, PlanSvgRenderers, planSvgRenderers)                                                          \
     X(LumekPresetLibrary, PresetTemplates::LumekPresetLibrary, presetLibrary)                                                         \

@@ -5,6 +5,8 @@
 #include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 
+#include <algorithm>
+
 #include "lx_objects/background_element.h"
 #include "lx_objects/fixture.h"
 #include "lx_objects/fixture_instance.h"
@@ -50,7 +52,36 @@ void EngineSpaceTransformCache::clear()
     SpaceTransformCache::clear();
 }
 
-EnginePlanScene::EnginePlanScene(LumekAppEngine *engine) : LumekPlanScene(servicesOf(engine)) {}
+void EnginePlanFeedback::loadProject()
+{
+    note("PlanFeedback", "loadProject");
+    start();
+}
+
+void EnginePlanFeedback::clear()
+{
+    note("PlanFeedback", "clear");
+    stop();
+}
+
+void EnginePlanFeedback::onArrayChanged(const Archive::ArrayChangeSignal &signal)
+{
+    note("PlanFeedback", "onArrayChanged");
+    if (!signal.changes)
+        return;
+    std::vector<uint32_t> ids;
+    ids.reserve(signal.changes->size());
+    for (const Archive::ArrayObjectChange &change : *signal.changes)
+        ids.push_back(change.objectId);
+    std::sort(ids.begin(), ids.end());
+    onFixtureElementsChanged(ids);
+}
+
+EnginePlanScene::EnginePlanScene(LumekAppEngine *engine) : LumekPlanScene(servicesOf(engine))
+{
+    if (EnginePlanFeedback *feedback = engine->planFeedback())
+        connect(feedback, &Gui::PlanFeedback::feedbackChanged, this, &LumekPlanScene::refreshFeedback);
+}
 
 void EnginePlanScene::applyChanges(const ArrayChanges<BackgroundElement> &changes)
 {

@@ -6,11 +6,16 @@
 #include "orbisk/widgets/plan/lumek_plan_scene.h"
 #include "orbisk/widgets/plan/space_transform_cache.h"
 
+#include "lx_gui/plan/plan_feedback.h"
+
+#include "tarnix_core/archive/change_signals.h"
+
 class BackgroundElement;
 class Fixture;
 class FixtureInstance;
 class Layout;
 class LumekAppEngine;
+class PlanFeedbackResources;
 class Scene;
 class Space;
 class Station;
@@ -21,6 +26,16 @@ class EngineSpaceTransformCache : public SpaceTransformCache
 public:
     void applyChanges(const ArrayChanges<Space> &changes);
     void clear();
+};
+
+class EnginePlanFeedback : public Gui::PlanFeedback
+{
+public:
+    explicit EnginePlanFeedback(PlanFeedbackResources *resources) : resources(resources) {}
+    void loadProject();
+    void clear();
+    void onArrayChanged(const Archive::ArrayChangeSignal &signal);
+    PlanFeedbackResources *resources;
 };
 
 class EnginePlanScene : public LumekPlanScene

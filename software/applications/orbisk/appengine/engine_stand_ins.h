@@ -647,14 +647,4 @@ public:
     bool holds(const QUuid &uuid) const;
 };
 
-// The playback engine already has a record of this name.
-namespace StandInMembers {
 
-class PlanFeedback : public StandIn
-{
-public:
-    explicit PlanFeedback(PlanFeedbackResources *resources) : StandIn("PlanFeedback"), resources(resources) {}
-    PlanFeedbackResources *resources;
-};
-
-} // namespace StandInMembers

@@ -213,7 +213,7 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     create<StationSimulationManager>(m_stationSimulationManager, "StationSimulationManager");
     create<PlanItemVisibilityMasks>(m_planItemVisibilityMasks, "PlanItemVisibilityMasks");
     create<PlanFeedbackResources>(m_planFeedbackResources, "PlanFeedbackResources");
-    create<StandInMembers::PlanFeedback>(m_planFeedback, "PlanFeedback", m_planFeedbackResources.get());
+    create<EnginePlanFeedback>(m_planFeedback, "PlanFeedback", m_planFeedbackResources.get());
     create<EnginePlanScene>(m_planScene, "LumekPlanScene", this);
     create<PlanSvgRenderers>(m_planSvgRenderers, "PlanSvgRenderers");
     create<FixtureSamplerEditor>(m_fixtureSamplerEditor, "FixtureSamplerEditor");

@@ -122,9 +122,7 @@ namespace PresetTemplates {
 class LumekPresetLibrary;
 } // namespace PresetTemplates
 
-namespace StandInMembers {
-class PlanFeedback;
-} // namespace StandInMembers
+class EnginePlanFeedback;
 
 // How the engine holds a member: exclusively, except the length strategy,
 // which other holders may keep after the engine has gone.
