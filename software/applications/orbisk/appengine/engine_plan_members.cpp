@@ -4,6 +4,9 @@
 #include "orbisk/appengine/engine_log.h"
 #include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/appengine/lumek_state_machine.h"
+
+#include <QAbstractState>
 
 #include <algorithm>
 
@@ -35,6 +38,13 @@ LumekPlanServices servicesOf(LumekAppEngine *engine)
         const LumekSelectionManager *selection = engine->selectionManager();
         return selection && selection->isSelected(arrayId, objectId);
     };
+    auto active = [engine](const char *name) {
+        const LumekStateMachine *machine = engine->stateMachine();
+        const QAbstractState *state = machine ? machine->findChild<QAbstractState *>(QString::fromLatin1(name)) : nullptr;
+        return state && state->active();
+    };
+    services.spaceEditActive = [active] { return active("SpaceEditActive"); };
+    services.simulationActive = [active] { return active("ProjectSimulationActive"); };
     return services;
 }
 
@@ -81,6 +91,10 @@ EnginePlanScene::EnginePlanScene(LumekAppEngine *engine) : LumekPlanScene(servic
 {
     if (EnginePlanFeedback *feedback = engine->planFeedback())
         connect(feedback, &Gui::PlanFeedback::feedbackChanged, this, &LumekPlanScene::refreshFeedback);
+    if (LumekStateMachine *machine = engine->stateMachine()) {
+        const QList<QAbstractState *> states = machine->findChildren<QAbstractState *>();
+        connectStates(std::vector<QAbstractState *>(states.begin(), states.end()));
+    }
 }
 
 void EnginePlanScene::applyChanges(const ArrayChanges<BackgroundElement> &changes)

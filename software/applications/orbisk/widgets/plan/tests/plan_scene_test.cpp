@@ -20,8 +20,11 @@
 #include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/transponders.h"
 #include "tarnix_core/archive/typed_access.h"
+#include "tarnix_core/tarnix_app/tarnix_state.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QStateMachine>
 #include <QDir>
 #include <QGraphicsView>
 #include <QImage>
@@ -377,11 +380,13 @@ TEST_F(PlanSceneTest, ScreenshotOfASmallProject)
     const auto lit = addInstance(outer, QPointF(800, 200));
     const auto playing = addScene(outer, QPointF(1000, 500), Scene::Dynamic);
     committed([&] {
-        for (const char *uuid : {"{00000000-0000-0000-0000-000000000000}", "{11111111-1111-1111-1111-111111111111}"}) {
+        const std::pair<const char *, double> models[] = {{"62CDCAC9-4AB5-4735-9FCE-38C456163194", 1200},
+                                                          {"F841592A-8796-40E8-9B11-23E4B75294DA", 1300}};
+        for (const auto &model : models) {
             const auto station = Archive::addNewObject<Station>(db);
             station->location.spaceId = outer;
-            station->location.position = QPointF(uuid[1] == '0' ? 1200 : 1300, 200);
-            Q_UNUSED(station);
+            station->location.position = QPointF(model.second, 200);
+            station->model.modelId = QUuid(QString::fromLatin1(model.first));
         }
     });
     scene->rebuild();
@@ -401,6 +406,52 @@ TEST_F(PlanSceneTest, ScreenshotOfASmallProject)
     EXPECT_EQ(scene->spaceItem(inner)->contrastColour(), QColor(Qt::black));
     EXPECT_EQ(scene->spaceItem(outer)->contrastColour(), QColor(Qt::white));
     EXPECT_TRUE(scene->spaceItem(inner)->handles()[0]->graphicsItem()->isVisible());
+    bitvector all(30, 0);
+    for (uint32_t id = 0; id < 30; ++id)
+        all.setBit(id, false);
+    std::vector<int> kinds;
+    for (LumekPlanStationItem *station : scene->stationItems(all))
+        kinds.push_back(station->kind());
+    EXPECT_EQ(kinds, (std::vector<int>{111, 113}));
+}
+
+TEST_F(PlanSceneTest, StateHooksSetInteractionsAndSelectableKinds)
+{
+    addInstance(root, QPointF(100, 100));
+    scene->rebuild();
+    QStateMachine machine;
+    auto *select = new TarnixState(QStringLiteral("Select"), &machine);
+    auto *painter = new TarnixState(QStringLiteral("SingleFixturePainter"), &machine);
+    auto *order = new TarnixState(QStringLiteral("EditFixtureOrder"), &machine);
+    auto *simulation = new TarnixState(QStringLiteral("ProjectSimulationActive"), &machine);
+    QAction next;
+    select->addTransition(&next, &QAction::triggered, painter);
+    painter->addTransition(&next, &QAction::triggered, order);
+    order->addTransition(&next, &QAction::triggered, simulation);
+    simulation->addTransition(&next, &QAction::triggered, select);
+    scene->connectStates({select, painter, order, simulation});
+    machine.setInitialState(select);
+    machine.start();
+    QCoreApplication::processEvents();
+    auto step = [&] {
+        next.trigger();
+        QCoreApplication::processEvents();
+    };
+    EXPECT_EQ(scene->interaction(), 0);
+    step();
+    EXPECT_EQ(scene->interaction(), LumekPlanScene::PaintFixture);
+    step();
+    EXPECT_EQ(scene->interaction(), 0);
+    EXPECT_EQ(scene->selectableKinds(), 3u);
+    step();
+    EXPECT_EQ(scene->selectableKinds(), 31u);
+    LumekPlanFixtureItem *fixture = scene->fixtureItem(0);
+    ASSERT_TRUE(fixture);
+    EXPECT_TRUE(fixture->isHighlighted());
+    EXPECT_EQ(fixture->boundingRect(), QRectF(-21, -21, 42, 42));
+    step();
+    EXPECT_FALSE(fixture->isHighlighted());
+    machine.stop();
 }
 
 } // namespace
