@@ -274,7 +274,7 @@ void PlanFeedback::stop()
         killTimer(m_timerId);
     m_timerId = 0;
     unregisterHook();
-    m_changeCount.store(0);
+    m_changed.store(false);
     m_retired.clear();
     m_animated.reset();
 }
@@ -345,8 +345,8 @@ void PlanFeedback::onPlayParamChanged(uint32_t elementId, uint32_t kind)
     if (elementId >= Capacity || kind > 31)
         return;
     FeedbackElement *element = m_slots[elementId].load(std::memory_order_acquire);
-    if (element && element->markChanged(kind))
-        m_changeCount.fetch_add(1, std::memory_order_relaxed);
+    if (element && element->markChanged(kind) && !m_changed.load(std::memory_order_relaxed))
+        m_changed.store(true, std::memory_order_relaxed);
 }
 
 void PlanFeedback::hookEntry(int32_t elementId, uint32_t functionId, void *)
@@ -366,7 +366,7 @@ void PlanFeedback::tick()
             animated = true;
         }
     }
-    if (m_changeCount.exchange(0) != 0 || animated)
+    if (m_changed.exchange(false) || animated)
         emit feedbackChanged();
 }
 

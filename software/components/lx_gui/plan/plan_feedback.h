@@ -158,7 +158,9 @@ private:
     std::vector<std::unique_ptr<FeedbackElement>> m_retired;
     bitvector m_animated{Capacity};
     int m_timerId = 0;
-    std::atomic<uint32_t> m_changeCount{0};
+    // Set by any mark since the last tick; a flag rather than a count keeps
+    // the playback thread to one read-modify-write per element.
+    std::atomic<bool> m_changed{false};
 };
 
 } // namespace Gui

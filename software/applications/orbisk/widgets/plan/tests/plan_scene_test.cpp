@@ -380,8 +380,8 @@ TEST_F(PlanSceneTest, ScreenshotOfASmallProject)
     const auto lit = addInstance(outer, QPointF(800, 200));
     const auto playing = addScene(outer, QPointF(1000, 500), Scene::Dynamic);
     committed([&] {
-        const std::pair<const char *, double> models[] = {{"62CDCAC9-4AB5-4735-9FCE-38C456163194", 1200},
-                                                          {"F841592A-8796-40E8-9B11-23E4B75294DA", 1300}};
+        const std::pair<const char *, double> models[] = {{"62CDCAC9-4AB5-4735-9FCE-38C456163194", 950},
+                                                          {"F841592A-8796-40E8-9B11-23E4B75294DA", 1250}};
         for (const auto &model : models) {
             const auto station = Archive::addNewObject<Station>(db);
             station->location.spaceId = outer;
