@@ -21,6 +21,7 @@
 #include "tarnix_core/archive/transponders.h"
 #include "tarnix_core/archive/typed_access.h"
 #include "tarnix_core/tarnix_app/tarnix_state.h"
+#include "tarnix_widgets/dpi_override.h"
 
 #include <QAction>
 #include <QApplication>
@@ -452,6 +453,31 @@ TEST_F(PlanSceneTest, StateHooksSetInteractionsAndSelectableKinds)
     step();
     EXPECT_FALSE(fixture->isHighlighted());
     machine.stop();
+}
+
+TEST_F(PlanSceneTest, LineWidthsFollowTheScreenDensity)
+{
+    const auto space = addSpace(root, QPointF(0, 0), QRectF(0, 0, 1000, 1000), 0);
+    addInstance(space, QPointF(500, 500));
+    for (const int dpi : {96, 192}) {
+        SCOPED_TRACE(dpi);
+        Tarnix::setDpiOverride(dpi);
+        scene->clear();
+        scene->rebuild();
+        const double scale = dpi / 96.0;
+        EXPECT_DOUBLE_EQ(scene->spaceItem(space)->pen().widthF(), 2 * scale);
+        const auto *handle = dynamic_cast<const QGraphicsRectItem *>(scene->spaceItem(space)->handles()[0]->graphicsItem());
+        ASSERT_TRUE(handle);
+        EXPECT_DOUBLE_EQ(handle->rect().width(), 12 * scale);
+        EXPECT_TRUE(handle->flags() & QGraphicsItem::ItemIgnoresTransformations);
+        // The fixture's outline at 1:1 is one device-independent pixel.
+        const QImage image = render(QRectF(440, 440, 120, 120), QSize(120, 120));
+        int dark = 0;
+        for (int x = 0; x < 60; ++x)
+            dark += qRed(image.pixel(x, 60)) < 128;
+        EXPECT_EQ(dark, int(scale));
+    }
+    Tarnix::setDpiOverride(0);
 }
 
 } // namespace
