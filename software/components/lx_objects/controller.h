@@ -171,6 +171,7 @@ public:
     quint32 channelCapacity() const { return m_channelCapacity; }
     void setChannelCapacity(quint32 capacity) { m_channelCapacity = capacity; }
     quint32 secondWord() const { return m_secondWord; }
+    void setSecondWord(quint32 value) { m_secondWord = value; }
 
     const UserObjectId &userObjectId() const { return m_userObjectId; }
     void setUserObjectId(const UserObjectId &id) { m_userObjectId = id; }
@@ -212,6 +213,8 @@ public:
     void setDmxMirrored(bool mirrored);
     quint32 linkedUniverseId() const;
     void setLinkedUniverseId(quint32 id);
+    // Kinds 3 and 7 name the DALI interface they host in the same field.
+    void setDaliInterfaceId(quint32 interfaceId) { setLinkedUniverseId(interfaceId); }
     quint32 pixelMatrixId() const;
     quint32 layoutId() const;
     bool layoutInUse() const;

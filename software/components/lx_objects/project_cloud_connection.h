@@ -7,13 +7,13 @@
 
 #include <memory>
 
-// The project's link to its cloud site.
-class CloudConnection
+// The project's link to its cloud site, held in memory only.
+class ProjectCloudLink
 {
 public:
-    virtual ~CloudConnection() = default;
+    virtual ~ProjectCloudLink() = default;
     // A connection of its own with the same settings.
-    virtual std::shared_ptr<CloudConnection> clone() const { return std::make_shared<CloudConnection>(*this); }
+    virtual std::shared_ptr<ProjectCloudLink> clone() const { return std::make_shared<ProjectCloudLink>(*this); }
 
     QString originDomain;
     QString apiHost;
@@ -29,7 +29,7 @@ public:
     static constexpr quint32 ARRAY_ID = 37;
     static constexpr quint32 OBJECT_ID = 34;
 
-    std::shared_ptr<CloudConnection> connection;
+    std::shared_ptr<ProjectCloudLink> connection;
 
     // A copy owns a new connection: edits of one never reach the other.
     ProjectCloudConnection *clone() const override;

@@ -37,7 +37,7 @@ constexpr uint64_t RED_ZONE = 128;
 
 using namespace Minidump;
 
-constexpr uint32_t STREAM_COUNT = 6;
+constexpr uint32_t STREAM_COUNT = 7;
 
 struct Module
 {
@@ -406,6 +406,9 @@ bool CrashHandler::State::writeMinidump(int signal, const siginfo_t* info, const
         put(&record, sizeof record);
     }
     const uint32_t moduleListSize = offset - moduleListRva;
+    align();
+    const MdMiscInfo misc{uint32_t(sizeof(MdMiscInfo)), MISC1_PROCESS_ID, uint32_t(::getpid()), 0, 0, 0};
+    const uint32_t miscRva = put(&misc, sizeof misc);
 
     MdSystemInfo info2 = systemInfo;
     info2.csdVersionRva = csdRva;
@@ -418,6 +421,7 @@ bool CrashHandler::State::writeMinidump(int signal, const siginfo_t* info, const
         {STREAM_MEMORY_LIST, {stackSize ? uint32_t(4 + sizeof thread.stack) : 4u, memoryListRva}},
         {STREAM_MODULE_LIST, {moduleListSize, moduleListRva}},
         {STREAM_LINUX_MAPS, {uint32_t(mapsSize), mapsRva}},
+        {STREAM_MISC_INFO, {uint32_t(sizeof misc), miscRva}},
     };
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);

@@ -105,6 +105,16 @@ struct MdContextAmd64
     uint64_t lastExceptionToRip;
     uint64_t lastExceptionFromRip;
 };
+// The first form of the misc-info stream: debuggers take the process id from it.
+struct MdMiscInfo
+{
+    uint32_t sizeOfInfo;
+    uint32_t flags1;
+    uint32_t processId;
+    uint32_t processCreateTime;
+    uint32_t processUserTime;
+    uint32_t processKernelTime;
+};
 #pragma pack(pop)
 
 static_assert(sizeof(MdHeader) == 32, "minidump header");
@@ -114,6 +124,7 @@ static_assert(sizeof(MdException) == 168, "minidump exception stream");
 static_assert(sizeof(MdSystemInfo) == 56, "minidump system info");
 static_assert(sizeof(MdModule) == 108, "minidump module");
 static_assert(sizeof(MdContextAmd64) == 1232, "AMD64 context");
+static_assert(sizeof(MdMiscInfo) == 24, "minidump misc info");
 
 constexpr uint32_t MD_SIGNATURE = 0x504D444Du; // "MDMP"
 constexpr uint32_t MD_VERSION = 0xA793u;
@@ -122,6 +133,8 @@ constexpr uint32_t STREAM_MODULE_LIST = 4;
 constexpr uint32_t STREAM_MEMORY_LIST = 5;
 constexpr uint32_t STREAM_EXCEPTION = 6;
 constexpr uint32_t STREAM_SYSTEM_INFO = 7;
+constexpr uint32_t STREAM_MISC_INFO = 15;
+constexpr uint32_t MISC1_PROCESS_ID = 0x1u;
 // Lines of /proc/<pid>/maps, as the Linux extension of the format defines it.
 constexpr uint32_t STREAM_LINUX_MAPS = 0x47670009u;
 constexpr uint32_t PLATFORM_LINUX = 0x8201u;

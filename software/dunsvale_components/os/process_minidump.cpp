@@ -461,7 +461,7 @@ bool writeProcessMinidump(const std::string& path, const CrashedThread& crash, s
     }
 
     // Built while the threads are still stopped, so that the stacks are read straight into place.
-    constexpr uint32_t streamCount = 6;
+    constexpr uint32_t streamCount = 7;
     DumpBuffer out;
     out.reserve(size_t(stackBytes) + mapsText.size() + threads.size() * 2048 + modules.size() * 1024 + 65536);
     MdHeader header{};
@@ -544,6 +544,9 @@ bool writeProcessMinidump(const std::string& path, const CrashedThread& crash, s
     out.align();
 
     const uint32_t mapsRva = out.put(mapsText.data(), mapsText.size());
+    out.align();
+    const MdMiscInfo misc{uint32_t(sizeof(MdMiscInfo)), MISC1_PROCESS_ID, uint32_t(pid), 0, 0, 0};
+    const uint32_t miscRva = out.put(&misc, sizeof misc);
     detachAll();
 
     const MdDirectory streams[streamCount] = {
@@ -553,6 +556,7 @@ bool writeProcessMinidump(const std::string& path, const CrashedThread& crash, s
         {STREAM_MEMORY_LIST, {memoryListSize, memoryListRva}},
         {STREAM_MODULE_LIST, {moduleListSize, moduleListRva}},
         {STREAM_LINUX_MAPS, {uint32_t(mapsText.size()), mapsRva}},
+        {STREAM_MISC_INFO, {uint32_t(sizeof misc), miscRva}},
     };
     for (uint32_t i = 0; i < streamCount; ++i)
         out.patch(directoryRva + i * sizeof(MdDirectory), streams[i]);

@@ -25,14 +25,14 @@ bool CrashMonitor::start(int32_t processId, const QString& key)
     if (folder.isEmpty())
         return false;
     Os::CrashHandoverServer::Callbacks callbacks;
-    callbacks.connected = [] { QCoreApplication::postEvent(QCoreApplication::instance(), new MonitorConnectedEvent); };
+    callbacks.connected = [] { QCoreApplication::postEvent(QCoreApplication::instance(), new CrashMonitorEvents::MonitorConnectedEvent); };
     callbacks.dumped = [this](const std::string& path) {
         m_dumpRequested = true;
-        QCoreApplication::postEvent(QCoreApplication::instance(), new CrashDumpEvent(QString::fromStdString(path)));
+        QCoreApplication::postEvent(QCoreApplication::instance(), new CrashMonitorEvents::CrashDumpEvent(QString::fromStdString(path)));
     };
     callbacks.exited = [this] {
         if (!m_dumpRequested)
-            QCoreApplication::postEvent(QCoreApplication::instance(), new SafeShutdownEvent);
+            QCoreApplication::postEvent(QCoreApplication::instance(), new CrashMonitorEvents::SafeShutdownEvent);
     };
     m_server = std::make_unique<Os::CrashHandoverServer>(
         processId, crashHandoverPath(folder, processId).toStdString(), folder.toStdString(), std::move(callbacks));

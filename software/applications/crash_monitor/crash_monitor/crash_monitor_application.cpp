@@ -34,7 +34,7 @@ CrashMonitorApplication::CrashMonitorApplication(int& argc, char** argv)
     } else {
         qDebug("Error: wrong command line invocation. Should be \"crash_app.exe pid key\"");
     }
-    QCoreApplication::postEvent(this, new ApplicationLaunchedEvent);
+    QCoreApplication::postEvent(this, new CrashMonitorEvents::ApplicationLaunchedEvent);
 }
 
 CrashMonitorApplication::~CrashMonitorApplication()
@@ -69,7 +69,7 @@ bool CrashMonitorApplication::event(QEvent* event)
     }
     if (type == CrashMonitorEvents::crashDumpType()) {
         log(QStringLiteral("Crash dump event"));
-        dumpPath = static_cast<CrashDumpEvent*>(event)->dumpPath;
+        dumpPath = static_cast<CrashMonitorEvents::CrashDumpEvent*>(event)->dumpPath;
         crashTime = QDateTime::currentDateTime();
         onCrashTriggered();
         return true;

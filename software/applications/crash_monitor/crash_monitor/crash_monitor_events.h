@@ -4,14 +4,13 @@
 #include <QString>
 
 // Events the monitor posts to its application object; the server's thread posts the last three.
+// Kept in a namespace: the desktop program has an ApplicationLaunchedEvent of its own.
 namespace CrashMonitorEvents {
 
 QEvent::Type applicationLaunchedType();
 QEvent::Type monitorConnectedType();
 QEvent::Type crashDumpType();
 QEvent::Type safeShutdownType();
-
-} // namespace CrashMonitorEvents
 
 class ApplicationLaunchedEvent : public QEvent
 {
@@ -37,3 +36,5 @@ class SafeShutdownEvent : public QEvent
 public:
     SafeShutdownEvent() : QEvent(CrashMonitorEvents::safeShutdownType()) {}
 };
+
+} // namespace CrashMonitorEvents

@@ -185,6 +185,7 @@ struct CrasherRun
 {
     QString output;
     int signal = 0;
+    qint64 pid = 0;
 };
 
 CrasherRun runCrasher(const MonitorTestHome& home, const QString& mode, const QString& monitorFolder)
@@ -194,6 +195,8 @@ CrasherRun runCrasher(const MonitorTestHome& home, const QString& mode, const QS
     crasher.start(MONITOR_BINARY_DIR + QStringLiteral("/crash_monitor_crasher"),
                   {mode, monitorFolder, QStringLiteral("TirnelLumekCrashServices")});
     CrasherRun run;
+    crasher.waitForStarted(30000);
+    run.pid = crasher.processId();
     if (!crasher.waitForFinished(90000)) {
         crasher.kill();
         crasher.waitForFinished(2000);
@@ -293,6 +296,12 @@ TEST(CrashMonitorProgram, WritesTheDumpOfACrashAndHandsItToTheReporter)
         EXPECT_TRUE(bytes.startsWith("MDMP"));
         const MonitorTestMinidump dump(bytes);
         ASSERT_TRUE(dump.valid);
+        Os::Minidump::MdMiscInfo misc{};
+        ASSERT_EQ(dump.streams.count(Os::Minidump::STREAM_MISC_INFO), 1u);
+        ASSERT_TRUE(dump.read(dump.streams.at(Os::Minidump::STREAM_MISC_INFO), 0, misc));
+        const uint32_t miscFlags = misc.flags1, miscPid = misc.processId;
+        EXPECT_EQ(miscFlags, Os::Minidump::MISC1_PROCESS_ID);
+        EXPECT_EQ(miscPid, uint32_t(run.pid));
         EXPECT_GE(dump.threads.size(), 4u); // main, two idle threads and the crashing one
         const uint32_t code = dump.exception.code;
         EXPECT_EQ(code, uint32_t(c.signal));
@@ -318,6 +327,8 @@ TEST(CrashMonitorProgram, WritesTheDumpOfACrashAndHandsItToTheReporter)
         if (haveLldb) {
             const QString backtrace = lldbBacktrace(crasher, handOver.dumpPath);
             EXPECT_TRUE(backtrace.contains(QString::fromLatin1(c.function))) << backtrace.toStdString();
+            // Without the misc-info stream the debugger warns that it cannot find the process id.
+            EXPECT_FALSE(backtrace.contains(QStringLiteral("process ID"), Qt::CaseInsensitive)) << backtrace.toStdString();
         }
     }
     if (!haveLldb)

@@ -44,8 +44,14 @@ void CrashReportDialog::retranslateUi()
 {
     ui.retranslateUi(this);
     const SharedClientInfo* info = crashInfoSharedMemory();
-    const QString product = info ? crashInfoText(info->productName) : tr("The application");
-    const QString brand = info ? crashInfoText(info->brandName) : tr("Tirnel");
+    // The client attaches a zeroed block before it fills it, so an empty field
+    // is as good as no block.
+    QString product = info ? crashInfoText(info->productName) : QString();
+    QString brand = info ? crashInfoText(info->brandName) : QString();
+    if (product.isEmpty())
+        product = tr("The application");
+    if (brand.isEmpty())
+        brand = tr("Tirnel");
     ui.infoLabel->setText(tr("%1 had a problem and crashed.").arg(product));
     ui.enableReportGroupBox->setTitle(tr("Tell %1 about this crash so we can fix it").arg(brand));
     ui.allowContactCheckBox->setText(tr("Request %1 contact me about this report").arg(brand));

@@ -3,10 +3,13 @@
 #include "lumek_style/lumek_style.h"
 #include "reporter_test_support.h"
 #include "tarnix_core/settings/versioned_settings.h"
+#include "tarnix_core/util/crash_client.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+
+#include <cstring>
 #include <QFontDatabase>
 #include <QImage>
 #include <QTemporaryDir>
@@ -59,6 +62,46 @@ TEST(CrashReportDialog, TextsNameTheProductAndBrandOrTheirDefaults)
     EXPECT_EQ(ui.commentEdit->placeholderText(), QStringLiteral("Enter information about the crash here..."));
     EXPECT_EQ(ui.saveButton->text(), QStringLiteral("Save Report"));
     EXPECT_EQ(ui.emailButton->text(), QStringLiteral("Email Report"));
+}
+
+// The crash client attaches its block zeroed and fills it later: a crash
+// before the fields are written leaves them empty.
+TEST(CrashReportDialog, EmptyFieldsOfTheSharedBlockGiveTheDefaults)
+{
+    clearDialogTestSettings();
+    setCrashInfoKey(QCoreApplication::applicationPid() + 4100000, CrashClient::KEEP_CONTENTS);
+    SharedClientInfo* info = crashInfoSharedMemory();
+    ASSERT_NE(info, nullptr);
+    const SharedClientInfo kept = *info;
+    std::memset(info, 0, sizeof *info);
+    struct Case
+    {
+        const char* product;
+        const char* brand;
+        const char* info;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"", "", "The application had a problem and crashed.", "Tell Tirnel about this crash so we can fix it"},
+        {"Tirnel Orbisk", "", "Tirnel Orbisk had a problem and crashed.", "Tell Tirnel about this crash so we can fix it"},
+        {"", "Acme", "The application had a problem and crashed.", "Tell Acme about this crash so we can fix it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.info);
+        writeCrashInfoText(info->productName, sizeof info->productName, QString::fromUtf8(c.product));
+        writeCrashInfoText(info->brandName, sizeof info->brandName, QString::fromUtf8(c.brand));
+        CrashReportDialog dialog(dialogTestSettings());
+        QEvent polish(QEvent::Polish);
+        QCoreApplication::sendEvent(&dialog, &polish);
+        const auto& ui = dialog.form();
+        EXPECT_EQ(ui.infoLabel->text(), QString::fromUtf8(c.info));
+        EXPECT_EQ(ui.enableReportGroupBox->title(), QString::fromUtf8(c.title));
+        if (!*c.product && !*c.brand) {
+            EXPECT_EQ(ui.allowContactCheckBox->text(), QStringLiteral("Request Tirnel contact me about this report"));
+            dialog.grab().save(QDir::tempPath() + QStringLiteral("/crash_report_dialog_empty_block.png"));
+        }
+    }
+    *info = kept;
 }
 
 TEST(CrashReportDialog, ContactNeedsAValidAddressAndAComment)

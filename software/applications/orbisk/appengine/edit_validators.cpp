@@ -1,6 +1,6 @@
 #include "orbisk/appengine/edit_validators.h"
 
-#include "orbisk/appengine/node_watcher.h"
+#include "hardware/controller_network/node_watcher.h"
 
 void PasswordEditValidator::reset()
 {

@@ -537,6 +537,14 @@ public:
         record(busy ? "showRebuildProgress" : "hideRebuildProgress");
     }
     bool rebuildProgressShown = false;
+    // The scene a new scene's command asked to open; the editor's package
+    // gives it a view.
+    void editScene(quint32 sceneId)
+    {
+        editedScene = qint64(sceneId);
+        record(QStringLiteral("editScene %1").arg(sceneId));
+    }
+    qint64 editedScene = -1;
     // The fixtures the scene being edited may change (bits by Fixture ObjectId).
     bitvector editableFixtures;
 };

@@ -9,6 +9,7 @@
 #include "orbisk/appengine/lumek_state_machine.h"
 #include "orbisk/cloud/online_cloud_provider_library.h"
 #include "orbisk/commands/lumek_undo_command.h"
+#include "orbisk/commands/scene_commands.h"
 #include "orbisk/fixture_library/fixture_library.h"
 #include "orbisk/fixture_library/online_fixture_library.h"
 #include "orbisk/project/installed_folders.h"
@@ -202,6 +203,10 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
         return engine ? engine->presetLibrary() : nullptr;
     });
     create<SceneEditor>(m_sceneEditor, "SceneEditor");
+    CreateSceneCommand::setSceneEditorHook([](LumekAppEngine *engine, quint32 sceneId) {
+        if (engine && engine->sceneEditor())
+            engine->sceneEditor()->editScene(sceneId);
+    });
     create<SpaceEditor>(m_spaceEditor, "SpaceEditor");
     create<FixtureOrderEditor>(m_fixtureOrderEditor, "FixtureOrderEditor");
     create<ScenePropertyModel>(m_scenePropertyModel, "ScenePropertyModel");

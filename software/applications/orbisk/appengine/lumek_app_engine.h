@@ -6,10 +6,12 @@
 
 #include <QEvent>
 #include <QObject>
+#include <QString>
 #include <QUuid>
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 class Editor;
@@ -240,6 +242,8 @@ public:
     void mapProjectFunctions();
 
 private:
+    // The node controller and its list model share one address list.
+    void setAstronomicalLocationFromProject(uint32_t dbId);
     std::vector<std::function<void()>> openSteps(VastelOrbiskProject &project, const QString &workingFolder);
     std::vector<std::function<void()>> closeSteps(ProgressHandler *progress);
     void stopRuntime(ProgressHandler *progress);

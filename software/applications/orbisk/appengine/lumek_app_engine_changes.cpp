@@ -4,6 +4,7 @@
 #include "orbisk/appengine/lumek_app_engine.h"
 
 #include "orbisk/appengine/array_changes.h"
+#include "orbisk/appengine/direct_nodes.h"
 #include "orbisk/appengine/engine_log.h"
 #include "orbisk/appengine/engine_plan_members.h"
 #include "orbisk/appengine/engine_stand_ins.h"
@@ -348,7 +349,7 @@ void LumekAppEngine::onDirectConnectAddressesChanged(const Archive::ObjectChange
     assertGuiThread();
     const Archive::ObjectPtr<DirectConnectAddresses> record(signal.newObject);
     const std::set<QString> addresses = record ? record->addresses : std::set<QString>();
-    pendingOperation("NodeController::setDirectConnectAddresses");
+    deliver("NodeController", [&] { applyDirectNodes(*m_nodeController, addresses); });
     deliver("DirectConnectAddressesModel", [&] { m_directConnectAddressesModel->setAddresses(addresses); });
 }
 
@@ -358,7 +359,7 @@ void LumekAppEngine::onProjectPropertiesChanged(const Archive::ObjectChangeSigna
     assertGuiThread();
     deliver("ProjectCanvasPropertyModel", [&] { m_projectCanvasPropertyModel->onObjectChanged(signal); });
     deliver("ProjectSummaryPropertyModel", [&] { m_projectSummaryPropertyModel->onObjectChanged(signal); });
-    pendingOperation("AstronomicalEventCalculator::setLocationFromProject");
+    deliver("AstronomicalEventCalculator", [&] { setAstronomicalLocationFromProject(0); });
     deliver("ScheduleTagSetModel", [&] { m_scheduleTagSetModel->onObjectChanged(signal); });
     deliver("ProjectProfilePropertyModel", [&] { m_projectProfilePropertyModel->onObjectChanged(signal); });
     deliver("PlaybackAPI", [&] { PlaybackAPI::onObjectChanged(signal); });

@@ -3,6 +3,7 @@
 // fan-outs and the events the engine receives.
 #include "orbisk/appengine/lumek_app_engine.h"
 
+#include "orbisk/appengine/direct_nodes.h"
 #include "orbisk/appengine/engine_log.h"
 #include "orbisk/appengine/engine_plan_members.h"
 #include "orbisk/appengine/engine_stand_ins.h"
@@ -17,7 +18,10 @@
 #include "orbisk/shell/lumek_gui.h"
 
 #include "lx_engine/appengine/gui_features_manager.h"
+#include "lx_engine/appengine/usage_index_build.h"
 #include "lx_engine/appengine/usage_tracker.h"
+#include "lx_objects/util/astronomical_event_calculator.h"
+#include "hardware/controller_network/node_controller.h"
 #include "lx_engine/editor/editor.h"
 #include "lx_engine/io/lua_controller.h"
 #include "lx_engine/io/trigger_manager.h"
@@ -34,6 +38,7 @@
 #include "lx_objects/controller.h"
 #include "lx_objects/direct_connect_addresses.h"
 #include "lx_objects/function.h"
+#include "lx_objects/integrations/integration_property_upkeep.h"
 #include "lx_objects/project_properties.h"
 #include "lx_objects/project_provenance.h"
 #include "lx_gui/presets/lumek_preset_library.h"
@@ -89,6 +94,18 @@ std::set<QString> directConnectAddresses(uint32_t dbId)
 
 } // namespace
 
+void LumekAppEngine::setAstronomicalLocationFromProject(uint32_t dbId)
+{
+    if (EngineLog::active())
+        EngineLog::note(QStringLiteral("AstronomicalEventCalculator::setLocationFromProject"));
+    // A project without its properties has no site.
+    const Archive::ObjectPtr<ProjectProperties> properties(Archive::getObject(0, ProjectProperties::OBJECT_ID, dbId));
+    if (properties)
+        m_astronomicalEventCalculator->setLocation(properties->location);
+    else
+        m_astronomicalEventCalculator->clearLocation();
+}
+
 std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject &project, const QString &workingFolder)
 {
     const uint32_t dbId = uint32_t(project.dbId());
@@ -104,10 +121,16 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
         },
         [this, workingFolder, dbId] {
             Archive::EditTransaction transaction(dbId);
-            pendingOperation("UsageTracker::registerUsageTypes");
+            if (EngineLog::active())
+                EngineLog::note(QStringLiteral("UsageTracker::registerUsageTypes"));
+            UsageTracker::registerUsageTypes(dbId);
             mapProjectFunctions();
             pendingOperation("LumekPresetLibrary::syncTemplateState");
-            pendingOperation("IntegrationPropertyLibrary::addBuiltInProperties");
+            if (EngineLog::active())
+                EngineLog::note(QStringLiteral("IntegrationPropertyLibrary::addBuiltInProperties"));
+            // The catalogue lives only in memory: every open writes it anew.
+            if (const auto library = IntegrationPropertyUpkeep::editLibrary(dbId))
+                IntegrationPropertyUpkeep::addDefaults(*library, dbId);
             m_cloudFacade->loadProject();
             pendingOperation("VastelProjectResourceManager::open");
             pendingOperation("rebuildFixtureSamplerIndex");
@@ -127,11 +150,11 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
         },
         [this, dbId] {
             const std::set<QString> addresses = directConnectAddresses(dbId);
-            pendingOperation("NodeController::setDirectConnectAddresses");
+            applyDirectNodes(*m_nodeController, addresses);
             m_directConnectAddressesModel->setAddresses(addresses);
         },
         [this] { m_projectSummaryPropertyModel->refresh(); },
-        [] { pendingOperation("AstronomicalEventCalculator::setLocationFromProject"); },
+        [this, dbId] { setAstronomicalLocationFromProject(dbId); },
         [this] { m_scheduleTagSetModel->loadProject(); },
         [this] { m_openingTimesModel->reload(); },
         [this] {
@@ -231,11 +254,15 @@ std::vector<std::function<void()>> LumekAppEngine::closeSteps(ProgressHandler *p
             m_tagSetSimulationProxyModel->clearActiveTags();
         },
         [this] { m_openingTimesModel->clear(); },
-        [] { pendingOperation("AstronomicalEventCalculator::reset"); },
+        [this] {
+            if (EngineLog::active())
+                EngineLog::note(QStringLiteral("AstronomicalEventCalculator::reset"));
+            m_astronomicalEventCalculator->clearLocation();
+        },
         [this] { m_scheduleTagSetModel->clearInstances(); },
         [this] {
             m_directConnectAddressesModel->clear();
-            pendingOperation("NodeController::setDirectConnectAddresses");
+            applyDirectNodes(*m_nodeController, {});
         },
         [this] {
             patchCache()->clear();

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -272,8 +273,16 @@ QString OnlineFixtureLibrary::downloadFixture(const FixtureLibrary &library, con
     // Wakes the wait so a cancel from the progress display is seen.
     QTimer tick;
     tick.start(50);
+    // A server that accepts and then stays silent must not hold the caller
+    // for good; the abort ends the reply through the usual error path.
+    QElapsedTimer waited;
+    waited.start();
     while (!finished && reply) {
         if (progress && progress->isCancelled()) {
+            reply->abort();
+            return QString();
+        }
+        if (waited.hasExpired(m_downloadTimeout)) {
             reply->abort();
             return QString();
         }

@@ -36,6 +36,9 @@ public:
     // The local path of the downloaded definition, or empty text on any failure.
     QString downloadFixture(const FixtureLibrary &library, const FixtureModelKey &key,
                             ProgressHandler *progress = nullptr);
+    // How long downloadFixture waits for its reply, in milliseconds.
+    static constexpr int DOWNLOAD_TIMEOUT = 20000;
+    void setDownloadTimeout(int milliseconds) { m_downloadTimeout = milliseconds; }
     QSqlQuery &indexQuery() { return m_indexQuery; }
     const QString &downloadsFolder() const { return m_downloadsFolder; }
 
@@ -64,4 +67,5 @@ private:
     QString m_versionPath;
     QSqlDatabase m_database;
     QSqlQuery m_indexQuery;
+    int m_downloadTimeout = DOWNLOAD_TIMEOUT;
 };

@@ -6,6 +6,7 @@
 #include "orbisk/project/project_upgrade.h"
 #include "orbisk/project/vastel_orbisk_project.h"
 #include "orbisk/shell/lumek_gui.h"
+#include "orbisk/shell/lumek_project_initialiser.h"
 
 #include "lx_gui/kinet/kinet_power_supply_library.h"
 
@@ -90,8 +91,8 @@ QString LumekApp::projectFileSuffix() const { return QStringLiteral("kmproj"); }
 std::unique_ptr<ArchiveProjectInitialiser> LumekApp::newProjectInitialiser()
 {
     // The new-project wizard comes with the wizards; until then a new
-    // project starts from the defaults.
-    return std::make_unique<VastelProjectInitialiser>();
+    // project starts from the wizard's default answers.
+    return std::make_unique<LumekProjectInitialiser>();
 }
 
 std::unique_ptr<ArchiveProject> LumekApp::createProject(bool opening)
@@ -146,7 +147,11 @@ void LumekApp::prepareDatabase(uint32_t dbId)
 
 void LumekApp::initialiseNewProject(uint32_t dbId, ArchiveProjectInitialiser &initialiser)
 {
-    ::initialiseNewProject(dbId, dynamic_cast<VastelProjectInitialiser &>(initialiser));
+    const auto &answers = dynamic_cast<const LumekProjectInitialiser &>(initialiser);
+    if (!m_engine || !m_engine->fixtureLibrary() || !m_engine->preferences())
+        throw std::logic_error("a new project needs the application engine");
+    LumekProjectInitialiser::apply(dbId, answers, m_flavour.get(), *m_engine->fixtureLibrary(),
+                                   *m_engine->preferences());
 }
 
 int LumekApp::validateProject(ArchiveProject &project, uint16_t storedFormatVersion, ProgressHandler &,

@@ -23,6 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 using namespace LibraryTestSupport;
 
 namespace {
@@ -270,6 +273,36 @@ TEST_F(OnlineLibraryTest, UnreachableServerKeepsTheLocalCopy)
         << "without the orbisk column every row is listed";
     EXPECT_EQ(contents(downloads() + "/fixtures/fixture_index.sqlite"), before);
     EXPECT_EQ(etag("/fixtures/fixture_index.sqlite"), QStringLiteral("local"));
+}
+
+TEST_F(OnlineLibraryTest, ASilentServerEndsTheDownloadAndKeepsTheStoredFile)
+{
+    // Accepts every connection and never answers.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    std::vector<std::unique_ptr<QTcpSocket>> held;
+    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket *socket = silent.nextPendingConnection())
+            held.emplace_back(socket);
+    });
+    write(system() + "/fixtures/manufacturers.txt", "Acme Lighting = 42\n");
+    write(system() + "/fixtures/functions.txt", FUNCTIONS);
+    FixtureLibrary library(system(), user(), downloads());
+    library.load(nullptr);
+    QDir().mkpath(downloads() + "/fixtures/acme_lighting");
+    ASSERT_TRUE(onlineTestBuildIndex(downloads() + "/fixtures/fixture_index.sqlite", false));
+    const QString stored = downloads() + "/fixtures/acme_lighting/spot.txt";
+    write(stored, "kept definition");
+
+    OnlineFixtureLibrary online(QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()), system(), user(),
+                                downloads());
+    online.setDownloadTimeout(300);
+    QSignalSpy downloaded(&online, &OnlineFixtureLibrary::newFixtureDownloaded);
+    EXPECT_EQ(online.downloadFixture(library, FixtureModelKey(42, 3, 0)), QString());
+    EXPECT_FALSE(held.empty()) << "the server took the request";
+    EXPECT_EQ(downloaded.count(), 0);
+    EXPECT_EQ(contents(stored), QByteArray("kept definition"));
+    EXPECT_EQ(OnlineFixtureLibrary::DOWNLOAD_TIMEOUT, 20000);
 }
 
 TEST_F(OnlineLibraryTest, ModelShowsModesLocalCopiesAndTriStateChecks)

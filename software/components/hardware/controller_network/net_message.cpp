@@ -306,16 +306,39 @@ void buildSelect(QByteArray &out, bool selected)
 
 namespace {
 
-void buildFileBlock(QByteArray &out, uint16_t type, uint8_t kind, uint64_t value, const char *data, int length)
+char *beginFileBlock(QByteArray &out, uint16_t type, uint8_t kind, uint64_t value, int length)
 {
     length = std::max(0, length);
-    begin(out, type, FILE_HEADER_LENGTH + length);
+    const int total = FILE_HEADER_LENGTH + length;
+    // The data area is the caller's to fill: only the header is cleared.
+    out.resize(total);
+    std::memset(out.data(), 0, FILE_HEADER_LENGTH);
+    std::memcpy(out.data(), MAGIC, 4);
+    put16(out, 6, uint16_t(total));
+    put16(out, 8, type);
     put8(out, 12, kind);
     put64(out, 16, value);
-    putBytes(out, FILE_HEADER_LENGTH, data, length);
+    return out.data() + FILE_HEADER_LENGTH;
+}
+
+void buildFileBlock(QByteArray &out, uint16_t type, uint8_t kind, uint64_t value, const char *data, int length)
+{
+    char *at = beginFileBlock(out, type, kind, value, length);
+    if (length > 0)
+        std::memcpy(at, data, size_t(length));
 }
 
 } // namespace
+
+char *beginFileBegin(QByteArray &out, uint8_t kind, uint64_t total, int length)
+{
+    return beginFileBlock(out, FILE_BEGIN, kind, total, length);
+}
+
+char *beginFileData(QByteArray &out, uint8_t kind, uint64_t offset, int length)
+{
+    return beginFileBlock(out, FILE_DATA, kind, offset, length);
+}
 
 void buildFileBegin(QByteArray &out, uint8_t kind, uint64_t total, const char *data, int length)
 {
@@ -745,12 +768,14 @@ bool readCloudStatus(const QByteArray &m, uint8_t &status)
 
 bool readFileBlock(const QByteArray &m, uint8_t &kind, uint64_t &sizeOrOffset, const char *&data, int &length)
 {
-    if (!isForm(m, FILE_BEGIN, FILE_HEADER_LENGTH) && !isForm(m, FILE_DATA, FILE_HEADER_LENGTH))
+    if (!isForm(m, FILE_BEGIN, HEADER_SIZE) && !isForm(m, FILE_DATA, HEADER_SIZE))
         return false;
-    kind = get8(m, 12);
-    sizeOrOffset = get64(m, 16);
-    data = m.constData() + FILE_HEADER_LENGTH;
-    length = usable(m) - FILE_HEADER_LENGTH;
+    // A message too short for its own fields carries no data: it ends a download.
+    const int n = usable(m);
+    kind = n > 12 ? get8(m, 12) : 0;
+    sizeOrOffset = n >= FILE_HEADER_LENGTH ? get64(m, 16) : 0;
+    data = m.constData() + std::min(n, FILE_HEADER_LENGTH);
+    length = std::max(0, n - FILE_HEADER_LENGTH);
     return true;
 }
 

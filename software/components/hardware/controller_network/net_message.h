@@ -161,6 +161,10 @@ void buildEmpty(QByteArray &out, Form form); // IDENTIFY, TRANSFER_CANCEL, CONFI
 void buildSelect(QByteArray &out, bool selected);
 void buildFileBegin(QByteArray &out, uint8_t kind, uint64_t total, const char *data, int length);
 void buildFileData(QByteArray &out, uint8_t kind, uint64_t offset, const char *data, int length);
+// The same two forms with `length` data bytes left for the caller to write at
+// the returned position, so that a file is read straight into its message.
+char *beginFileBegin(QByteArray &out, uint8_t kind, uint64_t total, int length);
+char *beginFileData(QByteArray &out, uint8_t kind, uint64_t offset, int length);
 void buildFileRequest(QByteArray &out, uint8_t kind);
 void buildAuthLogin(QByteArray &out, const QString &user, const LoginDigest &digest, bool oldFirmware);
 void buildAddressedAuthLogin(QByteArray &out, const QString &user, const LoginDigest &digest, uint16_t deviceType,
@@ -213,7 +217,8 @@ bool readRdmDeviceInfo(const QByteArray &message, Rdm::DeviceInfo &info);
 bool readResourceList(const QByteArray &message, std::set<QUuid> &uuids, bool &moreFollow);
 bool readRemoteSettings(const QByteArray &message, RemoteDeviceSettings &settings);
 bool readCloudStatus(const QByteArray &message, uint8_t &status);
-// FILE_BEGIN (total) and FILE_DATA (offset) of a download; `data` points into `message`.
+// FILE_BEGIN (total) and FILE_DATA (offset) of a download; `data` points into
+// `message`. One shorter than its fields reads as carrying no data.
 bool readFileBlock(const QByteArray &message, uint8_t &kind, uint64_t &sizeOrOffset, const char *&data, int &length);
 bool readFileAck(const QByteArray &message, int64_t &value);
 

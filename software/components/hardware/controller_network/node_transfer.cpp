@@ -92,33 +92,32 @@ void NodeController::sendUploadBlocks(NodeEntry *entry)
     const int64_t fileSize = t.total - (t.digest ? DIGEST_SIZE : 0);
     const int64_t limit = std::min(t.acknowledged + pacing.window, t.total);
     int lastTimeout = -1;
-    QByteArray block;
     QByteArray message;
     while (t.sent < limit) {
         const int length = int(std::min<int64_t>(pacing.block, limit - t.sent));
         const int fileBytes = int(std::clamp<int64_t>(fileSize - t.sent, 0, length));
-        block.resize(length);
+        char *block;
+        if (t.sent == 0) {
+            block = NetMessage::beginFileBegin(message, t.kind, uint64_t(t.total), length);
+            lastTimeout = pacing.firstTimeoutMs;
+        } else {
+            block = NetMessage::beginFileData(message, t.kind, uint64_t(t.sent), length);
+            lastTimeout = pacing.laterTimeoutMs;
+        }
         if (fileBytes > 0) {
-            if (t.device->read(block.data(), fileBytes) != fileBytes) {
+            if (t.device->read(block, fileBytes) != fileBytes) {
                 // The file changed under the upload: the node keeps nothing of it.
                 abortTransfer(entry);
                 return;
             }
             if (t.digest)
-                t.digest->addData(block.constData(), fileBytes);
+                t.digest->addData(block, fileBytes);
         }
         if (fileBytes < length) {
             if (t.digestResult.isEmpty())
                 t.digestResult = t.digest->result();
             const int64_t from = std::max(t.sent, fileSize) - fileSize;
-            std::copy_n(t.digestResult.constData() + from, length - fileBytes, block.data() + fileBytes);
-        }
-        if (t.sent == 0) {
-            NetMessage::buildFileBegin(message, t.kind, uint64_t(t.total), block.constData(), length);
-            lastTimeout = pacing.firstTimeoutMs;
-        } else {
-            NetMessage::buildFileData(message, t.kind, uint64_t(t.sent), block.constData(), length);
-            lastTimeout = pacing.laterTimeoutMs;
+            std::copy_n(t.digestResult.constData() + from, length - fileBytes, block + fileBytes);
         }
         entry->write(message);
         t.sent += length;

@@ -508,7 +508,7 @@ void usageBuildScenesAndStations(uint32_t dbId)
 
 } // namespace
 
-void buildUsageIndex(uint32_t dbId)
+void registerUsageTypes(uint32_t dbId)
 {
     usageBuildRecords(dbId);
     usageBuildProject(dbId);

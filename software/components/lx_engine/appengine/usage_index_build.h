@@ -10,6 +10,6 @@ namespace UsageTracker {
 // Needs the calling thread's edit transaction and no usage record yet; an
 // archive error leaves by exception, and abandoning the transaction then
 // leaves no record behind.
-void buildUsageIndex(uint32_t dbId = 0);
+void registerUsageTypes(uint32_t dbId = 0);
 
 } // namespace UsageTracker

@@ -298,6 +298,8 @@ class MediaClipUsage : public Archive::ObjectBase
 {
     USAGE_RECORD(MediaClipUsage, 16)
     qint32 nextNumber = 1;
+    // The object folder (array 28) that lists each clip.
+    std::map<ObjectId, ObjectId> folderOfClip;
 };
 
 class RemoteDeviceUsage : public Archive::ObjectBase

@@ -136,6 +136,8 @@ void removeRemoteDeviceNames(ObjectId device, qint32 item, uint32_t dbId = 0);
 void addBackgroundElementOwner(ObjectId element, ArrayId array, ObjectId owner, uint32_t dbId = 0);
 void removeBackgroundElementOwner(ObjectId element, uint32_t dbId = 0);
 qint32 nextMediaClipNumber(uint32_t dbId = 0);
+void setMediaClipFolder(ObjectId clip, ObjectId folder, uint32_t dbId = 0);
+void clearMediaClipFolder(ObjectId clip, uint32_t dbId = 0);
 void updateTimelineTarget(FixOrGroupKey key, ObjectId timeline, quint32 element, bool add, uint32_t dbId = 0);
 // Either content may be null (an inserted or a removed element).
 void updateTimelineElementUse(ObjectId timeline, quint32 element, const TimelineEl *oldContent,
@@ -204,6 +206,8 @@ bool isTargetUnusedInTimeline(ObjectId timeline, qint32 target, uint32_t dbId = 
 const ElementSets &elementsByStaticScene(ObjectId staticScene, uint32_t dbId = 0);
 const ElementSets &elementsByMediaClip(ObjectId mediaClip, uint32_t dbId = 0);
 ObjectId sceneOfTimeline(ObjectId timeline, uint32_t dbId = 0);
+// -1 when no folder is recorded for the clip.
+ObjectId folderOfMediaClip(ObjectId clip, uint32_t dbId = 0);
 const bitvector &eventsOfScene(ObjectId scene, uint32_t dbId = 0);
 const std::set<ObjectId> &compositionsOfOwner(ObjectId owner, uint32_t dbId = 0);
 ObjectAddress ownerOfBackgroundElement(ObjectId element, uint32_t dbId = 0);

@@ -528,6 +528,12 @@ ObjectId sceneOfTimeline(ObjectId timeline, uint32_t dbId)
     return usage ? queryLookup(usage->sceneOfTimeline, timeline, queryNone) : queryNone;
 }
 
+ObjectId folderOfMediaClip(ObjectId clip, uint32_t dbId)
+{
+    const auto usage = latestUsageRecord<MediaClipUsage>(dbId);
+    return usage ? queryLookup(usage->folderOfClip, clip, queryNone) : queryNone;
+}
+
 const bitvector &eventsOfScene(ObjectId scene, uint32_t dbId)
 {
     const auto usage = committedUsageRecord<SceneUsage>(dbId);

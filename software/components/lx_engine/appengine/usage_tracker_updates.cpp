@@ -913,6 +913,16 @@ qint32 nextMediaClipNumber(uint32_t dbId)
     return number;
 }
 
+void setMediaClipFolder(ObjectId clip, ObjectId folder, uint32_t dbId)
+{
+    usageEdit<MediaClipUsage>(dbId, [&](MediaClipUsage &usage) { usage.folderOfClip[clip] = folder; });
+}
+
+void clearMediaClipFolder(ObjectId clip, uint32_t dbId)
+{
+    usageEdit<MediaClipUsage>(dbId, [&](MediaClipUsage &usage) { usage.folderOfClip.erase(clip); });
+}
+
 void updateTimelineTarget(FixOrGroupKey key, ObjectId timeline, quint32 element, bool add, uint32_t dbId)
 {
     usageEdit<TimelineUsage>(dbId, [&](TimelineUsage &usage) {

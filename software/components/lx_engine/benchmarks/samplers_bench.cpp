@@ -86,7 +86,7 @@ public:
         }
         edit.commit();
         Archive::EditTransaction index(db);
-        UsageTracker::buildUsageIndex(db);
+        UsageTracker::registerUsageTypes(db);
         index.commit();
     }
     ~SamplersBenchProject() { Archive::deleteDatabase(db); }

@@ -114,7 +114,7 @@ public:
         if (!indexed)
             return;
         Archive::EditTransaction index(db);
-        buildUsageIndex(db);
+        registerUsageTypes(db);
         index.commit();
     }
     ~BuildBenchProject()
@@ -149,7 +149,7 @@ void BM_BuildUsageIndex(benchmark::State &state)
     BuildBenchProject &project = buildBenchProject(false);
     for (auto _ : state) {
         Archive::EditTransaction edit(project.db);
-        buildUsageIndex(project.db);
+        registerUsageTypes(project.db);
         state.PauseTiming();
         edit.abandon();
         state.ResumeTiming();

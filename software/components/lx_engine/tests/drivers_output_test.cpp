@@ -315,7 +315,7 @@ TEST_F(DriversTest, DaliLevelsArePostedOnlyForLiveShortAddresses)
     add(Universe::ARRAY_ID, new Universe(1, UniverseKey{UniverseKey::Dali, 2, 0}), 3);
     {
         Archive::EditTransaction edit(db);
-        UsageTracker::buildUsageIndex(db);
+        UsageTracker::registerUsageTypes(db);
         edit.commit();
     }
     OutputLiveMask &mask = OutputLiveMask::instance();

@@ -277,9 +277,14 @@ TEST_F(PlaybacksSequence, VideoOwnsItsChannelAndShowsUnderAFade)
 TEST_F(PlaybacksSequence, DamagedFrameFilesNeverMapOrReadPastTheEnd)
 {
     QTemporaryDir dir;
-    // Shorter than its header says.
+    // Shorter than its header says: what is there reads, 0 beyond it.
     const QString shortName = playbacksWriteFrames(dir.path(), 4, 4, MappedFile::HEADER_SIZE + 10);
-    EXPECT_FALSE(playbacksOpenFrames(shortName));
+    MappedFileRefPtr cut = playbacksOpenFrames(shortName);
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->value(3, 0, 0), 12);
+    EXPECT_EQ(cut->value(3, 1, 0), 0);
+    EXPECT_EQ(cut->value(0, 0, 0x10000), 0);
+    cut.reset();
     QFile::remove(shortName);
     const QString emptyName = playbacksWriteFrames(dir.path(), 0, 0);
     // Either refused or mapped with nothing in it: both read 0.

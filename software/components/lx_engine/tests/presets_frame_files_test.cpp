@@ -120,9 +120,8 @@ TEST_F(PresetsFrameFiles, DamagedFilesCountAsMissing)
     };
     QByteArray header("\x5A\x55\x69\x66\x00\x00\x00\x04\x00\x00\x00\x02", 12);
     writeRaw(presetsUuidA, QByteArray("ZUIF", 4) + header.mid(4) + QByteArray(24, '\1'));
-    writeRaw(presetsUuidB, header + QByteArray(23, '\1'));
     writeRaw(presetsUuidC, QByteArray("\x5A\x55", 2));
-    for (const QUuid &uuid : {presetsUuidA, presetsUuidB, presetsUuidC}) {
+    for (const QUuid &uuid : {presetsUuidA, presetsUuidC}) {
         MappedFile file;
         EXPECT_FALSE(file.acquire(folder, uuid)) << uuid.toString().toStdString();
         EXPECT_EQ(file.openCount(), 0);
@@ -136,6 +135,60 @@ TEST_F(PresetsFrameFiles, DamagedFilesCountAsMissing)
     EXPECT_TRUE(whole.acquire(folder, presetsUuidB));
     EXPECT_EQ(whole.value(3, 2, 0x10000), 1);
     whole.release();
+}
+
+TEST_F(PresetsFrameFiles, ShortFilesReadTheFramesTheyHold)
+{
+    // 4 pixels, 3 frames (36 data bytes), cut inside frame 1's last pixel:
+    // byte (p + 4f) * 3 + c holds 10f + p, so a frame-0 read and a frame-2
+    // read tell the frames apart.
+    QByteArray bytes("\x5A\x55\x69\x66\x00\x00\x00\x04\x00\x00\x00\x03", 12);
+    for (int f = 0; f < 3; ++f)
+        for (int p = 0; p < 4; ++p)
+            bytes += QByteArray(3, char(10 * f + p));
+    bytes.truncate(12 + 3 * 7 + 2);
+    {
+        QFile f(frameFileName(folder, presetsUuidA, false));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    MappedFile file;
+    ASSERT_TRUE(file.acquire(folder, presetsUuidA));
+    EXPECT_EQ(file.pixelCount(), 4u);
+    struct Read
+    {
+        quint32 pixel;
+        int channel;
+        quint32 position;
+        int value;
+    };
+    // Frame of a position: ((F - 1) * position + 0x8000) >> 16 with F = 3.
+    const Read reads[] = {
+        {2, 0, 0, 2},        {3, 2, 0, 3},         // frame 0, whole
+        {0, 1, 0x8000, 10},  {3, 1, 0x8000, 13},   // frame 1, the last pixel's first two bytes
+        {3, 2, 0x8000, 0},                          // its third byte is cut off
+        {0, 0, 0x10000, 0},  {3, 2, 0xFFFFFFFF, 0}, // frame 2 is missing
+        {4, 0, 0, 0},                               // beyond the pixel count
+    };
+    for (const Read &r : reads)
+        EXPECT_EQ(file.value(r.pixel, r.channel, r.position), r.value)
+            << r.pixel << "/" << r.channel << " at " << r.position;
+    file.release();
+
+    // Counts that claim more than any file holds read 0 everywhere.
+    QByteArray claim("\x5A\x55\x69\x66\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 12);
+    claim += QByteArray(9, '\7');
+    {
+        QFile f(frameFileName(folder, presetsUuidC, false));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(claim);
+    }
+    MappedFile huge;
+    ASSERT_TRUE(huge.acquire(folder, presetsUuidC));
+    EXPECT_EQ(huge.value(1, 2, 0), 7);
+    EXPECT_EQ(huge.value(0xFFFFFFFE, 2, 0xFFFFFFFF), 0);
+    EXPECT_EQ(huge.value(0x55555555, 0, 0x10000), 0);
+    huge.release();
 }
 
 TEST_F(PresetsFrameFiles, OpenAndMapFailuresAreReported)

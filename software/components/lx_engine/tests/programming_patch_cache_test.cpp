@@ -271,7 +271,7 @@ TEST_F(PatchCacheTest, RebuildCountsElementsPerControllerAndUniverse)
     const ObjectId u0 = addUniverse(0, 1, {universeRecord(elements[0], 0, 4), universeRecord(elements[0], 8, 4)});
     const ObjectId u1 = addUniverse(1, 1, {universeRecord(elements[1], 0, 4)});
     addUniverse(1, 2, {});
-    committed([&] { UsageTracker::buildUsageIndex(db); });
+    committed([&] { UsageTracker::registerUsageTypes(db); });
     PatchCache cache;
     cache.rebuild();
     EXPECT_EQ(cache.records().size(), 3u);

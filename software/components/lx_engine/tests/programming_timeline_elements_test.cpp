@@ -203,7 +203,7 @@ TEST_F(TargetClosure, AFixtureBringsItsGroupsTheirParentsAndItsPixelMatrices)
         placed->addPlacement(placement, db);
         Archive::addNewObject<PixelMatrix>(db);
     });
-    committed([&] { UsageTracker::buildUsageIndex(db); });
+    committed([&] { UsageTracker::registerUsageTypes(db); });
     std::set<FixOrGroupKey> keys;
     collectTargetClosure(fixture, -1, keys);
     const FixOrGroupKey fixtureKey = Archive::getObject<Fixture>(fixture, db)->fixOrGroupKey();

@@ -54,7 +54,7 @@ protected:
     // The usage index over what has been added so far, as opening does.
     void index()
     {
-        committed([&] { UsageTracker::buildUsageIndex(db); });
+        committed([&] { UsageTracker::registerUsageTypes(db); });
     }
 
     ObjectId space(ObjectId parent, QPointF position = {}, ObjectId sampler = None, quint8 excluded = 0,

@@ -191,7 +191,7 @@ protected:
         if (!daliUniverse) {
             daliUniverse = add(Universe::ARRAY_ID, new Universe(1, UniverseKey{UniverseKey::Dali, line, 0}));
             Archive::EditTransaction edit(db);
-            UsageTracker::buildUsageIndex(db);
+            UsageTracker::registerUsageTypes(db);
             edit.commit();
         }
         OutputLiveMask::instance().setMaskType(OutputLiveMask::PerUniverse);

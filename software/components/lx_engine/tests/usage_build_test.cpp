@@ -55,7 +55,7 @@ protected:
     void build()
     {
         Archive::EditTransaction edit(db);
-        buildUsageIndex(db);
+        registerUsageTypes(db);
         edit.commit();
     }
 
@@ -276,12 +276,12 @@ TEST_F(UsageBuild, FailureLeavesNoRecord)
 {
     add(5, usageBuildNumbered(new Group, 1));
     // Outside a transaction the first record cannot be added.
-    EXPECT_EQ(errorCodeOf([&] { buildUsageIndex(db); }), 14);
+    EXPECT_EQ(errorCodeOf([&] { registerUsageTypes(db); }), 14);
     // A foreign object where a record belongs stops the build part way.
     add(UsageArray, new Tag, TagUsage::Kind);
     {
         Archive::EditTransaction edit(db);
-        EXPECT_NE(errorCodeOf([&] { buildUsageIndex(db); }), -1);
+        EXPECT_NE(errorCodeOf([&] { registerUsageTypes(db); }), -1);
     }
     EXPECT_EQ(usageRecordCount(), 1u);
 }
@@ -339,7 +339,7 @@ TEST(UsageBuildFromFile, SavedProjectReopensWithTheSameIndex)
         Archive::saveDatabaseAs(file, CurrentStreamVersion, 1, 1, nullptr, db);
         {
             Archive::EditTransaction edit(db);
-            buildUsageIndex(db);
+            registerUsageTypes(db);
             edit.commit();
         }
         before = indexDump(db);
@@ -354,7 +354,7 @@ TEST(UsageBuildFromFile, SavedProjectReopensWithTheSameIndex)
     EXPECT_EQ(Archive::arrayObjectCount(UsageArray, db), 0u);
     {
         Archive::EditTransaction edit(db);
-        buildUsageIndex(db);
+        registerUsageTypes(db);
         edit.commit();
     }
     EXPECT_EQ(indexDump(db), before);

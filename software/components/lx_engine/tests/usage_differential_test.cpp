@@ -87,7 +87,7 @@ TEST(UsageDifferential, PairedEditsMatchAFreshBuild)
     }
     {
         Archive::EditTransaction edit(db);
-        buildUsageIndex(db);
+        registerUsageTypes(db);
         edit.commit();
     }
 
@@ -196,7 +196,7 @@ TEST(UsageDifferential, PairedEditsMatchAFreshBuild)
     Archive::loadDatabase(reopen, fresh);
     {
         Archive::EditTransaction edit(fresh);
-        buildUsageIndex(fresh);
+        registerUsageTypes(fresh);
         edit.commit();
     }
     const std::string rebuilt = usageDiffDump(fresh);

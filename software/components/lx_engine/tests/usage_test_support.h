@@ -225,7 +225,11 @@ inline void dumpRecord(std::ostream &out, const KinetPowerSupplyUsage &r)
     USAGE_DUMP_FIELD(universeByKinetKey)
 }
 inline void dumpRecord(std::ostream &out, const LayoutUsage &r) { USAGE_DUMP_FIELD(ownerOfBackgroundElement) }
-inline void dumpRecord(std::ostream &out, const MediaClipUsage &r) { USAGE_DUMP_FIELD(nextNumber) }
+inline void dumpRecord(std::ostream &out, const MediaClipUsage &r)
+{
+    USAGE_DUMP_FIELD(nextNumber)
+    USAGE_DUMP_FIELD(folderOfClip)
+}
 inline void dumpRecord(std::ostream &out, const RemoteDeviceUsage &r)
 {
     USAGE_DUMP_FIELD(deviceOfStation)

@@ -56,7 +56,7 @@ inline Archive::ObjectId timeline()
         }
         fill.commit();
         Archive::EditTransaction index(0);
-        UsageTracker::buildUsageIndex(0);
+        UsageTracker::registerUsageTypes(0);
         index.commit();
         return made->objectId();
     }();

@@ -68,6 +68,7 @@ void addMediaClip(const std::function<void(MediaClip &)> &initialise, MediaClipU
     const int position = record.position < 0 ? INT_MAX : record.position;
     if (auto folder = mediaOpsEditFolder(record.folderId))
         record.position = folder->insertItem(mediaOpsFolderEntry(record.clipId), position);
+    UsageTracker::setMediaClipFolder(record.clipId, record.folderId, 0);
 }
 
 bool importMediaClip(const QString &path, const QString &name, ResourceManager &resources,
@@ -100,6 +101,7 @@ void MediaClipUndoData::removeClip(ResourceManager &resources)
         position = folder->removeItem(mediaOpsFolderEntry(clipId));
     else
         position = -1;
+    UsageTracker::clearMediaClipFolder(clipId, 0);
     keptClip = Archive::ObjectPtr<MediaClip>(Archive::getLatestObject(mediaOpsClipArray, clipId, 0));
     if (!keptClip)
         return;

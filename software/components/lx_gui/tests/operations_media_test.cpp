@@ -146,6 +146,32 @@ TEST_F(MediaOperations, RemovalKeepsTheClipAndNumbersAreNeverReused)
     EXPECT_FALSE(clip(unlisted.clipId));
 }
 
+TEST_F(MediaOperations, TheTrackerKnowsTheFolderOfEveryListedClip)
+{
+    MediaClipUndoData first;
+    committed([&] { first = import(clipPath); });
+    EXPECT_EQ(folderOfMediaClip(first.clipId, db), ObjectId(0));
+
+    // Removed, then the removal undone by replaying its recorded edits.
+    Archive::startRecordingEdits(db);
+    committed([&] { first.removeClip(resources); });
+    const Archive::EditUndoData undo = Archive::stopRecordingEdits(db);
+    EXPECT_EQ(folderOfMediaClip(first.clipId, db), None);
+    committed([&] { Archive::applyEditUndoData(undo, db); });
+    EXPECT_TRUE(clip(first.clipId));
+    ASSERT_EQ(folderItems().size(), 1);
+    EXPECT_EQ(folderOfMediaClip(first.clipId, db), ObjectId(0));
+
+    // A clip no folder lists: position -1, and the entry is gone.
+    MediaClipUndoData unlisted;
+    committed([&] { addMediaClip(nullptr, unlisted); });
+    unlisted.folderId = 5;
+    committed([&] { unlisted.removeClip(resources); });
+    EXPECT_EQ(unlisted.position, -1);
+    EXPECT_EQ(folderOfMediaClip(unlisted.clipId, db), None);
+    EXPECT_EQ(folderOfMediaClip(first.clipId, db), ObjectId(0));
+}
+
 TEST_F(MediaOperations, UnreadableFileIsRefusedWithAMessage)
 {
     const std::string before = dump(false);

@@ -166,7 +166,7 @@ protected:
     // The usage index of everything committed so far.
     void buildIndex()
     {
-        committed([&] { UsageTracker::buildUsageIndex(db); });
+        committed([&] { UsageTracker::registerUsageTypes(db); });
     }
 
     // Per array, the committed objects with their ids as the binary stream

@@ -10,7 +10,7 @@
 TEST(ProjectRuntimeObjects, CopiesShareNothingWithTheOriginal)
 {
     ProjectCloudConnection original;
-    original.connection = std::make_shared<CloudConnection>();
+    original.connection = std::make_shared<ProjectCloudLink>();
     original.connection->siteName = QStringLiteral("North Hall");
     const std::unique_ptr<ProjectCloudConnection> copy(original.clone());
     ASSERT_TRUE(copy->connection);

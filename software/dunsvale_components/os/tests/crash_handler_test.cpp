@@ -94,6 +94,7 @@ enum class Monitor { None, Writes, Fails, HangsUp, GoneBeforeTheCrash };
 
 struct Outcome
 {
+    pid_t pid = 0;
     int signal = 0;
     std::string report;
     uintptr_t faultAddress = 0;
@@ -124,6 +125,7 @@ Outcome crashChild(const QString& folder, Monitor monitor, bool abortInstead = f
     int goAhead[2]; // the monitor has gone: crash now
     EXPECT_EQ(pipe(goAhead), 0);
     const pid_t child = fork();
+    outcome.pid = child;
     if (child == 0) {
         close(pipes[0]);
         close(goAhead[1]);
@@ -213,7 +215,14 @@ TEST(CrashHandler, WritesItsOwnMinidumpWhenNoMonitorAnswers)
         const QByteArray dump = file.readAll();
         EXPECT_EQ(dump.left(4), QByteArray("MDMP"));
         EXPECT_EQ(at<uint32_t>(dump, 4) & 0xFFFF, 0xA793u);
-        EXPECT_EQ(at<uint32_t>(dump, 8), 6u);
+        EXPECT_EQ(at<uint32_t>(dump, 8), 7u);
+
+        // The misc-info stream names the crashed process.
+        const Stream misc = findStream(dump, 15);
+        ASSERT_EQ(misc.size, 24u);
+        EXPECT_EQ(at<uint32_t>(dump, misc.rva), 24u);
+        EXPECT_EQ(at<uint32_t>(dump, misc.rva + 4), 1u);
+        EXPECT_EQ(at<uint32_t>(dump, misc.rva + 8), uint32_t(outcome.pid));
 
         const Stream exception = findStream(dump, 6);
         ASSERT_EQ(exception.size, 168u);

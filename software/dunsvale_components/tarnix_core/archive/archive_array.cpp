@@ -79,7 +79,7 @@ ObjectPtr<ObjectBase> ArchiveArray::getObject(ObjectId id) const
 {
     if (id == INVALID_OBJECT)
         return ObjectPtr<ObjectBase>();
-    Tarnix::RecursiveLock::Guard guard(m_database->readLock());
+    Tarnix::SharedRecursiveLock::SharedGuard guard(m_database->readLock());
     return committed(id);
 }
 
@@ -97,7 +97,7 @@ ObjectPtr<ObjectBase> ArchiveArray::getLatestObject(ObjectId id) const
         if (found != view->end())
             return found->second.isRemovedMarker() ? ObjectPtr<ObjectBase>() : found->second;
     }
-    Tarnix::RecursiveLock::Guard read(m_database->readLock());
+    Tarnix::SharedRecursiveLock::SharedGuard read(m_database->readLock());
     return committed(id);
 }
 
@@ -114,7 +114,7 @@ ObjectPtr<ObjectBase> ArchiveArray::nextCommitted(ObjectId after) const
 
 ObjectPtr<ObjectBase> ArchiveArray::nextObject(ObjectId after) const
 {
-    Tarnix::RecursiveLock::Guard guard(m_database->readLock());
+    Tarnix::SharedRecursiveLock::SharedGuard guard(m_database->readLock());
     return nextCommitted(after);
 }
 
@@ -159,7 +159,7 @@ ObjectPtr<ObjectBase> ArchiveArray::nextLatestObject(ObjectId after) const
         return nextObject(after);
     Tarnix::RecursiveLock::Guard guard(m_database->editLock());
     const PendingView *view = pendingView();
-    Tarnix::RecursiveLock::Guard read(m_database->readLock());
+    Tarnix::SharedRecursiveLock::SharedGuard read(m_database->readLock());
     if (!view)
         return nextCommitted(after);
     return nextMerged(after, *view);

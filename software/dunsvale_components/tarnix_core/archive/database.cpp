@@ -100,7 +100,7 @@ void Database::setUuid(const QUuid &uuid)
 
 ObjectPtr<ObjectBase> Database::getObject(ArrayId arrayId, ObjectId objectId)
 {
-    Tarnix::RecursiveLock::Guard guard(m_readLock);
+    Tarnix::SharedRecursiveLock::SharedGuard guard(m_readLock);
     ArchiveArray &target = array(arrayId);
     if (objectId == INVALID_OBJECT)
         return ObjectPtr<ObjectBase>();
@@ -112,7 +112,7 @@ ObjectPtr<ObjectBase> Database::getLatestObject(ArrayId arrayId, ObjectId object
     // Receivers of change signals read what was committed.
     if (isDelivering())
         return getObject(arrayId, objectId);
-    Tarnix::RecursiveLock::Guard guard(m_readLock);
+    Tarnix::SharedRecursiveLock::SharedGuard guard(m_readLock);
     ArchiveArray &target = array(arrayId);
     if (objectId == INVALID_OBJECT)
         return ObjectPtr<ObjectBase>();
@@ -126,13 +126,13 @@ ObjectPtr<ObjectBase> Database::getLatestObject(ArrayId arrayId, ObjectId object
 
 ObjectIterator<ObjectBase> Database::objects(ArrayId arrayId)
 {
-    Tarnix::RecursiveLock::Guard guard(m_readLock);
+    Tarnix::SharedRecursiveLock::SharedGuard guard(m_readLock);
     return ObjectIterator<ObjectBase>(array(arrayId), false);
 }
 
 ObjectIterator<ObjectBase> Database::latestObjects(ArrayId arrayId)
 {
-    Tarnix::RecursiveLock::Guard guard(m_readLock);
+    Tarnix::SharedRecursiveLock::SharedGuard guard(m_readLock);
     return ObjectIterator<ObjectBase>(array(arrayId), true);
 }
 

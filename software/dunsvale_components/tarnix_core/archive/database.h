@@ -104,7 +104,9 @@ public:
     bool isModified() const { return m_modified; }
     bool autoSaveTimersRunning() const { return m_quietTimer != 0 || m_maximumTimer != 0; }
 
-    Tarnix::RecursiveLock &readLock() { return m_readLock; }
+    // Taken shared by the committed reads, exclusively by what changes the
+    // committed slots (the commit, loads, clear).
+    Tarnix::SharedRecursiveLock &readLock() { return m_readLock; }
     Tarnix::RecursiveLock &editLock() { return m_editLock; }
     Tarnix::RecursiveLock &commitLock() { return m_commitLock; }
     Tarnix::RecursiveLock &deliveryLock() { return m_deliveryLock; }
@@ -229,7 +231,7 @@ private:
     QUuid m_saveId;
     QString m_path;
     QByteArray m_streamData;
-    Tarnix::RecursiveLock m_readLock;
+    Tarnix::SharedRecursiveLock m_readLock;
     Tarnix::RecursiveLock m_editLock;
     Tarnix::RecursiveLock m_commitLock;
     Tarnix::RecursiveLock m_deliveryLock;

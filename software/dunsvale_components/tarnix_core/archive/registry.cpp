@@ -36,7 +36,14 @@ void Registry::Entry::registerType(const Entry &entry)
     if (codes.count(entry.code) != 0)
         throw std::logic_error(latin1Text(QStringLiteral("Duplicate registration for code %1").arg(entry.code)));
     codes.emplace(entry.code, entry);
-    byName().emplace(entry.name, entry);
+    // A shared name stands for the lowest of its codes, whatever order the
+    // initialisers ran in.
+    auto &names = byName();
+    auto named = names.find(entry.name);
+    if (named == names.end())
+        names.emplace(entry.name, entry);
+    else if (entry.code < named->second.code)
+        named->second = entry;
 }
 
 uint32_t Registry::codeForName(const QString &name)

@@ -1,9 +1,13 @@
 // Binary stream throughput over an array file of 100,000 objects, against
-// `cat` of the same file, an in-process read() of it and a write, fsync and
-// rename of the same bytes as floors. bytes_per_second is the figure.
+// `cat` of the same file, an in-process read() of it, a write, fsync and
+// rename of the same bytes, and the same bytes through the durable writer the
+// stream itself saves with (which also syncs the folder) as floors.
+// bytes_per_second is the figure.
 
 #include "tarnix_core/io/binary_in_stream.h"
 #include "tarnix_core/io/binary_out_stream.h"
+
+#include "os/durable_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -126,8 +130,26 @@ void BM_WriteFloor(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * f.size());
 }
 
+// The same bytes in one write through the durable writer.
+void BM_DurableWriteFloor(benchmark::State &state)
+{
+    Files &f = files();
+    QFile source(f.path);
+    source.open(QIODevice::ReadOnly);
+    const QByteArray bytes = source.readAll();
+    const QString target = f.dir.path() + "/durable.wrel";
+    for (auto _ : state) {
+        Os::DurableFile file(target);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        benchmark::DoNotOptimize(file.commit());
+    }
+    state.SetBytesProcessed(state.iterations() * f.size());
+}
+
 } // namespace
 
+BENCHMARK(BM_DurableWriteFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WriteFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BinaryWrite)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,6 +1,7 @@
 // Loading and saving a database folder of 100,000 objects in runs of 100, an
 // ordinary save after one edit, and packing and unpacking a 200 MB working
-// folder against the system's tar and gzip on the same folder. The loads
+// folder and a project-shaped folder of 10,001 small files against the
+// system's tar and gzip on the same folder. The loads
 // also time an in-process read() of the same files (floor_ms, floor_ratio)
 // and report the read system calls of one load and the files it reads.
 
@@ -258,37 +259,103 @@ void pack(const QString &folder, const QString &target)
     archive.close();
 }
 
-void BM_PackWorkingFolder(benchmark::State &state)
+// A project's working folder as saving leaves it: the information file and
+// 10,000 array files of a few kilobytes in 20 array folders.
+const QString &projectFolder()
 {
-    const QString folder = bigFolder();
-    const QString packed = scratch().path() + "/packed.tgz";
-    double ours = 0;
+    static const QString path = [] {
+        const QString folder = scratch().path() + "/project";
+        const QString database = folder + "/archive.wrel";
+        QDir().mkpath(database);
+        QFile info(database + "/.vastel_project");
+        info.open(QIODevice::WriteOnly);
+        info.write("project information\n");
+        QRandomGenerator random(7);
+        QByteArray bytes;
+        for (int array = 0; array < 20; ++array) {
+            const QString arrayFolder = QStringLiteral("%1/array%2").arg(database).arg(array);
+            QDir().mkpath(arrayFolder);
+            for (int run = 0; run < 500; ++run) {
+                // Records of a level, a position and a name, as the arrays hold.
+                bytes.clear();
+                const int records = 60 + static_cast<int>(random.bounded(60));
+                for (int record = 0; record < records; ++record) {
+                    const quint32 level = random.bounded(256);
+                    bytes.append(reinterpret_cast<const char *>(&level), 4);
+                    const double position = run * 100 + record * 0.5;
+                    bytes.append(reinterpret_cast<const char *>(&position), 8);
+                    bytes.append(QStringLiteral("Fixture %1").arg(run * 100 + record).toUtf8());
+                }
+                QFile out(QStringLiteral("%1/%2-%3.wrel").arg(arrayFolder).arg(run * 100).arg(run * 100 + 99));
+                out.open(QIODevice::WriteOnly);
+                out.write(bytes);
+            }
+        }
+        return folder;
+    }();
+    return path;
+}
+
+// Ours against tar czf of the same folder, each timed once per iteration.
+void packAgainstTar(benchmark::State &state, const QString &folder, const QString &name)
+{
+    const QString parent = QFileInfo(folder).absolutePath();
+    const QString packed = scratch().path() + "/packed-" + name + ".tgz";
+    double ours = 0, tar = 0;
     for (auto _ : state) {
-        ours = secondsOf([&] { pack(folder, packed); });
+        ours += secondsOf([&] { pack(folder, packed); });
+        state.PauseTiming();
+        tar += secondsOf([&] { runTar({"czf", scratch().path() + "/tar.tgz", "-C", parent, QFileInfo(folder).fileName()}); });
+        state.ResumeTiming();
     }
-    const double tar = secondsOf([&] { runTar({"czf", scratch().path() + "/tar.tgz", "-C", scratch().path(), "working"}); });
-    state.counters["ours_s"] = ours;
-    state.counters["tar_czf_s"] = tar;
+    state.counters["ours_s"] = benchmark::Counter(ours, benchmark::Counter::kAvgIterations);
+    state.counters["tar_czf_s"] = benchmark::Counter(tar, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = tar > 0 ? ours / tar : 0;
     state.counters["packed_MB"] = QFileInfo(packed).size() / 1e6;
 }
 
+// Ours against tar xzf of the same archive into an empty folder.
+void unpackAgainstTar(benchmark::State &state, const QString &folder, const QString &name)
+{
+    const QString packed = scratch().path() + "/unpack-source-" + name + ".tgz";
+    pack(folder, packed);
+    const QString oursFolder = scratch().path() + "/ours";
+    const QString theirsFolder = scratch().path() + "/theirs";
+    double ours = 0, tar = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QDir(oursFolder).removeRecursively();
+        state.ResumeTiming();
+        ours += secondsOf([&] { FileArchive::extract(oursFolder, packed, FileArchive::TarGz); });
+        state.PauseTiming();
+        QDir(theirsFolder).removeRecursively();
+        QDir().mkpath(theirsFolder);
+        tar += secondsOf([&] { runTar({"xzf", packed, "-C", theirsFolder}); });
+        state.ResumeTiming();
+    }
+    state.counters["ours_s"] = benchmark::Counter(ours, benchmark::Counter::kAvgIterations);
+    state.counters["tar_xzf_s"] = benchmark::Counter(tar, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = tar > 0 ? ours / tar : 0;
+}
+
+void BM_PackWorkingFolder(benchmark::State &state)
+{
+    packAgainstTar(state, bigFolder(), "working");
+}
+
 void BM_UnpackWorkingFolder(benchmark::State &state)
 {
-    const QString folder = bigFolder();
-    const QString packed = scratch().path() + "/unpack-source.tgz";
-    pack(folder, packed);
-    double ours = 0;
-    for (auto _ : state) {
-        QDir(scratch().path() + "/ours").removeRecursively();
-        ours = secondsOf([&] { FileArchive::extract(scratch().path() + "/ours", packed, FileArchive::TarGz); });
-    }
-    QDir(scratch().path() + "/theirs").removeRecursively();
-    QDir().mkpath(scratch().path() + "/theirs");
-    const double tar = secondsOf([&] { runTar({"xzf", packed, "-C", scratch().path() + "/theirs"}); });
-    state.counters["ours_s"] = ours;
-    state.counters["tar_xzf_s"] = tar;
-    state.counters["ratio"] = tar > 0 ? ours / tar : 0;
+    unpackAgainstTar(state, bigFolder(), "working");
+}
+
+void BM_PackProjectFolder(benchmark::State &state)
+{
+    packAgainstTar(state, projectFolder(), "project");
+}
+
+void BM_UnpackProjectFolder(benchmark::State &state)
+{
+    unpackAgainstTar(state, projectFolder(), "project");
 }
 
 } // namespace
@@ -299,3 +366,5 @@ BENCHMARK(BM_SaveAllFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveAfterOneEdit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PackWorkingFolder)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_UnpackWorkingFolder)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_PackProjectFolder)->Iterations(3)->Unit(benchmark::kSecond);
+BENCHMARK(BM_UnpackProjectFolder)->Iterations(3)->Unit(benchmark::kSecond);

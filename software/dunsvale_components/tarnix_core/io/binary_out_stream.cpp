@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int WriterStreamVersion = QDataStream::Qt_5_4;
-constexpr int BlockSize = 256 * 1024;
 constexpr const char *FlushFailedMessage = "BinaryOutStream file flush failed";
 
 } // namespace
@@ -26,14 +25,6 @@ BinaryOutStream::BinaryOutStream(uint16_t version) : OutStream(version), m_block
     m_stream.setVersion(WriterStreamVersion);
 }
 
-template <class T> void BinaryOutStream::number(T value)
-{
-    if (BlockSize - m_used < static_cast<qint64>(sizeof(T)))
-        flushPending();
-    qToBigEndian(value, m_block.get() + m_used);
-    m_used += sizeof(T);
-}
-
 void BinaryOutStream::bytes(const void *data, qint64 length)
 {
     if (BlockSize - m_used < length)
@@ -44,14 +35,6 @@ void BinaryOutStream::bytes(const void *data, qint64 length)
     }
     std::memcpy(m_block.get() + m_used, data, static_cast<size_t>(length));
     m_used += length;
-}
-
-// A device given by the caller sees every value as soon as it is written.
-OutStream &BinaryOutStream::written()
-{
-    if (m_device)
-        flushPending();
-    return *this;
 }
 
 void BinaryOutStream::write(const char *data, qint64 length)
@@ -146,8 +129,15 @@ OutStream &BinaryOutStream::operator<<(const float &value) { return put(value); 
 
 OutStream &BinaryOutStream::operator<<(const QPointF &value)
 {
-    *this << value.x();
-    return *this << value.y();
+    char *at = room(16);
+    const double coordinates[2] = {value.x(), value.y()};
+    for (int i = 0; i < 2; ++i) {
+        quint64 bits = 0;
+        std::memcpy(&bits, &coordinates[i], sizeof bits);
+        qToBigEndian(bits, at + 8 * i);
+    }
+    m_used += 16;
+    return written();
 }
 
 // QDataStream's layout: a byte count (all ones for a null string), then
@@ -159,13 +149,16 @@ OutStream &BinaryOutStream::operator<<(const QString &value)
         return written();
     }
     const qint64 length = value.size();
-    number(static_cast<quint32>(length) * 2u);
-    if (BlockSize - m_used < length * 2)
-        flushPending();
-    if (length * 2 <= BlockSize) {
-        qToBigEndian<ushort>(value.constData(), length, m_block.get() + m_used);
-        m_used += length * 2;
+    if (4 + length * 2 <= BlockSize) {
+        char *at = room(4 + length * 2);
+        qToBigEndian(static_cast<quint32>(length) * 2u, at);
+        const QChar *characters = value.constData();
+        for (qint64 i = 0; i < length; ++i)
+            qToBigEndian(characters[i].unicode(), at + 4 + 2 * i);
+        m_used += 4 + length * 2;
     } else {
+        number(static_cast<quint32>(length) * 2u);
+        flushPending();
         QByteArray encoded(static_cast<int>(length * 2), Qt::Uninitialized);
         qToBigEndian<ushort>(value.constData(), length, encoded.data());
         write(encoded.constData(), encoded.size());

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QDataStream>
+#include <QtEndian>
 
 #include <memory>
 
@@ -73,9 +74,29 @@ private:
         bytes(m_encoded.constData(), m_encoded.size());
         return written();
     }
-    template <class T> void number(T value);
+    static constexpr qint64 BlockSize = 256 * 1024;
+
+    // Where the next length bytes go (length at most BlockSize): the block
+    // is handed on first when they would not fit. One check per value.
+    char *room(qint64 length)
+    {
+        if (BlockSize - m_used < length)
+            flushPending();
+        return m_block.get() + m_used;
+    }
+    template <class T> void number(T value)
+    {
+        qToBigEndian(value, room(sizeof(T)));
+        m_used += sizeof(T);
+    }
     void bytes(const void *data, qint64 length);
-    OutStream &written();
+    // A device given by the caller sees every value as soon as it is written.
+    OutStream &written()
+    {
+        if (m_device)
+            flushPending();
+        return *this;
+    }
     void write(const char *data, qint64 length);
     // Hands the block to the file or the device; a short write fails the
     // stream as QDataStream would have.

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QSet>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -138,20 +139,76 @@ bool isConfinedName(const QString &name)
     return true;
 }
 
-// Nothing on the way from the destination to the target may be a link, so
-// that no entry is written through one to somewhere else.
-bool pathHasNoLinks(const QString &destination, const QString &relative)
+// The folders one unpack has checked or made, so that each is looked at once
+// however many entries it holds. Nothing on the way from the destination to
+// a target may be a link, so that no entry is written through one to
+// somewhere else.
+class FolderWalk
 {
-    QString walked = destination;
-    const QStringList parts = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (const QString &part : parts) {
-        if (part == QLatin1String("."))
-            continue;
-        walked += QLatin1Char('/') + part;
-        if (QFileInfo(walked).isSymLink())
+public:
+    explicit FolderWalk(const QString &root) : m_root(root) {}
+
+    // Makes the folders of the relative path that do not exist yet, refusing
+    // a link or a file on the way.
+    bool makeFolders(const QString &relative)
+    {
+        if (relative.isEmpty())
+            return ensureRoot();
+        if (m_folders.contains(relative))
+            return true;
+        const int slash = relative.lastIndexOf(QLatin1Char('/'));
+        if (!makeFolders(slash < 0 ? QString() : relative.left(slash)))
             return false;
+        const QString path = m_root + QLatin1Char('/') + relative;
+        const QFileInfo info(path);
+        if (info.isSymLink())
+            return false;
+        if (!info.exists()) {
+            if (!QDir().mkdir(path) && !QFileInfo(path).isDir())
+                return false;
+        } else if (!info.isDir()) {
+            return false;
+        }
+        m_folders.insert(relative);
+        return true;
     }
-    return true;
+
+private:
+    bool ensureRoot()
+    {
+        if (m_rootReady)
+            return true;
+        m_rootReady = QDir().mkpath(m_root);
+        return m_rootReady;
+    }
+
+    QString m_root;
+    bool m_rootReady = false;
+    QSet<QString> m_folders;
+};
+
+// The relative name without "." components or repeated slashes.
+QString cleanRelative(const QString &name)
+{
+    QStringList parts = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    parts.removeAll(QStringLiteral("."));
+    return parts.join(QLatin1Char('/'));
+}
+
+// The creation mask of this process, or -1 when it cannot be read; read once
+// per unpack, since changing it to read it would race other threads.
+int creationMask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("Umask:")) {
+            bool ok = false;
+            const int mask = line.mid(6).trimmed().toInt(&ok, 8);
+            return ok ? mask : -1;
+        }
+    return -1;
 }
 
 QFile::Permissions permissionsOf(int mode)
@@ -169,13 +226,17 @@ QFile::Permissions permissionsOf(int mode)
     return permissions;
 }
 
-bool extractFile(struct archive *handle, struct archive_entry *entry, const QString &target)
+// The file is made new where it can be: that open never follows a link and
+// leaves the mode the mask gives, so neither needs a further call. A file
+// already there is checked for a link, replaced and given its mode.
+bool extractFile(struct archive *handle, struct archive_entry *entry, const QString &target, int mask)
 {
-    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
-        return false;
     QFile file(target);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
+    bool made = file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    if (!made) {
+        if (QFileInfo(target).isSymLink() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+    }
     char buffer[CopyBufferSize];
     for (;;) {
         const la_ssize_t got = archive_read_data(handle, buffer, sizeof buffer);
@@ -186,7 +247,9 @@ bool extractFile(struct archive *handle, struct archive_entry *entry, const QStr
         if (file.write(buffer, got) != got)
             return false;
     }
-    file.setPermissions(permissionsOf(archive_entry_perm(entry)));
+    const int mode = static_cast<int>(archive_entry_perm(entry)) & 0777;
+    if (!made || mask < 0 || mode != (0666 & ~mask))
+        file.setPermissions(permissionsOf(mode));
     return file.flush();
 }
 
@@ -261,6 +324,8 @@ int archiveDeviceClose(struct archive *, void *)
 bool extractEntries(struct archive *handle, const QString &destination, ProgressHandler *progress)
 {
     const QString root = QDir::cleanPath(QDir(destination).absolutePath());
+    FolderWalk folders(root);
+    const int mask = creationMask();
     for (;;) {
         struct archive_entry *entry = nullptr;
         const int status = archive_read_next_header(handle, &entry);
@@ -275,17 +340,21 @@ bool extractEntries(struct archive *handle, const QString &destination, Progress
             continue;
         const char *rawName = archive_entry_pathname(entry);
         const QString name = QString::fromUtf8(rawName ? rawName : "");
-        if (!isConfinedName(name) || !pathHasNoLinks(root, name))
+        if (!isConfinedName(name))
             return false;
+        const QString relative = cleanRelative(name);
         const QString target = QDir::cleanPath(root + QLatin1Char('/') + name);
         if (target != root && !target.startsWith(root + QLatin1Char('/')))
             return false;
         if (type == AE_IFDIR) {
-            if (!QDir().mkpath(target))
+            if (!folders.makeFolders(relative))
                 return false;
-        } else if (target == root || !extractFile(handle, entry, target)) {
-            return false;
+            continue;
         }
+        const int slash = relative.lastIndexOf(QLatin1Char('/'));
+        if (relative.isEmpty() || !folders.makeFolders(slash < 0 ? QString() : relative.left(slash)) ||
+            !extractFile(handle, entry, target, mask))
+            return false;
     }
 }
 
@@ -360,7 +429,7 @@ bool FileArchive::add(const QString &path, const QString &name)
         return false;
     const QFileInfo info(path);
     if (info.isFile())
-        return addFile(path, QString(), name);
+        return addFile(path, QString(), name, info.size());
     if (info.isDir())
         return addFolder(path, QString(), name);
     return false;
@@ -381,7 +450,7 @@ bool FileArchive::addFolder(const QString &path, const QString &prefix, const QS
             continue;
         bool added = true;
         if (child.isFile())
-            added = addFile(child.filePath(), entryName, QString());
+            added = addFile(child.filePath(), entryName, QString(), child.size());
         else if (child.isDir())
             added = addFolder(child.filePath(), entryName, QString());
         if (!added)
@@ -390,11 +459,9 @@ bool FileArchive::addFolder(const QString &path, const QString &prefix, const QS
     return true;
 }
 
-bool FileArchive::addFile(const QString &path, const QString &prefix, const QString &name)
+bool FileArchive::addFile(const QString &path, const QString &prefix, const QString &name, int64_t declared)
 {
     QFile file(path);
-    if (!file.exists())
-        return false;
     ProgressHandler *progress = m_context->progress;
     struct StageGuard
     {
@@ -407,11 +474,12 @@ bool FileArchive::addFile(const QString &path, const QString &prefix, const QStr
     } stage{progress};
     if (progress)
         progress->beginIndeterminateStage();
-    const int64_t declared = file.size();
+    // Opened before its header goes out, so that a file gone since the
+    // listing leaves no entry. Unbuffered: a small file is then one read.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return false;
     Tarnix::Entry entry = Tarnix::makeEntry(Tarnix::entryName(path, prefix, name), AE_IFREG, declared, 0644);
     if (archive_write_header(m_handle, entry.get()) != ARCHIVE_OK)
-        return false;
-    if (!file.open(QIODevice::ReadOnly))
         return false;
     char buffer[Tarnix::CopyBufferSize];
     int64_t copied = 0;

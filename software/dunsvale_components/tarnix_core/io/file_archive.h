@@ -44,7 +44,8 @@ public:
     int64_t storedSize() const;
 
 private:
-    bool addFile(const QString &path, const QString &prefix, const QString &name);
+    // declared is the size the folder listing already gave.
+    bool addFile(const QString &path, const QString &prefix, const QString &name, int64_t declared);
     bool addFolder(const QString &path, const QString &prefix, const QString &name);
 
     std::unique_ptr<Tarnix::ArchiveDeviceContext> m_context;

@@ -92,7 +92,9 @@ void VersionChecker::parseReleases()
 
 void VersionChecker::parseRelease()
 {
-    m_currentRelease = SoftwareVersion::fromString(reader.attributes().value(QLatin1String("version")).toString());
+    const QString text = reader.attributes().value(QLatin1String("version")).toString();
+    // A number too large for its field would be offered as another version.
+    m_currentRelease = SoftwareVersion::fitsFields(text) ? SoftwareVersion::fromString(text) : SoftwareVersion();
     if (m_currentRelease.isNull()) {
         reader.readElementText(QXmlStreamReader::SkipChildElements);
         m_currentRelease = SoftwareVersion();

@@ -5,6 +5,7 @@
 #include "tarnix_core/util/date_time.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDataStream>
 #include "os/file_size_limit.h"
 #include "stream_test_support.h"
@@ -423,6 +424,59 @@ TEST(BinaryStream, LongFilesRoundTripAcrossWriteBlocks)
         ASSERT_EQ(wide, int64_t(i) * -3);
     }
     EXPECT_EQ(in.bytesRemaining(), 0u);
+}
+
+// Every value kind, with strings of every length up to past the write block,
+// written to a file and to a device: the bytes are those the writer made
+// before its values were encoded straight into the block (digests recorded
+// then).
+void writeEveryKindAcrossBlockEdges(BinaryOutStream &out)
+{
+    QString text;
+    for (int i = 0; i < 1200; ++i) {
+        out.beginTag(uint32_t(40 + i % 7), true);
+        out << uint32_t(i) << text << QPointF(i * 0.25, -i) << (i % 3 == 0) << double(i) / 7 << float(i) / 3
+            << uint8_t(i) << int8_t(-i) << uint16_t(i * 31) << int16_t(-i * 17) << int32_t(-i * 1001)
+            << uint64_t(uint64_t(i) * 0x10000001u) << int64_t(i) * -99991 << QString() << QSize(i, 2) << QByteArray(i % 9, 'b');
+        out.endTag(uint32_t(40 + i % 7));
+        text += QChar(0x41 + i % 26);
+        if (i % 10 == 0)
+            text += QChar(0x263A);
+    }
+    // Longer than the block: it goes past it, before and after other values.
+    out << QString(140000, QChar(0x00E9)) << uint8_t(7) << QString(70000, QChar(0x1234)) << 1.0;
+    const QByteArray raw(300000, 'r');
+    out.writeRaw(raw.constData(), uint32_t(raw.size()));
+    out << QStringLiteral("end");
+}
+
+TEST(BinaryStream, EveryValueKindWritesTheRecordedBytesAcrossBlockEdges)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/kinds.wrel";
+    {
+        BinaryOutStream out(7);
+        out.open(path, QByteArray("kinds"));
+        writeEveryKindAcrossBlockEdges(out);
+        out.close();
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    QByteArray blob;
+    QBuffer buffer(&blob);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        BinaryOutStream out(7);
+        out.setDevice(&buffer);
+        writeEveryKindAcrossBlockEdges(out);
+    }
+    EXPECT_EQ(written.size(), 2410597);
+    EXPECT_EQ(QCryptographicHash::hash(written, QCryptographicHash::Sha256).toHex().toStdString(),
+              "96315709394091be5e4011d7afb3d1b199512f4ff4d2c57a834e22e362f6ba21");
+    EXPECT_EQ(QCryptographicHash::hash(blob, QCryptographicHash::Sha256).toHex().toStdString(),
+              "f2c9e6a0e877a1347a8e11463513b9a9e3160984c0327caee4b17823fa20e964");
+    EXPECT_TRUE(written.endsWith(blob));
 }
 
 // The read system calls of this process so far, as the kernel counts them.

@@ -505,15 +505,24 @@ TEST_F(DatabaseTest, ReadsDuringConcurrentStoresSeeWholeObjects)
         }
         stop = true;
     });
-    int bad = 0;
-    while (!stop.load())
-        for (ObjectId id = 0; id < 20; ++id) {
-            ObjectPtr<Thing> thing(getObject(0, id, dbId));
-            if (!thing.isValid() || thing->value != int(id) || thing->objectId() != id)
-                ++bad;
-        }
+    // Two readers at once, as the engine and the interface read together.
+    auto read = [&] {
+        int bad = 0;
+        while (!stop.load())
+            for (ObjectId id = 0; id < 20; ++id) {
+                ObjectPtr<Thing> thing(getObject(0, id, dbId));
+                if (!thing.isValid() || thing->value != int(id) || thing->objectId() != id)
+                    ++bad;
+            }
+        return bad;
+    };
+    int otherBad = 0;
+    std::thread other([&] { otherBad = read(); });
+    const int bad = read();
     writer.join();
+    other.join();
     EXPECT_EQ(bad, 0);
+    EXPECT_EQ(otherBad, 0);
 }
 
 // Cue lists and usage data live only in memory: the project's own save writes

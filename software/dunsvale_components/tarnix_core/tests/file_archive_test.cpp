@@ -321,6 +321,93 @@ sys.stdout.buffer.write(out.getvalue())
     EXPECT_FALSE(QFileInfo::exists(outside + "/through.txt"));
 }
 
+// Folders are checked once per unpack, yet a link planted anywhere on the
+// way, or where a file is to go, is still never written through; files
+// already there are replaced and every file ends with its entry's mode.
+TEST(FileArchive, UnpackKeepsItsLinkChecksAndModesForEveryEntry)
+{
+    QTemporaryDir temp;
+    const char *script = R"(
+import io, sys, tarfile
+out = io.BytesIO()
+with tarfile.open(fileobj=out, mode='w:gz', format=tarfile.GNU_FORMAT) as t:
+    for spec in sys.argv[1:]:
+        name, mode, data = spec.split(':')
+        entry = tarfile.TarInfo(name); entry.size = len(data); entry.mode = int(mode, 8)
+        t.addfile(entry, io.BytesIO(data.encode()))
+sys.stdout.buffer.write(out.getvalue())
+)";
+    const QString outside = temp.path() + "/outside";
+    QDir().mkpath(outside);
+    writeFile(outside + "/victim.txt", "untouched");
+    struct Case
+    {
+        const char *what;
+        QStringList entries;
+        std::function<void(const QString &)> plant;
+        bool extracts;
+    };
+    const std::vector<Case> cases = {
+        {"a link where a file goes, to a file outside",
+         {"a/first.txt:644:one", "a/victim.txt:644:evil"},
+         [&](const QString &d) {
+             QDir().mkpath(d + "/a");
+             QFile::link(outside + "/victim.txt", d + "/a/victim.txt");
+         },
+         false},
+        {"a dangling link where a file goes",
+         {"made.txt:644:evil"},
+         [&](const QString &d) { QFile::link(outside + "/made.txt", d + "/made.txt"); },
+         false},
+        {"a link below a folder already checked",
+         {"a/one.txt:644:one", "a/b/two.txt:644:evil"},
+         [&](const QString &d) {
+             QDir().mkpath(d + "/a");
+             QFile::link(outside, d + "/a/b");
+         },
+         false},
+        {"files already there, and new ones in new and old folders",
+         {"keep.txt:644:new", "old/private.txt:600:p", "new/deep/tool.sh:755:t", "new/deep/plain.txt:644:x",
+          "new/deep/plain.txt:640:twice"},
+         [&](const QString &d) {
+             writeFile(d + "/keep.txt", "old contents");
+             QFile(d + "/keep.txt").setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+             QDir().mkpath(d + "/old");
+         },
+         true},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        QStringList arguments{"-c", script};
+        arguments += c.entries;
+        const auto built = runTool(TestSupport::python(), arguments);
+        ASSERT_EQ(built.exitCode, 0) << built.errors.constData();
+        const QString file = temp.path() + QString("/case%1.tgz").arg(n);
+        writeFile(file, built.output);
+        const QString destination = temp.path() + QString("/dest%1").arg(n++);
+        QDir().mkpath(destination);
+        c.plant(destination);
+        EXPECT_EQ(FileArchive::extract(destination, file, FileArchive::TarGz), c.extracts) << c.what;
+        EXPECT_EQ(readFile(outside + "/victim.txt"), "untouched") << c.what;
+        EXPECT_EQ(QDir(outside).entryList(QDir::Files), QStringList{"victim.txt"}) << c.what;
+    }
+    const QString last = temp.path() + "/dest3";
+    EXPECT_EQ(readFile(last + "/keep.txt"), "new");
+    EXPECT_EQ(readFile(last + "/new/deep/plain.txt"), "twice");
+    const std::vector<std::pair<QString, QFile::Permissions>> modes = {
+        {"keep.txt", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther},
+        {"old/private.txt", QFile::ReadOwner | QFile::WriteOwner},
+        {"new/deep/tool.sh", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                 QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther},
+        {"new/deep/plain.txt", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup},
+    };
+    for (const auto &expected : modes) {
+        const QFile::Permissions unixBits = QFile(last + "/" + expected.first).permissions() &
+                                            ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+        EXPECT_EQ(unixBits, expected.second) << expected.first.toStdString();
+    }
+}
+
 TEST(FileArchive, DeviceWriteErrorsFailTheAddAndTheClose)
 {
     QTemporaryDir temp;

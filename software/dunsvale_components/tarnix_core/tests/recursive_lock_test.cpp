@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -70,6 +71,126 @@ TEST(RecursiveLock, KeepsCountsUnderContention)
     for (auto &thread : threads)
         thread.join();
     EXPECT_EQ(counter, 20000);
+}
+
+// Waits, a bounded time, for a flag another thread sets.
+bool becomesTrue(const std::atomic<bool> &flag)
+{
+    for (int i = 0; i < 2000 && !flag.load(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return flag.load();
+}
+
+TEST(SharedRecursiveLock, ReadersShareItAndTheOwnerExcludesThem)
+{
+    Tarnix::SharedRecursiveLock lock;
+    lock.lockShared();
+    // A second reader gets in while the first holds it.
+    std::atomic<bool> secondRead{false};
+    std::thread([&] {
+        Tarnix::SharedRecursiveLock::SharedGuard guard(lock);
+        secondRead = true;
+    }).join();
+    EXPECT_TRUE(secondRead.load());
+
+    // A writer waits for the reader to leave.
+    std::atomic<bool> writing{false}, releaseWriter{false};
+    std::thread writer([&] {
+        RecursiveLock::Guard guard(lock);
+        writing = true;
+        while (!releaseWriter.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(writing.load());
+    lock.unlockShared();
+    ASSERT_TRUE(becomesTrue(writing));
+
+    // A reader waits for the writer.
+    std::atomic<bool> laterRead{false};
+    std::thread reader([&] {
+        Tarnix::SharedRecursiveLock::SharedGuard guard(lock);
+        laterRead = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(laterRead.load());
+    releaseWriter = true;
+    writer.join();
+    reader.join();
+    EXPECT_TRUE(laterRead.load());
+}
+
+TEST(SharedRecursiveLock, NestedReadsAndReadsByTheOwnerPassStraightThrough)
+{
+    Tarnix::SharedRecursiveLock lock;
+    // The exclusive owner reads without waiting for itself.
+    {
+        RecursiveLock::Guard outer(lock);
+        Tarnix::SharedRecursiveLock::SharedGuard read(lock);
+        RecursiveLock::Guard inner(lock);
+        EXPECT_TRUE(lock.isHeldByCurrentThread());
+    }
+    EXPECT_FALSE(lock.isHeldByCurrentThread());
+
+    // A reader that reads again while a writer waits is not held up by it.
+    lock.lockShared();
+    std::atomic<bool> writing{false};
+    std::thread writer([&] {
+        RecursiveLock::Guard guard(lock);
+        writing = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::atomic<bool> nested{false};
+    std::thread watchdog([&] {
+        // Ends the test instead of hanging it if the nested read blocks.
+        if (!becomesTrue(nested))
+            std::abort();
+    });
+    lock.lockShared();
+    nested = true;
+    watchdog.join();
+    EXPECT_FALSE(writing.load());
+    lock.unlockShared();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(writing.load()) << "the outer read still holds it";
+    lock.unlockShared();
+    writer.join();
+    EXPECT_TRUE(writing.load());
+    // An unlock without a read does nothing.
+    lock.unlockShared();
+    RecursiveLock::Guard again(lock);
+}
+
+TEST(SharedRecursiveLock, ReadersNeverSeeAWriteHalfDone)
+{
+    Tarnix::SharedRecursiveLock lock;
+    int64_t first = 0, second = 0;
+    std::atomic<int> torn{0}, reads{0};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < 2; ++w)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 2000; ++i) {
+                RecursiveLock::Guard guard(lock);
+                ++first;
+                std::this_thread::yield();
+                ++second;
+            }
+        });
+    for (int r = 0; r < 4; ++r)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 20000; ++i) {
+                Tarnix::SharedRecursiveLock::SharedGuard guard(lock);
+                if (first != second)
+                    ++torn;
+                ++reads;
+            }
+        });
+    for (auto &thread : threads)
+        thread.join();
+    EXPECT_EQ(torn.load(), 0);
+    EXPECT_EQ(reads.load(), 80000);
+    EXPECT_EQ(first, 4000);
+    EXPECT_EQ(second, 4000);
 }
 
 namespace {

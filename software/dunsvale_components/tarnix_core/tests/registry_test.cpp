@@ -118,7 +118,7 @@ TEST(Registry, CreatesTheArchiveRecords)
     EXPECT_EQ(tag->objectId, 0xFFFFFFFFu);
 }
 
-TEST(Registry, DuplicateCodesAreRefusedAndNamesKeepTheirFirstEntry)
+TEST(Registry, DuplicateCodesAreRefusedAndSharedNamesAnswerTheirLowestCode)
 {
     EXPECT_EQ(failureOf<std::logic_error>([] {
                   Registry::Entry::registerType({52, QStringLiteral("Again"), nullptr});
@@ -127,12 +127,17 @@ TEST(Registry, DuplicateCodesAreRefusedAndNamesKeepTheirFirstEntry)
     EXPECT_EQ(Registry::nameForCode(52), "ObjectBase");
 
     // A second code under a name already present: the code map takes it, the
-    // name keeps answering the first code.
+    // name answers the lower code, in either registration order.
     Registry::Entry::registerType(
         {90100, QStringLiteral("TestShared"), nullptr, &Registry::objectFactoryFor<Fixture100>});
     Registry::Entry::registerType({90101, QStringLiteral("TestShared"), nullptr});
     EXPECT_EQ(Registry::codeForName(QStringLiteral("TestShared")), 90100u);
     EXPECT_EQ(Registry::nameForCode(90101), "TestShared");
+    Registry::Entry::registerType({90302, QStringLiteral("TestDescending"), nullptr});
+    Registry::Entry::registerType({90301, QStringLiteral("TestDescending"), nullptr});
+    Registry::Entry::registerType({90303, QStringLiteral("TestDescending"), nullptr});
+    EXPECT_EQ(Registry::codeForName(QStringLiteral("TestDescending")), 90301u);
+    EXPECT_EQ(Registry::nameForCode(90302), "TestDescending");
     std::unique_ptr<Archive::ObjectBase> made(Registry::createObject(90100));
     EXPECT_EQ(made->typeCode(), 100u);
 }

@@ -143,7 +143,7 @@ TEST_F(VersionCheckerTest, FeedContentCases)
         {"unexpected tag keeps what came before", "<releases>" + feedCheckerRelease("2.1.4") + "<item/>" + feedCheckerRelease("4.0.0") + "</releases>", "2.1.4", "0.0.0"},
         {"malformed document keeps what came before", "<releases>" + feedCheckerRelease("2.1.4") + "<release version=\"4.0.0\"><notes>x</nope>", "2.1.4", "0.0.0"},
         {"bad version texts are ignored", "<releases>" + feedCheckerRelease("2") + feedCheckerRelease("2.x") + feedCheckerRelease("") + "<release><notes>a</notes></release></releases>", "0.0.0", "0.0.0"},
-        {"huge numbers do not crash", "<releases>" + feedCheckerRelease("999.999.999") + "</releases>", "0.0.0", "231.231.231"},
+        {"numbers beyond their fields are skipped", "<releases>" + feedCheckerRelease("999.999.999") + feedCheckerRelease("2.1.300") + feedCheckerRelease("2.1.255") + feedCheckerRelease("99999999999.0.0") + "</releases>", "2.1.255", "0.0.0"},
         {"release without platform or notes", "<releases><release version=\"2.1.7\"/><release version=\"2.1.8\"><notes>n</notes></release></releases>", "0.0.0", "0.0.0"},
         {"unknown platform skipped whole", "<releases><release version=\"2.1.7\"><platform os=\"linux\"><item/></platform></release></releases>", "0.0.0", "0.0.0"},
         {"older and equal releases", "<releases>" + feedCheckerRelease("2.1.0") + feedCheckerRelease("2.0.9") + "</releases>", "0.0.0", "0.0.0"},
@@ -160,6 +160,21 @@ TEST_F(VersionCheckerTest, FeedContentCases)
         EXPECT_EQ(r.update, feedCheckerVersion(c.update));
         EXPECT_EQ(r.upgrade, feedCheckerVersion(c.upgrade));
     }
+}
+
+// Each number must fit its field: the low bits of 2.1.300 name 2.1.44, which
+// the feed never listed.
+TEST_F(VersionCheckerTest, VersionsBeyondTheirFieldsAreNotOffered)
+{
+    server.addFeed("wide.xml", "<releases>" + feedCheckerRelease("2.1.300") + feedCheckerRelease("3.0.0 RC64") +
+                                   feedCheckerRelease("3.0.0 RC63") + "</releases>");
+    std::unique_ptr<VersionChecker> checker;
+    const FeedCheckerResult r = feedCheckerRun(server.url("/feeds/wide.xml"), feedCheckerVersion("2.1.0"), &checker);
+    EXPECT_EQ(r.update, SoftwareVersion());
+    EXPECT_EQ(r.preRelease, feedCheckerVersion("3.0.0 RC63"));
+    EXPECT_TRUE(checker->downloadPage(SoftwareVersion(2, 1, 44)).isEmpty());
+    EXPECT_TRUE(checker->releaseNotes(SoftwareVersion(2, 1, 44)).isEmpty());
+    EXPECT_TRUE(checker->downloadPage(SoftwareVersion(3, 0, 0, SoftwareVersion::RC)).isEmpty()) << "RC64 is RC0";
 }
 
 TEST_F(VersionCheckerTest, OnlyWebLinksAreOffered)

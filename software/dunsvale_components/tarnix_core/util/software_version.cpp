@@ -5,6 +5,24 @@
 
 namespace {
 
+const QRegExp& versionPattern()
+{
+    static const QRegExp pattern(QStringLiteral("(\\d+)\\.(\\d+)(?:\\.(\\d+))?(?:[ \\.](RC|BETA|DEBUG)(\\d+))?"),
+                                 Qt::CaseSensitive, QRegExp::RegExp2);
+    return pattern;
+}
+
+bool fitsIn(const QString& digits, uint32_t highest)
+{
+    uint32_t value = 0;
+    for (QChar c : digits) {
+        value = value * 10 + static_cast<uint32_t>(c.digitValue());
+        if (value > highest)
+            return false;
+    }
+    return true;
+}
+
 uint8_t lowByte(const QString& digits)
 {
     // Values above 255 keep their low eight bits, also for numbers too long for 64 bits.
@@ -19,8 +37,7 @@ uint8_t lowByte(const QString& digits)
 SoftwareVersion SoftwareVersion::fromString(const QString& text)
 {
     SoftwareVersion version;
-    QRegExp pattern(QStringLiteral("(\\d+)\\.(\\d+)(?:\\.(\\d+))?(?:[ \\.](RC|BETA|DEBUG)(\\d+))?"),
-                    Qt::CaseSensitive, QRegExp::RegExp2);
+    QRegExp pattern = versionPattern();
     if (!pattern.exactMatch(text))
         return version;
     version.major = lowByte(pattern.cap(1));
@@ -36,6 +53,15 @@ SoftwareVersion SoftwareVersion::fromString(const QString& text)
     if (!kind.isEmpty())
         version.release |= lowByte(pattern.cap(5));
     return version;
+}
+
+bool SoftwareVersion::fitsFields(const QString& text)
+{
+    QRegExp pattern = versionPattern();
+    if (!pattern.exactMatch(text))
+        return false;
+    return fitsIn(pattern.cap(1), 0xFF) && fitsIn(pattern.cap(2), 0xFF) && fitsIn(pattern.cap(3), 0xFF) &&
+           fitsIn(pattern.cap(5), NUMBER_MASK);
 }
 
 SoftwareVersion SoftwareVersion::fromByteArray(const QByteArray& bytes)

@@ -28,6 +28,9 @@ public:
     }
 
     static SoftwareVersion fromString(const QString& text);
+    // Whether the text is a version whose numbers fit their fields unchanged
+    // (255 each, 63 for the pre-release number); fromString keeps low bits.
+    static bool fitsFields(const QString& text);
     static SoftwareVersion fromByteArray(const QByteArray& bytes);
     static std::string_view releaseKindName(uint8_t kind, bool longForm);
 

@@ -66,7 +66,8 @@ ColourPaletteModel *ColourPaletteModel::instance()
     return model;
 }
 
-int ColourPaletteModel::rowCount(const QModelIndex &) const { return m_palettes.size(); }
+// A flat list: palettes have no children.
+int ColourPaletteModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_palettes.size(); }
 
 int ColourPaletteModel::columnCount(const QModelIndex &) const { return 1; }
 

@@ -5,6 +5,7 @@
 
 #include "widget_test_app.h"
 
+#include <QAbstractItemModelTester>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QStyle>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -86,10 +88,23 @@ TEST_F(ColourPaletteTest, ModelIndicesCarryThePalette)
     ColourPaletteModel *model = ColourPaletteModel::instance();
     EXPECT_EQ(model, ColourPaletteModel::instance());
     ASSERT_EQ(model->rowCount(), 0);
+    // Qt's own model checks, reported as warnings and collected here.
+    static QStringList complaints;
+    complaints.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &text) { complaints.append(text); });
+    auto tester = std::make_unique<QAbstractItemModelTester>(
+        model, QAbstractItemModelTester::FailureReportingMode::Warning);
     ColourPalette palette;
+    ColourPalette second;
     model->insertPalette(0, &palette);
+    model->insertPalette(1, &second);
+    model->removePalette(1);
+    tester.reset();
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(complaints.isEmpty()) << complaints.join('\n').toStdString();
     EXPECT_EQ(model->columnCount(), 1);
-    EXPECT_EQ(model->rowCount(model->index(0, 0)), 1);
+    EXPECT_EQ(model->rowCount(model->index(0, 0)), 0);
     EXPECT_EQ(model->index(0, 0).internalPointer(), &palette);
     EXPECT_FALSE(model->index(1, 0).isValid());
     EXPECT_FALSE(model->index(0, 1).isValid());

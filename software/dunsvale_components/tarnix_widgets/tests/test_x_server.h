@@ -61,10 +61,19 @@ public:
     // application, at the server's DPI.
     QString runChild(const QString &filter, const QString &marker, const QString &value = QStringLiteral("1")) const
     {
+        return runProgram(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + filter}, marker, value);
+    }
+
+    // Runs a program on this display; its output, or "FAILED" and the output
+    // when it did not end well.
+    QString runProgram(const QString &program, const QStringList &arguments, const QString &marker = QString(),
+                       const QString &value = QStringLiteral("1")) const
+    {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("DISPLAY", m_display);
         environment.insert("QT_QPA_PLATFORM", "xcb");
-        environment.insert(marker, value);
+        if (!marker.isEmpty())
+            environment.insert(marker, value);
         environment.insert("TARNIX_X_CHILD", "1");
         environment.remove("QT_FONT_DPI");
         environment.remove("XAUTHORITY");
@@ -77,7 +86,7 @@ public:
         TiedProcess child;
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + filter});
+        child.start(program, arguments);
         if (!child.waitForFinished(60000))
             return QString();
         const QString output = QString::fromLocal8Bit(child.readAll());

@@ -3,6 +3,8 @@
 
 #include "lx_engine/appengine/usage_tracker.h"
 
+#include "orbisk/fixture_library/fixture_definition_reader.h"
+
 #include "lx_objects/controller.h"
 
 #include "tarnix_core/tarnix_app/tests/app_test_support.h"
@@ -11,6 +13,7 @@
 #include "commands_test_support.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -98,6 +101,67 @@ TEST_F(PatchCommands, DrawnFixturesLieBackToBackNumberedGroupedAndSelected)
     EXPECT_FALSE(fixture(made[0]));
 }
 
+TEST_F(PatchCommands, ModelsReadFromDefinitionFilesLieBackToBackByTheirChannels)
+{
+    // The functions these two files name, as the library would hold them.
+    std::vector<Function> functions;
+    FunctionNameIndex index;
+    for (const char *name : {"Intensity", "Cyan", "Magenta", "Yellow", "Pan", "Tilt", "Gobo"}) {
+        index.insert(QString::fromLatin1(name), quint16(functions.size()));
+        functions.emplace_back(QString::fromLatin1(name), 0x08);
+    }
+    ReaderServices services;
+    services.functions = &functions;
+    services.functionIndex = &index;
+    services.manufacturer = [](quint16) -> const FixtureLibraryTypes::Manufacturer * { return nullptr; };
+    services.model = [](const FixtureModelKey &) -> const FixtureModel * { return nullptr; };
+    const auto readModel = [&](const char *name) {
+        QFile file(QString::fromUtf8(TIRNEL_FIXTURE_DEFINITIONS_DIR "/") + QLatin1String(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        const auto read = readFixtureDefinition(file, services);
+        EXPECT_EQ(read.second, QString()) << name;
+        ObjectId id = Archive::INVALID_OBJECT;
+        committed([&] { id = addObject(34, read.first.clone()); });
+        buildIndex();
+        return id;
+    };
+    struct Case
+    {
+        const char *file;
+        std::vector<quint16> first;
+        std::vector<quint16> second;
+    };
+    // One 10-channel element; four 3-channel cells.
+    const Case cases[] = {
+        {"rgbw_spot.txt", {100}, {110}},
+        {"pixel_bar.txt", {100, 103, 106, 109}, {112, 115, 118, 121}},
+    };
+    for (const Case &c : cases) {
+        const ObjectId model = readModel(c.file);
+        std::unique_ptr<CreateAndPatchFixturesCommand> command = draw(2, 100, {}, model);
+        CreateAndPatchFixturesCommand *drawn = command.get();
+        const RoundTrip trip = checkedRoundTrip(std::move(command));
+        CommandDatabase::expectExactRoundTrip(trip);
+        expectCacheCurrent();
+        const std::vector<quint32> made = drawn->createdFixtures();
+        ASSERT_EQ(made.size(), 2u) << c.file;
+        EXPECT_EQ(addressesOf(made[0]), c.first) << c.file;
+        EXPECT_EQ(addressesOf(made[1]), c.second) << c.file;
+        stack.undo();
+    }
+
+    // A model without channels on its patch point makes fixtures and no patch.
+    const ObjectId silent = addChannelModel(43, {0});
+    std::unique_ptr<CreateAndPatchFixturesCommand> command = draw(2, 510, {}, silent);
+    CreateAndPatchFixturesCommand *drawn = command.get();
+    const RoundTrip trip = checkedRoundTrip(std::move(command));
+    CommandDatabase::expectExactRoundTrip(trip);
+    ASSERT_EQ(drawn->createdFixtures().size(), 2u);
+    for (const quint32 id : drawn->createdFixtures())
+        EXPECT_TRUE(addressesOf(id).empty());
+    EXPECT_TRUE(capture.warnings.empty());
+}
+
 TEST_F(PatchCommands, DisplacedFixturesThatLoseTheirPatchGoUnlessPlaced)
 {
     const ObjectId loose = addFixture(fourChannels, 1, 10);
@@ -148,6 +212,22 @@ TEST_F(PatchCommands, RefusalsChangeNothing)
     // A draw that ends on the last channel passes.
     EXPECT_TRUE(CommandTestSupport::push(stack, draw(2, 504)));
     EXPECT_EQ(stack.count(), 1);
+
+    // A repatch whose records would run past the last channel.
+    capture.warnings.clear();
+    const ObjectId patched = addFixture(fourChannels, 40, 0);
+    const ObjectId unpatched = addFixture(fourChannels, 41);
+    PatchRecordContainer pastTheEnd;
+    committed([&] { pastTheEnd.patchFixture(patched, 0, universes[1], 510); });
+    ASSERT_EQ(pastTheEnd.size(), 4u);
+    const OperationsTestSupport::ProjectDump before = projectDump();
+    EXPECT_FALSE(CommandTestSupport::push(
+        stack, std::make_unique<PatchFixturesCommand>(pastTheEnd, patchOf(patched), nullptr, nullptr)));
+    EXPECT_EQ(projectDump(), before);
+    EXPECT_EQ(stack.count(), 1);
+    EXPECT_TRUE(CommandTestSupport::push(stack, std::make_unique<MovePatchToFixtureCommand>(patched, unpatched, nullptr)))
+        << "the same addresses fit";
+    EXPECT_TRUE(capture.warnings.empty());
 }
 
 TEST_F(PatchCommands, TheControllersChannelLimitRefusesAPatch)
@@ -185,8 +265,10 @@ TEST_F(PatchCommands, PatchUnpatchAndMoveKeepTheirOrphansForUndo)
     // Moving a's patch along gives a its new addresses; nobody is orphaned.
     PatchRecordContainer moved;
     committed([&] { moved.patchFixture(a, 0, universes[1], 40); });
-    const RoundTrip patch = checkedRoundTrip(std::make_unique<PatchFixturesCommand>(
-        moved, patchOf(a), nullptr, [this](const PatchRecordContainer &records) { reported.push_back(records.size()); }));
+    auto repatch = std::make_unique<PatchFixturesCommand>(
+        moved, patchOf(a), nullptr, [this](const PatchRecordContainer &records) { reported.push_back(records.size()); });
+    EXPECT_EQ(repatch->text(), QStringLiteral("Patch Fixtures"));
+    const RoundTrip patch = checkedRoundTrip(std::move(repatch));
     CommandDatabase::expectExactRoundTrip(patch);
     EXPECT_EQ(addressesOf(a), (std::vector<quint16>{40, 41, 42, 43}));
     EXPECT_EQ(reported, std::vector<size_t>{4});
@@ -195,7 +277,9 @@ TEST_F(PatchCommands, PatchUnpatchAndMoveKeepTheirOrphansForUndo)
     PatchRecordContainer both = patchOf(a);
     for (const PatchRecordContainer::Entry &entry : patchOf(b))
         both.appendRecord(entry);
-    const RoundTrip unpatch = checkedRoundTrip(std::make_unique<UnpatchFixturesCommand>(both, nullptr));
+    auto unpatchBoth = std::make_unique<UnpatchFixturesCommand>(both, nullptr);
+    EXPECT_EQ(unpatchBoth->text(), QStringLiteral("Unpatch Fixtures"));
+    const RoundTrip unpatch = checkedRoundTrip(std::move(unpatchBoth));
     CommandDatabase::expectExactRoundTrip(unpatch);
     EXPECT_FALSE(fixture(a));
     ASSERT_TRUE(fixture(b));

@@ -18,6 +18,8 @@
 #include "tarnix_core/io/archive_project.h"
 #include "tarnix_core/tarnix_app/archive_command.h"
 
+#include "bench_environment.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -37,23 +39,6 @@ constexpr int RouteInstances = 4000;
 
 char g_routeName[] = "orbisk_shell_bench";
 char *g_routeArgv[] = {g_routeName, nullptr};
-
-void routeEnvironment()
-{
-    static QTemporaryDir *root = [] {
-        auto *folder = new QTemporaryDir;
-        for (const char *name : {"home", "config", "data", "cache"})
-            QDir(folder->path()).mkpath(QString::fromLatin1(name));
-        qputenv("HOME", (folder->path() + QStringLiteral("/home")).toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", (folder->path() + QStringLiteral("/config")).toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (folder->path() + QStringLiteral("/data")).toLocal8Bit());
-        qputenv("XDG_CACHE_HOME", (folder->path() + QStringLiteral("/cache")).toLocal8Bit());
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        return folder;
-    }();
-    (void)root;
-}
 
 std::vector<Archive::ObjectId> addInstances(uint32_t db)
 {
@@ -78,7 +63,7 @@ double commitInstances(uint32_t db, const std::vector<Archive::ObjectId> &ids, i
 
 void BM_InstanceCommitUnwatched(benchmark::State &state)
 {
-    routeEnvironment();
+    shellBenchEnvironment();
     int argc = 1;
     LumekApp app(argc, g_routeArgv);
     QCoreApplication::sendPostedEvents(&app, 0);
@@ -93,7 +78,7 @@ BENCHMARK(BM_InstanceCommitUnwatched)->Arg(1)->Arg(100)->Arg(4000)->UseManualTim
 
 void BM_InstanceCommitThroughTheHandler(benchmark::State &state)
 {
-    routeEnvironment();
+    shellBenchEnvironment();
     int argc = 1;
     LumekApp app(argc, g_routeArgv);
     QCoreApplication::sendPostedEvents(&app, 0);
@@ -129,7 +114,7 @@ template <class Push> double pushAll(Push &&push)
 
 void BM_BareStackPush(benchmark::State &state)
 {
-    routeEnvironment();
+    shellBenchEnvironment();
     int argc = 1;
     QApplication app(argc, g_routeArgv);
     LxObjects::registrationCount();
@@ -151,7 +136,7 @@ BENCHMARK(BM_BareStackPush)->UseManualTime()->Unit(benchmark::kMillisecond);
 // it, as the manager's do: what Qt itself spends per push on the actions.
 void BM_GroupStackPush(benchmark::State &state)
 {
-    routeEnvironment();
+    shellBenchEnvironment();
     int argc = 1;
     QApplication app(argc, g_routeArgv);
     LxObjects::registrationCount();
@@ -176,7 +161,7 @@ BENCHMARK(BM_GroupStackPush)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_UndoManagerPush(benchmark::State &state)
 {
-    routeEnvironment();
+    shellBenchEnvironment();
     int argc = 1;
     QApplication app(argc, g_routeArgv);
     LxObjects::registrationCount();

@@ -1,9 +1,12 @@
 // The application object sees every event of the program: its notify must
-// cost next to nothing over the plain one. Both application objects live in
+// cost next to nothing over the plain one. The application objects live in
 // this one process, one after the other (plain first), so the figures come
-// from the same sitting; the second reports its ratio to the first.
+// from the same sitting; the others report their ratio to the first. The
+// launched one has its engine and window, whose filters see every event.
 #include "orbisk/shell/application_events.h"
 #include "orbisk/shell/lumek_app.h"
+
+#include "bench_environment.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -70,16 +73,31 @@ BENCHMARK(BM_PlainApplicationNotify)->UseManualTime()->Unit(benchmark::kMillisec
 
 void BM_LumekAppNotify(benchmark::State &state)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    shellBenchEnvironment();
     int argc = 1;
     LumekApp app(argc, g_argv);
-    // No launch: the engine stays away, as it does for a plain object's events.
+    // Not launched: no engine, the application object's own tests alone.
     QCoreApplication::removePostedEvents(&app, ApplicationLaunchedEvent::eventType());
     const double seconds = deliverPosted(state);
     if (g_plainSeconds > 0)
         state.counters["ratio_to_plain"] = seconds / g_plainSeconds;
 }
 BENCHMARK(BM_LumekAppNotify)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_LaunchedLumekAppNotify(benchmark::State &state)
+{
+    shellBenchEnvironment();
+    int argc = 1;
+    LumekApp app(argc, g_argv);
+    QCoreApplication::sendPostedEvents(&app, 0);
+    if (!app.engine()) {
+        state.SkipWithError("the application did not launch");
+        return;
+    }
+    const double seconds = deliverPosted(state);
+    if (g_plainSeconds > 0)
+        state.counters["ratio_to_plain"] = seconds / g_plainSeconds;
+}
+BENCHMARK(BM_LaunchedLumekAppNotify)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "orbisk/shell/application_events.h"
 #include "orbisk/shell/lumek_app.h"
 
+#include "bench_environment.h"
+
 #include "lx_objects/fixture.h"
 #include "lx_objects/fixture_element.h"
 #include "lx_objects/fixture_instance.h"
@@ -49,23 +51,6 @@ constexpr int BenchStations = 100;
 char g_openName[] = "orbisk_shell_bench";
 char *g_openArgv[] = {g_openName, nullptr};
 double g_shellSeconds = 0;
-
-void benchEnvironment()
-{
-    static QTemporaryDir *root = [] {
-        auto *folder = new QTemporaryDir;
-        for (const char *name : {"home", "config", "data", "cache", "run"})
-            QDir(folder->path()).mkpath(QString::fromLatin1(name));
-        qputenv("HOME", (folder->path() + QStringLiteral("/home")).toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", (folder->path() + QStringLiteral("/config")).toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (folder->path() + QStringLiteral("/data")).toLocal8Bit());
-        qputenv("XDG_CACHE_HOME", (folder->path() + QStringLiteral("/cache")).toLocal8Bit());
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        return folder;
-    }();
-    (void)root;
-}
 
 // The framework's pure hooks and nothing else.
 class BareShell : public TarnixApp
@@ -191,7 +176,7 @@ struct StepClock
 
 void BM_BareShellOpenClose(benchmark::State &state)
 {
-    benchEnvironment();
+    shellBenchEnvironment();
     int argc = 1;
     BareShell app(argc, g_openArgv);
     g_shellSeconds = openAndClose(app, state);
@@ -200,7 +185,7 @@ BENCHMARK(BM_BareShellOpenClose)->UseManualTime()->Unit(benchmark::kMillisecond)
 
 void BM_LumekAppOpenClose(benchmark::State &state)
 {
-    benchEnvironment();
+    shellBenchEnvironment();
     int argc = 1;
     LumekApp app(argc, g_openArgv);
     QCoreApplication::sendPostedEvents(&app, 0);

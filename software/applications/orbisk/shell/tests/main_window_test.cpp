@@ -10,12 +10,16 @@
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_preferences.h"
 #include "orbisk/appengine/lumek_state_machine.h"
-#include "orbisk/appengine/node_watcher.h"
 #include "orbisk/appengine/splitter_geometry_manager.h"
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/shell/lumek_gui.h"
 
 #include "tarnix_widgets/popover_widget_action.h"
+
+#include "hardware/controller_network/node_controller.h"
+#include "hardware/controller_network/node_watcher.h"
+
+#include "network_test_support.h"
 
 #include "lx_engine/playback/playback_events.h"
 #include "lx_engine/playback/tag_engine.h"
@@ -27,6 +31,8 @@
 #include "tarnix_core/util/bitvector.h"
 
 #include <QAction>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
@@ -306,8 +312,23 @@ TEST(EditValidators, PasswordsAndUserNames)
     password.reset();
     EXPECT_EQ(password.flags(), 0u);
 
-    NodeWatcher watcher;
-    watcher.users << QStringLiteral("admin") << QStringLiteral("operator");
+    // The names already taken are those the controller itself reports.
+    NetTest::FakeNode fake;
+    ASSERT_TRUE(fake.startLocal());
+    fake.command({{"cmd", "node"},
+                  {"serial", "V1"},
+                  {"port", 38121},
+                  {"groups", 4},
+                  {"identity", QJsonObject{{"type", 7}}},
+                  {"config", QJsonObject{{"users", QJsonArray{QJsonArray{"admin", 4}, QJsonArray{"operator", 2}}}}}});
+    NodeController controller;
+    controller.setDirectNodes({QStringLiteral("127.0.0.1:38121")});
+    NodeWatcher watcher(&controller);
+    NodeKey key;
+    key.deviceType = 7;
+    key.serial = QStringLiteral("V1");
+    watcher.setKey(key);
+    ASSERT_TRUE(NetTest::waitUntil([&] { return watcher.hasUser(QStringLiteral("operator")); }, 10000));
     UsernameEditValidator name(&watcher);
     struct Case
     {

@@ -19,6 +19,10 @@
 #include "tarnix_core/archive/project_names.h"
 #include "tarnix_core/util/running_version.h"
 
+#include "hardware/controller_network/net_message.h"
+
+#include "found_node.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -571,4 +575,19 @@ TEST(OrbiskProgram, FetchesTheCloudProviderListFromTheConfiguredAddress)
         request += client->readAll();
     EXPECT_TRUE(request.startsWith("GET /base/cloud_providers.json HTTP/1.1\r\n")) << request.toStdString();
     EXPECT_TRUE(request.contains("\r\nIf-None-Match: \r\n")) << "no cached list yet: " << request.toStdString();
+}
+
+TEST(OrbiskProgram, FindsAControllerOnTheNetworkAndOpensItsSession)
+{
+    // The fake controller lives in a namespace of its own, joined to this one by a veth pair.
+    NetTest::FakeNode fake;
+    ASSERT_TRUE(fake.startPeer());
+    fake.command(NetTest::nodeSpec());
+    QTemporaryDir home;
+    ProgramRun run(ShellTest::binaryFolder() + QStringLiteral("/tirnel_orbisk"), {}, QString(), home.path());
+    // It asks for the configuration only of a node in its table whose session is up.
+    EXPECT_FALSE(NetTest::waitForMessage(fake, "tcp", NetMessage::CONFIG_REQUEST, 0, 60000).isEmpty())
+        << run.output().toStdString();
+    EXPECT_FALSE(fake.waitForEvent("probe", 1000).isEmpty());
+    EXPECT_EQ(run.process.state(), QProcess::Running) << run.output().toStdString();
 }

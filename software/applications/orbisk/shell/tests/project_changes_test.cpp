@@ -9,6 +9,7 @@
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_context_manager.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
+#include "orbisk/commands/scene_commands.h"
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/shell/lumek_gui.h"
 
@@ -16,12 +17,16 @@
 #include "lx_engine/programming/build_queue.h"
 
 #include "lx_objects/frame_array.h"
+#include "lx_objects/integrations/integration_property_registry.h"
+#include "lx_objects/integrations/integration_property_upkeep.h"
 #include "lx_objects/project_properties.h"
 #include "lx_objects/scene.h"
 #include "lx_objects/space.h"
+#include "lx_objects/space_location.h"
 
 #include "tarnix_core/archive/database.h"
 #include "tarnix_core/archive/edit_transaction.h"
+#include "tarnix_core/archive/typed_access.h"
 #include "tarnix_core/tarnix_app/archive_command.h"
 #include "tarnix_core/util/edit_hooks.h"
 
@@ -287,11 +292,14 @@ TEST_F(ProjectChanges, OpenAndCloseStepsCallTheMembersInTheirOrder)
         "UsageTracker::registerUsageTypes", "LumekPresetLibrary::syncTemplateState",
         "IntegrationPropertyLibrary::addBuiltInProperties", "LumekCloudFacade::loadProject",
         "VastelProjectResourceManager::open", "rebuildFixtureSamplerIndex",
+        // The set-up commit (usage records, the integration catalogue) is an edit like
+        // any other: the post-edit step follows.
+        "LumekPlanScene::afterEdit", "StationSimulationManager::flushPending",
         "applyProjectServiceSettings", "SimulationController::onProjectOpened",
         "SpaceMetaData::reload", "NetworkModel::reload", "DaliController::setUniverse",
         "LiveOutputManager::onProjectOpened",
         "PatchUsage::refresh", "UniverseModel::reload", "LumekKinetPowerSupplyModel::reload",
-        "NodeController::setDirectConnectAddresses", "DirectConnectAddressesModel::setAddresses",
+        "NodeController::setDirectNodes", "DirectConnectAddressesModel::setAddresses",
         "ProjectSummaryPropertyModel::refresh", "AstronomicalEventCalculator::setLocationFromProject",
         "ScheduleTagSetModel::loadProject", "OpeningTimesModel::reload",
         "TagModel::reload", "TagSetSimulationProxyModel::loadActiveTags",
@@ -320,7 +328,7 @@ TEST_F(ProjectChanges, OpenAndCloseStepsCallTheMembersInTheirOrder)
         "SceneModel::clear", "Stations::clear", "FixtureModelModel::clear", "Fixtures::clear", "TagModel::clear",
         "TagSetSimulationProxyModel::clearActiveTags", "OpeningTimesModel::clear",
         "AstronomicalEventCalculator::reset", "ScheduleTagSetModel::clearInstances",
-        "DirectConnectAddressesModel::clear", "NodeController::setDirectConnectAddresses",
+        "DirectConnectAddressesModel::clear", "NodeController::setDirectNodes",
         "PatchUsage::reset", "PatchModel::clear", "UniverseModel::clear",
         "SpaceTransformCache::clear", "LiveOutputManager::onProjectClosed", "DaliController::reset",
         "NetworkModel::clear", "SpaceMetaData::clear",
@@ -480,6 +488,47 @@ TEST_F(ProjectChanges, TheUndoManagerRunsAcceptedCommandsAndDropsTheRest)
 
     project->undo();
     EXPECT_EQ(projectNotes(), before);
+}
+
+TEST_F(ProjectChanges, AnOpenedProjectOffersTheBuiltInIntegrationProperties)
+{
+    namespace U = IntegrationPropertyUpkeep;
+    const auto key = [](const QUuid &type, quint32 array, quint32 object, quint32 index) {
+        IntegrationPropertyKey k;
+        k.propertyId = type;
+        k.arrayId = array;
+        k.objectId = object;
+        k.index = index;
+        return k;
+    };
+    const auto library = U::latestLibrary(db);
+    ASSERT_TRUE(library);
+    EXPECT_TRUE(U::hasProperty(*library, U::Sources, key(IntegrationProperties::PushButton, 19, 0, 0)));
+    EXPECT_TRUE(U::hasProperty(*library, U::Targets, key(IntegrationProperties::DigitalOutput, 19, 0, 1)));
+}
+
+TEST_F(ProjectChanges, ANewSceneIsSelectedAndOpensInTheEnginesSceneEditor)
+{
+    SpaceLocation location;
+    auto spaces = Archive::objects<Space>(db);
+    if (spaces.next())
+        location.spaceId = spaces->objectId();
+    location.position = QPointF(1, 1);
+    engine()->sceneEditor()->editedScene = -1;
+
+    auto command = std::make_unique<CreateSceneCommand>(quint8(Scene::Static), location, true, engine());
+    CreateSceneCommand *created = command.get();
+    ASSERT_TRUE(engine()->undoManager()->push(std::move(command)));
+    const qint32 scene = created->sceneId();
+    ASSERT_GE(scene, 0);
+    EXPECT_TRUE(engine()->selectionManager()->isSelected(Scene::ARRAY_ID, Archive::ObjectId(scene)));
+    EXPECT_EQ(engine()->sceneEditor()->editedScene, -1) << "posted, not called";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(engine()->sceneEditor()->editedScene, scene);
+
+    engine()->undoManager()->projectStack()->undo();
+    EXPECT_FALSE(Archive::getObject<Scene>(Archive::ObjectId(scene), db));
+    EXPECT_FALSE(engine()->selectionManager()->isSelected(Scene::ARRAY_ID, Archive::ObjectId(scene)));
 }
 
 TEST_F(ProjectChanges, UndoAndRedoAnswerTheirShortcuts)

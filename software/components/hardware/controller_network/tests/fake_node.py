@@ -419,8 +419,12 @@ class Fake:
             first = False
             if not chunk:
                 return
-        if spec.get("download_end", "empty") == "empty":
+        end = spec.get("download_end", "empty")
+        if end == "empty":
             session.sock.sendall(message(FILE_DATA, bytes([255, 0, 0, 0]) + struct.pack(">Q", offset)))
+        elif end == "short":
+            # Fewer bytes than a data message's own fields.
+            session.sock.sendall(message(FILE_DATA, bytes([255, 0, 0, 0])))
 
     def on_datagram(self, serial):
         node = self.nodes[serial]

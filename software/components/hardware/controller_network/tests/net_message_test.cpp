@@ -387,7 +387,7 @@ TEST(NetMessageReaders, EveryIncomingFormAndItsShortForms)
         {"REMOTE_SETTINGS", settings, 20, [&](const QByteArray &m) { return readRemoteSettings(m, rs); }},
         {"CLOUD_STATUS", cloud, 13, [&](const QByteArray &m) { return readCloudStatus(m, status); }},
         {"FILE_ACK", ack, 24, [&](const QByteArray &m) { return readFileAck(m, acked); }},
-        {"FILE_DATA", block, 24, [&](const QByteArray &m) { return readFileBlock(m, kind, offset, data, length); }},
+        {"FILE_DATA", block, 12, [&](const QByteArray &m) { return readFileBlock(m, kind, offset, data, length); }},
     };
     for (const Case &c : cases) {
         EXPECT_TRUE(c.read(c.raw.bytes)) << c.name;
@@ -483,6 +483,12 @@ TEST(NetMessageReaders, EveryIncomingFormAndItsShortForms)
     // A datagram whose header claims more than arrived yields only what arrived.
     ASSERT_TRUE(readFileBlock(block.cut(25), kind, offset, data, length));
     EXPECT_EQ(length, 1);
+    // Shorter than its own fields: no data, which ends a download.
+    for (int size : {24, 23, 13}) {
+        length = -1;
+        ASSERT_TRUE(readFileBlock(block.shortened(size), kind, offset, data, length)) << size;
+        EXPECT_EQ(length, 0) << size;
+    }
 }
 
 TEST(NetMessageReaders, ResourceListsEndAndMerge)

@@ -93,7 +93,7 @@ protected:
     void buildUsage()
     {
         Archive::EditTransaction edit(db);
-        UsageTracker::buildUsageIndex(db);
+        UsageTracker::registerUsageTypes(db);
         edit.commit();
     }
 };

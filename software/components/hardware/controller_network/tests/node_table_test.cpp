@@ -314,6 +314,17 @@ TEST(NodeTable, CloudNodes)
     EXPECT_TRUE(controller.hasNode(local));
     EXPECT_TRUE(controller.nodeInfo(local).cloud.deviceId.isNull());
     EXPECT_EQ(changed.count(), before + 1);
+
+    // Stale on the network: a cloud report 120000 ms old keeps it as cloud-only, 120001 ms does not.
+    for (const int64_t age : {int64_t(120000), int64_t(120001)}) {
+        const NodeKey stale = keyOf(7, age == 120000 ? "ST1" : "ST2");
+        controller.onDiscoveryReply(replyOf(stale.serial, 38998), QHostAddress::LocalHost, 38007, indexOf("lo"));
+        controller.addCloudNode(stale, 0, SoftwareVersion(1, 0, 1), 0, cloud);
+        clock.now += age;
+        controller.tick();
+        EXPECT_EQ(controller.hasNode(stale), age == 120000) << age;
+        EXPECT_TRUE(controller.nodeInfo(stale).address.ip().isNull()) << age;
+    }
 }
 
 TEST(NodeTable, InterfacesComeAndGo)
@@ -331,7 +342,10 @@ TEST(NodeTable, InterfacesComeAndGo)
         ASSERT_TRUE(taken.back()->bind(QHostAddress::AnyIPv4, quint16(port), QAbstractSocket::DontShareAddress));
     }
     NodeController controller;
+    testing::internal::CaptureStderr();
     controller.start();
+    const std::string debugOutput = testing::internal::GetCapturedStderr();
+    EXPECT_NE(debugOutput.find("failed to bind pUdpSocket to 10.60.0.1"), std::string::npos) << debugOutput;
     EXPECT_EQ(controller.sessionPort(indexOf("a0")), 0);
     EXPECT_EQ(NetTest::run("ss -uln").find("10.60.0.1:"), std::string::npos) << "no discovery socket either";
     taken[3].reset();

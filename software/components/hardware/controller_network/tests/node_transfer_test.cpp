@@ -314,13 +314,22 @@ TEST(NodeTransfer, ProjectDownloads)
     ASSERT_TRUE(n.controller.requestFile(n.key, 255, destination("empty")));
     ASSERT_TRUE(waitUntil([&] { return results.size() == 2; }));
     EXPECT_EQ(lastResult(results), 0);
+    // A last message shorter than a data message's fields ends it as well.
     spec["download"] = QString::fromLatin1(content.toHex());
+    spec["download_end"] = "short";
+    n.fake.command(spec);
+    auto shortEnd = destination("short");
+    ASSERT_TRUE(n.controller.requestFile(n.key, 255, shortEnd));
+    ASSERT_TRUE(waitUntil([&] { return results.size() == 3; }));
+    EXPECT_EQ(lastResult(results), 0);
+    shortEnd->close();
+    EXPECT_EQ(QFileInfo(dir.filePath("short")).size(), 2500);
     spec["download_end"] = "silence";
     n.fake.command(spec);
     ASSERT_TRUE(n.controller.requestFile(n.key, 255, destination("silent")));
     EXPECT_FALSE(n.controller.requestFile(n.key, 255, destination("again"))) << "one transfer at a time";
     EXPECT_FALSE(n.controller.uploadFile(n.key, makeFile(dir, "upload", 10), 1));
-    ASSERT_TRUE(waitUntil([&] { return results.size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return results.size() == 4; }));
     EXPECT_EQ(lastResult(results), 1);
 
     from = n.fake.eventCount();
@@ -333,4 +342,32 @@ TEST(NodeTransfer, ProjectDownloads)
     NodeKey other = n.key;
     other.deviceType = 3;
     EXPECT_FALSE(n.controller.requestFile(other, 255, destination("other")));
+}
+
+TEST(NodeTransfer, AcknowledgementsGoOnDuringAReplyWait)
+{
+    NETTEST_IN_NAMESPACE();
+    FoundNode n;
+    QTemporaryDir dir;
+    const QString received = dir.filePath("received");
+    QJsonObject spec = uploadSpec(received);
+    ASSERT_TRUE(n.start(spec));
+    // The clock request gets no answer, so its wait runs its full time.
+    spec["mute"] = true;
+    n.fake.command(spec);
+    n.controller.setTimeoutDivisor(2);
+    QSignalSpy results(&n.controller, &NodeController::nodeUploadResult);
+    bool endedDuringWait = false;
+    QObject context;
+    QObject::connect(&n.controller, &NodeController::nodeUploadResult, &context,
+                     [&] { endedDuringWait = n.controller.isWaiting(); });
+    const auto file = makeFile(dir, "project", 200000);
+    ASSERT_TRUE(n.controller.uploadFile(n.key, file, 1));
+    EXPECT_FALSE(n.controller.setNodeClock(n.key, QDateTime(QDate(2024, 3, 10), QTime(12, 0))));
+    ASSERT_EQ(results.count(), 1);
+    EXPECT_EQ(lastResult(results), 0);
+    EXPECT_TRUE(endedDuringWait);
+    int code = -1;
+    toolOutput("cmp", {dir.filePath("project"), received}, &code);
+    EXPECT_EQ(code, 0);
 }

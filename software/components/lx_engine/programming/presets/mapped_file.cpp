@@ -89,7 +89,8 @@ bool MappedFile::readHeader(const uchar *bytes, qint64 size, quint32 &pixelCount
         return false;
     pixelCount = mappedFileBigEndian(bytes + 4);
     frameCount = mappedFileBigEndian(bytes + 8);
-    return quint64(size) >= fileSize(pixelCount, frameCount);
+    // A file cut short keeps its frames; reads beyond the data give 0.
+    return true;
 }
 
 void MappedFile::writeHeader(uchar *bytes, quint32 pixelCount, quint32 frameCount)
@@ -311,7 +312,12 @@ quint8 MappedFile::value(quint32 pixel, int channel, quint32 position) const
     if (!m_view || pixel >= m_pixelCount || m_frameCount == 0 || channel < 0 || channel > 2)
         return 0;
     const quint64 f = frameAt(m_frameCount, position);
-    const quint64 offset = 3 * (f * m_pixelCount + pixel) + quint64(channel);
+    // The header's counts may claim far more than the data holds: compare
+    // the cell first so the byte offset cannot wrap.
+    const quint64 cell = f * m_pixelCount + pixel;
+    if (cell > quint64(m_dataSize) / 3)
+        return 0;
+    const quint64 offset = 3 * cell + quint64(channel);
     return offset < quint64(m_dataSize) ? m_view[HEADER_SIZE + offset] : 0;
 }
 

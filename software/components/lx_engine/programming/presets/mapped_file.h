@@ -66,8 +66,8 @@ public:
     {
         return 3ull * pixelCount * frameCount + HEADER_SIZE;
     }
-    // Reads the header of a whole file's bytes; false when it is not a frame
-    // file or is shorter than its header says.
+    // Reads the header of a file's bytes; false when it is not a frame file.
+    // A file shorter than its header says still reads.
     static bool readHeader(const uchar *bytes, qint64 size, quint32 &pixelCount, quint32 &frameCount);
     static void writeHeader(uchar *bytes, quint32 pixelCount, quint32 frameCount);
     // The hidden temporary name beside the final one.

@@ -3,4 +3,4 @@
 #   software/dunsvale_components/tarnix_core/tests/tsan/run.sh [gtest args...]
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 exec "$here/../../../../../scripts/tsan.sh" tarnix_core_tests \
-  'ChangeSignals*:Commit*:EditTransactions*:EditUndo*' "$here/suppressions.txt" "$@"
+  'ChangeSignals*:Commit*:EditTransactions*:EditUndo*:SharedRecursiveLock*:DatabaseTest.ReadsDuring*' "$here/suppressions.txt" "$@"
