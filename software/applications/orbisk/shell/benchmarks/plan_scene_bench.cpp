@@ -57,7 +57,7 @@ uint32_t planBenchProject()
         edit.commit();
     }
     Archive::EditTransaction index(db);
-    UsageTracker::buildUsageIndex(db);
+    UsageTracker::registerUsageTypes(db);
     index.commit();
     return db;
 }

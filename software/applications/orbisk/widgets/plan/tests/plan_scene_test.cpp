@@ -55,7 +55,8 @@ protected:
             }
         });
         root = addSpace(0xFFFFFFFF, QPointF(0, 0), QRectF(0, 0, 2000, 1000), 0);
-        committed([&] { UsageTracker::buildUsageIndex(db); });
+        committed([&] { UsageTracker::registerUsageTypes(db); });
+        indexed = true;
         transforms = std::make_unique<SpaceTransformCache>(db);
         services.transforms = transforms.get();
         services.dbId = db;
@@ -110,12 +111,6 @@ protected:
             edit();
             transaction.commit();
         }
-        // The index as the open project keeps it, before the signals arrive.
-        {
-            Archive::EditTransaction index(db);
-            UsageTracker::buildUsageIndex(db);
-            index.commit();
-        }
         QCoreApplication::processEvents();
     }
     Archive::ObjectId addSpace(Archive::ObjectId parent, QPointF position, QRectF rect, uint32_t colour)
@@ -131,6 +126,8 @@ protected:
         space->location.position = position;
         space->colour = colour;
         space->outline = {rect.topLeft(), rect.topRight(), rect.bottomRight(), rect.bottomLeft(), rect.topLeft()};
+        if (indexed)
+            UsageTracker::addSpace(*space, db);
         return space->objectId();
     }
     Archive::ObjectId addInstance(Archive::ObjectId space, QPointF at)
@@ -143,6 +140,7 @@ protected:
             instance->width = 40;
             instance->height = 40;
             id = instance->objectId();
+            UsageTracker::addFixtureInstance(*instance, db);
         });
         return id;
     }
@@ -155,6 +153,7 @@ protected:
             made->location.spaceId = space;
             made->location.position = at;
             id = made->objectId();
+            UsageTracker::addScene(*made, db);
         });
         return id;
     }
@@ -175,6 +174,8 @@ protected:
     std::vector<std::unique_ptr<Archive::ArrayTransponder>> transponders;
     std::set<std::pair<uint32_t, uint32_t>> selected;
     bool editing = false;
+    // Edits keep the usage index as the commands do, once it is registered.
+    bool indexed = false;
     bool refusePush = false;
     std::vector<QString> pushed;
 };
@@ -261,9 +262,17 @@ TEST_F(PlanSceneTest, CommittedEditsCreateUpdateAndDeleteTheirItems)
     EXPECT_EQ(scene->fixtureItem(instance)->pos(), QPointF(260, 160));
     EXPECT_EQ(scene->spaceItem(parent)->pos(), QPointF(200, 100));
 
-    committed([&] { Archive::removeObject(FixtureInstance::ARRAY_ID, Archive::getLatestObject<FixtureInstance>(instance, db), db); });
+    committed([&] {
+        const auto gone = Archive::getLatestObject<FixtureInstance>(instance, db);
+        UsageTracker::removeFixtureInstance(*gone, db);
+        Archive::removeObject(FixtureInstance::ARRAY_ID, gone, db);
+    });
     EXPECT_EQ(scene->fixtureItem(instance), nullptr);
-    committed([&] { Archive::removeObject(Space::ARRAY_ID, Archive::getLatestObject<Space>(child, db), db); });
+    committed([&] {
+        const auto gone = Archive::getLatestObject<Space>(child, db);
+        UsageTracker::removeSpace(*gone, db);
+        Archive::removeObject(Space::ARRAY_ID, gone, db);
+    });
     EXPECT_EQ(scene->spaceItem(child), nullptr);
     EXPECT_TRUE(scene->spaceItem(parent));
 }
@@ -388,6 +397,7 @@ TEST_F(PlanSceneTest, ScreenshotOfASmallProject)
             station->location.spaceId = outer;
             station->location.position = QPointF(model.second, 200);
             station->model.modelId = QUuid(QString::fromLatin1(model.first));
+            UsageTracker::addStation(*station, db);
         }
     });
     scene->rebuild();
