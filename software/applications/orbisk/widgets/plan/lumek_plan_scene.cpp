@@ -82,6 +82,18 @@ LumekPlanScene::~LumekPlanScene()
     m_pendingLinks.clear();
     m_spaces.erase(0);
     m_spaces.deleteAll();
+    deleteStrayItems();
+}
+
+void LumekPlanScene::deleteStrayItems()
+{
+    // Items no store holds any more still tell their store when they go, so
+    // they go while the stores live.
+    for (QGraphicsItem *item : items()) {
+        if (!item->parentItem() && item->type() >= LumekPlanSpaceItem::Type &&
+            item->type() <= LumekPlanStationItem::Type)
+            delete item;
+    }
 }
 
 // --- Rebuild and clear
@@ -121,6 +133,7 @@ void LumekPlanScene::createSpaceTree(Archive::ObjectId spaceId, LumekPlanSpaceIt
 
 LumekPlanSpaceItem *LumekPlanScene::createSpaceItem(const Space &space, QGraphicsItem *parent)
 {
+    m_spaces.erase(space.objectId());
     auto *item = new LumekPlanSpaceItem(m_spaces.callback(), &m_services, parent);
     item->setSpace(space);
     m_spaces.file(space.objectId(), item);
@@ -169,6 +182,7 @@ void LumekPlanScene::clear()
     m_spaces.erase(0);
     // Spaces whose chain never reached the root are top-level items too.
     m_spaces.deleteAll();
+    deleteStrayItems();
     m_compositor->clear();
     m_backgroundLayers.clear();
     setSceneRect(QRectF());

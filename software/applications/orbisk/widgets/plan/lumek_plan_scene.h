@@ -219,6 +219,7 @@ public:
     void setGhostTest(std::function<bool(const QGraphicsItem *)> test) { m_isGhost = std::move(test); }
 
 private:
+    void deleteStrayItems();
     void applyLayout(const Layout *previous, const Layout &layout);
     void syncBackgroundLayers(const QList<quint32> &ids);
     void updateBackgroundLayer(CompositableLayer &layer, const BackgroundElement &element);
