@@ -56,7 +56,7 @@
     X(FixtureOrderEditor, FixtureOrderEditor, fixtureOrderEditor)                                                    \
     X(FixturePainter, FixturePainter, fixturePainter)                                                                \
     X(FixtureSamplerEditor, FixtureSamplerEditor, fixtureSamplerEditor)                                              \
-    X(SpaceTransformCache, SpaceTransformCache, spaceTransformCache)                                                 \
+    X(SpaceTransformCache, EngineSpaceTransformCache, spaceTransformCache)                                            \
     X(GuiFeaturesManager, GuiFeaturesManager, guiFeaturesManager)                                                    \
     X(HelpCenter, HelpCenter, helpCenter)                                                                            \
     X(HelperLaunchActions, HelperLaunchActions, helperLaunchActions)                                                 \
@@ -68,11 +68,11 @@
     X(NodeController, NodeController, nodeController)                                                                \
     X(OnlineNotificationMonitor, OnlineNotificationMonitor, onlineNotificationMonitor)                               \
     X(PatchUsage, PatchUsage, patchUsage)                                                                            \
-    X(PlanFeedback, StandInMembers::PlanFeedback, planFeedback)                                                      \
+    X(PlanFeedback, EnginePlanFeedback, planFeedback)                                                                \
     X(PlanItemVisibilityMasks, PlanItemVisibilityMasks, planItemVisibilityMasks)                                     \
     X(PlanSvgRenderers, PlanSvgRenderers, planSvgRenderers)                                                          \
     X(LumekPresetLibrary, PresetTemplates::LumekPresetLibrary, presetLibrary)                                                         \
-    X(LumekPlanScene, LumekPlanScene, planScene)                                                                     \
+    X(LumekPlanScene, EnginePlanScene, planScene)                                                                      \
     X(LumekPreferences, LumekPreferences, preferences)                                                               \
     X(LumekSelectionManager, LumekSelectionManager, selectionManager)                                                \
     X(SceneEditor, SceneEditor, sceneEditor)                                                                         \

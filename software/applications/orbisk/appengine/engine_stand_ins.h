@@ -423,11 +423,6 @@ class FixtureSamplerEditor : public SelectionStandIn
 public:
     FixtureSamplerEditor() : SelectionStandIn("FixtureSamplerEditor") {}
 };
-class SpaceTransformCache : public StandIn
-{
-public:
-    SpaceTransformCache() : StandIn("SpaceTransformCache") {}
-};
 class HelpCenter : public StandIn
 {
 public:
@@ -510,12 +505,6 @@ signals:
 
 private:
     bool m_filtering = false;
-};
-class LumekPlanScene : public SelectionStandIn
-{
-public:
-    LumekPlanScene() : SelectionStandIn("LumekPlanScene") {}
-    void afterEdit() { record("afterEdit"); }
 };
 // A pair of SVG renderers that the plan draws with; empty until loaded.
 class PlanSvgRenderers
@@ -660,14 +649,4 @@ public:
     bool holds(const QUuid &uuid) const;
 };
 
-// The playback engine already has a record of this name.
-namespace StandInMembers {
 
-class PlanFeedback : public StandIn
-{
-public:
-    explicit PlanFeedback(PlanFeedbackResources *resources) : StandIn("PlanFeedback"), resources(resources) {}
-    PlanFeedbackResources *resources;
-};
-
-} // namespace StandInMembers

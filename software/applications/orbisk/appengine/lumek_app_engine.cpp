@@ -1,6 +1,7 @@
 #include "orbisk/appengine/lumek_app_engine.h"
 
 #include "orbisk/appengine/engine_log.h"
+#include "orbisk/appengine/engine_plan_members.h"
 #include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/appengine/lumek_context_manager.h"
@@ -135,7 +136,7 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     create<SpaceMetaData>(m_spaceMetaData, "SpaceMetaData");
     create<ItemUnderMouse>(m_itemUnderMouse, "ItemUnderMouse");
     create<SpaceModel>(m_spaceModel, "SpaceModel");
-    create<SpaceTransformCache>(m_spaceTransformCache, "SpaceTransformCache");
+    create<EngineSpaceTransformCache>(m_spaceTransformCache, "SpaceTransformCache");
     create<PatchUsage>(m_patchUsage, "PatchUsage");
     create<NodeController>(m_nodeController, "NodeController");
     create<DaliController>(m_daliController, "DaliController");
@@ -217,8 +218,8 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     create<StationSimulationManager>(m_stationSimulationManager, "StationSimulationManager");
     create<PlanItemVisibilityMasks>(m_planItemVisibilityMasks, "PlanItemVisibilityMasks");
     create<PlanFeedbackResources>(m_planFeedbackResources, "PlanFeedbackResources");
-    create<StandInMembers::PlanFeedback>(m_planFeedback, "PlanFeedback", m_planFeedbackResources.get());
-    create<LumekPlanScene>(m_planScene, "LumekPlanScene");
+    create<EnginePlanFeedback>(m_planFeedback, "PlanFeedback", m_planFeedbackResources.get());
+    create<EnginePlanScene>(m_planScene, "LumekPlanScene", this);
     create<PlanSvgRenderers>(m_planSvgRenderers, "PlanSvgRenderers");
     create<FixtureSamplerEditor>(m_fixtureSamplerEditor, "FixtureSamplerEditor");
     create<IntegrationTransformLibrary>(m_integrationTransformLibrary, "IntegrationTransformLibrary");

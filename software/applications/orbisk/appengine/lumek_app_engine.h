@@ -64,7 +64,7 @@ class LumekGui;
 class LumekItemColourModel;
 class LumekKinetPowerSupplyModel;
 class LumekLengthStrategy;
-class LumekPlanScene;
+class EnginePlanScene;
 class LumekPreferences;
 class LumekSelectionManager;
 class PatchCache;
@@ -101,7 +101,7 @@ class SpaceMetaData;
 class SpaceModel;
 class SpacePainter;
 class SpacePropertyModel;
-class SpaceTransformCache;
+class EngineSpaceTransformCache;
 class StationLibrary;
 class StationPainter;
 class StationPropertyModel;
@@ -124,9 +124,7 @@ namespace PresetTemplates {
 class LumekPresetLibrary;
 } // namespace PresetTemplates
 
-namespace StandInMembers {
-class PlanFeedback;
-} // namespace StandInMembers
+class EnginePlanFeedback;
 
 // How the engine holds a member: exclusively, except the length strategy,
 // which other holders may keep after the engine has gone.

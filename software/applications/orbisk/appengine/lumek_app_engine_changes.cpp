@@ -6,6 +6,7 @@
 #include "orbisk/appengine/array_changes.h"
 #include "orbisk/appengine/direct_nodes.h"
 #include "orbisk/appengine/engine_log.h"
+#include "orbisk/appengine/engine_plan_members.h"
 #include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/appengine/lumek_preferences.h"
 #include "orbisk/fixture_library/fixture_definition_reader.h"

@@ -5,7 +5,9 @@
 
 #include "orbisk/appengine/direct_nodes.h"
 #include "orbisk/appengine/engine_log.h"
+#include "orbisk/appengine/engine_plan_members.h"
 #include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/lumek_context_manager.h"
 #include "orbisk/appengine/lumek_preferences.h"
 #include "orbisk/appengine/lumek_state_machine.h"
 #include "orbisk/appengine/lumek_undo_manager.h"

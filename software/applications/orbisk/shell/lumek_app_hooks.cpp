@@ -3,6 +3,7 @@
 #include "orbisk/shell/lumek_app.h"
 
 #include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/appengine/lumek_preferences.h"
 #include "orbisk/project/project_upgrade.h"
 #include "orbisk/project/vastel_orbisk_project.h"
 #include "orbisk/shell/lumek_gui.h"

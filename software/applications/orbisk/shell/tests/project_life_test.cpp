@@ -31,6 +31,7 @@
 #include "tarnix_core/util/progress_handler.h"
 
 #include <QDialog>
+#include <QThread>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>

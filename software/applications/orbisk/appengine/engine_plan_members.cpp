@@ -1,0 +1,170 @@
+#include "orbisk/appengine/engine_plan_members.h"
+
+#include "orbisk/appengine/array_changes.h"
+#include "orbisk/appengine/engine_log.h"
+#include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/appengine/lumek_state_machine.h"
+
+#include <QAbstractState>
+
+#include <algorithm>
+
+#include "lx_objects/background_element.h"
+#include "lx_objects/fixture.h"
+#include "lx_objects/fixture_instance.h"
+#include "lx_objects/layout.h"
+#include "lx_objects/scene.h"
+#include "lx_objects/space.h"
+#include "lx_objects/station.h"
+
+namespace {
+
+void note(const char *member, const char *operation)
+{
+    if (EngineLog::active())
+        EngineLog::note(QString::fromLatin1(member) + QStringLiteral("::") + QString::fromLatin1(operation));
+}
+
+LumekPlanServices servicesOf(LumekAppEngine *engine)
+{
+    LumekPlanServices services;
+    services.transforms = engine->spaceTransformCache();
+    services.isUnderMouse = [engine](uint32_t arrayId, uint32_t objectId) {
+        const ItemUnderMouse *tracker = engine->itemUnderMouse();
+        return tracker && tracker->arrayId == arrayId && tracker->objectId == objectId;
+    };
+    services.isSelected = [engine](uint32_t arrayId, uint32_t objectId) {
+        const LumekSelectionManager *selection = engine->selectionManager();
+        return selection && selection->isSelected(arrayId, objectId);
+    };
+    auto active = [engine](const char *name) {
+        const LumekStateMachine *machine = engine->stateMachine();
+        const QAbstractState *state = machine ? machine->findChild<QAbstractState *>(QString::fromLatin1(name)) : nullptr;
+        return state && state->active();
+    };
+    services.spaceEditActive = [active] { return active("SpaceEditActive"); };
+    services.simulationActive = [active] { return active("ProjectSimulationActive"); };
+    return services;
+}
+
+} // namespace
+
+void EngineSpaceTransformCache::applyChanges(const ArrayChanges<Space> &changes)
+{
+    note("SpaceTransformCache", "applyChanges");
+    invalidate(changes);
+}
+
+void EngineSpaceTransformCache::clear()
+{
+    note("SpaceTransformCache", "clear");
+    SpaceTransformCache::clear();
+}
+
+void EnginePlanFeedback::loadProject()
+{
+    note("PlanFeedback", "loadProject");
+    start();
+}
+
+void EnginePlanFeedback::clear()
+{
+    note("PlanFeedback", "clear");
+    stop();
+}
+
+void EnginePlanFeedback::onArrayChanged(const Archive::ArrayChangeSignal &signal)
+{
+    note("PlanFeedback", "onArrayChanged");
+    if (!signal.changes)
+        return;
+    std::vector<uint32_t> ids;
+    ids.reserve(signal.changes->size());
+    for (const Archive::ArrayObjectChange &change : *signal.changes)
+        ids.push_back(change.objectId);
+    std::sort(ids.begin(), ids.end());
+    onFixtureElementsChanged(ids);
+}
+
+EnginePlanScene::EnginePlanScene(LumekAppEngine *engine) : LumekPlanScene(servicesOf(engine))
+{
+    if (EnginePlanFeedback *feedback = engine->planFeedback())
+        connect(feedback, &Gui::PlanFeedback::feedbackChanged, this, &LumekPlanScene::refreshFeedback);
+    if (LumekStateMachine *machine = engine->stateMachine()) {
+        const QList<QAbstractState *> states = machine->findChildren<QAbstractState *>();
+        connectStates(std::vector<QAbstractState *>(states.begin(), states.end()));
+    }
+}
+
+void EnginePlanScene::applyChanges(const ArrayChanges<BackgroundElement> &changes)
+{
+    note("LumekPlanScene", "applyChanges");
+    onBackgroundElementsChanged(changes);
+}
+
+void EnginePlanScene::applyChanges(const ArrayChanges<Fixture> &changes)
+{
+    note("LumekPlanScene", "applyChanges");
+    onFixturesChanged(changes);
+}
+
+void EnginePlanScene::applyChanges(const ArrayChanges<FixtureInstance> &changes)
+{
+    note("LumekPlanScene", "applyChanges");
+    onFixtureInstancesChanged(changes);
+}
+
+void EnginePlanScene::applyChanges(const ArrayChanges<Layout> &changes)
+{
+    note("LumekPlanScene", "applyChanges");
+    onLayoutsChanged(changes);
+}
+
+void EnginePlanScene::applyChanges(const ArrayChanges<Scene> &changes)
+{
+    note("LumekPlanScene", "applyChanges");
+    onScenesChanged(changes);
+}
+
+void EnginePlanScene::applyChanges(const ArrayChanges<Space> &changes)
+{
+    note("LumekPlanScene", "applyChanges");
+    onSpacesChanged(changes);
+}
+
+void EnginePlanScene::applyChanges(const ArrayChanges<Station> &changes)
+{
+    note("LumekPlanScene", "applyChanges");
+    onStationsChanged(changes);
+}
+
+void EnginePlanScene::afterEdit()
+{
+    note("LumekPlanScene", "afterEdit");
+    finishSpaceEdits();
+}
+
+void EnginePlanScene::loadProject()
+{
+    note("LumekPlanScene", "loadProject");
+    rebuild();
+}
+
+void EnginePlanScene::clear()
+{
+    note("LumekPlanScene", "clear");
+    LumekPlanScene::clear();
+}
+
+void EnginePlanScene::applyTheme()
+{
+    note("LumekPlanScene", "applyTheme");
+    restyle();
+}
+
+void EnginePlanScene::onSelectionChanged(const IdChangeSet &deselected, const IdChangeSet &selected)
+{
+    note("LumekPlanScene", "onSelectionChanged");
+    LumekPlanScene::onSelectionChanged(deselected, selected);
+}

@@ -1,0 +1,252 @@
+#pragma once
+
+// The plan canvas: the project's spaces, fixture instances, scenes and
+// stations as items that follow the database's committed changes, with the
+// lookups through which tools find items by object id.
+
+#include "orbisk/widgets/plan/lumek_plan_items.h"
+#include "orbisk/widgets/plan/lumek_plan_services.h"
+#include "orbisk/widgets/plan/lumek_plan_space_item.h"
+
+#include "tarnix_core/util/bitvector.h"
+#include "tarnix_widgets/background_layers.h"
+#include "tarnix_widgets/plan_scene.h"
+
+#include <QEvent>
+#include <QPointer>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class BackgroundElement;
+
+class Fixture;
+class FixtureInstance;
+class IdChangeSet;
+class Layout;
+class QAbstractState;
+class QGraphicsSceneMouseEvent;
+class Scene;
+class Space;
+class Station;
+template <class T> struct ArrayChanges;
+
+// Asks the plan views to fit a scene rectangle.
+class FitInViewRequestEvent : public QEvent
+{
+public:
+    explicit FitInViewRequestEvent(const QRectF &rect) : QEvent(eventType()), rect(rect) {}
+    static QEvent::Type eventType();
+    QRectF rect;
+};
+
+class LumekPlanItemProvider
+{
+public:
+    // Kind bits of itemAt.
+    enum Kind : uint32_t
+    {
+        Spaces = 1,
+        Fixtures = 2,
+        Scenes = 4,
+        Stations = 8,
+        EditHandles = 16,
+        AllKinds = 31
+    };
+    virtual ~LumekPlanItemProvider() = default;
+    virtual LumekPlanFixtureItem *fixtureItem(Archive::ObjectId instanceId) const = 0;
+    virtual std::vector<LumekPlanFixtureItem *> fixtureItems(const bitvector &ids) const = 0;
+    virtual LumekPlanSceneItem *sceneItem(Archive::ObjectId sceneId) const = 0;
+    virtual std::vector<LumekPlanSceneItem *> sceneItems(const bitvector &ids) const = 0;
+    virtual LumekPlanSpaceItem *spaceItem(Archive::ObjectId spaceId) const = 0;
+    virtual std::vector<LumekPlanSpaceItem *> spaceItems(const bitvector &ids) const = 0;
+    virtual LumekPlanStationItem *stationItem(Archive::ObjectId stationId) const = 0;
+    virtual std::vector<LumekPlanStationItem *> stationItems(const bitvector &ids) const = 0;
+    virtual std::vector<AbstractLumekPlanItem *> itemsInSpaces(const bitvector &spaces) const = 0;
+    virtual QGraphicsItem *itemAt(const QGraphicsSceneMouseEvent *event, uint32_t kinds) const = 0;
+    virtual QGraphicsItem *itemAt(const QPointF &scenePoint, uint32_t kinds) const = 0;
+    virtual void forEachItemInRect(const QPointF &p1, const QPointF &p2,
+                                   const std::function<void(QGraphicsItem *)> &function) const = 0;
+    virtual Archive::ObjectId spaceAt(const QPointF &scenePoint) const = 0;
+};
+
+// Object id -> item; an entry's item turns null once it is destroyed elsewhere.
+template <class Object, class Item> class PlanItemStore
+{
+public:
+    PlanItemStore()
+        : m_callback([this](Item *item) {
+              for (auto &entry : m_items) {
+                  if (entry.second == item)
+                      entry.second = nullptr;
+              }
+          })
+    {
+    }
+    virtual ~PlanItemStore() = default;
+    AbstractPlanItemCallback<Item> *callback() { return &m_callback; }
+    Item *item(Archive::ObjectId id) const
+    {
+        const auto found = m_items.find(id);
+        return found == m_items.end() ? nullptr : found->second;
+    }
+    std::vector<Item *> items(const bitvector &ids) const
+    {
+        std::vector<Item *> result;
+        for (const auto &entry : m_items) {
+            if (entry.second && ids.testBit(entry.first))
+                result.push_back(entry.second);
+        }
+        return result;
+    }
+    std::map<Archive::ObjectId, Item *> &map() { return m_items; }
+    const std::map<Archive::ObjectId, Item *> &map() const { return m_items; }
+    void file(Archive::ObjectId id, Item *item) { m_items[id] = item; }
+    // Deletes the item and forgets its entry.
+    void erase(Archive::ObjectId id)
+    {
+        const auto found = m_items.find(id);
+        if (found == m_items.end())
+            return;
+        Item *item = found->second;
+        m_items.erase(found);
+        delete item;
+    }
+    // One at a time from the live map: deleting a space deletes its child
+    // items, whose entries turn null before their turn comes.
+    void deleteAll()
+    {
+        while (!m_items.empty()) {
+            const auto first = m_items.begin();
+            Item *item = first->second;
+            m_items.erase(first);
+            delete item;
+        }
+    }
+
+private:
+    PlanItemCallback<Item, std::function<void(Item *)>> m_callback;
+    std::map<Archive::ObjectId, Item *> m_items;
+};
+
+class LumekPlanScene : public PlanScene, public LumekPlanItemProvider
+{
+    Q_OBJECT
+public:
+    enum Interaction
+    {
+        PaintFixture = 128,
+        FixtureDragPending,
+        DragFixtures,
+        PaintFixtureArray,
+        EndArrayPainting,
+        PaintScene,
+        SpacePaintReady,
+        SpacePaintPressed,
+        PaintSpace,
+        PaintStation,
+        EditFixtureSampler,
+        SpaceDragPending,
+        DragSpace,
+        DragEditHandle,
+        InsertVertexHover,
+        SceneMovePending,
+        MoveScene,
+        StationMovePending,
+        MoveStation
+    };
+
+    explicit LumekPlanScene(const LumekPlanServices &services);
+    ~LumekPlanScene() override;
+
+    LumekPlanServices &services() { return m_services; }
+
+    void rebuild();
+    void clear();
+
+    void onFixtureInstancesChanged(const ArrayChanges<FixtureInstance> &changes);
+    void onScenesChanged(const ArrayChanges<Scene> &changes);
+    void onSpacesChanged(const ArrayChanges<Space> &changes);
+    void onStationsChanged(const ArrayChanges<Station> &changes);
+    void onFixturesChanged(const ArrayChanges<Fixture> &changes);
+    void onLayoutsChanged(const ArrayChanges<Layout> &changes);
+    void onBackgroundElementsChanged(const ArrayChanges<BackgroundElement> &changes);
+    void onSelectionChanged(const IdChangeSet &deselected, const IdChangeSet &selected);
+    void finishSpaceEdits();
+    void restyle();
+    void refreshSpaceTree(const bitvector &spaces);
+    void refreshItemsInSpaces(const bitvector &spaces);
+    void fitSpaceInView(Archive::ObjectId spaceId);
+    void fitInView(QGraphicsItem *item);
+    QPointF snapToGrid(const QPointF &point) const;
+    void cancelInteraction();
+
+    // Connects the interaction hooks to the states of these names.
+    void connectStates(const std::vector<QAbstractState *> &states);
+    uint32_t selectableKinds() const { return m_selectableKinds; }
+    void setSceneStateOf(Archive::ObjectId sceneId, uint8_t state);
+    void setHoveredFixture(Archive::ObjectId fixtureId);
+    void setSimulation(bool on);
+    void setActiveSpace(Archive::ObjectId oldSpaceId, Archive::ObjectId newSpaceId);
+    void refreshFeedback();
+    void refreshHandles();
+    LumekPlanSpaceEditHandle *editHandle() const { return m_editHandle; }
+    void setEditHandle(LumekPlanSpaceEditHandle *handle) { m_editHandle = handle; }
+    const std::map<Archive::ObjectId, std::shared_ptr<CompositableLayer>> &backgroundLayers() const
+    {
+        return m_backgroundLayers;
+    }
+
+    // LumekPlanItemProvider
+    LumekPlanFixtureItem *fixtureItem(Archive::ObjectId id) const override { return m_fixtures.item(id); }
+    std::vector<LumekPlanFixtureItem *> fixtureItems(const bitvector &ids) const override { return m_fixtures.items(ids); }
+    LumekPlanSceneItem *sceneItem(Archive::ObjectId id) const override { return m_scenes.item(id); }
+    std::vector<LumekPlanSceneItem *> sceneItems(const bitvector &ids) const override { return m_scenes.items(ids); }
+    LumekPlanSpaceItem *spaceItem(Archive::ObjectId id) const override { return m_spaces.item(id); }
+    std::vector<LumekPlanSpaceItem *> spaceItems(const bitvector &ids) const override { return m_spaces.items(ids); }
+    LumekPlanStationItem *stationItem(Archive::ObjectId id) const override { return m_stations.item(id); }
+    std::vector<LumekPlanStationItem *> stationItems(const bitvector &ids) const override { return m_stations.items(ids); }
+    std::vector<AbstractLumekPlanItem *> itemsInSpaces(const bitvector &spaces) const override;
+    QGraphicsItem *itemAt(const QGraphicsSceneMouseEvent *event, uint32_t kinds) const override;
+    QGraphicsItem *itemAt(const QPointF &scenePoint, uint32_t kinds) const override;
+    void forEachItemInRect(const QPointF &p1, const QPointF &p2,
+                           const std::function<void(QGraphicsItem *)> &function) const override;
+    Archive::ObjectId spaceAt(const QPointF &scenePoint) const override;
+    QGraphicsItem *pickItem(const QList<QGraphicsItem *> &items, uint32_t kinds) const;
+    // Items that picking passes over (painters' ghosts).
+    void setGhostTest(std::function<bool(const QGraphicsItem *)> test) { m_isGhost = std::move(test); }
+
+private:
+    void deleteStrayItems();
+    void applyLayout(const Layout *previous, const Layout &layout);
+    void syncBackgroundLayers(const QList<quint32> &ids);
+    void updateBackgroundLayer(CompositableLayer &layer, const BackgroundElement &element);
+    LumekPlanSpaceItem *createSpaceItem(const Space &space, QGraphicsItem *parent);
+    void createSpaceTree(Archive::ObjectId spaceId, LumekPlanSpaceItem *item, int depth);
+    void addFixtureItem(const FixtureInstance &instance);
+    void addSceneItem(const Scene &scene);
+    void addStationItem(const Station &station);
+    void linkToParent(LumekPlanSpaceItem *item, Archive::ObjectId parentId);
+    void onSpaceChanged(const Space &older, const Space &newer);
+    void setSelectableKinds(uint32_t kinds) { m_selectableKinds = kinds; }
+
+    LumekPlanServices m_services;
+    PlanItemStore<FixtureInstance, LumekPlanFixtureItem> m_fixtures;
+    PlanItemStore<Scene, LumekPlanSceneItem> m_scenes;
+    PlanItemStore<Space, LumekPlanSpaceItem> m_spaces;
+    PlanItemStore<Station, LumekPlanStationItem> m_stations;
+    std::vector<std::pair<LumekPlanSpaceItem *, Archive::ObjectId>> m_pendingLinks;
+    std::vector<Archive::ObjectId> m_removedSpaces;
+    LumekPlanSceneItem *m_pressedSceneItem = nullptr;
+    LumekPlanStationItem *m_pressedStationItem = nullptr;
+    LumekPlanSpaceEditHandle *m_editHandle = nullptr;
+    uint32_t m_backgroundColour = 0;
+    uint32_t m_gridColour = 0;
+    std::shared_ptr<LayerCompositor> m_compositor;
+    std::map<Archive::ObjectId, std::shared_ptr<CompositableLayer>> m_backgroundLayers;
+    uint32_t m_selectableKinds = AllKinds;
+    bool m_simulation = false;
+    std::function<bool(const QGraphicsItem *)> m_isGhost;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+// What the plan's items ask of the application: the space transforms, the
+// selection, the object under the mouse, the modes, and the undo stack for
+// space shapes. The engine fills it; tests fill it with their own answers.
+
+#include "tarnix_core/archive/object_base.h"
+
+#include <QColor>
+#include <QPointF>
+#include <QPolygonF>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <map>
+
+class SpaceTransformCache;
+
+struct LumekPlanServices
+{
+    using ShapePush = std::function<bool(const std::map<Archive::ObjectId, QPolygonF> &shapes,
+                                         const std::map<Archive::ObjectId, QPointF> &positions, const QString &text)>;
+
+    SpaceTransformCache *transforms = nullptr;
+    uint32_t dbId = 0;
+    std::function<bool(uint32_t arrayId, uint32_t objectId)> isUnderMouse;
+    std::function<bool(uint32_t arrayId, uint32_t objectId)> isSelected;
+    std::function<bool()> spaceEditActive;
+    std::function<bool()> simulationActive;
+    ShapePush pushSpaceShape;
+    // The file of a project resource; empty when there is none.
+    std::function<QString(const QUuid &)> resourcePath;
+    // The point on the plan's grid; the point itself when none is set.
+    std::function<QPointF(const QPointF &)> snapToGrid;
+
+    bool underMouse(uint32_t arrayId, uint32_t objectId) const { return isUnderMouse && isUnderMouse(arrayId, objectId); }
+    bool selected(uint32_t arrayId, uint32_t objectId) const { return isSelected && isSelected(arrayId, objectId); }
+    bool editingSpaces() const { return spaceEditActive && spaceEditActive(); }
+    bool simulating() const { return simulationActive && simulationActive(); }
+    QPointF snap(const QPointF &point) const { return snapToGrid ? snapToGrid(point) : point; }
+};
+
+// The style's Positive role, green without the application style.
+QColor positiveColour();

@@ -1,0 +1,493 @@
+// The plan scene over a real project database: items made by a rebuild,
+// kept in step by committed edits routed as the engine routes them, found by
+// the provider's lookups, and drawn with a real painter.
+
+#include "orbisk/appengine/array_changes.h"
+#include "orbisk/widgets/plan/lumek_plan_scene.h"
+#include "orbisk/widgets/plan/space_transform_cache.h"
+
+#include "lx_engine/appengine/usage_index_build.h"
+#include "lx_engine/appengine/usage_tracker.h"
+#include "lx_objects/fixture_instance.h"
+#include "lx_objects/layout.h"
+#include "lx_objects/project_defaults.h"
+#include "lx_objects/scene.h"
+#include "lx_objects/space.h"
+#include "lx_objects/station.h"
+
+#include "tarnix_core/archive/archive_array_table.h"
+#include "tarnix_core/archive/database.h"
+#include "tarnix_core/archive/edit_transaction.h"
+#include "tarnix_core/archive/transponders.h"
+#include "tarnix_core/archive/typed_access.h"
+#include "tarnix_core/tarnix_app/tarnix_state.h"
+#include "tarnix_widgets/dpi_override.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QStateMachine>
+#include <QDir>
+#include <QGraphicsView>
+#include <QImage>
+#include <QPainter>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+class PlanSceneTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QDir::setSearchPaths(QStringLiteral("tnrl"), {QStringLiteral(":/")});
+        db = Archive::createDatabase(projectDatabaseSettings(), ArchiveArrayTable, Archive::NoId);
+        Archive::setCurrentDatabase(db);
+        committed([&] {
+            ensureProjectDefaults(db);
+            if (!Archive::getObject<Layout>(0, db)) {
+                const auto layout = Archive::addNewObject<Layout>(db);
+                layout->canvas.size = QSize(2000, 1000);
+            }
+        });
+        root = addSpace(0xFFFFFFFF, QPointF(0, 0), QRectF(0, 0, 2000, 1000), 0);
+        committed([&] { UsageTracker::registerUsageTypes(db); });
+        indexed = true;
+        transforms = std::make_unique<SpaceTransformCache>(db);
+        services.transforms = transforms.get();
+        services.dbId = db;
+        services.isSelected = [this](uint32_t array, uint32_t id) { return selected.count({array, id}) != 0; };
+        services.spaceEditActive = [this] { return editing; };
+        services.pushSpaceShape = [this](const std::map<Archive::ObjectId, QPolygonF> &shapes,
+                                         const std::map<Archive::ObjectId, QPointF> &, const QString &text) {
+            pushed.push_back(text);
+            if (refusePush)
+                return false;
+            committed([&] {
+                for (const auto &shape : shapes)
+                    Archive::editObject<Space>(shape.first, db)->outline = shape.second;
+            });
+            return true;
+        };
+        scene = std::make_unique<LumekPlanScene>(services);
+        // The engine's routing: every commit reaches the scene, then the
+        // edit is finished.
+        route<FixtureInstance>([this](const auto &c) { scene->onFixtureInstancesChanged(c); });
+        route<Scene>([this](const auto &c) { scene->onScenesChanged(c); });
+        route<Station>([this](const auto &c) { scene->onStationsChanged(c); });
+        route<Space>([this](const auto &c) {
+            transforms->invalidate(c);
+            scene->onSpacesChanged(c);
+            scene->finishSpaceEdits();
+        });
+    }
+    void TearDown() override
+    {
+        transponders.clear();
+        scene.reset();
+        Archive::Database::find(db).abandonEditTransaction();
+        Archive::deleteDatabase(db);
+        Archive::setCurrentDatabase(Archive::NoId);
+    }
+
+    template <class T> void route(std::function<void(const ArrayChanges<T> &)> handler)
+    {
+        auto transponder = std::make_unique<Archive::ArrayTransponder>(Archive::ArrayOf<T>::value, db);
+        transponder->callback = [handler](const Archive::ArrayChangeSignal &signal) {
+            handler(ArrayChanges<T>(signal));
+        };
+        transponders.push_back(std::move(transponder));
+    }
+    template <class T, class F> void route(F f) { route<T>(std::function<void(const ArrayChanges<T> &)>(f)); }
+
+    void committed(const std::function<void()> &edit)
+    {
+        {
+            Archive::EditTransaction transaction(db);
+            edit();
+            transaction.commit();
+        }
+        QCoreApplication::processEvents();
+    }
+    Archive::ObjectId addSpace(Archive::ObjectId parent, QPointF position, QRectF rect, uint32_t colour)
+    {
+        Archive::ObjectId id = 0;
+        committed([&] { id = newSpace(parent, position, rect, colour); });
+        return id;
+    }
+    Archive::ObjectId newSpace(Archive::ObjectId parent, QPointF position, QRectF rect, uint32_t colour)
+    {
+        const auto space = Archive::addNewObject<Space>(db);
+        space->location.spaceId = parent;
+        space->location.position = position;
+        space->colour = colour;
+        space->outline = {rect.topLeft(), rect.topRight(), rect.bottomRight(), rect.bottomLeft(), rect.topLeft()};
+        if (indexed)
+            UsageTracker::addSpace(*space, db);
+        return space->objectId();
+    }
+    Archive::ObjectId addInstance(Archive::ObjectId space, QPointF at)
+    {
+        Archive::ObjectId id = 0;
+        committed([&] {
+            const auto instance = Archive::addNewObject<FixtureInstance>(db);
+            instance->location.spaceId = space;
+            instance->location.position = at;
+            instance->width = 40;
+            instance->height = 40;
+            id = instance->objectId();
+            UsageTracker::addFixtureInstance(*instance, db);
+        });
+        return id;
+    }
+    Archive::ObjectId addScene(Archive::ObjectId space, QPointF at, quint8 type)
+    {
+        Archive::ObjectId id = 0;
+        committed([&] {
+            const auto made = Archive::addNewObject<Scene>(db);
+            made->type = type;
+            made->location.spaceId = space;
+            made->location.position = at;
+            id = made->objectId();
+            UsageTracker::addScene(*made, db);
+        });
+        return id;
+    }
+    QImage render(const QRectF &source, const QSize &size)
+    {
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        scene->render(&painter, QRectF(QPointF(), QSizeF(size)), source);
+        return image;
+    }
+
+    uint32_t db = 0;
+    Archive::ObjectId root = 0;
+    std::unique_ptr<SpaceTransformCache> transforms;
+    LumekPlanServices services;
+    std::unique_ptr<LumekPlanScene> scene;
+    std::vector<std::unique_ptr<Archive::ArrayTransponder>> transponders;
+    std::set<std::pair<uint32_t, uint32_t>> selected;
+    bool editing = false;
+    // Edits keep the usage index as the commands do, once it is registered.
+    bool indexed = false;
+    bool refusePush = false;
+    std::vector<QString> pushed;
+};
+
+TEST_F(PlanSceneTest, RebuildMakesTheItemTreeAndClearEmptiesIt)
+{
+    ASSERT_EQ(root, 0u);
+    const auto outer = addSpace(root, QPointF(100, 0), QRectF(0, 0, 800, 600), 0xFF0000FF);
+    const auto inner = addSpace(outer, QPointF(10, 5), QRectF(0, 0, 300, 300), 0xFFFF0000);
+    const auto instance = addInstance(inner, QPointF(1, 1));
+    const auto played = addScene(outer, QPointF(500, 300), Scene::TimelineScene);
+    const auto off = addScene(outer, QPointF(50, 50), Scene::Off);
+    scene->clear();
+    scene->rebuild();
+
+    LumekPlanSpaceItem *rootItem = scene->spaceItem(root);
+    ASSERT_TRUE(rootItem);
+    EXPECT_EQ(rootItem->parentItem(), nullptr);
+    ASSERT_TRUE(scene->spaceItem(inner));
+    EXPECT_EQ(scene->spaceItem(outer)->parentItem(), rootItem);
+    EXPECT_EQ(scene->spaceItem(inner)->parentItem(), scene->spaceItem(outer));
+    EXPECT_EQ(scene->spaceItem(inner)->type(), 65537);
+    EXPECT_EQ(scene->sceneRect(), QRectF(0, 0, 2000, 1000));
+
+    // (1, 1) of a space at (10, 5) inside one at (100, 0) is (111, 6).
+    LumekPlanFixtureItem *fixture = scene->fixtureItem(instance);
+    ASSERT_TRUE(fixture);
+    EXPECT_EQ(fixture->pos(), QPointF(111, 6));
+    EXPECT_EQ(fixture->zValue(), 1);
+    EXPECT_EQ(fixture->tint().rgb(), qRgb(255, 191, 191));
+    ASSERT_TRUE(scene->sceneItem(played));
+    EXPECT_EQ(scene->sceneItem(off), nullptr);
+    EXPECT_EQ(scene->sceneItem(played)->toolTip().section(QLatin1Char('\n'), 1), QStringLiteral("Timeline"));
+    EXPECT_EQ(scene->sceneItem(played)->fillColour().rgb(), qRgb(191, 191, 255));
+
+    bitvector spaces(30);
+    spaces.setBit(outer, false);
+    const auto inside = scene->itemsInSpaces(spaces);
+    ASSERT_EQ(inside.size(), 2u);
+    EXPECT_EQ(inside[0]->graphicsItem(), fixture);
+    EXPECT_EQ(inside[1]->graphicsItem(), scene->sceneItem(played));
+
+    EXPECT_EQ(scene->spaceAt(QPointF(111, 6)), inner);
+    EXPECT_EQ(scene->spaceAt(QPointF(1500, 900)), root);
+    EXPECT_EQ(scene->spaceAt(QPointF(-10, -10)), 0xFFFFFFFFu);
+    EXPECT_EQ(scene->itemAt(QPointF(111, 6), LumekPlanItemProvider::AllKinds), fixture);
+    EXPECT_EQ(scene->itemAt(QPointF(111, 6), LumekPlanItemProvider::Spaces), scene->spaceItem(inner));
+    EXPECT_EQ(scene->itemAt(QPointF(-10, -10), LumekPlanItemProvider::AllKinds), nullptr);
+    int met = 0;
+    scene->forEachItemInRect(QPointF(130, 30), QPointF(90, -10), [&](QGraphicsItem *item) { met += item == fixture; });
+    EXPECT_EQ(met, 1);
+
+    scene->clear();
+    EXPECT_TRUE(scene->items().isEmpty());
+    EXPECT_EQ(scene->spaceItem(inner), nullptr);
+    EXPECT_EQ(scene->fixtureItem(instance), nullptr);
+}
+
+TEST_F(PlanSceneTest, CommittedEditsCreateUpdateAndDeleteTheirItems)
+{
+    scene->rebuild();
+    // Parent and child in one edit: the child links at the end of the edit.
+    Archive::ObjectId parent = 0, child = 0;
+    committed([&] {
+        parent = newSpace(root, QPointF(100, 100), QRectF(0, 0, 500, 500), 0xFF000080);
+        child = newSpace(parent, QPointF(50, 50), QRectF(0, 0, 200, 200), 0);
+    });
+    ASSERT_TRUE(scene->spaceItem(child));
+    EXPECT_EQ(scene->spaceItem(child)->parentItem(), scene->spaceItem(parent));
+    EXPECT_EQ(scene->spaceItem(parent)->parentItem(), scene->spaceItem(root));
+
+    const auto instance = addInstance(child, QPointF(10, 10));
+    ASSERT_TRUE(scene->fixtureItem(instance));
+    EXPECT_EQ(scene->fixtureItem(instance)->pos(), QPointF(160, 160));
+
+    // A colour change of the parent recolours what lies in its descendants;
+    // a move re-places them.
+    committed([&] {
+        const auto edited = Archive::editObject<Space>(child, db);
+        edited->colour = 0xFF0000FF;
+    });
+    EXPECT_EQ(scene->fixtureItem(instance)->tint().rgb(), qRgb(191, 191, 255));
+    committed([&] { Archive::editObject<Space>(parent, db)->location.position = QPointF(200, 100); });
+    EXPECT_EQ(scene->fixtureItem(instance)->pos(), QPointF(260, 160));
+    EXPECT_EQ(scene->spaceItem(parent)->pos(), QPointF(200, 100));
+
+    committed([&] {
+        const auto gone = Archive::getLatestObject<FixtureInstance>(instance, db);
+        UsageTracker::removeFixtureInstance(*gone, db);
+        Archive::removeObject(FixtureInstance::ARRAY_ID, gone, db);
+    });
+    EXPECT_EQ(scene->fixtureItem(instance), nullptr);
+    committed([&] {
+        const auto gone = Archive::getLatestObject<Space>(child, db);
+        UsageTracker::removeSpace(*gone, db);
+        Archive::removeObject(Space::ARRAY_ID, gone, db);
+    });
+    EXPECT_EQ(scene->spaceItem(child), nullptr);
+    EXPECT_TRUE(scene->spaceItem(parent));
+}
+
+TEST_F(PlanSceneTest, DamagedProjectsDrawWhatTheyCan)
+{
+    // A fixture in a space that does not exist, and a space loop.
+    const auto a = addSpace(root, QPointF(10, 10), QRectF(0, 0, 100, 100), 0);
+    const auto b = addSpace(a, QPointF(10, 10), QRectF(0, 0, 50, 50), 0);
+    committed([&] { Archive::editObject<Space>(a, db)->location.spaceId = b; });
+    const auto lost = addInstance(27, QPointF(5, 5));
+    transforms->clear();
+    scene->clear();
+    scene->rebuild();
+    ASSERT_TRUE(scene->fixtureItem(lost));
+    EXPECT_EQ(scene->fixtureItem(lost)->pos(), QPointF(5, 5));
+    EXPECT_EQ(scene->fixtureItem(lost)->tint().rgb(), qRgb(255, 255, 255));
+    EXPECT_TRUE(scene->spaceItem(root));
+    transforms->transform(qint32(b));
+    scene->clear();
+}
+
+TEST_F(PlanSceneTest, SpaceTransformsDropMovedSpacesOnly)
+{
+    const auto outer = addSpace(root, QPointF(100, 0), QRectF(0, 0, 800, 600), 0);
+    const auto inner = addSpace(outer, QPointF(10, 5), QRectF(0, 0, 300, 300), 0);
+    EXPECT_EQ(transforms->mapToPlan(SpaceLocation{inner, QPointF(1, 1)}), QPointF(111, 6));
+    EXPECT_EQ(transforms->mapToSpace(QPointF(111, 6), qint32(inner)), QPointF(1, 1));
+    EXPECT_EQ(transforms->mapToSpace(QPointF(3, 4), -1), QPointF(3, 4));
+    EXPECT_EQ(transforms->mapLocation(SpaceLocation{inner, QPointF(1, 1)}, -1).position, QPointF(111, 6));
+    EXPECT_TRUE(transforms->transform(0).isIdentity());
+    const bitvector chain = enclosingSpacesOfPoints(*transforms, {QPointF(111, 6)});
+    EXPECT_TRUE(chain.testBit(0) && chain.testBit(outer) && chain.testBit(inner));
+    EXPECT_EQ(enclosingSpacesOfPoints(*transforms, {QPointF(-5, -5)}).count(), 0u);
+
+    committed([&] { Archive::editObject<Space>(inner, db)->id = UserObjectId(7, QStringLiteral("Renamed")); });
+    EXPECT_TRUE(transforms->isCached(qint32(inner)));
+    committed([&] { Archive::editObject<Space>(outer, db)->location.position = QPointF(200, 0); });
+    EXPECT_FALSE(transforms->isCached(qint32(outer)));
+    EXPECT_FALSE(transforms->isCached(qint32(inner)));
+    EXPECT_EQ(transforms->mapToPlan(SpaceLocation{inner, QPointF(1, 1)}), QPointF(211, 6));
+}
+
+TEST_F(PlanSceneTest, EditHandlesReshapeASelectedSpace)
+{
+    const auto space = addSpace(root, QPointF(100, 100), QRectF(0, 0, 400, 400), 0xFF00A000);
+    scene->rebuild();
+    LumekPlanSpaceItem *item = scene->spaceItem(space);
+    ASSERT_EQ(item->handles().size(), 8u);
+    EXPECT_TRUE(scene->spaceItem(root)->handles().empty());
+    editing = true;
+    item->setSelected(true);
+    EXPECT_TRUE(item->handles()[1]->graphicsItem()->isVisible());
+    EXPECT_EQ(item->handles()[0]->graphicsItem()->zValue(), 5);
+    EXPECT_EQ(item->handles()[1]->graphicsItem()->zValue(), 6);
+
+    // Corner 2 (400, 400) dragged by (50, 30): one command, outline stored.
+    auto *vertex = item->handles()[5].get();
+    vertex->press(QPointF(500, 500), *transforms, false);
+    vertex->release(QPointF(550, 530), *transforms, 1.0);
+    ASSERT_EQ(pushed.size(), 1u);
+    EXPECT_EQ(pushed.back(), QStringLiteral("Move Space Vertex"));
+    EXPECT_EQ(Archive::getObject<Space>(space, db)->outline[2], QPointF(450, 430));
+
+    // A drag outside the project space is refused: nothing pushed, outline back.
+    vertex->press(QPointF(550, 530), *transforms, false);
+    vertex->release(QPointF(5000, 5000), *transforms, 1.0);
+    EXPECT_EQ(pushed.size(), 1u);
+    EXPECT_EQ(item->polygon()[2], QPointF(450, 430));
+
+    // A refused push also restores the stored outline.
+    refusePush = true;
+    auto *edge = item->handles()[0].get();
+    edge->press(QPointF(300, 100), *transforms, false);
+    edge->release(QPointF(300, 150), *transforms, 1.0);
+    ASSERT_EQ(pushed.size(), 2u);
+    EXPECT_EQ(pushed.back(), QStringLiteral("Move Space Edge"));
+    EXPECT_EQ(item->polygon()[0], QPointF(0, 0));
+}
+
+TEST_F(PlanSceneTest, PaintsTintSelectionAndGlow)
+{
+    const auto space = addSpace(root, QPointF(0, 0), QRectF(0, 0, 1000, 1000), 0xFF0000FF);
+    addInstance(space, QPointF(100, 100));
+    const auto lit = addInstance(space, QPointF(300, 100));
+    const auto playing = addScene(space, QPointF(600, 600), Scene::Static);
+    scene->rebuild();
+    scene->fixtureItem(lit)->setHighlighted(true);
+    PlanFixtureFill half;
+    half.intensity = 50;
+    scene->fixtureItem(lit)->setFill(half);
+    scene->sceneItem(playing)->setPlayState(3);
+    EXPECT_EQ(scene->sceneItem(playing)->zValue(), 4);
+    EXPECT_TRUE(scene->sceneItem(playing)->glowItem()->isVisible());
+
+    const QImage image = render(QRectF(0, 0, 1000, 1000), QSize(1000, 1000));
+    EXPECT_EQ(QColor(image.pixel(100, 100)), QColor(191, 191, 255));
+    EXPECT_EQ(QColor(image.pixel(300, 100)), QColor(127, 127, 127));
+    // The glow: grey just outside the marker, over the space's pale fill.
+    const QColor glow = image.pixel(600 + 160, 600);
+    EXPECT_LT(std::abs(glow.red() - glow.blue()), 90);
+    EXPECT_LT(glow.red(), 191);
+
+    scene->sceneItem(playing)->setPlayState(0);
+    EXPECT_EQ(scene->sceneItem(playing)->zValue(), 3);
+    EXPECT_FALSE(scene->sceneItem(playing)->glowItem()->isVisible());
+}
+
+TEST_F(PlanSceneTest, ScreenshotOfASmallProject)
+{
+    const auto outer = addSpace(root, QPointF(100, 100), QRectF(0, 0, 1400, 800), 0xFF2060C0);
+    const auto inner = addSpace(outer, QPointF(100, 100), QRectF(0, 0, 500, 400), 0xFFE0A000);
+    addInstance(inner, QPointF(100, 100));
+    const auto chosen = addInstance(inner, QPointF(200, 100));
+    const auto lit = addInstance(outer, QPointF(800, 200));
+    const auto playing = addScene(outer, QPointF(1000, 500), Scene::Dynamic);
+    committed([&] {
+        const std::pair<const char *, double> models[] = {{"62CDCAC9-4AB5-4735-9FCE-38C456163194", 950},
+                                                          {"F841592A-8796-40E8-9B11-23E4B75294DA", 1250}};
+        for (const auto &model : models) {
+            const auto station = Archive::addNewObject<Station>(db);
+            station->location.spaceId = outer;
+            station->location.position = QPointF(model.second, 200);
+            station->model.modelId = QUuid(QString::fromLatin1(model.first));
+            UsageTracker::addStation(*station, db);
+        }
+    });
+    scene->rebuild();
+    editing = true;
+    scene->spaceItem(inner)->setSelected(true);
+    scene->fixtureItem(chosen)->setSelected(true);
+    scene->fixtureItem(lit)->setHighlighted(true);
+    scene->sceneItem(playing)->setPlayState(1);
+    QGraphicsView view(scene.get());
+    view.resize(820, 520);
+    view.fitInView(QRectF(0, 0, 1700, 1050), Qt::KeepAspectRatio);
+    view.show();
+    QCoreApplication::processEvents();
+    const QImage shot = view.grab().toImage();
+    const QString path = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation)).filePath(QStringLiteral("plan_scene_shot.png"));
+    ASSERT_TRUE(shot.save(path));
+    EXPECT_EQ(scene->spaceItem(inner)->contrastColour(), QColor(Qt::black));
+    EXPECT_EQ(scene->spaceItem(outer)->contrastColour(), QColor(Qt::white));
+    EXPECT_TRUE(scene->spaceItem(inner)->handles()[0]->graphicsItem()->isVisible());
+    bitvector all(30, 0);
+    for (uint32_t id = 0; id < 30; ++id)
+        all.setBit(id, false);
+    std::vector<int> kinds;
+    for (LumekPlanStationItem *station : scene->stationItems(all))
+        kinds.push_back(station->kind());
+    EXPECT_EQ(kinds, (std::vector<int>{111, 113}));
+}
+
+TEST_F(PlanSceneTest, StateHooksSetInteractionsAndSelectableKinds)
+{
+    addInstance(root, QPointF(100, 100));
+    scene->rebuild();
+    QStateMachine machine;
+    auto *select = new TarnixState(QStringLiteral("Select"), &machine);
+    auto *painter = new TarnixState(QStringLiteral("SingleFixturePainter"), &machine);
+    auto *order = new TarnixState(QStringLiteral("EditFixtureOrder"), &machine);
+    auto *simulation = new TarnixState(QStringLiteral("ProjectSimulationActive"), &machine);
+    QAction next;
+    select->addTransition(&next, &QAction::triggered, painter);
+    painter->addTransition(&next, &QAction::triggered, order);
+    order->addTransition(&next, &QAction::triggered, simulation);
+    simulation->addTransition(&next, &QAction::triggered, select);
+    scene->connectStates({select, painter, order, simulation});
+    machine.setInitialState(select);
+    machine.start();
+    QCoreApplication::processEvents();
+    auto step = [&] {
+        next.trigger();
+        QCoreApplication::processEvents();
+    };
+    EXPECT_EQ(scene->interaction(), 0);
+    step();
+    EXPECT_EQ(scene->interaction(), LumekPlanScene::PaintFixture);
+    step();
+    EXPECT_EQ(scene->interaction(), 0);
+    EXPECT_EQ(scene->selectableKinds(), 3u);
+    step();
+    EXPECT_EQ(scene->selectableKinds(), 31u);
+    LumekPlanFixtureItem *fixture = scene->fixtureItem(0);
+    ASSERT_TRUE(fixture);
+    EXPECT_TRUE(fixture->isHighlighted());
+    EXPECT_EQ(fixture->boundingRect(), QRectF(-21, -21, 42, 42));
+    step();
+    EXPECT_FALSE(fixture->isHighlighted());
+    machine.stop();
+}
+
+TEST_F(PlanSceneTest, LineWidthsFollowTheScreenDensity)
+{
+    const auto space = addSpace(root, QPointF(0, 0), QRectF(0, 0, 1000, 1000), 0);
+    addInstance(space, QPointF(500, 500));
+    for (const int dpi : {96, 192}) {
+        SCOPED_TRACE(dpi);
+        Tarnix::setDpiOverride(dpi);
+        scene->clear();
+        scene->rebuild();
+        const double scale = dpi / 96.0;
+        EXPECT_DOUBLE_EQ(scene->spaceItem(space)->pen().widthF(), 2 * scale);
+        const auto *handle = dynamic_cast<const QGraphicsRectItem *>(scene->spaceItem(space)->handles()[0]->graphicsItem());
+        ASSERT_TRUE(handle);
+        EXPECT_DOUBLE_EQ(handle->rect().width(), 12 * scale);
+        EXPECT_TRUE(handle->flags() & QGraphicsItem::ItemIgnoresTransformations);
+        // The fixture's outline at 1:1 is one device-independent pixel.
+        const QImage image = render(QRectF(440, 440, 120, 120), QSize(120, 120));
+        int dark = 0;
+        for (int x = 0; x < 60; ++x)
+            dark += qRed(image.pixel(x, 60)) < 128;
+        EXPECT_EQ(dark, int(scale));
+    }
+    Tarnix::setDpiOverride(0);
+}
+
+} // namespace
