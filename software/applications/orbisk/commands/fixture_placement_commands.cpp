@@ -275,7 +275,7 @@ bool DeleteFixtureInstanceCommand::canExecute()
 {
     if (m_instances.find_first() == bitvector::npos)
         return false;
-    m_spaces = spacesOfInstances(m_instances, 0);
+    m_spaces = spacesOfFixtureInstances(m_instances, 0);
     return true;
 }
 

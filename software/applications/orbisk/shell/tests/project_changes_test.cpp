@@ -27,6 +27,7 @@
 #include "tarnix_core/archive/database.h"
 #include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/typed_access.h"
+#include "tarnix_core/io/archive_project.h"
 #include "tarnix_core/tarnix_app/archive_command.h"
 #include "tarnix_core/util/edit_hooks.h"
 

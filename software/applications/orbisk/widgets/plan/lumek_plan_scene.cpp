@@ -53,12 +53,6 @@ uint32_t kindOfType(int type)
 // The drawings live in a static library's bundle.
 static void initPlanResources() { Q_INIT_RESOURCE(plan_resources); }
 
-QEvent::Type FitInViewRequestEvent::eventType()
-{
-    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
-    return type;
-}
-
 LumekPlanScene::LumekPlanScene(const LumekPlanServices &services) : m_services(services)
 {
     initPlanResources();

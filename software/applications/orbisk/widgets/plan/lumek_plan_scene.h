@@ -10,6 +10,7 @@
 
 #include "tarnix_core/util/bitvector.h"
 #include "tarnix_widgets/background_layers.h"
+#include "tarnix_widgets/plan_events.h"
 #include "tarnix_widgets/plan_scene.h"
 
 #include <QEvent>
@@ -32,15 +33,6 @@ class Scene;
 class Space;
 class Station;
 template <class T> struct ArrayChanges;
-
-// Asks the plan views to fit a scene rectangle.
-class FitInViewRequestEvent : public QEvent
-{
-public:
-    explicit FitInViewRequestEvent(const QRectF &rect) : QEvent(eventType()), rect(rect) {}
-    static QEvent::Type eventType();
-    QRectF rect;
-};
 
 class LumekPlanItemProvider
 {
