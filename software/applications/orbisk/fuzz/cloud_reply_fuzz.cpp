@@ -13,6 +13,19 @@
 #include <cstdint>
 #include <vector>
 
+// Qt's JSON parser loses the value it built for a key that an object gives
+// twice. It has no frame pointers: only the slow unwinder reaches the frame
+// that the suppression names, here and in the replay of the corpus.
+extern "C" const char *__asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:QJsonDocument::fromJson\n";
+}
+
 namespace {
 
 struct ReplyFuzzSetup

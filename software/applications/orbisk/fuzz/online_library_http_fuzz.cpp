@@ -203,10 +203,18 @@ struct HttpFuzzSetup
     }
 };
 
+// Made once and never destroyed: when the process ends, Qt may still be
+// closing the network thread of the last input's manager, and tearing the
+// application down under it leaves Qt's own objects unreachable. Only the
+// scratch folder goes at exit.
 HttpFuzzSetup &httpFuzzSetup()
 {
-    static HttpFuzzSetup setup;
-    return setup;
+    static HttpFuzzSetup *const setup = [] {
+        auto *made = new HttpFuzzSetup;
+        std::atexit([] { httpFuzzSetup().root->remove(); });
+        return made;
+    }();
+    return *setup;
 }
 
 // Every file is where the library may write, or was there before.

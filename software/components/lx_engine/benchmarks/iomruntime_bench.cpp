@@ -1,6 +1,8 @@
 // The IO-module refresh with 20 loaded modules, in the same run as the bare
 // post-and-future round trip of triggers_bench (BM_TriggersBarePostRoundTrip);
-// and one handler call against a bare lua_pcall of the same function.
+// one handler call against a bare lua_pcall of the same function; and
+// ordinary library calls of module code against the same calls through
+// Lua's own libraries.
 
 #include "bench_application.h"
 
@@ -22,6 +24,7 @@
 extern "C" {
 #include <lauxlib.h>
 #include <lua.h>
+#include <lualib.h>
 }
 
 namespace {
@@ -80,4 +83,51 @@ void BM_IoMRuntimeHandlerCall(benchmark::State &state)
 }
 BENCHMARK(BM_IoMRuntimeHandlerCall);
 
+// Short searches, substitutions, sorts and protected calls, as module code
+// makes them on every message.
+const char kIoMRuntimeLibraryCalls[] = R"(
+function work()
+    local s, t, n = string.rep('ab', 32), {}, 0
+    for i = 1, 32 do t[i] = (i * 37) % 32 end
+    for i = 1, 8 do
+        n = n + select(2, s:gsub('a', 'c')) + s:find('ba', 1, true) + #s:match('(b+)a')
+        table.sort(t)
+        table.insert(t, 1, i)
+        table.remove(t, 1)
+        n = n + #table.concat(t, ',') + (pcall(tostring, i) and 1 or 0)
+    end
+    return n
+end)";
+
+void iomRuntimeBenchLibraryCalls(benchmark::State &state, lua_State *lua)
+{
+    if (luaL_dostring(lua, kIoMRuntimeLibraryCalls) != LUA_OK) {
+        state.SkipWithError(lua_tostring(lua, -1));
+        return;
+    }
+    for (auto _ : state) {
+        lua_getglobal(lua, "work");
+        lua_pcall(lua, 0, 1, 0);
+        benchmark::DoNotOptimize(lua_tointeger(lua, -1));
+        lua_pop(lua, 1);
+    }
+}
+
+void BM_IoMRuntimeLibraryCalls(benchmark::State &state)
+{
+    IoMRuntimeModule module(1, QString());
+    iomRuntimeBenchLibraryCalls(state, module.state());
+}
+BENCHMARK(BM_IoMRuntimeLibraryCalls);
+
+void BM_IoMRuntimeLibraryCallsReference(benchmark::State &state)
+{
+    lua_State *lua = luaL_newstate();
+    luaL_openlibs(lua);
+    iomRuntimeBenchLibraryCalls(state, lua);
+    lua_close(lua);
+}
+BENCHMARK(BM_IoMRuntimeLibraryCallsReference);
+
 } // namespace
+

@@ -64,6 +64,10 @@ void BM_IoMStreamLuaReadBytes1024(benchmark::State &state)
     IoMStream::push(lua, stream, false);
     lua_setglobal(lua, "s");
     luaL_dostring(lua, "function r() return s:read_bytes(1024) end");
+    // What every collection of the state marks: the reads' garbage is
+    // collected against it.
+    lua_gc(lua, LUA_GCCOLLECT, 0);
+    state.counters["live_kb"] = lua_gc(lua, LUA_GCCOUNT, 0);
     for (auto _ : state) {
         buffer.seek(0);
         lua_getglobal(lua, "r");

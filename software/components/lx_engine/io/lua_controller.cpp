@@ -13,7 +13,7 @@
 #include "tarnix_core/archive/archive_exception.h"
 #include "tarnix_core/archive/database.h"
 #include "tarnix_core/archive/typed_access.h"
-#include "tarnix_core/util/current_date_time.h"
+#include "tarnix_core/util/date_time.h"
 #include "tarnix_core/util/log.h"
 
 #include <lua.hpp>
@@ -21,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -28,6 +29,11 @@ constexpr uint32_t LUA_CONTROLLER_SCRIPT_AREA = 5;
 constexpr uint32_t LUA_CONTROLLER_COMPILE_AREA = 6;
 constexpr int LUA_CONTROLLER_HOOK_COUNT = 10000;
 
+// The time of the current run or handler call, converted to a date when a
+// script first reads it: module code starts a call for every message, and
+// most calls never read the time, so starting one takes no lock.
+std::atomic<int64_t> luaControllerClockSeconds{0};
+std::atomic<bool> luaControllerClockStale{false};
 std::mutex luaControllerClockMutex;
 Tarnix::DateTime luaControllerClock;
 
@@ -402,15 +408,18 @@ int32_t LuaController::findRemoteDevice(uint8_t typeLetter, uint8_t number) cons
 
 void LuaController::updateCurrentTime()
 {
-    Tarnix::DateTime now;
-    currentLocalDateTime(now);
-    std::lock_guard<std::mutex> lock(luaControllerClockMutex);
-    luaControllerClock = now;
+    luaControllerClockSeconds.store(int64_t(std::time(nullptr)), std::memory_order_relaxed);
+    luaControllerClockStale.store(true, std::memory_order_release);
 }
 
 Tarnix::DateTime LuaController::currentTime()
 {
     std::lock_guard<std::mutex> lock(luaControllerClockMutex);
+    if (luaControllerClockStale.exchange(false, std::memory_order_acquire)) {
+        Tarnix::DateTime converted;
+        converted.fromTime(luaControllerClockSeconds.load(std::memory_order_relaxed));
+        luaControllerClock = converted;
+    }
     return luaControllerClock;
 }
 
