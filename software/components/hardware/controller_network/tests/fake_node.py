@@ -13,9 +13,9 @@ gives it the address and brings it and the loopback up.
 
 Besides answering discovery and configuration requests, a node keeps user
 accounts as password digests and checks logins against them, takes uploads
-into a file while acknowledging them as its spec says, sends a project back
+into a file while acknowledging them as its description says, sends a project back
 on request, lists its resources and answers every request that waits for a
-result with the code its spec gives (0 by default).
+result with the code its description gives (0 by default).
 """
 
 import argparse
@@ -100,7 +100,7 @@ class Node:
         return self.spec.get("results", {}).get(str(request_type), 0)
 
     def check_login(self, user, digest, key):
-        """The groups a login earns: the spec's grant for a matching account, else 0."""
+        """The groups a login earns: the description's grant for a matching account, else 0."""
         for name, stored in self.accounts.items():
             if (user is None or user == name) and login_digest(self.spec, stored, key) == digest:
                 return self.spec.get("login_groups", 7)
@@ -358,7 +358,7 @@ class Fake:
             node.accounts[field_text(whole[42:70]) if mask & 1 else name] = digest
         return result(USER_DATABASE, node.result_code(USER_DATABASE))
 
-    # RDM: the responder table of the spec, reported in UID order -----------
+    # RDM: the responder table of its description, reported in UID order -----------
     def rdm_discovery(self, session, universe):
         # Each responder: manufacturer, sub-device, device id, model, personality,
         # personality count, footprint, start address, flags.
