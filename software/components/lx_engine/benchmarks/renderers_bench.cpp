@@ -36,6 +36,46 @@ template <typename Colour> quint32 renderersFrames(Colour &&colourAt)
     return sum;
 }
 
+// The aurora look of the gradient-mesh benchmarks.
+AuroraParameters auroraParameters()
+{
+    AuroraParameters b;
+    const RGBData black{0, 0, 0, 255, 128, 0x1F};
+    // Appended one by one: GCC misreads the initializer-list copy of QVector here.
+    for (const RGBData &c : {black, RGBData{0, 255, 120, 255, 128, 0x1F}, black, RGBData{40, 90, 255, 255, 128, 0x1F},
+                             black, RGBData{160, 0, 255, 255, 128, 0x1F}, black})
+        b.colours.append(c);
+    b.timeFlag = true;
+    b.loopTimeMs = 60000;
+    b.countX = 8;
+    b.countY = 2;
+    b.pointCount = 8;
+    b.jitter = 65536;
+    b.weightVariation = 32768;
+    b.oscillate = 1;
+    b.oscillations = 4;
+    b.seed = 1;
+    return b;
+}
+
+// The rain look of the ripple benchmarks; ringWidth sets the rings' speed and width.
+RaindropsParameters raindropsParameters(int ringWidth)
+{
+    RaindropsParameters b;
+    b.timeFlag = true;
+    b.timeMs = 10000;
+    b.colour = RGBData{32, 70, 218, 255, 128, 0x1F};
+    b.gradient.setPoint(24192, RGBData{38, 208, 255, 255, 128, 0x1F});
+    b.gradient.setPoint(49371, RGBData{34, 123, 229, 255, 128, 0x1F});
+    b.valueA = 2000;
+    b.factor = float(ringWidth);
+    b.valueB = quint16(ringWidth);
+    b.count = 50;
+    b.seed = 4966;
+    b.valueC = b.valueD = b.valueE = b.valueG = 1;
+    return b;
+}
+
 void RenderersNoiseReference(benchmark::State &state)
 {
     GradientNoiseParameters b;
@@ -56,22 +96,7 @@ BENCHMARK(RenderersNoiseReference)->Unit(benchmark::kMillisecond);
 
 void RenderersGradientMeshAurora(benchmark::State &state)
 {
-    AuroraParameters b;
-    const RGBData black{0, 0, 0, 255, 128, 0x1F};
-    // Appended one by one: GCC misreads the initializer-list copy of QVector here.
-    for (const RGBData &c : {black, RGBData{0, 255, 120, 255, 128, 0x1F}, black, RGBData{40, 90, 255, 255, 128, 0x1F},
-                             black, RGBData{160, 0, 255, 255, 128, 0x1F}, black})
-        b.colours.append(c);
-    b.timeFlag = true;
-    b.loopTimeMs = 60000;
-    b.countX = 8;
-    b.countY = 2;
-    b.pointCount = 8;
-    b.jitter = 65536;
-    b.weightVariation = 32768;
-    b.oscillate = 1;
-    b.oscillations = 4;
-    b.seed = 1;
+    const AuroraParameters b = auroraParameters();
     const GradientMeshPreset::Renderer renderer(&b, QSize(kRenderersSide, kRenderersSide));
     for (auto _ : state)
         benchmark::DoNotOptimize(renderersFrames([&](int x, int y, double t) { return renderer.colourAt(x, y, t); }));
@@ -80,18 +105,7 @@ BENCHMARK(RenderersGradientMeshAurora)->Unit(benchmark::kMillisecond);
 
 void RenderersRippleRaindrops(benchmark::State &state)
 {
-    RaindropsParameters b;
-    b.timeFlag = true;
-    b.timeMs = 10000;
-    b.colour = RGBData{32, 70, 218, 255, 128, 0x1F};
-    b.gradient.setPoint(24192, RGBData{38, 208, 255, 255, 128, 0x1F});
-    b.gradient.setPoint(49371, RGBData{34, 123, 229, 255, 128, 0x1F});
-    b.valueA = 2000;
-    b.factor = 4.0f;
-    b.valueB = 4;
-    b.count = 50;
-    b.seed = 4966;
-    b.valueC = b.valueD = b.valueE = b.valueG = 1;
+    const RaindropsParameters b = raindropsParameters(4);
     const RipplePreset::Renderer renderer(&b, QSize(kRenderersSide, kRenderersSide), 10000, b.colour);
     for (auto _ : state)
         benchmark::DoNotOptimize(renderersFrames([&](int x, int y, double t) { return renderer.colourAt(x, y, t); }));
@@ -148,18 +162,7 @@ void previewAgainstPlainLoop(benchmark::State &state, const FrameArrayRenderer &
 
 void RenderersRipplePreviewFrame(benchmark::State &state)
 {
-    RaindropsParameters b;
-    b.timeFlag = true;
-    b.timeMs = 10000;
-    b.colour = RGBData{32, 70, 218, 255, 128, 0x1F};
-    b.gradient.setPoint(24192, RGBData{38, 208, 255, 255, 128, 0x1F});
-    b.gradient.setPoint(49371, RGBData{34, 123, 229, 255, 128, 0x1F});
-    b.valueA = 2000;
-    b.factor = float(state.range(0));
-    b.valueB = quint16(state.range(0));
-    b.count = 50;
-    b.seed = 4966;
-    b.valueC = b.valueD = b.valueE = b.valueG = 1;
+    const RaindropsParameters b = raindropsParameters(int(state.range(0)));
     const RipplePreset::Renderer renderer(&b, QSize(kPreviewWidth, kPreviewHeight), 10000, b.colour);
     previewAgainstPlainLoop(state, renderer);
 }
@@ -168,21 +171,7 @@ BENCHMARK(RenderersRipplePreviewFrame)->Arg(4)->Arg(50)->Unit(benchmark::kMillis
 
 void RenderersGradientMeshPreviewFrame(benchmark::State &state)
 {
-    AuroraParameters b;
-    const RGBData black{0, 0, 0, 255, 128, 0x1F};
-    for (const RGBData &c : {black, RGBData{0, 255, 120, 255, 128, 0x1F}, black, RGBData{40, 90, 255, 255, 128, 0x1F},
-                             black, RGBData{160, 0, 255, 255, 128, 0x1F}, black})
-        b.colours.append(c);
-    b.timeFlag = true;
-    b.loopTimeMs = 60000;
-    b.countX = 8;
-    b.countY = 2;
-    b.pointCount = 8;
-    b.jitter = 65536;
-    b.weightVariation = 32768;
-    b.oscillate = 1;
-    b.oscillations = 4;
-    b.seed = 1;
+    const AuroraParameters b = auroraParameters();
     const GradientMeshPreset::Renderer renderer(&b, QSize(kPreviewWidth, kPreviewHeight));
     previewAgainstPlainLoop(state, renderer);
 }
