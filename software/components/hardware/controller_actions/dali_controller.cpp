@@ -80,6 +80,8 @@ DaliController::DaliController(NodeController *nodeController, PatchCache *patch
       m_uploadConfigurationAction(new QAction(tr("Upload Configuration"), this)), m_operationTimer(new QTimer(this)),
       m_identifyTimer(new QTimer(this))
 {
+    // Queued connections and signal spies carry the group map by this name.
+    qRegisterMetaType<DaliGroupMap>("std::map<uint,DaliGroupMembership>");
     m_operationTimer->setSingleShot(true);
     m_identifyEmergencyAction->setCheckable(true);
     m_highlightAction->setCheckable(true);

@@ -10,6 +10,7 @@
 
 #include "tarnix_core/archive/change_signals.h"
 
+#include <QMetaType>
 #include <QObject>
 #include <QString>
 
@@ -24,6 +25,8 @@ class QAction;
 class QTimer;
 
 using DaliGroupMembership = std::bitset<64>;
+using DaliGroupMap = std::map<uint, DaliGroupMembership>;
+Q_DECLARE_METATYPE(DaliGroupMap)
 
 class DaliController : public QObject
 {
