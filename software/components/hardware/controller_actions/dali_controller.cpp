@@ -143,8 +143,9 @@ DaliController::DaliController(NodeController *nodeController, PatchCache *patch
 
 DaliController::~DaliController()
 {
-    // The node controller may outlive us; its handler must not.
-    m_nodeController->setDaliReplyHandler(nullptr);
+    // A node controller that outlives us must not call into us.
+    if (m_nodeController)
+        m_nodeController->setDaliReplyHandler(nullptr);
 }
 
 int DaliController::scaled(int milliseconds) const

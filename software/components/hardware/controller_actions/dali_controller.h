@@ -12,6 +12,7 @@
 
 #include <QMetaType>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <bitset>
@@ -160,7 +161,8 @@ private:
     bool m_nodeKnown = false;
     bool m_nodeLoggedIn = false;
     bool m_busOffered = false;
-    NodeController *m_nodeController;
+    // The engine may destroy the node controller first.
+    QPointer<NodeController> m_nodeController;
     PatchCache *m_patchCache;
     QAction *m_findAddressedAction;
     QAction *m_addressAction;
