@@ -164,6 +164,8 @@ void DaliController::setInterface(Archive::ObjectId id)
 {
     if (id == m_interfaceId)
         return;
+    // A running operation writes into the current interface's model.
+    cancel();
     if (id == NONE) {
         m_interfaceId = NONE;
         m_model = nullptr;
@@ -805,8 +807,10 @@ void DaliController::configureStep()
             try {
                 const Archive::ObjectPtr<DaliInterface> dali =
                     Archive::getObject<DaliInterface>(m_configuringInterface, 0);
-                const auto found = dali ? dali->groups.find(quint32(g)) : decltype(dali->groups.end())();
-                member = dali && found != dali->groups.end() && (found->second.members >> s & 1);
+                if (dali) {
+                    const auto found = dali->groups.find(quint32(g));
+                    member = found != dali->groups.end() && (found->second.members >> s & 1);
+                }
             } catch (const Archive::archive_exception &) {
             }
             const uint32_t command = uint32_t((member ? ADD_TO_GROUP : REMOVE_FROM_GROUP) + g);

@@ -456,6 +456,14 @@ TEST_F(DaliBus, OperationsAnnounceThemselvesOnTheControllersInstances)
     NetTest::spin(100);
     EXPECT_EQ(dali->ballastModel()->randomAddress(0), 0xFFFFFFu);
     EXPECT_EQ(dali->operation(), 0);
+
+    // Leaving the interface mid-operation ends the operation first; its late reports find nothing to write to.
+    dali->findAddressedAction()->trigger();
+    EXPECT_EQ(dali->operation(), DaliController::FindingAddressed);
+    dali->setInterface(Archive::INVALID_OBJECT);
+    EXPECT_EQ(dali->operation(), 0);
+    NetTest::spin(200);
+    EXPECT_EQ(dali->onlineState(), DaliController::NoInterface);
 }
 
 TEST_F(DaliBus, MovesSwapsAndGroups)
