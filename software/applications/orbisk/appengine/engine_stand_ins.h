@@ -377,23 +377,6 @@ public:
     DaliBallastHighlightBuffer() : StandIn("DaliBallastHighlightBuffer") {}
     void clear() { record("clear"); }
 };
-class DaliController : public StandIn
-{
-public:
-    DaliController() : StandIn("DaliController") {}
-    // All ones: no DALI universe.
-    void setUniverse(uint32_t id)
-    {
-        universe = id;
-        record("setUniverse");
-    }
-    void reset()
-    {
-        universe = 0xFFFFFFFFu;
-        record("reset");
-    }
-    uint32_t universe = 0xFFFFFFFFu;
-};
 class DiscoveredKinetPowerSupplies : public StandIn
 {
 public:

@@ -1,5 +1,6 @@
 #include "orbisk/appengine/lumek_app_engine.h"
 
+#include "hardware/controller_actions/dali_controller.h"
 #include "orbisk/appengine/engine_log.h"
 #include "orbisk/appengine/engine_plan_members.h"
 #include "orbisk/appengine/engine_stand_ins.h"
@@ -139,7 +140,7 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     create<EngineSpaceTransformCache>(m_spaceTransformCache, "SpaceTransformCache");
     create<PatchUsage>(m_patchUsage, "PatchUsage");
     create<NodeController>(m_nodeController, "NodeController");
-    create<DaliController>(m_daliController, "DaliController");
+    create<DaliController>(m_daliController, "DaliController", m_nodeController.get(), patchCache());
     create<OnlineCloudProviderLibrary>(m_onlineCloudProviderLibrary, "OnlineCloudProviderLibrary", downloadsFolder);
     create<LumekCloudFacade>(m_cloudFacade, "LumekCloudFacade");
     create<FixturePainter>(m_fixturePainter, "FixturePainter");

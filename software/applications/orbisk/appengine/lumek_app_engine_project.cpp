@@ -3,6 +3,7 @@
 // fan-outs and the events the engine receives.
 #include "orbisk/appengine/lumek_app_engine.h"
 
+#include "hardware/controller_actions/dali_controller.h"
 #include "orbisk/appengine/direct_nodes.h"
 #include "orbisk/appengine/engine_log.h"
 #include "orbisk/appengine/engine_plan_members.h"
@@ -78,7 +79,7 @@ QString LumekAppEngine::walkthroughSeenKey(const QUuid &walkthrough)
 namespace {
 
 // A project without controller 0 has no DALI universe.
-uint32_t firstControllerDaliUniverse(uint32_t dbId)
+uint32_t firstControllerDaliInterface(uint32_t dbId)
 {
     const Archive::ObjectPtr<Controller> controller(Archive::getObject(Controller::ARRAY_ID, 0, dbId));
     return controller ? controller->linkedUniverseId() : 0xFFFFFFFFu;
@@ -140,7 +141,11 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
         [this, workingFolder] { startRuntime(workingFolder); },
         [this] { m_spaceMetaData->reload(); },
         [this] { m_networkModel->reload(); },
-        [this, dbId] { m_daliController->setUniverse(firstControllerDaliUniverse(dbId)); },
+        [this, dbId] {
+            if (EngineLog::active())
+                EngineLog::note(QStringLiteral("DaliController::setInterface"));
+            m_daliController->setInterface(firstControllerDaliInterface(dbId));
+        },
         [this] { m_liveOutputManager->onProjectOpened(); },
         [this] {
             patchCache()->rebuild();
@@ -272,7 +277,11 @@ std::vector<std::function<void()>> LumekAppEngine::closeSteps(ProgressHandler *p
         },
         [this] { m_spaceTransformCache->clear(); },
         [this] { m_liveOutputManager->onProjectClosed(); },
-        [this] { m_daliController->reset(); },
+        [this] {
+            if (EngineLog::active())
+                EngineLog::note(QStringLiteral("DaliController::reset"));
+            m_daliController->reset();
+        },
         [this] { m_networkModel->clear(); },
         [this] { m_spaceMetaData->clear(); },
         [this, progress] { stopRuntime(progress); },
