@@ -4,7 +4,8 @@
 #include "orbisk/appengine/engine_log.h"
 #include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/appengine/lumek_app_engine.h"
-#include "orbisk/appengine/lumek_state_machine.h"
+#include "orbisk/widgets/plan/item_under_mouse.h"
+#include "orbisk/widgets/plan/states/lumek_state_machine.h"
 
 #include <QAbstractState>
 
@@ -32,7 +33,7 @@ LumekPlanServices servicesOf(LumekAppEngine *engine)
     services.transforms = engine->spaceTransformCache();
     services.isUnderMouse = [engine](uint32_t arrayId, uint32_t objectId) {
         const ItemUnderMouse *tracker = engine->itemUnderMouse();
-        return tracker && tracker->arrayId == arrayId && tracker->objectId == objectId;
+        return tracker && tracker->arrayId() == arrayId && tracker->objectId() == objectId;
     };
     services.isSelected = [engine](uint32_t arrayId, uint32_t objectId) {
         const LumekSelectionManager *selection = engine->selectionManager();
