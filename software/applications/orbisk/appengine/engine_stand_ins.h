@@ -414,6 +414,8 @@ class FixtureOrderEditor : public StandIn
 {
 public:
     FixtureOrderEditor() : StandIn("FixtureOrderEditor") {}
+    void selectNextOrder() { record("selectNextOrder"); }
+    void selectPreviousOrder() { record("selectPreviousOrder"); }
     // The title and tip of the tool's state.
     LumekStateText *stateText() { return &m_stateText; }
 
@@ -528,7 +530,7 @@ public:
     std::function<bool()> closeCheck;
     // The loaded scene and its kind (255 while none is loaded).
     quint32 currentScene() const { return editedScene < 0 ? 0xFFFFFFFFu : quint32(editedScene); }
-    quint8 currentSceneKind = 255;
+    quint8 currentSceneKind() const;
     // The fixture elements the scene may change, and the fixtures of its space.
     bitvector editableElements;
     bitvector fixturesInScope;

@@ -16,9 +16,9 @@
 #include <QKeyEvent>
 
 ItemPainter::ItemPainter(LumekAppEngine *engine, QAbstractState *state, QGraphicsItem *ghost)
-    : ItemPainter(engine ? engine->planScene() : nullptr, engine ? engine->spaceTransformCache() : nullptr, state,
-                  ghost)
+    : ItemPainter(nullptr, nullptr, state, ghost)
 {
+    m_engine = engine;
 }
 
 ItemPainter::ItemPainter(LumekPlanScene *scene, SpaceTransformCache *transforms, QAbstractState *state,
@@ -27,6 +27,20 @@ ItemPainter::ItemPainter(LumekPlanScene *scene, SpaceTransformCache *transforms,
 {
     connect(state, &QAbstractState::entered, this, &ItemPainter::onStateEntered);
     connect(state, &QAbstractState::exited, this, &ItemPainter::onStateExited);
+}
+
+LumekPlanScene *ItemPainter::scene() const
+{
+    if (m_scene || !m_engine)
+        return m_scene;
+    return m_engine->planScene();
+}
+
+SpaceTransformCache *ItemPainter::transforms() const
+{
+    if (m_transforms || !m_engine)
+        return m_transforms;
+    return m_engine->spaceTransformCache();
 }
 
 void ItemPainter::onStateEntered()
@@ -70,25 +84,28 @@ bool ItemPainter::eventFilter(QObject *watched, QEvent *event)
 
 void ItemPainter::hover(const QPointF &scenePos)
 {
-    const QPointF snapped = m_scene ? m_scene->snapToGrid(scenePos) : scenePos;
+    LumekPlanScene *plan = scene();
+    const QPointF snapped = plan ? plan->snapToGrid(scenePos) : scenePos;
     if (m_ghost)
         m_ghost->setPos(snapped);
-    const Archive::ObjectId space = m_scene ? m_scene->spaceAt(snapped) : NoSpace;
+    const Archive::ObjectId space = plan ? plan->spaceAt(snapped) : NoSpace;
     if (space != m_space) {
         m_space = space;
         const Archive::ObjectPtr<Space> object = Archive::getObject<Space>(space, 0);
         setSpaceColour(object.isValid() ? object->colour : 0);
     }
-    if (m_ghost && m_scene)
-        m_ghost->setVisible(m_scene->sceneRect().contains(snapped));
+    if (m_ghost && plan)
+        m_ghost->setVisible(plan->sceneRect().contains(snapped));
 }
 
 SpaceLocation ItemPainter::locationAt(const QPointF &scenePos) const
 {
-    const QPointF snapped = m_scene ? m_scene->snapToGrid(scenePos) : scenePos;
+    LumekPlanScene *plan = scene();
+    SpaceTransformCache *cache = transforms();
+    const QPointF snapped = plan ? plan->snapToGrid(scenePos) : scenePos;
     SpaceLocation location;
-    location.spaceId = m_scene ? m_scene->spaceAt(snapped) : NoSpace;
-    location.position = m_transforms ? m_transforms->mapToSpace(snapped, qint32(location.spaceId)) : snapped;
+    location.spaceId = plan ? plan->spaceAt(snapped) : NoSpace;
+    location.position = cache ? cache->mapToSpace(snapped, qint32(location.spaceId)) : snapped;
     return location;
 }
 

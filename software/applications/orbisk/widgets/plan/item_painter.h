@@ -50,9 +50,13 @@ private:
     void onStateEntered();
     void onStateExited();
     SpaceLocation locationAt(const QPointF &scenePos) const;
+    // Asked of the engine at use: its painters are made before its plan.
+    LumekPlanScene *scene() const;
+    SpaceTransformCache *transforms() const;
 
-    LumekPlanScene *m_scene;
-    SpaceTransformCache *m_transforms;
+    LumekAppEngine *m_engine = nullptr;
+    LumekPlanScene *m_scene = nullptr;
+    SpaceTransformCache *m_transforms = nullptr;
     Archive::ObjectId m_space = NoSpace;
     QGraphicsItem *m_ghost;
     bool m_single = false;

@@ -27,7 +27,9 @@ public:
     Archive::ObjectId stationId() const { return tracked(50); }
 
 signals:
-    void changed(Archive::ArrayId arrayId, Archive::ObjectId objectId);
+    // Plain integer types, so that queued connections and spies need no
+    // registration.
+    void changed(quint32 arrayId, quint32 objectId);
 
 private:
     void track(Archive::ArrayId arrayId, Archive::ObjectId objectId);

@@ -64,6 +64,8 @@ LumekPlanScene::LumekPlanScene(const LumekPlanServices &services) : m_services(s
     setItemIndexMethod(QGraphicsScene::NoIndex);
     m_compositor = std::make_shared<LayerCompositor>();
     setLayerCompositor(m_compositor);
+    if (m_services.selection.selection)
+        m_selection = std::make_unique<PlanSelectionController>(m_services.selection, this);
 }
 
 LumekPlanScene::~LumekPlanScene()
@@ -287,8 +289,10 @@ void LumekPlanScene::onFixtureInstancesChanged(const ArrayChanges<FixtureInstanc
 {
     for (const auto &added : changes.added)
         addFixtureItem(*added);
-    for (const auto &removed : changes.removed)
+    for (const auto &removed : changes.removed) {
+        forgetRemoved(FixtureInstance::ARRAY_ID, removed->objectId());
         m_fixtures.erase(removed->objectId());
+    }
     for (const auto &pair : changes.modified) {
         if (LumekPlanFixtureItem *item = m_fixtures.item(pair.first->objectId()))
             item->setInstance(*pair.first);
@@ -303,6 +307,7 @@ void LumekPlanScene::onScenesChanged(const ArrayChanges<Scene> &changes)
         LumekPlanSceneItem *item = m_scenes.item(removed->objectId());
         if (item && item == m_pressedSceneItem)
             cancelInteraction();
+        forgetRemoved(Scene::ARRAY_ID, removed->objectId());
         m_scenes.erase(removed->objectId());
     }
     for (const auto &pair : changes.modified) {
@@ -325,6 +330,7 @@ void LumekPlanScene::onStationsChanged(const ArrayChanges<Station> &changes)
         LumekPlanStationItem *item = m_stations.item(removed->objectId());
         if (item && item == m_pressedStationItem)
             cancelInteraction();
+        forgetRemoved(Station::ARRAY_ID, removed->objectId());
         m_stations.erase(removed->objectId());
     }
     for (const auto &pair : changes.modified) {
@@ -443,10 +449,13 @@ void LumekPlanScene::refreshSpaceTree(const bitvector &spaces)
     refreshItemsInSpaces(spaces);
 }
 
-void LumekPlanScene::onSelectionChanged(const IdChangeSet &, const IdChangeSet &)
+void LumekPlanScene::onSelectionChanged(const IdChangeSet &deselected, const IdChangeSet &selected)
 {
-    // The selection controller mirrors the manager onto the items; until it
-    // is here the items ask the services.
+    if (m_selection) {
+        m_selection->onSelectionChanged(deselected, selected);
+        return;
+    }
+    // Without a selection manager the items ask the services.
     if (!m_services.isSelected)
         return;
     for (auto &entry : m_fixtures.map()) {

@@ -5,6 +5,7 @@
 // lookups through which tools find items by object id.
 
 #include "orbisk/widgets/plan/lumek_plan_items.h"
+#include "orbisk/widgets/plan/plan_selection_controller.h"
 #include "orbisk/widgets/plan/lumek_plan_services.h"
 #include "orbisk/widgets/plan/lumek_plan_space_item.h"
 
@@ -207,10 +208,49 @@ public:
                            const std::function<void(QGraphicsItem *)> &function) const override;
     Archive::ObjectId spaceAt(const QPointF &scenePoint) const override;
     QGraphicsItem *pickItem(const QList<QGraphicsItem *> &items, uint32_t kinds) const;
+    const std::map<Archive::ObjectId, LumekPlanFixtureItem *> &fixtureItemMap() const { return m_fixtures.map(); }
+    // Null without a selection manager in the services.
+    PlanSelectionController *selectionController() const { return m_selection.get(); }
+    void leftPress(QGraphicsSceneMouseEvent *event, int clicks);
+    void selectPress(QGraphicsSceneMouseEvent *event);
+    void startSceneMove(const QPointF &pressPos, bool moving);
+    void startStationMove(const QPointF &pressPos, bool moving);
+    void updateCursor();
+    void postCompleteArrayPainting();
+    Qt::CursorShape moveCursor() const { return m_moveCursor; }
+
     // Items that picking passes over (painters' ghosts).
     void setGhostTest(std::function<bool(const QGraphicsItem *)> test) { m_isGhost = std::move(test); }
 
+protected:
+    bool event(QEvent *event) override;
+    void dragEnterEvent(QGraphicsSceneDragDropEvent *event) override;
+    void dragMoveEvent(QGraphicsSceneDragDropEvent *event) override;
+    void dragLeaveEvent(QGraphicsSceneDragDropEvent *event) override;
+    void dropEvent(QGraphicsSceneDragDropEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void drawOverlay(QPainter *painter, const QRectF &exposed) override;
+    void interactionChanged(int oldId, int newId) override;
+    void interactionPress(QGraphicsSceneMouseEvent *event, int clickCount) override;
+    void interactionMove(QGraphicsSceneMouseEvent *event) override;
+    void interactionRelease(QGraphicsSceneMouseEvent *event) override;
+    bool hasInteraction() const override { return interaction() != 0; }
+    void rubberBandSelect(const QPointF &first, const QPointF &second, Qt::KeyboardModifiers modifiers,
+                          int stage) override;
+    bool nudgeSelection(const QPointF &offset) override;
+    double nudgeStep(Qt::KeyboardModifiers modifiers) const override;
+
 private:
+    bool draggedFromPress(const QGraphicsSceneMouseEvent *event) const;
+    // A removed object is neither selected later by a deferred click nor
+    // brought back by a live rubber band.
+    void forgetRemoved(Archive::ArrayId arrayId, Archive::ObjectId objectId);
+    void hover(QGraphicsSceneMouseEvent *event);
+    void applyModifiers(Qt::KeyboardModifiers modifiers);
+    void postToMachine(QEvent *event, bool flush);
+    bool stateActive(const char *name) const;
+    bool sceneOpen() const;
     void deleteStrayItems();
     void applyLayout(const Layout *previous, const Layout &layout);
     void syncBackgroundLayers(const QList<quint32> &ids);
@@ -222,7 +262,12 @@ private:
     void addStationItem(const Station &station);
     void linkToParent(LumekPlanSpaceItem *item, Archive::ObjectId parentId);
     void onSpaceChanged(const Space &older, const Space &newer);
-    void setSelectableKinds(uint32_t kinds) { m_selectableKinds = kinds; }
+    void setSelectableKinds(uint32_t kinds)
+    {
+        m_selectableKinds = kinds;
+        if (m_selection)
+            m_selection->setSelectableKinds(kinds);
+    }
 
     LumekPlanServices m_services;
     PlanItemStore<FixtureInstance, LumekPlanFixtureItem> m_fixtures;
@@ -241,4 +286,8 @@ private:
     uint32_t m_selectableKinds = AllKinds;
     bool m_simulation = false;
     std::function<bool(const QGraphicsItem *)> m_isGhost;
+    std::unique_ptr<PlanSelectionController> m_selection;
+    QPointF m_pressPos;
+    QPoint m_pressScreenPos;
+    Qt::CursorShape m_moveCursor = Qt::DragMoveCursor;
 };

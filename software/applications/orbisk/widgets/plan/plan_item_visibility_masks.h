@@ -79,7 +79,7 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
 
 signals:
-    void itemMaskChanged(Archive::ArrayId arrayId);
+    void itemMaskChanged(quint32 arrayId);
 
 private:
     struct Row

@@ -50,7 +50,7 @@ bool StationPainterSelectionFilter::allowsObject(Archive::ArrayId arrayId, Archi
 const bitvector *SceneEditorSelectionFilter::editable(Archive::ArrayId arrayId) const
 {
     const SceneEditor *editor = m_engine ? m_engine->sceneEditor() : nullptr;
-    if (!editor || editor->currentScene() == 0xFFFFFFFFu || editor->currentSceneKind != 0)
+    if (!editor || editor->currentScene() == 0xFFFFFFFFu || editor->currentSceneKind() != 0)
         return nullptr;
     if (arrayId == 2)
         return &editor->editableFixtures;
