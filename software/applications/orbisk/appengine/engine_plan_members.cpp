@@ -8,6 +8,7 @@
 #include "orbisk/commands/scene_commands.h"
 #include "orbisk/shell/lumek_length_strategy.h"
 #include "orbisk/widgets/plan/item_under_mouse.h"
+#include "orbisk/widgets/plan/plan_item_visibility_masks.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 
 #include <QAbstractState>
@@ -117,6 +118,7 @@ void EnginePlanFeedback::onArrayChanged(const Archive::ArrayChangeSignal &signal
 
 EnginePlanScene::EnginePlanScene(LumekAppEngine *engine) : LumekPlanScene(servicesOf(engine))
 {
+    setVisibilityMasks(engine->planItemVisibilityMasks());
     if (EnginePlanFeedback *feedback = engine->planFeedback())
         connect(feedback, &Gui::PlanFeedback::feedbackChanged, this, &LumekPlanScene::refreshFeedback);
     if (LumekStateMachine *machine = engine->stateMachine()) {

@@ -29,13 +29,14 @@ public:
     void drop(const QPointF &scenePos, Qt::KeyboardModifiers modifiers);
     void setGhostVisible(bool visible);
     bool hasSpace() const { return m_space != NoSpace; }
+    // Forgets the object being moved or copied and takes the ghost off.
+    virtual void clear() = 0;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 protected:
     static constexpr Archive::ObjectId NoSpace = 0xFFFFFFFFu;
 
-    virtual void clear() = 0;
     virtual bool isLocationAllowed() = 0;
     virtual void setSpaceColour(quint32 rgba) = 0;
     virtual void place(const SpaceLocation &location, bool single) = 0;

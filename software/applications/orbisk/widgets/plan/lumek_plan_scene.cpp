@@ -133,6 +133,7 @@ LumekPlanSpaceItem *LumekPlanScene::createSpaceItem(const Space &space, QGraphic
     auto *item = new LumekPlanSpaceItem(m_spaces.callback(), &m_services, parent);
     item->setSpace(space);
     m_spaces.file(space.objectId(), item);
+    item->setVisible(shownByMask(Space::ARRAY_ID, space.objectId()));
     return item;
 }
 
@@ -144,6 +145,7 @@ void LumekPlanScene::addFixtureItem(const FixtureInstance &instance)
     item->setInstance(instance);
     if (m_simulation)
         item->setHighlighted(true);
+    item->setVisible(shownByMask(FixtureInstance::ARRAY_ID, instance.objectId()));
     addItem(item);
 }
 
@@ -155,6 +157,7 @@ void LumekPlanScene::addSceneItem(const Scene &scene)
     m_scenes.erase(scene.objectId());
     m_scenes.file(scene.objectId(), item);
     item->setScene(scene);
+    item->setVisible(shownByMask(Scene::ARRAY_ID, scene.objectId()));
     addItem(item);
 }
 
@@ -164,6 +167,7 @@ void LumekPlanScene::addStationItem(const Station &station)
     m_stations.erase(station.objectId());
     m_stations.file(station.objectId(), item);
     item->setStation(station);
+    item->setVisible(shownByMask(Station::ARRAY_ID, station.objectId()));
     addItem(item);
 }
 
@@ -182,17 +186,6 @@ void LumekPlanScene::clear()
     m_compositor->clear();
     m_backgroundLayers.clear();
     setSceneRect(QRectF());
-}
-
-void LumekPlanScene::cancelInteraction()
-{
-    if (m_editHandle && m_editHandle->isDragging())
-        m_editHandle->cancel();
-    m_editHandle = nullptr;
-    m_pressedSceneItem = nullptr;
-    m_pressedStationItem = nullptr;
-    if (interaction() != 0)
-        setInteraction(0);
 }
 
 // --- Layout and background

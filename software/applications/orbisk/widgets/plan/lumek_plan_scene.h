@@ -28,6 +28,8 @@ class Fixture;
 class FixtureInstance;
 class IdChangeSet;
 class Layout;
+class PlanItemMask;
+class PlanItemVisibilityMasks;
 class QAbstractState;
 class QGraphicsSceneMouseEvent;
 class Scene;
@@ -174,7 +176,8 @@ public:
     void fitSpaceInView(Archive::ObjectId spaceId);
     void fitInView(QGraphicsItem *item);
     QPointF snapToGrid(const QPointF &point) const;
-    void cancelInteraction();
+    // True when something was cancelled.
+    bool cancelInteraction();
 
     // Connects the interaction hooks to the states of these names.
     void connectStates(const std::vector<QAbstractState *> &states);
@@ -218,6 +221,8 @@ public:
     void updateCursor();
     void postCompleteArrayPainting();
     Qt::CursorShape moveCursor() const { return m_moveCursor; }
+    // The masks that decide which items of each kind are shown.
+    void setVisibilityMasks(PlanItemVisibilityMasks *masks);
 
     // Items that picking passes over (painters' ghosts).
     void setGhostTest(std::function<bool(const QGraphicsItem *)> test) { m_isGhost = std::move(test); }
@@ -251,6 +256,9 @@ private:
     void postToMachine(QEvent *event, bool flush);
     bool stateActive(const char *name) const;
     bool sceneOpen() const;
+    void onItemMaskChanged(uint32_t arrayId);
+    void applyMask(uint32_t arrayId);
+    bool shownByMask(uint32_t arrayId, Archive::ObjectId objectId) const;
     void deleteStrayItems();
     void applyLayout(const Layout *previous, const Layout &layout);
     void syncBackgroundLayers(const QList<quint32> &ids);
@@ -287,6 +295,9 @@ private:
     bool m_simulation = false;
     std::function<bool(const QGraphicsItem *)> m_isGhost;
     std::unique_ptr<PlanSelectionController> m_selection;
+    PlanItemVisibilityMasks *m_masks = nullptr;
+    // The mask in force per kind (4, 45, 48, 50), and its connection.
+    std::map<uint32_t, std::pair<PlanItemMask *, QMetaObject::Connection>> m_appliedMasks;
     QPointF m_pressPos;
     QPoint m_pressScreenPos;
     Qt::CursorShape m_moveCursor = Qt::DragMoveCursor;

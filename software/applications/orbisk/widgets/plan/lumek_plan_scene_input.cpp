@@ -106,6 +106,47 @@ void LumekPlanScene::forgetRemoved(Archive::ArrayId arrayId, Archive::ObjectId o
     m_selection->objectRemoved(arrayId, objectId);
 }
 
+bool LumekPlanScene::cancelInteraction()
+{
+    switch (interaction()) {
+    case SpaceDragPending:
+    case DragSpace:
+        break;
+    case DragEditHandle:
+    case InsertVertexHover:
+        if (m_editHandle && m_editHandle->isDragging())
+            m_editHandle->cancel();
+        m_editHandle = nullptr;
+        break;
+    case SceneMovePending:
+    case MoveScene:
+        if (m_services.scenePainter)
+            m_services.scenePainter->clear();
+        if (m_pressedSceneItem)
+            m_pressedSceneItem->setGhost(false);
+        m_pressedSceneItem = nullptr;
+        break;
+    case StationMovePending:
+    case MoveStation:
+        if (m_services.stationPainter)
+            m_services.stationPainter->clear();
+        if (m_pressedStationItem)
+            m_pressedStationItem->setGhost(false);
+        m_pressedStationItem = nullptr;
+        break;
+    default:
+        // Nothing to cancel; an item pressed without an interaction may be
+        // on its way out.
+        m_editHandle = nullptr;
+        m_pressedSceneItem = nullptr;
+        m_pressedStationItem = nullptr;
+        return false;
+    }
+    setInteraction(0);
+    updateCursor();
+    return true;
+}
+
 void LumekPlanScene::postCompleteArrayPainting()
 {
     postToMachine(new CompleteArrayPaintingEvent, false);
@@ -362,6 +403,8 @@ void LumekPlanScene::interactionRelease(QGraphicsSceneMouseEvent *event)
     case SpaceDragPending:
         break;
     default:
+        m_pressedSceneItem = nullptr;
+        m_pressedStationItem = nullptr;
         return;
     }
     setInteraction(0);
@@ -434,6 +477,14 @@ bool LumekPlanScene::event(QEvent *event)
             return true;
         }
     }
+    if (event->type() == GraphicsSceneEnterEvent::eventType()) {
+        const QPointF at = static_cast<GraphicsSceneEnterEvent *>(event)->scenePos();
+        if ((interaction() == PaintScene || interaction() == MoveScene) && m_services.scenePainter)
+            m_services.scenePainter->hover(at);
+        if ((interaction() == PaintStation || interaction() == MoveStation) && m_services.stationPainter)
+            m_services.stationPainter->hover(at);
+        updateCursor();
+    }
     if (event->type() == GraphicsSceneLeaveEvent::eventType()) {
         if (m_services.scenePainter)
             m_services.scenePainter->setGhostVisible(false);
@@ -467,10 +518,6 @@ void LumekPlanScene::keyPressEvent(QKeyEvent *event)
 {
     applyModifiers(event->modifiers());
     if (event->key() == Qt::Key_Escape) {
-        if (m_pressedSceneItem)
-            m_pressedSceneItem->setGhost(false);
-        if (m_pressedStationItem)
-            m_pressedStationItem->setGhost(false);
         cancelInteraction();
     } else if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && m_selection &&
                m_services.selection.selection->selection(4).any()) {

@@ -259,7 +259,7 @@ void SceneEditorState::entered()
 {
     if (HelpCenter *help = m_engine ? m_engine->helpCenter() : nullptr)
         help->pushTopic(QStringLiteral("scene_editor"));
-    install(m_engine, std::make_unique<SceneEditorSelectionFilter>(m_engine));
+    install(m_engine, std::make_unique<SceneEditorSelectionFilter>(m_engine ? m_engine->sceneEditor() : nullptr));
 }
 
 void SceneEditorState::exited()

@@ -1,7 +1,6 @@
 #include "orbisk/widgets/plan/states/selection_filters.h"
 
 #include "orbisk/appengine/engine_stand_ins.h"
-#include "orbisk/appengine/lumek_app_engine.h"
 
 namespace {
 
@@ -49,7 +48,7 @@ bool StationPainterSelectionFilter::allowsObject(Archive::ArrayId arrayId, Archi
 
 const bitvector *SceneEditorSelectionFilter::editable(Archive::ArrayId arrayId) const
 {
-    const SceneEditor *editor = m_engine ? m_engine->sceneEditor() : nullptr;
+    const SceneEditor *editor = m_editor;
     if (!editor || editor->currentScene() == 0xFFFFFFFFu || editor->currentSceneKind() != 0)
         return nullptr;
     if (arrayId == 2)

@@ -4,7 +4,7 @@
 
 #include "orbisk/appengine/lumek_selection_manager.h"
 
-class LumekAppEngine;
+class SceneEditor;
 
 // Fixtures, fixture instances and universes.
 class FixturePainterSelectionFilter : public SelectionFilter
@@ -38,12 +38,13 @@ public:
 class SceneEditorSelectionFilter : public SelectionFilter
 {
 public:
-    explicit SceneEditorSelectionFilter(LumekAppEngine *engine) : m_engine(engine) {}
+    // Asks the editor at every call: its scene changes while the filter is in.
+    explicit SceneEditorSelectionFilter(SceneEditor *editor) : m_editor(editor) {}
     bool allowsObjects(Archive::ArrayId arrayId, const bitvector &ids) override;
     bool allowsObject(Archive::ArrayId arrayId, Archive::ObjectId objectId) override;
 
 private:
     const bitvector *editable(Archive::ArrayId arrayId) const;
 
-    LumekAppEngine *m_engine;
+    SceneEditor *m_editor;
 };

@@ -211,6 +211,41 @@ TEST_F(VisibilityMasks, TheSceneEditorShowsTheFixturesOfItsScenesSpace)
     EXPECT_TRUE(enabled(0));
 }
 
+TEST_F(VisibilityMasks, ThePlanShowsWhatTheMasksLet)
+{
+    plan->setVisibilityMasks(masks.get());
+    ASSERT_TRUE(setVisible(0, false));
+    ASSERT_TRUE(setVisible(1, false));
+    EXPECT_FALSE(plan->fixtureItem(i1)->isVisible());
+    EXPECT_FALSE(plan->stationItem(station)->isVisible());
+    EXPECT_TRUE(plan->sceneItem(s1)->isVisible());
+    post(ActivateFixturePainterEvent::eventType());
+    EXPECT_TRUE(plan->fixtureItem(i1)->isVisible());
+    EXPECT_FALSE(plan->stationItem(station)->isVisible());
+    post(DeactivateFixturePainterEvent::eventType());
+    EXPECT_FALSE(plan->fixtureItem(i3)->isVisible());
+
+    // The scene editor's scope, followed as its scene changes.
+    const ObjectId inRight = scene(right, QPointF(100, 100), Scene::Static);
+    buildIndex();
+    post(ActivateSceneEditorEvent::eventType());
+    sceneEditor.editScene(s1);
+    EXPECT_TRUE(plan->fixtureItem(i1)->isVisible());
+    EXPECT_FALSE(plan->fixtureItem(i3)->isVisible());
+    sceneEditor.editScene(inRight);
+    EXPECT_FALSE(plan->fixtureItem(i1)->isVisible());
+    EXPECT_TRUE(plan->fixtureItem(i3)->isVisible());
+    post(DeactivateSceneEditorEvent::eventType());
+    EXPECT_FALSE(plan->fixtureItem(i3)->isVisible());
+
+    // Items made later follow the mask too.
+    const ObjectId later = instance(f3, right, QPointF(600, 600));
+    plan->rebuild();
+    EXPECT_FALSE(plan->fixtureItem(later)->isVisible());
+    ASSERT_TRUE(setVisible(0, true));
+    EXPECT_TRUE(plan->fixtureItem(later)->isVisible());
+}
+
 TEST_F(VisibilityMasks, ScreenshotOfTheCheckListWithAForcedKind)
 {
     ASSERT_TRUE(setVisible(2, false));

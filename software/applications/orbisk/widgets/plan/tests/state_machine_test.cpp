@@ -8,6 +8,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QToolBar>
 #include <QToolButton>
@@ -400,4 +402,48 @@ TEST(StateTransitions, ConfirmedTransitionsAskOnlyForTheirEventType)
     machine.postEvent(new ExitCurrentModeEvent);
     flushQueuedCalls(&machine);
     EXPECT_TRUE(to->active());
+}
+
+TEST(LumekStateMachine, ScreenshotsOfTheStateToolBar)
+{
+    Machine m;
+    LumekStateMachine &machine = *m.machine;
+    m.post(OpenProjectEvent::eventType());
+    // The bar as the main window fills it: the innermost state's title, tip
+    // and actions.
+    auto shoot = [&](const char *name) {
+        QToolBar bar;
+        LumekState *top = machine.stack()->top();
+        EXPECT_NE(top, nullptr) << name;
+        if (!top)
+            return QStringList();
+        auto *title = new QLabel(top->stateText()->titleText(), &bar);
+        auto *tip = new QLabel(top->stateText()->tipText(), &bar);
+        bar.addWidget(title);
+        bar.addWidget(tip);
+        top->addActionsTo(&bar);
+        bar.resize(bar.sizeHint().expandedTo(QSize(400, 32)));
+        bar.show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(bar.grab().save(QDir::tempPath() + QStringLiteral("/orbisk_state_tool_bar_%1.png").arg(name)));
+        QStringList seen;
+        for (QAction *action : bar.actions()) {
+            if (auto *button = qobject_cast<QToolButton *>(bar.widgetForAction(action)))
+                seen << button->text() + (button->isEnabled() ? "" : " (disabled)");
+        }
+        return seen;
+    };
+    m.post(ActivateSpacePainterType::eventType());
+    EXPECT_EQ(shoot("space_painter"), QStringList{"Finish"});
+    m.post(ExitPainterEvent::eventType());
+    m.post(ActivateFixturePainterEvent::eventType());
+    m.post(ActivateFixtureArrayPainterEvent::eventType());
+    EXPECT_EQ(shoot("fixture_array_painter"), QStringList({"Commit", "Cancel"}));
+    m.post(ExitPainterEvent::eventType());
+    m.post(ActivateSceneEditorEvent::eventType());
+    EXPECT_EQ(shoot("scene_editor"), QStringList({"Commit", "Cancel"}));
+    // Left again, the editor's actions are disabled.
+    m.post(DeactivateSceneEditorEvent::eventType());
+    for (QAction *action : machine.sceneEditor()->actions())
+        EXPECT_FALSE(action->isEnabled());
 }
