@@ -7,7 +7,9 @@
 #include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/appengine/lumek_context_manager.h"
 #include "orbisk/appengine/lumek_preferences.h"
-#include "orbisk/appengine/lumek_state_machine.h"
+#include "orbisk/widgets/plan/item_under_mouse.h"
+#include "orbisk/widgets/plan/plan_item_visibility_masks.h"
+#include "orbisk/widgets/plan/states/lumek_state_machine.h"
 #include "orbisk/cloud/online_cloud_provider_library.h"
 #include "orbisk/commands/lumek_undo_command.h"
 #include "orbisk/commands/scene_commands.h"
@@ -217,7 +219,7 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     create<StationPainter>(m_stationPainter, "StationPainter");
     create<TimelineElementPainter>(m_timelineElementPainter, "TimelineElementPainter");
     create<StationSimulationManager>(m_stationSimulationManager, "StationSimulationManager");
-    create<PlanItemVisibilityMasks>(m_planItemVisibilityMasks, "PlanItemVisibilityMasks");
+    create<PlanItemVisibilityMasks>(m_planItemVisibilityMasks, "PlanItemVisibilityMasks", this);
     create<PlanFeedbackResources>(m_planFeedbackResources, "PlanFeedbackResources");
     create<EnginePlanFeedback>(m_planFeedback, "PlanFeedback", m_planFeedbackResources.get());
     create<EnginePlanScene>(m_planScene, "LumekPlanScene", this);

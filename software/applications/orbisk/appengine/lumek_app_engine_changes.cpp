@@ -391,7 +391,7 @@ void LumekAppEngine::onPlanItemMaskStateChanged(const Archive::ObjectChangeSigna
 {
     noteRoute("LumekAppEngine::onPlanItemMaskStateChanged");
     assertGuiThread();
-    deliver("PlanItemVisibilityMasks", [&] { m_planItemVisibilityMasks->onObjectChanged(signal); });
+    deliver("PlanItemVisibilityMasks", [&] { m_planItemVisibilityMasks->onViewStateChanged(signal); });
 }
 
 void LumekAppEngine::onGuiFeatureUsageChanged(const Archive::ObjectChangeSignal &signal)

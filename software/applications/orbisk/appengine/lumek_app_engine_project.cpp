@@ -10,7 +10,9 @@
 #include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/appengine/lumek_context_manager.h"
 #include "orbisk/appengine/lumek_preferences.h"
-#include "orbisk/appengine/lumek_state_machine.h"
+#include "orbisk/widgets/plan/item_under_mouse.h"
+#include "orbisk/widgets/plan/plan_item_visibility_masks.h"
+#include "orbisk/widgets/plan/states/lumek_state_machine.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/fixture_library/fixture_library.h"
 #include "orbisk/fixture_library/fixture_definition_reader.h"
@@ -176,7 +178,7 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
         [this] { m_mediaClips->reload(); },
         [this] { m_integrationBindings->reload(); },
         [this] {
-            m_planItemVisibilityMasks->loadProject();
+            m_planItemVisibilityMasks->onProjectOpened();
             m_planFeedback->loadProject();
             m_planScene->loadProject();
         },
@@ -204,7 +206,10 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
                 live->reset();
             m_timelineElementPainter->refresh();
         },
-        [] { pendingOperation("postOpenProjectEvent"); },
+        [this] {
+            EngineLog::note(QStringLiteral("postOpenProjectEvent"));
+            postOpenProject(m_stateMachine.get());
+        },
         [this] { m_suggestionLibrary->loadProject(); },
         [this] {
             m_helperLaunchActions->showProjectActions();
@@ -225,12 +230,15 @@ std::vector<std::function<void()>> LumekAppEngine::closeSteps(ProgressHandler *p
             m_helperLaunchActions->hideProjectActions();
         },
         [this] { m_suggestionLibrary->unloadProject(); },
-        [] { pendingOperation("postCloseProjectEvents"); },
+        [this] {
+            EngineLog::note(QStringLiteral("postCloseProjectEvents"));
+            postCloseProject(m_stateMachine.get());
+        },
         [this] { m_itemUnderMouse->clear(); },
         [this] {
             m_planScene->clear();
             m_planFeedback->clear();
-            m_planItemVisibilityMasks->reset();
+            m_planItemVisibilityMasks->onProjectClosed();
         },
         [this] { m_spacePainter->resetColourIndex(); },
         [this] {
@@ -449,7 +457,7 @@ void LumekAppEngine::onThemeChanged()
     m_simulationController->applyTheme();
     m_spaceModel->applyTheme();
     m_spacePainter->applyTheme();
-    m_stateMachine->applyTheme();
+    m_stateMachine->updateStateIcons();
     m_suggestionLibrary->applyTheme();
     m_undoManager->updateIcons();
 }
@@ -468,7 +476,7 @@ void LumekAppEngine::retranslate()
     m_sceneEditor->retranslate();
     m_scenePainter->retranslate();
     m_simulationController->retranslate();
-    m_stateMachine->retranslate();
+    m_stateMachine->retranslateStates();
     m_timelineElementPainter->retranslate();
     m_integrationBindings->retranslate();
     for (AbstractPropertyModel *model : std::initializer_list<AbstractPropertyModel *>{
