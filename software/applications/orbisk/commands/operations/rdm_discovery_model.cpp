@@ -89,9 +89,8 @@ void DiscoveryModel::setDevices(const std::vector<DeviceInfo> &devices)
 
 void DiscoveryModel::markClashes()
 {
-    // Every device still open overlaps the next one: one that ended before
-    // it is dropped wherever it stands in the list, since a short device
-    // can end before a longer one that started earlier.
+    // Every device still open overlaps the next one: whatever ended before
+    // it leaves the list, wherever it stands.
     std::vector<Device *> open;
     for (const auto &owned : m_devices) {
         Device &device = *owned;
