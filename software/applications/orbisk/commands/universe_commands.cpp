@@ -248,14 +248,18 @@ void DeleteKinetPowerSuppliesCommand::beforeEdit()
 
 void DeleteKinetPowerSuppliesCommand::doRedo()
 {
-    VastelOperations::removePatchesWithUsers(m_patches, nullptr, m_pending);
     if (state() == New) {
+        VastelOperations::removePatchesWithUsers(m_patches, nullptr, m_pending);
         VastelOperations::deleteKinetPowerSupplies(m_supplies);
         VastelOperations::deleteUniverses(m_universeSet);
         keepUndoData(m_undo);
-    } else {
-        replayUndoData(m_undo);
+        return;
     }
+    // The record replaces the universes whole, which the archive refuses
+    // while they carry pending edits: it goes first, and the patch removal
+    // then finds them gone and only collects the rebuilds.
+    replayUndoData(m_undo);
+    VastelOperations::removePatchesWithUsers(m_patches, nullptr, m_pending);
 }
 
 void DeleteKinetPowerSuppliesCommand::doUndo()
