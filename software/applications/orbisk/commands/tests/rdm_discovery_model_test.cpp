@@ -282,8 +282,9 @@ TEST(RdmDiscoveryModel, UniverseKeysOfTheProject)
         key.port = c.port;
         const Rdm::UniverseKey converted = Rdm::rdmUniverseKey(key, c.device);
         EXPECT_EQ(converted.kind, c.kindOut) << c.kind;
-        if (c.kindOut != 0xFFFF)
+        if (c.kindOut != 0xFFFF) {
             EXPECT_EQ(converted.payload(), c.payload) << c.kind;
+        }
     }
     UniverseKey dmx;
     dmx.kind = UniverseKey::Dmx;
