@@ -166,6 +166,9 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     LumekUndoCommand::setSelectionSource([](LumekAppEngine *engine) -> SelectionManager * {
         return engine ? engine->selectionManager() : nullptr;
     });
+    LumekUndoCommand::setFixtureLibrarySource([](LumekAppEngine *engine) -> const FixtureLibrary * {
+        return engine ? engine->fixtureLibrary() : nullptr;
+    });
     create<MediaMetaDataProvider>(m_mediaMetaDataProvider, "MediaMetaDataProvider", QString());
     create<CityModel>(m_cityModel, "CityModel", QStringLiteral(":/geo"));
     create<DiscoveredDevicesModel>(m_discoveredDevicesModel, "DiscoveredDevicesModel");
