@@ -7,7 +7,7 @@
 #include "orbisk/commands/lumek_undo_command.h"
 #include "orbisk/commands/operations/fixture_array_tool.h"
 
-#include "orbisk/appengine/lumek_state_change_event.h"
+#include "orbisk/widgets/plan/states/lumek_state_events.h"
 
 #include "lx_gui/operations/fixture_creation.h"
 
@@ -18,9 +18,6 @@
 #include <QPointer>
 
 #include <vector>
-
-inline constexpr char EndingFixtureArrayPainterName[] = "EndingFixtureArrayPainter";
-using EndingFixtureArrayPainterEvent = LumekStateChangeEvent<EndingFixtureArrayPainterName>;
 
 class InitialiseFixtureArrayCommand : public GenericCommand
 {
