@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdio>
 #include <set>
 #include <vector>
 
@@ -70,6 +69,11 @@ Lkel recordedLevel(quint32 fixel, quint8 function, quint16 value, int fade)
 class PlaybackRecordedOutput : public PlaybackTest::EngineProject
 {
 protected:
+    void SetUp() override
+    {
+        PlaybackTest::application();
+        EngineProject::SetUp();
+    }
     void TearDown() override
     {
         OutputLive::setConsumer(nullptr);
@@ -211,6 +215,9 @@ TEST_F(PlaybackRecordedOutput, FramesOfARichProjectSendTheRecordedBytes)
     ASSERT_NE(playback, nullptr);
     playback->startTimeline(engine().clock(), 0);
 
+    QCoreApplication::sendPostedEvents(&consumer);
+    consumer.packets.clear();
+
     constexpr int FRAMES = 420;
     std::vector<quint64> checkpoints;
     std::set<quint64> distinct;
@@ -231,9 +238,10 @@ TEST_F(PlaybackRecordedOutput, FramesOfARichProjectSendTheRecordedBytes)
     // Output went out every frame and changed through the show.
     EXPECT_EQ(packets, size_t(FRAMES));
     EXPECT_GT(distinct.size(), size_t(FRAMES / 2));
-    for (quint64 h : checkpoints)
-        std::printf("0x%016llxull,\n", static_cast<unsigned long long>(h));
-    const std::vector<quint64> recorded{};
+    // The running hash every 60 frames, so a difference shows where it began.
+    const std::vector<quint64> recorded{0x7440bbf6de4a0bd8ull, 0x39dd14cbc827d141ull, 0x57a15a80674c8c2aull,
+                                        0xb7c5f60f090e29a8ull, 0x770d10e4be6c947aull, 0xebf6a9d506018194ull,
+                                        0x45560225d8e92a52ull};
     EXPECT_EQ(checkpoints, recorded);
 }
 
