@@ -377,12 +377,14 @@ uint16_t PlayFixElement::hueComponent(uint32_t functionId)
 void PlayFixElement::compute()
 {
     m_intensityTouched = false;
-    m_hueComponents.clear();
+    if (!m_hueComponents.empty())
+        m_hueComponents.clear();
     for (PlayParam *p : m_frameOrder)
         p->refresh(*this);
     if (m_flags & HueTableFixture)
         return;
-    PlayParam *white = param(PlayFunction::White);
+    // White is looked up only for the fixtures that derive it.
+    PlayParam *white = (m_flags & WhiteFromColour) ? param(PlayFunction::White) : nullptr;
     if (m_flags & VirtualRgb) {
         if (!m_frameOrder.empty() && dynamic_cast<IntensityPlayParam *>(m_frameOrder.front()))
             m_frameOrder.front()->doVirtualRGB(*this);
