@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace CommandsTestSupport;
 using Archive::ObjectId;
 using OperationsTestSupport::WarningCapture;
@@ -58,6 +60,9 @@ protected:
             host->setKind(4);
             host->block<ControllerBlocks::K45>()->layoutId = quint32(controllerLayout);
             addObject(Controller::ARRAY_ID, host);
+            // The space of a layout has the layout's rectangle as its outline.
+            Archive::editObject<Space>(spaces[0], db)->setOutline(
+                QPolygonF(QRectF(QPointF(0, 0), QSizeF(LayoutProperties().size))));
         });
         buildIndex();
     }
@@ -167,8 +172,17 @@ TEST_F(CanvasCommands, OnePropertyCommandsSwapTheirFieldAndRefuseTheCurrentValue
         EXPECT_FALSE(CommandTestSupport::push(stack, c.unchanged(layout)));
         stack.clear();
     }
-    expectMergedRoundTrip(makeSetLayoutGridVisibilityCommand(layout, false),
-                          makeSetLayoutGridVisibilityCommand(layout, true));
+    expectMergedRoundTrip(makeSetLayoutGridSpacingCommand(layout, 100), makeSetLayoutGridSpacingCommand(layout, 50));
+    stack.clear();
+
+    // Toggling twice is one step that leaves the grid as it was.
+    const auto before = projectDump();
+    ASSERT_TRUE(CommandTestSupport::push(stack, makeSetLayoutGridVisibilityCommand(layout, false)));
+    ASSERT_TRUE(CommandTestSupport::push(stack, makeSetLayoutGridVisibilityCommand(layout, true)));
+    EXPECT_EQ(stack.count(), 1);
+    expectSameProject(projectDump(), before);
+    stack.undo();
+    expectSameProject(projectDump(), before);
 }
 
 TEST_F(CanvasCommands, SizesStayWithinTheLayoutLimitsAndReshapeTheSpace)
@@ -344,7 +358,7 @@ TEST_F(CanvasCommands, BackgroundElementsKeepTheirOwnersListsAndImageUseCounts)
     stack.undo();
     stack.undo();
     expectSameProject(projectDump(), before);
-    EXPECT_EQ(usesOf(image), 0);
+    EXPECT_EQ(resources().record(image), nullptr) << "the file's entry went with the undo";
 
     // The project's own canvas and an owner without a list.
     stack.clear();
@@ -353,7 +367,11 @@ TEST_F(CanvasCommands, BackgroundElementsKeepTheirOwnersListsAndImageUseCounts)
     EXPECT_EQ(Archive::getObject<ProjectProperties>(0, db)->canvas.backgroundElements.size(), 1);
     ASSERT_TRUE(CommandTestSupport::push(stack, std::make_unique<CreateBackgroundElementCommand>(
                                                     imageElement(QString(), QPointF()), 45, 0)));
-    EXPECT_EQ(UsageTracker::ownerOfBackgroundElement(2, db).arrayId, 45u);
+    ObjectId newest = 0;
+    for (auto cursor = Archive::objects(BackgroundElement::ARRAY_ID, db); cursor.next();)
+        newest = std::max(newest, cursor.current()->objectId());
+    EXPECT_EQ(UsageTracker::ownerOfBackgroundElement(newest, db).arrayId, 45u) << "an owner without a list";
+    EXPECT_TRUE(Archive::getObject<BackgroundElement>(newest, db)->imageId.isNull());
 }
 
 TEST_F(CanvasCommands, CreationStopsAtTheArrayCapacity)
@@ -399,9 +417,10 @@ TEST_F(CanvasCommands, ReplaceOffsetAndZOrder)
     EXPECT_NE(replaced, image);
     EXPECT_EQ(usesOf(image), 5);
     EXPECT_EQ(usesOf(replaced), 1);
-    value.imageId = QUuid();
-    value.name = path;
-    ASSERT_TRUE(CommandTestSupport::push(stack, std::make_unique<ReplaceBackgroundElementCommand>(ids[1], value)));
+    BackgroundElement renamed = *Archive::getObject<BackgroundElement>(ids[1], db);
+    renamed.imageId = QUuid();
+    renamed.scale = 2.0;
+    ASSERT_TRUE(CommandTestSupport::push(stack, std::make_unique<ReplaceBackgroundElementCommand>(ids[1], renamed)));
     EXPECT_EQ(Archive::getObject<BackgroundElement>(ids[1], db)->imageId, image) << "the known file's uuid";
     stack.clear();
 

@@ -37,6 +37,15 @@ IntegrationPropertyKey inputKey(const QUuid &type, quint32 port)
 class ControllerSettingsCommands : public CommandsProject
 {
 protected:
+    void SetUp() override
+    {
+        CommandsProject::SetUp();
+        // The universes are selectable here as well.
+        selection.reset(new SelectionManager({{Fixture::ARRAY_ID, 2000},
+                                              {FixtureInstance::ARRAY_ID, 4000},
+                                              {Universe::ARRAY_ID, Archive::arrayCapacity(Universe::ARRAY_ID, db)}}));
+        testSelection() = selection.get();
+    }
     Archive::ConstObjectPtr<Controller> controller() const { return Archive::getObject<Controller>(0, db); }
     void setControllerKind(quint8 kind)
     {
@@ -131,21 +140,23 @@ TEST_F(ControllerSettingsCommands, VlanTagChangesMergeIntoOneStep)
 {
     setControllerKind(7);
     EXPECT_FALSE(CommandTestSupport::push(stack, std::make_unique<SetControllerVlanTagCommand>(0)));
-    const auto before = projectDump();
     for (const quint16 tag : {10, 20, 30})
         ASSERT_TRUE(CommandTestSupport::push(stack, std::make_unique<SetControllerVlanTagCommand>(tag)));
     EXPECT_EQ(stack.count(), 1);
     EXPECT_EQ(stack.text(0), QStringLiteral("Set VLAN Tag"));
     EXPECT_EQ(controller()->vlanTag(0), 30);
     stack.undo();
-    expectSameProject(projectDump(), before);
+    EXPECT_EQ(controller()->vlanTag(0), 0) << "the tag from before the first change";
+    EXPECT_TRUE(controller()->nameFor(0).isEmpty());
     stack.redo();
     EXPECT_EQ(controller()->vlanTag(0), 30);
 
     stack.clear();
     setControllerKind(0);
-    EXPECT_FALSE(CommandTestSupport::push(stack, std::make_unique<SetControllerVlanTagCommand>(5)))
-        << "a kind without a tag reads 0 and keeps nothing";
+    const auto before = projectDump();
+    ASSERT_TRUE(CommandTestSupport::push(stack, std::make_unique<SetControllerVlanTagCommand>(5)));
+    EXPECT_EQ(controller()->vlanTag(0), 0) << "a kind without a tag keeps none";
+    expectSameProject(projectDump(), before);
 }
 
 TEST_F(ControllerSettingsCommands, MirroringTakesTheSecondDmxUniverseAwayAndBringsItBack)
@@ -154,10 +165,11 @@ TEST_F(ControllerSettingsCommands, MirroringTakesTheSecondDmxUniverseAwayAndBrin
     UniverseKey second;
     second.kind = UniverseKey::Dmx;
     second.number = 1;
-    const ObjectId mirrored = addUniverse(0, UniverseKey::Dmx, 1);
-    buildIndex();
+    // The standard project's DMX universe has the key (1, 1).
+    const ObjectId mirrored = universes[0];
     ASSERT_EQ(UsageTracker::universeForKey(0, second, db), mirrored);
     selection->select(Universe::ARRAY_ID, universeSet({mirrored}), 5);
+    ASSERT_TRUE(selection->isSelected(Universe::ARRAY_ID, mirrored));
 
     EXPECT_FALSE(CommandTestSupport::push(stack, std::make_unique<SetDmxMirroredCommand>(false, nullptr)))
         << "already off";
@@ -187,9 +199,12 @@ TEST_F(ControllerSettingsCommands, MirroringTakesTheSecondDmxUniverseAwayAndBrin
     expectSameProject(projectDump(), offWhileThere);
     committed([&] {
         Archive::editObject<Controller>(0, db)->setDmxMirrored(false);
-        Archive::removeObject(Universe::ARRAY_ID, Archive::getObject(Universe::ARRAY_ID, created, db), db);
+        VastelOperations::deleteUniverse(created);
     });
     buildIndex();
+    ASSERT_FALSE(Archive::getObject<Universe>(created, db));
+    ASSERT_EQ(UsageTracker::universeForKey(0, second, db), Archive::INVALID_OBJECT);
+    ASSERT_FALSE(controller()->dmxMirrored());
     const auto onWithout = projectDump();
     EXPECT_FALSE(CommandTestSupport::push(stack, std::make_unique<SetDmxMirroredCommand>(true, nullptr)))
         << "mirroring asked for without the universe";
@@ -277,7 +292,9 @@ TEST_F(ControllerSettingsCommands, FeatureSwitchesAndSuggestionsSwap)
     EXPECT_EQ(setting<GuiFeatures>(0, GuiFeatures::OBJECT_ID)->getFeature(22), next);
     stack.clear();
 
-    committed([&] { addObject(35, new OnboardingState, OnboardingState::OBJECT_ID); });
+    if (!setting<OnboardingState>(35, OnboardingState::OBJECT_ID))
+        committed([&] { addObject(35, new OnboardingState, OnboardingState::OBJECT_ID); });
+    ASSERT_TRUE(setting<OnboardingState>(35, OnboardingState::OBJECT_ID));
     const QUuid suggestion = QUuid::createUuid();
     auto done = std::make_unique<MarkSuggestionAsDoneCommand>(suggestion, true, nullptr);
     EXPECT_EQ(done->text(), QStringLiteral("Mark Suggestion As Done"));

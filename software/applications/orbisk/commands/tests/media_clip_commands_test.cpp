@@ -44,6 +44,8 @@ protected:
     void SetUp() override
     {
         CommandsProject::SetUp();
+        selection.reset(new SelectionManager({{MediaClip::ARRAY_ID, 256}}));
+        testSelection() = selection.get();
         ASSERT_TRUE(folder.isValid());
         good = folder.filePath("good.mp4");
         ASSERT_TRUE(runTool("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=d=1:s=64x48", good}));
@@ -128,7 +130,6 @@ TEST_F(MediaCommands, ImportKeepsOnlyFilesThatExistDecodeAndAreNew)
     EXPECT_EQ(held->clips().count(), size_t(held->files().size()));
     if (held->files().contains(truncated))
         EXPECT_TRUE(runTool("ffprobe", {"-v", "error", truncated})) << "kept only when it decodes";
-    EXPECT_TRUE(selection->isSelected(MediaClip::ARRAY_ID, ObjectId(held->clips().find_first())));
 
     // Numbers continue after the highest; the same content again is dropped.
     const auto numbers = templateState()->orderNumbers;
@@ -146,6 +147,10 @@ TEST_F(MediaCommands, ImportKeepsOnlyFilesThatExistDecodeAndAreNew)
     ASSERT_TRUE(runTool("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=d=1:s=16x16", third}));
     const std::vector<ObjectId> more = import({third});
     ASSERT_EQ(more.size(), 1u);
+    EXPECT_TRUE(selection->isSelected(MediaClip::ARRAY_ID, more[0])) << "the imported clip is selected";
+    stack.undo();
+    EXPECT_FALSE(selection->isSelected(MediaClip::ARRAY_ID, more[0]));
+    stack.redo();
     EXPECT_EQ(templateState()->orderNumbers.at(clip(more[0])->resourceId), quint16(*used.rbegin() + 1));
 }
 

@@ -302,8 +302,8 @@ TEST(LicenceDocument, FillsBothTextsWithTheBuildYearAndTheLinkColourAndKeepsMiss
     }
     LicenceDocument page(QStringLiteral("Mar 31 2026"), eulaPath, licencesPath);
     const QString text = page.document()->toPlainText();
-    EXPECT_TRUE(text.contains(QStringLiteral("Copyright 2026\u2028All rights"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Libre \u00e9\u2028second"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Copyright 2026\nAll rights"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Libre \u00e9\nsecond"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QLatin1Char('$')));
     const QString sheet =
         page.document()->resource(QTextDocument::StyleSheetResource, QUrl(QStringLiteral("format.css"))).toString();

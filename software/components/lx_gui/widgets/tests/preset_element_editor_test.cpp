@@ -73,6 +73,8 @@ protected:
         Archive::EditTransaction edit(db);
         library->assignNewTemplateIndexes();
         edit.commit();
+        library->addMediaTemplates();
+        ASSERT_TRUE(library->createTemplate(10)) << "the project's indexes";
         editor = std::make_unique<CommandEditor>(&rows, &stack);
         presets = std::make_unique<ElementEditor>(library.get(), editor.get());
         QObject::connect(&rows, &TimelineRowModel::elementsChanged, presets.get(), &ElementEditor::onElementsChanged);
