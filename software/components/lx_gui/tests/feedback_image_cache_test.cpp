@@ -62,5 +62,5 @@ TEST(FeedbackImageCache, ABadgeLargerThanItsBaseIsClippedToTheBase)
                                                     filled(QSize(2, 2), QColor(9, 9, 9, 9)));
     EXPECT_EQ(small.pixelColor(1, 1), QColor(9, 9, 9, 9));
     EXPECT_EQ(small.pixelColor(2, 2), QColor(1, 2, 3, 4));
-    EXPECT_EQ(FeedbackImageCache::badged(QImage(), badge).size(), QSize());
+    EXPECT_TRUE(FeedbackImageCache::badged(QImage(), badge).isNull()) << "no base, nothing to badge";
 }
