@@ -392,6 +392,24 @@ TEST_F(CanvasCommands, CreationStopsAtTheArrayCapacity)
               QStringLiteral("There is insufficient capacity to create these background elements."));
     EXPECT_EQ(capture.warnings[0].informativeText,
               QStringLiteral("You can only create 0 more background elements in this project."));
+
+    // The same refusal as the user sees it.
+    const WarningTextSink previous = setWarningSink(showWarningBox);
+    AppTestSupport::ModalScript script;
+    const QString shot = QDir::tempPath() + QStringLiteral("/background_capacity.png");
+    script.then([&](QWidget *box) {
+        script.seen.push_back(AppTestSupport::describeModal(box));
+        box->grab().save(shot);
+        AppTestSupport::clickButton(box, QStringLiteral("OK"));
+    });
+    EXPECT_FALSE(CommandTestSupport::push(
+        stack, std::make_unique<CreateBackgroundElementCommand>(BackgroundElement(), Layout::ARRAY_ID, layout)));
+    setWarningSink(previous);
+    ASSERT_TRUE(script.finished());
+    ASSERT_EQ(script.seen.size(), 1u);
+    EXPECT_EQ(script.seen[0].text,
+              QStringLiteral("There is insufficient capacity to create these background elements."));
+    EXPECT_GT(QFileInfo(shot).size(), 0);
 }
 
 TEST_F(CanvasCommands, ReplaceOffsetAndZOrder)
