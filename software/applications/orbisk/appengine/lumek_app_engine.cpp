@@ -11,6 +11,7 @@
 #include "orbisk/commands/lumek_undo_command.h"
 #include "orbisk/commands/scene_commands.h"
 #include "orbisk/commands/space_commands.h"
+#include "orbisk/commands/station_commands.h"
 #include "orbisk/fixture_library/fixture_library.h"
 #include "orbisk/fixture_library/online_fixture_library.h"
 #include "orbisk/project/installed_folders.h"
@@ -235,6 +236,8 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
         hooks.dropPixelMatrixImage = [](LumekAppEngine *, Archive::ObjectId) {};
         SpaceCommandHooks::install(std::move(hooks));
     }
+    AbstractCreateStationCommand::setStationLibrarySource(
+        [](LumekAppEngine *engine) -> const StationLibrary * { return engine ? engine->stationLibrary() : nullptr; });
     create<StationPainter>(m_stationPainter, "StationPainter");
     create<TimelineElementPainter>(m_timelineElementPainter, "TimelineElementPainter");
     create<StationSimulationManager>(m_stationSimulationManager, "StationSimulationManager");

@@ -29,7 +29,7 @@ public:
     // The engine's preset library, installed the same way.
     using PresetLibrarySource = PresetTemplates::Library *(*)(LumekAppEngine *engine);
 
-    LumekUndoCommand(const QString &text, LumekAppEngine *engine);
+    LumekUndoCommand(const QString &text, LumekAppEngine *engine, QUndoCommand *parent = nullptr);
     ~LumekUndoCommand() override;
 
     LumekAppEngine *engine() const { return m_engine; }

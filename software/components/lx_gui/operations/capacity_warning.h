@@ -20,6 +20,9 @@ bool hasCapacity(Archive::ArrayId arrayId, quint64 n);
 bool confirmCapacity(Archive::ArrayId arrayId, quint64 n);
 bool confirmSpaceCapacity(quint64 n);
 bool confirmFrameArrayCapacity(quint64 n);
+bool confirmStationCapacity(quint64 n);
+// confirmCapacity for the remote-device array.
+bool confirmRemoteDeviceCapacity(quint64 n);
 // The fixtures flag adds the line saying that new default groups are needed.
 bool confirmGroupCapacity(quint64 n, bool fixtures);
 

@@ -11,7 +11,82 @@
 
 #include "tarnix_core/archive/typed_access.h"
 
+#include <algorithm>
+#include <memory>
+
 namespace VastelOperations {
+
+namespace {
+
+Archive::ObjectId stationOpsAdd(Station *made, const StationTemplate &stationTemplate)
+{
+    made->identity = UserObjectId(stationTemplate.userNumber, stationTemplate.name);
+    made->location = stationTemplate.location;
+    if (auto *touch = dynamic_cast<TouchStation *>(made))
+        touch->pageSets = stationTemplate.pageSets;
+    Archive::ObjectId id = Archive::INVALID_OBJECT;
+    const auto station = addProjectObject(Station::ARRAY_ID, made, id);
+    UsageTracker::addStation(*station, 0);
+    UsageTracker::claimUserNumber(Station::ARRAY_ID, stationTemplate.userNumber, true, id, 0);
+    return id;
+}
+
+} // namespace
+
+Archive::ObjectId createStation(const StationTemplate &stationTemplate)
+{
+    if (!stationTemplate.model)
+        return Archive::INVALID_OBJECT;
+    std::unique_ptr<Station> made = Station::createFromModel(*stationTemplate.model);
+    return made ? stationOpsAdd(made.release(), stationTemplate) : Archive::INVALID_OBJECT;
+}
+
+Archive::ObjectId copyStation(Archive::ObjectId source, const StationTemplate &stationTemplate)
+{
+    const Archive::ObjectPtr<Station> original(Archive::getLatestObject(Station::ARRAY_ID, source, 0));
+    Station *copy = original ? original->clone() : nullptr;
+    return copy ? stationOpsAdd(copy, stationTemplate) : Archive::INVALID_OBJECT;
+}
+
+Archive::ObjectId createStationRemoteDevice(const StationTemplate &stationTemplate, Archive::ObjectId station)
+{
+    if (!stationTemplate.model)
+        return Archive::INVALID_OBJECT;
+    const quint8 kind = stationKindForModelUuid(stationTemplate.model->modelId);
+    RDKey key;
+    key.type = kind;
+    // The first device number of the kind that no device holds.
+    for (quint32 number = 0; number <= 0xFF; ++number) {
+        key.variant = quint8(number);
+        if (!UsageTracker::isRemoteDeviceAddressUsed({kind, key.variant}, 0))
+            break;
+    }
+    auto *device = new RemoteDevice(key);
+    device->setStationId(station);
+    Archive::ObjectId id = Archive::INVALID_OBJECT;
+    const auto added = addProjectObject(RemoteDevice::ARRAY_ID, device, id);
+    UsageTracker::addRemoteDevice(*added, 0);
+    return id;
+}
+
+QList<PageSet> restrictPageSets(const QList<PageSet> &pageSets, Archive::ObjectId space)
+{
+    bitvector kept = UsageTracker::childSpaces(space, 1, 0);
+    kept.resize(std::max<size_t>(kept.size(), size_t(space) + 1));
+    if (space != Archive::INVALID_OBJECT)
+        kept.setBit(space, true);
+    QList<PageSet> restricted = pageSets;
+    for (PageSet &set : restricted) {
+        for (auto it = set.spacePages.begin(); it != set.spacePages.end();) {
+            if (it->first < kept.size() && kept.test(it->first))
+                ++it;
+            else
+                it = set.spacePages.erase(it);
+        }
+        set.validateDefaultPage();
+    }
+    return restricted;
+}
 
 RemovedStation removeStation(Archive::ObjectId stationId)
 {

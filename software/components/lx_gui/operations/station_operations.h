@@ -4,10 +4,14 @@
 // commands share; the edits run inside the caller's edit transaction on
 // database 0.
 
+#include "lx_objects/page_set.h"
 #include "lx_objects/space_location.h"
+#include "lx_objects/station_records.h"
 
 #include "tarnix_core/archive/object_ptr.h"
 #include "tarnix_core/util/bitvector.h"
+
+#include <QList>
 
 #include <utility>
 #include <vector>
@@ -16,6 +20,33 @@ class RemoteDevice;
 class Station;
 
 namespace VastelOperations {
+
+// What a new station is made from. A model of a kind below 100 needs a
+// remote device.
+struct StationTemplate
+{
+    // Null when the library has no model with the identifier.
+    const StationModel *model = nullptr;
+    quint32 userNumber = 0;
+    QString name;
+    SpaceLocation location;
+    // Given to a touch station.
+    QList<PageSet> pageSets;
+    quint32 flags = 0;
+
+    static constexpr quint8 REMOTE_DEVICE_KINDS = 100;
+    bool needsRemoteDevice() const { return model && model->modelClass < REMOTE_DEVICE_KINDS; }
+};
+
+// Made through the model's factory, added and recorded with its number.
+Archive::ObjectId createStation(const StationTemplate &stationTemplate);
+// A copy of the source with the template's number, place and pages.
+Archive::ObjectId copyStation(Archive::ObjectId source, const StationTemplate &stationTemplate);
+// The station's remote device, of the kind its model drives, under the
+// kind's first free device number.
+Archive::ObjectId createStationRemoteDevice(const StationTemplate &stationTemplate, Archive::ObjectId station);
+// Each page set keeps only the pages of the space and the spaces below it.
+QList<PageSet> restrictPageSets(const QList<PageSet> &pageSets, Archive::ObjectId space);
 
 // A removed station and the remote device it had (either may be null), kept
 // so that both come back under their own ids.
