@@ -5,10 +5,13 @@
 #include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_state_machine.h"
+#include "orbisk/appengine/lumek_undo_manager.h"
+#include "orbisk/commands/space_commands.h"
 
 #include <QAbstractState>
 
 #include <algorithm>
+#include <memory>
 
 #include "lx_objects/background_element.h"
 #include "lx_objects/fixture.h"
@@ -45,6 +48,11 @@ LumekPlanServices servicesOf(LumekAppEngine *engine)
     };
     services.spaceEditActive = [active] { return active("SpaceEditActive"); };
     services.simulationActive = [active] { return active("ProjectSimulationActive"); };
+    services.pushSpaceShape = [engine](const std::map<Archive::ObjectId, QPolygonF> &shapes,
+                                       const std::map<Archive::ObjectId, QPointF> &positions, const QString &text) {
+        LumekUndoManager *undo = engine->undoManager();
+        return undo && undo->push(std::make_unique<SetSpaceShapeCommand>(text, shapes, positions));
+    };
     return services;
 }
 

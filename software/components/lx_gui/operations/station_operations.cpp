@@ -72,9 +72,7 @@ Archive::ObjectId createStationRemoteDevice(const StationTemplate &stationTempla
 QList<PageSet> restrictPageSets(const QList<PageSet> &pageSets, Archive::ObjectId space)
 {
     bitvector kept = UsageTracker::childSpaces(space, 1, 0);
-    kept.resize(std::max<size_t>(kept.size(), size_t(space) + 1));
-    if (space != Archive::INVALID_OBJECT)
-        kept.setBit(space, true);
+    kept.setBit(space, false);
     QList<PageSet> restricted = pageSets;
     for (PageSet &set : restricted) {
         for (auto it = set.spacePages.begin(); it != set.spacePages.end();) {
