@@ -47,12 +47,26 @@ QApplication &benchApplication()
     return *app;
 }
 
+// The shared project with its usage index, without the programming of the
+// other benchmarks, so that a deletion times its own work.
+void indexedProject()
+{
+    static const bool done = [] {
+        BenchProject::database();
+        Archive::EditTransaction index(0);
+        UsageTracker::registerUsageTypes(0);
+        index.commit();
+        return true;
+    }();
+    (void)done;
+}
+
 // A space of the project with 1000 fixture instances of 100 fixtures, 20
 // scenes beside its Off scene and 10 touch stations.
 Archive::ObjectId fullSpace()
 {
     static const Archive::ObjectId id = [] {
-        BenchProject::timeline();
+        indexedProject();
         Archive::EditTransaction edit(0);
         FixtureModel model;
         model.spec.key = FixtureModelKey(9, 1, 0);
@@ -66,10 +80,8 @@ Archive::ObjectId fullSpace()
         Archive::ObjectPtr<Archive::ObjectBase> handle(model.clone(), 0, 0);
         Archive::ObjectId modelId = Archive::INVALID_OBJECT;
         Archive::addObject(34, modelId, handle, 0);
+        UsageTracker::addFixtureModel(*Archive::getLatestObject<FixtureModel>(modelId, 0), 0);
         edit.commit();
-        Archive::EditTransaction index(0);
-        UsageTracker::registerUsageTypes(0);
-        index.commit();
 
         Archive::EditTransaction fill(0);
         const QVector<QPointF> square{QPointF(0, 0), QPointF(1000, 0), QPointF(1000, 1000), QPointF(0, 1000)};
@@ -152,7 +164,7 @@ BENCHMARK(BM_DeleteSpacesRedoUndoRedo)->Unit(benchmark::kMillisecond);
 Archive::ObjectId openingTimes()
 {
     static const Archive::ObjectId id = [] {
-        BenchProject::timeline();
+        indexedProject();
         Archive::EditTransaction edit(0);
         const Archive::ObjectId made = createTagSet(TagSet::OpeningTimes, nullptr);
         const Archive::ObjectPtr<OpeningTimesTagSet> set(Archive::editObject(TagSet::ARRAY_ID, made, 0));
@@ -186,6 +198,14 @@ void BM_RebuildUnchangedOpeningTimes(benchmark::State &state)
     for (auto _ : state)
         run();
     const double runSeconds = BenchProject::bestSeconds(run, 200);
+    // What the edit scope alone costs, to read the ratio against.
+    const double scopeSeconds = BenchProject::bestSeconds(
+        [] {
+            Archive::EditTransaction edit(0);
+            edit.abandon();
+        },
+        2000);
+    state.counters["edit_scope_us"] = scopeSeconds * 1e6;
     state.counters["periods"] = double(events.size());
     state.counters["read_us"] = readSeconds * 1e6;
     state.counters["rebuild_us"] = runSeconds * 1e6;
