@@ -582,6 +582,8 @@ class SpaceEditor : public StandIn
 {
 public:
     SpaceEditor() : StandIn("SpaceEditor") {}
+    // No vertex drag runs here, so there is none to end.
+    void cancelDragIfAffected(const bitvector &) { record("cancelDragIfAffected"); }
 };
 class SpaceMetaData : public StandIn
 {
@@ -597,6 +599,9 @@ public:
         colourIndex = 0;
         record("resetColourIndex");
     }
+    // The rotation's colours in turn from where the last choice stopped,
+    // passing over the parent's colour unless every colour is the parent's.
+    quint32 nextColour(quint32 parentColour);
     int colourIndex = 0;
 };
 class StationPainter : public StandIn

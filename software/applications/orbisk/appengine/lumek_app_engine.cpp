@@ -13,6 +13,8 @@
 #include "orbisk/cloud/online_cloud_provider_library.h"
 #include "orbisk/commands/lumek_undo_command.h"
 #include "orbisk/commands/scene_commands.h"
+#include "orbisk/commands/space_commands.h"
+#include "orbisk/commands/station_commands.h"
 #include "orbisk/fixture_library/fixture_library.h"
 #include "orbisk/fixture_library/online_fixture_library.h"
 #include "orbisk/project/installed_folders.h"
@@ -219,6 +221,29 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     create<SimulationController>(m_simulationController, "SimulationController");
     create<ScenePainter>(m_scenePainter, "ScenePainter");
     create<SpacePainter>(m_spacePainter, "SpacePainter");
+    {
+        SpaceCommandHooks hooks;
+        hooks.nextColour = [](LumekAppEngine *engine, quint32 parentColour) -> quint32 {
+            return engine && engine->spacePainter() ? engine->spacePainter()->nextColour(parentColour) : 0;
+        };
+        hooks.cancelDragOf = [](LumekAppEngine *engine, const bitvector &spaces) {
+            if (engine && engine->spaceEditor())
+                engine->spaceEditor()->cancelDragIfAffected(spaces);
+        };
+        hooks.activeSpace = [](LumekAppEngine *engine) {
+            return engine && engine->selectionManager() ? engine->selectionManager()->activeSpace()
+                                                        : Archive::INVALID_OBJECT;
+        };
+        hooks.setActiveSpace = [](LumekAppEngine *engine, Archive::ObjectId space) {
+            if (engine && engine->selectionManager())
+                engine->selectionManager()->setActiveSpace(space);
+        };
+        // The engine keeps no image of a pixel matrix yet.
+        hooks.dropPixelMatrixImage = [](LumekAppEngine *, Archive::ObjectId) {};
+        SpaceCommandHooks::install(std::move(hooks));
+    }
+    AbstractCreateStationCommand::setStationLibrarySource(
+        [](LumekAppEngine *engine) -> const StationLibrary * { return engine ? engine->stationLibrary() : nullptr; });
     create<StationPainter>(m_stationPainter, "StationPainter");
     create<TimelineElementPainter>(m_timelineElementPainter, "TimelineElementPainter");
     create<StationSimulationManager>(m_stationSimulationManager, "StationSimulationManager");

@@ -15,8 +15,8 @@ std::atomic<LumekUndoCommand::FixtureLibrarySource> undoCommandFixtureLibrarySou
 
 } // namespace
 
-LumekUndoCommand::LumekUndoCommand(const QString &text, LumekAppEngine *engine)
-    : ArchiveCommand(text, nullptr), m_engine(engine)
+LumekUndoCommand::LumekUndoCommand(const QString &text, LumekAppEngine *engine, QUndoCommand *parent)
+    : ArchiveCommand(text, parent), m_engine(engine)
 {}
 
 LumekUndoCommand::~LumekUndoCommand() = default;

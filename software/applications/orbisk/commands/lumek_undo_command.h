@@ -32,7 +32,7 @@ public:
     // The engine's fixture library, installed the same way.
     using FixtureLibrarySource = const FixtureLibrary *(*)(LumekAppEngine *engine);
 
-    LumekUndoCommand(const QString &text, LumekAppEngine *engine);
+    LumekUndoCommand(const QString &text, LumekAppEngine *engine, QUndoCommand *parent = nullptr);
     ~LumekUndoCommand() override;
 
     LumekAppEngine *engine() const { return m_engine; }
