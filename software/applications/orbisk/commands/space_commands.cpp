@@ -21,6 +21,7 @@
 #include "lx_objects/fixture.h"
 #include "lx_objects/fixture_instance.h"
 #include "lx_objects/scene.h"
+#include "lx_objects/space_hierarchy.h"
 #include "lx_objects/space.h"
 #include "lx_objects/station.h"
 #include "lx_objects/touch_station.h"
@@ -307,7 +308,7 @@ DeleteSpacesCommand::DeleteSpacesCommand(const bitvector &spaces, LumekAppEngine
             m_patchedFixtures.setBit(quint32(id), false);
     }
 
-    const Archive::ObjectId common = VastelOperations::commonAncestorSpace(m_spaces);
+    const Archive::ObjectId common = nearestCommonSpace(m_spaces);
     m_fallback = common;
     if (common < spaceCommandsSpaces && m_spaces.test(common)) {
         const auto space = Archive::getObject<Space>(common, 0);
