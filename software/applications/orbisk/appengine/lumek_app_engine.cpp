@@ -191,8 +191,8 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
         enabled->setSourceModel(sorted);
         m_tagSetSimulationProxyModel->setSourceModel(enabled);
     }
-    create<DmxChannelHighlightBuffer>(m_dmxChannelHighlightBuffer, "DmxChannelHighlightBuffer");
-    create<DaliBallastHighlightBuffer>(m_daliBallastHighlightBuffer, "DaliBallastHighlightBuffer");
+    create<DmxChannelHighlightBuffer>(m_dmxChannelHighlightBuffer, "DmxChannelHighlightBuffer", m_patchModel.get());
+    create<DaliBallastHighlightBuffer>(m_daliBallastHighlightBuffer, "DaliBallastHighlightBuffer", nullptr);
     connect(m_patchModel.get(), &PatchModel::universeAboutToChange, m_daliBallastHighlightBuffer.get(),
             &DaliBallastHighlightBuffer::clear);
     create<LiveOutputManager>(m_liveOutputManager, "LiveOutputManager");
@@ -213,7 +213,7 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     create<SpaceEditor>(m_spaceEditor, "SpaceEditor");
     create<FixtureOrderEditor>(m_fixtureOrderEditor, "FixtureOrderEditor");
     create<ScenePropertyModel>(m_scenePropertyModel, "ScenePropertyModel");
-    create<SimulationController>(m_simulationController, "SimulationController");
+    create<SimulationController>(m_simulationController, "SimulationController", this);
     create<ScenePainter>(m_scenePainter, "ScenePainter");
     create<SpacePainter>(m_spacePainter, "SpacePainter");
     create<StationPainter>(m_stationPainter, "StationPainter");

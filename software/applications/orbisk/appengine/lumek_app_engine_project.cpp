@@ -454,7 +454,7 @@ void LumekAppEngine::onThemeChanged()
     m_planSvgRenderers->applyTheme();
     m_preferences->updateIcons();
     m_sceneEditor->applyTheme();
-    m_simulationController->applyTheme();
+    m_simulationController->updateIcons();
     m_spaceModel->applyTheme();
     m_spacePainter->applyTheme();
     m_stateMachine->updateStateIcons();
@@ -475,7 +475,7 @@ void LumekAppEngine::retranslate()
     m_preferences->retranslateActions();
     m_sceneEditor->retranslate();
     m_scenePainter->retranslate();
-    m_simulationController->retranslate();
+    m_simulationController->retranslateActions();
     m_stateMachine->retranslateStates();
     m_timelineElementPainter->retranslate();
     m_integrationBindings->retranslate();
