@@ -10,6 +10,7 @@
 #include "orbisk/appengine/simulation/simulator_strategies.h"
 #include "orbisk/appengine/simulation/time_scrubber.h"
 #include "orbisk/shell/lumek_app.h"
+#include "orbisk/widgets/plan/states/lumek_state_machine.h"
 
 #include "lx_objects/scene.h"
 
@@ -170,10 +171,10 @@ TEST(SimulatedAbsoluteTime, StandsWhileStoppedAndStaysContinuousAcrossRateChange
     QSignalSpy times(&clock, &SimulatedAbsoluteTime::timeChanged);
     clock.start();
     mono.advanceMs(400);
-    clock.setDateTime(clock.dateTime());
+    clock.setDateTime(TEN_AM.addSecs(100));
     EXPECT_EQ(times.count(), 0);
     mono.advanceMs(400);
-    EXPECT_EQ(clock.dateTime(), TEN_AM.addSecs(100)) << "re-anchored: 0.4 s at rate 60 rounds to 24 s only from the anchor";
+    EXPECT_EQ(clock.dateTime(), TEN_AM.addSecs(124)) << "re-anchored: only the last 0.4 s count";
 }
 
 TEST(SimulatedAbsoluteTime, ResetShowsTheLocalWallClockAsUtcFieldsAndResetAllRestoresRateOne)
@@ -348,7 +349,7 @@ TEST_F(SimulatorMachine, SnapshotsRestoreWithoutResettingAndSeekUnscaled)
     machine.restore({SimulatorState::Paused, 80000});
     EXPECT_EQ(machine.state(), SimulatorState::Paused);
     const QStringList calls = playback.take();
-    EXPECT_FALSE(calls.contains("resetAll")) << calls.join(", ");
+    EXPECT_FALSE(calls.contains("resetAll")) << calls.join(", ").toStdString();
     EXPECT_TRUE(calls.contains("setPaused 1"));
     EXPECT_EQ(calls.last(), QStringLiteral("skip 0"));
     EXPECT_EQ(machine.snapshot().position, 80000);
@@ -540,7 +541,7 @@ TEST_F(SimulationControllerTest, SceneKindsChooseTheirSimulatorAndTheProjectSimu
     controller.selectProjectSimulator();
     EXPECT_EQ(controller.stateMachine().state(), SimulatorState::Paused);
     const QStringList restored = playback.take();
-    EXPECT_FALSE(restored.contains("resetAll")) << restored.join(", ");
+    EXPECT_FALSE(restored.contains("resetAll")) << restored.join(", ").toStdString();
     EXPECT_FALSE(controller.savedProjectSimulation().has_value());
 
     controller.onProjectClosed();
