@@ -7,6 +7,7 @@
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/appengine/dali_ballast_highlight_buffer.h"
 #include "orbisk/appengine/dmx_channel_highlight_buffer.h"
+#include "orbisk/appengine/live_output_manager.h"
 #include "orbisk/appengine/simulation/simulation_controller.h"
 #include "orbisk/shell/lumek_length_strategy.h"
 #include "orbisk/widgets/plan/states/lumek_state_text.h"
@@ -474,15 +475,6 @@ public:
 
 private:
     std::vector<std::unique_ptr<QAction>> m_actions;
-};
-class LiveOutputManager : public StandIn
-{
-public:
-    LiveOutputManager() : StandIn("LiveOutputManager") {}
-    void refreshAvailability() { record("refreshAvailability"); }
-    void refreshKey() { record("refreshKey"); }
-    void onProjectOpened() { record("onProjectOpened"); }
-    void onProjectClosed() { record("onProjectClosed"); }
 };
 
 class OnlineNotificationMonitor : public StandIn

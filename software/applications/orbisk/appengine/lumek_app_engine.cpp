@@ -24,6 +24,7 @@
 #include "hardware/controller_network/node_controller.h"
 
 #include "lx_engine/appengine/gui_features_manager.h"
+#include "lx_engine/playback/output_live.h"
 #include "lx_engine/appengine/media_metadata_provider.h"
 #include "lx_engine/appengine/station_library.h"
 #include "lx_engine/editor/editor.h"
@@ -195,7 +196,9 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     create<DaliBallastHighlightBuffer>(m_daliBallastHighlightBuffer, "DaliBallastHighlightBuffer", nullptr);
     connect(m_patchModel.get(), &PatchModel::universeAboutToChange, m_daliBallastHighlightBuffer.get(),
             &DaliBallastHighlightBuffer::clear);
-    create<LiveOutputManager>(m_liveOutputManager, "LiveOutputManager");
+    create<LiveOutputManager>(m_liveOutputManager, "LiveOutputManager", m_nodeController.get(), m_stateMachine.get(),
+                              m_patchModel.get(), m_dmxChannelHighlightBuffer.get(),
+                              m_daliBallastHighlightBuffer.get());
     create<HelperLaunchActions>(m_helperLaunchActions, "HelperLaunchActions");
     processEditor() = Editor::create(m_selectionManager.get(), &engineFixtureWordOfElement);
     m_createdEditor = processEditor().get();
@@ -240,6 +243,9 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
 
 LumekAppEngine::~LumekAppEngine()
 {
+    // The playback thread must stop reading the node controller as its
+    // live-output consumer before the controller goes.
+    OutputLive::unregisterConsumer(m_nodeController.get());
     m_nodeController->stop();
     EngineLog::note(QStringLiteral("NodeController::stop"));
     release(m_gui, "LumekGui");

@@ -449,7 +449,7 @@ void LumekAppEngine::onThemeChanged()
     m_cloudFacade->applyTheme();
     m_fixtureSamplerEditor->applyTheme();
     m_helperLaunchActions->applyTheme();
-    m_liveOutputManager->applyTheme();
+    m_liveOutputManager->updateIcons();
     m_planScene->applyTheme();
     m_planSvgRenderers->applyTheme();
     m_preferences->updateIcons();
@@ -470,7 +470,7 @@ void LumekAppEngine::retranslate()
     m_fixturePainter->retranslate();
     m_fixtureSamplerEditor->retranslate();
     m_helperLaunchActions->retranslate();
-    m_liveOutputManager->retranslate();
+    m_liveOutputManager->retranslateActions();
     m_onlineNotificationMonitor->retranslate();
     m_preferences->retranslateActions();
     m_sceneEditor->retranslate();

@@ -1,6 +1,7 @@
 #include "orbisk/appengine/simulation/simulation_controller.h"
 
 #include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/engine_log.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 
@@ -73,24 +74,28 @@ QWidget *SimulationController::widgetForAction(int kind, QToolBar *toolBar) cons
 
 void SimulationController::onProjectOpened()
 {
+    EngineLog::note(QStringLiteral("SimulationController::onProjectOpened"));
     m_clock.resetAll();
     selectProjectSimulator();
 }
 
 void SimulationController::onProjectClosed()
 {
+    EngineLog::note(QStringLiteral("SimulationController::onProjectClosed"));
     m_clock.resetAll();
     m_savedProjectSimulation.reset();
 }
 
 void SimulationController::retranslateActions()
 {
+    EngineLog::note(QStringLiteral("SimulationController::retranslateActions"));
     m_actions.retranslate();
     m_clock.retranslateActions();
 }
 
 void SimulationController::updateIcons()
 {
+    EngineLog::note(QStringLiteral("SimulationController::updateIcons"));
     m_actions.updateIcons();
     m_clock.updateIcons();
 }
