@@ -8,6 +8,7 @@
 #include "orbisk/appengine/dali_ballast_highlight_buffer.h"
 #include "orbisk/appengine/dmx_channel_highlight_buffer.h"
 #include "orbisk/appengine/live_output_manager.h"
+#include "orbisk/appengine/simulation/scene_state_monitor.h"
 #include "orbisk/appengine/simulation/simulation_controller.h"
 #include "orbisk/shell/lumek_length_strategy.h"
 #include "orbisk/widgets/plan/states/lumek_state_text.h"
@@ -556,14 +557,6 @@ public:
 
 private:
     LumekStateText m_stateText;
-};
-struct SceneStateChange;
-class SceneStateMonitor : public StandIn
-{
-public:
-    SceneStateMonitor() : StandIn("SceneStateMonitor") {}
-    void onSpaceStatesChanged(const std::vector<SceneStateChange> &changes);
-    template <class Changes> void onScenesChanged(const Changes &) { record("onScenesChanged"); }
 };
 class ScheduleTagSetModel : public StandIn
 {

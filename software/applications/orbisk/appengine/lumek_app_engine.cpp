@@ -147,7 +147,7 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     create<OnlineCloudProviderLibrary>(m_onlineCloudProviderLibrary, "OnlineCloudProviderLibrary", downloadsFolder);
     create<LumekCloudFacade>(m_cloudFacade, "LumekCloudFacade");
     create<FixturePainter>(m_fixturePainter, "FixturePainter");
-    create<SceneStateMonitor>(m_sceneStateMonitor, "SceneStateMonitor");
+    create<SceneStateMonitor>(m_sceneStateMonitor, "SceneStateMonitor", this);
     create<ArrayCreationToolPropertyModel>(m_arrayCreationToolPropertyModel, "ArrayCreationToolPropertyModel");
     create<ProjectCanvasPropertyModel>(m_projectCanvasPropertyModel, "ProjectCanvasPropertyModel");
     create<ConfigureOutputsPropertyModel>(m_configureOutputsPropertyModel, "ConfigureOutputsPropertyModel");

@@ -7,6 +7,7 @@
 
 #include "lx_objects/scene.h"
 
+#include "tarnix_core/archive/archive_exception.h"
 #include "tarnix_core/archive/typed_access.h"
 #include "tarnix_core/util/debug.h"
 
@@ -130,7 +131,11 @@ void SimulationController::selectSceneSimulator(quint32 sceneId)
     m_stateMachine->clear();
     m_currentSimulator = nullptr;
     m_sceneSimulator.reset();
-    const Archive::ObjectPtr<Scene> scene = Archive::getObject<Scene>(sceneId, 0);
+    Archive::ObjectPtr<Scene> scene;
+    try {
+        scene = Archive::getObject<Scene>(sceneId, 0);
+    } catch (const Archive::archive_exception &) {
+    }
     if (!scene.isValid())
         return;
     switch (scene->type) {
