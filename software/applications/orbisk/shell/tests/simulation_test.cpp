@@ -17,6 +17,8 @@
 #include "model_fixture.h"
 
 #include <QAction>
+#include <QDir>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
@@ -509,6 +511,37 @@ TEST_F(SimulationControllerTest, SceneKindsChooseTheirSimulatorAndTheProjectSimu
     controller.onProjectOpened();
     EXPECT_TRUE(controller.isProjectSimulatorCurrent());
     EXPECT_EQ(visibleEnabled(actions), QStringList({"Play+", "Forward-", "Stop-"}));
+
+    // The tab bar's controls with the simulated clock, in each state, as a
+    // person sees them.
+    {
+        QToolBar bar;
+        bar.setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        for (int kind : {SimulatorActions::Play, SimulatorActions::Pause, SimulatorActions::Forward,
+                         SimulatorActions::Stop})
+            controller.addAction(kind, &bar);
+        QLabel *shown = new QLabel(&bar);
+        bar.addWidget(shown);
+        bar.addAction(controller.simulatedTime()->resetAction());
+        const auto snap = [&](const char *state, const QStringList &expected) {
+            shown->setText(controller.simulatedTime()->dateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
+                           QStringLiteral(" x%1").arg(controller.simulatedTime()->rate()));
+            bar.adjustSize();
+            bar.show();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(visibleEnabled(actions), expected) << state;
+            const QString path = QDir::temp().filePath(QStringLiteral("simulation_controls_%1.png").arg(state));
+            EXPECT_TRUE(bar.grab().save(path)) << path.toStdString();
+        };
+        snap("stopped", {"Play+", "Forward-", "Stop-"});
+        controller.simulatedTime()->setRate(60);
+        controller.stateMachine().play();
+        snap("playing", {"Pause+", "Forward+", "Stop+"});
+        controller.stateMachine().pause();
+        snap("paused", {"Play+", "Forward+", "Stop+"});
+        controller.stateMachine().stop(true);
+        controller.simulatedTime()->setRate(1);
+    }
 
     // Paused project simulation at 01:20 of engine time.
     controller.stateMachine().play();
