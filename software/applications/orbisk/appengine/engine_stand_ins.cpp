@@ -144,11 +144,6 @@ OnlineNotificationMonitor::OnlineNotificationMonitor()
 OnlineNotificationMonitor::~OnlineNotificationMonitor() = default;
 
 
-void SceneStateMonitor::onSpaceStatesChanged(const std::vector<SceneStateChange> &changes)
-{
-    record(QStringLiteral("onSpaceStatesChanged %1").arg(changes.size()));
-}
-
 void StationSimulationManager::onSpaceStateChanged(quint16 key, quint8 state)
 {
     record(QStringLiteral("onSpaceStateChanged %1 %2").arg(key).arg(state));

@@ -26,6 +26,7 @@
 #include "hardware/controller_network/node_controller.h"
 
 #include "lx_engine/appengine/gui_features_manager.h"
+#include "lx_engine/playback/output_live.h"
 #include "lx_engine/appengine/media_metadata_provider.h"
 #include "lx_engine/appengine/station_library.h"
 #include "lx_engine/editor/editor.h"
@@ -148,7 +149,7 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     create<OnlineCloudProviderLibrary>(m_onlineCloudProviderLibrary, "OnlineCloudProviderLibrary", downloadsFolder);
     create<LumekCloudFacade>(m_cloudFacade, "LumekCloudFacade");
     create<FixturePainter>(m_fixturePainter, "FixturePainter");
-    create<SceneStateMonitor>(m_sceneStateMonitor, "SceneStateMonitor");
+    create<SceneStateMonitor>(m_sceneStateMonitor, "SceneStateMonitor", this);
     create<ArrayCreationToolPropertyModel>(m_arrayCreationToolPropertyModel, "ArrayCreationToolPropertyModel");
     create<ProjectCanvasPropertyModel>(m_projectCanvasPropertyModel, "ProjectCanvasPropertyModel");
     create<ConfigureOutputsPropertyModel>(m_configureOutputsPropertyModel, "ConfigureOutputsPropertyModel");
@@ -196,11 +197,13 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
         enabled->setSourceModel(sorted);
         m_tagSetSimulationProxyModel->setSourceModel(enabled);
     }
-    create<DmxChannelHighlightBuffer>(m_dmxChannelHighlightBuffer, "DmxChannelHighlightBuffer");
-    create<DaliBallastHighlightBuffer>(m_daliBallastHighlightBuffer, "DaliBallastHighlightBuffer");
+    create<DmxChannelHighlightBuffer>(m_dmxChannelHighlightBuffer, "DmxChannelHighlightBuffer", m_patchModel.get());
+    create<DaliBallastHighlightBuffer>(m_daliBallastHighlightBuffer, "DaliBallastHighlightBuffer", nullptr);
     connect(m_patchModel.get(), &PatchModel::universeAboutToChange, m_daliBallastHighlightBuffer.get(),
             &DaliBallastHighlightBuffer::clear);
-    create<LiveOutputManager>(m_liveOutputManager, "LiveOutputManager");
+    create<LiveOutputManager>(m_liveOutputManager, "LiveOutputManager", m_nodeController.get(), m_stateMachine.get(),
+                              m_patchModel.get(), m_dmxChannelHighlightBuffer.get(),
+                              m_daliBallastHighlightBuffer.get());
     create<HelperLaunchActions>(m_helperLaunchActions, "HelperLaunchActions");
     processEditor() = Editor::create(m_selectionManager.get(), &engineFixtureWordOfElement);
     m_createdEditor = processEditor().get();
@@ -218,7 +221,7 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     create<SpaceEditor>(m_spaceEditor, "SpaceEditor");
     create<FixtureOrderEditor>(m_fixtureOrderEditor, "FixtureOrderEditor");
     create<ScenePropertyModel>(m_scenePropertyModel, "ScenePropertyModel");
-    create<SimulationController>(m_simulationController, "SimulationController");
+    create<SimulationController>(m_simulationController, "SimulationController", this);
     create<ScenePainter>(m_scenePainter, "ScenePainter");
     create<SpacePainter>(m_spacePainter, "SpacePainter");
     {
@@ -268,6 +271,9 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
 
 LumekAppEngine::~LumekAppEngine()
 {
+    // The playback thread must stop reading the node controller as its
+    // live-output consumer before the controller goes.
+    OutputLive::unregisterConsumer(m_nodeController.get());
     m_nodeController->stop();
     EngineLog::note(QStringLiteral("NodeController::stop"));
     release(m_gui, "LumekGui");
