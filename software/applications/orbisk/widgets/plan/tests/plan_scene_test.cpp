@@ -6,9 +6,13 @@
 #include "orbisk/widgets/plan/lumek_plan_scene.h"
 #include "orbisk/widgets/plan/space_transform_cache.h"
 
+#include "lx_gui/plan/plan_feedback.h"
+
 #include "lx_engine/appengine/usage_index_build.h"
 #include "lx_engine/appengine/usage_tracker.h"
+#include "lx_objects/fixture.h"
 #include "lx_objects/fixture_instance.h"
+#include "lx_objects/fixture_model.h"
 #include "lx_objects/layout.h"
 #include "lx_objects/project_defaults.h"
 #include "lx_objects/scene.h"
@@ -59,6 +63,12 @@ protected:
         indexed = true;
         transforms = std::make_unique<SpaceTransformCache>(db);
         services.transforms = transforms.get();
+        reader = [this](uint32_t element, uint32_t kind) {
+            const auto found = values.find({element, kind});
+            return found == values.end() ? Gui::FeedbackValue() : found->second;
+        };
+        feedback = std::make_unique<Gui::PlanFeedback>(reader);
+        services.feedback = feedback.get();
         services.dbId = db;
         services.isSelected = [this](uint32_t array, uint32_t id) { return selected.count({array, id}) != 0; };
         services.spaceEditActive = [this] { return editing; };
@@ -89,6 +99,7 @@ protected:
     {
         transponders.clear();
         scene.reset();
+        feedback.reset();
         Archive::Database::find(db).abandonEditTransaction();
         Archive::deleteDatabase(db);
         Archive::setCurrentDatabase(Archive::NoId);
@@ -144,6 +155,45 @@ protected:
         });
         return id;
     }
+    // A fixture whose model lays out one cell per element, each element
+    // fed by the test's values (intensity only, no colour, no gamma).
+    Archive::ObjectId addFixture(int cells)
+    {
+        Archive::ObjectId id = 0;
+        committed([&] {
+            const auto model = Archive::addNewObject<FixtureModel>(db);
+            model->spec.geometry.clear();
+            for (int i = 0; i < cells; ++i) {
+                model->spec.geometry.append(qMakePair(i * 65536, 0));
+                FixtureModelElement element;
+                element.index = quint16(i);
+                model->elements.append(element);
+            }
+            const auto fixture = Archive::addNewObject<Fixture>(db);
+            fixture->setFixtureModel(model->objectId(), db);
+            id = fixture->objectId();
+        });
+        for (quint32 element : Archive::getObject<Fixture>(id, db)->elementIds())
+            feedback->replaceElement(element,
+                                     std::make_unique<Gui::FeedbackICMYElement>(element, 1, &reader, false, true, false));
+        return id;
+    }
+    std::vector<quint32> elementsOf(Archive::ObjectId fixture)
+    {
+        const QVector<quint32> &ids = Archive::getObject<Fixture>(fixture, db)->elementIds();
+        return std::vector<quint32>(ids.begin(), ids.end());
+    }
+    void setIntensity(quint32 element, int percentage)
+    {
+        values[{element, 0}] = Gui::FeedbackValue{percentage << 16, QString()};
+        feedback->onPlayParamChanged(element, 0);
+    }
+    Archive::ObjectId addInstance(Archive::ObjectId space, QPointF at, Archive::ObjectId fixture)
+    {
+        const auto id = addInstance(space, at);
+        committed([&] { Archive::editObject<FixtureInstance>(id, db)->fixture = fixture; });
+        return id;
+    }
     Archive::ObjectId addScene(Archive::ObjectId space, QPointF at, quint8 type)
     {
         Archive::ObjectId id = 0;
@@ -169,6 +219,9 @@ protected:
     uint32_t db = 0;
     Archive::ObjectId root = 0;
     std::unique_ptr<SpaceTransformCache> transforms;
+    std::map<std::pair<uint32_t, uint32_t>, Gui::FeedbackValue> values;
+    Gui::FeedbackValueReader reader;
+    std::unique_ptr<Gui::PlanFeedback> feedback;
     LumekPlanServices services;
     std::unique_ptr<LumekPlanScene> scene;
     std::vector<std::unique_ptr<Archive::ArrayTransponder>> transponders;
@@ -357,28 +410,111 @@ TEST_F(PlanSceneTest, PaintsTintSelectionAndGlow)
 {
     const auto space = addSpace(root, QPointF(0, 0), QRectF(0, 0, 1000, 1000), 0xFF0000FF);
     addInstance(space, QPointF(100, 100));
-    const auto lit = addInstance(space, QPointF(300, 100));
+    const auto fixture = addFixture(1);
+    const auto lit = addInstance(space, QPointF(300, 100), fixture);
+    const auto chosen = addInstance(space, QPointF(500, 100));
     const auto playing = addScene(space, QPointF(600, 600), Scene::Static);
     scene->rebuild();
+    setIntensity(elementsOf(fixture)[0], 50);
     scene->fixtureItem(lit)->setHighlighted(true);
-    PlanFixtureFill half;
-    half.intensity = 50;
-    scene->fixtureItem(lit)->setFill(half);
+    scene->fixtureItem(chosen)->setSelected(true);
     scene->sceneItem(playing)->setPlayState(3);
     EXPECT_EQ(scene->sceneItem(playing)->zValue(), 4);
     EXPECT_TRUE(scene->sceneItem(playing)->glowItem()->isVisible());
 
-    const QImage image = render(QRectF(0, 0, 1000, 1000), QSize(1000, 1000));
+    QImage image = render(QRectF(0, 0, 1000, 1000), QSize(1000, 1000));
     EXPECT_EQ(QColor(image.pixel(100, 100)), QColor(191, 191, 255));
     EXPECT_EQ(QColor(image.pixel(300, 100)), QColor(127, 127, 127));
+    EXPECT_EQ(QColor(image.pixel(500, 100)), scene->palette().color(QPalette::Highlight));
     // The glow: grey just outside the marker, over the space's pale fill.
     const QColor glow = image.pixel(600 + 160, 600);
     EXPECT_LT(std::abs(glow.red() - glow.blue()), 90);
     EXPECT_LT(glow.red(), 191);
 
+    // The playback engine's next value reaches the fill at the next tick.
+    setIntensity(elementsOf(fixture)[0], 0);
+    image = render(QRectF(0, 0, 1000, 1000), QSize(1000, 1000));
+    EXPECT_EQ(QColor(image.pixel(300, 100)), QColor(127, 127, 127));
+    feedback->tick();
+    scene->refreshFeedback();
+    image = render(QRectF(0, 0, 1000, 1000), QSize(1000, 1000));
+    EXPECT_EQ(QColor(image.pixel(300, 100)), QColor(Qt::black));
+    // Unhighlighted, it shows its space's tint again.
+    scene->fixtureItem(lit)->setHighlighted(false);
+    image = render(QRectF(0, 0, 1000, 1000), QSize(1000, 1000));
+    EXPECT_EQ(QColor(image.pixel(300, 100)), QColor(191, 191, 255));
+
     scene->sceneItem(playing)->setPlayState(0);
     EXPECT_EQ(scene->sceneItem(playing)->zValue(), 3);
     EXPECT_FALSE(scene->sceneItem(playing)->glowItem()->isVisible());
+}
+
+TEST_F(PlanSceneTest, CompositeFixturesDrawAndFindEachElement)
+{
+    const auto space = addSpace(root, QPointF(0, 0), QRectF(0, 0, 1000, 1000), 0);
+    const auto fixture = addFixture(2);
+    const auto instance = addInstance(space, QPointF(500, 500), fixture);
+    scene->rebuild();
+    LumekPlanFixtureItem *item = scene->fixtureItem(instance);
+    ASSERT_TRUE(item && item->renderer());
+    ASSERT_TRUE(item->renderer()->isComposite());
+    const std::vector<quint32> elements = elementsOf(fixture);
+    ASSERT_EQ(elements.size(), 2u);
+    // Two 40 x 40 cells side by side, centred on the instance.
+    EXPECT_EQ(item->boundingRect(), QRectF(-40, -20, 80, 40));
+    EXPECT_EQ(item->renderer()->elementAt(QPointF(10, 0), QTransform()), elements[1]);
+    EXPECT_EQ(item->renderer()->elementAt(QPointF(-10, 0), QTransform()), elements[0]);
+    EXPECT_EQ(item->renderer()->elementAt(QPointF(100, 0), QTransform()), 0xFFFFFFFFu);
+    const QRectF area(-50, -50, 60, 100);
+    EXPECT_TRUE(item->renderer()->elementsIn(area, QTransform(), 0).testBit(elements[0]));
+    EXPECT_FALSE(item->renderer()->elementsIn(area, QTransform(), 0).testBit(elements[1]));
+    EXPECT_TRUE(item->renderer()->elementsIn(area, QTransform(), 1).testBit(elements[1]));
+
+    setIntensity(elements[0], 100);
+    setIntensity(elements[1], 0);
+    item->setHighlighted(true);
+    EXPECT_EQ(item->boundingRect(), QRectF(-41, -21, 82, 42));
+    const QColor highlight = scene->palette().color(QPalette::Highlight);
+    struct Case
+    {
+        const char *what;
+        bool elementSelected;
+        bool fixtureSelected;
+        QColor ring;
+    };
+    // The element's ring shows only while its fixture is not selected whole.
+    const Case cases[] = {{"nothing selected", false, false, Qt::black},
+                          {"element selected", true, false, highlight},
+                          {"element and fixture selected", true, true, Qt::black}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        selected.clear();
+        if (c.elementSelected)
+            selected.insert({3, elements[1]});
+        if (c.fixtureSelected)
+            selected.insert({2, fixture});
+        const QImage image = render(QRectF(400, 400, 200, 200), QSize(200, 200));
+        EXPECT_EQ(QColor(image.pixel(80, 100)), QColor(Qt::white));
+        EXPECT_EQ(QColor(image.pixel(120, 100)), QColor(Qt::black));
+        EXPECT_EQ(QColor(image.pixel(120, 81)), c.ring);
+    }
+
+    // Mode 3: the frame round the whole fixture in the accent colour, the
+    // elements' own outlines stay black.
+    LumekPlanFixtureItem::setAccentColour(QColor(0, 200, 0));
+    item->setHighlighted(false);
+    item->setMode(3);
+    selected.clear();
+    const QImage image = render(QRectF(400, 400, 200, 200), QSize(200, 200));
+    int accent = 0;
+    int black = 0;
+    for (int x = 55; x < 145; ++x) {
+        accent += QColor(image.pixel(x, 80)) == QColor(0, 200, 0);
+        black += QColor(image.pixel(x, 100)) == QColor(Qt::black);
+    }
+    EXPECT_GT(accent, 70);
+    EXPECT_GT(black, 0);
+    LumekPlanFixtureItem::setAccentColour(QColor(0, 170, 0));
 }
 
 TEST_F(PlanSceneTest, ScreenshotOfASmallProject)
