@@ -6,6 +6,7 @@
 
 #include "lx_engine/appengine/usage_tracker.h"
 #include "lx_objects/background_element.h"
+#include "lx_objects/vastel_project_resource_manager.h"
 #include "lx_objects/fixture.h"
 #include "lx_objects/fixture_instance.h"
 #include "lx_objects/layout.h"
@@ -257,7 +258,13 @@ void LumekPlanScene::updateBackgroundLayer(CompositableLayer &layer, const Backg
     auto *image = dynamic_cast<ImageLayer *>(&layer);
     if (!image)
         return;
-    const QString path = m_services.resourcePath ? m_services.resourcePath(element.imageId) : QString();
+    QString path;
+    if (m_services.resourcePath) {
+        path = m_services.resourcePath(element.imageId);
+    } else if (const auto resources = Archive::getObject<VastelProjectResourceManager>(
+                   VastelProjectResourceManager::OBJECT_ID, m_services.dbId)) {
+        path = resources->filePath(element.imageId);
+    }
     image->setImage(path, element.clipRect.toRect());
     const QSizeF size = QSizeF(image->imageSize()) * element.scale;
     image->setGeometry(QRectF(QPointF(qRound(element.position.x()), qRound(element.position.y())),

@@ -38,7 +38,8 @@ struct LumekPlanServices
     // selected, then the engine's menu for it opens at the screen point.
     std::function<void(uint32_t arrayId, uint32_t objectId)> selectAlone;
     std::function<void(uint32_t arrayId, uint32_t objectId, const QPoint &screenPos)> execContextMenu;
-    // The file of a project resource; empty when there is none.
+    // The file of a project resource; empty when there is none. Unset, the
+    // project's resource table answers.
     std::function<QString(const QUuid &)> resourcePath;
     // The point on the plan's grid; the point itself when none is set.
     std::function<QPointF(const QPointF &)> snapToGrid;

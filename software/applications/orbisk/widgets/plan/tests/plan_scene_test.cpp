@@ -13,11 +13,13 @@
 #include "lx_objects/fixture.h"
 #include "lx_objects/fixture_instance.h"
 #include "lx_objects/fixture_model.h"
+#include "lx_objects/background_element.h"
 #include "lx_objects/layout.h"
 #include "lx_objects/project_defaults.h"
 #include "lx_objects/scene.h"
 #include "lx_objects/space.h"
 #include "lx_objects/station.h"
+#include "lx_objects/vastel_project_resource_manager.h"
 
 #include "tarnix_core/archive/archive_array_table.h"
 #include "tarnix_core/archive/database.h"
@@ -35,6 +37,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -346,6 +349,44 @@ TEST_F(PlanSceneTest, DamagedProjectsDrawWhatTheyCan)
     EXPECT_TRUE(scene->spaceItem(root));
     transforms->transform(qint32(b));
     scene->clear();
+}
+
+TEST_F(PlanSceneTest, BackgroundImagesComeFromTheProjectsResources)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("plan.png"));
+    QImage picture(100, 50, QImage::Format_ARGB32);
+    picture.fill(QColor(10, 200, 30));
+    ASSERT_TRUE(picture.save(file));
+    const QUuid present = QUuid::createUuid();
+    const QUuid missing = QUuid::createUuid();
+    committed([&] {
+        // The usage tracker's registration made the project's table.
+        const auto resources =
+            Archive::editObject<VastelProjectResourceManager>(VastelProjectResourceManager::OBJECT_ID, db);
+        ASSERT_TRUE(resources);
+        resources->registerResource(present, file, VastelProjectResourceManager::BackgroundImage);
+        QList<quint32> ids;
+        for (const QUuid &image : {present, missing}) {
+            const auto element = Archive::addNewObject<BackgroundElement>(db);
+            element->imageId = image;
+            element->position = QPointF(100, 100);
+            element->scale = 4;
+            element->clipRect = QRectF(0, 0, 100, 50);
+            ids.append(element->objectId());
+        }
+        // The element without its file comes first, so the image lies over it.
+        std::reverse(ids.begin(), ids.end());
+        Archive::editObject<Layout>(0, db)->canvas.backgroundElements = ids;
+    });
+    scene->clear();
+    scene->rebuild();
+    ASSERT_EQ(scene->backgroundLayers().size(), 2u);
+    const QImage image = render(QRectF(0, 0, 1000, 500), QSize(1000, 500));
+    // Stretched four times from (100, 100); the space above it is clear.
+    EXPECT_EQ(QColor(image.pixel(300, 150)).rgb(), qRgb(10, 200, 30));
+    EXPECT_EQ(QColor(image.pixel(499, 299)).rgb(), qRgb(10, 200, 30));
+    EXPECT_NE(QColor(image.pixel(520, 150)).rgb(), qRgb(10, 200, 30));
 }
 
 TEST_F(PlanSceneTest, SpaceTransformsDropMovedSpacesOnly)
