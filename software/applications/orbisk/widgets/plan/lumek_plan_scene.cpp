@@ -54,7 +54,8 @@ uint32_t kindOfType(int type)
 // The drawings live in a static library's bundle.
 static void initPlanResources() { Q_INIT_RESOURCE(plan_resources); }
 
-LumekPlanScene::LumekPlanScene(const LumekPlanServices &services) : m_services(services)
+LumekPlanScene::LumekPlanScene(const LumekPlanServices &services)
+    : m_services(services), m_fixtureOrderItems(this, this)
 {
     initPlanResources();
     if (!m_services.snapToGrid)
