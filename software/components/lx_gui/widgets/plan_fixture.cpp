@@ -76,7 +76,8 @@ void PlanFixture::rebuildRenderer(const FixtureInstance &instance)
     const uint32_t mode = m_renderer ? m_renderer->mode() : 0;
     std::vector<std::pair<int32_t, int32_t>> cells;
     std::vector<uint32_t> elementIds;
-    const auto fixture = Archive::getObject<Fixture>(m_fixtureId, m_dbId);
+    const auto fixture = m_fixtureId != 0xFFFFFFFF ? Archive::getObject<Fixture>(m_fixtureId, m_dbId)
+                                                   : Archive::ObjectPtr<Fixture>();
     const auto model = fixture ? Archive::getObject<FixtureModel>(fixture->fixtureModelId(), m_dbId)
                                : Archive::ObjectPtr<FixtureModel>();
     if (model) {
@@ -105,7 +106,8 @@ void PlanFixture::setInstance(const FixtureInstance &instance)
     updatePlacement();
     applyInstanceData(instance);
     onInstanceSet();
-    update();
+    if (scene())
+        update();
 }
 
 void PlanFixture::refresh(const FixtureInstance &instance)
@@ -182,8 +184,12 @@ void SimplePlanFixture<Brush>::setFixtureData(const std::vector<std::pair<int32_
 template <class Brush> void SimplePlanFixture<Brush>::setSize(const QSizeF &size)
 {
     m_bounds = QRectF(QPointF(-size.width() / 2, -size.height() / 2), size);
-    m_path = QPainterPath();
-    typedBrush().addShape(m_bounds, m_path);
+    m_pathStale = true;
+}
+
+template <class Brush> void SimplePlanFixture<Brush>::buildPath(QPainterPath &path) const
+{
+    static_cast<const Brush &>(*m_brush).addShape(m_bounds, path);
 }
 
 template <class Brush> uint32_t SimplePlanFixture<Brush>::elementAt(const QPointF &, const QTransform &) const

@@ -89,6 +89,9 @@ public:
     void paintShape(QPainter *painter, PlanFixturePaintOptions &options) override;
     const PlanFixtureColour &colour() const { return m_colour; }
 
+protected:
+    void buildPath(QPainterPath &path) const override;
+
 private:
     Brush &typedBrush() { return static_cast<Brush &>(*m_brush); }
 

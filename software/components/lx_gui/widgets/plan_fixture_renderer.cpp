@@ -32,7 +32,12 @@ void PlanFixtureBrush::paintFrame(QPainter *, const PlanFixturePaintOptions &) {
 
 void PlanFixtureBrush::setColour(const QColor &colour)
 {
-    m_pen = QPen(QBrush(colour.isValid() ? colour : QColor(Qt::black)), 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    // Every brush starts with the black pen: share one.
+    static const QPen black(QBrush(Qt::black), 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    if (colour.isValid())
+        m_pen = QPen(QBrush(colour), 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    else
+        m_pen = black;
 }
 
 // --- Renderer

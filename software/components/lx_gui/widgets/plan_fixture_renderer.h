@@ -101,7 +101,15 @@ public:
     virtual void paintShape(QPainter *painter, PlanFixturePaintOptions &options) = 0;
 
     QRectF boundingRect() const;
-    const QPainterPath &path() const { return m_path; }
+    const QPainterPath &path() const
+    {
+        if (m_pathStale) {
+            m_pathStale = false;
+            m_path = QPainterPath();
+            buildPath(m_path);
+        }
+        return m_path;
+    }
     void paint(QPainter *painter, const QPalette &palette, bool selected, bool selectable);
     void setHighlighted(bool highlighted);
     bool isHighlighted() const { return m_highlighted; }
@@ -121,9 +129,14 @@ public:
     static QBrush accentBrush();
 
 protected:
+    // For renderers that make their path only when it is asked for: only
+    // hit tests need it, and a rebuild makes thousands of items.
+    virtual void buildPath(QPainterPath &path) const { Q_UNUSED(path); }
+
     Gui::PlanFeedback *m_feedback;
     QRectF m_bounds;
-    QPainterPath m_path;
+    mutable QPainterPath m_path;
+    mutable bool m_pathStale = false;
     std::unique_ptr<PlanFixtureBrush> m_brush;
     PlanFixture *m_item;
     bool m_highlighted = false;
