@@ -298,7 +298,13 @@ void LumekPlanScene::onFixtureInstancesChanged(const ArrayChanges<FixtureInstanc
     for (const auto &removed : changes.removed)
         m_fixtures.erase(removed->objectId());
     for (const auto &pair : changes.modified) {
-        if (LumekPlanFixtureItem *item = m_fixtures.item(pair.first->objectId()))
+        LumekPlanFixtureItem *item = m_fixtures.item(pair.first->objectId());
+        if (!item)
+            continue;
+        // A new fixture needs a renderer for its model.
+        if (pair.second && pair.second->fixture == pair.first->fixture)
+            item->refresh(*pair.first);
+        else
             item->setInstance(*pair.first);
     }
 }

@@ -51,6 +51,8 @@ class PlanSceneTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The application's own search paths come back in TearDown.
+        savedSearchPaths = QDir::searchPaths(QStringLiteral("tnrl"));
         QDir::setSearchPaths(QStringLiteral("tnrl"), {QStringLiteral(":/")});
         db = Archive::createDatabase(projectDatabaseSettings(), ArchiveArrayTable, Archive::NoId);
         Archive::setCurrentDatabase(db);
@@ -106,6 +108,7 @@ protected:
         Archive::Database::find(db).abandonEditTransaction();
         Archive::deleteDatabase(db);
         Archive::setCurrentDatabase(Archive::NoId);
+        QDir::setSearchPaths(QStringLiteral("tnrl"), savedSearchPaths);
     }
 
     template <class T> void route(std::function<void(const ArrayChanges<T> &)> handler)
@@ -219,6 +222,7 @@ protected:
         return image;
     }
 
+    QStringList savedSearchPaths;
     uint32_t db = 0;
     Archive::ObjectId root = 0;
     std::unique_ptr<SpaceTransformCache> transforms;
@@ -494,10 +498,14 @@ TEST_F(PlanSceneTest, CompositeFixturesDrawAndFindEachElement)
 {
     const auto space = addSpace(root, QPointF(0, 0), QRectF(0, 0, 1000, 1000), 0);
     const auto fixture = addFixture(2);
-    const auto instance = addInstance(space, QPointF(500, 500), fixture);
+    const auto instance = addInstance(space, QPointF(500, 500));
     scene->rebuild();
     LumekPlanFixtureItem *item = scene->fixtureItem(instance);
     ASSERT_TRUE(item && item->renderer());
+    EXPECT_FALSE(item->renderer()->isComposite()) << "no fixture: the instance's own shape";
+    // Committed edits: a new fixture brings its model's cells; a new size
+    // keeps them.
+    committed([&] { Archive::editObject<FixtureInstance>(instance, db)->fixture = fixture; });
     ASSERT_TRUE(item->renderer()->isComposite());
     const std::vector<quint32> elements = elementsOf(fixture);
     ASSERT_EQ(elements.size(), 2u);
@@ -556,6 +564,10 @@ TEST_F(PlanSceneTest, CompositeFixturesDrawAndFindEachElement)
     EXPECT_GT(accent, 70);
     EXPECT_GT(black, 0);
     LumekPlanFixtureItem::setAccentColour(QColor(0, 170, 0));
+
+    committed([&] { Archive::editObject<FixtureInstance>(instance, db)->width = 50; });
+    EXPECT_TRUE(item->renderer()->isComposite());
+    EXPECT_EQ(item->boundingRect(), QRectF(-50, -20, 100, 40));
 }
 
 TEST_F(PlanSceneTest, ScreenshotOfASmallProject)
