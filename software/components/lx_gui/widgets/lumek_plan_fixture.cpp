@@ -34,16 +34,7 @@ void drawShape(QPainter *painter, const QRectF &rect, bool round)
 
 void LumekPlanFixture::setFixtureData(const FixtureInstance &instance) { m_shape = instance.shape; }
 
-void LumekPlanFixture::setColour(const QColor &colour)
-{
-    if (!colour.isValid()) {
-        m_tint = QColor(Qt::white);
-        return;
-    }
-    QColor pale = colour;
-    pale.setAlphaF(0.25);
-    m_tint = sourceOver(QColor(Qt::white), pale);
-}
+void LumekPlanFixture::setColour(const QColor &colour) { m_tint = paleTint(colour); }
 
 void LumekPlanFixture::addShape(const QRectF &rect, QPainterPath &path) const
 {

@@ -20,6 +20,15 @@ QColor sourceOver(const QColor &destination, const QColor &source)
                             channel(source.blueF(), destination.blueF()), a);
 }
 
+QColor paleTint(const QColor &colour)
+{
+    if (!colour.isValid())
+        return QColor(Qt::white);
+    QColor pale = colour;
+    pale.setAlphaF(0.25);
+    return sourceOver(QColor(Qt::white), pale);
+}
+
 // --- Brush
 
 PlanFixtureBrush::PlanFixtureBrush() { PlanFixtureBrush::setColour(QColor()); }

@@ -28,6 +28,8 @@ class PlanFeedback;
 
 // Each channel as floats, not divided by the resulting alpha.
 QColor sourceOver(const QColor &destination, const QColor &source);
+// The colour at alpha 0.25 over opaque white; white for an invalid colour.
+QColor paleTint(const QColor &colour);
 
 struct PlanFixturePaintOptions
 {

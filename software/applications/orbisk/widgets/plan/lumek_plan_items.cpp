@@ -52,14 +52,7 @@ QPen plainPen(const QColor &colour, double width, Qt::PenJoinStyle join)
     return QPen(QBrush(colour), width, Qt::SolidLine, Qt::SquareCap, join);
 }
 
-QColor paleOf(uint32_t argb)
-{
-    if (argb == 0)
-        return QColor(Qt::white);
-    QColor colour = QColor::fromRgba(argb);
-    colour.setAlphaF(0.25);
-    return sourceOver(QColor(Qt::white), colour);
-}
+QColor paleOf(uint32_t argb) { return paleTint(argb ? QColor::fromRgba(argb) : QColor()); }
 
 QPalette scenePalette(const QGraphicsItem *item)
 {

@@ -576,7 +576,9 @@ TEST_F(PlanSceneTest, ScreenshotOfASmallProject)
     const auto inner = addSpace(outer, QPointF(100, 100), QRectF(0, 0, 500, 400), 0xFFE0A000);
     addInstance(inner, QPointF(100, 100));
     const auto chosen = addInstance(inner, QPointF(200, 100));
-    const auto lit = addInstance(outer, QPointF(800, 200));
+    const auto litFixture = addFixture(1);
+    const auto lit = addInstance(outer, QPointF(650, 200), litFixture);
+    setIntensity(elementsOf(litFixture)[0], 50);
     const auto playing = addScene(outer, QPointF(1000, 500), Scene::Dynamic);
     committed([&] {
         const std::pair<const char *, double> models[] = {{"62CDCAC9-4AB5-4735-9FCE-38C456163194", 950},
