@@ -19,9 +19,10 @@ namespace Gui {
 
 namespace {
 
-// The one feedback the hook serves, and how many hook calls are inside it:
-// the engine reads its hook's function and context apart, so the context
-// is not trusted; a stopping feedback waits until no call is in flight.
+// The one feedback the hook serves, and how many hook calls are inside it.
+// A call may have read the hook just before it was removed, so it checks
+// the active feedback only once it is counted; a stopping feedback waits
+// until no counted call is left.
 std::atomic<PlanFeedback *> activeFeedback{nullptr};
 std::atomic<int> hookCallsInFlight{0};
 
