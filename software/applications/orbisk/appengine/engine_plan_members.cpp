@@ -4,9 +4,15 @@
 #include "orbisk/appengine/engine_log.h"
 #include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/appengine/lumek_app_engine.h"
-#include "orbisk/appengine/lumek_state_machine.h"
+#include "orbisk/appengine/lumek_undo_manager.h"
+#include "orbisk/commands/scene_commands.h"
+#include "orbisk/shell/lumek_length_strategy.h"
+#include "orbisk/widgets/plan/item_under_mouse.h"
+#include "orbisk/widgets/plan/plan_item_visibility_masks.h"
+#include "orbisk/widgets/plan/states/lumek_state_machine.h"
 
 #include <QAbstractState>
+#include <QAction>
 
 #include <algorithm>
 
@@ -33,7 +39,7 @@ LumekPlanServices servicesOf(LumekAppEngine *engine)
     services.feedback = engine->planFeedback();
     services.isUnderMouse = [engine](uint32_t arrayId, uint32_t objectId) {
         const ItemUnderMouse *tracker = engine->itemUnderMouse();
-        return tracker && tracker->arrayId == arrayId && tracker->objectId == objectId;
+        return tracker && tracker->arrayId() == arrayId && tracker->objectId() == objectId;
     };
     services.isSelected = [engine](uint32_t arrayId, uint32_t objectId) {
         const LumekSelectionManager *selection = engine->selectionManager();
@@ -58,6 +64,29 @@ LumekPlanServices servicesOf(LumekAppEngine *engine)
     };
     services.spaceEditActive = [active] { return active("SpaceEditActive"); };
     services.simulationActive = [active] { return active("ProjectSimulationActive"); };
+    services.stateMachine = engine->stateMachine();
+    services.selection.selection = engine->selectionManager();
+    services.selection.contexts = engine->contextManager();
+    services.selection.sceneEditor = engine->sceneEditor();
+    services.selection.fixtureOrderEditor = engine->fixtureOrderEditor();
+    services.selection.fixtureOrderActive = [active] { return active("EditFixtureOrder"); };
+    services.itemUnderMouse = engine->itemUnderMouse();
+    services.lengthUnit = [engine] {
+        const std::shared_ptr<LumekLengthStrategy> strategy = engine->sharedLengthStrategy();
+        return strategy ? strategy->unit() : 0;
+    };
+    services.pushOffset = [engine](uint32_t arrayId, const bitvector &ids, const QPointF &offset) {
+        // The instance and station offset commands come with their own package.
+        if (arrayId == Scene::ARRAY_ID && engine->undoManager())
+            engine->undoManager()->push(std::make_unique<OffsetScenePositionCommand>(ids, offset));
+        else
+            pendingOperation(arrayId == FixtureInstance::ARRAY_ID ? "OffsetFixtureInstancePositionCommand"
+                                                                   : "OffsetStationPositionCommand");
+    };
+    services.removeFromCanvas = [engine] {
+        if (QAction *remove = engine->fixturePropertyModel() ? engine->fixturePropertyModel()->action(15) : nullptr)
+            remove->trigger();
+    };
     return services;
 }
 
@@ -102,6 +131,7 @@ void EnginePlanFeedback::onArrayChanged(const Archive::ArrayChangeSignal &signal
 
 EnginePlanScene::EnginePlanScene(LumekAppEngine *engine) : LumekPlanScene(servicesOf(engine))
 {
+    setVisibilityMasks(engine->planItemVisibilityMasks());
     if (EnginePlanFeedback *feedback = engine->planFeedback())
         connect(feedback, &Gui::PlanFeedback::feedbackChanged, this, &LumekPlanScene::refreshFeedback);
     if (LumekStateMachine *machine = engine->stateMachine()) {

@@ -4,6 +4,9 @@
 #include "orbisk/project/installed_folders.h"
 
 #include "lx_engine/playback/space_state.h"
+#include "lx_objects/scene.h"
+
+#include "tarnix_core/archive/typed_access.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -101,6 +104,14 @@ HelpCenter::HelpCenter()
 {
 }
 HelpCenter::~HelpCenter() = default;
+
+quint8 SceneEditor::currentSceneKind() const
+{
+    if (editedScene < 0)
+        return 255;
+    const Archive::ObjectPtr<Scene> scene = Archive::getObject<Scene>(quint32(editedScene), 0);
+    return scene.isValid() ? scene->type : 255;
+}
 
 HelperLaunchActions::HelperLaunchActions() : StandIn("HelperLaunchActions")
 {

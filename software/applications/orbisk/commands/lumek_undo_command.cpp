@@ -11,6 +11,7 @@ namespace {
 
 std::atomic<LumekUndoCommand::SelectionSource> undoCommandSelectionSource{nullptr};
 std::atomic<LumekUndoCommand::PresetLibrarySource> undoCommandPresetLibrarySource{nullptr};
+std::atomic<LumekUndoCommand::FixtureLibrarySource> undoCommandFixtureLibrarySource{nullptr};
 
 } // namespace
 
@@ -39,6 +40,17 @@ void LumekUndoCommand::setPresetLibrarySource(PresetLibrarySource source)
 PresetTemplates::Library *LumekUndoCommand::presetLibrary() const
 {
     const PresetLibrarySource source = undoCommandPresetLibrarySource;
+    return source ? source(m_engine) : nullptr;
+}
+
+void LumekUndoCommand::setFixtureLibrarySource(FixtureLibrarySource source)
+{
+    undoCommandFixtureLibrarySource = source;
+}
+
+const FixtureLibrary *LumekUndoCommand::fixtureLibrary() const
+{
+    const FixtureLibrarySource source = undoCommandFixtureLibrarySource;
     return source ? source(m_engine) : nullptr;
 }
 

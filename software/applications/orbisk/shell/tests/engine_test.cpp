@@ -4,7 +4,8 @@
 #include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_context_manager.h"
-#include "orbisk/appengine/lumek_state_machine.h"
+#include "orbisk/widgets/plan/item_under_mouse.h"
+#include "orbisk/widgets/plan/states/lumek_state_machine.h"
 #include "orbisk/cloud/online_cloud_provider_library.h"
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/shell/lumek_gui.h"
@@ -112,14 +113,14 @@ TEST(AppEngine, MembersAreMadeAndReleasedInTheirFixedOrders)
 
         // Ready at once: the machine in its first state, discovery running.
         EXPECT_TRUE(engine.stateMachine()->isRunning());
-        EXPECT_TRUE(engine.stateMachine()->configuration().contains(engine.stateMachine()->projectClosedState()));
+        EXPECT_TRUE(engine.stateMachine()->configuration().contains(engine.stateMachine()->projectClosed()));
         EXPECT_TRUE(engine.nodeController()->isStarted());
         EXPECT_EQ(engine.contextManager()->context(), NoContext);
         EXPECT_EQ(engine.flavour(), app.flavour());
         EXPECT_EQ(LumekAppEngine::editor(), Editor::instance());
         EXPECT_NE(LumekAppEngine::editor(), nullptr);
         EXPECT_FALSE(engine.gui()->isVisible());
-        EXPECT_EQ(engine.itemUnderMouse()->objectId, 0xFFFFFFFFu);
+        EXPECT_EQ(engine.itemUnderMouse()->objectId(), 0xFFFFFFFFu);
         EXPECT_EQ(engine.themeLibrary()->descriptionFileName, "theme.json");
         EXPECT_EQ(engine.themeLibrary()->resourceFileName, "theme.rcc");
         EXPECT_GT(engine.integrationTransformLibrary()->count(), 0);

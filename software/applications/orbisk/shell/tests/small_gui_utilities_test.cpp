@@ -2,6 +2,8 @@
 // look, the timed drag rule, tag set sentences, the object-added transponder,
 // overlay dialog futures, the private drag payloads, lazily loaded pages and
 // the plan's filter action.
+#include "orbisk/widgets/plan/plan_item_visibility_masks.h"
+#include "lx_objects/programming/programming_state.h"
 #include "shell_test_support.h"
 
 #include "orbisk/appengine/engine_stand_ins.h"
@@ -291,10 +293,16 @@ TEST(PlanItemVisibilityMaskAction, ShowsTheActiveIconWhileAFilterIsInForce)
     EXPECT_EQ(action->popoverEdge(), Qt::TopEdge);
     EXPECT_FALSE(action->showsActiveIcon());
     const QImage normal = action->icon().pixmap(24).toImage();
-    engine->planItemVisibilityMasks()->setFiltering(true);
+    // The stored choice as it arrives from a commit.
+    auto hiding = [](std::set<quint32> arrays) {
+        auto *state = new PlanItemMaskState;
+        state->maskedArrays = std::move(arrays);
+        return Archive::ObjectChangeSignal(0, 35, 14, Archive::ObjectPtr<Archive::ObjectBase>(state, 0, 0), {});
+    };
+    engine->planItemVisibilityMasks()->onViewStateChanged(hiding({45}));
     EXPECT_TRUE(action->showsActiveIcon());
     EXPECT_NE(action->icon().pixmap(24).toImage(), normal);
-    engine->planItemVisibilityMasks()->setFiltering(false);
+    engine->planItemVisibilityMasks()->onViewStateChanged(hiding({}));
     EXPECT_FALSE(action->showsActiveIcon());
     EXPECT_FALSE(normal.isNull());
 }

@@ -51,7 +51,7 @@ class PlanSceneTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // The application's own search paths come back in TearDown.
+        // The application's theme paths belong to the suites after this one.
         savedSearchPaths = QDir::searchPaths(QStringLiteral("tnrl"));
         QDir::setSearchPaths(QStringLiteral("tnrl"), {QStringLiteral(":/")});
         db = Archive::createDatabase(projectDatabaseSettings(), ArchiveArrayTable, Archive::NoId);
@@ -222,13 +222,13 @@ protected:
         return image;
     }
 
-    QStringList savedSearchPaths;
     uint32_t db = 0;
     Archive::ObjectId root = 0;
     std::unique_ptr<SpaceTransformCache> transforms;
     std::map<std::pair<uint32_t, uint32_t>, Gui::FeedbackValue> values;
     Gui::FeedbackValueReader reader;
     std::unique_ptr<Gui::PlanFeedback> feedback;
+    QStringList savedSearchPaths;
     LumekPlanServices services;
     std::unique_ptr<LumekPlanScene> scene;
     std::vector<std::unique_ptr<Archive::ArrayTransponder>> transponders;
