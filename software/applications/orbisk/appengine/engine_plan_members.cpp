@@ -40,6 +40,7 @@ LumekPlanServices servicesOf(LumekAppEngine *engine)
 {
     LumekPlanServices services;
     services.transforms = engine->spaceTransformCache();
+    services.feedback = engine->planFeedback();
     services.isUnderMouse = [engine](uint32_t arrayId, uint32_t objectId) {
         const ItemUnderMouse *tracker = engine->itemUnderMouse();
         return tracker && tracker->arrayId() == arrayId && tracker->objectId() == objectId;
@@ -47,6 +48,18 @@ LumekPlanServices servicesOf(LumekAppEngine *engine)
     services.isSelected = [engine](uint32_t arrayId, uint32_t objectId) {
         const LumekSelectionManager *selection = engine->selectionManager();
         return selection && selection->isSelected(arrayId, objectId);
+    };
+    services.selectAlone = [engine](uint32_t arrayId, uint32_t objectId) {
+        LumekSelectionManager *selection = engine->selectionManager();
+        if (!selection)
+            return;
+        const SelectionManager::SelectionFlags alone = 5;
+        if (arrayId == FixtureInstance::ARRAY_ID)
+            selection->selectFixtureInstance(objectId, alone);
+        else if (arrayId == Scene::ARRAY_ID)
+            selection->selectScene(objectId, alone);
+        else if (arrayId == Station::ARRAY_ID)
+            selection->selectStation(objectId, alone);
     };
     auto active = [engine](const char *name) {
         const LumekStateMachine *machine = engine->stateMachine();

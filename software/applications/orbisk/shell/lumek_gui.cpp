@@ -1,6 +1,7 @@
 #include "orbisk/shell/lumek_gui.h"
 
 #include "orbisk/appengine/action_texts.h"
+#include "orbisk/appengine/engine_plan_members.h"
 #include "orbisk/appengine/engine_log.h"
 #include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/appengine/lumek_app_engine.h"
@@ -14,6 +15,8 @@
 #include "orbisk/shell/plan_item_visibility_mask_action.h"
 
 #include "tarnix_widgets/dpi.h"
+#include "tarnix_widgets/plan_transform_controller.h"
+#include "tarnix_widgets/plan_view.h"
 #include "tarnix_widgets/popover_widget.h"
 #include "tarnix_widgets/popover_widget_action.h"
 #include "tarnix_widgets/window_geometry.h"
@@ -265,7 +268,11 @@ void LumekGui::buildLayout()
     m_stack->setObjectName(QStringLiteral("pStack"));
     m_stack->addWidget(m_landingPage);
     m_stack->addWidget(m_projectPage);
-    m_planView = new PanelPlaceholder(QStringLiteral("pPlanView"), QStringLiteral("LumekPlanView"));
+    m_planView = new PlanView;
+    m_planView->setObjectName(QStringLiteral("pPlanView"));
+    // The view zooms only through a transform controller.
+    m_planView->setTransformController(new PlanTransformController(m_planView));
+    m_planView->setScene(m_engine->planScene());
     m_browser = new PanelPlaceholder(QStringLiteral("pBrowser"), QStringLiteral("Browser"));
     m_propertiesWidget = new PanelPlaceholder(QStringLiteral("pPropertiesWidget"), QStringLiteral("PropertiesWidget"));
     m_stateToolBar = new PanelPlaceholder(QStringLiteral("pStateToolBar"), QStringLiteral("StateToolBar"));
@@ -414,6 +421,9 @@ void LumekGui::showProjectPage()
     m_downloadProjectAction->setEnabled(false);
     m_saveForControllerAction->setEnabled(true);
     EngineLog::note(QStringLiteral("LumekPlanView::zoomToFit"));
+    // Queued: the plan scene is filled by the open's later steps.
+    if (m_planView)
+        QMetaObject::invokeMethod(m_planView, &PlanView::zoomToFit, Qt::QueuedConnection);
     EngineLog::note(QStringLiteral("Browser::showFixturesPage"));
     EngineLog::note(QStringLiteral("ContextWidget::showCurrentContextTab"));
     EngineLog::note(QStringLiteral("PainterWidget::scrollLibrariesToTop"));

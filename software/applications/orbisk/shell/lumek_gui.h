@@ -13,6 +13,10 @@ class LumekApp;
 class LumekAppEngine;
 class LumekProgressOverlayWidget;
 class PanelPlaceholder;
+namespace Tarnix {
+class PlanView;
+}
+using Tarnix::PlanView;
 class PopoverWidgetAction;
 class PlanItemVisibilityMaskAction;
 class LumekPopoverWidgetDelegate;
@@ -73,6 +77,7 @@ public:
     QWidget *contextWidget() const;
     LumekProgressOverlayWidget *progressOverlay() const { return m_progressOverlay; }
     QSplitter *browserSplitter() const { return m_browserSplitter; }
+    PlanView *planView() const { return m_planView; }
     QSplitter *contextSplitter() const { return m_contextSplitter; }
 
 protected:
@@ -106,7 +111,9 @@ private:
     QToolBar *m_projectToolBar = nullptr;
     PanelPlaceholder *m_contextWidget = nullptr;
     PanelPlaceholder *m_stateToolBar = nullptr;
-    PanelPlaceholder *m_planView = nullptr;
+    // The plain plan view over the engine's plan scene, until the plan
+    // view panel with its own tools takes its place.
+    PlanView *m_planView = nullptr;
     PanelPlaceholder *m_browser = nullptr;
     PanelPlaceholder *m_propertiesWidget = nullptr;
     QWidget *m_propertiesPanel = nullptr;

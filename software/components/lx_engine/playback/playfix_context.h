@@ -20,7 +20,9 @@ public:
     virtual ~PlayFixContext() = default;
 
     virtual uint32_t flags() const = 0;
-    // The fixture object's id, -1 when the element refers to none.
+    // The id of the fixture element object (array 3) the play element plays,
+    // -1 when it refers to none: the plan feedback keeps one entry per
+    // fixture element.
     virtual int32_t fixtureObjectId() const = 0;
     virtual bool hueComponentsEmpty() const = 0;
     virtual bool hasHueTable(uint32_t functionId) const = 0;

@@ -123,7 +123,7 @@ public:
 
     // PlayFixContext
     uint32_t flags() const override { return m_flags; }
-    int32_t fixtureObjectId() const override { return int32_t(m_fixtureId); }
+    int32_t fixtureObjectId() const override { return int32_t(elementId()); }
     bool hueComponentsEmpty() const override { return m_hueComponents.empty(); }
     bool hasHueTable(uint32_t functionId) const override;
     bool intensityTouched() const override { return m_intensityTouched; }

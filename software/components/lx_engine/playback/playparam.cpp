@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
+#include <mutex>
 
 namespace {
 
@@ -17,25 +19,47 @@ namespace {
 constexpr bool PLAYPARAM_DEBUG_LINES = false;
 constexpr int32_t PLAYPARAM_DEBUG_LEVEL = 7;
 
-std::atomic<ParamChangeHook> playParamHook{nullptr};
-std::atomic<void *> playParamHookContext{nullptr};
+// The function and its context travel together, so that a call never pairs
+// one registration's function with another's context. Records live for the
+// process (one per distinct registration), so a call that read the old
+// pointer stays valid.
+struct HookRecord
+{
+    ParamChangeHook hook;
+    void *context;
+};
+std::atomic<const HookRecord *> playParamHook{nullptr};
+
+const HookRecord *hookRecord() { return playParamHook.load(std::memory_order_acquire); }
 
 } // namespace
 
 void setParamChangeHook(ParamChangeHook hook, void *context)
 {
-    playParamHookContext.store(context);
-    playParamHook.store(hook);
+    static std::mutex mutex;
+    static std::deque<HookRecord> records;
+    if (!hook) {
+        playParamHook.store(nullptr, std::memory_order_release);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    auto found = std::find_if(records.begin(), records.end(),
+                              [&](const HookRecord &r) { return r.hook == hook && r.context == context; });
+    if (found == records.end())
+        found = records.insert(records.end(), HookRecord{hook, context});
+    playParamHook.store(&*found, std::memory_order_release);
 }
 
 ParamChangeHook paramChangeHook()
 {
-    return playParamHook.load();
+    const HookRecord *record = hookRecord();
+    return record ? record->hook : nullptr;
 }
 
 void *paramChangeHookContext()
 {
-    return playParamHookContext.load();
+    const HookRecord *record = hookRecord();
+    return record ? record->context : nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -240,8 +264,8 @@ PlayParam::PlayParam(uint32_t functionId, PlayFixContext *fixture, const Channel
     plainValue = 0;
     if (functionId >= 1 && functionId <= 3 && description->dimmed && description->defaultValue == 0)
         m_published = description->max();
-    if (ParamChangeHook hook = paramChangeHook()) {
-        hook(fixture ? fixture->fixtureObjectId() : -1, functionId, paramChangeHookContext());
+    if (const HookRecord *record = hookRecord()) {
+        record->hook(fixture ? fixture->fixtureObjectId() : -1, functionId, record->context);
         m_notified = true;
     }
 }
@@ -342,15 +366,15 @@ void PlayParam::refresh(PlayFixContext &fixture)
 void PlayParam::publish(PlayFixContext &fixture)
 {
     m_published = m_output;
-    ParamChangeHook hook = paramChangeHook();
-    if (!hook || m_notified)
+    const HookRecord *record = hookRecord();
+    if (!record || m_notified)
         return;
     const bool changed =
         m_active != m_previousActive || (m_active && (m_output != m_previousPublished || m_forcePublish ||
                                                       previousOwner != m_previousOwnerWord));
     if (!changed)
         return;
-    hook(fixture.fixtureObjectId(), m_functionId, paramChangeHookContext());
+    record->hook(fixture.fixtureObjectId(), m_functionId, record->context);
     m_forcePublish = false;
     m_notified = true;
 }

@@ -48,7 +48,7 @@ void BM_PlanFeedbackMarks(benchmark::State &state)
 {
     Gui::PlanFeedback feedback([](uint32_t, uint32_t) { return Gui::FeedbackValue(); });
     for (uint32_t id = 0; id < FeedbackBenchElements; ++id)
-        feedback.replaceElement(id, feedback.createFeedbackElement(id, FixtureModelElement(), 0));
+        feedback.replaceElement(id, feedback.createFeedbackElement(id, FixtureModelElement(), 0, {}));
     const double reference = feedbackBenchReferenceSeconds();
     double total = 0;
     for (auto _ : state) {

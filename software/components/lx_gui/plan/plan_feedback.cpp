@@ -1,5 +1,6 @@
 #include "lx_gui/plan/plan_feedback.h"
 
+#include "lx_engine/playback/hue_components.h"
 #include "lx_engine/playback/playback_api.h"
 #include "lx_engine/playback/playfix_element.h"
 #include "lx_engine/playback/playparam.h"
@@ -18,9 +19,10 @@ namespace Gui {
 
 namespace {
 
-// The one feedback the hook serves, and how many hook calls are inside it:
-// the engine reads its hook's function and context apart, so the context
-// is not trusted; a stopping feedback waits until no call is in flight.
+// The one feedback the hook serves, and how many hook calls are inside it.
+// A call may have read the hook just before it was removed, so it checks
+// the active feedback only once it is counted; a stopping feedback waits
+// until no counted call is left.
 std::atomic<PlanFeedback *> activeFeedback{nullptr};
 std::atomic<int> hookCallsInFlight{0};
 
@@ -53,17 +55,23 @@ uint32_t strobeInterval(int percentage)
 
 // --- Elements
 
-FeedbackElement::FeedbackElement(uint32_t elementId, uint32_t initialMask, const FeedbackValueReader *reader)
-    : m_dirty(initialMask & ((1u << KindCount) - 1)), m_elementId(elementId), m_reader(reader)
+FeedbackElement::FeedbackElement(uint32_t elementId, uint32_t initialMask, const FeedbackValueReader *reader,
+                                 Emitters emitters)
+    : m_dirty(initialMask & ((1u << KindCount) - 1)), m_elementId(elementId), m_reader(reader),
+      m_emitters(std::move(emitters))
 {
     feedbackGammaTable();
 }
 
 bool FeedbackElement::markChanged(uint32_t kind)
 {
-    if (kind >= KindCount)
+    if (kind < KindCount) {
+        m_dirty.fetch_or(1u << kind, std::memory_order_relaxed);
+    } else if (m_emitters.count(kind) != 0) {
+        m_dirty.fetch_or(1u << EmitterBit, std::memory_order_relaxed);
+    } else {
         return false;
-    m_dirty.fetch_or(1u << kind, std::memory_order_relaxed);
+    }
     countChange();
     return true;
 }
@@ -74,9 +82,31 @@ FeedbackValue FeedbackElement::read(uint32_t kind) const
 }
 
 FeedbackICMYElement::FeedbackICMYElement(uint32_t elementId, uint32_t initialMask, const FeedbackValueReader *reader,
-                                         bool normalise, bool noColour, bool gamma)
-    : FeedbackElement(elementId, initialMask, reader), m_normalise(normalise), m_noColour(noColour), m_gamma(gamma)
+                                         bool normalise, bool noColour, bool gamma, Emitters emitters)
+    : FeedbackElement(elementId, initialMask, reader, std::move(emitters)), m_normalise(normalise),
+      m_noColour(noColour), m_gamma(gamma)
 {
+}
+
+void FeedbackICMYElement::mixEmitters()
+{
+    std::array<double, 3> sum{0, 0, 0};
+    double largest = 0;
+    for (const auto &emitter : emitters()) {
+        const FeedbackValue value = read(emitter.first);
+        // One emitter without a value leaves the whole mix as it was.
+        if (value.value == FeedbackValue::NoValue)
+            return;
+        if (!emitter.second)
+            continue;
+        const double level = value.value / 6553600.0;
+        for (size_t c = 0; c < 3; ++c)
+            sum[c] += level * (*emitter.second)[c];
+        largest = std::max(largest, level);
+    }
+    const QColor mixed = HueComponents::displayColour(sum);
+    const int g = feedbackGammaTable()[size_t(std::max(0, std::min(100, int(100 * largest))))];
+    m_working = QColor(mixed.red() * g / 100, mixed.green() * g / 100, mixed.blue() * g / 100, 255);
 }
 
 void FeedbackICMYElement::refresh()
@@ -114,6 +144,8 @@ void FeedbackICMYElement::refresh()
             else
                 m_working.setBlue(level);
         }
+        if ((dirty & (1u << EmitterBit)) || (!emitters().empty() && (dirty & 0xE)))
+            mixEmitters();
         if (m_normalise && m_raw >= 1 && m_raw <= 99) {
             m_shown = QColor(std::min(255, m_working.red() * 100 / m_raw), std::min(255, m_working.green() * 100 / m_raw),
                              std::min(255, m_working.blue() * 100 / m_raw), 255);
@@ -255,7 +287,9 @@ void PlanFeedback::createElementsOf(uint32_t dbId)
         const QVector<quint32> &ids = fixture.elementIds();
         for (int i = 0; i < ids.size() && i < model->elements.size(); ++i) {
             if (ids[i] < Capacity)
-                m_slots[ids[i]].store(createFeedbackElement(ids[i], model->elements[i], model->spec.modelClass).release());
+                m_slots[ids[i]].store(
+                    createFeedbackElement(ids[i], model->elements[i], model->spec.modelClass, model->hueTables)
+                        .release());
         }
     }
 }
@@ -280,7 +314,8 @@ void PlanFeedback::stop()
 }
 
 std::unique_ptr<FeedbackElement> PlanFeedback::createFeedbackElement(uint32_t elementId,
-                                                                     const FixtureModelElement &model, int fixtureType)
+                                                                     const FixtureModelElement &model, int fixtureType,
+                                                                     const QVector<HueTable> &emitterList)
 {
     uint32_t mask = 0;
     for (auto it = model.parameters.cbegin(); it != model.parameters.cend(); ++it) {
@@ -291,15 +326,22 @@ std::unique_ptr<FeedbackElement> PlanFeedback::createFeedbackElement(uint32_t el
         return std::make_unique<FeedbackMoverElement>(elementId, mask, &m_reader, &m_animated);
     const bool intensityFlag = model.hasFunction(0) && model.intensityFlag();
     const bool hueTable = model.flags & FixtureModelElement::HueTableElement;
+    FeedbackElement::Emitters emitters;
+    if (hueTable) {
+        for (const HueTable &emitter : emitterList)
+            emitters[emitter.functionId] = HueComponents::find(emitter.name);
+    }
     if (fixtureType == 9) {
         mask &= ~((1u << 5) | (1u << 6));
-        return std::make_unique<FeedbackICMYElement>(elementId, mask, &m_reader, intensityFlag, false, true);
+        return std::make_unique<FeedbackICMYElement>(elementId, mask, &m_reader, intensityFlag, false, true,
+                                                     std::move(emitters));
     }
     const bool normalise = intensityFlag && !hueTable;
     const bool noColour = (model.flags & FixtureModelElement::GeneratedColour)
                               ? !hueTable
                               : !(model.flags & FixtureModelElement::ColourMixing) && !hueTable;
-    return std::make_unique<FeedbackICMYElement>(elementId, mask, &m_reader, normalise, noColour, fixtureType != 10);
+    return std::make_unique<FeedbackICMYElement>(elementId, mask, &m_reader, normalise, noColour, fixtureType != 10,
+                                                 std::move(emitters));
 }
 
 void PlanFeedback::replaceElement(uint32_t elementId, std::unique_ptr<FeedbackElement> element)
@@ -328,7 +370,8 @@ void PlanFeedback::onFixtureElementsChanged(const std::vector<uint32_t> &element
             if (model) {
                 const int index = fixture->elementIds().indexOf(id);
                 if (index >= 0 && index < model->elements.size())
-                    made = createFeedbackElement(id, model->elements[index], model->spec.modelClass);
+                    made = createFeedbackElement(id, model->elements[index], model->spec.modelClass,
+                                                 model->hueTables);
             }
         }
         replaceElement(id, std::move(made));

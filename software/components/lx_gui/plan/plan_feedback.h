@@ -9,15 +9,18 @@
 #include <QColor>
 #include <QObject>
 #include <QString>
+#include <QVector>
 
 #include <array>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
 struct FixtureModelElement;
+struct HueTable;
 
 // The playback engine names its per-function record PlanFeedback too.
 namespace Gui {
@@ -44,7 +47,11 @@ class FeedbackElement
 public:
     static constexpr uint32_t KindCount = 28;
     static constexpr uint32_t EmitterBit = 28;
-    FeedbackElement(uint32_t elementId, uint32_t initialMask, const FeedbackValueReader *reader);
+    // Function kind -> the three tristimulus values of its hue component;
+    // null when the component is not in the table.
+    using Emitters = std::map<uint32_t, const std::array<double, 3> *>;
+    FeedbackElement(uint32_t elementId, uint32_t initialMask, const FeedbackValueReader *reader,
+                    Emitters emitters = Emitters());
     virtual ~FeedbackElement() = default;
     virtual void refresh() = 0;
     virtual bool animate() { return false; }
@@ -57,6 +64,7 @@ public:
     uint32_t changeCount() const { return m_changeCount.load(std::memory_order_relaxed); }
     void adoptChangeCount(const FeedbackElement &previous) { m_changeCount.store(previous.changeCount()); }
     uint32_t elementId() const { return m_elementId; }
+    const Emitters &emitters() const { return m_emitters; }
 
 protected:
     uint32_t takeDirty() { return m_dirty.exchange(0); }
@@ -68,19 +76,23 @@ private:
     uint32_t m_elementId;
     std::atomic<uint32_t> m_changeCount{0};
     const FeedbackValueReader *m_reader;
+    // Fixed at construction: the playback thread reads it.
+    const Emitters m_emitters;
 };
 
 class FeedbackICMYElement : public FeedbackElement
 {
 public:
     FeedbackICMYElement(uint32_t elementId, uint32_t initialMask, const FeedbackValueReader *reader, bool normalise,
-                        bool noColour, bool gamma);
+                        bool noColour, bool gamma, Emitters emitters = Emitters());
     void refresh() override;
     uint8_t intensity() const override { return m_displayed; }
     std::pair<bool, uint8_t> colourTemperature() const override { return {m_hasTemperature, m_temperature}; }
     std::optional<QColor> colour() const override { return m_shown; }
 
 private:
+    void mixEmitters();
+
     bool m_normalise;
     bool m_noColour;
     bool m_gamma;
@@ -133,8 +145,9 @@ public:
     void replaceElement(uint32_t elementId, std::unique_ptr<FeedbackElement> element);
     void onFixtureElementsChanged(const std::vector<uint32_t> &elementIds, uint32_t dbId = 0);
     FeedbackElement *element(uint32_t elementId) const;
+    // The emitters are the model's hue tables (function kind, component name).
     std::unique_ptr<FeedbackElement> createFeedbackElement(uint32_t elementId, const FixtureModelElement &model,
-                                                           int fixtureType);
+                                                           int fixtureType, const QVector<HueTable> &emitters);
     size_t retiredCount() const { return m_retired.size(); }
 
     // Any thread; ids past the slots and kinds past 31 are ignored.

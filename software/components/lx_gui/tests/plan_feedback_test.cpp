@@ -4,6 +4,10 @@
 
 #include "lx_gui/plan/plan_feedback.h"
 
+#include "lx_engine/playback/hue_components.h"
+#include "lx_objects/fixture_model.h"
+#include "lx_objects/hue_table.h"
+
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -88,6 +92,58 @@ TEST(PlanFeedbackTest, ColourElementsNormaliseAndKeepMissingChannels)
     // Cyan 50 % gives red 127, doubled by the normalise; magenta has no
     // value and keeps its channel.
     EXPECT_EQ(element.colour()->rgb(), qRgb(254, 255, 0));
+}
+
+TEST(PlanFeedbackTest, HueEmittersMixTheirComponents)
+{
+    Values values;
+    FeedbackValueReader reader = values.reader();
+    const std::array<double, 3> red{0.64, 0.33, 0.03};
+    const std::array<double, 3> green{0.3, 0.6, 0.1};
+    const FeedbackElement::Emitters emitters{{29, &red}, {30, &green}, {31, nullptr}};
+    FeedbackICMYElement element(6, 0, &reader, false, false, true, emitters);
+    // Emitter kinds mark bit 28; a kind that is neither a function nor an
+    // emitter marks nothing.
+    EXPECT_TRUE(element.markChanged(29));
+    EXPECT_TRUE(element.markChanged(31));
+    EXPECT_FALSE(element.markChanged(27 + 100));
+    EXPECT_EQ(element.changeCount(), 2u);
+
+    values.set(6, 29, 100);
+    values.set(6, 30, 0);
+    values.set(6, 31, 100);
+    element.refresh();
+    ASSERT_TRUE(element.colour());
+    EXPECT_EQ(element.colour()->rgb(), HueComponents::displayColour(red).rgb());
+
+    // Half of both: the mix of the two, scaled by the gamma entry of 50.
+    values.set(6, 29, 50);
+    values.set(6, 30, 50);
+    element.markChanged(30);
+    element.refresh();
+    const QColor mixed = HueComponents::displayColour({0.5 * red[0] + 0.5 * green[0], 0.5 * red[1] + 0.5 * green[1],
+                                                       0.5 * red[2] + 0.5 * green[2]});
+    EXPECT_EQ(element.colour()->rgb(), qRgb(mixed.red() * 73 / 100, mixed.green() * 73 / 100, mixed.blue() * 73 / 100));
+
+    // One emitter without a value keeps the last mix.
+    const QRgb before = element.colour()->rgb();
+    values.table[{6, 30}] = FeedbackValue{};
+    values.set(6, 29, 100);
+    element.markChanged(29);
+    element.refresh();
+    EXPECT_EQ(element.colour()->rgb(), before);
+
+    // The model's hue tables name the emitters of an element that mixes
+    // from them; others have none.
+    PlanFeedback feedback(values.reader());
+    FixtureModelElement model;
+    model.flags = FixtureModelElement::HueTableElement;
+    HueTable table;
+    table.functionId = 29;
+    table.name = QStringLiteral("no such component");
+    EXPECT_EQ(feedback.createFeedbackElement(1, model, 4, {table})->emitters().size(), 1u);
+    model.flags = 0;
+    EXPECT_TRUE(feedback.createFeedbackElement(1, model, 4, {table})->emitters().empty());
 }
 
 TEST(PlanFeedbackTest, TicksReportChangesOnceAndIgnoreBadIds)

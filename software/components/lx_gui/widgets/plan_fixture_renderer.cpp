@@ -1,290 +1,165 @@
 #include "lx_gui/widgets/plan_fixture_renderer.h"
 
-#include "lx_objects/fixture_instance.h"
+#include "lx_gui/widgets/plan_fixture.h"
 
-#include <QGraphicsItem>
+#include "lx_objects/fixture_instance.h"
+#include "lx_objects/space.h"
+
+#include "tarnix_core/archive/typed_access.h"
+
 #include <QPainter>
-#include <QPolygonF>
 #include <QStyleOptionGraphicsItem>
 
-#include <cmath>
-
-void cellStateFromFeedback(PlanFixtureCellState &state, const Gui::FeedbackElement &feedback)
+QColor sourceOver(const QColor &destination, const QColor &source)
 {
-    state.level = qBound(0, int(feedback.intensity()), 100);
-    const QColor colour = feedback.colour().value_or(QColor(Qt::white));
-    if (state.level == 0) {
-        state.fill = QColor(Qt::black);
-    } else {
-        const double scale = state.level / 100.0;
-        state.fill = QColor(int(std::lround(colour.red() * scale)), int(std::lround(colour.green() * scale)),
-                            int(std::lround(colour.blue() * scale)));
-    }
-    state.flags = feedback.colourTemperature().first ? 1u : 0u;
+    const double as = source.alphaF();
+    const double ad = destination.alphaF();
+    const double a = as + ad * (1 - as);
+    auto channel = [&](double cs, double cd) { return cs * as + cd * ad * (1 - as); };
+    return QColor::fromRgbF(channel(source.redF(), destination.redF()), channel(source.greenF(), destination.greenF()),
+                            channel(source.blueF(), destination.blueF()), a);
 }
 
-void LumekPlanFixture::takeInstance(const FixtureInstance &instance)
+QColor paleTint(const QColor &colour)
 {
-    m_shape = instance.shape;
+    if (!colour.isValid())
+        return QColor(Qt::white);
+    QColor pale = colour;
+    pale.setAlphaF(0.25);
+    return sourceOver(QColor(Qt::white), pale);
 }
 
-void LumekPlanFixture::addCellToPath(const QRectF &cell, QPainterPath &path) const
+// --- Brush
+
+PlanFixtureBrush::PlanFixtureBrush() { PlanFixtureBrush::setColour(QColor()); }
+
+void PlanFixtureBrush::setFixtureData(const FixtureInstance &) {}
+
+void PlanFixtureBrush::setShape(uint32_t) {}
+
+void PlanFixtureBrush::paintFrame(QPainter *, const PlanFixturePaintOptions &) {}
+
+void PlanFixtureBrush::setColour(const QColor &colour)
 {
-    if (m_shape != 0)
-        path.addEllipse(cell);
+    // Every brush starts with the black pen: share one.
+    static const QPen black(QBrush(Qt::black), 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    if (colour.isValid())
+        m_pen = QPen(QBrush(colour), 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
     else
-        path.addRect(cell);
+        m_pen = black;
 }
 
-void LumekPlanFixture::setSpaceColour(const QColor &colour)
-{
-    if (!colour.isValid()) {
-        m_spaceColour = QColor(Qt::white);
-        return;
-    }
-    const auto mix = [](int c) { return int(std::lround(c * 0.25 + 255 * 0.75)); };
-    m_spaceColour = QColor(mix(colour.red()), mix(colour.green()), mix(colour.blue()));
-}
-
-void LumekPlanFixture::drawCell(QPainter &painter, const PlanFixtureDrawOption &option,
-                                const PlanFixtureCellState &state) const
-{
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(state.fill);
-    if (m_shape != 0)
-        painter.drawEllipse(option.rect);
-    else
-        painter.drawRect(option.rect);
-    if (option.bits & PlanFixtureDrawOption::ElementSelected) {
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(option.palette.color(QPalette::Highlight), 0));
-        painter.drawRect(option.rect.adjusted(0.5, 0.5, -0.5, -0.5));
-    }
-}
-
-void LumekPlanFixture::drawOutline(QPainter &painter, const PlanFixtureDrawOption &option) const
-{
-    const bool selected = option.bits & PlanFixtureDrawOption::Selected;
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(selected ? option.palette.color(QPalette::Highlight) : m_spaceColour.darker(300), 0));
-    painter.drawRect(option.rect);
-}
-
-PlanFixtureRenderer::PlanFixtureRenderer(QObject *feedbackSource, QGraphicsItem *item)
-    : m_source(qobject_cast<PlanFixtureFeedbackSource *>(feedbackSource)), m_item(item)
-{
-}
-
-PlanFixtureRenderer::~PlanFixtureRenderer() = default;
-
-void PlanFixtureRenderer::drawItem(QPainter &painter, const QPalette &palette, bool selected, bool selectable)
-{
-    PlanFixtureDrawOption option;
-    option.bits = PlanFixtureDrawOption::Plan;
-    if (selectable)
-        option.bits |= PlanFixtureDrawOption::Selectable;
-    if (selected)
-        option.bits |= PlanFixtureDrawOption::Selected;
-    if (m_feedbackShown)
-        option.bits |= PlanFixtureDrawOption::FeedbackShown;
-    static const quint32 highlight[] = {0, PlanFixtureDrawOption::HighlightOne, PlanFixtureDrawOption::HighlightTwo,
-                                        PlanFixtureDrawOption::HighlightThree};
-    if (m_highlightMode >= 0 && m_highlightMode <= 3)
-        option.bits |= highlight[m_highlightMode];
-    option.rect = m_rect;
-    option.palette = palette;
-    option.rotation = m_item ? m_item->rotation() : 0;
-    draw(painter, option);
-}
-
-void PlanFixtureRenderer::setFeedbackShown(bool shown)
-{
-    if (shown == m_feedbackShown)
-        return;
-    m_feedbackShown = shown;
-    updateFeedback(true);
-    if (m_item)
-        m_item->update();
-}
-
-void PlanFixtureRenderer::applyInstance(const FixtureInstance &instance, quint32 spaceColour)
-{
-    m_brush.takeInstance(instance);
-    m_brush.setSpaceColour(spaceColour == 0 ? QColor() : QColor::fromRgba(spaceColour));
-    setSize(QSize(instance.width, instance.height));
-}
-
-bool PlanFixtureRenderer::refreshCell(quint32 elementId, quint32 &serial, PlanFixtureCellState &state, bool force)
-{
-    Gui::FeedbackElement *feedback = m_source ? m_source->elementFeedback(elementId) : nullptr;
-    if (!feedback)
-        return false;
-    const quint32 current = feedback->changeCount();
-    if (current == serial && !force)
-        return false;
-    serial = current;
-    feedback->refresh();
-    cellStateFromFeedback(state, *feedback);
-    return true;
-}
+// --- Renderer
 
 namespace {
 
-qreal planLevelOfDetail(const QPainter &painter)
+struct Accent
 {
-    return QStyleOptionGraphicsItem::levelOfDetailFromTransform(painter.worldTransform());
+    QColor colour{0, 170, 0};
+    QPen pen{QBrush(QColor(0, 170, 0)), 10, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin};
+    QBrush brush{QColor(0, 170, 0)};
+};
+
+Accent &accent()
+{
+    static Accent value;
+    return value;
 }
 
 } // namespace
 
-void SimplePlanFixture::setModel(const PlanFixtureGeometry &geometry, bool preview, QSize size,
-                                 const QVector<quint32> &elementIds)
+PlanFixtureRenderer::PlanFixtureRenderer(Gui::PlanFeedback *feedback, std::unique_ptr<PlanFixtureBrush> brush,
+                                         PlanFixture *item)
+    : m_feedback(feedback), m_brush(std::move(brush)), m_item(item)
 {
-    m_brush.setModel(geometry);
+    if (!m_brush)
+        m_brush = std::make_unique<PlanFixtureBrush>();
+}
+
+PlanFixtureRenderer::~PlanFixtureRenderer() = default;
+
+void PlanFixtureRenderer::setModel(const PlanFixtureGeometry &geometry, bool preview, const QSizeF &size,
+                                   const std::vector<uint32_t> &elementIds)
+{
+    m_brush->setShape(geometry.round ? 1 : 0);
     m_kind = geometry.kind;
     m_preview = preview;
-    setSize(size);
-    m_elementId = elementIds.isEmpty() ? -1 : qint32(elementIds.front());
-}
-
-void SimplePlanFixture::setSize(QSize size)
-{
-    m_rect = m_preview ? QRectF(QPointF(-0.5, -0.5), QSizeF(size))
-                       : QRectF(-size.width() / 2.0, -size.height() / 2.0, size.width(), size.height());
-    m_path = QPainterPath();
-    m_brush.addCellToPath(m_rect, m_path);
-}
-
-bitvector SimplePlanFixture::elementsIn(const QRectF &, const QTransform &, int) const
-{
-    bitvector set(Gui::PlanFeedback::Capacity);
-    if (m_elementId >= 0 && quint32(m_elementId) < set.size())
-        set.setBit(quint32(m_elementId), false);
-    return set;
-}
-
-bool SimplePlanFixture::updateFeedback(bool force)
-{
-    if (!m_feedbackShown || m_elementId < 0)
-        return false;
-    return refreshCell(quint32(m_elementId), m_serial, m_state, force);
-}
-
-void SimplePlanFixture::draw(QPainter &painter, const PlanFixtureDrawOption &option)
-{
-    PlanFixtureDrawOption cell = option;
-    cell.rect = m_rect;
-    cell.levelOfDetail = planLevelOfDetail(painter);
-    m_brush.drawCell(painter, cell, m_state);
-}
-
-void CompositePlanFixture::setModel(const PlanFixtureGeometry &geometry, bool preview, QSize size,
-                                    const QVector<quint32> &elementIds)
-{
-    m_brush.setModel(geometry);
-    m_kind = geometry.kind;
-    m_preview = preview;
-    m_cells = geometry.cells;
-    m_elementIds = elementIds;
-    m_serials.assign(size_t(m_elementIds.size()), 0);
-    m_states.assign(size_t(m_elementIds.size()), PlanFixtureCellState());
+    std::vector<std::pair<int32_t, int32_t>> cells;
+    cells.reserve(size_t(geometry.cells.size()));
+    for (const auto &cell : geometry.cells)
+        cells.emplace_back(cell.first, cell.second);
+    setFixtureData(cells, elementIds);
     setSize(size);
 }
 
-QRectF CompositePlanFixture::cellRect(int cell) const
+QRectF PlanFixtureRenderer::boundingRect() const
 {
-    const auto &at = m_cells[cell];
-    return QRectF(m_cellSize.width() * double(at.first) / 65536.0, m_cellSize.height() * double(at.second) / 65536.0,
-                  m_cellSize.width(), m_cellSize.height());
+    return m_highlighted ? m_bounds.adjusted(-1, -1, 1, 1) : m_bounds;
 }
 
-void CompositePlanFixture::setSize(QSize size)
+void PlanFixtureRenderer::paint(QPainter *painter, const QPalette &palette, bool selected, bool selectable)
 {
-    m_cellSize = size;
-    m_path = QPainterPath();
-    QRectF bounds;
-    for (int i = 0; i < m_cells.size(); ++i) {
-        const QRectF cell = cellRect(i);
-        m_brush.addCellToPath(cell, m_path);
-        bounds = bounds.united(cell);
-    }
-    if (m_preview) {
-        m_rect = bounds.translated(-0.5, -0.5);
-        m_path.translate(-0.5, -0.5);
+    if (!painter)
         return;
-    }
-    m_rect = m_path.boundingRect();
-    const QPointF shift(-m_rect.width() / 2, -m_rect.height() / 2);
-    m_rect.translate(shift);
-    m_path.translate(shift);
+    PlanFixturePaintOptions options;
+    options.rect = m_bounds;
+    options.position = m_bounds.topLeft();
+    options.size = m_bounds.size();
+    options.palette = palette;
+    options.flags = PlanFixturePaintOptions::Always;
+    if (selectable)
+        options.flags |= PlanFixturePaintOptions::Selectable;
+    if (selected)
+        options.flags |= PlanFixturePaintOptions::Selected;
+    if (m_highlighted)
+        options.flags |= PlanFixturePaintOptions::Highlighted;
+    if (m_mode == 1)
+        options.flags |= PlanFixturePaintOptions::Mode1;
+    else if (m_mode == 2)
+        options.flags |= PlanFixturePaintOptions::Mode2;
+    else if (m_mode == 3)
+        options.flags |= PlanFixturePaintOptions::Mode3;
+    options.rotation = m_item ? m_item->rotation() : 0;
+    options.levelOfDetail = QStyleOptionGraphicsItem::levelOfDetailFromTransform(painter->worldTransform());
+    paintShape(painter, options);
 }
 
-qint32 CompositePlanFixture::elementAt(const QPointF &point, const QTransform &transform) const
+void PlanFixtureRenderer::setHighlighted(bool highlighted)
 {
-    const QPointF local = transform.inverted().map(point);
-    for (int i = 0; i < m_cells.size() && i < m_elementIds.size(); ++i) {
-        const QRectF offset = cellRect(i);
-        const QRectF cell(std::trunc(m_rect.left() + offset.left()), std::trunc(m_rect.top() + offset.top()),
-                          m_cellSize.width(), m_cellSize.height());
-        if (cell.contains(local))
-            return qint32(m_elementIds[i]);
-    }
-    return -1;
+    if (highlighted == m_highlighted)
+        return;
+    if (m_item)
+        m_item->announceGeometryChange();
+    m_highlighted = highlighted;
+    refreshFeedback(true);
+    if (m_item)
+        m_item->update();
 }
 
-bitvector CompositePlanFixture::elementsIn(const QRectF &rect, const QTransform &transform, int mode) const
+void PlanFixtureRenderer::setFixture(const FixtureInstance &instance, uint32_t dbId)
 {
-    bitvector set(Gui::PlanFeedback::Capacity);
-    if (mode != 0 && mode != 1)
-        return set;
-    for (int i = 0; i < m_cells.size() && i < m_elementIds.size(); ++i) {
-        const QRectF offset = cellRect(i);
-        const QRectF cell(m_rect.left() + offset.left(), m_rect.top() + offset.top(), m_cellSize.width(),
-                          m_cellSize.height());
-        const QPolygonF mapped = transform.map(QPolygonF(cell));
-        bool hit = false;
-        if (mode == 0) {
-            hit = true;
-            for (const QPointF &corner : {cell.topLeft(), cell.topRight(), cell.bottomLeft(), cell.bottomRight()})
-                hit = hit && rect.contains(transform.map(corner));
-        } else {
-            hit = !mapped.intersected(QPolygonF(rect)).isEmpty() || rect.contains(mapped.boundingRect());
-        }
-        if (hit && m_elementIds[i] < set.size())
-            set.setBit(m_elementIds[i], false);
-    }
-    return set;
+    m_brush->setFixtureData(instance);
+    const auto space = Archive::getObject<Space>(instance.location.spaceId, dbId);
+    const uint32_t colour = space ? space->colour : 0;
+    m_brush->setColour(colour ? QColor::fromRgba(colour) : QColor());
+    setSize(QSizeF(instance.width, instance.height));
 }
 
-bool CompositePlanFixture::updateFeedback(bool force)
+bool PlanFixtureRenderer::isElementSelected(uint32_t elementId) const
 {
-    if (!m_feedbackShown)
-        return false;
-    bool changed = false;
-    for (int i = 0; i < m_elementIds.size(); ++i)
-        changed = refreshCell(m_elementIds[i], m_serials[size_t(i)], m_states[size_t(i)], force) || changed;
-    return changed;
+    return m_item && m_item->isElementSelected(elementId);
 }
 
-void CompositePlanFixture::draw(QPainter &painter, const PlanFixtureDrawOption &option)
+bool PlanFixtureRenderer::itemFlag() const { return m_item && m_item->showsElementSelection(); }
+
+void PlanFixtureRenderer::setAccentColour(const QColor &colour)
 {
-    PlanFixtureDrawOption cell = option;
-    cell.levelOfDetail = planLevelOfDetail(painter);
-    cell.bits |= PlanFixtureDrawOption::Cell | PlanFixtureDrawOption::FirstCell;
-    bool showSelection = false;
-    auto *item = dynamic_cast<PlanFixtureSelectionQuery *>(m_item);
-    if ((option.bits & PlanFixtureDrawOption::Selectable) && !m_elementIds.isEmpty() && item)
-        showSelection = item->showsElementSelection();
-    static const PlanFixtureCellState dark;
-    for (int i = 0; i < m_cells.size() && i < m_elementIds.size(); ++i) {
-        if (showSelection && item->isElementSelected(m_elementIds[i]))
-            cell.bits |= PlanFixtureDrawOption::ElementSelected;
-        const QRectF offset = cellRect(i);
-        cell.rect = QRectF(m_rect.topLeft() + offset.topLeft(), offset.size());
-        m_brush.drawCell(painter, cell, m_feedbackShown ? m_states[size_t(i)] : dark);
-        cell.bits &= ~quint32(PlanFixtureDrawOption::ElementSelected | PlanFixtureDrawOption::FirstCell);
-    }
-    cell.rect = m_rect;
-    cell.bits = option.bits;
-    m_brush.drawOutline(painter, cell);
+    Accent &value = accent();
+    value.colour = colour;
+    value.pen = QPen(QBrush(colour), 10, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    value.brush = QBrush(colour);
 }
+
+QColor PlanFixtureRenderer::accentColour() { return accent().colour; }
+QPen PlanFixtureRenderer::accentPen() { return accent().pen; }
+QBrush PlanFixtureRenderer::accentBrush() { return accent().brush; }

@@ -1,196 +1,169 @@
 #pragma once
 
-// How a fixture is drawn on the plan: the brush that paints one cell from
-// its live feedback, and the renderers that lay out one cell (simple) or the
-// model's cells (composite) and hit-test them.
-
-#include "lx_gui/plan/plan_feedback.h"
+// How a fixture item on the plan draws itself: the renderer keeps the
+// geometry, the highlight and the mode and builds the options of each paint;
+// the brush holds the pen and the colours that fill the shapes.
 
 #include "tarnix_core/util/bitvector.h"
 
 #include <QColor>
-#include <QObject>
 #include <QPainterPath>
+#include <QPair>
 #include <QPalette>
+#include <QPen>
 #include <QPointF>
 #include <QRectF>
 #include <QSize>
-#include <QTransform>
+#include <QSizeF>
 #include <QVector>
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 class FixtureInstance;
-class QGraphicsItem;
+class PlanFixture;
 class QPainter;
+class QTransform;
 
-// Where the plan items find the live feedback of a fixture element.
-class PlanFixtureFeedbackSource : public QObject
-{
-    Q_OBJECT
+namespace Gui {
+class PlanFeedback;
+}
 
-public:
-    using QObject::QObject;
-    // Null when nothing is kept for the element.
-    virtual Gui::FeedbackElement *elementFeedback(quint32 elementId) = 0;
-};
+// Each channel as floats, not divided by the resulting alpha.
+QColor sourceOver(const QColor &destination, const QColor &source);
+// The colour at alpha 0.25 over opaque white; white for an invalid colour.
+QColor paleTint(const QColor &colour);
 
 // What the model says of its plan symbol.
 struct PlanFixtureGeometry
 {
     // 1 to 4 and 9 are drawn.
-    qint32 kind = 0;
+    int32_t kind = 0;
     bool round = false;
     QSize cellSize{10, 10};
     // In cell units with 16 fraction bits: 65536 is one cell.
-    QVector<QPair<qint32, qint32>> cells;
+    QVector<QPair<int32_t, int32_t>> cells;
 };
 
-struct PlanFixtureCellState
+struct PlanFixturePaintOptions
 {
-    int level = 0;
-    QColor fill{Qt::black};
-    quint32 flags = 0;
-};
-
-// Level and colour from the feedback element; level 0 is black.
-void cellStateFromFeedback(PlanFixtureCellState &state, const Gui::FeedbackElement &feedback);
-
-struct PlanFixtureDrawOption
-{
-    enum Bits : quint32
+    enum Flag : uint32_t
     {
         Selectable = 0x01,
         Selected = 0x02,
         ElementSelected = 0x04,
-        Cell = 0x08,
-        FirstCell = 0x10,
-        Plan = 0x20,
-        HighlightTwo = 0x40,
-        FeedbackShown = 0x80,
-        HighlightOne = 0x100,
-        HighlightThree = 0x200,
+        CompositeElement = 0x08,
+        FirstElement = 0x10,
+        Always = 0x20,
+        Mode2 = 0x40,
+        Highlighted = 0x80,
+        Mode1 = 0x100,
+        Mode3 = 0x200,
     };
-    quint32 bits = 0;
     QRectF rect;
+    QPointF position;
+    QSizeF size;
     QPalette palette;
-    qreal rotation = 0;
-    qreal levelOfDetail = 1;
+    uint32_t flags = 0;
+    double rotation = 0;
+    double levelOfDetail = 1;
 };
 
-// What a composite renderer asks its item while drawing.
-class PlanFixtureSelectionQuery
+// The live colour of one drawn element.
+struct PlanFixtureColour
 {
-public:
-    virtual ~PlanFixtureSelectionQuery() = default;
-    virtual bool showsElementSelection() const = 0;
-    virtual bool isElementSelected(quint32 elementId) const = 0;
+    uint8_t intensity = 0;
+    uint8_t hasColourTemperature = 0;
+    uint8_t temperaturePosition = 0;
+    bool hasColour = false;
+    QColor colour;
+    QColor fill{Qt::black};
 };
 
-// The plan's brush of one fixture cell.
-class LumekPlanFixture
+class PlanFixtureBrush
 {
 public:
-    void setModel(const PlanFixtureGeometry &geometry) { m_shape = geometry.round ? 1 : 0; }
-    void takeInstance(const FixtureInstance &instance);
-    void setShape(int shape) { m_shape = shape; }
-    int shape() const { return m_shape; }
-    void addCellToPath(const QRectF &cell, QPainterPath &path) const;
-    // A valid colour is mixed at a quarter over white; an invalid one is white.
-    void setSpaceColour(const QColor &colour);
-    QColor spaceColour() const { return m_spaceColour; }
-    void drawCell(QPainter &painter, const PlanFixtureDrawOption &option, const PlanFixtureCellState &state) const;
-    void drawOutline(QPainter &painter, const PlanFixtureDrawOption &option) const;
+    PlanFixtureBrush();
+    virtual ~PlanFixtureBrush() = default;
+    virtual void setFixtureData(const FixtureInstance &instance);
+    virtual void setShape(uint32_t shape);
+    virtual void paintFrame(QPainter *painter, const PlanFixturePaintOptions &options);
+    // An invalid colour: the fixture's space has none.
+    virtual void setColour(const QColor &colour);
+    const QPen &pen() const { return m_pen; }
 
 private:
-    int m_shape = 0;
-    QColor m_spaceColour{Qt::white};
+    QPen m_pen;
 };
 
 class PlanFixtureRenderer
 {
 public:
-    PlanFixtureRenderer(QObject *feedbackSource, QGraphicsItem *item);
+    PlanFixtureRenderer(Gui::PlanFeedback *feedback, std::unique_ptr<PlanFixtureBrush> brush, PlanFixture *item);
     virtual ~PlanFixtureRenderer();
 
-    virtual void setModel(const PlanFixtureGeometry &geometry, bool preview, QSize size,
-                          const QVector<quint32> &elementIds) = 0;
-    virtual void setSize(QSize size) = 0;
+    // The cells of the fixture's model (16.16 in units of the cell size) and
+    // the element shown in each.
+    virtual void setFixtureData(const std::vector<std::pair<int32_t, int32_t>> &cells,
+                                const std::vector<uint32_t> &elementIds) = 0;
+    virtual void setSize(const QSizeF &size) = 0;
     virtual bool isComposite() const = 0;
-    virtual qint32 elementAt(const QPointF &point, const QTransform &transform) const = 0;
+    // 0xFFFFFFFF: none.
+    virtual uint32_t elementAt(const QPointF &point, const QTransform &transform) const = 0;
+    // Mode 0: cells wholly inside; 1: cells touching the rectangle.
     virtual bitvector elementsIn(const QRectF &rect, const QTransform &transform, int mode) const = 0;
-    virtual bool updateFeedback(bool force) = 0;
-    virtual void draw(QPainter &painter, const PlanFixtureDrawOption &option) = 0;
+    // True when a drawn colour changed.
+    virtual bool refreshFeedback(bool force) = 0;
+    virtual void paintShape(QPainter *painter, PlanFixturePaintOptions &options) = 0;
 
-    // Builds the option from the renderer's state and calls draw.
-    void drawItem(QPainter &painter, const QPalette &palette, bool selected, bool selectable);
-    // A change runs a forced feedback update and repaints the item.
-    void setFeedbackShown(bool shown);
-    bool isFeedbackShown() const { return m_feedbackShown; }
-    void applyInstance(const FixtureInstance &instance, quint32 spaceColour);
-    int highlightMode() const { return m_highlightMode; }
-    void setHighlightMode(int mode) { m_highlightMode = mode; }
-    qint32 geometryKind() const { return m_kind; }
+    // The brush takes the model's round flag, then the cells and the size.
+    void setModel(const PlanFixtureGeometry &geometry, bool preview, const QSizeF &size,
+                  const std::vector<uint32_t> &elementIds);
+    int32_t geometryKind() const { return m_kind; }
     bool isPreview() const { return m_preview; }
-    const QRectF &rect() const { return m_rect; }
-    const QPainterPath &path() const { return m_path; }
-    LumekPlanFixture &brush() { return m_brush; }
+
+    QRectF boundingRect() const;
+    const QPainterPath &path() const
+    {
+        if (m_pathStale) {
+            m_pathStale = false;
+            m_path = QPainterPath();
+            buildPath(m_path);
+        }
+        return m_path;
+    }
+    void paint(QPainter *painter, const QPalette &palette, bool selected, bool selectable);
+    void setHighlighted(bool highlighted);
+    bool isHighlighted() const { return m_highlighted; }
+    void setMode(uint32_t mode) { m_mode = mode; }
+    uint32_t mode() const { return m_mode; }
+    // Hands the instance to the brush with its space's colour, then sizes
+    // the shape.
+    void setFixture(const FixtureInstance &instance, uint32_t dbId);
+    bool isElementSelected(uint32_t elementId) const;
+    bool itemFlag() const;
+    PlanFixtureBrush &brush() { return *m_brush; }
+    const PlanFixtureBrush &brush() const { return *m_brush; }
+
+    static void setAccentColour(const QColor &colour);
+    static QColor accentColour();
+    static QPen accentPen();
+    static QBrush accentBrush();
 
 protected:
-    PlanFixtureFeedbackSource *source() const { return m_source; }
-    // The feedback of one element into a cell when its serial moved or force is set.
-    bool refreshCell(quint32 elementId, quint32 &serial, PlanFixtureCellState &state, bool force);
+    // For renderers that make their path only when it is asked for: only
+    // hit tests need it, and a rebuild makes thousands of items.
+    virtual void buildPath(QPainterPath &path) const { Q_UNUSED(path); }
 
-    PlanFixtureFeedbackSource *m_source;
-    QGraphicsItem *m_item;
-    qint32 m_kind = 0;
+    Gui::PlanFeedback *m_feedback;
+    QRectF m_bounds;
+    mutable QPainterPath m_path;
+    mutable bool m_pathStale = false;
+    std::unique_ptr<PlanFixtureBrush> m_brush;
+    PlanFixture *m_item;
+    bool m_highlighted = false;
+    uint32_t m_mode = 0;
+    int32_t m_kind = 0;
     bool m_preview = false;
-    QRectF m_rect;
-    QPainterPath m_path;
-    bool m_feedbackShown = false;
-    int m_highlightMode = 0;
-    LumekPlanFixture m_brush;
-};
-
-class SimplePlanFixture : public PlanFixtureRenderer
-{
-public:
-    using PlanFixtureRenderer::PlanFixtureRenderer;
-    void setModel(const PlanFixtureGeometry &geometry, bool preview, QSize size,
-                  const QVector<quint32> &elementIds) override;
-    void setSize(QSize size) override;
-    bool isComposite() const override { return false; }
-    qint32 elementAt(const QPointF &, const QTransform &) const override { return m_elementId; }
-    bitvector elementsIn(const QRectF &rect, const QTransform &transform, int mode) const override;
-    bool updateFeedback(bool force) override;
-    void draw(QPainter &painter, const PlanFixtureDrawOption &option) override;
-
-private:
-    qint32 m_elementId = -1;
-    quint32 m_serial = 0;
-    PlanFixtureCellState m_state;
-};
-
-class CompositePlanFixture : public PlanFixtureRenderer
-{
-public:
-    using PlanFixtureRenderer::PlanFixtureRenderer;
-    void setModel(const PlanFixtureGeometry &geometry, bool preview, QSize size,
-                  const QVector<quint32> &elementIds) override;
-    void setSize(QSize size) override;
-    bool isComposite() const override { return true; }
-    qint32 elementAt(const QPointF &point, const QTransform &transform) const override;
-    bitvector elementsIn(const QRectF &rect, const QTransform &transform, int mode) const override;
-    bool updateFeedback(bool force) override;
-    void draw(QPainter &painter, const PlanFixtureDrawOption &option) override;
-
-    QRectF cellRect(int cell) const;
-    int cellCount() const { return int(m_cells.size()); }
-
-private:
-    QSize m_cellSize;
-    QVector<QPair<qint32, qint32>> m_cells;
-    QVector<quint32> m_elementIds;
-    std::vector<quint32> m_serials;
-    std::vector<PlanFixtureCellState> m_states;
 };

@@ -15,6 +15,9 @@
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/shell/lumek_gui.h"
 
+#include "orbisk/appengine/engine_plan_members.h"
+
+#include "tarnix_widgets/plan_view.h"
 #include "tarnix_widgets/popover_widget_action.h"
 
 #include "hardware/controller_network/node_controller.h"
@@ -142,14 +145,19 @@ TEST(MainWindow, TheMenuAndTheToolBarsHoldTheirEntriesInOrder)
     EXPECT_EQ(gui.painterAction()->popoverEdge(), Qt::TopEdge);
     EXPECT_EQ(gui.projectToolBar()->sizePolicy().horizontalPolicy(), QSizePolicy::Minimum);
 
+    // The plan view shows the engine's plan scene.
+    auto *plan = gui.findChild<PlanView *>(QStringLiteral("pPlanView"));
+    ASSERT_NE(plan, nullptr);
+    EXPECT_EQ(plan, gui.planView());
+    EXPECT_EQ(plan->scene(), engine().planScene());
     // The placeholders name the panels that come later.
-    for (const char *name : {"pPlanView", "pBrowser", "pPropertiesWidget", "pContextWidget", "pStateToolBar",
+    for (const char *name : {"pBrowser", "pPropertiesWidget", "pContextWidget", "pStateToolBar",
                              "pWalkthroughOverlay"}) {
         auto *panel = gui.findChild<QWidget *>(QString::fromLatin1(name));
         ASSERT_NE(panel, nullptr) << name;
         auto *label = panel->findChild<QLabel *>();
         ASSERT_NE(label, nullptr) << name;
-        EXPECT_EQ(label->text(), QString::fromLatin1(name + 1).replace("PlanView", "LumekPlanView")) << name;
+        EXPECT_EQ(label->text(), QString::fromLatin1(name + 1)) << name;
     }
     EXPECT_EQ(gui.browserSplitter()->objectName(), "browserSplitter");
     EXPECT_EQ(gui.contextSplitter()->objectName(), "contextSplitter");

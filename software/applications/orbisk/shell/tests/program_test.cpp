@@ -9,14 +9,19 @@
 #include "orbisk/project/vastel_orbisk_project.h"
 #include "orbisk/shell/lumek_app.h"
 
+#include "lx_objects/fixture_instance.h"
 #include "lx_objects/flavour_definition.h"
+#include "lx_objects/layout.h"
 #include "lx_objects/project_defaults.h"
+#include "lx_objects/scene.h"
+#include "lx_objects/space.h"
 
 #include "tarnix_core/archive/database.h"
 #include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/project_database.h"
 #include "tarnix_core/archive/project_file_header.h"
 #include "tarnix_core/archive/project_names.h"
+#include "tarnix_core/archive/typed_access.h"
 #include "tarnix_core/util/running_version.h"
 
 #include "hardware/controller_network/net_message.h"
@@ -223,7 +228,37 @@ void programKeys(const QString &display, unsigned long window, const QString &ke
 }
 
 // A project file made with the model's own classes and a real database.
-void programProjectFile(const QString &path)
+// A small plan: the layout's canvas, the root space, a coloured space with
+// two large fixtures in it and a scene.
+void programPlanContent(uint32_t db)
+{
+    const auto layout = Archive::addNewObject<Layout>(db);
+    layout->canvas.size = QSize(4000, 3000);
+    auto space = [&](Archive::ObjectId parent, const QRectF &rect, uint32_t colour) {
+        const auto made = Archive::addNewObject<Space>(db);
+        made->location.spaceId = parent;
+        made->location.position = rect.topLeft();
+        made->colour = colour;
+        const QRectF local(QPointF(), rect.size());
+        made->outline = {local.topLeft(), local.topRight(), local.bottomRight(), local.bottomLeft(), local.topLeft()};
+        return made->objectId();
+    };
+    const Archive::ObjectId root = space(0xFFFFFFFF, QRectF(0, 0, 4000, 3000), 0);
+    const Archive::ObjectId room = space(root, QRectF(500, 500, 3000, 2000), 0xFF2060C0);
+    for (int i = 0; i < 2; ++i) {
+        const auto instance = Archive::addNewObject<FixtureInstance>(db);
+        instance->location.spaceId = room;
+        instance->location.position = QPointF(800 + 1400 * i, 1000);
+        instance->width = 600;
+        instance->height = 600;
+    }
+    const auto scene = Archive::addNewObject<Scene>(db);
+    scene->type = Scene::Static;
+    scene->location.spaceId = room;
+    scene->location.position = QPointF(1500, 1600);
+}
+
+void programProjectFile(const QString &path, const std::function<void(uint32_t)> &content = {})
 {
     const QUuid uuid = QUuid::createUuid();
     VastelOrbiskProject project(ShellTest::app().flavour(), false);
@@ -237,6 +272,8 @@ void programProjectFile(const QString &path)
     {
         Archive::EditTransaction edit(db);
         ensureProjectDefaults(db);
+        if (content)
+            content(db);
         edit.commit();
     }
     Archive::saveDatabase(db, Archive::SaveAll);
@@ -291,7 +328,7 @@ TEST(OrbiskProgram, OpensAProjectFromTheCommandLineSavesItAndOpensItAgain)
     ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
     QTemporaryDir home;
     const QString path = home.path() + QStringLiteral("/show.kmproj");
-    programProjectFile(path);
+    programProjectFile(path, programPlanContent);
     const QByteArray written = TestSupport::readFile(path);
     ASSERT_FALSE(written.isEmpty());
     const QString program = ShellTest::binaryFolder() + QStringLiteral("/tirnel_orbisk");
@@ -304,7 +341,18 @@ TEST(OrbiskProgram, OpensAProjectFromTheCommandLineSavesItAndOpensItAgain)
                                 {QStringLiteral("-display"), server.display(), QStringLiteral("-id"),
                                  QString::number(window), QStringLiteral("_NET_WM_NAME")})
                         .contains("\"show.kmproj - Orbisk\""));
-        EXPECT_TRUE(programSaveShot(programPaintedShot(server.display(), window), "orbisk_project_dark.png"));
+        const QImage shot = programPaintedShot(server.display(), window);
+        EXPECT_TRUE(programSaveShot(shot, "orbisk_project_dark.png"));
+        // The plan shows the project: its fixtures in the pale tint of
+        // their space's colour.
+        int tinted = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                tinted += std::abs(c.red() - 199) <= 1 && std::abs(c.green() - 215) <= 1 && std::abs(c.blue() - 239) <= 1;
+            }
+        }
+        EXPECT_GT(tinted, 200);
         programKeys(server.display(), window, QStringLiteral("ctrl+shift+alt+t"));
         QThread::msleep(500);
         EXPECT_TRUE(programSaveShot(programPaintedShot(server.display(), window), "orbisk_project_light.png"));

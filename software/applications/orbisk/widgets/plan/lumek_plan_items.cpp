@@ -6,6 +6,8 @@
 #include "lumek_style/lumek_style.h"
 
 #include "lx_objects/display_names.h"
+#include "lx_objects/fixture.h"
+#include "lx_objects/fixture_element.h"
 #include "lx_objects/fixture_instance.h"
 #include "lx_objects/scene.h"
 #include "lx_objects/space.h"
@@ -19,6 +21,7 @@
 #include <QCoreApplication>
 #include <QGraphicsEllipseItem>
 #include <QGraphicsScene>
+#include <QGraphicsSceneContextMenuEvent>
 #include <QPainter>
 #include <QRadialGradient>
 #include <QStyleOptionGraphicsItem>
@@ -37,16 +40,6 @@ QColor positiveColour()
     return QColor(0, 170, 0);
 }
 
-QColor sourceOver(const QColor &destination, const QColor &source)
-{
-    const double as = source.alphaF();
-    const double ad = destination.alphaF();
-    const double a = as + ad * (1 - as);
-    auto channel = [&](double cs, double cd) { return cs * as + cd * ad * (1 - as); };
-    return QColor::fromRgbF(channel(source.redF(), destination.redF()), channel(source.greenF(), destination.greenF()),
-                            channel(source.blueF(), destination.blueF()), a);
-}
-
 namespace {
 
 double levelOfDetail(const QPainter *painter)
@@ -59,14 +52,7 @@ QPen plainPen(const QColor &colour, double width, Qt::PenJoinStyle join)
     return QPen(QBrush(colour), width, Qt::SolidLine, Qt::SquareCap, join);
 }
 
-QColor paleOf(uint32_t argb)
-{
-    if (argb == 0)
-        return QColor(Qt::white);
-    QColor colour = QColor::fromRgba(argb);
-    colour.setAlphaF(0.25);
-    return sourceOver(QColor(Qt::white), colour);
-}
+QColor paleOf(uint32_t argb) { return paleTint(argb ? QColor::fromRgba(argb) : QColor()); }
 
 QPalette scenePalette(const QGraphicsItem *item)
 {
@@ -237,6 +223,15 @@ void LumekPlanSceneItem::refreshGlow()
     m_glow->setVisible(!isGhost() && m_playState != 0);
 }
 
+void LumekPlanSceneItem::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
+{
+    if (m_sceneId == 0xFFFFFFFF) {
+        event->ignore();
+        return;
+    }
+    m_services->openContextMenu(Scene::ARRAY_ID, m_sceneId, event->screenPos());
+}
+
 bool LumekPlanSceneItem::isUnderMouse() const
 {
     return m_sceneId != 0xFFFFFFFF && m_services->underMouse(Scene::ARRAY_ID, m_sceneId);
@@ -293,6 +288,15 @@ void LumekPlanStationItem::setStation(const Station &station)
     setToolTip(Station::getDisplayName(m_stationId, false, nullptr, m_services->dbId));
 }
 
+void LumekPlanStationItem::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
+{
+    if (m_stationId == 0xFFFFFFFF) {
+        event->ignore();
+        return;
+    }
+    m_services->openContextMenu(Station::ARRAY_ID, m_stationId, event->screenPos());
+}
+
 void LumekPlanStationItem::setKindFromModel(const QUuid &modelId)
 {
     m_kind = stationKindForModelUuid(modelId);
@@ -330,40 +334,10 @@ void LumekPlanStationItem::refreshPlacement()
 
 // --- Fixture items
 
-QColor feedbackFillColour(const PlanFixtureFill &record)
-{
-    if (record.intensity == 0)
-        return QColor(Qt::black);
-    QColor fill(Qt::white);
-    if (record.hasColour) {
-        fill = record.colour;
-    } else if (record.hasTemperature) {
-        const double x = record.temperaturePosition / 50.0;
-        fill = QColor::fromRgbF(std::min(1.0, 2 - x), 1 - std::abs(1 - x) / 2, std::min(1.0, x), 1);
-    }
-    if (record.intensity <= 99) {
-        fill = QColor(fill.red() * record.intensity / 100, fill.green() * record.intensity / 100,
-                      fill.blue() * record.intensity / 100, 255);
-    }
-    return fill;
-}
-
-namespace {
-QColor &accent()
-{
-    static QColor colour(0, 170, 0);
-    return colour;
-}
-} // namespace
-
-void LumekPlanFixtureItem::setAccentColour(const QColor &colour) { accent() = colour; }
-QColor LumekPlanFixtureItem::accentColour() { return accent(); }
-
 LumekPlanFixtureItem::LumekPlanFixtureItem(AbstractPlanItemCallback<LumekPlanFixtureItem> *callback,
                                            LumekPlanServices *services, QGraphicsItem *parent)
-    : QGraphicsItem(parent), m_callback(callback), m_services(services)
+    : PlanFixture(services->feedback, parent, services->dbId), m_callback(callback), m_services(services)
 {
-    setFlag(ItemIsSelectable);
     setZValue(1);
 }
 
@@ -373,41 +347,11 @@ LumekPlanFixtureItem::~LumekPlanFixtureItem()
         m_callback->itemDestroyed(this);
 }
 
-QRectF LumekPlanFixtureItem::boundingRect() const
+void LumekPlanFixtureItem::refreshFromObject()
 {
-    return m_highlighted ? m_rect.adjusted(-1, -1, 1, 1) : m_rect;
-}
-
-QPainterPath LumekPlanFixtureItem::shape() const
-{
-    QPainterPath path;
-    if (m_shape != 0)
-        path.addEllipse(m_rect);
-    else
-        path.addRect(m_rect);
-    return path;
-}
-
-void LumekPlanFixtureItem::setInstance(const FixtureInstance &instance)
-{
-    prepareGeometryChange();
-    m_instanceId = instance.objectId();
-    m_fixtureId = instance.fixture;
-    m_spaceId = instance.location.spaceId;
-    m_shape = instance.shape;
-    m_rect = QRectF(-instance.width / 2.0, -instance.height / 2.0, instance.width, instance.height);
-    setSpaceColour(spaceColourOf(m_spaceId, m_services->dbId));
-    setToolTip(DisplayNames::fixtureName(qint32(m_fixtureId), true));
-    updatePlacement();
-    if (m_services->simulating())
-        setHighlighted(true);
-}
-
-void LumekPlanFixtureItem::updatePlacement()
-{
-    if (m_instanceId == 0xFFFFFFFF)
+    if (instanceId() == 0xFFFFFFFF)
         return;
-    const auto instance = Archive::getObject<FixtureInstance>(m_instanceId, m_services->dbId);
+    const auto instance = Archive::getObject<FixtureInstance>(instanceId(), m_services->dbId);
     if (!instance)
         return;
     m_spaceId = instance->location.spaceId;
@@ -415,82 +359,37 @@ void LumekPlanFixtureItem::updatePlacement()
     setRotation(instance->angle);
 }
 
-void LumekPlanFixtureItem::setSpaceColour(uint32_t argb)
+bool LumekPlanFixtureItem::isElementSelected(uint32_t elementId) const
 {
-    m_tint = paleOf(argb);
-    update();
+    return m_services->selected(FixtureElement::ARRAY_ID, elementId) &&
+           !m_services->selected(Fixture::ARRAY_ID, fixtureId());
 }
 
-void LumekPlanFixtureItem::setHighlighted(bool highlighted)
+void LumekPlanFixtureItem::showContextMenu(const QPointF &, const QPoint &screenPos)
 {
-    if (highlighted == m_highlighted)
-        return;
-    prepareGeometryChange();
-    m_highlighted = highlighted;
-    refreshFeedback();
-    update();
+    m_services->openContextMenu(FixtureInstance::ARRAY_ID, instanceId(), screenPos);
 }
 
-void LumekPlanFixtureItem::setMode(uint32_t mode)
+void LumekPlanFixtureItem::updateFeedbackState()
 {
-    if (mode == m_mode)
-        return;
-    m_mode = mode;
-    update();
+    if (m_services->simulating())
+        setHighlighted(true);
 }
 
-void LumekPlanFixtureItem::setFill(const PlanFixtureFill &record)
+void LumekPlanFixtureItem::setFixtureData(const FixtureInstance &instance)
 {
-    m_fill = record;
-    m_fill.fill = feedbackFillColour(record);
-    if (m_highlighted)
-        update();
+    m_spaceId = instance.location.spaceId;
+    setToolTip(DisplayNames::fixtureName(qint32(fixtureId()), true));
 }
 
-void LumekPlanFixtureItem::refreshFeedback()
-{
-    if (m_highlighted)
-        update();
-}
+void LumekPlanFixtureItem::setHighlighted(bool highlighted) { setFeedbackShown(highlighted); }
 
-void LumekPlanFixtureItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *)
-{
-    if (!painter)
-        return;
-    painter->save();
-    const double lod = levelOfDetail(painter);
-    const bool round = m_shape != 0;
-    painter->setRenderHint(QPainter::Antialiasing, round || std::fmod(rotation(), 90) != 0);
-    const bool selected = option && (option->state & QStyle::State_Selected);
-    const QPalette palette = scenePalette(this);
-    auto draw = [&](const QRectF &rect) {
-        if (round)
-            painter->drawEllipse(rect);
-        else
-            painter->drawRect(rect);
-    };
+bool LumekPlanFixtureItem::isHighlighted() const { return renderer() && renderer()->isHighlighted(); }
 
-    QColor fill = m_tint;
-    if (m_highlighted)
-        fill = m_fill.fill;
-    else if (selected)
-        fill = palette.color(QPalette::Highlight);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(fill);
-    const bool large = std::min(m_rect.width(), m_rect.height()) * lod >= 3;
-    if (!large) {
-        painter->drawRect(m_rect);
-        painter->restore();
-        return;
-    }
-    draw(m_rect);
-    painter->setBrush(Qt::NoBrush);
-    if (selected && m_highlighted) {
-        painter->setPen(plainPen(palette.color(QPalette::Highlight), dpiScaled(3) / lod, Qt::MiterJoin));
-        const double ring = 1 / lod;
-        draw(m_rect.adjusted(ring, ring, -ring, -ring));
-    }
-    painter->setPen(plainPen(m_mode == 3 ? accentColour() : QColor(Qt::black), dpiScaled(1) / lod, Qt::MiterJoin));
-    draw(m_rect);
-    painter->restore();
+uint32_t LumekPlanFixtureItem::mode() const { return renderer() ? renderer()->mode() : 0; }
+
+QColor LumekPlanFixtureItem::tint() const
+{
+    const auto *brush = renderer() ? dynamic_cast<const LumekPlanFixture *>(&renderer()->brush()) : nullptr;
+    return brush ? brush->tint() : QColor(Qt::white);
 }

@@ -3,6 +3,8 @@
 // The graphics items of the plan: circular markers of scenes and stations,
 // and fixture instances. The plan scene's stores create and delete them.
 
+#include "lx_gui/widgets/plan_fixture.h"
+
 #include "tarnix_core/archive/object_base.h"
 
 #include <QColor>
@@ -15,6 +17,7 @@
 class FixtureInstance;
 struct LumekPlanServices;
 class QGraphicsEllipseItem;
+class QGraphicsSceneContextMenuEvent;
 class QSvgRenderer;
 class Scene;
 class Station;
@@ -47,9 +50,6 @@ public:
     virtual QGraphicsItem *graphicsItem() = 0;
     virtual Archive::ObjectId spaceId() const = 0;
 };
-
-// Each channel as floats, not divided by the resulting alpha.
-QColor sourceOver(const QColor &destination, const QColor &source);
 
 // The circular marker of scenes and stations.
 class LumekPlanItem : public QGraphicsItem, public AbstractLumekPlanItem
@@ -104,6 +104,9 @@ public:
     void refreshPlacement() override;
     Archive::ObjectId spaceId() const override { return m_spaceId; }
 
+protected:
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
+
 private:
     void refreshGlow();
 
@@ -136,6 +139,9 @@ public:
     void refreshPlacement() override;
     Archive::ObjectId spaceId() const override { return m_spaceId; }
 
+protected:
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
+
 private:
     AbstractPlanItemCallback<LumekPlanStationItem> *m_callback = nullptr;
     LumekPlanServices *m_services;
@@ -144,21 +150,8 @@ private:
     uint8_t m_kind = 255;
 };
 
-// The live colour of one fixture as the plan feedback reports it.
-struct PlanFixtureFill
-{
-    uint8_t intensity = 100;
-    bool hasTemperature = false;
-    uint8_t temperaturePosition = 50;
-    bool hasColour = false;
-    QColor colour;
-    QColor fill{Qt::white};
-};
-// Intensity 0 black; a colour, a temperature (0 warm, 100 cool) or white,
-// scaled by the intensity below 100.
-QColor feedbackFillColour(const PlanFixtureFill &record);
-
-class LumekPlanFixtureItem : public QGraphicsItem, public AbstractLumekPlanItem
+// A fixture instance, drawn through the shared fixture renderer.
+class LumekPlanFixtureItem : public PlanFixture, public AbstractLumekPlanItem
 {
 public:
     static constexpr int Type = 65539;
@@ -167,43 +160,27 @@ public:
     ~LumekPlanFixtureItem() override;
     int type() const override { return Type; }
 
-    QRectF boundingRect() const override;
-    QPainterPath shape() const override;
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    void refreshFromObject() override;
+    bool showsElementSelection() const override { return true; }
+    bool isElementSelected(uint32_t elementId) const override;
+    void showContextMenu(const QPointF &scenePos, const QPoint &screenPos) override;
+    void updateFeedbackState() override;
+    void setFixtureData(const FixtureInstance &instance) override;
 
-    void setInstance(const FixtureInstance &instance);
-    void refresh(const FixtureInstance &instance) { setInstance(instance); }
-    void updatePlacement();
-    Archive::ObjectId instanceId() const { return m_instanceId; }
-    Archive::ObjectId fixtureId() const { return m_fixtureId; }
-
-    // Renderer state: highlighted items are filled with their live colour;
-    // mode 3 draws the outline in the accent colour.
     void setHighlighted(bool highlighted);
-    bool isHighlighted() const { return m_highlighted; }
-    void setMode(uint32_t mode);
-    uint32_t mode() const { return m_mode; }
-    void setFill(const PlanFixtureFill &record);
-    void refreshFeedback();
-    QColor tint() const { return m_tint; }
-    static void setAccentColour(const QColor &colour);
-    static QColor accentColour();
+    bool isHighlighted() const;
+    uint32_t mode() const;
+    // The pale fill of the fixture's space.
+    QColor tint() const;
+    static void setAccentColour(const QColor &colour) { PlanFixtureRenderer::setAccentColour(colour); }
 
-    void refreshPlacement() override { updatePlacement(); }
-    void setSpaceColour(uint32_t argb) override;
+    void refreshPlacement() override { refreshFromObject(); }
+    void setSpaceColour(uint32_t argb) override { PlanFixture::setSpaceColour(argb); }
     QGraphicsItem *graphicsItem() override { return this; }
     Archive::ObjectId spaceId() const override { return m_spaceId; }
 
 private:
     AbstractPlanItemCallback<LumekPlanFixtureItem> *m_callback;
     LumekPlanServices *m_services;
-    Archive::ObjectId m_instanceId = 0xFFFFFFFF;
-    Archive::ObjectId m_fixtureId = 0xFFFFFFFF;
     Archive::ObjectId m_spaceId = 0xFFFFFFFF;
-    QRectF m_rect;
-    uint8_t m_shape = 0;
-    QColor m_tint{Qt::white};
-    bool m_highlighted = false;
-    uint32_t m_mode = 0;
-    PlanFixtureFill m_fill;
 };

@@ -6,6 +6,7 @@
 
 #include "lx_engine/appengine/usage_tracker.h"
 #include "lx_objects/background_element.h"
+#include "lx_objects/vastel_project_resource_manager.h"
 #include "lx_objects/fixture.h"
 #include "lx_objects/fixture_instance.h"
 #include "lx_objects/layout.h"
@@ -53,7 +54,8 @@ uint32_t kindOfType(int type)
 // The drawings live in a static library's bundle.
 static void initPlanResources() { Q_INIT_RESOURCE(plan_resources); }
 
-LumekPlanScene::LumekPlanScene(const LumekPlanServices &services) : m_services(services)
+LumekPlanScene::LumekPlanScene(const LumekPlanServices &services)
+    : m_services(services), m_fixtureOrderItems(this, this)
 {
     initPlanResources();
     if (!m_services.snapToGrid)
@@ -142,7 +144,7 @@ void LumekPlanScene::addFixtureItem(const FixtureInstance &instance)
     auto *item = new LumekPlanFixtureItem(m_fixtures.callback(), &m_services, nullptr);
     m_fixtures.erase(instance.objectId());
     m_fixtures.file(instance.objectId(), item);
-    item->setInstance(instance);
+    item->setFixtureInstance(instance);
     if (m_simulation)
         item->setHighlighted(true);
     item->setVisible(shownByMask(FixtureInstance::ARRAY_ID, instance.objectId()));
@@ -252,7 +254,13 @@ void LumekPlanScene::updateBackgroundLayer(CompositableLayer &layer, const Backg
     auto *image = dynamic_cast<ImageLayer *>(&layer);
     if (!image)
         return;
-    const QString path = m_services.resourcePath ? m_services.resourcePath(element.imageId) : QString();
+    QString path;
+    if (m_services.resourcePath) {
+        path = m_services.resourcePath(element.imageId);
+    } else if (const auto resources = Archive::getObject<VastelProjectResourceManager>(
+                   VastelProjectResourceManager::OBJECT_ID, m_services.dbId)) {
+        path = resources->filePath(element.imageId);
+    }
     image->setImage(path, element.clipRect.toRect());
     const QSizeF size = QSizeF(image->imageSize()) * element.scale;
     image->setGeometry(QRectF(QPointF(qRound(element.position.x()), qRound(element.position.y())),
@@ -287,8 +295,14 @@ void LumekPlanScene::onFixtureInstancesChanged(const ArrayChanges<FixtureInstanc
         m_fixtures.erase(removed->objectId());
     }
     for (const auto &pair : changes.modified) {
-        if (LumekPlanFixtureItem *item = m_fixtures.item(pair.first->objectId()))
-            item->setInstance(*pair.first);
+        LumekPlanFixtureItem *item = m_fixtures.item(pair.first->objectId());
+        if (!item)
+            continue;
+        // A new fixture needs a renderer for its model.
+        if (pair.second && pair.second->fixture == pair.first->fixture)
+            item->updateInstance(*pair.first);
+        else
+            item->setFixtureInstance(*pair.first);
     }
 }
 
@@ -421,7 +435,7 @@ void LumekPlanScene::onFixturesChanged(const ArrayChanges<Fixture> &changes)
         collect(pair.first->objectId());
     for (LumekPlanFixtureItem *item : m_fixtures.items(instances)) {
         if (const auto instance = Archive::getObject<FixtureInstance>(item->instanceId(), m_services.dbId))
-            item->refresh(*instance);
+            item->updateInstance(*instance);
     }
 }
 
@@ -541,7 +555,7 @@ void LumekPlanScene::setHoveredFixture(Archive::ObjectId fixtureId)
 {
     for (auto &entry : m_fixtures.map()) {
         if (entry.second)
-            entry.second->setMode(entry.second->fixtureId() == fixtureId ? 3 : 0);
+            entry.second->setHighlightMode(entry.second->fixtureId() == fixtureId ? 3 : 0);
     }
 }
 
@@ -566,7 +580,7 @@ void LumekPlanScene::refreshFeedback()
 {
     for (auto &entry : m_fixtures.map()) {
         if (entry.second)
-            entry.second->refreshFeedback();
+            entry.second->updateFeedback();
     }
 }
 

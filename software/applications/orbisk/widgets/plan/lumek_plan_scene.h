@@ -4,6 +4,7 @@
 // stations as items that follow the database's committed changes, with the
 // lookups through which tools find items by object id.
 
+#include "orbisk/widgets/plan/fixture_order_items.h"
 #include "orbisk/widgets/plan/lumek_plan_items.h"
 #include "orbisk/widgets/plan/plan_selection_controller.h"
 #include "orbisk/widgets/plan/lumek_plan_services.h"
@@ -157,6 +158,7 @@ public:
     ~LumekPlanScene() override;
 
     LumekPlanServices &services() { return m_services; }
+    FixtureOrderItems &fixtureOrderItems() { return m_fixtureOrderItems; }
 
     void rebuild();
     void clear();
@@ -282,6 +284,7 @@ private:
     PlanItemStore<Scene, LumekPlanSceneItem> m_scenes;
     PlanItemStore<Space, LumekPlanSpaceItem> m_spaces;
     PlanItemStore<Station, LumekPlanStationItem> m_stations;
+    FixtureOrderItems m_fixtureOrderItems;
     std::vector<std::pair<LumekPlanSpaceItem *, Archive::ObjectId>> m_pendingLinks;
     std::vector<Archive::ObjectId> m_removedSpaces;
     LumekPlanSceneItem *m_pressedSceneItem = nullptr;

@@ -10,6 +10,7 @@
 #include "tarnix_core/util/bitvector.h"
 
 #include <QColor>
+#include <QPoint>
 #include <QPointF>
 #include <QPolygonF>
 #include <QString>
@@ -22,6 +23,9 @@ class ItemPainter;
 class ItemUnderMouse;
 class QStateMachine;
 class SpaceTransformCache;
+namespace Gui {
+class PlanFeedback;
+}
 
 struct LumekPlanServices
 {
@@ -29,13 +33,19 @@ struct LumekPlanServices
                                          const std::map<Archive::ObjectId, QPointF> &positions, const QString &text)>;
 
     SpaceTransformCache *transforms = nullptr;
+    Gui::PlanFeedback *feedback = nullptr;
     uint32_t dbId = 0;
     std::function<bool(uint32_t arrayId, uint32_t objectId)> isUnderMouse;
     std::function<bool(uint32_t arrayId, uint32_t objectId)> isSelected;
     std::function<bool()> spaceEditActive;
     std::function<bool()> simulationActive;
     ShapePush pushSpaceShape;
-    // The file of a project resource; empty when there is none.
+    // Context menus: the object becomes the whole selection unless it is
+    // selected, then the engine's menu for it opens at the screen point.
+    std::function<void(uint32_t arrayId, uint32_t objectId)> selectAlone;
+    std::function<void(uint32_t arrayId, uint32_t objectId, const QPoint &screenPos)> execContextMenu;
+    // The file of a project resource; empty when there is none. Unset, the
+    // project's resource table answers.
     std::function<QString(const QUuid &)> resourcePath;
     // The point on the plan's grid; the point itself when none is set.
     std::function<QPointF(const QPointF &)> snapToGrid;
@@ -60,6 +70,13 @@ struct LumekPlanServices
     bool editingSpaces() const { return spaceEditActive && spaceEditActive(); }
     bool simulating() const { return simulationActive && simulationActive(); }
     QPointF snap(const QPointF &point) const { return snapToGrid ? snapToGrid(point) : point; }
+    void openContextMenu(uint32_t arrayId, uint32_t objectId, const QPoint &screenPos) const
+    {
+        if (!selected(arrayId, objectId) && selectAlone)
+            selectAlone(arrayId, objectId);
+        if (execContextMenu)
+            execContextMenu(arrayId, objectId, screenPos);
+    }
 };
 
 // The style's Positive role, green without the application style.

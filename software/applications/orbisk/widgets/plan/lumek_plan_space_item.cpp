@@ -125,16 +125,19 @@ EdgeHandle::EdgeHandle(int index, LumekPlanSpaceItem *item) : LumekPlanSpaceEdit
 
 void EdgeHandle::updatePosition()
 {
-    const QPixmap &pixmap = resizeCursorPixmap();
     const QPolygonF polygon = m_item->polygon();
     if (m_index + 1 >= polygon.size())
         return;
     const QLineF side(polygon[m_index], polygon[m_index + 1]);
     m_graphics.setPos(side.center());
-    const double angle = 90 - side.angle();
-    m_graphics.setRotation(angle);
-    const QPixmap rotated = pixmap.transformed(QTransform().rotate(angle), Qt::FastTransformation);
-    m_cursor = QCursor(rotated, rotated.width() / 2, rotated.height() / 2);
+    m_angle = 90 - side.angle();
+    m_graphics.setRotation(m_angle);
+}
+
+QCursor EdgeHandle::cursor() const
+{
+    const QPixmap rotated = resizeCursorPixmap().transformed(QTransform().rotate(m_angle), Qt::FastTransformation);
+    return QCursor(rotated, rotated.width() / 2, rotated.height() / 2);
 }
 
 bool EdgeHandle::dragTo(const QPointF &delta, double)

@@ -41,7 +41,7 @@ public:
     int index() const { return m_index; }
     bool isDragging() const { return m_dragging; }
     bool isDragValid() const { return m_dragValid; }
-    const QCursor &cursor() const { return m_cursor; }
+    virtual QCursor cursor() const { return m_cursor; }
 
 protected:
     int m_index;
@@ -79,9 +79,12 @@ public:
     QGraphicsItem *graphicsItem() override { return &m_graphics; }
     bool dragTo(const QPointF &delta, double viewScale) override;
     QString undoText() const override;
+    // Made when asked: a rebuild places every handle of every space.
+    QCursor cursor() const override;
 
 private:
     AntiAliasedGraphicsItem<QGraphicsRectItem> m_graphics;
+    double m_angle = 0;
 };
 
 class VertexHandle : public LumekPlanSpaceEditHandle

@@ -4,6 +4,8 @@
 
 #include "lx_gui/widgets/plan_fixture.h"
 
+#include "lx_gui/plan/plan_feedback.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -35,16 +37,18 @@ public:
     uint8_t level = 50;
 };
 
-class PlanBenchSource : public PlanFixtureFeedbackSource
+struct PlanBenchSource
 {
-public:
     PlanBenchSource()
     {
-        for (quint32 id = 0; id < 2000; ++id)
-            elements.push_back(std::make_unique<PlanBenchFeedback>(id));
+        for (quint32 id = 0; id < Gui::PlanFeedback::Capacity; ++id) {
+            auto element = std::make_unique<PlanBenchFeedback>(id);
+            elements.push_back(element.get());
+            feedback.replaceElement(id, std::move(element));
+        }
     }
-    Gui::FeedbackElement *elementFeedback(quint32 id) override { return elements[id % 2000].get(); }
-    std::vector<std::unique_ptr<PlanBenchFeedback>> elements;
+    Gui::PlanFeedback feedback;
+    std::vector<PlanBenchFeedback *> elements;
 };
 
 QApplication &planBenchApplication()
@@ -78,23 +82,23 @@ void BM_PlanFixtureFrame(benchmark::State &state)
     geometry.cells = {{0, 0}, {65536, 0}, {0, 65536}, {65536, 65536}};
     std::vector<std::unique_ptr<CompositePlanFixture>> items;
     for (int i = 0; i < PlanBenchItems; ++i) {
-        auto renderer = std::make_unique<CompositePlanFixture>(&source, nullptr);
+        auto renderer = std::make_unique<CompositePlanFixture>(&source.feedback, nullptr);
         const quint32 base = quint32(i * 4) % 2000;
         renderer->setModel(geometry, false, QSize(4, 4), {base, base + 1, base + 2, base + 3});
-        renderer->setFeedbackShown(true);
+        renderer->setHighlighted(true);
         items.push_back(std::move(renderer));
     }
     QImage image(800, 800, QImage::Format_ARGB32_Premultiplied);
     const QPalette palette;
     const auto frame = [&] {
-        for (auto &element : source.elements)
+        for (PlanBenchFeedback *element : source.elements)
             element->bump();
         QPainter painter(&image);
         for (int i = 0; i < PlanBenchItems; ++i) {
-            items[size_t(i)]->updateFeedback(false);
+            items[size_t(i)]->refreshFeedback(false);
             painter.save();
             painter.translate(10 + (i % 80) * 10, 10 + (i / 80) * 10);
-            items[size_t(i)]->drawItem(painter, palette, i % 7 == 0, true);
+            items[size_t(i)]->paint(&painter, palette, i % 7 == 0, true);
             painter.restore();
         }
     };
@@ -112,7 +116,7 @@ void BM_PlanFixtureFrame(benchmark::State &state)
     state.counters["reference_ms"] = referenceSeconds * 1e3;
     state.counters["frame_ms"] = frameSeconds * 1e3;
     state.counters["ratio"] = frameSeconds / referenceSeconds;
-    state.SetLabel("updateFeedback + paint of 4000 items / 16000 drawRect");
+    state.SetLabel("refreshFeedback + paint of 4000 items / 16000 drawRect");
 }
 BENCHMARK(BM_PlanFixtureFrame)->Unit(benchmark::kMillisecond);
 

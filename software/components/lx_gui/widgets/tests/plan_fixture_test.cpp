@@ -1,5 +1,7 @@
 #include "lx_gui/widgets/plan_fixture.h"
 
+#include "lx_gui/plan/plan_feedback.h"
+
 #include "lx_gui/operations/fixture_creation.h"
 #include "lx_gui/tests/command_round_trip.h"
 
@@ -44,18 +46,17 @@ public:
     int refreshes = 0;
 };
 
-class TestFeedbackSource : public PlanFixtureFeedbackSource
+// The plan's real feedback, every slot holding a test element.
+class TestFeedbackSource
 {
 public:
-    Gui::FeedbackElement *elementFeedback(quint32 id) override
+    TestFeedbackSource()
     {
-        auto &slot = elements[id];
-        if (!slot)
-            slot = std::make_unique<TestFeedback>(id);
-        return slot.get();
+        for (quint32 id = 0; id < Gui::PlanFeedback::Capacity; ++id)
+            feedback.replaceElement(id, std::make_unique<TestFeedback>(id));
     }
-    TestFeedback &at(quint32 id) { return static_cast<TestFeedback &>(*elementFeedback(id)); }
-    std::map<quint32, std::unique_ptr<TestFeedback>> elements;
+    TestFeedback &at(quint32 id) { return static_cast<TestFeedback &>(*feedback.element(id)); }
+    Gui::PlanFeedback feedback;
 };
 
 class TestPlanFixture : public PlanFixture
@@ -128,7 +129,7 @@ TEST_F(PlanFixtureItems, TheGeometryKindAndCellCountChooseTheRenderer)
         SCOPED_TRACE(c.kind * 10 + c.cells);
         PlanFixtureGeometry geometry = squareOfFour(c.kind);
         geometry.cells.resize(c.cells);
-        PlanFixture item(&source);
+        PlanFixture item(&source.feedback);
         item.setFixtureModel(geometry, false);
         EXPECT_TRUE(item.flags() & QGraphicsItem::ItemIsSelectable);
         EXPECT_EQ(item.fixtureId(), Archive::INVALID_OBJECT);
@@ -152,13 +153,13 @@ TEST_F(PlanFixtureItems, TheGeometryKindAndCellCountChooseTheRenderer)
 
 TEST_F(PlanFixtureItems, CellsAreLaidOutHitAndSelectedByArea)
 {
-    PlanFixture item(&source);
+    PlanFixture item(&source.feedback);
     item.setFixtureModel(squareOfFour(), true);
     EXPECT_TRUE(item.stateBits() & PlanFixture::PreviewBit);
-    EXPECT_EQ(item.renderer()->rect(), QRectF(-0.5, -0.5, 20, 20)) << "a preview starts at (-0.5, -0.5)";
+    EXPECT_EQ(item.renderer()->boundingRect(), QRectF(-0.5, -0.5, 20, 20)) << "a preview starts at (-0.5, -0.5)";
     item.setFixtureModel(squareOfFour(), false);
     auto *composite = static_cast<CompositePlanFixture *>(item.renderer());
-    EXPECT_EQ(composite->rect(), QRectF(-10, -10, 20, 20)) << "centred on the origin";
+    EXPECT_EQ(composite->boundingRect(), QRectF(-10, -10, 20, 20)) << "centred on the origin";
     EXPECT_EQ(item.shape().boundingRect(), QRectF(-10, -10, 20, 20));
 
     // The model preview has no element ids; a renderer with ids answers them.
@@ -167,12 +168,13 @@ TEST_F(PlanFixtureItems, CellsAreLaidOutHitAndSelectedByArea)
     struct Hit
     {
         QPointF point;
-        qint32 element;
+        uint32_t element;
     };
-    const Hit hits[] = {{{-5, -5}, 11}, {{5, -5}, 12}, {{-5, 5}, 13}, {{9, 9}, 14}, {{15, 0}, -1}, {{0, -11}, -1}};
+    const uint32_t none = 0xFFFFFFFF;
+    const Hit hits[] = {{{-5, -5}, 11}, {{5, -5}, 12}, {{-5, 5}, 13}, {{9, 9}, 14}, {{15, 0}, none}, {{0, -11}, none}};
     for (const Hit &h : hits)
         EXPECT_EQ(composite->elementAt(h.point, QTransform()), h.element) << h.point.x() << "," << h.point.y();
-    EXPECT_EQ(composite->elementAt(QPointF(-15, -15), QTransform::fromTranslate(-10, -10)), 11)
+    EXPECT_EQ(composite->elementAt(QPointF(-15, -15), QTransform::fromTranslate(-10, -10)), 11u)
         << "the point is mapped back through the transform";
 
     const auto ids = [](const bitvector &bits) {
@@ -190,32 +192,32 @@ TEST_F(PlanFixtureItems, CellsAreLaidOutHitAndSelectedByArea)
         << "mode 1 needs an overlap";
     EXPECT_EQ(ids(composite->elementsIn(QRectF(-100, -100, 200, 200), QTransform(), 2)), std::vector<size_t>{});
 
-    SimplePlanFixture simple(&source, nullptr);
+    SimplePlanFixture simple(&source.feedback, nullptr);
     simple.setModel(squareOfFour(9), false, QSize(10, 10), {7});
     EXPECT_EQ(ids(simple.elementsIn(QRectF(500, 500, 1, 1), QTransform(), 2)), std::vector<size_t>{7});
-    EXPECT_EQ(simple.elementAt(QPointF(1000, 1000), QTransform()), 7);
+    EXPECT_EQ(simple.elementAt(QPointF(1000, 1000), QTransform()), 7u);
     simple.setModel(squareOfFour(9), false, QSize(10, 10), {});
     EXPECT_EQ(ids(simple.elementsIn(QRectF(), QTransform(), 0)), std::vector<size_t>{});
 }
 
 TEST_F(PlanFixtureItems, FeedbackIsTakenBySerialAndForcedOnDemand)
 {
-    CompositePlanFixture composite(&source, nullptr);
+    CompositePlanFixture composite(&source.feedback, nullptr);
     composite.setModel(squareOfFour(), false, QSize(10, 10), {1, 2, 3, 4});
-    EXPECT_FALSE(composite.updateFeedback(true)) << "nothing while feedback is hidden";
-    composite.setFeedbackShown(true);
+    EXPECT_FALSE(composite.refreshFeedback(true)) << "nothing while feedback is hidden";
+    composite.setHighlighted(true);
     EXPECT_EQ(source.at(1).refreshes, 1) << "showing forces an update";
-    EXPECT_FALSE(composite.updateFeedback(false)) << "serials unchanged";
+    EXPECT_FALSE(composite.refreshFeedback(false)) << "serials unchanged";
     source.at(3).change(50, QColor(200, 0, 0));
-    EXPECT_TRUE(composite.updateFeedback(false));
-    EXPECT_FALSE(composite.updateFeedback(false));
+    EXPECT_TRUE(composite.refreshFeedback(false));
+    EXPECT_FALSE(composite.refreshFeedback(false));
     EXPECT_EQ(source.at(3).refreshes, 2);
     EXPECT_EQ(source.at(2).refreshes, 1) << "only the changed cell refreshes";
-    EXPECT_TRUE(composite.updateFeedback(true));
-    EXPECT_TRUE(composite.updateFeedback(true));
+    EXPECT_TRUE(composite.refreshFeedback(true));
+    EXPECT_TRUE(composite.refreshFeedback(true));
 
     // Replacing the model keeps feedback shown and the highlight mode.
-    PlanFixture item(&source);
+    PlanFixture item(&source.feedback);
     item.setFixtureModel(squareOfFour(), false);
     item.setFeedbackShown(true);
     item.setHighlightMode(2);
@@ -223,20 +225,20 @@ TEST_F(PlanFixtureItems, FeedbackIsTakenBySerialAndForcedOnDemand)
     PlanFixtureGeometry one = squareOfFour(9);
     item.setFixtureModel(one, false);
     EXPECT_FALSE(item.renderer()->isComposite());
-    EXPECT_TRUE(item.renderer()->isFeedbackShown());
-    EXPECT_EQ(item.renderer()->highlightMode(), 2);
+    EXPECT_TRUE(item.renderer()->isHighlighted());
+    EXPECT_EQ(item.renderer()->mode(), 2u);
 }
 
 TEST_F(PlanFixtureItems, APreviewIgnoresTheContextMenuAndAnInstanceShowsIt)
 {
     const auto instance = fourCellInstance();
     QGraphicsScene scene(-50, -50, 100, 100);
-    auto *below = new TestPlanFixture(&source);
+    auto *below = new TestPlanFixture(&source.feedback);
     below->setFixtureInstance(*instance);
     EXPECT_EQ(below->instanceId(), instance->objectId());
     EXPECT_EQ(below->spaceKey(), qint32(spaces[0]));
     ASSERT_TRUE(below->renderer() && below->renderer()->isComposite());
-    auto *preview = new TestPlanFixture(&source);
+    auto *preview = new TestPlanFixture(&source.feedback);
     preview->setFixtureModel(squareOfFour(), true);
     preview->setZValue(1);
     scene.addItem(below);
@@ -256,7 +258,7 @@ TEST_F(PlanFixtureItems, ACompositeDrawsItsCellsSelectedDimmedAndLit)
 {
     const auto instance = fourCellInstance();
     QGraphicsScene scene(-12, -12, 24, 24);
-    auto *item = new TestPlanFixture(&source);
+    auto *item = new TestPlanFixture(&source.feedback);
     item->setFixtureInstance(*instance);
     scene.addItem(item);
     const QVector<quint32> elements = Archive::getObject<Fixture>(instance->fixture, db)->visibleElementIds();
@@ -280,7 +282,7 @@ TEST_F(PlanFixtureItems, ACompositeDrawsItsCellsSelectedDimmedAndLit)
     const QImage lit = render(QStringLiteral("plan_fixture_lit.png"));
     EXPECT_EQ(lit.pixelColor(70, 70), QColor(255, 0, 0)) << "full red";
     EXPECT_EQ(lit.pixelColor(70, 170), QColor(0, 0, 0)) << "no feedback is black";
-    EXPECT_EQ(lit.pixelColor(170, 170), QColor(0, 0, 128)) << "half blue";
+    EXPECT_EQ(lit.pixelColor(170, 170), QColor(0, 0, 127)) << "half blue, scaled in whole numbers";
     const QColor highlight = scene.palette().color(QPalette::Highlight);
     const auto edgeIn = [&](const QImage &image, int y, int from, int to) {
         for (int x = from; x <= to; ++x) {

@@ -6,14 +6,20 @@
 #include "orbisk/widgets/plan/lumek_plan_scene.h"
 #include "orbisk/widgets/plan/space_transform_cache.h"
 
+#include "lx_gui/plan/plan_feedback.h"
+
 #include "lx_engine/appengine/usage_index_build.h"
 #include "lx_engine/appengine/usage_tracker.h"
+#include "lx_objects/fixture.h"
 #include "lx_objects/fixture_instance.h"
+#include "lx_objects/fixture_model.h"
+#include "lx_objects/background_element.h"
 #include "lx_objects/layout.h"
 #include "lx_objects/project_defaults.h"
 #include "lx_objects/scene.h"
 #include "lx_objects/space.h"
 #include "lx_objects/station.h"
+#include "lx_objects/vastel_project_resource_manager.h"
 
 #include "tarnix_core/archive/archive_array_table.h"
 #include "tarnix_core/archive/database.h"
@@ -31,6 +37,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +68,12 @@ protected:
         indexed = true;
         transforms = std::make_unique<SpaceTransformCache>(db);
         services.transforms = transforms.get();
+        reader = [this](uint32_t element, uint32_t kind) {
+            const auto found = values.find({element, kind});
+            return found == values.end() ? Gui::FeedbackValue() : found->second;
+        };
+        feedback = std::make_unique<Gui::PlanFeedback>(reader);
+        services.feedback = feedback.get();
         services.dbId = db;
         services.isSelected = [this](uint32_t array, uint32_t id) { return selected.count({array, id}) != 0; };
         services.spaceEditActive = [this] { return editing; };
@@ -91,6 +104,7 @@ protected:
     {
         transponders.clear();
         scene.reset();
+        feedback.reset();
         Archive::Database::find(db).abandonEditTransaction();
         Archive::deleteDatabase(db);
         Archive::setCurrentDatabase(Archive::NoId);
@@ -147,6 +161,45 @@ protected:
         });
         return id;
     }
+    // A fixture whose model lays out one cell per element, each element
+    // fed by the test's values (intensity only, no colour, no gamma).
+    Archive::ObjectId addFixture(int cells)
+    {
+        Archive::ObjectId id = 0;
+        committed([&] {
+            const auto model = Archive::addNewObject<FixtureModel>(db);
+            model->spec.geometry.clear();
+            for (int i = 0; i < cells; ++i) {
+                model->spec.geometry.append(qMakePair(i * 65536, 0));
+                FixtureModelElement element;
+                element.index = quint16(i);
+                model->elements.append(element);
+            }
+            const auto fixture = Archive::addNewObject<Fixture>(db);
+            fixture->setFixtureModel(model->objectId(), db);
+            id = fixture->objectId();
+        });
+        for (quint32 element : Archive::getObject<Fixture>(id, db)->elementIds())
+            feedback->replaceElement(element,
+                                     std::make_unique<Gui::FeedbackICMYElement>(element, 1, &reader, false, true, false));
+        return id;
+    }
+    std::vector<quint32> elementsOf(Archive::ObjectId fixture)
+    {
+        const QVector<quint32> &ids = Archive::getObject<Fixture>(fixture, db)->elementIds();
+        return std::vector<quint32>(ids.begin(), ids.end());
+    }
+    void setIntensity(quint32 element, int percentage)
+    {
+        values[{element, 0}] = Gui::FeedbackValue{percentage << 16, QString()};
+        feedback->onPlayParamChanged(element, 0);
+    }
+    Archive::ObjectId addInstance(Archive::ObjectId space, QPointF at, Archive::ObjectId fixture)
+    {
+        const auto id = addInstance(space, at);
+        committed([&] { Archive::editObject<FixtureInstance>(id, db)->fixture = fixture; });
+        return id;
+    }
     Archive::ObjectId addScene(Archive::ObjectId space, QPointF at, quint8 type)
     {
         Archive::ObjectId id = 0;
@@ -172,6 +225,9 @@ protected:
     uint32_t db = 0;
     Archive::ObjectId root = 0;
     std::unique_ptr<SpaceTransformCache> transforms;
+    std::map<std::pair<uint32_t, uint32_t>, Gui::FeedbackValue> values;
+    Gui::FeedbackValueReader reader;
+    std::unique_ptr<Gui::PlanFeedback> feedback;
     QStringList savedSearchPaths;
     LumekPlanServices services;
     std::unique_ptr<LumekPlanScene> scene;
@@ -299,6 +355,44 @@ TEST_F(PlanSceneTest, DamagedProjectsDrawWhatTheyCan)
     scene->clear();
 }
 
+TEST_F(PlanSceneTest, BackgroundImagesComeFromTheProjectsResources)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("plan.png"));
+    QImage picture(100, 50, QImage::Format_ARGB32);
+    picture.fill(QColor(10, 200, 30));
+    ASSERT_TRUE(picture.save(file));
+    const QUuid present = QUuid::createUuid();
+    const QUuid missing = QUuid::createUuid();
+    committed([&] {
+        // The usage tracker's registration made the project's table.
+        const auto resources =
+            Archive::editObject<VastelProjectResourceManager>(VastelProjectResourceManager::OBJECT_ID, db);
+        ASSERT_TRUE(resources);
+        resources->registerResource(present, file, VastelProjectResourceManager::BackgroundImage);
+        QList<quint32> ids;
+        for (const QUuid &image : {present, missing}) {
+            const auto element = Archive::addNewObject<BackgroundElement>(db);
+            element->imageId = image;
+            element->position = QPointF(100, 100);
+            element->scale = 4;
+            element->clipRect = QRectF(0, 0, 100, 50);
+            ids.append(element->objectId());
+        }
+        // The element without its file comes first, so the image lies over it.
+        std::reverse(ids.begin(), ids.end());
+        Archive::editObject<Layout>(0, db)->canvas.backgroundElements = ids;
+    });
+    scene->clear();
+    scene->rebuild();
+    ASSERT_EQ(scene->backgroundLayers().size(), 2u);
+    const QImage image = render(QRectF(0, 0, 1000, 500), QSize(1000, 500));
+    // Stretched four times from (100, 100); the space above it is clear.
+    EXPECT_EQ(QColor(image.pixel(300, 150)).rgb(), qRgb(10, 200, 30));
+    EXPECT_EQ(QColor(image.pixel(499, 299)).rgb(), qRgb(10, 200, 30));
+    EXPECT_NE(QColor(image.pixel(520, 150)).rgb(), qRgb(10, 200, 30));
+}
+
 TEST_F(PlanSceneTest, SpaceTransformsDropMovedSpacesOnly)
 {
     const auto outer = addSpace(root, QPointF(100, 0), QRectF(0, 0, 800, 600), 0);
@@ -361,28 +455,119 @@ TEST_F(PlanSceneTest, PaintsTintSelectionAndGlow)
 {
     const auto space = addSpace(root, QPointF(0, 0), QRectF(0, 0, 1000, 1000), 0xFF0000FF);
     addInstance(space, QPointF(100, 100));
-    const auto lit = addInstance(space, QPointF(300, 100));
+    const auto fixture = addFixture(1);
+    const auto lit = addInstance(space, QPointF(300, 100), fixture);
+    const auto chosen = addInstance(space, QPointF(500, 100));
     const auto playing = addScene(space, QPointF(600, 600), Scene::Static);
     scene->rebuild();
+    setIntensity(elementsOf(fixture)[0], 50);
     scene->fixtureItem(lit)->setHighlighted(true);
-    PlanFixtureFill half;
-    half.intensity = 50;
-    scene->fixtureItem(lit)->setFill(half);
+    scene->fixtureItem(chosen)->setSelected(true);
     scene->sceneItem(playing)->setPlayState(3);
     EXPECT_EQ(scene->sceneItem(playing)->zValue(), 4);
     EXPECT_TRUE(scene->sceneItem(playing)->glowItem()->isVisible());
 
-    const QImage image = render(QRectF(0, 0, 1000, 1000), QSize(1000, 1000));
+    QImage image = render(QRectF(0, 0, 1000, 1000), QSize(1000, 1000));
     EXPECT_EQ(QColor(image.pixel(100, 100)), QColor(191, 191, 255));
     EXPECT_EQ(QColor(image.pixel(300, 100)), QColor(127, 127, 127));
+    EXPECT_EQ(QColor(image.pixel(500, 100)), scene->palette().color(QPalette::Highlight));
     // The glow: grey just outside the marker, over the space's pale fill.
     const QColor glow = image.pixel(600 + 160, 600);
     EXPECT_LT(std::abs(glow.red() - glow.blue()), 90);
     EXPECT_LT(glow.red(), 191);
 
+    // The playback engine's next value reaches the fill at the next tick.
+    setIntensity(elementsOf(fixture)[0], 0);
+    image = render(QRectF(0, 0, 1000, 1000), QSize(1000, 1000));
+    EXPECT_EQ(QColor(image.pixel(300, 100)), QColor(127, 127, 127));
+    feedback->tick();
+    scene->refreshFeedback();
+    image = render(QRectF(0, 0, 1000, 1000), QSize(1000, 1000));
+    EXPECT_EQ(QColor(image.pixel(300, 100)), QColor(Qt::black));
+    // Unhighlighted, it shows its space's tint again.
+    scene->fixtureItem(lit)->setHighlighted(false);
+    image = render(QRectF(0, 0, 1000, 1000), QSize(1000, 1000));
+    EXPECT_EQ(QColor(image.pixel(300, 100)), QColor(191, 191, 255));
+
     scene->sceneItem(playing)->setPlayState(0);
     EXPECT_EQ(scene->sceneItem(playing)->zValue(), 3);
     EXPECT_FALSE(scene->sceneItem(playing)->glowItem()->isVisible());
+}
+
+TEST_F(PlanSceneTest, CompositeFixturesDrawAndFindEachElement)
+{
+    const auto space = addSpace(root, QPointF(0, 0), QRectF(0, 0, 1000, 1000), 0);
+    const auto fixture = addFixture(2);
+    const auto instance = addInstance(space, QPointF(500, 500));
+    scene->rebuild();
+    LumekPlanFixtureItem *item = scene->fixtureItem(instance);
+    ASSERT_TRUE(item && item->renderer());
+    EXPECT_FALSE(item->renderer()->isComposite()) << "no fixture: the instance's own shape";
+    // Committed edits: a new fixture brings its model's cells; a new size
+    // keeps them.
+    committed([&] { Archive::editObject<FixtureInstance>(instance, db)->fixture = fixture; });
+    ASSERT_TRUE(item->renderer()->isComposite());
+    const std::vector<quint32> elements = elementsOf(fixture);
+    ASSERT_EQ(elements.size(), 2u);
+    // Two 40 x 40 cells side by side, centred on the instance.
+    EXPECT_EQ(item->boundingRect(), QRectF(-40, -20, 80, 40));
+    EXPECT_EQ(item->renderer()->elementAt(QPointF(10, 0), QTransform()), elements[1]);
+    EXPECT_EQ(item->renderer()->elementAt(QPointF(-10, 0), QTransform()), elements[0]);
+    EXPECT_EQ(item->renderer()->elementAt(QPointF(100, 0), QTransform()), 0xFFFFFFFFu);
+    const QRectF area(-50, -50, 60, 100);
+    EXPECT_TRUE(item->renderer()->elementsIn(area, QTransform(), 0).testBit(elements[0]));
+    EXPECT_FALSE(item->renderer()->elementsIn(area, QTransform(), 0).testBit(elements[1]));
+    EXPECT_TRUE(item->renderer()->elementsIn(area, QTransform(), 1).testBit(elements[1]));
+
+    setIntensity(elements[0], 100);
+    setIntensity(elements[1], 0);
+    item->setHighlighted(true);
+    EXPECT_EQ(item->boundingRect(), QRectF(-41, -21, 82, 42));
+    const QColor highlight = scene->palette().color(QPalette::Highlight);
+    struct Case
+    {
+        const char *what;
+        bool elementSelected;
+        bool fixtureSelected;
+        QColor ring;
+    };
+    // The element's ring shows only while its fixture is not selected whole.
+    const Case cases[] = {{"nothing selected", false, false, Qt::black},
+                          {"element selected", true, false, highlight},
+                          {"element and fixture selected", true, true, Qt::black}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        selected.clear();
+        if (c.elementSelected)
+            selected.insert({3, elements[1]});
+        if (c.fixtureSelected)
+            selected.insert({2, fixture});
+        const QImage image = render(QRectF(400, 400, 200, 200), QSize(200, 200));
+        EXPECT_EQ(QColor(image.pixel(80, 100)), QColor(Qt::white));
+        EXPECT_EQ(QColor(image.pixel(120, 100)), QColor(Qt::black));
+        EXPECT_EQ(QColor(image.pixel(120, 81)), c.ring);
+    }
+
+    // Mode 3: the frame round the whole fixture in the accent colour, the
+    // elements' own outlines stay black.
+    LumekPlanFixtureItem::setAccentColour(QColor(0, 200, 0));
+    item->setHighlighted(false);
+    item->setHighlightMode(3);
+    selected.clear();
+    const QImage image = render(QRectF(400, 400, 200, 200), QSize(200, 200));
+    int accent = 0;
+    int black = 0;
+    for (int x = 55; x < 145; ++x) {
+        accent += QColor(image.pixel(x, 80)) == QColor(0, 200, 0);
+        black += QColor(image.pixel(x, 100)) == QColor(Qt::black);
+    }
+    EXPECT_GT(accent, 70);
+    EXPECT_GT(black, 0);
+    LumekPlanFixtureItem::setAccentColour(QColor(0, 170, 0));
+
+    committed([&] { Archive::editObject<FixtureInstance>(instance, db)->width = 50; });
+    EXPECT_TRUE(item->renderer()->isComposite());
+    EXPECT_EQ(item->boundingRect(), QRectF(-50, -20, 100, 40));
 }
 
 TEST_F(PlanSceneTest, ScreenshotOfASmallProject)
@@ -391,7 +576,9 @@ TEST_F(PlanSceneTest, ScreenshotOfASmallProject)
     const auto inner = addSpace(outer, QPointF(100, 100), QRectF(0, 0, 500, 400), 0xFFE0A000);
     addInstance(inner, QPointF(100, 100));
     const auto chosen = addInstance(inner, QPointF(200, 100));
-    const auto lit = addInstance(outer, QPointF(800, 200));
+    const auto litFixture = addFixture(1);
+    const auto lit = addInstance(outer, QPointF(650, 200), litFixture);
+    setIntensity(elementsOf(litFixture)[0], 50);
     const auto playing = addScene(outer, QPointF(1000, 500), Scene::Dynamic);
     committed([&] {
         const std::pair<const char *, double> models[] = {{"62CDCAC9-4AB5-4735-9FCE-38C456163194", 950},
