@@ -4,7 +4,10 @@
 // class name, takes the calls the engine makes, records them in the engine
 // log and holds no project data. Their packages replace them here.
 
+#include "orbisk/appengine/announcements.h"
+#include "orbisk/appengine/help_center.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
+#include "orbisk/appengine/online_notification_monitor.h"
 #include "orbisk/shell/lumek_length_strategy.h"
 #include "orbisk/widgets/plan/states/lumek_state_text.h"
 
@@ -31,6 +34,7 @@
 #include <vector>
 
 class AnnouncementDatabase;
+class LumekAppEngine;
 class IdChangeSet;
 class QAction;
 class KinetPowerSupplyLibrary;
@@ -66,6 +70,11 @@ protected:
 private:
     const char *m_name;
 };
+
+// The wizards the notifications and new-release actions open, until the
+// wizard package brings them: each records that it ran.
+void runAnnouncementHelper(LumekAppEngine *engine);
+void runUpdateSoftwareHelper(LumekAppEngine *engine);
 
 // Keeps the place of an operation that an existing member lacks yet.
 void pendingOperation(const char *entry);
@@ -358,16 +367,6 @@ public:
     QString readMePath;
     QString newFeaturesPath;
 };
-class AnnouncementDatabase : public StandIn
-{
-public:
-    AnnouncementDatabase();
-    ~AnnouncementDatabase() override;
-    QAction *action() const { return m_action.get(); }
-
-private:
-    std::unique_ptr<QAction> m_action;
-};
 class LumekCloudFacade : public StandIn
 {
 public:
@@ -424,28 +423,6 @@ public:
 private:
     LumekStateText m_stateText;
 };
-class HelpCenter : public StandIn
-{
-public:
-    HelpCenter();
-    ~HelpCenter() override;
-    QAction *action() const { return m_action.get(); }
-    void pushTopic(const QString &topic)
-    {
-        topics.push_back(topic);
-        record(QStringLiteral("pushTopic ") + topic);
-    }
-    void popTopic()
-    {
-        if (!topics.empty())
-            topics.pop_back();
-        record("popTopic");
-    }
-    std::vector<QString> topics;
-
-private:
-    std::unique_ptr<QAction> m_action;
-};
 // The wizard launch actions by index; 0 "Configure...", 2 the integration
 // bindings wizard (no text), 5 the simple Ethernet API, 7 the project
 // properties.
@@ -472,35 +449,6 @@ public:
     void onProjectClosed() { record("onProjectClosed"); }
 };
 
-class OnlineNotificationMonitor : public StandIn
-{
-public:
-    OnlineNotificationMonitor();
-    ~OnlineNotificationMonitor() override;
-    QAction *action() const { return m_action.get(); }
-
-private:
-    std::unique_ptr<QAction> m_action;
-};
-class PatchUsage : public StandIn
-{
-public:
-    PatchUsage() : StandIn("PatchUsage") {}
-};
-// A pair of SVG renderers that the plan draws with; empty until loaded.
-class PlanSvgRenderers
-{
-public:
-    PlanSvgRenderers();
-    ~PlanSvgRenderers();
-    void applyTheme();
-    QSvgRenderer *first() const { return m_first.get(); }
-    QSvgRenderer *second() const { return m_second.get(); }
-
-private:
-    std::unique_ptr<QSvgRenderer> m_first;
-    std::unique_ptr<QSvgRenderer> m_second;
-};
 class SceneEditor : public QObject, public StandIn
 {
     Q_OBJECT

@@ -451,7 +451,7 @@ void LumekAppEngine::onThemeChanged()
     m_helperLaunchActions->applyTheme();
     m_liveOutputManager->applyTheme();
     m_planScene->applyTheme();
-    m_planSvgRenderers->applyTheme();
+    m_stationSvgRenderers->applyTheme();
     m_preferences->updateIcons();
     m_sceneEditor->applyTheme();
     m_simulationController->applyTheme();

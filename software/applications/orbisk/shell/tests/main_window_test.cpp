@@ -490,7 +490,7 @@ TEST(AppEngine, ThemeAndLanguageChangesReachTheMembersInOrder)
         "AnnouncementDatabase::applyTheme",       "LumekCloudFacade::applyTheme",
         "FixtureSamplerEditor::applyTheme",       "HelperLaunchActions::applyTheme",
         "LiveOutputManager::applyTheme",          "LumekPlanScene::applyTheme",
-        "PlanSvgRenderers::applyTheme",
+        "StationSvgRenderers::applyTheme",
         "SceneEditor::applyTheme",                "SimulationController::applyTheme",
         "SpaceModel::applyTheme",                 "SpacePainter::applyTheme",
         "SuggestionLibrary::applyTheme"};
