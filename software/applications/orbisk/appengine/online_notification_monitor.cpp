@@ -19,15 +19,20 @@
 
 #include <algorithm>
 
-const char *const OnlineNotificationMonitor::DefaultFeedServer = "https://updates.tirnelcontrols.com";
 const char *const OnlineNotificationMonitor::FeedServerSetting = "UpdateSoftware/FeedServer";
 
 QUrl OnlineNotificationMonitor::configuredFeedUrl()
 {
-    const QUrl server(VersionedSettings::instance()
-                          .value(QLatin1String(FeedServerSetting), QLatin1String(DefaultFeedServer))
-                          .toString());
-    return server.isValid() && !server.host().isEmpty() ? VersionChecker::feedUrl(server) : QUrl();
+    // Which server publishes the feed is installation configuration: with
+    // none set nothing is contacted. A bare host name is reached over https.
+    const QString text = VersionedSettings::instance().value(QLatin1String(FeedServerSetting)).toString().trimmed();
+    if (text.isEmpty())
+        return QUrl();
+    QUrl server = QUrl::fromUserInput(text);
+    if (!text.contains(QLatin1String("://")))
+        server.setScheme(QStringLiteral("https"));
+    const bool web = server.scheme() == QLatin1String("https") || server.scheme() == QLatin1String("http");
+    return web && server.isValid() && !server.host().isEmpty() ? VersionChecker::feedUrl(server) : QUrl();
 }
 
 OnlineNotificationMonitor::OnlineNotificationMonitor(LumekAppEngine *engine)

@@ -20,8 +20,6 @@ class OnlineNotificationMonitor : public QObject
 {
     Q_OBJECT
 public:
-    // The feed server when the setting names none.
-    static const char *const DefaultFeedServer;
     static const char *const FeedServerSetting;
 
     explicit OnlineNotificationMonitor(LumekAppEngine *engine);

@@ -287,8 +287,15 @@ TEST_F(ReleaseMonitorTest, FeedAddressComesFromTheSettings)
               QUrl(QStringLiteral("http://127.0.0.1:9/orbisk_notifications.xml")));
     VersionedSettings::instance().setValue(QLatin1String(OnlineNotificationMonitor::FeedServerSetting), QString());
     EXPECT_TRUE(OnlineNotificationMonitor::configuredFeedUrl().isEmpty()) << "no server: the feed is not read";
+    VersionedSettings::instance().setValue(QLatin1String(OnlineNotificationMonitor::FeedServerSetting),
+                                           QStringLiteral("updates.example"));
+    EXPECT_EQ(OnlineNotificationMonitor::configuredFeedUrl(),
+              QUrl(QStringLiteral("https://updates.example/orbisk_notifications.xml")));
+    VersionedSettings::instance().setValue(QLatin1String(OnlineNotificationMonitor::FeedServerSetting),
+                                           QStringLiteral("file:///etc"));
+    EXPECT_TRUE(OnlineNotificationMonitor::configuredFeedUrl().isEmpty());
     VersionedSettings::instance().remove(QLatin1String(OnlineNotificationMonitor::FeedServerSetting), true);
-    EXPECT_EQ(OnlineNotificationMonitor::configuredFeedUrl().scheme(), QStringLiteral("https"));
+    EXPECT_TRUE(OnlineNotificationMonitor::configuredFeedUrl().isEmpty());
 }
 
 TEST(StationSvgRenderersTest, OnlyTheTwoStationTypesHaveImages)
