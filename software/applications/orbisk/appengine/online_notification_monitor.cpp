@@ -58,7 +58,7 @@ OnlineNotificationMonitor::OnlineNotificationMonitor(LumekAppEngine *engine, Ann
         m_checker = new VersionChecker(running, feedUrl, nullptr, this);
         connect(m_checker, &VersionChecker::releaseDataAvailable, this, &OnlineNotificationMonitor::onReleaseData);
     }
-    retranslate();
+    setTexts();
 }
 
 OnlineNotificationMonitor::~OnlineNotificationMonitor() = default;
@@ -67,6 +67,11 @@ void OnlineNotificationMonitor::retranslate()
 {
     if (EngineLog::active())
         EngineLog::note(QStringLiteral("OnlineNotificationMonitor::retranslate"));
+    setTexts();
+}
+
+void OnlineNotificationMonitor::setTexts()
+{
     setActionTexts(m_action, tr("New Release Available..."),
                    tr("View software release notes and receive important updates"));
 }

@@ -43,6 +43,7 @@ public:
 private:
     void onReleaseData();
     void refreshReleases();
+    void setTexts();
 
     LumekAppEngine *m_engine;
     AnnouncementDatabase *m_announcements;
