@@ -154,16 +154,6 @@ void StationSimulationManager::onGroupFaderChanged(quint32 space, double master)
 
 void StationSimulationManager::onTagActive(quint32 tag) { record(QStringLiteral("onTagActive %1").arg(tag)); }
 
-bool WalkthroughLibrary::holds(const QUuid &uuid) const
-{
-    // Only the first-project tour is known until the walkthroughs come.
-    return uuid == QUuid(QStringLiteral("{9D1F2A2D-F578-429B-8C94-90E72396DBF6}"));
-}
-
-void WalkthroughExecutor::start(const QUuid &walkthrough)
-{
-    record(QStringLiteral("start ") + walkthrough.toString(QUuid::WithBraces));
-}
 
 void TagSortFilterModel::setTagModel(QAbstractItemModel *model)
 {

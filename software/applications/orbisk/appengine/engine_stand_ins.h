@@ -8,6 +8,7 @@
 #include "orbisk/appengine/help_center.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/appengine/online_notification_monitor.h"
+#include "orbisk/appengine/walkthrough/walkthrough.h"
 #include "orbisk/shell/lumek_length_strategy.h"
 #include "orbisk/widgets/plan/states/lumek_state_text.h"
 
@@ -590,21 +591,6 @@ class TimelineElementPainter : public StandIn
 {
 public:
     TimelineElementPainter() : StandIn("TimelineElementPainter") {}
-};
-class WalkthroughExecutor : public StandIn
-{
-public:
-    WalkthroughExecutor() : StandIn("WalkthroughExecutor") {}
-    void start(const QUuid &walkthrough);
-    // The running walkthrough's part of the application's event filter.
-    bool filterEvent(QObject *, QEvent *) { return false; }
-};
-class WalkthroughLibrary : public StandIn
-{
-public:
-    WalkthroughLibrary() : StandIn("WalkthroughLibrary") {}
-    // Whether a running instance of that walkthrough can be made.
-    bool holds(const QUuid &uuid) const;
 };
 
 

@@ -132,7 +132,7 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     create<LumekStateMachine>(m_stateMachine, "LumekStateMachine", this);
     create<LumekContextManager>(m_contextManager, "LumekContextManager", m_stateMachine.get());
     create<WalkthroughExecutor>(m_walkthroughExecutor, "WalkthroughExecutor");
-    create<WalkthroughLibrary>(m_walkthroughLibrary, "WalkthroughLibrary");
+    create<WalkthroughLibrary>(m_walkthroughLibrary, "WalkthroughLibrary", this);
     create<VersionedSettings>(m_versionedSettings, "VersionedSettings", runningSoftwareVersion());
     create<SuggestionLibrary>(m_suggestionLibrary, "SuggestionLibrary");
     create<LumekUndoManager>(m_undoManager, "LumekUndoManager");
@@ -290,7 +290,7 @@ void LumekAppEngine::onSelectionChanged(const IdChangeSet &deselected, const IdC
 
 bool LumekAppEngine::filterEvent(QObject *receiver, QEvent *event)
 {
-    if (m_walkthroughExecutor->filterEvent(receiver, event))
+    if (m_walkthroughExecutor->handleEvent(receiver, event))
         return true;
     return m_gui && m_gui->filterWalkthroughEvent(receiver, event);
 }

@@ -491,9 +491,10 @@ bool LumekAppEngine::event(QEvent *event)
 {
     if (event->type() == StartWalkthroughEvent::eventType()) {
         const QUuid &walkthrough = static_cast<StartWalkthroughEvent *>(event)->walkthrough();
-        if (m_walkthroughLibrary->holds(walkthrough)) {
-            m_versionedSettings->setValue(walkthroughSeenKey(walkthrough), true);
-            m_walkthroughExecutor->start(walkthrough);
+        if (std::unique_ptr<WalkthroughSequence> sequence = m_walkthroughLibrary->createSequence(walkthrough)) {
+            setWalkthroughSeen(*m_versionedSettings, walkthrough);
+            EngineLog::note(QStringLiteral("WalkthroughExecutor::start ") + walkthrough.toString(QUuid::WithBraces));
+            m_walkthroughExecutor->start(std::move(sequence));
         }
     }
     return QObject::event(event);
