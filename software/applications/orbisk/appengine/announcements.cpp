@@ -68,12 +68,13 @@ SoftwareReleaseAnnouncement::SoftwareReleaseAnnouncement(const SoftwareVersion &
 
 QByteArray SoftwareReleaseAnnouncement::keyFor(const SoftwareVersion &running, std::vector<SoftwareVersion> releases)
 {
-    std::sort(releases.begin(), releases.end());
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    hash.addData(running.toByteArray());
+    if (!std::is_sorted(releases.begin(), releases.end()))
+        std::sort(releases.begin(), releases.end());
+    QByteArray bytes = running.toByteArray();
+    bytes.reserve(bytes.size() * int(releases.size() + 1));
     for (const SoftwareVersion &release : releases)
-        hash.addData(release.toByteArray());
-    return hash.result();
+        bytes += release.toByteArray();
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
 }
 
 QString SoftwareReleaseAnnouncement::title() const
