@@ -172,6 +172,7 @@ ReadMeDocuments::ReadMeDocuments(AnnouncementDatabase *announcements)
 
 void runAnnouncementHelper(LumekAppEngine *) { pendingOperation("AnnouncementHelper::exec"); }
 void runUpdateSoftwareHelper(LumekAppEngine *) { pendingOperation("UpdateSoftwareHelper::exec"); }
+void runConfigureCloudHelper(LumekAppEngine *) { pendingOperation("ConfigureCloudHelper::exec"); }
 
 
 void TagSetSimulationProxyModel::loadActiveTags() { pendingOperation("TagSetSimulationProxyModel::loadActiveTags"); }

@@ -6,6 +6,7 @@
 
 #include "orbisk/appengine/announcements.h"
 #include "orbisk/appengine/help_center.h"
+#include "orbisk/appengine/lumek_cloud_facade.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/appengine/online_notification_monitor.h"
 #include "orbisk/appengine/walkthrough/walkthrough.h"
@@ -76,6 +77,7 @@ private:
 // wizard package brings them: each records that it ran.
 void runAnnouncementHelper(LumekAppEngine *engine);
 void runUpdateSoftwareHelper(LumekAppEngine *engine);
+void runConfigureCloudHelper(LumekAppEngine *engine);
 
 // Keeps the place of an operation that an existing member lacks yet.
 void pendingOperation(const char *entry);
@@ -367,11 +369,6 @@ public:
     explicit ReadMeDocuments(AnnouncementDatabase *announcements);
     QString readMePath;
     QString newFeaturesPath;
-};
-class LumekCloudFacade : public StandIn
-{
-public:
-    LumekCloudFacade() : StandIn("LumekCloudFacade") {}
 };
 class DaliBallastHighlightBuffer : public QObject, public StandIn
 {

@@ -144,7 +144,7 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     create<NodeController>(m_nodeController, "NodeController");
     create<DaliController>(m_daliController, "DaliController", m_nodeController.get(), patchCache());
     create<OnlineCloudProviderLibrary>(m_onlineCloudProviderLibrary, "OnlineCloudProviderLibrary", downloadsFolder);
-    create<LumekCloudFacade>(m_cloudFacade, "LumekCloudFacade");
+    create<LumekCloudFacade>(m_cloudFacade, "LumekCloudFacade", this);
     create<FixturePainter>(m_fixturePainter, "FixturePainter");
     create<SceneStateMonitor>(m_sceneStateMonitor, "SceneStateMonitor");
     create<ArrayCreationToolPropertyModel>(m_arrayCreationToolPropertyModel, "ArrayCreationToolPropertyModel");

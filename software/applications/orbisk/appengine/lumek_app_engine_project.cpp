@@ -134,7 +134,7 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
             // The catalogue lives only in memory: every open writes it anew.
             if (const auto library = IntegrationPropertyUpkeep::editLibrary(dbId))
                 IntegrationPropertyUpkeep::addDefaults(*library, dbId);
-            m_cloudFacade->loadProject();
+            m_cloudFacade->loadProject(dbId);
             pendingOperation("VastelProjectResourceManager::open");
             pendingOperation("rebuildFixtureSamplerIndex");
             transaction.commit();

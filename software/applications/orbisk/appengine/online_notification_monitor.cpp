@@ -8,6 +8,7 @@
 #include "orbisk/appengine/lumek_preferences.h"
 
 #include "lx_engine/appengine/usage_patch_tally.h"
+#include "lx_engine/programming/patch_cache.h"
 #include "lx_objects/controller.h"
 
 #include "tarnix_core/archive/typed_access.h"
@@ -131,7 +132,12 @@ void StationSvgRenderers::applyTheme()
     reload();
 }
 
-PatchUsage::PatchUsage(LumekAppEngine *) {}
+PatchUsage::PatchUsage(LumekAppEngine *)
+{
+    // Queued: the recount waits for the event loop, after the patch change has settled.
+    if (PatchCache *cache = LumekAppEngine::patchCache())
+        connect(cache, &PatchCache::patchChanged, this, &PatchUsage::onPatchChanged, Qt::QueuedConnection);
+}
 
 qint32 PatchUsage::controllerCapacity()
 {

@@ -1,10 +1,13 @@
 #include "shell_test_support.h"
 
 #include "orbisk/appengine/cloud_connection_change.h"
+#include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/appengine/lumek_cloud_facade.h"
 #include "orbisk/appengine/open_period_operations.h"
 #include "orbisk/cloud/cloud_connection.h"
 #include "orbisk/shell/lumek_app.h"
 
+#include "lx_objects/project_cloud_connection.h"
 #include "lx_objects/project_properties.h"
 #include "lx_objects/tag.h"
 #include "lx_objects/tag_set.h"
@@ -15,7 +18,9 @@
 #include "tarnix_core/archive/typed_access.h"
 #include "tarnix_core/io/archive_project.h"
 
+#include <QAction>
 #include <QJsonObject>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -137,6 +142,50 @@ TEST_F(ProjectEdits, CloudConnectionChangeRunsOnlyWhenItChangesSomething)
     commit([&] { CloudConnectionChange(nullptr, db).apply(); });
     EXPECT_TRUE(Archive::getObject<ProjectProperties>(ProjectProperties::OBJECT_ID, db)->cloudSiteId.isEmpty());
     EXPECT_FALSE(CloudConnectionChange(nullptr, db).isEffective()) << "the held connection is gone as well";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProjectEdits, CloudFacadeFollowsTheProjectsConnection)
+{
+    LumekCloudFacade &facade = *app.engine()->cloudFacade();
+    EXPECT_EQ(facade.action()->text(), QStringLiteral("Configure remote site..."));
+    EXPECT_EQ(facade.state(), LumekCloudFacade::NotConfigured);
+    EXPECT_EQ(facade.siteName(QString()), QStringLiteral("Remote Site"));
+
+    // A site stored in the properties, its domain outside ASCII.
+    auto stored = std::make_shared<CloudConnection>();
+    stored->setOriginDomain(QByteArray("p\xc3\xa4rk.example"));
+    stored->setApiHost(QStringLiteral("api.example"));
+    stored->setSite(QStringLiteral("site-1"), QStringLiteral("Harbour"));
+    commit([&] { CloudConnectionChange(stored, db).apply(); });
+    QSignalSpy changed(&facade, &LumekCloudFacade::connectedToSiteChanged);
+    commit([&] {
+        const Archive::ObjectPtr<Archive::ObjectBase> record =
+            Archive::editObject(ProjectCloudConnection::ARRAY_ID, ProjectCloudConnection::OBJECT_ID, db);
+        dynamic_cast<ProjectCloudConnection &>(*record).connection.reset();
+        facade.loadProject(db);
+    });
+    ASSERT_NE(facade.connection(), nullptr);
+    EXPECT_EQ(facade.connection()->originDomain(), QByteArray("p\xc3\xa4rk.example"));
+    EXPECT_EQ(facade.connection()->siteId(), QStringLiteral("site-1"));
+    EXPECT_EQ(facade.state(), LumekCloudFacade::NotAuthenticated) << "a site without a login";
+    EXPECT_EQ(facade.deviceDiscovery(), nullptr);
+    ASSERT_GE(changed.count(), 1);
+    EXPECT_FALSE(changed.last().at(0).toBool());
+    EXPECT_FALSE(CloudConnectionChange(std::shared_ptr<CloudConnection>(facade.connection()->clone()), db).isEffective())
+        << "the record shares the facade's connection";
+    // The name is the connection's only for its own site.
+    EXPECT_EQ(facade.siteName(QStringLiteral("site-2")), QStringLiteral("Remote Site"));
+
+    changed.clear();
+    facade.unloadProject();
+    EXPECT_EQ(facade.connection(), nullptr);
+    ASSERT_EQ(changed.count(), 1) << "false even when it was false";
+    EXPECT_FALSE(changed.at(0).at(0).toBool());
+    commit([&] { facade.loadProject(db); });
 }
 
 } // namespace
