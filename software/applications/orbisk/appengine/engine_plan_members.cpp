@@ -6,6 +6,9 @@
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/commands/scene_commands.h"
+#include "orbisk/commands/fixture_geometry_commands.h"
+#include "orbisk/commands/space_commands.h"
+#include "orbisk/commands/station_commands.h"
 #include "orbisk/shell/lumek_length_strategy.h"
 #include "orbisk/widgets/plan/item_under_mouse.h"
 #include "orbisk/widgets/plan/plan_item_visibility_masks.h"
@@ -15,6 +18,7 @@
 #include <QAction>
 
 #include <algorithm>
+#include <memory>
 
 #include "lx_objects/background_element.h"
 #include "lx_objects/fixture.h"
@@ -63,16 +67,24 @@ LumekPlanServices servicesOf(LumekAppEngine *engine)
         return strategy ? strategy->unit() : 0;
     };
     services.pushOffset = [engine](uint32_t arrayId, const bitvector &ids, const QPointF &offset) {
-        // The instance and station offset commands come with their own package.
-        if (arrayId == Scene::ARRAY_ID && engine->undoManager())
-            engine->undoManager()->push(std::make_unique<OffsetScenePositionCommand>(ids, offset));
-        else
-            pendingOperation(arrayId == FixtureInstance::ARRAY_ID ? "OffsetFixtureInstancePositionCommand"
-                                                                   : "OffsetStationPositionCommand");
+        LumekUndoManager *undo = engine->undoManager();
+        if (!undo)
+            return;
+        if (arrayId == Scene::ARRAY_ID)
+            undo->push(std::make_unique<OffsetScenePositionCommand>(ids, offset));
+        else if (arrayId == FixtureInstance::ARRAY_ID)
+            undo->push(std::make_unique<OffsetFixtureInstancePositionCommand>(ids, offset));
+        else if (arrayId == Station::ARRAY_ID)
+            undo->push(std::make_unique<OffsetStationPositionCommand>(ids, offset));
     };
     services.removeFromCanvas = [engine] {
         if (QAction *remove = engine->fixturePropertyModel() ? engine->fixturePropertyModel()->action(15) : nullptr)
             remove->trigger();
+    };
+    services.pushSpaceShape = [engine](const std::map<Archive::ObjectId, QPolygonF> &shapes,
+                                       const std::map<Archive::ObjectId, QPointF> &positions, const QString &text) {
+        LumekUndoManager *undo = engine->undoManager();
+        return undo && undo->push(std::make_unique<SetSpaceShapeCommand>(text, shapes, positions));
     };
     return services;
 }

@@ -8,7 +8,12 @@
 #include "orbisk/appengine/help_center.h"
 #include "orbisk/appengine/lumek_cloud_facade.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
+#include "orbisk/appengine/dali_ballast_highlight_buffer.h"
+#include "orbisk/appengine/dmx_channel_highlight_buffer.h"
+#include "orbisk/appengine/live_output_manager.h"
 #include "orbisk/appengine/online_notification_monitor.h"
+#include "orbisk/appengine/simulation/scene_state_monitor.h"
+#include "orbisk/appengine/simulation/simulation_controller.h"
 #include "orbisk/appengine/walkthrough/walkthrough.h"
 #include "orbisk/shell/lumek_length_strategy.h"
 #include "orbisk/widgets/plan/states/lumek_state_text.h"
@@ -29,6 +34,7 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -284,14 +290,34 @@ public:
     NetworkModel() : StandIn("NetworkModel") {}
 };
 
+// The patch model's record of one patched fixture: its first slot (0-based),
+// its channel count and one highlight value per channel.
+struct PatchModelEntry
+{
+    int startOffset = 0;
+    int channelCount = 0;
+    std::vector<quint8> highlightValues;
+};
 class PatchModel : public QObject, public SelectionStandIn
 {
     Q_OBJECT
 public:
     PatchModel() : SelectionStandIn("PatchModel") {}
+    // The patch view's universe; -1 while none is shown.
+    qint32 currentUniverse() const { return m_universe; }
+    void setCurrentUniverse(qint32 universeId)
+    {
+        emit universeAboutToChange();
+        m_universe = universeId;
+        emit universeChanged(universeId);
+    }
 
 signals:
     void universeAboutToChange();
+    void universeChanged(qint32 universeId);
+
+private:
+    qint32 m_universe = -1;
 };
 
 class SceneModel : public StandIn
@@ -370,12 +396,6 @@ public:
     QString readMePath;
     QString newFeaturesPath;
 };
-class DaliBallastHighlightBuffer : public QObject, public StandIn
-{
-public:
-    DaliBallastHighlightBuffer() : StandIn("DaliBallastHighlightBuffer") {}
-    void clear() { record("clear"); }
-};
 class DiscoveredKinetPowerSupplies : public StandIn
 {
 public:
@@ -384,11 +404,6 @@ public:
     {
     }
     const KinetPowerSupplyLibrary *library;
-};
-class DmxChannelHighlightBuffer : public StandIn
-{
-public:
-    DmxChannelHighlightBuffer() : StandIn("DmxChannelHighlightBuffer") {}
 };
 class FixtureOrderEditor : public StandIn
 {
@@ -436,15 +451,6 @@ public:
 
 private:
     std::vector<std::unique_ptr<QAction>> m_actions;
-};
-class LiveOutputManager : public StandIn
-{
-public:
-    LiveOutputManager() : StandIn("LiveOutputManager") {}
-    void refreshAvailability() { record("refreshAvailability"); }
-    void refreshKey() { record("refreshKey"); }
-    void onProjectOpened() { record("onProjectOpened"); }
-    void onProjectClosed() { record("onProjectClosed"); }
 };
 
 class SceneEditor : public QObject, public StandIn
@@ -498,26 +504,11 @@ public:
 private:
     LumekStateText m_stateText;
 };
-struct SceneStateChange;
-class SceneStateMonitor : public StandIn
-{
-public:
-    SceneStateMonitor() : StandIn("SceneStateMonitor") {}
-    void onSpaceStatesChanged(const std::vector<SceneStateChange> &changes);
-    template <class Changes> void onScenesChanged(const Changes &) { record("onScenesChanged"); }
-};
 class ScheduleTagSetModel : public StandIn
 {
 public:
     ScheduleTagSetModel() : StandIn("ScheduleTagSetModel") {}
     void clearInstances() { record("clearInstances"); }
-};
-class SimulationController : public StandIn
-{
-public:
-    SimulationController() : StandIn("SimulationController") {}
-    void onProjectOpened() { record("onProjectOpened"); }
-    void onProjectClosed() { record("onProjectClosed"); }
 };
 class PlanFeedbackResources : public StandIn
 {
@@ -528,6 +519,8 @@ class SpaceEditor : public StandIn
 {
 public:
     SpaceEditor() : StandIn("SpaceEditor") {}
+    // No vertex drag runs here, so there is none to end.
+    void cancelDragIfAffected(const bitvector &) { record("cancelDragIfAffected"); }
 };
 class SpaceMetaData : public StandIn
 {
@@ -543,6 +536,9 @@ public:
         colourIndex = 0;
         record("resetColourIndex");
     }
+    // The rotation's colours in turn from where the last choice stopped,
+    // passing over the parent's colour unless every colour is the parent's.
+    quint32 nextColour(quint32 parentColour);
     int colourIndex = 0;
 };
 class StationPainter : public StandIn
@@ -579,10 +575,37 @@ class SuggestionLibrary : public StandIn
 public:
     SuggestionLibrary() : StandIn("SuggestionLibrary") {}
 };
-class TimeCursor : public StandIn
+// The timeline views' shared time cursor: its time in milliseconds, its
+// visibility and the user's drag of it.
+class TimeCursor : public QObject, public StandIn
 {
+    Q_OBJECT
 public:
     TimeCursor() : StandIn("TimeCursor") {}
+    std::chrono::milliseconds time() const { return m_time; }
+    // Also shows the cursor.
+    void setTime(std::chrono::milliseconds time)
+    {
+        m_time = time;
+        setVisible(true);
+    }
+    bool isVisible() const { return m_visible; }
+    void setVisible(bool visible)
+    {
+        if (visible == m_visible)
+            return;
+        m_visible = visible;
+        emit visibilityChanged(visible);
+    }
+    void setScrubbing(bool scrubbing) { emit scrubbingChanged(scrubbing); }
+
+signals:
+    void scrubbingChanged(bool scrubbing);
+    void visibilityChanged(bool visible);
+
+private:
+    std::chrono::milliseconds m_time{0};
+    bool m_visible = false;
 };
 class TimelineElementPainter : public StandIn
 {

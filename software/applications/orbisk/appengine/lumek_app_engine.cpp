@@ -13,6 +13,8 @@
 #include "orbisk/cloud/online_cloud_provider_library.h"
 #include "orbisk/commands/lumek_undo_command.h"
 #include "orbisk/commands/scene_commands.h"
+#include "orbisk/commands/space_commands.h"
+#include "orbisk/commands/station_commands.h"
 #include "orbisk/fixture_library/fixture_library.h"
 #include "orbisk/fixture_library/online_fixture_library.h"
 #include "orbisk/project/installed_folders.h"
@@ -24,6 +26,7 @@
 #include "hardware/controller_network/node_controller.h"
 
 #include "lx_engine/appengine/gui_features_manager.h"
+#include "lx_engine/playback/output_live.h"
 #include "lx_engine/appengine/media_metadata_provider.h"
 #include "lx_engine/appengine/station_library.h"
 #include "lx_engine/editor/editor.h"
@@ -146,7 +149,7 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     create<OnlineCloudProviderLibrary>(m_onlineCloudProviderLibrary, "OnlineCloudProviderLibrary", downloadsFolder);
     create<LumekCloudFacade>(m_cloudFacade, "LumekCloudFacade", this);
     create<FixturePainter>(m_fixturePainter, "FixturePainter");
-    create<SceneStateMonitor>(m_sceneStateMonitor, "SceneStateMonitor");
+    create<SceneStateMonitor>(m_sceneStateMonitor, "SceneStateMonitor", this);
     create<ArrayCreationToolPropertyModel>(m_arrayCreationToolPropertyModel, "ArrayCreationToolPropertyModel");
     create<ProjectCanvasPropertyModel>(m_projectCanvasPropertyModel, "ProjectCanvasPropertyModel");
     create<ConfigureOutputsPropertyModel>(m_configureOutputsPropertyModel, "ConfigureOutputsPropertyModel");
@@ -165,6 +168,9 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
                                   m_contextManager.get());
     LumekUndoCommand::setSelectionSource([](LumekAppEngine *engine) -> SelectionManager * {
         return engine ? engine->selectionManager() : nullptr;
+    });
+    LumekUndoCommand::setFixtureLibrarySource([](LumekAppEngine *engine) -> const FixtureLibrary * {
+        return engine ? engine->fixtureLibrary() : nullptr;
     });
     create<MediaMetaDataProvider>(m_mediaMetaDataProvider, "MediaMetaDataProvider", QString());
     create<CityModel>(m_cityModel, "CityModel", QStringLiteral(":/geo"));
@@ -191,11 +197,13 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
         enabled->setSourceModel(sorted);
         m_tagSetSimulationProxyModel->setSourceModel(enabled);
     }
-    create<DmxChannelHighlightBuffer>(m_dmxChannelHighlightBuffer, "DmxChannelHighlightBuffer");
-    create<DaliBallastHighlightBuffer>(m_daliBallastHighlightBuffer, "DaliBallastHighlightBuffer");
+    create<DmxChannelHighlightBuffer>(m_dmxChannelHighlightBuffer, "DmxChannelHighlightBuffer", m_patchModel.get());
+    create<DaliBallastHighlightBuffer>(m_daliBallastHighlightBuffer, "DaliBallastHighlightBuffer", nullptr);
     connect(m_patchModel.get(), &PatchModel::universeAboutToChange, m_daliBallastHighlightBuffer.get(),
             &DaliBallastHighlightBuffer::clear);
-    create<LiveOutputManager>(m_liveOutputManager, "LiveOutputManager");
+    create<LiveOutputManager>(m_liveOutputManager, "LiveOutputManager", m_nodeController.get(), m_stateMachine.get(),
+                              m_patchModel.get(), m_dmxChannelHighlightBuffer.get(),
+                              m_daliBallastHighlightBuffer.get());
     create<HelperLaunchActions>(m_helperLaunchActions, "HelperLaunchActions");
     processEditor() = Editor::create(m_selectionManager.get(), &engineFixtureWordOfElement);
     m_createdEditor = processEditor().get();
@@ -213,9 +221,32 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     create<SpaceEditor>(m_spaceEditor, "SpaceEditor");
     create<FixtureOrderEditor>(m_fixtureOrderEditor, "FixtureOrderEditor");
     create<ScenePropertyModel>(m_scenePropertyModel, "ScenePropertyModel");
-    create<SimulationController>(m_simulationController, "SimulationController");
+    create<SimulationController>(m_simulationController, "SimulationController", this);
     create<ScenePainter>(m_scenePainter, "ScenePainter");
     create<SpacePainter>(m_spacePainter, "SpacePainter");
+    {
+        SpaceCommandHooks hooks;
+        hooks.nextColour = [](LumekAppEngine *engine, quint32 parentColour) -> quint32 {
+            return engine && engine->spacePainter() ? engine->spacePainter()->nextColour(parentColour) : 0;
+        };
+        hooks.cancelDragOf = [](LumekAppEngine *engine, const bitvector &spaces) {
+            if (engine && engine->spaceEditor())
+                engine->spaceEditor()->cancelDragIfAffected(spaces);
+        };
+        hooks.activeSpace = [](LumekAppEngine *engine) {
+            return engine && engine->selectionManager() ? engine->selectionManager()->activeSpace()
+                                                        : Archive::INVALID_OBJECT;
+        };
+        hooks.setActiveSpace = [](LumekAppEngine *engine, Archive::ObjectId space) {
+            if (engine && engine->selectionManager())
+                engine->selectionManager()->setActiveSpace(space);
+        };
+        // The engine keeps no image of a pixel matrix yet.
+        hooks.dropPixelMatrixImage = [](LumekAppEngine *, Archive::ObjectId) {};
+        SpaceCommandHooks::install(std::move(hooks));
+    }
+    AbstractCreateStationCommand::setStationLibrarySource(
+        [](LumekAppEngine *engine) -> const StationLibrary * { return engine ? engine->stationLibrary() : nullptr; });
     create<StationPainter>(m_stationPainter, "StationPainter");
     create<TimelineElementPainter>(m_timelineElementPainter, "TimelineElementPainter");
     create<StationSimulationManager>(m_stationSimulationManager, "StationSimulationManager");
@@ -240,6 +271,9 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
 
 LumekAppEngine::~LumekAppEngine()
 {
+    // The playback thread must stop reading the node controller as its
+    // live-output consumer before the controller goes.
+    OutputLive::unregisterConsumer(m_nodeController.get());
     m_nodeController->stop();
     EngineLog::note(QStringLiteral("NodeController::stop"));
     release(m_gui, "LumekGui");

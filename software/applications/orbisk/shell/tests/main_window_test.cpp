@@ -489,18 +489,18 @@ TEST(AppEngine, ThemeAndLanguageChangesReachTheMembersInOrder)
         "StationPropertyModel::applyTheme",       "TimelineElementPainter::applyTheme",
         "AnnouncementDatabase::applyTheme",       "LumekCloudFacade::applyTheme",
         "FixtureSamplerEditor::applyTheme",       "HelperLaunchActions::applyTheme",
-        "LiveOutputManager::applyTheme",          "LumekPlanScene::applyTheme",
+        "LiveOutputManager::updateIcons",          "LumekPlanScene::applyTheme",
         "StationSvgRenderers::applyTheme",
-        "SceneEditor::applyTheme",                "SimulationController::applyTheme",
+        "SceneEditor::applyTheme",                "SimulationController::updateIcons",
         "SpaceModel::applyTheme",                 "SpacePainter::applyTheme",
         "SuggestionLibrary::applyTheme"};
     EXPECT_EQ(joined(theme), joined(themeOrder));
     const QStringList languageOrder{
         "AnnouncementDatabase::retranslate", "LumekCloudFacade::retranslate", "FixtureOrderEditor::retranslate",
         "FixturePainter::retranslate", "FixtureSamplerEditor::retranslate", "HelperLaunchActions::retranslate",
-        "LiveOutputManager::retranslate", "OnlineNotificationMonitor::retranslate",
+        "LiveOutputManager::retranslateActions", "OnlineNotificationMonitor::retranslate",
         "SceneEditor::retranslate", "ScenePainter::retranslate",
-        "SimulationController::retranslate", "TimelineElementPainter::retranslate",
+        "SimulationController::retranslateActions", "TimelineElementPainter::retranslate",
         "IntegrationBindings::retranslate", "ProjectCanvasPropertyModel::retranslateActions",
         "ConfigureOutputsPropertyModel::retranslateActions", "ControllerPropertyModel::retranslateActions",
         "FixturePropertyModel::retranslateActions", "FixtureSamplerPropertyModel::retranslateActions",

@@ -8,11 +8,13 @@
 
 #include "orbisk/appengine/engine_log.h"
 #include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/appengine/simulation/simulation_controller.h"
 #include "orbisk/project/vastel_orbisk_project.h"
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/shell/lumek_gui.h"
 
 #include "lx_engine/io_modules/io_modules_api.h"
+#include "lx_engine/playback/playback_api.h"
 #include "lx_engine/playback/playback_engine.h"
 
 #include "lx_objects/flavour_definition.h"
@@ -502,4 +504,42 @@ TEST_F(ProjectLife, EveryProjectGetsItsThreeObjectsAndAnotherClassThereFails)
     });
     EXPECT_FALSE(takenOk) << "another class at 37/33 fails the preparation";
     Archive::deleteDatabase(taken);
+}
+
+TEST_F(ProjectLife, ProjectSimulationDrivesTheRunningPlaybackEngine)
+{
+    const QString path = savedProject(QStringLiteral("simulated.kmproj"));
+    ASSERT_TRUE(app.openProjectFile(path));
+    ASSERT_TRUE(PlaybackEngine::instance().isRunning());
+    SimulationController *simulation = engine()->simulationController();
+    ASSERT_TRUE(simulation->isProjectSimulatorCurrent());
+    SimulatorActions &actions = simulation->actions();
+    ASSERT_TRUE(actions.action(SimulatorActions::Play)->isEnabled());
+
+    // Play waits for the engine's frames and leaves its clock running.
+    simulation->simulatedTime()->setRate(60);
+    actions.action(SimulatorActions::Play)->trigger();
+    EXPECT_EQ(simulation->stateMachine().state(), SimulatorState::Playing);
+    EXPECT_FALSE(PlaybackEngine::instance().isSuspended());
+    QCoreApplication::processEvents();
+
+    // Forward at rate 60 moves the engine 600 s on, the clock 10 minutes.
+    const int64_t before = PlaybackAPI::currentTime();
+    const QDateTime shown = simulation->simulatedTime()->dateTime();
+    actions.action(SimulatorActions::Forward)->trigger();
+    EXPECT_GE(PlaybackAPI::currentTime() - before, 60000);
+    EXPECT_GE(shown.secsTo(simulation->simulatedTime()->dateTime()), 600);
+
+    actions.action(SimulatorActions::Pause)->trigger();
+    EXPECT_EQ(simulation->stateMachine().state(), SimulatorState::Paused);
+    PlaybackAPI::sync(); // the pause is posted, not waited for
+    EXPECT_TRUE(PlaybackEngine::instance().isPaused());
+
+    // Stop halts the engine clock; waiting calls then return at once.
+    actions.action(SimulatorActions::Stop)->trigger();
+    EXPECT_EQ(simulation->stateMachine().state(), SimulatorState::Stopped);
+    EXPECT_TRUE(PlaybackEngine::instance().isSuspended());
+    PlaybackAPI::sync();
+    QCoreApplication::processEvents();
+    simulation->simulatedTime()->setRate(1);
 }

@@ -39,6 +39,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -280,6 +281,37 @@ TEST(LazilyLoadedHtmlDocumentFromFile, LoadsOnceUnderTheWaitCursorAndRetriesWhen
     page.document();
     EXPECT_EQ(page.loads, 3);
     EXPECT_FALSE(page.waitCursor);
+}
+
+TEST(LicenceDocument, FillsBothTextsWithTheBuildYearAndTheLinkColourAndKeepsMissingOnesAsPlaceholders)
+{
+    ShellTest::app();
+    QTemporaryDir folder;
+    const QString eulaPath = folder.filePath(QStringLiteral("eula.txt"));
+    const QString licencesPath = folder.filePath(QStringLiteral("licences.txt"));
+    LicenceDocument missing(QStringLiteral("Mar 31 2026"), eulaPath, licencesPath);
+    EXPECT_EQ(missing.title(), QStringLiteral("Licences"));
+    EXPECT_TRUE(missing.isAvailable()) << "the page always exists";
+    const QString unfilled = missing.document()->toPlainText();
+    EXPECT_TRUE(unfilled.contains(QStringLiteral("$EULA")) && unfilled.contains(QStringLiteral("$LICENSE")))
+        << unfilled.toStdString();
+
+    for (const auto &file : {std::make_pair(eulaPath, QByteArray("Copyright $YEAR\r\nAll rights\r\n")),
+                             std::make_pair(licencesPath, QByteArray("Libre \xc3\xa9\r\nsecond"))}) {
+        QFile out(file.first);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(file.second);
+    }
+    LicenceDocument page(QStringLiteral("Mar 31 2026"), eulaPath, licencesPath);
+    const QString text = page.document()->toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("Copyright 2026\nAll rights"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Libre \u00e9\nsecond"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1Char('$')));
+    const QString sheet =
+        page.document()->resource(QTextDocument::StyleSheetResource, QUrl(QStringLiteral("format.css"))).toString();
+    EXPECT_TRUE(sheet.endsWith(QStringLiteral("H3 { color: ") + QApplication::palette().color(QPalette::Link).name() +
+                               QStringLiteral(" }")))
+        << sheet.toStdString();
 }
 
 TEST(PlanItemVisibilityMaskAction, ShowsTheActiveIconWhileAFilterIsInForce)

@@ -145,6 +145,8 @@ class Node:
         put(44, ">B", c.get("logLevel", 2))
         put(49, ">I", c.get("sntpServer", 0))
         put(57, ">I", c.get("dnsServer1", 0))
+        if "uuid" in c:
+            body[65 - 12:81 - 12] = bytes.fromhex(c["uuid"].replace("-", "").strip("{}"))
         body[81 - 12:209 - 12] = text_field(c.get("name", ""), 128)
         put(221, ">B", len(buses))
         put(222, ">I", c.get("guestGroups", 0))
