@@ -70,7 +70,7 @@
     X(PatchUsage, PatchUsage, patchUsage)                                                                            \
     X(PlanFeedback, EnginePlanFeedback, planFeedback)                                                                \
     X(PlanItemVisibilityMasks, PlanItemVisibilityMasks, planItemVisibilityMasks)                                     \
-    X(PlanSvgRenderers, PlanSvgRenderers, planSvgRenderers)                                                          \
+    X(StationSvgRenderers, StationSvgRenderers, stationSvgRenderers)                                                 \
     X(LumekPresetLibrary, PresetTemplates::LumekPresetLibrary, presetLibrary)                                                         \
     X(LumekPlanScene, EnginePlanScene, planScene)                                                                      \
     X(LumekPreferences, LumekPreferences, preferences)                                                               \

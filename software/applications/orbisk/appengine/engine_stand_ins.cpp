@@ -7,6 +7,7 @@
 #include "lx_objects/scene.h"
 
 #include "tarnix_core/archive/typed_access.h"
+#include "tarnix_core/util/running_version.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -92,18 +93,7 @@ void TagSetSimulationProxyModel::signalTagStatesChanged()
     }
 }
 
-AnnouncementDatabase::AnnouncementDatabase()
-    : StandIn("AnnouncementDatabase"),
-      m_action(placeholderAction("AnnouncementDatabase", QT_TRANSLATE_NOOP("AnnouncementDatabase", "Announcements")))
-{
-}
-AnnouncementDatabase::~AnnouncementDatabase() = default;
 
-HelpCenter::HelpCenter()
-    : StandIn("HelpCenter"), m_action(placeholderAction("HelpCenter", QT_TRANSLATE_NOOP("HelpCenter", "Help Center")))
-{
-}
-HelpCenter::~HelpCenter() = default;
 
 quint8 SceneEditor::currentSceneKind() const
 {
@@ -135,13 +125,6 @@ QAction *HelperLaunchActions::action(int index) const
     return index >= 0 && index < int(m_actions.size()) ? m_actions[size_t(index)].get() : nullptr;
 }
 
-OnlineNotificationMonitor::OnlineNotificationMonitor()
-    : StandIn("OnlineNotificationMonitor"),
-      m_action(placeholderAction("OnlineNotificationMonitor",
-                                 QT_TRANSLATE_NOOP("OnlineNotificationMonitor", "New Release Available...")))
-{
-}
-OnlineNotificationMonitor::~OnlineNotificationMonitor() = default;
 
 
 void StationSimulationManager::onSpaceStateChanged(quint16 key, quint8 state)
@@ -166,16 +149,6 @@ void StationSimulationManager::onGroupFaderChanged(quint32 space, double master)
 
 void StationSimulationManager::onTagActive(quint32 tag) { record(QStringLiteral("onTagActive %1").arg(tag)); }
 
-bool WalkthroughLibrary::holds(const QUuid &uuid) const
-{
-    // Only the first-project tour is known until the walkthroughs come.
-    return uuid == QUuid(QStringLiteral("{9D1F2A2D-F578-429B-8C94-90E72396DBF6}"));
-}
-
-void WalkthroughExecutor::start(const QUuid &walkthrough)
-{
-    record(QStringLiteral("start ") + walkthrough.toString(QUuid::WithBraces));
-}
 
 void TagSortFilterModel::setTagModel(QAbstractItemModel *model)
 {
@@ -183,24 +156,19 @@ void TagSortFilterModel::setTagModel(QAbstractItemModel *model)
     sort(0);
 }
 
-ReadMeDocuments::ReadMeDocuments(AnnouncementDatabase *)
+ReadMeDocuments::ReadMeDocuments(AnnouncementDatabase *announcements)
     : StandIn("ReadMeDocuments"),
       readMePath(findInstalledFile(QStringLiteral("readme.html"))),
       newFeaturesPath(findInstalledFile(QStringLiteral("new_features/new_features.html")))
 {
+    if (announcements && !newFeaturesPath.isEmpty())
+        announcements->addAnnouncement(std::make_unique<ReleaseNotesAnnouncement>(runningSoftwareVersion()));
 }
 
-PlanSvgRenderers::PlanSvgRenderers() : m_first(std::make_unique<QSvgRenderer>()), m_second(std::make_unique<QSvgRenderer>())
-{
-}
+void runAnnouncementHelper(LumekAppEngine *) { pendingOperation("AnnouncementHelper::exec"); }
+void runUpdateSoftwareHelper(LumekAppEngine *) { pendingOperation("UpdateSoftwareHelper::exec"); }
+void runConfigureCloudHelper(LumekAppEngine *) { pendingOperation("ConfigureCloudHelper::exec"); }
 
-PlanSvgRenderers::~PlanSvgRenderers() = default;
-
-void PlanSvgRenderers::applyTheme()
-{
-    if (EngineLog::active())
-        EngineLog::note(QStringLiteral("PlanSvgRenderers::applyTheme"));
-}
 
 void TagSetSimulationProxyModel::loadActiveTags() { pendingOperation("TagSetSimulationProxyModel::loadActiveTags"); }
 

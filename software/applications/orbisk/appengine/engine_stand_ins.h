@@ -4,12 +4,17 @@
 // class name, takes the calls the engine makes, records them in the engine
 // log and holds no project data. Their packages replace them here.
 
+#include "orbisk/appengine/announcements.h"
+#include "orbisk/appengine/help_center.h"
+#include "orbisk/appengine/lumek_cloud_facade.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/appengine/dali_ballast_highlight_buffer.h"
 #include "orbisk/appengine/dmx_channel_highlight_buffer.h"
 #include "orbisk/appengine/live_output_manager.h"
+#include "orbisk/appengine/online_notification_monitor.h"
 #include "orbisk/appengine/simulation/scene_state_monitor.h"
 #include "orbisk/appengine/simulation/simulation_controller.h"
+#include "orbisk/appengine/walkthrough/walkthrough.h"
 #include "orbisk/shell/lumek_length_strategy.h"
 #include "orbisk/widgets/plan/states/lumek_state_text.h"
 
@@ -37,6 +42,7 @@
 #include <vector>
 
 class AnnouncementDatabase;
+class LumekAppEngine;
 class IdChangeSet;
 class QAction;
 class KinetPowerSupplyLibrary;
@@ -72,6 +78,12 @@ protected:
 private:
     const char *m_name;
 };
+
+// The wizards the notifications and new-release actions open, until the
+// wizard package brings them: each records that it ran.
+void runAnnouncementHelper(LumekAppEngine *engine);
+void runUpdateSoftwareHelper(LumekAppEngine *engine);
+void runConfigureCloudHelper(LumekAppEngine *engine);
 
 // Keeps the place of an operation that an existing member lacks yet.
 void pendingOperation(const char *entry);
@@ -384,21 +396,6 @@ public:
     QString readMePath;
     QString newFeaturesPath;
 };
-class AnnouncementDatabase : public StandIn
-{
-public:
-    AnnouncementDatabase();
-    ~AnnouncementDatabase() override;
-    QAction *action() const { return m_action.get(); }
-
-private:
-    std::unique_ptr<QAction> m_action;
-};
-class LumekCloudFacade : public StandIn
-{
-public:
-    LumekCloudFacade() : StandIn("LumekCloudFacade") {}
-};
 class DiscoveredKinetPowerSupplies : public StandIn
 {
 public:
@@ -439,28 +436,6 @@ public:
 private:
     LumekStateText m_stateText;
 };
-class HelpCenter : public StandIn
-{
-public:
-    HelpCenter();
-    ~HelpCenter() override;
-    QAction *action() const { return m_action.get(); }
-    void pushTopic(const QString &topic)
-    {
-        topics.push_back(topic);
-        record(QStringLiteral("pushTopic ") + topic);
-    }
-    void popTopic()
-    {
-        if (!topics.empty())
-            topics.pop_back();
-        record("popTopic");
-    }
-    std::vector<QString> topics;
-
-private:
-    std::unique_ptr<QAction> m_action;
-};
 // The wizard launch actions by index; 0 "Configure...", 2 the integration
 // bindings wizard (no text), 5 the simple Ethernet API, 7 the project
 // properties.
@@ -478,35 +453,6 @@ private:
     std::vector<std::unique_ptr<QAction>> m_actions;
 };
 
-class OnlineNotificationMonitor : public StandIn
-{
-public:
-    OnlineNotificationMonitor();
-    ~OnlineNotificationMonitor() override;
-    QAction *action() const { return m_action.get(); }
-
-private:
-    std::unique_ptr<QAction> m_action;
-};
-class PatchUsage : public StandIn
-{
-public:
-    PatchUsage() : StandIn("PatchUsage") {}
-};
-// A pair of SVG renderers that the plan draws with; empty until loaded.
-class PlanSvgRenderers
-{
-public:
-    PlanSvgRenderers();
-    ~PlanSvgRenderers();
-    void applyTheme();
-    QSvgRenderer *first() const { return m_first.get(); }
-    QSvgRenderer *second() const { return m_second.get(); }
-
-private:
-    std::unique_ptr<QSvgRenderer> m_first;
-    std::unique_ptr<QSvgRenderer> m_second;
-};
 class SceneEditor : public QObject, public StandIn
 {
     Q_OBJECT
@@ -665,21 +611,6 @@ class TimelineElementPainter : public StandIn
 {
 public:
     TimelineElementPainter() : StandIn("TimelineElementPainter") {}
-};
-class WalkthroughExecutor : public StandIn
-{
-public:
-    WalkthroughExecutor() : StandIn("WalkthroughExecutor") {}
-    void start(const QUuid &walkthrough);
-    // The running walkthrough's part of the application's event filter.
-    bool filterEvent(QObject *, QEvent *) { return false; }
-};
-class WalkthroughLibrary : public StandIn
-{
-public:
-    WalkthroughLibrary() : StandIn("WalkthroughLibrary") {}
-    // Whether a running instance of that walkthrough can be made.
-    bool holds(const QUuid &uuid) const;
 };
 
 

@@ -127,15 +127,15 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     create<ThemeLibrary>(m_themeLibrary, "ThemeLibrary");
     create<ThemeLibraryModel>(m_themeLibraryModel, "ThemeLibraryModel");
     create<LumekPreferences>(m_preferences, "LumekPreferences");
-    create<AnnouncementDatabase>(m_announcementDatabase, "AnnouncementDatabase");
+    create<AnnouncementDatabase>(m_announcementDatabase, "AnnouncementDatabase", this);
     create<ReadMeDocuments>(m_readMeDocuments, "ReadMeDocuments", m_announcementDatabase.get());
     create<AstronomicalEventCalculator>(m_astronomicalEventCalculator, "AstronomicalEventCalculator");
-    create<HelpCenter>(m_helpCenter, "HelpCenter");
+    create<HelpCenter>(m_helpCenter, "HelpCenter", this);
     create<GuiFeaturesManager>(m_guiFeaturesManager, "GuiFeaturesManager");
     create<LumekStateMachine>(m_stateMachine, "LumekStateMachine", this);
     create<LumekContextManager>(m_contextManager, "LumekContextManager", m_stateMachine.get());
     create<WalkthroughExecutor>(m_walkthroughExecutor, "WalkthroughExecutor");
-    create<WalkthroughLibrary>(m_walkthroughLibrary, "WalkthroughLibrary");
+    create<WalkthroughLibrary>(m_walkthroughLibrary, "WalkthroughLibrary", this);
     create<VersionedSettings>(m_versionedSettings, "VersionedSettings", runningSoftwareVersion());
     create<SuggestionLibrary>(m_suggestionLibrary, "SuggestionLibrary");
     create<LumekUndoManager>(m_undoManager, "LumekUndoManager");
@@ -143,11 +143,11 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     create<ItemUnderMouse>(m_itemUnderMouse, "ItemUnderMouse");
     create<SpaceModel>(m_spaceModel, "SpaceModel");
     create<EngineSpaceTransformCache>(m_spaceTransformCache, "SpaceTransformCache");
-    create<PatchUsage>(m_patchUsage, "PatchUsage");
+    create<PatchUsage>(m_patchUsage, "PatchUsage", this);
     create<NodeController>(m_nodeController, "NodeController");
     create<DaliController>(m_daliController, "DaliController", m_nodeController.get(), patchCache());
     create<OnlineCloudProviderLibrary>(m_onlineCloudProviderLibrary, "OnlineCloudProviderLibrary", downloadsFolder);
-    create<LumekCloudFacade>(m_cloudFacade, "LumekCloudFacade");
+    create<LumekCloudFacade>(m_cloudFacade, "LumekCloudFacade", this);
     create<FixturePainter>(m_fixturePainter, "FixturePainter");
     create<SceneStateMonitor>(m_sceneStateMonitor, "SceneStateMonitor", this);
     create<ArrayCreationToolPropertyModel>(m_arrayCreationToolPropertyModel, "ArrayCreationToolPropertyModel");
@@ -254,11 +254,11 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     create<PlanFeedbackResources>(m_planFeedbackResources, "PlanFeedbackResources");
     create<EnginePlanFeedback>(m_planFeedback, "PlanFeedback", m_planFeedbackResources.get());
     create<EnginePlanScene>(m_planScene, "LumekPlanScene", this);
-    create<PlanSvgRenderers>(m_planSvgRenderers, "PlanSvgRenderers");
+    create<StationSvgRenderers>(m_stationSvgRenderers, "StationSvgRenderers");
     create<FixtureSamplerEditor>(m_fixtureSamplerEditor, "FixtureSamplerEditor");
     create<IntegrationTransformLibrary>(m_integrationTransformLibrary, "IntegrationTransformLibrary");
     m_integrationTransformLibrary->build();
-    create<OnlineNotificationMonitor>(m_onlineNotificationMonitor, "OnlineNotificationMonitor");
+    create<OnlineNotificationMonitor>(m_onlineNotificationMonitor, "OnlineNotificationMonitor", this);
     create<LumekItemColourModel>(m_itemColourModel, "LumekItemColourModel");
     create<LumekGui>(m_gui, "LumekGui", app, this);
     connect(m_selectionManager.get(), &SelectionManager::selectionChanged, this,
@@ -324,7 +324,7 @@ void LumekAppEngine::onSelectionChanged(const IdChangeSet &deselected, const IdC
 
 bool LumekAppEngine::filterEvent(QObject *receiver, QEvent *event)
 {
-    if (m_walkthroughExecutor->filterEvent(receiver, event))
+    if (m_walkthroughExecutor->handleEvent(receiver, event))
         return true;
     return m_gui && m_gui->filterWalkthroughEvent(receiver, event);
 }

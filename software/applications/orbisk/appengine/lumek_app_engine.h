@@ -83,7 +83,7 @@ class PatchModel;
 class PatchUsage;
 class PlanFeedbackResources;
 class PlanItemVisibilityMasks;
-class PlanSvgRenderers;
+class StationSvgRenderers;
 class ProjectCanvasPropertyModel;
 class ProjectProfilePropertyModel;
 class ProjectSummaryPropertyModel;

@@ -332,7 +332,7 @@ void LumekAppEngine::onControllerChanged(const Archive::ObjectChangeSignal &sign
     deliver("DaliController", [&] { m_daliController->onControllerChanged(signal); });
     deliver("LiveOutputManager", [&] { m_liveOutputManager->refreshKey(); });
     deliver("NetworkModel", [&] { m_networkModel->refresh(); });
-    deliver("PatchUsage", [&] { m_patchUsage->refresh(); });
+    deliver("PatchUsage", [&] { m_patchUsage->onControllerChanged(); });
     deliver("ConfigureOutputsPropertyModel", [&] { m_configureOutputsPropertyModel->onObjectChanged(signal); });
     deliver("ControllerPropertyModel", [&] { m_controllerPropertyModel->refresh(); });
 }

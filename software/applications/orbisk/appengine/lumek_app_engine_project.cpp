@@ -134,7 +134,7 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
             // The catalogue lives only in memory: every open writes it anew.
             if (const auto library = IntegrationPropertyUpkeep::editLibrary(dbId))
                 IntegrationPropertyUpkeep::addDefaults(*library, dbId);
-            m_cloudFacade->loadProject();
+            m_cloudFacade->loadProject(dbId);
             pendingOperation("VastelProjectResourceManager::open");
             pendingOperation("rebuildFixtureSamplerIndex");
             transaction.commit();
@@ -451,7 +451,7 @@ void LumekAppEngine::onThemeChanged()
     m_helperLaunchActions->applyTheme();
     m_liveOutputManager->updateIcons();
     m_planScene->applyTheme();
-    m_planSvgRenderers->applyTheme();
+    m_stationSvgRenderers->applyTheme();
     m_preferences->updateIcons();
     m_sceneEditor->applyTheme();
     m_simulationController->updateIcons();
@@ -491,9 +491,10 @@ bool LumekAppEngine::event(QEvent *event)
 {
     if (event->type() == StartWalkthroughEvent::eventType()) {
         const QUuid &walkthrough = static_cast<StartWalkthroughEvent *>(event)->walkthrough();
-        if (m_walkthroughLibrary->holds(walkthrough)) {
-            m_versionedSettings->setValue(walkthroughSeenKey(walkthrough), true);
-            m_walkthroughExecutor->start(walkthrough);
+        if (std::unique_ptr<WalkthroughSequence> sequence = m_walkthroughLibrary->createSequence(walkthrough)) {
+            setWalkthroughSeen(*m_versionedSettings, walkthrough);
+            EngineLog::note(QStringLiteral("WalkthroughExecutor::start ") + walkthrough.toString(QUuid::WithBraces));
+            m_walkthroughExecutor->start(std::move(sequence));
         }
     }
     return QObject::event(event);

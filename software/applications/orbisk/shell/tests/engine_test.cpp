@@ -44,7 +44,7 @@ const char *const engineCreationOrder[] = {
     "HelperLaunchActions", "Editor::create", "TimeCursor", "LumekPresetLibrary", "SceneEditor", "SpaceEditor",
     "FixtureOrderEditor", "ScenePropertyModel", "SimulationController", "ScenePainter", "SpacePainter",
     "StationPainter", "TimelineElementPainter", "StationSimulationManager", "PlanItemVisibilityMasks",
-    "PlanFeedbackResources", "PlanFeedback", "LumekPlanScene", "PlanSvgRenderers", "FixtureSamplerEditor",
+    "PlanFeedbackResources", "PlanFeedback", "LumekPlanScene", "StationSvgRenderers", "FixtureSamplerEditor",
     "IntegrationTransformLibrary", "OnlineNotificationMonitor", "LumekItemColourModel", "LumekGui",
     "NodeController::start"};
 
@@ -56,7 +56,7 @@ const char *const engineDestructionOrder[] = {
     "SuggestionLibrary", "StationSimulationManager", "LumekUndoManager", "LumekStateMachine", "SpacePainter",
     "SpaceMetaData", "SpaceEditor", "PlanFeedbackResources", "SimulationController", "ScheduleTagSetModel",
     "SceneStateMonitor", "ScenePainter", "LumekSelectionManager", "LumekPreferences", "LumekPresetLibrary",
-    "PlanSvgRenderers", "PlanItemVisibilityMasks", "PlanFeedback", "PatchUsage", "OnlineNotificationMonitor",
+    "StationSvgRenderers", "PlanItemVisibilityMasks", "PlanFeedback", "PatchUsage", "OnlineNotificationMonitor",
     "NodeController", "MediaMetaDataProvider", "LiveOutputManager", "LumekLengthStrategy", "KinetPowerSupplyLibrary",
     "ItemUnderMouse", "HelpCenter", "GuiFeaturesManager", "SpaceTransformCache", "FixtureSamplerEditor",
     "FixtureOrderEditor", "DmxChannelHighlightBuffer", "DiscoveredKinetPowerSupplies", "DaliController",

@@ -134,7 +134,7 @@ TEST(MainWindow, TheMenuAndTheToolBarsHoldTheirEntriesInOrder)
     ASSERT_FALSE(LumekApp::developerMode());
     EXPECT_EQ(gui.styleHelperAction(), nullptr);
     EXPECT_EQ(joined(shown(gui.landingToolBar()->actions(), gui.landingToolBar())),
-              joined({"Tarnix::ToolButtonWithoutMenuArrow", "QWidget", "Announcements(off)"}));
+              joined({"Tarnix::ToolButtonWithoutMenuArrow", "QWidget", "Notifications(off)"}));
     EXPECT_EQ(joined(shown(gui.projectToolBar()->actions(), gui.projectToolBar())),
               joined({"Tarnix::ToolButtonWithoutMenuArrow", "-", "Browser", "Properties", "Tools", "-", "Undo(off)", "Redo(off)", "-",
                            "Zoom In(off)", "Zoom Out(off)", "Zoom to Fit(off)", "-", "Show grid(off)",
@@ -498,7 +498,7 @@ TEST(AppEngine, ThemeAndLanguageChangesReachTheMembersInOrder)
         "AnnouncementDatabase::applyTheme",       "LumekCloudFacade::applyTheme",
         "FixtureSamplerEditor::applyTheme",       "HelperLaunchActions::applyTheme",
         "LiveOutputManager::updateIcons",          "LumekPlanScene::applyTheme",
-        "PlanSvgRenderers::applyTheme",
+        "StationSvgRenderers::applyTheme",
         "SceneEditor::applyTheme",                "SimulationController::updateIcons",
         "SpaceModel::applyTheme",                 "SpacePainter::applyTheme",
         "SuggestionLibrary::applyTheme"};

@@ -300,7 +300,9 @@ TEST_F(ProjectChanges, OpenAndCloseStepsCallTheMembersInTheirOrder)
         "applyProjectServiceSettings", "SimulationController::onProjectOpened",
         "SpaceMetaData::reload", "NetworkModel::reload", "DaliController::setInterface",
         "LiveOutputManager::onProjectOpened",
-        "PatchUsage::refresh", "UniverseModel::reload", "LumekKinetPowerSupplyModel::reload",
+        // The patch total is cached by a commit of its own.
+        "PatchUsage::refresh", "LumekPlanScene::afterEdit", "StationSimulationManager::flushPending",
+        "UniverseModel::reload", "LumekKinetPowerSupplyModel::reload",
         "NodeController::setDirectNodes", "DirectConnectAddressesModel::setAddresses",
         "ProjectSummaryPropertyModel::refresh", "AstronomicalEventCalculator::setLocationFromProject",
         "ScheduleTagSetModel::loadProject", "OpeningTimesModel::reload",

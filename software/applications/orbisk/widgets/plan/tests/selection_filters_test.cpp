@@ -114,17 +114,17 @@ TEST_F(SceneEditorFilter, TheApplicationsStatesInstallTheirFiltersAndTheSceneEdi
     }
 
     HelpCenter *help = engine->helpCenter();
-    const size_t topics = help->topics.size();
+    const size_t topics = help->topics().size();
     postToApp(ActivateSceneEditorEvent::eventType());
-    ASSERT_EQ(help->topics.size(), topics + 1);
-    EXPECT_EQ(help->topics.back(), "scene_editor");
+    ASSERT_EQ(help->topics().size(), topics + 1);
+    EXPECT_EQ(help->topics().back(), "scene_editor");
     appSelection->selectSpace(0, SelectionManager::Replace);
     EXPECT_FALSE(appSelection->isSelected(45, 0));
     postToApp(ActivateTimelineElementPainterEvent::eventType());
     appSelection->selectSpace(0, SelectionManager::Replace);
     EXPECT_FALSE(appSelection->isSelected(45, 0)) << "the editor's children keep its filter";
     postToApp(DeactivateSceneEditorEvent::eventType());
-    EXPECT_EQ(help->topics.size(), topics);
+    EXPECT_EQ(help->topics().size(), topics);
     appSelection->selectSpace(0, SelectionManager::Replace);
     EXPECT_TRUE(appSelection->isSelected(45, 0));
     appSelection->clearSelection(45);

@@ -1,0 +1,107 @@
+#include "orbisk/appengine/help_center.h"
+
+#include "orbisk/appengine/action_texts.h"
+#include "orbisk/project/installed_folders.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QPointer>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+#include <map>
+
+namespace {
+
+HelpCenter::WindowRunner &windowRunner()
+{
+    static HelpCenter::WindowRunner runner = showHelpCenter;
+    return runner;
+}
+
+const std::map<QString, QString> &topicPages()
+{
+    static const std::map<QString, QString> pages = {
+        {QStringLiteral("scene_editor"), QStringLiteral("Topics/Scene Editor.htm")},
+        {QStringLiteral("scene_tagging"), QStringLiteral("Topics/Scene Tagging.htm")},
+        {QStringLiteral("configure_project_states"), QStringLiteral("Topics/Configure Project States.htm")},
+    };
+    return pages;
+}
+
+} // namespace
+
+void showHelpCenter(const QUrl &page, const QUrl &home)
+{
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(QCoreApplication::translate("HelpCenter", "Help Center"));
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *browser = new QTextBrowser(&dialog);
+    layout->addWidget(browser);
+    browser->setSource(page.isEmpty() ? home : page);
+    dialog.resize(800, 600);
+    dialog.exec();
+}
+
+HelpCenter::HelpCenter(LumekAppEngine *engine, QObject *parent) : QObject(parent), m_engine(engine)
+{
+    m_action = new QAction(this);
+    m_action->setShortcut(QKeySequence::HelpContents);
+    m_action->setShortcutContext(Qt::ApplicationShortcut);
+    connect(m_action, &QAction::triggered, this, &HelpCenter::onActionTriggered);
+    m_action->setEnabled(false);
+    m_action->setVisible(false);
+    setActionTexts(m_action, tr("Help Center"), QString());
+}
+
+HelpCenter::~HelpCenter() = default;
+
+void HelpCenter::setWindowRunner(WindowRunner runner)
+{
+    windowRunner() = runner ? std::move(runner) : WindowRunner(showHelpCenter);
+}
+
+void HelpCenter::pushTopic(const QString &topic) { m_topics.push_back(topic); }
+
+void HelpCenter::popTopic()
+{
+    if (!m_topics.empty())
+        m_topics.pop_back();
+}
+
+QUrl HelpCenter::topicUrl(const QString &topic)
+{
+    const auto found = topicPages().find(topic);
+    return found == topicPages().end() ? QUrl() : pageUrl(found->second);
+}
+
+QUrl HelpCenter::pageUrl(const QString &page)
+{
+    // With no help installed the pages resolve against the working folder.
+    const QDir folder(findInstalledFolder(QStringLiteral("help")));
+    return QUrl::fromLocalFile(folder.absoluteFilePath(page));
+}
+
+QUrl HelpCenter::defaultPageUrl() { return pageUrl(QStringLiteral("Default.htm")); }
+
+void HelpCenter::showTopic(const QString &topic)
+{
+    if (m_busy)
+        return;
+    m_busy = true;
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    QString chosen = topic;
+    if (chosen.isEmpty() && !m_topics.empty())
+        chosen = m_topics.back();
+    const QUrl url = chosen.isEmpty() ? QUrl() : topicUrl(chosen);
+    // A copy: the window may replace the runner while it shows.
+    const WindowRunner runner = windowRunner();
+    runner(url, defaultPageUrl());
+    if (focus)
+        focus->setFocus();
+    m_busy = false;
+}
+
+void HelpCenter::onActionTriggered() { showTopic(QString()); }

@@ -1,0 +1,429 @@
+#include "orbisk/appengine/walkthrough/walkthrough.h"
+
+#include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/shell/lumek_gui.h"
+
+#include "tarnix_core/settings/versioned_settings.h"
+#include "tarnix_core/util/natural_compare.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+[[noreturn]] void walkthroughAssert(const char *condition, int line)
+{
+    std::fprintf(stderr, "Assert: '%s' is FALSE (line %d of software/applications/orbisk/appengine/walkthrough/walkthrough)\n",
+                 condition, line);
+    std::abort();
+}
+
+// A guidance step whose own class is still to come: it points at nothing and
+// moves on only by hand.
+class PendingGuidanceStep : public WalkthroughStep
+{
+public:
+    QWidget *target() const override { return nullptr; }
+    QRect highlightRect() const override { return QRect(); }
+    QString prompt() const override { return QString(); }
+    QString detail() const override { return QString(); }
+    WalkthroughAnchor tipAnchor() const override { return 0; }
+    WalkthroughAnchor targetAnchor() const override { return 0; }
+    bool observeEvent(QObject *, QEvent *) override { return false; }
+};
+
+struct WalkthroughSpec
+{
+    const char *uuid;
+    const char *title;
+    int mode;
+    std::vector<const char *> steps;
+};
+
+const std::vector<WalkthroughSpec> &walkthroughSpecs()
+{
+    static const std::vector<WalkthroughSpec> specs = {
+        {"{77AA0E0D-5E1F-4DE5-89FA-1EE2DB263B10}", QT_TRANSLATE_NOOP("Walkthrough", "Add a fixture"), 0,
+         {"ShowPainterWidget", "ShowFixtureLibrary", "SelectFixtureType", "AddFixture", "FinishFixturePainter"}},
+        {"{DB6B7A89-1D48-4533-82EA-E20586F520DC}", QT_TRANSLATE_NOOP("Walkthrough", "Add a scene"), 0,
+         {"ShowPainterWidget", "ShowSceneLibrary", "ActivateScenePainter", "AddScene"}},
+        {"{146F029F-8EB6-4B64-8EA4-B993CE54C1AB}", QT_TRANSLATE_NOOP("Walkthrough", "Add a space"), 0,
+         {"ShowPainterWidget", "ActivateSpacePainter", "AddRectangularSpace", "FinishSpacePainter"}},
+        {"{BF616192-1D3C-48DF-A9AB-65EC83DE732B}", QT_TRANSLATE_NOOP("Walkthrough", "Add a tag set"), 0,
+         {"RaiseControlTab", "OpenConfigureTagsHelper", "AddTagSet", "SelectBehaviour", "ConfigureTagSet"}},
+        {"{9D1F2A2D-F578-429B-8C94-90E72396DBF6}", QT_TRANSLATE_NOOP("Walkthrough", "Tour the UI"), 1,
+         {"HighlightCanvas", "HighlightBrowser", "HighlightProperties", "HighlightTools", "HighlightSimulation",
+          "HighlightHome"}},
+        {"{6BB33B3E-13DC-4AB2-BE8A-475D75E75BC0}", QT_TRANSLATE_NOOP("Walkthrough", "Patch a fixture"), 0,
+         {"DragFixture", "DropFixturesOnPatch"}},
+        {"{6C036C85-071A-4B45-83F0-E13DB1FF9B9A}", QT_TRANSLATE_NOOP("Walkthrough", "Schedule an event"), 0,
+         {"RaiseControlTab", "OpenScheduleHelper", "AddEvent"}},
+        {"{E35361A4-ECD3-41C7-911F-3EC449BA4193}", QT_TRANSLATE_NOOP("Walkthrough", "Tag scenes"), 0,
+         {"RaiseControlTab", "OpenSceneTaggingHelper", "SelectScene", "SetSceneTags"}},
+    };
+    return specs;
+}
+
+std::unique_ptr<WalkthroughStep> makeStep(LumekAppEngine *engine, const char *name)
+{
+    const QByteArray step(name);
+    if (step == "ShowPainterWidget")
+        return std::make_unique<ShowPainterWidget>(engine);
+    if (step == "ShowFixtureLibrary")
+        return std::make_unique<ShowFixtureLibrary>(engine);
+    if (step == "ShowSceneLibrary")
+        return std::make_unique<ShowSceneLibrary>(engine);
+    if (step == "RaiseControlTab")
+        return std::make_unique<RaiseControlTab>(engine);
+    return std::make_unique<PendingGuidanceStep>();
+}
+
+class SpecSequence : public WalkthroughSequence
+{
+public:
+    SpecSequence(LumekAppEngine *engine, const WalkthroughSpec &spec)
+        : WalkthroughSequence(qint64(spec.steps.size()), spec.mode), m_engine(engine), m_spec(spec)
+    {
+    }
+    QString title() const override { return QCoreApplication::translate("Walkthrough", m_spec.title); }
+    std::unique_ptr<WalkthroughStep> createStep(qint64 index) override
+    {
+        return index >= 0 && index < qint64(m_spec.steps.size()) ? makeStep(m_engine, m_spec.steps[size_t(index)])
+                                                                   : nullptr;
+    }
+
+private:
+    LumekAppEngine *m_engine;
+    const WalkthroughSpec &m_spec;
+};
+
+class SpecWalkthrough : public Walkthrough
+{
+public:
+    SpecWalkthrough(LumekAppEngine *engine, const WalkthroughSpec &spec)
+        : m_engine(engine), m_spec(spec), m_uuid(QString::fromLatin1(spec.uuid))
+    {
+    }
+    QUuid uuid() const override { return m_uuid; }
+    QString title() const override { return QCoreApplication::translate("Walkthrough", m_spec.title); }
+    std::unique_ptr<WalkthroughSequence> createSequence() override
+    {
+        if (availability() && !availability()->isAvailable())
+            return nullptr;
+        return std::make_unique<SpecSequence>(m_engine, m_spec);
+    }
+
+private:
+    LumekAppEngine *m_engine;
+    const WalkthroughSpec &m_spec;
+    QUuid m_uuid;
+};
+
+} // namespace
+
+WalkthroughSequence::WalkthroughSequence(qint64 stepCount, int navigationMode)
+    : m_navigationMode(navigationMode), m_stepCount(stepCount)
+{
+}
+
+WalkthroughSequence::~WalkthroughSequence()
+{
+    if (m_currentStep)
+        m_currentStep->deleteLater();
+}
+
+void WalkthroughSequence::showStep()
+{
+    if (!(m_stepIndex < m_stepCount))
+        walkthroughAssert("stepIndex < stepCount", 65);
+    if (m_currentStep) {
+        disconnect(m_currentStep, nullptr, this, nullptr);
+        m_currentStep->deleteLater();
+    }
+    m_currentStep = createStep(m_stepIndex).release();
+    if (!m_currentStep)
+        walkthroughAssert("currentStep", 75);
+    connect(m_currentStep, &WalkthroughStep::completed, this, &WalkthroughSequence::advance);
+    connect(m_currentStep, &WalkthroughStep::cancelled, this, &WalkthroughSequence::cancelled);
+    emit stepChanged();
+}
+
+void WalkthroughSequence::advance()
+{
+    if (m_stepIndex >= m_stepCount - 1) {
+        emit completed();
+        return;
+    }
+    ++m_stepIndex;
+    showStep();
+}
+
+void WalkthroughSequence::stepForward()
+{
+    if (m_navigationMode == 1)
+        advance();
+}
+
+void WalkthroughSequence::stepBack()
+{
+    if (m_navigationMode != 1 || m_stepIndex <= 0)
+        return;
+    --m_stepIndex;
+    showStep();
+}
+
+Walkthrough::Walkthrough(std::unique_ptr<WalkthroughAvailability> availability)
+    : m_availability(std::move(availability))
+{
+    if (m_availability)
+        connect(m_availability.get(), &WalkthroughAvailability::availabilityChanged, this,
+                &Walkthrough::availabilityChanged);
+}
+
+Walkthrough::~Walkthrough() = default;
+
+WalkthroughExecutor::WalkthroughExecutor() = default;
+WalkthroughExecutor::~WalkthroughExecutor() = default;
+
+void WalkthroughExecutor::start(std::unique_ptr<WalkthroughSequence> sequence)
+{
+    // A running sequence is replaced without finished.
+    m_sequence = std::move(sequence);
+    m_target = nullptr;
+    if (!m_sequence)
+        return;
+    WalkthroughSequence *running = m_sequence.get();
+    connect(running, &WalkthroughSequence::stepChanged, this, [this, running] {
+        m_target = running->currentStep() ? running->currentStep()->target() : nullptr;
+        emit stepChanged();
+    });
+    connect(running, &WalkthroughSequence::completed, this, &WalkthroughExecutor::finish);
+    connect(running, &WalkthroughSequence::cancelled, this, &WalkthroughExecutor::finish);
+    running->begin();
+    running->m_stepIndex = 0;
+    running->showStep();
+    emit stepChanged();
+}
+
+void WalkthroughExecutor::finish()
+{
+    emit finished();
+    // The sequence may be the sender: it goes once its signal has returned.
+    if (m_sequence)
+        m_sequence.release()->deleteLater();
+    m_target = nullptr;
+}
+
+QString WalkthroughExecutor::prompt() const { return step() ? step()->prompt() : QString(); }
+QString WalkthroughExecutor::detail() const { return step() ? step()->detail() : QString(); }
+
+QRect WalkthroughExecutor::highlightRect() const
+{
+    WalkthroughStep *current = step();
+    if (!current)
+        return QRect();
+    const QRect own = current->highlightRect();
+    if (own.isEmpty() && m_target)
+        return QRect(QPoint(0, 0), m_target->size());
+    return own;
+}
+
+WalkthroughAnchor WalkthroughExecutor::tipAnchor() const { return step() ? step()->tipAnchor() : 0; }
+WalkthroughAnchor WalkthroughExecutor::targetAnchor() const { return step() ? step()->targetAnchor() : 0; }
+
+bool WalkthroughExecutor::handleEvent(QObject *receiver, QEvent *event)
+{
+    if (!m_sequence)
+        return false;
+    if (WalkthroughStep *current = step(); current && current->observeEvent(receiver, event))
+        return true;
+    if (event->type() != QEvent::KeyPress || !m_sequence)
+        return false;
+    WalkthroughSequence *running = m_sequence.get();
+    switch (static_cast<QKeyEvent *>(event)->key()) {
+    case Qt::Key_Escape: finish(); return false;
+    case Qt::Key_Tab:
+        if (running->navigationMode() == 1)
+            running->stepForward();
+        return true;
+    case Qt::Key_Backtab:
+        if (running->navigationMode() == 1 && running->stepIndex() > 0)
+            running->stepBack();
+        return true;
+    default: return false;
+    }
+}
+
+WalkthroughLibrary::WalkthroughLibrary(LumekAppEngine *engine)
+{
+    for (const WalkthroughSpec &spec : walkthroughSpecs()) {
+        auto walkthrough = std::make_unique<SpecWalkthrough>(engine, spec);
+        const QUuid uuid = walkthrough->uuid();
+        connect(walkthrough.get(), &Walkthrough::availabilityChanged, this, [this, uuid] {
+            for (size_t row = 0; row < m_walkthroughs.size(); ++row)
+                if (m_walkthroughs[row]->uuid() == uuid) {
+                    const QModelIndex changed = index(int(row));
+                    emit dataChanged(changed, changed, {});
+                }
+        });
+        m_walkthroughs.push_back(std::move(walkthrough));
+    }
+}
+
+WalkthroughLibrary::~WalkthroughLibrary() = default;
+
+int WalkthroughLibrary::rowCount(const QModelIndex &) const { return int(m_walkthroughs.size()); }
+
+QVariant WalkthroughLibrary::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return QVariant();
+    const Walkthrough *walkthrough = m_walkthroughs[size_t(index.row())].get();
+    switch (role) {
+    case Qt::DisplayRole: return walkthrough->title();
+    case UuidRole: return walkthrough->uuid();
+    default: return QVariant();
+    }
+}
+
+Qt::ItemFlags WalkthroughLibrary::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags flags = Qt::ItemNeverHasChildren;
+    if (checkIndex(index, CheckIndexOption::IndexIsValid) &&
+        isAvailable(m_walkthroughs[size_t(index.row())]->uuid()))
+        flags |= Qt::ItemIsEnabled;
+    return flags;
+}
+
+Walkthrough *WalkthroughLibrary::find(const QUuid &uuid) const
+{
+    for (const auto &walkthrough : m_walkthroughs)
+        if (walkthrough->uuid() == uuid)
+            return walkthrough.get();
+    return nullptr;
+}
+
+bool WalkthroughLibrary::isAvailable(const QUuid &uuid) const
+{
+    const Walkthrough *walkthrough = find(uuid);
+    return walkthrough && (!walkthrough->availability() || walkthrough->availability()->isAvailable());
+}
+
+std::unique_ptr<WalkthroughSequence> WalkthroughLibrary::createSequence(const QUuid &uuid) const
+{
+    Walkthrough *walkthrough = find(uuid);
+    return walkthrough ? walkthrough->createSequence() : nullptr;
+}
+
+WalkthroughSortFilterModel::WalkthroughSortFilterModel(QObject *parent) : QSortFilterProxyModel(parent)
+{
+    setDynamicSortFilter(true);
+    sort(0, Qt::AscendingOrder);
+}
+
+bool WalkthroughSortFilterModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
+{
+    const bool leftEnabled = left.flags().testFlag(Qt::ItemIsEnabled);
+    const bool rightEnabled = right.flags().testFlag(Qt::ItemIsEnabled);
+    if (leftEnabled != rightEnabled)
+        return leftEnabled;
+    return Tarnix::naturalCompare(left.data().toString(), right.data().toString()) < 0;
+}
+
+bool walkthroughSeen(VersionedSettings &settings, const QUuid &walkthrough)
+{
+    return settings.value(LumekAppEngine::walkthroughSeenKey(walkthrough), false, true).toBool();
+}
+
+void setWalkthroughSeen(VersionedSettings &settings, const QUuid &walkthrough)
+{
+    settings.setValue(LumekAppEngine::walkthroughSeenKey(walkthrough), true);
+}
+
+void resetWalkthroughsSeen(VersionedSettings &settings) { settings.clearGroup(QStringLiteral("Walkthrough"), true); }
+
+QWidget *NamedWidgetStep::mainWindow(LumekAppEngine *engine) { return engine ? engine->gui() : nullptr; }
+
+bool NamedWidgetStep::observeEvent(QObject *receiver, QEvent *event)
+{
+    if (event->type() == QEvent::Show && receiver->isWidgetType() && completesOn(static_cast<QWidget *>(receiver)))
+        emit completed();
+    return false;
+}
+
+RaiseControlTab::RaiseControlTab(LumekAppEngine *engine)
+    : NamedWidgetStep(0x0201, 0x0001)
+{
+    QWidget *window = mainWindow(engine);
+    if (!window)
+        return;
+    auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("selectionContextTabWidget"));
+    m_completion = window->findChild<QWidget *>(QStringLiteral("controlContextWidget"));
+    if (!tabs)
+        return;
+    m_target = tabs->tabBar();
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        QWidget *page = tabs->widget(tab);
+        if (page && m_completion && (page == m_completion || page->isAncestorOf(m_completion)))
+            m_highlight = tabs->tabBar()->tabRect(tab);
+    }
+}
+
+QString RaiseControlTab::prompt() const { return QCoreApplication::translate("RaiseControlTab", "Click Control."); }
+
+ShowPainterLibrary::ShowPainterLibrary(LumekAppEngine *engine, const QString &buttonName, const QString &pageName)
+    : NamedWidgetStep(0x0102, 0x0100)
+{
+    QWidget *window = mainWindow(engine);
+    QWidget *painter = nullptr;
+    if (window)
+        for (QWidget *child : window->findChildren<QWidget *>())
+            if (child->inherits("PainterWidget")) {
+                painter = child;
+                break;
+            }
+    if (!painter)
+        return;
+    // Back to the page with the painter buttons first.
+    if (auto *pages = painter->findChild<QStackedWidget *>())
+        pages->setCurrentIndex(0);
+    m_target = painter->findChild<QWidget *>(buttonName);
+    m_completion = painter->findChild<QWidget *>(pageName);
+}
+
+ShowFixtureLibrary::ShowFixtureLibrary(LumekAppEngine *engine)
+    : ShowPainterLibrary(engine, QStringLiteral("fixturePainterButton"), QStringLiteral("fixtureLibraryWidget"))
+{
+}
+
+QString ShowFixtureLibrary::prompt() const
+{
+    return QCoreApplication::translate("ShowFixtureLibrary", "Click Fixtures.");
+}
+
+ShowSceneLibrary::ShowSceneLibrary(LumekAppEngine *engine)
+    : ShowPainterLibrary(engine, QStringLiteral("scenePainterButton"), QStringLiteral("sceneLibraryWidget"))
+{
+}
+
+QString ShowSceneLibrary::prompt() const { return QCoreApplication::translate("ShowSceneLibrary", "Click Scenes."); }
+
+ShowPainterWidget::ShowPainterWidget(LumekAppEngine *engine) : NamedWidgetStep(0x0001, 0x0201)
+{
+    if (QWidget *window = mainWindow(engine))
+        m_target = window->findChild<QWidget *>(QStringLiteral("painterToolButton"));
+}
+
+QString ShowPainterWidget::prompt() const
+{
+    return QCoreApplication::translate("ShowPainterWidget", "Click to open the library.");
+}
+
+bool ShowPainterWidget::completesOn(QWidget *shown) const { return shown && shown->inherits("PainterWidget"); }

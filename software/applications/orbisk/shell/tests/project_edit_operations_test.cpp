@@ -1,0 +1,191 @@
+#include "shell_test_support.h"
+
+#include "orbisk/appengine/cloud_connection_change.h"
+#include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/appengine/lumek_cloud_facade.h"
+#include "orbisk/appengine/open_period_operations.h"
+#include "orbisk/cloud/cloud_connection.h"
+#include "orbisk/shell/lumek_app.h"
+
+#include "lx_objects/project_cloud_connection.h"
+#include "lx_objects/project_properties.h"
+#include "lx_objects/tag.h"
+#include "lx_objects/tag_set.h"
+#include "lx_objects/util/scheduling_event.h"
+
+#include "tarnix_core/archive/database.h"
+#include "tarnix_core/archive/edit_transaction.h"
+#include "tarnix_core/archive/typed_access.h"
+#include "tarnix_core/io/archive_project.h"
+
+#include <QAction>
+#include <QJsonObject>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ProjectEdits : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(app.newProject());
+        db = uint32_t(app.project()->dbId());
+    }
+    void TearDown() override
+    {
+        app.setProjectModified(false);
+        EXPECT_TRUE(app.closeProject());
+        QCoreApplication::processEvents();
+    }
+    template <class Edit> void commit(Edit &&edit)
+    {
+        Archive::EditTransaction transaction(db);
+        edit();
+        transaction.commit();
+    }
+    Archive::ObjectId add(Archive::ArrayId arrayId, Archive::ObjectBase *object)
+    {
+        Archive::ObjectPtr<Archive::ObjectBase> handle(object, 0, 0);
+        Archive::ObjectId id = Archive::INVALID_OBJECT;
+        Archive::addObject(arrayId, id, handle, db);
+        return id;
+    }
+    LumekApp &app = ShellTest::app();
+    uint32_t db = 0;
+};
+
+TEST_F(ProjectEdits, DeletingAnOpenPeriodRemovesItsEventEverywhereAndSparesAForeignSecondTag)
+{
+    struct Case
+    {
+        const char *name;
+        int secondTag; // 0 a complex schedule tag, 1 missing, 2 a tag of another class
+    };
+    for (const Case &row : {Case{"complex", 0}, Case{"missing", 1}, Case{"other class", 2}}) {
+        SCOPED_TRACE(row.name);
+        quint32 setId = 0, eventId = 0, otherEvent = 0, tagId = 0xFFFFFFFF;
+        commit([&] {
+            eventId = add(Lumek::SchedulingEvent::ARRAY_ID, new Lumek::SchedulingEvent);
+            otherEvent = add(Lumek::SchedulingEvent::ARRAY_ID, new Lumek::SchedulingEvent);
+            if (row.secondTag == 0) {
+                auto *tag = new ComplexScheduleTag;
+                tag->scheduledEventIds = {eventId, otherEvent, eventId};
+                tagId = add(Tag::ARRAY_ID, tag);
+            } else if (row.secondTag == 2) {
+                auto *tag = new DaysOfWeekTag;
+                tag->scheduledEventId = eventId;
+                tagId = add(Tag::ARRAY_ID, tag);
+            }
+            auto *set = new OpeningTimesTagSet;
+            set->tagIds = {0xFFFFFFFE, tagId};
+            setId = add(TagSet::ARRAY_ID, set);
+        });
+        commit([&] {
+            addOpenPeriod(OpenPeriod{0, QTime(9, 0), 0, QTime(17, 0), 12345}, setId, db);
+            addOpenPeriod(OpenPeriod{1, QTime(9, 0), 1, QTime(17, 0), 0}, setId, db);
+        });
+        {
+            const Archive::ObjectPtr<OpeningTimesTagSet> set = Archive::getObject<OpeningTimesTagSet>(setId, db);
+            ASSERT_EQ(set->openPeriods.size(), 2u);
+            EXPECT_EQ(set->openPeriods[0].scheduledEventId, 0xFFFFFFFFu) << "adding never assigns an event";
+            EXPECT_EQ(set->openPeriods[0].closeTime, QTime(17, 0));
+        }
+        commit([&] {
+            Archive::editObject<OpeningTimesTagSet>(setId, db)->openPeriods[1].scheduledEventId = eventId;
+        });
+        commit([&] { deleteOpenPeriod(eventId, setId, db); });
+
+        const Archive::ObjectPtr<OpeningTimesTagSet> set = Archive::getObject<OpeningTimesTagSet>(setId, db);
+        ASSERT_EQ(set->openPeriods.size(), 1u);
+        EXPECT_EQ(set->openPeriods[0].openDay, 0);
+        EXPECT_FALSE(Archive::getLatestObject(Lumek::SchedulingEvent::ARRAY_ID, eventId, db).isValid());
+        EXPECT_TRUE(Archive::getLatestObject(Lumek::SchedulingEvent::ARRAY_ID, otherEvent, db).isValid());
+        if (row.secondTag == 0) {
+            const Archive::ObjectPtr<ComplexScheduleTag> tag = Archive::getObject<ComplexScheduleTag>(tagId, db);
+            EXPECT_EQ(tag->scheduledEventIds, std::vector<quint32>{otherEvent}) << "both mentions go";
+        } else if (row.secondTag == 2) {
+            const Archive::ObjectPtr<Tag> tag = Archive::getObject<Tag>(tagId, db);
+            const auto *days = dynamic_cast<const DaysOfWeekTag *>(tag.get());
+            ASSERT_NE(days, nullptr) << "another class is left alone";
+            EXPECT_EQ(days->scheduledEventId, eventId);
+        }
+    }
+}
+
+TEST_F(ProjectEdits, CloudConnectionChangeRunsOnlyWhenItChangesSomething)
+{
+    auto connection = std::make_shared<CloudConnection>();
+    connection->setOriginDomain(QByteArray("p\xc3\xa4rk.example"));
+    connection->setApiHost(QStringLiteral("api.example"));
+    connection->setSite(QStringLiteral("site-1"), QStringLiteral("Harbour"));
+    EXPECT_FALSE(CloudConnectionChange(nullptr, db).isEffective()) << "no site to remove";
+    EXPECT_TRUE(CloudConnectionChange(connection, db).isEffective());
+    commit([&] { CloudConnectionChange(connection, db).apply(); });
+    {
+        const Archive::ObjectPtr<ProjectProperties> properties =
+            Archive::getObject<ProjectProperties>(ProjectProperties::OBJECT_ID, db);
+        EXPECT_EQ(properties->cloudOriginDomain, QString::fromUtf8("p\xc3\xa4rk.example"));
+        EXPECT_EQ(properties->cloudSiteId, QStringLiteral("site-1"));
+        EXPECT_EQ(properties->cloudSiteName, QStringLiteral("Harbour"));
+    }
+    // The same site again, also through a copy: a non-ASCII domain survives the round trip.
+    EXPECT_FALSE(CloudConnectionChange(connection, db).isEffective());
+    EXPECT_FALSE(CloudConnectionChange(std::shared_ptr<CloudConnection>(connection->clone()), db).isEffective());
+    auto otherSite = std::shared_ptr<CloudConnection>(connection->clone());
+    otherSite->setSiteId(QStringLiteral("site-2"));
+    EXPECT_TRUE(CloudConnectionChange(otherSite, db).isEffective());
+
+    EXPECT_TRUE(CloudConnectionChange(nullptr, db).isEffective());
+    commit([&] { CloudConnectionChange(nullptr, db).apply(); });
+    EXPECT_TRUE(Archive::getObject<ProjectProperties>(ProjectProperties::OBJECT_ID, db)->cloudSiteId.isEmpty());
+    EXPECT_FALSE(CloudConnectionChange(nullptr, db).isEffective()) << "the held connection is gone as well";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProjectEdits, CloudFacadeFollowsTheProjectsConnection)
+{
+    LumekCloudFacade &facade = *app.engine()->cloudFacade();
+    EXPECT_EQ(facade.action()->text(), QStringLiteral("Configure remote site..."));
+    EXPECT_EQ(facade.state(), LumekCloudFacade::NotConfigured);
+    EXPECT_EQ(facade.siteName(QString()), QStringLiteral("Remote Site"));
+
+    // A site stored in the properties, its domain outside ASCII.
+    auto stored = std::make_shared<CloudConnection>();
+    stored->setOriginDomain(QByteArray("p\xc3\xa4rk.example"));
+    stored->setApiHost(QStringLiteral("api.example"));
+    stored->setSite(QStringLiteral("site-1"), QStringLiteral("Harbour"));
+    commit([&] { CloudConnectionChange(stored, db).apply(); });
+    QSignalSpy changed(&facade, &LumekCloudFacade::connectedToSiteChanged);
+    commit([&] {
+        const Archive::ObjectPtr<Archive::ObjectBase> record =
+            Archive::editObject(ProjectCloudConnection::ARRAY_ID, ProjectCloudConnection::OBJECT_ID, db);
+        dynamic_cast<ProjectCloudConnection &>(*record).connection.reset();
+        facade.loadProject(db);
+    });
+    ASSERT_NE(facade.connection(), nullptr);
+    EXPECT_EQ(facade.connection()->originDomain(), QByteArray("p\xc3\xa4rk.example"));
+    EXPECT_EQ(facade.connection()->siteId(), QStringLiteral("site-1"));
+    EXPECT_EQ(facade.state(), LumekCloudFacade::NotAuthenticated) << "a site without a login";
+    EXPECT_EQ(facade.deviceDiscovery(), nullptr);
+    ASSERT_GE(changed.count(), 1);
+    EXPECT_FALSE(changed.last().at(0).toBool());
+    EXPECT_FALSE(CloudConnectionChange(std::shared_ptr<CloudConnection>(facade.connection()->clone()), db).isEffective())
+        << "the record shares the facade's connection";
+    // The name is the connection's only for its own site.
+    EXPECT_EQ(facade.siteName(QStringLiteral("site-2")), QStringLiteral("Remote Site"));
+
+    changed.clear();
+    facade.unloadProject();
+    EXPECT_EQ(facade.connection(), nullptr);
+    ASSERT_EQ(changed.count(), 1) << "false even when it was false";
+    EXPECT_FALSE(changed.at(0).at(0).toBool());
+    commit([&] { facade.loadProject(db); });
+}
+
+} // namespace

@@ -1,0 +1,235 @@
+#include "shell_test_support.h"
+
+#include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/appengine/walkthrough/walkthrough.h"
+#include "orbisk/shell/lumek_app.h"
+#include "orbisk/shell/lumek_gui.h"
+
+#include "tarnix_core/settings/versioned_settings.h"
+
+#include <QLineEdit>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+LumekAppEngine &engine() { return *ShellTest::app().engine(); }
+
+const QUuid tourUuid(QStringLiteral("{9D1F2A2D-F578-429B-8C94-90E72396DBF6}"));
+
+TEST(WalkthroughLibraryTest, HoldsTheEightWalkthroughsInOrder)
+{
+    struct Row
+    {
+        const char *uuid;
+        const char *title;
+        qint64 steps;
+        int mode;
+    };
+    const Row rows[] = {
+        {"{77aa0e0d-5e1f-4de5-89fa-1ee2db263b10}", "Add a fixture", 5, 0},
+        {"{db6b7a89-1d48-4533-82ea-e20586f520dc}", "Add a scene", 4, 0},
+        {"{146f029f-8eb6-4b64-8ea4-b993ce54c1ab}", "Add a space", 4, 0},
+        {"{bf616192-1d3c-48df-a9ab-65ec83de732b}", "Add a tag set", 5, 0},
+        {"{9d1f2a2d-f578-429b-8c94-90e72396dbf6}", "Tour the UI", 6, 1},
+        {"{6bb33b3e-13dc-4ab2-be8a-475d75e75bc0}", "Patch a fixture", 2, 0},
+        {"{6c036c85-071a-4b45-83f0-e13db1ff9b9a}", "Schedule an event", 3, 0},
+        {"{e35361a4-ecd3-41c7-911f-3ec449ba4193}", "Tag scenes", 4, 0},
+    };
+    WalkthroughLibrary &library = *engine().walkthroughLibrary();
+    ASSERT_EQ(library.rowCount(), int(std::size(rows)));
+    for (int row = 0; row < library.rowCount(); ++row) {
+        SCOPED_TRACE(rows[row].title);
+        const QModelIndex index = library.index(row);
+        const QUuid uuid = index.data(WalkthroughLibrary::UuidRole).toUuid();
+        EXPECT_EQ(uuid.toString(QUuid::WithBraces), QLatin1String(rows[row].uuid));
+        EXPECT_EQ(index.data().toString(), QLatin1String(rows[row].title));
+        EXPECT_EQ(library.flags(index), Qt::ItemNeverHasChildren | Qt::ItemIsEnabled);
+        EXPECT_TRUE(library.isAvailable(uuid));
+        const std::unique_ptr<WalkthroughSequence> sequence = library.createSequence(uuid);
+        ASSERT_NE(sequence, nullptr);
+        EXPECT_EQ(sequence->stepCount(), rows[row].steps);
+        EXPECT_EQ(sequence->navigationMode(), rows[row].mode);
+        EXPECT_EQ(sequence->title(), QLatin1String(rows[row].title));
+    }
+    EXPECT_EQ(library.flags(QModelIndex()), Qt::ItemNeverHasChildren);
+    EXPECT_EQ(library.data(library.index(8), Qt::DisplayRole), QVariant());
+    EXPECT_FALSE(library.isAvailable(QUuid::createUuid()));
+    EXPECT_EQ(library.createSequence(QUuid::createUuid()), nullptr);
+
+    WalkthroughSortFilterModel sorted;
+    sorted.setSourceModel(&library);
+    QStringList titles;
+    for (int row = 0; row < sorted.rowCount(); ++row)
+        titles << sorted.index(row, 0).data().toString();
+    EXPECT_EQ(titles.join(QLatin1Char('|')),
+              QStringLiteral("Add a fixture|Add a scene|Add a space|Add a tag set|Patch a fixture|Schedule an "
+                             "event|Tag scenes|Tour the UI"));
+}
+
+// The tour, started as the engine starts it, driven with keys through the
+// application's own event delivery.
+class WalkthroughRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        field.show();
+        field.setFocus();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        engine().walkthroughExecutor()->finish();
+        QCoreApplication::processEvents();
+    }
+    void start(const QUuid &uuid)
+    {
+        QCoreApplication::postEvent(&engine(), new StartWalkthroughEvent(uuid));
+        QCoreApplication::sendPostedEvents(&engine(), 0);
+    }
+    WalkthroughExecutor &executor() { return *engine().walkthroughExecutor(); }
+    QLineEdit field;
+};
+
+TEST_F(WalkthroughRun, TabAndShiftTabStepTheTourAndTheLastStepFinishes)
+{
+    engine().versionedSettings()->remove(LumekAppEngine::walkthroughSeenKey(tourUuid), true);
+    start(tourUuid);
+    ASSERT_NE(executor().sequence(), nullptr);
+    EXPECT_TRUE(walkthroughSeen(*engine().versionedSettings(), tourUuid));
+    QSignalSpy finished(&executor(), &WalkthroughExecutor::finished);
+    EXPECT_EQ(executor().sequence()->stepIndex(), 0);
+    QTest::keyClick(&field, Qt::Key_Backtab);
+    EXPECT_EQ(executor().sequence()->stepIndex(), 0) << "nothing before the first step";
+    QTest::keyClick(&field, Qt::Key_Tab);
+    QTest::keyClick(&field, Qt::Key_Tab);
+    EXPECT_EQ(executor().sequence()->stepIndex(), 2);
+    QTest::keyClick(&field, Qt::Key_Backtab);
+    EXPECT_EQ(executor().sequence()->stepIndex(), 1);
+    for (int step = 1; step < 5; ++step)
+        QTest::keyClick(&field, Qt::Key_Tab);
+    EXPECT_EQ(executor().sequence()->stepIndex(), 5);
+    EXPECT_EQ(finished.count(), 0);
+    QTest::keyClick(&field, Qt::Key_Tab);
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(executor().sequence(), nullptr);
+    EXPECT_TRUE(field.text().isEmpty()) << "the tour's keys never reached the field";
+}
+
+TEST_F(WalkthroughRun, EscapeEndsTheWalkthroughAndStillReachesItsReceiver)
+{
+    struct EscapeSeen : QObject
+    {
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+                ++count;
+            return false;
+        }
+        int count = 0;
+    } seen;
+    field.installEventFilter(&seen);
+    start(tourUuid);
+    QSignalSpy finished(&executor(), &WalkthroughExecutor::finished);
+    QTest::keyClick(&field, Qt::Key_Escape);
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(executor().sequence(), nullptr);
+    EXPECT_EQ(seen.count, 1);
+    // Without a walkthrough keys are left alone.
+    QTest::keyClick(&field, Qt::Key_A);
+    EXPECT_EQ(field.text(), QStringLiteral("a"));
+}
+
+TEST_F(WalkthroughRun, StepModeZeroConsumesTabWithoutMovingAndAReplacedRunNeverFinishes)
+{
+    const QUuid addFixture(QStringLiteral("{77AA0E0D-5E1F-4DE5-89FA-1EE2DB263B10}"));
+    start(addFixture);
+    QSignalSpy finished(&executor(), &WalkthroughExecutor::finished);
+    QTest::keyClick(&field, Qt::Key_Tab);
+    EXPECT_EQ(executor().sequence()->stepIndex(), 0);
+    EXPECT_TRUE(field.text().isEmpty());
+
+    // The first step points at the painter button below its tip.
+    EXPECT_EQ(executor().prompt(), QStringLiteral("Click to open the library."));
+    EXPECT_EQ(executor().tipAnchor(), 0x0001);
+    EXPECT_EQ(executor().targetAnchor(), 0x0201);
+    QWidget *button = engine().gui()->findChild<QWidget *>(QStringLiteral("painterToolButton"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(executor().target(), button);
+    EXPECT_EQ(executor().highlightRect(), QRect(QPoint(0, 0), button->size()));
+
+    start(tourUuid);
+    EXPECT_EQ(finished.count(), 0) << "a replaced walkthrough ends without finished";
+    EXPECT_EQ(executor().sequence()->stepCount(), 6);
+    start(QUuid::createUuid());
+    EXPECT_EQ(executor().sequence()->stepCount(), 6) << "an unknown walkthrough starts nothing";
+}
+
+TEST_F(WalkthroughRun, ATargetDeletedMidStepLeavesNoHighlight)
+{
+    struct OwnStep : WalkthroughStep
+    {
+        QPointer<QWidget> widget;
+        QWidget *target() const override { return widget; }
+        QRect highlightRect() const override { return QRect(); }
+        QString prompt() const override { return QStringLiteral("p"); }
+        QString detail() const override { return QString(); }
+        WalkthroughAnchor tipAnchor() const override { return 0x0102; }
+        WalkthroughAnchor targetAnchor() const override { return 0x0100; }
+        bool observeEvent(QObject *, QEvent *) override { return false; }
+    };
+    struct OneStep : WalkthroughSequence
+    {
+        QWidget *widget;
+        explicit OneStep(QWidget *widget) : WalkthroughSequence(1, 0), widget(widget) {}
+        QString title() const override { return QStringLiteral("t"); }
+        std::unique_ptr<WalkthroughStep> createStep(qint64) override
+        {
+            auto step = std::make_unique<OwnStep>();
+            step->widget = widget;
+            return step;
+        }
+    };
+    auto *target = new QWidget;
+    target->resize(30, 20);
+    executor().start(std::make_unique<OneStep>(target));
+    EXPECT_EQ(executor().highlightRect(), QRect(0, 0, 30, 20));
+    delete target;
+    EXPECT_EQ(executor().target(), nullptr);
+    EXPECT_TRUE(executor().highlightRect().isNull());
+    EXPECT_EQ(executor().tipAnchor(), 0x0102);
+    executor().finish();
+    EXPECT_EQ(executor().tipAnchor(), 0);
+    EXPECT_TRUE(executor().prompt().isEmpty());
+}
+
+TEST(WalkthroughSeenTest, FlagsAreKeptPerVersionAndResetAcrossVersions)
+{
+    QTemporaryDir folder;
+    const QString config = ShellTest::root() + QStringLiteral("/config");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+    {
+        VersionedSettings older(SoftwareVersion(2, 0, 0));
+        EXPECT_FALSE(walkthroughSeen(older, tourUuid));
+        setWalkthroughSeen(older, tourUuid);
+        older.settings().sync();
+    }
+    EXPECT_TRUE(QSettings().value(QStringLiteral("2.0.0/Walkthrough/{9d1f2a2d-f578-429b-8c94-90e72396dbf6}/Seen")).toBool());
+    {
+        VersionedSettings newer(SoftwareVersion(2, 1, 0));
+        EXPECT_TRUE(walkthroughSeen(newer, tourUuid)) << "read through from the older version";
+        resetWalkthroughsSeen(newer);
+        EXPECT_FALSE(walkthroughSeen(newer, tourUuid));
+        newer.settings().sync();
+    }
+    EXPECT_FALSE(walkthroughSeen(*std::make_unique<VersionedSettings>(SoftwareVersion(2, 0, 0)), tourUuid))
+        << "the reset reaches the older versions";
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
+}
+
+} // namespace
