@@ -1,5 +1,9 @@
 #include "orbisk/cloud/cloud_connection_change.h"
 
+#include "orbisk/cloud/cloud_connection.h"
+#include "orbisk/cloud/project_cloud_link.h"
+
+#include "lx_objects/project_cloud_connection.h"
 #include "lx_objects/project_properties.h"
 
 #include "tarnix_core/archive/database.h"
@@ -8,60 +12,62 @@
 
 namespace {
 
-Archive::ObjectPtr<ProjectCloudConnection> latestCloudRecord()
+std::shared_ptr<CloudConnection> heldConnection(uint32_t dbId)
 {
-    return Archive::ObjectPtr<ProjectCloudConnection>(
-        Archive::getLatestObject(ProjectCloudConnection::ARRAY_ID, ProjectCloudConnection::OBJECT_ID, 0));
-}
-
-bool sameProvider(const ProjectCloudLink *a, const ProjectCloudLink &b)
-{
-    return a && a->originDomain == b.originDomain && a->apiHost == b.apiHost;
+    const Archive::ObjectPtr<Archive::ObjectBase> record =
+        Archive::getLatestObject(ProjectCloudConnection::ARRAY_ID, ProjectCloudConnection::OBJECT_ID, dbId);
+    const auto *holder = dynamic_cast<const ProjectCloudConnection *>(record.get());
+    const auto *link = holder ? dynamic_cast<const CloudConnectionLink *>(holder->connection.get()) : nullptr;
+    return link ? link->connection() : nullptr;
 }
 
 } // namespace
 
-namespace CloudConnectionChange {
-
-bool isEffective(const std::shared_ptr<ProjectCloudLink> &connection)
+CloudConnectionChange::CloudConnectionChange(std::shared_ptr<CloudConnection> connection, uint32_t dbId)
+    : m_connection(std::move(connection)), m_dbId(dbId)
 {
-    const auto properties = Archive::ObjectPtr<ProjectProperties>(
-        Archive::getLatestObject(0, ProjectProperties::OBJECT_ID, 0));
-    if (!properties)
-        return false;
-    if (!connection)
-        return properties->isLinkedToCloudSite();
-    if (connection->siteId != properties->cloudSiteId || connection->siteName != properties->cloudSiteName ||
-        connection->apiHost != properties->cloudApiHost)
+}
+
+bool CloudConnectionChange::differsFromHeld() const
+{
+    const std::shared_ptr<CloudConnection> held = heldConnection(m_dbId);
+    if (!m_connection)
+        return held != nullptr;
+    return !held || *held != *m_connection;
+}
+
+bool CloudConnectionChange::isEffective() const
+{
+    const Archive::ObjectPtr<ProjectProperties> properties =
+        Archive::getLatestObject(0, ProjectProperties::OBJECT_ID, m_dbId);
+    if (!m_connection)
+        return properties && !properties->cloudSiteId.isEmpty();
+    // The domain is UTF-8 on both sides, so a round trip keeps it.
+    const QString domain = QString::fromUtf8(m_connection->originDomain());
+    if (!properties || domain != properties->cloudOriginDomain || m_connection->apiHost() != properties->cloudApiHost ||
+        m_connection->siteId() != properties->cloudSiteId)
         return true;
-    const auto record = latestCloudRecord();
-    return !record || !sameProvider(record->connection.get(), *connection);
+    return differsFromHeld();
 }
 
-void apply(const std::shared_ptr<ProjectCloudLink> &connection)
+void CloudConnectionChange::apply() const
 {
-    const auto properties =
-        Archive::ObjectPtr<ProjectProperties>(Archive::editObject(0, ProjectProperties::OBJECT_ID, 0));
-    if (!properties)
-        return;
-    const auto record = latestCloudRecord();
-    if (!connection) {
-        properties->cloudSiteId.clear();
-        properties->cloudSiteName.clear();
-        if (record && record->connection)
-            Archive::ObjectPtr<ProjectCloudConnection>(
-                Archive::editObject(ProjectCloudConnection::ARRAY_ID, ProjectCloudConnection::OBJECT_ID, 0))
-                ->connection.reset();
-        return;
+    {
+        const Archive::ObjectPtr<ProjectProperties> properties =
+            Archive::editObject<ProjectProperties>(ProjectProperties::OBJECT_ID, m_dbId);
+        if (m_connection) {
+            properties->cloudOriginDomain = QString::fromUtf8(m_connection->originDomain());
+            properties->cloudApiHost = m_connection->apiHost();
+            properties->cloudSiteId = m_connection->siteId();
+            properties->cloudSiteName = m_connection->siteName();
+        } else {
+            properties->cloudSiteId.clear();
+        }
     }
-    properties->cloudSiteId = connection->siteId;
-    properties->cloudSiteName = connection->siteName;
-    properties->cloudApiHost = connection->apiHost;
-    properties->cloudOriginDomain = connection->originDomain;
-    if (record && !sameProvider(record->connection.get(), *connection))
-        Archive::ObjectPtr<ProjectCloudConnection>(
-            Archive::editObject(ProjectCloudConnection::ARRAY_ID, ProjectCloudConnection::OBJECT_ID, 0))
-            ->connection = connection->clone();
+    if (!differsFromHeld())
+        return;
+    const Archive::ObjectPtr<Archive::ObjectBase> record =
+        Archive::editObject(ProjectCloudConnection::ARRAY_ID, ProjectCloudConnection::OBJECT_ID, m_dbId);
+    if (auto *holder = dynamic_cast<ProjectCloudConnection *>(record.get()))
+        holder->connection = m_connection ? std::make_shared<CloudConnectionLink>(m_connection) : nullptr;
 }
-
-} // namespace CloudConnectionChange

@@ -1,18 +1,24 @@
 #pragma once
 
-// Whether a chosen remote-site connection would change what the project
-// stores, and writing it: the site fields of the project properties and the
-// project's own connection record. Inside the caller's edit on database 0.
-
-#include "lx_objects/project_cloud_connection.h"
-
 #include <memory>
 
-namespace CloudConnectionChange {
+class CloudConnection;
 
-// Null asks whether the project stores a connection to disconnect.
-bool isEffective(const std::shared_ptr<ProjectCloudLink> &connection);
-// Null clears the stored connection.
-void apply(const std::shared_ptr<ProjectCloudLink> &connection);
+// Stores the project's remote site: the properties' site texts and the
+// connection the project holds. No connection removes the site.
+class CloudConnectionChange
+{
+public:
+    explicit CloudConnectionChange(std::shared_ptr<CloudConnection> connection, uint32_t dbId = 0);
 
-} // namespace CloudConnectionChange
+    // Whether applying would change anything.
+    bool isEffective() const;
+    // Inside the caller's edit transaction.
+    void apply() const;
+
+private:
+    bool differsFromHeld() const;
+
+    std::shared_ptr<CloudConnection> m_connection;
+    uint32_t m_dbId;
+};

@@ -38,7 +38,7 @@ void editDirectConnectAddresses(const QString &address, bool add)
 
 } // namespace
 
-SetCloudConnectionCommand::SetCloudConnectionCommand(std::shared_ptr<ProjectCloudLink> connection,
+SetCloudConnectionCommand::SetCloudConnectionCommand(std::shared_ptr<CloudConnection> connection,
                                                      LumekAppEngine *engine)
     : LumekUndoCommand(tr("Configure Remote Site connection"), engine), m_connection(std::move(connection))
 {
@@ -46,13 +46,13 @@ SetCloudConnectionCommand::SetCloudConnectionCommand(std::shared_ptr<ProjectClou
 
 bool SetCloudConnectionCommand::canExecute()
 {
-    return CloudConnectionChange::isEffective(m_connection);
+    return CloudConnectionChange(m_connection).isEffective();
 }
 
 void SetCloudConnectionCommand::doRedo()
 {
     recordOrReplay(m_undo, [&] {
-        CloudConnectionChange::apply(m_connection);
+        CloudConnectionChange(m_connection).apply();
         m_connection.reset();
     });
 }

@@ -15,13 +15,15 @@
 #include <map>
 #include <memory>
 
+class CloudConnection;
+
 class SetCloudConnectionCommand : public LumekUndoCommand
 {
     Q_DECLARE_TR_FUNCTIONS(SetCloudConnectionCommand)
 
 public:
     // Null disconnects the project from its site.
-    SetCloudConnectionCommand(std::shared_ptr<ProjectCloudLink> connection, LumekAppEngine *engine);
+    SetCloudConnectionCommand(std::shared_ptr<CloudConnection> connection, LumekAppEngine *engine);
     bool canExecute() override;
 
 protected:
@@ -29,7 +31,7 @@ protected:
     void doUndo() override { replayUndoData(m_undo); }
 
 private:
-    std::shared_ptr<ProjectCloudLink> m_connection;
+    std::shared_ptr<CloudConnection> m_connection;
     Archive::EditUndoData m_undo;
 };
 

@@ -1,4 +1,5 @@
 #include "orbisk/commands/controller_commands.h"
+#include "orbisk/cloud/cloud_connection.h"
 #include "orbisk/commands/project_settings_commands.h"
 
 #include "lx_engine/appengine/usage_tracker.h"
@@ -316,11 +317,11 @@ TEST_F(ControllerSettingsCommands, RemoteSiteConnectionIsStoredAndCleared)
                               ProjectCloudConnection::OBJECT_ID); });
     EXPECT_FALSE(CommandTestSupport::push(stack, std::make_unique<SetCloudConnectionCommand>(nullptr, nullptr)))
         << "nothing stored to disconnect";
-    auto link = std::make_shared<ProjectCloudLink>();
-    link->siteId = QStringLiteral("site-1");
-    link->siteName = QStringLiteral("Atrium");
-    link->apiHost = QStringLiteral("api.example.test");
-    link->originDomain = QStringLiteral("example.test");
+    auto link = std::make_shared<CloudConnection>();
+    // A new origin domain leaves its site, so the site comes last.
+    link->setOriginDomain(QByteArray("example.test"));
+    link->setApiHost(QStringLiteral("api.example.test"));
+    link->setSite(QStringLiteral("site-1"), QStringLiteral("Atrium"));
     auto connect = std::make_unique<SetCloudConnectionCommand>(link, nullptr);
     EXPECT_EQ(connect->text(), QStringLiteral("Configure Remote Site connection"));
     expectExactRoundTrip(roundTrip(std::move(connect)));
@@ -331,7 +332,6 @@ TEST_F(ControllerSettingsCommands, RemoteSiteConnectionIsStoredAndCleared)
                                                         ProjectCloudConnection::OBJECT_ID);
     ASSERT_TRUE(record->connection);
     EXPECT_EQ(record->connection->apiHost, QStringLiteral("api.example.test"));
-    EXPECT_NE(record->connection.get(), link.get()) << "the project keeps its own copy";
     EXPECT_FALSE(CommandTestSupport::push(stack, std::make_unique<SetCloudConnectionCommand>(link, nullptr)))
         << "the same connection";
     expectExactRoundTrip(roundTrip(std::make_unique<SetCloudConnectionCommand>(nullptr, nullptr)));

@@ -1,6 +1,6 @@
 #include "shell_test_support.h"
 
-#include "orbisk/appengine/cloud_connection_change.h"
+#include "orbisk/cloud/cloud_connection_change.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_cloud_facade.h"
 #include "orbisk/appengine/open_period_operations.h"
