@@ -5,6 +5,7 @@
 // log and holds no project data. Their packages replace them here.
 
 #include "orbisk/appengine/lumek_selection_manager.h"
+#include "orbisk/models/object_list_models.h"
 #include "orbisk/shell/lumek_length_strategy.h"
 
 #include "tarnix_widgets/property/abstract_property_model.h"
@@ -234,21 +235,6 @@ class DiscoveredDevicesModel : public StandIn
 public:
     DiscoveredDevicesModel() : StandIn("DiscoveredDevicesModel") {}
 };
-class Fixtures : public StandIn
-{
-public:
-    Fixtures() : StandIn("Fixtures") {}
-};
-class FixtureModelModel : public StandIn
-{
-public:
-    FixtureModelModel() : StandIn("FixtureModelModel") {}
-};
-class IntegrationBindings : public StandIn
-{
-public:
-    IntegrationBindings() : StandIn("IntegrationBindings") {}
-};
 class LumekItemColourModel : public QStandardItemModel
 {
 public:
@@ -258,11 +244,6 @@ class LumekKinetPowerSupplyModel : public StandIn
 {
 public:
     LumekKinetPowerSupplyModel() : StandIn("LumekKinetPowerSupplyModel") {}
-};
-class MediaClips : public StandIn
-{
-public:
-    MediaClips() : StandIn("MediaClips") {}
 };
 class NetworkModel : public StandIn
 {
@@ -280,21 +261,6 @@ signals:
     void universeAboutToChange();
 };
 
-class SceneModel : public StandIn
-{
-public:
-    SceneModel() : StandIn("SceneModel") {}
-};
-class SpaceModel : public StandIn
-{
-public:
-    SpaceModel() : StandIn("SpaceModel") {}
-};
-class Stations : public StandIn
-{
-public:
-    Stations() : StandIn("Stations") {}
-};
 
 class TagModel : public QStandardItemModel, public StandIn
 {

@@ -1,6 +1,7 @@
 #include "orbisk/appengine/lumek_app_engine.h"
 
 #include "orbisk/appengine/engine_log.h"
+#include "orbisk/appengine/engine_model_services.h"
 #include "orbisk/appengine/engine_plan_members.h"
 #include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
@@ -135,7 +136,8 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     create<LumekUndoManager>(m_undoManager, "LumekUndoManager");
     create<SpaceMetaData>(m_spaceMetaData, "SpaceMetaData");
     create<ItemUnderMouse>(m_itemUnderMouse, "ItemUnderMouse");
-    create<SpaceModel>(m_spaceModel, "SpaceModel");
+    m_modelServices = std::make_unique<EngineModelServices>(this);
+    create<SpaceModel>(m_spaceModel, "SpaceModel", m_modelServices.get());
     create<EngineSpaceTransformCache>(m_spaceTransformCache, "SpaceTransformCache");
     create<PatchUsage>(m_patchUsage, "PatchUsage");
     create<NodeController>(m_nodeController, "NodeController");
@@ -166,16 +168,21 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     create<MediaMetaDataProvider>(m_mediaMetaDataProvider, "MediaMetaDataProvider", QString());
     create<CityModel>(m_cityModel, "CityModel", QStringLiteral(":/geo"));
     create<DiscoveredDevicesModel>(m_discoveredDevicesModel, "DiscoveredDevicesModel");
-    create<Fixtures>(m_fixtures, "Fixtures");
+    create<LumekItemModels::Fixtures>(m_fixtures, "Fixtures", m_modelServices.get());
     create<FixtureModelModel>(m_fixtureModelModel, "FixtureModelModel");
-    create<IntegrationBindings>(m_integrationBindings, "IntegrationBindings");
+    // The bindings name their ends by property id until the integration
+    // packages give them their descriptions.
+    create<LumekItemModels::IntegrationBindings>(m_integrationBindings, "IntegrationBindings",
+                                                 [](const IntegrationPropertyKey &key) {
+                                                     return key.isValid() ? key.propertyId.toString() : QString();
+                                                 });
     create<LumekKinetPowerSupplyModel>(m_kinetPowerSupplyModel, "LumekKinetPowerSupplyModel");
-    create<MediaClips>(m_mediaClips, "MediaClips");
+    create<LumekItemModels::MediaClips>(m_mediaClips, "MediaClips", m_modelServices.get());
     create<NetworkModel>(m_networkModel, "NetworkModel");
     create<PatchModel>(m_patchModel, "PatchModel");
-    create<SceneModel>(m_sceneModel, "SceneModel");
+    create<SceneModel>(m_sceneModel, "SceneModel", m_modelServices.get());
     create<ScheduleTagSetModel>(m_scheduleTagSetModel, "ScheduleTagSetModel");
-    create<Stations>(m_stations, "Stations");
+    create<LumekItemModels::Stations>(m_stations, "Stations", m_modelServices.get());
     create<TagModel>(m_tagModel, "TagModel");
     create<TimeZoneModel>(m_timeZoneModel, "TimeZoneModel", QStringLiteral(":/geo"));
     create<UniverseModel>(m_universeModel, "UniverseModel");

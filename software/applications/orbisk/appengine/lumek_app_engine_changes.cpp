@@ -137,7 +137,7 @@ void LumekAppEngine::onFixtureInstancesChanged(const Archive::ArrayChangeSignal 
     noteRoute("LumekAppEngine::onFixtureInstancesChanged");
     assertGuiThread();
     const ArrayChanges<FixtureInstance> changes(signal);
-    deliver("Fixtures", [&] { m_fixtures->refresh(); });
+    deliver("Fixtures", [&] { m_fixtures->refreshRole(LumekItemModels::Fixtures::SpaceColourRole); });
     deliver("FixturePainter", [&] { m_fixturePainter->applyChanges(changes); });
     deliver("FixturePropertyModel", [&] { m_fixturePropertyModel->refresh(); });
     deliver("FixtureSamplerEditor", [&] { m_fixtureSamplerEditor->refresh(); });
@@ -169,7 +169,7 @@ void LumekAppEngine::onIntegrationBindingsChanged(const Archive::ArrayChangeSign
 {
     noteRoute("LumekAppEngine::onIntegrationBindingsChanged");
     assertGuiThread();
-    deliver("IntegrationBindings", [&] { m_integrationBindings->onArrayChanged(signal); });
+    deliver("IntegrationBindings", [&] { m_integrationBindings->applyChanges(signal); });
     deliver("ProjectSummaryPropertyModel", [&] { m_projectSummaryPropertyModel->refresh(); });
     markPlaybackChanged(signal);
 }
@@ -237,7 +237,7 @@ void LumekAppEngine::onSpacesChanged(const Archive::ArrayChangeSignal &signal)
     const ArrayChanges<Space> changes(signal);
     deliver("FixtureSamplerEditor", [&] { m_fixtureSamplerEditor->applyChanges(changes); });
     deliver("SpaceTransformCache", [&] { m_spaceTransformCache->applyChanges(changes); });
-    deliver("IntegrationBindings", [&] { m_integrationBindings->refresh(); });
+    deliver("IntegrationBindings", [&] { m_integrationBindings->refreshNames(); });
     deliver("PatchModel", [&] { m_patchModel->applyChanges(changes); });
     deliver("LumekPlanScene", [&] { m_planScene->applyChanges(changes); });
     deliver("SpaceMetaData", [&] { m_spaceMetaData->applyChanges(changes); });
@@ -285,7 +285,7 @@ void LumekAppEngine::onTagSetsChanged(const Archive::ArrayChangeSignal &signal)
     noteRoute("LumekAppEngine::onTagSetsChanged");
     assertGuiThread();
     const ArrayChanges<TagSet> changes(signal);
-    deliver("IntegrationBindings", [&] { m_integrationBindings->refresh(); });
+    deliver("IntegrationBindings", [&] { m_integrationBindings->refreshNames(); });
     deliver("TagModel", [&] { m_tagModel->applyChanges(changes); });
     deliver("OpeningTimesModel", [&] { m_openingTimesModel->applyChanges(changes); });
     deliver("StationSimulationManager", [&] { m_stationSimulationManager->onTagsChanged(); });
