@@ -90,6 +90,12 @@ QModelIndex DummyRowProxyModel::parent(const QModelIndex &) const
     return QModelIndex();
 }
 
+bool DummyRowProxyModel::hasChildren(const QModelIndex &parent) const
+{
+    // Flat: only the root has rows, the extra one included.
+    return !parent.isValid() && rowCount() > 0;
+}
+
 QModelIndex DummyRowProxyModel::buddy(const QModelIndex &index) const
 {
     if (isDummyRow(index))

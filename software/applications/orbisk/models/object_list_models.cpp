@@ -285,22 +285,6 @@ IntegrationBindings::IntegrationBindings(IntegrationBindingNaming naming, QObjec
 {
 }
 
-QString integrationBindingErrorText(int flags)
-{
-    QStringList parts;
-    if (flags & IntegrationBinding::NoSource)
-        parts << QCoreApplication::translate("IntegrationBindings", "No input.");
-    if (flags & IntegrationBinding::NoTarget)
-        parts << QCoreApplication::translate("IntegrationBindings", "No output.");
-    if (!(flags & (IntegrationBinding::NoSource | IntegrationBinding::NoTarget))) {
-        if (flags & IntegrationBinding::MissingProperties)
-            parts << QCoreApplication::translate("IntegrationBindings", "Missing properties.");
-        if (flags & IntegrationBinding::InvalidProperties)
-            parts << QCoreApplication::translate("IntegrationBindings", "Invalid properties.");
-    }
-    return parts.join(QLatin1Char(' '));
-}
-
 QVariant IntegrationBindings::data(const QModelIndex &index, int role) const
 {
     const Entry *entry = entryOf(index);
@@ -403,6 +387,22 @@ void IntegrationBindings::retranslate()
 }
 
 } // namespace LumekItemModels
+
+QString integrationBindingErrorText(int flags)
+{
+    QStringList parts;
+    if (flags & IntegrationBinding::NoSource)
+        parts << QCoreApplication::translate("IntegrationBindings", "No input.");
+    if (flags & IntegrationBinding::NoTarget)
+        parts << QCoreApplication::translate("IntegrationBindings", "No output.");
+    if (!(flags & (IntegrationBinding::NoSource | IntegrationBinding::NoTarget))) {
+        if (flags & IntegrationBinding::MissingProperties)
+            parts << QCoreApplication::translate("IntegrationBindings", "Missing properties.");
+        if (flags & IntegrationBinding::InvalidProperties)
+            parts << QCoreApplication::translate("IntegrationBindings", "Invalid properties.");
+    }
+    return parts.join(QLatin1Char(' '));
+}
 
 QString integrationBindingName(Archive::ObjectId id, const IntegrationBinding &binding,
                                const LumekItemModels::IntegrationBindingNaming &naming)

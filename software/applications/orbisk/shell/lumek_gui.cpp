@@ -1,6 +1,7 @@
 #include "orbisk/shell/lumek_gui.h"
 
 #include "orbisk/models/action_helpers.h"
+#include "orbisk/shell/browser.h"
 #include "orbisk/appengine/engine_log.h"
 #include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/appengine/lumek_app_engine.h"
@@ -266,7 +267,7 @@ void LumekGui::buildLayout()
     m_stack->addWidget(m_landingPage);
     m_stack->addWidget(m_projectPage);
     m_planView = new PanelPlaceholder(QStringLiteral("pPlanView"), QStringLiteral("LumekPlanView"));
-    m_browser = new PanelPlaceholder(QStringLiteral("pBrowser"), QStringLiteral("Browser"));
+    m_browser = new Browser(m_engine);
     m_propertiesWidget = new PanelPlaceholder(QStringLiteral("pPropertiesWidget"), QStringLiteral("PropertiesWidget"));
     m_stateToolBar = new PanelPlaceholder(QStringLiteral("pStateToolBar"), QStringLiteral("StateToolBar"));
     m_contextWidget = new PanelPlaceholder(QStringLiteral("pContextWidget"), QStringLiteral("ContextWidget"));
@@ -430,9 +431,11 @@ void LumekGui::showLandingPage()
         m_stack->setCurrentWidget(m_landingPage);
 }
 
-void LumekGui::onSelectionChanged(const IdChangeSet &, const IdChangeSet &)
+void LumekGui::onSelectionChanged(const IdChangeSet &deselected, const IdChangeSet &selected)
 {
     EngineLog::note(QStringLiteral("LumekGui::onSelectionChanged"));
+    if (m_browser)
+        m_browser->onSelectionChanged(deselected, selected);
 }
 
 bool LumekGui::filterWalkthroughEvent(QObject *, QEvent *) { return false; }

@@ -12,6 +12,7 @@ class LandingWidget;
 class LumekApp;
 class LumekAppEngine;
 class LumekProgressOverlayWidget;
+class Browser;
 class PanelPlaceholder;
 class PopoverWidgetAction;
 class PlanItemVisibilityMaskAction;
@@ -107,7 +108,7 @@ private:
     PanelPlaceholder *m_contextWidget = nullptr;
     PanelPlaceholder *m_stateToolBar = nullptr;
     PanelPlaceholder *m_planView = nullptr;
-    PanelPlaceholder *m_browser = nullptr;
+    Browser *m_browser = nullptr;
     PanelPlaceholder *m_propertiesWidget = nullptr;
     QWidget *m_propertiesPanel = nullptr;
     PanelPlaceholder *m_walkthroughOverlay = nullptr;

@@ -142,7 +142,7 @@ TEST(MainWindow, TheMenuAndTheToolBarsHoldTheirEntriesInOrder)
     EXPECT_EQ(gui.projectToolBar()->sizePolicy().horizontalPolicy(), QSizePolicy::Minimum);
 
     // The placeholders name the panels that come later.
-    for (const char *name : {"pPlanView", "pBrowser", "pPropertiesWidget", "pContextWidget", "pStateToolBar",
+    for (const char *name : {"pPlanView", "pPropertiesWidget", "pContextWidget", "pStateToolBar",
                              "pWalkthroughOverlay"}) {
         auto *panel = gui.findChild<QWidget *>(QString::fromLatin1(name));
         ASSERT_NE(panel, nullptr) << name;
