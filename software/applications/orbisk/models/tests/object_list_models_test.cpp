@@ -314,13 +314,12 @@ TEST_F(ObjectListModels, SortKeysPutNoOrderLastAndTheOffSceneAfterItsSpace)
     SceneFilterModel filter;
     filter.setSourceModel(&model);
     QAbstractItemModelTester filterTester(&filter, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    int layouts = 0;
-    QObject::connect(&filter, &QAbstractItemModel::layoutChanged, [&] { ++layouts; });
+    int signalled = 0;
+    QObject::connect(&filter, &QAbstractItemModel::layoutChanged, [&] { ++signalled; });
+    QObject::connect(&filter, &QAbstractItemModel::rowsRemoved, [&] { ++signalled; });
+    QObject::connect(&filter, &QAbstractItemModel::rowsInserted, [&] { ++signalled; });
     filter.setFilterObject(-1);
-    EXPECT_EQ(layouts, 0) << "an empty filter stays untouched";
-    filter.setFilterObject(qint32(spaces[0]));
-    EXPECT_GT(layouts, 0);
-    filter.setFilterObject(-1);
+    EXPECT_EQ(signalled, 0) << "an empty filter stays untouched";
     EXPECT_EQ(filter.rowCount(), 5);
     buildIndex();
     filter.setFilterObject(qint32(spaces[1]));
@@ -330,6 +329,10 @@ TEST_F(ObjectListModels, SortKeysPutNoOrderLastAndTheOffSceneAfterItsSpace)
     EXPECT_EQ(idsOf(filter), (std::vector<uint>{b0, a0})) << "the Off scene goes even though its id is in the filter";
     EXPECT_TRUE(filter.indexOf(a0).isValid());
     EXPECT_FALSE(filter.indexOf(s1).isValid());
+    filter.setShowOffScene(true);
+    filter.setFilterObject(-1);
+    EXPECT_EQ(filter.rowCount(), 5);
+    EXPECT_GT(signalled, 0);
 }
 
 TEST_F(ObjectListModels, FixtureAndSpaceFiltersAndTheAllRow)

@@ -12,6 +12,10 @@
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/shell/lumek_gui.h"
 
+#include "lx_gui/operations/fixture_creation.h"
+#include "lx_gui/tests/operations_project_support.h"
+#include "lx_objects/fixture_instance.h"
+
 #include "lx_engine/io_modules/io_modules_api.h"
 #include "lx_engine/playback/playback_engine.h"
 
@@ -31,6 +35,7 @@
 #include "tarnix_core/util/progress_handler.h"
 
 #include <QDialog>
+#include <QListView>
 #include <QThread>
 #include <QDir>
 #include <QElapsedTimer>
@@ -502,4 +507,63 @@ TEST_F(ProjectLife, EveryProjectGetsItsThreeObjectsAndAnotherClassThereFails)
     });
     EXPECT_FALSE(takenOk) << "another class at 37/33 fails the preparation";
     Archive::deleteDatabase(taken);
+}
+
+// The browser of an open project lists the real fixtures, sorted by number
+// within their spaces, and follows the commits.
+TEST_F(ProjectLife, TheBrowserListsTheProjectsFixtures)
+{
+    ASSERT_TRUE(app.newProject());
+    const uint32_t db = uint32_t(app.project()->dbId());
+    auto add = [db](Archive::ArrayId array, Archive::ObjectBase *object) {
+        Archive::ObjectId id = Archive::INVALID_OBJECT;
+        Archive::ObjectPtr<Archive::ObjectBase> handle(object, 0, 0);
+        Archive::addObject(array, id, handle, db);
+        return id;
+    };
+    std::vector<Archive::ObjectId> fixtures;
+    {
+        Archive::EditTransaction edit(db);
+        const FixtureModel model = OperationsTestSupport::projectTestModel(FixtureModelKey(9, 1, 0), false, 1);
+        const Archive::ObjectId modelId = add(34, model.clone());
+        auto *hall = new Space;
+        hall->id = UserObjectId(2, QStringLiteral("Hall"));
+        hall->location.spaceId = 0;
+        hall->colour = 0xFF3060C0;
+        hall->outline = {QPointF(0, 0), QPointF(500, 0), QPointF(500, 500), QPointF(0, 500)};
+        const Archive::ObjectId hallId = add(Space::ARRAY_ID, hall);
+        // Numbered out of id order, so that the list's order is the sort's.
+        const struct
+        {
+            const char *name;
+            quint32 number;
+            Archive::ObjectId space;
+        } made[] = {{"Wash left", 3, 0}, {"Spot", 1, hallId}, {"Wash right", 2, 0}, {"Strip", 4, hallId}};
+        for (const auto &entry : made) {
+            const auto fixture = VastelOperations::newFixture(modelId);
+            fixture->setUserObjectId(UserObjectId(entry.number, QString::fromLatin1(entry.name)));
+            fixtures.push_back(fixture->objectId());
+            VastelOperations::FixtureInstanceTemplate instanceTemplate;
+            instanceTemplate.spaceId = qint32(entry.space);
+            VastelOperations::createFixtureInstance(fixture->objectId(), QPointF(50, 50), instanceTemplate);
+        }
+        edit.commit();
+    }
+    QCoreApplication::processEvents();
+    auto *list = gui()->browser()->findChild<QListView *>(QStringLiteral("fixtureList"));
+    ASSERT_TRUE(list);
+    QStringList texts;
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        texts << list->model()->index(row, 0).data().toString();
+    EXPECT_EQ(texts, (QStringList{"Spot", "Wash right", "Wash left", "Strip"}));
+    EXPECT_EQ(list->model()->index(0, 0).data(257).toUInt(), fixtures[1]);
+
+    // Selecting a row selects the fixture in the manager.
+    list->selectionModel()->select(list->model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
+    EXPECT_TRUE(engine()->selectionManager()->isSelected(2, fixtures[2]));
+    gui()->browser()->resize(260, 700);
+    const QString shots = QStringLiteral(TIRNEL_BINARY_DIR "/test_screenshots");
+    QDir().mkpath(shots);
+    EXPECT_TRUE(gui()->browser()->grab().save(shots + QStringLiteral("/orbisk_browser_fixtures.png")));
+    app.setProjectModified(false);
 }
