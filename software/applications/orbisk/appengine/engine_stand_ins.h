@@ -6,6 +6,7 @@
 
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/models/object_list_models.h"
+#include "orbisk/property_models/fixture_property_model.h"
 #include "orbisk/shell/lumek_length_strategy.h"
 
 #include "tarnix_widgets/property/abstract_property_model.h"
@@ -147,11 +148,6 @@ class ControllerPropertyModel : public PropertyModelStandIn
 public:
     enum Action { UploadProjectAction = 2 };
     ControllerPropertyModel();
-};
-class FixturePropertyModel : public PropertyModelStandIn
-{
-public:
-    FixturePropertyModel() : PropertyModelStandIn("FixturePropertyModel") {}
 };
 class FixtureSamplerPropertyModel : public PropertyModelStandIn
 {

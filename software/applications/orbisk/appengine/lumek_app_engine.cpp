@@ -150,7 +150,17 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     create<ProjectCanvasPropertyModel>(m_projectCanvasPropertyModel, "ProjectCanvasPropertyModel");
     create<ConfigureOutputsPropertyModel>(m_configureOutputsPropertyModel, "ConfigureOutputsPropertyModel");
     create<ControllerPropertyModel>(m_controllerPropertyModel, "ControllerPropertyModel");
-    create<FixturePropertyModel>(m_fixturePropertyModel, "FixturePropertyModel");
+    {
+        FixturePropertyServices services;
+        services.engine = this;
+        services.selection = [this] { return m_selectionManager.get(); };
+        services.undo = [this] { return m_undoManager.get(); };
+        services.transforms = m_spaceTransformCache.get();
+        services.spaceList = m_spaceModel.get();
+        services.selectState = m_stateMachine->state(QStringLiteral("Select"));
+        services.editFixtureOrderState = m_stateMachine->state(QStringLiteral("EditFixtureOrder"));
+        create<FixturePropertyModel>(m_fixturePropertyModel, "FixturePropertyModel", services);
+    }
     create<FixtureSamplerPropertyModel>(m_fixtureSamplerPropertyModel, "FixtureSamplerPropertyModel");
     create<MediaClipPropertyModel>(m_mediaClipPropertyModel, "MediaClipPropertyModel");
     create<DirectConnectAddressesModel>(m_directConnectAddressesModel, "DirectConnectAddressesModel");
@@ -281,6 +291,7 @@ void LumekAppEngine::onSelectionChanged(const IdChangeSet &deselected, const IdC
     m_patchModel->onSelectionChanged(deselected, selected);
     m_planScene->onSelectionChanged(deselected, selected);
     m_fixtureSamplerEditor->onSelectionChanged(deselected, selected);
+    EngineLog::note(QStringLiteral("FixturePropertyModel::onSelectionChanged"));
     m_fixturePropertyModel->onSelectionChanged(deselected, selected);
     m_mediaClipPropertyModel->onSelectionChanged(deselected, selected);
     m_scenePropertyModel->onSelectionChanged(deselected, selected);

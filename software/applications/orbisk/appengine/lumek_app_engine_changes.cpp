@@ -114,7 +114,7 @@ void LumekAppEngine::onFixturesChanged(const Archive::ArrayChangeSignal &signal)
             live->onFixturesChanged(signal);
     });
     deliver("FixturePainter", [&] { m_fixturePainter->applyChanges(changes); });
-    deliver("FixturePropertyModel", [&] { m_fixturePropertyModel->refresh(); });
+    deliver("FixturePropertyModel", [&] { m_fixturePropertyModel->onObjectsChanged(); });
     deliver("PatchModel", [&] { m_patchModel->applyChanges(changes); });
     deliver("LumekPlanScene", [&] { m_planScene->applyChanges(changes); });
     markPlaybackChanged(signal);
@@ -139,7 +139,7 @@ void LumekAppEngine::onFixtureInstancesChanged(const Archive::ArrayChangeSignal 
     const ArrayChanges<FixtureInstance> changes(signal);
     deliver("Fixtures", [&] { m_fixtures->refreshRole(LumekItemModels::Fixtures::SpaceColourRole); });
     deliver("FixturePainter", [&] { m_fixturePainter->applyChanges(changes); });
-    deliver("FixturePropertyModel", [&] { m_fixturePropertyModel->refresh(); });
+    deliver("FixturePropertyModel", [&] { m_fixturePropertyModel->onObjectsChanged(); });
     deliver("FixtureSamplerEditor", [&] { m_fixtureSamplerEditor->refresh(); });
     deliver("PatchModel", [&] { m_patchModel->applyChanges(changes); });
     deliver("LumekPlanScene", [&] { m_planScene->applyChanges(changes); });
@@ -191,7 +191,7 @@ void LumekAppEngine::onLayoutsChanged(const Archive::ArrayChangeSignal &signal)
     deliver("LumekPlanScene", [&] { m_planScene->applyChanges(changes); });
     deliver("ArrayCreationToolPropertyModel", [&] { m_arrayCreationToolPropertyModel->refresh(); });
     deliver("ProjectCanvasPropertyModel", [&] { m_projectCanvasPropertyModel->refresh(); });
-    deliver("FixturePropertyModel", [&] { m_fixturePropertyModel->refresh(); });
+    deliver("FixturePropertyModel", [&] { m_fixturePropertyModel->onLayoutChanged(); });
 }
 
 void LumekAppEngine::onMediaClipsChanged(const Archive::ArrayChangeSignal &signal)

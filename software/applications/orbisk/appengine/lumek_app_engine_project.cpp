@@ -197,7 +197,10 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
             m_projectCanvasPropertyModel->refresh();
             m_configureOutputsPropertyModel->refresh();
             m_controllerPropertyModel->refresh();
-            m_fixturePropertyModel->refresh();
+            noted("FixturePropertyModel::refresh", [this] {
+                m_fixturePropertyModel->onLayoutChanged();
+                m_fixturePropertyModel->refresh();
+            });
             m_scenePropertyModel->refresh();
             m_stationPropertyModel->refresh();
         },
@@ -428,7 +431,7 @@ void LumekAppEngine::onThemeChanged()
 {
     m_projectCanvasPropertyModel->applyTheme();
     m_controllerPropertyModel->applyTheme();
-    m_fixturePropertyModel->applyTheme();
+    noted("FixturePropertyModel::applyTheme", [this] { m_fixturePropertyModel->reloadIcons(); });
     m_fixtureSamplerPropertyModel->applyTheme();
     m_itemColourModel->applyTheme();
     m_mediaClipPropertyModel->applyTheme();
@@ -474,8 +477,11 @@ void LumekAppEngine::retranslate()
              m_projectCanvasPropertyModel.get(), m_configureOutputsPropertyModel.get(),
              m_controllerPropertyModel.get(), m_fixturePropertyModel.get(), m_fixtureSamplerPropertyModel.get(),
              m_mediaClipPropertyModel.get(), m_scenePropertyModel.get(), m_spacePropertyModel.get(),
-             m_stationPropertyModel.get()})
+             m_stationPropertyModel.get()}) {
+        if (model == m_fixturePropertyModel.get())
+            EngineLog::note(QStringLiteral("FixturePropertyModel::retranslateActions"));
         model->retranslateActions();
+    }
 }
 
 bool LumekAppEngine::event(QEvent *event)

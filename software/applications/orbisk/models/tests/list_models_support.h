@@ -93,11 +93,13 @@ protected:
         transponders.push_back(std::move(transponder));
     }
 
-    Archive::ObjectId addFixture(Archive::ObjectId model, const QString &name = QString())
+    Archive::ObjectId addFixture(Archive::ObjectId model, const QString &name = QString(), quint32 number = 0)
     {
         Archive::ObjectId id = Archive::INVALID_OBJECT;
         committed([&] {
             const auto fixture = VastelOperations::newFixture(model);
+            if (number != 0)
+                fixture->setUserObjectId(UserObjectId(number, name));
             fixture->setName(name);
             id = fixture->objectId();
         });
