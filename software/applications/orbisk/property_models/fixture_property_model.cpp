@@ -15,6 +15,7 @@
 #include "lx_objects/fixture_model.h"
 #include "lx_objects/layout.h"
 
+#include "tarnix_core/archive/database.h"
 #include "tarnix_core/archive/typed_access.h"
 #include "tarnix_core/selection/selection_manager.h"
 #include "tarnix_core/tarnix_app/renumber_objects_command.h"
@@ -236,9 +237,16 @@ void FixturePropertyModel::onLayoutChanged()
     emitValueChanged(LayoutSize);
 }
 
+bool FixturePropertyModel::projectOpen() const
+{
+    return Archive::currentDatabaseId() != Archive::NoId;
+}
+
 void FixturePropertyModel::refresh()
 {
-    m_spaceFilter->setFixtureInstances(instances());
+    // Without a project a selection names nothing that can be read.
+    if (projectOpen())
+        m_spaceFilter->setFixtureInstances(instances());
     refreshFixtures();
     refreshInstances();
     updateActions();
@@ -253,7 +261,7 @@ void FixturePropertyModel::refreshFixtures()
     bool spaceEditable = true;
     bool orderEditable = true;
     const bool editingOrder = stateActive(m_services.editFixtureOrderState) && m_services.editedOrder;
-    for (const Archive::ObjectId id : idsOf(fixtures())) {
+    for (const Archive::ObjectId id : idsOf(projectOpen() ? fixtures() : bitvector())) {
         // Between a commit and the selection's update a selected fixture or
         // its model may be gone: what cannot be read is left out.
         const auto fixture = Archive::getObject<Fixture>(id, 0);
@@ -328,7 +336,7 @@ void FixturePropertyModel::refreshInstances()
     PropertyCell<quint16> width, height, angle;
     double left = std::numeric_limits<double>::max(), top = left;
     double right = std::numeric_limits<double>::lowest(), bottom = right;
-    for (const Archive::ObjectId id : idsOf(instances())) {
+    for (const Archive::ObjectId id : idsOf(projectOpen() ? instances() : bitvector())) {
         const auto instance = Archive::getObject<FixtureInstance>(id, 0);
         if (!instance)
             continue;
@@ -361,8 +369,8 @@ void FixturePropertyModel::refreshInstances()
 
 void FixturePropertyModel::updateActions()
 {
-    const size_t f = fixtures().count();
-    const size_t i = instances().count();
+    const size_t f = projectOpen() ? fixtures().count() : 0;
+    const size_t i = projectOpen() ? instances().count() : 0;
     const bool inLine = aligned();
     auto enable = [this](int id, bool on) { m_actions[size_t(id)]->setEnabled(on); };
     enable(DeleteAction, f >= 1);

@@ -131,6 +131,7 @@ private:
     bool push(std::unique_ptr<ArchiveCommand> command);
     bool stateActive(QAbstractState *state) const;
     LumekSelectionManager *selection() const;
+    bool projectOpen() const;
     const bitvector &fixtures() const;
     const bitvector &instances() const;
     bool aligned() const;

@@ -38,6 +38,8 @@ void Browser::addList(List which, const char *name, const QString &title, QAbstr
     view->setObjectName(QString::fromLatin1(name));
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    // The lists take the panel's size; none may make the window larger.
+    view->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     auto *sorted = new SpaceChildSortModel(view);
     sorted->setRoles(primary, secondary, tertiary);
     sorted->setSourceModel(source);
