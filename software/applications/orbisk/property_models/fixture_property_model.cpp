@@ -27,6 +27,8 @@
 #include <QCoreApplication>
 
 #include <limits>
+#include <map>
+#include <optional>
 
 namespace {
 
@@ -261,15 +263,26 @@ void FixturePropertyModel::refreshFixtures()
     bool spaceEditable = true;
     bool orderEditable = true;
     const bool editingOrder = stateActive(m_services.editFixtureOrderState) && m_services.editedOrder;
+    // Fixtures share few models; each model is read once per refresh.
+    std::map<quint32, std::optional<QString>> modelNames;
+    bitvector owned(InstanceBits);
     for (const Archive::ObjectId id : idsOf(projectOpen() ? fixtures() : bitvector())) {
         // Between a commit and the selection's update a selected fixture or
         // its model may be gone: what cannot be read is left out.
         const auto fixture = Archive::getObject<Fixture>(id, 0);
         if (!fixture)
             continue;
-        if (const auto model = Archive::getObject<FixtureModel>(fixture->fixtureModelId(), 0))
-            type.add(model->spec.name);
-        name.add(DisplayNames::fixtureName(qint32(id)));
+        auto knownModel = modelNames.find(fixture->fixtureModelId());
+        if (knownModel == modelNames.end()) {
+            const auto model = Archive::getObject<FixtureModel>(fixture->fixtureModelId(), 0);
+            knownModel = modelNames
+                             .emplace(fixture->fixtureModelId(),
+                                      model ? std::optional<QString>(model->spec.name) : std::nullopt)
+                             .first;
+        }
+        if (knownModel->second)
+            type.add(*knownModel->second);
+        name.add(fixture->name().isEmpty() ? DisplayNames::fixtureName(qint32(id)) : fixture->name());
         number.add(fixture->userObjectId().number());
         const Archive::ObjectId fixtureSpace = UsageTracker::spaceOfFixture(id);
         if (fixtureSpace != NoSpace)
@@ -282,9 +295,11 @@ void FixturePropertyModel::refreshFixtures()
         const qint32 fixtureOrder = editingOrder ? m_services.editedOrder(id) : qint32(fixture->fixtureLastWord());
         if (fixtureOrder != -1)
             order.add(quint32(fixtureOrder));
-        bitvector owned(InstanceBits);
-        UsageTracker::collectFixtureInstances(id, owned);
-        orderEditable = orderEditable && owned.any();
+        if (orderEditable) {
+            owned.reset();
+            UsageTracker::collectFixtureInstances(id, owned);
+            orderEditable = owned.any();
+        }
     }
 
     auto both = [this](int id) {

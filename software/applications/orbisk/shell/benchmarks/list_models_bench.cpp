@@ -1,11 +1,21 @@
 // What one commit removing every other fixture of 2000 costs the fixture
 // list behind the browser's dynamic sort proxy, against removing the same
-// 1000 rows one by one from a string list behind a sorting proxy (the
-// reference of the same run; "x_ref" is the time over the reference's).
+// 1000 rows one by one from a string list behind a sorting proxy; and a full
+// refresh of the fixture page's model over 2000 fixtures and their 4000
+// instances, against reading the same 6000 objects. "x_ref" is the time over
+// the reference's of the same run.
 
 #include "orbisk/appengine/array_changes.h"
 #include "orbisk/models/object_filter_models.h"
 #include "orbisk/models/object_list_models.h"
+#include "orbisk/appengine/lumek_context_manager.h"
+#include "orbisk/appengine/lumek_selection_manager.h"
+#include "orbisk/property_models/fixture_property_model.h"
+#include "orbisk/widgets/plan/space_transform_cache.h"
+
+#include "lx_engine/appengine/usage_index_build.h"
+#include "lx_objects/fixture_instance.h"
+#include "lx_objects/space.h"
 
 #include "lx_objects/fixture.h"
 #include "lx_objects/project_defaults.h"
@@ -121,5 +131,76 @@ void BM_FixtureListRemovesAlternateRows(benchmark::State &state)
     Archive::setCurrentDatabase(Archive::NoId);
 }
 BENCHMARK(BM_FixtureListRemovesAlternateRows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_FixturePropertyRefresh(benchmark::State &state)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    QApplication app(argc, g_listBenchArgv);
+    const uint32_t db = Archive::createDatabase(projectDatabaseSettings(), ArchiveArrayTable, Archive::NoId);
+    Archive::setCurrentDatabase(db);
+    std::vector<Archive::ObjectId> fixtureIds, instanceIds;
+    {
+        Archive::EditTransaction edit(db);
+        ensureProjectDefaults(db);
+        const auto space = Archive::addNewObject<Space>(db);
+        space->outline = {QPointF(0, 0), QPointF(100000, 0), QPointF(100000, 100000), QPointF(0, 100000)};
+        for (int i = 0; i < ListBenchFixtures; ++i) {
+            const auto fixture = Archive::addNewObject<Fixture>(db);
+            fixture->setUserObjectId(UserObjectId(quint32(i + 1), QStringLiteral("Fixture %1").arg(i)));
+            fixtureIds.push_back(fixture->objectId());
+            for (int k = 0; k < 2; ++k) {
+                const auto instance = Archive::addNewObject<FixtureInstance>(db);
+                instance->fixture = fixture->objectId();
+                instance->location.spaceId = space->objectId();
+                instance->location.position = QPointF(10 + i * 20, 10 + k * 20);
+                instanceIds.push_back(instance->objectId());
+            }
+        }
+        edit.commit();
+    }
+    {
+        Archive::EditTransaction index(db);
+        UsageTracker::registerUsageTypes(db);
+        index.commit();
+    }
+    double reference = 1e9;
+    for (int batch = 0; batch < 5; ++batch) {
+        const auto start = std::chrono::steady_clock::now();
+        size_t read = 0;
+        for (const Archive::ObjectId id : fixtureIds)
+            read += Archive::getObject<Fixture>(id, db) ? 1 : 0;
+        for (const Archive::ObjectId id : instanceIds)
+            read += Archive::getObject<FixtureInstance>(id, db) ? 1 : 0;
+        benchmark::DoNotOptimize(read);
+        reference = std::min(reference, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    LumekContextManager contexts(nullptr);
+    LumekSelectionManager selection(nullptr, &contexts);
+    bitvector all(2000);
+    for (const Archive::ObjectId id : fixtureIds)
+        all.set(id);
+    selection.selectFixtures(all, SelectionManager::Add | SelectionManager::ClearFirst);
+    SpaceTransformCache transforms(db);
+    FixturePropertyServices services;
+    services.selection = [&] { return &selection; };
+    services.transforms = &transforms;
+    FixturePropertyModel model(services);
+    if (selection.selection(FixtureInstance::ARRAY_ID).count() != instanceIds.size())
+        state.SkipWithError("the instances were not selected with their fixtures");
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        model.refresh();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    state.counters["x_ref"] = total / double(state.iterations()) / reference;
+    state.counters["reference_ms"] = reference * 1000;
+    Archive::deleteDatabase(db);
+    Archive::setCurrentDatabase(Archive::NoId);
+}
+BENCHMARK(BM_FixturePropertyRefresh)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
