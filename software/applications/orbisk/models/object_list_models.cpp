@@ -444,7 +444,7 @@ QVariant SceneModel::data(const QModelIndex &index, int role) const
         return QVariant::fromValue<uint>(scene->id.number());
     case StateRole:
         return QVariant::fromValue(
-            PlaybackAPI::SceneState(m_services ? m_services->sceneState(entry->id) : PlaybackAPI::SceneInactive));
+            PlaybackAPI::SceneState(m_services ? m_services->sceneState(entry->id) : quint8(0)));
     case UnderMouseRole:
         return underMouse(entry->id);
     default:

@@ -6,6 +6,8 @@
 #include "orbisk/models/object_filter_models.h"
 #include "orbisk/models/object_list_models.h"
 
+#include "tarnix_widgets/dpi.h"
+
 #include <QCoreApplication>
 #include <QLabel>
 #include <QListView>
@@ -57,6 +59,18 @@ void Browser::addList(List which, const char *name, const QString &title, QAbstr
     static_cast<QVBoxLayout *>(layout())->addWidget(view, 1);
     m_lists[size_t(which)] = view;
     m_bridges[size_t(which)] = bridge;
+}
+
+// The panel asks for a usual list width, and for none of it when the window
+// must be small.
+QSize Browser::sizeHint() const
+{
+    return QSize(int(dpiScaled(220)), int(dpiScaled(400)));
+}
+
+QSize Browser::minimumSizeHint() const
+{
+    return QSize(int(dpiScaled(60)), 0);
 }
 
 void Browser::onSelectionChanged(const IdChangeSet &deselected, const IdChangeSet &selected)

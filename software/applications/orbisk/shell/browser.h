@@ -25,6 +25,9 @@ public:
 
     void onSelectionChanged(const IdChangeSet &deselected, const IdChangeSet &selected);
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 private:
     template <class Bridge>
     void addList(List which, const char *name, const QString &title, QAbstractItemModel *source, int primary,

@@ -12,6 +12,10 @@
 #include "lx_objects/flavour_definition.h"
 #include "lx_objects/project_defaults.h"
 
+#include "lx_gui/operations/fixture_creation.h"
+#include "lx_gui/tests/operations_project_support.h"
+#include "lx_objects/fixture_instance.h"
+
 #include "tarnix_core/archive/database.h"
 #include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/project_database.h"
@@ -222,8 +226,9 @@ void programKeys(const QString &display, unsigned long window, const QString &ke
                 display);
 }
 
-// A project file made with the model's own classes and a real database.
-void programProjectFile(const QString &path)
+// A project file made with the model's own classes and a real database;
+// the edit adds what a test needs besides the defaults.
+void programProjectFile(const QString &path, const std::function<void(uint32_t db)> &edit = {})
 {
     const QUuid uuid = QUuid::createUuid();
     VastelOrbiskProject project(ShellTest::app().flavour(), false);
@@ -235,9 +240,11 @@ void programProjectFile(const QString &path)
     project.setDbId(int32_t(db));
     project.setProjectUuid(uuid);
     {
-        Archive::EditTransaction edit(db);
+        Archive::EditTransaction transaction(db);
         ensureProjectDefaults(db);
-        edit.commit();
+        if (edit)
+            edit(db);
+        transaction.commit();
     }
     Archive::saveDatabase(db, Archive::SaveAll);
     EXPECT_TRUE(project.saveToFile(path, nullptr)) << project.lastError().toStdString();
@@ -590,4 +597,56 @@ TEST(OrbiskProgram, FindsAControllerOnTheNetworkAndOpensItsSession)
         << run.output().toStdString();
     EXPECT_FALSE(fake.waitForEvent("probe", 1000).isEmpty());
     EXPECT_EQ(run.process.state(), QProcess::Running) << run.output().toStdString();
+}
+
+// The browser of the program, shown by its preference, on a project with
+// fixtures in two spaces: the screenshot is for the developer to look at;
+// the in-process tests compare the rows.
+TEST(OrbiskProgram, TheBrowserShowsTheFixturesOfTheProject)
+{
+    ProgramXServer server;
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
+    QTemporaryDir home;
+    const QString path = home.path() + QStringLiteral("/browser.kmproj");
+    programProjectFile(path, [](uint32_t db) {
+        auto add = [db](Archive::ArrayId array, Archive::ObjectBase *object) {
+            Archive::ObjectId id = Archive::INVALID_OBJECT;
+            Archive::ObjectPtr<Archive::ObjectBase> handle(object, 0, 0);
+            Archive::addObject(array, id, handle, db);
+            return id;
+        };
+        const FixtureModel model = OperationsTestSupport::projectTestModel(FixtureModelKey(9, 1, 0), false, 1);
+        const Archive::ObjectId modelId = add(34, model.clone());
+        auto *hall = new Space;
+        hall->id = UserObjectId(2, QStringLiteral("Hall"));
+        hall->location.spaceId = 0;
+        hall->outline = {QPointF(0, 0), QPointF(500, 0), QPointF(500, 500), QPointF(0, 500)};
+        const Archive::ObjectId hallId = add(Space::ARRAY_ID, hall);
+        const struct
+        {
+            const char *name;
+            quint32 number;
+            Archive::ObjectId space;
+        } made[] = {{"Wash left", 3, 0}, {"Spot", 1, hallId}, {"Wash right", 2, 0}, {"Strip", 4, hallId}};
+        for (const auto &entry : made) {
+            const auto fixture = VastelOperations::newFixture(modelId);
+            fixture->setUserObjectId(UserObjectId(entry.number, QString::fromLatin1(entry.name)));
+            VastelOperations::FixtureInstanceTemplate instanceTemplate;
+            instanceTemplate.spaceId = qint32(entry.space);
+            VastelOperations::createFixtureInstance(fixture->objectId(), QPointF(50, 50), instanceTemplate);
+        }
+    });
+    {
+        QSettings settings(home.path() + QStringLiteral("/config/Tirnel Controls/Orbisk.conf"), QSettings::IniFormat);
+        settings.setValue(runningSoftwareVersion().toString(true) + QStringLiteral("/Preference/UI/BrowserVisible"),
+                          QStringLiteral("true"));
+    }
+    const QString program = ShellTest::binaryFolder() + QStringLiteral("/tirnel_orbisk");
+    ProgramRun run(program, {QStringLiteral("-d"), path}, server.display(), home.path());
+    const unsigned long window = programWindowTitled(server.display(), QStringLiteral("browser.kmproj - Orbisk"));
+    ASSERT_NE(window, 0u) << run.output().toStdString();
+    // The screen: with the browser the window may reach past its edge.
+    QThread::msleep(800);
+    EXPECT_TRUE(programSaveShot(programPaintedShot(server.display(), 0), "orbisk_browser.png"));
+    programCloseAndExpectZero(run, server.display(), window);
 }
