@@ -2,6 +2,7 @@
 
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
+#include "orbisk/commands/fixture_angle_commands.h"
 #include "orbisk/commands/fixture_commands.h"
 #include "orbisk/commands/fixture_patch_commands.h"
 #include "orbisk/commands/fixture_placement_commands.h"
@@ -555,10 +556,11 @@ bool FixturePropertyModel::setValue(int32_t id, const QVariant &value)
     }
 }
 
-bool FixturePropertyModel::offsetValue(int32_t, const QVariant &)
+bool FixturePropertyModel::offsetValue(int32_t id, const QVariant &value)
 {
-    // The angle offset needs its own command, which is not there yet.
-    return false;
+    if (id != Angle)
+        return false;
+    return push(std::make_unique<OffsetFixtureInstanceAngleCommand>(instances(), qint32(value.toUInt())));
 }
 
 QAction *FixturePropertyModel::action(int32_t id) const

@@ -211,6 +211,14 @@ TEST_F(FixtureProperties, EditsConvertTheirValuesAndBadValuesChangeNothing)
     EXPECT_TRUE(model->setValue(15, INT_MIN));
     EXPECT_LT(Archive::getObject<FixtureInstance>(a2, db)->angle, 360);
     EXPECT_FALSE(model->offsetValue(11, 45));
+    const int turns = undo.projectStack()->count();
+    ASSERT_TRUE(model->offsetValue(15, 45));
+    EXPECT_EQ(undo.projectStack()->count(), turns + 1);
+    const int start = Model::wrappedAngle(INT_MIN);
+    EXPECT_EQ(Archive::getObject<FixtureInstance>(a1, db)->angle, (start + 45) % 360);
+    undo.projectStack()->undo();
+    EXPECT_EQ(Archive::getObject<FixtureInstance>(a1, db)->angle, start);
+    EXPECT_FALSE(model->offsetValue(15, 720)) << "whole turns change nothing";
 
     ASSERT_TRUE(model->setValue(16, 0u));
     EXPECT_EQ(Archive::getObject<Fixture>(a, db)->fixtureLastWord(), 1u);
