@@ -2,7 +2,7 @@
 
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
-#include "orbisk/commands/fixture_angle_commands.h"
+#include "orbisk/commands/fixture_arrangement_commands.h"
 #include "orbisk/commands/fixture_commands.h"
 #include "orbisk/commands/fixture_patch_commands.h"
 #include "orbisk/commands/fixture_placement_commands.h"
@@ -632,8 +632,18 @@ void FixturePropertyModel::trigger(int id)
             push(std::make_unique<UnpatchFixturesCommand>(records, m_services.engine));
         break;
     }
+    case DistributeHorizontallyAction:
+    case DistributeVerticallyAction:
+        push(std::make_unique<DistributeFixtureInstancePositionsCommand>(
+            selectedInstances, id == DistributeHorizontallyAction ? 1 : 2));
+        break;
+    case ReflectHorizontallyAction:
+        push(std::make_unique<ReflectFixtureInstancesCommand>(selectedInstances, m_bounds.center().x(), 1));
+        break;
+    case ReflectVerticallyAction:
+        push(std::make_unique<ReflectFixtureInstancesCommand>(selectedInstances, m_bounds.center().y(), 2));
+        break;
     default:
-        // Distribute and reflect wait for their commands.
         break;
     }
 }

@@ -275,3 +275,37 @@ TEST_F(FixtureProperties, ASelectedFixtureThatIsGoneIsSkipped)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FixtureProperties, AlignReflectAndDistributeMoveTheSelectedInstances)
+{
+    selectFixtures({a, b});
+    auto at = [this](ObjectId instance) { return Archive::getObject<FixtureInstance>(instance, db)->location.position; };
+    ASSERT_EQ(at(a1), QPointF(10, 20));
+    ASSERT_EQ(at(a2), QPointF(30, 60));
+    ASSERT_EQ(at(b1), QPointF(50, 40));
+
+    model->action(FixturePropertyModel::ReflectHorizontallyAction)->trigger();
+    EXPECT_EQ(at(a1).x(), 50);
+    EXPECT_EQ(at(a2).x(), 30);
+    EXPECT_EQ(at(b1).x(), 10);
+    undo.projectStack()->undo();
+    EXPECT_EQ(at(a1).x(), 10);
+
+    committed([&] { Archive::editObject<FixtureInstance>(b1, db)->setY(25); });
+    model->action(FixturePropertyModel::DistributeVerticallyAction)->trigger();
+    EXPECT_EQ(at(a1).y(), 20);
+    EXPECT_EQ(at(b1).y(), 40) << "between 20 and 60";
+    EXPECT_EQ(at(a2).y(), 60);
+    const int count = undo.projectStack()->count();
+    model->action(FixturePropertyModel::DistributeVerticallyAction)->trigger();
+    EXPECT_EQ(undo.projectStack()->count(), count) << "already even: nothing pushed";
+
+    model->action(FixturePropertyModel::AlignRightAction)->trigger();
+    EXPECT_EQ(at(a1).x(), 50);
+    EXPECT_EQ(at(a2).x(), 50);
+    EXPECT_EQ(model->value(11).toDouble(), 50.0);
+}
+
+} // namespace
