@@ -28,6 +28,11 @@ const char S3_E_TAG_HEADER[] = "ETag";
 #define S3_CREATE_MULTIPART_TOKENS 14
 #define S3_COMPLETE_ERROR_TOKENS 32
 #define S3_MAX_CONTENT_LENGTH_DIGITS 19
+/* A GET signed ahead is signed again once older than this; the store takes
+ * signatures for a quarter of an hour. */
+#define S3_AHEAD_FRESH_MS 60000u
+/* Steps of one remote signing: send, read the answer, add the header. */
+#define S3_AHEAD_SIGNER_STEPS 4
 
 enum { METHOD_DELETE = 0, METHOD_GET = 1, METHOD_HEAD = 2, METHOD_POST = 3, METHOD_PUT = 4 };
 
@@ -42,13 +47,29 @@ static int32_t create_builders(Cirrow_S3_Client *client, size_t size)
         cirrow_http_request_builder_destroy(&client->working);
         return CIRROW_ERROR;
     }
+    if (cirrow_http_request_builder_init(&client->ahead_working, &params) != 0) {
+        cirrow_http_request_builder_destroy(&client->working);
+        cirrow_http_request_builder_destroy(&client->prepared);
+        return CIRROW_ERROR;
+    }
+    if (cirrow_http_request_builder_init(&client->ahead_prepared, &params) != 0) {
+        cirrow_http_request_builder_destroy(&client->working);
+        cirrow_http_request_builder_destroy(&client->prepared);
+        cirrow_http_request_builder_destroy(&client->ahead_working);
+        return CIRROW_ERROR;
+    }
+    client->ahead_state = CIRROW_S3_AHEAD_NONE;
+    client->ahead_adopted = 0;
     return CIRROW_SUCCESS;
 }
 
 static void destroy_builders(Cirrow_S3_Client *client)
 {
+    cirrow_s3_client_drop_ahead(client);
     cirrow_http_request_builder_destroy(&client->working);
     cirrow_http_request_builder_destroy(&client->prepared);
+    cirrow_http_request_builder_destroy(&client->ahead_working);
+    cirrow_http_request_builder_destroy(&client->ahead_prepared);
 }
 
 int32_t cirrow_s3_client_init(Cirrow_S3_Client *client, const Cirrow_S3_ClientParams *params)
@@ -97,8 +118,10 @@ void cirrow_s3_client_destroy(Cirrow_S3_Client *client)
     if (client == NULL) {
         return;
     }
-    /* The signer outlives this client and must not keep signing its builder. */
+    /* The signer outlives this client and must not keep signing its builders. */
     cirrow_aws_request_signer_forget(client->signer, &client->working);
+    cirrow_aws_request_signer_forget(client->signer, &client->ahead_working);
+    client->ahead_adopted = 0;
     destroy_builders(client);
     cirrow_http_client_destroy(&client->http);
     if (client->tls.destroy != NULL) {
@@ -551,8 +574,40 @@ int32_t cirrow_s3_complete_multipart_upload_parse_response(const Cirrow_HTTP_Res
 
 static void start_next_attempt(Cirrow_S3_Client *client);
 
+static void clear_ahead(Cirrow_S3_Client *client)
+{
+    client->ahead_state = CIRROW_S3_AHEAD_NONE;
+    client->ahead_adopted = 0;
+    cirrow_http_request_builder_reset(&client->ahead_working);
+    cirrow_http_request_builder_reset(&client->ahead_prepared);
+}
+
+static void swap_builders(Cirrow_HTTP_RequestBuilder *a, Cirrow_HTTP_RequestBuilder *b)
+{
+    Cirrow_HTTP_RequestBuilder kept = *a;
+    *a = *b;
+    *b = kept;
+}
+
+void cirrow_s3_client_drop_ahead(Cirrow_S3_Client *client)
+{
+    /* An adopted signature belongs to the operation that waits for it. */
+    if (client == NULL || client->ahead_adopted || client->ahead_state == CIRROW_S3_AHEAD_NONE) {
+        return;
+    }
+    if (client->ahead_state == CIRROW_S3_AHEAD_SIGNING) {
+        cirrow_aws_request_signer_forget(client->signer, &client->ahead_working);
+    }
+    clear_ahead(client);
+}
+
 static void finish(Cirrow_S3_Client *client, int32_t result, int with_record)
 {
+    if (client->ahead_adopted) {
+        /* The operation ends before the signature it waited for. */
+        cirrow_aws_request_signer_forget(client->signer, &client->ahead_working);
+        clear_ahead(client);
+    }
     int32_t operation = client->operation;
     Cirrow_S3_Callback callback = client->callback;
     void *user_data = client->user_data;
@@ -608,10 +663,108 @@ static void on_signed(int32_t result, void *user_data)
     retry_rule(client, result != CIRROW_SUCCESS ? result : CIRROW_S3_CLIENT_STATE_MISMATCH);
 }
 
+static void on_ahead_signed(int32_t result, void *user_data)
+{
+    Cirrow_S3_Client *client = user_data;
+    if (client->ahead_adopted) {
+        /* The waiting operation takes the request and its signature. */
+        swap_builders(&client->working, &client->ahead_working);
+        swap_builders(&client->prepared, &client->ahead_prepared);
+        clear_ahead(client);
+        on_signed(result, client);
+        return;
+    }
+    if (result == CIRROW_SUCCESS && client->ahead_state == CIRROW_S3_AHEAD_SIGNING) {
+        client->ahead_state = CIRROW_S3_AHEAD_SIGNED;
+        return;
+    }
+    /* The next GET is signed the usual way instead. */
+    clear_ahead(client);
+}
+
+/* Runs the signing ahead up to its answer, before the client reads: the
+ * store keeps sending meanwhile, so the signature costs no time of its own. */
+static void step_ahead(Cirrow_S3_Client *client)
+{
+    for (int step = 0; step < S3_AHEAD_SIGNER_STEPS && client->ahead_state == CIRROW_S3_AHEAD_SIGNING &&
+                       !client->ahead_adopted;
+         ++step) {
+        if (cirrow_aws_request_signer_yield(client->signer) != CIRROW_SUCCESS &&
+            client->ahead_state == CIRROW_S3_AHEAD_SIGNING && !client->ahead_adopted) {
+            /* The signer gave up without an answer (it is idle again). */
+            clear_ahead(client);
+        }
+    }
+}
+
+int32_t cirrow_s3_client_sign_get_object_ahead(Cirrow_S3_Client *client,
+                                               const Cirrow_S3_GetObjectParams *params)
+{
+    if (client == NULL || params == NULL) {
+        return CIRROW_ERROR_NULL_ARGUMENT;
+    }
+    if (client->operation == CIRROW_S3_OP_NONE || client->ahead_state != CIRROW_S3_AHEAD_NONE ||
+        (client->state != CIRROW_S3_CLIENT_SIGNED && client->state != CIRROW_S3_CLIENT_IN_FLIGHT)) {
+        return CIRROW_S3_CLIENT_STATE_MISMATCH;
+    }
+    cirrow_http_request_builder_reset(&client->ahead_prepared);
+    int32_t rc = cirrow_s3_get_object_set_http_params(params, &client->ahead_prepared);
+    if (rc == CIRROW_SUCCESS) {
+        rc = cirrow_http_request_builder_copy(&client->ahead_working, &client->ahead_prepared);
+    }
+    if (rc == CIRROW_SUCCESS) {
+        rc = cirrow_aws_request_signer_begin_signing(client->signer, &client->ahead_working, on_ahead_signed,
+                                                     client);
+    }
+    if (rc != CIRROW_SUCCESS) {
+        clear_ahead(client);
+        return rc;
+    }
+    client->ahead_state = CIRROW_S3_AHEAD_SIGNING;
+    cirrow_timer_countdown_ms(&client->ahead_fresh, S3_AHEAD_FRESH_MS);
+    return CIRROW_SUCCESS;
+}
+
+int32_t cirrow_s3_client_get_object_signed_ahead(Cirrow_S3_Client *client, Cirrow_S3_Callback callback,
+                                                 void *user_data)
+{
+    if (client == NULL) {
+        return CIRROW_ERROR_NULL_ARGUMENT;
+    }
+    if (client->operation != CIRROW_S3_OP_NONE || client->state != CIRROW_S3_CLIENT_IDLE) {
+        return CIRROW_S3_CLIENT_BUSY;
+    }
+    if (client->ahead_state == CIRROW_S3_AHEAD_SIGNED && cirrow_timer_has_expired(&client->ahead_fresh)) {
+        cirrow_s3_client_drop_ahead(client);
+    }
+    if (client->ahead_state == CIRROW_S3_AHEAD_NONE) {
+        return CIRROW_S3_CLIENT_STATE_MISMATCH;
+    }
+    client->callback = callback;
+    client->user_data = user_data;
+    client->operation = CIRROW_S3_OP_GET_OBJECT;
+    client->retries_left = CIRROW_S3_RETRIES;
+    cirrow_timer_init(&client->backoff);
+    if (client->ahead_state == CIRROW_S3_AHEAD_SIGNED) {
+        swap_builders(&client->working, &client->ahead_working);
+        swap_builders(&client->prepared, &client->ahead_prepared);
+        clear_ahead(client);
+        client->state = CIRROW_S3_CLIENT_SIGNED;
+    } else {
+        client->ahead_adopted = 1;
+        client->state = CIRROW_S3_CLIENT_SIGNING;
+    }
+    return CIRROW_SUCCESS;
+}
+
 static int32_t start_signing(Cirrow_S3_Client *client)
 {
     if (client->state != CIRROW_S3_CLIENT_IDLE) {
         return CIRROW_CLIENT_STATE_MISMATCH;
+    }
+    /* A retry needs the signer now: a GET being signed ahead gives way. */
+    if (client->ahead_state == CIRROW_S3_AHEAD_SIGNING) {
+        cirrow_s3_client_drop_ahead(client);
     }
     int32_t rc = cirrow_http_request_builder_copy(&client->working, &client->prepared);
     if (rc == CIRROW_SUCCESS) {
@@ -742,6 +895,7 @@ int32_t cirrow_s3_client_yield(Cirrow_S3_Client *client)
         return CIRROW_SUCCESS;
     }
     case CIRROW_S3_CLIENT_IN_FLIGHT:
+        step_ahead(client);
         cirrow_http_client_yield(&client->http, S3_YIELD_BUDGET_MS);
         return CIRROW_SUCCESS;
     default:

@@ -174,7 +174,16 @@ typedef struct Cirrow_S3_Client {
     Cirrow_S3_Result result;
     Cirrow_S3_Callback callback;
     void *user_data;
+    /* The next GET of a download, signed while the current request streams
+     * (CIRROW_S3_AHEAD_*); adopted: an operation waits for its signature. */
+    Cirrow_HTTP_RequestBuilder ahead_working;
+    Cirrow_HTTP_RequestBuilder ahead_prepared;
+    int32_t ahead_state;
+    uint8_t ahead_adopted;
+    Cirrow_Timer ahead_fresh;
 } Cirrow_S3_Client;
+
+enum { CIRROW_S3_AHEAD_NONE = 0, CIRROW_S3_AHEAD_SIGNING = 1, CIRROW_S3_AHEAD_SIGNED = 2 };
 
 int32_t cirrow_s3_client_init(Cirrow_S3_Client *client, const Cirrow_S3_ClientParams *params);
 void cirrow_s3_client_destroy(Cirrow_S3_Client *client);
@@ -186,6 +195,18 @@ int32_t cirrow_s3_client_yield(Cirrow_S3_Client *client);
 
 int32_t cirrow_s3_client_get_object(Cirrow_S3_Client *client, const Cirrow_S3_GetObjectParams *params,
                                     Cirrow_S3_Callback callback, void *user_data);
+/* Signs a GET to follow the operation under way, so that it can go out the
+ * moment that one ends; the signer's steps run in this client's yield before
+ * it reads. Only while a request is signed or in flight, nothing is signed
+ * ahead yet and the signer is free (else -1207 or the signer's code). */
+int32_t cirrow_s3_client_sign_get_object_ahead(Cirrow_S3_Client *client,
+                                               const Cirrow_S3_GetObjectParams *params);
+/* Starts the GET signed ahead as the next operation, as get_object would have
+ * started it; -1207 when there is none (or its signature has grown old). */
+int32_t cirrow_s3_client_get_object_signed_ahead(Cirrow_S3_Client *client, Cirrow_S3_Callback callback,
+                                                 void *user_data);
+/* Lets go of a GET signed ahead and not yet started. */
+void cirrow_s3_client_drop_ahead(Cirrow_S3_Client *client);
 int32_t cirrow_s3_client_head_object(Cirrow_S3_Client *client,
                                      const Cirrow_S3_HeadObjectParams *params,
                                      Cirrow_S3_Callback callback, void *user_data);

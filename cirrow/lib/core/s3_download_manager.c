@@ -83,6 +83,8 @@ static void reset(Cirrow_S3_DownloadManager *manager)
     manager->etag = NULL;
     manager->etag_length = 0;
     manager->rebuild_pending = 0;
+    manager->in_flight_end = manager->ahead_first = 0;
+    cirrow_s3_client_drop_ahead(&manager->client);
     manager->state = CIRROW_S3_DOWNLOAD_IDLE;
 }
 
@@ -98,6 +100,7 @@ static void report_failure(Cirrow_S3_DownloadManager *manager, int32_t code)
     Cirrow_S3_DownloadProgressCallback progress = manager->progress;
     void *user_data = manager->user_data;
     int32_t state = manager->state;
+    cirrow_s3_client_drop_ahead(&manager->client);
     cirrow_s3_client_disconnect(&manager->client);
     reset(manager);
     if (progress != NULL) {
@@ -114,35 +117,83 @@ static int etag_matches(const Cirrow_S3_DownloadManager *manager, const char *et
 static void on_s3_answer(int32_t result, int32_t operation, const Cirrow_S3_Result *record,
                          void *user_data);
 
+/* The ranged GET that starts at first; 0 past the last byte. */
+static int32_t range_from(const Cirrow_S3_DownloadManager *manager, uint64_t first,
+                          Cirrow_S3_GetObjectParams *params)
+{
+    memset(params, 0, sizeof(*params));
+    params->key = manager->key;
+    params->key_length = manager->key_length;
+    params->bucket = manager->bucket;
+    params->bucket_length = manager->bucket_length;
+    uint64_t last = first + manager->bytes_per_request - 1;
+    if (last > (uint64_t)manager->size - 1) {
+        last = (uint64_t)manager->size - 1;
+    }
+    /* The range fields are signed 32-bit; larger offsets are outside this design. */
+    if (last > INT32_MAX) {
+        return CIRROW_S3_OBJECT_TOO_LARGE;
+    }
+    params->first_byte = (int32_t)first;
+    params->last_byte = (int32_t)last;
+    return CIRROW_SUCCESS;
+}
+
 static int32_t start_get(Cirrow_S3_DownloadManager *manager)
 {
     Cirrow_S3_GetObjectParams params;
-    memset(&params, 0, sizeof(params));
-    params.key = manager->key;
-    params.key_length = manager->key_length;
-    params.bucket = manager->bucket;
-    params.bucket_length = manager->bucket_length;
+    int32_t rc = CIRROW_SUCCESS;
     uint32_t left = manager->size - manager->offset;
+    uint64_t first = (uint64_t)manager->offset + manager->downloaded;
     if (left <= manager->bytes_per_request && manager->offset == 0) {
+        memset(&params, 0, sizeof(params));
+        params.key = manager->key;
+        params.key_length = manager->key_length;
+        params.bucket = manager->bucket;
+        params.bucket_length = manager->bucket_length;
         params.whole_object = 1;
+        manager->in_flight_end = manager->size;
     } else {
-        uint64_t first = (uint64_t)manager->offset + manager->downloaded;
-        uint64_t last = first + manager->bytes_per_request - 1;
-        if (last > (uint64_t)manager->size - 1) {
-            last = (uint64_t)manager->size - 1;
+        rc = range_from(manager, first, &params);
+        if (rc != CIRROW_SUCCESS) {
+            return rc;
         }
-        /* The range fields are signed 32-bit; larger offsets are outside this design. */
-        if (last > INT32_MAX) {
-            return CIRROW_S3_OBJECT_TOO_LARGE;
-        }
-        params.first_byte = (int32_t)first;
-        params.last_byte = (int32_t)last;
+        manager->in_flight_end = (uint64_t)params.last_byte + 1;
     }
-    int32_t rc = cirrow_s3_client_get_object(&manager->client, &params, on_s3_answer, manager);
+    /* The range signed while the last one streamed goes out as it is; a
+     * shorter answer than asked for moved the start, and it is signed anew. */
+    if (manager->ahead_first != 0 && manager->ahead_first == first && !params.whole_object) {
+        rc = cirrow_s3_client_get_object_signed_ahead(&manager->client, on_s3_answer, manager);
+    } else {
+        rc = CIRROW_S3_CLIENT_STATE_MISMATCH;
+    }
+    manager->ahead_first = 0;
+    if (rc != CIRROW_SUCCESS) {
+        cirrow_s3_client_drop_ahead(&manager->client);
+        rc = cirrow_s3_client_get_object(&manager->client, &params, on_s3_answer, manager);
+    }
     if (rc == CIRROW_SUCCESS) {
         manager->state = CIRROW_S3_DOWNLOAD_GET;
     }
     return rc;
+}
+
+/* Signs the range after the one under way while it streams. */
+static void sign_next_range(Cirrow_S3_DownloadManager *manager)
+{
+    if (manager->state != CIRROW_S3_DOWNLOAD_GET || manager->ahead_first != 0 ||
+        manager->in_flight_end >= manager->size || manager->client.ahead_state != CIRROW_S3_AHEAD_NONE) {
+        return;
+    }
+    int32_t client_state = cirrow_s3_client_get_state(&manager->client);
+    if (client_state != CIRROW_S3_CLIENT_SIGNED && client_state != CIRROW_S3_CLIENT_IN_FLIGHT) {
+        return;
+    }
+    Cirrow_S3_GetObjectParams params;
+    if (range_from(manager, manager->in_flight_end, &params) == CIRROW_SUCCESS &&
+        cirrow_s3_client_sign_get_object_ahead(&manager->client, &params) == CIRROW_SUCCESS) {
+        manager->ahead_first = manager->in_flight_end;
+    }
 }
 
 static void on_head(Cirrow_S3_DownloadManager *manager, int32_t result,
@@ -342,6 +393,7 @@ int32_t cirrow_s3_download_manager_yield(Cirrow_S3_DownloadManager *manager)
     if (manager->state != CIRROW_S3_DOWNLOAD_HEAD && manager->state != CIRROW_S3_DOWNLOAD_GET) {
         return CIRROW_ERROR;
     }
+    sign_next_range(manager);
     int32_t rc = cirrow_s3_client_yield(&manager->client);
     if (manager->rebuild_pending) {
         rebuild_after_drop(manager);

@@ -89,6 +89,10 @@ typedef struct Cirrow_S3_DownloadManager {
     /* A dropped connection rebuilds the S3 client; that waits until the
      * client's own pump has returned. */
     uint8_t rebuild_pending;
+    /* One past the last byte of the range in flight, and the first byte of
+     * the range signed ahead (0: none). */
+    uint64_t in_flight_end;
+    uint64_t ahead_first;
 } Cirrow_S3_DownloadManager;
 
 int32_t cirrow_s3_download_manager_init(Cirrow_S3_DownloadManager *manager,

@@ -2,6 +2,7 @@
 
 #include "tarnix_core/io/in_stream.h"
 #include "tarnix_core/io/out_stream.h"
+#include "tarnix_core/io/resource_manager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,4 +35,22 @@ bool BackgroundElement::operator==(const BackgroundElement &o) const
            fuzzyEqual(position.y(), o.position.y()) && scale == o.scale && fuzzyEqual(clipRect.x(), o.clipRect.x()) &&
            fuzzyEqual(clipRect.y(), o.clipRect.y()) && fuzzyEqual(clipRect.width(), o.clipRect.width()) &&
            fuzzyEqual(clipRect.height(), o.clipRect.height()) && flag == o.flag;
+}
+
+void BackgroundElement::setImage(QUuid &uuid, QString &fileName, ResourceManager &resources)
+{
+    if (!imageId.isNull())
+        resources.setUsage(imageId, ImageUsage, false);
+    QUuid previousId = imageId;
+    QString previousName = name;
+    if (fileName.isEmpty()) {
+        imageId = QUuid();
+        name.clear();
+    } else {
+        imageId = uuid.isNull() ? resources.addFile(fileName) : uuid;
+        resources.setUsage(imageId, ImageUsage, true);
+        name = fileName;
+    }
+    uuid = previousId;
+    fileName = previousName;
 }

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QUuid>
 
+class ResourceManager;
+
 // One image placed on a layout's plan canvas, behind the fixtures.
 class BackgroundElement : public Archive::ObjectBase
 {
@@ -25,6 +27,13 @@ public:
     // Positions and the clip rectangle compare fuzzily, the rest exactly.
     bool operator==(const BackgroundElement &o) const;
     bool operator!=(const BackgroundElement &o) const { return !(*this == o); }
+
+    // The resource usage kind that background images count.
+    static constexpr quint32 ImageUsage = 2;
+    // Moves one use from the current image to the named file (the given
+    // uuid, or the file's own when it is null); an empty name clears the
+    // image. The arguments come back holding the image the element had.
+    void setImage(QUuid &uuid, QString &fileName, ResourceManager &resources);
 
     QUuid imageId;
     QString name;

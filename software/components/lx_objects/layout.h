@@ -12,6 +12,7 @@ class Layout : public Archive::ObjectBase
 {
 public:
     static constexpr quint32 TYPE_CODE = 131;
+    static constexpr quint32 ARRAY_ID = 23;
 
     UserObjectId id;
     LayoutProperties canvas;
@@ -21,9 +22,16 @@ public:
     void write(OutStream &out) const override;
     quint32 typeCode() const override { return TYPE_CODE; }
     Layout *clone() const override { return cloneWithoutId(*this); }
+
+    // The canvas fields one at a time, for the one-property commands.
+    void setBackgroundColour(quint32 argb) { canvas.canvasColour = argb; }
+    void setGridColour(quint32 argb) { canvas.gridColour = argb; }
+    void setGridSpacing(quint32 spacing) { canvas.gridSpacing = spacing; }
+    void setGridSubdivisions(quint32 subdivisions) { canvas.gridSubdivisions = subdivisions; }
+    void setGridVisible(bool visible) { canvas.showGrid = visible; }
 };
 
 template <> struct Archive::ArrayOf<Layout>
 {
-    static constexpr ArrayId value = 23;
+    static constexpr ArrayId value = Layout::ARRAY_ID;
 };

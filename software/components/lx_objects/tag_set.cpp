@@ -249,6 +249,15 @@ std::optional<OpenPeriod> OpeningTimesTagSet::findOpenPeriod(quint32 eventId) co
     return std::nullopt;
 }
 
+OpenPeriod *OpeningTimesTagSet::findTagEntry(quint32 eventId)
+{
+    for (OpenPeriod &period : openPeriods) {
+        if (period.scheduledEventId == eventId)
+            return &period;
+    }
+    return nullptr;
+}
+
 void OpeningTimesTagSet::removeOpenPeriod(quint32 eventId)
 {
     const auto it = std::find_if(openPeriods.begin(), openPeriods.end(),

@@ -151,6 +151,8 @@ public:
 
     void addOpenPeriod(quint8 openDay, const QTime &openTime, quint8 closeDay, const QTime &closeTime);
     std::optional<OpenPeriod> findOpenPeriod(quint32 eventId) const;
+    // The period itself, for change in place; null when the set lacks it.
+    OpenPeriod *findTagEntry(quint32 eventId);
     void removeOpenPeriod(quint32 eventId);
 
     std::vector<OpenPeriod> openPeriods;

@@ -1,7 +1,8 @@
 // Throughput of a 64 MiB object through the loopback S3 peer (s3rver behind
 // nginx TLS, with the remote signer), downloaded by the download manager and
 // uploaded by the upload manager, beside the reference client's same transfer
-// in the same run (straight to the store, without TLS). The TLS handshakes of
+// in the same run: the download's through the same TLS terminator, the
+// upload's straight to the store. The TLS handshakes of
 // each transfer are counted from the key log: connections are kept between
 // requests, so a transfer needs one per host however many requests it makes.
 
@@ -148,7 +149,9 @@ void BM_S3Download64MiB(benchmark::State &state)
         }
     }
     const size_t requests = storeRequests();
-    report(state, handshakes, requests, double(peers::jsonNumber(f.peer->get("bench/download.bin"), "ms")));
+    report(state, handshakes, requests,
+           double(peers::jsonNumber(f.peer->getThroughTls("bench/download.bin"), "ms")));
+    state.counters["reference_without_tls_ms"] = double(peers::jsonNumber(f.peer->get("bench/download.bin"), "ms"));
 }
 
 struct UploadState {

@@ -141,7 +141,8 @@ public:
         node_ = std::make_unique<ChildProcess>(
             std::vector<std::string>{"node", std::string(TIRNEL_SOURCE_DIR) + "/cirrow/lib/core/tests/data/s3_peer.js", dir_.file("store"),
                                      std::to_string(signerPort_), std::to_string(s3Port_), S3_TEST_ACCESS_KEY,
-                                     S3_TEST_SECRET, S3_TEST_IDENTITY, S3_TEST_FINGERPRINT, S3_TEST_BUCKET},
+                                     S3_TEST_SECRET, S3_TEST_IDENTITY, S3_TEST_FINGERPRINT, S3_TEST_BUCKET,
+                                     pki_.file("ca.pem"), S3_TEST_ENDPOINT},
             log_);
         if (!waitForPort(signerPort_, 15000) || !waitForPort(s3Port_, 15000)) {
             throw std::runtime_error("S3 peer did not start: " + readFile(log_));
@@ -179,6 +180,11 @@ public:
     }
     std::string head(const std::string &key) { return loopbackHttp(signerPort_, "GET", "/head?key=" + key); }
     std::string get(const std::string &key) { return loopbackHttp(signerPort_, "GET", "/get?key=" + key); }
+    // The reference client's download through the TLS terminator, as the library's goes.
+    std::string getThroughTls(const std::string &key)
+    {
+        return loopbackHttp(signerPort_, "GET", "/get?tls=1&key=" + key);
+    }
     // The S3 requests seen since the last clear, as the peer's JSON list.
     std::string requests() { return control("") ; }
     void clearRequests() { control("clear=1"); }
@@ -199,6 +205,7 @@ private:
         nginx_ = std::make_unique<NginxServer>(nginxDir_, certificate_, pki_.keyPath(), locations);
         cirrow_set_endpoint_override(S3_TEST_SIGNER_HOST, "127.0.0.1", static_cast<uint16_t>(nginx_->port()));
         cirrow_set_endpoint_override(S3_TEST_ENDPOINT, "127.0.0.1", static_cast<uint16_t>(nginx_->port()));
+        control("tlsPort=" + std::to_string(nginx_->port()));
     }
 
     TempDir dir_;

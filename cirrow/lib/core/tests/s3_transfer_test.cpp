@@ -578,6 +578,65 @@ TEST_F(S3Downloads, SmallCallerBufferFetchesInEightKibRanges)
     EXPECT_NE(seen("GET").back().find("\"range\":\"bytes=98304-99999\""), std::string::npos);
 }
 
+// Each range after the first is signed while the one before it streams, so
+// it goes out as soon as that one ends; no signature is made twice and the
+// signer keeps its one connection.
+TEST_F(S3Downloads, NextRangeIsSignedWhileTheCurrentOneStreams)
+{
+    const std::string data = randomBytes(100000, 9);
+    peer->put("ahead", data);
+    std::vector<char> tx(8192), rx(16384);
+    init(tx.data(), tx.size(), rx.data(), rx.size());
+    peers::HandshakeCounter handshakes;
+    const long long signaturesBefore = peers::jsonNumber(peer->control(""), "signatures");
+    // As each range arrives, the one after it is already signed.
+    int arrivedWithNextSigned = 0;
+    log.afterChunk = [&] {
+        if (manager->client.ahead_state == CIRROW_S3_AHEAD_SIGNED &&
+            manager->ahead_first == manager->in_flight_end)
+            ++arrivedWithNextSigned;
+    };
+    ASSERT_EQ(start("ahead", 0), CIRROW_SUCCESS);
+    finish();
+    EXPECT_EQ(sha256Of(log.data), sha256Of(data));
+    EXPECT_EQ(arrivedWithNextSigned, 12) << "every range but the last";
+    EXPECT_EQ(seen("GET").size(), 13u);
+    EXPECT_EQ(peers::jsonNumber(peer->control(""), "signatures") - signaturesBefore, 14) << "the HEAD and 13 GETs";
+    EXPECT_EQ(handshakes.count(), 2);
+    EXPECT_EQ(manager->client.ahead_state, CIRROW_S3_AHEAD_NONE) << "nothing signed past the end";
+}
+
+// A failure while the next range is being signed: the download goes on and
+// every byte arrives once.
+TEST_F(S3Downloads, FailuresWhileTheNextRangeIsSignedLoseNothing)
+{
+    struct Case {
+        const char *name;
+        const char *control;
+    } cases[] = {
+        {"store answers 503", "fail503=1"},
+        {"signer refuses", "failSigner403=1"},
+        {"store answers 503 twice", "fail503=2"},
+    };
+    const std::string data = randomBytes(70000, 10);
+    peer->put("failing", data);
+    std::vector<char> tx(8192), rx(16384);
+    for (const Case &c : cases) {
+        log = DownloadLog();
+        init(tx.data(), tx.size(), rx.data(), rx.size());
+        int chunks = 0;
+        log.afterChunk = [&] {
+            if (++chunks == 3) peer->control(c.control);
+        };
+        ASSERT_EQ(start("failing", 0), CIRROW_SUCCESS) << c.name;
+        finish();
+        EXPECT_EQ(log.results.back(), CIRROW_SUCCESS) << c.name;
+        EXPECT_EQ(sha256Of(log.data), sha256Of(data)) << c.name;
+        cirrow_s3_download_manager_destroy(manager.get());
+        manager.reset();
+    }
+}
+
 TEST_F(S3Downloads, RefusedDownloadsReportTheirCode)
 {
     const std::string etag = peers::jsonString(peer->put("small", "0123456789"), "etag");

@@ -4,11 +4,21 @@
 #include "orbisk/appengine/engine_log.h"
 #include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/appengine/lumek_app_engine.h"
-#include "orbisk/appengine/lumek_state_machine.h"
+#include "orbisk/appengine/lumek_undo_manager.h"
+#include "orbisk/commands/scene_commands.h"
+#include "orbisk/commands/fixture_geometry_commands.h"
+#include "orbisk/commands/space_commands.h"
+#include "orbisk/commands/station_commands.h"
+#include "orbisk/shell/lumek_length_strategy.h"
+#include "orbisk/widgets/plan/item_under_mouse.h"
+#include "orbisk/widgets/plan/plan_item_visibility_masks.h"
+#include "orbisk/widgets/plan/states/lumek_state_machine.h"
 
 #include <QAbstractState>
+#include <QAction>
 
 #include <algorithm>
+#include <memory>
 
 #include "lx_objects/background_element.h"
 #include "lx_objects/fixture.h"
@@ -32,7 +42,7 @@ LumekPlanServices servicesOf(LumekAppEngine *engine)
     services.transforms = engine->spaceTransformCache();
     services.isUnderMouse = [engine](uint32_t arrayId, uint32_t objectId) {
         const ItemUnderMouse *tracker = engine->itemUnderMouse();
-        return tracker && tracker->arrayId == arrayId && tracker->objectId == objectId;
+        return tracker && tracker->arrayId() == arrayId && tracker->objectId() == objectId;
     };
     services.isSelected = [engine](uint32_t arrayId, uint32_t objectId) {
         const LumekSelectionManager *selection = engine->selectionManager();
@@ -45,6 +55,37 @@ LumekPlanServices servicesOf(LumekAppEngine *engine)
     };
     services.spaceEditActive = [active] { return active("SpaceEditActive"); };
     services.simulationActive = [active] { return active("ProjectSimulationActive"); };
+    services.stateMachine = engine->stateMachine();
+    services.selection.selection = engine->selectionManager();
+    services.selection.contexts = engine->contextManager();
+    services.selection.sceneEditor = engine->sceneEditor();
+    services.selection.fixtureOrderEditor = engine->fixtureOrderEditor();
+    services.selection.fixtureOrderActive = [active] { return active("EditFixtureOrder"); };
+    services.itemUnderMouse = engine->itemUnderMouse();
+    services.lengthUnit = [engine] {
+        const std::shared_ptr<LumekLengthStrategy> strategy = engine->sharedLengthStrategy();
+        return strategy ? strategy->unit() : 0;
+    };
+    services.pushOffset = [engine](uint32_t arrayId, const bitvector &ids, const QPointF &offset) {
+        LumekUndoManager *undo = engine->undoManager();
+        if (!undo)
+            return;
+        if (arrayId == Scene::ARRAY_ID)
+            undo->push(std::make_unique<OffsetScenePositionCommand>(ids, offset));
+        else if (arrayId == FixtureInstance::ARRAY_ID)
+            undo->push(std::make_unique<OffsetFixtureInstancePositionCommand>(ids, offset));
+        else if (arrayId == Station::ARRAY_ID)
+            undo->push(std::make_unique<OffsetStationPositionCommand>(ids, offset));
+    };
+    services.removeFromCanvas = [engine] {
+        if (QAction *remove = engine->fixturePropertyModel() ? engine->fixturePropertyModel()->action(15) : nullptr)
+            remove->trigger();
+    };
+    services.pushSpaceShape = [engine](const std::map<Archive::ObjectId, QPolygonF> &shapes,
+                                       const std::map<Archive::ObjectId, QPointF> &positions, const QString &text) {
+        LumekUndoManager *undo = engine->undoManager();
+        return undo && undo->push(std::make_unique<SetSpaceShapeCommand>(text, shapes, positions));
+    };
     return services;
 }
 
@@ -89,6 +130,7 @@ void EnginePlanFeedback::onArrayChanged(const Archive::ArrayChangeSignal &signal
 
 EnginePlanScene::EnginePlanScene(LumekAppEngine *engine) : LumekPlanScene(servicesOf(engine))
 {
+    setVisibilityMasks(engine->planItemVisibilityMasks());
     if (EnginePlanFeedback *feedback = engine->planFeedback())
         connect(feedback, &Gui::PlanFeedback::feedbackChanged, this, &LumekPlanScene::refreshFeedback);
     if (LumekStateMachine *machine = engine->stateMachine()) {

@@ -4,6 +4,9 @@
 #include "orbisk/project/installed_folders.h"
 
 #include "lx_engine/playback/space_state.h"
+#include "lx_objects/scene.h"
+
+#include "tarnix_core/archive/typed_access.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -101,6 +104,14 @@ HelpCenter::HelpCenter()
 {
 }
 HelpCenter::~HelpCenter() = default;
+
+quint8 SceneEditor::currentSceneKind() const
+{
+    if (editedScene < 0)
+        return 255;
+    const Archive::ObjectPtr<Scene> scene = Archive::getObject<Scene>(quint32(editedScene), 0);
+    return scene.isValid() ? scene->type : 255;
+}
 
 HelperLaunchActions::HelperLaunchActions() : StandIn("HelperLaunchActions")
 {
@@ -205,3 +216,18 @@ void TagSetSimulationProxyModel::clearActiveTags()
     pendingOperation("TagSetSimulationProxyModel::clearActiveTags");
 }
 
+
+quint32 SpacePainter::nextColour(quint32 parentColour)
+{
+    static constexpr quint32 colours[] = {0xFFEE1C25, 0xFFF58225, 0xFFFEF102, 0xFF70BE44, 0xFF03A45E,
+                                          0xFF00ACAC, 0xFF0465B2, 0xFF21409A, 0xFF592F93, 0xFFA3218E};
+    constexpr int count = int(sizeof(colours) / sizeof(colours[0]));
+    quint32 chosen = colours[((colourIndex % count) + count) % count];
+    for (int tried = 0; tried < count; ++tried) {
+        chosen = colours[((colourIndex % count) + count) % count];
+        colourIndex = (colourIndex + 1) % count;
+        if (chosen != parentColour)
+            break;
+    }
+    return chosen;
+}

@@ -8,6 +8,7 @@
 #include "orbisk/models/object_list_models.h"
 #include "orbisk/property_models/fixture_property_model.h"
 #include "orbisk/shell/lumek_length_strategy.h"
+#include "orbisk/widgets/plan/states/lumek_state_text.h"
 
 #include "tarnix_widgets/property/abstract_property_model.h"
 
@@ -25,6 +26,7 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -339,23 +341,6 @@ public:
     DaliBallastHighlightBuffer() : StandIn("DaliBallastHighlightBuffer") {}
     void clear() { record("clear"); }
 };
-class DaliController : public StandIn
-{
-public:
-    DaliController() : StandIn("DaliController") {}
-    // All ones: no DALI universe.
-    void setUniverse(uint32_t id)
-    {
-        universe = id;
-        record("setUniverse");
-    }
-    void reset()
-    {
-        universe = 0xFFFFFFFFu;
-        record("reset");
-    }
-    uint32_t universe = 0xFFFFFFFFu;
-};
 class DiscoveredKinetPowerSupplies : public StandIn
 {
 public:
@@ -374,16 +359,32 @@ class FixtureOrderEditor : public StandIn
 {
 public:
     FixtureOrderEditor() : StandIn("FixtureOrderEditor") {}
+    void selectNextOrder() { record("selectNextOrder"); }
+    void selectPreviousOrder() { record("selectPreviousOrder"); }
+    // The title and tip of the tool's state.
+    LumekStateText *stateText() { return &m_stateText; }
+
+private:
+    LumekStateText m_stateText;
 };
 class FixturePainter : public StandIn
 {
 public:
     FixturePainter() : StandIn("FixturePainter") {}
+    // The title and tip of the tool's state.
+    LumekStateText *stateText() { return &m_stateText; }
+
+private:
+    LumekStateText m_stateText;
 };
 class FixtureSamplerEditor : public SelectionStandIn
 {
 public:
     FixtureSamplerEditor() : SelectionStandIn("FixtureSamplerEditor") {}
+    LumekStateText *stateText() { return &m_stateText; }
+
+private:
+    LumekStateText m_stateText;
 };
 class HelpCenter : public StandIn
 {
@@ -391,6 +392,18 @@ public:
     HelpCenter();
     ~HelpCenter() override;
     QAction *action() const { return m_action.get(); }
+    void pushTopic(const QString &topic)
+    {
+        topics.push_back(topic);
+        record(QStringLiteral("pushTopic ") + topic);
+    }
+    void popTopic()
+    {
+        if (!topics.empty())
+            topics.pop_back();
+        record("popTopic");
+    }
+    std::vector<QString> topics;
 
 private:
     std::unique_ptr<QAction> m_action;
@@ -410,19 +423,6 @@ public:
 
 private:
     std::vector<std::unique_ptr<QAction>> m_actions;
-};
-// The plan object under the mouse; all ones while there is none.
-class ItemUnderMouse : public StandIn
-{
-public:
-    ItemUnderMouse() : StandIn("ItemUnderMouse") {}
-    void clear()
-    {
-        arrayId = objectId = 0xFFFFFFFFu;
-        record("clear");
-    }
-    uint32_t arrayId = 0xFFFFFFFFu;
-    uint32_t objectId = 0xFFFFFFFFu;
 };
 class LiveOutputManager : public StandIn
 {
@@ -449,25 +449,6 @@ class PatchUsage : public StandIn
 public:
     PatchUsage() : StandIn("PatchUsage") {}
 };
-class PlanItemVisibilityMasks : public QObject, public StandIn
-{
-    Q_OBJECT
-public:
-    PlanItemVisibilityMasks() : StandIn("PlanItemVisibilityMasks") {}
-    // Whether some kind of plan item is hidden.
-    bool isFiltering() const { return m_filtering; }
-    void setFiltering(bool filtering)
-    {
-        m_filtering = filtering;
-        emit itemMaskChanged(0);
-    }
-
-signals:
-    void itemMaskChanged(quint32 arrayId);
-
-private:
-    bool m_filtering = false;
-};
 // A pair of SVG renderers that the plan draws with; empty until loaded.
 class PlanSvgRenderers
 {
@@ -482,10 +463,22 @@ private:
     std::unique_ptr<QSvgRenderer> m_first;
     std::unique_ptr<QSvgRenderer> m_second;
 };
-class SceneEditor : public StandIn
+class SceneEditor : public QObject, public StandIn
 {
+    Q_OBJECT
 public:
     SceneEditor() : StandIn("SceneEditor") {}
+    LumekStateText *stateText() { return &m_stateText; }
+    // Whether the scene editor's state may be left by Escape; refuses while
+    // no scene is loaded.
+    bool confirmClose() { return closeCheck ? closeCheck() : editedScene >= 0; }
+    std::function<bool()> closeCheck;
+    // The loaded scene and its kind (255 while none is loaded).
+    quint32 currentScene() const { return editedScene < 0 ? 0xFFFFFFFFu : quint32(editedScene); }
+    quint8 currentSceneKind() const;
+    // The fixture elements the scene may change, and the fixtures of its space.
+    bitvector editableElements;
+    bitvector fixturesInScope;
     // The rebuild-progress indicator while the build has work queued.
     void showRebuildProgress(bool busy)
     {
@@ -499,15 +492,27 @@ public:
     {
         editedScene = qint64(sceneId);
         record(QStringLiteral("editScene %1").arg(sceneId));
+        emit currentSceneChanged(sceneId);
     }
     qint64 editedScene = -1;
     // The fixtures the scene being edited may change (bits by Fixture ObjectId).
     bitvector editableFixtures;
+
+signals:
+    void currentSceneChanged(quint32 sceneId);
+
+private:
+    LumekStateText m_stateText;
 };
 class ScenePainter : public StandIn
 {
 public:
     ScenePainter() : StandIn("ScenePainter") {}
+    // The title and tip of the tool's state.
+    LumekStateText *stateText() { return &m_stateText; }
+
+private:
+    LumekStateText m_stateText;
 };
 struct SceneStateChange;
 class SceneStateMonitor : public StandIn
@@ -539,6 +544,8 @@ class SpaceEditor : public StandIn
 {
 public:
     SpaceEditor() : StandIn("SpaceEditor") {}
+    // No vertex drag runs here, so there is none to end.
+    void cancelDragIfAffected(const bitvector &) { record("cancelDragIfAffected"); }
 };
 class SpaceMetaData : public StandIn
 {
@@ -554,12 +561,20 @@ public:
         colourIndex = 0;
         record("resetColourIndex");
     }
+    // The rotation's colours in turn from where the last choice stopped,
+    // passing over the parent's colour unless every colour is the parent's.
+    quint32 nextColour(quint32 parentColour);
     int colourIndex = 0;
 };
 class StationPainter : public StandIn
 {
 public:
     StationPainter() : StandIn("StationPainter") {}
+    // The title and tip of the tool's state.
+    LumekStateText *stateText() { return &m_stateText; }
+
+private:
+    LumekStateText m_stateText;
 };
 // Hands the playback's state changes to every simulated station.
 class StationSimulationManager : public StandIn

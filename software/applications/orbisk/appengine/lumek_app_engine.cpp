@@ -1,5 +1,6 @@
 #include "orbisk/appengine/lumek_app_engine.h"
 
+#include "hardware/controller_actions/dali_controller.h"
 #include "orbisk/appengine/engine_log.h"
 #include "orbisk/appengine/engine_model_services.h"
 #include "orbisk/appengine/engine_plan_members.h"
@@ -7,10 +8,14 @@
 #include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/appengine/lumek_context_manager.h"
 #include "orbisk/appengine/lumek_preferences.h"
-#include "orbisk/appengine/lumek_state_machine.h"
+#include "orbisk/widgets/plan/item_under_mouse.h"
+#include "orbisk/widgets/plan/plan_item_visibility_masks.h"
+#include "orbisk/widgets/plan/states/lumek_state_machine.h"
 #include "orbisk/cloud/online_cloud_provider_library.h"
 #include "orbisk/commands/lumek_undo_command.h"
 #include "orbisk/commands/scene_commands.h"
+#include "orbisk/commands/space_commands.h"
+#include "orbisk/commands/station_commands.h"
 #include "orbisk/fixture_library/fixture_library.h"
 #include "orbisk/fixture_library/online_fixture_library.h"
 #include "orbisk/project/installed_folders.h"
@@ -141,7 +146,7 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     create<EngineSpaceTransformCache>(m_spaceTransformCache, "SpaceTransformCache");
     create<PatchUsage>(m_patchUsage, "PatchUsage");
     create<NodeController>(m_nodeController, "NodeController");
-    create<DaliController>(m_daliController, "DaliController");
+    create<DaliController>(m_daliController, "DaliController", m_nodeController.get(), patchCache());
     create<OnlineCloudProviderLibrary>(m_onlineCloudProviderLibrary, "OnlineCloudProviderLibrary", downloadsFolder);
     create<LumekCloudFacade>(m_cloudFacade, "LumekCloudFacade");
     create<FixturePainter>(m_fixturePainter, "FixturePainter");
@@ -174,6 +179,9 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
                                   m_contextManager.get());
     LumekUndoCommand::setSelectionSource([](LumekAppEngine *engine) -> SelectionManager * {
         return engine ? engine->selectionManager() : nullptr;
+    });
+    LumekUndoCommand::setFixtureLibrarySource([](LumekAppEngine *engine) -> const FixtureLibrary * {
+        return engine ? engine->fixtureLibrary() : nullptr;
     });
     create<MediaMetaDataProvider>(m_mediaMetaDataProvider, "MediaMetaDataProvider", QString());
     create<CityModel>(m_cityModel, "CityModel", QStringLiteral(":/geo"));
@@ -230,10 +238,33 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     create<SimulationController>(m_simulationController, "SimulationController");
     create<ScenePainter>(m_scenePainter, "ScenePainter");
     create<SpacePainter>(m_spacePainter, "SpacePainter");
+    {
+        SpaceCommandHooks hooks;
+        hooks.nextColour = [](LumekAppEngine *engine, quint32 parentColour) -> quint32 {
+            return engine && engine->spacePainter() ? engine->spacePainter()->nextColour(parentColour) : 0;
+        };
+        hooks.cancelDragOf = [](LumekAppEngine *engine, const bitvector &spaces) {
+            if (engine && engine->spaceEditor())
+                engine->spaceEditor()->cancelDragIfAffected(spaces);
+        };
+        hooks.activeSpace = [](LumekAppEngine *engine) {
+            return engine && engine->selectionManager() ? engine->selectionManager()->activeSpace()
+                                                        : Archive::INVALID_OBJECT;
+        };
+        hooks.setActiveSpace = [](LumekAppEngine *engine, Archive::ObjectId space) {
+            if (engine && engine->selectionManager())
+                engine->selectionManager()->setActiveSpace(space);
+        };
+        // The engine keeps no image of a pixel matrix yet.
+        hooks.dropPixelMatrixImage = [](LumekAppEngine *, Archive::ObjectId) {};
+        SpaceCommandHooks::install(std::move(hooks));
+    }
+    AbstractCreateStationCommand::setStationLibrarySource(
+        [](LumekAppEngine *engine) -> const StationLibrary * { return engine ? engine->stationLibrary() : nullptr; });
     create<StationPainter>(m_stationPainter, "StationPainter");
     create<TimelineElementPainter>(m_timelineElementPainter, "TimelineElementPainter");
     create<StationSimulationManager>(m_stationSimulationManager, "StationSimulationManager");
-    create<PlanItemVisibilityMasks>(m_planItemVisibilityMasks, "PlanItemVisibilityMasks");
+    create<PlanItemVisibilityMasks>(m_planItemVisibilityMasks, "PlanItemVisibilityMasks", this);
     create<PlanFeedbackResources>(m_planFeedbackResources, "PlanFeedbackResources");
     create<EnginePlanFeedback>(m_planFeedback, "PlanFeedback", m_planFeedbackResources.get());
     create<EnginePlanScene>(m_planScene, "LumekPlanScene", this);

@@ -3,6 +3,7 @@
 // that follow it, and the hooks the application runs around every edit.
 #include "orbisk/appengine/lumek_app_engine.h"
 
+#include "hardware/controller_actions/dali_controller.h"
 #include "orbisk/appengine/array_changes.h"
 #include "orbisk/appengine/direct_nodes.h"
 #include "orbisk/appengine/engine_log.h"
@@ -328,7 +329,7 @@ void LumekAppEngine::onControllerChanged(const Archive::ObjectChangeSignal &sign
 {
     noteRoute("LumekAppEngine::onControllerChanged");
     assertGuiThread();
-    deliver("DaliController", [&] { m_daliController->onObjectChanged(signal); });
+    deliver("DaliController", [&] { m_daliController->onControllerChanged(signal); });
     deliver("LiveOutputManager", [&] { m_liveOutputManager->refreshKey(); });
     deliver("NetworkModel", [&] { m_networkModel->refresh(); });
     deliver("PatchUsage", [&] { m_patchUsage->refresh(); });
@@ -390,7 +391,7 @@ void LumekAppEngine::onPlanItemMaskStateChanged(const Archive::ObjectChangeSigna
 {
     noteRoute("LumekAppEngine::onPlanItemMaskStateChanged");
     assertGuiThread();
-    deliver("PlanItemVisibilityMasks", [&] { m_planItemVisibilityMasks->onObjectChanged(signal); });
+    deliver("PlanItemVisibilityMasks", [&] { m_planItemVisibilityMasks->onViewStateChanged(signal); });
 }
 
 void LumekAppEngine::onGuiFeatureUsageChanged(const Archive::ObjectChangeSignal &signal)

@@ -3,13 +3,16 @@
 // fan-outs and the events the engine receives.
 #include "orbisk/appengine/lumek_app_engine.h"
 
+#include "hardware/controller_actions/dali_controller.h"
 #include "orbisk/appengine/direct_nodes.h"
 #include "orbisk/appengine/engine_log.h"
 #include "orbisk/appengine/engine_plan_members.h"
 #include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/appengine/lumek_context_manager.h"
 #include "orbisk/appengine/lumek_preferences.h"
-#include "orbisk/appengine/lumek_state_machine.h"
+#include "orbisk/widgets/plan/item_under_mouse.h"
+#include "orbisk/widgets/plan/plan_item_visibility_masks.h"
+#include "orbisk/widgets/plan/states/lumek_state_machine.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/fixture_library/fixture_library.h"
 #include "orbisk/fixture_library/fixture_definition_reader.h"
@@ -86,7 +89,7 @@ template <class Call> void noted(const char *entry, Call &&call)
 }
 
 // A project without controller 0 has no DALI universe.
-uint32_t firstControllerDaliUniverse(uint32_t dbId)
+uint32_t firstControllerDaliInterface(uint32_t dbId)
 {
     const Archive::ObjectPtr<Controller> controller(Archive::getObject(Controller::ARRAY_ID, 0, dbId));
     return controller ? controller->linkedUniverseId() : 0xFFFFFFFFu;
@@ -148,7 +151,11 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
         [this, workingFolder] { startRuntime(workingFolder); },
         [this] { m_spaceMetaData->reload(); },
         [this] { m_networkModel->reload(); },
-        [this, dbId] { m_daliController->setUniverse(firstControllerDaliUniverse(dbId)); },
+        [this, dbId] {
+            if (EngineLog::active())
+                EngineLog::note(QStringLiteral("DaliController::setInterface"));
+            m_daliController->setInterface(firstControllerDaliInterface(dbId));
+        },
         [this] { m_liveOutputManager->onProjectOpened(); },
         [this] {
             patchCache()->rebuild();
@@ -179,7 +186,7 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
         [this] { noted("MediaClips::reload", [this] { m_mediaClips->reload(); }); },
         [this] { noted("IntegrationBindings::reload", [this] { m_integrationBindings->reload(); }); },
         [this] {
-            m_planItemVisibilityMasks->loadProject();
+            m_planItemVisibilityMasks->onProjectOpened();
             m_planFeedback->loadProject();
             m_planScene->loadProject();
         },
@@ -210,7 +217,10 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
                 live->reset();
             m_timelineElementPainter->refresh();
         },
-        [] { pendingOperation("postOpenProjectEvent"); },
+        [this] {
+            EngineLog::note(QStringLiteral("postOpenProjectEvent"));
+            postOpenProject(m_stateMachine.get());
+        },
         [this] { m_suggestionLibrary->loadProject(); },
         [this] {
             m_helperLaunchActions->showProjectActions();
@@ -231,12 +241,15 @@ std::vector<std::function<void()>> LumekAppEngine::closeSteps(ProgressHandler *p
             m_helperLaunchActions->hideProjectActions();
         },
         [this] { m_suggestionLibrary->unloadProject(); },
-        [] { pendingOperation("postCloseProjectEvents"); },
+        [this] {
+            EngineLog::note(QStringLiteral("postCloseProjectEvents"));
+            postCloseProject(m_stateMachine.get());
+        },
         [this] { m_itemUnderMouse->clear(); },
         [this] {
             m_planScene->clear();
             m_planFeedback->clear();
-            m_planItemVisibilityMasks->reset();
+            m_planItemVisibilityMasks->onProjectClosed();
         },
         [this] { m_spacePainter->resetColourIndex(); },
         [this] {
@@ -283,7 +296,11 @@ std::vector<std::function<void()>> LumekAppEngine::closeSteps(ProgressHandler *p
         },
         [this] { m_spaceTransformCache->clear(); },
         [this] { m_liveOutputManager->onProjectClosed(); },
-        [this] { m_daliController->reset(); },
+        [this] {
+            if (EngineLog::active())
+                EngineLog::note(QStringLiteral("DaliController::reset"));
+            m_daliController->reset();
+        },
         [this] { m_networkModel->clear(); },
         [this] { m_spaceMetaData->clear(); },
         [this, progress] { stopRuntime(progress); },
@@ -451,7 +468,7 @@ void LumekAppEngine::onThemeChanged()
     m_simulationController->applyTheme();
     noted("SpaceModel::applyTheme", [this] { m_spaceModel->clearIconCache(); });
     m_spacePainter->applyTheme();
-    m_stateMachine->applyTheme();
+    m_stateMachine->updateStateIcons();
     m_suggestionLibrary->applyTheme();
     m_undoManager->updateIcons();
 }
@@ -470,7 +487,7 @@ void LumekAppEngine::retranslate()
     m_sceneEditor->retranslate();
     m_scenePainter->retranslate();
     m_simulationController->retranslate();
-    m_stateMachine->retranslate();
+    m_stateMachine->retranslateStates();
     m_timelineElementPainter->retranslate();
     noted("IntegrationBindings::retranslate", [this] { m_integrationBindings->retranslate(); });
     for (AbstractPropertyModel *model : std::initializer_list<AbstractPropertyModel *>{

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orbisk/appengine/lumek_state_change_event.h"
+#include "orbisk/widgets/plan/states/lumek_state_events.h"
 
 #include <QObject>
 
@@ -19,10 +19,6 @@ enum LumekContext : uint8_t
 };
 
 Q_DECLARE_METATYPE(LumekContext)
-
-inline constexpr char SwitchContextName[] = "SwitchContext";
-// Carries nothing: whoever reacts reads the new context from the manager.
-using SwitchContextEvent = LumekStateChangeEvent<SwitchContextName>;
 
 // The kind of project object the user is working on. The mode state machine
 // learns of a change by a posted event, after the current call stack returns;

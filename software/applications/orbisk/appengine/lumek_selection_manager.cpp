@@ -4,6 +4,8 @@
 
 #include "lx_gui/operations/space_operations.h"
 
+#include "lx_objects/space_hierarchy.h"
+
 #include "lx_engine/appengine/object_lookups.h"
 #include "lx_engine/appengine/usage_tracker.h"
 
@@ -660,7 +662,7 @@ void LumekSelectionManager::updateActiveSpace(const IdChangeSet &deselected, con
     if (!touches(selInstances) && !touches(selScenes) && !touches(selSpaces) && !touches(selStations))
         return;
     const auto follow = [&](const bitvector &spaces) {
-        const ObjectId candidate = VastelOperations::commonAncestorSpace(spaces);
+        const ObjectId candidate = nearestCommonSpace(spaces);
         if (candidate != selNone && candidate != m_activeSpace)
             setActiveSpaceAndEmit(candidate);
     };

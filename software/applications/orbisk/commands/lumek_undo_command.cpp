@@ -11,11 +11,12 @@ namespace {
 
 std::atomic<LumekUndoCommand::SelectionSource> undoCommandSelectionSource{nullptr};
 std::atomic<LumekUndoCommand::PresetLibrarySource> undoCommandPresetLibrarySource{nullptr};
+std::atomic<LumekUndoCommand::FixtureLibrarySource> undoCommandFixtureLibrarySource{nullptr};
 
 } // namespace
 
-LumekUndoCommand::LumekUndoCommand(const QString &text, LumekAppEngine *engine)
-    : ArchiveCommand(text, nullptr), m_engine(engine)
+LumekUndoCommand::LumekUndoCommand(const QString &text, LumekAppEngine *engine, QUndoCommand *parent)
+    : ArchiveCommand(text, parent), m_engine(engine)
 {}
 
 LumekUndoCommand::~LumekUndoCommand() = default;
@@ -39,6 +40,17 @@ void LumekUndoCommand::setPresetLibrarySource(PresetLibrarySource source)
 PresetTemplates::Library *LumekUndoCommand::presetLibrary() const
 {
     const PresetLibrarySource source = undoCommandPresetLibrarySource;
+    return source ? source(m_engine) : nullptr;
+}
+
+void LumekUndoCommand::setFixtureLibrarySource(FixtureLibrarySource source)
+{
+    undoCommandFixtureLibrarySource = source;
+}
+
+const FixtureLibrary *LumekUndoCommand::fixtureLibrary() const
+{
+    const FixtureLibrarySource source = undoCommandFixtureLibrarySource;
     return source ? source(m_engine) : nullptr;
 }
 

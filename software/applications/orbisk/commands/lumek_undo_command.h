@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 
+class FixtureLibrary;
 class LumekAppEngine;
 class PatchCache;
 class SelectionManager;
@@ -28,8 +29,10 @@ public:
     using SelectionSource = SelectionManager *(*)(LumekAppEngine *engine);
     // The engine's preset library, installed the same way.
     using PresetLibrarySource = PresetTemplates::Library *(*)(LumekAppEngine *engine);
+    // The engine's fixture library, installed the same way.
+    using FixtureLibrarySource = const FixtureLibrary *(*)(LumekAppEngine *engine);
 
-    LumekUndoCommand(const QString &text, LumekAppEngine *engine);
+    LumekUndoCommand(const QString &text, LumekAppEngine *engine, QUndoCommand *parent = nullptr);
     ~LumekUndoCommand() override;
 
     LumekAppEngine *engine() const { return m_engine; }
@@ -39,6 +42,9 @@ public:
     static void setPresetLibrarySource(PresetLibrarySource source);
     // Null while no source is installed.
     PresetTemplates::Library *presetLibrary() const;
+    static void setFixtureLibrarySource(FixtureLibrarySource source);
+    // Null while no source is installed.
+    const FixtureLibrary *fixtureLibrary() const;
     PatchCache &patchCache() const;
 
 protected:

@@ -1,8 +1,11 @@
 #include "orbisk/shell/lazily_loaded_document.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QPalette>
+#include <QUrl>
 
 namespace {
 
@@ -36,4 +39,33 @@ void LazilyLoadedHtmlDocumentFromFile::load(QTextDocument *document)
     if (!file.open(QIODevice::ReadOnly))
         return;
     document->setHtml(QString::fromUtf8(file.readAll()));
+}
+
+LicenceDocument::LicenceDocument(const QString &buildDate, const QString &eulaPath, const QString &licencesPath)
+    : m_buildDate(buildDate), m_eulaPath(eulaPath), m_licencesPath(licencesPath)
+{
+}
+
+void LicenceDocument::load(QTextDocument *document)
+{
+    QString sheet = QStringLiteral("DIV { margin-bottom: 10px; } PRE { white-space: pre-wrap } H3 { color: $H3_COLOUR }");
+    sheet.replace(QLatin1String("$H3_COLOUR"), QApplication::palette().color(QPalette::Link).name());
+    document->addResource(QTextDocument::StyleSheetResource, QUrl(QStringLiteral("format.css")), sheet);
+
+    QString html = QStringLiteral("<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"format.css\"/>"
+                                  "</head><body><div>$EULA</div><div>$LICENSE</div></body></html>");
+    QFile eula(m_eulaPath);
+    if (eula.open(QIODevice::ReadOnly)) {
+        QByteArray bytes = eula.readAll();
+        bytes.replace("$YEAR", m_buildDate.right(4).toUtf8());
+        bytes.replace("\r\n", "<br/>");
+        html.replace(QLatin1String("$EULA"), QString::fromUtf8(bytes));
+    }
+    QFile licences(m_licencesPath);
+    if (licences.open(QIODevice::ReadOnly)) {
+        QByteArray bytes = licences.readAll();
+        bytes.replace("\r\n", "<br/>");
+        html.replace(QLatin1String("$LICENSE"), QString::fromUtf8(bytes));
+    }
+    document->setHtml(html);
 }

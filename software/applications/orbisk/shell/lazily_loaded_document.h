@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QTextDocument>
 
@@ -40,4 +41,27 @@ protected:
 private:
     QString m_title;
     QString m_path;
+};
+
+// The licence page of the about dialog: the end-user licence and the
+// licences of the sources the program carries, from two text resources, with
+// headings in the palette's link colour. The resource paths are settings so
+// that a test can point them at files.
+class LicenceDocument : public LazilyLoadedDocument
+{
+    Q_DECLARE_TR_FUNCTIONS(LicenceDocument)
+
+public:
+    explicit LicenceDocument(const QString &buildDate, const QString &eulaPath = QStringLiteral(":/eula.txt"),
+                             const QString &licencesPath = QStringLiteral(":/source_licenses.txt"));
+    QString title() const override { return tr("Licences"); }
+    bool isAvailable() const override { return true; }
+
+protected:
+    void load(QTextDocument *document) override;
+
+private:
+    QString m_buildDate;
+    QString m_eulaPath;
+    QString m_licencesPath;
 };

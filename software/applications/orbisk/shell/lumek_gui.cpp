@@ -6,7 +6,7 @@
 #include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_preferences.h"
-#include "orbisk/appengine/lumek_state_machine.h"
+#include "orbisk/widgets/plan/states/lumek_state_machine.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/appengine/splitter_geometry_manager.h"
 #include "orbisk/shell/lumek_app.h"

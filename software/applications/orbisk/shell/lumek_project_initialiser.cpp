@@ -21,6 +21,7 @@
 #include "lx_objects/universe.h"
 
 #include "lx_gui/operations/fixture_model_operations.h"
+#include "lx_gui/operations/tag_set_builder.h"
 
 #include "tarnix_core/archive/database.h"
 #include "tarnix_core/archive/edit_transaction.h"
@@ -259,9 +260,7 @@ LumekProjectInitialiser::~LumekProjectInitialiser() = default;
 
 const std::vector<quint32> &LumekProjectInitialiser::tagSetColours()
 {
-    static const std::vector<quint32> colours{0xFFEE1C25, 0xFFF58225, 0xFFFEF102, 0xFF70BE44, 0xFF03A45E,
-                                              0xFF00ACAC, 0xFF0465B2, 0xFF21409A, 0xFF592F93, 0xFFA3218E};
-    return colours;
+    return ::tagSetColours();
 }
 
 void LumekProjectInitialiser::apply(uint32_t dbId, const LumekProjectInitialiser &initialiser,

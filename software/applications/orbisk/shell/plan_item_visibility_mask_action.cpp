@@ -2,15 +2,23 @@
 
 #include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/widgets/plan/plan_item_visibility_masks.h"
 
 #include <QFileInfo>
 #include <QLabel>
+#include <QListView>
 #include <QVBoxLayout>
 
-PlanItemVisibilityMaskWidget::PlanItemVisibilityMaskWidget(LumekAppEngine*, QWidget* parent) : QWidget(parent)
+PlanItemVisibilityMaskWidget::PlanItemVisibilityMaskWidget(LumekAppEngine* engine, QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(tr("Item types shown on the canvas"), this));
+    if (PlanItemVisibilityMasks* masks = engine ? engine->planItemVisibilityMasks() : nullptr) {
+        auto* kinds = new QListView(this);
+        kinds->setObjectName(QStringLiteral("planItemKinds"));
+        kinds->setModel(masks);
+        layout->addWidget(kinds);
+    }
 }
 
 PlanItemVisibilityMaskAction::PlanItemVisibilityMaskAction(LumekAppEngine* engine, QObject* parent)
@@ -41,6 +49,6 @@ void PlanItemVisibilityMaskAction::applyTheme()
 
 void PlanItemVisibilityMaskAction::updateIcon()
 {
-    m_showsActive = m_masks && m_masks->isFiltering();
+    m_showsActive = m_masks && m_masks->anyHidden();
     setIcon(m_showsActive ? m_activeIcon : m_normalIcon);
 }

@@ -1,6 +1,7 @@
 #include "orbisk/fixture_library/fixture_library.h"
 
 #include "orbisk/fixture_library/fixture_library_model.h"
+#include "hardware/controller_network/rdm_device_model.h"
 #include "fixture_test_support.h"
 
 #include "lx_objects/function.h"
@@ -173,6 +174,40 @@ TEST_F(LibraryTest, RdmIndexKeepsTheLastRegistration)
     EXPECT_FALSE(library.findRdmSpec(RdmKey{0x4A50, 0x10, 2}).key.isValid());
     EXPECT_EQ(library.manufacturerNameForRdm(RdmKey{0x4A50, 0x99, 0}), QStringLiteral("Maker Renamed"));
     EXPECT_EQ(library.manufacturerNameForRdm(RdmKey{0x1234, 0x99, 0}), QString());
+}
+
+// The RDM device table names its devices from a library loaded from real folders.
+TEST_F(LibraryTest, RdmDeviceTableNamesFromTheLibrary)
+{
+    writeLists();
+    write(system() + "/fixtures/a/wash.txt", definition("Wash", 42, 40, "rdmkey = 4A50,10,1\n"));
+    write(system() + "/fixtures/a/spot.txt", definition("Spot", 42, 41, "rdmkey = 4A50,11,2\n"));
+    FixtureLibrary library(system(), user(), downloads());
+    library.load(nullptr);
+    RdmDeviceModel model(&library, nullptr);
+    const auto device = [](uint16_t manufacturer, uint16_t modelId, uint8_t personality) {
+        Rdm::DeviceInfo d;
+        d.id.manufacturer = manufacturer;
+        d.id.device = modelId;
+        d.modelId = modelId;
+        d.currentPersonality = personality;
+        d.personalityCount = 2;
+        return d;
+    };
+    model.addDevice(device(0x4A50, 0x10, 1));
+    model.addDevice(device(0x4A50, 0x11, 1));
+    model.addDevice(device(0x1234, 0x11, 2));
+    const auto text = [&](int row, int column) { return model.data(model.index(row, column), Qt::DisplayRole).toString(); };
+    ASSERT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(text(0, 1), QStringLiteral("Maker Renamed")) << "the user's list renames the maker";
+    EXPECT_EQ(text(0, 2), QStringLiteral("Wash"));
+    EXPECT_EQ(model.data(model.index(0, 0), 260).value<FixtureModelKey>(),
+              library.findRdmSpec(RdmKey{0x4A50, 0x10, 1}).key);
+    EXPECT_TRUE(model.data(model.index(0, 0), 260).value<FixtureModelKey>().isValid());
+    EXPECT_EQ(text(1, 1), QStringLiteral("Maker Renamed"));
+    EXPECT_EQ(text(1, 2), QStringLiteral("Unknown (id: 0x0011)")) << "personality 2 is registered, 1 is not";
+    EXPECT_EQ(text(2, 1), QStringLiteral("Unknown (id: 0x1234)"));
+    EXPECT_EQ(text(2, 2), QStringLiteral("Unknown (id: 0x0011)"));
 }
 
 TEST_F(LibraryTest, DownloadedColourMixersAlsoLoadInHueTableForm)

@@ -185,6 +185,12 @@ inline std::pair<ArrayId, ObjectId> daliInterfaceOwner(quint32 interfaceId, uint
 ObjectId remoteDeviceFor(ObjectId station, uint32_t dbId = 0);
 bool isRemoteDeviceAddressUsed(const RemoteDeviceUsage::Address &address, uint32_t dbId = 0);
 RemoteDeviceUsage::NamedItem remoteDeviceByName(quint8 letter, const QString &name, uint32_t dbId = 0);
+// The remote device of the kind that holds the serial number, with the name
+// key it is held under; (-1, -1) when none does.
+inline RemoteDeviceUsage::NamedItem deviceWithSerial(quint8 kind, const QString &serial, uint32_t dbId = 0)
+{
+    return remoteDeviceByName(kind, serial, dbId);
+}
 
 const bitvector &hostControllers(uint32_t dbId = 0);
 ObjectId controllerAttachedTo(ObjectId host, bool latest, uint32_t dbId = 0);

@@ -1,15 +1,18 @@
-// Frame time of the engine at the project arrays' capacity, and the rate at
+// Frame time of the engine at the fixture array's capacity, and the rate at
 // which another thread can post commands. Each prints its reference from the
-// same run: the same element work without the engine, and a bare locked queue.
+// same run: the same levels computed in plain loops, and a bare locked queue.
 
+#include "lx_engine/playback/playback.h"
 #include "lx_engine/playback/playback_engine.h"
 
 #include "lx_objects/controller.h"
 #include "lx_objects/fixture.h"
 #include "lx_objects/fixture_element.h"
 #include "lx_objects/fixture_model.h"
+#include "lx_objects/programming/built_in_curve_sets.h"
 #include "lx_objects/programming/cuelist.h"
-#include "lx_objects/static_scene.h"
+#include "lx_objects/programming/timeline.h"
+#include "lx_objects/universe.h"
 
 #include "tarnix_core/archive/archive_array_table.h"
 #include "tarnix_core/archive/database.h"
@@ -17,139 +20,171 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <deque>
 #include <mutex>
 #include <vector>
 
 namespace {
 
-constexpr int kFixtures = 2000;        // the fixture and element arrays' capacity
-constexpr int kChannels = 50;          // 100,000 channels in all
-constexpr int kStaticScenes = 150;     // the static-scene capacity
-constexpr int kTimelines = 50;         // with the scenes, 200 playing playbacks
+constexpr int kPixels = 2000;   // the fixture and element arrays' capacity
+constexpr int kChannels = 4;    // intensity, cyan, magenta, yellow, 8 bits each
+constexpr int kUniverseSlots = 512;
+const std::array<std::array<qint32, 4>, 3> kChase{{{0, 0x10000, 0x4000, 0xC000},
+                                                   {0x10000, 0x2000, 0x8000, 0},
+                                                   {0x8000, 0, 0x10000, 0x6000}}};
 
-// A stand-in for the per-fixture element: mixes its playbacks' levels into
-// its channels under one master, as the real element's inner loop does.
-class BenchElement : public PlayFixElementBase
+template <class T> Archive::ObjectId benchAdd(uint32_t db, Archive::ArrayId array, T *object,
+                                              Archive::ObjectId id = Archive::INVALID_OBJECT)
 {
-public:
-    explicit BenchElement(uint32_t id) : PlayFixElementBase(id), m_levels(kChannels, 0x8000), m_out(kChannels) {}
+    Archive::ObjectPtr<Archive::ObjectBase> handle(object, 0, 0);
+    Archive::addObject(array, id, handle, db);
+    return id;
+}
 
-    void compute() override
-    {
-        for (int c = 0; c < kChannels; ++c) {
-            const uint32_t level = m_levels[c] + uint32_t(c) * 17;
-            m_out[c] = uint16_t((uint64_t(level & 0xFFFF) * m_master + 0x8000) >> 16);
-        }
-        benchmark::DoNotOptimize(m_out.data());
-    }
-
-private:
-    std::vector<uint32_t> m_levels;
-    std::vector<uint16_t> m_out;
-    uint32_t m_master = 0xC000;
-};
-
-class BenchPlayback : public PlaybackBase
-{
-public:
-    using PlaybackBase::PlaybackBase;
-    void step(int64_t clock) override
-    {
-        m_position = clock * 3 + m_position / 2;
-        benchmark::DoNotOptimize(m_position);
-    }
-
-private:
-    int64_t m_position = 0;
-};
-
-uint32_t benchProject()
+// 2000 one-pixel fixtures patched over Art-Net universes; a looping
+// timeline crossfades every pixel's intensity between two levels while a
+// colour sequence chases through its cyan, magenta and yellow.
+uint32_t benchProject(Archive::ObjectId &timelineId)
 {
     const uint32_t db = Archive::createDatabase(projectDatabaseSettings(), ArchiveArrayTable, Archive::NoId);
     Archive::setCurrentDatabase(db);
     Archive::EditTransaction edit(db);
+    ensureDefaultDimmerCurves(db);
+    ensureDefaultCrossfadePaths(db);
+    ensureDefaultFxTables(db);
     auto *model = new FixtureModel;
-    model->spec.name = QStringLiteral("Bench");
+    model->spec.name = QStringLiteral("Pixel");
+    model->spec.geometry.append({0, 0});
     FixtureModelElement element;
     element.patchPoints.append(PatchPointData{0, quint16(kChannels)});
+    for (quint16 f = 0; f < kChannels; ++f) {
+        Parameter p;
+        p.type = Parameter::Ltp8;
+        p.offset = f;
+        ParamRange all;
+        all.low = 0;
+        all.high = 255;
+        p.ranges.append(all);
+        element.parameters.insert(f, p);
+    }
     model->elements.append(element);
-    Archive::ObjectPtr<Archive::ObjectBase> modelHandle(model, 0, 0);
-    Archive::ObjectId modelId = Archive::INVALID_OBJECT;
-    Archive::addObject(34, modelId, modelHandle, db);
-    for (int i = 0; i < kFixtures; ++i) {
+    const Archive::ObjectId modelId = benchAdd(db, 34, model);
+    benchAdd(db, Controller::ARRAY_ID, new Controller, 1);
+
+    Look up, down;
+    LookSequence chase;
+    for (quint8 f = 1; f <= 3; ++f)
+        for (qint32 v : kChase[f - 1])
+            chase.append(f, v);
+    up.appendSequence(chase);
+    std::vector<Universe *> universes;
+    for (int i = 0; i < kPixels; ++i) {
         auto *fixture = new Fixture;
-        Archive::ObjectPtr<Archive::ObjectBase> handle(fixture, 0, 0);
-        Archive::ObjectId id = Archive::INVALID_OBJECT;
-        Archive::addObject(Fixture::ARRAY_ID, id, handle, db);
+        benchAdd(db, Fixture::ARRAY_ID, fixture);
         fixture->setFixtureModel(modelId, db);
+        const quint32 fixel = fixture->elementIds().front();
+        const int slot = i * kChannels;
+        if (slot % kUniverseSlots == 0)
+            universes.push_back(new Universe(1, UniverseKey{UniverseKey::ArtNet, quint32(universes.size()), 0}));
+        PatchRecord record;
+        record.first = fixel;
+        record.second = 0;
+        record.third = quint16(slot % kUniverseSlots);
+        record.fourth = kChannels;
+        universes.back()->addPatchRecord(record);
+        Lkel bright(0, 255), dim(0, 40);
+        for (Lkel *level : {&bright, &dim}) {
+            level->setFixelId(quint16(fixel));
+            level->setFirstTime(200);
+            level->setSourceFlags(1);
+        }
+        up.appendElement(bright);
+        down.appendElement(dim);
+        for (quint8 f = 1; f <= 3; ++f) {
+            Lkel step;
+            step.setFixelId(quint16(fixel));
+            step.setChannel(f);
+            step.setType(Lkel::LKEL_SEQUENCE_REF);
+            step.setValue(0);
+            step.setSourceFlags(1);
+            step.setScaledValues(300, 0, quint32(i % 300));
+            up.appendElement(step);
+        }
     }
-    for (int i = 0; i < kStaticScenes; ++i) {
-        Archive::ObjectPtr<Archive::ObjectBase> handle(new StaticScene, 0, 0);
-        Archive::ObjectId id = Archive::INVALID_OBJECT;
-        Archive::addObject(StaticScene::ARRAY_ID, id, handle, db);
-    }
-    for (int i = 0; i < kTimelines; ++i) {
-        Archive::ObjectPtr<Archive::ObjectBase> handle(new Cuelist, 0, 0);
-        Archive::ObjectId id = Archive::INVALID_OBJECT;
-        Archive::addObject(Cuelist::ARRAY_ID, id, handle, db);
-    }
+    for (Universe *universe : universes)
+        benchAdd(db, Universe::ARRAY_ID, universe);
+    auto *cuelist = new Cuelist;
+    cuelist->cueAt(cuelist->insertCue(0, 0)).look = up;
+    cuelist->cueAt(cuelist->insertCue(1, 200)).look = down;
+    cuelist->cueAt(cuelist->insertCue(2, 400)).look = Look();
+    timelineId = benchAdd(db, Cuelist::ARRAY_ID, cuelist);
+    auto *timeline = new Timeline;
+    timeline->options().optionFlags = 0x04; // loop
+    benchAdd(db, Timeline::ARRAY_ID, timeline, timelineId);
     edit.commit();
     return db;
 }
 
-PlaybackFactories benchFactories()
-{
-    PlaybackFactories f;
-    f.makeElement = [](const FixtureElement &e, const Fixture &, const FixtureModel *) {
-        return std::make_unique<BenchElement>(e.objectId());
-    };
-    f.makeTimelinePlayback = [](const Cuelist &c) { return std::make_unique<BenchPlayback>(int32_t(c.objectId())); };
-    f.makeStaticScenePlayback = [](const StaticScene &s) {
-        return std::make_unique<BenchPlayback>(int32_t(s.objectId()));
-    };
-    f.makeLivePlayback = [](int) { return std::make_unique<BenchPlayback>(0); };
-    return f;
-}
-
 void BM_EngineFrame(benchmark::State &state)
 {
-    const uint32_t db = benchProject();
+    Archive::ObjectId timelineId = Archive::INVALID_OBJECT;
+    const uint32_t db = benchProject(timelineId);
     {
-        PlaybackEngine engine;
-        engine.setFactories(benchFactories());
+        // The instance: parameters read the dimmer curves through it.
+        PlaybackEngine &engine = PlaybackEngine::instance();
+        engine.setFactories(standardPlaybackFactories([](const DaliAddress &) {}));
         engine.reload(QString(), false);
         engine.resume();
         EngineFrameDriver driver(engine);
+        driver.runFrames(2);
+        if (auto *playback = dynamic_cast<TimelinePlayback *>(engine.cuelistPlayback(timelineId)))
+            playback->startTimeline(engine.clock(), 0);
+        // Past the first cue's build into the steady crossfade and chase.
+        driver.runFrames(8);
         state.counters["elements"] = double(engine.activeElements().size());
-        state.counters["playbacks"] =
-            double(engine.activeStaticScenes().size() + engine.activeCuelists().size());
         for (auto _ : state)
             driver.runFrames(1);
+        state.counters["per_pixel"] =
+            benchmark::Counter(double(state.iterations()) * kPixels, benchmark::Counter::kIsRate |
+                                                                         benchmark::Counter::kInvert);
         engine.unload();
+        engine.setFactories(PlaybackEngine::standardFactories());
     }
     Archive::deleteDatabase(db);
-    state.counters["channels"] = double(kFixtures * kChannels);
 }
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond);
 
-// Reference: the same element and playback work in plain loops.
+// Reference: the same levels in a plain loop. Per pixel: a 16.16 crossfade
+// of the intensity under a master, and one table step of the colour sequence
+// for each of the three colours, into universe bytes.
 void BM_EngineFrameReference(benchmark::State &state)
 {
-    std::vector<std::unique_ptr<PlayFixElementBase>> elements;
-    std::vector<std::unique_ptr<PlaybackBase>> playbacks;
-    for (int i = 0; i < kFixtures; ++i)
-        elements.push_back(std::make_unique<BenchElement>(uint32_t(i)));
-    for (int i = 0; i < kStaticScenes + kTimelines + 3; ++i)
-        playbacks.push_back(std::make_unique<BenchPlayback>(i));
-    int64_t clock = 0;
+    std::vector<uint8_t> bytes(size_t(kPixels) * kChannels);
+    std::vector<uint32_t> phase(kPixels);
+    for (int i = 0; i < kPixels; ++i)
+        phase[size_t(i)] = uint32_t(i % 300) * 0x10000 / 300;
+    const uint32_t master = 0x10000;
+    const uint32_t step = 0x10000 / 3 + 1;
+    uint32_t clock = 0;
     for (auto _ : state) {
         clock += 6;
-        for (auto &playback : playbacks)
-            playback->step(clock);
-        for (auto &element : elements)
-            element->compute();
+        const uint32_t progress = (clock % 200) * 0x10000 / 200;
+        const uint32_t advance = (clock % 300) * 0x10000 / 300;
+        for (int i = 0; i < kPixels; ++i) {
+            uint8_t *out = &bytes[size_t(i) * kChannels];
+            const int32_t level = 40 + int32_t((int64_t(255 - 40) * progress + 0x8000) >> 16);
+            out[0] = uint8_t((int64_t(level) * master + 0x8000) >> 16);
+            const uint32_t f = (phase[size_t(i)] + advance) & 0xFFFF;
+            const uint32_t index = std::min<uint32_t>(f / step, 3);
+            for (int c = 0; c < 3; ++c)
+                out[c + 1] = uint8_t((int64_t(kChase[size_t(c)][index]) * 255 + 0x8000) >> 16);
+        }
+        benchmark::DoNotOptimize(bytes.data());
+        benchmark::ClobberMemory();
     }
+    state.counters["per_pixel"] = benchmark::Counter(double(state.iterations()) * kPixels,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_EngineFrameReference)->Unit(benchmark::kMicrosecond);
 

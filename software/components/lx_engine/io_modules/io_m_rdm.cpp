@@ -2,6 +2,9 @@
 
 #include "lx_engine/io/lua_guard.h"
 
+#include "lx_objects/remote_device.h"
+#include "lx_objects/universe.h"
+
 extern "C" {
 #include <lauxlib.h>
 #include <lua.h>
@@ -398,6 +401,22 @@ UniverseKey rdmUniverseKey(const UniverseAddress &universe)
         key.modelCode = universe.modelCode;
         key.deviceNumber = universe.deviceNumber;
         key.outputIndex = universe.outputIndex;
+    }
+    return key;
+}
+
+UniverseKey rdmUniverseKey(const ::UniverseKey &projectKey, const RemoteDevice *device)
+{
+    UniverseKey key;
+    key.kind = 0xFFFF;
+    if (projectKey.kind == ::UniverseKey::Dmx || projectKey.kind == ::UniverseKey::ArtNet) {
+        key.kind = projectKey.kind;
+        key.universe = quint16(projectKey.number);
+    } else if (projectKey.kind == ::UniverseKey::WvkDmx && device) {
+        key.kind = projectKey.kind;
+        key.modelCode = device->key().type;
+        key.deviceNumber = device->key().variant;
+        key.outputIndex = uint8_t(projectKey.port);
     }
     return key;
 }

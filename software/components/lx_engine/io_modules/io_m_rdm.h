@@ -11,6 +11,9 @@
 
 #include <cstdint>
 
+struct UniverseKey;
+class RemoteDevice;
+
 namespace Rdm {
 
 struct DeviceId : RdmUid
@@ -72,6 +75,10 @@ struct DeviceInfo
 // a remote device's universe (kind 128) with its record's bytes; anything else none
 // (kind 0xFFFF).
 UniverseKey rdmUniverseKey(const UniverseAddress &universe);
+// The key of a project universe: DMX and Art-Net by their universe number, a
+// WVK DMX output by the remote device that its number names (null: none) and
+// its port; every other kind, and a missing device, none.
+UniverseKey rdmUniverseKey(const ::UniverseKey &projectKey, const RemoteDevice *device);
 
 } // namespace Rdm
 

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 
 #include <set>
@@ -212,19 +213,29 @@ bool IoMRuntimeManager::compileMainScript(lua_State *state, const Archive::Objec
     const QString folder = modulePath(*module);
     QString path = folder + "/" + scriptName;
     scrambled = false;
-    if (!QFileInfo::exists(path)) {
-        path += ".dat";
-        scrambled = true;
-    }
+    const QString notFound = QCoreApplication::translate("IoMScriptLoader", "File could not be found");
+    const QString outside = QCoreApplication::translate("IoMScriptLoader", "File must lie inside the module folder");
     QString error;
     // The name comes from the project file: it may name no file outside the
     // module's own folder, and the refusal quotes nothing of what it names.
-    if (scriptName.isEmpty() || !QFileInfo::exists(path))
-        error = QCoreApplication::translate("IoMScriptLoader", "File could not be found");
-    else if (!ioMPathInside(folder, path))
-        error = QCoreApplication::translate("IoMScriptLoader", "File must lie inside the module folder");
-    else if (IoMScriptLoader::compileCheck(path, scrambled, state, chunk, error, module->name))
-        return true;
+    // A name leading out is refused before anything is probed, so the answer
+    // never tells whether an outside file exists.
+    if (scriptName.isEmpty()) {
+        error = notFound;
+    } else if (!QDir::cleanPath(path).startsWith(QDir::cleanPath(folder) + "/")) {
+        error = outside;
+    } else {
+        if (!QFileInfo::exists(path)) {
+            path += ".dat";
+            scrambled = true;
+        }
+        if (!QFileInfo::exists(path))
+            error = notFound;
+        else if (!ioMPathInside(folder, path))
+            error = outside;
+        else if (IoMScriptLoader::compileCheck(path, scrambled, state, chunk, error, module->name))
+            return true;
+    }
     QString message;
     if (kind == 1)
         message = QObject::tr("Compilation of module main script for IO module %1 failed [%2].");

@@ -151,6 +151,13 @@ void ioMSandboxOwnCopy(lua_State *state, int environment, const char *field)
     lua_pop(state, 1);
 }
 
+void ioMSandboxRegisterInterface(lua_State *state, quint16 version)
+{
+    const QByteArray name = ioModuleInterfaceName(version).toUtf8();
+    ScriptApi::registerApi(state, version, name.constData());
+    ScriptApi::lockClassMetatables(state, name.constData());
+}
+
 void ioMSandboxCopyInto(lua_State *state, int environment, int globals, const char *name, const char *as,
                         bool copyTable)
 {
@@ -351,11 +358,10 @@ void ioMOpenLibraries(lua_State *state)
         lua_pop(state, 1);
     }
     lua_pop(state, 1);
-    for (const quint16 version : IoModuleInterfaceVersions) {
-        const QByteArray name = ioModuleInterfaceName(version).toUtf8();
-        ScriptApi::registerApi(state, version, name.constData());
-        ScriptApi::lockClassMetatables(state, name.constData());
-    }
+    // The newest interface always: its Variants are what every version's
+    // functions take. Older ones come when an environment asks for them, so
+    // a state does not carry every version's tables.
+    ioMSandboxRegisterInterface(state, *IoModuleInterfaceVersions.rbegin());
     IoMNamespaces::registerAll(state);
 }
 
@@ -394,6 +400,11 @@ QUuid IoMEnvironment::create(lua_State *state, const SoftwareVersion &apiVersion
                                  .toUtf8();
     ioMSandboxCopyInto(state, environment, globals, space.constData(), "iomodules", true);
     const QByteArray controller = ioModuleInterfaceName(controllerApiVersion).toUtf8();
+    if (IoModuleInterfaceVersions.count(controllerApiVersion)) {
+        if (lua_getfield(state, globals, controller.constData()) != LUA_TTABLE)
+            ioMSandboxRegisterInterface(state, controllerApiVersion);
+        lua_pop(state, 1);
+    }
     ioMSandboxCopyInto(state, environment, globals, controller.constData(), "controller", false);
     for (const char *name : {"assert", "collectgarbage", "error", "ipairs", "next", "pairs", "pcall", "print",
                              "select", "tonumber", "tostring", "type", "_VERSION", "xpcall", "getmetatable",

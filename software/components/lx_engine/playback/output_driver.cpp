@@ -80,7 +80,7 @@ bool driverHasPixels(const OutputChannels &cells)
 
 } // namespace
 
-uint8_t OutputChannel::value(const PixelMapping *pixels) const
+uint8_t OutputChannel::overriddenValue(const PixelMapping *pixels) const
 {
     if (flags & Parked)
         return parkedValue;

@@ -45,7 +45,19 @@ struct OutputChannel
 
     bool taken() const { return flags & Taken; }
     // Pixel sources read the mapping's buffers; without one they give 0.
-    uint8_t value(const PixelMapping *pixels = nullptr) const;
+    uint8_t value(const PixelMapping *pixels = nullptr) const
+    {
+        // Nearly every slot of a frame is a plain parameter byte or a
+        // constant: those skip the override and pixel tests.
+        if (flags == Bound)
+            return *reinterpret_cast<const uint8_t *>(uintptr_t(source));
+        if (flags == Constant)
+            return uint8_t(source);
+        return overriddenValue(pixels);
+    }
+
+private:
+    uint8_t overriddenValue(const PixelMapping *pixels) const;
 };
 
 using OutputChannels = std::vector<OutputChannel>;

@@ -66,7 +66,10 @@ uint32_t FxTimer::phase() const
 {
     if (!clock)
         return 0;
-    return uint32_t(((int64_t(*clock) + offset) << 16) / cycleLength) & 0xFFFF;
+    const int64_t n = (int64_t(*clock) + offset) * 65536;
+    if (n >= 0 && cycleLength > 0 && m_cycle.divisor() == uint64_t(cycleLength))
+        return uint32_t(m_cycle.divide(uint64_t(n))) & 0xFFFF;
+    return uint32_t(n / cycleLength) & 0xFFFF;
 }
 
 uint32_t FxTimer::shapeValue(uint32_t p) const
@@ -97,6 +100,8 @@ uint32_t FxTimer::curve()
             return counter == 1 ? 0 : 0x10000;
         }
     }
+    if (cycleLength > 0 && m_cycle.divisor() != uint64_t(cycleLength))
+        m_cycle = StepDivisor(uint64_t(cycleLength));
     uint32_t value = clock ? shapeValue(phase()) : 0;
     const bool wrapped = value < uint32_t(lastHalf) * 2;
     lastHalf = uint16_t(value >> 1);

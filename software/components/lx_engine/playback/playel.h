@@ -31,6 +31,29 @@ int32_t fxValue(uint32_t table, int32_t amplitude, uint32_t fraction);
 // The names shown for crossfade path indices; 14 and above are "Unknown".
 QString crossfadePathName(uint32_t index);
 
+// Quotients by a fixed divisor through one multiplication: the effect and
+// sequence steps divide by the same widths every frame. Exact for divisors up
+// to 0x10000 and dividends below 2^47; others divide.
+class StepDivisor
+{
+public:
+    explicit StepDivisor(uint64_t divisor = 1)
+        : m_divisor(divisor == 0 ? 1 : divisor),
+          m_magic(m_divisor <= 0x10000 ? (uint64_t(1) << 63) / m_divisor + 1 : 0)
+    {}
+    uint64_t divide(uint64_t n) const
+    {
+        if (m_magic == 0 || n >= (uint64_t(1) << 47))
+            return n / m_divisor;
+        return uint64_t((static_cast<unsigned __int128>(n) * m_magic) >> 63);
+    }
+    uint64_t divisor() const { return m_divisor; }
+
+private:
+    uint64_t m_divisor;
+    uint64_t m_magic;
+};
+
 // Effect timer: a phase from a clock cell and one of the 16.16 fade curves.
 class FxTimer
 {
@@ -68,6 +91,10 @@ public:
     Shape shape = Shape::Saw;
     Variant variant = Variant::Plain;
     bool limited = false;
+
+private:
+    // The cycle's divisor, refreshed by curve() when the cycle changed.
+    StepDivisor m_cycle;
 };
 
 class PlayEl

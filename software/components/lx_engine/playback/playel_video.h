@@ -40,6 +40,18 @@ uint16_t stepWidth(int valueCount);
 uint32_t holdFraction(quint64 primaryScaled);
 int32_t valueAt(const QVector<qint32> &values, uint32_t fraction, uint16_t stepWidth, uint32_t hold);
 uint16_t mapIntoRange(int32_t s, const ParamRange &range);
+
+// A sequence's step width and hold with their divisors, made when its
+// element starts; valueAt over them answers what the plain form does.
+struct Steps
+{
+    Steps(uint16_t stepWidth = 0xFFFF, uint32_t hold = 0);
+    uint32_t width;
+    uint32_t hold;
+    StepDivisor byWidth;
+    StepDivisor byRest;
+};
+int32_t valueAt(const QVector<qint32> &values, uint32_t fraction, const Steps &steps);
 } // namespace SequenceSteps
 
 // Clock is VideoTimer (a sequence reference on the look's timer) or
@@ -92,6 +104,7 @@ public:
             m_timer.initialise(element, 0, 0);
         m_hold = SequenceSteps::holdFraction(element.getPrimaryScaled());
         m_stepWidth = SequenceSteps::stepWidth(m_sequence->size());
+        m_steps = SequenceSteps::Steps(m_stepWidth, m_hold);
         setFlag(FxReversed, element.word(2) & 0x2);
     }
 
@@ -110,7 +123,7 @@ public:
         const int64_t t = now();
         if (!m_sequence || !m_range || t < m_startTime)
             return m_startLevel;
-        const int32_t s = SequenceSteps::valueAt(*m_sequence, curveValue(), m_stepWidth, m_hold);
+        const int32_t s = SequenceSteps::valueAt(*m_sequence, curveValue(), m_steps);
         int32_t v = SequenceSteps::mapIntoRange(s, *m_range);
         if (t - m_startTime < m_fadeTime && state() != Releasing) {
             const uint32_t p = uint32_t(((t - m_startTime) << 16) / m_fadeTime);
@@ -185,6 +198,7 @@ private:
     uint16_t m_stepWidth = 0xFFFF;
     uint16_t m_startLevel = 0;
     uint32_t m_hold = 0;
+    SequenceSteps::Steps m_steps;
 };
 
 // One colour component of one pixel of a frame array, frame by frame.

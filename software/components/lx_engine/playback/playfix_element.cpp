@@ -118,6 +118,7 @@ void PlayFixElement::build(const Fixture &fixture, Archive::ObjectPtr<FixtureMod
     loadModel(fixture, std::move(model));
     m_intensity = m_cyan = m_magenta = m_yellow = nullptr;
     m_params.clear();
+    m_frameOrder.clear();
     if (!m_modelElement)
         return;
     for (auto it = m_modelElement->parameters.begin(); it != m_modelElement->parameters.end(); ++it)
@@ -175,6 +176,15 @@ void PlayFixElement::addParam(uint32_t functionId, const Parameter &parameter, c
     }
     cacheParam(functionId, p.get());
     m_params.emplace(functionId, std::move(p));
+    rebuildFrameOrder();
+}
+
+void PlayFixElement::rebuildFrameOrder()
+{
+    m_frameOrder.clear();
+    m_frameOrder.reserve(m_params.size());
+    for (const auto &entry : m_params)
+        m_frameOrder.push_back(entry.second.get());
 }
 
 void PlayFixElement::applyPanTilt(const Fixture &fixture)
@@ -204,6 +214,7 @@ void PlayFixElement::eraseParam(Params::iterator it)
             entry.second->setSource(entry.second.get());
     }
     m_params.erase(it);
+    rebuildFrameOrder();
     m_descriptions.erase(id);
 }
 
@@ -366,15 +377,17 @@ uint16_t PlayFixElement::hueComponent(uint32_t functionId)
 void PlayFixElement::compute()
 {
     m_intensityTouched = false;
-    m_hueComponents.clear();
-    for (auto &entry : m_params)
-        entry.second->refresh(*this);
+    if (!m_hueComponents.empty())
+        m_hueComponents.clear();
+    for (PlayParam *p : m_frameOrder)
+        p->refresh(*this);
     if (m_flags & HueTableFixture)
         return;
-    PlayParam *white = param(PlayFunction::White);
+    // White is looked up only for the fixtures that derive it.
+    PlayParam *white = (m_flags & WhiteFromColour) ? param(PlayFunction::White) : nullptr;
     if (m_flags & VirtualRgb) {
-        if (!m_params.empty() && dynamic_cast<IntensityPlayParam *>(m_params.begin()->second.get()))
-            m_params.begin()->second->doVirtualRGB(*this);
+        if (!m_frameOrder.empty() && dynamic_cast<IntensityPlayParam *>(m_frameOrder.front()))
+            m_frameOrder.front()->doVirtualRGB(*this);
         if ((m_flags & WhiteFromColour) && white)
             white->whiteFromIntensity(*this);
     } else if ((m_flags & WhiteFromColour) && white) {

@@ -155,6 +155,7 @@ private:
     void cacheParam(uint32_t functionId, PlayParam *param);
     void applyPanTilt(const Fixture &fixture);
     void eraseParam(Params::iterator it);
+    void rebuildFrameOrder();
     void mixColourTemperature();
     void hueSaturationBrightness();
     uint32_t fractionOf(const PlayParam *param) const;
@@ -168,6 +169,9 @@ private:
     // its function stays in the model.
     std::map<uint32_t, ChannelDescription> m_descriptions;
     Params m_params;
+    // The parameters in function order, walked every frame without the
+    // map's node hops; rebuilt whenever the map changes.
+    std::vector<PlayParam *> m_frameOrder;
     PlayParam *m_intensity = nullptr;
     PlayParam *m_cyan = nullptr;
     PlayParam *m_magenta = nullptr;

@@ -583,6 +583,7 @@ TEST_F(IoMRuntimeProject, MainScriptNamesAreCheckedAndKeptInsideTheModuleFolder)
         {"100%s %1 %%", "instance.lua", "instance.lua", "x = = 1",
          "Failed to load 100%s %1 %%: 100%s %1 %%:1: unexpected symbol near '='"},
         {"Up", "../outside.lua", "", "", "File must lie inside the module folder"},
+        {"UpMissing", "../absent.lua", "", "", "File must lie inside the module folder"},
         {"UpUp", "../../io_modules/outside.lua", "", "", "File must lie inside the module folder"},
         {"Neighbour", "../" + other.toString() + "/instance.lua", "", "", "File must lie inside the module folder"},
         {"Absolute", outside, "", "", "File could not be found"},

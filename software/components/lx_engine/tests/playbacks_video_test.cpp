@@ -42,6 +42,43 @@ TEST(PlaybacksSequenceSteps, HoldShareThenLinearMove)
     EXPECT_EQ(SequenceSteps::holdFraction(0), 0u);
 }
 
+// The frame walk's steps divide through precomputed divisors: they must give
+// the plain quotients for every fraction of every step count and hold.
+TEST(PlaybacksSequenceSteps, PrecomputedStepsMatchThePlainDivisionsEverywhere)
+{
+    for (int count : {1, 2, 3, 4, 5, 7, 16, 255, 4096}) {
+        QVector<qint32> values;
+        for (int i = 0; i < count; ++i)
+            values.append(qint32((i * 0x9E37 + (i % 3) * 0x3000) % 0x10001) - (i % 5 == 4 ? 0x2000 : 0));
+        const uint16_t width = SequenceSteps::stepWidth(count);
+        for (uint32_t hold : {0u, 1u, 0x4000u, 0xFFFFu, 0x10000u, 0x20000u}) {
+            const SequenceSteps::Steps steps(width, hold);
+            for (uint32_t f = 0; f <= 0x10000; ++f)
+                ASSERT_EQ(SequenceSteps::valueAt(values, f, steps), SequenceSteps::valueAt(values, f, width, hold))
+                    << count << " values, hold " << hold << ", fraction " << f;
+            // Fractions past the end, as a flicker's result may give.
+            for (uint32_t f : {0x10001u, 0x1FFFFu, 0x7FFFFFFFu, 0xFFFFFFFFu})
+                ASSERT_EQ(SequenceSteps::valueAt(values, f, steps), SequenceSteps::valueAt(values, f, width, hold))
+                    << count << " values, hold " << hold << ", fraction " << f;
+        }
+    }
+}
+
+TEST(PlaybacksSequenceSteps, StepDivisorIsExactOverItsRange)
+{
+    for (uint64_t d : std::initializer_list<uint64_t>{1ull, 2ull, 3ull, 7ull, 255ull, 0x8001ull, 0xFFFFull, 0x10000ull, 0x10001ull, 0x7FFFFFFFull}) {
+        const StepDivisor divisor(d);
+        for (uint64_t n : std::initializer_list<uint64_t>{0ull, 1ull, d - 1, d, d + 1, 0xFFFFull << 16, 0x10000ull << 16, (1ull << 47) - 1,
+                           (1ull << 47) - d, (1ull << 47), (1ull << 62) + 5})
+            ASSERT_EQ(divisor.divide(n), n / d) << n << " / " << d;
+        // Near every multiple at the top of the fast range, where rounding
+        // would show first.
+        for (uint64_t q = ((1ull << 47) - 1) / d, k = 0; k < 2000 && q > 0; ++k, --q)
+            for (uint64_t n : std::initializer_list<uint64_t>{q * d - 1, q * d})
+                ASSERT_EQ(divisor.divide(n), n / d) << n << " / " << d;
+    }
+}
+
 TEST(PlaybacksSequenceSteps, RangeMapping)
 {
     ParamRange range;

@@ -11,10 +11,10 @@ namespace VastelOperations {
 
 namespace {
 
-bool bindingCleanupNamesScenes(const IntegrationTransformDefinition &transform)
+bool bindingCleanupNames(const IntegrationTransformDefinition &transform, IntegrationValueType type)
 {
     const IntegrationTransformKind *kind = transform.kind();
-    return kind && (kind->inputType == IntegrationValueType::Scene || kind->outputType == IntegrationValueType::Scene);
+    return kind && (kind->inputType == type || kind->outputType == type);
 }
 
 bool bindingCleanupUnoffered(const IntegrationPropertyLibrary &library, int selector,
@@ -35,22 +35,32 @@ template <class Change> void bindingCleanupEach(Change change)
     }
 }
 
-} // namespace
-
-void removeSceneReferencesFromBindings(const bitvector &scenes)
+void bindingCleanupRemoveReferences(const bitvector &ids, IntegrationValueType type)
 {
     bindingCleanupEach([&](IntegrationBinding &binding, bool edit) {
-        if (!binding.transform || !bindingCleanupNamesScenes(*binding.transform) ||
-            !binding.transform->referencesAny(scenes))
+        if (!binding.transform || !bindingCleanupNames(*binding.transform, type) ||
+            !binding.transform->referencesAny(ids))
             return false;
         if (edit) {
             // Copies share the definition: the binding gets its own.
             std::shared_ptr<IntegrationTransformDefinition> copy = binding.transform->clone();
-            copy->removeReferences(scenes);
+            copy->removeReferences(ids);
             binding.transform = copy;
         }
         return true;
     });
+}
+
+} // namespace
+
+void removeSceneReferencesFromBindings(const bitvector &scenes)
+{
+    bindingCleanupRemoveReferences(scenes, IntegrationValueType::Scene);
+}
+
+void removeTagsFromBindings(const bitvector &tags)
+{
+    bindingCleanupRemoveReferences(tags, IntegrationValueType::Tag);
 }
 
 void clearUnofferedBindingKeys(const IntegrationPropertyLibrary &library)

@@ -13,7 +13,10 @@ namespace {
 
 constexpr Archive::ArrayId capacityOpsGroupArray = 5;
 constexpr Archive::ArrayId capacityOpsFrameArrayArray = 9;
+constexpr Archive::ArrayId capacityOpsRemoteDeviceArray = 20;
+constexpr Archive::ArrayId capacityOpsPowerSupplyArray = 21;
 constexpr Archive::ArrayId capacityOpsSpaceArray = 45;
+constexpr Archive::ArrayId capacityOpsStationArray = 50;
 
 int capacityOpsCount(quint64 n)
 {
@@ -90,6 +93,31 @@ bool confirmCapacity(Archive::ArrayId arrayId, quint64 n)
 bool confirmSpaceCapacity(quint64 n)
 {
     return confirmCapacity(capacityOpsSpaceArray, n);
+}
+
+bool confirmStationCapacity(quint64 n)
+{
+    const quint64 remaining = remainingCapacity(capacityOpsStationArray);
+    if (n <= remaining)
+        return true;
+    CapacityWarningText warning;
+    warning.text = QCoreApplication::translate("VastelOperations",
+                                               "There is insufficient capacity to create these stations.");
+    warning.informativeText =
+        QCoreApplication::translate("VastelOperations", "You can only create %1 more stations in this project.")
+            .arg(remaining);
+    showWarning(warning);
+    return false;
+}
+
+bool confirmRemoteDeviceCapacity(quint64 n)
+{
+    return confirmCapacity(capacityOpsRemoteDeviceArray, n);
+}
+
+bool confirmKinetPowerSupplyCapacity(quint64 n)
+{
+    return confirmCapacity(capacityOpsPowerSupplyArray, n);
 }
 
 bool confirmFrameArrayCapacity(quint64 n)

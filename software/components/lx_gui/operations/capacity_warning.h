@@ -20,6 +20,11 @@ bool hasCapacity(Archive::ArrayId arrayId, quint64 n);
 bool confirmCapacity(Archive::ArrayId arrayId, quint64 n);
 bool confirmSpaceCapacity(quint64 n);
 bool confirmFrameArrayCapacity(quint64 n);
+// Stations have texts of their own; remote devices and power supplies use
+// the generic box.
+bool confirmStationCapacity(quint64 n);
+bool confirmRemoteDeviceCapacity(quint64 n);
+bool confirmKinetPowerSupplyCapacity(quint64 n);
 // The fixtures flag adds the line saying that new default groups are needed.
 bool confirmGroupCapacity(quint64 n, bool fixtures);
 

@@ -136,18 +136,29 @@ CreatedFixtures &createFixtures(CreatedFixtures &out, const std::vector<QPoint> 
                                 FixtureTemplate fixtureTemplate, const FixtureInstanceTemplate &instanceTemplate,
                                 const QMap<QString, QString> &properties, PendingRebuild &pending)
 {
+    std::vector<FixturePlacement> placements;
+    placements.reserve(positions.size());
+    for (const QPoint &position : positions)
+        placements.push_back({QPointF(position), instanceTemplate.angle});
+    return createFixtures(out, placements, std::move(fixtureTemplate), instanceTemplate, properties, pending);
+}
+
+CreatedFixtures &createFixtures(CreatedFixtures &out, const std::vector<FixturePlacement> &placements,
+                                FixtureTemplate fixtureTemplate, FixtureInstanceTemplate instanceTemplate,
+                                const QMap<QString, QString> &properties, PendingRebuild &pending)
+{
     out.records.clear();
     out.groupChange = GroupRemovalUndo();
-    out.records.reserve(positions.size());
+    out.records.reserve(placements.size());
     const auto customProperties = creationOpsEditProperties();
     DefaultGroupAdder adder(FixtureModelKey::fromWord(fixtureTemplate.modelKey), pending);
-    for (size_t i = 0; i < positions.size(); ++i) {
+    for (size_t i = 0; i < placements.size(); ++i) {
         if (i > 0) {
             const quint32 next = UsageTracker::nextFreeUserNumber(
                 creationOpsFixtureArray, quint32(fixtureTemplate.userNumber), true, Archive::INVALID_OBJECT, 0);
             if (next == 0) {
                 // Fewer fixtures than asked would go unnoticed on the plan.
-                showCapacityMessage(creationOpsFixtureArray, quint64(i), positions.size());
+                showCapacityMessage(creationOpsFixtureArray, quint64(i), placements.size());
                 throw Archive::archive_exception(16, Archive::INVALID_OBJECT, creationOpsFixtureArray, 0);
             }
             fixtureTemplate.userNumber = qint32(next);
@@ -155,8 +166,8 @@ CreatedFixtures &createFixtures(CreatedFixtures &out, const std::vector<QPoint> 
         const Archive::ObjectId fixtureId = createFixture(fixtureTemplate);
         if (customProperties)
             customProperties->addProperties(creationOpsFixtureArray, fixtureId, properties);
-        const Archive::ObjectId instanceId =
-            createFixtureInstance(fixtureId, QPointF(positions[i]), instanceTemplate);
+        instanceTemplate.angle = placements[i].angle;
+        const Archive::ObjectId instanceId = createFixtureInstance(fixtureId, placements[i].position, instanceTemplate);
         CreatedFixture record;
         record.fixtureId = qint32(fixtureId);
         record.instanceId = qint32(instanceId);

@@ -88,10 +88,21 @@ Archive::ObjectPtr<Fixture> newFixture(Archive::ObjectId modelId);
 Archive::ObjectId createFixture(const FixtureTemplate &fixtureTemplate);
 Archive::ObjectId createFixtureInstance(Archive::ObjectId fixture, const QPointF &position,
                                         const FixtureInstanceTemplate &instanceTemplate);
+// Where one new fixture's instance goes and how it is turned.
+struct FixturePlacement
+{
+    QPointF position;
+    qint32 angle = 0;
+};
+
 // Throws Archive::archive_exception (16, array 2) after a warning when the
 // fixture numbers run out, so that no fewer fixtures than asked are made.
 CreatedFixtures &createFixtures(CreatedFixtures &out, const std::vector<QPoint> &positions,
                                 FixtureTemplate fixtureTemplate, const FixtureInstanceTemplate &instanceTemplate,
+                                const QMap<QString, QString> &properties, PendingRebuild &pending);
+// Each instance takes its placement's angle in place of the template's.
+CreatedFixtures &createFixtures(CreatedFixtures &out, const std::vector<FixturePlacement> &placements,
+                                FixtureTemplate fixtureTemplate, FixtureInstanceTemplate instanceTemplate,
                                 const QMap<QString, QString> &properties, PendingRebuild &pending);
 
 FixtureTemplate &fixtureTemplateOf(FixtureTemplate &out, const Fixture &fixture);

@@ -15,6 +15,28 @@
 
 namespace {
 
+// An end on the same date at the same clock time is the same end; only
+// differing fields need the local-time comparison, which reads the zone.
+bool scheduleBuilderSameExtent(const Scheduling::Extent &a, const Scheduling::Extent &b)
+{
+    using Scheduling::EventEndType;
+    if (a.endType != EventEndType::DateTime || b.endType != EventEndType::DateTime || a.endDate != b.endDate ||
+        a.endTime != b.endTime)
+        return a == b;
+    Scheduling::Extent x = a;
+    Scheduling::Extent y = b;
+    x.endType = y.endType = EventEndType::None;
+    return x == y;
+}
+
+// The end as a date and a clock time, as the extent keeps it.
+void scheduleBuilderSetEnd(Scheduling::Extent &extent, const QDate &date, const QTime &time)
+{
+    extent.endType = Scheduling::EventEndType::DateTime;
+    extent.endDate = date;
+    extent.endTime = time;
+}
+
 constexpr quint32 NO_EVENT = 0xFFFFFFFF;
 const QDate REFERENCE_DATE(2000, 1, 1);
 
@@ -151,7 +173,7 @@ void ScheduleBuilder::registerEventOfTag(quint32 tagId, quint32 eventId)
 
 void ScheduleBuilder::store(const Lumek::SchedulingEvent &current, const Lumek::SchedulingEvent &wanted)
 {
-    if (current.extent == wanted.extent && current.recurrence == wanted.recurrence &&
+    if (scheduleBuilderSameExtent(current.extent, wanted.extent) && current.recurrence == wanted.recurrence &&
         current.recurrenceEnd == wanted.recurrenceEnd && current.targetId == wanted.targetId &&
         current.targetArray == wanted.targetArray)
         return;
@@ -208,7 +230,7 @@ void ScheduleBuilder::buildDayNight(const TagSet &set)
         wanted.extent.setEndAstroTime(end);
         wanted.extent.endDate = astroEndDate(end, REFERENCE_DATE, wanted.extent.getStartTime());
     } else {
-        wanted.extent.setEndDateTime(QDateTime(REFERENCE_DATE, night->getActualTime()));
+        scheduleBuilderSetEnd(wanted.extent, REFERENCE_DATE, night->getActualTime());
     }
     store(*current, wanted);
 }
@@ -325,7 +347,7 @@ void ScheduleBuilder::buildOpeningTimes(const OpeningTimesTagSet &set)
         const QDate start = dateOnOrAfter(REFERENCE_DATE, period.openDay);
         wanted.extent.setStartDateOnly(start);
         wanted.extent.setStartTime(period.openTime);
-        wanted.extent.setEndDateTime(QDateTime(dateOnOrAfter(start, period.closeDay), period.closeTime));
+        scheduleBuilderSetEnd(wanted.extent, dateOnOrAfter(start, period.closeDay), period.closeTime);
         const auto type = wanted.recurrence.type;
         if (type == Scheduling::RecurrenceType::Weekly || type == Scheduling::RecurrenceType::MonthlyByDay)
             wanted.recurrence.setWeekdayMask(mask);
@@ -374,7 +396,7 @@ void ScheduleBuilder::buildSeason(const SeasonTagSet &set)
         wanted.extent.setStartDateOnly(start);
         if (created || wanted.extent.getStartTime() != change) {
             wanted.extent.setStartTime(change);
-            wanted.extent.setEndDateTime(QDateTime(end, change));
+            scheduleBuilderSetEnd(wanted.extent, end, change);
         } else {
             wanted.extent.setEndDate(end);
         }

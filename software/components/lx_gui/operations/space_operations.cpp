@@ -14,6 +14,7 @@
 #include "lx_objects/scene.h"
 #include "lx_objects/schedule_view_state.h"
 #include "lx_objects/space.h"
+#include "lx_objects/space_hierarchy.h"
 #include "lx_objects/station.h"
 #include "lx_objects/view_states.h"
 
@@ -25,17 +26,7 @@ namespace VastelOperations {
 
 namespace {
 
-// A parent cycle of a damaged project ends every walk after this many steps.
-constexpr int spaceOpsMaxChain = 31;
 constexpr quint32 spaceOpsProgrammingKind = 22;
-
-std::vector<Archive::ObjectId> spaceOpsChain(Archive::ObjectId space)
-{
-    std::vector<Archive::ObjectId> chain;
-    for (SpaceRef ref(space, 0); ref.space() && int(chain.size()) < spaceOpsMaxChain; ref.moveToParent())
-        chain.push_back(ref.id());
-    return chain;
-}
 
 template <class T> void spaceOpsSwapPositions(Archive::ArrayId array, PositionMap &positions)
 {
@@ -47,22 +38,9 @@ template <class T> void spaceOpsSwapPositions(Archive::ArrayId array, PositionMa
 
 } // namespace
 
-bool isSpaceAncestor(Archive::ObjectId ancestor, Archive::ObjectId space, quint8 skipLevels)
-{
-    SpaceRef ref(space, 0);
-    for (quint8 skipped = 0; skipped < skipLevels && ref.id() != Archive::INVALID_OBJECT; ++skipped)
-        ref.moveToParent();
-    for (int steps = 0; ref.id() != Archive::INVALID_OBJECT && steps < spaceOpsMaxChain; ++steps) {
-        if (ref.id() == ancestor)
-            return true;
-        ref.moveToParent();
-    }
-    return false;
-}
-
 quint32 spaceDepth(Archive::ObjectId space)
 {
-    return quint32(spaceOpsChain(space).size());
+    return quint32(spaceChain(space).size());
 }
 
 bitvector withAncestors(const bitvector &spaces)
@@ -73,26 +51,6 @@ bitvector withAncestors(const bitvector &spaces)
 bitvector withAncestors(Archive::ObjectId space)
 {
     return spacesWithAncestors(space, 0);
-}
-
-Archive::ObjectId commonAncestorSpace(const bitvector &spaces)
-{
-    auto id = spaces.find_first();
-    if (id == bitvector::npos)
-        return Archive::INVALID_OBJECT;
-    std::vector<Archive::ObjectId> kept = spaceOpsChain(Archive::ObjectId(id));
-    if (kept.empty())
-        kept.push_back(Archive::ObjectId(id));
-    for (id = spaces.find_next(id); id != bitvector::npos && kept.size() > 1; id = spaces.find_next(id)) {
-        for (const Archive::ObjectId step : spaceOpsChain(Archive::ObjectId(id))) {
-            const auto at = std::find(kept.begin(), kept.end(), step);
-            if (at != kept.end()) {
-                kept.erase(kept.begin(), at);
-                break;
-            }
-        }
-    }
-    return kept.front();
 }
 
 std::vector<std::pair<quint32, Archive::ObjectId>> spacesByUserNumber(const bitvector &spaces)

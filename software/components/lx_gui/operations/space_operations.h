@@ -1,8 +1,7 @@
 #pragma once
 
-// The tree of spaces: ancestry, depth, the common ancestor of a selection and
-// the listing by user number; the creation and deletion of a space with its
-// pixel matrix, sampler and integration properties; and the exchanges of
+// The depth of a space and the listing by user number; the creation and
+// deletion of a space with its pixel matrix, sampler and integration properties; and the exchanges of
 // positions and placements that move commands run for redo and undo alike.
 // The edits run inside the caller's edit transaction on database 0.
 
@@ -23,14 +22,10 @@
 
 namespace VastelOperations {
 
-// With no levels skipped a space is its own ancestor.
-bool isSpaceAncestor(Archive::ObjectId ancestor, Archive::ObjectId space, quint8 skipLevels = 0);
 // The spaces from this one to the top; 0 for no space.
 quint32 spaceDepth(Archive::ObjectId space);
 bitvector withAncestors(const bitvector &spaces);
 bitvector withAncestors(Archive::ObjectId space);
-// -1 for an empty set.
-Archive::ObjectId commonAncestorSpace(const bitvector &spaces);
 // (user number, space id), ascending.
 std::vector<std::pair<quint32, Archive::ObjectId>> spacesByUserNumber(const bitvector &spaces);
 

@@ -2,7 +2,10 @@
 
 #include "lx_objects/frame_array.h"
 #include "lx_objects/group.h"
+#include "lx_objects/kinet_power_supply.h"
+#include "lx_objects/remote_device.h"
 #include "lx_objects/space.h"
+#include "lx_objects/station.h"
 
 using namespace OperationsTestSupport;
 
@@ -108,4 +111,41 @@ TEST_F(CapacityChecks, ACountEqualToTheRoomPassesAndOneMoreIsRefusedWithItsTexts
     EXPECT_EQ(remainingCapacity(Space::ARRAY_ID), 0u);
     EXPECT_FALSE(confirmCapacity(Space::ARRAY_ID, 1));
     EXPECT_EQ(capture.warnings.back().informativeText, "You cannot create any more space(s) in this project.");
+}
+
+TEST(CapacityMessage, KindsOfTheTableAndOthers)
+{
+    EXPECT_EQ(capacityMessage(48, 3), "There is insufficient capacity to create the scene(s).");
+    // Two stored texts that both end in a full stop.
+    EXPECT_EQ(capacityMessage(21, 1), "There is insufficient capacity to create the power supplies..");
+    EXPECT_EQ(capacityMessage(34, 2), "There is insufficient capacity to create the fixture personalities..");
+    for (const Archive::ArrayId outside : {0u, 1u, 50u, 999u, 0xffffffffu}) {
+        SCOPED_TRACE(outside);
+        EXPECT_EQ(capacityMessage(outside, 1), "There is insufficient capacity to create the object(s).");
+    }
+}
+
+TEST_F(CapacityChecks, StationsRemoteDevicesAndPowerSuppliesAtTheirLimits)
+{
+    leaveRoom(Station::ARRAY_ID, 0, [] { return new Station; });
+    leaveRoom(RemoteDevice::ARRAY_ID, 1, [] { return new RemoteDevice; });
+    leaveRoom(KinetPowerSupply::ARRAY_ID, 2, [] { return new KinetPowerSupply; });
+    const ProjectDump before = projectDump();
+
+    EXPECT_TRUE(confirmStationCapacity(0));
+    EXPECT_TRUE(confirmRemoteDeviceCapacity(1));
+    EXPECT_TRUE(confirmKinetPowerSupplyCapacity(2));
+    EXPECT_TRUE(capture.warnings.empty());
+
+    EXPECT_FALSE(confirmStationCapacity(1));
+    EXPECT_FALSE(confirmRemoteDeviceCapacity(2));
+    EXPECT_FALSE(confirmKinetPowerSupplyCapacity(3));
+    ASSERT_EQ(capture.warnings.size(), 3u);
+    EXPECT_EQ(capture.warnings[0].text, "There is insufficient capacity to create these stations.");
+    EXPECT_EQ(capture.warnings[0].informativeText, "You can only create 0 more stations in this project.");
+    EXPECT_TRUE(capture.warnings[0].title.isEmpty());
+    EXPECT_EQ(capture.warnings[1].text, "There is insufficient capacity to create the remote devices(s).");
+    EXPECT_EQ(capture.warnings[1].informativeText, "You can only create 1 more remote device(s) in this project.");
+    EXPECT_EQ(capture.warnings[2].text, "There is insufficient capacity to create the power supplies..");
+    EXPECT_EQ(projectDump(), before);
 }

@@ -354,3 +354,77 @@ TEST_F(ScheduleBuilderTest, OnlyTheCurrentDatabaseEntersTheUsageIndex)
     build(addSet(new TwentyFourHourRhythmTagSet, {other}), 0);
     EXPECT_TRUE(trackerKnows(other, eventOf(other)));
 }
+
+TEST(TimeSortKeyOrder, NominalTimesAndOrderBytes)
+{
+    struct Row
+    {
+        AstroType type;
+        int hour, minute;
+        qint8 order;
+    };
+    const Row rows[] = {{AstroType::NauticalDawn, 5, 0, 3}, {AstroType::CivilDawn, 5, 30, 2},
+                        {AstroType::Sunrise, 6, 0, 1},      {AstroType::Sunset, 18, 0, -1},
+                        {AstroType::CivilDusk, 18, 30, -2}, {AstroType::NauticalDusk, 19, 0, -3},
+                        {AstroType::None, 0, 0, -128},      {AstroType(17), 0, 0, -128}};
+    for (const Row &row : rows) {
+        const TimeSortKey key = TimeSortKey::fromAstroTime({row.type, 0});
+        EXPECT_EQ(key.msecs, (row.hour * 60 + row.minute) * 60000) << int(row.type);
+        EXPECT_EQ(key.order, row.order) << int(row.type);
+    }
+    EXPECT_EQ(TimeSortKey::fromTime(QTime(7, 15)).order, 0);
+}
+
+// The day ends at the night tag's sunset: the first sunset after a fixed
+// start, or the start's own day for an astronomical start; where the sun
+// neither sets nor rises (polar night at 69.6 N and polar day at 69.6 S in
+// January) the nominal 18:00 decides.
+TEST_F(ScheduleBuilderTest, DayNightEndDatesAtOrdinaryAndPolarLatitudes)
+{
+    struct Case
+    {
+        double latitude;
+        AstroOrActualTimeTag *day;
+        QDate end;
+    };
+    const std::vector<std::pair<const char *, Case>> cases = {
+        {"London, fixed 23:00", {51.5, fixedTag(23, 0), QDate(2000, 1, 2)}},
+        {"London, fixed 10:00", {51.5, fixedTag(10, 0), QDate(2000, 1, 1)}},
+        {"London, sunrise", {51.5, astroTag(AstroOrActualTimeTag::Sunrise), QDate(2000, 1, 1)}},
+        {"polar night, fixed 23:00", {69.6, fixedTag(23, 0), QDate(2000, 1, 2)}},
+        {"polar night, fixed 10:00", {69.6, fixedTag(10, 0), QDate(2000, 1, 1)}},
+        {"polar night, sunrise", {69.6, astroTag(AstroOrActualTimeTag::Sunrise), QDate(2000, 1, 1)}},
+        {"polar day, fixed 23:00", {-69.6, fixedTag(23, 0), QDate(2000, 1, 2)}},
+    };
+    for (const auto &named : cases) {
+        const Case &c = named.second;
+        {
+            Archive::EditTransaction edit(db);
+            Archive::editObject<ProjectProperties>(ProjectProperties::OBJECT_ID, db)->location.latitude =
+                GeoCoord::fromDegrees(c.latitude);
+            edit.commit();
+        }
+        const quint32 night = addTag(astroTag(AstroOrActualTimeTag::Sunset));
+        const quint32 day = addTag(c.day);
+        const quint32 set = addSet(new DayNightTagSet, {night, day});
+        build(set);
+        const auto ev = event(eventOf(day));
+        ASSERT_TRUE(ev) << named.first;
+        EXPECT_EQ(ev->extent.startDate, QDate(2000, 1, 1)) << named.first;
+        EXPECT_EQ(ev->extent.endType, EventEndType::Astronomical) << named.first;
+        EXPECT_EQ(ev->extent.getEndDate(), c.end) << named.first;
+    }
+}
+
+TEST_F(ScheduleBuilderTest, SetsWithTooFewTagsBuildNothing)
+{
+    const quint32 lone = addTag(astroTag(AstroOrActualTimeTag::Sunset));
+    const quint32 dayNight = addSet(new DayNightTagSet, {lone});
+    const quint32 emptyRhythm = addSet(new TwentyFourHourRhythmTagSet, {});
+    const quint32 emptySeasons = addSet(new SeasonTagSet, {});
+    // A tag id that names no tag.
+    const quint32 ghosts = addSet(new TypeOfDayTagSet, {150});
+    for (const quint32 set : {dayNight, emptyRhythm, emptySeasons, ghosts})
+        build(set);
+    EXPECT_EQ(eventCount(), 0);
+}

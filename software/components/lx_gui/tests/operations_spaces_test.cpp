@@ -16,6 +16,7 @@
 #include "lx_objects/pixel_matrix.h"
 #include "lx_objects/schedule_view_state.h"
 #include "lx_objects/scene.h"
+#include "lx_objects/space_hierarchy.h"
 #include "lx_objects/tag_set.h"
 #include "lx_objects/timeline_view_state.h"
 #include "lx_objects/util/scheduling_event.h"
@@ -137,12 +138,12 @@ TEST_F(SpaceOperations, TheTreeAnswersAncestryDepthAndCommonAncestors)
     EXPECT_EQ(spaceDepth(d), 3u);
     EXPECT_EQ(spaceDepth(29), 0u);
 
-    EXPECT_EQ(commonAncestorSpace(bitvector(30)), none);
-    EXPECT_EQ(commonAncestorSpace(bits({c})), c);
-    EXPECT_EQ(commonAncestorSpace(bits({b, c})), a) << "siblings meet at their parent";
-    EXPECT_EQ(commonAncestorSpace(bits({b, d})), b) << "a space and its child";
-    EXPECT_EQ(commonAncestorSpace(bits({d, e})), d) << "different trees: the lower-numbered space";
-    EXPECT_EQ(commonAncestorSpace(bits({c, d, e})), a);
+    EXPECT_EQ(nearestCommonSpace(bitvector(30)), none);
+    EXPECT_EQ(nearestCommonSpace(bits({c})), c);
+    EXPECT_EQ(nearestCommonSpace(bits({b, c})), a) << "siblings meet at their parent";
+    EXPECT_EQ(nearestCommonSpace(bits({b, d})), b) << "a space and its child";
+    EXPECT_EQ(nearestCommonSpace(bits({d, e})), d) << "different trees: the lower-numbered space";
+    EXPECT_EQ(nearestCommonSpace(bits({c, d, e})), a);
 
     EXPECT_EQ(withAncestors(d), bits({a, b, d}));
     EXPECT_EQ(withAncestors(bits({c, e})), bits({a, c, e}));
@@ -160,7 +161,7 @@ TEST_F(SpaceOperations, ParentCyclesOfADamagedProjectEndTheWalks)
     EXPECT_FALSE(isSpaceAncestor(spaces[0], x));
     EXPECT_GT(spaceDepth(x), 1u);
     EXPECT_LE(spaceDepth(x), 31u);
-    EXPECT_NE(commonAncestorSpace(bits({x, y})), none);
+    EXPECT_NE(nearestCommonSpace(bits({x, y})), none);
 }
 
 TEST_F(SpaceOperations, SpacesComeAndGoWithWhatTheyOwn)

@@ -129,14 +129,17 @@ public:
     qint64 roomBeforeSelection() const;
     qint64 roomAfterSelection() const;
 
+    // Hands the change of every selected element to the subclass, which
+    // makes it one undo step; editors of parts of a content call it too.
+    virtual void modifySelectedElements(const QString &undoText,
+                                        const std::function<void(quint32 elementId, TimelineEl &content)> &change,
+                                        qint32 mergeKey);
+
 signals:
     void selectionChanged();
 
 protected:
     virtual bool isSnapEnabled();
-    virtual void modifySelectedElements(const QString &undoText,
-                                        const std::function<void(quint32 elementId, TimelineEl &content)> &change,
-                                        qint32 mergeKey);
     virtual bool setSelectedStartTimes(qint64 value);
     virtual bool setSelectedEndTimes(qint64 value);
     virtual bool setSelectedDurations(qint64 value);

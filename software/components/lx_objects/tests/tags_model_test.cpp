@@ -256,6 +256,10 @@ TEST(OpenPeriods, LengthsMovesAndLookups)
     ASSERT_TRUE(set.findOpenPeriod(8));
     EXPECT_EQ(set.findOpenPeriod(8)->openDay, 2);
     EXPECT_FALSE(set.findOpenPeriod(9));
+    ASSERT_EQ(set.findTagEntry(8), &set.openPeriods[1]) << "the period itself, not a copy";
+    set.findTagEntry(8)->closeTime = QTime(18, 0);
+    EXPECT_EQ(set.openPeriods[1].closeTime, QTime(18, 0));
+    EXPECT_EQ(set.findTagEntry(9), nullptr);
     set.removeOpenPeriod(8);
     EXPECT_EQ(set.openPeriods.size(), 1u);
 }

@@ -3,14 +3,17 @@
 // reference signer reproduces with the store's key pair, and the service's
 // remote-signing endpoint, which signs strings with that same secret.
 // Arguments: store folder, signer port, S3 port, access key id, secret,
-// expected identity id, expected fingerprint, bucket.
+// expected identity id, expected fingerprint, bucket, the terminator's CA
+// file and the S3 host name its certificate carries.
+const fs = require('fs');
 const http = require('http');
+const https = require('https');
 const S3rver = require('s3rver');
 const { SignatureV4 } = require('@smithy/signature-v4');
 const { Hash } = require('@smithy/hash-node');
 const S3Object = require('s3rver/lib/models/object');
 
-const [dir, signerPort, s3Port, accessKeyId, secretAccessKey, identity, fingerprint, bucket] =
+const [dir, signerPort, s3Port, accessKeyId, secretAccessKey, identity, fingerprint, bucket, caFile, s3Host] =
   process.argv.slice(2);
 const credentials = { accessKeyId, secretAccessKey };
 // Injected failures and what was seen, read and set through /control on the signer port.
@@ -46,6 +49,26 @@ function referenceClient() {
     });
   }
   return reference;
+}
+
+// The same reference client through the TLS terminator the library talks to
+// (its port set through /control?tlsPort=), so timings compare like with like.
+let tlsReference;
+let tlsReferencePort = 0;
+function tlsReferenceClient() {
+  if (!tlsReference || tlsReferencePort !== state.tlsPort) {
+    sdk = sdk || require('@aws-sdk/client-s3');
+    const { NodeHttpHandler } = require('@smithy/node-http-handler');
+    tlsReferencePort = state.tlsPort;
+    tlsReference = new sdk.S3Client({
+      region: 'eu-west-2', endpoint: `https://127.0.0.1:${tlsReferencePort}`, forcePathStyle: true, credentials,
+      requestChecksumCalculation: 'WHEN_REQUIRED', responseChecksumValidation: 'WHEN_REQUIRED',
+      requestHandler: new NodeHttpHandler({
+        httpsAgent: new https.Agent({ keepAlive: true, ca: fs.readFileSync(caFile), servername: s3Host }),
+      }),
+    });
+  }
+  return tlsReference;
 }
 
 let store;
@@ -91,7 +114,7 @@ async function handleReference(url, req, res) {
       out = { missing: true };
     }
   } else if (url.pathname === '/get') {
-    const client = referenceClient();
+    const client = url.searchParams.get('tls') === '1' ? tlsReferenceClient() : referenceClient();
     const r = await client.send(new sdk.GetObjectCommand({ Bucket: bucket, Key: key }));
     const bytes = await r.Body.transformToByteArray();
     out = { size: bytes.length };

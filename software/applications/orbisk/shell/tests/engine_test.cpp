@@ -4,7 +4,9 @@
 #include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_context_manager.h"
-#include "orbisk/appengine/lumek_state_machine.h"
+#include "orbisk/widgets/plan/item_under_mouse.h"
+#include "orbisk/widgets/plan/states/lumek_state_machine.h"
+#include "orbisk/commands/space_commands.h"
 #include "orbisk/cloud/online_cloud_provider_library.h"
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/shell/lumek_gui.h"
@@ -16,6 +18,8 @@
 #include "lx_objects/integrations/integration_transform_library.h"
 
 #include <QState>
+
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -112,14 +116,14 @@ TEST(AppEngine, MembersAreMadeAndReleasedInTheirFixedOrders)
 
         // Ready at once: the machine in its first state, discovery running.
         EXPECT_TRUE(engine.stateMachine()->isRunning());
-        EXPECT_TRUE(engine.stateMachine()->configuration().contains(engine.stateMachine()->projectClosedState()));
+        EXPECT_TRUE(engine.stateMachine()->configuration().contains(engine.stateMachine()->projectClosed()));
         EXPECT_TRUE(engine.nodeController()->isStarted());
         EXPECT_EQ(engine.contextManager()->context(), NoContext);
         EXPECT_EQ(engine.flavour(), app.flavour());
         EXPECT_EQ(LumekAppEngine::editor(), Editor::instance());
         EXPECT_NE(LumekAppEngine::editor(), nullptr);
         EXPECT_FALSE(engine.gui()->isVisible());
-        EXPECT_EQ(engine.itemUnderMouse()->objectId, 0xFFFFFFFFu);
+        EXPECT_EQ(engine.itemUnderMouse()->objectId(), 0xFFFFFFFFu);
         EXPECT_EQ(engine.themeLibrary()->descriptionFileName, "theme.json");
         EXPECT_EQ(engine.themeLibrary()->resourceFileName, "theme.rcc");
         EXPECT_GT(engine.integrationTransformLibrary()->count(), 0);
@@ -175,4 +179,26 @@ TEST(AppEngine, TheDownloadsFolderIsTheDataLocations)
     ASSERT_NE(engine, nullptr);
     EXPECT_EQ(engine->onlineCloudProviderLibrary()->cacheFolder(),
               ShellTest::root() + QStringLiteral("/data/Tirnel Controls/Orbisk/downloads"));
+}
+
+TEST(AppEngine, SpaceCommandsReachThePainterAndTheSelection)
+{
+    LumekApp &app = ShellTest::app();
+    LumekAppEngine engine(&app, app.flavour());
+    const SpaceCommandHooks &hooks = SpaceCommandHooks::installed();
+    ASSERT_TRUE(hooks.nextColour && hooks.activeSpace && hooks.setActiveSpace && hooks.cancelDragOf);
+
+    // Ten colours in turn; the parent's is passed over, and the rotation
+    // goes on from where it stopped.
+    engine.spacePainter()->resetColourIndex();
+    std::vector<quint32> colours;
+    for (int i = 0; i < 10; ++i)
+        colours.push_back(hooks.nextColour(&engine, 0));
+    EXPECT_EQ(std::set<quint32>(colours.begin(), colours.end()).size(), 10u);
+    EXPECT_EQ(hooks.nextColour(&engine, 0), colours[0]);
+    EXPECT_EQ(hooks.nextColour(&engine, colours[2]), colours[1]);
+    EXPECT_EQ(hooks.nextColour(&engine, colours[2]), colours[3]) << "the parent's colour is passed over";
+
+    hooks.setActiveSpace(&engine, 0);
+    EXPECT_EQ(hooks.activeSpace(&engine), engine.selectionManager()->activeSpace());
 }

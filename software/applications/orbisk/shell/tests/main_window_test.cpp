@@ -9,7 +9,8 @@
 #include "orbisk/appengine/fixture_selection_filters.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_preferences.h"
-#include "orbisk/appengine/lumek_state_machine.h"
+#include "orbisk/widgets/plan/states/lumek_state_machine.h"
+#include "orbisk/widgets/plan/tests/event_counter.h"
 #include "orbisk/appengine/splitter_geometry_manager.h"
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/shell/lumek_gui.h"
@@ -158,16 +159,17 @@ TEST(MainWindow, EscapeAsksTheModesToEndOncePerPress)
 {
     LumekGui &gui = window();
     LumekStateMachine *machine = engine().stateMachine();
-    const int before = machine->handledCount(ExitCurrentModeEvent::eventType());
+    QState *current = machine->projectOpen()->active() ? machine->projectOpen() : machine->projectClosed();
+    EventCounter escapes(current, ExitCurrentModeEvent::eventType());
     for (int press = 0; press < 3; ++press)
         QTest::keyClick(&gui, Qt::Key_Escape);
     flushQueuedCalls(machine);
     QCoreApplication::processEvents();
-    EXPECT_EQ(machine->handledCount(ExitCurrentModeEvent::eventType()) - before, 3);
+    EXPECT_EQ(escapes.count, 3);
     QTest::keyClick(&gui, Qt::Key_A);
     flushQueuedCalls(machine);
     QCoreApplication::processEvents();
-    EXPECT_EQ(machine->handledCount(ExitCurrentModeEvent::eventType()) - before, 3);
+    EXPECT_EQ(escapes.count, 3);
 }
 
 TEST(MainWindow, TheThemeToggleSwitchesBetweenDarkAndLight)
@@ -491,14 +493,14 @@ TEST(AppEngine, ThemeAndLanguageChangesReachTheMembersInOrder)
         "PlanSvgRenderers::applyTheme",
         "SceneEditor::applyTheme",                "SimulationController::applyTheme",
         "SpaceModel::applyTheme",                 "SpacePainter::applyTheme",
-        "LumekStateMachine::applyTheme",          "SuggestionLibrary::applyTheme"};
+        "SuggestionLibrary::applyTheme"};
     EXPECT_EQ(joined(theme), joined(themeOrder));
     const QStringList languageOrder{
         "AnnouncementDatabase::retranslate", "LumekCloudFacade::retranslate", "FixtureOrderEditor::retranslate",
         "FixturePainter::retranslate", "FixtureSamplerEditor::retranslate", "HelperLaunchActions::retranslate",
         "LiveOutputManager::retranslate", "OnlineNotificationMonitor::retranslate",
         "SceneEditor::retranslate", "ScenePainter::retranslate",
-        "SimulationController::retranslate", "LumekStateMachine::retranslate", "TimelineElementPainter::retranslate",
+        "SimulationController::retranslate", "TimelineElementPainter::retranslate",
         "IntegrationBindings::retranslate", "ProjectCanvasPropertyModel::retranslateActions",
         "ConfigureOutputsPropertyModel::retranslateActions", "ControllerPropertyModel::retranslateActions",
         "FixturePropertyModel::retranslateActions", "FixtureSamplerPropertyModel::retranslateActions",

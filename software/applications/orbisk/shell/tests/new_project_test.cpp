@@ -3,6 +3,7 @@
 // Save and Open round trip.
 #include "shell_test_support.h"
 
+#include "hardware/controller_actions/dali_controller.h"
 #include "app_test_support.h"
 
 #include "orbisk/appengine/engine_log.h"
@@ -365,7 +366,7 @@ TEST(NewProjectProgram, NewSaveAndOpenKeepTheDefaults)
         ++universes;
     const bool dali = ShellTest::app().flavour()->edition() == 1;
     EXPECT_EQ(universes, dali ? 3 : 2);
-    EXPECT_EQ(ShellTest::app().engine()->daliController()->universe,
+    EXPECT_EQ(ShellTest::app().engine()->daliController()->interfaceId(),
               dali ? controller->linkedUniverseId() : 0xFFFFFFFFu);
     app.setProjectModified(false);
     EXPECT_TRUE(app.closeProject());
@@ -440,7 +441,7 @@ TEST(NewProjectProgram, DamagedProjectDataRunsEveryStepWithoutNulls)
     EngineLog::install(nullptr);
     ASSERT_TRUE(opened);
     EXPECT_TRUE(log.contains(QStringLiteral("LumekSelectionManager::selectProjectDefaults"))) << "the last open step ran";
-    EXPECT_EQ(app.engine()->daliController()->universe, 0xFFFFFFFFu) << "no controller 0, no DALI universe";
+    EXPECT_EQ(app.engine()->daliController()->interfaceId(), 0xFFFFFFFFu) << "no controller 0, no DALI universe";
     EXPECT_TRUE(app.engine()->directConnectAddressesModel()->addresses.empty());
     EXPECT_FALSE(Archive::getObject(Controller::ARRAY_ID, 0, uint32_t(app.project()->dbId())).isValid());
     app.setProjectModified(false);

@@ -2,7 +2,8 @@
 
 #include "orbisk/appengine/lumek_context_manager.h"
 #include "orbisk/appengine/lumek_preferences.h"
-#include "orbisk/appengine/lumek_state_machine.h"
+#include "orbisk/widgets/plan/states/lumek_state_machine.h"
+#include "orbisk/widgets/plan/tests/event_counter.h"
 
 #include "tarnix_core/util/length_strategy.h"
 
@@ -214,6 +215,7 @@ TEST(ContextManager, PostsOneSwitchEventPerRealChange)
     machine.start();
     flushQueuedCalls(&machine);
     LumekContextManager contexts(&machine);
+    EventCounter switches(machine.projectClosed(), SwitchContextEvent::eventType());
     QSignalSpy changed(&contexts, &LumekContextManager::contextChanged);
     contexts.resetContext();
     contexts.setContext(SceneContext);
@@ -223,13 +225,13 @@ TEST(ContextManager, PostsOneSwitchEventPerRealChange)
     EXPECT_EQ(changed.at(0).at(0).value<LumekContext>(), SceneContext);
     EXPECT_EQ(changed.at(1).at(0).value<LumekContext>(), FixtureContext);
     // The machine sees them later, not within the call.
-    EXPECT_EQ(machine.handledCount(SwitchContextEvent::eventType()), 0);
+    EXPECT_EQ(switches.count, 0);
     QCoreApplication::sendPostedEvents(&machine, 0);
-    EXPECT_EQ(machine.handledCount(SwitchContextEvent::eventType()), 2);
+    EXPECT_EQ(switches.count, 2);
     contexts.resetContext();
     EXPECT_EQ(contexts.context(), NoContext);
     QCoreApplication::sendPostedEvents(&machine, 0);
-    EXPECT_EQ(machine.handledCount(SwitchContextEvent::eventType()), 3);
+    EXPECT_EQ(switches.count, 3);
     EXPECT_EQ(changed.count(), 3);
     EXPECT_STREQ(SwitchContextEvent::name(), "SwitchContext");
     EXPECT_EQ(SwitchContextEvent().type(), SwitchContextEvent::eventType());

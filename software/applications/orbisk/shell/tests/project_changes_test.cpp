@@ -3,6 +3,7 @@
 // the real application, engine and object database.
 #include "shell_test_support.h"
 
+#include "hardware/controller_actions/dali_controller.h"
 #include "orbisk/appengine/array_changes.h"
 #include "orbisk/appengine/engine_log.h"
 #include "orbisk/appengine/engine_stand_ins.h"
@@ -297,7 +298,7 @@ TEST_F(ProjectChanges, OpenAndCloseStepsCallTheMembersInTheirOrder)
         // any other: the post-edit step follows.
         "LumekPlanScene::afterEdit", "StationSimulationManager::flushPending",
         "applyProjectServiceSettings", "SimulationController::onProjectOpened",
-        "SpaceMetaData::reload", "NetworkModel::reload", "DaliController::setUniverse",
+        "SpaceMetaData::reload", "NetworkModel::reload", "DaliController::setInterface",
         "LiveOutputManager::onProjectOpened",
         "PatchUsage::refresh", "UniverseModel::reload", "LumekKinetPowerSupplyModel::reload",
         "NodeController::setDirectNodes", "DirectConnectAddressesModel::setAddresses",
@@ -306,7 +307,7 @@ TEST_F(ProjectChanges, OpenAndCloseStepsCallTheMembersInTheirOrder)
         "TagModel::reload", "TagSetSimulationProxyModel::loadActiveTags",
         "Fixtures::reload", "FixtureModelModel::reload", "Stations::reload", "SceneModel::reload",
         "SpaceModel::reload", "MediaClips::reload", "IntegrationBindings::reload",
-        "PlanItemVisibilityMasks::loadProject", "PlanFeedback::loadProject", "LumekPlanScene::loadProject",
+        "PlanFeedback::loadProject", "LumekPlanScene::loadProject",
         "MediaMetaDataProvider::setProjectFolder", "ProjectProfilePropertyModel::setProfile",
         "ArrayCreationToolPropertyModel::refresh", "ProjectCanvasPropertyModel::refresh",
         "ConfigureOutputsPropertyModel::refresh", "ControllerPropertyModel::refresh",
@@ -332,7 +333,7 @@ TEST_F(ProjectChanges, OpenAndCloseStepsCallTheMembersInTheirOrder)
         "LumekGui::onSelectionChanged",
         "StationSimulationManager::closeAll",
         "ContextWidget::resetPatchView", "HelperLaunchActions::hideProjectActions", "SuggestionLibrary::unloadProject", "postCloseProjectEvents",
-        "ItemUnderMouse::clear", "LumekPlanScene::clear", "PlanFeedback::clear", "PlanItemVisibilityMasks::reset",
+        "LumekPlanScene::clear", "PlanFeedback::clear",
         "SpacePainter::resetColourIndex",
         "ArrayCreationToolPropertyModel::reset", "ProjectCanvasPropertyModel::clear",
         "ControllerPropertyModel::reset", "FixtureSamplerPropertyModel::clear",
@@ -358,7 +359,7 @@ TEST_F(ProjectChanges, ClosingEmptiesTheSelectionContextAndUndoHistory)
     ASSERT_TRUE(app.closeProject());
     EXPECT_EQ(engine()->contextManager()->context(), LumekContext(0));
     EXPECT_EQ(project->count(), 0);
-    EXPECT_EQ(engine()->daliController()->universe, 0xFFFFFFFFu);
+    EXPECT_EQ(engine()->daliController()->interfaceId(), 0xFFFFFFFFu);
     EXPECT_TRUE(engine()->directConnectAddressesModel()->addresses.empty());
 }
 

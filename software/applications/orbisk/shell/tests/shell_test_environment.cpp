@@ -1,7 +1,7 @@
 // The whole run happens in a network namespace of its own, with loopback up:
 // the engine's controller discovery and the program under test reach no
 // other host. The executable re-runs itself there before anything starts.
-#include "network_namespace_reexec.h"
+#include "os/tests/network_namespace_reexec.h"
 #include "shell_test_support.h"
 
 #include "orbisk/shell/application_events.h"

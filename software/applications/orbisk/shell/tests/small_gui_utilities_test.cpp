@@ -2,6 +2,8 @@
 // look, the timed drag rule, tag set sentences, the object-added transponder,
 // overlay dialog futures, the private drag payloads, lazily loaded pages and
 // the plan's filter action.
+#include "orbisk/widgets/plan/plan_item_visibility_masks.h"
+#include "lx_objects/programming/programming_state.h"
 #include "shell_test_support.h"
 
 #include "orbisk/appengine/engine_stand_ins.h"
@@ -37,6 +39,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -280,6 +283,37 @@ TEST(LazilyLoadedHtmlDocumentFromFile, LoadsOnceUnderTheWaitCursorAndRetriesWhen
     EXPECT_FALSE(page.waitCursor);
 }
 
+TEST(LicenceDocument, FillsBothTextsWithTheBuildYearAndTheLinkColourAndKeepsMissingOnesAsPlaceholders)
+{
+    ShellTest::app();
+    QTemporaryDir folder;
+    const QString eulaPath = folder.filePath(QStringLiteral("eula.txt"));
+    const QString licencesPath = folder.filePath(QStringLiteral("licences.txt"));
+    LicenceDocument missing(QStringLiteral("Mar 31 2026"), eulaPath, licencesPath);
+    EXPECT_EQ(missing.title(), QStringLiteral("Licences"));
+    EXPECT_TRUE(missing.isAvailable()) << "the page always exists";
+    const QString unfilled = missing.document()->toPlainText();
+    EXPECT_TRUE(unfilled.contains(QStringLiteral("$EULA")) && unfilled.contains(QStringLiteral("$LICENSE")))
+        << unfilled.toStdString();
+
+    for (const auto &file : {std::make_pair(eulaPath, QByteArray("Copyright $YEAR\r\nAll rights\r\n")),
+                             std::make_pair(licencesPath, QByteArray("Libre \xc3\xa9\r\nsecond"))}) {
+        QFile out(file.first);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(file.second);
+    }
+    LicenceDocument page(QStringLiteral("Mar 31 2026"), eulaPath, licencesPath);
+    const QString text = page.document()->toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("Copyright 2026\nAll rights"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Libre \u00e9\nsecond"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1Char('$')));
+    const QString sheet =
+        page.document()->resource(QTextDocument::StyleSheetResource, QUrl(QStringLiteral("format.css"))).toString();
+    EXPECT_TRUE(sheet.endsWith(QStringLiteral("H3 { color: ") + QApplication::palette().color(QPalette::Link).name() +
+                               QStringLiteral(" }")))
+        << sheet.toStdString();
+}
+
 TEST(PlanItemVisibilityMaskAction, ShowsTheActiveIconWhileAFilterIsInForce)
 {
     LumekAppEngine *engine = ShellTest::app().engine();
@@ -291,10 +325,16 @@ TEST(PlanItemVisibilityMaskAction, ShowsTheActiveIconWhileAFilterIsInForce)
     EXPECT_EQ(action->popoverEdge(), Qt::TopEdge);
     EXPECT_FALSE(action->showsActiveIcon());
     const QImage normal = action->icon().pixmap(24).toImage();
-    engine->planItemVisibilityMasks()->setFiltering(true);
+    // The stored choice as it arrives from a commit.
+    auto hiding = [](std::set<quint32> arrays) {
+        auto *state = new PlanItemMaskState;
+        state->maskedArrays = std::move(arrays);
+        return Archive::ObjectChangeSignal(0, 35, 14, Archive::ObjectPtr<Archive::ObjectBase>(state, 0, 0), {});
+    };
+    engine->planItemVisibilityMasks()->onViewStateChanged(hiding({45}));
     EXPECT_TRUE(action->showsActiveIcon());
     EXPECT_NE(action->icon().pixmap(24).toImage(), normal);
-    engine->planItemVisibilityMasks()->setFiltering(false);
+    engine->planItemVisibilityMasks()->onViewStateChanged(hiding({}));
     EXPECT_FALSE(action->showsActiveIcon());
     EXPECT_FALSE(normal.isNull());
 }

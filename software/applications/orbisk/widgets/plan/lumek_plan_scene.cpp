@@ -64,6 +64,8 @@ LumekPlanScene::LumekPlanScene(const LumekPlanServices &services) : m_services(s
     setItemIndexMethod(QGraphicsScene::NoIndex);
     m_compositor = std::make_shared<LayerCompositor>();
     setLayerCompositor(m_compositor);
+    if (m_services.selection.selection)
+        m_selection = std::make_unique<PlanSelectionController>(m_services.selection, this);
 }
 
 LumekPlanScene::~LumekPlanScene()
@@ -131,6 +133,7 @@ LumekPlanSpaceItem *LumekPlanScene::createSpaceItem(const Space &space, QGraphic
     auto *item = new LumekPlanSpaceItem(m_spaces.callback(), &m_services, parent);
     item->setSpace(space);
     m_spaces.file(space.objectId(), item);
+    item->setVisible(shownByMask(Space::ARRAY_ID, space.objectId()));
     return item;
 }
 
@@ -142,6 +145,7 @@ void LumekPlanScene::addFixtureItem(const FixtureInstance &instance)
     item->setInstance(instance);
     if (m_simulation)
         item->setHighlighted(true);
+    item->setVisible(shownByMask(FixtureInstance::ARRAY_ID, instance.objectId()));
     addItem(item);
 }
 
@@ -153,6 +157,7 @@ void LumekPlanScene::addSceneItem(const Scene &scene)
     m_scenes.erase(scene.objectId());
     m_scenes.file(scene.objectId(), item);
     item->setScene(scene);
+    item->setVisible(shownByMask(Scene::ARRAY_ID, scene.objectId()));
     addItem(item);
 }
 
@@ -162,6 +167,7 @@ void LumekPlanScene::addStationItem(const Station &station)
     m_stations.erase(station.objectId());
     m_stations.file(station.objectId(), item);
     item->setStation(station);
+    item->setVisible(shownByMask(Station::ARRAY_ID, station.objectId()));
     addItem(item);
 }
 
@@ -180,17 +186,6 @@ void LumekPlanScene::clear()
     m_compositor->clear();
     m_backgroundLayers.clear();
     setSceneRect(QRectF());
-}
-
-void LumekPlanScene::cancelInteraction()
-{
-    if (m_editHandle && m_editHandle->isDragging())
-        m_editHandle->cancel();
-    m_editHandle = nullptr;
-    m_pressedSceneItem = nullptr;
-    m_pressedStationItem = nullptr;
-    if (interaction() != 0)
-        setInteraction(0);
 }
 
 // --- Layout and background
@@ -287,8 +282,10 @@ void LumekPlanScene::onFixtureInstancesChanged(const ArrayChanges<FixtureInstanc
 {
     for (const auto &added : changes.added)
         addFixtureItem(*added);
-    for (const auto &removed : changes.removed)
+    for (const auto &removed : changes.removed) {
+        forgetRemoved(FixtureInstance::ARRAY_ID, removed->objectId());
         m_fixtures.erase(removed->objectId());
+    }
     for (const auto &pair : changes.modified) {
         if (LumekPlanFixtureItem *item = m_fixtures.item(pair.first->objectId()))
             item->setInstance(*pair.first);
@@ -303,6 +300,7 @@ void LumekPlanScene::onScenesChanged(const ArrayChanges<Scene> &changes)
         LumekPlanSceneItem *item = m_scenes.item(removed->objectId());
         if (item && item == m_pressedSceneItem)
             cancelInteraction();
+        forgetRemoved(Scene::ARRAY_ID, removed->objectId());
         m_scenes.erase(removed->objectId());
     }
     for (const auto &pair : changes.modified) {
@@ -325,6 +323,7 @@ void LumekPlanScene::onStationsChanged(const ArrayChanges<Station> &changes)
         LumekPlanStationItem *item = m_stations.item(removed->objectId());
         if (item && item == m_pressedStationItem)
             cancelInteraction();
+        forgetRemoved(Station::ARRAY_ID, removed->objectId());
         m_stations.erase(removed->objectId());
     }
     for (const auto &pair : changes.modified) {
@@ -443,10 +442,13 @@ void LumekPlanScene::refreshSpaceTree(const bitvector &spaces)
     refreshItemsInSpaces(spaces);
 }
 
-void LumekPlanScene::onSelectionChanged(const IdChangeSet &, const IdChangeSet &)
+void LumekPlanScene::onSelectionChanged(const IdChangeSet &deselected, const IdChangeSet &selected)
 {
-    // The selection controller mirrors the manager onto the items; until it
-    // is here the items ask the services.
+    if (m_selection) {
+        m_selection->onSelectionChanged(deselected, selected);
+        return;
+    }
+    // Without a selection manager the items ask the services.
     if (!m_services.isSelected)
         return;
     for (auto &entry : m_fixtures.map()) {

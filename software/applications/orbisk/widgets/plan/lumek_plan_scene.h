@@ -5,6 +5,7 @@
 // lookups through which tools find items by object id.
 
 #include "orbisk/widgets/plan/lumek_plan_items.h"
+#include "orbisk/widgets/plan/plan_selection_controller.h"
 #include "orbisk/widgets/plan/lumek_plan_services.h"
 #include "orbisk/widgets/plan/lumek_plan_space_item.h"
 
@@ -27,6 +28,8 @@ class Fixture;
 class FixtureInstance;
 class IdChangeSet;
 class Layout;
+class PlanItemMask;
+class PlanItemVisibilityMasks;
 class QAbstractState;
 class QGraphicsSceneMouseEvent;
 class Scene;
@@ -173,7 +176,8 @@ public:
     void fitSpaceInView(Archive::ObjectId spaceId);
     void fitInView(QGraphicsItem *item);
     QPointF snapToGrid(const QPointF &point) const;
-    void cancelInteraction();
+    // True when something was cancelled.
+    bool cancelInteraction();
 
     // Connects the interaction hooks to the states of these names.
     void connectStates(const std::vector<QAbstractState *> &states);
@@ -207,10 +211,54 @@ public:
                            const std::function<void(QGraphicsItem *)> &function) const override;
     Archive::ObjectId spaceAt(const QPointF &scenePoint) const override;
     QGraphicsItem *pickItem(const QList<QGraphicsItem *> &items, uint32_t kinds) const;
+    const std::map<Archive::ObjectId, LumekPlanFixtureItem *> &fixtureItemMap() const { return m_fixtures.map(); }
+    // Null without a selection manager in the services.
+    PlanSelectionController *selectionController() const { return m_selection.get(); }
+    void leftPress(QGraphicsSceneMouseEvent *event, int clicks);
+    void selectPress(QGraphicsSceneMouseEvent *event);
+    void startSceneMove(const QPointF &pressPos, bool moving);
+    void startStationMove(const QPointF &pressPos, bool moving);
+    void updateCursor();
+    void postCompleteArrayPainting();
+    Qt::CursorShape moveCursor() const { return m_moveCursor; }
+    // The masks that decide which items of each kind are shown.
+    void setVisibilityMasks(PlanItemVisibilityMasks *masks);
+
     // Items that picking passes over (painters' ghosts).
     void setGhostTest(std::function<bool(const QGraphicsItem *)> test) { m_isGhost = std::move(test); }
 
+protected:
+    bool event(QEvent *event) override;
+    void dragEnterEvent(QGraphicsSceneDragDropEvent *event) override;
+    void dragMoveEvent(QGraphicsSceneDragDropEvent *event) override;
+    void dragLeaveEvent(QGraphicsSceneDragDropEvent *event) override;
+    void dropEvent(QGraphicsSceneDragDropEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void drawOverlay(QPainter *painter, const QRectF &exposed) override;
+    void interactionChanged(int oldId, int newId) override;
+    void interactionPress(QGraphicsSceneMouseEvent *event, int clickCount) override;
+    void interactionMove(QGraphicsSceneMouseEvent *event) override;
+    void interactionRelease(QGraphicsSceneMouseEvent *event) override;
+    bool hasInteraction() const override { return interaction() != 0; }
+    void rubberBandSelect(const QPointF &first, const QPointF &second, Qt::KeyboardModifiers modifiers,
+                          int stage) override;
+    bool nudgeSelection(const QPointF &offset) override;
+    double nudgeStep(Qt::KeyboardModifiers modifiers) const override;
+
 private:
+    bool draggedFromPress(const QGraphicsSceneMouseEvent *event) const;
+    // A removed object is neither selected later by a deferred click nor
+    // brought back by a live rubber band.
+    void forgetRemoved(Archive::ArrayId arrayId, Archive::ObjectId objectId);
+    void hover(QGraphicsSceneMouseEvent *event);
+    void applyModifiers(Qt::KeyboardModifiers modifiers);
+    void postToMachine(QEvent *event, bool flush);
+    bool stateActive(const char *name) const;
+    bool sceneOpen() const;
+    void onItemMaskChanged(uint32_t arrayId);
+    void applyMask(uint32_t arrayId);
+    bool shownByMask(uint32_t arrayId, Archive::ObjectId objectId) const;
     void deleteStrayItems();
     void applyLayout(const Layout *previous, const Layout &layout);
     void syncBackgroundLayers(const QList<quint32> &ids);
@@ -222,7 +270,12 @@ private:
     void addStationItem(const Station &station);
     void linkToParent(LumekPlanSpaceItem *item, Archive::ObjectId parentId);
     void onSpaceChanged(const Space &older, const Space &newer);
-    void setSelectableKinds(uint32_t kinds) { m_selectableKinds = kinds; }
+    void setSelectableKinds(uint32_t kinds)
+    {
+        m_selectableKinds = kinds;
+        if (m_selection)
+            m_selection->setSelectableKinds(kinds);
+    }
 
     LumekPlanServices m_services;
     PlanItemStore<FixtureInstance, LumekPlanFixtureItem> m_fixtures;
@@ -241,4 +294,11 @@ private:
     uint32_t m_selectableKinds = AllKinds;
     bool m_simulation = false;
     std::function<bool(const QGraphicsItem *)> m_isGhost;
+    std::unique_ptr<PlanSelectionController> m_selection;
+    PlanItemVisibilityMasks *m_masks = nullptr;
+    // The mask in force per kind (4, 45, 48, 50), and its connection.
+    std::map<uint32_t, std::pair<PlanItemMask *, QMetaObject::Connection>> m_appliedMasks;
+    QPointF m_pressPos;
+    QPoint m_pressScreenPos;
+    Qt::CursorShape m_moveCursor = Qt::DragMoveCursor;
 };

@@ -4,7 +4,10 @@
 // selection, the object under the mouse, the modes, and the undo stack for
 // space shapes. The engine fills it; tests fill it with their own answers.
 
+#include "orbisk/widgets/plan/plan_selection_controller.h"
+
 #include "tarnix_core/archive/object_base.h"
+#include "tarnix_core/util/bitvector.h"
 
 #include <QColor>
 #include <QPointF>
@@ -15,6 +18,9 @@
 #include <functional>
 #include <map>
 
+class ItemPainter;
+class ItemUnderMouse;
+class QStateMachine;
 class SpaceTransformCache;
 
 struct LumekPlanServices
@@ -33,6 +39,21 @@ struct LumekPlanServices
     std::function<QString(const QUuid &)> resourcePath;
     // The point on the plan's grid; the point itself when none is set.
     std::function<QPointF(const QPointF &)> snapToGrid;
+
+    // Input: the mode machine, the selection and the tools that the plan
+    // hands its events to; a tool that is not there gets none.
+    QStateMachine *stateMachine = nullptr;
+    PlanSelectionTools selection;
+    ItemUnderMouse *itemUnderMouse = nullptr;
+    ItemPainter *scenePainter = nullptr;
+    ItemPainter *stationPainter = nullptr;
+    // The project's length unit (0 none, 1 mm, 2 cm, 3 m, 4 ft, 5 in).
+    std::function<int()> lengthUnit;
+    // Pushes the offset command of the array's selected objects (4, 48, 50).
+    std::function<void(uint32_t arrayId, const bitvector &ids, const QPointF &offset)> pushOffset;
+    // The fixture property model's "Remove from canvas".
+    std::function<void()> removeFromCanvas;
+    std::function<void(Archive::ObjectId stationId)> openStation;
 
     bool underMouse(uint32_t arrayId, uint32_t objectId) const { return isUnderMouse && isUnderMouse(arrayId, objectId); }
     bool selected(uint32_t arrayId, uint32_t objectId) const { return isSelected && isSelected(arrayId, objectId); }

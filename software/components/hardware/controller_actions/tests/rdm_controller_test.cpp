@@ -5,26 +5,16 @@
 
 #include "hardware/controller_network/net_message.h"
 
+#include "actions_test_support.h"
 #include "found_node.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QJsonArray>
 #include <QSignalSpy>
 
 namespace {
 
-QApplication &widgetsApplication()
-{
-    static int argc = 1;
-    static char arg0[] = "controller_actions_tests";
-    static char *argv[] = {arg0, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication *app = new QApplication(argc, argv);
-    NetTest::application();
-    return *app;
-}
+using ActionsTest::widgetsApplication;
 
 class Names : public RdmNames
 {

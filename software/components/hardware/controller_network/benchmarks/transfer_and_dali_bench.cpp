@@ -15,16 +15,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cstring>
+#include <future>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -56,25 +54,15 @@ public:
 
     explicit LoopbackPeer(Mode mode) : m_mode(mode)
     {
-        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_listener, reinterpret_cast<sockaddr *>(&a), sizeof a);
-        socklen_t length = sizeof a;
-        ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&a), &length);
-        m_port = ntohs(a.sin_port);
-        ::listen(m_listener, 1);
-        m_thread = std::thread([this] { serve(); });
+        std::promise<quint16> port;
+        std::future<quint16> listening = port.get_future();
+        m_thread = std::thread([this, &port] { serve(port); });
+        m_port = listening.get();
     }
     ~LoopbackPeer()
     {
         m_stop = true;
-        ::shutdown(m_listener, SHUT_RDWR);
-        if (m_connection >= 0)
-            ::shutdown(m_connection, SHUT_RDWR);
         m_thread.join();
-        ::close(m_listener);
     }
 
     quint16 port() const { return m_port; }
@@ -82,46 +70,63 @@ public:
     void reset() { m_received = 0; }
 
 private:
-    void serve()
+    // Blocking sockets with short waits, so the destructor's stop is seen
+    // within one wait whether or not a client ever came.
+    void serve(std::promise<quint16> &port)
     {
-        const int c = ::accept(m_listener, nullptr, nullptr);
-        if (c < 0)
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost, 0);
+        port.set_value(server.serverPort());
+        while (!m_stop && !server.waitForNewConnection(50)) {
+        }
+        std::unique_ptr<QTcpSocket> c(server.nextPendingConnection());
+        if (!c)
             return;
-        m_connection = c;
         if (m_mode != READER) {
             // The session info opens every session: no groups, a session key.
             std::vector<uint8_t> info = header(10, 21);
             info[20] = 1;
-            ::send(c, info.data(), info.size(), MSG_NOSIGNAL);
+            send(*c, info);
         }
-        std::vector<char> pending;
-        std::vector<char> chunk(1 << 18);
-        size_t at = 0;
+        QByteArray pending;
+        int at = 0;
         while (!m_stop) {
-            const ssize_t n = ::recv(c, chunk.data(), chunk.size(), 0);
-            if (n <= 0)
-                break;
-            if (m_mode == READER) {
-                m_received += n;
+            if (c->bytesAvailable() == 0 && !c->waitForReadyRead(50)) {
+                if (c->state() != QAbstractSocket::ConnectedState)
+                    break;
                 continue;
             }
+            if (m_mode == READER) {
+                // Counted in place: the reference's reader costs no copy.
+                while (const qint64 n = c->skip(c->bytesAvailable()))
+                    if (n > 0)
+                        m_received += n;
+                    else
+                        break;
+                continue;
+            }
+            const QByteArray chunk = c->readAll();
             const int64_t before = m_received;
-            pending.insert(pending.end(), chunk.data(), chunk.data() + n);
+            pending.append(chunk);
             while (pending.size() - at >= 12) {
-                const auto *m = reinterpret_cast<const uint8_t *>(pending.data() + at);
-                const size_t length = size_t(m[6]) << 8 | m[7];
+                const auto *m = reinterpret_cast<const uint8_t *>(pending.constData() + at);
+                const int length = int(m[6]) << 8 | m[7];
                 if (length < 12 || pending.size() - at < length)
                     break;
-                answer(c, uint16_t(m[8] << 8 | m[9]), length);
+                answer(*c, uint16_t(m[8] << 8 | m[9]), size_t(length));
                 at += length;
             }
             if (m_mode == ACK_EVERY_READ && m_received != before)
-                acknowledge(c);
-            pending.erase(pending.begin(), pending.begin() + long(at));
+                acknowledge(*c);
+            pending.remove(0, at);
             at = 0;
         }
-        ::close(c);
-        m_connection = -1;
+    }
+
+    static void send(QTcpSocket &c, const std::vector<uint8_t> &bytes)
+    {
+        c.write(reinterpret_cast<const char *>(bytes.data()), qint64(bytes.size()));
+        c.flush();
     }
 
     static std::vector<uint8_t> header(uint16_t type, int length)
@@ -133,7 +138,7 @@ private:
         return m;
     }
 
-    void answer(int c, uint16_t type, size_t length)
+    void answer(QTcpSocket &c, uint16_t type, size_t length)
     {
         if (type == 11) {
             std::vector<uint8_t> identity = header(12, 44);
@@ -142,7 +147,7 @@ private:
             identity[32] = 1, identity[34] = 1;
             identity[37] = 8;
             identity[42] = 3;
-            ::send(c, identity.data(), identity.size(), MSG_NOSIGNAL);
+            send(c, identity);
         } else if (type == 7 || type == 8) {
             if (type == 7)
                 m_received = 0;
@@ -152,18 +157,16 @@ private:
         }
     }
 
-    void acknowledge(int c)
+    void acknowledge(QTcpSocket &c)
     {
         std::vector<uint8_t> ack = header(9, 24);
         const int64_t value = m_received;
         for (int i = 0; i < 8; ++i)
             ack[size_t(16 + i)] = uint8_t(value >> (56 - 8 * i));
-        ::send(c, ack.data(), ack.size(), MSG_NOSIGNAL);
+        send(c, ack);
     }
 
     Mode m_mode;
-    int m_listener = -1;
-    std::atomic<int> m_connection{-1};
     quint16 m_port = 0;
     std::atomic<int64_t> m_received{0};
     std::atomic<bool> m_stop{false};

@@ -15,7 +15,8 @@ Besides answering discovery and configuration requests, a node keeps user
 accounts as password digests and checks logins against them, takes uploads
 into a file while acknowledging them as its description says, sends a project back
 on request, lists its resources and answers every request that waits for a
-result with the code its description gives (0 by default).
+result with the code its description gives (0 by default). Its DALI bus
+holds the ballasts of its description and answers every bare forward frame.
 """
 
 import argparse
@@ -95,6 +96,7 @@ class Node:
         self.accounts = {}
         for user, password in spec.get("accounts", {}).items():
             self.accounts[user] = password_digest(spec, password)
+        self.dali = DaliBus(spec.get("dali", {}))
 
     def result_code(self, request_type):
         return self.spec.get("results", {}).get(str(request_type), 0)
@@ -171,6 +173,180 @@ class Node:
                                                     s[3], s[4]))
 
 
+class DaliBallast:
+    """One control gear as IEC 62386-102 describes it, enough for addressing and configuration."""
+
+    def __init__(self, spec):
+        self.short = spec.get("short")
+        self.random = spec.get("random", 0xFFFFFF)
+        self.groups = spec.get("groups", 0)
+        self.emergency = spec.get("emergency", False)
+        self.settings = {"min": 1, "max": 254, "power_on": 254, "failure": 254, "fade_time": 0, "fade_rate": 7}
+        self.scenes = [255] * 16
+        self.emergency_value = None
+        self.level = 0
+        self.identified = 0
+        self.initialised = False
+        self.withdrawn = False
+
+    def state(self):
+        return {"short": self.short, "random": self.random, "groups": self.groups, "settings": self.settings,
+                "scenes": self.scenes, "emergency_value": self.emergency_value, "level": self.level,
+                "identified": self.identified}
+
+
+class DaliBus:
+    """The ballasts of a node's DALI bus. Every forward frame gets one report:
+    no answer, one answer, or a garbled one (answered false, answer 4) when
+    several ballasts answer at once."""
+
+    STORES = {42: "max", 43: "min", 44: "failure", 45: "power_on", 46: "fade_time", 47: "fade_rate"}
+
+    def __init__(self, spec):
+        self.ballasts = [DaliBallast(b) for b in spec.get("ballasts", [])]
+        # RANDOMISE draws from this list first (to force equal random addresses), then from a seeded generator.
+        self.randoms = list(spec.get("randoms", []))
+        self.seed = spec.get("seed", 1) or 1
+        self.search = 0xFFFFFF
+        self.dtr = 0
+        self.device_type = None
+        self.armed = None
+
+    def next_random(self):
+        if self.randoms:
+            return self.randoms.pop(0) & 0xFFFFFF
+        # xorshift32: the same sequence on every run.
+        x = self.seed
+        x ^= (x << 13) & 0xFFFFFFFF
+        x ^= x >> 17
+        x ^= (x << 5) & 0xFFFFFFFF
+        self.seed = x
+        return x & 0xFFFFFF
+
+    def twice(self, word):
+        """Configuration commands act only on the second of two equal frames in a row."""
+        if self.armed == word:
+            self.armed = None
+            return True
+        self.armed = word
+        return False
+
+    def frame(self, word):
+        """(answered, answer) for one forward frame."""
+        if word > 0xFFFF:
+            # A 24-bit frame for control devices: no gear answers it.
+            self.armed = None
+            return False, 0
+        first, second = word >> 8, word & 0xFF
+        if 0xA1 <= first <= 0xCB and first & 1:
+            answers = self.special(word, first, second)
+        else:
+            answers = self.addressed(word, first, second)
+        if len(answers) == 0:
+            return False, 0
+        if len(answers) > 1:
+            return False, 4
+        return True, answers[0] & 0xFF
+
+    def special(self, word, first, second):
+        enabled, self.device_type = self.device_type, None
+        if first != 0xA5 and first != 0xA7:
+            self.armed = None
+        selected = [b for b in self.ballasts if b.initialised]
+        if first == 0xA1:
+            for b in self.ballasts:
+                b.initialised = b.withdrawn = False
+        elif first == 0xA3:
+            self.dtr = second
+        elif first == 0xA5:
+            if self.twice(word):
+                for b in self.ballasts:
+                    if second == 0x00 or (second == 0xFF and b.short is None) or \
+                            (second & 1 and second != 0xFF and b.short == (second >> 1) & 0x3F):
+                        b.initialised, b.withdrawn = True, False
+        elif first == 0xA7:
+            if self.twice(word):
+                for b in selected:
+                    b.random = self.next_random()
+        elif first == 0xA9:
+            return [0xFF for b in selected if not b.withdrawn and b.random <= self.search]
+        elif first == 0xAB:
+            for b in selected:
+                if b.random == self.search:
+                    b.withdrawn = True
+        elif first in (0xB1, 0xB3, 0xB5):
+            shift = {0xB1: 16, 0xB3: 8, 0xB5: 0}[first]
+            self.search = (self.search & ~(0xFF << shift)) | (second << shift)
+        elif first == 0xB7:
+            for b in selected:
+                if b.random == self.search:
+                    b.short = None if second == 0xFF else (second >> 1) & 0x3F
+        elif first == 0xB9:
+            return [0xFF for b in selected if b.short == (second >> 1) & 0x3F]
+        elif first == 0xBB:
+            return [0xFF if b.short is None else (b.short << 1) | 1 for b in selected if b.random == self.search]
+        elif first == 0xC1:
+            self.device_type = second
+        return []
+
+    def addressed(self, word, first, second):
+        enabled, self.device_type = self.device_type, None
+        if first >= 0xFE:
+            targets = list(self.ballasts)
+        elif first & 0x80:
+            if first > 0x9F:
+                self.armed = None
+                return []
+            targets = [b for b in self.ballasts if b.groups >> ((first >> 1) & 0x0F) & 1]
+        else:
+            targets = [b for b in self.ballasts if b.short == (first >> 1) & 0x3F]
+        if not first & 1:
+            self.armed = None
+            if second != 0xFF:
+                for b in targets:
+                    b.level = second
+            return []
+        command = second
+        configuration = 32 <= command <= 129 or (enabled is not None and 224 <= command <= 255 and command < 240)
+        if configuration:
+            if not self.twice(word):
+                if enabled is not None:
+                    # The repeat of an application command still counts as enabled.
+                    self.device_type = enabled
+                return []
+        else:
+            self.armed = None
+        answers = []
+        for b in targets:
+            if command in self.STORES:
+                b.settings[self.STORES[command]] = self.dtr
+            elif 64 <= command <= 79:
+                b.scenes[command - 64] = self.dtr
+            elif 80 <= command <= 95:
+                b.scenes[command - 80] = 255
+            elif 96 <= command <= 111:
+                b.groups |= 1 << (command - 96)
+            elif 112 <= command <= 127:
+                b.groups &= ~(1 << (command - 112))
+            elif command == 128:
+                b.short = None if self.dtr == 0xFF else (self.dtr >> 1) & 0x3F
+            elif command == 160:
+                answers.append(b.level)
+            elif 176 <= command <= 191:
+                answers.append(b.scenes[command - 176])
+            elif command == 192:
+                answers.append(b.groups & 0xFF)
+            elif command == 193:
+                answers.append(b.groups >> 8)
+            elif 194 <= command <= 196:
+                answers.append(b.random >> (8 * (196 - command)) & 0xFF)
+            elif enabled == 1 and b.emergency and command == 239:
+                b.emergency_value = self.dtr
+            elif enabled == 1 and b.emergency and command == 240:
+                b.identified += 1
+        return answers
+
+
 class Session:
     def __init__(self, node, sock):
         self.node = node
@@ -226,6 +402,8 @@ class Fake:
         old = self.nodes.get(node.serial)
         if old is not None:
             node.tcp, node.udp, node.sessions = old.tcp, old.udp, old.sessions
+            if "dali" not in spec:
+                node.dali = old.dali
             for s in node.sessions:
                 s.node = node
         else:
@@ -319,6 +497,8 @@ class Fake:
             reply = self.user_database(node, whole)
         elif kind == RDM and len(whole) == 20 and whole[12] == 0 and whole[19] == 1:
             self.rdm_discovery(session, whole[13:19])
+        elif kind == DALI_COMMAND and len(whole) == 21 and whole[14] == 5:
+            self.dali_frame(session, whole)
         elif kind in (NETWORK_CONFIG, CLOCK_SET, PROVISION):
             reply = result(kind, node.result_code(kind))
         elif kind in (FILE_BEGIN, FILE_DATA):
@@ -370,6 +550,17 @@ class Fake:
             body = bytes([1]) + universe + struct.pack(">HHIHBBHHH", *d)
             session.sock.sendall(message(RDM, body))
 
+    # DALI: bare forward frames go to the node's bus; each gets its report ---------
+    def dali_frame(self, session, whole):
+        word = struct.unpack_from(">I", whole, 15)[0]
+        answered, answer = session.node.dali.frame(word)
+        reply = message(DALI_REPLY, bytes([6]) + struct.pack(">I", word) + bytes([answer, 1 if answered else 0, 0]))
+        if session.node.spec.get("dali_silent"):
+            return
+        self.send_safely(session, reply)
+        if session.node.spec.get("dali_duplicate"):
+            self.send_safely(session, reply)
+
     # Uploads and downloads -------------------------------------------------
     def on_upload_block(self, session, kind, whole):
         node = session.node
@@ -416,7 +607,10 @@ class Fake:
 
     def send_safely(self, session, data):
         if session in session.node.sessions:
-            session.sock.sendall(data)
+            try:
+                session.sock.sendall(data)
+            except OSError:
+                self.close_session(session)
 
     def send_download(self, session):
         spec = session.node.spec
@@ -494,6 +688,8 @@ class Fake:
         elif cmd == "close":
             for s in list(self.nodes[c["serial"]].sessions):
                 self.close_session(s)
+        elif cmd == "dali_state":
+            emit(event="dali_state", ballasts=[b.state() for b in self.nodes[c["serial"]].dali.ballasts])
         elif cmd == "quit":
             sys.exit(0)
         emit(event="done", cmd=cmd)

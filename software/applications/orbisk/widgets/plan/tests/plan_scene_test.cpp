@@ -44,6 +44,8 @@ class PlanSceneTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The application's theme paths belong to the suites after this one.
+        savedSearchPaths = QDir::searchPaths(QStringLiteral("tnrl"));
         QDir::setSearchPaths(QStringLiteral("tnrl"), {QStringLiteral(":/")});
         db = Archive::createDatabase(projectDatabaseSettings(), ArchiveArrayTable, Archive::NoId);
         Archive::setCurrentDatabase(db);
@@ -92,6 +94,7 @@ protected:
         Archive::Database::find(db).abandonEditTransaction();
         Archive::deleteDatabase(db);
         Archive::setCurrentDatabase(Archive::NoId);
+        QDir::setSearchPaths(QStringLiteral("tnrl"), savedSearchPaths);
     }
 
     template <class T> void route(std::function<void(const ArrayChanges<T> &)> handler)
@@ -169,6 +172,7 @@ protected:
     uint32_t db = 0;
     Archive::ObjectId root = 0;
     std::unique_ptr<SpaceTransformCache> transforms;
+    QStringList savedSearchPaths;
     LumekPlanServices services;
     std::unique_ptr<LumekPlanScene> scene;
     std::vector<std::unique_ptr<Archive::ArrayTransponder>> transponders;

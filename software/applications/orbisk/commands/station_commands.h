@@ -1,0 +1,207 @@
+#pragma once
+
+// The undoable edits of stations: creating one from a model or as a copy,
+// deleting a set, moving them within or between spaces, setting the serial
+// number of a station's remote device and assigning touch-station skins to
+// tags. Create and delete keep the removed objects themselves, so that undo
+// and redo bring them back under their own ids and numbers.
+
+#include "orbisk/commands/lumek_undo_command.h"
+
+#include "lx_gui/operations/station_operations.h"
+
+#include "tarnix_core/archive/edit_undo_data.h"
+#include "tarnix_core/util/bitvector.h"
+
+#include <QCoreApplication>
+#include <QPointF>
+#include <QUuid>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+class StationLibrary;
+
+class AbstractCreateStationCommand : public LumekUndoCommand
+{
+public:
+    // The engine's station library; the engine installs it when it starts.
+    using StationLibrarySource = std::function<const StationLibrary *(LumekAppEngine *engine)>;
+    static void setStationLibrarySource(StationLibrarySource source);
+
+    AbstractCreateStationCommand(const QString &text, const QUuid &modelId, const SpaceLocation &location,
+                                 LumekAppEngine *engine);
+    ~AbstractCreateStationCommand() override;
+
+    // A known model, room for the station and, for a networked model, for
+    // its remote device; then the source.
+    bool canExecute() override;
+    // -1 until the first run.
+    qint32 stationId() const { return m_stationId; }
+
+protected:
+    void beforeEdit() override;
+    void doRedo() override;
+    void doUndo() override;
+    void afterEdit() override;
+
+    virtual bool checkSource(VastelOperations::StationTemplate &stationTemplate);
+    virtual Archive::ObjectId buildStation(const VastelOperations::StationTemplate &stationTemplate) = 0;
+
+private:
+    VastelOperations::StationTemplate m_template;
+    qint32 m_stationId = -1;
+    VastelOperations::RemovedStation m_snapshot;
+};
+
+class CreateStationCommand : public AbstractCreateStationCommand
+{
+    Q_DECLARE_TR_FUNCTIONS(QObject)
+
+public:
+    CreateStationCommand(const QUuid &modelId, const SpaceLocation &location, LumekAppEngine *engine);
+
+protected:
+    Archive::ObjectId buildStation(const VastelOperations::StationTemplate &stationTemplate) override;
+};
+
+class CopyStationCommand : public AbstractCreateStationCommand
+{
+    Q_DECLARE_TR_FUNCTIONS(QObject)
+
+public:
+    // A source that is gone leaves no model, which refuses the command.
+    CopyStationCommand(Archive::ObjectId sourceStationId, const SpaceLocation &location, LumekAppEngine *engine);
+
+protected:
+    bool checkSource(VastelOperations::StationTemplate &stationTemplate) override;
+    Archive::ObjectId buildStation(const VastelOperations::StationTemplate &stationTemplate) override;
+
+private:
+    Archive::ObjectId m_source;
+};
+
+class DeleteStationCommand : public LumekUndoCommand
+{
+    Q_DECLARE_TR_FUNCTIONS(QObject)
+
+public:
+    DeleteStationCommand(const bitvector &stations, LumekAppEngine *engine);
+    ~DeleteStationCommand() override;
+
+    bool canExecute() override;
+
+protected:
+    void beforeEdit() override;
+    void doRedo() override;
+    void doUndo() override;
+
+private:
+    bitvector m_stations;
+    std::vector<VastelOperations::RemovedStation> m_removed;
+};
+
+class SetStationPositionCommand : public ArchiveCommand
+{
+    Q_DECLARE_TR_FUNCTIONS(QObject)
+
+public:
+    // Stations keep the coordinates not given and stay inside their space.
+    SetStationPositionCommand(const bitvector &stations, std::optional<qreal> x, std::optional<qreal> y);
+    ~SetStationPositionCommand() override;
+
+    int id() const override;
+    bool mergeWith(const QUndoCommand *other) override;
+    bool canExecute() override;
+
+protected:
+    SetStationPositionCommand();
+    void addMove(Archive::ObjectId stationId, const std::function<QPointF(const QPointF &current)> &offset);
+    void doRedo() override;
+    void doUndo() override;
+
+private:
+    std::map<Archive::ObjectId, QPointF> m_positions;
+};
+
+class OffsetStationPositionCommand : public SetStationPositionCommand
+{
+public:
+    OffsetStationPositionCommand(const bitvector &stations, const QPointF &offset);
+};
+
+class SetStationSpaceLocationCommand : public LumekUndoCommand
+{
+    Q_DECLARE_TR_FUNCTIONS(QObject)
+
+public:
+    // Each station keeps its place on the plan in the target space.
+    SetStationSpaceLocationCommand(const bitvector &stations, Archive::ObjectId space, LumekAppEngine *engine);
+    SetStationSpaceLocationCommand(const VastelOperations::StationPlacements &locations, LumekAppEngine *engine,
+                                   const QString &text);
+    ~SetStationSpaceLocationCommand() override;
+
+    bool canExecute() override;
+    const VastelOperations::StationPlacements &locations() const { return m_locations; }
+
+protected:
+    void doRedo() override;
+    void doUndo() override;
+
+private:
+    VastelOperations::StationPlacements m_locations;
+    Archive::EditUndoData m_undo;
+};
+
+class SetStationSerialNumber : public LumekUndoCommand
+{
+    Q_DECLARE_TR_FUNCTIONS(QObject)
+
+public:
+    // A serial number belongs to one remote device of a kind: the device of
+    // the same kind that held it loses it.
+    SetStationSerialNumber(LumekAppEngine *engine, Archive::ObjectId stationId, const QString &serial,
+                           QUndoCommand *parent = nullptr);
+    ~SetStationSerialNumber() override;
+
+    bool canExecute() override;
+
+protected:
+    void doRedo() override;
+    void doUndo() override;
+
+private:
+    void firstRedo();
+
+    Archive::ObjectId m_station;
+    Archive::ObjectId m_device;
+    QString m_serial;
+    Archive::EditUndoData m_undo;
+};
+
+class SetTouchStationTaggedSkinMapCommand : public ArchiveCommand
+{
+    Q_DECLARE_TR_FUNCTIONS(QObject)
+
+public:
+    using TaggedSkins = std::map<quint32, quint8>;
+
+    // Only the touch stations of the set take the map.
+    SetTouchStationTaggedSkinMapCommand(const bitvector &stations, const TaggedSkins &skins);
+    ~SetTouchStationTaggedSkinMapCommand() override;
+
+    int id() const override;
+    bool mergeWith(const QUndoCommand *other) override;
+    bool canExecute() override;
+
+protected:
+    void doRedo() override;
+    void doUndo() override;
+
+private:
+    void swap();
+
+    std::map<Archive::ObjectId, TaggedSkins> m_skins;
+};

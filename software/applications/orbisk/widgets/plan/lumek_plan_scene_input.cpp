@@ -1,0 +1,626 @@
+// What the plan does with presses, moves, releases, keys and drags: each goes
+// to the tool of the current interaction or to the selection controller.
+
+#include "orbisk/widgets/plan/lumek_plan_scene.h"
+
+#include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/widgets/plan/item_painter.h"
+#include "orbisk/widgets/plan/item_under_mouse.h"
+#include "orbisk/widgets/plan/space_transform_cache.h"
+#include "orbisk/widgets/plan/states/lumek_state_machine.h"
+
+#include "lx_objects/scene.h"
+
+#include <QAbstractState>
+#include <QApplication>
+#include <QGraphicsSceneDragDropEvent>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPainter>
+
+namespace {
+
+const char *const fixtureTypeFormat = "application/x-com-tirnelcontrols-orbisk-fixturetype";
+const char *const instanceSelectionFormat = "application/x-com-tirnelcontrols-orbisk-fixtureinstanceselection";
+const char *const sceneTypeFormat = "application/x-com-tirnelcontrols-orbisk-scenetype";
+const char *const stationTypeFormat = "application/x-com-tirnelcontrols-orbisk-stationtype";
+
+// The format a drag must carry at the interaction; none elsewhere.
+const char *dragFormat(int interaction)
+{
+    switch (interaction) {
+    case LumekPlanScene::PaintFixture:
+        return fixtureTypeFormat;
+    case LumekPlanScene::DragFixtures:
+        return instanceSelectionFormat;
+    case LumekPlanScene::PaintScene:
+        return sceneTypeFormat;
+    case LumekPlanScene::PaintStation:
+        return stationTypeFormat;
+    default:
+        return nullptr;
+    }
+}
+
+bool repaintsWholeViewport(int interaction)
+{
+    return interaction == LumekPlanScene::DragFixtures || interaction == LumekPlanScene::MoveScene ||
+           interaction == LumekPlanScene::MoveStation;
+}
+
+double viewScaleOf(const QGraphicsSceneMouseEvent *event)
+{
+    if (auto *view = event->widget() ? qobject_cast<QGraphicsView *>(event->widget()->parentWidget()) : nullptr)
+        return view->viewportTransform().m11();
+    return 1.0;
+}
+
+LumekPlanSpaceEditHandle *handleOf(QGraphicsItem *item)
+{
+    for (QGraphicsItem *parent = item ? item->parentItem() : nullptr; parent; parent = parent->parentItem()) {
+        if (parent->type() != LumekPlanSpaceItem::Type)
+            continue;
+        for (const auto &handle : static_cast<LumekPlanSpaceItem *>(parent)->handles()) {
+            if (handle->graphicsItem() == item)
+                return handle.get();
+        }
+        return nullptr;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void LumekPlanScene::postToMachine(QEvent *event, bool flush)
+{
+    if (!m_services.stateMachine) {
+        delete event;
+        return;
+    }
+    m_services.stateMachine->postEvent(event, QStateMachine::NormalPriority);
+    if (flush)
+        flushQueuedCalls(m_services.stateMachine);
+}
+
+bool LumekPlanScene::stateActive(const char *name) const
+{
+    const QAbstractState *state =
+        m_services.stateMachine ? m_services.stateMachine->findChild<QAbstractState *>(QString::fromLatin1(name))
+                                : nullptr;
+    return state && state->active();
+}
+
+bool LumekPlanScene::sceneOpen() const
+{
+    const SceneEditor *editor = m_services.selection.sceneEditor;
+    return editor && editor->currentScene() != 0xFFFFFFFFu && editor->currentSceneKind() != Scene::None;
+}
+
+void LumekPlanScene::forgetRemoved(Archive::ArrayId arrayId, Archive::ObjectId objectId)
+{
+    if (!m_selection)
+        return;
+    m_selection->dropPending();
+    m_selection->objectRemoved(arrayId, objectId);
+}
+
+bool LumekPlanScene::cancelInteraction()
+{
+    switch (interaction()) {
+    case SpaceDragPending:
+    case DragSpace:
+        break;
+    case DragEditHandle:
+    case InsertVertexHover:
+        if (m_editHandle && m_editHandle->isDragging())
+            m_editHandle->cancel();
+        m_editHandle = nullptr;
+        break;
+    case SceneMovePending:
+    case MoveScene:
+        if (m_services.scenePainter)
+            m_services.scenePainter->clear();
+        if (m_pressedSceneItem)
+            m_pressedSceneItem->setGhost(false);
+        m_pressedSceneItem = nullptr;
+        break;
+    case StationMovePending:
+    case MoveStation:
+        if (m_services.stationPainter)
+            m_services.stationPainter->clear();
+        if (m_pressedStationItem)
+            m_pressedStationItem->setGhost(false);
+        m_pressedStationItem = nullptr;
+        break;
+    default:
+        // Nothing to cancel; an item pressed without an interaction may be
+        // on its way out.
+        m_editHandle = nullptr;
+        m_pressedSceneItem = nullptr;
+        m_pressedStationItem = nullptr;
+        return false;
+    }
+    setInteraction(0);
+    updateCursor();
+    return true;
+}
+
+void LumekPlanScene::postCompleteArrayPainting()
+{
+    postToMachine(new CompleteArrayPaintingEvent, false);
+}
+
+bool LumekPlanScene::draggedFromPress(const QGraphicsSceneMouseEvent *event) const
+{
+    return (event->screenPos() - m_pressScreenPos).manhattanLength() >= QApplication::startDragDistance();
+}
+
+// --- Mouse
+
+void LumekPlanScene::interactionPress(QGraphicsSceneMouseEvent *event, int clickCount)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_pressPos = event->scenePos();
+        m_pressScreenPos = event->screenPos();
+        leftPress(event, clickCount);
+    } else if (event->button() == Qt::RightButton) {
+        postToMachine(new ExitPainterEvent, true);
+    }
+}
+
+void LumekPlanScene::leftPress(QGraphicsSceneMouseEvent *event, int clicks)
+{
+    const int id = interaction();
+    if (!sceneRect().contains(event->scenePos()) && id != PaintFixtureArray && id != EditFixtureSampler)
+        return;
+    if (clicks == 2) {
+        QGraphicsItem *item = itemAt(event, Spaces | Fixtures | Scenes | Stations);
+        switch (item ? item->type() : 0) {
+        case LumekPlanSpaceItem::Type:
+            fitInView(item);
+            return;
+        case LumekPlanSceneItem::Type:
+            if (SceneEditor *editor = m_services.selection.sceneEditor)
+                editor->editScene(static_cast<LumekPlanSceneItem *>(item)->sceneId());
+            return;
+        case LumekPlanFixtureItem::Type:
+            if (LumekPlanSpaceItem *space = spaceItem(static_cast<LumekPlanFixtureItem *>(item)->spaceId()))
+                fitInView(space);
+            return;
+        case LumekPlanStationItem::Type:
+            if (m_services.openStation)
+                m_services.openStation(static_cast<LumekPlanStationItem *>(item)->stationId());
+            return;
+        default:
+            break;
+        }
+    }
+    switch (id) {
+    case 0:
+        selectPress(event);
+        break;
+    case EndArrayPainting:
+        postCompleteArrayPainting();
+        event->accept();
+        break;
+    case PaintScene:
+        if (m_services.scenePainter)
+            m_services.scenePainter->placeAt(event->scenePos());
+        event->accept();
+        break;
+    case SpacePaintReady:
+        if (m_selection)
+            m_selection->selectSpaceAt(event->scenePos());
+        setInteraction(SpacePaintPressed);
+        event->accept();
+        break;
+    case PaintStation:
+        if (m_services.stationPainter)
+            m_services.stationPainter->placeAt(event->scenePos());
+        event->accept();
+        break;
+    default:
+        event->accept();
+        break;
+    }
+}
+
+void LumekPlanScene::selectPress(QGraphicsSceneMouseEvent *event)
+{
+    if (!m_selection)
+        return;
+    QGraphicsItem *item = m_selection->press(event);
+    LumekSelectionManager *selection = m_services.selection.selection;
+    switch (item ? item->type() : 0) {
+    case LumekPlanSpaceItem::Type:
+        if (static_cast<LumekPlanSpaceItem *>(item)->isMovable()) {
+            event->accept();
+            setInteraction(SpaceDragPending);
+        }
+        break;
+    case LumekPlanSceneItem::Type:
+        m_pressedSceneItem = static_cast<LumekPlanSceneItem *>(item);
+        if (selection->isSelected(48, m_pressedSceneItem->sceneId()) && selection->selection(48).count() == 1)
+            setInteraction(SceneMovePending);
+        break;
+    case LumekPlanFixtureItem::Type:
+        if (!sceneOpen() && !stateActive("EditFixtureOrder") &&
+            selection->isSelected(4, static_cast<LumekPlanFixtureItem *>(item)->instanceId()))
+            setInteraction(FixtureDragPending);
+        break;
+    case LumekPlanStationItem::Type:
+        if (!sceneOpen()) {
+            m_pressedStationItem = static_cast<LumekPlanStationItem *>(item);
+            if (selection->isSelected(50, m_pressedStationItem->stationId()) && selection->selection(50).count() == 1)
+                setInteraction(StationMovePending);
+        }
+        break;
+    case LumekPlanSpaceEditHandle::Type:
+        if (LumekPlanSpaceEditHandle *handle = handleOf(item)) {
+            m_editHandle = handle;
+            if (m_services.transforms)
+                handle->press(event->scenePos(), *m_services.transforms, false);
+            setInteraction(DragEditHandle);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void LumekPlanScene::startSceneMove(const QPointF &pressPos, bool moving)
+{
+    if (m_services.scenePainter)
+        m_services.scenePainter->hover(pressPos);
+    setInteraction(MoveScene);
+    if (interaction() == MoveScene)
+        m_moveCursor = moving ? Qt::DragMoveCursor : Qt::DragCopyCursor;
+    updateCursor();
+}
+
+void LumekPlanScene::startStationMove(const QPointF &pressPos, bool moving)
+{
+    if (m_services.stationPainter)
+        m_services.stationPainter->hover(pressPos);
+    setInteraction(MoveStation);
+    if (interaction() == MoveStation)
+        m_moveCursor = moving ? Qt::DragMoveCursor : Qt::DragCopyCursor;
+    updateCursor();
+}
+
+void LumekPlanScene::interactionMove(QGraphicsSceneMouseEvent *event)
+{
+    switch (interaction()) {
+    case FixtureDragPending:
+        // The canvas drag of the selection belongs to the fixture painter.
+        if ((event->buttons() & Qt::LeftButton) && draggedFromPress(event))
+            setInteraction(0);
+        break;
+    case PaintScene:
+    case MoveScene:
+        if (m_services.scenePainter)
+            m_services.scenePainter->hover(event->scenePos());
+        break;
+    case PaintStation:
+    case MoveStation:
+        if (m_services.stationPainter)
+            m_services.stationPainter->hover(event->scenePos());
+        break;
+    case DragEditHandle:
+        if (m_editHandle && m_services.transforms)
+            m_editHandle->move(event->scenePos(), *m_services.transforms, viewScaleOf(event));
+        updateCursor();
+        break;
+    case SceneMovePending:
+    case StationMovePending:
+        if ((event->buttons() & Qt::LeftButton) && draggedFromPress(event)) {
+            const bool moving = !(event->modifiers() & Qt::ControlModifier);
+            const bool scene = interaction() == SceneMovePending;
+            if (LumekPlanItem *pressed = scene ? static_cast<LumekPlanItem *>(m_pressedSceneItem)
+                                               : static_cast<LumekPlanItem *>(m_pressedStationItem))
+                pressed->setGhost(moving);
+            if (scene)
+                startSceneMove(m_pressPos, moving);
+            else
+                startStationMove(m_pressPos, moving);
+        }
+        break;
+    case 0:
+    case InsertVertexHover:
+        hover(event);
+        break;
+    default:
+        break;
+    }
+}
+
+void LumekPlanScene::hover(QGraphicsSceneMouseEvent *event)
+{
+    QGraphicsItem *item = itemAt(event, Spaces | Fixtures | Scenes | Stations);
+    if (ItemUnderMouse *tracker = m_services.itemUnderMouse) {
+        switch (item ? item->type() : 0) {
+        case LumekPlanSpaceItem::Type:
+            tracker->setSpace(static_cast<LumekPlanSpaceItem *>(item)->spaceId());
+            break;
+        case LumekPlanSceneItem::Type:
+            tracker->setScene(static_cast<LumekPlanSceneItem *>(item)->sceneId());
+            break;
+        case LumekPlanFixtureItem::Type:
+            tracker->setFixture(static_cast<LumekPlanFixtureItem *>(item)->fixtureId());
+            break;
+        case LumekPlanStationItem::Type:
+            tracker->setStation(static_cast<LumekPlanStationItem *>(item)->stationId());
+            break;
+        default:
+            tracker->clear();
+            break;
+        }
+    }
+    m_editHandle = handleOf(itemAt(event, EditHandles));
+    updateCursor();
+}
+
+void LumekPlanScene::interactionRelease(QGraphicsSceneMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (m_selection)
+        m_selection->commitPending();
+    auto showPressed = [this] {
+        if (m_pressedSceneItem)
+            m_pressedSceneItem->setGhost(false);
+        if (m_pressedStationItem)
+            m_pressedStationItem->setGhost(false);
+        m_pressedSceneItem = nullptr;
+        m_pressedStationItem = nullptr;
+    };
+    switch (interaction()) {
+    case EndArrayPainting:
+        postCompleteArrayPainting();
+        return;
+    case DragEditHandle:
+        if (m_editHandle && m_services.transforms)
+            m_editHandle->release(event->scenePos(), *m_services.transforms, viewScaleOf(event));
+        m_editHandle = nullptr;
+        break;
+    case SceneMovePending:
+    case StationMovePending:
+        showPressed();
+        break;
+    case MoveScene:
+        if (m_services.scenePainter)
+            m_services.scenePainter->drop(event->scenePos(), event->modifiers());
+        showPressed();
+        break;
+    case MoveStation:
+        if (m_services.stationPainter)
+            m_services.stationPainter->drop(event->scenePos(), event->modifiers());
+        showPressed();
+        break;
+    case FixtureDragPending:
+    case SpaceDragPending:
+        break;
+    default:
+        m_pressedSceneItem = nullptr;
+        m_pressedStationItem = nullptr;
+        return;
+    }
+    setInteraction(0);
+}
+
+void LumekPlanScene::interactionChanged(int oldId, int newId)
+{
+    if (m_selection) {
+        if (newId == 2) {
+            m_selection->dropPending();
+        } else {
+            if (oldId == 2)
+                m_selection->rubberBand()->endContext();
+            if (newId == PaintFixture || newId == DragFixtures || newId == PaintStation || newId == DragSpace ||
+                newId == MoveScene || newId == MoveStation)
+                m_selection->dropPending();
+        }
+    }
+    if (repaintsWholeViewport(oldId) != repaintsWholeViewport(newId)) {
+        const auto mode =
+            repaintsWholeViewport(newId) ? QGraphicsView::FullViewportUpdate : QGraphicsView::MinimalViewportUpdate;
+        for (QGraphicsView *view : views())
+            view->setViewportUpdateMode(mode);
+    }
+    updateCursor();
+}
+
+void LumekPlanScene::updateCursor()
+{
+    switch (interaction()) {
+    case MoveScene:
+    case MoveStation:
+        setCursor(QCursor(m_moveCursor));
+        return;
+    default:
+        break;
+    }
+    if (m_editHandle) {
+        if (m_editHandle->isDragging() && !m_editHandle->isDragValid())
+            setCursor(QCursor(Qt::ForbiddenCursor));
+        else
+            setCursor(m_editHandle->cursor());
+        return;
+    }
+    unsetCursor();
+}
+
+void LumekPlanScene::rubberBandSelect(const QPointF &first, const QPointF &second, Qt::KeyboardModifiers modifiers,
+                                      int stage)
+{
+    if (m_selection)
+        m_selection->rubberBand()->select(first, second, modifiers, stage);
+}
+
+// --- Keys
+
+bool LumekPlanScene::event(QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+            // Always taken, so that focus never leaves the plan by Tab.
+            if (interaction() == 0 && m_selection) {
+                if (key == Qt::Key_Tab)
+                    m_selection->selectNext();
+                else
+                    m_selection->selectPrevious();
+            }
+            event->accept();
+            return true;
+        }
+    }
+    if (event->type() == GraphicsSceneEnterEvent::eventType()) {
+        const QPointF at = static_cast<GraphicsSceneEnterEvent *>(event)->scenePos();
+        if ((interaction() == PaintScene || interaction() == MoveScene) && m_services.scenePainter)
+            m_services.scenePainter->hover(at);
+        if ((interaction() == PaintStation || interaction() == MoveStation) && m_services.stationPainter)
+            m_services.stationPainter->hover(at);
+        updateCursor();
+    }
+    if (event->type() == GraphicsSceneLeaveEvent::eventType()) {
+        if (m_services.scenePainter)
+            m_services.scenePainter->setGhostVisible(false);
+        if (m_services.stationPainter)
+            m_services.stationPainter->setGhostVisible(false);
+        if (m_services.itemUnderMouse)
+            m_services.itemUnderMouse->clear();
+    }
+    return PlanScene::event(event);
+}
+
+void LumekPlanScene::applyModifiers(Qt::KeyboardModifiers modifiers)
+{
+    const int id = interaction();
+    if (id < SceneMovePending || id > MoveStation)
+        return;
+    const bool copy = modifiers & Qt::ControlModifier;
+    if (id == SceneMovePending || id == MoveScene) {
+        if (m_pressedSceneItem)
+            m_pressedSceneItem->setGhost(!copy);
+    } else if (m_pressedStationItem) {
+        m_pressedStationItem->setGhost(!copy);
+    }
+    if (id == MoveScene || id == MoveStation) {
+        m_moveCursor = copy ? Qt::DragCopyCursor : Qt::DragMoveCursor;
+        updateCursor();
+    }
+}
+
+void LumekPlanScene::keyPressEvent(QKeyEvent *event)
+{
+    applyModifiers(event->modifiers());
+    if (event->key() == Qt::Key_Escape) {
+        cancelInteraction();
+    } else if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && m_selection &&
+               m_services.selection.selection->selection(4).any()) {
+        if (m_services.removeFromCanvas)
+            m_services.removeFromCanvas();
+        event->accept();
+        return;
+    }
+    PlanScene::keyPressEvent(event);
+}
+
+void LumekPlanScene::keyReleaseEvent(QKeyEvent *event)
+{
+    applyModifiers(event->modifiers());
+    PlanScene::keyReleaseEvent(event);
+}
+
+// --- Nudging
+
+double LumekPlanScene::nudgeStep(Qt::KeyboardModifiers modifiers) const
+{
+    if (gridStyle() != 0 && !(modifiers & snapModifier))
+        return double(gridSpacing());
+    switch (m_services.lengthUnit ? m_services.lengthUnit() : 0) {
+    case 1:
+        return 1.0;
+    case 4:
+    case 5:
+        return 25.4;
+    default:
+        return 10.0;
+    }
+}
+
+bool LumekPlanScene::nudgeSelection(const QPointF &offset)
+{
+    LumekSelectionManager *selection = m_services.selection.selection;
+    if (!selection || !stateActive("Select") || !m_services.pushOffset)
+        return false;
+    for (Archive::ArrayId arrayId : {4u, 48u, 50u}) {
+        if (selection->selection(arrayId).any()) {
+            m_services.pushOffset(arrayId, selection->selection(arrayId), offset);
+            return true;
+        }
+    }
+    return false;
+}
+
+// --- Drag and drop
+
+void LumekPlanScene::dragEnterEvent(QGraphicsSceneDragDropEvent *event)
+{
+    event->setAccepted(false);
+    const char *format = dragFormat(interaction());
+    if (format && event->mimeData() && event->mimeData()->hasFormat(QString::fromLatin1(format)))
+        event->accept();
+}
+
+void LumekPlanScene::dragMoveEvent(QGraphicsSceneDragDropEvent *event)
+{
+    event->setAccepted(false);
+    ItemPainter *painter = interaction() == PaintScene     ? m_services.scenePainter
+                           : interaction() == PaintStation ? m_services.stationPainter
+                                                           : nullptr;
+    const char *format = dragFormat(interaction());
+    if (!painter || !format || !event->mimeData() || !event->mimeData()->hasFormat(QString::fromLatin1(format)))
+        return;
+    painter->hover(event->scenePos());
+    if (painter->hasSpace())
+        event->accept();
+}
+
+void LumekPlanScene::dragLeaveEvent(QGraphicsSceneDragDropEvent *event)
+{
+    event->setAccepted(false);
+    if (m_services.scenePainter)
+        m_services.scenePainter->setGhostVisible(false);
+    if (m_services.stationPainter)
+        m_services.stationPainter->setGhostVisible(false);
+}
+
+void LumekPlanScene::dropEvent(QGraphicsSceneDragDropEvent *event)
+{
+    event->setAccepted(false);
+    ItemPainter *painter = interaction() == PaintScene     ? m_services.scenePainter
+                           : interaction() == PaintStation ? m_services.stationPainter
+                                                           : nullptr;
+    const char *format = dragFormat(interaction());
+    if (!painter || !format || !event->mimeData() || !event->mimeData()->hasFormat(QString::fromLatin1(format)))
+        return;
+    painter->placeAt(event->scenePos());
+    event->accept();
+}
+
+// --- Drawing
+
+void LumekPlanScene::drawOverlay(QPainter *painter, const QRectF &)
+{
+    const QPen pen = painter->pen();
+    const QBrush brush = painter->brush();
+    painter->setPen(QPen(gridColour(), 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(sceneRect());
+    painter->setPen(pen);
+    painter->setBrush(brush);
+}
