@@ -1,7 +1,7 @@
 #include "orbisk/appengine/engine_model_services.h"
 
-#include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/widgets/plan/item_under_mouse.h"
 
 #include "lumek_style/lumek_style.h"
 
@@ -9,6 +9,12 @@
 #include "lx_objects/space.h"
 
 #include "tarnix_core/archive/typed_access.h"
+
+EngineModelServices::EngineModelServices(LumekAppEngine *engine) : m_engine(engine)
+{
+    if (ItemUnderMouse *item = engine->itemUnderMouse())
+        connect(item, &ItemUnderMouse::changed, this, &ObjectModelServices::itemUnderMouseChanged);
+}
 
 LumekUndoManager *EngineModelServices::undoManager() const
 {
@@ -36,7 +42,7 @@ quint32 EngineModelServices::spaceOrder(Archive::ObjectId) const
 Archive::ObjectId EngineModelServices::objectUnderMouse(Archive::ArrayId arrayId) const
 {
     const ItemUnderMouse *item = m_engine->itemUnderMouse();
-    return item && item->arrayId == arrayId ? item->objectId : Archive::INVALID_OBJECT;
+    return item && item->arrayId() == arrayId ? item->objectId() : Archive::INVALID_OBJECT;
 }
 
 quint8 EngineModelServices::sceneState(Archive::ObjectId) const

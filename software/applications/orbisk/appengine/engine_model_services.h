@@ -5,13 +5,14 @@
 class LumekAppEngine;
 
 // The list models' view of the engine. Space colours come from the spaces
-// themselves and orders, scene states and the object under the mouse from
-// the engine's current members until their own packages give them more.
+// themselves and the object under the mouse from the plan's tracker; orders
+// and scene states from the engine's current members until their own
+// packages give them more.
 class EngineModelServices : public ObjectModelServices
 {
     Q_OBJECT
 public:
-    explicit EngineModelServices(LumekAppEngine *engine) : m_engine(engine) {}
+    explicit EngineModelServices(LumekAppEngine *engine);
 
     LumekUndoManager *undoManager() const override;
     LumekSelectionManager *selectionManager() const override;

@@ -10,6 +10,7 @@
 #include "orbisk/appengine/lumek_preferences.h"
 #include "orbisk/widgets/plan/item_under_mouse.h"
 #include "orbisk/widgets/plan/plan_item_visibility_masks.h"
+#include "orbisk/widgets/plan/states/lumek_state_events.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 #include "orbisk/cloud/online_cloud_provider_library.h"
 #include "orbisk/commands/lumek_undo_command.h"
@@ -164,6 +165,8 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
         services.spaceList = m_spaceModel.get();
         services.selectState = m_stateMachine->state(QStringLiteral("Select"));
         services.editFixtureOrderState = m_stateMachine->state(QStringLiteral("EditFixtureOrder"));
+        services.orderEditorOnEvent = ActivateFixtureOrderEditorType::eventType();
+        services.orderEditorOffEvent = DeactivateFixtureOrderEditorEvent::eventType();
         create<FixturePropertyModel>(m_fixturePropertyModel, "FixturePropertyModel", services);
     }
     create<FixtureSamplerPropertyModel>(m_fixtureSamplerPropertyModel, "FixtureSamplerPropertyModel");

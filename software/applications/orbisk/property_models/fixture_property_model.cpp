@@ -2,8 +2,8 @@
 
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
-#include "orbisk/commands/fixture_arrangement_commands.h"
 #include "orbisk/commands/fixture_commands.h"
+#include "orbisk/commands/fixture_geometry_commands.h"
 #include "orbisk/commands/fixture_patch_commands.h"
 #include "orbisk/commands/fixture_placement_commands.h"
 #include "orbisk/models/action_helpers.h"
@@ -508,9 +508,7 @@ bool FixturePropertyModel::setValue(int32_t id, const QVariant &value)
             m_services.engine));
     }
     case MaximumIntensity:
-        return push(std::make_unique<SetPropertyCommand<Fixture, quint32, quint32>>(
-            modelTr("Set Fixture Maximum Intensity"), fixtureIds, levelOfPercent(value.toUInt()),
-            &Fixture::setFixtureWord, [](const Fixture &fixture) { return fixture.fixtureWord(); }));
+        return push(std::make_unique<SetFixtureMaximumIntensity>(fixtures(), levelOfPercent(value.toUInt())));
     case DimmerCurve: {
         const quint16 curve = value.userType() == qMetaTypeId<DimmerCurveId>() ? quint16(value.value<DimmerCurveId>())
                               : value.canConvert<uint>()                    ? quint16(value.toUInt())
@@ -529,24 +527,18 @@ bool FixturePropertyModel::setValue(int32_t id, const QVariant &value)
             [](const FixtureInstance &instance) { return instance.shape; }));
     }
     case X:
+        return push(std::make_unique<SetFixtureInstancePositionCommand>(instances(), value.toDouble(), std::nullopt));
     case Y:
-        return push(std::make_unique<SetPropertyCommand<FixtureInstance, double, double>>(
-            modelTr("Set Fixture Position"), instanceIds, value.toDouble(),
-            id == X ? &FixtureInstance::setX : &FixtureInstance::setY,
-            [id](const FixtureInstance &instance) { return id == X ? instance.x() : instance.y(); }));
+        return push(std::make_unique<SetFixtureInstancePositionCommand>(instances(), std::nullopt, value.toDouble()));
     case Width:
     case Height: {
         const double size = std::trunc(value.toDouble());
         const quint16 clamped = quint16(std::max(0.0, std::min(size, 65535.0)));
-        return push(std::make_unique<SetPropertyCommand<FixtureInstance, quint16, quint16>>(
-            modelTr("Set Fixture Size"), instanceIds, clamped,
-            id == Width ? &FixtureInstance::setWidth : &FixtureInstance::setHeight,
-            [id](const FixtureInstance &instance) { return id == Width ? instance.width : instance.height; }));
+        return push(id == Width ? std::make_unique<SetFixtureInstanceSizeCommand>(instances(), clamped, std::nullopt)
+                                : std::make_unique<SetFixtureInstanceSizeCommand>(instances(), std::nullopt, clamped));
     }
     case Angle:
-        return push(std::make_unique<SetPropertyCommand<FixtureInstance, quint16, quint16>>(
-            modelTr("Set Fixture Angle"), instanceIds, wrappedAngle(qint32(value.toUInt())),
-            &FixtureInstance::setAngle, [](const FixtureInstance &instance) { return instance.angle; }));
+        return push(std::make_unique<SetFixtureInstanceAngleCommand>(instances(), wrappedAngle(qint32(value.toUInt()))));
     case OrderNumber:
         return push(std::make_unique<SetPropertyCommand<Fixture, quint32, quint32>>(
             QString(), fixtureIds, clampedOrder(value.toUInt()), &Fixture::setFixtureLastWord,

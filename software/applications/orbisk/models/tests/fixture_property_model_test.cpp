@@ -6,8 +6,12 @@
 
 #include "orbisk/property_models/fixture_property_model.h"
 #include "orbisk/widgets/plan/space_transform_cache.h"
+#include "orbisk/widgets/plan/states/lumek_state_events.h"
+#include "orbisk/widgets/plan/states/state_transitions.h"
 
 #include "lx_objects/fixture_instance.h"
+
+#include "tarnix_core/tarnix_app/state_action.h"
 
 #include <QAction>
 #include <QSignalSpy>
@@ -218,7 +222,8 @@ TEST_F(FixtureProperties, EditsConvertTheirValuesAndBadValuesChangeNothing)
     EXPECT_EQ(Archive::getObject<FixtureInstance>(a1, db)->angle, (start + 45) % 360);
     undo.projectStack()->undo();
     EXPECT_EQ(Archive::getObject<FixtureInstance>(a1, db)->angle, start);
-    EXPECT_FALSE(model->offsetValue(15, 720)) << "whole turns change nothing";
+    model->offsetValue(15, 720);
+    EXPECT_EQ(Archive::getObject<FixtureInstance>(a1, db)->angle, start) << "whole turns change nothing";
 
     ASSERT_TRUE(model->setValue(16, 0u));
     EXPECT_EQ(Archive::getObject<Fixture>(a, db)->fixtureLastWord(), 1u);
@@ -229,8 +234,11 @@ TEST_F(FixtureProperties, EditsConvertTheirValuesAndBadValuesChangeNothing)
     ASSERT_TRUE(model->setValue(13, 12.9));
     EXPECT_EQ(Archive::getObject<FixtureInstance>(a1, db)->width, 12);
     EXPECT_EQ(model->value(13).toUInt(), 12u);
+    // Moves keep whole units of the plan: the value shown is the one stored.
     ASSERT_TRUE(model->setValue(11, 5.5));
-    EXPECT_EQ(model->value(11).toDouble(), 5.5);
+    EXPECT_EQ(model->value(11).toDouble(), Archive::getObject<FixtureInstance>(a1, db)->x());
+    EXPECT_EQ(Archive::getObject<FixtureInstance>(a2, db)->x(), Archive::getObject<FixtureInstance>(a1, db)->x());
+    EXPECT_NEAR(model->value(11).toDouble(), 5.5, 1.0);
 
     // Wrong types take the fallback 0; a value that changes nothing pushes nothing.
     const int before = undo.projectStack()->count();
@@ -306,6 +314,49 @@ TEST_F(FixtureProperties, AlignReflectAndDistributeMoveTheSelectedInstances)
     EXPECT_EQ(at(a1).x(), 50);
     EXPECT_EQ(at(a2).x(), 50);
     EXPECT_EQ(model->value(11).toDouble(), 50.0);
+}
+
+TEST_F(FixtureProperties, TheOrderEditorActionSwitchesTheModeStateBothWays)
+{
+    QStateMachine modes;
+    QState arranging(&modes);
+    QState ordering(&modes);
+    const QEvent::Type on = ActivateFixtureOrderEditorType::eventType();
+    const QEvent::Type off = DeactivateFixtureOrderEditorEvent::eventType();
+    auto *enter = new StateMachineEventTransition(on);
+    enter->setTargetState(&ordering);
+    arranging.addTransition(enter);
+    auto *leave = new StateMachineEventTransition(off);
+    leave->setTargetState(&arranging);
+    ordering.addTransition(leave);
+    modes.setInitialState(&arranging);
+    modes.start();
+    QCoreApplication::processEvents();
+
+    FixturePropertyServices s;
+    s.selection = [this] { return selection.get(); };
+    s.undo = [this] { return &undo; };
+    s.transforms = transforms.get();
+    s.editFixtureOrderState = &ordering;
+    s.orderEditorOnEvent = on;
+    s.orderEditorOffEvent = off;
+    FixturePropertyModel ordered(s);
+    QAction *action = ordered.action(FixturePropertyModel::EditFixtureOrderAction);
+    ASSERT_NE(qobject_cast<StateAction *>(action), nullptr);
+    ASSERT_TRUE(action->isCheckable());
+    auto settle = [&](QAbstractState *state) {
+        for (int i = 0; i < 100 && !modes.configuration().contains(state); ++i)
+            QCoreApplication::processEvents();
+        return modes.configuration().contains(state);
+    };
+    action->setEnabled(true);
+    action->trigger();
+    ASSERT_TRUE(settle(&ordering));
+    EXPECT_TRUE(action->isChecked());
+    action->trigger();
+    ASSERT_TRUE(settle(&arranging));
+    EXPECT_FALSE(action->isChecked());
+    modes.stop();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // fills the crash information block, and ends with code 0 when the window is
 // closed. Every wait is bounded; a program left running is killed.
 #include "shell_test_support.h"
+#include "browser_test_project.h"
 #include "file_test_support.h"
 #include "test_x_server.h"
 #include "x_client.h"
@@ -608,34 +609,7 @@ TEST(OrbiskProgram, TheBrowserShowsTheFixturesOfTheProject)
     ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
     QTemporaryDir home;
     const QString path = home.path() + QStringLiteral("/browser.kmproj");
-    programProjectFile(path, [](uint32_t db) {
-        auto add = [db](Archive::ArrayId array, Archive::ObjectBase *object) {
-            Archive::ObjectId id = Archive::INVALID_OBJECT;
-            Archive::ObjectPtr<Archive::ObjectBase> handle(object, 0, 0);
-            Archive::addObject(array, id, handle, db);
-            return id;
-        };
-        const FixtureModel model = OperationsTestSupport::projectTestModel(FixtureModelKey(9, 1, 0), false, 1);
-        const Archive::ObjectId modelId = add(34, model.clone());
-        auto *hall = new Space;
-        hall->id = UserObjectId(2, QStringLiteral("Hall"));
-        hall->location.spaceId = 0;
-        hall->outline = {QPointF(0, 0), QPointF(500, 0), QPointF(500, 500), QPointF(0, 500)};
-        const Archive::ObjectId hallId = add(Space::ARRAY_ID, hall);
-        const struct
-        {
-            const char *name;
-            quint32 number;
-            Archive::ObjectId space;
-        } made[] = {{"Wash left", 3, 0}, {"Spot", 1, hallId}, {"Wash right", 2, 0}, {"Strip", 4, hallId}};
-        for (const auto &entry : made) {
-            const auto fixture = VastelOperations::newFixture(modelId);
-            fixture->setUserObjectId(UserObjectId(entry.number, QString::fromLatin1(entry.name)));
-            VastelOperations::FixtureInstanceTemplate instanceTemplate;
-            instanceTemplate.spaceId = qint32(entry.space);
-            VastelOperations::createFixtureInstance(fixture->objectId(), QPointF(50, 50), instanceTemplate);
-        }
-    });
+    programProjectFile(path, [](uint32_t db) { ShellTest::addBrowserFixtures(db); });
     {
         QSettings settings(home.path() + QStringLiteral("/config/Tirnel Controls/Orbisk.conf"), QSettings::IniFormat);
         settings.setValue(runningSoftwareVersion().toString(true) + QStringLiteral("/Preference/UI/BrowserVisible"),

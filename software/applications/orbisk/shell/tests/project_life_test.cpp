@@ -1,6 +1,7 @@
 // Opening, saving and closing projects through the real application object,
 // engine and window: the runtime threads, the pages, the title, bad files.
 #include "shell_test_support.h"
+#include "browser_test_project.h"
 
 #include "app_test_support.h"
 #include "file_test_support.h"
@@ -9,6 +10,7 @@
 #include "orbisk/appengine/engine_log.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/project/vastel_orbisk_project.h"
+#include "orbisk/widgets/plan/item_under_mouse.h"
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/shell/lumek_gui.h"
 
@@ -36,6 +38,7 @@
 
 #include <QDialog>
 #include <QListView>
+#include <QSignalSpy>
 #include <QThread>
 #include <QDir>
 #include <QElapsedTimer>
@@ -515,38 +518,10 @@ TEST_F(ProjectLife, TheBrowserListsTheProjectsFixtures)
 {
     ASSERT_TRUE(app.newProject());
     const uint32_t db = uint32_t(app.project()->dbId());
-    auto add = [db](Archive::ArrayId array, Archive::ObjectBase *object) {
-        Archive::ObjectId id = Archive::INVALID_OBJECT;
-        Archive::ObjectPtr<Archive::ObjectBase> handle(object, 0, 0);
-        Archive::addObject(array, id, handle, db);
-        return id;
-    };
     std::vector<Archive::ObjectId> fixtures;
     {
         Archive::EditTransaction edit(db);
-        const FixtureModel model = OperationsTestSupport::projectTestModel(FixtureModelKey(9, 1, 0), false, 1);
-        const Archive::ObjectId modelId = add(34, model.clone());
-        auto *hall = new Space;
-        hall->id = UserObjectId(2, QStringLiteral("Hall"));
-        hall->location.spaceId = 0;
-        hall->colour = 0xFF3060C0;
-        hall->outline = {QPointF(0, 0), QPointF(500, 0), QPointF(500, 500), QPointF(0, 500)};
-        const Archive::ObjectId hallId = add(Space::ARRAY_ID, hall);
-        // Numbered out of id order, so that the list's order is the sort's.
-        const struct
-        {
-            const char *name;
-            quint32 number;
-            Archive::ObjectId space;
-        } made[] = {{"Wash left", 3, 0}, {"Spot", 1, hallId}, {"Wash right", 2, 0}, {"Strip", 4, hallId}};
-        for (const auto &entry : made) {
-            const auto fixture = VastelOperations::newFixture(modelId);
-            fixture->setUserObjectId(UserObjectId(entry.number, QString::fromLatin1(entry.name)));
-            fixtures.push_back(fixture->objectId());
-            VastelOperations::FixtureInstanceTemplate instanceTemplate;
-            instanceTemplate.spaceId = qint32(entry.space);
-            VastelOperations::createFixtureInstance(fixture->objectId(), QPointF(50, 50), instanceTemplate);
-        }
+        fixtures = ShellTest::addBrowserFixtures(db);
         edit.commit();
     }
     QCoreApplication::processEvents();
@@ -557,6 +532,15 @@ TEST_F(ProjectLife, TheBrowserListsTheProjectsFixtures)
         texts << list->model()->index(row, 0).data().toString();
     EXPECT_EQ(texts, (QStringList{"Spot", "Wash right", "Wash left", "Strip"}));
     EXPECT_EQ(list->model()->index(0, 0).data(257).toUInt(), fixtures[1]);
+
+    // The plan's hover tracker reaches the rows, and their views hear of it.
+    QSignalSpy repaints(list->model(), &QAbstractItemModel::dataChanged);
+    engine()->itemUnderMouse()->setFixture(fixtures[1]);
+    EXPECT_GE(repaints.count(), 1);
+    EXPECT_TRUE(list->model()->index(0, 0).data(261).toBool());
+    EXPECT_FALSE(list->model()->index(1, 0).data(261).toBool());
+    engine()->itemUnderMouse()->clear();
+    EXPECT_FALSE(list->model()->index(0, 0).data(261).toBool());
 
     // Selecting a row selects the fixture in the manager.
     list->selectionModel()->select(list->model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
