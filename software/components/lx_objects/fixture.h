@@ -63,6 +63,9 @@ public:
 
     const UserObjectId &userObjectId() const { return m_userObjectId; }
     void setUserObjectId(const UserObjectId &id) { m_userObjectId = id; }
+    // The fixture's own name; empty when the user gave none.
+    QString name() const { return m_userObjectId.name(); }
+    void setName(const QString &name) { m_userObjectId.setName(name); }
     quint32 fixtureModelId() const { return m_fixtureModelId; }
     // The link alone, for models built from what old files kept per fixture.
     void setFixtureModelId(quint32 modelId) { m_fixtureModelId = modelId; }

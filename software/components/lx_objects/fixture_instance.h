@@ -26,6 +26,16 @@ public:
     quint32 typeCode() const override { return TYPE_CODE; }
     FixtureInstance *clone() const override { return cloneWithoutId(*this); }
 
+    // The accessors through which the property commands edit one field.
+    double x() const { return location.position.x(); }
+    void setX(double value) { location.position.setX(value); }
+    double y() const { return location.position.y(); }
+    void setY(double value) { location.position.setY(value); }
+    void setWidth(quint16 value) { width = value; }
+    void setHeight(quint16 value) { height = value; }
+    void setAngle(quint16 value) { angle = value; }
+    void setShape(quint8 value) { shape = value; }
+
     // Offsets of either sign wrap into 0 to 359 degrees.
     void rotateBy(int offset) { angle = quint16(((int(angle) + offset) % 360 + 360) % 360); }
     // The layout of the top-level space above the instance's space, -1 for

@@ -22,6 +22,9 @@ public:
     quint32 typeCode() const override { return TYPE_CODE; }
     MediaClip *clone() const override { return cloneWithoutId(*this); }
 
+    QString name() const { return id.name(); }
+    void setName(const QString &name) { id.setName(name); }
+
     UserObjectId id;
     QUuid resourceId;
     QString filePath;

@@ -34,6 +34,9 @@ public:
     void setTag(qint32 tagId, bool on);
     bool hasTag(qint32 tagId) const { return tagId >= 0 && tags.testBit(quint32(tagId)); }
 
+    QString name() const { return id.name(); }
+    void setName(const QString &name) { id.setName(name); }
+
     UserObjectId id;
     quint8 type = None;
     SpaceLocation location;

@@ -36,6 +36,9 @@ public:
     bool isBelow(quint32 target, quint32 dbId = 0) const;
     void setOutline(const QPolygonF &polygon) { outline = polygon; }
 
+    QString name() const { return id.name(); }
+    void setName(const QString &name) { id.setName(name); }
+
     UserObjectId id;
     quint32 colour = 0;
     SpaceLocation location;

@@ -35,6 +35,9 @@ public:
     static QString getDisplayName(quint32 stationId, bool withNumber, bool *unnamed = nullptr, quint32 dbId = 0);
     static QString contentTargetName(qint32 target);
 
+    QString name() const { return identity.name(); }
+    void setName(const QString &name) { identity.setName(name); }
+
     UserObjectId identity;
     SpaceLocation location;
     StationModel model;

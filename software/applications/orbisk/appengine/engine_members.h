@@ -28,17 +28,17 @@
     X(StationPropertyModel, StationPropertyModel, stationPropertyModel)                                              \
     X(CityModel, CityModel, cityModel)                                                                               \
     X(DiscoveredDevicesModel, DiscoveredDevicesModel, discoveredDevicesModel)                                        \
-    X(Fixtures, Fixtures, fixtures)                                                                                  \
+    X(Fixtures, LumekItemModels::Fixtures, fixtures)                                                                                  \
     X(FixtureModelModel, FixtureModelModel, fixtureModelModel)                                                       \
-    X(IntegrationBindings, IntegrationBindings, integrationBindings)                                                 \
+    X(IntegrationBindings, LumekItemModels::IntegrationBindings, integrationBindings)                                                 \
     X(LumekItemColourModel, LumekItemColourModel, itemColourModel)                                                   \
     X(LumekKinetPowerSupplyModel, LumekKinetPowerSupplyModel, kinetPowerSupplyModel)                                 \
-    X(MediaClips, MediaClips, mediaClips)                                                                            \
+    X(MediaClips, LumekItemModels::MediaClips, mediaClips)                                                                            \
     X(NetworkModel, NetworkModel, networkModel)                                                                      \
     X(PatchModel, PatchModel, patchModel)                                                                            \
     X(SceneModel, SceneModel, sceneModel)                                                                            \
     X(SpaceModel, SpaceModel, spaceModel)                                                                            \
-    X(Stations, Stations, stations)                                                                                  \
+    X(Stations, LumekItemModels::Stations, stations)                                                                                  \
     X(TagModel, TagModel, tagModel)                                                                                  \
     X(TagSetSimulationProxyModel, TagSetSimulationProxyModel, tagSetSimulationProxyModel)                            \
     X(ThemeLibraryModel, ThemeLibraryModel, themeLibraryModel)                                                       \

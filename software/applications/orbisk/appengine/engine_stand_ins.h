@@ -15,6 +15,8 @@
 #include "orbisk/appengine/simulation/scene_state_monitor.h"
 #include "orbisk/appengine/simulation/simulation_controller.h"
 #include "orbisk/appengine/walkthrough/walkthrough.h"
+#include "orbisk/models/object_list_models.h"
+#include "orbisk/property_models/fixture_property_model.h"
 #include "orbisk/shell/lumek_length_strategy.h"
 #include "orbisk/widgets/plan/states/lumek_state_text.h"
 
@@ -167,11 +169,6 @@ public:
     enum Action { UploadProjectAction = 2 };
     ControllerPropertyModel();
 };
-class FixturePropertyModel : public PropertyModelStandIn
-{
-public:
-    FixturePropertyModel() : PropertyModelStandIn("FixturePropertyModel") {}
-};
 class FixtureSamplerPropertyModel : public PropertyModelStandIn
 {
 public:
@@ -254,21 +251,6 @@ class DiscoveredDevicesModel : public StandIn
 public:
     DiscoveredDevicesModel() : StandIn("DiscoveredDevicesModel") {}
 };
-class Fixtures : public StandIn
-{
-public:
-    Fixtures() : StandIn("Fixtures") {}
-};
-class FixtureModelModel : public StandIn
-{
-public:
-    FixtureModelModel() : StandIn("FixtureModelModel") {}
-};
-class IntegrationBindings : public StandIn
-{
-public:
-    IntegrationBindings() : StandIn("IntegrationBindings") {}
-};
 class LumekItemColourModel : public QStandardItemModel
 {
 public:
@@ -278,11 +260,6 @@ class LumekKinetPowerSupplyModel : public StandIn
 {
 public:
     LumekKinetPowerSupplyModel() : StandIn("LumekKinetPowerSupplyModel") {}
-};
-class MediaClips : public StandIn
-{
-public:
-    MediaClips() : StandIn("MediaClips") {}
 };
 class NetworkModel : public StandIn
 {
@@ -320,21 +297,6 @@ private:
     qint32 m_universe = -1;
 };
 
-class SceneModel : public StandIn
-{
-public:
-    SceneModel() : StandIn("SceneModel") {}
-};
-class SpaceModel : public StandIn
-{
-public:
-    SpaceModel() : StandIn("SpaceModel") {}
-};
-class Stations : public StandIn
-{
-public:
-    Stations() : StandIn("Stations") {}
-};
 
 class TagModel : public QStandardItemModel, public StandIn
 {

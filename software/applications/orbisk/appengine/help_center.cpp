@@ -1,6 +1,6 @@
 #include "orbisk/appengine/help_center.h"
 
-#include "orbisk/appengine/action_texts.h"
+#include "orbisk/models/action_helpers.h"
 #include "orbisk/project/installed_folders.h"
 
 #include <QAction>

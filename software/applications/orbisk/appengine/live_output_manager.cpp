@@ -1,6 +1,6 @@
 #include "orbisk/appengine/live_output_manager.h"
 
-#include "orbisk/appengine/action_texts.h"
+#include "orbisk/models/action_helpers.h"
 #include "orbisk/appengine/engine_log.h"
 #include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"

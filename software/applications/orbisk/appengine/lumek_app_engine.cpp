@@ -2,6 +2,7 @@
 
 #include "hardware/controller_actions/dali_controller.h"
 #include "orbisk/appengine/engine_log.h"
+#include "orbisk/appengine/engine_model_services.h"
 #include "orbisk/appengine/engine_plan_members.h"
 #include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
@@ -9,6 +10,7 @@
 #include "orbisk/appengine/lumek_preferences.h"
 #include "orbisk/widgets/plan/item_under_mouse.h"
 #include "orbisk/widgets/plan/plan_item_visibility_masks.h"
+#include "orbisk/widgets/plan/states/lumek_state_events.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 #include "orbisk/cloud/online_cloud_provider_library.h"
 #include "orbisk/commands/lumek_undo_command.h"
@@ -141,7 +143,8 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     create<LumekUndoManager>(m_undoManager, "LumekUndoManager");
     create<SpaceMetaData>(m_spaceMetaData, "SpaceMetaData");
     create<ItemUnderMouse>(m_itemUnderMouse, "ItemUnderMouse");
-    create<SpaceModel>(m_spaceModel, "SpaceModel");
+    m_modelServices = std::make_unique<EngineModelServices>(this);
+    create<SpaceModel>(m_spaceModel, "SpaceModel", m_modelServices.get());
     create<EngineSpaceTransformCache>(m_spaceTransformCache, "SpaceTransformCache");
     create<PatchUsage>(m_patchUsage, "PatchUsage", this);
     create<NodeController>(m_nodeController, "NodeController");
@@ -154,7 +157,19 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     create<ProjectCanvasPropertyModel>(m_projectCanvasPropertyModel, "ProjectCanvasPropertyModel");
     create<ConfigureOutputsPropertyModel>(m_configureOutputsPropertyModel, "ConfigureOutputsPropertyModel");
     create<ControllerPropertyModel>(m_controllerPropertyModel, "ControllerPropertyModel");
-    create<FixturePropertyModel>(m_fixturePropertyModel, "FixturePropertyModel");
+    {
+        FixturePropertyServices services;
+        services.engine = this;
+        services.selection = [this] { return m_selectionManager.get(); };
+        services.undo = [this] { return m_undoManager.get(); };
+        services.transforms = m_spaceTransformCache.get();
+        services.spaceList = m_spaceModel.get();
+        services.selectState = m_stateMachine->state(QStringLiteral("Select"));
+        services.editFixtureOrderState = m_stateMachine->state(QStringLiteral("EditFixtureOrder"));
+        services.orderEditorOnEvent = ActivateFixtureOrderEditorType::eventType();
+        services.orderEditorOffEvent = DeactivateFixtureOrderEditorEvent::eventType();
+        create<FixturePropertyModel>(m_fixturePropertyModel, "FixturePropertyModel", services);
+    }
     create<FixtureSamplerPropertyModel>(m_fixtureSamplerPropertyModel, "FixtureSamplerPropertyModel");
     create<MediaClipPropertyModel>(m_mediaClipPropertyModel, "MediaClipPropertyModel");
     create<DirectConnectAddressesModel>(m_directConnectAddressesModel, "DirectConnectAddressesModel");
@@ -175,16 +190,21 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     create<MediaMetaDataProvider>(m_mediaMetaDataProvider, "MediaMetaDataProvider", QString());
     create<CityModel>(m_cityModel, "CityModel", QStringLiteral(":/geo"));
     create<DiscoveredDevicesModel>(m_discoveredDevicesModel, "DiscoveredDevicesModel");
-    create<Fixtures>(m_fixtures, "Fixtures");
+    create<LumekItemModels::Fixtures>(m_fixtures, "Fixtures", m_modelServices.get());
     create<FixtureModelModel>(m_fixtureModelModel, "FixtureModelModel");
-    create<IntegrationBindings>(m_integrationBindings, "IntegrationBindings");
+    // The bindings name their ends by property id until the integration
+    // packages give them their descriptions.
+    create<LumekItemModels::IntegrationBindings>(m_integrationBindings, "IntegrationBindings",
+                                                 [](const IntegrationPropertyKey &key) {
+                                                     return key.isValid() ? key.propertyId.toString() : QString();
+                                                 });
     create<LumekKinetPowerSupplyModel>(m_kinetPowerSupplyModel, "LumekKinetPowerSupplyModel");
-    create<MediaClips>(m_mediaClips, "MediaClips");
+    create<LumekItemModels::MediaClips>(m_mediaClips, "MediaClips", m_modelServices.get());
     create<NetworkModel>(m_networkModel, "NetworkModel");
     create<PatchModel>(m_patchModel, "PatchModel");
-    create<SceneModel>(m_sceneModel, "SceneModel");
+    create<SceneModel>(m_sceneModel, "SceneModel", m_modelServices.get());
     create<ScheduleTagSetModel>(m_scheduleTagSetModel, "ScheduleTagSetModel");
-    create<Stations>(m_stations, "Stations");
+    create<LumekItemModels::Stations>(m_stations, "Stations", m_modelServices.get());
     create<TagModel>(m_tagModel, "TagModel");
     create<TimeZoneModel>(m_timeZoneModel, "TimeZoneModel", QStringLiteral(":/geo"));
     create<UniverseModel>(m_universeModel, "UniverseModel");
@@ -311,6 +331,7 @@ void LumekAppEngine::onSelectionChanged(const IdChangeSet &deselected, const IdC
     m_patchModel->onSelectionChanged(deselected, selected);
     m_planScene->onSelectionChanged(deselected, selected);
     m_fixtureSamplerEditor->onSelectionChanged(deselected, selected);
+    EngineLog::note(QStringLiteral("FixturePropertyModel::onSelectionChanged"));
     m_fixturePropertyModel->onSelectionChanged(deselected, selected);
     m_mediaClipPropertyModel->onSelectionChanged(deselected, selected);
     m_scenePropertyModel->onSelectionChanged(deselected, selected);

@@ -49,11 +49,9 @@ class FixturePainter;
 class FixturePropertyModel;
 class FixtureSamplerEditor;
 class FixtureSamplerPropertyModel;
-class Fixtures;
 class GuiFeaturesManager;
 class HelpCenter;
 class HelperLaunchActions;
-class IntegrationBindings;
 class IntegrationTransformLibrary;
 class ItemUnderMouse;
 class KinetPowerSupplyLibrary;
@@ -71,7 +69,6 @@ class PatchCache;
 class LumekStateMachine;
 class LumekUndoManager;
 class MediaClipPropertyModel;
-class MediaClips;
 class MediaMetaDataProvider;
 class NetworkModel;
 class NodeController;
@@ -106,7 +103,6 @@ class StationLibrary;
 class StationPainter;
 class StationPropertyModel;
 class StationSimulationManager;
-class Stations;
 class SuggestionLibrary;
 class TagModel;
 class TagSetSimulationProxyModel;
@@ -120,6 +116,13 @@ class VersionedSettings;
 class WalkthroughExecutor;
 class WalkthroughLibrary;
 
+namespace LumekItemModels {
+class Fixtures;
+class IntegrationBindings;
+class MediaClips;
+class Stations;
+} // namespace LumekItemModels
+class EngineModelServices;
 namespace PresetTemplates {
 class LumekPresetLibrary;
 } // namespace PresetTemplates
@@ -257,6 +260,8 @@ private:
 
     const FlavourDefinition *m_flavour;
     Editor *m_createdEditor = nullptr;
+    // Before the members, so that it outlives the list models that read it.
+    std::unique_ptr<EngineModelServices> m_modelServices;
     // How many of the runtime's start steps have run (0: stopped).
     int m_runtimeSteps = 0;
 #define LUMEK_ENGINE_MEMBER(Name, Type, accessor) typename LumekEngineHolder<Type>::type m_##accessor;

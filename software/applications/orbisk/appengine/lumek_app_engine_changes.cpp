@@ -115,7 +115,7 @@ void LumekAppEngine::onFixturesChanged(const Archive::ArrayChangeSignal &signal)
             live->onFixturesChanged(signal);
     });
     deliver("FixturePainter", [&] { m_fixturePainter->applyChanges(changes); });
-    deliver("FixturePropertyModel", [&] { m_fixturePropertyModel->refresh(); });
+    deliver("FixturePropertyModel", [&] { m_fixturePropertyModel->onObjectsChanged(); });
     deliver("PatchModel", [&] { m_patchModel->applyChanges(changes); });
     deliver("LumekPlanScene", [&] { m_planScene->applyChanges(changes); });
     markPlaybackChanged(signal);
@@ -138,9 +138,9 @@ void LumekAppEngine::onFixtureInstancesChanged(const Archive::ArrayChangeSignal 
     noteRoute("LumekAppEngine::onFixtureInstancesChanged");
     assertGuiThread();
     const ArrayChanges<FixtureInstance> changes(signal);
-    deliver("Fixtures", [&] { m_fixtures->refresh(); });
+    deliver("Fixtures", [&] { m_fixtures->refreshRole(LumekItemModels::Fixtures::SpaceColourRole); });
     deliver("FixturePainter", [&] { m_fixturePainter->applyChanges(changes); });
-    deliver("FixturePropertyModel", [&] { m_fixturePropertyModel->refresh(); });
+    deliver("FixturePropertyModel", [&] { m_fixturePropertyModel->onObjectsChanged(); });
     deliver("FixtureSamplerEditor", [&] { m_fixtureSamplerEditor->refresh(); });
     deliver("PatchModel", [&] { m_patchModel->applyChanges(changes); });
     deliver("LumekPlanScene", [&] { m_planScene->applyChanges(changes); });
@@ -170,7 +170,7 @@ void LumekAppEngine::onIntegrationBindingsChanged(const Archive::ArrayChangeSign
 {
     noteRoute("LumekAppEngine::onIntegrationBindingsChanged");
     assertGuiThread();
-    deliver("IntegrationBindings", [&] { m_integrationBindings->onArrayChanged(signal); });
+    deliver("IntegrationBindings", [&] { m_integrationBindings->applyChanges(signal); });
     deliver("ProjectSummaryPropertyModel", [&] { m_projectSummaryPropertyModel->refresh(); });
     markPlaybackChanged(signal);
 }
@@ -192,7 +192,7 @@ void LumekAppEngine::onLayoutsChanged(const Archive::ArrayChangeSignal &signal)
     deliver("LumekPlanScene", [&] { m_planScene->applyChanges(changes); });
     deliver("ArrayCreationToolPropertyModel", [&] { m_arrayCreationToolPropertyModel->refresh(); });
     deliver("ProjectCanvasPropertyModel", [&] { m_projectCanvasPropertyModel->refresh(); });
-    deliver("FixturePropertyModel", [&] { m_fixturePropertyModel->refresh(); });
+    deliver("FixturePropertyModel", [&] { m_fixturePropertyModel->onLayoutChanged(); });
 }
 
 void LumekAppEngine::onMediaClipsChanged(const Archive::ArrayChangeSignal &signal)
@@ -238,7 +238,7 @@ void LumekAppEngine::onSpacesChanged(const Archive::ArrayChangeSignal &signal)
     const ArrayChanges<Space> changes(signal);
     deliver("FixtureSamplerEditor", [&] { m_fixtureSamplerEditor->applyChanges(changes); });
     deliver("SpaceTransformCache", [&] { m_spaceTransformCache->applyChanges(changes); });
-    deliver("IntegrationBindings", [&] { m_integrationBindings->refresh(); });
+    deliver("IntegrationBindings", [&] { m_integrationBindings->refreshNames(); });
     deliver("PatchModel", [&] { m_patchModel->applyChanges(changes); });
     deliver("LumekPlanScene", [&] { m_planScene->applyChanges(changes); });
     deliver("SpaceMetaData", [&] { m_spaceMetaData->applyChanges(changes); });
@@ -286,7 +286,7 @@ void LumekAppEngine::onTagSetsChanged(const Archive::ArrayChangeSignal &signal)
     noteRoute("LumekAppEngine::onTagSetsChanged");
     assertGuiThread();
     const ArrayChanges<TagSet> changes(signal);
-    deliver("IntegrationBindings", [&] { m_integrationBindings->refresh(); });
+    deliver("IntegrationBindings", [&] { m_integrationBindings->refreshNames(); });
     deliver("TagModel", [&] { m_tagModel->applyChanges(changes); });
     deliver("OpeningTimesModel", [&] { m_openingTimesModel->applyChanges(changes); });
     deliver("StationSimulationManager", [&] { m_stationSimulationManager->onTagsChanged(); });

@@ -80,6 +80,14 @@ QString LumekAppEngine::walkthroughSeenKey(const QUuid &walkthrough)
 
 namespace {
 
+// The list models keep no log of their own; the engine notes what it asks.
+template <class Call> void noted(const char *entry, Call &&call)
+{
+    if (EngineLog::active())
+        EngineLog::note(QString::fromLatin1(entry));
+    call();
+}
+
 // A project without controller 0 has no DALI universe.
 uint32_t firstControllerDaliInterface(uint32_t dbId)
 {
@@ -169,14 +177,14 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
             m_tagSetSimulationProxyModel->loadActiveTags();
         },
         [this] {
-            m_fixtures->reload();
-            m_fixtureModelModel->reload();
+            noted("Fixtures::reload", [this] { m_fixtures->reload(); });
+            noted("FixtureModelModel::reload", [this] { m_fixtureModelModel->reload(); });
         },
-        [this] { m_stations->reload(); },
-        [this] { m_sceneModel->reload(); },
-        [this] { m_spaceModel->reload(); },
-        [this] { m_mediaClips->reload(); },
-        [this] { m_integrationBindings->reload(); },
+        [this] { noted("Stations::reload", [this] { m_stations->reload(); }); },
+        [this] { noted("SceneModel::reload", [this] { m_sceneModel->reload(); }); },
+        [this] { noted("SpaceModel::reload", [this] { m_spaceModel->reload(); }); },
+        [this] { noted("MediaClips::reload", [this] { m_mediaClips->reload(); }); },
+        [this] { noted("IntegrationBindings::reload", [this] { m_integrationBindings->reload(); }); },
         [this] {
             m_planItemVisibilityMasks->onProjectOpened();
             m_planFeedback->loadProject();
@@ -196,7 +204,10 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
             m_projectCanvasPropertyModel->refresh();
             m_configureOutputsPropertyModel->refresh();
             m_controllerPropertyModel->refresh();
-            m_fixturePropertyModel->refresh();
+            noted("FixturePropertyModel::refresh", [this] {
+                m_fixturePropertyModel->onLayoutChanged();
+                m_fixturePropertyModel->refresh();
+            });
             m_scenePropertyModel->refresh();
             m_stationPropertyModel->refresh();
         },
@@ -253,14 +264,14 @@ std::vector<std::function<void()>> LumekAppEngine::closeSteps(ProgressHandler *p
             m_fixtureSamplerPropertyModel->clear();
         },
         [] { pendingOperation("MediaMetaDataProvider::clear"); },
-        [this] { m_integrationBindings->clear(); },
-        [this] { m_mediaClips->clear(); },
-        [this] { m_spaceModel->clear(); },
-        [this] { m_sceneModel->clear(); },
-        [this] { m_stations->clear(); },
+        [this] { noted("IntegrationBindings::clear", [this] { m_integrationBindings->clear(); }); },
+        [this] { noted("MediaClips::clear", [this] { m_mediaClips->clear(); }); },
+        [this] { noted("SpaceModel::clear", [this] { m_spaceModel->clear(); }); },
+        [this] { noted("SceneModel::clear", [this] { m_sceneModel->clear(); }); },
+        [this] { noted("Stations::clear", [this] { m_stations->clear(); }); },
         [this] {
-            m_fixtureModelModel->clear();
-            m_fixtures->clear();
+            noted("FixtureModelModel::clear", [this] { m_fixtureModelModel->clear(); });
+            noted("Fixtures::clear", [this] { m_fixtures->clear(); });
         },
         [this] {
             m_tagModel->clear();
@@ -437,7 +448,7 @@ void LumekAppEngine::onThemeChanged()
 {
     m_projectCanvasPropertyModel->applyTheme();
     m_controllerPropertyModel->applyTheme();
-    m_fixturePropertyModel->applyTheme();
+    noted("FixturePropertyModel::applyTheme", [this] { m_fixturePropertyModel->reloadIcons(); });
     m_fixtureSamplerPropertyModel->applyTheme();
     m_itemColourModel->applyTheme();
     m_mediaClipPropertyModel->applyTheme();
@@ -455,7 +466,7 @@ void LumekAppEngine::onThemeChanged()
     m_preferences->updateIcons();
     m_sceneEditor->applyTheme();
     m_simulationController->updateIcons();
-    m_spaceModel->applyTheme();
+    noted("SpaceModel::applyTheme", [this] { m_spaceModel->clearIconCache(); });
     m_spacePainter->applyTheme();
     m_stateMachine->updateStateIcons();
     m_suggestionLibrary->applyTheme();
@@ -478,13 +489,16 @@ void LumekAppEngine::retranslate()
     m_simulationController->retranslateActions();
     m_stateMachine->retranslateStates();
     m_timelineElementPainter->retranslate();
-    m_integrationBindings->retranslate();
+    noted("IntegrationBindings::retranslate", [this] { m_integrationBindings->retranslate(); });
     for (AbstractPropertyModel *model : std::initializer_list<AbstractPropertyModel *>{
              m_projectCanvasPropertyModel.get(), m_configureOutputsPropertyModel.get(),
              m_controllerPropertyModel.get(), m_fixturePropertyModel.get(), m_fixtureSamplerPropertyModel.get(),
              m_mediaClipPropertyModel.get(), m_scenePropertyModel.get(), m_spacePropertyModel.get(),
-             m_stationPropertyModel.get()})
+             m_stationPropertyModel.get()}) {
+        if (model == m_fixturePropertyModel.get())
+            EngineLog::note(QStringLiteral("FixturePropertyModel::retranslateActions"));
         model->retranslateActions();
+    }
 }
 
 bool LumekAppEngine::event(QEvent *event)

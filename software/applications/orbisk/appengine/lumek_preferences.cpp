@@ -1,6 +1,6 @@
 #include "orbisk/appengine/lumek_preferences.h"
 
-#include "orbisk/appengine/action_texts.h"
+#include "orbisk/models/action_helpers.h"
 
 #include "tarnix_core/util/length_strategy.h"
 #include "tarnix_core/util/running_version.h"

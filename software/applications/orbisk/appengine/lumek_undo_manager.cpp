@@ -1,6 +1,6 @@
 #include "orbisk/appengine/lumek_undo_manager.h"
 
-#include "orbisk/appengine/action_texts.h"
+#include "orbisk/models/action_helpers.h"
 
 #include "tarnix_core/tarnix_app/archive_command.h"
 

@@ -1,6 +1,6 @@
 #include "orbisk/appengine/online_notification_monitor.h"
 
-#include "orbisk/appengine/action_texts.h"
+#include "orbisk/models/action_helpers.h"
 #include "orbisk/appengine/announcements.h"
 #include "orbisk/appengine/engine_log.h"
 #include "orbisk/appengine/engine_stand_ins.h"

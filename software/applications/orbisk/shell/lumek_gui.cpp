@@ -1,7 +1,8 @@
 #include "orbisk/shell/lumek_gui.h"
 
-#include "orbisk/appengine/action_texts.h"
 #include "orbisk/appengine/engine_plan_members.h"
+#include "orbisk/models/action_helpers.h"
+#include "orbisk/shell/browser.h"
 #include "orbisk/appengine/engine_log.h"
 #include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/appengine/lumek_app_engine.h"
@@ -273,7 +274,7 @@ void LumekGui::buildLayout()
     // The view zooms only through a transform controller.
     m_planView->setTransformController(new PlanTransformController(m_planView));
     m_planView->setScene(m_engine->planScene());
-    m_browser = new PanelPlaceholder(QStringLiteral("pBrowser"), QStringLiteral("Browser"));
+    m_browser = new Browser(m_engine);
     m_propertiesWidget = new PanelPlaceholder(QStringLiteral("pPropertiesWidget"), QStringLiteral("PropertiesWidget"));
     m_stateToolBar = new PanelPlaceholder(QStringLiteral("pStateToolBar"), QStringLiteral("StateToolBar"));
     m_contextWidget = new PanelPlaceholder(QStringLiteral("pContextWidget"), QStringLiteral("ContextWidget"));
@@ -440,9 +441,11 @@ void LumekGui::showLandingPage()
         m_stack->setCurrentWidget(m_landingPage);
 }
 
-void LumekGui::onSelectionChanged(const IdChangeSet &, const IdChangeSet &)
+void LumekGui::onSelectionChanged(const IdChangeSet &deselected, const IdChangeSet &selected)
 {
     EngineLog::note(QStringLiteral("LumekGui::onSelectionChanged"));
+    if (m_browser)
+        m_browser->onSelectionChanged(deselected, selected);
 }
 
 bool LumekGui::filterWalkthroughEvent(QObject *, QEvent *) { return false; }

@@ -12,6 +12,7 @@ class LandingWidget;
 class LumekApp;
 class LumekAppEngine;
 class LumekProgressOverlayWidget;
+class Browser;
 class PanelPlaceholder;
 namespace Tarnix {
 class PlanView;
@@ -114,7 +115,7 @@ private:
     // The plain plan view over the engine's plan scene, until the plan
     // view panel with its own tools takes its place.
     PlanView *m_planView = nullptr;
-    PanelPlaceholder *m_browser = nullptr;
+    Browser *m_browser = nullptr;
     PanelPlaceholder *m_propertiesWidget = nullptr;
     QWidget *m_propertiesPanel = nullptr;
     PanelPlaceholder *m_walkthroughOverlay = nullptr;

@@ -140,6 +140,26 @@ void ArchiveObjectModel::removeRowSet(const bitvector &rows)
     });
 }
 
+void ArchiveObjectModel::appendEntriesInReset(std::vector<Entry> entries)
+{
+    beginResetModel();
+    m_entries.reserve(m_entries.size() + entries.size());
+    for (Entry &entry : entries)
+        m_entries.push_back(std::move(entry));
+    endResetModel();
+}
+
+void ArchiveObjectModel::updateEntry(int row, const QString &name,
+                                     const Archive::ObjectPtr<Archive::ObjectBase> &object)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    m_entries.modify(m_entries.begin() + row, [&](Entry &entry) {
+        entry.name = name;
+        entry.object = object;
+    });
+}
+
 void ArchiveObjectModel::clearEntries()
 {
     beginResetModel();

@@ -59,6 +59,10 @@ public:
 protected:
     // Empties the model inside a reset, for subclasses that refill it.
     void clearEntries();
+    // Appends inside one model reset, skipping ids already present.
+    void appendEntriesInReset(std::vector<Entry> entries);
+    // A row's name and object after a change; the caller signals it.
+    void updateEntry(int row, const QString &name, const Archive::ObjectPtr<Archive::ObjectBase> &object);
 
 private:
     struct ById {};

@@ -97,3 +97,25 @@ TEST(Bitvector, DifferenceClearsTheSecondSetsBitsAndKeepsTheFirstsCount)
     EXPECT_EQ(cut.size(), 40u);
     EXPECT_EQ(runsOf(cut), (Runs{{0, 0}, {5, 5}, {31, 32}}));
 }
+
+TEST(Bitvector, RangesSetAndTestAcrossWordsAndPastTheCount)
+{
+    bitvector bits(100);
+    bitvectorSetRange(bits, 30, 4);
+    for (uint32_t bit = 28; bit < 36; ++bit)
+        EXPECT_EQ(bits.testBit(bit), bit >= 30 && bit < 34) << bit;
+    struct Case
+    {
+        uint32_t start, count;
+        bool any;
+    };
+    for (const Case &c : {Case{0, 30, false}, Case{0, 31, true}, Case{33, 1, true}, Case{34, 66, false},
+                          Case{31, 0, false}, Case{200, 5, false}, Case{0xFFFFFFF0u, 0x20, false}})
+        EXPECT_EQ(bitvectorTestRange(bits, c.start, c.count), c.any) << c.start << "+" << c.count;
+    // A range past the count grows the set to hold it.
+    bitvectorSetRange(bits, 120, 8);
+    EXPECT_EQ(bits.size(), 128u);
+    EXPECT_TRUE(bitvectorTestRange(bits, 127, 1));
+    bitvectorSetRange(bits, 5, 0);
+    EXPECT_FALSE(bits.testBit(5));
+}

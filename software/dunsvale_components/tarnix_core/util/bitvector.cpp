@@ -75,3 +75,21 @@ bitvector bitvector::difference(const bitvector &a, const bitvector &b)
         result.reset(bit);
     return result;
 }
+
+void bitvectorSetRange(bitvector &bits, uint32_t start, uint32_t count)
+{
+    if (count == 0)
+        return;
+    const uint64_t end = uint64_t(start) + count;
+    if (end > bits.size())
+        bits.resize(end);
+    bits.set(start, count, true);
+}
+
+bool bitvectorTestRange(const bitvector &bits, uint32_t start, uint32_t count)
+{
+    if (count == 0 || start >= bits.size())
+        return false;
+    const bitvector::size_type found = start == 0 ? bits.find_first() : bits.find_next(start - 1);
+    return found != bitvector::npos && found < uint64_t(start) + count;
+}

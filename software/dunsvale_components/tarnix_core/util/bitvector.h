@@ -31,6 +31,11 @@ public:
     static bitvector difference(const bitvector &a, const bitvector &b);
 };
 
+// Sets count bits from start, growing the set when they lie beyond it.
+void bitvectorSetRange(bitvector &bits, uint32_t start, uint32_t count);
+// Whether any bit of the range is set; bits beyond the count are clear.
+bool bitvectorTestRange(const bitvector &bits, uint32_t start, uint32_t count);
+
 namespace Tarnix {
 using BitVector = ::bitvector;
 } // namespace Tarnix

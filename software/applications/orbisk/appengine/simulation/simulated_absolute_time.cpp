@@ -1,6 +1,6 @@
 #include "orbisk/appengine/simulation/simulated_absolute_time.h"
 
-#include "orbisk/appengine/action_texts.h"
+#include "orbisk/models/action_helpers.h"
 
 #include <QAction>
 

@@ -1,6 +1,6 @@
 #include "orbisk/appengine/simulation/simulator_actions.h"
 
-#include "orbisk/appengine/action_texts.h"
+#include "orbisk/models/action_helpers.h"
 #include "orbisk/appengine/simulation/simulator_state_machine.h"
 
 #include <QAction>

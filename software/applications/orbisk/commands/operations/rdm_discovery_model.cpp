@@ -123,7 +123,7 @@ PatchRecordContainer DiscoveryModel::setExistingPatch(const PatchRange &records,
         // inside it occupies channels or bounds a gap.
         const qint32 start = std::min<qint32>(record.address, UniverseChannels);
         const qint32 end = std::min<qint32>(qint32(record.address) + record.channelCount, UniverseChannels);
-        bitvectorSetRange(occupied, start, end - start);
+        bitvectorSetRange(occupied, quint32(start), quint32(end - start));
         if (start > cursor)
             gaps.push_back({cursor, start - cursor, cursor});
         cursor = std::max(cursor, end);
@@ -133,7 +133,7 @@ PatchRecordContainer DiscoveryModel::setExistingPatch(const PatchRange &records,
     for (const auto &owned : m_devices) {
         Device &device = *owned;
         const bool outside = discoveryEnd(device) > UniverseChannels;
-        if (outside || bitvectorTestRange(occupied, device.currentAddress, device.footprint))
+        if (outside || bitvectorTestRange(occupied, quint32(device.currentAddress), quint32(device.footprint)))
             device.flags |= ClashesWithPatch;
         else
             device.flags &= quint8(~ClashesWithPatch);
@@ -268,25 +268,6 @@ UniverseKey DiscoveryModel::rdmUniverseKey(const ::UniverseKey &key)
     if (key.kind == ::UniverseKey::WvkDmx)
         device = Archive::getObject<RemoteDevice>(key.number, 0);
     return Rdm::rdmUniverseKey(key, device.get());
-}
-
-void DiscoveryModel::bitvectorSetRange(bitvector &bits, qint64 start, qint64 count)
-{
-    const qint64 first = std::max<qint64>(start, 0);
-    const qint64 last = std::min<qint64>(start + count, qint64(bits.size()));
-    for (qint64 bit = first; bit < last; ++bit)
-        bits.set(size_t(bit));
-}
-
-bool DiscoveryModel::bitvectorTestRange(const bitvector &bits, qint64 start, qint64 count)
-{
-    const qint64 first = std::max<qint64>(start, 0);
-    const qint64 last = std::min<qint64>(start + count, qint64(bits.size()));
-    for (qint64 bit = first; bit < last; ++bit) {
-        if (bits.test(size_t(bit)))
-            return true;
-    }
-    return false;
 }
 
 } // namespace Rdm

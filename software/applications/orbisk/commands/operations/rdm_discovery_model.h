@@ -88,9 +88,6 @@ public:
     const std::vector<AddressGap> &gaps() const { return m_gaps; }
 
     static UniverseKey rdmUniverseKey(const ::UniverseKey &key);
-    // Both clip the range to the set's bits.
-    static void bitvectorSetRange(bitvector &bits, qint64 start, qint64 count);
-    static bool bitvectorTestRange(const bitvector &bits, qint64 start, qint64 count);
 
 private:
     bool anyUnreaddressed(quint8 mask) const;

@@ -244,17 +244,6 @@ TEST(RdmDiscoveryModel, QueriesSkipDevicesLeftOutOfReaddressing)
     EXPECT_FALSE(model.needsReaddressing(false));
 }
 
-TEST(RdmDiscoveryModel, BitRangesStayInsideTheSet)
-{
-    bitvector bits(512);
-    DiscoveryModel::bitvectorSetRange(bits, 500, 100);
-    EXPECT_EQ(bits.count(), 12u);
-    EXPECT_TRUE(DiscoveryModel::bitvectorTestRange(bits, 511, 1000));
-    EXPECT_FALSE(DiscoveryModel::bitvectorTestRange(bits, 0, 500));
-    EXPECT_FALSE(DiscoveryModel::bitvectorTestRange(bits, 505, 0));
-    EXPECT_FALSE(DiscoveryModel::bitvectorTestRange(bits, 600, 10));
-}
-
 TEST(RdmDiscoveryModel, UniverseKeysOfTheProject)
 {
     RemoteDevice node(RDKey{110, 3});

@@ -151,7 +151,7 @@ TEST(MainWindow, TheMenuAndTheToolBarsHoldTheirEntriesInOrder)
     EXPECT_EQ(plan, gui.planView());
     EXPECT_EQ(plan->scene(), engine().planScene());
     // The placeholders name the panels that come later.
-    for (const char *name : {"pBrowser", "pPropertiesWidget", "pContextWidget", "pStateToolBar",
+    for (const char *name : {"pPropertiesWidget", "pContextWidget", "pStateToolBar",
                              "pWalkthroughOverlay"}) {
         auto *panel = gui.findChild<QWidget *>(QString::fromLatin1(name));
         ASSERT_NE(panel, nullptr) << name;

@@ -2,6 +2,7 @@
 // fills the crash information block, and ends with code 0 when the window is
 // closed. Every wait is bounded; a program left running is killed.
 #include "shell_test_support.h"
+#include "browser_test_project.h"
 #include "file_test_support.h"
 #include "test_x_server.h"
 #include "x_client.h"
@@ -15,6 +16,10 @@
 #include "lx_objects/project_defaults.h"
 #include "lx_objects/scene.h"
 #include "lx_objects/space.h"
+
+#include "lx_gui/operations/fixture_creation.h"
+#include "lx_gui/tests/operations_project_support.h"
+#include "lx_objects/fixture_instance.h"
 
 #include "tarnix_core/archive/database.h"
 #include "tarnix_core/archive/edit_transaction.h"
@@ -227,7 +232,6 @@ void programKeys(const QString &display, unsigned long window, const QString &ke
                 display);
 }
 
-// A project file made with the model's own classes and a real database.
 // A small plan: the layout's canvas, the root space, a coloured space with
 // two large fixtures in it and a scene.
 void programPlanContent(uint32_t db)
@@ -258,7 +262,9 @@ void programPlanContent(uint32_t db)
     scene->location.position = QPointF(1500, 1600);
 }
 
-void programProjectFile(const QString &path, const std::function<void(uint32_t)> &content = {})
+// A project file made with the model's own classes and a real database;
+// the edit adds what a test needs besides the defaults.
+void programProjectFile(const QString &path, const std::function<void(uint32_t db)> &edit = {})
 {
     const QUuid uuid = QUuid::createUuid();
     VastelOrbiskProject project(ShellTest::app().flavour(), false);
@@ -270,11 +276,11 @@ void programProjectFile(const QString &path, const std::function<void(uint32_t)>
     project.setDbId(int32_t(db));
     project.setProjectUuid(uuid);
     {
-        Archive::EditTransaction edit(db);
+        Archive::EditTransaction transaction(db);
         ensureProjectDefaults(db);
-        if (content)
-            content(db);
-        edit.commit();
+        if (edit)
+            edit(db);
+        transaction.commit();
     }
     Archive::saveDatabase(db, Archive::SaveAll);
     EXPECT_TRUE(project.saveToFile(path, nullptr)) << project.lastError().toStdString();
@@ -638,4 +644,29 @@ TEST(OrbiskProgram, FindsAControllerOnTheNetworkAndOpensItsSession)
         << run.output().toStdString();
     EXPECT_FALSE(fake.waitForEvent("probe", 1000).isEmpty());
     EXPECT_EQ(run.process.state(), QProcess::Running) << run.output().toStdString();
+}
+
+// The browser of the program, shown by its preference, on a project with
+// fixtures in two spaces: the screenshot is for the developer to look at;
+// the in-process tests compare the rows.
+TEST(OrbiskProgram, TheBrowserShowsTheFixturesOfTheProject)
+{
+    ProgramXServer server;
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
+    QTemporaryDir home;
+    const QString path = home.path() + QStringLiteral("/browser.kmproj");
+    programProjectFile(path, [](uint32_t db) { ShellTest::addBrowserFixtures(db); });
+    {
+        QSettings settings(home.path() + QStringLiteral("/config/Tirnel Controls/Orbisk.conf"), QSettings::IniFormat);
+        settings.setValue(runningSoftwareVersion().toString(true) + QStringLiteral("/Preference/UI/BrowserVisible"),
+                          QStringLiteral("true"));
+    }
+    const QString program = ShellTest::binaryFolder() + QStringLiteral("/tirnel_orbisk");
+    ProgramRun run(program, {QStringLiteral("-d"), path}, server.display(), home.path());
+    const unsigned long window = programWindowTitled(server.display(), QStringLiteral("browser.kmproj - Orbisk"));
+    ASSERT_NE(window, 0u) << run.output().toStdString();
+    // The screen: with the browser the window may reach past its edge.
+    QThread::msleep(800);
+    EXPECT_TRUE(programSaveShot(programPaintedShot(server.display(), 0), "orbisk_browser.png"));
+    programCloseAndExpectZero(run, server.display(), window);
 }

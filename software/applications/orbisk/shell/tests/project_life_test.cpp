@@ -1,6 +1,7 @@
 // Opening, saving and closing projects through the real application object,
 // engine and window: the runtime threads, the pages, the title, bad files.
 #include "shell_test_support.h"
+#include "browser_test_project.h"
 
 #include "app_test_support.h"
 #include "file_test_support.h"
@@ -8,10 +9,16 @@
 
 #include "orbisk/appengine/engine_log.h"
 #include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/appengine/simulation/simulation_controller.h"
 #include "orbisk/project/vastel_orbisk_project.h"
+#include "orbisk/widgets/plan/item_under_mouse.h"
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/shell/lumek_gui.h"
+
+#include "lx_gui/operations/fixture_creation.h"
+#include "lx_gui/tests/operations_project_support.h"
+#include "lx_objects/fixture_instance.h"
 
 #include "lx_engine/io_modules/io_modules_api.h"
 #include "lx_engine/playback/playback_api.h"
@@ -33,6 +40,8 @@
 #include "tarnix_core/util/progress_handler.h"
 
 #include <QDialog>
+#include <QListView>
+#include <QSignalSpy>
 #include <QThread>
 #include <QDir>
 #include <QElapsedTimer>
@@ -542,4 +551,44 @@ TEST_F(ProjectLife, ProjectSimulationDrivesTheRunningPlaybackEngine)
     PlaybackAPI::sync();
     QCoreApplication::processEvents();
     simulation->simulatedTime()->setRate(1);
+}
+
+// The browser of an open project lists the real fixtures, sorted by number
+// within their spaces, and follows the commits.
+TEST_F(ProjectLife, TheBrowserListsTheProjectsFixtures)
+{
+    ASSERT_TRUE(app.newProject());
+    const uint32_t db = uint32_t(app.project()->dbId());
+    std::vector<Archive::ObjectId> fixtures;
+    {
+        Archive::EditTransaction edit(db);
+        fixtures = ShellTest::addBrowserFixtures(db);
+        edit.commit();
+    }
+    QCoreApplication::processEvents();
+    auto *list = gui()->browser()->findChild<QListView *>(QStringLiteral("fixtureList"));
+    ASSERT_TRUE(list);
+    QStringList texts;
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        texts << list->model()->index(row, 0).data().toString();
+    EXPECT_EQ(texts, (QStringList{"Spot", "Wash right", "Wash left", "Strip"}));
+    EXPECT_EQ(list->model()->index(0, 0).data(257).toUInt(), fixtures[1]);
+
+    // The plan's hover tracker reaches the rows, and their views hear of it.
+    QSignalSpy repaints(list->model(), &QAbstractItemModel::dataChanged);
+    engine()->itemUnderMouse()->setFixture(fixtures[1]);
+    EXPECT_GE(repaints.count(), 1);
+    EXPECT_TRUE(list->model()->index(0, 0).data(261).toBool());
+    EXPECT_FALSE(list->model()->index(1, 0).data(261).toBool());
+    engine()->itemUnderMouse()->clear();
+    EXPECT_FALSE(list->model()->index(0, 0).data(261).toBool());
+
+    // Selecting a row selects the fixture in the manager.
+    list->selectionModel()->select(list->model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
+    EXPECT_TRUE(engine()->selectionManager()->isSelected(2, fixtures[2]));
+    gui()->browser()->resize(260, 700);
+    const QString shots = QStringLiteral(TIRNEL_BINARY_DIR "/test_screenshots");
+    QDir().mkpath(shots);
+    EXPECT_TRUE(gui()->browser()->grab().save(shots + QStringLiteral("/orbisk_browser_fixtures.png")));
+    app.setProjectModified(false);
 }

@@ -1,6 +1,6 @@
 #include "orbisk/widgets/plan/states/lumek_state.h"
 
-#include "orbisk/appengine/action_texts.h"
+#include "orbisk/models/action_helpers.h"
 
 #include <QAction>
 #include <QCoreApplication>

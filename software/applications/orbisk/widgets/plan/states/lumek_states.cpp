@@ -1,6 +1,6 @@
 #include "orbisk/widgets/plan/states/lumek_states.h"
 
-#include "orbisk/appengine/action_texts.h"
+#include "orbisk/models/action_helpers.h"
 #include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/widgets/plan/states/lumek_state_events.h"

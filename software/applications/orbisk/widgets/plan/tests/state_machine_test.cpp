@@ -2,6 +2,7 @@
 // the configuration it reaches, what its stack holds and how often the stack
 // says it changed; the states' actions and texts.
 
+#include "orbisk/models/action_helpers.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 #include "orbisk/widgets/plan/states/lumek_states.h"
 #include "orbisk/widgets/plan/states/state_transitions.h"
@@ -312,31 +313,35 @@ TEST(LumekStateMachine, StateTextsAndActionTexts)
         QString title;
         QString tip;
     };
-    const QString exitPainter = "<b>Finish</b><br>Exit painter mode";
+    // Tips as the action helpers make them, with no shortcut.
+    auto tip = [](const char *title, const char *description = "") {
+        return actionToolTip(QString::fromLatin1(title), QKeySequence(), QString::fromLatin1(description));
+    };
+    const QString exitPainter = tip("Finish", "Exit painter mode");
     const Row rows[] = {
         {machine.fixturePainter(), {"Finish"}, {exitPainter}, "", ""},
-        {machine.scenePainter(), {"Finish"}, {"<b>Finish</b>"}, "", ""},
-        {machine.stationPainter(), {"Finish"}, {"<b>Finish</b>"}, "", ""},
+        {machine.scenePainter(), {"Finish"}, {tip("Finish")}, "", ""},
+        {machine.stationPainter(), {"Finish"}, {tip("Finish")}, "", ""},
         {machine.spacePainter(), {"Finish"}, {exitPainter}, "Painting spaces...",
          "Click to start a freeform space. Click and drag to create a rectangular space. Press Escape to finish."},
-        {machine.projectSimulationActive(), {"End project simulation"}, {"<b>End project simulation</b>"},
+        {machine.projectSimulationActive(), {"End project simulation"}, {tip("End project simulation")},
          "Simulating project", "Press stop or Escape to exit."},
-        {machine.timelineElementPainter(), {"Finish"}, {"<b>Finish</b>"}, "Painting timeline elements...",
+        {machine.timelineElementPainter(), {"Finish"}, {tip("Finish")}, "Painting timeline elements...",
          "Click and drag to create a timeline elements. Press Escape to finish."},
-        {machine.freeformSpacePainter(), {"Cancel"}, {"<b>Cancel</b><br>Discard painting"},
+        {machine.freeformSpacePainter(), {"Cancel"}, {tip("Cancel", "Discard painting")},
          "Painting freeform space...",
          "Click to add vertices. Click the start vertex again to finish. Press Escape to cancel."},
         {machine.fixtureArrayPainter(), {"Commit", "Cancel"},
-         {"<b>Commit</b><br>Commit the array", "<b>Cancel</b><br>Discard the array"}, "Painting fixture array...", ""},
+         {tip("Commit", "Commit the array"), tip("Cancel", "Discard the array")}, "Painting fixture array...", ""},
         {machine.editFixtureOrder(), {"Commit", "Cancel"},
-         {"<b>Commit</b><br>Save the fixture order changes", "<b>Cancel</b><br>Discard the fixture order changes"},
+         {tip("Commit", "Save the fixture order changes"), tip("Cancel", "Discard the fixture order changes")},
          "", ""},
         {machine.editSceneFixtureSampler(), {"Commit", "Cancel"},
-         {"<b>Commit</b><br>Save the changes", "<b>Cancel</b><br>Discard the changes"}, "", ""},
+         {tip("Commit", "Save the changes"), tip("Cancel", "Discard the changes")}, "", ""},
         {machine.editSpaceFixtureSampler(), {"Commit", "Cancel"},
-         {"<b>Commit</b><br>Save the changes", "<b>Cancel</b><br>Discard the changes"}, "", ""},
+         {tip("Commit", "Save the changes"), tip("Cancel", "Discard the changes")}, "", ""},
         {machine.sceneEditor(), {"Commit", "Cancel"},
-         {"<b>Commit</b><br>Save the scene edits", "<b>Cancel</b><br>Discard the scene edits"}, "", ""},
+         {tip("Commit", "Save the scene edits"), tip("Cancel", "Discard the scene edits")}, "", ""},
         {machine.moveFixtures(), {}, {}, "", ""},
     };
     for (const Row &row : rows) {

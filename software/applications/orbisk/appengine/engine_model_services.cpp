@@ -1,0 +1,57 @@
+#include "orbisk/appengine/engine_model_services.h"
+
+#include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/widgets/plan/item_under_mouse.h"
+
+#include "lumek_style/lumek_style.h"
+
+#include "lx_engine/appengine/media_metadata_provider.h"
+#include "lx_objects/space.h"
+
+#include "tarnix_core/archive/typed_access.h"
+
+EngineModelServices::EngineModelServices(LumekAppEngine *engine) : m_engine(engine)
+{
+    if (ItemUnderMouse *item = engine->itemUnderMouse())
+        connect(item, &ItemUnderMouse::changed, this, &ObjectModelServices::itemUnderMouseChanged);
+}
+
+LumekUndoManager *EngineModelServices::undoManager() const
+{
+    return m_engine->undoManager();
+}
+
+LumekSelectionManager *EngineModelServices::selectionManager() const
+{
+    return m_engine->selectionManager();
+}
+
+QColor EngineModelServices::spaceColour(Archive::ObjectId space) const
+{
+    const auto object = Archive::getObject<Space>(space, 0);
+    if (!object)
+        return QColor();
+    return LumekStyle::resolveColour(QColor::fromRgba(object->colour));
+}
+
+quint32 EngineModelServices::spaceOrder(Archive::ObjectId) const
+{
+    return 0xFFFFFFFFu;
+}
+
+Archive::ObjectId EngineModelServices::objectUnderMouse(Archive::ArrayId arrayId) const
+{
+    const ItemUnderMouse *item = m_engine->itemUnderMouse();
+    return item && item->arrayId() == arrayId ? item->objectId() : Archive::INVALID_OBJECT;
+}
+
+quint8 EngineModelServices::sceneState(Archive::ObjectId) const
+{
+    return 0;
+}
+
+std::optional<QIcon> EngineModelServices::mediaThumbnail(Archive::ObjectId clip)
+{
+    MediaMetaDataProvider *provider = m_engine->mediaMetaDataProvider();
+    return provider ? provider->thumbnail(clip, false) : std::nullopt;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "orbisk/models/object_model_services.h"
+
+class LumekAppEngine;
+
+// The list models' view of the engine. Space colours come from the spaces
+// themselves and the object under the mouse from the plan's tracker; orders
+// and scene states from the engine's current members until their own
+// packages give them more.
+class EngineModelServices : public ObjectModelServices
+{
+    Q_OBJECT
+public:
+    explicit EngineModelServices(LumekAppEngine *engine);
+
+    LumekUndoManager *undoManager() const override;
+    LumekSelectionManager *selectionManager() const override;
+    QColor spaceColour(Archive::ObjectId space) const override;
+    quint32 spaceOrder(Archive::ObjectId space) const override;
+    Archive::ObjectId objectUnderMouse(Archive::ArrayId arrayId) const override;
+    quint8 sceneState(Archive::ObjectId scene) const override;
+    std::optional<QIcon> mediaThumbnail(Archive::ObjectId clip) override;
+
+private:
+    LumekAppEngine *m_engine;
+};

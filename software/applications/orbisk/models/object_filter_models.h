@@ -1,0 +1,102 @@
+#pragma once
+
+#include "orbisk/models/dummy_row_proxy_model.h"
+
+#include "tarnix_core/util/bitvector.h"
+
+#include <QPointF>
+#include <QSortFilterProxyModel>
+
+#include <vector>
+
+class SpaceTransformCache;
+
+// Orders rows by up to three unsigned roles, then by the base comparison.
+// Unsigned, so that "no order" (all ones) sorts after every real order.
+class SpaceChildSortModel : public QSortFilterProxyModel
+{
+    Q_OBJECT
+public:
+    explicit SpaceChildSortModel(QObject *parent = nullptr);
+    void setRoles(int primary, int secondary, int tertiary);
+    int primaryRole = 259;
+    int secondaryRole = -1;
+    int tertiaryRole = 260;
+
+protected:
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
+};
+
+// The fixtures of a set of ids; a set without bits filters nothing.
+class FixtureFilterModel : public QSortFilterProxyModel
+{
+    Q_OBJECT
+public:
+    explicit FixtureFilterModel(QObject *parent = nullptr);
+    void setFixtureFilter(const bitvector &ids);
+    const bitvector &fixtureFilter() const { return m_filter; }
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+
+private:
+    bitvector m_filter;
+};
+
+// The scenes of chosen spaces, with or without the "Off" scene.
+class SceneFilterModel : public QSortFilterProxyModel
+{
+    Q_OBJECT
+public:
+    static constexpr uint32_t SceneBits = 150;
+    explicit SceneFilterModel(QObject *parent = nullptr);
+    // -1 clears the filter.
+    void setFilterObject(qint32 spaceId);
+    void setFilterSpaces(const bitvector &spaces);
+    void setShowOffScene(bool show);
+    QModelIndex indexOf(quint32 sceneId) const;
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+
+private:
+    bitvector m_sceneFilter{SceneBits};
+    bool m_showOff = true;
+};
+
+// The spaces that can hold given objects or plan points; none until told.
+class SpaceFilterModel : public QSortFilterProxyModel
+{
+    Q_OBJECT
+public:
+    static constexpr uint32_t SpaceBits = 30;
+    explicit SpaceFilterModel(SpaceTransformCache *cache, QObject *parent = nullptr);
+    // kind 4 fixture instances, 50 stations.
+    void setObjects(int kind, const bitvector &objects);
+    void setFixtureInstances(const bitvector &ids) { setObjects(4, ids); }
+    void setStations(const bitvector &ids) { setObjects(50, ids); }
+    void setPoints(const std::vector<QPointF> &planPoints, qint32 spaceId);
+    const bitvector &allowedSpaces() const { return m_allowed; }
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+
+private:
+    void replaceAllowed(const bitvector &spaces);
+
+    SpaceTransformCache *m_cache;
+    bitvector m_allowed{SpaceBits};
+};
+
+// A space list with an "All" row after the spaces.
+class SpaceOrAllModel : public DummyRowProxyModel
+{
+    Q_OBJECT
+public:
+    explicit SpaceOrAllModel(QAbstractItemModel *source, QObject *parent = nullptr);
+
+protected:
+    bool hasDummyRow() const override { return true; }
+    Qt::ItemFlags dummyRowFlags(int column) const override;
+    QVariant dummyRowData(int column, int role) const override;
+};

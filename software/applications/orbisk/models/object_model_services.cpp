@@ -1,0 +1,3 @@
+#include "orbisk/models/object_model_services.h"
+
+ObjectModelServices::~ObjectModelServices() = default;
