@@ -1,6 +1,7 @@
 #include "orbisk/appengine/engine_model_services.h"
 
 #include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/appengine/simulation/scene_state_monitor.h"
 #include "orbisk/widgets/plan/item_under_mouse.h"
 
 #include "lumek_style/lumek_style.h"
@@ -45,9 +46,10 @@ Archive::ObjectId EngineModelServices::objectUnderMouse(Archive::ArrayId arrayId
     return item && item->arrayId() == arrayId ? item->objectId() : Archive::INVALID_OBJECT;
 }
 
-quint8 EngineModelServices::sceneState(Archive::ObjectId) const
+quint8 EngineModelServices::sceneState(Archive::ObjectId scene) const
 {
-    return 0;
+    const SceneStateMonitor *monitor = m_engine->sceneStateMonitor();
+    return monitor ? monitor->state(scene) : 0;
 }
 
 std::optional<QIcon> EngineModelServices::mediaThumbnail(Archive::ObjectId clip)

@@ -5,9 +5,9 @@
 class LumekAppEngine;
 
 // The list models' view of the engine. Space colours come from the spaces
-// themselves and the object under the mouse from the plan's tracker; orders
-// and scene states from the engine's current members until their own
-// packages give them more.
+// themselves, the object under the mouse from the plan's tracker, scene
+// states from the scene state monitor; space orders wait for the space
+// display data.
 class EngineModelServices : public ObjectModelServices
 {
     Q_OBJECT

@@ -153,6 +153,9 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     create<LumekCloudFacade>(m_cloudFacade, "LumekCloudFacade", this);
     create<FixturePainter>(m_fixturePainter, "FixturePainter");
     create<SceneStateMonitor>(m_sceneStateMonitor, "SceneStateMonitor", this);
+    // The list rows show the monitor's states (play buttons, glow).
+    connect(m_sceneStateMonitor.get(), &SceneStateMonitor::sceneStateChanged, m_modelServices.get(),
+            &ObjectModelServices::sceneStateChanged);
     create<ArrayCreationToolPropertyModel>(m_arrayCreationToolPropertyModel, "ArrayCreationToolPropertyModel");
     create<ProjectCanvasPropertyModel>(m_projectCanvasPropertyModel, "ProjectCanvasPropertyModel");
     create<ConfigureOutputsPropertyModel>(m_configureOutputsPropertyModel, "ConfigureOutputsPropertyModel");
