@@ -43,15 +43,23 @@ QTemporaryDir &settingsFolder()
     return folder;
 }
 
-class SceneCommands : public SceneProject
+// Before any test of the executable: whichever suite opens the settings
+// first, they live in that folder and never in the user's own.
+class SettingsInTestFolder : public ::testing::Environment
 {
-protected:
-    static void SetUpTestSuite()
+public:
+    void SetUp() override
     {
         QStandardPaths::setTestModeEnabled(true);
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder().path());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder().path());
     }
+};
+::testing::Environment *const settingsInTestFolder = ::testing::AddGlobalTestEnvironment(new SettingsInTestFolder);
+
+class SceneCommands : public SceneProject
+{
+protected:
     void SetUp() override
     {
         SceneProject::SetUp();
