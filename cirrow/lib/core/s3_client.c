@@ -574,6 +574,17 @@ int32_t cirrow_s3_complete_multipart_upload_parse_response(const Cirrow_HTTP_Res
 
 static void start_next_attempt(Cirrow_S3_Client *client);
 
+/* An operation starts with its caller's callback and a full set of retries. */
+static void begin_operation(Cirrow_S3_Client *client, int32_t operation, Cirrow_S3_Callback callback,
+                            void *user_data)
+{
+    client->callback = callback;
+    client->user_data = user_data;
+    client->operation = operation;
+    client->retries_left = CIRROW_S3_RETRIES;
+    cirrow_timer_init(&client->backoff);
+}
+
 static void clear_ahead(Cirrow_S3_Client *client)
 {
     client->ahead_state = CIRROW_S3_AHEAD_NONE;
@@ -740,11 +751,7 @@ int32_t cirrow_s3_client_get_object_signed_ahead(Cirrow_S3_Client *client, Cirro
     if (client->ahead_state == CIRROW_S3_AHEAD_NONE) {
         return CIRROW_S3_CLIENT_STATE_MISMATCH;
     }
-    client->callback = callback;
-    client->user_data = user_data;
-    client->operation = CIRROW_S3_OP_GET_OBJECT;
-    client->retries_left = CIRROW_S3_RETRIES;
-    cirrow_timer_init(&client->backoff);
+    begin_operation(client, CIRROW_S3_OP_GET_OBJECT, callback, user_data);
     if (client->ahead_state == CIRROW_S3_AHEAD_SIGNED) {
         swap_builders(&client->working, &client->ahead_working);
         swap_builders(&client->prepared, &client->ahead_prepared);
@@ -920,11 +927,7 @@ static int32_t start_operation(Cirrow_S3_Client *client, int32_t operation, cons
         cirrow_http_request_builder_reset(&client->prepared);
         return rc;
     }
-    client->callback = callback;
-    client->user_data = user_data;
-    client->operation = operation;
-    client->retries_left = CIRROW_S3_RETRIES;
-    cirrow_timer_init(&client->backoff);
+    begin_operation(client, operation, callback, user_data);
     rc = start_signing(client);
     if (rc != CIRROW_SUCCESS) {
         client->operation = CIRROW_S3_OP_NONE;
