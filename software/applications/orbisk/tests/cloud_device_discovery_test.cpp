@@ -118,6 +118,8 @@ TEST(CloudDeviceDiscovery, EntersTheSitesDevicesAsCloudNodesAndRemovesThemAtTheE
     EXPECT_FALSE(discovery->timer().isActive());
     EXPECT_TRUE(discovery->siteId().isEmpty());
     EXPECT_TRUE(nodes.nodeKeys().empty());
+    // A request already on the wire at the logout may still reach the service under load.
+    settle(300);
     const int before = front.log().size();
     emit nodes.requestCloudPoll();
     settle(300);
