@@ -1,5 +1,6 @@
 #include "orbisk/appengine/scene_painter.h"
 
+#include "orbisk/appengine/engine_log.h"
 #include "orbisk/appengine/engine_plan_members.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_context_manager.h"
@@ -62,6 +63,8 @@ void ScenePainter::updateTitle()
 
 void ScenePainter::retranslate()
 {
+    if (EngineLog::active())
+        EngineLog::note(QStringLiteral("ScenePainter::retranslate"));
     updateTitle();
     m_stateText.setTipText(tr("Click on the canvas to create a scene. Ctrl+click to create multiple scenes. "
                               "Press Escape to cancel."));

@@ -158,6 +158,13 @@ void SpacePainter::resetColourIndex()
     m_colourIndex = 0;
 }
 
+void SpacePainter::applyTheme()
+{
+    if (EngineLog::active())
+        EngineLog::note(QStringLiteral("SpacePainter::applyTheme"));
+    updatePens();
+}
+
 void SpacePainter::updatePens()
 {
     m_rectItem.updatePens();

@@ -82,7 +82,7 @@ public:
     quint32 nextColourAfter(quint32 parentColour);
     void resetColourIndex();
     void updatePens();
-    void applyTheme() { updatePens(); }
+    void applyTheme();
 
     State state() const { return m_state; }
     const QRectF &rect() const { return m_rect; }
