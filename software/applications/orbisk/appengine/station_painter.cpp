@@ -48,6 +48,7 @@ StationPainter::StationPainter(LumekAppEngine *engine)
     : ItemPainter(engine, engine->stateMachine()->stationPainter(), &m_ghost), m_engine(engine),
       m_ghost(&m_ghostServices, nullptr)
 {
+    qRegisterMetaType<StationModelKey>("StationModelKey");
     m_ghost.setOpacity(0.5);
     m_ghost.setZValue(std::numeric_limits<double>::max());
     m_ghost.setVisible(false);
