@@ -23,6 +23,7 @@
 #include "lumek_style/lumek_style.h"
 
 #include "lx_engine/appengine/station_library.h"
+#include "lx_gui/operations/capacity_warning.h"
 #include "lx_engine/appengine/usage_tracker.h"
 #include "lx_objects/scene.h"
 #include "lx_objects/space.h"
@@ -33,11 +34,14 @@
 #include "tarnix_core/archive/typed_access.h"
 #include "tarnix_core/io/archive_project.h"
 #include "tarnix_core/util/clocks.h"
+#include "tarnix_widgets/dpi.h"
 
 #include <QApplication>
 #include <QGraphicsView>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QDir>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUndoGroup>
@@ -816,6 +820,130 @@ TEST_F(PlanTools, AStationLibraryDragAsksForADrop)
     EXPECT_EQ(painter->stationModelKey(), model->modelId) << "a short drag counts as a click";
     painter->selectModel(model->modelId);
     painter->setStationModelKey(QUuid());
+}
+
+} // namespace
+
+namespace {
+
+// Each tool in use over the plan, under the innermost state's title and tip
+// as the state tool bar shows them; saved in the temporary folder.
+TEST_F(PlanTools, WhatAPersonSeesOfEachTool)
+{
+    setScale(0.5);
+    QStringList titles;
+    auto snap = [&](const char *name) {
+        QCoreApplication::processEvents();
+        // Space editing puts no state of its own on the stack.
+        const LumekState *top = engine->stateMachine()->stack()->top();
+        const QString title = top ? top->stateText()->titleText() : QString();
+        const QString tip = top ? top->stateText()->tipText() : QString();
+        titles << title;
+        const QImage plane = view->grab().toImage();
+        QImage shot(plane.width(), plane.height() + 40, QImage::Format_ARGB32);
+        shot.fill(Qt::white);
+        QPainter painter(&shot);
+        painter.drawImage(0, 40, plane);
+        painter.setPen(Qt::black);
+        QFont font = painter.font();
+        font.setBold(true);
+        painter.setFont(font);
+        painter.drawText(QRect(8, 0, shot.width() / 3, 40), Qt::AlignVCenter, title);
+        font.setBold(false);
+        painter.setFont(font);
+        painter.drawText(QRect(shot.width() / 3, 0, 2 * shot.width() / 3, 40), Qt::AlignVCenter, tip);
+        painter.end();
+        const QString path = QDir::temp().filePath(QStringLiteral("plan_tool_%1.png").arg(QLatin1String(name)));
+        EXPECT_TRUE(shot.save(path)) << path.toStdString();
+    };
+
+    engine->scenePainter()->setSceneType(Scene::Static);
+    QCoreApplication::processEvents();
+    move(plane(a, QPointF(500, 500)), Qt::NoButton);
+    EXPECT_TRUE(engine->scenePainter()->ghostItem()->isVisible());
+    snap("scene_ghost");
+    post(new ExitPainterEvent);
+
+    post(new ActivateSpacePainterType);
+    SpacePainter *spaces = engine->spacePainter();
+    move(plane(b, QPointF(100, 100)), Qt::NoButton);
+    press(plane(b, QPointF(100, 100)));
+    for (int i = 1; i <= 4; ++i)
+        move(plane(b, QPointF(100 + 100 * i, 100 + 50 * i)));
+    ASSERT_EQ(spaces->state(), SpacePainter::Rectangle);
+    snap("rectangle");
+    release(plane(b, QPointF(500, 300)));
+    engine->undoManager()->projectStack()->undo();
+    post(new DeactivateSpaceEditorType);
+
+    post(new ActivateSpacePainterType);
+    for (const QPointF &p : {QPointF(100, 500), QPointF(400, 500), QPointF(400, 700)})
+        click(plane(b, p));
+    move(plane(b, QPointF(100, 700)), Qt::NoButton);
+    EXPECT_FALSE(spaces->lineItem()->isInvalid());
+    snap("freeform_valid");
+    move(plane(b, QPointF(250, 450)), Qt::NoButton);
+    EXPECT_TRUE(spaces->lineItem()->isInvalid());
+    snap("freeform_invalid");
+    post(new ExitPainterEvent);
+
+    editSpaces({b});
+    move(plane(b, QPointF(300, 2)), Qt::NoButton);
+    EXPECT_EQ(engine->spaceEditor()->vertexMarker()->scene(), plan);
+    snap("space_editor");
+    // The edit handle style of the markers.
+    const QGraphicsEllipseItem *marker = engine->spaceEditor()->vertexMarker();
+    EXPECT_EQ(marker->rect(), QRectF(-dpiScaled(6), -dpiScaled(6), 2 * dpiScaled(6), 2 * dpiScaled(6)));
+    EXPECT_EQ(marker->pen().widthF(), dpiScaled(1));
+    EXPECT_TRUE(marker->pen().isCosmetic());
+    EXPECT_EQ(marker->pen().color(), QColor(Qt::black));
+    EXPECT_EQ(marker->brush().color(), QColor(Qt::white));
+    EXPECT_TRUE(marker->flags() & QGraphicsItem::ItemIgnoresTransformations);
+    EXPECT_EQ(spaces->firstHandle()->rect(), marker->rect());
+    post(new DeactivateSpaceEditorType);
+
+    engine->stationPainter()->selectModel(engine->stationLibrary()->at(0)->modelId);
+    QCoreApplication::processEvents();
+    move(plane(a, QPointF(300, 300)), Qt::NoButton);
+    EXPECT_TRUE(engine->stationPainter()->ghostItem()->isVisible());
+    snap("station_ghost");
+    post(new ExitPainterEvent);
+
+    EXPECT_EQ(titles.join(QLatin1Char('|')).toStdString(),
+              "Adding static scenes|Painting spaces...|Painting freeform space...|Painting freeform space...||"
+              "Adding Touch 5");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PlanTools, AFullProjectShowsTheCapacityBoxAndOpensNoWizard)
+{
+    const quint64 room = remainingCapacity(Station::ARRAY_ID);
+    ASSERT_LT(room, 5000u);
+    commit([&] {
+        for (quint64 i = 0; i < room; ++i) {
+            auto *made = new Station;
+            made->location.spaceId = a;
+            ObjectId id = None;
+            Archive::ObjectPtr<Archive::ObjectBase> handle(made, 0, 0);
+            Archive::addObject(Station::ARRAY_ID, id, handle, db);
+        }
+    });
+    ASSERT_EQ(remainingCapacity(Station::ARRAY_ID), 0u);
+    std::vector<QString> warnings;
+    const WarningTextSink previous =
+        setWarningSink([&](const CapacityWarningText &warning) { warnings.push_back(warning.text); });
+    int wizards = 0;
+    StationPainter::setTouchStationWizard([&](LumekAppEngine *, const StationModel &, const SpaceLocation &) { ++wizards; });
+    engine->stationPainter()->selectModel(engine->stationLibrary()->at(0)->modelId);
+    QCoreApplication::processEvents();
+    click(plane(a, QPointF(500, 500)));
+    setWarningSink(previous);
+    EXPECT_EQ(wizards, 0);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], "There is insufficient capacity to create these stations.");
 }
 
 } // namespace
