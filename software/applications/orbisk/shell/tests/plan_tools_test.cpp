@@ -505,6 +505,9 @@ TEST_F(PlanTools, AFreeformSpaceIsDrawnVertexByVertexAndClosedOnItsFirstVertex)
     click(at(100, 100));
     EXPECT_EQ(painter->outline().size(), 1);
     click(at(400, 100));
+    // The same point twice adds no vertex.
+    click(at(400, 100));
+    EXPECT_EQ(painter->outline().size(), 2);
     click(at(400, 400));
     EXPECT_EQ(painter->outline().size(), 3);
     EXPECT_EQ(painter->undoStack()->text(1), "Add Vertex To Space");
