@@ -5,6 +5,10 @@
 #include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
+#include "orbisk/appengine/scene_painter.h"
+#include "orbisk/appengine/space_editor.h"
+#include "orbisk/appengine/space_painter.h"
+#include "orbisk/appengine/station_painter.h"
 #include "orbisk/commands/scene_commands.h"
 #include "orbisk/commands/fixture_geometry_commands.h"
 #include "orbisk/commands/space_commands.h"
@@ -75,6 +79,10 @@ LumekPlanServices servicesOf(LumekAppEngine *engine)
     services.selection.fixtureOrderEditor = engine->fixtureOrderEditor();
     services.selection.fixtureOrderActive = [active] { return active("EditFixtureOrder"); };
     services.itemUnderMouse = engine->itemUnderMouse();
+    services.scenePainter = engine->scenePainter();
+    services.stationPainter = engine->stationPainter();
+    services.spacePainter = engine->spacePainter();
+    services.spaceEditor = engine->spaceEditor();
     services.lengthUnit = [engine] {
         const std::shared_ptr<LumekLengthStrategy> strategy = engine->sharedLengthStrategy();
         return strategy ? strategy->unit() : 0;
@@ -141,14 +149,42 @@ void EnginePlanFeedback::onArrayChanged(const Archive::ArrayChangeSignal &signal
     onFixtureElementsChanged(ids);
 }
 
-EnginePlanScene::EnginePlanScene(LumekAppEngine *engine) : LumekPlanScene(servicesOf(engine))
+EnginePlanScene::EnginePlanScene(LumekAppEngine *engine) : LumekPlanScene(servicesOf(engine)), m_engine(engine)
 {
+    setGhostTest([engine](const QGraphicsItem *item) {
+        return (engine->scenePainter() && item == engine->scenePainter()->ghostItem()) ||
+               (engine->stationPainter() && item == engine->stationPainter()->ghostItem());
+    });
     setVisibilityMasks(engine->planItemVisibilityMasks());
     if (EnginePlanFeedback *feedback = engine->planFeedback())
         connect(feedback, &Gui::PlanFeedback::feedbackChanged, this, &LumekPlanScene::refreshFeedback);
     if (LumekStateMachine *machine = engine->stateMachine()) {
         const QList<QAbstractState *> states = machine->findChildren<QAbstractState *>();
         connectStates(std::vector<QAbstractState *>(states.begin(), states.end()));
+    }
+}
+
+EnginePlanScene::~EnginePlanScene()
+{
+    // The tools own their ghosts and handles: the scene must not delete them.
+    std::vector<QGraphicsItem *> owned;
+    if (ScenePainter *painter = m_engine->scenePainter())
+        owned.push_back(painter->ghostItem());
+    if (StationPainter *painter = m_engine->stationPainter())
+        owned.push_back(painter->ghostItem());
+    if (SpacePainter *painter = m_engine->spacePainter()) {
+        for (QGraphicsItem *item : {static_cast<QGraphicsItem *>(painter->rectItem()),
+                                    static_cast<QGraphicsItem *>(painter->pathItem()),
+                                    static_cast<QGraphicsItem *>(painter->lineItem()),
+                                    static_cast<QGraphicsItem *>(painter->firstHandle()),
+                                    static_cast<QGraphicsItem *>(painter->endHandle())})
+            owned.push_back(item);
+    }
+    if (SpaceEditor *editor = m_engine->spaceEditor())
+        owned.push_back(editor->vertexMarker());
+    for (QGraphicsItem *item : owned) {
+        if (item->scene() == this)
+            removeItem(item);
     }
 }
 

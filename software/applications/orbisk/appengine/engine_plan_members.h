@@ -42,6 +42,7 @@ class EnginePlanScene : public LumekPlanScene
 {
 public:
     explicit EnginePlanScene(LumekAppEngine *engine);
+    ~EnginePlanScene() override;
 
     void applyChanges(const ArrayChanges<BackgroundElement> &changes);
     void applyChanges(const ArrayChanges<Fixture> &changes);
@@ -55,4 +56,7 @@ public:
     void clear();
     void applyTheme();
     void onSelectionChanged(const IdChangeSet &deselected, const IdChangeSet &selected);
+
+private:
+    LumekAppEngine *m_engine;
 };

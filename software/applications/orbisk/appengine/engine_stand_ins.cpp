@@ -180,17 +180,3 @@ void TagSetSimulationProxyModel::clearActiveTags()
 }
 
 
-quint32 SpacePainter::nextColour(quint32 parentColour)
-{
-    static constexpr quint32 colours[] = {0xFFEE1C25, 0xFFF58225, 0xFFFEF102, 0xFF70BE44, 0xFF03A45E,
-                                          0xFF00ACAC, 0xFF0465B2, 0xFF21409A, 0xFF592F93, 0xFFA3218E};
-    constexpr int count = int(sizeof(colours) / sizeof(colours[0]));
-    quint32 chosen = colours[((colourIndex % count) + count) % count];
-    for (int tried = 0; tried < count; ++tried) {
-        chosen = colours[((colourIndex % count) + count) % count];
-        colourIndex = (colourIndex + 1) % count;
-        if (chosen != parentColour)
-            break;
-    }
-    return chosen;
-}

@@ -456,16 +456,6 @@ signals:
 private:
     LumekStateText m_stateText;
 };
-class ScenePainter : public StandIn
-{
-public:
-    ScenePainter() : StandIn("ScenePainter") {}
-    // The title and tip of the tool's state.
-    LumekStateText *stateText() { return &m_stateText; }
-
-private:
-    LumekStateText m_stateText;
-};
 class ScheduleTagSetModel : public StandIn
 {
 public:
@@ -476,42 +466,6 @@ class PlanFeedbackResources : public StandIn
 {
 public:
     PlanFeedbackResources() : StandIn("PlanFeedbackResources") {}
-};
-class SpaceEditor : public StandIn
-{
-public:
-    SpaceEditor() : StandIn("SpaceEditor") {}
-    // No vertex drag runs here, so there is none to end.
-    void cancelDragIfAffected(const bitvector &) { record("cancelDragIfAffected"); }
-};
-class SpaceMetaData : public StandIn
-{
-public:
-    SpaceMetaData() : StandIn("SpaceMetaData") {}
-};
-class SpacePainter : public StandIn
-{
-public:
-    SpacePainter() : StandIn("SpacePainter") {}
-    void resetColourIndex()
-    {
-        colourIndex = 0;
-        record("resetColourIndex");
-    }
-    // The rotation's colours in turn from where the last choice stopped,
-    // passing over the parent's colour unless every colour is the parent's.
-    quint32 nextColour(quint32 parentColour);
-    int colourIndex = 0;
-};
-class StationPainter : public StandIn
-{
-public:
-    StationPainter() : StandIn("StationPainter") {}
-    // The title and tip of the tool's state.
-    LumekStateText *stateText() { return &m_stateText; }
-
-private:
-    LumekStateText m_stateText;
 };
 // Hands the playback's state changes to every simulated station.
 class StationSimulationManager : public StandIn

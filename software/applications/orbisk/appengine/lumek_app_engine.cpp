@@ -8,6 +8,11 @@
 #include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/appengine/lumek_context_manager.h"
 #include "orbisk/appengine/lumek_preferences.h"
+#include "orbisk/appengine/scene_painter.h"
+#include "orbisk/appengine/space_editor.h"
+#include "orbisk/appengine/space_meta_data.h"
+#include "orbisk/appengine/space_painter.h"
+#include "orbisk/appengine/station_painter.h"
 #include "orbisk/widgets/plan/item_under_mouse.h"
 #include "orbisk/widgets/plan/plan_item_visibility_masks.h"
 #include "orbisk/widgets/plan/states/lumek_state_events.h"
@@ -241,16 +246,16 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
         if (engine && engine->sceneEditor())
             engine->sceneEditor()->editScene(sceneId);
     });
-    create<SpaceEditor>(m_spaceEditor, "SpaceEditor");
+    create<SpaceEditor>(m_spaceEditor, "SpaceEditor", this);
     create<FixtureOrderEditor>(m_fixtureOrderEditor, "FixtureOrderEditor");
     create<ScenePropertyModel>(m_scenePropertyModel, "ScenePropertyModel");
     create<SimulationController>(m_simulationController, "SimulationController", this);
-    create<ScenePainter>(m_scenePainter, "ScenePainter");
-    create<SpacePainter>(m_spacePainter, "SpacePainter");
+    create<ScenePainter>(m_scenePainter, "ScenePainter", this);
+    create<SpacePainter>(m_spacePainter, "SpacePainter", this);
     {
         SpaceCommandHooks hooks;
         hooks.nextColour = [](LumekAppEngine *engine, quint32 parentColour) -> quint32 {
-            return engine && engine->spacePainter() ? engine->spacePainter()->nextColour(parentColour) : 0;
+            return engine && engine->spacePainter() ? engine->spacePainter()->nextColourAfter(parentColour) : 0;
         };
         hooks.cancelDragOf = [](LumekAppEngine *engine, const bitvector &spaces) {
             if (engine && engine->spaceEditor())
@@ -270,7 +275,7 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     }
     AbstractCreateStationCommand::setStationLibrarySource(
         [](LumekAppEngine *engine) -> const StationLibrary * { return engine ? engine->stationLibrary() : nullptr; });
-    create<StationPainter>(m_stationPainter, "StationPainter");
+    create<StationPainter>(m_stationPainter, "StationPainter", this);
     create<TimelineElementPainter>(m_timelineElementPainter, "TimelineElementPainter");
     create<StationSimulationManager>(m_stationSimulationManager, "StationSimulationManager");
     create<PlanItemVisibilityMasks>(m_planItemVisibilityMasks, "PlanItemVisibilityMasks", this);

@@ -253,6 +253,14 @@ SetScenePositionCommand::SetScenePositionCommand(const bitvector &scenes, std::o
     }
 }
 
+SetScenePositionCommand::SetScenePositionCommand(const std::map<quint32, SpaceLocation> &locations)
+    : SetScenePositionCommand()
+{
+    m_merges = false;
+    for (const auto &entry : locations)
+        addMove(entry.first, [&](const QPointF &current) { return entry.second.position - current; });
+}
+
 SetScenePositionCommand::~SetScenePositionCommand() = default;
 
 void SetScenePositionCommand::addMove(quint32 sceneId, const std::function<QPointF(const QPointF &)> &offset)
@@ -275,7 +283,7 @@ bool SetScenePositionCommand::mergeWith(const QUndoCommand *other)
 {
     // The older command keeps the positions from before both.
     const auto *move = dynamic_cast<const SetScenePositionCommand *>(other);
-    return move && sceneCommandsSameKeys(m_positions, move->m_positions);
+    return m_merges && move && move->m_merges && sceneCommandsSameKeys(m_positions, move->m_positions);
 }
 
 bool SetScenePositionCommand::canExecute()

@@ -125,6 +125,9 @@ class SetScenePositionCommand : public ArchiveCommand
 public:
     // Scenes keep the coordinates not given.
     SetScenePositionCommand(const bitvector &scenes, std::optional<qreal> x, std::optional<qreal> y);
+    // Each scene to its location's point, in the scene's own space; one undo
+    // step of its own (a drag on the plan).
+    explicit SetScenePositionCommand(const std::map<quint32, SpaceLocation> &locations);
     ~SetScenePositionCommand() override;
 
     int id() const override;
@@ -143,6 +146,7 @@ private:
     void swap();
 
     std::map<quint32, QPointF> m_positions;
+    bool m_merges = true;
 };
 
 class OffsetScenePositionCommand : public SetScenePositionCommand

@@ -9,6 +9,8 @@
 #include "orbisk/appengine/lumek_preferences.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
+#include "orbisk/appengine/scene_painter.h"
+#include "orbisk/appengine/station_painter.h"
 #include "orbisk/appengine/splitter_geometry_manager.h"
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/shell/lumek_popover_widget_delegate.h"
@@ -208,6 +210,19 @@ void LumekGui::createPainterWidget()
     else
         m_addAction->setWidget(m_painterWidget.get());
     m_addAction->setPopoverEdge(Qt::TopEdge);
+    // The popover closes as soon as something to paint has been picked in it.
+    if (StationPainter *stations = m_engine->stationPainter()) {
+        connect(stations, &StationPainter::stationModelKeyChanged, this, [this](const StationModelKey &key) {
+            if (!key.isNull())
+                closePainterPopovers();
+        });
+    }
+    if (ScenePainter *scenes = m_engine->scenePainter()) {
+        connect(scenes, &ScenePainter::sceneTypeChanged, this, [this](quint8 type) {
+            if (type != ScenePainter::NoType)
+                closePainterPopovers();
+        });
+    }
 }
 
 QToolButton *LumekGui::createMenuButton(QToolBar *toolBar)

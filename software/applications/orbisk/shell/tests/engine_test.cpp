@@ -3,6 +3,7 @@
 #include "orbisk/appengine/engine_log.h"
 #include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/appengine/space_painter.h"
 #include "orbisk/appengine/lumek_context_manager.h"
 #include "orbisk/widgets/plan/item_under_mouse.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"

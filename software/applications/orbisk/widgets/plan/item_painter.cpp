@@ -50,13 +50,13 @@ void ItemPainter::onStateEntered()
     else if (!m_placedInMulti)
         m_single = true;
     else
-        finish();
+        finishPainting();
     QCoreApplication::instance()->installEventFilter(this);
 }
 
 void ItemPainter::onStateExited()
 {
-    finish();
+    finishPainting();
     QCoreApplication::instance()->removeEventFilter(this);
     m_placedInMulti = false;
 }
@@ -73,13 +73,18 @@ bool ItemPainter::eventFilter(QObject *watched, QEvent *event)
             const auto *key = static_cast<QKeyEvent *>(event);
             if (key->key() == Qt::Key_Control) {
                 if (m_placedInMulti)
-                    finish();
+                    finishPainting();
                 else
                     m_single = true;
             }
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+void ItemPainter::beginMove(Archive::ObjectId, const QPointF &scenePos)
+{
+    hover(scenePos);
 }
 
 void ItemPainter::hover(const QPointF &scenePos)
@@ -92,7 +97,7 @@ void ItemPainter::hover(const QPointF &scenePos)
     if (space != m_space) {
         m_space = space;
         const Archive::ObjectPtr<Space> object = Archive::getObject<Space>(space, 0);
-        setSpaceColour(object.isValid() ? object->colour : 0);
+        spaceColourChanged(object.isValid() ? object->colour : 0);
     }
     if (m_ghost && plan)
         m_ghost->setVisible(plan->sceneRect().contains(snapped));
@@ -114,7 +119,7 @@ void ItemPainter::placeAt(const QPointF &scenePos)
     const bool single = m_single;
     place(locationAt(scenePos), single);
     if (m_single)
-        finish();
+        finishPainting();
     else
         m_placedInMulti = true;
 }

@@ -31,18 +31,21 @@ public:
     bool hasSpace() const { return m_space != NoSpace; }
     // Forgets the object being moved or copied and takes the ghost off.
     virtual void clear() = 0;
+    // The plan's drag of an existing object of the painter's kind begins.
+    virtual void beginMove(Archive::ObjectId objectId, const QPointF &scenePos);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 protected:
     static constexpr Archive::ObjectId NoSpace = 0xFFFFFFFFu;
 
-    virtual bool isLocationAllowed() = 0;
-    virtual void setSpaceColour(quint32 rgba) = 0;
+    // Anywhere over a space, unless the painter narrows it.
+    virtual bool isLocationAllowed() { return hasSpace(); }
+    virtual void spaceColourChanged(quint32 rgba) = 0;
     virtual void place(const SpaceLocation &location, bool single) = 0;
     virtual void placeCopy(const SpaceLocation &location) = 0;
     virtual void moveTo(const SpaceLocation &location) = 0;
-    virtual void finish() = 0;
+    virtual void finishPainting() = 0;
 
     Archive::ObjectId currentSpace() const { return m_space; }
     QGraphicsItem *ghost() const { return m_ghost; }

@@ -88,6 +88,9 @@ void LumekPlanScene::deleteStrayItems()
     // Items no store holds any more still tell their store when they go, so
     // they go while the stores live.
     for (QGraphicsItem *item : items()) {
+        // The painters' ghosts are theirs to keep.
+        if (m_isGhost && m_isGhost(item))
+            continue;
         if (!item->parentItem() && item->type() >= LumekPlanSpaceItem::Type &&
             item->type() <= LumekPlanStationItem::Type)
             delete item;

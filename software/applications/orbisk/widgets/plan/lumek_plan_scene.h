@@ -38,6 +38,9 @@ class Space;
 class Station;
 template <class T> struct ArrayChanges;
 
+// The horizontal scale of the view that delivered the event; 1 without one.
+double viewScale(const QGraphicsSceneMouseEvent *event);
+
 class LumekPlanItemProvider
 {
 public:
@@ -250,6 +253,13 @@ protected:
 
 private:
     bool draggedFromPress(const QGraphicsSceneMouseEvent *event) const;
+    // The lowest selected id of the array; all ones when none.
+    Archive::ObjectId firstSelected(uint32_t arrayId) const;
+    std::vector<LumekPlanSpaceItem *> selectedSpaceItems() const;
+    bool selectedSpacesShareParent() const;
+    // A mode change the tools posted takes effect before the next event.
+    void flushMachine();
+    void offerVertex(QGraphicsSceneMouseEvent *event);
     // A removed object is neither selected later by a deferred click nor
     // brought back by a live rubber band.
     void forgetRemoved(Archive::ArrayId arrayId, Archive::ObjectId objectId);

@@ -4,12 +4,17 @@
 #include "orbisk/widgets/plan/lumek_plan_scene.h"
 
 #include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/space_editor.h"
+#include "orbisk/appengine/space_painter.h"
 #include "orbisk/widgets/plan/item_painter.h"
 #include "orbisk/widgets/plan/item_under_mouse.h"
 #include "orbisk/widgets/plan/space_transform_cache.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 
 #include "lx_objects/scene.h"
+#include "lx_objects/space.h"
+
+#include "tarnix_core/archive/typed_access.h"
 
 #include <QAbstractState>
 #include <QApplication>
@@ -50,13 +55,6 @@ bool repaintsWholeViewport(int interaction)
            interaction == LumekPlanScene::MoveStation;
 }
 
-double viewScaleOf(const QGraphicsSceneMouseEvent *event)
-{
-    if (auto *view = event->widget() ? qobject_cast<QGraphicsView *>(event->widget()->parentWidget()) : nullptr)
-        return view->viewportTransform().m11();
-    return 1.0;
-}
-
 LumekPlanSpaceEditHandle *handleOf(QGraphicsItem *item)
 {
     for (QGraphicsItem *parent = item ? item->parentItem() : nullptr; parent; parent = parent->parentItem()) {
@@ -72,6 +70,13 @@ LumekPlanSpaceEditHandle *handleOf(QGraphicsItem *item)
 }
 
 } // namespace
+
+double viewScale(const QGraphicsSceneMouseEvent *event)
+{
+    if (auto *view = event->widget() ? qobject_cast<QGraphicsView *>(event->widget()->parentWidget()) : nullptr)
+        return view->viewportTransform().m11();
+    return 1.0;
+}
 
 void LumekPlanScene::postToMachine(QEvent *event, bool flush)
 {
@@ -111,6 +116,8 @@ bool LumekPlanScene::cancelInteraction()
     switch (interaction()) {
     case SpaceDragPending:
     case DragSpace:
+        if (m_services.spaceEditor)
+            m_services.spaceEditor->abandonDrag();
         break;
     case DragEditHandle:
     case InsertVertexHover:
@@ -221,10 +228,53 @@ void LumekPlanScene::leftPress(QGraphicsSceneMouseEvent *event, int clicks)
             m_services.stationPainter->placeAt(event->scenePos());
         event->accept();
         break;
+    case InsertVertexHover:
+        if (SpaceEditor *editor = m_services.spaceEditor) {
+            editor->updateVertexMarker(event->scenePos(), selectedSpaceItems(), ::viewScale(event));
+            editor->addSpaceVertex([this](LumekPlanSpaceEditHandle *handle) {
+                m_editHandle = handle;
+                setInteraction(DragEditHandle);
+                updateCursor();
+            });
+        }
+        event->accept();
+        break;
     default:
         event->accept();
         break;
     }
+}
+
+std::vector<LumekPlanSpaceItem *> LumekPlanScene::selectedSpaceItems() const
+{
+    const LumekSelectionManager *selection = m_services.selection.selection;
+    return selection ? spaceItems(selection->selection(45)) : std::vector<LumekPlanSpaceItem *>();
+}
+
+bool LumekPlanScene::selectedSpacesShareParent() const
+{
+    const LumekSelectionManager *selection = m_services.selection.selection;
+    if (!selection)
+        return false;
+    const bitvector &ids = selection->selection(45);
+    bool first = true;
+    quint32 parent = 0;
+    for (auto id = ids.find_first(); id != bitvector::npos; id = ids.find_next(id)) {
+        const auto space = Archive::getObject<Space>(Archive::ObjectId(id), m_services.dbId);
+        if (!space)
+            return false;
+        if (!first && space->location.spaceId != parent)
+            return false;
+        parent = space->location.spaceId;
+        first = false;
+    }
+    return !first;
+}
+
+void LumekPlanScene::flushMachine()
+{
+    if (m_services.stateMachine)
+        flushQueuedCalls(m_services.stateMachine);
 }
 
 void LumekPlanScene::selectPress(QGraphicsSceneMouseEvent *event)
@@ -270,10 +320,20 @@ void LumekPlanScene::selectPress(QGraphicsSceneMouseEvent *event)
     }
 }
 
+Archive::ObjectId LumekPlanScene::firstSelected(uint32_t arrayId) const
+{
+    const LumekSelectionManager *selection = m_services.selection.selection;
+    if (!selection)
+        return 0xFFFFFFFFu;
+    const bitvector &ids = selection->selection(arrayId);
+    const auto first = ids.find_first();
+    return first == bitvector::npos ? 0xFFFFFFFFu : Archive::ObjectId(first);
+}
+
 void LumekPlanScene::startSceneMove(const QPointF &pressPos, bool moving)
 {
     if (m_services.scenePainter)
-        m_services.scenePainter->hover(pressPos);
+        m_services.scenePainter->beginMove(firstSelected(Scene::ARRAY_ID), pressPos);
     setInteraction(MoveScene);
     if (interaction() == MoveScene)
         m_moveCursor = moving ? Qt::DragMoveCursor : Qt::DragCopyCursor;
@@ -283,7 +343,7 @@ void LumekPlanScene::startSceneMove(const QPointF &pressPos, bool moving)
 void LumekPlanScene::startStationMove(const QPointF &pressPos, bool moving)
 {
     if (m_services.stationPainter)
-        m_services.stationPainter->hover(pressPos);
+        m_services.stationPainter->beginMove(firstSelected(50), pressPos);
     setInteraction(MoveStation);
     if (interaction() == MoveStation)
         m_moveCursor = moving ? Qt::DragMoveCursor : Qt::DragCopyCursor;
@@ -310,7 +370,31 @@ void LumekPlanScene::interactionMove(QGraphicsSceneMouseEvent *event)
         break;
     case DragEditHandle:
         if (m_editHandle && m_services.transforms)
-            m_editHandle->move(event->scenePos(), *m_services.transforms, viewScaleOf(event));
+            m_editHandle->move(event->scenePos(), *m_services.transforms, ::viewScale(event));
+        updateCursor();
+        break;
+    case SpacePaintReady:
+    case PaintSpace:
+        if (m_services.spacePainter)
+            m_services.spacePainter->pointerMoved(event);
+        break;
+    case SpacePaintPressed:
+        if ((event->buttons() & Qt::LeftButton) && draggedFromPress(event) && m_services.spacePainter) {
+            m_services.spacePainter->startRectangleSpace(event);
+            flushMachine();
+        }
+        break;
+    case SpaceDragPending:
+        if ((event->buttons() & Qt::LeftButton) && draggedFromPress(event) && m_services.spaceEditor &&
+            selectedSpacesShareParent()) {
+            m_services.spaceEditor->beginDrag(m_services.selection.selection->selection(45), m_pressPos);
+            if (m_services.spaceEditor->isDragging())
+                setInteraction(DragSpace);
+        }
+        break;
+    case DragSpace:
+        if (m_services.spaceEditor)
+            m_services.spaceEditor->dragMove(event->scenePos());
         updateCursor();
         break;
     case SceneMovePending:
@@ -330,10 +414,28 @@ void LumekPlanScene::interactionMove(QGraphicsSceneMouseEvent *event)
     case 0:
     case InsertVertexHover:
         hover(event);
+        offerVertex(event);
         break;
     default:
         break;
     }
+}
+
+void LumekPlanScene::offerVertex(QGraphicsSceneMouseEvent *event)
+{
+    SpaceEditor *editor = m_services.spaceEditor;
+    if (!editor)
+        return;
+    // A handle under the mouse keeps its own drag; the edge it sits on
+    // offers no vertex there.
+    const bool onEdge =
+        !m_editHandle && editor->updateVertexMarker(event->scenePos(), selectedSpaceItems(), ::viewScale(event));
+    if (!onEdge)
+        editor->clearVertexMarker();
+    if (onEdge && interaction() != InsertVertexHover)
+        setInteraction(InsertVertexHover);
+    else if (!onEdge && interaction() == InsertVertexHover)
+        setInteraction(0);
 }
 
 void LumekPlanScene::hover(QGraphicsSceneMouseEvent *event)
@@ -380,9 +482,25 @@ void LumekPlanScene::interactionRelease(QGraphicsSceneMouseEvent *event)
     case EndArrayPainting:
         postCompleteArrayPainting();
         return;
+    case SpacePaintPressed:
+        if (m_services.spacePainter) {
+            m_services.spacePainter->startFreeformSpace(event);
+            flushMachine();
+        }
+        return;
+    case PaintSpace:
+        if (m_services.spacePainter) {
+            m_services.spacePainter->addVertex(event);
+            flushMachine();
+        }
+        return;
+    case DragSpace:
+        if (m_services.spaceEditor)
+            m_services.spaceEditor->finishDrag(event->scenePos());
+        break;
     case DragEditHandle:
         if (m_editHandle && m_services.transforms)
-            m_editHandle->release(event->scenePos(), *m_services.transforms, viewScaleOf(event));
+            m_editHandle->release(event->scenePos(), *m_services.transforms, ::viewScale(event));
         m_editHandle = nullptr;
         break;
     case SceneMovePending:
@@ -439,6 +557,10 @@ void LumekPlanScene::updateCursor()
     case MoveStation:
         setCursor(QCursor(m_moveCursor));
         return;
+    case DragSpace:
+        setCursor(QCursor(m_services.spaceEditor && m_services.spaceEditor->isDragValid() ? Qt::DragMoveCursor
+                                                                                         : Qt::ForbiddenCursor));
+        return;
     default:
         break;
     }
@@ -490,6 +612,10 @@ bool LumekPlanScene::event(QEvent *event)
             m_services.scenePainter->setGhostVisible(false);
         if (m_services.stationPainter)
             m_services.stationPainter->setGhostVisible(false);
+        if (m_services.spacePainter)
+            m_services.spacePainter->pointerLeft(false);
+        if (m_services.spaceEditor)
+            m_services.spaceEditor->clearVertexMarker();
         if (m_services.itemUnderMouse)
             m_services.itemUnderMouse->clear();
     }

@@ -22,6 +22,8 @@
 class ItemPainter;
 class ItemUnderMouse;
 class QStateMachine;
+class SpaceEditor;
+class SpacePainter;
 class SpaceTransformCache;
 namespace Gui {
 class PlanFeedback;
@@ -57,6 +59,8 @@ struct LumekPlanServices
     ItemUnderMouse *itemUnderMouse = nullptr;
     ItemPainter *scenePainter = nullptr;
     ItemPainter *stationPainter = nullptr;
+    SpacePainter *spacePainter = nullptr;
+    SpaceEditor *spaceEditor = nullptr;
     // The project's length unit (0 none, 1 mm, 2 cm, 3 m, 4 ft, 5 in).
     std::function<int()> lengthUnit;
     // Pushes the offset command of the array's selected objects (4, 48, 50).

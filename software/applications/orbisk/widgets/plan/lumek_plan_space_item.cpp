@@ -355,7 +355,7 @@ QPointF LumekPlanSpaceItem::snapToGrid(const QPointF &point) const
     return sceneTransform().inverted().map(snapped);
 }
 
-bool LumekPlanSpaceItem::edgeAt(const QPointF &point, double viewScale, int &index) const
+bool LumekPlanSpaceItem::edgeAt(const QPointF &point, double viewScale, int &index, QPointF *insertion) const
 {
     if (!isMovable() || viewScale <= 0)
         return false;
@@ -371,6 +371,8 @@ bool LumekPlanSpaceItem::edgeAt(const QPointF &point, double viewScale, int &ind
         QPointF crossing;
         if (QLineF(point - n, point + n).intersects(side, &crossing) == QLineF::BoundedIntersection) {
             index = i + 1;
+            if (insertion)
+                *insertion = crossing;
             return true;
         }
     }

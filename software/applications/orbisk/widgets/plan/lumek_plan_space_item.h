@@ -123,7 +123,8 @@ public:
     bool isActive() const { return m_active; }
     bool isMovable() const;
     QPointF snapToGrid(const QPointF &point) const;
-    bool edgeAt(const QPointF &point, double viewScale, int &index) const;
+    // The edge point that would take a new vertex, and the outline index it would get.
+    bool edgeAt(const QPointF &point, double viewScale, int &index, QPointF *insertion = nullptr) const;
     VertexHandle *pressVertex(int corner, const QPointF &scenePoint, SpaceTransformCache &cache);
     // Puts the stored outline back (a refused or invalid drag).
     void restoreOutline();

@@ -3,6 +3,8 @@
 #include "orbisk/models/action_helpers.h"
 #include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/appengine/scene_painter.h"
+#include "orbisk/appengine/station_painter.h"
 #include "orbisk/widgets/plan/states/lumek_state_events.h"
 #include "orbisk/widgets/plan/states/selection_filters.h"
 

@@ -38,11 +38,11 @@ public:
 protected:
     void clear() override { ++clears; }
     bool isLocationAllowed() override { return allowed; }
-    void setSpaceColour(quint32 rgba) override { colours.push_back(rgba); }
+    void spaceColourChanged(quint32 rgba) override { colours.push_back(rgba); }
     void place(const SpaceLocation &location, bool single) override { placed.push_back({location, single}); }
     void placeCopy(const SpaceLocation &location) override { copies.push_back(location); }
     void moveTo(const SpaceLocation &location) override { moves.push_back(location); }
-    void finish() override
+    void finishPainting() override
     {
         ++finishes;
         m_machine->postEvent(new DeactivateScenePainterEvent);

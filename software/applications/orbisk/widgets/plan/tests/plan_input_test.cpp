@@ -33,11 +33,11 @@ public:
 protected:
     void clear() override { ++clears; }
     bool isLocationAllowed() override { return hasSpace(); }
-    void setSpaceColour(quint32) override {}
+    void spaceColourChanged(quint32) override {}
     void place(const SpaceLocation &location, bool) override { placed.push_back(location); }
     void placeCopy(const SpaceLocation &location) override { copies.push_back(location); }
     void moveTo(const SpaceLocation &location) override { moves.push_back(location); }
-    void finish() override {}
+    void finishPainting() override {}
 };
 
 class PlanInput : public PlanProject

@@ -1,0 +1,952 @@
+// The plan's placing and editing tools on the real engine: its plan scene in
+// a real view at 50 % and 100 %, driven with mouse and key events, the real
+// undo manager and commands on the open project's database.
+#include "shell_test_support.h"
+
+#include "orbisk/appengine/engine_log.h"
+#include "orbisk/appengine/engine_plan_members.h"
+#include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/appengine/lumek_selection_manager.h"
+#include "orbisk/appengine/lumek_undo_manager.h"
+#include "orbisk/appengine/scene_painter.h"
+#include "orbisk/appengine/space_editor.h"
+#include "orbisk/appengine/space_meta_data.h"
+#include "orbisk/appengine/space_painter.h"
+#include "orbisk/appengine/station_painter.h"
+#include "orbisk/commands/scene_commands.h"
+#include "orbisk/commands/space_commands.h"
+#include "orbisk/shell/lumek_app.h"
+#include "orbisk/shell/timed_drag.h"
+#include "orbisk/widgets/plan/states/lumek_state_machine.h"
+
+#include "lumek_style/lumek_style.h"
+
+#include "lx_engine/appengine/station_library.h"
+#include "lx_gui/operations/capacity_warning.h"
+#include "lx_engine/appengine/usage_tracker.h"
+#include "lx_objects/scene.h"
+#include "lx_objects/space.h"
+#include "lx_objects/station.h"
+
+#include "tarnix_core/archive/database.h"
+#include "tarnix_core/archive/edit_transaction.h"
+#include "tarnix_core/archive/typed_access.h"
+#include "tarnix_core/io/archive_project.h"
+#include "tarnix_core/util/clocks.h"
+#include "tarnix_widgets/dpi.h"
+
+#include <QApplication>
+#include <QGraphicsView>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QDir>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUndoGroup>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <set>
+
+namespace {
+
+using Archive::ObjectId;
+constexpr ObjectId None = 0xFFFFFFFFu;
+
+class PlanTools : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(app.newProject());
+        db = uint32_t(app.project()->dbId());
+        engine = app.engine();
+        plan = engine->planScene();
+        engine->sceneEditor()->editedScene = -1;
+        plan->setSnapToGrid(false);
+        plan->snapTolerance = 5;
+        // Every press its own click: no double clicks unless asked for.
+        plan->setTickSource([this] { return tick += 10000; });
+        // Spaces of the new project other than the project space are in the
+        // way of the fixture's own.
+        bitvector others(30);
+        for (auto spaces = Archive::objects<Space>(db); spaces.next();) {
+            if (spaces->objectId() != 0)
+                others.setBit(spaces->objectId(), true);
+        }
+        if (others.any()) {
+            ASSERT_TRUE(engine->undoManager()->push(std::make_unique<DeleteSpacesCommand>(others, engine)));
+        }
+        commit([&] { Archive::editObject<Space>(0, db)->colour = 0xFF808080u; });
+        // a (left) holds a1; b (right) beside it.
+        a = addSpace(0, QRectF(100, 100, 800, 800), 0xFFA00000u, 5);
+        b = addSpace(0, QRectF(1000, 100, 800, 800), 0xFF00A000u, 6);
+        a1 = addSpace(a, QRectF(100, 100, 300, 300), 0xFF0000A0u, 1);
+        engine->undoManager()->projectStack()->clear();
+
+        view = std::make_unique<QGraphicsView>(plan);
+        view->setFrameShape(QFrame::NoFrame);
+        view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view->viewport()->setMouseTracking(true);
+        view->resize(2100, 1100);
+        setScale(1.0);
+        view->show();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        post(new ExitPainterEvent);
+        view.reset();
+        plan->setTickSource(&Tarnix::tickCount64);
+        StationPainter::setTouchStationWizard(nullptr);
+        TimedDrag::setClock(nullptr);
+        TimedDrag::setRunner(nullptr);
+        app.setProjectModified(false);
+        EXPECT_TRUE(app.closeProject());
+        QCoreApplication::processEvents();
+    }
+
+    void setScale(double scale)
+    {
+        view->setTransform(QTransform::fromScale(scale, scale));
+        view->centerOn(plane(0, QPointF(1000, 500)));
+        QCoreApplication::processEvents();
+    }
+    template <class Edit> void commit(Edit &&edit)
+    {
+        Archive::EditTransaction transaction(db);
+        edit();
+        transaction.commit();
+    }
+    ObjectId addSpace(ObjectId parent, const QRectF &rect, quint32 colour, quint32 number)
+    {
+        auto *made = new Space;
+        made->location.spaceId = parent;
+        made->location.position = rect.topLeft();
+        made->colour = colour;
+        made->id = UserObjectId(number, QStringLiteral("Space"));
+        const QRectF local(QPointF(), rect.size());
+        made->outline = {local.topLeft(), local.topRight(), local.bottomRight(), local.bottomLeft(), local.topLeft()};
+        ObjectId id = None;
+        commit([&] {
+            Archive::ObjectPtr<Archive::ObjectBase> handle(made, 0, 0);
+            Archive::addObject(Space::ARRAY_ID, id, handle, db);
+            UsageTracker::addSpace(*Archive::getLatestObject<Space>(id, db), db);
+        });
+        return id;
+    }
+    void reparent(ObjectId space, ObjectId parent)
+    {
+        commit([&] {
+            auto edited = Archive::editObject<Space>(space, db);
+            UsageTracker::moveSpaceMember(Space::ARRAY_ID, space, edited->location.spaceId, parent, db);
+            edited->location.spaceId = parent;
+        });
+    }
+    // A point of the space in plan coordinates.
+    QPointF plane(ObjectId space, const QPointF &local)
+    {
+        SpaceLocation location;
+        location.spaceId = space;
+        location.position = local;
+        return engine->spaceTransformCache()->mapToPlan(location);
+    }
+    template <class T> std::vector<ObjectId> ids()
+    {
+        std::vector<ObjectId> found;
+        for (auto objects = Archive::objects<T>(db); objects.next();)
+            found.push_back(objects->objectId());
+        return found;
+    }
+    void post(QEvent *event)
+    {
+        engine->stateMachine()->postEvent(event);
+        flushQueuedCalls(engine->stateMachine());
+        QCoreApplication::processEvents();
+    }
+    // Selecting switches the context, which leaves space editing: select first.
+    void editSpaces(std::initializer_list<ObjectId> spaces)
+    {
+        SelectionManager::SelectionFlags flags = 5;
+        for (ObjectId space : spaces) {
+            engine->selectionManager()->selectSpace(space, flags);
+            flags = 1;
+        }
+        QCoreApplication::processEvents();
+        post(new ActivateSpaceEditorEvent);
+        ASSERT_TRUE(engine->spaceEditor()->isActive());
+    }
+
+    void mouse(QEvent::Type type, const QPointF &scenePoint, Qt::MouseButton button, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget *viewport = view->viewport();
+        const QPointF local = view->mapFromScene(scenePoint);
+        QMouseEvent event(type, local, local, viewport->mapToGlobal(local.toPoint()), button, buttons, modifiers);
+        QApplication::sendEvent(viewport, &event);
+    }
+    void press(const QPointF &p, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        mouse(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, m);
+    }
+    void move(const QPointF &p, Qt::MouseButtons held = Qt::LeftButton, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        mouse(QEvent::MouseMove, p, Qt::NoButton, held, m);
+    }
+    void release(const QPointF &p, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        mouse(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, m);
+        QCoreApplication::processEvents();
+    }
+    void click(const QPointF &p, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        move(p, Qt::NoButton, m);
+        press(p, m);
+        release(p, m);
+    }
+    // A drag in steps, beyond the start-drag distance.
+    void drag(const QPointF &from, const QPointF &to, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        move(from, Qt::NoButton, m);
+        press(from, m);
+        for (int i = 1; i <= 4; ++i)
+            move(from + (to - from) * (i / 4.0), Qt::LeftButton, m);
+        release(to, m);
+    }
+    void ctrl(bool down)
+    {
+        if (down)
+            QTest::keyPress(view->windowHandle(), Qt::Key_Control, Qt::ControlModifier);
+        else
+            QTest::keyRelease(view->windowHandle(), Qt::Key_Control, Qt::NoModifier);
+        QCoreApplication::processEvents();
+    }
+    QString undoText() const
+    {
+        return engine->undoManager()->group()->activeStack()->text(
+            engine->undoManager()->group()->activeStack()->index() - 1);
+    }
+
+    LumekApp &app = ShellTest::app();
+    uint32_t db = 0;
+    LumekAppEngine *engine = nullptr;
+    EnginePlanScene *plan = nullptr;
+    std::unique_ptr<QGraphicsView> view;
+    uint64_t tick = 0;
+    ObjectId a = None, b = None, a1 = None;
+};
+
+// --- Crossing test
+
+TEST(SpaceOutlineCrossing, TouchingAtTheSegmentsOwnEndsIsAllowed)
+{
+    const QPolygonF square(QVector<QPointF>{{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}});
+    const struct
+    {
+        QLineF segment;
+        bool crosses;
+        const char *what;
+    } cases[] = {
+        {QLineF(50, -50, 50, 50), true, "through the top edge"},
+        {QLineF(50, 50, 50, 0), false, "ends on the top edge"},
+        {QLineF(100, 100, 150, 150), false, "starts at a corner"},
+        {QLineF(-10, 50, 110, 50), true, "across both sides"},
+        {QLineF(20, 20, 80, 80), false, "inside"},
+        {QLineF(0, -10, 0, -50), false, "beyond the polygon"},
+        {QLineF(100, 50, 200, 50), false, "starts on an edge"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(segmentsCrossPolygon({c.segment}, square), c.crosses) << c.what;
+    // No closing edge is added: an open outline leaves its last side open.
+    const QPolygonF open(QVector<QPointF>{{0, 0}, {100, 0}, {100, 100}, {0, 100}});
+    EXPECT_FALSE(segmentsCrossPolygon({QLineF(-10, 50, 10, 50)}, open));
+    EXPECT_FALSE(segmentsCrossPolygon({QLineF(-10, 50, 10, 50)}, QPolygonF()));
+}
+
+// --- Space display data
+
+TEST_F(PlanTools, SpaceDataRanksDepthFirstAndSignalsWhatChanged)
+{
+    SpaceMetaData *data = engine->spaceMetaData();
+    ASSERT_NE(data, nullptr);
+    // a (number 5) before b (6); a's child a1 right after a.
+    EXPECT_LT(data->order(0), data->order(a));
+    EXPECT_LT(data->order(a), data->order(a1));
+    EXPECT_LT(data->order(a1), data->order(b));
+    EXPECT_EQ(data->colour(a), QColor::fromRgba(0xFFA00000u));
+    EXPECT_FALSE(data->colour(999).isValid());
+    EXPECT_EQ(data->order(999), -1);
+
+    QSignalSpy colours(data, &SpaceMetaData::coloursChanged);
+    QSignalSpy order(data, &SpaceMetaData::orderChanged);
+    auto counts = [&] {
+        const std::pair<int, int> seen(colours.count(), order.count());
+        colours.clear();
+        order.clear();
+        return seen;
+    };
+    // Recolouring emits only the colour signal; transparent reads as the palette's alternate base.
+    commit([&] { Archive::editObject<Space>(a, db)->colour = 0; });
+    EXPECT_EQ(counts(), std::make_pair(1, 0));
+    EXPECT_EQ(data->colour(a), LumekStyle::resolveColour(QColor::fromRgba(0)));
+    EXPECT_EQ(data->colour(a), QApplication::palette().color(QPalette::AlternateBase));
+    // Swapping the numbers swaps the ranks, one order signal.
+    commit([&] {
+        Archive::editObject<Space>(a, db)->id = UserObjectId(6, QStringLiteral("Space"));
+        Archive::editObject<Space>(b, db)->id = UserObjectId(5, QStringLiteral("Space"));
+    });
+    EXPECT_EQ(counts(), std::make_pair(0, 1));
+    EXPECT_LT(data->order(b), data->order(a));
+    // Ties go by id.
+    commit([&] { Archive::editObject<Space>(b, db)->id = UserObjectId(6, QStringLiteral("Space")); });
+    EXPECT_LT(data->order(a), data->order(b));
+    counts();
+    // Moved under b: inside b's subtree.
+    reparent(a1, b);
+    EXPECT_EQ(counts(), std::make_pair(0, 1));
+    EXPECT_LT(data->order(b), data->order(a1));
+    // An added space: both signals; removed: its entry goes.
+    const ObjectId c = addSpace(0, QRectF(1000, 950, 100, 40), 0xFF123456u, 9);
+    EXPECT_EQ(counts(), std::make_pair(1, 1));
+    EXPECT_EQ(data->colour(c), QColor::fromRgba(0xFF123456u));
+    commit([&] {
+        UsageTracker::removeSpace(*Archive::getLatestObject<Space>(c, db), db);
+        Archive::removeObject(Space::ARRAY_ID, Archive::getObject(Space::ARRAY_ID, c, db), db);
+    });
+    EXPECT_EQ(counts(), std::make_pair(1, 1));
+    EXPECT_EQ(data->order(c), -1);
+    EXPECT_FALSE(data->colour(c).isValid());
+
+    data->reload();
+    EXPECT_EQ(counts(), std::make_pair(1, 1));
+    data->clear();
+    EXPECT_EQ(counts(), std::make_pair(0, 0));
+    EXPECT_EQ(data->order(a), -1);
+    data->reload();
+}
+
+TEST_F(PlanTools, SpaceDataOfADamagedTreeEndsAndLeavesUnreachedSpacesUnranked)
+{
+    SpaceMetaData *data = engine->spaceMetaData();
+    const ObjectId self = addSpace(0, QRectF(1000, 950, 50, 40), 0xFF010101u, 20);
+    const ObjectId orphan = addSpace(0, QRectF(1100, 950, 50, 40), 0xFF020202u, 21);
+    const ObjectId twin = addSpace(0, QRectF(1200, 950, 50, 40), 0xFF030303u, 5);
+    reparent(self, self);
+    reparent(orphan, 777);
+    // The project space inside its own child: a cycle through space 0.
+    reparent(0, b);
+    data->reload();
+    EXPECT_EQ(data->order(self), -1);
+    EXPECT_EQ(data->order(orphan), -1);
+    EXPECT_EQ(data->order(0), 0);
+    EXPECT_GT(data->order(b), 0);
+    // Two spaces of one number: both ranked, by id.
+    EXPECT_LT(data->order(a), data->order(twin));
+    std::set<int> ranks;
+    for (ObjectId id : {ObjectId(0), a, a1, b, twin})
+        ranks.insert(data->order(id));
+    EXPECT_EQ(ranks.size(), 5u) << "each space visited once";
+    reparent(0, None);
+}
+
+// --- Scene painter
+
+TEST_F(PlanTools, ScenePainterPlacesOneSceneOnAClickAndManyWithCtrl)
+{
+    ScenePainter *painter = engine->scenePainter();
+    QSignalSpy types(painter, &ScenePainter::sceneTypeChanged);
+    painter->setSceneType(Scene::Static);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(engine->stateMachine()->scenePainter()->active());
+    EXPECT_EQ(painter->stateText()->titleText(), "Adding static scenes");
+    EXPECT_EQ(painter->stateText()->tipText(),
+              "Click on the canvas to create a scene. Ctrl+click to create multiple scenes. Press Escape to cancel.");
+    EXPECT_EQ(painter->ghostItem()->opacity(), 0.5);
+    EXPECT_EQ(painter->ghostItem()->zValue(), 1.7976931348623157e308);
+    painter->setSceneType(Scene::Dynamic);
+    EXPECT_EQ(painter->stateText()->titleText(), "Adding dynamic scenes");
+    painter->setSceneType(Scene::TimelineScene);
+    EXPECT_EQ(painter->stateText()->titleText(), "Adding timeline scenes");
+    painter->setSceneType(Scene::TimelineScene);
+    EXPECT_EQ(types.count(), 3) << "the same type again changes nothing";
+
+    const size_t before = ids<Scene>().size();
+    click(plane(a, QPointF(500, 500)));
+    QCoreApplication::processEvents();
+    const std::vector<ObjectId> after = ids<Scene>();
+    ASSERT_EQ(after.size(), before + 1);
+    const auto made = Archive::getObject<Scene>(after.back(), db);
+    EXPECT_EQ(made->location.spaceId, a);
+    EXPECT_EQ(made->location.position, QPointF(500, 500));
+    EXPECT_EQ(made->type, Scene::TimelineScene);
+    EXPECT_EQ(undoText(), "Create Scene");
+    EXPECT_EQ(painter->sceneType(), ScenePainter::NoType);
+    EXPECT_FALSE(engine->stateMachine()->scenePainter()->active());
+    EXPECT_EQ(engine->sceneEditor()->editedScene, qint64(after.back())) << "a single scene opens";
+    EXPECT_TRUE(engine->selectionManager()->isSelected(48, after.back()));
+
+    // Ctrl: one per click, none opened, the Ctrl release ends the painter.
+    engine->sceneEditor()->editedScene = -1;
+    painter->setSceneType(Scene::Static);
+    QCoreApplication::processEvents();
+    ctrl(true);
+    click(plane(a, QPointF(450, 600)), Qt::ControlModifier);
+    click(plane(b, QPointF(300, 300)), Qt::ControlModifier);
+    EXPECT_EQ(ids<Scene>().size(), before + 3);
+    EXPECT_TRUE(engine->stateMachine()->scenePainter()->active());
+    ctrl(false);
+    EXPECT_FALSE(engine->stateMachine()->scenePainter()->active());
+    EXPECT_EQ(engine->sceneEditor()->editedScene, -1);
+
+    // Each placement is one undo step.
+    QUndoStack *project = engine->undoManager()->projectStack();
+    project->undo();
+    project->undo();
+    project->undo();
+    EXPECT_EQ(ids<Scene>().size(), before);
+
+    // A right press leaves the painter.
+    painter->setSceneType(Scene::Static);
+    QCoreApplication::processEvents();
+    mouse(QEvent::MouseButtonPress, plane(a, QPointF(500, 500)), Qt::RightButton, Qt::RightButton);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(engine->stateMachine()->scenePainter()->active());
+    EXPECT_EQ(ids<Scene>().size(), before);
+}
+
+TEST_F(PlanTools, ASceneDraggedOnThePlanStaysInsideItsSpace)
+{
+    for (const double scale : {0.5, 1.0}) {
+        SCOPED_TRACE(scale);
+        setScale(scale);
+        auto command = std::make_unique<CreateSceneCommand>(quint8(Scene::Static), SpaceLocation{a, {200, 600}},
+                                                            false, engine);
+        ASSERT_TRUE(engine->undoManager()->push(std::move(command)));
+        const ObjectId scene = ids<Scene>().back();
+        engine->selectionManager()->selectScene(scene, 5);
+        const QPointF at = plan->sceneItem(scene)->sceneBoundingRect().center();
+        QUndoStack *project = engine->undoManager()->projectStack();
+        const int steps = project->count();
+
+        // Into b, which is not inside a: nothing changes.
+        drag(at, plane(b, QPointF(400, 400)));
+        EXPECT_EQ(project->count(), steps);
+        EXPECT_EQ(Archive::getObject<Scene>(scene, db)->location.position, QPointF(200, 600));
+        EXPECT_EQ(engine->scenePainter()->sourceSceneId(), None);
+
+        // Into a1 (inside a): moved, still in a.
+        drag(at, plane(a1, QPointF(50, 50)));
+        ASSERT_EQ(project->count(), steps + 1);
+        EXPECT_EQ(undoText(), "Set Scene Position");
+        EXPECT_EQ(Archive::getObject<Scene>(scene, db)->location, (SpaceLocation{a, {150, 150}}));
+        project->undo();
+        EXPECT_EQ(Archive::getObject<Scene>(scene, db)->location, (SpaceLocation{a, {200, 600}}));
+
+        // With Ctrl: a copy in a, the source in place.
+        const size_t count = ids<Scene>().size();
+        engine->selectionManager()->selectScene(scene, 5);
+        drag(at, plane(a, QPointF(600, 600)), Qt::ControlModifier);
+        ASSERT_EQ(ids<Scene>().size(), count + 1);
+        EXPECT_EQ(undoText(), "Copy Scene");
+        EXPECT_EQ(Archive::getObject<Scene>(ids<Scene>().back(), db)->location, (SpaceLocation{a, {600, 600}}));
+        EXPECT_EQ(Archive::getObject<Scene>(scene, db)->location.position, QPointF(200, 600));
+    }
+    // A deleted scene: no ghost, both ids all ones.
+    engine->scenePainter()->beginMove(4000, plane(a, QPointF(10, 10)));
+    EXPECT_EQ(engine->scenePainter()->sourceSceneId(), None);
+    EXPECT_EQ(engine->scenePainter()->sourceSpaceId(), None);
+    EXPECT_EQ(engine->scenePainter()->ghostItem()->scene(), nullptr);
+}
+
+TEST_F(PlanTools, ALibraryDragEndsThePainterFromHalfASecond)
+{
+    qint64 now = 0;
+    qint64 lasting = 0;
+    TimedDrag::setClock([&] { return now; });
+    TimedDrag::setRunner([&](QMimeData *data, Qt::DropActions actions, QObject *) {
+        EXPECT_EQ(actions, Qt::CopyAction);
+        EXPECT_TRUE(data->hasFormat("application/x-com-tirnelcontrols-orbisk-scenetype"));
+        now += lasting;
+    });
+    ScenePainter *painter = engine->scenePainter();
+    for (const auto &c : {std::make_pair(qint64(4900000), true), std::make_pair(qint64(5000000), false)}) {
+        lasting = c.first;
+        painter->startDrag(Scene::Dynamic, view.get());
+        EXPECT_EQ(painter->sceneType() == Scene::Dynamic, c.second) << lasting;
+        painter->setSceneType(ScenePainter::NoType);
+    }
+    painter->startDrag(ScenePainter::NoType, view.get());
+    EXPECT_EQ(painter->sceneType(), ScenePainter::NoType);
+}
+
+// --- Space painter
+
+TEST_F(PlanTools, AFreeformSpaceIsDrawnVertexByVertexAndClosedOnItsFirstVertex)
+{
+    SpacePainter *painter = engine->spacePainter();
+    post(new ActivateSpacePainterType);
+    ASSERT_EQ(painter->state(), SpacePainter::Idle);
+    const ObjectId parent = b;
+    auto at = [&](double x, double y) { return plane(parent, QPointF(x, y)); };
+
+    click(at(100, 100));
+    ASSERT_EQ(painter->state(), SpacePainter::Freeform);
+    EXPECT_EQ(painter->parentSpaceId(), parent);
+    EXPECT_EQ(painter->outline().size(), 1);
+    EXPECT_EQ(engine->undoManager()->group()->activeStack(), painter->undoStack());
+    EXPECT_EQ(painter->undoStack()->text(0), "Start Freeform Space");
+
+    // The first vertex again with too few vertices: nothing.
+    click(at(100, 100));
+    EXPECT_EQ(painter->outline().size(), 1);
+    click(at(400, 100));
+    // The same point twice adds no vertex.
+    click(at(400, 100));
+    EXPECT_EQ(painter->outline().size(), 2);
+    click(at(400, 400));
+    EXPECT_EQ(painter->outline().size(), 3);
+    EXPECT_EQ(painter->undoStack()->text(1), "Add Vertex To Space");
+    // A rubber segment through an earlier edge is refused, drawn invalid.
+    move(at(250, 50), Qt::NoButton);
+    EXPECT_TRUE(painter->lineItem()->isInvalid());
+    click(at(250, 50));
+    EXPECT_EQ(painter->outline().size(), 3);
+    // Crossing the parent's outline likewise.
+    move(at(250, 900), Qt::NoButton);
+    EXPECT_TRUE(painter->rubberCrossesParent());
+    click(at(250, 900));
+    EXPECT_EQ(painter->outline().size(), 3);
+    click(at(100, 400));
+    EXPECT_EQ(painter->outline().size(), 4);
+    // Ctrl+Z removes the last vertex.
+    engine->undoManager()->group()->undo();
+    EXPECT_EQ(painter->outline().size(), 3);
+    engine->undoManager()->group()->redo();
+    EXPECT_EQ(painter->outline().size(), 4);
+
+    // Within 6 screen pixels of the first vertex the rubber end snaps onto it.
+    const double scale = view->transform().m11();
+    move(at(100, 100) + QPointF(5 / scale, 0), Qt::NoButton);
+    EXPECT_EQ(painter->rubberLine().p2(), at(100, 100));
+    const size_t spaces = ids<Space>().size();
+    press(at(100, 100) + QPointF(5 / scale, 0));
+    release(at(100, 100) + QPointF(5 / scale, 0));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(ids<Space>().size(), spaces + 1);
+    EXPECT_EQ(undoText(), "Create Space");
+    const auto made = Archive::getObject<Space>(ids<Space>().back(), db);
+    EXPECT_EQ(made->location, (SpaceLocation{parent, {100, 100}}));
+    EXPECT_EQ(QPolygonF(made->outline).boundingRect(), QRectF(0, 0, 300, 300));
+    EXPECT_TRUE(engine->stateMachine()->spaceEditActive()->active());
+    EXPECT_EQ(engine->undoManager()->group()->activeStack(), engine->undoManager()->projectStack());
+    EXPECT_EQ(painter->undoStack()->count(), 0);
+}
+
+TEST_F(PlanTools, UndoingTheStartOfAFreeformSpaceReturnsToIdle)
+{
+    SpacePainter *painter = engine->spacePainter();
+    post(new ActivateSpacePainterType);
+    click(plane(b, QPointF(100, 100)));
+    ASSERT_EQ(painter->state(), SpacePainter::Freeform);
+    engine->undoManager()->group()->undo();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(painter->state(), SpacePainter::Idle);
+    EXPECT_TRUE(painter->outline().isEmpty());
+    EXPECT_EQ(engine->undoManager()->group()->activeStack(), engine->undoManager()->projectStack());
+    // Leaving the plan while drawing hides the rubber band.
+    click(plane(b, QPointF(100, 100)));
+    click(plane(b, QPointF(300, 100)));
+    move(plane(b, QPointF(300, 300)), Qt::NoButton);
+    painter->pointerLeft(false);
+    EXPECT_FALSE(painter->lineItem()->isVisible());
+    EXPECT_EQ(painter->endHandle()->pos(), plane(b, QPointF(300, 100)));
+    // Escape goes back to idle, a second Escape leaves the painter.
+    post(new ExitCurrentModeEvent);
+    EXPECT_EQ(painter->state(), SpacePainter::Idle);
+    post(new ExitCurrentModeEvent);
+    EXPECT_EQ(painter->state(), SpacePainter::Inactive);
+}
+
+TEST_F(PlanTools, ARectangleSpaceComesFromADragAndAnEmptyOrCrossingOneFromNothing)
+{
+    const struct
+    {
+        QPointF from, to;
+        bool created;
+        const char *what;
+    } cases[] = {
+        {{100, 100}, {500, 300}, true, "inside the parent"},
+        {{100, 100}, {100, 500}, false, "zero width"},
+        {{600, 600}, {900, 700}, false, "across the parent's edge"},
+        {{0, 0}, {300, 300}, true, "sharing the parent's corner"},
+    };
+    for (const double scale : {0.5, 1.0}) {
+        setScale(scale);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.what);
+            post(new ActivateSpacePainterType);
+            const size_t spaces = ids<Space>().size();
+            drag(plane(b, c.from), plane(b, c.to));
+            QCoreApplication::processEvents();
+            ASSERT_EQ(ids<Space>().size(), spaces + (c.created ? 1 : 0));
+            if (c.created) {
+                const auto made = Archive::getObject<Space>(ids<Space>().back(), db);
+                const QRectF expected = QRectF(c.from, c.to).normalized();
+                EXPECT_EQ(made->location, (SpaceLocation{b, expected.topLeft()}));
+                EXPECT_EQ(QPolygonF(made->outline).boundingRect(), QRectF(QPointF(), expected.size()));
+                engine->undoManager()->projectStack()->undo();
+            }
+            post(new ExitPainterEvent);
+            post(new DeactivateSpaceEditorType);
+        }
+    }
+}
+
+TEST_F(PlanTools, NewSpacesTakeThePaletteInTurnPassingOverTheParentsColour)
+{
+    SpacePainter *painter = engine->spacePainter();
+    commit([&] { Archive::editObject<Space>(b, db)->colour = 0xFF70BE44u; });
+    painter->resetColourIndex();
+    std::vector<quint32> taken;
+    for (int i = 0; i < 10; ++i)
+        taken.push_back(painter->nextColour(b));
+    const std::vector<quint32> expected{0xFFEE1C25, 0xFFF58225, 0xFFFEF102, 0xFF03A45E, 0xFF00ACAC,
+                                        0xFF0465B2, 0xFF21409A, 0xFF592F93, 0xFFA3218E, 0xFFEE1C25};
+    EXPECT_EQ(taken, expected);
+    commit([&] { Archive::editObject<Space>(b, db)->colour = 0xFFEE1C25u; });
+    painter->resetColourIndex();
+    EXPECT_EQ(painter->nextColour(b), 0xFFF58225u);
+    EXPECT_EQ(painter->nextColour(None), 0xFFFEF102u);
+}
+
+// --- Space editor
+
+TEST_F(PlanTools, DraggingSelectedSpacesPushesOnlyValidMoves)
+{
+    SpaceEditor *editor = engine->spaceEditor();
+    for (const double scale : {0.5, 1.0}) {
+        SCOPED_TRACE(scale);
+        setScale(scale);
+        editSpaces({a1});
+        QUndoStack *project = engine->undoManager()->projectStack();
+        const int steps = project->index();
+        QSignalSpy ended(editor, &SpaceEditor::dragEnded);
+
+        // Inside a: moved, one undo step.
+        drag(plane(a1, QPointF(150, 150)), plane(a1, QPointF(250, 200)));
+        ASSERT_EQ(project->index(), steps + 1);
+        EXPECT_EQ(undoText(), "Set Space Position");
+        EXPECT_EQ(Archive::getObject<Space>(a1, db)->location.position, QPointF(200, 150));
+        EXPECT_EQ(ended.count(), 1);
+        project->undo();
+        EXPECT_EQ(Archive::getObject<Space>(a1, db)->location.position, QPointF(100, 100));
+
+        // Out of a: nothing pushed, the item back at its stored place.
+        drag(plane(a1, QPointF(150, 150)), plane(a1, QPointF(850, 150)));
+        EXPECT_EQ(project->index(), steps);
+        EXPECT_EQ(plan->spaceItem(a1)->pos(), QPointF(100, 100));
+
+        // a no longer holding a1: refused too.
+        editSpaces({a});
+        drag(plane(a, QPointF(20, 20)), plane(a, QPointF(20, -500)));
+        EXPECT_EQ(project->index(), steps);
+    }
+    // Spaces of two parents: no drag.
+    editSpaces({a1, b});
+    drag(plane(a1, QPointF(150, 150)), plane(a1, QPointF(200, 200)));
+    EXPECT_FALSE(editor->isDragging());
+    EXPECT_FALSE(editor->abandonDrag());
+}
+
+TEST_F(PlanTools, DeletingADraggedSpaceEndsTheDragOnce)
+{
+    SpaceEditor *editor = engine->spaceEditor();
+    QSignalSpy ended(editor, &SpaceEditor::dragEnded);
+    bitvector both(30);
+    both.setBit(a1, true);
+    editor->beginDrag(both, plane(a1, QPointF(10, 10)));
+    ASSERT_TRUE(editor->isDragging());
+    EXPECT_EQ(editor->dragParent(), a);
+    plan->setSnapToGrid(true);
+    plan->setGridSpacing(50);
+    editor->dragMove(plane(a1, QPointF(62, 10)));
+    editor->dragMove(plane(a1, QPointF(113, 37)));
+    // The items moved by exactly the steps applied.
+    EXPECT_EQ(plan->spaceItem(a1)->pos() - QPointF(100, 100),
+              editor->lastPoint() - engine->spaceTransformCache()->mapToSpace(plane(a1, QPointF(10, 10)), a));
+    plan->setSnapToGrid(false);
+    ASSERT_TRUE(engine->undoManager()->push(std::make_unique<DeleteSpacesCommand>(both, engine)));
+    EXPECT_FALSE(editor->isDragging());
+    EXPECT_EQ(ended.count(), 1);
+    // A drag of a space that does not exist never begins.
+    bitvector gone(30);
+    gone.setBit(29, true);
+    editor->beginDrag(gone, QPointF());
+    EXPECT_FALSE(editor->isDragging());
+}
+
+TEST_F(PlanTools, AVertexIsOfferedNearAnEdgeButNotNearAVertex)
+{
+    SpaceEditor *editor = engine->spaceEditor();
+    engine->selectionManager()->selectSpace(b, 5);
+    QCoreApplication::processEvents();
+    const std::vector<LumekPlanSpaceItem *> items{plan->spaceItem(b)};
+    // Not while the mode is off.
+    EXPECT_FALSE(editor->updateVertexMarker(plane(b, QPointF(300, 2)), items, 1.0));
+    post(new ActivateSpaceEditorEvent);
+    ASSERT_TRUE(editor->isActive());
+    for (const double scale : {0.5, 1.0}) {
+        SCOPED_TRACE(scale);
+        const struct
+        {
+            QPointF offset;
+            bool offered;
+        } cases[] = {
+            {{300, 4.5 / scale}, true},   // near the top edge
+            {{300, 5.5 / scale}, false},  // too far from it
+            {{7 / scale, 0}, false},      // near the corner vertex
+            {{8 / scale, 0}, true},       // just beyond the vertex handle
+        };
+        for (const auto &c : cases)
+            EXPECT_EQ(editor->updateVertexMarker(plane(b, c.offset), items, scale), c.offered) << c.offset.x();
+    }
+    // The project space and an unselected space never offer.
+    EXPECT_FALSE(editor->updateVertexMarker(plane(a, QPointF(300, 1)), {plan->spaceItem(a)}, 1.0));
+    EXPECT_FALSE(editor->updateVertexMarker(plane(0, QPointF(300, 0)), {plan->spaceItem(0)}, 1.0));
+    EXPECT_EQ(editor->vertexMarker()->scene(), nullptr);
+
+    // Through the plan: hover sets the offer, the press inserts the vertex
+    // and goes on dragging it; one undo step takes it out again.
+    setScale(1.0);
+    const int corners = Archive::getObject<Space>(b, db)->outline.size();
+    move(plane(b, QPointF(300, 3)), Qt::NoButton);
+    ASSERT_EQ(plan->interaction(), LumekPlanScene::InsertVertexHover);
+    EXPECT_EQ(editor->vertexMarker()->scene(), plan);
+    press(plane(b, QPointF(300, 3)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Archive::getObject<Space>(b, db)->outline.size(), corners + 1);
+    EXPECT_EQ(undoText(), "Add Space Vertex");
+    EXPECT_EQ(plan->interaction(), LumekPlanScene::DragEditHandle);
+    // Released where it was put: the drag adds no step of its own.
+    release(plane(b, QPointF(300, 0)));
+    engine->undoManager()->projectStack()->undo();
+    EXPECT_EQ(Archive::getObject<Space>(b, db)->outline.size(), corners);
+}
+
+// --- Station painter
+
+TEST_F(PlanTools, StationsComeFromTheWizardForPanelsAndAtOnceOtherwise)
+{
+    // The built-in library holds touch panels only (classes below 100).
+    const StationLibrary *library = engine->stationLibrary();
+    const StationModel *panel = nullptr;
+    for (int i = 0; i < library->count() && !panel; ++i) {
+        if (library->at(i)->modelClass < 100)
+            panel = library->at(i);
+    }
+    ASSERT_NE(panel, nullptr);
+    std::vector<SpaceLocation> wizards;
+    StationPainter::setTouchStationWizard(
+        [&](LumekAppEngine *, const StationModel &, const SpaceLocation &location) { wizards.push_back(location); });
+    StationPainter *painter = engine->stationPainter();
+    QSignalSpy keys(painter, &StationPainter::stationModelKeyChanged);
+    const size_t before = ids<Station>().size();
+
+    painter->selectModel(panel->modelId);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(painter->stateText()->titleText(), QStringLiteral("Adding %1").arg(panel->name));
+    EXPECT_EQ(painter->stateText()->tipText(), "Click on the canvas to create a station. Ctrl+click to create "
+                                               "multiple stations. Press Escape to cancel.");
+    click(plane(a, QPointF(500, 500)));
+    ASSERT_EQ(wizards.size(), 1u);
+    EXPECT_EQ(wizards[0], (SpaceLocation{a, {500, 500}}));
+    EXPECT_EQ(ids<Station>().size(), before) << "the wizard makes the station";
+    EXPECT_TRUE(painter->stationModelKey().isNull());
+
+    painter->selectModel(panel->modelId);
+    QCoreApplication::processEvents();
+    ctrl(true);
+    click(plane(b, QPointF(300, 300)), Qt::ControlModifier);
+    ctrl(false);
+    ASSERT_EQ(ids<Station>().size(), before + 1) << "Ctrl places at once, whatever the model";
+    EXPECT_EQ(undoText(), "Create Station");
+    EXPECT_EQ(wizards.size(), 1u);
+
+    // A key the library does not know: nothing made, the tool ends.
+    painter->selectModel(QUuid::createUuid());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(painter->stateText()->titleText(), "Adding stations");
+    click(plane(a, QPointF(300, 300)));
+    EXPECT_EQ(ids<Station>().size(), before + 1);
+    EXPECT_EQ(wizards.size(), 1u);
+    EXPECT_FALSE(engine->stateMachine()->stationPainter()->active());
+
+    // A dragged marker goes into the space under the drop; with Ctrl a copy.
+    const ObjectId station = ids<Station>().back();
+    engine->selectionManager()->selectStation(station, 5);
+    const QPointF at = plan->stationItem(station)->sceneBoundingRect().center();
+    drag(at, plane(a, QPointF(600, 200)));
+    EXPECT_EQ(undoText(), "Move Station");
+    EXPECT_EQ(Archive::getObject<Station>(station, db)->location, (SpaceLocation{a, {600, 200}}));
+    engine->selectionManager()->selectStation(station, 5);
+    drag(plane(a, QPointF(600, 200)), plane(a1, QPointF(100, 100)), Qt::ControlModifier);
+    EXPECT_EQ(undoText(), "Copy Station");
+    EXPECT_EQ(Archive::getObject<Station>(ids<Station>().back(), db)->location, (SpaceLocation{a1, {100, 100}}));
+
+    // A deleted station: null key, set without a signal.
+    const int emitted = keys.count();
+    painter->beginMove(4000, plane(a, QPointF(10, 10)));
+    EXPECT_TRUE(painter->stationModelKey().isNull());
+    EXPECT_EQ(painter->ghostItem()->scene(), nullptr);
+    EXPECT_EQ(keys.count(), emitted);
+}
+
+TEST_F(PlanTools, AStationLibraryDragAsksForADrop)
+{
+    const StationModel *model = engine->stationLibrary()->at(0);
+    ASSERT_NE(model, nullptr);
+    StationPainter *painter = engine->stationPainter();
+    QString tipDuringDrag;
+    TimedDrag::setClock([] { return qint64(0); });
+    TimedDrag::setRunner([&](QMimeData *data, Qt::DropActions, QObject *) {
+        tipDuringDrag = painter->stateText()->tipText();
+        EXPECT_TRUE(data->hasFormat("application/x-com-tirnelcontrols-orbisk-stationtype"));
+    });
+    painter->startDrag(model->modelId, view.get());
+    EXPECT_EQ(tipDuringDrag, "Drop on the canvas to create a station. Press Escape to cancel.");
+    EXPECT_FALSE(painter->libraryDrag());
+    EXPECT_EQ(painter->stationModelKey(), model->modelId) << "a short drag counts as a click";
+    painter->selectModel(model->modelId);
+    painter->setStationModelKey(QUuid());
+}
+
+} // namespace
+
+namespace {
+
+// Each tool in use over the plan, under the innermost state's title and tip
+// as the state tool bar shows them; saved in the temporary folder.
+TEST_F(PlanTools, WhatAPersonSeesOfEachTool)
+{
+    setScale(0.5);
+    QStringList titles;
+    auto snap = [&](const char *name) {
+        QCoreApplication::processEvents();
+        // Space editing puts no state of its own on the stack.
+        const LumekState *top = engine->stateMachine()->stack()->top();
+        const QString title = top ? top->stateText()->titleText() : QString();
+        const QString tip = top ? top->stateText()->tipText() : QString();
+        titles << title;
+        const QImage plane = view->grab().toImage();
+        QImage shot(plane.width(), plane.height() + 40, QImage::Format_ARGB32);
+        shot.fill(Qt::white);
+        QPainter painter(&shot);
+        painter.drawImage(0, 40, plane);
+        painter.setPen(Qt::black);
+        QFont font = painter.font();
+        font.setBold(true);
+        painter.setFont(font);
+        painter.drawText(QRect(8, 0, shot.width() / 3, 40), Qt::AlignVCenter, title);
+        font.setBold(false);
+        painter.setFont(font);
+        painter.drawText(QRect(shot.width() / 3, 0, 2 * shot.width() / 3, 40), Qt::AlignVCenter, tip);
+        painter.end();
+        const QString path = QDir::temp().filePath(QStringLiteral("plan_tool_%1.png").arg(QLatin1String(name)));
+        EXPECT_TRUE(shot.save(path)) << path.toStdString();
+    };
+
+    engine->scenePainter()->setSceneType(Scene::Static);
+    QCoreApplication::processEvents();
+    move(plane(a, QPointF(500, 500)), Qt::NoButton);
+    EXPECT_TRUE(engine->scenePainter()->ghostItem()->isVisible());
+    snap("scene_ghost");
+    post(new ExitPainterEvent);
+
+    post(new ActivateSpacePainterType);
+    SpacePainter *spaces = engine->spacePainter();
+    move(plane(b, QPointF(100, 100)), Qt::NoButton);
+    press(plane(b, QPointF(100, 100)));
+    for (int i = 1; i <= 4; ++i)
+        move(plane(b, QPointF(100 + 100 * i, 100 + 50 * i)));
+    ASSERT_EQ(spaces->state(), SpacePainter::Rectangle);
+    snap("rectangle");
+    release(plane(b, QPointF(500, 300)));
+    engine->undoManager()->projectStack()->undo();
+    post(new DeactivateSpaceEditorType);
+
+    post(new ActivateSpacePainterType);
+    for (const QPointF &p : {QPointF(100, 500), QPointF(400, 500), QPointF(400, 700)})
+        click(plane(b, p));
+    move(plane(b, QPointF(100, 700)), Qt::NoButton);
+    EXPECT_FALSE(spaces->lineItem()->isInvalid());
+    snap("freeform_valid");
+    move(plane(b, QPointF(250, 450)), Qt::NoButton);
+    EXPECT_TRUE(spaces->lineItem()->isInvalid());
+    snap("freeform_invalid");
+    post(new ExitPainterEvent);
+
+    editSpaces({b});
+    move(plane(b, QPointF(300, 2)), Qt::NoButton);
+    EXPECT_EQ(engine->spaceEditor()->vertexMarker()->scene(), plan);
+    snap("space_editor");
+    // The edit handle style of the markers.
+    const QGraphicsEllipseItem *marker = engine->spaceEditor()->vertexMarker();
+    EXPECT_EQ(marker->rect(), QRectF(-dpiScaled(6), -dpiScaled(6), 2 * dpiScaled(6), 2 * dpiScaled(6)));
+    EXPECT_EQ(marker->pen().widthF(), dpiScaled(1));
+    EXPECT_TRUE(marker->pen().isCosmetic());
+    EXPECT_EQ(marker->pen().color(), QColor(Qt::black));
+    EXPECT_EQ(marker->brush().color(), QColor(Qt::white));
+    EXPECT_TRUE(marker->flags() & QGraphicsItem::ItemIgnoresTransformations);
+    EXPECT_EQ(spaces->firstHandle()->rect(), marker->rect());
+    post(new DeactivateSpaceEditorType);
+
+    engine->stationPainter()->selectModel(engine->stationLibrary()->at(0)->modelId);
+    QCoreApplication::processEvents();
+    move(plane(a, QPointF(300, 300)), Qt::NoButton);
+    EXPECT_TRUE(engine->stationPainter()->ghostItem()->isVisible());
+    snap("station_ghost");
+    post(new ExitPainterEvent);
+
+    EXPECT_EQ(titles.join(QLatin1Char('|')).toStdString(),
+              "Adding static scenes|Painting spaces...|Painting freeform space...|Painting freeform space...||"
+              "Adding Touch 5");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PlanTools, AFullProjectShowsTheCapacityBoxAndOpensNoWizard)
+{
+    const quint64 room = remainingCapacity(Station::ARRAY_ID);
+    ASSERT_LT(room, 5000u);
+    commit([&] {
+        for (quint64 i = 0; i < room; ++i) {
+            auto *made = new Station;
+            made->location.spaceId = a;
+            ObjectId id = None;
+            Archive::ObjectPtr<Archive::ObjectBase> handle(made, 0, 0);
+            Archive::addObject(Station::ARRAY_ID, id, handle, db);
+        }
+    });
+    ASSERT_EQ(remainingCapacity(Station::ARRAY_ID), 0u);
+    std::vector<QString> warnings;
+    const WarningTextSink previous =
+        setWarningSink([&](const CapacityWarningText &warning) { warnings.push_back(warning.text); });
+    int wizards = 0;
+    StationPainter::setTouchStationWizard([&](LumekAppEngine *, const StationModel &, const SpaceLocation &) { ++wizards; });
+    engine->stationPainter()->selectModel(engine->stationLibrary()->at(0)->modelId);
+    QCoreApplication::processEvents();
+    click(plane(a, QPointF(500, 500)));
+    setWarningSink(previous);
+    EXPECT_EQ(wizards, 0);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], "There is insufficient capacity to create these stations.");
+}
+
+} // namespace
