@@ -1,5 +1,7 @@
 #include "orbisk/widgets/plan/lumek_plan_scene.h"
 
+#include "orbisk/widgets/plan/array_creation_tool.h"
+#include "orbisk/widgets/plan/fixture_painter.h"
 #include "orbisk/widgets/plan/space_transform_cache.h"
 
 #include "orbisk/appengine/array_changes.h"
@@ -68,10 +70,24 @@ LumekPlanScene::LumekPlanScene(const LumekPlanServices &services)
     setLayerCompositor(m_compositor);
     if (m_services.selection.selection)
         m_selection = std::make_unique<PlanSelectionController>(m_services.selection, this);
+    if (m_services.fixturePainter && !m_isGhost) {
+        FixturePainter *painter = m_services.fixturePainter;
+        m_isGhost = [painter](const QGraphicsItem *item) { return painter->isGhost(item); };
+    }
+    if (m_services.makeArrayTool)
+        m_arrayTool = m_services.makeArrayTool(this);
 }
 
 LumekPlanScene::~LumekPlanScene()
 {
+    m_arrayTool.reset();
+    // Ghosts belong to their painters, which may outlive the plan.
+    if (m_isGhost) {
+        for (QGraphicsItem *item : items()) {
+            if (m_isGhost(item))
+                removeItem(item);
+        }
+    }
     m_backgroundLayers.clear();
     m_compositor.reset();
     m_fixtures.deleteAll();

@@ -1,0 +1,438 @@
+#include "orbisk/property_models/array_creation_tool_property_model.h"
+
+#include "orbisk/widgets/plan/space_transform_cache.h"
+#include "orbisk/widgets/plan/states/lumek_state_events.h"
+
+#include <QAbstractState>
+#include <QCoreApplication>
+#include <QStateMachine>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace FixtureArrayTool;
+
+namespace {
+
+bool fuzzyEqual(double a, double b)
+{
+    if (a == 0 || b == 0)
+        return std::abs(a - b) <= 1e-12;
+    return std::abs(a - b) * 1e12 <= std::min(std::abs(a), std::abs(b));
+}
+
+QPointF rotated(const QPointF &point, double degrees)
+{
+    return QTransform().rotate(degrees).map(point);
+}
+
+// Single edges stand for the corner they start.
+int normalisedCorner(int corner)
+{
+    switch (corner) {
+    case 1:
+    case 2:
+        return 3;
+    case 4:
+    case 8:
+        return 12;
+    case 3:
+    case 6:
+    case 9:
+    case 12:
+        return corner;
+    default:
+        return 3;
+    }
+}
+
+} // namespace
+
+std::vector<Position> arrayPositions(int shape, const QSize &size, const QSizeF &pitch, double radius, double angle,
+                                     double fixtureAngle, int startCorner, int direction)
+{
+    std::vector<Position> positions;
+    if (shape == FixtureArray::CircleShape) {
+        const int count = std::max(0, size.width());
+        positions.reserve(size_t(count));
+        const int step = direction == FixtureArray::Clockwise ? 1 : direction == FixtureArray::Anticlockwise ? -1 : 0;
+        for (int i = 0; i < count; ++i) {
+            const double e = double(step * i) * 360.0 / count + angle;
+            const QPointF at = rotated(QPointF(0, -radius), e);
+            positions.push_back({at.x(), at.y(), quint16(qint64(std::floor(fixtureAngle + e)))});
+        }
+        return positions;
+    }
+    const int columns = std::max(0, size.width());
+    const int rows = std::max(0, size.height());
+    positions.reserve(size_t(columns) * size_t(rows));
+    const int corner = normalisedCorner(startCorner);
+    const bool fromTop = corner == 3 || corner == 9;
+    const bool fromLeft = corner == 3 || corner == 6;
+    const bool byRows = direction == 0 || direction == 2;
+    const bool snake = direction == 0 || direction == 1;
+    const int lines = byRows ? rows : columns;
+    const int cells = byRows ? columns : rows;
+    const quint16 cellAngle = quint16(qint64(std::floor(fixtureAngle + angle)));
+    for (int line = 0; line < lines; ++line) {
+        const bool backwards = snake && (line % 2 == 1);
+        for (int cell = 0; cell < cells; ++cell) {
+            const int along = backwards ? cells - 1 - cell : cell;
+            int c = byRows ? along : line;
+            int r = byRows ? line : along;
+            if (!fromLeft)
+                c = columns - 1 - c;
+            if (!fromTop)
+                r = rows - 1 - r;
+            const QPointF at = rotated(QPointF((c - (columns - 1) / 2.0) * pitch.width(),
+                                               (r - (rows - 1) / 2.0) * pitch.height()),
+                                       angle);
+            positions.push_back({at.x(), at.y(), cellAngle});
+        }
+    }
+    return positions;
+}
+
+ArrayCreationToolPropertyModel::ArrayCreationToolPropertyModel() : ArrayCreationToolPropertyModel(Hooks()) {}
+
+ArrayCreationToolPropertyModel::ArrayCreationToolPropertyModel(Hooks hooks)
+{
+    FixtureArray::shapeMetaType();
+    FixtureArray::directionMetaType();
+    FixtureArray::edgeMetaType();
+    FixtureArray::elementShapeMetaType();
+    setHooks(std::move(hooks));
+}
+
+ArrayCreationToolPropertyModel::~ArrayCreationToolPropertyModel() = default;
+
+void ArrayCreationToolPropertyModel::setHooks(Hooks hooks)
+{
+    m_hooks = std::move(hooks);
+    auto status = m_hooks.errorHooks.remaining || m_hooks.errorHooks.spaceContains
+                      ? std::make_unique<FixtureArray::ErrorStatus>(m_hooks.errorHooks)
+                      : std::make_unique<FixtureArray::ErrorStatus>();
+    status->setSpace(m_space);
+    m_errorStatus = std::move(status);
+    recompute();
+}
+
+void ArrayCreationToolPropertyModel::attachStates(QAbstractState *arrayPainter, QAbstractState *rectangular,
+                                                  QAbstractState *circular)
+{
+    if (arrayPainter) {
+        connect(arrayPainter, &QAbstractState::entered, this, [this] { m_initialising = true; });
+        connect(arrayPainter, &QAbstractState::exited, this, [this] { reset(); });
+    }
+    if (rectangular)
+        connect(rectangular, &QAbstractState::entered, this,
+                [this] { emitChange(apply({{ShapeProperty, 0}, {DirectionProperty, 0}})); });
+    if (circular)
+        connect(circular, &QAbstractState::entered, this,
+                [this] { emitChange(apply({{ShapeProperty, 1}, {DirectionProperty, 5}})); });
+}
+
+QString ArrayCreationToolPropertyModel::text() const { return tr("Fixture Array"); }
+
+QString ArrayCreationToolPropertyModel::propertyLabel(int propertyId) { return propertyDisplayName(propertyId); }
+
+std::vector<int32_t> ArrayCreationToolPropertyModel::properties() const
+{
+    std::vector<int32_t> ids{SpaceProperty, ShapeProperty, FixtureTypeProperty};
+    for (int id = FixtureWidthProperty; id < PropertyCount; ++id)
+        ids.push_back(id);
+    return ids;
+}
+
+AbstractPropertyModel::Flags ArrayCreationToolPropertyModel::flags(int32_t propertyId) const
+{
+    Flags flags = Enabled | Visible;
+    const bool circle = m_shape == FixtureArray::CircleShape;
+    switch (propertyId) {
+    case HeightProperty:
+    case SpacingProperty:
+    case XSpacingProperty:
+    case YSpacingProperty:
+    case StartCornerProperty:
+        if (circle)
+            flags = {};
+        break;
+    case RadiusProperty:
+        if (!circle)
+            flags = {};
+        break;
+    default:
+        break;
+    }
+    return flags;
+}
+
+QVariant ArrayCreationToolPropertyModel::value(int32_t propertyId) const
+{
+    switch (propertyId) {
+    case SpaceProperty:
+        return m_space;
+    case PlanSizeProperty:
+        return m_planSize;
+    case ShapeProperty:
+        return m_shape;
+    case FixtureTypeProperty:
+        return QVariant::fromValue(m_fixtureType);
+    case FixtureWidthProperty:
+        return m_fixtureSize.width();
+    case FixtureHeightProperty:
+        return m_fixtureSize.height();
+    case FixtureSizeProperty:
+        return m_fixtureSize;
+    case FixtureShapeProperty:
+        return m_fixtureShape;
+    case XProperty:
+        return FixtureArray::cornerFromCentre(this, m_localPosition).x();
+    case YProperty:
+        return FixtureArray::cornerFromCentre(this, m_localPosition).y();
+    case LocalPositionProperty:
+        return m_localPosition;
+    case GlobalPositionProperty:
+        return toPlan(m_localPosition);
+    case SizeProperty:
+        return m_size;
+    case WidthProperty:
+        return m_size.width();
+    case HeightProperty:
+        return m_size.height();
+    case SpacingProperty:
+        return m_spacing;
+    case XSpacingProperty:
+        return m_spacing.width();
+    case YSpacingProperty:
+        return m_spacing.height();
+    case RadiusProperty:
+        return m_radius;
+    case AngleProperty:
+        return m_angle;
+    case FixtureAngleProperty:
+        return m_fixtureAngle;
+    case StartCornerProperty:
+        return m_startCorner;
+    case DirectionProperty:
+        return m_direction;
+    default:
+        return QVariant();
+    }
+}
+
+bool ArrayCreationToolPropertyModel::setValue(int32_t propertyId, const QVariant &value)
+{
+    return setValues(Values{{propertyId, value}}, true);
+}
+
+bool ArrayCreationToolPropertyModel::offsetValue(int32_t propertyId, const QVariant &offset)
+{
+    switch (propertyId) {
+    case LocalPositionProperty:
+    case GlobalPositionProperty:
+        return setValue(propertyId, value(propertyId).toPointF() + offset.toPointF());
+    case AngleProperty:
+    case FixtureAngleProperty:
+    case RadiusProperty:
+        return setValue(propertyId, value(propertyId).toDouble() + offset.toDouble());
+    default:
+        return false;
+    }
+}
+
+bool ArrayCreationToolPropertyModel::setValues(const Values &values, bool)
+{
+    if (values.empty() || !FixtureArray::isValidArrayPropertyChange(this, values))
+        return false;
+    if (!m_initialising && m_hooks.undoActive && m_hooks.undoActive() && m_hooks.pushChange)
+        return m_hooks.pushChange(values);
+    const std::vector<int> changed = apply(values);
+    emitChange(changed);
+    return !changed.empty();
+}
+
+void ArrayCreationToolPropertyModel::setValues(const Values &values) { emitChange(apply(values)); }
+
+void ArrayCreationToolPropertyModel::emitChange(const std::vector<int> &changed)
+{
+    if (changed.empty())
+        return;
+    if (changed.size() == 1) {
+        emitValueChanged(changed.front());
+        return;
+    }
+    Values change;
+    for (int id : changed)
+        change[id] = value(id);
+    emit multipleValuesChanged(change);
+}
+
+std::vector<int> ArrayCreationToolPropertyModel::apply(const Values &values)
+{
+    std::vector<int> changed;
+    for (const auto &[id, value] : values) {
+        if (applyOne(id, value))
+            changed.push_back(id);
+    }
+    if (!changed.empty())
+        recompute();
+    return changed;
+}
+
+bool ArrayCreationToolPropertyModel::applyOne(int propertyId, const QVariant &value)
+{
+    auto store = [](auto &field, auto newValue) {
+        if (field == newValue)
+            return false;
+        field = newValue;
+        return true;
+    };
+    switch (propertyId) {
+    case SpaceProperty:
+        if (!store(m_space, qint32(value.toInt())))
+            return false;
+        m_errorStatus->setSpace(m_space);
+        return true;
+    case PlanSizeProperty:
+        return store(m_planSize, value.toSize());
+    case ShapeProperty: {
+        if (!store(m_shape, value.toInt()))
+            return false;
+        if (m_hooks.stateMachine) {
+            if (m_shape == FixtureArray::CircleShape)
+                m_hooks.stateMachine->postEvent(new ActivateCircleFixtureArrayPainterEvent);
+            else
+                m_hooks.stateMachine->postEvent(new ActivateRectangleFixtureArrayPainterEvent);
+        }
+        return true;
+    }
+    case FixtureTypeProperty:
+        if (!store(m_fixtureType, value.value<FixtureModelKey>()))
+            return false;
+        m_errorStatus->updateCapacity(m_fixtureType);
+        return true;
+    case FixtureWidthProperty:
+        return store(m_fixtureSize, QSize(value.toInt(), m_fixtureSize.height()));
+    case FixtureHeightProperty:
+        return store(m_fixtureSize, QSize(m_fixtureSize.width(), value.toInt()));
+    case FixtureSizeProperty:
+        return store(m_fixtureSize, value.toSize());
+    case FixtureShapeProperty:
+        return store(m_fixtureShape, value.toInt());
+    case XProperty:
+    case YProperty: {
+        QPointF corner = FixtureArray::cornerFromCentre(this, m_localPosition);
+        (propertyId == XProperty ? corner.rx() : corner.ry()) = value.toDouble();
+        return updatePoint(m_localPosition, FixtureArray::centreFromCorner(this, corner), LocalPositionProperty);
+    }
+    case LocalPositionProperty:
+        return updatePoint(m_localPosition, value.toPointF(), LocalPositionProperty);
+    case GlobalPositionProperty:
+        return updatePoint(m_localPosition, toSpace(value.toPointF()), LocalPositionProperty);
+    case SizeProperty:
+        return updateSize(m_size, value.toSize(), SizeProperty);
+    case WidthProperty:
+        return updateSize(m_size, QSize(value.toInt(), m_size.height()), SizeProperty);
+    case HeightProperty:
+        return updateSize(m_size, QSize(m_size.width(), value.toInt()), SizeProperty);
+    case SpacingProperty:
+        return store(m_spacing, value.toSizeF());
+    case XSpacingProperty:
+        return store(m_spacing, QSizeF(value.toDouble(), m_spacing.height()));
+    case YSpacingProperty:
+        return store(m_spacing, QSizeF(m_spacing.width(), value.toDouble()));
+    case RadiusProperty:
+        return store(m_radius, value.toDouble());
+    case AngleProperty:
+        return store(m_angle, quint16(qint64(value.toDouble())));
+    case FixtureAngleProperty:
+        return store(m_fixtureAngle, quint16(qint64(value.toDouble())));
+    case StartCornerProperty:
+        return store(m_startCorner, value.toInt());
+    case DirectionProperty:
+        return store(m_direction, value.toInt());
+    default:
+        return false;
+    }
+}
+
+bool ArrayCreationToolPropertyModel::updatePoint(QPointF &held, const QPointF &value, int)
+{
+    if (fuzzyEqual(held.x(), value.x()) && fuzzyEqual(held.y(), value.y()))
+        return false;
+    held = value;
+    return true;
+}
+
+bool ArrayCreationToolPropertyModel::updateSize(QSize &held, const QSize &value, int)
+{
+    if (held == value)
+        return false;
+    held = value;
+    return true;
+}
+
+void ArrayCreationToolPropertyModel::recompute()
+{
+    const QSizeF pitch = QSizeF(m_fixtureSize) + m_spacing;
+    m_positions = arrayPositions(m_shape, m_size, pitch, m_radius, m_angle, m_fixtureAngle, m_startCorner, m_direction);
+    m_errorStatus->checkCount(FixtureArray::fixtureCountOf(m_shape, m_size));
+    m_errorStatus->checkPositions(m_positions, m_localPosition);
+}
+
+void ArrayCreationToolPropertyModel::setFixtureType(FixtureModelKey key)
+{
+    Values change{{FixtureTypeProperty, QVariant::fromValue(key)}};
+    if (m_hooks.defaultSize) {
+        const QSize size = m_hooks.defaultSize(key);
+        if (!size.isEmpty())
+            change[FixtureSizeProperty] = size;
+    }
+    if (m_hooks.defaultShape)
+        change[FixtureShapeProperty] = m_hooks.defaultShape(key);
+    emitChange(apply(change));
+}
+
+void ArrayCreationToolPropertyModel::refresh()
+{
+    m_errorStatus->updateCapacity(m_fixtureType);
+    recompute();
+}
+
+void ArrayCreationToolPropertyModel::reset()
+{
+    emitChange(apply({{LocalPositionProperty, QPointF()},
+                      {SizeProperty, QSize(1, 1)},
+                      {RadiusProperty, 0.0},
+                      {SpaceProperty, -1}}));
+    m_errorStatus->clearCountError();
+}
+
+Settings ArrayCreationToolPropertyModel::arrayParameters() const
+{
+    Settings settings;
+    settings.kind = m_shape;
+    settings.modelKey = m_fixtureType;
+    settings.symbolSize = m_fixtureSize;
+    settings.spaceId = m_space;
+    settings.originX = m_localPosition.x();
+    settings.originY = m_localPosition.y();
+    settings.gridSize = m_size;
+    return settings;
+}
+
+QPointF ArrayCreationToolPropertyModel::toPlan(const QPointF &local) const
+{
+    if (!m_hooks.transforms || m_space < 0)
+        return local;
+    return m_hooks.transforms->transform(m_space).map(local);
+}
+
+QPointF ArrayCreationToolPropertyModel::toSpace(const QPointF &global) const
+{
+    if (!m_hooks.transforms || m_space < 0)
+        return global;
+    return m_hooks.transforms->mapToSpace(global, m_space);
+}
