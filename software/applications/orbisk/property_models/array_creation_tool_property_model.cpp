@@ -11,8 +11,6 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace FixtureArrayTool;
-
 namespace {
 
 bool fuzzyEqual(double a, double b)
@@ -49,10 +47,10 @@ int normalisedCorner(int corner)
 
 } // namespace
 
-std::vector<Position> arrayPositions(int shape, const QSize &size, const QSizeF &pitch, double radius, double angle,
+std::vector<FixtureArrayTool::Position> arrayPositions(int shape, const QSize &size, const QSizeF &pitch, double radius, double angle,
                                      double fixtureAngle, int startCorner, int direction)
 {
-    std::vector<Position> positions;
+    std::vector<FixtureArrayTool::Position> positions;
     if (shape == FixtureArray::CircleShape) {
         const int count = std::max(0, size.width());
         positions.reserve(size_t(count));
@@ -127,20 +125,20 @@ void ArrayCreationToolPropertyModel::attachStates(QAbstractState *arrayPainter, 
     }
     if (rectangular)
         connect(rectangular, &QAbstractState::entered, this,
-                [this] { emitChange(apply({{ShapeProperty, 0}, {DirectionProperty, 0}})); });
+                [this] { emitChange(apply({{FixtureArrayTool::ShapeProperty, 0}, {FixtureArrayTool::DirectionProperty, 0}})); });
     if (circular)
         connect(circular, &QAbstractState::entered, this,
-                [this] { emitChange(apply({{ShapeProperty, 1}, {DirectionProperty, 5}})); });
+                [this] { emitChange(apply({{FixtureArrayTool::ShapeProperty, 1}, {FixtureArrayTool::DirectionProperty, 5}})); });
 }
 
 QString ArrayCreationToolPropertyModel::text() const { return tr("Fixture Array"); }
 
-QString ArrayCreationToolPropertyModel::propertyLabel(int propertyId) { return propertyDisplayName(propertyId); }
+QString ArrayCreationToolPropertyModel::propertyLabel(int propertyId) { return FixtureArrayTool::propertyDisplayName(propertyId); }
 
 std::vector<int32_t> ArrayCreationToolPropertyModel::properties() const
 {
-    std::vector<int32_t> ids{SpaceProperty, ShapeProperty, FixtureTypeProperty};
-    for (int id = FixtureWidthProperty; id < PropertyCount; ++id)
+    std::vector<int32_t> ids{FixtureArrayTool::SpaceProperty, FixtureArrayTool::ShapeProperty, FixtureArrayTool::FixtureTypeProperty};
+    for (int id = FixtureArrayTool::FixtureWidthProperty; id < FixtureArrayTool::PropertyCount; ++id)
         ids.push_back(id);
     return ids;
 }
@@ -150,15 +148,15 @@ AbstractPropertyModel::Flags ArrayCreationToolPropertyModel::flags(int32_t prope
     Flags flags = Enabled | Visible;
     const bool circle = m_shape == FixtureArray::CircleShape;
     switch (propertyId) {
-    case HeightProperty:
-    case SpacingProperty:
-    case XSpacingProperty:
-    case YSpacingProperty:
-    case StartCornerProperty:
+    case FixtureArrayTool::HeightProperty:
+    case FixtureArrayTool::SpacingProperty:
+    case FixtureArrayTool::XSpacingProperty:
+    case FixtureArrayTool::YSpacingProperty:
+    case FixtureArrayTool::StartCornerProperty:
         if (circle)
             flags = {};
         break;
-    case RadiusProperty:
+    case FixtureArrayTool::RadiusProperty:
         if (!circle)
             flags = {};
         break;
@@ -171,51 +169,51 @@ AbstractPropertyModel::Flags ArrayCreationToolPropertyModel::flags(int32_t prope
 QVariant ArrayCreationToolPropertyModel::value(int32_t propertyId) const
 {
     switch (propertyId) {
-    case SpaceProperty:
+    case FixtureArrayTool::SpaceProperty:
         return m_space;
-    case PlanSizeProperty:
+    case FixtureArrayTool::PlanSizeProperty:
         return m_planSize;
-    case ShapeProperty:
+    case FixtureArrayTool::ShapeProperty:
         return m_shape;
-    case FixtureTypeProperty:
+    case FixtureArrayTool::FixtureTypeProperty:
         return QVariant::fromValue(m_fixtureType);
-    case FixtureWidthProperty:
+    case FixtureArrayTool::FixtureWidthProperty:
         return m_fixtureSize.width();
-    case FixtureHeightProperty:
+    case FixtureArrayTool::FixtureHeightProperty:
         return m_fixtureSize.height();
-    case FixtureSizeProperty:
+    case FixtureArrayTool::FixtureSizeProperty:
         return m_fixtureSize;
-    case FixtureShapeProperty:
+    case FixtureArrayTool::FixtureShapeProperty:
         return m_fixtureShape;
-    case XProperty:
+    case FixtureArrayTool::XProperty:
         return FixtureArray::cornerFromCentre(this, m_localPosition).x();
-    case YProperty:
+    case FixtureArrayTool::YProperty:
         return FixtureArray::cornerFromCentre(this, m_localPosition).y();
-    case LocalPositionProperty:
+    case FixtureArrayTool::LocalPositionProperty:
         return m_localPosition;
-    case GlobalPositionProperty:
+    case FixtureArrayTool::GlobalPositionProperty:
         return toPlan(m_localPosition);
-    case SizeProperty:
+    case FixtureArrayTool::SizeProperty:
         return m_size;
-    case WidthProperty:
+    case FixtureArrayTool::WidthProperty:
         return m_size.width();
-    case HeightProperty:
+    case FixtureArrayTool::HeightProperty:
         return m_size.height();
-    case SpacingProperty:
+    case FixtureArrayTool::SpacingProperty:
         return m_spacing;
-    case XSpacingProperty:
+    case FixtureArrayTool::XSpacingProperty:
         return m_spacing.width();
-    case YSpacingProperty:
+    case FixtureArrayTool::YSpacingProperty:
         return m_spacing.height();
-    case RadiusProperty:
+    case FixtureArrayTool::RadiusProperty:
         return m_radius;
-    case AngleProperty:
+    case FixtureArrayTool::AngleProperty:
         return m_angle;
-    case FixtureAngleProperty:
+    case FixtureArrayTool::FixtureAngleProperty:
         return m_fixtureAngle;
-    case StartCornerProperty:
+    case FixtureArrayTool::StartCornerProperty:
         return m_startCorner;
-    case DirectionProperty:
+    case FixtureArrayTool::DirectionProperty:
         return m_direction;
     default:
         return QVariant();
@@ -224,25 +222,25 @@ QVariant ArrayCreationToolPropertyModel::value(int32_t propertyId) const
 
 bool ArrayCreationToolPropertyModel::setValue(int32_t propertyId, const QVariant &value)
 {
-    return setValues(Values{{propertyId, value}}, true);
+    return setValues(FixtureArrayTool::Values{{propertyId, value}}, true);
 }
 
 bool ArrayCreationToolPropertyModel::offsetValue(int32_t propertyId, const QVariant &offset)
 {
     switch (propertyId) {
-    case LocalPositionProperty:
-    case GlobalPositionProperty:
+    case FixtureArrayTool::LocalPositionProperty:
+    case FixtureArrayTool::GlobalPositionProperty:
         return setValue(propertyId, value(propertyId).toPointF() + offset.toPointF());
-    case AngleProperty:
-    case FixtureAngleProperty:
-    case RadiusProperty:
+    case FixtureArrayTool::AngleProperty:
+    case FixtureArrayTool::FixtureAngleProperty:
+    case FixtureArrayTool::RadiusProperty:
         return setValue(propertyId, value(propertyId).toDouble() + offset.toDouble());
     default:
         return false;
     }
 }
 
-bool ArrayCreationToolPropertyModel::setValues(const Values &values, bool)
+bool ArrayCreationToolPropertyModel::setValues(const FixtureArrayTool::Values &values, bool)
 {
     if (values.empty() || !FixtureArray::isValidArrayPropertyChange(this, values))
         return false;
@@ -253,7 +251,7 @@ bool ArrayCreationToolPropertyModel::setValues(const Values &values, bool)
     return !changed.empty();
 }
 
-void ArrayCreationToolPropertyModel::setValues(const Values &values) { emitChange(apply(values)); }
+void ArrayCreationToolPropertyModel::setValues(const FixtureArrayTool::Values &values) { emitChange(apply(values)); }
 
 void ArrayCreationToolPropertyModel::emitChange(const std::vector<int> &changed)
 {
@@ -263,13 +261,13 @@ void ArrayCreationToolPropertyModel::emitChange(const std::vector<int> &changed)
         emitValueChanged(changed.front());
         return;
     }
-    Values change;
+    FixtureArrayTool::Values change;
     for (int id : changed)
         change[id] = value(id);
     emit multipleValuesChanged(change);
 }
 
-std::vector<int> ArrayCreationToolPropertyModel::apply(const Values &values)
+std::vector<int> ArrayCreationToolPropertyModel::apply(const FixtureArrayTool::Values &values)
 {
     std::vector<int> changed;
     for (const auto &[id, value] : values) {
@@ -290,14 +288,14 @@ bool ArrayCreationToolPropertyModel::applyOne(int propertyId, const QVariant &va
         return true;
     };
     switch (propertyId) {
-    case SpaceProperty:
+    case FixtureArrayTool::SpaceProperty:
         if (!store(m_space, qint32(value.toInt())))
             return false;
         m_errorStatus->setSpace(m_space);
         return true;
-    case PlanSizeProperty:
+    case FixtureArrayTool::PlanSizeProperty:
         return store(m_planSize, value.toSize());
-    case ShapeProperty: {
+    case FixtureArrayTool::ShapeProperty: {
         if (!store(m_shape, value.toInt()))
             return false;
         if (m_hooks.stateMachine) {
@@ -308,50 +306,50 @@ bool ArrayCreationToolPropertyModel::applyOne(int propertyId, const QVariant &va
         }
         return true;
     }
-    case FixtureTypeProperty:
+    case FixtureArrayTool::FixtureTypeProperty:
         if (!store(m_fixtureType, value.value<FixtureModelKey>()))
             return false;
         m_errorStatus->updateCapacity(m_fixtureType);
         return true;
-    case FixtureWidthProperty:
+    case FixtureArrayTool::FixtureWidthProperty:
         return store(m_fixtureSize, QSize(value.toInt(), m_fixtureSize.height()));
-    case FixtureHeightProperty:
+    case FixtureArrayTool::FixtureHeightProperty:
         return store(m_fixtureSize, QSize(m_fixtureSize.width(), value.toInt()));
-    case FixtureSizeProperty:
+    case FixtureArrayTool::FixtureSizeProperty:
         return store(m_fixtureSize, value.toSize());
-    case FixtureShapeProperty:
+    case FixtureArrayTool::FixtureShapeProperty:
         return store(m_fixtureShape, value.toInt());
-    case XProperty:
-    case YProperty: {
+    case FixtureArrayTool::XProperty:
+    case FixtureArrayTool::YProperty: {
         QPointF corner = FixtureArray::cornerFromCentre(this, m_localPosition);
-        (propertyId == XProperty ? corner.rx() : corner.ry()) = value.toDouble();
-        return updatePoint(m_localPosition, FixtureArray::centreFromCorner(this, corner), LocalPositionProperty);
+        (propertyId == FixtureArrayTool::XProperty ? corner.rx() : corner.ry()) = value.toDouble();
+        return updatePoint(m_localPosition, FixtureArray::centreFromCorner(this, corner), FixtureArrayTool::LocalPositionProperty);
     }
-    case LocalPositionProperty:
-        return updatePoint(m_localPosition, value.toPointF(), LocalPositionProperty);
-    case GlobalPositionProperty:
-        return updatePoint(m_localPosition, toSpace(value.toPointF()), LocalPositionProperty);
-    case SizeProperty:
-        return updateSize(m_size, value.toSize(), SizeProperty);
-    case WidthProperty:
-        return updateSize(m_size, QSize(value.toInt(), m_size.height()), SizeProperty);
-    case HeightProperty:
-        return updateSize(m_size, QSize(m_size.width(), value.toInt()), SizeProperty);
-    case SpacingProperty:
+    case FixtureArrayTool::LocalPositionProperty:
+        return updatePoint(m_localPosition, value.toPointF(), FixtureArrayTool::LocalPositionProperty);
+    case FixtureArrayTool::GlobalPositionProperty:
+        return updatePoint(m_localPosition, toSpace(value.toPointF()), FixtureArrayTool::LocalPositionProperty);
+    case FixtureArrayTool::SizeProperty:
+        return updateSize(m_size, value.toSize(), FixtureArrayTool::SizeProperty);
+    case FixtureArrayTool::WidthProperty:
+        return updateSize(m_size, QSize(value.toInt(), m_size.height()), FixtureArrayTool::SizeProperty);
+    case FixtureArrayTool::HeightProperty:
+        return updateSize(m_size, QSize(m_size.width(), value.toInt()), FixtureArrayTool::SizeProperty);
+    case FixtureArrayTool::SpacingProperty:
         return store(m_spacing, value.toSizeF());
-    case XSpacingProperty:
+    case FixtureArrayTool::XSpacingProperty:
         return store(m_spacing, QSizeF(value.toDouble(), m_spacing.height()));
-    case YSpacingProperty:
+    case FixtureArrayTool::YSpacingProperty:
         return store(m_spacing, QSizeF(m_spacing.width(), value.toDouble()));
-    case RadiusProperty:
+    case FixtureArrayTool::RadiusProperty:
         return store(m_radius, value.toDouble());
-    case AngleProperty:
+    case FixtureArrayTool::AngleProperty:
         return store(m_angle, quint16(qint64(value.toDouble())));
-    case FixtureAngleProperty:
+    case FixtureArrayTool::FixtureAngleProperty:
         return store(m_fixtureAngle, quint16(qint64(value.toDouble())));
-    case StartCornerProperty:
+    case FixtureArrayTool::StartCornerProperty:
         return store(m_startCorner, value.toInt());
-    case DirectionProperty:
+    case FixtureArrayTool::DirectionProperty:
         return store(m_direction, value.toInt());
     default:
         return false;
@@ -384,14 +382,14 @@ void ArrayCreationToolPropertyModel::recompute()
 
 void ArrayCreationToolPropertyModel::setFixtureType(FixtureModelKey key)
 {
-    Values change{{FixtureTypeProperty, QVariant::fromValue(key)}};
+    FixtureArrayTool::Values change{{FixtureArrayTool::FixtureTypeProperty, QVariant::fromValue(key)}};
     if (m_hooks.defaultSize) {
         const QSize size = m_hooks.defaultSize(key);
         if (!size.isEmpty())
-            change[FixtureSizeProperty] = size;
+            change[FixtureArrayTool::FixtureSizeProperty] = size;
     }
     if (m_hooks.defaultShape)
-        change[FixtureShapeProperty] = m_hooks.defaultShape(key);
+        change[FixtureArrayTool::FixtureShapeProperty] = m_hooks.defaultShape(key);
     emitChange(apply(change));
 }
 
@@ -403,16 +401,16 @@ void ArrayCreationToolPropertyModel::refresh()
 
 void ArrayCreationToolPropertyModel::reset()
 {
-    emitChange(apply({{LocalPositionProperty, QPointF()},
-                      {SizeProperty, QSize(1, 1)},
-                      {RadiusProperty, 0.0},
-                      {SpaceProperty, -1}}));
+    emitChange(apply({{FixtureArrayTool::LocalPositionProperty, QPointF()},
+                      {FixtureArrayTool::SizeProperty, QSize(1, 1)},
+                      {FixtureArrayTool::RadiusProperty, 0.0},
+                      {FixtureArrayTool::SpaceProperty, -1}}));
     m_errorStatus->clearCountError();
 }
 
-Settings ArrayCreationToolPropertyModel::arrayParameters() const
+FixtureArrayTool::Settings ArrayCreationToolPropertyModel::arrayParameters() const
 {
-    Settings settings;
+    FixtureArrayTool::Settings settings;
     settings.kind = m_shape;
     settings.modelKey = m_fixtureType;
     settings.symbolSize = m_fixtureSize;

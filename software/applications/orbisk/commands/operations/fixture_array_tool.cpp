@@ -139,7 +139,7 @@ int edgeMetaType()
 
 int elementShapeMetaType()
 {
-    static const int id = registerEnum("ElementShape");
+    static const int id = qRegisterMetaType<FixtureInstance::ElementShape>("ElementShape");
     return id;
 }
 

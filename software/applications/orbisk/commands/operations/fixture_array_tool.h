@@ -4,6 +4,7 @@
 // settings, the positions it computed, the check of a property value and
 // the property model's value access.
 
+#include "lx_objects/fixture_instance.h"
 #include "lx_objects/fixture_model_key.h"
 
 #include "tarnix_widgets/property/abstract_property_model.h"
@@ -19,6 +20,8 @@
 #include <map>
 #include <optional>
 #include <vector>
+
+Q_DECLARE_METATYPE(FixtureInstance::ElementShape)
 
 namespace FixtureArrayTool {
 

@@ -19,8 +19,6 @@
 
 #include <cmath>
 
-using namespace FixtureArrayTool;
-
 namespace {
 
 QPointF rotatedAbout(const QPointF &point, const QPointF &centre, double degrees)
@@ -82,7 +80,7 @@ FixturePainter *ArrayCreationToolInterface::fixturePainter() const
 
 QPointF ArrayCreationToolInterface::globalPosition() const
 {
-    return arrayModel() ? arrayModel()->value(GlobalPositionProperty).toPointF() : QPointF();
+    return arrayModel() ? arrayModel()->value(FixtureArrayTool::GlobalPositionProperty).toPointF() : QPointF();
 }
 
 void ArrayCreationToolInterface::attachModel(ArrayCreationToolPropertyModel *newModel)
@@ -103,7 +101,7 @@ void ArrayCreationToolInterface::onValueChanged(int, const QVariant &)
     updateGeometry();
 }
 
-void ArrayCreationToolInterface::change(const Values &values)
+void ArrayCreationToolInterface::change(const FixtureArrayTool::Values &values)
 {
     if (arrayModel())
         arrayModel()->setValues(values, true);
@@ -153,7 +151,11 @@ void ArrayCreationToolInterface::startDrawing(const QPointF &point)
 
 quint16 ArrayCreationToolInterface::rotationAngle(const QPointF &centre, const QPointF &point, bool shift)
 {
-    double angle = std::atan2(point.x() - centre.x(), -(point.y() - centre.y())) * 57.2957763671875;
+    return snappedAngle(std::atan2(point.x() - centre.x(), -(point.y() - centre.y())) * 57.2957763671875, shift);
+}
+
+quint16 ArrayCreationToolInterface::snappedAngle(double angle, bool shift)
+{
     if (!shift)
         angle = std::floor((angle + 2.5) / 5) * 5;
     while (angle < 0)
@@ -174,7 +176,7 @@ void ArrayCreationToolInterface::move(const QPointF &scenePos, Qt::KeyboardModif
         break;
     case Moving:
         if (arrayModel())
-            arrayModel()->offsetValue(LocalPositionProperty, scenePos - m_grabOffset - globalPosition());
+            arrayModel()->offsetValue(FixtureArrayTool::LocalPositionProperty, scenePos - m_grabOffset - globalPosition());
         break;
     case Resizing:
         resizeTo(scenePos);
@@ -182,7 +184,7 @@ void ArrayCreationToolInterface::move(const QPointF &scenePos, Qt::KeyboardModif
         break;
     case Rotating:
         if (arrayModel())
-            arrayModel()->setValue(AngleProperty, rotationAngle(globalPosition().toPoint(), scenePos,
+            arrayModel()->setValue(FixtureArrayTool::AngleProperty, rotationAngle(globalPosition().toPoint(), scenePos,
                                                                 modifiers & Qt::ShiftModifier));
         break;
     default:
@@ -261,7 +263,7 @@ void ArrayCreationToolInterface::syncHandle()
     if (!m_parts.handle || !arrayModel())
         return;
     m_parts.handle->setCentre(globalPosition().toPoint());
-    m_parts.handle->setAngle(arrayModel()->value(AngleProperty).toDouble());
+    m_parts.handle->setAngle(arrayModel()->value(FixtureArrayTool::AngleProperty).toDouble());
     m_parts.handle->rebuildKnob();
 }
 
@@ -280,9 +282,9 @@ void RectangularArrayCreationToolInterface::drawTo(const QPointF &point)
     ArrayCreationToolPropertyModel *model = arrayModel();
     if (!model)
         return;
-    const double angle = model->value(AngleProperty).toDouble();
-    const QSizeF fixture = model->value(FixtureSizeProperty).toSizeF();
-    const QSizeF pitch = fixture + model->value(SpacingProperty).toSizeF();
+    const double angle = model->value(FixtureArrayTool::AngleProperty).toDouble();
+    const QSizeF fixture = model->value(FixtureArrayTool::FixtureSizeProperty).toSizeF();
+    const QSizeF pitch = fixture + model->value(FixtureArrayTool::SpacingProperty).toSizeF();
     const QTransform unturn = QTransform().rotate(-angle);
     const QPointF delta = unturn.map(point) - unturn.map(m_anchor);
     const double hw = fixture.width() / 2, hh = fixture.height() / 2;
@@ -301,18 +303,18 @@ void RectangularArrayCreationToolInterface::drawTo(const QPointF &point)
         m_columns = cx;
         m_rows = cy;
         m_dragEdges = (delta.x() < 0 ? 2 : 8) | (delta.y() < 0 ? 1 : 4);
-        Values values;
+        FixtureArrayTool::Values values;
         const QSize size(std::abs(cx) + 1, std::abs(cy) + 1);
-        values[SizeProperty] = size;
+        values[FixtureArrayTool::SizeProperty] = size;
         if (size.width() > 2) {
             const float pi = 3.14159265f;
-            values[RadiusProperty] =
+            values[FixtureArrayTool::RadiusProperty] =
                 (fixture.height() + fixture.width() / double(tanf(pi / float(size.width())))) / 2;
         }
         const double sx = cx < 0 ? -1 : 1, sy = cy < 0 ? -1 : 1;
         const QPointF shift(sx * (size.width() / 2.0 * pitch.width() - fixture.width() / 2),
                             sy * (size.height() / 2.0 * pitch.height() - fixture.height() / 2));
-        values[GlobalPositionProperty] = m_anchor + QTransform().rotate(angle).map(shift);
+        values[FixtureArrayTool::GlobalPositionProperty] = m_anchor + QTransform().rotate(angle).map(shift);
         int corner = 3;
         int direction = 0;
         if (cx == 0 && cy == 0) {
@@ -330,8 +332,8 @@ void RectangularArrayCreationToolInterface::drawTo(const QPointF &point)
             corner = 12;
             direction = cx >= cy ? 1 : 0;
         }
-        values[StartCornerProperty] = corner;
-        values[DirectionProperty] = direction;
+        values[FixtureArrayTool::StartCornerProperty] = corner;
+        values[FixtureArrayTool::DirectionProperty] = direction;
         change(values);
     }
     showResizeGlyph(point, m_dragEdges);
@@ -341,7 +343,7 @@ int RectangularArrayCreationToolInterface::edgesAt(const QPointF &point) const
 {
     if (!arrayModel() || m_geometry.isEmpty())
         return 0;
-    const QPointF p = rotatedAbout(point, globalPosition(), -arrayModel()->value(AngleProperty).toDouble());
+    const QPointF p = rotatedAbout(point, globalPosition(), -arrayModel()->value(FixtureArrayTool::AngleProperty).toDouble());
     const double t = 3 / m_levelOfDetail;
     const QRectF &r = m_geometry;
     int edges = 0;
@@ -368,11 +370,11 @@ void RectangularArrayCreationToolInterface::resizeTo(const QPointF &point)
     ArrayCreationToolPropertyModel *model = arrayModel();
     if (!model)
         return;
-    const QSize size = model->value(SizeProperty).toSize();
+    const QSize size = model->value(FixtureArrayTool::SizeProperty).toSize();
     const int columns = size.width(), rows = size.height();
-    const double angle = model->value(AngleProperty).toDouble();
+    const double angle = model->value(FixtureArrayTool::AngleProperty).toDouble();
     const QPointF centre = globalPosition();
-    const QSizeF pitch = model->value(FixtureSizeProperty).toSizeF() + model->value(SpacingProperty).toSizeF();
+    const QSizeF pitch = model->value(FixtureArrayTool::FixtureSizeProperty).toSizeF() + model->value(FixtureArrayTool::SpacingProperty).toSizeF();
     const QPointF p = rotatedAbout(point, centre, -angle);
     QRectF rect = m_geometry;
     if (m_edges & 2)
@@ -392,8 +394,8 @@ void RectangularArrayCreationToolInterface::resizeTo(const QPointF &point)
         shift.rx() = -shift.x();
     if (m_edges & 1)
         shift.ry() = -shift.y();
-    change({{SizeProperty, QSize(newColumns, newRows)},
-            {GlobalPositionProperty, centre + QTransform().rotate(angle).map(shift)}});
+    change({{FixtureArrayTool::SizeProperty, QSize(newColumns, newRows)},
+            {FixtureArrayTool::GlobalPositionProperty, centre + QTransform().rotate(angle).map(shift)}});
 }
 
 void RectangularArrayCreationToolInterface::updateGeometry()
@@ -401,11 +403,11 @@ void RectangularArrayCreationToolInterface::updateGeometry()
     ArrayCreationToolPropertyModel *model = arrayModel();
     if (!model)
         return;
-    const QSize size = model->value(SizeProperty).toSize();
-    const double angle = model->value(AngleProperty).toDouble();
+    const QSize size = model->value(FixtureArrayTool::SizeProperty).toSize();
+    const double angle = model->value(FixtureArrayTool::AngleProperty).toDouble();
     const QPointF c = globalPosition();
-    const QSizeF f = model->value(FixtureSizeProperty).toSizeF();
-    const QSizeF pitch = f + model->value(SpacingProperty).toSizeF();
+    const QSizeF f = model->value(FixtureArrayTool::FixtureSizeProperty).toSizeF();
+    const QSizeF pitch = f + model->value(FixtureArrayTool::SpacingProperty).toSizeF();
     const double w = f.width() + pitch.width() * (size.width() - 1);
     const double h = f.height() + pitch.height() * (size.height() - 1);
     const double e = 4 * std::max(pitch.width(), pitch.height());
@@ -429,7 +431,7 @@ void RectangularArrayCreationToolInterface::updateGeometry()
 
 void RectangularArrayCreationToolInterface::showResizeGlyph(const QPointF &point, int edges)
 {
-    const double angle = arrayModel() ? arrayModel()->value(AngleProperty).toDouble() : 0;
+    const double angle = arrayModel() ? arrayModel()->value(FixtureArrayTool::AngleProperty).toDouble() : 0;
     double turn = 0;
     switch (edges) {
     case 1:
@@ -460,8 +462,8 @@ bool CircularArrayCreationToolInterface::contains(const QPointF &point) const
     if (!arrayModel())
         return false;
     const double d = QLineF(point, globalPosition()).length();
-    const double r = arrayModel()->value(RadiusProperty).toDouble();
-    const QSize f = arrayModel()->value(FixtureSizeProperty).toSize();
+    const double r = arrayModel()->value(FixtureArrayTool::RadiusProperty).toDouble();
+    const QSize f = arrayModel()->value(FixtureArrayTool::FixtureSizeProperty).toSize();
     return d < r - ringHalfWidth() || d < std::min(f.width(), f.height()) / 2.0;
 }
 
@@ -470,7 +472,7 @@ int CircularArrayCreationToolInterface::edgesAt(const QPointF &point) const
     if (!arrayModel())
         return 0;
     const double d = QLineF(point, globalPosition()).length();
-    const double r = arrayModel()->value(RadiusProperty).toDouble();
+    const double r = arrayModel()->value(FixtureArrayTool::RadiusProperty).toDouble();
     const double w = ringHalfWidth();
     return d >= r - w && d <= r + w ? 15 : 0;
 }
@@ -482,7 +484,7 @@ void CircularArrayCreationToolInterface::drawTo(const QPointF &point)
         return;
     const QPointF c = globalPosition();
     const double d = QLineF(point, c).length();
-    const QSize f = model->value(FixtureSizeProperty).toSize();
+    const QSize f = model->value(FixtureArrayTool::FixtureSizeProperty).toSize();
     // At or inside half a fixture's height no ring fits: keep what was drawn.
     if (d > f.height() / 2.0) {
         const double step = std::atan((f.width() / 2.0) / (d - f.height() / 2.0));
@@ -491,9 +493,9 @@ void CircularArrayCreationToolInterface::drawTo(const QPointF &point)
             double capped = std::max(1.0, std::floor(count));
             if (const FixtureArray::ErrorStatus *status = model->errorStatus())
                 capped = std::min(capped, double(std::max<quint64>(1, status->capacity())));
-            change({{RadiusProperty, d},
-                    {WidthProperty, int(capped)},
-                    {DirectionProperty, point.x() < c.x() ? 6 : 5}});
+            change({{FixtureArrayTool::RadiusProperty, d},
+                    {FixtureArrayTool::WidthProperty, int(capped)},
+                    {FixtureArrayTool::DirectionProperty, point.x() < c.x() ? 6 : 5}});
         }
     }
     showResizeGlyph(point, 15);
@@ -502,7 +504,7 @@ void CircularArrayCreationToolInterface::drawTo(const QPointF &point)
 void CircularArrayCreationToolInterface::resizeTo(const QPointF &point)
 {
     if (arrayModel())
-        arrayModel()->setValue(RadiusProperty, QLineF(point, globalPosition()).length());
+        arrayModel()->setValue(FixtureArrayTool::RadiusProperty, QLineF(point, globalPosition()).length());
 }
 
 void CircularArrayCreationToolInterface::updateGeometry()
@@ -511,8 +513,8 @@ void CircularArrayCreationToolInterface::updateGeometry()
     if (!model)
         return;
     const QPointF c = globalPosition();
-    const double r = model->value(RadiusProperty).toDouble();
-    const QSize f = model->value(FixtureSizeProperty).toSize();
+    const double r = model->value(FixtureArrayTool::RadiusProperty).toDouble();
+    const QSize f = model->value(FixtureArrayTool::FixtureSizeProperty).toSize();
     const double m = std::max(f.width(), f.height());
     QRect region = QRectF(c.x() - r - 2 * m, c.y() - r - 2 * m, 4 * m + 2 * r, 4 * m + 2 * r).toAlignedRect();
     if (m_parts.handle)
@@ -559,11 +561,11 @@ ArrayCreationTool::ArrayCreationTool(const ArrayToolServices &services, LumekPla
     if (m_model) {
         connect(m_model, &AbstractPropertyModel::valueChanged, this, &ArrayCreationTool::updateToolTips,
                 Qt::DirectConnection);
-        connect(m_model, &ArrayCreationToolProperties::multipleValuesChanged, this, [this](const Values &values) {
+        connect(m_model, &ArrayCreationToolProperties::multipleValuesChanged, this, [this](const FixtureArrayTool::Values &values) {
             for (const auto &[id, value] : values)
                 updateToolTips(id, value);
         });
-        setShape(m_model->value(ShapeProperty).toInt());
+        setShape(m_model->value(FixtureArrayTool::ShapeProperty).toInt());
     } else {
         setShape(0);
     }
@@ -592,14 +594,11 @@ ArrayCreationTool::ArrayCreationTool(const ArrayToolServices &services, LumekPla
 
 ArrayCreationTool::~ArrayCreationTool()
 {
-    // The scene deletes its items itself when it goes first.
-    if (m_scene) {
-        for (Tarnix::PlanToolTip *tip : {m_positionTip, m_countTip}) {
-            if (tip && tip->scene() == m_scene) {
-                m_scene->removeItem(tip);
-                delete tip;
-            }
-        }
+    // The plan lets its tool go before its items.
+    for (Tarnix::PlanToolTip *tip : {m_positionTip, m_countTip}) {
+        if (tip && tip->scene())
+            tip->scene()->removeItem(tip);
+        delete tip;
     }
 }
 
@@ -644,11 +643,11 @@ void ArrayCreationTool::startAt(qint32 spaceId)
 {
     if (!m_model)
         return;
-    m_model->setValues(Values{{SpaceProperty, spaceId}});
+    m_model->setValues(FixtureArrayTool::Values{{FixtureArrayTool::SpaceProperty, spaceId}});
     FixturePainter *painter = m_services.fixturePainter ? m_services.fixturePainter() : nullptr;
     const std::optional<QPointF> position = painter ? painter->position() : std::nullopt;
     if (position) {
-        m_model->setValues(Values{{GlobalPositionProperty, QPointF(position->toPoint())}});
+        m_model->setValues(FixtureArrayTool::Values{{FixtureArrayTool::GlobalPositionProperty, QPointF(position->toPoint())}});
         m_current->startDrawing(*position);
     }
 }
@@ -700,21 +699,21 @@ void ArrayCreationTool::updateToolTips(int propertyId, const QVariant &value)
     if (!m_model)
         return;
     switch (propertyId) {
-    case LocalPositionProperty:
+    case FixtureArrayTool::LocalPositionProperty:
         updatePositionToolTip(value.toPointF());
         break;
-    case GlobalPositionProperty:
-    case AngleProperty:
-        updatePositionToolTip(m_model->value(LocalPositionProperty).toPointF());
+    case FixtureArrayTool::GlobalPositionProperty:
+    case FixtureArrayTool::AngleProperty:
+        updatePositionToolTip(m_model->value(FixtureArrayTool::LocalPositionProperty).toPointF());
         break;
-    case SizeProperty:
+    case FixtureArrayTool::SizeProperty:
         updateCountToolTip(value.toSize().width(), value.toSize().height());
         break;
-    case WidthProperty:
-        updateCountToolTip(value.toInt(), m_model->value(HeightProperty).toInt());
+    case FixtureArrayTool::WidthProperty:
+        updateCountToolTip(value.toInt(), m_model->value(FixtureArrayTool::HeightProperty).toInt());
         break;
-    case HeightProperty:
-        updateCountToolTip(m_model->value(WidthProperty).toInt(), value.toInt());
+    case FixtureArrayTool::HeightProperty:
+        updateCountToolTip(m_model->value(FixtureArrayTool::WidthProperty).toInt(), value.toInt());
         break;
     default:
         break;
@@ -767,7 +766,7 @@ std::pair<int, int> ArrayCreationTool::toolTipAnchors(int angle)
 
 void ArrayCreationTool::placeToolTips(const QRectF &geometryRect)
 {
-    const int angle = m_model ? m_model->value(AngleProperty).toInt() : 0;
+    const int angle = m_model ? m_model->value(FixtureArrayTool::AngleProperty).toInt() : 0;
     const auto [positionAnchor, countAnchor] = toolTipAnchors(angle);
     m_positionTip->setCorner(Qt::Corner(positionAnchor));
     m_countTip->setCorner(Qt::Corner(countAnchor));

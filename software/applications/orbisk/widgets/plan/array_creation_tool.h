@@ -105,6 +105,7 @@ public:
     // The rotation step of a mouse direction: whole degrees with Shift,
     // else the nearest multiple of 5, wrapped into 0..359.
     static quint16 rotationAngle(const QPointF &centre, const QPointF &point, bool shift);
+    static quint16 snappedAngle(double degrees, bool shift);
 
 signals:
     void regionChanged(QRect rect);

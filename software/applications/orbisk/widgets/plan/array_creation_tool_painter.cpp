@@ -16,8 +16,6 @@
 
 #include <cmath>
 
-using namespace FixtureArrayTool;
-
 ArrayCreationToolPainter::ArrayCreationToolPainter(const ResizeCursorGlyph *glyph, const QPainterPath *outline,
                                                    const ArrayRotationHandle *handle,
                                                    ArrayCreationToolPropertyModel *model,
@@ -27,11 +25,11 @@ ArrayCreationToolPainter::ArrayCreationToolPainter(const ResizeCursorGlyph *glyp
     if (!m_model)
         return;
     connect(m_model, &AbstractPropertyModel::valueChanged, this, [this](int id, const QVariant &) {
-        if (id == SpaceProperty)
+        if (id == FixtureArrayTool::SpaceProperty)
             updateSpaceColour();
     });
-    connect(m_model, &ArrayCreationToolProperties::multipleValuesChanged, this, [this](const Values &values) {
-        if (values.count(SpaceProperty))
+    connect(m_model, &ArrayCreationToolProperties::multipleValuesChanged, this, [this](const FixtureArrayTool::Values &values) {
+        if (values.count(FixtureArrayTool::SpaceProperty))
             updateSpaceColour();
     });
     updateSpaceColour();
@@ -41,7 +39,7 @@ ArrayCreationToolPainter::~ArrayCreationToolPainter() = default;
 
 void ArrayCreationToolPainter::updateSpaceColour()
 {
-    const qint32 space = m_model->value(SpaceProperty).toInt();
+    const qint32 space = m_model->value(FixtureArrayTool::SpaceProperty).toInt();
     m_spaceColour = space >= 0 && m_spaceColourOf ? m_spaceColourOf(space) : 0;
 }
 
@@ -68,21 +66,21 @@ void ArrayCreationToolPainter::paintFixtures(QPainter *painter, const QPalette &
                     Qt::SquareCap, Qt::BevelJoin);
     outlinePen.setCosmetic(true);
 
-    const QPointF origin = m_model->value(GlobalPositionProperty).toPointF();
-    const QPointF local = m_model->value(LocalPositionProperty).toPointF();
-    const int shape = m_model->value(FixtureShapeProperty).toInt();
-    const QSizeF size = m_model->value(FixtureSizeProperty).toSizeF();
+    const QPointF origin = m_model->value(FixtureArrayTool::GlobalPositionProperty).toPointF();
+    const QPointF local = m_model->value(FixtureArrayTool::LocalPositionProperty).toPointF();
+    const int shape = m_model->value(FixtureArrayTool::FixtureShapeProperty).toInt();
+    const QSizeF size = m_model->value(FixtureArrayTool::FixtureSizeProperty).toSizeF();
     const FixtureArray::ErrorStatus *status = m_model->errorStatus();
     const quint64 capacity = status ? status->capacity() : 0;
     const QRectF cell(-size.width() / 2, -size.height() / 2, size.width(), size.height());
-    const std::vector<Position> &positions = m_model->positions();
+    const std::vector<FixtureArrayTool::Position> &positions = m_model->positions();
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setPen(outlinePen);
     bool overflowing = false;
     for (size_t i = 0; i < positions.size(); ++i) {
-        const Position &p = positions[i];
+        const FixtureArrayTool::Position &p = positions[i];
         const QPointF at = origin + QPointF(p.x, p.y);
         bool outsideHere = false;
         if (!overflowing && i >= capacity)
@@ -101,7 +99,7 @@ void ArrayCreationToolPainter::paintFixtures(QPainter *painter, const QPalette &
         painter->setBrush(overflow);
         const QPointF first = origin + QPointF(positions.front().x, positions.front().y);
         const double mw = std::round(size.width() / 5), mh = std::round(size.height() / 5);
-        const double angle = m_model->value(AngleProperty).toDouble();
+        const double angle = m_model->value(FixtureArrayTool::AngleProperty).toDouble();
         painter->drawPolygon(QTransform()
                                  .translate(first.x(), first.y())
                                  .rotate(angle)

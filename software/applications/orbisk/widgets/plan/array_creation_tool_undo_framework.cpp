@@ -78,9 +78,10 @@ bool ArrayCreationToolUndoFramework::commit()
 {
     if (!m_model || !m_undo)
         return false;
-    auto command = std::make_unique<CreateFixtureArrayCommand>(m_engine, m_model->arrayParameters(), m_model->positions());
+    // Checked first: the command reads the project when it is made.
     if (m_model->errorStatus()->hasError())
         return false;
+    auto command = std::make_unique<CreateFixtureArrayCommand>(m_engine, m_model->arrayParameters(), m_model->positions());
     const bool wasOpen = m_opened;
     if (wasOpen) {
         m_undo->popStack();

@@ -7,6 +7,8 @@
 
 #include "orbisk/widgets/plan/states/lumek_state_text.h"
 
+#include "tarnix_core/tarnix_app/archive_command.h"
+
 #include "lx_objects/fixture_model_key.h"
 
 #include "tarnix_core/archive/object_base.h"
@@ -21,7 +23,6 @@
 #include <optional>
 #include <vector>
 
-class ArchiveCommand;
 class Fixture;
 class FixtureInstance;
 class FixtureModel;

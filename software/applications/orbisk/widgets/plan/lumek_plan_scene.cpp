@@ -70,12 +70,21 @@ LumekPlanScene::LumekPlanScene(const LumekPlanServices &services)
     setLayerCompositor(m_compositor);
     if (m_services.selection.selection)
         m_selection = std::make_unique<PlanSelectionController>(m_services.selection, this);
-    if (m_services.fixturePainter && !m_isGhost) {
-        FixturePainter *painter = m_services.fixturePainter;
-        m_isGhost = [painter](const QGraphicsItem *item) { return painter->isGhost(item); };
-    }
+    if (m_services.fixturePainter)
+        setFixturePainter(m_services.fixturePainter);
     if (m_services.makeArrayTool)
         m_arrayTool = m_services.makeArrayTool(this);
+}
+
+FixturePainter *LumekPlanScene::fixturePainter() const { return m_watchedPainter.data(); }
+
+void LumekPlanScene::setFixturePainter(FixturePainter *painter)
+{
+    m_services.fixturePainter = painter;
+    // The painter may go first when the application closes.
+    m_watchedPainter = painter;
+    QPointer<FixturePainter> watched = painter;
+    m_isGhost = [watched](const QGraphicsItem *item) { return watched && watched->isGhost(item); };
 }
 
 LumekPlanScene::~LumekPlanScene()

@@ -25,6 +25,7 @@
 
 class ArrayCreationTool;
 class BackgroundElement;
+class FixturePainter;
 
 class Fixture;
 class FixtureInstance;
@@ -228,6 +229,10 @@ public:
     void setVisibilityMasks(PlanItemVisibilityMasks *masks);
 
     ArrayCreationTool *arrayCreationTool() const { return m_arrayTool.get(); }
+    // Null once the painter is gone.
+    FixturePainter *fixturePainter() const;
+    // Its ghosts are passed over when picking.
+    void setFixturePainter(FixturePainter *painter);
 
     // Items that picking passes over (painters' ghosts).
     void setGhostTest(std::function<bool(const QGraphicsItem *)> test) { m_isGhost = std::move(test); }
@@ -311,4 +316,5 @@ private:
     Qt::CursorShape m_moveCursor = Qt::DragMoveCursor;
     QPointF m_pressedFixtureOrigin;
     std::unique_ptr<ArrayCreationTool> m_arrayTool;
+    QPointer<FixturePainter> m_watchedPainter;
 };

@@ -310,10 +310,10 @@ void LumekPlanScene::interactionMove(QGraphicsSceneMouseEvent *event)
     case FixtureDragPending:
         if ((event->buttons() & Qt::LeftButton) && draggedFromPress(event)) {
             LumekSelectionManager *selection = m_services.selection.selection;
-            if (selection && selection->selection(4).any() && m_services.fixturePainter) {
+            if (selection && selection->selection(4).any() && fixturePainter()) {
                 setInteraction(DragFixtures);
                 // Blocks until the drop; its drag events arrive at DragFixtures.
-                m_services.fixturePainter->startCanvasDrag(m_pressedFixtureOrigin, this);
+                fixturePainter()->startCanvasDrag(m_pressedFixtureOrigin, this);
             }
             setInteraction(0);
         }
@@ -323,8 +323,8 @@ void LumekPlanScene::interactionMove(QGraphicsSceneMouseEvent *event)
             m_arrayTool->mouseMove(event);
         break;
     case EndArrayPainting:
-        if (m_services.fixturePainter)
-            m_services.fixturePainter->moveTo(event->scenePos(), event->modifiers());
+        if (fixturePainter())
+            fixturePainter()->moveTo(event->scenePos(), event->modifiers());
         break;
     case PaintScene:
     case MoveScene:
@@ -366,7 +366,7 @@ void LumekPlanScene::interactionMove(QGraphicsSceneMouseEvent *event)
 
 void LumekPlanScene::paintFixtureMove(QGraphicsSceneMouseEvent *event)
 {
-    FixturePainter *painter = m_services.fixturePainter;
+    FixturePainter *painter = fixturePainter();
     if (!painter)
         return;
     if (!(event->buttons() & Qt::LeftButton)) {
@@ -432,8 +432,8 @@ void LumekPlanScene::interactionRelease(QGraphicsSceneMouseEvent *event)
     };
     switch (interaction()) {
     case PaintFixture:
-        if (m_services.fixturePainter)
-            m_services.fixturePainter->place();
+        if (fixturePainter())
+            fixturePainter()->place();
         return;
     case PaintFixtureArray:
         if (m_arrayTool)
@@ -498,7 +498,7 @@ void LumekPlanScene::updateCursor()
 {
     switch (interaction()) {
     case PaintFixture:
-        if (m_services.fixturePainter && m_services.fixturePainter->dropAction() == 0)
+        if (fixturePainter() && fixturePainter()->dropAction() == 0)
             setCursor(QCursor(Qt::ForbiddenCursor));
         else
             unsetCursor();
@@ -547,8 +547,8 @@ bool LumekPlanScene::event(QEvent *event)
     }
     if (event->type() == GraphicsSceneEnterEvent::eventType()) {
         const QPointF at = static_cast<GraphicsSceneEnterEvent *>(event)->scenePos();
-        if (interaction() == PaintFixture && m_services.fixturePainter)
-            m_services.fixturePainter->moveTo(at, QGuiApplication::keyboardModifiers());
+        if (interaction() == PaintFixture && fixturePainter())
+            fixturePainter()->moveTo(at, QGuiApplication::keyboardModifiers());
         if ((interaction() == PaintScene || interaction() == MoveScene) && m_services.scenePainter)
             m_services.scenePainter->hover(at);
         if ((interaction() == PaintStation || interaction() == MoveStation) && m_services.stationPainter)
@@ -558,8 +558,8 @@ bool LumekPlanScene::event(QEvent *event)
     if (event->type() == GraphicsSceneLeaveEvent::eventType()) {
         if (interaction() == PaintFixtureArray && m_arrayTool)
             m_arrayTool->endInitialDrag();
-        if (m_services.fixturePainter)
-            m_services.fixturePainter->setGhostsVisible(false);
+        if (fixturePainter())
+            fixturePainter()->setGhostsVisible(false);
         if (m_services.scenePainter)
             m_services.scenePainter->setGhostVisible(false);
         if (m_services.stationPainter)
@@ -655,7 +655,7 @@ void LumekPlanScene::dragMoveEvent(QGraphicsSceneDragDropEvent *event)
     event->setAccepted(false);
     if (interaction() == PaintFixture || interaction() == DragFixtures) {
         const char *wanted = dragFormat(interaction());
-        FixturePainter *fixtures = m_services.fixturePainter;
+        FixturePainter *fixtures = fixturePainter();
         if (!fixtures || !event->mimeData() || !event->mimeData()->hasFormat(QString::fromLatin1(wanted)))
             return;
         fixtures->moveTo(event->scenePos(), event->modifiers());
@@ -681,8 +681,8 @@ void LumekPlanScene::dragMoveEvent(QGraphicsSceneDragDropEvent *event)
 void LumekPlanScene::dragLeaveEvent(QGraphicsSceneDragDropEvent *event)
 {
     event->setAccepted(false);
-    if (m_services.fixturePainter)
-        m_services.fixturePainter->setGhostsVisible(false);
+    if (fixturePainter())
+        fixturePainter()->setGhostsVisible(false);
     if (m_services.scenePainter)
         m_services.scenePainter->setGhostVisible(false);
     if (m_services.stationPainter)
@@ -694,7 +694,7 @@ void LumekPlanScene::dropEvent(QGraphicsSceneDragDropEvent *event)
     event->setAccepted(false);
     if (interaction() == PaintFixture || interaction() == DragFixtures) {
         const char *wanted = dragFormat(interaction());
-        FixturePainter *fixtures = m_services.fixturePainter;
+        FixturePainter *fixtures = fixturePainter();
         if (!fixtures || !event->mimeData() || !event->mimeData()->hasFormat(QString::fromLatin1(wanted)))
             return;
         const int action = fixtures->dropAction();
