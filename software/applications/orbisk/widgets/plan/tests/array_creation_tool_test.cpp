@@ -435,3 +435,39 @@ TEST(ArrayPreview, RotatedRectangleWithOverflowAndOutsideFixtures)
     EXPECT_EQ(pixelAt(outside).rgb(), style->palette().colour(LumekStyle::Negative).rgb());
     QApplication::setStyle(previous);
 }
+
+TEST(ArrayPreview, CircleWithItsNumberingPath)
+{
+    OperationsTestSupport::widgetApplication();
+    const QString previous = QApplication::style()->objectName();
+    auto *style = new LumekStyle;
+    QApplication::setStyle(style);
+    ToolModel tool;
+    ArrayCreationToolPropertyModel &model = *tool.model;
+    model.setValues(Values{{A::ShapeProperty, 1},
+                           {A::DirectionProperty, 5},
+                           {A::SizeProperty, QSize(12, 1)},
+                           {A::RadiusProperty, 200.0},
+                           {A::FixtureSizeProperty, QSize(40, 30)},
+                           {A::LocalPositionProperty, QPointF(400, 300)}});
+    ArrayToolServices services;
+    services.model = &model;
+    ArrayCreationTool arrayTool(services, nullptr);
+    arrayTool.setShape(1);
+    arrayTool.currentInterface()->updateGeometry();
+    arrayTool.currentInterface()->syncHandle();
+    ASSERT_EQ(model.positions().size(), 12u);
+    QImage image(800, 600, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        arrayTool.drawForeground(&painter, style->standardPalette());
+    }
+    image.save(QCoreApplication::applicationDirPath() + QStringLiteral("/array_preview_circle.png"));
+    // The first fixture straight above the centre, the ring's outline through it.
+    EXPECT_NEAR(model.positions().front().x, 0, 1e-9);
+    EXPECT_NEAR(model.positions().front().y, -200, 1e-9);
+    EXPECT_TRUE(arrayTool.outline().boundingRect().contains(QPointF(400, 100.5)));
+    EXPECT_NE(image.pixelColor(390, 110), QColor(Qt::white));
+    QApplication::setStyle(previous);
+}

@@ -23,6 +23,7 @@
 #include "tarnix_core/archive/change_signals.h"
 
 #include <QDrag>
+#include <QLabel>
 #include <QGraphicsSceneDragDropEvent>
 #include <QSignalSpy>
 #include <QUndoStack>
@@ -64,8 +65,13 @@ protected:
         painterServices.execDrag = [this](QDrag *drag, Qt::DropActions, Qt::DropAction) {
             ++drags;
             dragData = drag->mimeData();
-            for (const DragStep &step : dragSteps)
+            for (const DragStep &step : dragSteps) {
                 deliver(QEvent::GraphicsSceneDragMove, step, drag->mimeData());
+                if (duringDrag) {
+                    duringDrag();
+                    duringDrag = {};
+                }
+            }
             if (dropAtEnd && !dragSteps.empty())
                 deliver(QEvent::GraphicsSceneDrop, dragSteps.back(), drag->mimeData());
             return Qt::CopyAction;
@@ -117,7 +123,15 @@ protected:
     bool lastAccepted = false;
     Qt::DropAction lastAction = Qt::IgnoreAction;
     std::vector<bool> dimmedDuringDrag;
+    std::function<void()> duringDrag;
 };
+
+// Pictures of the plan, kept beside the test program for a look.
+void savePicture(QWidget *widget, const char *name)
+{
+    QCoreApplication::processEvents();
+    widget->grab().save(QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(name));
+}
 
 } // namespace
 
@@ -177,6 +191,11 @@ TEST_F(FixturePainting, ALibraryClickPlacesFixturesUntilCancelled)
     EXPECT_EQ(policy->hoveredSpace(), qint32(left));
     EXPECT_EQ(policy->mode(), FromLibraryFixturePainterPolicy::Create);
     EXPECT_EQ(painter->dropAction(), 1);
+    EXPECT_EQ(ghost->renderer() ? 1 : 0, 1);
+    savePicture(view.get(), "fixture_painter_library_ghost.png");
+    QLabel bar(title() + QStringLiteral("    ") + tip());
+    bar.adjustSize();
+    savePicture(&bar, "fixture_painter_library_title.png");
 
     const size_t before = UsageTracker::instanceCountOfFixture(f1, db);
     click(leftPoint());
@@ -236,6 +255,7 @@ TEST_F(FixturePainting, ACanvasDragMovesDimmedSourcesAndCopiesWithCtrl)
     const QPointF origin = plan->fixtureItem(i1)->scenePos();
     const QPointF to = from + QPointF(0, 300);
     dragSteps = {{to}, {to, Qt::ControlModifier}, {to}};
+    duringDrag = [this] { savePicture(view.get(), "fixture_painter_canvas_drag.png"); };
     press(from);
     move(from + QPointF(0, 40));
     move(to);
