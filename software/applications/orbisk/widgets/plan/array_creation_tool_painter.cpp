@@ -16,6 +16,16 @@
 
 #include <cmath>
 
+namespace {
+
+void strokeSegments(QPainter *painter, const QPolygonF &points)
+{
+    for (int i = 1; i < points.size(); ++i)
+        painter->drawLine(points[i - 1], points[i]);
+}
+
+} // namespace
+
 ArrayCreationToolPainter::ArrayCreationToolPainter(const ResizeCursorGlyph *glyph, const QPainterPath *outline,
                                                    const ArrayRotationHandle *handle,
                                                    ArrayCreationToolPropertyModel *model,
@@ -104,20 +114,24 @@ void ArrayCreationToolPainter::paintFixtures(QPainter *painter, const QPalette &
                                  .translate(first.x(), first.y())
                                  .rotate(angle)
                                  .map(QPolygonF(QRectF(-mw / 2, -mh / 2, mw, mh))));
-        QPainterPath path(first);
+        // Stroked one segment at a time: a wide dotted line over thousands of
+        // points is far slower to fill as one outline.
+        QPolygonF path;
+        path.reserve(int(positions.size()));
+        path << first;
         for (size_t i = 1; i < positions.size(); ++i)
-            path.lineTo(origin + QPointF(positions[i].x, positions[i].y));
+            path << origin + QPointF(positions[i].x, positions[i].y);
         painter->setBrush(Qt::NoBrush);
         if (m_spaceColour) {
             QPen solid(spaceColour, 2, Qt::SolidLine);
             solid.setCosmetic(true);
             painter->setPen(solid);
-            painter->drawPath(path);
+            strokeSegments(painter, path);
         }
         QPen dotted(overflow, 2, Qt::DotLine);
         dotted.setCosmetic(true);
         painter->setPen(dotted);
-        painter->drawPath(path);
+        strokeSegments(painter, path);
     }
     painter->restore();
 }
