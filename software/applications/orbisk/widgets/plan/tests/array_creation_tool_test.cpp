@@ -2,6 +2,8 @@
 // fixtures, the checks of the values, drawing, resizing and turning with the
 // mouse, and the tool's own history in the real undo group.
 
+#include "plan_interaction_support.h"
+
 #include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/property_models/array_creation_tool_property_model.h"
 #include "orbisk/widgets/plan/array_creation_tool.h"
@@ -10,6 +12,8 @@
 
 #include "lumek_style/lumek_style.h"
 
+#include "lx_gui/operations/capacity_warning.h"
+#include "lx_gui/plan/space_outline.h"
 #include "lx_gui/tests/command_round_trip.h"
 
 #include "tarnix_widgets/dpi.h"
@@ -470,4 +474,94 @@ TEST(ArrayPreview, CircleWithItsNumberingPath)
     EXPECT_TRUE(arrayTool.outline().boundingRect().contains(QPointF(400, 100.5)));
     EXPECT_NE(image.pixelColor(390, 110), QColor(Qt::white));
     QApplication::setStyle(previous);
+}
+
+namespace {
+
+class ArrayCommit : public PlanInteractionSupport::PlanProject
+{
+protected:
+    void SetUp() override
+    {
+        PlanProject::SetUp();
+        arrayState = qobject_cast<CommittableState *>(machine->state(QStringLiteral("FixtureArrayPainter")));
+        ASSERT_NE(arrayState, nullptr);
+        arrayModel.attachStates(arrayState, machine->state(QStringLiteral("RectangularFixtureArrayPainter")),
+                                machine->state(QStringLiteral("CircularFixtureArrayPainter")));
+        framework = std::make_unique<ArrayCreationToolUndoFramework>(nullptr, &undo, &arrayModel, machine.get(),
+                                                                      arrayState);
+        ArrayCreationToolPropertyModel::Hooks hooks;
+        hooks.transforms = transforms.get();
+        hooks.stateMachine = machine.get();
+        hooks.undoActive = [this] { return framework->isActive(); };
+        hooks.pushChange = [this](const Values &change) { return framework->setProperties(change); };
+        hooks.errorHooks.remaining = [](quint32 arrayId) { return remainingCapacity(arrayId); };
+        hooks.errorHooks.elementCount = [](FixtureModelKey) { return 3u; };
+        hooks.errorHooks.spaceContains = [](qint32 space, const QPointF &p) {
+            return space >= 0 && isPointInSpaceId(p, quint32(space));
+        };
+        arrayModel.setHooks(hooks);
+        machine->postEvent(new ActivateFixturePainterEvent);
+        machine->postEvent(new ActivateFixtureArrayPainterEvent);
+        flushQueuedCalls(machine.get());
+        ASSERT_TRUE(arrayState->active());
+        arrayModel.setValues(Values{{A::SpaceProperty, qint32(left)},
+                                    {A::FixtureTypeProperty, QVariant::fromValue(FixtureModelKey(9, 1, 0))},
+                                    {A::FixtureSizeProperty, QSize(40, 40)},
+                                    {A::SpacingProperty, QSizeF(20, 20)},
+                                    {A::SizeProperty, QSize(3, 2)},
+                                    {A::LocalPositionProperty, QPointF(400, 500)}},
+                             true);
+        arrayModel.refresh();
+        ASSERT_TRUE(framework->initialise());
+    }
+    void TearDown() override
+    {
+        framework.reset();
+        PlanProject::TearDown();
+    }
+    LumekUndoManager undo;
+    ArrayCreationToolPropertyModel arrayModel;
+    CommittableState *arrayState = nullptr;
+    std::unique_ptr<ArrayCreationToolUndoFramework> framework;
+};
+
+} // namespace
+
+TEST_F(ArrayCommit, CommitMakesTheWholeArrayOneProjectStep)
+{
+    const quint32 fixturesBefore = quint32(remainingCapacity(2));
+    ASSERT_FALSE(arrayModel.errorStatus()->hasError());
+    arrayState->commitAction()->trigger();
+    flushQueuedCalls(machine.get());
+    ASSERT_EQ(undo.projectStack()->count(), 1);
+    EXPECT_EQ(undo.projectStack()->text(0), "Create Fixture Array");
+    EXPECT_EQ(remainingCapacity(2), fixturesBefore - 6);
+    EXPECT_FALSE(arrayState->active());
+    EXPECT_EQ(undo.group()->activeStack(), undo.projectStack());
+    undo.group()->undo();
+    EXPECT_EQ(remainingCapacity(2), fixturesBefore);
+}
+
+TEST_F(ArrayCommit, AnArrayOutsideItsSpaceOrBeyondTheRoomIsRefused)
+{
+    // Moved half out of the left space.
+    arrayModel.setValue(A::LocalPositionProperty, QPointF(820, 500));
+    EXPECT_TRUE(arrayModel.errorStatus()->outsideSpace());
+    framework->commitAndComplete();
+    flushQueuedCalls(machine.get());
+    EXPECT_TRUE(arrayState->active());
+    EXPECT_EQ(undo.projectStack()->count(), 0);
+    EXPECT_EQ(undo.group()->activeStack(), framework->stack());
+    // Back inside, but more fixtures than the project can take.
+    arrayModel.setValue(A::LocalPositionProperty, QPointF(400, 500));
+    EXPECT_FALSE(arrayModel.errorStatus()->outsideSpace());
+    arrayModel.setValue(A::SizeProperty, QSize(50, 50));
+    EXPECT_TRUE(arrayModel.errorStatus()->countExceeded());
+    EXPECT_FALSE(framework->commit());
+    // Undo walks back through the array's own steps only.
+    undo.group()->undo();
+    EXPECT_EQ(arrayModel.value(A::SizeProperty).toSize(), QSize(3, 2));
+    EXPECT_FALSE(arrayModel.errorStatus()->countExceeded());
+    EXPECT_EQ(undo.projectStack()->count(), 0);
 }
