@@ -90,10 +90,10 @@ void LumekPlanScene::setFixturePainter(FixturePainter *painter)
 LumekPlanScene::~LumekPlanScene()
 {
     m_arrayTool.reset();
-    // Ghosts belong to their painters, which may outlive the plan.
-    if (m_isGhost) {
+    // The fixture painter's ghosts belong to its gesture, which may outlive the plan.
+    if (FixturePainter *painter = fixturePainter()) {
         for (QGraphicsItem *item : items()) {
-            if (m_isGhost(item))
+            if (painter->isGhost(item))
                 removeItem(item);
         }
     }
