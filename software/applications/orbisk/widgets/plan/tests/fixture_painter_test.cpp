@@ -9,6 +9,12 @@
 #include "orbisk/shell/timed_drag.h"
 #include "orbisk/widgets/plan/fixture_painter.h"
 #include "orbisk/widgets/plan/fixture_painter_policies.h"
+#include "orbisk/property_models/array_creation_tool_property_model.h"
+#include "orbisk/widgets/plan/array_creation_tool.h"
+#include "orbisk/widgets/plan/array_creation_tool_undo_framework.h"
+
+#include "lx_gui/operations/capacity_warning.h"
+#include "lx_gui/plan/space_outline.h"
 
 #include "lx_gui/widgets/plan_fixture.h"
 
@@ -360,4 +366,79 @@ TEST_F(FixturePainting, ALibraryDragEndsOnlyAfterHalfASecond)
     EXPECT_EQ(painter->policy(), nullptr);
     TimedDrag::setClock({});
     TimedDrag::setRunner({});
+}
+
+namespace {
+
+// The plan with its array tool, as the engine makes it.
+class ArrayFromPainter : public FixturePainting
+{
+protected:
+    void adjustServices(LumekPlanServices &planServices) override
+    {
+        planServices.makeArrayTool = [this](LumekPlanScene *scene) {
+            ArrayToolServices tool;
+            tool.model = &arrayModel;
+            tool.undo = &undo;
+            tool.stateMachine = machine.get();
+            tool.state = [this](const char *name) { return machine->state(QString::fromLatin1(name)); };
+            tool.fixturePainter = [this] { return painter.get(); };
+            return std::make_unique<ArrayCreationTool>(tool, scene);
+        };
+    }
+    void SetUp() override
+    {
+        FixturePainting::SetUp();
+        ArrayCreationToolPropertyModel::Hooks hooks;
+        hooks.transforms = transforms.get();
+        hooks.stateMachine = machine.get();
+        hooks.undoActive = [this] { return plan->arrayCreationTool()->undoFramework()->isActive(); };
+        hooks.pushChange = [this](const FixtureArrayTool::Values &change) {
+            return plan->arrayCreationTool()->undoFramework()->setProperties(change);
+        };
+        hooks.errorHooks.remaining = [](quint32 arrayId) { return remainingCapacity(arrayId); };
+        hooks.errorHooks.spaceContains = [](qint32 space, const QPointF &p) {
+            return space >= 0 && isPointInSpaceId(p, quint32(space));
+        };
+        arrayModel.setHooks(hooks);
+        arrayModel.attachStates(machine->state(QStringLiteral("FixtureArrayPainter")),
+                                machine->state(QStringLiteral("RectangularFixtureArrayPainter")),
+                                machine->state(QStringLiteral("CircularFixtureArrayPainter")));
+    }
+    ArrayCreationToolPropertyModel arrayModel;
+};
+
+} // namespace
+
+TEST_F(ArrayFromPainter, APressAndDragOfTheLibraryPainterLaysOutAnArray)
+{
+    const FixtureModelKey key = fixtureModelKeyOf(f1, db);
+    painter->paintFromLibrary(key, false);
+    arrayModel.setFixtureType(key);
+    flushQueuedCalls(machine.get());
+    const QPointF start(300, 400);
+    move(start, Qt::NoModifier, Qt::NoButton);
+    press(start);
+    move(start + QPointF(200, 100));
+    flushQueuedCalls(machine.get());
+    ASSERT_TRUE(machine->state(QStringLiteral("RectangularFixtureArrayPainter"))->active());
+    ASSERT_EQ(plan->interaction(), LumekPlanScene::PaintFixtureArray);
+    EXPECT_EQ(arrayModel.value(FixtureArrayTool::SpaceProperty).toInt(), qint32(left));
+    move(start + QPointF(200, 100));
+    // 20 x 20 fixtures: 11 columns and 6 rows, more columns than rows.
+    EXPECT_EQ(arrayModel.value(FixtureArrayTool::SizeProperty).toSize(), QSize(11, 6));
+    release(start + QPointF(200, 100));
+    ArrayCreationToolUndoFramework *history = plan->arrayCreationTool()->undoFramework();
+    ASSERT_EQ(history->stack()->count(), 1);
+    EXPECT_EQ(history->stack()->text(0), "Initialise array tool");
+    EXPECT_TRUE(history->isActive());
+    // A press outside the array commits it and goes back to single fixtures.
+    press(QPointF(100, 100));
+    flushQueuedCalls(machine.get());
+    ASSERT_EQ(undo.projectStack()->count(), 1);
+    EXPECT_EQ(undo.projectStack()->text(0), "Create Fixture Array");
+    EXPECT_TRUE(machine->state(QStringLiteral("SingleFixturePainter"))->active());
+    EXPECT_EQ(plan->interaction(), LumekPlanScene::PaintFixture);
+    EXPECT_EQ(undo.group()->activeStack(), undo.projectStack());
+    EXPECT_EQ(history->stack()->count(), 0);
 }
