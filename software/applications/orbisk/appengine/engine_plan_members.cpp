@@ -14,6 +14,9 @@
 #include "orbisk/commands/space_commands.h"
 #include "orbisk/commands/station_commands.h"
 #include "orbisk/shell/lumek_length_strategy.h"
+#include "orbisk/property_models/array_creation_tool_property_model.h"
+#include "orbisk/widgets/plan/array_creation_tool.h"
+#include "orbisk/widgets/plan/fixture_painter.h"
 #include "orbisk/widgets/plan/item_under_mouse.h"
 #include "orbisk/widgets/plan/plan_item_visibility_masks.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
@@ -101,6 +104,22 @@ LumekPlanServices servicesOf(LumekAppEngine *engine)
     services.removeFromCanvas = [engine] {
         if (QAction *remove = engine->fixturePropertyModel() ? engine->fixturePropertyModel()->action(15) : nullptr)
             remove->trigger();
+    };
+    services.fixturePainter = engine->fixturePainter();
+    services.makeArrayTool = [engine](LumekPlanScene *scene) {
+        ArrayToolServices tool;
+        tool.engine = engine;
+        tool.model = engine->arrayCreationToolPropertyModel();
+        tool.undo = engine->undoManager();
+        tool.stateMachine = engine->stateMachine();
+        tool.state = [engine](const char *name) { return engine->stateMachine()->state(QString::fromLatin1(name)); };
+        tool.fixturePainter = [engine] { return engine->fixturePainter(); };
+        tool.lengthStrategy = engine->lengthStrategy();
+        tool.spaceColour = [](qint32 spaceId) -> quint32 {
+            const auto space = Archive::getObject<Space>(Archive::ObjectId(spaceId), 0);
+            return space ? space->colour : 0;
+        };
+        return std::make_unique<ArrayCreationTool>(tool, scene);
     };
     services.pushSpaceShape = [engine](const std::map<Archive::ObjectId, QPolygonF> &shapes,
                                        const std::map<Archive::ObjectId, QPointF> &positions, const QString &text) {

@@ -16,8 +16,10 @@
 #include "orbisk/appengine/simulation/simulation_controller.h"
 #include "orbisk/appengine/walkthrough/walkthrough.h"
 #include "orbisk/models/object_list_models.h"
+#include "orbisk/property_models/array_creation_tool_property_model.h"
 #include "orbisk/property_models/fixture_property_model.h"
 #include "orbisk/shell/lumek_length_strategy.h"
+#include "orbisk/widgets/plan/fixture_painter.h"
 #include "orbisk/widgets/plan/states/lumek_state_text.h"
 
 #include "tarnix_widgets/property/abstract_property_model.h"
@@ -147,11 +149,6 @@ public:
     std::vector<std::unique_ptr<QTemporaryDir>> unpackedFolders;
 };
 
-class ArrayCreationToolPropertyModel : public PropertyModelStandIn
-{
-public:
-    ArrayCreationToolPropertyModel() : PropertyModelStandIn("ArrayCreationToolPropertyModel") {}
-};
 class ProjectCanvasPropertyModel : public PropertyModelStandIn
 {
 public:
@@ -373,16 +370,6 @@ public:
     FixtureOrderEditor() : StandIn("FixtureOrderEditor") {}
     void selectNextOrder() { record("selectNextOrder"); }
     void selectPreviousOrder() { record("selectPreviousOrder"); }
-    // The title and tip of the tool's state.
-    LumekStateText *stateText() { return &m_stateText; }
-
-private:
-    LumekStateText m_stateText;
-};
-class FixturePainter : public StandIn
-{
-public:
-    FixturePainter() : StandIn("FixturePainter") {}
     // The title and tip of the tool's state.
     LumekStateText *stateText() { return &m_stateText; }
 

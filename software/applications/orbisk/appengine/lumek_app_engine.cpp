@@ -24,6 +24,8 @@
 #include "orbisk/commands/station_commands.h"
 #include "orbisk/fixture_library/fixture_library.h"
 #include "orbisk/fixture_library/online_fixture_library.h"
+#include "orbisk/widgets/plan/array_creation_tool.h"
+#include "orbisk/widgets/plan/array_creation_tool_undo_framework.h"
 #include "orbisk/project/installed_folders.h"
 #include "orbisk/shell/lumek_gui.h"
 
@@ -43,6 +45,10 @@
 
 #include "lx_objects/fixture.h"
 #include "lx_objects/fixture_element.h"
+#include "lx_objects/fixture_model.h"
+
+#include "lx_gui/operations/capacity_warning.h"
+#include "lx_gui/plan/space_outline.h"
 #include "lx_objects/integrations/integration_transform_library.h"
 #include "lx_objects/util/astronomical_event_calculator.h"
 
@@ -156,7 +162,7 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     create<DaliController>(m_daliController, "DaliController", m_nodeController.get(), patchCache());
     create<OnlineCloudProviderLibrary>(m_onlineCloudProviderLibrary, "OnlineCloudProviderLibrary", downloadsFolder);
     create<LumekCloudFacade>(m_cloudFacade, "LumekCloudFacade", this);
-    create<FixturePainter>(m_fixturePainter, "FixturePainter");
+    create<FixturePainter>(m_fixturePainter, "FixturePainter", this);
     create<SceneStateMonitor>(m_sceneStateMonitor, "SceneStateMonitor", this);
     // The list rows show the monitor's states (play buttons, glow).
     connect(m_sceneStateMonitor.get(), &SceneStateMonitor::sceneStateChanged, m_modelServices.get(),
@@ -176,6 +182,7 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
         services.editFixtureOrderState = m_stateMachine->state(QStringLiteral("EditFixtureOrder"));
         services.orderEditorOnEvent = ActivateFixtureOrderEditorType::eventType();
         services.orderEditorOffEvent = DeactivateFixtureOrderEditorEvent::eventType();
+        services.startClone = [this](Archive::ObjectId instance) { m_fixturePainter->cloneInstance(instance); };
         create<FixturePropertyModel>(m_fixturePropertyModel, "FixturePropertyModel", services);
     }
     create<FixtureSamplerPropertyModel>(m_fixtureSamplerPropertyModel, "FixtureSamplerPropertyModel");
@@ -282,6 +289,7 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     create<PlanFeedbackResources>(m_planFeedbackResources, "PlanFeedbackResources");
     create<EnginePlanFeedback>(m_planFeedback, "PlanFeedback", m_planFeedbackResources.get());
     create<EnginePlanScene>(m_planScene, "LumekPlanScene", this);
+    wireArrayTool();
     create<StationSvgRenderers>(m_stationSvgRenderers, "StationSvgRenderers");
     create<FixtureSamplerEditor>(m_fixtureSamplerEditor, "FixtureSamplerEditor");
     create<IntegrationTransformLibrary>(m_integrationTransformLibrary, "IntegrationTransformLibrary");
@@ -356,4 +364,47 @@ bool LumekAppEngine::filterEvent(QObject *receiver, QEvent *event)
     if (m_walkthroughExecutor->handleEvent(receiver, event))
         return true;
     return m_gui && m_gui->filterWalkthroughEvent(receiver, event);
+}
+
+void LumekAppEngine::wireArrayTool()
+{
+    ArrayCreationToolPropertyModel::Hooks hooks;
+    hooks.transforms = m_spaceTransformCache.get();
+    hooks.stateMachine = m_stateMachine.get();
+    hooks.undoActive = [this] {
+        ArrayCreationTool *tool = m_planScene ? m_planScene->arrayCreationTool() : nullptr;
+        return tool && tool->undoFramework()->isActive();
+    };
+    hooks.pushChange = [this](const FixtureArrayTool::Values &change) {
+        ArrayCreationTool *tool = m_planScene ? m_planScene->arrayCreationTool() : nullptr;
+        return tool && tool->undoFramework()->setProperties(change);
+    };
+    auto libraryModel = [this](FixtureModelKey key) -> const FixtureModel * {
+        return m_fixtureLibrary ? m_fixtureLibrary->findModelData(key) : nullptr;
+    };
+    hooks.defaultSize = [libraryModel](FixtureModelKey key) {
+        const FixtureModel *model = libraryModel(key);
+        return model ? QSize(model->spec.elementWidth, model->spec.elementHeight) : QSize();
+    };
+    hooks.defaultShape = [libraryModel](FixtureModelKey key) {
+        const FixtureModel *model = libraryModel(key);
+        return model ? model->spec.shape : 0;
+    };
+    hooks.errorHooks.remaining = [](quint32 arrayId) { return remainingCapacity(arrayId); };
+    // The library's model: the project may not hold the key yet.
+    hooks.errorHooks.elementCount = [libraryModel](FixtureModelKey key) -> unsigned {
+        const FixtureModel *model = libraryModel(key);
+        return model ? unsigned(model->elements.size()) : 0;
+    };
+    hooks.errorHooks.spaceContains = [](qint32 space, const QPointF &point) {
+        return space >= 0 && isPointInSpaceId(point, quint32(space));
+    };
+    m_arrayCreationToolPropertyModel->setHooks(std::move(hooks));
+    m_arrayCreationToolPropertyModel->attachStates(m_stateMachine->state(QStringLiteral("FixtureArrayPainter")),
+                                                   m_stateMachine->state(QStringLiteral("RectangularFixtureArrayPainter")),
+                                                   m_stateMachine->state(QStringLiteral("CircularFixtureArrayPainter")));
+    connect(m_fixturePainter.get(), &FixturePainter::policyChanged, m_arrayCreationToolPropertyModel.get(), [this] {
+        if (const FixtureModelKey *key = m_fixturePainter->paintedModelKey())
+            m_arrayCreationToolPropertyModel->setFixtureType(*key);
+    });
 }

@@ -215,6 +215,7 @@ public:
     void onFixtureSamplersChanged(const Archive::ArrayChangeSignal &signal);
     void onIntegrationBindingsChanged(const Archive::ArrayChangeSignal &signal);
     void onKinetPowerSuppliesChanged(const Archive::ArrayChangeSignal &signal);
+    void wireArrayTool();
     void onLayoutsChanged(const Archive::ArrayChangeSignal &signal);
     void onMediaClipsChanged(const Archive::ArrayChangeSignal &signal);
     void onRemoteDevicesChanged(const Archive::ArrayChangeSignal &signal);

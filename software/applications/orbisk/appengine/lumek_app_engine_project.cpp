@@ -200,7 +200,7 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
                 m_projectProfilePropertyModel->setProfile(QString(), QString(), QString());
         },
         [this] {
-            m_arrayCreationToolPropertyModel->refresh();
+            noted("ArrayCreationToolPropertyModel::refresh", [this] { m_arrayCreationToolPropertyModel->refresh(); });
             m_projectCanvasPropertyModel->refresh();
             m_configureOutputsPropertyModel->refresh();
             m_controllerPropertyModel->refresh();
@@ -258,7 +258,7 @@ std::vector<std::function<void()>> LumekAppEngine::closeSteps(ProgressHandler *p
                 live->reset();
         },
         [this] {
-            m_arrayCreationToolPropertyModel->reset();
+            noted("ArrayCreationToolPropertyModel::reset", [this] { m_arrayCreationToolPropertyModel->reset(); });
             m_projectCanvasPropertyModel->clear();
             m_controllerPropertyModel->reset();
             m_fixtureSamplerPropertyModel->clear();
@@ -478,7 +478,7 @@ void LumekAppEngine::retranslate()
     m_announcementDatabase->retranslate();
     m_cloudFacade->retranslate();
     m_fixtureOrderEditor->retranslate();
-    m_fixturePainter->retranslate();
+    noted("FixturePainter::retranslate", [this] { m_fixturePainter->retranslate(); });
     m_fixtureSamplerEditor->retranslate();
     m_helperLaunchActions->retranslate();
     m_liveOutputManager->retranslateActions();

@@ -16,6 +16,7 @@
 #include "tarnix_core/selection/selection_manager.h"
 
 #include <QCoreApplication>
+#include <QStateMachine>
 
 namespace {
 
@@ -38,8 +39,11 @@ InitialiseFixtureArrayCommand::InitialiseFixtureArrayCommand(LumekAppEngine *, Q
                 m_model->setBypassUndo(false);
         },
         [this] {
-            // Undoing the tool's first step closes the tool.
-            if (m_stateMachine)
+            // Undoing the tool's first step closes the tool. A mode machine
+            // takes its events through its own queue, where transitions see them.
+            if (auto *machine = qobject_cast<QStateMachine *>(m_stateMachine.data()))
+                machine->postEvent(new EndingFixtureArrayPainterEvent);
+            else if (m_stateMachine)
                 QCoreApplication::postEvent(m_stateMachine, new EndingFixtureArrayPainterEvent);
         },
         QString(), this));

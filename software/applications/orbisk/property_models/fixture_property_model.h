@@ -1,5 +1,6 @@
 #pragma once
 
+#include "orbisk/commands/operations/fixture_array_tool.h"
 #include "orbisk/models/object_filter_models.h"
 
 #include "lx_objects/fixture_instance.h"
@@ -29,7 +30,6 @@ enum DimmerCurveId : quint16
 };
 using ElementShape = FixtureInstance::ElementShape;
 Q_DECLARE_METATYPE(DimmerCurveId)
-Q_DECLARE_METATYPE(FixtureInstance::ElementShape)
 
 // A property read across the shown objects: no value yet, one common value,
 // or several.

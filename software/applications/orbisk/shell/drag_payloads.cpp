@@ -22,6 +22,11 @@ const QString &dragPatchRecords()
 
 } // namespace
 
+bool FixtureModelKeyMimeData::hasFormat(const QString &format) const
+{
+    return key.isLibraryKey() && format == dragFixtureType();
+}
+
 QStringList FixtureModelKeyMimeData::formats() const { return {}; }
 
 FixtureIdMimeData::FixtureIdMimeData(Archive::ObjectId fixture)

@@ -23,6 +23,8 @@ class FixtureModelKeyMimeData : public QMimeData
     Q_OBJECT
 public:
     explicit FixtureModelKeyMimeData(FixtureModelKey key = FixtureModelKey()) : key(key) {}
+    // The fixture-type format, only for a key of the library's numbering.
+    bool hasFormat(const QString &format) const override;
     QStringList formats() const override;
     FixtureModelKey key;
 

@@ -1,5 +1,7 @@
 #include "orbisk/widgets/plan/lumek_plan_scene.h"
 
+#include "orbisk/widgets/plan/array_creation_tool.h"
+#include "orbisk/widgets/plan/fixture_painter.h"
 #include "orbisk/widgets/plan/space_transform_cache.h"
 
 #include "orbisk/appengine/array_changes.h"
@@ -68,10 +70,33 @@ LumekPlanScene::LumekPlanScene(const LumekPlanServices &services)
     setLayerCompositor(m_compositor);
     if (m_services.selection.selection)
         m_selection = std::make_unique<PlanSelectionController>(m_services.selection, this);
+    if (m_services.fixturePainter)
+        setFixturePainter(m_services.fixturePainter);
+    if (m_services.makeArrayTool)
+        m_arrayTool = m_services.makeArrayTool(this);
+}
+
+FixturePainter *LumekPlanScene::fixturePainter() const { return m_watchedPainter.data(); }
+
+void LumekPlanScene::setFixturePainter(FixturePainter *painter)
+{
+    m_services.fixturePainter = painter;
+    // The painter may go first when the application closes.
+    m_watchedPainter = painter;
+    QPointer<FixturePainter> watched = painter;
+    m_isGhost = [watched](const QGraphicsItem *item) { return watched && watched->isGhost(item); };
 }
 
 LumekPlanScene::~LumekPlanScene()
 {
+    m_arrayTool.reset();
+    // The fixture painter's ghosts belong to its gesture, which may outlive the plan.
+    if (FixturePainter *painter = fixturePainter()) {
+        for (QGraphicsItem *item : items()) {
+            if (painter->isGhost(item))
+                removeItem(item);
+        }
+    }
     m_backgroundLayers.clear();
     m_compositor.reset();
     m_fixtures.deleteAll();

@@ -23,7 +23,9 @@
 #include <memory>
 #include <vector>
 
+class ArrayCreationTool;
 class BackgroundElement;
+class FixturePainter;
 
 class Fixture;
 class FixtureInstance;
@@ -229,6 +231,12 @@ public:
     // The masks that decide which items of each kind are shown.
     void setVisibilityMasks(PlanItemVisibilityMasks *masks);
 
+    ArrayCreationTool *arrayCreationTool() const { return m_arrayTool.get(); }
+    // Null once the painter is gone.
+    FixturePainter *fixturePainter() const;
+    // Its ghosts are passed over when picking.
+    void setFixturePainter(FixturePainter *painter);
+
     // Items that picking passes over (painters' ghosts).
     void setGhostTest(std::function<bool(const QGraphicsItem *)> test) { m_isGhost = std::move(test); }
 
@@ -238,6 +246,7 @@ protected:
     void dragMoveEvent(QGraphicsSceneDragDropEvent *event) override;
     void dragLeaveEvent(QGraphicsSceneDragDropEvent *event) override;
     void dropEvent(QGraphicsSceneDragDropEvent *event) override;
+    void drawForeground(QPainter *painter, const QRectF &exposed) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void drawOverlay(QPainter *painter, const QRectF &exposed) override;
@@ -264,6 +273,7 @@ private:
     // brought back by a live rubber band.
     void forgetRemoved(Archive::ArrayId arrayId, Archive::ObjectId objectId);
     void hover(QGraphicsSceneMouseEvent *event);
+    void paintFixtureMove(QGraphicsSceneMouseEvent *event);
     void applyModifiers(Qt::KeyboardModifiers modifiers);
     void postToMachine(QEvent *event, bool flush);
     bool stateActive(const char *name) const;
@@ -314,4 +324,7 @@ private:
     QPointF m_pressPos;
     QPoint m_pressScreenPos;
     Qt::CursorShape m_moveCursor = Qt::DragMoveCursor;
+    QPointF m_pressedFixtureOrigin;
+    std::unique_ptr<ArrayCreationTool> m_arrayTool;
+    QPointer<FixturePainter> m_watchedPainter;
 };

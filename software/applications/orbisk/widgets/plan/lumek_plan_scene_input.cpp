@@ -6,6 +6,8 @@
 #include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/appengine/space_editor.h"
 #include "orbisk/appengine/space_painter.h"
+#include "orbisk/widgets/plan/array_creation_tool.h"
+#include "orbisk/widgets/plan/fixture_painter.h"
 #include "orbisk/widgets/plan/item_painter.h"
 #include "orbisk/widgets/plan/item_under_mouse.h"
 #include "orbisk/widgets/plan/space_transform_cache.h"
@@ -18,6 +20,8 @@
 
 #include <QAbstractState>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QStyleOptionGraphicsItem>
 #include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
@@ -208,6 +212,11 @@ void LumekPlanScene::leftPress(QGraphicsSceneMouseEvent *event, int clicks)
     case 0:
         selectPress(event);
         break;
+    case PaintFixtureArray:
+        if (m_arrayTool)
+            m_arrayTool->mousePress(event);
+        event->accept();
+        break;
     case EndArrayPainting:
         postCompleteArrayPainting();
         event->accept();
@@ -297,8 +306,10 @@ void LumekPlanScene::selectPress(QGraphicsSceneMouseEvent *event)
         break;
     case LumekPlanFixtureItem::Type:
         if (!sceneOpen() && !stateActive("EditFixtureOrder") &&
-            selection->isSelected(4, static_cast<LumekPlanFixtureItem *>(item)->instanceId()))
+            selection->isSelected(4, static_cast<LumekPlanFixtureItem *>(item)->instanceId())) {
+            m_pressedFixtureOrigin = item->mapToScene(QPointF());
             setInteraction(FixtureDragPending);
+        }
         break;
     case LumekPlanStationItem::Type:
         if (!sceneOpen()) {
@@ -353,10 +364,27 @@ void LumekPlanScene::startStationMove(const QPointF &pressPos, bool moving)
 void LumekPlanScene::interactionMove(QGraphicsSceneMouseEvent *event)
 {
     switch (interaction()) {
+    case PaintFixture:
+        paintFixtureMove(event);
+        break;
     case FixtureDragPending:
-        // The canvas drag of the selection belongs to the fixture painter.
-        if ((event->buttons() & Qt::LeftButton) && draggedFromPress(event))
+        if ((event->buttons() & Qt::LeftButton) && draggedFromPress(event)) {
+            LumekSelectionManager *selection = m_services.selection.selection;
+            if (selection && selection->selection(4).any() && fixturePainter()) {
+                setInteraction(DragFixtures);
+                // Blocks until the drop; its drag events arrive at DragFixtures.
+                fixturePainter()->startCanvasDrag(m_pressedFixtureOrigin, this);
+            }
             setInteraction(0);
+        }
+        break;
+    case PaintFixtureArray:
+        if (m_arrayTool)
+            m_arrayTool->mouseMove(event);
+        break;
+    case EndArrayPainting:
+        if (fixturePainter())
+            fixturePainter()->moveTo(event->scenePos(), event->modifiers());
         break;
     case PaintScene:
     case MoveScene:
@@ -438,6 +466,32 @@ void LumekPlanScene::offerVertex(QGraphicsSceneMouseEvent *event)
         setInteraction(0);
 }
 
+void LumekPlanScene::paintFixtureMove(QGraphicsSceneMouseEvent *event)
+{
+    FixturePainter *painter = fixturePainter();
+    if (!painter)
+        return;
+    if (!(event->buttons() & Qt::LeftButton)) {
+        painter->moveTo(event->scenePos(), event->modifiers());
+        updateCursor();
+        return;
+    }
+    const std::optional<QPointF> at = painter->position();
+    LumekSelectionManager *selection = m_services.selection.selection;
+    if (draggedFromPress(event) && at && selection && m_arrayTool) {
+        const Archive::ObjectId space = spaceAt(*at);
+        if (space != Archive::INVALID_OBJECT) {
+            selection->setActiveSpace(space);
+            const Archive::ObjectId active = selection->activeSpace();
+            selection->clearSelection(2);
+            postToMachine(new ActivateFixtureArrayPainterEvent, true);
+            m_arrayTool->startAt(qint32(active));
+            return;
+        }
+    }
+    updateCursor();
+}
+
 void LumekPlanScene::hover(QGraphicsSceneMouseEvent *event)
 {
     QGraphicsItem *item = itemAt(event, Spaces | Fixtures | Scenes | Stations);
@@ -479,6 +533,14 @@ void LumekPlanScene::interactionRelease(QGraphicsSceneMouseEvent *event)
         m_pressedStationItem = nullptr;
     };
     switch (interaction()) {
+    case PaintFixture:
+        if (fixturePainter())
+            fixturePainter()->place();
+        return;
+    case PaintFixtureArray:
+        if (m_arrayTool)
+            m_arrayTool->mouseRelease(event);
+        return;
     case EndArrayPainting:
         postCompleteArrayPainting();
         return;
@@ -553,6 +615,12 @@ void LumekPlanScene::interactionChanged(int oldId, int newId)
 void LumekPlanScene::updateCursor()
 {
     switch (interaction()) {
+    case PaintFixture:
+        if (fixturePainter() && fixturePainter()->dropAction() == 0)
+            setCursor(QCursor(Qt::ForbiddenCursor));
+        else
+            unsetCursor();
+        return;
     case MoveScene:
     case MoveStation:
         setCursor(QCursor(m_moveCursor));
@@ -601,6 +669,8 @@ bool LumekPlanScene::event(QEvent *event)
     }
     if (event->type() == GraphicsSceneEnterEvent::eventType()) {
         const QPointF at = static_cast<GraphicsSceneEnterEvent *>(event)->scenePos();
+        if (interaction() == PaintFixture && fixturePainter())
+            fixturePainter()->moveTo(at, QGuiApplication::keyboardModifiers());
         if ((interaction() == PaintScene || interaction() == MoveScene) && m_services.scenePainter)
             m_services.scenePainter->hover(at);
         if ((interaction() == PaintStation || interaction() == MoveStation) && m_services.stationPainter)
@@ -608,6 +678,10 @@ bool LumekPlanScene::event(QEvent *event)
         updateCursor();
     }
     if (event->type() == GraphicsSceneLeaveEvent::eventType()) {
+        if (interaction() == PaintFixtureArray && m_arrayTool)
+            m_arrayTool->endInitialDrag();
+        if (fixturePainter())
+            fixturePainter()->setGhostsVisible(false);
         if (m_services.scenePainter)
             m_services.scenePainter->setGhostVisible(false);
         if (m_services.stationPainter)
@@ -705,6 +779,20 @@ void LumekPlanScene::dragEnterEvent(QGraphicsSceneDragDropEvent *event)
 void LumekPlanScene::dragMoveEvent(QGraphicsSceneDragDropEvent *event)
 {
     event->setAccepted(false);
+    if (interaction() == PaintFixture || interaction() == DragFixtures) {
+        const char *wanted = dragFormat(interaction());
+        FixturePainter *fixtures = fixturePainter();
+        if (!fixtures || !event->mimeData() || !event->mimeData()->hasFormat(QString::fromLatin1(wanted)))
+            return;
+        fixtures->moveTo(event->scenePos(), event->modifiers());
+        const int action = fixtures->dropAction();
+        if (action != 0) {
+            event->setDropAction(action == 1 ? Qt::CopyAction : Qt::MoveAction);
+            event->accept();
+        }
+        updateCursor();
+        return;
+    }
     ItemPainter *painter = interaction() == PaintScene     ? m_services.scenePainter
                            : interaction() == PaintStation ? m_services.stationPainter
                                                            : nullptr;
@@ -719,6 +807,8 @@ void LumekPlanScene::dragMoveEvent(QGraphicsSceneDragDropEvent *event)
 void LumekPlanScene::dragLeaveEvent(QGraphicsSceneDragDropEvent *event)
 {
     event->setAccepted(false);
+    if (fixturePainter())
+        fixturePainter()->setGhostsVisible(false);
     if (m_services.scenePainter)
         m_services.scenePainter->setGhostVisible(false);
     if (m_services.stationPainter)
@@ -728,6 +818,18 @@ void LumekPlanScene::dragLeaveEvent(QGraphicsSceneDragDropEvent *event)
 void LumekPlanScene::dropEvent(QGraphicsSceneDragDropEvent *event)
 {
     event->setAccepted(false);
+    if (interaction() == PaintFixture || interaction() == DragFixtures) {
+        const char *wanted = dragFormat(interaction());
+        FixturePainter *fixtures = fixturePainter();
+        if (!fixtures || !event->mimeData() || !event->mimeData()->hasFormat(QString::fromLatin1(wanted)))
+            return;
+        const int action = fixtures->dropAction();
+        fixtures->place();
+        if (action != 0)
+            event->setDropAction(action == 1 ? Qt::CopyAction : Qt::MoveAction);
+        event->accept();
+        return;
+    }
     ItemPainter *painter = interaction() == PaintScene     ? m_services.scenePainter
                            : interaction() == PaintStation ? m_services.stationPainter
                                                            : nullptr;
@@ -739,6 +841,16 @@ void LumekPlanScene::dropEvent(QGraphicsSceneDragDropEvent *event)
 }
 
 // --- Drawing
+
+void LumekPlanScene::drawForeground(QPainter *painter, const QRectF &exposed)
+{
+    PlanScene::drawForeground(painter, exposed);
+    if (!m_arrayTool || (interaction() != PaintFixture && interaction() != PaintFixtureArray))
+        return;
+    m_arrayTool->setLevelOfDetail(QStyleOptionGraphicsItem::levelOfDetailFromTransform(painter->worldTransform()));
+    if (interaction() == PaintFixtureArray)
+        m_arrayTool->drawForeground(painter, palette());
+}
 
 void LumekPlanScene::drawOverlay(QPainter *painter, const QRectF &)
 {

@@ -18,8 +18,12 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
+class ArrayCreationTool;
+class FixturePainter;
 class ItemPainter;
+class LumekPlanScene;
 class ItemUnderMouse;
 class QStateMachine;
 class SpaceEditor;
@@ -57,6 +61,9 @@ struct LumekPlanServices
     QStateMachine *stateMachine = nullptr;
     PlanSelectionTools selection;
     ItemUnderMouse *itemUnderMouse = nullptr;
+    FixturePainter *fixturePainter = nullptr;
+    // Makes the scene's array creation tool; none without it.
+    std::function<std::unique_ptr<ArrayCreationTool>(LumekPlanScene *scene)> makeArrayTool;
     ItemPainter *scenePainter = nullptr;
     ItemPainter *stationPainter = nullptr;
     SpacePainter *spacePainter = nullptr;

@@ -91,6 +91,7 @@ protected:
         };
         services.removeFromCanvas = [this] { ++removals; };
         services.lengthUnit = [this] { return unit; };
+        adjustServices(services);
         plan = std::make_unique<LumekPlanScene>(services);
         plan->rebuild();
         const QList<QAbstractState *> states = machine->findChildren<QAbstractState *>();
@@ -122,6 +123,9 @@ protected:
         transforms.reset();
         CommandDatabase::TearDown();
     }
+
+    // Fixtures add the tools they need before the plan is made.
+    virtual void adjustServices(LumekPlanServices &) {}
 
     ObjectId space(ObjectId parent, const QRectF &rect, uint32_t colour)
     {

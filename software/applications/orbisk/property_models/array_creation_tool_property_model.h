@@ -1,0 +1,117 @@
+#pragma once
+
+// The parameters of the fixture array being laid out on the plan, the
+// positions of its fixtures and whether it can be committed. Changes become
+// steps of the array tool's own history once its first drawing ended.
+
+#include "orbisk/commands/operations/fixture_array_tool.h"
+
+#include "lx_objects/fixture_model_key.h"
+
+#include <QPointF>
+#include <QSize>
+#include <QSizeF>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAbstractState;
+class QStateMachine;
+class SpaceTransformCache;
+
+class ArrayCreationToolPropertyModel : public ArrayCreationToolProperties
+{
+    Q_OBJECT
+public:
+    struct Hooks
+    {
+        // Plan <-> space coordinates; identity when unset.
+        SpaceTransformCache *transforms = nullptr;
+        // Mode events for the shape go here.
+        QStateMachine *stateMachine = nullptr;
+        // The tool's history: whether it is the active stack, and the push of
+        // one change (the command then writes the values through setValues).
+        std::function<bool()> undoActive;
+        std::function<bool(const FixtureArrayTool::Values &change)> pushChange;
+        // The default footprint and element count of a model; an empty size
+        // when the model is unknown.
+        std::function<QSize(FixtureModelKey key)> defaultSize;
+        std::function<int(FixtureModelKey key)> defaultShape;
+        FixtureArray::ErrorStatus::Hooks errorHooks;
+    };
+
+    ArrayCreationToolPropertyModel();
+    explicit ArrayCreationToolPropertyModel(Hooks hooks);
+    ~ArrayCreationToolPropertyModel() override;
+
+    void setHooks(Hooks hooks);
+    // Follows the array painter's states: entering sets the initialising
+    // flag and the shape, leaving resets the array.
+    void attachStates(QAbstractState *arrayPainter, QAbstractState *rectangular, QAbstractState *circular);
+
+    QString text() const override;
+    QVariant value(int32_t propertyId) const override;
+    bool setValue(int32_t propertyId, const QVariant &value) override;
+    bool offsetValue(int32_t propertyId, const QVariant &offset) override;
+    Flags flags(int32_t propertyId) const override;
+    std::vector<int32_t> properties() const override;
+    void retranslateActions() override {}
+
+    // Several values as one change (one undo step once initialised).
+    bool setValues(const FixtureArrayTool::Values &values, bool asOneStep);
+    // Written by the commands: applied at once, one multipleValuesChanged.
+    void setValues(const FixtureArrayTool::Values &values) override;
+    void setBypassUndo(bool bypass) override { m_initialising = bypass; }
+    bool isInitialising() const { return m_initialising; }
+
+    // The painted model, as the fixture painter reports it.
+    void setFixtureType(FixtureModelKey key);
+    // The project changed (its layout or its capacity).
+    void refresh();
+    void reset();
+
+    static QString propertyLabel(int propertyId);
+
+    const std::vector<FixtureArrayTool::Position> &positions() const { return m_positions; }
+    FixtureArray::ErrorStatus *errorStatus() const { return m_errorStatus.get(); }
+    // What the project command needs to make the array.
+    FixtureArrayTool::Settings arrayParameters() const;
+
+    bool updatePoint(QPointF &held, const QPointF &value, int propertyId);
+    bool updateSize(QSize &held, const QSize &value, int propertyId);
+
+private:
+    // Applies without undo; answers the ids that changed.
+    std::vector<int> apply(const FixtureArrayTool::Values &values);
+    bool applyOne(int propertyId, const QVariant &value);
+    void recompute();
+    void emitChange(const std::vector<int> &changed);
+    QPointF toPlan(const QPointF &local) const;
+    QPointF toSpace(const QPointF &global) const;
+
+    Hooks m_hooks;
+    std::unique_ptr<FixtureArray::ErrorStatus> m_errorStatus;
+    std::vector<FixtureArrayTool::Position> m_positions;
+    bool m_initialising = true;
+
+    qint32 m_space = -1;
+    QSize m_planSize;
+    int m_shape = FixtureArray::RectangleShape;
+    FixtureModelKey m_fixtureType;
+    QSize m_fixtureSize{20, 20};
+    int m_fixtureShape = 0;
+    QPointF m_localPosition;
+    QSize m_size{1, 1};
+    QSizeF m_spacing{0, 0};
+    double m_radius = 0;
+    quint16 m_angle = 0;
+    quint16 m_fixtureAngle = 0;
+    int m_startCorner = 3;
+    int m_direction = 0;
+};
+
+// The cells of an array in numbering order, relative to its centre.
+std::vector<FixtureArrayTool::Position> arrayPositions(int shape, const QSize &size, const QSizeF &pitch,
+                                                       double radius, double angle, double fixtureAngle,
+                                                       int startCorner, int direction);
