@@ -6,6 +6,7 @@
 #include <QGraphicsScene>
 #include <QPointer>
 #include <QRectF>
+#include <QWidget>
 
 #include <cstdint>
 #include <functional>
