@@ -64,7 +64,9 @@ SceneEditor::SceneEditor(LumekAppEngine *engine)
       m_elementEditor(std::make_unique<LumekTimelineElEditor>(engine, m_rowModel.get())),
       m_timescale(std::make_unique<TimescaleModel>()), m_rebuildProgress(new RebuildProgressAction(this))
 {
-    Editor *editor = engine ? LumekAppEngine::editor() : nullptr;
+    // Queued connections and signal spies name the signal's argument type.
+    qRegisterMetaType<Archive::ObjectId>("Archive::ObjectId");
+    Editor *editor = engine ? Editor::instance() : nullptr;
     if (editor) {
         m_icmyEditor = std::make_unique<IcmyEditor>(editor);
         m_directColourEditor = std::make_unique<DirectColourEditor>(editor);
@@ -186,7 +188,7 @@ void SceneEditor::loadScene()
                     m_spaceElements.setBit(element, false);
         }
         const auto staticScene = Archive::getObject<StaticScene>(m_staticScene, 0);
-        Editor *editor = m_engine ? LumekAppEngine::editor() : nullptr;
+        Editor *editor = m_engine ? Editor::instance() : nullptr;
         if (staticScene) {
             m_lookSnapshot = staticScene->look;
             if (editor) {
@@ -241,7 +243,7 @@ void SceneEditor::onTimelinesChanged()
 
 void SceneEditor::onLookModified(int sequenceNum)
 {
-    Editor *editor = LumekAppEngine::editor();
+    Editor *editor = Editor::instance();
     if (!editor || m_staticScene == Archive::INVALID_OBJECT)
         return;
     m_undoStack.push(new ModifyEditorLookCommand(editor, this, m_lookSnapshot, sequenceNum));
@@ -277,7 +279,7 @@ bool SceneEditor::endEditing(bool commit)
     if (type != Scene::Static) {
         m_rowModel->clear();
     } else {
-        if (Editor *editor = m_engine ? LumekAppEngine::editor() : nullptr)
+        if (Editor *editor = m_engine ? Editor::instance() : nullptr)
             editor->editStaticScene(Archive::INVALID_OBJECT, Archive::INVALID_OBJECT);
         disconnect(m_lookConnection);
         m_staticScene = Archive::INVALID_OBJECT;
@@ -301,7 +303,7 @@ bool SceneEditor::writeStaticScene()
         if (!scene)
             throw Archive::archive_exception(11, m_staticScene, StaticScene::ARRAY_ID, 0);
         Look look;
-        if (Editor *editor = m_engine ? LumekAppEngine::editor() : nullptr)
+        if (Editor *editor = m_engine ? Editor::instance() : nullptr)
             editor->writeEditToLook(look, false);
         else
             look = m_lookSnapshot;

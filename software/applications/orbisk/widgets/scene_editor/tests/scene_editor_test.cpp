@@ -20,6 +20,7 @@
 
 #include "lx_gui/operations/fixture_creation.h"
 #include "lx_gui/presets/lumek_preset_library.h"
+#include "lx_gui/presets/preset_library_models.h"
 #include "lx_gui/tests/operations_project_support.h"
 
 #include "lx_engine/appengine/usage_tracker.h"
@@ -36,6 +37,9 @@
 #include "tarnix_core/tarnix_app/tests/app_test_support.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QListView>
+#include <QToolBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUndoStack>
@@ -56,6 +60,9 @@ protected:
         QCoreApplication::processEvents();
         db = uint32_t(app.project()->dbId());
         editor = engine()->sceneEditor();
+        // An engine of an earlier test takes the process's live editor with it.
+        if (!Editor::instance())
+            liveEditor = Editor::create(engine()->selectionManager(), [](quint32 element) { return element; });
         committed([&] { model = add(34, OperationsTestSupport::projectTestModel(FixtureModelKey(9, 1, 0), false, 2).clone()); });
         // A with the dependent B and the independent C (holding D) inside; E apart.
         a = space(Archive::INVALID_OBJECT, 0);
@@ -88,12 +95,17 @@ protected:
     }
     void TearDown() override
     {
-        if (editor->currentScene() != Archive::INVALID_OBJECT)
+        if (editor->currentScene() != Archive::INVALID_OBJECT) {
+            // Answers the discard question if the edit has steps.
+            AppTestSupport::ModalScript script(2000);
+            script.click(QStringLiteral("Discard"));
             editor->cancelAction()->trigger();
+        }
         editor->faultInjector = nullptr;
         app.setProjectModified(false);
         EXPECT_TRUE(app.closeProject());
         QCoreApplication::processEvents();
+        liveEditor.reset();
     }
 
     LumekAppEngine *engine() const { return app.engine(); }
@@ -161,6 +173,7 @@ protected:
     LumekApp &app = ShellTest::app();
     uint32_t db = 0;
     SceneEditor *editor = nullptr;
+    std::unique_ptr<Editor> liveEditor;
     ObjectId model = 0, a = 0, b = 0, c = 0, d = 0, e = 0;
     std::vector<ObjectId> fixtures;
     ObjectId staticScene = 0, timelineId = 0, dynamicTimeline = 0;
@@ -189,7 +202,7 @@ TEST_F(SceneEditing, OpeningAStaticSceneTakesItsSubtreeSelectsItAndStartsTheLive
     std::sort(elements.begin(), elements.end());
     EXPECT_EQ(bits(editor->spaceElementSet()), elements);
     EXPECT_EQ(bits(engine()->selectionManager()->selection(2)), bits(editor->spaceFixtureSet()));
-    EXPECT_EQ(LumekAppEngine::editor()->staticScene(), staticScene);
+    EXPECT_EQ(Editor::instance()->staticScene(), staticScene);
     EXPECT_EQ(engine()->undoManager()->group()->activeStack(), editor->undoStack());
 
     editor->editScene(staticSceneId);
@@ -198,7 +211,7 @@ TEST_F(SceneEditing, OpeningAStaticSceneTakesItsSubtreeSelectsItAndStartsTheLive
     // Another scene, nothing changed: the first edit ends silently.
     editor->editScene(timelineScene);
     EXPECT_EQ(editor->currentScene(), timelineScene);
-    EXPECT_EQ(LumekAppEngine::editor()->staticScene(), Archive::INVALID_OBJECT);
+    EXPECT_EQ(Editor::instance()->staticScene(), Archive::INVALID_OBJECT);
     EXPECT_TRUE(engine()->selectionManager()->selection(2).none()) << "a timeline scene clears the fixtures";
     EXPECT_EQ(project()->count(), 0);
     EXPECT_EQ(editor->timescale()->length(), 60000);
@@ -215,8 +228,8 @@ TEST_F(SceneEditing, ADanglingStaticSceneOpensWithoutALiveEdit)
 {
     editor->editScene(dangling);
     EXPECT_EQ(editor->currentScene(), dangling);
-    EXPECT_EQ(LumekAppEngine::editor()->staticScene(), Archive::INVALID_OBJECT);
-    emit LumekAppEngine::editor()->lookModified(3);
+    EXPECT_EQ(Editor::instance()->staticScene(), Archive::INVALID_OBJECT);
+    emit Editor::instance()->lookModified(3);
     EXPECT_EQ(editor->undoStack()->count(), 0) << "no look modification without the live edit";
     editor->commitAction()->trigger();
     EXPECT_EQ(editor->currentScene(), Archive::INVALID_OBJECT);
@@ -227,7 +240,7 @@ TEST_F(SceneEditing, LookModificationsOfOneSequenceMergeAndTheCommitIsOneStep)
 {
     editor->editScene(staticSceneId);
     QSignalSpy modified(editor, &SceneEditor::staticSceneModified);
-    Editor *live = LumekAppEngine::editor();
+    Editor *live = Editor::instance();
     emit live->lookModified(7);
     emit live->lookModified(7);
     emit live->lookModified(8);
@@ -282,7 +295,7 @@ TEST_F(SceneEditing, CancelAsksWhenThereAreStepsAndDiscardRevertsEverything)
 {
     editor->editScene(staticSceneId);
     rename(dynamicScene, QStringLiteral("Swell"));
-    emit LumekAppEngine::editor()->lookModified(1);
+    emit Editor::instance()->lookModified(1);
     {
         AppTestSupport::ModalScript script;
         script.click(QStringLiteral("Cancel"));
@@ -321,7 +334,7 @@ TEST_F(SceneEditing, ConfirmCloseCommitsDiscardsOrKeepsTheEdit)
         project()->clear();
         editor->editScene(staticSceneId);
         rename(dynamicScene, QStringLiteral("Swell"));
-        emit LumekAppEngine::editor()->lookModified(1);
+        emit Editor::instance()->lookModified(1);
         AppTestSupport::ModalScript script;
         script.click(QString::fromLatin1(row.button));
         EXPECT_EQ(editor->confirmClose(), row.result) << row.button;
@@ -350,7 +363,7 @@ TEST_F(SceneEditing, AFailedCommitKeepsTheSceneOpenWithItsEdit)
 {
     editor->editScene(staticSceneId);
     rename(dynamicScene, QStringLiteral("Swell"));
-    emit LumekAppEngine::editor()->lookModified(1);
+    emit Editor::instance()->lookModified(1);
     editor->faultInjector = [](const char *step) {
         if (QByteArray(step) == "writeStaticScene")
             throw Archive::archive_exception(14, 0, StaticScene::ARRAY_ID, 0);
@@ -365,7 +378,7 @@ TEST_F(SceneEditing, AFailedCommitKeepsTheSceneOpenWithItsEdit)
     EXPECT_EQ(editor->currentScene(), staticSceneId);
     EXPECT_EQ(editor->undoStack()->count(), 1);
     EXPECT_EQ(engine()->undoManager()->group()->activeStack(), editor->undoStack());
-    EXPECT_EQ(LumekAppEngine::editor()->staticScene(), staticScene) << "the live edit stays";
+    EXPECT_EQ(Editor::instance()->staticScene(), staticScene) << "the live edit stays";
     EXPECT_EQ(project()->count(), 0);
 
     editor->faultInjector = nullptr;
@@ -596,4 +609,91 @@ TEST(TimeCursorAndTimescale, CursorSignalsAndRangeClamps)
     EXPECT_EQ(scale.length(), 0);
     EXPECT_EQ(scale.start(), 0);
     EXPECT_EQ(scale.end(), 0);
+}
+
+namespace {
+
+// Saves a picture of the widget when TIRNEL_SHOTS_DIR names a folder.
+void keepShot(QWidget &widget, const char *name)
+{
+    const QString folder = qEnvironmentVariable("TIRNEL_SHOTS_DIR");
+    if (!folder.isEmpty())
+        widget.grab().save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+}
+
+} // namespace
+
+TEST_F(SceneEditing, WhatTheUserSeesOfAnOpenStaticScene)
+{
+    editor->editScene(staticSceneId);
+    emit Editor::instance()->lookModified(1);
+
+    // The state tool bar's entries: the title and the state's two actions.
+    QToolBar bar;
+    bar.addWidget(new QLabel(editor->stateText()->titleText()));
+    bar.addAction(editor->commitAction());
+    bar.addAction(editor->cancelAction());
+    EditableFixtureSelector selector(engine());
+    QToolBar tools;
+    for (QAction *action : {selector.selectNoneAction(), selector.selectAllAction(), selector.selectOddAction(),
+                            selector.selectEvenAction(), selector.selectRandomAction(),
+                            selector.invertSelectionAction()})
+        tools.addAction(action);
+    bar.show();
+    tools.resize(tools.sizeHint().width() + 200, tools.sizeHint().height());
+    tools.show();
+    QTest::qWaitForWindowExposed(&bar);
+    EXPECT_EQ(editor->stateText()->titleText(), QStringLiteral("Editing Evening"));
+    EXPECT_TRUE(editor->commitAction()->isEnabled());
+    EXPECT_TRUE(editor->cancelAction()->isEnabled());
+    for (QAction *action : tools.actions())
+        EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+    keepShot(bar, "scene_state_tool_bar");
+    keepShot(tools, "fixture_selector");
+
+    AppTestSupport::ModalScript script;
+    script.then([&](QWidget *box) {
+        keepShot(*box, "unsaved_changes");
+        script.seen.push_back(AppTestSupport::describeModal(box));
+        AppTestSupport::clickButton(box, QStringLiteral("Cancel"));
+    });
+    EXPECT_FALSE(editor->confirmClose());
+    ASSERT_EQ(script.seen.size(), 1u);
+    EXPECT_EQ(script.seen[0].title, QStringLiteral("Unsaved changes"));
+    EXPECT_EQ(script.seen[0].text, QStringLiteral("Do you want to commit or discard the changes to the scene?"));
+    QStringList buttons = script.seen[0].buttons;
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{"Cancel", "Commit", "Discard"})) << "in the platform's button order";
+
+    // The preset browser over the application's library.
+    PresetTemplates::LumekPresetLibrary *library = engine()->presetLibrary();
+    PresetTemplates::LibraryModel model(library);
+    PresetTemplates::TagModel tags;
+    tags.setTags(library->allTags());
+    PresetTemplates::LibrarySortFilterModel sorted;
+    sorted.setSourceModel(&model);
+    sorted.setTagModel(&tags);
+    ASSERT_GE(tags.rowCount(), 2);
+    tags.setData(tags.index(0, 0), Qt::Checked, Qt::CheckStateRole);
+    tags.setData(tags.index(1, 0), Qt::Checked, Qt::CheckStateRole);
+    QListView presets;
+    presets.setViewMode(QListView::IconMode);
+    presets.setIconSize(QSize(64, 64));
+    presets.setGridSize(QSize(120, 100));
+    presets.setModel(&sorted);
+    presets.resize(520, 320);
+    QListView tagList;
+    tagList.setModel(&tags);
+    tagList.resize(200, 320);
+    presets.show();
+    tagList.show();
+    QTest::qWaitForWindowExposed(&presets);
+    const QStringList checked = tags.checkedTags();
+    for (int row = 0; row < sorted.rowCount(); ++row) {
+        const QStringList carried = sorted.index(row, 0).data(258).toStringList();
+        for (const QString &tag : checked)
+            EXPECT_TRUE(carried.contains(tag)) << sorted.index(row, 0).data().toString().toStdString();
+    }
+    keepShot(presets, "preset_browser");
+    keepShot(tagList, "preset_tags");
 }
