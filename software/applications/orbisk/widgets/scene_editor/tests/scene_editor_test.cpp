@@ -25,7 +25,9 @@
 
 #include "lx_engine/appengine/usage_tracker.h"
 #include "lx_engine/editor/editor.h"
+#include "lx_engine/programming/build_queue.h"
 
+#include "lx_objects/media_clip.h"
 #include "lx_objects/scene.h"
 #include "lx_objects/space.h"
 #include "lx_objects/static_scene.h"
@@ -696,4 +698,88 @@ TEST_F(SceneEditing, WhatTheUserSeesOfAnOpenStaticScene)
     }
     keepShot(presets, "preset_browser");
     keepShot(tagList, "preset_tags");
+}
+
+TEST_F(SceneEditing, AMediaClipWithoutATemplateEntryChangesNothing)
+{
+    ObjectId clip = 0;
+    committed([&] {
+        auto *made = new MediaClip;
+        made->resourceId = QUuid::createUuid();
+        clip = add(MediaClip::ARRAY_ID, made);
+    });
+    TimelineElementPainter *painter = engine()->timelineElementPainter();
+    const auto before = painter->parameters()->presetTemplateId();
+    editor->applyMediaClip(clip);
+    editor->editScene(timelineScene);
+    editor->applyMediaClip(clip);
+    editor->applyMediaClip(ObjectId(4000));
+    EXPECT_EQ(painter->parameters()->presetTemplateId(), before);
+    EXPECT_EQ(editor->undoStack()->count(), 0);
+}
+
+namespace {
+
+// Counts the build queue's busy reports that reach the application.
+class QueueWatch : public QObject
+{
+public:
+    QueueWatch() { QCoreApplication::instance()->installEventFilter(this); }
+    ~QueueWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int busy = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == TimelineBuilder::QueueEvent::eventType() &&
+            static_cast<TimelineBuilder::QueueEvent *>(event)->busy)
+            ++busy;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(SceneEditing, TheEditSceneStepQueuesTheTimelineBuildOnCommitUndoAndRedo)
+{
+    PresetTemplates::LumekPresetLibrary *library = engine()->presetLibrary();
+    committed([&] { library->assignNewTemplateIndexes(); });
+    library->addMediaTemplates();
+    TimelineElementPainter *painter = engine()->timelineElementPainter();
+    painter->reloadTemplate();
+    editor->editScene(timelineScene);
+    painter->setModifierSource([] { return Qt::KeyboardModifiers(); });
+    painter->addAction()->setChecked(true);
+    QCoreApplication::processEvents();
+    painter->setRow(LumekTimelineRowModel::spaceRowKey(a));
+    painter->click(1000, 0.1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(painter->mode(), TimelineElementPainter::Inactive) << "without Control one placement ends it";
+    ASSERT_EQ(Archive::getObject<Timeline>(timelineId, db)->elementCount(), 1u);
+
+    editor->commitAction()->trigger();
+    ASSERT_EQ(project()->count(), 1);
+
+    // A second edit that keeps the element: its undo and redo rebuild it.
+    editor->editScene(timelineScene);
+    editor->timelineElementEditor()->selectAll();
+    ASSERT_TRUE(editor->timelineElementEditor()->setSelectedFadeTimes(300));
+    editor->commitAction()->trigger();
+    ASSERT_EQ(project()->count(), 2);
+    QCoreApplication::processEvents();
+    const auto queued = [&](const std::function<void()> &step) {
+        QueueWatch watch;
+        step();
+        QCoreApplication::processEvents();
+        return watch.busy;
+    };
+    const auto fade = [&] {
+        const auto timeline = Archive::getObject<Timeline>(timelineId, db);
+        const quint32 id = quint32(timeline->elementIds().find_first());
+        return qint64(timeline->elementFadeAndRelease(id).first);
+    };
+    EXPECT_GT(queued([&] { project()->undo(); }), 0) << "the undo rebuilds the timeline";
+    EXPECT_EQ(fade(), 2000);
+    EXPECT_GT(queued([&] { project()->redo(); }), 0);
+    EXPECT_EQ(fade(), 300);
 }
