@@ -95,14 +95,6 @@ void TagSetSimulationProxyModel::signalTagStatesChanged()
 
 
 
-quint8 SceneEditor::currentSceneKind() const
-{
-    if (editedScene < 0)
-        return 255;
-    const Archive::ObjectPtr<Scene> scene = Archive::getObject<Scene>(quint32(editedScene), 0);
-    return scene.isValid() ? scene->type : 255;
-}
-
 HelperLaunchActions::HelperLaunchActions() : StandIn("HelperLaunchActions")
 {
     static const char *const texts[ActionCount] = {

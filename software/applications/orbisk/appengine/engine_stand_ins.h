@@ -192,11 +192,6 @@ class ScenePropertyModel : public PropertyModelStandIn
 public:
     ScenePropertyModel() : PropertyModelStandIn("ScenePropertyModel") {}
 };
-class SceneTransitionPropertyModel : public PropertyModelStandIn
-{
-public:
-    SceneTransitionPropertyModel() : PropertyModelStandIn("SceneTransitionPropertyModel") {}
-};
 class SpacePropertyModel : public PropertyModelStandIn
 {
 public:
@@ -402,47 +397,6 @@ private:
     std::vector<std::unique_ptr<QAction>> m_actions;
 };
 
-class SceneEditor : public QObject, public StandIn
-{
-    Q_OBJECT
-public:
-    SceneEditor() : StandIn("SceneEditor") {}
-    LumekStateText *stateText() { return &m_stateText; }
-    // Whether the scene editor's state may be left by Escape; refuses while
-    // no scene is loaded.
-    bool confirmClose() { return closeCheck ? closeCheck() : editedScene >= 0; }
-    std::function<bool()> closeCheck;
-    // The loaded scene and its kind (255 while none is loaded).
-    quint32 currentScene() const { return editedScene < 0 ? 0xFFFFFFFFu : quint32(editedScene); }
-    quint8 currentSceneKind() const;
-    // The fixture elements the scene may change, and the fixtures of its space.
-    bitvector editableElements;
-    bitvector fixturesInScope;
-    // The rebuild-progress indicator while the build has work queued.
-    void showRebuildProgress(bool busy)
-    {
-        rebuildProgressShown = busy;
-        record(busy ? "showRebuildProgress" : "hideRebuildProgress");
-    }
-    bool rebuildProgressShown = false;
-    // The scene a new scene's command asked to open; the editor's package
-    // gives it a view.
-    void editScene(quint32 sceneId)
-    {
-        editedScene = qint64(sceneId);
-        record(QStringLiteral("editScene %1").arg(sceneId));
-        emit currentSceneChanged(sceneId);
-    }
-    qint64 editedScene = -1;
-    // The fixtures the scene being edited may change (bits by Fixture ObjectId).
-    bitvector editableFixtures;
-
-signals:
-    void currentSceneChanged(quint32 sceneId);
-
-private:
-    LumekStateText m_stateText;
-};
 class ScheduleTagSetModel : public StandIn
 {
 public:
@@ -478,42 +432,10 @@ class SuggestionLibrary : public StandIn
 public:
     SuggestionLibrary() : StandIn("SuggestionLibrary") {}
 };
-// The timeline views' shared time cursor: its time in milliseconds, its
-// visibility and the user's drag of it.
-class TimeCursor : public QObject, public StandIn
-{
-    Q_OBJECT
-public:
-    TimeCursor() : StandIn("TimeCursor") {}
-    std::chrono::milliseconds time() const { return m_time; }
-    // Also shows the cursor.
-    void setTime(std::chrono::milliseconds time)
-    {
-        m_time = time;
-        setVisible(true);
-    }
-    bool isVisible() const { return m_visible; }
-    void setVisible(bool visible)
-    {
-        if (visible == m_visible)
-            return;
-        m_visible = visible;
-        emit visibilityChanged(visible);
-    }
-    void setScrubbing(bool scrubbing) { emit scrubbingChanged(scrubbing); }
 
-signals:
-    void scrubbingChanged(bool scrubbing);
-    void visibilityChanged(bool visible);
-
-private:
-    std::chrono::milliseconds m_time{0};
-    bool m_visible = false;
-};
-class TimelineElementPainter : public StandIn
-{
-public:
-    TimelineElementPainter() : StandIn("TimelineElementPainter") {}
-};
-
-
+// The members that have their own packages; included last, since some of
+// them build on the stand-ins above.
+#include "orbisk/property_models/scene_transition_property_model.h"
+#include "orbisk/widgets/scene_editor/scene_editor.h"
+#include "orbisk/widgets/scene_editor/time_cursor.h"
+#include "orbisk/widgets/scene_editor/timeline_element_painter.h"

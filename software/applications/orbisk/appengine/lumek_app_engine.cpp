@@ -248,7 +248,7 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     LumekUndoCommand::setPresetLibrarySource([](LumekAppEngine *engine) -> PresetTemplates::Library * {
         return engine ? engine->presetLibrary() : nullptr;
     });
-    create<SceneEditor>(m_sceneEditor, "SceneEditor");
+    create<SceneEditor>(m_sceneEditor, "SceneEditor", this);
     CreateSceneCommand::setSceneEditorHook([](LumekAppEngine *engine, quint32 sceneId) {
         if (engine && engine->sceneEditor())
             engine->sceneEditor()->editScene(sceneId);
@@ -283,7 +283,7 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     AbstractCreateStationCommand::setStationLibrarySource(
         [](LumekAppEngine *engine) -> const StationLibrary * { return engine ? engine->stationLibrary() : nullptr; });
     create<StationPainter>(m_stationPainter, "StationPainter", this);
-    create<TimelineElementPainter>(m_timelineElementPainter, "TimelineElementPainter");
+    create<TimelineElementPainter>(m_timelineElementPainter, "TimelineElementPainter", this);
     create<StationSimulationManager>(m_stationSimulationManager, "StationSimulationManager");
     create<PlanItemVisibilityMasks>(m_planItemVisibilityMasks, "PlanItemVisibilityMasks", this);
     create<PlanFeedbackResources>(m_planFeedbackResources, "PlanFeedbackResources");

@@ -298,7 +298,7 @@ void LumekAppEngine::onTimelinesChanged(const Archive::ArrayChangeSignal &signal
     noteRoute("LumekAppEngine::onTimelinesChanged");
     assertGuiThread();
     const ArrayChanges<Timeline> changes(signal);
-    deliver("SceneEditor", [&] { m_sceneEditor->refresh(); });
+    deliver("SceneEditor", [&] { m_sceneEditor->onTimelinesChanged(); });
     deliver("ScenePropertyModel", [&] { m_scenePropertyModel->refresh(); });
     deliver("SceneTransitionPropertyModel", [&] { m_sceneTransitionPropertyModel->applyChanges(changes); });
     markPlaybackChanged(signal);
@@ -419,7 +419,7 @@ void LumekAppEngine::onArchiveEdit()
 
 void LumekAppEngine::onBuildQueueChanged(bool busy)
 {
-    m_sceneEditor->showRebuildProgress(busy);
+    m_sceneEditor->onBuildQueueEvent(busy);
 }
 
 void LumekAppEngine::mapProjectFunctions()

@@ -215,7 +215,7 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
             m_presetLibrary->addMediaTemplates();
             if (Editor *live = editor())
                 live->reset();
-            m_timelineElementPainter->refresh();
+            noted("TimelineElementPainter::reloadTemplate", [this] { m_timelineElementPainter->reloadTemplate(); });
         },
         [this] {
             EngineLog::note(QStringLiteral("postOpenProjectEvent"));
@@ -455,7 +455,7 @@ void LumekAppEngine::onThemeChanged()
     m_scenePropertyModel->applyTheme();
     m_spacePropertyModel->applyTheme();
     m_stationPropertyModel->applyTheme();
-    m_timelineElementPainter->applyTheme();
+    noted("TimelineElementPainter::updateIcons", [this] { m_timelineElementPainter->updateIcons(); });
     m_announcementDatabase->applyTheme();
     m_cloudFacade->applyTheme();
     m_fixtureSamplerEditor->applyTheme();
@@ -464,7 +464,7 @@ void LumekAppEngine::onThemeChanged()
     m_planScene->applyTheme();
     m_stationSvgRenderers->applyTheme();
     m_preferences->updateIcons();
-    m_sceneEditor->applyTheme();
+    noted("SceneEditor::updateIcons", [this] { m_sceneEditor->updateIcons(); });
     m_simulationController->updateIcons();
     noted("SpaceModel::applyTheme", [this] { m_spaceModel->clearIconCache(); });
     m_spacePainter->applyTheme();
@@ -484,11 +484,11 @@ void LumekAppEngine::retranslate()
     m_liveOutputManager->retranslateActions();
     m_onlineNotificationMonitor->retranslate();
     m_preferences->retranslateActions();
-    m_sceneEditor->retranslate();
+    noted("SceneEditor::retranslate", [this] { m_sceneEditor->retranslate(); });
     m_scenePainter->retranslate();
     m_simulationController->retranslateActions();
     m_stateMachine->retranslateStates();
-    m_timelineElementPainter->retranslate();
+    noted("TimelineElementPainter::retranslate", [this] { m_timelineElementPainter->retranslate(); });
     noted("IntegrationBindings::retranslate", [this] { m_integrationBindings->retranslate(); });
     for (AbstractPropertyModel *model : std::initializer_list<AbstractPropertyModel *>{
              m_projectCanvasPropertyModel.get(), m_configureOutputsPropertyModel.get(),

@@ -188,12 +188,21 @@ void LumekGui::connectModeStates()
 
 void LumekGui::setPaintingActionsEnabled(bool enabled)
 {
-    if (QAction *configure = m_engine->helperLaunchActions()->action(0))
-        configure->setEnabled(enabled);
-    if (QAction *grid = m_engine->projectCanvasPropertyModel()->action(ProjectCanvasPropertyModel::ShowGridAction))
-        grid->setEnabled(enabled);
-    if (m_addAction)
-        m_addAction->setEnabled(enabled);
+    if (enabled) {
+        for (const QPointer<QAction> &action : m_paintingActionsOff)
+            if (action)
+                action->setEnabled(true);
+        m_paintingActionsOff.clear();
+        return;
+    }
+    for (QAction *action : {m_engine->helperLaunchActions()->action(0),
+                            m_engine->projectCanvasPropertyModel()->action(ProjectCanvasPropertyModel::ShowGridAction),
+                            static_cast<QAction *>(m_addAction)}) {
+        if (action && action->isEnabled()) {
+            action->setEnabled(false);
+            m_paintingActionsOff.emplace_back(action);
+        }
+    }
 }
 
 void LumekGui::closePainterPopovers()

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 class IdChangeSet;
 class LandingWidget;
@@ -107,6 +108,9 @@ private:
     PlanItemVisibilityMaskAction *m_filterAction = nullptr;
     std::unique_ptr<LumekPopoverWidgetDelegate> m_popoverDelegate;
     PopoverWidgetAction *m_addAction = nullptr;
+    // What the last disabling turned off; only those come back on, so an
+    // action that was off before a mode stays off after it.
+    std::vector<QPointer<QAction>> m_paintingActionsOff;
     QMenu *m_mainMenu = nullptr;
     QToolBar *m_landingToolBar = nullptr;
     QToolBar *m_projectToolBar = nullptr;

@@ -347,7 +347,7 @@ void Editor::loadLookElements(const Look &look)
     }
 }
 
-void Editor::exchangeLook(Look &look)
+void Editor::swapLook(Look &look)
 {
     Look current;
     writeEditToLook(current, false);

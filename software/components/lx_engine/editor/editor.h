@@ -178,7 +178,7 @@ public:
     void writeEditToLook(Look &look, bool immediate) const;
     void loadEditFromLook(const Look &look);
     // Swaps the edit with the stored look, for undo and redo alike.
-    void exchangeLook(Look &look);
+    void swapLook(Look &look);
 
     const bitvector &usedFunctions() const { return m_usedFunctions; }
     const bitvector &dmxSelection() const { return m_dmxSelection; }

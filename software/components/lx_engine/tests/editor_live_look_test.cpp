@@ -414,13 +414,13 @@ TEST_F(EditorProject, ExchangeLookSwapsTheStatesForUndoAndRedo)
     stored.appendElement(editorLkel(a, 0, 200));
     stored.setFadeTime(40);
     const Look storedCopy = stored;
-    editor->exchangeLook(stored);
+    editor->swapLook(stored);
     EXPECT_EQ(stored, first) << "the caller now holds the state before";
     EXPECT_EQ(editor->fadeTime(), 40);
     EXPECT_EQ(editor->elementEdits().elements.at(a).params.at(0).value, 200);
     EXPECT_TRUE(editor->daliEdits().empty());
 
-    editor->exchangeLook(stored);
+    editor->swapLook(stored);
     EXPECT_EQ(stored, storedCopy);
     EXPECT_EQ(editor->fadeTime(), 300);
     ASSERT_EQ(editor->daliEdits().size(), 1u);

@@ -34,7 +34,7 @@ template <typename T> void libraryAddBuiltIn(Library &library)
     entry.factory = std::make_unique<ConcreteFactory<T>>(
         [] { return T::displayName(); }, [](Library &owner) { return std::make_unique<T>(owner); },
         T::tags());
-    library.add(std::move(entry));
+    library.addTemplate(std::move(entry));
 }
 
 const PresetTemplateState *libraryState(const Archive::ObjectPtr<Archive::ObjectBase> &object)
@@ -128,7 +128,7 @@ void LumekPresetLibrary::addMediaTemplate(Archive::ObjectId clipId)
             return std::make_unique<MediaPresetTemplate>(owner, uuid, clipId, provider);
         },
         MediaPresetTemplate::tags());
-    add(std::move(entry));
+    addTemplate(std::move(entry));
 }
 
 void LumekPresetLibrary::assignProjectIndexes()
@@ -140,7 +140,7 @@ void LumekPresetLibrary::assignProjectIndexes()
     QMap<QUuid, quint16> indexes;
     for (const auto &[uuid, index] : state->orderNumbers)
         indexes.insert(uuid, index);
-    assignIndexes(indexes);
+    assignIndices(indexes);
 }
 
 void LumekPresetLibrary::addMediaTemplates()
@@ -161,8 +161,8 @@ void LumekPresetLibrary::removeMediaTemplates()
     while (clips.next())
         uuids.push_back(clips->resourceId);
     for (const QUuid &uuid : uuids)
-        remove(uuid);
-    resetIndexes();
+        removeTemplate(uuid);
+    clearIndices();
 }
 
 void LumekPresetLibrary::assignNewTemplateIndexes()
@@ -203,7 +203,7 @@ void LumekPresetLibrary::updateMediaTemplates(const Archive::ChangeSet &changes)
     for (const Archive::ArrayObjectChange &change : changes) {
         const auto *before = dynamic_cast<const MediaClip *>(change.oldObject.get());
         if (before && !change.newObject) {
-            remove(before->resourceId);
+            removeTemplate(before->resourceId);
             membership = true;
         }
     }

@@ -8,7 +8,7 @@ Library::Library(QObject *parent) : QObject(parent) {}
 
 Library::~Library() = default;
 
-void Library::add(Entry entry)
+void Library::addTemplate(Entry entry)
 {
     if (!entry.factory)
         return;
@@ -28,7 +28,7 @@ void Library::add(Entry entry)
     emit addedPresetTemplate(position);
 }
 
-void Library::remove(const QUuid &uuid)
+void Library::removeTemplate(const QUuid &uuid)
 {
     auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry &e) { return e.uuid == uuid; });
     if (it == m_entries.end())
@@ -47,27 +47,38 @@ quint16 Library::indexOf(const QUuid &uuid) const
     return 0xFFFF;
 }
 
-std::unique_ptr<AbstractPresetTemplate> Library::createTemplate(quint16 index)
+std::unique_ptr<AbstractPresetTemplate> Library::createTemplate(int index)
 {
+    const quint16 wanted = quint16(index & 0xFFFF);
     for (const Entry &e : m_entries)
-        if (e.index == index)
+        if (e.index == wanted)
             return e.factory->create(*this);
     return nullptr;
 }
 
-void Library::resetIndexes()
+void Library::clearIndices()
 {
     for (Entry &e : m_entries)
         e.index = 0xFFFF;
 }
 
-void Library::assignIndexes(const QMap<QUuid, quint16> &indexes)
+void Library::assignIndices(const QMap<QUuid, quint16> &indexes)
 {
     for (Entry &e : m_entries) {
         auto it = indexes.constFind(e.uuid);
         if (it != indexes.constEnd())
             e.index = *it;
     }
+}
+
+QStringList Library::allTags() const
+{
+    QStringList tags;
+    for (const Entry &e : m_entries)
+        tags += e.factory->tags();
+    tags.sort(Qt::CaseSensitive);
+    tags.erase(std::unique(tags.begin(), tags.end()), tags.end());
+    return tags;
 }
 
 } // namespace PresetTemplates

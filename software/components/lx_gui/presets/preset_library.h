@@ -33,12 +33,23 @@ public:
 
     virtual QUuid defaultTemplateUuid() const = 0;
 
-    void add(Entry entry);
-    void remove(const QUuid &uuid);
+    // An entry whose uuid is registered already is dropped without a signal.
+    void addTemplate(Entry entry);
+    void removeTemplate(const QUuid &uuid);
+    // 0xFFFF for an unknown uuid and for an entry without an index.
     quint16 indexOf(const QUuid &uuid) const;
-    std::unique_ptr<AbstractPresetTemplate> createTemplate(quint16 index);
-    void resetIndexes();
-    void assignIndexes(const QMap<QUuid, quint16> &indexes);
+    // Only the low 16 bits of the index count: -1 finds an entry without one.
+    std::unique_ptr<AbstractPresetTemplate> createTemplate(int index);
+    void clearIndices();
+    void assignIndices(const QMap<QUuid, quint16> &indexes);
+    // Sorted case-sensitively, each tag once.
+    QStringList allTags() const;
+
+    // The names the registry had before; kept for older callers.
+    void add(Entry entry) { addTemplate(std::move(entry)); }
+    void remove(const QUuid &uuid) { removeTemplate(uuid); }
+    void resetIndexes() { clearIndices(); }
+    void assignIndexes(const QMap<QUuid, quint16> &indexes) { assignIndices(indexes); }
 
     const std::vector<Entry> &entries() const { return m_entries; }
     QSize iconSize() const { return QSize(IconSize, IconSize); }

@@ -1,4 +1,5 @@
 #include "lx_gui/presets/preset_library.h"
+#include "lx_gui/presets/preset_library_models.h"
 #include "lx_gui/presets/preset_random.h"
 
 #include "templates_test_support.h"
@@ -9,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +108,18 @@ Library::Entry templatesChaseEntry(const QUuid &uuid, quint16 index)
     return e;
 }
 
+// A chase under another name, uuid, index and tag list.
+Library::Entry templatesTaggedEntry(const QString &name, quint16 index, const QStringList &tags)
+{
+    Library::Entry e;
+    e.uuid = QUuid::createUuid();
+    e.index = index;
+    e.factory = std::make_unique<ConcreteFactory<TemplatesTestChase>>(
+        [name] { return name; }, [](Library &library) { return std::make_unique<TemplatesTestChase>(library); },
+        tags);
+    return e;
+}
+
 } // namespace
 
 TEST(TemplatesProperty, IdsLabelsAndVariantIndexes)
@@ -185,7 +199,7 @@ TEST(TemplatesFramework, ApplySetsKindIndexDefaultsAndLoads)
 {
     TemplatesTest::ensureGuiApplication();
     TemplatesTestLibrary library;
-    library.add(templatesChaseEntry(templatesChaseUuid, 3));
+    library.addTemplate(templatesChaseEntry(templatesChaseUuid, 3));
     auto preset = library.createTemplate(3);
     ASSERT_TRUE(preset);
     auto &chase = static_cast<TemplatesTestChase &>(*preset);
@@ -237,9 +251,9 @@ TEST(TemplatesLibrary, AddRemoveIndexesAndIcons)
     QObject::connect(&library, &Library::aboutToRemovePresetTemplate, record(aboutToRemove));
     QObject::connect(&library, &Library::removedPresetTemplate, record(removed));
 
-    library.add(templatesChaseEntry(templatesChaseUuid, 4));
-    library.add(templatesChaseEntry(templatesChaseUuid, 5)); // same uuid: ignored
-    library.add(templatesChaseEntry(templatesOtherUuid, 6));
+    library.addTemplate(templatesChaseEntry(templatesChaseUuid, 4));
+    library.addTemplate(templatesChaseEntry(templatesChaseUuid, 5)); // same uuid: ignored
+    library.addTemplate(templatesChaseEntry(templatesOtherUuid, 6));
     ASSERT_EQ(library.entries().size(), 2u);
     EXPECT_EQ(aboutToAdd, (std::vector<index_t>{0, 1}));
     EXPECT_EQ(added, (std::vector<index_t>{0, 1}));
@@ -256,16 +270,16 @@ TEST(TemplatesLibrary, AddRemoveIndexesAndIcons)
 
     QMap<QUuid, quint16> map;
     map.insert(templatesOtherUuid, 11);
-    library.assignIndexes(map);
+    library.assignIndices(map);
     EXPECT_EQ(library.indexOf(templatesChaseUuid), 4);
     EXPECT_EQ(library.indexOf(templatesOtherUuid), 11);
-    library.resetIndexes();
+    library.clearIndices();
     EXPECT_EQ(library.indexOf(templatesChaseUuid), 0xFFFF);
     EXPECT_EQ(library.indexOf(templatesOtherUuid), 0xFFFF);
 
-    library.remove(QUuid::createUuid());
+    library.removeTemplate(QUuid::createUuid());
     EXPECT_TRUE(removed.empty());
-    library.remove(templatesChaseUuid);
+    library.removeTemplate(templatesChaseUuid);
     EXPECT_EQ(aboutToRemove, std::vector<index_t>{0});
     EXPECT_EQ(removed, std::vector<index_t>{0});
     ASSERT_EQ(library.entries().size(), 1u);
@@ -288,4 +302,109 @@ TEST(TemplatesFactory, EmptyCallablesThrowBadFunctionCall)
     ASSERT_TRUE(made);
     EXPECT_EQ(&made->library(), &library);
     EXPECT_EQ(made->uuid(), templatesChaseUuid);
+}
+
+TEST(TemplatesLibraryModels, TagsRolesAndTemplateIndexLookup)
+{
+    TemplatesTest::ensureGuiApplication();
+    TemplatesTestLibrary library;
+    LibraryModel model(&library);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    library.addTemplate(templatesTaggedEntry("Pool", 3, {"Water", "Fire"}));
+    library.addTemplate(templatesTaggedEntry("Torch", 0xFFFF, {"Water"}));
+    library.addTemplate(templatesTaggedEntry("Glyph", 9, {"abstract"}));
+    EXPECT_EQ(inserted.count(), 3);
+    EXPECT_EQ(library.allTags(), (QStringList{"Fire", "Water", "abstract"}));
+
+    ASSERT_EQ(model.rowCount(), 3);
+    const QModelIndex torch = model.index(1, 0);
+    EXPECT_EQ(torch.data(Qt::DisplayRole).toString(), "Torch");
+    EXPECT_EQ(torch.data(257).toInt(), 65535);
+    EXPECT_EQ(model.index(0, 0).data(257).toInt(), 3);
+    EXPECT_EQ(torch.data(258).toStringList(), QStringList{"Water"});
+    EXPECT_EQ(torch.data(Qt::DecorationRole).value<QIcon>().actualSize(QSize(64, 64)), QSize(64, 64));
+    EXPECT_FALSE(torch.data(Qt::ToolTipRole).isValid());
+    EXPECT_FALSE(model.index(7, 0).data().isValid());
+
+    EXPECT_EQ(model.indexForTemplateIndex(9).row(), 2);
+    EXPECT_EQ(model.indexForTemplateIndex(-1).row(), 1) << "-1 is the entry without an index";
+    EXPECT_FALSE(model.indexForTemplateIndex(4).isValid());
+    EXPECT_TRUE(library.createTemplate(-1)) << "the first entry without an index";
+    EXPECT_FALSE(library.createTemplate(4));
+
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    library.removeTemplate(library.entries()[0].uuid);
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_EQ(model.rowCount(), 2);
+}
+
+TEST(TemplatesLibraryModels, TagChecksSignalOnlyRealChanges)
+{
+    TagModel tags;
+    QSignalSpy checked(&tags, &TagModel::checkedTagsChanged);
+    tags.clearChecks();
+    EXPECT_EQ(checked.count(), 0) << "an empty list emits nothing";
+    tags.setTags({"Fire", "Static"});
+    EXPECT_EQ(checked.count(), 0) << "nothing was checked before";
+    EXPECT_TRUE(tags.flags(tags.index(0, 0)) & Qt::ItemIsUserCheckable);
+    EXPECT_EQ(tags.index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+
+    QSignalSpy data(&tags, &QAbstractItemModel::dataChanged);
+    EXPECT_TRUE(tags.setData(tags.index(0, 0), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_FALSE(tags.setData(tags.index(0, 0), Qt::Checked, Qt::CheckStateRole)) << "already checked";
+    EXPECT_FALSE(tags.setData(tags.index(1, 0), "x", Qt::DisplayRole));
+    EXPECT_EQ(checked.count(), 1);
+    ASSERT_EQ(data.count(), 1);
+    EXPECT_EQ(data[0][2].value<QVector<int>>(), QVector<int>{10});
+
+    tags.clearChecks();
+    tags.clearChecks();
+    EXPECT_EQ(checked.count(), 3) << "each clear emits, checked or not";
+    tags.setData(tags.index(1, 0), "not a state", Qt::CheckStateRole);
+    EXPECT_EQ(checked.count(), 3) << "an unreadable value is Unchecked, which it was";
+    tags.setData(tags.index(1, 0), int(Qt::Checked), Qt::CheckStateRole);
+    tags.setTags({"Water"});
+    EXPECT_EQ(checked.count(), 5) << "a reset that drops a checked tag emits";
+}
+
+TEST(TemplatesLibraryModels, SortNaturallyAndKeepTemplatesWithEveryCheckedTag)
+{
+    TemplatesTest::ensureGuiApplication();
+    TemplatesTestLibrary library;
+    library.addTemplate(templatesTaggedEntry("Wave 10", 1, {"Fire", "Static"}));
+    library.addTemplate(templatesTaggedEntry("wave 9", 2, {"Fire"}));
+    library.addTemplate(templatesTaggedEntry("Aurora", 3, {"Static", "Fire", "Water"}));
+    library.addTemplate(templatesTaggedEntry("Beam", 4, {"static", "Fire"}));
+    LibraryModel model(&library);
+    TagModel tags;
+    tags.setTags(library.allTags());
+    LibrarySortFilterModel sorted;
+    sorted.setSourceModel(&model);
+    const auto names = [&] {
+        QStringList list;
+        for (int row = 0; row < sorted.rowCount(); ++row)
+            list << sorted.index(row, 0).data().toString();
+        return list;
+    };
+    sorted.setTagModel(&tags);
+    EXPECT_EQ(names(), (QStringList{"Aurora", "Beam", "wave 9", "Wave 10"})) << "no tag checked: all pass";
+
+    const auto check = [&](const QString &tag, Qt::CheckState state) {
+        const int row = library.allTags().indexOf(tag);
+        ASSERT_GE(row, 0);
+        tags.setData(tags.index(row, 0), int(state), Qt::CheckStateRole);
+    };
+    check("Fire", Qt::Checked);
+    check("Static", Qt::Checked);
+    EXPECT_EQ(names(), (QStringList{"Aurora", "Wave 10"})) << "both tags, case-sensitive";
+    check("Static", Qt::PartiallyChecked);
+    EXPECT_EQ(names(), (QStringList{"Aurora", "Beam", "wave 9", "Wave 10"})) << "only Checked counts";
+
+    library.addTemplate(templatesTaggedEntry("Static Fire 2", 5, {"Fire"}));
+    EXPECT_EQ(names().size(), 5) << "a new template joins the sorted rows";
+    check("Static", Qt::Checked);
+    sorted.setTagModel(nullptr);
+    EXPECT_EQ(names().size(), 5) << "without a tag model nothing is filtered";
+    check("Water", Qt::Checked);
+    EXPECT_EQ(names().size(), 5) << "the old tag model is no longer heard";
 }

@@ -60,7 +60,7 @@ void ElementEditor::syncElement(quint32 elementId, const ContentParameters &para
     }
     Entry entry;
     entry.templateId = templateIdOf(parameters);
-    entry.instance = m_library->createTemplate(quint16(entry.templateId));
+    entry.instance = m_library ? m_library->createTemplate(quint16(entry.templateId)) : nullptr;
     if (entry.instance)
         entry.instance->load(parameters);
     m_instances[elementId] = std::move(entry);
@@ -174,7 +174,7 @@ void ElementEditor::setPresetTemplate(PresetTemplateId id)
 {
     // A template the library lacks would leave the elements without an
     // instance to write their parameters.
-    if (id < 0 || !m_library->createTemplate(quint16(id)))
+    if (id < 0 || !m_library || !m_library->createTemplate(quint16(id)))
         return;
     auto selected = m_editor->selectedElements();
     if (!selected.atEnd()) {

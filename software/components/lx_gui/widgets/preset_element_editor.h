@@ -49,6 +49,7 @@ public:
     // The last parameters used with a template, restored when it is chosen again.
     void rememberParameters(PresetTemplateId id, const ContentParameters &parameters);
     const ContentParameters *rememberedParameters(PresetTemplateId id) const;
+    void forgetRememberedParameters() { m_remembered.clear(); }
 
     static qint32 mergeKeyOf(ParameterKey key) { return qint32(key.id) * 65536 + key.index; }
 
@@ -72,7 +73,7 @@ class ElementEditor : public AbstractEditor
     Q_OBJECT
 
 public:
-    // Neither is owned. Both actions stay hidden until the timeline editor
+    // Neither is owned; without a library no template is made. Both actions stay hidden until the timeline editor
     // shows a timeline.
     ElementEditor(Library *library, TimelineElEditor *editor);
     ~ElementEditor() override;

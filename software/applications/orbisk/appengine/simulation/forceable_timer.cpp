@@ -15,7 +15,7 @@ void ForceableTimer::start()
     m_timer->start();
 }
 
-void ForceableTimer::stop()
+void ForceableTimer::fireNow()
 {
     m_timer->stop();
     emit timeout();

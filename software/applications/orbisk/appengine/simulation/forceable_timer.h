@@ -17,8 +17,11 @@ public:
     ForceableTimer();
     ~ForceableTimer() override;
 
+    // Restarts a running timer.
     void start();
-    void stop();
+    // Stops the timer and emits timeout once.
+    void fireNow();
+    // Emits timeout once and leaves the timer as it is.
     void force();
     bool isActive() const;
 

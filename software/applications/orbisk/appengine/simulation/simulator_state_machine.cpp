@@ -33,7 +33,7 @@ void SimulatorStateMachine::setControls(SimulatorControls *controls)
 void SimulatorStateMachine::setTimer(ForceableTimer *timer)
 {
     if (m_timer)
-        m_timer->stop();
+        m_timer->fireNow();
     m_timer = timer;
     if (m_timer && m_state == SimulatorState::Playing) {
         m_timer->force();
@@ -65,7 +65,7 @@ void SimulatorStateMachine::enter(SimulatorState state)
         if (state == SimulatorState::Playing)
             m_timer->start();
         else
-            m_timer->stop();
+            m_timer->fireNow();
     }
 }
 

@@ -1,13 +1,13 @@
 #include "orbisk/appengine/simulation/time_scrubber.h"
 
-#include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/widgets/scene_editor/time_cursor.h"
 
 #include <QTimer>
 
 TimeScrubber::TimeScrubber(TimeCursor *cursor) : m_timer(nullptr), m_cursor(cursor)
 {
     if (m_cursor)
-        connect(m_cursor, &TimeCursor::scrubbingChanged, this, &TimeScrubber::onScrubbingChanged);
+        connect(m_cursor, &TimeCursor::scrubbingChanged, this, &TimeScrubber::setRunning);
     m_timer = new QTimer(this);
     m_timer->setInterval(INTERVAL_MS);
     connect(m_timer, &QTimer::timeout, this, &TimeScrubber::report);
@@ -21,7 +21,7 @@ void TimeScrubber::report()
         emit timeChanged(m_cursor->time());
 }
 
-void TimeScrubber::onScrubbingChanged(bool scrubbing)
+void TimeScrubber::setRunning(bool scrubbing)
 {
     if (scrubbing) {
         m_timer->start();

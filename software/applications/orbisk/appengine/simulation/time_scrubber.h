@@ -20,7 +20,8 @@ public:
     explicit TimeScrubber(TimeCursor *cursor);
     ~TimeScrubber() override;
 
-    void onScrubbingChanged(bool scrubbing);
+    // Follows the cursor's scrubbing flag; each edge reports the time first.
+    void setRunning(bool scrubbing);
     void hideCursor();
 
 signals:

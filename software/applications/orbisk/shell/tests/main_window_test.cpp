@@ -6,7 +6,6 @@
 #include "orbisk/appengine/edit_validators.h"
 #include "orbisk/appengine/engine_log.h"
 #include "orbisk/appengine/engine_stand_ins.h"
-#include "orbisk/appengine/fixture_selection_filters.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_preferences.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
@@ -365,45 +364,6 @@ TEST(EditValidators, PasswordsAndUserNames)
     }
 }
 
-TEST(FixtureFilters, OddAndEvenOrderNumbersOfTheEditableFixtures)
-{
-    LumekApp &app = ShellTest::app();
-    const uint32_t db = app.createDatabase();
-    {
-        Archive::EditTransaction edit(db);
-        for (quint32 id : {1u, 2u, 3u, 4u, 7u}) {
-            auto *fixture = new Fixture;
-            fixture->setUserObjectId(UserObjectId(id * 10 + (id == 7 ? 1 : 0), QString()));
-            Archive::ObjectPtr<Archive::ObjectBase> object(fixture, 0, 0);
-            Archive::ObjectId place = id;
-            Archive::addObject(Fixture::ARRAY_ID, place, object, db);
-        }
-        edit.commit();
-    }
-    SceneEditor &editor = *engine().sceneEditor();
-    LumekSelectionManager &selection = *engine().selectionManager();
-    const bitvector kept = editor.editableFixtures;
-    editor.editableFixtures = bitvector(selection.selection(Fixture::ARRAY_ID).size());
-    // 9 names no fixture; 4 is not editable.
-    for (size_t id : {1u, 2u, 3u, 7u, 9u})
-        editor.editableFixtures.set(id);
-    auto selected = [&] {
-        std::vector<size_t> ids;
-        const bitvector &bits = selection.selection(Fixture::ARRAY_ID);
-        for (auto id = bits.find_first(); id != bitvector::npos; id = bits.find_next(id))
-            ids.push_back(id);
-        return ids;
-    };
-    selectOddFixtures(editor, selection, db);
-    EXPECT_EQ(selected(), (std::vector<size_t>{7}));
-    selectEvenFixtures(editor, selection, db);
-    EXPECT_EQ(selected(), (std::vector<size_t>{1, 2, 3}));
-    EXPECT_EQ(editor.editableFixtures.count(), 5u) << "the editor's set is left alone";
-    selection.select(Fixture::ARRAY_ID, bitvector(selection.selection(Fixture::ARRAY_ID).size()), SelectionManager::Replace);
-    editor.editableFixtures = kept;
-    Archive::deleteDatabase(db);
-}
-
 TEST(AppEngine, ThePlaybackEventsReachTheStationsAndTheTagModel)
 {
     LumekAppEngine &lumek = engine();
@@ -494,12 +454,12 @@ TEST(AppEngine, ThemeAndLanguageChangesReachTheMembersInOrder)
         "FixturePropertyModel::applyTheme",       "FixtureSamplerPropertyModel::applyTheme",
         "LumekItemColourModel::applyTheme",       "MediaClipPropertyModel::applyTheme",
         "ScenePropertyModel::applyTheme",         "SpacePropertyModel::applyTheme",
-        "StationPropertyModel::applyTheme",       "TimelineElementPainter::applyTheme",
+        "StationPropertyModel::applyTheme",       "TimelineElementPainter::updateIcons",
         "AnnouncementDatabase::applyTheme",       "LumekCloudFacade::applyTheme",
         "FixtureSamplerEditor::applyTheme",       "HelperLaunchActions::applyTheme",
         "LiveOutputManager::updateIcons",          "LumekPlanScene::applyTheme",
         "StationSvgRenderers::applyTheme",
-        "SceneEditor::applyTheme",                "SimulationController::updateIcons",
+        "SceneEditor::updateIcons",                "SimulationController::updateIcons",
         "SpaceModel::applyTheme",                 "SpacePainter::applyTheme",
         "SuggestionLibrary::applyTheme"};
     EXPECT_EQ(joined(theme), joined(themeOrder));

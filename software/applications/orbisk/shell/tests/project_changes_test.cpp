@@ -32,6 +32,9 @@
 #include "tarnix_core/tarnix_app/archive_command.h"
 #include "tarnix_core/util/edit_hooks.h"
 
+#include "lx_gui/widgets/rebuild_progress_action.h"
+
+#include <QTimer>
 #include <QAction>
 #include <QApplication>
 #include <QUndoGroup>
@@ -258,12 +261,13 @@ TEST_F(ProjectChanges, ApplicationEventsReachTheEngineAndTheFramework)
     EngineLog::install(&log);
     TimelineBuilder::QueueEvent busy(true);
     QCoreApplication::sendEvent(&app, &busy);
-    EXPECT_TRUE(engine()->sceneEditor()->rebuildProgressShown);
+    RebuildProgressAction *progress = engine()->sceneEditor()->rebuildProgressAction();
+    EXPECT_TRUE(progress->showDelay()->isActive()) << "a busy queue starts the show delay";
     TimelineBuilder::QueueEvent idle(false);
     QCoreApplication::sendEvent(&app, &idle);
-    EXPECT_FALSE(engine()->sceneEditor()->rebuildProgressShown);
+    EXPECT_FALSE(progress->showDelay()->isActive());
+    EXPECT_FALSE(progress->isVisible());
     EngineLog::install(nullptr);
-    EXPECT_EQ(changeLines(log), "SceneEditor::showRebuildProgress\nSceneEditor::hideRebuildProgress");
 }
 
 // The members' calls of a log, without creation, release and the routes.
@@ -314,7 +318,7 @@ TEST_F(ProjectChanges, OpenAndCloseStepsCallTheMembersInTheirOrder)
         "ArrayCreationToolPropertyModel::refresh", "ProjectCanvasPropertyModel::refresh",
         "ConfigureOutputsPropertyModel::refresh", "ControllerPropertyModel::refresh",
         "FixturePropertyModel::refresh", "ScenePropertyModel::refresh", "StationPropertyModel::refresh",
-        "TimelineElementPainter::refresh", "postOpenProjectEvent", "SuggestionLibrary::loadProject",
+        "TimelineElementPainter::reloadTemplate", "postOpenProjectEvent", "SuggestionLibrary::loadProject",
         "HelperLaunchActions::showProjectActions",
         // The project page's own steps.
         "LumekPlanView::zoomToFit", "Browser::showFixturesPage", "ContextWidget::showCurrentContextTab",
@@ -529,7 +533,7 @@ TEST_F(ProjectChanges, ANewSceneIsSelectedAndOpensInTheEnginesSceneEditor)
     if (spaces.next())
         location.spaceId = spaces->objectId();
     location.position = QPointF(1, 1);
-    engine()->sceneEditor()->editedScene = -1;
+    ASSERT_EQ(engine()->sceneEditor()->currentScene(), Archive::INVALID_OBJECT);
 
     auto command = std::make_unique<CreateSceneCommand>(quint8(Scene::Static), location, true, engine());
     CreateSceneCommand *created = command.get();
@@ -537,9 +541,12 @@ TEST_F(ProjectChanges, ANewSceneIsSelectedAndOpensInTheEnginesSceneEditor)
     const qint32 scene = created->sceneId();
     ASSERT_GE(scene, 0);
     EXPECT_TRUE(engine()->selectionManager()->isSelected(Scene::ARRAY_ID, Archive::ObjectId(scene)));
-    EXPECT_EQ(engine()->sceneEditor()->editedScene, -1) << "posted, not called";
+    EXPECT_EQ(engine()->sceneEditor()->currentScene(), Archive::INVALID_OBJECT) << "posted, not called";
     QCoreApplication::processEvents();
-    EXPECT_EQ(engine()->sceneEditor()->editedScene, scene);
+    EXPECT_EQ(engine()->sceneEditor()->currentScene(), Archive::ObjectId(scene));
+    // Nothing was edited: cancelling asks nothing.
+    engine()->sceneEditor()->cancelAction()->trigger();
+    EXPECT_EQ(engine()->sceneEditor()->currentScene(), Archive::INVALID_OBJECT);
 
     engine()->undoManager()->projectStack()->undo();
     EXPECT_FALSE(Archive::getObject<Scene>(Archive::ObjectId(scene), db));

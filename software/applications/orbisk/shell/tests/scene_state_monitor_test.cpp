@@ -103,6 +103,11 @@ TEST_F(SceneStates, EditedSceneIsTheOnlyActiveOne)
 {
     LumekApp &app = ShellTest::app();
     LumekAppEngine engine(&app, app.flavour());
+    for (Archive::ObjectId id : {5u, 7u, 9u}) {
+        auto *scene = new Scene;
+        scene->type = Scene::Dynamic;
+        add(Scene::ARRAY_ID, scene, id);
+    }
     SceneStateMonitor monitor(&engine);
     StateLog spy(monitor);
     monitor.setMode(SceneStateMonitor::SceneEditing);

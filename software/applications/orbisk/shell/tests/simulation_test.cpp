@@ -228,14 +228,14 @@ TEST(ForceableTimerAndTimeScrubber, ForcedAndFinalTimeoutsAndDragEdges)
 {
     ForceableTimer timer;
     QSignalSpy timeouts(&timer, &ForceableTimer::timeout);
-    timer.stop();
+    timer.fireNow();
     EXPECT_EQ(timeouts.count(), 1) << "a stop always shows the final state";
     timer.force();
     timer.force();
     EXPECT_EQ(timeouts.count(), 3);
     timer.start();
     QTest::qWait(350);
-    timer.stop();
+    timer.fireNow();
     EXPECT_GE(timeouts.count(), 3 + 2 + 1);
     EXPECT_LE(timeouts.count(), 3 + 4 + 1);
 

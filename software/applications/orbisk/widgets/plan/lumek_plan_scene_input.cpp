@@ -104,7 +104,7 @@ bool LumekPlanScene::stateActive(const char *name) const
 bool LumekPlanScene::sceneOpen() const
 {
     const SceneEditor *editor = m_services.selection.sceneEditor;
-    return editor && editor->currentScene() != 0xFFFFFFFFu && editor->currentSceneKind() != Scene::None;
+    return editor && editor->currentScene() != 0xFFFFFFFFu && editor->currentSceneType() != Scene::None;
 }
 
 void LumekPlanScene::forgetRemoved(Archive::ArrayId arrayId, Archive::ObjectId objectId)

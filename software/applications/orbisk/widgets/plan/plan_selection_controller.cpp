@@ -35,12 +35,12 @@ bool PlanSelectionController::sceneOpen() const
 {
     // A scene whose kind reads as none counts as no scene.
     return m_tools.sceneEditor && m_tools.sceneEditor->currentScene() != None &&
-           m_tools.sceneEditor->currentSceneKind() != Scene::None;
+           m_tools.sceneEditor->currentSceneType() != Scene::None;
 }
 
 Archive::ObjectId PlanSelectionController::staticScene() const
 {
-    if (!sceneOpen() || m_tools.sceneEditor->currentSceneKind() != Scene::Static)
+    if (!sceneOpen() || m_tools.sceneEditor->currentSceneType() != Scene::Static)
         return None;
     return m_tools.sceneEditor->currentScene();
 }

@@ -38,7 +38,7 @@ void StaticSceneFixtureSelectionInterface::collect(QGraphicsItem *item, const QR
 {
     if (item->type() != LumekPlanFixtureItem::Type || !m_editor || !m_elementsIn)
         return;
-    if (!m_editor->fixturesInScope.testBit(static_cast<LumekPlanFixtureItem *>(item)->fixtureId()))
+    if (!m_editor->spaceFixtureSet().testBit(static_cast<LumekPlanFixtureItem *>(item)->fixtureId()))
         return;
     const bitvector elements = m_elementsIn(item, rect);
     for (auto bit = elements.find_first(); bit != bitvector::npos; bit = elements.find_next(bit))
@@ -108,7 +108,7 @@ RubberBandSelector::~RubberBandSelector() = default;
 
 bool RubberBandSelector::editingStaticScene() const
 {
-    return m_sceneEditor && m_sceneEditor->currentScene() != 0xFFFFFFFFu && m_sceneEditor->currentSceneKind() == 0;
+    return m_sceneEditor && m_sceneEditor->currentScene() != 0xFFFFFFFFu && m_sceneEditor->currentSceneType() == 0;
 }
 
 void RubberBandSelector::select(const QPointF &corner1, const QPointF &corner2, Qt::KeyboardModifiers modifiers,

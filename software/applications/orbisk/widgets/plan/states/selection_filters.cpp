@@ -49,12 +49,12 @@ bool StationPainterSelectionFilter::allowsObject(Archive::ArrayId arrayId, Archi
 const bitvector *SceneEditorSelectionFilter::editable(Archive::ArrayId arrayId) const
 {
     const SceneEditor *editor = m_editor;
-    if (!editor || editor->currentScene() == 0xFFFFFFFFu || editor->currentSceneKind() != 0)
+    if (!editor || editor->currentScene() == 0xFFFFFFFFu || editor->currentSceneType() != 0)
         return nullptr;
     if (arrayId == 2)
-        return &editor->editableFixtures;
+        return &editor->spaceFixtureSet();
     if (arrayId == 3)
-        return &editor->editableElements;
+        return &editor->spaceElementSet();
     return nullptr;
 }
 

@@ -169,7 +169,7 @@ TEST_F(PlanInput, ADoubleClickOnASceneOpensItEvenInAPainter)
     release(sceneAt(s2));
     press(sceneAt(s2));
     release(sceneAt(s2));
-    EXPECT_EQ(sceneEditor.editedScene, qint64(s2));
+    EXPECT_EQ(sceneEditor.currentScene(), s2);
 }
 
 TEST_F(PlanInput, MovingAScenePaintsTheWholeViewportAndDropsThroughItsPainter)

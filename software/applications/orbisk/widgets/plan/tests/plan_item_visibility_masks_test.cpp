@@ -51,6 +51,13 @@ protected:
         const auto *state = dynamic_cast<const PlanItemMaskState *>(object.get());
         return state ? state->maskedArrays : std::set<quint32>{0xFFFFFFFFu};
     }
+    // The editor has no engine here: its state is left by hand.
+    void closeSceneEditor()
+    {
+        sceneEditor.confirmClose();
+        sceneEditor.finishEditing();
+        post(DeactivateSceneEditorEvent::eventType());
+    }
     bool hidden(Archive::ArrayId arrayId) const { return !masks->mask(arrayId)->isVisible(0); }
     bool enabled(int row) const { return masks->flags(masks->index(row)) & Qt::ItemIsEnabled; }
     int check(int row) const { return masks->data(masks->index(row), Qt::CheckStateRole).toInt(); }
@@ -187,7 +194,7 @@ TEST_F(VisibilityMasks, TheSceneEditorShowsTheFixturesOfItsScenesSpace)
     post(ActivateSceneEditorEvent::eventType());
     sceneEditor.editScene(s1);
     EXPECT_TRUE(masks->mask(4)->isVisible(i3));
-    post(DeactivateSceneEditorEvent::eventType());
+    closeSceneEditor();
 
     // Fixtures hidden: those of the scene's space.
     ASSERT_TRUE(setVisible(0, false));
@@ -206,7 +213,7 @@ TEST_F(VisibilityMasks, TheSceneEditorShowsTheFixturesOfItsScenesSpace)
     EXPECT_TRUE(inScope->isVisible(i3));
     sceneEditor.editScene(nowhere);
     EXPECT_FALSE(inScope->isVisible(i3)) << "a scene without a space shows no fixture";
-    post(DeactivateSceneEditorEvent::eventType());
+    closeSceneEditor();
     EXPECT_TRUE(hidden(4));
     EXPECT_TRUE(enabled(0));
 }
@@ -235,7 +242,7 @@ TEST_F(VisibilityMasks, ThePlanShowsWhatTheMasksLet)
     sceneEditor.editScene(inRight);
     EXPECT_FALSE(plan->fixtureItem(i1)->isVisible());
     EXPECT_TRUE(plan->fixtureItem(i3)->isVisible());
-    post(DeactivateSceneEditorEvent::eventType());
+    closeSceneEditor();
     EXPECT_FALSE(plan->fixtureItem(i3)->isVisible());
 
     // Items made later follow the mask too.

@@ -49,23 +49,24 @@ TEST_F(SceneEditorFilter, OnlyTheEditableFixturesAndElementsOfAStaticScene)
 {
     SceneEditorSelectionFilter filter(&sceneEditor);
     const ObjectId element = Archive::getObject<Fixture>(f1, db)->elementIds().value(0);
-    sceneEditor.editableFixtures = bitvector(2000, f1);
-    sceneEditor.editableElements = bitvector(8, element);
+    const ObjectId outside = Archive::getObject<Fixture>(f3, db)->elementIds().value(0);
     EXPECT_FALSE(filter.allowsObject(2, f1)) << "no scene loaded";
 
     sceneEditor.editScene(s2);
     EXPECT_FALSE(filter.allowsObject(2, f1)) << "a dynamic scene";
     EXPECT_FALSE(filter.allowsObjects(2, bitvector(2000, f1)));
 
+    // The static scene s1 lies in the left space, with f1 and f2; f3 is in the right one.
     sceneEditor.editScene(s1);
     EXPECT_TRUE(filter.allowsObject(2, f1));
-    EXPECT_FALSE(filter.allowsObject(2, f2));
+    EXPECT_TRUE(filter.allowsObject(2, f2));
+    EXPECT_FALSE(filter.allowsObject(2, f3));
     EXPECT_TRUE(filter.allowsObjects(2, bitvector(2000, f1)));
     bitvector both(2000, f1);
-    both.setBit(f2, false);
+    both.setBit(f3, false);
     EXPECT_FALSE(filter.allowsObjects(2, both));
     EXPECT_TRUE(filter.allowsObject(3, element));
-    EXPECT_FALSE(filter.allowsObject(3, 100)) << "beyond the editable set's end";
+    EXPECT_FALSE(filter.allowsObject(3, outside));
     bitvector far(2000, 1500);
     EXPECT_FALSE(filter.allowsObjects(3, far));
     EXPECT_TRUE(filter.allowsObjects(3, bitvector(2000)));
