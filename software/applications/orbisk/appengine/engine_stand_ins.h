@@ -18,6 +18,7 @@
 #include "orbisk/models/object_list_models.h"
 #include "orbisk/property_models/fixture_property_model.h"
 #include "orbisk/shell/lumek_length_strategy.h"
+#include "orbisk/widgets/plan/fixture_order_editor.h"
 #include "orbisk/widgets/plan/states/lumek_state_text.h"
 
 #include "tarnix_widgets/property/abstract_property_model.h"
@@ -366,18 +367,6 @@ public:
     {
     }
     const KinetPowerSupplyLibrary *library;
-};
-class FixtureOrderEditor : public StandIn
-{
-public:
-    FixtureOrderEditor() : StandIn("FixtureOrderEditor") {}
-    void selectNextOrder() { record("selectNextOrder"); }
-    void selectPreviousOrder() { record("selectPreviousOrder"); }
-    // The title and tip of the tool's state.
-    LumekStateText *stateText() { return &m_stateText; }
-
-private:
-    LumekStateText m_stateText;
 };
 class FixturePainter : public StandIn
 {

@@ -8,6 +8,7 @@
 #include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/appengine/lumek_context_manager.h"
 #include "orbisk/appengine/lumek_preferences.h"
+#include "orbisk/widgets/plan/fixture_order_editor.h"
 #include "orbisk/widgets/plan/item_under_mouse.h"
 #include "orbisk/widgets/plan/plan_item_visibility_masks.h"
 #include "orbisk/widgets/plan/states/lumek_state_events.h"
@@ -171,6 +172,10 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
         services.editFixtureOrderState = m_stateMachine->state(QStringLiteral("EditFixtureOrder"));
         services.orderEditorOnEvent = ActivateFixtureOrderEditorType::eventType();
         services.orderEditorOffEvent = DeactivateFixtureOrderEditorEvent::eventType();
+        // The editor comes later; it is asked only while its state runs.
+        services.editedOrder = [this](Archive::ObjectId fixture) {
+            return m_fixtureOrderEditor ? qint32(m_fixtureOrderEditor->orderOf(fixture)) : qint32(-1);
+        };
         create<FixturePropertyModel>(m_fixturePropertyModel, "FixturePropertyModel", services);
     }
     create<FixtureSamplerPropertyModel>(m_fixtureSamplerPropertyModel, "FixtureSamplerPropertyModel");
@@ -242,7 +247,19 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
             engine->sceneEditor()->editScene(sceneId);
     });
     create<SpaceEditor>(m_spaceEditor, "SpaceEditor");
-    create<FixtureOrderEditor>(m_fixtureOrderEditor, "FixtureOrderEditor");
+    {
+        FixtureOrderEditorServices services;
+        services.undo = [this] { return m_undoManager.get(); };
+        services.selection = [this] { return m_selectionManager.get(); };
+        services.machine = m_stateMachine.get();
+        services.state = qobject_cast<CommittableState *>(m_stateMachine->editFixtureOrder());
+        services.transforms = m_spaceTransformCache.get();
+        // The plan comes later; until then the base step.
+        services.snapStep = [this] { return m_planScene ? m_planScene->snapStep() : 1.0; };
+        create<FixtureOrderEditor>(m_fixtureOrderEditor, "FixtureOrderEditor", services);
+    }
+    connect(m_fixtureOrderEditor.get(), &FixtureOrderEditor::orderChanged, m_fixturePropertyModel.get(),
+            &FixturePropertyModel::refresh);
     create<ScenePropertyModel>(m_scenePropertyModel, "ScenePropertyModel");
     create<SimulationController>(m_simulationController, "SimulationController", this);
     create<ScenePainter>(m_scenePainter, "ScenePainter");

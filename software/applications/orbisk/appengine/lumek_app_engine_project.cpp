@@ -478,6 +478,7 @@ void LumekAppEngine::retranslate()
     m_announcementDatabase->retranslate();
     m_cloudFacade->retranslate();
     m_fixtureOrderEditor->retranslate();
+    EngineLog::note(QStringLiteral("FixtureOrderEditor::retranslate"));
     m_fixturePainter->retranslate();
     m_fixtureSamplerEditor->retranslate();
     m_helperLaunchActions->retranslate();

@@ -72,6 +72,7 @@ LumekPlanScene::LumekPlanScene(const LumekPlanServices &services)
 
 LumekPlanScene::~LumekPlanScene()
 {
+    m_fixtureOrderItems.hide();
     m_backgroundLayers.clear();
     m_compositor.reset();
     m_fixtures.deleteAll();
@@ -517,8 +518,14 @@ void LumekPlanScene::connectStates(const std::vector<QAbstractState *> &states)
             entered([this] { refreshHandles(); });
             exited([this] { refreshHandles(); });
         } else if (name == QLatin1String("EditFixtureOrder")) {
-            entered([this] { setSelectableKinds(Spaces | Fixtures); });
-            exited([this] { setSelectableKinds(AllKinds); });
+            entered([this] {
+                setSelectableKinds(Spaces | Fixtures);
+                m_fixtureOrderItems.show(m_services.selection.fixtureOrderEditor);
+            });
+            exited([this] {
+                setSelectableKinds(AllKinds);
+                m_fixtureOrderItems.hide();
+            });
         } else if (name == QLatin1String("ProjectSimulationActive")) {
             entered([this] { setSimulation(true); });
             exited([this] { setSimulation(false); });
@@ -609,6 +616,12 @@ void LumekPlanScene::fitInView(QGraphicsItem *item)
         FitInViewRequestEvent event(rect);
         QCoreApplication::sendEvent(view, &event);
     }
+}
+
+double LumekPlanScene::snapStep() const
+{
+    constexpr double baseStep = 1.0;
+    return PlanScene::snapToGrid() ? gridSpacing() * baseStep : baseStep;
 }
 
 QPointF LumekPlanScene::snapToGrid(const QPointF &point) const

@@ -178,6 +178,8 @@ public:
     void fitSpaceInView(Archive::ObjectId spaceId);
     void fitInView(QGraphicsItem *item);
     QPointF snapToGrid(const QPointF &point) const;
+    // The grid spacing while snapping is on, else the base step of 1.
+    double snapStep() const;
     // True when something was cancelled.
     bool cancelInteraction();
 
