@@ -75,6 +75,9 @@ LumekPlanServices servicesOf(LumekAppEngine *engine)
     services.selection.fixtureOrderEditor = engine->fixtureOrderEditor();
     services.selection.fixtureOrderActive = [active] { return active("EditFixtureOrder"); };
     services.itemUnderMouse = engine->itemUnderMouse();
+    services.samplerRenderer = [engine]() -> FixtureSamplerRenderer * {
+        return engine->fixtureSamplerEditor() ? engine->fixtureSamplerEditor()->renderer() : nullptr;
+    };
     services.lengthUnit = [engine] {
         const std::shared_ptr<LumekLengthStrategy> strategy = engine->sharedLengthStrategy();
         return strategy ? strategy->unit() : 0;

@@ -19,6 +19,7 @@
 #include "orbisk/property_models/fixture_property_model.h"
 #include "orbisk/shell/lumek_length_strategy.h"
 #include "orbisk/widgets/plan/fixture_order_editor.h"
+#include "orbisk/widgets/plan/fixture_sampler_editor.h"
 #include "orbisk/widgets/plan/states/lumek_state_text.h"
 
 #include "tarnix_widgets/property/abstract_property_model.h"
@@ -174,6 +175,12 @@ class FixtureSamplerPropertyModel : public PropertyModelStandIn
 {
 public:
     FixtureSamplerPropertyModel() : PropertyModelStandIn("FixtureSamplerPropertyModel") {}
+    // The sampler the page shows, -1 for none.
+    void setFixtureSampler(qint32 sampler) { m_sampler = sampler; }
+    qint32 fixtureSampler() const { return m_sampler; }
+
+private:
+    qint32 m_sampler = -1;
 };
 class MediaClipPropertyModel : public PropertyModelStandIn
 {
@@ -373,15 +380,6 @@ class FixturePainter : public StandIn
 public:
     FixturePainter() : StandIn("FixturePainter") {}
     // The title and tip of the tool's state.
-    LumekStateText *stateText() { return &m_stateText; }
-
-private:
-    LumekStateText m_stateText;
-};
-class FixtureSamplerEditor : public SelectionStandIn
-{
-public:
-    FixtureSamplerEditor() : SelectionStandIn("FixtureSamplerEditor") {}
     LumekStateText *stateText() { return &m_stateText; }
 
 private:

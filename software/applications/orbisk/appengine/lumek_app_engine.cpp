@@ -295,7 +295,19 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     create<EnginePlanFeedback>(m_planFeedback, "PlanFeedback", m_planFeedbackResources.get());
     create<EnginePlanScene>(m_planScene, "LumekPlanScene", this);
     create<StationSvgRenderers>(m_stationSvgRenderers, "StationSvgRenderers");
-    create<FixtureSamplerEditor>(m_fixtureSamplerEditor, "FixtureSamplerEditor");
+    {
+        FixtureSamplerEditorServices services;
+        services.undo = [this] { return m_undoManager.get(); };
+        services.selection = [this] { return m_selectionManager.get(); };
+        services.machine = m_stateMachine.get();
+        services.spaceState = qobject_cast<CommittableState *>(m_stateMachine->editSpaceFixtureSampler());
+        services.sceneState = qobject_cast<CommittableState *>(m_stateMachine->editSceneFixtureSampler());
+        services.selectState = m_stateMachine->select();
+        services.sceneEditor = m_sceneEditor.get();
+        services.transforms = m_spaceTransformCache.get();
+        services.showSampler = [this](qint32 sampler) { m_fixtureSamplerPropertyModel->setFixtureSampler(sampler); };
+        create<FixtureSamplerEditor>(m_fixtureSamplerEditor, "FixtureSamplerEditor", services);
+    }
     create<IntegrationTransformLibrary>(m_integrationTransformLibrary, "IntegrationTransformLibrary");
     m_integrationTransformLibrary->build();
     create<OnlineNotificationMonitor>(m_onlineNotificationMonitor, "OnlineNotificationMonitor", this);
@@ -350,6 +362,7 @@ void LumekAppEngine::onSelectionChanged(const IdChangeSet &deselected, const IdC
 {
     m_patchModel->onSelectionChanged(deselected, selected);
     m_planScene->onSelectionChanged(deselected, selected);
+    EngineLog::note(QStringLiteral("FixtureSamplerEditor::onSelectionChanged"));
     m_fixtureSamplerEditor->onSelectionChanged(deselected, selected);
     EngineLog::note(QStringLiteral("FixturePropertyModel::onSelectionChanged"));
     m_fixturePropertyModel->onSelectionChanged(deselected, selected);

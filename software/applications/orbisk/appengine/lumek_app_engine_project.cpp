@@ -458,7 +458,8 @@ void LumekAppEngine::onThemeChanged()
     m_timelineElementPainter->applyTheme();
     m_announcementDatabase->applyTheme();
     m_cloudFacade->applyTheme();
-    m_fixtureSamplerEditor->applyTheme();
+    m_fixtureSamplerEditor->updateIcons();
+    EngineLog::note(QStringLiteral("FixtureSamplerEditor::applyTheme"));
     m_helperLaunchActions->applyTheme();
     m_liveOutputManager->updateIcons();
     m_planScene->applyTheme();
@@ -481,6 +482,7 @@ void LumekAppEngine::retranslate()
     EngineLog::note(QStringLiteral("FixtureOrderEditor::retranslate"));
     m_fixturePainter->retranslate();
     m_fixtureSamplerEditor->retranslate();
+    EngineLog::note(QStringLiteral("FixtureSamplerEditor::retranslate"));
     m_helperLaunchActions->retranslate();
     m_liveOutputManager->retranslateActions();
     m_onlineNotificationMonitor->retranslate();

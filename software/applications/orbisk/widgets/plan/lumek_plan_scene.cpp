@@ -1,5 +1,7 @@
 #include "orbisk/widgets/plan/lumek_plan_scene.h"
 
+#include "orbisk/widgets/plan/fixture_sampler_renderer.h"
+
 #include "orbisk/widgets/plan/space_transform_cache.h"
 
 #include "orbisk/appengine/array_changes.h"
@@ -533,10 +535,19 @@ void LumekPlanScene::connectStates(const std::vector<QAbstractState *> &states)
             entered([this] {
                 setInteraction(EditFixtureSampler);
                 setSelectableKinds(0);
+                if (FixtureSamplerRenderer *renderer = m_services.sampler()) {
+                    m_samplerRepaint = connect(renderer, &FixtureSamplerRenderer::invalidated, this,
+                                               [this](const QRectF &rect) {
+                                                   invalidate(rect.isEmpty() ? sceneRect() : rect,
+                                                              QGraphicsScene::ForegroundLayer);
+                                               });
+                }
                 invalidate(sceneRect(), QGraphicsScene::ForegroundLayer);
             });
             exited([this] {
+                disconnect(m_samplerRepaint);
                 setInteraction(0);
+                unsetCursor();
                 setSelectableKinds(AllKinds);
                 invalidate(sceneRect(), QGraphicsScene::ForegroundLayer);
             });

@@ -38,6 +38,9 @@ class Space;
 class Station;
 template <class T> struct ArrayChanges;
 
+// The horizontal scale of the view that sent the event; 1 without one.
+double viewScaleOf(const QGraphicsSceneMouseEvent *event);
+
 class LumekPlanItemProvider
 {
 public:
@@ -300,6 +303,7 @@ private:
     bool m_simulation = false;
     std::function<bool(const QGraphicsItem *)> m_isGhost;
     std::unique_ptr<PlanSelectionController> m_selection;
+    QMetaObject::Connection m_samplerRepaint;
     PlanItemVisibilityMasks *m_masks = nullptr;
     // The mask in force per kind (4, 45, 48, 50), and its connection.
     std::map<uint32_t, std::pair<PlanItemMask *, QMetaObject::Connection>> m_appliedMasks;

@@ -3,6 +3,8 @@
 
 #include "orbisk/widgets/plan/lumek_plan_scene.h"
 
+#include "orbisk/widgets/plan/fixture_sampler_renderer.h"
+
 #include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/widgets/plan/item_painter.h"
 #include "orbisk/widgets/plan/item_under_mouse.h"
@@ -48,13 +50,6 @@ bool repaintsWholeViewport(int interaction)
 {
     return interaction == LumekPlanScene::DragFixtures || interaction == LumekPlanScene::MoveScene ||
            interaction == LumekPlanScene::MoveStation;
-}
-
-double viewScaleOf(const QGraphicsSceneMouseEvent *event)
-{
-    if (auto *view = event->widget() ? qobject_cast<QGraphicsView *>(event->widget()->parentWidget()) : nullptr)
-        return view->viewportTransform().m11();
-    return 1.0;
 }
 
 LumekPlanSpaceEditHandle *handleOf(QGraphicsItem *item)
@@ -157,6 +152,13 @@ bool LumekPlanScene::draggedFromPress(const QGraphicsSceneMouseEvent *event) con
     return (event->screenPos() - m_pressScreenPos).manhattanLength() >= QApplication::startDragDistance();
 }
 
+double viewScaleOf(const QGraphicsSceneMouseEvent *event)
+{
+    if (auto *view = event->widget() ? qobject_cast<QGraphicsView *>(event->widget()->parentWidget()) : nullptr)
+        return view->viewportTransform().m11();
+    return 1.0;
+}
+
 // --- Mouse
 
 void LumekPlanScene::interactionPress(QGraphicsSceneMouseEvent *event, int clickCount)
@@ -219,6 +221,11 @@ void LumekPlanScene::leftPress(QGraphicsSceneMouseEvent *event, int clicks)
     case PaintStation:
         if (m_services.stationPainter)
             m_services.stationPainter->placeAt(event->scenePos());
+        event->accept();
+        break;
+    case EditFixtureSampler:
+        if (FixtureSamplerRenderer *renderer = m_services.sampler())
+            renderer->mousePress(event);
         event->accept();
         break;
     default:
@@ -331,6 +338,12 @@ void LumekPlanScene::interactionMove(QGraphicsSceneMouseEvent *event)
     case InsertVertexHover:
         hover(event);
         break;
+    case EditFixtureSampler:
+        if (FixtureSamplerRenderer *renderer = m_services.sampler()) {
+            renderer->mouseMove(event);
+            setCursor(renderer->cursor());
+        }
+        break;
     default:
         break;
     }
@@ -402,6 +415,13 @@ void LumekPlanScene::interactionRelease(QGraphicsSceneMouseEvent *event)
     case FixtureDragPending:
     case SpaceDragPending:
         break;
+    case EditFixtureSampler:
+        // The editor's state ends the interaction, not the button.
+        if (FixtureSamplerRenderer *renderer = m_services.sampler()) {
+            renderer->mouseRelease(event);
+            setCursor(renderer->cursor());
+        }
+        return;
     default:
         m_pressedSceneItem = nullptr;
         m_pressedStationItem = nullptr;
@@ -614,8 +634,12 @@ void LumekPlanScene::dropEvent(QGraphicsSceneDragDropEvent *event)
 
 // --- Drawing
 
-void LumekPlanScene::drawOverlay(QPainter *painter, const QRectF &)
+void LumekPlanScene::drawOverlay(QPainter *painter, const QRectF &exposed)
 {
+    if (interaction() == EditFixtureSampler) {
+        if (FixtureSamplerRenderer *renderer = m_services.sampler())
+            renderer->paint(painter, exposed);
+    }
     const QPen pen = painter->pen();
     const QBrush brush = painter->brush();
     painter->setPen(QPen(gridColour(), 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));

@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 
+class FixtureSamplerRenderer;
 class ItemPainter;
 class ItemUnderMouse;
 class QStateMachine;
@@ -56,6 +57,9 @@ struct LumekPlanServices
     PlanSelectionTools selection;
     ItemUnderMouse *itemUnderMouse = nullptr;
     ItemPainter *scenePainter = nullptr;
+    // Input and drawing of the fixture sampler editor while it runs; asked on
+    // use, as the editor comes after the plan.
+    std::function<FixtureSamplerRenderer *()> samplerRenderer;
     ItemPainter *stationPainter = nullptr;
     // The project's length unit (0 none, 1 mm, 2 cm, 3 m, 4 ft, 5 in).
     std::function<int()> lengthUnit;
@@ -65,6 +69,7 @@ struct LumekPlanServices
     std::function<void()> removeFromCanvas;
     std::function<void(Archive::ObjectId stationId)> openStation;
 
+    FixtureSamplerRenderer *sampler() const { return samplerRenderer ? samplerRenderer() : nullptr; }
     bool underMouse(uint32_t arrayId, uint32_t objectId) const { return isUnderMouse && isUnderMouse(arrayId, objectId); }
     bool selected(uint32_t arrayId, uint32_t objectId) const { return isSelected && isSelected(arrayId, objectId); }
     bool editingSpaces() const { return spaceEditActive && spaceEditActive(); }

@@ -10,6 +10,7 @@
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/widgets/plan/fixture_order_editor.h"
+#include "orbisk/widgets/plan/fixture_sampler_editor.h"
 #include "orbisk/widgets/plan/item_under_mouse.h"
 #include "orbisk/widgets/plan/lumek_plan_scene.h"
 #include "orbisk/widgets/plan/space_transform_cache.h"
@@ -87,6 +88,18 @@ protected:
         orderServices.snapStep = [this] { return plan ? plan->snapStep() : 1.0; };
         orderServices.dbId = db;
         orderEditor = std::make_unique<FixtureOrderEditor>(orderServices);
+        FixtureSamplerEditorServices samplerServices;
+        samplerServices.selection = [this] { return selection.get(); };
+        samplerServices.undo = [this] { return undo.get(); };
+        samplerServices.machine = machine.get();
+        samplerServices.spaceState = qobject_cast<CommittableState *>(machine->editSpaceFixtureSampler());
+        samplerServices.sceneState = qobject_cast<CommittableState *>(machine->editSceneFixtureSampler());
+        samplerServices.selectState = machine->select();
+        samplerServices.sceneEditor = &sceneEditor;
+        samplerServices.transforms = transforms.get();
+        samplerServices.showSampler = [this](qint32 sampler) { shownSampler = sampler; };
+        samplerEditor = std::make_unique<FixtureSamplerEditor>(samplerServices);
+        services.samplerRenderer = [this] { return samplerEditor ? samplerEditor->renderer() : nullptr; };
 
         services.transforms = transforms.get();
         services.dbId = db;
@@ -127,6 +140,7 @@ protected:
     {
         view.reset();
         plan.reset();
+        samplerEditor.reset();
         orderEditor.reset();
         selection.reset();
         contexts.reset();
@@ -246,6 +260,8 @@ protected:
     std::unique_ptr<LumekSelectionManager> selection;
     std::unique_ptr<SpaceTransformCache> transforms;
     std::unique_ptr<FixtureOrderEditor> orderEditor;
+    std::unique_ptr<FixtureSamplerEditor> samplerEditor;
+    qint32 shownSampler = -1;
     LumekPlanServices services;
     std::unique_ptr<LumekPlanScene> plan;
     std::unique_ptr<QGraphicsView> view;
