@@ -243,6 +243,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void drawOverlay(QPainter *painter, const QRectF &exposed) override;
+    void drawForeground(QPainter *painter, const QRectF &exposed) override;
     void interactionChanged(int oldId, int newId) override;
     void interactionPress(QGraphicsSceneMouseEvent *event, int clickCount) override;
     void interactionMove(QGraphicsSceneMouseEvent *event) override;

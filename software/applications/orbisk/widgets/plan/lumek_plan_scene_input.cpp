@@ -634,12 +634,17 @@ void LumekPlanScene::dropEvent(QGraphicsSceneDragDropEvent *event)
 
 // --- Drawing
 
-void LumekPlanScene::drawOverlay(QPainter *painter, const QRectF &exposed)
+void LumekPlanScene::drawForeground(QPainter *painter, const QRectF &exposed)
 {
+    // Over the items: the grid dims everything around it, spaces included.
     if (interaction() == EditFixtureSampler) {
         if (FixtureSamplerRenderer *renderer = m_services.sampler())
             renderer->paint(painter, exposed);
     }
+}
+
+void LumekPlanScene::drawOverlay(QPainter *painter, const QRectF &)
+{
     const QPen pen = painter->pen();
     const QBrush brush = painter->brush();
     painter->setPen(QPen(gridColour(), 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));

@@ -11,6 +11,10 @@
 
 #include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_widgets/dpi.h"
+#include "tarnix_widgets/dpi_override.h"
+
+#include <QDir>
+#include <QImage>
 
 #include <QSignalSpy>
 #include <QUndoGroup>
@@ -359,4 +363,76 @@ TEST_F(FixtureOrderMode, TheOverlayDrawsTheChainWhileTheModeRuns)
     post(ExitCurrentModeEvent::eventType());
     EXPECT_FALSE(overlay.isShown());
     EXPECT_TRUE(overlay.items().empty());
+}
+
+TEST(FixtureOrderItemsLook, KindsSetWidthsStylesAndStacking)
+{
+    OperationsTestSupport::widgetApplication();
+    struct Row
+    {
+        int dpi;
+        int kind;
+        double width;
+        Qt::PenStyle style;
+    };
+    const Row rows[] = {{96, 0, 4, Qt::SolidLine}, {96, 1, 4, Qt::DotLine}, {96, 2, 2, Qt::SolidLine},
+                        {192, 0, 8, Qt::SolidLine}, {192, 1, 8, Qt::DotLine}, {192, 2, 4, Qt::SolidLine}};
+    for (const Row &row : rows) {
+        Tarnix::setDpiOverride(row.dpi);
+        FixtureOrderLineItem line;
+        line.setKind(row.kind);
+        EXPECT_EQ(line.pen().widthF(), row.width) << row.dpi << " " << row.kind;
+        EXPECT_EQ(line.pen().style(), row.style);
+        EXPECT_EQ(line.pen().capStyle(), Qt::SquareCap);
+        EXPECT_EQ(line.pen().joinStyle(), Qt::BevelJoin);
+        EXPECT_EQ(line.pen().color(), positiveColour());
+        EXPECT_EQ(line.zValue(), 10);
+        // Another kind leaves the pen as it was.
+        line.setKind(7);
+        EXPECT_EQ(line.pen().widthF(), row.width);
+    }
+    Tarnix::setDpiOverride(0);
+    FixtureOrderNodeItem node;
+    node.setKind(1);
+    node.setKind(3);
+    EXPECT_EQ(node.rect(), QRectF(-3, -3, 6, 6));
+    EXPECT_EQ(node.zValue(), 11);
+    EXPECT_EQ(node.brush().color(), positiveColour());
+}
+
+TEST_F(FixtureOrderMode, NineFixturesDrawTheirChainAtEveryZoom)
+{
+    removeInstances({i1, i2});
+    std::vector<ObjectId> nine;
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column)
+            nine.push_back(placed(QPointF(150 + 250 * column, 150 + 250 * row)));
+    }
+    plan->rebuild();
+    committed([&] {
+        // 1..4, then a gap before 6..10.
+        for (size_t i = 0; i < nine.size(); ++i)
+            Archive::editObject<Fixture>(nine[i], db)->setFixtureLastWord(quint32(i < 4 ? i + 1 : i + 2));
+    });
+    open(left);
+    const QColor positive = positiveColour();
+    auto countPositive = [&](const QImage &image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                count += QColor(image.pixel(x, y)) == positive ? 1 : 0;
+        }
+        return count;
+    };
+    std::vector<int> counts;
+    for (const double scale : {0.5, 1.0}) {
+        view->setTransform(QTransform::fromScale(scale, scale));
+        view->centerOn(QPointF(400, 400));
+        QCoreApplication::processEvents();
+        const QImage shot = view->viewport()->grab().toImage();
+        shot.save(QDir::tempPath() + QStringLiteral("/orbisk_fixture_order_%1.png").arg(int(scale * 100)));
+        counts.push_back(countPositive(shot));
+    }
+    EXPECT_GT(counts[0], 0);
+    EXPECT_GT(counts[1], 0);
 }

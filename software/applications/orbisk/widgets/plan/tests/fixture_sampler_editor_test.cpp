@@ -10,6 +10,7 @@
 #include "lx_gui/operations/space_operations.h"
 
 #include "lx_objects/fixture_sampler.h"
+#include "lx_objects/pixel_matrix.h"
 #include "lx_objects/space.h"
 
 #include "orbisk/appengine/array_changes.h"
@@ -17,7 +18,9 @@
 #include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/transponders.h"
 
+#include <QDir>
 #include <QImage>
+#include <QPalette>
 #include <QPainter>
 #include <QUndoGroup>
 
@@ -271,4 +274,46 @@ TEST_F(PixelGridMode, TheEditedSamplerRemovedMeanwhileDropsTheSpace)
     EXPECT_EQ(samplerEditor->space(), -1);
     EXPECT_EQ(samplerEditor->fixtureSampler(), -1);
     EXPECT_FALSE(samplerEditor->editAction()->isEnabled());
+}
+
+TEST_F(PixelGridMode, TheGridShowsOverDarkAndTransparentSpaces)
+{
+    committed([&] {
+        auto matrix = Archive::editObject<PixelMatrix>(sampler, db);
+        PixmatFixtureInfo placement;
+        placement.fixtureId = f1;
+        placement.elementId = 0xFFFFFFFF;
+        placement.position = QPoint(0, 0);
+        matrix->addPlacement(placement, db);
+    });
+    struct Row
+    {
+        QRgb colour;
+        const char *name;
+        QColor cell;
+        QColor pen;
+    };
+    const Row rows[] = {{qRgba(30, 30, 90, 255), "dark", QColor(30, 30, 90), Qt::white},
+                        {0, "transparent", QColor(128, 128, 128), Qt::black}};
+    for (const Row &row : rows) {
+        committed([&] { Archive::editObject<Space>(room, db)->colour = row.colour; });
+        startEditing();
+        zoom(1);
+        samplerEditor->refresh();
+        const FixtureSamplerRenderer *renderer = samplerEditor->renderer();
+        EXPECT_EQ(renderer->cellBrush().color(), row.cell) << row.name;
+        EXPECT_EQ(renderer->cellPen().color(), row.pen) << row.name;
+        const QImage shot = view->viewport()->grab().toImage();
+        shot.save(QDir::tempPath() + QStringLiteral("/orbisk_pixel_grid_%1.png").arg(row.name));
+        // Outside the grid the plan is dimmed by the window colour.
+        const QPoint outside = view->mapFromScene(planPoint(QPointF(20, 20)));
+        const QColor shaded = shot.pixelColor(outside);
+        const QColor window = QPalette().color(QPalette::Window);
+        EXPECT_LE(std::abs(shaded.red() - window.red()), 70) << row.name;
+        if (!renderer->cellRects().empty()) {
+            const QPointF inCell = renderer->samplerTransform().map(renderer->cellRects().front().center());
+            EXPECT_EQ(shot.pixelColor(view->mapFromScene(inCell)), row.cell) << row.name;
+        }
+        finish(samplerEditor->cancelAction());
+    }
 }
