@@ -68,8 +68,7 @@ FixtureSamplerEditor::FixtureSamplerEditor(const FixtureSamplerEditorServices &s
 FixtureSamplerEditor::~FixtureSamplerEditor()
 {
     // A recording left open would record the next project's edits.
-    if (m_recording)
-        Archive::stopRecordingEdits(0);
+    takeRecording();
 }
 
 void FixtureSamplerEditor::connectState(CommittableState *state)
@@ -282,18 +281,24 @@ void FixtureSamplerEditor::leave()
         reselect();
 }
 
+Archive::EditUndoData FixtureSamplerEditor::takeRecording()
+{
+    if (!m_recording)
+        return Archive::EditUndoData();
+    m_recording = false;
+    return Archive::stopRecordingEdits(0);
+}
+
 void FixtureSamplerEditor::commitEdits()
 {
-    m_recording = false;
-    Archive::EditUndoData recorded = Archive::stopRecordingEdits(0);
+    Archive::EditUndoData recorded = takeRecording();
     if (LumekUndoManager *manager = undo())
         manager->push(std::make_unique<CommitFixtureSamplerEditorCommand>(quint32(m_sampler), std::move(recorded)));
 }
 
 void FixtureSamplerEditor::cancelEdits()
 {
-    m_recording = false;
-    Archive::EditUndoData recorded = Archive::stopRecordingEdits(0);
+    Archive::EditUndoData recorded = takeRecording();
     const qint32 space = m_space;
     try {
         Archive::EditTransaction transaction(0);

@@ -8,6 +8,7 @@
 #include "orbisk/widgets/plan/fixture_sampler_renderer.h"
 #include "orbisk/widgets/plan/states/lumek_state_text.h"
 
+#include "tarnix_core/archive/edit_undo_data.h"
 #include "tarnix_core/archive/object_base.h"
 
 #include <QObject>
@@ -80,6 +81,7 @@ public:
 private:
     void enter();
     void leave();
+    Archive::EditUndoData takeRecording();
     void commitEdits();
     void cancelEdits();
     void commit();

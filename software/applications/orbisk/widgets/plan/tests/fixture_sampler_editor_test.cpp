@@ -317,3 +317,35 @@ TEST_F(PixelGridMode, TheGridShowsOverDarkAndTransparentSpaces)
         finish(samplerEditor->cancelAction());
     }
 }
+
+TEST_F(PixelGridMode, InsideAnOpenSceneEditTheRecordingNests)
+{
+    const ObjectId dynamicScene = scene(room, QPointF(50, 50), Scene::Dynamic);
+    post(ActivateSceneEditorEvent::eventType());
+    ASSERT_TRUE(machine->editScene()->active());
+    // The scene editor records its own edit around the grid's.
+    Archive::startRecordingEdits(db);
+    sceneEditor.editScene(dynamicScene);
+    EXPECT_EQ(samplerEditor->space(), qint32(room));
+    EXPECT_TRUE(samplerEditor->editAction()->isVisible()) << "dynamic scenes offer the grid";
+    samplerEditor->editAction()->trigger();
+    flushQueuedCalls(machine.get());
+    ASSERT_TRUE(machine->editSceneFixtureSampler()->active());
+    zoom(1);
+    const FixtureSamplerGeometry first = stored();
+    drag(planPoint(QPointF(300, 300)), planPoint(QPointF(330, 300)));
+    EXPECT_NEAR(stored().centre.x(), 330, 0.01);
+    samplerEditor->commitAction()->trigger();
+    flushQueuedCalls(machine.get());
+    EXPECT_TRUE(machine->editScene()->active());
+    EXPECT_EQ(undo->projectStack()->count(), 1);
+    // The outer recording saw the same edit: undoing it brings the first back.
+    const Archive::EditUndoData outer = Archive::stopRecordingEdits(db);
+    EXPECT_FALSE(outer.isEmpty());
+    committed([&] { Archive::applyEditUndoData(outer, db); });
+    EXPECT_EQ(stored(), first);
+    // A static scene hides the action.
+    const ObjectId staticScene = scene(room, QPointF(60, 60), Scene::Static);
+    sceneEditor.editScene(staticScene);
+    EXPECT_FALSE(samplerEditor->editAction()->isVisible());
+}
