@@ -7,6 +7,7 @@
 #include "orbisk/shell/resize_cursor_glyph.h"
 
 #include "lx_objects/fixture_sampler.h"
+#include "lx_objects/pixel_matrix.h"
 
 #include <QBrush>
 #include <QColor>
@@ -36,14 +37,7 @@ public:
     static constexpr double HitTolerance = 3;
 
     // (column, row), ordered by row, then column.
-    struct CellOrder
-    {
-        bool operator()(const std::pair<int, int> &a, const std::pair<int, int> &b) const
-        {
-            return std::make_pair(a.second, a.first) < std::make_pair(b.second, b.first);
-        }
-    };
-    using Cells = std::set<std::pair<int, int>, CellOrder>;
+    using Cells = std::set<std::pair<qint32, qint32>, CellOrder>;
 
     explicit FixtureSamplerRenderer(FixtureSamplerEditor *editor);
     ~FixtureSamplerRenderer() override;
