@@ -86,6 +86,9 @@ LumekPlanServices servicesOf(LumekAppEngine *engine)
     services.stationPainter = engine->stationPainter();
     services.spacePainter = engine->spacePainter();
     services.spaceEditor = engine->spaceEditor();
+    services.samplerRenderer = [engine]() -> FixtureSamplerRenderer * {
+        return engine->fixtureSamplerEditor() ? engine->fixtureSamplerEditor()->renderer() : nullptr;
+    };
     services.lengthUnit = [engine] {
         const std::shared_ptr<LumekLengthStrategy> strategy = engine->sharedLengthStrategy();
         return strategy ? strategy->unit() : 0;

@@ -20,6 +20,8 @@
 #include "orbisk/property_models/fixture_property_model.h"
 #include "orbisk/shell/lumek_length_strategy.h"
 #include "orbisk/widgets/plan/fixture_painter.h"
+#include "orbisk/widgets/plan/fixture_order_editor.h"
+#include "orbisk/widgets/plan/fixture_sampler_editor.h"
 #include "orbisk/widgets/plan/states/lumek_state_text.h"
 
 #include "tarnix_widgets/property/abstract_property_model.h"
@@ -170,6 +172,12 @@ class FixtureSamplerPropertyModel : public PropertyModelStandIn
 {
 public:
     FixtureSamplerPropertyModel() : PropertyModelStandIn("FixtureSamplerPropertyModel") {}
+    // The sampler the page shows, -1 for none.
+    void setFixtureSampler(qint32 sampler) { m_sampler = sampler; }
+    qint32 fixtureSampler() const { return m_sampler; }
+
+private:
+    qint32 m_sampler = -1;
 };
 class MediaClipPropertyModel : public PropertyModelStandIn
 {
@@ -358,27 +366,6 @@ public:
     {
     }
     const KinetPowerSupplyLibrary *library;
-};
-class FixtureOrderEditor : public StandIn
-{
-public:
-    FixtureOrderEditor() : StandIn("FixtureOrderEditor") {}
-    void selectNextOrder() { record("selectNextOrder"); }
-    void selectPreviousOrder() { record("selectPreviousOrder"); }
-    // The title and tip of the tool's state.
-    LumekStateText *stateText() { return &m_stateText; }
-
-private:
-    LumekStateText m_stateText;
-};
-class FixtureSamplerEditor : public SelectionStandIn
-{
-public:
-    FixtureSamplerEditor() : SelectionStandIn("FixtureSamplerEditor") {}
-    LumekStateText *stateText() { return &m_stateText; }
-
-private:
-    LumekStateText m_stateText;
 };
 // The wizard launch actions by index; 0 "Configure...", 2 the integration
 // bindings wizard (no text), 5 the simple Ethernet API, 7 the project

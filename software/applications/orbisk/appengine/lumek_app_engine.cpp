@@ -13,6 +13,7 @@
 #include "orbisk/appengine/space_meta_data.h"
 #include "orbisk/appengine/space_painter.h"
 #include "orbisk/appengine/station_painter.h"
+#include "orbisk/widgets/plan/fixture_order_editor.h"
 #include "orbisk/widgets/plan/item_under_mouse.h"
 #include "orbisk/widgets/plan/plan_item_visibility_masks.h"
 #include "orbisk/widgets/plan/states/lumek_state_events.h"
@@ -183,6 +184,10 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
         services.orderEditorOnEvent = ActivateFixtureOrderEditorType::eventType();
         services.orderEditorOffEvent = DeactivateFixtureOrderEditorEvent::eventType();
         services.startClone = [this](Archive::ObjectId instance) { m_fixturePainter->cloneInstance(instance); };
+        // The editor comes later; it is asked only while its state runs.
+        services.editedOrder = [this](Archive::ObjectId fixture) {
+            return m_fixtureOrderEditor ? qint32(m_fixtureOrderEditor->orderOf(fixture)) : qint32(-1);
+        };
         create<FixturePropertyModel>(m_fixturePropertyModel, "FixturePropertyModel", services);
     }
     create<FixtureSamplerPropertyModel>(m_fixtureSamplerPropertyModel, "FixtureSamplerPropertyModel");
@@ -254,7 +259,19 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
             engine->sceneEditor()->editScene(sceneId);
     });
     create<SpaceEditor>(m_spaceEditor, "SpaceEditor", this);
-    create<FixtureOrderEditor>(m_fixtureOrderEditor, "FixtureOrderEditor");
+    {
+        FixtureOrderEditorServices services;
+        services.undo = [this] { return m_undoManager.get(); };
+        services.selection = [this] { return m_selectionManager.get(); };
+        services.machine = m_stateMachine.get();
+        services.state = qobject_cast<CommittableState *>(m_stateMachine->editFixtureOrder());
+        services.transforms = m_spaceTransformCache.get();
+        // The plan comes later; until then the base step.
+        services.snapStep = [this] { return m_planScene ? m_planScene->snapStep() : 1.0; };
+        create<FixtureOrderEditor>(m_fixtureOrderEditor, "FixtureOrderEditor", services);
+    }
+    connect(m_fixtureOrderEditor.get(), &FixtureOrderEditor::orderChanged, m_fixturePropertyModel.get(),
+            &FixturePropertyModel::refresh);
     create<ScenePropertyModel>(m_scenePropertyModel, "ScenePropertyModel");
     create<SimulationController>(m_simulationController, "SimulationController", this);
     create<ScenePainter>(m_scenePainter, "ScenePainter", this);
@@ -291,7 +308,19 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     create<EnginePlanScene>(m_planScene, "LumekPlanScene", this);
     wireArrayTool();
     create<StationSvgRenderers>(m_stationSvgRenderers, "StationSvgRenderers");
-    create<FixtureSamplerEditor>(m_fixtureSamplerEditor, "FixtureSamplerEditor");
+    {
+        FixtureSamplerEditorServices services;
+        services.undo = [this] { return m_undoManager.get(); };
+        services.selection = [this] { return m_selectionManager.get(); };
+        services.machine = m_stateMachine.get();
+        services.spaceState = qobject_cast<CommittableState *>(m_stateMachine->editSpaceFixtureSampler());
+        services.sceneState = qobject_cast<CommittableState *>(m_stateMachine->editSceneFixtureSampler());
+        services.selectState = m_stateMachine->select();
+        services.sceneEditor = m_sceneEditor.get();
+        services.transforms = m_spaceTransformCache.get();
+        services.showSampler = [this](qint32 sampler) { m_fixtureSamplerPropertyModel->setFixtureSampler(sampler); };
+        create<FixtureSamplerEditor>(m_fixtureSamplerEditor, "FixtureSamplerEditor", services);
+    }
     create<IntegrationTransformLibrary>(m_integrationTransformLibrary, "IntegrationTransformLibrary");
     m_integrationTransformLibrary->build();
     create<OnlineNotificationMonitor>(m_onlineNotificationMonitor, "OnlineNotificationMonitor", this);
@@ -346,6 +375,7 @@ void LumekAppEngine::onSelectionChanged(const IdChangeSet &deselected, const IdC
 {
     m_patchModel->onSelectionChanged(deselected, selected);
     m_planScene->onSelectionChanged(deselected, selected);
+    EngineLog::note(QStringLiteral("FixtureSamplerEditor::onSelectionChanged"));
     m_fixtureSamplerEditor->onSelectionChanged(deselected, selected);
     EngineLog::note(QStringLiteral("FixturePropertyModel::onSelectionChanged"));
     m_fixturePropertyModel->onSelectionChanged(deselected, selected);

@@ -141,7 +141,7 @@ void LumekAppEngine::onFixtureInstancesChanged(const Archive::ArrayChangeSignal 
     deliver("Fixtures", [&] { m_fixtures->refreshRole(LumekItemModels::Fixtures::SpaceColourRole); });
     deliver("FixturePainter", [&] { m_fixturePainter->applyChanges(changes); });
     deliver("FixturePropertyModel", [&] { m_fixturePropertyModel->onObjectsChanged(); });
-    deliver("FixtureSamplerEditor", [&] { m_fixtureSamplerEditor->refresh(); });
+    deliver("FixtureSamplerEditor", [&] { m_fixtureSamplerEditor->refreshCells(); });
     deliver("PatchModel", [&] { m_patchModel->applyChanges(changes); });
     deliver("LumekPlanScene", [&] { m_planScene->applyChanges(changes); });
     deliver("SpacePropertyModel", [&] { m_spacePropertyModel->refresh(); });

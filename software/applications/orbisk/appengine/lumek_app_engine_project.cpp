@@ -458,7 +458,8 @@ void LumekAppEngine::onThemeChanged()
     noted("TimelineElementPainter::updateIcons", [this] { m_timelineElementPainter->updateIcons(); });
     m_announcementDatabase->applyTheme();
     m_cloudFacade->applyTheme();
-    m_fixtureSamplerEditor->applyTheme();
+    m_fixtureSamplerEditor->updateIcons();
+    EngineLog::note(QStringLiteral("FixtureSamplerEditor::applyTheme"));
     m_helperLaunchActions->applyTheme();
     m_liveOutputManager->updateIcons();
     m_planScene->applyTheme();
@@ -478,8 +479,10 @@ void LumekAppEngine::retranslate()
     m_announcementDatabase->retranslate();
     m_cloudFacade->retranslate();
     m_fixtureOrderEditor->retranslate();
+    EngineLog::note(QStringLiteral("FixtureOrderEditor::retranslate"));
     noted("FixturePainter::retranslate", [this] { m_fixturePainter->retranslate(); });
     m_fixtureSamplerEditor->retranslate();
+    EngineLog::note(QStringLiteral("FixtureSamplerEditor::retranslate"));
     m_helperLaunchActions->retranslate();
     m_liveOutputManager->retranslateActions();
     m_onlineNotificationMonitor->retranslate();

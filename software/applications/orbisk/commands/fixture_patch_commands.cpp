@@ -9,6 +9,7 @@
 #include "lx_engine/appengine/controller_patch_tally.h"
 #include "lx_engine/appengine/usage_tracker.h"
 #include "lx_engine/appengine/usage_user_numbers.h"
+#include "lx_engine/programming/patch_cache.h"
 
 #include "lx_objects/fixture.h"
 #include "lx_objects/fixture_model.h"

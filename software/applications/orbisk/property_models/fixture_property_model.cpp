@@ -7,6 +7,7 @@
 #include "orbisk/commands/fixture_patch_commands.h"
 #include "orbisk/commands/fixture_placement_commands.h"
 #include "orbisk/models/action_helpers.h"
+#include "orbisk/widgets/plan/fixture_order_editor.h"
 
 #include "lx_engine/appengine/usage_tracker.h"
 #include "lx_engine/appengine/usage_user_numbers.h"
@@ -184,7 +185,7 @@ quint16 FixturePropertyModel::wrappedAngle(qint64 degrees)
 
 quint32 FixturePropertyModel::clampedOrder(quint32 order)
 {
-    return std::max<quint32>(1, std::min<quint32>(order, 2000));
+    return quint32(FixtureOrderEditor::limitedOrder(order));
 }
 
 const bitvector &FixturePropertyModel::fixtures() const

@@ -1,6 +1,7 @@
 #include "operations_project_support.h"
 
 #include "lx_gui/operations/binding_cleanup.h"
+#include "lx_gui/operations/fixture_sampler_operations.h"
 #include "lx_gui/operations/scheduling_event_operations.h"
 #include "lx_gui/operations/space_operations.h"
 #include "lx_gui/operations/timeline_length_operations.h"
@@ -21,6 +22,8 @@
 #include "lx_objects/timeline_view_state.h"
 #include "lx_objects/util/scheduling_event.h"
 #include "lx_objects/view_states.h"
+
+#include "tarnix_core/archive/edit_transaction.h"
 
 #include <gtest/gtest.h>
 
@@ -436,4 +439,49 @@ TEST_F(SpaceOperations, PixelMatrixAndTimelineChecksTellTheRoomLeft)
     EXPECT_FALSE(confirmTimelineCapacity(150));
     ASSERT_EQ(capture.warnings.size(), 2u);
     EXPECT_EQ(capture.warnings[1].text, QStringLiteral("There is insufficient capacity to create the timeline(s)."));
+}
+
+TEST_F(SpaceOperations, SamplersFollowTheirSpacesAndAMissingOneRefusesTheRemoval)
+{
+    const ObjectId parent = spaces[0];
+    std::vector<ObjectId> made(3, none);
+    committed([&] {
+        for (ObjectId &id : made)
+            id = createSpace(QPointF(5, 5), square(20), parent);
+    });
+    bitvector matrices(256);
+    for (const ObjectId id : made)
+        matrices.setBit(space(id)->pixelMatrixId, false);
+    std::vector<ObjectId> removedIds;
+    {
+        // Given in any order, the samplers come back in ascending id order.
+        Archive::EditTransaction edit(db);
+        for (const auto &sampler : removeSpaceFixtureSamplers(matrices))
+            removedIds.push_back(sampler->objectId());
+    }
+    std::vector<ObjectId> expected;
+    for (auto id = matrices.find_first(); id != bitvector::npos; id = matrices.find_next(id))
+        expected.push_back(ObjectId(id));
+    EXPECT_EQ(removedIds, expected);
+    for (const ObjectId id : expected)
+        EXPECT_TRUE(Archive::getObject<FixtureSampler>(id, db)) << "the edit was not committed";
+
+    // A space that points at a sampler that is not there: the whole
+    // deletion is refused and nothing of it is stored.
+    const ObjectId broken = made[1];
+    const ObjectId brokenMatrix = space(broken)->pixelMatrixId;
+    committed([&] {
+        Archive::removeObject(FixtureSampler::ARRAY_ID,
+                              Archive::getLatestObject(FixtureSampler::ARRAY_ID, brokenMatrix, db), db);
+    });
+    const auto before = arrays();
+    {
+        Archive::EditTransaction edit(db);
+        PendingRebuild pending;
+        EXPECT_EQ(UsageTestSupport::errorCodeOf([&] { deleteSpace(broken, pending); }), 19);
+    }
+    EXPECT_EQ(ProjectOperationsDatabase::changedArrays(before, arrays()), std::vector<quint32>{});
+    EXPECT_TRUE(space(broken));
+    EXPECT_TRUE(Archive::getObject<PixelMatrix>(brokenMatrix, db));
+    EXPECT_EQ(UsageTracker::spaceOfFixtureSampler(space(made[0])->pixelMatrixId, db), made[0]);
 }

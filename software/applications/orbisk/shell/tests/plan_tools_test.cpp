@@ -19,6 +19,7 @@
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/shell/timed_drag.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
+#include "orbisk/widgets/scene_editor/scene_editor.h"
 
 #include "lumek_style/lumek_style.h"
 
@@ -36,6 +37,7 @@
 #include "tarnix_core/util/clocks.h"
 #include "tarnix_widgets/dpi.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QGraphicsView>
 #include <QMimeData>
@@ -66,7 +68,8 @@ protected:
         db = uint32_t(app.project()->dbId());
         engine = app.engine();
         plan = engine->planScene();
-        engine->sceneEditor()->editedScene = -1;
+        if (engine->sceneEditor()->currentScene() != Archive::INVALID_OBJECT)
+            engine->sceneEditor()->cancelAction()->trigger();
         plan->setSnapToGrid(false);
         plan->snapTolerance = 5;
         // Every press its own click: no double clicks unless asked for.
@@ -384,14 +387,15 @@ TEST_F(PlanTools, ScenePainterPlacesOneSceneOnAClickAndManyWithCtrl)
     EXPECT_EQ(made->location.spaceId, a);
     EXPECT_EQ(made->location.position, QPointF(500, 500));
     EXPECT_EQ(made->type, Scene::TimelineScene);
-    EXPECT_EQ(undoText(), "Create Scene");
     EXPECT_EQ(painter->sceneType(), ScenePainter::NoType);
     EXPECT_FALSE(engine->stateMachine()->scenePainter()->active());
-    EXPECT_EQ(engine->sceneEditor()->editedScene, qint64(after.back())) << "a single scene opens";
+    EXPECT_EQ(engine->sceneEditor()->currentScene(), Archive::ObjectId(after.back())) << "a single scene opens";
+    engine->sceneEditor()->cancelAction()->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(undoText(), "Create Scene");
     EXPECT_TRUE(engine->selectionManager()->isSelected(48, after.back()));
 
     // Ctrl: one per click, none opened, the Ctrl release ends the painter.
-    engine->sceneEditor()->editedScene = -1;
     painter->setSceneType(Scene::Static);
     QCoreApplication::processEvents();
     ctrl(true);
@@ -401,7 +405,7 @@ TEST_F(PlanTools, ScenePainterPlacesOneSceneOnAClickAndManyWithCtrl)
     EXPECT_TRUE(engine->stateMachine()->scenePainter()->active());
     ctrl(false);
     EXPECT_FALSE(engine->stateMachine()->scenePainter()->active());
-    EXPECT_EQ(engine->sceneEditor()->editedScene, -1);
+    EXPECT_EQ(engine->sceneEditor()->currentScene(), Archive::INVALID_OBJECT);
 
     // Each placement is one undo step.
     QUndoStack *project = engine->undoManager()->projectStack();

@@ -2,6 +2,8 @@
 
 #include "orbisk/widgets/plan/array_creation_tool.h"
 #include "orbisk/widgets/plan/fixture_painter.h"
+#include "orbisk/widgets/plan/fixture_sampler_renderer.h"
+
 #include "orbisk/widgets/plan/space_transform_cache.h"
 
 #include "orbisk/appengine/array_changes.h"
@@ -97,6 +99,7 @@ LumekPlanScene::~LumekPlanScene()
                 removeItem(item);
         }
     }
+    m_fixtureOrderItems.hide();
     m_backgroundLayers.clear();
     m_compositor.reset();
     m_fixtures.deleteAll();
@@ -545,8 +548,14 @@ void LumekPlanScene::connectStates(const std::vector<QAbstractState *> &states)
             entered([this] { refreshHandles(); });
             exited([this] { refreshHandles(); });
         } else if (name == QLatin1String("EditFixtureOrder")) {
-            entered([this] { setSelectableKinds(Spaces | Fixtures); });
-            exited([this] { setSelectableKinds(AllKinds); });
+            entered([this] {
+                setSelectableKinds(Spaces | Fixtures);
+                m_fixtureOrderItems.show(m_services.selection.fixtureOrderEditor);
+            });
+            exited([this] {
+                setSelectableKinds(AllKinds);
+                m_fixtureOrderItems.hide();
+            });
         } else if (name == QLatin1String("ProjectSimulationActive")) {
             entered([this] { setSimulation(true); });
             exited([this] { setSimulation(false); });
@@ -554,10 +563,19 @@ void LumekPlanScene::connectStates(const std::vector<QAbstractState *> &states)
             entered([this] {
                 setInteraction(EditFixtureSampler);
                 setSelectableKinds(0);
+                if (FixtureSamplerRenderer *renderer = m_services.sampler()) {
+                    m_samplerRepaint = connect(renderer, &FixtureSamplerRenderer::invalidated, this,
+                                               [this](const QRectF &rect) {
+                                                   invalidate(rect.isEmpty() ? sceneRect() : rect,
+                                                              QGraphicsScene::ForegroundLayer);
+                                               });
+                }
                 invalidate(sceneRect(), QGraphicsScene::ForegroundLayer);
             });
             exited([this] {
+                disconnect(m_samplerRepaint);
                 setInteraction(0);
+                unsetCursor();
                 setSelectableKinds(AllKinds);
                 invalidate(sceneRect(), QGraphicsScene::ForegroundLayer);
             });
@@ -637,6 +655,12 @@ void LumekPlanScene::fitInView(QGraphicsItem *item)
         FitInViewRequestEvent event(rect);
         QCoreApplication::sendEvent(view, &event);
     }
+}
+
+double LumekPlanScene::snapStep() const
+{
+    constexpr double baseStep = 1.0;
+    return PlanScene::snapToGrid() ? gridSpacing() * baseStep : baseStep;
 }
 
 QPointF LumekPlanScene::snapToGrid(const QPointF &point) const

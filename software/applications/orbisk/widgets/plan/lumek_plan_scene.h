@@ -183,6 +183,8 @@ public:
     void fitSpaceInView(Archive::ObjectId spaceId);
     void fitInView(QGraphicsItem *item);
     QPointF snapToGrid(const QPointF &point) const;
+    // The grid spacing while snapping is on, else the base step of 1.
+    double snapStep() const;
     // True when something was cancelled.
     bool cancelInteraction();
 
@@ -318,6 +320,7 @@ private:
     bool m_simulation = false;
     std::function<bool(const QGraphicsItem *)> m_isGhost;
     std::unique_ptr<PlanSelectionController> m_selection;
+    QMetaObject::Connection m_samplerRepaint;
     PlanItemVisibilityMasks *m_masks = nullptr;
     // The mask in force per kind (4, 45, 48, 50), and its connection.
     std::map<uint32_t, std::pair<PlanItemMask *, QMetaObject::Connection>> m_appliedMasks;

@@ -3,6 +3,8 @@
 
 #include "orbisk/widgets/plan/lumek_plan_scene.h"
 
+#include "orbisk/widgets/plan/fixture_sampler_renderer.h"
+
 #include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/appengine/space_editor.h"
 #include "orbisk/appengine/space_painter.h"
@@ -246,6 +248,9 @@ void LumekPlanScene::leftPress(QGraphicsSceneMouseEvent *event, int clicks)
                 updateCursor();
             });
         }
+    case EditFixtureSampler:
+        if (FixtureSamplerRenderer *renderer = m_services.sampler())
+            renderer->mousePress(event);
         event->accept();
         break;
     default:
@@ -444,6 +449,12 @@ void LumekPlanScene::interactionMove(QGraphicsSceneMouseEvent *event)
         hover(event);
         offerVertex(event);
         break;
+    case EditFixtureSampler:
+        if (FixtureSamplerRenderer *renderer = m_services.sampler()) {
+            renderer->mouseMove(event);
+            setCursor(renderer->cursor());
+        }
+        break;
     default:
         break;
     }
@@ -582,6 +593,13 @@ void LumekPlanScene::interactionRelease(QGraphicsSceneMouseEvent *event)
     case FixtureDragPending:
     case SpaceDragPending:
         break;
+    case EditFixtureSampler:
+        // The editor's state ends the interaction, not the button.
+        if (FixtureSamplerRenderer *renderer = m_services.sampler()) {
+            renderer->mouseRelease(event);
+            setCursor(renderer->cursor());
+        }
+        return;
     default:
         m_pressedSceneItem = nullptr;
         m_pressedStationItem = nullptr;
@@ -845,6 +863,11 @@ void LumekPlanScene::dropEvent(QGraphicsSceneDragDropEvent *event)
 void LumekPlanScene::drawForeground(QPainter *painter, const QRectF &exposed)
 {
     PlanScene::drawForeground(painter, exposed);
+    // Over the items: the grid dims everything around it, spaces included.
+    if (interaction() == EditFixtureSampler) {
+        if (FixtureSamplerRenderer *renderer = m_services.sampler())
+            renderer->paint(painter, exposed);
+    }
     if (!m_arrayTool || (interaction() != PaintFixture && interaction() != PaintFixtureArray))
         return;
     m_arrayTool->setLevelOfDetail(QStyleOptionGraphicsItem::levelOfDetailFromTransform(painter->worldTransform()));

@@ -22,6 +22,7 @@
 
 class ArrayCreationTool;
 class FixturePainter;
+class FixtureSamplerRenderer;
 class ItemPainter;
 class LumekPlanScene;
 class ItemUnderMouse;
@@ -65,6 +66,9 @@ struct LumekPlanServices
     // Makes the scene's array creation tool; none without it.
     std::function<std::unique_ptr<ArrayCreationTool>(LumekPlanScene *scene)> makeArrayTool;
     ItemPainter *scenePainter = nullptr;
+    // Input and drawing of the fixture sampler editor while it runs; asked on
+    // use, as the editor comes after the plan.
+    std::function<FixtureSamplerRenderer *()> samplerRenderer;
     ItemPainter *stationPainter = nullptr;
     SpacePainter *spacePainter = nullptr;
     SpaceEditor *spaceEditor = nullptr;
@@ -76,6 +80,7 @@ struct LumekPlanServices
     std::function<void()> removeFromCanvas;
     std::function<void(Archive::ObjectId stationId)> openStation;
 
+    FixtureSamplerRenderer *sampler() const { return samplerRenderer ? samplerRenderer() : nullptr; }
     bool underMouse(uint32_t arrayId, uint32_t objectId) const { return isUnderMouse && isUnderMouse(arrayId, objectId); }
     bool selected(uint32_t arrayId, uint32_t objectId) const { return isSelected && isSelected(arrayId, objectId); }
     bool editingSpaces() const { return spaceEditActive && spaceEditActive(); }

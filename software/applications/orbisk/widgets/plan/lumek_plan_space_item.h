@@ -4,6 +4,7 @@
 // space moves everything inside it. Selected spaces show edit handles while
 // space editing is active.
 
+#include "orbisk/widgets/plan/anti_aliased_graphics_item.h"
 #include "orbisk/widgets/plan/lumek_plan_items.h"
 
 #include <QCursor>
@@ -54,18 +55,12 @@ protected:
     bool m_dragging = false;
 };
 
-template <class Base> class AntiAliasedGraphicsItem : public Base
+// Picking tells edit handles by the type of their drawn part.
+template <class Base> class EditHandleGraphics : public AntiAliasedGraphicsItem<Base>
 {
 public:
-    using Base::Base;
+    using AntiAliasedGraphicsItem<Base>::AntiAliasedGraphicsItem;
     int type() const override { return LumekPlanSpaceEditHandle::Type; }
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override
-    {
-        const bool was = painter->testRenderHint(QPainter::Antialiasing);
-        painter->setRenderHint(QPainter::Antialiasing, true);
-        Base::paint(painter, option, widget);
-        painter->setRenderHint(QPainter::Antialiasing, was);
-    }
 };
 
 // Black cosmetic outline, white fill, a fixed screen size.
@@ -83,7 +78,7 @@ public:
     QCursor cursor() const override;
 
 private:
-    AntiAliasedGraphicsItem<QGraphicsRectItem> m_graphics;
+    EditHandleGraphics<QGraphicsRectItem> m_graphics;
     double m_angle = 0;
 };
 
@@ -100,7 +95,7 @@ public:
 private:
     bool snapToNeighbour(const QPolygonF &outline, QPointF &point, double viewScale);
 
-    AntiAliasedGraphicsItem<QGraphicsEllipseItem> m_graphics;
+    EditHandleGraphics<QGraphicsEllipseItem> m_graphics;
     bool m_remove = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
+#include "orbisk/widgets/plan/fixture_order_editor.h"
 #include "orbisk/widgets/plan/lumek_plan_items.h"
 #include "orbisk/widgets/plan/lumek_plan_scene.h"
 #include "orbisk/widgets/plan/lumek_plan_space_item.h"

@@ -8,6 +8,9 @@
 #include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/appengine/lumek_context_manager.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
+#include "orbisk/appengine/lumek_undo_manager.h"
+#include "orbisk/widgets/plan/fixture_order_editor.h"
+#include "orbisk/widgets/plan/fixture_sampler_editor.h"
 #include "orbisk/widgets/plan/item_under_mouse.h"
 #include "orbisk/widgets/plan/lumek_plan_scene.h"
 #include "orbisk/widgets/plan/space_transform_cache.h"
@@ -76,6 +79,27 @@ protected:
         contexts = std::make_unique<LumekContextManager>(machine.get());
         selection = std::make_unique<LumekSelectionManager>(machine.get(), contexts.get());
         transforms = std::make_unique<SpaceTransformCache>(db);
+        FixtureOrderEditorServices orderServices;
+        orderServices.selection = [this] { return selection.get(); };
+        orderServices.undo = [this] { return undo.get(); };
+        orderServices.machine = machine.get();
+        orderServices.state = qobject_cast<CommittableState *>(machine->editFixtureOrder());
+        orderServices.transforms = transforms.get();
+        orderServices.snapStep = [this] { return plan ? plan->snapStep() : 1.0; };
+        orderServices.dbId = db;
+        orderEditor = std::make_unique<FixtureOrderEditor>(orderServices);
+        FixtureSamplerEditorServices samplerServices;
+        samplerServices.selection = [this] { return selection.get(); };
+        samplerServices.undo = [this] { return undo.get(); };
+        samplerServices.machine = machine.get();
+        samplerServices.spaceState = qobject_cast<CommittableState *>(machine->editSpaceFixtureSampler());
+        samplerServices.sceneState = qobject_cast<CommittableState *>(machine->editSceneFixtureSampler());
+        samplerServices.selectState = machine->select();
+        samplerServices.sceneEditor = &sceneEditor;
+        samplerServices.transforms = transforms.get();
+        samplerServices.showSampler = [this](qint32 sampler) { shownSampler = sampler; };
+        samplerEditor = std::make_unique<FixtureSamplerEditor>(samplerServices);
+        services.samplerRenderer = [this] { return samplerEditor ? samplerEditor->renderer() : nullptr; };
 
         services.transforms = transforms.get();
         services.dbId = db;
@@ -83,7 +107,7 @@ protected:
         services.selection.selection = selection.get();
         services.selection.contexts = contexts.get();
         services.selection.sceneEditor = &sceneEditor;
-        services.selection.fixtureOrderEditor = &orderEditor;
+        services.selection.fixtureOrderEditor = orderEditor.get();
         services.selection.fixtureOrderActive = [this] { return machine->editFixtureOrder()->active(); };
         services.itemUnderMouse = &underMouse;
         services.pushOffset = [this](uint32_t arrayId, const bitvector &ids, const QPointF &offset) {
@@ -117,6 +141,8 @@ protected:
     {
         view.reset();
         plan.reset();
+        samplerEditor.reset();
+        orderEditor.reset();
         selection.reset();
         contexts.reset();
         machine.reset();
@@ -231,12 +257,15 @@ protected:
              s2 = 0, station = 0;
     uint64_t tick = 0;
     SceneEditor sceneEditor;
-    FixtureOrderEditor orderEditor;
     ItemUnderMouse underMouse;
+    std::unique_ptr<LumekUndoManager> undo = std::make_unique<LumekUndoManager>();
     std::unique_ptr<LumekStateMachine> machine;
     std::unique_ptr<LumekContextManager> contexts;
     std::unique_ptr<LumekSelectionManager> selection;
     std::unique_ptr<SpaceTransformCache> transforms;
+    std::unique_ptr<FixtureOrderEditor> orderEditor;
+    std::unique_ptr<FixtureSamplerEditor> samplerEditor;
+    qint32 shownSampler = -1;
     LumekPlanServices services;
     std::unique_ptr<LumekPlanScene> plan;
     std::unique_ptr<QGraphicsView> view;

@@ -191,12 +191,22 @@ TEST_F(PlanSelection, TabStepsThroughUserNumbersAndIsAlwaysConsumed)
     EXPECT_TRUE(painting.isAccepted());
     EXPECT_EQ(selected(48), std::vector<ObjectId>{s1});
 
-    // The fixture order editor steps its own order.
+    // The fixture order editor steps its own order: the fixtures of the
+    // lowest number replace the selection.
     post(ExitPainterEvent::eventType());
+    selection->setActiveSpace(left);
     post(ActivateFixtureOrderEditorType::eventType());
+    const int lowest = std::min(orderEditor->orderOf(f1), orderEditor->orderOf(f2));
     QKeyEvent order(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
     QApplication::sendEvent(plan.get(), &order);
-    EXPECT_EQ(selected(48), std::vector<ObjectId>{s1});
+    EXPECT_TRUE(order.isAccepted());
+    EXPECT_TRUE(selected(48).empty());
+    std::vector<ObjectId> lowestFixtures;
+    for (ObjectId id : {f1, f2}) {
+        if (orderEditor->orderOf(id) == lowest)
+            lowestFixtures.push_back(id);
+    }
+    EXPECT_EQ(selected(2), lowestFixtures);
 }
 
 TEST_F(PlanSelection, TheLiveRubberBandFollowsTheRectangle)

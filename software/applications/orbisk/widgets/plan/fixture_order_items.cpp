@@ -1,0 +1,104 @@
+#include "orbisk/widgets/plan/fixture_order_items.h"
+
+#include "orbisk/widgets/plan/fixture_order_editor.h"
+#include "orbisk/widgets/plan/fixture_order_line_items.h"
+#include "orbisk/widgets/plan/lumek_plan_scene.h"
+
+#include "lx_engine/appengine/usage_tracker.h"
+
+#include <QGraphicsScene>
+
+FixtureOrderItems::FixtureOrderItems(QGraphicsScene *scene, LumekPlanItemProvider *provider)
+    : m_scene(scene), m_provider(provider)
+{
+}
+
+FixtureOrderItems::~FixtureOrderItems()
+{
+    // The scene deletes what is still on it; the list must not outlive that.
+    m_items.clear();
+}
+
+void FixtureOrderItems::show(FixtureOrderEditor *editor)
+{
+    hide();
+    m_editor = editor;
+    if (!editor)
+        return;
+    m_following = connect(editor, &FixtureOrderEditor::orderChanged, this, &FixtureOrderItems::rebuild);
+    rebuild();
+}
+
+void FixtureOrderItems::hide()
+{
+    disconnect(m_following);
+    m_editor = nullptr;
+    removeItems();
+}
+
+void FixtureOrderItems::removeItems()
+{
+    for (QGraphicsItem *item : m_items) {
+        if (m_scene)
+            m_scene->removeItem(item);
+        delete item;
+    }
+    m_items.clear();
+}
+
+void FixtureOrderItems::add(QGraphicsItem *item)
+{
+    m_scene->addItem(item);
+    m_items.push_back(item);
+}
+
+void FixtureOrderItems::rebuild()
+{
+    removeItems();
+    if (!m_editor || !m_scene || !m_provider)
+        return;
+    QPointF previous;
+    bool havePrevious = false;
+    bool gap = false;
+    bitvector instances(FixtureOrderEditor::InstanceBits);
+    for (const int order : m_editor->orderSequence()) {
+        if (order == -1) {
+            gap = true;
+            continue;
+        }
+        instances.reset();
+        UsageTracker::collectFixtureInstancesOfAll(m_editor->fixturesWithOrder(order), instances);
+        const std::vector<LumekPlanFixtureItem *> found = m_provider->fixtureItems(instances);
+        if (found.empty())
+            continue;
+        QPointF centre;
+        for (const LumekPlanFixtureItem *item : found)
+            centre += item->scenePos();
+        centre /= double(found.size());
+        for (const LumekPlanFixtureItem *item : found) {
+            auto *line = new FixtureOrderLineItem;
+            line->setKind(FixtureOrderLineItem::InstanceLine);
+            line->setLine(QLineF(item->scenePos(), centre));
+            add(line);
+        }
+        auto *node = new FixtureOrderNodeItem;
+        node->setKind(FixtureOrderNodeItem::OrderNode);
+        node->setPos(centre);
+        add(node);
+        if (havePrevious) {
+            auto *link = new FixtureOrderLineItem;
+            link->setKind(gap ? FixtureOrderLineItem::GapLink : FixtureOrderLineItem::Link);
+            link->setLine(QLineF(previous, centre));
+            add(link);
+        }
+        previous = centre;
+        havePrevious = true;
+        gap = false;
+    }
+    for (const LumekPlanFixtureItem *item : m_provider->fixtureItems(m_editor->instances())) {
+        auto *marker = new FixtureOrderNodeItem;
+        marker->setKind(FixtureOrderNodeItem::InstanceMarker);
+        marker->setPos(item->scenePos());
+        add(marker);
+    }
+}
