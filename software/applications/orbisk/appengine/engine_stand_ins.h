@@ -358,15 +358,6 @@ public:
     QString readMePath;
     QString newFeaturesPath;
 };
-class DiscoveredKinetPowerSupplies : public StandIn
-{
-public:
-    explicit DiscoveredKinetPowerSupplies(const KinetPowerSupplyLibrary *library)
-        : StandIn("DiscoveredKinetPowerSupplies"), library(library)
-    {
-    }
-    const KinetPowerSupplyLibrary *library;
-};
 class FixtureOrderEditor : public StandIn
 {
 public:

@@ -130,25 +130,34 @@ QString MediaMetaDataProvider::cacheFolder() const
     if (m_folder.isEmpty())
         return QString();
     const QString folder = m_folder + QLatin1Char('/') + MediaImagesFolderName;
-    if (!QFileInfo::exists(folder))
-        QDir().mkpath(folder);
+    // Looked at once per folder; a folder removed behind our back makes the
+    // cache writes fail, which costs a decode next time and nothing else.
+    if (m_cacheFolderSeen != folder) {
+        if (!QFileInfo::exists(folder))
+            QDir().mkpath(folder);
+        m_cacheFolderSeen = folder;
+    }
     return folder;
+}
+
+QString MediaMetaDataProvider::cachePath(const QUuid &clip, const QString &suffix) const
+{
+    const QString folder = cacheFolder();
+    if (folder.isEmpty())
+        return folder;
+    return folder + QLatin1Char('/') + clip.toString() + suffix;
 }
 
 QString MediaMetaDataProvider::thumbnailPath(const QUuid &clip) const
 {
-    const QString folder = cacheFolder();
-    if (folder.isEmpty())
-        return folder;
-    return folder + QLatin1Char('/') + clip.toString() + QStringLiteral("_thumbnail.png");
+    QMutexLocker lock(&m_mutex);
+    return cachePath(clip, ThumbnailSuffix);
 }
 
 QString MediaMetaDataProvider::clipInfoPath(const QUuid &clip) const
 {
-    const QString folder = cacheFolder();
-    if (folder.isEmpty())
-        return folder;
-    return folder + QLatin1Char('/') + clip.toString() + QStringLiteral("_clipinfo.json");
+    QMutexLocker lock(&m_mutex);
+    return cachePath(clip, ClipInfoSuffix);
 }
 
 void MediaMetaDataProvider::waitForJobs()
@@ -158,22 +167,21 @@ void MediaMetaDataProvider::waitForJobs()
 
 bool MediaMetaDataProvider::fillFromCache(const QUuid &clip, Entry &entry) const
 {
-    if (!QFile::exists(thumbnailPath(clip)) || !QFile::exists(clipInfoPath(clip)))
+    const QString picture = cachePath(clip, ThumbnailSuffix);
+    if (!QFile::exists(picture))
         return false;
+    // A missing information file fails to open.
     bool ok = false;
-    const QByteArray json = mediaReadSmallFile(clipInfoPath(clip), &ok);
+    const QByteArray json = mediaReadSmallFile(cachePath(clip, ClipInfoSuffix), &ok);
     // An information file that is no JSON object is made again.
     MediaClipInfo info;
     if (!ok || !info.fromJson(json))
         return false;
     entry.info = info;
-    const QByteArray png = mediaReadSmallFile(thumbnailPath(clip), &ok);
-    // A picture that does not load leaves the clip without a thumbnail.
-    QImage image;
-    if (ok && image.loadFromData(png, "PNG")) {
-        entry.image = image;
-        entry.icon = QIcon();
-    }
+    // The picture is read when it is first asked for: most lookups want the values only.
+    entry.thumbnailFile = picture;
+    entry.image = QImage();
+    entry.icon = QIcon();
     return true;
 }
 
@@ -201,8 +209,12 @@ void MediaMetaDataProvider::load(Archive::ObjectId clipId, Entry &entry)
         // No project, no clip: the entry stays empty.
     }
     entry.resource = clip;
-    entry.fileExists = !clip.isNull() && !path.isEmpty() && QFile::exists(path);
-    if (!entry.fileExists || fillFromCache(clip, entry))
+    // The cache files describe the file by its UUID: they serve while the file
+    // itself is away, as the media templates of a moved project expect.
+    if (clip.isNull() || fillFromCache(clip, entry))
+        return;
+    entry.fileExists = !path.isEmpty() && QFile::exists(path);
+    if (!entry.fileExists)
         return;
     m_pool.start([this, clipId, clip, path] { decode(clipId, clip, path); }, 0);
 }
@@ -224,8 +236,8 @@ void MediaMetaDataProvider::decode(Archive::ObjectId clipId, const QUuid &clip, 
         // before this job began: its cache files would be orphans.
         if (!describes(clipId, clip))
             return;
-        infoPath = clipInfoPath(clip);
-        picturePath = thumbnailPath(clip);
+        infoPath = cachePath(clip, ClipInfoSuffix);
+        picturePath = cachePath(clip, ThumbnailSuffix);
     }
     MediaClipInfo info;
     QImage picture;
@@ -274,6 +286,7 @@ void MediaMetaDataProvider::decode(Archive::ObjectId clipId, const QUuid &clip, 
         const auto it = m_entries.find(clipId);
         it->second.info = info;
         it->second.image = picture;
+        it->second.thumbnailFile.clear();
         it->second.icon = QIcon();
     }
     // Outside the lock: a receiver connected directly may read back at once.
@@ -343,6 +356,14 @@ std::optional<QIcon> MediaMetaDataProvider::thumbnail(Archive::ObjectId clipId, 
 {
     QMutexLocker lock(&m_mutex);
     Entry &entry = waitForInformation(clipId, wait);
+    if (entry.icon.isNull() && entry.image.isNull() && !entry.thumbnailFile.isEmpty()) {
+        bool ok = false;
+        const QByteArray png = mediaReadSmallFile(entry.thumbnailFile, &ok);
+        // A picture that does not load leaves the clip without a thumbnail.
+        if (ok)
+            entry.image.loadFromData(png, "PNG");
+        entry.thumbnailFile.clear();
+    }
     if (entry.icon.isNull() && !entry.image.isNull())
         entry.icon = QIcon(QPixmap::fromImage(entry.image));
     if (entry.icon.isNull())

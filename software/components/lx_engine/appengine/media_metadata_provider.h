@@ -92,11 +92,14 @@ signals:
 private:
     struct Entry
     {
+        // Looked at only when the cache files did not answer.
         bool fileExists = false;
         // The file the entry describes: a job for an earlier file of the clip
         // must not store into it.
         QUuid resource;
         MediaClipInfo info;
+        // A cached thumbnail not read yet.
+        QString thumbnailFile;
         QImage image;
         QIcon icon;
     };
@@ -110,9 +113,14 @@ private:
     // Under the mutex: the clip's entry is for that file.
     bool describes(Archive::ObjectId clipId, const QUuid &clip) const;
     void decode(Archive::ObjectId clipId, const QUuid &clip, const QString &path);
+    // Under the mutex.
     QString cacheFolder() const;
+    QString cachePath(const QUuid &clip, const QString &suffix) const;
+    static inline const QString ThumbnailSuffix = QStringLiteral("_thumbnail.png");
+    static inline const QString ClipInfoSuffix = QStringLiteral("_clipinfo.json");
 
     QString m_folder;
+    mutable QString m_cacheFolderSeen;
     quint32 m_dbId;
     mutable QMutex m_mutex;
     std::map<Archive::ObjectId, Entry> m_entries;

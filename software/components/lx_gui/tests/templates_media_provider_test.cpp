@@ -147,10 +147,10 @@ TEST_F(MediaMetaProvider, ReadsTheClipOnItsPoolAndWritesTheCache)
     EXPECT_EQ(info->width, 4800);
     EXPECT_TRUE(next.thumbnail(id, false));
 
-    // Without the clip's file the entry stays empty, cache or not.
+    // The clip itself may be gone.
     ASSERT_TRUE(QFile::remove(clipPath));
     MediaMetaDataProvider without(base.path(), db);
-    EXPECT_FALSE(without.metaData(id, false));
+    EXPECT_TRUE(without.metaData(id, false));
 }
 
 TEST_F(MediaMetaProvider, NoInformationWaitsTwoSecondsAtMost)

@@ -566,3 +566,143 @@ TEST(ScheduleViewPainting, ItemsLanesAndRenderer)
     EXPECT_NEAR(drawn[0].rect.width(), drawn[1].rect.width(), 1e-6);
     EXPECT_NEAR(drawn[0].rect.right(), drawn[1].rect.left(), 1.0);
 }
+
+namespace {
+
+// Saved for a look when TIRNEL_SCREENSHOT_DIR names a folder.
+void keepPicture(const QImage &image, const char *name)
+{
+    const QByteArray folder = qgetenv("TIRNEL_SCREENSHOT_DIR");
+    if (!folder.isEmpty())
+        image.save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QLatin1String(name));
+}
+
+QImage grab(AbstractView &view)
+{
+    QImage image(view.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    view.render(&image);
+    return image;
+}
+
+QColor blended(const QColor &over, const QColor &under)
+{
+    const double a = over.alphaF();
+    return QColor::fromRgbF(over.redF() * a + under.redF() * (1 - a), over.greenF() * a + under.greenF() * (1 - a),
+                            over.blueF() * a + under.blueF() * (1 - a));
+}
+
+bool near(const QColor &a, const QColor &b)
+{
+    return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
+           std::abs(a.blue() - b.blue()) <= 3;
+}
+
+} // namespace
+
+TEST_F(ShownWeek, WeekPicture)
+{
+    fill({EventInstance(at(2026, 3, 3, 22), 4 * 3600, 1), EventInstance(at(2026, 3, 5, 9), 3 * 3600, 2),
+          EventInstance(at(2026, 3, 5, 10), 3 * 3600, 3), EventInstance(at(2026, 3, 6, 14), 2 * 3600, 4)});
+    click(pixel(3.25, 11 * 60));
+    send(QEvent::MouseMove, pixel(4.5, 15 * 60), Qt::NoButton, Qt::NoButton);
+    const QImage image = grab(view);
+    keepPicture(image, "week_column_view.png");
+
+    // Unselected items: the highlight at alpha 150 over the base; the selected one solid.
+    QColor highlight = view.palette().color(QPalette::Highlight);
+    const QColor base = view.palette().color(QPalette::Base);
+    const QPoint origin = view.viewport()->pos();
+    const QColor selected = image.pixelColor(origin + pixel(3.2, 11 * 60 + 30));
+    EXPECT_TRUE(near(selected, highlight)) << selected.name().toStdString();
+    QColor faded = highlight;
+    faded.setAlpha(150);
+    const QColor plain = image.pixelColor(origin + pixel(1.5, 23 * 60 + 30));
+    EXPECT_TRUE(near(plain, blended(faded, base)) || near(plain, blended(faded, Qt::white))) << plain.name().toStdString();
+    EXPECT_TRUE(view.getItems().back()->state.hovered || view.getItems().front()->state.hovered ||
+                std::any_of(view.getItems().begin(), view.getItems().end(),
+                            [](const auto &i) { return i->state.hovered; }));
+}
+
+TEST(ScheduleViewPainting, MonthPicture)
+{
+    MonthView view;
+    view.setGridSize(QSize(7, 1));
+    view.setDateMapper(std::make_unique<RunMapper>(QDate(2026, 2, 23), 35));
+    view.dateMapperChanged();
+    view.setCellMargins(2, 18, 2, 2);
+    view.setLaneSpacing(2);
+    view.setLaneExtent(16);
+    view.resize(700, 560);
+    view.show();
+    view.relayout();
+    const std::vector<EventInstance> list = {
+        EventInstance(at(2026, 2, 28, 18), 2 * 86400, 1), EventInstance(at(2026, 3, 4, 9), 3600, 2),
+        EventInstance(at(2026, 3, 4, 8), 5 * 86400, 3),   EventInstance(at(2026, 3, 4, 12), 3600, 4),
+        EventInstance(at(2026, 3, 4, 13), 3600, 5),       EventInstance(at(2026, 3, 4, 14), 3600, 6),
+        EventInstance(at(2026, 3, 4, 15), 3600, 7),       EventInstance(at(2026, 3, 18), 3 * 86400, 8)};
+    for (const EventInstance &i : list)
+        view.addInstance(i);
+    view.itemsChanged();
+    view.selectionHandler().setItemSelected(view.getItems().front().get(), SelectionHandler::Select);
+    for (const auto &item : view.getItems())
+        if (item->state.eventId == 8)
+            item->state.hovered = true;
+    const QImage image = grab(view);
+    keepPicture(image, "month_grid_view.png");
+
+    // Five lanes fit a cell of this height at most; crowded days get an overflow marker.
+    const int visible = view.viewTransform()->maxLanes();
+    EXPECT_GE(visible, 1);
+    EXPECT_LT(visible, 6);
+    const std::vector<ViewRegion> markers = view.overflowMarkers();
+    ASSERT_FALSE(markers.empty());
+    EXPECT_EQ(markers.front().kind, 6);
+    EXPECT_EQ(markers.front().rect.top(), 1) << "the second week row";
+    EXPECT_EQ(view.getItems().front()->parts.size(), 1u);
+    EXPECT_TRUE(view.getItems().front()->parts.front()->state.selected) << "both parts of Saturday to Monday";
+}
+
+TEST(ScheduleViewLanes, ABatchGivesTheLanesOfOneByOne)
+{
+    // Crowded weeks: many overlapping instances, some open-ended, some equal in start.
+    std::vector<EventInstance> list;
+    for (int i = 0; i < 300; ++i) {
+        const QDateTime start = at(2026, 2, 23 + (i * 7) % 30, (i * 5) % 24, (i * 13) % 60);
+        const qint64 length = i % 17 == 0 ? 63072000000LL : 600 + (i * 7919) % (2 * 86400);
+        list.emplace_back(start, length, Archive::ObjectId(i));
+    }
+    FixedModel model;
+    model.events = list;
+    model.setDates(QDate(2026, 2, 23), QDate(2026, 3, 29));
+    for (const bool grid : {false, true}) {
+        SCOPED_TRACE(grid ? "grid" : "columns");
+        std::unique_ptr<AbstractView> single, batch;
+        if (grid) {
+            for (auto *view : {&single, &batch}) {
+                auto month = std::make_unique<MonthView>();
+                month->setGridSize(QSize(7, 5));
+                month->setDateMapper(std::make_unique<RunMapper>(QDate(2026, 2, 23), 35));
+                *view = std::move(month);
+            }
+        } else {
+            for (auto *view : {&single, &batch}) {
+                auto week = std::make_unique<WeekView>();
+                week->setDateMapper(std::make_unique<RunMapper>(Monday, 7));
+                *view = std::move(week);
+            }
+        }
+        for (const EventInstance &instance : model.getInstances())
+            single->addInstance(instance);
+        batch->addInstances(model.getInstances());
+        ASSERT_EQ(single->getItems().size(), batch->getItems().size());
+        ASSERT_FALSE(single->getItems().empty());
+        for (size_t i = 0; i < single->getItems().size(); ++i) {
+            const Views::Item &a = *single->getItems()[i], &b = *batch->getItems()[i];
+            ASSERT_EQ(a.position, b.position);
+            EXPECT_EQ(a.state.lane, b.state.lane) << i;
+            EXPECT_EQ(single->laneCountAt(a.position), batch->laneCountAt(b.position)) << i;
+        }
+        EXPECT_EQ(single->maxLaneCounts(), batch->maxLaneCounts());
+    }
+}

@@ -68,7 +68,8 @@ std::vector<std::unique_ptr<Views::Item>> AbstractGridView::createItems(const Ev
         return items;
     const int w = m_gridSize.width();
     const QDate startDate = instance.start.date();
-    const int spanned = daysSpanned(instance.start, instance.getEnd());
+    const QDateTime end = instance.getEnd();
+    const int spanned = daysSpanned(instance.start, end);
     const QDate endDate = startDate.addDays(spanned);
     const bool covers = startDate < first && endDate > last;
     if (!mapper.contains(startDate) && !mapper.contains(endDate) && !covers)
@@ -98,8 +99,8 @@ std::vector<std::unique_ptr<Views::Item>> AbstractGridView::createItems(const Ev
     // A lone item is the whole instance only when neither end lies outside the
     // shown dates: else it keeps the edge that is in view and no other.
     if (items.size() == 1 && clipped == 0 && last >= endDate) {
-        const bool wholeRow = items.front()->span == w && instance.start.time() == QTime(0, 0) &&
-                              instance.getEnd().time() == QTime(0, 0);
+        const bool wholeRow =
+            items.front()->span == w && instance.start.time() == QTime(0, 0) && end.time() == QTime(0, 0);
         items.front()->state.partKind = wholeRow ? Views::WholeDay : Views::WholeInstance;
     } else if (!items.empty()) {
         for (auto &item : items)
@@ -112,6 +113,8 @@ std::vector<std::unique_ptr<Views::Item>> AbstractGridView::createItems(const Ev
     for (auto &item : items) {
         item->state.eventId = instance.eventId;
         item->state.enabled = instance.valid;
+        if (items.size() > 1)
+            item->parts.reserve(items.size() - 1);
         for (auto &other : items)
             if (other != item)
                 item->parts.push_back(other.get());

@@ -186,6 +186,16 @@ void AbstractView::addInstance(const EventInstance &instance)
         addItem(std::move(item));
 }
 
+void AbstractView::addInstances(const InstanceCache &instances)
+{
+    std::vector<std::unique_ptr<Views::Item>> batch;
+    batch.reserve(size_t(instances.size()));
+    for (const EventInstance &instance : instances)
+        for (std::unique_ptr<Views::Item> &item : createItems(instance))
+            batch.push_back(std::move(item));
+    addItems(std::move(batch));
+}
+
 void AbstractView::clearItems()
 {
     m_selection->clearSelection();

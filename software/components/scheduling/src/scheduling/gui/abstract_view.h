@@ -4,6 +4,7 @@
 // optional headers, on which event instances are drawn as items. A schedule
 // model fills it through a model-view helper; it knows nothing of the archive.
 
+#include "scheduling/event/abstract_model.h"
 #include "scheduling/gui/mouse_handler.h"
 #include "scheduling/gui/renderer.h"
 #include "scheduling/gui/selection_handler.h"
@@ -80,6 +81,8 @@ public:
     QDate lastDate() const { return m_mapper->lastDate(); }
 
     void addInstance(const EventInstance &instance);
+    // The same for many, with the lanes given once at the end.
+    void addInstances(const InstanceCache &instances);
     void clearItems();
     void itemsChanged();
     void relayout();

@@ -97,8 +97,7 @@ void ModelViewHelper::refreshView(AbstractView *view)
         return;
     view->clearItems();
     if (m_model)
-        for (const EventInstance &instance : m_model->getInstances())
-            view->addInstance(instance);
+        view->addInstances(m_model->getInstances());
     view->itemsChanged();
 }
 
