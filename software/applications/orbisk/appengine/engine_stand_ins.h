@@ -358,15 +358,6 @@ public:
     QString readMePath;
     QString newFeaturesPath;
 };
-class DiscoveredKinetPowerSupplies : public StandIn
-{
-public:
-    explicit DiscoveredKinetPowerSupplies(const KinetPowerSupplyLibrary *library)
-        : StandIn("DiscoveredKinetPowerSupplies"), library(library)
-    {
-    }
-    const KinetPowerSupplyLibrary *library;
-};
 // The wizard launch actions by index; 0 "Configure...", 2 the integration
 // bindings wizard (no text), 5 the simple Ethernet API, 7 the project
 // properties.

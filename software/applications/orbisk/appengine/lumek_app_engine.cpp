@@ -30,6 +30,7 @@
 #include "orbisk/project/installed_folders.h"
 #include "orbisk/shell/lumek_gui.h"
 
+#include "lx_gui/models/discovered_kinet_power_supplies.h"
 #include "lx_gui/kinet/kinet_power_supply_library.h"
 #include "lx_gui/presets/lumek_preset_library.h"
 

@@ -14,6 +14,8 @@
 #include "orbisk/fixture_library/fixture_library.h"
 #include "orbisk/shell/lumek_gui.h"
 
+#include "lx_gui/models/discovered_kinet_power_supplies.h"
+#include "lx_engine/appengine/media_metadata_provider.h"
 #include "lx_engine/appengine/gui_features_manager.h"
 #include "lx_engine/appengine/usage_tracker.h"
 #include "lx_engine/editor/editor.h"
@@ -179,7 +181,7 @@ void LumekAppEngine::onKinetPowerSuppliesChanged(const Archive::ArrayChangeSigna
 {
     noteRoute("LumekAppEngine::onKinetPowerSuppliesChanged");
     assertGuiThread();
-    deliver("DiscoveredKinetPowerSupplies", [&] { m_discoveredKinetPowerSupplies->refresh(); });
+    deliver("DiscoveredKinetPowerSupplies", [&] { m_discoveredKinetPowerSupplies->refreshUsedFlags(); });
     deliver("LumekKinetPowerSupplyModel", [&] { m_kinetPowerSupplyModel->onArrayChanged(signal); });
     deliver("DmxChannelHighlightBuffer", [&] { m_dmxChannelHighlightBuffer->onArrayChanged(signal); });
 }
@@ -200,7 +202,7 @@ void LumekAppEngine::onMediaClipsChanged(const Archive::ArrayChangeSignal &signa
     noteRoute("LumekAppEngine::onMediaClipsChanged");
     assertGuiThread();
     const ArrayChanges<MediaClip> changes(signal);
-    pendingOperation("MediaMetaDataProvider::onArrayChanged");
+    deliver("MediaMetaDataProvider", [&] { m_mediaMetaDataProvider->onMediaClipsChanged(signal); });
     deliver("MediaClips", [&] { m_mediaClips->applyChanges(changes); });
     deliver("MediaClipPropertyModel", [&] { m_mediaClipPropertyModel->refresh(); });
     if (signal.changes)

@@ -20,6 +20,8 @@
 #include "orbisk/project/vastel_orbisk_project.h"
 #include "orbisk/shell/lumek_gui.h"
 
+#include "lx_gui/models/discovered_kinet_power_supplies.h"
+#include "lx_engine/appengine/media_metadata_provider.h"
 #include "lx_engine/appengine/gui_features_manager.h"
 #include "lx_engine/appengine/usage_index_build.h"
 #include "lx_engine/appengine/usage_tracker.h"
@@ -190,7 +192,12 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
             m_planFeedback->loadProject();
             m_planScene->loadProject();
         },
-        [] { pendingOperation("MediaMetaDataProvider::setProjectFolder"); },
+        [this, workingFolder, dbId] {
+            noted("MediaMetaDataProvider::setProjectFolder", [&] {
+                m_mediaMetaDataProvider->setDatabase(dbId);
+                m_mediaMetaDataProvider->setProjectFolder(workingFolder);
+            });
+        },
         [this, dbId] {
             const Archive::ObjectPtr<ProjectProperties> properties(Archive::getObject(0, 0, dbId));
             if (properties)
@@ -263,7 +270,7 @@ std::vector<std::function<void()>> LumekAppEngine::closeSteps(ProgressHandler *p
             m_controllerPropertyModel->reset();
             m_fixtureSamplerPropertyModel->clear();
         },
-        [] { pendingOperation("MediaMetaDataProvider::clear"); },
+        [this] { noted("MediaMetaDataProvider::clear", [this] { m_mediaMetaDataProvider->clear(); }); },
         [this] { noted("IntegrationBindings::clear", [this] { m_integrationBindings->clear(); }); },
         [this] { noted("MediaClips::clear", [this] { m_mediaClips->clear(); }); },
         [this] { noted("SpaceModel::clear", [this] { m_spaceModel->clear(); }); },
@@ -312,7 +319,8 @@ std::vector<std::function<void()>> LumekAppEngine::closeSteps(ProgressHandler *p
         },
         [this] {
             m_kinetPowerSupplyModel->clear();
-            m_discoveredKinetPowerSupplies->clear();
+            noted("DiscoveredKinetPowerSupplies::clearUsedFlags",
+                  [this] { m_discoveredKinetPowerSupplies->clearUsedFlags(); });
             m_kinetPowerSupplyLibrary->removeProjectTypes();
         },
         [this] { m_fixtureLibrary->closeProject(); },

@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutexLocker>
@@ -56,7 +57,7 @@ QByteArray MediaClipInfo::toJson() const
     o.insert(QStringLiteral("width"), width);
     o.insert(QStringLiteral("height"), height);
     o.insert(QStringLiteral("content"), content);
-    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+    return QJsonDocument(o).toJson();
 }
 
 bool MediaClipInfo::fromJson(const QByteArray &json)
@@ -91,9 +92,10 @@ bool MediaClipInfo::fromJson(const QByteArray &json)
     return true;
 }
 
-MediaMetaDataProvider::MediaMetaDataProvider(const QString &baseFolder, quint32 dbId)
-    : m_folder(baseFolder + QLatin1Char('/') + MediaImagesFolderName), m_dbId(dbId)
+MediaMetaDataProvider::MediaMetaDataProvider(const QString &projectFolder, quint32 dbId)
+    : m_folder(projectFolder), m_dbId(dbId), m_pool(this)
 {
+    qRegisterMetaType<Archive::ObjectId>("Archive::ObjectId");
     m_pool.setMaxThreadCount(2);
 }
 
@@ -102,14 +104,60 @@ MediaMetaDataProvider::~MediaMetaDataProvider()
     m_pool.waitForDone();
 }
 
+void MediaMetaDataProvider::setProjectFolder(const QString &folder)
+{
+    QMutexLocker lock(&m_mutex);
+    m_folder = folder;
+}
+
+QString MediaMetaDataProvider::projectFolder() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_folder;
+}
+
+void MediaMetaDataProvider::clear()
+{
+    m_pool.waitForDone();
+    QMutexLocker lock(&m_mutex);
+    m_entries.clear();
+    m_folder.clear();
+}
+
+QString MediaMetaDataProvider::cacheFolder() const
+{
+    // Without a project there is nothing to keep.
+    if (m_folder.isEmpty())
+        return QString();
+    const QString folder = m_folder + QLatin1Char('/') + MediaImagesFolderName;
+    // Looked at once per folder; a folder removed behind our back makes the
+    // cache writes fail, which costs a decode next time and nothing else.
+    if (m_cacheFolderSeen != folder) {
+        if (!QFileInfo::exists(folder))
+            QDir().mkpath(folder);
+        m_cacheFolderSeen = folder;
+    }
+    return folder;
+}
+
+QString MediaMetaDataProvider::cachePath(const QUuid &clip, const QString &suffix) const
+{
+    const QString folder = cacheFolder();
+    if (folder.isEmpty())
+        return folder;
+    return folder + QLatin1Char('/') + clip.toString() + suffix;
+}
+
 QString MediaMetaDataProvider::thumbnailPath(const QUuid &clip) const
 {
-    return m_folder + QLatin1Char('/') + clip.toString() + QStringLiteral("_thumbnail.png");
+    QMutexLocker lock(&m_mutex);
+    return cachePath(clip, ThumbnailSuffix);
 }
 
 QString MediaMetaDataProvider::clipInfoPath(const QUuid &clip) const
 {
-    return m_folder + QLatin1Char('/') + clip.toString() + QStringLiteral("_clipinfo.json");
+    QMutexLocker lock(&m_mutex);
+    return cachePath(clip, ClipInfoSuffix);
 }
 
 void MediaMetaDataProvider::waitForJobs()
@@ -119,17 +167,21 @@ void MediaMetaDataProvider::waitForJobs()
 
 bool MediaMetaDataProvider::fillFromCache(const QUuid &clip, Entry &entry) const
 {
-    if (!QFile::exists(thumbnailPath(clip)) || !QFile::exists(clipInfoPath(clip)))
+    const QString picture = cachePath(clip, ThumbnailSuffix);
+    if (!QFile::exists(picture))
         return false;
+    // A missing information file fails to open.
     bool ok = false;
-    const QByteArray json = mediaReadSmallFile(clipInfoPath(clip), &ok);
+    const QByteArray json = mediaReadSmallFile(cachePath(clip, ClipInfoSuffix), &ok);
     // An information file that is no JSON object is made again.
-    if (!ok || !entry.info.fromJson(json))
+    MediaClipInfo info;
+    if (!ok || !info.fromJson(json))
         return false;
-    const QByteArray png = mediaReadSmallFile(thumbnailPath(clip), &ok);
-    // A picture that does not load leaves the clip without a thumbnail.
-    if (ok)
-        entry.image.loadFromData(png, "PNG");
+    entry.info = info;
+    // The picture is read when it is first asked for: most lookups want the values only.
+    entry.thumbnailFile = picture;
+    entry.image = QImage();
+    entry.icon = QIcon();
     return true;
 }
 
@@ -139,44 +191,68 @@ MediaMetaDataProvider::Entry &MediaMetaDataProvider::lookup(Archive::ObjectId cl
     if (it != m_entries.end())
         return it->second;
     Entry &entry = m_entries[clipId];
-    QUuid clip;
-    try {
-        if (const auto object = Archive::getObject<MediaClip>(clipId, m_dbId))
-            clip = object->resourceId;
-    } catch (const Archive::archive_exception &) {
-        // No project, no clip: the entry stays empty.
-    }
-    if (clip.isNull() || fillFromCache(clip, entry))
-        return entry;
-    m_pool.start([this, clipId, clip] { fillByJob(clipId, clip); });
+    load(clipId, entry);
     return entry;
 }
 
-void MediaMetaDataProvider::fillByJob(Archive::ObjectId clipId, const QUuid &clip)
+void MediaMetaDataProvider::load(Archive::ObjectId clipId, Entry &entry)
 {
+    QUuid clip;
     QString path;
     try {
+        if (const auto object = Archive::getObject<MediaClip>(clipId, m_dbId))
+            clip = object->resourceId;
         if (const auto resources = Archive::getObject<VastelProjectResourceManager>(
                 VastelProjectResourceManager::OBJECT_ID, m_dbId))
             path = resources->filePath(clip);
     } catch (const Archive::archive_exception &) {
-        return;
+        // No project, no clip: the entry stays empty.
     }
-    MediaDecoder decoder;
-    if (path.isEmpty() || !decoder.open(path))
+    entry.resource = clip;
+    // The cache files describe the file by its UUID: they serve while the file
+    // itself is away, as the media templates of a moved project expect.
+    if (clip.isNull() || fillFromCache(clip, entry))
         return;
-    MediaClipInfo info;
-    info.format = decoder.codecName();
-    info.frameRate = decoder.frameRate();
-    info.duration = decoder.durationMs();
-    info.bitrate = decoder.bitRateKbps();
-    info.width = decoder.frameSize().width();
-    info.height = decoder.frameSize().height();
+    entry.fileExists = !path.isEmpty() && QFile::exists(path);
+    if (!entry.fileExists)
+        return;
+    m_pool.start([this, clipId, clip, path] { decode(clipId, clip, path); }, 0);
+}
 
+bool MediaMetaDataProvider::describes(Archive::ObjectId clipId, const QUuid &clip) const
+{
+    const auto it = m_entries.find(clipId);
+    return it != m_entries.end() && it->second.resource == clip;
+}
+
+void MediaMetaDataProvider::decode(Archive::ObjectId clipId, const QUuid &clip, const QString &path)
+{
+    if (m_jobGate)
+        m_jobGate(clipId);
+    QString infoPath, picturePath;
+    {
+        QMutexLocker lock(&m_mutex);
+        // The clip may have moved on to another file, or left the project,
+        // before this job began: its cache files would be orphans.
+        if (!describes(clipId, clip))
+            return;
+        infoPath = cachePath(clip, ClipInfoSuffix);
+        picturePath = cachePath(clip, ThumbnailSuffix);
+    }
+    MediaClipInfo info;
     QImage picture;
-    const QSize size = decoder.frameSize().scaled(ThumbnailSize, ThumbnailSize, Qt::KeepAspectRatio);
-    if (!size.isEmpty())
-        decoder.decodeAt(0, size, [&](int64_t, const Image &image) {
+    MediaDecoder decoder;
+    if (decoder.open(path)) {
+        info.format = decoder.codecName();
+        info.frameRate = decoder.frameRate();
+        info.duration = decoder.durationMs();
+        info.bitrate = decoder.bitRateKbps();
+        info.width = decoder.frameSize().width();
+        info.height = decoder.frameSize().height();
+        info.content = 2 | (decoder.hasAudio() ? 1 : 0);
+        // The cache is only an aid: a failed write costs a decode next time.
+        mediaWriteFile(infoPath, info.toJson());
+        decoder.decodeAt(info.duration / 2, QSize(ThumbnailSize, ThumbnailSize), [&](int64_t, const Image &image) {
             if (image.isNull() || image.format() != MediaDecoder::OutputFormat || image.width() <= 0 ||
                 image.height() <= 0 || image.bytesPerLine(0) < image.width() * 4)
                 return;
@@ -184,20 +260,74 @@ void MediaMetaDataProvider::fillByJob(Archive::ObjectId clipId, const QUuid &cli
                              QImage::Format_RGB32)
                           .copy();
         });
-
+        if (!picture.isNull()) {
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            if (picture.save(&buffer, "PNG"))
+                mediaWriteFile(picturePath, png);
+        }
+    } else {
+        AudioDecoder sound;
+        if (!sound.open(path))
+            return;
+        info.format = sound.codecName();
+        info.duration = sound.durationMs();
+        info.content = 1;
+        mediaWriteFile(infoPath, info.toJson());
+    }
+    if (info.isEmpty())
+        return;
     {
         QMutexLocker lock(&m_mutex);
-        Entry &entry = m_entries[clipId];
-        entry.info = info;
-        entry.image = picture;
+        // Or while this job read the old one.
+        if (!describes(clipId, clip))
+            return;
+        const auto it = m_entries.find(clipId);
+        it->second.info = info;
+        it->second.image = picture;
+        it->second.thumbnailFile.clear();
+        it->second.icon = QIcon();
     }
-    // The cache is only an aid: a failed write costs a decode next time.
-    if (!picture.isNull() && QDir().mkpath(m_folder)) {
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        if (picture.save(&buffer, "PNG") && mediaWriteFile(thumbnailPath(clip), png))
-            mediaWriteFile(clipInfoPath(clip), info.toJson());
+    // Outside the lock: a receiver connected directly may read back at once.
+    emit metaDataChanged(clipId);
+}
+
+void MediaMetaDataProvider::onMediaClipsChanged(const Archive::ArrayChangeSignal &changes)
+{
+    if (!changes.changes)
+        return;
+    Archive::ObjectPtr<VastelProjectResourceManager> resources;
+    bool fetched = false;
+    for (const Archive::ArrayObjectChange &change : *changes.changes) {
+        const Archive::ObjectPtr<MediaClip> older(change.oldObject);
+        const Archive::ObjectPtr<MediaClip> newer(change.newObject);
+        if (!older || !newer || older->resourceId == newer->resourceId)
+            continue;
+        const Archive::ObjectId clipId = change.objectId;
+        if (!older->resourceId.isNull()) {
+            if (!fetched) {
+                fetched = true;
+                try {
+                    resources = Archive::getObject<VastelProjectResourceManager>(
+                        VastelProjectResourceManager::OBJECT_ID, changes.dbId);
+                } catch (const Archive::archive_exception &) {
+                    // No resource manager: nobody else can hold the old file.
+                }
+            }
+            if (!resources || !resources->isUsed(older->resourceId, MediaClipUsage)) {
+                QFile::remove(thumbnailPath(older->resourceId));
+                QFile::remove(clipInfoPath(older->resourceId));
+                QMutexLocker lock(&m_mutex);
+                m_entries.erase(clipId);
+            }
+        }
+        if (!newer->resourceId.isNull()) {
+            QMutexLocker lock(&m_mutex);
+            const auto it = m_entries.find(clipId);
+            if (it != m_entries.end())
+                load(clipId, it->second);
+        }
     }
 }
 
@@ -226,6 +356,14 @@ std::optional<QIcon> MediaMetaDataProvider::thumbnail(Archive::ObjectId clipId, 
 {
     QMutexLocker lock(&m_mutex);
     Entry &entry = waitForInformation(clipId, wait);
+    if (entry.icon.isNull() && entry.image.isNull() && !entry.thumbnailFile.isEmpty()) {
+        bool ok = false;
+        const QByteArray png = mediaReadSmallFile(entry.thumbnailFile, &ok);
+        // A picture that does not load leaves the clip without a thumbnail.
+        if (ok)
+            entry.image.loadFromData(png, "PNG");
+        entry.thumbnailFile.clear();
+    }
     if (entry.icon.isNull() && !entry.image.isNull())
         entry.icon = QIcon(QPixmap::fromImage(entry.image));
     if (entry.icon.isNull())

@@ -1,14 +1,17 @@
 #pragma once
 
+#include "tarnix_core/archive/change_signals.h"
 #include "tarnix_core/archive/object_ptr.h"
 
 #include <QIcon>
+#include <QObject>
 #include <QImage>
 #include <QMutex>
 #include <QString>
 #include <QThreadPool>
 #include <QUuid>
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -29,57 +32,98 @@ struct MediaClipInfo
         return format.isNull() && frameRate == 0 && duration == 0 && bitrate == 0 && width == 0 &&
                height == 0;
     }
+    // Width "x" height, as 1920x1080.
+    QString resolutionText() const { return QStringLiteral("%1x%2").arg(width).arg(height); }
     QByteArray toJson() const;
     // Keys missing or of another type keep their empty value; false when the
     // text is no JSON object.
     bool fromJson(const QByteArray &json);
 };
 
+using MediaMetaData = MediaClipInfo;
+
 // The engine's cache of media clip information and thumbnails, one entry per
-// clip, filled from the cache files of the clip or else by a job that reads
-// the clip; the job writes the cache files for the next time.
-class MediaMetaDataProvider
+// clip, filled from the cache files of the clip's file or else by a job that
+// reads the file; the job writes the cache files for the next time.
+class MediaMetaDataProvider : public QObject
 {
+    Q_OBJECT
+
 public:
     static constexpr int WaitSteps = 200;
     static constexpr int WaitStepMs = 10;
-    static constexpr int ThumbnailSize = 64;
+    static constexpr int ThumbnailSize = 100;
+    // The resource kind of media clip files.
+    static constexpr quint32 MediaClipUsage = 4;
 
-    // The cache files live in the media images folder below baseFolder; the
-    // clips are read from the project database dbId.
-    explicit MediaMetaDataProvider(const QString &baseFolder, quint32 dbId = 0);
-    ~MediaMetaDataProvider();
+    // The cache files live in the media images folder below projectFolder;
+    // the clips are read from the project database dbId.
+    explicit MediaMetaDataProvider(const QString &projectFolder = QString(), quint32 dbId = 0);
+    ~MediaMetaDataProvider() override;
 
     MediaMetaDataProvider(const MediaMetaDataProvider &) = delete;
     MediaMetaDataProvider &operator=(const MediaMetaDataProvider &) = delete;
 
+    void setProjectFolder(const QString &folder);
+    QString projectFolder() const;
+    void setDatabase(quint32 dbId) { m_dbId = dbId; }
+    // Waits for every job, then forgets every entry and the folder.
+    void clear();
+
     std::optional<MediaClipInfo> metaData(Archive::ObjectId clipId, bool wait);
     // Icons are made on the calling thread: the jobs only decode pictures.
     std::optional<QIcon> thumbnail(Archive::ObjectId clipId, bool wait);
+
+    // Committed changes of the media clip array.
+    void onMediaClipsChanged(const Archive::ArrayChangeSignal &changes);
 
     QString thumbnailPath(const QUuid &clip) const;
     QString clipInfoPath(const QUuid &clip) const;
     // Blocks until every job has ended.
     void waitForJobs();
 
+    // Runs as a job begins; tests hold jobs there.
+    void setJobGate(std::function<void(Archive::ObjectId)> gate) { m_jobGate = std::move(gate); }
+
+signals:
+    // From a pool thread, after a job stored new values for the clip.
+    void metaDataChanged(Archive::ObjectId mediaClipId);
+
 private:
     struct Entry
     {
+        // Looked at only when the cache files did not answer.
+        bool fileExists = false;
+        // The file the entry describes: a job for an earlier file of the clip
+        // must not store into it.
+        QUuid resource;
         MediaClipInfo info;
+        // A cached thumbnail not read yet.
+        QString thumbnailFile;
         QImage image;
         QIcon icon;
     };
 
-    // Under the mutex: the clip's entry, created and filled when new.
+    // Under the mutex: the clip's entry, created and loaded when new.
     Entry &lookup(Archive::ObjectId clipId);
+    void load(Archive::ObjectId clipId, Entry &entry);
     // Releases the mutex between looks, at most WaitSteps times.
     Entry &waitForInformation(Archive::ObjectId clipId, bool wait);
     bool fillFromCache(const QUuid &clip, Entry &entry) const;
-    void fillByJob(Archive::ObjectId clipId, const QUuid &clip);
+    // Under the mutex: the clip's entry is for that file.
+    bool describes(Archive::ObjectId clipId, const QUuid &clip) const;
+    void decode(Archive::ObjectId clipId, const QUuid &clip, const QString &path);
+    // Under the mutex.
+    QString cacheFolder() const;
+    QString cachePath(const QUuid &clip, const QString &suffix) const;
+    static inline const QString ThumbnailSuffix = QStringLiteral("_thumbnail.png");
+    static inline const QString ClipInfoSuffix = QStringLiteral("_clipinfo.json");
 
     QString m_folder;
+    mutable QString m_cacheFolderSeen;
     quint32 m_dbId;
-    QMutex m_mutex;
+    mutable QMutex m_mutex;
     std::map<Archive::ObjectId, Entry> m_entries;
+    std::function<void(Archive::ObjectId)> m_jobGate;
     QThreadPool m_pool;
 };

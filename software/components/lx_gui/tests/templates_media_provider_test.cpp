@@ -16,7 +16,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 using Archive::ObjectId;
 
@@ -122,19 +129,28 @@ TEST_F(MediaMetaProvider, ReadsTheClipOnItsPoolAndWritesTheCache)
         EXPECT_FALSE(info->format.isEmpty());
         const auto icon = provider.thumbnail(id, true);
         ASSERT_TRUE(icon);
-        EXPECT_EQ(icon->availableSizes().value(0), QSize(64, 42)) << "the clip's shape within 64 x 64";
+        EXPECT_EQ(icon->availableSizes().value(0), QSize(100, 100)) << "scaled to the square";
         provider.waitForJobs();
     }
     ASSERT_TRUE(QFile::exists(cache + "/" + uuid.toString() + "_thumbnail.png"));
     ASSERT_TRUE(QFile::exists(cache + "/" + uuid.toString() + "_clipinfo.json"));
 
-    // The next provider takes the cache without a job: the clip itself may be gone.
-    ASSERT_TRUE(QFile::remove(clipPath));
+    // The next provider takes the cache without a job.
+    QFile stored(cache + "/" + uuid.toString() + "_clipinfo.json");
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    const QByteArray json = stored.readAll().replace("\"width\": 48", "\"width\": 4800");
+    stored.close();
+    ASSERT_TRUE(mediametaWrite(stored.fileName(), json));
     MediaMetaDataProvider next(base.path(), db);
     const auto info = next.metaData(id, false);
     ASSERT_TRUE(info);
-    EXPECT_EQ(info->width, 48);
+    EXPECT_EQ(info->width, 4800);
     EXPECT_TRUE(next.thumbnail(id, false));
+
+    // The clip itself may be gone.
+    ASSERT_TRUE(QFile::remove(clipPath));
+    MediaMetaDataProvider without(base.path(), db);
+    EXPECT_TRUE(without.metaData(id, false));
 }
 
 TEST_F(MediaMetaProvider, NoInformationWaitsTwoSecondsAtMost)
@@ -226,4 +242,194 @@ TEST(MediaMetaClipInfo, JsonRoundTrip)
     MediaClipInfo onlyContent;
     onlyContent.content = 3;
     EXPECT_TRUE(onlyContent.isEmpty()) << "the content kind alone is no information";
+}
+
+namespace {
+
+// ffprobe's view of a file: "codec|fps|duration ms|width|height" of its first video stream.
+QString probeVideo(const QString &path)
+{
+    QProcess process;
+    process.start(QStringLiteral("ffprobe"),
+                  {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                   "stream=codec_name,avg_frame_rate,width,height:format=duration", "-of", "json", path});
+    if (!process.waitForFinished(60000))
+        return {};
+    const QJsonObject o = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+    const QJsonObject stream = o.value("streams").toArray().at(0).toObject();
+    const QStringList rate = stream.value("avg_frame_rate").toString().split('/');
+    const double fps = rate.size() == 2 ? rate[0].toDouble() / rate[1].toDouble() : 0;
+    const qint64 ms = qint64(o.value("format").toObject().value("duration").toString().toDouble() * 1000 + 0.5);
+    return QStringLiteral("%1|%2|%3|%4|%5")
+        .arg(stream.value("codec_name").toString())
+        .arg(fps)
+        .arg(ms)
+        .arg(stream.value("width").toInt())
+        .arg(stream.value("height").toInt());
+}
+
+} // namespace
+
+TEST_F(MediaMetaProvider, DecodesVideoAndSoundFilesAsTheirProbeSees)
+{
+    const QString video = files.filePath("full.mkv"), sound = files.filePath("tone.wav");
+    ASSERT_TRUE(mediametaRun({"-f", "lavfi", "-i", "testsrc=size=1920x1080:rate=25", "-f", "lavfi", "-i",
+                              "sine=frequency=440:sample_rate=44100", "-t", "10", "-c:v", "mpeg4", "-q:v", "31",
+                              "-c:a", "pcm_s16le", video}));
+    ASSERT_TRUE(mediametaRun({"-f", "lavfi", "-i", "sine=frequency=440", "-t", "3", sound}));
+    const QString noise = files.filePath("noise.mp4");
+    QByteArray bytes(4096, '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 7919 + 13) % 251);
+    ASSERT_TRUE(mediametaWrite(noise, bytes));
+    QUuid videoUuid, soundUuid, noiseUuid, missingUuid;
+    const ObjectId videoId = addClip(video, &videoUuid);
+    const ObjectId soundId = addClip(sound, &soundUuid);
+    const ObjectId noiseId = addClip(noise, &noiseUuid);
+    const QString gone = files.filePath("gone.avi");
+    ASSERT_TRUE(QFile::copy(clipPath, gone));
+    const ObjectId missingId = addClip(gone, &missingUuid);
+    ASSERT_TRUE(QFile::remove(gone));
+    QDir(cache).removeRecursively();
+
+    MediaMetaDataProvider provider;
+    provider.setDatabase(db);
+    provider.setProjectFolder(base.path());
+    std::vector<ObjectId> changed;
+    QObject::connect(&provider, &MediaMetaDataProvider::metaDataChanged, &provider, [&](ObjectId id) {
+        // Read back at once, from the job's thread.
+        EXPECT_TRUE(provider.metaData(id, false));
+        changed.push_back(id);
+    }, Qt::DirectConnection);
+
+    const auto info = provider.metaData(videoId, true);
+    ASSERT_TRUE(info);
+    const QString probed = probeVideo(video);
+    EXPECT_EQ(QStringLiteral("%1|%2|%3|%4|%5")
+                  .arg(info->format)
+                  .arg(info->frameRate)
+                  .arg(info->duration)
+                  .arg(info->width)
+                  .arg(info->height),
+              probed);
+    EXPECT_EQ(info->content, 3);
+    EXPECT_EQ(info->resolutionText(), QStringLiteral("1920x1080"));
+    const auto icon = provider.thumbnail(videoId, true);
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->availableSizes().value(0), QSize(100, 100));
+
+    const auto tone = provider.metaData(soundId, true);
+    ASSERT_TRUE(tone);
+    EXPECT_EQ(tone->content, 1);
+    EXPECT_EQ(tone->width, 0);
+    EXPECT_NEAR(double(tone->duration), 3000.0, 50.0);
+    EXPECT_FALSE(tone->format.isEmpty());
+    EXPECT_FALSE(provider.thumbnail(soundId, false));
+    provider.waitForJobs();
+    EXPECT_FALSE(provider.metaData(noiseId, false));
+    EXPECT_FALSE(provider.metaData(missingId, false));
+    provider.waitForJobs();
+    std::sort(changed.begin(), changed.end());
+    EXPECT_EQ(changed, (std::vector<ObjectId>{std::min(videoId, soundId), std::max(videoId, soundId)}));
+
+    // The cache files: indented JSON with the seven keys, the frame from the middle as a
+    // 100 x 100 PNG; the sound-only file has no thumbnail.
+    QFile json(cache + "/" + videoUuid.toString() + "_clipinfo.json");
+    ASSERT_TRUE(json.open(QIODevice::ReadOnly));
+    const QByteArray text = json.readAll();
+    EXPECT_TRUE(text.contains("\n    \"")) << text.constData();
+    const QJsonObject stored = QJsonDocument::fromJson(text).object();
+    EXPECT_EQ(stored.keys(), (QStringList{"bitrate", "content", "duration", "format", "frameRate", "height", "width"}));
+    EXPECT_EQ(stored.value("duration").toDouble(), double(info->duration));
+    const QImage thumbnail(cache + "/" + videoUuid.toString() + "_thumbnail.png");
+    EXPECT_EQ(thumbnail.size(), QSize(100, 100));
+    EXPECT_TRUE(QFile::exists(cache + "/" + soundUuid.toString() + "_clipinfo.json"));
+    EXPECT_FALSE(QFile::exists(cache + "/" + soundUuid.toString() + "_thumbnail.png"));
+    EXPECT_FALSE(QFile::exists(cache + "/" + noiseUuid.toString() + "_clipinfo.json"));
+
+    // A reopen reads the cache: no job, values at once.
+    provider.clear();
+    EXPECT_TRUE(provider.projectFolder().isEmpty());
+    EXPECT_FALSE(provider.metaData(videoId, false)) << "no project, no entries";
+    provider.clear();
+    provider.setProjectFolder(base.path());
+    changed.clear();
+    const auto again = provider.metaData(videoId, false);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->width, 1920);
+    EXPECT_EQ(provider.thumbnail(videoId, false)->availableSizes().value(0), QSize(100, 100));
+    provider.waitForJobs();
+    EXPECT_TRUE(changed.empty()) << "no decode ran";
+}
+
+TEST_F(MediaMetaProvider, AClipThatChangesFileWhileItsOldFileIsRead)
+{
+    const QString other = files.filePath("other.avi");
+    ASSERT_TRUE(mediametaRun({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=10", "-t", "1", "-c:v", "mpeg4", other}));
+    QUuid oldUuid, newUuid;
+    const ObjectId id = addClip(clipPath, &oldUuid);
+    {
+        Archive::EditTransaction edit(db);
+        newUuid = Archive::editObject<VastelProjectResourceManager>(VastelProjectResourceManager::OBJECT_ID, db)
+                      ->addFile(other);
+        edit.commit();
+    }
+    QDir(cache).removeRecursively();
+    MediaMetaDataProvider provider(base.path(), db);
+
+    // Hold the old file's job until the clip has moved on.
+    std::mutex gateMutex;
+    std::condition_variable opened;
+    bool open = false;
+    provider.setJobGate([&](ObjectId) {
+        std::unique_lock<std::mutex> lock(gateMutex);
+        opened.wait_for(lock, std::chrono::seconds(20), [&] { return open; });
+    });
+    EXPECT_FALSE(provider.metaData(id, false));
+
+    const Archive::ObjectPtr<Archive::ObjectBase> before(Archive::getObject<MediaClip>(id, db));
+    {
+        Archive::EditTransaction edit(db);
+        Archive::editObject<MediaClip>(id, db)->resourceId = newUuid;
+        edit.commit();
+    }
+    const Archive::ObjectPtr<Archive::ObjectBase> after(Archive::getObject<MediaClip>(id, db));
+    auto changes = std::make_shared<Archive::ChangeSet>();
+    changes->insert(Archive::ArrayObjectChange(id, after, before));
+    provider.onMediaClipsChanged(Archive::ArrayChangeSignal(db, MediaClip::ARRAY_ID, changes));
+    {
+        std::lock_guard<std::mutex> lock(gateMutex);
+        open = true;
+    }
+    opened.notify_all();
+    provider.waitForJobs();
+    const auto info = provider.metaData(id, true);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->width, 64) << "the old file's job stored nothing";
+    EXPECT_FALSE(QFile::exists(cache + "/" + oldUuid.toString() + "_clipinfo.json"));
+}
+
+TEST_F(MediaMetaProvider, ClearWaitsForRunningJobs)
+{
+    std::vector<ObjectId> ids;
+    for (int i = 0; i < 4; ++i) {
+        const QString copy = files.filePath(QStringLiteral("copy%1.avi").arg(i));
+        ASSERT_TRUE(QFile::copy(clipPath, copy));
+        QFile tail(copy);
+        ASSERT_TRUE(tail.open(QIODevice::Append));
+        tail.write(QByteArray::number(i));
+        tail.close();
+        QUuid uuid;
+        ids.push_back(addClip(copy, &uuid));
+    }
+    QDir(cache).removeRecursively();
+    MediaMetaDataProvider provider(base.path(), db);
+    std::atomic<int> stored{0};
+    QObject::connect(&provider, &MediaMetaDataProvider::metaDataChanged, &provider, [&] { ++stored; },
+                     Qt::DirectConnection);
+    for (const ObjectId id : ids)
+        EXPECT_FALSE(provider.metaData(id, false));
+    provider.clear();
+    EXPECT_EQ(stored.load(), 4) << "every job ended before clear returned";
+    EXPECT_FALSE(provider.metaData(ids[0], false)) << "the map was emptied and the folder forgotten";
 }

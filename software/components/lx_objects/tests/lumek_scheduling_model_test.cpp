@@ -1,3 +1,4 @@
+#include "lx_objects/project_properties.h"
 #include "lx_objects/tag_set.h"
 #include "lx_objects/util/astronomical_event_calculator.h"
 #include "lx_objects/util/lumek_scheduling_model.h"
@@ -7,7 +8,12 @@
 
 #include "os/tests/scoped_environment.h"
 
+#include "tarnix_core/archive/edit_transaction.h"
+#include "tarnix_core/archive/typed_access.h"
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <map>
 #include <tuple>
@@ -146,3 +152,131 @@ TEST_F(LumekSchedulingModelTest, EarlierOccurrencesThatRunIntoTheWindow)
 }
 
 } // namespace
+
+namespace {
+
+// Counts the in-place changes it is asked about and reports those that
+// change the target.
+class ChangeModel : public TagSetModel
+{
+public:
+    using TagSetModel::TagSetModel;
+    int askedInPlace = 0;
+
+protected:
+    bool eventChangedInPlace(const Scheduling::Event &before, const Scheduling::Event &after) override
+    {
+        ++askedInPlace;
+        const auto *a = dynamic_cast<const Lumek::SchedulingEvent *>(&before);
+        const auto *b = dynamic_cast<const Lumek::SchedulingEvent *>(&after);
+        return a && b && a->targetId != b->targetId;
+    }
+};
+
+struct Counter
+{
+    int n = 0;
+    int count() const { return n; }
+};
+
+class ScheduleChangesTest : public LumekSchedulingModelTest
+{
+protected:
+    // The committed object before and after an edit, as one change.
+    Archive::ArrayChangeSignal edit(Archive::ObjectId id, const std::function<void(Lumek::SchedulingEvent &)> &how)
+    {
+        const Archive::ObjectPtr<Archive::ObjectBase> before =
+            Archive::getObject(Lumek::SchedulingEvent::ARRAY_ID, id, db);
+        {
+            Archive::EditTransaction transaction(db);
+            how(*Archive::editObject<Lumek::SchedulingEvent>(id, db));
+            transaction.commit();
+        }
+        return signal({Archive::ArrayObjectChange(id, Archive::getObject(Lumek::SchedulingEvent::ARRAY_ID, id, db),
+                                                  before)});
+    }
+    Archive::ArrayChangeSignal signal(std::initializer_list<Archive::ArrayObjectChange> changes)
+    {
+        return Archive::ArrayChangeSignal(db, Lumek::SchedulingEvent::ARRAY_ID,
+                                          std::make_shared<Archive::ChangeSet>(changes));
+    }
+    std::vector<Row> rows() const
+    {
+        std::vector<Row> out;
+        for (const Scheduling::EventInstance &instance : changes.getInstances())
+            out.emplace_back(instance.start, instance.duration, instance.eventId);
+        return out;
+    }
+
+    ChangeModel changes{calculator};
+};
+
+} // namespace
+
+TEST_F(ScheduleChangesTest, CommittedChangesFollowTheWindow)
+{
+    changes.tagSets = {{5, 0}};
+    add(Lumek::SchedulingEvent::ARRAY_ID, tagEvent(5, modelDay, QTime(8, 0)), 0);
+    changes.setDates(modelDay, modelDay.addDays(1));
+    ASSERT_EQ(rows(), (std::vector<Row>{{wall(modelDay, 8), 63072000000, 0}}));
+    Counter rebuilt, objects;
+    QObject::connect(&changes, &Scheduling::AbstractModel::scheduleChanged, [&] { ++rebuilt.n; });
+    QObject::connect(&changes, &Scheduling::AbstractModel::scheduleObjectsChanged, [&] { ++objects.n; });
+
+    // An added event on the same tag cuts the open end short.
+    const Archive::ObjectId later = add(Lumek::SchedulingEvent::ARRAY_ID, tagEvent(5, modelDay, QTime(20, 0)), 1);
+    changes.applyChanges(
+        signal({Archive::ArrayObjectChange(later, Archive::getObject(Lumek::SchedulingEvent::ARRAY_ID, later, db),
+                                           Archive::ObjectPtr<Archive::ObjectBase>())}));
+    EXPECT_EQ(rows(), (std::vector<Row>{{wall(modelDay, 8), 12 * 3600, 0}, {wall(modelDay, 20), 63072000000, 1}}));
+    EXPECT_EQ(rebuilt.count(), 1);
+
+    // A change that keeps every occurrence is asked about, and rebuilds nothing.
+    changes.applyChanges(edit(later, [](Lumek::SchedulingEvent &e) { e.targetId = 5; }));
+    EXPECT_EQ(changes.askedInPlace, 1);
+    EXPECT_EQ(objects.count(), 0) << "nothing it shows changed";
+    changes.applyChanges(edit(later, [](Lumek::SchedulingEvent &e) { e.targetId = 6; }));
+    EXPECT_EQ(objects.count(), 1);
+    EXPECT_EQ(rebuilt.count(), 1);
+    changes.applyChanges(edit(later, [](Lumek::SchedulingEvent &e) { e.targetId = 5; }));
+
+    // A moved start rebuilds the event's instances.
+    changes.applyChanges(edit(later, [](Lumek::SchedulingEvent &e) { e.extent.startTime = QTime(18, 0); }));
+    EXPECT_EQ(rows(), (std::vector<Row>{{wall(modelDay, 8), 10 * 3600, 0}, {wall(modelDay, 18), 63072000000, 1}}));
+    EXPECT_EQ(rebuilt.count(), 2);
+
+    // A removed event lets the earlier one run open again.
+    const Archive::ObjectPtr<Archive::ObjectBase> gone = Archive::getObject(Lumek::SchedulingEvent::ARRAY_ID, later, db);
+    {
+        Archive::EditTransaction transaction(db);
+        Archive::removeObject(Lumek::SchedulingEvent::ARRAY_ID,
+                              Archive::getLatestObject(Lumek::SchedulingEvent::ARRAY_ID, later, db), db);
+        transaction.commit();
+    }
+    changes.applyChanges(signal({Archive::ArrayObjectChange(later, Archive::ObjectPtr<Archive::ObjectBase>(), gone)}));
+    EXPECT_EQ(rows(), (std::vector<Row>{{wall(modelDay, 8), 63072000000, 0}}));
+    EXPECT_EQ(rebuilt.count(), 3);
+
+    // Objects of another class in the array are ignored.
+    const Archive::ObjectId foreign = add(Lumek::SchedulingEvent::ARRAY_ID, new DayNightTagSet, 7);
+    changes.applyChanges(
+        signal({Archive::ArrayObjectChange(foreign, Archive::getObject(Lumek::SchedulingEvent::ARRAY_ID, foreign, db),
+                                           Archive::ObjectPtr<Archive::ObjectBase>())}));
+    EXPECT_EQ(rebuilt.count(), 3);
+    changes.setDates(modelDay, modelDay.addDays(1));
+    EXPECT_EQ(rows().size(), 1u);
+
+    // A changed site moves astronomical times: the window is worked out again; other
+    // property changes leave it.
+    ProjectProperties before, after;
+    after.projectName = QStringLiteral("Renamed");
+    const int windows = rebuilt.count();
+    changes.onProjectPropertiesChanged(before, after);
+    EXPECT_EQ(rebuilt.count(), windows);
+    after.location.latitude = GeoCoord::fromDegrees(52.5);
+    changes.onProjectPropertiesChanged(before, after);
+    EXPECT_EQ(rebuilt.count(), windows + 1);
+    changes.clear();
+    changes.onProjectPropertiesChanged(before, after);
+    EXPECT_EQ(rebuilt.count(), windows + 1) << "no window, nothing to do";
+}

@@ -1,5 +1,6 @@
 #include "lx_objects/util/lumek_scheduling_model.h"
 
+#include "lx_objects/project_properties.h"
 #include "lx_objects/tag_set.h"
 #include "lx_objects/util/astronomical_event_calculator.h"
 
@@ -13,6 +14,14 @@
 LumekSchedulingModel::LumekSchedulingModel(AstronomicalEventCalculator &calculator, QObject *parent)
     : Scheduling::ArchiveModel(Lumek::SchedulingEvent::ARRAY_ID, calculator, parent)
 {}
+
+void LumekSchedulingModel::onProjectPropertiesChanged(const ProjectProperties &before, const ProjectProperties &after)
+{
+    if (before.location == after.location)
+        return;
+    // The base keeps an unset or reversed window empty.
+    recalculate();
+}
 
 Scheduling::EventInstance LumekSchedulingModel::makeInstance(const QDateTime &start, qint64 lengthSecs,
                                                              const Scheduling::Event &event, const QDate &date)

@@ -5,6 +5,7 @@
 #include "scheduling/event/archive_model.h"
 
 class AstronomicalEventCalculator;
+class ProjectProperties;
 
 // The project's schedule model over the scheduled events. Tag events without
 // an end stay in force until the next event on the same tag, or for as long
@@ -14,6 +15,9 @@ class LumekSchedulingModel : public Scheduling::ArchiveModel
     Q_OBJECT
 public:
     explicit LumekSchedulingModel(AstronomicalEventCalculator &calculator, QObject *parent = nullptr);
+
+    // A new site or sun settings move astronomical times: the window is worked out again.
+    void onProjectPropertiesChanged(const ProjectProperties &before, const ProjectProperties &after);
 
 protected:
     Scheduling::EventInstance makeInstance(const QDateTime &start, qint64 lengthSecs, const Scheduling::Event &event,

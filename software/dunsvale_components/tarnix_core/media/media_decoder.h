@@ -53,6 +53,8 @@ public:
     int64_t durationMs() const;
     double bitRateKbps() const;
     QSize frameSize() const;
+    // Whether the open clip has a sound stream beside its picture.
+    bool hasAudio() const { return m_audioStream >= 0; }
 
     bool decodeAt(int64_t timeMs, const QSize &size, const FrameCallback &callback);
     bool decodeRange(int64_t startMs, int64_t endMs, const QSize &size, const FrameCallback &callback,

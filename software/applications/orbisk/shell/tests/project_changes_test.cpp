@@ -353,7 +353,7 @@ TEST_F(ProjectChanges, OpenAndCloseStepsCallTheMembersInTheirOrder)
         "NetworkModel::clear", "SpaceMetaData::clear",
         "resetProjectServiceSettings", "SimulationController::onProjectClosed",
         "LumekCloudFacade::unloadProject", "ThemeLibraryModel::clear", "ThemeLibrary::reset",
-        "LumekKinetPowerSupplyModel::clear", "DiscoveredKinetPowerSupplies::clear"};
+        "LumekKinetPowerSupplyModel::clear", "DiscoveredKinetPowerSupplies::clearUsedFlags"};
     EXPECT_EQ(changeLines(closing), changeLines(closeOrder));
 }
 

@@ -58,6 +58,53 @@ std::optional<QDate> ArchiveModel::lookBackDate(const Event &, const QDate &)
     return std::nullopt;
 }
 
+bool ArchiveModel::eventChangedInPlace(const Event &, const Event &)
+{
+    return false;
+}
+
+void ArchiveModel::applyChanges(const Archive::ArrayChangeSignal &changes)
+{
+    if (!changes.changes || changes.arrayId != m_arrayId)
+        return;
+    const QDate from = getRangeStart().date(), to = getRangeEnd().date();
+    const auto sameOccurrences = [](const Event &a, const Event &b) {
+        return a.extent == b.extent && a.recurrence == b.recurrence && a.recurrenceEnd == b.recurrenceEnd &&
+               a.excludedRanges == b.excludedRanges && a.exceptions == b.exceptions;
+    };
+    bool structural = false, inPlace = false;
+    for (const Archive::ArrayObjectChange &change : *changes.changes) {
+        const Archive::ObjectId id = change.objectId;
+        // Objects of other classes in the array have no instances.
+        const Archive::ObjectPtr<Event> newer(change.newObject);
+        const Archive::ObjectPtr<Event> older(change.oldObject);
+        if (newer && older) {
+            m_events[id] = newer;
+            if (!containsEvent(id)) {
+                structural = addEventInstances(*newer, from, to) || structural;
+            } else if (sameOccurrences(*older, *newer)) {
+                inPlace = eventChangedInPlace(*older, *newer) || inPlace;
+            } else {
+                const bool removed = removeEventInstances(id);
+                const bool added = addEventInstances(*newer, from, to);
+                structural = removed || added || structural;
+            }
+        } else if (newer) {
+            m_events[id] = newer;
+            structural = addEventInstances(*newer, from, to) || structural;
+        } else {
+            m_events.erase(id);
+            structural = removeEventInstances(id) || structural;
+        }
+    }
+    if (structural) {
+        fixOpenEnds();
+        emit scheduleChanged();
+    } else if (inPlace) {
+        emit scheduleObjectsChanged();
+    }
+}
+
 const Event *ArchiveModel::eventOf(Archive::ObjectId eventId) const
 {
     const auto found = m_events.find(eventId);

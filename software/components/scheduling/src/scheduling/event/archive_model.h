@@ -3,6 +3,7 @@
 #include "scheduling/event/abstract_model.h"
 #include "scheduling/event/event.h"
 
+#include "tarnix_core/archive/change_signals.h"
 #include "tarnix_core/archive/object_ptr.h"
 
 #include <QDate>
@@ -29,6 +30,10 @@ public:
 
     Archive::ArrayId arrayId() const { return m_arrayId; }
 
+    // A committed change set of the array: instances follow the added,
+    // removed and changed events within the current window.
+    void applyChanges(const Archive::ArrayChangeSignal &changes);
+
 protected:
     void calculateInstances(const QDate &fromDate, const QDate &toDate) override;
 
@@ -38,6 +43,9 @@ protected:
     virtual qint64 openEndLength(const EventInstance &instance);
     virtual bool isOpenEnded(const EventInstance &instance);
     virtual std::optional<QDate> lookBackDate(const Event &event, const QDate &fromDate);
+    // A change that keeps every occurrence where it was; true when what it
+    // changed is shown by the instances' objects.
+    virtual bool eventChangedInPlace(const Event &before, const Event &after);
 
     bool addEventInstances(const Event &event, const QDate &from, const QDate &to);
     void fixOpenEnds();

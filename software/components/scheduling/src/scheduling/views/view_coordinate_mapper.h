@@ -18,12 +18,18 @@ public:
         : m_dateMapper(dateMapper), m_kind(kind), m_cellsPerRow(cellsPerRow > 0 ? cellsPerRow : 1)
     {
     }
+    virtual ~ViewCoordinateMapper() = default;
+
+    // The date-time at a grid point, null outside the view; a view supplies it.
+    virtual QDateTime dateTimeAt(const QPoint &) const { return QDateTime(); }
+    virtual QPoint cellAt(const QDateTime &dateTime, bool isEnd) const { return pointOf(dateTime, isEnd); }
 
     // (0, 0) when the view does not show the date. An end may map to the
     // point just past the last shown day, where an exclusive end lies.
     QPoint pointOf(const QDateTime &dateTime, bool asEnd) const;
 
     void setDateMapper(const DateMapper *dateMapper) { m_dateMapper = dateMapper; }
+    void setCellsPerRow(int cells) { m_cellsPerRow = cells > 0 ? cells : 1; }
     Kind kind() const { return m_kind; }
 
 private:

@@ -3,6 +3,7 @@
 #include "tarnix_core/util/debug.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Scheduling {
 
@@ -76,8 +77,104 @@ void ItemCache::setColumnCount(int count)
 
 void ItemCache::addItems(std::vector<std::unique_ptr<Item>> newItems)
 {
-    for (std::unique_ptr<Item> &item : newItems)
-        addItem(std::move(item));
+    // The regions grow item by item, but the lanes are given once per region
+    // at the end: one lane pass per region instead of one per added item.
+    std::vector<bool> touched(overlapRegions.size(), false);
+    items.reserve(items.size() + newItems.size());
+    for (std::unique_ptr<Item> &item : newItems) {
+        if (!item || !item->instance)
+            continue;
+        const int start = item->startAlong(orientation);
+        const int end = item->endAlong(orientation);
+        const int column = columnOf(*item);
+        if (start < 0 || start >= extent || end < start || end > extent || column < 0 || column >= columnCount())
+            continue;
+        const std::vector<OverlapRegion> &before = overlapRegions[size_t(column)];
+        if (std::none_of(before.begin(), before.end(), [&](const OverlapRegion &r) { return r.holds(start); }))
+            continue;
+        const int index = regionFor(*item);
+        // A region that merged others keeps their lane count until it is laid out again.
+        overlapRegions[size_t(column)][size_t(index)].laneCount = std::max(1, overlapRegions[size_t(column)][size_t(index)].laneCount);
+        touched[size_t(column)] = true;
+        items.push_back(std::move(item));
+    }
+
+    std::vector<std::vector<Item *>> byColumn(overlapRegions.size());
+    for (std::vector<Item *> &column : byColumn)
+        column.reserve(items.size() / std::max<size_t>(1, byColumn.size()) + 1);
+    for (const std::unique_ptr<Item> &item : items) {
+        const int column = columnOf(*item);
+        if (column >= 0 && column < columnCount() && touched[size_t(column)])
+            byColumn[size_t(column)].push_back(item.get());
+    }
+    for (size_t column = 0; column < byColumn.size(); ++column) {
+        if (!touched[column])
+            continue;
+        std::vector<Item *> &list = byColumn[column];
+        std::stable_sort(list.begin(), list.end(), [this](const Item *a, const Item *b) {
+            return a->startAlong(orientation) < b->startAlong(orientation);
+        });
+        auto from = list.begin();
+        for (OverlapRegion &region : overlapRegions[column]) {
+            if (region.isFree())
+                continue;
+            while (from != list.end() && (*from)->startAlong(orientation) < region.start)
+                ++from;
+            auto to = from;
+            while (to != list.end() && (*to)->startAlong(orientation) <= region.end - 1)
+                ++to;
+            // The lane order's keys, read once per item: the date-times are slow to compare.
+            struct Keyed
+            {
+                qint64 start;
+                qint64 duration;
+                Archive::ObjectId event;
+                Item *item;
+                bool operator<(const Keyed &o) const
+                {
+                    if (start != o.start)
+                        return start < o.start;
+                    if (duration != o.duration)
+                        return duration > o.duration;
+                    return event < o.event;
+                }
+                bool sameOrder(const Keyed &o) const
+                {
+                    return start == o.start && duration == o.duration && event == o.event;
+                }
+            };
+            std::vector<Keyed> members;
+            members.reserve(size_t(to - from));
+            for (auto it = from; it != to; ++it) {
+                const QDateTime when = (*it)->startDateTime();
+                members.push_back({when.isValid() ? when.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min(),
+                                   (*it)->duration(), (*it)->state.eventId, *it});
+            }
+            std::stable_sort(members.begin(), members.end());
+            // Lane by lane, each takes every item that starts after its last one ends:
+            // the same as giving each item, in order, the first lane it fits.
+            std::vector<int> laneEnds;
+            const Keyed *previous = nullptr;
+            for (const Keyed &keyed : members) {
+                Item *member = keyed.item;
+                if (previous && previous->sameOrder(keyed)) {
+                    member->state.lane = previous->item->state.lane;
+                    continue;
+                }
+                const int at = member->startAlong(orientation);
+                size_t lane = 0;
+                while (lane < laneEnds.size() && laneEnds[lane] > at)
+                    ++lane;
+                if (lane == laneEnds.size())
+                    laneEnds.push_back(0);
+                laneEnds[lane] = member->endAlong(orientation);
+                member->state.lane = int(lane);
+                previous = &keyed;
+            }
+            region.laneCount = int(laneEnds.size());
+            from = to;
+        }
+    }
 }
 
 void ItemCache::addItem(std::unique_ptr<Item> item)
