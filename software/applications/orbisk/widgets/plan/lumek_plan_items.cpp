@@ -5,6 +5,8 @@
 
 #include "lumek_style/lumek_style.h"
 
+#include "lx_gui/plan/plan_feedback.h"
+
 #include "lx_objects/display_names.h"
 #include "lx_objects/fixture.h"
 #include "lx_objects/fixture_element.h"
