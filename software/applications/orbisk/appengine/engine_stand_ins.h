@@ -15,6 +15,7 @@
 #include "orbisk/appengine/simulation/scene_state_monitor.h"
 #include "orbisk/appengine/simulation/simulation_controller.h"
 #include "orbisk/appengine/walkthrough/walkthrough.h"
+#include "orbisk/models/discovered_device_models.h"
 #include "orbisk/models/object_list_models.h"
 #include "orbisk/property_models/fixture_property_model.h"
 #include "orbisk/shell/lumek_length_strategy.h"
@@ -211,23 +212,6 @@ public:
     StationPropertyModel() : PropertyModelStandIn("StationPropertyModel") {}
 };
 
-// The project's direct-connect controller addresses.
-class DirectConnectAddressesModel : public StandIn
-{
-public:
-    DirectConnectAddressesModel() : StandIn("DirectConnectAddressesModel") {}
-    void setAddresses(const std::set<QString> &list)
-    {
-        addresses = list;
-        record("setAddresses");
-    }
-    void clear()
-    {
-        addresses.clear();
-        record("clear");
-    }
-    std::set<QString> addresses;
-};
 class OpeningTimesModel : public StandIn
 {
 public:
@@ -245,11 +229,6 @@ class TimeZoneModel : public StandIn
 public:
     explicit TimeZoneModel(const QString &folder) : StandIn("TimeZoneModel"), folder(folder) {}
     QString folder;
-};
-class DiscoveredDevicesModel : public StandIn
-{
-public:
-    DiscoveredDevicesModel() : StandIn("DiscoveredDevicesModel") {}
 };
 class LumekItemColourModel : public QStandardItemModel
 {

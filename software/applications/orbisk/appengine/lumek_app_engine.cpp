@@ -192,7 +192,8 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     });
     create<MediaMetaDataProvider>(m_mediaMetaDataProvider, "MediaMetaDataProvider", QString());
     create<CityModel>(m_cityModel, "CityModel", QStringLiteral(":/geo"));
-    create<DiscoveredDevicesModel>(m_discoveredDevicesModel, "DiscoveredDevicesModel");
+    create<DiscoveredDevicesModel>(m_discoveredDevicesModel, "DiscoveredDevicesModel", m_nodeController.get(),
+                                   m_cloudFacade.get());
     create<LumekItemModels::Fixtures>(m_fixtures, "Fixtures", m_modelServices.get());
     create<FixtureModelModel>(m_fixtureModelModel, "FixtureModelModel");
     // The bindings name their ends by property id until the integration

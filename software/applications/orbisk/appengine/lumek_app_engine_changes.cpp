@@ -351,7 +351,11 @@ void LumekAppEngine::onDirectConnectAddressesChanged(const Archive::ObjectChange
     const Archive::ObjectPtr<DirectConnectAddresses> record(signal.newObject);
     const std::set<QString> addresses = record ? record->addresses : std::set<QString>();
     deliver("NodeController", [&] { applyDirectNodes(*m_nodeController, addresses); });
-    deliver("DirectConnectAddressesModel", [&] { m_directConnectAddressesModel->setAddresses(addresses); });
+    deliver("DirectConnectAddressesModel", [&] {
+        if (EngineLog::active())
+            EngineLog::note(QStringLiteral("DirectConnectAddressesModel::setAddresses"));
+        m_directConnectAddressesModel->setAddresses(addresses);
+    });
 }
 
 void LumekAppEngine::onProjectPropertiesChanged(const Archive::ObjectChangeSignal &signal)

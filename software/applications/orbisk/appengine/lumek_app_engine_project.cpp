@@ -166,7 +166,8 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
         [this, dbId] {
             const std::set<QString> addresses = directConnectAddresses(dbId);
             applyDirectNodes(*m_nodeController, addresses);
-            m_directConnectAddressesModel->setAddresses(addresses);
+            noted("DirectConnectAddressesModel::setAddresses",
+                  [&] { m_directConnectAddressesModel->setAddresses(addresses); });
         },
         [this] { m_projectSummaryPropertyModel->refresh(); },
         [this, dbId] { setAstronomicalLocationFromProject(dbId); },
@@ -285,7 +286,7 @@ std::vector<std::function<void()>> LumekAppEngine::closeSteps(ProgressHandler *p
         },
         [this] { m_scheduleTagSetModel->clearInstances(); },
         [this] {
-            m_directConnectAddressesModel->clear();
+            noted("DirectConnectAddressesModel::clear", [this] { m_directConnectAddressesModel->clear(); });
             applyDirectNodes(*m_nodeController, {});
         },
         [this] {
