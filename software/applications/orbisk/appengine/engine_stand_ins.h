@@ -16,6 +16,7 @@
 #include "orbisk/appengine/simulation/simulation_controller.h"
 #include "orbisk/appengine/walkthrough/walkthrough.h"
 #include "orbisk/models/discovered_device_models.h"
+#include "orbisk/models/network_model.h"
 #include "orbisk/models/object_list_models.h"
 #include "orbisk/property_models/fixture_property_model.h"
 #include "orbisk/shell/lumek_length_strategy.h"
@@ -240,12 +241,6 @@ class LumekKinetPowerSupplyModel : public StandIn
 public:
     LumekKinetPowerSupplyModel() : StandIn("LumekKinetPowerSupplyModel") {}
 };
-class NetworkModel : public StandIn
-{
-public:
-    NetworkModel() : StandIn("NetworkModel") {}
-};
-
 // The patch model's record of one patched fixture: its first slot (0-based),
 // its channel count and one highlight value per channel.
 struct PatchModelEntry

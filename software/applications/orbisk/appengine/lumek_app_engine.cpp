@@ -204,7 +204,7 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
                                                  });
     create<LumekKinetPowerSupplyModel>(m_kinetPowerSupplyModel, "LumekKinetPowerSupplyModel");
     create<LumekItemModels::MediaClips>(m_mediaClips, "MediaClips", m_modelServices.get());
-    create<NetworkModel>(m_networkModel, "NetworkModel");
+    create<NetworkModel>(m_networkModel, "NetworkModel", m_modelServices.get(), m_nodeController.get());
     create<PatchModel>(m_patchModel, "PatchModel");
     create<SceneModel>(m_sceneModel, "SceneModel", m_modelServices.get());
     create<ScheduleTagSetModel>(m_scheduleTagSetModel, "ScheduleTagSetModel");

@@ -212,7 +212,7 @@ void LumekAppEngine::onRemoteDevicesChanged(const Archive::ArrayChangeSignal &si
     noteRoute("LumekAppEngine::onRemoteDevicesChanged");
     assertGuiThread();
     const ArrayChanges<RemoteDevice> changes(signal);
-    deliver("NetworkModel", [&] { m_networkModel->applyChanges(changes); });
+    deliver("NetworkModel", [&] { m_networkModel->onRemoteDevicesChanged(changes); });
     deliver("StationPropertyModel", [&] { m_stationPropertyModel->refresh(); });
 }
 

@@ -150,7 +150,7 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
         [this] { m_guiFeaturesManager->reload(); },
         [this, workingFolder] { startRuntime(workingFolder); },
         [this] { m_spaceMetaData->reload(); },
-        [this] { m_networkModel->reload(); },
+        [this] { noted("NetworkModel::reload", [this] { m_networkModel->reload(); }); },
         [this, dbId] {
             if (EngineLog::active())
                 EngineLog::note(QStringLiteral("DaliController::setInterface"));
@@ -302,7 +302,7 @@ std::vector<std::function<void()>> LumekAppEngine::closeSteps(ProgressHandler *p
                 EngineLog::note(QStringLiteral("DaliController::reset"));
             m_daliController->reset();
         },
-        [this] { m_networkModel->clear(); },
+        [this] { noted("NetworkModel::clear", [this] { m_networkModel->clear(); }); },
         [this] { m_spaceMetaData->clear(); },
         [this, progress] { stopRuntime(progress); },
         [this] { m_guiFeaturesManager->clear(); },
