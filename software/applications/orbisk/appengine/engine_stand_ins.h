@@ -19,6 +19,7 @@
 #include "orbisk/models/network_model.h"
 #include "orbisk/models/object_list_models.h"
 #include "orbisk/property_models/fixture_property_model.h"
+#include "orbisk/property_models/space_property_model.h"
 #include "orbisk/shell/lumek_length_strategy.h"
 #include "orbisk/widgets/plan/states/lumek_state_text.h"
 
@@ -201,11 +202,6 @@ class SceneTransitionPropertyModel : public PropertyModelStandIn
 {
 public:
     SceneTransitionPropertyModel() : PropertyModelStandIn("SceneTransitionPropertyModel") {}
-};
-class SpacePropertyModel : public PropertyModelStandIn
-{
-public:
-    SpacePropertyModel() : PropertyModelStandIn("SpacePropertyModel") {}
 };
 class StationPropertyModel : public PropertyModelStandIn
 {

@@ -180,7 +180,26 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     create<ProjectProfilePropertyModel>(m_projectProfilePropertyModel, "ProjectProfilePropertyModel");
     create<ProjectSummaryPropertyModel>(m_projectSummaryPropertyModel, "ProjectSummaryPropertyModel");
     create<SceneTransitionPropertyModel>(m_sceneTransitionPropertyModel, "SceneTransitionPropertyModel");
-    create<SpacePropertyModel>(m_spacePropertyModel, "SpacePropertyModel");
+    {
+        SpacePropertyServices services;
+        services.engine = this;
+        services.selection = [this] { return m_selectionManager.get(); };
+        services.undo = [this] { return m_undoManager.get(); };
+        services.features = m_guiFeaturesManager.get();
+        services.spaceEditState = m_stateMachine->state(QStringLiteral("SpaceEditActive"));
+        services.editFixtureOrderState = m_stateMachine->state(QStringLiteral("EditFixtureOrder"));
+        services.spaceEditOnEvent = ActivateSpaceEditorEvent::eventType();
+        services.spaceEditOffEvent = DeactivateSpaceEditorType::eventType();
+        services.orderEditorOnEvent = ActivateFixtureOrderEditorType::eventType();
+        services.orderEditorOffEvent = DeactivateFixtureOrderEditorEvent::eventType();
+        // Both belong to members made later; a launch index the launcher
+        // lacks gives no action.
+        services.tagScenesAction = [this] {
+            return m_helperLaunchActions && 11 < HelperLaunchActions::ActionCount ? m_helperLaunchActions->action(11)
+                                                                                 : nullptr;
+        };
+        create<SpacePropertyModel>(m_spacePropertyModel, "SpacePropertyModel", services);
+    }
     create<StationPropertyModel>(m_stationPropertyModel, "StationPropertyModel");
     create<LumekSelectionManager>(m_selectionManager, "LumekSelectionManager", m_stateMachine.get(),
                                   m_contextManager.get());
@@ -339,6 +358,7 @@ void LumekAppEngine::onSelectionChanged(const IdChangeSet &deselected, const IdC
     m_fixturePropertyModel->onSelectionChanged(deselected, selected);
     m_mediaClipPropertyModel->onSelectionChanged(deselected, selected);
     m_scenePropertyModel->onSelectionChanged(deselected, selected);
+    EngineLog::note(QStringLiteral("SpacePropertyModel::onSelectionChanged"));
     m_spacePropertyModel->onSelectionChanged(deselected, selected);
     m_stationPropertyModel->onSelectionChanged(deselected, selected);
     if (Editor *live = editor())

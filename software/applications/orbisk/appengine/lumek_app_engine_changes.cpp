@@ -144,7 +144,7 @@ void LumekAppEngine::onFixtureInstancesChanged(const Archive::ArrayChangeSignal 
     deliver("FixtureSamplerEditor", [&] { m_fixtureSamplerEditor->refresh(); });
     deliver("PatchModel", [&] { m_patchModel->applyChanges(changes); });
     deliver("LumekPlanScene", [&] { m_planScene->applyChanges(changes); });
-    deliver("SpacePropertyModel", [&] { m_spacePropertyModel->refresh(); });
+    deliver("SpacePropertyModel", [&] { m_spacePropertyModel->onSpacesChanged(); });
     markPlaybackChanged(signal);
 }
 
@@ -226,7 +226,7 @@ void LumekAppEngine::onScenesChanged(const Archive::ArrayChangeSignal &signal)
     deliver("SceneModel", [&] { m_sceneModel->applyChanges(changes); });
     deliver("ProjectSummaryPropertyModel", [&] { m_projectSummaryPropertyModel->refresh(); });
     deliver("ScenePropertyModel", [&] { m_scenePropertyModel->refresh(); });
-    deliver("SpacePropertyModel", [&] { m_spacePropertyModel->refresh(); });
+    deliver("SpacePropertyModel", [&] { m_spacePropertyModel->onSpacesChanged(); });
     deliver("StationSimulationManager", [&] { m_stationSimulationManager->onScenesChanged(); });
     markPlaybackChanged(signal);
 }
@@ -243,7 +243,7 @@ void LumekAppEngine::onSpacesChanged(const Archive::ArrayChangeSignal &signal)
     deliver("LumekPlanScene", [&] { m_planScene->applyChanges(changes); });
     deliver("SpaceMetaData", [&] { m_spaceMetaData->applyChanges(changes); });
     deliver("SpaceModel", [&] { m_spaceModel->applyChanges(changes); });
-    deliver("SpacePropertyModel", [&] { m_spacePropertyModel->refresh(); });
+    deliver("SpacePropertyModel", [&] { m_spacePropertyModel->onSpacesChanged(); });
     deliver("StationSimulationManager", [&] { m_stationSimulationManager->onSpacesChanged(); });
     markPlaybackChanged(signal);
 }

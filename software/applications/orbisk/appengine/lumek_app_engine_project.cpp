@@ -454,7 +454,7 @@ void LumekAppEngine::onThemeChanged()
     m_itemColourModel->applyTheme();
     m_mediaClipPropertyModel->applyTheme();
     m_scenePropertyModel->applyTheme();
-    m_spacePropertyModel->applyTheme();
+    noted("SpacePropertyModel::applyTheme", [this] { m_spacePropertyModel->reloadIcons(); });
     m_stationPropertyModel->applyTheme();
     m_timelineElementPainter->applyTheme();
     m_announcementDatabase->applyTheme();
@@ -498,6 +498,8 @@ void LumekAppEngine::retranslate()
              m_stationPropertyModel.get()}) {
         if (model == m_fixturePropertyModel.get())
             EngineLog::note(QStringLiteral("FixturePropertyModel::retranslateActions"));
+        if (model == m_spacePropertyModel.get())
+            EngineLog::note(QStringLiteral("SpacePropertyModel::retranslateActions"));
         model->retranslateActions();
     }
 }
