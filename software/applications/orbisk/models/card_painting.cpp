@@ -61,21 +61,31 @@ double tileLineHeight(const CardStyle &card)
     return std::max(QFontMetricsF(card.titleFont).height(), 2 * QFontMetricsF(card.subtitleFont).height());
 }
 
-// The painter's clip is the view's business: keep it around a clipped step.
+// The painter's clip is the view's business: a clipped step leaves it as it
+// found it. Without a clip of its own, switching clipping off is enough and
+// much cheaper than saving the whole painter state.
 class ClipScope
 {
 public:
-    ClipScope(QPainter *painter, const QRectF &clip) : m_painter(painter)
+    ClipScope(QPainter *painter, const QRectF &clip) : m_painter(painter), m_saved(painter->hasClipping())
     {
-        m_painter->save();
-        m_painter->setClipRect(clip, Qt::IntersectClip);
+        if (m_saved)
+            m_painter->save();
+        m_painter->setClipRect(clip, m_saved ? Qt::IntersectClip : Qt::ReplaceClip);
     }
-    ~ClipScope() { m_painter->restore(); }
+    ~ClipScope()
+    {
+        if (m_saved)
+            m_painter->restore();
+        else
+            m_painter->setClipping(false);
+    }
     ClipScope(const ClipScope &) = delete;
     ClipScope &operator=(const ClipScope &) = delete;
 
 private:
     QPainter *m_painter;
+    bool m_saved;
 };
 
 } // namespace
@@ -322,8 +332,10 @@ void paintCard(QPainter *painter, const CardStyle &card)
     }
     if ((card.flags & CardStyle::ShowPattern) && card.patternBrush.style() != Qt::NoBrush) {
         ClipScope clip(painter, QRectF(frame.right() - dpiScaled(10), frame.top(), dpiScaled(10), frame.height()));
+        const QPointF origin = painter->brushOrigin();
         painter->setBrushOrigin(card.rect.topLeft());
         drawRoundedRect(painter, frame, QPen(Qt::NoPen), card.patternBrush, radius);
+        painter->setBrushOrigin(origin);
     }
     if (card.state.testFlag(QStyle::State_HasFocus) || card.focusColour.isValid()) {
         const QColor focus = card.focusColour.isValid() ? card.focusColour : card.palette.color(group, QPalette::Button);
