@@ -20,6 +20,7 @@
 #include "orbisk/models/object_list_models.h"
 #include "orbisk/property_models/fixture_property_model.h"
 #include "orbisk/property_models/space_property_model.h"
+#include "orbisk/property_models/station_property_model.h"
 #include "orbisk/shell/lumek_length_strategy.h"
 #include "orbisk/widgets/plan/states/lumek_state_text.h"
 
@@ -202,11 +203,6 @@ class SceneTransitionPropertyModel : public PropertyModelStandIn
 {
 public:
     SceneTransitionPropertyModel() : PropertyModelStandIn("SceneTransitionPropertyModel") {}
-};
-class StationPropertyModel : public PropertyModelStandIn
-{
-public:
-    StationPropertyModel() : PropertyModelStandIn("StationPropertyModel") {}
 };
 
 class OpeningTimesModel : public StandIn

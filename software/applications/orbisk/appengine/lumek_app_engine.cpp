@@ -200,7 +200,25 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
         };
         create<SpacePropertyModel>(m_spacePropertyModel, "SpacePropertyModel", services);
     }
-    create<StationPropertyModel>(m_stationPropertyModel, "StationPropertyModel");
+    {
+        StationPropertyServices services;
+        services.engine = this;
+        services.selection = [this] { return m_selectionManager.get(); };
+        services.undo = [this] { return m_undoManager.get(); };
+        services.network = m_nodeController.get();
+        services.transforms = m_spaceTransformCache.get();
+        services.spaceList = m_spaceModel.get();
+        // The station wizards and simulation windows come with their own
+        // packages; until then the log shows what would have run.
+        services.runWizard = [](int action, const bitvector &, const NodeKey &) {
+            static const char *const wizards[] = {"ConfigureTouchStationHelper", "AssignStationHelper",
+                                                  "ReloadRemoteDeviceFirmwareHelper", "ConfigureStationHelper"};
+            if (action >= 0 && action < 4)
+                pendingOperation(wizards[action]);
+        };
+        services.showStation = [](Archive::ObjectId) { pendingOperation("StationSimulationManager::showStation"); };
+        create<StationPropertyModel>(m_stationPropertyModel, "StationPropertyModel", services);
+    }
     create<LumekSelectionManager>(m_selectionManager, "LumekSelectionManager", m_stateMachine.get(),
                                   m_contextManager.get());
     LumekUndoCommand::setSelectionSource([](LumekAppEngine *engine) -> SelectionManager * {
@@ -360,6 +378,7 @@ void LumekAppEngine::onSelectionChanged(const IdChangeSet &deselected, const IdC
     m_scenePropertyModel->onSelectionChanged(deselected, selected);
     EngineLog::note(QStringLiteral("SpacePropertyModel::onSelectionChanged"));
     m_spacePropertyModel->onSelectionChanged(deselected, selected);
+    EngineLog::note(QStringLiteral("StationPropertyModel::onSelectionChanged"));
     m_stationPropertyModel->onSelectionChanged(deselected, selected);
     if (Editor *live = editor())
         live->onSelectionChanged(deselected, selected);

@@ -213,7 +213,7 @@ void LumekAppEngine::onRemoteDevicesChanged(const Archive::ArrayChangeSignal &si
     assertGuiThread();
     const ArrayChanges<RemoteDevice> changes(signal);
     deliver("NetworkModel", [&] { m_networkModel->onRemoteDevicesChanged(changes); });
-    deliver("StationPropertyModel", [&] { m_stationPropertyModel->refresh(); });
+    deliver("StationPropertyModel", [&] { m_stationPropertyModel->onNodesChanged(); });
 }
 
 void LumekAppEngine::onScenesChanged(const Archive::ArrayChangeSignal &signal)
@@ -266,7 +266,7 @@ void LumekAppEngine::onStationsChanged(const Archive::ArrayChangeSignal &signal)
     deliver("NetworkModel", [&] { m_networkModel->refresh(); });
     deliver("Stations", [&] { m_stations->applyChanges(changes); });
     deliver("LumekPlanScene", [&] { m_planScene->applyChanges(changes); });
-    deliver("StationPropertyModel", [&] { m_stationPropertyModel->refresh(); });
+    deliver("StationPropertyModel", [&] { m_stationPropertyModel->onStationsChanged(); });
     deliver("StationSimulationManager", [&] { m_stationSimulationManager->onStationsChanged(changes); });
 }
 

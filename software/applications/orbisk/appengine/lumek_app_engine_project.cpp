@@ -210,7 +210,10 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
                 m_fixturePropertyModel->refresh();
             });
             m_scenePropertyModel->refresh();
-            m_stationPropertyModel->refresh();
+            noted("StationPropertyModel::refresh", [this] {
+                m_stationPropertyModel->reloadLayoutSize();
+                m_stationPropertyModel->refresh();
+            });
         },
         [this] {
             m_presetLibrary->addMediaTemplates();
@@ -455,7 +458,7 @@ void LumekAppEngine::onThemeChanged()
     m_mediaClipPropertyModel->applyTheme();
     m_scenePropertyModel->applyTheme();
     noted("SpacePropertyModel::applyTheme", [this] { m_spacePropertyModel->reloadIcons(); });
-    m_stationPropertyModel->applyTheme();
+    noted("StationPropertyModel::applyTheme", [this] { m_stationPropertyModel->reloadIcons(); });
     m_timelineElementPainter->applyTheme();
     m_announcementDatabase->applyTheme();
     m_cloudFacade->applyTheme();
@@ -500,6 +503,8 @@ void LumekAppEngine::retranslate()
             EngineLog::note(QStringLiteral("FixturePropertyModel::retranslateActions"));
         if (model == m_spacePropertyModel.get())
             EngineLog::note(QStringLiteral("SpacePropertyModel::retranslateActions"));
+        if (model == m_stationPropertyModel.get())
+            EngineLog::note(QStringLiteral("StationPropertyModel::retranslateActions"));
         model->retranslateActions();
     }
 }
