@@ -224,10 +224,11 @@ TEST_F(Cards, ButtonHits)
     for (const Case &c : cases) {
         const auto hit = cardButtonAt(k, QPointF(c.x, c.y));
         EXPECT_EQ(hit.first, c.id) << c.x << "," << c.y;
-        if (c.id < 0)
+        if (c.id < 0) {
             EXPECT_TRUE(hit.second.isNull());
-        else
+        } else {
             EXPECT_EQ(hit.second, QRectF(c.cellLeft, top, m.buttonSize.width(), m.buttonSize.height()));
+        }
     }
     k.buttons.clear();
     EXPECT_EQ(cardButtonAt(k, QPointF(start, mid)).first, -1);

@@ -94,9 +94,11 @@ TEST_F(StationProperties, NothingSelected)
         EXPECT_EQ(model->flags(id), StationShown) << id;
     for (int32_t id : {0, 2, 5, 7, 8, 9, 10, 11, 12})
         EXPECT_EQ(model->flags(id), StationBoth) << id;
-    for (int32_t id : model->properties())
-        if (id != StationPropertyModel::DeviceKey)
+    for (int32_t id : model->properties()) {
+        if (id != StationPropertyModel::DeviceKey) {
             EXPECT_FALSE(model->value(id).isValid()) << id;
+        }
+    }
     for (int action = 0; action < StationPropertyModel::ActionCount; ++action)
         EXPECT_FALSE(enabled(action)) << action;
     EXPECT_TRUE(visible(StationPropertyModel::ReloadFirmwareAction));
