@@ -409,6 +409,11 @@ TEST_F(CardDelegates, SizesAndEditorOverTitle)
     EXPECT_EQ(geometry.top(), row.top());
     EXPECT_EQ(geometry.bottom(), row.bottom());
 
+    // A look at the list: a selected row, the row being renamed.
+    view->selectionModel()->select(model.index(0, 0), QItemSelectionModel::Select);
+    QApplication::processEvents();
+    save(view->grab().toImage(), "card_list_editing.png");
+
     // Typed text stays while the model changes under the focused editor.
     editor->setFocus();
     QApplication::processEvents();
@@ -498,6 +503,27 @@ TEST_F(CardDelegates, CheckToggling)
     off.state = QStyle::State_None;
     checked.editorEvent(press.get(), &rows, off, rows.index(0, 0));
     EXPECT_EQ(rows.index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+
+    // A look at a checkable list drawn by the delegate.
+    {
+        auto *on = new QStandardItem(QStringLiteral("Controller 1"));
+        on->setCheckable(true);
+        on->setCheckState(Qt::Checked);
+        auto *off = new QStandardItem(QStringLiteral("Controller 2"));
+        off->setCheckable(true);
+        QStandardItemModel list;
+        list.appendRow(on);
+        list.appendRow(off);
+        QListView listView;
+        listView.setStyle(style);
+        listView.setModel(&list);
+        listView.setItemDelegate(&checked);
+        listView.resize(300, 160);
+        listView.show();
+        QApplication::processEvents();
+        save(listView.grab().toImage(), "checkable_device_list.png");
+        listView.setItemDelegate(nullptr);
+    }
 
     // The card shows the mark on, for a checked checkable row only.
     CardStyle card;
