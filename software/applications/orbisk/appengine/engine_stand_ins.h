@@ -15,9 +15,13 @@
 #include "orbisk/appengine/simulation/scene_state_monitor.h"
 #include "orbisk/appengine/simulation/simulation_controller.h"
 #include "orbisk/appengine/walkthrough/walkthrough.h"
+#include "orbisk/models/discovered_device_models.h"
+#include "orbisk/models/network_model.h"
 #include "orbisk/models/object_list_models.h"
 #include "orbisk/property_models/array_creation_tool_property_model.h"
 #include "orbisk/property_models/fixture_property_model.h"
+#include "orbisk/property_models/space_property_model.h"
+#include "orbisk/property_models/station_property_model.h"
 #include "orbisk/shell/lumek_length_strategy.h"
 #include "orbisk/widgets/plan/fixture_painter.h"
 #include "orbisk/widgets/plan/fixture_order_editor.h"
@@ -200,34 +204,7 @@ class ScenePropertyModel : public PropertyModelStandIn
 public:
     ScenePropertyModel() : PropertyModelStandIn("ScenePropertyModel") {}
 };
-class SpacePropertyModel : public PropertyModelStandIn
-{
-public:
-    SpacePropertyModel() : PropertyModelStandIn("SpacePropertyModel") {}
-};
-class StationPropertyModel : public PropertyModelStandIn
-{
-public:
-    StationPropertyModel() : PropertyModelStandIn("StationPropertyModel") {}
-};
 
-// The project's direct-connect controller addresses.
-class DirectConnectAddressesModel : public StandIn
-{
-public:
-    DirectConnectAddressesModel() : StandIn("DirectConnectAddressesModel") {}
-    void setAddresses(const std::set<QString> &list)
-    {
-        addresses = list;
-        record("setAddresses");
-    }
-    void clear()
-    {
-        addresses.clear();
-        record("clear");
-    }
-    std::set<QString> addresses;
-};
 class OpeningTimesModel : public StandIn
 {
 public:
@@ -246,11 +223,6 @@ public:
     explicit TimeZoneModel(const QString &folder) : StandIn("TimeZoneModel"), folder(folder) {}
     QString folder;
 };
-class DiscoveredDevicesModel : public StandIn
-{
-public:
-    DiscoveredDevicesModel() : StandIn("DiscoveredDevicesModel") {}
-};
 class LumekItemColourModel : public QStandardItemModel
 {
 public:
@@ -261,12 +233,6 @@ class LumekKinetPowerSupplyModel : public StandIn
 public:
     LumekKinetPowerSupplyModel() : StandIn("LumekKinetPowerSupplyModel") {}
 };
-class NetworkModel : public StandIn
-{
-public:
-    NetworkModel() : StandIn("NetworkModel") {}
-};
-
 // The patch model's record of one patched fixture: its first slot (0-based),
 // its channel count and one highlight value per channel.
 struct PatchModelEntry

@@ -198,8 +198,45 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     create<ProjectProfilePropertyModel>(m_projectProfilePropertyModel, "ProjectProfilePropertyModel");
     create<ProjectSummaryPropertyModel>(m_projectSummaryPropertyModel, "ProjectSummaryPropertyModel");
     create<SceneTransitionPropertyModel>(m_sceneTransitionPropertyModel, "SceneTransitionPropertyModel");
-    create<SpacePropertyModel>(m_spacePropertyModel, "SpacePropertyModel");
-    create<StationPropertyModel>(m_stationPropertyModel, "StationPropertyModel");
+    {
+        SpacePropertyServices services;
+        services.engine = this;
+        services.selection = [this] { return m_selectionManager.get(); };
+        services.undo = [this] { return m_undoManager.get(); };
+        services.features = m_guiFeaturesManager.get();
+        services.spaceEditState = m_stateMachine->state(QStringLiteral("SpaceEditActive"));
+        services.editFixtureOrderState = m_stateMachine->state(QStringLiteral("EditFixtureOrder"));
+        services.spaceEditOnEvent = ActivateSpaceEditorEvent::eventType();
+        services.spaceEditOffEvent = DeactivateSpaceEditorType::eventType();
+        services.orderEditorOnEvent = ActivateFixtureOrderEditorType::eventType();
+        services.orderEditorOffEvent = DeactivateFixtureOrderEditorEvent::eventType();
+        // Both belong to members made later; a launch index the launcher
+        // lacks gives no action.
+        services.tagScenesAction = [this] {
+            return m_helperLaunchActions && 11 < HelperLaunchActions::ActionCount ? m_helperLaunchActions->action(11)
+                                                                                 : nullptr;
+        };
+        create<SpacePropertyModel>(m_spacePropertyModel, "SpacePropertyModel", services);
+    }
+    {
+        StationPropertyServices services;
+        services.engine = this;
+        services.selection = [this] { return m_selectionManager.get(); };
+        services.undo = [this] { return m_undoManager.get(); };
+        services.network = m_nodeController.get();
+        services.transforms = m_spaceTransformCache.get();
+        services.spaceList = m_spaceModel.get();
+        // The station wizards and simulation windows come with their own
+        // packages; until then the log shows what would have run.
+        services.runWizard = [](int action, const bitvector &, const NodeKey &) {
+            static const char *const wizards[] = {"ConfigureTouchStationHelper", "AssignStationHelper",
+                                                  "ReloadRemoteDeviceFirmwareHelper", "ConfigureStationHelper"};
+            if (action >= 0 && action < 4)
+                pendingOperation(wizards[action]);
+        };
+        services.showStation = [](Archive::ObjectId) { pendingOperation("StationSimulationManager::showStation"); };
+        create<StationPropertyModel>(m_stationPropertyModel, "StationPropertyModel", services);
+    }
     create<LumekSelectionManager>(m_selectionManager, "LumekSelectionManager", m_stateMachine.get(),
                                   m_contextManager.get());
     LumekUndoCommand::setSelectionSource([](LumekAppEngine *engine) -> SelectionManager * {
@@ -210,7 +247,8 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     });
     create<MediaMetaDataProvider>(m_mediaMetaDataProvider, "MediaMetaDataProvider", QString());
     create<CityModel>(m_cityModel, "CityModel", QStringLiteral(":/geo"));
-    create<DiscoveredDevicesModel>(m_discoveredDevicesModel, "DiscoveredDevicesModel");
+    create<DiscoveredDevicesModel>(m_discoveredDevicesModel, "DiscoveredDevicesModel", m_nodeController.get(),
+                                   m_cloudFacade.get());
     create<LumekItemModels::Fixtures>(m_fixtures, "Fixtures", m_modelServices.get());
     create<FixtureModelModel>(m_fixtureModelModel, "FixtureModelModel");
     // The bindings name their ends by property id until the integration
@@ -221,7 +259,7 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
                                                  });
     create<LumekKinetPowerSupplyModel>(m_kinetPowerSupplyModel, "LumekKinetPowerSupplyModel");
     create<LumekItemModels::MediaClips>(m_mediaClips, "MediaClips", m_modelServices.get());
-    create<NetworkModel>(m_networkModel, "NetworkModel");
+    create<NetworkModel>(m_networkModel, "NetworkModel", m_modelServices.get(), m_nodeController.get());
     create<PatchModel>(m_patchModel, "PatchModel");
     create<SceneModel>(m_sceneModel, "SceneModel", m_modelServices.get());
     create<ScheduleTagSetModel>(m_scheduleTagSetModel, "ScheduleTagSetModel");
@@ -382,7 +420,9 @@ void LumekAppEngine::onSelectionChanged(const IdChangeSet &deselected, const IdC
     m_fixturePropertyModel->onSelectionChanged(deselected, selected);
     m_mediaClipPropertyModel->onSelectionChanged(deselected, selected);
     m_scenePropertyModel->onSelectionChanged(deselected, selected);
+    EngineLog::note(QStringLiteral("SpacePropertyModel::onSelectionChanged"));
     m_spacePropertyModel->onSelectionChanged(deselected, selected);
+    EngineLog::note(QStringLiteral("StationPropertyModel::onSelectionChanged"));
     m_stationPropertyModel->onSelectionChanged(deselected, selected);
     if (Editor *live = editor())
         live->onSelectionChanged(deselected, selected);

@@ -146,7 +146,7 @@ void LumekAppEngine::onFixtureInstancesChanged(const Archive::ArrayChangeSignal 
     deliver("FixtureSamplerEditor", [&] { m_fixtureSamplerEditor->refreshCells(); });
     deliver("PatchModel", [&] { m_patchModel->applyChanges(changes); });
     deliver("LumekPlanScene", [&] { m_planScene->applyChanges(changes); });
-    deliver("SpacePropertyModel", [&] { m_spacePropertyModel->refresh(); });
+    deliver("SpacePropertyModel", [&] { m_spacePropertyModel->onSpacesChanged(); });
     markPlaybackChanged(signal);
 }
 
@@ -214,8 +214,8 @@ void LumekAppEngine::onRemoteDevicesChanged(const Archive::ArrayChangeSignal &si
     noteRoute("LumekAppEngine::onRemoteDevicesChanged");
     assertGuiThread();
     const ArrayChanges<RemoteDevice> changes(signal);
-    deliver("NetworkModel", [&] { m_networkModel->applyChanges(changes); });
-    deliver("StationPropertyModel", [&] { m_stationPropertyModel->refresh(); });
+    deliver("NetworkModel", [&] { m_networkModel->onRemoteDevicesChanged(changes); });
+    deliver("StationPropertyModel", [&] { m_stationPropertyModel->onNodesChanged(); });
 }
 
 void LumekAppEngine::onScenesChanged(const Archive::ArrayChangeSignal &signal)
@@ -228,7 +228,7 @@ void LumekAppEngine::onScenesChanged(const Archive::ArrayChangeSignal &signal)
     deliver("SceneModel", [&] { m_sceneModel->applyChanges(changes); });
     deliver("ProjectSummaryPropertyModel", [&] { m_projectSummaryPropertyModel->refresh(); });
     deliver("ScenePropertyModel", [&] { m_scenePropertyModel->refresh(); });
-    deliver("SpacePropertyModel", [&] { m_spacePropertyModel->refresh(); });
+    deliver("SpacePropertyModel", [&] { m_spacePropertyModel->onSpacesChanged(); });
     deliver("StationSimulationManager", [&] { m_stationSimulationManager->onScenesChanged(); });
     markPlaybackChanged(signal);
 }
@@ -245,7 +245,7 @@ void LumekAppEngine::onSpacesChanged(const Archive::ArrayChangeSignal &signal)
     deliver("LumekPlanScene", [&] { m_planScene->applyChanges(changes); });
     deliver("SpaceMetaData", [&] { m_spaceMetaData->applyChanges(changes); });
     deliver("SpaceModel", [&] { m_spaceModel->applyChanges(changes); });
-    deliver("SpacePropertyModel", [&] { m_spacePropertyModel->refresh(); });
+    deliver("SpacePropertyModel", [&] { m_spacePropertyModel->onSpacesChanged(); });
     deliver("StationSimulationManager", [&] { m_stationSimulationManager->onSpacesChanged(); });
     markPlaybackChanged(signal);
 }
@@ -268,7 +268,7 @@ void LumekAppEngine::onStationsChanged(const Archive::ArrayChangeSignal &signal)
     deliver("NetworkModel", [&] { m_networkModel->refresh(); });
     deliver("Stations", [&] { m_stations->applyChanges(changes); });
     deliver("LumekPlanScene", [&] { m_planScene->applyChanges(changes); });
-    deliver("StationPropertyModel", [&] { m_stationPropertyModel->refresh(); });
+    deliver("StationPropertyModel", [&] { m_stationPropertyModel->onStationsChanged(); });
     deliver("StationSimulationManager", [&] { m_stationSimulationManager->onStationsChanged(changes); });
 }
 
@@ -353,7 +353,11 @@ void LumekAppEngine::onDirectConnectAddressesChanged(const Archive::ObjectChange
     const Archive::ObjectPtr<DirectConnectAddresses> record(signal.newObject);
     const std::set<QString> addresses = record ? record->addresses : std::set<QString>();
     deliver("NodeController", [&] { applyDirectNodes(*m_nodeController, addresses); });
-    deliver("DirectConnectAddressesModel", [&] { m_directConnectAddressesModel->setAddresses(addresses); });
+    deliver("DirectConnectAddressesModel", [&] {
+        if (EngineLog::active())
+            EngineLog::note(QStringLiteral("DirectConnectAddressesModel::setAddresses"));
+        m_directConnectAddressesModel->setAddresses(addresses);
+    });
 }
 
 void LumekAppEngine::onProjectPropertiesChanged(const Archive::ObjectChangeSignal &signal)

@@ -152,7 +152,7 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
         [this] { m_guiFeaturesManager->reload(); },
         [this, workingFolder] { startRuntime(workingFolder); },
         [this] { m_spaceMetaData->reload(); },
-        [this] { m_networkModel->reload(); },
+        [this] { noted("NetworkModel::reload", [this] { m_networkModel->reload(); }); },
         [this, dbId] {
             if (EngineLog::active())
                 EngineLog::note(QStringLiteral("DaliController::setInterface"));
@@ -168,7 +168,8 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
         [this, dbId] {
             const std::set<QString> addresses = directConnectAddresses(dbId);
             applyDirectNodes(*m_nodeController, addresses);
-            m_directConnectAddressesModel->setAddresses(addresses);
+            noted("DirectConnectAddressesModel::setAddresses",
+                  [&] { m_directConnectAddressesModel->setAddresses(addresses); });
         },
         [this] { m_projectSummaryPropertyModel->refresh(); },
         [this, dbId] { setAstronomicalLocationFromProject(dbId); },
@@ -216,7 +217,10 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
                 m_fixturePropertyModel->refresh();
             });
             m_scenePropertyModel->refresh();
-            m_stationPropertyModel->refresh();
+            noted("StationPropertyModel::refresh", [this] {
+                m_stationPropertyModel->reloadLayoutSize();
+                m_stationPropertyModel->refresh();
+            });
         },
         [this] {
             m_presetLibrary->addMediaTemplates();
@@ -292,7 +296,7 @@ std::vector<std::function<void()>> LumekAppEngine::closeSteps(ProgressHandler *p
         },
         [this] { m_scheduleTagSetModel->clearInstances(); },
         [this] {
-            m_directConnectAddressesModel->clear();
+            noted("DirectConnectAddressesModel::clear", [this] { m_directConnectAddressesModel->clear(); });
             applyDirectNodes(*m_nodeController, {});
         },
         [this] {
@@ -308,7 +312,7 @@ std::vector<std::function<void()>> LumekAppEngine::closeSteps(ProgressHandler *p
                 EngineLog::note(QStringLiteral("DaliController::reset"));
             m_daliController->reset();
         },
-        [this] { m_networkModel->clear(); },
+        [this] { noted("NetworkModel::clear", [this] { m_networkModel->clear(); }); },
         [this] { m_spaceMetaData->clear(); },
         [this, progress] { stopRuntime(progress); },
         [this] { m_guiFeaturesManager->clear(); },
@@ -461,8 +465,8 @@ void LumekAppEngine::onThemeChanged()
     m_itemColourModel->applyTheme();
     m_mediaClipPropertyModel->applyTheme();
     m_scenePropertyModel->applyTheme();
-    m_spacePropertyModel->applyTheme();
-    m_stationPropertyModel->applyTheme();
+    noted("SpacePropertyModel::applyTheme", [this] { m_spacePropertyModel->reloadIcons(); });
+    noted("StationPropertyModel::applyTheme", [this] { m_stationPropertyModel->reloadIcons(); });
     noted("TimelineElementPainter::updateIcons", [this] { m_timelineElementPainter->updateIcons(); });
     m_announcementDatabase->applyTheme();
     m_cloudFacade->applyTheme();
@@ -508,6 +512,10 @@ void LumekAppEngine::retranslate()
              m_stationPropertyModel.get()}) {
         if (model == m_fixturePropertyModel.get())
             EngineLog::note(QStringLiteral("FixturePropertyModel::retranslateActions"));
+        if (model == m_spacePropertyModel.get())
+            EngineLog::note(QStringLiteral("SpacePropertyModel::retranslateActions"));
+        if (model == m_stationPropertyModel.get())
+            EngineLog::note(QStringLiteral("StationPropertyModel::retranslateActions"));
         model->retranslateActions();
     }
 }

@@ -6,6 +6,9 @@
 // others swap values with the project on every run.
 
 #include "orbisk/commands/lumek_undo_command.h"
+#include "orbisk/commands/tracked_renumber_command.h"
+
+#include "lx_objects/space.h"
 
 #include "tarnix_core/archive/edit_undo_data.h"
 #include "tarnix_core/util/bitvector.h"
@@ -164,6 +167,16 @@ private:
     PositionMap m_spaces;
     PositionMap m_stations;
     LumekUndoCommand::PendingBuilds m_pending;
+};
+
+// A space's user number; refused when another space holds it.
+class SetSpaceNumberCommand : public TrackedRenumberCommand<Space, &Space::id>
+{
+public:
+    SetSpaceNumberCommand(Archive::ObjectId space, quint32 number, const QString &text)
+        : TrackedRenumberCommand(text, space, number, false)
+    {
+    }
 };
 
 class SetSpaceTypeCommand : public ArchiveCommand

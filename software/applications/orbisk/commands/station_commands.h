@@ -7,8 +7,10 @@
 // and redo bring them back under their own ids and numbers.
 
 #include "orbisk/commands/lumek_undo_command.h"
+#include "orbisk/commands/tracked_renumber_command.h"
 
 #include "lx_gui/operations/station_operations.h"
+#include "lx_objects/station.h"
 
 #include "tarnix_core/archive/edit_undo_data.h"
 #include "tarnix_core/util/bitvector.h"
@@ -101,6 +103,17 @@ protected:
 private:
     bitvector m_stations;
     std::vector<VastelOperations::RemovedStation> m_removed;
+};
+
+// A station's user number. The tracker keeps one number set for all
+// stations; the station's own number counts as free.
+class SetStationNumberCommand : public TrackedRenumberCommand<Station, &Station::identity>
+{
+public:
+    SetStationNumberCommand(Archive::ObjectId station, quint32 number, const QString &text)
+        : TrackedRenumberCommand(text, station, number, true)
+    {
+    }
 };
 
 class SetStationPositionCommand : public ArchiveCommand

@@ -8,6 +8,7 @@
 class IdChangeSet;
 class LumekAppEngine;
 class LumekSelectionModelBridge;
+class QAbstractItemModel;
 class QListView;
 class SpaceChildSortModel;
 

@@ -231,6 +231,38 @@ TEST_F(StationCommands, ASerialNumberBelongsToOneDeviceOfAKind)
         << "no remote device";
 }
 
+TEST_F(StationCommands, NumbersAreOneSetAndRenumberingsMerge)
+{
+    const ObjectId a = created(touchModel, at(5, 5));
+    const ObjectId b = created(stationTestPhysicalModel, at(6, 6));
+    const quint32 numberB = station(b)->identity.number();
+    const int steps = stack.count();
+    EXPECT_FALSE(CommandTestSupport::push(stack, std::make_unique<SetStationNumberCommand>(a, numberB, "Set Station Number")))
+        << "another station's number";
+    EXPECT_FALSE(CommandTestSupport::push(
+        stack, std::make_unique<SetStationNumberCommand>(a, station(a)->identity.number(), "Set Station Number")))
+        << "its own number";
+    EXPECT_FALSE(CommandTestSupport::push(stack, std::make_unique<SetStationNumberCommand>(77, 9, "Set Station Number")))
+        << "no such station";
+    EXPECT_EQ(stack.count(), steps);
+
+    // The number cursor moves on with a claimed number, so the objects are
+    // compared whole and the index through its answers.
+    const auto trip = checkedRoundTrip(std::make_unique<SetStationNumberCommand>(a, 40, "Set Station Number"));
+    expectObjectsRoundTrip(trip);
+    EXPECT_EQ(station(a)->identity.number(), 40u);
+    EXPECT_EQ(stack.command(stack.count() - 1)->text(), "Set Station Number");
+    EXPECT_FALSE(UsageTracker::isUserNumberFree(Station::ARRAY_ID, 40, a, db));
+    // A second renumbering of the same station is the same undo step.
+    const int afterFirst = stack.count();
+    ASSERT_TRUE(CommandTestSupport::push(stack, std::make_unique<SetStationNumberCommand>(a, 41, "Set Station Number")));
+    EXPECT_EQ(stack.count(), afterFirst);
+    EXPECT_TRUE(UsageTracker::isUserNumberFree(Station::ARRAY_ID, 40, a, db)) << "released by the merged step";
+    stack.undo();
+    EXPECT_EQ(station(a)->identity.number(), 1u);
+    EXPECT_TRUE(UsageTracker::isUserNumberFree(Station::ARRAY_ID, 41, a, db));
+}
+
 TEST_F(StationCommands, SkinsGoToTouchStationsAndMovesMerge)
 {
     const ObjectId panel = created(touchModel, at(5, 5));

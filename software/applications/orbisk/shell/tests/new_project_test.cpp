@@ -421,7 +421,7 @@ TEST(NewProjectProgram, DamagedProjectDataRunsEveryStepWithoutNulls)
         newProjectAdd(0, 13, new ProjectProvenance, db);
         newProjectAdd(35, ScheduleViewState::OBJECT_ID, new ProjectProvenance, db);
     });
-    EXPECT_TRUE(app.engine()->directConnectAddressesModel()->addresses.empty());
+    EXPECT_TRUE(app.engine()->directConnectAddressesModel()->addresses().empty());
     newProjectCommit(db, [&] {
         newProjectRemove(Controller::ARRAY_ID, 0, db);
         newProjectRemove(0, 13, db);
@@ -442,7 +442,7 @@ TEST(NewProjectProgram, DamagedProjectDataRunsEveryStepWithoutNulls)
     ASSERT_TRUE(opened);
     EXPECT_TRUE(log.contains(QStringLiteral("LumekSelectionManager::selectProjectDefaults"))) << "the last open step ran";
     EXPECT_EQ(app.engine()->daliController()->interfaceId(), 0xFFFFFFFFu) << "no controller 0, no DALI universe";
-    EXPECT_TRUE(app.engine()->directConnectAddressesModel()->addresses.empty());
+    EXPECT_TRUE(app.engine()->directConnectAddressesModel()->addresses().empty());
     EXPECT_FALSE(Archive::getObject(Controller::ARRAY_ID, 0, uint32_t(app.project()->dbId())).isValid());
     app.setProjectModified(false);
     EXPECT_TRUE(app.closeProject());

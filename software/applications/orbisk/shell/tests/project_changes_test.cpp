@@ -366,7 +366,7 @@ TEST_F(ProjectChanges, ClosingEmptiesTheSelectionContextAndUndoHistory)
     EXPECT_EQ(engine()->contextManager()->context(), LumekContext(0));
     EXPECT_EQ(project->count(), 0);
     EXPECT_EQ(engine()->daliController()->interfaceId(), 0xFFFFFFFFu);
-    EXPECT_TRUE(engine()->directConnectAddressesModel()->addresses.empty());
+    EXPECT_TRUE(engine()->directConnectAddressesModel()->addresses().empty());
 }
 
 

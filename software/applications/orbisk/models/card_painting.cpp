@@ -1,0 +1,431 @@
+#include "orbisk/models/card_painting.h"
+
+#include "lumek_style/lumek_style.h"
+
+#include "tarnix_widgets/dpi.h"
+#include "tarnix_widgets/elided_text.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QModelIndex>
+#include <QPainter>
+#include <QPen>
+#include <QStyleOptionToolButton>
+#include <QStyleOptionViewItem>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QFont cardFont(double pointSize)
+{
+    QFont font;
+    font.setPointSizeF(pointSize);
+    return font;
+}
+
+const QStyle *buttonStyle(const CardStyle &card)
+{
+    return card.style ? static_cast<const QStyle *>(card.style) : QApplication::style();
+}
+
+QPalette::ColorGroup colourGroup(const CardStyle &card)
+{
+    return card.state.testFlag(QStyle::State_Enabled) ? QPalette::Active : QPalette::Disabled;
+}
+
+bool isSelected(const CardStyle &card)
+{
+    return card.state.testFlag(QStyle::State_Selected) && !card.state.testFlag(QStyle::State_Editing);
+}
+
+bool isHovered(const CardStyle &card)
+{
+    if (card.state.testFlag(QStyle::State_Editing) || !card.state.testFlag(QStyle::State_Enabled) ||
+        !card.state.testFlag(QStyle::State_MouseOver))
+        return false;
+    return std::none_of(card.buttons.begin(), card.buttons.end(),
+                        [](const CardStyle::Button &button) { return button.state.testFlag(QStyle::State_MouseOver); });
+}
+
+double buttonRowStart(const CardStyle &card, const CardButtonMetrics &metrics)
+{
+    return card.rect.right() - dpiScaled(24) - ((card.flags & CardStyle::ShowChevron) ? dpiScaled(25) : 0.0) -
+           metrics.rowWidth;
+}
+
+double tileLineHeight(const CardStyle &card)
+{
+    return std::max(QFontMetricsF(card.titleFont).height(), 2 * QFontMetricsF(card.subtitleFont).height());
+}
+
+// The painter's clip is the view's business: a clipped step leaves it as it
+// found it. Without a clip of its own, switching clipping off is enough and
+// much cheaper than saving the whole painter state.
+class ClipScope
+{
+public:
+    ClipScope(QPainter *painter, const QRectF &clip) : m_painter(painter), m_saved(painter->hasClipping())
+    {
+        if (m_saved)
+            m_painter->save();
+        m_painter->setClipRect(clip, m_saved ? Qt::IntersectClip : Qt::ReplaceClip);
+    }
+    ~ClipScope()
+    {
+        if (m_saved)
+            m_painter->restore();
+        else
+            m_painter->setClipping(false);
+    }
+    ClipScope(const ClipScope &) = delete;
+    ClipScope &operator=(const ClipScope &) = delete;
+
+private:
+    QPainter *m_painter;
+    bool m_saved;
+};
+
+} // namespace
+
+CardStyle::CardStyle() : titleFont(cardFont(11.25)), subtitleFont(cardFont(9)) {}
+
+CardButtonMetrics::CardButtonMetrics(const CardStyle &card)
+{
+    const QStyle *style = buttonStyle(card);
+    iconSize = style->pixelMetric(QStyle::PM_ToolBarIconSize);
+    buttonSize = style->sizeFromContents(QStyle::CT_ToolButton, nullptr, QSize(iconSize, iconSize), nullptr);
+    spacing = style->pixelMetric(QStyle::PM_ToolBarItemSpacing);
+    rowWidth = card.buttons.isEmpty() ? 0 : card.buttons.size() * (buttonSize.width() + spacing);
+}
+
+CardStyle cardStyleForIndex(const QStyleOptionViewItem &option, const QModelIndex &index, const CardStyle *cardTemplate,
+                            int textRole, int subtitleRole)
+{
+    CardStyle card;
+    if (cardTemplate) {
+        card = *cardTemplate;
+    } else {
+        card.titleFont = QFont();
+        card.subtitleFont = QFont();
+    }
+    card.rect = option.rect;
+    card.devicePixelRatio = option.widget ? option.widget->devicePixelRatioF() : 1.0;
+    card.style = option.widget ? qobject_cast<const LumekStyle *>(option.widget->style()) : nullptr;
+    card.palette = option.palette;
+    card.state = option.state;
+    card.checkState = option.checkState;
+    card.iconSize = option.decorationSize;
+    if (card.flags & CardStyle::ShowIcon) {
+        const QVariant decoration = index.data(Qt::DecorationRole);
+        if (decoration.userType() == QMetaType::QIcon)
+            card.icon = decoration.value<QIcon>();
+        else if (decoration.userType() == QMetaType::QPixmap)
+            card.icon = QIcon(decoration.value<QPixmap>());
+        else if (decoration.canConvert<QIcon>())
+            card.icon = decoration.value<QIcon>();
+        else
+            card.icon = QIcon();
+    }
+    card.title = index.data(textRole).toString();
+    if (card.flags & CardStyle::ShowSubtitle)
+        card.subtitle = subtitleRole == textRole ? card.title : index.data(subtitleRole).toString();
+    return card;
+}
+
+CardStyle cardStyleForIndex(const QStyleOptionViewItem &option, const QModelIndex &index, const CardStyle *cardTemplate,
+                            int subtitleRole)
+{
+    return cardStyleForIndex(option, index, cardTemplate, Qt::DisplayRole, subtitleRole);
+}
+
+QRectF cardFrameRect(const QRectF &rect)
+{
+    const double inset = cardInset();
+    return rect.adjusted(inset, inset, -inset, -inset);
+}
+
+double cardContentOffset(const CardStyle &card)
+{
+    return card.layout == CardStyle::Tall ? card.rect.height() - 70 : 0.0;
+}
+
+double cardLeftMargin(const CardStyle &card)
+{
+    const double iconPart =
+        (card.flags & CardStyle::ShowIcon) ? dpiScaled(29) + std::max(0, card.iconSize.width()) : dpiScaled(20);
+    return iconPart + dpiScaled(4);
+}
+
+double cardRightMargin(const CardStyle &card)
+{
+    double margin = dpiScaled(20) + dpiScaled(4);
+    if (card.flags & CardStyle::ShowChevron)
+        margin += dpiScaled(25);
+    if (card.flags & CardStyle::ShowMarker)
+        margin += dpiScaled(12);
+    if (!card.buttons.isEmpty())
+        margin += dpiScaled(9) + CardButtonMetrics(card).rowWidth;
+    return margin;
+}
+
+double cardCornerRadius() { return dpiScaled(6); }
+double cardInset() { return dpiScaled(4); }
+double cardPadding() { return dpiScaled(20); }
+
+void drawRoundedRect(QPainter *painter, const QRectF &rect, const QPen &pen, const QBrush &brush, double radius)
+{
+    const double half = pen.style() == Qt::NoPen ? 0.0 : pen.widthF() / 2;
+    const QRectF inner = rect.adjusted(half, half, -half, -half);
+    const QPen oldPen = painter->pen();
+    const QBrush oldBrush = painter->brush();
+    const bool oldAntialiasing = painter->testRenderHint(QPainter::Antialiasing);
+    painter->setPen(pen);
+    painter->setBrush(brush);
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->drawRoundedRect(inner, radius, radius, Qt::AbsoluteSize);
+    painter->setPen(oldPen);
+    painter->setBrush(oldBrush);
+    painter->setRenderHint(QPainter::Antialiasing, oldAntialiasing);
+}
+
+void drawElidedText(QPainter *painter, const QString &text, const QRectF &rect, const QFont &font, const QColor &colour,
+                    int alignment, Qt::TextElideMode mode, QRectF *boundingRect)
+{
+    const QString elided = QFontMetricsF(font).elidedText(text, mode, double(int(rect.width() + 1)));
+    painter->setFont(font);
+    painter->setPen(QPen(colour));
+    painter->drawText(rect, alignment, elided, boundingRect);
+}
+
+void paintCardIcon(QPainter *painter, const CardStyle &card)
+{
+    if (card.icon.isNull())
+        return;
+    QIcon::Mode mode = QIcon::Normal;
+    if (!card.state.testFlag(QStyle::State_Enabled))
+        mode = QIcon::Disabled;
+    else if (card.state.testFlag(QStyle::State_Selected))
+        mode = QIcon::Selected;
+    const QIcon::State iconState = card.state.testFlag(QStyle::State_On) ? QIcon::On : QIcon::Off;
+    const QPixmap pixmap = card.icon.pixmap(card.iconSize, mode, iconState);
+    if (pixmap.isNull())
+        return;
+    const double ratio = pixmap.devicePixelRatio() > 0 ? pixmap.devicePixelRatio() : 1.0;
+    const QSizeF logical(std::round(pixmap.width() / ratio), std::round(pixmap.height() / ratio));
+    const double x = card.layout == CardStyle::Tile ? card.rect.x() + (card.rect.width() - logical.width()) / 2
+                                                     : card.rect.x() + dpiScaled(20);
+    const double y = card.rect.y() + (card.rect.height() - logical.height()) / 2;
+    painter->drawPixmap(QRectF(QPointF(x, y), logical), pixmap, QRectF(pixmap.rect()));
+}
+
+void paintCardButtons(QPainter *painter, const CardStyle &card)
+{
+    if (card.buttons.isEmpty())
+        return;
+    const CardButtonMetrics metrics(card);
+    const QStyle *style = buttonStyle(card);
+    const double start = buttonRowStart(card, metrics);
+    const double step = metrics.buttonSize.width() + metrics.spacing;
+    const double y = card.rect.y() + (card.rect.height() - metrics.buttonSize.height()) / 2;
+    for (int i = 0; i < card.buttons.size(); ++i) {
+        const CardStyle::Button &button = card.buttons.at(i);
+        QStyleOptionToolButton option;
+        option.rect = QRectF(QPointF(start + i * step + metrics.spacing / 2, y), QSizeF(metrics.buttonSize)).toRect();
+        option.palette = card.palette;
+        option.state = button.state;
+        if (!option.state.testFlag(QStyle::State_Enabled))
+            option.state &= ~QStyle::State_MouseOver;
+        option.iconSize = QSize(metrics.iconSize, metrics.iconSize);
+        option.icon = button.icon;
+        option.subControls = QStyle::SC_ToolButton;
+        option.toolButtonStyle = Qt::ToolButtonIconOnly;
+        style->drawComplexControl(QStyle::CC_ToolButton, &option, painter, nullptr);
+    }
+}
+
+void paintCardMarker(QPainter *painter, const CardStyle &card, const QRectF &titleBounds, const QFont &font)
+{
+    const QFontMetricsF metrics(font);
+    const double radius = dpiScaled(4);
+    const QPointF centre(titleBounds.right() + dpiScaled(8),
+                         titleBounds.bottom() - metrics.leading() - metrics.descent() - metrics.xHeight() / 2);
+    const LumekStyle::Palette &palette = card.style ? card.style->palette() : LumekStyle::installedPalette();
+    const QPen oldPen = painter->pen();
+    const QBrush oldBrush = painter->brush();
+    const bool oldAntialiasing = painter->testRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(palette.colour(LumekStyle::Negative));
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->drawEllipse(centre, radius, radius);
+    painter->setPen(oldPen);
+    painter->setBrush(oldBrush);
+    painter->setRenderHint(QPainter::Antialiasing, oldAntialiasing);
+}
+
+void paintCardTexts(QPainter *painter, const CardStyle &card, const QColor &titleColour, const QColor &subtitleColour)
+{
+    const bool showSubtitle = (card.flags & CardStyle::ShowSubtitle) &&
+                              (card.layout != CardStyle::CompactRow || card.subtitlePlacement == CardStyle::Beside);
+    const bool beside = showSubtitle && card.subtitlePlacement == CardStyle::Beside;
+    const bool below = showSubtitle && !beside;
+    const double left = cardLeftMargin(card);
+    const double right = cardRightMargin(card);
+    double available = card.rect.width() - left - right;
+    if (card.subtitlePlacement == CardStyle::Beside)
+        available = (available - dpiScaled(9)) / 3;
+    const double rightReserve = right + (beside ? dpiScaled(9) + std::trunc(available) : 0.0);
+    const double halfHeight = card.rect.height() / 2;
+
+    const QRectF titleRect = card.rect.adjusted(left, 0, -rightReserve, below ? -halfHeight : 0.0);
+    const int titleAlignment = Qt::AlignLeft | (below ? Qt::AlignBottom : Qt::AlignVCenter);
+    const bool marker = card.flags & CardStyle::ShowMarker;
+    QRectF bounds;
+    drawElidedText(painter, card.title, titleRect, card.titleFont, titleColour, titleAlignment, card.elideMode,
+                   marker ? &bounds : nullptr);
+    if (marker)
+        paintCardMarker(painter, card, bounds, card.titleFont);
+    if (!showSubtitle)
+        return;
+    if (beside)
+        drawElidedText(painter, card.subtitle, card.rect.adjusted(card.rect.width() - rightReserve, 0, -right, 0),
+                       card.subtitleFont, subtitleColour, Qt::AlignRight | Qt::AlignVCenter, card.elideMode);
+    else
+        drawElidedText(painter, card.subtitle, card.rect.adjusted(left, halfHeight, -right, 0), card.subtitleFont,
+                       subtitleColour, Qt::AlignLeft | Qt::AlignTop, card.elideMode);
+}
+
+void paintCard(QPainter *painter, const CardStyle &card)
+{
+    // Every path out of here gives the painter back its opacity.
+    struct OpacityScope
+    {
+        QPainter *painter;
+        double opacity;
+        ~OpacityScope() { painter->setOpacity(opacity); }
+    } opacityScope{painter, painter->opacity()};
+    painter->setOpacity(card.opacity);
+
+    const QRectF frame = cardFrameRect(card.rect);
+    const double radius = cardCornerRadius();
+    const QPalette::ColorGroup group = colourGroup(card);
+    const bool selected = isSelected(card);
+    const bool hovered = isHovered(card);
+
+    const QColor frameColour = card.frameColour.isValid()
+                                   ? card.frameColour
+                                   : card.palette.color(group, selected ? QPalette::Highlight : QPalette::AlternateBase);
+    QColor fillColour;
+    if (selected)
+        fillColour = card.palette.color(group, QPalette::Highlight);
+    else if (card.fillColour.isValid())
+        fillColour = card.fillColour;
+    else
+        fillColour = card.palette.color(group, hovered ? QPalette::AlternateBase : QPalette::Base);
+    drawRoundedRect(painter, frame, QPen(frameColour), QBrush(fillColour), radius);
+
+    if ((card.flags & CardStyle::ShowAccent) && card.accentColour.isValid()) {
+        ClipScope clip(painter, QRectF(frame.left(), frame.top(), dpiScaled(10), frame.height()));
+        drawRoundedRect(painter, frame, QPen(card.accentColour), QBrush(card.accentColour), radius);
+    }
+    if ((card.flags & CardStyle::ShowPattern) && card.patternBrush.style() != Qt::NoBrush) {
+        ClipScope clip(painter, QRectF(frame.right() - dpiScaled(10), frame.top(), dpiScaled(10), frame.height()));
+        const QPointF origin = painter->brushOrigin();
+        painter->setBrushOrigin(card.rect.topLeft());
+        drawRoundedRect(painter, frame, QPen(Qt::NoPen), card.patternBrush, radius);
+        painter->setBrushOrigin(origin);
+    }
+    if (card.state.testFlag(QStyle::State_HasFocus) || card.focusColour.isValid()) {
+        const QColor focus = card.focusColour.isValid() ? card.focusColour : card.palette.color(group, QPalette::Button);
+        drawRoundedRect(painter, card.rect, QPen(QBrush(focus), dpiScaled(1)), Qt::NoBrush, dpiScaled(10));
+    }
+
+    const QPalette::ColorRole textRole = selected ? QPalette::HighlightedText : QPalette::Text;
+    const QColor titleColour = card.titleColour.isValid() ? card.titleColour : card.palette.color(group, textRole);
+    const QColor subtitleColour =
+        card.subtitleColour.isValid() ? card.subtitleColour : card.palette.color(group, textRole);
+
+    if (card.layout == CardStyle::Tile) {
+        if (card.flags & CardStyle::ShowIcon)
+            paintCardIcon(painter, card);
+        const double lineHeight = tileLineHeight(card);
+        const double margin = dpiScaled(24);
+        const QRectF titleRect(card.rect.x() + margin, card.rect.y() + dpiScaled(10), card.rect.width() - 2 * margin,
+                               lineHeight);
+        const bool marker = card.flags & CardStyle::ShowMarker;
+        QRectF bounds;
+        drawElidedText(painter, card.title, titleRect, card.titleFont, titleColour, Qt::AlignCenter, card.elideMode,
+                       marker ? &bounds : nullptr);
+        if (marker)
+            paintCardMarker(painter, card, bounds, card.titleFont);
+        if (card.flags & CardStyle::ShowSubtitle) {
+            const QRectF subtitleRect(titleRect.x(), card.rect.bottom() - dpiScaled(10) - lineHeight,
+                                      titleRect.width(), lineHeight);
+            painter->setFont(card.subtitleFont);
+            painter->setPen(QPen(subtitleColour));
+            Tarnix::drawElidedText(*painter, subtitleRect, card.subtitle, Qt::AlignCenter, 2);
+        }
+        return;
+    }
+
+    CardStyle content = card;
+    if (card.layout == CardStyle::Tall)
+        content.rect.setTop(card.rect.top() + cardContentOffset(card));
+    if (content.flags & CardStyle::ShowIcon)
+        paintCardIcon(painter, content);
+    paintCardButtons(painter, content);
+    if (!content.state.testFlag(QStyle::State_Editing))
+        paintCardTexts(painter, content, titleColour, subtitleColour);
+    if (content.flags & CardStyle::ShowChevron) {
+        const QRectF &r = content.rect;
+        LumekStyle::drawChevron(painter, Qt::RightArrow, QRectF(r.right() - dpiScaled(4) - 32, r.y() + (r.height() - 16) / 2, 8, 16),
+                                QPen(QBrush(titleColour), dpiScaled(2)));
+    }
+}
+
+QSize cardSizeHint(const CardStyle &card)
+{
+    const QFontMetricsF titleMetrics(card.titleFont);
+    if (card.layout == CardStyle::Tile) {
+        const double lineHeight = tileLineHeight(card);
+        const double width =
+            std::max(double(card.iconSize.width()), titleMetrics.horizontalAdvance(card.title)) + 2 * dpiScaled(24);
+        const double height =
+            std::max(0, card.iconSize.height()) + 2 * lineHeight + 2 * dpiScaled(9) + 2 * dpiScaled(10);
+        return QSize(int(width), int(height));
+    }
+    const int width = int(cardLeftMargin(card) + cardRightMargin(card) +
+                          std::trunc(titleMetrics.horizontalAdvance(card.title)));
+    const double height = card.layout == CardStyle::CompactRow ? dpiScaled(44)
+                          : card.layout == CardStyle::Tall     ? dpiScaled(150)
+                                                               : dpiScaled(70);
+    return QSize(width, int(height));
+}
+
+std::pair<qint32, QRectF> cardButtonAt(const CardStyle &card, const QPointF &point)
+{
+    const std::pair<qint32, QRectF> none(-1, QRectF());
+    if (card.buttons.isEmpty())
+        return none;
+    const CardButtonMetrics metrics(card);
+    // A tall card paints its buttons in its bottom part: hit them there.
+    QRectF rect = card.rect;
+    if (card.layout == CardStyle::Tall)
+        rect.setTop(rect.top() + cardContentOffset(card));
+    const double top = rect.y() + (rect.height() - metrics.buttonSize.height()) / 2;
+    if (point.y() < top || point.y() >= top + metrics.buttonSize.height())
+        return none;
+    const double start = buttonRowStart(card, metrics);
+    if (point.x() < start)
+        return none;
+    const double step = metrics.buttonSize.width() + metrics.spacing;
+    if (step <= 0)
+        return none;
+    const int index = int((point.x() - start) / step);
+    if (index >= card.buttons.size())
+        return none;
+    return {card.buttons.at(index).id,
+            QRectF(start + index * step, top, metrics.buttonSize.width(), metrics.buttonSize.height())};
+}
