@@ -73,8 +73,45 @@ ProjectCanvasPropertyModel::ProjectCanvasPropertyModel() : PropertyModelStandIn(
 
 ControllerPropertyModel::ControllerPropertyModel() : PropertyModelStandIn("ControllerPropertyModel")
 {
+    addPlaceholderAction(0, "ControllerPropertyModel", QT_TRANSLATE_NOOP("ControllerPropertyModel", "Change controller..."));
     addPlaceholderAction(UploadProjectAction, "ControllerPropertyModel",
                          QT_TRANSLATE_NOOP("ControllerPropertyModel", "Upload project..."));
+    addPlaceholderAction(3, "ControllerPropertyModel", QT_TRANSLATE_NOOP("ControllerPropertyModel", "Reload firmware..."));
+    addPlaceholderAction(4, "ControllerPropertyModel", QT_TRANSLATE_NOOP("ControllerPropertyModel", "Configure controller..."));
+    addPlaceholderAction(5, "ControllerPropertyModel", QT_TRANSLATE_NOOP("ControllerPropertyModel", "View log..."));
+    addPlaceholderAction(6, "ControllerPropertyModel", QT_TRANSLATE_NOOP("ControllerPropertyModel", "View web interface"));
+    addPlaceholderAction(9, "ControllerPropertyModel", QT_TRANSLATE_NOOP("ControllerPropertyModel", "Log in..."));
+    addPlaceholderAction(10, "ControllerPropertyModel", QT_TRANSLATE_NOOP("ControllerPropertyModel", "Log out"));
+}
+
+MediaClipPropertyModel::MediaClipPropertyModel() : PropertyModelStandIn("MediaClipPropertyModel")
+{
+    addPlaceholderAction(0, "MediaClipPropertyModel", QT_TRANSLATE_NOOP("MediaClipPropertyModel", "Delete"));
+}
+
+ScenePropertyModel::ScenePropertyModel() : PropertyModelStandIn("ScenePropertyModel")
+{
+    addPlaceholderAction(0, "ScenePropertyModel", QT_TRANSLATE_NOOP("ScenePropertyModel", "Delete"));
+}
+
+SpacePropertyModel::SpacePropertyModel() : PropertyModelStandIn("SpacePropertyModel")
+{
+    addPlaceholderAction(0, "SpacePropertyModel", QT_TRANSLATE_NOOP("SpacePropertyModel", "Enable space edits"));
+    addPlaceholderAction(1, "SpacePropertyModel", QT_TRANSLATE_NOOP("SpacePropertyModel", "Delete"));
+}
+
+StationPropertyModel::StationPropertyModel() : PropertyModelStandIn("StationPropertyModel")
+{
+    static const char *const texts[] = {
+        QT_TRANSLATE_NOOP("StationPropertyModel", "Edit interface..."),
+        QT_TRANSLATE_NOOP("StationPropertyModel", "Change station..."),
+        QT_TRANSLATE_NOOP("StationPropertyModel", "Reload firmware..."),
+        QT_TRANSLATE_NOOP("StationPropertyModel", "Configure station..."),
+        QT_TRANSLATE_NOOP("StationPropertyModel", "Delete"),
+        QT_TRANSLATE_NOOP("StationPropertyModel", "Preview interface"),
+    };
+    for (int id = 0; id < 6; ++id)
+        addPlaceholderAction(id, "StationPropertyModel", texts[id]);
 }
 
 void LumekItemColourModel::applyTheme()

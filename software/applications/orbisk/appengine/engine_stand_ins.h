@@ -47,6 +47,7 @@ class AnnouncementDatabase;
 class LumekAppEngine;
 class IdChangeSet;
 class QAction;
+class QWidget;
 class KinetPowerSupplyLibrary;
 class LumekContextManager;
 class LumekStateMachine;
@@ -177,7 +178,7 @@ public:
 class MediaClipPropertyModel : public PropertyModelStandIn
 {
 public:
-    MediaClipPropertyModel() : PropertyModelStandIn("MediaClipPropertyModel") {}
+    MediaClipPropertyModel();
 };
 class ProjectProfilePropertyModel : public PropertyModelStandIn
 {
@@ -193,7 +194,7 @@ public:
 class ScenePropertyModel : public PropertyModelStandIn
 {
 public:
-    ScenePropertyModel() : PropertyModelStandIn("ScenePropertyModel") {}
+    ScenePropertyModel();
 };
 class SceneTransitionPropertyModel : public PropertyModelStandIn
 {
@@ -203,12 +204,12 @@ public:
 class SpacePropertyModel : public PropertyModelStandIn
 {
 public:
-    SpacePropertyModel() : PropertyModelStandIn("SpacePropertyModel") {}
+    SpacePropertyModel();
 };
 class StationPropertyModel : public PropertyModelStandIn
 {
 public:
-    StationPropertyModel() : PropertyModelStandIn("StationPropertyModel") {}
+    StationPropertyModel();
 };
 
 // The project's direct-connect controller addresses.
@@ -373,6 +374,8 @@ public:
     FixtureOrderEditor() : StandIn("FixtureOrderEditor") {}
     void selectNextOrder() { record("selectNextOrder"); }
     void selectPreviousOrder() { record("selectPreviousOrder"); }
+    // The fixtures whose order is being edited (bits by Fixture ObjectId).
+    bitvector fixtures;
     // The title and tip of the tool's state.
     LumekStateText *stateText() { return &m_stateText; }
 
@@ -383,6 +386,9 @@ class FixturePainter : public StandIn
 {
 public:
     FixturePainter() : StandIn("FixturePainter") {}
+    // Drags from the browser: one fixture by id, or the selected fixtures.
+    void startFixtureDrag(QWidget *, quint32 fixtureId) { record(QStringLiteral("startFixtureDrag %1").arg(fixtureId)); }
+    void startSelectionDrag(QWidget *) { record("startSelectionDrag"); }
     // The title and tip of the tool's state.
     LumekStateText *stateText() { return &m_stateText; }
 
@@ -447,6 +453,9 @@ public:
         emit currentSceneChanged(sceneId);
     }
     qint64 editedScene = -1;
+    // A clip picked from the browser; used only while a dynamic or timeline
+    // scene is edited.
+    void useMediaClip(quint32 clipId) { record(QStringLiteral("useMediaClip %1").arg(clipId)); }
     // The fixtures the scene being edited may change (bits by Fixture ObjectId).
     bitvector editableFixtures;
 
