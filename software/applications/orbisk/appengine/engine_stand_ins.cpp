@@ -144,7 +144,7 @@ HelperLaunchActions::HelperLaunchActions() : StandIn("HelperLaunchActions")
 {
     static const char *const texts[ActionCount] = {
         QT_TRANSLATE_NOOP("HelperLaunchActions", "Configure..."),
-        nullptr,
+        QT_TRANSLATE_NOOP("HelperLaunchActions", "Configure fixture library..."),
         nullptr,
         nullptr,
         nullptr,
