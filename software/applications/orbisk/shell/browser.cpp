@@ -123,7 +123,9 @@ Browser::Browser(LumekAppEngine *engine, QWidget *parent)
 {
     setObjectName(QStringLiteral("pBrowser"));
     setFocusPolicy(Qt::StrongFocus);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::MinimumExpanding);
+    // The user sizes the panel with its splitter, so it may not fix its own
+    // width; it grows downwards only.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
     setAutoFillBackground(true);
 
     for (int page = FixturesPage; page <= MediaPage; ++page) {
@@ -244,6 +246,11 @@ void Browser::setSelectionMode(std::initializer_list<List> lists, bool on)
                                                     : QAbstractItemView::NoSelection);
 }
 
+void Browser::setAllSelectionModes(bool on)
+{
+    setSelectionMode({FixtureList, StationList, SceneList, SpaceList, MediaClipList}, on);
+}
+
 void Browser::connectModeStates()
 {
     LumekStateMachine *machine = m_engine->stateMachine();
@@ -254,7 +261,6 @@ void Browser::connectModeStates()
         connect(state, &QAbstractState::entered, this, std::move(entered));
         connect(state, &QAbstractState::exited, this, std::move(exited));
     };
-    const auto all = {FixtureList, StationList, SceneList, SpaceList, MediaClipList};
     onState(
         "Arrange",
         [this] {
@@ -267,11 +273,11 @@ void Browser::connectModeStates()
         });
     onState(
         "Select",
-        [this, all] {
+        [this] {
             showPage(int(m_engine->contextManager()->context()));
-            setSelectionMode(all, true);
+            setAllSelectionModes(true);
         },
-        [this, all] { setSelectionMode(all, false); });
+        [this] { setAllSelectionModes(false); });
     const struct
     {
         const char *state;
@@ -307,8 +313,7 @@ void Browser::connectModeStates()
             m_lists[SceneList]->viewport()->update();
         });
     // Before the machine's first step the lists follow the mode that is on.
-    const bool selecting = stateActive(m_engine, "Select");
-    setSelectionMode(all, selecting);
+    setAllSelectionModes(stateActive(m_engine, "Select"));
 }
 
 QAction *Browser::pageAction(int page) const

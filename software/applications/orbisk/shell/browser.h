@@ -134,6 +134,7 @@ private:
     void buildPage(List which, BrowserItemView *view, QAbstractItemModel *source, const char *name);
     void connectModeStates();
     void setSelectionMode(std::initializer_list<List> lists, bool on);
+    void setAllSelectionModes(bool on);
     void requestContextMenu(List which, const QPoint &pos);
     void onDoubleClicked(List which, const QModelIndex &index);
 

@@ -253,12 +253,12 @@ TEST(MainWindow, GeometryAndSplittersAreSavedWhenTheWindowHides)
     LumekGui &gui = window();
     VersionedSettings &settings = VersionedSettings::instance();
     gui.move(40, 30);
-    gui.resize(1250, 700);
+    gui.resize(1500, 700);
     gui.contextSplitter()->setSizes({500, 120});
     emit gui.contextSplitter()->splitterMoved(500, 1);
     gui.hide();
     EXPECT_EQ(settings.value(QStringLiteral("Geometry/LumekGui/Position")).toPoint(), gui.pos());
-    EXPECT_EQ(settings.value(QStringLiteral("Geometry/LumekGui/Size")).toSize(), QSize(1250, 700));
+    EXPECT_EQ(settings.value(QStringLiteral("Geometry/LumekGui/Size")).toSize(), QSize(1500, 700));
     EXPECT_EQ(settings.value(QStringLiteral("Geometry/LumekGui/Maximised")).toBool(), false);
     EXPECT_EQ(settings.value(QStringLiteral("Geometry/ContextTabSplitterHeight")).toInt(),
               gui.contextSplitter()->sizes().at(1));
