@@ -446,6 +446,9 @@ TEST_F(MainWindowPanels, ThePainterWidgetOpensLibrariesAndImportsMedia)
     EXPECT_EQ(PainterWidget::mediaFilter(),
               "Media files (*.asf *.avi *.divx *.dv *.f4v *.flv *.m2v *.m4v *.mov *.mp2 *.mp4 *.mpe *.mpeg2 *.mpeg4 "
               "*.mpg *.wmv *.jpg *.jpeg)");
+    // Hidden features hide their cards, not only grey them.
+    for (PainterWidget::ActionId id : {PainterWidget::StationsAction, PainterWidget::MediaAction})
+        EXPECT_EQ(painter->button(id)->isHidden(), !painter->action(id)->isVisible()) << id;
     painter->resize(280, 420);
     EXPECT_TRUE(painter->grab().save(shotPath("orbisk_painter_cards.png")));
 

@@ -222,8 +222,18 @@ void PainterWidget::updateIcons()
 
 void PainterWidget::featuresChanged()
 {
-    m_actions[StationsAction]->setVisible(featureAvailable(41));
-    m_actions[MediaAction]->setVisible(featureAvailable(7));
+    const struct
+    {
+        ActionId id;
+        int feature;
+    } gated[] = {{StationsAction, 41}, {MediaAction, 7}};
+    // A card follows its action's visibility; a hidden action alone would
+    // only grey it.
+    for (const auto &entry : gated) {
+        const bool on = featureAvailable(entry.feature);
+        m_actions[entry.id]->setVisible(on);
+        m_buttons[entry.id]->setVisible(on);
+    }
     showButtonsPage();
 }
 
