@@ -71,7 +71,7 @@ BrowserItemView::BrowserItemView(LumekAppEngine *engine, QWidget *parent) : QLis
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(this, &QAbstractItemView::entered, this, [this](const QModelIndex &index) { hoverIndex(index); });
     connect(this, &QAbstractItemView::viewportEntered, this, [this] {
-        if (ItemUnderMouse *tracker = m_engine->itemUnderMouse())
+        if (ItemUnderMouse *tracker = m_engine ? m_engine->itemUnderMouse() : nullptr)
             tracker->clear();
     });
 }
@@ -97,7 +97,7 @@ void BrowserItemView::paintEvent(QPaintEvent *event)
 bool BrowserItemView::viewportEvent(QEvent *event)
 {
     if (event->type() == QEvent::Leave)
-        if (ItemUnderMouse *tracker = m_engine->itemUnderMouse())
+        if (ItemUnderMouse *tracker = m_engine ? m_engine->itemUnderMouse() : nullptr)
             tracker->clear();
     return QListView::viewportEvent(event);
 }

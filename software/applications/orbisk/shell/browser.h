@@ -30,6 +30,7 @@ public:
     const QString &emptyText() const { return m_emptyText; }
     void setEmptyText(const QString &text);
     // Tells the plan which object the pointer is over; nothing in the base.
+    // Without an engine (a bare list) nothing is told.
     virtual void hoverIndex(const QModelIndex &index);
 
 protected:
