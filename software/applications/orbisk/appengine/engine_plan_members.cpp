@@ -68,6 +68,19 @@ LumekPlanServices servicesOf(LumekAppEngine *engine)
         else if (arrayId == Station::ARRAY_ID)
             selection->selectStation(objectId, alone);
     };
+    services.execContextMenu = [engine](uint32_t arrayId, uint32_t objectId, const QPoint &screenPos) {
+        if (arrayId == FixtureInstance::ARRAY_ID) {
+            const Archive::ObjectPtr<FixtureInstance> instance = Archive::getObject<FixtureInstance>(objectId, 0);
+            if (instance.isValid())
+                engine->execFixtureContextMenu(screenPos, false, instance->fixture, objectId);
+        } else if (arrayId == Scene::ARRAY_ID) {
+            engine->execSceneContextMenu(screenPos, objectId);
+        } else if (arrayId == Space::ARRAY_ID) {
+            engine->execSpaceContextMenu(screenPos);
+        } else if (arrayId == Station::ARRAY_ID) {
+            engine->execStationContextMenu(screenPos);
+        }
+    };
     auto active = [engine](const char *name) {
         const LumekStateMachine *machine = engine->stateMachine();
         const QAbstractState *state = machine ? machine->findChild<QAbstractState *>(QString::fromLatin1(name)) : nullptr;

@@ -73,8 +73,25 @@ ProjectCanvasPropertyModel::ProjectCanvasPropertyModel() : PropertyModelStandIn(
 
 ControllerPropertyModel::ControllerPropertyModel() : PropertyModelStandIn("ControllerPropertyModel")
 {
+    addPlaceholderAction(0, "ControllerPropertyModel", QT_TRANSLATE_NOOP("ControllerPropertyModel", "Change controller..."));
     addPlaceholderAction(UploadProjectAction, "ControllerPropertyModel",
                          QT_TRANSLATE_NOOP("ControllerPropertyModel", "Upload project..."));
+    addPlaceholderAction(3, "ControllerPropertyModel", QT_TRANSLATE_NOOP("ControllerPropertyModel", "Reload firmware..."));
+    addPlaceholderAction(4, "ControllerPropertyModel", QT_TRANSLATE_NOOP("ControllerPropertyModel", "Configure controller..."));
+    addPlaceholderAction(5, "ControllerPropertyModel", QT_TRANSLATE_NOOP("ControllerPropertyModel", "View log..."));
+    addPlaceholderAction(6, "ControllerPropertyModel", QT_TRANSLATE_NOOP("ControllerPropertyModel", "View web interface"));
+    addPlaceholderAction(9, "ControllerPropertyModel", QT_TRANSLATE_NOOP("ControllerPropertyModel", "Log in..."));
+    addPlaceholderAction(10, "ControllerPropertyModel", QT_TRANSLATE_NOOP("ControllerPropertyModel", "Log out"));
+}
+
+MediaClipPropertyModel::MediaClipPropertyModel() : PropertyModelStandIn("MediaClipPropertyModel")
+{
+    addPlaceholderAction(0, "MediaClipPropertyModel", QT_TRANSLATE_NOOP("MediaClipPropertyModel", "Delete"));
+}
+
+ScenePropertyModel::ScenePropertyModel() : PropertyModelStandIn("ScenePropertyModel")
+{
+    addPlaceholderAction(0, "ScenePropertyModel", QT_TRANSLATE_NOOP("ScenePropertyModel", "Delete"));
 }
 
 void LumekItemColourModel::applyTheme()
@@ -99,7 +116,7 @@ HelperLaunchActions::HelperLaunchActions() : StandIn("HelperLaunchActions")
 {
     static const char *const texts[ActionCount] = {
         QT_TRANSLATE_NOOP("HelperLaunchActions", "Configure..."),
-        nullptr,
+        QT_TRANSLATE_NOOP("HelperLaunchActions", "Configure fixture library..."),
         nullptr,
         nullptr,
         nullptr,

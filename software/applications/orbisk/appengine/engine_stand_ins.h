@@ -55,6 +55,7 @@ class AnnouncementDatabase;
 class LumekAppEngine;
 class IdChangeSet;
 class QAction;
+class QWidget;
 class KinetPowerSupplyLibrary;
 class LumekContextManager;
 class LumekStateMachine;
@@ -186,7 +187,7 @@ private:
 class MediaClipPropertyModel : public PropertyModelStandIn
 {
 public:
-    MediaClipPropertyModel() : PropertyModelStandIn("MediaClipPropertyModel") {}
+    MediaClipPropertyModel();
 };
 class ProjectProfilePropertyModel : public PropertyModelStandIn
 {
@@ -202,7 +203,7 @@ public:
 class ScenePropertyModel : public PropertyModelStandIn
 {
 public:
-    ScenePropertyModel() : PropertyModelStandIn("ScenePropertyModel") {}
+    ScenePropertyModel();
 };
 
 class OpeningTimesModel : public StandIn

@@ -20,6 +20,7 @@ class IdChangeSet;
 class LumekApp;
 class ProgressHandler;
 class QEvent;
+class QPoint;
 class QUuid;
 class VastelOrbiskProject;
 
@@ -179,6 +180,16 @@ public:
     void retranslate();
     // The engine's part of the application's event filter: true consumes.
     bool filterEvent(QObject *receiver, QEvent *event);
+
+    // The right-click menus of the project's objects, run modally at a
+    // global position from the property models' own actions.
+    static constexpr quint32 NoReferenceInstance = 0xFFFFFFFFu;
+    void execNetworkContextMenu(const QPoint &globalPos);
+    void execFixtureContextMenu(const QPoint &globalPos, bool shortForm, quint32 fixtureId, quint32 referenceInstance);
+    void execMediaClipContextMenu(const QPoint &globalPos, quint32 clipId);
+    void execSceneContextMenu(const QPoint &globalPos, quint32 sceneId);
+    void execSpaceContextMenu(const QPoint &globalPos);
+    void execStationContextMenu(const QPoint &globalPos);
 
     static constexpr int OpenStepCount = 32;
     static constexpr int CloseStepCount = 36;

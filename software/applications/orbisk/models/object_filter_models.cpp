@@ -49,6 +49,17 @@ bool SpaceChildSortModel::lessThan(const QModelIndex &left, const QModelIndex &r
     return QSortFilterProxyModel::lessThan(left, right);
 }
 
+NaturalOrderSortModel::NaturalOrderSortModel(QObject *parent) : QSortFilterProxyModel(parent)
+{
+    m_collator.setNumericMode(true);
+    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+}
+
+bool NaturalOrderSortModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
+{
+    return m_collator.compare(left.data(Qt::DisplayRole).toString(), right.data(Qt::DisplayRole).toString()) < 0;
+}
+
 FixtureFilterModel::FixtureFilterModel(QObject *parent) : QSortFilterProxyModel(parent) {}
 
 void FixtureFilterModel::setFixtureFilter(const bitvector &ids)

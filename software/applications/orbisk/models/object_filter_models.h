@@ -4,6 +4,7 @@
 
 #include "tarnix_core/util/bitvector.h"
 
+#include <QCollator>
 #include <QPointF>
 #include <QSortFilterProxyModel>
 
@@ -25,6 +26,21 @@ public:
 
 protected:
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
+};
+
+// Orders rows by their display text in natural order ("Clip 2" before
+// "Clip 10"), ignoring case.
+class NaturalOrderSortModel : public QSortFilterProxyModel
+{
+    Q_OBJECT
+public:
+    explicit NaturalOrderSortModel(QObject *parent = nullptr);
+
+protected:
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
+
+private:
+    QCollator m_collator;
 };
 
 // The fixtures of a set of ids; a set without bits filters nothing.

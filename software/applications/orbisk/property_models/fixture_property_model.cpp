@@ -82,19 +82,6 @@ protected:
     }
 };
 
-std::vector<Archive::ObjectId> idsOf(const bitvector &bits)
-{
-    std::vector<Archive::ObjectId> ids;
-    for (auto bit = bits.find_first(); bit != bitvector::npos; bit = bits.find_next(bit))
-        ids.push_back(Archive::ObjectId(bit));
-    return ids;
-}
-
-template <class T> QVariant cellValue(const PropertyCell<T> &cell)
-{
-    return cell.state() == PropertyCell<T>::One ? QVariant::fromValue(cell.value()) : QVariant();
-}
-
 struct ActionText
 {
     const char *text;
@@ -129,6 +116,15 @@ const ActionText actionTexts[FixturePropertyModel::ActionCount] = {
 };
 
 } // namespace
+
+std::vector<Archive::ObjectId> objectIdsOf(const bitvector &bits)
+{
+    std::vector<Archive::ObjectId> ids;
+    for (auto bit = bits.find_first(); bit != bitvector::npos; bit = bits.find_next(bit))
+        ids.push_back(Archive::ObjectId(bit));
+    return ids;
+}
+
 
 FixturePropertyModel::FixturePropertyModel(const FixturePropertyServices &services, QObject *parent)
     : m_services(services), m_spaceFilter(std::make_unique<SpaceFilterModel>(services.transforms))
@@ -268,7 +264,7 @@ void FixturePropertyModel::refreshFixtures()
     // Fixtures share few models; each model is read once per refresh.
     std::map<quint32, std::optional<QString>> modelNames;
     bitvector owned(InstanceBits);
-    for (const Archive::ObjectId id : idsOf(projectOpen() ? fixtures() : bitvector())) {
+    for (const Archive::ObjectId id : objectIdsOf(projectOpen() ? fixtures() : bitvector())) {
         // Between a commit and the selection's update a selected fixture or
         // its model may be gone: what cannot be read is left out.
         const auto fixture = Archive::getObject<Fixture>(id, 0);
@@ -353,7 +349,7 @@ void FixturePropertyModel::refreshInstances()
     PropertyCell<quint16> width, height, angle;
     double left = std::numeric_limits<double>::max(), top = left;
     double right = std::numeric_limits<double>::lowest(), bottom = right;
-    for (const Archive::ObjectId id : idsOf(projectOpen() ? instances() : bitvector())) {
+    for (const Archive::ObjectId id : objectIdsOf(projectOpen() ? instances() : bitvector())) {
         const auto instance = Archive::getObject<FixtureInstance>(id, 0);
         if (!instance)
             continue;
@@ -485,8 +481,8 @@ bool FixturePropertyModel::push(std::unique_ptr<ArchiveCommand> command)
 
 bool FixturePropertyModel::setValue(int32_t id, const QVariant &value)
 {
-    const std::vector<Archive::ObjectId> fixtureIds = idsOf(fixtures());
-    const std::vector<Archive::ObjectId> instanceIds = idsOf(instances());
+    const std::vector<Archive::ObjectId> fixtureIds = objectIdsOf(fixtures());
+    const std::vector<Archive::ObjectId> instanceIds = objectIdsOf(instances());
     switch (id) {
     case Name: {
         const QString text = value.toString();

@@ -5,6 +5,7 @@
 
 #include "lx_objects/fixture_instance.h"
 
+#include "tarnix_core/util/bitvector.h"
 #include "tarnix_widgets/property/abstract_property_model.h"
 
 #include <QRectF>
@@ -14,6 +15,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class ArchiveCommand;
 class IdChangeSet;
@@ -59,6 +61,15 @@ private:
     State m_state = None;
     T m_value{};
 };
+
+// What a property row shows: the value all the objects share, else nothing.
+template <class T> QVariant cellValue(const PropertyCell<T> &cell)
+{
+    return cell.state() == PropertyCell<T>::One ? QVariant::fromValue(cell.value()) : QVariant();
+}
+
+// The set bits of a selection as object ids, ascending.
+std::vector<Archive::ObjectId> objectIdsOf(const bitvector &bits);
 
 // What the fixture model needs of the engine; tests give it the pieces.
 struct FixturePropertyServices

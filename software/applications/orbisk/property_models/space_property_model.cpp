@@ -86,19 +86,6 @@ private:
     std::vector<quint32> m_colours;
 };
 
-std::vector<Archive::ObjectId> idsOf(const bitvector &bits)
-{
-    std::vector<Archive::ObjectId> ids;
-    for (auto bit = bits.find_first(); bit != bitvector::npos; bit = bits.find_next(bit))
-        ids.push_back(Archive::ObjectId(bit));
-    return ids;
-}
-
-template <class T> QVariant cellValue(const PropertyCell<T> &cell)
-{
-    return cell.state() == PropertyCell<T>::One ? QVariant::fromValue(cell.value()) : QVariant();
-}
-
 QAction *makeStateAction(QAbstractState *state, int onEvent, int offEvent, QObject *parent)
 {
     if (!state) {
@@ -229,7 +216,7 @@ bool SpacePropertyModel::setValue(int32_t id, const QVariant &value)
         if (text.isEmpty() && m_name.state() != PropertyCell<QString>::One)
             return false;
         std::vector<Archive::ObjectId> ids;
-        for (Archive::ObjectId space : idsOf(m_spaces)) {
+        for (Archive::ObjectId space : objectIdsOf(m_spaces)) {
             const auto object = Archive::getObject<Space>(space, 0);
             if (object && object->name() != text)
                 ids.push_back(space);
@@ -259,7 +246,7 @@ bool SpacePropertyModel::setValue(int32_t id, const QVariant &value)
             return false;
         const quint32 argb = colour.rgba();
         std::vector<Archive::ObjectId> ids;
-        for (Archive::ObjectId space : idsOf(m_spaces)) {
+        for (Archive::ObjectId space : objectIdsOf(m_spaces)) {
             if (space == 0)
                 continue;
             const auto object = Archive::getObject<Space>(space, 0);
@@ -315,7 +302,7 @@ void SpacePropertyModel::refresh()
     PropertyCell<quint32> number, colour, parent;
     PropertyCell<quint8> type;
     PropertyCell<double> x, y;
-    for (Archive::ObjectId id : idsOf(m_spaces)) {
+    for (Archive::ObjectId id : objectIdsOf(m_spaces)) {
         const auto space = Archive::getObject<Space>(id, 0);
         if (!space)
             continue;

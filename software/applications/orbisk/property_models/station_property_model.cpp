@@ -51,19 +51,6 @@ const StationActionText stationActionTexts[StationPropertyModel::ActionCount] = 
 
 QString storedStationName(const Station &station) { return station.identity.name(); }
 
-std::vector<Archive::ObjectId> stationIdsOf(const bitvector &bits)
-{
-    std::vector<Archive::ObjectId> ids;
-    for (auto bit = bits.find_first(); bit != bitvector::npos; bit = bits.find_next(bit))
-        ids.push_back(Archive::ObjectId(bit));
-    return ids;
-}
-
-template <class T> QVariant oneValue(const PropertyCell<T> &cell)
-{
-    return cell.state() == PropertyCell<T>::One ? QVariant::fromValue(cell.value()) : QVariant();
-}
-
 quint32 versionWord(const SoftwareVersion &v)
 {
     return quint32(v.major) << 24 | quint32(v.minor) << 16 | quint32(v.build) << 8 | v.release;
@@ -162,7 +149,7 @@ void StationPropertyModel::trigger(int id)
         break;
     case PreviewInterfaceAction:
         if (m_services.showStation)
-            for (Archive::ObjectId station : stationIdsOf(m_stations))
+            for (Archive::ObjectId station : objectIdsOf(m_stations))
                 m_services.showStation(station);
         break;
     default:
@@ -174,13 +161,13 @@ QVariant StationPropertyModel::value(int32_t id) const
 {
     const bool online = m_online.holds(true);
     switch (id) {
-    case Name: return oneValue(m_name);
-    case Number: return oneValue(m_number);
-    case Space: return oneValue(m_space);
-    case X: return oneValue(m_x);
-    case Y: return oneValue(m_y);
+    case Name: return cellValue(m_name);
+    case Number: return cellValue(m_number);
+    case Space: return cellValue(m_space);
+    case X: return cellValue(m_x);
+    case Y: return cellValue(m_y);
     case LayoutSize: return m_layoutSize;
-    case SerialNumber: return oneValue(m_serial);
+    case SerialNumber: return cellValue(m_serial);
     case HardwareTypeProperty:
         return m_kind.state() == PropertyCell<quint8>::One ? QVariant::fromValue(HardwareType(m_kind.value()))
                                                             : QVariant();
@@ -189,7 +176,7 @@ QVariant StationPropertyModel::value(int32_t id) const
             return QVariant();
         return QVariant::fromValue(commonKey());
     case Online:
-        return m_serial.state() == PropertyCell<QString>::One && !m_serial.value().isEmpty() ? oneValue(m_online)
+        return m_serial.state() == PropertyCell<QString>::One && !m_serial.value().isEmpty() ? cellValue(m_online)
                                                                                             : QVariant();
     case FirmwareVersion: {
         if (!online || m_version.state() != PropertyCell<quint32>::One)
@@ -198,7 +185,7 @@ QVariant StationPropertyModel::value(int32_t id) const
         return QVariant::fromValue(
             SoftwareVersion(quint8(word >> 24), quint8(word >> 16), quint8(word >> 8), quint8(word)));
     }
-    case IpAddress: return online ? oneValue(m_address) : QVariant();
+    case IpAddress: return online ? cellValue(m_address) : QVariant();
     default: return QVariant();
     }
 }
@@ -227,7 +214,7 @@ bool StationPropertyModel::setValue(int32_t id, const QVariant &value)
         if (text.isEmpty() && m_name.state() != PropertyCell<QString>::One)
             return false;
         std::vector<Archive::ObjectId> ids;
-        for (Archive::ObjectId station : stationIdsOf(m_stations)) {
+        for (Archive::ObjectId station : objectIdsOf(m_stations)) {
             const auto object = Archive::getObject<Station>(station, 0);
             if (object && object->identity.name() != text)
                 ids.push_back(station);
@@ -304,7 +291,7 @@ void StationPropertyModel::refresh()
     PropertyCell<quint32> number, space;
     PropertyCell<double> x, y;
     bitvector spaces(30);
-    for (Archive::ObjectId id : stationIdsOf(m_stations)) {
+    for (Archive::ObjectId id : objectIdsOf(m_stations)) {
         const auto station = Archive::getObject<Station>(id, 0);
         if (!station)
             continue;
@@ -366,7 +353,7 @@ void StationPropertyModel::refreshDevices()
     PropertyCell<quint32> version;
     PropertyCell<QString> address;
     int count = 0;
-    for (Archive::ObjectId id : stationIdsOf(m_stations)) {
+    for (Archive::ObjectId id : objectIdsOf(m_stations)) {
         const Archive::ObjectId deviceId = UsageTracker::remoteDeviceFor(id, 0);
         const auto device = deviceId == Archive::INVALID_OBJECT ? Archive::ObjectPtr<RemoteDevice>()
                                                                 : Archive::getObject<RemoteDevice>(deviceId, 0);

@@ -16,6 +16,12 @@
 #include "orbisk/shell/lumek_popover_widget_delegate.h"
 #include "orbisk/shell/panel_placeholders.h"
 #include "orbisk/shell/plan_item_visibility_mask_action.h"
+#include "orbisk/shell/widgets/context_widget.h"
+#include "orbisk/shell/widgets/lumek_plan_view.h"
+#include "orbisk/shell/widgets/painter_widget.h"
+#include "orbisk/shell/widgets/properties_widget.h"
+#include "orbisk/shell/widgets/state_tool_bar.h"
+#include "orbisk/shell/widgets/walkthrough_overlay.h"
 
 #include "tarnix_widgets/dpi.h"
 #include "tarnix_widgets/plan_transform_controller.h"
@@ -110,8 +116,9 @@ LumekGui::~LumekGui()
 
 LumekGui *LumekGui::mainWindow() { return g_mainWindow; }
 
-QWidget *LumekGui::browser() const { return m_browser; }
-QWidget *LumekGui::contextWidget() const { return m_contextWidget; }
+Browser *LumekGui::browser() const { return m_browser; }
+ContextWidget *LumekGui::contextWidget() const { return m_contextWidget; }
+WalkthroughOverlay *LumekGui::walkthroughOverlay() const { return m_walkthroughOverlay; }
 
 void LumekGui::createActions()
 {
@@ -213,7 +220,7 @@ void LumekGui::closePainterPopovers()
 
 void LumekGui::createPainterWidget()
 {
-    m_painterWidget = std::make_unique<PanelPlaceholder>(QStringLiteral("pPainterWidget"), QStringLiteral("PainterWidget"));
+    m_painterWidget = std::make_unique<PainterWidget>(m_engine);
     if (!m_addAction)
         m_addAction = new PopoverWidgetAction(m_painterWidget.get(), this);
     else
@@ -258,15 +265,7 @@ void LumekGui::createProjectToolBar()
     m_projectToolBar->addAction(m_engine->undoManager()->undoAction());
     m_projectToolBar->addAction(m_engine->undoManager()->redoAction());
     m_projectToolBar->addSeparator();
-    // The plan view's zoom actions come with the plan view.
-    if (m_zoomActions.isEmpty())
-        for (const char *text : {QT_TRANSLATE_NOOP("LumekPlanView", "Zoom In"), QT_TRANSLATE_NOOP("LumekPlanView", "Zoom Out"),
-                                 QT_TRANSLATE_NOOP("LumekPlanView", "Zoom to Fit")}) {
-            auto *zoom = new QAction(QCoreApplication::translate("LumekPlanView", text), this);
-            zoom->setEnabled(false);
-            m_zoomActions << zoom;
-        }
-    m_projectToolBar->addActions(m_zoomActions);
+    m_planView->addZoomActions(m_projectToolBar);
     m_projectToolBar->addSeparator();
     m_projectToolBar->addAction(m_engine->projectCanvasPropertyModel()->action(ProjectCanvasPropertyModel::ShowGridAction));
     m_projectToolBar->addAction(preferences->action(LumekPreferences::SnapToGrid));
@@ -293,15 +292,12 @@ void LumekGui::buildLayout()
     m_stack->setObjectName(QStringLiteral("pStack"));
     m_stack->addWidget(m_landingPage);
     m_stack->addWidget(m_projectPage);
-    m_planView = new PlanView;
+    m_planView = new LumekPlanView(m_engine);
     m_planView->setObjectName(QStringLiteral("pPlanView"));
-    // The view zooms only through a transform controller.
-    m_planView->setTransformController(new PlanTransformController(m_planView));
-    m_planView->setScene(m_engine->planScene());
     m_browser = new Browser(m_engine);
-    m_propertiesWidget = new PanelPlaceholder(QStringLiteral("pPropertiesWidget"), QStringLiteral("PropertiesWidget"));
-    m_stateToolBar = new PanelPlaceholder(QStringLiteral("pStateToolBar"), QStringLiteral("StateToolBar"));
-    m_contextWidget = new PanelPlaceholder(QStringLiteral("pContextWidget"), QStringLiteral("ContextWidget"));
+    m_propertiesWidget = new PropertiesWidget(m_engine);
+    m_stateToolBar = new StateToolBar(m_engine->stateMachine()->stack());
+    m_contextWidget = new ContextWidget(m_engine);
     createPainterWidget();
 
     // 3: the main menu, without a parent.
@@ -393,8 +389,7 @@ void LumekGui::buildLayout()
 
     // 9: the overlays.
     m_progressOverlay = new LumekProgressOverlayWidget(this);
-    m_walkthroughOverlay = new PanelPlaceholder(QStringLiteral("pWalkthroughOverlay"), QStringLiteral("WalkthroughOverlay"), this);
-    m_walkthroughOverlay->hide();
+    m_walkthroughOverlay = new WalkthroughOverlay(m_engine->walkthroughExecutor(), this);
 
     // 10-11.
     SplitterGeometryManager &splitters = SplitterGeometryManager::instance();
@@ -450,8 +445,14 @@ void LumekGui::showProjectPage()
     if (m_planView)
         QMetaObject::invokeMethod(m_planView, &PlanView::zoomToFit, Qt::QueuedConnection);
     EngineLog::note(QStringLiteral("Browser::showFixturesPage"));
+    if (m_browser)
+        m_browser->showFixturesPage();
     EngineLog::note(QStringLiteral("ContextWidget::showCurrentContextTab"));
+    if (m_contextWidget)
+        m_contextWidget->showCurrentContextTab();
     EngineLog::note(QStringLiteral("PainterWidget::scrollLibrariesToTop"));
+    if (m_painterWidget)
+        m_painterWidget->scrollLibrariesToTop();
     if (m_stack)
         m_stack->setCurrentWidget(m_projectPage);
 }
@@ -461,6 +462,8 @@ void LumekGui::showLandingPage()
     m_downloadProjectAction->setEnabled(true);
     m_saveForControllerAction->setEnabled(false);
     EngineLog::note(QStringLiteral("ContextWidget::resetPatchView"));
+    if (m_contextWidget)
+        m_contextWidget->resetPatchView();
     if (m_stack)
         m_stack->setCurrentWidget(m_landingPage);
 }
@@ -470,9 +473,16 @@ void LumekGui::onSelectionChanged(const IdChangeSet &deselected, const IdChangeS
     EngineLog::note(QStringLiteral("LumekGui::onSelectionChanged"));
     if (m_browser)
         m_browser->onSelectionChanged(deselected, selected);
+    if (m_propertiesWidget)
+        m_propertiesWidget->updatePage();
+    if (m_contextWidget)
+        m_contextWidget->onSelectionChanged(deselected, selected);
 }
 
-bool LumekGui::filterWalkthroughEvent(QObject *, QEvent *) { return false; }
+bool LumekGui::filterWalkthroughEvent(QObject *receiver, QEvent *event)
+{
+    return m_walkthroughOverlay && m_walkthroughOverlay->filterEvent(receiver, event);
+}
 
 std::unique_ptr<ProgressHandler> LumekGui::createProgressHandler()
 {

@@ -14,7 +14,12 @@ class LumekApp;
 class LumekAppEngine;
 class LumekProgressOverlayWidget;
 class Browser;
-class PanelPlaceholder;
+class ContextWidget;
+class LumekPlanView;
+class PainterWidget;
+class PropertiesWidget;
+class StateToolBar;
+class WalkthroughOverlay;
 namespace Tarnix {
 class PlanView;
 }
@@ -74,12 +79,16 @@ public:
     QAction *saveForControllerAction() const { return m_saveForControllerAction; }
     QAction *filterAction() const;
     PopoverWidgetAction *painterAction() const { return m_addAction; }
-    QWidget *browser() const;
+    Browser *browser() const;
     QWidget *propertiesPanel() const { return m_propertiesPanel; }
-    QWidget *contextWidget() const;
+    PropertiesWidget *propertiesWidget() const { return m_propertiesWidget; }
+    ContextWidget *contextWidget() const;
+    StateToolBar *stateToolBar() const { return m_stateToolBar; }
+    WalkthroughOverlay *walkthroughOverlay() const;
+    PainterWidget *painterWidget() const { return m_painterWidget.get(); }
     LumekProgressOverlayWidget *progressOverlay() const { return m_progressOverlay; }
     QSplitter *browserSplitter() const { return m_browserSplitter; }
-    PlanView *planView() const { return m_planView; }
+    LumekPlanView *planView() const { return m_planView; }
     QSplitter *contextSplitter() const { return m_contextSplitter; }
 
 protected:
@@ -114,17 +123,15 @@ private:
     QMenu *m_mainMenu = nullptr;
     QToolBar *m_landingToolBar = nullptr;
     QToolBar *m_projectToolBar = nullptr;
-    PanelPlaceholder *m_contextWidget = nullptr;
-    PanelPlaceholder *m_stateToolBar = nullptr;
-    // The plain plan view over the engine's plan scene, until the plan
-    // view panel with its own tools takes its place.
-    PlanView *m_planView = nullptr;
+    ContextWidget *m_contextWidget = nullptr;
+    StateToolBar *m_stateToolBar = nullptr;
+    LumekPlanView *m_planView = nullptr;
     Browser *m_browser = nullptr;
-    PanelPlaceholder *m_propertiesWidget = nullptr;
+    PropertiesWidget *m_propertiesWidget = nullptr;
     QWidget *m_propertiesPanel = nullptr;
-    PanelPlaceholder *m_walkthroughOverlay = nullptr;
-    std::unique_ptr<PanelPlaceholder> m_painterWidget;
-    QList<QAction *> m_zoomActions;
+    // Guarded: the application filters events while the window's children go.
+    QPointer<WalkthroughOverlay> m_walkthroughOverlay;
+    std::unique_ptr<PainterWidget> m_painterWidget;
     QSplitter *m_browserSplitter = nullptr;
     QSplitter *m_contextSplitter = nullptr;
     LumekApp *m_app;

@@ -24,3 +24,14 @@ QString editionName(int edition)
         return QStringLiteral("unknown");
     }
 }
+
+const QStringList &mediaFilePatterns()
+{
+    static const QStringList patterns{
+        QStringLiteral("*.asf"),   QStringLiteral("*.avi"),   QStringLiteral("*.divx"),  QStringLiteral("*.dv"),
+        QStringLiteral("*.f4v"),   QStringLiteral("*.flv"),   QStringLiteral("*.m2v"),   QStringLiteral("*.m4v"),
+        QStringLiteral("*.mov"),   QStringLiteral("*.mp2"),   QStringLiteral("*.mp4"),   QStringLiteral("*.mpe"),
+        QStringLiteral("*.mpeg2"), QStringLiteral("*.mpeg4"), QStringLiteral("*.mpg"),   QStringLiteral("*.wmv"),
+        QStringLiteral("*.jpg"),   QStringLiteral("*.jpeg")};
+    return patterns;
+}

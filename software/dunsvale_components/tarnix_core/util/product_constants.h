@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The product's names, its project file extension and its firmware images;
 // the crash tools share them.
@@ -18,3 +19,7 @@ extern const QString TouchPanelFirmwarePath;
 // The display name of an edition number of the application or of a project
 // file: "unknown" for a number that names no edition.
 QString editionName(int edition);
+
+// The file-name patterns of importable media, lower case, in the order the
+// import dialog lists them.
+const QStringList &mediaFilePatterns();

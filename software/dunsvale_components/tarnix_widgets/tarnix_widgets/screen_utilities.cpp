@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace Tarnix {
 
 void fitRectToScreen(QRect &rect, const QWidget *widget)
@@ -48,6 +50,26 @@ void setToolTipWithShortcut(QAction *action, const QKeySequence &fallback, const
         action->setToolTip((text.isEmpty() ? action->toolTip() : text) + QStringLiteral("   ") + shortcut);
     else if (!text.isEmpty())
         action->setToolTip(text);
+}
+
+namespace {
+
+// 0, 1 or 2 parts of a half length; other values count as the start.
+int anchorOffset(int length, int anchor)
+{
+    return anchor == 1 ? length / 2 : anchor == 2 ? length : 0;
+}
+
+} // namespace
+
+QPoint anchoredPlacement(const QSize &size, quint16 sizeAnchor, const QRect &rect, quint16 rectAnchor,
+                         const QSize &area)
+{
+    const int x = rect.x() + anchorOffset(rect.width(), rectAnchor & 0xFF) - anchorOffset(size.width(), sizeAnchor & 0xFF);
+    const int y = rect.y() + anchorOffset(rect.height(), rectAnchor >> 8) - anchorOffset(size.height(), sizeAnchor >> 8);
+    // The far edges first, so a size larger than the area keeps its top left.
+    return QPoint(std::max(0, std::min(x, area.width() - size.width())),
+                  std::max(0, std::min(y, area.height() - size.height())));
 }
 
 } // namespace Tarnix

@@ -2,6 +2,7 @@
 
 #include <QKeySequence>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 class QAction;
@@ -25,9 +26,17 @@ void addApplicationFontFile(const QString &path);
 // blanks and the action's shortcut, or the fallback when it has none.
 void setToolTipWithShortcut(QAction *action, const QKeySequence &fallback, const QString &text);
 
+// The top-left point that puts the size's anchor point on the rectangle's
+// anchor point (low byte horizontal, high byte vertical: 0 left or top, 1
+// centre, 2 right or bottom), moved back inside an area of that size at the
+// origin where it would stick out.
+QPoint anchoredPlacement(const QSize &size, quint16 sizeAnchor, const QRect &rect, quint16 rectAnchor,
+                         const QSize &area);
+
 } // namespace Tarnix
 
 using Tarnix::addApplicationFontFile;
+using Tarnix::anchoredPlacement;
 using Tarnix::keepRectOnScreen;
 using Tarnix::fitRectToScreen;
 using Tarnix::setToolTipWithShortcut;

@@ -168,3 +168,31 @@ TEST(ScreenUtilitiesTest, TwoScreensUnderX)
     EXPECT_FALSE(output.startsWith("FAILED")) << output.toStdString();
     EXPECT_TRUE(output.contains("screen-child-done")) << output.toStdString();
 }
+
+// The size's anchor on the rectangle's anchor, pulled back inside the area.
+TEST(ScreenUtilitiesTest, AnchoredPlacementPutsAnchorOnAnchorInsideTheArea)
+{
+    const QSize area(400, 300);
+    const QRect target(100, 100, 60, 40);
+    const struct
+    {
+        QSize size;
+        quint16 sizeAnchor;
+        QRect rect;
+        quint16 rectAnchor;
+        QPoint expected;
+    } cases[] = {
+        {{50, 20}, 0x0000, target, 0x0000, {100, 100}},  // top left on top left
+        {{50, 20}, 0x0001, target, 0x0201, {105, 140}},  // top centre on the bottom centre
+        {{50, 20}, 0x0100, target, 0x0201, {130, 130}},  // left middle on the bottom centre
+        {{50, 20}, 0x0201, target, 0x0102, {135, 100}},  // bottom centre on the right middle
+        {{50, 20}, 0x0102, target, 0x0100, {50, 110}},   // left of it: right centre on left centre
+        {{50, 20}, 0x0000, QRect(390, 290, 5, 5), 0x0202, {350, 280}},  // kept inside on the far edges
+        {{50, 20}, 0x0202, QRect(10, 5, 5, 5), 0x0000, {0, 0}},         // and on the near edges
+        {{500, 20}, 0x0000, target, 0x0000, {0, 100}},   // wider than the area: from its left
+        {{50, 20}, 0x0101, QRect(), 0x0101, {0, 0}},     // no target: the area's corner
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(anchoredPlacement(c.size, c.sizeAnchor, c.rect, c.rectAnchor, area), c.expected)
+            << std::hex << c.sizeAnchor << " " << c.rectAnchor;
+}

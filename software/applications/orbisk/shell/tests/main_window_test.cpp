@@ -12,7 +12,13 @@
 #include "orbisk/widgets/plan/tests/event_counter.h"
 #include "orbisk/appengine/splitter_geometry_manager.h"
 #include "orbisk/shell/lumek_app.h"
+#include "orbisk/shell/browser.h"
 #include "orbisk/shell/lumek_gui.h"
+#include "orbisk/shell/widgets/context_widget.h"
+#include "orbisk/shell/widgets/lumek_plan_view.h"
+#include "orbisk/shell/widgets/properties_widget.h"
+#include "orbisk/shell/widgets/state_tool_bar.h"
+#include "orbisk/shell/widgets/walkthrough_overlay.h"
 
 #include "orbisk/appengine/engine_plan_members.h"
 
@@ -136,7 +142,7 @@ TEST(MainWindow, TheMenuAndTheToolBarsHoldTheirEntriesInOrder)
               joined({"Tarnix::ToolButtonWithoutMenuArrow", "QWidget", "Notifications(off)"}));
     EXPECT_EQ(joined(shown(gui.projectToolBar()->actions(), gui.projectToolBar())),
               joined({"Tarnix::ToolButtonWithoutMenuArrow", "-", "Browser", "Properties", "Tools", "-", "Undo(off)", "Redo(off)", "-",
-                           "Zoom In(off)", "Zoom Out(off)", "Zoom to Fit(off)", "-", "Show grid(off)",
+                           "Zoom in(off)", "Zoom out", "Zoom to fit", "-", "Show grid(off)",
                            "Snap to grid", "-", "planItemVisibilityMaskToolButton:Filter...", "QWidget",
                            "painterToolButton:Add...", "-", "Configure...(off)"}));
     EXPECT_TRUE(gui.filterAction()->toolTip().contains("Select which item types to display on the canvas"));
@@ -144,20 +150,17 @@ TEST(MainWindow, TheMenuAndTheToolBarsHoldTheirEntriesInOrder)
     EXPECT_EQ(gui.painterAction()->popoverEdge(), Qt::TopEdge);
     EXPECT_EQ(gui.projectToolBar()->sizePolicy().horizontalPolicy(), QSizePolicy::Minimum);
 
-    // The plan view shows the engine's plan scene.
-    auto *plan = gui.findChild<PlanView *>(QStringLiteral("pPlanView"));
+    // The plan view shows the engine's plan scene; the panels stand under
+    // their object names.
+    auto *plan = gui.findChild<LumekPlanView *>(QStringLiteral("pPlanView"));
     ASSERT_NE(plan, nullptr);
     EXPECT_EQ(plan, gui.planView());
     EXPECT_EQ(plan->scene(), engine().planScene());
-    // The placeholders name the panels that come later.
-    for (const char *name : {"pPropertiesWidget", "pContextWidget", "pStateToolBar",
-                             "pWalkthroughOverlay"}) {
-        auto *panel = gui.findChild<QWidget *>(QString::fromLatin1(name));
-        ASSERT_NE(panel, nullptr) << name;
-        auto *label = panel->findChild<QLabel *>();
-        ASSERT_NE(label, nullptr) << name;
-        EXPECT_EQ(label->text(), QString::fromLatin1(name + 1)) << name;
-    }
+    EXPECT_NE(gui.findChild<PropertiesWidget *>(QStringLiteral("pPropertiesWidget")), nullptr);
+    EXPECT_NE(gui.findChild<ContextWidget *>(QStringLiteral("pContextWidget")), nullptr);
+    EXPECT_NE(gui.findChild<StateToolBar *>(QStringLiteral("pStateToolBar")), nullptr);
+    EXPECT_NE(gui.findChild<WalkthroughOverlay *>(QStringLiteral("pWalkthroughOverlay")), nullptr);
+    EXPECT_NE(gui.findChild<Browser *>(QStringLiteral("pBrowser")), nullptr);
     EXPECT_EQ(gui.browserSplitter()->objectName(), "browserSplitter");
     EXPECT_EQ(gui.contextSplitter()->objectName(), "contextSplitter");
 }
@@ -249,12 +252,12 @@ TEST(MainWindow, GeometryAndSplittersAreSavedWhenTheWindowHides)
     LumekGui &gui = window();
     VersionedSettings &settings = VersionedSettings::instance();
     gui.move(40, 30);
-    gui.resize(1250, 700);
+    gui.resize(1500, 700);
     gui.contextSplitter()->setSizes({500, 120});
     emit gui.contextSplitter()->splitterMoved(500, 1);
     gui.hide();
     EXPECT_EQ(settings.value(QStringLiteral("Geometry/LumekGui/Position")).toPoint(), gui.pos());
-    EXPECT_EQ(settings.value(QStringLiteral("Geometry/LumekGui/Size")).toSize(), QSize(1250, 700));
+    EXPECT_EQ(settings.value(QStringLiteral("Geometry/LumekGui/Size")).toSize(), QSize(1500, 700));
     EXPECT_EQ(settings.value(QStringLiteral("Geometry/LumekGui/Maximised")).toBool(), false);
     EXPECT_EQ(settings.value(QStringLiteral("Geometry/ContextTabSplitterHeight")).toInt(),
               gui.contextSplitter()->sizes().at(1));

@@ -91,7 +91,7 @@ class ProgramXServer : public WidgetTestSupport::TestXServer
 {
 public:
     ProgramXServer()
-        : TestXServer({QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x800x24"),
+        : TestXServer({QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1600x900x24"),
                        QStringLiteral("-dpi"), QStringLiteral("96")})
     {
     }
@@ -485,8 +485,8 @@ TEST(OrbiskProgram, TheWindowComesBackWhereItWasOrOnAScreenThatShowsIt)
     store(QStringLiteral("@Point(-5000 -5000)"));
     const QRect lost = run();
     EXPECT_EQ(lost.size(), first.size());
-    EXPECT_EQ(lost.center().x() / 10, QRect(0, 0, 1280, 800).center().x() / 10) << lost.x();
-    EXPECT_EQ(lost.center().y() / 10, QRect(0, 0, 1280, 800).center().y() / 10) << lost.y();
+    EXPECT_EQ(lost.center().x() / 10, QRect(0, 0, 1600, 900).center().x() / 10) << lost.x();
+    EXPECT_EQ(lost.center().y() / 10, QRect(0, 0, 1600, 900).center().y() / 10) << lost.y();
     // Damaged: the default place.
     store(QStringLiteral("somewhere"));
     EXPECT_EQ(run().topLeft(), first.topLeft());
@@ -524,10 +524,11 @@ TEST(OrbiskProgram, StartsShowsItsWindowFillsTheCrashBlockAndQuitsWithZero)
 
     const QImage shot = XClient::grab(server.display(), window);
     ASSERT_FALSE(shot.isNull());
-    // 1024 x 768 at 96 DPI, widened only as far as the tool bars need.
+    // 1024 x 768 at 96 DPI, widened only as far as the tool bars and the
+    // fixed-width properties panel need.
     EXPECT_EQ(shot.height(), 768);
     EXPECT_GE(shot.width(), 1024);
-    EXPECT_LE(shot.width(), 1280);
+    EXPECT_LE(shot.width(), 1600);
     EXPECT_TRUE(shot.save(programScreenshotFolder() + QStringLiteral("/orbisk_started.png")));
 
     programCloseAndExpectZero(run, server.display(), window);

@@ -8,6 +8,7 @@
 #include "lock_holder.h"
 
 #include "orbisk/appengine/engine_log.h"
+#include "orbisk/shell/browser.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/appengine/simulation/simulation_controller.h"

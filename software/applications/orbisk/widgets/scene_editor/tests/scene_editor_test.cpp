@@ -39,6 +39,7 @@
 #include "tarnix_core/tarnix_app/tests/app_test_support.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListView>
 #include <QToolBar>
@@ -768,6 +769,13 @@ TEST_F(SceneEditing, TheEditSceneStepQueuesTheTimelineBuildOnCommitUndoAndRedo)
     ASSERT_EQ(project()->count(), 2);
     QCoreApplication::processEvents();
     const auto queued = [&](const std::function<void()> &step) {
+        // Only a queue going from idle to busy announces itself: let the
+        // previous step's build finish first.
+        QElapsedTimer waited;
+        waited.start();
+        while (TimelineBuilder::pendingCount() > 0 && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents();
         QueueWatch watch;
         step();
         QCoreApplication::processEvents();

@@ -1,0 +1,688 @@
+// The main window's panels through the real application, engine and mode
+// machine: the browser's pages, the properties table, the context tabs, the
+// painter popover with its media import, the plan view's zoom, the state tool
+// bar, the walkthrough overlay, and the objects' context menus run with the
+// real QMenu::exec.
+
+#include "shell_test_support.h"
+#include "browser_test_project.h"
+
+#include "orbisk/appengine/engine_log.h"
+#include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/appengine/lumek_context_manager.h"
+#include "orbisk/appengine/lumek_selection_manager.h"
+#include "orbisk/appengine/lumek_undo_manager.h"
+#include "orbisk/appengine/walkthrough/walkthrough.h"
+#include "orbisk/commands/media_clip_commands.h"
+#include "orbisk/commands/scene_commands.h"
+#include "orbisk/models/object_list_models.h"
+#include "orbisk/property_models/fixture_property_model.h"
+#include "orbisk/shell/browser.h"
+#include "orbisk/shell/lumek_app.h"
+#include "orbisk/shell/lumek_gui.h"
+#include "orbisk/shell/widgets/context_widget.h"
+#include "orbisk/shell/widgets/lumek_plan_view.h"
+#include "orbisk/shell/widgets/painter_widget.h"
+#include "orbisk/shell/widgets/properties_widget.h"
+#include "orbisk/shell/widgets/state_tool_bar.h"
+#include "orbisk/shell/widgets/walkthrough_overlay.h"
+#include "orbisk/shell/widgets/widget_stand_ins.h"
+#include "orbisk/widgets/plan/states/lumek_state_machine.h"
+#include "orbisk/widgets/plan/tests/event_counter.h"
+#include "orbisk/widgets/scene_editor/scene_editor.h"
+
+#include "tarnix_core/archive/edit_transaction.h"
+#include "tarnix_core/archive/typed_access.h"
+#include "tarnix_core/io/archive_project.h"
+#include "tarnix_core/settings/versioned_settings.h"
+#include "tarnix_core/tarnix_app/tests/app_test_support.h"
+
+#include "tarnix_widgets/dpi.h"
+#include "tarnix_widgets/elided_label.h"
+#include "tarnix_widgets/plan_transform_controller.h"
+
+#include <QAbstractState>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <QUndoStack>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+QString shotPath(const char *name)
+{
+    const QString folder = QStringLiteral(TIRNEL_BINARY_DIR "/test_screenshots");
+    QDir().mkpath(folder);
+    return folder + QLatin1Char('/') + QLatin1String(name);
+}
+
+// A menu entry as "text", "-" for a separator, "(off)" when disabled and
+// "[...]" around a submenu's entries.
+QString describe(const QMenu *menu)
+{
+    QStringList entries;
+    for (QAction *action : menu->actions()) {
+        if (action->isSeparator()) {
+            entries << QStringLiteral("-");
+            continue;
+        }
+        QString entry = action->text();
+        if (!action->isEnabled())
+            entry += QStringLiteral("(off)");
+        if (action->menu())
+            entry += QStringLiteral("[") + describe(action->menu()) + QStringLiteral("]");
+        entries << entry;
+    }
+    return entries.join(QLatin1Char('|'));
+}
+
+// Runs open() while a timer waits for its popup menu, records it, runs
+// during() on it and then triggers the entry of that text (or closes it).
+// Returns the menu's description, empty when none opened.
+struct MenuRun
+{
+    QString seen;
+    std::function<void(QMenu *)> during;
+
+    QString run(const std::function<void()> &open, const QString &pick = QString())
+    {
+        seen.clear();
+        int polls = 400;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu) {
+                if (--polls == 0)
+                    timer.stop();
+                return;
+            }
+            timer.stop();
+            seen = describe(menu);
+            if (during)
+                during(menu);
+            QAction *chosen = nullptr;
+            for (QAction *action : menu->actions())
+                if (action->text() == pick)
+                    chosen = action;
+            menu->close();
+            if (chosen)
+                chosen->trigger();
+        });
+        timer.start(5);
+        open();
+        timer.stop();
+        return seen;
+    }
+};
+
+class MainWindowPanels : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(app.newProject());
+        db = uint32_t(app.project()->dbId());
+        QCoreApplication::processEvents();
+        flushQueuedCalls(engine()->stateMachine());
+    }
+    void TearDown() override
+    {
+        EngineLog::install(nullptr);
+        if (app.project() && app.project()->dbId() >= 0) {
+            app.setProjectModified(false);
+            EXPECT_TRUE(app.closeProject());
+        }
+        QCoreApplication::processEvents();
+    }
+
+    std::vector<Archive::ObjectId> addFixtures()
+    {
+        Archive::EditTransaction edit(db);
+        auto fixtures = ShellTest::addBrowserFixtures(db);
+        edit.commit();
+        QCoreApplication::processEvents();
+        return fixtures;
+    }
+    bool active(const char *state) const
+    {
+        const QAbstractState *found = engine()->stateMachine()->state(QString::fromLatin1(state));
+        return found && found->active();
+    }
+    void post(QEvent *event)
+    {
+        engine()->stateMachine()->postEvent(event);
+        flushQueuedCalls(engine()->stateMachine());
+    }
+    void setContext(LumekContext context)
+    {
+        engine()->contextManager()->setContext(context);
+        QCoreApplication::processEvents();
+        flushQueuedCalls(engine()->stateMachine());
+    }
+
+    LumekGui *gui() const { return app.engine()->gui(); }
+    LumekAppEngine *engine() const { return app.engine(); }
+
+    LumekApp &app = ShellTest::app();
+    uint32_t db = 0;
+};
+
+} // namespace
+
+// Each menu's entries in order, only in the modes that allow it; the
+// entries of the menus' own act, and the borrowed actions lose their data.
+TEST_F(MainWindowPanels, ContextMenusListTheirEntriesInOrderOnlyInTheirModes)
+{
+    ASSERT_TRUE(active("Select"));
+    const std::vector<Archive::ObjectId> fixtures = addFixtures();
+    MenuRun menu;
+    const QPoint at(100, 100);
+    struct Row
+    {
+        const char *name;
+        std::function<void()> open;
+        const char *entries;
+    };
+    const Row rows[] = {
+        {"controller", [&] { engine()->execNetworkContextMenu(at); },
+         "Change controller...(off)|-|Upload project...(off)|Reload firmware...(off)|Configure controller...(off)|-|"
+         "View log...(off)|View web interface(off)|-|Log in...(off)|Log out(off)"},
+        {"space", [&] { engine()->execSpaceContextMenu(at); }, "Enable space edits|-|Delete(off)"},
+        {"station", [&] { engine()->execStationContextMenu(at); },
+         "Edit interface...(off)|-|Preview interface(off)|-|Change station...(off)|Reload firmware...(off)|"
+         "Configure station...(off)|-|Delete(off)"},
+        {"media clip", [&] { engine()->execMediaClipContextMenu(at, 1); }, "Delete(off)"},
+        {"scene", [&] { engine()->execSceneContextMenu(at, 7); }, "Edit...|-|Delete(off)"},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(menu.run(row.open).toStdString(), row.entries) << row.name;
+
+    // The short form from the browser; the long form from the plan, with the
+    // data lent to the actions while it is open.
+    EXPECT_EQ(menu.run([&] { engine()->execFixtureContextMenu(at, true, fixtures[0], 0xFFFFFFFF); }).toStdString(),
+              "Clone(off)|-|Unpatch(off)|-|Delete(off)") << "nothing selected";
+    FixturePropertyModel *model = engine()->fixturePropertyModel();
+    QVariant combineData, alignData;
+    menu.during = [&](QMenu *) {
+        combineData = model->action(FixturePropertyModel::CombineAction)->data();
+        alignData = model->action(FixturePropertyModel::AlignWithThisXAction)->data();
+    };
+    const QString full = menu.run([&] { engine()->execFixtureContextMenu(at, false, fixtures[1], 42); });
+    menu.during = nullptr;
+    QString plain = full;
+    plain.remove(QStringLiteral("(off)"));
+    EXPECT_TRUE(plain.startsWith("Clone|Combine|Change space[")) << full.toStdString();
+    EXPECT_TRUE(full.contains("Change space[Project Space")) << "enabled, listing the spaces";
+    EXPECT_TRUE(plain.contains("|Align[Align left|Align center (horizontally)|Align right|Align top|"
+                               "Align center (vertically)|Align bottom|-|Align with this horizontally|"
+                               "Align with this vertically|-|Distribute horizontally|Distribute vertically|-|"
+                               "Reflect horizontally|Reflect vertically]|-|Remove from canvas|Unpatch|-|Delete"))
+        << full.toStdString();
+    EXPECT_EQ(combineData.toUInt(), fixtures[1]);
+    EXPECT_EQ(alignData.toUInt(), 42u);
+    for (int id : {FixturePropertyModel::CombineAction, FixturePropertyModel::AlignWithThisXAction,
+                   FixturePropertyModel::AlignWithThisYAction})
+        EXPECT_FALSE(model->action(id)->data().isValid()) << id;
+    QImage shot;
+    menu.during = [&](QMenu *open) { shot = open->grab().toImage(); };
+    menu.run([&] { engine()->execFixtureContextMenu(at, false, fixtures[1], 42); });
+    menu.during = nullptr;
+    EXPECT_TRUE(shot.save(shotPath("orbisk_fixture_context_menu.png")));
+
+    // "Edit..." opens the scene in the editor.
+    const auto sceneIds = [this] {
+        std::vector<Archive::ObjectId> found;
+        for (auto objects = Archive::objects<Scene>(db); objects.next();)
+            found.push_back(objects->objectId());
+        return found;
+    };
+    const std::vector<Archive::ObjectId> before = sceneIds();
+    SpaceLocation location;
+    location.position = QPointF(100, 100);
+    engine()->undoManager()->push(std::make_unique<CreateSceneCommand>(Scene::TimelineScene, location, false, engine()));
+    const std::vector<Archive::ObjectId> after = sceneIds();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    menu.run([&] { engine()->execSceneContextMenu(at, after.back()); }, QStringLiteral("Edit..."));
+    EXPECT_EQ(engine()->sceneEditor()->currentScene(), after.back());
+    engine()->sceneEditor()->cancelAction()->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(active("Select"));
+
+    // In the space painter nothing opens, the scene menu included.
+    post(new LumekStateChangeEvent<ActivateSpacePainterName>);
+    ASSERT_FALSE(active("Select"));
+    for (const Row &row : rows)
+        EXPECT_EQ(menu.run(row.open), QString()) << row.name;
+    EXPECT_EQ(menu.run([&] { engine()->execFixtureContextMenu(at, true, fixtures[0], 0xFFFFFFFF); }), QString());
+    post(new ExitPainterEvent);
+    EXPECT_TRUE(active("Select"));
+}
+
+// The five pages, numbered as the contexts; texts; empty texts; the
+// context-menu request from a row leaves a painter first.
+TEST_F(MainWindowPanels, TheBrowserShowsFivePagesThatFollowTheContext)
+{
+    Browser *browser = gui()->browser();
+    const char *const texts[][3] = {
+        {"Fixtures", "View and manage fixtures in the project", "There are no fixtures"},
+        {"Stations", "View and manage stations in the project", "There are no stations"},
+        {"Scenes", "View and manage scenes in the project", "There are no scenes"},
+        {"Spaces", "View and manage spaces in the project", "There are no spaces"},
+        {"Media", "View and manage media in the project", "There is no media"},
+    };
+    for (int page = 1; page <= 5; ++page) {
+        QAction *action = browser->pageAction(page);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->text(), texts[page - 1][0]);
+        EXPECT_TRUE(action->toolTip().contains(texts[page - 1][1])) << page;
+        EXPECT_EQ(browser->list(Browser::List(page - 1))->emptyText(), texts[page - 1][2]);
+    }
+    EXPECT_EQ(browser->pageAction(0), nullptr);
+    EXPECT_EQ(browser->pageAction(6), nullptr);
+
+    // Contexts pick pages; NoContext and unknown pages change nothing.
+    for (LumekContext context : {SceneContext, SpaceContext, StationContext, MediaClipContext, FixtureContext}) {
+        setContext(context);
+        EXPECT_EQ(browser->currentPage(), int(context));
+    }
+    setContext(SpaceContext);
+    setContext(NoContext);
+    EXPECT_EQ(browser->currentPage(), Browser::SpacesPage);
+    browser->showPage(9);
+    EXPECT_EQ(browser->currentPage(), Browser::SpacesPage);
+
+    // An empty list draws its text; the fixtures page lists the project.
+    browser->resize(260, 500);
+    browser->show();
+    EXPECT_TRUE(browser->grab().save(shotPath("orbisk_browser_spaces_empty.png")));
+    const std::vector<Archive::ObjectId> fixtures = addFixtures();
+    browser->showFixturesPage();
+    EXPECT_EQ(browser->currentPage(), Browser::FixturesPage);
+    BrowserItemView *list = browser->list(Browser::FixtureList);
+    ASSERT_EQ(list->model()->rowCount(), 4);
+    EXPECT_EQ(list->selectionMode(), QAbstractItemView::ExtendedSelection) << "Select is on";
+    EXPECT_TRUE(browser->grab().save(shotPath("orbisk_browser_fixtures_page.png")));
+
+    // A request over empty space does nothing, not even leave the painter.
+    post(new LumekStateChangeEvent<ActivateSpacePainterName>);
+    ASSERT_TRUE(active("SpacePainter"));
+    EXPECT_EQ(list->selectionMode(), QAbstractItemView::NoSelection) << "Select is off";
+    MenuRun menu;
+    EXPECT_EQ(menu.run([&] { emit list->customContextMenuRequested(QPoint(5, 480)); }), QString());
+    EXPECT_TRUE(active("SpacePainter"));
+    // Over a row: the painter ends before the short-form menu opens.
+    const QPoint row = list->visualRect(list->model()->index(0, 0)).center();
+    EXPECT_EQ(menu.run([&] { emit list->customContextMenuRequested(row); }).toStdString(),
+              "Clone(off)|-|Unpatch(off)|-|Delete(off)");
+    EXPECT_TRUE(active("Select"));
+    browser->hide();
+}
+
+// The columns of the table of context and selection, and the history kept
+// for the editing modes.
+TEST_F(MainWindowPanels, ThePropertiesPanelShowsTheEditorOfContextAndSelection)
+{
+    PropertiesWidget *properties = gui()->propertiesWidget();
+    EXPECT_EQ(properties->width(), int(dpiScaled(300)));
+    EXPECT_EQ(properties->minimumWidth(), properties->maximumWidth());
+    NoSelectionLabel *label = properties->stack()->noSelectionLabel();
+    EXPECT_EQ(label->text(), "Nothing is selected");
+    EXPECT_EQ(int(label->alignment()), 0x84);
+    EXPECT_FALSE(label->isEnabled());
+    EXPECT_EQ(properties->stack()->count(), 12);
+
+    const std::vector<Archive::ObjectId> fixtures = addFixtures();
+    LumekSelectionManager *selection = engine()->selectionManager();
+    selection->clear(-1);
+    setContext(FixtureContext);
+    EXPECT_EQ(properties->currentEditorName(), QString());
+    properties->resize(properties->width(), 400);
+    EXPECT_TRUE(properties->grab().save(shotPath("orbisk_properties_nothing_selected.png")));
+    selection->selectOne(2, fixtures[0], 5);
+    EXPECT_EQ(properties->currentEditorName(), "FixturePropertyWidget");
+    EXPECT_TRUE(properties->grab().save(shotPath("orbisk_properties_fixture.png")));
+    // NoContext leaves the page; another context without its kind selected
+    // shows the label.
+    setContext(NoContext);
+    selection->clear(2);
+    EXPECT_EQ(properties->currentEditorName(), "FixturePropertyWidget");
+    setContext(SceneContext);
+    EXPECT_EQ(properties->currentEditorName(), QString());
+
+    // A mode's page returns to the page it covered; an editor shown through
+    // the table empties the history.
+    PropertiesStackedWidget *stack = properties->stack();
+    QWidget *fixturePage = properties->editor(PropertiesWidget::FixtureProperties);
+    QWidget *timeline = properties->editor(PropertiesWidget::TimelineElementPainter);
+    QWidget *sampler = properties->editor(PropertiesWidget::FixtureSamplerProperties);
+    stack->showEditor(fixturePage);
+    stack->pushEditor(timeline);
+    EXPECT_EQ(stack->currentEditor(), timeline);
+    stack->popPage();
+    EXPECT_EQ(stack->currentEditor(), fixturePage);
+    stack->pushEditor(sampler);
+    stack->showEditor(fixturePage);
+    EXPECT_TRUE(stack->history().empty());
+    stack->popPage();
+    EXPECT_EQ(stack->currentEditor(), nullptr) << "the label when nothing is kept";
+}
+
+// The four tabs and their contexts; Control's choice among its three; the
+// simulated clock with the simulation.
+TEST_F(MainWindowPanels, TheContextTabsAndTheContextFollowEachOther)
+{
+    ContextWidget *context = gui()->contextWidget();
+    EXPECT_EQ(context->currentPage(), ContextWidget::SelectionContextPage) << "Select shows the tabs";
+    SelectionContextWidget *tabs = context->selectionContext();
+    LumekTabWidget *tabWidget = tabs->tabWidget();
+    EXPECT_EQ(tabWidget->objectName(), "selectionContextTabWidget");
+    EXPECT_EQ(tabs->page(SelectionContextWidget::ControlTab)->objectName(), "controlContextWidget");
+    const char *const texts[][2] = {{"Home", "Programming suggestions, walkthroughs and online help"},
+                                    {"Patch", "Map fixtures on your canvas to physical fixtures"},
+                                    {"Control", "Tools to manage how your lighting is activated"},
+                                    {"Network", "Manage the lighting control hardware"}};
+    for (int tab = 0; tab < 4; ++tab) {
+        EXPECT_EQ(tabWidget->tabText(tab), texts[tab][0]);
+        EXPECT_TRUE(tabWidget->tabToolTip(tab).contains(texts[tab][1])) << tab;
+    }
+    auto choose = [&](int tab) {
+        tabWidget->setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+    };
+    LumekContextManager *contexts = engine()->contextManager();
+    const struct
+    {
+        int tab;
+        LumekContext context;
+    } pairs[] = {{0, NoContext}, {1, FixtureContext}, {3, StationContext}, {2, SceneContext}};
+    for (const auto &pair : pairs) {
+        choose(pair.tab);
+        EXPECT_EQ(contexts->context(), pair.context) << pair.tab;
+    }
+    // Already a Control context: kept.
+    setContext(MediaClipContext);
+    EXPECT_EQ(tabWidget->currentIndex(), 2);
+    choose(0);
+    EXPECT_EQ(tabWidget->currentIndex(), 0) << "NoContext selects Home";
+    // Spaces win over media clips when Control is chosen.
+    const std::vector<Archive::ObjectId> fixtures = addFixtures();
+    (void)fixtures;
+    QTemporaryDir none;
+    LumekSelectionManager *selection = engine()->selectionManager();
+    selection->clear(-1);
+    bitvector spaces(8), clips(8);
+    spaces.setBit(1, true);
+    clips.setBit(2, true);
+    selection->select(45, spaces, 4 | 1);
+    selection->select(7, clips, 4 | 1);
+    choose(2);
+    EXPECT_EQ(contexts->context(), SpaceContext);
+    selection->clear(-1);
+
+    // The clock and its separator show together, only in simulation.
+    EXPECT_FALSE(tabs->isSimulatedClockVisible());
+    tabs->setSimulatedClockVisible(true);
+    EXPECT_TRUE(tabs->isSimulatedClockVisible());
+    tabs->setSimulatedClockVisible(false);
+    EXPECT_FALSE(tabs->isSimulatedClockVisible());
+
+    context->resize(900, 200);
+    for (int tab = 0; tab < 4; ++tab) {
+        choose(tab);
+        EXPECT_TRUE(context->grab().save(shotPath(QStringLiteral("orbisk_context_tab_%1.png").arg(tab).toUtf8().constData())));
+    }
+}
+
+// The cards, the pages with Back, one ExitPainter per page change, the
+// context rules and the media import through Qt's own file dialog.
+TEST_F(MainWindowPanels, ThePainterWidgetOpensLibrariesAndImportsMedia)
+{
+    PainterWidget *painter = gui()->painterWidget();
+    ASSERT_NE(painter, nullptr);
+    EXPECT_EQ(painter->button(PainterWidget::FixturesAction)->objectName(), "fixturePainterButton");
+    EXPECT_EQ(painter->button(PainterWidget::ScenesAction)->objectName(), "scenePainterButton");
+    EXPECT_EQ(painter->button(PainterWidget::SpaceAction)->objectName(), "spacePainterButton");
+    EXPECT_EQ(painter->button(PainterWidget::FixturesAction)->cardOptions(), 5);
+    EXPECT_EQ(painter->button(PainterWidget::MediaAction)->cardOptions(), 1);
+    EXPECT_EQ(PainterWidget::mediaFilter(),
+              "Media files (*.asf *.avi *.divx *.dv *.f4v *.flv *.m2v *.m4v *.mov *.mp2 *.mp4 *.mpe *.mpeg2 *.mpeg4 "
+              "*.mpg *.wmv *.jpg *.jpeg)");
+    // Hidden features hide their cards, not only grey them.
+    for (PainterWidget::ActionId id : {PainterWidget::StationsAction, PainterWidget::MediaAction})
+        EXPECT_EQ(painter->button(id)->isHidden(), !painter->action(id)->isVisible()) << id;
+    painter->resize(280, 420);
+    EXPECT_TRUE(painter->grab().save(shotPath("orbisk_painter_cards.png")));
+
+    auto *select = qobject_cast<QState *>(engine()->stateMachine()->state(QStringLiteral("Select")));
+    ASSERT_NE(select, nullptr);
+    EventCounter exits(select, ExitPainterEvent::eventType());
+    auto settle = [&] {
+        QCoreApplication::processEvents();
+        flushQueuedCalls(engine()->stateMachine());
+    };
+    painter->action(PainterWidget::FixturesAction)->trigger();
+    settle();
+    EXPECT_EQ(painter->currentPage(), PainterWidget::FixtureLibraryPage);
+    EXPECT_NE(painter->findChild<QWidget *>(QStringLiteral("fixtureLibraryWidget")), nullptr);
+    EXPECT_TRUE(painter->grab().save(shotPath("orbisk_painter_fixture_library.png")));
+    setContext(FixtureContext);
+    EXPECT_EQ(painter->currentPage(), PainterWidget::FixtureLibraryPage) << "its own context keeps the page";
+    setContext(StationContext);
+    EXPECT_EQ(painter->currentPage(), PainterWidget::ButtonsPage);
+    painter->action(PainterWidget::ScenesAction)->trigger();
+    painter->action(PainterWidget::BackAction)->trigger();
+    settle();
+    EXPECT_EQ(exits.count, 4) << "one per page change, the way back too";
+
+    // Cancel: nothing pushed, the remembered path kept.
+    VersionedSettings &settings = VersionedSettings::instance();
+    settings.setValue(QStringLiteral("File/LastMedia"), QStringLiteral("/nowhere/before.jpg"));
+    QUndoStack *stack = engine()->undoManager()->projectStack();
+    ASSERT_NE(stack, nullptr);
+    const int before = stack->count();
+    {
+        AppTestSupport::ModalScript script;
+        script.pick(QString());
+        painter->action(PainterWidget::MediaAction)->trigger();
+        EXPECT_TRUE(script.finished());
+    }
+    EXPECT_EQ(stack->count(), before);
+    EXPECT_EQ(settings.value(QStringLiteral("File/LastMedia")).toString(), "/nowhere/before.jpg");
+
+    // A real clip with an upper-case name is imported as one undoable edit.
+    QTemporaryDir folder;
+    const QString clip = folder.path() + QStringLiteral("/CLIP.MP4");
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=d=1:s=64x48", clip});
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0);
+    {
+        AppTestSupport::ModalScript script;
+        script.pick(clip);
+        painter->action(PainterWidget::MediaAction)->trigger();
+        EXPECT_TRUE(script.finished());
+        ASSERT_EQ(script.seen.size(), 1u);
+    }
+    EXPECT_EQ(stack->count(), before + 1);
+    EXPECT_EQ(settings.value(QStringLiteral("File/LastMedia")).toString(), clip);
+    EXPECT_EQ(engine()->mediaClips()->rowCount(), 1);
+
+    // Qt's dialog offers only existing files; one gone before the import
+    // is refused by the command, which pushes nothing.
+    const QString gone = folder.path() + QStringLiteral("/gone.jpg");
+    EXPECT_FALSE(engine()->undoManager()->push(std::make_unique<ImportMediaClipCommand>(engine(), QStringList{gone})));
+    EXPECT_EQ(stack->count(), before + 1);
+    EXPECT_EQ(engine()->mediaClips()->rowCount(), 1);
+}
+
+// Zoom 1 to 100 per cent over the presets, checked in screen pixels.
+TEST_F(MainWindowPanels, ThePlanViewZoomsWithinItsLimits)
+{
+    LumekPlanView *view = gui()->planView();
+    Tarnix::PlanTransformController *zoom = view->transformController();
+    EXPECT_EQ(zoom->minimumZoom(), 1);
+    EXPECT_EQ(zoom->maximumZoom(), 100);
+    EXPECT_EQ(zoom->zoomPresets, (std::set<double>{1, 2, 5, 10, 20, 50, 100}));
+    EXPECT_EQ(view->sceneRectMode(), 2);
+    EXPECT_EQ(view->sceneRectMargin(), 3);
+    for (double percent : {1.0, 50.0, 100.0}) {
+        zoom->setZoom(percent);
+        // 100 scene units across the screen at that zoom.
+        const QPoint a = view->mapFromScene(QPointF(0, 0));
+        const QPoint b = view->mapFromScene(QPointF(1000, 0));
+        EXPECT_NEAR(b.x() - a.x(), 10 * percent, 1) << percent;
+    }
+    zoom->setZoom(100);
+    EXPECT_FALSE(view->zoomInAction()->isEnabled());
+    view->zoomInAction()->trigger();
+    EXPECT_EQ(zoom->zoom(), 100);
+    view->zoomOutAction()->trigger();
+    EXPECT_EQ(zoom->zoom(), 50) << "to the next preset down";
+    zoom->setZoom(500);
+    EXPECT_EQ(zoom->zoom(), 100);
+    zoom->setZoom(0.01);
+    EXPECT_EQ(zoom->zoom(), 1);
+    zoom->setZoom(100);
+
+    // The painter repaints the whole viewport.
+    EXPECT_EQ(view->viewportUpdateMode(), QGraphicsView::MinimalViewportUpdate);
+    post(new LumekStateChangeEvent<ActivateSpacePainterName>);
+    EXPECT_EQ(view->viewportUpdateMode(), QGraphicsView::FullViewportUpdate);
+    post(new ExitPainterEvent);
+    EXPECT_EQ(view->viewportUpdateMode(), QGraphicsView::MinimalViewportUpdate);
+}
+
+// The bar shows the innermost mode and is empty without one.
+TEST(StateToolBarOnItsOwn, FollowsTheTopOfTheModeStack)
+{
+    LumekStateMachine machine(nullptr);
+    machine.start();
+    flushQueuedCalls(&machine);
+    StateToolBar bar(machine.stack());
+    postOpenProject(&machine);
+    EXPECT_TRUE(bar.actions().isEmpty());
+    EXPECT_TRUE(bar.titleLabel()->isHidden());
+    machine.postEvent(new LumekStateChangeEvent<ActivateSpacePainterName>);
+    flushQueuedCalls(&machine);
+    ASSERT_NE(machine.stack()->top(), nullptr);
+    EXPECT_EQ(bar.titleLabel()->text(), "Painting spaces...");
+    EXPECT_FALSE(bar.titleLabel()->isHidden());
+    EXPECT_TRUE(bar.tipLabel()->text().startsWith("Click to start a freeform space."));
+    EXPECT_GE(bar.actions().size(), 3) << "the mode's actions, then the two labels";
+    bar.resize(700, 40);
+    EXPECT_TRUE(bar.grab().save(shotPath("orbisk_state_tool_bar_space_painter.png")));
+    machine.stack()->top()->stateText()->setTitleText(QStringLiteral("Renamed"));
+    EXPECT_EQ(bar.titleLabel()->text(), "Renamed");
+    machine.postEvent(new ExitCurrentModeEvent);
+    flushQueuedCalls(&machine);
+    EXPECT_EQ(machine.stack()->top(), nullptr);
+    EXPECT_TRUE(bar.actions().isEmpty());
+    EXPECT_TRUE(bar.titleLabel()->isHidden());
+    EXPECT_TRUE(bar.tipLabel()->isHidden());
+}
+
+namespace {
+
+struct OverlayStep : WalkthroughStep
+{
+    QPointer<QWidget> widget;
+    QWidget *target() const override { return widget; }
+    QRect highlightRect() const override { return QRect(); }
+    QString prompt() const override { return QStringLiteral("Click the target."); }
+    QString detail() const override { return QString(); }
+    WalkthroughAnchor tipAnchor() const override { return 0x0001; }
+    WalkthroughAnchor targetAnchor() const override { return 0x0201; }
+    bool observeEvent(QObject *, QEvent *) override { return false; }
+};
+
+struct OverlaySequence : WalkthroughSequence
+{
+    QWidget *widget;
+    explicit OverlaySequence(QWidget *widget) : WalkthroughSequence(3, 1), widget(widget) {}
+    QString title() const override { return QStringLiteral("Tour"); }
+    std::unique_ptr<WalkthroughStep> createStep(qint64) override
+    {
+        auto step = std::make_unique<OverlayStep>();
+        step->widget = widget;
+        return step;
+    }
+};
+
+QMouseEvent press(const QPoint &windowPos)
+{
+    return QMouseEvent(QEvent::MouseButtonPress, windowPos, windowPos, windowPos, Qt::LeftButton, Qt::LeftButton,
+                       Qt::NoModifier);
+}
+
+} // namespace
+
+// The shade with its hole, presses on the tip forwarded, a press outside
+// ends the walkthrough; a target in another window gets no shade.
+TEST(WalkthroughOverlayOnItsOwn, ShadesAroundTheTargetAndForwardsPressesToTheTip)
+{
+    QWidget window;
+    window.resize(600, 400);
+    auto *target = new QPushButton(QStringLiteral("Target"), &window);
+    target->setGeometry(250, 60, 120, 40);
+    WalkthroughExecutor executor;
+    WalkthroughOverlay overlay(&executor, &window);
+    window.show();
+    EXPECT_TRUE(overlay.isHidden());
+    executor.start(std::make_unique<OverlaySequence>(target));
+    ASSERT_FALSE(overlay.isHidden());
+    EXPECT_EQ(overlay.size(), window.size());
+    EXPECT_EQ(overlay.highlightedRect(), QRect(250, 60, 120, 40));
+    // Tip's top centre on the target's bottom centre.
+    EXPECT_EQ(overlay.toolTipRect().top(), 100);
+    EXPECT_NEAR(overlay.toolTipRect().center().x(), 310, 1);
+    EXPECT_EQ(overlay.toolTip()->title(), "Tour");
+    EXPECT_EQ(overlay.toolTip()->prompt(), "Click the target.");
+    EXPECT_TRUE(overlay.toolTip()->isNavigable());
+
+    const QImage shot = window.grab().toImage();
+    EXPECT_TRUE(shot.save(shotPath("orbisk_walkthrough_overlay.png")));
+    const QColor plain = target->grab().toImage().pixelColor(5, 5);
+    EXPECT_EQ(shot.pixelColor(255, 65), plain) << "no shade over the target";
+
+    // Next, pressed through the overlay, steps on.
+    QPushButton *next = overlay.toolTip()->nextButton();
+    const QPoint onNext = next->mapTo(&window, next->rect().center());
+    QMouseEvent onTip = press(onNext);
+    EXPECT_TRUE(overlay.filterEvent(&window, &onTip));
+    EXPECT_EQ(executor.sequence()->stepIndex(), 1);
+    // On the target: passes, nothing ends.
+    QMouseEvent onTarget = press(QPoint(260, 70));
+    EXPECT_FALSE(overlay.filterEvent(&window, &onTarget));
+    EXPECT_NE(executor.sequence(), nullptr);
+    // Elsewhere: the walkthrough ends and the press still passes.
+    QMouseEvent outside = press(QPoint(590, 20));
+    EXPECT_FALSE(overlay.filterEvent(&window, &outside));
+    EXPECT_EQ(executor.sequence(), nullptr);
+    EXPECT_TRUE(overlay.isHidden());
+
+    // A target in another window: no hole, no shade, presses pass.
+    QWidget dialog;
+    dialog.show();
+    executor.start(std::make_unique<OverlaySequence>(&dialog));
+    EXPECT_TRUE(overlay.highlightedRect().isNull());
+    QMouseEvent anywhere = press(QPoint(300, 300));
+    EXPECT_FALSE(overlay.filterEvent(&window, &anywhere));
+    EXPECT_NE(executor.sequence(), nullptr);
+    executor.finish();
+}

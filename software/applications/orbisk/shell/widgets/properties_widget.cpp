@@ -1,0 +1,216 @@
+#include "orbisk/shell/widgets/properties_widget.h"
+
+#include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/appengine/lumek_context_manager.h"
+#include "orbisk/appengine/lumek_selection_manager.h"
+#include "orbisk/shell/panel_placeholders.h"
+#include "orbisk/widgets/plan/states/lumek_state_machine.h"
+
+#include "tarnix_widgets/dpi.h"
+#include "tarnix_widgets/semi_scroll_area.h"
+
+#include <QAbstractState>
+#include <QCoreApplication>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+// The editors' scroll area keeps the style's layout margins around them.
+class MarginedScrollArea : public Tarnix::SemiScrollArea
+{
+public:
+    using Tarnix::SemiScrollArea::SemiScrollArea;
+    using QAbstractScrollArea::setViewportMargins;
+};
+
+} // namespace
+
+NoSelectionLabel::NoSelectionLabel(QWidget *parent) : TranslatableWidget<QLabel, Ui::NoForm>(parent)
+{
+    setObjectName(QStringLiteral("noSelectionLabel"));
+    setWordWrap(true);
+    setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    setEnabled(false);
+    retranslateUi();
+}
+
+void NoSelectionLabel::retranslateUi() { setText(QCoreApplication::translate("QLabel", "Nothing is selected")); }
+
+PropertiesContainerWidget::PropertiesContainerWidget(QWidget *editor, Kind kind, QWidget *parent)
+    : QWidget(parent), m_editor(editor), m_toolBar(new QToolBar(this))
+{
+    m_toolBar->setFocusPolicy(Qt::ClickFocus);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_toolBar);
+    if (kind == Scrolling) {
+        auto *scroll = new MarginedScrollArea(Qt::Vertical, this);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setFillViewport(true);
+        scroll->setWidget(editor);
+        if (editor->layout())
+            editor->layout()->setContentsMargins(0, 0, 0, 0);
+        const QStyle *style = this->style();
+        scroll->setViewportMargins(style->pixelMetric(QStyle::PM_LayoutLeftMargin),
+                                   style->pixelMetric(QStyle::PM_LayoutTopMargin),
+                                   style->pixelMetric(QStyle::PM_LayoutRightMargin),
+                                   style->pixelMetric(QStyle::PM_LayoutBottomMargin));
+        layout->addWidget(scroll, 1);
+    } else {
+        editor->setParent(this);
+        layout->addWidget(editor, 1);
+    }
+}
+
+PropertiesStackedWidget::PropertiesStackedWidget(QWidget *parent)
+    : QStackedWidget(parent), m_noSelection(new NoSelectionLabel(this))
+{
+    addWidget(m_noSelection);
+}
+
+void PropertiesStackedWidget::addEditor(QWidget *editor, PropertiesContainerWidget::Kind kind)
+{
+    auto *container = new PropertiesContainerWidget(editor, kind, this);
+    m_containers[editor] = container;
+    addWidget(container);
+}
+
+void PropertiesStackedWidget::showEditor(QWidget *editor)
+{
+    m_history.clear();
+    const auto found = m_containers.find(editor);
+    if (found != m_containers.end())
+        setCurrentWidget(found->second);
+}
+
+void PropertiesStackedWidget::pushEditor(QWidget *editor)
+{
+    const auto found = m_containers.find(editor);
+    if (found == m_containers.end())
+        return;
+    m_history.push_back(currentWidget());
+    setCurrentWidget(found->second);
+}
+
+void PropertiesStackedWidget::popPage()
+{
+    if (m_history.empty()) {
+        showNoSelection();
+        return;
+    }
+    QWidget *page = m_history.back();
+    m_history.pop_back();
+    setCurrentWidget(page);
+}
+
+QWidget *PropertiesStackedWidget::currentEditor() const
+{
+    const auto *container = qobject_cast<PropertiesContainerWidget *>(currentWidget());
+    return container ? container->editor() : nullptr;
+}
+
+PropertiesWidget::PropertiesWidget(LumekAppEngine *engine, QWidget *parent)
+    : QWidget(parent), m_engine(engine), m_stack(new PropertiesStackedWidget(this))
+{
+    setObjectName(QStringLiteral("pPropertiesWidget"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_stack, 1);
+    // The property editors come with their package; until then each page
+    // holds its editor's place under the editor's class name.
+    static const struct
+    {
+        const char *name;
+        PropertiesContainerWidget::Kind kind;
+    } editors[EditorCount] = {
+        {"ArrayCreationWidget", PropertiesContainerWidget::Scrolling},
+        {"ControllerPropertyWidget", PropertiesContainerWidget::Scrolling},
+        {"FixtureOrderWidget", PropertiesContainerWidget::Scrolling},
+        {"FixturePropertyWidget", PropertiesContainerWidget::Scrolling},
+        {"FixtureSamplerPropertyWidget", PropertiesContainerWidget::Scrolling},
+        {"MediaClipPropertiesWidget", PropertiesContainerWidget::Scrolling},
+        {"SceneEditorPropertiesWidget", PropertiesContainerWidget::Fixed},
+        {"ScenePropertiesWidget", PropertiesContainerWidget::Scrolling},
+        {"SpacePropertiesWidget", PropertiesContainerWidget::Scrolling},
+        {"StationPropertyWidget", PropertiesContainerWidget::Scrolling},
+        {"TimelineElementPainterWidget", PropertiesContainerWidget::Fixed},
+    };
+    for (size_t i = 0; i < size_t(EditorCount); ++i) {
+        const QString name = QString::fromLatin1(editors[i].name);
+        m_editors[i] = new PanelPlaceholder(name, name);
+        m_stack->addEditor(m_editors[i], editors[i].kind);
+    }
+
+    LumekStateMachine *machine = engine->stateMachine();
+    if (QAbstractState *select = machine->state(QStringLiteral("Select")))
+        connect(select, &QAbstractState::entered, this, &PropertiesWidget::updatePage);
+    const struct
+    {
+        const char *state;
+        Editor editor;
+    } modes[] = {{"FixtureArrayPainter", ArrayCreation},           {"EditFixtureOrder", FixtureOrder},
+                 {"EditScene", SceneEditorProperties},             {"TimelineElementPainter", TimelineElementPainter},
+                 {"EditSceneFixtureSampler", FixtureSamplerProperties}, {"EditSpaceFixtureSampler", FixtureSamplerProperties}};
+    for (const auto &mode : modes) {
+        QAbstractState *state = machine->state(QString::fromLatin1(mode.state));
+        if (!state)
+            continue;
+        QWidget *editor = m_editors[size_t(mode.editor)];
+        connect(state, &QAbstractState::entered, this, [this, editor] { m_stack->pushEditor(editor); });
+        connect(state, &QAbstractState::exited, this, [this] { m_stack->popPage(); });
+    }
+    connect(engine->contextManager(), &LumekContextManager::contextChanged, this, &PropertiesWidget::updatePage);
+    setFixedWidth(int(dpiScaled(PanelWidth)));
+}
+
+void PropertiesWidget::updatePage()
+{
+    LumekStateMachine *machine = m_engine->stateMachine();
+    for (const char *mode : {"FixtureArrayPainter", "EditFixtureOrder", "EditScene"}) {
+        const QAbstractState *state = machine->state(QString::fromLatin1(mode));
+        if (state && state->active())
+            return;
+    }
+    const LumekSelectionManager *selection = m_engine->selectionManager();
+    auto any = [selection](Archive::ArrayId array) { return selection->selection(array).any(); };
+    QWidget *editor = nullptr;
+    switch (m_engine->contextManager()->context()) {
+    case FixtureContext:
+        if (any(2))
+            editor = m_editors[FixtureProperties];
+        break;
+    case StationContext:
+        if (any(19))
+            editor = m_editors[ControllerProperties];
+        else if (any(50))
+            editor = m_editors[StationProperties];
+        break;
+    case SceneContext:
+        if (any(48))
+            editor = m_editors[SceneProperties];
+        break;
+    case SpaceContext:
+        if (any(45))
+            editor = m_editors[SpaceProperties];
+        break;
+    case MediaClipContext:
+        if (any(7))
+            editor = m_editors[MediaClipProperties];
+        break;
+    default:
+        return;
+    }
+    if (editor)
+        m_stack->showEditor(editor);
+    else
+        m_stack->showNoSelection();
+}
+
+QString PropertiesWidget::currentEditorName() const
+{
+    QWidget *editor = m_stack->currentEditor();
+    return editor ? editor->objectName() : QString();
+}
