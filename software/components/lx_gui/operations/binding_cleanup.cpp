@@ -5,16 +5,28 @@
 
 #include "tarnix_core/archive/typed_access.h"
 
+#include <typeinfo>
 #include <vector>
 
 namespace VastelOperations {
 
 namespace {
 
+// Run-time type identity, not a base-class test: only these classes hold
+// ids of the array.
+template <class... Definitions> bool bindingCleanupIsOneOf(const IntegrationTransformDefinition &transform)
+{
+    return ((typeid(transform) == typeid(Definitions)) || ...);
+}
+
 bool bindingCleanupNames(const IntegrationTransformDefinition &transform, IntegrationValueType type)
 {
-    const IntegrationTransformKind *kind = transform.kind();
-    return kind && (kind->inputType == type || kind->outputType == type);
+    if (type == IntegrationValueType::Scene)
+        return bindingCleanupIsOneOf<SceneAdvanceTransformDefinition, SceneLookupTransformDefinition,
+                                     SceneEqualityTransformDefinition, ScenePairTransformDefinition,
+                                     SceneNumberTransformDefinition>(transform);
+    return bindingCleanupIsOneOf<TagAdvanceTransformDefinition, TagEqualityTransformDefinition,
+                                 TagPairTransformDefinition, TagFractionTransformDefinition>(transform);
 }
 
 bool bindingCleanupUnoffered(const IntegrationPropertyLibrary &library, int selector,
@@ -58,7 +70,7 @@ void removeSceneReferencesFromBindings(const bitvector &scenes)
     bindingCleanupRemoveReferences(scenes, IntegrationValueType::Scene);
 }
 
-void removeTagsFromBindings(const bitvector &tags)
+void removeTagReferencesFromBindings(const bitvector &tags)
 {
     bindingCleanupRemoveReferences(tags, IntegrationValueType::Tag);
 }

@@ -18,3 +18,8 @@ extern const QString TouchPanelFirmwarePath;
 // The display name of an edition number of the application or of a project
 // file: "unknown" for a number that names no edition.
 QString editionName(int edition);
+// The name of a product code: the same table.
+inline QString productName(quint8 code)
+{
+    return editionName(code);
+}
