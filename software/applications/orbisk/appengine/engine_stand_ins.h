@@ -532,11 +532,6 @@ public:
     void flushPending() { record("flushPending"); }
     void closeAll() { record("closeAll"); }
 };
-class SuggestionLibrary : public StandIn
-{
-public:
-    SuggestionLibrary() : StandIn("SuggestionLibrary") {}
-};
 // The timeline views' shared time cursor: its time in milliseconds, its
 // visibility and the user's drag of it.
 class TimeCursor : public QObject, public StandIn

@@ -8,6 +8,7 @@
 #include "orbisk/appengine/engine_log.h"
 #include "orbisk/appengine/engine_plan_members.h"
 #include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/walkthrough/suggestion_library.h"
 #include "orbisk/appengine/lumek_context_manager.h"
 #include "orbisk/appengine/lumek_preferences.h"
 #include "orbisk/widgets/plan/item_under_mouse.h"
@@ -221,7 +222,7 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
             EngineLog::note(QStringLiteral("postOpenProjectEvent"));
             postOpenProject(m_stateMachine.get());
         },
-        [this] { m_suggestionLibrary->loadProject(); },
+        [this] { noted("SuggestionLibrary::loadProject", [this] { m_suggestionLibrary->loadProject(); }); },
         [this] {
             m_helperLaunchActions->showProjectActions();
             m_gui->showProjectPage();
@@ -240,7 +241,7 @@ std::vector<std::function<void()>> LumekAppEngine::closeSteps(ProgressHandler *p
             m_gui->showLandingPage();
             m_helperLaunchActions->hideProjectActions();
         },
-        [this] { m_suggestionLibrary->unloadProject(); },
+        [this] { noted("SuggestionLibrary::unloadProject", [this] { m_suggestionLibrary->unloadProject(); }); },
         [this] {
             EngineLog::note(QStringLiteral("postCloseProjectEvents"));
             postCloseProject(m_stateMachine.get());
@@ -469,7 +470,7 @@ void LumekAppEngine::onThemeChanged()
     noted("SpaceModel::applyTheme", [this] { m_spaceModel->clearIconCache(); });
     m_spacePainter->applyTheme();
     m_stateMachine->updateStateIcons();
-    m_suggestionLibrary->applyTheme();
+    noted("SuggestionLibrary::applyTheme", [this] { m_suggestionLibrary->updateIcons(); });
     m_undoManager->updateIcons();
 }
 
