@@ -9,6 +9,7 @@
 #include "orbisk/appengine/engine_plan_members.h"
 #include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/appengine/walkthrough/suggestion_library.h"
+#include "orbisk/models/theme_library_model.h"
 #include "orbisk/appengine/lumek_context_manager.h"
 #include "orbisk/appengine/lumek_preferences.h"
 #include "orbisk/widgets/plan/item_under_mouse.h"
@@ -129,7 +130,7 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
         [this, workingFolder] {
             m_themeLibrary->setProjectFolder(workingFolder + QStringLiteral("/themes/"));
             m_themeLibrary->setSearchFolders(QStringList{themesFolder()});
-            m_themeLibraryModel->rebuild();
+            noted("ThemeLibraryModel::rebuild", [this] { m_themeLibraryModel->populate(*m_themeLibrary); });
         },
         [this, workingFolder, dbId] {
             Archive::EditTransaction transaction(dbId);
@@ -308,7 +309,7 @@ std::vector<std::function<void()>> LumekAppEngine::closeSteps(ProgressHandler *p
         [this] { m_guiFeaturesManager->clear(); },
         [this] { m_cloudFacade->unloadProject(); },
         [this] {
-            m_themeLibraryModel->clear();
+            noted("ThemeLibraryModel::clear", [this] { m_themeLibraryModel->clear(); });
             m_themeLibrary->reset();
         },
         [this] {

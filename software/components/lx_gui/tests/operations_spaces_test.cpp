@@ -401,10 +401,11 @@ TEST_F(SpaceOperations, DeletionsRepairCopiesOfExactlyTheirDefinitionKinds)
         });
         EXPECT_EQ(c.state(*binding(id)->transform), c.after);
         EXPECT_EQ(c.state(*c.definition), c.before) << "the shared definition stays as it was";
-        if (c.after == c.before)
+        if (c.after == c.before) {
             EXPECT_EQ(projectDump(), before) << "nothing named: no change recorded";
-        else
+        } else {
             EXPECT_NE(binding(id)->transform.get(), c.definition.get());
+        }
         committed([&] { Archive::removeObject(IntegrationBinding::ARRAY_ID, binding(id), db); });
     }
 

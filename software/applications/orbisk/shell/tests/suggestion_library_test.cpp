@@ -11,6 +11,7 @@
 #include "lx_objects/gui_features.h"
 
 #include "tarnix_core/archive/database.h"
+#include "tarnix_core/io/archive_project.h"
 #include "tarnix_core/settings/versioned_settings.h"
 #include "tarnix_core/util/software_version.h"
 
@@ -21,7 +22,7 @@
 
 namespace {
 
-LumekAppEngine &engine() { return *ShellTest::app().engine(); }
+LumekAppEngine &suggestionEngine() { return *ShellTest::app().engine(); }
 
 const char *const addFixture = "{6e33e16a-fbc7-4fa9-b50f-514facd9c4f0}";
 const char *const patchFixture = "{d6975a1a-ed8a-4599-b481-4b1c555dad7f}";
@@ -37,14 +38,14 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(ShellTest::app().newProject());
-        library = engine().suggestionLibrary();
+        library = suggestionEngine().suggestionLibrary();
         features(GuiFeatures::Auto, GuiFeatures::Auto);
     }
     void TearDown() override
     {
         for (const char *uuid : {addFixture, addSpace})
             library->setIgnoredLocally(QUuid(QLatin1String(uuid)), false);
-        engine().guiFeaturesManager()->reload();
+        suggestionEngine().guiFeaturesManager()->reload();
         LumekApp &app = ShellTest::app();
         if (app.project() && app.project()->dbId() >= 0) {
             app.setProjectModified(false);
@@ -60,7 +61,7 @@ protected:
         GuiFeatures record = stored ? *stored : GuiFeatures();
         record.setFeature(SuggestionLibrary::TagsFeature, tags);
         record.setFeature(SuggestionLibrary::SchedulingFeature, scheduling);
-        engine().guiFeaturesManager()->recompute(record);
+        suggestionEngine().guiFeaturesManager()->recompute(record);
     }
     std::vector<std::string> uuids() const
     {
@@ -104,7 +105,7 @@ TEST_F(Suggestions, RowsFollowTheTagsAndSchedulingFeatures)
     // The walkthrough while it is available.
     const QUuid walkthrough(QStringLiteral("{77AA0E0D-5E1F-4DE5-89FA-1EE2DB263B10}"));
     EXPECT_EQ(library->index(0).data(SuggestionLibrary::WalkthroughRole).toUuid(),
-              engine().walkthroughLibrary()->isAvailable(walkthrough) ? walkthrough : QUuid());
+              suggestionEngine().walkthroughLibrary()->isAvailable(walkthrough) ? walkthrough : QUuid());
 }
 
 TEST_F(Suggestions, ACompletionChangeAnnouncesItsRowStateOnly)

@@ -120,6 +120,17 @@ TEST_F(RangeEdit, SwitchingProtocolsFixesTextAndNeverGivesUniverseMinusOne)
     edit.setText(QStringLiteral("0, 1"));
     EXPECT_EQ(numbers(edit.universes(), UniverseKey::Dmx), (std::vector<quint32>{0}));
 
+    // The placeholder per protocol, for the developer's eye.
+    const QString folder = qEnvironmentVariable("TIRNEL_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        edit.resize(220, edit.sizeHint().height());
+        for (const quint16 kind : {UniverseKey::Dmx, UniverseKey::Sacn, UniverseKey::ArtNet}) {
+            edit.setProtocol(kind);
+            edit.clear();
+            edit.grab().save(QStringLiteral("%1/universe_range_%2.png").arg(folder).arg(kind));
+        }
+    }
+
     UniverseRangeEdit fresh;
     QString zero = QStringLiteral("0");
     int position = 0;
