@@ -37,14 +37,15 @@ bool bindingCleanupUnoffered(const IntegrationPropertyLibrary &library, int sele
 
 template <class Change> void bindingCleanupEach(Change change)
 {
+    // Edits wait until the walk is over: editing moves objects under the cursor.
     std::vector<Archive::ObjectId> ids;
-    for (auto bindings = Archive::latestObjects(IntegrationBinding::ARRAY_ID, 0); bindings.next();)
-        ids.push_back(bindings.current()->objectId());
-    for (const Archive::ObjectId id : ids) {
-        const auto binding = Archive::getLatestObject<IntegrationBinding>(id, 0);
+    for (auto bindings = Archive::latestObjects(IntegrationBinding::ARRAY_ID, 0); bindings.next();) {
+        auto *binding = dynamic_cast<IntegrationBinding *>(bindings.current().get());
         if (binding && change(*binding, false))
-            change(*Archive::editObject<IntegrationBinding>(id, 0), true);
+            ids.push_back(binding->objectId());
     }
+    for (const Archive::ObjectId id : ids)
+        change(*Archive::editObject<IntegrationBinding>(id, 0), true);
 }
 
 void bindingCleanupRemoveReferences(const bitvector &ids, IntegrationValueType type)
