@@ -260,7 +260,7 @@ void restrictStationPageSets(const bitvector &stations)
 {
     for (auto id = stations.find_first(); id != bitvector::npos; id = stations.find_next(id)) {
         const Archive::ObjectPtr<TouchStation> current(Archive::getLatestObject(Station::ARRAY_ID, Archive::ObjectId(id), 0));
-        if (!current || !stationOpsIsTouch(*current))
+        if (!current)
             continue;
         const QList<PageSet> restricted = restrictPageSets(current->pageSets, current->location.spaceId);
         if (!(restricted == current->pageSets))
@@ -272,7 +272,7 @@ void setStationPageSets(const bitvector &stations, const QList<PageSet> &pageSet
 {
     for (auto id = stations.find_first(); id != bitvector::npos; id = stations.find_next(id)) {
         const Archive::ObjectPtr<TouchStation> current(Archive::getLatestObject(Station::ARRAY_ID, Archive::ObjectId(id), 0));
-        if (!current || !stationOpsIsTouch(*current))
+        if (!current)
             continue;
         QList<PageSet> copy = pageSets;
         for (PageSet &set : copy)
@@ -348,7 +348,7 @@ void removeSpaceReferences(const bitvector &deletedSpaces, const bitvector &stat
     const auto survives = [&](quint32 id) { return !stationOpsIn(deletedSpaces, id); };
     for (auto id = stations.find_first(); id != bitvector::npos; id = stations.find_next(id)) {
         const Archive::ObjectPtr<TouchStation> current(Archive::getLatestObject(Station::ARRAY_ID, Archive::ObjectId(id), 0));
-        if (!current || !stationOpsIsTouch(*current))
+        if (!current)
             continue;
         QList<PageSet> pages = current->pageSets;
         bool changed = false;
