@@ -77,3 +77,9 @@ QString universeName(qint32 id, bool shortForm, int edition = NO_EDITION);
 QString uploadFileName(qint32 controllerId, const QString &suffix);
 
 } // namespace DisplayNames
+
+// The full-text pattern of a protocol's universe numbers and ranges.
+inline QString universeRangePattern(quint16 protocolKind)
+{
+    return DisplayNames::universeNumberPattern(protocolKind);
+}

@@ -20,11 +20,11 @@ FlavourDefinition::FlavourDefinition(std::unique_ptr<RotaryDialProperties> rotar
 // Members go in reverse: the GPIO names before the dial names.
 FlavourDefinition::~FlavourDefinition() = default;
 
-void FlavourDefinition::applyDefaultFeatures(GuiFeatures &) const {}
+void FlavourDefinition::applyFeatureDefaults(GuiFeatures &) const {}
 
-QString FlavourDefinition::editionName() const
+QString FlavourDefinition::productName() const
 {
-    return ::editionName(edition());
+    return ::productName(productCode());
 }
 
 void FlavourDefinition::projectDefaults(quint32 dbId) const
@@ -32,7 +32,7 @@ void FlavourDefinition::projectDefaults(quint32 dbId) const
     if (dynamic_cast<const GuiFeatures *>(Archive::getObject(Misc, FeaturesSlot, dbId).get()))
         return;
     auto *features = new GuiFeatures;
-    applyDefaultFeatures(*features);
+    applyFeatureDefaults(*features);
     Archive::ObjectPtr<Archive::ObjectBase> object(static_cast<Archive::ObjectBase *>(features), 0, 0);
     Archive::ObjectId id = FeaturesSlot;
     Archive::addObject(Misc, id, object, dbId);

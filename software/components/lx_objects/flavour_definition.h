@@ -38,15 +38,17 @@ public:
     FlavourDefinition(const FlavourDefinition &) = delete;
     FlavourDefinition &operator=(const FlavourDefinition &) = delete;
 
-    virtual quint8 edition() const = 0;
+    // The product code stored in project files.
+    virtual quint8 productCode() const = 0;
+    quint8 edition() const { return productCode(); }
     // Sets the switches of a new project's feature record.
-    virtual void applyDefaultFeatures(GuiFeatures &features) const;
+    virtual void applyFeatureDefaults(GuiFeatures &features) const;
+    void applyDefaultFeatures(GuiFeatures &features) const { applyFeatureDefaults(features); }
 
-    // Only in developer mode does the name choose: "hadrel" and "tirnel";
-    // everything else is the main edition.
     static std::unique_ptr<FlavourDefinition> create(const QString &name, bool developerMode);
 
-    QString editionName() const;
+    QString productName() const;
+    QString editionName() const { return productName(); }
     const RotaryDialProperties &rotaryDialProperties() const { return *m_rotaryDial; }
     const GpioProperties &gpioProperties() const { return *m_gpio; }
     // Adds the edition's features at misc slot 2 unless the committed view
@@ -57,3 +59,11 @@ private:
     std::unique_ptr<RotaryDialProperties> m_rotaryDial;
     std::unique_ptr<GpioProperties> m_gpio;
 };
+
+// Only in developer mode does the key choose, compared exactly: "hadrel" and
+// "tirnel"; everything else is the main product.
+std::unique_ptr<FlavourDefinition> createFlavourDefinition(const QString &key, bool developerMode);
+inline std::unique_ptr<FlavourDefinition> FlavourDefinition::create(const QString &name, bool developerMode)
+{
+    return createFlavourDefinition(name, developerMode);
+}

@@ -30,7 +30,7 @@ TirnelFlavourDefinition::TirnelFlavourDefinition()
 {
 }
 
-void TirnelFlavourDefinition::applyDefaultFeatures(GuiFeatures &features) const
+void TirnelFlavourDefinition::applyFeatureDefaults(GuiFeatures &features) const
 {
     for (int id : {FeatureDali, FeatureStations, FeatureTags, FeatureScheduling, FeatureDynamicScene,
                    FeatureTimelineScene})
@@ -42,7 +42,7 @@ HadrelFlavourDefinition::HadrelFlavourDefinition()
 {
 }
 
-void HadrelFlavourDefinition::applyDefaultFeatures(GuiFeatures &features) const
+void HadrelFlavourDefinition::applyFeatureDefaults(GuiFeatures &features) const
 {
     for (int id : {FeatureDali, FeatureTags, FeatureStations})
         features.setFeature(id, GuiFeatures::Disabled);
@@ -50,7 +50,7 @@ void HadrelFlavourDefinition::applyDefaultFeatures(GuiFeatures &features) const
         features.setFeature(id, GuiFeatures::Enabled);
 }
 
-std::unique_ptr<FlavourDefinition> FlavourDefinition::create(const QString &name, bool developerMode)
+std::unique_ptr<FlavourDefinition> createFlavourDefinition(const QString &name, bool developerMode)
 {
     if (developerMode && name == QLatin1String("hadrel"))
         return std::make_unique<HadrelFlavourDefinition>();

@@ -37,8 +37,8 @@ class TirnelFlavourDefinition : public FlavourDefinition
 {
 public:
     TirnelFlavourDefinition();
-    quint8 edition() const override { return 1; }
-    void applyDefaultFeatures(GuiFeatures &features) const override;
+    quint8 productCode() const override { return 1; }
+    void applyFeatureDefaults(GuiFeatures &features) const override;
 };
 
 // The edition made for another firm.
@@ -46,6 +46,6 @@ class HadrelFlavourDefinition : public FlavourDefinition
 {
 public:
     HadrelFlavourDefinition();
-    quint8 edition() const override { return 3; }
-    void applyDefaultFeatures(GuiFeatures &features) const override;
+    quint8 productCode() const override { return 3; }
+    void applyFeatureDefaults(GuiFeatures &features) const override;
 };

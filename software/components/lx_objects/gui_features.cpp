@@ -116,9 +116,9 @@ const FeatureText TEXTS[GuiFeatures::FEATURE_COUNT] = {
                        "Create scenes which can display a range of effects according to a timeline")},
 };
 
-QString deviceName(quint8 type)
+QString deviceName(quint8 type, int edition)
 {
-    return deviceModelName(type, 0, false);
+    return deviceModelName(type, quint8(edition), false);
 }
 
 QString translated(const char *text)
@@ -148,17 +148,17 @@ int GuiFeatures::defaultState(int id)
     return hasAuto(id) ? Auto : Disabled;
 }
 
-QString GuiFeatures::featureName(int id)
+QString GuiFeatures::featureName(int id, int edition)
 {
     switch (id) {
     case 16:
-        return deviceName(104);
+        return deviceName(104, edition);
     case 25:
-        return deviceName(4);
+        return deviceName(4, edition);
     case 26:
-        return deviceName(5);
+        return deviceName(5, edition);
     case 35:
-        return translated(TEXTS[id].name).arg(deviceName(5));
+        return translated(TEXTS[id].name).arg(deviceName(5, edition));
     default:
         break;
     }
@@ -167,23 +167,23 @@ QString GuiFeatures::featureName(int id)
     return translated(TEXTS[id].name);
 }
 
-QString GuiFeatures::featureDescription(int id)
+QString GuiFeatures::featureDescription(int id, int edition)
 {
     if (id < 0 || id >= FEATURE_COUNT)
         return QString();
     const QString text = translated(TEXTS[id].description);
     switch (id) {
     case 16:
-        return text.arg(deviceName(104));
+        return text.arg(deviceName(104, edition));
     case 22:
-        return text.arg(deviceName(1), deviceName(3));
+        return text.arg(deviceName(1, edition), deviceName(3, edition));
     case 25:
-        return text.arg(deviceName(4));
+        return text.arg(deviceName(4, edition));
     case 26:
     case 35:
-        return text.arg(deviceName(5));
+        return text.arg(deviceName(5, edition));
     case 29:
-        return text.arg(deviceName(4), deviceName(5), deviceName(2));
+        return text.arg(deviceName(4, edition), deviceName(5, edition), deviceName(2, edition));
     default:
         return text;
     }

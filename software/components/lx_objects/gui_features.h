@@ -32,8 +32,9 @@ public:
 
     static bool hasAuto(int id);
     static int defaultState(int id);
-    static QString featureName(int id);
-    static QString featureDescription(int id);
+    // The edition picks the device model names that some texts carry.
+    static QString featureName(int id, int edition = 0);
+    static QString featureDescription(int id, int edition = 0);
 
     void read(InStream &in) override;
     void write(OutStream &out) const override;

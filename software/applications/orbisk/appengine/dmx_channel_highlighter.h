@@ -24,7 +24,12 @@ public:
 
     bool isActive() const { return m_active; }
     void setActive(bool on);
-    // Sends nothing by itself.
+    // Takes effect at the next send; sends nothing by itself.
+    void setNodeKey(const NodeKey &key)
+    {
+        target.deviceType = key.deviceType;
+        target.serial = key.serial;
+    }
     NodeKey target;
 
 private:

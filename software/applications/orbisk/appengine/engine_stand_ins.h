@@ -149,6 +149,37 @@ public:
         searchFolders = folders;
         record("setSearchFolders");
     }
+    // The catalogue the theme model reads: what the themes are and where
+    // their pictures lie.
+    struct Skin
+    {
+        quint8 index = 0;
+        QString name;
+    };
+    struct Theme
+    {
+        QUuid uuid;
+        QString name;
+        std::vector<Skin> skins;
+    };
+    struct Files
+    {
+        QString folder;
+        QString previewFileName;
+        std::map<quint8, QString> skinFileNames;
+    };
+    int count() const { return int(themes.size()); }
+    const Theme *themeAt(int i) const { return i >= 0 && i < count() ? &themes[size_t(i)].first : nullptr; }
+    Files themeFiles(const QUuid &uuid) const
+    {
+        for (const auto &theme : themes)
+            if (theme.first.uuid == uuid)
+                return theme.second;
+        return Files();
+    }
+    static QString previewPath(const Files &files) { return files.folder + QLatin1Char('/') + files.previewFileName; }
+    std::vector<std::pair<Theme, Files>> themes;
+
     QStringList searchFolders;
     const QString descriptionFileName = QStringLiteral("theme.json");
     const QString resourceFileName = QStringLiteral("theme.rcc");
@@ -305,12 +336,6 @@ public:
     int counter = 0;
 };
 
-class ThemeLibraryModel : public StandIn
-{
-public:
-    ThemeLibraryModel() : StandIn("ThemeLibraryModel") {}
-    void rebuild() { record("rebuild"); }
-};
 class UniverseModel : public StandIn
 {
 public:
@@ -371,11 +396,6 @@ public:
     void onTagsChanged() { record("onTagsChanged"); }
     void flushPending() { record("flushPending"); }
     void closeAll() { record("closeAll"); }
-};
-class SuggestionLibrary : public StandIn
-{
-public:
-    SuggestionLibrary() : StandIn("SuggestionLibrary") {}
 };
 
 // The members that have their own packages; included last, since some of

@@ -123,7 +123,7 @@ void LiveOutputManager::setSerial(const QString &serial)
     key.deviceType = CONTROLLER_DEVICE_TYPE;
     key.serial = serial;
     m_watcher.setKey(key);
-    m_dmxHighlighter->target = key;
+    m_dmxHighlighter->setNodeKey(key);
     m_daliHighlighter->setTarget(key);
 }
 

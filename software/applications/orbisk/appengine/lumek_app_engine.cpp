@@ -5,6 +5,8 @@
 #include "orbisk/appengine/engine_model_services.h"
 #include "orbisk/appengine/engine_plan_members.h"
 #include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/walkthrough/suggestion_library.h"
+#include "orbisk/models/theme_library_model.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/appengine/lumek_context_manager.h"
 #include "orbisk/appengine/lumek_preferences.h"
@@ -152,7 +154,7 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     create<WalkthroughExecutor>(m_walkthroughExecutor, "WalkthroughExecutor");
     create<WalkthroughLibrary>(m_walkthroughLibrary, "WalkthroughLibrary", this);
     create<VersionedSettings>(m_versionedSettings, "VersionedSettings", runningSoftwareVersion());
-    create<SuggestionLibrary>(m_suggestionLibrary, "SuggestionLibrary");
+    create<SuggestionLibrary>(m_suggestionLibrary, "SuggestionLibrary", this);
     create<LumekUndoManager>(m_undoManager, "LumekUndoManager");
     create<SpaceMetaData>(m_spaceMetaData, "SpaceMetaData");
     create<ItemUnderMouse>(m_itemUnderMouse, "ItemUnderMouse");

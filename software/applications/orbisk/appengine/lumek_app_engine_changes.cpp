@@ -9,6 +9,7 @@
 #include "orbisk/appengine/engine_log.h"
 #include "orbisk/appengine/engine_plan_members.h"
 #include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/walkthrough/suggestion_library.h"
 #include "orbisk/appengine/lumek_preferences.h"
 #include "orbisk/fixture_library/fixture_definition_reader.h"
 #include "orbisk/fixture_library/fixture_library.h"
@@ -390,7 +391,7 @@ void LumekAppEngine::onOnboardingStateChanged(const Archive::ObjectChangeSignal 
 {
     noteRoute("LumekAppEngine::onOnboardingStateChanged");
     assertGuiThread();
-    deliver("SuggestionLibrary", [&] { m_suggestionLibrary->reload(); });
+    deliver("SuggestionLibrary", [&] { m_suggestionLibrary->reloadOnboardingState(); });
 }
 
 void LumekAppEngine::onPlanItemMaskStateChanged(const Archive::ObjectChangeSignal &signal)

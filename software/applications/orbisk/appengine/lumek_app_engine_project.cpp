@@ -8,6 +8,8 @@
 #include "orbisk/appengine/engine_log.h"
 #include "orbisk/appengine/engine_plan_members.h"
 #include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/appengine/walkthrough/suggestion_library.h"
+#include "orbisk/models/theme_library_model.h"
 #include "orbisk/appengine/lumek_context_manager.h"
 #include "orbisk/appengine/lumek_preferences.h"
 #include "orbisk/widgets/plan/item_under_mouse.h"
@@ -130,7 +132,7 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
         [this, workingFolder] {
             m_themeLibrary->setProjectFolder(workingFolder + QStringLiteral("/themes/"));
             m_themeLibrary->setSearchFolders(QStringList{themesFolder()});
-            m_themeLibraryModel->rebuild();
+            noted("ThemeLibraryModel::rebuild", [this] { m_themeLibraryModel->populate(*m_themeLibrary); });
         },
         [this, workingFolder, dbId] {
             Archive::EditTransaction transaction(dbId);
@@ -232,7 +234,7 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
             EngineLog::note(QStringLiteral("postOpenProjectEvent"));
             postOpenProject(m_stateMachine.get());
         },
-        [this] { m_suggestionLibrary->loadProject(); },
+        [this] { noted("SuggestionLibrary::loadProject", [this] { m_suggestionLibrary->loadProject(); }); },
         [this] {
             m_helperLaunchActions->showProjectActions();
             m_gui->showProjectPage();
@@ -251,7 +253,7 @@ std::vector<std::function<void()>> LumekAppEngine::closeSteps(ProgressHandler *p
             m_gui->showLandingPage();
             m_helperLaunchActions->hideProjectActions();
         },
-        [this] { m_suggestionLibrary->unloadProject(); },
+        [this] { noted("SuggestionLibrary::unloadProject", [this] { m_suggestionLibrary->unloadProject(); }); },
         [this] {
             EngineLog::note(QStringLiteral("postCloseProjectEvents"));
             postCloseProject(m_stateMachine.get());
@@ -318,7 +320,7 @@ std::vector<std::function<void()>> LumekAppEngine::closeSteps(ProgressHandler *p
         [this] { m_guiFeaturesManager->clear(); },
         [this] { m_cloudFacade->unloadProject(); },
         [this] {
-            m_themeLibraryModel->clear();
+            noted("ThemeLibraryModel::clear", [this] { m_themeLibraryModel->clear(); });
             m_themeLibrary->reset();
         },
         [this] {
@@ -482,7 +484,7 @@ void LumekAppEngine::onThemeChanged()
     noted("SpaceModel::applyTheme", [this] { m_spaceModel->clearIconCache(); });
     m_spacePainter->applyTheme();
     m_stateMachine->updateStateIcons();
-    m_suggestionLibrary->applyTheme();
+    noted("SuggestionLibrary::applyTheme", [this] { m_suggestionLibrary->updateIcons(); });
     m_undoManager->updateIcons();
 }
 

@@ -104,7 +104,7 @@ bool AbstractCreateStationCommand::canExecute()
     return checkSource(m_template);
 }
 
-bool AbstractCreateStationCommand::checkSource(VastelOperations::StationTemplate &)
+bool AbstractCreateStationCommand::checkSource(VastelOperations::StationParameters &)
 {
     return true;
 }
@@ -159,7 +159,7 @@ CreateStationCommand::CreateStationCommand(const QUuid &modelId, const SpaceLoca
     : AbstractCreateStationCommand(tr("Create Station"), modelId, location, engine)
 {}
 
-Archive::ObjectId CreateStationCommand::buildStation(const VastelOperations::StationTemplate &stationTemplate)
+Archive::ObjectId CreateStationCommand::buildStation(const VastelOperations::StationParameters &stationTemplate)
 {
     return VastelOperations::createStation(stationTemplate);
 }
@@ -170,7 +170,7 @@ CopyStationCommand::CopyStationCommand(Archive::ObjectId sourceStationId, const 
       m_source(sourceStationId)
 {}
 
-bool CopyStationCommand::checkSource(VastelOperations::StationTemplate &stationTemplate)
+bool CopyStationCommand::checkSource(VastelOperations::StationParameters &stationTemplate)
 {
     const Archive::ObjectPtr<TouchStation> source(Archive::getObject(Station::ARRAY_ID, m_source, 0));
     if (stationTemplate.needsRemoteDevice() && source)
@@ -179,7 +179,7 @@ bool CopyStationCommand::checkSource(VastelOperations::StationTemplate &stationT
     return true;
 }
 
-Archive::ObjectId CopyStationCommand::buildStation(const VastelOperations::StationTemplate &stationTemplate)
+Archive::ObjectId CopyStationCommand::buildStation(const VastelOperations::StationParameters &stationTemplate)
 {
     return VastelOperations::copyStation(m_source, stationTemplate);
 }

@@ -49,11 +49,11 @@ protected:
     void doUndo() override;
     void afterEdit() override;
 
-    virtual bool checkSource(VastelOperations::StationTemplate &stationTemplate);
-    virtual Archive::ObjectId buildStation(const VastelOperations::StationTemplate &stationTemplate) = 0;
+    virtual bool checkSource(VastelOperations::StationParameters &stationTemplate);
+    virtual Archive::ObjectId buildStation(const VastelOperations::StationParameters &stationTemplate) = 0;
 
 private:
-    VastelOperations::StationTemplate m_template;
+    VastelOperations::StationParameters m_template;
     qint32 m_stationId = -1;
     VastelOperations::RemovedStation m_snapshot;
 };
@@ -66,7 +66,7 @@ public:
     CreateStationCommand(const QUuid &modelId, const SpaceLocation &location, LumekAppEngine *engine);
 
 protected:
-    Archive::ObjectId buildStation(const VastelOperations::StationTemplate &stationTemplate) override;
+    Archive::ObjectId buildStation(const VastelOperations::StationParameters &stationTemplate) override;
 };
 
 class CopyStationCommand : public AbstractCreateStationCommand
@@ -78,8 +78,8 @@ public:
     CopyStationCommand(Archive::ObjectId sourceStationId, const SpaceLocation &location, LumekAppEngine *engine);
 
 protected:
-    bool checkSource(VastelOperations::StationTemplate &stationTemplate) override;
-    Archive::ObjectId buildStation(const VastelOperations::StationTemplate &stationTemplate) override;
+    bool checkSource(VastelOperations::StationParameters &stationTemplate) override;
+    Archive::ObjectId buildStation(const VastelOperations::StationParameters &stationTemplate) override;
 
 private:
     Archive::ObjectId m_source;

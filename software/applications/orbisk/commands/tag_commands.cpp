@@ -97,7 +97,7 @@ void DeleteTagsCommand::firstRedo()
     }
     for (auto id = deleted.find_first(); id != bitvector::npos; id = deleted.find_next(id))
         LumekOperations::deleteTag(Archive::ObjectId(id));
-    VastelOperations::removeTagsFromBindings(deleted);
+    VastelOperations::removeTagReferencesFromBindings(deleted);
     for (const Archive::ObjectId setId : defaultsLost) {
         const auto set = Archive::getLatestObject<TagSet>(setId, 0);
         const qint32 next = set ? set->getDefaultTag() : -1;

@@ -123,7 +123,7 @@ int VastelOrbiskProject::readFileHeader(QIODevice &device, QString &error)
     const int edition = header().edition;
     if (edition == own || (developerMode() && own == 1))
         return result;
-    error = cannotOpen.arg(editionName(own), editionName(edition));
+    error = cannotOpen.arg(m_flavour ? m_flavour->productName() : productName(0), productName(quint8(edition)));
     return -1;
 }
 

@@ -49,7 +49,7 @@ public:
           m_number(number)
     {
     }
-    quint8 edition() const override { return m_number; }
+    quint8 productCode() const override { return m_number; }
 
 private:
     quint8 m_number;
@@ -249,6 +249,8 @@ TEST_F(OrbiskProjectTest, OpenCheckOnKindAndEdition)
         {"right kind and edition", 4, 2, 1, 1, false, 29, ""},
         {"other kind", 4, 1, 1, 1, false, -1, "Tirnel Orbisk cannot open Tirnel Plantrix projects"},
         {"other edition", 4, 2, 2, 1, false, -1, "Tirnel Orbisk cannot open Vardel Vimo projects"},
+        {"a code-3 file in the code-1 flavour", 4, 2, 3, 1, false, -1,
+         "Tirnel Orbisk cannot open Hadrel DMX Plantrix projects"},
         {"developer mode opens every edition", 4, 2, 3, 1, true, 29, ""},
         {"developer mode only for the main edition", 4, 2, 1, 3, true, -1,
          "Hadrel DMX Plantrix cannot open Tirnel Orbisk projects"},

@@ -1,5 +1,7 @@
 #include "lx_engine/appengine/station_library.h"
 
+#include <QCoreApplication>
+
 StationLibrary::StationLibrary() : StationLibrary(builtInStationModels()) {}
 
 StationLibrary::StationLibrary(const QVector<StationModel> &models)
@@ -29,20 +31,8 @@ const StationModel *StationLibrary::at(int index) const
 }
 
 StationLibraryModel::StationLibraryModel(const StationLibrary &library, QObject *parent)
-    : QAbstractItemModel(parent), m_library(library)
+    : QAbstractListModel(parent), m_library(library)
 {
-}
-
-QModelIndex StationLibraryModel::index(int row, int column, const QModelIndex &parent) const
-{
-    if (parent.isValid() || column != 0 || row < 0 || row >= m_library.count())
-        return QModelIndex();
-    return createIndex(row, column);
-}
-
-QModelIndex StationLibraryModel::parent(const QModelIndex &) const
-{
-    return QModelIndex();
 }
 
 int StationLibraryModel::rowCount(const QModelIndex &parent) const
@@ -57,12 +47,19 @@ int StationLibraryModel::columnCount(const QModelIndex &parent) const
 
 QVariant StationLibraryModel::data(const QModelIndex &index, int role) const
 {
-    const StationModel *model = index.isValid() ? m_library.at(index.row()) : nullptr;
-    if (!model || index.column() != 0)
+    const StationModel *model = index.isValid() && index.row() >= 0 ? m_library.at(index.row()) : nullptr;
+    if (!model)
         return QVariant();
-    if (role == Qt::DisplayRole)
+    if (role == Qt::DisplayRole && index.column() == 0)
         return model->name;
     if (role == StationLibrary::UuidRole)
         return model->modelId;
     return QVariant();
+}
+
+QVariant StationLibraryModel::headerData(int section, Qt::Orientation, int role) const
+{
+    if (section != 0 || role != Qt::DisplayRole)
+        return QVariant();
+    return QCoreApplication::translate("QAbstractListModel", "Name");
 }

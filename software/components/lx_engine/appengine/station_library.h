@@ -48,17 +48,16 @@ private:
 
 // One row per model in insertion order; column 0 shows the name, role
 // StationLibrary::UuidRole gives the UUID.
-class StationLibraryModel : public QAbstractItemModel
+class StationLibraryModel : public QAbstractListModel
 {
     Q_OBJECT
 public:
     explicit StationLibraryModel(const StationLibrary &library, QObject *parent = nullptr);
 
-    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
-    QModelIndex parent(const QModelIndex &child) const override;
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
     const StationLibrary &m_library;

@@ -34,6 +34,11 @@ TEST(StationLibrary, BuiltInModelsByUuidAndIndex)
     EXPECT_FALSE(model.index(1, 0).isValid());
     EXPECT_FALSE(model.index(0, 1).isValid());
     EXPECT_EQ(model.rowCount(model.index(0, 0)), 0);
+    EXPECT_FALSE(model.data(model.index(0, 0), Qt::DecorationRole).isValid());
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "Name");
+    EXPECT_EQ(model.headerData(0, Qt::Vertical).toString(), "Name");
+    EXPECT_FALSE(model.headerData(1, Qt::Horizontal).isValid());
+    EXPECT_FALSE(model.headerData(0, Qt::Horizontal, Qt::ToolTipRole).isValid());
 }
 
 TEST(StationLibrary, ARepeatedUuidIsInsertedOnce)

@@ -5,16 +5,28 @@
 
 #include "tarnix_core/archive/typed_access.h"
 
+#include <typeinfo>
 #include <vector>
 
 namespace VastelOperations {
 
 namespace {
 
+// Run-time type identity, not a base-class test: only these classes hold
+// ids of the array.
+template <class... Definitions> bool bindingCleanupIsOneOf(const IntegrationTransformDefinition &transform)
+{
+    return ((typeid(transform) == typeid(Definitions)) || ...);
+}
+
 bool bindingCleanupNames(const IntegrationTransformDefinition &transform, IntegrationValueType type)
 {
-    const IntegrationTransformKind *kind = transform.kind();
-    return kind && (kind->inputType == type || kind->outputType == type);
+    if (type == IntegrationValueType::Scene)
+        return bindingCleanupIsOneOf<SceneAdvanceTransformDefinition, SceneLookupTransformDefinition,
+                                     SceneEqualityTransformDefinition, ScenePairTransformDefinition,
+                                     SceneNumberTransformDefinition>(transform);
+    return bindingCleanupIsOneOf<TagAdvanceTransformDefinition, TagEqualityTransformDefinition,
+                                 TagPairTransformDefinition, TagFractionTransformDefinition>(transform);
 }
 
 bool bindingCleanupUnoffered(const IntegrationPropertyLibrary &library, int selector,
@@ -25,14 +37,15 @@ bool bindingCleanupUnoffered(const IntegrationPropertyLibrary &library, int sele
 
 template <class Change> void bindingCleanupEach(Change change)
 {
+    // Edits wait until the walk is over: editing moves objects under the cursor.
     std::vector<Archive::ObjectId> ids;
-    for (auto bindings = Archive::latestObjects(IntegrationBinding::ARRAY_ID, 0); bindings.next();)
-        ids.push_back(bindings.current()->objectId());
-    for (const Archive::ObjectId id : ids) {
-        const auto binding = Archive::getLatestObject<IntegrationBinding>(id, 0);
+    for (auto bindings = Archive::latestObjects(IntegrationBinding::ARRAY_ID, 0); bindings.next();) {
+        auto *binding = dynamic_cast<IntegrationBinding *>(bindings.current().get());
         if (binding && change(*binding, false))
-            change(*Archive::editObject<IntegrationBinding>(id, 0), true);
+            ids.push_back(binding->objectId());
     }
+    for (const Archive::ObjectId id : ids)
+        change(*Archive::editObject<IntegrationBinding>(id, 0), true);
 }
 
 void bindingCleanupRemoveReferences(const bitvector &ids, IntegrationValueType type)
@@ -58,7 +71,7 @@ void removeSceneReferencesFromBindings(const bitvector &scenes)
     bindingCleanupRemoveReferences(scenes, IntegrationValueType::Scene);
 }
 
-void removeTagsFromBindings(const bitvector &tags)
+void removeTagReferencesFromBindings(const bitvector &tags)
 {
     bindingCleanupRemoveReferences(tags, IntegrationValueType::Tag);
 }

@@ -12,7 +12,7 @@ namespace VastelOperations {
 // them; inside the caller's edit.
 void removeSceneReferencesFromBindings(const bitvector &scenes);
 // The same for the tags of transforms that take or give tags.
-void removeTagsFromBindings(const bitvector &tags);
+void removeTagReferencesFromBindings(const bitvector &tags);
 // A source or target key that the library no longer offers is cleared.
 void clearUnofferedBindingKeys(const IntegrationPropertyLibrary &library);
 

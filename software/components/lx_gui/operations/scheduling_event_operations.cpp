@@ -11,7 +11,9 @@ namespace VastelOperations {
 void removeSchedulingEvent(Archive::ObjectId eventId)
 {
     using Lumek::SchedulingEvent;
-    const auto event = removeProjectObject<SchedulingEvent>(SchedulingEvent::ARRAY_ID, eventId);
+    // The uses go before the event, so that nothing counts an event that the
+    // array no longer holds.
+    const Archive::ObjectPtr<SchedulingEvent> event(Archive::getLatestObject(SchedulingEvent::ARRAY_ID, eventId, 0));
     if (!event)
         return;
     if (event->targetArray == SchedulingEvent::TAG_ARRAY) {
@@ -23,6 +25,7 @@ void removeSchedulingEvent(Archive::ObjectId eventId)
     } else if (event->targetArray == SchedulingEvent::SCENE_ARRAY) {
         UsageTracker::removeSceneEventUse(eventId, event->targetId, 0);
     }
+    removeProjectObject<SchedulingEvent>(SchedulingEvent::ARRAY_ID, eventId);
 }
 
 } // namespace VastelOperations

@@ -342,6 +342,87 @@ TEST_F(SpaceOperations, BindingsLoseDeletedScenesAndUnofferedKeys)
     EXPECT_EQ(changedArrays(before.arrays, projectDump().arrays), std::vector<quint32>{IntegrationBinding::ARRAY_ID});
 }
 
+TEST_F(SpaceOperations, DeletionsRepairCopiesOfExactlyTheirDefinitionKinds)
+{
+    struct Case
+    {
+        const char *name;
+        std::shared_ptr<IntegrationTransformDefinition> definition;
+        bool scenes;
+        // The deleted ids; the state of the binding's copy afterwards.
+        std::vector<quint32> deleted;
+        std::function<std::string(const IntegrationTransformDefinition &)> state;
+        std::string before, after;
+    };
+    const auto advanceIds = [](const IntegrationTransformDefinition &d) {
+        std::string text;
+        for (const quint32 id : dynamic_cast<const IdListTransformData &>(d).ids)
+            text += std::to_string(id) + ' ';
+        return text;
+    };
+    const auto pairIds = [](const IntegrationTransformDefinition &d) {
+        const auto &pair = static_cast<const ScenePairTransformDefinition &>(d);
+        return std::to_string(qint32(pair.offId)) + ' ' + std::to_string(qint32(pair.onId));
+    };
+    const auto fractionTags = [](const IntegrationTransformDefinition &d) {
+        std::string text;
+        for (const auto &entry : static_cast<const TagFractionTransformDefinition &>(d).levels)
+            text += std::to_string(entry.first) + ' ';
+        return text;
+    };
+    auto advance = std::make_shared<SceneAdvanceTransformDefinition>();
+    advance->ids = {3, 5, 8};
+    auto pair = std::make_shared<ScenePairTransformDefinition>();
+    pair->offId = 4;
+    pair->onId = 9;
+    auto fraction = std::make_shared<TagFractionTransformDefinition>();
+    fraction->setLevel(2, 0.25);
+    fraction->setLevel(6, 0.75);
+    auto tagAdvance = std::make_shared<TagAdvanceTransformDefinition>();
+    tagAdvance->ids = {3, 5, 8};
+    auto sceneAdvanceForTags = std::make_shared<SceneAdvanceTransformDefinition>();
+    sceneAdvanceForTags->ids = {3, 5, 8};
+    const std::vector<Case> cases = {
+        {"scene advance", advance, true, {5}, advanceIds, "3 5 8 ", "3 8 "},
+        {"scene pair", pair, true, {4, 9}, pairIds, "4 9", "-1 -1"},
+        {"tag fraction", fraction, false, {6}, fractionTags, "2 6 ", "2 "},
+        {"a scene deletion leaves tag kinds", tagAdvance, true, {5}, advanceIds, "3 5 8 ", "3 5 8 "},
+        {"a tag deletion leaves scene kinds", sceneAdvanceForTags, false, {5}, advanceIds, "3 5 8 ", "3 5 8 "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ObjectId id = addBinding(IntegrationPropertyKey(), IntegrationPropertyKey(), c.definition);
+        const ProjectDump before = projectDump();
+        bitvector deleted(30);
+        for (const quint32 d : c.deleted)
+            deleted.setBit(d, true);
+        committed([&] {
+            if (c.scenes)
+                removeSceneReferencesFromBindings(deleted);
+            else
+                removeTagReferencesFromBindings(deleted);
+        });
+        EXPECT_EQ(c.state(*binding(id)->transform), c.after);
+        EXPECT_EQ(c.state(*c.definition), c.before) << "the shared definition stays as it was";
+        if (c.after == c.before) {
+            EXPECT_EQ(projectDump(), before) << "nothing named: no change recorded";
+        } else {
+            EXPECT_NE(binding(id)->transform.get(), c.definition.get());
+        }
+        committed([&] { Archive::removeObject(IntegrationBinding::ARRAY_ID, binding(id), db); });
+    }
+
+    // A class derived from a scene kind is not that kind.
+    struct DerivedEquality : SceneEqualityTransformDefinition
+    {
+    };
+    auto derived = std::make_shared<DerivedEquality>();
+    derived->id = 5;
+    const ObjectId id = addBinding(IntegrationPropertyKey(), IntegrationPropertyKey(), derived);
+    committed([&] { removeSceneReferencesFromBindings(bits({5})); });
+    EXPECT_EQ(binding(id)->transform.get(), derived.get());
+}
+
 TEST_F(SpaceOperations, ScheduleEventsLeaveWithTheirUsage)
 {
     ObjectId sceneEvent = none, tagEvent = none;

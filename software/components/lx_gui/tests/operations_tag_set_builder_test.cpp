@@ -35,7 +35,7 @@ public:
     EditionWithTwelvePositions()
         : FlavourDefinition(std::make_unique<DialOfTwelve>(), std::make_unique<TirnelGpioProperties>())
     {}
-    quint8 edition() const override { return 1; }
+    quint8 productCode() const override { return 1; }
 };
 
 class TagSetPresets : public ProjectOperationsDatabase

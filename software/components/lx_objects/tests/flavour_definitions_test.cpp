@@ -1,6 +1,8 @@
 #include "lx_objects/flavour_definitions.h"
 #include "lx_objects/gui_features.h"
 
+#include "tarnix_core/util/product_constants.h"
+
 #include <gtest/gtest.h>
 
 TEST(FlavourDefinitions, EditionNumbersAndNewProjectFeatures)
@@ -67,6 +69,15 @@ TEST(FlavourDefinitions, TheNameChoosesOnlyInDeveloperMode)
     const Case cases[] = {{"hadrel", true, 3}, {"hadrel", false, 1}, {"tirnel", true, 1}, {"tirnel", false, 1},
                           {"", true, 1},       {"Hadrel", true, 1},  {"vardel", true, 1}, {"hadrel ", true, 1}};
     for (const Case &c : cases)
-        EXPECT_EQ(FlavourDefinition::create(QString::fromLatin1(c.name), c.developer)->edition(), c.edition)
+        EXPECT_EQ(createFlavourDefinition(QString::fromLatin1(c.name), c.developer)->productCode(), c.edition)
             << c.name << " " << c.developer;
+}
+
+TEST(FlavourDefinitions, ProductNamesByCode)
+{
+    const std::pair<int, const char *> names[] = {
+        {1, "Tirnel Orbisk"}, {2, "Vardel Vimo"}, {3, "Hadrel DMX Plantrix"}, {0, "unknown"}, {4, "unknown"}, {255, "unknown"}};
+    for (const auto &[code, name] : names)
+        EXPECT_EQ(productName(quint8(code)), QString::fromLatin1(name)) << code;
+    EXPECT_EQ(HadrelFlavourDefinition().productName(), "Hadrel DMX Plantrix");
 }

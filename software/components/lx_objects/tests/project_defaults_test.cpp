@@ -289,8 +289,8 @@ public:
           m_number(number)
     {
     }
-    quint8 edition() const override { return m_number; }
-    void applyDefaultFeatures(GuiFeatures &features) const override
+    quint8 productCode() const override { return m_number; }
+    void applyFeatureDefaults(GuiFeatures &features) const override
     {
         features.setFeature(14, GuiFeatures::Disabled);
     }

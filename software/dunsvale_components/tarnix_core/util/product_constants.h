@@ -23,3 +23,9 @@ QString editionName(int edition);
 // The file-name patterns of importable media, lower case, in the order the
 // import dialog lists them.
 const QStringList &mediaFilePatterns();
+
+// The name of a product code: the same table.
+inline QString productName(quint8 code)
+{
+    return editionName(code);
+}

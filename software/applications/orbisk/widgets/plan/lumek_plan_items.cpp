@@ -3,6 +3,8 @@
 #include "orbisk/widgets/plan/lumek_plan_services.h"
 #include "orbisk/widgets/plan/space_transform_cache.h"
 
+#include "lx_gui/plan/plan_feedback.h"
+
 #include "lumek_style/lumek_style.h"
 
 #include "lx_gui/plan/plan_feedback.h"
