@@ -8,10 +8,10 @@
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_context_manager.h"
 #include "orbisk/models/action_helpers.h"
-#include "orbisk/shell/browser_item_delegates.h"
 #include "orbisk/models/lumek_selection_bridges.h"
 #include "orbisk/models/object_filter_models.h"
 #include "orbisk/models/object_list_models.h"
+#include "orbisk/shell/browser_item_delegates.h"
 #include "orbisk/widgets/plan/item_under_mouse.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 
@@ -232,10 +232,12 @@ QAbstractItemDelegate *Browser::makeDelegate(List which, BrowserItemView *view)
         return cards;
     }
     BrowserItemDelegate *cards = nullptr;
-    if (which == SceneList)
+    if (which == SceneList) {
         cards = m_sceneDelegate = new SceneBrowserItemDelegate(m_engine, view);
-    else
+        m_sceneDelegate->setPlayIcon(themeIcon(QStringLiteral("media_play")));
+    } else {
         cards = new BrowserItemDelegate(view);
+    }
     cards->setColourRole(colourRole(which));
     cards->setHighlightRole(highlightRole(which));
     return cards;

@@ -61,6 +61,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -478,6 +479,29 @@ TEST_F(MainWindowPanels, TheBrowserCardsShowSpaceColourHoverAndPlayButton)
     playback.setSpaceEngine(nullptr);
     if (wasRunning)
         playback.start();
+}
+
+// A scene card's fill follows its play state: none when stopped, the
+// style's brush of the state otherwise; the flag goes with the brush.
+TEST(SceneBrowserCards, FillFollowsTheSceneState)
+{
+    QStandardItemModel model;
+    auto *item = new QStandardItem(QStringLiteral("Evening"));
+    model.appendRow(item);
+    SceneBrowserItemDelegate delegate(nullptr);
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 240, 44);
+    option.state = QStyle::State_Enabled;
+    for (int state : {0, 1, 2, 3, 99}) {
+        item->setData(state, SceneBrowserItemDelegate::SceneStateRole);
+        const CardStyle card = delegate.cardLayout(option, model.index(0, 0));
+        const QBrush expected = LumekStyle::sceneStateBrush(state, card.devicePixelRatio);
+        EXPECT_EQ(bool(card.flags & CardStyle::ShowPattern), expected.style() != Qt::NoBrush) << state;
+        EXPECT_EQ(card.patternBrush.style(), expected.style()) << state;
+        if (expected.style() == Qt::SolidPattern)
+            EXPECT_EQ(card.patternBrush.color(), expected.color()) << state;
+        EXPECT_TRUE(card.buttons.isEmpty()) << "no simulation without an engine";
+    }
 }
 
 // The columns of the table of context and selection, and the history kept
