@@ -11,6 +11,7 @@
 #include "orbisk/models/lumek_selection_bridges.h"
 #include "orbisk/models/object_filter_models.h"
 #include "orbisk/models/object_list_models.h"
+#include "orbisk/shell/browser_item_delegates.h"
 #include "orbisk/widgets/plan/item_under_mouse.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 
@@ -25,7 +26,6 @@
 #include <QCoreApplication>
 #include <QPainter>
 #include <QStackedWidget>
-#include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -212,7 +212,7 @@ void Browser::buildPage(List which, BrowserItemView *view, QAbstractItemModel *s
     view->setSelectionModel(bridge);
     if (old)
         old->deleteLater();
-    view->setItemDelegate(new QStyledItemDelegate(view));
+    view->setItemDelegate(makeDelegate(which, view));
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view, &QWidget::customContextMenuRequested, this,
             [this, which](const QPoint &pos) { requestContextMenu(which, pos); });
@@ -223,11 +223,31 @@ void Browser::buildPage(List which, BrowserItemView *view, QAbstractItemModel *s
     m_bridges[size_t(which)] = bridge;
 }
 
+QAbstractItemDelegate *Browser::makeDelegate(List which, BrowserItemView *view)
+{
+    if (which == MediaClipList) {
+        auto *cards = new LumekItemDelegate(view);
+        cards->cardTemplate().layout = CardStyle::CompactRow;
+        cards->cardTemplate().flags = CardStyle::ShowIcon;
+        return cards;
+    }
+    BrowserItemDelegate *cards = nullptr;
+    if (which == SceneList) {
+        cards = m_sceneDelegate = new SceneBrowserItemDelegate(m_engine, view);
+        m_sceneDelegate->setPlayIcon(themeIcon(QStringLiteral("media_play")));
+    } else {
+        cards = new BrowserItemDelegate(view);
+    }
+    cards->setColourRole(colourRole(which));
+    cards->setHighlightRole(highlightRole(which));
+    return cards;
+}
+
 void Browser::setListDelegate(List which, QAbstractItemDelegate *delegate)
 {
     BrowserItemView *view = m_lists[size_t(which)];
     QAbstractItemDelegate *previous = view->itemDelegate();
-    view->setItemDelegate(delegate ? delegate : new QStyledItemDelegate(view));
+    view->setItemDelegate(delegate ? delegate : makeDelegate(which, view));
     if (previous && previous->parent() == view && previous != delegate)
         previous->deleteLater();
 }
@@ -239,7 +259,7 @@ void Browser::startSceneFromCard(const QModelIndex &index) const
 {
     if (!m_simulationActive || !index.isValid())
         return;
-    PlaybackAPI::startScene(objectIdAt(index), DefaultFade, PlaybackAPI::currentTime());
+    SceneBrowserItemDelegate::startScene(index);
 }
 
 void Browser::setSelectionMode(std::initializer_list<List> lists, bool on)
@@ -412,6 +432,8 @@ void Browser::updateIcons()
 {
     for (size_t page = 0; page < size_t(PageCount); ++page)
         m_pageActions[page]->setIcon(themeIcon(QString::fromLatin1(pageTexts[page].icon)));
+    if (m_sceneDelegate)
+        m_sceneDelegate->setPlayIcon(themeIcon(QStringLiteral("media_play")));
 }
 
 void Browser::featuresChanged()

@@ -6,6 +6,7 @@
 
 #include <QAbstractItemModel>
 #include <QListView>
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -15,6 +16,7 @@ class IdChangeSet;
 class LumekAppEngine;
 class LumekSelectionModelBridge;
 class QAbstractItemDelegate;
+class SceneBrowserItemDelegate;
 class QAction;
 class QActionGroup;
 class QStackedWidget;
@@ -108,8 +110,8 @@ public:
     // The page shown, 0 for none.
     int currentPage() const;
 
-    // The card painting comes from the shared delegates: the default is a
-    // plain one. The view takes no ownership.
+    // A list's cards; null gives the list back its own card delegate. The
+    // view takes no ownership.
     void setListDelegate(List which, QAbstractItemDelegate *delegate);
     // The roles a card delegate reads for the list: accent colour and
     // "under the mouse"; -1 for none.
@@ -134,6 +136,7 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    QAbstractItemDelegate *makeDelegate(List which, BrowserItemView *view);
     void buildPage(List which, BrowserItemView *view, QAbstractItemModel *source, const char *name);
     void connectModeStates();
     void setSelectionMode(std::initializer_list<List> lists, bool on);
@@ -149,5 +152,6 @@ private:
     FixtureFilterModel *m_fixtureFilter = nullptr;
     std::array<BrowserItemView *, ListCount> m_lists{};
     std::array<LumekSelectionModelBridge *, ListCount> m_bridges{};
+    QPointer<SceneBrowserItemDelegate> m_sceneDelegate;
     bool m_simulationActive = false;
 };

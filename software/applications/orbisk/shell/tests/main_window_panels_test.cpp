@@ -19,6 +19,7 @@
 #include "orbisk/models/object_list_models.h"
 #include "orbisk/property_models/fixture_property_model.h"
 #include "orbisk/shell/browser.h"
+#include "orbisk/shell/browser_item_delegates.h"
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/shell/lumek_gui.h"
 #include "orbisk/shell/widgets/context_widget.h"
@@ -31,6 +32,12 @@
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 #include "orbisk/widgets/plan/tests/event_counter.h"
 #include "orbisk/widgets/scene_editor/scene_editor.h"
+#include "orbisk/appengine/engine_plan_members.h"
+#include "orbisk/widgets/plan/item_under_mouse.h"
+
+#include "lumek_style/lumek_style.h"
+#include "lx_engine/playback/engine_parts.h"
+#include "lx_engine/playback/playback_engine.h"
 
 #include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/typed_access.h"
@@ -54,6 +61,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -333,6 +341,167 @@ TEST_F(MainWindowPanels, TheBrowserShowsFivePagesThatFollowTheContext)
               "Clone(off)|-|Unpatch(off)|-|Delete(off)");
     EXPECT_TRUE(active("Select"));
     browser->hide();
+}
+
+namespace {
+
+// Whether a pixel of colour lies in area, each channel within tolerance: a
+// one-pixel border falls between pixels and is blended with its neighbours.
+bool hasColour(const QImage &image, const QRect &area, const QColor &colour, int tolerance = 2)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor seen = image.pixelColor(x, y);
+            if (std::abs(seen.red() - colour.red()) <= tolerance &&
+                std::abs(seen.green() - colour.green()) <= tolerance &&
+                std::abs(seen.blue() - colour.blue()) <= tolerance)
+                return true;
+        }
+    return false;
+}
+
+// Records the scenes the playback engine is asked to start.
+struct StartedScenes : AbstractSpaceEngine
+{
+    void startScene(uint32_t scene, int32_t fade, int64_t) override { started.emplace_back(scene, fade); }
+    std::vector<std::pair<uint32_t, int32_t>> started;
+};
+
+} // namespace
+
+// Cards: the strip in the space's colour, the Positive border on the row
+// under the mouse, and the play button on scene cards only in simulation.
+TEST_F(MainWindowPanels, TheBrowserCardsShowSpaceColourHoverAndPlayButton)
+{
+    const std::vector<Archive::ObjectId> fixtures = addFixtures();
+    // A browser of its own, on the application's engine, at a usual width.
+    Browser own(engine());
+    Browser *browser = &own;
+    browser->resize(260, 500);
+    browser->show();
+    QCoreApplication::processEvents();
+    browser->showFixturesPage();
+    BrowserItemView *list = browser->list(Browser::FixtureList);
+    ASSERT_GE(list->viewport()->width(), 150);
+    ASSERT_NE(qobject_cast<BrowserItemDelegate *>(list->itemDelegate()), nullptr);
+    ASSERT_EQ(list->model()->rowCount(), 4);
+    const QColor hall = LumekStyle::resolveColour(QColor::fromRgba(0xFF3060C0));
+    const QColor positive = LumekStyle::installedPalette().colour(LumekStyle::Positive);
+    // "Spot" is in the hall; the top space has no colour, so no strip.
+    auto rowOf = [&](Archive::ObjectId id) {
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            if (list->model()->index(row, 0).data(257).toUInt() == id)
+                return list->visualRect(list->model()->index(row, 0));
+        return QRect();
+    };
+    auto strip = [](const QRect &card) { return QRect(card.left() + 2, card.center().y() - 2, 6, 4); };
+    auto border = [](const QRect &card) { return QRect(card.center().x() - 4, card.top(), 8, 8); };
+    const QRect spot = rowOf(fixtures[1]);
+    const QRect washLeft = rowOf(fixtures[0]);
+    ASSERT_FALSE(spot.isEmpty());
+    QImage shot = list->viewport()->grab().toImage();
+    EXPECT_TRUE(hasColour(shot, strip(spot), hall));
+    EXPECT_FALSE(hasColour(shot, strip(washLeft), hall));
+    EXPECT_FALSE(hasColour(shot, border(spot), positive, 40)) << "nothing under the mouse";
+
+    engine()->itemUnderMouse()->setFixture(fixtures[1]);
+    QCoreApplication::processEvents();
+    shot = list->viewport()->grab().toImage();
+    EXPECT_TRUE(hasColour(shot, border(spot), positive, 40));
+    EXPECT_FALSE(hasColour(shot, border(washLeft), positive, 40));
+    EXPECT_TRUE(browser->grab().save(shotPath("orbisk_browser_fixture_cards.png")));
+    engine()->itemUnderMouse()->clear();
+
+    // Scene cards: the play button only while the project simulation runs.
+    SpaceLocation location;
+    location.position = QPointF(100, 100);
+    engine()->undoManager()->push(std::make_unique<CreateSceneCommand>(Scene::TimelineScene, location, false, engine()));
+    QCoreApplication::processEvents();
+    setContext(SceneContext);
+    BrowserItemView *scenes = browser->list(Browser::SceneList);
+    auto *delegate = qobject_cast<SceneBrowserItemDelegate *>(scenes->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    ASSERT_GE(scenes->model()->rowCount(), 1);
+    const QModelIndex first = scenes->model()->index(0, 0);
+    const Archive::ObjectId sceneId = first.data(257).toUInt();
+    QStyleOptionViewItem option;
+    option.initFrom(scenes->viewport());
+    option.rect = scenes->visualRect(first);
+    auto playButton = [&] {
+        const CardStyle card = delegate->cardLayout(option, first);
+        for (int x = option.rect.right(); x > option.rect.left(); --x) {
+            const QPoint at(x, option.rect.center().y());
+            if (cardButtonAt(card, at).first == SceneBrowserItemDelegate::PlayButton)
+                return at;
+        }
+        return QPoint(-1, -1);
+    };
+
+    // Whatever the playback engine is asked goes to a recorder while the
+    // engine is stopped, so that a start shows as a call.
+    PlaybackEngine &playback = PlaybackEngine::instance();
+    const bool wasRunning = playback.isRunning();
+    if (wasRunning)
+        playback.stop();
+    auto recorder = std::make_unique<StartedScenes>();
+    StartedScenes *started = recorder.get();
+    playback.setSpaceEngine(std::move(recorder));
+    auto click = [&](const QPoint &at) {
+        QTest::mouseClick(scenes->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QCoreApplication::processEvents();
+    };
+
+    EXPECT_FALSE(delegate->simulationActive());
+    EXPECT_EQ(playButton(), QPoint(-1, -1)) << "no button outside simulation";
+    click(QPoint(option.rect.right() - 30, option.rect.center().y()));
+    EXPECT_TRUE(started->started.empty());
+
+    post(new ActivateProjectSimulationEvent);
+    ASSERT_TRUE(active("ProjectSimulationActive"));
+    EXPECT_TRUE(delegate->simulationActive());
+    EXPECT_TRUE(browser->simulationActive());
+    const QPoint play = playButton();
+    ASSERT_NE(play, QPoint(-1, -1));
+    EXPECT_TRUE(browser->grab().save(shotPath("orbisk_browser_scene_cards_simulation.png")));
+    // Off the button the card is only selected; on it the scene starts.
+    click(QPoint(option.rect.left() + 20, option.rect.center().y()));
+    EXPECT_TRUE(started->started.empty());
+    QTest::mouseClick(scenes->viewport(), Qt::RightButton, Qt::NoModifier, play);
+    EXPECT_TRUE(started->started.empty()) << "only the left button plays";
+    click(play);
+    ASSERT_EQ(started->started.size(), 1u);
+    EXPECT_EQ(started->started[0].first, sceneId);
+    EXPECT_EQ(started->started[0].second, 0x7FFFFFFF);
+
+    post(new DeactivateProjectSimulationEvent);
+    EXPECT_FALSE(delegate->simulationActive());
+    EXPECT_EQ(playButton(), QPoint(-1, -1));
+    playback.setSpaceEngine(nullptr);
+    if (wasRunning)
+        playback.start();
+}
+
+// A scene card's fill follows its play state: none when stopped, the
+// style's brush of the state otherwise; the flag goes with the brush.
+TEST(SceneBrowserCards, FillFollowsTheSceneState)
+{
+    QStandardItemModel model;
+    auto *item = new QStandardItem(QStringLiteral("Evening"));
+    model.appendRow(item);
+    SceneBrowserItemDelegate delegate(nullptr);
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 240, 44);
+    option.state = QStyle::State_Enabled;
+    for (int state : {0, 1, 2, 3, 99}) {
+        item->setData(state, SceneBrowserItemDelegate::SceneStateRole);
+        const CardStyle card = delegate.cardLayout(option, model.index(0, 0));
+        const QBrush expected = LumekStyle::sceneStateBrush(state, card.devicePixelRatio);
+        EXPECT_EQ(bool(card.flags & CardStyle::ShowPattern), expected.style() != Qt::NoBrush) << state;
+        EXPECT_EQ(card.patternBrush.style(), expected.style()) << state;
+        if (expected.style() == Qt::SolidPattern)
+            EXPECT_EQ(card.patternBrush.color(), expected.color()) << state;
+        EXPECT_TRUE(card.buttons.isEmpty()) << "no simulation without an engine";
+    }
 }
 
 // The columns of the table of context and selection, and the history kept

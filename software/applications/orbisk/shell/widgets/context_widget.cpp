@@ -1,5 +1,6 @@
 #include "orbisk/shell/widgets/context_widget.h"
 
+#include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/appengine/live_output_manager.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_context_manager.h"

@@ -1,0 +1,90 @@
+#include "orbisk/shell/browser_item_delegates.h"
+
+#include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/widgets/plan/states/lumek_state_machine.h"
+
+#include "lumek_style/lumek_style.h"
+
+#include "lx_engine/playback/playback_api.h"
+
+#include <QAbstractState>
+#include <QMouseEvent>
+
+BrowserItemDelegate::BrowserItemDelegate(QObject *parent) : AbstractLumekItemDelegate(parent)
+{
+    cardTemplate().layout = CardStyle::CompactRow;
+    cardTemplate().flags = CardStyle::ShowAccent;
+}
+
+void BrowserItemDelegate::initCardStyle(CardStyle &card, const QModelIndex &index) const
+{
+    if (m_colourRole >= 0) {
+        const QVariant colour = index.data(m_colourRole);
+        if (colour.canConvert<QColor>() && colour.value<QColor>().isValid())
+            card.accentColour = colour.value<QColor>();
+    }
+    if (m_highlightRole >= 0 && index.data(m_highlightRole).toBool()) {
+        const LumekStyle::Palette &palette = card.style ? card.style->palette() : LumekStyle::installedPalette();
+        card.frameColour = palette.colour(LumekStyle::Positive);
+    }
+}
+
+SceneBrowserItemDelegate::SceneBrowserItemDelegate(LumekAppEngine *engine, QObject *parent)
+    : BrowserItemDelegate(parent), m_engine(engine)
+{
+    LumekStateMachine *machine = m_engine ? m_engine->stateMachine() : nullptr;
+    QAbstractState *simulation = machine ? machine->state(QStringLiteral("ProjectSimulationActive")) : nullptr;
+    if (!simulation)
+        return;
+    m_simulationActive = simulation->active();
+    connect(simulation, &QAbstractState::entered, this, [this] { m_simulationActive = true; });
+    connect(simulation, &QAbstractState::exited, this, [this] { m_simulationActive = false; });
+}
+
+void SceneBrowserItemDelegate::initCardStyle(CardStyle &card, const QModelIndex &index) const
+{
+    BrowserItemDelegate::initCardStyle(card, index);
+    const QBrush state = LumekStyle::sceneStateBrush(index.data(SceneStateRole).toInt(), card.devicePixelRatio);
+    if (state.style() != Qt::NoBrush) {
+        card.patternBrush = state;
+        card.flags |= CardStyle::ShowPattern;
+    }
+    if (m_simulationActive)
+        card.buttons.append(CardStyle::Button{PlayButton, m_playIcon, QStyle::State_Enabled});
+}
+
+bool SceneBrowserItemDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &option,
+                                           const QModelIndex &index)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+        type != QEvent::MouseButtonRelease && type != QEvent::MouseMove)
+        return false;
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    const CardStyle card = cardLayout(option, index);
+    const qint32 id = cardButtonAt(card, mouse->localPos()).first;
+    if (id < 0)
+        return false;
+    if (type == QEvent::MouseMove)
+        return true;
+    if (mouse->button() != Qt::LeftButton)
+        return false;
+    bool enabled = false;
+    for (const CardStyle::Button &button : card.buttons)
+        if (button.id == id)
+            enabled = button.state.testFlag(QStyle::State_Enabled);
+    if (!enabled)
+        return true;
+    return type == QEvent::MouseButtonRelease ? actionReleased(id, index) : actionPressed(id, index);
+}
+
+bool SceneBrowserItemDelegate::actionPressed(int, const QModelIndex &index)
+{
+    startScene(index);
+    return true;
+}
+
+void SceneBrowserItemDelegate::startScene(const QModelIndex &index)
+{
+    PlaybackAPI::startScene(index.data(257).toUInt(), DefaultFade, PlaybackAPI::currentTime());
+}
