@@ -61,6 +61,8 @@ public:
     // False hides the default tag from tag lists.
     virtual bool listsDefaultTag() const { return true; }
     virtual bool isDialKind() const { return false; }
+    // Every kind's tags can be edited; nothing is stored for it.
+    virtual bool isEditable() const { return true; }
 
     void insertTag(qint32 tagId, qint32 index);
     qint32 removeTag(qint32 tagId);

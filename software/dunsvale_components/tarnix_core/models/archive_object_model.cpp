@@ -1,11 +1,9 @@
 #include "tarnix_core/models/archive_object_model.h"
 
-#include "tarnix_core/util/bitvector_runs.h"
 
 #include <QAbstractProxyModel>
 #include <QCoreApplication>
 
-#include <unordered_set>
 
 namespace Tarnix {
 
@@ -15,7 +13,7 @@ QVariant ArchiveObjectModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return QVariant();
-    const Entry &entry = m_entries[size_t(index.row())];
+    const Entry &entry = *m_entries.entryAt(index.row());
     if (role == Qt::DisplayRole && index.column() == 0)
         return entry.name;
     if (role == ObjectIdRole)
@@ -39,7 +37,8 @@ QHash<int, QByteArray> ArchiveObjectModel::roleNames() const
 
 int ArchiveObjectModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_entries.size());
+    // A list: a row has no children, or views would nest it without end.
+    return parent.isValid() ? 0 : m_entries.count();
 }
 
 int ArchiveObjectModel::columnCount(const QModelIndex &parent) const
@@ -49,16 +48,12 @@ int ArchiveObjectModel::columnCount(const QModelIndex &parent) const
 
 int ArchiveObjectModel::rowOf(Archive::ObjectId id) const
 {
-    const auto &byId = m_entries.get<ById>();
-    const auto found = byId.find(id);
-    if (found == byId.end())
-        return -1;
-    return int(m_entries.project<0>(found) - m_entries.begin());
+    return m_entries.rowOf(id);
 }
 
 const ArchiveObjectModel::Entry *ArchiveObjectModel::entryAt(int row) const
 {
-    return row >= 0 && row < rowCount() ? &m_entries[size_t(row)] : nullptr;
+    return m_entries.entryAt(row);
 }
 
 QModelIndex ArchiveObjectModel::findIndex(const QAbstractItemModel *model, Archive::ObjectId id)
@@ -72,92 +67,53 @@ QModelIndex ArchiveObjectModel::findIndex(const QAbstractItemModel *model, Archi
     return QModelIndex();
 }
 
+ArchiveObjectRows::Notifier ArchiveObjectModel::notifier()
+{
+    ArchiveObjectRows::Notifier notify;
+    notify.changed = [this](int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); };
+    notify.aboutToRemove = [this](int first, int last) { beginRemoveRows(QModelIndex(), first, last); };
+    notify.removed = [this](int, int) { endRemoveRows(); };
+    notify.aboutToInsert = [this](int first, int last) { beginInsertRows(QModelIndex(), first, last); };
+    notify.inserted = [this](int, int) { endInsertRows(); };
+    return notify;
+}
+
 void ArchiveObjectModel::applyArrayChanges(const Archive::ArrayChangeSignal &changes, const NameFunction &nameOf,
                                            const DataChangeTest &isDataChange)
 {
-    if (!changes.changes)
-        return;
-    std::vector<Entry> pending;
-    bitvector removals{uint64_t(rowCount())};
-    const int lastColumn = columnCount() - 1;
-    for (const Archive::ArrayObjectChange &change : *changes.changes) {
-        const bool hasNew = change.newObject.isValid();
-        const bool hasOld = change.oldObject.isValid();
-        if (!hasOld) {
-            if (hasNew)
-                pending.push_back(Entry{change.objectId, nameOf(change.objectId), change.newObject});
-            continue;
-        }
-        const int row = rowOf(change.objectId);
-        if (row < 0)
-            continue;
-        if (!hasNew) {
-            removals.setBit(uint32_t(row), false);
-            continue;
-        }
-        m_entries.modify(m_entries.begin() + row, [&](Entry &entry) {
-            entry.name = nameOf(change.objectId);
-            entry.object = change.newObject;
-        });
-        if (!isDataChange || isDataChange(change.oldObject, change.newObject))
-            emit dataChanged(index(row, 0), index(row, lastColumn));
-    }
-    removeRowSet(removals);
-    appendEntries(std::move(pending));
+    m_entries.applyChanges(changes, nameOf, isDataChange, notifier(), true, 0);
 }
 
 void ArchiveObjectModel::appendEntries(std::vector<Entry> entries)
 {
-    // Announce only the rows that will really be inserted: ids already in the
-    // model or repeated in the list are dropped first.
-    std::unordered_set<Archive::ObjectId> seen;
-    std::vector<Entry> fresh;
-    fresh.reserve(entries.size());
-    const auto &byId = m_entries.get<ById>();
-    for (Entry &entry : entries) {
-        if (byId.count(entry.id) || !seen.insert(entry.id).second)
-            continue;
-        fresh.push_back(std::move(entry));
-    }
-    if (fresh.empty())
-        return;
-    const int first = rowCount();
-    beginInsertRows(QModelIndex(), first, first + int(fresh.size()) - 1);
-    m_entries.reserve(m_entries.size() + fresh.size());
-    for (Entry &entry : fresh)
-        m_entries.push_back(std::move(entry));
-    endInsertRows();
+    for (Entry &entry : entries)
+        entry.key = entry.id;
+    m_entries.appendAnnounced(std::move(entries), notifier());
 }
 
 void ArchiveObjectModel::removeRowSet(const bitvector &rows)
 {
-    bitvectorForEachRunShifted(rows, [this](uint64_t first, uint64_t last) {
-        if (last >= m_entries.size())
-            return;
-        beginRemoveRows(QModelIndex(), int(first), int(last));
-        m_entries.erase(m_entries.begin() + first, m_entries.begin() + last + 1);
-        endRemoveRows();
-    });
+    std::vector<bool> marked(size_t(m_entries.count()), false);
+    for (size_t row = 0; row < marked.size() && row < rows.size(); ++row)
+        marked[row] = rows.test(row);
+    m_entries.removeAnnounced(marked, notifier());
 }
 
 void ArchiveObjectModel::appendEntriesInReset(std::vector<Entry> entries)
 {
     beginResetModel();
-    m_entries.reserve(m_entries.size() + entries.size());
-    for (Entry &entry : entries)
-        m_entries.push_back(std::move(entry));
+    m_entries.reserve(size_t(m_entries.count()) + entries.size());
+    for (Entry &entry : entries) {
+        entry.key = entry.id;
+        m_entries.push(std::move(entry));
+    }
     endResetModel();
 }
 
 void ArchiveObjectModel::updateEntry(int row, const QString &name,
                                      const Archive::ObjectPtr<Archive::ObjectBase> &object)
 {
-    if (row < 0 || row >= rowCount())
-        return;
-    m_entries.modify(m_entries.begin() + row, [&](Entry &entry) {
-        entry.name = name;
-        entry.object = object;
-    });
+    m_entries.update(row, name, object);
 }
 
 void ArchiveObjectModel::clearEntries()

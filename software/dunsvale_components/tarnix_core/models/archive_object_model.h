@@ -1,16 +1,10 @@
 #pragma once
 
-#include "tarnix_core/archive/change_signals.h"
-#include "tarnix_core/archive/object_ptr.h"
+#include "tarnix_core/models/archive_object_rows.h"
 #include "tarnix_core/util/bitvector.h"
 
 #include <QAbstractListModel>
 #include <QString>
-
-#include <boost/multi_index/member.hpp>
-#include <boost/multi_index/ordered_index.hpp>
-#include <boost/multi_index/random_access_index.hpp>
-#include <boost/multi_index_container.hpp>
 
 #include <functional>
 #include <vector>
@@ -26,16 +20,10 @@ class ArchiveObjectModel : public QAbstractListModel
 public:
     static constexpr int ObjectIdRole = 257;
 
-    struct Entry
-    {
-        Archive::ObjectId id = Archive::INVALID_OBJECT;
-        QString name;
-        Archive::ObjectPtr<Archive::ObjectBase> object;
-    };
-
-    using NameFunction = std::function<QString(Archive::ObjectId)>;
-    using DataChangeTest = std::function<bool(const Archive::ObjectPtr<Archive::ObjectBase> &oldObject,
-                                              const Archive::ObjectPtr<Archive::ObjectBase> &newObject)>;
+    // The key of a row is its object's id.
+    using Entry = ArchiveObjectEntry;
+    using NameFunction = ArchiveObjectRows::NameFunction;
+    using DataChangeTest = ArchiveObjectRows::DataChangeTest;
 
     explicit ArchiveObjectModel(QObject *parent = nullptr);
 
@@ -65,13 +53,9 @@ protected:
     void updateEntry(int row, const QString &name, const Archive::ObjectPtr<Archive::ObjectBase> &object);
 
 private:
-    struct ById {};
-    using Entries = boost::multi_index_container<
-        Entry, boost::multi_index::indexed_by<
-                   boost::multi_index::random_access<>,
-                   boost::multi_index::ordered_unique<boost::multi_index::tag<ById>,
-                                                      boost::multi_index::member<Entry, Archive::ObjectId, &Entry::id>>>>;
-    Entries m_entries;
+    ArchiveObjectRows::Notifier notifier();
+
+    ArchiveObjectRows m_entries;
 };
 
 } // namespace Tarnix
