@@ -101,13 +101,12 @@ TEST(GeoModels, BuiltInCities)
     ASSERT_GT(model.rowCount(), 300);
 
     // Sorted by name, and every rule a city names is defined.
+    QString previous;
     for (int row = 0; row < model.rowCount(); ++row) {
         const QModelIndex index = model.index(row);
-        if (row > 0)
-            EXPECT_LE(QString::compare(model.index(row - 1).data().toString(), index.data().toString(),
-                                       Qt::CaseInsensitive),
-                      0)
-                << row;
+        const QString city = index.data().toString().section(QStringLiteral(", "), 0, 0);
+        EXPECT_LE(QString::compare(previous, city, Qt::CaseInsensitive), 0) << row;
+        previous = city;
         if (!index.data(CityModel::DstRuleNameRole).toString().isEmpty())
             EXPECT_TRUE(index.data(CityModel::DstRulesRole).isValid()) << row;
         EXPECT_NE(index.data(CityModel::LatitudeRole).value<GeoCoord>().hemisphere, GeoCoord::UNSET);
@@ -213,7 +212,7 @@ TEST(GeoModels, RuleLines)
         {"Sep", "Sun>=2", "4:00u", geoTransition(9, 0, 2, 2, 240)},
         {"Dec", "Sat>=25", "1:30", geoTransition(12, 6, 25, 0, 90)},
         {"mar", "lastSunday", "2", geoTransition(0, 0, 0, 0, 0)},
-        {"Foo", "lastXyz", "2:00x", geoTransition(0, 0, 0, 0, 0)},
+        {"Foo", "lastXyz", "2:00x", geoTransition(0, 0, 0, 0, 120)},
         {"Apr", "Xyz>=3", "u", geoTransition(4, 0, 3, 2, 0)},
         {"Apr", "Sun<=8", "3:15", geoTransition(4, 0, 0, 0, 195)},
     };

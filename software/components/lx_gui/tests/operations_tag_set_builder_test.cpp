@@ -4,6 +4,7 @@
 #include "lx_gui/operations/tag_set_builder.h"
 
 #include "lx_engine/appengine/usage_tracker.h"
+#include "lx_engine/appengine/usage_user_numbers.h"
 
 #include "lx_objects/flavour_definitions.h"
 #include "lx_objects/tag.h"
