@@ -83,6 +83,7 @@ void CityModel::readCities(const QString &path)
         return;
     static const QRegularExpression pattern(
         QStringLiteral("^(.+)\t(.+)\t(-?\\d+(?:.\\d+)?)\t(-?\\d+(?:.\\d+)?)\t(.+)\t(.*)$"));
+    pattern.optimize();
     QTextStream in(&file);
     in.setCodec("UTF-8");
     QString line;
@@ -111,6 +112,7 @@ void CityModel::readRules(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return;
     static const QRegularExpression pattern(QStringLiteral("^(.+)\t(\\w+)\t(.+)\t(.+)\t(\\w+)\t(.+)\t(.+)$"));
+    pattern.optimize();
     QTextStream in(&file);
     QString line;
     while (in.readLineInto(&line)) {

@@ -32,6 +32,7 @@ void TimeZoneModel::read(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return;
     static const QRegularExpression pattern(QStringLiteral("^(-?\\d+(?:.\\d+)?)\t(.*)\t(.+)$"));
+    pattern.optimize();
     QTextStream in(&file);
     in.setCodec("UTF-8");
     QString line;
