@@ -243,18 +243,6 @@ public:
     OpeningTimesModel() : StandIn("OpeningTimesModel") {}
 };
 
-class CityModel : public StandIn
-{
-public:
-    explicit CityModel(const QString &folder) : StandIn("CityModel"), folder(folder) {}
-    QString folder;
-};
-class TimeZoneModel : public StandIn
-{
-public:
-    explicit TimeZoneModel(const QString &folder) : StandIn("TimeZoneModel"), folder(folder) {}
-    QString folder;
-};
 class LumekItemColourModel : public QStandardItemModel
 {
 public:

@@ -32,7 +32,9 @@
 #include "orbisk/project/installed_folders.h"
 #include "orbisk/shell/lumek_gui.h"
 
+#include "lx_gui/models/city_model.h"
 #include "lx_gui/models/discovered_kinet_power_supplies.h"
+#include "lx_gui/models/time_zone_model.h"
 #include "lx_gui/kinet/kinet_power_supply_library.h"
 #include "lx_gui/presets/lumek_preset_library.h"
 

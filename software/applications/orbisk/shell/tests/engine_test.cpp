@@ -9,6 +9,8 @@
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 #include "orbisk/commands/space_commands.h"
 #include "orbisk/cloud/online_cloud_provider_library.h"
+#include "lx_gui/models/city_model.h"
+#include "lx_gui/models/time_zone_model.h"
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/shell/lumek_gui.h"
 
@@ -128,7 +130,8 @@ TEST(AppEngine, MembersAreMadeAndReleasedInTheirFixedOrders)
         EXPECT_EQ(engine.themeLibrary()->descriptionFileName, "theme.json");
         EXPECT_EQ(engine.themeLibrary()->resourceFileName, "theme.rcc");
         EXPECT_GT(engine.integrationTransformLibrary()->count(), 0);
-        EXPECT_EQ(engine.cityModel()->folder, ":/geo");
+        EXPECT_GT(engine.cityModel()->rowCount(), 0);
+        EXPECT_EQ(engine.timeZoneModel()->rowCount(), 67);
 
         // The tag chain: tag model, sort filter, enabled filter, proxy.
         auto *enabled = qobject_cast<QSortFilterProxyModel *>(engine.tagSetSimulationProxyModel()->sourceModel());
