@@ -248,6 +248,8 @@ void LumekPlanScene::leftPress(QGraphicsSceneMouseEvent *event, int clicks)
                 updateCursor();
             });
         }
+        event->accept();
+        break;
     case EditFixtureSampler:
         if (FixtureSamplerRenderer *renderer = m_services.sampler())
             renderer->mousePress(event);
