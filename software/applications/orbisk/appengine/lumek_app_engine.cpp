@@ -214,11 +214,9 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
         services.spaceEditOffEvent = DeactivateSpaceEditorType::eventType();
         services.orderEditorOnEvent = ActivateFixtureOrderEditorType::eventType();
         services.orderEditorOffEvent = DeactivateFixtureOrderEditorEvent::eventType();
-        // Both belong to members made later; a launch index the launcher
-        // lacks gives no action.
+        // The launch actions are made later, hence the late look-up.
         services.tagScenesAction = [this] {
-            return m_helperLaunchActions && 11 < HelperLaunchActions::ActionCount ? m_helperLaunchActions->action(11)
-                                                                                 : nullptr;
+            return m_helperLaunchActions ? m_helperLaunchActions->action(HelperLaunchActions::TagSelectedSpaces) : nullptr;
         };
         create<SpacePropertyModel>(m_spacePropertyModel, "SpacePropertyModel", services);
     }
@@ -287,7 +285,7 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     create<LiveOutputManager>(m_liveOutputManager, "LiveOutputManager", m_nodeController.get(), m_stateMachine.get(),
                               m_patchModel.get(), m_dmxChannelHighlightBuffer.get(),
                               m_daliBallastHighlightBuffer.get());
-    create<HelperLaunchActions>(m_helperLaunchActions, "HelperLaunchActions");
+    create<HelperLaunchActions>(m_helperLaunchActions, "HelperLaunchActions", this);
     processEditor() = Editor::create(m_selectionManager.get(), &engineFixtureWordOfElement);
     m_createdEditor = processEditor().get();
     EngineLog::note(QStringLiteral("Editor::create"));

@@ -1,5 +1,7 @@
 #include "orbisk/shell/widgets/properties_widget.h"
 
+#include "tarnix_widgets/properties_view.h"
+
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_context_manager.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
@@ -46,6 +48,26 @@ PropertiesContainerWidget::PropertiesContainerWidget(QWidget *editor, Kind kind,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_toolBar);
+    if (auto *view = dynamic_cast<Tarnix::PropertiesViewBase *>(editor)) {
+        for (QAction *action : view->leadingActions)
+            m_toolBar->addAction(action);
+        if (!view->trailingActions.isEmpty()) {
+            auto *spacer = new QWidget(m_toolBar);
+            spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+            m_toolBar->addWidget(spacer);
+            // Last first, so the first listed stands at the right edge.
+            for (auto action = view->trailingActions.crbegin(); action != view->trailingActions.crend(); ++action)
+                m_toolBar->addAction(*action);
+        }
+        if (QWidget *header = view->headerWidget()) {
+            auto *frame = new QWidget(this);
+            auto *frameLayout = new QVBoxLayout(frame);
+            frameLayout->setContentsMargins(style()->pixelMetric(QStyle::PM_LayoutLeftMargin), 0,
+                                            style()->pixelMetric(QStyle::PM_LayoutRightMargin), 0);
+            frameLayout->addWidget(header);
+            layout->addWidget(frame);
+        }
+    }
     if (kind == Scrolling) {
         auto *scroll = new MarginedScrollArea(Qt::Vertical, this);
         scroll->setFrameShape(QFrame::NoFrame);

@@ -1,0 +1,139 @@
+#include "shell_test_support.h"
+
+#include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/helpers/helper_launch_actions.h"
+#include "orbisk/helpers/wizard_launcher.h"
+#include "orbisk/shell/lumek_app.h"
+
+#include "lx_engine/appengine/gui_features_manager.h"
+#include "lx_objects/gui_features.h"
+
+#include "tarnix_core/archive/database.h"
+#include "tarnix_core/io/archive_project.h"
+
+#include <QAction>
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LaunchActions : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        LumekApp &app = ShellTest::app();
+        ASSERT_TRUE(app.newProject());
+        actions = app.engine()->helperLaunchActions();
+        WizardLauncher::setObserver([this](const WizardLauncher::Launch &launch) {
+            launches.push_back(launch);
+            return 0;
+        });
+    }
+    void TearDown() override
+    {
+        WizardLauncher::setObserver({});
+        // Nothing but a new engine shows the panels' tagging entries again.
+        for (int index : {10, 11})
+            actions->action(index)->setVisible(true);
+        LumekApp &app = ShellTest::app();
+        if (app.project() && app.project()->dbId() >= 0) {
+            app.engine()->guiFeaturesManager()->reload();
+            app.setProjectModified(false);
+            EXPECT_TRUE(app.closeProject());
+        }
+        QCoreApplication::processEvents();
+    }
+    void features(int tags, int scheduling)
+    {
+        const Archive::ObjectPtr<GuiFeatures> stored(
+            Archive::getObject(0, GuiFeatures::OBJECT_ID, Archive::currentDatabaseId()));
+        GuiFeatures record = stored ? *stored : GuiFeatures();
+        record.setFeature(42, tags);
+        record.setFeature(43, scheduling);
+        ShellTest::app().engine()->guiFeaturesManager()->recompute(record);
+    }
+    std::vector<int> visible() const
+    {
+        std::vector<int> shown;
+        for (int i = 0; i < HelperLaunchActions::ActionCount; ++i)
+            if (actions->action(i)->isVisible())
+                shown.push_back(i);
+        return shown;
+    }
+    HelperLaunchActions *actions = nullptr;
+    std::vector<WizardLauncher::Launch> launches;
+};
+
+} // namespace
+
+TEST_F(LaunchActions, TextsAndTheProjectActions)
+{
+    const struct
+    {
+        int index;
+        const char *text, *description;
+    } rows[] = {
+        {0, "Configure...", "Modify canvas properties and settings"},
+        {2, "", ""},
+        {4, "Configure outputs", "Select which lighting protocols to output"},
+        {5, "Configure Simple Ethernet API...", ""},
+        {7, "Edit Project Properties...", ""},
+        {10, "Tag Scenes...", "Apply tags to scenes"},
+        {12, "Tag Scenes...", "Apply tags to scenes"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.index);
+        QAction *action = actions->action(row.index);
+        EXPECT_EQ(action->text(), QLatin1String(row.text));
+        EXPECT_TRUE(action->toolTip().contains(QLatin1String(row.description)));
+    }
+    // A "..." text keeps its dots where a tool bar shows the icon text.
+    EXPECT_EQ(actions->action(0)->iconText(), QStringLiteral("Configure..."));
+
+    // Open now: the three project actions are shown; closing hides them.
+    for (int index : {3, 5, 7})
+        EXPECT_TRUE(actions->action(index)->isVisible()) << index;
+    ShellTest::app().setProjectModified(false);
+    ASSERT_TRUE(ShellTest::app().closeProject());
+    for (int index : {3, 5, 7})
+        EXPECT_FALSE(actions->action(index)->isVisible()) << index;
+}
+
+TEST_F(LaunchActions, FeatureSwitchesHideWhatTheyTurnOff)
+{
+    features(GuiFeatures::Enabled, GuiFeatures::Enabled);
+    EXPECT_EQ(visible(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    features(GuiFeatures::Disabled, GuiFeatures::Enabled);
+    EXPECT_EQ(visible(), (std::vector<int>{0, 1, 2, 3, 4, 5, 7, 8, 9}));
+    // Back on: the general tagging entry returns, the panels' own do not.
+    features(GuiFeatures::Auto, GuiFeatures::Disabled);
+    EXPECT_EQ(visible(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 12}));
+}
+
+TEST_F(LaunchActions, WizardsStartFromTheEventLoopWithTheirArguments)
+{
+    const struct
+    {
+        int index;
+        const char *wizard;
+        QVariantList arguments;
+    } rows[] = {
+        {1, "FixtureModelHelper", {}},
+        {4, "ConfigureOutputsHelper", {}},
+        {10, "SceneTaggingHelper", {48}},
+        {11, "SceneTaggingHelper", {45}},
+        {12, "SceneTaggingHelper", {-1}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.index);
+        launches.clear();
+        actions->action(row.index)->trigger();
+        EXPECT_TRUE(launches.empty());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(launches.size(), 1u);
+        EXPECT_EQ(launches[0].wizard, QLatin1String(row.wizard));
+        EXPECT_EQ(launches[0].arguments, row.arguments);
+    }
+}
