@@ -134,6 +134,17 @@ QWidget *PropertiesStackedWidget::currentEditor() const
     return container ? container->editor() : nullptr;
 }
 
+QWidget *PropertiesWidget::createEditor(Editor which, LumekAppEngine *engine)
+{
+    // One case per page that exists; the others keep a placeholder.
+    switch (which) {
+    default:
+        break;
+    }
+    (void)engine;
+    return nullptr;
+}
+
 PropertiesWidget::PropertiesWidget(LumekAppEngine *engine, QWidget *parent)
     : QWidget(parent), m_engine(engine), m_stack(new PropertiesStackedWidget(this))
 {
@@ -161,8 +172,11 @@ PropertiesWidget::PropertiesWidget(LumekAppEngine *engine, QWidget *parent)
         {"TimelineElementPainterWidget", PropertiesContainerWidget::Fixed},
     };
     for (size_t i = 0; i < size_t(EditorCount); ++i) {
-        const QString name = QString::fromLatin1(editors[i].name);
-        m_editors[i] = new PanelPlaceholder(name, name);
+        m_editors[i] = createEditor(Editor(i), engine);
+        if (!m_editors[i]) {
+            const QString name = QString::fromLatin1(editors[i].name);
+            m_editors[i] = new PanelPlaceholder(name, name);
+        }
         m_stack->addEditor(m_editors[i], editors[i].kind);
     }
 
