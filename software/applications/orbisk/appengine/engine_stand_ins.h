@@ -338,12 +338,6 @@ public:
     QString readMePath;
     QString newFeaturesPath;
 };
-class ScheduleTagSetModel : public StandIn
-{
-public:
-    ScheduleTagSetModel() : StandIn("ScheduleTagSetModel") {}
-    void clearInstances() { record("clearInstances"); }
-};
 class PlanFeedbackResources : public StandIn
 {
 public:
@@ -372,6 +366,7 @@ public:
 // The members that have their own packages; included last, since some of
 // them build on the stand-ins above.
 #include "orbisk/helpers/helper_launch_actions.h"
+#include "orbisk/models/schedule_tag_set_model.h"
 #include "orbisk/property_models/scene_transition_property_model.h"
 #include "orbisk/widgets/scene_editor/scene_editor.h"
 #include "orbisk/widgets/scene_editor/time_cursor.h"

@@ -264,7 +264,7 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     create<NetworkModel>(m_networkModel, "NetworkModel", m_modelServices.get(), m_nodeController.get());
     create<PatchModel>(m_patchModel, "PatchModel");
     create<SceneModel>(m_sceneModel, "SceneModel", m_modelServices.get());
-    create<ScheduleTagSetModel>(m_scheduleTagSetModel, "ScheduleTagSetModel");
+    create<ScheduleTagSetModel>(m_scheduleTagSetModel, "ScheduleTagSetModel", *m_astronomicalEventCalculator);
     create<LumekItemModels::Stations>(m_stations, "Stations", m_modelServices.get());
     create<TagModel>(m_tagModel, "TagModel");
     create<TimeZoneModel>(m_timeZoneModel, "TimeZoneModel", QStringLiteral(":/geo"));

@@ -25,6 +25,8 @@
 #include "lx_engine/programming/patch_cache.h"
 #include "lx_gui/presets/lumek_preset_library.h"
 
+#include "lx_objects/project_properties.h"
+#include "lx_objects/schedule_view_state.h"
 #include "lx_objects/background_element.h"
 #include "lx_objects/direct_connect_addresses.h"
 #include "lx_objects/fixture.h"
@@ -322,9 +324,8 @@ void LumekAppEngine::onSchedulingEventsChanged(const Archive::ArrayChangeSignal 
 {
     noteRoute("LumekAppEngine::onSchedulingEventsChanged");
     assertGuiThread();
-    const ArrayChanges<Scheduling::Event> changes(signal);
     deliver("ProjectSummaryPropertyModel", [&] { m_projectSummaryPropertyModel->refresh(); });
-    deliver("ScheduleTagSetModel", [&] { m_scheduleTagSetModel->applyChanges(changes); });
+    deliver("ScheduleTagSetModel", [&] { m_scheduleTagSetModel->applyChanges(signal); });
     markPlaybackChanged(signal);
 }
 
@@ -368,7 +369,12 @@ void LumekAppEngine::onProjectPropertiesChanged(const Archive::ObjectChangeSigna
     deliver("ProjectCanvasPropertyModel", [&] { m_projectCanvasPropertyModel->onObjectChanged(signal); });
     deliver("ProjectSummaryPropertyModel", [&] { m_projectSummaryPropertyModel->onObjectChanged(signal); });
     deliver("AstronomicalEventCalculator", [&] { setAstronomicalLocationFromProject(0); });
-    deliver("ScheduleTagSetModel", [&] { m_scheduleTagSetModel->onObjectChanged(signal); });
+    deliver("ScheduleTagSetModel", [&] {
+        const auto *before = dynamic_cast<const ProjectProperties *>(signal.oldObject.get());
+        const auto *after = dynamic_cast<const ProjectProperties *>(signal.newObject.get());
+        if (before && after)
+            m_scheduleTagSetModel->onProjectPropertiesChanged(*before, *after);
+    });
     deliver("ProjectProfilePropertyModel", [&] { m_projectProfilePropertyModel->onObjectChanged(signal); });
     deliver("PlaybackAPI", [&] { PlaybackAPI::onObjectChanged(signal); });
 }
@@ -384,7 +390,10 @@ void LumekAppEngine::onScheduleViewStateChanged(const Archive::ObjectChangeSigna
 {
     noteRoute("LumekAppEngine::onScheduleViewStateChanged");
     assertGuiThread();
-    deliver("ScheduleTagSetModel", [&] { m_scheduleTagSetModel->onObjectChanged(signal); });
+    deliver("ScheduleTagSetModel", [&] {
+        if (const auto *state = dynamic_cast<const ScheduleViewState *>(signal.newObject.get()))
+            m_scheduleTagSetModel->onViewStateChanged(*state);
+    });
 }
 
 void LumekAppEngine::onOnboardingStateChanged(const Archive::ObjectChangeSignal &)

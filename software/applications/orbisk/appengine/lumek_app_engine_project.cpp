@@ -175,7 +175,7 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
         },
         [this] { m_projectSummaryPropertyModel->refresh(); },
         [this, dbId] { setAstronomicalLocationFromProject(dbId); },
-        [this] { m_scheduleTagSetModel->loadProject(); },
+        [this] { noted("ScheduleTagSetModel::loadProject", [this] { m_scheduleTagSetModel->reload(); }); },
         [this] { m_openingTimesModel->reload(); },
         [this] {
             m_tagModel->reload();
@@ -296,7 +296,7 @@ std::vector<std::function<void()>> LumekAppEngine::closeSteps(ProgressHandler *p
                 EngineLog::note(QStringLiteral("AstronomicalEventCalculator::reset"));
             m_astronomicalEventCalculator->clearLocation();
         },
-        [this] { m_scheduleTagSetModel->clearInstances(); },
+        [this] { noted("ScheduleTagSetModel::clearInstances", [this] { m_scheduleTagSetModel->clear(); }); },
         [this] {
             noted("DirectConnectAddressesModel::clear", [this] { m_directConnectAddressesModel->clear(); });
             applyDirectNodes(*m_nodeController, {});
