@@ -343,30 +343,12 @@ class PlanFeedbackResources : public StandIn
 public:
     PlanFeedbackResources() : StandIn("PlanFeedbackResources") {}
 };
-// Hands the playback's state changes to every simulated station.
-class StationSimulationManager : public StandIn
-{
-public:
-    StationSimulationManager() : StandIn("StationSimulationManager") {}
-    // key: scene ObjectId * 256 + space.
-    void onSpaceStateChanged(quint16 key, quint8 state);
-    // Only the overrides that are set: negative intensity and temperature and
-    // an invalid colour mean none.
-    void onSpaceOverrideChanged(quint32 space, double intensity, const QColor &colour, double temperature);
-    void onGroupFaderChanged(quint32 space, double master);
-    void onTagActive(quint32 tag);
-    void onScenesChanged() { record("onScenesChanged"); }
-    void onSpacesChanged() { record("onSpacesChanged"); }
-    template <class Changes> void onStationsChanged(const Changes &) { record("onStationsChanged"); }
-    void onTagsChanged() { record("onTagsChanged"); }
-    void flushPending() { record("flushPending"); }
-    void closeAll() { record("closeAll"); }
-};
 
 // The members that have their own packages; included last, since some of
 // them build on the stand-ins above.
 #include "orbisk/helpers/helper_launch_actions.h"
 #include "orbisk/models/schedule_tag_set_model.h"
+#include "orbisk/appengine/simulation/station_simulation_manager.h"
 #include "orbisk/property_models/scene_transition_property_model.h"
 #include "orbisk/widgets/scene_editor/scene_editor.h"
 #include "orbisk/widgets/scene_editor/time_cursor.h"

@@ -228,15 +228,18 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
         services.network = m_nodeController.get();
         services.transforms = m_spaceTransformCache.get();
         services.spaceList = m_spaceModel.get();
-        // The station wizards and simulation windows come with their own
-        // packages; until then the log shows what would have run.
+        // The station wizards come with their own packages; until then the
+        // log shows what would have run.
         services.runWizard = [](int action, const bitvector &, const NodeKey &) {
             static const char *const wizards[] = {"ConfigureTouchStationHelper", "AssignStationHelper",
                                                   "ReloadRemoteDeviceFirmwareHelper", "ConfigureStationHelper"};
             if (action >= 0 && action < 4)
                 pendingOperation(wizards[action]);
         };
-        services.showStation = [](Archive::ObjectId) { pendingOperation("StationSimulationManager::showStation"); };
+        services.showStation = [this](Archive::ObjectId station) {
+            if (m_stationSimulationManager)
+                m_stationSimulationManager->openStation(station);
+        };
         create<StationPropertyModel>(m_stationPropertyModel, "StationPropertyModel", services);
     }
     create<LumekSelectionManager>(m_selectionManager, "LumekSelectionManager", m_stateMachine.get(),
@@ -342,7 +345,7 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
         [](LumekAppEngine *engine) -> const StationLibrary * { return engine ? engine->stationLibrary() : nullptr; });
     create<StationPainter>(m_stationPainter, "StationPainter", this);
     create<TimelineElementPainter>(m_timelineElementPainter, "TimelineElementPainter", this);
-    create<StationSimulationManager>(m_stationSimulationManager, "StationSimulationManager");
+    create<StationSimulationManager>(m_stationSimulationManager, "StationSimulationManager", this);
     create<PlanItemVisibilityMasks>(m_planItemVisibilityMasks, "PlanItemVisibilityMasks", this);
     create<PlanFeedbackResources>(m_planFeedbackResources, "PlanFeedbackResources");
     create<EnginePlanFeedback>(m_planFeedback, "PlanFeedback", m_planFeedbackResources.get());

@@ -539,7 +539,7 @@ void LumekAppEngine::onSpaceStatesChanged(const PlaybackAPI::SpaceStatesChangeEv
 {
     m_sceneStateMonitor->onSpaceStatesChanged(event.sceneChanges);
     for (const SceneStateChange &change : event.sceneChanges)
-        m_stationSimulationManager->onSpaceStateChanged(quint16(change.scene * 256 + change.space), change.state);
+        m_stationSimulationManager->onSpaceStateChanged(change.space, change.scene, change.state);
 }
 
 void LumekAppEngine::onSpaceOverridesChanged(const PlaybackAPI::SpaceOverrideChangeEvent &event)
