@@ -159,11 +159,6 @@ void StationSimulationManager::onGroupFaderChanged(quint32 space, double master)
 void StationSimulationManager::onTagActive(quint32 tag) { record(QStringLiteral("onTagActive %1").arg(tag)); }
 
 
-void TagSortFilterModel::setTagModel(QAbstractItemModel *model)
-{
-    setSourceModel(model);
-    sort(0);
-}
 
 ReadMeDocuments::ReadMeDocuments(AnnouncementDatabase *announcements)
     : StandIn("ReadMeDocuments"),
