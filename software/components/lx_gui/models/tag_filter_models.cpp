@@ -138,3 +138,128 @@ bool EditableTagSetFilterModel::acceptsTagSet(const Archive::ObjectPtr<TagSet> &
 {
     return tagSet && tagSet->isEditable();
 }
+
+namespace {
+
+// The tag set of a tag row's parent, and whether the row is its default tag.
+bool isDefaultTagOf(const QModelIndex &tag, const QModelIndex &tagSetRow)
+{
+    const auto set = Archive::getObject<TagSet>(TagRows::objectIdOf(tagSetRow), 0);
+    return set && set->getDefaultTag() >= 0 && uint(set->getDefaultTag()) == TagRows::objectIdOf(tag);
+}
+
+} // namespace
+
+HiddenDefaultTagFilterModel::HiddenDefaultTagFilterModel(QObject *parent) : QSortFilterProxyModel(parent)
+{
+    setRecursiveFilteringEnabled(false);
+}
+
+void HiddenDefaultTagFilterModel::setSourceModel(QAbstractItemModel *sourceModel)
+{
+    QSortFilterProxyModel::setSourceModel(sourceModel);
+    if (auto *mapper = qobject_cast<TagSetAndTagMapperInterface *>(sourceModel))
+        m_mapper = mapper;
+}
+
+QModelIndex HiddenDefaultTagFilterModel::indexForTag(Archive::ObjectId tagId) const
+{
+    return m_mapper ? mapped(*this, m_mapper->indexForTag(tagId)) : QModelIndex();
+}
+
+QModelIndex HiddenDefaultTagFilterModel::indexForTagSet(Archive::ObjectId tagSetId) const
+{
+    return m_mapper ? mapped(*this, m_mapper->indexForTagSet(tagSetId)) : QModelIndex();
+}
+
+bool HiddenDefaultTagFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
+{
+    const QModelIndex index = sourceModel()->index(sourceRow, 0, sourceParent);
+    if (!index.isValid())
+        return false;
+    const uint kind = TagRows::arrayIdOf(index);
+    if (kind == TagSetArray)
+        return true;
+    if (kind != TagArray)
+        return false;
+    if (!isDefaultTagOf(index, sourceParent))
+        return true;
+    const auto set = Archive::getObject<TagSet>(TagRows::objectIdOf(sourceParent), 0);
+    return set->listsDefaultTag();
+}
+
+SchedulableTagSetsFilterModel::SchedulableTagSetsFilterModel(QObject *parent) : QSortFilterProxyModel(parent)
+{
+    setRecursiveFilteringEnabled(false);
+}
+
+void SchedulableTagSetsFilterModel::setSourceModel(QAbstractItemModel *sourceModel)
+{
+    QSortFilterProxyModel::setSourceModel(sourceModel);
+    if (auto *mapper = qobject_cast<TagSetAndTagMapperInterface *>(sourceModel))
+        m_mapper = mapper;
+}
+
+void SchedulableTagSetsFilterModel::setIncludeSchedulable(bool include)
+{
+    m_includeSchedulable = include;
+    invalidateFilter();
+}
+
+void SchedulableTagSetsFilterModel::setIncludeCalendarKindsWithoutDefault(bool include)
+{
+    m_includeCalendarKindsWithoutDefault = include;
+    invalidateFilter();
+}
+
+QModelIndex SchedulableTagSetsFilterModel::indexForTag(Archive::ObjectId tagId) const
+{
+    return m_mapper ? mapped(*this, m_mapper->indexForTag(tagId)) : QModelIndex();
+}
+
+QModelIndex SchedulableTagSetsFilterModel::indexForTagSet(Archive::ObjectId tagSetId) const
+{
+    return m_mapper ? mapped(*this, m_mapper->indexForTagSet(tagSetId)) : QModelIndex();
+}
+
+bool SchedulableTagSetsFilterModel::hasScheduledLaterTag(const TagSet &tagSet)
+{
+    for (size_t i = 1; i < tagSet.tagIds.size(); ++i)
+        if (UsageTracker::eventsForTag(Archive::ObjectId(tagSet.tagIds[i]), 0).any())
+            return true;
+    return false;
+}
+
+bool SchedulableTagSetsFilterModel::acceptsTagSet(const TagSet &tagSet) const
+{
+    switch (tagSet.getType()) {
+    case TagSet::DayNight:
+    case TagSet::TwentyFourHourRhythm:
+    case TagSet::TypeOfDay:
+    case TagSet::OpeningTimes:
+    case TagSet::Season:
+        if (!m_includeCalendarKindsWithoutDefault && !tagSet.hasDefaultTag())
+            return false;
+        break;
+    default:
+        break;
+    }
+    if (m_includeSchedulable && (tagSet.allowsScheduleEdits() || hasScheduledLaterTag(tagSet)))
+        return true;
+    return tagSet.allowScheduleEdits;
+}
+
+bool SchedulableTagSetsFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
+{
+    const QModelIndex index = sourceModel()->index(sourceRow, 0, sourceParent);
+    if (!index.isValid())
+        return false;
+    const uint kind = TagRows::arrayIdOf(index);
+    if (kind == TagSetArray) {
+        const auto set = Archive::getObject<TagSet>(TagRows::objectIdOf(index), 0);
+        return set && acceptsTagSet(*set);
+    }
+    if (kind != TagArray || isDefaultTagOf(index, sourceParent))
+        return false;
+    return filterAcceptsRow(sourceParent.row(), QModelIndex());
+}

@@ -79,3 +79,53 @@ public:
 protected:
     bool acceptsTagSet(const Archive::ObjectPtr<TagSet> &tagSet) const override;
 };
+
+// Hides the default tag of the tag sets that keep it out of tag lists.
+class HiddenDefaultTagFilterModel : public QSortFilterProxyModel, public TagSetAndTagMapperInterface
+{
+    Q_OBJECT
+    Q_INTERFACES(TagSetAndTagMapperInterface)
+public:
+    explicit HiddenDefaultTagFilterModel(QObject *parent = nullptr);
+    void setSourceModel(QAbstractItemModel *sourceModel) override;
+
+    QModelIndex indexForTag(Archive::ObjectId tagId) const override;
+    QModelIndex indexForTagSet(Archive::ObjectId tagSetId) const override;
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+
+private:
+    TagSetAndTagMapperInterface *m_mapper = nullptr;
+};
+
+// The tag sets whose tags a schedule can set, without their default tags.
+class SchedulableTagSetsFilterModel : public QSortFilterProxyModel, public TagSetAndTagMapperInterface
+{
+    Q_OBJECT
+    Q_INTERFACES(TagSetAndTagMapperInterface)
+public:
+    explicit SchedulableTagSetsFilterModel(QObject *parent = nullptr);
+    void setSourceModel(QAbstractItemModel *sourceModel) override;
+
+    bool includeSchedulable() const { return m_includeSchedulable; }
+    void setIncludeSchedulable(bool include);
+    bool includeCalendarKindsWithoutDefault() const { return m_includeCalendarKindsWithoutDefault; }
+    void setIncludeCalendarKindsWithoutDefault(bool include);
+
+    QModelIndex indexForTag(Archive::ObjectId tagId) const override;
+    QModelIndex indexForTagSet(Archive::ObjectId tagSetId) const override;
+
+    // Whether an event schedules any tag after the list's first.
+    static bool hasScheduledLaterTag(const TagSet &tagSet);
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+
+private:
+    bool acceptsTagSet(const TagSet &tagSet) const;
+
+    bool m_includeSchedulable = true;
+    bool m_includeCalendarKindsWithoutDefault = true;
+    TagSetAndTagMapperInterface *m_mapper = nullptr;
+};

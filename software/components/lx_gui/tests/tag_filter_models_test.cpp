@@ -100,4 +100,80 @@ TEST_F(TagProxies, DisabledSetsLeaveWithTheirTags)
     EXPECT_FALSE(overPlain.indexForTag(1).isValid());
 }
 
+TEST_F(TagProxies, DefaultTagsHiddenWhereTheirSetsKeepThemOut)
+{
+    const ObjectId rooms = addSet(new OccupancyTagSet, QStringLiteral("Rooms"), {QStringLiteral("Empty"), QStringLiteral("Busy")});
+    const ObjectId alarm = addSet(new EmergencyTagSet, QStringLiteral("Alarm"), {QStringLiteral("Normal"), QStringLiteral("Fire")});
+    addSet(new SeasonTagSet, QStringLiteral("Seasons"), {QStringLiteral("Summer"), QStringLiteral("Winter")});
+    auto *custom = new CustomTagSet;
+    custom->allowScheduleEdits = false;
+    const ObjectId manual = addSet(custom, QStringLiteral("Manual"), {QStringLiteral("Off"), QStringLiteral("On"), QStringLiteral("Late")});
+    addSet(new CustomTagSet, QStringLiteral("Free"), {QStringLiteral("A"), QStringLiteral("B")});
+    committed([&] { UsageTracker::registerUsageTypes(db); });
+    model.reload();
+
+    HiddenDefaultTagFilterModel hidden;
+    QAbstractItemModelTester hiddenTester(&hidden, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    hidden.setSourceModel(&model);
+    EXPECT_EQ(tree(hidden), (std::vector<std::string>{"Rooms: Empty Busy", "Alarm: Fire", "Seasons: Summer Winter",
+                                                      "Manual: Off On Late", "Free: A B"}));
+    EXPECT_FALSE(hidden.indexForTag(model.tagsOf(alarm)->at(0)).isValid()) << "a hidden default has no row";
+    EXPECT_EQ(hidden.indexForTag(model.tagsOf(alarm)->at(1)).data().toString(), QStringLiteral("Fire"));
+
+    // Stacked on another proxy, the schedulable filter still finds the rows.
+    SchedulableTagSetsFilterModel schedulable;
+    QAbstractItemModelTester schedulableTester(&schedulable, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    schedulable.setSourceModel(&hidden);
+    struct Case
+    {
+        bool includeSchedulable;
+        bool includeCalendarKinds;
+        std::vector<std::string> shown;
+    };
+    const std::vector<Case> cases = {
+        // Occupancy and emergency sets store no schedule edits.
+        {true, true, {"Seasons: Summer Winter", "Free: B"}},
+        // Without the default-less calendar kinds the seasons go; the stored
+        // flag alone decides the rest.
+        {false, false, {"Free: B"}},
+        {true, false, {"Free: B"}},
+    };
+    for (const Case &c : cases) {
+        schedulable.setIncludeSchedulable(c.includeSchedulable);
+        schedulable.setIncludeCalendarKindsWithoutDefault(c.includeCalendarKinds);
+        EXPECT_EQ(tree(schedulable), c.shown) << c.includeSchedulable << c.includeCalendarKinds;
+    }
+
+    // A schedule that sets a later tag brings a set whose flag is off back,
+    // but only while schedulable sets are included; a scheduled first tag
+    // counts for nothing.
+    const std::vector<ObjectId> manualTags = *model.tagsOf(manual);
+    ASSERT_EQ(manualTags.size(), 3u);
+    bitvector first(64), later(64);
+    first.setBit(manualTags[0], false);
+    later.setBit(manualTags[2], false);
+    committed([&] { UsageTracker::addEventToTags(first, 1, db); });
+    const auto manualSet = Archive::getObject<TagSet>(manual, db);
+    EXPECT_FALSE(SchedulableTagSetsFilterModel::hasScheduledLaterTag(*manualSet));
+    committed([&] { UsageTracker::addEventToTags(later, 2, db); });
+    EXPECT_TRUE(SchedulableTagSetsFilterModel::hasScheduledLaterTag(*manualSet));
+    schedulable.setIncludeSchedulable(true);
+    EXPECT_EQ(tree(schedulable), (std::vector<std::string>{"Manual: On Late", "Free: B"}));
+    EXPECT_EQ(schedulable.indexForTagSet(manual), schedulable.index(0, 0));
+    EXPECT_FALSE(schedulable.indexForTag(manualTags[0]).isValid());
+    schedulable.setIncludeSchedulable(false);
+    EXPECT_FALSE(schedulable.indexForTagSet(manual).isValid());
+
+    // A source that is no tag model keeps the mapper there was.
+    QStandardItemModel plain;
+    plain.appendRow(new QStandardItem(QStringLiteral("row")));
+    schedulable.setSourceModel(&plain);
+    EXPECT_EQ(schedulable.rowCount(), 0);
+    HiddenDefaultTagFilterModel overPlain;
+    QAbstractItemModelTester plainTester(&overPlain, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    overPlain.setSourceModel(&plain);
+    EXPECT_EQ(overPlain.rowCount(), 0);
+    EXPECT_FALSE(overPlain.indexForTagSet(rooms).isValid()) << "no mapper";
+}
+
 } // namespace
