@@ -114,11 +114,6 @@ void TagSetSimulationProxyModel::signalTagStatesChanged()
 
 
 
-void TagSortFilterModel::setTagModel(QAbstractItemModel *model)
-{
-    setSourceModel(model);
-    sort(0);
-}
 
 ReadMeDocuments::ReadMeDocuments(AnnouncementDatabase *announcements)
     : StandIn("ReadMeDocuments"),

@@ -16,6 +16,7 @@
 #include "orbisk/appengine/simulation/simulation_controller.h"
 #include "orbisk/appengine/walkthrough/walkthrough.h"
 #include "orbisk/models/discovered_device_models.h"
+#include "orbisk/models/lumek_kinet_power_supply_model.h"
 #include "orbisk/models/network_model.h"
 #include "orbisk/models/object_list_models.h"
 #include "orbisk/property_models/array_creation_tool_property_model.h"
@@ -27,6 +28,10 @@
 #include "orbisk/widgets/plan/fixture_order_editor.h"
 #include "orbisk/widgets/plan/fixture_sampler_editor.h"
 #include "orbisk/widgets/plan/states/lumek_state_text.h"
+
+#include "lx_gui/models/tag_filter_models.h"
+#include "lx_gui/models/tag_model.h"
+#include "lx_gui/models/universe_model.h"
 
 #include "tarnix_widgets/property/abstract_property_model.h"
 
@@ -248,11 +253,6 @@ class LumekItemColourModel : public QStandardItemModel
 public:
     void applyTheme();
 };
-class LumekKinetPowerSupplyModel : public StandIn
-{
-public:
-    LumekKinetPowerSupplyModel() : StandIn("LumekKinetPowerSupplyModel") {}
-};
 // The patch model's record of one patched fixture: its first slot (0-based),
 // its channel count and one highlight value per channel.
 struct PatchModelEntry
@@ -284,32 +284,6 @@ private:
 };
 
 
-class TagModel : public QStandardItemModel, public StandIn
-{
-public:
-    TagModel() : StandIn("TagModel") {}
-    void clear()
-    {
-        QStandardItemModel::clear();
-        record("clear");
-    }
-};
-class TagSortFilterModel : public QSortFilterProxyModel
-{
-public:
-    explicit TagSortFilterModel(QObject *parent) : QSortFilterProxyModel(parent) {}
-    void setTagModel(QAbstractItemModel *model);
-    void setFilterMode(int mode) { m_filterMode = mode; }
-    int filterMode() const { return m_filterMode; }
-
-private:
-    int m_filterMode = 0;
-};
-class EnabledTagSetFilterModel : public QSortFilterProxyModel
-{
-public:
-    explicit EnabledTagSetFilterModel(QObject *parent) : QSortFilterProxyModel(parent) {}
-};
 // Shows the tag states of the simulation over the filtered tag tree.
 class TagSetSimulationProxyModel : public QIdentityProxyModel
 {
@@ -324,11 +298,6 @@ public:
     int counter = 0;
 };
 
-class UniverseModel : public StandIn
-{
-public:
-    UniverseModel() : StandIn("UniverseModel") {}
-};
 
 // The read-me and the new-features page, looked up beside the program.
 class ReadMeDocuments : public StandIn

@@ -262,7 +262,7 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
                                                  [](const IntegrationPropertyKey &key) {
                                                      return key.isValid() ? key.propertyId.toString() : QString();
                                                  });
-    create<LumekKinetPowerSupplyModel>(m_kinetPowerSupplyModel, "LumekKinetPowerSupplyModel");
+    create<LumekKinetPowerSupplyModel>(m_kinetPowerSupplyModel, "LumekKinetPowerSupplyModel", m_modelServices.get());
     create<LumekItemModels::MediaClips>(m_mediaClips, "MediaClips", m_modelServices.get());
     create<NetworkModel>(m_networkModel, "NetworkModel", m_modelServices.get(), m_nodeController.get());
     create<PatchModel>(m_patchModel, "PatchModel");
@@ -271,12 +271,12 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     create<LumekItemModels::Stations>(m_stations, "Stations", m_modelServices.get());
     create<TagModel>(m_tagModel, "TagModel");
     create<TimeZoneModel>(m_timeZoneModel, "TimeZoneModel", QStringLiteral(":/geo"));
-    create<UniverseModel>(m_universeModel, "UniverseModel");
+    create<UniverseModel>(m_universeModel, "UniverseModel", *patchCache(), 0);
     create<TagSetSimulationProxyModel>(m_tagSetSimulationProxyModel, "TagSetSimulationProxyModel");
     {
         auto *sorted = new TagSortFilterModel(m_tagSetSimulationProxyModel.get());
         sorted->setTagModel(m_tagModel.get());
-        sorted->setFilterMode(1);
+        sorted->setSortMode(TagSortFilterModel::ByTagSetOrder);
         auto *enabled = new EnabledTagSetFilterModel(m_tagSetSimulationProxyModel.get());
         enabled->setSourceModel(sorted);
         m_tagSetSimulationProxyModel->setSourceModel(enabled);

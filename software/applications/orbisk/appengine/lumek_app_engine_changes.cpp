@@ -185,7 +185,7 @@ void LumekAppEngine::onKinetPowerSuppliesChanged(const Archive::ArrayChangeSigna
     noteRoute("LumekAppEngine::onKinetPowerSuppliesChanged");
     assertGuiThread();
     deliver("DiscoveredKinetPowerSupplies", [&] { m_discoveredKinetPowerSupplies->refreshUsedFlags(); });
-    deliver("LumekKinetPowerSupplyModel", [&] { m_kinetPowerSupplyModel->onArrayChanged(signal); });
+    deliver("LumekKinetPowerSupplyModel", [&] { m_kinetPowerSupplyModel->onPowerSuppliesChanged(signal); });
     deliver("DmxChannelHighlightBuffer", [&] { m_dmxChannelHighlightBuffer->onArrayChanged(signal); });
 }
 
@@ -279,8 +279,7 @@ void LumekAppEngine::onTagsChanged(const Archive::ArrayChangeSignal &signal)
 {
     noteRoute("LumekAppEngine::onTagsChanged");
     assertGuiThread();
-    const ArrayChanges<Tag> changes(signal);
-    deliver("TagModel", [&] { m_tagModel->applyChanges(changes); });
+    deliver("TagModel", [&] { m_tagModel->onTagsChanged(signal); });
     deliver("ProjectSummaryPropertyModel", [&] { m_projectSummaryPropertyModel->refresh(); });
     deliver("StationSimulationManager", [&] { m_stationSimulationManager->onTagsChanged(); });
     markPlaybackChanged(signal);
@@ -292,7 +291,7 @@ void LumekAppEngine::onTagSetsChanged(const Archive::ArrayChangeSignal &signal)
     assertGuiThread();
     const ArrayChanges<TagSet> changes(signal);
     deliver("IntegrationBindings", [&] { m_integrationBindings->refreshNames(); });
-    deliver("TagModel", [&] { m_tagModel->applyChanges(changes); });
+    deliver("TagModel", [&] { m_tagModel->onTagSetsChanged(signal); });
     deliver("OpeningTimesModel", [&] { m_openingTimesModel->applyChanges(changes); });
     deliver("StationSimulationManager", [&] { m_stationSimulationManager->onTagsChanged(); });
     markPlaybackChanged(signal);
@@ -315,8 +314,8 @@ void LumekAppEngine::onUniversesChanged(const Archive::ArrayChangeSignal &signal
     assertGuiThread();
     if (signal.changes)
         deliver("PatchCache", [&] { patchCache()->onUniversesChanged(*signal.changes); });
-    deliver("UniverseModel", [&] { m_universeModel->onArrayChanged(signal); });
-    deliver("LumekKinetPowerSupplyModel", [&] { m_kinetPowerSupplyModel->onArrayChanged(signal); });
+    deliver("UniverseModel", [&] { m_universeModel->onUniversesChanged(signal); });
+    deliver("LumekKinetPowerSupplyModel", [&] { m_kinetPowerSupplyModel->onUniversesChanged(signal); });
     markPlaybackChanged(signal);
 }
 

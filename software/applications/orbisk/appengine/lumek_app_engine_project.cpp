@@ -164,8 +164,8 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
         [this] {
             patchCache()->rebuild();
             m_patchUsage->refresh();
-            m_universeModel->reload();
-            m_kinetPowerSupplyModel->reload();
+            noted("UniverseModel::reload", [this] { m_universeModel->reload(); });
+            noted("LumekKinetPowerSupplyModel::reload", [this] { m_kinetPowerSupplyModel->reload(); });
         },
         [this, dbId] {
             const std::set<QString> addresses = directConnectAddresses(dbId);
@@ -178,7 +178,7 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
         [this] { noted("ScheduleTagSetModel::loadProject", [this] { m_scheduleTagSetModel->reload(); }); },
         [this] { m_openingTimesModel->reload(); },
         [this] {
-            m_tagModel->reload();
+            noted("TagModel::reload", [this] { m_tagModel->reload(); });
             m_tagSetSimulationProxyModel->loadActiveTags();
         },
         [this] {
@@ -287,7 +287,7 @@ std::vector<std::function<void()>> LumekAppEngine::closeSteps(ProgressHandler *p
             noted("Fixtures::clear", [this] { m_fixtures->clear(); });
         },
         [this] {
-            m_tagModel->clear();
+            noted("TagModel::clear", [this] { m_tagModel->clear(); });
             m_tagSetSimulationProxyModel->clearActiveTags();
         },
         [this] { m_openingTimesModel->clear(); },
@@ -305,7 +305,7 @@ std::vector<std::function<void()>> LumekAppEngine::closeSteps(ProgressHandler *p
             patchCache()->clear();
             m_patchUsage->reset();
             m_patchModel->clear();
-            m_universeModel->clear();
+            noted("UniverseModel::clear", [this] { m_universeModel->clear(); });
         },
         [this] { m_spaceTransformCache->clear(); },
         [this] { m_liveOutputManager->onProjectClosed(); },
@@ -324,7 +324,7 @@ std::vector<std::function<void()>> LumekAppEngine::closeSteps(ProgressHandler *p
             m_themeLibrary->reset();
         },
         [this] {
-            m_kinetPowerSupplyModel->clear();
+            noted("LumekKinetPowerSupplyModel::clear", [this] { m_kinetPowerSupplyModel->clear(); });
             noted("DiscoveredKinetPowerSupplies::clearUsedFlags",
                   [this] { m_discoveredKinetPowerSupplies->clearUsedFlags(); });
             m_kinetPowerSupplyLibrary->removeProjectTypes();
