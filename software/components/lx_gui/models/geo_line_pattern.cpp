@@ -130,13 +130,16 @@ bool GeoLinePattern::split(Kind kind, const QString &line, Fields &fields)
     bool unsettled = false;
     for (int i = 0; i < length; ++i) {
         const ushort c = text[i].unicode();
+        // Printable ASCII, the bulk of every line, needs no look.
+        if (c >= 0x20 && c < 0x7f)
+            continue;
         if (c == '\t') {
             // With more tabs than boundaries a field may hold one; which one
             // is the pattern's backtracking to decide.
             if (tabCount == shape.count - 1)
                 return matchPattern(kind, line, fields);
             tabs[tabCount++] = i;
-        } else if ((c <= 0x0d || c >= 0x85) && geoLineUnsettled(c)) {
+        } else if (geoLineUnsettled(c)) {
             unsettled = true;
         }
     }
