@@ -42,14 +42,15 @@ template <class Change> void bindingCleanupEach(Change change)
     // One walk under one taking of the locks: a cursor step per binding cost
     // more than the edits themselves.
     std::vector<Archive::ObjectId> ids;
-    Archive::forEachLatestObject(IntegrationBinding::ARRAY_ID, 0, [&](const Archive::ObjectPtr<Archive::ObjectBase> &object) {
+    auto visit = [&](const Archive::ObjectPtr<Archive::ObjectBase> &object) {
         Archive::ObjectBase *base = object.get();
         // The exact class is one comparison; a search of the class tree only for others.
         auto *binding = typeid(*base) == typeid(IntegrationBinding) ? static_cast<IntegrationBinding *>(base)
                                                                    : dynamic_cast<IntegrationBinding *>(base);
         if (binding && change(*binding, false))
             ids.push_back(binding->objectId());
-    });
+    };
+    Archive::forEachLatestObject(IntegrationBinding::ARRAY_ID, 0, visit);
     for (const Archive::ObjectId id : ids)
         change(*Archive::editObject<IntegrationBinding>(id, 0), true);
 }
