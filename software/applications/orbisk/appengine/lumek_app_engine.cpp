@@ -216,6 +216,9 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
         services.orderEditorOffEvent = DeactivateFixtureOrderEditorEvent::eventType();
         // Both belong to members made later; a launch index the launcher
         // lacks gives no action.
+        services.editPixelGridAction = [this] {
+            return m_fixtureSamplerEditor ? m_fixtureSamplerEditor->editAction() : nullptr;
+        };
         services.tagScenesAction = [this] {
             return m_helperLaunchActions && 11 < HelperLaunchActions::ActionCount ? m_helperLaunchActions->action(11)
                                                                                  : nullptr;
