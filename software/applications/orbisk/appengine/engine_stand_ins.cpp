@@ -112,30 +112,6 @@ void TagSetSimulationProxyModel::signalTagStatesChanged()
 
 
 
-HelperLaunchActions::HelperLaunchActions() : StandIn("HelperLaunchActions")
-{
-    static const char *const texts[ActionCount] = {
-        QT_TRANSLATE_NOOP("HelperLaunchActions", "Configure..."),
-        QT_TRANSLATE_NOOP("HelperLaunchActions", "Configure fixture library..."),
-        nullptr,
-        nullptr,
-        nullptr,
-        QT_TRANSLATE_NOOP("HelperLaunchActions", "Configure Simple Ethernet API..."),
-        nullptr,
-        QT_TRANSLATE_NOOP("HelperLaunchActions", "Edit Project Properties..."),
-    };
-    for (const char *text : texts)
-        m_actions.push_back(placeholderAction("HelperLaunchActions", text));
-}
-HelperLaunchActions::~HelperLaunchActions() = default;
-
-QAction *HelperLaunchActions::action(int index) const
-{
-    return index >= 0 && index < int(m_actions.size()) ? m_actions[size_t(index)].get() : nullptr;
-}
-
-
-
 void StationSimulationManager::onSpaceStateChanged(quint16 key, quint8 state)
 {
     record(QStringLiteral("onSpaceStateChanged %1 %2").arg(key).arg(state));

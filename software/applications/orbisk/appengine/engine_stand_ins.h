@@ -338,23 +338,6 @@ public:
     QString readMePath;
     QString newFeaturesPath;
 };
-// The wizard launch actions by index; 0 "Configure...", 2 the integration
-// bindings wizard (no text), 5 the simple Ethernet API, 7 the project
-// properties.
-class HelperLaunchActions : public StandIn
-{
-public:
-    static constexpr int ActionCount = 8;
-    HelperLaunchActions();
-    ~HelperLaunchActions() override;
-    QAction *action(int index) const;
-    void showProjectActions() { record("showProjectActions"); }
-    void hideProjectActions() { record("hideProjectActions"); }
-
-private:
-    std::vector<std::unique_ptr<QAction>> m_actions;
-};
-
 class ScheduleTagSetModel : public StandIn
 {
 public:
@@ -388,6 +371,7 @@ public:
 
 // The members that have their own packages; included last, since some of
 // them build on the stand-ins above.
+#include "orbisk/helpers/helper_launch_actions.h"
 #include "orbisk/property_models/scene_transition_property_model.h"
 #include "orbisk/widgets/scene_editor/scene_editor.h"
 #include "orbisk/widgets/scene_editor/time_cursor.h"

@@ -5,6 +5,7 @@
 #include "orbisk/appengine/engine_model_services.h"
 #include "orbisk/appengine/engine_plan_members.h"
 #include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/helpers/wizard_launcher.h"
 #include "orbisk/appengine/walkthrough/suggestion_library.h"
 #include "orbisk/models/theme_library_model.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
@@ -214,14 +215,12 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
         services.spaceEditOffEvent = DeactivateSpaceEditorType::eventType();
         services.orderEditorOnEvent = ActivateFixtureOrderEditorType::eventType();
         services.orderEditorOffEvent = DeactivateFixtureOrderEditorEvent::eventType();
-        // Both belong to members made later; a launch index the launcher
-        // lacks gives no action.
+        // Both belong to members made later, hence the late look-ups.
         services.editPixelGridAction = [this] {
             return m_fixtureSamplerEditor ? m_fixtureSamplerEditor->editAction() : nullptr;
         };
         services.tagScenesAction = [this] {
-            return m_helperLaunchActions && 11 < HelperLaunchActions::ActionCount ? m_helperLaunchActions->action(11)
-                                                                                 : nullptr;
+            return m_helperLaunchActions ? m_helperLaunchActions->action(HelperLaunchActions::TagSelectedSpaces) : nullptr;
         };
         create<SpacePropertyModel>(m_spacePropertyModel, "SpacePropertyModel", services);
     }
@@ -233,14 +232,30 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
         services.network = m_nodeController.get();
         services.transforms = m_spaceTransformCache.get();
         services.spaceList = m_spaceModel.get();
-        // The station wizards and simulation windows come with their own
-        // packages; until then the log shows what would have run.
-        services.runWizard = [](int action, const bitvector &, const NodeKey &) {
-            static const char *const wizards[] = {"ConfigureTouchStationHelper", "AssignStationHelper",
-                                                  "ReloadRemoteDeviceFirmwareHelper", "ConfigureStationHelper"};
-            if (action >= 0 && action < 4)
-                pendingOperation(wizards[action]);
+        services.runWizard = [this](int action, const bitvector &stations, const NodeKey &device) {
+            switch (action) {
+            case StationPropertyModel::EditInterfaceAction:
+                WizardLauncher::exec(this, QStringLiteral("ConfigureTouchStationHelper"),
+                                     {QVariant::fromValue(stations)});
+                break;
+            case StationPropertyModel::ChangeStationAction:
+                if (const auto first = stations.find_first(); first != bitvector::npos)
+                    WizardLauncher::exec(this, QStringLiteral("AssignStationHelper"),
+                                         {QVariant::fromValue<uint>(uint(first))});
+                break;
+            case StationPropertyModel::ReloadFirmwareAction:
+                WizardLauncher::exec(this, QStringLiteral("ReloadRemoteDeviceFirmwareHelper"),
+                                     {QVariant::fromValue(device)});
+                break;
+            case StationPropertyModel::ConfigureStationAction:
+                WizardLauncher::exec(this, QStringLiteral("ConfigureStationHelper"), {QVariant::fromValue(device)});
+                break;
+            default:
+                break;
+            }
         };
+        // The simulation windows come with their own package; until then the
+        // log shows what would have run.
         services.showStation = [](Archive::ObjectId) { pendingOperation("StationSimulationManager::showStation"); };
         create<StationPropertyModel>(m_stationPropertyModel, "StationPropertyModel", services);
     }
@@ -290,7 +305,7 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     create<LiveOutputManager>(m_liveOutputManager, "LiveOutputManager", m_nodeController.get(), m_stateMachine.get(),
                               m_patchModel.get(), m_dmxChannelHighlightBuffer.get(),
                               m_daliBallastHighlightBuffer.get());
-    create<HelperLaunchActions>(m_helperLaunchActions, "HelperLaunchActions");
+    create<HelperLaunchActions>(m_helperLaunchActions, "HelperLaunchActions", this);
     processEditor() = Editor::create(m_selectionManager.get(), &engineFixtureWordOfElement);
     m_createdEditor = processEditor().get();
     EngineLog::note(QStringLiteral("Editor::create"));

@@ -236,7 +236,7 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
         },
         [this] { noted("SuggestionLibrary::loadProject", [this] { m_suggestionLibrary->loadProject(); }); },
         [this] {
-            m_helperLaunchActions->showProjectActions();
+            noted("HelperLaunchActions::showProjectActions", [this] { m_helperLaunchActions->showProjectActions(); });
             m_gui->showProjectPage();
         },
         [this] { m_selectionManager->selectProjectDefaults(); },
@@ -251,7 +251,7 @@ std::vector<std::function<void()>> LumekAppEngine::closeSteps(ProgressHandler *p
         [this] { m_stationSimulationManager->closeAll(); },
         [this] {
             m_gui->showLandingPage();
-            m_helperLaunchActions->hideProjectActions();
+            noted("HelperLaunchActions::hideProjectActions", [this] { m_helperLaunchActions->hideProjectActions(); });
         },
         [this] { noted("SuggestionLibrary::unloadProject", [this] { m_suggestionLibrary->unloadProject(); }); },
         [this] {
@@ -474,7 +474,7 @@ void LumekAppEngine::onThemeChanged()
     m_cloudFacade->applyTheme();
     m_fixtureSamplerEditor->updateIcons();
     EngineLog::note(QStringLiteral("FixtureSamplerEditor::applyTheme"));
-    m_helperLaunchActions->applyTheme();
+    noted("HelperLaunchActions::applyTheme", [this] { m_helperLaunchActions->updateIcons(); });
     m_liveOutputManager->updateIcons();
     m_planScene->applyTheme();
     m_stationSvgRenderers->applyTheme();
@@ -497,7 +497,7 @@ void LumekAppEngine::retranslate()
     noted("FixturePainter::retranslate", [this] { m_fixturePainter->retranslate(); });
     m_fixtureSamplerEditor->retranslate();
     EngineLog::note(QStringLiteral("FixtureSamplerEditor::retranslate"));
-    m_helperLaunchActions->retranslate();
+    noted("HelperLaunchActions::retranslate", [this] { m_helperLaunchActions->retranslate(); });
     m_liveOutputManager->retranslateActions();
     m_onlineNotificationMonitor->retranslate();
     m_preferences->retranslateActions();

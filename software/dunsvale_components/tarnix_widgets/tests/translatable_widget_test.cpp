@@ -1,3 +1,4 @@
+#include "tarnix_widgets/enum_combo.h"
 #include "tarnix_widgets/proxy_widget.h"
 #include "tarnix_widgets/translatable_widget.h"
 
@@ -5,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QTranslator>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -31,7 +34,73 @@ public:
     TranslatableTestProxy() { setWidget(new QLineEdit); }
 };
 
+enum class Shade { Dark, Mid, Light, End };
+
+// Every text of the context "Shades" comes back with a prefix, as a loaded
+// translation would.
+class PrefixTranslator : public QTranslator
+{
+public:
+    explicit PrefixTranslator(QString prefix) : m_prefix(std::move(prefix)) {}
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        return qstrcmp(context, "Shades") == 0 ? m_prefix + QLatin1String(source) : QString();
+    }
+
+private:
+    QString m_prefix;
+};
+
+QString shadeName(Shade shade)
+{
+    static const char *const names[] = {"Dark", "Mid", "Light"};
+    return int(shade) >= 0 && int(shade) < 3 ? QCoreApplication::translate("Shades", names[int(shade)])
+                                             : QStringLiteral("?");
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Shade)
+
+TEST(EnumComboTest, FillsInOrderAndFollowsTheLanguageSilently)
+{
+    WidgetTestSupport::application();
+    TranslatableWidget<QWidget, Ui::NoForm> page;
+    auto *combo = new QComboBox(&page);
+    auto *empty = new QComboBox(&page);
+    page.addTranslation(std::make_unique<Tarnix::EnumCombo<Shade>>(combo, Shade::Dark, Shade::End, &shadeName));
+    page.addTranslation(std::make_unique<Tarnix::EnumCombo<Shade>>(empty, Shade::Mid, Shade::Mid, &shadeName));
+    ASSERT_EQ(combo->count(), 3);
+    EXPECT_EQ(empty->count(), 0);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(combo->itemData(i, Qt::UserRole).userType(), qMetaTypeId<Shade>());
+        EXPECT_EQ(combo->itemData(i, Qt::UserRole).value<Shade>(), Shade(i));
+        EXPECT_TRUE(combo->itemIcon(i).isNull());
+    }
+    EXPECT_EQ(combo->itemText(2), QStringLiteral("Light"));
+
+    combo->setCurrentIndex(2);
+    // Data that no longer reads as a shade names the first value; a plain
+    // number still names its own.
+    combo->setItemData(0, QStringLiteral("no shade"), Qt::UserRole);
+    combo->setItemData(1, 2, Qt::UserRole);
+    QSignalSpy indexChanges(combo, QOverload<int>::of(&QComboBox::currentIndexChanged));
+    QSignalSpy textChanges(combo, &QComboBox::currentTextChanged);
+    PrefixTranslator translator(QStringLiteral("fr-"));
+    QCoreApplication::installTranslator(&translator);
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(&page, &change);
+    QCoreApplication::removeTranslator(&translator);
+    EXPECT_EQ(combo->itemText(0), QStringLiteral("fr-Dark"));
+    EXPECT_EQ(combo->itemText(1), QStringLiteral("fr-Light"));
+    EXPECT_EQ(combo->itemText(2), QStringLiteral("fr-Light"));
+    EXPECT_EQ(combo->currentIndex(), 2);
+    EXPECT_EQ(indexChanges.count(), 0);
+    EXPECT_EQ(textChanges.count(), 0);
+    EXPECT_FALSE(combo->signalsBlocked());
+    EXPECT_EQ(empty->count(), 0);
+}
 
 TEST(TranslatableWidgetTest, RetranslatesOnPolishAndLanguageChange)
 {

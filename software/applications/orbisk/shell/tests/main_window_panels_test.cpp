@@ -26,6 +26,7 @@
 #include "orbisk/shell/widgets/lumek_plan_view.h"
 #include "orbisk/shell/widgets/painter_widget.h"
 #include "orbisk/shell/widgets/properties_widget.h"
+#include "tarnix_widgets/properties_view.h"
 #include "orbisk/shell/widgets/state_tool_bar.h"
 #include "orbisk/shell/widgets/walkthrough_overlay.h"
 #include "orbisk/shell/widgets/widget_stand_ins.h"
@@ -65,6 +66,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
+#include <QWidgetAction>
 #include <QUndoStack>
 #include <QtTest/QTest>
 
@@ -738,6 +740,70 @@ TEST_F(MainWindowPanels, ThePlanViewZoomsWithinItsLimits)
 }
 
 // The bar shows the innermost mode and is empty without one.
+namespace {
+
+class TestPropertiesPage : public PropertiesView<QWidget>
+{
+public:
+    TestPropertiesPage(QList<QAction *> leading, QList<QAction *> trailing, bool header)
+        : m_header(header)
+    {
+        for (QAction *action : leading)
+            addLeadingAction(action);
+        for (QAction *action : trailing)
+            addTrailingAction(action);
+    }
+    QWidget *headerWidget() override
+    {
+        ++headerRequests;
+        return m_header ? new QLabel(QStringLiteral("header")) : nullptr;
+    }
+    int headerRequests = 0;
+
+private:
+    bool m_header;
+};
+
+} // namespace
+
+TEST(PropertiesPageOnItsOwn, ToolBarTakesLeadingThenSpacerThenTrailingLastFirst)
+{
+    QAction l1(QStringLiteral("L1")), l2(QStringLiteral("L2")), a(QStringLiteral("A")), b(QStringLiteral("B"));
+    struct Case
+    {
+        QList<QAction *> leading, trailing;
+        bool header;
+        QStringList bar; // "|" is the spacer
+    };
+    const std::vector<Case> cases = {
+        {{&l1, &l2}, {&a, &b}, true, {"L1", "L2", "|", "B", "A"}},
+        {{}, {&a}, false, {"|", "A"}},
+        {{&l1}, {}, false, {"L1"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bar.join(' ').toStdString());
+        auto *page = new TestPropertiesPage(c.leading, c.trailing, c.header);
+        PropertiesContainerWidget container(page, PropertiesContainerWidget::Fixed);
+        EXPECT_EQ(page->headerRequests, 1);
+        QStringList bar;
+        for (QAction *action : container.toolBar()->actions())
+            bar << (qobject_cast<QWidgetAction *>(action) ? QStringLiteral("|") : action->text());
+        EXPECT_EQ(bar, c.bar);
+        // The page holds the actions too, so their shortcuts reach it.
+        EXPECT_EQ(page->actions().size(), c.leading.size() + c.trailing.size());
+        EXPECT_EQ(container.findChildren<QLabel *>().size(), c.header ? 1 : 0);
+        if (!c.trailing.isEmpty()) {
+            container.resize(300, 200);
+            container.show();
+            QCoreApplication::processEvents();
+            // The last trailing action in the bar is the first listed: rightmost.
+            QWidget *first = container.toolBar()->widgetForAction(c.trailing.first());
+            ASSERT_NE(first, nullptr);
+            EXPECT_GT(first->geometry().left(), container.width() / 2);
+        }
+    }
+}
+
 TEST(StateToolBarOnItsOwn, FollowsTheTopOfTheModeStack)
 {
     LumekStateMachine machine(nullptr);

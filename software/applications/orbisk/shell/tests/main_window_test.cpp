@@ -144,7 +144,7 @@ TEST(MainWindow, TheMenuAndTheToolBarsHoldTheirEntriesInOrder)
               joined({"Tarnix::ToolButtonWithoutMenuArrow", "-", "Browser", "Properties", "Tools", "-", "Undo(off)", "Redo(off)", "-",
                            "Zoom in(off)", "Zoom out", "Zoom to fit", "-", "Show grid(off)",
                            "Snap to grid", "-", "planItemVisibilityMaskToolButton:Filter...", "QWidget",
-                           "painterToolButton:Add...", "-", "Configure...(off)"}));
+                           "painterToolButton:Add...", "-", "Configure..."}));
     EXPECT_TRUE(gui.filterAction()->toolTip().contains("Select which item types to display on the canvas"));
     EXPECT_TRUE(gui.painterAction()->toolTip().contains("Add new items to the project"));
     EXPECT_EQ(gui.painterAction()->popoverEdge(), Qt::TopEdge);

@@ -1,5 +1,7 @@
 #include "orbisk/shell/widgets/properties_widget.h"
 
+#include "tarnix_widgets/properties_view.h"
+
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_context_manager.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
@@ -46,6 +48,26 @@ PropertiesContainerWidget::PropertiesContainerWidget(QWidget *editor, Kind kind,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_toolBar);
+    if (auto *view = dynamic_cast<Tarnix::PropertiesViewBase *>(editor)) {
+        for (QAction *action : view->leadingActions)
+            m_toolBar->addAction(action);
+        if (!view->trailingActions.isEmpty()) {
+            auto *spacer = new QWidget(m_toolBar);
+            spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+            m_toolBar->addWidget(spacer);
+            // Last first, so the first listed stands at the right edge.
+            for (auto action = view->trailingActions.crbegin(); action != view->trailingActions.crend(); ++action)
+                m_toolBar->addAction(*action);
+        }
+        if (QWidget *header = view->headerWidget()) {
+            auto *frame = new QWidget(this);
+            auto *frameLayout = new QVBoxLayout(frame);
+            frameLayout->setContentsMargins(style()->pixelMetric(QStyle::PM_LayoutLeftMargin), 0,
+                                            style()->pixelMetric(QStyle::PM_LayoutRightMargin), 0);
+            frameLayout->addWidget(header);
+            layout->addWidget(frame);
+        }
+    }
     if (kind == Scrolling) {
         auto *scroll = new MarginedScrollArea(Qt::Vertical, this);
         scroll->setFrameShape(QFrame::NoFrame);
@@ -112,6 +134,17 @@ QWidget *PropertiesStackedWidget::currentEditor() const
     return container ? container->editor() : nullptr;
 }
 
+QWidget *PropertiesWidget::createEditor(Editor which, LumekAppEngine *engine)
+{
+    // One case per page that exists; the others keep a placeholder.
+    switch (which) {
+    default:
+        break;
+    }
+    (void)engine;
+    return nullptr;
+}
+
 PropertiesWidget::PropertiesWidget(LumekAppEngine *engine, QWidget *parent)
     : QWidget(parent), m_engine(engine), m_stack(new PropertiesStackedWidget(this))
 {
@@ -139,8 +172,11 @@ PropertiesWidget::PropertiesWidget(LumekAppEngine *engine, QWidget *parent)
         {"TimelineElementPainterWidget", PropertiesContainerWidget::Fixed},
     };
     for (size_t i = 0; i < size_t(EditorCount); ++i) {
-        const QString name = QString::fromLatin1(editors[i].name);
-        m_editors[i] = new PanelPlaceholder(name, name);
+        m_editors[i] = createEditor(Editor(i), engine);
+        if (!m_editors[i]) {
+            const QString name = QString::fromLatin1(editors[i].name);
+            m_editors[i] = new PanelPlaceholder(name, name);
+        }
         m_stack->addEditor(m_editors[i], editors[i].kind);
     }
 

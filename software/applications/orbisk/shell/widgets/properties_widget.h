@@ -87,6 +87,9 @@ public:
     QString currentEditorName() const;
 
 private:
+    // The page of an editor, or none while its package is still to come.
+    static QWidget *createEditor(Editor which, LumekAppEngine *engine);
+
     LumekAppEngine *m_engine;
     PropertiesStackedWidget *m_stack;
     QWidget *m_editors[EditorCount] = {};

@@ -14,11 +14,8 @@ MonthComboBox::MonthComboBox(QWidget *parent)
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_combo);
-    std::vector<Month> months;
-    for (int m = January; m <= December; ++m)
-        months.push_back(Month(m));
-    addTranslation(EnumCombo<Month>(m_combo, std::move(months),
-                                    [](Month m) { return monthName(uint8_t(m)); }));
+    addTranslation(std::make_unique<EnumCombo<Month>>(m_combo, January, Month(December + 1),
+                                                      [](Month m) { return monthName(uint8_t(m)); }));
     m_combo->setCurrentIndex(0);
     connect(m_combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             [this](int) { emit monthSelected(month()); });
