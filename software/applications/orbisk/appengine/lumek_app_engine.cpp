@@ -5,6 +5,7 @@
 #include "orbisk/appengine/engine_model_services.h"
 #include "orbisk/appengine/engine_plan_members.h"
 #include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/helpers/wizard_launcher.h"
 #include "orbisk/appengine/walkthrough/suggestion_library.h"
 #include "orbisk/models/theme_library_model.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
@@ -214,7 +215,10 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
         services.spaceEditOffEvent = DeactivateSpaceEditorType::eventType();
         services.orderEditorOnEvent = ActivateFixtureOrderEditorType::eventType();
         services.orderEditorOffEvent = DeactivateFixtureOrderEditorEvent::eventType();
-        // The launch actions are made later, hence the late look-up.
+        // Both belong to members made later, hence the late look-ups.
+        services.editPixelGridAction = [this] {
+            return m_fixtureSamplerEditor ? m_fixtureSamplerEditor->editAction() : nullptr;
+        };
         services.tagScenesAction = [this] {
             return m_helperLaunchActions ? m_helperLaunchActions->action(HelperLaunchActions::TagSelectedSpaces) : nullptr;
         };
@@ -228,13 +232,27 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
         services.network = m_nodeController.get();
         services.transforms = m_spaceTransformCache.get();
         services.spaceList = m_spaceModel.get();
-        // The station wizards come with their own packages; until then the
-        // log shows what would have run.
-        services.runWizard = [](int action, const bitvector &, const NodeKey &) {
-            static const char *const wizards[] = {"ConfigureTouchStationHelper", "AssignStationHelper",
-                                                  "ReloadRemoteDeviceFirmwareHelper", "ConfigureStationHelper"};
-            if (action >= 0 && action < 4)
-                pendingOperation(wizards[action]);
+        services.runWizard = [this](int action, const bitvector &stations, const NodeKey &device) {
+            switch (action) {
+            case StationPropertyModel::EditInterfaceAction:
+                WizardLauncher::exec(this, QStringLiteral("ConfigureTouchStationHelper"),
+                                     {QVariant::fromValue(stations)});
+                break;
+            case StationPropertyModel::ChangeStationAction:
+                if (const auto first = stations.find_first(); first != bitvector::npos)
+                    WizardLauncher::exec(this, QStringLiteral("AssignStationHelper"),
+                                         {QVariant::fromValue<uint>(uint(first))});
+                break;
+            case StationPropertyModel::ReloadFirmwareAction:
+                WizardLauncher::exec(this, QStringLiteral("ReloadRemoteDeviceFirmwareHelper"),
+                                     {QVariant::fromValue(device)});
+                break;
+            case StationPropertyModel::ConfigureStationAction:
+                WizardLauncher::exec(this, QStringLiteral("ConfigureStationHelper"), {QVariant::fromValue(device)});
+                break;
+            default:
+                break;
+            }
         };
         services.showStation = [this](Archive::ObjectId station) {
             if (m_stationSimulationManager)
