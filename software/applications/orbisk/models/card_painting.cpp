@@ -102,9 +102,10 @@ bool paintsOnGuiThread()
 template <class T> void appendRaw(QString &key, const T &value)
 {
     static_assert(sizeof(T) % sizeof(QChar) == 0, "whole characters");
-    QChar chars[sizeof(T) / sizeof(QChar)];
-    std::memcpy(chars, &value, sizeof(T));
-    key.append(chars, int(sizeof(T) / sizeof(QChar)));
+    ushort units[sizeof(T) / sizeof(ushort)];
+    std::memcpy(units, &value, sizeof(T));
+    for (ushort unit : units)
+        key.append(QChar(unit));
 }
 
 void appendFont(QString &key, const QFont &font)
