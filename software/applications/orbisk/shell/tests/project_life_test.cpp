@@ -51,6 +51,7 @@
 #include <QListView>
 #include <QSignalSpy>
 #include <QThread>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -557,6 +558,32 @@ TEST_F(ProjectLife, ProjectSimulationDrivesTheRunningPlaybackEngine)
     actions.action(SimulatorActions::Stop)->trigger();
     EXPECT_EQ(simulation->stateMachine().state(), SimulatorState::Stopped);
     EXPECT_TRUE(PlaybackEngine::instance().isSuspended());
+    PlaybackAPI::sync();
+    QCoreApplication::processEvents();
+    simulation->simulatedTime()->setRate(1);
+}
+
+// Ten simulated minutes at the fastest rate: a clock command per simulated
+// minute must not pile up in front of the engine.
+TEST_F(ProjectLife, TheFastestSimulationKeepsTheEngineQueueBounded)
+{
+    const QString path = savedProject(QStringLiteral("fast.kmproj"));
+    ASSERT_TRUE(app.openProjectFile(path));
+    ASSERT_TRUE(PlaybackEngine::instance().isRunning());
+    SimulationController *simulation = engine()->simulationController();
+    SimulatorActions &actions = simulation->actions();
+    simulation->simulatedTime()->setRate(3600);
+    actions.action(SimulatorActions::Play)->trigger();
+    const QDateTime start = simulation->simulatedTime()->dateTime();
+    size_t deepest = 0;
+    QDeadlineTimer deadline(20000);
+    while (start.secsTo(simulation->simulatedTime()->dateTime()) < 600 && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        deepest = std::max(deepest, PlaybackEngine::instance().queuedCommandCount());
+    }
+    EXPECT_GE(start.secsTo(simulation->simulatedTime()->dateTime()), 600) << "the clock ran ten minutes on";
+    EXPECT_LE(deepest, 16u) << "commands are taken as fast as the clock posts them";
+    actions.action(SimulatorActions::Stop)->trigger();
     PlaybackAPI::sync();
     QCoreApplication::processEvents();
     simulation->simulatedTime()->setRate(1);
