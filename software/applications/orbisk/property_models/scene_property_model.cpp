@@ -352,8 +352,11 @@ void ScenePropertyModel::refresh()
 
     for (Archive::ObjectId id : objectIdsOf(m_shown)) {
         const auto scene = Archive::getObject<Scene>(id, 0);
-        if (!scene)
+        if (!scene) {
+            // A selection may still name a scene deleted in the same commit.
+            m_shown.reset(id);
             continue;
+        }
         kind.add(scene->type);
         bool isDefault = false;
         name.add(DisplayNames::sceneName(qint32(id), false, &isDefault));
