@@ -469,7 +469,7 @@ void ScenePropertyModel::updateActions()
     const size_t shown = m_shown.count();
     m_actions[DeleteAction]->setEnabled(shown >= 1 && !m_containsOff);
     m_actions[EditAction]->setEnabled(shown == 1 && !m_containsOff);
-    if (!m_services.features || !featureInUse(TagsFeature)) {
+    if (!m_services.features || !featureAvailable(TagsFeature)) {
         if (QAction *tagScenes = action(TagScenesAction))
             tagScenes->setVisible(shown >= 1 && !m_containsOff);
     }
