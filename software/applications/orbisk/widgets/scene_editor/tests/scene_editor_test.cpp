@@ -6,6 +6,9 @@
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
+#include "orbisk/helpers/helper_launch_actions.h"
+#include "orbisk/helpers/wizard_launcher.h"
+#include "orbisk/property_models/scene_property_model.h"
 #include "orbisk/property_models/scene_transition_property_model.h"
 #include "orbisk/property_models/timeline_element_time_model.h"
 #include "orbisk/property_models/timescale_model.h"
@@ -876,4 +879,31 @@ TEST_F(SceneEditing, TheTransitionModelWritesIntoTheLiveEditor)
     ASSERT_TRUE(Editor::instance());
     EXPECT_EQ(Editor::instance()->fadeTime(), 234);
     EXPECT_EQ(Archive::getObject<StaticScene>(staticScene, db)->look.fadeTime(), 150) << "the project waits";
+}
+
+// The scene page's model in the engine: the open scene stands for the
+// selection, and "Tag Scenes..." starts the tagging wizard for scenes.
+TEST_F(SceneEditing, TheScenePageFollowsTheOpenSceneAndLendsTheTaggingLaunch)
+{
+    ScenePropertyModel *scenes = engine()->scenePropertyModel();
+    engine()->selectionManager()->selectScene(staticSceneId, SelectionManager::Replace);
+    EXPECT_TRUE(scenes->shownScenes().testBit(staticSceneId));
+    editor->editScene(timelineScene);
+    ASSERT_EQ(scenes->shownScenes().count(), 1u);
+    EXPECT_TRUE(scenes->shownScenes().testBit(timelineScene));
+    EXPECT_EQ(scenes->value(ScenePropertyModel::Name).toString(), QStringLiteral("Show"));
+
+    QAction *tag = scenes->action(ScenePropertyModel::TagScenesAction);
+    ASSERT_EQ(tag, engine()->helperLaunchActions()->action(HelperLaunchActions::TagSelectedScenes));
+    std::vector<WizardLauncher::Launch> launches;
+    WizardLauncher::setObserver([&](const WizardLauncher::Launch &launch) {
+        launches.push_back(launch);
+        return 0;
+    });
+    tag->trigger();
+    QCoreApplication::processEvents();
+    WizardLauncher::setObserver({});
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_EQ(launches[0].wizard, QStringLiteral("SceneTaggingHelper"));
+    EXPECT_EQ(launches[0].arguments, (QVariantList{48}));
 }
