@@ -89,11 +89,6 @@ MediaClipPropertyModel::MediaClipPropertyModel() : PropertyModelStandIn("MediaCl
     addPlaceholderAction(0, "MediaClipPropertyModel", QT_TRANSLATE_NOOP("MediaClipPropertyModel", "Delete"));
 }
 
-ScenePropertyModel::ScenePropertyModel() : PropertyModelStandIn("ScenePropertyModel")
-{
-    addPlaceholderAction(0, "ScenePropertyModel", QT_TRANSLATE_NOOP("ScenePropertyModel", "Delete"));
-}
-
 void LumekItemColourModel::applyTheme()
 {
     if (EngineLog::active())

@@ -21,6 +21,7 @@
 #include "orbisk/models/object_list_models.h"
 #include "orbisk/property_models/array_creation_tool_property_model.h"
 #include "orbisk/property_models/fixture_property_model.h"
+#include "orbisk/property_models/scene_property_model.h"
 #include "orbisk/property_models/space_property_model.h"
 #include "orbisk/property_models/station_property_model.h"
 #include "orbisk/shell/lumek_length_strategy.h"
@@ -235,11 +236,6 @@ class ProjectSummaryPropertyModel : public PropertyModelStandIn
 {
 public:
     ProjectSummaryPropertyModel() : PropertyModelStandIn("ProjectSummaryPropertyModel") {}
-};
-class ScenePropertyModel : public PropertyModelStandIn
-{
-public:
-    ScenePropertyModel();
 };
 
 class OpeningTimesModel : public StandIn

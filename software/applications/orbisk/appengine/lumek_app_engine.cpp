@@ -17,6 +17,7 @@
 #include "orbisk/appengine/space_painter.h"
 #include "orbisk/appengine/station_painter.h"
 #include "orbisk/widgets/plan/fixture_order_editor.h"
+#include "orbisk/widgets/scene_editor/lumek_timeline_el_editor.h"
 #include "orbisk/widgets/plan/item_under_mouse.h"
 #include "orbisk/widgets/plan/plan_item_visibility_masks.h"
 #include "orbisk/widgets/plan/states/lumek_state_events.h"
@@ -202,7 +203,19 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     create<OpeningTimesModel>(m_openingTimesModel, "OpeningTimesModel");
     create<ProjectProfilePropertyModel>(m_projectProfilePropertyModel, "ProjectProfilePropertyModel");
     create<ProjectSummaryPropertyModel>(m_projectSummaryPropertyModel, "ProjectSummaryPropertyModel");
-    create<SceneTransitionPropertyModel>(m_sceneTransitionPropertyModel, "SceneTransitionPropertyModel");
+    {
+        // The scene editor comes later; it is asked only while a scene is open.
+        SceneTransitionServices services;
+        services.setStaticFadeTime = [](qint32 hundredths) {
+            if (Editor *live = Editor::instance())
+                live->setFadeTime(hundredths);
+        };
+        services.setDynamicFadeTime = [this](qint64 milliseconds) {
+            LumekTimelineElEditor *elements = m_sceneEditor ? m_sceneEditor->timelineElementEditor() : nullptr;
+            return elements && elements->setSelectedFadeTimes(milliseconds);
+        };
+        create<SceneTransitionPropertyModel>(m_sceneTransitionPropertyModel, "SceneTransitionPropertyModel", services);
+    }
     {
         SpacePropertyServices services;
         services.engine = this;
@@ -334,7 +347,27 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     }
     connect(m_fixtureOrderEditor.get(), &FixtureOrderEditor::orderChanged, m_fixturePropertyModel.get(),
             &FixturePropertyModel::refresh);
-    create<ScenePropertyModel>(m_scenePropertyModel, "ScenePropertyModel");
+    {
+        ScenePropertyServices services;
+        services.engine = this;
+        services.selection = [this] { return m_selectionManager.get(); };
+        services.undo = [this] { return m_undoManager.get(); };
+        services.features = m_guiFeaturesManager.get();
+        services.editedScene = [this] {
+            return m_sceneEditor ? m_sceneEditor->currentScene() : Archive::INVALID_OBJECT;
+        };
+        services.editScene = [this](Archive::ObjectId scene) {
+            if (m_sceneEditor)
+                m_sceneEditor->editScene(scene);
+        };
+        services.tagScenesAction = [this] {
+            return m_helperLaunchActions ? m_helperLaunchActions->action(HelperLaunchActions::TagSelectedScenes)
+                                         : nullptr;
+        };
+        create<ScenePropertyModel>(m_scenePropertyModel, "ScenePropertyModel", services);
+        connect(m_sceneEditor.get(), &SceneEditor::currentSceneChanged, m_scenePropertyModel.get(),
+                &ScenePropertyModel::refresh);
+    }
     create<SimulationController>(m_simulationController, "SimulationController", this);
     create<ScenePainter>(m_scenePainter, "ScenePainter", this);
     create<SpacePainter>(m_spacePainter, "SpacePainter", this);
@@ -442,6 +475,7 @@ void LumekAppEngine::onSelectionChanged(const IdChangeSet &deselected, const IdC
     EngineLog::note(QStringLiteral("FixturePropertyModel::onSelectionChanged"));
     m_fixturePropertyModel->onSelectionChanged(deselected, selected);
     m_mediaClipPropertyModel->onSelectionChanged(deselected, selected);
+    EngineLog::note(QStringLiteral("ScenePropertyModel::onSelectionChanged"));
     m_scenePropertyModel->onSelectionChanged(deselected, selected);
     EngineLog::note(QStringLiteral("SpacePropertyModel::onSelectionChanged"));
     m_spacePropertyModel->onSelectionChanged(deselected, selected);

@@ -230,7 +230,7 @@ void LumekAppEngine::onScenesChanged(const Archive::ArrayChangeSignal &signal)
     deliver("LumekPlanScene", [&] { m_planScene->applyChanges(changes); });
     deliver("SceneModel", [&] { m_sceneModel->applyChanges(changes); });
     deliver("ProjectSummaryPropertyModel", [&] { m_projectSummaryPropertyModel->refresh(); });
-    deliver("ScenePropertyModel", [&] { m_scenePropertyModel->refresh(); });
+    deliver("ScenePropertyModel", [&] { m_scenePropertyModel->onScenesChanged(); });
     deliver("SpacePropertyModel", [&] { m_spacePropertyModel->onSpacesChanged(); });
     deliver("StationSimulationManager", [&] { m_stationSimulationManager->onScenesChanged(); });
     markPlaybackChanged(signal);
@@ -258,7 +258,7 @@ void LumekAppEngine::onStaticScenesChanged(const Archive::ArrayChangeSignal &sig
     noteRoute("LumekAppEngine::onStaticScenesChanged");
     assertGuiThread();
     const ArrayChanges<StaticScene> changes(signal);
-    deliver("ScenePropertyModel", [&] { m_scenePropertyModel->refresh(); });
+    deliver("ScenePropertyModel", [&] { m_scenePropertyModel->onScenesChanged(); });
     deliver("SceneTransitionPropertyModel", [&] { m_sceneTransitionPropertyModel->applyChanges(changes); });
     markPlaybackChanged(signal);
 }
@@ -303,7 +303,7 @@ void LumekAppEngine::onTimelinesChanged(const Archive::ArrayChangeSignal &signal
     assertGuiThread();
     const ArrayChanges<Timeline> changes(signal);
     deliver("SceneEditor", [&] { m_sceneEditor->onTimelinesChanged(); });
-    deliver("ScenePropertyModel", [&] { m_scenePropertyModel->refresh(); });
+    deliver("ScenePropertyModel", [&] { m_scenePropertyModel->onScenesChanged(); });
     deliver("SceneTransitionPropertyModel", [&] { m_sceneTransitionPropertyModel->applyChanges(changes); });
     markPlaybackChanged(signal);
 }

@@ -218,7 +218,10 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
                 m_fixturePropertyModel->onLayoutChanged();
                 m_fixturePropertyModel->refresh();
             });
-            m_scenePropertyModel->refresh();
+            noted("ScenePropertyModel::refresh", [this] {
+                m_scenePropertyModel->onLayoutChanged();
+                m_scenePropertyModel->refresh();
+            });
             noted("StationPropertyModel::refresh", [this] {
                 m_stationPropertyModel->reloadLayoutSize();
                 m_stationPropertyModel->refresh();
@@ -466,7 +469,7 @@ void LumekAppEngine::onThemeChanged()
     m_fixtureSamplerPropertyModel->applyTheme();
     m_itemColourModel->applyTheme();
     m_mediaClipPropertyModel->applyTheme();
-    m_scenePropertyModel->applyTheme();
+    noted("ScenePropertyModel::applyTheme", [this] { m_scenePropertyModel->reloadIcons(); });
     noted("SpacePropertyModel::applyTheme", [this] { m_spacePropertyModel->reloadIcons(); });
     noted("StationPropertyModel::applyTheme", [this] { m_stationPropertyModel->reloadIcons(); });
     noted("TimelineElementPainter::updateIcons", [this] { m_timelineElementPainter->updateIcons(); });
@@ -516,6 +519,8 @@ void LumekAppEngine::retranslate()
             EngineLog::note(QStringLiteral("FixturePropertyModel::retranslateActions"));
         if (model == m_spacePropertyModel.get())
             EngineLog::note(QStringLiteral("SpacePropertyModel::retranslateActions"));
+        if (model == m_scenePropertyModel.get())
+            EngineLog::note(QStringLiteral("ScenePropertyModel::retranslateActions"));
         if (model == m_stationPropertyModel.get())
             EngineLog::note(QStringLiteral("StationPropertyModel::retranslateActions"));
         model->retranslateActions();

@@ -6,6 +6,7 @@
 #include "orbisk/appengine/lumek_context_manager.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/shell/panel_placeholders.h"
+#include "orbisk/widgets/fixture_property_widget.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 
 #include "tarnix_widgets/dpi.h"
@@ -138,6 +139,8 @@ QWidget *PropertiesWidget::createEditor(Editor which, LumekAppEngine *engine)
 {
     // One case per page that exists; the others keep a placeholder.
     switch (which) {
+    case FixtureProperties:
+        return new FixturePropertyWidget(engine);
     default:
         break;
     }
