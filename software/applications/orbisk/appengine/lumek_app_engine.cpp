@@ -195,8 +195,22 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
         };
         create<FixturePropertyModel>(m_fixturePropertyModel, "FixturePropertyModel", services);
     }
-    create<FixtureSamplerPropertyModel>(m_fixtureSamplerPropertyModel, "FixtureSamplerPropertyModel");
-    create<MediaClipPropertyModel>(m_mediaClipPropertyModel, "MediaClipPropertyModel");
+    {
+        FixtureSamplerPropertyServices services;
+        services.undo = [this] { return m_undoManager.get(); };
+        // The pixel grid editor comes later; its actions are asked on use.
+        services.commitAction = [this] { return m_fixtureSamplerEditor ? m_fixtureSamplerEditor->commitAction() : nullptr; };
+        services.cancelAction = [this] { return m_fixtureSamplerEditor ? m_fixtureSamplerEditor->cancelAction() : nullptr; };
+        create<FixtureSamplerPropertyModel>(m_fixtureSamplerPropertyModel, "FixtureSamplerPropertyModel", services);
+    }
+    {
+        MediaClipPropertyServices services;
+        services.engine = this;
+        services.undo = [this] { return m_undoManager.get(); };
+        services.selection = [this] { return m_selectionManager.get(); };
+        services.metaData = [this] { return m_mediaMetaDataProvider.get(); };
+        create<MediaClipPropertyModel>(m_mediaClipPropertyModel, "MediaClipPropertyModel", services);
+    }
     create<DirectConnectAddressesModel>(m_directConnectAddressesModel, "DirectConnectAddressesModel");
     create<OpeningTimesModel>(m_openingTimesModel, "OpeningTimesModel");
     create<ProjectProfilePropertyModel>(m_projectProfilePropertyModel, "ProjectProfilePropertyModel");
@@ -248,6 +262,8 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
         return engine ? engine->fixtureLibrary() : nullptr;
     });
     create<MediaMetaDataProvider>(m_mediaMetaDataProvider, "MediaMetaDataProvider", QString());
+    // Its readings refresh the media page as they arrive.
+    m_mediaClipPropertyModel->setServices(m_mediaClipPropertyModel->services());
     create<CityModel>(m_cityModel, "CityModel", QStringLiteral(":/geo"));
     create<DiscoveredDevicesModel>(m_discoveredDevicesModel, "DiscoveredDevicesModel", m_nodeController.get(),
                                    m_cloudFacade.get());
@@ -359,7 +375,7 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
         services.selectState = m_stateMachine->select();
         services.sceneEditor = m_sceneEditor.get();
         services.transforms = m_spaceTransformCache.get();
-        services.showSampler = [this](qint32 sampler) { m_fixtureSamplerPropertyModel->setFixtureSampler(sampler); };
+        services.showSampler = [this](qint32 sampler) { m_fixtureSamplerPropertyModel->setSampler(sampler); };
         create<FixtureSamplerEditor>(m_fixtureSamplerEditor, "FixtureSamplerEditor", services);
     }
     create<IntegrationTransformLibrary>(m_integrationTransformLibrary, "IntegrationTransformLibrary");
@@ -420,6 +436,7 @@ void LumekAppEngine::onSelectionChanged(const IdChangeSet &deselected, const IdC
     m_fixtureSamplerEditor->onSelectionChanged(deselected, selected);
     EngineLog::note(QStringLiteral("FixturePropertyModel::onSelectionChanged"));
     m_fixturePropertyModel->onSelectionChanged(deselected, selected);
+    EngineLog::note(QStringLiteral("MediaClipPropertyModel::onSelectionChanged"));
     m_mediaClipPropertyModel->onSelectionChanged(deselected, selected);
     m_scenePropertyModel->onSelectionChanged(deselected, selected);
     EngineLog::note(QStringLiteral("SpacePropertyModel::onSelectionChanged"));

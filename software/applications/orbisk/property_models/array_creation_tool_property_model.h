@@ -62,6 +62,10 @@ public:
     bool setValues(const FixtureArrayTool::Values &values, bool asOneStep);
     // Written by the commands: applied at once, one multipleValuesChanged.
     void setValues(const FixtureArrayTool::Values &values) override;
+    // Stored without check and without history: the tool's own moves and
+    // its commands' replays.
+    bool applyValue(int propertyId, const QVariant &value);
+    bool applyValues(const FixtureArrayTool::Values &values);
     void setBypassUndo(bool bypass) override { m_initialising = bypass; }
     bool isInitialising() const { return m_initialising; }
 
@@ -69,9 +73,16 @@ public:
     void setFixtureType(FixtureModelKey key);
     // The project changed (its layout or its capacity).
     void refresh();
+    // The canvas size of layout 0.
+    void refreshCanvasSize();
+    // Leaving the painter: position, size, radius and space start again.
     void reset();
+    // A project closed: every parameter back to its default.
+    void resetToDefaults();
+    // The painter entered the shape's own state.
+    void enterShape(int shape);
 
-    static QString propertyLabel(int propertyId);
+    static QString propertyName(int propertyId);
 
     const std::vector<FixtureArrayTool::Position> &positions() const { return m_positions; }
     FixtureArray::ErrorStatus *errorStatus() const { return m_errorStatus.get(); }
@@ -82,11 +93,14 @@ public:
     bool updateSize(QSize &held, const QSize &value, int propertyId);
 
 private:
-    // Applies without undo; answers the ids that changed.
-    std::vector<int> apply(const FixtureArrayTool::Values &values);
-    bool applyOne(int propertyId, const QVariant &value);
+    bool undoRoute() const;
+    // Direct until the tool's first drawing, then a step of its history.
+    bool route(int propertyId, const QVariant &value);
+    // Stores one value; signalled gets the ids to announce, in order.
+    bool applyOne(int propertyId, const QVariant &value, std::vector<int> &signalled);
+    void afterChange(int propertyId);
+    void emitSignals(const std::vector<int> &ids);
     void recompute();
-    void emitChange(const std::vector<int> &changed);
     QPointF toPlan(const QPointF &local) const;
     QPointF toSpace(const QPointF &global) const;
 
@@ -115,3 +129,24 @@ private:
 std::vector<FixtureArrayTool::Position> arrayPositions(int shape, const QSize &size, const QSizeF &pitch,
                                                        double radius, double angle, double fixtureAngle,
                                                        int startCorner, int direction);
+
+// A batch of array edits made as one: the first value given for an id wins,
+// and the batch is committed as one change when it ends.
+class ArrayPropertyChangeSet
+{
+public:
+    explicit ArrayPropertyChangeSet(ArrayCreationToolPropertyModel *model) : m_model(model) {}
+    ~ArrayPropertyChangeSet() { commit(); }
+    ArrayPropertyChangeSet(const ArrayPropertyChangeSet &) = delete;
+    ArrayPropertyChangeSet &operator=(const ArrayPropertyChangeSet &) = delete;
+
+    void set(int propertyId, const QVariant &value);
+    const FixtureArrayTool::Values &values() const { return m_values; }
+    // Once; the destructor does it otherwise.
+    bool commit();
+
+private:
+    ArrayCreationToolPropertyModel *m_model;
+    FixtureArrayTool::Values m_values;
+    bool m_committed = false;
+};

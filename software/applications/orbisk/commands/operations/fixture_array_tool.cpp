@@ -73,6 +73,13 @@ bool isValidArrayPropertyValue(int property, const QVariant &value, int shape)
         const double angle = value.toDouble(&ok);
         return ok && std::isfinite(angle) && quint16(qint64(angle)) < 360;
     }
+    case StartCornerProperty: {
+        // The four corners and the single edges that stand for them; the
+        // layout knows no other start.
+        const int corner = value.toInt(&ok);
+        return ok && (corner == 1 || corner == 2 || corner == 3 || corner == 4 || corner == 6 || corner == 8 ||
+                      corner == 9 || corner == 12);
+    }
     case DirectionProperty: {
         const int direction = value.toInt(&ok);
         if (!ok)
