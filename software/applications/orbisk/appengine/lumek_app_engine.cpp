@@ -472,14 +472,17 @@ void LumekAppEngine::wireArrayTool()
     auto libraryModel = [this](FixtureModelKey key) -> const FixtureModel * {
         return m_fixtureLibrary ? m_fixtureLibrary->findModelData(key) : nullptr;
     };
-    hooks.defaultSize = [libraryModel](FixtureModelKey key) {
-        const FixtureModel *model = libraryModel(key);
-        return model ? QSize(model->spec.elementWidth, model->spec.elementHeight) : QSize();
+    // A key the library lacks takes the library's default spec.
+    auto spec = [this](FixtureModelKey key) {
+        return m_fixtureLibrary ? m_fixtureLibrary->getModelSpec(key) : FixtureModelSpec();
     };
-    hooks.defaultShape = [libraryModel](FixtureModelKey key) {
-        const FixtureModel *model = libraryModel(key);
-        return model ? model->spec.shape : 0;
+    hooks.defaultSize = [spec](FixtureModelKey key) {
+        const FixtureModelSpec found = spec(key);
+        return QSize(found.elementWidth, found.elementHeight);
     };
+    hooks.defaultShape = [spec](FixtureModelKey key) { return spec(key).shape; };
+    hooks.elementGrid = [spec](FixtureModelKey key) { return fixtureElementGrid(spec(key)); };
+    hooks.spaceList = m_spaceModel.get();
     hooks.errorHooks.remaining = [](quint32 arrayId) { return remainingCapacity(arrayId); };
     // The library's model: the project may not hold the key yet.
     hooks.errorHooks.elementCount = [libraryModel](FixtureModelKey key) -> unsigned {

@@ -271,7 +271,7 @@ std::vector<std::function<void()>> LumekAppEngine::closeSteps(ProgressHandler *p
                 live->reset();
         },
         [this] {
-            noted("ArrayCreationToolPropertyModel::reset", [this] { m_arrayCreationToolPropertyModel->reset(); });
+            noted("ArrayCreationToolPropertyModel::reset", [this] { m_arrayCreationToolPropertyModel->resetToDefaults(); });
             m_projectCanvasPropertyModel->clear();
             m_controllerPropertyModel->reset();
             noted("FixtureSamplerPropertyModel::clear", [this] { m_fixtureSamplerPropertyModel->setSampler(-1); });

@@ -1,5 +1,6 @@
 #include "orbisk/property_models/array_creation_tool_property_model.h"
 
+#include "orbisk/models/object_filter_models.h"
 #include "orbisk/widgets/plan/space_transform_cache.h"
 #include "orbisk/widgets/plan/states/lumek_state_events.h"
 
@@ -72,7 +73,7 @@ std::vector<FixtureArrayTool::Position> arrayPositions(int shape, const QSize &s
         for (int i = 0; i < count; ++i) {
             const double e = double(step * i) * 360.0 / count + angle;
             const QPointF at = rotated(QPointF(0, -radius), e);
-            positions.push_back({at.x(), at.y(), quint16(qint64(std::floor(fixtureAngle + e)))});
+            positions.push_back({at.x(), at.y(), quint16(qint64(fixtureAngle + e))});
         }
         return positions;
     }
@@ -82,6 +83,9 @@ std::vector<FixtureArrayTool::Position> arrayPositions(int shape, const QSize &s
     const int corner = normalisedCorner(startCorner);
     const bool fromTop = corner == 3 || corner == 9;
     const bool fromLeft = corner == 3 || corner == 6;
+    // Any other order lays the grid out as the horizontal snake.
+    if (direction < 0 || direction > 3)
+        direction = 0;
     const bool byRows = direction == 0 || direction == 2;
     const bool snake = direction == 0 || direction == 1;
     const int lines = byRows ? rows : columns;
@@ -106,6 +110,21 @@ std::vector<FixtureArrayTool::Position> arrayPositions(int shape, const QSize &s
     return positions;
 }
 
+QSize fixtureElementGrid(const FixtureModelSpec &spec)
+{
+    if (spec.geometry.isEmpty())
+        return QSize(1, 1);
+    qint64 minX = spec.geometry.front().first, maxX = minX;
+    qint64 minY = spec.geometry.front().second, maxY = minY;
+    for (const auto &element : spec.geometry) {
+        minX = std::min<qint64>(minX, element.first);
+        maxX = std::max<qint64>(maxX, element.first);
+        minY = std::min<qint64>(minY, element.second);
+        maxY = std::max<qint64>(maxY, element.second);
+    }
+    return QSize(int(std::lround(double(maxX - minX) / 65536.0)) + 1, int(std::lround(double(maxY - minY) / 65536.0)) + 1);
+}
+
 ArrayCreationToolPropertyModel::ArrayCreationToolPropertyModel() : ArrayCreationToolPropertyModel(Hooks()) {}
 
 ArrayCreationToolPropertyModel::ArrayCreationToolPropertyModel(Hooks hooks)
@@ -122,6 +141,12 @@ ArrayCreationToolPropertyModel::~ArrayCreationToolPropertyModel() = default;
 void ArrayCreationToolPropertyModel::setHooks(Hooks hooks)
 {
     m_hooks = std::move(hooks);
+    if (m_hooks.spaceList) {
+        m_spaceFilter = std::make_unique<SpaceFilterModel>(m_hooks.transforms);
+        m_spaceFilter->setSourceModel(m_hooks.spaceList);
+    } else {
+        m_spaceFilter.reset();
+    }
     auto status = m_hooks.errorHooks.remaining || m_hooks.errorHooks.spaceContains
                       ? std::make_unique<FixtureArray::ErrorStatus>(m_hooks.errorHooks)
                       : std::make_unique<FixtureArray::ErrorStatus>();
@@ -192,8 +217,9 @@ QVariant ArrayCreationToolPropertyModel::value(int32_t propertyId) const
     case FixtureArrayTool::FixtureTypeProperty:
         return QVariant::fromValue(m_fixtureType);
     case FixtureArrayTool::FixtureDimensionsProperty:
-    case FixtureArrayTool::FixtureSizeProperty:
         return m_fixtureSize;
+    case FixtureArrayTool::FixtureSizeProperty:
+        return footprint();
     case FixtureArrayTool::FixtureWidthProperty:
         return m_fixtureSize.width();
     case FixtureArrayTool::FixtureHeightProperty:
@@ -390,6 +416,10 @@ bool ArrayCreationToolPropertyModel::applyOne(int propertyId, const QVariant &va
         if (!store(m_fixtureType, key))
             return false;
         said({FixtureTypeProperty});
+        if (m_hooks.elementGrid) {
+            const QSize grid = m_hooks.elementGrid(key);
+            m_elementGrid = grid.isValid() && !grid.isEmpty() ? grid : QSize(1, 1);
+        }
         if (m_hooks.defaultSize) {
             const QSize size = m_hooks.defaultSize(key);
             if (!size.isEmpty() && store(m_fixtureSize, size))
@@ -484,10 +514,33 @@ bool ArrayCreationToolPropertyModel::updateSize(QSize &held, const QSize &value,
 
 void ArrayCreationToolPropertyModel::recompute()
 {
-    const QSizeF pitch = QSizeF(m_fixtureSize) + m_spacing;
-    m_positions = arrayPositions(m_shape, m_size, pitch, m_radius, m_angle, m_fixtureAngle, m_startCorner, m_direction);
+    m_positions = arrayPositions(m_shape, m_size, QSizeF(footprint()) + m_spacing, m_radius, m_angle, m_fixtureAngle,
+                                 m_startCorner, m_direction);
     m_errorStatus->checkCount(FixtureArray::fixtureCountOf(m_shape, m_size));
     m_errorStatus->checkPositions(m_positions, m_localPosition);
+    updateSpaceCandidates();
+}
+
+QSize ArrayCreationToolPropertyModel::footprint() const
+{
+    return QSize(m_fixtureSize.width() * m_elementGrid.width(), m_fixtureSize.height() * m_elementGrid.height());
+}
+
+void ArrayCreationToolPropertyModel::updateSpaceCandidates()
+{
+    if (!m_spaceFilter)
+        return;
+    const QPointF global = toPlan(m_localPosition);
+    std::vector<QPointF> points;
+    points.reserve(m_positions.size() + 1);
+    for (const FixtureArrayTool::Position &position : m_positions)
+        points.push_back(global + QPointF(position.x, position.y));
+    points.push_back(global);
+    try {
+        m_spaceFilter->setPoints(points, m_space);
+    } catch (const Archive::archive_exception &) {
+        // No project open: no space can take the array.
+    }
 }
 
 void ArrayCreationToolPropertyModel::setFixtureType(FixtureModelKey key)
@@ -531,6 +584,7 @@ void ArrayCreationToolPropertyModel::resetToDefaults()
     m_fixtureType = FixtureModelKey();
     m_fixtureSize = QSize(20, 20);
     m_fixtureShape = 0;
+    m_elementGrid = QSize(1, 1);
     m_space = -1;
     m_localPosition = QPointF();
     m_size = QSize(1, 1);

@@ -7,6 +7,7 @@
 #include "orbisk/commands/operations/fixture_array_tool.h"
 
 #include "lx_objects/fixture_model_key.h"
+#include "lx_objects/fixture_model.h"
 
 #include <QPointF>
 #include <QSize>
@@ -16,7 +17,9 @@
 #include <memory>
 #include <vector>
 
+class QAbstractItemModel;
 class QAbstractState;
+class SpaceFilterModel;
 class QStateMachine;
 class SpaceTransformCache;
 
@@ -38,6 +41,11 @@ public:
         // when the model is unknown.
         std::function<QSize(FixtureModelKey key)> defaultSize;
         std::function<int(FixtureModelKey key)> defaultShape;
+        // Columns and rows of elements in one fixture of the model.
+        std::function<QSize(FixtureModelKey key)> elementGrid;
+        // The spaces the array may go to; the model narrows them to those
+        // that hold the array.
+        QAbstractItemModel *spaceList = nullptr;
         FixtureArray::ErrorStatus::Hooks errorHooks;
     };
 
@@ -86,6 +94,8 @@ public:
 
     const std::vector<FixtureArrayTool::Position> &positions() const { return m_positions; }
     FixtureArray::ErrorStatus *errorStatus() const { return m_errorStatus.get(); }
+    // Null until the hooks name the space list.
+    SpaceFilterModel *spaceFilterModel() const { return m_spaceFilter.get(); }
     // What the project command needs to make the array.
     FixtureArrayTool::Settings arrayParameters() const;
 
@@ -101,11 +111,15 @@ private:
     void afterChange(int propertyId);
     void emitSignals(const std::vector<int> &ids);
     void recompute();
+    // One fixture's extent: element size times its element grid.
+    QSize footprint() const;
+    void updateSpaceCandidates();
     QPointF toPlan(const QPointF &local) const;
     QPointF toSpace(const QPointF &global) const;
 
     Hooks m_hooks;
     std::unique_ptr<FixtureArray::ErrorStatus> m_errorStatus;
+    std::unique_ptr<SpaceFilterModel> m_spaceFilter;
     std::vector<FixtureArrayTool::Position> m_positions;
     bool m_initialising = true;
 
@@ -114,6 +128,7 @@ private:
     int m_shape = FixtureArray::RectangleShape;
     FixtureModelKey m_fixtureType;
     QSize m_fixtureSize{20, 20};
+    QSize m_elementGrid{1, 1};
     int m_fixtureShape = 0;
     QPointF m_localPosition;
     QSize m_size{1, 1};
@@ -124,6 +139,9 @@ private:
     int m_startCorner = 3;
     int m_direction = 0;
 };
+
+// Columns and rows of a model's elements (their 16.16 coordinates rounded).
+QSize fixtureElementGrid(const FixtureModelSpec &spec);
 
 // The cells of an array in numbering order, relative to its centre.
 std::vector<FixtureArrayTool::Position> arrayPositions(int shape, const QSize &size, const QSizeF &pitch,
