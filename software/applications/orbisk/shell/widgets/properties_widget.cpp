@@ -6,6 +6,8 @@
 #include "orbisk/appengine/lumek_context_manager.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/shell/panel_placeholders.h"
+#include "orbisk/widgets/fixture_sampler_property_widget.h"
+#include "orbisk/widgets/media_clip_properties_widget.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 
 #include "tarnix_widgets/dpi.h"
@@ -138,6 +140,10 @@ QWidget *PropertiesWidget::createEditor(Editor which, LumekAppEngine *engine)
 {
     // One case per page that exists; the others keep a placeholder.
     switch (which) {
+    case FixtureSamplerProperties:
+        return new FixtureSamplerPropertyWidget(engine ? engine->fixtureSamplerPropertyModel() : nullptr);
+    case MediaClipProperties:
+        return new MediaClipPropertiesWidget(engine ? engine->mediaClipPropertyModel() : nullptr);
     default:
         break;
     }
