@@ -582,8 +582,8 @@ void CircularArrayCreationPropertyWidget::onFlagsChanged(int32_t propertyId, Abs
 {
     const std::map<int, std::pair<QWidget *, int>> editors = {
         {A::XProperty, {m_x, 2}},        {A::YProperty, {m_y, 3}},
-        // The radius follows its own id: the rows' flags are off on a circle.
-        {A::WidthProperty, {m_count, 4}}, {A::RadiusProperty, {m_radius, 5}},
+        // Flags come only when the page binds, while the shape is the grid.
+        {A::WidthProperty, {m_count, 4}}, {A::HeightProperty, {m_radius, 5}},
         {A::AngleProperty, {m_angle, 6}}, {A::FixtureAngleProperty, {m_fixtureAngle, 10}},
         {A::DirectionProperty, {m_direction, 12}},
     };

@@ -169,8 +169,9 @@ TEST(ArrayPages, TheCirclePageLimitsItsRadiusToTheCanvas)
 {
     auto lengths = std::make_shared<ArrayPageMillimetres>();
     ArrayCreationToolPropertyModel model(roomyArrayHooks());
-    model.enterShape(1);
+    // Bound at start-up, while the shape is the grid.
     CircularArrayCreationPropertyWidget page(&model, lengths);
+    model.enterShape(1);
     EXPECT_EQ(page.radiusBox()->maximum(), 1000) << "the length box's own range first";
     model.applyValue(A::PlanSizeProperty, QSize(8000, 6000));
     Q_EMIT model.valueChanged(A::PlanSizeProperty, QSize(8000, 6000));
