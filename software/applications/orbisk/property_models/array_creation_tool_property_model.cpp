@@ -91,6 +91,10 @@ std::vector<FixtureArrayTool::Position> arrayPositions(int shape, const QSize &s
     const int lines = byRows ? rows : columns;
     const int cells = byRows ? columns : rows;
     const quint16 cellAngle = quint16(qint64(std::floor(fixtureAngle + angle)));
+    // One rotation for the whole grid, with Qt's exact quarter turns.
+    const QTransform rotation = QTransform().rotate(angle);
+    const double cosine = rotation.m11();
+    const double sine = rotation.m12();
     for (int line = 0; line < lines; ++line) {
         const bool backwards = snake && (line % 2 == 1);
         for (int cell = 0; cell < cells; ++cell) {
@@ -101,10 +105,9 @@ std::vector<FixtureArrayTool::Position> arrayPositions(int shape, const QSize &s
                 c = columns - 1 - c;
             if (!fromTop)
                 r = rows - 1 - r;
-            const QPointF at = rotated(QPointF((c - (columns - 1) / 2.0) * pitch.width(),
-                                               (r - (rows - 1) / 2.0) * pitch.height()),
-                                       angle);
-            positions.push_back({at.x(), at.y(), cellAngle});
+            const double x = (c - (columns - 1) / 2.0) * pitch.width();
+            const double y = (r - (rows - 1) / 2.0) * pitch.height();
+            positions.push_back({cosine * x - sine * y, sine * x + cosine * y, cellAngle});
         }
     }
     return positions;
