@@ -84,10 +84,6 @@ ControllerPropertyModel::ControllerPropertyModel() : PropertyModelStandIn("Contr
     addPlaceholderAction(10, "ControllerPropertyModel", QT_TRANSLATE_NOOP("ControllerPropertyModel", "Log out"));
 }
 
-MediaClipPropertyModel::MediaClipPropertyModel() : PropertyModelStandIn("MediaClipPropertyModel")
-{
-    addPlaceholderAction(0, "MediaClipPropertyModel", QT_TRANSLATE_NOOP("MediaClipPropertyModel", "Delete"));
-}
 
 void LumekItemColourModel::applyTheme()
 {

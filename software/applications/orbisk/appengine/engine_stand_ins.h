@@ -22,6 +22,8 @@
 #include "orbisk/property_models/array_creation_tool_property_model.h"
 #include "orbisk/property_models/fixture_property_model.h"
 #include "orbisk/property_models/scene_property_model.h"
+#include "orbisk/property_models/fixture_sampler_property_model.h"
+#include "orbisk/property_models/media_clip_property_model.h"
 #include "orbisk/property_models/space_property_model.h"
 #include "orbisk/property_models/station_property_model.h"
 #include "orbisk/shell/lumek_length_strategy.h"
@@ -209,22 +211,6 @@ class ControllerPropertyModel : public PropertyModelStandIn
 public:
     enum Action { UploadProjectAction = 2 };
     ControllerPropertyModel();
-};
-class FixtureSamplerPropertyModel : public PropertyModelStandIn
-{
-public:
-    FixtureSamplerPropertyModel() : PropertyModelStandIn("FixtureSamplerPropertyModel") {}
-    // The sampler the page shows, -1 for none.
-    void setFixtureSampler(qint32 sampler) { m_sampler = sampler; }
-    qint32 fixtureSampler() const { return m_sampler; }
-
-private:
-    qint32 m_sampler = -1;
-};
-class MediaClipPropertyModel : public PropertyModelStandIn
-{
-public:
-    MediaClipPropertyModel();
 };
 class ProjectProfilePropertyModel : public PropertyModelStandIn
 {

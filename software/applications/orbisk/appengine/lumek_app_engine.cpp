@@ -197,8 +197,22 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
         };
         create<FixturePropertyModel>(m_fixturePropertyModel, "FixturePropertyModel", services);
     }
-    create<FixtureSamplerPropertyModel>(m_fixtureSamplerPropertyModel, "FixtureSamplerPropertyModel");
-    create<MediaClipPropertyModel>(m_mediaClipPropertyModel, "MediaClipPropertyModel");
+    {
+        FixtureSamplerPropertyServices services;
+        services.undo = [this] { return m_undoManager.get(); };
+        // The pixel grid editor comes later; its actions are asked on use.
+        services.commitAction = [this] { return m_fixtureSamplerEditor ? m_fixtureSamplerEditor->commitAction() : nullptr; };
+        services.cancelAction = [this] { return m_fixtureSamplerEditor ? m_fixtureSamplerEditor->cancelAction() : nullptr; };
+        create<FixtureSamplerPropertyModel>(m_fixtureSamplerPropertyModel, "FixtureSamplerPropertyModel", services);
+    }
+    {
+        MediaClipPropertyServices services;
+        services.engine = this;
+        services.undo = [this] { return m_undoManager.get(); };
+        services.selection = [this] { return m_selectionManager.get(); };
+        services.metaData = [this] { return m_mediaMetaDataProvider.get(); };
+        create<MediaClipPropertyModel>(m_mediaClipPropertyModel, "MediaClipPropertyModel", services);
+    }
     create<DirectConnectAddressesModel>(m_directConnectAddressesModel, "DirectConnectAddressesModel");
     create<OpeningTimesModel>(m_openingTimesModel, "OpeningTimesModel");
     create<ProjectProfilePropertyModel>(m_projectProfilePropertyModel, "ProjectProfilePropertyModel");
@@ -282,6 +296,8 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
         return engine ? engine->fixtureLibrary() : nullptr;
     });
     create<MediaMetaDataProvider>(m_mediaMetaDataProvider, "MediaMetaDataProvider", QString());
+    // Its readings refresh the media page as they arrive.
+    m_mediaClipPropertyModel->setServices(m_mediaClipPropertyModel->services());
     create<CityModel>(m_cityModel, "CityModel", QStringLiteral(":/geo"));
     create<DiscoveredDevicesModel>(m_discoveredDevicesModel, "DiscoveredDevicesModel", m_nodeController.get(),
                                    m_cloudFacade.get());
@@ -413,7 +429,7 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
         services.selectState = m_stateMachine->select();
         services.sceneEditor = m_sceneEditor.get();
         services.transforms = m_spaceTransformCache.get();
-        services.showSampler = [this](qint32 sampler) { m_fixtureSamplerPropertyModel->setFixtureSampler(sampler); };
+        services.showSampler = [this](qint32 sampler) { m_fixtureSamplerPropertyModel->setSampler(sampler); };
         create<FixtureSamplerEditor>(m_fixtureSamplerEditor, "FixtureSamplerEditor", services);
     }
     create<IntegrationTransformLibrary>(m_integrationTransformLibrary, "IntegrationTransformLibrary");
@@ -474,6 +490,7 @@ void LumekAppEngine::onSelectionChanged(const IdChangeSet &deselected, const IdC
     m_fixtureSamplerEditor->onSelectionChanged(deselected, selected);
     EngineLog::note(QStringLiteral("FixturePropertyModel::onSelectionChanged"));
     m_fixturePropertyModel->onSelectionChanged(deselected, selected);
+    EngineLog::note(QStringLiteral("MediaClipPropertyModel::onSelectionChanged"));
     m_mediaClipPropertyModel->onSelectionChanged(deselected, selected);
     EngineLog::note(QStringLiteral("ScenePropertyModel::onSelectionChanged"));
     m_scenePropertyModel->onSelectionChanged(deselected, selected);
@@ -510,14 +527,17 @@ void LumekAppEngine::wireArrayTool()
     auto libraryModel = [this](FixtureModelKey key) -> const FixtureModel * {
         return m_fixtureLibrary ? m_fixtureLibrary->findModelData(key) : nullptr;
     };
-    hooks.defaultSize = [libraryModel](FixtureModelKey key) {
-        const FixtureModel *model = libraryModel(key);
-        return model ? QSize(model->spec.elementWidth, model->spec.elementHeight) : QSize();
+    // A key the library lacks takes the library's default spec.
+    auto spec = [this](FixtureModelKey key) {
+        return m_fixtureLibrary ? m_fixtureLibrary->getModelSpec(key) : FixtureModelSpec();
     };
-    hooks.defaultShape = [libraryModel](FixtureModelKey key) {
-        const FixtureModel *model = libraryModel(key);
-        return model ? model->spec.shape : 0;
+    hooks.defaultSize = [spec](FixtureModelKey key) {
+        const FixtureModelSpec found = spec(key);
+        return QSize(found.elementWidth, found.elementHeight);
     };
+    hooks.defaultShape = [spec](FixtureModelKey key) { return spec(key).shape; };
+    hooks.elementGrid = [spec](FixtureModelKey key) { return fixtureElementGrid(spec(key)); };
+    hooks.spaceList = m_spaceModel.get();
     hooks.errorHooks.remaining = [](quint32 arrayId) { return remainingCapacity(arrayId); };
     // The library's model: the project may not hold the key yet.
     hooks.errorHooks.elementCount = [libraryModel](FixtureModelKey key) -> unsigned {

@@ -168,7 +168,7 @@ void LumekAppEngine::onFixtureSamplersChanged(const Archive::ArrayChangeSignal &
     assertGuiThread();
     const ArrayChanges<FixtureSampler> changes(signal);
     deliver("FixtureSamplerEditor", [&] { m_fixtureSamplerEditor->applyChanges(changes); });
-    deliver("FixtureSamplerPropertyModel", [&] { m_fixtureSamplerPropertyModel->applyChanges(changes); });
+    deliver("FixtureSamplerPropertyModel", [&] { m_fixtureSamplerPropertyModel->onSamplersChanged(changes); });
 }
 
 void LumekAppEngine::onIntegrationBindingsChanged(const Archive::ArrayChangeSignal &signal)
@@ -207,7 +207,7 @@ void LumekAppEngine::onMediaClipsChanged(const Archive::ArrayChangeSignal &signa
     const ArrayChanges<MediaClip> changes(signal);
     deliver("MediaMetaDataProvider", [&] { m_mediaMetaDataProvider->onMediaClipsChanged(signal); });
     deliver("MediaClips", [&] { m_mediaClips->applyChanges(changes); });
-    deliver("MediaClipPropertyModel", [&] { m_mediaClipPropertyModel->refresh(); });
+    deliver("MediaClipPropertyModel", [&] { m_mediaClipPropertyModel->onMediaClipsChanged(); });
     if (signal.changes)
         deliver("LumekPresetLibrary", [&] { m_presetLibrary->updateMediaTemplates(*signal.changes); });
 }

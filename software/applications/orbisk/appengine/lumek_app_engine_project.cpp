@@ -274,10 +274,10 @@ std::vector<std::function<void()>> LumekAppEngine::closeSteps(ProgressHandler *p
                 live->reset();
         },
         [this] {
-            noted("ArrayCreationToolPropertyModel::reset", [this] { m_arrayCreationToolPropertyModel->reset(); });
+            noted("ArrayCreationToolPropertyModel::reset", [this] { m_arrayCreationToolPropertyModel->resetToDefaults(); });
             m_projectCanvasPropertyModel->clear();
             m_controllerPropertyModel->reset();
-            m_fixtureSamplerPropertyModel->clear();
+            noted("FixtureSamplerPropertyModel::clear", [this] { m_fixtureSamplerPropertyModel->setSampler(-1); });
         },
         [this] { noted("MediaMetaDataProvider::clear", [this] { m_mediaMetaDataProvider->clear(); }); },
         [this] { noted("IntegrationBindings::clear", [this] { m_integrationBindings->clear(); }); },
@@ -466,9 +466,9 @@ void LumekAppEngine::onThemeChanged()
     m_projectCanvasPropertyModel->applyTheme();
     m_controllerPropertyModel->applyTheme();
     noted("FixturePropertyModel::applyTheme", [this] { m_fixturePropertyModel->reloadIcons(); });
-    m_fixtureSamplerPropertyModel->applyTheme();
+    noted("FixtureSamplerPropertyModel::applyTheme", [this] { m_fixtureSamplerPropertyModel->reloadIcons(); });
     m_itemColourModel->applyTheme();
-    m_mediaClipPropertyModel->applyTheme();
+    noted("MediaClipPropertyModel::applyTheme", [this] { m_mediaClipPropertyModel->reloadIcons(); });
     noted("ScenePropertyModel::applyTheme", [this] { m_scenePropertyModel->reloadIcons(); });
     noted("SpacePropertyModel::applyTheme", [this] { m_spacePropertyModel->reloadIcons(); });
     noted("StationPropertyModel::applyTheme", [this] { m_stationPropertyModel->reloadIcons(); });
@@ -519,6 +519,10 @@ void LumekAppEngine::retranslate()
             EngineLog::note(QStringLiteral("FixturePropertyModel::retranslateActions"));
         if (model == m_spacePropertyModel.get())
             EngineLog::note(QStringLiteral("SpacePropertyModel::retranslateActions"));
+        if (model == m_fixtureSamplerPropertyModel.get())
+            EngineLog::note(QStringLiteral("FixtureSamplerPropertyModel::retranslateActions"));
+        if (model == m_mediaClipPropertyModel.get())
+            EngineLog::note(QStringLiteral("MediaClipPropertyModel::retranslateActions"));
         if (model == m_scenePropertyModel.get())
             EngineLog::note(QStringLiteral("ScenePropertyModel::retranslateActions"));
         if (model == m_stationPropertyModel.get())

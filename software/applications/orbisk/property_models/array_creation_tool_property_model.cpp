@@ -1,7 +1,12 @@
 #include "orbisk/property_models/array_creation_tool_property_model.h"
 
+#include "orbisk/models/object_filter_models.h"
 #include "orbisk/widgets/plan/space_transform_cache.h"
 #include "orbisk/widgets/plan/states/lumek_state_events.h"
+
+#include "lx_objects/layout.h"
+
+#include "tarnix_core/archive/archive_exception.h"
 
 #include <QAbstractState>
 #include <QCoreApplication>
@@ -45,6 +50,16 @@ int normalisedCorner(int corner)
     }
 }
 
+// Layout 0, or nothing while no project is open.
+Archive::ObjectPtr<Layout> firstLayout()
+{
+    try {
+        return Archive::getObject<Layout>(0, 0);
+    } catch (const Archive::archive_exception &) {
+        return {};
+    }
+}
+
 } // namespace
 
 std::vector<FixtureArrayTool::Position> arrayPositions(int shape, const QSize &size, const QSizeF &pitch, double radius, double angle,
@@ -58,7 +73,7 @@ std::vector<FixtureArrayTool::Position> arrayPositions(int shape, const QSize &s
         for (int i = 0; i < count; ++i) {
             const double e = double(step * i) * 360.0 / count + angle;
             const QPointF at = rotated(QPointF(0, -radius), e);
-            positions.push_back({at.x(), at.y(), quint16(qint64(std::floor(fixtureAngle + e)))});
+            positions.push_back({at.x(), at.y(), quint16(qint64(fixtureAngle + e))});
         }
         return positions;
     }
@@ -68,11 +83,18 @@ std::vector<FixtureArrayTool::Position> arrayPositions(int shape, const QSize &s
     const int corner = normalisedCorner(startCorner);
     const bool fromTop = corner == 3 || corner == 9;
     const bool fromLeft = corner == 3 || corner == 6;
+    // Any other order lays the grid out as the horizontal snake.
+    if (direction < 0 || direction > 3)
+        direction = 0;
     const bool byRows = direction == 0 || direction == 2;
     const bool snake = direction == 0 || direction == 1;
     const int lines = byRows ? rows : columns;
     const int cells = byRows ? columns : rows;
     const quint16 cellAngle = quint16(qint64(std::floor(fixtureAngle + angle)));
+    // One rotation for the whole grid, with Qt's exact quarter turns.
+    const QTransform rotation = QTransform().rotate(angle);
+    const double cosine = rotation.m11();
+    const double sine = rotation.m12();
     for (int line = 0; line < lines; ++line) {
         const bool backwards = snake && (line % 2 == 1);
         for (int cell = 0; cell < cells; ++cell) {
@@ -83,13 +105,27 @@ std::vector<FixtureArrayTool::Position> arrayPositions(int shape, const QSize &s
                 c = columns - 1 - c;
             if (!fromTop)
                 r = rows - 1 - r;
-            const QPointF at = rotated(QPointF((c - (columns - 1) / 2.0) * pitch.width(),
-                                               (r - (rows - 1) / 2.0) * pitch.height()),
-                                       angle);
-            positions.push_back({at.x(), at.y(), cellAngle});
+            const double x = (c - (columns - 1) / 2.0) * pitch.width();
+            const double y = (r - (rows - 1) / 2.0) * pitch.height();
+            positions.push_back({cosine * x - sine * y, sine * x + cosine * y, cellAngle});
         }
     }
     return positions;
+}
+
+QSize fixtureElementGrid(const FixtureModelSpec &spec)
+{
+    if (spec.geometry.isEmpty())
+        return QSize(1, 1);
+    qint64 minX = spec.geometry.front().first, maxX = minX;
+    qint64 minY = spec.geometry.front().second, maxY = minY;
+    for (const auto &element : spec.geometry) {
+        minX = std::min<qint64>(minX, element.first);
+        maxX = std::max<qint64>(maxX, element.first);
+        minY = std::min<qint64>(minY, element.second);
+        maxY = std::max<qint64>(maxY, element.second);
+    }
+    return QSize(int(std::lround(double(maxX - minX) / 65536.0)) + 1, int(std::lround(double(maxY - minY) / 65536.0)) + 1);
 }
 
 ArrayCreationToolPropertyModel::ArrayCreationToolPropertyModel() : ArrayCreationToolPropertyModel(Hooks()) {}
@@ -108,6 +144,12 @@ ArrayCreationToolPropertyModel::~ArrayCreationToolPropertyModel() = default;
 void ArrayCreationToolPropertyModel::setHooks(Hooks hooks)
 {
     m_hooks = std::move(hooks);
+    if (m_hooks.spaceList) {
+        m_spaceFilter = std::make_unique<SpaceFilterModel>(m_hooks.transforms);
+        m_spaceFilter->setSourceModel(m_hooks.spaceList);
+    } else {
+        m_spaceFilter.reset();
+    }
     auto status = m_hooks.errorHooks.remaining || m_hooks.errorHooks.spaceContains
                       ? std::make_unique<FixtureArray::ErrorStatus>(m_hooks.errorHooks)
                       : std::make_unique<FixtureArray::ErrorStatus>();
@@ -124,46 +166,46 @@ void ArrayCreationToolPropertyModel::attachStates(QAbstractState *arrayPainter, 
         connect(arrayPainter, &QAbstractState::exited, this, [this] { reset(); });
     }
     if (rectangular)
-        connect(rectangular, &QAbstractState::entered, this,
-                [this] { emitChange(apply({{FixtureArrayTool::ShapeProperty, 0}, {FixtureArrayTool::DirectionProperty, 0}})); });
+        connect(rectangular, &QAbstractState::entered, this, [this] { enterShape(FixtureArray::RectangleShape); });
     if (circular)
-        connect(circular, &QAbstractState::entered, this,
-                [this] { emitChange(apply({{FixtureArrayTool::ShapeProperty, 1}, {FixtureArrayTool::DirectionProperty, 5}})); });
+        connect(circular, &QAbstractState::entered, this, [this] { enterShape(FixtureArray::CircleShape); });
+}
+
+void ArrayCreationToolPropertyModel::enterShape(int shape)
+{
+    m_shape = shape;
+    std::vector<int> signalled;
+    const int direction = shape == FixtureArray::CircleShape ? FixtureArray::Clockwise : FixtureArray::HorizontalSnake;
+    if (applyOne(FixtureArrayTool::DirectionProperty, direction, signalled))
+        recompute();
+    emitSignals(signalled);
 }
 
 QString ArrayCreationToolPropertyModel::text() const { return tr("Fixture Array"); }
 
-QString ArrayCreationToolPropertyModel::propertyLabel(int propertyId) { return FixtureArrayTool::propertyDisplayName(propertyId); }
+QString ArrayCreationToolPropertyModel::propertyName(int propertyId) { return FixtureArrayTool::propertyDisplayName(propertyId); }
 
 std::vector<int32_t> ArrayCreationToolPropertyModel::properties() const
 {
-    std::vector<int32_t> ids{FixtureArrayTool::SpaceProperty, FixtureArrayTool::ShapeProperty, FixtureArrayTool::FixtureTypeProperty};
-    for (int id = FixtureArrayTool::FixtureWidthProperty; id < FixtureArrayTool::PropertyCount; ++id)
+    std::vector<int32_t> ids;
+    for (int id = FixtureArrayTool::ShapeProperty; id < FixtureArrayTool::PropertyCount; ++id)
         ids.push_back(id);
     return ids;
 }
 
 AbstractPropertyModel::Flags ArrayCreationToolPropertyModel::flags(int32_t propertyId) const
 {
-    Flags flags = Enabled | Visible;
-    const bool circle = m_shape == FixtureArray::CircleShape;
     switch (propertyId) {
     case FixtureArrayTool::HeightProperty:
-    case FixtureArrayTool::SpacingProperty:
     case FixtureArrayTool::XSpacingProperty:
     case FixtureArrayTool::YSpacingProperty:
     case FixtureArrayTool::StartCornerProperty:
-        if (circle)
-            flags = {};
-        break;
+        return m_shape == FixtureArray::RectangleShape ? Flags(Enabled | Visible) : Flags();
     case FixtureArrayTool::RadiusProperty:
-        if (!circle)
-            flags = {};
-        break;
+        return m_shape == FixtureArray::CircleShape ? Flags(Enabled | Visible) : Flags();
     default:
-        break;
+        return Enabled | Visible;
     }
-    return flags;
 }
 
 QVariant ArrayCreationToolPropertyModel::value(int32_t propertyId) const
@@ -177,18 +219,20 @@ QVariant ArrayCreationToolPropertyModel::value(int32_t propertyId) const
         return m_shape;
     case FixtureArrayTool::FixtureTypeProperty:
         return QVariant::fromValue(m_fixtureType);
+    case FixtureArrayTool::FixtureDimensionsProperty:
+        return m_fixtureSize;
+    case FixtureArrayTool::FixtureSizeProperty:
+        return footprint();
     case FixtureArrayTool::FixtureWidthProperty:
         return m_fixtureSize.width();
     case FixtureArrayTool::FixtureHeightProperty:
         return m_fixtureSize.height();
-    case FixtureArrayTool::FixtureSizeProperty:
-        return m_fixtureSize;
     case FixtureArrayTool::FixtureShapeProperty:
         return m_fixtureShape;
     case FixtureArrayTool::XProperty:
-        return FixtureArray::cornerFromCentre(this, m_localPosition).x();
+        return m_localPosition.x();
     case FixtureArrayTool::YProperty:
-        return FixtureArray::cornerFromCentre(this, m_localPosition).y();
+        return m_localPosition.y();
     case FixtureArrayTool::LocalPositionProperty:
         return m_localPosition;
     case FixtureArrayTool::GlobalPositionProperty:
@@ -208,9 +252,9 @@ QVariant ArrayCreationToolPropertyModel::value(int32_t propertyId) const
     case FixtureArrayTool::RadiusProperty:
         return m_radius;
     case FixtureArrayTool::AngleProperty:
-        return m_angle;
+        return int(m_angle);
     case FixtureArrayTool::FixtureAngleProperty:
-        return m_fixtureAngle;
+        return int(m_fixtureAngle);
     case FixtureArrayTool::StartCornerProperty:
         return m_startCorner;
     case FixtureArrayTool::DirectionProperty:
@@ -222,135 +266,234 @@ QVariant ArrayCreationToolPropertyModel::value(int32_t propertyId) const
 
 bool ArrayCreationToolPropertyModel::setValue(int32_t propertyId, const QVariant &value)
 {
-    return setValues(FixtureArrayTool::Values{{propertyId, value}}, true);
+    if (propertyId == FixtureArrayTool::GlobalPositionProperty)
+        return route(FixtureArrayTool::LocalPositionProperty, QVariant(toSpace(value.toPointF())));
+    return route(propertyId, value);
 }
 
 bool ArrayCreationToolPropertyModel::offsetValue(int32_t propertyId, const QVariant &offset)
 {
     switch (propertyId) {
+    case FixtureArrayTool::XProperty:
+    case FixtureArrayTool::YProperty:
+    case FixtureArrayTool::XSpacingProperty:
+    case FixtureArrayTool::YSpacingProperty:
+        return route(propertyId, value(propertyId).toDouble() + offset.toDouble());
     case FixtureArrayTool::LocalPositionProperty:
     case FixtureArrayTool::GlobalPositionProperty:
-        return setValue(propertyId, value(propertyId).toPointF() + offset.toPointF());
-    case FixtureArrayTool::AngleProperty:
-    case FixtureArrayTool::FixtureAngleProperty:
-    case FixtureArrayTool::RadiusProperty:
-        return setValue(propertyId, value(propertyId).toDouble() + offset.toDouble());
+        // Space and plan coordinates differ by a translation only.
+        return route(FixtureArrayTool::LocalPositionProperty, m_localPosition + offset.toPointF());
     default:
         return false;
     }
 }
 
+bool ArrayCreationToolPropertyModel::undoRoute() const
+{
+    return !m_initialising && m_hooks.undoActive && m_hooks.undoActive() && m_hooks.pushChange;
+}
+
+bool ArrayCreationToolPropertyModel::route(int propertyId, const QVariant &value)
+{
+    if (undoRoute())
+        return m_hooks.pushChange(FixtureArrayTool::Values{{propertyId, value}});
+    if (!FixtureArray::isValidArrayPropertyValue(this, propertyId, value))
+        return false;
+    std::vector<int> signalled;
+    if (!applyOne(propertyId, value, signalled))
+        return false;
+    afterChange(propertyId);
+    emitSignals(signalled);
+    return true;
+}
+
 bool ArrayCreationToolPropertyModel::setValues(const FixtureArrayTool::Values &values, bool)
 {
-    if (values.empty() || !FixtureArray::isValidArrayPropertyChange(this, values))
+    if (values.empty())
         return false;
-    if (!m_initialising && m_hooks.undoActive && m_hooks.undoActive() && m_hooks.pushChange)
+    if (undoRoute())
         return m_hooks.pushChange(values);
-    const std::vector<int> changed = apply(values);
-    emitChange(changed);
-    return !changed.empty();
+    if (!FixtureArray::isValidArrayPropertyChange(this, values))
+        return false;
+    return applyValues(values);
 }
 
-void ArrayCreationToolPropertyModel::setValues(const FixtureArrayTool::Values &values) { emitChange(apply(values)); }
+void ArrayCreationToolPropertyModel::setValues(const FixtureArrayTool::Values &values) { applyValues(values); }
 
-void ArrayCreationToolPropertyModel::emitChange(const std::vector<int> &changed)
+bool ArrayCreationToolPropertyModel::applyValue(int propertyId, const QVariant &value)
 {
-    if (changed.empty())
-        return;
-    if (changed.size() == 1) {
-        emitValueChanged(changed.front());
-        return;
-    }
-    FixtureArrayTool::Values change;
-    for (int id : changed)
-        change[id] = value(id);
-    emit multipleValuesChanged(change);
+    std::vector<int> signalled;
+    if (!applyOne(propertyId, value, signalled))
+        return false;
+    afterChange(propertyId);
+    emitSignals(signalled);
+    return true;
 }
 
-std::vector<int> ArrayCreationToolPropertyModel::apply(const FixtureArrayTool::Values &values)
+bool ArrayCreationToolPropertyModel::applyValues(const FixtureArrayTool::Values &values)
 {
-    std::vector<int> changed;
+    FixtureArrayTool::Values changed;
+    bool recomputeNeeded = false;
     for (const auto &[id, value] : values) {
-        if (applyOne(id, value))
-            changed.push_back(id);
+        std::vector<int> ignored;
+        if (applyOne(id, value, ignored)) {
+            changed[id] = value;
+            recomputeNeeded = recomputeNeeded || id != FixtureArrayTool::ShapeProperty;
+        }
     }
-    if (!changed.empty())
+    if (changed.empty())
+        return false;
+    if (recomputeNeeded)
         recompute();
-    return changed;
+    emit multipleValuesChanged(changed);
+    return true;
 }
 
-bool ArrayCreationToolPropertyModel::applyOne(int propertyId, const QVariant &value)
+void ArrayCreationToolPropertyModel::afterChange(int propertyId)
 {
+    if (propertyId != FixtureArrayTool::ShapeProperty)
+        recompute();
+}
+
+void ArrayCreationToolPropertyModel::emitSignals(const std::vector<int> &ids)
+{
+    for (int id : ids)
+        emitValueChanged(id);
+}
+
+namespace {
+
+template <class T> T enumValue(const QVariant &value, int metaType)
+{
+    if (value.userType() == metaType)
+        return T(value.value<int>());
+    bool ok = false;
+    const int converted = value.toInt(&ok);
+    return ok ? T(converted) : T(0);
+}
+
+} // namespace
+
+bool ArrayCreationToolPropertyModel::applyOne(int propertyId, const QVariant &value, std::vector<int> &signalled)
+{
+    using namespace FixtureArrayTool;
     auto store = [](auto &field, auto newValue) {
         if (field == newValue)
             return false;
         field = newValue;
         return true;
     };
-    switch (propertyId) {
-    case FixtureArrayTool::SpaceProperty:
-        if (!store(m_space, qint32(value.toInt())))
-            return false;
-        m_errorStatus->setSpace(m_space);
+    auto said = [&signalled](std::initializer_list<int> ids) {
+        signalled.insert(signalled.end(), ids);
         return true;
-    case FixtureArrayTool::PlanSizeProperty:
-        return store(m_planSize, value.toSize());
-    case FixtureArrayTool::ShapeProperty: {
-        if (!store(m_shape, value.toInt()))
+    };
+    switch (propertyId) {
+    case SpaceProperty: {
+        const qint32 space = value.canConvert<int>() ? qint32(value.toInt()) : 0;
+        if (space == m_space)
+            return false;
+        // The array keeps its place on the plan.
+        const QPointF global = toPlan(m_localPosition);
+        m_space = space;
+        m_localPosition = toSpace(global);
+        m_errorStatus->setSpace(m_space);
+        return said({SpaceProperty, LocalPositionProperty});
+    }
+    case ShapeProperty: {
+        // The shape changes when the painter enters the shape's own state.
+        const int shape = enumValue<int>(value, FixtureArray::shapeMetaType());
+        if (shape == m_shape)
+            return false;
+        if (shape != FixtureArray::RectangleShape && shape != FixtureArray::CircleShape)
             return false;
         if (m_hooks.stateMachine) {
-            if (m_shape == FixtureArray::CircleShape)
+            if (shape == FixtureArray::CircleShape)
                 m_hooks.stateMachine->postEvent(new ActivateCircleFixtureArrayPainterEvent);
             else
                 m_hooks.stateMachine->postEvent(new ActivateRectangleFixtureArrayPainterEvent);
         }
         return true;
     }
-    case FixtureArrayTool::FixtureTypeProperty:
-        if (!store(m_fixtureType, value.value<FixtureModelKey>()))
+    case FixtureTypeProperty: {
+        const FixtureModelKey key = value.canConvert<FixtureModelKey>() ? value.value<FixtureModelKey>() : FixtureModelKey();
+        if (!store(m_fixtureType, key))
             return false;
+        said({FixtureTypeProperty});
+        if (m_hooks.elementGrid) {
+            const QSize grid = m_hooks.elementGrid(key);
+            m_elementGrid = grid.isValid() && !grid.isEmpty() ? grid : QSize(1, 1);
+        }
+        if (m_hooks.defaultSize) {
+            const QSize size = m_hooks.defaultSize(key);
+            if (!size.isEmpty() && store(m_fixtureSize, size))
+                said({FixtureDimensionsProperty});
+        }
+        said({FixtureWidthProperty, FixtureHeightProperty, FixtureSizeProperty});
+        if (m_hooks.defaultShape && store(m_fixtureShape, m_hooks.defaultShape(key)))
+            said({FixtureShapeProperty});
         m_errorStatus->updateCapacity(m_fixtureType);
         return true;
-    case FixtureArrayTool::FixtureWidthProperty:
-        return store(m_fixtureSize, QSize(value.toInt(), m_fixtureSize.height()));
-    case FixtureArrayTool::FixtureHeightProperty:
-        return store(m_fixtureSize, QSize(m_fixtureSize.width(), value.toInt()));
-    case FixtureArrayTool::FixtureSizeProperty:
-        return store(m_fixtureSize, value.toSize());
-    case FixtureArrayTool::FixtureShapeProperty:
-        return store(m_fixtureShape, value.toInt());
-    case FixtureArrayTool::XProperty:
-    case FixtureArrayTool::YProperty: {
-        QPointF corner = FixtureArray::cornerFromCentre(this, m_localPosition);
-        (propertyId == FixtureArrayTool::XProperty ? corner.rx() : corner.ry()) = value.toDouble();
-        return updatePoint(m_localPosition, FixtureArray::centreFromCorner(this, corner), FixtureArrayTool::LocalPositionProperty);
     }
-    case FixtureArrayTool::LocalPositionProperty:
-        return updatePoint(m_localPosition, value.toPointF(), FixtureArrayTool::LocalPositionProperty);
-    case FixtureArrayTool::GlobalPositionProperty:
-        return updatePoint(m_localPosition, toSpace(value.toPointF()), FixtureArrayTool::LocalPositionProperty);
-    case FixtureArrayTool::SizeProperty:
-        return updateSize(m_size, value.toSize(), FixtureArrayTool::SizeProperty);
-    case FixtureArrayTool::WidthProperty:
-        return updateSize(m_size, QSize(value.toInt(), m_size.height()), FixtureArrayTool::SizeProperty);
-    case FixtureArrayTool::HeightProperty:
-        return updateSize(m_size, QSize(m_size.width(), value.toInt()), FixtureArrayTool::SizeProperty);
-    case FixtureArrayTool::SpacingProperty:
-        return store(m_spacing, value.toSizeF());
-    case FixtureArrayTool::XSpacingProperty:
-        return store(m_spacing, QSizeF(value.toDouble(), m_spacing.height()));
-    case FixtureArrayTool::YSpacingProperty:
-        return store(m_spacing, QSizeF(m_spacing.width(), value.toDouble()));
-    case FixtureArrayTool::RadiusProperty:
-        return store(m_radius, value.toDouble());
-    case FixtureArrayTool::AngleProperty:
-        return store(m_angle, quint16(qint64(value.toDouble())));
-    case FixtureArrayTool::FixtureAngleProperty:
-        return store(m_fixtureAngle, quint16(qint64(value.toDouble())));
-    case FixtureArrayTool::StartCornerProperty:
-        return store(m_startCorner, value.toInt());
-    case FixtureArrayTool::DirectionProperty:
-        return store(m_direction, value.toInt());
+    case FixtureDimensionsProperty:
+    case FixtureSizeProperty:
+        // The tool sets the footprint of one fixture through either.
+        return store(m_fixtureSize, value.toSize())
+               && said({FixtureDimensionsProperty, FixtureWidthProperty, FixtureHeightProperty, FixtureSizeProperty});
+    case FixtureWidthProperty:
+        return store(m_fixtureSize, QSize(int(value.toDouble()), m_fixtureSize.height()))
+               && said({FixtureWidthProperty, FixtureDimensionsProperty, FixtureSizeProperty});
+    case FixtureHeightProperty:
+        return store(m_fixtureSize, QSize(m_fixtureSize.width(), int(value.toDouble())))
+               && said({FixtureHeightProperty, FixtureDimensionsProperty, FixtureSizeProperty});
+    case XProperty:
+        return updatePoint(m_localPosition, QPointF(value.toDouble(), m_localPosition.y()), 0)
+               && said({LocalPositionProperty});
+    case YProperty:
+        return updatePoint(m_localPosition, QPointF(m_localPosition.x(), value.toDouble()), 0)
+               && said({LocalPositionProperty});
+    case LocalPositionProperty:
+        return updatePoint(m_localPosition, value.toPointF(), 0) && said({LocalPositionProperty});
+    case GlobalPositionProperty:
+        return updatePoint(m_localPosition, toSpace(value.toPointF()), 0) && said({LocalPositionProperty});
+    case SizeProperty:
+        if (!updateSize(m_size, value.toSize(), 0))
+            return false;
+        said({SizeProperty});
+        m_errorStatus->checkCount(FixtureArray::fixtureCountOf(m_shape, m_size));
+        return said({WidthProperty, HeightProperty});
+    case WidthProperty:
+        if (!updateSize(m_size, QSize(value.toInt(), m_size.height()), 0))
+            return false;
+        said({SizeProperty});
+        m_errorStatus->checkCount(FixtureArray::fixtureCountOf(m_shape, m_size));
+        return said({WidthProperty});
+    case HeightProperty:
+        if (!updateSize(m_size, QSize(m_size.width(), value.toInt()), 0))
+            return false;
+        said({SizeProperty});
+        m_errorStatus->checkCount(FixtureArray::fixtureCountOf(m_shape, m_size));
+        return said({HeightProperty});
+    case SpacingProperty: {
+        const QSizeF spacing = value.toSizeF();
+        if (fuzzyEqual(spacing.width(), m_spacing.width()) && fuzzyEqual(spacing.height(), m_spacing.height()))
+            return false;
+        m_spacing = spacing;
+        return said({SpacingProperty});
+    }
+    case XSpacingProperty:
+        return store(m_spacing, QSizeF(value.toDouble(), m_spacing.height())) && said({XSpacingProperty});
+    case YSpacingProperty:
+        return store(m_spacing, QSizeF(m_spacing.width(), value.toDouble())) && said({YSpacingProperty});
+    case RadiusProperty:
+        return store(m_radius, value.toDouble()) && said({RadiusProperty});
+    case AngleProperty:
+        return store(m_angle, quint16(qint64(value.toDouble()))) && said({AngleProperty});
+    case FixtureAngleProperty:
+        return store(m_fixtureAngle, quint16(qint64(value.toDouble()))) && said({FixtureAngleProperty});
+    case StartCornerProperty:
+        return store(m_startCorner, enumValue<int>(value, FixtureArray::edgeMetaType())) && said({StartCornerProperty});
+    case DirectionProperty:
+        return store(m_direction, enumValue<int>(value, FixtureArray::directionMetaType())) && said({DirectionProperty});
     default:
         return false;
     }
@@ -374,38 +517,88 @@ bool ArrayCreationToolPropertyModel::updateSize(QSize &held, const QSize &value,
 
 void ArrayCreationToolPropertyModel::recompute()
 {
-    const QSizeF pitch = QSizeF(m_fixtureSize) + m_spacing;
-    m_positions = arrayPositions(m_shape, m_size, pitch, m_radius, m_angle, m_fixtureAngle, m_startCorner, m_direction);
+    m_positions = arrayPositions(m_shape, m_size, QSizeF(footprint()) + m_spacing, m_radius, m_angle, m_fixtureAngle,
+                                 m_startCorner, m_direction);
     m_errorStatus->checkCount(FixtureArray::fixtureCountOf(m_shape, m_size));
     m_errorStatus->checkPositions(m_positions, m_localPosition);
+    updateSpaceCandidates();
+}
+
+QSize ArrayCreationToolPropertyModel::footprint() const
+{
+    return QSize(m_fixtureSize.width() * m_elementGrid.width(), m_fixtureSize.height() * m_elementGrid.height());
+}
+
+void ArrayCreationToolPropertyModel::updateSpaceCandidates()
+{
+    if (!m_spaceFilter)
+        return;
+    const QPointF global = toPlan(m_localPosition);
+    std::vector<QPointF> points;
+    points.reserve(m_positions.size() + 1);
+    for (const FixtureArrayTool::Position &position : m_positions)
+        points.push_back(global + QPointF(position.x, position.y));
+    points.push_back(global);
+    try {
+        m_spaceFilter->setPoints(points, m_space);
+    } catch (const Archive::archive_exception &) {
+        // No project open: no space can take the array.
+    }
 }
 
 void ArrayCreationToolPropertyModel::setFixtureType(FixtureModelKey key)
 {
-    FixtureArrayTool::Values change{{FixtureArrayTool::FixtureTypeProperty, QVariant::fromValue(key)}};
-    if (m_hooks.defaultSize) {
-        const QSize size = m_hooks.defaultSize(key);
-        if (!size.isEmpty())
-            change[FixtureArrayTool::FixtureSizeProperty] = size;
-    }
-    if (m_hooks.defaultShape)
-        change[FixtureArrayTool::FixtureShapeProperty] = m_hooks.defaultShape(key);
-    emitChange(apply(change));
+    setValue(FixtureArrayTool::FixtureTypeProperty, QVariant::fromValue(key));
 }
 
 void ArrayCreationToolPropertyModel::refresh()
 {
     m_errorStatus->updateCapacity(m_fixtureType);
+    refreshCanvasSize();
     recompute();
+}
+
+void ArrayCreationToolPropertyModel::refreshCanvasSize()
+{
+    const auto layout = firstLayout();
+    const QSize size = layout ? layout->canvas.size : QSize();
+    if (size == m_planSize)
+        return;
+    m_planSize = size;
+    recompute();
+    emitValueChanged(FixtureArrayTool::PlanSizeProperty);
 }
 
 void ArrayCreationToolPropertyModel::reset()
 {
-    emitChange(apply({{FixtureArrayTool::LocalPositionProperty, QPointF()},
-                      {FixtureArrayTool::SizeProperty, QSize(1, 1)},
-                      {FixtureArrayTool::RadiusProperty, 0.0},
-                      {FixtureArrayTool::SpaceProperty, -1}}));
-    m_errorStatus->clearCountError();
+    const auto layout = firstLayout();
+    const qint32 root = layout && layout->spaceId != 0xFFFFFFFFu ? qint32(layout->spaceId) : -1;
+    // Leaving the painter: no check, no history, a radius of 0 included.
+    applyValue(FixtureArrayTool::LocalPositionProperty, QVariant());
+    applyValue(FixtureArrayTool::SizeProperty, QSize(1, 1));
+    applyValue(FixtureArrayTool::RadiusProperty, 0.0);
+    applyValue(FixtureArrayTool::SpaceProperty, root);
+    m_errorStatus->clear();
+}
+
+void ArrayCreationToolPropertyModel::resetToDefaults()
+{
+    m_shape = FixtureArray::RectangleShape;
+    m_fixtureType = FixtureModelKey();
+    m_fixtureSize = QSize(20, 20);
+    m_fixtureShape = 0;
+    m_elementGrid = QSize(1, 1);
+    m_space = -1;
+    m_localPosition = QPointF();
+    m_size = QSize(1, 1);
+    m_spacing = QSizeF(0, 0);
+    m_radius = 0;
+    m_angle = 0;
+    m_fixtureAngle = 0;
+    m_startCorner = 3;
+    m_direction = 0;
+    for (int32_t id : properties())
+        emitValueChanged(id);
 }
 
 FixtureArrayTool::Settings ArrayCreationToolPropertyModel::arrayParameters() const
@@ -433,4 +626,22 @@ QPointF ArrayCreationToolPropertyModel::toSpace(const QPointF &global) const
     if (!m_hooks.transforms || m_space < 0)
         return global;
     return m_hooks.transforms->mapToSpace(global, m_space);
+}
+
+void ArrayPropertyChangeSet::set(int propertyId, const QVariant &value)
+{
+    if (!m_model || m_values.count(propertyId))
+        return;
+    if (value != m_model->value(propertyId))
+        m_values[propertyId] = value;
+}
+
+bool ArrayPropertyChangeSet::commit()
+{
+    if (m_committed || !m_model || m_values.empty())
+        return false;
+    m_committed = true;
+    // Through the tool's history once it is drawing; directly only when the
+    // whole batch is valid.
+    return m_model->setValues(m_values, true);
 }

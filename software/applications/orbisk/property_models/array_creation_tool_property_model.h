@@ -7,6 +7,7 @@
 #include "orbisk/commands/operations/fixture_array_tool.h"
 
 #include "lx_objects/fixture_model_key.h"
+#include "lx_objects/fixture_model.h"
 
 #include <QPointF>
 #include <QSize>
@@ -16,7 +17,9 @@
 #include <memory>
 #include <vector>
 
+class QAbstractItemModel;
 class QAbstractState;
+class SpaceFilterModel;
 class QStateMachine;
 class SpaceTransformCache;
 
@@ -38,6 +41,11 @@ public:
         // when the model is unknown.
         std::function<QSize(FixtureModelKey key)> defaultSize;
         std::function<int(FixtureModelKey key)> defaultShape;
+        // Columns and rows of elements in one fixture of the model.
+        std::function<QSize(FixtureModelKey key)> elementGrid;
+        // The spaces the array may go to; the model narrows them to those
+        // that hold the array.
+        QAbstractItemModel *spaceList = nullptr;
         FixtureArray::ErrorStatus::Hooks errorHooks;
     };
 
@@ -62,6 +70,10 @@ public:
     bool setValues(const FixtureArrayTool::Values &values, bool asOneStep);
     // Written by the commands: applied at once, one multipleValuesChanged.
     void setValues(const FixtureArrayTool::Values &values) override;
+    // Stored without check and without history: the tool's own moves and
+    // its commands' replays.
+    bool applyValue(int propertyId, const QVariant &value);
+    bool applyValues(const FixtureArrayTool::Values &values);
     void setBypassUndo(bool bypass) override { m_initialising = bypass; }
     bool isInitialising() const { return m_initialising; }
 
@@ -69,12 +81,21 @@ public:
     void setFixtureType(FixtureModelKey key);
     // The project changed (its layout or its capacity).
     void refresh();
+    // The canvas size of layout 0.
+    void refreshCanvasSize();
+    // Leaving the painter: position, size, radius and space start again.
     void reset();
+    // A project closed: every parameter back to its default.
+    void resetToDefaults();
+    // The painter entered the shape's own state.
+    void enterShape(int shape);
 
-    static QString propertyLabel(int propertyId);
+    static QString propertyName(int propertyId);
 
     const std::vector<FixtureArrayTool::Position> &positions() const { return m_positions; }
     FixtureArray::ErrorStatus *errorStatus() const { return m_errorStatus.get(); }
+    // Null until the hooks name the space list.
+    SpaceFilterModel *spaceFilterModel() const { return m_spaceFilter.get(); }
     // What the project command needs to make the array.
     FixtureArrayTool::Settings arrayParameters() const;
 
@@ -82,16 +103,23 @@ public:
     bool updateSize(QSize &held, const QSize &value, int propertyId);
 
 private:
-    // Applies without undo; answers the ids that changed.
-    std::vector<int> apply(const FixtureArrayTool::Values &values);
-    bool applyOne(int propertyId, const QVariant &value);
+    bool undoRoute() const;
+    // Direct until the tool's first drawing, then a step of its history.
+    bool route(int propertyId, const QVariant &value);
+    // Stores one value; signalled gets the ids to announce, in order.
+    bool applyOne(int propertyId, const QVariant &value, std::vector<int> &signalled);
+    void afterChange(int propertyId);
+    void emitSignals(const std::vector<int> &ids);
     void recompute();
-    void emitChange(const std::vector<int> &changed);
+    // One fixture's extent: element size times its element grid.
+    QSize footprint() const;
+    void updateSpaceCandidates();
     QPointF toPlan(const QPointF &local) const;
     QPointF toSpace(const QPointF &global) const;
 
     Hooks m_hooks;
     std::unique_ptr<FixtureArray::ErrorStatus> m_errorStatus;
+    std::unique_ptr<SpaceFilterModel> m_spaceFilter;
     std::vector<FixtureArrayTool::Position> m_positions;
     bool m_initialising = true;
 
@@ -100,6 +128,7 @@ private:
     int m_shape = FixtureArray::RectangleShape;
     FixtureModelKey m_fixtureType;
     QSize m_fixtureSize{20, 20};
+    QSize m_elementGrid{1, 1};
     int m_fixtureShape = 0;
     QPointF m_localPosition;
     QSize m_size{1, 1};
@@ -111,7 +140,31 @@ private:
     int m_direction = 0;
 };
 
+// Columns and rows of a model's elements (their 16.16 coordinates rounded).
+QSize fixtureElementGrid(const FixtureModelSpec &spec);
+
 // The cells of an array in numbering order, relative to its centre.
 std::vector<FixtureArrayTool::Position> arrayPositions(int shape, const QSize &size, const QSizeF &pitch,
                                                        double radius, double angle, double fixtureAngle,
                                                        int startCorner, int direction);
+
+// A batch of array edits made as one: the first value given for an id wins,
+// and the batch is committed as one change when it ends.
+class ArrayPropertyChangeSet
+{
+public:
+    explicit ArrayPropertyChangeSet(ArrayCreationToolPropertyModel *model) : m_model(model) {}
+    ~ArrayPropertyChangeSet() { commit(); }
+    ArrayPropertyChangeSet(const ArrayPropertyChangeSet &) = delete;
+    ArrayPropertyChangeSet &operator=(const ArrayPropertyChangeSet &) = delete;
+
+    void set(int propertyId, const QVariant &value);
+    const FixtureArrayTool::Values &values() const { return m_values; }
+    // Once; the destructor does it otherwise.
+    bool commit();
+
+private:
+    ArrayCreationToolPropertyModel *m_model;
+    FixtureArrayTool::Values m_values;
+    bool m_committed = false;
+};

@@ -65,13 +65,37 @@ bool isValidArrayPropertyValue(int property, const QVariant &value, int shape)
     }
     case RadiusProperty: {
         const double radius = value.toDouble(&ok);
-        return ok && radius > 0;
+        return ok && std::isfinite(radius) && radius > 0;
     }
     case AngleProperty:
     case FixtureAngleProperty: {
         // Taken as the tool stores it, unsigned: -1 is 65535.
         const double angle = value.toDouble(&ok);
         return ok && std::isfinite(angle) && quint16(qint64(angle)) < 360;
+    }
+    case XProperty:
+    case YProperty:
+    case XSpacingProperty:
+    case YSpacingProperty: {
+        // A position that is no number would be written into the project.
+        const double number = value.toDouble(&ok);
+        return ok && std::isfinite(number);
+    }
+    case LocalPositionProperty:
+    case GlobalPositionProperty: {
+        const QPointF point = value.toPointF();
+        return std::isfinite(point.x()) && std::isfinite(point.y());
+    }
+    case SpacingProperty: {
+        const QSizeF spacing = value.toSizeF();
+        return std::isfinite(spacing.width()) && std::isfinite(spacing.height());
+    }
+    case StartCornerProperty: {
+        // The four corners and the single edges that stand for them; the
+        // layout knows no other start.
+        const int corner = value.toInt(&ok);
+        return ok && (corner == 1 || corner == 2 || corner == 3 || corner == 4 || corner == 6 || corner == 8 ||
+                      corner == 9 || corner == 12);
     }
     case DirectionProperty: {
         const int direction = value.toInt(&ok);

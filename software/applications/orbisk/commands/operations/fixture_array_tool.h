@@ -31,6 +31,7 @@ enum Property : int
     PlanSizeProperty = 1,
     ShapeProperty = 2,
     FixtureTypeProperty = 3,
+    FixtureDimensionsProperty = 4,
     FixtureWidthProperty = 5,
     FixtureHeightProperty = 6,
     FixtureSizeProperty = 7,
@@ -183,6 +184,12 @@ public:
     void checkPositions(const std::vector<FixtureArrayTool::Position> &positions, const QPointF &offset);
     void setSpace(qint32 space) { m_space = space; }
     void clearCountError() { m_countExceeded = false; }
+    // Both flags down, without a signal: the painter is leaving.
+    void clear()
+    {
+        m_countExceeded = false;
+        m_outsideSpace = false;
+    }
     bool isInsideSpace(const QPointF &point) const;
 
     bool countExceeded() const { return m_countExceeded; }

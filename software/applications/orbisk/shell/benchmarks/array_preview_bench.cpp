@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -116,6 +117,62 @@ void ArrayPreviewMoveStep(benchmark::State &state)
     state.counters["fixtures"] = double(model.positions().size());
 }
 BENCHMARK(ArrayPreviewMoveStep)->Unit(benchmark::kMillisecond);
+
+// A spacing edit of a 40 x 50 grid (the 2000 placements recomputed),
+// against mapping 2000 points through a rotation ("x_ref").
+double rotationReferenceSeconds()
+{
+    static const double seconds = [] {
+        std::vector<QPointF> points(2000);
+        for (size_t i = 0; i < points.size(); ++i)
+            points[i] = QPointF(double(i % 50) * 30, double(i / 50) * 20);
+        const QTransform rotation = QTransform().rotate(30);
+        double best = 1e9;
+        for (int round = 0; round < 200; ++round) {
+            const auto start = std::chrono::steady_clock::now();
+            for (QPointF &point : points)
+                point = rotation.map(point);
+            benchmark::DoNotOptimize(points.data());
+            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        return best;
+    }();
+    return seconds;
+}
+
+void ArrayPlacementReference(benchmark::State &state)
+{
+    std::vector<QPointF> points(2000, QPointF(1, 2));
+    const QTransform rotation = QTransform().rotate(30);
+    for (auto _ : state) {
+        for (QPointF &point : points)
+            point = rotation.map(point);
+        benchmark::DoNotOptimize(points.data());
+    }
+}
+BENCHMARK(ArrayPlacementReference)->Unit(benchmark::kMicrosecond);
+
+void ArrayPlacementAfterSpacingEdit(benchmark::State &state)
+{
+    ArrayCreationToolPropertyModel::Hooks hooks;
+    hooks.errorHooks.remaining = [](quint32) { return quint64(100000); };
+    hooks.errorHooks.spaceContains = [](qint32, const QPointF &) { return true; };
+    ArrayCreationToolPropertyModel model(hooks);
+    model.applyValues(FixtureArrayTool::Values{{FixtureArrayTool::FixtureDimensionsProperty, QSize(20, 10)},
+                                               {FixtureArrayTool::SizeProperty, QSize(40, 50)},
+                                               {FixtureArrayTool::AngleProperty, 30}});
+    double spacing = 10;
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        model.setValue(FixtureArrayTool::XSpacingProperty, spacing);
+        spacing = spacing == 10 ? 11 : 10;
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["x_ref"] = seconds / double(state.iterations()) / rotationReferenceSeconds();
+    state.counters["fixtures"] = double(model.positions().size());
+}
+BENCHMARK(ArrayPlacementAfterSpacingEdit)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -7,6 +7,9 @@
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/shell/panel_placeholders.h"
 #include "orbisk/widgets/fixture_property_widget.h"
+#include "orbisk/widgets/array_creation_widget.h"
+#include "orbisk/widgets/fixture_sampler_property_widget.h"
+#include "orbisk/widgets/media_clip_properties_widget.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 
 #include "tarnix_widgets/dpi.h"
@@ -141,6 +144,23 @@ QWidget *PropertiesWidget::createEditor(Editor which, LumekAppEngine *engine)
     switch (which) {
     case FixtureProperties:
         return new FixturePropertyWidget(engine);
+    case ArrayCreation: {
+        if (!engine)
+            return nullptr;
+        ArrayCreationWidget::Parts parts;
+        parts.model = engine->arrayCreationToolPropertyModel();
+        parts.lengths = engine->sharedLengthStrategy();
+        if (LumekStateMachine *machine = engine->stateMachine()) {
+            parts.arrayPainter = machine->state(QStringLiteral("FixtureArrayPainter"));
+            parts.rectangular = machine->state(QStringLiteral("RectangularFixtureArrayPainter"));
+            parts.circular = machine->state(QStringLiteral("CircularFixtureArrayPainter"));
+        }
+        return new ArrayCreationWidget(parts);
+    }
+    case FixtureSamplerProperties:
+        return new FixtureSamplerPropertyWidget(engine ? engine->fixtureSamplerPropertyModel() : nullptr);
+    case MediaClipProperties:
+        return new MediaClipPropertiesWidget(engine ? engine->mediaClipPropertyModel() : nullptr);
     default:
         break;
     }

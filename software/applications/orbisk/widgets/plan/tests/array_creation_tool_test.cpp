@@ -263,7 +263,8 @@ TEST_F(ArrayDrawing, ResizingByAnEdgeKeepsTheOppositeSideAndNeverGoesBelowOne)
 TEST_F(ArrayDrawing, ACircleNeedsRoomForItsRing)
 {
     arrayTool->setShape(1);
-    model().setValues(Values{{A::ShapeProperty, 1}, {A::DirectionProperty, 5}});
+    // As the circle painter's state does on entry.
+    model().enterShape(1);
     ArrayCreationToolInterface *circle = arrayTool->circularInterface();
     ASSERT_EQ(arrayTool->currentInterface(), circle);
     circle->startDrawing(QPointF());
@@ -448,9 +449,8 @@ TEST(ArrayPreview, CircleWithItsNumberingPath)
     QApplication::setStyle(style);
     ToolModel tool;
     ArrayCreationToolPropertyModel &model = *tool.model;
-    model.setValues(Values{{A::ShapeProperty, 1},
-                           {A::DirectionProperty, 5},
-                           {A::SizeProperty, QSize(12, 1)},
+    model.enterShape(1);
+    model.setValues(Values{{A::SizeProperty, QSize(12, 1)},
                            {A::RadiusProperty, 200.0},
                            {A::FixtureSizeProperty, QSize(40, 30)},
                            {A::LocalPositionProperty, QPointF(400, 300)}});
