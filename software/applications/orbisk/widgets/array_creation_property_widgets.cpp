@@ -1,4 +1,5 @@
 #include "orbisk/widgets/array_creation_property_widgets.h"
+#include "orbisk/widgets/widget_texts.h"
 
 #include "orbisk/models/action_helpers.h"
 #include "orbisk/models/object_filter_models.h"
@@ -25,7 +26,6 @@ namespace {
 constexpr int SpaceIdRole = Qt::UserRole + 1;
 constexpr int IconSize = 24;
 
-QString widgetTr(const char *text) { return QCoreApplication::translate("QWidget", text); }
 
 struct RowText
 {

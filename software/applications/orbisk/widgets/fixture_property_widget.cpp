@@ -1,4 +1,5 @@
 #include "orbisk/widgets/fixture_property_widget.h"
+#include "orbisk/widgets/widget_texts.h"
 
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/property_models/fixture_property_model.h"
@@ -33,7 +34,6 @@ constexpr double MaximumSize = 10240;
 constexpr int CurveCount = 8;
 constexpr int ShapeCount = 2;
 
-QString widgetTr(const char *text) { return QApplication::translate("QWidget", text); }
 
 const char *const labelTexts[] = {
     QT_TRANSLATE_NOOP("QWidget", "Type"),   QT_TRANSLATE_NOOP("QWidget", "Name"),

@@ -23,6 +23,7 @@
 #include "tarnix_widgets/delta_spin_box.h"
 #include "tarnix_widgets/length_spin_box.h"
 
+#include <QAction>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
