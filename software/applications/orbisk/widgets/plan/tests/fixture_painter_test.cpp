@@ -3,6 +3,7 @@
 // and the drop to the plan as the window system would.
 
 #include "plan_interaction_support.h"
+#include "orbisk/shell/tests/real_x_drag.h"
 
 #include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/shell/drag_payloads.h"
@@ -82,6 +83,7 @@ protected:
                 deliver(QEvent::GraphicsSceneDrop, dragSteps.back(), drag->mimeData());
             return Qt::CopyAction;
         };
+        adjustPainterServices(painterServices);
         painter = std::make_unique<FixturePainter>(painterServices, machine->state(QStringLiteral("FixturePainter")));
         plan->setFixturePainter(painter.get());
     }
@@ -90,6 +92,7 @@ protected:
         painter.reset();
         PlanProject::TearDown();
     }
+    virtual void adjustPainterServices(FixturePainterServices &) {}
     void deliver(QEvent::Type type, const DragStep &step, const QMimeData *data)
     {
         QGraphicsSceneDragDropEvent event(type);
@@ -441,4 +444,90 @@ TEST_F(ArrayFromPainter, APressAndDragOfTheLibraryPainterLaysOutAnArray)
     EXPECT_EQ(plan->interaction(), LumekPlanScene::PaintFixture);
     EXPECT_EQ(undo.group()->activeStack(), undo.projectStack());
     EXPECT_EQ(history->stack()->count(), 0);
+}
+
+namespace {
+
+constexpr const char *RealFixtureDragMarker = "TIRNEL_REAL_FIXTURE_DRAG_CHILD";
+
+// The painter's own drags through QDrag::exec on a real X server; the parent
+// run only starts the child.
+class FixturePaintingUnderX : public FixturePainting
+{
+protected:
+    void SetUp() override
+    {
+        if (RealXDrag::inChild(RealFixtureDragMarker))
+            FixturePainting::SetUp();
+    }
+    void TearDown() override
+    {
+        if (RealXDrag::inChild(RealFixtureDragMarker))
+            FixturePainting::TearDown();
+    }
+    void adjustPainterServices(FixturePainterServices &services) override
+    {
+        services.execDrag = nullptr;
+        services.execTimedDrag = nullptr;
+    }
+    QPoint onView(const QPointF &scenePoint) const { return view->mapFromScene(scenePoint); }
+};
+
+} // namespace
+
+TEST_F(FixturePaintingUnderX, ALibraryAndACanvasDragDropOnThePlan)
+{
+    if (!RealXDrag::inChild(RealFixtureDragMarker)) {
+        const QString missing = RealXDrag::missingPrograms();
+        if (!missing.isEmpty())
+            GTEST_SKIP() << "a real drag needs " << missing.toStdString();
+        const QString output = RealXDrag::runOnServer(
+            QStringLiteral("FixturePaintingUnderX.ALibraryAndACanvasDragDropOnThePlan"), RealFixtureDragMarker,
+            QStringLiteral("1280x800x24"));
+        EXPECT_FALSE(output.startsWith(QStringLiteral("FAILED"))) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+        return;
+    }
+    ASSERT_TRUE(RealXDrag::showAt(view.get(), QPoint(0, 0)));
+    RealXDrag::PressSource library;
+    library.resize(160, 80);
+    ASSERT_TRUE(RealXDrag::showAt(&library, QPoint(0, 600)));
+    const FixtureModelKey key = fixtureModelKeyOf(f1, db);
+    bool returned = false;
+    library.pressed = [&] {
+        painter->startLibraryDrag(key, &library);
+        returned = true;
+    };
+
+    // Held over the left space for longer than half a second: one fixture
+    // made there, and the gesture ends with the drag.
+    const size_t fixturesBefore = UsageTracker::instanceCountOfFixture(f1, db);
+    {
+        RealXDrag::PointerRun pointer(&library, QPoint(80, 40), view->viewport(), onView(leftPoint()), 0.8);
+        EXPECT_TRUE(pointer.finish());
+    }
+    ASSERT_TRUE(returned) << "the drag never started";
+    ASSERT_EQ(undo.projectStack()->count(), 1);
+    EXPECT_EQ(undo.projectStack()->text(0), "New Fixture");
+    EXPECT_EQ(painter->policy(), nullptr);
+    EXPECT_EQ(UsageTracker::instanceCountOfFixture(f1, db), fixturesBefore);
+
+    // A selected fixture pressed and dragged on the plan moves when dropped.
+    selection->selectFixtureInstance(i1, SelectionManager::Replace);
+    QCoreApplication::processEvents();
+    const QPointF from = instanceAt(i1);
+    const QPointF to = from + QPointF(0, 300);
+    const double yBefore = instanceObject(i1)->location.position.y();
+    {
+        RealXDrag::PointerRun pointer(view->viewport(), onView(from), view->viewport(), onView(to), 0.3);
+        EXPECT_TRUE(pointer.finish());
+    }
+    ASSERT_EQ(undo.projectStack()->count(), 2);
+    EXPECT_EQ(undo.projectStack()->text(1), "Move Fixture");
+    const auto moved = instanceObject(i1);
+    EXPECT_EQ(moved->location.spaceId, left);
+    // The view shows the plan at half size: a pixel is two plan units.
+    EXPECT_NEAR(moved->location.position.y() - yBefore, 300, 6);
+    EXPECT_EQ(painter->policy(), nullptr);
+    EXPECT_FALSE(plan->fixtureItem(i1)->isDimmed());
 }
