@@ -1122,3 +1122,76 @@ TEST_F(MainWindowPanels, TheMediaDialogOffersUpperCaseNames)
     EXPECT_EQ(offered, (QStringList{QStringLiteral("CLIP.MP4"), QStringLiteral("Still.JPG")}));
     EXPECT_EQ(engine()->undoManager()->projectStack()->count(), before);
 }
+
+namespace {
+
+constexpr const char *LightPanelsMarker = "TIRNEL_LIGHT_PANELS_CHILD";
+
+} // namespace
+
+// What a person sees under a real X server in the light set: the project
+// page with its panels filled, and one context menu of each kind, opened by
+// the real QMenu::exec; saved for a look.
+TEST_F(MainWindowPanels, TheLightPanelsAndMenusOnARealServer)
+{
+    if (!RealXDrag::inChild(LightPanelsMarker)) {
+        const QString missing = RealXDrag::missingPrograms();
+        if (!missing.isEmpty())
+            GTEST_SKIP() << "a real X run needs " << missing.toStdString();
+        const QString output = RealXDrag::runOnServer(QStringLiteral("MainWindowPanels.TheLightPanelsAndMenusOnARealServer"),
+                                                      LightPanelsMarker, QStringLiteral("1600x900x24"));
+        EXPECT_FALSE(output.startsWith(QStringLiteral("FAILED"))) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+        return;
+    }
+    if (gui()->themeAction()->text() == QStringLiteral("Switch to Light Theme"))
+        gui()->themeAction()->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(gui()->themeAction()->text(), QStringLiteral("Switch to Dark Theme"));
+    const std::vector<Archive::ObjectId> fixtures = addFixtures();
+    SpaceLocation location;
+    location.position = QPointF(300, 300);
+    ASSERT_TRUE(engine()->undoManager()->push(
+        std::make_unique<CreateSceneCommand>(Scene::Static, location, false, engine())));
+    ASSERT_TRUE(RealXDrag::showAt(gui(), QPoint(0, 0)));
+    gui()->resize(1500, 850);
+    gui()->browser()->show();
+    gui()->browser()->showFixturesPage();
+    QTest::qWait(200);
+    const QImage page = gui()->grab().toImage();
+    EXPECT_LE(page.width(), 1600) << "the window fits the screen";
+    EXPECT_EQ(gui()->browser()->width(), gui()->browser()->sizeHint().width()) << "the browser's fixed width";
+    EXPECT_TRUE(page.save(shotPath("orbisk_project_page_light.png")));
+    // The light set's window colour behind the panels.
+    EXPECT_GT(QColor(gui()->browser()->grab().toImage().pixel(2, gui()->browser()->height() - 3)).lightness(), 128);
+
+    MenuRun menu;
+    const QPoint at = gui()->mapToGlobal(QPoint(300, 300));
+    const struct
+    {
+        const char *kind;
+        std::function<void()> open;
+    } kinds[] = {
+        {"controller", [&] { engine()->execNetworkContextMenu(at); }},
+        {"space", [&] { engine()->execSpaceContextMenu(at); }},
+        {"station", [&] { engine()->execStationContextMenu(at); }},
+        {"media_clip", [&] { engine()->execMediaClipContextMenu(at, 1); }},
+        {"scene", [&] { engine()->execSceneContextMenu(at, 7); }},
+        {"fixture", [&] { engine()->execFixtureContextMenu(at, false, fixtures[1], 0xFFFFFFFF); }},
+    };
+    for (const auto &kind : kinds) {
+        QImage shot;
+        menu.during = [&](QMenu *open) {
+            QTest::qWait(50);
+            shot = open->grab().toImage();
+        };
+        EXPECT_FALSE(menu.run(kind.open).isEmpty()) << kind.kind;
+        ASSERT_FALSE(shot.isNull()) << kind.kind;
+        EXPECT_TRUE(shot.save(shotPath(QStringLiteral("orbisk_context_menu_light_%1.png")
+                                           .arg(QLatin1String(kind.kind))
+                                           .toUtf8()
+                                           .constData())));
+    }
+    gui()->themeAction()->trigger();
+    QCoreApplication::processEvents();
+}
