@@ -18,6 +18,7 @@
 #include "lx_gui/plan/space_outline.h"
 
 #include "lx_gui/widgets/plan_fixture.h"
+#include "tarnix_widgets/plan_tool_tip.h"
 
 #include "lx_engine/appengine/usage_tracker.h"
 
@@ -444,6 +445,52 @@ TEST_F(ArrayFromPainter, APressAndDragOfTheLibraryPainterLaysOutAnArray)
     EXPECT_EQ(plan->interaction(), LumekPlanScene::PaintFixture);
     EXPECT_EQ(undo.group()->activeStack(), undo.projectStack());
     EXPECT_EQ(history->stack()->count(), 0);
+}
+
+// What a person sees of a drawn array on the plan: its outline, the
+// position and count tips beside it and, over an edge, the resize glyph.
+TEST_F(ArrayFromPainter, TheDrawnArrayShowsItsTipsAndTheResizeGlyph)
+{
+    const FixtureModelKey key = fixtureModelKeyOf(f1, db);
+    painter->paintFromLibrary(key, false);
+    arrayModel.setFixtureType(key);
+    flushQueuedCalls(machine.get());
+    const QPointF start(300, 400);
+    move(start, Qt::NoModifier, Qt::NoButton);
+    press(start);
+    move(start + QPointF(200, 100));
+    flushQueuedCalls(machine.get());
+    move(start + QPointF(200, 100));
+    release(start + QPointF(200, 100));
+    ArrayCreationTool *tool = plan->arrayCreationTool();
+    ASSERT_TRUE(machine->state(QStringLiteral("RectangularFixtureArrayPainter"))->active());
+    Tarnix::PlanToolTip *position = tool->positionToolTip();
+    Tarnix::PlanToolTip *count = tool->countToolTip();
+    ASSERT_NE(position, nullptr);
+    ASSERT_NE(count, nullptr);
+    EXPECT_TRUE(position->isVisible());
+    EXPECT_TRUE(count->isVisible());
+    EXPECT_EQ(count->text(), QStringLiteral("11\u00d76"));
+    EXPECT_EQ(position->scene(), plan.get());
+    const QRectF array = tool->outline().boundingRect();
+
+    EXPECT_FALSE(tool->resizeGlyph().visible);
+    const QPointF edge(array.right(), array.center().y());
+    move(edge, Qt::NoModifier, Qt::NoButton);
+    EXPECT_TRUE(tool->resizeGlyph().visible) << "over the right edge";
+    EXPECT_NEAR(tool->resizeGlyph().position.x(), edge.x(), 1);
+    EXPECT_EQ(tool->resizeGlyph().angle, 0) << "the image's own arrow lies across the right edge";
+    savePicture(view.get(), "array_tool_tips_and_glyph.png");
+    // The glyph's image points left and right: wider than tall.
+    const QImage glyph = QIcon(QStringLiteral(":/cursors/resize_cursor.svg")).pixmap(24, 24).toImage();
+    int wide = 0, tall = 0;
+    for (int i = 0; i < 24; ++i) {
+        wide += qAlpha(glyph.pixel(i, 12)) > 0;
+        tall += qAlpha(glyph.pixel(12, i)) > 0;
+    }
+    EXPECT_GT(wide, 2 * tall);
+    move(array.center(), Qt::NoModifier, Qt::NoButton);
+    EXPECT_FALSE(tool->resizeGlyph().visible) << "inside, a move";
 }
 
 namespace {
