@@ -372,6 +372,83 @@ TEST_F(FixturePainting, ALibraryDragEndsOnlyAfterHalfASecond)
     TimedDrag::setRunner({});
 }
 
+// A project filled to its capacities (of the 2000 fixtures and 2000
+// elements, whichever ends first, and the 4000 instances): every placement is refused with the capacity message and
+// changes nothing, the gesture stays; with room again the same placement is
+// one step that undoes and redoes.
+TEST_F(FixturePainting, AFullProjectRefusesPlacementsAndKeepsTheGesture)
+{
+    const ObjectId single = addModel(7, 1);
+    const FixtureModelKey key(9, 7, 0);
+    // The counts of an open edit are not the stored ones: the room first.
+    const quint64 fixtureRoom = std::min(remainingCapacity(Fixture::ARRAY_ID), remainingCapacity(3));
+    const quint64 instanceRoom = remainingCapacity(FixtureInstance::ARRAY_ID) - fixtureRoom;
+    committed([&] {
+        Archive::editObject<FixtureModel>(single, db)->spec.setElementSize(40, 40);
+        for (quint64 i = 0; i < fixtureRoom; ++i) {
+            const ObjectId made = VastelOperations::newFixture(single)->objectId();
+            VastelOperations::FixtureInstanceTemplate shape;
+            shape.spaceId = qint32(right);
+            shape.width = shape.height = 40;
+            VastelOperations::createFixtureInstance(made, QPointF(400, 400), shape);
+        }
+        for (quint64 i = 0; i < instanceRoom; ++i) {
+            VastelOperations::FixtureInstanceTemplate shape;
+            shape.spaceId = qint32(right);
+            shape.width = shape.height = 40;
+            VastelOperations::createFixtureInstance(f3, QPointF(500, 500), shape);
+        }
+    });
+    buildIndex();
+    plan->rebuild();
+    ASSERT_EQ(remainingCapacity(FixtureInstance::ARRAY_ID), 0u);
+    ASSERT_EQ(remainingCapacity(Fixture::ARRAY_ID) == 0 || remainingCapacity(3) == 0, true);
+    const int fixturesBefore = int(Archive::arrayObjectCount(Fixture::ARRAY_ID, db));
+    const int instancesBefore = int(Archive::arrayObjectCount(FixtureInstance::ARRAY_ID, db));
+
+    OperationsTestSupport::WarningCapture warnings;
+    struct Row
+    {
+        const char *gesture;
+        std::function<void()> start;
+    };
+    const Row rows[] = {
+        {"library", [&] { painter->paintFromLibrary(key, false); }},
+        {"clone", [&] { painter->cloneInstance(i1); }},
+    };
+    for (const Row &row : rows) {
+        row.start();
+        flushQueuedCalls(machine.get());
+        ASSERT_TRUE(painting()) << row.gesture;
+        move(leftPoint(), Qt::NoModifier, Qt::NoButton);
+        click(leftPoint());
+        EXPECT_EQ(undo.projectStack()->count(), 0) << row.gesture;
+        EXPECT_TRUE(painting()) << row.gesture << ": the gesture stays";
+        EXPECT_NE(painter->policy(), nullptr) << row.gesture;
+        EXPECT_EQ(int(Archive::arrayObjectCount(Fixture::ARRAY_ID, db)), fixturesBefore) << row.gesture;
+        EXPECT_EQ(int(Archive::arrayObjectCount(FixtureInstance::ARRAY_ID, db)), instancesBefore) << row.gesture;
+    }
+    EXPECT_EQ(warnings.warnings.size(), 2u) << "one message per refused placement";
+
+    // Room for one more instance: the clone goes in as one step.
+    committed([&] {
+        auto object = Archive::editObject(FixtureInstance::ARRAY_ID, i3, db);
+        Archive::removeObject(FixtureInstance::ARRAY_ID, object, db);
+    });
+    plan->rebuild();
+    painter->cloneInstance(i1);
+    flushQueuedCalls(machine.get());
+    move(leftPoint(), Qt::NoModifier, Qt::NoButton);
+    click(leftPoint());
+    ASSERT_EQ(undo.projectStack()->count(), 1);
+    EXPECT_EQ(remainingCapacity(FixtureInstance::ARRAY_ID), 0u);
+    undo.projectStack()->undo();
+    EXPECT_EQ(remainingCapacity(FixtureInstance::ARRAY_ID), 1u);
+    undo.projectStack()->redo();
+    EXPECT_EQ(remainingCapacity(FixtureInstance::ARRAY_ID), 0u);
+    EXPECT_EQ(UsageTracker::instanceCountOfFixture(f1, db), 2u);
+}
+
 namespace {
 
 // The plan with its array tool, as the engine makes it.
