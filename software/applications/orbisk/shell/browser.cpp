@@ -126,9 +126,8 @@ Browser::Browser(LumekAppEngine *engine, QWidget *parent)
 {
     setObjectName(QStringLiteral("pBrowser"));
     setFocusPolicy(Qt::StrongFocus);
-    // The user sizes the panel with its splitter, so it may not fix its own
-    // width; it grows downwards only.
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
+    // A list of cards of one width; it grows downwards only.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::MinimumExpanding);
     setAutoFillBackground(true);
 
     for (int page = FixturesPage; page <= MediaPage; ++page) {
@@ -464,8 +463,5 @@ bool Browser::event(QEvent *event)
     return TranslatableWidget<QWidget, Ui::NoForm>::event(event);
 }
 
-// The panel asks for a usual list width, and for none of it when the window
-// must be small.
+// The width of a card list, whatever the page buttons would ask for.
 QSize Browser::sizeHint() const { return QSize(int(dpiScaled(220)), int(dpiScaled(400))); }
-
-QSize Browser::minimumSizeHint() const { return QSize(int(dpiScaled(60)), 0); }

@@ -130,7 +130,6 @@ public:
     void featuresChanged() override;
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
 
 protected:
     bool event(QEvent *event) override;

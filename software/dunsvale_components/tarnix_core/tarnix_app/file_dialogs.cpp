@@ -55,11 +55,12 @@ QString chooseOpenFile(QWidget *parent, const DialogLocation &location, const QS
 }
 
 QStringList chooseOpenFiles(QWidget *parent, const DialogLocation &location, const QString &startPath,
-                            const QString &caption, const QString &filter, const QString &selectedFilter)
+                            const QString &caption, const QString &filter, const QString &selectedFilter,
+                            QFileDialog::Options options)
 {
     QString selected = selectedFilter;
     const QStringList paths = QFileDialog::getOpenFileNames(parent, caption, dialogStart(location, startPath), filter,
-                                                            selectedFilter.isEmpty() ? nullptr : &selected);
+                                                            selectedFilter.isEmpty() ? nullptr : &selected, options);
     if (!paths.isEmpty())
         rememberDialogPath(location, paths.first());
     return paths;

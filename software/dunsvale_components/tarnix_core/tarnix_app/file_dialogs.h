@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileDialog>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -28,7 +29,8 @@ QString initialDialogFolder(const DialogLocation &location, bool forSave);
 QString chooseOpenFile(QWidget *parent, const DialogLocation &location, const QString &startPath,
                        const QString &caption, const QString &filter, const QString &selectedFilter);
 QStringList chooseOpenFiles(QWidget *parent, const DialogLocation &location, const QString &startPath,
-                            const QString &caption, const QString &filter, const QString &selectedFilter);
+                            const QString &caption, const QString &filter, const QString &selectedFilter,
+                            QFileDialog::Options options = {});
 QString chooseSaveFile(QWidget *parent, const QString &caption, const QString &description, const QString &suffix,
                        const QString &defaultName, const DialogLocation &location, int flags,
                        int *resultCode = nullptr);

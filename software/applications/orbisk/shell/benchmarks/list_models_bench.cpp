@@ -1,3 +1,5 @@
+// A rename of one fixture of 2000 reaching the list behind the sort proxy,
+// against QStandardItemModel::setData of the same row behind a sorting proxy.
 // What one commit removing every other fixture of 2000 costs the fixture
 // list behind the browser's dynamic sort proxy, against removing the same
 // 1000 rows one by one from a string list behind a sorting proxy; and a full
@@ -28,6 +30,7 @@
 
 #include <QApplication>
 #include <QSortFilterProxyModel>
+#include <QStandardItemModel>
 #include <QStringListModel>
 
 #include <benchmark/benchmark.h>
@@ -202,5 +205,79 @@ void BM_FixturePropertyRefresh(benchmark::State &state)
     Archive::setCurrentDatabase(Archive::NoId);
 }
 BENCHMARK(BM_FixturePropertyRefresh)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+namespace {
+
+double listBenchRenameReferenceSeconds()
+{
+    QStandardItemModel rows(ListBenchFixtures, 1);
+    for (int i = 0; i < ListBenchFixtures; ++i)
+        rows.setItem(i, new QStandardItem(QStringLiteral("Fixture %1").arg(i)));
+    QSortFilterProxyModel sorted;
+    sorted.setSourceModel(&rows);
+    sorted.setDynamicSortFilter(true);
+    sorted.sort(0);
+    double best = 1e9;
+    for (int batch = 0; batch < 50; ++batch) {
+        const auto start = std::chrono::steady_clock::now();
+        rows.setData(rows.index(1000, 0), QStringLiteral("Renamed %1").arg(batch));
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+void BM_FixtureListRenamesOneRow(benchmark::State &state)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    QApplication app(argc, g_listBenchArgv);
+    const uint32_t db = Archive::createDatabase(projectDatabaseSettings(), ArchiveArrayTable, Archive::NoId);
+    Archive::setCurrentDatabase(db);
+    {
+        Archive::EditTransaction edit(db);
+        ensureProjectDefaults(db);
+        edit.commit();
+    }
+    const double reference = listBenchRenameReferenceSeconds();
+    const std::vector<Archive::ObjectId> ids = listBenchAddFixtures(db);
+    LumekItemModels::Fixtures model(nullptr);
+    SpaceChildSortModel sorted;
+    sorted.setRoles(259, -1, 260);
+    sorted.setSourceModel(&model);
+    sorted.setDynamicSortFilter(true);
+    sorted.sort(0);
+    model.reload();
+    double seconds = 0;
+    Archive::ArrayTransponder transponder(Fixture::ARRAY_ID, db);
+    transponder.callback = [&](const Archive::ArrayChangeSignal &signal) {
+        const auto start = std::chrono::steady_clock::now();
+        model.applyChanges(ArrayChanges<Fixture>(signal));
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    double total = 0;
+    int round = 0;
+    for (auto _ : state) {
+        const QString name = QStringLiteral("Renamed %1").arg(round++);
+        {
+            Archive::EditTransaction edit(db);
+            Archive::editObject<Fixture>(ids[1000], db)->setUserObjectId(UserObjectId(1001, name));
+            edit.commit();
+        }
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    bool renamed = false;
+    for (int row = 0; row < sorted.rowCount(); ++row)
+        renamed = renamed || sorted.index(row, 0).data().toString().contains(QStringLiteral("Renamed"));
+    if (!renamed)
+        state.SkipWithError("the list did not take the new name");
+    state.counters["x_ref"] = total / double(state.iterations()) / reference;
+    state.counters["reference_us"] = reference * 1e6;
+    Archive::deleteDatabase(db);
+    Archive::setCurrentDatabase(Archive::NoId);
+}
+BENCHMARK(BM_FixtureListRenamesOneRow)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(50);
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "shell_test_support.h"
 #include "browser_test_project.h"
+#include "real_x_drag.h"
 
 #include "orbisk/appengine/engine_log.h"
 #include "orbisk/appengine/engine_stand_ins.h"
@@ -40,6 +41,12 @@
 #include "lx_engine/playback/engine_parts.h"
 #include "lx_engine/playback/playback_engine.h"
 
+#include "lx_gui/operations/fixture_creation.h"
+#include "lx_objects/display_names.h"
+#include "lx_objects/gui_features.h"
+#include "lx_engine/appengine/gui_features_manager.h"
+#include "lx_engine/appengine/usage_tracker.h"
+
 #include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/typed_access.h"
 #include "tarnix_core/io/archive_project.h"
@@ -49,6 +56,7 @@
 #include "tarnix_widgets/dpi.h"
 #include "tarnix_widgets/elided_label.h"
 #include "tarnix_widgets/plan_transform_controller.h"
+#include "tarnix_widgets/plan_view.h"
 
 #include <QAbstractState>
 #include <QAction>
@@ -920,4 +928,336 @@ TEST(WalkthroughOverlayOnItsOwn, ShadesAroundTheTargetAndForwardsPressesToTheTip
     EXPECT_FALSE(overlay.filterEvent(&window, &anywhere));
     EXPECT_NE(executor.sequence(), nullptr);
     executor.finish();
+}
+
+namespace {
+
+// Switches GUI features as a committed record would, one after another.
+struct FeatureSwitches
+{
+    explicit FeatureSwitches(LumekAppEngine *engine) : engine(engine)
+    {
+        const Archive::ObjectPtr<GuiFeatures> stored(
+            Archive::getObject(0, GuiFeatures::OBJECT_ID, Archive::currentDatabaseId()));
+        if (stored)
+            record = *stored;
+    }
+    void set(int feature, int state)
+    {
+        record.setFeature(feature, state);
+        engine->guiFeaturesManager()->recompute(record);
+    }
+    LumekAppEngine *engine;
+    GuiFeatures record;
+};
+
+} // namespace
+
+// A full list of 2000 fixtures, among them a name of 1000 characters, a
+// right-to-left one and an empty one: all listed in number order, the long
+// one elided within the panel, which keeps its width.
+TEST_F(MainWindowPanels, TheBrowserListsTwoThousandFixturesWithOddNames)
+{
+    Browser *browser = gui()->browser();
+    browser->resize(260, 500);
+    browser->show();
+    browser->showFixturesPage();
+    const QSize hint = browser->sizeHint();
+    const QString longName = QString(1000, QLatin1Char('W'));
+    const QString rightToLeft = QStringLiteral(u"\u0645\u0635\u0628\u0627\u062D \u0627\u0644\u0645\u0633\u0631\u062D");
+    std::vector<Archive::ObjectId> fixtures;
+    {
+        Archive::EditTransaction edit(db);
+        const std::vector<Archive::ObjectId> made = ShellTest::addBrowserFixtures(db);
+        const auto first = Archive::getLatestObject<Fixture>(made[0], db);
+        ASSERT_TRUE(first);
+        const Archive::ObjectId model = first->fixtureModelId();
+        const size_t room = 2000 - made.size();
+        for (size_t i = 0; i < room; ++i) {
+            const auto fixture = VastelOperations::newFixture(model);
+            QString name = QStringLiteral("Fixture %1").arg(i);
+            if (i == 0)
+                name = longName;
+            else if (i == 1)
+                name = rightToLeft;
+            else if (i == 2)
+                name.clear();
+            fixture->setUserObjectId(UserObjectId(quint32(100 + i), name));
+            fixtures.push_back(fixture->objectId());
+        }
+        edit.commit();
+    }
+    QCoreApplication::processEvents();
+    BrowserItemView *list = browser->list(Browser::FixtureList);
+    QAbstractItemModel *rows = list->model();
+    ASSERT_EQ(rows->rowCount(), 2000);
+    // Numbers 1-4 of the small project's spaces first; then 100 upwards in
+    // the project space: the sort is by space order, then number.
+    std::vector<QString> names;
+    for (int row = 0; row < rows->rowCount(); ++row)
+        names.push_back(rows->index(row, 0).data().toString());
+    auto rowOf = [&](Archive::ObjectId id) {
+        for (int row = 0; row < rows->rowCount(); ++row)
+            if (rows->index(row, 0).data(257).toUInt() == id)
+                return row;
+        return -1;
+    };
+    const int longRow = rowOf(fixtures[0]);
+    const int rtlRow = rowOf(fixtures[1]);
+    const int emptyRow = rowOf(fixtures[2]);
+    ASSERT_GE(longRow, 0);
+    EXPECT_EQ(rtlRow, longRow + 1);
+    EXPECT_EQ(emptyRow, longRow + 2);
+    EXPECT_EQ(names[size_t(longRow)], DisplayNames::fixtureName(qint32(fixtures[0])));
+    EXPECT_TRUE(names[size_t(longRow)].contains(longName));
+    EXPECT_TRUE(names[size_t(rtlRow)].contains(rightToLeft));
+    EXPECT_EQ(names[size_t(emptyRow)], DisplayNames::fixtureName(qint32(fixtures[2])));
+    EXPECT_EQ(rowOf(fixtures.back()), 1999);
+
+    // The cards stay within the panel; the panel asks for no more width.
+    list->scrollTo(rows->index(longRow, 0));
+    QCoreApplication::processEvents();
+    const QRect card = list->visualRect(rows->index(longRow, 0));
+    EXPECT_LE(card.width(), list->viewport()->width());
+    EXPECT_EQ(browser->sizeHint(), hint);
+    const QImage shot = browser->grab().toImage();
+    EXPECT_EQ(shot.width(), hint.width() * int(shot.devicePixelRatio())) << "the panel's fixed width";
+    EXPECT_TRUE(shot.save(shotPath("orbisk_browser_odd_names.png")));
+    list->scrollToBottom();
+    EXPECT_TRUE(browser->grab().save(shotPath("orbisk_browser_last_rows.png")));
+    browser->hide();
+}
+
+// Features 41 (stations) and 7 (media) show and hide their pages; a page
+// that goes while shown gives way to the fixtures page.
+TEST_F(MainWindowPanels, TheStationAndMediaPagesFollowTheirFeatures)
+{
+    Browser *browser = gui()->browser();
+    struct Row
+    {
+        int feature;
+        int page;
+    };
+    FeatureSwitches features(engine());
+    features.set(41, GuiFeatures::Enabled);
+    features.set(7, GuiFeatures::Enabled);
+    for (const Row row : {Row{41, Browser::StationsPage}, Row{7, Browser::MediaPage}}) {
+        EXPECT_TRUE(browser->pageAction(row.page)->isVisible()) << row.feature;
+        browser->showPage(row.page);
+        ASSERT_EQ(browser->currentPage(), row.page);
+        features.set(row.feature, GuiFeatures::Disabled);
+        EXPECT_FALSE(browser->pageAction(row.page)->isVisible()) << row.feature;
+        EXPECT_EQ(browser->currentPage(), Browser::FixturesPage) << row.feature;
+        // The other gated page is not touched.
+        const int other = row.page == Browser::StationsPage ? Browser::MediaPage : Browser::StationsPage;
+        EXPECT_TRUE(browser->pageAction(other)->isVisible()) << row.feature;
+        features.set(row.feature, GuiFeatures::Enabled);
+        EXPECT_TRUE(browser->pageAction(row.page)->isVisible()) << row.feature;
+        EXPECT_EQ(browser->currentPage(), Browser::FixturesPage) << "a page that comes back is not shown by itself";
+    }
+    engine()->guiFeaturesManager()->reload();
+}
+
+// A double click opens a scene in the editor only in the modes that allow
+// it, fits a space into the plan view and does nothing on a fixture.
+TEST_F(MainWindowPanels, DoubleClicksOpenScenesAndFitSpaces)
+{
+    const std::vector<Archive::ObjectId> fixtures = addFixtures();
+    // The window shown, so that the plan view has its size.
+    const bool windowShown = gui()->isVisible();
+    gui()->show();
+    Browser *browser = gui()->browser();
+    browser->show();
+    QCoreApplication::processEvents();
+    LumekPlanView *view = gui()->planView();
+    const double zoomBefore = view->transformController()->zoom();
+    auto doubleClick = [&](Browser::List which, int row) {
+        BrowserItemView *list = browser->list(which);
+        browser->showPage(int(which) + 1);
+        QCoreApplication::processEvents();
+        list->scrollTo(list->model()->index(row, 0));
+        const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QCoreApplication::processEvents();
+        flushQueuedCalls(engine()->stateMachine());
+    };
+    SpaceLocation location;
+    location.position = QPointF(100, 100);
+    ASSERT_TRUE(engine()->undoManager()->push(
+        std::make_unique<CreateSceneCommand>(Scene::Static, location, false, engine())));
+    QCoreApplication::processEvents();
+    BrowserItemView *scenes = browser->list(Browser::SceneList);
+    int row = -1;
+    Archive::ObjectId scene = Archive::INVALID_OBJECT;
+    for (int r = 0; r < scenes->model()->rowCount(); ++r) {
+        const auto object = Archive::getObject<Scene>(scenes->model()->index(r, 0).data(257).toUInt(), db);
+        if (object && object->type == Scene::Static) {
+            row = r;
+            scene = object->objectId();
+        }
+    }
+    ASSERT_GE(row, 0);
+
+    // In the space painter nothing opens; in Select the scene does.
+    post(new LumekStateChangeEvent<ActivateSpacePainterName>);
+    ASSERT_TRUE(active("SpacePainter"));
+    doubleClick(Browser::SceneList, row);
+    EXPECT_EQ(engine()->sceneEditor()->currentScene(), Archive::INVALID_OBJECT);
+    post(new ExitPainterEvent);
+    ASSERT_TRUE(active("Select"));
+    doubleClick(Browser::SceneList, row);
+    EXPECT_EQ(engine()->sceneEditor()->currentScene(), scene);
+    engine()->sceneEditor()->cancelAction()->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(active("Select"));
+
+    // The space "Hall" fills the plan view from a far zoom.
+    view->transformController()->setZoom(1);
+    BrowserItemView *spaces = browser->list(Browser::SpaceList);
+    int hall = -1;
+    for (int r = 0; r < spaces->model()->rowCount(); ++r)
+        if (spaces->model()->index(r, 0).data().toString().contains(QStringLiteral("Hall")))
+            hall = r;
+    ASSERT_GE(hall, 0);
+    const Archive::ObjectId hallId = spaces->model()->index(hall, 0).data(257).toUInt();
+    // The view's own signal: a mouse double click on a space row selects
+    // the space first, and under the shown window the second press does
+    // not reach the list as one on the same row.
+    browser->showPage(Browser::SpacesPage);
+    emit spaces->doubleClicked(spaces->model()->index(hall, 0));
+    QCoreApplication::processEvents();
+    const QRectF shown = view->mapToScene(view->viewport()->rect()).boundingRect();
+    const QRectF space = engine()->planScene()->spaceItem(hallId)->sceneBoundingRect();
+    EXPECT_TRUE(shown.contains(space.adjusted(1, 1, -1, -1)));
+    EXPECT_GT(view->transformController()->zoom(), 1);
+    EXPECT_TRUE(shown.width() < 2 * space.width() || shown.height() < 2 * space.height()) << "fitted, not merely inside";
+
+    // A fixture's double click changes nothing.
+    const int stackCount = engine()->undoManager()->projectStack()->count();
+    doubleClick(Browser::FixtureList, 0);
+    EXPECT_TRUE(active("Select"));
+    EXPECT_EQ(engine()->sceneEditor()->currentScene(), Archive::INVALID_OBJECT);
+    EXPECT_EQ(engine()->undoManager()->projectStack()->count(), stackCount);
+    view->transformController()->setZoom(zoomBefore);
+    if (!windowShown)
+        gui()->hide();
+}
+
+// Qt's own dialog, as the painter opens it, offers an upper-case clip under
+// the lower-case pattern, and nothing that matches no pattern.
+TEST_F(MainWindowPanels, TheMediaDialogOffersUpperCaseNames)
+{
+    QTemporaryDir folder;
+    for (const char *name : {"CLIP.MP4", "Still.JPG", "notes.txt"}) {
+        QFile file(folder.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    VersionedSettings::instance().setValue(QStringLiteral("File/LastMedia"), folder.filePath(QStringLiteral("CLIP.MP4")));
+    QStringList offered;
+    bool native = true;
+    AppTestSupport::ModalScript script;
+    script.then([&](QWidget *widget) {
+        auto *dialog = qobject_cast<QFileDialog *>(widget);
+        if (!dialog) {
+            widget->close();
+            return;
+        }
+        native = dialog->testOption(QFileDialog::DontUseNativeDialog) == false;
+        dialog->setDirectory(folder.path());
+        auto *files = dialog->findChild<QListView *>(QStringLiteral("listView"));
+        auto listed = [&] {
+            QStringList names;
+            if (!files || !files->model())
+                return names;
+            const QModelIndex root = files->rootIndex();
+            for (int r = 0; r < files->model()->rowCount(root); ++r)
+                names << files->model()->index(r, 0, root).data().toString();
+            names.sort();
+            return names;
+        };
+        QTest::qWaitFor([&] { return listed().size() >= 2; }, 5000);
+        // Let the model settle past its first rows.
+        QTest::qWait(100);
+        offered = listed();
+        dialog->reject();
+    });
+    const int before = engine()->undoManager()->projectStack()->count();
+    gui()->painterWidget()->action(PainterWidget::MediaAction)->trigger();
+    EXPECT_TRUE(script.finished());
+    EXPECT_FALSE(native) << "Qt's own dialog matches regardless of case";
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("CLIP.MP4"), QStringLiteral("Still.JPG")}));
+    EXPECT_EQ(engine()->undoManager()->projectStack()->count(), before);
+}
+
+namespace {
+
+constexpr const char *LightPanelsMarker = "TIRNEL_LIGHT_PANELS_CHILD";
+
+} // namespace
+
+// What a person sees under a real X server in the light set: the project
+// page with its panels filled, and one context menu of each kind, opened by
+// the real QMenu::exec; saved for a look.
+TEST_F(MainWindowPanels, TheLightPanelsAndMenusOnARealServer)
+{
+    if (!RealXDrag::inChild(LightPanelsMarker)) {
+        const QString missing = RealXDrag::missingPrograms();
+        if (!missing.isEmpty())
+            GTEST_SKIP() << "a real X run needs " << missing.toStdString();
+        const QString output = RealXDrag::runOnServer(QStringLiteral("MainWindowPanels.TheLightPanelsAndMenusOnARealServer"),
+                                                      LightPanelsMarker, QStringLiteral("1600x900x24"));
+        EXPECT_FALSE(output.startsWith(QStringLiteral("FAILED"))) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+        return;
+    }
+    if (gui()->themeAction()->text() == QStringLiteral("Switch to Light Theme"))
+        gui()->themeAction()->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(gui()->themeAction()->text(), QStringLiteral("Switch to Dark Theme"));
+    const std::vector<Archive::ObjectId> fixtures = addFixtures();
+    SpaceLocation location;
+    location.position = QPointF(300, 300);
+    ASSERT_TRUE(engine()->undoManager()->push(
+        std::make_unique<CreateSceneCommand>(Scene::Static, location, false, engine())));
+    ASSERT_TRUE(RealXDrag::showAt(gui(), QPoint(0, 0)));
+    gui()->resize(1500, 850);
+    gui()->browser()->show();
+    gui()->browser()->showFixturesPage();
+    QTest::qWait(200);
+    const QImage page = gui()->grab().toImage();
+    EXPECT_LE(page.width(), 1600) << "the window fits the screen";
+    EXPECT_EQ(gui()->browser()->width(), gui()->browser()->sizeHint().width()) << "the browser's fixed width";
+    EXPECT_TRUE(page.save(shotPath("orbisk_project_page_light.png")));
+    // The light set's window colour behind the panels.
+    EXPECT_GT(QColor(gui()->browser()->grab().toImage().pixel(2, gui()->browser()->height() - 3)).lightness(), 128);
+
+    MenuRun menu;
+    const QPoint at = gui()->mapToGlobal(QPoint(300, 300));
+    const struct
+    {
+        const char *kind;
+        std::function<void()> open;
+    } kinds[] = {
+        {"controller", [&] { engine()->execNetworkContextMenu(at); }},
+        {"space", [&] { engine()->execSpaceContextMenu(at); }},
+        {"station", [&] { engine()->execStationContextMenu(at); }},
+        {"media_clip", [&] { engine()->execMediaClipContextMenu(at, 1); }},
+        {"scene", [&] { engine()->execSceneContextMenu(at, 7); }},
+        {"fixture", [&] { engine()->execFixtureContextMenu(at, false, fixtures[1], 0xFFFFFFFF); }},
+    };
+    for (const auto &kind : kinds) {
+        QImage shot;
+        menu.during = [&](QMenu *open) {
+            QTest::qWait(50);
+            shot = open->grab().toImage();
+        };
+        EXPECT_FALSE(menu.run(kind.open).isEmpty()) << kind.kind;
+        ASSERT_FALSE(shot.isNull()) << kind.kind;
+        EXPECT_TRUE(shot.save(shotPath(QStringLiteral("orbisk_context_menu_light_%1.png")
+                                           .arg(QLatin1String(kind.kind))
+                                           .toUtf8()
+                                           .constData())));
+    }
+    gui()->themeAction()->trigger();
+    QCoreApplication::processEvents();
 }

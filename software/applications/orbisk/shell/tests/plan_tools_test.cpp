@@ -2,6 +2,7 @@
 // a real view at 50 % and 100 %, driven with mouse and key events, the real
 // undo manager and commands on the open project's database.
 #include "shell_test_support.h"
+#include "real_x_drag.h"
 
 #include "orbisk/appengine/engine_log.h"
 #include "orbisk/appengine/engine_plan_members.h"
@@ -35,6 +36,7 @@
 #include "tarnix_core/archive/typed_access.h"
 #include "tarnix_core/io/archive_project.h"
 #include "tarnix_core/util/clocks.h"
+#include "tarnix_core/util/edit_hooks.h"
 #include "tarnix_widgets/dpi.h"
 
 #include <QAction>
@@ -951,6 +953,113 @@ TEST_F(PlanTools, AFullProjectShowsTheCapacityBoxAndOpensNoWizard)
     EXPECT_EQ(wizards, 0);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0], "There is insufficient capacity to create these stations.");
+}
+
+} // namespace
+
+namespace {
+
+constexpr const char *RealLibraryDragMarker = "TIRNEL_REAL_LIBRARY_DRAG_CHILD";
+
+// The scene and station libraries' drags through QDrag::exec on a real X
+// server; the parent run only starts the child.
+class PlanToolsUnderX : public PlanTools
+{
+protected:
+    void SetUp() override
+    {
+        if (RealXDrag::inChild(RealLibraryDragMarker))
+            PlanTools::SetUp();
+    }
+    void TearDown() override
+    {
+        if (RealXDrag::inChild(RealLibraryDragMarker))
+            PlanTools::TearDown();
+    }
+};
+
+TEST_F(PlanToolsUnderX, LibraryDragsDropScenesAndStationsOnThePlan)
+{
+    if (!RealXDrag::inChild(RealLibraryDragMarker)) {
+        const QString missing = RealXDrag::missingPrograms();
+        if (!missing.isEmpty())
+            GTEST_SKIP() << "a real drag needs " << missing.toStdString();
+        const QString output = RealXDrag::runOnServer(
+            QStringLiteral("PlanToolsUnderX.LibraryDragsDropScenesAndStationsOnThePlan"), RealLibraryDragMarker,
+            QStringLiteral("1280x800x24"));
+        EXPECT_FALSE(output.startsWith(QStringLiteral("FAILED"))) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+        return;
+    }
+    // A failed edit would open its message box inside the drag.
+    struct EditFailures
+    {
+        std::function<void(const QString &)> kept = std::move(EditHooks::otherError());
+        EditFailures()
+        {
+            EditHooks::otherError() = [](const QString &text) { ADD_FAILURE() << text.toStdString(); };
+        }
+        ~EditFailures() { EditHooks::otherError() = std::move(kept); }
+    } failures;
+    view->resize(1050, 550);
+    setScale(0.5);
+    ASSERT_TRUE(RealXDrag::showAt(view.get(), QPoint(0, 0)));
+    RealXDrag::PressSource library;
+    library.resize(160, 80);
+    ASSERT_TRUE(RealXDrag::showAt(&library, QPoint(0, 620)));
+    std::vector<SpaceLocation> wizards;
+    StationPainter::setTouchStationWizard(
+        [&](LumekAppEngine *, const StationModel &, const SpaceLocation &location) { wizards.push_back(location); });
+    const StationModel *panel = engine->stationLibrary()->at(0);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_LT(panel->modelClass, 100) << "the built-in library's touch panel";
+
+    struct Row
+    {
+        const char *name;
+        std::function<void()> start;
+        std::function<bool()> painting;
+        QPointF at;
+    };
+    // The scene last: a single new scene opens in the scene editor, where
+    // no painter starts.
+    const Row rows[] = {
+        {"station", [&] { engine->stationPainter()->startDrag(panel->modelId, &library); },
+         [&] { return engine->stateMachine()->stationPainter()->active(); }, plane(b, QPointF(300, 400))},
+        {"scene", [&] { engine->scenePainter()->startDrag(Scene::Static, &library); },
+         [&] { return engine->stateMachine()->scenePainter()->active(); }, plane(a, QPointF(500, 500))},
+    };
+    const size_t scenesBefore = ids<Scene>().size();
+    for (const Row &row : rows) {
+        bool returned = false;
+        library.pressed = [&] {
+            row.start();
+            returned = true;
+        };
+
+        {
+            RealXDrag::PointerRun pointer(&library, QPoint(80, 40), view->viewport(), view->mapFromScene(row.at), 0.8);
+            EXPECT_TRUE(pointer.finish()) << row.name;
+        }
+        QCoreApplication::processEvents();
+        flushQueuedCalls(engine->stateMachine());
+        EXPECT_TRUE(returned) << row.name << ": the drag never started";
+        // Held for longer than half a second: the tool ends with the drop.
+        EXPECT_FALSE(row.painting()) << row.name;
+    }
+    ASSERT_EQ(ids<Scene>().size(), scenesBefore + 1);
+    const auto scene = Archive::getObject<Scene>(ids<Scene>().back(), db);
+    EXPECT_EQ(scene->type, Scene::Static);
+    EXPECT_EQ(scene->location.spaceId, a);
+    // A view pixel is two plan units.
+    EXPECT_NEAR(scene->location.position.x(), 500, 4);
+    EXPECT_NEAR(scene->location.position.y(), 500, 4);
+    EXPECT_EQ(engine->undoManager()->projectStack()->text(0), "Create Scene");
+    // A touch panel dropped goes to its wizard with the drop's place.
+    ASSERT_EQ(wizards.size(), 1u);
+    EXPECT_EQ(wizards[0].spaceId, b);
+    EXPECT_NEAR(wizards[0].position.x(), 300, 4);
+    EXPECT_NEAR(wizards[0].position.y(), 400, 4);
 }
 
 } // namespace

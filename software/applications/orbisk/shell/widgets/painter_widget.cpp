@@ -18,6 +18,7 @@
 #include "tarnix_widgets/shrink_wrapped_views.h"
 
 #include <QAction>
+#include <QFileDialog>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -197,9 +198,11 @@ void PainterWidget::onContextChanged(int context)
 void PainterWidget::importMedia()
 {
     PopoverWidget::closePopovers(nullptr);
+    // The patterns are lower case; desktop dialogs match them with case,
+    // Qt's own without, so "CLIP.MP4" is offered too.
     const QStringList files =
-        chooseOpenFiles(this, mediaLocation(), QString(), painterTr("Import Media"),
-                        mediaFilter(), QString());
+        chooseOpenFiles(this, mediaLocation(), QString(), painterTr("Import Media"), mediaFilter(), QString(),
+                        QFileDialog::DontUseNativeDialog);
     if (files.isEmpty())
         return;
     m_engine->undoManager()->push(std::make_unique<ImportMediaClipCommand>(m_engine, files));

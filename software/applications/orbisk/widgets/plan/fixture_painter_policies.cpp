@@ -19,11 +19,13 @@
 #include "lx_objects/fixture.h"
 #include "lx_objects/fixture_instance.h"
 #include "lx_objects/fixture_model.h"
+#include "lx_objects/space.h"
 
 #include "tarnix_core/archive/typed_access.h"
 
 #include <QCoreApplication>
 
+#include <functional>
 #include <set>
 
 namespace {
@@ -272,11 +274,18 @@ QPointF FromCanvasFixturePainterPolicy::targetPosition(const QPointF &scenePoint
     UniformValue<bool> inScene;
     UniformValue<bool> inTarget;
     SpaceTransformCache *cache = transforms();
+    // One space, one outline and one transform for every ghost of the step.
+    const Archive::ObjectPtr<Space> targetSpace =
+        target >= 0 ? Archive::getObject<Space>(Archive::ObjectId(target), 0) : Archive::ObjectPtr<Space>();
+    const std::function<bool(const QPointF &)> inTargetOutline =
+        targetSpace ? containsPredicate(spacePolygon(*targetSpace)) : std::function<bool(const QPointF &)>();
+    const QTransform toTarget = cache && target >= 0 ? cache->transform(target).inverted() : QTransform();
+    LumekPlanScene *plan = scene();
+    const QRectF sceneRect = plan ? plan->sceneRect() : QRectF();
     for (Ghost &ghost : m_ghosts) {
         const QPointF g = q + ghost.offset;
-        inScene.add(inSceneRect(g));
-        const QPointF local = cache && target >= 0 ? cache->mapToSpace(g, target) : g;
-        inTarget.add(target >= 0 && isPointInSpaceId(local, quint32(target)));
+        inScene.add(plan && sceneRect.contains(g));
+        inTarget.add(inTargetOutline && inTargetOutline(toTarget.map(g)));
     }
     const bool visible = !inScene.holds(false);
     for (Ghost &ghost : m_ghosts)

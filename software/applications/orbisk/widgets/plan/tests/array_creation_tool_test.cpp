@@ -8,6 +8,7 @@
 #include "orbisk/property_models/array_creation_tool_property_model.h"
 #include "orbisk/widgets/plan/array_creation_tool.h"
 #include "orbisk/widgets/plan/array_creation_tool_undo_framework.h"
+#include "orbisk/widgets/plan/array_value_icons.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 
 #include "lumek_style/lumek_style.h"
@@ -150,6 +151,53 @@ TEST(ArrayValues, NamesChecksAndCapacity)
     status.checkPositions({{10, 0, 0}, {300, 0, 0}}, QPointF());
     EXPECT_TRUE(status.outsideSpace());
     EXPECT_EQ(shown.count(), 2);
+}
+
+// Every named value has its icon, 24 pixels at the screen's scale, in the
+// palette's Button colour and, checked, in its ButtonText colour; a value
+// without a name has none.
+TEST(ArrayValues, IconsFollowThePaletteAndExistForEveryNamedValue)
+{
+    OperationsTestSupport::widgetApplication();
+    QPalette palette;
+    palette.setColor(QPalette::Button, QColor(0x20, 0x60, 0xC0));
+    palette.setColor(QPalette::ButtonText, QColor(0xF0, 0xF0, 0x10));
+    struct Row
+    {
+        const char *kind;
+        int value;
+        QIcon (*icon)(int, const QPalette &);
+        bool named;
+    };
+    const Row rows[] = {
+        {"shape", 0, FixtureArray::shapeIcon, true},       {"shape", 1, FixtureArray::shapeIcon, true},
+        {"shape", 2, FixtureArray::shapeIcon, false},      {"direction", 0, FixtureArray::directionIcon, true},
+        {"direction", 1, FixtureArray::directionIcon, true}, {"direction", 2, FixtureArray::directionIcon, true},
+        {"direction", 3, FixtureArray::directionIcon, true}, {"direction", 4, FixtureArray::directionIcon, false},
+        {"direction", 5, FixtureArray::directionIcon, true}, {"direction", 6, FixtureArray::directionIcon, true},
+        {"corner", 3, FixtureArray::startCornerIcon, true},  {"corner", 6, FixtureArray::startCornerIcon, true},
+        {"corner", 9, FixtureArray::startCornerIcon, true},  {"corner", 12, FixtureArray::startCornerIcon, true},
+        {"corner", 0, FixtureArray::startCornerIcon, false},
+    };
+    const int side = int(dpiScaled(24));
+    for (const Row &row : rows) {
+        const QIcon icon = row.icon(row.value, palette);
+        EXPECT_EQ(icon.isNull(), !row.named) << row.kind << " " << row.value;
+        if (!row.named)
+            continue;
+        const QImage off = icon.pixmap(QSize(side, side), QIcon::Normal, QIcon::Off).toImage();
+        const QImage on = icon.pixmap(QSize(side, side), QIcon::Normal, QIcon::On).toImage();
+        ASSERT_EQ(off.size(), QSize(side, side)) << row.kind << " " << row.value;
+        auto inkOf = [](const QImage &image) {
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qAlpha(image.pixel(x, y)) == 255)
+                        return QColor(image.pixel(x, y));
+            return QColor();
+        };
+        EXPECT_EQ(inkOf(off), palette.color(QPalette::Button)) << row.kind << " " << row.value;
+        EXPECT_EQ(inkOf(on), palette.color(QPalette::ButtonText)) << row.kind << " " << row.value;
+    }
 }
 
 TEST(ArrayTool, RotationSnapsToFiveDegreesOrWholeDegreesWithShift)

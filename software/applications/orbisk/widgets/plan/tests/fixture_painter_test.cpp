@@ -3,6 +3,7 @@
 // and the drop to the plan as the window system would.
 
 #include "plan_interaction_support.h"
+#include "orbisk/shell/tests/real_x_drag.h"
 
 #include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/shell/drag_payloads.h"
@@ -17,6 +18,7 @@
 #include "lx_gui/plan/space_outline.h"
 
 #include "lx_gui/widgets/plan_fixture.h"
+#include "tarnix_widgets/plan_tool_tip.h"
 
 #include "lx_engine/appengine/usage_tracker.h"
 
@@ -83,6 +85,7 @@ protected:
                 deliver(QEvent::GraphicsSceneDrop, dragSteps.back(), drag->mimeData());
             return Qt::CopyAction;
         };
+        adjustPainterServices(painterServices);
         painter = std::make_unique<FixturePainter>(painterServices, machine->state(QStringLiteral("FixturePainter")));
         plan->setFixturePainter(painter.get());
     }
@@ -91,6 +94,7 @@ protected:
         painter.reset();
         PlanProject::TearDown();
     }
+    virtual void adjustPainterServices(FixturePainterServices &) {}
     void deliver(QEvent::Type type, const DragStep &step, const QMimeData *data)
     {
         QGraphicsSceneDragDropEvent event(type);
@@ -369,6 +373,83 @@ TEST_F(FixturePainting, ALibraryDragEndsOnlyAfterHalfASecond)
     TimedDrag::setRunner({});
 }
 
+// A project filled to its capacities (of the 2000 fixtures and 2000
+// elements, whichever ends first, and the 4000 instances): every placement is refused with the capacity message and
+// changes nothing, the gesture stays; with room again the same placement is
+// one step that undoes and redoes.
+TEST_F(FixturePainting, AFullProjectRefusesPlacementsAndKeepsTheGesture)
+{
+    const ObjectId single = addModel(7, 1);
+    const FixtureModelKey key(9, 7, 0);
+    // The counts of an open edit are not the stored ones: the room first.
+    const quint64 fixtureRoom = std::min(remainingCapacity(Fixture::ARRAY_ID), remainingCapacity(3));
+    const quint64 instanceRoom = remainingCapacity(FixtureInstance::ARRAY_ID) - fixtureRoom;
+    committed([&] {
+        Archive::editObject<FixtureModel>(single, db)->spec.setElementSize(40, 40);
+        for (quint64 i = 0; i < fixtureRoom; ++i) {
+            const ObjectId made = VastelOperations::newFixture(single)->objectId();
+            VastelOperations::FixtureInstanceTemplate shape;
+            shape.spaceId = qint32(right);
+            shape.width = shape.height = 40;
+            VastelOperations::createFixtureInstance(made, QPointF(400, 400), shape);
+        }
+        for (quint64 i = 0; i < instanceRoom; ++i) {
+            VastelOperations::FixtureInstanceTemplate shape;
+            shape.spaceId = qint32(right);
+            shape.width = shape.height = 40;
+            VastelOperations::createFixtureInstance(f3, QPointF(500, 500), shape);
+        }
+    });
+    buildIndex();
+    plan->rebuild();
+    ASSERT_EQ(remainingCapacity(FixtureInstance::ARRAY_ID), 0u);
+    ASSERT_EQ(remainingCapacity(Fixture::ARRAY_ID) == 0 || remainingCapacity(3) == 0, true);
+    const int fixturesBefore = int(Archive::arrayObjectCount(Fixture::ARRAY_ID, db));
+    const int instancesBefore = int(Archive::arrayObjectCount(FixtureInstance::ARRAY_ID, db));
+
+    OperationsTestSupport::WarningCapture warnings;
+    struct Row
+    {
+        const char *gesture;
+        std::function<void()> start;
+    };
+    const Row rows[] = {
+        {"library", [&] { painter->paintFromLibrary(key, false); }},
+        {"clone", [&] { painter->cloneInstance(i1); }},
+    };
+    for (const Row &row : rows) {
+        row.start();
+        flushQueuedCalls(machine.get());
+        ASSERT_TRUE(painting()) << row.gesture;
+        move(leftPoint(), Qt::NoModifier, Qt::NoButton);
+        click(leftPoint());
+        EXPECT_EQ(undo.projectStack()->count(), 0) << row.gesture;
+        EXPECT_TRUE(painting()) << row.gesture << ": the gesture stays";
+        EXPECT_NE(painter->policy(), nullptr) << row.gesture;
+        EXPECT_EQ(int(Archive::arrayObjectCount(Fixture::ARRAY_ID, db)), fixturesBefore) << row.gesture;
+        EXPECT_EQ(int(Archive::arrayObjectCount(FixtureInstance::ARRAY_ID, db)), instancesBefore) << row.gesture;
+    }
+    EXPECT_EQ(warnings.warnings.size(), 2u) << "one message per refused placement";
+
+    // Room for one more instance: the clone goes in as one step.
+    committed([&] {
+        auto object = Archive::editObject(FixtureInstance::ARRAY_ID, i3, db);
+        Archive::removeObject(FixtureInstance::ARRAY_ID, object, db);
+    });
+    plan->rebuild();
+    painter->cloneInstance(i1);
+    flushQueuedCalls(machine.get());
+    move(leftPoint(), Qt::NoModifier, Qt::NoButton);
+    click(leftPoint());
+    ASSERT_EQ(undo.projectStack()->count(), 1);
+    EXPECT_EQ(remainingCapacity(FixtureInstance::ARRAY_ID), 0u);
+    undo.projectStack()->undo();
+    EXPECT_EQ(remainingCapacity(FixtureInstance::ARRAY_ID), 1u);
+    undo.projectStack()->redo();
+    EXPECT_EQ(remainingCapacity(FixtureInstance::ARRAY_ID), 0u);
+    EXPECT_EQ(UsageTracker::instanceCountOfFixture(f1, db), 2u);
+}
+
 namespace {
 
 // The plan with its array tool, as the engine makes it.
@@ -442,4 +523,136 @@ TEST_F(ArrayFromPainter, APressAndDragOfTheLibraryPainterLaysOutAnArray)
     EXPECT_EQ(plan->interaction(), LumekPlanScene::PaintFixture);
     EXPECT_EQ(undo.group()->activeStack(), undo.projectStack());
     EXPECT_EQ(history->stack()->count(), 0);
+}
+
+// What a person sees of a drawn array on the plan: its outline, the
+// position and count tips beside it and, over an edge, the resize glyph.
+TEST_F(ArrayFromPainter, TheDrawnArrayShowsItsTipsAndTheResizeGlyph)
+{
+    const FixtureModelKey key = fixtureModelKeyOf(f1, db);
+    painter->paintFromLibrary(key, false);
+    arrayModel.setFixtureType(key);
+    flushQueuedCalls(machine.get());
+    const QPointF start(300, 400);
+    move(start, Qt::NoModifier, Qt::NoButton);
+    press(start);
+    move(start + QPointF(200, 100));
+    flushQueuedCalls(machine.get());
+    move(start + QPointF(200, 100));
+    release(start + QPointF(200, 100));
+    ArrayCreationTool *tool = plan->arrayCreationTool();
+    ASSERT_TRUE(machine->state(QStringLiteral("RectangularFixtureArrayPainter"))->active());
+    Tarnix::PlanToolTip *position = tool->positionToolTip();
+    Tarnix::PlanToolTip *count = tool->countToolTip();
+    ASSERT_NE(position, nullptr);
+    ASSERT_NE(count, nullptr);
+    EXPECT_TRUE(position->isVisible());
+    EXPECT_TRUE(count->isVisible());
+    EXPECT_EQ(count->text(), QStringLiteral("11\u00d76"));
+    EXPECT_EQ(position->scene(), plan.get());
+    const QRectF array = tool->outline().boundingRect();
+
+    EXPECT_FALSE(tool->resizeGlyph().visible);
+    const QPointF edge(array.right(), array.center().y());
+    move(edge, Qt::NoModifier, Qt::NoButton);
+    EXPECT_TRUE(tool->resizeGlyph().visible) << "over the right edge";
+    EXPECT_NEAR(tool->resizeGlyph().position.x(), edge.x(), 1);
+    EXPECT_EQ(tool->resizeGlyph().angle, 0) << "the image's own arrow lies across the right edge";
+    savePicture(view.get(), "array_tool_tips_and_glyph.png");
+    // The glyph's image points left and right: wider than tall.
+    const QImage glyph = QIcon(QStringLiteral(":/cursors/resize_cursor.svg")).pixmap(24, 24).toImage();
+    int wide = 0, tall = 0;
+    for (int i = 0; i < 24; ++i) {
+        wide += qAlpha(glyph.pixel(i, 12)) > 0;
+        tall += qAlpha(glyph.pixel(12, i)) > 0;
+    }
+    EXPECT_GT(wide, 2 * tall);
+    move(array.center(), Qt::NoModifier, Qt::NoButton);
+    EXPECT_FALSE(tool->resizeGlyph().visible) << "inside, a move";
+}
+
+namespace {
+
+constexpr const char *RealFixtureDragMarker = "TIRNEL_REAL_FIXTURE_DRAG_CHILD";
+
+// The painter's own drags through QDrag::exec on a real X server; the parent
+// run only starts the child.
+class FixturePaintingUnderX : public FixturePainting
+{
+protected:
+    void SetUp() override
+    {
+        if (RealXDrag::inChild(RealFixtureDragMarker))
+            FixturePainting::SetUp();
+    }
+    void TearDown() override
+    {
+        if (RealXDrag::inChild(RealFixtureDragMarker))
+            FixturePainting::TearDown();
+    }
+    void adjustPainterServices(FixturePainterServices &services) override
+    {
+        services.execDrag = nullptr;
+        services.execTimedDrag = nullptr;
+    }
+    QPoint onView(const QPointF &scenePoint) const { return view->mapFromScene(scenePoint); }
+};
+
+} // namespace
+
+TEST_F(FixturePaintingUnderX, ALibraryAndACanvasDragDropOnThePlan)
+{
+    if (!RealXDrag::inChild(RealFixtureDragMarker)) {
+        const QString missing = RealXDrag::missingPrograms();
+        if (!missing.isEmpty())
+            GTEST_SKIP() << "a real drag needs " << missing.toStdString();
+        const QString output = RealXDrag::runOnServer(
+            QStringLiteral("FixturePaintingUnderX.ALibraryAndACanvasDragDropOnThePlan"), RealFixtureDragMarker,
+            QStringLiteral("1280x800x24"));
+        EXPECT_FALSE(output.startsWith(QStringLiteral("FAILED"))) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+        return;
+    }
+    ASSERT_TRUE(RealXDrag::showAt(view.get(), QPoint(0, 0)));
+    RealXDrag::PressSource library;
+    library.resize(160, 80);
+    ASSERT_TRUE(RealXDrag::showAt(&library, QPoint(0, 600)));
+    const FixtureModelKey key = fixtureModelKeyOf(f1, db);
+    bool returned = false;
+    library.pressed = [&] {
+        painter->startLibraryDrag(key, &library);
+        returned = true;
+    };
+
+    // Held over the left space for longer than half a second: one fixture
+    // made there, and the gesture ends with the drag.
+    const size_t fixturesBefore = UsageTracker::instanceCountOfFixture(f1, db);
+    {
+        RealXDrag::PointerRun pointer(&library, QPoint(80, 40), view->viewport(), onView(leftPoint()), 0.8);
+        EXPECT_TRUE(pointer.finish());
+    }
+    ASSERT_TRUE(returned) << "the drag never started";
+    ASSERT_EQ(undo.projectStack()->count(), 1);
+    EXPECT_EQ(undo.projectStack()->text(0), "New Fixture");
+    EXPECT_EQ(painter->policy(), nullptr);
+    EXPECT_EQ(UsageTracker::instanceCountOfFixture(f1, db), fixturesBefore);
+
+    // A selected fixture pressed and dragged on the plan moves when dropped.
+    selection->selectFixtureInstance(i1, SelectionManager::Replace);
+    QCoreApplication::processEvents();
+    const QPointF from = instanceAt(i1);
+    const QPointF to = from + QPointF(0, 300);
+    const double yBefore = instanceObject(i1)->location.position.y();
+    {
+        RealXDrag::PointerRun pointer(view->viewport(), onView(from), view->viewport(), onView(to), 0.3);
+        EXPECT_TRUE(pointer.finish());
+    }
+    ASSERT_EQ(undo.projectStack()->count(), 2);
+    EXPECT_EQ(undo.projectStack()->text(1), "Move Fixture");
+    const auto moved = instanceObject(i1);
+    EXPECT_EQ(moved->location.spaceId, left);
+    // The view shows the plan at half size: a pixel is two plan units.
+    EXPECT_NEAR(moved->location.position.y() - yBefore, 300, 6);
+    EXPECT_EQ(painter->policy(), nullptr);
+    EXPECT_FALSE(plan->fixtureItem(i1)->isDimmed());
 }
