@@ -18,6 +18,7 @@
 #include "orbisk/models/discovered_device_models.h"
 #include "orbisk/models/network_model.h"
 #include "orbisk/models/object_list_models.h"
+#include "orbisk/models/patch_model.h"
 #include "orbisk/property_models/array_creation_tool_property_model.h"
 #include "orbisk/property_models/fixture_property_model.h"
 #include "orbisk/property_models/space_property_model.h"
@@ -253,37 +254,6 @@ class LumekKinetPowerSupplyModel : public StandIn
 public:
     LumekKinetPowerSupplyModel() : StandIn("LumekKinetPowerSupplyModel") {}
 };
-// The patch model's record of one patched fixture: its first slot (0-based),
-// its channel count and one highlight value per channel.
-struct PatchModelEntry
-{
-    int startOffset = 0;
-    int channelCount = 0;
-    std::vector<quint8> highlightValues;
-};
-class PatchModel : public QObject, public SelectionStandIn
-{
-    Q_OBJECT
-public:
-    PatchModel() : SelectionStandIn("PatchModel") {}
-    // The patch view's universe; -1 while none is shown.
-    qint32 currentUniverse() const { return m_universe; }
-    void setCurrentUniverse(qint32 universeId)
-    {
-        emit universeAboutToChange();
-        m_universe = universeId;
-        emit universeChanged(universeId);
-    }
-
-signals:
-    void universeAboutToChange();
-    void universeChanged(qint32 universeId);
-
-private:
-    qint32 m_universe = -1;
-};
-
-
 class TagModel : public QStandardItemModel, public StandIn
 {
 public:

@@ -304,7 +304,7 @@ std::vector<std::function<void()>> LumekAppEngine::closeSteps(ProgressHandler *p
         [this] {
             patchCache()->clear();
             m_patchUsage->reset();
-            m_patchModel->clear();
+            noted("PatchModel::clear", [this] { m_patchModel->clear(); });
             m_universeModel->clear();
         },
         [this] { m_spaceTransformCache->clear(); },
