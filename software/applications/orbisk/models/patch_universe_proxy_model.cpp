@@ -31,7 +31,9 @@ QString PatchUniverseProxyModel::universeText(const QModelIndex &index) const
     } else if (kind == UniverseKey::Dali) {
         return label;
     }
-    return label + QLatin1Char(' ') + named.data(Qt::DisplayRole).toString();
+    // The source's name: this model's own display text of that cell would be
+    // this text again.
+    return label + QLatin1Char(' ') + QSortFilterProxyModel::data(named, Qt::DisplayRole).toString();
 }
 
 bool PatchUniverseProxyModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
