@@ -20,7 +20,7 @@
 
 namespace {
 
-PatchModelServices servicesOf(LumekAppEngine *engine)
+PatchModelServices patchModelServicesOf(LumekAppEngine *engine)
 {
     PatchModelServices services;
     services.selection = [engine]() -> SelectionManager * { return engine ? engine->selectionManager() : nullptr; };
@@ -71,7 +71,7 @@ QString PatchModel::PatchRecord::displayText() const
     return text;
 }
 
-PatchModel::PatchModel(LumekAppEngine *engine) : PatchModel(servicesOf(engine)) {}
+PatchModel::PatchModel(LumekAppEngine *engine) : PatchModel(patchModelServicesOf(engine)) {}
 
 PatchModel::PatchModel(const PatchModelServices &services) : m_services(services)
 {

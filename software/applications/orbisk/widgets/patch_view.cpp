@@ -45,11 +45,10 @@
 namespace {
 
 constexpr quint32 FixtureCapacity = 2000;
-constexpr SelectionManager::SelectionFlags Replace = 5;
 
-int scaled(double length) { return int(dpiScaled(length)); }
+int patchScaled(double length) { return int(dpiScaled(length)); }
 
-PatchViewServices servicesOf(LumekAppEngine *engine)
+PatchViewServices patchViewServicesOf(LumekAppEngine *engine)
 {
     PatchViewServices s;
     s.engine = engine;
@@ -292,7 +291,7 @@ void PatchView::SelectionHandler::publishSelection()
     for (const PatchModel::PatchRecord &record : model->records())
         if (isSelected(record.index) && record.fixtureId < FixtureCapacity)
             fixtures.set(record.fixtureId);
-    manager->selectFixtures(fixtures, Replace);
+    manager->selectFixtures(fixtures, SelectionManager::Replace);
 }
 
 void PatchView::SelectionHandler::setFixturesSelected(const bitvector &fixtures, bool on)
@@ -687,7 +686,7 @@ void PatchView::PatchRecordDragHandler::reset(int channels)
 
 // ---- The view
 
-PatchView::PatchView(LumekAppEngine *engine, QWidget *parent) : PatchView(servicesOf(engine), parent) {}
+PatchView::PatchView(LumekAppEngine *engine, QWidget *parent) : PatchView(patchViewServicesOf(engine), parent) {}
 
 PatchView::PatchView(const PatchViewServices &services, QWidget *parent)
     : TranslatableWidget(parent), m_services(services), m_selectAllAction(new QAction(this)),
@@ -701,7 +700,7 @@ PatchView::PatchView(const PatchViewServices &services, QWidget *parent)
             drag.setMimeData(payload);
             drag.exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
         };
-    m_geometry.cellHeight = scaled(Geometry::BaseCellSize);
+    m_geometry.cellHeight = patchScaled(Geometry::BaseCellSize);
     m_geometry.cellWidth = 4 * m_geometry.cellHeight / 3;
     m_selectAllAction->setEnabled(false);
     m_unpatchAction->setEnabled(false);
@@ -787,7 +786,7 @@ void PatchView::relayout()
 
 void PatchView::updateScrollGeometry()
 {
-    const int margin = scaled(16);
+    const int margin = patchScaled(16);
     m_autoScroll->setMargins(margin, margin, margin, margin);
     m_autoScroll->setSteps(m_geometry.cellHeight, m_geometry.cellHeight);
     m_autoScroll->setInterval(100);
@@ -830,8 +829,8 @@ void PatchView::buildBackground()
     QPainter painter(&m_background);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setFont(font());
-    const int m = scaled(6);
-    const int r = scaled(4);
+    const int m = patchScaled(6);
+    const int r = patchScaled(4);
     const Geometry &g = m_geometry;
     for (int row = 0, i = 0; row < g.rows(); ++row) {
         for (int column = 0; column < g.columns; ++column, ++i) {
@@ -1178,7 +1177,7 @@ void PatchView::drawSegment(QPainter &painter, const QRect &rect, int firstChann
         return;
     if (colour.isValid()) {
         painter.save();
-        painter.setClipRect(QRect(rect.left(), rect.top(), scaled(14), rect.height()));
+        painter.setClipRect(QRect(rect.left(), rect.top(), patchScaled(14), rect.height()));
         painter.setPen(colour);
         painter.setBrush(colour);
         painter.drawPath(bodyPath);
@@ -1235,8 +1234,8 @@ PatchView::SegmentTexts PatchView::makeSegmentTexts(int firstChannel, const QRec
                                                     quint32 flags, const QFont &font) const
 {
     QRect area = rect;
-    area.setLeft(rect.left() + scaled(14) + scaled(4));
-    area.setRight(rect.right() - scaled(6) - ((flags & LastSegment) ? scaled(4) : 0));
+    area.setLeft(rect.left() + patchScaled(14) + patchScaled(4));
+    area.setRight(rect.right() - patchScaled(6) - ((flags & LastSegment) ? patchScaled(4) : 0));
     const QFontMetrics metrics(font);
     SegmentTexts made;
     QTextOption option(Qt::AlignLeft | Qt::AlignVCenter);
