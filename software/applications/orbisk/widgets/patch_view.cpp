@@ -858,8 +858,11 @@ void PatchView::resetRenderCaches()
 void PatchView::setupPainter()
 {
     FixturePainter *painter = m_services.fixturePainter ? m_services.fixturePainter() : nullptr;
-    const FixtureModelKey *key = painter ? painter->paintedModelKey() : nullptr;
-    const std::vector<Archive::ObjectId> *fixtures = painter ? painter->paintedFixtureIds() : nullptr;
+    activatePainter(painter ? painter->paintedModelKey() : nullptr, painter ? painter->paintedFixtureIds() : nullptr);
+}
+
+void PatchView::activatePainter(const FixtureModelKey *key, const std::vector<Archive::ObjectId> *fixtures)
+{
     if (key) {
         m_newPainter.setModelKey(*key);
         m_current = m_preview = &m_newPainter;
@@ -1056,10 +1059,10 @@ void PatchView::scrollContentsBy(int dx, int dy)
 void PatchView::paintEvent(QPaintEvent *)
 {
     QPainter painter(viewport());
-    render(painter);
+    paintContents(painter);
 }
 
-void PatchView::render(QPainter &painter)
+void PatchView::paintContents(QPainter &painter)
 {
     painter.fillRect(viewport()->rect(), m_renderPalette.color(QPalette::Window));
     painter.setRenderHint(QPainter::Antialiasing);
@@ -1304,7 +1307,8 @@ void PatchView::showRecordToolTip(QHelpEvent *event)
 
 bool PatchView::isOwnRecordsDrag(const QDropEvent *event) const
 {
-    return event->source() == this && qobject_cast<const PatchRecordsMimeData *>(event->mimeData());
+    const QObject *source = m_services.dragSource ? m_services.dragSource(event) : event->source();
+    return source == this && qobject_cast<const PatchRecordsMimeData *>(event->mimeData());
 }
 
 void PatchView::dragEnterEvent(QDragEnterEvent *event)

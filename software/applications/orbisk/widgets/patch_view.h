@@ -38,6 +38,7 @@ class QMimeData;
 class QHelpEvent;
 class QMouseEvent;
 class QDrag;
+class QDropEvent;
 
 namespace Tarnix {
 class AutoScrollController;
@@ -59,6 +60,8 @@ struct PatchViewServices
     std::function<void(QEvent *event)> postToModeMachine;
     // Runs a drag of several records; the blocking QDrag by default.
     std::function<void(QMimeData *payload, QObject *source)> startRecordsDrag;
+    // The source of a drag over the view; the drag manager's by default.
+    std::function<QObject *(const QDropEvent *event)> dragSource;
     // The project's fixture model of a library key, null when it has none.
     std::function<const FixtureModel *(const FixtureModelKey &key)> libraryModel;
 };
@@ -267,8 +270,11 @@ public:
 
     QSize minimumSizeHint() const override;
     void retranslateUi() override;
-    // The records pass and the background as paintEvent draws them.
-    void render(QPainter &painter);
+    // The background and the records as paintEvent draws them.
+    void paintContents(QPainter &painter);
+    // The painter that the fixture painter's policy names: a model key, a
+    // list of fixtures, or neither for plain selection.
+    void activatePainter(const FixtureModelKey *key, const std::vector<Archive::ObjectId> *fixtures);
 
 protected:
     bool event(QEvent *event) override;
