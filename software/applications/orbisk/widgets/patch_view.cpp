@@ -929,8 +929,22 @@ void PatchView::onSelectionChanged(const IdChangeSet &deselected, const IdChange
 
 void PatchView::onUniverseAboutToChange() { m_selectionHandler.empty(); }
 
+void PatchView::syncChannelCount()
+{
+    PatchModel *model = m_services.patchModel;
+    const int channels = model ? model->channelCount() : 0;
+    if (channels == m_geometry.channelCount)
+        return;
+    m_geometry.channelCount = channels;
+    m_geometry.contentSize = QSize(m_geometry.columns * m_geometry.cellWidth, m_geometry.rows() * m_geometry.cellHeight);
+    updateScrollGeometry();
+}
+
 void PatchView::onUniverseChanged()
 {
+    // Dropping a universe without records sends no patch change, yet the
+    // grid must not stay that universe's.
+    syncChannelCount();
     m_universeKind = m_services.patchModel ? m_services.patchModel->universeKind() : 0;
     if (LumekSelectionManager *manager = m_services.selection ? m_services.selection() : nullptr)
         m_selectionHandler.setFixturesSelected(manager->selection(Fixture::ARRAY_ID), true);
@@ -940,13 +954,7 @@ void PatchView::onPatchChanged()
 {
     resetDragHandler();
     PatchModel *model = m_services.patchModel;
-    const int channels = model ? model->channelCount() : 0;
-    if (channels != m_geometry.channelCount) {
-        m_geometry.channelCount = channels;
-        m_geometry.contentSize =
-            QSize(m_geometry.columns * m_geometry.cellWidth, m_geometry.rows() * m_geometry.cellHeight);
-        updateScrollGeometry();
-    }
+    syncChannelCount();
     m_newPainter.refreshState();
     // The highlights of the records that were selected go with them.
     {

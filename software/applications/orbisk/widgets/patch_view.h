@@ -306,6 +306,7 @@ private:
     void buildBackground();
     void resetRenderCaches();
     void setupPainter();
+    void syncChannelCount();
     void onUniverseAboutToChange();
     void onUniverseChanged();
     void onPatchChanged();

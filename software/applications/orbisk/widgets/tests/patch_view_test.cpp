@@ -456,3 +456,28 @@ TEST_F(PatchViewTest, RenderedCellsSelectionAndColourBand)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PatchViewTest, AUniverseDeletedWhileShown)
+{
+    fourRecords();
+    makeView();
+    show(universes[0]);
+    click(10);
+    committed([&] {
+        Archive::removeObject(Universe::ARRAY_ID, Archive::getObject(Universe::ARRAY_ID, universes[0], db), db);
+    });
+    EXPECT_TRUE(model->records().empty()) << "the cache no longer patches it";
+    EXPECT_TRUE(selectedStarts().empty());
+    EXPECT_FALSE(view->selectAllAction()->isEnabled());
+    click(10);
+    QTest::keyClick(view.get(), Qt::Key_Delete);
+    EXPECT_EQ(pushes, 0);
+    paint(1);
+    manager->clear(Universe::ARRAY_ID);
+    EXPECT_EQ(view->geometry().channelCount, 0);
+    paint(1);
+}
+
+} // namespace
