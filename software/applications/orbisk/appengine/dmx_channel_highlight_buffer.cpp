@@ -1,6 +1,5 @@
 #include "orbisk/appengine/dmx_channel_highlight_buffer.h"
 
-#include "orbisk/appengine/engine_stand_ins.h"
 
 #include "lx_objects/kinet_power_supply.h"
 #include "lx_objects/universe.h"
@@ -39,7 +38,7 @@ void DmxChannelHighlightBuffer::clearChannels()
     emit bufferChanged();
 }
 
-void DmxChannelHighlightBuffer::setChannels(const PatchModelEntry &entry, bool on)
+void DmxChannelHighlightBuffer::setChannels(const PatchModel::PatchRecord &record, bool on)
 {
     if (m_universe < 0)
         return;
@@ -48,13 +47,13 @@ void DmxChannelHighlightBuffer::setChannels(const PatchModelEntry &entry, bool o
     if (!OutputLive::slotArea(kind(), offset, length))
         return;
     // A damaged patch entry must not reach past the kind's slots.
-    const int first = std::max(0, entry.startOffset);
-    const int last = std::min(length, entry.startOffset + std::max(0, entry.channelCount));
-    for (int slot = first; slot < last; ++slot) {
-        const size_t channel = size_t(slot - entry.startOffset);
+    const qint64 first = std::max<qint64>(0, record.startChannel);
+    const qint64 last = std::min<qint64>(length, qint64(record.startChannel) + record.channelCount);
+    for (qint64 slot = first; slot < last; ++slot) {
+        const size_t channel = size_t(slot - record.startChannel);
         uint8_t value = 0;
-        if (on && channel < entry.highlightValues.size())
-            value = entry.highlightValues[channel];
+        if (on && channel < record.defaultValues.size())
+            value = record.defaultValues[channel];
         m_record[size_t(offset + slot)] = value;
     }
     emit bufferChanged();
@@ -71,7 +70,8 @@ void DmxChannelHighlightBuffer::onUniverseAboutToChange()
 
 void DmxChannelHighlightBuffer::onUniverseChanged()
 {
-    const int32_t id = m_patchModel ? m_patchModel->currentUniverse() : -1;
+    const Archive::ObjectId shown = m_patchModel ? m_patchModel->universeId() : Archive::INVALID_OBJECT;
+    const int32_t id = shown == Archive::INVALID_OBJECT ? -1 : int32_t(shown);
     int outputKind = -1;
     if (id >= 0) {
         const Archive::ObjectPtr<Universe> universe = Archive::getObject<Universe>(quint32(id), 0);

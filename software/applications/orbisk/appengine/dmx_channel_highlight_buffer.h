@@ -4,6 +4,7 @@
 // fixtures' channels at their highlight values.
 
 #include "orbisk/appengine/array_changes.h"
+#include "orbisk/models/patch_model.h"
 
 #include "lx_engine/playback/output_live.h"
 
@@ -13,8 +14,6 @@
 #include <cstdint>
 
 class KinetPowerSupply;
-class PatchModel;
-struct PatchModelEntry;
 
 class DmxChannelHighlightBuffer : public QObject
 {
@@ -31,7 +30,7 @@ public:
     int32_t universe() const { return m_universe; }
 
     void clearChannels();
-    void setChannels(const PatchModelEntry &entry, bool on);
+    void setChannels(const PatchModel::PatchRecord &record, bool on);
     void onKinetSupplyChanged(const ArrayChanges<KinetPowerSupply> &changes);
     void onArrayChanged(const Archive::ArrayChangeSignal &signal);
 

@@ -19,6 +19,7 @@
 #include "orbisk/models/lumek_kinet_power_supply_model.h"
 #include "orbisk/models/network_model.h"
 #include "orbisk/models/object_list_models.h"
+#include "orbisk/models/patch_model.h"
 #include "orbisk/property_models/array_creation_tool_property_model.h"
 #include "orbisk/property_models/fixture_property_model.h"
 #include "orbisk/property_models/scene_property_model.h"
@@ -235,37 +236,6 @@ class LumekItemColourModel : public QStandardItemModel
 public:
     void applyTheme();
 };
-// The patch model's record of one patched fixture: its first slot (0-based),
-// its channel count and one highlight value per channel.
-struct PatchModelEntry
-{
-    int startOffset = 0;
-    int channelCount = 0;
-    std::vector<quint8> highlightValues;
-};
-class PatchModel : public QObject, public SelectionStandIn
-{
-    Q_OBJECT
-public:
-    PatchModel() : SelectionStandIn("PatchModel") {}
-    // The patch view's universe; -1 while none is shown.
-    qint32 currentUniverse() const { return m_universe; }
-    void setCurrentUniverse(qint32 universeId)
-    {
-        emit universeAboutToChange();
-        m_universe = universeId;
-        emit universeChanged(universeId);
-    }
-
-signals:
-    void universeAboutToChange();
-    void universeChanged(qint32 universeId);
-
-private:
-    qint32 m_universe = -1;
-};
-
-
 // Shows the tag states of the simulation over the filtered tag tree.
 class TagSetSimulationProxyModel : public QIdentityProxyModel
 {

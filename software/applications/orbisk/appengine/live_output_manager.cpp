@@ -177,13 +177,7 @@ void LiveOutputManager::refreshAvailability()
 
 void LiveOutputManager::onUniverseChanged()
 {
-    m_universeKind = 0;
-    if (m_patchModel && m_patchModel->currentUniverse() >= 0) {
-        const Archive::ObjectPtr<Universe> universe =
-            Archive::getObject<Universe>(quint32(m_patchModel->currentUniverse()), 0);
-        if (universe.isValid())
-            m_universeKind = universe->key().kind;
-    }
+    m_universeKind = m_patchModel ? m_patchModel->universeKind() : 0;
     if (m_mode == Highlight)
         applyHighlighters();
 }

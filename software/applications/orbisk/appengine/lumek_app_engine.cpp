@@ -312,7 +312,7 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     create<LumekKinetPowerSupplyModel>(m_kinetPowerSupplyModel, "LumekKinetPowerSupplyModel", m_modelServices.get());
     create<LumekItemModels::MediaClips>(m_mediaClips, "MediaClips", m_modelServices.get());
     create<NetworkModel>(m_networkModel, "NetworkModel", m_modelServices.get(), m_nodeController.get());
-    create<PatchModel>(m_patchModel, "PatchModel");
+    create<PatchModel>(m_patchModel, "PatchModel", this);
     create<SceneModel>(m_sceneModel, "SceneModel", m_modelServices.get());
     create<ScheduleTagSetModel>(m_scheduleTagSetModel, "ScheduleTagSetModel", *m_astronomicalEventCalculator);
     create<LumekItemModels::Stations>(m_stations, "Stations", m_modelServices.get());
@@ -484,6 +484,7 @@ PatchCache *LumekAppEngine::patchCache() { return &PatchCache::instance(); }
 
 void LumekAppEngine::onSelectionChanged(const IdChangeSet &deselected, const IdChangeSet &selected)
 {
+    EngineLog::note(QStringLiteral("PatchModel::onSelectionChanged"));
     m_patchModel->onSelectionChanged(deselected, selected);
     m_planScene->onSelectionChanged(deselected, selected);
     EngineLog::note(QStringLiteral("FixtureSamplerEditor::onSelectionChanged"));

@@ -121,7 +121,7 @@ void LumekAppEngine::onFixturesChanged(const Archive::ArrayChangeSignal &signal)
     });
     deliver("FixturePainter", [&] { m_fixturePainter->applyChanges(changes); });
     deliver("FixturePropertyModel", [&] { m_fixturePropertyModel->onObjectsChanged(); });
-    deliver("PatchModel", [&] { m_patchModel->applyChanges(changes); });
+    deliver("PatchModel", [&] { m_patchModel->onFixturesChanged(changes); });
     deliver("LumekPlanScene", [&] { m_planScene->applyChanges(changes); });
     markPlaybackChanged(signal);
 }
@@ -147,7 +147,7 @@ void LumekAppEngine::onFixtureInstancesChanged(const Archive::ArrayChangeSignal 
     deliver("FixturePainter", [&] { m_fixturePainter->applyChanges(changes); });
     deliver("FixturePropertyModel", [&] { m_fixturePropertyModel->onObjectsChanged(); });
     deliver("FixtureSamplerEditor", [&] { m_fixtureSamplerEditor->refreshCells(); });
-    deliver("PatchModel", [&] { m_patchModel->applyChanges(changes); });
+    deliver("PatchModel", [&] { m_patchModel->onFixtureInstancesChanged(changes); });
     deliver("LumekPlanScene", [&] { m_planScene->applyChanges(changes); });
     deliver("SpacePropertyModel", [&] { m_spacePropertyModel->onSpacesChanged(); });
     markPlaybackChanged(signal);
@@ -244,7 +244,7 @@ void LumekAppEngine::onSpacesChanged(const Archive::ArrayChangeSignal &signal)
     deliver("FixtureSamplerEditor", [&] { m_fixtureSamplerEditor->applyChanges(changes); });
     deliver("SpaceTransformCache", [&] { m_spaceTransformCache->applyChanges(changes); });
     deliver("IntegrationBindings", [&] { m_integrationBindings->refreshNames(); });
-    deliver("PatchModel", [&] { m_patchModel->applyChanges(changes); });
+    deliver("PatchModel", [&] { m_patchModel->onSpacesChanged(changes); });
     deliver("LumekPlanScene", [&] { m_planScene->applyChanges(changes); });
     deliver("SpaceMetaData", [&] { m_spaceMetaData->applyChanges(changes); });
     deliver("SpaceModel", [&] { m_spaceModel->applyChanges(changes); });

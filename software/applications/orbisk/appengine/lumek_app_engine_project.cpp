@@ -307,7 +307,7 @@ std::vector<std::function<void()>> LumekAppEngine::closeSteps(ProgressHandler *p
         [this] {
             patchCache()->clear();
             m_patchUsage->reset();
-            m_patchModel->clear();
+            noted("PatchModel::clear", [this] { m_patchModel->clear(); });
             noted("UniverseModel::clear", [this] { m_universeModel->clear(); });
         },
         [this] { m_spaceTransformCache->clear(); },

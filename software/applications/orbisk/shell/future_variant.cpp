@@ -1,9 +1,16 @@
 #include "orbisk/shell/future_variant.h"
 
-OverlayDialogVariantPromise::OverlayDialogVariantPromise(QDialog *dialog) : m_dialog(dialog)
+#include "orbisk/widgets/lumek_overlay_dialog.h"
+
+OverlayDialogVariantPromise::OverlayDialogVariantPromise(LumekOverlayDialog *dialog) : m_dialog(dialog)
 {
     if (dialog)
-        connect(dialog, &QDialog::finished, this, [this](int code) { setResult(QVariant(code)); });
+        connect(dialog, &LumekOverlayDialog::finished, this, &OverlayDialogVariantPromise::setResult);
+}
+
+OverlayDialogVariantPromise::~OverlayDialogVariantPromise()
+{
+    delete m_dialog.data();
 }
 
 FutureVariant *OverlayDialogVariantPromise::future()

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDialog>
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
@@ -29,12 +28,16 @@ private:
     std::shared_ptr<FutureVariantPromise> m_promise;
 };
 
-// The result of an overlay dialog, delivered when it finishes.
+class LumekOverlayDialog;
+
+// The result of an overlay dialog, delivered when it finishes; the dialog
+// goes with the promise.
 class OverlayDialogVariantPromise : public FutureVariantPromise
 {
     Q_OBJECT
 public:
-    explicit OverlayDialogVariantPromise(QDialog *dialog);
+    explicit OverlayDialogVariantPromise(LumekOverlayDialog *dialog);
+    ~OverlayDialogVariantPromise() override;
 
     // Null unless the promise is held by a shared pointer; a future asked for
     // after the result arrived never receives it.
@@ -45,7 +48,7 @@ public:
     QVariant result() const { return m_result; }
 
 private:
-    QPointer<QDialog> m_dialog;
+    QPointer<LumekOverlayDialog> m_dialog;
     QVariant m_result;
     bool m_hasResult = false;
 };

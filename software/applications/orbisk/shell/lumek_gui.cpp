@@ -15,6 +15,7 @@
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/shell/lumek_popover_widget_delegate.h"
 #include "orbisk/shell/panel_placeholders.h"
+#include "orbisk/widgets/lumek_progress_overlay_widget.h"
 #include "orbisk/shell/plan_item_visibility_mask_action.h"
 #include "orbisk/shell/widgets/context_widget.h"
 #include "orbisk/shell/widgets/lumek_plan_view.h"
@@ -493,7 +494,7 @@ std::unique_ptr<ProgressHandler> LumekGui::createProgressHandler()
         },
         [](const QString &text, const QString &detail, void *user) {
             if (auto *overlay = static_cast<LumekGui *>(user)->m_progressOverlay)
-                overlay->setText(text, detail);
+                overlay->setTexts(text, detail);
         },
         this);
 }

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
-#include <QProgressBar>
 #include <QVBoxLayout>
 
 PanelPlaceholder::PanelPlaceholder(const QString &objectName, const QString &className, QWidget *parent)
@@ -47,63 +46,6 @@ void LandingWidget::refill()
         item->setToolTip(path);
         item->setData(Qt::UserRole, path);
     }
-}
-
-LumekProgressOverlayWidget::LumekProgressOverlayWidget(QWidget *parent)
-    : QWidget(parent), m_header(new QLabel(this)), m_detail(new QLabel(this)), m_bar(new QProgressBar(this))
-{
-    setObjectName(QStringLiteral("LumekProgressOverlayWidget"));
-    setAutoFillBackground(true);
-    setFocusPolicy(Qt::StrongFocus);
-    auto *layout = new QVBoxLayout(this);
-    layout->addStretch(1);
-    for (QLabel *label : {m_header, m_detail}) {
-        label->setAlignment(Qt::AlignCenter);
-        layout->addWidget(label);
-    }
-    layout->addWidget(m_bar);
-    layout->addStretch(1);
-    hide();
-    if (parent) {
-        parent->installEventFilter(this);
-        setGeometry(parent->rect());
-    }
-}
-
-void LumekProgressOverlayWidget::setProgress(quint64 done, quint64 total)
-{
-    if (done < total || (done == 0 && total == 0)) {
-        // The bar counts in ints; large totals are scaled into its range.
-        const double scale = total > quint64(INT_MAX) ? double(INT_MAX) / double(total) : 1.0;
-        m_bar->setMaximum(int(double(total) * scale));
-        m_bar->setValue(int(double(done) * scale));
-        if (parentWidget())
-            setGeometry(parentWidget()->rect());
-        show();
-        raise();
-        setFocus();
-        return;
-    }
-    hide();
-    m_header->clear();
-    m_detail->clear();
-}
-
-void LumekProgressOverlayWidget::setText(const QString &text, const QString &detail)
-{
-    m_header->setText(text);
-    m_detail->setText(detail);
-    repaint();
-}
-
-QString LumekProgressOverlayWidget::text() const { return m_header->text(); }
-QString LumekProgressOverlayWidget::detail() const { return m_detail->text(); }
-
-bool LumekProgressOverlayWidget::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        setGeometry(parentWidget()->rect());
-    return QWidget::eventFilter(watched, event);
 }
 
 LineWidget::LineWidget(Qt::Orientation orientation, QWidget *parent) : QFrame(parent)

@@ -5,7 +5,6 @@
 
 class QLabel;
 class QListWidget;
-class QProgressBar;
 class RecentFiles;
 
 // A panel whose package is still to come: the member's object name and its
@@ -34,28 +33,6 @@ private:
 
     RecentFiles *m_recentFiles;
     QListWidget *m_list;
-};
-
-// Covers its parent with a header and a bar while progress is reported.
-class LumekProgressOverlayWidget : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit LumekProgressOverlayWidget(QWidget *parent);
-    // Shown while done < total (or both 0); hidden with its texts cleared at
-    // the end.
-    void setProgress(quint64 done, quint64 total);
-    void setText(const QString &text, const QString &detail);
-    QString text() const;
-    QString detail() const;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    QLabel *m_header;
-    QLabel *m_detail;
-    QProgressBar *m_bar;
 };
 
 // A thin rule between panels.

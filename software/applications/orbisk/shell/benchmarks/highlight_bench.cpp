@@ -10,6 +10,7 @@
 #include "tarnix_core/archive/database.h"
 #include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/project_database.h"
+#include "tarnix_core/selection/selection_manager.h"
 
 #include <QCoreApplication>
 
@@ -64,12 +65,18 @@ void BM_DmxHighlightChangeOf170Fixtures(benchmark::State &state)
         Archive::addObject(Universe::ARRAY_ID, universe, handle, db);
         edit.commit();
     }
-    PatchModel patch;
+    SelectionManager selection({{Universe::ARRAY_ID, 1024}});
+    PatchModel patch(PatchModelServices{[&selection]() -> SelectionManager * { return &selection; }, nullptr});
+    QObject::connect(&selection, &SelectionManager::selectionChanged, &patch, &PatchModel::onSelectionChanged);
     DmxChannelHighlightBuffer buffer(&patch);
-    patch.setCurrentUniverse(qint32(universe));
-    std::vector<PatchModelEntry> entries;
-    for (int i = 0; i < HighlightFixtures; ++i)
-        entries.push_back(PatchModelEntry{i * 3, 3, {255, 200, 100}});
+    selection.selectOne(Universe::ARRAY_ID, universe, SelectionManager::Replace);
+    std::vector<PatchModel::PatchRecord> entries;
+    for (int i = 0; i < HighlightFixtures; ++i) {
+        PatchModel::PatchRecord entry(3);
+        entry.startChannel = i * 3;
+        entry.defaultValues = {255, 200, 100};
+        entries.push_back(entry);
+    }
     DmxChannelHighlightBuffer::Record handedOver{};
     QObject::connect(&buffer, &DmxChannelHighlightBuffer::bufferChanged, [&] { handedOver = buffer.record(); });
 
@@ -77,7 +84,7 @@ void BM_DmxHighlightChangeOf170Fixtures(benchmark::State &state)
     bool on = true;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        for (const PatchModelEntry &entry : entries)
+        for (const PatchModel::PatchRecord &entry : entries)
             buffer.setChannels(entry, on);
         benchmark::DoNotOptimize(handedOver.data());
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

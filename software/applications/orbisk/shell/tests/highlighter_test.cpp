@@ -12,6 +12,7 @@
 #include "tarnix_core/archive/typed_access.h"
 
 #include "found_node.h"
+#include "shown_universe.h"
 #include "model_fixture.h"
 
 #include <QSignalSpy>
@@ -62,7 +63,7 @@ class DmxHighlight : public ModelFixture::Database
 {
 protected:
     uint32_t previousDb = 0;
-    PatchModel patch;
+    ShownUniverse patch;
 
     void SetUp() override
     {
@@ -160,15 +161,15 @@ TEST_F(DmxHighlight, RecordFollowsThePatchViewAndStaysInsideItsSlots)
     const qint32 dmx = addUniverse(UniverseKey::Dmx, 7);
     const qint32 dvi = addUniverse(UniverseKey::Dvi, 1);
     const qint32 daliLine = addUniverse(UniverseKey::Dali, 0);
-    DmxChannelHighlightBuffer buffer(&patch);
+    DmxChannelHighlightBuffer buffer(&patch.model);
     QSignalSpy changed(&buffer, &DmxChannelHighlightBuffer::bufferChanged);
     const DmxChannelHighlightBuffer::Record &r = buffer.record();
 
-    PatchModelEntry fixture{10, 3, {255, 128, 7}};
+    const PatchModel::PatchRecord fixture = ShownUniverse::record(10, 3, {255, 128, 7});
     buffer.setChannels(fixture, true);
     EXPECT_EQ(changed.count(), 0) << "no universe yet";
 
-    patch.setCurrentUniverse(dmx);
+    patch.show(dmx);
     EXPECT_EQ(buffer.universe(), dmx);
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(r[0], 0);
@@ -192,8 +193,9 @@ TEST_F(DmxHighlight, RecordFollowsThePatchViewAndStaysInsideItsSlots)
         int firstSlot, slotCount;
     } cases[] = {{dmx, 510, 8, 68, 512}, {dvi, 448, 8, 71, 450}, {dvi, 600, 4, 71, 450}, {dmx, -2, 4, 68, 512}};
     for (const auto &c : cases) {
-        patch.setCurrentUniverse(c.universe);
-        PatchModelEntry bad{c.offset, c.count, std::vector<quint8>(size_t(c.count), 0xAB)};
+        patch.show(c.universe);
+        const PatchModel::PatchRecord bad =
+            ShownUniverse::record(c.offset, c.count, std::vector<quint8>(size_t(c.count), 0xAB));
         buffer.setChannels(bad, true);
         int written = 0;
         for (size_t i = size_t(c.firstSlot); i < r.size(); ++i)
@@ -207,13 +209,13 @@ TEST_F(DmxHighlight, RecordFollowsThePatchViewAndStaysInsideItsSlots)
     }
 
     // A DALI universe leaves the buffer without one; writes then do nothing.
-    patch.setCurrentUniverse(daliLine);
+    patch.show(daliLine);
     EXPECT_EQ(buffer.universe(), -1);
     const int before = changed.count();
     buffer.setChannels(fixture, true);
     buffer.clearChannels();
     EXPECT_EQ(changed.count(), before);
-    patch.setCurrentUniverse(12345);
+    patch.show(12345);
     EXPECT_EQ(buffer.universe(), -1);
 }
 
@@ -223,8 +225,8 @@ TEST_F(DmxHighlight, KinetSupplyAddressChangeRefillsTheAddress)
     supply->address = 0x0A000001;
     const Archive::ObjectId supplyId = add(KinetPowerSupply::ARRAY_ID, supply);
     const qint32 kinet = addUniverse(UniverseKey::Kinet, supplyId);
-    DmxChannelHighlightBuffer buffer(&patch);
-    patch.setCurrentUniverse(kinet);
+    DmxChannelHighlightBuffer buffer(&patch.model);
+    patch.show(kinet);
     ASSERT_EQ(buffer.universe(), kinet);
     EXPECT_EQ(buffer.record()[66 + 8], 0x01);
 
@@ -254,10 +256,10 @@ TEST_F(DmxHighlight, HighlighterResendsEvery500MsAndReleasesOnce)
     FoundNode n;
     ASSERT_TRUE(n.start());
     const qint32 dmx = addUniverse(UniverseKey::Dmx, 7);
-    DmxChannelHighlightBuffer buffer(&patch);
+    DmxChannelHighlightBuffer buffer(&patch.model);
     DmxChannelHighlighter highlighter(&buffer, &n.controller);
     highlighter.target = n.key;
-    patch.setCurrentUniverse(dmx);
+    patch.show(dmx);
     const auto records = [&](size_t from) {
         std::vector<QByteArray> out;
         for (const QByteArray &m : seen(n.fake, NetMessage::LIVE_OUTPUT, from))
@@ -266,12 +268,12 @@ TEST_F(DmxHighlight, HighlighterResendsEvery500MsAndReleasesOnce)
     };
 
     size_t from = n.fake.eventCount();
-    buffer.setChannels(PatchModelEntry{0, 1, {200}}, true);
+    buffer.setChannels(ShownUniverse::record(0, 1, {200}), true);
     spin(200);
     EXPECT_TRUE(records(from).empty()) << "inactive";
 
     highlighter.setActive(true);
-    buffer.setChannels(PatchModelEntry{1, 1, {100}}, true);
+    buffer.setChannels(ShownUniverse::record(1, 1, {100}), true);
     spin(1150);
     highlighter.setActive(true);
     auto sent = records(from);
@@ -285,7 +287,7 @@ TEST_F(DmxHighlight, HighlighterResendsEvery500MsAndReleasesOnce)
 
     from = n.fake.eventCount();
     highlighter.setActive(false);
-    buffer.setChannels(PatchModelEntry{2, 1, {50}}, true);
+    buffer.setChannels(ShownUniverse::record(2, 1, {50}), true);
     ASSERT_TRUE(waitUntil([&] { return records(from).size() == 1; }));
     spin(700);
     sent = records(from);

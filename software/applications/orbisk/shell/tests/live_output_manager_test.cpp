@@ -12,6 +12,7 @@
 #include "tarnix_core/archive/typed_access.h"
 
 #include "found_node.h"
+#include "shown_universe.h"
 #include "model_fixture.h"
 
 #include <QAction>
@@ -31,8 +32,8 @@ class LiveOutput : public ModelFixture::Database
 {
 protected:
     uint32_t previousDb = 0;
-    PatchModel patch;
-    DmxChannelHighlightBuffer dmxBuffer{&patch};
+    ShownUniverse patch;
+    DmxChannelHighlightBuffer dmxBuffer{&patch.model};
     DaliBallastHighlightBuffer daliBuffer;
 
     void SetUp() override
@@ -93,7 +94,7 @@ TEST_F(LiveOutput, ReadyControllerSwitchesModesWithoutAWizard)
     addController("C0FFEE");
     const qint32 dali = addUniverse(UniverseKey::Dali);
     const qint32 artnet = addUniverse(UniverseKey::ArtNet);
-    auto manager = std::make_unique<LiveOutputManager>(&n.controller, nullptr, &patch, &dmxBuffer, &daliBuffer);
+    auto manager = std::make_unique<LiveOutputManager>(&n.controller, nullptr, &patch.model, &dmxBuffer, &daliBuffer);
     int wizards = 0;
     manager->setWizardRunner([&](LiveOutputManager::Mode, const NodeKey &) { return ++wizards, false; });
     EXPECT_EQ(manager->liveOutputAction()->text(), QStringLiteral("Live Output"));
@@ -107,12 +108,12 @@ TEST_F(LiveOutput, ReadyControllerSwitchesModesWithoutAWizard)
     }));
 
     // Highlight with a DALI universe: only the DALI highlighter.
-    patch.setCurrentUniverse(dali);
+    patch.show(dali);
     manager->highlightAction()->setChecked(true);
     EXPECT_EQ(manager->mode(), LiveOutputManager::Highlight);
     EXPECT_TRUE(manager->daliHighlighter().isActive());
     EXPECT_FALSE(manager->dmxHighlighter().isActive());
-    patch.setCurrentUniverse(artnet);
+    patch.show(artnet);
     EXPECT_FALSE(manager->daliHighlighter().isActive());
     EXPECT_TRUE(manager->dmxHighlighter().isActive());
 
@@ -144,7 +145,7 @@ TEST_F(LiveOutput, NotReadyControllersLeaveTheActionsUnchecked)
     NETTEST_IN_NAMESPACE();
     FoundNode n;
     ASSERT_TRUE(n.start(spec(QUuid("{00000000-0000-4000-8000-00000000beef}"), 0)));
-    LiveOutputManager manager(&n.controller, nullptr, &patch, &dmxBuffer, &daliBuffer);
+    LiveOutputManager manager(&n.controller, nullptr, &patch.model, &dmxBuffer, &daliBuffer);
     QList<LiveOutputManager::Mode> asked;
     bool accept = false;
     manager.setWizardRunner([&](LiveOutputManager::Mode mode, const NodeKey &key) {

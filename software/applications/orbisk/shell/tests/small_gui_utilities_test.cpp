@@ -10,6 +10,7 @@
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/shell/drag_payloads.h"
 #include "orbisk/shell/future_variant.h"
+#include "orbisk/widgets/lumek_overlay_dialog.h"
 #include "orbisk/shell/lazily_loaded_document.h"
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/shell/lumek_gui.h"
@@ -221,8 +222,9 @@ TEST(TagSetTypeDescription, OneSentencePerKind)
 TEST(OverlayDialogVariantPromise, TheResultReachesFuturesAskedForBeforeIt)
 {
     ShellTest::app();
-    QDialog dialog;
-    auto promise = std::make_shared<OverlayDialogVariantPromise>(&dialog);
+    QWidget host;
+    QPointer<LumekOverlayDialog> dialog = new LumekOverlayDialog(&host);
+    auto promise = std::make_shared<OverlayDialogVariantPromise>(dialog);
     std::unique_ptr<FutureVariant> future(promise->future());
     ASSERT_TRUE(future);
     QList<QVariant> received;
@@ -230,16 +232,29 @@ TEST(OverlayDialogVariantPromise, TheResultReachesFuturesAskedForBeforeIt)
     std::weak_ptr<OverlayDialogVariantPromise> alive = promise;
     promise.reset();
     ASSERT_FALSE(alive.expired()) << "the future keeps its promise";
-    emit dialog.finished(3);
+    dialog->finish(3);
     EXPECT_EQ(received, QList<QVariant>{QVariant(3)});
 
     std::unique_ptr<FutureVariant> late(alive.lock()->future());
     QList<QVariant> lateValues;
     QObject::connect(late.get(), &FutureVariant::variantReady, [&](const QVariant &value) { lateValues << value; });
     EXPECT_TRUE(lateValues.isEmpty());
+    ASSERT_TRUE(dialog);
     future.reset();
     late.reset();
     EXPECT_TRUE(alive.expired());
+    EXPECT_FALSE(dialog) << "the dialog goes with its promise";
+
+    // A promise dropped before its dialog finished: the dialog goes, no value.
+    QPointer<LumekOverlayDialog> unfinished = new LumekOverlayDialog(&host);
+    auto early = std::make_shared<OverlayDialogVariantPromise>(unfinished);
+    std::unique_ptr<FutureVariant> waiting(early->future());
+    QList<QVariant> never;
+    QObject::connect(waiting.get(), &FutureVariant::variantReady, [&](const QVariant &value) { never << value; });
+    early.reset();
+    waiting.reset();
+    EXPECT_FALSE(unfinished);
+    EXPECT_TRUE(never.isEmpty());
 
     OverlayDialogVariantPromise unshared(nullptr);
     EXPECT_EQ(unshared.future(), nullptr);

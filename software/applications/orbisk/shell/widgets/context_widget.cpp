@@ -1,4 +1,5 @@
 #include "orbisk/shell/widgets/context_widget.h"
+#include "orbisk/widgets/patch_widget.h"
 
 #include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/appengine/live_output_manager.h"
@@ -59,7 +60,10 @@ SelectionContextWidget::SelectionContextWidget(LumekAppEngine *engine, QWidget *
     const char *const pages[TabCount] = {"HomeWidget", "PatchWidget", "ControlContextWidget", "SystemContextWidget"};
     for (int tab = 0; tab < TabCount; ++tab) {
         const QString name = QString::fromLatin1(pages[tab]);
-        m_pages[tab] = new PanelPlaceholder(tab == ControlTab ? QStringLiteral("controlContextWidget") : name, name);
+        if (tab == PatchTab)
+            m_pages[tab] = new PatchWidget(engine, nullptr, engine->universeModel());
+        else
+            m_pages[tab] = new PanelPlaceholder(tab == ControlTab ? QStringLiteral("controlContextWidget") : name, name);
         m_tabs->addTab(m_pages[tab], QString());
     }
     QToolBar *bar = m_tabs->toolBar();
@@ -155,7 +159,11 @@ void SelectionContextWidget::onTabChanged(int index)
 
 // The patch and network pages take the selection once they are built; their
 // places hold none.
-void SelectionContextWidget::onSelectionChanged(const IdChangeSet &, const IdChangeSet &) {}
+void SelectionContextWidget::onSelectionChanged(const IdChangeSet &deselected, const IdChangeSet &selected)
+{
+    if (auto *patch = qobject_cast<PatchWidget *>(m_pages[PatchTab]))
+        patch->onSelectionChanged(deselected, selected);
+}
 
 ContextWidget::ContextWidget(LumekAppEngine *engine, QWidget *parent)
     : QWidget(parent), m_engine(engine), m_selectionContext(new SelectionContextWidget(engine, this)),

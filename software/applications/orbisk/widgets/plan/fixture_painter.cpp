@@ -7,6 +7,7 @@
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/commands/fixture_commands.h"
+#include "orbisk/models/patch_model.h"
 #include "orbisk/shell/drag_payloads.h"
 #include "orbisk/shell/timed_drag.h"
 #include "orbisk/widgets/plan/fixture_painter_policies.h"
@@ -294,19 +295,17 @@ FixturePainterServices servicesOf(LumekAppEngine *engine)
     services.push = [engine](std::unique_ptr<ArchiveCommand> command) {
         return engine->undoManager() && engine->undoManager()->push(std::move(command));
     };
+    // Record indexes are the patch view's, so they are looked up in its model.
+    services.patchRecordFixture = [engine](int record) -> std::optional<Archive::ObjectId> {
+        const PatchModel *model = engine ? engine->patchModel() : nullptr;
+        if (!model)
+            return std::nullopt;
+        const auto found = model->recordWithIndex(record);
+        if (found == model->records().end() || found->fixtureId == Archive::INVALID_OBJECT)
+            return std::nullopt;
+        return found->fixtureId;
+    };
     return services;
-}
-
-std::optional<Archive::ObjectId> patchCacheRecordFixture(int record)
-{
-    const PatchRecordContainer &records = PatchCache::instance().records();
-    if (record < 0 || size_t(record) >= records.size())
-        return std::nullopt;
-    auto entry = records.begin();
-    std::advance(entry, record);
-    if (entry->fixtureId == PatchRecordContainer::NoId)
-        return std::nullopt;
-    return Archive::ObjectId(entry->fixtureId);
 }
 
 } // namespace
@@ -321,7 +320,7 @@ FixturePainter::FixturePainter(const FixturePainterServices &services, QAbstract
     : m_services(services)
 {
     if (!m_services.patchRecordFixture)
-        m_services.patchRecordFixture = patchCacheRecordFixture;
+        m_services.patchRecordFixture = [](int) { return std::optional<Archive::ObjectId>(); };
     if (!m_services.execTimedDrag)
         m_services.execTimedDrag = [](QMimeData *data, Qt::DropActions actions, QObject *source) {
             return ::execTimedDrag(data, actions, source);
