@@ -9,6 +9,7 @@
 
 #include "lx_gui/models/universe_model.h"
 
+#include "lx_objects/display_names.h"
 #include "lx_objects/controller.h"
 #include "lx_objects/space.h"
 

@@ -6,6 +6,7 @@
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/property_models/scene_property_model.h"
 
+#include "lx_engine/appengine/usage_index_build.h"
 #include "lx_engine/appengine/usage_tracker.h"
 #include "lx_objects/project_defaults.h"
 #include "lx_objects/scene.h"

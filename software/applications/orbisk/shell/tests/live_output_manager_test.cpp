@@ -229,12 +229,12 @@ TEST_F(LiveOutput, HighlighterFollowsTheProjectsController)
 
     addController("BEEF01");
     const qint32 artnet = addUniverse(UniverseKey::ArtNet);
-    LiveOutputManager manager(&n.controller, nullptr, &patch, &dmxBuffer, &daliBuffer);
+    LiveOutputManager manager(&n.controller, nullptr, &patch.model, &dmxBuffer, &daliBuffer);
     manager.setWizardRunner([](LiveOutputManager::Mode, const NodeKey &) { return true; });
     manager.onProjectOpened();
     EXPECT_EQ(manager.dmxHighlighter().target.deviceType, 7);
     EXPECT_EQ(manager.dmxHighlighter().target.serial, QStringLiteral("BEEF01"));
-    patch.setCurrentUniverse(artnet);
+    patch.show(artnet);
     size_t from = n.fake.eventCount();
     manager.highlightAction()->setChecked(true);
     ASSERT_TRUE(manager.dmxHighlighter().isActive());
@@ -282,7 +282,7 @@ TEST_F(LiveOutput, HighlighterFollowsTheProjectsController)
         }
         return released > 0;
     }));
-    dmxBuffer.setChannels(PatchModelEntry{0, 1, {200}}, true);
+    dmxBuffer.setChannels(ShownUniverse::record(0, 1, {200}), true);
     spin(700);
     EXPECT_EQ(liveOutputRecordsFor(n.fake, "C0FFEE", released), 0u);
     EXPECT_EQ(liveOutputRecordsFor(n.fake, "BEEF01", from), 0u);

@@ -3,6 +3,7 @@
 #include "tarnix_widgets/properties_view.h"
 
 #include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/shell/lumek_length_strategy.h"
 #include "orbisk/appengine/lumek_context_manager.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/shell/panel_placeholders.h"
