@@ -11,6 +11,8 @@ class QIODevice;
 
 namespace Tarnix {
 
+class DeflateThread;
+
 // The client data of the archive library's callbacks over a Qt device.
 struct ArchiveDeviceContext
 {
@@ -22,6 +24,9 @@ struct ArchiveDeviceContext
     int64_t blockSize = 4096;
     int64_t storedBytes = 0;
     ProgressHandler *progress = nullptr;
+    // Set while a gzip stream is written: the tar stream goes to it, and it
+    // hands the compressed bytes back for the device.
+    DeflateThread *deflater = nullptr;
 };
 
 // The device callbacks; failures leave their number and text in the handle.

@@ -13,12 +13,70 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <zlib.h>
 
 #include <cerrno>
+#include <cstring>
+#include <condition_variable>
+#include <ctime>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 namespace Tarnix {
 
 namespace {
+
+// A bounded hand-over of work between two threads; close() ends it from
+// either side, and a closed pipe refuses new work.
+template <class T>
+class HandOff
+{
+public:
+    explicit HandOff(size_t limit) : m_limit(limit) {}
+
+    bool push(T item)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_closed || m_items.size() < m_limit; });
+        if (m_closed)
+            return false;
+        m_items.push_back(std::move(item));
+        m_changed.notify_all();
+        return true;
+    }
+
+    // False once the pipe is closed and empty.
+    bool pop(T &item)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_closed || !m_items.empty(); });
+        if (m_items.empty())
+            return false;
+        item = std::move(m_items.front());
+        m_items.pop_front();
+        m_changed.notify_all();
+        return true;
+    }
+
+    // Ends the pipe after what it holds; with discard, what it holds is dropped.
+    void close(bool discard = false)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_closed = true;
+        if (discard)
+            m_items.clear();
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<T> m_items;
+    size_t m_limit;
+    bool m_closed = false;
+};
+
 
 constexpr int CopyBufferSize = 8192;
 
@@ -255,6 +313,169 @@ bool extractFile(struct archive *handle, struct archive_entry *entry, const QStr
 
 } // namespace
 
+// Compresses the tar stream on a thread of its own, as a gzip process beside
+// tar would, so that reading files and deflating overlap. The stream is the
+// one the archive library's gzip filter writes: the same header, level,
+// window and trailer. The device is only ever written on the caller's thread.
+class DeflateThread
+{
+public:
+    explicit DeflateThread(QIODevice *device) : m_device(device) {}
+
+    ~DeflateThread()
+    {
+        m_input.close(true);
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    void start()
+    {
+        m_thread = std::thread([this] { run(); });
+    }
+
+    // Takes tar bytes; false once the device or the compressor failed.
+    bool write(const char *data, size_t length)
+    {
+        m_pending.append(data, static_cast<int>(length));
+        if (m_pending.size() >= ChunkSize) {
+            if (!m_input.push(std::move(m_pending)))
+                m_failed = true;
+            m_pending = QByteArray();
+            m_pending.reserve(ChunkSize + 16384);
+        }
+        writeReady();
+        return !m_failed;
+    }
+
+    // Compresses the rest and writes the trailer; true when every byte
+    // reached the device.
+    bool finish()
+    {
+        if (!m_failed && !m_pending.isEmpty() && !m_input.push(std::move(m_pending)))
+            m_failed = true;
+        m_input.close(m_failed);
+        m_thread.join();
+        writeReady();
+        return !m_failed && m_compressed;
+    }
+
+    int error() const { return m_errno; }
+
+private:
+    static constexpr int ChunkSize = 256 * 1024;
+    static constexpr int OutSize = 64 * 1024;
+
+    void writeBlock(const QByteArray &block)
+    {
+        errno = 0;
+        if (m_device->write(block) != block.size()) {
+            m_errno = lastErrno();
+            m_failed = true;
+            m_input.close(true);
+        }
+    }
+
+    // Writes what the compressor has handed back so far, without waiting.
+    void writeReady()
+    {
+        for (;;) {
+            QByteArray block;
+            {
+                std::lock_guard<std::mutex> lock(m_readyMutex);
+                if (m_ready.empty())
+                    return;
+                block = std::move(m_ready.front());
+                m_ready.pop_front();
+            }
+            if (!m_failed)
+                writeBlock(block);
+        }
+    }
+
+    void hand(QByteArray &out, int &used)
+    {
+        out.resize(used);
+        {
+            std::lock_guard<std::mutex> lock(m_readyMutex);
+            m_ready.push_back(std::move(out));
+        }
+        out = QByteArray(OutSize, Qt::Uninitialized);
+        used = 0;
+    }
+
+    void run()
+    {
+        z_stream stream{};
+        const bool ready =
+            deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+        QByteArray out(OutSize, Qt::Uninitialized);
+        const auto now = static_cast<uint32_t>(std::time(nullptr));
+        const unsigned char header[10] = {0x1f, 0x8b, 8, 0, static_cast<unsigned char>(now),
+                                          static_cast<unsigned char>(now >> 8), static_cast<unsigned char>(now >> 16),
+                                          static_cast<unsigned char>(now >> 24), 0, 3};
+        std::memcpy(out.data(), header, sizeof header);
+        int used = sizeof header;
+        uLong crc = crc32(0L, Z_NULL, 0);
+        uint32_t total = 0;
+        bool ok = ready;
+        auto pump = [&](int flush) {
+            for (;;) {
+                stream.next_out = reinterpret_cast<Bytef *>(out.data()) + used;
+                stream.avail_out = static_cast<uInt>(OutSize - used);
+                const int result = deflate(&stream, flush);
+                used = OutSize - static_cast<int>(stream.avail_out);
+                if (result == Z_STREAM_ERROR)
+                    return false;
+                if (used == OutSize) {
+                    hand(out, used);
+                    continue;
+                }
+                if (flush == Z_FINISH ? result == Z_STREAM_END : stream.avail_in == 0)
+                    return true;
+            }
+        };
+        QByteArray chunk;
+        bool ended = false;
+        while (ok && !ended) {
+            ended = !m_input.pop(chunk);
+            if (!ended) {
+                crc = crc32(crc, reinterpret_cast<const Bytef *>(chunk.constData()), static_cast<uInt>(chunk.size()));
+                total += static_cast<uint32_t>(chunk.size());
+                stream.next_in = reinterpret_cast<Bytef *>(chunk.data());
+                stream.avail_in = static_cast<uInt>(chunk.size());
+            }
+            ok = pump(ended ? Z_FINISH : Z_NO_FLUSH);
+        }
+        if (ok) {
+            if (used + 8 > OutSize)
+                hand(out, used);
+            const uint32_t trailer[2] = {static_cast<uint32_t>(crc), total};
+            for (uint32_t value : trailer)
+                for (int shift = 0; shift < 32; shift += 8)
+                    out[used++] = static_cast<char>(value >> shift);
+            hand(out, used);
+        }
+        if (ready)
+            deflateEnd(&stream);
+        m_compressed = ok;
+        // A failed compressor takes no more input, so the caller never waits on it.
+        m_input.close(true);
+    }
+
+    QIODevice *m_device;
+    QByteArray m_pending;
+    HandOff<QByteArray> m_input{4};
+    // Compressed blocks wait here for the caller's thread; they are smaller
+    // than the bounded input, so this needs no bound of its own.
+    std::mutex m_readyMutex;
+    std::deque<QByteArray> m_ready;
+    std::thread m_thread;
+    bool m_failed = false;
+    bool m_compressed = false;
+    int m_errno = 0;
+};
+
 int archiveDeviceOpen(struct archive *handle, void *client)
 {
     auto *context = static_cast<ArchiveDeviceContext *>(client);
@@ -277,6 +498,12 @@ la_ssize_t archiveDeviceRead(struct archive *handle, void *client, const void **
 la_ssize_t archiveDeviceWrite(struct archive *handle, void *client, const void *data, size_t length)
 {
     auto *context = static_cast<ArchiveDeviceContext *>(client);
+    if (context->deflater) {
+        if (!context->deflater->write(static_cast<const char *>(data), length))
+            return failWith(handle, context->deflater->error() != 0 ? context->deflater->error() : EIO,
+                            "IO device write error");
+        return static_cast<la_ssize_t>(length);
+    }
     errno = 0;
     const qint64 written = context->device->write(static_cast<const char *>(data), static_cast<qint64>(length));
     if (written < 0)
@@ -396,14 +623,24 @@ bool FileArchive::open(int mode, QIODevice *device, int format, int compression)
     struct archive *writer = archive_write_new();
     if (!writer)
         return false;
-    if (!Tarnix::enableWriter(writer, format) || archive_write_set_bytes_in_last_block(writer, 1) != ARCHIVE_OK) {
+    // A gzip stream is the tar stream deflated beside the writer.
+    const bool deflated = format == TarGz;
+    if (!Tarnix::enableWriter(writer, deflated ? Tar : format) ||
+        archive_write_set_bytes_in_last_block(writer, 1) != ARCHIVE_OK) {
         archive_write_free(writer);
         return false;
+    }
+    if (deflated) {
+        m_deflater = std::make_unique<Tarnix::DeflateThread>(device);
+        m_deflater->start();
+        m_context->deflater = m_deflater.get();
     }
     if (archive_write_open(writer, m_context.get(), Tarnix::archiveDeviceOpen, Tarnix::archiveDeviceWrite,
                            Tarnix::archiveDeviceClose) != ARCHIVE_OK) {
         archive_write_close(writer);
         archive_write_free(writer);
+        m_context->deflater = nullptr;
+        m_deflater.reset();
         return false;
     }
     m_handle = writer;
@@ -420,7 +657,13 @@ bool FileArchive::close()
         return archive_read_free(handle) == ARCHIVE_OK;
     const bool closed = archive_write_close(handle) == ARCHIVE_OK;
     const bool freed = archive_write_free(handle) == ARCHIVE_OK;
-    return closed && freed;
+    bool finished = true;
+    if (m_deflater) {
+        finished = closed && m_deflater->finish();
+        m_context->deflater = nullptr;
+        m_deflater.reset();
+    }
+    return closed && freed && finished;
 }
 
 bool FileArchive::add(const QString &path, const QString &name)
