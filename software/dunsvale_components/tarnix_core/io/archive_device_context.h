@@ -19,7 +19,7 @@ struct ArchiveDeviceContext
     QIODevice *device = nullptr;
     // The device position when the archive was opened: the archive's offset 0.
     int64_t startPosition = 0;
-    char readBuffer[1024];
+    char readBuffer[65536];
     int64_t totalBytes = 0;
     int64_t blockSize = 4096;
     int64_t storedBytes = 0;

@@ -79,6 +79,7 @@ private:
 
 
 constexpr int CopyBufferSize = 8192;
+constexpr int UnpackBufferSize = 65536;
 
 int failWith(struct archive *handle, int number, const char *text)
 {
@@ -284,32 +285,125 @@ QFile::Permissions permissionsOf(int mode)
     return permissions;
 }
 
-// The file is made new where it can be: that open never follows a link and
-// leaves the mode the mask gives, so neither needs a further call. A file
-// already there is checked for a link, replaced and given its mode.
-bool extractFile(struct archive *handle, struct archive_entry *entry, const QString &target, int mask)
+// Makes the folders and files of one unpack on a thread of its own, in the
+// order of the entries, while the caller reads and inflates the next ones.
+// Every file system step happens on this thread, so the checks see what the
+// entries before them made.
+class EntryWriter
 {
-    QFile file(target);
-    bool made = file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
-    if (!made) {
-        if (QFileInfo(target).isSymLink() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return false;
+public:
+    EntryWriter(const QString &root, int mask) : m_folders(root), m_mask(mask)
+    {
+        m_thread = std::thread([this] { run(); });
     }
-    char buffer[CopyBufferSize];
-    for (;;) {
-        const la_ssize_t got = archive_read_data(handle, buffer, sizeof buffer);
-        if (got < 0)
-            return false;
-        if (got == 0)
-            break;
-        if (file.write(buffer, got) != got)
-            return false;
+
+    ~EntryWriter()
+    {
+        m_steps.close(true);
+        if (m_thread.joinable())
+            m_thread.join();
     }
-    const int mode = static_cast<int>(archive_entry_perm(entry)) & 0777;
-    if (!made || mask < 0 || mode != (0666 & ~mask))
-        file.setPermissions(permissionsOf(mode));
-    return file.flush();
-}
+
+    bool folder(const QString &relative) { return m_steps.push(Step{Step::Folder, relative, {}, {}, 0, true}); }
+
+    void beginFile(const QString &folder, const QString &target, int mode)
+    {
+        m_file = Step{Step::Open, folder, target, {}, mode, false};
+    }
+
+    bool data(const char *bytes, size_t length)
+    {
+        m_file.bytes.append(bytes, static_cast<int>(length));
+        if (m_file.bytes.size() < ChunkSize)
+            return true;
+        const bool handed = m_steps.push(std::move(m_file));
+        m_file = Step{Step::More, {}, {}, {}, 0, false};
+        return handed;
+    }
+
+    bool endFile()
+    {
+        m_file.last = true;
+        return m_steps.push(std::move(m_file));
+    }
+
+    // Waits for every step handed over; true when all of them succeeded.
+    bool finish()
+    {
+        m_steps.close();
+        m_thread.join();
+        return m_ok;
+    }
+
+private:
+    static constexpr int ChunkSize = 256 * 1024;
+
+    struct Step
+    {
+        enum Kind { Folder, Open, More } kind = Folder;
+        QString folder;
+        QString target;
+        QByteArray bytes;
+        int mode = 0;
+        bool last = true;
+    };
+
+    void run()
+    {
+        Step step;
+        while (m_steps.pop(step)) {
+            if (!apply(step)) {
+                m_ok = false;
+                m_steps.close(true);
+                return;
+            }
+        }
+    }
+
+    bool apply(Step &step)
+    {
+        if (step.kind == Step::Folder)
+            return m_folders.makeFolders(step.folder);
+        if (step.kind == Step::Open && (!m_folders.makeFolders(step.folder) || !open(step.target)))
+            return false;
+        if (!step.bytes.isEmpty() && m_out.write(step.bytes) != step.bytes.size())
+            return false;
+        if (step.kind == Step::Open)
+            m_mode = step.mode;
+        return !step.last || close();
+    }
+
+    // The file is made new where it can be: that open never follows a link
+    // and leaves the mode the mask gives, so neither needs a further call. A
+    // file already there is checked for a link, replaced and given its mode.
+    bool open(const QString &target)
+    {
+        m_out.setFileName(target);
+        m_made = m_out.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+        if (!m_made && (QFileInfo(target).isSymLink() || !m_out.open(QIODevice::WriteOnly | QIODevice::Truncate)))
+            return false;
+        return true;
+    }
+
+    bool close()
+    {
+        if (!m_made || m_mask < 0 || m_mode != (0666 & ~m_mask))
+            m_out.setPermissions(permissionsOf(m_mode));
+        const bool flushed = m_out.flush();
+        m_out.close();
+        return flushed;
+    }
+
+    HandOff<Step> m_steps{256};
+    Step m_file;
+    FolderWalk m_folders;
+    const int m_mask;
+    QFile m_out;
+    bool m_made = false;
+    int m_mode = 0;
+    bool m_ok = true;
+    std::thread m_thread;
+};
 
 } // namespace
 
@@ -551,38 +645,54 @@ int archiveDeviceClose(struct archive *, void *)
 bool extractEntries(struct archive *handle, const QString &destination, ProgressHandler *progress)
 {
     const QString root = QDir::cleanPath(QDir(destination).absolutePath());
-    FolderWalk folders(root);
-    const int mask = creationMask();
-    for (;;) {
-        struct archive_entry *entry = nullptr;
-        const int status = archive_read_next_header(handle, &entry);
-        if (status == ARCHIVE_EOF)
-            return true;
-        if (status != ARCHIVE_OK)
-            return false;
-        if (progress)
-            progress->advance(1);
-        const mode_t type = archive_entry_filetype(entry);
-        if (type != AE_IFDIR && type != AE_IFREG)
-            continue;
-        const char *rawName = archive_entry_pathname(entry);
-        const QString name = QString::fromUtf8(rawName ? rawName : "");
-        if (!isConfinedName(name))
-            return false;
-        const QString relative = cleanRelative(name);
-        const QString target = QDir::cleanPath(root + QLatin1Char('/') + name);
-        if (target != root && !target.startsWith(root + QLatin1Char('/')))
-            return false;
-        if (type == AE_IFDIR) {
-            if (!folders.makeFolders(relative))
+    EntryWriter writer(root, creationMask());
+    const bool read = [&] {
+        char buffer[UnpackBufferSize];
+        for (;;) {
+            struct archive_entry *entry = nullptr;
+            const int status = archive_read_next_header(handle, &entry);
+            if (status == ARCHIVE_EOF)
+                return true;
+            if (status != ARCHIVE_OK)
                 return false;
-            continue;
+            if (progress)
+                progress->advance(1);
+            const mode_t type = archive_entry_filetype(entry);
+            if (type != AE_IFDIR && type != AE_IFREG)
+                continue;
+            const char *rawName = archive_entry_pathname(entry);
+            const QString name = QString::fromUtf8(rawName ? rawName : "");
+            if (!isConfinedName(name))
+                return false;
+            const QString relative = cleanRelative(name);
+            const QString target = QDir::cleanPath(root + QLatin1Char('/') + name);
+            if (target != root && !target.startsWith(root + QLatin1Char('/')))
+                return false;
+            if (type == AE_IFDIR) {
+                if (!writer.folder(relative))
+                    return false;
+                continue;
+            }
+            if (relative.isEmpty())
+                return false;
+            const int slash = relative.lastIndexOf(QLatin1Char('/'));
+            writer.beginFile(slash < 0 ? QString() : relative.left(slash), target,
+                             static_cast<int>(archive_entry_perm(entry)) & 0777);
+            for (;;) {
+                const la_ssize_t got = archive_read_data(handle, buffer, sizeof buffer);
+                if (got < 0)
+                    return false;
+                if (got == 0)
+                    break;
+                if (!writer.data(buffer, static_cast<size_t>(got)))
+                    return false;
+            }
+            if (!writer.endFile())
+                return false;
         }
-        const int slash = relative.lastIndexOf(QLatin1Char('/'));
-        if (relative.isEmpty() || !folders.makeFolders(slash < 0 ? QString() : relative.left(slash)) ||
-            !extractFile(handle, entry, target, mask))
-            return false;
-    }
+    }();
+    const bool written = writer.finish();
+    return read && written;
 }
 
 } // namespace Tarnix
