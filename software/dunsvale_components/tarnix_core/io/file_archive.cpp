@@ -15,6 +15,7 @@
 #include <archive_entry.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <condition_variable>
@@ -285,30 +286,28 @@ QFile::Permissions permissionsOf(int mode)
     return permissions;
 }
 
-// Makes the folders and files of one unpack on a thread of its own, in the
-// order of the entries, while the caller reads and inflates the next ones.
-// Every file system step happens on this thread, so the checks see what the
-// entries before them made.
+// Makes the files of one unpack on a few threads of their own while the
+// caller reads and inflates the next entries, as tar's file writing and its
+// gzip process overlap. Folders are checked and made on the caller's thread
+// before any file in them is handed over, and all entries of one path go to
+// the same thread in entry order, so every check sees what the entries
+// before it made.
 class EntryWriter
 {
 public:
-    EntryWriter(const QString &root, int mask) : m_folders(root), m_mask(mask)
+    EntryWriter(const QString &root, int mask) : m_folders(root)
     {
-        m_thread = std::thread([this] { run(); });
+        for (auto &lane : m_lanes)
+            lane = std::make_unique<Lane>(mask, m_failed);
     }
 
-    ~EntryWriter()
-    {
-        m_steps.close(true);
-        if (m_thread.joinable())
-            m_thread.join();
-    }
+    bool folder(const QString &relative) { return !m_failed && m_folders.makeFolders(relative); }
 
-    bool folder(const QString &relative) { return m_steps.push(Step{Step::Folder, relative, {}, {}, 0, true}); }
-
-    void beginFile(const QString &folder, const QString &target, int mode)
+    bool beginFile(const QString &folder, const QString &target, int mode)
     {
-        m_file = Step{Step::Open, folder, target, {}, mode, false};
+        m_lane = m_lanes[qHash(target) % LaneCount].get();
+        m_file = Step{Step::Open, target, {}, mode, false};
+        return !m_failed && m_folders.makeFolders(folder);
     }
 
     bool data(const char *bytes, size_t length)
@@ -316,93 +315,120 @@ public:
         m_file.bytes.append(bytes, static_cast<int>(length));
         if (m_file.bytes.size() < ChunkSize)
             return true;
-        const bool handed = m_steps.push(std::move(m_file));
-        m_file = Step{Step::More, {}, {}, {}, 0, false};
-        return handed;
+        const bool handed = m_lane->steps.push(std::move(m_file));
+        m_file = Step{Step::More, {}, {}, 0, false};
+        return handed && !m_failed;
     }
 
     bool endFile()
     {
         m_file.last = true;
-        return m_steps.push(std::move(m_file));
+        return m_lane->steps.push(std::move(m_file)) && !m_failed;
     }
 
-    // Waits for every step handed over; true when all of them succeeded.
+    // Waits for every file handed over; true when all of them were made.
     bool finish()
     {
-        m_steps.close();
-        m_thread.join();
-        return m_ok;
+        for (auto &lane : m_lanes)
+            lane->finish();
+        return !m_failed;
     }
 
 private:
     static constexpr int ChunkSize = 256 * 1024;
+    static constexpr int LaneCount = 3;
 
     struct Step
     {
-        enum Kind { Folder, Open, More } kind = Folder;
-        QString folder;
+        enum Kind { Open, More } kind = Open;
         QString target;
         QByteArray bytes;
         int mode = 0;
         bool last = true;
     };
 
-    void run()
+    class Lane
     {
-        Step step;
-        while (m_steps.pop(step)) {
-            if (!apply(step)) {
-                m_ok = false;
-                m_steps.close(true);
-                return;
+    public:
+        Lane(int mask, std::atomic<bool> &failed) : m_mask(mask), m_failed(failed)
+        {
+            m_thread = std::thread([this] { run(); });
+        }
+
+        ~Lane()
+        {
+            steps.close(true);
+            finish();
+        }
+
+        void finish()
+        {
+            steps.close();
+            if (m_thread.joinable())
+                m_thread.join();
+        }
+
+        HandOff<Step> steps{128};
+
+    private:
+        void run()
+        {
+            Step step;
+            while (steps.pop(step)) {
+                if (m_failed || !apply(step)) {
+                    m_failed = true;
+                    steps.close(true);
+                    return;
+                }
             }
         }
-    }
 
-    bool apply(Step &step)
-    {
-        if (step.kind == Step::Folder)
-            return m_folders.makeFolders(step.folder);
-        if (step.kind == Step::Open && (!m_folders.makeFolders(step.folder) || !open(step.target)))
-            return false;
-        if (!step.bytes.isEmpty() && m_out.write(step.bytes) != step.bytes.size())
-            return false;
-        if (step.kind == Step::Open)
-            m_mode = step.mode;
-        return !step.last || close();
-    }
+        bool apply(const Step &step)
+        {
+            if (step.kind == Step::Open) {
+                if (!open(step.target))
+                    return false;
+                m_mode = step.mode;
+            }
+            if (!step.bytes.isEmpty() && m_out.write(step.bytes) != step.bytes.size())
+                return false;
+            return !step.last || close();
+        }
 
-    // The file is made new where it can be: that open never follows a link
-    // and leaves the mode the mask gives, so neither needs a further call. A
-    // file already there is checked for a link, replaced and given its mode.
-    bool open(const QString &target)
-    {
-        m_out.setFileName(target);
-        m_made = m_out.open(QIODevice::WriteOnly | QIODevice::NewOnly);
-        if (!m_made && (QFileInfo(target).isSymLink() || !m_out.open(QIODevice::WriteOnly | QIODevice::Truncate)))
-            return false;
-        return true;
-    }
+        // The file is made new where it can be: that open never follows a
+        // link and leaves the mode the mask gives, so neither needs a further
+        // call. A file already there is checked for a link, replaced and
+        // given its mode.
+        bool open(const QString &target)
+        {
+            m_out.setFileName(target);
+            m_made = m_out.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+            return m_made ||
+                   (!QFileInfo(target).isSymLink() && m_out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        }
 
-    bool close()
-    {
-        if (!m_made || m_mask < 0 || m_mode != (0666 & ~m_mask))
-            m_out.setPermissions(permissionsOf(m_mode));
-        const bool flushed = m_out.flush();
-        m_out.close();
-        return flushed;
-    }
+        bool close()
+        {
+            if (!m_made || m_mask < 0 || m_mode != (0666 & ~m_mask))
+                m_out.setPermissions(permissionsOf(m_mode));
+            const bool flushed = m_out.flush();
+            m_out.close();
+            return flushed;
+        }
 
-    HandOff<Step> m_steps{256};
-    Step m_file;
+        const int m_mask;
+        std::atomic<bool> &m_failed;
+        QFile m_out;
+        bool m_made = false;
+        int m_mode = 0;
+        std::thread m_thread;
+    };
+
     FolderWalk m_folders;
-    const int m_mask;
-    QFile m_out;
-    bool m_made = false;
-    int m_mode = 0;
-    bool m_ok = true;
-    std::thread m_thread;
+    std::atomic<bool> m_failed{false};
+    std::unique_ptr<Lane> m_lanes[LaneCount];
+    Lane *m_lane = nullptr;
+    Step m_file;
 };
 
 } // namespace
@@ -676,8 +702,9 @@ bool extractEntries(struct archive *handle, const QString &destination, Progress
             if (relative.isEmpty())
                 return false;
             const int slash = relative.lastIndexOf(QLatin1Char('/'));
-            writer.beginFile(slash < 0 ? QString() : relative.left(slash), target,
-                             static_cast<int>(archive_entry_perm(entry)) & 0777);
+            if (!writer.beginFile(slash < 0 ? QString() : relative.left(slash), target,
+                                  static_cast<int>(archive_entry_perm(entry)) & 0777))
+                return false;
             for (;;) {
                 const la_ssize_t got = archive_read_data(handle, buffer, sizeof buffer);
                 if (got < 0)

@@ -198,6 +198,13 @@ TEST(FileArchive, GzipStreamIsTheLibraryFiltersStreamOfTheTar)
     theirs.replace(4, 4, QByteArray(4, 0));
     EXPECT_TRUE(ours == theirs);
     EXPECT_EQ(runTool("gzip", {"-dc"}, ours).output, tar);
+
+    // Unpacked again, the large file comes back whole from its many pieces.
+    const QString packedFile = temp.path() + "/packed.tgz";
+    writeFile(packedFile, ours);
+    ASSERT_TRUE(FileArchive::extract(temp.path() + "/out", packedFile, FileArchive::TarGz));
+    EXPECT_TRUE(readFile(temp.path() + "/out/mixed.bin") == mixed);
+    EXPECT_EQ(readFile(temp.path() + "/out/small.txt"), QByteArray("small"));
 }
 
 TEST(FileArchive, UnpacksFromTheHeaderEndWithoutReadingTheHeader)
