@@ -335,7 +335,8 @@ public:
     }
 
 private:
-    static constexpr int ChunkSize = 256 * 1024;
+    // With at most 128 steps waiting per writer, a few MiB in flight.
+    static constexpr int ChunkSize = 64 * 1024;
     static constexpr int LaneCount = 3;
 
     struct Step
