@@ -11,17 +11,22 @@ class QIODevice;
 
 namespace Tarnix {
 
+class DeflateThread;
+
 // The client data of the archive library's callbacks over a Qt device.
 struct ArchiveDeviceContext
 {
     QIODevice *device = nullptr;
     // The device position when the archive was opened: the archive's offset 0.
     int64_t startPosition = 0;
-    char readBuffer[1024];
+    char readBuffer[65536];
     int64_t totalBytes = 0;
     int64_t blockSize = 4096;
     int64_t storedBytes = 0;
     ProgressHandler *progress = nullptr;
+    // Set while a gzip stream is written: the tar stream goes to it, and it
+    // hands the compressed bytes back for the device.
+    DeflateThread *deflater = nullptr;
 };
 
 // The device callbacks; failures leave their number and text in the handle.

@@ -13,14 +13,74 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <zlib.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstring>
+#include <condition_variable>
+#include <ctime>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 namespace Tarnix {
 
 namespace {
 
+// A bounded hand-over of work between two threads; close() ends it from
+// either side, and a closed pipe refuses new work.
+template <class T>
+class HandOff
+{
+public:
+    explicit HandOff(size_t limit) : m_limit(limit) {}
+
+    bool push(T item)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_closed || m_items.size() < m_limit; });
+        if (m_closed)
+            return false;
+        m_items.push_back(std::move(item));
+        m_changed.notify_all();
+        return true;
+    }
+
+    // False once the pipe is closed and empty.
+    bool pop(T &item)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_closed || !m_items.empty(); });
+        if (m_items.empty())
+            return false;
+        item = std::move(m_items.front());
+        m_items.pop_front();
+        m_changed.notify_all();
+        return true;
+    }
+
+    // Ends the pipe after what it holds; with discard, what it holds is dropped.
+    void close(bool discard = false)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_closed = true;
+        if (discard)
+            m_items.clear();
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<T> m_items;
+    size_t m_limit;
+    bool m_closed = false;
+};
+
+
 constexpr int CopyBufferSize = 8192;
+constexpr int UnpackBufferSize = 65536;
 
 int failWith(struct archive *handle, int number, const char *text)
 {
@@ -226,34 +286,316 @@ QFile::Permissions permissionsOf(int mode)
     return permissions;
 }
 
-// The file is made new where it can be: that open never follows a link and
-// leaves the mode the mask gives, so neither needs a further call. A file
-// already there is checked for a link, replaced and given its mode.
-bool extractFile(struct archive *handle, struct archive_entry *entry, const QString &target, int mask)
+// Makes the files of one unpack on a few threads of their own while the
+// caller reads and inflates the next entries, as tar's file writing and its
+// gzip process overlap. Folders are checked and made on the caller's thread
+// before any file in them is handed over, and all entries of one path go to
+// the same thread in entry order, so every check sees what the entries
+// before it made.
+class EntryWriter
 {
-    QFile file(target);
-    bool made = file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
-    if (!made) {
-        if (QFileInfo(target).isSymLink() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return false;
+public:
+    EntryWriter(const QString &root, int mask) : m_folders(root)
+    {
+        for (auto &lane : m_lanes)
+            lane = std::make_unique<Lane>(mask, m_failed);
     }
-    char buffer[CopyBufferSize];
-    for (;;) {
-        const la_ssize_t got = archive_read_data(handle, buffer, sizeof buffer);
-        if (got < 0)
-            return false;
-        if (got == 0)
-            break;
-        if (file.write(buffer, got) != got)
-            return false;
+
+    bool folder(const QString &relative) { return !m_failed && m_folders.makeFolders(relative); }
+
+    bool beginFile(const QString &folder, const QString &target, int mode)
+    {
+        m_lane = m_lanes[qHash(target) % LaneCount].get();
+        m_file = Step{Step::Open, target, {}, mode, false};
+        return !m_failed && m_folders.makeFolders(folder);
     }
-    const int mode = static_cast<int>(archive_entry_perm(entry)) & 0777;
-    if (!made || mask < 0 || mode != (0666 & ~mask))
-        file.setPermissions(permissionsOf(mode));
-    return file.flush();
-}
+
+    bool data(const char *bytes, size_t length)
+    {
+        m_file.bytes.append(bytes, static_cast<int>(length));
+        if (m_file.bytes.size() < ChunkSize)
+            return true;
+        const bool handed = m_lane->steps.push(std::move(m_file));
+        m_file = Step{Step::More, {}, {}, 0, false};
+        return handed && !m_failed;
+    }
+
+    bool endFile()
+    {
+        m_file.last = true;
+        return m_lane->steps.push(std::move(m_file)) && !m_failed;
+    }
+
+    // Waits for every file handed over; true when all of them were made.
+    bool finish()
+    {
+        for (auto &lane : m_lanes)
+            lane->finish();
+        return !m_failed;
+    }
+
+private:
+    // With at most 128 steps waiting per writer, a few MiB in flight.
+    static constexpr int ChunkSize = 64 * 1024;
+    static constexpr int LaneCount = 3;
+
+    struct Step
+    {
+        enum Kind { Open, More } kind = Open;
+        QString target;
+        QByteArray bytes;
+        int mode = 0;
+        bool last = true;
+    };
+
+    class Lane
+    {
+    public:
+        Lane(int mask, std::atomic<bool> &failed) : m_mask(mask), m_failed(failed)
+        {
+            m_thread = std::thread([this] { run(); });
+        }
+
+        ~Lane()
+        {
+            steps.close(true);
+            finish();
+        }
+
+        void finish()
+        {
+            steps.close();
+            if (m_thread.joinable())
+                m_thread.join();
+        }
+
+        HandOff<Step> steps{128};
+
+    private:
+        void run()
+        {
+            Step step;
+            while (steps.pop(step)) {
+                if (m_failed || !apply(step)) {
+                    m_failed = true;
+                    steps.close(true);
+                    return;
+                }
+            }
+        }
+
+        bool apply(const Step &step)
+        {
+            if (step.kind == Step::Open) {
+                if (!open(step.target))
+                    return false;
+                m_mode = step.mode;
+            }
+            if (!step.bytes.isEmpty() && m_out.write(step.bytes) != step.bytes.size())
+                return false;
+            return !step.last || close();
+        }
+
+        // The file is made new where it can be: that open never follows a
+        // link and leaves the mode the mask gives, so neither needs a further
+        // call. A file already there is checked for a link, replaced and
+        // given its mode.
+        bool open(const QString &target)
+        {
+            m_out.setFileName(target);
+            m_made = m_out.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+            return m_made ||
+                   (!QFileInfo(target).isSymLink() && m_out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        }
+
+        bool close()
+        {
+            if (!m_made || m_mask < 0 || m_mode != (0666 & ~m_mask))
+                m_out.setPermissions(permissionsOf(m_mode));
+            const bool flushed = m_out.flush();
+            m_out.close();
+            return flushed;
+        }
+
+        const int m_mask;
+        std::atomic<bool> &m_failed;
+        QFile m_out;
+        bool m_made = false;
+        int m_mode = 0;
+        std::thread m_thread;
+    };
+
+    FolderWalk m_folders;
+    std::atomic<bool> m_failed{false};
+    std::unique_ptr<Lane> m_lanes[LaneCount];
+    Lane *m_lane = nullptr;
+    Step m_file;
+};
 
 } // namespace
+
+// Compresses the tar stream on a thread of its own, as a gzip process beside
+// tar would, so that reading files and deflating overlap. The stream is the
+// one the archive library's gzip filter writes: the same header, level,
+// window and trailer. The device is only ever written on the caller's thread.
+class DeflateThread
+{
+public:
+    explicit DeflateThread(QIODevice *device) : m_device(device) {}
+
+    ~DeflateThread()
+    {
+        m_input.close(true);
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    void start()
+    {
+        m_thread = std::thread([this] { run(); });
+    }
+
+    // Takes tar bytes; false once the device or the compressor failed.
+    bool write(const char *data, size_t length)
+    {
+        m_pending.append(data, static_cast<int>(length));
+        if (m_pending.size() >= ChunkSize) {
+            if (!m_input.push(std::move(m_pending)))
+                m_failed = true;
+            m_pending = QByteArray();
+            m_pending.reserve(ChunkSize + 16384);
+        }
+        writeReady();
+        return !m_failed;
+    }
+
+    // Compresses the rest and writes the trailer; true when every byte
+    // reached the device.
+    bool finish()
+    {
+        if (!m_failed && !m_pending.isEmpty() && !m_input.push(std::move(m_pending)))
+            m_failed = true;
+        m_input.close(m_failed);
+        m_thread.join();
+        writeReady();
+        return !m_failed && m_compressed;
+    }
+
+    int error() const { return m_errno; }
+
+private:
+    static constexpr int ChunkSize = 256 * 1024;
+    static constexpr int OutSize = 64 * 1024;
+
+    void writeBlock(const QByteArray &block)
+    {
+        errno = 0;
+        if (m_device->write(block) != block.size()) {
+            m_errno = lastErrno();
+            m_failed = true;
+            m_input.close(true);
+        }
+    }
+
+    // Writes what the compressor has handed back so far, without waiting.
+    void writeReady()
+    {
+        for (;;) {
+            QByteArray block;
+            {
+                std::lock_guard<std::mutex> lock(m_readyMutex);
+                if (m_ready.empty())
+                    return;
+                block = std::move(m_ready.front());
+                m_ready.pop_front();
+            }
+            if (!m_failed)
+                writeBlock(block);
+        }
+    }
+
+    void hand(QByteArray &out, int &used)
+    {
+        out.resize(used);
+        {
+            std::lock_guard<std::mutex> lock(m_readyMutex);
+            m_ready.push_back(std::move(out));
+        }
+        out = QByteArray(OutSize, Qt::Uninitialized);
+        used = 0;
+    }
+
+    void run()
+    {
+        z_stream stream{};
+        const bool ready =
+            deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+        QByteArray out(OutSize, Qt::Uninitialized);
+        const auto now = static_cast<uint32_t>(std::time(nullptr));
+        const unsigned char header[10] = {0x1f, 0x8b, 8, 0, static_cast<unsigned char>(now),
+                                          static_cast<unsigned char>(now >> 8), static_cast<unsigned char>(now >> 16),
+                                          static_cast<unsigned char>(now >> 24), 0, 3};
+        std::memcpy(out.data(), header, sizeof header);
+        int used = sizeof header;
+        uLong crc = crc32(0L, Z_NULL, 0);
+        uint32_t total = 0;
+        bool ok = ready;
+        auto pump = [&](int flush) {
+            for (;;) {
+                stream.next_out = reinterpret_cast<Bytef *>(out.data()) + used;
+                stream.avail_out = static_cast<uInt>(OutSize - used);
+                const int result = deflate(&stream, flush);
+                used = OutSize - static_cast<int>(stream.avail_out);
+                if (result == Z_STREAM_ERROR)
+                    return false;
+                if (used == OutSize) {
+                    hand(out, used);
+                    continue;
+                }
+                if (flush == Z_FINISH ? result == Z_STREAM_END : stream.avail_in == 0)
+                    return true;
+            }
+        };
+        QByteArray chunk;
+        bool ended = false;
+        while (ok && !ended) {
+            ended = !m_input.pop(chunk);
+            if (!ended) {
+                crc = crc32(crc, reinterpret_cast<const Bytef *>(chunk.constData()), static_cast<uInt>(chunk.size()));
+                total += static_cast<uint32_t>(chunk.size());
+                stream.next_in = reinterpret_cast<Bytef *>(chunk.data());
+                stream.avail_in = static_cast<uInt>(chunk.size());
+            }
+            ok = pump(ended ? Z_FINISH : Z_NO_FLUSH);
+        }
+        if (ok) {
+            if (used + 8 > OutSize)
+                hand(out, used);
+            const uint32_t trailer[2] = {static_cast<uint32_t>(crc), total};
+            for (uint32_t value : trailer)
+                for (int shift = 0; shift < 32; shift += 8)
+                    out[used++] = static_cast<char>(value >> shift);
+            hand(out, used);
+        }
+        if (ready)
+            deflateEnd(&stream);
+        m_compressed = ok;
+        // A failed compressor takes no more input, so the caller never waits on it.
+        m_input.close(true);
+    }
+
+    QIODevice *m_device;
+    QByteArray m_pending;
+    HandOff<QByteArray> m_input{4};
+    // Compressed blocks wait here for the caller's thread; they are smaller
+    // than the bounded input, so this needs no bound of its own.
+    std::mutex m_readyMutex;
+    std::deque<QByteArray> m_ready;
+    std::thread m_thread;
+    bool m_failed = false;
+    bool m_compressed = false;
+    int m_errno = 0;
+};
 
 int archiveDeviceOpen(struct archive *handle, void *client)
 {
@@ -277,6 +619,12 @@ la_ssize_t archiveDeviceRead(struct archive *handle, void *client, const void **
 la_ssize_t archiveDeviceWrite(struct archive *handle, void *client, const void *data, size_t length)
 {
     auto *context = static_cast<ArchiveDeviceContext *>(client);
+    if (context->deflater) {
+        if (!context->deflater->write(static_cast<const char *>(data), length))
+            return failWith(handle, context->deflater->error() != 0 ? context->deflater->error() : EIO,
+                            "IO device write error");
+        return static_cast<la_ssize_t>(length);
+    }
     errno = 0;
     const qint64 written = context->device->write(static_cast<const char *>(data), static_cast<qint64>(length));
     if (written < 0)
@@ -324,38 +672,55 @@ int archiveDeviceClose(struct archive *, void *)
 bool extractEntries(struct archive *handle, const QString &destination, ProgressHandler *progress)
 {
     const QString root = QDir::cleanPath(QDir(destination).absolutePath());
-    FolderWalk folders(root);
-    const int mask = creationMask();
-    for (;;) {
-        struct archive_entry *entry = nullptr;
-        const int status = archive_read_next_header(handle, &entry);
-        if (status == ARCHIVE_EOF)
-            return true;
-        if (status != ARCHIVE_OK)
-            return false;
-        if (progress)
-            progress->advance(1);
-        const mode_t type = archive_entry_filetype(entry);
-        if (type != AE_IFDIR && type != AE_IFREG)
-            continue;
-        const char *rawName = archive_entry_pathname(entry);
-        const QString name = QString::fromUtf8(rawName ? rawName : "");
-        if (!isConfinedName(name))
-            return false;
-        const QString relative = cleanRelative(name);
-        const QString target = QDir::cleanPath(root + QLatin1Char('/') + name);
-        if (target != root && !target.startsWith(root + QLatin1Char('/')))
-            return false;
-        if (type == AE_IFDIR) {
-            if (!folders.makeFolders(relative))
+    EntryWriter writer(root, creationMask());
+    const bool read = [&] {
+        char buffer[UnpackBufferSize];
+        for (;;) {
+            struct archive_entry *entry = nullptr;
+            const int status = archive_read_next_header(handle, &entry);
+            if (status == ARCHIVE_EOF)
+                return true;
+            if (status != ARCHIVE_OK)
                 return false;
-            continue;
+            if (progress)
+                progress->advance(1);
+            const mode_t type = archive_entry_filetype(entry);
+            if (type != AE_IFDIR && type != AE_IFREG)
+                continue;
+            const char *rawName = archive_entry_pathname(entry);
+            const QString name = QString::fromUtf8(rawName ? rawName : "");
+            if (!isConfinedName(name))
+                return false;
+            const QString relative = cleanRelative(name);
+            const QString target = QDir::cleanPath(root + QLatin1Char('/') + name);
+            if (target != root && !target.startsWith(root + QLatin1Char('/')))
+                return false;
+            if (type == AE_IFDIR) {
+                if (!writer.folder(relative))
+                    return false;
+                continue;
+            }
+            if (relative.isEmpty())
+                return false;
+            const int slash = relative.lastIndexOf(QLatin1Char('/'));
+            if (!writer.beginFile(slash < 0 ? QString() : relative.left(slash), target,
+                                  static_cast<int>(archive_entry_perm(entry)) & 0777))
+                return false;
+            for (;;) {
+                const la_ssize_t got = archive_read_data(handle, buffer, sizeof buffer);
+                if (got < 0)
+                    return false;
+                if (got == 0)
+                    break;
+                if (!writer.data(buffer, static_cast<size_t>(got)))
+                    return false;
+            }
+            if (!writer.endFile())
+                return false;
         }
-        const int slash = relative.lastIndexOf(QLatin1Char('/'));
-        if (relative.isEmpty() || !folders.makeFolders(slash < 0 ? QString() : relative.left(slash)) ||
-            !extractFile(handle, entry, target, mask))
-            return false;
-    }
+    }();
+    const bool written = writer.finish();
+    return read && written;
 }
 
 } // namespace Tarnix
@@ -396,14 +761,24 @@ bool FileArchive::open(int mode, QIODevice *device, int format, int compression)
     struct archive *writer = archive_write_new();
     if (!writer)
         return false;
-    if (!Tarnix::enableWriter(writer, format) || archive_write_set_bytes_in_last_block(writer, 1) != ARCHIVE_OK) {
+    // A gzip stream is the tar stream deflated beside the writer.
+    const bool deflated = format == TarGz;
+    if (!Tarnix::enableWriter(writer, deflated ? Tar : format) ||
+        archive_write_set_bytes_in_last_block(writer, 1) != ARCHIVE_OK) {
         archive_write_free(writer);
         return false;
+    }
+    if (deflated) {
+        m_deflater = std::make_unique<Tarnix::DeflateThread>(device);
+        m_deflater->start();
+        m_context->deflater = m_deflater.get();
     }
     if (archive_write_open(writer, m_context.get(), Tarnix::archiveDeviceOpen, Tarnix::archiveDeviceWrite,
                            Tarnix::archiveDeviceClose) != ARCHIVE_OK) {
         archive_write_close(writer);
         archive_write_free(writer);
+        m_context->deflater = nullptr;
+        m_deflater.reset();
         return false;
     }
     m_handle = writer;
@@ -420,7 +795,13 @@ bool FileArchive::close()
         return archive_read_free(handle) == ARCHIVE_OK;
     const bool closed = archive_write_close(handle) == ARCHIVE_OK;
     const bool freed = archive_write_free(handle) == ARCHIVE_OK;
-    return closed && freed;
+    bool finished = true;
+    if (m_deflater) {
+        finished = closed && m_deflater->finish();
+        m_context->deflater = nullptr;
+        m_deflater.reset();
+    }
+    return closed && freed && finished;
 }
 
 bool FileArchive::add(const QString &path, const QString &name)

@@ -12,6 +12,7 @@ struct archive;
 
 namespace Tarnix {
 struct ArchiveDeviceContext;
+class DeflateThread;
 }
 
 // Packs folders, files and data into one archive stream on a device the
@@ -49,6 +50,7 @@ private:
     bool addFolder(const QString &path, const QString &prefix, const QString &name);
 
     std::unique_ptr<Tarnix::ArchiveDeviceContext> m_context;
+    std::unique_ptr<Tarnix::DeflateThread> m_deflater;
     struct archive *m_handle = nullptr;
     int m_mode = Read;
 };

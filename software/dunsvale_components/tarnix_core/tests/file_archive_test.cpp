@@ -8,9 +8,11 @@
 #include <QTemporaryDir>
 
 #include <archive.h>
+#include <archive_entry.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 using TestSupport::readFile;
 using TestSupport::runTool;
@@ -145,6 +147,64 @@ with tarfile.open(fileobj=io.BytesIO(data), mode='r:gz') as t:
     const auto unzipped = runTool("gzip", {"-dc"}, stream);
     EXPECT_EQ(unzipped.output.size() % 512, 0);
     EXPECT_LT(unzipped.output.size() % 10240, 10240);
+}
+
+// The gzip stream is compressed beside the writer; it must stay the stream
+// the archive library's own gzip filter makes of the same tar bytes, apart
+// from the time in its header, across many compressor hand-overs.
+TEST(FileArchive, GzipStreamIsTheLibraryFiltersStreamOfTheTar)
+{
+    QTemporaryDir temp;
+    QByteArray mixed;
+    uint32_t seed = 7;
+    for (int i = 0; i < 3 << 20; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        mixed.append(static_cast<char>(i % 3 == 0 ? seed >> 24 : 'a' + i % 17));
+    }
+    writeFile(temp.path() + "/mixed.bin", mixed);
+    writeFile(temp.path() + "/small.txt", "small");
+    auto packed = [&](int format) {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        FileArchive archive;
+        EXPECT_TRUE(archive.open(FileArchive::Write, &out, format, 0));
+        EXPECT_TRUE(archive.add(temp.path() + "/mixed.bin") && archive.add(temp.path() + "/small.txt"));
+        EXPECT_TRUE(archive.close());
+        return out.data();
+    };
+    const QByteArray tar = packed(FileArchive::Tar);
+    QByteArray ours = packed(FileArchive::TarGz);
+
+    struct archive *writer = archive_write_new();
+    std::vector<char> room(tar.size() + (1 << 20));
+    size_t used = 0;
+    ASSERT_EQ(archive_write_add_filter_gzip(writer), ARCHIVE_OK);
+    ASSERT_EQ(archive_write_set_format_raw(writer), ARCHIVE_OK);
+    ASSERT_EQ(archive_write_set_bytes_in_last_block(writer, 1), ARCHIVE_OK);
+    ASSERT_EQ(archive_write_open_memory(writer, room.data(), room.size(), &used), ARCHIVE_OK);
+    struct archive_entry *entry = archive_entry_new();
+    archive_entry_set_pathname(entry, "raw");
+    archive_entry_set_filetype(entry, AE_IFREG);
+    ASSERT_EQ(archive_write_header(writer, entry), ARCHIVE_OK);
+    ASSERT_EQ(archive_write_data(writer, tar.constData(), tar.size()), tar.size());
+    archive_entry_free(entry);
+    ASSERT_EQ(archive_write_close(writer), ARCHIVE_OK);
+    archive_write_free(writer);
+    QByteArray theirs(room.data(), static_cast<int>(used));
+
+    ASSERT_GT(ours.size(), 10);
+    ASSERT_EQ(ours.size(), theirs.size());
+    ours.replace(4, 4, QByteArray(4, 0));
+    theirs.replace(4, 4, QByteArray(4, 0));
+    EXPECT_TRUE(ours == theirs);
+    EXPECT_EQ(runTool("gzip", {"-dc"}, ours).output, tar);
+
+    // Unpacked again, the large file comes back whole from its many pieces.
+    const QString packedFile = temp.path() + "/packed.tgz";
+    writeFile(packedFile, ours);
+    ASSERT_TRUE(FileArchive::extract(temp.path() + "/out", packedFile, FileArchive::TarGz));
+    EXPECT_TRUE(readFile(temp.path() + "/out/mixed.bin") == mixed);
+    EXPECT_EQ(readFile(temp.path() + "/out/small.txt"), QByteArray("small"));
 }
 
 TEST(FileArchive, UnpacksFromTheHeaderEndWithoutReadingTheHeader)
@@ -412,14 +472,18 @@ TEST(FileArchive, DeviceWriteErrorsFailTheAddAndTheClose)
 {
     QTemporaryDir temp;
     writeFile(temp.path() + "/big.bin", QByteArray(1 << 20, 'z'));
-    // The gzip filter buffers, so the failure may show at the add or at the close.
-    FailingDevice device(100);
-    FileArchive archive;
-    ASSERT_TRUE(archive.open(FileArchive::Write, &device, FileArchive::Tar, 0));
-    const bool added = archive.add(temp.path() + "/big.bin");
-    const bool closed = archive.close();
-    EXPECT_FALSE(added);
-    EXPECT_FALSE(closed);
+    // Compression buffers, so a gzip stream's failure may show at the close only.
+    for (int format : {FileArchive::Tar, FileArchive::TarGz}) {
+        FailingDevice device(100);
+        FileArchive archive;
+        ASSERT_TRUE(archive.open(FileArchive::Write, &device, format, 0));
+        const bool added = archive.add(temp.path() + "/big.bin");
+        const bool closed = archive.close();
+        if (format == FileArchive::Tar) {
+            EXPECT_FALSE(added);
+        }
+        EXPECT_FALSE(closed) << format;
+    }
 
     FailingDevice roomy(1 << 22);
     FileArchive second;
