@@ -292,7 +292,7 @@ void LumekAppEngine::onTagSetsChanged(const Archive::ArrayChangeSignal &signal)
     const ArrayChanges<TagSet> changes(signal);
     deliver("IntegrationBindings", [&] { m_integrationBindings->refreshNames(); });
     deliver("TagModel", [&] { m_tagModel->onTagSetsChanged(signal); });
-    deliver("OpeningTimesModel", [&] { m_openingTimesModel->applyChanges(changes); });
+    deliver("OpeningTimesModel", [&] { m_openingTimesModel->onTagSetsChanged(changes); });
     deliver("StationSimulationManager", [&] { m_stationSimulationManager->onTagsChanged(); });
     markPlaybackChanged(signal);
 }

@@ -18,6 +18,7 @@
 #include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/transponders.h"
 
+#include <QAction>
 #include <QDir>
 #include <QImage>
 #include <QPalette>
