@@ -225,12 +225,6 @@ class MediaClipPropertyModel : public PropertyModelStandIn
 public:
     MediaClipPropertyModel();
 };
-class ProjectProfilePropertyModel : public PropertyModelStandIn
-{
-public:
-    ProjectProfilePropertyModel() : PropertyModelStandIn("ProjectProfilePropertyModel") {}
-    void setProfile(const QString &, const QString &, const QString &) { record("setProfile"); }
-};
 class ProjectSummaryPropertyModel : public PropertyModelStandIn
 {
 public:
@@ -297,6 +291,7 @@ public:
 // them build on the stand-ins above.
 #include "orbisk/helpers/helper_launch_actions.h"
 #include "orbisk/models/opening_times_model.h"
+#include "orbisk/property_models/project_information_property_models.h"
 #include "orbisk/models/schedule_tag_set_model.h"
 #include "orbisk/models/simulation_proxy_models.h"
 #include "orbisk/appengine/simulation/station_simulation_manager.h"

@@ -374,7 +374,10 @@ void LumekAppEngine::onProjectPropertiesChanged(const Archive::ObjectChangeSigna
         if (before && after)
             m_scheduleTagSetModel->onProjectPropertiesChanged(*before, *after);
     });
-    deliver("ProjectProfilePropertyModel", [&] { m_projectProfilePropertyModel->onObjectChanged(signal); });
+    deliver("ProjectProfilePropertyModel", [&] {
+        if (const auto *after = dynamic_cast<const ProjectProperties *>(signal.newObject.get()))
+            m_projectProfilePropertyModel->setProfile(after->projectName, after->author, after->notes);
+    });
     deliver("PlaybackAPI", [&] { PlaybackAPI::onObjectChanged(signal); });
 }
 

@@ -204,11 +204,13 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
         },
         [this, dbId] {
             const Archive::ObjectPtr<ProjectProperties> properties(Archive::getObject(0, 0, dbId));
-            if (properties)
-                m_projectProfilePropertyModel->setProfile(properties->projectName, properties->author,
-                                                          properties->notes);
-            else
-                m_projectProfilePropertyModel->setProfile(QString(), QString(), QString());
+            noted("ProjectProfilePropertyModel::setProfile", [&] {
+                if (properties)
+                    m_projectProfilePropertyModel->setProfile(properties->projectName, properties->author,
+                                                              properties->notes);
+                else
+                    m_projectProfilePropertyModel->setProfile(QString(), QString(), QString());
+            });
         },
         [this] {
             noted("ArrayCreationToolPropertyModel::refresh", [this] { m_arrayCreationToolPropertyModel->refresh(); });

@@ -22,7 +22,7 @@ void TagSetSimulationProxyModel::clearActiveTags() { m_activeTags.reset(); }
 
 QVariant TagSetSimulationProxyModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!index.isValid() || index.model() != this)
         return QVariant();
     if (role != TagStateRole)
         return QIdentityProxyModel::data(index, role);

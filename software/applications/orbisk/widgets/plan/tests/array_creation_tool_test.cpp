@@ -18,6 +18,7 @@
 
 #include "tarnix_widgets/dpi.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QImage>
 #include <QPainter>

@@ -15,6 +15,7 @@
 #include "tarnix_widgets/dpi.h"
 #include "tarnix_widgets/dpi_override.h"
 
+#include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
