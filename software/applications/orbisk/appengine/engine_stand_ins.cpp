@@ -91,21 +91,6 @@ void LumekItemColourModel::applyTheme()
         EngineLog::note(QStringLiteral("LumekItemColourModel::applyTheme"));
 }
 
-void TagSetSimulationProxyModel::signalTagStatesChanged()
-{
-    for (int row = 0; row < rowCount(); ++row) {
-        const QModelIndex set = index(row, 0);
-        const int tags = rowCount(set);
-        if (tags > 0)
-            emit dataChanged(index(0, 0, set), index(tags - 1, 0, set), {TagStateRole});
-    }
-}
-
-
-
-
-
-
 ReadMeDocuments::ReadMeDocuments(AnnouncementDatabase *announcements)
     : StandIn("ReadMeDocuments"),
       readMePath(findInstalledFile(QStringLiteral("readme.html"))),
@@ -120,13 +105,5 @@ void runUpdateSoftwareHelper(LumekAppEngine *) { pendingOperation("UpdateSoftwar
 void runConfigureCloudHelper(LumekAppEngine *) { pendingOperation("ConfigureCloudHelper::exec"); }
 
 
-void TagSetSimulationProxyModel::loadActiveTags() { pendingOperation("TagSetSimulationProxyModel::loadActiveTags"); }
-
-void TagSetSimulationProxyModel::clearActiveTags()
-{
-    tagStates.clear();
-    counter = 0;
-    pendingOperation("TagSetSimulationProxyModel::clearActiveTags");
-}
 
 

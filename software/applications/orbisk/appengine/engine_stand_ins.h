@@ -213,41 +213,17 @@ public:
     enum Action { UploadProjectAction = 2 };
     ControllerPropertyModel();
 };
-class ProjectProfilePropertyModel : public PropertyModelStandIn
-{
-public:
-    ProjectProfilePropertyModel() : PropertyModelStandIn("ProjectProfilePropertyModel") {}
-    void setProfile(const QString &, const QString &, const QString &) { record("setProfile"); }
-};
 class ProjectSummaryPropertyModel : public PropertyModelStandIn
 {
 public:
     ProjectSummaryPropertyModel() : PropertyModelStandIn("ProjectSummaryPropertyModel") {}
 };
 
-class OpeningTimesModel : public StandIn
-{
-public:
-    OpeningTimesModel() : StandIn("OpeningTimesModel") {}
-};
 
 class LumekItemColourModel : public QStandardItemModel
 {
 public:
     void applyTheme();
-};
-// Shows the tag states of the simulation over the filtered tag tree.
-class TagSetSimulationProxyModel : public QIdentityProxyModel
-{
-public:
-    static constexpr int TagStateRole = 512;
-    // Every tag set's tag rows changed their state role.
-    void signalTagStatesChanged();
-    void loadActiveTags();
-    void clearActiveTags();
-
-    std::vector<uint8_t> tagStates;
-    int counter = 0;
 };
 
 
@@ -268,7 +244,10 @@ public:
 // The members that have their own packages; included last, since some of
 // them build on the stand-ins above.
 #include "orbisk/helpers/helper_launch_actions.h"
+#include "orbisk/models/opening_times_model.h"
+#include "orbisk/property_models/project_information_property_models.h"
 #include "orbisk/models/schedule_tag_set_model.h"
+#include "orbisk/models/simulation_proxy_models.h"
 #include "orbisk/appengine/simulation/station_simulation_manager.h"
 #include "orbisk/property_models/scene_transition_property_model.h"
 #include "orbisk/widgets/scene_editor/scene_editor.h"

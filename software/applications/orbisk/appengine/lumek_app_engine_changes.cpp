@@ -292,7 +292,7 @@ void LumekAppEngine::onTagSetsChanged(const Archive::ArrayChangeSignal &signal)
     const ArrayChanges<TagSet> changes(signal);
     deliver("IntegrationBindings", [&] { m_integrationBindings->refreshNames(); });
     deliver("TagModel", [&] { m_tagModel->onTagSetsChanged(signal); });
-    deliver("OpeningTimesModel", [&] { m_openingTimesModel->applyChanges(changes); });
+    deliver("OpeningTimesModel", [&] { m_openingTimesModel->onTagSetsChanged(changes); });
     deliver("StationSimulationManager", [&] { m_stationSimulationManager->onTagsChanged(); });
     markPlaybackChanged(signal);
 }
@@ -374,7 +374,10 @@ void LumekAppEngine::onProjectPropertiesChanged(const Archive::ObjectChangeSigna
         if (before && after)
             m_scheduleTagSetModel->onProjectPropertiesChanged(*before, *after);
     });
-    deliver("ProjectProfilePropertyModel", [&] { m_projectProfilePropertyModel->onObjectChanged(signal); });
+    deliver("ProjectProfilePropertyModel", [&] {
+        if (const auto *after = dynamic_cast<const ProjectProperties *>(signal.newObject.get()))
+            m_projectProfilePropertyModel->setProfile(after->projectName, after->author, after->notes);
+    });
     deliver("PlaybackAPI", [&] { PlaybackAPI::onObjectChanged(signal); });
 }
 

@@ -176,10 +176,11 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
         [this] { m_projectSummaryPropertyModel->refresh(); },
         [this, dbId] { setAstronomicalLocationFromProject(dbId); },
         [this] { noted("ScheduleTagSetModel::loadProject", [this] { m_scheduleTagSetModel->reload(); }); },
-        [this] { m_openingTimesModel->reload(); },
+        [this] { noted("OpeningTimesModel::reload", [this] { m_openingTimesModel->reload(); }); },
         [this] {
             noted("TagModel::reload", [this] { m_tagModel->reload(); });
-            m_tagSetSimulationProxyModel->loadActiveTags();
+            noted("TagSetSimulationProxyModel::reloadActiveTags",
+                  [this] { m_tagSetSimulationProxyModel->reloadActiveTags(); });
         },
         [this] {
             noted("Fixtures::reload", [this] { m_fixtures->reload(); });
@@ -203,11 +204,13 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
         },
         [this, dbId] {
             const Archive::ObjectPtr<ProjectProperties> properties(Archive::getObject(0, 0, dbId));
-            if (properties)
-                m_projectProfilePropertyModel->setProfile(properties->projectName, properties->author,
-                                                          properties->notes);
-            else
-                m_projectProfilePropertyModel->setProfile(QString(), QString(), QString());
+            noted("ProjectProfilePropertyModel::setProfile", [&] {
+                if (properties)
+                    m_projectProfilePropertyModel->setProfile(properties->projectName, properties->author,
+                                                              properties->notes);
+                else
+                    m_projectProfilePropertyModel->setProfile(QString(), QString(), QString());
+            });
         },
         [this] {
             noted("ArrayCreationToolPropertyModel::refresh", [this] { m_arrayCreationToolPropertyModel->refresh(); });
@@ -291,9 +294,10 @@ std::vector<std::function<void()>> LumekAppEngine::closeSteps(ProgressHandler *p
         },
         [this] {
             noted("TagModel::clear", [this] { m_tagModel->clear(); });
-            m_tagSetSimulationProxyModel->clearActiveTags();
+            noted("TagSetSimulationProxyModel::clearActiveTags",
+                  [this] { m_tagSetSimulationProxyModel->clearActiveTags(); });
         },
-        [this] { m_openingTimesModel->clear(); },
+        [this] { noted("OpeningTimesModel::clear", [this] { m_openingTimesModel->clear(); }); },
         [this] {
             if (EngineLog::active())
                 EngineLog::note(QStringLiteral("AstronomicalEventCalculator::reset"));
@@ -576,7 +580,7 @@ void LumekAppEngine::onGroupFadersChanged(const PlaybackAPI::GroupFaderChangeEve
 
 void LumekAppEngine::onActiveTagsChanged(const PlaybackAPI::ActiveTagsChangeEvent &event)
 {
-    m_tagSetSimulationProxyModel->signalTagStatesChanged();
+    m_tagSetSimulationProxyModel->setActiveTags(event.activeTags);
     for (auto bit = event.activeTags.find_first(); bit != bitvector::npos; bit = event.activeTags.find_next(bit))
         m_stationSimulationManager->onTagActive(quint32(bit));
 }

@@ -7,6 +7,7 @@
 
 #include "tarnix_core/archive/typed_access.h"
 #include "tarnix_core/models/archive_object_model.h"
+#include "tarnix_core/util/natural_compare.h"
 
 #include <QCoreApplication>
 
@@ -49,15 +50,22 @@ bool SpaceChildSortModel::lessThan(const QModelIndex &left, const QModelIndex &r
     return QSortFilterProxyModel::lessThan(left, right);
 }
 
-NaturalOrderSortModel::NaturalOrderSortModel(QObject *parent) : QSortFilterProxyModel(parent)
+NaturalOrderSortModel::NaturalOrderSortModel(QObject *parent) : QSortFilterProxyModel(parent) {}
+
+void NaturalOrderSortModel::setCaseSensitivity(qint32 caseSensitivity)
 {
-    m_collator.setNumericMode(true);
-    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+    if (caseSensitivity == m_caseSensitivity)
+        return;
+    m_caseSensitivity = caseSensitivity;
+    // A new comparison reorders the rows, not only their filtering.
+    invalidate();
 }
 
 bool NaturalOrderSortModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
 {
-    return m_collator.compare(left.data(Qt::DisplayRole).toString(), right.data(Qt::DisplayRole).toString()) < 0;
+    const QString a = left.data(Qt::DisplayRole).toString();
+    const QString b = right.data(Qt::DisplayRole).toString();
+    return (m_caseSensitivity == 1 ? Tarnix::naturalCompare(a, b) : Tarnix::naturalCompareNoCase(a, b)) < 0;
 }
 
 FixtureFilterModel::FixtureFilterModel(QObject *parent) : QSortFilterProxyModel(parent) {}

@@ -4,7 +4,6 @@
 
 #include "tarnix_core/util/bitvector.h"
 
-#include <QCollator>
 #include <QPointF>
 #include <QSortFilterProxyModel>
 
@@ -29,18 +28,20 @@ protected:
 };
 
 // Orders rows by their display text in natural order ("Clip 2" before
-// "Clip 10"), ignoring case.
+// "Clip 10"); caseSensitivity 1 compares case, any other value ignores it.
 class NaturalOrderSortModel : public QSortFilterProxyModel
 {
     Q_OBJECT
 public:
     explicit NaturalOrderSortModel(QObject *parent = nullptr);
+    void setCaseSensitivity(qint32 caseSensitivity);
+    qint32 caseSensitivity() const { return m_caseSensitivity; }
 
 protected:
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 
 private:
-    QCollator m_collator;
+    qint32 m_caseSensitivity = 1;
 };
 
 // The fixtures of a set of ids; a set without bits filters nothing.

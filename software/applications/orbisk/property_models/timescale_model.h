@@ -1,36 +1,47 @@
 #pragma once
 
-// The visible time range of the open timeline: its length and the shown
-// start and end, never narrower than the minimum span.
+// The visible time window over a timeline of known length: never narrower
+// than the minimum span, inside the length whenever the length allows it.
+
+#include "tarnix_core/util/chrono_meta_type.h"
 
 #include <QObject>
+
+#include <chrono>
 
 class TimescaleModel : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr qint64 DefaultMinimumSpan = 1000;
+    using milliseconds = std::chrono::milliseconds;
 
-    explicit TimescaleModel(QObject *parent = nullptr);
+    explicit TimescaleModel(milliseconds minimumSpan = milliseconds(1000), QObject *parent = nullptr);
 
-    qint64 length() const { return m_length; }
-    qint64 start() const { return m_start; }
-    qint64 end() const { return m_end; }
-    qint64 minimumSpan() const { return m_minimumSpan; }
+    milliseconds length() const { return m_length; }
+    milliseconds start() const { return m_start; }
+    milliseconds end() const { return m_end; }
+    milliseconds minimumSpan() const { return m_minimumSpan; }
+    bool contains(milliseconds t) const { return m_start <= t && t <= m_end; }
 
-    // Clamped at 0; the range is clamped into it.
-    void setLength(qint64 length);
-    void setRange(qint64 start, qint64 end);
+    // Emits even when only the length changed.
+    void setLength(milliseconds t);
+    void setStart(milliseconds t);
+    void setEnd(milliseconds t);
+    void scrollTo(milliseconds t);
+    void setRange(milliseconds first, milliseconds last);
+    // Positive steps widen the window around the anchor, negative narrow it.
+    void zoom(milliseconds anchor, int steps);
 
 signals:
-    void scaleChanged(qint64 start, qint64 end);
+    void scaleChanged(std::chrono::milliseconds start, std::chrono::milliseconds end);
 
 private:
-    // Emits when start or end changed.
-    void applyRange(qint64 start, qint64 end, bool always);
+    // Stores both and emits when either changed.
+    using Rep = milliseconds::rep;
+    void store(Rep start, Rep end);
 
-    qint64 m_length = 0;
-    qint64 m_start = 0;
-    qint64 m_end = 0;
-    qint64 m_minimumSpan = DefaultMinimumSpan;
+    milliseconds m_length{0};
+    milliseconds m_start{0};
+    milliseconds m_end{0};
+    milliseconds m_minimumSpan;
 };

@@ -177,7 +177,9 @@ void Browser::buildPage(List which, BrowserItemView *view, QAbstractItemModel *s
     view->setObjectName(QString::fromLatin1(name));
     QSortFilterProxyModel *sorted;
     if (which == MediaClipList) {
-        sorted = new NaturalOrderSortModel(view);
+        auto *natural = new NaturalOrderSortModel(view);
+        natural->setCaseSensitivity(0);
+        sorted = natural;
     } else {
         auto *byNumber = new SpaceChildSortModel(view);
         // Scenes: Off scenes after the others, then the scene number.

@@ -6,6 +6,7 @@
 #include "lx_engine/playback/playback_engine.h"
 #include "lx_engine/playback/playel_nuv.h"
 #include "lx_engine/playback/playfix_element.h"
+#include "lx_engine/playback/tag_engine.h"
 #include "lx_engine/playback/playparam.h"
 
 #include "lx_objects/audio_buses.h"
@@ -711,6 +712,16 @@ int PlaybackAPI::groupFaderPercent(uint32_t key)
 void PlaybackAPI::activeTags(std::vector<uint32_t> &tags)
 {
     PlaybackEngine::instance().activeTags(tags);
+}
+
+bitvector PlaybackAPI::activeTags()
+{
+    std::vector<uint32_t> ids;
+    activeTags(ids);
+    bitvector bits(TagEngine::TAGS);
+    for (uint32_t tag : ids)
+        bits.setBit(tag, true);
+    return bits;
 }
 
 SpaceState PlaybackAPI::spaceState(uint32_t space)

@@ -14,6 +14,7 @@
 #include "lx_engine/playback/space_state.h"
 
 #include "tarnix_core/archive/change_signals.h"
+#include "tarnix_core/util/bitvector.h"
 
 #include <QString>
 
@@ -167,6 +168,8 @@ uint8_t timelineAudioPeak(uint32_t timelineId);
 uint32_t timelineLength(uint32_t timelineId);
 int groupFaderPercent(uint32_t key);
 void activeTags(std::vector<uint32_t> &tags);
+// The same tags as a bit set over the tag engine's whole id range.
+bitvector activeTags();
 SpaceState spaceState(uint32_t space);
 std::vector<uint32_t> spaceScenes(uint32_t space);
 int32_t sceneIdForNumber(uint32_t number);

@@ -478,6 +478,13 @@ TEST_F(IntegrationsThread, TagActivationsPostedWhileTheEngineRunsAreReadWhole)
     std::vector<uint32_t> active;
     PlaybackAPI::activeTags(active);
     EXPECT_EQ(active[0], 1u);
+    // The bit set form holds the same tags over the whole tag range.
+    const bitvector bits = PlaybackAPI::activeTags();
+    EXPECT_EQ(bits.size(), 200u);
+    EXPECT_EQ(bits.count(), active.size());
+    for (uint32_t tag : active)
+        EXPECT_TRUE(bits.testBit(tag)) << tag;
+    EXPECT_TRUE(!bits.testBit(0));
     EXPECT_EQ(tags->currentScene(0), 1);
 }
 

@@ -363,7 +363,7 @@ TEST_F(ProjectChanges, OpenAndCloseStepsCallTheMembersInTheirOrder)
         "NodeController::setDirectNodes", "DirectConnectAddressesModel::setAddresses",
         "ProjectSummaryPropertyModel::refresh", "AstronomicalEventCalculator::setLocationFromProject",
         "ScheduleTagSetModel::loadProject", "OpeningTimesModel::reload",
-        "TagModel::reload", "TagSetSimulationProxyModel::loadActiveTags",
+        "TagModel::reload", "TagSetSimulationProxyModel::reloadActiveTags",
         "Fixtures::reload", "FixtureModelModel::reload", "Stations::reload", "SceneModel::reload",
         "SpaceModel::reload", "MediaClips::reload", "IntegrationBindings::reload",
         "PlanFeedback::loadProject", "LumekPlanScene::loadProject",

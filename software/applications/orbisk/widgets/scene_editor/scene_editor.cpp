@@ -229,9 +229,12 @@ void SceneEditor::updateTimescale()
     const Archive::ObjectId id =
         type == Scene::Dynamic || type == Scene::TimelineScene ? m_scene->contentId : Archive::INVALID_OBJECT;
     const auto timeline = Archive::getObject<Timeline>(id, 0);
-    if (timeline && timeline->properties().getLength() != m_timescale->length()) {
-        m_timescale->setLength(timeline->properties().getLength());
-        m_timescale->setRange(0, timeline->properties().getLength());
+    if (!timeline)
+        return;
+    const std::chrono::milliseconds length(timeline->properties().getLength());
+    if (length != m_timescale->length()) {
+        m_timescale->setLength(length);
+        m_timescale->setRange(std::chrono::milliseconds(0), length);
     }
 }
 
