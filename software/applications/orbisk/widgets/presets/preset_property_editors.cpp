@@ -19,8 +19,6 @@
 #include <algorithm>
 #include <climits>
 
-using namespace PresetTemplates;
-
 namespace {
 
 // A level that does not convert shows as 0, like the other numeric editors.
@@ -45,15 +43,15 @@ bool toBool(const QVariant &value)
 
 QVariant AbstractPropertyEditor::ownValue() const
 {
-    return editor->presetPropertyValue(PropertyKey{propertyId, 0});
+    return editor->presetPropertyValue(PresetTemplates::PropertyKey{propertyId, 0});
 }
 
 void AbstractPropertyEditor::write(quint16 index, const QVariant &value)
 {
-    editor->setPresetPropertyValue(PropertyKey{propertyId, index}, value);
+    editor->setPresetPropertyValue(PresetTemplates::PropertyKey{propertyId, index}, value);
 }
 
-BooleanPropertyEditorWidget::BooleanPropertyEditorWidget(AbstractEditor *editor, const BooleanProperty &p)
+BooleanPropertyEditorWidget::BooleanPropertyEditorWidget(PresetTemplates::AbstractEditor *editor, const PresetTemplates::BooleanProperty &p)
     : AbstractPropertyEditor(editor, p.propertyId)
 {
     setWidget(new QCheckBox);
@@ -66,13 +64,13 @@ void BooleanPropertyEditorWidget::refresh()
     ProxyWidget::widget()->setChecked(toBool(ownValue()));
 }
 
-ColourPropertyEditorWidget::ColourPropertyEditorWidget(AbstractEditor *editor, const ColourProperty &p)
+ColourPropertyEditorWidget::ColourPropertyEditorWidget(PresetTemplates::AbstractEditor *editor, const PresetTemplates::ColourProperty &p)
     : AbstractPropertyEditor(editor, p.propertyId)
 {
     setWidget(new ColourChaseEditor);
     ProxyWidget::widget()->temperatureEnabled = (p.flags & 1) != 0;
     QObject::connect(ProxyWidget::widget(), &ColourChaseEditor::colourChanged, this,
-                     [this](unsigned step, RGBData colour) { write(quint16(step), fromColour(colour)); });
+                     [this](unsigned step, RGBData colour) { write(quint16(step), PresetTemplates::fromColour(colour)); });
 }
 
 void ColourPropertyEditorWidget::refresh()
@@ -80,7 +78,7 @@ void ColourPropertyEditorWidget::refresh()
     ColourChaseEditor *chase = ProxyWidget::widget();
     const QSignalBlocker blocker(chase);
     // The step count is the colour count parameter's, whatever this editor's id.
-    const QVariant count = editor->presetPropertyValue(PropertyKey{ColourCount, 0});
+    const QVariant count = editor->presetPropertyValue(PresetTemplates::PropertyKey{PresetTemplates::ColourCount, 0});
     unsigned n = 1;
     if (count.isValid()) {
         bool ok = false;
@@ -93,11 +91,11 @@ void ColourPropertyEditorWidget::refresh()
     }
     chase->setStepCount(n);
     for (unsigned s = 0; s < n; ++s)
-        chase->setStepColour(s, toColour(editor->presetPropertyValue(PropertyKey{propertyId, quint16(s)})));
+        chase->setStepColour(s, PresetTemplates::toColour(editor->presetPropertyValue(PresetTemplates::PropertyKey{propertyId, quint16(s)})));
 }
 
-ColourTemperaturePropertyEditorWidget::ColourTemperaturePropertyEditorWidget(AbstractEditor *editor,
-                                                                             const ColourTemperatureProperty &p)
+ColourTemperaturePropertyEditorWidget::ColourTemperaturePropertyEditorWidget(PresetTemplates::AbstractEditor *editor,
+                                                                             const PresetTemplates::ColourTemperatureProperty &p)
     : AbstractPropertyEditor(editor, p.propertyId)
 {
     setWidget(new TemperatureEditWidget);
@@ -111,11 +109,11 @@ void ColourTemperaturePropertyEditorWidget::refresh()
     ProxyWidget::widget()->setValue(levelOf(ownValue()));
 }
 
-DiscretePropertyEditorWidget::DiscretePropertyEditorWidget(AbstractEditor *editor, const DiscreteProperty &p)
+DiscretePropertyEditorWidget::DiscretePropertyEditorWidget(PresetTemplates::AbstractEditor *editor, const PresetTemplates::DiscreteProperty &p)
     : AbstractPropertyEditor(editor, p.propertyId)
 {
     auto *combo = new QComboBox;
-    for (const DiscreteOption &option : p.options)
+    for (const PresetTemplates::DiscreteOption &option : p.options)
         combo->addItem(QIcon(), QCoreApplication::translate("PresetTemplates", option.name), uint(option.value));
     setWidget(combo);
     QObject::connect(combo, qOverload<int>(&QComboBox::activated), this,
@@ -132,8 +130,8 @@ void DiscretePropertyEditorWidget::refresh()
     combo->setCurrentIndex(ok ? combo->findData(v, Qt::UserRole) : -1);
 }
 
-FloatingPointPropertyEditorWidget::FloatingPointPropertyEditorWidget(AbstractEditor *editor,
-                                                                     const FloatingPointProperty &p)
+FloatingPointPropertyEditorWidget::FloatingPointPropertyEditorWidget(PresetTemplates::AbstractEditor *editor,
+                                                                     const PresetTemplates::FloatingPointProperty &p)
     : AbstractPropertyEditor(editor, p.propertyId)
 {
     auto *spin = new QDoubleSpinBox;
@@ -153,7 +151,7 @@ void FloatingPointPropertyEditorWidget::refresh()
     ProxyWidget::widget()->setValue(ownValue().toDouble());
 }
 
-IntensityPropertyEditorWidget::IntensityPropertyEditorWidget(AbstractEditor *editor, const IntensityProperty &p)
+IntensityPropertyEditorWidget::IntensityPropertyEditorWidget(PresetTemplates::AbstractEditor *editor, const PresetTemplates::IntensityProperty &p)
     : AbstractPropertyEditor(editor, p.propertyId)
 {
     setWidget(new IntensityEditWidget);
@@ -167,7 +165,7 @@ void IntensityPropertyEditorWidget::refresh()
     ProxyWidget::widget()->setValue(levelOf(ownValue()));
 }
 
-TimePropertyEditorWidget::TimePropertyEditorWidget(AbstractEditor *editor, const TimeProperty &p)
+TimePropertyEditorWidget::TimePropertyEditorWidget(PresetTemplates::AbstractEditor *editor, const PresetTemplates::TimeProperty &p)
     : AbstractPropertyEditor(editor, p.propertyId), m_minimum(p.minimumMs), m_maximum(p.maximumMs)
 {
     setWidget(new NaturalTimeEditWidget);
@@ -182,7 +180,7 @@ void TimePropertyEditorWidget::refresh()
 {
     const QSignalBlocker blocker(ProxyWidget::widget());
     // Out of the widget's range a time shows as the longest it can hold.
-    const qint64 ms = toMilliseconds(ownValue(), 0);
+    const qint64 ms = PresetTemplates::toMilliseconds(ownValue(), 0);
     ProxyWidget::widget()->setTime(int(std::clamp<qint64>(ms, 0, INT_MAX)));
     m_empty = ProxyWidget::widget()->time() == NaturalTimeEditWidget::NoTime;
 }
@@ -191,11 +189,11 @@ void TimePropertyEditorWidget::writeTime()
 {
     const qint64 t = m_empty ? qint64(INT_MAX) : qint64(ProxyWidget::widget()->time());
     const qint64 v = std::max(m_minimum, std::min(t, m_maximum));
-    write(0, fromMilliseconds(std::chrono::milliseconds(v)));
+    write(0, PresetTemplates::fromMilliseconds(std::chrono::milliseconds(v)));
 }
 
-UnsignedIntegerPropertyEditorWidget::UnsignedIntegerPropertyEditorWidget(AbstractEditor *editor,
-                                                                         const UnsignedIntegerProperty &p)
+UnsignedIntegerPropertyEditorWidget::UnsignedIntegerPropertyEditorWidget(PresetTemplates::AbstractEditor *editor,
+                                                                         const PresetTemplates::UnsignedIntegerProperty &p)
     : AbstractPropertyEditor(editor, p.propertyId)
 {
     auto *spin = new QSpinBox;
@@ -213,25 +211,25 @@ void UnsignedIntegerPropertyEditorWidget::refresh()
     ProxyWidget::widget()->setValue(int(ownValue().toUInt()));
 }
 
-std::unique_ptr<AbstractPropertyEditor> createPropertyEditor(const PropertyDescriptor &descriptor,
-                                                             AbstractEditor *editor)
+std::unique_ptr<AbstractPropertyEditor> createPropertyEditor(const PresetTemplates::PropertyDescriptor &descriptor,
+                                                             PresetTemplates::AbstractEditor *editor)
 {
     return std::visit(
         [editor](const auto &p) -> std::unique_ptr<AbstractPropertyEditor> {
             using T = std::decay_t<decltype(p)>;
-            if constexpr (std::is_same_v<T, BooleanProperty>)
+            if constexpr (std::is_same_v<T, PresetTemplates::BooleanProperty>)
                 return std::make_unique<BooleanPropertyEditorWidget>(editor, p);
-            else if constexpr (std::is_same_v<T, ColourProperty>)
+            else if constexpr (std::is_same_v<T, PresetTemplates::ColourProperty>)
                 return std::make_unique<ColourPropertyEditorWidget>(editor, p);
-            else if constexpr (std::is_same_v<T, ColourTemperatureProperty>)
+            else if constexpr (std::is_same_v<T, PresetTemplates::ColourTemperatureProperty>)
                 return std::make_unique<ColourTemperaturePropertyEditorWidget>(editor, p);
-            else if constexpr (std::is_same_v<T, DiscreteProperty>)
+            else if constexpr (std::is_same_v<T, PresetTemplates::DiscreteProperty>)
                 return std::make_unique<DiscretePropertyEditorWidget>(editor, p);
-            else if constexpr (std::is_same_v<T, FloatingPointProperty>)
+            else if constexpr (std::is_same_v<T, PresetTemplates::FloatingPointProperty>)
                 return std::make_unique<FloatingPointPropertyEditorWidget>(editor, p);
-            else if constexpr (std::is_same_v<T, IntensityProperty>)
+            else if constexpr (std::is_same_v<T, PresetTemplates::IntensityProperty>)
                 return std::make_unique<IntensityPropertyEditorWidget>(editor, p);
-            else if constexpr (std::is_same_v<T, TimeProperty>)
+            else if constexpr (std::is_same_v<T, PresetTemplates::TimeProperty>)
                 return std::make_unique<TimePropertyEditorWidget>(editor, p);
             else
                 return std::make_unique<UnsignedIntegerPropertyEditorWidget>(editor, p);

@@ -8,9 +8,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-using namespace PresetTemplates;
-
-PresetTemplatePropertyEditorWidget::PresetTemplatePropertyEditorWidget(AbstractEditor *editor, QWidget *parent)
+PresetTemplatePropertyEditorWidget::PresetTemplatePropertyEditorWidget(PresetTemplates::AbstractEditor *editor, QWidget *parent)
     : QWidget(parent), m_editor(editor), m_grid(new QGridLayout)
 {
     m_grid->setContentsMargins(0, 0, 0, 0);
@@ -20,8 +18,8 @@ PresetTemplatePropertyEditorWidget::PresetTemplatePropertyEditorWidget(AbstractE
     box->setContentsMargins(0, 0, 0, 0);
     box->addLayout(m_grid);
     box->addStretch(1);
-    connect(editor, &AbstractEditor::propertiesChanged, this, &PresetTemplatePropertyEditorWidget::rebuild);
-    connect(editor, &AbstractEditor::propertyValuesChanged, this, &PresetTemplatePropertyEditorWidget::refreshValues);
+    connect(editor, &PresetTemplates::AbstractEditor::propertiesChanged, this, &PresetTemplatePropertyEditorWidget::rebuild);
+    connect(editor, &PresetTemplates::AbstractEditor::propertyValuesChanged, this, &PresetTemplatePropertyEditorWidget::refreshValues);
 }
 
 void PresetTemplatePropertyEditorWidget::rebuild()
@@ -32,12 +30,12 @@ void PresetTemplatePropertyEditorWidget::rebuild()
         delete item;
     }
     int row = 0;
-    for (const PropertyDescriptor &descriptor : m_editor->properties()) {
+    for (const PresetTemplates::PropertyDescriptor &descriptor : m_editor->properties()) {
         AbstractPropertyEditor *editor = createPropertyEditor(descriptor, m_editor).release();
         QWidget *widget = editor->widget();
         widget->setParent(this);
         m_editors[editor->propertyId] = editor;
-        auto *label = new QLabel(propertyLabel(editor->propertyId), this);
+        auto *label = new QLabel(PresetTemplates::propertyLabel(editor->propertyId), this);
         if (editor->labelPlacement() == AbstractPropertyEditor::LabelAbove) {
             label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             m_grid->addWidget(label, row, 0, 1, 2);

@@ -30,6 +30,7 @@
 
 #include <map>
 
+namespace PresetPanelTests {
 using namespace PresetTemplates;
 
 namespace {
@@ -409,3 +410,5 @@ TEST(PresetPropertyPanel, EveryBuiltInTemplateBuildsAndRefreshesOnTheRealLibrary
     }
     EXPECT_EQ(pictures, 3);
 }
+
+} // namespace PresetPanelTests
