@@ -50,7 +50,7 @@ protected:
         }));
     }
 
-    void check(TagModel *tags, const QString &tag)
+    void check(PresetTemplates::TagModel *tags, const QString &tag)
     {
         for (int r = 0; r < tags->rowCount(); ++r)
             if (tags->index(r).data().toString() == tag)
@@ -192,7 +192,7 @@ TEST_F(LibraryFixture, TwoCheckedTagsKeepOnlyTemplatesWithBothAndCountTheRest)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&combo));
     PresetTemplateLibraryWidget::Popup *popup = combo.popup();
     combo.showPopup();
-    TagModel *tags = popup->tagModel();
+    PresetTemplates::TagModel *tags = popup->tagModel();
     ASSERT_EQ(tags->rowCount(), library.allTags().size()) << "the first polish fills the tags";
 
     // The two tags that together keep the most templates, but not all.
