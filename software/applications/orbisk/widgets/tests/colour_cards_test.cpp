@@ -7,6 +7,9 @@
 #include "orbisk/widgets/scene_editor/scene_editor.h"
 
 #include "lx_engine/editor/colour_editors.h"
+#include "lx_engine/editor/editor.h"
+
+#include "tarnix_core/selection/selection_manager.h"
 #include "lx_engine/playback/hue_components.h"
 
 #include "tarnix_widgets/colour_picker.h"
@@ -30,6 +33,16 @@ SceneEditor *sceneEditor()
 {
     return ShellTest::app().engine()->sceneEditor();
 }
+
+// A live editor of its own with nothing selected: the cards' edits reach
+// editors that have no fixture to change.
+struct OwnEditors
+{
+    SelectionManager selection{{{3, 64}}};
+    std::unique_ptr<Editor> editor = Editor::create(&selection, [](quint32 id) { return id; });
+    IcmyEditor icmy{editor.get()};
+    DirectColourEditor direct{editor.get()};
+};
 
 void save(QWidget &widget, const char *name)
 {
@@ -80,7 +93,8 @@ TEST(ColourCards, SwatchColoursLevelsAndPlaces)
 
 TEST(ColourCards, LevelCardsMapTheSliderAndShowStatesWithoutEcho)
 {
-    IcmyEditor *icmy = sceneEditor()->icmyEditor();
+    OwnEditors own;
+    IcmyEditor *icmy = &own.icmy;
     IntensityEditorCardWidget intensity(icmy);
     ColourTemperatureEditorCardWidget temperature(icmy);
     EXPECT_EQ(intensity.slider()->objectName(), QStringLiteral("intensitySlider"));
@@ -182,7 +196,8 @@ TEST(DirectColourCard, ParameterRowsTakeTheirHueAndShowLevelsWithoutSignalling)
     }
 
     // With nothing edited the card holds only its stretch.
-    DirectColourEditor *direct = sceneEditor()->directColourEditor();
+    OwnEditors own;
+    DirectColourEditor *direct = &own.direct;
     DirectColourEditorWidget card(direct);
     emit direct->editableFunctionsChanged();
     emit direct->valuesChanged(direct->values());
