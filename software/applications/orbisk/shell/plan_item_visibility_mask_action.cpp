@@ -5,21 +5,6 @@
 #include "orbisk/widgets/plan/plan_item_visibility_masks.h"
 
 #include <QFileInfo>
-#include <QLabel>
-#include <QListView>
-#include <QVBoxLayout>
-
-PlanItemVisibilityMaskWidget::PlanItemVisibilityMaskWidget(LumekAppEngine* engine, QWidget* parent) : QWidget(parent)
-{
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(tr("Item types shown on the canvas"), this));
-    if (PlanItemVisibilityMasks* masks = engine ? engine->planItemVisibilityMasks() : nullptr) {
-        auto* kinds = new QListView(this);
-        kinds->setObjectName(QStringLiteral("planItemKinds"));
-        kinds->setModel(masks);
-        layout->addWidget(kinds);
-    }
-}
 
 PlanItemVisibilityMaskAction::PlanItemVisibilityMaskAction(LumekAppEngine* engine, QObject* parent)
     : PopoverWidgetAction(parent), m_masks(engine ? engine->planItemVisibilityMasks() : nullptr),

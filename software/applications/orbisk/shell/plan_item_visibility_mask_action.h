@@ -1,5 +1,7 @@
 #pragma once
 
+#include "orbisk/widgets/plan/plan_item_visibility_mask_widget.h"
+
 #include "tarnix_widgets/popover_widget_action.h"
 
 #include <QIcon>
@@ -9,14 +11,6 @@
 
 class LumekAppEngine;
 class PlanItemVisibilityMasks;
-
-// The content of the plan filter's popover: which kinds of plan items show.
-class PlanItemVisibilityMaskWidget : public QWidget
-{
-    Q_OBJECT
-public:
-    PlanItemVisibilityMaskWidget(LumekAppEngine* engine, QWidget* parent = nullptr);
-};
 
 // The plan's "Filter..." action: opens the mask popover and shows the active
 // icon while some kind of item is hidden.

@@ -4,6 +4,7 @@
 
 #include "plan_interaction_support.h"
 
+#include "orbisk/widgets/plan/plan_item_visibility_mask_widget.h"
 #include "orbisk/widgets/plan/plan_item_visibility_masks.h"
 
 #include "lx_objects/programming/programming_state.h"
@@ -13,7 +14,9 @@
 
 #include <QDir>
 #include <QListView>
+#include <QApplication>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -269,4 +272,39 @@ TEST_F(VisibilityMasks, ScreenshotOfTheCheckListWithAForcedKind)
     EXPECT_EQ(check(3), Qt::Checked);
     EXPECT_FALSE(enabled(3));
     EXPECT_TRUE(enabled(2));
+}
+
+TEST_F(VisibilityMasks, TheMaskWidgetListsEachKindAndAClickTogglesIt)
+{
+    PlanItemVisibilityMaskWidget widget(masks.get());
+    QListView *list = widget.listView();
+    ASSERT_EQ(list->model(), masks.get());
+    EXPECT_EQ(list->itemDelegate(), reinterpret_cast<QAbstractItemDelegate *>(widget.delegate()));
+    EXPECT_EQ(list->frameShape(), QFrame::NoFrame);
+    EXPECT_TRUE(list->hasMouseTracking());
+    widget.resize(220, widget.sizeHint().height());
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    ASSERT_GE(masks->rowCount(), 1);
+    // The list hugs its rows, so the popover's height follows their count.
+    EXPECT_LE(list->sizeHint().height(), list->sizeHintForRow(0) * masks->rowCount() + 2 * list->frameWidth() + 8);
+
+    for (int row = 0; row < masks->rowCount(); ++row) {
+        const QModelIndex index = masks->index(row);
+        if (!(masks->flags(index) & Qt::ItemIsEnabled))
+            continue;
+        SCOPED_TRACE(index.data().toString().toStdString());
+        const int before = index.data(Qt::CheckStateRole).toInt();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+        QCoreApplication::processEvents();
+        EXPECT_NE(index.data(Qt::CheckStateRole).toInt(), before);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(index.data(Qt::CheckStateRole).toInt(), before);
+    }
+    widget.grab().save(QDir(QStringLiteral(TIRNEL_TEST_OUTPUT_DIR)).filePath(QStringLiteral("plan_visibility_list.png")));
+
+    // A style change reloads the check mark and goes no further.
+    QEvent change(QEvent::StyleChange);
+    EXPECT_TRUE(QApplication::sendEvent(&widget, &change));
 }
