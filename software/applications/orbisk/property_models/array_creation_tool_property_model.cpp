@@ -95,6 +95,9 @@ std::vector<FixtureArrayTool::Position> arrayPositions(int shape, const QSize &s
     const QTransform rotation = QTransform().rotate(angle);
     const double cosine = rotation.m11();
     const double sine = rotation.m12();
+    // One cell value reused: a fresh one per cell costs a stalled reload of
+    // its freshly stored 16-bit angle on every copy into the list.
+    FixtureArrayTool::Position at{0, 0, cellAngle};
     for (int line = 0; line < lines; ++line) {
         const bool backwards = snake && (line % 2 == 1);
         for (int cell = 0; cell < cells; ++cell) {
@@ -107,7 +110,9 @@ std::vector<FixtureArrayTool::Position> arrayPositions(int shape, const QSize &s
                 r = rows - 1 - r;
             const double x = (c - (columns - 1) / 2.0) * pitch.width();
             const double y = (r - (rows - 1) / 2.0) * pitch.height();
-            positions.push_back({cosine * x - sine * y, sine * x + cosine * y, cellAngle});
+            at.x = cosine * x - sine * y;
+            at.y = sine * x + cosine * y;
+            positions.push_back(at);
         }
     }
     return positions;

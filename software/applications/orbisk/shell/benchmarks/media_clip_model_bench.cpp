@@ -1,12 +1,14 @@
 // A refresh of the media page's model with 20 selected clips whose files
 // have not been read, against 20 look-ups of clips already read from their
-// cache files ("x_ref" is the time over the reference's of the same run).
+// cache files ("x_ref" is the time over the reference's of the same run), and
+// against the names and look-ups that any refresh has to make.
 
 #include "orbisk/appengine/lumek_context_manager.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/property_models/media_clip_property_model.h"
 
 #include "lx_engine/appengine/media_metadata_provider.h"
+#include "lx_objects/display_names.h"
 #include "lx_objects/media_clip.h"
 #include "lx_objects/project_defaults.h"
 #include "lx_objects/vastel_project_resource_manager.h"
@@ -112,8 +114,24 @@ void BM_MediaClipModelRefreshUnread(benchmark::State &state)
         state.SetIterationTime(seconds);
         total += seconds;
     }
+    // What a refresh cannot leave out: each selected clip's name read from
+    // the project and its metadata asked for ("x_names" is the time over it).
+    double names = 1e9;
+    for (int batch = 0; batch < 20; ++batch) {
+        const auto start = std::chrono::steady_clock::now();
+        size_t found = 0;
+        for (const Archive::ObjectId id : unread) {
+            bool generated = false;
+            found += size_t(DisplayNames::mediaClipName(qint32(id), &generated).size()) + (generated ? 1 : 0);
+            found += provider.metaData(id, false) ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(found);
+        names = std::min(names, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
     state.counters["x_ref"] = total / double(state.iterations()) / reference;
     state.counters["reference_us"] = reference * 1e6;
+    state.counters["x_names"] = total / double(state.iterations()) / names;
+    state.counters["names_us"] = names * 1e6;
     provider.waitForJobs();
     Archive::deleteDatabase(db);
     Archive::setCurrentDatabase(Archive::NoId);

@@ -9,6 +9,7 @@
 #include "orbisk/widgets/array_creation_widget.h"
 #include "orbisk/widgets/plan/states/lumek_state_events.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
+#include "orbisk/widgets/tests/translation_support.h"
 
 #include "tarnix_core/util/length_strategy.h"
 #include "tarnix_widgets/delta_spin_box.h"
@@ -224,4 +225,63 @@ TEST(ArrayPages, TheShapeSwitchesWhenThePainterEntersItsState)
     EXPECT_EQ(model.value(A::ShapeProperty).toInt(), 1);
     EXPECT_EQ(widget->shapeSelector()->currentIndex(), 1);
     savePagePicture(&container, QStringLiteral("array_widget_circle"));
+}
+
+// A real translation built by lrelease: row labels and segment tool tips of
+// both pages follow it, the values and the model stay as they were.
+TEST(ArrayPages, ALanguageChangeRelabelsBothPagesWithoutWriting)
+{
+    QTemporaryDir folder;
+    const auto translator = orbisk_test::compiledTranslation(folder, R"(<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr">
+<context><name>QWidget</name>
+<message><source>Grid</source><translation>Grille</translation></message>
+<message><source>Circle</source><translation>Cercle</translation></message>
+<message><source>Radius</source><translation>Rayon</translation></message>
+<message><source>Topology</source><translation>Topologie</translation></message>
+</context>
+<context><name>QObject</name>
+<message><source>Horizontal snake</source><translation>Serpentin horizontal</translation></message>
+<message><source>Top left corner</source><translation>Coin sup&#xe9;rieur gauche</translation></message>
+<message><source>Anticlockwise</source><translation>Sens antihoraire</translation></message>
+</context>
+</TS>
+)");
+    ASSERT_NE(translator, nullptr);
+    auto lengths = std::make_shared<ArrayPageMillimetres>();
+    ArrayCreationToolPropertyModel model(roomyArrayHooks());
+    ASSERT_TRUE(model.applyValues(Values{{A::FixtureDimensionsProperty, QSize(100, 20)},
+                                         {A::SizeProperty, QSize(3, 1)},
+                                         {A::LocalPositionProperty, QPointF(1000, 1000)}}));
+    RectangularArrayCreationPropertyWidget grid(&model, lengths);
+    CircularArrayCreationPropertyWidget circle(&model, lengths);
+    grid.show();
+    circle.show();
+    const double x = grid.xBox()->value();
+    const int columns = grid.columnsBox()->value();
+    QSignalSpy written(&model, &ArrayCreationToolPropertyModel::valueChanged);
+    QSignalSpy batches(&model, &ArrayCreationToolProperties::multipleValuesChanged);
+
+    QCoreApplication::installTranslator(translator.get());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.label(0)->text(), QStringLiteral("Grille"));
+    EXPECT_EQ(grid.label(13)->text(), QStringLiteral("Topologie"));
+    EXPECT_EQ(grid.label(14)->text(), QStringLiteral("Start corner")) << "untranslated stays";
+    EXPECT_EQ(segmentToolTips(grid.directionSegments()).value(0), QStringLiteral("Serpentin horizontal"));
+    EXPECT_EQ(segmentToolTips(grid.directionSegments()).value(1), QStringLiteral("Vertical snake"));
+    EXPECT_EQ(segmentToolTips(grid.startCornerSegments()).value(0), QString::fromUtf8("Coin sup\u00e9rieur gauche"));
+    EXPECT_EQ(circle.label(0)->text(), QStringLiteral("Cercle"));
+    EXPECT_EQ(circle.label(5)->text(), QStringLiteral("Rayon"));
+    EXPECT_EQ(segmentToolTips(circle.directionSegments()),
+              (QStringList{QStringLiteral("Clockwise"), QStringLiteral("Sens antihoraire")}));
+    EXPECT_DOUBLE_EQ(grid.xBox()->value(), x);
+    EXPECT_EQ(grid.columnsBox()->value(), columns);
+    EXPECT_EQ(written.count(), 0);
+    EXPECT_EQ(batches.count(), 0);
+
+    QCoreApplication::removeTranslator(translator.get());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.label(0)->text(), QStringLiteral("Grid"));
+    EXPECT_EQ(segmentToolTips(circle.directionSegments()).value(1), QStringLiteral("Anticlockwise"));
 }

@@ -11,6 +11,7 @@
 #include "orbisk/shell/tests/shell_test_support.h"
 #include "orbisk/widgets/fixture_property_widget.h"
 #include "orbisk/widgets/lumek_progressive_disclosure_button.h"
+#include "orbisk/widgets/tests/translation_support.h"
 
 #include "lumek_style/lumek_style.h"
 #include "lx_engine/appengine/usage_tracker.h"
@@ -30,11 +31,9 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
-#include <QTranslator>
 #include <QUndoStack>
 #include <QtTest/QTest>
 
@@ -396,11 +395,7 @@ TEST_F(FixturePage, EditorsSendOnTheirSignalsAndShowTheModel)
 TEST_F(FixturePage, ALanguageChangeTranslatesLabelsAndItemsSilently)
 {
     QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString ts = folder.filePath(QStringLiteral("page_fr.ts"));
-    QFile file(ts);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(R"(<?xml version="1.0" encoding="utf-8"?>
+    const auto translator = orbisk_test::compiledTranslation(folder, R"(<?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="fr">
 <context><name>QWidget</name>
@@ -417,20 +412,14 @@ TEST_F(FixturePage, ALanguageChangeTranslatesLabelsAndItemsSilently)
 </context>
 </TS>
 )");
-    file.close();
-    const QString qm = folder.filePath(QStringLiteral("page_fr.qm"));
-    ASSERT_EQ(QProcess::execute(QStringLiteral(TIRNEL_LRELEASE_PROGRAM), {QStringLiteral("-silent"), ts,
-                                                                         QStringLiteral("-qm"), qm}),
-              0);
-    QTranslator translator;
-    ASSERT_TRUE(translator.load(qm));
+    ASSERT_NE(translator, nullptr);
 
     page->curveCombo()->setCurrentIndex(5);
     page->shapeCombo()->setCurrentIndex(1);
     QSignalSpy curveIndex(page->curveCombo(), QOverload<int>::of(&QComboBox::currentIndexChanged));
     QSignalSpy curveActivated(page->curveCombo(), QOverload<int>::of(&QComboBox::activated));
     QSignalSpy shapeIndex(page->shapeCombo(), QOverload<int>::of(&QComboBox::currentIndexChanged));
-    QCoreApplication::installTranslator(&translator);
+    QCoreApplication::installTranslator(translator.get());
     QCoreApplication::processEvents();
     const QStringList labels = shownLabels(page.get());
     EXPECT_TRUE(labels.contains(QStringLiteral("Nom")));
@@ -446,7 +435,7 @@ TEST_F(FixturePage, ALanguageChangeTranslatesLabelsAndItemsSilently)
     EXPECT_EQ(curveActivated.count(), 0);
     EXPECT_EQ(shapeIndex.count(), 0);
 
-    QCoreApplication::removeTranslator(&translator);
+    QCoreApplication::removeTranslator(translator.get());
     QCoreApplication::processEvents();
     EXPECT_EQ(page->curveCombo()->itemText(0), QStringLiteral("Linear"));
     EXPECT_TRUE(shownLabels(page.get()).contains(QStringLiteral("Name")));

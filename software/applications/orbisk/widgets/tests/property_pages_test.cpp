@@ -8,6 +8,7 @@
 #include "orbisk/widgets/fixture_sampler_property_widget.h"
 #include "orbisk/widgets/lumek_progressive_disclosure_button.h"
 #include "orbisk/widgets/media_clip_properties_widget.h"
+#include "orbisk/widgets/tests/translation_support.h"
 
 #include "tarnix_widgets/delta_spin_box.h"
 
@@ -15,8 +16,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolBar>
@@ -186,4 +189,70 @@ TEST(MediaPage, FormatsNamesAndTheDisclosedMetaData)
     EXPECT_TRUE(page->nameEdit()->text().isEmpty());
     EXPECT_EQ(page->nameEdit()->placeholderText(), QStringLiteral("clip.mp4"));
     EXPECT_EQ(toolBarTexts(container.toolBar()).back(), QStringLiteral("Delete"));
+}
+
+// A real translation built by lrelease: both pages relabel themselves, keep
+// what they show and send nothing back; without it the source texts return.
+TEST(PropertyPages, ALanguageChangeRelabelsTheSamplerAndMediaPagesSilently)
+{
+    QTemporaryDir folder;
+    const auto translator = orbisk_test::compiledTranslation(folder, R"(<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr">
+<context><name>QWidget</name>
+<message><source>Rows</source><translation>Lignes</translation></message>
+<message><source>Columns</source><translation>Colonnes</translation></message>
+<message><source>Angle</source><translation>Orientation</translation></message>
+</context>
+<context><name>MediaClipPropertiesWidget</name>
+<message><source>Name</source><translation>Nom</translation></message>
+<message><source>Resolution</source><translation>R&#xe9;solution</translation></message>
+<message><source>Frame rate</source><translation>Images par seconde</translation></message>
+<message><source>Meta data</source><translation>M&#xe9;tadonn&#xe9;es</translation></message>
+</context>
+</TS>
+)");
+    ASSERT_NE(translator, nullptr);
+
+    RecordedSamplerModel sampler;
+    RecordedMediaModel media;
+    // One window: a second one would take the focus and the rows box would
+    // send on leaving, as it should.
+    QWidget window;
+    auto *samplerPage = new FixtureSamplerPropertyWidget(&sampler, &window);
+    auto *mediaPage = new MediaClipPropertiesWidget(&media, &window);
+    auto *pages = new QHBoxLayout(&window);
+    pages->addWidget(samplerPage);
+    pages->addWidget(mediaPage);
+    window.show();
+    Q_EMIT media.valueChanged(MediaClipPropertyModel::Name, QStringLiteral("Sunrise"));
+    Q_EMIT media.valueChanged(MediaClipPropertyModel::FrameRate, 25.0);
+    QSignalSpy edited(mediaPage->nameEdit(), &QLineEdit::textEdited);
+    const int rows = samplerPage->rowsBox()->value();
+    QCoreApplication::processEvents();
+    sampler.sent.clear();
+
+    QCoreApplication::installTranslator(translator.get());
+    QCoreApplication::processEvents();
+    const QStringList samplerLabels = orbisk_test::labelTexts(samplerPage);
+    for (const char *text : {"Lignes", "Colonnes", "Orientation"})
+        EXPECT_TRUE(samplerLabels.contains(QString::fromUtf8(text))) << text;
+    EXPECT_FALSE(samplerLabels.contains(QStringLiteral("Rows")));
+    const QStringList mediaLabels = orbisk_test::labelTexts(mediaPage);
+    for (const char *text : {"Nom", "R\u00e9solution", "Images par seconde", "M\u00e9tadonn\u00e9es"})
+        EXPECT_TRUE(mediaLabels.contains(QString::fromUtf8(text))) << text;
+    EXPECT_TRUE(mediaLabels.contains(QStringLiteral("Format"))) << "untranslated stays";
+    EXPECT_EQ(mediaPage->disclosureButton()->text(), QString::fromUtf8("M\u00e9tadonn\u00e9es"));
+    EXPECT_EQ(mediaPage->nameEdit()->text(), QStringLiteral("Sunrise"));
+    EXPECT_EQ(mediaPage->valueLabel(3)->text(), QStringLiteral("25.00 fps"));
+    EXPECT_EQ(samplerPage->rowsBox()->value(), rows);
+    EXPECT_TRUE(sampler.sent.empty());
+    EXPECT_TRUE(media.sent.empty());
+    EXPECT_EQ(edited.count(), 0);
+
+    QCoreApplication::removeTranslator(translator.get());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(orbisk_test::labelTexts(samplerPage).contains(QStringLiteral("Rows")));
+    EXPECT_TRUE(orbisk_test::labelTexts(mediaPage).contains(QStringLiteral("Frame rate")));
+    EXPECT_EQ(mediaPage->disclosureButton()->text(), QStringLiteral("Meta data"));
 }
