@@ -66,24 +66,6 @@ void PropertyModelStandIn::addPlaceholderAction(int32_t id, const char *context,
     m_actions[id] = placeholderAction(context, text);
 }
 
-ProjectCanvasPropertyModel::ProjectCanvasPropertyModel() : PropertyModelStandIn("ProjectCanvasPropertyModel")
-{
-    addPlaceholderAction(ShowGridAction, "ProjectCanvasPropertyModel", QT_TRANSLATE_NOOP("ProjectCanvasPropertyModel", "Show grid"));
-}
-
-ControllerPropertyModel::ControllerPropertyModel() : PropertyModelStandIn("ControllerPropertyModel")
-{
-    addPlaceholderAction(0, "ControllerPropertyModel", QT_TRANSLATE_NOOP("ControllerPropertyModel", "Change controller..."));
-    addPlaceholderAction(UploadProjectAction, "ControllerPropertyModel",
-                         QT_TRANSLATE_NOOP("ControllerPropertyModel", "Upload project..."));
-    addPlaceholderAction(3, "ControllerPropertyModel", QT_TRANSLATE_NOOP("ControllerPropertyModel", "Reload firmware..."));
-    addPlaceholderAction(4, "ControllerPropertyModel", QT_TRANSLATE_NOOP("ControllerPropertyModel", "Configure controller..."));
-    addPlaceholderAction(5, "ControllerPropertyModel", QT_TRANSLATE_NOOP("ControllerPropertyModel", "View log..."));
-    addPlaceholderAction(6, "ControllerPropertyModel", QT_TRANSLATE_NOOP("ControllerPropertyModel", "View web interface"));
-    addPlaceholderAction(9, "ControllerPropertyModel", QT_TRANSLATE_NOOP("ControllerPropertyModel", "Log in..."));
-    addPlaceholderAction(10, "ControllerPropertyModel", QT_TRANSLATE_NOOP("ControllerPropertyModel", "Log out"));
-}
-
 MediaClipPropertyModel::MediaClipPropertyModel() : PropertyModelStandIn("MediaClipPropertyModel")
 {
     addPlaceholderAction(0, "MediaClipPropertyModel", QT_TRANSLATE_NOOP("MediaClipPropertyModel", "Delete"));
@@ -92,12 +74,6 @@ MediaClipPropertyModel::MediaClipPropertyModel() : PropertyModelStandIn("MediaCl
 ScenePropertyModel::ScenePropertyModel() : PropertyModelStandIn("ScenePropertyModel")
 {
     addPlaceholderAction(0, "ScenePropertyModel", QT_TRANSLATE_NOOP("ScenePropertyModel", "Delete"));
-}
-
-void LumekItemColourModel::applyTheme()
-{
-    if (EngineLog::active())
-        EngineLog::note(QStringLiteral("LumekItemColourModel::applyTheme"));
 }
 
 void TagSetSimulationProxyModel::signalTagStatesChanged()

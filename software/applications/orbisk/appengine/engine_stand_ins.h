@@ -187,23 +187,6 @@ public:
     std::vector<std::unique_ptr<QTemporaryDir>> unpackedFolders;
 };
 
-class ProjectCanvasPropertyModel : public PropertyModelStandIn
-{
-public:
-    enum Action { ShowGridAction = 1 };
-    ProjectCanvasPropertyModel();
-};
-class ConfigureOutputsPropertyModel : public PropertyModelStandIn
-{
-public:
-    ConfigureOutputsPropertyModel() : PropertyModelStandIn("ConfigureOutputsPropertyModel") {}
-};
-class ControllerPropertyModel : public PropertyModelStandIn
-{
-public:
-    enum Action { UploadProjectAction = 2 };
-    ControllerPropertyModel();
-};
 class FixtureSamplerPropertyModel : public PropertyModelStandIn
 {
 public:
@@ -243,11 +226,6 @@ public:
     OpeningTimesModel() : StandIn("OpeningTimesModel") {}
 };
 
-class LumekItemColourModel : public QStandardItemModel
-{
-public:
-    void applyTheme();
-};
 class LumekKinetPowerSupplyModel : public StandIn
 {
 public:
@@ -372,6 +350,10 @@ public:
 // The members that have their own packages; included last, since some of
 // them build on the stand-ins above.
 #include "orbisk/helpers/helper_launch_actions.h"
+#include "orbisk/models/lumek_item_colour_model.h"
+#include "orbisk/property_models/canvas_property_model.h"
+#include "orbisk/property_models/configure_outputs_property_model.h"
+#include "orbisk/property_models/controller_property_model.h"
 #include "orbisk/property_models/scene_transition_property_model.h"
 #include "orbisk/widgets/scene_editor/scene_editor.h"
 #include "orbisk/widgets/scene_editor/time_cursor.h"

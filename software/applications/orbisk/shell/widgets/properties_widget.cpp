@@ -7,6 +7,7 @@
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/shell/panel_placeholders.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
+#include "orbisk/widgets/fixture_order_widgets.h"
 
 #include "tarnix_widgets/dpi.h"
 #include "tarnix_widgets/semi_scroll_area.h"
@@ -138,10 +139,11 @@ QWidget *PropertiesWidget::createEditor(Editor which, LumekAppEngine *engine)
 {
     // One case per page that exists; the others keep a placeholder.
     switch (which) {
+    case FixtureOrder:
+        return new FixtureOrderWidget(engine->fixtureOrderEditor(), engine->fixturePropertyModel());
     default:
         break;
     }
-    (void)engine;
     return nullptr;
 }
 
