@@ -40,6 +40,7 @@
 #include "tarnix_core/settings/versioned_settings.h"
 #include "tarnix_core/util/progress_handler.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QListView>
 #include <QSignalSpy>

@@ -350,9 +350,13 @@ TEST_F(FixtureOrderMode, TheOverlayDrawsTheChainWhileTheModeRuns)
     EXPECT_EQ(count.nodes[0], 3);
     EXPECT_EQ(count.nodes[1], 3);
 
-    // A step rebuilds the chain: one number for all three leaves no links.
+    // A step rebuilds the chain: one number for all three leaves no links;
+    // the markers stay as the mode made them.
+    const std::vector<QGraphicsItem *> markers = overlay.markers();
+    EXPECT_EQ(markers.size(), 3u);
     selectFixtures({f1, f2, f3});
     orderEditor->setOrderNumber(5);
+    EXPECT_EQ(overlay.markers(), markers);
     int links = 0;
     for (QGraphicsItem *item : overlay.items()) {
         if (auto *line = dynamic_cast<FixtureOrderLineItem *>(item))
