@@ -39,8 +39,9 @@ class FixtureLibraryView : public PainterLibraryView
 public:
     FixtureLibraryView(FixturePainter *painter, QWidget *parent = nullptr);
 
-protected:
     void itemClicked(const QModelIndex &index) override;
+
+protected:
     void startItemDrag(const QModelIndex &index) override;
 
 private:
@@ -54,7 +55,6 @@ class FixtureLibraryDelegate : public LumekItemDelegate
 public:
     FixtureLibraryDelegate(FixturePainter *painter, QObject *parent = nullptr);
 
-protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 
 private:

@@ -181,7 +181,10 @@ FixtureOrderEditorContextWidget::FixtureOrderEditorContextWidget(FixtureOrderEdi
     setObjectName(QStringLiteral("FixtureOrderEditorContextWidget"));
     m_action = new PopoverWidgetAction(this);
     m_action->setPopoverEdge(Qt::TopEdge);
-    m_shortcut = new FixtureOrderShortcutWidget(editor);
+    // A hidden child until the popover takes it; the popover gives it back
+    // when it closes, so it goes with this widget.
+    m_shortcut = new FixtureOrderShortcutWidget(editor, this);
+    m_shortcut->hide();
     m_action->setWidget(m_shortcut);
     auto *bar = new QToolBar(this);
     bar->addAction(m_action);
@@ -199,7 +202,7 @@ FixtureOrderEditorContextWidget::FixtureOrderEditorContextWidget(FixtureOrderEdi
     retranslateUi();
 }
 
-FixtureOrderEditorContextWidget::~FixtureOrderEditorContextWidget() { delete m_shortcut; }
+FixtureOrderEditorContextWidget::~FixtureOrderEditorContextWidget() = default;
 
 void FixtureOrderEditorContextWidget::retranslateUi()
 {

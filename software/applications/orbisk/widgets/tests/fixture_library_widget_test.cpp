@@ -55,11 +55,7 @@ protected:
         QStyleOptionViewItem o;
         o.state = QStyle::State_HasFocus | QStyle::State_Enabled;
         auto *delegate = static_cast<FixtureLibraryDelegate *>(widget.view()->itemDelegate());
-        struct Open : FixtureLibraryDelegate
-        {
-            using FixtureLibraryDelegate::initStyleOption;
-        };
-        static_cast<const Open *>(delegate)->initStyleOption(&o, widget.proxy()->index(r, 0));
+        delegate->initStyleOption(&o, widget.proxy()->index(r, 0));
         return o;
     }
     void save(QWidget &widget, const char *name)
@@ -104,11 +100,7 @@ TEST_F(FixtureLibraryList, AClickArmsTheModelAndASecondClickDisarmsIt)
     FixtureLibraryWidget widget(&source, painter);
     source.appendRow(row(QStringLiteral("Beam"), FixtureModelKey(1, 3, 0)));
     source.appendRow(row(QStringLiteral("Wash"), FixtureModelKey(1, 4, 0)));
-    struct View : FixtureLibraryView
-    {
-        using FixtureLibraryView::itemClicked;
-    };
-    auto *view = static_cast<View *>(widget.view());
+    FixtureLibraryView *view = widget.view();
     const QModelIndex beam = widget.proxy()->index(0, 0), wash = widget.proxy()->index(1, 0);
 
     view->itemClicked(QModelIndex());
