@@ -36,6 +36,7 @@ public:
 
     QString name() const { return id.name(); }
     void setName(const QString &name) { id.setName(name); }
+    void setVisible(bool on) { visible = on; }
 
     UserObjectId id;
     quint8 type = None;

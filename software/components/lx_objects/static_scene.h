@@ -29,6 +29,7 @@ public:
     qint16 value16 = 0;
     Look look;
     bool recordable = true;
+    void setRecordable(bool on) { recordable = on; }
 
     // -1 for none; read as a timeline's group is, so groups past H are groups too.
     qint32 playbackGroup() const { return qint32(value32); }

@@ -63,6 +63,9 @@ public:
     virtual bool isDialKind() const { return false; }
     // Every kind's tags can be edited; nothing is stored for it.
     virtual bool isEditable() const { return true; }
+    // Whether the schedule counts the occurrences of its events as valid; no
+    // kind refuses them.
+    virtual bool occurrencesValid() const { return true; }
 
     void insertTag(qint32 tagId, qint32 index);
     qint32 removeTag(qint32 tagId);

@@ -2,19 +2,19 @@
 
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/simulation/scene_state_monitor.h"
+#include "orbisk/appengine/space_meta_data.h"
 #include "orbisk/widgets/plan/item_under_mouse.h"
 
-#include "lumek_style/lumek_style.h"
-
 #include "lx_engine/appengine/media_metadata_provider.h"
-#include "lx_objects/space.h"
-
-#include "tarnix_core/archive/typed_access.h"
 
 EngineModelServices::EngineModelServices(LumekAppEngine *engine) : m_engine(engine)
 {
     if (ItemUnderMouse *item = engine->itemUnderMouse())
         connect(item, &ItemUnderMouse::changed, this, &ObjectModelServices::itemUnderMouseChanged);
+    if (SpaceMetaData *spaces = engine->spaceMetaData()) {
+        connect(spaces, &SpaceMetaData::coloursChanged, this, &ObjectModelServices::spaceColoursChanged);
+        connect(spaces, &SpaceMetaData::orderChanged, this, &ObjectModelServices::spaceOrderChanged);
+    }
 }
 
 LumekUndoManager *EngineModelServices::undoManager() const
@@ -29,15 +29,15 @@ LumekSelectionManager *EngineModelServices::selectionManager() const
 
 QColor EngineModelServices::spaceColour(Archive::ObjectId space) const
 {
-    const auto object = Archive::getObject<Space>(space, 0);
-    if (!object)
-        return QColor();
-    return LumekStyle::resolveColour(QColor::fromRgba(object->colour));
+    const SpaceMetaData *spaces = m_engine->spaceMetaData();
+    return spaces ? spaces->colour(space) : QColor();
 }
 
-quint32 EngineModelServices::spaceOrder(Archive::ObjectId) const
+quint32 EngineModelServices::spaceOrder(Archive::ObjectId space) const
 {
-    return 0xFFFFFFFFu;
+    // Unsigned on purpose: a space without a rank sorts after every ranked one.
+    const SpaceMetaData *spaces = m_engine->spaceMetaData();
+    return spaces ? quint32(spaces->order(space)) : 0xFFFFFFFFu;
 }
 
 Archive::ObjectId EngineModelServices::objectUnderMouse(Archive::ArrayId arrayId) const

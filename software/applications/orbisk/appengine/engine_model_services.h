@@ -4,10 +4,9 @@
 
 class LumekAppEngine;
 
-// The list models' view of the engine. Space colours come from the spaces
-// themselves, the object under the mouse from the plan's tracker, scene
-// states from the scene state monitor; space orders wait for the space
-// display data.
+// The list models' view of the engine. Space colours and ranks come from the
+// space display data, the object under the mouse from the plan's tracker,
+// scene states from the scene state monitor.
 class EngineModelServices : public ObjectModelServices
 {
     Q_OBJECT

@@ -71,11 +71,6 @@ MediaClipPropertyModel::MediaClipPropertyModel() : PropertyModelStandIn("MediaCl
     addPlaceholderAction(0, "MediaClipPropertyModel", QT_TRANSLATE_NOOP("MediaClipPropertyModel", "Delete"));
 }
 
-ScenePropertyModel::ScenePropertyModel() : PropertyModelStandIn("ScenePropertyModel")
-{
-    addPlaceholderAction(0, "ScenePropertyModel", QT_TRANSLATE_NOOP("ScenePropertyModel", "Delete"));
-}
-
 void TagSetSimulationProxyModel::signalTagStatesChanged()
 {
     for (int row = 0; row < rowCount(); ++row) {
@@ -88,34 +83,8 @@ void TagSetSimulationProxyModel::signalTagStatesChanged()
 
 
 
-void StationSimulationManager::onSpaceStateChanged(quint16 key, quint8 state)
-{
-    record(QStringLiteral("onSpaceStateChanged %1 %2").arg(key).arg(state));
-}
-
-void StationSimulationManager::onSpaceOverrideChanged(quint32 space, double intensity, const QColor &colour,
-                                                      double temperature)
-{
-    record(QStringLiteral("onSpaceOverrideChanged %1 %2 %3 %4")
-               .arg(space)
-               .arg(intensity)
-               .arg(colour.isValid() ? colour.name() : QStringLiteral("none"))
-               .arg(temperature));
-}
-
-void StationSimulationManager::onGroupFaderChanged(quint32 space, double master)
-{
-    record(QStringLiteral("onGroupFaderChanged %1 %2").arg(space).arg(master));
-}
-
-void StationSimulationManager::onTagActive(quint32 tag) { record(QStringLiteral("onTagActive %1").arg(tag)); }
 
 
-void TagSortFilterModel::setTagModel(QAbstractItemModel *model)
-{
-    setSourceModel(model);
-    sort(0);
-}
 
 ReadMeDocuments::ReadMeDocuments(AnnouncementDatabase *announcements)
     : StandIn("ReadMeDocuments"),

@@ -16,10 +16,12 @@
 #include "orbisk/appengine/simulation/simulation_controller.h"
 #include "orbisk/appengine/walkthrough/walkthrough.h"
 #include "orbisk/models/discovered_device_models.h"
+#include "orbisk/models/lumek_kinet_power_supply_model.h"
 #include "orbisk/models/network_model.h"
 #include "orbisk/models/object_list_models.h"
 #include "orbisk/property_models/array_creation_tool_property_model.h"
 #include "orbisk/property_models/fixture_property_model.h"
+#include "orbisk/property_models/scene_property_model.h"
 #include "orbisk/property_models/space_property_model.h"
 #include "orbisk/property_models/station_property_model.h"
 #include "orbisk/shell/lumek_length_strategy.h"
@@ -27,6 +29,10 @@
 #include "orbisk/widgets/plan/fixture_order_editor.h"
 #include "orbisk/widgets/plan/fixture_sampler_editor.h"
 #include "orbisk/widgets/plan/states/lumek_state_text.h"
+
+#include "lx_gui/models/tag_filter_models.h"
+#include "lx_gui/models/tag_model.h"
+#include "lx_gui/models/universe_model.h"
 
 #include "tarnix_widgets/property/abstract_property_model.h"
 
@@ -214,11 +220,6 @@ class ProjectSummaryPropertyModel : public PropertyModelStandIn
 public:
     ProjectSummaryPropertyModel() : PropertyModelStandIn("ProjectSummaryPropertyModel") {}
 };
-class ScenePropertyModel : public PropertyModelStandIn
-{
-public:
-    ScenePropertyModel();
-};
 
 class OpeningTimesModel : public StandIn
 {
@@ -226,11 +227,6 @@ public:
     OpeningTimesModel() : StandIn("OpeningTimesModel") {}
 };
 
-class LumekKinetPowerSupplyModel : public StandIn
-{
-public:
-    LumekKinetPowerSupplyModel() : StandIn("LumekKinetPowerSupplyModel") {}
-};
 // The patch model's record of one patched fixture: its first slot (0-based),
 // its channel count and one highlight value per channel.
 struct PatchModelEntry
@@ -262,32 +258,6 @@ private:
 };
 
 
-class TagModel : public QStandardItemModel, public StandIn
-{
-public:
-    TagModel() : StandIn("TagModel") {}
-    void clear()
-    {
-        QStandardItemModel::clear();
-        record("clear");
-    }
-};
-class TagSortFilterModel : public QSortFilterProxyModel
-{
-public:
-    explicit TagSortFilterModel(QObject *parent) : QSortFilterProxyModel(parent) {}
-    void setTagModel(QAbstractItemModel *model);
-    void setFilterMode(int mode) { m_filterMode = mode; }
-    int filterMode() const { return m_filterMode; }
-
-private:
-    int m_filterMode = 0;
-};
-class EnabledTagSetFilterModel : public QSortFilterProxyModel
-{
-public:
-    explicit EnabledTagSetFilterModel(QObject *parent) : QSortFilterProxyModel(parent) {}
-};
 // Shows the tag states of the simulation over the filtered tag tree.
 class TagSetSimulationProxyModel : public QIdentityProxyModel
 {
@@ -302,11 +272,6 @@ public:
     int counter = 0;
 };
 
-class UniverseModel : public StandIn
-{
-public:
-    UniverseModel() : StandIn("UniverseModel") {}
-};
 
 // The read-me and the new-features page, looked up beside the program.
 class ReadMeDocuments : public StandIn
@@ -316,41 +281,18 @@ public:
     QString readMePath;
     QString newFeaturesPath;
 };
-class ScheduleTagSetModel : public StandIn
-{
-public:
-    ScheduleTagSetModel() : StandIn("ScheduleTagSetModel") {}
-    void clearInstances() { record("clearInstances"); }
-};
 class PlanFeedbackResources : public StandIn
 {
 public:
     PlanFeedbackResources() : StandIn("PlanFeedbackResources") {}
-};
-// Hands the playback's state changes to every simulated station.
-class StationSimulationManager : public StandIn
-{
-public:
-    StationSimulationManager() : StandIn("StationSimulationManager") {}
-    // key: scene ObjectId * 256 + space.
-    void onSpaceStateChanged(quint16 key, quint8 state);
-    // Only the overrides that are set: negative intensity and temperature and
-    // an invalid colour mean none.
-    void onSpaceOverrideChanged(quint32 space, double intensity, const QColor &colour, double temperature);
-    void onGroupFaderChanged(quint32 space, double master);
-    void onTagActive(quint32 tag);
-    void onScenesChanged() { record("onScenesChanged"); }
-    void onSpacesChanged() { record("onSpacesChanged"); }
-    template <class Changes> void onStationsChanged(const Changes &) { record("onStationsChanged"); }
-    void onTagsChanged() { record("onTagsChanged"); }
-    void flushPending() { record("flushPending"); }
-    void closeAll() { record("closeAll"); }
 };
 
 // The members that have their own packages; included last, since some of
 // them build on the stand-ins above.
 #include "orbisk/helpers/helper_launch_actions.h"
 #include "orbisk/models/lumek_item_colour_model.h"
+#include "orbisk/models/schedule_tag_set_model.h"
+#include "orbisk/appengine/simulation/station_simulation_manager.h"
 #include "orbisk/property_models/canvas_property_model.h"
 #include "orbisk/property_models/configure_outputs_property_model.h"
 #include "orbisk/property_models/controller_property_model.h"

@@ -5,6 +5,7 @@
 #include "orbisk/appengine/engine_model_services.h"
 #include "orbisk/appengine/engine_plan_members.h"
 #include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/helpers/wizard_launcher.h"
 #include "orbisk/appengine/walkthrough/suggestion_library.h"
 #include "orbisk/models/theme_library_model.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
@@ -16,6 +17,7 @@
 #include "orbisk/appengine/space_painter.h"
 #include "orbisk/appengine/station_painter.h"
 #include "orbisk/widgets/plan/fixture_order_editor.h"
+#include "orbisk/widgets/scene_editor/lumek_timeline_el_editor.h"
 #include "orbisk/widgets/plan/item_under_mouse.h"
 #include "orbisk/widgets/plan/plan_item_visibility_masks.h"
 #include "orbisk/widgets/plan/states/lumek_state_events.h"
@@ -201,7 +203,19 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     create<OpeningTimesModel>(m_openingTimesModel, "OpeningTimesModel");
     create<ProjectProfilePropertyModel>(m_projectProfilePropertyModel, "ProjectProfilePropertyModel");
     create<ProjectSummaryPropertyModel>(m_projectSummaryPropertyModel, "ProjectSummaryPropertyModel");
-    create<SceneTransitionPropertyModel>(m_sceneTransitionPropertyModel, "SceneTransitionPropertyModel");
+    {
+        // The scene editor comes later; it is asked only while a scene is open.
+        SceneTransitionServices services;
+        services.setStaticFadeTime = [](qint32 hundredths) {
+            if (Editor *live = Editor::instance())
+                live->setFadeTime(hundredths);
+        };
+        services.setDynamicFadeTime = [this](qint64 milliseconds) {
+            LumekTimelineElEditor *elements = m_sceneEditor ? m_sceneEditor->timelineElementEditor() : nullptr;
+            return elements && elements->setSelectedFadeTimes(milliseconds);
+        };
+        create<SceneTransitionPropertyModel>(m_sceneTransitionPropertyModel, "SceneTransitionPropertyModel", services);
+    }
     {
         SpacePropertyServices services;
         services.engine = this;
@@ -214,7 +228,10 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
         services.spaceEditOffEvent = DeactivateSpaceEditorType::eventType();
         services.orderEditorOnEvent = ActivateFixtureOrderEditorType::eventType();
         services.orderEditorOffEvent = DeactivateFixtureOrderEditorEvent::eventType();
-        // The launch actions are made later, hence the late look-up.
+        // Both belong to members made later, hence the late look-ups.
+        services.editPixelGridAction = [this] {
+            return m_fixtureSamplerEditor ? m_fixtureSamplerEditor->editAction() : nullptr;
+        };
         services.tagScenesAction = [this] {
             return m_helperLaunchActions ? m_helperLaunchActions->action(HelperLaunchActions::TagSelectedSpaces) : nullptr;
         };
@@ -228,15 +245,32 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
         services.network = m_nodeController.get();
         services.transforms = m_spaceTransformCache.get();
         services.spaceList = m_spaceModel.get();
-        // The station wizards and simulation windows come with their own
-        // packages; until then the log shows what would have run.
-        services.runWizard = [](int action, const bitvector &, const NodeKey &) {
-            static const char *const wizards[] = {"ConfigureTouchStationHelper", "AssignStationHelper",
-                                                  "ReloadRemoteDeviceFirmwareHelper", "ConfigureStationHelper"};
-            if (action >= 0 && action < 4)
-                pendingOperation(wizards[action]);
+        services.runWizard = [this](int action, const bitvector &stations, const NodeKey &device) {
+            switch (action) {
+            case StationPropertyModel::EditInterfaceAction:
+                WizardLauncher::exec(this, QStringLiteral("ConfigureTouchStationHelper"),
+                                     {QVariant::fromValue(stations)});
+                break;
+            case StationPropertyModel::ChangeStationAction:
+                if (const auto first = stations.find_first(); first != bitvector::npos)
+                    WizardLauncher::exec(this, QStringLiteral("AssignStationHelper"),
+                                         {QVariant::fromValue<uint>(uint(first))});
+                break;
+            case StationPropertyModel::ReloadFirmwareAction:
+                WizardLauncher::exec(this, QStringLiteral("ReloadRemoteDeviceFirmwareHelper"),
+                                     {QVariant::fromValue(device)});
+                break;
+            case StationPropertyModel::ConfigureStationAction:
+                WizardLauncher::exec(this, QStringLiteral("ConfigureStationHelper"), {QVariant::fromValue(device)});
+                break;
+            default:
+                break;
+            }
         };
-        services.showStation = [](Archive::ObjectId) { pendingOperation("StationSimulationManager::showStation"); };
+        services.showStation = [this](Archive::ObjectId station) {
+            if (m_stationSimulationManager)
+                m_stationSimulationManager->openStation(station);
+        };
         create<StationPropertyModel>(m_stationPropertyModel, "StationPropertyModel", services);
     }
     create<LumekSelectionManager>(m_selectionManager, "LumekSelectionManager", m_stateMachine.get(),
@@ -259,21 +293,21 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
                                                  [](const IntegrationPropertyKey &key) {
                                                      return key.isValid() ? key.propertyId.toString() : QString();
                                                  });
-    create<LumekKinetPowerSupplyModel>(m_kinetPowerSupplyModel, "LumekKinetPowerSupplyModel");
+    create<LumekKinetPowerSupplyModel>(m_kinetPowerSupplyModel, "LumekKinetPowerSupplyModel", m_modelServices.get());
     create<LumekItemModels::MediaClips>(m_mediaClips, "MediaClips", m_modelServices.get());
     create<NetworkModel>(m_networkModel, "NetworkModel", m_modelServices.get(), m_nodeController.get());
     create<PatchModel>(m_patchModel, "PatchModel");
     create<SceneModel>(m_sceneModel, "SceneModel", m_modelServices.get());
-    create<ScheduleTagSetModel>(m_scheduleTagSetModel, "ScheduleTagSetModel");
+    create<ScheduleTagSetModel>(m_scheduleTagSetModel, "ScheduleTagSetModel", *m_astronomicalEventCalculator);
     create<LumekItemModels::Stations>(m_stations, "Stations", m_modelServices.get());
     create<TagModel>(m_tagModel, "TagModel");
     create<TimeZoneModel>(m_timeZoneModel, "TimeZoneModel", QStringLiteral(":/geo"));
-    create<UniverseModel>(m_universeModel, "UniverseModel");
+    create<UniverseModel>(m_universeModel, "UniverseModel", *patchCache(), 0);
     create<TagSetSimulationProxyModel>(m_tagSetSimulationProxyModel, "TagSetSimulationProxyModel");
     {
         auto *sorted = new TagSortFilterModel(m_tagSetSimulationProxyModel.get());
         sorted->setTagModel(m_tagModel.get());
-        sorted->setFilterMode(1);
+        sorted->setSortMode(TagSortFilterModel::ByTagSetOrder);
         auto *enabled = new EnabledTagSetFilterModel(m_tagSetSimulationProxyModel.get());
         enabled->setSourceModel(sorted);
         m_tagSetSimulationProxyModel->setSourceModel(enabled);
@@ -313,7 +347,27 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     }
     connect(m_fixtureOrderEditor.get(), &FixtureOrderEditor::orderChanged, m_fixturePropertyModel.get(),
             &FixturePropertyModel::refresh);
-    create<ScenePropertyModel>(m_scenePropertyModel, "ScenePropertyModel");
+    {
+        ScenePropertyServices services;
+        services.engine = this;
+        services.selection = [this] { return m_selectionManager.get(); };
+        services.undo = [this] { return m_undoManager.get(); };
+        services.features = m_guiFeaturesManager.get();
+        services.editedScene = [this] {
+            return m_sceneEditor ? m_sceneEditor->currentScene() : Archive::INVALID_OBJECT;
+        };
+        services.editScene = [this](Archive::ObjectId scene) {
+            if (m_sceneEditor)
+                m_sceneEditor->editScene(scene);
+        };
+        services.tagScenesAction = [this] {
+            return m_helperLaunchActions ? m_helperLaunchActions->action(HelperLaunchActions::TagSelectedScenes)
+                                         : nullptr;
+        };
+        create<ScenePropertyModel>(m_scenePropertyModel, "ScenePropertyModel", services);
+        connect(m_sceneEditor.get(), &SceneEditor::currentSceneChanged, m_scenePropertyModel.get(),
+                &ScenePropertyModel::refresh);
+    }
     create<SimulationController>(m_simulationController, "SimulationController", this);
     create<ScenePainter>(m_scenePainter, "ScenePainter", this);
     create<SpacePainter>(m_spacePainter, "SpacePainter", this);
@@ -342,7 +396,7 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
         [](LumekAppEngine *engine) -> const StationLibrary * { return engine ? engine->stationLibrary() : nullptr; });
     create<StationPainter>(m_stationPainter, "StationPainter", this);
     create<TimelineElementPainter>(m_timelineElementPainter, "TimelineElementPainter", this);
-    create<StationSimulationManager>(m_stationSimulationManager, "StationSimulationManager");
+    create<StationSimulationManager>(m_stationSimulationManager, "StationSimulationManager", this);
     create<PlanItemVisibilityMasks>(m_planItemVisibilityMasks, "PlanItemVisibilityMasks", this);
     create<PlanFeedbackResources>(m_planFeedbackResources, "PlanFeedbackResources");
     create<EnginePlanFeedback>(m_planFeedback, "PlanFeedback", m_planFeedbackResources.get());
@@ -421,6 +475,7 @@ void LumekAppEngine::onSelectionChanged(const IdChangeSet &deselected, const IdC
     EngineLog::note(QStringLiteral("FixturePropertyModel::onSelectionChanged"));
     m_fixturePropertyModel->onSelectionChanged(deselected, selected);
     m_mediaClipPropertyModel->onSelectionChanged(deselected, selected);
+    EngineLog::note(QStringLiteral("ScenePropertyModel::onSelectionChanged"));
     m_scenePropertyModel->onSelectionChanged(deselected, selected);
     EngineLog::note(QStringLiteral("SpacePropertyModel::onSelectionChanged"));
     m_spacePropertyModel->onSelectionChanged(deselected, selected);

@@ -27,6 +27,8 @@
 #include "lx_engine/programming/patch_cache.h"
 #include "lx_gui/presets/lumek_preset_library.h"
 
+#include "lx_objects/project_properties.h"
+#include "lx_objects/schedule_view_state.h"
 #include "lx_objects/background_element.h"
 #include "lx_objects/direct_connect_addresses.h"
 #include "lx_objects/fixture.h"
@@ -185,7 +187,7 @@ void LumekAppEngine::onKinetPowerSuppliesChanged(const Archive::ArrayChangeSigna
     noteRoute("LumekAppEngine::onKinetPowerSuppliesChanged");
     assertGuiThread();
     deliver("DiscoveredKinetPowerSupplies", [&] { m_discoveredKinetPowerSupplies->refreshUsedFlags(); });
-    deliver("LumekKinetPowerSupplyModel", [&] { m_kinetPowerSupplyModel->onArrayChanged(signal); });
+    deliver("LumekKinetPowerSupplyModel", [&] { m_kinetPowerSupplyModel->onPowerSuppliesChanged(signal); });
     deliver("DmxChannelHighlightBuffer", [&] { m_dmxChannelHighlightBuffer->onArrayChanged(signal); });
 }
 
@@ -230,7 +232,7 @@ void LumekAppEngine::onScenesChanged(const Archive::ArrayChangeSignal &signal)
     deliver("LumekPlanScene", [&] { m_planScene->applyChanges(changes); });
     deliver("SceneModel", [&] { m_sceneModel->applyChanges(changes); });
     deliver("ProjectSummaryPropertyModel", [&] { m_projectSummaryPropertyModel->refresh(); });
-    deliver("ScenePropertyModel", [&] { m_scenePropertyModel->refresh(); });
+    deliver("ScenePropertyModel", [&] { m_scenePropertyModel->onScenesChanged(); });
     deliver("SpacePropertyModel", [&] { m_spacePropertyModel->onSpacesChanged(); });
     deliver("StationSimulationManager", [&] { m_stationSimulationManager->onScenesChanged(); });
     markPlaybackChanged(signal);
@@ -258,7 +260,7 @@ void LumekAppEngine::onStaticScenesChanged(const Archive::ArrayChangeSignal &sig
     noteRoute("LumekAppEngine::onStaticScenesChanged");
     assertGuiThread();
     const ArrayChanges<StaticScene> changes(signal);
-    deliver("ScenePropertyModel", [&] { m_scenePropertyModel->refresh(); });
+    deliver("ScenePropertyModel", [&] { m_scenePropertyModel->onScenesChanged(); });
     deliver("SceneTransitionPropertyModel", [&] { m_sceneTransitionPropertyModel->applyChanges(changes); });
     markPlaybackChanged(signal);
 }
@@ -279,8 +281,7 @@ void LumekAppEngine::onTagsChanged(const Archive::ArrayChangeSignal &signal)
 {
     noteRoute("LumekAppEngine::onTagsChanged");
     assertGuiThread();
-    const ArrayChanges<Tag> changes(signal);
-    deliver("TagModel", [&] { m_tagModel->applyChanges(changes); });
+    deliver("TagModel", [&] { m_tagModel->onTagsChanged(signal); });
     deliver("ProjectSummaryPropertyModel", [&] { m_projectSummaryPropertyModel->refresh(); });
     deliver("StationSimulationManager", [&] { m_stationSimulationManager->onTagsChanged(); });
     markPlaybackChanged(signal);
@@ -292,7 +293,7 @@ void LumekAppEngine::onTagSetsChanged(const Archive::ArrayChangeSignal &signal)
     assertGuiThread();
     const ArrayChanges<TagSet> changes(signal);
     deliver("IntegrationBindings", [&] { m_integrationBindings->refreshNames(); });
-    deliver("TagModel", [&] { m_tagModel->applyChanges(changes); });
+    deliver("TagModel", [&] { m_tagModel->onTagSetsChanged(signal); });
     deliver("OpeningTimesModel", [&] { m_openingTimesModel->applyChanges(changes); });
     deliver("StationSimulationManager", [&] { m_stationSimulationManager->onTagsChanged(); });
     markPlaybackChanged(signal);
@@ -304,7 +305,7 @@ void LumekAppEngine::onTimelinesChanged(const Archive::ArrayChangeSignal &signal
     assertGuiThread();
     const ArrayChanges<Timeline> changes(signal);
     deliver("SceneEditor", [&] { m_sceneEditor->onTimelinesChanged(); });
-    deliver("ScenePropertyModel", [&] { m_scenePropertyModel->refresh(); });
+    deliver("ScenePropertyModel", [&] { m_scenePropertyModel->onScenesChanged(); });
     deliver("SceneTransitionPropertyModel", [&] { m_sceneTransitionPropertyModel->applyChanges(changes); });
     markPlaybackChanged(signal);
 }
@@ -315,8 +316,8 @@ void LumekAppEngine::onUniversesChanged(const Archive::ArrayChangeSignal &signal
     assertGuiThread();
     if (signal.changes)
         deliver("PatchCache", [&] { patchCache()->onUniversesChanged(*signal.changes); });
-    deliver("UniverseModel", [&] { m_universeModel->onArrayChanged(signal); });
-    deliver("LumekKinetPowerSupplyModel", [&] { m_kinetPowerSupplyModel->onArrayChanged(signal); });
+    deliver("UniverseModel", [&] { m_universeModel->onUniversesChanged(signal); });
+    deliver("LumekKinetPowerSupplyModel", [&] { m_kinetPowerSupplyModel->onUniversesChanged(signal); });
     markPlaybackChanged(signal);
 }
 
@@ -324,9 +325,8 @@ void LumekAppEngine::onSchedulingEventsChanged(const Archive::ArrayChangeSignal 
 {
     noteRoute("LumekAppEngine::onSchedulingEventsChanged");
     assertGuiThread();
-    const ArrayChanges<Scheduling::Event> changes(signal);
     deliver("ProjectSummaryPropertyModel", [&] { m_projectSummaryPropertyModel->refresh(); });
-    deliver("ScheduleTagSetModel", [&] { m_scheduleTagSetModel->applyChanges(changes); });
+    deliver("ScheduleTagSetModel", [&] { m_scheduleTagSetModel->applyChanges(signal); });
     markPlaybackChanged(signal);
 }
 
@@ -376,7 +376,12 @@ void LumekAppEngine::onProjectPropertiesChanged(const Archive::ObjectChangeSigna
     });
     deliver("ProjectSummaryPropertyModel", [&] { m_projectSummaryPropertyModel->onObjectChanged(signal); });
     deliver("AstronomicalEventCalculator", [&] { setAstronomicalLocationFromProject(0); });
-    deliver("ScheduleTagSetModel", [&] { m_scheduleTagSetModel->onObjectChanged(signal); });
+    deliver("ScheduleTagSetModel", [&] {
+        const auto *before = dynamic_cast<const ProjectProperties *>(signal.oldObject.get());
+        const auto *after = dynamic_cast<const ProjectProperties *>(signal.newObject.get());
+        if (before && after)
+            m_scheduleTagSetModel->onProjectPropertiesChanged(*before, *after);
+    });
     deliver("ProjectProfilePropertyModel", [&] { m_projectProfilePropertyModel->onObjectChanged(signal); });
     deliver("PlaybackAPI", [&] { PlaybackAPI::onObjectChanged(signal); });
 }
@@ -392,7 +397,10 @@ void LumekAppEngine::onScheduleViewStateChanged(const Archive::ObjectChangeSigna
 {
     noteRoute("LumekAppEngine::onScheduleViewStateChanged");
     assertGuiThread();
-    deliver("ScheduleTagSetModel", [&] { m_scheduleTagSetModel->onObjectChanged(signal); });
+    deliver("ScheduleTagSetModel", [&] {
+        if (const auto *state = dynamic_cast<const ScheduleViewState *>(signal.newObject.get()))
+            m_scheduleTagSetModel->onViewStateChanged(*state);
+    });
 }
 
 void LumekAppEngine::onOnboardingStateChanged(const Archive::ObjectChangeSignal &)

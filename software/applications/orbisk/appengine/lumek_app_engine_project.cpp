@@ -164,8 +164,8 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
         [this] {
             patchCache()->rebuild();
             m_patchUsage->refresh();
-            m_universeModel->reload();
-            m_kinetPowerSupplyModel->reload();
+            noted("UniverseModel::reload", [this] { m_universeModel->reload(); });
+            noted("LumekKinetPowerSupplyModel::reload", [this] { m_kinetPowerSupplyModel->reload(); });
         },
         [this, dbId] {
             const std::set<QString> addresses = directConnectAddresses(dbId);
@@ -175,10 +175,10 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
         },
         [this] { m_projectSummaryPropertyModel->refresh(); },
         [this, dbId] { setAstronomicalLocationFromProject(dbId); },
-        [this] { m_scheduleTagSetModel->loadProject(); },
+        [this] { noted("ScheduleTagSetModel::loadProject", [this] { m_scheduleTagSetModel->reload(); }); },
         [this] { m_openingTimesModel->reload(); },
         [this] {
-            m_tagModel->reload();
+            noted("TagModel::reload", [this] { m_tagModel->reload(); });
             m_tagSetSimulationProxyModel->loadActiveTags();
         },
         [this] {
@@ -218,7 +218,10 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
                 m_fixturePropertyModel->onLayoutChanged();
                 m_fixturePropertyModel->refresh();
             });
-            m_scenePropertyModel->refresh();
+            noted("ScenePropertyModel::refresh", [this] {
+                m_scenePropertyModel->onLayoutChanged();
+                m_scenePropertyModel->refresh();
+            });
             noted("StationPropertyModel::refresh", [this] {
                 m_stationPropertyModel->reloadLayoutSize();
                 m_stationPropertyModel->refresh();
@@ -287,7 +290,7 @@ std::vector<std::function<void()>> LumekAppEngine::closeSteps(ProgressHandler *p
             noted("Fixtures::clear", [this] { m_fixtures->clear(); });
         },
         [this] {
-            m_tagModel->clear();
+            noted("TagModel::clear", [this] { m_tagModel->clear(); });
             m_tagSetSimulationProxyModel->clearActiveTags();
         },
         [this] { m_openingTimesModel->clear(); },
@@ -296,7 +299,7 @@ std::vector<std::function<void()>> LumekAppEngine::closeSteps(ProgressHandler *p
                 EngineLog::note(QStringLiteral("AstronomicalEventCalculator::reset"));
             m_astronomicalEventCalculator->clearLocation();
         },
-        [this] { m_scheduleTagSetModel->clearInstances(); },
+        [this] { noted("ScheduleTagSetModel::clearInstances", [this] { m_scheduleTagSetModel->clear(); }); },
         [this] {
             noted("DirectConnectAddressesModel::clear", [this] { m_directConnectAddressesModel->clear(); });
             applyDirectNodes(*m_nodeController, {});
@@ -305,7 +308,7 @@ std::vector<std::function<void()>> LumekAppEngine::closeSteps(ProgressHandler *p
             patchCache()->clear();
             m_patchUsage->reset();
             m_patchModel->clear();
-            m_universeModel->clear();
+            noted("UniverseModel::clear", [this] { m_universeModel->clear(); });
         },
         [this] { m_spaceTransformCache->clear(); },
         [this] { m_liveOutputManager->onProjectClosed(); },
@@ -324,7 +327,7 @@ std::vector<std::function<void()>> LumekAppEngine::closeSteps(ProgressHandler *p
             m_themeLibrary->reset();
         },
         [this] {
-            m_kinetPowerSupplyModel->clear();
+            noted("LumekKinetPowerSupplyModel::clear", [this] { m_kinetPowerSupplyModel->clear(); });
             noted("DiscoveredKinetPowerSupplies::clearUsedFlags",
                   [this] { m_discoveredKinetPowerSupplies->clearUsedFlags(); });
             m_kinetPowerSupplyLibrary->removeProjectTypes();
@@ -466,7 +469,7 @@ void LumekAppEngine::onThemeChanged()
     m_fixtureSamplerPropertyModel->applyTheme();
     noted("LumekItemColourModel::applyTheme", [this] { m_itemColourModel->refreshIcons(); });
     m_mediaClipPropertyModel->applyTheme();
-    m_scenePropertyModel->applyTheme();
+    noted("ScenePropertyModel::applyTheme", [this] { m_scenePropertyModel->reloadIcons(); });
     noted("SpacePropertyModel::applyTheme", [this] { m_spacePropertyModel->reloadIcons(); });
     noted("StationPropertyModel::applyTheme", [this] { m_stationPropertyModel->reloadIcons(); });
     noted("TimelineElementPainter::updateIcons", [this] { m_timelineElementPainter->updateIcons(); });
@@ -522,6 +525,8 @@ void LumekAppEngine::retranslate()
             EngineLog::note(QStringLiteral("FixturePropertyModel::retranslateActions"));
         if (model == m_spacePropertyModel.get())
             EngineLog::note(QStringLiteral("SpacePropertyModel::retranslateActions"));
+        if (model == m_scenePropertyModel.get())
+            EngineLog::note(QStringLiteral("ScenePropertyModel::retranslateActions"));
         if (model == m_stationPropertyModel.get())
             EngineLog::note(QStringLiteral("StationPropertyModel::retranslateActions"));
         model->retranslateActions();
@@ -545,7 +550,7 @@ void LumekAppEngine::onSpaceStatesChanged(const PlaybackAPI::SpaceStatesChangeEv
 {
     m_sceneStateMonitor->onSpaceStatesChanged(event.sceneChanges);
     for (const SceneStateChange &change : event.sceneChanges)
-        m_stationSimulationManager->onSpaceStateChanged(quint16(change.scene * 256 + change.space), change.state);
+        m_stationSimulationManager->onSpaceStateChanged(change.space, change.scene, change.state);
 }
 
 void LumekAppEngine::onSpaceOverridesChanged(const PlaybackAPI::SpaceOverrideChangeEvent &event)

@@ -6,7 +6,9 @@
 // it; the others swap values with the project on every run.
 
 #include "orbisk/commands/lumek_undo_command.h"
+#include "orbisk/commands/tracked_renumber_command.h"
 
+#include "lx_objects/scene.h"
 #include "lx_objects/space_location.h"
 
 #include "tarnix_core/archive/edit_undo_data.h"
@@ -180,6 +182,16 @@ private:
     std::map<quint32, qint32> m_staticScenes;
     std::map<quint32, qint64> m_timelines;
     LumekUndoCommand::PendingBuilds m_pending;
+};
+
+// A scene's user number; refused when another scene holds it.
+class SetSceneNumberCommand : public TrackedRenumberCommand<Scene, &Scene::id>
+{
+public:
+    SetSceneNumberCommand(Archive::ObjectId scene, quint32 number, const QString &text)
+        : TrackedRenumberCommand(text, scene, number, true)
+    {
+    }
 };
 
 class ToggleSceneTagCommand : public ArchiveCommand

@@ -7,8 +7,11 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QModelIndex>
 #include <QPainter>
+#include <QPixmapCache>
+#include <QThread>
 #include <QPen>
 #include <QStyleOptionToolButton>
 #include <QStyleOptionViewItem>
@@ -16,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -87,6 +91,188 @@ private:
     QPainter *m_painter;
     bool m_saved;
 };
+
+bool paintsOnGuiThread()
+{
+    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+// Cache keys are built on every paint: raw field bits instead of formatted
+// numbers.
+template <class T> void appendRaw(QString &key, const T &value)
+{
+    static_assert(sizeof(T) % sizeof(QChar) == 0, "whole characters");
+    ushort units[sizeof(T) / sizeof(ushort)];
+    std::memcpy(units, &value, sizeof(T));
+    for (ushort unit : units)
+        key.append(QChar(unit));
+}
+
+void appendFont(QString &key, const QFont &font)
+{
+    appendRaw(key, quint32(qHash(font)));
+    appendRaw(key, font.pointSizeF());
+    appendRaw(key, qint32(font.pixelSize()));
+    appendRaw(key, qint32(font.weight()) | (font.italic() ? 0x10000 : 0));
+    key.append(font.family());
+    key.append(QChar(0));
+}
+
+// A card's panels are the same few antialiased shapes row after row; a
+// raster of each, kept per size, sub-pixel offset and colours, is blitted
+// instead of filling and stroking the curves again. Painters that would
+// blend the result differently (opacity, other composition modes,
+// rotations) get the shape drawn directly.
+void drawCardPanel(QPainter *painter, const QRectF &rect, const QColor &penColour, const QColor &fillColour,
+                   double radius)
+{
+    const QPen pen(penColour);
+    const QBrush brush(fillColour);
+    QPaintDevice *device = painter->device();
+    if (!device || !paintsOnGuiThread() || painter->opacity() != 1.0 ||
+        painter->compositionMode() != QPainter::CompositionMode_SourceOver ||
+        painter->transform().type() > QTransform::TxTranslate || rect.width() <= 0 || rect.height() <= 0 ||
+        rect.width() > 4096 || rect.height() > 4096) {
+        drawRoundedRect(painter, rect, pen, brush, radius);
+        return;
+    }
+    const double ratio = device->devicePixelRatioF();
+    const QPointF offset(painter->transform().dx(), painter->transform().dy());
+    const QPointF deviceTopLeft = (rect.topLeft() + offset) * ratio;
+    // One device pixel of margin for the antialiased edge.
+    const QPoint origin(int(std::floor(deviceTopLeft.x())) - 1, int(std::floor(deviceTopLeft.y())) - 1);
+    const QPointF fraction = deviceTopLeft - QPointF(origin);
+    const QSize size(int(std::ceil(rect.width() * ratio + fraction.x())) + 1,
+                     int(std::ceil(rect.height() * ratio + fraction.y())) + 1);
+    QString key;
+    key.reserve(40);
+    key.append(QLatin1String("tnrl-card-panel:"));
+    appendRaw(key, rect.width());
+    appendRaw(key, rect.height());
+    appendRaw(key, qint32(std::round(fraction.x() * 64) + 64 * std::round(fraction.y() * 64)));
+    appendRaw(key, ratio);
+    appendRaw(key, quint64(penColour.rgba64()));
+    appendRaw(key, quint64(fillColour.rgba64()));
+    appendRaw(key, radius);
+    QPixmap raster;
+    if (!QPixmapCache::find(key, &raster)) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter imagePainter(&image);
+            imagePainter.translate(fraction);
+            imagePainter.scale(ratio, ratio);
+            drawRoundedRect(&imagePainter, QRectF(QPointF(), rect.size()), pen, brush, radius);
+        }
+        image.setDevicePixelRatio(ratio);
+        raster = QPixmap::fromImage(image);
+        QPixmapCache::insert(key, raster);
+    }
+    painter->drawPixmap(QPointF(origin) / ratio - offset, raster);
+}
+
+// Eliding measures the whole text; a list repaints the same few titles at
+// the same widths over and over.
+QString elidedCardText(const QString &text, const QFont &font, Qt::TextElideMode mode, double width)
+{
+    static QHash<QString, QString> cache;
+    if (!paintsOnGuiThread())
+        return QFontMetricsF(font).elidedText(text, mode, width);
+    QString key;
+    key.reserve(text.size() + 48);
+    appendRaw(key, width);
+    appendRaw(key, qint32(mode));
+    appendFont(key, font);
+    key.append(text);
+    const auto found = cache.constFind(key);
+    if (found != cache.constEnd())
+        return found.value();
+    // Bounded: a list's texts, not every text ever shown.
+    if (cache.size() >= 2048)
+        cache.clear();
+    const QString elided = QFontMetricsF(font).elidedText(text, mode, width);
+    cache.insert(key, elided);
+    return elided;
+}
+
+// Shaping a title costs far more than blitting it: the text as drawText lays
+// it out in its rectangle is kept as a raster per text, font, colour, size,
+// alignment and sub-pixel offset, with the bounding rectangle it reported.
+bool drawCachedText(QPainter *painter, const QString &text, const QRectF &rect, const QFont &font,
+                    const QColor &colour, int alignment, QRectF *boundingRect)
+{
+    QPaintDevice *device = painter->device();
+    if (!device || !paintsOnGuiThread() || painter->opacity() != 1.0 ||
+        painter->compositionMode() != QPainter::CompositionMode_SourceOver ||
+        painter->transform().type() > QTransform::TxTranslate || rect.width() <= 0 || rect.height() <= 0 ||
+        rect.width() > 4096 || rect.height() > 4096 || text.size() > 512)
+        return false;
+    const double ratio = device->devicePixelRatioF();
+    const QPointF offset(painter->transform().dx(), painter->transform().dy());
+    const QPointF deviceTopLeft = (rect.topLeft() + offset) * ratio;
+    const QPoint corner(int(std::floor(deviceTopLeft.x())), int(std::floor(deviceTopLeft.y())));
+    const QPointF fraction = deviceTopLeft - QPointF(corner);
+    // Point sizes resolve against the device's resolution, so the raster is
+    // drawn at the same one.
+    const int dotsPerMeterX = qRound(device->logicalDpiX() / 0.0254);
+    const int dotsPerMeterY = qRound(device->logicalDpiY() / 0.0254);
+    QString key;
+    key.reserve(text.size() + 80);
+    key.append(QLatin1String("tnrl-card-text:"));
+    appendRaw(key, qint32(dotsPerMeterX));
+    appendRaw(key, qint32(dotsPerMeterY));
+    appendRaw(key, rect.width());
+    appendRaw(key, rect.height());
+    appendRaw(key, qint32(std::round(fraction.x() * 64) + 64 * std::round(fraction.y() * 64)));
+    appendRaw(key, ratio);
+    appendRaw(key, quint64(colour.rgba64()));
+    appendRaw(key, qint32(alignment));
+    appendFont(key, font);
+    key.append(text);
+
+    struct Placement
+    {
+        QRectF bounds;
+        // Device pixels of room around the rectangle in the raster.
+        QPoint margin;
+    };
+    static QHash<QString, Placement> placements;
+    QPixmap raster;
+    auto placement = placements.constFind(key);
+    if (placement == placements.constEnd() || !QPixmapCache::find(key, &raster)) {
+        // Room for glyphs and lines that reach past the rectangle, which
+        // drawText allows.
+        const int lines = 1 + text.count(QChar::LineSeparator) + text.count(QLatin1Char('\n'));
+        const double spill = std::max(0.0, lines * QFontMetricsF(font).lineSpacing() - rect.height());
+        const QPoint margin(int(std::ceil(8 * ratio)), int(std::ceil((spill + 4) * ratio)));
+        const QSize size(int(std::ceil(rect.width() * ratio + fraction.x())) + 2 * margin.x() + 1,
+                         int(std::ceil(rect.height() * ratio + fraction.y())) + 2 * margin.y() + 1);
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        image.setDotsPerMeterX(dotsPerMeterX);
+        image.setDotsPerMeterY(dotsPerMeterY);
+        QRectF bounds;
+        {
+            QPainter imagePainter(&image);
+            imagePainter.setRenderHints(painter->renderHints());
+            imagePainter.translate(fraction + QPointF(margin));
+            imagePainter.scale(ratio, ratio);
+            imagePainter.setFont(font);
+            imagePainter.setPen(QPen(colour));
+            imagePainter.drawText(QRectF(QPointF(), rect.size()), alignment, text, &bounds);
+        }
+        image.setDevicePixelRatio(ratio);
+        raster = QPixmap::fromImage(image);
+        QPixmapCache::insert(key, raster);
+        if (placements.size() >= 4096)
+            placements.clear();
+        placement = placements.insert(key, Placement{bounds, margin});
+    }
+    painter->drawPixmap(QPointF(corner - placement->margin) / ratio - offset, raster);
+    if (boundingRect)
+        *boundingRect = placement->bounds.translated(rect.topLeft());
+    return true;
+}
 
 } // namespace
 
@@ -194,10 +380,11 @@ void drawRoundedRect(QPainter *painter, const QRectF &rect, const QPen &pen, con
 void drawElidedText(QPainter *painter, const QString &text, const QRectF &rect, const QFont &font, const QColor &colour,
                     int alignment, Qt::TextElideMode mode, QRectF *boundingRect)
 {
-    const QString elided = QFontMetricsF(font).elidedText(text, mode, double(int(rect.width() + 1)));
+    const QString elided = elidedCardText(text, font, mode, double(int(rect.width() + 1)));
     painter->setFont(font);
     painter->setPen(QPen(colour));
-    painter->drawText(rect, alignment, elided, boundingRect);
+    if (!drawCachedText(painter, elided, rect, font, colour, alignment, boundingRect))
+        painter->drawText(rect, alignment, elided, boundingRect);
 }
 
 void paintCardIcon(QPainter *painter, const CardStyle &card)
@@ -324,11 +511,11 @@ void paintCard(QPainter *painter, const CardStyle &card)
         fillColour = card.fillColour;
     else
         fillColour = card.palette.color(group, hovered ? QPalette::AlternateBase : QPalette::Base);
-    drawRoundedRect(painter, frame, QPen(frameColour), QBrush(fillColour), radius);
+    drawCardPanel(painter, frame, frameColour, fillColour, radius);
 
     if ((card.flags & CardStyle::ShowAccent) && card.accentColour.isValid()) {
         ClipScope clip(painter, QRectF(frame.left(), frame.top(), dpiScaled(10), frame.height()));
-        drawRoundedRect(painter, frame, QPen(card.accentColour), QBrush(card.accentColour), radius);
+        drawCardPanel(painter, frame, card.accentColour, card.accentColour, radius);
     }
     if ((card.flags & CardStyle::ShowPattern) && card.patternBrush.style() != Qt::NoBrush) {
         ClipScope clip(painter, QRectF(frame.right() - dpiScaled(10), frame.top(), dpiScaled(10), frame.height()));

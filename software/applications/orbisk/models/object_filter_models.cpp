@@ -146,6 +146,12 @@ void SpaceFilterModel::setObjects(int kind, const bitvector &objects)
     replaceAllowed(enclosingSpacesOfObjects(*m_cache, kind, objects));
 }
 
+void SpaceFilterModel::setObjectPositions(const std::vector<QPointF> &planPositions)
+{
+    if (m_cache)
+        replaceAllowed(enclosingSpacesOfPoints(*m_cache, planPositions));
+}
+
 void SpaceFilterModel::setPoints(const std::vector<QPointF> &planPoints, qint32 spaceId)
 {
     bitvector spaces(SpaceBits);

@@ -91,6 +91,9 @@ public:
     void setObjects(int kind, const bitvector &objects);
     void setFixtureInstances(const bitvector &ids) { setObjects(4, ids); }
     void setStations(const bitvector &ids) { setObjects(50, ids); }
+    // As setObjects, from the objects' plan positions when the caller has
+    // read the objects already.
+    void setObjectPositions(const std::vector<QPointF> &planPositions);
     void setPoints(const std::vector<QPointF> &planPoints, qint32 spaceId);
     const bitvector &allowedSpaces() const { return m_allowed; }
 

@@ -8,6 +8,7 @@
 #include "orbisk/commands/fixture_placement_commands.h"
 #include "orbisk/models/action_helpers.h"
 #include "orbisk/widgets/plan/fixture_order_editor.h"
+#include "orbisk/widgets/plan/space_transform_cache.h"
 
 #include "lx_engine/appengine/usage_tracker.h"
 #include "lx_engine/appengine/usage_user_numbers.h"
@@ -244,11 +245,16 @@ bool FixturePropertyModel::projectOpen() const
 
 void FixturePropertyModel::refresh()
 {
+    // Each selected instance is read once: its plan position narrows the
+    // space list, before any cell is announced, and its fields fill the
+    // instance cells after the fixture cells.
+    std::vector<QPointF> planPositions;
+    const InstanceCells cells = readInstances(planPositions);
     // Without a project a selection names nothing that can be read.
     if (projectOpen())
-        m_spaceFilter->setFixtureInstances(instances());
+        m_spaceFilter->setObjectPositions(planPositions);
     refreshFixtures();
-    refreshInstances();
+    applyInstances(cells);
     updateActions();
 }
 
@@ -263,8 +269,18 @@ void FixturePropertyModel::refreshFixtures()
     const bool editingOrder = stateActive(m_services.editFixtureOrderState) && m_services.editedOrder;
     // Fixtures share few models; each model is read once per refresh.
     std::map<quint32, std::optional<QString>> modelNames;
-    bitvector owned(InstanceBits);
-    for (const Archive::ObjectId id : objectIdsOf(projectOpen() ? fixtures() : bitvector())) {
+    // A page of thousands of fixtures asks the usage index of each: the
+    // records are fetched once, not once per question.
+    const bool open = projectOpen();
+    LumekSelectionManager *manager = selection();
+    const bitvector &selectedInstances = instances();
+    Archive::ConstObjectPtr<UsageTracker::SpaceUsage> spaceUsage;
+    Archive::ConstObjectPtr<UsageTracker::FixtureInstanceUsage> instanceUsage;
+    if (open) {
+        spaceUsage = UsageTracker::committedUsageRecord<UsageTracker::SpaceUsage>(0);
+        instanceUsage = UsageTracker::latestUsageRecord<UsageTracker::FixtureInstanceUsage>(0);
+    }
+    for (const Archive::ObjectId id : objectIdsOf(open ? fixtures() : bitvector())) {
         // Between a commit and the selection's update a selected fixture or
         // its model may be gone: what cannot be read is left out.
         const auto fixture = Archive::getObject<Fixture>(id, 0);
@@ -282,22 +298,32 @@ void FixturePropertyModel::refreshFixtures()
             type.add(*knownModel->second);
         name.add(fixture->name().isEmpty() ? DisplayNames::fixtureName(qint32(id)) : fixture->name());
         number.add(fixture->userObjectId().number());
-        const Archive::ObjectId fixtureSpace = UsageTracker::spaceOfFixture(id);
+        const Archive::ObjectId fixtureSpace = spaceUsage ? UsageTracker::spaceOfFixture(*spaceUsage, id) : NoSpace;
         if (fixtureSpace != NoSpace)
             space.add(fixtureSpace);
         placed.add(fixtureSpace != NoSpace);
-        spaceEditable = spaceEditable && fixtureSpace != NoSpace && selection() &&
-                        selection()->allInstancesSelected(id);
+        // Whether it has instances and whether all are selected, counted as
+        // the selection manager counts them: within the instance array.
+        bool hasInstances = false;
+        bool allSelected = true;
+        if (instanceUsage) {
+            for (const Archive::ObjectId instance : UsageTracker::instancesOfFixture(*instanceUsage, id)) {
+                if (instance >= InstanceBits)
+                    break;
+                hasInstances = true;
+                if (instance >= selectedInstances.size() || !selectedInstances.test(instance)) {
+                    allSelected = false;
+                    break;
+                }
+            }
+        }
+        spaceEditable = spaceEditable && fixtureSpace != NoSpace && manager && allSelected;
         percent.add(percentOfLevel(fixture->fixtureWord()));
         curve.add(fixture->dimmerCurve());
         const qint32 fixtureOrder = editingOrder ? m_services.editedOrder(id) : qint32(fixture->fixtureLastWord());
         if (fixtureOrder != -1)
             order.add(quint32(fixtureOrder));
-        if (orderEditable) {
-            owned.reset();
-            UsageTracker::collectFixtureInstances(id, owned);
-            orderEditable = owned.any();
-        }
+        orderEditable = orderEditable && hasInstances;
     }
 
     auto both = [this](int id) {
@@ -342,28 +368,37 @@ void FixturePropertyModel::refreshFixtures()
     }
 }
 
-void FixturePropertyModel::refreshInstances()
+FixturePropertyModel::InstanceCells FixturePropertyModel::readInstances(std::vector<QPointF> &planPositions) const
 {
-    PropertyCell<quint8> shape;
-    PropertyCell<double> x, y;
-    PropertyCell<quint16> width, height, angle;
+    InstanceCells cells;
     double left = std::numeric_limits<double>::max(), top = left;
     double right = std::numeric_limits<double>::lowest(), bottom = right;
-    for (const Archive::ObjectId id : objectIdsOf(projectOpen() ? instances() : bitvector())) {
-        const auto instance = Archive::getObject<FixtureInstance>(id, 0);
+    static const bitvector none;
+    const bitvector &selected = projectOpen() ? instances() : none;
+    planPositions.reserve(selected.count());
+    for (auto bit = selected.find_first(); bit != bitvector::npos; bit = selected.find_next(bit)) {
+        const auto instance = Archive::getObject<FixtureInstance>(Archive::ObjectId(bit), 0);
         if (!instance)
             continue;
-        shape.add(instance->shape);
-        x.add(instance->x());
-        y.add(instance->y());
-        width.add(instance->width);
-        height.add(instance->height);
-        angle.add(instance->angle);
+        if (m_services.transforms)
+            planPositions.push_back(m_services.transforms->mapToPlan(instance->location));
+        cells.shape.add(instance->shape);
+        cells.x.add(instance->x());
+        cells.y.add(instance->y());
+        cells.width.add(instance->width);
+        cells.height.add(instance->height);
+        cells.angle.add(instance->angle);
         left = std::min(left, instance->x());
         right = std::max(right, instance->x());
         top = std::min(top, instance->y());
         bottom = std::max(bottom, instance->y());
     }
+    cells.bounds = QRectF(QPointF(left, top), QPointF(right, bottom));
+    return cells;
+}
+
+void FixturePropertyModel::applyInstances(const InstanceCells &cells)
+{
     auto update = [this](auto &cached, const auto &fresh, int id) {
         if (fresh == cached)
             return;
@@ -371,13 +406,13 @@ void FixturePropertyModel::refreshInstances()
         emitValueChanged(id);
         emitFlagsChanged(id);
     };
-    update(m_shape, shape, Shape);
-    update(m_x, x, X);
-    update(m_y, y, Y);
-    update(m_width, width, Width);
-    update(m_height, height, Height);
-    update(m_angle, angle, Angle);
-    m_bounds = QRectF(QPointF(left, top), QPointF(right, bottom));
+    update(m_shape, cells.shape, Shape);
+    update(m_x, cells.x, X);
+    update(m_y, cells.y, Y);
+    update(m_width, cells.width, Width);
+    update(m_height, cells.height, Height);
+    update(m_angle, cells.angle, Angle);
+    m_bounds = cells.bounds;
 }
 
 void FixturePropertyModel::updateActions()

@@ -135,8 +135,16 @@ public:
     static quint32 clampedOrder(quint32 order);
 
 private:
+    struct InstanceCells
+    {
+        PropertyCell<quint8> shape;
+        PropertyCell<double> x, y;
+        PropertyCell<quint16> width, height, angle;
+        QRectF bounds;
+    };
+    InstanceCells readInstances(std::vector<QPointF> &planPositions) const;
     void refreshFixtures();
-    void refreshInstances();
+    void applyInstances(const InstanceCells &cells);
     void updateActions();
     void trigger(int id);
     bool push(std::unique_ptr<ArchiveCommand> command);

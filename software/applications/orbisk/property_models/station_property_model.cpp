@@ -335,7 +335,9 @@ void StationPropertyModel::refresh()
     const bool one = count == 1;
     const bool appKind = m_kind.holds(AppStationKind);
     m_actions[EditInterfaceAction]->setEnabled(count > 0 && spaces.count() == 1);
-    m_actions[ChangeStationAction]->setEnabled(one && m_kind.state() == PropertyCell<quint8>::One && !appKind);
+    // A station with no device yet counts as not the app kind: it is the
+    // one most in need of a device.
+    m_actions[ChangeStationAction]->setEnabled(one && !appKind);
     for (int id : {ReloadFirmwareAction, ConfigureStationAction}) {
         m_actions[size_t(id)]->setEnabled(one);
         m_actions[size_t(id)]->setVisible(!appKind);

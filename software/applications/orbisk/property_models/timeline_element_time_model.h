@@ -3,22 +3,35 @@
 // The times and skew of the selected timeline elements, as the element
 // panel edits them: a value is common to the selection or invalid.
 
-#include <QObject>
-#include <QVariant>
+#include "orbisk/property_models/fixture_property_model.h"
+
+#include "tarnix_widgets/property/abstract_property_model.h"
+
+#include <QMetaType>
 
 class LumekTimelineElEditor;
 
-class TimelineElementTimeModel : public QObject
+// Skew settings of an element as they travel in a QVariant.
+enum SkewType : qint32
+{
+};
+enum SkewDirection : qint32
+{
+};
+Q_DECLARE_METATYPE(SkewType)
+Q_DECLARE_METATYPE(SkewDirection)
+
+class TimelineElementTimeModel : public AbstractPropertyModel
 {
     Q_OBJECT
 public:
     enum Property
     {
-        Start = 0,
-        End = 1,
+        StartTime = 0,
+        EndTime = 1,
         Duration = 2,
-        Fade = 3,
-        Release = 4,
+        FadeTime = 3,
+        ReleaseTime = 4,
         SkewType = 5,
         SkewDirection = 6,
     };
@@ -27,16 +40,15 @@ public:
 
     explicit TimelineElementTimeModel(LumekTimelineElEditor *editor, QObject *parent = nullptr);
 
-    // Milliseconds for the times; invalid when the selected elements differ
-    // or none is selected.
-    QVariant value(int id) const;
-    bool setValue(int id, const QVariant &value);
-    // Rereads the selection.
-    void refresh();
+    QVariant value(int32_t id) const override;
+    bool setValue(int32_t id, const QVariant &value) override;
+    Flags flags(int32_t id) const override;
+    std::vector<int32_t> properties() const override;
 
-signals:
-    void valuesChanged();
+    // Rereads the selection; emits for what changed.
+    void refresh();
 
 private:
     LumekTimelineElEditor *m_editor;
+    PropertyCell<qint32> m_start, m_end, m_length, m_fade, m_release, m_skewType, m_skewDirection;
 };

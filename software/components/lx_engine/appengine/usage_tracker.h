@@ -156,6 +156,8 @@ const bitvector &fixtureInstancesInSpace(ObjectId space, uint32_t dbId = 0);
 const bitvector &scenesInSpace(ObjectId space, uint32_t dbId = 0);
 const bitvector &stationsInSpace(ObjectId space, uint32_t dbId = 0);
 ObjectId spaceOfFixture(ObjectId fixture, uint32_t dbId = 0);
+// On a record fetched once, for callers that ask of many fixtures.
+ObjectId spaceOfFixture(const SpaceUsage &usage, ObjectId fixture);
 ObjectId spaceOfFixtureSampler(ObjectId sampler, uint32_t dbId = 0);
 ObjectId layoutOfSpace(ObjectId space, uint32_t dbId = 0);
 
@@ -201,6 +203,7 @@ ObjectId groupForKey(quint32 key, uint32_t dbId = 0);
 quint32 instanceCountOfFixture(ObjectId fixture, uint32_t dbId = 0);
 // Sets bits only; the caller's set already covers the instance array.
 void collectFixtureInstances(ObjectId fixture, bitvector &instances, uint32_t dbId = 0);
+const std::set<ObjectId> &instancesOfFixture(const FixtureInstanceUsage &usage, ObjectId fixture);
 void collectFixtureInstancesOfAll(const bitvector &fixtures, bitvector &instances, uint32_t dbId = 0);
 quint32 freeFunctionCount(uint32_t dbId = 0);
 const std::map<qint32, ObjectId> &functionByLibraryIndex(uint32_t dbId = 0);

@@ -208,9 +208,12 @@ const bitvector &stationsInSpace(ObjectId space, uint32_t dbId)
 ObjectId spaceOfFixture(ObjectId fixture, uint32_t dbId)
 {
     const auto usage = committedUsageRecord<SpaceUsage>(dbId);
-    if (!usage)
-        return queryNone;
-    const auto &byFixture = usage->fixtureSpaces.get<SpaceUsage::ByFixture>();
+    return usage ? spaceOfFixture(*usage, fixture) : queryNone;
+}
+
+ObjectId spaceOfFixture(const SpaceUsage &usage, ObjectId fixture)
+{
+    const auto &byFixture = usage.fixtureSpaces.get<SpaceUsage::ByFixture>();
     const auto found = byFixture.find(fixture);
     return found == byFixture.end() ? queryNone : found->space;
 }
@@ -447,11 +450,14 @@ void collectFixtureInstances(ObjectId fixture, bitvector &instances, uint32_t db
     const auto usage = latestUsageRecord<FixtureInstanceUsage>(dbId);
     if (!usage)
         return;
-    const auto found = usage->instancesOfFixture.find(fixture);
-    if (found == usage->instancesOfFixture.end())
-        return;
-    for (ObjectId instance : found->second)
+    for (ObjectId instance : instancesOfFixture(*usage, fixture))
         instances.setBit(instance, false);
+}
+
+const std::set<ObjectId> &instancesOfFixture(const FixtureInstanceUsage &usage, ObjectId fixture)
+{
+    const auto found = usage.instancesOfFixture.find(fixture);
+    return found == usage.instancesOfFixture.end() ? queryEmptyIds() : found->second;
 }
 
 void collectFixtureInstancesOfAll(const bitvector &fixtures, bitvector &instances, uint32_t dbId)

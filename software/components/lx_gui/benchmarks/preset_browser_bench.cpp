@@ -61,7 +61,7 @@ void BM_TagFilterTwoCheckedTags(benchmark::State &state)
 {
     browserBenchGui();
     LibraryModel model(&browserLibrary());
-    TagModel tags;
+    PresetTemplates::TagModel tags;
     tags.setTags(browserLibrary().allTags());
     LibrarySortFilterModel sorted;
     sorted.setSourceModel(&model);

@@ -1,13 +1,16 @@
 // One input serves as all three list files of a folder; whatever it holds,
-// both models fill without a crash and answer every role of every row.
+// both models fill without a crash and answer every role of every row. Every
+// line of it is also split by hand and by the line patterns, which must agree.
 
 #include "lx_gui/models/city_model.h"
+#include "lx_gui/models/geo_line_pattern.h"
 #include "lx_gui/models/time_zone_model.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -32,6 +35,24 @@ void geoFuzzTouch(const QAbstractItemModel &model)
     }
 }
 
+void geoFuzzCompareSplits(const QString &text)
+{
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        for (const GeoLinePattern::Kind kind :
+             {GeoLinePattern::CityLine, GeoLinePattern::RuleLine, GeoLinePattern::ZoneLine}) {
+            GeoLinePattern::Fields byHand, byPattern;
+            const bool splitByHand = GeoLinePattern::split(kind, line, byHand);
+            if (splitByHand != GeoLinePattern::matchPattern(kind, line, byPattern))
+                abort();
+            for (int i = 0; splitByHand && i < GeoLinePattern::fieldCount(kind); ++i) {
+                if (byHand[size_t(i)].position() != byPattern[size_t(i)].position() ||
+                    byHand[size_t(i)].size() != byPattern[size_t(i)].size())
+                    abort();
+            }
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -44,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (size > 0 && file.write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size))
             abort();
     }
+    geoFuzzCompareSplits(QString::fromUtf8(reinterpret_cast<const char *>(data), int(std::min<size_t>(size, 1 << 20))));
     CityModel cities(dir.path());
     TimeZoneModel zones(dir.path());
     geoFuzzTouch(cities);

@@ -1,9 +1,9 @@
 #include "lx_gui/models/city_model.h"
 
+#include "lx_gui/models/geo_line_pattern.h"
 #include "lx_gui/models/geo_resources.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QTextStream>
 
 #include <cmath>
@@ -81,27 +81,28 @@ void CityModel::readCities(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    static const QRegularExpression pattern(
-        QStringLiteral("^(.+)\t(.+)\t(-?\\d+(?:.\\d+)?)\t(-?\\d+(?:.\\d+)?)\t(.+)\t(.*)$"));
-    pattern.optimize();
     QTextStream in(&file);
     in.setCodec("UTF-8");
     QString line;
+    GeoLinePattern::Fields fields;
+    QString ruleName;
     while (in.readLineInto(&line)) {
-        const QRegularExpressionMatch match = pattern.match(line);
-        if (!match.hasMatch())
+        if (!GeoLinePattern::split(GeoLinePattern::CityLine, line, fields))
             continue;
-        City city;
-        city.name = match.captured(1);
-        city.country = match.captured(2);
-        city.latitude = coordFromDegrees(match.captured(3).toDouble());
-        city.longitude = coordFromDegrees(match.captured(4).toDouble());
-        const double offset = std::trunc(match.captured(5).toDouble() * 60.0);
+        const double offset = std::trunc(fields[4].toDouble() * 60.0);
         // A number past the 32-bit range is no offset at all.
         if (!(std::fabs(offset) < 2147483647.0))
             continue;
+        City city;
+        city.name = fields[0].toString();
+        city.country = fields[1].toString();
+        city.latitude = coordFromDegrees(fields[2].toDouble());
+        city.longitude = coordFromDegrees(fields[3].toDouble());
         city.utcOffsetMinutes = qint32(offset);
-        city.dstRuleName = match.captured(6);
+        // Most cities share a handful of rule names: one string each.
+        if (fields[5] != ruleName)
+            ruleName = fields[5].toString();
+        city.dstRuleName = ruleName;
         m_cities.push_back(std::move(city));
     }
 }
@@ -111,20 +112,18 @@ void CityModel::readRules(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    static const QRegularExpression pattern(QStringLiteral("^(.+)\t(\\w+)\t(.+)\t(.+)\t(\\w+)\t(.+)\t(.+)$"));
-    pattern.optimize();
     QTextStream in(&file);
     QString line;
+    GeoLinePattern::Fields fields;
     while (in.readLineInto(&line)) {
-        const QRegularExpressionMatch match = pattern.match(line);
-        if (!match.hasMatch())
+        if (!GeoLinePattern::split(GeoLinePattern::RuleLine, line, fields))
             continue;
-        const QString name = match.captured(1);
+        const QString name = fields[0].toString();
         if (m_rules.count(name))
             continue;
         DstRules rules;
-        rules.start = parseTransition(match.captured(2), match.captured(3), match.captured(4));
-        rules.end = parseTransition(match.captured(5), match.captured(6), match.captured(7));
+        rules.start = parseTransition(fields[1].toString(), fields[2].toString(), fields[3].toString());
+        rules.end = parseTransition(fields[4].toString(), fields[5].toString(), fields[6].toString());
         m_rules.emplace(name, rules);
     }
 }

@@ -1,9 +1,9 @@
 #include "lx_gui/models/time_zone_model.h"
 
+#include "lx_gui/models/geo_line_pattern.h"
 #include "lx_gui/models/geo_resources.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QTextStream>
 
 #include <cmath>
@@ -18,12 +18,25 @@ QString TimeZoneModel::displayText(qint32 offsetMinutes, const QString &descript
 {
     if (offsetMinutes == 0)
         return QStringLiteral("(UTC) ") + description;
+    // Built by hand: formatting with arguments cost more than the file read.
     const qint64 magnitude = std::llabs(qint64(offsetMinutes));
-    return QStringLiteral("(UTC%1%2:%3) ")
-               .arg(offsetMinutes < 0 ? QStringLiteral("-") : QStringLiteral("+"))
-               .arg(magnitude / 60, 2, 10, QLatin1Char('0'))
-               .arg(magnitude % 60, 2, 10, QLatin1Char('0')) +
-           description;
+    char head[32];
+    int length = 0;
+    for (const char c : {'(', 'U', 'T', 'C', offsetMinutes < 0 ? '-' : '+'})
+        head[length++] = c;
+    char digits[24];
+    int count = 0;
+    for (qint64 hours = magnitude / 60; hours > 0 || count < 2; hours /= 10)
+        digits[count++] = char('0' + hours % 10);
+    while (count > 0)
+        head[length++] = digits[--count];
+    for (const char c : {':', char('0' + magnitude % 60 / 10), char('0' + magnitude % 60 % 10), ')', ' '})
+        head[length++] = c;
+    QString text;
+    text.reserve(length + description.size());
+    text.append(QLatin1String(head, length));
+    text.append(description);
+    return text;
 }
 
 void TimeZoneModel::read(const QString &path)
@@ -31,25 +44,23 @@ void TimeZoneModel::read(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    static const QRegularExpression pattern(QStringLiteral("^(-?\\d+(?:.\\d+)?)\t(.*)\t(.+)$"));
-    pattern.optimize();
     QTextStream in(&file);
     in.setCodec("UTF-8");
     QString line;
+    GeoLinePattern::Fields fields;
     while (in.readLineInto(&line)) {
-        const QRegularExpressionMatch match = pattern.match(line);
-        if (!match.hasMatch())
+        if (!GeoLinePattern::split(GeoLinePattern::ZoneLine, line, fields))
             continue;
-        const double minutes = std::trunc(match.captured(1).toDouble() * 60.0);
+        const double minutes = std::trunc(fields[0].toDouble() * 60.0);
         // A number past the 32-bit range is no offset at all.
         if (!(std::fabs(minutes) < 2147483647.0))
             continue;
         TimeZone zone;
         zone.offsetMinutes = qint32(minutes);
-        zone.dstRuleName = match.captured(2);
+        zone.dstRuleName = fields[1].toString();
         if (!m_index.emplace(std::make_pair(zone.offsetMinutes, zone.dstRuleName), int(m_zones.size())).second)
             continue;
-        zone.text = displayText(zone.offsetMinutes, match.captured(3));
+        zone.text = displayText(zone.offsetMinutes, fields[2].toString());
         m_zones.push_back(std::move(zone));
     }
 }

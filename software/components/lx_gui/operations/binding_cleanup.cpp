@@ -3,6 +3,7 @@
 #include "lx_objects/integrations/integration_binding.h"
 #include "lx_objects/integrations/integration_property_upkeep.h"
 
+#include "tarnix_core/archive/latest_walk.h"
 #include "tarnix_core/archive/typed_access.h"
 
 #include <typeinfo>
@@ -37,13 +38,19 @@ bool bindingCleanupUnoffered(const IntegrationPropertyLibrary &library, int sele
 
 template <class Change> void bindingCleanupEach(Change change)
 {
-    // Edits wait until the walk is over: editing moves objects under the cursor.
+    // Edits wait until the walk is over: editing moves objects under the walk.
+    // One walk under one taking of the locks: a cursor step per binding cost
+    // more than the edits themselves.
     std::vector<Archive::ObjectId> ids;
-    for (auto bindings = Archive::latestObjects(IntegrationBinding::ARRAY_ID, 0); bindings.next();) {
-        auto *binding = dynamic_cast<IntegrationBinding *>(bindings.current().get());
+    auto visit = [&](const Archive::ObjectPtr<Archive::ObjectBase> &object) {
+        Archive::ObjectBase *base = object.get();
+        // The exact class is one comparison; a search of the class tree only for others.
+        auto *binding = typeid(*base) == typeid(IntegrationBinding) ? static_cast<IntegrationBinding *>(base)
+                                                                   : dynamic_cast<IntegrationBinding *>(base);
         if (binding && change(*binding, false))
             ids.push_back(binding->objectId());
-    }
+    };
+    Archive::forEachLatestObject(IntegrationBinding::ARRAY_ID, 0, visit);
     for (const Archive::ObjectId id : ids)
         change(*Archive::editObject<IntegrationBinding>(id, 0), true);
 }

@@ -1,4 +1,5 @@
 #include "lx_gui/models/city_model.h"
+#include "lx_gui/models/geo_line_pattern.h"
 #include "lx_gui/models/time_zone_model.h"
 
 #include <QAbstractItemModelTester>
@@ -7,6 +8,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -107,8 +111,9 @@ TEST(GeoModels, BuiltInCities)
         const QString city = index.data().toString().section(QStringLiteral(", "), 0, 0);
         EXPECT_LE(QString::compare(previous, city, Qt::CaseInsensitive), 0) << row;
         previous = city;
-        if (!index.data(CityModel::DstRuleNameRole).toString().isEmpty())
+        if (!index.data(CityModel::DstRuleNameRole).toString().isEmpty()) {
             EXPECT_TRUE(index.data(CityModel::DstRulesRole).isValid()) << row;
+        }
         EXPECT_NE(index.data(CityModel::LatitudeRole).value<GeoCoord>().hemisphere, GeoCoord::UNSET);
     }
 
@@ -235,6 +240,79 @@ TEST(GeoModels, RuleLines)
     expectTransition(odd.end, geoTransition(0, 0, 0, 0, 240), "Odd end");
 }
 
+// The hand split gives the pattern's fields, also where tabs inside a field
+// make the pattern backtrack, and leaves characters whose meaning depends on
+// the expression library to the pattern ("|" joins the fields expected).
+TEST(GeoModels, LineSplitAgreesWithPattern)
+{
+    using P = GeoLinePattern;
+    struct Case
+    {
+        P::Kind kind;
+        const char *line;
+        const char *fields; // nullptr: no match
+    };
+    const Case cases[] = {
+        {P::CityLine, "Aachen\tGermany\t50.77664\t6.08342\t1\tEU", "Aachen|Germany|50.77664|6.08342|1|EU"},
+        {P::CityLine, "Name\tMore\tLand\t1.5\t2\t1\tEU", "Name\tMore|Land|1.5|2|1|EU"},
+        {P::CityLine, "A\tB\t1\t2\t3\tR\tS\tT", "A\tB|1|2|3|R\tS|T"},
+        {P::CityLine, "A\tB\t1\t2\t3\t4\t5\t6", "A\tB\t1|2|3|4|5|6"},
+        {P::CityLine, "A\tB\t3x4\t-5\t6\t", "A|B|3x4|-5|6|"},
+        {P::CityLine, "A\tB\t1\t2\t\t", nullptr},
+        {P::CityLine, "A\tB\t-\t2\t3\t", nullptr},
+        {P::CityLine, "A\tB\t1.\t2\t3\t", nullptr},
+        {P::CityLine, "A\tB\t1.2.3\t2\t3\t", nullptr},
+        {P::CityLine, "A\t\t1\t2\t3\t", nullptr},
+        {P::CityLine, "A\tB\t1\t2\t3", nullptr},
+        {P::CityLine, "Fr\xc3\xa9jus\tFrance\t43.433\t6.737\t1\tEU", "Fr\xc3\xa9jus|France|43.433|6.737|1|EU"},
+        {P::CityLine, "A\tB\t4\xc2\xb7""5\t2\t3\tR", "A|B|4\xc2\xb7""5|2|3|R"},
+        {P::RuleLine, "EU\tMar\tlastSun\t1:00u\tOct\tlastSun\t1:00u", "EU|Mar|lastSun|1:00u|Oct|lastSun|1:00u"},
+        {P::RuleLine, "E\tU\tMar\tlastSun\t1:00u\tOct\tlastSun\t1:00u", "E\tU|Mar|lastSun|1:00u|Oct|lastSun|1:00u"},
+        {P::RuleLine, "EU\tMa-r\tlastSun\t1:00u\tOct\tlastSun\t1:00u", nullptr},
+        {P::ZoneLine, "5\t3\tX\tY", "5\t3|X|Y"},
+        {P::ZoneLine, "-3.5\tUS\tNewfoundland", "-3.5|US|Newfoundland"},
+        {P::ZoneLine, "5.75\t\tKathmandu\t", "5.75||Kathmandu\t"},
+        {P::ZoneLine, "5.75\t\t", nullptr},
+    };
+    auto joined = [](P::Kind kind, const P::Fields &fields) {
+        QStringList parts;
+        for (int i = 0; i < P::fieldCount(kind); ++i)
+            parts << fields[size_t(i)].toString();
+        return parts.join(QLatin1Char('|'));
+    };
+    for (const Case &c : cases) {
+        const QString line = QString::fromUtf8(c.line);
+        P::Fields byHand, byPattern;
+        const bool split = P::split(c.kind, line, byHand);
+        ASSERT_EQ(split, P::matchPattern(c.kind, line, byPattern)) << c.line;
+        ASSERT_EQ(split, c.fields != nullptr) << c.line;
+        if (split) {
+            EXPECT_EQ(joined(c.kind, byHand), QString::fromUtf8(c.fields)) << c.line;
+            EXPECT_EQ(joined(c.kind, byHand), joined(c.kind, byPattern)) << c.line;
+        }
+    }
+    // Line-end characters, digits outside ASCII and lone surrogates: whatever
+    // the pattern makes of them, the split says the same.
+    const QString unsettled[] = {
+        QStringLiteral("A\tB\t1\t2\t3\tR\r"),
+        QString::fromUtf8("A\tB\t\xd9\xa4\t2\t3\tR"),
+        QString::fromUtf8("EU\tM\xc3\xa4r\tlastSun\t1:00u\tOct\tlastSun\t1:00u"),
+        QStringLiteral("A\tB\t1\t2\t3\u2028\tR"),
+        QStringLiteral("1\u0085\t\tX"),
+        QString(QStringLiteral("A\tB\t1\t2\t3\tR")).append(QChar(0xd800)),
+    };
+    for (const QString &line : unsettled) {
+        for (const P::Kind kind : {P::CityLine, P::RuleLine, P::ZoneLine}) {
+            P::Fields byHand, byPattern;
+            const bool split = P::split(kind, line, byHand);
+            ASSERT_EQ(split, P::matchPattern(kind, line, byPattern)) << line.toStdString();
+            if (split) {
+                EXPECT_EQ(joined(kind, byHand), joined(kind, byPattern)) << line.toStdString();
+            }
+        }
+    }
+}
+
 TEST(GeoModels, OffsetLinesAndMissingFiles)
 {
     GeoFolder folder;
@@ -266,6 +344,14 @@ TEST(GeoModels, OffsetLinesAndMissingFiles)
     EXPECT_EQ(cities.dstRules(QStringLiteral("EU")), DstRules());
     EXPECT_FALSE(zones.indexOf(TimeZoneKey{0, QStringLiteral("EU")}).isValid());
     EXPECT_FALSE(cities.indexOfLocation(geoCoord(0, 0, 0, 0), geoCoord(0, 0, 0, 0)).isValid());
+
+    // Hours keep at least two digits and take more when they need them.
+    const std::pair<qint32, const char *> wide[] = {
+        {345, "(UTC+05:45) Z"},    {-15, "(UTC-00:15) Z"},     {600, "(UTC+10:00) Z"},
+        {6000, "(UTC+100:00) Z"}, {0, "(UTC) Z"},             {std::numeric_limits<qint32>::min(), "(UTC-35791394:08) Z"},
+    };
+    for (const auto &[minutes, text] : wide)
+        EXPECT_EQ(TimeZoneModel::displayText(minutes, QStringLiteral("Z")), QString::fromLatin1(text)) << minutes;
 }
 
 } // namespace

@@ -53,9 +53,10 @@ TEXT(levelCaption, "Edit the Level properties")
 
 #undef TEXT
 
+// Inline test: deletions ask this of every id of every binding.
 bool hits(const bitvector &ids, quint32 id)
 {
-    return id != TRANSFORM_NONE && ids.testBit(id);
+    return id != TRANSFORM_NONE && id < ids.size() && ids.test(id);
 }
 
 template <class Map> bool mapReferencesAny(const Map &map, const bitvector &ids)

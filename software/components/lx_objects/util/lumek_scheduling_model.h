@@ -25,6 +25,15 @@ protected:
     qint64 openEndLength(const Scheduling::EventInstance &instance) override;
     bool isOpenEnded(const Scheduling::EventInstance &instance) override;
     std::optional<QDate> lookBackDate(const Scheduling::Event &event, const QDate &fromDate) override;
+    // An event changed with its timing kept: redrawn when its target changed.
+    bool eventChangedInPlace(const Scheduling::Event &before, const Scheduling::Event &after) override
+    {
+        return targetChanged(before, after);
+    }
+    virtual bool targetChanged(const Scheduling::Event & /*before*/, const Scheduling::Event & /*after*/)
+    {
+        return false;
+    }
 
     // The tag set of a tag; INVALID_OBJECT when it has none.
     virtual Archive::ObjectId tagSetOfTag(Archive::ObjectId tagId) = 0;

@@ -23,6 +23,11 @@ public:
     SchedulingEvent *clone() const override { return cloneWithoutId(*this); }
 
     quint32 targetArray = 0xFFFFFFFF;
+
+    // Whether the tag it sets made it from its tag set's own settings (the
+    // scheduled kinds keep the ids of the events they generated); false for
+    // events that set no tag, or a tag that cannot be read.
+    bool isGeneratedByItsTag(uint32_t dbId = 0) const;
 };
 
 } // namespace Lumek

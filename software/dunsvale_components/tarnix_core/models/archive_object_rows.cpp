@@ -1,48 +1,91 @@
 #include "tarnix_core/models/archive_object_rows.h"
 
+#include <memory>
 #include <unordered_set>
 
 namespace Tarnix {
 
 const ArchiveObjectRows::Entry *ArchiveObjectRows::entryAt(int row) const
 {
-    return row >= 0 && row < count() ? &m_entries[size_t(row)] : nullptr;
+    return row >= 0 && row < count() ? &m_rows[size_t(row)]->entry : nullptr;
+}
+
+void ArchiveObjectRows::renumber() const
+{
+    for (size_t row = 0; row < m_rows.size(); ++row)
+        m_rows[row]->row = int(row);
+    m_stale = false;
 }
 
 int ArchiveObjectRows::rowOf(Archive::ObjectId id) const
 {
-    const auto &byId = m_entries.get<ById>();
-    const auto found = byId.find(id);
-    if (found == byId.end())
+    const auto found = m_byId.find(id);
+    if (found == m_byId.end())
         return -1;
-    return int(m_entries.project<0>(found) - m_entries.begin());
+    if (m_stale)
+        renumber();
+    return found->second->row;
 }
 
 bool ArchiveObjectRows::contains(Archive::ObjectId id) const
 {
-    return m_entries.get<ById>().count(id) != 0;
+    return m_byId.count(id) != 0;
 }
 
 bool ArchiveObjectRows::push(Entry entry)
 {
-    return m_entries.push_back(std::move(entry)).second;
+    if (contains(entry.id))
+        return false;
+    const Archive::ObjectId id = entry.id;
+    auto node = std::make_unique<Node>(Node{std::move(entry), count()});
+    m_rows.push_back(node.get());
+    try {
+        m_byId.emplace(id, node.get());
+    } catch (...) {
+        m_rows.pop_back();
+        throw;
+    }
+    node.release();
+    return true;
+}
+
+void ArchiveObjectRows::reserve(size_t n)
+{
+    m_rows.reserve(n);
+    m_byId.reserve(n);
 }
 
 void ArchiveObjectRows::update(int row, const QString &name, const Archive::ObjectPtr<Archive::ObjectBase> &object)
 {
     if (row < 0 || row >= count())
         return;
-    m_entries.modify(m_entries.begin() + row, [&](Entry &entry) {
-        entry.name = name;
-        entry.object = object;
-    });
+    Entry &entry = m_rows[size_t(row)]->entry;
+    entry.name = name;
+    entry.object = object;
 }
 
 void ArchiveObjectRows::erase(int first, int last)
 {
     if (first < 0 || last < first || last >= count())
         return;
-    m_entries.erase(m_entries.begin() + first, m_entries.begin() + last + 1);
+    const auto from = m_rows.begin() + first;
+    const auto to = m_rows.begin() + last + 1;
+    for (auto it = from; it != to; ++it) {
+        m_byId.erase((*it)->entry.id);
+        delete *it;
+    }
+    m_rows.erase(from, to);
+    if (first < count())
+        m_stale = true;
+}
+
+void ArchiveObjectRows::clear()
+{
+    for (Node *node : m_rows)
+        delete node;
+    m_rows.clear();
+    m_byId.clear();
+    m_stale = false;
 }
 
 void ArchiveObjectRows::appendAnnounced(std::vector<Entry> entries, const Notifier &notify)
@@ -63,9 +106,9 @@ void ArchiveObjectRows::appendAnnounced(std::vector<Entry> entries, const Notifi
     const int last = first + int(fresh.size()) - 1;
     if (notify.aboutToInsert)
         notify.aboutToInsert(first, last);
-    m_entries.reserve(m_entries.size() + fresh.size());
+    reserve(m_rows.size() + fresh.size());
     for (Entry &entry : fresh)
-        m_entries.push_back(std::move(entry));
+        push(std::move(entry));
     if (notify.inserted)
         notify.inserted(first, last);
 }

@@ -5,13 +5,9 @@
 
 #include <QString>
 
-#include <boost/multi_index/member.hpp>
-#include <boost/multi_index/ordered_index.hpp>
-#include <boost/multi_index/random_access_index.hpp>
-#include <boost/multi_index_container.hpp>
-
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 namespace Tarnix {
@@ -32,6 +28,11 @@ struct ArchiveObjectEntry
 class ArchiveObjectRows
 {
 public:
+    ArchiveObjectRows() = default;
+    ArchiveObjectRows(const ArchiveObjectRows &) = delete;
+    ArchiveObjectRows &operator=(const ArchiveObjectRows &) = delete;
+    ~ArchiveObjectRows() { clear(); }
+
     using Entry = ArchiveObjectEntry;
     using NameFunction = std::function<QString(Archive::ObjectId)>;
     using DataChangeTest = std::function<bool(const Archive::ObjectPtr<Archive::ObjectBase> &oldObject,
@@ -47,17 +48,17 @@ public:
         std::function<void(int first, int last)> inserted;
     };
 
-    int count() const { return int(m_entries.size()); }
+    int count() const { return int(m_rows.size()); }
     const Entry *entryAt(int row) const;
     int rowOf(Archive::ObjectId id) const;
     bool contains(Archive::ObjectId id) const;
 
     // Appends without announcing; an id that has a row already is skipped.
     bool push(Entry entry);
-    void reserve(size_t n) { m_entries.reserve(n); }
+    void reserve(size_t n);
     void update(int row, const QString &name, const Archive::ObjectPtr<Archive::ObjectBase> &object);
     void erase(int first, int last);
-    void clear() { m_entries.clear(); }
+    void clear();
 
     // Appends the entries whose ids have no row yet, announced as one run.
     void appendAnnounced(std::vector<Entry> entries, const Notifier &notify);
@@ -70,13 +71,20 @@ public:
                       const DataChangeTest &isDataChange, const Notifier &notify, bool keyIsId, uint32_t key);
 
 private:
-    struct ById {};
-    using Entries = boost::multi_index_container<
-        Entry, boost::multi_index::indexed_by<
-                   boost::multi_index::random_access<>,
-                   boost::multi_index::ordered_unique<boost::multi_index::tag<ById>,
-                                                      boost::multi_index::member<Entry, Archive::ObjectId, &Entry::id>>>>;
-    Entries m_entries;
+    struct Node
+    {
+        Entry entry;
+        // Renumbered lazily after a removal: a commit removes many runs
+        // and asks for rows only afterwards.
+        int row = 0;
+    };
+    void renumber() const;
+
+    // Nodes stay where they are, so entries can be pointed at; the row list
+    // holds plain pointers so that closing a gap is one memory move.
+    std::vector<Node *> m_rows;
+    std::unordered_map<Archive::ObjectId, Node *> m_byId;
+    mutable bool m_stale = false;
 };
 
 } // namespace Tarnix

@@ -2,6 +2,7 @@
 #include "tarnix_core/archive/archive_exception.h"
 #include "tarnix_core/archive/database.h"
 #include "tarnix_core/archive/edit_transaction.h"
+#include "tarnix_core/archive/latest_walk.h"
 #include "tarnix_core/archive/project_names.h"
 #include "tarnix_core/archive/typed_access.h"
 
@@ -103,6 +104,14 @@ std::vector<ObjectId> walk(ObjectIterator<ObjectBase> cursor)
     std::vector<ObjectId> ids;
     while (cursor.next())
         ids.push_back(cursor.current()->objectId());
+    return ids;
+}
+
+// The one-pass walk, which must visit what the cursor visits.
+std::vector<ObjectId> visited(ArrayId arrayId, uint32_t dbId)
+{
+    std::vector<ObjectId> ids;
+    forEachLatestObject(arrayId, dbId, [&](const ObjectPtr<ObjectBase> &object) { ids.push_back(object->objectId()); });
     return ids;
 }
 
@@ -346,7 +355,9 @@ TEST_F(DatabaseTest, CommittedReadsAndCursors)
 
     EXPECT_EQ(walk(objects(0, dbId)), (std::vector<ObjectId>{1, 4, 6}));
     EXPECT_EQ(walk(latestObjects(0, dbId)), (std::vector<ObjectId>{1, 4, 6}));
+    EXPECT_EQ(visited(0, dbId), (std::vector<ObjectId>{1, 4, 6}));
     EXPECT_TRUE(walk(objects(2, dbId)).empty());
+    EXPECT_TRUE(visited(2, dbId).empty());
 
     EXPECT_FALSE(misc.nextObject(7).isValid());
     uint32_t objectId = 0, arrayId = 0, failedDb = 0;
@@ -411,10 +422,13 @@ TEST_F(DatabaseTest, LatestViewMergesTheCallingThreadsPendingEdits)
         view[5] = ObjectPtr<ObjectBase>(new Thing(50), 2, 0);
         view[12] = ObjectPtr<ObjectBase>(new Thing(120), 0, 0);
         view[12]->setObjectId(12);
+        view[2] = ObjectPtr<ObjectBase>(new Thing(20), 0, 0);
+        view[2]->setObjectId(2);
         view[5]->setObjectId(5);
     }
 
-    EXPECT_EQ(walk(latestObjects(0, dbId)), (std::vector<ObjectId>{1, 5, 12}));
+    EXPECT_EQ(walk(latestObjects(0, dbId)), (std::vector<ObjectId>{1, 2, 5, 12}));
+    EXPECT_EQ(visited(0, dbId), (std::vector<ObjectId>{1, 2, 5, 12}));
     EXPECT_EQ(walk(objects(0, dbId)), (std::vector<ObjectId>{1, 3, 5}));
     EXPECT_EQ(ObjectPtr<Thing>(getLatestObject(0, 5, dbId))->value, 50);
     EXPECT_FALSE(getLatestObject(0, 3, dbId).isValid());
@@ -431,6 +445,7 @@ TEST_F(DatabaseTest, LatestViewMergesTheCallingThreadsPendingEdits)
     int latestFive = 0;
     std::thread([&] {
         seen = walk(latestObjects(0, dbId));
+        EXPECT_EQ(visited(0, dbId), seen);
         latestFive = ObjectPtr<Thing>(getLatestObject(0, 5, dbId))->value;
     }).join();
     EXPECT_EQ(seen, (std::vector<ObjectId>{1, 3, 5}));
@@ -441,12 +456,14 @@ TEST_F(DatabaseTest, LatestViewMergesTheCallingThreadsPendingEdits)
         Tarnix::RecursiveLock::Guard delivering(db.deliveryLock());
         EXPECT_EQ(ObjectPtr<Thing>(getLatestObject(0, 5, dbId))->value, 5);
         EXPECT_TRUE(getLatestObject(0, 3, dbId).isValid());
+        EXPECT_EQ(visited(0, dbId), (std::vector<ObjectId>{1, 3, 5}));
     }
     {
         Tarnix::RecursiveLock::Guard guard(db.editLock());
         misc.dropPendingView();
     }
     EXPECT_EQ(walk(latestObjects(0, dbId)), (std::vector<ObjectId>{1, 3, 5}));
+    EXPECT_EQ(visited(0, dbId), (std::vector<ObjectId>{1, 3, 5}));
 }
 
 TEST_F(DatabaseTest, ClearEmptiesArraysButKeepsThem)

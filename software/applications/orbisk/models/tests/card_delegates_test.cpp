@@ -22,9 +22,12 @@
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QStyleOptionViewItem>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -297,6 +300,72 @@ TEST_F(Cards, FillsFramesAndStrips)
     CardStyle focused = card(QStyle::State_Enabled | QStyle::State_HasFocus);
     EXPECT_EQ(probe(paint(focused, 1), 150, 0), QColor(200, 200, 0));
     EXPECT_EQ(probe(paint(card(), 1), 150, 0), QColor(Qt::white));
+}
+
+// Repaints come from rasters kept between paints; off the GUI thread every
+// shape and text is drawn directly. Both must give the same pixels and the
+// same title bounds, whatever changes between two cards of one size.
+TEST_F(Cards, RepaintsMatchDirectPainting)
+{
+    auto render = [](const CardStyle &c, double ratio, QPointF offset, QRectF *bounds) {
+        QImage image(int((c.rect.width() + 2) * ratio), int((c.rect.height() + 2) * ratio),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.translate(offset);
+        paintCard(&painter, c);
+        drawElidedText(&painter, c.title, QRectF(40, 10, 120, 30), c.titleFont, Qt::black,
+                       Qt::AlignLeft | Qt::AlignVCenter, Qt::ElideRight, bounds);
+        return image;
+    };
+    auto largestDifference = [](const QImage &a, const QImage &b) {
+        int largest = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q))});
+            }
+        return largest;
+    };
+    const CardStyle plain = card();
+    CardStyle selected = card(QStyle::State_Enabled | QStyle::State_Selected);
+    CardStyle decorated = card();
+    decorated.flags = CardStyle::ShowAccent | CardStyle::ShowMarker | CardStyle::ShowSubtitle;
+    decorated.accentColour = QColor(255, 128, 0);
+    decorated.subtitle = QStringLiteral("Lobby");
+    CardStyle renamed = decorated;
+    renamed.title = QStringLiteral("A much longer title that the card has to elide at its end");
+    CardStyle recoloured = renamed;
+    recoloured.accentColour = QColor(0, 160, 255);
+    recoloured.fillColour = QColor(40, 40, 40);
+    const struct
+    {
+        const char *what;
+        CardStyle card;
+    } rows[] = {{"plain", plain}, {"selected", selected}, {"decorated", decorated},
+                {"renamed", renamed}, {"recoloured", recoloured}};
+    for (const double ratio : {1.0, 2.0}) {
+        for (const QPointF offset : {QPointF(0, 0), QPointF(0.5, 0.25)}) {
+            for (const auto &row : rows) {
+                SCOPED_TRACE(testing::Message() << row.what << " at ratio " << ratio << ", offset " << offset.x());
+                QImage direct;
+                QRectF directBounds;
+                std::unique_ptr<QThread> worker(
+                    QThread::create([&] { direct = render(row.card, ratio, offset, &directBounds); }));
+                worker->start();
+                ASSERT_TRUE(worker->wait(20000));
+                for (int pass = 0; pass < 2; ++pass) {
+                    QRectF bounds;
+                    const QImage kept = render(row.card, ratio, offset, &bounds);
+                    ASSERT_EQ(kept.size(), direct.size());
+                    EXPECT_LE(largestDifference(kept, direct), 3) << "pass " << pass;
+                    EXPECT_EQ(bounds, directBounds) << "pass " << pass;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(Cards, PainterStateKept)

@@ -282,6 +282,48 @@ TEST_F(FixtureProperties, ASelectedFixtureThatIsGoneIsSkipped)
     EXPECT_EQ(model->value(5).toString(), QStringLiteral("A"));
 }
 
+// The space is editable only with every instance of every fixture selected,
+// the order only when every fixture has an instance; the space list holds
+// the spaces around every selected instance, as the space filter finds them.
+TEST_F(FixtureProperties, SpaceAndOrderEditingFollowTheSelectedInstances)
+{
+    const ObjectId bare = addFixture(models[0], QStringLiteral("Bare"), 4);
+    buildIndex();
+    SpaceFilterModel reference(transforms.get());
+    struct Case
+    {
+        const char *what;
+        std::initializer_list<ObjectId> fixtures;
+        std::initializer_list<ObjectId> dropped;
+        int spaceFlags;
+        bool orderEnabled;
+    };
+    const Case cases[] = {
+        {"all of a's instances", {a}, {}, 3, true},
+        {"one of a's two instances", {a}, {a2}, 2, true},
+        {"a fixture without instances", {bare}, {}, 0, false},
+        {"with one without instances", {a, bare}, {}, 2, false},
+        {"fixtures in two spaces", {a, c}, {}, 3, true},
+    };
+    for (const Case &k : cases) {
+        selectFixtures(k.fixtures);
+        bitvector dropped(4000);
+        for (const ObjectId id : k.dropped)
+            dropped.set(id);
+        if (dropped.any())
+            selection->select(FixtureInstance::ARRAY_ID, dropped, SelectionManager::Remove);
+        model->refresh();
+        EXPECT_EQ(int(model->flags(7)), k.spaceFlags) << k.what;
+        EXPECT_EQ(bool(model->flags(16) & 1), k.orderEnabled) << k.what;
+        reference.setFixtureInstances(selection->selection(FixtureInstance::ARRAY_ID));
+        EXPECT_EQ(model->spaceFilterModel()->allowedSpaces(), reference.allowedSpaces()) << k.what;
+    }
+    selectFixtures({a});
+    model->refresh();
+    EXPECT_TRUE(model->spaceFilterModel()->allowedSpaces().testBit(spaces[0]));
+    EXPECT_EQ(model->value(7).toUInt(), spaces[0]);
+}
+
 } // namespace
 
 namespace {

@@ -4,6 +4,7 @@
 // order, two in the top space and two in a space "Hall", so that the list's
 // order is its sort's.
 
+#include "lx_engine/appengine/usage_tracker.h"
 #include "lx_gui/operations/fixture_creation.h"
 #include "lx_gui/tests/operations_project_support.h"
 #include "lx_objects/fixture_model.h"
@@ -33,6 +34,8 @@ inline std::vector<Archive::ObjectId> addBrowserFixtures(uint32_t db)
     hall->colour = 0xFF3060C0;
     hall->outline = {QPointF(0, 0), QPointF(500, 0), QPointF(500, 500), QPointF(0, 500)};
     const Archive::ObjectId hallId = add(Space::ARRAY_ID, hall);
+    // Into the space tree, as the space commands put a new space there.
+    UsageTracker::addSpace(*Archive::getLatestObject<Space>(hallId, db), db);
     const struct
     {
         const char *name;

@@ -134,13 +134,15 @@ TEST(AppEngine, MembersAreMadeAndReleasedInTheirFixedOrders)
         EXPECT_EQ(engine.timeZoneModel()->rowCount(), 67);
 
         // The tag chain: tag model, sort filter, enabled filter, proxy.
-        auto *enabled = qobject_cast<QSortFilterProxyModel *>(engine.tagSetSimulationProxyModel()->sourceModel());
+        auto *enabled = qobject_cast<EnabledTagSetFilterModel *>(engine.tagSetSimulationProxyModel()->sourceModel());
         ASSERT_NE(enabled, nullptr);
         EXPECT_EQ(enabled->parent(), engine.tagSetSimulationProxyModel());
-        auto *sorted = qobject_cast<QSortFilterProxyModel *>(enabled->sourceModel());
+        auto *sorted = qobject_cast<TagSortFilterModel *>(enabled->sourceModel());
         ASSERT_NE(sorted, nullptr);
         EXPECT_EQ(sorted->sourceModel(), engine.tagModel());
-        EXPECT_EQ(static_cast<TagSortFilterModel *>(sorted)->filterMode(), 1);
+        EXPECT_EQ(sorted->sortMode(), TagSortFilterModel::ByTagSetOrder);
+        // Views on top of the chain still find rows by id.
+        EXPECT_NE(qobject_cast<TagSetAndTagMapperInterface *>(enabled), nullptr);
     }
     EXPECT_EQ(LumekAppEngine::editor(), nullptr);
     // Another holder keeps a working strategy.

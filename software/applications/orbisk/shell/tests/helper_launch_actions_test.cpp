@@ -3,12 +3,21 @@
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/helpers/helper_launch_actions.h"
 #include "orbisk/helpers/wizard_launcher.h"
+#include "orbisk/appengine/lumek_selection_manager.h"
+#include "orbisk/property_models/space_property_model.h"
+#include "orbisk/property_models/station_property_model.h"
 #include "orbisk/shell/lumek_app.h"
+#include "orbisk/widgets/plan/fixture_sampler_editor.h"
 
 #include "lx_engine/appengine/gui_features_manager.h"
 #include "lx_objects/gui_features.h"
+#include "lx_objects/station.h"
+#include "lx_objects/touch_station.h"
+
+#include "hardware/controller_network/node_info.h"
 
 #include "tarnix_core/archive/database.h"
+#include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/io/archive_project.h"
 
 #include <QAction>
@@ -136,4 +145,67 @@ TEST_F(LaunchActions, WizardsStartFromTheEventLoopWithTheirArguments)
         EXPECT_EQ(launches[0].wizard, QLatin1String(row.wizard));
         EXPECT_EQ(launches[0].arguments, row.arguments);
     }
+}
+
+// The space page lends the pixel grid editor's action and the spaces'
+// tagging launch; the station page starts its four wizards through the
+// launcher, with the stations or the station's device.
+TEST_F(LaunchActions, TheSpaceAndStationPagesStartTheirWizardsThroughTheLauncher)
+{
+    LumekAppEngine *engine = ShellTest::app().engine();
+    SpacePropertyModel *spaces = engine->spacePropertyModel();
+    ASSERT_NE(engine->fixtureSamplerEditor()->editAction(), nullptr);
+    EXPECT_EQ(spaces->action(SpacePropertyModel::EditPixelGridAction), engine->fixtureSamplerEditor()->editAction());
+    EXPECT_EQ(spaces->action(SpacePropertyModel::TagScenesAction),
+              actions->action(HelperLaunchActions::TagSelectedSpaces));
+    EXPECT_EQ(spaces->action(5), nullptr);
+
+    const uint32_t db = uint32_t(ShellTest::app().project()->dbId());
+    Archive::ObjectId station = Archive::INVALID_OBJECT;
+    {
+        Archive::EditTransaction edit(db);
+        auto *record = new TouchStation;
+        record->location.spaceId = 0;
+        Archive::ObjectPtr<Archive::ObjectBase> handle(record, 0, 0);
+        Archive::addObject(Station::ARRAY_ID, station, handle, db);
+        edit.commit();
+    }
+    engine->selectionManager()->selectStation(station, SelectionManager::Replace);
+    QCoreApplication::processEvents();
+    StationPropertyModel *stations = engine->stationPropertyModel();
+    bitvector selected(100);
+    selected.set(station);
+    // A station without a device: no kind, no serial.
+    NodeKey none;
+    none.deviceType = 255;
+    const struct
+    {
+        int action;
+        const char *wizard;
+        QVariant argument;
+    } rows[] = {
+        {StationPropertyModel::EditInterfaceAction, "ConfigureTouchStationHelper", QVariant::fromValue(selected)},
+        {StationPropertyModel::ChangeStationAction, "AssignStationHelper", QVariant::fromValue<uint>(station)},
+        {StationPropertyModel::ReloadFirmwareAction, "ReloadRemoteDeviceFirmwareHelper", QVariant::fromValue(none)},
+        {StationPropertyModel::ConfigureStationAction, "ConfigureStationHelper", QVariant::fromValue(none)},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.wizard);
+        launches.clear();
+        QAction *action = stations->action(row.action);
+        ASSERT_TRUE(action->isEnabled());
+        action->trigger();
+        ASSERT_EQ(launches.size(), 1u);
+        EXPECT_EQ(launches[0].wizard, QLatin1String(row.wizard));
+        ASSERT_EQ(launches[0].arguments.size(), 1);
+        const QVariant &argument = launches[0].arguments[0];
+        ASSERT_EQ(argument.userType(), row.argument.userType());
+        if (argument.userType() == qMetaTypeId<bitvector>())
+            EXPECT_EQ(argument.value<bitvector>(), row.argument.value<bitvector>());
+        else if (argument.userType() == qMetaTypeId<NodeKey>())
+            EXPECT_TRUE(argument.value<NodeKey>() == row.argument.value<NodeKey>());
+        else
+            EXPECT_EQ(argument.toUInt(), row.argument.toUInt());
+    }
+    engine->selectionManager()->clear(Station::ARRAY_ID);
 }

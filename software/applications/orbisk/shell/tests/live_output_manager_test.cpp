@@ -194,3 +194,95 @@ TEST_F(LiveOutput, NotReadyControllersLeaveTheActionsUnchecked)
     manager.onProjectClosed();
     EXPECT_EQ(manager.availability(), 0);
 }
+
+namespace {
+
+// Highlight records (the full form, not the short end-of-output message) the
+// fake saw for one controller from event `from` on.
+size_t liveOutputRecordsFor(const NetTest::FakeNode &fake, const char *serial, size_t from)
+{
+    size_t n = 0;
+    const auto &events = fake.events();
+    for (size_t i = from; i < events.size(); ++i) {
+        const QJsonObject &e = events[i];
+        n += e.value("event") == QLatin1String("tcp") && e.value("type").toInt() == NetMessage::LIVE_OUTPUT &&
+             e.value("serial") == QLatin1String(serial) && e.value("hex").toString().size() >= 200;
+    }
+    return n;
+}
+
+} // namespace
+
+TEST_F(LiveOutput, HighlighterFollowsTheProjectsController)
+{
+    NETTEST_IN_NAMESPACE();
+    FoundNode n;
+    ASSERT_TRUE(n.start(spec(PROJECT, 4)));
+    // A second controller on the same link.
+    QJsonObject second = spec(PROJECT, 4);
+    second["serial"] = "BEEF01";
+    second["port"] = NetTest::NODE_PORT + 1;
+    n.fake.command(second);
+    const NodeKey other = NetTest::controllerKey("BEEF01");
+    ASSERT_TRUE(waitUntil([&] { return n.controller.nodeInfo(other).config.name == QLatin1String("Lobby"); }, 10000));
+
+    addController("BEEF01");
+    const qint32 artnet = addUniverse(UniverseKey::ArtNet);
+    LiveOutputManager manager(&n.controller, nullptr, &patch, &dmxBuffer, &daliBuffer);
+    manager.setWizardRunner([](LiveOutputManager::Mode, const NodeKey &) { return true; });
+    manager.onProjectOpened();
+    EXPECT_EQ(manager.dmxHighlighter().target.deviceType, 7);
+    EXPECT_EQ(manager.dmxHighlighter().target.serial, QStringLiteral("BEEF01"));
+    patch.setCurrentUniverse(artnet);
+    size_t from = n.fake.eventCount();
+    manager.highlightAction()->setChecked(true);
+    ASSERT_TRUE(manager.dmxHighlighter().isActive());
+    ASSERT_TRUE(waitUntil([&] { return liveOutputRecordsFor(n.fake, "BEEF01", from) >= 1; }));
+    EXPECT_EQ(liveOutputRecordsFor(n.fake, "C0FFEE", from), 0u);
+
+    // The project's controller now names the other one: the next send, the
+    // timer's at the latest, goes there and the first one hears no more.
+    {
+        Archive::EditTransaction edit(db);
+        Archive::editObject<Controller>(0, db)->setNameFor(0, QStringLiteral("C0FFEE"));
+        edit.commit();
+    }
+    manager.refreshKey();
+    EXPECT_EQ(manager.dmxHighlighter().target.serial, QStringLiteral("C0FFEE"));
+    EXPECT_EQ(manager.watcher().key().serial, QStringLiteral("C0FFEE"));
+    from = n.fake.eventCount();
+    ASSERT_TRUE(waitUntil([&] { return liveOutputRecordsFor(n.fake, "C0FFEE", from) >= 1; }));
+    const size_t switched = n.fake.eventCount();
+    spin(700);
+    EXPECT_EQ(liveOutputRecordsFor(n.fake, "BEEF01", switched), 0u);
+    EXPECT_GE(liveOutputRecordsFor(n.fake, "C0FFEE", switched), 1u) << "the 500 ms resend";
+
+    // The same controller again changes nothing.
+    manager.refreshKey();
+    EXPECT_EQ(manager.dmxHighlighter().target.serial, QStringLiteral("C0FFEE"));
+    EXPECT_TRUE(manager.dmxHighlighter().isActive());
+
+    // Close: highlighting ends with a cleared record to the held controller,
+    // then the empty key, to which nothing goes.
+    from = n.fake.eventCount();
+    manager.onProjectClosed();
+    EXPECT_FALSE(manager.highlightAction()->isChecked());
+    EXPECT_TRUE(manager.dmxHighlighter().target.serial.isEmpty());
+    // A resend already on its way may come first: the release is the record
+    // whose live mask is cleared.
+    size_t released = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        const auto &events = n.fake.events();
+        for (size_t i = from; i < events.size(); ++i) {
+            const QByteArray m = QByteArray::fromHex(events[i].value("hex").toString().toLatin1());
+            if (events[i].value("serial") == QLatin1String("C0FFEE") && m.size() >= 100 &&
+                m.mid(28 + 2, 64) == QByteArray(64, '\0'))
+                released = i + 1;
+        }
+        return released > 0;
+    }));
+    dmxBuffer.setChannels(PatchModelEntry{0, 1, {200}}, true);
+    spin(700);
+    EXPECT_EQ(liveOutputRecordsFor(n.fake, "C0FFEE", released), 0u);
+    EXPECT_EQ(liveOutputRecordsFor(n.fake, "BEEF01", from), 0u);
+}

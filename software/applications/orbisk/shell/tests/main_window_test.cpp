@@ -419,8 +419,8 @@ TEST(AppEngine, ThePlaybackEventsReachTheStationsAndTheTagModel)
 
     const QStringList expected{
         "SceneStateMonitor::onSpaceStatesChanged 2",
-        "StationSimulationManager::onSpaceStateChanged 1282 1",
-        "StationSimulationManager::onSpaceStateChanged 256 3",
+        "StationSimulationManager::onSpaceStateChanged 2 5 1",
+        "StationSimulationManager::onSpaceStateChanged 0 1 3",
         "StationSimulationManager::onSpaceOverrideChanged 4 0.5 none -1",
         "StationSimulationManager::onSpaceOverrideChanged 6 -1 #ff0080 3200",
         "StationSimulationManager::onGroupFaderChanged 3 1",

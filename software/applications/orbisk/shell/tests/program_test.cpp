@@ -671,3 +671,51 @@ TEST(OrbiskProgram, TheBrowserShowsTheFixturesOfTheProject)
     EXPECT_TRUE(programSaveShot(programPaintedShot(server.display(), 0), "orbisk_browser.png"));
     programCloseAndExpectZero(run, server.display(), window);
 }
+
+// The flavour comes from the command line, and only in developer mode: a new
+// project saved by the program carries the running flavour's code.
+TEST(OrbiskProgram, TheFlavourOfTheCommandLineNamesTheSavedProject)
+{
+    ProgramXServer server;
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
+    QTemporaryDir home;
+    const QString program = ShellTest::binaryFolder() + QStringLiteral("/tirnel_orbisk");
+    struct Case
+    {
+        QStringList arguments;
+        int code;
+    };
+    const Case cases[] = {
+        {{}, 1},
+        {{QStringLiteral("--developer")}, 1},
+        {{QStringLiteral("--flavour"), QStringLiteral("hadrel")}, 1},
+        {{QStringLiteral("--developer"), QStringLiteral("--flavour"), QStringLiteral("hadrel")}, 3},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const std::string what = c.arguments.join(QLatin1Char(' ')).toStdString();
+        const QString name = QStringLiteral("flavour%1.kmproj").arg(++n);
+        const QString path = home.path() + QLatin1Char('/') + name;
+        ProgramRun run(program, c.arguments, server.display(), home.path());
+        const unsigned long window = programWindowTitled(server.display(), QStringLiteral("Orbisk"));
+        ASSERT_NE(window, 0u) << what << run.output().toStdString();
+        programKeys(server.display(), window, QStringLiteral("ctrl+n"));
+        ASSERT_NE(programWindowTitled(server.display(), QStringLiteral("Unsaved - Orbisk")), 0u)
+            << what << run.output().toStdString();
+        QThread::msleep(300);
+        programKeys(server.display(), window, QStringLiteral("ctrl+s"));
+        ASSERT_NE(programWindowTitled(server.display(), QStringLiteral("Choose a disk location for this file")), 0u)
+            << what << run.output().toStdString();
+        QThread::msleep(300);
+        programTool(QStringLiteral("xdotool"),
+                    {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), path}, server.display());
+        programTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}, server.display());
+        ASSERT_NE(programWindowTitled(server.display(), name + QStringLiteral(" - Orbisk")), 0u)
+            << what << run.output().toStdString();
+        programCloseAndExpectZero(run, server.display(), window);
+        const QByteArray saved = TestSupport::readFile(path);
+        ASSERT_GE(saved.size(), 29) << what;
+        EXPECT_EQ(saved.left(4), "Wrel") << what;
+        EXPECT_EQ(int(quint8(saved.at(28))), c.code) << what;
+    }
+}

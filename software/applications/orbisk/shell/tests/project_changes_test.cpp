@@ -14,10 +14,16 @@
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/shell/lumek_gui.h"
 
+#include "lx_engine/appengine/usage_tracker.h"
 #include "lx_engine/playback/playback_events.h"
 #include "lx_engine/programming/build_queue.h"
 
+#include "lx_gui/operations/universe_operations.h"
+
 #include "lx_objects/frame_array.h"
+#include "lx_objects/kinet_power_supply.h"
+#include "lx_objects/tag.h"
+#include "lx_objects/tag_set.h"
 #include "lx_objects/integrations/integration_property_registry.h"
 #include "lx_objects/integrations/integration_property_upkeep.h"
 #include "lx_objects/project_properties.h"
@@ -210,6 +216,53 @@ TEST_F(ProjectChanges, CommittedEditsReachTheirHandlersOncePerCommit)
     ASSERT_TRUE(worker->wait(10000));
     EngineLog::install(nullptr);
     EXPECT_EQ(changeLines(routes(log)), "onPlaybackArraysChanged");
+}
+
+TEST_F(ProjectChanges, TheListModelsFollowTheirArraysCommits)
+{
+    const int supplies = engine()->kinetPowerSupplyModel()->rowCount();
+    const int universes = engine()->universeModel()->rowCount();
+    const int tagSets = engine()->tagModel()->rowCount();
+    const int shownSets = engine()->tagSetSimulationProxyModel()->rowCount();
+
+    Archive::ObjectId supply = Archive::INVALID_OBJECT;
+    commit([&] {
+        VastelOperations::KinetPowerSupplyDescription description;
+        description.type.name = QStringLiteral("PDS");
+        description.type.portCount = 2;
+        description.address = 0xC0A80105;
+        supply = VastelOperations::createKinetPowerSupply(description, 0);
+    });
+    ASSERT_EQ(engine()->kinetPowerSupplyModel()->rowCount(), supplies + 1);
+    const QModelIndex supplyRow = engine()->kinetPowerSupplyModel()->indexForKinetPowerSupply(supply);
+    EXPECT_FALSE(supplyRow.data(KinetPowerSupplyModel::ControllersRole).isValid());
+
+    // A universe patched onto the supply: both lists follow.
+    commit([&] {
+        UniverseKey key;
+        key.kind = UniverseKey::Kinet;
+        key.number = supply;
+        VastelOperations::createUniverse(0, key);
+    });
+    EXPECT_EQ(engine()->universeModel()->rowCount(), universes + 1);
+    EXPECT_TRUE(supplyRow.data(KinetPowerSupplyModel::ControllersRole).value<bitvector>().testBit(0));
+
+    // A tag set with one tag: the tag tree and the engine's chain above it.
+    Archive::ObjectId setId = Archive::INVALID_OBJECT;
+    commit([&] {
+        auto *set = new CustomTagSet;
+        set->id = UserObjectId(90, QStringLiteral("Extra"));
+        setId = add(TagSet::ARRAY_ID, set);
+        UsageTracker::addTagSet(*set);
+        auto *tag = new Tag;
+        tag->id = UserObjectId(91, QStringLiteral("Only"));
+        const Archive::ObjectId tagId = add(Tag::ARRAY_ID, tag);
+        Archive::editObject<TagSet>(setId, db)->insertTag(qint32(tagId), -1);
+        UsageTracker::addTag(*tag, setId);
+    });
+    ASSERT_EQ(engine()->tagModel()->rowCount(), tagSets + 1);
+    EXPECT_EQ(engine()->tagModel()->rowCount(engine()->tagModel()->indexForTagSet(setId)), 1);
+    EXPECT_EQ(engine()->tagSetSimulationProxyModel()->rowCount(), shownSets + 1);
 }
 
 TEST_F(ProjectChanges, TheTypedChangeSetSortsOneCommitByClass)

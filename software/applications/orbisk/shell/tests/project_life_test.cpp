@@ -12,6 +12,7 @@
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/appengine/simulation/simulation_controller.h"
+#include "orbisk/appengine/space_meta_data.h"
 #include "orbisk/project/vastel_orbisk_project.h"
 #include "orbisk/widgets/plan/item_under_mouse.h"
 #include "orbisk/shell/lumek_app.h"
@@ -20,7 +21,11 @@
 #include "lx_gui/operations/fixture_creation.h"
 #include "lx_gui/tests/operations_project_support.h"
 #include "lx_objects/fixture_instance.h"
+#include "lx_objects/space.h"
 
+#include "lumek_style/lumek_style.h"
+
+#include "lx_engine/appengine/usage_tracker.h"
 #include "lx_engine/io_modules/io_modules_api.h"
 #include "lx_engine/playback/playback_api.h"
 #include "lx_engine/playback/playback_engine.h"
@@ -34,6 +39,7 @@
 #include "tarnix_core/archive/archive_exception.h"
 #include "tarnix_core/archive/database.h"
 #include "tarnix_core/archive/edit_transaction.h"
+#include "tarnix_core/archive/typed_access.h"
 #include "tarnix_core/archive/project_file_header.h"
 #include "tarnix_core/archive/project_names.h"
 #include "tarnix_core/settings/recent_files.h"
@@ -45,6 +51,7 @@
 #include <QListView>
 #include <QSignalSpy>
 #include <QThread>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -53,6 +60,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 using AppTestSupport::ModalScript;
@@ -555,8 +563,34 @@ TEST_F(ProjectLife, ProjectSimulationDrivesTheRunningPlaybackEngine)
     simulation->simulatedTime()->setRate(1);
 }
 
-// The browser of an open project lists the real fixtures, sorted by number
-// within their spaces, and follows the commits.
+// Ten simulated minutes at the fastest rate: a clock command per simulated
+// minute must not pile up in front of the engine.
+TEST_F(ProjectLife, TheFastestSimulationKeepsTheEngineQueueBounded)
+{
+    const QString path = savedProject(QStringLiteral("fast.kmproj"));
+    ASSERT_TRUE(app.openProjectFile(path));
+    ASSERT_TRUE(PlaybackEngine::instance().isRunning());
+    SimulationController *simulation = engine()->simulationController();
+    SimulatorActions &actions = simulation->actions();
+    simulation->simulatedTime()->setRate(3600);
+    actions.action(SimulatorActions::Play)->trigger();
+    const QDateTime start = simulation->simulatedTime()->dateTime();
+    size_t deepest = 0;
+    QDeadlineTimer deadline(20000);
+    while (start.secsTo(simulation->simulatedTime()->dateTime()) < 600 && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        deepest = std::max(deepest, PlaybackEngine::instance().queuedCommandCount());
+    }
+    EXPECT_GE(start.secsTo(simulation->simulatedTime()->dateTime()), 600) << "the clock ran ten minutes on";
+    EXPECT_LE(deepest, 16u) << "commands are taken as fast as the clock posts them";
+    actions.action(SimulatorActions::Stop)->trigger();
+    PlaybackAPI::sync();
+    QCoreApplication::processEvents();
+    simulation->simulatedTime()->setRate(1);
+}
+
+// The browser of an open project lists the real fixtures, sorted by the
+// rank of their spaces and by number within a space, and follows the commits.
 TEST_F(ProjectLife, TheBrowserListsTheProjectsFixtures)
 {
     ASSERT_TRUE(app.newProject());
@@ -570,23 +604,68 @@ TEST_F(ProjectLife, TheBrowserListsTheProjectsFixtures)
     QCoreApplication::processEvents();
     auto *list = gui()->browser()->findChild<QListView *>(QStringLiteral("fixtureList"));
     ASSERT_TRUE(list);
-    QStringList texts;
-    for (int row = 0; row < list->model()->rowCount(); ++row)
-        texts << list->model()->index(row, 0).data().toString();
-    EXPECT_EQ(texts, (QStringList{"Spot", "Wash right", "Wash left", "Strip"}));
-    EXPECT_EQ(list->model()->index(0, 0).data(257).toUInt(), fixtures[1]);
+    QAbstractItemModel *rows = list->model();
+    auto texts = [rows] {
+        QStringList found;
+        for (int row = 0; row < rows->rowCount(); ++row)
+            found << rows->index(row, 0).data().toString();
+        return found;
+    };
+    // The project space ranks first, so its fixtures lead.
+    EXPECT_EQ(texts(), (QStringList{"Wash right", "Wash left", "Spot", "Strip"}));
+    EXPECT_EQ(rows->index(2, 0).data(257).toUInt(), fixtures[1]);
 
     // The plan's hover tracker reaches the rows, and their views hear of it.
-    QSignalSpy repaints(list->model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy repaints(rows, &QAbstractItemModel::dataChanged);
     engine()->itemUnderMouse()->setFixture(fixtures[1]);
     EXPECT_GE(repaints.count(), 1);
-    EXPECT_TRUE(list->model()->index(0, 0).data(261).toBool());
-    EXPECT_FALSE(list->model()->index(1, 0).data(261).toBool());
+    EXPECT_TRUE(rows->index(2, 0).data(261).toBool());
+    EXPECT_FALSE(rows->index(1, 0).data(261).toBool());
     engine()->itemUnderMouse()->clear();
-    EXPECT_FALSE(list->model()->index(0, 0).data(261).toBool());
+    EXPECT_FALSE(rows->index(2, 0).data(261).toBool());
+
+    // The ranks and colours are the space display data's, and follow it: a
+    // space numbered before the hall takes the hall's rank, and a new hall
+    // colour reaches its rows.
+    const SpaceMetaData *spaces = engine()->spaceMetaData();
+    const Archive::ObjectId hall = UsageTracker::spaceOfFixture(fixtures[1], db);
+    ASSERT_NE(hall, Archive::ObjectId(0));
+    EXPECT_EQ(spaces->order(hall), 1);
+    EXPECT_EQ(rows->index(0, 0).data(259).toUInt(), 0u);
+    EXPECT_EQ(rows->index(2, 0).data(259).toUInt(), 1u);
+    repaints.clear();
+    {
+        Archive::EditTransaction edit(db);
+        auto *annex = new Space;
+        annex->id = UserObjectId(1, QStringLiteral("Annex"));
+        annex->location.spaceId = 0;
+        annex->outline = {QPointF(600, 0), QPointF(900, 0), QPointF(900, 300), QPointF(600, 300)};
+        Archive::ObjectId id = Archive::INVALID_OBJECT;
+        Archive::ObjectPtr<Archive::ObjectBase> handle(annex, 0, 0);
+        Archive::addObject(Space::ARRAY_ID, id, handle, db);
+        UsageTracker::addSpace(*Archive::getLatestObject<Space>(id, db), db);
+        edit.commit();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(spaces->order(hall), 2);
+    EXPECT_EQ(rows->index(2, 0).data(259).toUInt(), 2u);
+    EXPECT_EQ(rows->index(3, 0).data(259).toUInt(), 2u);
+    const bool rankSignalled = std::any_of(repaints.begin(), repaints.end(), [](const QList<QVariant> &signal) {
+        return signal.at(2).value<QVector<int>>().contains(259);
+    });
+    EXPECT_TRUE(rankSignalled) << "the rows hear of the new ranks";
+    EXPECT_EQ(texts(), (QStringList{"Wash right", "Wash left", "Spot", "Strip"}));
+    {
+        Archive::EditTransaction edit(db);
+        Archive::editObject<Space>(hall, db)->colour = 0xFF20A040u;
+        edit.commit();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rows->index(2, 0).data(258).value<QColor>(), LumekStyle::resolveColour(QColor::fromRgba(0xFF20A040u)));
+    EXPECT_EQ(rows->index(2, 0).data(258).value<QColor>(), spaces->colour(hall));
 
     // Selecting a row selects the fixture in the manager.
-    list->selectionModel()->select(list->model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
+    list->selectionModel()->select(rows->index(0, 0), QItemSelectionModel::ClearAndSelect);
     EXPECT_TRUE(engine()->selectionManager()->isSelected(2, fixtures[2]));
     gui()->browser()->resize(260, 700);
     const QString shots = QStringLiteral(TIRNEL_BINARY_DIR "/test_screenshots");

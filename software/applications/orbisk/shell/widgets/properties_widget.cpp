@@ -6,8 +6,9 @@
 #include "orbisk/appengine/lumek_context_manager.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/shell/panel_placeholders.h"
-#include "orbisk/widgets/plan/states/lumek_state_machine.h"
 #include "orbisk/widgets/fixture_order_widgets.h"
+#include "orbisk/widgets/fixture_property_widget.h"
+#include "orbisk/widgets/plan/states/lumek_state_machine.h"
 
 #include "tarnix_widgets/dpi.h"
 #include "tarnix_widgets/semi_scroll_area.h"
@@ -141,6 +142,8 @@ QWidget *PropertiesWidget::createEditor(Editor which, LumekAppEngine *engine)
     switch (which) {
     case FixtureOrder:
         return new FixtureOrderWidget(engine->fixtureOrderEditor(), engine->fixturePropertyModel());
+    case FixtureProperties:
+        return new FixturePropertyWidget(engine);
     default:
         break;
     }

@@ -11,7 +11,7 @@
 
 #include "tarnix_core/archive/typed_access.h"
 
-#include <set>
+#include <vector>
 
 namespace {
 
@@ -19,15 +19,7 @@ constexpr uint32_t SpaceCapacity = 30;
 // A damaged project's parent chain may loop; no real one is deeper.
 constexpr int MaximumChainSteps = 30;
 
-struct PointOrder
-{
-    bool operator()(const QPointF &a, const QPointF &b) const
-    {
-        return a.y() < b.y() || (a.y() == b.y() && a.x() < b.x());
-    }
-};
-
-void visit(SpaceTransformCache &cache, uint32_t space, const std::set<QPointF, PointOrder> &points, bitvector &result,
+void visit(SpaceTransformCache &cache, uint32_t space, const std::vector<QPointF> &points, bitvector &result,
            int depth)
 {
     if (space >= SpaceCapacity || result.testBit(space) || depth > MaximumChainSteps)
@@ -35,8 +27,11 @@ void visit(SpaceTransformCache &cache, uint32_t space, const std::set<QPointF, P
     const auto stored = Archive::getObject<Space>(space, cache.dbId());
     if (!stored)
         return;
+    // Thousands of points meet one outline and one transform per space.
+    const QTransform toSpace = cache.transform(qint32(space)).inverted();
+    const auto inside = containsPredicate(spacePolygon(*stored));
     for (const QPointF &point : points) {
-        if (!isPointInSpace(cache.mapToSpace(point, qint32(space)), *stored))
+        if (!inside(toSpace.map(point)))
             return;
     }
     result.setBit(space, false);
@@ -47,7 +42,7 @@ void visit(SpaceTransformCache &cache, uint32_t space, const std::set<QPointF, P
     }
 }
 
-bitvector enclosing(SpaceTransformCache &cache, const std::set<QPointF, PointOrder> &points)
+bitvector enclosing(SpaceTransformCache &cache, const std::vector<QPointF> &points)
 {
     bitvector result(SpaceCapacity);
     visit(cache, 0, points, result, 0);
@@ -144,21 +139,21 @@ void SpaceTransformCache::invalidate(const ArrayChanges<Space> &changes)
 
 bitvector enclosingSpacesOfPoints(SpaceTransformCache &cache, const std::vector<QPointF> &planPoints)
 {
-    return enclosing(cache, std::set<QPointF, PointOrder>(planPoints.begin(), planPoints.end()));
+    return enclosing(cache, planPoints);
 }
 
 bitvector enclosingSpacesOfObjects(SpaceTransformCache &cache, int arrayId, const bitvector &objectIds)
 {
-    std::set<QPointF, PointOrder> points;
-    for (uint32_t id = 0; id < objectIds.size(); ++id) {
-        if (!objectIds.testBit(id))
-            continue;
+    std::vector<QPointF> points;
+    if (arrayId != FixtureInstance::ARRAY_ID && arrayId != Station::ARRAY_ID)
+        return enclosing(cache, points);
+    points.reserve(objectIds.count());
+    for (auto id = objectIds.find_first(); id != bitvector::npos; id = objectIds.find_next(id)) {
         if (arrayId == FixtureInstance::ARRAY_ID) {
-            if (const auto instance = Archive::getObject<FixtureInstance>(id, cache.dbId()))
-                points.insert(cache.mapToPlan(instance->location));
-        } else if (arrayId == Station::ARRAY_ID) {
-            if (const auto station = Archive::getObject<Station>(id, cache.dbId()))
-                points.insert(cache.mapToPlan(station->location));
+            if (const auto instance = Archive::getObject<FixtureInstance>(Archive::ObjectId(id), cache.dbId()))
+                points.push_back(cache.mapToPlan(instance->location));
+        } else if (const auto station = Archive::getObject<Station>(Archive::ObjectId(id), cache.dbId())) {
+            points.push_back(cache.mapToPlan(station->location));
         }
     }
     return enclosing(cache, points);

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -704,5 +705,182 @@ TEST(ScheduleViewLanes, ABatchGivesTheLanesOfOneByOne)
             EXPECT_EQ(single->laneCountAt(a.position), batch->laneCountAt(b.position)) << i;
         }
         EXPECT_EQ(single->maxLaneCounts(), batch->maxLaneCounts());
+    }
+}
+
+namespace {
+
+// A handler whose subclass state 128 takes a second click, the moves after it
+// and its release, and leaves its state on the next press.
+class ClickCountingHandler : public RecordingHandler
+{
+public:
+    explicit ClickCountingHandler(std::vector<Gesture> &log) : RecordingHandler(log) {}
+    bool handlePress(QMouseEvent *, int clickCount) override
+    {
+        counts.push_back(clickCount);
+        if (state() == SubclassStates) {
+            setState(Idle);
+            return true;
+        }
+        if (clickCount != 2)
+            return false;
+        setState(SubclassStates);
+        return true;
+    }
+    bool handleMove(QMouseEvent *) override
+    {
+        ++moves;
+        return true;
+    }
+    bool handleRelease(QMouseEvent *) override
+    {
+        ++releases;
+        return true;
+    }
+    std::vector<int> counts;
+    int moves = 0;
+    int releases = 0;
+};
+
+} // namespace
+
+TEST_F(ShownWeek, DoubleClickEchoAndSubclassStates)
+{
+    fill({});
+    const QPoint p = pixel(1.5, 600.5);
+    // The echo rule needs the press and its double click within 50 ms: a
+    // loaded machine may need another try.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        auto owned = std::make_unique<ClickCountingHandler>(log);
+        ClickCountingHandler *handler = owned.get();
+        view.setMouseHandler(std::move(owned));
+        QTest::qWait(QApplication::doubleClickInterval() + 20);
+        QElapsedTimer clock;
+        clock.start();
+        send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+        send(QEvent::MouseButtonDblClick, p, Qt::LeftButton, Qt::LeftButton);
+        if (clock.elapsed() >= 45)
+            continue;
+        // The echo was no press: the next press is the second click, which the subclass takes.
+        send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+        ASSERT_EQ(handler->counts, (std::vector<int>{1, 2}));
+        EXPECT_EQ(handler->state(), MouseHandler::SubclassStates);
+        send(QEvent::MouseMove, p + QPoint(30, 30), Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, p + QPoint(30, 30), Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(handler->moves, 1);
+        EXPECT_EQ(handler->releases, 1);
+        EXPECT_EQ(handler->state(), MouseHandler::SubclassStates) << "the subclass decides when its state ends";
+        EXPECT_FALSE(handler->dragFeedback().isActive());
+        // A double click later than the echo is a press, asked of the subclass first in its state.
+        QTest::qWait(60);
+        send(QEvent::MouseButtonDblClick, p + QPoint(30, 30), Qt::LeftButton, Qt::LeftButton);
+        EXPECT_EQ(handler->counts.size(), 3u);
+        EXPECT_EQ(handler->state(), MouseHandler::Idle);
+        send(QEvent::MouseButtonRelease, p + QPoint(30, 30), Qt::LeftButton, Qt::NoButton);
+        EXPECT_TRUE(log.empty());
+        return;
+    }
+    GTEST_SKIP() << "no press and double click within 45 ms in five tries";
+}
+
+TEST_F(ShownWeek, ZoomKeepsTheCentreAndFixedLanesScroll)
+{
+    Tarnix::PlanTransformController zoom;
+    view.setZoomController(&zoom);
+    view.setBaseCellHeight(2.0);
+    view.updateZoomLimits();
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum() / 3);
+    const auto logicalCentre = [&] {
+        const QRect area = view.cellArea();
+        return view.viewTransform()->inverse.map(QPointF(area.width(), area.height()) / 2);
+    };
+    // Each zoom step keeps the minute at the middle of the cell area there.
+    for (const double level : {200.0, 150.0, 120.0}) {
+        const QPointF before = logicalCentre();
+        zoom.setZoom(level);
+        ASSERT_EQ(zoom.zoom(), level);
+        const QPointF after = logicalCentre();
+        EXPECT_NEAR(after.y(), before.y(), 1.0 / view.viewTransform()->cellSize.height() + 1e-9) << level;
+    }
+
+    // Fixed lanes across a lane axis that does not scroll: the cells fill the
+    // width and only as many lanes as fit are shown.
+    zoom.setZoom(100);
+    view.setCellMargins(4, 0, 4, 0);
+    view.setLaneSpacing(2);
+    fill({EventInstance(at(2026, 3, 3, 9), 3600, 1), EventInstance(at(2026, 3, 3, 9, 30), 3600, 2),
+          EventInstance(at(2026, 3, 3, 9, 45), 3600, 3)});
+    view.setLaneExtent(20);
+    const double width = view.viewTransform()->cellSize.width();
+    EXPECT_NEAR(width * 7, view.cellArea().width(), 1e-6);
+    ASSERT_TRUE(view.viewTransform()->maxLanesEnabled);
+    EXPECT_EQ(view.viewTransform()->maxLanes(), int(std::floor((width - 8 + 2) / (20 + 2))));
+
+    // On a lane axis that scrolls, the content is the lanes' extent, the
+    // cells share it, and no lane count limits what is shown.
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    view.setLaneExtent(400);
+    const double lanes = (400 + 2) * 3 + 8 - 2;
+    const int header = view.viewTransform()->headerSize.width();
+    EXPECT_EQ(view.horizontalScrollBar()->maximum(), int(std::lround(lanes)) - view.viewport()->width() + header);
+    EXPECT_NEAR(view.viewTransform()->cellSize.width(), lanes / 7, 1e-6);
+    EXPECT_FALSE(view.viewTransform()->maxLanesEnabled);
+}
+
+// Where a press lands in a month cell: lanes, the gaps between them, and the
+// margins along an item that runs over several days.
+TEST(ScheduleGridView, LaneGapsAndMarginsDecideHits)
+{
+    MonthView view;
+    view.setGridSize(QSize(7, 5));
+    view.setDateMapper(std::make_unique<RunMapper>(QDate(2026, 2, 23), 35));
+    view.setCellMargins(8, 6, 8, 6);
+    view.setLaneSpacing(10);
+    view.resize(900, 700);
+    view.show();
+    view.relayout();
+    const std::vector<EventInstance> list = {
+        EventInstance(at(2026, 2, 23, 9), 3600, 1),
+        EventInstance(at(2026, 2, 23, 9, 30), 3600, 2),
+        // Tuesday 10:00 to Thursday 10:00 of the second week.
+        EventInstance(at(2026, 3, 3, 10), 2 * 86400, 3),
+    };
+    for (const EventInstance &i : list)
+        view.addInstance(i);
+    view.itemsChanged();
+
+    const ViewTransform &t = *view.viewTransform();
+    const double w = t.cellSize.width(), h = t.cellSize.height();
+    ASSERT_GT(w, 40);
+    ASSERT_GT(h, 60);
+    // Two stretched lanes in the first cell, one in the second week's.
+    const double two = (h - 12 - 10) / 2, one = h - 12;
+    struct Case
+    {
+        const char *what;
+        int cellX, cellY;
+        double x, y; // pixels inside the cell
+        int event;   // 0: nothing
+    };
+    const Case cases[] = {
+        {"first lane", 0, 0, w / 2, 6 + two / 2, 1},
+        {"second lane", 0, 0, w / 2, 6 + two + 10 + two / 2, 2},
+        {"gap between the lanes", 0, 0, w / 2, 6 + two + 5, 0},
+        {"top margin, across the lanes", 0, 0, w / 2, 3, 0},
+        {"bottom margin, across the lanes", 0, 0, w / 2, h - 3, 0},
+        {"inside the long item", 2, 1, w / 2, 6 + one / 2, 3},
+        {"end margin of a cell the item runs on from", 1, 1, w - 4, 6 + one / 2, 3},
+        {"end margin of its last cell", 3, 1, w - 4, 6 + one / 2, 0},
+        {"start margin of its first cell", 1, 1, 4, 6 + one / 2, 0},
+        {"start margin of a cell it began before", 2, 1, 4, 6 + one / 2, 3},
+        {"empty cell", 5, 2, w / 2, h / 2, 0},
+    };
+    for (const Case &c : cases) {
+        const QPointF logical(c.cellX + c.x / w, c.cellY + c.y / h);
+        const QPoint point = (t.transform.map(logical) + QPointF(t.contentOrigin())).toPoint();
+        const Views::Item *item = view.selectionHandler().hitTest(point);
+        EXPECT_EQ(item ? int(item->state.eventId) : 0, c.event) << c.what;
     }
 }

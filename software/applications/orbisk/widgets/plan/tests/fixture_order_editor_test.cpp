@@ -7,6 +7,8 @@
 #include "orbisk/widgets/plan/fixture_order_items.h"
 #include "orbisk/widgets/plan/fixture_order_line_items.h"
 
+#include "lx_engine/programming/build_queue.h"
+#include "lx_engine/programming/timeline_elements.h"
 #include "lx_objects/fixture.h"
 
 #include "tarnix_core/archive/edit_transaction.h"
@@ -14,8 +16,10 @@
 #include "tarnix_widgets/dpi_override.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QUndoGroup>
 
@@ -310,6 +314,110 @@ TEST_F(FixtureOrderMode, CommitWritesOneProjectStepAndCancelKeepsTheStore)
     EXPECT_EQ(stored(f3), 3);
     undo->projectStack()->redo();
     EXPECT_EQ(stored(f3), 4);
+}
+
+namespace {
+
+// Counts the build queue's turns from idle to busy.
+class BuildQueueWatch : public QObject
+{
+public:
+    BuildQueueWatch() { QCoreApplication::instance()->installEventFilter(this); }
+    ~BuildQueueWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int busy = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == TimelineBuilder::QueueEvent::eventType() &&
+            static_cast<TimelineBuilder::QueueEvent *>(event)->busy)
+            ++busy;
+        return false;
+    }
+};
+
+// The process-wide build queue for one test, idle and stopped at its end so
+// that no job reads the project after it is gone.
+class BuildQueueScope
+{
+public:
+    explicit BuildQueueScope(const QString &folder) { TimelineBuilder::initialise(folder); }
+    ~BuildQueueScope()
+    {
+        waitUntilIdle();
+        TimelineBuilder::shutdown();
+        QCoreApplication::removePostedEvents(QCoreApplication::instance(), TimelineBuilder::QueueEvent::eventType());
+    }
+    // A queue still busy announces nothing new: the previous build ends first.
+    static bool waitUntilIdle()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (TimelineBuilder::pendingCount() > 0 && waited.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents();
+        return TimelineBuilder::pendingCount() == 0;
+    }
+};
+
+} // namespace
+
+TEST_F(FixtureOrderMode, CommitAndUndoQueueTheTimelinesOfTheRenumberedSpaces)
+{
+    // A timeline whose element plays on the left space: its cue follows the
+    // order of that space's fixtures.
+    ObjectId timelineId = 0;
+    committed([&] {
+        const auto timeline = Archive::addNewObject<Timeline>(db);
+        timeline->setLength(10000);
+        timelineId = timeline->objectId();
+    });
+    committed([&] {
+        TimelineEl content;
+        content.setKind(100);
+        content.targets = {FixOrGroupKey(22, quint16(left))};
+        TimelineChangeSet changes;
+        VastelOperations::addTimelineElement(*Archive::editObject<Timeline>(timelineId, db), content, 1000, 2000, 0,
+                                             0, -1, -1, changes);
+    });
+    setStored({{f1, 1}, {f2, 2}, {f3, 3}});
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const BuildQueueScope queue(folder.path());
+    auto *state = qobject_cast<CommittableState *>(machine->editFixtureOrder());
+    ASSERT_NE(state, nullptr);
+
+    const auto queued = [&](const std::function<void()> &step) {
+        EXPECT_TRUE(BuildQueueScope::waitUntilIdle());
+        BuildQueueWatch watch;
+        step();
+        QCoreApplication::processEvents();
+        return watch.busy;
+    };
+    // Every fixture of the edited space is written back, changed or not.
+    const auto renumber = [&](ObjectId space, ObjectId fixture, int number) {
+        open(space);
+        selectFixtures({fixture});
+        orderEditor->setOrderNumber(number);
+        state->commitAction()->trigger();
+        flushQueuedCalls(machine.get());
+    };
+
+    // The right space and the project space above it: no timeline plays there.
+    EXPECT_EQ(queued([&] { renumber(right, f3, 7); }), 0);
+    EXPECT_EQ(stored(f3), 7);
+    ASSERT_EQ(undo->projectStack()->count(), 1);
+
+    EXPECT_GT(queued([&] { renumber(left, f1, 5); }), 0) << "the commit rebuilds the left space's timeline";
+    EXPECT_EQ(stored(f1), 5);
+    ASSERT_EQ(undo->projectStack()->count(), 2);
+    EXPECT_GT(queued([&] { undo->projectStack()->undo(); }), 0) << "so does its undo";
+    EXPECT_EQ(stored(f1), 1);
+    EXPECT_GT(queued([&] { undo->projectStack()->redo(); }), 0);
+    EXPECT_EQ(stored(f1), 5);
+    undo->projectStack()->undo();
+    EXPECT_EQ(queued([&] { undo->projectStack()->undo(); }), 0) << "the right space's undo";
+    EXPECT_EQ(stored(f3), 3);
 }
 
 TEST_F(FixtureOrderMode, TheOverlayDrawsTheChainWhileTheModeRuns)

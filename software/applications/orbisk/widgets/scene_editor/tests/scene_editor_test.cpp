@@ -6,6 +6,11 @@
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
+#include "orbisk/helpers/helper_launch_actions.h"
+#include "orbisk/helpers/wizard_launcher.h"
+#include "orbisk/property_models/scene_property_model.h"
+#include "orbisk/property_models/scene_transition_property_model.h"
+#include "orbisk/property_models/timeline_element_time_model.h"
 #include "orbisk/property_models/timescale_model.h"
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/shell/tests/shell_test_support.h"
@@ -790,4 +795,115 @@ TEST_F(SceneEditing, TheEditSceneStepQueuesTheTimelineBuildOnCommitUndoAndRedo)
     EXPECT_EQ(fade(), 2000);
     EXPECT_GT(queued([&] { project()->redo(); }), 0);
     EXPECT_EQ(fade(), 300);
+}
+
+// The element panel's model over the real element editor: the common values
+// of the selection, what each edit emits, and the skew edits as one command.
+TEST_F(SceneEditing, TheElementTimeModelShowsTheSelectionsCommonTimes)
+{
+    using T = TimelineElementTimeModel;
+    std::vector<quint32> ids;
+    committed([&] {
+        const auto timeline = Archive::editObject<Timeline>(timelineId, db);
+        TimelineChangeSet changes;
+        TimelineEl content;
+        content.setKind(100);
+        // No preset template: the element editor leaves its parameters alone.
+        content.parameters.setTemplateIndex(0x7FFE);
+        content.targets = {FixOrGroupKey(LumekTimelineRowModel::spaceRowKey(a))};
+        ids.push_back(timeline->createElement(content, 0, 4000, 500, 100, -1, -1, changes));
+        ids.push_back(timeline->createElement(content, 6000, 10000, 500, 200, -1, -1, changes));
+    });
+    editor->editScene(timelineScene);
+    LumekTimelineElEditor *elements = editor->timelineElementEditor();
+    T *times = elements->timeModel();
+    elements->clearSelection();
+    EXPECT_EQ(times->properties(), (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6}));
+    for (int32_t id = 0; id <= 6; ++id) {
+        EXPECT_EQ(uint32_t(times->flags(id)), 1u) << id;
+        EXPECT_FALSE(times->value(id).isValid()) << id;
+    }
+    EXPECT_EQ(uint32_t(times->flags(7)), 3u);
+
+    elements->selectAll();
+    const struct
+    {
+        int id;
+        QVariant value;
+    } common[] = {{T::StartTime, QVariant()}, {T::EndTime, QVariant()},    {T::Duration, 4000},
+                  {T::FadeTime, 500},         {T::ReleaseTime, QVariant()}};
+    for (const auto &row : common) {
+        EXPECT_EQ(times->value(row.id), row.value) << row.id;
+        EXPECT_EQ(uint32_t(times->flags(row.id)), 3u) << row.id;
+    }
+    EXPECT_EQ(uint32_t(times->flags(T::SkewType)), 1u) << "never shown";
+    EXPECT_EQ(times->value(T::SkewType).userType(), QMetaType::type("SkewType"));
+
+    // Moving a start tells the start and the length, not the end.
+    bitvector first(TimelineRowModel::ElementBits);
+    first.setBit(ids[0], false);
+    elements->setSelection(first);
+    QSignalSpy values(times, &AbstractPropertyModel::valueChanged);
+    ASSERT_TRUE(times->setValue(T::StartTime, 1000));
+    std::set<int> told;
+    for (const QList<QVariant> &signal : values)
+        told.insert(signal[0].toInt());
+    EXPECT_EQ(told, (std::set<int>{T::StartTime, T::Duration}));
+    EXPECT_EQ(times->value(T::Duration).toInt(), 3000);
+    EXPECT_FALSE(times->setValue(T::StartTime, 1000)) << "nothing changes";
+    EXPECT_FALSE(times->setValue(T::FadeTime, QStringLiteral("later")));
+
+    const int before = editor->undoStack()->count();
+    ASSERT_TRUE(times->setValue(T::SkewType, QVariant::fromValue(SkewType(3))));
+    EXPECT_EQ(editor->undoStack()->count(), before + 1);
+    EXPECT_EQ(editor->undoStack()->undoText(), QStringLiteral("Set Element Skew Type"));
+    EXPECT_EQ(times->value(T::SkewType).value<SkewType>(), SkewType(3));
+    EXPECT_TRUE(times->setValue(T::SkewType, 3)) << "nothing to change still answers true";
+    EXPECT_EQ(editor->undoStack()->count(), before + 1);
+    ASSERT_TRUE(times->setValue(T::SkewDirection, QVariant::fromValue(SkewDirection(2))));
+    EXPECT_EQ(editor->undoStack()->undoText(), QStringLiteral("Set Element Skew Direction"));
+    EXPECT_EQ(times->value(T::SkewDirection).toInt(), 2);
+    EXPECT_FALSE(times->setValue(7, 1));
+}
+
+// The transition editor's model writes into the live editing session of a
+// static scene, never into the project.
+TEST_F(SceneEditing, TheTransitionModelWritesIntoTheLiveEditor)
+{
+    SceneTransitionPropertyModel *transition = engine()->sceneTransitionPropertyModel();
+    committed([&] { Archive::editObject<StaticScene>(staticScene, db)->look.setFadeTime(150); });
+    editor->editScene(staticSceneId);
+    ASSERT_EQ(transition->scene(), staticSceneId);
+    EXPECT_EQ(transition->value(0).value<std::chrono::milliseconds>(), std::chrono::milliseconds(1500));
+    ASSERT_TRUE(transition->setValue(0, QVariant::fromValue(std::chrono::milliseconds(2345))));
+    ASSERT_TRUE(Editor::instance());
+    EXPECT_EQ(Editor::instance()->fadeTime(), 234);
+    EXPECT_EQ(Archive::getObject<StaticScene>(staticScene, db)->look.fadeTime(), 150) << "the project waits";
+}
+
+// The scene page's model in the engine: the open scene stands for the
+// selection, and "Tag Scenes..." starts the tagging wizard for scenes.
+TEST_F(SceneEditing, TheScenePageFollowsTheOpenSceneAndLendsTheTaggingLaunch)
+{
+    ScenePropertyModel *scenes = engine()->scenePropertyModel();
+    engine()->selectionManager()->selectScene(staticSceneId, SelectionManager::Replace);
+    EXPECT_TRUE(scenes->shownScenes().testBit(staticSceneId));
+    editor->editScene(timelineScene);
+    ASSERT_EQ(scenes->shownScenes().count(), 1u);
+    EXPECT_TRUE(scenes->shownScenes().testBit(timelineScene));
+    EXPECT_EQ(scenes->value(ScenePropertyModel::Name).toString(), QStringLiteral("Show"));
+
+    QAction *tag = scenes->action(ScenePropertyModel::TagScenesAction);
+    ASSERT_EQ(tag, engine()->helperLaunchActions()->action(HelperLaunchActions::TagSelectedScenes));
+    std::vector<WizardLauncher::Launch> launches;
+    WizardLauncher::setObserver([&](const WizardLauncher::Launch &launch) {
+        launches.push_back(launch);
+        return 0;
+    });
+    tag->trigger();
+    QCoreApplication::processEvents();
+    WizardLauncher::setObserver({});
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_EQ(launches[0].wizard, QStringLiteral("SceneTaggingHelper"));
+    EXPECT_EQ(launches[0].arguments, (QVariantList{48}));
 }

@@ -80,6 +80,7 @@ std::vector<std::unique_ptr<Views::Item>> AbstractGridView::createItems(const Ev
     const int rows = (spanned + offset % w - clipped) / w;
     const QDate visible = startDate.addDays(clipped);
     const QDate rowStart = visible.addDays(-(offset % w));
+    items.reserve(size_t(std::clamp(rows + 1, 1, 64)));
     int used = 0;
     for (int i = 0; i <= rows; ++i) {
         const QDate day = i == 0 ? visible : rowStart.addDays(qint64(i) * w);

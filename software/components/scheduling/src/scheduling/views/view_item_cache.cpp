@@ -32,6 +32,44 @@ bool laneOrderEqual(const Item *a, const Item *b)
     return !laneOrderLess(a, b) && !laneOrderLess(b, a);
 }
 
+// The lowest lane free at a position, found through a tree of the smallest
+// lane end under each node: a crowded month row has hundreds of lanes, and a
+// scan of them per item made the refill quadratic.
+class LaneEnds
+{
+public:
+    explicit LaneEnds(size_t most)
+    {
+        while (m_leaves < most)
+            m_leaves <<= 1;
+        m_tree.assign(2 * m_leaves, std::numeric_limits<int>::max());
+    }
+
+    int count() const { return m_used; }
+
+    // Gives the item from at to end the lowest lane whose last item ends by at.
+    int take(int at, int end)
+    {
+        size_t node = 1;
+        if (m_tree[1] > at) {
+            node = m_leaves + size_t(m_used++);
+        } else {
+            while (node < m_leaves)
+                node = m_tree[2 * node] <= at ? 2 * node : 2 * node + 1;
+        }
+        const int lane = int(node - m_leaves);
+        m_tree[node] = end;
+        for (node /= 2; node >= 1; node /= 2)
+            m_tree[node] = std::min(m_tree[2 * node], m_tree[2 * node + 1]);
+        return lane;
+    }
+
+private:
+    size_t m_leaves = 1;
+    int m_used = 0;
+    std::vector<int> m_tree;
+};
+
 } // namespace
 
 QRect Item::rect(Qt::Orientation orientation) const
@@ -153,7 +191,7 @@ void ItemCache::addItems(std::vector<std::unique_ptr<Item>> newItems)
             std::stable_sort(members.begin(), members.end());
             // Lane by lane, each takes every item that starts after its last one ends:
             // the same as giving each item, in order, the first lane it fits.
-            std::vector<int> laneEnds;
+            LaneEnds laneEnds(members.size());
             const Keyed *previous = nullptr;
             for (const Keyed &keyed : members) {
                 Item *member = keyed.item;
@@ -161,17 +199,10 @@ void ItemCache::addItems(std::vector<std::unique_ptr<Item>> newItems)
                     member->state.lane = previous->item->state.lane;
                     continue;
                 }
-                const int at = member->startAlong(orientation);
-                size_t lane = 0;
-                while (lane < laneEnds.size() && laneEnds[lane] > at)
-                    ++lane;
-                if (lane == laneEnds.size())
-                    laneEnds.push_back(0);
-                laneEnds[lane] = member->endAlong(orientation);
-                member->state.lane = int(lane);
+                member->state.lane = laneEnds.take(member->startAlong(orientation), member->endAlong(orientation));
                 previous = &keyed;
             }
-            region.laneCount = int(laneEnds.size());
+            region.laneCount = laneEnds.count();
             from = to;
         }
     }

@@ -1,0 +1,12 @@
+#include "touch_engine/appengine/comms_interfaces.h"
+
+void Touch::registerCommsTypes()
+{
+    qRegisterMetaType<Touch::SceneId>("Touch::SceneId");
+    qRegisterMetaType<Touch::SpaceId>("Touch::SpaceId");
+    qRegisterMetaType<Touch::TagId>("Touch::TagId");
+    qRegisterMetaType<Touch::SceneState>("Touch::SceneState");
+    qRegisterMetaType<EventInstanceDataContainer>("EventInstanceDataContainer");
+    qRegisterMetaType<EventSeriesDetails>("EventSeriesDetails");
+    qRegisterMetaType<EventInstanceDetails>("EventInstanceDetails");
+}

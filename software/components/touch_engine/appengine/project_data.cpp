@@ -1,0 +1,1 @@
+#include "touch_engine/appengine/project_data.h"
