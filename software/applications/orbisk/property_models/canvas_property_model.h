@@ -8,6 +8,7 @@
 #include "tarnix_widgets/property/abstract_property_model.h"
 
 #include "tarnix_core/archive/object_base.h"
+#include "tarnix_core/archive/object_ptr.h"
 #include "tarnix_core/util/length_strategy.h"
 
 #include <QSize>

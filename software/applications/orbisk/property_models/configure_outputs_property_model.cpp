@@ -91,16 +91,16 @@ QVariant ConfigureOutputsPropertyModel::value(int32_t id) const
 AbstractPropertyModel::Flags ConfigureOutputsPropertyModel::flags(int32_t id) const
 {
     switch (id) {
-    case UseAlternateIp: return m_outputType == OutputDmx ? OutputsHidden : OutputsBoth;
+    case UseAlternateIp: return m_outputType == UniverseKey::Dmx ? OutputsHidden : OutputsBoth;
     case AlternateIpAddress:
     case AlternateSubnetMask:
     case VlanTag: return m_settings.useAlternateIp ? OutputsBoth : OutputsShown;
     case AlternateIpProblems: return m_problems == 0 ? OutputsHidden : OutputsBoth;
-    case DmxMirrored: return m_outputType == OutputDmx ? OutputsBoth : OutputsHidden;
+    case DmxMirrored: return m_outputType == UniverseKey::Dmx ? OutputsBoth : OutputsHidden;
     case ArtNetBroadcastDisabled:
     case ArtPollEnabled:
-    case ArtSyncEnabled: return m_outputType == OutputArtNet ? OutputsBoth : OutputsHidden;
-    case KinetSyncEnabled: return m_outputType == OutputKinet ? OutputsBoth : OutputsHidden;
+    case ArtSyncEnabled: return m_outputType == UniverseKey::ArtNet ? OutputsBoth : OutputsHidden;
+    case KinetSyncEnabled: return m_outputType == UniverseKey::Kinet ? OutputsBoth : OutputsHidden;
     default: return OutputsBoth;
     }
 }

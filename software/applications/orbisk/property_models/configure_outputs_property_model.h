@@ -4,6 +4,8 @@
 // each setting shown only for the protocol it belongs to, every edit one
 // command, and a check of the alternate address with a one-click fix.
 
+#include "lx_gui/models/universe_model.h"
+
 #include "tarnix_widgets/input/ip_configuration_widget.h"
 #include "tarnix_widgets/property/abstract_property_model.h"
 
@@ -19,10 +21,9 @@ class LumekUndoManager;
 class ArchiveCommand;
 class QAction;
 
-// The type numbers of the output drivers.
-enum OutputDriverType : quint16 { OutputDmx = 1, OutputArtNet = 4, OutputKinet = 8, OutputSacn = 16 };
+// The output type is the universe kind of the driver (1 DMX, 4 Art-Net,
+// 8 KiNET, 16 sACN).
 enum DmxRefreshRate : quint8 { RefreshSlow = 0, RefreshNormal = 1, RefreshFast = 2 };
-Q_DECLARE_METATYPE(OutputDriverType)
 Q_DECLARE_METATYPE(DmxRefreshRate)
 
 class ConfigureOutputsPropertyModel : public AbstractPropertyModel

@@ -32,12 +32,12 @@
 namespace {
 
 // Keeps what the panel asked of the playback engine.
-struct RecordingPlayback : StationPlayback
+struct StationRecordingPlayback : StationPlayback
 {
     QStringList *calls;
     std::vector<uint32_t> active;
     std::map<uint32_t, SpaceState> states;
-    explicit RecordingPlayback(QStringList *log) : calls(log) {}
+    explicit StationRecordingPlayback(QStringList *log) : calls(log) {}
     void activeTags(std::vector<uint32_t> &tags) override { tags = active; }
     SpaceState spaceState(uint32_t space) override
     {
@@ -104,7 +104,7 @@ protected:
     std::unique_ptr<SimulatedStationCommsInterface> comms()
     {
         return std::make_unique<SimulatedStationCommsInterface>(ShellTest::app().engine(),
-                                                                std::make_unique<RecordingPlayback>(&calls));
+                                                                std::make_unique<StationRecordingPlayback>(&calls));
     }
     uint32_t db = 0;
     QStringList calls;
@@ -172,7 +172,7 @@ TEST_F(StationSimulation, StatesAreReportedWithTheSimulationAndEndInactive)
         scene = add(Scene::ARRAY_ID, record);
         edit.commit();
     }
-    auto playback = std::make_unique<RecordingPlayback>(&calls);
+    auto playback = std::make_unique<StationRecordingPlayback>(&calls);
     playback->active = {12, 3};
     SpaceState state;
     state.activeScene = qint32(scene);
