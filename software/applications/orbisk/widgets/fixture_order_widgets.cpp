@@ -179,7 +179,8 @@ FixtureOrderEditorContextWidget::FixtureOrderEditorContextWidget(FixtureOrderEdi
     : TranslatableWidget(parent)
 {
     setObjectName(QStringLiteral("FixtureOrderEditorContextWidget"));
-    m_action = new PopoverWidgetAction(this);
+    m_ownedAction = std::make_unique<PopoverWidgetAction>();
+    m_action = m_ownedAction.get();
     m_action->setPopoverEdge(Qt::TopEdge);
     // A hidden child until the popover takes it; the popover gives it back
     // when it closes, so it goes with this widget.
@@ -202,7 +203,11 @@ FixtureOrderEditorContextWidget::FixtureOrderEditorContextWidget(FixtureOrderEdi
     retranslateUi();
 }
 
-FixtureOrderEditorContextWidget::~FixtureOrderEditorContextWidget() = default;
+FixtureOrderEditorContextWidget::~FixtureOrderEditorContextWidget()
+{
+    // The tool bar's button goes with the action; the popover content after.
+    m_ownedAction.reset();
+}
 
 void FixtureOrderEditorContextWidget::retranslateUi()
 {

@@ -4,16 +4,17 @@
 // topology popover, the popover's content, and the properties-panel page of
 // the selected fixture's order.
 
+#include "tarnix_widgets/popover_widget_action.h"
 #include "tarnix_widgets/properties_view.h"
 #include "tarnix_widgets/translatable_widget.h"
 
 #include <QIcon>
 
 #include <map>
+#include <memory>
 
 class FixtureOrderEditor;
 class LumekAppEngine;
-class PopoverWidgetAction;
 class QLabel;
 class QSpinBox;
 class QToolButton;
@@ -78,6 +79,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    std::unique_ptr<PopoverWidgetAction> m_ownedAction;
     PopoverWidgetAction *m_action;
     FixtureOrderShortcutWidget *m_shortcut;
 };
