@@ -134,7 +134,7 @@ void ControllerPropertyModel::createActions()
         m_network->setSelectedNode(NodeKey{ControllerDeviceType, m_serial});
         m_network->setIdentifyEnabled(checked);
     });
-    on(UploadProjectAction, [this] { upload(); });
+    on(UploadProjectAction, [this] { uploadProject(); });
     on(ReloadFirmwareAction, [this] { runWizard("ReloadControllerFirmwareHelper", {m_serial}); });
     on(ConfigureControllerAction, [this] { runWizard("ConfigureControllerHelper", {m_serial}); });
     on(ViewLogAction, [this] { runWizard("ControllerLogViewerHelper", {m_serial}); });
@@ -153,7 +153,7 @@ void ControllerPropertyModel::runWizard(const char *wizard, const QVariantList &
     WizardLauncher::exec(m_engine, QString::fromLatin1(wizard), arguments);
 }
 
-void ControllerPropertyModel::upload()
+void ControllerPropertyModel::uploadProject()
 {
     QAction *action = m_actions[UploadProjectAction];
     action->setEnabled(false);

@@ -99,6 +99,8 @@ public:
     void refreshFromNode();
     void updateProjectState();
 
+    // What the upload action runs: the wizard, with the action off meanwhile.
+    void uploadProject();
     QAction *switchUserAction() const { return m_switchUser; }
     const NodeWatcher &watcher() const { return m_watcher; }
 
@@ -112,7 +114,6 @@ private:
     void createActions();
     void stopBeacon();
     void runWizard(const char *wizard, const QVariantList &arguments);
-    void upload();
     void openWebInterface();
     void emitAll(std::initializer_list<int> values, std::initializer_list<int> flags);
 

@@ -199,7 +199,8 @@ TEST_F(ControllerModel, ActionsStartTheirWizardsAndUploadComesBackOnAfterAThrow)
     }
     EXPECT_TRUE(enabled(model, 2));
     throwing = true;
-    EXPECT_THROW(model.action(2)->trigger(), std::runtime_error);
+    // Called as the action calls it: an exception must not cross Qt's own frames.
+    EXPECT_THROW(model.uploadProject(), std::runtime_error);
     EXPECT_TRUE(enabled(model, 2));
 }
 
