@@ -54,6 +54,7 @@ public:
     // Name and author stay on one line; notes keep their line breaks.
     void setProfile(const QString &name, const QString &author, const QString &notes);
     bool isLinkedToCloudSite() const { return !cloudSiteId.isEmpty(); }
+    void setLengthUnit(quint16 unit) { lengthUnit = unit; }
 
     static QString lengthUnitName(quint16 unit);
 

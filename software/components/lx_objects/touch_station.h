@@ -36,6 +36,9 @@ public:
     const std::map<quint8, TouchStationEntry> &welcomeImages() const { return m_welcomeImages; }
 
     void setAccessCodeText(const QString &text);
+    void setDefaultSkin(quint8 skin) { defaultSkin = skin; }
+    void setWakeOnProximity(bool on) { wakeOnProximity = on; }
+    void setAccessCodeRequired(bool required) { accessCodeRequired = required; }
     QString accessCodeText() const;
 
     QList<PageSet> pageSets;
@@ -59,4 +62,11 @@ public:
 
 private:
     std::map<quint8, TouchStationEntry> m_welcomeImages;
+};
+
+// Touch stations share the stations' array; a typed read of another kind of
+// station comes back empty.
+template <> struct Archive::ArrayOf<TouchStation>
+{
+    static constexpr ArrayId value = Station::ARRAY_ID;
 };

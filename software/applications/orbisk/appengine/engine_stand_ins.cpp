@@ -66,31 +66,6 @@ void PropertyModelStandIn::addPlaceholderAction(int32_t id, const char *context,
     m_actions[id] = placeholderAction(context, text);
 }
 
-ProjectCanvasPropertyModel::ProjectCanvasPropertyModel() : PropertyModelStandIn("ProjectCanvasPropertyModel")
-{
-    addPlaceholderAction(ShowGridAction, "ProjectCanvasPropertyModel", QT_TRANSLATE_NOOP("ProjectCanvasPropertyModel", "Show grid"));
-}
-
-ControllerPropertyModel::ControllerPropertyModel() : PropertyModelStandIn("ControllerPropertyModel")
-{
-    addPlaceholderAction(0, "ControllerPropertyModel", QT_TRANSLATE_NOOP("ControllerPropertyModel", "Change controller..."));
-    addPlaceholderAction(UploadProjectAction, "ControllerPropertyModel",
-                         QT_TRANSLATE_NOOP("ControllerPropertyModel", "Upload project..."));
-    addPlaceholderAction(3, "ControllerPropertyModel", QT_TRANSLATE_NOOP("ControllerPropertyModel", "Reload firmware..."));
-    addPlaceholderAction(4, "ControllerPropertyModel", QT_TRANSLATE_NOOP("ControllerPropertyModel", "Configure controller..."));
-    addPlaceholderAction(5, "ControllerPropertyModel", QT_TRANSLATE_NOOP("ControllerPropertyModel", "View log..."));
-    addPlaceholderAction(6, "ControllerPropertyModel", QT_TRANSLATE_NOOP("ControllerPropertyModel", "View web interface"));
-    addPlaceholderAction(9, "ControllerPropertyModel", QT_TRANSLATE_NOOP("ControllerPropertyModel", "Log in..."));
-    addPlaceholderAction(10, "ControllerPropertyModel", QT_TRANSLATE_NOOP("ControllerPropertyModel", "Log out"));
-}
-
-
-void LumekItemColourModel::applyTheme()
-{
-    if (EngineLog::active())
-        EngineLog::note(QStringLiteral("LumekItemColourModel::applyTheme"));
-}
-
 ReadMeDocuments::ReadMeDocuments(AnnouncementDatabase *announcements)
     : StandIn("ReadMeDocuments"),
       readMePath(findInstalledFile(QStringLiteral("readme.html"))),

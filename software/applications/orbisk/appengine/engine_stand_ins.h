@@ -196,23 +196,6 @@ public:
     std::vector<std::unique_ptr<QTemporaryDir>> unpackedFolders;
 };
 
-class ProjectCanvasPropertyModel : public PropertyModelStandIn
-{
-public:
-    enum Action { ShowGridAction = 1 };
-    ProjectCanvasPropertyModel();
-};
-class ConfigureOutputsPropertyModel : public PropertyModelStandIn
-{
-public:
-    ConfigureOutputsPropertyModel() : PropertyModelStandIn("ConfigureOutputsPropertyModel") {}
-};
-class ControllerPropertyModel : public PropertyModelStandIn
-{
-public:
-    enum Action { UploadProjectAction = 2 };
-    ControllerPropertyModel();
-};
 class ProjectSummaryPropertyModel : public PropertyModelStandIn
 {
 public:
@@ -220,11 +203,6 @@ public:
 };
 
 
-class LumekItemColourModel : public QStandardItemModel
-{
-public:
-    void applyTheme();
-};
 
 
 // The read-me and the new-features page, looked up beside the program.
@@ -244,11 +222,15 @@ public:
 // The members that have their own packages; included last, since some of
 // them build on the stand-ins above.
 #include "orbisk/helpers/helper_launch_actions.h"
+#include "orbisk/models/lumek_item_colour_model.h"
 #include "orbisk/models/opening_times_model.h"
 #include "orbisk/property_models/project_information_property_models.h"
 #include "orbisk/models/schedule_tag_set_model.h"
 #include "orbisk/models/simulation_proxy_models.h"
 #include "orbisk/appengine/simulation/station_simulation_manager.h"
+#include "orbisk/property_models/canvas_property_model.h"
+#include "orbisk/property_models/configure_outputs_property_model.h"
+#include "orbisk/property_models/controller_property_model.h"
 #include "orbisk/property_models/scene_transition_property_model.h"
 #include "orbisk/widgets/scene_editor/scene_editor.h"
 #include "orbisk/widgets/scene_editor/time_cursor.h"

@@ -176,9 +176,9 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     connect(m_sceneStateMonitor.get(), &SceneStateMonitor::sceneStateChanged, m_modelServices.get(),
             &ObjectModelServices::sceneStateChanged);
     create<ArrayCreationToolPropertyModel>(m_arrayCreationToolPropertyModel, "ArrayCreationToolPropertyModel");
-    create<ProjectCanvasPropertyModel>(m_projectCanvasPropertyModel, "ProjectCanvasPropertyModel");
-    create<ConfigureOutputsPropertyModel>(m_configureOutputsPropertyModel, "ConfigureOutputsPropertyModel");
-    create<ControllerPropertyModel>(m_controllerPropertyModel, "ControllerPropertyModel");
+    create<ProjectCanvasPropertyModel>(m_projectCanvasPropertyModel, "ProjectCanvasPropertyModel", this);
+    create<ConfigureOutputsPropertyModel>(m_configureOutputsPropertyModel, "ConfigureOutputsPropertyModel", this);
+    create<ControllerPropertyModel>(m_controllerPropertyModel, "ControllerPropertyModel", this);
     {
         FixturePropertyServices services;
         services.engine = this;

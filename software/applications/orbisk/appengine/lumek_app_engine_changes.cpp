@@ -4,6 +4,8 @@
 #include "orbisk/appengine/lumek_app_engine.h"
 
 #include "hardware/controller_actions/dali_controller.h"
+#include "lx_objects/controller.h"
+#include "lx_objects/project_properties.h"
 #include "orbisk/appengine/array_changes.h"
 #include "orbisk/appengine/direct_nodes.h"
 #include "orbisk/appengine/engine_log.h"
@@ -196,7 +198,7 @@ void LumekAppEngine::onLayoutsChanged(const Archive::ArrayChangeSignal &signal)
     const ArrayChanges<Layout> changes(signal);
     deliver("LumekPlanScene", [&] { m_planScene->applyChanges(changes); });
     deliver("ArrayCreationToolPropertyModel", [&] { m_arrayCreationToolPropertyModel->refresh(); });
-    deliver("ProjectCanvasPropertyModel", [&] { m_projectCanvasPropertyModel->refresh(); });
+    deliver("ProjectCanvasPropertyModel", [&] { m_projectCanvasPropertyModel->refreshLayout(); });
     deliver("FixturePropertyModel", [&] { m_fixturePropertyModel->onLayoutChanged(); });
 }
 
@@ -336,8 +338,11 @@ void LumekAppEngine::onControllerChanged(const Archive::ObjectChangeSignal &sign
     deliver("LiveOutputManager", [&] { m_liveOutputManager->refreshKey(); });
     deliver("NetworkModel", [&] { m_networkModel->refresh(); });
     deliver("PatchUsage", [&] { m_patchUsage->onControllerChanged(); });
-    deliver("ConfigureOutputsPropertyModel", [&] { m_configureOutputsPropertyModel->onObjectChanged(signal); });
-    deliver("ControllerPropertyModel", [&] { m_controllerPropertyModel->refresh(); });
+    deliver("ConfigureOutputsPropertyModel", [&] {
+        const Archive::ObjectPtr<Controller> changed(signal.newObject);
+        m_configureOutputsPropertyModel->onControllersChanged(changed.get());
+    });
+    deliver("ControllerPropertyModel", [&] { m_controllerPropertyModel->refreshFromProject(); });
 }
 
 void LumekAppEngine::onGuiFeaturesChanged(const Archive::ObjectChangeSignal &signal)
@@ -365,7 +370,10 @@ void LumekAppEngine::onProjectPropertiesChanged(const Archive::ObjectChangeSigna
 {
     noteRoute("LumekAppEngine::onProjectPropertiesChanged");
     assertGuiThread();
-    deliver("ProjectCanvasPropertyModel", [&] { m_projectCanvasPropertyModel->onObjectChanged(signal); });
+    deliver("ProjectCanvasPropertyModel", [&] {
+        const Archive::ObjectPtr<ProjectProperties> changed(signal.newObject);
+        m_projectCanvasPropertyModel->refreshUnits(changed.get());
+    });
     deliver("ProjectSummaryPropertyModel", [&] { m_projectSummaryPropertyModel->onObjectChanged(signal); });
     deliver("AstronomicalEventCalculator", [&] { setAstronomicalLocationFromProject(0); });
     deliver("ScheduleTagSetModel", [&] {
@@ -385,7 +393,7 @@ void LumekAppEngine::onProjectProvenanceChanged(const Archive::ObjectChangeSigna
 {
     noteRoute("LumekAppEngine::onProjectProvenanceChanged");
     assertGuiThread();
-    deliver("ControllerPropertyModel", [&] { m_controllerPropertyModel->refresh(); });
+    deliver("ControllerPropertyModel", [&] { m_controllerPropertyModel->updateProjectState(); });
 }
 
 void LumekAppEngine::onScheduleViewStateChanged(const Archive::ObjectChangeSignal &signal)

@@ -214,9 +214,9 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
         },
         [this] {
             noted("ArrayCreationToolPropertyModel::refresh", [this] { m_arrayCreationToolPropertyModel->refresh(); });
-            m_projectCanvasPropertyModel->refresh();
-            m_configureOutputsPropertyModel->refresh();
-            m_controllerPropertyModel->refresh();
+            noted("ProjectCanvasPropertyModel::refresh", [this] { m_projectCanvasPropertyModel->refresh(); });
+            noted("ConfigureOutputsPropertyModel::refresh", [this] { m_configureOutputsPropertyModel->refresh(); });
+            noted("ControllerPropertyModel::refresh", [this] { m_controllerPropertyModel->onProjectOpened(); });
             noted("FixturePropertyModel::refresh", [this] {
                 m_fixturePropertyModel->onLayoutChanged();
                 m_fixturePropertyModel->refresh();
@@ -278,8 +278,8 @@ std::vector<std::function<void()>> LumekAppEngine::closeSteps(ProgressHandler *p
         },
         [this] {
             noted("ArrayCreationToolPropertyModel::reset", [this] { m_arrayCreationToolPropertyModel->resetToDefaults(); });
-            m_projectCanvasPropertyModel->clear();
-            m_controllerPropertyModel->reset();
+            noted("ProjectCanvasPropertyModel::clear", [this] { m_projectCanvasPropertyModel->releaseLayout(); });
+            noted("ControllerPropertyModel::reset", [this] { m_controllerPropertyModel->onProjectClosed(); });
             noted("FixtureSamplerPropertyModel::clear", [this] { m_fixtureSamplerPropertyModel->setSampler(-1); });
         },
         [this] { noted("MediaMetaDataProvider::clear", [this] { m_mediaMetaDataProvider->clear(); }); },
@@ -467,11 +467,11 @@ void LumekAppEngine::prepareInitialisationData(VastelOrbiskProject &project)
 
 void LumekAppEngine::onThemeChanged()
 {
-    m_projectCanvasPropertyModel->applyTheme();
-    m_controllerPropertyModel->applyTheme();
+    noted("ProjectCanvasPropertyModel::applyTheme", [this] { m_projectCanvasPropertyModel->refreshIcons(); });
+    noted("ControllerPropertyModel::applyTheme", [this] { m_controllerPropertyModel->reloadIcons(); });
     noted("FixturePropertyModel::applyTheme", [this] { m_fixturePropertyModel->reloadIcons(); });
     noted("FixtureSamplerPropertyModel::applyTheme", [this] { m_fixtureSamplerPropertyModel->reloadIcons(); });
-    m_itemColourModel->applyTheme();
+    noted("LumekItemColourModel::applyTheme", [this] { m_itemColourModel->refreshIcons(); });
     noted("MediaClipPropertyModel::applyTheme", [this] { m_mediaClipPropertyModel->reloadIcons(); });
     noted("ScenePropertyModel::applyTheme", [this] { m_scenePropertyModel->reloadIcons(); });
     noted("SpacePropertyModel::applyTheme", [this] { m_spacePropertyModel->reloadIcons(); });
@@ -519,6 +519,12 @@ void LumekAppEngine::retranslate()
              m_controllerPropertyModel.get(), m_fixturePropertyModel.get(), m_fixtureSamplerPropertyModel.get(),
              m_mediaClipPropertyModel.get(), m_scenePropertyModel.get(), m_spacePropertyModel.get(),
              m_stationPropertyModel.get()}) {
+        if (model == m_projectCanvasPropertyModel.get())
+            EngineLog::note(QStringLiteral("ProjectCanvasPropertyModel::retranslateActions"));
+        if (model == m_configureOutputsPropertyModel.get())
+            EngineLog::note(QStringLiteral("ConfigureOutputsPropertyModel::retranslateActions"));
+        if (model == m_controllerPropertyModel.get())
+            EngineLog::note(QStringLiteral("ControllerPropertyModel::retranslateActions"));
         if (model == m_fixturePropertyModel.get())
             EngineLog::note(QStringLiteral("FixturePropertyModel::retranslateActions"));
         if (model == m_spacePropertyModel.get())

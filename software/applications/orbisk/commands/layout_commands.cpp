@@ -128,6 +128,13 @@ void AbstractSetLayoutSizeCommand::swap()
     }
 }
 
+SetLayoutSizeCommand::SetLayoutSizeCommand(Archive::ObjectId layout, const QSize &size, SizeAdjuster adjuster,
+                                           QUndoCommand *parent)
+    : AbstractSetLayoutSizeCommand(tr("Set Layout Size"), std::move(adjuster), parent)
+{
+    propose(layout, size);
+}
+
 SetLayoutWidthCommand::SetLayoutWidthCommand(Archive::ObjectId layout, int width, SizeAdjuster adjuster,
                                              QUndoCommand *parent)
     : AbstractSetLayoutSizeCommand(tr("Set Layout Width"), std::move(adjuster), parent)

@@ -74,6 +74,15 @@ public:
     bool mergeWith(const QUndoCommand *other) override;
 };
 
+// Width and height in one step, so that the canvas and the project never
+// disagree about a size set as a whole.
+class SetLayoutSizeCommand : public AbstractSetLayoutSizeCommand
+{
+public:
+    SetLayoutSizeCommand(Archive::ObjectId layout, const QSize &size, SizeAdjuster adjuster,
+                         QUndoCommand *parent = nullptr);
+};
+
 // The size that holds every background image of the layout, measured from
 // the origin. Image sizes come from the file headers, so a huge image is
 // never decoded; a missing or unreadable image is left out.

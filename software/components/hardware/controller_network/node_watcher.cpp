@@ -77,9 +77,15 @@ void NodeWatcher::refresh()
         m_remoteSettings = RemoteDeviceSettings();
         m_sameFirmware = false;
         m_sameNetwork = false;
+        m_project = ProjectBlock();
         return;
     }
     m_config = info.config;
+    m_project.valid = !(info.flags & (NodeInfo::NODE_OFF_SUBNET | NodeInfo::NODE_INCOMPATIBLE));
+    m_project.uuid = info.config.uuid;
+    m_project.revision = uint32_t(info.revision);
+    m_project.name = info.config.name;
+    m_project.users = info.config.users;
     m_remoteSettings = info.remoteSettings;
     NodeNetworkConfig &n = m_networkConfig;
     n.flags = NodeNetworkConfig::FLAG_UNTOUCHED | (m_config.flags & CARRIED_FLAGS);
@@ -143,6 +149,15 @@ bool NodeWatcher::isReachable() const
 {
     const NodeInfo info = nodeInfo();
     return !info.address.ip().isNull() || (!info.cloud.deviceId.isNull() && info.cloud.cloudStatus == 3);
+}
+
+bool NodeWatcher::isUnavailable() const
+{
+    if (m_key.deviceType == 0 || m_key.deviceType == 255 || !m_controller->hasNode(m_key))
+        return true;
+    const NodeInfo info = nodeInfo();
+    const bool live = info.flags & NodeInfo::NODE_CONNECTED;
+    return !live || m_controller->isNodeAuthenticated(m_key);
 }
 
 bool NodeWatcher::isInitialised() const

@@ -22,6 +22,18 @@ class NodeWatcher : public QObject
     Q_OBJECT
 
 public:
+    // The project a controller reports running. Valid only while the node is
+    // reached directly or through the cloud and neither off the subnet nor
+    // on incompatible firmware, when what it reports can be trusted.
+    struct ProjectBlock
+    {
+        bool valid = false;
+        QUuid uuid;
+        uint32_t revision = 0;
+        QString name;
+        std::vector<NodeUser> users;
+    };
+
     explicit NodeWatcher(NodeController *controller);
 
     void setKey(const NodeKey &key);
@@ -42,6 +54,10 @@ public:
     bool hasDirectAddress() const;
     bool hasCloudId() const;
     bool isReachable() const;
+    // False only while the node is known, holds a live session and the user
+    // is not logged in on it.
+    bool isUnavailable() const;
+    const ProjectBlock &projectBlock() const { return m_project; }
     bool isInitialised() const;
     bool isTransferring() const;
     bool hasFileAddPermission() const;
@@ -99,6 +115,7 @@ private:
     bool m_sameFirmware = false;
     bool m_sameNetwork = false;
     NodeConfig m_config;
+    ProjectBlock m_project;
 };
 
 class NodeEditor : public NodeWatcher

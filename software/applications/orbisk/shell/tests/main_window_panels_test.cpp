@@ -220,8 +220,8 @@ TEST_F(MainWindowPanels, ContextMenusListTheirEntriesInOrderOnlyInTheirModes)
     };
     const Row rows[] = {
         {"controller", [&] { engine()->execNetworkContextMenu(at); },
-         "Change controller...(off)|-|Upload project...(off)|Reload firmware...(off)|Configure controller...(off)|-|"
-         "View log...(off)|View web interface(off)|-|Log in...(off)|Log out(off)"},
+         "Change controller...|-|Upload project...|Reload firmware...|Configure controller...|-|"
+         "View log...|View web interface|-|Log in...(off)|Log out(off)"},
         {"space", [&] { engine()->execSpaceContextMenu(at); }, "Enable space edits|-|Delete(off)"},
         {"station", [&] { engine()->execStationContextMenu(at); },
          "Edit interface...(off)|-|Preview interface(off)|-|Change station...(off)|Reload firmware...(off)|"

@@ -142,7 +142,7 @@ TEST(MainWindow, TheMenuAndTheToolBarsHoldTheirEntriesInOrder)
               joined({"Tarnix::ToolButtonWithoutMenuArrow", "QWidget", "Notifications(off)"}));
     EXPECT_EQ(joined(shown(gui.projectToolBar()->actions(), gui.projectToolBar())),
               joined({"Tarnix::ToolButtonWithoutMenuArrow", "-", "Browser", "Properties", "Tools", "-", "Undo(off)", "Redo(off)", "-",
-                           "Zoom in(off)", "Zoom out", "Zoom to fit", "-", "Show grid(off)",
+                           "Zoom in(off)", "Zoom out", "Zoom to fit", "-", "Show grid",
                            "Snap to grid", "-", "planItemVisibilityMaskToolButton:Filter...", "QWidget",
                            "painterToolButton:Add...", "-", "Configure..."}));
     EXPECT_TRUE(gui.filterAction()->toolTip().contains("Select which item types to display on the canvas"));

@@ -12,6 +12,7 @@
 #include "orbisk/shell/panel_placeholders.h"
 #include "orbisk/shell/widgets/widget_stand_ins.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
+#include "orbisk/widgets/fixture_order_widgets.h"
 
 #include <QAbstractState>
 #include <QCoreApplication>
@@ -172,8 +173,9 @@ ContextWidget::ContextWidget(LumekAppEngine *engine, QWidget *parent)
     setObjectName(QStringLiteral("pContextWidget"));
     m_stack->addWidget(new QWidget(m_stack));
     m_stack->addWidget(m_selectionContext);
-    for (const char *name : {"FixtureOrderEditorContextWidget", "SceneEditorContextWidget"})
-        m_stack->addWidget(new PanelPlaceholder(QString::fromLatin1(name), QString::fromLatin1(name)));
+    m_stack->addWidget(new FixtureOrderEditorContextWidget(engine));
+    m_stack->addWidget(new PanelPlaceholder(QStringLiteral("SceneEditorContextWidget"),
+                                            QStringLiteral("SceneEditorContextWidget")));
     bareLayout(this)->addWidget(m_stack);
     m_stack->setCurrentIndex(EmptyPage);
 

@@ -8,6 +8,7 @@
 #include "orbisk/models/action_helpers.h"
 #include "orbisk/shell/panel_placeholders.h"
 #include "orbisk/shell/widgets/widget_stand_ins.h"
+#include "orbisk/widgets/fixture_library_widget.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 
 #include "tarnix_core/tarnix_app/file_dialogs.h"
@@ -121,7 +122,9 @@ PainterWidget::PainterWidget(LumekAppEngine *engine, QWidget *parent)
     }
     column->addStretch();
     m_stack->addWidget(buttons);
-    m_stack->addWidget(libraryPage(QStringLiteral("fixtureLibraryWidget"), QStringLiteral("FixtureLibraryWidget"), true));
+    m_fixtureLibrary = new FixtureLibraryWidget(engine);
+    m_stack->addWidget(libraryPage(QStringLiteral("fixtureLibraryWidget"), QStringLiteral("FixtureLibraryWidget"), true,
+                                   m_fixtureLibrary));
     m_stack->addWidget(libraryPage(QStringLiteral("StationLibraryWidget"), QStringLiteral("StationLibraryWidget"), false));
     m_stack->addWidget(libraryPage(QStringLiteral("sceneLibraryWidget"), QStringLiteral("SceneLibraryWidget"), false));
     m_stack->setCurrentIndex(ButtonsPage);
@@ -143,7 +146,8 @@ PainterWidget::PainterWidget(LumekAppEngine *engine, QWidget *parent)
 
 PainterWidget::~PainterWidget() = default;
 
-QWidget *PainterWidget::libraryPage(const QString &libraryName, const QString &libraryClass, bool withHelper)
+QWidget *PainterWidget::libraryPage(const QString &libraryName, const QString &libraryClass, bool withHelper,
+                                    QWidget *library)
 {
     auto *page = new QWidget(m_stack);
     QBoxLayout *layout = bareBox(QBoxLayout::TopToBottom, page);
@@ -164,8 +168,13 @@ QWidget *PainterWidget::libraryPage(const QString &libraryName, const QString &l
     } else {
         layout->addWidget(back, 1);
     }
-    // The libraries come with their package; until then each holds its place.
-    layout->addWidget(new PanelPlaceholder(libraryName, libraryClass, page), 1);
+    if (library) {
+        library->setParent(page);
+        layout->addWidget(library, 1);
+    } else {
+        // The libraries come with their package; until then each holds its place.
+        layout->addWidget(new PanelPlaceholder(libraryName, libraryClass, page), 1);
+    }
     return page;
 }
 
@@ -179,8 +188,10 @@ QString PainterWidget::mediaFilter()
 
 void PainterWidget::showButtonsPage() { m_stack->setCurrentIndex(ButtonsPage); }
 
-// The library places have nothing to scroll.
-void PainterWidget::scrollLibrariesToTop() {}
+void PainterWidget::scrollLibrariesToTop()
+{
+    m_fixtureLibrary->scrollToTop();
+}
 
 void PainterWidget::onContextChanged(int context)
 {

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class CardButton;
+class FixtureLibraryWidget;
 class LumekAppEngine;
 class QAction;
 
@@ -47,11 +48,14 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    QWidget *libraryPage(const QString &libraryName, const QString &libraryClass, bool withHelper);
+    // A library's own widget, or a placeholder of its name while it has none.
+    QWidget *libraryPage(const QString &libraryName, const QString &libraryClass, bool withHelper,
+                         QWidget *library = nullptr);
     void onContextChanged(int context);
 
     LumekAppEngine *m_engine;
     Tarnix::ShrinkWrappedStackedWidget *m_stack;
     QAction *m_actions[ActionCount] = {};
     CardButton *m_buttons[ActionCount] = {};
+    FixtureLibraryWidget *m_fixtureLibrary = nullptr;
 };

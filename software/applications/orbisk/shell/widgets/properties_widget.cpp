@@ -7,6 +7,7 @@
 #include "orbisk/appengine/lumek_context_manager.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/shell/panel_placeholders.h"
+#include "orbisk/widgets/fixture_order_widgets.h"
 #include "orbisk/widgets/fixture_property_widget.h"
 #include "orbisk/widgets/array_creation_widget.h"
 #include "orbisk/widgets/fixture_sampler_property_widget.h"
@@ -143,6 +144,8 @@ QWidget *PropertiesWidget::createEditor(Editor which, LumekAppEngine *engine)
 {
     // One case per page that exists; the others keep a placeholder.
     switch (which) {
+    case FixtureOrder:
+        return new FixtureOrderWidget(engine->fixtureOrderEditor(), engine->fixturePropertyModel());
     case FixtureProperties:
         return new FixturePropertyWidget(engine);
     case ArrayCreation: {
@@ -165,7 +168,6 @@ QWidget *PropertiesWidget::createEditor(Editor which, LumekAppEngine *engine)
     default:
         break;
     }
-    (void)engine;
     return nullptr;
 }
 

@@ -17,6 +17,14 @@ FixtureOrderItems::~FixtureOrderItems()
 {
     // The scene deletes what is still on it; the list must not outlive that.
     m_items.clear();
+    m_markers.clear();
+}
+
+std::vector<QGraphicsItem *> FixtureOrderItems::items() const
+{
+    std::vector<QGraphicsItem *> all = m_markers;
+    all.insert(all.end(), m_items.begin(), m_items.end());
+    return all;
 }
 
 void FixtureOrderItems::show(FixtureOrderEditor *editor)
@@ -26,6 +34,7 @@ void FixtureOrderItems::show(FixtureOrderEditor *editor)
     if (!editor)
         return;
     m_following = connect(editor, &FixtureOrderEditor::orderChanged, this, &FixtureOrderItems::rebuild);
+    makeMarkers();
     rebuild();
 }
 
@@ -33,28 +42,41 @@ void FixtureOrderItems::hide()
 {
     disconnect(m_following);
     m_editor = nullptr;
-    removeItems();
+    removeItems(m_markers);
+    removeItems(m_items);
 }
 
-void FixtureOrderItems::removeItems()
+void FixtureOrderItems::removeItems(std::vector<QGraphicsItem *> &items)
 {
-    for (QGraphicsItem *item : m_items) {
+    for (QGraphicsItem *item : items) {
         if (m_scene)
             m_scene->removeItem(item);
         delete item;
     }
-    m_items.clear();
+    items.clear();
 }
 
-void FixtureOrderItems::add(QGraphicsItem *item)
+void FixtureOrderItems::add(QGraphicsItem *item, std::vector<QGraphicsItem *> &into)
 {
     m_scene->addItem(item);
-    m_items.push_back(item);
+    into.push_back(item);
+}
+
+void FixtureOrderItems::makeMarkers()
+{
+    if (!m_editor || !m_scene || !m_provider)
+        return;
+    for (const LumekPlanFixtureItem *item : m_provider->fixtureItems(m_editor->instances())) {
+        auto *marker = new FixtureOrderNodeItem;
+        marker->setKind(FixtureOrderNodeItem::InstanceMarker);
+        marker->setPos(item->scenePos());
+        add(marker, m_markers);
+    }
 }
 
 void FixtureOrderItems::rebuild()
 {
-    removeItems();
+    removeItems(m_items);
     if (!m_editor || !m_scene || !m_provider)
         return;
     QPointF previous;
@@ -68,6 +90,7 @@ void FixtureOrderItems::rebuild()
         }
         instances.reset();
         UsageTracker::collectFixtureInstancesOfAll(m_editor->fixturesWithOrder(order), instances);
+        // An instance without a plan item has no place in its step.
         const std::vector<LumekPlanFixtureItem *> found = m_provider->fixtureItems(instances);
         if (found.empty())
             continue;
@@ -79,26 +102,20 @@ void FixtureOrderItems::rebuild()
             auto *line = new FixtureOrderLineItem;
             line->setKind(FixtureOrderLineItem::InstanceLine);
             line->setLine(QLineF(item->scenePos(), centre));
-            add(line);
+            add(line, m_items);
         }
         auto *node = new FixtureOrderNodeItem;
         node->setKind(FixtureOrderNodeItem::OrderNode);
         node->setPos(centre);
-        add(node);
+        add(node, m_items);
         if (havePrevious) {
             auto *link = new FixtureOrderLineItem;
             link->setKind(gap ? FixtureOrderLineItem::GapLink : FixtureOrderLineItem::Link);
             link->setLine(QLineF(previous, centre));
-            add(link);
+            add(link, m_items);
         }
         previous = centre;
         havePrevious = true;
         gap = false;
-    }
-    for (const LumekPlanFixtureItem *item : m_provider->fixtureItems(m_editor->instances())) {
-        auto *marker = new FixtureOrderNodeItem;
-        marker->setKind(FixtureOrderNodeItem::InstanceMarker);
-        marker->setPos(item->scenePos());
-        add(marker);
     }
 }

@@ -3,7 +3,8 @@
 // The plan's fixture order overlay: while the order editor runs, a node at
 // the centre of each order number's instances, a line from it to each of
 // them, links from one number's node to the next (dotted across a gap), and
-// a marker on every instance of the space being ordered.
+// a marker on every instance of the space being ordered. The markers are
+// made once when shown; an order change redraws only the chain.
 
 #include <QObject>
 #include <QPointer>
@@ -30,16 +31,21 @@ public:
     void show(FixtureOrderEditor *editor);
     void hide();
     bool isShown() const { return !m_editor.isNull(); }
-    const std::vector<QGraphicsItem *> &items() const { return m_items; }
+    // The markers, then the chain's nodes and lines.
+    std::vector<QGraphicsItem *> items() const;
+    const std::vector<QGraphicsItem *> &markers() const { return m_markers; }
+    const std::vector<QGraphicsItem *> &chain() const { return m_items; }
 
 private:
     void rebuild();
-    void removeItems();
-    void add(QGraphicsItem *item);
+    void makeMarkers();
+    void removeItems(std::vector<QGraphicsItem *> &items);
+    void add(QGraphicsItem *item, std::vector<QGraphicsItem *> &into);
 
     QGraphicsScene *m_scene;
     LumekPlanItemProvider *m_provider;
     QPointer<FixtureOrderEditor> m_editor;
     QMetaObject::Connection m_following;
+    std::vector<QGraphicsItem *> m_markers;
     std::vector<QGraphicsItem *> m_items;
 };

@@ -154,6 +154,47 @@ TEST(NodeWatcher, FollowsItsOwnKeyAndRefreshesItsCopies)
     EXPECT_EQ(watcher.config().name, QString());
 }
 
+// The project a controller reports is read only while the report can be
+// trusted; the log-in state follows the session.
+TEST(NodeWatcher, ProjectBlockAndSessionOfTheWatchedNode)
+{
+    NETTEST_IN_NAMESPACE();
+    const QUuid project(QStringLiteral("{5b0c7c1e-2f6a-4b1d-9a3e-0c1d2e3f4a5b}"));
+    FoundNode n;
+    QJsonObject spec = withConfig(nodeSpec(), "uuid", project.toString());
+    spec["extra"] = QJsonArray{QJsonArray{"revision", "9"}};
+    spec["accounts"] = QJsonObject{{"admin", "secret"}};
+    ASSERT_TRUE(n.start(spec));
+    NodeWatcher watcher(&n.controller);
+    EXPECT_FALSE(watcher.projectBlock().valid);
+    EXPECT_TRUE(watcher.isUnavailable()) << "no key: nothing known";
+    watcher.setKey(n.key);
+    const NodeWatcher::ProjectBlock &block = watcher.projectBlock();
+    EXPECT_TRUE(block.valid);
+    EXPECT_EQ(block.uuid, project);
+    EXPECT_EQ(block.revision, 9u);
+    EXPECT_EQ(block.name, "Lobby");
+    ASSERT_EQ(block.users.size(), 1u);
+    EXPECT_EQ(block.users[0].name, "admin");
+    // A live session without a log-in: the node offers one.
+    EXPECT_FALSE(watcher.isUnavailable());
+    ASSERT_TRUE(n.controller.login(n.key, QStringLiteral("admin"), QStringLiteral("secret")));
+    EXPECT_TRUE(watcher.isUnavailable());
+    watcher.setKey(NodeKey{7, QStringLiteral("NOBODY")});
+    EXPECT_FALSE(watcher.projectBlock().valid);
+}
+
+TEST(NodeWatcher, ProjectBlockOfIncompatibleFirmwareIsNotTrusted)
+{
+    NETTEST_IN_NAMESPACE();
+    FoundNode n;
+    ASSERT_TRUE(n.startUnusable(withConfig(nodeSpec(), "uuid", QStringLiteral("{5b0c7c1e-2f6a-4b1d-9a3e-0c1d2e3f4a5b}"))));
+    NodeWatcher watcher(&n.controller);
+    watcher.setKey(n.key);
+    EXPECT_FALSE(watcher.projectBlock().valid);
+    EXPECT_TRUE(watcher.isUnavailable());
+}
+
 TEST(NodeWatcher, NodeClockTimeTextsAndRequests)
 {
     NETTEST_IN_NAMESPACE(std::string("export LC_ALL=en_GB.UTF-8 TZ=UTC && ") + NetTest::LOOPBACK_SETUP);

@@ -19,8 +19,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
-
 #include <QSignalSpy>
 #include <QUndoGroup>
 
@@ -459,9 +459,22 @@ TEST_F(FixtureOrderMode, TheOverlayDrawsTheChainWhileTheModeRuns)
     EXPECT_EQ(count.nodes[0], 3);
     EXPECT_EQ(count.nodes[1], 3);
 
-    // A step rebuilds the chain: one number for all three leaves no links.
+    {
+        // The overlay as the plan shows it, kept for a look after the run.
+        QImage image(320, 320, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        plan->render(&painter, QRectF(image.rect()), plan->itemsBoundingRect().adjusted(-40, -40, 40, 40));
+        painter.end();
+        image.save(QDir(QStringLiteral(TIRNEL_TEST_OUTPUT_DIR)).filePath(QStringLiteral("fixture_order_overlay.png")));
+    }
+    // A step rebuilds the chain: one number for all three leaves no links;
+    // the markers stay as the mode made them.
+    const std::vector<QGraphicsItem *> markers = overlay.markers();
+    EXPECT_EQ(markers.size(), 3u);
     selectFixtures({f1, f2, f3});
     orderEditor->setOrderNumber(5);
+    EXPECT_EQ(overlay.markers(), markers);
     int links = 0;
     for (QGraphicsItem *item : overlay.items()) {
         if (auto *line = dynamic_cast<FixtureOrderLineItem *>(item))

@@ -28,6 +28,7 @@
 
 #include "orbisk/appengine/array_changes.h"
 #include "lx_engine/appengine/object_lookups.h"
+#include "tarnix_core/archive/transponders.h"
 #include "tarnix_core/archive/change_signals.h"
 #include "tarnix_core/archive/transponders.h"
 

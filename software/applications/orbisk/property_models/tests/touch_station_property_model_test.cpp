@@ -1,0 +1,136 @@
+#include "shell_project_fixture.h"
+
+#include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/property_models/touch_station_property_model.h"
+
+#include "lx_objects/touch_station.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+class TouchStations : public ShellProject
+{
+protected:
+    void SetUp() override
+    {
+        ShellProject::SetUp();
+        commit([&] {
+            first = add(Station::ARRAY_ID, station(1, QStringLiteral("0042")));
+            second = add(Station::ARRAY_ID, station(3, QStringLiteral("0042")));
+        });
+        both = bitvector(100);
+        both.setBit(first, false);
+        both.setBit(second, false);
+    }
+    TouchStation *station(quint8 skin, const QString &code)
+    {
+        auto *s = new TouchStation;
+        s->model.modelClass = 2;
+        s->defaultSkin = skin;
+        s->setAccessCodeText(code);
+        return s;
+    }
+    Archive::ObjectPtr<TouchStation> stored(Archive::ObjectId id) const
+    {
+        return Archive::getObject<TouchStation>(id, db);
+    }
+    Archive::ObjectId first = 0, second = 0;
+    bitvector both;
+};
+
+} // namespace
+
+TEST_F(TouchStations, CellsOverTheSetAndACommitOfFourCommandsInOrder)
+{
+    TouchStationPropertyModel model(both, engine());
+    EXPECT_EQ(model.properties(), (std::vector<int32_t>{0, 1, 2, 3, 6, 7, 8}));
+    EXPECT_EQ(model.value(TouchStationPropertyModel::ModelClass).toUInt(), 2u);
+    EXPECT_FALSE(model.value(TouchStationPropertyModel::DefaultSkin).isValid());
+    EXPECT_EQ(model.value(TouchStationPropertyModel::AccessCode).toString(), "0042");
+    EXPECT_EQ(model.flags(TouchStationPropertyModel::AccessCode), AbstractPropertyModel::Flags(AbstractPropertyModel::Enabled));
+    EXPECT_FALSE(model.setValue(TouchStationPropertyModel::ModelClass, 3));
+    EXPECT_FALSE(model.setValue(TouchStationPropertyModel::ThemeVersion, 3));
+    // Agreeing stations and nothing set: nothing to commit.
+    bitvector one(100);
+    one.setBit(first, false);
+    TouchStationPropertyModel untouched(one, engine());
+    EXPECT_FALSE(untouched.commit());
+    EXPECT_EQ(stack()->count(), 0);
+
+    QSignalSpy values(&model, &AbstractPropertyModel::valueChanged);
+    QSignalSpy flags(&model, &AbstractPropertyModel::flagsChanged);
+    EXPECT_TRUE(model.setValue(TouchStationPropertyModel::DefaultSkin, 5));
+    EXPECT_FALSE(model.setValue(TouchStationPropertyModel::DefaultSkin, 5));
+    EXPECT_TRUE(model.setValue(TouchStationPropertyModel::WakeOnProximity, true));
+    EXPECT_TRUE(model.setValue(TouchStationPropertyModel::AccessCodeRequired, true));
+    ASSERT_EQ(flags.count(), 1);
+    EXPECT_EQ(flags.at(0).at(0).toInt(), 8);
+    EXPECT_EQ(model.flags(8), AbstractPropertyModel::Flags(AbstractPropertyModel::Enabled | AbstractPropertyModel::Visible));
+    EXPECT_TRUE(model.setValue(TouchStationPropertyModel::AccessCode, QStringLiteral("0007")));
+    EXPECT_EQ(values.count(), 4);
+    // Nothing reaches the project before the commit.
+    EXPECT_EQ(stack()->count(), 0);
+    EXPECT_EQ(stored(first)->defaultSkin, 1);
+
+    EXPECT_TRUE(model.commit());
+    ASSERT_EQ(stack()->count(), 4);
+    const char *const texts[] = {"Set Default Skin", "Set 'Wake on Proximity' On Touch Station",
+                                 "Set Touch Station Access Code Required", "Set Touch Station Access Code"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(stack()->text(i), texts[i]);
+    for (Archive::ObjectId id : {first, second}) {
+        EXPECT_EQ(stored(id)->defaultSkin, 5);
+        EXPECT_TRUE(stored(id)->wakeOnProximity);
+        EXPECT_TRUE(stored(id)->accessCodeRequired);
+        // Leading zeros survive as the digit count.
+        EXPECT_EQ(stored(id)->accessCodeText(), "0007");
+        EXPECT_EQ(stored(id)->accessCodeDigits, 4);
+    }
+    stack()->undo();
+    EXPECT_EQ(stored(first)->accessCodeText(), "0042");
+}
+
+TEST_F(TouchStations, AccessCodesThatTheStationCannotHoldAreRefused)
+{
+    TouchStationPropertyModel model(both, engine());
+    struct Case
+    {
+        QVariant text;
+        bool taken;
+    };
+    const Case cases[] = {
+        {QStringLiteral("12ab"), false}, {QString(), false},          {QStringLiteral("123456789012"), false},
+        {QStringLiteral("-123"), false}, {QStringLiteral(" 12"), false}, {QVariant(), false},
+        {QStringLiteral("0007"), true},  {QStringLiteral("123456789"), true},
+    };
+    for (const Case &c : cases) {
+        const QString before = model.value(TouchStationPropertyModel::AccessCode).toString();
+        EXPECT_EQ(model.setValue(TouchStationPropertyModel::AccessCode, c.text), c.taken) << c.text.toString().toStdString();
+        if (!c.taken)
+            EXPECT_EQ(model.value(TouchStationPropertyModel::AccessCode).toString(), before);
+    }
+    EXPECT_TRUE(model.commit());
+    EXPECT_EQ(stored(first)->accessCodeText(), "123456789");
+}
+
+TEST_F(TouchStations, ThemeOrDefaultFallsBackToTheSmallestLibraryTheme)
+{
+    ThemeLibrary *library = engine()->themeLibrary();
+    const auto kept = library->themes;
+    const QUuid low(QStringLiteral("{10000000-0000-0000-0000-000000000000}"));
+    const QUuid high(QStringLiteral("{f0000000-0000-0000-0000-000000000000}"));
+    library->themes.clear();
+    TouchStationPropertyModel model(both, engine());
+    EXPECT_TRUE(model.themeOrDefault().isNull());
+    for (const QUuid &uuid : {high, low}) {
+        ThemeLibrary::Theme theme;
+        theme.uuid = uuid;
+        library->themes.emplace_back(theme, ThemeLibrary::Files());
+    }
+    EXPECT_EQ(model.themeOrDefault(), low);
+    EXPECT_TRUE(model.setValue(TouchStationPropertyModel::Theme, high));
+    EXPECT_EQ(model.themeOrDefault(), high);
+    EXPECT_FALSE(model.setValue(TouchStationPropertyModel::Theme, high));
+    library->themes = kept;
+}
