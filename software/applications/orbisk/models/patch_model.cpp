@@ -14,9 +14,14 @@
 #include "lx_objects/space.h"
 #include "lx_objects/universe.h"
 
+#include "tarnix_core/archive/database.h"
 #include "tarnix_core/selection/selection_manager.h"
+#include "tarnix_core/util/recursive_lock.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -28,6 +33,15 @@ PatchModelServices patchModelServicesOf(LumekAppEngine *engine)
     return services;
 }
 
+// A record's colour is its fixture's space's; none outside a space.
+QColor colourOfSpace(Archive::ObjectId space)
+{
+    if (space == Archive::INVALID_OBJECT)
+        return QColor();
+    const Archive::ObjectPtr<Space> record = Archive::getObject<Space>(space, 0);
+    return record.isValid() ? QColor::fromRgba(record->colour) : QColor();
+}
+
 } // namespace
 
 PatchModel::PatchRecord::PatchRecord(qint32 recordIndex, const Fixture &fixture, qint32 point)
@@ -35,29 +49,34 @@ PatchModel::PatchRecord::PatchRecord(qint32 recordIndex, const Fixture &fixture,
       patchPoint(point)
 {
     const Archive::ObjectPtr<FixtureModel> model = Archive::getObject<FixtureModel>(fixture.fixtureModelId(), 0);
-    if (model.isValid()) {
-        channelCount = quint32(std::max(0, model->channelCount(point, true)));
-        defaultValues.assign(channelCount, 0);
-        if (channelCount > 0)
-            model->fillHighlights(point, 0, defaultValues.data(), int(channelCount));
-        hasSeveralPatchPoints = model->patchGroups().size() > 1;
-    }
+    if (model.isValid())
+        takeModel(*model);
     refreshColour();
+}
+
+PatchModel::PatchRecord::PatchRecord(qint32 recordIndex, const Fixture &fixture, const FixtureModel &model,
+                                     qint32 point)
+    : index(recordIndex), fixtureId(fixture.objectId()), fixtureModelId(qint32(fixture.fixtureModelId())),
+      patchPoint(point)
+{
+    takeModel(model);
+    refreshColour();
+}
+
+void PatchModel::PatchRecord::takeModel(const FixtureModel &model)
+{
+    channelCount = quint32(std::max(0, model.channelCount(patchPoint, true)));
+    defaultValues.assign(channelCount, 0);
+    if (channelCount > 0)
+        model.fillHighlights(patchPoint, 0, defaultValues.data(), int(channelCount));
+    hasSeveralPatchPoints = model.patchGroups().size() > 1;
 }
 
 PatchModel::PatchRecord::PatchRecord(quint32 count) : channelCount(count), defaultValues(count, 0) {}
 
 void PatchModel::PatchRecord::refreshColour()
 {
-    colour = QColor();
-    if (fixtureId == Archive::INVALID_OBJECT)
-        return;
-    const Archive::ObjectId space = UsageTracker::spaceOfFixture(fixtureId);
-    if (space == Archive::INVALID_OBJECT)
-        return;
-    const Archive::ObjectPtr<Space> record = Archive::getObject<Space>(space, 0);
-    if (record.isValid())
-        colour = QColor::fromRgba(record->colour);
+    colour = fixtureId == Archive::INVALID_OBJECT ? QColor() : colourOfSpace(UsageTracker::spaceOfFixture(fixtureId));
 }
 
 QString PatchModel::PatchRecord::displayText() const
@@ -148,17 +167,50 @@ void PatchModel::rebuild()
         auto entry = table.lowerBound(universe, 0);
         const auto end = table.addressEnd();
         qint32 next = 0;
+        // A universe holds few models for many fixtures: each is read, and
+        // each of its patch points measured, once per rebuild.
+        std::map<quint32, Archive::ObjectPtr<FixtureModel>> models;
+        std::map<std::pair<quint32, qint32>, PatchRecord> shapes;
+        // The walk only reads: one shared hold of the read lock makes each
+        // read below a re-entry rather than a fresh lock.
+        std::optional<Tarnix::SharedRecursiveLock::SharedGuard> read;
+        Archive::ConstObjectPtr<UsageTracker::SpaceUsage> spaces;
+        std::map<Archive::ObjectId, QColor> spaceColours;
+        if (entry != end && entry->universeId == universe) {
+            read.emplace(Archive::Database::find(0).readLock());
+            spaces = UsageTracker::committedUsageRecord<UsageTracker::SpaceUsage>();
+        }
         while (entry != end && entry->universeId == universe) {
             // The cache holds existing fixtures only, but an entry whose
             // fixture or model no longer reads is skipped, not trusted.
             const Archive::ObjectPtr<Fixture> fixture = entry->fixtureId == PatchRecordContainer::NoId
                                                             ? Archive::ObjectPtr<Fixture>()
                                                             : Archive::getObject<Fixture>(entry->fixtureId, 0);
-            if (!fixture.isValid() || !Archive::getObject<FixtureModel>(fixture->fixtureModelId(), 0).isValid()) {
+            const quint32 modelId = fixture.isValid() ? quint32(fixture->fixtureModelId()) : 0;
+            auto model = models.end();
+            if (fixture.isValid()) {
+                model = models.find(modelId);
+                if (model == models.end())
+                    model = models.emplace(modelId, Archive::getObject<FixtureModel>(modelId, 0)).first;
+            }
+            if (model == models.end() || !model->second.isValid()) {
                 ++entry;
                 continue;
             }
-            PatchRecord record(next++, *fixture, entry->patchPoint);
+            auto shape = shapes.find({modelId, entry->patchPoint});
+            if (shape == shapes.end())
+                shape = shapes.emplace(std::make_pair(modelId, entry->patchPoint),
+                                       PatchRecord(0, *fixture, *model->second, entry->patchPoint))
+                            .first;
+            PatchRecord record = shape->second;
+            record.index = next++;
+            record.fixtureId = fixture->objectId();
+            const Archive::ObjectId space =
+                spaces ? UsageTracker::spaceOfFixture(*spaces, record.fixtureId) : Archive::INVALID_OBJECT;
+            auto colour = spaceColours.find(space);
+            if (colour == spaceColours.end())
+                colour = spaceColours.emplace(space, colourOfSpace(space)).first;
+            record.colour = colour->second;
             record.startChannel = entry->address;
             const qint64 recordEnd = qint64(record.startChannel) + record.channelCount;
             m_records.push_back(std::move(record));

@@ -20,6 +20,7 @@
 
 class Fixture;
 class FixtureInstance;
+class FixtureModel;
 class IdChangeSet;
 class LumekAppEngine;
 class PatchCache;
@@ -46,6 +47,8 @@ public:
     {
         // A patch of the fixture on the patch point; startChannel is the caller's.
         PatchRecord(qint32 index, const Fixture &fixture, qint32 patchPoint);
+        // The same with the fixture's model already read.
+        PatchRecord(qint32 index, const Fixture &fixture, const FixtureModel &model, qint32 patchPoint);
         // A fixture that is not patched yet: the preview of a new patch.
         explicit PatchRecord(quint32 channelCount);
 
@@ -61,6 +64,9 @@ public:
         qint32 patchPoint = 256;
         bool hasSeveralPatchPoints = false;
         QColor colour;
+
+    private:
+        void takeModel(const FixtureModel &model);
     };
     using Records = std::vector<PatchRecord>;
     using const_iterator = Records::const_iterator;

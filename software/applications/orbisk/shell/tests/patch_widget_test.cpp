@@ -1,8 +1,9 @@
 // The patch page in the running application: the universe chooser selects
 // through the engine's selection manager and follows the patch model without
 // echoing; the discovery action by universe kind; discovery asks for the
-// controller binding first.
+// controller binding first, and DALI discovery ends highlighting first.
 
+#include "network_test_support.h"
 #include "shell_test_support.h"
 
 #include "orbisk/appengine/live_output_manager.h"
@@ -156,6 +157,50 @@ TEST_F(PatchPage, DiscoveryAsksForTheBindingFirstAndNeedsAUniverseOfItsKinds)
         page->discoverFixtures();
         EXPECT_TRUE(launches.empty()) << shown;
     }
+}
+
+TEST_F(PatchPage, DaliDiscoveryUnchecksHighlightFirstOnABoundController)
+{
+    // Highlighting addresses the bound controller: kept off the machine's network.
+    NETTEST_IN_NAMESPACE();
+    {
+        const uint32_t db = Archive::currentDatabaseId();
+        Archive::EditTransaction edit(db);
+        const auto controller = Archive::editObject<Controller>(0, db);
+        ASSERT_TRUE(controller.isValid());
+        controller->setKind(7);
+        controller->setNameFor(0, QStringLiteral("C0FFEE"));
+        edit.commit();
+    }
+    LiveOutputManager *live = engine->liveOutputManager();
+    ASSERT_NE(live, nullptr);
+    // The controller is not on this network: its readiness wizard is taken as accepted.
+    live->setWizardRunner([](LiveOutputManager::Mode, const NodeKey &) { return true; });
+    bool highlightAtLaunch = false;
+    WizardLauncher::setObserver([&](const WizardLauncher::Launch &launch) {
+        launches.push_back(launch);
+        highlightAtLaunch = live->highlightAction()->isChecked();
+        return 0;
+    });
+    const struct
+    {
+        ObjectId universe;
+        const char *wizard;
+        bool highlighting;
+    } cases[] = {{universes[1], "RdmDiscoveryHelper", true}, {universes[2], "DaliDiscoveryHelper", false}};
+    for (const auto &c : cases) {
+        engine->selectionManager()->selectUniverse(c.universe, SelectionManager::Replace);
+        live->highlightAction()->setChecked(true);
+        ASSERT_TRUE(live->highlightAction()->isChecked()) << c.wizard;
+        ASSERT_EQ(live->mode(), LiveOutputManager::Highlight) << c.wizard;
+        launches.clear();
+        page->discoverFixtures();
+        ASSERT_EQ(launched(), QStringList{QString::fromLatin1(c.wizard)}) << "no binding wizard for a bound controller";
+        EXPECT_EQ(highlightAtLaunch, c.highlighting) << c.wizard << ": the state the wizard starts in";
+        EXPECT_EQ(live->mode() == LiveOutputManager::Highlight, c.highlighting) << c.wizard;
+    }
+    live->highlightAction()->setChecked(false);
+    live->setWizardRunner({});
 }
 
 } // namespace
