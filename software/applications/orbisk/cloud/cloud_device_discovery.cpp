@@ -66,9 +66,12 @@ void CloudDeviceDiscovery::addDevices(const std::vector<Cloud::Device> &devices)
     for (const Cloud::Device &device : devices) {
         if (device.key.serial.isEmpty() || device.key.deviceType == 0)
             continue;
+        // Details that come back after a switch to another site, or after
+        // polling stopped, belong to no listed site.
         m_connection->fetchDeviceDetails(device.id)->then(
-            this, [this, device](const Cloud::DeviceDetails &details, const QString &error) {
-                addDevice(device, details, error);
+            this, [this, device, site = m_siteId](const Cloud::DeviceDetails &details, const QString &error) {
+                if (site == m_siteId && !m_siteId.isEmpty())
+                    addDevice(device, details, error);
             });
     }
 }

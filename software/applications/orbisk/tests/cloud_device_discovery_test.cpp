@@ -42,6 +42,9 @@ QJsonObject discoveryRoutes()
         {"GET /logical_devices/dev-5", discoveryRoute(R"({"errors":[{"detail":"gone"}]})", 500)},
         {"GET /logical_devices/dev-6", discoveryRoute(R"({"data":{"attributes":{"reported":{}}}})")},
         {"GET /logical_devices/dev-9", discoveryRoute(R"({"data":{"attributes":{"reported":{"sw":{"fw":"1.0.1"}}}}})")},
+        {"GET /projects/late/logical_devices", discoveryRoute(R"({"data":[
+            {"id":"dev-7","attributes":{"name":"Late","model":"YIG 5","serialNumber":"S700"}}]})")},
+        {"GET /logical_devices/dev-7", discoveryRoute(R"({"data":{"attributes":{"reported":{}}}})", 200, 1.0)},
         {QString(permissions) + "dev-1", discoveryRoute(R"({"data":{"attributes":{"permissions":[
             {"name":"logical_device:file:add"},{"name":"logical_device:file:transfer"}]}}})")},
         {QString(permissions) + "dev-2", discoveryRoute(R"({"data":{"attributes":{"permissions":[{"name":"logical_device:file:transfer"}]}}})")},
@@ -150,4 +153,25 @@ TEST(CloudDeviceDiscovery, APollAbortsTheListingStillRunning)
         << front.log().join('\n').toStdString();
     ASSERT_TRUE(waitFor([&] { return nodes.hasNode(NodeKey{8, "S900"}); }));
     EXPECT_EQ(front.log().filter("200|GET|/projects/slow").size(), 1);
+}
+
+TEST(CloudDeviceDiscovery, DetailsArrivingAfterASiteSwitchAddNoNode)
+{
+    if (!enterNamespace())
+        return;
+    CloudFront front(discoveryRoutes());
+    ASSERT_TRUE(front.ok()) << front.errors().toStdString();
+    CloudConnection connection;
+    ASSERT_TRUE(logInToService(connection));
+    NodeController nodes;
+    CloudDeviceDiscovery discovery(&connection, &nodes);
+    connection.setSite("late", "Late");
+    ASSERT_TRUE(front.waitForArrival("GET /logical_devices/dev-7?fields[logicalDevices]=reported"));
+    // The late site's details are still on their way when the site changes.
+    connection.setSite("site-2", "Annex");
+    ASSERT_TRUE(waitFor([&] { return nodes.hasNode(NodeKey{8, "S900"}); }));
+    ASSERT_TRUE(waitFor([&] { return front.log().filter("|GET|/logical_devices/dev-7").size() == 1; }));
+    settle(300);
+    EXPECT_FALSE(nodes.hasNode(NodeKey{8, "S700"})) << "a node of the previous site came back";
+    EXPECT_EQ(nodes.nodeKeys().size(), 1u);
 }
