@@ -6,7 +6,6 @@
 #include "lx_objects/tag_set.h"
 #include "lx_objects/util/scheduling_event.h"
 
-#include "tarnix_core/archive/archive_exception.h"
 #include "tarnix_core/archive/typed_access.h"
 
 #include <QDate>
@@ -14,16 +13,6 @@
 namespace {
 
 constexpr Archive::ArrayId VIEW_STATE_ARRAY = 35;
-
-// Committed state only; a record that cannot be read counts as absent.
-template <class T> Archive::ObjectPtr<T> committed(Archive::ObjectId id)
-{
-    try {
-        return Archive::getObject<T>(id, 0);
-    } catch (const Archive::archive_exception &) {
-        return {};
-    }
-}
 
 } // namespace
 
@@ -103,12 +92,12 @@ bool ScheduleTagSetModel::acceptEvent(const Scheduling::Event &event)
         const Archive::ObjectId tagSetId = tagSetOfTag(scheduled->targetId);
         if (tagSetId == Archive::INVALID_OBJECT)
             return false;
-        const Archive::ObjectPtr<TagSet> tagSet = committed<TagSet>(tagSetId);
+        const Archive::ObjectPtr<TagSet> tagSet = Archive::findObject<TagSet>(tagSetId, 0);
         return tagSet && tagSet->getDefaultTag() != qint32(scheduled->targetId) && tagSet->enabled &&
                m_tagSetFilter.testBit(tagSetId);
     }
     if (scheduled->targetArray == Lumek::SchedulingEvent::SCENE_ARRAY) {
-        const Archive::ObjectPtr<Scene> scene = committed<Scene>(scheduled->targetId);
+        const Archive::ObjectPtr<Scene> scene = Archive::findObject<Scene>(scheduled->targetId, 0);
         return scene && m_spaceFilter.testBit(scene->location.spaceId);
     }
     return true;
@@ -136,7 +125,7 @@ void ScheduleTagSetModel::instanceCreated(Scheduling::EventInstance &instance, c
     }
     const Archive::ObjectId tagSetId = tagSetOfTag(event.targetId);
     const Archive::ObjectPtr<TagSet> tagSet =
-        tagSetId == Archive::INVALID_OBJECT ? Archive::ObjectPtr<TagSet>() : committed<TagSet>(tagSetId);
+        tagSetId == Archive::INVALID_OBJECT ? Archive::ObjectPtr<TagSet>() : Archive::findObject<TagSet>(tagSetId, 0);
     if (!tagSet) {
         instance.valid = false;
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tarnix_core/archive/archive_exception.h"
 #include "tarnix_core/archive/database.h"
 
 namespace Archive {
@@ -12,6 +13,17 @@ template <class T> struct ArrayOf;
 template <class T> ObjectPtr<T> getObject(ObjectId objectId, uint32_t dbId)
 {
     return ObjectPtr<T>(getObject(ArrayOf<T>::value, objectId, dbId));
+}
+
+// As getObject, but an id the array cannot hold or a database that is gone
+// reads as no object: for readers that treat stale ids as absent.
+template <class T> ObjectPtr<T> findObject(ObjectId objectId, uint32_t dbId)
+{
+    try {
+        return getObject<T>(objectId, dbId);
+    } catch (const archive_exception &) {
+        return {};
+    }
 }
 
 template <class T> ObjectPtr<T> getLatestObject(ObjectId objectId, uint32_t dbId)

@@ -10,7 +10,6 @@
 #include "lx_objects/util/astronomical_event_calculator.h"
 #include "lx_objects/util/scheduling_event.h"
 
-#include "tarnix_core/archive/archive_exception.h"
 #include "tarnix_core/archive/database.h"
 #include "tarnix_core/archive/typed_access.h"
 
@@ -43,13 +42,8 @@ constexpr uint32_t SPACE_MASTER_FADER = 3;
 
 Archive::ObjectPtr<Lumek::SchedulingEvent> scheduledEvent(Touch::EventId id)
 {
-    if (id < 0)
-        return {};
-    try {
-        return Archive::getObject<Lumek::SchedulingEvent>(Archive::ObjectId(id), 0);
-    } catch (const Archive::archive_exception &) {
-        return {};
-    }
+    return id < 0 ? Archive::ObjectPtr<Lumek::SchedulingEvent>()
+                  : Archive::findObject<Lumek::SchedulingEvent>(Archive::ObjectId(id), 0);
 }
 
 } // namespace

@@ -10,7 +10,6 @@
 #include "lx_objects/display_names.h"
 #include "lx_objects/scene.h"
 
-#include "tarnix_core/archive/archive_exception.h"
 #include "tarnix_core/archive/database.h"
 #include "tarnix_core/archive/typed_access.h"
 
@@ -121,11 +120,7 @@ void StationSimulationManager::onTagActive(quint32 tag)
 
 void StationSimulationManager::sendScenes(Archive::ObjectId station, StationSimulationWidget &window) const
 {
-    Archive::ObjectPtr<Station> record;
-    try {
-        record = Archive::getObject<Station>(station, 0);
-    } catch (const Archive::archive_exception &) {
-    }
+    const Archive::ObjectPtr<Station> record = Archive::findObject<Station>(station, 0);
     bitvector spaces(SPACE_COUNT);
     const quint32 own = record ? record->location.spaceId : 0xFFFFFFFF;
     if (own == 0xFFFFFFFF || own >= quint32(SPACE_COUNT)) {
