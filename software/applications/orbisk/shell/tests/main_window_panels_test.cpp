@@ -31,6 +31,8 @@
 #include "orbisk/shell/widgets/state_tool_bar.h"
 #include "orbisk/shell/widgets/walkthrough_overlay.h"
 #include "orbisk/shell/widgets/widget_stand_ins.h"
+#include "orbisk/widgets/card_button.h"
+#include "orbisk/widgets/tests/widget_shots.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 #include "orbisk/widgets/plan/tests/event_counter.h"
 #include "orbisk/widgets/scene_editor/scene_editor.h"
@@ -638,8 +640,9 @@ TEST_F(MainWindowPanels, ThePainterWidgetOpensLibrariesAndImportsMedia)
     EXPECT_EQ(painter->button(PainterWidget::FixturesAction)->objectName(), "fixturePainterButton");
     EXPECT_EQ(painter->button(PainterWidget::ScenesAction)->objectName(), "scenePainterButton");
     EXPECT_EQ(painter->button(PainterWidget::SpaceAction)->objectName(), "spacePainterButton");
-    EXPECT_EQ(painter->button(PainterWidget::FixturesAction)->cardOptions(), 5);
-    EXPECT_EQ(painter->button(PainterWidget::MediaAction)->cardOptions(), 1);
+    EXPECT_EQ(painter->button(PainterWidget::FixturesAction)->cardStyle.flags, 5u);
+    EXPECT_EQ(painter->button(PainterWidget::MediaAction)->cardStyle.flags, 1u);
+    keepWidgetShot(*painter, "painter_buttons");
     EXPECT_EQ(PainterWidget::mediaFilter(),
               "Media files (*.asf *.avi *.divx *.dv *.f4v *.flv *.m2v *.m4v *.mov *.mp2 *.mp4 *.mpe *.mpeg2 *.mpeg4 "
               "*.mpg *.wmv *.jpg *.jpeg)");
