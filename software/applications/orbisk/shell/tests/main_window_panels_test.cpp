@@ -510,8 +510,9 @@ TEST(SceneBrowserCards, FillFollowsTheSceneState)
         const QBrush expected = LumekStyle::sceneStateBrush(state, card.devicePixelRatio);
         EXPECT_EQ(bool(card.flags & CardStyle::ShowPattern), expected.style() != Qt::NoBrush) << state;
         EXPECT_EQ(card.patternBrush.style(), expected.style()) << state;
-        if (expected.style() == Qt::SolidPattern)
+        if (expected.style() == Qt::SolidPattern) {
             EXPECT_EQ(card.patternBrush.color(), expected.color()) << state;
+        }
         EXPECT_TRUE(card.buttons.isEmpty()) << "no simulation without an engine";
     }
 }
