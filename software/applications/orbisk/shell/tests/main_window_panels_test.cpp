@@ -1179,7 +1179,7 @@ TEST_F(MainWindowPanels, TheMediaDialogOffersUpperCaseNames)
             names.sort();
             return names;
         };
-        QTest::qWaitFor([&] { return listed().size() >= 2; }, 5000);
+        (void)QTest::qWaitFor([&] { return listed().size() >= 2; }, 5000);
         // Let the model settle past its first rows.
         QTest::qWait(100);
         offered = listed();
