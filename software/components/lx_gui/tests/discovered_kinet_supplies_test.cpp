@@ -409,8 +409,9 @@ TEST_F(DiscoveredKinetSuppliesTest, DiscoversFakeSuppliesAndStopsBetweenWindows)
     EXPECT_EQ(atSecond, (QStringList{"108/536", "a/16", "207/16", "108/536", "a/16", "207/16"}));
     const QByteArray zeroLevels = QByteArray(512, '\0').toHex();
     for (const QString &frame : frames)
-        if (capturedType(frame) == 0x0101 || capturedType(frame) == 0x0108)
+        if (capturedType(frame) == 0x0101 || capturedType(frame) == 0x0108) {
             EXPECT_TRUE(frame.endsWith(QString::fromLatin1(zeroLevels))) << frame.toStdString();
+        }
     EXPECT_TRUE(std::any_of(frames.begin(), frames.end(),
                             [](const QString &f) { return f.startsWith(QLatin1String("10.39.0.3>10.39.0.1:")); }))
         << "the supplies' replies are on the wire too";

@@ -496,8 +496,9 @@ TEST_F(MediaMetaProvider, AReadOnlyImagesFolderCostsADecodeAndNothingElse)
     } rows[] = {{"read-only media_images", true}, {"media_images missing in a read-only folder", false}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        if (!row.folderExists)
+        if (!row.folderExists) {
             ASSERT_TRUE(QDir(cache).removeRecursively());
+        }
         const QString locked = row.folderExists ? cache : base.path();
         ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
         for (int round = 0; round < 2; ++round) {
@@ -513,9 +514,10 @@ TEST_F(MediaMetaProvider, AReadOnlyImagesFolderCostsADecodeAndNothingElse)
             EXPECT_EQ(jobs.load(), 1) << "nothing was kept, so every provider reads the clip";
         }
         EXPECT_EQ(QFileInfo::exists(cache), row.folderExists);
-        if (row.folderExists)
+        if (row.folderExists) {
             EXPECT_TRUE(QDir(cache).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
                 << "no cache file and no temporary file left";
+        }
         ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }
     // Writable again: the next read keeps its files.
