@@ -2,7 +2,8 @@
 // after an order change) for 500 order numbers over 2000 instances, four
 // instances to a number, against adding and removing 2500 line items in a
 // plain scene ("x_ref" is the time over the reference's of the same run).
-// Both scenes keep no item index, as the plan keeps none.
+// Both scenes keep no item index, as the plan keeps none; each polishes its
+// new items as the event loop would between two redraws.
 
 #include "bench_environment.h"
 
@@ -46,29 +47,22 @@ char *g_orderOverlayArgv[] = {g_orderOverlayName, nullptr};
 
 QPointF orderOverlayPoint(int i) { return QPointF(30 + 60 * (i % 50), 30 + 60 * (i / 50)); }
 
-double orderOverlayReferenceSeconds()
+// One reference round: the lines added, polished as the event loop would
+// between two redraws, and removed again.
+void orderOverlayReferenceRound(QGraphicsScene &plain, std::vector<QGraphicsLineItem *> &lines)
 {
-    QGraphicsScene plain(QRectF(0, 0, 3200, 2600));
-    plain.setItemIndexMethod(QGraphicsScene::NoIndex);
-    std::vector<QGraphicsLineItem *> lines;
-    lines.reserve(orderOverlayLines);
-    return BenchProject::bestSeconds(
-        [&] {
-            for (int i = 0; i < orderOverlayLines; ++i) {
-                auto *line = new QGraphicsLineItem(QLineF(orderOverlayPoint(i % orderOverlayInstances),
-                                                          orderOverlayPoint((i + 2) % orderOverlayInstances)));
-                plain.addItem(line);
-                lines.push_back(line);
-            }
-            // The scene polishes new items from the event loop, as between two redraws.
-            QCoreApplication::sendPostedEvents(&plain, QEvent::MetaCall);
-            for (QGraphicsLineItem *line : lines) {
-                plain.removeItem(line);
-                delete line;
-            }
-            lines.clear();
-        },
-        5);
+    for (int i = 0; i < orderOverlayLines; ++i) {
+        auto *line = new QGraphicsLineItem(
+            QLineF(orderOverlayPoint(i % orderOverlayInstances), orderOverlayPoint((i + 2) % orderOverlayInstances)));
+        plain.addItem(line);
+        lines.push_back(line);
+    }
+    QCoreApplication::sendPostedEvents(&plain, QEvent::MetaCall);
+    for (QGraphicsLineItem *line : lines) {
+        plain.removeItem(line);
+        delete line;
+    }
+    lines.clear();
 }
 
 void BM_FixtureOrderOverlayRedraw(benchmark::State &state)
@@ -135,21 +129,31 @@ void BM_FixtureOrderOverlayRedraw(benchmark::State &state)
     machine.postEvent(new QEvent(ActivateFixtureOrderEditorType::eventType()));
     flushQueuedCalls(&machine);
     QCoreApplication::sendPostedEvents(&plan, QEvent::MetaCall);
-    const double reference = orderOverlayReferenceSeconds();
+    QGraphicsScene plain(QRectF(0, 0, 3200, 2600));
+    plain.setItemIndexMethod(QGraphicsScene::NoIndex);
+    std::vector<QGraphicsLineItem *> lines;
+    lines.reserve(orderOverlayLines);
     const FixtureOrderItems &overlay = plan.fixtureOrderItems();
     if (!editor.isActive() || overlay.markers().size() != size_t(orderOverlayInstances) ||
         editor.orderSequence().size() != size_t(orderOverlaySteps)) {
         state.SkipWithError("the order overlay did not show every step");
     } else {
         const bitvector fixtures = editor.fixtures();
-        const auto start = BenchProject::Clock::now();
+        double seconds = 0, reference = 0;
+        // Each redraw is timed beside one reference round, so both meet the
+        // same load.
         for (auto _ : state) {
+            auto start = BenchProject::Clock::now();
             emit editor.orderChanged(fixtures);
             QCoreApplication::sendPostedEvents(&plan, QEvent::MetaCall);
+            seconds += std::chrono::duration<double>(BenchProject::Clock::now() - start).count();
+            start = BenchProject::Clock::now();
+            orderOverlayReferenceRound(plain, lines);
+            reference += std::chrono::duration<double>(BenchProject::Clock::now() - start).count();
         }
-        const double seconds = std::chrono::duration<double>(BenchProject::Clock::now() - start).count();
-        state.counters["x_ref"] = seconds / double(state.iterations()) / reference;
-        state.counters["reference_ms"] = reference * 1e3;
+        state.counters["x_ref"] = seconds / reference;
+        state.counters["redraw_ms"] = seconds / double(state.iterations()) * 1e3;
+        state.counters["reference_ms"] = reference / double(state.iterations()) * 1e3;
         state.counters["chain_items"] = double(overlay.chain().size());
     }
     machine.stop();
