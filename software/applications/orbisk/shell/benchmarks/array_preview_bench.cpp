@@ -4,7 +4,7 @@
 // an image of that size ("x_ref" is the time over the reference's). Each
 // iteration times one reference drawing beside the step, so both meet the
 // same load; a best-of reference against a mean step overstates the ratio
-// on a busy machine.
+// on a busy machine. "x_ref_cpu" is the same ratio in processor time.
 
 #include "orbisk/property_models/array_creation_tool_property_model.h"
 #include "orbisk/widgets/plan/array_creation_tool.h"
@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -87,6 +88,7 @@ void ArrayPreviewMoveStep(benchmark::State &state)
     double seconds = 0;
     double modelSeconds = 0;
     double referenceSeconds = 0;
+    std::clock_t cpu = 0, referenceCpu = 0;
     // The first paint loads the style's and the image formats' plug-ins.
     {
         QPainter painter(&image);
@@ -95,6 +97,7 @@ void ArrayPreviewMoveStep(benchmark::State &state)
     drawReference(referenceImage);
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
+        std::clock_t cpuStart = std::clock();
         model.offsetValue(FixtureArrayTool::LocalPositionProperty, QPointF(step, 0));
         step = -step;
         modelSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -102,11 +105,16 @@ void ArrayPreviewMoveStep(benchmark::State &state)
         tool.drawForeground(&painter, QApplication::palette());
         painter.end();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpu += std::clock() - cpuStart;
         start = std::chrono::steady_clock::now();
+        cpuStart = std::clock();
         drawReference(referenceImage);
         referenceSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        referenceCpu += std::clock() - cpuStart;
     }
     state.counters["x_ref"] = seconds / referenceSeconds;
+    // Processor time is what a busy machine disturbs least.
+    state.counters["x_ref_cpu"] = referenceCpu > 0 ? double(cpu) / double(referenceCpu) : 0;
     state.counters["step_ms"] = seconds / double(state.iterations()) * 1e3;
     state.counters["reference_ms"] = referenceSeconds / double(state.iterations()) * 1e3;
     state.counters["model_share"] = modelSeconds / seconds;
