@@ -27,6 +27,8 @@
 #include "orbisk/widgets/plan/item_under_mouse.h"
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/shell/lumek_gui.h"
+#include "orbisk/widgets/landing_widget.h"
+#include "orbisk/widgets/recent_projects_widget.h"
 
 #include "lx_gui/operations/fixture_creation.h"
 #include "lx_gui/tests/operations_project_support.h"
@@ -55,6 +57,7 @@
 #include "tarnix_core/archive/project_file_header.h"
 #include "tarnix_core/archive/project_names.h"
 #include "tarnix_core/settings/recent_files.h"
+#include "tarnix_core/tarnix_app/recent_files_model.h"
 #include "tarnix_core/settings/versioned_settings.h"
 #include "tarnix_core/util/progress_handler.h"
 
@@ -74,6 +77,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -229,6 +233,28 @@ TEST_F(ProjectLife, OpeningShowsTheProjectPageAndClosingTheLandingPage)
     EXPECT_EQ(IoModulesAPI::runtime(), nullptr);
     EXPECT_FALSE(PlaybackEngine::instance().isRunning());
     EXPECT_EQ(readFile(path).left(4), "Wrel");
+}
+
+TEST_F(ProjectLife, OneClickOnTheLandingPageOpensARecentProject)
+{
+    const QString path = savedProject(QStringLiteral("recent.kmproj"));
+    ASSERT_TRUE(onLandingPage());
+    auto *landing = gui()->landingPage()->findChild<LandingWidget *>();
+    ASSERT_NE(landing, nullptr);
+    QListView *list = landing->recentProjects()->view();
+    ASSERT_GT(list->model()->rowCount(), 0);
+    const QModelIndex first = list->model()->index(0, 0);
+    ASSERT_EQ(first.data(RecentFilesModel::PathRole).toString(), RecentFiles::normalisedPath(path));
+    EXPECT_EQ(first.data().toString(), "recent.kmproj");
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
+    // The open waits for the event loop, after the click.
+    EXPECT_TRUE(onLandingPage());
+    QDeadlineTimer deadline(10000);
+    while (!onProjectPage() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(onProjectPage());
+    EXPECT_EQ(QFileInfo(app.projectPath()).fileName(), "recent.kmproj");
 }
 
 TEST_F(ProjectLife, TheStepsReportThroughTheProgressHandlerAndFailuresStopTheRuntime)

@@ -1,4 +1,5 @@
 #include "orbisk/shell/widgets/context_widget.h"
+#include "orbisk/widgets/home_widget.h"
 #include "orbisk/widgets/patch_widget.h"
 #include "orbisk/widgets/patch_view.h"
 
@@ -64,6 +65,8 @@ SelectionContextWidget::SelectionContextWidget(LumekAppEngine *engine, QWidget *
         const QString name = QString::fromLatin1(pages[tab]);
         if (tab == PatchTab)
             m_pages[tab] = new PatchWidget(engine, nullptr, engine->universeModel());
+        else if (tab == HomeTab)
+            m_pages[tab] = new HomeWidget(engine);
         else
             m_pages[tab] = new PanelPlaceholder(tab == ControlTab ? QStringLiteral("controlContextWidget") : name, name);
         m_tabs->addTab(m_pages[tab], QString());
