@@ -13,6 +13,7 @@
 #include "orbisk/shell/widgets/widget_stand_ins.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 #include "orbisk/widgets/fixture_order_widgets.h"
+#include "orbisk/widgets/context/system_context_widget.h"
 
 #include <QAbstractState>
 #include <QCoreApplication>
@@ -63,6 +64,8 @@ SelectionContextWidget::SelectionContextWidget(LumekAppEngine *engine, QWidget *
         const QString name = QString::fromLatin1(pages[tab]);
         if (tab == PatchTab)
             m_pages[tab] = new PatchWidget(engine, nullptr, engine->universeModel());
+        else if (tab == NetworkTab)
+            m_pages[tab] = new SystemContextWidget(engine);
         else
             m_pages[tab] = new PanelPlaceholder(tab == ControlTab ? QStringLiteral("controlContextWidget") : name, name);
         m_tabs->addTab(m_pages[tab], QString());
@@ -164,6 +167,8 @@ void SelectionContextWidget::onSelectionChanged(const IdChangeSet &deselected, c
 {
     if (auto *patch = qobject_cast<PatchWidget *>(m_pages[PatchTab]))
         patch->onSelectionChanged(deselected, selected);
+    if (auto *network = qobject_cast<SystemContextWidget *>(m_pages[NetworkTab]))
+        network->selectionAboutToChange(deselected, selected);
 }
 
 ContextWidget::ContextWidget(LumekAppEngine *engine, QWidget *parent)
