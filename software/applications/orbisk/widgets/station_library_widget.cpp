@@ -57,16 +57,29 @@ void StationLibraryDelegate::initStyleOption(QStyleOptionViewItem *option, const
         option->state |= QStyle::State_Selected;
 }
 
+namespace {
+
+QAbstractItemModel *stationModelsOf(LumekAppEngine *engine)
+{
+    StationLibrary *library = engine ? engine->stationLibrary() : nullptr;
+    return library ? library->model() : nullptr;
+}
+
+} // namespace
+
 StationLibraryWidget::StationLibraryWidget(LumekAppEngine *engine, QWidget *parent)
-    : QWidget(parent), m_engine(engine), m_proxy(new StationLibraryProxyModel(this))
+    : StationLibraryWidget(stationModelsOf(engine), engine ? engine->stationPainter() : nullptr, parent)
+{
+}
+
+StationLibraryWidget::StationLibraryWidget(QAbstractItemModel *stationModels, StationPainter *painter, QWidget *parent)
+    : QWidget(parent), m_proxy(new StationLibraryProxyModel(this))
 {
     setObjectName(QStringLiteral("StationLibraryWidget"));
-    StationLibrary *library = engine ? engine->stationLibrary() : nullptr;
-    m_proxy->setSourceModel(library ? library->model() : nullptr);
+    m_proxy->setSourceModel(stationModels);
     m_proxy->setDynamicSortFilter(true);
     m_proxy->sort(0, Qt::AscendingOrder);
 
-    StationPainter *painter = engine ? engine->stationPainter() : nullptr;
     m_view = new StationLibraryView(painter, this);
     if (painter)
         connect(painter, &StationPainter::stationModelKeyChanged, m_view->viewport(),

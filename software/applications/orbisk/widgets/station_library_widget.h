@@ -54,6 +54,8 @@ class StationLibraryWidget : public QWidget
     Q_OBJECT
 public:
     explicit StationLibraryWidget(LumekAppEngine *engine, QWidget *parent = nullptr);
+    // Tests hand the list model and the painter themselves.
+    StationLibraryWidget(QAbstractItemModel *stationModels, StationPainter *painter, QWidget *parent = nullptr);
 
     void scrollToTop();
 
@@ -61,7 +63,6 @@ public:
     StationLibraryProxyModel *proxy() const { return m_proxy; }
 
 private:
-    LumekAppEngine *m_engine;
     StationLibraryProxyModel *m_proxy;
     StationLibraryView *m_view;
 };
