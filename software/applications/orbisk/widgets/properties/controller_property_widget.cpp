@@ -2,7 +2,7 @@
 
 #include "orbisk/cloud/cloud_device_status.h"
 #include "orbisk/property_models/controller_property_model.h"
-#include "orbisk/shell/panel_placeholders.h"
+#include "orbisk/widgets/line_widget.h"
 #include "orbisk/widgets/properties/property_page_parts.h"
 #include "orbisk/widgets/widget_texts.h"
 

@@ -7,7 +7,7 @@
 #include "orbisk/shell/lumek_length_strategy.h"
 #include "orbisk/widgets/lumek_progressive_disclosure_button.h"
 #include "orbisk/widgets/properties/property_page_parts.h"
-#include "orbisk/widgets/spacers.h"
+#include "orbisk/widgets/scaled_spacer.h"
 
 #include "lumek_style/lumek_style.h"
 #include "lx_gui/widgets/user_number_spin_box.h"
@@ -127,7 +127,7 @@ void SpacePropertiesWidget::build(QAbstractItemModel *colours, std::shared_ptr<T
     auto *panelLayout = new QVBoxLayout(m_panel);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     panelLayout->addLayout(placement);
-    panelLayout->addItem(newSectionSpacer());
+    panelLayout->addItem(createScaledSpacer());
     panelLayout->addLayout(dependency);
 
     m_disclosure = new LumekProgressiveDisclosureButton(this);

@@ -3,7 +3,7 @@
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/property_models/station_property_model.h"
 #include "orbisk/shell/lumek_length_strategy.h"
-#include "orbisk/shell/panel_placeholders.h"
+#include "orbisk/widgets/line_widget.h"
 #include "orbisk/widgets/lumek_progressive_disclosure_button.h"
 #include "orbisk/widgets/properties/property_page_parts.h"
 #include "orbisk/widgets/widget_texts.h"

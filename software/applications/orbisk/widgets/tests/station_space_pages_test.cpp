@@ -274,6 +274,7 @@ TEST(StationPage, EditorsSendWholeMillimetresAndOnlyEditedNames)
     EXPECT_FALSE(page.spaceCombo()->isVisible());
     EXPECT_FALSE(page.spaceCaption()->isVisible());
     EXPECT_FALSE(page.onlineSection()->isVisible());
+    QApplication::processEvents();
     keepShot(page, QStringLiteral("station_page_mixed_and_disabled"));
 }
 
