@@ -2,6 +2,10 @@
 
 #include "orbisk/widgets/account_edit_widgets.h"
 
+#include "lumek_style/lumek_style.h"
+
+#include <QApplication>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -23,10 +27,21 @@ QLabel *newStatusLabel(QWidget *parent)
 
 void setWarningPalette(QLabel &label, bool warning)
 {
-    if (warning)
-        setNegativeText(label);
-    else
-        label.setPalette(QPalette());
+    // Models re-announce often; a palette set again costs more than the check.
+    if (!warning) {
+        if (label.testAttribute(Qt::WA_SetPalette))
+            label.setPalette(QPalette());
+        return;
+    }
+    QColor negative;
+    if (const auto *style = qobject_cast<const LumekStyle *>(QApplication::style()))
+        negative = style->palette().colour(LumekStyle::Negative);
+    const QPalette &current = label.palette();
+    if (label.testAttribute(Qt::WA_SetPalette) && current.color(QPalette::Active, QPalette::WindowText) == negative &&
+        current.color(QPalette::Inactive, QPalette::WindowText) == negative &&
+        current.color(QPalette::Disabled, QPalette::WindowText) == negative)
+        return;
+    setNegativeText(label);
 }
 
 void showNameValue(QLineEdit &edit, const QVariant &value, bool asPlaceholder)
