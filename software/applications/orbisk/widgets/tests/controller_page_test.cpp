@@ -34,27 +34,27 @@ namespace {
 
 using CPM = ControllerPropertyModel;
 using Flags = AbstractPropertyModel::Flags;
-const Flags Shown = Flags(AbstractPropertyModel::Enabled | AbstractPropertyModel::Visible);
-const Flags Hidden = Flags(AbstractPropertyModel::Enabled);
+const Flags CtlShown = Flags(AbstractPropertyModel::Enabled | AbstractPropertyModel::Visible);
+const Flags CtlHidden = Flags(AbstractPropertyModel::Enabled);
 
-void keepShot(QWidget &widget, const QString &name)
+void ctlKeepShot(QWidget &widget, const QString &name)
 {
     const QString folder = QStringLiteral(TIRNEL_TEST_OUTPUT_DIR "/test_screenshots");
     QDir().mkpath(folder);
     widget.grab().save(folder + QStringLiteral("/controller_page_") + name + QStringLiteral(".png"));
 }
 
-QColor negativeColour()
+QColor ctlNegativeColour()
 {
     const auto *style = qobject_cast<const LumekStyle *>(QApplication::style());
     return style ? style->palette().colour(LumekStyle::Negative) : QColor();
 }
 
 // The text colour in every group is the style's Negative.
-bool warns(const QLabel *label)
+bool ctlWarns(const QLabel *label)
 {
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        if (label->palette().color(group, QPalette::WindowText) != negativeColour())
+        if (label->palette().color(group, QPalette::WindowText) != ctlNegativeColour())
             return false;
     return true;
 }
@@ -73,7 +73,7 @@ public:
             actions[id] = new QAction(QString::fromLatin1(texts[id]), this);
     }
     QVariant value(int32_t id) const override { return values.value(id); }
-    Flags flags(int32_t id) const override { return flagsOf.value(id, Shown); }
+    Flags flags(int32_t id) const override { return flagsOf.value(id, CtlShown); }
     QAction *action(int32_t id) const override { return id >= 0 && id < 13 ? actions[id] : nullptr; }
     std::vector<int32_t> properties() const override { return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}; }
     bool setValue(int32_t, const QVariant &) override
@@ -98,9 +98,9 @@ public:
     int writes = 0;
 };
 
-QVariant status(Cloud::DeviceStatus bits) { return QVariant::fromValue(bits); }
-QVariant version(const SoftwareVersion &v) { return QVariant::fromValue(v); }
-QVariant state(CPM::ProjectState s) { return QVariant::fromValue(s); }
+QVariant ctlStatus(Cloud::DeviceStatus bits) { return QVariant::fromValue(bits); }
+QVariant ctlVersion(const SoftwareVersion &v) { return QVariant::fromValue(v); }
+QVariant ctlState(CPM::ProjectState s) { return QVariant::fromValue(s); }
 
 } // namespace
 
@@ -108,7 +108,7 @@ QVariant state(CPM::ProjectState s) { return QVariant::fromValue(s); }
 // model announces them; wrong types fall back as documented.
 TEST(ControllerPage, StatusLinesFollowTheModelsValues)
 {
-    ASSERT_TRUE(negativeColour().isValid()) << "the application style is in place";
+    ASSERT_TRUE(ctlNegativeColour().isValid()) << "the application style is in place";
     const QString ctl = deviceModelName(7, 0, false);
     const SoftwareVersion own = applicationSoftwareVersion();
     SoftwareVersion rc = own;
@@ -135,7 +135,7 @@ TEST(ControllerPage, StatusLinesFollowTheModelsValues)
     const QString notOnSite = QStringLiteral("%1 is not connected to a Site.").arg(ctl);
     auto base = [&](QMap<int, QVariant> extra) {
         QMap<int, QVariant> v{{0, serialName}, {1, QStringLiteral("C0FFEE")}, {3, true}, {4, true},
-                              {8, version(own)}, {9, QStringLiteral("127.0.0.2")}, {10, state(CPM::SameVersion)}};
+                              {8, ctlVersion(own)}, {9, QStringLiteral("127.0.0.2")}, {10, ctlState(CPM::SameVersion)}};
         for (auto i = extra.cbegin(); i != extra.cend(); ++i)
             v[i.key()] = i.value();
         return v;
@@ -150,36 +150,36 @@ TEST(ControllerPage, StatusLinesFollowTheModelsValues)
          false, QStringLiteral("%1 is offline.").arg(serialName), true, notOnSite, false, QString(), QString(), false,
          true},
         {"online_matching", base({}), false, online, false, notOnSite, false, QString(), thisProject, false, false},
-        {"firmware_mismatch", base({{8, version(older)}}), false, online, false, notOnSite, true,
+        {"firmware_mismatch", base({{8, ctlVersion(older)}}), false, online, false, notOnSite, true,
          differs.arg(ctl, older.toString(false)), thisProject, false, false},
-        {"firmware_release_kind", base({{8, version(rc)}}), false, online, false, notOnSite, true,
+        {"firmware_release_kind", base({{8, ctlVersion(rc)}}), false, online, false, notOnSite, true,
          differs.arg(ctl, rc.toString(false)), thisProject, false, false},
-        {"cloud_only_mismatch", base({{4, false}, {8, version(older)}}), false, online, false, notOnSite, false,
+        {"cloud_only_mismatch", base({{4, false}, {8, ctlVersion(older)}}), false, online, false, notOnSite, false,
          differs.arg(ctl, older.toString(false)), thisProject, false, false},
         {"version_wrong_type", base({{8, QStringLiteral("1.2")}}), false, online, false, notOnSite, true,
          differs.arg(ctl, SoftwareVersion().toString(false)), thisProject, false, false},
-        {"site_named", base({{5, status(withId)}, {7, QStringLiteral("Harbour")}}), true, online, false,
+        {"site_named", base({{5, ctlStatus(withId)}, {7, QStringLiteral("Harbour")}}), true, online, false,
          QStringLiteral("%1 is connected to Harbour.").arg(ctl), false, QString(), thisProject, false, false},
-        {"site_other_logged_in", base({{5, status(Cloud::CloudStateSet | Cloud::CloudConnected)}}), true, online,
+        {"site_other_logged_in", base({{5, ctlStatus(Cloud::CloudStateSet | Cloud::CloudConnected)}}), true, online,
          false, QStringLiteral("%1 is connected to a different Site.").arg(ctl), false, QString(), thisProject, false,
          false},
-        {"site_other_logged_out", base({{5, status(Cloud::CloudStateSet | Cloud::CloudConnected)}}), false, online,
+        {"site_other_logged_out", base({{5, ctlStatus(Cloud::CloudStateSet | Cloud::CloudConnected)}}), false, online,
          false, QStringLiteral("%1 is connected to a Remote Site.").arg(ctl), false, QString(), thisProject, false,
          false},
-        {"site_connecting", base({{5, status(Cloud::CloudStateSet)}}), false, online, false,
+        {"site_connecting", base({{5, ctlStatus(Cloud::CloudStateSet)}}), false, online, false,
          QStringLiteral("%1 is connecting to a Remote Site...").arg(ctl), false, QString(), thisProject, false, false},
         {"cloud_wrong_type", base({{5, 9}}), true, online, false, notOnSite, false, QString(), thisProject, false,
          false},
-        {"project_0", base({{10, state(CPM::NoInformation)}}), false, online, false, notOnSite, false, QString(),
+        {"project_0", base({{10, ctlState(CPM::NoInformation)}}), false, online, false, notOnSite, false, QString(),
          QString(), false, true},
-        {"project_1", base({{10, state(CPM::NoProject)}}), false, online, false, notOnSite, false, QString(),
+        {"project_1", base({{10, ctlState(CPM::NoProject)}}), false, online, false, notOnSite, false, QString(),
          QStringLiteral("There is no project on %1.").arg(ctl), true, true},
-        {"project_2", base({{10, state(CPM::DifferentProject)}, {11, QStringLiteral("Foyer")}}), false, online, false,
+        {"project_2", base({{10, ctlState(CPM::DifferentProject)}, {11, QStringLiteral("Foyer")}}), false, online, false,
          notOnSite, false, QString(), QStringLiteral("%1 is running a different project (Foyer).").arg(ctl), true,
          true},
-        {"project_3", base({{10, state(CPM::OlderVersion)}}), false, online, false, notOnSite, false, QString(),
+        {"project_3", base({{10, ctlState(CPM::OlderVersion)}}), false, online, false, notOnSite, false, QString(),
          QStringLiteral("%1 is running an older version of this project.").arg(ctl), true, true},
-        {"project_4", base({{10, state(CPM::NewerVersion)}}), false, online, false, notOnSite, false, QString(),
+        {"project_4", base({{10, ctlState(CPM::NewerVersion)}}), false, online, false, notOnSite, false, QString(),
          QStringLiteral("%1 is running a newer version of this project.").arg(ctl), true, true},
         {"project_5", base({}), false, online, false, notOnSite, false, QString(), thisProject, false, false},
         {"project_wrong_type", base({{10, QStringLiteral("lots")}}), false, online, false, notOnSite, false, QString(),
@@ -189,22 +189,22 @@ TEST(ControllerPage, StatusLinesFollowTheModelsValues)
         SCOPED_TRACE(c.name);
         ScriptedControllerModel model;
         model.values = c.values;
-        model.flagsOf[6] = c.loggedIn ? Shown : Flags(AbstractPropertyModel::Visible);
+        model.flagsOf[6] = c.loggedIn ? CtlShown : Flags(AbstractPropertyModel::Visible);
         ControllerPropertyWidget page(&model);
         page.resize(300, 520);
         page.show();
         QApplication::processEvents();
         EXPECT_EQ(page.assignmentLabel()->text(), c.assignment);
-        EXPECT_EQ(warns(page.assignmentLabel()), c.assignmentWarns);
+        EXPECT_EQ(ctlWarns(page.assignmentLabel()), c.assignmentWarns);
         EXPECT_EQ(page.siteLabel()->text(), c.site);
         EXPECT_EQ(page.section(ControllerPropertyWidget::FirmwareSection)->isVisible(), c.firmwareShown);
         EXPECT_EQ(page.firmwareWarningLabel()->text(), c.firmwareWarning);
-        EXPECT_TRUE(warns(page.firmwareWarningLabel()));
+        EXPECT_TRUE(ctlWarns(page.firmwareWarningLabel()));
         EXPECT_EQ(page.projectLabel()->text(), c.project);
         EXPECT_EQ(page.button(ControllerPropertyWidget::ProjectButton)->isVisible(), c.uploadShown);
-        EXPECT_EQ(warns(page.projectLabel()), c.projectWarns);
+        EXPECT_EQ(ctlWarns(page.projectLabel()), c.projectWarns);
         EXPECT_EQ(model.writes, 0) << "the page never writes";
-        keepShot(page, QString::fromLatin1(c.name));
+        ctlKeepShot(page, QString::fromLatin1(c.name));
     }
 }
 
@@ -223,13 +223,13 @@ TEST(ControllerPage, LaterAnnouncementsAndTheUploadActionsChanges)
     EXPECT_EQ(page.assignmentLabel()->text(), QStringLiteral("Rack (77) is offline."));
     model.set(3, true);
     EXPECT_EQ(page.assignmentLabel()->text(), QStringLiteral("Rack (77) is online."));
-    EXPECT_FALSE(warns(page.assignmentLabel()));
+    EXPECT_FALSE(ctlWarns(page.assignmentLabel()));
     model.set(3, QVariant());
-    EXPECT_TRUE(warns(page.assignmentLabel()));
+    EXPECT_TRUE(ctlWarns(page.assignmentLabel()));
 
     // The firmware line reads property 4 only when the version arrives.
     model.values[4] = true;
-    model.set(8, version(SoftwareVersion(9, 9, 9)));
+    model.set(8, ctlVersion(SoftwareVersion(9, 9, 9)));
     EXPECT_TRUE(page.section(ControllerPropertyWidget::FirmwareSection)->isVisible());
     EXPECT_EQ(page.detailValue(ControllerPropertyWidget::FirmwareDetail)->text(), SoftwareVersion(9, 9, 9).toString(false));
     model.set(8, QVariant());
@@ -238,19 +238,19 @@ TEST(ControllerPage, LaterAnnouncementsAndTheUploadActionsChanges)
     EXPECT_FALSE(page.firmwareWarningLabel()->text().isEmpty()) << "a gone version leaves the warning text";
 
     // Logging in or out changes the site line through property 6's flags.
-    model.values[5] = status(Cloud::CloudStateSet | Cloud::CloudConnected);
+    model.values[5] = ctlStatus(Cloud::CloudStateSet | Cloud::CloudConnected);
     model.setFlags(6, Flags(AbstractPropertyModel::Visible));
     EXPECT_EQ(page.siteLabel()->text(), QStringLiteral("%1 is connected to a Remote Site.").arg(ctl));
-    model.setFlags(6, Shown);
+    model.setFlags(6, CtlShown);
     EXPECT_EQ(page.siteLabel()->text(), QStringLiteral("%1 is connected to a different Site.").arg(ctl));
 
-    model.set(10, state(CPM::SameVersion));
+    model.set(10, ctlState(CPM::SameVersion));
     QToolButton *upload = page.button(ControllerPropertyWidget::ProjectButton);
     EXPECT_FALSE(upload->isVisible());
     model.actions[CPM::UploadProjectAction]->setEnabled(false);
     model.actions[CPM::UploadProjectAction]->setEnabled(true);
     EXPECT_FALSE(upload->isVisible()) << "the action's change does not bring the button back";
-    model.set(10, state(CPM::OlderVersion));
+    model.set(10, ctlState(CPM::OlderVersion));
     EXPECT_TRUE(upload->isVisible());
     model.actions[CPM::UploadProjectAction]->setVisible(false);
     EXPECT_FALSE(upload->isVisible()) << "nor does the state show a hidden action";
@@ -261,7 +261,7 @@ TEST(ControllerPage, LaterAnnouncementsAndTheUploadActionsChanges)
 TEST(ControllerPage, FlagsButtonsToolBarAndFocusOrder)
 {
     ScriptedControllerModel model;
-    model.values[8] = version(applicationSoftwareVersion());
+    model.values[8] = ctlVersion(applicationSoftwareVersion());
     model.values[4] = true;
     auto *page = new ControllerPropertyWidget(&model);
     PropertiesContainerWidget container(page, PropertiesContainerWidget::Scrolling);
@@ -278,23 +278,23 @@ TEST(ControllerPage, FlagsButtonsToolBarAndFocusOrder)
     for (const auto &r : rows)
         EXPECT_TRUE(page->detailCaption(r.row)->isVisible());
     for (const auto &r : rows) {
-        model.setFlags(r.property, Hidden);
+        model.setFlags(r.property, CtlHidden);
         EXPECT_FALSE(page->detailCaption(r.row)->isVisible());
         EXPECT_FALSE(page->detailValue(r.row)->isVisible());
     }
     EXPECT_FALSE(page->section(W::DetailsSection)->isVisible()) << "no row left";
-    model.setFlags(9, Shown);
+    model.setFlags(9, CtlShown);
     EXPECT_TRUE(page->section(W::DetailsSection)->isVisible());
     model.set(2, 512u);
     EXPECT_EQ(page->detailValue(W::CapacityDetail)->text(), QStringLiteral("512"));
     EXPECT_EQ(page->detailCaption(W::IpAddressDetail)->text(), QStringLiteral("IP address"));
 
-    model.setFlags(5, Hidden);
+    model.setFlags(5, CtlHidden);
     EXPECT_FALSE(page->section(W::SiteSection)->isVisible());
-    model.setFlags(10, Hidden);
+    model.setFlags(10, CtlHidden);
     EXPECT_FALSE(page->section(W::ProjectSection)->isVisible());
-    model.setFlags(5, Shown);
-    model.setFlags(10, Shown);
+    model.setFlags(5, CtlShown);
+    model.setFlags(10, CtlShown);
     EXPECT_TRUE(page->section(W::SiteSection)->isVisible());
     EXPECT_TRUE(page->section(W::ProjectSection)->isVisible());
 
@@ -345,7 +345,7 @@ TEST(ControllerPage, AModelDestroyedWhileShown)
     const QString ctl = deviceModelName(7, 0, false);
     auto model = std::make_unique<ScriptedControllerModel>();
     model->values = {{0, QStringLiteral("Rack (5)")}, {1, QStringLiteral("5")}, {3, true},
-                     {5, status(Cloud::HasCloudDeviceId)}, {7, QStringLiteral("Harbour")}, {10, state(CPM::NoProject)}};
+                     {5, ctlStatus(Cloud::HasCloudDeviceId)}, {7, QStringLiteral("Harbour")}, {10, ctlState(CPM::NoProject)}};
     ControllerPropertyWidget page(model.get());
     page.show();
     QApplication::processEvents();
@@ -398,25 +398,25 @@ TEST_F(ControllerPageOnTheNetwork, FollowsTheAssignedControllerAsItIsFound)
     EXPECT_EQ(page.assignmentLabel()->text(), QStringLiteral("No %1 is assigned to the project.").arg(ctl));
     EXPECT_FALSE(page.detailCaption(ControllerPropertyWidget::CapacityDetail)->isVisible());
     EXPECT_FALSE(page.section(ControllerPropertyWidget::FirmwareSection)->isVisible());
-    keepShot(page, QStringLiteral("real_unassigned"));
+    ctlKeepShot(page, QStringLiteral("real_unassigned"));
 
     setSerial(QStringLiteral("C0FFEE"));
     model.refreshFromProject();
     const QString name = deviceModelNameWithSerial(QStringLiteral("C0FFEE"), 7, 0);
     EXPECT_EQ(page.assignmentLabel()->text(), QStringLiteral("%1 is offline.").arg(name));
-    EXPECT_TRUE(warns(page.assignmentLabel()));
-    keepShot(page, QStringLiteral("real_offline"));
+    EXPECT_TRUE(ctlWarns(page.assignmentLabel()));
+    ctlKeepShot(page, QStringLiteral("real_offline"));
 
     net.foundDirect("WOB", "C0FFEE", "127.0.0.2", "1.0.7");
     EXPECT_EQ(page.assignmentLabel()->text(), QStringLiteral("%1 is online.").arg(name));
-    EXPECT_FALSE(warns(page.assignmentLabel()));
+    EXPECT_FALSE(ctlWarns(page.assignmentLabel()));
     EXPECT_TRUE(page.section(ControllerPropertyWidget::FirmwareSection)->isVisible());
     EXPECT_EQ(page.firmwareWarningLabel()->text(),
               QStringLiteral("%1 is running a different firmware version (%2)")
                   .arg(ctl, SoftwareVersion(1, 0, 7).toString(false)));
     EXPECT_EQ(page.detailValue(ControllerPropertyWidget::IpAddressDetail)->text(), QStringLiteral("127.0.0.2"));
     EXPECT_TRUE(page.section(ControllerPropertyWidget::DetailsSection)->isVisible());
-    keepShot(page, QStringLiteral("real_online_mismatch"));
+    ctlKeepShot(page, QStringLiteral("real_online_mismatch"));
 
     auto *panel = qobject_cast<ControllerPropertyWidget *>(
         PropertiesWidget(engine()).editor(PropertiesWidget::ControllerProperties));

@@ -3,6 +3,7 @@
 // the right-click menus, the selection both ways, a style change; arming and
 // disarming the station painter by clicks and a drag. Pictures for a look.
 
+#include "orbisk/appengine/lumek_context_manager.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/appengine/station_painter.h"
 #include "orbisk/models/device_item_delegate.h"
@@ -13,11 +14,14 @@
 #include "orbisk/shell/timed_drag.h"
 #include "orbisk/shell/widgets/context_widget.h"
 #include "orbisk/shell/widgets/painter_widget.h"
+#include "orbisk/shell/widgets/properties_widget.h"
+#include "orbisk/shell/widgets/widget_stand_ins.h"
 #include "orbisk/widgets/context/system_context_widget.h"
 #include "orbisk/widgets/plan/item_under_mouse.h"
 #include "orbisk/widgets/station_library_widget.h"
 
 #include "lx_engine/appengine/station_library.h"
+#include "lx_gui/operations/space_operations.h"
 #include "lx_objects/controller.h"
 #include "lx_objects/remote_device.h"
 #include "lx_objects/touch_station.h"
@@ -39,7 +43,7 @@ namespace {
 
 using Archive::ObjectId;
 
-void keepShot(QWidget &widget, const char *name)
+void stripKeepShot(QWidget &widget, const char *name)
 {
     const QString folder = QStringLiteral(TIRNEL_TEST_OUTPUT_DIR "/test_screenshots");
     QDir().mkpath(folder);
@@ -48,7 +52,7 @@ void keepShot(QWidget &widget, const char *name)
 
 // The entries of the popup menu that the call opens, "" when none opens
 // within a bounded wait; the menu is closed at once.
-QString menuOpenedBy(const std::function<void()> &open)
+QString stripMenuOpenedBy(const std::function<void()> &open)
 {
     QString seen;
     int polls = 60;
@@ -75,7 +79,7 @@ QString menuOpenedBy(const std::function<void()> &open)
     return seen;
 }
 
-void moveTo(QWidget *viewport, const QPoint &at)
+void stripMoveTo(QWidget *viewport, const QPoint &at)
 {
     QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &move);
@@ -161,20 +165,20 @@ TEST_F(NetworkStrip, TilesInOrderHoverAndMenus)
 
     ItemUnderMouse *under = engine()->itemUnderMouse();
     QSignalSpy changed(under, &ItemUnderMouse::changed);
-    moveTo(view->viewport(), centre(1));
+    stripMoveTo(view->viewport(), centre(1));
     EXPECT_EQ(under->stationId(), stations[1]);
-    keepShot(*strip, "network_strip_hover");
-    moveTo(view->viewport(), centre(0));
+    stripKeepShot(*strip, "network_strip_hover");
+    stripMoveTo(view->viewport(), centre(0));
     EXPECT_EQ(under->arrayId(), ItemUnderMouse::None) << "the controller tile clears the highlight";
-    moveTo(view->viewport(), centre(2));
+    stripMoveTo(view->viewport(), centre(2));
     EXPECT_EQ(under->stationId(), stations[0]);
     const QRect last = view->visualRect(tile(2));
-    moveTo(view->viewport(), QPoint(last.right() + 40, last.center().y()));
+    stripMoveTo(view->viewport(), QPoint(last.right() + 40, last.center().y()));
     EXPECT_EQ(under->arrayId(), ItemUnderMouse::None) << "empty space clears it too";
     EXPECT_GE(changed.count(), 4);
 
     auto rightClick = [view](const QPoint &at) {
-        return menuOpenedBy([view, at] { emit view->customContextMenuRequested(at); });
+        return stripMenuOpenedBy([view, at] { emit view->customContextMenuRequested(at); });
     };
     EXPECT_TRUE(rightClick(centre(0)).startsWith(QStringLiteral("Change controller...|"))) << "the network menu";
     EXPECT_TRUE(rightClick(centre(1)).startsWith(QStringLiteral("Edit interface...|"))) << "the station menu";
@@ -217,7 +221,7 @@ TEST_F(NetworkStrip, SelectionMirroredBothWaysWithoutEchoAndAStyleChange)
     QCoreApplication::processEvents();
     EXPECT_TRUE(selection->selection(20).any());
     EXPECT_FALSE(selection->selection(19).any());
-    keepShot(*strip, "network_strip_selected");
+    stripKeepShot(*strip, "network_strip_selected");
 
     // A style change reloads the pictures and keeps the view.
     NetworkItemView *view = strip->view();
@@ -315,7 +319,7 @@ TEST_F(StationLibraryList, SortedClicksArmAndDisarmAndADragStarts)
     EXPECT_FALSE(engine()->selectionManager()->selection(50).any());
     EXPECT_TRUE(drawnSelected(1));
     EXPECT_FALSE(drawnSelected(0));
-    keepShot(*library, "station_library_armed");
+    stripKeepShot(*library, "station_library_armed");
 
     click(0);
     EXPECT_EQ(painter->stationModelKey(), keyOf(0)) << "another model in one step";
@@ -346,4 +350,39 @@ TEST_F(StationLibraryList, SortedClicksArmAndDisarmAndADragStarts)
     EXPECT_NE(dragged, nullptr);
     EXPECT_EQ(source, library->view());
     library->scrollToTop();
+}
+
+// The running main window: the Network tab and the properties panel show
+// the real pages for a selected station, the controller and a space.
+TEST_F(NetworkStrip, TheMainWindowShowsThePagesInTheirPlaces)
+{
+    LumekSelectionManager *selection = engine()->selectionManager();
+    engine()->contextManager()->setContext(StationContext);
+    QCoreApplication::processEvents();
+    SelectionContextWidget *tabs = gui->contextWidget()->selectionContext();
+    EXPECT_EQ(tabs->tabWidget()->currentWidget(), inWindow) << "the Network tab is on show";
+    PropertiesWidget *properties = gui->propertiesWidget();
+
+    selection->selectStation(stations[0], SelectionManager::Replace);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(properties->currentEditorName(), QStringLiteral("StationPropertyWidget"));
+    properties->resize(300, 600);
+    stripKeepShot(*properties, "main_window_station_page");
+
+    selection->selectController(0, SelectionManager::Replace);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(properties->currentEditorName(), QStringLiteral("ControllerPropertyWidget"));
+    stripKeepShot(*properties, "main_window_controller_page");
+    inWindow->resize(900, 180);
+    stripKeepShot(*inWindow, "main_window_network_tab");
+
+    Archive::ObjectId space = Archive::INVALID_OBJECT;
+    commit([&] { space = VastelOperations::createSpace(QPointF(50, 50), QPolygonF(QRectF(0, 0, 400, 400)), 0); });
+    QCoreApplication::processEvents();
+    engine()->contextManager()->setContext(SpaceContext);
+    selection->selectSpace(space, SelectionManager::Replace);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(properties->currentEditorName(), QStringLiteral("SpacePropertiesWidget"));
+    stripKeepShot(*properties, "main_window_space_page");
+    engine()->contextManager()->setContext(NoContext);
 }

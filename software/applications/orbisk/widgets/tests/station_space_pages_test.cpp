@@ -42,17 +42,17 @@
 namespace {
 
 using Flags = AbstractPropertyModel::Flags;
-const Flags Shown = Flags(AbstractPropertyModel::Enabled | AbstractPropertyModel::Visible);
-const Flags Mixed = Shown | Flags(AbstractPropertyModel::Flag(0x100));
+const Flags PageShown = Flags(AbstractPropertyModel::Enabled | AbstractPropertyModel::Visible);
+const Flags PageMixed = PageShown | Flags(AbstractPropertyModel::Flag(0x100));
 
-void keepShot(QWidget &widget, const QString &name)
+void pageKeepShot(QWidget &widget, const QString &name)
 {
     const QString folder = QStringLiteral(TIRNEL_TEST_OUTPUT_DIR "/test_screenshots");
     QDir().mkpath(folder);
     widget.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
-bool warns(const QLabel *label)
+bool pageWarns(const QLabel *label)
 {
     const auto *style = qobject_cast<const LumekStyle *>(QApplication::style());
     const QColor negative = style ? style->palette().colour(LumekStyle::Negative) : QColor();
@@ -72,7 +72,7 @@ public:
             actions.push_back(new QAction(text, this));
     }
     QVariant value(int32_t id) const override { return values.value(id); }
-    Flags flags(int32_t id) const override { return flagsOf.value(id, Shown); }
+    Flags flags(int32_t id) const override { return flagsOf.value(id, PageShown); }
     QAction *action(int32_t id) const override { return id >= 0 && id < actions.size() ? actions[id] : nullptr; }
     std::vector<int32_t> properties() const override
     {
@@ -110,7 +110,7 @@ private:
     int m_count;
 };
 
-std::unique_ptr<ScriptedPageModel> stationModel()
+std::unique_ptr<ScriptedPageModel> pageStationModel()
 {
     return std::make_unique<ScriptedPageModel>(
         13, QStringList{"Edit interface...", "Change station...", "Reload firmware...", "Configure station...",
@@ -118,7 +118,7 @@ std::unique_ptr<ScriptedPageModel> stationModel()
 }
 
 // Two spaces in the list, their values in role 257.
-std::unique_ptr<QStandardItemModel> spaceList()
+std::unique_ptr<QStandardItemModel> pageSpaceList()
 {
     auto list = std::make_unique<QStandardItemModel>();
     for (const auto &space : {std::make_pair("Project Space", 0u), std::make_pair("Lobby", 4u)}) {
@@ -129,14 +129,14 @@ std::unique_ptr<QStandardItemModel> spaceList()
     return list;
 }
 
-void leave(QWidget *editor)
+void pageLeave(QWidget *editor)
 {
     editor->setFocus();
     QTest::keyClick(editor, Qt::Key_Tab);
     QApplication::processEvents();
 }
 
-QVariant nodeKey(quint8 type, const char *serial) { return QVariant::fromValue(NodeKey{type, QString::fromLatin1(serial)}); }
+QVariant pageNodeKey(quint8 type, const char *serial) { return QVariant::fromValue(NodeKey{type, QString::fromLatin1(serial)}); }
 
 } // namespace
 
@@ -161,17 +161,17 @@ TEST(StationPage, DeviceLinesFollowTheModel)
     };
     const QString differs = QStringLiteral("The %1 is running a different firmware version (%2)");
     const std::vector<Case> cases = {
-        {"unassigned", {{9, nodeKey(112, "")}}, QStringLiteral("No %1 is assigned to the station.").arg(deviceModelName(112, 0, false)),
+        {"unassigned", {{9, pageNodeKey(112, "")}}, QStringLiteral("No %1 is assigned to the station.").arg(deviceModelName(112, 0, false)),
          true, false, false, QString(), QString()},
-        {"offline", {{7, "88"}, {9, nodeKey(112, "88")}, {10, false}}, QStringLiteral("%1 is offline.").arg(serialName),
+        {"offline", {{7, "88"}, {9, pageNodeKey(112, "88")}, {10, false}}, QStringLiteral("%1 is offline.").arg(serialName),
          true, false, false, QString(), QString()},
-        {"online", {{7, "88"}, {9, nodeKey(112, "88")}, {10, true}, {11, QVariant::fromValue(own)}, {12, "127.0.0.9"}},
+        {"online", {{7, "88"}, {9, pageNodeKey(112, "88")}, {10, true}, {11, QVariant::fromValue(own)}, {12, "127.0.0.9"}},
          QStringLiteral("%1 is online.").arg(serialName), false, true, false, QString(), own.toString(false)},
         {"online_other_firmware",
-         {{7, "88"}, {9, nodeKey(112, "88")}, {10, true}, {11, QVariant::fromValue(beta)}, {12, "127.0.0.9"}},
+         {{7, "88"}, {9, pageNodeKey(112, "88")}, {10, true}, {11, QVariant::fromValue(beta)}, {12, "127.0.0.9"}},
          QStringLiteral("%1 is online.").arg(serialName), false, true, true,
          differs.arg(deviceModelName(112, 0, false), beta.toString(false)), beta.toString(false)},
-        {"firmware_wrong_type", {{7, "88"}, {9, nodeKey(112, "88")}, {10, true}, {11, QStringLiteral("new")}},
+        {"firmware_wrong_type", {{7, "88"}, {9, pageNodeKey(112, "88")}, {10, true}, {11, QStringLiteral("new")}},
          QStringLiteral("%1 is online.").arg(serialName), false, true, true,
          differs.arg(deviceModelName(112, 0, false), SoftwareVersion().toString(false)), SoftwareVersion().toString(false)},
         {"key_wrong_type", {{9, QStringLiteral("88")}, {10, true}},
@@ -180,20 +180,20 @@ TEST(StationPage, DeviceLinesFollowTheModel)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        auto model = stationModel();
+        auto model = pageStationModel();
         model->values = c.values;
         StationPropertyWidget page(model.get(), nullptr, nullptr);
         page.resize(300, 560);
         page.show();
         QApplication::processEvents();
         EXPECT_EQ(page.onlineLabel()->text(), c.online);
-        EXPECT_EQ(warns(page.onlineLabel()), c.onlineWarns);
+        EXPECT_EQ(pageWarns(page.onlineLabel()), c.onlineWarns);
         EXPECT_EQ(page.deviceSection()->isVisible(), c.deviceShown);
         EXPECT_EQ(page.firmwareBox()->isVisibleTo(&page), c.firmwareBoxShown);
         EXPECT_EQ(page.firmwareWarningLabel()->text(), c.warning);
-        EXPECT_TRUE(warns(page.firmwareWarningLabel()));
+        EXPECT_TRUE(pageWarns(page.firmwareWarningLabel()));
         EXPECT_EQ(page.firmwareValueLabel()->text(), c.firmwareValue);
-        keepShot(page, QStringLiteral("station_page_") + QLatin1String(c.name));
+        pageKeepShot(page, QStringLiteral("station_page_") + QLatin1String(c.name));
     }
 }
 
@@ -201,8 +201,8 @@ TEST(StationPage, DeviceLinesFollowTheModel)
 // the name that is sent only when edited, and the flags.
 TEST(StationPage, EditorsSendWholeMillimetresAndOnlyEditedNames)
 {
-    auto model = stationModel();
-    auto spaces = spaceList();
+    auto model = pageStationModel();
+    auto spaces = pageSpaceList();
     model->values = {{0, "Lobby panel"}, {1, 3u}, {2, 4u}, {3, 100.0}, {4, 200.0}, {5, QSize(5000, 4000)}};
     StationPropertyWidget page(model.get(), spaces.get(), nullptr);
     page.resize(300, 560);
@@ -214,15 +214,15 @@ TEST(StationPage, EditorsSendWholeMillimetresAndOnlyEditedNames)
     EXPECT_TRUE(model->sent.isEmpty()) << "showing writes nothing back";
 
     // Tabbing through the fields sends no name.
-    leave(page.nameEdit());
+    pageLeave(page.nameEdit());
     EXPECT_TRUE(std::none_of(model->sent.cbegin(), model->sent.cend(), [](const auto &s) { return s.first == 0; }));
     // Several names: the field is empty, the names its placeholder; leaving
     // it must not rename them all to "".
-    model->flagsOf[0] = Mixed;
+    model->flagsOf[0] = PageMixed;
     model->set(0, "Lobby panel, Bar panel");
     EXPECT_TRUE(page.nameEdit()->text().isEmpty());
     EXPECT_EQ(page.nameEdit()->placeholderText(), QStringLiteral("Lobby panel, Bar panel"));
-    leave(page.nameEdit());
+    pageLeave(page.nameEdit());
     QTest::keyClick(page.nameEdit(), Qt::Key_Return);
     EXPECT_TRUE(std::none_of(model->sent.cbegin(), model->sent.cend(), [](const auto &s) { return s.first == 0; }));
     page.nameEdit()->setFocus();
@@ -275,13 +275,13 @@ TEST(StationPage, EditorsSendWholeMillimetresAndOnlyEditedNames)
     EXPECT_FALSE(page.spaceCaption()->isVisible());
     EXPECT_FALSE(page.onlineSection()->isVisible());
     QApplication::processEvents();
-    keepShot(page, QStringLiteral("station_page_mixed_and_disabled"));
+    pageKeepShot(page, QStringLiteral("station_page_mixed_and_disabled"));
 }
 
 // The panel's tool bar, the two section buttons, the labels and tab order.
 TEST(StationPage, ActionsTextsAndFocusOrder)
 {
-    auto model = stationModel();
+    auto model = pageStationModel();
     auto *page = new StationPropertyWidget(model.get(), nullptr, nullptr);
     PropertiesContainerWidget container(page, PropertiesContainerWidget::Scrolling);
     container.show();
@@ -317,13 +317,13 @@ TEST(StationPage, ActionsTextsAndFocusOrder)
 
 namespace {
 
-std::unique_ptr<ScriptedPageModel> spaceModel()
+std::unique_ptr<ScriptedPageModel> pageSpaceModel()
 {
     return std::make_unique<ScriptedPageModel>(
         6, QStringList{"Enable space edits", "Delete", "Edit fixture order...", "Edit pixel grid...", "Tag Scenes..."});
 }
 
-std::unique_ptr<QStandardItemModel> colourList()
+std::unique_ptr<QStandardItemModel> pageColourList()
 {
     auto list = std::make_unique<QStandardItemModel>();
     for (const auto &colour : {std::make_pair("Red", QColor(255, 0, 0)), std::make_pair("Green", QColor(0, 255, 0))}) {
@@ -340,8 +340,8 @@ std::unique_ptr<QStandardItemModel> colourList()
 // position, the type items in their language, the tool bar.
 TEST(SpacePage, ValuesEditsCanvasAndLanguage)
 {
-    auto model = spaceModel();
-    auto colours = colourList();
+    auto model = pageSpaceModel();
+    auto colours = pageColourList();
     ScriptedPageModel canvas(4, {});
     canvas.values[3] = QSize(6000, 3000);
     model->values = {{0, "Foyer"}, {1, 2u}, {2, QColor(0, 255, 0)}, {3, QVariant::fromValue(SpaceType(2))},
@@ -363,7 +363,7 @@ TEST(SpacePage, ValuesEditsCanvasAndLanguage)
     EXPECT_EQ(page->xBox()->value(), 5500.0);
     EXPECT_EQ(page->numberBox()->kind, 45);
     EXPECT_TRUE(model->sent.isEmpty());
-    keepShot(container, QStringLiteral("space_page"));
+    pageKeepShot(container, QStringLiteral("space_page"));
 
     QStringList bar;
     for (QAction *action : container.toolBar()->actions())
@@ -397,11 +397,11 @@ TEST(SpacePage, ValuesEditsCanvasAndLanguage)
     EXPECT_EQ(page->numberBox()->value(), 2);
     model->refuse = false;
 
-    // Mixed names: leaving the field sends nothing.
+    // PageMixed names: leaving the field sends nothing.
     model->sent.clear();
-    model->flagsOf[0] = Mixed;
+    model->flagsOf[0] = PageMixed;
     model->set(0, "Foyer, Bar");
-    leave(page->nameEdit());
+    pageLeave(page->nameEdit());
     EXPECT_TRUE(std::none_of(model->sent.cbegin(), model->sent.cend(), [](const auto &s) { return s.first == 0; }));
     model->sent.clear();
 
@@ -461,7 +461,7 @@ TEST_F(SpacePageOnAProject, RenamesThroughTheRealModel)
     QCoreApplication::processEvents();
     EXPECT_EQ(page.nameEdit()->text(), QStringLiteral("Atrium"));
     const int before = stack()->count();
-    leave(page.nameEdit());
+    pageLeave(page.nameEdit());
     EXPECT_EQ(stack()->count(), before);
     page.nameEdit()->setFocus();
     page.nameEdit()->selectAll();
@@ -471,6 +471,6 @@ TEST_F(SpacePageOnAProject, RenamesThroughTheRealModel)
     EXPECT_EQ(Archive::getObject<Space>(space, db)->name(), QStringLiteral("Hall"));
     EXPECT_EQ(stack()->count(), before + 1);
     EXPECT_EQ(page.nameEdit()->text(), QStringLiteral("Hall"));
-    keepShot(page, QStringLiteral("space_page_real"));
+    pageKeepShot(page, QStringLiteral("space_page_real"));
     engine()->selectionManager()->clear(-1);
 }
