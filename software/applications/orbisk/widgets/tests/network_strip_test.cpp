@@ -386,3 +386,23 @@ TEST_F(NetworkStrip, TheMainWindowShowsThePagesInTheirPlaces)
     stripKeepShot(*properties, "main_window_space_page");
     engine()->contextManager()->setContext(NoContext);
 }
+
+// Without an engine, or with nothing in the list, the strip shows no tile
+// and the pointer over it opens and marks nothing.
+TEST(NetworkStripAlone, AnEmptyListTakesThePointerQuietly)
+{
+    SystemContextWidget strip(nullptr);
+    strip.resize(400, 160);
+    strip.show();
+    QApplication::processEvents();
+    EXPECT_EQ(strip.sortModel()->rowCount(), 0);
+    stripMoveTo(strip.view()->viewport(), QPoint(20, 20));
+    EXPECT_TRUE(stripMenuOpenedBy([&] { emit strip.view()->customContextMenuRequested(QPoint(20, 20)); }).isEmpty());
+    bitvector device(1024);
+    device.setBit(3, false);
+    strip.selectionAboutToChange(IdChangeSet(), IdChangeSet(IdChangeSet::Map{{20, device}}));
+    EXPECT_TRUE(strip.selectionBridge()->selectedRows().isEmpty());
+    QEvent styleChange(QEvent::StyleChange);
+    QApplication::sendEvent(&strip, &styleChange);
+    EXPECT_EQ(strip.sortModel()->rowCount(), 0);
+}
