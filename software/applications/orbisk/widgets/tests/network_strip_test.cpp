@@ -17,17 +17,21 @@
 #include "orbisk/shell/widgets/properties_widget.h"
 #include "orbisk/shell/widgets/widget_stand_ins.h"
 #include "orbisk/widgets/context/system_context_widget.h"
+#include "orbisk/widgets/properties/station_property_widget.h"
 #include "orbisk/widgets/plan/item_under_mouse.h"
 #include "orbisk/widgets/station_library_widget.h"
 
 #include "lx_engine/appengine/station_library.h"
 #include "lx_gui/operations/space_operations.h"
+#include "lx_engine/appengine/usage_tracker.h"
 #include "lx_objects/controller.h"
+#include "lx_objects/device_model_tables.h"
 #include "lx_objects/remote_device.h"
 #include "lx_objects/touch_station.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -113,6 +117,8 @@ protected:
                 devices.push_back(add(RemoteDevice::ARRAY_ID, device));
             }
         });
+        // The index that tells a station's device, as a loaded project has it.
+        commit([&] { UsageTracker::registerUsageTypes(db); });
         QCoreApplication::processEvents();
         inWindow = qobject_cast<SystemContextWidget *>(
             gui->contextWidget()->selectionContext()->page(SelectionContextWidget::NetworkTab));
@@ -366,6 +372,10 @@ TEST_F(NetworkStrip, TheMainWindowShowsThePagesInTheirPlaces)
     selection->selectStation(stations[0], SelectionManager::Replace);
     QCoreApplication::processEvents();
     EXPECT_EQ(properties->currentEditorName(), QStringLiteral("StationPropertyWidget"));
+    auto *stationPage = qobject_cast<StationPropertyWidget *>(properties->editor(PropertiesWidget::StationProperties));
+    ASSERT_NE(stationPage, nullptr);
+    EXPECT_EQ(stationPage->onlineLabel()->text(),
+              QStringLiteral("%1 is offline.").arg(deviceModelNameWithSerial(QStringLiteral("90"), 112, 0)));
     properties->resize(300, 600);
     stripKeepShot(*properties, "main_window_station_page");
 
