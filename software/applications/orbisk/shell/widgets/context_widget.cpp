@@ -15,6 +15,7 @@
 #include "orbisk/shell/widgets/widget_stand_ins.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 #include "orbisk/widgets/fixture_order_widgets.h"
+#include "orbisk/widgets/context/system_context_widget.h"
 
 #include <QAbstractState>
 #include <QCoreApplication>
@@ -67,6 +68,8 @@ SelectionContextWidget::SelectionContextWidget(LumekAppEngine *engine, QWidget *
             m_pages[tab] = new PatchWidget(engine, nullptr, engine->universeModel());
         else if (tab == HomeTab)
             m_pages[tab] = new HomeWidget(engine);
+        else if (tab == NetworkTab)
+            m_pages[tab] = new SystemContextWidget(engine);
         else
             m_pages[tab] = new PanelPlaceholder(tab == ControlTab ? QStringLiteral("controlContextWidget") : name, name);
         m_tabs->addTab(m_pages[tab], QString());
@@ -168,6 +171,8 @@ void SelectionContextWidget::onSelectionChanged(const IdChangeSet &deselected, c
 {
     if (auto *patch = qobject_cast<PatchWidget *>(m_pages[PatchTab]))
         patch->onSelectionChanged(deselected, selected);
+    if (auto *network = qobject_cast<SystemContextWidget *>(m_pages[NetworkTab]))
+        network->selectionAboutToChange(deselected, selected);
 }
 
 ContextWidget::ContextWidget(LumekAppEngine *engine, QWidget *parent)

@@ -10,6 +10,7 @@
 #include "orbisk/shell/widgets/widget_stand_ins.h"
 #include "orbisk/widgets/card_button.h"
 #include "orbisk/widgets/fixture_library_widget.h"
+#include "orbisk/widgets/station_library_widget.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 
 #include "tarnix_core/tarnix_app/file_dialogs.h"
@@ -126,7 +127,9 @@ PainterWidget::PainterWidget(LumekAppEngine *engine, QWidget *parent)
     m_fixtureLibrary = new FixtureLibraryWidget(engine);
     m_stack->addWidget(libraryPage(QStringLiteral("fixtureLibraryWidget"), QStringLiteral("FixtureLibraryWidget"), true,
                                    m_fixtureLibrary));
-    m_stack->addWidget(libraryPage(QStringLiteral("StationLibraryWidget"), QStringLiteral("StationLibraryWidget"), false));
+    m_stationLibrary = new StationLibraryWidget(engine);
+    m_stack->addWidget(libraryPage(QStringLiteral("StationLibraryWidget"), QStringLiteral("StationLibraryWidget"), false,
+                                   m_stationLibrary));
     m_stack->addWidget(libraryPage(QStringLiteral("sceneLibraryWidget"), QStringLiteral("SceneLibraryWidget"), false));
     m_stack->setCurrentIndex(ButtonsPage);
     // Every page change leaves a painter on the canvas; posted only, the
@@ -192,6 +195,7 @@ void PainterWidget::showButtonsPage() { m_stack->setCurrentIndex(ButtonsPage); }
 void PainterWidget::scrollLibrariesToTop()
 {
     m_fixtureLibrary->scrollToTop();
+    m_stationLibrary->scrollToTop();
 }
 
 void PainterWidget::onContextChanged(int context)

@@ -10,6 +10,7 @@ class CardButton;
 class FixtureLibraryWidget;
 class LumekAppEngine;
 class QAction;
+class StationLibraryWidget;
 
 
 namespace Tarnix {
@@ -58,4 +59,5 @@ private:
     QAction *m_actions[ActionCount] = {};
     CardButton *m_buttons[ActionCount] = {};
     FixtureLibraryWidget *m_fixtureLibrary = nullptr;
+    StationLibraryWidget *m_stationLibrary = nullptr;
 };

@@ -12,6 +12,9 @@
 #include "orbisk/widgets/array_creation_widget.h"
 #include "orbisk/widgets/fixture_sampler_property_widget.h"
 #include "orbisk/widgets/media_clip_properties_widget.h"
+#include "orbisk/widgets/properties/controller_property_widget.h"
+#include "orbisk/widgets/properties/space_properties_widget.h"
+#include "orbisk/widgets/properties/station_property_widget.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 
 #include "tarnix_widgets/dpi.h"
@@ -165,6 +168,12 @@ QWidget *PropertiesWidget::createEditor(Editor which, LumekAppEngine *engine)
         return new FixtureSamplerPropertyWidget(engine ? engine->fixtureSamplerPropertyModel() : nullptr);
     case MediaClipProperties:
         return new MediaClipPropertiesWidget(engine ? engine->mediaClipPropertyModel() : nullptr);
+    case ControllerProperties:
+        return new ControllerPropertyWidget(engine ? engine->controllerPropertyModel() : nullptr);
+    case StationProperties:
+        return new StationPropertyWidget(engine);
+    case SpaceProperties:
+        return new SpacePropertiesWidget(engine);
     default:
         break;
     }
