@@ -208,7 +208,7 @@ public:
 private:
     static constexpr bool SEQUENCE_DEBUG_LINES = false;
 
-    uint32_t curveValue() const
+    __attribute__((always_inline)) uint32_t curveValue() const
     {
         if constexpr (std::is_same_v<Clock, FlickerResultHolder>)
             return m_clock ? uint32_t(std::max(m_clock->flickerResult, 0)) : 0;

@@ -71,16 +71,6 @@ bool PlayParamBase::hasPlayback(const PlaybackBase *playback) const
                        [playback](const std::unique_ptr<PlayEl> &e) { return e->playback() == playback; });
 }
 
-void PlayParamBase::walk()
-{
-    m_lastVisited = nullptr;
-    for (const std::unique_ptr<PlayEl> &element : m_elements) {
-        m_lastVisited = element.get();
-        if (!element->refresh(*this))
-            break;
-    }
-}
-
 void PlayParamBase::insertElement(std::unique_ptr<PlayEl> element, bool replaceSamePlayback)
 {
     bool passed = false;
