@@ -47,6 +47,8 @@ public:
             return n / m_divisor;
         return uint64_t((static_cast<unsigned __int128>(n) * m_magic) >> 63);
     }
+    // For dividends below 2^47 over a divisor of at most 0x10000.
+    uint64_t divideSmall(uint64_t n) const { return uint64_t((static_cast<unsigned __int128>(n) * m_magic) >> 63); }
     uint64_t divisor() const { return m_divisor; }
 
 private:

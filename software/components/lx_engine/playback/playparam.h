@@ -10,6 +10,7 @@
 #include "lx_objects/param_range.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -111,6 +112,12 @@ void setParamChangeHook(ParamChangeHook hook, void *context);
 ParamChangeHook paramChangeHook();
 void *paramChangeHookContext();
 
+struct ParamChangeHookRecord;
+namespace PlayParamHooks {
+// Null while no hook is installed: every parameter's publish reads it.
+extern std::atomic<const ParamChangeHookRecord *> installed;
+} // namespace PlayParamHooks
+
 class PlayParam : public PlayParamBase
 {
 public:
@@ -129,7 +136,13 @@ public:
     void forcePublish() { m_forcePublish = true; }
 
     void beginRefresh();
-    void publish(PlayFixContext &fixture);
+    // Inline: without a hook, publishing is one store and one load.
+    void publish(PlayFixContext &fixture)
+    {
+        m_published = m_output;
+        if (!m_notified && PlayParamHooks::installed.load(std::memory_order_acquire))
+            publishChange(fixture);
+    }
     void releaseSameCue(const PlayEl &element);
     // The plan feedback has read the parameter.
     void clearNotified() { m_notified = false; }
@@ -155,6 +168,7 @@ public:
     bool inverted() const { return m_inverted; }
 
 protected:
+    void publishChange(PlayFixContext &fixture);
     uint16_t max() const { return m_description->max(); }
     int32_t curve(int32_t level) const;
 
