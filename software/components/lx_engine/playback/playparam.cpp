@@ -295,20 +295,6 @@ int32_t PlayParam::curve(int32_t level) const
     return table ? int32_t(table->applyIndex(level)) : level;
 }
 
-void PlayParam::beginRefresh()
-{
-    m_previousPublished = m_published;
-    m_previousActive = m_active;
-    m_previousOwnerWord = previousOwner;
-    value = plainValue = m_description->defaultValue;
-    fxSum = 0;
-    owner = nullptr;
-    waiting = nullptr;
-    ownerElement = nullptr;
-    stackCount = 0;
-    walk();
-}
-
 void PlayParam::refresh(PlayFixContext &fixture)
 {
     beginRefresh();

@@ -135,7 +135,20 @@ public:
     void setDescription(const ChannelDescription *description) { m_description = description; }
     void forcePublish() { m_forcePublish = true; }
 
-    void beginRefresh();
+    // Inline: the start of every parameter's refresh in every frame.
+    void beginRefresh()
+    {
+        m_previousPublished = m_published;
+        m_previousActive = m_active;
+        m_previousOwnerWord = previousOwner;
+        value = plainValue = m_description->defaultValue;
+        fxSum = 0;
+        owner = nullptr;
+        waiting = nullptr;
+        ownerElement = nullptr;
+        stackCount = 0;
+        walk();
+    }
     // Inline: without a hook, publishing is one store and one load.
     void publish(PlayFixContext &fixture)
     {
