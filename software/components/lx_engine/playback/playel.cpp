@@ -259,7 +259,7 @@ void PlayEl::coverWeights(const PlayParamBase &param, uint16_t &coverHalf, int64
     coverHalf = uint16_t(std::min<int64_t>(b >> 1, 0x8000));
 }
 
-void PlayEl::ownThroughStack(PlayParamBase &param, int32_t value)
+void PlayEl::ownThroughFadingStack(PlayParamBase &param, int32_t value)
 {
     int32_t plain = value;
     for (int i = param.stackCount - 1; i >= 0; --i) {

@@ -47,6 +47,8 @@ public:
             return n / m_divisor;
         return uint64_t((static_cast<unsigned __int128>(n) * m_magic) >> 63);
     }
+    // For dividends below 2^47 over a divisor of at most 0x10000.
+    uint64_t divideSmall(uint64_t n) const { return uint64_t((static_cast<unsigned __int128>(n) * m_magic) >> 63); }
     uint64_t divisor() const { return m_divisor; }
 
 private:
@@ -77,7 +79,7 @@ public:
     void initialiseSimple(int32_t cycle, bool reverse, bool bounce);
     // Evaluates the curve once; every call advances the wrap detection.
     // Inline: every sequence and effect element reads it every frame.
-    inline uint32_t curve();
+    inline __attribute__((always_inline)) uint32_t curve();
     inline uint32_t phase() const;
     inline uint32_t shapeValue(uint32_t phase) const;
 
@@ -239,8 +241,10 @@ public:
 protected:
     int32_t now() const { return m_playback->time(); }
     // Passes the value through the elements stacked above this one and makes
-    // this element's playback the channel's owner.
-    void ownThroughStack(PlayParamBase &param, int32_t value);
+    // this element's playback the channel's owner. Inline (in playparam.h):
+    // in a steady frame the stack is empty and the call is a few stores.
+    inline void ownThroughStack(PlayParamBase &param, int32_t value);
+    void ownThroughFadingStack(PlayParamBase &param, int32_t value);
     // For a covered element: a is the product of what the transparencies
     // above leave open, b that of the other elements above, ramped by the
     // cover kept from the last frame, which it updates.

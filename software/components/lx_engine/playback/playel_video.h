@@ -51,26 +51,35 @@ struct Steps
     StepDivisor byWidth;
     StepDivisor byRest;
 };
-// Inline: every sequence element reads them every frame.
-inline int32_t valueAt(const QVector<qint32> &values, uint32_t fraction, const Steps &steps)
+// Small: the fraction is below 2^31, so every dividend stays below 2^47;
+// both divisors are at most 0x10000 by construction.
+template <bool Small> inline int32_t valueAtOver(const QVector<qint32> &values, uint32_t fraction, const Steps &steps)
 {
+    const auto divide = [](const StepDivisor &d, uint64_t n) { return Small ? d.divideSmall(n) : d.divide(n); };
     if (values.isEmpty())
         return 0;
     const qint32 *data = values.constData();
     const uint64_t f = fraction;
     const uint64_t w = steps.width;
     const uint64_t last = uint64_t(values.size() - 1);
-    const uint64_t i = std::min<uint64_t>(steps.byWidth.divide(f << 16) >> 16, last);
+    const uint64_t i = std::min<uint64_t>(divide(steps.byWidth, f << 16) >> 16, last);
     const int64_t from = data[i];
     if (i >= last || steps.hold >= 0x10000)
         return int32_t(from);
     // i is at most f / w, so the remainder is never negative.
-    const uint64_t r = steps.byWidth.divide((f - w * i) << 16);
+    const uint64_t r = divide(steps.byWidth, (f - w * i) << 16);
     if (r <= steps.hold)
         return int32_t(from);
     const int64_t to = data[i + 1];
-    const int64_t share = int64_t(steps.byRest.divide((r - steps.hold) << 16));
+    const int64_t share = int64_t(divide(steps.byRest, (r - steps.hold) << 16));
     return int32_t(from + ((share * (to - from) + 0x8000) >> 16));
+}
+
+// Inline: every sequence element reads them every frame.
+inline int32_t valueAt(const QVector<qint32> &values, uint32_t fraction, const Steps &steps)
+{
+    return fraction < 0x80000000u ? valueAtOver<true>(values, fraction, steps)
+                                  : valueAtOver<false>(values, fraction, steps);
 }
 
 inline uint16_t mapIntoRange(int32_t s, const ParamRange &range)
@@ -208,7 +217,7 @@ public:
 private:
     static constexpr bool SEQUENCE_DEBUG_LINES = false;
 
-    uint32_t curveValue() const
+    __attribute__((always_inline)) uint32_t curveValue() const
     {
         if constexpr (std::is_same_v<Clock, FlickerResultHolder>)
             return m_clock ? uint32_t(std::max(m_clock->flickerResult, 0)) : 0;

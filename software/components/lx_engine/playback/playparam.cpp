@@ -19,27 +19,29 @@ namespace {
 constexpr bool PLAYPARAM_DEBUG_LINES = false;
 constexpr int32_t PLAYPARAM_DEBUG_LEVEL = 7;
 
+using HookRecord = ParamChangeHookRecord;
+const HookRecord *hookRecord() { return PlayParamHooks::installed.load(std::memory_order_acquire); }
+
+} // namespace
+
 // The function and its context travel together, so that a call never pairs
 // one registration's function with another's context. Records live for the
 // process (one per distinct registration), so a call that read the old
 // pointer stays valid.
-struct HookRecord
+struct ParamChangeHookRecord
 {
     ParamChangeHook hook;
     void *context;
 };
-std::atomic<const HookRecord *> playParamHook{nullptr};
 
-const HookRecord *hookRecord() { return playParamHook.load(std::memory_order_acquire); }
-
-} // namespace
+std::atomic<const ParamChangeHookRecord *> PlayParamHooks::installed{nullptr};
 
 void setParamChangeHook(ParamChangeHook hook, void *context)
 {
     static std::mutex mutex;
     static std::deque<HookRecord> records;
     if (!hook) {
-        playParamHook.store(nullptr, std::memory_order_release);
+        PlayParamHooks::installed.store(nullptr, std::memory_order_release);
         return;
     }
     std::lock_guard<std::mutex> lock(mutex);
@@ -47,7 +49,7 @@ void setParamChangeHook(ParamChangeHook hook, void *context)
                               [&](const HookRecord &r) { return r.hook == hook && r.context == context; });
     if (found == records.end())
         found = records.insert(records.end(), HookRecord{hook, context});
-    playParamHook.store(&*found, std::memory_order_release);
+    PlayParamHooks::installed.store(&*found, std::memory_order_release);
 }
 
 ParamChangeHook paramChangeHook()
@@ -69,16 +71,6 @@ bool PlayParamBase::hasPlayback(const PlaybackBase *playback) const
 {
     return std::any_of(m_elements.begin(), m_elements.end(),
                        [playback](const std::unique_ptr<PlayEl> &e) { return e->playback() == playback; });
-}
-
-void PlayParamBase::walk()
-{
-    m_lastVisited = nullptr;
-    for (const std::unique_ptr<PlayEl> &element : m_elements) {
-        m_lastVisited = element.get();
-        if (!element->refresh(*this))
-            break;
-    }
 }
 
 void PlayParamBase::insertElement(std::unique_ptr<PlayEl> element, bool replaceSamePlayback)
@@ -303,20 +295,6 @@ int32_t PlayParam::curve(int32_t level) const
     return table ? int32_t(table->applyIndex(level)) : level;
 }
 
-void PlayParam::beginRefresh()
-{
-    m_previousPublished = m_published;
-    m_previousActive = m_active;
-    m_previousOwnerWord = previousOwner;
-    value = plainValue = m_description->defaultValue;
-    fxSum = 0;
-    owner = nullptr;
-    waiting = nullptr;
-    ownerElement = nullptr;
-    stackCount = 0;
-    walk();
-}
-
 void PlayParam::refresh(PlayFixContext &fixture)
 {
     beginRefresh();
@@ -363,9 +341,8 @@ void PlayParam::refresh(PlayFixContext &fixture)
     publish(fixture);
 }
 
-void PlayParam::publish(PlayFixContext &fixture)
+void PlayParam::publishChange(PlayFixContext &fixture)
 {
-    m_published = m_output;
     const HookRecord *record = hookRecord();
     if (!record || m_notified)
         return;

@@ -10,6 +10,7 @@
 #include "lx_objects/param_range.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -57,7 +58,8 @@ public:
     PlayEl *waiting = nullptr;
 
 protected:
-    void walk();
+    // Every parameter walks its elements every frame: inline below.
+    inline void walk();
     void insertForPlayback(size_t position, std::unique_ptr<PlayEl> element, bool passedLastVisited);
     void pruneAfter(size_t position, const PlayEl *element, bool passedLastVisited);
     // Destroys the element at the position without the erase notification.
@@ -66,6 +68,29 @@ protected:
     Elements m_elements;
     PlayEl *m_lastVisited = nullptr;
 };
+
+inline void PlayEl::ownThroughStack(PlayParamBase &param, int32_t value)
+{
+    if (param.stackCount != 0) {
+        ownThroughFadingStack(param, value);
+        return;
+    }
+    markOnStage();
+    param.value = uint16_t(value);
+    param.plainValue = uint16_t(value);
+    param.owner = m_playback;
+    param.ownerElement = nullptr;
+}
+
+inline void PlayParamBase::walk()
+{
+    m_lastVisited = nullptr;
+    for (const std::unique_ptr<PlayEl> &element : m_elements) {
+        m_lastVisited = element.get();
+        if (!element->refresh(*this))
+            break;
+    }
+}
 
 // The channel description a parameter computes with.
 struct ChannelDescription
@@ -87,6 +112,12 @@ void setParamChangeHook(ParamChangeHook hook, void *context);
 ParamChangeHook paramChangeHook();
 void *paramChangeHookContext();
 
+struct ParamChangeHookRecord;
+namespace PlayParamHooks {
+// Null while no hook is installed: every parameter's publish reads it.
+extern std::atomic<const ParamChangeHookRecord *> installed;
+} // namespace PlayParamHooks
+
 class PlayParam : public PlayParamBase
 {
 public:
@@ -104,8 +135,27 @@ public:
     void setDescription(const ChannelDescription *description) { m_description = description; }
     void forcePublish() { m_forcePublish = true; }
 
-    void beginRefresh();
-    void publish(PlayFixContext &fixture);
+    // Inline: the start of every parameter's refresh in every frame.
+    void beginRefresh()
+    {
+        m_previousPublished = m_published;
+        m_previousActive = m_active;
+        m_previousOwnerWord = previousOwner;
+        value = plainValue = m_description->defaultValue;
+        fxSum = 0;
+        owner = nullptr;
+        waiting = nullptr;
+        ownerElement = nullptr;
+        stackCount = 0;
+        walk();
+    }
+    // Inline: without a hook, publishing is one store and one load.
+    void publish(PlayFixContext &fixture)
+    {
+        m_published = m_output;
+        if (!m_notified && PlayParamHooks::installed.load(std::memory_order_acquire))
+            publishChange(fixture);
+    }
     void releaseSameCue(const PlayEl &element);
     // The plan feedback has read the parameter.
     void clearNotified() { m_notified = false; }
@@ -131,6 +181,7 @@ public:
     bool inverted() const { return m_inverted; }
 
 protected:
+    void publishChange(PlayFixContext &fixture);
     uint16_t max() const { return m_description->max(); }
     int32_t curve(int32_t level) const;
 
