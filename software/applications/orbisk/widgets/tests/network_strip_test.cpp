@@ -23,6 +23,7 @@
 
 #include "lx_engine/appengine/station_library.h"
 #include "lx_gui/operations/space_operations.h"
+#include "lx_engine/appengine/usage_index_build.h"
 #include "lx_engine/appengine/usage_tracker.h"
 #include "lx_objects/controller.h"
 #include "lx_objects/device_model_tables.h"
