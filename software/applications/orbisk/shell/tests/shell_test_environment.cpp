@@ -4,6 +4,8 @@
 #include "os/tests/network_namespace_reexec.h"
 #include "shell_test_support.h"
 
+#include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/appengine/walkthrough/walkthrough.h"
 #include "orbisk/shell/application_events.h"
 #include "orbisk/shell/lumek_app.h"
 
@@ -83,6 +85,11 @@ public:
         g_shellState->posted = recorder.order;
         QCoreApplication::postEvent(g_shellState->app, new ApplicationLaunchedEvent);
         QCoreApplication::sendPostedEvents(g_shellState->app, 0);
+        // The tests start as a returning user: the first-project tour would
+        // take the first click of every test that makes a new project. Tests
+        // of the tour clear the mark themselves.
+        if (LumekAppEngine *engine = g_shellState->app->engine())
+            setWalkthroughSeen(*engine->versionedSettings(), LumekAppEngine::firstProjectWalkthrough());
     }
     void TearDown() override
     {
