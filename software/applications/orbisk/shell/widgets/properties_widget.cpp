@@ -13,6 +13,7 @@
 #include "orbisk/widgets/fixture_sampler_property_widget.h"
 #include "orbisk/widgets/media_clip_properties_widget.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
+#include "orbisk/widgets/timeline/timeline_element_painter_widget.h"
 
 #include "tarnix_widgets/dpi.h"
 #include "tarnix_widgets/semi_scroll_area.h"
@@ -165,6 +166,8 @@ QWidget *PropertiesWidget::createEditor(Editor which, LumekAppEngine *engine)
         return new FixtureSamplerPropertyWidget(engine ? engine->fixtureSamplerPropertyModel() : nullptr);
     case MediaClipProperties:
         return new MediaClipPropertiesWidget(engine ? engine->mediaClipPropertyModel() : nullptr);
+    case TimelineElementPainter:
+        return engine ? new TimelineElementPainterWidget(engine) : nullptr;
     default:
         break;
     }
