@@ -14,6 +14,8 @@
 #include <QGridLayout>
 #include <QLabel>
 
+#include <utility>
+
 TimelineElementTimeWidget::TimelineElementTimeWidget(SceneEditor *sceneEditor, QWidget *parent)
     : TranslatableWidget(parent), m_skewType(new QComboBox(this)), m_skewDirection(new QComboBox(this))
 {
@@ -29,10 +31,17 @@ TimelineElementTimeWidget::TimelineElementTimeWidget(SceneEditor *sceneEditor, Q
         auto *edit = new Tarnix::NaturalTimeEditWidget(this);
         m_times[size_t(row)] = edit;
         grid->addWidget(edit, row, 1);
+        // The edit reads a text the user cleared as 0, which would move
+        // every selected element: a cleared edit counts as no time.
+        connect(edit, &QLineEdit::textEdited, this,
+                [this, row](const QString &text) { m_cleared[size_t(row)] = text.trimmed().isEmpty(); });
         connect(edit, &QLineEdit::editingFinished, this, [this, edit, row] {
+            const bool cleared = std::exchange(m_cleared[size_t(row)], false);
             // An edit without a valid time leaves the elements as they are.
-            if (edit->time() == Tarnix::NaturalTimeEditWidget::NoTime)
+            if (cleared || edit->time() == Tarnix::NaturalTimeEditWidget::NoTime) {
+                refreshValue(row);
                 return;
+            }
             if (!setModelValue(row, QVariant(edit->time())))
                 refreshValue(row);
         });
@@ -42,10 +51,14 @@ TimelineElementTimeWidget::TimelineElementTimeWidget(SceneEditor *sceneEditor, Q
     grid->setRowStretch(RowCount, 1);
 
     addTranslation(std::make_unique<Tarnix::EnumCombo<SkewType>>(
-        m_skewType, SkewType(0), SkewType(SkewTypeCount), [](SkewType v) { return EnumNames::skewTypeName(v); }));
+        m_skewType, SkewType(0), SkewType(SkewTypeCount), [](SkewType v) {
+            return QCoreApplication::translate("Skew Type", EnumNames::skewTypeName(v).toUtf8().constData());
+        }));
     addTranslation(std::make_unique<Tarnix::EnumCombo<SkewDirection>>(
         m_skewDirection, SkewDirection(0), SkewDirection(SkewDirectionCount),
-        [](SkewDirection v) { return EnumNames::skewDirectionName(v); }));
+        [](SkewDirection v) {
+            return QCoreApplication::translate("Skew Direction", EnumNames::skewDirectionName(v).toUtf8().constData());
+        }));
     for (auto [combo, id] : {std::pair(m_skewType, int(TimelineElementTimeModel::SkewType)),
                              std::pair(m_skewDirection, int(TimelineElementTimeModel::SkewDirection))}) {
         QComboBox *box = combo;

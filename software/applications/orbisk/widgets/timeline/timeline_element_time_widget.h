@@ -49,6 +49,7 @@ protected:
 private:
     std::array<QLabel *, RowCount> m_labels{};
     std::array<Tarnix::NaturalTimeEditWidget *, TimeRows> m_times{};
+    std::array<bool, TimeRows> m_cleared{};
     QComboBox *m_skewType;
     QComboBox *m_skewDirection;
 };
