@@ -6,6 +6,8 @@
 #include "orbisk/widgets/timeline/time_position_mapper.h"
 #include "orbisk/widgets/timeline/timeline_widget.h"
 
+#include "tarnix_widgets/dpi.h"
+
 #include "bench_environment.h"
 
 #include <QApplication>
@@ -118,10 +120,12 @@ void BM_TimelineDrawRectReference(benchmark::State &state)
             current = it->first;
         }
     }
+    // The element outline's pen.
+    const QPen pen(QApplication::palette().color(QPalette::WindowText), dpiScaled(1));
     QImage image(TimelineBenchWidth, TimelineBenchRows * TimelineBenchRowHeight, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         QPainter painter(&image);
-        painter.setPen(QPen(Qt::black, 1));
+        painter.setPen(pen);
         for (const QRectF &rect : rects)
             painter.drawRect(rect);
         painter.end();

@@ -74,6 +74,14 @@ TimelineElementTimeWidget::TimelineElementTimeWidget(SceneEditor *sceneEditor, Q
         setModel(sceneEditor->timelineElementEditor()->timeModel());
 }
 
+// A focused edit that goes with its column reports the end of its editing
+// when this part of the column is already gone.
+TimelineElementTimeWidget::~TimelineElementTimeWidget()
+{
+    for (int row = 0; row < RowCount; ++row)
+        disconnect(editor(row), nullptr, this, nullptr);
+}
+
 QWidget *TimelineElementTimeWidget::editor(int row) const
 {
     if (row >= 0 && row < TimeRows)

@@ -29,6 +29,7 @@ public:
     // Binds to the time model of the scene editor's element editor; without
     // an editor the column shows nothing.
     explicit TimelineElementTimeWidget(SceneEditor *sceneEditor, QWidget *parent = nullptr);
+    ~TimelineElementTimeWidget() override;
 
     QLabel *label(int row) const { return row >= 0 && row < RowCount ? m_labels[size_t(row)] : nullptr; }
     // Rows 0 to 4.
