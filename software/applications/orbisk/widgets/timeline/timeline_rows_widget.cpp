@@ -1,5 +1,7 @@
 #include "orbisk/widgets/timeline/timeline_rows_widget.h"
 
+#include "orbisk/widgets/scene_editor/lumek_timeline_row_model.h"
+
 #include "lumek_style/lumek_style.h"
 
 #include "lx_gui/widgets/timeline_row_model.h"
@@ -78,7 +80,7 @@ void TimelineRowsWidget::rebuild()
         painter.drawLine(QPointF(0, top + halfPen), QPointF(w, top + halfPen));
         const QRect rect(0, top + 1, w, m_rowHeight - 1);
         const FixOrGroupKey key(*m_rowModel->rowKeyAt(row));
-        if (key.kind() == SpaceKeyKind && key.id() != 0) {
+        if (key.kind() == LumekTimelineRowModel::SpaceKeyKind && key.id() != 0) {
             const auto space = Archive::getObject<Space>(key.id(), 0);
             if (space) {
                 QColor tint = LumekStyle::resolveColour(QColor::fromRgba(space->colour));

@@ -13,7 +13,6 @@ class TimelineRowsWidget : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr quint8 SpaceKeyKind = 22;
     static constexpr double SpaceTintAlpha = 0.25;
 
     // The row model is not owned and must outlive the widget.

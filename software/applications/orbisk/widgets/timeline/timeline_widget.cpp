@@ -19,21 +19,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace {
-
 using std::chrono::milliseconds;
-
-QColor negativeTimelineColour()
-{
-    if (const auto *style = qobject_cast<const LumekStyle *>(QApplication::style())) {
-        const QColor colour = style->palette().colour(LumekStyle::Negative);
-        if (colour.isValid())
-            return colour;
-    }
-    return LumekStyle::installedPalette().colour(LumekStyle::Negative);
-}
-
-} // namespace
 
 TimelineRowRenderer::TimelineRowRenderer(TimelineRowModel *rowModel, const TimePositionMapper &mapper,
                                          TimelineElEditor *editor, qint32 rowTop, qint32 rowHeight)
@@ -227,7 +213,8 @@ void TimelineWidget::paintEvent(QPaintEvent *)
         const qint64 x0 = m_mapper.timeToPos(m_painter->ghostStart());
         const qint64 x1 = m_mapper.timeToPos(m_painter->ghostEnd());
         if (onRow && m_mapper.containsPos(x0) && m_mapper.containsPos(x1)) {
-            QColor fill = m_painter->isValid() ? colours.color(QPalette::AlternateBase) : negativeTimelineColour();
+            QColor fill = m_painter->isValid() ? colours.color(QPalette::AlternateBase)
+                                               : LumekStyle::installedPalette().colour(LumekStyle::Negative);
             fill.setAlphaF(0.5);
             painter.fillRect(QRectF(x0, qint64(index) * m_rowHeight - m_scrollOffset, x1 - x0, m_rowHeight), fill);
         }
