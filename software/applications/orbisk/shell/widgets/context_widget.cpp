@@ -1,5 +1,6 @@
 #include "orbisk/shell/widgets/context_widget.h"
 #include "orbisk/widgets/patch_widget.h"
+#include "orbisk/widgets/patch_view.h"
 
 #include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/appengine/live_output_manager.h"
@@ -198,8 +199,11 @@ ContextWidget::Page ContextWidget::currentPage() const { return Page(m_stack->cu
 
 void ContextWidget::showCurrentContextTab() { m_selectionContext->showContextTab(); }
 
-// The patch page's place has no selection handler to end.
-void ContextWidget::resetPatchView() {}
+void ContextWidget::resetPatchView()
+{
+    if (auto *patch = qobject_cast<PatchWidget *>(m_selectionContext->page(SelectionContextWidget::PatchTab)))
+        patch->patchView()->selectionHandler().endPending();
+}
 
 void ContextWidget::onSelectionChanged(const IdChangeSet &deselected, const IdChangeSet &selected)
 {

@@ -1,5 +1,5 @@
 #include "orbisk/widgets/lumek_progressive_disclosure_button.h"
-#include "orbisk/widgets/spacers.h"
+#include "orbisk/widgets/scaled_spacer.h"
 
 #include "tarnix_widgets/dpi.h"
 
@@ -54,14 +54,15 @@ TEST(SectionWidgets, DisclosureLabelTakesTheLinkColourOnlyWithFocus)
         }
         const QImage image = button.grab().toImage().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(pixelsOf(image, QColor(255, 0, 0)) > 0, c.red);
-        if (c.enabled && !c.focus)
+        if (c.enabled && !c.focus) {
             EXPECT_GT(pixelsOf(image, QColor(0, 0, 255)), 0);
+        }
     }
 }
 
 TEST(SectionWidgets, SectionSpacerIsFixedHeightOnly)
 {
-    const std::unique_ptr<QSpacerItem> spacer(newSectionSpacer());
+    const std::unique_ptr<QSpacerItem> spacer(createScaledSpacer());
     EXPECT_EQ(spacer->sizeHint(), QSize(0, qRound(dpiScaled(10))));
     EXPECT_EQ(spacer->sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
     EXPECT_EQ(spacer->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
