@@ -7,6 +7,7 @@ class IoModule;
 class IoMInstance;
 class Tag;
 class Trigger;
+struct FixOrGroupKey;
 struct UniverseKey;
 
 // The names under which the user sees project objects, and the labels of the
@@ -70,6 +71,9 @@ QString playbackGroupName(int index, bool *isDefault = nullptr);
 QString remoteDeviceModelLabel(quint16 modelBytes, int edition, bool anyForm, bool capitalAny = true);
 QString patchPointName(qint32 modelId, int patchPoint, bool omitSingle);
 QString targetName(quint64 key, bool qualifyElement, bool shortForm, bool *isDefault = nullptr);
+// A programming target as its timeline row names it: a space by its name
+// alone, every other kind as targetName gives it with its number.
+QString fixOrGroupKeyName(const FixOrGroupKey &key, bool *isDefault = nullptr);
 QString groupFaderName(quint32 key, bool withNumber = false, bool *isDefault = nullptr);
 QString universeKeyDescription(const UniverseKey &key, bool shortForm, int edition = NO_EDITION);
 QString universeName(qint32 id, bool shortForm, int edition = NO_EDITION);

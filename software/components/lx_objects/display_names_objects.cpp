@@ -527,6 +527,13 @@ QString DisplayNames::targetName(quint64 key, bool qualifyElement, bool shortFor
     }
 }
 
+QString DisplayNames::fixOrGroupKeyName(const FixOrGroupKey &key, bool *isDefault)
+{
+    if (key.kind() == 22)
+        return spaceName(key.id(), false, isDefault);
+    return targetName(key.value, true, false, isDefault);
+}
+
 QString DisplayNames::groupFaderName(quint32 key, bool withNumber, bool *isDefault)
 {
     switch (key & 0xFF) {

@@ -380,6 +380,14 @@ TEST_F(ObjectNamesDatabase, TargetsFadersInstancesAndUploads)
     EXPECT_EQ(DisplayNames::groupFaderName(0x01000002u), Station::contentTargetName(1));
     EXPECT_EQ(DisplayNames::groupFaderName(9), QStringLiteral("Invalid GroupFaderKey"));
 
+    // Timeline rows: a space by its name alone, the other targets numbered.
+    addNamed<Space>(Space::ARRAY_ID, 7, 8, QStringLiteral("Foyer"));
+    EXPECT_EQ(DisplayNames::fixOrGroupKeyName(FixOrGroupKey(22, 7)), QStringLiteral("Foyer"));
+    EXPECT_EQ(DisplayNames::fixOrGroupKeyName(FixOrGroupKey(22, 4)), QStringLiteral("Space 6"));
+    EXPECT_EQ(DisplayNames::fixOrGroupKeyName(FixOrGroupKey(key(7, quint16(fixtureId)))), QStringLiteral("21: Left wash"));
+    EXPECT_EQ(DisplayNames::fixOrGroupKeyName(FixOrGroupKey(elementKey)), QStringLiteral("21: Left wash - Head"));
+    EXPECT_EQ(DisplayNames::fixOrGroupKeyName(FixOrGroupKey(22, 900)), QString()) << "an absent space";
+
     IoModule module;
     module.name = QStringLiteral("Doors");
     IoMInstance instance;

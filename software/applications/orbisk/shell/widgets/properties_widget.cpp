@@ -16,6 +16,7 @@
 #include "orbisk/widgets/properties/space_properties_widget.h"
 #include "orbisk/widgets/properties/station_property_widget.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
+#include "orbisk/widgets/timeline/timeline_element_painter_widget.h"
 
 #include "tarnix_widgets/dpi.h"
 #include "tarnix_widgets/semi_scroll_area.h"
@@ -174,6 +175,8 @@ QWidget *PropertiesWidget::createEditor(Editor which, LumekAppEngine *engine)
         return new StationPropertyWidget(engine);
     case SpaceProperties:
         return new SpacePropertiesWidget(engine);
+    case TimelineElementPainter:
+        return engine ? new TimelineElementPainterWidget(engine) : nullptr;
     default:
         break;
     }
