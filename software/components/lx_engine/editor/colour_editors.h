@@ -33,6 +33,9 @@ public:
     explicit DirectColourEditor(Editor *editor);
 
     void reload();
+    // For a selection edited in direct colour throughout: the levels are read
+    // again from the edits, the parameter list kept.
+    void reloadCommon();
     void rebuildFunctions();
     void clearFunctions();
     void refreshFromEdits();

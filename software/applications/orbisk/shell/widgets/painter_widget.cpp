@@ -9,6 +9,7 @@
 #include "orbisk/shell/panel_placeholders.h"
 #include "orbisk/shell/widgets/widget_stand_ins.h"
 #include "orbisk/widgets/fixture_library_widget.h"
+#include "orbisk/widgets/scene/scene_library_widget.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 
 #include "tarnix_core/tarnix_app/file_dialogs.h"
@@ -126,7 +127,8 @@ PainterWidget::PainterWidget(LumekAppEngine *engine, QWidget *parent)
     m_stack->addWidget(libraryPage(QStringLiteral("fixtureLibraryWidget"), QStringLiteral("FixtureLibraryWidget"), true,
                                    m_fixtureLibrary));
     m_stack->addWidget(libraryPage(QStringLiteral("StationLibraryWidget"), QStringLiteral("StationLibraryWidget"), false));
-    m_stack->addWidget(libraryPage(QStringLiteral("sceneLibraryWidget"), QStringLiteral("SceneLibraryWidget"), false));
+    m_stack->addWidget(libraryPage(QStringLiteral("sceneLibraryWidget"), QStringLiteral("SceneLibraryWidget"), false,
+                                   new SceneLibraryWidget(engine)));
     m_stack->setCurrentIndex(ButtonsPage);
     // Every page change leaves a painter on the canvas; posted only, the
     // machine runs it in its own time.

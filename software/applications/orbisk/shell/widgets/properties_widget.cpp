@@ -13,6 +13,8 @@
 #include "orbisk/widgets/fixture_sampler_property_widget.h"
 #include "orbisk/widgets/media_clip_properties_widget.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
+#include "orbisk/widgets/scene/scene_editor_properties_widget.h"
+#include "orbisk/widgets/scene/scene_properties_widget.h"
 
 #include "tarnix_widgets/dpi.h"
 #include "tarnix_widgets/semi_scroll_area.h"
@@ -165,6 +167,10 @@ QWidget *PropertiesWidget::createEditor(Editor which, LumekAppEngine *engine)
         return new FixtureSamplerPropertyWidget(engine ? engine->fixtureSamplerPropertyModel() : nullptr);
     case MediaClipProperties:
         return new MediaClipPropertiesWidget(engine ? engine->mediaClipPropertyModel() : nullptr);
+    case SceneProperties:
+        return new ScenePropertiesWidget(engine);
+    case SceneEditorProperties:
+        return engine ? new SceneEditorPropertiesWidget(engine) : nullptr;
     default:
         break;
     }
