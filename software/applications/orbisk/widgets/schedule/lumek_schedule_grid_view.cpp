@@ -57,6 +57,10 @@ void LumekScheduleGridView::fillItemCache(Scheduling::ViewContent &cache) const
 
     cache.labels.clear();
     addDayLabels(cache, Scheduling::ViewLabel::Normal);
+    // A mapper may show more days than the grid has cells (six weeks in five rows).
+    cache.labels.erase(std::remove_if(cache.labels.begin(), cache.labels.end(),
+                                      [rows](const Scheduling::ViewLabel &label) { return label.position.y() >= rows; }),
+                       cache.labels.end());
     for (const Scheduling::ViewRegion &range : overflowMarkers())
         for (int y = range.rect.top(); y <= range.rect.bottom(); ++y)
             for (int x = range.rect.left(); x <= range.rect.right(); ++x)

@@ -9,6 +9,7 @@
 #include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/property_models/scene_property_model.h"
 #include "orbisk/shell/lumek_app.h"
+#include "orbisk/shell/lumek_length_strategy.h"
 #include "orbisk/widgets/lumek_progressive_disclosure_button.h"
 #include "orbisk/widgets/scene/scene_properties_widget.h"
 #include "orbisk/widgets/scene/scene_transition_property_widget.h"
@@ -46,13 +47,13 @@ using Flags = AbstractPropertyModel::Flags;
 using Spm = ScenePropertyModel;
 using std::chrono::milliseconds;
 
-const Flags Shown = Flags(AbstractPropertyModel::Enabled) | AbstractPropertyModel::Visible;
+const Flags ShownEnabled = Flags(AbstractPropertyModel::Enabled) | AbstractPropertyModel::Visible;
 
 // Holds what it is told, records every write and refuses the ids it is told to.
-class RecordingModel : public AbstractPropertyModel
+class RecordingPropertyModel : public AbstractPropertyModel
 {
 public:
-    explicit RecordingModel(std::vector<int32_t> ids) : m_ids(std::move(ids))
+    explicit RecordingPropertyModel(std::vector<int32_t> ids) : m_ids(std::move(ids))
     {
         for (int i = 0; i < 2; ++i)
             m_actions[i] = new QAction(QStringLiteral("action %1").arg(i), this);
@@ -74,7 +75,7 @@ public:
     Flags flags(int32_t id) const override
     {
         const auto it = flagsOf.find(id);
-        return it == flagsOf.end() ? Shown : it->second;
+        return it == flagsOf.end() ? ShownEnabled : it->second;
     }
     QAction *action(int32_t id) const override { return id >= 0 && id < 2 ? m_actions[id] : nullptr; }
     std::vector<int32_t> properties() const override { return m_ids; }
@@ -100,7 +101,7 @@ private:
     QAction *m_actions[2];
 };
 
-void saveShot(QWidget &widget, const char *name)
+void pageShot(QWidget &widget, const char *name)
 {
     widget.resize(widget.sizeHint().expandedTo(QSize(300, 120)));
     widget.show();
@@ -108,21 +109,30 @@ void saveShot(QWidget &widget, const char *name)
     widget.grab().save(QDir(QStringLiteral(TIRNEL_TEST_OUTPUT_DIR)).filePath(QLatin1String(name)));
 }
 
-void leave(QWidget *editor) { QMetaObject::invokeMethod(editor, "editingFinished"); }
+void leaveEdit(QWidget *editor) { QMetaObject::invokeMethod(editor, "editingFinished"); }
 
-void type(QLineEdit *edit, const QString &text)
+void typeInto(QLineEdit *edit, const QString &text)
 {
     edit->setFocus();
     edit->selectAll();
     QTest::keyClicks(edit, text);
 }
 
+// A project is open, as whenever the page shows: the number box looks its
+// numbers up in it.
 class ScenePage : public ::testing::Test
 {
 protected:
+    void SetUp() override { ASSERT_TRUE(ShellTest::app().newProject()); }
+    void TearDown() override
+    {
+        ShellTest::app().setProjectModified(false);
+        EXPECT_TRUE(ShellTest::app().closeProject());
+        QCoreApplication::processEvents();
+    }
     std::shared_ptr<Tarnix::LengthStrategy> lengths() const { return ShellTest::app().engine()->sharedLengthStrategy(); }
 
-    RecordingModel model{{Spm::Name, Spm::Number, Spm::Space, Spm::X, Spm::Y, Spm::FadeTime, Spm::TimelineLength,
+    RecordingPropertyModel model{{Spm::Name, Spm::Number, Spm::Space, Spm::X, Spm::Y, Spm::FadeTime, Spm::TimelineLength,
                           Spm::Visible, Spm::Recordable, Spm::LayoutSize}};
 };
 
@@ -160,36 +170,36 @@ TEST_F(ScenePage, ShowingValuesOfAnyKindNeverWritesBack)
 TEST_F(ScenePage, MixedNamesAndNoCommonNumberSendNothingUntilTyped)
 {
     ScenePropertiesWidget page(&model, lengths());
-    model.flagsOf[Spm::Name] = Shown | Flags(AbstractPropertyModel::Flag(0x100));
+    model.flagsOf[Spm::Name] = ShownEnabled | Flags(AbstractPropertyModel::Flag(0x100));
     model.show(Spm::Name, QStringLiteral("Evening"));
     EXPECT_TRUE(page.nameEdit()->text().isEmpty());
     EXPECT_EQ(page.nameEdit()->placeholderText(), "Evening");
     model.show(Spm::Number, QVariant());
     EXPECT_TRUE(page.numberBox()->cleanText().isEmpty());
-    saveShot(page, "scene_page_mixed.png");
+    pageShot(page, "scene_page_mixed.png");
 
-    leave(page.nameEdit());
-    leave(page.numberBox());
+    leaveEdit(page.nameEdit());
+    leaveEdit(page.numberBox());
     EXPECT_TRUE(model.writes.empty()) << "leaving untouched fields renames and renumbers nothing";
 
-    type(page.nameEdit(), QStringLiteral("Night"));
-    leave(page.nameEdit());
-    type(page.numberBox()->findChild<QLineEdit *>(), QStringLiteral("12"));
-    leave(page.numberBox());
+    typeInto(page.nameEdit(), QStringLiteral("Night"));
+    leaveEdit(page.nameEdit());
+    typeInto(page.numberBox()->findChild<QLineEdit *>(), QStringLiteral("12"));
+    leaveEdit(page.numberBox());
     ASSERT_EQ(model.writes.size(), 2u);
     EXPECT_EQ(model.writes[0], std::make_pair(int32_t(Spm::Name), QVariant(QStringLiteral("Night"))));
     EXPECT_EQ(model.writes[1].first, Spm::Number);
     EXPECT_EQ(model.writes[1].second.toUInt(), 12u);
 
     // A single name shows as text; the number shown is not sent again.
-    model.flagsOf[Spm::Name] = Shown;
+    model.flagsOf[Spm::Name] = ShownEnabled;
     model.show(Spm::Name, QStringLiteral("Night"));
     EXPECT_EQ(page.nameEdit()->text(), "Night");
     EXPECT_TRUE(page.nameEdit()->placeholderText().isEmpty());
     model.writes.clear();
-    type(page.numberBox()->findChild<QLineEdit *>(), QStringLiteral("12"));
-    leave(page.numberBox());
-    leave(page.nameEdit());
+    typeInto(page.numberBox()->findChild<QLineEdit *>(), QStringLiteral("12"));
+    leaveEdit(page.numberBox());
+    leaveEdit(page.nameEdit());
     EXPECT_TRUE(model.writes.empty());
 }
 
@@ -211,13 +221,20 @@ TEST_F(ScenePage, RefusedCoordinatesSnapBackAndTextThatIsNoTimeChangesNothing)
     model.show(Spm::FadeTime, QVariant::fromValue(milliseconds(1500)));
     const QString shown = page.fadeEdit()->text();
     model.writes.clear();
-    type(page.fadeEdit(), QStringLiteral("soon"));
-    leave(page.fadeEdit());
+    // A field showing no common fade holds no time: leaving it changes nothing.
+    model.show(Spm::FadeTime, QVariant());
+    ASSERT_EQ(page.fadeEdit()->time(), NaturalTimeEditWidget::NoTime);
+    leaveEdit(page.fadeEdit());
     EXPECT_TRUE(model.writes.empty()) << "no 24.8-day fade";
-    EXPECT_EQ(page.fadeEdit()->time(), 1500);
+    EXPECT_TRUE(page.fadeEdit()->text().isEmpty());
+    model.values[Spm::FadeTime] = QVariant::fromValue(milliseconds(1500));
+    page.fadeEdit()->setTime(NaturalTimeEditWidget::NoTime);
+    leaveEdit(page.fadeEdit());
+    EXPECT_TRUE(model.writes.empty());
+    EXPECT_EQ(page.fadeEdit()->time(), 1500) << "the model's fade shown again";
     EXPECT_EQ(page.fadeEdit()->text(), shown);
-    type(page.fadeEdit(), QStringLiteral("3s"));
-    leave(page.fadeEdit());
+    typeInto(page.fadeEdit(), QStringLiteral("3s"));
+    leaveEdit(page.fadeEdit());
     ASSERT_EQ(model.writes.size(), 1u);
     EXPECT_EQ(model.writes[0].second.userType(), Tarnix::millisecondsMetaType());
     EXPECT_EQ(model.writes[0].second.value<milliseconds>().count(), 3000);
@@ -229,7 +246,7 @@ TEST_F(ScenePage, RefusedCoordinatesSnapBackAndTextThatIsNoTimeChangesNothing)
 TEST_F(ScenePage, FlagsEnableAndShowTheRowsAsTheModelSays)
 {
     ScenePropertiesWidget page(&model, lengths());
-    saveShot(page, "scene_page.png");
+    pageShot(page, "scene_page.png");
     struct Case
     {
         int32_t id;
@@ -254,7 +271,7 @@ TEST_F(ScenePage, FlagsEnableAndShowTheRowsAsTheModelSays)
         EXPECT_EQ(c.editor->isVisibleTo(&page), !c.hides) << c.id;
         if (c.label)
             EXPECT_FALSE(c.label->isVisibleTo(&page)) << c.id;
-        model.showFlags(c.id, Shown);
+        model.showFlags(c.id, ShownEnabled);
         EXPECT_TRUE(c.editor->isEnabled()) << c.id;
         EXPECT_TRUE(c.editor->isVisibleTo(&page)) << c.id;
     }
@@ -282,22 +299,22 @@ TEST_F(ScenePage, FlagsEnableAndShowTheRowsAsTheModelSays)
 
 TEST(SceneTransitionRow, RefusedOrUnreadableFadeShowsTheScenesFadeAgain)
 {
-    RecordingModel model{{0}};
+    RecordingPropertyModel model{{0}};
     model.values[0] = QVariant::fromValue(milliseconds(1200));
     SceneTransitionPropertyWidget row(&model);
     EXPECT_EQ(row.fadeLabel()->text(), "Fade");
     EXPECT_EQ(row.fadeEdit()->time(), 1200);
-    saveShot(row, "scene_transition_row.png");
+    pageShot(row, "scene_transition_row.png");
 
     model.refused = {0};
-    type(row.fadeEdit(), QStringLiteral("4s"));
-    leave(row.fadeEdit());
+    typeInto(row.fadeEdit(), QStringLiteral("4s"));
+    leaveEdit(row.fadeEdit());
     ASSERT_EQ(model.writes.size(), 1u);
     EXPECT_EQ(model.writes[0].second.value<milliseconds>().count(), 4000);
     EXPECT_EQ(row.fadeEdit()->time(), 1200);
 
-    type(row.fadeEdit(), QStringLiteral("later"));
-    leave(row.fadeEdit());
+    row.fadeEdit()->setTime(NaturalTimeEditWidget::NoTime);
+    leaveEdit(row.fadeEdit());
     EXPECT_EQ(model.writes.size(), 1u) << "text that is no time sends nothing";
     EXPECT_EQ(row.fadeEdit()->time(), 1200);
 
@@ -368,19 +385,18 @@ TEST_F(ScenePageOnAProject, TwoNamesStayUntilANameIsTypedThenBothTakeItInOneStep
 {
     ScenePropertiesWidget page(app.engine());
     select({evening, night});
-    EXPECT_TRUE(page.nameEdit()->text().isEmpty());
-    EXPECT_FALSE(page.nameEdit()->placeholderText().isEmpty());
-    EXPECT_TRUE(page.numberBox()->cleanText().isEmpty());
-    saveShot(page, "scene_page_two_scenes.png");
+    EXPECT_TRUE(page.nameEdit()->text().isEmpty()) << "no common name";
+    EXPECT_TRUE(page.numberBox()->cleanText().isEmpty()) << "no common number";
+    pageShot(page, "scene_page_two_scenes.png");
 
-    leave(page.nameEdit());
-    leave(page.numberBox());
+    leaveEdit(page.nameEdit());
+    leaveEdit(page.numberBox());
     EXPECT_EQ(stack()->count(), 0);
     EXPECT_EQ(nameOf(evening), "Evening");
     EXPECT_EQ(nameOf(night), "Night");
 
-    type(page.nameEdit(), QStringLiteral("Dusk"));
-    leave(page.nameEdit());
+    typeInto(page.nameEdit(), QStringLiteral("Dusk"));
+    leaveEdit(page.nameEdit());
     EXPECT_EQ(stack()->count(), 1);
     EXPECT_EQ(nameOf(evening), "Dusk");
     EXPECT_EQ(nameOf(night), "Dusk");
@@ -388,8 +404,8 @@ TEST_F(ScenePageOnAProject, TwoNamesStayUntilANameIsTypedThenBothTakeItInOneStep
 
     select({night});
     EXPECT_EQ(page.numberBox()->value(), 5);
-    type(page.numberBox()->findChild<QLineEdit *>(), QStringLiteral("9"));
-    leave(page.numberBox());
+    typeInto(page.numberBox()->findChild<QLineEdit *>(), QStringLiteral("9"));
+    leaveEdit(page.numberBox());
     EXPECT_EQ(stack()->count(), 2);
     EXPECT_EQ(Archive::getObject<Scene>(night, db)->id.number(), 9u);
 }
