@@ -82,6 +82,8 @@ public:
     void refresh();
 
     int flags() const { return m_flags; }
+    // The live edit it reads and writes.
+    Editor *editor() const { return m_editor; }
     int rangeIndex(int component) const { return m_rangeIndex[component]; }
     const CommonValue<quint8> &intensity() const { return m_intensity; }
     const CommonValue<int> &layer() const { return m_layer; }

@@ -19,7 +19,7 @@
 
 SceneEditorContextWidget::SceneEditorContextWidget(LumekAppEngine *engine, QWidget *parent)
     : QWidget(parent), m_engine(engine), m_toolBar(new QToolBar(this)), m_stack(new QStackedWidget(this)),
-      m_staticPage(new StaticSceneContextWidget(engine, m_stack)), m_timelinePage(new QWidget(m_stack)), m_spacer(new QWidgetAction(this))
+      m_staticPage(nullptr), m_timelinePage(new QWidget(m_stack)), m_spacer(new QWidgetAction(this))
 {
     setObjectName(QStringLiteral("SceneEditorContextWidget"));
     m_timelinePage->setObjectName(QStringLiteral("timelinePanelPlace"));
@@ -28,8 +28,12 @@ SceneEditorContextWidget::SceneEditorContextWidget(LumekAppEngine *engine, QWidg
     auto *spacer = new QWidget;
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_spacer->setDefaultWidget(spacer);
+    // Without a live edit the scene editor has no colour editors to show.
+    SceneEditor *sceneEditor = engine->sceneEditor();
+    if (sceneEditor->icmyEditor() && sceneEditor->directColourEditor())
+        m_staticPage = new StaticSceneContextWidget(engine, m_stack);
     m_stack->addWidget(new QWidget(m_stack));
-    m_stack->addWidget(m_staticPage);
+    m_stack->addWidget(m_staticPage ? static_cast<QWidget *>(m_staticPage) : new QWidget(m_stack));
     m_stack->addWidget(m_timelinePage);
 
     auto *layout = new QVBoxLayout(this);
@@ -38,7 +42,7 @@ SceneEditorContextWidget::SceneEditorContextWidget(LumekAppEngine *engine, QWidg
     layout->addWidget(m_toolBar);
     layout->addWidget(m_stack, 1);
 
-    connect(engine->sceneEditor(), &SceneEditor::currentSceneChanged, this, &SceneEditorContextWidget::refresh);
+    connect(sceneEditor, &SceneEditor::currentSceneChanged, this, &SceneEditorContextWidget::refresh);
     refresh();
 }
 

@@ -15,7 +15,7 @@
 #include <QToolBar>
 
 StaticSceneContextWidget::StaticSceneContextWidget(LumekAppEngine *engine, QWidget *parent)
-    : TranslatableWidget(parent), m_engine(engine), m_selector(std::make_unique<EditableFixtureSelector>(engine)),
+    : TranslatableWidget(parent), m_engine(engine), m_live(LumekAppEngine::editor()), m_selector(std::make_unique<EditableFixtureSelector>(engine)),
       m_tools(new QToolBar(this))
 {
     setObjectName(QStringLiteral("StaticSceneContextWidget"));
@@ -40,8 +40,8 @@ StaticSceneContextWidget::StaticSceneContextWidget(LumekAppEngine *engine, QWidg
         layout->addWidget(card);
     layout->addStretch(1);
 
-    if (Editor *live = LumekAppEngine::editor())
-        connect(live, &Editor::rebuildEditorRequest, this, &StaticSceneContextWidget::updateVisibility);
+    if (m_live)
+        connect(m_live, &Editor::rebuildEditorRequest, this, &StaticSceneContextWidget::updateVisibility);
     connect(sceneEditor, &SceneEditor::staticSceneModified, this, &StaticSceneContextWidget::refreshValues);
     connect(icmy, &IcmyEditor::editableFunctionsChanged, this, &StaticSceneContextWidget::updateEnabled);
     updateEnabled();
@@ -52,11 +52,18 @@ StaticSceneContextWidget::~StaticSceneContextWidget() = default;
 
 void StaticSceneContextWidget::retranslateUi() { m_selector->retranslate(); }
 
+bool StaticSceneContextWidget::liveEditorHeld() const
+{
+    return m_live && m_live == LumekAppEngine::editor() && m_engine->sceneEditor()->icmyEditor()->editor() == m_live;
+}
+
 void StaticSceneContextWidget::updateVisibility()
 {
+    if (!liveEditorHeld())
+        return;
     // The live edit's colour bits: 0 intensity, 1-3 colour, 4 temperature.
-    const Editor *live = LumekAppEngine::editor();
-    auto used = [live](int bit) { return live && live->usedFunctions().testBit(uint32_t(bit)); };
+    const Editor *live = m_live;
+    auto used = [live](int bit) { return live->usedFunctions().testBit(uint32_t(bit)); };
     const bool colour = used(1) || used(2) || used(3);
     m_intensity->setVisible(used(0));
     m_temperature->setVisible(used(4));
@@ -68,11 +75,12 @@ void StaticSceneContextWidget::updateVisibility()
 
 void StaticSceneContextWidget::refreshValues()
 {
+    if (!liveEditorHeld())
+        return;
     SceneEditor *sceneEditor = m_engine->sceneEditor();
     sceneEditor->icmyEditor()->reload();
     DirectColourEditor *direct = sceneEditor->directColourEditor();
-    const Editor *live = LumekAppEngine::editor();
-    const CommonValue<bool> flag = live ? live->commonFunctionFlag() : CommonValue<bool>();
+    const CommonValue<bool> flag = m_live->commonFunctionFlag();
     if (flag.isMixed())
         return;
     if (flag.hasValue() && flag.value()) {
@@ -85,6 +93,8 @@ void StaticSceneContextWidget::refreshValues()
 
 void StaticSceneContextWidget::updateEnabled()
 {
+    if (!liveEditorHeld())
+        return;
     const int editable = m_engine->sceneEditor()->icmyEditor()->flags();
     m_intensity->setEnabled(editable & IcmyEditor::IntensityEditable);
     m_temperature->setEnabled(editable & IcmyEditor::ColourTemperatureEditable);

@@ -6,6 +6,7 @@
 
 #include "tarnix_widgets/translatable_widget.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -24,6 +25,7 @@ class StaticSceneContextWidget : public Tarnix::TranslatableWidget<QWidget, Ui::
 {
     Q_OBJECT
 public:
+    // The engine's scene editor must have its colour editors.
     explicit StaticSceneContextWidget(LumekAppEngine *engine, QWidget *parent = nullptr);
     ~StaticSceneContextWidget() override;
 
@@ -41,7 +43,12 @@ public:
     void updateEnabled();
 
 private:
+    // The colour editors read the live edit that was current when they were
+    // made; once it has gone they are left alone.
+    bool liveEditorHeld() const;
+
     LumekAppEngine *m_engine;
+    QPointer<Editor> m_live;
     std::unique_ptr<EditableFixtureSelector> m_selector;
     QToolBar *m_tools;
     IntensityEditorCardWidget *m_intensity;

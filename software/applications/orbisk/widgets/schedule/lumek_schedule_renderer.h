@@ -17,4 +17,7 @@ public:
     void drawOverflowRegion(QPainter &painter, const QRectF &rect) override;
     void drawSecondaryLabel(QPainter &painter, const Scheduling::ViewLabel &label, const QPointF &point) override;
     QFont labelFont(int style) const override;
+    // Each label of a section on a line of its own, in its own alignment.
+    void drawHeaderLabels(QPainter &painter, const std::vector<Scheduling::ViewLabel> &labels, const QRectF &rect,
+                          Qt::Orientation orientation) override;
 };
