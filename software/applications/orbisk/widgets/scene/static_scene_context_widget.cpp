@@ -15,11 +15,16 @@
 #include <QToolBar>
 
 StaticSceneContextWidget::StaticSceneContextWidget(LumekAppEngine *engine, QWidget *parent)
-    : TranslatableWidget(parent), m_engine(engine), m_live(LumekAppEngine::editor()), m_selector(std::make_unique<EditableFixtureSelector>(engine)),
+    : StaticSceneContextWidget(engine, engine->sceneEditor(), parent)
+{
+}
+
+StaticSceneContextWidget::StaticSceneContextWidget(LumekAppEngine *engine, SceneEditor *sceneEditor, QWidget *parent)
+    : TranslatableWidget(parent), m_sceneEditor(sceneEditor), m_live(LumekAppEngine::editor()),
+      m_selector(std::make_unique<EditableFixtureSelector>(sceneEditor, engine->selectionManager())),
       m_tools(new QToolBar(this))
 {
     setObjectName(QStringLiteral("StaticSceneContextWidget"));
-    SceneEditor *sceneEditor = engine->sceneEditor();
     IcmyEditor *icmy = sceneEditor->icmyEditor();
     m_intensity = new IntensityEditorCardWidget(icmy, this);
     m_temperature = new ColourTemperatureEditorCardWidget(icmy, this);
@@ -54,7 +59,7 @@ void StaticSceneContextWidget::retranslateUi() { m_selector->retranslate(); }
 
 bool StaticSceneContextWidget::liveEditorHeld() const
 {
-    return m_live && m_live == LumekAppEngine::editor() && m_engine->sceneEditor()->icmyEditor()->editor() == m_live;
+    return m_live && m_live == LumekAppEngine::editor() && m_sceneEditor->icmyEditor()->editor() == m_live;
 }
 
 void StaticSceneContextWidget::updateVisibility()
@@ -69,7 +74,7 @@ void StaticSceneContextWidget::updateVisibility()
     m_temperature->setVisible(used(4));
     m_swatches->setVisible(colour);
     m_icmy->setVisible(colour);
-    m_direct->setVisible(m_engine->sceneEditor()->directColourEditor()->isEnabled());
+    m_direct->setVisible(m_sceneEditor->directColourEditor()->isEnabled());
     refreshValues();
 }
 
@@ -77,7 +82,7 @@ void StaticSceneContextWidget::refreshValues()
 {
     if (!liveEditorHeld())
         return;
-    SceneEditor *sceneEditor = m_engine->sceneEditor();
+    SceneEditor *sceneEditor = m_sceneEditor;
     sceneEditor->icmyEditor()->reload();
     DirectColourEditor *direct = sceneEditor->directColourEditor();
     const CommonValue<bool> flag = m_live->commonFunctionFlag();
@@ -95,7 +100,7 @@ void StaticSceneContextWidget::updateEnabled()
 {
     if (!liveEditorHeld())
         return;
-    const int editable = m_engine->sceneEditor()->icmyEditor()->flags();
+    const int editable = m_sceneEditor->icmyEditor()->flags();
     m_intensity->setEnabled(editable & IcmyEditor::IntensityEditable);
     m_temperature->setEnabled(editable & IcmyEditor::ColourTemperatureEditable);
     m_swatches->setEnabled(editable & IcmyEditor::CmyEditable);

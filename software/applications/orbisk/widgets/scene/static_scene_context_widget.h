@@ -20,6 +20,7 @@ class IcmyEditorWidget;
 class IntensityEditorCardWidget;
 class LumekAppEngine;
 class QToolBar;
+class SceneEditor;
 
 class StaticSceneContextWidget : public Tarnix::TranslatableWidget<QWidget, Ui::NoForm>
 {
@@ -27,6 +28,8 @@ class StaticSceneContextWidget : public Tarnix::TranslatableWidget<QWidget, Ui::
 public:
     // The engine's scene editor must have its colour editors.
     explicit StaticSceneContextWidget(LumekAppEngine *engine, QWidget *parent = nullptr);
+    // Over a given scene editor of the engine's, for tests.
+    StaticSceneContextWidget(LumekAppEngine *engine, SceneEditor *sceneEditor, QWidget *parent = nullptr);
     ~StaticSceneContextWidget() override;
 
     EditableFixtureSelector *fixtureSelector() const { return m_selector.get(); }
@@ -47,7 +50,7 @@ private:
     // made; once it has gone they are left alone.
     bool liveEditorHeld() const;
 
-    LumekAppEngine *m_engine;
+    SceneEditor *m_sceneEditor;
     QPointer<Editor> m_live;
     std::unique_ptr<EditableFixtureSelector> m_selector;
     QToolBar *m_tools;

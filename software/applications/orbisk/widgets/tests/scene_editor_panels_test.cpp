@@ -294,11 +294,12 @@ TEST_F(SceneEditorPanels, ColourCardsShowByTheProjectsColourFunctions)
     open(staticScene);
     Editor *live = LumekAppEngine::editor();
     ASSERT_NE(live, nullptr);
-    // Another engine of this run replaces the process's live edit; the
-    // application's scene editor keeps colour editors over the one it had.
-    if (editor->icmyEditor()->editor() != live)
-        GTEST_SKIP() << "the scene editor's colour editors read a live edit of an earlier engine";
-    StaticSceneContextWidget page(engine());
+    // Another engine of this run may have replaced the process's live edit
+    // since the application's scene editor was made: a scene editor of the
+    // test's own reads the live edit of now.
+    SceneEditor own(engine());
+    ASSERT_EQ(own.icmyEditor()->editor(), live);
+    StaticSceneContextWidget page(engine(), &own);
     struct Case
     {
         std::vector<quint32> functions; // added as one more fixture
@@ -326,7 +327,7 @@ TEST_F(SceneEditorPanels, ColourCardsShowByTheProjectsColourFunctions)
     panelShot(page, "static_scene_context_colour.png", QSize(1000, 260));
 
     // The cards follow what the colour editor may change of the selection.
-    const int editable = editor->icmyEditor()->flags();
+    const int editable = own.icmyEditor()->flags();
     EXPECT_EQ(page.intensityCard()->isEnabled(), bool(editable & IcmyEditor::IntensityEditable));
     EXPECT_EQ(page.swatchCard()->isEnabled(), bool(editable & IcmyEditor::CmyEditable));
     EXPECT_EQ(page.temperatureCard()->isEnabled(), bool(editable & IcmyEditor::ColourTemperatureEditable));
