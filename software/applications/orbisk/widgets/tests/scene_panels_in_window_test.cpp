@@ -17,6 +17,7 @@
 #include "orbisk/widgets/scene/scene_editor_properties_widget.h"
 #include "orbisk/widgets/scene/scene_library_widget.h"
 #include "orbisk/widgets/scene/scene_properties_widget.h"
+#include "orbisk/widgets/scene/scene_transition_property_widget.h"
 #include "orbisk/widgets/scene_editor/scene_editor.h"
 
 #include "lx_objects/programming/timeline.h"
@@ -28,6 +29,7 @@
 #include "tarnix_core/archive/typed_access.h"
 #include "tarnix_core/io/archive_project.h"
 #include "tarnix_core/tarnix_app/tests/app_test_support.h"
+#include "tarnix_widgets/input/natural_time_edit_widget.h"
 
 #include <QAction>
 #include <QDir>
@@ -56,7 +58,9 @@ protected:
         timeline->setLength(30000);
         timeline->allocateRowId();
         timelineScene = scene(Scene::TimelineScene, add(Timeline::ARRAY_ID, timeline), "Show");
-        staticScene = scene(Scene::Static, add(StaticScene::ARRAY_ID, new StaticScene), "Evening");
+        auto *look = new StaticScene;
+        look->look.setFadeTime(150);
+        staticScene = scene(Scene::Static, add(StaticScene::ARRAY_ID, look), "Evening");
     }
     void TearDown() override
     {
@@ -145,6 +149,10 @@ TEST_F(ScenePanelsInWindow, EachScenePageHoldsItsPlace)
         EXPECT_EQ(context->currentPage(), sceneId == timelineScene ? SceneEditorContextWidget::TimelinePage
                                                                      : SceneEditorContextWidget::StaticScenePage);
         EXPECT_FALSE(context->toolBar()->actions().isEmpty());
+        if (sceneId == staticScene) {
+            auto *page = qobject_cast<SceneEditorPropertiesWidget *>(properties->editor(PropertiesWidget::SceneEditorProperties));
+            EXPECT_EQ(page->transitionWidget()->fadeEdit()->time(), 1500);
+        }
         shot(sceneId == timelineScene ? "orbisk_scene_editor_timeline.png" : "orbisk_scene_editor_static.png");
     }
 }
