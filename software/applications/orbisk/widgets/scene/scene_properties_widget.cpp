@@ -4,7 +4,7 @@
 #include "orbisk/property_models/scene_property_model.h"
 #include "orbisk/shell/lumek_length_strategy.h"
 #include "orbisk/widgets/lumek_progressive_disclosure_button.h"
-#include "orbisk/widgets/spacers.h"
+#include "orbisk/widgets/scaled_spacer.h"
 
 #include "lumek_style/lumek_style.h"
 
@@ -92,7 +92,7 @@ ScenePropertiesWidget::ScenePropertiesWidget(AbstractPropertyModel *model,
     auto *disclosedLayout = new QVBoxLayout(m_disclosed);
     disclosedLayout->setContentsMargins(0, 0, 0, 0);
     disclosedLayout->addLayout(placement);
-    disclosedLayout->addItem(newSectionSpacer());
+    disclosedLayout->addItem(createScaledSpacer());
     disclosedLayout->addLayout(timing);
     m_disclosure->addTarget(m_disclosed);
 
