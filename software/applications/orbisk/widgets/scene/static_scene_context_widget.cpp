@@ -83,7 +83,10 @@ void StaticSceneContextWidget::refreshValues()
     if (!liveEditorHeld())
         return;
     SceneEditor *sceneEditor = m_sceneEditor;
+    // The editor's reload takes the editable functions only; the cards
+    // show values, so they are read again too.
     sceneEditor->icmyEditor()->reload();
+    sceneEditor->icmyEditor()->refresh();
     DirectColourEditor *direct = sceneEditor->directColourEditor();
     const CommonValue<bool> flag = m_live->commonFunctionFlag();
     if (flag.isMixed())

@@ -27,6 +27,7 @@
 #include "lx_engine/editor/colour_editors.h"
 #include "lx_engine/editor/editor.h"
 
+#include "lx_objects/fixture.h"
 #include "lx_objects/programming/timeline.h"
 #include "lx_objects/scene.h"
 #include "lx_objects/space.h"
@@ -331,4 +332,52 @@ TEST_F(SceneEditorPanels, ColourCardsShowByTheProjectsColourFunctions)
     EXPECT_EQ(page.intensityCard()->isEnabled(), bool(editable & IcmyEditor::IntensityEditable));
     EXPECT_EQ(page.swatchCard()->isEnabled(), bool(editable & IcmyEditor::CmyEditable));
     EXPECT_EQ(page.temperatureCard()->isEnabled(), bool(editable & IcmyEditor::ColourTemperatureEditable));
+}
+
+// The level cards over the live edit of real fixtures: a card edit reaches
+// the selected fixtures' edits, and fixtures at two levels show none.
+TEST_F(SceneEditorPanels, TheIntensityCardEditsTheSelectedFixturesAndShowsSeveralLevelsAsNone)
+{
+    const ObjectId first = colourFixture(30, {0}), second = colourFixture(31, {0});
+    open(staticScene);
+    Editor *live = LumekAppEngine::editor();
+    ASSERT_NE(live, nullptr);
+    live->rebuild();
+    SceneEditor own(engine());
+    StaticSceneContextWidget page(engine(), &own);
+    IntensityEditorCardWidget *card = page.intensityCard();
+    const quint32 a = Archive::getObject<Fixture>(first, db)->elementIds().value(0);
+    const quint32 b = Archive::getObject<Fixture>(second, db)->elementIds().value(0);
+    auto select = [&](std::initializer_list<quint32> elements) {
+        bitvector bits(Editor::ELEMENT_BITS);
+        for (quint32 e : elements)
+            bits.setBit(e, true);
+        engine()->selectionManager()->selectFixtureElements(bits, SelectionManager::Replace);
+        QCoreApplication::processEvents();
+    };
+    auto level = [&](quint32 element) { return live->elementEdits().elements.at(element).params.at(0).value; };
+
+    select({a});
+    ASSERT_TRUE(card->isEnabled()) << "intensity is editable for the selection";
+    card->spinBox()->setValue(200);
+    EXPECT_EQ(level(a), 200);
+    page.refreshValues(); // as the scene editor's static scene modification runs it
+    EXPECT_EQ(own.icmyEditor()->intensity().value(), 200);
+    EXPECT_EQ(card->spinBox()->value(), 200);
+
+    select({b});
+    card->spinBox()->setValue(50);
+    EXPECT_EQ(level(b), 50);
+    EXPECT_EQ(level(a), 200) << "only the selection changes";
+
+    select({a, b});
+    EXPECT_TRUE(own.icmyEditor()->intensity().isMixed());
+    EXPECT_TRUE(card->spinBox()->cleanText().isEmpty()) << "several levels show no number";
+    panelShot(page, "static_scene_context_several.png", QSize(1000, 260));
+
+    card->swatches().front()->click();
+    EXPECT_EQ(level(a), 255);
+    EXPECT_EQ(level(b), 255);
+    page.refreshValues();
+    EXPECT_EQ(card->spinBox()->value(), 255) << "one level again";
 }
