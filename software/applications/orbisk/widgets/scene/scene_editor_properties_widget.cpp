@@ -110,7 +110,12 @@ SceneEditorPropertiesWidget::SceneEditorPropertiesWidget(LumekAppEngine *engine,
     updatePage();
 }
 
-SceneEditorPropertiesWidget::~SceneEditorPropertiesWidget() = default;
+SceneEditorPropertiesWidget::~SceneEditorPropertiesWidget()
+{
+    // An edit losing the focus while the page goes must not reach it.
+    for (QWidget *child : findChildren<QWidget *>())
+        child->disconnect(this);
+}
 
 AbstractPropertyModel *SceneEditorPropertiesWidget::sceneModel() const
 {

@@ -136,7 +136,12 @@ ScenePropertiesWidget::ScenePropertiesWidget(AbstractPropertyModel *model,
     m_disclosure->click();
 }
 
-ScenePropertiesWidget::~ScenePropertiesWidget() = default;
+ScenePropertiesWidget::~ScenePropertiesWidget()
+{
+    // An edit losing the focus while the page goes must not reach it.
+    for (QWidget *child : findChildren<QWidget *>())
+        child->disconnect(this);
+}
 
 void ScenePropertiesWidget::sendNumber()
 {

@@ -40,7 +40,12 @@ SceneTransitionPropertyWidget::SceneTransitionPropertyWidget(AbstractPropertyMod
     setModel(model);
 }
 
-SceneTransitionPropertyWidget::~SceneTransitionPropertyWidget() = default;
+SceneTransitionPropertyWidget::~SceneTransitionPropertyWidget()
+{
+    // An edit losing the focus while the page goes must not reach it.
+    for (QWidget *child : findChildren<QWidget *>())
+        child->disconnect(this);
+}
 
 void SceneTransitionPropertyWidget::onValueChanged(int32_t propertyId, const QVariant &value)
 {
