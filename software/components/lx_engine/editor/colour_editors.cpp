@@ -63,6 +63,12 @@ void DirectColourEditor::reload()
     emit editableFunctionsChanged();
 }
 
+void DirectColourEditor::reloadCommon()
+{
+    if (m_enabled)
+        refreshFromEdits();
+}
+
 void DirectColourEditor::rebuildFunctions()
 {
     clearFunctions();

@@ -33,6 +33,9 @@ public:
     explicit DirectColourEditor(Editor *editor);
 
     void reload();
+    // For a selection edited in direct colour throughout: the levels are read
+    // again from the edits, the parameter list kept.
+    void reloadCommon();
     void rebuildFunctions();
     void clearFunctions();
     void refreshFromEdits();
@@ -79,6 +82,8 @@ public:
     void refresh();
 
     int flags() const { return m_flags; }
+    // The live edit it reads and writes.
+    Editor *editor() const { return m_editor; }
     int rangeIndex(int component) const { return m_rangeIndex[component]; }
     const CommonValue<quint8> &intensity() const { return m_intensity; }
     const CommonValue<int> &layer() const { return m_layer; }

@@ -215,7 +215,9 @@ public:
     void collectIcmyValues(std::vector<IcmyValues> &list, bool withIntensity) const;
     void collectDirectColourEditValues(ModelFunctionValues &table) const;
     void collectDirectColourOutputValues(ModelFunctionValues &table) const;
-    CommonValue<bool> editedState() const;
+    // Whether the selected elements' edits are direct-colour edits: none,
+    // mixed, or the one value they share.
+    CommonValue<bool> commonFunctionFlag() const;
     CommonValue<bool> directColourState() const;
 
     // Edits of the selection; each answers its change bits.

@@ -639,7 +639,7 @@ void daliColourSplit(int &red, int &green, int &blue, int &white, int &amber, bo
     }
 }
 
-CommonValue<bool> Editor::editedState() const
+CommonValue<bool> Editor::commonFunctionFlag() const
 {
     CommonValue<bool> state;
     for (const auto &edit : m_edits.elements)

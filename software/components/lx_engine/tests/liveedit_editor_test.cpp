@@ -470,7 +470,7 @@ TEST_F(LiveEdit, DirectColourSetsNamedFunctionsAndConvertsDaliWhite)
     EXPECT_EQ(levels.levels.value(1), fractionToDaliLevel(14135)) << "the given level replaces its own";
     EXPECT_EQ(levels.levels.value(0), 200);
     EXPECT_TRUE(levels.colourChannels);
-    EXPECT_TRUE(editor->editedState().value());
+    EXPECT_TRUE(editor->commonFunctionFlag().value());
     direct.setValue(QStringLiteral("Nothing"), 3);
 
     // Leaving direct colour releases the direct-colour group; group 8 takes intensity too.
@@ -583,6 +583,10 @@ TEST_F(LiveEdit, DirectColourNamesAreSharedAcrossModels)
     editor->elementEdits().elements.at(b[0]).params.at(12).value = 30;
     direct.refreshFromEdits();
     EXPECT_FALSE(direct.values().contains(QStringLiteral("Amber"))) << "the models disagree";
+    editor->elementEdits().elements.at(a[0]).params.at(5).value = 30;
+    direct.reloadCommon();
+    EXPECT_EQ(direct.values().value(QStringLiteral("Amber"), 0), 30) << "read again from the edits, the list kept";
+    EXPECT_EQ(direct.editableFunctions().size(), 1u);
 
     std::vector<IcmyValues> list;
     editor->collectIcmyValues(list, true);
@@ -594,6 +598,8 @@ TEST_F(LiveEdit, DirectColourNamesAreSharedAcrossModels)
     EXPECT_FALSE(direct.isEnabled()) << "a mixed selection";
     EXPECT_TRUE(direct.editableFunctions().empty());
     EXPECT_TRUE(editor->directColourState().isMixed());
+    direct.reloadCommon();
+    EXPECT_TRUE(direct.values().isEmpty()) << "nothing to read without functions";
 }
 
 TEST_F(LiveEdit, DaliSelectionsTakeLevels)

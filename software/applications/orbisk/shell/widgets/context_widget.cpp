@@ -16,6 +16,7 @@
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 #include "orbisk/widgets/fixture_order_widgets.h"
 #include "orbisk/widgets/context/system_context_widget.h"
+#include "orbisk/widgets/scene/scene_editor_context_widget.h"
 
 #include <QAbstractState>
 #include <QCoreApplication>
@@ -183,8 +184,7 @@ ContextWidget::ContextWidget(LumekAppEngine *engine, QWidget *parent)
     m_stack->addWidget(new QWidget(m_stack));
     m_stack->addWidget(m_selectionContext);
     m_stack->addWidget(new FixtureOrderEditorContextWidget(engine));
-    m_stack->addWidget(new PanelPlaceholder(QStringLiteral("SceneEditorContextWidget"),
-                                            QStringLiteral("SceneEditorContextWidget")));
+    m_stack->addWidget(new SceneEditorContextWidget(engine));
     bareLayout(this)->addWidget(m_stack);
     m_stack->setCurrentIndex(EmptyPage);
 

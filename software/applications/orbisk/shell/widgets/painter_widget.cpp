@@ -10,6 +10,7 @@
 #include "orbisk/shell/widgets/widget_stand_ins.h"
 #include "orbisk/widgets/card_button.h"
 #include "orbisk/widgets/fixture_library_widget.h"
+#include "orbisk/widgets/scene/scene_library_widget.h"
 #include "orbisk/widgets/station_library_widget.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 
@@ -130,7 +131,8 @@ PainterWidget::PainterWidget(LumekAppEngine *engine, QWidget *parent)
     m_stationLibrary = new StationLibraryWidget(engine);
     m_stack->addWidget(libraryPage(QStringLiteral("StationLibraryWidget"), QStringLiteral("StationLibraryWidget"), false,
                                    m_stationLibrary));
-    m_stack->addWidget(libraryPage(QStringLiteral("sceneLibraryWidget"), QStringLiteral("SceneLibraryWidget"), false));
+    m_stack->addWidget(libraryPage(QStringLiteral("sceneLibraryWidget"), QStringLiteral("SceneLibraryWidget"), false,
+                                   new SceneLibraryWidget(engine)));
     m_stack->setCurrentIndex(ButtonsPage);
     // Every page change leaves a painter on the canvas; posted only, the
     // machine runs it in its own time.

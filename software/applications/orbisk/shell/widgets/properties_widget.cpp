@@ -17,6 +17,8 @@
 #include "orbisk/widgets/properties/station_property_widget.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 #include "orbisk/widgets/timeline/timeline_element_painter_widget.h"
+#include "orbisk/widgets/scene/scene_editor_properties_widget.h"
+#include "orbisk/widgets/scene/scene_properties_widget.h"
 
 #include "tarnix_widgets/dpi.h"
 #include "tarnix_widgets/semi_scroll_area.h"
@@ -177,6 +179,10 @@ QWidget *PropertiesWidget::createEditor(Editor which, LumekAppEngine *engine)
         return new SpacePropertiesWidget(engine);
     case TimelineElementPainter:
         return engine ? new TimelineElementPainterWidget(engine) : nullptr;
+    case SceneProperties:
+        return new ScenePropertiesWidget(engine);
+    case SceneEditorProperties:
+        return engine ? new SceneEditorPropertiesWidget(engine) : nullptr;
     default:
         break;
     }

@@ -1,0 +1,158 @@
+// The scene pages in the application's own main window: the scene page for
+// selected scenes, the scene kinds in the painter panel, and the scene
+// editor's context area and properties page while a scene is edited.
+
+#include "orbisk/shell/tests/shell_test_support.h"
+
+#include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/appengine/lumek_context_manager.h"
+#include "orbisk/appengine/lumek_selection_manager.h"
+#include "orbisk/shell/lumek_app.h"
+#include "orbisk/shell/lumek_gui.h"
+#include "orbisk/shell/widgets/context_widget.h"
+#include "orbisk/shell/widgets/painter_widget.h"
+#include "orbisk/shell/widgets/properties_widget.h"
+#include "orbisk/widgets/plan/states/lumek_state_machine.h"
+#include "orbisk/widgets/scene/scene_editor_context_widget.h"
+#include "orbisk/widgets/scene/scene_editor_properties_widget.h"
+#include "orbisk/widgets/scene/scene_library_widget.h"
+#include "orbisk/widgets/scene/scene_properties_widget.h"
+#include "orbisk/widgets/scene/scene_transition_property_widget.h"
+#include "orbisk/widgets/scene_editor/scene_editor.h"
+
+#include "lx_objects/programming/timeline.h"
+#include "lx_objects/scene.h"
+#include "lx_objects/space.h"
+#include "lx_objects/static_scene.h"
+
+#include "tarnix_core/archive/edit_transaction.h"
+#include "tarnix_core/archive/typed_access.h"
+#include "tarnix_core/io/archive_project.h"
+#include "tarnix_core/tarnix_app/tests/app_test_support.h"
+#include "tarnix_widgets/input/natural_time_edit_widget.h"
+
+#include <QAction>
+#include <QDir>
+#include <QStackedWidget>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+using Archive::ObjectId;
+
+namespace {
+
+class ScenePanelsInWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(app.newProject());
+        QCoreApplication::processEvents();
+        flushQueuedCalls(engine()->stateMachine());
+        db = uint32_t(app.project()->dbId());
+        auto *made = new Space;
+        made->outline = {QPointF(0, 0), QPointF(100, 0), QPointF(100, 100), QPointF(0, 100)};
+        space = add(Space::ARRAY_ID, made);
+        auto *timeline = new Timeline;
+        timeline->setLength(30000);
+        timeline->allocateRowId();
+        timelineScene = scene(Scene::TimelineScene, add(Timeline::ARRAY_ID, timeline), "Show");
+        auto *look = new StaticScene;
+        look->look.setFadeTime(150);
+        staticScene = scene(Scene::Static, add(StaticScene::ARRAY_ID, look), "Evening");
+    }
+    void TearDown() override
+    {
+        SceneEditor *editor = engine()->sceneEditor();
+        if (editor->currentScene() != Archive::INVALID_OBJECT) {
+            AppTestSupport::ModalScript script(2000);
+            script.click(QStringLiteral("Discard"));
+            editor->cancelAction()->trigger();
+        }
+        QCoreApplication::processEvents();
+        app.setProjectModified(false);
+        EXPECT_TRUE(app.closeProject());
+        QCoreApplication::processEvents();
+    }
+    LumekAppEngine *engine() const { return app.engine(); }
+    LumekGui *gui() const { return engine()->gui(); }
+    ObjectId add(Archive::ArrayId array, Archive::ObjectBase *object)
+    {
+        Archive::EditTransaction edit(db);
+        Archive::ObjectPtr<Archive::ObjectBase> handle(object, 0, 0);
+        ObjectId id = Archive::INVALID_OBJECT;
+        Archive::addObject(array, id, handle, db);
+        edit.commit();
+        return id;
+    }
+    ObjectId scene(quint8 type, ObjectId content, const char *name)
+    {
+        auto *made = new Scene;
+        made->type = type;
+        made->location.spaceId = space;
+        made->contentId = content;
+        made->setName(QString::fromLatin1(name));
+        return add(Scene::ARRAY_ID, made);
+    }
+    void settle()
+    {
+        QCoreApplication::processEvents();
+        flushQueuedCalls(engine()->stateMachine());
+        QCoreApplication::processEvents();
+    }
+    void shot(const char *name)
+    {
+        QWidget *window = gui()->window();
+        window->resize(1400, 900);
+        window->show();
+        settle();
+        window->grab().save(QDir(QStringLiteral(TIRNEL_TEST_OUTPUT_DIR)).filePath(QLatin1String(name)));
+    }
+
+    LumekApp &app = ShellTest::app();
+    uint32_t db = 0;
+    ObjectId space = 0, timelineScene = 0, staticScene = 0;
+};
+
+} // namespace
+
+TEST_F(ScenePanelsInWindow, EachScenePageHoldsItsPlace)
+{
+    PropertiesWidget *properties = gui()->propertiesWidget();
+    EXPECT_NE(qobject_cast<ScenePropertiesWidget *>(properties->editor(PropertiesWidget::SceneProperties)), nullptr);
+    EXPECT_NE(qobject_cast<SceneEditorPropertiesWidget *>(properties->editor(PropertiesWidget::SceneEditorProperties)),
+              nullptr);
+    PainterWidget *painter = gui()->painterWidget();
+    painter->action(PainterWidget::ScenesAction)->trigger();
+    settle();
+    EXPECT_EQ(painter->currentPage(), PainterWidget::SceneLibraryPage);
+    EXPECT_NE(painter->stack()->currentWidget()->findChild<SceneLibraryWidget *>(), nullptr);
+
+    engine()->contextManager()->setContext(SceneContext);
+    engine()->selectionManager()->selectScene(staticScene, SelectionManager::Replace);
+    settle();
+    EXPECT_EQ(properties->currentEditorName(), "ScenePropertiesWidget");
+    shot("orbisk_scene_selected.png");
+
+    auto *context = qobject_cast<SceneEditorContextWidget *>(gui()->contextWidget()->stack()->widget(ContextWidget::SceneEditorPage));
+    ASSERT_NE(context, nullptr);
+    for (ObjectId sceneId : {timelineScene, staticScene}) {
+        SceneEditor *editor = engine()->sceneEditor();
+        if (editor->currentScene() != Archive::INVALID_OBJECT)
+            editor->cancelAction()->trigger();
+        settle();
+        editor->editScene(sceneId);
+        settle();
+        EXPECT_EQ(gui()->contextWidget()->currentPage(), ContextWidget::SceneEditorPage);
+        EXPECT_EQ(properties->currentEditorName(), "SceneEditorPropertiesWidget");
+        EXPECT_EQ(context->currentPage(), sceneId == timelineScene ? SceneEditorContextWidget::TimelinePage
+                                                                     : SceneEditorContextWidget::StaticScenePage);
+        EXPECT_FALSE(context->toolBar()->actions().isEmpty());
+        if (sceneId == staticScene) {
+            auto *page = qobject_cast<SceneEditorPropertiesWidget *>(properties->editor(PropertiesWidget::SceneEditorProperties));
+            EXPECT_EQ(page->transitionWidget()->fadeEdit()->time(), 1500);
+        }
+        shot(sceneId == timelineScene ? "orbisk_scene_editor_timeline.png" : "orbisk_scene_editor_static.png");
+    }
+}
