@@ -22,6 +22,7 @@
 
 #include "lx_gui/operations/fixture_creation.h"
 #include "lx_gui/tests/operations_project_support.h"
+#include "lx_gui/widgets/preset_element_editor.h"
 
 #include "lx_engine/appengine/usage_tracker.h"
 #include "lx_engine/editor/colour_editors.h"
