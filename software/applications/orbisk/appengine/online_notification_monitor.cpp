@@ -151,11 +151,14 @@ void PatchUsage::refresh()
         EngineLog::note(QStringLiteral("PatchUsage::refresh"));
     m_used = UsageTracker::controllerPatchTotal(0);
     m_total = controllerCapacity();
+    m_counting = true;
     emit usageChanged(m_used, m_total);
 }
 
 void PatchUsage::onPatchChanged()
 {
+    if (!m_counting)
+        return;
     const qint32 used = UsageTracker::controllerPatchTotal(0);
     if (used == m_used)
         return;
@@ -165,6 +168,8 @@ void PatchUsage::onPatchChanged()
 
 void PatchUsage::onControllerChanged()
 {
+    if (!m_counting)
+        return;
     const qint32 total = controllerCapacity();
     if (total == m_total)
         return;
@@ -178,5 +183,6 @@ void PatchUsage::reset()
         EngineLog::note(QStringLiteral("PatchUsage::reset"));
     m_used = 0;
     m_total = 0;
+    m_counting = false;
     emit usageChanged(0, 0);
 }

@@ -88,4 +88,7 @@ private:
     static qint32 controllerCapacity();
     qint32 m_used = 0;
     qint32 m_total = 0;
+    // Between refresh (project open) and reset (close); a recount queued
+    // before the close has no project left to count.
+    bool m_counting = false;
 };

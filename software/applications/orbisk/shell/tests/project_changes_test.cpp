@@ -10,6 +10,7 @@
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_context_manager.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
+#include "orbisk/appengine/online_notification_monitor.h"
 #include "orbisk/commands/scene_commands.h"
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/shell/lumek_gui.h"
@@ -17,6 +18,7 @@
 #include "lx_engine/appengine/usage_tracker.h"
 #include "lx_engine/playback/playback_events.h"
 #include "lx_engine/programming/build_queue.h"
+#include "lx_engine/programming/patch_cache.h"
 
 #include "lx_gui/operations/universe_operations.h"
 
@@ -45,6 +47,7 @@
 #include <QApplication>
 #include <QUndoGroup>
 #include <QWidget>
+#include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 #include <QUndoStack>
@@ -634,3 +637,21 @@ TEST_F(ProjectChanges, UndoAndRedoAnswerTheirShortcuts)
 }
 
 } // namespace
+
+// A patch change queues its recount; when the project closes first, the
+// recount finds no project and must neither count nor throw into whatever
+// handles events next.
+TEST(PatchUsageAcrossClose, ARecountQueuedBeforeTheCloseIsDropped)
+{
+    LumekApp &app = ShellTest::app();
+    ASSERT_TRUE(app.newProject());
+    PatchUsage *usage = app.engine()->patchUsage();
+    ASSERT_NE(LumekAppEngine::patchCache(), nullptr);
+    emit LumekAppEngine::patchCache()->patchChanged({}, {0});
+    app.setProjectModified(false);
+    ASSERT_TRUE(app.closeProject());
+    QSignalSpy reports(usage, &PatchUsage::usageChanged);
+    EXPECT_NO_THROW(QCoreApplication::processEvents());
+    EXPECT_EQ(reports.count(), 0);
+    EXPECT_EQ(usage->used(), 0);
+}
