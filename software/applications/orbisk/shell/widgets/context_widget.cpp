@@ -13,6 +13,7 @@
 #include "orbisk/shell/widgets/widget_stand_ins.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 #include "orbisk/widgets/fixture_order_widgets.h"
+#include "orbisk/widgets/simulation/simulated_absolute_time_widget.h"
 
 #include <QAbstractState>
 #include <QCoreApplication>
@@ -48,8 +49,6 @@ int tabOfContext(int context)
     }
 }
 
-QString clockText(const QDateTime &time) { return QLocale().toString(time, QLocale::ShortFormat); }
-
 } // namespace
 
 SelectionContextWidget::SelectionContextWidget(LumekAppEngine *engine, QWidget *parent)
@@ -75,12 +74,8 @@ SelectionContextWidget::SelectionContextWidget(LumekAppEngine *engine, QWidget *
     bar->addSeparator();
     bar->addAction(engine->liveOutputManager()->liveOutputAction());
     m_clockSeparator = bar->addSeparator();
-    m_clock = new QLabel(bar);
+    m_clock = new SimulatedAbsoluteTimeWidget(simulation->simulatedTime(), bar);
     m_clock->setObjectName(QStringLiteral("simulatedAbsoluteTimeWidget"));
-    SimulatedAbsoluteTime *clock = simulation->simulatedTime();
-    m_clock->setText(clockText(clock->dateTime()));
-    connect(clock, &SimulatedAbsoluteTime::timeChanged, m_clock,
-            [this](const QDateTime &time) { m_clock->setText(clockText(time)); });
     m_clockAction = bar->addWidget(m_clock);
     setSimulatedClockVisible(false);
     m_tabs->addStretch();
