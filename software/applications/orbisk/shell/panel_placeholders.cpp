@@ -48,9 +48,3 @@ void LandingWidget::refill()
     }
 }
 
-LineWidget::LineWidget(Qt::Orientation orientation, QWidget *parent) : QFrame(parent)
-{
-    setFrameShape(orientation == Qt::Horizontal ? QFrame::HLine : QFrame::VLine);
-    setFrameShadow(QFrame::Plain);
-    setLineWidth(int(dpiScaled(2)));
-}

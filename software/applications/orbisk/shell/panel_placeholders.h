@@ -35,10 +35,3 @@ private:
     QListWidget *m_list;
 };
 
-// A thin rule between panels.
-class LineWidget : public QFrame
-{
-    Q_OBJECT
-public:
-    LineWidget(Qt::Orientation orientation, QWidget *parent = nullptr);
-};

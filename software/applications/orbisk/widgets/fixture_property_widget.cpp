@@ -5,7 +5,7 @@
 #include "orbisk/property_models/fixture_property_model.h"
 #include "orbisk/shell/lumek_length_strategy.h"
 #include "orbisk/widgets/lumek_progressive_disclosure_button.h"
-#include "orbisk/widgets/spacers.h"
+#include "orbisk/widgets/scaled_spacer.h"
 
 #include "lumek_style/lumek_style.h"
 #include "lx_gui/widgets/user_number_spin_box.h"
@@ -110,9 +110,9 @@ FixturePropertyWidget::FixturePropertyWidget(LumekAppEngine *engine, QWidget *pa
     auto *disclosedLayout = new QVBoxLayout(m_disclosed);
     disclosedLayout->setContentsMargins(0, 0, 0, 0);
     disclosedLayout->addWidget(m_placement);
-    disclosedLayout->addItem(newSectionSpacer());
+    disclosedLayout->addItem(createScaledSpacer());
     disclosedLayout->addWidget(m_appearance);
-    disclosedLayout->addItem(newSectionSpacer());
+    disclosedLayout->addItem(createScaledSpacer());
     disclosedLayout->addLayout(dimming);
 
     m_disclosure = new LumekProgressiveDisclosureButton(this);

@@ -272,10 +272,11 @@ TEST_F(ReleaseMonitorTest, ListsTheCheckersReleasesAndFilesOneAnnouncement)
             EXPECT_EQ(announcements.announcementAt(0)->keyBytes(),
                       SoftwareReleaseAnnouncement::keyFor(version("2.1.0"), row.releases));
         }
-        if (row.path.endsWith(QLatin1String("links.xml")))
+        if (row.path.endsWith(QLatin1String("links.xml"))) {
             EXPECT_TRUE(monitor.downloadUrl(version("2.1.4")).isEmpty()) << "only http and https are offered";
-        else if (!row.releases.empty() && row.path.startsWith(QLatin1String("/feeds")))
+        } else if (!row.releases.empty() && row.path.startsWith(QLatin1String("/feeds"))) {
             EXPECT_EQ(monitor.downloadUrl(row.releases.front()), QUrl(QStringLiteral("https://127.0.0.1/dl")));
+        }
     }
 }
 

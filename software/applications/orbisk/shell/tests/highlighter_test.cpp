@@ -202,9 +202,10 @@ TEST_F(DmxHighlight, RecordFollowsThePatchViewAndStaysInsideItsSlots)
             written += r[i] == 0xAB;
         const int inside = std::max(0, std::min(c.slotCount, c.offset + c.count) - std::max(0, c.offset));
         EXPECT_EQ(written, inside) << c.offset << "+" << c.count;
-        if (c.universe == dvi)
+        if (c.universe == dvi) {
             for (size_t i = size_t(c.firstSlot + c.slotCount); i < r.size(); ++i)
                 EXPECT_NE(r[i], 0xAB) << i;
+        }
         buffer.clearChannels();
     }
 

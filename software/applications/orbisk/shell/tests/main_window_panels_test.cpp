@@ -31,6 +31,8 @@
 #include "orbisk/shell/widgets/state_tool_bar.h"
 #include "orbisk/shell/widgets/walkthrough_overlay.h"
 #include "orbisk/shell/widgets/widget_stand_ins.h"
+#include "orbisk/widgets/card_button.h"
+#include "orbisk/widgets/tests/widget_shots.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 #include "orbisk/widgets/plan/tests/event_counter.h"
 #include "orbisk/widgets/scene_editor/scene_editor.h"
@@ -508,8 +510,9 @@ TEST(SceneBrowserCards, FillFollowsTheSceneState)
         const QBrush expected = LumekStyle::sceneStateBrush(state, card.devicePixelRatio);
         EXPECT_EQ(bool(card.flags & CardStyle::ShowPattern), expected.style() != Qt::NoBrush) << state;
         EXPECT_EQ(card.patternBrush.style(), expected.style()) << state;
-        if (expected.style() == Qt::SolidPattern)
+        if (expected.style() == Qt::SolidPattern) {
             EXPECT_EQ(card.patternBrush.color(), expected.color()) << state;
+        }
         EXPECT_TRUE(card.buttons.isEmpty()) << "no simulation without an engine";
     }
 }
@@ -638,8 +641,9 @@ TEST_F(MainWindowPanels, ThePainterWidgetOpensLibrariesAndImportsMedia)
     EXPECT_EQ(painter->button(PainterWidget::FixturesAction)->objectName(), "fixturePainterButton");
     EXPECT_EQ(painter->button(PainterWidget::ScenesAction)->objectName(), "scenePainterButton");
     EXPECT_EQ(painter->button(PainterWidget::SpaceAction)->objectName(), "spacePainterButton");
-    EXPECT_EQ(painter->button(PainterWidget::FixturesAction)->cardOptions(), 5);
-    EXPECT_EQ(painter->button(PainterWidget::MediaAction)->cardOptions(), 1);
+    EXPECT_EQ(painter->button(PainterWidget::FixturesAction)->cardStyle.flags, 5u);
+    EXPECT_EQ(painter->button(PainterWidget::MediaAction)->cardStyle.flags, 1u);
+    keepWidgetShot(*painter, "painter_buttons");
     EXPECT_EQ(PainterWidget::mediaFilter(),
               "Media files (*.asf *.avi *.divx *.dv *.f4v *.flv *.m2v *.m4v *.mov *.mp2 *.mp4 *.mpe *.mpeg2 *.mpeg4 "
               "*.mpg *.wmv *.jpg *.jpeg)");
@@ -1175,7 +1179,7 @@ TEST_F(MainWindowPanels, TheMediaDialogOffersUpperCaseNames)
             names.sort();
             return names;
         };
-        QTest::qWaitFor([&] { return listed().size() >= 2; }, 5000);
+        (void)QTest::qWaitFor([&] { return listed().size() >= 2; }, 5000);
         // Let the model settle past its first rows.
         QTest::qWait(100);
         offered = listed();

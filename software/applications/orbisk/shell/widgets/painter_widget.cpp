@@ -8,6 +8,7 @@
 #include "orbisk/models/action_helpers.h"
 #include "orbisk/shell/panel_placeholders.h"
 #include "orbisk/shell/widgets/widget_stand_ins.h"
+#include "orbisk/widgets/card_button.h"
 #include "orbisk/widgets/fixture_library_widget.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 
@@ -115,8 +116,8 @@ PainterWidget::PainterWidget(LumekAppEngine *engine, QWidget *parent)
         auto *button = new CardButton(buttons);
         button->setObjectName(QString::fromLatin1(names[id]));
         button->setDefaultAction(m_actions[id]);
-        button->setCardLayout(0);
-        button->setCardOptions(id <= ScenesAction ? (1 | 4) : 1);
+        button->cardStyle.layout = CardStyle::CompactRow;
+        button->cardStyle.flags = id <= ScenesAction ? (CardStyle::ShowIcon | CardStyle::ShowChevron) : CardStyle::ShowIcon;
         column->addWidget(button);
         m_buttons[id] = button;
     }
@@ -153,8 +154,8 @@ QWidget *PainterWidget::libraryPage(const QString &libraryName, const QString &l
     QBoxLayout *layout = bareBox(QBoxLayout::TopToBottom, page);
     auto *back = new CardButton(page);
     back->setDefaultAction(m_actions[BackAction]);
-    back->setCardLayout(0);
-    back->setCardOptions(1);
+    back->cardStyle.layout = CardStyle::CompactRow;
+    back->cardStyle.flags = CardStyle::ShowIcon;
     back->setIconSize(QSize(18, 18));
     if (withHelper) {
         QBoxLayout *row = bareBox(QBoxLayout::LeftToRight);

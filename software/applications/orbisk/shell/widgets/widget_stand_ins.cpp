@@ -68,19 +68,6 @@ void LumekTabWidget::setTabToolTip(int index, const QString &text) { m_tabs->set
 QString LumekTabWidget::tabText(int index) const { return m_tabs->tabText(index); }
 QString LumekTabWidget::tabToolTip(int index) const { return m_tabs->tabToolTip(index); }
 
-CardButton::CardButton(QWidget *parent) : QToolButton(parent)
-{
-    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setAutoRaise(true);
-}
-
-void CardButton::setCardOptions(int options)
-{
-    m_options = options;
-    update();
-}
-
 ProppedUpToolBar::ProppedUpToolBar(QWidget *parent) : QToolBar(parent)
 {
     // Keeps its height while empty, so the canvas does not jump.

@@ -1,10 +1,9 @@
 #pragma once
 
 // The least of the application's own widget kit that the main window's
-// panels build on: a tab widget with a tool bar beside its tabs, the card
-// button, the state tool bar's base and the walkthrough bubble. Each keeps
-// the interface the panels use, so the kit's full widgets can take their
-// place.
+// panels build on: a tab widget with a tool bar beside its tabs, the state
+// tool bar's base and the walkthrough bubble. Each keeps the interface the
+// panels use, so the kit's full widgets can take their place.
 
 #include <QToolBar>
 #include <QToolButton>
@@ -43,21 +42,6 @@ private:
     QTabBar *m_tabs;
     QToolBar *m_toolBar;
     QStackedWidget *m_pages;
-};
-
-class CardButton : public QToolButton
-{
-    Q_OBJECT
-public:
-    explicit CardButton(QWidget *parent = nullptr);
-    int cardLayout() const { return m_layout; }
-    void setCardLayout(int layout) { m_layout = layout; }
-    int cardOptions() const { return m_options; }
-    void setCardOptions(int options);
-
-private:
-    int m_layout = 0;
-    int m_options = 0;
 };
 
 class ProppedUpToolBar : public QToolBar

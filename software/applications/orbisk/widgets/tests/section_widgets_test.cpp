@@ -1,5 +1,5 @@
 #include "orbisk/widgets/lumek_progressive_disclosure_button.h"
-#include "orbisk/widgets/spacers.h"
+#include "orbisk/widgets/scaled_spacer.h"
 
 #include "tarnix_widgets/dpi.h"
 
@@ -61,7 +61,7 @@ TEST(SectionWidgets, DisclosureLabelTakesTheLinkColourOnlyWithFocus)
 
 TEST(SectionWidgets, SectionSpacerIsFixedHeightOnly)
 {
-    const std::unique_ptr<QSpacerItem> spacer(newSectionSpacer());
+    const std::unique_ptr<QSpacerItem> spacer(createScaledSpacer());
     EXPECT_EQ(spacer->sizeHint(), QSize(0, qRound(dpiScaled(10))));
     EXPECT_EQ(spacer->sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
     EXPECT_EQ(spacer->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);

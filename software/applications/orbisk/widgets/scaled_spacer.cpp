@@ -1,10 +1,10 @@
-#include "orbisk/widgets/spacers.h"
+#include "orbisk/widgets/scaled_spacer.h"
 
 #include "tarnix_widgets/dpi.h"
 
 #include <QSpacerItem>
 
-QSpacerItem *newSectionSpacer()
+QSpacerItem *createScaledSpacer()
 {
     return new QSpacerItem(0, qRound(dpiScaled(10)), QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
