@@ -12,6 +12,7 @@
 #include "orbisk/shell/panel_placeholders.h"
 #include "orbisk/shell/widgets/widget_stand_ins.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
+#include "orbisk/widgets/context/control_context_widget.h"
 #include "orbisk/widgets/fixture_order_widgets.h"
 #include "orbisk/widgets/simulation/simulated_absolute_time_widget.h"
 
@@ -60,10 +61,14 @@ SelectionContextWidget::SelectionContextWidget(LumekAppEngine *engine, QWidget *
     const char *const pages[TabCount] = {"HomeWidget", "PatchWidget", "ControlContextWidget", "SystemContextWidget"};
     for (int tab = 0; tab < TabCount; ++tab) {
         const QString name = QString::fromLatin1(pages[tab]);
-        if (tab == PatchTab)
+        if (tab == PatchTab) {
             m_pages[tab] = new PatchWidget(engine, nullptr, engine->universeModel());
-        else
-            m_pages[tab] = new PanelPlaceholder(tab == ControlTab ? QStringLiteral("controlContextWidget") : name, name);
+        } else if (tab == ControlTab) {
+            m_pages[tab] = new ControlContextWidget(engine);
+            m_pages[tab]->setObjectName(QStringLiteral("controlContextWidget"));
+        } else {
+            m_pages[tab] = new PanelPlaceholder(name, name);
+        }
         m_tabs->addTab(m_pages[tab], QString());
     }
     QToolBar *bar = m_tabs->toolBar();
