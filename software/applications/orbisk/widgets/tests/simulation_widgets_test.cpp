@@ -9,6 +9,12 @@
 #include "orbisk/appengine/simulation/station_project_data.h"
 #include "orbisk/models/simulation_proxy_models.h"
 #include "orbisk/shell/lumek_app.h"
+#include "orbisk/shell/lumek_gui.h"
+#include "orbisk/shell/tests/real_x_drag.h"
+#include "orbisk/shell/widgets/context_widget.h"
+#include "orbisk/widgets/context/control_context_widget.h"
+#include "orbisk/widgets/plan/states/lumek_state_events.h"
+#include "orbisk/widgets/plan/states/lumek_state_machine.h"
 #include "orbisk/widgets/schedule/lumek_calendar_widget_renderer.h"
 #include "orbisk/widgets/simulation/simulated_absolute_time_widget.h"
 #include "orbisk/widgets/simulation/simulated_date_time_edit.h"
@@ -546,4 +552,64 @@ TEST_F(StationWindow, ProjectDataHoldsTheStationsSpaceTree)
     ASSERT_NE(none, nullptr);
     EXPECT_TRUE(none->spaces.empty());
     EXPECT_TRUE(none->pageSettings.empty());
+}
+
+namespace {
+
+constexpr const char *RealStationMarker = "TIRNEL_STATION_WINDOW_CHILD";
+
+} // namespace
+
+// What a person sees on a real X server, where the preview draws through
+// OpenGL: the project window with the clock strip and the Control tab while
+// simulating, then a portrait station opened as a double-click on it would,
+// before and after its project loads; saved for a look.
+TEST_F(StationWindow, OnARealServerFromTheSimulationManager)
+{
+    if (!RealXDrag::inChild(RealStationMarker)) {
+        const QString missing = RealXDrag::missingPrograms();
+        if (!missing.isEmpty())
+            GTEST_SKIP() << "a real X run needs " << missing.toStdString();
+        const QString output = RealXDrag::runOnServer(QStringLiteral("StationWindow.OnARealServerFromTheSimulationManager"),
+                                                      RealStationMarker, QStringLiteral("1600x1000x24"));
+        EXPECT_FALSE(output.startsWith(QStringLiteral("FAILED"))) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+        return;
+    }
+    LumekAppEngine *engine = ShellTest::app().engine();
+    LumekGui *gui = engine->gui();
+    ASSERT_TRUE(RealXDrag::showAt(gui, QPoint(0, 0)));
+    gui->resize(1500, 950);
+    engine->stateMachine()->postEvent(new ActivateProjectSimulationEvent);
+    QTest::qWait(300);
+    SelectionContextWidget *tabs = gui->contextWidget()->selectionContext();
+    ASSERT_TRUE(tabs->isSimulatedClockVisible()) << "the strip shows while simulating";
+    SimulatedAbsoluteTimeWidget *strip = tabs->simulatedClock();
+    ASSERT_NE(strip, nullptr);
+    strip->increaseAction()->trigger();
+    strip->increaseAction()->trigger();
+    EXPECT_EQ(strip->rateLabel()->text(), QStringLiteral("Rate: 30") + QChar(0x00D7));
+    tabs->tabWidget()->setCurrentIndex(SelectionContextWidget::ControlTab);
+    QTest::qWait(200);
+    EXPECT_NE(qobject_cast<ControlContextWidget *>(tabs->page(SelectionContextWidget::ControlTab)), nullptr);
+    shot(*gui, QStringLiteral("x_main_window_simulating"));
+
+    const QUuid theme = registerStubTheme();
+    ASSERT_FALSE(theme.isNull());
+    const Archive::ObjectId station = addStation(QSize(800, 480), false, theme);
+    StationSimulationManager *manager = engine->stationSimulationManager();
+    manager->openStation(station);
+    StationSimulationWidget *window = manager->window(station);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isWindow());
+    EXPECT_EQ(window->size(), QSize(480, 800));
+    QTest::qWait(300);
+    EXPECT_FALSE(window->appEngine()->isProjectLoaded());
+    shot(*window, QStringLiteral("x_station_loading"));
+    ASSERT_TRUE(waitFor([&] { return window->appEngine()->isProjectLoaded(); }, 5000));
+    QTest::qWait(200);
+    shot(*window, QStringLiteral("x_station_loaded"));
+    manager->closeAll();
+    engine->stateMachine()->postEvent(new DeactivateProjectSimulationEvent);
+    QTest::qWait(200);
 }
