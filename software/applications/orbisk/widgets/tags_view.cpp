@@ -44,6 +44,20 @@ void TagsView::setModel(QAbstractItemModel *model)
     m_layoutDirty = true;
 }
 
+void TagsView::reset()
+{
+    m_layoutDirty = true;
+    QAbstractItemView::reset();
+    viewport()->update();
+}
+
+// Resets, sorts and removals all come through here.
+void TagsView::doItemsLayout()
+{
+    m_layoutDirty = true;
+    QAbstractItemView::doItemsLayout();
+}
+
 void TagsView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QVector<int> &roles)
 {
     m_layoutDirty = true;

@@ -28,6 +28,9 @@ public:
     void relayout();
     QSize contentSize() const { return QSize(m_contentWidth, m_contentHeight); }
 
+    void reset() override;
+    void doItemsLayout() override;
+
     QRect visualRect(const QModelIndex &index) const override;
     QModelIndex indexAt(const QPoint &point) const override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;

@@ -48,6 +48,9 @@ bool AppEngine::loadProject(std::unique_ptr<ProjectData> data)
         qWarning("Touch::AppEngine: Container for theme content not set");
         return false;
     }
+    // One project at a time: a load over a loaded one replaces it.
+    if (m_loaded || m_content)
+        unloadProject();
     m_tagSets = data->tagSets;
     const QString url = themeWindowUrl(data->themeUuid);
     // The theme's resources are registered under its UUID; without them

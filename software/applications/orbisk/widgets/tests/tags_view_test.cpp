@@ -128,6 +128,30 @@ TEST(TagsViewLayout, AnEmptyModelLaysOutNothing)
     EXPECT_FALSE(f.view.indexAt(QPoint(1, 1)).isValid());
 }
 
+TEST(TagsViewLayout, FollowsResetsInsertionsAndRemovals)
+{
+    ChipFixture f({{QSize(80, 20), {QSize(50, 30)}}}, 300);
+    ASSERT_TRUE(f.chip(0, 0).isValid());
+    f.model.clear();
+    QApplication::processEvents();
+    EXPECT_EQ(f.view.contentSize(), QSize(0, 0)) << "a reset drops the old layout";
+    auto *set = new QStandardItem(QStringLiteral("set"));
+    set->setData(QSize(70, 20), SizeRole);
+    f.model.appendRow(set);
+    for (int i = 0; i < 2; ++i) {
+        auto *chip = new QStandardItem(QStringLiteral("tag"));
+        chip->setData(QSize(40, 30), SizeRole);
+        set->appendRow(chip);
+    }
+    QApplication::processEvents();
+    const int g = int(dpiScaled(10));
+    EXPECT_EQ(f.chip(0, 1), QRect(70 + g + 40, 0, 40, 30));
+    set->removeRow(0);
+    QApplication::processEvents();
+    EXPECT_EQ(f.chip(0, 0), QRect(70 + g, 0, 40, 30));
+    EXPECT_FALSE(f.chip(0, 1).isValid());
+}
+
 TEST(TagsViewKeys, CursorMovesStayOnChips)
 {
     ChipFixture f({{QSize(80, 20), {QSize(50, 30), QSize(50, 30)}}, {QSize(80, 20), {QSize(50, 30)}}}, 400);
