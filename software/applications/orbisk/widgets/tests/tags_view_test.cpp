@@ -320,15 +320,24 @@ TEST_F(TagList, ActiveTagsDrawInTheHighlight)
         const QRect r = view->visualRect(index);
         return image.pixelColor(r.left() + r.width() / 8, r.top() + r.height() / 4);
     };
-    EXPECT_NE(fillOf(open), highlight) << "inactive before the engine says otherwise";
+    // The colours follow the model's active set alone, whatever the
+    // playback did meanwhile.
+    PlaybackAPI::sync();
+    QTest::qWait(100);
+    TagSetSimulationProxyModel *proxy = engine->tagSetSimulationProxyModel();
+    proxy->setActiveTags(bitvector(64));
+    QApplication::processEvents();
+    EXPECT_NE(fillOf(open), highlight);
+    EXPECT_NE(fillOf(other), highlight);
 
     bitvector on(64);
-    on.setBit(tags[0], true);
-    engine->tagSetSimulationProxyModel()->setActiveTags(on);
+    on.setBit(tags[1], true);
+    proxy->setActiveTags(on);
     QApplication::processEvents();
-    EXPECT_TRUE(open.data(TagSetSimulationProxyModel::TagStateRole).toBool());
-    EXPECT_EQ(fillOf(open), highlight);
-    EXPECT_NE(fillOf(other), highlight);
+    EXPECT_TRUE(other.data(TagSetSimulationProxyModel::TagStateRole).toBool());
+    EXPECT_FALSE(open.data(TagSetSimulationProxyModel::TagStateRole).toBool());
+    EXPECT_EQ(fillOf(other), highlight);
+    EXPECT_NE(fillOf(open), highlight);
     QDir().mkpath(QDir::temp().filePath(QStringLiteral("orbisk_simulation")));
     EXPECT_TRUE(list.grab().save(QDir::temp().filePath(QStringLiteral("orbisk_simulation/tag_list.png"))));
     engine->tagSetSimulationProxyModel()->setActiveTags(bitvector(64));
