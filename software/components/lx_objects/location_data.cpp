@@ -32,6 +32,17 @@ void writeRule(OutStream &out, const DaylightSavingRule &r)
 
 } // namespace
 
+void registerLocationMetaTypes()
+{
+    static const bool once = [] {
+        qRegisterMetaType<GeoCoord>("GeoCoord");
+        qRegisterMetaType<DaylightSavingRule>("DaylightSavingRule");
+        qRegisterMetaType<TimeZoneKey>("TimeZoneKey");
+        return true;
+    }();
+    Q_UNUSED(once);
+}
+
 quint8 GeoCoord::operator[](int index) const
 {
     switch (index) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 #include <QtGlobal>
 
@@ -44,6 +45,28 @@ struct DaylightSavingRule
     bool operator==(const DaylightSavingRule &o) const;
     bool operator!=(const DaylightSavingRule &o) const { return !(*this == o); }
 };
+
+// A time zone as the lists offer it: its offset from UTC in minutes and the
+// name of its daylight-saving rule.
+struct TimeZoneKey
+{
+    qint32 offsetMinutes = 0;
+    QString dstRuleName;
+
+    bool operator==(const TimeZoneKey &o) const
+    {
+        return offsetMinutes == o.offsetMinutes && dstRuleName == o.dstRuleName;
+    }
+    bool operator!=(const TimeZoneKey &o) const { return !(*this == o); }
+};
+
+Q_DECLARE_METATYPE(GeoCoord)
+Q_DECLARE_METATYPE(DaylightSavingRule)
+Q_DECLARE_METATYPE(TimeZoneKey)
+
+// Registers the three under their own names, for variants that carry them
+// by name; safe to call more than once.
+void registerLocationMetaTypes();
 
 class TimeZoneRules;
 

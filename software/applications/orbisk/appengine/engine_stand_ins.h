@@ -196,15 +196,6 @@ public:
     std::vector<std::unique_ptr<QTemporaryDir>> unpackedFolders;
 };
 
-class ProjectSummaryPropertyModel : public PropertyModelStandIn
-{
-public:
-    ProjectSummaryPropertyModel() : PropertyModelStandIn("ProjectSummaryPropertyModel") {}
-};
-
-
-
-
 // The read-me and the new-features page, looked up beside the program.
 class ReadMeDocuments : public StandIn
 {

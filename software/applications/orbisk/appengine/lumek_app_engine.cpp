@@ -216,7 +216,7 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
     create<DirectConnectAddressesModel>(m_directConnectAddressesModel, "DirectConnectAddressesModel");
     create<OpeningTimesModel>(m_openingTimesModel, "OpeningTimesModel");
     create<ProjectProfilePropertyModel>(m_projectProfilePropertyModel, "ProjectProfilePropertyModel");
-    create<ProjectSummaryPropertyModel>(m_projectSummaryPropertyModel, "ProjectSummaryPropertyModel");
+    create<ProjectSummaryPropertyModel>(m_projectSummaryPropertyModel, "ProjectSummaryPropertyModel", this);
     {
         // The scene editor comes later; it is asked only while a scene is open.
         SceneTransitionServices services;

@@ -178,7 +178,7 @@ void LumekAppEngine::onIntegrationBindingsChanged(const Archive::ArrayChangeSign
     noteRoute("LumekAppEngine::onIntegrationBindingsChanged");
     assertGuiThread();
     deliver("IntegrationBindings", [&] { m_integrationBindings->applyChanges(signal); });
-    deliver("ProjectSummaryPropertyModel", [&] { m_projectSummaryPropertyModel->refresh(); });
+    deliver("ProjectSummaryPropertyModel", [&] { m_projectSummaryPropertyModel->refreshInteractions(); });
     markPlaybackChanged(signal);
 }
 
@@ -231,7 +231,7 @@ void LumekAppEngine::onScenesChanged(const Archive::ArrayChangeSignal &signal)
     deliver("SceneStateMonitor", [&] { m_sceneStateMonitor->onScenesChanged(changes); });
     deliver("LumekPlanScene", [&] { m_planScene->applyChanges(changes); });
     deliver("SceneModel", [&] { m_sceneModel->applyChanges(changes); });
-    deliver("ProjectSummaryPropertyModel", [&] { m_projectSummaryPropertyModel->refresh(); });
+    deliver("ProjectSummaryPropertyModel", [&] { m_projectSummaryPropertyModel->refreshTaggedScenes(); });
     deliver("ScenePropertyModel", [&] { m_scenePropertyModel->onScenesChanged(); });
     deliver("SpacePropertyModel", [&] { m_spacePropertyModel->onSpacesChanged(); });
     deliver("StationSimulationManager", [&] { m_stationSimulationManager->onScenesChanged(); });
@@ -282,7 +282,7 @@ void LumekAppEngine::onTagsChanged(const Archive::ArrayChangeSignal &signal)
     noteRoute("LumekAppEngine::onTagsChanged");
     assertGuiThread();
     deliver("TagModel", [&] { m_tagModel->onTagsChanged(signal); });
-    deliver("ProjectSummaryPropertyModel", [&] { m_projectSummaryPropertyModel->refresh(); });
+    deliver("ProjectSummaryPropertyModel", [&] { m_projectSummaryPropertyModel->refreshTags(); });
     deliver("StationSimulationManager", [&] { m_stationSimulationManager->onTagsChanged(); });
     markPlaybackChanged(signal);
 }
@@ -325,7 +325,7 @@ void LumekAppEngine::onSchedulingEventsChanged(const Archive::ArrayChangeSignal 
 {
     noteRoute("LumekAppEngine::onSchedulingEventsChanged");
     assertGuiThread();
-    deliver("ProjectSummaryPropertyModel", [&] { m_projectSummaryPropertyModel->refresh(); });
+    deliver("ProjectSummaryPropertyModel", [&] { m_projectSummaryPropertyModel->refreshEvents(); });
     deliver("ScheduleTagSetModel", [&] { m_scheduleTagSetModel->applyChanges(signal); });
     markPlaybackChanged(signal);
 }
@@ -374,7 +374,7 @@ void LumekAppEngine::onProjectPropertiesChanged(const Archive::ObjectChangeSigna
         const Archive::ObjectPtr<ProjectProperties> changed(signal.newObject);
         m_projectCanvasPropertyModel->refreshUnits(changed.get());
     });
-    deliver("ProjectSummaryPropertyModel", [&] { m_projectSummaryPropertyModel->onObjectChanged(signal); });
+    deliver("ProjectSummaryPropertyModel", [&] { m_projectSummaryPropertyModel->onProjectPropertiesChanged(signal); });
     deliver("AstronomicalEventCalculator", [&] { setAstronomicalLocationFromProject(0); });
     deliver("ScheduleTagSetModel", [&] {
         const auto *before = dynamic_cast<const ProjectProperties *>(signal.oldObject.get());

@@ -173,7 +173,7 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
             noted("DirectConnectAddressesModel::setAddresses",
                   [&] { m_directConnectAddressesModel->setAddresses(addresses); });
         },
-        [this] { m_projectSummaryPropertyModel->refresh(); },
+        [this] { noted("ProjectSummaryPropertyModel::refreshAll", [this] { m_projectSummaryPropertyModel->refreshAll(); }); },
         [this, dbId] { setAstronomicalLocationFromProject(dbId); },
         [this] { noted("ScheduleTagSetModel::loadProject", [this] { m_scheduleTagSetModel->reload(); }); },
         [this] { noted("OpeningTimesModel::reload", [this] { m_openingTimesModel->reload(); }); },
@@ -518,7 +518,7 @@ void LumekAppEngine::retranslate()
              m_projectCanvasPropertyModel.get(), m_configureOutputsPropertyModel.get(),
              m_controllerPropertyModel.get(), m_fixturePropertyModel.get(), m_fixtureSamplerPropertyModel.get(),
              m_mediaClipPropertyModel.get(), m_scenePropertyModel.get(), m_spacePropertyModel.get(),
-             m_stationPropertyModel.get()}) {
+             m_stationPropertyModel.get(), m_projectSummaryPropertyModel.get()}) {
         if (model == m_projectCanvasPropertyModel.get())
             EngineLog::note(QStringLiteral("ProjectCanvasPropertyModel::retranslateActions"));
         if (model == m_configureOutputsPropertyModel.get())

@@ -46,9 +46,12 @@ void CheckedItemDelegate::reloadIcon() { m_checkmark = themeIcon(QStringLiteral(
 void CheckedItemDelegate::initCardStyle(CardStyle &card, const QModelIndex &index) const
 {
     card.flags |= CardStyle::ShowIcon;
+    // The icon's place is kept on every row; the mark shows on checked rows
+    // only (an icon of one state would otherwise stand in for the other).
     if (index.isValid() && index.model() && index.model()->flags(index).testFlag(Qt::ItemIsUserCheckable)) {
-        card.icon = m_checkmark;
-        if (card.checkState == Qt::Checked)
+        const bool checked = card.checkState == Qt::Checked;
+        card.icon = checked ? m_checkmark : QIcon();
+        if (checked)
             card.state |= QStyle::State_On;
     }
 }

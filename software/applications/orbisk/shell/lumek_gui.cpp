@@ -15,6 +15,7 @@
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/shell/lumek_popover_widget_delegate.h"
 #include "orbisk/shell/panel_placeholders.h"
+#include "orbisk/widgets/landing_widget.h"
 #include "orbisk/widgets/line_widget.h"
 #include "orbisk/widgets/lumek_progress_overlay_widget.h"
 #include "orbisk/shell/plan_item_visibility_mask_action.h"

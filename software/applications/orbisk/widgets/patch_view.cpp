@@ -229,6 +229,12 @@ void PatchView::SelectionHandler::commitPendingClick()
         manager->unlock();
 }
 
+void PatchView::SelectionHandler::endPending()
+{
+    m_pendingClick.reset();
+    m_view->m_unpatchAction->setEnabled(false);
+}
+
 void PatchView::SelectionHandler::startDrag(const QPoint &pressPoint)
 {
     PatchModel *model = m_view->patchModel();

@@ -126,6 +126,10 @@ public:
         void setFixturesSelected(const bitvector &fixtures, bool on);
         void selectPatches(const PatchRecordContainer &patches);
         void dropPendingClick() { m_pendingClick.reset(); }
+        // The project is closing: a click held back never lands, and there
+        // is nothing left to unpatch.
+        void endPending();
+        bool hasPendingClick() const { return m_pendingClick.has_value(); }
         void empty();
 
         bool isSelected(qint32 index) const

@@ -76,9 +76,10 @@ public:
     void initialise(const Lkel &element, int64_t cycleBase, int32_t startTime);
     void initialiseSimple(int32_t cycle, bool reverse, bool bounce);
     // Evaluates the curve once; every call advances the wrap detection.
-    uint32_t curve();
-    uint32_t phase() const;
-    uint32_t shapeValue(uint32_t phase) const;
+    // Inline: every sequence and effect element reads it every frame.
+    inline uint32_t curve();
+    inline uint32_t phase() const;
+    inline uint32_t shapeValue(uint32_t phase) const;
 
     const int32_t *clock = nullptr;
     int32_t cycleLength = 1;
@@ -96,6 +97,70 @@ private:
     // The cycle's divisor, refreshed by curve() when the cycle changed.
     StepDivisor m_cycle;
 };
+
+inline uint32_t FxTimer::phase() const
+{
+    if (!clock)
+        return 0;
+    const int64_t n = (int64_t(*clock) + offset) * 65536;
+    if (n >= 0 && cycleLength > 0 && m_cycle.divisor() == uint64_t(cycleLength))
+        return uint32_t(m_cycle.divide(uint64_t(n))) & 0xFFFF;
+    return uint32_t(n / cycleLength) & 0xFFFF;
+}
+
+inline uint32_t FxTimer::shapeValue(uint32_t p) const
+{
+    const uint32_t w = uint32_t(width);
+    switch (shape) {
+    case Shape::Saw:
+        return p;
+    case Shape::RampStart:
+        return p < w ? uint32_t((uint64_t(p) << 16) / w) : 0x10000;
+    case Shape::RampEnd:
+        return 0x10000 - p < w ? uint32_t((uint64_t(w + p - 0x10000) << 16) / w) : 0;
+    }
+    return p;
+}
+
+inline uint32_t FxTimer::curve()
+{
+    if (limited && loops == 0) {
+        switch (variant) {
+        case Variant::Plain:
+        case Variant::Counted:
+            return 0x10000;
+        case Variant::Inverted:
+        case Variant::CountedInverted:
+            return 0;
+        case Variant::Bounce:
+            return counter == 1 ? 0 : 0x10000;
+        }
+    }
+    if (cycleLength > 0 && m_cycle.divisor() != uint64_t(cycleLength))
+        m_cycle = StepDivisor(uint64_t(cycleLength));
+    uint32_t value = clock ? shapeValue(phase()) : 0;
+    const bool wrapped = value < uint32_t(lastHalf) * 2;
+    lastHalf = uint16_t(value >> 1);
+    if (wrapped) {
+        if (variant == Variant::Bounce)
+            counter ^= 1;
+        else if (variant == Variant::Counted || variant == Variant::CountedInverted)
+            ++counter;
+        if (limited && --loops == 0)
+            value = 0x10000;
+    }
+    switch (variant) {
+    case Variant::Plain:
+    case Variant::Counted:
+        return value;
+    case Variant::Inverted:
+    case Variant::CountedInverted:
+        return 0x10000 - value;
+    case Variant::Bounce:
+        return counter == 1 ? 0x10000 - value : value;
+    }
+    return value;
+}
 
 class PlayEl
 {
@@ -141,7 +206,17 @@ public:
     virtual void kill() { setState(Finished); }
 
     // The walk's dispatch by state.
-    bool refresh(PlayParamBase &param);
+    bool refresh(PlayParamBase &param)
+    {
+        switch (state()) {
+        case Playing:
+            return refreshPlaying(param);
+        case Releasing:
+            return refreshReleasing(param);
+        default:
+            return refreshFinished(param);
+        }
+    }
 
     PlaybackBase *playback() const { return m_playback; }
     int32_t startTime() const { return m_startTime; }

@@ -40,33 +40,6 @@ Steps::Steps(uint16_t stepWidth, uint32_t hold)
       byRest(hold < 0x10000 ? 0x10000 - hold : 1)
 {}
 
-int32_t valueAt(const QVector<qint32> &values, uint32_t fraction, const Steps &steps)
-{
-    if (values.isEmpty())
-        return 0;
-    const uint64_t f = fraction;
-    const uint64_t w = steps.width;
-    const uint64_t last = uint64_t(values.size() - 1);
-    const uint64_t i = std::min<uint64_t>(steps.byWidth.divide(f << 16) >> 16, last);
-    const int64_t from = values[int(i)];
-    if (i >= last || steps.hold >= 0x10000)
-        return int32_t(from);
-    // i is at most f / w, so the remainder is never negative.
-    const uint64_t r = steps.byWidth.divide((f - w * i) << 16);
-    if (r <= steps.hold)
-        return int32_t(from);
-    const int64_t to = values[int(i + 1)];
-    const int64_t share = int64_t(steps.byRest.divide((r - steps.hold) << 16));
-    return int32_t(from + ((share * (to - from) + 0x8000) >> 16));
-}
-
-uint16_t mapIntoRange(int32_t s, const ParamRange &range)
-{
-    const int64_t sPrime = (range.flags & ParamRange::Inverted) ? 0x10000 - int64_t(s) : int64_t(s);
-    const int64_t base = range.low, top = range.high;
-    return uint16_t(base + ((sPrime * (top - base) + 0x8000) >> 16));
-}
-
 } // namespace SequenceSteps
 
 VideoPlayEl::VideoPlayEl(PlaybackBase *playback, uint16_t cueKey, bool wide, VideoTimer *videoTimer,

@@ -14,6 +14,7 @@
 
 #include <QVector>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
@@ -39,7 +40,6 @@ namespace SequenceSteps {
 uint16_t stepWidth(int valueCount);
 uint32_t holdFraction(quint64 primaryScaled);
 int32_t valueAt(const QVector<qint32> &values, uint32_t fraction, uint16_t stepWidth, uint32_t hold);
-uint16_t mapIntoRange(int32_t s, const ParamRange &range);
 
 // A sequence's step width and hold with their divisors, made when its
 // element starts; valueAt over them answers what the plain form does.
@@ -51,7 +51,34 @@ struct Steps
     StepDivisor byWidth;
     StepDivisor byRest;
 };
-int32_t valueAt(const QVector<qint32> &values, uint32_t fraction, const Steps &steps);
+// Inline: every sequence element reads them every frame.
+inline int32_t valueAt(const QVector<qint32> &values, uint32_t fraction, const Steps &steps)
+{
+    if (values.isEmpty())
+        return 0;
+    const qint32 *data = values.constData();
+    const uint64_t f = fraction;
+    const uint64_t w = steps.width;
+    const uint64_t last = uint64_t(values.size() - 1);
+    const uint64_t i = std::min<uint64_t>(steps.byWidth.divide(f << 16) >> 16, last);
+    const int64_t from = data[i];
+    if (i >= last || steps.hold >= 0x10000)
+        return int32_t(from);
+    // i is at most f / w, so the remainder is never negative.
+    const uint64_t r = steps.byWidth.divide((f - w * i) << 16);
+    if (r <= steps.hold)
+        return int32_t(from);
+    const int64_t to = data[i + 1];
+    const int64_t share = int64_t(steps.byRest.divide((r - steps.hold) << 16));
+    return int32_t(from + ((share * (to - from) + 0x8000) >> 16));
+}
+
+inline uint16_t mapIntoRange(int32_t s, const ParamRange &range)
+{
+    const int64_t sPrime = (range.flags & ParamRange::Inverted) ? 0x10000 - int64_t(s) : int64_t(s);
+    const int64_t base = range.low, top = range.high;
+    return uint16_t(base + ((sPrime * (top - base) + 0x8000) >> 16));
+}
 } // namespace SequenceSteps
 
 // Clock is VideoTimer (a sequence reference on the look's timer) or

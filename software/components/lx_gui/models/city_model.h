@@ -21,8 +21,6 @@ struct DstRules
     bool operator!=(const DstRules &o) const { return !(*this == o); }
 };
 
-Q_DECLARE_METATYPE(GeoCoord)
-Q_DECLARE_METATYPE(DaylightSavingRule)
 Q_DECLARE_METATYPE(DstRules)
 
 // World cities with their coordinates, offset and daylight-saving rule, read

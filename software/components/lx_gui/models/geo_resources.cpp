@@ -14,10 +14,9 @@ QString geoResourceFolder()
 {
     static const bool once = [] {
         geoInitResources();
-        qRegisterMetaType<GeoCoord>("GeoCoord");
+        registerLocationMetaTypes();
         qRegisterMetaType<DstTransition>("DstTransition");
         qRegisterMetaType<DstRules>("DstRules");
-        qRegisterMetaType<TimeZoneKey>("TimeZoneKey");
         return true;
     }();
     Q_UNUSED(once);

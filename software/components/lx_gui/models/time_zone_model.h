@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lx_objects/location_data.h"
+
 #include <QAbstractListModel>
 #include <QMetaType>
 #include <QString>
@@ -7,20 +9,6 @@
 #include <map>
 #include <utility>
 #include <vector>
-
-struct TimeZoneKey
-{
-    qint32 offsetMinutes = 0;
-    QString dstRuleName;
-
-    bool operator==(const TimeZoneKey &o) const
-    {
-        return offsetMinutes == o.offsetMinutes && dstRuleName == o.dstRuleName;
-    }
-    bool operator!=(const TimeZoneKey &o) const { return !(*this == o); }
-};
-
-Q_DECLARE_METATYPE(TimeZoneKey)
 
 // UTC offsets with their daylight-saving rule and a description, read once
 // from "timeoffsets.txt" of a folder.

@@ -16,7 +16,9 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +74,89 @@ protected:
     }
     KinetPowerSupplyLibrary library;
 };
+
+// tshark on the test's end of the veth pair, so the bytes on the wire are
+// checked by a dissector of its own rather than by our fake supplies.
+class KinetCapture
+{
+public:
+    ~KinetCapture()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    // Capturing once a marker datagram sent after tshark's start has come
+    // through: its filter is attached a moment after it says it captures.
+    bool start(const QString &iface, const QString &broadcast)
+    {
+        m_process.start(QStringLiteral("tshark"),
+                        {QStringLiteral("-l"), QStringLiteral("-i"), iface, QStringLiteral("-f"),
+                         QStringLiteral("udp port 6038"), QStringLiteral("-T"), QStringLiteral("fields"),
+                         QStringLiteral("-E"), QStringLiteral("separator=;"), QStringLiteral("-e"), QStringLiteral("ip.src"),
+                         QStringLiteral("-e"), QStringLiteral("ip.dst"), QStringLiteral("-e"), QStringLiteral("udp.dstport"),
+                         QStringLiteral("-e"), QStringLiteral("udp.payload")});
+        // tshark can take many seconds to start on a loaded machine.
+        QByteArray said;
+        for (int turn = 0; turn < 600 && !said.contains("Capturing on"); ++turn) {
+            m_process.waitForReadyRead(100);
+            said += m_process.readAllStandardError();
+            if (m_process.state() == QProcess::NotRunning)
+                return false;
+        }
+        if (!said.contains("Capturing on"))
+            return false;
+        const QString send = QStringLiteral("import socket\ns = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)\n"
+                                            "s.setsockopt(socket.SOL_SOCKET, socket.SO_BROADCAST, 1)\n"
+                                            "s.sendto(b'%1', ('%2', 6038))\n")
+                                 .arg(QString::fromLatin1(Marker), broadcast);
+        for (int turn = 0; turn < 100; ++turn) {
+            QProcess::execute(QStringLiteral(TIRNEL_PYTHON), {QStringLiteral("-c"), send});
+            m_process.waitForReadyRead(200);
+            m_output += m_process.readAllStandardOutput();
+            if (QByteArray(m_output).replace(':', "").contains(QByteArray(Marker).toHex()))
+                return true;
+        }
+        return false;
+    }
+
+    // Ends the capture; each datagram after the markers as
+    // "source>destination:port payload-hex".
+    QStringList stop()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            if (!m_process.waitForFinished(10000))
+                m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+        m_output += m_process.readAllStandardOutput();
+        QStringList frames;
+        for (const QByteArray &line : m_output.split('\n')) {
+            const QList<QByteArray> f = line.trimmed().split(';');
+            if (f.size() != 4 || QByteArray(f[3]).replace(':', "").contains(QByteArray(Marker).toHex()))
+                continue;
+            frames << QStringLiteral("%1>%2:%3 %4").arg(QString::fromLatin1(f[0]), QString::fromLatin1(f[1]),
+                                                        QString::fromLatin1(f[2]),
+                                                        QString::fromLatin1(f[3]).remove(QLatin1Char(':')));
+        }
+        return frames;
+    }
+
+private:
+    static constexpr const char *Marker = "capture marker";
+    QProcess m_process;
+    QByteArray m_output;
+};
+
+// The packet type of a captured KiNET datagram, or -1.
+int capturedType(const QString &frame)
+{
+    const QByteArray bytes = QByteArray::fromHex(frame.section(QLatin1Char(' '), 1).toLatin1());
+    return bytes.size() >= 8 ? int(uchar(bytes[6])) | int(uchar(bytes[7])) << 8 : -1;
+}
 
 } // namespace
 
@@ -261,6 +346,11 @@ TEST_F(DiscoveredKinetSuppliesTest, DiscoversFakeSuppliesAndStopsBetweenWindows)
     const int32_t adapter = FakeKinet::adapterNamed("k0");
     ASSERT_GE(adapter, 0);
 
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("tshark")).isEmpty())
+        << "tshark comes with scripts/install-deps.sh";
+    KinetCapture capture;
+    ASSERT_TRUE(capture.start(QStringLiteral("k0"), QStringLiteral("10.39.0.255")));
+
     DiscoveredKinetPowerSupplies model(&library, db);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     ProgressLog log(model);
@@ -295,6 +385,36 @@ TEST_F(DiscoveredKinetSuppliesTest, DiscoversFakeSuppliesAndStopsBetweenWindows)
     for (const QJsonObject &p : packets)
         discoveries += p.value(QStringLiteral("type")).toInt() == 0x0001 ? 1 : 0;
     EXPECT_EQ(discoveries, 2) << "the third window never ran";
+
+    // On the wire: the request to the directed broadcast address, once per
+    // window that ran; each supply probed with 512 zero levels in its own
+    // version, then (version 2) the port query, then its status query.
+    const QStringList frames = capture.stop();
+    ASSERT_FALSE(frames.isEmpty());
+    QStringList requests, atFirst, atSecond;
+    for (const QString &frame : frames) {
+        const QString route = frame.section(QLatin1Char(' '), 0, 0);
+        if (route.startsWith(QLatin1String("10.39.0.1>10.39.0.255:")))
+            requests << frame;
+        const int type = capturedType(frame);
+        const int size = frame.section(QLatin1Char(' '), 1).size() / 2;
+        if (route == QLatin1String("10.39.0.1>10.39.0.2:6038"))
+            atFirst << QStringLiteral("%1/%2").arg(type, 0, 16).arg(size);
+        if (route == QLatin1String("10.39.0.1>10.39.0.3:6038"))
+            atSecond << QStringLiteral("%1/%2").arg(type, 0, 16).arg(size);
+    }
+    const QString request = QStringLiteral("10.39.0.1>10.39.0.255:6038 0401dc4a01000100000000000a01fafa");
+    EXPECT_EQ(requests, QStringList() << request << request) << frames.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(atFirst, (QStringList{"101/533", "201/16", "101/533", "201/16"}));
+    EXPECT_EQ(atSecond, (QStringList{"108/536", "a/16", "207/16", "108/536", "a/16", "207/16"}));
+    const QByteArray zeroLevels = QByteArray(512, '\0').toHex();
+    for (const QString &frame : frames)
+        if (capturedType(frame) == 0x0101 || capturedType(frame) == 0x0108) {
+            EXPECT_TRUE(frame.endsWith(QString::fromLatin1(zeroLevels))) << frame.toStdString();
+        }
+    EXPECT_TRUE(std::any_of(frames.begin(), frames.end(),
+                            [](const QString &f) { return f.startsWith(QLatin1String("10.39.0.3>10.39.0.1:")); }))
+        << "the supplies' replies are on the wire too";
 }
 
 TEST_F(DiscoveredKinetSuppliesTest, ARestartDropsTheEarlierRun)

@@ -14,11 +14,14 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -432,4 +435,95 @@ TEST_F(MediaMetaProvider, ClearWaitsForRunningJobs)
     provider.clear();
     EXPECT_EQ(stored.load(), 4) << "every job ended before clear returned";
     EXPECT_FALSE(provider.metaData(ids[0], false)) << "the map was emptied and the folder forgotten";
+}
+
+namespace {
+
+const char ReadOnlyCacheMarker[] = "TIRNEL_MEDIA_READ_ONLY_CHILD";
+
+// Whether this process writes into a file that forbids it (root does).
+bool writesThroughPermissions(const QString &folder)
+{
+    const QString path = folder + QStringLiteral("/probe");
+    if (!mediametaWrite(path, "x") || !QFile::setPermissions(path, QFile::ReadOwner))
+        return true;
+    QFile file(path);
+    const bool writes = file.open(QIODevice::WriteOnly);
+    file.close();
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    QFile::remove(path);
+    return writes;
+}
+
+} // namespace
+
+// A media images folder the user may not write: the clip is still read and
+// answered, no file is left behind, and the next provider reads the clip
+// again. Root writes anyway, so under root the test runs again as a child
+// dropped to an ordinary user id.
+TEST_F(MediaMetaProvider, AReadOnlyImagesFolderCostsADecodeAndNothingElse)
+{
+    if (qEnvironmentVariableIsEmpty(ReadOnlyCacheMarker) && writesThroughPermissions(base.path())) {
+        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (setpriv.isEmpty())
+            GTEST_SKIP() << "running as root without setpriv to drop the privileges";
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(ReadOnlyCacheMarker), QStringLiteral("1"));
+        environment.insert(QStringLiteral("HOME"), QStringLiteral("/tmp"));
+        environment.insert(QStringLiteral("TMPDIR"), QStringLiteral("/tmp"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(setpriv, {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                              QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
+                              QStringLiteral("--gtest_filter=MediaMetaProvider.AReadOnlyImagesFolderCostsADecodeAndNothingElse")});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        const QByteArray output = child.readAll();
+        EXPECT_EQ(child.exitCode(), 0) << output.constData();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
+        return;
+    }
+    ASSERT_FALSE(writesThroughPermissions(base.path())) << "the child must be an ordinary user";
+
+    QUuid uuid;
+    const ObjectId id = addClip(clipPath, &uuid);
+    std::atomic<int> jobs{0};
+    const struct
+    {
+        const char *name;
+        // The project folder itself is read-only, so the images folder cannot be made.
+        bool folderExists;
+    } rows[] = {{"read-only media_images", true}, {"media_images missing in a read-only folder", false}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        if (!row.folderExists) {
+            ASSERT_TRUE(QDir(cache).removeRecursively());
+        }
+        const QString locked = row.folderExists ? cache : base.path();
+        ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+        for (int round = 0; round < 2; ++round) {
+            jobs = 0;
+            MediaMetaDataProvider provider(base.path(), db);
+            provider.setJobGate([&](ObjectId) { ++jobs; });
+            const auto info = provider.metaData(id, true);
+            ASSERT_TRUE(info);
+            EXPECT_EQ(info->width, 48);
+            EXPECT_EQ(info->height, 32);
+            EXPECT_TRUE(provider.thumbnail(id, true));
+            provider.waitForJobs();
+            EXPECT_EQ(jobs.load(), 1) << "nothing was kept, so every provider reads the clip";
+        }
+        EXPECT_EQ(QFileInfo::exists(cache), row.folderExists);
+        if (row.folderExists) {
+            EXPECT_TRUE(QDir(cache).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
+                << "no cache file and no temporary file left";
+        }
+        ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    // Writable again: the next read keeps its files.
+    ASSERT_TRUE(QDir().mkpath(cache));
+    MediaMetaDataProvider provider(base.path(), db);
+    ASSERT_TRUE(provider.metaData(id, true));
+    provider.waitForJobs();
+    EXPECT_TRUE(QFile::exists(cache + "/" + uuid.toString() + "_clipinfo.json"));
 }

@@ -10,9 +10,9 @@ const SoftwareVersion &runningSoftwareVersion()
     return version;
 }
 
-#ifndef TIRNEL_SOURCE_REVISION
-#define TIRNEL_SOURCE_REVISION "unreleased"
-#endif
+// Generated at every build from the checkout: its commit's first seven
+// characters, "unknown" outside a checkout.
+#include "tarnix_core/source_revision.h"
 
 const QString &runningSourceRevision()
 {

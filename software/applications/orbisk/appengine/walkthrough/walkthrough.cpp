@@ -6,6 +6,8 @@
 #include "tarnix_core/settings/versioned_settings.h"
 #include "tarnix_core/util/natural_compare.h"
 
+#include "tarnix_widgets/plan_view.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -82,6 +84,10 @@ std::unique_ptr<WalkthroughStep> makeStep(LumekAppEngine *engine, const char *na
         return std::make_unique<ShowSceneLibrary>(engine);
     if (step == "RaiseControlTab")
         return std::make_unique<RaiseControlTab>(engine);
+    if (step == "HighlightCanvas")
+        return std::make_unique<HighlightCanvas>(engine);
+    if (step == "HighlightBrowser")
+        return std::make_unique<HighlightBrowser>(engine);
     return std::make_unique<PendingGuidanceStep>();
 }
 
@@ -427,3 +433,34 @@ QString ShowPainterWidget::prompt() const
 }
 
 bool ShowPainterWidget::completesOn(QWidget *shown) const { return shown && shown->inherits("PainterWidget"); }
+
+HighlightCanvas::HighlightCanvas(LumekAppEngine *engine) : NamedWidgetStep(0x0000, 0x0000)
+{
+    if (QWidget *window = mainWindow(engine))
+        m_target = window->findChild<Tarnix::PlanView *>();
+}
+
+QString HighlightCanvas::prompt() const { return QCoreApplication::translate("HighlightCanvas", "Canvas"); }
+
+QString HighlightCanvas::detail() const
+{
+    return QCoreApplication::translate("HighlightCanvas",
+                                       "Most items in a project are present on the canvas, the overview of a project.");
+}
+
+HighlightBrowser::HighlightBrowser(LumekAppEngine *engine) : NamedWidgetStep(0x0102, 0x0100)
+{
+    if (QWidget *window = mainWindow(engine))
+        for (QWidget *child : window->findChildren<QWidget *>())
+            if (child->inherits("Browser")) {
+                m_target = child;
+                break;
+            }
+}
+
+QString HighlightBrowser::prompt() const { return QCoreApplication::translate("HighlightBrowser", "Browser"); }
+
+QString HighlightBrowser::detail() const
+{
+    return QCoreApplication::translate("HighlightBrowser", "A list view of the items in a project.");
+}

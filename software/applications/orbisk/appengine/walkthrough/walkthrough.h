@@ -230,3 +230,23 @@ public:
 protected:
     bool completesOn(QWidget *shown) const override;
 };
+
+// The first two stops of the interface tour: they point at a panel and wait
+// for Next, so nothing of theirs completes them.
+class HighlightCanvas : public NamedWidgetStep
+{
+    Q_OBJECT
+public:
+    explicit HighlightCanvas(LumekAppEngine *engine);
+    QString prompt() const override;
+    QString detail() const override;
+};
+
+class HighlightBrowser : public NamedWidgetStep
+{
+    Q_OBJECT
+public:
+    explicit HighlightBrowser(LumekAppEngine *engine);
+    QString prompt() const override;
+    QString detail() const override;
+};

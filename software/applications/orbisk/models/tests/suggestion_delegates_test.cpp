@@ -1,12 +1,17 @@
 // The suggestion cards and the tag-list rows, painted into images.
 
+#include "orbisk/models/scene_tagging_delegate.h"
 #include "orbisk/models/suggestion_delegates.h"
+
+#include "lumek_style/lumek_style.h"
 
 #include "tarnix_widgets/dpi.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QDir>
+#include <QListView>
 #include <QStandardItemModel>
 
 #include <gtest/gtest.h>
@@ -114,6 +119,97 @@ TEST(TaggingItemDelegate, WidthsByRowKind)
         delegate.orientation = orientation;
         paintRow(delegate, option, model.index(2, 0));
     }
+}
+
+// The tag list of the scene tagging page: a tag-set header, tags none,
+// some and all of the selected scenes carry, one under a hovered scene's
+// tag, and scenes with their tags and space colour.
+TEST(SceneTaggingDelegate, CardsFollowTheCheckHoverAndRowRoles)
+{
+    struct Row
+    {
+        const char *text;
+        int kind;
+        Qt::CheckState check;
+        bool hover;
+        const char *tags;
+        QColor colour;
+    };
+    const Row rows[] = {
+        {"Occupancy", 46, Qt::PartiallyChecked, false, "", QColor()},
+        {"Occupied", 47, Qt::Checked, false, "", QColor()},
+        {"Vacant", 47, Qt::PartiallyChecked, false, "", QColor()},
+        {"Cleaning", 47, Qt::Unchecked, true, "", QColor()},
+        {"A tag whose name goes on far longer than any card can show in one line", 47, Qt::Unchecked, false, "",
+         QColor()},
+        {"Lobby evening", 48, Qt::Checked, false, "Occupied, Vacant", QColor(0, 160, 80)},
+        {"Lobby night", 48, Qt::Unchecked, true, "Cleaning", QColor(200, 40, 40)},
+    };
+    QStandardItemModel model;
+    for (const Row &row : rows) {
+        auto *item = new QStandardItem(QString::fromUtf8(row.text));
+        item->setData(row.kind, SceneTaggingDelegate::RowKindRole);
+        item->setData(false, SceneTaggingDelegate::ConflictRole);
+        item->setData(row.hover, SceneTaggingDelegate::HoverRelationRole);
+        item->setData(int(row.check), SceneTaggingDelegate::CheckStateRole);
+        item->setData(QString::fromUtf8(row.tags), SceneTaggingDelegate::SceneTagsRole);
+        item->setData(row.colour, SceneTaggingDelegate::SpaceColourRole);
+        model.appendRow(item);
+    }
+    SceneTaggingDelegate delegate;
+    delegate.orientation = 1;
+    QListView view;
+    view.setFrameShape(QFrame::NoFrame);
+    view.setModel(&model);
+    view.setItemDelegate(&delegate);
+    view.resize(340, 520);
+    view.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(delegate.rowKind(model.index(0, 0)), 46);
+    EXPECT_EQ(delegate.rowKind(QModelIndex()), -1);
+
+    const QStyleOptionViewItem option = optionFor(QRect(0, 0, 300, 44), QStyle::State_Selected);
+    CardStyle card;
+    card.palette = option.palette;
+    card.state = QStyle::State_Selected | QStyle::State_HasFocus;
+    delegate.initCardStyle(card, model.index(1, 0));
+    EXPECT_EQ(card.fillColour, option.palette.color(QPalette::Highlight));
+    EXPECT_EQ(card.titleColour, option.palette.color(QPalette::HighlightedText));
+    EXPECT_FALSE(card.state.testFlag(QStyle::State_Selected)) << "a tag never shows the view's selection";
+    EXPECT_TRUE(card.state.testFlag(QStyle::State_HasFocus));
+    EXPECT_EQ(card.elideMode, Qt::ElideMiddle);
+    card = CardStyle();
+    card.palette = option.palette;
+    delegate.initCardStyle(card, model.index(2, 0));
+    EXPECT_EQ(card.fillColour.alpha(), 100);
+    EXPECT_EQ(card.frameColour, option.palette.color(QPalette::Highlight));
+    card = CardStyle();
+    delegate.initCardStyle(card, model.index(3, 0));
+    EXPECT_EQ(card.frameColour, LumekStyle::installedPalette().colour(LumekStyle::Positive));
+    card = CardStyle();
+    card.state = QStyle::State_Selected | QStyle::State_HasFocus;
+    delegate.initCardStyle(card, model.index(0, 0));
+    EXPECT_FALSE(card.state & (QStyle::State_Selected | QStyle::State_HasFocus));
+    card = CardStyle();
+    card.state = QStyle::State_Selected;
+    delegate.initCardStyle(card, model.index(5, 0));
+    EXPECT_TRUE(card.state.testFlag(QStyle::State_Selected)) << "scenes keep the list's selection";
+    EXPECT_EQ(card.layout, CardStyle::Row);
+    EXPECT_EQ(card.subtitle, "Occupied, Vacant");
+    EXPECT_EQ(card.accentColour, QColor(0, 160, 80));
+
+    // The long tag's row keeps within the widest card.
+    const int margins = int(2 * (cardInset() + cardPadding()));
+    EXPECT_LE(view.visualRect(model.index(4, 0)).width(), qMax(view.viewport()->width(), int(dpiScaled(250)) + margins));
+    EXPECT_LE(delegate.sizeHint(option, model.index(4, 0)).width(), int(dpiScaled(250)) + margins);
+
+    const QImage shot = view.viewport()->grab().toImage();
+    const QString folder = QStringLiteral(TIRNEL_TEST_OUTPUT_DIR "/test_screenshots");
+    QDir().mkpath(folder);
+    shot.save(folder + QStringLiteral("/scene_tagging_list.png"));
+    const QRect checked = view.visualRect(model.index(1, 0));
+    EXPECT_EQ(shot.pixelColor(checked.left() + 12, checked.center().y()), view.palette().color(QPalette::Highlight));
+    view.hide();
 }
 
 } // namespace

@@ -83,8 +83,9 @@ protected:
         clip->filePath = path;
         ObjectId id = 0;
         // Resources are told apart by their content.
-        if (!info.isNull() && !QFile::exists(path))
+        if (!info.isNull() && !QFile::exists(path)) {
             EXPECT_TRUE(writeFile(path, path.toUtf8()));
+        }
         committed([&] {
             clip->resourceId = Archive::editObject<VastelProjectResourceManager>(
                                    VastelProjectResourceManager::OBJECT_ID, db)

@@ -107,8 +107,9 @@ TEST_F(TouchStations, AccessCodesThatTheStationCannotHoldAreRefused)
     for (const Case &c : cases) {
         const QString before = model.value(TouchStationPropertyModel::AccessCode).toString();
         EXPECT_EQ(model.setValue(TouchStationPropertyModel::AccessCode, c.text), c.taken) << c.text.toString().toStdString();
-        if (!c.taken)
+        if (!c.taken) {
             EXPECT_EQ(model.value(TouchStationPropertyModel::AccessCode).toString(), before);
+        }
     }
     EXPECT_TRUE(model.commit());
     EXPECT_EQ(stored(first)->accessCodeText(), "123456789");

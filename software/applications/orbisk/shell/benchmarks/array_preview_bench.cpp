@@ -1,7 +1,10 @@
 // One move step of a 50 x 40 array preview (the positions recomputed, the
 // region handed to the plan, the foreground painted into a 1920 x 1080
 // image), against drawing 2000 rotated rectangles with a bare QPainter into
-// an image of that size ("x_ref" is the time over the reference's).
+// an image of that size ("x_ref" is the time over the reference's). Each
+// iteration times one reference drawing beside the step, so both meet the
+// same load; a best-of reference against a mean step overstates the ratio
+// on a busy machine. "x_ref_cpu" is the same ratio in processor time.
 
 #include "orbisk/property_models/array_creation_tool_property_model.h"
 #include "orbisk/widgets/plan/array_creation_tool.h"
@@ -16,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -49,21 +53,6 @@ void drawReference(QImage &image)
     }
 }
 
-double referenceSeconds()
-{
-    static const double seconds = [] {
-        QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
-        double best = 1e9;
-        for (int i = 0; i < 20; ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            drawReference(image);
-            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        }
-        return best;
-    }();
-    return seconds;
-}
-
 void ArrayPreviewReference(benchmark::State &state)
 {
     benchApplication();
@@ -94,16 +83,21 @@ void ArrayPreviewMoveStep(benchmark::State &state)
     services.spaceColour = [](qint32) { return 0xFF2060C0u; };
     ArrayCreationTool tool(services, &plan);
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    QImage referenceImage(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     double step = 1;
     double seconds = 0;
     double modelSeconds = 0;
+    double referenceSeconds = 0;
+    std::clock_t cpu = 0, referenceCpu = 0;
     // The first paint loads the style's and the image formats' plug-ins.
     {
         QPainter painter(&image);
         tool.drawForeground(&painter, QApplication::palette());
     }
+    drawReference(referenceImage);
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        auto start = std::chrono::steady_clock::now();
+        std::clock_t cpuStart = std::clock();
         model.offsetValue(FixtureArrayTool::LocalPositionProperty, QPointF(step, 0));
         step = -step;
         modelSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -111,8 +105,18 @@ void ArrayPreviewMoveStep(benchmark::State &state)
         tool.drawForeground(&painter, QApplication::palette());
         painter.end();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpu += std::clock() - cpuStart;
+        start = std::chrono::steady_clock::now();
+        cpuStart = std::clock();
+        drawReference(referenceImage);
+        referenceSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        referenceCpu += std::clock() - cpuStart;
     }
-    state.counters["x_ref"] = seconds / double(state.iterations()) / referenceSeconds();
+    state.counters["x_ref"] = seconds / referenceSeconds;
+    // Processor time is what a busy machine disturbs least.
+    state.counters["x_ref_cpu"] = referenceCpu > 0 ? double(cpu) / double(referenceCpu) : 0;
+    state.counters["step_ms"] = seconds / double(state.iterations()) * 1e3;
+    state.counters["reference_ms"] = referenceSeconds / double(state.iterations()) * 1e3;
     state.counters["model_share"] = modelSeconds / seconds;
     state.counters["fixtures"] = double(model.positions().size());
 }

@@ -47,26 +47,28 @@ QPointF canvasDragPoint(int i) { return QPointF(30 + 60 * (i % 100), 30 + 60 * (
 // The pointer wanders over the project space, away from the start.
 QPointF canvasDragStep(uint64_t step) { return QPointF(700 + 13 * double(step % 300), 900 + 7 * double(step % 200)); }
 
-double canvasDragReferenceSeconds()
+// The reference: 500 of 4000 rectangle items moved on a plain scene.
+struct CanvasDragReference
 {
-    QGraphicsScene plain(QRectF(0, 0, 6200, 5200));
-    plain.setItemIndexMethod(QGraphicsScene::NoIndex);
-    std::vector<QGraphicsRectItem *> moved;
-    for (int i = 0; i < canvasDragInstances; ++i) {
-        QGraphicsRectItem *item = plain.addRect(QRectF(-20, -20, 40, 40));
-        item->setPos(canvasDragPoint(i));
-        if (i < canvasDragMoved)
-            moved.push_back(item);
+    CanvasDragReference() : plain(QRectF(0, 0, 6200, 5200))
+    {
+        plain.setItemIndexMethod(QGraphicsScene::NoIndex);
+        for (int i = 0; i < canvasDragInstances; ++i) {
+            QGraphicsRectItem *item = plain.addRect(QRectF(-20, -20, 40, 40));
+            item->setPos(canvasDragPoint(i));
+            if (i < canvasDragMoved)
+                moved.push_back(item);
+        }
     }
-    uint64_t step = 0;
-    return BenchProject::bestSeconds(
-        [&] {
-            const QPointF offset = canvasDragStep(step++);
-            for (int i = 0; i < canvasDragMoved; ++i)
-                moved[size_t(i)]->setPos(canvasDragPoint(i) + offset);
-        },
-        50);
-}
+    void step(uint64_t at)
+    {
+        const QPointF offset = canvasDragStep(at);
+        for (int i = 0; i < canvasDragMoved; ++i)
+            moved[size_t(i)]->setPos(canvasDragPoint(i) + offset);
+    }
+    QGraphicsScene plain;
+    std::vector<QGraphicsRectItem *> moved;
+};
 
 void BM_CanvasDragMoveStep(benchmark::State &state)
 {
@@ -101,7 +103,8 @@ void BM_CanvasDragMoveStep(benchmark::State &state)
         UsageTracker::registerUsageTypes(0);
         index.commit();
     }
-    const double reference = canvasDragReferenceSeconds();
+    CanvasDragReference reference;
+    double referenceSeconds = 0;
 
     ItemUnderMouse underMouse;
     LumekContextManager contexts(nullptr);
@@ -129,11 +132,17 @@ void BM_CanvasDragMoveStep(benchmark::State &state)
     services.push = [](std::unique_ptr<ArchiveCommand>) { return false; };
     // The drag's own loop: each of its moves is one step.
     services.execDrag = [&](QDrag *, Qt::DropActions, Qt::DropAction) {
+        // Each step is timed beside one reference step, so both meet the
+        // same load.
         uint64_t step = 0;
-        const auto start = BenchProject::Clock::now();
-        for (auto _ : state)
-            painterOf->moveTo(canvasDragStep(step++), Qt::NoModifier);
-        seconds = std::chrono::duration<double>(BenchProject::Clock::now() - start).count();
+        for (auto _ : state) {
+            auto start = BenchProject::Clock::now();
+            painterOf->moveTo(canvasDragStep(step), Qt::NoModifier);
+            seconds += std::chrono::duration<double>(BenchProject::Clock::now() - start).count();
+            start = BenchProject::Clock::now();
+            reference.step(step++);
+            referenceSeconds += std::chrono::duration<double>(BenchProject::Clock::now() - start).count();
+        }
         iterations = step;
         return Qt::IgnoreAction;
     };
@@ -146,8 +155,9 @@ void BM_CanvasDragMoveStep(benchmark::State &state)
     if (iterations == 0) {
         state.SkipWithError("the canvas drag did not start");
     } else {
-        state.counters["x_ref"] = seconds / double(iterations) / reference;
-        state.counters["reference_us"] = reference * 1e6;
+        state.counters["x_ref"] = seconds / referenceSeconds;
+        state.counters["step_us"] = seconds / double(iterations) * 1e6;
+        state.counters["reference_us"] = referenceSeconds / double(iterations) * 1e6;
     }
     plan.setFixturePainter(nullptr);
     Archive::deleteDatabase(db);

@@ -511,7 +511,9 @@ TEST(OrbiskProgram, StartsShowsItsWindowFillsTheCrashBlockAndQuitsWithZero)
     EXPECT_EQ(programField(block, 80, 8), "kmproj");
     EXPECT_EQ(programField(block, 88, 32), "archive.wrel");
     EXPECT_EQ(block.mid(120, 4).toHex(), "01000100");
-    EXPECT_EQ(programField(block, 124, 32), "unreleased");
+    // The build's revision: seven characters of the checkout's commit.
+    EXPECT_EQ(programField(block, 124, 32), runningSourceRevision().toLatin1());
+    EXPECT_EQ(runningSourceRevision().size(), 7);
     EXPECT_EQ(block.mid(156, 4).toHex(), "6c657257");
     EXPECT_EQ(block.mid(160, 16), QByteArray(16, '\0'));
     EXPECT_EQ(int(block.at(176)), 2);

@@ -361,7 +361,7 @@ TEST_F(ProjectChanges, OpenAndCloseStepsCallTheMembersInTheirOrder)
         "PatchUsage::refresh", "LumekPlanScene::afterEdit", "StationSimulationManager::flushPending",
         "UniverseModel::reload", "LumekKinetPowerSupplyModel::reload",
         "NodeController::setDirectNodes", "DirectConnectAddressesModel::setAddresses",
-        "ProjectSummaryPropertyModel::refresh", "AstronomicalEventCalculator::setLocationFromProject",
+        "ProjectSummaryPropertyModel::refreshAll", "AstronomicalEventCalculator::setLocationFromProject",
         "ScheduleTagSetModel::loadProject", "OpeningTimesModel::reload",
         "TagModel::reload", "TagSetSimulationProxyModel::reloadActiveTags",
         "Fixtures::reload", "FixtureModelModel::reload", "Stations::reload", "SceneModel::reload",

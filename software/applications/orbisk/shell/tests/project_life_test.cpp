@@ -1,6 +1,7 @@
 // Opening, saving and closing projects through the real application object,
 // engine and window: the runtime threads, the pages, the title, bad files.
 #include "shell_test_support.h"
+#include "real_x_drag.h"
 #include "browser_test_project.h"
 
 #include "app_test_support.h"
@@ -8,6 +9,15 @@
 #include "lock_holder.h"
 
 #include "orbisk/appengine/engine_log.h"
+#include "orbisk/appengine/lumek_preferences.h"
+#include "orbisk/appengine/lumek_undo_manager.h"
+#include "orbisk/appengine/walkthrough/walkthrough.h"
+#include "orbisk/commands/media_clip_commands.h"
+#include "orbisk/shell/widgets/walkthrough_overlay.h"
+#include "orbisk/shell/widgets/widget_stand_ins.h"
+#include "orbisk/widgets/media_clip_properties_widget.h"
+
+#include "lx_engine/appengine/media_metadata_provider.h"
 #include "orbisk/shell/browser.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
@@ -17,10 +27,14 @@
 #include "orbisk/widgets/plan/item_under_mouse.h"
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/shell/lumek_gui.h"
+#include "orbisk/widgets/landing_widget.h"
+#include "orbisk/widgets/recent_projects_widget.h"
 
 #include "lx_gui/operations/fixture_creation.h"
 #include "lx_gui/tests/operations_project_support.h"
 #include "lx_objects/fixture_instance.h"
+#include "lx_objects/gui_features.h"
+#include "lx_engine/appengine/gui_features_manager.h"
 #include "lx_objects/space.h"
 
 #include "lumek_style/lumek_style.h"
@@ -43,10 +57,17 @@
 #include "tarnix_core/archive/project_file_header.h"
 #include "tarnix_core/archive/project_names.h"
 #include "tarnix_core/settings/recent_files.h"
+#include "tarnix_core/tarnix_app/recent_files_model.h"
 #include "tarnix_core/settings/versioned_settings.h"
 #include "tarnix_core/util/progress_handler.h"
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolBar>
 #include <QDialog>
 #include <QListView>
 #include <QSignalSpy>
@@ -56,11 +77,14 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 using AppTestSupport::ModalScript;
@@ -209,6 +233,28 @@ TEST_F(ProjectLife, OpeningShowsTheProjectPageAndClosingTheLandingPage)
     EXPECT_EQ(IoModulesAPI::runtime(), nullptr);
     EXPECT_FALSE(PlaybackEngine::instance().isRunning());
     EXPECT_EQ(readFile(path).left(4), "Wrel");
+}
+
+TEST_F(ProjectLife, OneClickOnTheLandingPageOpensARecentProject)
+{
+    const QString path = savedProject(QStringLiteral("recent.kmproj"));
+    ASSERT_TRUE(onLandingPage());
+    auto *landing = gui()->landingPage()->findChild<LandingWidget *>();
+    ASSERT_NE(landing, nullptr);
+    QListView *list = landing->recentProjects()->view();
+    ASSERT_GT(list->model()->rowCount(), 0);
+    const QModelIndex first = list->model()->index(0, 0);
+    ASSERT_EQ(first.data(RecentFilesModel::PathRole).toString(), RecentFiles::normalisedPath(path));
+    EXPECT_EQ(first.data().toString(), "recent.kmproj");
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
+    // The open waits for the event loop, after the click.
+    EXPECT_TRUE(onLandingPage());
+    QDeadlineTimer deadline(10000);
+    while (!onProjectPage() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(onProjectPage());
+    EXPECT_EQ(QFileInfo(app.projectPath()).fileName(), "recent.kmproj");
 }
 
 TEST_F(ProjectLife, TheStepsReportThroughTheProgressHandlerAndFailuresStopTheRuntime)
@@ -672,4 +718,179 @@ TEST_F(ProjectLife, TheBrowserListsTheProjectsFixtures)
     QDir().mkpath(shots);
     EXPECT_TRUE(gui()->browser()->grab().save(shots + QStringLiteral("/orbisk_browser_fixtures.png")));
     app.setProjectModified(false);
+}
+
+namespace {
+
+const char MediaReopenMarker[] = "TIRNEL_MEDIA_REOPEN_UNDER_X";
+
+// A left click at a point of a widget, from outside the process.
+void xClick(QWidget *widget, const QPoint &at)
+{
+    const QPoint global = widget->mapToGlobal(at);
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(global.x()),
+                                                  QString::number(global.y()), QStringLiteral("sleep"),
+                                                  QStringLiteral("0.1"), QStringLiteral("click"), QStringLiteral("1")});
+    QTest::qWait(300);
+}
+
+QString probeField(const QString &file, const QString &entries)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                                            QStringLiteral("v:0"), QStringLiteral("-show_entries"), entries,
+                                            QStringLiteral("-of"), QStringLiteral("csv=p=0"), file});
+    probe.waitForFinished(30000);
+    return QString::fromLatin1(probe.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+// A person's media page before and after a reopen, on a real X server: the
+// first-project tour is closed with its own button, a clip is imported, the
+// media page is reached with the browser's page button and the clip's card;
+// after the project is saved, closed and opened again the page shows the same
+// metadata from "media_images" with no decode job and the cache files as
+// they were.
+TEST_F(ProjectLife, TheMediaPageShowsTheCachedMetaDataAfterAReopen)
+{
+    if (!RealXDrag::inChild(MediaReopenMarker)) {
+        const QString missing = RealXDrag::missingPrograms();
+        if (!missing.isEmpty())
+            GTEST_SKIP() << "the media page under X needs " << missing.toStdString();
+        const QString output = RealXDrag::runOnServer(
+            QStringLiteral("ProjectLife.TheMediaPageShowsTheCachedMetaDataAfterAReopen"), MediaReopenMarker,
+            QStringLiteral("1600x900x24"));
+        EXPECT_FALSE(output.isEmpty()) << "the child did not finish";
+        EXPECT_FALSE(output.startsWith(QStringLiteral("FAILED"))) << output.toStdString();
+        return;
+    }
+    const QString clip = inFolder(QStringLiteral("sunrise.mp4"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),
+                                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                                 QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc=size=1920x1080:rate=25"),
+                                 QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                 QStringLiteral("sine=frequency=440"), QStringLiteral("-t"), QStringLiteral("3"),
+                                 QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-c:a"), QStringLiteral("aac"),
+                                 clip}),
+              0);
+    const QString probedSize = probeField(clip, QStringLiteral("stream=width,height")).replace(QLatin1Char(','), QLatin1Char('x'));
+    ASSERT_EQ(probedSize, QStringLiteral("1920x1080"));
+
+    LumekPreferences *preferences = engine()->preferences();
+    const QVariant browserShown = preferences->value(LumekPreferences::BrowserVisible);
+    const QVariant propertiesShown = preferences->value(LumekPreferences::PropertiesVisible);
+    preferences->setValue(LumekPreferences::BrowserVisible, true);
+    preferences->setValue(LumekPreferences::PropertiesVisible, true);
+    MediaMetaDataProvider *provider = engine()->mediaMetaDataProvider();
+    std::atomic<int> jobs{0};
+    provider->setJobGate([&](Archive::ObjectId) { ++jobs; });
+    LumekGui *window = gui();
+    window->showNormal();
+    window->move(0, 0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 10000));
+
+    // What the media page shows of the clip, reached as a person reaches it.
+    auto shownMetaData = [&](const char *shot) {
+        Browser *browser = window->browser();
+        QWidget *pageButton = browser->pageToolBar()->widgetForAction(browser->pageAction(Browser::MediaPage));
+        EXPECT_NE(pageButton, nullptr);
+        EXPECT_TRUE(pageButton && pageButton->isVisible()) << "the media page's button";
+        if (!pageButton || !pageButton->isVisible())
+            return QStringList();
+        xClick(pageButton, pageButton->rect().center());
+        QListView *list = browser->list(Browser::MediaClipList);
+        EXPECT_TRUE(list->isVisible());
+        EXPECT_EQ(list->model()->rowCount(), 1);
+        if (!list->isVisible() || list->model()->rowCount() != 1)
+            return QStringList();
+        list->clearSelection();
+        xClick(list->viewport(), list->visualRect(list->model()->index(0, 0)).center());
+        MediaClipPropertiesWidget *page = window->findChild<MediaClipPropertiesWidget *>();
+        QStringList values;
+        for (int turn = 0; turn < 100; ++turn) {
+            values.clear();
+            if (page && page->isVisible())
+                for (int row = 0; row < 5; ++row)
+                    values << page->valueLabel(row)->text();
+            if (values.value(1) == probedSize)
+                break;
+            QTest::qWait(100);
+        }
+        QTest::qWait(200);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral(TIRNEL_BINARY_DIR "/test_screenshots/") +
+                                                            QLatin1String(shot));
+        return values;
+    };
+
+    // The first project of a new user: the tour shows; its Close button ends it.
+    engine()->versionedSettings()->remove(LumekAppEngine::walkthroughSeenKey(LumekAppEngine::firstProjectWalkthrough()),
+                                          true);
+    ASSERT_TRUE(app.newProject());
+    QTest::qWait(300);
+    ASSERT_NE(engine()->walkthroughExecutor()->sequence(), nullptr) << "the first project's tour";
+    QPushButton *close = window->walkthroughOverlay()->toolTip()->closeButton();
+    xClick(close, close->rect().center());
+    EXPECT_EQ(engine()->walkthroughExecutor()->sequence(), nullptr) << "closed by its button";
+
+    // The media feature switched on for the project, as its features page does.
+    {
+        const uint32_t db = uint32_t(app.project()->dbId());
+        Archive::EditTransaction transaction(db);
+        Archive::ObjectPtr<GuiFeatures> features(Archive::editObject(0, GuiFeatures::OBJECT_ID, db));
+        ASSERT_TRUE(features);
+        features->setFeature(int(Browser::MediaFeature), GuiFeatures::Enabled);
+        const GuiFeatures record = *features;
+        transaction.commit();
+        engine()->guiFeaturesManager()->recompute(record);
+    }
+    ASSERT_TRUE(engine()->undoManager()->push(std::make_unique<ImportMediaClipCommand>(engine(), QStringList{clip})));
+    QTest::qWait(300);
+    const QStringList first = shownMetaData("orbisk_media_page_first.png");
+    ASSERT_EQ(first.size(), 5);
+    EXPECT_EQ(first[1], probedSize);
+    EXPECT_FALSE(first[0].isEmpty()) << "the format";
+    provider->waitForJobs();
+    EXPECT_GE(jobs.load(), 1) << "the first look decodes the clip";
+
+    const QString path = inFolder(QStringLiteral("media.kmproj"));
+    ModalScript script;
+    script.pick(path);
+    ASSERT_TRUE(app.saveProject());
+    EXPECT_TRUE(script.finished());
+    ASSERT_TRUE(app.closeProject());
+    QCoreApplication::processEvents();
+
+    // The saved file opened: its working folder is its own from now on.
+    ASSERT_TRUE(app.openProjectFile(path));
+    EXPECT_EQ(shownMetaData("orbisk_media_page_opened.png"), first);
+    provider->waitForJobs();
+    const QString cache = app.project()->folderPath() + QStringLiteral("/media_images");
+    const QStringList files = QDir(cache).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(files.size(), 2) << files.join(QLatin1Char(' ')).toStdString();
+    std::vector<std::pair<QDateTime, QByteArray>> before;
+    for (const QString &name : files)
+        before.emplace_back(QFileInfo(cache + QLatin1Char('/') + name).lastModified(),
+                            readFile(cache + QLatin1Char('/') + name));
+    app.setProjectModified(false);
+    ASSERT_TRUE(app.closeProject());
+    QCoreApplication::processEvents();
+
+    jobs = 0;
+    ASSERT_TRUE(app.openProjectFile(path));
+    EXPECT_EQ(app.project()->folderPath() + QStringLiteral("/media_images"), cache) << "the same working folder";
+    const QStringList again = shownMetaData("orbisk_media_page_reopened.png");
+    provider->waitForJobs();
+    EXPECT_EQ(again, first) << "the same metadata";
+    EXPECT_EQ(jobs.load(), 0) << "nothing decoded after the reopen";
+    ASSERT_EQ(QDir(cache).entryList(QDir::Files, QDir::Name), files);
+    for (size_t i = 0; i < before.size(); ++i) {
+        const QString file = cache + QLatin1Char('/') + files[int(i)];
+        EXPECT_EQ(QFileInfo(file).lastModified(), before[i].first) << files[int(i)].toStdString();
+        EXPECT_EQ(readFile(file), before[i].second) << files[int(i)].toStdString();
+    }
+
+    provider->setJobGate(nullptr);
+    preferences->setValue(LumekPreferences::BrowserVisible, browserShown);
+    preferences->setValue(LumekPreferences::PropertiesVisible, propertiesShown);
 }

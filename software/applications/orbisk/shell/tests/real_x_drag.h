@@ -50,9 +50,12 @@ class PointerRun
 {
 public:
     PointerRun(QWidget *from, const QPoint &fromAt, QWidget *to, const QPoint &toAt, double holdSeconds)
+        : PointerRun(from->mapToGlobal(fromAt), to->mapToGlobal(toAt), holdSeconds)
     {
-        const QPoint start = from->mapToGlobal(fromAt);
-        const QPoint end = to->mapToGlobal(toAt);
+    }
+    // From a screen point, for a window of another process.
+    PointerRun(const QPoint &start, const QPoint &end, double holdSeconds)
+    {
         auto moveTo = [](const QPoint &p) {
             return QStringList{QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())};
         };

@@ -1,13 +1,20 @@
 #include "shell_test_support.h"
+#include "real_x_drag.h"
 
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/walkthrough/walkthrough.h"
 #include "orbisk/shell/lumek_app.h"
+#include "orbisk/appengine/lumek_preferences.h"
 #include "orbisk/shell/lumek_gui.h"
+#include "orbisk/shell/widgets/walkthrough_overlay.h"
+#include "orbisk/shell/widgets/widget_stand_ins.h"
 
 #include "tarnix_core/settings/versioned_settings.h"
 
+#include <QDir>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -233,3 +240,107 @@ TEST(WalkthroughSeenTest, FlagsAreKeptPerVersionAndResetAcrossVersions)
 }
 
 } // namespace
+
+namespace {
+
+const char TourUnderXMarker[] = "TIRNEL_TOUR_UNDER_X";
+
+// The tip and the highlight in the overlay's coordinates.
+QRect tipRect(const WalkthroughOverlay *overlay) { return overlay->toolTip()->geometry(); }
+QRect panelRect(const WalkthroughOverlay *overlay, const QWidget *panel)
+{
+    return QRect(overlay->mapFrom(panel->window(), panel->mapTo(panel->window(), QPoint())), panel->size());
+}
+
+} // namespace
+
+// The tour as a person sees it on a real X server: the first stop's bubble
+// sits in the canvas's top-left corner, the second's beside the browser at
+// its middle height; Tab moves on and Escape ends it. The screen is saved
+// from the server at each stop.
+TEST(WalkthroughUnderX, TheTourShowsItsFirstTwoStopsBesideTheirPanels)
+{
+    if (!RealXDrag::inChild(TourUnderXMarker)) {
+        const QString missing = RealXDrag::missingPrograms();
+        if (!missing.isEmpty())
+            GTEST_SKIP() << "the tour under X needs " << missing.toStdString();
+        const QString output = RealXDrag::runOnServer(
+            QStringLiteral("WalkthroughUnderX.TheTourShowsItsFirstTwoStopsBesideTheirPanels"), TourUnderXMarker,
+            QStringLiteral("1600x900x24"));
+        EXPECT_FALSE(output.isEmpty()) << "the child did not finish";
+        EXPECT_FALSE(output.startsWith(QStringLiteral("FAILED"))) << output.toStdString();
+        return;
+    }
+    LumekApp &app = ShellTest::app();
+    ASSERT_TRUE(app.newProject());
+    QCoreApplication::processEvents();
+    engine().walkthroughExecutor()->finish();
+    LumekPreferences *preferences = engine().preferences();
+    const QVariant browserShown = preferences->value(LumekPreferences::BrowserVisible);
+    preferences->setValue(LumekPreferences::BrowserVisible, true);
+    LumekGui *gui = engine().gui();
+    gui->showNormal();
+    gui->move(0, 0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(gui, 10000));
+    QTest::qWait(300);
+    WalkthroughOverlay *overlay = gui->walkthroughOverlay();
+    ASSERT_NE(overlay, nullptr);
+    const QString shots = QStringLiteral(TIRNEL_BINARY_DIR "/test_screenshots");
+    QDir().mkpath(shots);
+    auto screen = [&](const char *name) {
+        QCoreApplication::processEvents();
+        QTest::qWait(300);
+        const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+        EXPECT_FALSE(shot.isNull());
+        EXPECT_TRUE(shot.save(shots + QLatin1Char('/') + QLatin1String(name))) << name;
+    };
+
+    QCoreApplication::postEvent(&engine(), new StartWalkthroughEvent(tourUuid));
+    QCoreApplication::sendPostedEvents(&engine(), 0);
+    ASSERT_NE(engine().walkthroughExecutor()->sequence(), nullptr);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(overlay->isVisible());
+    const WalkthroughToolTip *tip = overlay->toolTip();
+    ASSERT_TRUE(tip->isVisible());
+
+    // Stop 1: the canvas, tip anchor top-left on the canvas's top-left.
+    QWidget *canvas = engine().walkthroughExecutor()->target();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_TRUE(canvas->inherits("Tarnix::PlanView")) << canvas->metaObject()->className();
+    EXPECT_EQ(tip->title(), QStringLiteral("Tour the UI"));
+    EXPECT_EQ(tip->prompt(), QStringLiteral("Canvas"));
+    EXPECT_EQ(engine().walkthroughExecutor()->detail(),
+              QStringLiteral("Most items in a project are present on the canvas, the overview of a project."));
+    EXPECT_EQ(tip->progressText(), QStringLiteral("1 of 6"));
+    EXPECT_TRUE(tip->isNavigable());
+    EXPECT_EQ(tipRect(overlay).topLeft(), panelRect(overlay, canvas).topLeft());
+    screen("orbisk_tour_step1.png");
+
+    // Stop 2: the browser; the tip's middle height on the browser's, beside
+    // it (on whichever side the window leaves room for) and inside the window.
+    QTest::keyClick(gui, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    ASSERT_NE(engine().walkthroughExecutor()->sequence(), nullptr);
+    EXPECT_EQ(engine().walkthroughExecutor()->sequence()->stepIndex(), 1);
+    QWidget *browser = engine().walkthroughExecutor()->target();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(browser->inherits("Browser"));
+    ASSERT_TRUE(browser->isVisible());
+    EXPECT_EQ(tip->prompt(), QStringLiteral("Browser"));
+    EXPECT_EQ(engine().walkthroughExecutor()->detail(), QStringLiteral("A list view of the items in a project."));
+    EXPECT_EQ(tip->progressText(), QStringLiteral("2 of 6"));
+    const QRect at = tipRect(overlay), panel = panelRect(overlay, browser);
+    EXPECT_LE(std::abs(at.center().y() - panel.center().y()), 1) << at.y() << " " << panel.y();
+    EXPECT_TRUE(at.right() < panel.left() || at.left() > panel.right())
+        << "beside, not over the browser: " << at.x() << " " << panel.x();
+    EXPECT_TRUE(overlay->rect().contains(at));
+    screen("orbisk_tour_step2.png");
+
+    QTest::keyClick(gui, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(engine().walkthroughExecutor()->sequence(), nullptr);
+    EXPECT_FALSE(overlay->isVisible());
+    preferences->setValue(LumekPreferences::BrowserVisible, browserShown);
+    app.setProjectModified(false);
+    EXPECT_TRUE(app.closeProject());
+}

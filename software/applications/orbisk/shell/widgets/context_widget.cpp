@@ -1,5 +1,7 @@
 #include "orbisk/shell/widgets/context_widget.h"
+#include "orbisk/widgets/home_widget.h"
 #include "orbisk/widgets/patch_widget.h"
+#include "orbisk/widgets/patch_view.h"
 
 #include "orbisk/appengine/engine_stand_ins.h"
 #include "orbisk/appengine/live_output_manager.h"
@@ -63,6 +65,8 @@ SelectionContextWidget::SelectionContextWidget(LumekAppEngine *engine, QWidget *
         const QString name = QString::fromLatin1(pages[tab]);
         if (tab == PatchTab) {
             m_pages[tab] = new PatchWidget(engine, nullptr, engine->universeModel());
+        } else if (tab == HomeTab) {
+            m_pages[tab] = new HomeWidget(engine);
         } else if (tab == ControlTab) {
             m_pages[tab] = new ControlContextWidget(engine);
             m_pages[tab]->setObjectName(QStringLiteral("controlContextWidget"));
@@ -198,8 +202,11 @@ ContextWidget::Page ContextWidget::currentPage() const { return Page(m_stack->cu
 
 void ContextWidget::showCurrentContextTab() { m_selectionContext->showContextTab(); }
 
-// The patch page's place has no selection handler to end.
-void ContextWidget::resetPatchView() {}
+void ContextWidget::resetPatchView()
+{
+    if (auto *patch = qobject_cast<PatchWidget *>(m_selectionContext->page(SelectionContextWidget::PatchTab)))
+        patch->patchView()->selectionHandler().endPending();
+}
 
 void ContextWidget::onSelectionChanged(const IdChangeSet &deselected, const IdChangeSet &selected)
 {

@@ -1,6 +1,6 @@
 #include "orbisk/widgets/context/control_context_widget.h"
 
-#include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/property_models/project_information_property_models.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/helpers/helper_launch_actions.h"
 #include "orbisk/models/object_list_models.h"

@@ -76,9 +76,56 @@ void FixtureOrderItems::makeMarkers()
 
 void FixtureOrderItems::rebuild()
 {
+    // The pieces of the last chain are moved into place rather than taken
+    // off the scene and made again: a long chain's redraw otherwise goes
+    // mostly to the scene's bookkeeping of removed and new items.
+    std::vector<QGraphicsItem *> previousItems;
+    previousItems.swap(m_items);
+    std::vector<FixtureOrderLineItem *> spareLines;
+    std::vector<FixtureOrderNodeItem *> spareNodes;
+    for (QGraphicsItem *item : previousItems) {
+        if (auto *line = dynamic_cast<FixtureOrderLineItem *>(item))
+            spareLines.push_back(line);
+        else if (auto *node = dynamic_cast<FixtureOrderNodeItem *>(item))
+            spareNodes.push_back(node);
+        else
+            m_items.push_back(item);
+    }
     removeItems(m_items);
-    if (!m_editor || !m_scene || !m_provider)
+    size_t nextLine = 0, nextNode = 0;
+    const auto lineOf = [&](int kind, const QLineF &at) {
+        FixtureOrderLineItem *line = nullptr;
+        if (nextLine < spareLines.size()) {
+            line = spareLines[nextLine++];
+            m_items.push_back(line);
+        } else {
+            line = new FixtureOrderLineItem;
+            add(line, m_items);
+        }
+        line->setKind(kind);
+        line->setLine(at);
+    };
+    const auto nodeAt = [&](const QPointF &at) {
+        FixtureOrderNodeItem *node = nullptr;
+        if (nextNode < spareNodes.size()) {
+            node = spareNodes[nextNode++];
+            m_items.push_back(node);
+        } else {
+            node = new FixtureOrderNodeItem;
+            add(node, m_items);
+        }
+        node->setKind(FixtureOrderNodeItem::OrderNode);
+        node->setPos(at);
+    };
+    const auto dropSpares = [&] {
+        std::vector<QGraphicsItem *> spare(spareLines.begin() + std::ptrdiff_t(nextLine), spareLines.end());
+        spare.insert(spare.end(), spareNodes.begin() + std::ptrdiff_t(nextNode), spareNodes.end());
+        removeItems(spare);
+    };
+    if (!m_editor || !m_scene || !m_provider) {
+        dropSpares();
         return;
+    }
     QPointF previous;
     bool havePrevious = false;
     bool gap = false;
@@ -98,24 +145,14 @@ void FixtureOrderItems::rebuild()
         for (const LumekPlanFixtureItem *item : found)
             centre += item->scenePos();
         centre /= double(found.size());
-        for (const LumekPlanFixtureItem *item : found) {
-            auto *line = new FixtureOrderLineItem;
-            line->setKind(FixtureOrderLineItem::InstanceLine);
-            line->setLine(QLineF(item->scenePos(), centre));
-            add(line, m_items);
-        }
-        auto *node = new FixtureOrderNodeItem;
-        node->setKind(FixtureOrderNodeItem::OrderNode);
-        node->setPos(centre);
-        add(node, m_items);
-        if (havePrevious) {
-            auto *link = new FixtureOrderLineItem;
-            link->setKind(gap ? FixtureOrderLineItem::GapLink : FixtureOrderLineItem::Link);
-            link->setLine(QLineF(previous, centre));
-            add(link, m_items);
-        }
+        for (const LumekPlanFixtureItem *item : found)
+            lineOf(FixtureOrderLineItem::InstanceLine, QLineF(item->scenePos(), centre));
+        nodeAt(centre);
+        if (havePrevious)
+            lineOf(gap ? FixtureOrderLineItem::GapLink : FixtureOrderLineItem::Link, QLineF(previous, centre));
         previous = centre;
         havePrevious = true;
         gap = false;
     }
+    dropSpares();
 }

@@ -96,6 +96,14 @@ public:
     std::vector<Item *> items(const bitvector &ids) const
     {
         std::vector<Item *> result;
+        // A few ids among many items (one order step, one group): look each
+        // up rather than walk every item. Both give ascending ids.
+        if (ids.count() * 16 < m_items.size()) {
+            for (size_t id = ids.find_first(); id != bitvector::npos; id = ids.find_next(id))
+                if (Item *found = item(Archive::ObjectId(id)))
+                    result.push_back(found);
+            return result;
+        }
         for (const auto &entry : m_items) {
             if (entry.second && ids.testBit(entry.first))
                 result.push_back(entry.second);

@@ -2,7 +2,7 @@
 // their actions, the summaries, the attention dot, the equal columns and the
 // "Tags" feature switch; a picture for the eye.
 
-#include "orbisk/appengine/engine_stand_ins.h"
+#include "orbisk/property_models/project_information_property_models.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/helpers/helper_launch_actions.h"
 #include "orbisk/models/object_list_models.h"

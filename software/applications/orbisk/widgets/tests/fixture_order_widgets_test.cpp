@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -121,6 +122,25 @@ TEST(FixtureOrderTools, ThePopoverPicksCornerDirectionAndFirstNumberAndCloses)
         EXPECT_EQ(names.at(0), c.snake) << c.corner;
         EXPECT_EQ(names.at(1), c.snakeColumns) << c.corner;
     }
+
+    // Every segment, the commit button and the tool bar's action show the
+    // theme's pictures, tinted for the palette, in both themes.
+    const QStringList before = QDir::searchPaths(QStringLiteral("tnrl"));
+    for (const char *theme : {":/dark", ":/light"}) {
+        QDir::setSearchPaths(QStringLiteral("tnrl"), {QString::fromLatin1(theme), QStringLiteral(":/")});
+        QEvent styleChange(QEvent::StyleChange);
+        QCoreApplication::sendEvent(shortcut, &styleChange);
+        for (int corner = 0; corner < 4; ++corner) {
+            shortcut->cornerControl()->setCurrentIndex(corner);
+            for (const Tarnix::SegmentedControl *control : {shortcut->cornerControl(), shortcut->directionControl()})
+                for (const auto &segment : control->segments())
+                    EXPECT_FALSE(segment.icon.pixmap(QSize(24, 24)).isNull()) << theme << " corner " << corner;
+        }
+        EXPECT_FALSE(shortcut->commitButton()->icon().isNull()) << theme;
+        EXPECT_FALSE(context->topologyAction()->icon().isNull()) << theme;
+    }
+    QDir::setSearchPaths(QStringLiteral("tnrl"), before);
+    shortcut->cornerControl()->setCurrentIndex(3);
 
     // Opened at the bottom right corner: the first number starts at 1 again.
     shortcut->firstNumberBox()->setValue(40);

@@ -8,6 +8,8 @@
 
 #include "lx_engine/appengine/media_metadata_provider.h"
 
+#include "translation_support.h"
+
 #include "tarnix_widgets/shrink_wrapped_views.h"
 
 #include <QAction>
@@ -16,6 +18,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -269,6 +272,100 @@ TEST_F(LibraryFixture, PopupNearTheBottomOfTheScreenOpensAbove)
     EXPECT_LT(popup->geometry().bottom(), comboTop + combo.height() / 2);
     EXPECT_GE(popup->y(), available.top());
     combo.hidePopup();
+}
+
+// A real translation built by lrelease: installing it relabels the popup's
+// actions and status line (plurals included) and drops its filter; the
+// parameter rows built under it carry the new labels and option texts;
+// removing it brings the source texts back.
+TEST_F(LibraryFixture, ARealTranslationRelabelsThePopupAndTheParameterRows)
+{
+    QTemporaryDir folder;
+    const auto translator = orbisk_test::compiledTranslation(folder, R"(<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context><name>PresetTemplateLibraryWidget::Popup</name>
+<message><source>Back</source><translation>Zur&#xfc;ck</translation></message>
+<message><source>Return to preset selection</source><translation>Zur Vorlagenauswahl</translation></message>
+<message><source>Filter...</source><translation>Filtern...</translation></message>
+<message><source>Filter presets by effect style</source><translation>Nach Effektstil filtern</translation></message>
+<message><source>Reset</source><translation>Zur&#xfc;cksetzen</translation></message>
+<message><source>Clear all filters</source><translation>Alle Filter l&#xf6;schen</translation></message>
+<message numerus="yes"><source>%n result(s)</source>
+<translation><numerusform>%n Ergebnis</numerusform><numerusform>%n Ergebnisse</numerusform></translation></message>
+<message numerus="yes"><source>%n preset(s) hidden</source>
+<translation><numerusform>%n Vorlage ausgeblendet</numerusform><numerusform>%n Vorlagen ausgeblendet</numerusform></translation></message>
+</context>
+<context><name>PresetTemplates</name>
+<message><source>Colour</source><translation>Farbe</translation></message>
+<message><source>Direction</source><translation>Richtung</translation></message>
+<message><source>In</source><translation>Hinein</translation></message>
+<message><source>Out</source><translation>Hinaus</translation></message>
+</context>
+</TS>
+)");
+    ASSERT_NE(translator, nullptr);
+
+    PresetTemplateLibraryWidget combo(&library);
+    combo.resize(260, 28);
+    combo.move(40, 40);
+    combo.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&combo));
+    combo.showPopup();
+    PresetTemplateLibraryWidget::Popup *popup = combo.popup();
+    ASSERT_TRUE(popup->isVisible());
+    const QStringList all = library.allTags();
+    ASSERT_FALSE(all.isEmpty());
+    check(popup->tagModel(), all.front());
+    const int kept = carrying({all.front()});
+    const int total = int(library.entries().size());
+    ASSERT_LT(kept, total);
+    ASSERT_GT(kept, 1) << "the plural forms are what is compared";
+
+    QCoreApplication::installTranslator(translator.get());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(popup->backAction()->text(), QString::fromUtf8("Zur\u00fcck"));
+    EXPECT_TRUE(popup->backAction()->toolTip().contains(QStringLiteral("Zur Vorlagenauswahl")));
+    EXPECT_EQ(popup->filterAction()->text(), QStringLiteral("Filtern..."));
+    EXPECT_EQ(popup->filterAction()->iconText(), QStringLiteral("Filtern..."));
+    EXPECT_TRUE(popup->filterAction()->toolTip().contains(QStringLiteral("Nach Effektstil filtern")));
+    EXPECT_EQ(popup->resetAction()->text(), QString::fromUtf8("Zur\u00fccksetzen"));
+    EXPECT_TRUE(popup->resetAction()->toolTip().contains(QString::fromUtf8("Alle Filter l\u00f6schen")));
+    EXPECT_FALSE(popup->tagModel()->hasCheckedTag()) << "a language change drops the filter";
+    EXPECT_EQ(popup->hiddenCount(), 0);
+
+    // The status line in the new language, with its plural forms.
+    check(popup->tagModel(), all.front());
+    EXPECT_EQ(popup->statusLabel()->text(),
+              total - kept == 1 ? QStringLiteral("1 Vorlage ausgeblendet")
+                                : QStringLiteral("%1 Vorlagen ausgeblendet").arg(total - kept));
+    popup->filterAction()->trigger();
+    EXPECT_EQ(popup->statusLabel()->text(), QStringLiteral("%1 Ergebnisse").arg(kept));
+    save(popup, "preset_popup_translated.png");
+    combo.hidePopup();
+
+    // Rows built under the translation: the template with a colour, a
+    // fraction and an In/Out direction.
+    const auto acid = std::find_if(library.entries().begin(), library.entries().end(), [](const Library::Entry &e) {
+        return e.uuid == QUuid(QStringLiteral("{15458E19-3BDC-4973-86D9-C1AD488CAC65}"));
+    });
+    ASSERT_NE(acid, library.entries().end());
+    TimelineElementPainterParameters parameters(&library);
+    PresetTemplateEditorWidget widget(&library, &parameters);
+    parameters.setPresetTemplate(PresetTemplateId(acid->index));
+    const QStringList labels = orbisk_test::labelTexts(widget.propertyPanel());
+    for (const char *text : {"Farbe", "Richtung", "Fade fraction"})
+        EXPECT_TRUE(labels.contains(QString::fromUtf8(text))) << text << ": " << labels.join(QLatin1Char('|')).toStdString();
+    const QList<QComboBox *> options = widget.propertyPanel()->findChildren<QComboBox *>();
+    ASSERT_EQ(options.size(), 1);
+    EXPECT_EQ(options[0]->itemText(0), QStringLiteral("Hinein"));
+    EXPECT_EQ(options[0]->itemText(1), QStringLiteral("Hinaus"));
+
+    QCoreApplication::removeTranslator(translator.get());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(popup->backAction()->text(), QStringLiteral("Back"));
+    EXPECT_EQ(popup->filterAction()->text(), QStringLiteral("Filter..."));
+    EXPECT_EQ(popup->resetAction()->text(), QStringLiteral("Reset"));
 }
 
 } // namespace PresetLibraryTests

@@ -54,8 +54,9 @@ TEST(SectionWidgets, DisclosureLabelTakesTheLinkColourOnlyWithFocus)
         }
         const QImage image = button.grab().toImage().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(pixelsOf(image, QColor(255, 0, 0)) > 0, c.red);
-        if (c.enabled && !c.focus)
+        if (c.enabled && !c.focus) {
             EXPECT_GT(pixelsOf(image, QColor(0, 0, 255)), 0);
+        }
     }
 }
 

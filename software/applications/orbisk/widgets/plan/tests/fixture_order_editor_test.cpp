@@ -487,6 +487,79 @@ TEST_F(FixtureOrderMode, TheOverlayDrawsTheChainWhileTheModeRuns)
     EXPECT_TRUE(overlay.items().empty());
 }
 
+namespace {
+
+// The chain as it reads on the plan, piece by piece in its order.
+QStringList describeChain(const FixtureOrderItems &overlay)
+{
+    QStringList pieces;
+    for (QGraphicsItem *item : overlay.chain()) {
+        if (auto *line = dynamic_cast<FixtureOrderLineItem *>(item)) {
+            const QLineF l = line->line();
+            pieces << QStringLiteral("line %1 %2 (%3,%4)-(%5,%6)")
+                          .arg(int(line->pen().style()))
+                          .arg(line->pen().widthF())
+                          .arg(l.x1())
+                          .arg(l.y1())
+                          .arg(l.x2())
+                          .arg(l.y2());
+        } else if (auto *node = dynamic_cast<FixtureOrderNodeItem *>(item)) {
+            pieces << QStringLiteral("node %1 (%2,%3)").arg(node->rect().width()).arg(node->pos().x()).arg(node->pos().y());
+        } else {
+            pieces << QStringLiteral("other");
+        }
+    }
+    return pieces;
+}
+
+} // namespace
+
+// Redraws move the last chain's pieces into place: after every step the
+// chain reads as one drawn afresh, and nothing is left over on the plan.
+TEST_F(FixtureOrderMode, ARedrawnChainEqualsAFreshOne)
+{
+    const ObjectId a = placed(QPointF(100, 500)), b = placed(QPointF(300, 500)), c = placed(QPointF(500, 700));
+    setStored({{f1, 1}, {f2, 2}, {f3, 3}, {a, 4}, {b, 5}, {c, 6}});
+    plan->rebuild();
+    FixtureOrderItems &overlay = plan->fixtureOrderItems();
+    open(root);
+    const int sceneItemsWithoutChain = plan->items().size() - int(overlay.chain().size());
+    const int markers = int(overlay.markers().size());
+    ASSERT_EQ(markers, 6);
+    const struct
+    {
+        const char *what;
+        std::vector<ObjectId> fixtures;
+        unsigned number;
+    } steps[] = {
+        {"one number for three: fewer spokes' nodes and links", {f1, f2, f3}, 2},
+        {"a gap: a dotted link where a solid one was", {a}, 9},
+        {"the gap closed again", {a}, 3},
+        {"all on one number: no links at all", {f1, f2, f3, a, b, c}, 7},
+        {"spread out again: the chain grows back", {b, c}, 1},
+    };
+    for (const auto &step : steps) {
+        bitvector bits(2000);
+        for (ObjectId id : step.fixtures)
+            bits.setBit(id, false);
+        selection->selectFixtures(bits, SelectionManager::Replace);
+        orderEditor->setOrderNumber(step.number);
+        const QStringList redrawn = describeChain(overlay);
+        EXPECT_EQ(plan->items().size() - int(overlay.chain().size()), sceneItemsWithoutChain) << step.what;
+        for (QGraphicsItem *item : overlay.chain())
+            EXPECT_EQ(item->scene(), plan.get()) << step.what;
+        // The same orders drawn from nothing.
+        FixtureOrderItems fresh(plan.get(), plan.get());
+        fresh.show(orderEditor.get());
+        EXPECT_EQ(redrawn, describeChain(fresh)) << step.what;
+        EXPECT_FALSE(redrawn.contains(QStringLiteral("other"))) << step.what;
+        fresh.hide();
+    }
+    post(ExitCurrentModeEvent::eventType());
+    EXPECT_TRUE(overlay.items().empty());
+    EXPECT_EQ(plan->items().size(), sceneItemsWithoutChain - markers) << "the markers go with the mode";
+}
+
 TEST(FixtureOrderItemsLook, KindsSetWidthsStylesAndStacking)
 {
     OperationsTestSupport::widgetApplication();

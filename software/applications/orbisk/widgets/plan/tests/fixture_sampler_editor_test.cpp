@@ -80,7 +80,7 @@ protected:
         QCoreApplication::processEvents();
     }
     // A point of the room on the plan.
-    QPointF planPoint(const QPointF &inRoom) const { return transforms->mapToPlan(SpaceLocation{qint32(room), inRoom}); }
+    QPointF planPoint(const QPointF &inRoom) const { return transforms->mapToPlan(SpaceLocation{room, inRoom}); }
     void startEditing()
     {
         selection->selectSpace(room, SelectionManager::Replace);

@@ -7,12 +7,18 @@
 #include "orbisk/widgets/plan/plan_item_visibility_mask_widget.h"
 #include "orbisk/widgets/plan/plan_item_visibility_masks.h"
 
+#include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/appengine/lumek_preferences.h"
+#include "orbisk/shell/lumek_app.h"
+#include "orbisk/shell/tests/shell_test_support.h"
+
 #include "lx_objects/programming/programming_state.h"
 
 #include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/transponders.h"
 
 #include <QDir>
+#include <QImage>
 #include <QListView>
 #include <QApplication>
 #include <QSignalSpy>
@@ -307,4 +313,59 @@ TEST_F(VisibilityMasks, TheMaskWidgetListsEachKindAndAClickTogglesIt)
     // A style change reloads the check mark and goes no further.
     QEvent change(QEvent::StyleChange);
     EXPECT_TRUE(QApplication::sendEvent(&widget, &change));
+}
+
+// A theme switch through the program's own preference: the style change
+// reaches the list, which takes the new theme's check mark (dark ink on the
+// light theme, light ink on the dark one).
+TEST_F(VisibilityMasks, ThemeSwitchGivesTheCheckMarksOfTheNewTheme)
+{
+    LumekPreferences *preferences = ShellTest::app().engine()->preferences();
+    const QString before = preferences->value(LumekPreferences::Theme).toString();
+    preferences->setValue(LumekPreferences::Theme, QStringLiteral("light"));
+    PlanItemVisibilityMaskWidget widget(masks.get());
+    widget.resize(220, widget.sizeHint().height());
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    int row = -1;
+    for (int r = 0; r < masks->rowCount() && row < 0; ++r)
+        if (enabled(r))
+            row = r;
+    ASSERT_GE(row, 0);
+    const QRect rowRect = widget.listView()->visualRect(masks->index(row));
+
+    // The mark's pixels: those that change when the row is checked; their
+    // mean lightness and count.
+    auto mark = [&](const char *theme) {
+        preferences->setValue(LumekPreferences::Theme, QString::fromLatin1(theme));
+        QCoreApplication::processEvents();
+        auto shot = [&](bool checked) {
+            EXPECT_TRUE(setVisible(row, checked));
+            EXPECT_EQ(check(row), checked ? Qt::Checked : Qt::Unchecked);
+            widget.listView()->viewport()->repaint();
+            return widget.listView()->viewport()->grab(rowRect).toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage off = shot(false);
+        const QImage on = shot(true);
+        widget.grab().save(QDir(QStringLiteral(TIRNEL_TEST_OUTPUT_DIR))
+                               .filePath(QStringLiteral("plan_visibility_list_%1.png").arg(QLatin1String(theme))));
+        long long lightness = 0;
+        int count = 0;
+        for (int y = 0; y < on.height(); ++y)
+            for (int x = 0; x < on.width(); ++x)
+                if (on.pixel(x, y) != off.pixel(x, y)) {
+                    lightness += QColor(on.pixel(x, y)).lightness();
+                    ++count;
+                }
+        return std::make_pair(count, count ? int(lightness / count) : -1);
+    };
+    const auto light = mark("light");
+    const auto dark = mark("dark");
+    const auto lightAgain = mark("light");
+    preferences->setValue(LumekPreferences::Theme, before);
+    EXPECT_GT(light.first, 10) << "a checked row shows a mark";
+    EXPECT_GT(dark.first, 10);
+    EXPECT_LT(light.second, 110) << "dark ink on the light theme";
+    EXPECT_GT(dark.second, 150) << "light ink on the dark theme";
+    EXPECT_EQ(lightAgain, light) << "back to the light theme, its own mark again";
 }
