@@ -31,6 +31,7 @@
 #include "tarnix_core/archive/database.h"
 #include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/typed_access.h"
+#include "tarnix_core/io/archive_project.h"
 #include "tarnix_widgets/dpi.h"
 
 #include <QAction>

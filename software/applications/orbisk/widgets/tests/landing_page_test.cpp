@@ -14,6 +14,7 @@
 #include "orbisk/widgets/svg_view.h"
 
 #include "tarnix_widgets/center_layout.h"
+#include "tarnix_widgets/dpi.h"
 
 #include "tarnix_core/settings/recent_files.h"
 #include "tarnix_core/tarnix_app/recent_files_model.h"
