@@ -13,6 +13,9 @@ packages=(
   # Qt 5
   qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite qtdeclarative5-dev
   qtquickcontrols2-5-dev libqt5svg5-dev qttools5-dev-tools
+  # the QML modules that the station simulation's shell imports at run time
+  qml-module-qtquick2 qml-module-qtquick-window2 qml-module-qtquick-controls2
+  qml-module-qtquick-templates2
   # the font that widget and painting tests measure
   fonts-dejavu-core
   # media decoding

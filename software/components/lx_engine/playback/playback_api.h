@@ -118,6 +118,8 @@ void raiseGroupFader(uint32_t key, int64_t time, int32_t amount, int32_t fade, i
 void lowerGroupFader(uint32_t key, int64_t time, int32_t amount, int32_t fade, int32_t delay);
 
 void activateTag(uint32_t tagId, int64_t time);
+// What the desktop's own buttons and lists pass as the request word.
+inline int64_t defaultSource() { return currentTime(); }
 void setVolume(int volume);
 // Returns once every earlier command has run.
 void sync();

@@ -138,7 +138,7 @@ void StationSimulationManager::sendScenes(Archive::ObjectId station, StationSimu
         scenes.push_back({scene.objectId(), quint32(scene.id.number()),
                           DisplayNames::sceneName(qint32(scene.objectId())), scene.location.spaceId});
     }
-    window.sceneModel()->setScenes(std::move(scenes));
+    window.sceneObjectModel()->setScenes(std::move(scenes));
 }
 
 void StationSimulationManager::onScenesChanged()
@@ -192,7 +192,7 @@ void StationSimulationManager::flushPending()
         for (const auto &[station, window] : windows) {
             if (!window || m_stationsToReload.testBit(quint32(station)))
                 continue;
-            window->setTagData(tags);
+            window->updateTagSets(tags);
             if (SimulatedStationCommsInterface *link = comms(Archive::ObjectId(station)))
                 for (uint32_t tag : active)
                     emit link->tagActivated(tag);

@@ -69,8 +69,11 @@ public:
         qputenv("XDG_CACHE_HOME", (root + QStringLiteral("/cache")).toLocal8Bit());
         qputenv("XDG_RUNTIME_DIR", (root + QStringLiteral("/run")).toLocal8Bit());
         // A child run on a test X server keeps the platform it was given.
-        if (!qEnvironmentVariableIsSet("TARNIX_X_CHILD"))
+        if (!qEnvironmentVariableIsSet("TARNIX_X_CHILD")) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
+            // The offscreen platform has no OpenGL; station previews draw in software.
+            qputenv("QT_QUICK_BACKEND", "software");
+        }
         static int argc = 2;
         static std::string name = "orbisk_shell_tests";
         static std::string project = (root + QStringLiteral("/first.kmproj")).toStdString();

@@ -293,7 +293,7 @@ TEST_F(StationSimulation, WindowsOpenOnceFollowThePlaybackAndReloadOncePerEdit)
     int sceneCount = 0;
     for (auto it = Archive::objects<Scene>(db); it.next();)
         ++sceneCount;
-    EXPECT_EQ(first->sceneModel()->rowCount(), sceneCount) << "a station without a space offers every scene";
+    EXPECT_EQ(first->sceneObjectModel()->rowCount(), sceneCount) << "a station without a space offers every scene";
 
     QSignalSpy masters(link, &Touch::AbstractCommsInterface::spaceIntensityMasterChanged);
     QSignalSpy intensities(link, &Touch::AbstractCommsInterface::spaceIntensityOverrideChanged);

@@ -14,9 +14,11 @@
 #include "orbisk/shell/panel_placeholders.h"
 #include "orbisk/shell/widgets/widget_stand_ins.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
+#include "orbisk/widgets/context/control_context_widget.h"
 #include "orbisk/widgets/fixture_order_widgets.h"
 #include "orbisk/widgets/context/system_context_widget.h"
 #include "orbisk/widgets/scene/scene_editor_context_widget.h"
+#include "orbisk/widgets/simulation/simulated_absolute_time_widget.h"
 
 #include <QAbstractState>
 #include <QCoreApplication>
@@ -52,8 +54,6 @@ int tabOfContext(int context)
     }
 }
 
-QString clockText(const QDateTime &time) { return QLocale().toString(time, QLocale::ShortFormat); }
-
 } // namespace
 
 SelectionContextWidget::SelectionContextWidget(LumekAppEngine *engine, QWidget *parent)
@@ -65,14 +65,18 @@ SelectionContextWidget::SelectionContextWidget(LumekAppEngine *engine, QWidget *
     const char *const pages[TabCount] = {"HomeWidget", "PatchWidget", "ControlContextWidget", "SystemContextWidget"};
     for (int tab = 0; tab < TabCount; ++tab) {
         const QString name = QString::fromLatin1(pages[tab]);
-        if (tab == PatchTab)
+        if (tab == PatchTab) {
             m_pages[tab] = new PatchWidget(engine, nullptr, engine->universeModel());
-        else if (tab == HomeTab)
+        } else if (tab == HomeTab) {
             m_pages[tab] = new HomeWidget(engine);
-        else if (tab == NetworkTab)
+        } else if (tab == NetworkTab) {
             m_pages[tab] = new SystemContextWidget(engine);
-        else
-            m_pages[tab] = new PanelPlaceholder(tab == ControlTab ? QStringLiteral("controlContextWidget") : name, name);
+        } else if (tab == ControlTab) {
+            m_pages[tab] = new ControlContextWidget(engine);
+            m_pages[tab]->setObjectName(QStringLiteral("controlContextWidget"));
+        } else {
+            m_pages[tab] = new PanelPlaceholder(name, name);
+        }
         m_tabs->addTab(m_pages[tab], QString());
     }
     QToolBar *bar = m_tabs->toolBar();
@@ -83,12 +87,8 @@ SelectionContextWidget::SelectionContextWidget(LumekAppEngine *engine, QWidget *
     bar->addSeparator();
     bar->addAction(engine->liveOutputManager()->liveOutputAction());
     m_clockSeparator = bar->addSeparator();
-    m_clock = new QLabel(bar);
+    m_clock = new SimulatedAbsoluteTimeWidget(simulation->simulatedTime(), bar);
     m_clock->setObjectName(QStringLiteral("simulatedAbsoluteTimeWidget"));
-    SimulatedAbsoluteTime *clock = simulation->simulatedTime();
-    m_clock->setText(clockText(clock->dateTime()));
-    connect(clock, &SimulatedAbsoluteTime::timeChanged, m_clock,
-            [this](const QDateTime &time) { m_clock->setText(clockText(time)); });
     m_clockAction = bar->addWidget(m_clock);
     setSimulatedClockVisible(false);
     m_tabs->addStretch();

@@ -10,6 +10,7 @@ class LumekTabWidget;
 class QAction;
 class QLabel;
 class QStackedWidget;
+class SimulatedAbsoluteTimeWidget;
 
 // The four working contexts as tabs (Home, Patch, Control, Network), with
 // the simulation and live-output controls and the simulated clock in the
@@ -24,7 +25,7 @@ public:
 
     LumekTabWidget *tabWidget() const { return m_tabs; }
     QWidget *page(Tab tab) const { return m_pages[tab]; }
-    QLabel *simulatedClock() const { return m_clock; }
+    SimulatedAbsoluteTimeWidget *simulatedClock() const { return m_clock; }
     bool isSimulatedClockVisible() const;
     void showContextTab();
     void onSelectionChanged(const IdChangeSet &deselected, const IdChangeSet &selected);
@@ -39,7 +40,7 @@ private:
     QWidget *m_pages[TabCount] = {};
     QAction *m_clockSeparator = nullptr;
     QAction *m_clockAction = nullptr;
-    QLabel *m_clock = nullptr;
+    SimulatedAbsoluteTimeWidget *m_clock = nullptr;
 };
 
 // The panel below the canvas: the selection context in the ordinary modes,

@@ -2,32 +2,101 @@
 
 #include "orbisk/appengine/simulation/station_project_data.h"
 
+#include "touch_engine/appengine/app_engine.h"
+
 #include "lx_objects/station.h"
+#include "lx_objects/touch_station.h"
+
+#include "tarnix_core/archive/typed_access.h"
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
+
+// The shell's QML lives in a static library's bundle.
+static void initSimulationResources() { Q_INIT_RESOURCE(simulation_resources); }
 
 StationSimulationWidget::StationSimulationWidget(quint32 station, std::shared_ptr<Touch::AbstractCommsInterface> comms,
                                                  std::shared_ptr<Touch::ScheduleCommsInterface> scheduleComms,
                                                  LumekAppEngine *engine)
-    : QWidget(QApplication::activeWindow(), Qt::Window), m_station(station), m_comms(std::move(comms)),
-      m_scheduleComms(std::move(scheduleComms)), m_engine(engine)
+    : QWidget(QApplication::activeWindow(), Qt::Window), m_station(station), m_engine(engine),
+      m_layout(new QGridLayout(this)), m_view(new QQuickWidget(this))
 {
+    initSimulationResources();
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Station::getDisplayName(station, true));
-    reloadProject();
+    m_view->setResizeMode(QQuickWidget::SizeRootObjectToView);
+    // The engine's theme library is not the runtime's yet; the runtime finds
+    // a theme by its registered resources meanwhile.
+    m_appEngine = new Touch::AppEngine(m_view->engine(), nullptr, this);
+    m_appEngine->setCommsInterfaces(std::move(comms), std::move(scheduleComms));
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->addWidget(m_view, 0, 0);
+    m_view->setPalette(QGuiApplication::palette());
+    m_view->setSource(QUrl(QStringLiteral("qrc:/SimulationWindow.qml")));
+    if (QQuickItem *root = m_view->rootObject())
+        m_appEngine->setContentContainer(root->findChild<QQuickItem *>(QStringLiteral("contentContainer")));
+    const QSize size = stationWindowSize(station);
+    if (size.isValid() && !size.isEmpty())
+        setFixedSize(size);
     show();
+    // After the shell is on screen; a window closed before then loads nothing.
+    QTimer::singleShot(LOAD_DELAY_MS, this, &StationSimulationWidget::loadProject);
 }
 
-StationSimulationWidget::~StationSimulationWidget() = default;
+StationSimulationWidget::~StationSimulationWidget()
+{
+    // The runtime's QML goes before the view whose engine runs it.
+    delete m_appEngine;
+    m_appEngine = nullptr;
+}
+
+QSize StationSimulationWidget::stationWindowSize(quint32 station)
+{
+    const Archive::ObjectPtr<TouchStation> touch = Archive::findObject<TouchStation>(station, 0);
+    if (!touch)
+        return QSize();
+    QSize size = touch->model.screenSize;
+    if (!touch->landscape)
+        size.transpose();
+    return size;
+}
+
+int StationSimulationWidget::calculatePixels(double mm, int minPixels) const
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInch() : 96.0;
+    return std::max(minPixels, int(dpi * mm / 25.4));
+}
+
+void StationSimulationWidget::loadProject()
+{
+    if (!m_appEngine)
+        return;
+    if (m_appEngine->loadProject(makeStationProjectData(m_station)))
+        emit m_appEngine->notifier()->projectLoaded();
+}
 
 void StationSimulationWidget::reloadProject()
 {
     ++m_reloads;
-    emit m_notifier.projectUnloaded();
-    m_tagSets = makeStationTagData();
-    emit m_notifier.projectLoaded();
-    if (m_comms)
-        m_comms->requestActiveTags();
+    m_appEngine->unloadProject();
+    emit m_appEngine->notifier()->projectUnloaded();
+    loadProject();
 }
 
-void StationSimulationWidget::setTagData(std::vector<Touch::TagSetData> tagSets) { m_tagSets = std::move(tagSets); }
+void StationSimulationWidget::updateTagSets(std::vector<Touch::TagSetData> tagSets)
+{
+    m_appEngine->updateTagSets(std::move(tagSets));
+}
+
+Touch::SceneObjectModel *StationSimulationWidget::sceneObjectModel() { return m_appEngine->sceneObjectModel(); }
+
+Touch::ApplicationNotifier *StationSimulationWidget::notifier() { return m_appEngine->notifier(); }

@@ -10,33 +10,49 @@
 #include <vector>
 
 class LumekAppEngine;
+class QGridLayout;
+class QQuickWidget;
+
+namespace Touch {
+class AppEngine;
+class ApplicationNotifier;
+} // namespace Touch
 
 // A station's interface in a window of its own, running against the
-// simulation. It deletes itself when closed.
+// simulation. It deletes itself when closed. It is the "application" object
+// of the runtime's QML.
 class StationSimulationWidget : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr int LOAD_DELAY_MS = 1000;
+
     StationSimulationWidget(quint32 station, std::shared_ptr<Touch::AbstractCommsInterface> comms,
                             std::shared_ptr<Touch::ScheduleCommsInterface> scheduleComms, LumekAppEngine *engine);
     ~StationSimulationWidget() override;
 
     quint32 station() const { return m_station; }
+    Q_INVOKABLE void loadProject();
+    // Pixels that cover mm millimetres on the primary screen, at least minPixels.
+    Q_INVOKABLE int calculatePixels(double mm, int minPixels) const;
     // Unloads, then loads the station's project data again.
     void reloadProject();
-    void setTagData(std::vector<Touch::TagSetData> tagSets);
-    Touch::SceneObjectModel *sceneModel() { return &m_scenes; }
-    Touch::ApplicationNotifier *notifier() { return &m_notifier; }
-    const std::vector<Touch::TagSetData> &tagData() const { return m_tagSets; }
+    void updateTagSets(std::vector<Touch::TagSetData> tagSets);
+    Touch::SceneObjectModel *sceneObjectModel();
+    Touch::ApplicationNotifier *notifier();
+    Touch::AppEngine *appEngine() const { return m_appEngine; }
+    QQuickWidget *quickWidget() const { return m_view; }
     int reloads() const { return m_reloads; }
+
+    // The window size of a station: its model's screen, turned for portrait;
+    // invalid when the station or its screen size is.
+    static QSize stationWindowSize(quint32 station);
 
 private:
     quint32 m_station;
-    std::shared_ptr<Touch::AbstractCommsInterface> m_comms;
-    std::shared_ptr<Touch::ScheduleCommsInterface> m_scheduleComms;
     LumekAppEngine *m_engine;
-    Touch::SceneObjectModel m_scenes;
-    Touch::ApplicationNotifier m_notifier;
-    std::vector<Touch::TagSetData> m_tagSets;
+    QGridLayout *m_layout;
+    QQuickWidget *m_view;
+    Touch::AppEngine *m_appEngine;
     int m_reloads = 0;
 };

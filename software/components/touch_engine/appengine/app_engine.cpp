@@ -1,0 +1,94 @@
+#include "touch_engine/appengine/app_engine.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+
+namespace Touch {
+
+AppEngine::AppEngine(QQmlEngine *engine, ThemeLibrary *themes, QObject *host)
+    : QObject(host), m_engine(engine), m_themes(themes)
+{
+    if (!m_engine)
+        return;
+    m_engine->addImportPath(QStringLiteral(":/"));
+    QQmlContext *root = m_engine->rootContext();
+    root->setContextProperty(QStringLiteral("application"), host);
+    root->setContextProperty(QStringLiteral("applicationNotifier"), &m_notifier);
+    root->setContextProperty(QStringLiteral("sceneObjectModel"), &m_scenes);
+}
+
+AppEngine::~AppEngine()
+{
+    delete m_content.data();
+}
+
+void AppEngine::setCommsInterfaces(std::shared_ptr<AbstractCommsInterface> comms,
+                                   std::shared_ptr<ScheduleCommsInterface> scheduleComms)
+{
+    m_comms = std::move(comms);
+    m_scheduleComms = std::move(scheduleComms);
+}
+
+void AppEngine::setContentContainer(QQuickItem *container) { m_container = container; }
+
+QString AppEngine::themeWindowUrl(const QUuid &theme)
+{
+    return QStringLiteral("qrc:/%1/ProjectWindow.qml").arg(theme.toString(QUuid::WithoutBraces));
+}
+
+bool AppEngine::loadProject(std::unique_ptr<ProjectData> data)
+{
+    if (!data || !m_engine)
+        return false;
+    if (!m_container) {
+        qWarning("Touch::AppEngine: Container for theme content not set");
+        return false;
+    }
+    // One project at a time: a load over a loaded one replaces it.
+    if (m_loaded || m_content)
+        unloadProject();
+    m_tagSets = data->tagSets;
+    const QString url = themeWindowUrl(data->themeUuid);
+    // The theme's resources are registered under its UUID; without them
+    // there is nothing to show.
+    if (data->themeUuid.isNull() || !QFile::exists(url.mid(3))) {
+        qWarning("Touch::AppEngine: Failed to create project context");
+        m_tagSets.clear();
+        return false;
+    }
+    m_context = std::make_unique<QQmlContext>(m_engine->rootContext());
+    QQmlComponent component(m_engine, QUrl(url));
+    QObject *object = component.create(m_context.get());
+    auto *item = qobject_cast<QQuickItem *>(object);
+    if (!item) {
+        delete object;
+        for (const QQmlError &error : component.errors())
+            qWarning().noquote() << "Touch::AppEngine:" << error.toString();
+        m_context.reset();
+        m_tagSets.clear();
+        return false;
+    }
+    item->setParentItem(m_container);
+    item->setSize(m_container->size());
+    m_content = item;
+    m_loaded = true;
+    return true;
+}
+
+void AppEngine::unloadProject()
+{
+    delete m_content.data();
+    m_context.reset();
+    if (m_engine)
+        m_engine->clearComponentCache();
+    m_tagSets.clear();
+    m_loaded = false;
+}
+
+void AppEngine::updateTagSets(std::vector<TagSetData> tagSets) { m_tagSets = std::move(tagSets); }
+
+} // namespace Touch

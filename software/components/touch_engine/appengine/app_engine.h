@@ -1,0 +1,64 @@
+#pragma once
+
+#include "touch_engine/appengine/comms_interfaces.h"
+#include "touch_engine/appengine/project_data.h"
+#include "touch_engine/models/scene_object_model.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+
+#include <memory>
+#include <vector>
+
+class QQmlContext;
+class QQmlEngine;
+
+namespace Touch {
+
+class ThemeLibrary;
+
+// The root of a station's interface: publishes the host and the notifier to
+// QML, holds the project's models and loads the theme's QML into the host's
+// container item.
+class AppEngine : public QObject
+{
+    Q_OBJECT
+public:
+    AppEngine(QQmlEngine *engine, ThemeLibrary *themes, QObject *host);
+    ~AppEngine() override;
+
+    void setCommsInterfaces(std::shared_ptr<AbstractCommsInterface> comms,
+                            std::shared_ptr<ScheduleCommsInterface> scheduleComms);
+    void setContentContainer(QQuickItem *container);
+    QQuickItem *contentContainer() const { return m_container; }
+
+    // The data is consumed in every case; false when the theme cannot be shown.
+    bool loadProject(std::unique_ptr<ProjectData> data);
+    void unloadProject();
+    bool isProjectLoaded() const { return m_loaded; }
+
+    ApplicationNotifier *notifier() { return &m_notifier; }
+    SceneObjectModel *sceneObjectModel() { return &m_scenes; }
+    void updateTagSets(std::vector<TagSetData> tagSets);
+    const std::vector<TagSetData> &tagSets() const { return m_tagSets; }
+    AbstractCommsInterface *comms() const { return m_comms.get(); }
+
+    // Where a theme's QML lives once its resources are registered.
+    static QString themeWindowUrl(const QUuid &theme);
+
+private:
+    QQmlEngine *m_engine;
+    ThemeLibrary *m_themes;
+    std::shared_ptr<AbstractCommsInterface> m_comms;
+    std::shared_ptr<ScheduleCommsInterface> m_scheduleComms;
+    QPointer<QQuickItem> m_container;
+    ApplicationNotifier m_notifier;
+    SceneObjectModel m_scenes;
+    std::vector<TagSetData> m_tagSets;
+    std::unique_ptr<QQmlContext> m_context;
+    QPointer<QQuickItem> m_content;
+    bool m_loaded = false;
+};
+
+} // namespace Touch
