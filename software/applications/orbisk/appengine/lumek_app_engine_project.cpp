@@ -514,29 +514,22 @@ void LumekAppEngine::retranslate()
     m_stateMachine->retranslateStates();
     noted("TimelineElementPainter::retranslate", [this] { m_timelineElementPainter->retranslate(); });
     noted("IntegrationBindings::retranslate", [this] { m_integrationBindings->retranslate(); });
-    for (AbstractPropertyModel *model : std::initializer_list<AbstractPropertyModel *>{
-             m_projectCanvasPropertyModel.get(), m_configureOutputsPropertyModel.get(),
-             m_controllerPropertyModel.get(), m_fixturePropertyModel.get(), m_fixtureSamplerPropertyModel.get(),
-             m_mediaClipPropertyModel.get(), m_scenePropertyModel.get(), m_spacePropertyModel.get(),
-             m_stationPropertyModel.get(), m_projectSummaryPropertyModel.get()}) {
-        if (model == m_projectCanvasPropertyModel.get())
-            EngineLog::note(QStringLiteral("ProjectCanvasPropertyModel::retranslateActions"));
-        if (model == m_configureOutputsPropertyModel.get())
-            EngineLog::note(QStringLiteral("ConfigureOutputsPropertyModel::retranslateActions"));
-        if (model == m_controllerPropertyModel.get())
-            EngineLog::note(QStringLiteral("ControllerPropertyModel::retranslateActions"));
-        if (model == m_fixturePropertyModel.get())
-            EngineLog::note(QStringLiteral("FixturePropertyModel::retranslateActions"));
-        if (model == m_spacePropertyModel.get())
-            EngineLog::note(QStringLiteral("SpacePropertyModel::retranslateActions"));
-        if (model == m_fixtureSamplerPropertyModel.get())
-            EngineLog::note(QStringLiteral("FixtureSamplerPropertyModel::retranslateActions"));
-        if (model == m_mediaClipPropertyModel.get())
-            EngineLog::note(QStringLiteral("MediaClipPropertyModel::retranslateActions"));
-        if (model == m_scenePropertyModel.get())
-            EngineLog::note(QStringLiteral("ScenePropertyModel::retranslateActions"));
-        if (model == m_stationPropertyModel.get())
-            EngineLog::note(QStringLiteral("StationPropertyModel::retranslateActions"));
+    // In this order; the summary model's texts are not logged.
+    const std::pair<AbstractPropertyModel *, const char *> models[] = {
+        {m_projectCanvasPropertyModel.get(), "ProjectCanvasPropertyModel"},
+        {m_configureOutputsPropertyModel.get(), "ConfigureOutputsPropertyModel"},
+        {m_controllerPropertyModel.get(), "ControllerPropertyModel"},
+        {m_fixturePropertyModel.get(), "FixturePropertyModel"},
+        {m_fixtureSamplerPropertyModel.get(), "FixtureSamplerPropertyModel"},
+        {m_mediaClipPropertyModel.get(), "MediaClipPropertyModel"},
+        {m_scenePropertyModel.get(), "ScenePropertyModel"},
+        {m_spacePropertyModel.get(), "SpacePropertyModel"},
+        {m_stationPropertyModel.get(), "StationPropertyModel"},
+        {m_projectSummaryPropertyModel.get(), nullptr},
+    };
+    for (const auto &[model, name] : models) {
+        if (name)
+            EngineLog::note(QLatin1String(name) + QStringLiteral("::retranslateActions"));
         model->retranslateActions();
     }
 }
