@@ -49,6 +49,11 @@ StaticSceneContextWidget::StaticSceneContextWidget(LumekAppEngine *engine, Scene
         connect(m_live, &Editor::rebuildEditorRequest, this, &StaticSceneContextWidget::updateVisibility);
     connect(sceneEditor, &SceneEditor::staticSceneModified, this, &StaticSceneContextWidget::refreshValues);
     connect(icmy, &IcmyEditor::editableFunctionsChanged, this, &StaticSceneContextWidget::updateEnabled);
+    // The direct editor's functions may be read again after the live edit's
+    // rebuild request has been answered (the values refresh reloads it), so
+    // its card follows the functions themselves.
+    connect(sceneEditor->directColourEditor(), &DirectColourEditor::editableFunctionsChanged, this,
+            &StaticSceneContextWidget::updateDirectVisibility);
     updateEnabled();
     updateVisibility();
 }
@@ -74,8 +79,14 @@ void StaticSceneContextWidget::updateVisibility()
     m_temperature->setVisible(used(4));
     m_swatches->setVisible(colour);
     m_icmy->setVisible(colour);
-    m_direct->setVisible(m_sceneEditor->directColourEditor()->isEnabled());
+    updateDirectVisibility();
     refreshValues();
+}
+
+void StaticSceneContextWidget::updateDirectVisibility()
+{
+    if (liveEditorHeld())
+        m_direct->setVisible(!m_sceneEditor->directColourEditor()->editableFunctions().empty());
 }
 
 void StaticSceneContextWidget::refreshValues()

@@ -42,6 +42,7 @@ public:
 
     void retranslateUi() override;
     void updateVisibility();
+    void updateDirectVisibility();
     void refreshValues();
     void updateEnabled();
 

@@ -29,6 +29,7 @@
 #include "lx_engine/editor/editor.h"
 
 #include "lx_objects/fixture.h"
+#include "lx_objects/hue_table.h"
 #include "lx_objects/programming/timeline.h"
 #include "lx_objects/scene.h"
 #include "lx_objects/space.h"
@@ -155,9 +156,18 @@ protected:
         return add(Scene::ARRAY_ID, made);
     }
     // A fixture in the space whose one element has the given functions.
-    ObjectId colourFixture(quint16 number, const std::vector<quint32> &functions)
+    ObjectId colourFixture(quint16 number, const std::vector<quint32> &functions,
+                           const std::vector<std::pair<quint32, QString>> &hueTables = {})
     {
         FixtureModel model = OperationsTestSupport::projectTestModel(FixtureModelKey(9, number, 0), false, 1);
+        if (!hueTables.empty())
+            model.elements[0].flags |= FixtureModelElement::HueTableElement;
+        for (const auto &table : hueTables) {
+            HueTable made;
+            made.functionId = table.first;
+            made.name = table.second;
+            model.hueTables.append(made);
+        }
         for (quint32 function : functions) {
             Parameter parameter;
             parameter.type = Parameter::Ltp8;
@@ -333,6 +343,47 @@ TEST_F(SceneEditorPanels, ColourCardsShowByTheProjectsColourFunctions)
     EXPECT_EQ(page.intensityCard()->isEnabled(), bool(editable & IcmyEditor::IntensityEditable));
     EXPECT_EQ(page.swatchCard()->isEnabled(), bool(editable & IcmyEditor::CmyEditable));
     EXPECT_EQ(page.temperatureCard()->isEnabled(), bool(editable & IcmyEditor::ColourTemperatureEditable));
+}
+
+// The direct card over the live edit of real hue-table fixtures: one row per
+// colour name, however many fixture models give that name, and a row's edit
+// reaches each model's own function.
+TEST_F(SceneEditorPanels, TheDirectCardHasOneRowPerColourNameOfTheSelectedModels)
+{
+    const ObjectId first = colourFixture(40, {30, 31}, {{30, QStringLiteral("Amber")}, {31, QStringLiteral("Lime")}});
+    const ObjectId second = colourFixture(41, {32}, {{32, QStringLiteral("Amber")}});
+    open(staticScene);
+    Editor *live = LumekAppEngine::editor();
+    ASSERT_NE(live, nullptr);
+    live->rebuild();
+    SceneEditor own(engine());
+    StaticSceneContextWidget page(engine(), &own);
+    DirectColourEditorWidget *card = page.directCard();
+    const quint32 a = Archive::getObject<Fixture>(first, db)->elementIds().value(0);
+    const quint32 b = Archive::getObject<Fixture>(second, db)->elementIds().value(0);
+    bitvector bits(Editor::ELEMENT_BITS);
+    bits.setBit(a, true);
+    bits.setBit(b, true);
+    engine()->selectionManager()->selectFixtureElements(bits, SelectionManager::Replace);
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(card->isVisibleTo(&page)) << "the selection has functions to edit";
+    QStringList rows;
+    for (const auto &row : card->parameters())
+        rows << row.first;
+    EXPECT_EQ(rows, (QStringList{"Amber", "Lime"})) << "a name two models share is one row";
+    ASSERT_EQ(card->parameters().count(QStringLiteral("Amber")), 1u);
+    card->parameters().at(QStringLiteral("Amber"))->spinBox()->setValue(120);
+    auto level = [&](quint32 element, quint32 function) {
+        return live->elementEdits().elements.at(element).params.at(function).value;
+    };
+    EXPECT_EQ(level(a, 30), 120);
+    EXPECT_EQ(level(b, 32), 120) << "the other model's function of that name";
+    panelShot(page, "static_scene_context_direct.png", QSize(1000, 260));
+
+    engine()->selectionManager()->selectFixtureElements(bitvector(Editor::ELEMENT_BITS), SelectionManager::Replace);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(card->isVisibleTo(&page)) << "nothing selected, nothing to edit";
 }
 
 // The level cards over the live edit of real fixtures: a card edit reaches
