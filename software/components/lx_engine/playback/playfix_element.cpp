@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <climits>
 #include <limits>
+#include <typeinfo>
 
 namespace {
 
@@ -183,8 +184,18 @@ void PlayFixElement::rebuildFrameOrder()
 {
     m_frameOrder.clear();
     m_frameOrder.reserve(m_params.size());
-    for (const auto &entry : m_params)
-        m_frameOrder.push_back(entry.second.get());
+    for (const auto &entry : m_params) {
+        PlayParam *p = entry.second.get();
+        const std::type_info &type = typeid(*p);
+        FrameKind kind = FrameKind::Other;
+        if (type == typeid(PlayParam))
+            kind = FrameKind::Plain;
+        else if (type == typeid(IntensityPlayParam))
+            kind = FrameKind::Intensity;
+        else if (type == typeid(OtherColourPlayParam))
+            kind = FrameKind::Derived;
+        m_frameOrder.push_back(FrameParam{p, kind});
+    }
 }
 
 void PlayFixElement::applyPanTilt(const Fixture &fixture)
@@ -379,15 +390,24 @@ void PlayFixElement::compute()
     m_intensityTouched = false;
     if (!m_hueComponents.empty())
         m_hueComponents.clear();
-    for (PlayParam *p : m_frameOrder)
-        p->refresh(*this);
-    if (m_flags & HueTableFixture)
+    for (const FrameParam &entry : m_frameOrder) {
+        switch (entry.kind) {
+        case FrameKind::Plain: entry.param->refreshPlain(*this); break;
+        case FrameKind::Intensity: static_cast<IntensityPlayParam *>(entry.param)->refreshIntensity(*this); break;
+        // Set by the derivations below; their own frame computes nothing.
+        case FrameKind::Derived: break;
+        case FrameKind::Other: entry.param->refresh(*this); break;
+        }
+    }
+    constexpr uint16_t derivations =
+        HueTableFixture | VirtualRgb | WhiteFromColour | AmberFromColour | HueSaturationBrightness | WarmCoolMix;
+    if ((m_flags & derivations) == 0 || (m_flags & HueTableFixture))
         return;
     // White is looked up only for the fixtures that derive it.
     PlayParam *white = (m_flags & WhiteFromColour) ? param(PlayFunction::White) : nullptr;
     if (m_flags & VirtualRgb) {
-        if (!m_frameOrder.empty() && dynamic_cast<IntensityPlayParam *>(m_frameOrder.front()))
-            m_frameOrder.front()->doVirtualRGB(*this);
+        if (!m_frameOrder.empty() && dynamic_cast<IntensityPlayParam *>(m_frameOrder.front().param))
+            m_frameOrder.front().param->doVirtualRGB(*this);
         if ((m_flags & WhiteFromColour) && white)
             white->whiteFromIntensity(*this);
     } else if ((m_flags & WhiteFromColour) && white) {
