@@ -266,6 +266,7 @@ void OutputDriver::computeBytes(const OutputChannels &cells, const ResolvedSourc
     }
     // Locals: the stores through out could alias the vectors' own pointers.
     const uint8_t *const *source = sources.data();
+#pragma GCC unroll 8
     for (size_t i = 0; i < count; ++i)
         out[i] = *source[i];
 }
