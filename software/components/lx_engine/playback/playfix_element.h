@@ -129,14 +129,31 @@ public:
     bool hasHueTable(uint32_t functionId) const override;
     bool intensityTouched() const final { return m_intensityTouched; }
     void setIntensityTouched() final { m_intensityTouched = true; }
-    int32_t scaleValue(int32_t value, bool sixteenBit) const final;
-    int32_t masteredLevel(int32_t value) const final;
+    // Inline: the parameters' frames call these for every channel.
+    int32_t scaleValue(int32_t value, bool sixteenBit) const final
+    {
+        if (m_flags & HueSaturationBrightness)
+            return value;
+        int32_t v = levelMul(m_scale, value);
+        if (m_flags & InvertIntensity)
+            v += levelMul(0x10000 - int64_t(m_scale), sixteenBit ? 0xFFFF : 0xFF);
+        return v;
+    }
+    int32_t masteredLevel(int32_t value) const final
+    {
+        int64_t level = m_masterLevel;
+        for (const GroupFaderState *master : m_masters)
+            level = levelMul(level, master->level);
+        return levelMul(value, level);
+    }
     void setScale(uint32_t scale) final { m_scale = scale; }
     uint16_t hueComponent(uint32_t functionId) override;
     uint32_t lumaWeight(int colour) const override { return LUMA_WEIGHTS[size_t(colour)]; }
     PlayParam *param(uint32_t functionId) override;
 
     static constexpr std::array<uint32_t, 3> LUMA_WEIGHTS{{19595, 38470, 7471}};
+    // 16.16 product, rounded.
+    static int32_t levelMul(int64_t a, int64_t b) { return int32_t((a * b + 0x8000) >> 16); }
 
 protected:
     struct DeferBuild

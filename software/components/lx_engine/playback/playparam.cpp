@@ -294,7 +294,8 @@ int32_t PlayParam::curve(int32_t level) const
         return table ? int32_t(table->apply(level)) : level;
     }
     level = std::clamp(level, 0, 0xFF);
-    return table ? int32_t(table->applyIndex(level)) : level;
+    // The clamped level is the table index applyIndex would take.
+    return table ? int32_t(table->table()[size_t(level)]) : level;
 }
 
 void PlayParam::refresh(PlayFixContext &fixture)
