@@ -71,6 +71,33 @@ void driverTake(OutputChannel &slot, uint64_t source, uint8_t kind)
     slot.flags = uint8_t((slot.flags & ~OutputChannel::Taken) | kind);
 }
 
+// The byte a cell reads in the order of OutputChannel::value; null for a
+// pixel source.
+const uint8_t *driverSourceByte(const OutputChannel &cell)
+{
+    static const uint8_t zero = 0;
+    const uint8_t flags = cell.flags;
+    if (flags & OutputChannel::Parked)
+        return &cell.parkedValue;
+    if (flags & OutputChannel::SecondValid)
+        return &cell.secondValue;
+    if (flags & OutputChannel::ThirdValid)
+        return &cell.thirdValue;
+    if (flags & OutputChannel::Bound)
+        return reinterpret_cast<const uint8_t *>(uintptr_t(cell.source));
+    if (flags & OutputChannel::Constant) {
+        const uint8_t *word = reinterpret_cast<const uint8_t *>(&cell.source);
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+        return word;
+#else
+        return word + sizeof(cell.source) - 1;
+#endif
+    }
+    if (flags & (OutputChannel::FrameArray8 | OutputChannel::FrameArray4))
+        return nullptr;
+    return &zero;
+}
+
 bool driverHasPixels(const OutputChannels &cells)
 {
     return std::any_of(cells.begin(), cells.end(), [](const OutputChannel &slot) {
@@ -206,9 +233,42 @@ void OutputDriver::clearSlots(OutputChannels &cells, const PatchRange &range)
 
 void OutputDriver::computeBytes(const OutputChannels &cells, const PixelMapping *pixels, uint8_t *out)
 {
-    const size_t count = std::min<size_t>(cells.size(), DRIVER_MAX_SLOTS);
+    computeBytes(cells.data(), pixels, out, std::min<size_t>(cells.size(), DRIVER_MAX_SLOTS));
+}
+
+void OutputDriver::computeBytes(const OutputChannel *cells, const PixelMapping *pixels, uint8_t *out, size_t count)
+{
     for (size_t i = 0; i < count; ++i)
         out[i] = cells[i].value(pixels);
+}
+
+void OutputDriver::resolveSources(const OutputChannels &cells, ResolvedSources &sources)
+{
+    sources.clear();
+    sources.reserve(cells.size());
+    for (const OutputChannel &cell : cells) {
+        const uint8_t *byte = driverSourceByte(cell);
+        if (!byte) {
+            sources.clear();
+            return;
+        }
+        sources.push_back(byte);
+    }
+}
+
+void OutputDriver::computeBytes(const OutputChannels &cells, const ResolvedSources &sources,
+                                const PixelMapping *pixels, uint8_t *out, size_t count)
+{
+    count = std::min<size_t>({count, cells.size(), DRIVER_MAX_SLOTS});
+    if (sources.size() != cells.size()) {
+        computeBytes(cells.data(), pixels, out, count);
+        return;
+    }
+    // Locals: the stores through out could alias the vectors' own pointers.
+    const uint8_t *const *source = sources.data();
+#pragma GCC unroll 8
+    for (size_t i = 0; i < count; ++i)
+        out[i] = *source[i];
 }
 
 // ---------------------------------------------------------------------------
@@ -226,6 +286,7 @@ bool UniverseBasedOutputDriver::insertEntry(const Universe &universe)
     Entry entry;
     entry.universeId = universe.objectId();
     entry.cells.assign(size_t(slotCount()), OutputChannel());
+    entry.resolve();
     m_entries.emplace(key, std::move(entry));
     return true;
 }
@@ -248,8 +309,10 @@ UniverseBasedOutputDriver::Entry *UniverseBasedOutputDriver::entryOf(const Unive
 void CellOutputDriver::bind(const Universe &universe, uint32_t, const FixtureModelElement &model,
                             const PatchRange &range, PlayFixContext &element)
 {
-    if (Entry *entry = entryToBind(universe, range))
+    if (Entry *entry = entryToBind(universe, range)) {
         bindSlots(entry->cells, model, range, element);
+        entry->resolve();
+    }
 }
 
 void CellOutputDriver::bindPixels(const Universe &universe, const PixelMapping &mapping, const PatchRange &range,
@@ -261,6 +324,7 @@ void CellOutputDriver::bindPixels(const Universe &universe, const PixelMapping &
         return;
     if (bindPixelSlots(entry->cells, mapping, range, firstPixel))
         entry->pixels = &mapping;
+    entry->resolve();
 }
 
 void CellOutputDriver::unbind(const Universe &universe, const PatchRange &range)
@@ -271,6 +335,7 @@ void CellOutputDriver::unbind(const Universe &universe, const PatchRange &range)
     clearSlots(entry->cells, range);
     if (!driverHasPixels(entry->cells))
         entry->pixels = nullptr;
+    entry->resolve();
 }
 
 void CellOutputDriver::clearRange(const Universe &universe, const PatchRange &range)
@@ -298,8 +363,10 @@ bool CellOutputDriver::channels(const Universe &universe, const OutputChannel *&
 
 void CellOutputDriver::swapChannels(const Universe &universe, OutputChannels &cells)
 {
-    if (Entry *entry = entryOf(universe))
+    if (Entry *entry = entryOf(universe)) {
         entry->cells.swap(cells);
+        entry->resolve();
+    }
 }
 
 bool CellOutputDriver::park(const Universe &universe, int index, uint8_t value)
@@ -310,6 +377,7 @@ bool CellOutputDriver::park(const Universe &universe, int index, uint8_t value)
     if (index >= 0 && size_t(index) < entry->cells.size()) {
         entry->cells[size_t(index)].parkedValue = value;
         entry->cells[size_t(index)].flags |= OutputChannel::Parked;
+        entry->resolve();
     }
     return true;
 }
@@ -320,6 +388,7 @@ void CellOutputDriver::unpark(const Universe &universe, int index)
     if (entry && index >= 0 && size_t(index) < entry->cells.size()) {
         entry->cells[size_t(index)].parkedValue = 0;
         entry->cells[size_t(index)].flags &= uint8_t(~OutputChannel::Parked);
+        entry->resolve();
     }
 }
 
@@ -330,9 +399,7 @@ void UniverseBasedOutputDriver::postPacket(uint32_t key, const Entry &entry, int
     OutputLiveMask::copyToPacket(OutputLiveMask::instance().find(entry.universeId), packet.get());
     packet[OutputLive::ADDRESS_OFFSET] = uint8_t(key >> 8);
     packet[OutputLive::ADDRESS_OFFSET + 1] = uint8_t(key);
-    const int count = std::min<int>({slotCount, int(entry.cells.size()), DRIVER_MAX_SLOTS});
-    for (int i = 0; i < count; ++i)
-        packet[size_t(68 + i)] = entry.cells[size_t(i)].value(entry.pixels);
+    entry.computeBytes(packet.get() + 68, size_t(std::max(slotCount, 0)));
     OutputLive::postDmxOutput(controllerId(), packet);
 }
 
@@ -350,7 +417,7 @@ bool ArtNetOutputDriver::output()
         if (OutputLive::isActive())
             postPacket(key, entry, DRIVER_MAX_SLOTS);
         else
-            computeBytes(entry.cells, entry.pixels, m_bytes);
+            entry.computeBytes(m_bytes, DRIVER_MAX_SLOTS);
     }
     return !m_entries.empty();
 }
@@ -395,8 +462,10 @@ void DmxOutputDriver::refreshSettings()
 {
     const Archive::ObjectPtr<Controller> controller = Archive::getObject<Controller>(controllerId(), 0);
     m_slotCount = controller.isValid() && controller->refreshRate() == 3 ? 340 : 512;
-    for (auto &[key, entry] : m_entries)
+    for (auto &[key, entry] : m_entries) {
         entry.cells.resize(size_t(m_slotCount));
+        entry.resolve();
+    }
 }
 
 bool DmxOutputDriver::output()
@@ -406,12 +475,13 @@ bool DmxOutputDriver::output()
         if (it == m_entries.end()) {
             Entry empty;
             empty.cells.assign(size_t(m_slotCount), OutputChannel());
+            empty.resolve();
             it = m_entries.emplace(uint32_t(port), std::move(empty)).first;
         }
         if (OutputLive::isActive())
             postPacket(uint32_t(port), it->second, m_slotCount);
         else
-            computeBytes(it->second.cells, it->second.pixels, m_bytes);
+            it->second.computeBytes(m_bytes, size_t(m_slotCount));
     }
     return true;
 }
@@ -465,8 +535,10 @@ KinetOutputDriver::Entry *KinetOutputDriver::entryToBind(const Universe &univers
     const int end = int(range.first) + int(range.count);
     if (!entry || end > DRIVER_MAX_SLOTS)
         return nullptr;
-    if (entry->cells.size() < size_t(end))
+    if (entry->cells.size() < size_t(end)) {
         entry->cells.resize(size_t(end));
+        entry->resolve();
+    }
     return entry;
 }
 
@@ -488,9 +560,7 @@ bool KinetOutputDriver::output()
         address[4] = uint8_t(supplyId);
         for (int i = 0; i < 4; ++i)
             address[5 + i] = uint8_t(supply->address >> (24 - 8 * i));
-        const size_t count = std::min<size_t>(entry.cells.size(), DRIVER_MAX_SLOTS);
-        for (size_t i = 0; i < count; ++i)
-            address[9 + i] = entry.cells[i].value(entry.pixels);
+        entry.computeBytes(address + 9, DRIVER_MAX_SLOTS);
         OutputLive::postDmxOutput(controllerId(), packet);
     }
     return !m_entries.empty();

@@ -116,7 +116,17 @@ public:
     static void clearSlots(OutputChannels &cells, const PatchRange &range);
     static void computeBytes(const OutputChannels &cells, const PixelMapping *pixels, uint8_t *out);
 
+    // The byte each cell reads, resolved once when its bindings change so
+    // that a frame copies through one pointer per slot. Empty when a cell
+    // reads a pixel buffer, which may move: those go through value().
+    using ResolvedSources = std::vector<const uint8_t *>;
+    static void resolveSources(const OutputChannels &cells, ResolvedSources &sources);
+    static void computeBytes(const OutputChannels &cells, const ResolvedSources &sources,
+                             const PixelMapping *pixels, uint8_t *out, size_t count);
+
 private:
+    static void computeBytes(const OutputChannel *cells, const PixelMapping *pixels, uint8_t *out, size_t count);
+
     uint32_t m_controllerId;
     Family m_family;
 };
@@ -128,10 +138,36 @@ class CellOutputDriver : public OutputDriver
 public:
     struct Entry
     {
+        Entry() = default;
+        // A copy resolves into its own cells.
+        Entry(const Entry &other) : universeId(other.universeId), cells(other.cells), pixels(other.pixels)
+        {
+            resolve();
+        }
+        Entry &operator=(const Entry &other)
+        {
+            universeId = other.universeId;
+            cells = other.cells;
+            pixels = other.pixels;
+            resolve();
+            return *this;
+        }
+        // Moves keep the cells' storage, so the resolved bytes stay valid.
+        Entry(Entry &&) = default;
+        Entry &operator=(Entry &&) = default;
+
         uint32_t universeId = 0xFFFFFFFF;
         OutputChannels cells;
         // The mapping the pixel sources read; one per universe.
         const PixelMapping *pixels = nullptr;
+        // Rebuilt by the driver after every change of the cells.
+        ResolvedSources sources;
+
+        void resolve() { resolveSources(cells, sources); }
+        void computeBytes(uint8_t *out, size_t count) const
+        {
+            OutputDriver::computeBytes(cells, sources, pixels, out, count);
+        }
     };
 
     using OutputDriver::OutputDriver;

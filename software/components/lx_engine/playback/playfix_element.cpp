@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <climits>
 #include <limits>
+#include <typeinfo>
 
 namespace {
 
@@ -30,11 +31,6 @@ template <class T> Archive::ObjectPtr<T> playfixRead(uint32_t objectId)
     } catch (const Archive::archive_exception &) {
         return {};
     }
-}
-
-int32_t playfixMul(int64_t a, int64_t b)
-{
-    return int32_t((a * b + 0x8000) >> 16);
 }
 
 // False when the element is no level element of this width.
@@ -183,8 +179,18 @@ void PlayFixElement::rebuildFrameOrder()
 {
     m_frameOrder.clear();
     m_frameOrder.reserve(m_params.size());
-    for (const auto &entry : m_params)
-        m_frameOrder.push_back(entry.second.get());
+    for (const auto &entry : m_params) {
+        PlayParam *p = entry.second.get();
+        const std::type_info &type = typeid(*p);
+        FrameKind kind = FrameKind::Other;
+        if (type == typeid(PlayParam))
+            kind = FrameKind::Plain;
+        else if (type == typeid(IntensityPlayParam))
+            kind = FrameKind::Intensity;
+        else if (type == typeid(OtherColourPlayParam))
+            kind = FrameKind::Derived;
+        m_frameOrder.push_back(FrameParam{p, kind});
+    }
 }
 
 void PlayFixElement::applyPanTilt(const Fixture &fixture)
@@ -342,23 +348,6 @@ bool PlayFixElement::hasHueTable(uint32_t functionId) const
     return m_model && m_model->hasHueTable(functionId);
 }
 
-int32_t PlayFixElement::scaleValue(int32_t value, bool sixteenBit) const
-{
-    if (m_flags & HueSaturationBrightness)
-        return value;
-    int32_t v = playfixMul(m_scale, value);
-    if (m_flags & InvertIntensity)
-        v += playfixMul(0x10000 - int64_t(m_scale), sixteenBit ? 0xFFFF : 0xFF);
-    return v;
-}
-
-int32_t PlayFixElement::masteredLevel(int32_t value) const
-{
-    int64_t level = m_masterLevel;
-    for (const GroupFaderState *master : m_masters)
-        level = playfixMul(level, master->level);
-    return playfixMul(value, level);
-}
 
 uint32_t PlayFixElement::fractionOf(const PlayParam *p) const
 {
@@ -379,15 +368,24 @@ void PlayFixElement::compute()
     m_intensityTouched = false;
     if (!m_hueComponents.empty())
         m_hueComponents.clear();
-    for (PlayParam *p : m_frameOrder)
-        p->refresh(*this);
-    if (m_flags & HueTableFixture)
+    for (const FrameParam &entry : m_frameOrder) {
+        switch (entry.kind) {
+        case FrameKind::Plain: entry.param->refreshPlain(*this); break;
+        case FrameKind::Intensity: static_cast<IntensityPlayParam *>(entry.param)->refreshIntensity(*this); break;
+        // Set by the derivations below; their own frame computes nothing.
+        case FrameKind::Derived: break;
+        case FrameKind::Other: entry.param->refresh(*this); break;
+        }
+    }
+    constexpr uint16_t derivations =
+        HueTableFixture | VirtualRgb | WhiteFromColour | AmberFromColour | HueSaturationBrightness | WarmCoolMix;
+    if ((m_flags & derivations) == 0 || (m_flags & HueTableFixture))
         return;
     // White is looked up only for the fixtures that derive it.
     PlayParam *white = (m_flags & WhiteFromColour) ? param(PlayFunction::White) : nullptr;
     if (m_flags & VirtualRgb) {
-        if (!m_frameOrder.empty() && dynamic_cast<IntensityPlayParam *>(m_frameOrder.front()))
-            m_frameOrder.front()->doVirtualRGB(*this);
+        if (!m_frameOrder.empty() && dynamic_cast<IntensityPlayParam *>(m_frameOrder.front().param))
+            m_frameOrder.front().param->doVirtualRGB(*this);
         if ((m_flags & WhiteFromColour) && white)
             white->whiteFromIntensity(*this);
     } else if ((m_flags & WhiteFromColour) && white) {
@@ -409,7 +407,7 @@ void PlayFixElement::hueSaturationBrightness()
     Tarnix::rgbToHsb(0x10000 - fractionOf(m_cyan), 0x10000 - fractionOf(m_magenta), 0x10000 - fractionOf(m_yellow),
                      h, s, b);
     if (m_intensity && m_intensity->description().isVirtual)
-        b = uint32_t(playfixMul(b, m_scale));
+        b = uint32_t(levelMul(b, m_scale));
     if (h == 0x10000)
         h = 0;
     const std::pair<uint32_t, uint32_t> outputs[] = {
@@ -480,8 +478,8 @@ void PlayFixElement::mixColourTemperature()
         w1 = 0x20000 - 2 * u;
         w2 = 0x10000;
     }
-    int32_t a = playfixMul(w1, b);
-    int32_t c = playfixMul(w2, b);
+    int32_t a = levelMul(w1, b);
+    int32_t c = levelMul(w2, b);
     if (curves) {
         if (const DimmerCurve *curve = PlaybackEngine::instance().dimmerCurve(m_dimmerCurve % 32).get()) {
             if (first->description().sixteenBit) {
@@ -499,7 +497,7 @@ void PlayFixElement::mixColourTemperature()
     second->publish(*this);
     if (third) {
         const int64_t out =
-            (m_flags & WhiteAdditive) ? b : playfixMul(b, u <= 0x8000 ? 2 * u : 0x20000 - 2 * u);
+            (m_flags & WhiteAdditive) ? b : levelMul(b, u <= 0x8000 ? 2 * u : 0x20000 - 2 * u);
         third->setOutput(uint16_t(std::clamp<int64_t>(out, 0, third->description().max())));
         third->publish(*this);
     }

@@ -121,21 +121,39 @@ public:
     uint16_t elementIndex() const { return m_elementIndex; }
     uint32_t scale() const { return m_scale; }
 
-    // PlayFixContext
-    uint32_t flags() const override { return m_flags; }
-    int32_t fixtureObjectId() const override { return int32_t(elementId()); }
+    // PlayFixContext. Final, so that the frame's parameter loop calls the
+    // hot ones directly.
+    uint32_t flags() const final { return m_flags; }
+    int32_t fixtureObjectId() const final { return int32_t(elementId()); }
     bool hueComponentsEmpty() const override { return m_hueComponents.empty(); }
     bool hasHueTable(uint32_t functionId) const override;
-    bool intensityTouched() const override { return m_intensityTouched; }
-    void setIntensityTouched() override { m_intensityTouched = true; }
-    int32_t scaleValue(int32_t value, bool sixteenBit) const override;
-    int32_t masteredLevel(int32_t value) const override;
-    void setScale(uint32_t scale) override { m_scale = scale; }
+    bool intensityTouched() const final { return m_intensityTouched; }
+    void setIntensityTouched() final { m_intensityTouched = true; }
+    // Inline: the parameters' frames call these for every channel.
+    int32_t scaleValue(int32_t value, bool sixteenBit) const final
+    {
+        if (m_flags & HueSaturationBrightness)
+            return value;
+        int32_t v = levelMul(m_scale, value);
+        if (m_flags & InvertIntensity)
+            v += levelMul(0x10000 - int64_t(m_scale), sixteenBit ? 0xFFFF : 0xFF);
+        return v;
+    }
+    int32_t masteredLevel(int32_t value) const final
+    {
+        int64_t level = m_masterLevel;
+        for (const GroupFaderState *master : m_masters)
+            level = levelMul(level, master->level);
+        return levelMul(value, level);
+    }
+    void setScale(uint32_t scale) final { m_scale = scale; }
     uint16_t hueComponent(uint32_t functionId) override;
     uint32_t lumaWeight(int colour) const override { return LUMA_WEIGHTS[size_t(colour)]; }
     PlayParam *param(uint32_t functionId) override;
 
     static constexpr std::array<uint32_t, 3> LUMA_WEIGHTS{{19595, 38470, 7471}};
+    // 16.16 product, rounded.
+    static int32_t levelMul(int64_t a, int64_t b) { return int32_t((a * b + 0x8000) >> 16); }
 
 protected:
     struct DeferBuild
@@ -170,8 +188,21 @@ private:
     std::map<uint32_t, ChannelDescription> m_descriptions;
     Params m_params;
     // The parameters in function order, walked every frame without the
-    // map's node hops; rebuilt whenever the map changes.
-    std::vector<PlayParam *> m_frameOrder;
+    // map's node hops; rebuilt whenever the map changes. The kind lets the
+    // loop run the standard parameters' frames without a virtual call.
+    enum class FrameKind : uint8_t
+    {
+        Plain,
+        Intensity,
+        Derived,
+        Other
+    };
+    struct FrameParam
+    {
+        PlayParam *param;
+        FrameKind kind;
+    };
+    std::vector<FrameParam> m_frameOrder;
     PlayParam *m_intensity = nullptr;
     PlayParam *m_cyan = nullptr;
     PlayParam *m_magenta = nullptr;

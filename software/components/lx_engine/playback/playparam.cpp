@@ -286,59 +286,21 @@ size_t PlayParam::eraseAt(size_t position)
 
 int32_t PlayParam::curve(int32_t level) const
 {
-    const DimmerCurve *table = PlaybackEngine::instance().dimmerCurve(m_dimmerCurve).get();
+    // The engine lives as long as the process: looked up once, not per channel.
+    static const PlaybackEngine &engine = PlaybackEngine::instance();
+    const DimmerCurve *table = engine.dimmerCurve(m_dimmerCurve).get();
     if (m_description->sixteenBit) {
         level = std::clamp(level, 0, 0xFFFF);
         return table ? int32_t(table->apply(level)) : level;
     }
     level = std::clamp(level, 0, 0xFF);
-    return table ? int32_t(table->applyIndex(level)) : level;
+    // The clamped level is the table index applyIndex would take.
+    return table ? int32_t(table->table()[size_t(level)]) : level;
 }
 
 void PlayParam::refresh(PlayFixContext &fixture)
 {
-    beginRefresh();
-    if (!owner && stackCount > 0) {
-        int32_t path = fixture.intensityTouched() ? 2 : 0;
-        bool faded = false;
-        for (int i = stackCount - 1; i >= 0; --i) {
-            PlayEl *e = stack[size_t(i)];
-            if (!e)
-                continue;
-            int32_t out = value, remaining = 0;
-            if (e->isTransparency()) {
-                e->crossfade(out, remaining, e->startValue(), value, faded ? 0 : -1);
-                value = uint16_t(std::clamp(out, 0, 0xFFFF));
-            } else {
-                e->crossfade(out, remaining, e->startValue(), value, path);
-                value = uint16_t(std::clamp(out, 0, 0xFFFF));
-                plainValue = value;
-            }
-            if (remaining != 0)
-                faded = true;
-        }
-    }
-    lastValue = value;
-    previousValue = plainValue;
-    previousOwner = owner;
-
-    const int32_t top = max();
-    if (fxSum != 0) {
-        if (m_description->dimmed) {
-            int32_t c =
-                curve(fixture.scaleValue(std::clamp(value + fxSum, 0, top), m_description->sixteenBit));
-            m_output = uint16_t(m_inverted ? top - c : c);
-        } else {
-            int64_t s = m_inverted ? int64_t(top) - fxSum - value : int64_t(value) + fxSum;
-            m_output = uint16_t(std::clamp<int64_t>(s, 0, top));
-        }
-    } else {
-        int32_t v =
-            m_description->dimmed ? curve(fixture.scaleValue(value, m_description->sixteenBit)) : value;
-        v = std::clamp(v, 0, top);
-        m_output = uint16_t(m_inverted ? top - v : v);
-    }
-    publish(fixture);
+    refreshPlain(fixture);
 }
 
 void PlayParam::publishChange(PlayFixContext &fixture)
@@ -374,40 +336,7 @@ void PlayParam::releaseSameCue(const PlayEl &playel)
 
 void IntensityPlayParam::refresh(PlayFixContext &fixture)
 {
-    beginRefresh();
-    if (!owner && stackCount > 0) {
-        fixture.setIntensityTouched();
-        for (int i = stackCount - 1; i >= 0; --i) {
-            PlayEl *e = stack[size_t(i)];
-            if (!e)
-                continue;
-            int32_t out = value, remaining = 0;
-            e->crossfade(out, remaining, e->startValue(), value, 0);
-            value = uint16_t(std::clamp(out, 0, 0xFFFF));
-            if (!e->isTransparency())
-                plainValue = value;
-        }
-    }
-    previousValue = plainValue;
-    lastValue = value;
-    previousOwner = owner;
-
-    const int32_t top = max();
-    const int32_t x = std::clamp(fixture.masteredLevel(value + fxSum), 0, top);
-    if (m_description->isVirtual) {
-        const uint32_t scale =
-            m_description->sixteenBit ? uint32_t(x + (x >> 15)) : uint32_t(x * 257 + (x >> 7));
-        fixture.setScale(scale);
-        m_output = uint16_t(x);
-    } else {
-        m_output = uint16_t((fixture.flags() & PlayFixContext::VirtualIntensity) ? x : curve(x));
-    }
-    if (PLAYPARAM_DEBUG_LINES)
-        Tarnix::traceLog(PLAYPARAM_DEBUG_LEVEL, "IntensityPlayParam::refresh - result %x (%x,%d)\n", m_output,
-                         value, fxSum);
-    const uint32_t flags = fixture.flags();
-    if (!((flags & PlayFixContext::VirtualIntensity) && !(flags & PlayFixContext::HueTableElement)))
-        publish(fixture);
+    refreshIntensity(fixture);
 }
 
 namespace {

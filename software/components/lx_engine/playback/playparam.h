@@ -9,6 +9,7 @@
 
 #include "lx_objects/param_range.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -128,6 +129,9 @@ public:
     void elementErased(size_t position) override;
     size_t eraseAt(size_t position) override;
     virtual void refresh(PlayFixContext &fixture);
+    // The frame of a plain channel, inline so that the fixture element's
+    // loop runs it without a call; refresh runs the same on the interface.
+    template <class Fixture> inline __attribute__((always_inline)) void refreshPlain(Fixture &fixture);
 
     void setSource(PlayParam *source) { m_source = source; }
     void setDimmerCurve(uint16_t index) { m_dimmerCurve = index; }
@@ -209,6 +213,7 @@ public:
         : PlayParam(functionId, fixture, description, dimmerCurve, false)
     {}
     void refresh(PlayFixContext &fixture) override;
+    template <class Fixture> inline __attribute__((always_inline)) void refreshIntensity(Fixture &fixture);
 };
 
 class HueTablePlayParam : public PlayParam
@@ -235,3 +240,84 @@ public:
     using PlayParam::PlayParam;
     void refresh(PlayFixContext &) override {}
 };
+
+template <class Fixture> void PlayParam::refreshPlain(Fixture &fixture)
+{
+    beginRefresh();
+    if (!owner && stackCount > 0) {
+        int32_t path = fixture.intensityTouched() ? 2 : 0;
+        bool faded = false;
+        for (int i = stackCount - 1; i >= 0; --i) {
+            PlayEl *e = stack[size_t(i)];
+            if (!e)
+                continue;
+            int32_t out = value, remaining = 0;
+            if (e->isTransparency()) {
+                e->crossfade(out, remaining, e->startValue(), value, faded ? 0 : -1);
+                value = uint16_t(std::clamp(out, 0, 0xFFFF));
+            } else {
+                e->crossfade(out, remaining, e->startValue(), value, path);
+                value = uint16_t(std::clamp(out, 0, 0xFFFF));
+                plainValue = value;
+            }
+            if (remaining != 0)
+                faded = true;
+        }
+    }
+    lastValue = value;
+    previousValue = plainValue;
+    previousOwner = owner;
+
+    const ChannelDescription &description = *m_description;
+    const int32_t top = description.max();
+    if (fxSum != 0) {
+        if (description.dimmed) {
+            int32_t c = curve(fixture.scaleValue(std::clamp(value + fxSum, 0, top), description.sixteenBit));
+            m_output = uint16_t(m_inverted ? top - c : c);
+        } else {
+            int64_t s = m_inverted ? int64_t(top) - fxSum - value : int64_t(value) + fxSum;
+            m_output = uint16_t(std::clamp<int64_t>(s, 0, top));
+        }
+    } else {
+        int32_t v = description.dimmed ? curve(fixture.scaleValue(value, description.sixteenBit)) : value;
+        v = std::clamp(v, 0, top);
+        m_output = uint16_t(m_inverted ? top - v : v);
+    }
+    publish(fixture);
+}
+
+template <class Fixture> void IntensityPlayParam::refreshIntensity(Fixture &fixture)
+{
+    beginRefresh();
+    if (!owner && stackCount > 0) {
+        fixture.setIntensityTouched();
+        for (int i = stackCount - 1; i >= 0; --i) {
+            PlayEl *e = stack[size_t(i)];
+            if (!e)
+                continue;
+            int32_t out = value, remaining = 0;
+            e->crossfade(out, remaining, e->startValue(), value, 0);
+            value = uint16_t(std::clamp(out, 0, 0xFFFF));
+            if (!e->isTransparency())
+                plainValue = value;
+        }
+    }
+    previousValue = plainValue;
+    lastValue = value;
+    previousOwner = owner;
+
+    const ChannelDescription &description = *m_description;
+    const int32_t top = description.max();
+    const int32_t x = std::clamp(fixture.masteredLevel(value + fxSum), 0, top);
+    const uint32_t flags = fixture.flags();
+    if (description.isVirtual) {
+        const uint32_t scale =
+            description.sixteenBit ? uint32_t(x + (x >> 15)) : uint32_t(x * 257 + (x >> 7));
+        fixture.setScale(scale);
+        m_output = uint16_t(x);
+    } else {
+        m_output = uint16_t((flags & PlayFixContext::VirtualIntensity) ? x : curve(x));
+    }
+    if (!((flags & PlayFixContext::VirtualIntensity) && !(flags & PlayFixContext::HueTableElement)))
+        publish(fixture);
+}

@@ -497,6 +497,59 @@ TEST_F(DriversTest, BindParkAndUnbindFollowTheModelsBlock)
     EXPECT_FALSE(set.park(driversUniverse(3, UniverseKey::ArtNet, 9), 0, 1)) << "no entry";
 }
 
+// Every kind of cell a universe may be handed, in one row: each slot of the
+// packet is what the cell itself answers, and a later park or a second swap
+// is seen in the next frame.
+TEST_F(DriversTest, PacketsCarryWhatEachCellAnswersAfterTheCellsChange)
+{
+    goLive();
+    const uint16_t level = 0xA55A;
+    const uint8_t *levelHigh = reinterpret_cast<const uint8_t *>(&level) + (Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? 1 : 0);
+    auto cell = [](uint8_t flags, uint64_t source = 0, uint8_t parked = 0, uint8_t second = 0, uint8_t third = 0) {
+        OutputChannel c;
+        c.flags = flags;
+        c.source = source;
+        c.parkedValue = parked;
+        c.secondValue = second;
+        c.thirdValue = third;
+        return c;
+    };
+    const uint64_t pointer = uint64_t(reinterpret_cast<uintptr_t>(levelHigh));
+    const std::vector<OutputChannel> row = {
+        cell(0),
+        cell(OutputChannel::Constant, 0x1234),
+        cell(OutputChannel::Bound, pointer),
+        cell(OutputChannel::Bound | OutputChannel::Parked, pointer, 0x11),
+        cell(OutputChannel::Constant | OutputChannel::SecondValid | OutputChannel::ThirdValid, 0x77, 0, 0x22, 0x33),
+        cell(OutputChannel::Bound | OutputChannel::ThirdValid, pointer, 0, 0, 0x44),
+        cell(OutputChannel::Parked, 0, 0x55),
+        cell(OutputChannel::SecondValid, 0, 0, 0x66),
+    };
+    ControllerOutputSet set(1);
+    const Universe universe = driversUniverse(2, UniverseKey::ArtNet, 3);
+    set.addUniverse(universe);
+    OutputChannels cells(512);
+    std::copy(row.begin(), row.end(), cells.begin());
+    set.swapChannels(universe, cells);
+    set.output();
+    ASSERT_EQ(deliver().size(), 1u);
+    EXPECT_EQ(driversSlots(consumer.packets[0], 68, int(row.size())),
+              (std::vector<uint8_t>{0x00, 0x34, 0xA5, 0x11, 0x22, 0x44, 0x55, 0x66}));
+
+    set.park(universe, 2, 0x99);
+    set.park(universe, 0, 0x98);
+    consumer.packets.clear();
+    set.output();
+    EXPECT_EQ(driversSlots(deliver()[0], 68, 3), (std::vector<uint8_t>{0x98, 0x34, 0x99}));
+
+    // The previous row back: the frame reads it, not the row handed out.
+    set.swapChannels(universe, cells);
+    cells.clear();
+    consumer.packets.clear();
+    set.output();
+    EXPECT_EQ(driversSlots(deliver()[0], 68, 3), (std::vector<uint8_t>{0x00, 0x00, 0x00}));
+}
+
 // Two pixel elements: the first with a 16-bit intensity, an 8-bit amber and
 // an 8-bit function no pixel carries (default 0x21); the second with an
 // 8-bit yellow, a 16-bit white and a 16-bit function no pixel carries
