@@ -290,8 +290,8 @@ void StationPropertyWidget::updateOnlineText()
         return;
     const NodeKey key = qvariant_cast<NodeKey>(bound->value(StationPageModel::DeviceKey));
     if (key.serial.isEmpty()) {
-        // A station without a device, or stations of mixed kinds, have no
-        // kind (255), and its name is empty.
+        // A station without a device, or stations of mixed kinds, report
+        // kind 255, which has no name.
         const QString name = deviceModelName(key.deviceType, 0, false);
         m_online->setText(name.isEmpty() ? widgetTr("No device is assigned to the station.")
                                          : widgetTr("No %1 is assigned to the station.").arg(name));
