@@ -278,7 +278,7 @@ void ProjectSummaryPropertyModel::refreshAll()
 
 void ProjectSummaryPropertyModel::refreshTags()
 {
-    store(Tags, countedText(QT_TRANSLATE_NOOP("AbstractPropertyModel", "%n tag(s)"),
+    store(Tags, countedText(QT_TRANSLATE_N_NOOP("AbstractPropertyModel", "%n tag(s)"),
                             QT_TRANSLATE_NOOP("AbstractPropertyModel", "There are no tags"), countAll(Tag::ARRAY_ID)));
 }
 
@@ -288,20 +288,20 @@ void ProjectSummaryPropertyModel::refreshTaggedScenes()
         const auto *scene = dynamic_cast<const Scene *>(object.get());
         return scene && scene->tags.any();
     });
-    store(TaggedScenes, countedText(QT_TRANSLATE_NOOP("AbstractPropertyModel", "%n scene(s) tagged"),
+    store(TaggedScenes, countedText(QT_TRANSLATE_N_NOOP("AbstractPropertyModel", "%n scene(s) tagged"),
                                     QT_TRANSLATE_NOOP("AbstractPropertyModel", "No scenes are tagged"), tagged));
 }
 
 void ProjectSummaryPropertyModel::refreshEvents()
 {
-    store(Events, countedText(QT_TRANSLATE_NOOP("AbstractPropertyModel", "%n event(s)"),
+    store(Events, countedText(QT_TRANSLATE_N_NOOP("AbstractPropertyModel", "%n event(s)"),
                               QT_TRANSLATE_NOOP("AbstractPropertyModel", "There are no events"),
                               countAll(Lumek::SchedulingEvent::ARRAY_ID)));
 }
 
 void ProjectSummaryPropertyModel::refreshInteractions()
 {
-    store(Interactions, countedText(QT_TRANSLATE_NOOP("AbstractPropertyModel", "%n interaction(s)"),
+    store(Interactions, countedText(QT_TRANSLATE_N_NOOP("AbstractPropertyModel", "%n interaction(s)"),
                                     QT_TRANSLATE_NOOP("AbstractPropertyModel", "There are no interactions"),
                                     countAll(IntegrationBinding::ARRAY_ID)));
 }

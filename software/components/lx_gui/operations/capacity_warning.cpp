@@ -30,41 +30,41 @@ const char *capacityOpsLabel(Archive::ArrayId arrayId)
         Archive::ArrayId array;
         const char *label;
     } labels[] = {
-        {2, QT_TRANSLATE_NOOP("QObject", "the fixture(s)")},
-        {3, QT_TRANSLATE_NOOP("QObject", "the fixture element(s)")},
-        {4, QT_TRANSLATE_NOOP("QObject", "the fixture instance(s)")},
-        {6, QT_TRANSLATE_NOOP("QObject", "the scene(s)")},
-        {8, QT_TRANSLATE_NOOP("QObject", "the function(s)")},
-        {10, QT_TRANSLATE_NOOP("QObject", "the custom preset(s)")},
-        {11, QT_TRANSLATE_NOOP("QObject", "the font(s)")},
-        {12, QT_TRANSLATE_NOOP("QObject", "the interface(s)")},
-        {13, QT_TRANSLATE_NOOP("QObject", "the scene(s)")},
-        {14, QT_TRANSLATE_NOOP("QObject", "the timeline(s)")},
-        {16, QT_TRANSLATE_NOOP("QObject", "the trigger(s)")},
-        {20, QT_TRANSLATE_NOOP("QObject", "the remote devices(s)")},
+        {2, QT_TRANSLATE_N_NOOP("QObject", "the fixture(s)")},
+        {3, QT_TRANSLATE_N_NOOP("QObject", "the fixture element(s)")},
+        {4, QT_TRANSLATE_N_NOOP("QObject", "the fixture instance(s)")},
+        {6, QT_TRANSLATE_N_NOOP("QObject", "the scene(s)")},
+        {8, QT_TRANSLATE_N_NOOP("QObject", "the function(s)")},
+        {10, QT_TRANSLATE_N_NOOP("QObject", "the custom preset(s)")},
+        {11, QT_TRANSLATE_N_NOOP("QObject", "the font(s)")},
+        {12, QT_TRANSLATE_N_NOOP("QObject", "the interface(s)")},
+        {13, QT_TRANSLATE_N_NOOP("QObject", "the scene(s)")},
+        {14, QT_TRANSLATE_N_NOOP("QObject", "the timeline(s)")},
+        {16, QT_TRANSLATE_N_NOOP("QObject", "the trigger(s)")},
+        {20, QT_TRANSLATE_N_NOOP("QObject", "the remote devices(s)")},
         {21, QT_TRANSLATE_NOOP("QObject", "the power supplies.")},
-        {22, QT_TRANSLATE_NOOP("QObject", "the interface(s)")},
-        {23, QT_TRANSLATE_NOOP("QObject", "the layout(s)")},
-        {24, QT_TRANSLATE_NOOP("QObject", "the page(s)")},
-        {26, QT_TRANSLATE_NOOP("QObject", "the control(s)")},
-        {27, QT_TRANSLATE_NOOP("QObject", "the theme(s)")},
-        {28, QT_TRANSLATE_NOOP("QObject", "the folder(s)")},
-        {30, QT_TRANSLATE_NOOP("QObject", "the universes(s)")},
+        {22, QT_TRANSLATE_N_NOOP("QObject", "the interface(s)")},
+        {23, QT_TRANSLATE_N_NOOP("QObject", "the layout(s)")},
+        {24, QT_TRANSLATE_N_NOOP("QObject", "the page(s)")},
+        {26, QT_TRANSLATE_N_NOOP("QObject", "the control(s)")},
+        {27, QT_TRANSLATE_N_NOOP("QObject", "the theme(s)")},
+        {28, QT_TRANSLATE_N_NOOP("QObject", "the folder(s)")},
+        {30, QT_TRANSLATE_N_NOOP("QObject", "the universes(s)")},
         {34, QT_TRANSLATE_NOOP("QObject", "the fixture personalities.")},
-        {36, QT_TRANSLATE_NOOP("QObject", "the composition(s)")},
-        {40, QT_TRANSLATE_NOOP("QObject", "the IO module(s)")},
-        {41, QT_TRANSLATE_NOOP("QObject", "the instance(s)")},
-        {45, QT_TRANSLATE_NOOP("QObject", "the space(s)")},
-        {46, QT_TRANSLATE_NOOP("QObject", "the tag set(s)")},
-        {47, QT_TRANSLATE_NOOP("QObject", "the tag(s)")},
-        {48, QT_TRANSLATE_NOOP("QObject", "the scene(s)")},
+        {36, QT_TRANSLATE_N_NOOP("QObject", "the composition(s)")},
+        {40, QT_TRANSLATE_N_NOOP("QObject", "the IO module(s)")},
+        {41, QT_TRANSLATE_N_NOOP("QObject", "the instance(s)")},
+        {45, QT_TRANSLATE_N_NOOP("QObject", "the space(s)")},
+        {46, QT_TRANSLATE_N_NOOP("QObject", "the tag set(s)")},
+        {47, QT_TRANSLATE_N_NOOP("QObject", "the tag(s)")},
+        {48, QT_TRANSLATE_N_NOOP("QObject", "the scene(s)")},
     };
     for (const auto &entry : labels) {
         if (entry.array == arrayId)
             return entry.label;
     }
     // Arrays without a label never reach the capacity check.
-    return QT_TRANSLATE_NOOP("QObject", "the object(s)");
+    return QT_TRANSLATE_N_NOOP("QObject", "the object(s)");
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "lx_engine/appengine/usage_user_numbers.h"
 
+#include "tarnix_core/archive/database.h"
+
 #include <QLineEdit>
 
 UserNumberSpinBox::UserNumberSpinBox(QWidget *parent) : QSpinBox(parent)
@@ -11,7 +13,7 @@ UserNumberSpinBox::UserNumberSpinBox(QWidget *parent) : QSpinBox(parent)
 
 void UserNumberSpinBox::stepBy(int steps)
 {
-    if (kind < 0)
+    if (!canLookUp())
         return;
     const bool up = steps > 0;
     const int v = value();
@@ -37,9 +39,16 @@ void UserNumberSpinBox::stepBy(int steps)
 
 void UserNumberSpinBox::focusOutEvent(QFocusEvent *event)
 {
-    if (kind >= 0 && value() != ownNumber && !isFree(value()) && ownNumber > 0)
+    if (canLookUp() && value() != ownNumber && !isFree(value()) && ownNumber > 0)
         setValue(ownNumber);
     QSpinBox::focusOutEvent(event);
+}
+
+bool UserNumberSpinBox::canLookUp() const
+{
+    // A box left focused after its project closed has no numbers to look up,
+    // and the lookup would throw out of an event handler.
+    return kind >= 0 && Archive::currentDatabaseId() != Archive::NoId;
 }
 
 bool UserNumberSpinBox::isFree(int number) const

@@ -28,5 +28,6 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    bool canLookUp() const;
     bool isFree(int number) const;
 };

@@ -180,7 +180,7 @@ TEST_F(ProjectSummary, CountsAndLocationFollowTheProject)
 
     QSignalSpy changes(&model, &AbstractPropertyModel::valueChanged);
     const Archive::ObjectId tag = addTag();
-    EXPECT_EQ(text(ProjectSummaryPropertyModel::Tags), "1 tag(s)");
+    EXPECT_EQ(text(ProjectSummaryPropertyModel::Tags), "1 tag") << "the program's en-GB forms";
     ASSERT_EQ(changes.size(), 1) << "one text changed";
     EXPECT_EQ(changes.at(0).at(0).toInt(), int(ProjectSummaryPropertyModel::Tags));
 
@@ -200,13 +200,13 @@ TEST_F(ProjectSummary, CountsAndLocationFollowTheProject)
         location.longitude = coord(1, 0, 7, 39);
     });
     QCoreApplication::processEvents();
-    EXPECT_EQ(texts(), (QStringList{"1 tag(s)", "1 scene(s) tagged", "1 event(s)",
+    EXPECT_EQ(texts(), (QStringList{"1 tag", "1 scene tagged", "1 event",
                                     QString::fromUtf8("51\u00B0 30\u2032 26\u2033 N, 0\u00B0 7\u2032 39\u2033 W"),
-                                    "2 interaction(s)"}));
+                                    "2 interactions"}));
 
     // A closed and reopened summary reads the same from the project.
     model.refreshAll();
-    EXPECT_EQ(text(ProjectSummaryPropertyModel::Interactions), "2 interaction(s)");
+    EXPECT_EQ(text(ProjectSummaryPropertyModel::Interactions), "2 interactions");
 }
 
 TEST_F(ProjectSummary, EnglishPluralsFromACompiledTranslationAndALanguageSwitch)
@@ -219,7 +219,7 @@ TEST_F(ProjectSummary, EnglishPluralsFromACompiledTranslationAndALanguageSwitch)
     <name>AbstractPropertyModel</name>
     <message numerus="yes">
         <source>%n tag(s)</source>
-        <translation><numerusform>%n tag</numerusform><numerusform>%n tags</numerusform></translation>
+        <translation><numerusform>%n tag in all</numerusform><numerusform>%n tags in all</numerusform></translation>
     </message>
     <message>
         <source>There are no tags</source>
@@ -233,12 +233,13 @@ TEST_F(ProjectSummary, EnglishPluralsFromACompiledTranslationAndALanguageSwitch)
     engine()->retranslate();
     EXPECT_EQ(text(ProjectSummaryPropertyModel::Tags), "No tags yet");
     addTag();
-    EXPECT_EQ(text(ProjectSummaryPropertyModel::Tags), "1 tag");
+    EXPECT_EQ(text(ProjectSummaryPropertyModel::Tags), "1 tag in all");
     addTag();
-    EXPECT_EQ(text(ProjectSummaryPropertyModel::Tags), "2 tags");
+    EXPECT_EQ(text(ProjectSummaryPropertyModel::Tags), "2 tags in all");
+    // Back to the program's own en-GB forms.
     QCoreApplication::removeTranslator(english.get());
     engine()->retranslate();
-    EXPECT_EQ(text(ProjectSummaryPropertyModel::Tags), "2 tag(s)");
+    EXPECT_EQ(text(ProjectSummaryPropertyModel::Tags), "2 tags");
 }
 
 } // namespace

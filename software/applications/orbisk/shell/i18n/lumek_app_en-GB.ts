@@ -1,4 +1,6433 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="en_GB">
+<context>
+    <name>AbstractPropertyModel</name>
+    <message>
+        <source>Fit to background</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resize the canvas to fit background</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show grid</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Toggle grid lines on the canvas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fix the alternate IP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use Alternate IP Address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Refresh Rate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set IP Address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Subnet Mask</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Art-Net Broadcast Disabled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set ArtPoll Enabled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set ArtSync Enabled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set KiNET Sync Enabled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Change controller...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select a different %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Beacon</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Identify associated device by flashing the status LEDs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upload project...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upload current programming to the controller</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reload firmware...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reload controller firmware to match current software</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configure controller...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View and manage controller settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View log...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View recent controller activity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View web interface</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Access the controller&apos;s web pages for troubleshooting and status information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add to Remote Site...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Log in...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Security is enabled: log in to access restricted functions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Log out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>End secure access for this session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configure inputs...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose between analog, digital and contact closure for %1 inputs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switch User...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is no project on %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is running a different project.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is running a different project (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is running an older version of this project.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is running a newer version of this project.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is running this project.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete the selected fixtures</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clone</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Combine</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Align left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Align center (horizontally)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Align right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Align top</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Align center (vertically)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Align bottom</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Align with this horizontally</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Align with this vertically</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Distribute horizontally</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Distribute vertically</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reflect horizontally</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reflect vertically</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove from canvas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove the selected fixtures from the canvas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit fixture order...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Apply an order to fixtures for playback of effects</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unpatch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove the selected fixtures from the patch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Best fit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reset to default grid, fitting the fixtures</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete the selected media</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set media name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n tag(s)</source>
+        <translation>
+            <numerusform>%n tag</numerusform>
+            <numerusform>%n tags</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>There are no tags</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n scene(s) tagged</source>
+        <translation>
+            <numerusform>%n scene tagged</numerusform>
+            <numerusform>%n scenes tagged</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No scenes are tagged</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n event(s)</source>
+        <translation>
+            <numerusform>%n event</numerusform>
+            <numerusform>%n events</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>There are no events</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n interaction(s)</source>
+        <translation>
+            <numerusform>%n interaction</numerusform>
+            <numerusform>%n interactions</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>There are no interactions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete the selected scene</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit the selected scene</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Crop to content</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set timeline duration to last placed preset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enable space edits</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Allow modifications to the geometry of spaces</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete the selected space</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit interface...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configure the selected station</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Change station...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reload station firmware to match current software</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configure station...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View and manage station settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete the selected station</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preview interface</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open a preview of the station&apos;s interface in a new window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Default Skin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set &apos;Wake on Proximity&apos; On Touch Station</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Touch Station Access Code Required</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Touch Station Access Code</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AcidSymmetryPresetTemplate</name>
+    <message>
+        <source>Acid Symmetry</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AddAndRemoveFixtureModelsCommand</name>
+    <message>
+        <source>Configure Fixture Library</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AddDirectConnectAddressCommand</name>
+    <message>
+        <source>Add Direct Connect Address</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AmorphousPresetTemplate</name>
+    <message>
+        <source>Amorphous</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AnnouncementDatabase</name>
+    <message>
+        <source>Notifications (New)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Notifications</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ArchiveObjectModel</name>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ArrayCreationToolPropertyModel</name>
+    <message>
+        <source>Space</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shape</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fixture Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fixture Width</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fixture Height</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fixture Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fixture Shape</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Local Position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Global Position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Spacing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>X Spacing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Y Spacing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fixture Angle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start Corner</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Direction</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fixture Array</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AuroraPresetTemplate</name>
+    <message>
+        <source>Aurora</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>BarcodePresetTemplate</name>
+    <message>
+        <source>Barcode</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>BenthorelPresetTemplate</name>
+    <message>
+        <source>Benthorel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>BrimstonePresetTemplate</name>
+    <message>
+        <source>Brimstone</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Browser</name>
+    <message>
+        <source>Fixtures</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View and manage fixtures in the project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There are no fixtures</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stations</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View and manage stations in the project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There are no stations</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scenes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View and manage scenes in the project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There are no scenes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Spaces</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View and manage spaces in the project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There are no spaces</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Media</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View and manage media in the project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is no media</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ChasePresetTemplate</name>
+    <message>
+        <source>Chase</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CloneFixturePainterPolicy</name>
+    <message>
+        <source>CloneFixturePainterPolicy</source>
+        <comment>Cloning %1</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CloneFixturePainterPolicy</source>
+        <comment>Click in %1 to create a clone. Press Escape to finish.</comment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CloudUploadManager</name>
+    <message>
+        <source>Controller is not present on Remote Site</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Insufficient permissions to upload project</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ColdWaterPresetTemplate</name>
+    <message>
+        <source>Cold Water</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ColourButton</name>
+    <message>
+        <source>rgb(%1,%2,%3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ColourPaletteEditorWidget</name>
+    <message>
+        <source>rgb(%1,%2,%3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ColourPicker</name>
+    <message>
+        <source>R</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>G</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>B</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>H</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>S</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>I</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>T</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HSI</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RGB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CMY</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Palette</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save to palette</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit palette</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>R</source>
+        <comment>Red abbreviation</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>C</source>
+        <comment>Cyan abbreviation</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>G</source>
+        <comment>Green abbreviation</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>M</source>
+        <comment>Magenta abbreviation</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>B</source>
+        <comment>Blue abbreviation</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <comment>Yellow abbreviation</comment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ColourSamplePresetTemplate</name>
+    <message>
+        <source>Colour Sample</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ColourSequenceChasePresetTemplate</name>
+    <message>
+        <source>Colour Sequence Chase</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ColourSequenceHaloPresetTemplate</name>
+    <message>
+        <source>Colour Sequence Halo</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ColourSequencePresetTemplate</name>
+    <message>
+        <source>Colour Sequence</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ColourSequenceWipePresetTemplate</name>
+    <message>
+        <source>Colour Sequence Wipe</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ColourStormPresetTemplate</name>
+    <message>
+        <source>Colour Storm</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CommittableState</name>
+    <message>
+        <source>Commit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Commit the array</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Discard the array</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Painting fixture array...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save the fixture order changes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Discard the fixture order changes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save the changes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Discard the changes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save the scene edits</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Discard the scene edits</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Content Target name</name>
+    <message>
+        <source>Primary</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Secondary</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Target 3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Target 4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Target 5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Target 6</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Target 7</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Target 8</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All Content Targets</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CreateAndPatchFixturesCommand</name>
+    <message>
+        <source>Patch Fixtures</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CreateFixtureArrayCommand</name>
+    <message>
+        <source>Create Fixture Array</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> (Legacy)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CreateFixtureCommand</name>
+    <message>
+        <source>New Fixture</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> (Legacy)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CreateFixtureInstanceCommand</name>
+    <message>
+        <source>New Fixture Instance</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CreateSpaceCommand</name>
+    <message>
+        <source>A space cannot be created here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The maximum allowed depth of the space hierarchy is %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CurtainsInTheBreezePresetTemplate</name>
+    <message>
+        <source>Curtains In The Breeze</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DaliController</name>
+    <message>
+        <source>Find Addressed Ballasts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Address Ballasts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Readdress All Ballasts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resolve Clash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Identify Emergency Ballasts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Discover Groups</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Highlight</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upload Configuration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Finding addressed ballasts...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Addressing ballasts...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Readdressing all ballasts...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Querying group membership...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resolving clash...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to programme ballast</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Timeout during discovery process</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configuring ballasts...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Timeout during configure process</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DeleteBackgroundElementCommand</name>
+    <message>
+        <source>Delete Background</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DeleteFixtureInstanceCommand</name>
+    <message>
+        <source>Delete Fixture</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DeleteMediaClipsCommand</name>
+    <message>
+        <source>Delete Media</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is in use and cannot be deleted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All of the selected media is in use and cannot be deleted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Some of the selected media is in use and cannot be deleted.
+Do you want to delete the unused media?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete unused media</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DeleteTagSetCommand</name>
+    <message>
+        <source>Delete Tags</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DeviceItemDelegate</name>
+    <message>
+        <source>Unassigned</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Offline</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DiscoveredKinetPowerSupplies</name>
+    <message>
+        <source>Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IP Address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MAC Address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Port %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DreamingCityPresetTemplate</name>
+    <message>
+        <source>Dreaming City</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DstTransitionRule</name>
+    <message>
+        <source>First %1 on or after %2 %3 at %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last %1 of %2 at %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Local Standard Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>EdgeHandle</name>
+    <message>
+        <source>Move Space Edge</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Element shape name</name>
+    <message>
+        <source>Square</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Round</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>EscapeVelocityPresetTemplate</name>
+    <message>
+        <source>Escape Velocity</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FeatureControl</name>
+    <message>
+        <source>Disabled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enabled</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FilePathWidget</name>
+    <message>
+        <source>Browse...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select a file...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select a folder...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FileUtils</name>
+    <message>
+        <source>No error occurred</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An error occurred when reading from the file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An error occurred when writing to the file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A fatal error occurred</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Out of resources</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file could not be opened</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The operation was aborted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A timeout occurred</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An unspecified error occurred</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file could not be removed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file could not be renamed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The position in the file could not be changed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file could not be resized</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file could not be accessed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file could not be copied</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FixtureArray</name>
+    <message>
+        <source>Rectangle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Circle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Horizontal snake</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vertical snake</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Horizontal parallel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vertical parallel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clockwise</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Anticlockwise</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Top left corner</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bottom left corner</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Top right corner</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bottom right corner</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FixtureContextMenu</name>
+    <message>
+        <source>Change space</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Align</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FixtureOrderEditorContextWidget</name>
+    <message>
+        <source>Topology tools...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Automatically create the fixture order based on their position on the canvas</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FixtureOrderShortcutWidget</name>
+    <message>
+        <source>Set the fixture order based on their positions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select the start corner</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select the direction</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set the first number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Commit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Commit the fixture order</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FixtureOrderWidget</name>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Order number</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FlickerPresetTemplate</name>
+    <message>
+        <source>Flicker</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FluctuationPresetTemplate</name>
+    <message>
+        <source>Fluctuation</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FrameCaches</name>
+    <message>
+        <source>Saving matrix effects...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to remove old cached data</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FromBrowserFixturePainterPolicy</name>
+    <message>
+        <source>FromBrowserFixturePainterPolicy</source>
+        <comment>Patching fixtures</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>FromBrowserFixturePainterPolicy</source>
+        <comment>Drop on the patch to set their addresses. Press Escape to cancel.</comment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>GradientPresetTemplate</name>
+    <message>
+        <source>Gradient</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>GuiFeatures</name>
+    <message>
+        <source>Pathport</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Patch fixtures to Pathport nodes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Art-Net</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Patch fixtures to Art-Net nodes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>KiNET</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Patch fixtures to KiNET power supplies</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>sACN</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Patch fixtures to Streaming ACN</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TEM DMX</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Patch fixtures to a TEM&apos;s serial port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DALI</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configure DALI interfaces and ballasts, program and recall scenes, receive DALI triggers, and schedule ballast tests</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scene</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create scenes and control their playback from triggers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Media</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Touch devices</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enable interface editor and triggers for touch devices</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Digital/Analog IO</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Receive digital and analog triggers, and send digital actions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Serial</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configure a controller&apos;s multi-protocol serial port, and send and receive serial messages</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MIDI</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send and receive MIDI messages</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Timecode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use timecode to control playback time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use audio to control playback time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ethernet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send and receive Ethernet messages</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DMX in</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Receive DMX triggers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configure %1 button station triggers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TEM</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configure remote device triggers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Trigger variables</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use values captured by triggers in actions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lua script</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create custom scripts for complex behaviours</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Custom presets</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create custom presets</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>eDMX pass-through</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Receive eDMX and send it out of the DMX port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DMX proxy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use the second DMX port of an %1 to send DMX for a %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ETC Unison Paradigm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Communicate with ETC Unison Paradigm systems</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DVI</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Patch a pixel matrix to DVI</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enable Composition editor and triggers for %1 controllers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IO modules</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use IO Modules in Trigger for plugin integration with third-party devices and Internet services</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IO module creator</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create custom IO modules</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Live video</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use the video input on the %1, %2 or %3 controllers to playback live video on lighting fixtures</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Install replications</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create multiple identical installations of the same project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Trigger controller edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modify which controller a trigger, condition or action will use</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Timeline audio</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enable audio playback on timelines</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Layouts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tridonic custom DALI commands</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enabled light and motion sensor commands</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Additional %1 targets</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Program up to 8 clips simultaneously on a single timeline on %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>WVK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enable configuration and patching of WVK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remote Site integration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enable communicating with a Remote Site Portal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>60Hz Refresh (beta)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stations</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enable configuration of stations</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tags</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enable programming of scene changes via tags</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scheduling</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enable scheduling of active tags</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dynamic scene</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create dynamic scenes for displaying effects</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Timeline scene</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create scenes which can display a range of effects according to a timeline</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>GuiFeaturesWidget</name>
+    <message>
+        <source>Enable the project features that you need.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enabled features are always available.
+Disabled features are never available.
+Features set to Auto will be made available as they are needed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hover over the feature name for a description of the feature.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Active</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HaloPresetTemplate</name>
+    <message>
+        <source>Halo</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HelpCenter</name>
+    <message>
+        <source>Help Center</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HelperLaunchActions</name>
+    <message>
+        <source>Configure...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modify canvas properties and settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configure fixture library...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add or remove fixture types used in the project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configure Interactions...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Manage controller responses to inputs and messages with other hardware and systems</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configure outputs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select which lighting protocols to output</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configure Simple Ethernet API...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configure Tags...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add and modify tags to initiate lighting changes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit Project Properties...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configure Schedule...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set the project schedule in a calendar view</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Location...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set the installation location used to calculate local time, sunrise and sunset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tag Scenes...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Apply tags to scenes</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HighlightBrowser</name>
+    <message>
+        <source>Browser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A list view of the items in a project.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HighlightCanvas</name>
+    <message>
+        <source>Canvas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Most items in a project are present on the canvas, the overview of a project.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ImportMediaClipCommand</name>
+    <message>
+        <source>Import Media</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>InitialiseFixtureArrayCommand</name>
+    <message>
+        <source>Initialise array tool</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>IntegrationBindings</name>
+    <message>
+        <source>No input.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No output.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Missing properties.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid properties.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>IoMNetSocketBase</name>
+    <message>
+        <source>%1 error handler</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 state changed handler</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>IoMRuntimeManager</name>
+    <message>
+        <source>Empty broadcast event received</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>IoMScriptLoader</name>
+    <message>
+        <source>File could not be found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File must lie inside the module folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>IoMSerialIODevice</name>
+    <message>
+        <source>Serial: Unsupported open mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>KinetPowerSupplyModel</name>
+    <message>
+        <source>Number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IP Address</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LandingWidget</name>
+    <message>
+        <source> (Revision %1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LicenceDocument</name>
+    <message>
+        <source>Licences</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LiveOutputManager</name>
+    <message>
+        <source>Live Output</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Playback simulation on connected fixtures</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Highlight</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Identify fixtures by setting selected channels to full</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LocationSummaryGenerator</name>
+    <message>
+        <source>The location is not set</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Lumek</name>
+    <message>
+        <source>Hold Ctrl to create a copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LumekApp</name>
+    <message>
+        <source>Enable developer mode.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enable flavour &lt;flavour&gt;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;path&gt; to theme override RCC file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Project file to open.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New Project...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Project...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save Project as New...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose a project to open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to create the project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to open the project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot open the project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The project %2 was saved in a newer version of %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There was an error detected while validating the project.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An error occurred while opening the project.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Closing previous project...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose a disk location for this file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to save project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There was an error when saving the project.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Project is modified</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The project is modified. Do you want to save changes?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Revert project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The project, %1, is already open. Do you want to lose any changes and revert to the saved version?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The project %1 was last saved in an old software version (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose a file to save the project to</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Project files</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LumekAppEngine</name>
+    <message>
+        <source>Waiting for background tasks to finish...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LumekCloudFacade</name>
+    <message>
+        <source>Remote Site</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configure remote site...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Manage connection to Tirnel Cloud or other remote portals</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LumekOperations</name>
+    <message>
+        <source>There is insufficient capacity to create these outputs.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>You can only create %n more eDMX output(s) in this project.</source>
+        <translation>
+            <numerusform>You can only create %n more eDMX output in this project.</numerusform>
+            <numerusform>You can only create %n more eDMX outputs in this project.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>You have already added the maximum allowed number (%1) of eDMX outputs in this project.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is insufficient capacity to add this patch.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Adding this patch will exceed the maximum of %1 patched channels.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LumekPlanView</name>
+    <message>
+        <source>Zoom in</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zoom in on the canvas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zoom out of the canvas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zoom to fit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fit canvas to available space</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LumekTimelineElEditor</name>
+    <message>
+        <source>Snap to presets</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Snap to existing presets on the timeline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete the selected presets from the timeline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reset this preset to default settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Randomise</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Generate random settings for this preset</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MagmaFlowPresetTemplate</name>
+    <message>
+        <source>Magma Flow</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MediaClipPropertiesWidget</name>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Frame rate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bit rate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Media</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Meta data</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MovePatchToFixtureCommand</name>
+    <message>
+        <source>Patch Fixture</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>NebulaPresetTemplate</name>
+    <message>
+        <source>Nebula</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>NeoPresetTemplate</name>
+    <message>
+        <source>Neo</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OffsetFixtureInstanceAngleCommand</name>
+    <message>
+        <source>Set Fixture Angle</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OnlineFixtureLibrary</name>
+    <message>
+        <source>Downloading %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OnlineFixtureLibraryModel</name>
+    <message>
+        <source>Fixtures</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update Available</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Local*</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Local</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OnlineNotificationMonitor</name>
+    <message>
+        <source>New Release Available...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View software release notes and receive important updates</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OscillatePresetTemplate</name>
+    <message>
+        <source>Oscillate</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OutbreakPresetTemplate</name>
+    <message>
+        <source>Outbreak</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PainterWidget</name>
+    <message>
+        <source>Fixtures</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add fixtures to the canvas or project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stations</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add stations to the canvas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scenes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add scenes to the canvas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Space</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Define spaces on the canvas</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Media</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import media to use as a preset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PasswordEditWidget</name>
+    <message>
+        <source>Enter a new password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Confirm the new password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The password doesn&apos;t meet the minimum requirements.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The passwords do not match.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PasswordWidget</name>
+    <message>
+        <source>Hide password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show password</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PatchFixturesCommand</name>
+    <message>
+        <source>Patch Fixtures</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PatchUsageWidget</name>
+    <message numerus="yes">
+        <source>Used %1 of %n channel(s) (%2%)</source>
+        <translation>
+            <numerusform>Used %1 of %n channel (%2%)</numerusform>
+            <numerusform>Used %1 of %n channels (%2%)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Used %n channel(s)</source>
+        <translation>
+            <numerusform>Used %n channel</numerusform>
+            <numerusform>Used %n channels</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>PatchView</name>
+    <message>
+        <source>Select all</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Selected all of the patch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unpatch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unpatch the selected fixtures</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Address: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Type: </source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PatchWidget</name>
+    <message>
+        <source>Discover...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Discover fixtures using RDM</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Discover fixtures using DALI discovery</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An %1 has not been assigned to the project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Discovery requires an %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PersistentRecentFiles</name>
+    <message>
+        <source>%1%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PlanItemVisibilityMasks</name>
+    <message>
+        <source>Fixtures</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stations</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scenes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Spaces</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PlanTransformController</name>
+    <message>
+        <source>Zoom In</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zoom Out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zoom Actual</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scroll Drag</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PlanView</name>
+    <message>
+        <source>Zoom To Fit</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PlasmaWebPresetTemplate</name>
+    <message>
+        <source>Plasma Web</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Preferences</name>
+    <message>
+        <source>Browser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show or hide the browser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Properties</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show or hide the property editor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tools</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show or hide tools</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Snap to grid</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Toggle item snapping to grid </source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PresetTemplateLibraryWidget::Popup</name>
+    <message numerus="yes">
+        <source>%n result(s)</source>
+        <translation>
+            <numerusform>%n result</numerusform>
+            <numerusform>%n results</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n preset(s) hidden</source>
+        <translation>
+            <numerusform>%n preset hidden</numerusform>
+            <numerusform>%n presets hidden</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Return to preset selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Filter...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Filter presets by effect style</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear all filters</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PresetTemplates</name>
+    <message>
+        <source>Media</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fire</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nature</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Uniform</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Noisy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Space</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Abstract</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Organic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vertical</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Water</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Geometric</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tunable White</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Linear</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Basic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Halo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rotatable</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wipe</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Static</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rotating</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wave</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Colour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Colour count</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Count</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Density</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Direction</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fade fraction</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Intensity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Loop time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Orientation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reflect horizontally</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reflect vertically</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Repeat count</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rotation direction</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scale</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Step time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Strength</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Horizontal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Brimstone</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lava</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Flames</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Forwards</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Backwards</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bounce</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nebula</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cosmos</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SolarSystem</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Snap</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ramp</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clockwise</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Anticlockwise</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PresetTemplates::AbstractEditor</name>
+    <message>
+        <source>Reset to defaults</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Randomise</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reset this preset to defaults</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Generate random settings for this preset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set preset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Randomise preset parameters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reset preset to defaults</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ProjectProperties</name>
+    <message>
+        <source>None</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Millimeters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Centimeters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Meters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Feet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Inches</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ProjectReplication</name>
+    <message>
+        <source>Default</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Replication</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QAbstractListModel</name>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QAbstractProxyModel</name>
+    <message>
+        <source>All</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QLabel</name>
+    <message>
+        <source>Nothing is selected</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Create Background</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Background</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Background Image Position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Background Image Z Order</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Controller Serial Number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configure Controller Input Ports</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set VLAN Tag</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set DMX Mirrored</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Configure Simple Ethernet API</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Commit Discovered Fixtures</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Change Fixture Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Combine Fixture Instances</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy Fixtures</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reassign Fixture Instance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Fixtures</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create Interaction</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit Interaction</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Interactions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Layout Background Colour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Layout Grid Colour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Layout Grid Spacing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Layout Grid Subdivisions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Layout Grid Visibility</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The new layout dimensions are too large.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The maximum layout dimensions are %1 x %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete open period</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set open period start</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set open period end</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shift open period</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit Features</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mark Suggestion As Done</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Suggestion Ignored</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create Scene</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy Scene</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Scene</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Scene Position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Scene Fade Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Toggle scene tag</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add schedule exception</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove schedule exception</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move Event instance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set event instance start</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set event instance end</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove scheduled event</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete event instance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set event tag</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set event scene</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set event daily recurrence</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set event weekly recurrence</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set event monthly recurrence</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set event annual recurrence</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set event not to recur</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete this and all future event instances</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set event start date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set event start time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set event start astronomical time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set event end type to auto</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set event end date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set event end time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set event end date and time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set event end astronomical time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set event end date and astronomical time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set event duration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set event recurrence end type to forever</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set event recurrence end date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set event number of occurrences</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create Space</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Spaces</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Space Position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Space Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create Station</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy Station</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Station</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Station Position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set station serial number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Assign touch station skins to tags</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Tags</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reorder Tag</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set tag set update time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set annual event</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set day</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set actual time of tag</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set astronomical offset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set astronomical time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Tag Number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Timeline Length</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Power Supply Address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New Universe</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Universe</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create KiNET power supply</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add KiNET power supply</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete KiNET power supplies</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The address must have a non-zero host ID.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The address %1 is already used by another power supply in the project.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Project is locked</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This project is open in another instance of %1. Do you want to break the lock?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Only break the lock if you are sure that the project is not in use. Otherwise, this could lead to corruption of the project if another application is editing it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Break Lock</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unsupported fixture types</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This project contains fixture types that have changed during beta testing and may now not work correctly.
+Please contact support if you need to continue using this project.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Saving project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Saving archive...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Saving resources...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Saving matrix effects...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Saving manifest...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Units</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Fixture Number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Scene Number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Space Number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unnamed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Activated by the position of the sun</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Activated at fixed or astronomical times</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Activated on different days of the week</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Activated during specific periods of the day</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Activated in an emergency situation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Activated in different periods of the year</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Activated by turning the dial on %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Activated by the user</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Left to Right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Left to Right Raster Upward</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Left to Right Raster Downward</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Left to Right Snake Upward</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Left to Right Snake Downward</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Right to Left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Right to Left Raster Upward</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Right to Left Raster Downward</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Right to Left Snake Upward</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Right to Left Snake Downward</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Top to Bottom</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Top to Bottom Raster Left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Top to Bottom Raster Right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Top to Bottom Snake Left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Top to Bottom Snake Right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bottom to Top</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bottom to Top Raster Left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bottom to Top Raster Right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bottom to Top Snake Left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bottom to Top Snake Right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select none</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Deselect all fixtures in the space</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select all fixtures in the space</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select odd</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select only fixtures with an odd order number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select even</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select only fixtures with an even order number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select random</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Randomly select half the fixtures in the space</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invert selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invert the current fixture selection within the space</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add preset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select and modify new preset to place on the timeline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reset this preset to default settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Randomise</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Generate random settings for this preset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Compilation of module main script for IO module %1 failed [%2].</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Compilation of main script for IO module %1 failed [%2].</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Compilation of instance main script for IO module %1 failed [%2].</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>the fixture(s)</source>
+        <translation>
+            <numerusform>the fixture</numerusform>
+            <numerusform>the fixtures</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the fixture element(s)</source>
+        <translation>
+            <numerusform>the fixture element</numerusform>
+            <numerusform>the fixture elements</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the fixture instance(s)</source>
+        <translation>
+            <numerusform>the fixture instance</numerusform>
+            <numerusform>the fixture instances</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the scene(s)</source>
+        <translation>
+            <numerusform>the scene</numerusform>
+            <numerusform>the scenes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the function(s)</source>
+        <translation>
+            <numerusform>the function</numerusform>
+            <numerusform>the functions</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the custom preset(s)</source>
+        <translation>
+            <numerusform>the custom preset</numerusform>
+            <numerusform>the custom presets</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the font(s)</source>
+        <translation>
+            <numerusform>the font</numerusform>
+            <numerusform>the fonts</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the interface(s)</source>
+        <translation>
+            <numerusform>the interface</numerusform>
+            <numerusform>the interfaces</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the timeline(s)</source>
+        <translation>
+            <numerusform>the timeline</numerusform>
+            <numerusform>the timelines</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the trigger(s)</source>
+        <translation>
+            <numerusform>the trigger</numerusform>
+            <numerusform>the triggers</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the remote devices(s)</source>
+        <translation>
+            <numerusform>the remote device</numerusform>
+            <numerusform>the remote devices</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>the power supplies.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>the layout(s)</source>
+        <translation>
+            <numerusform>the layout</numerusform>
+            <numerusform>the layouts</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the page(s)</source>
+        <translation>
+            <numerusform>the page</numerusform>
+            <numerusform>the pages</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the control(s)</source>
+        <translation>
+            <numerusform>the control</numerusform>
+            <numerusform>the controls</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the theme(s)</source>
+        <translation>
+            <numerusform>the theme</numerusform>
+            <numerusform>the themes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the folder(s)</source>
+        <translation>
+            <numerusform>the folder</numerusform>
+            <numerusform>the folders</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the universes(s)</source>
+        <translation>
+            <numerusform>the universe</numerusform>
+            <numerusform>the universes</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>the fixture personalities.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>the composition(s)</source>
+        <translation>
+            <numerusform>the composition</numerusform>
+            <numerusform>the compositions</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the IO module(s)</source>
+        <translation>
+            <numerusform>the IO module</numerusform>
+            <numerusform>the IO modules</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the instance(s)</source>
+        <translation>
+            <numerusform>the instance</numerusform>
+            <numerusform>the instances</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the space(s)</source>
+        <translation>
+            <numerusform>the space</numerusform>
+            <numerusform>the spaces</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the tag set(s)</source>
+        <translation>
+            <numerusform>the tag set</numerusform>
+            <numerusform>the tag sets</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the tag(s)</source>
+        <translation>
+            <numerusform>the tag</numerusform>
+            <numerusform>the tags</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the object(s)</source>
+        <translation>
+            <numerusform>the object</numerusform>
+            <numerusform>the objects</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>There is insufficient capacity to create these frame arrays.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>You can only create %n more frame array(s) in this project.</source>
+        <translation>
+            <numerusform>You can only create %n more frame array in this project.</numerusform>
+            <numerusform>You can only create %n more frame arrays in this project.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>There is insufficient capacity to create these groups.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Adding these fixtures requires new default groups to be created.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>You can only create %n more group(s) in this project.</source>
+        <translation>
+            <numerusform>You can only create %n more group in this project.</numerusform>
+            <numerusform>You can only create %n more groups in this project.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>There is insufficient capacity to create %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> (Legacy)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is insufficient capacity to add this media.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>You can only add %n more piece(s) of media in this project.</source>
+        <translation>
+            <numerusform>You can only add %n more piece of media in this project.</numerusform>
+            <numerusform>You can only add %n more pieces of media in this project.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The limit has been reached.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The media file could not be added.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New Timeline Element</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Timeline Element</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Protocols</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Trigger</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Devices</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Editors</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tags</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move Timeline Element</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Timeline Element End Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Timeline Element Start Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Timeline Element Fade Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Timeline Element Release Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Critical</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Terse</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Extended</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Verbose</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Debug</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Occupancy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Day or night</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>24-hour rhythm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Type of day</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Opening times</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Emergency</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Season</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Daylight</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rotary dial</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scene recall</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Intensity master</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Intensity override</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Colour temperature override</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Colour override</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Spaces</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Welcome</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View and activate tags</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View the schedule</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Control fixtures in spaces</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Introduction page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>fixture(s)</source>
+        <translation>
+            <numerusform>fixture</numerusform>
+            <numerusform>fixtures</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>fixture element(s)</source>
+        <translation>
+            <numerusform>fixture element</numerusform>
+            <numerusform>fixture elements</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>fixture instance(s)</source>
+        <translation>
+            <numerusform>fixture instance</numerusform>
+            <numerusform>fixture instances</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>scene(s)</source>
+        <translation>
+            <numerusform>scene</numerusform>
+            <numerusform>scenes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>function(s)</source>
+        <translation>
+            <numerusform>function</numerusform>
+            <numerusform>functions</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>custom preset(s)</source>
+        <translation>
+            <numerusform>custom preset</numerusform>
+            <numerusform>custom presets</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>font(s)</source>
+        <translation>
+            <numerusform>font</numerusform>
+            <numerusform>fonts</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>interface(s)</source>
+        <translation>
+            <numerusform>interface</numerusform>
+            <numerusform>interfaces</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>timeline(s)</source>
+        <translation>
+            <numerusform>timeline</numerusform>
+            <numerusform>timelines</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>trigger(s)</source>
+        <translation>
+            <numerusform>trigger</numerusform>
+            <numerusform>triggers</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>remote device(s)</source>
+        <translation>
+            <numerusform>remote device</numerusform>
+            <numerusform>remote devices</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>power supply(s)</source>
+        <translation>
+            <numerusform>power supply</numerusform>
+            <numerusform>power supplies</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>layout(s)</source>
+        <translation>
+            <numerusform>layout</numerusform>
+            <numerusform>layouts</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>page(s)</source>
+        <translation>
+            <numerusform>page</numerusform>
+            <numerusform>pages</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>control(s)</source>
+        <translation>
+            <numerusform>control</numerusform>
+            <numerusform>controls</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>theme(s)</source>
+        <translation>
+            <numerusform>theme</numerusform>
+            <numerusform>themes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>folder(s)</source>
+        <translation>
+            <numerusform>folder</numerusform>
+            <numerusform>folders</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>universe(s)</source>
+        <translation>
+            <numerusform>universe</numerusform>
+            <numerusform>universes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>fixture personality(s)</source>
+        <translation>
+            <numerusform>fixture personality</numerusform>
+            <numerusform>fixture personalities</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>composition(s)</source>
+        <translation>
+            <numerusform>composition</numerusform>
+            <numerusform>compositions</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>IO module(s)</source>
+        <translation>
+            <numerusform>IO module</numerusform>
+            <numerusform>IO modules</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>instance(s)</source>
+        <translation>
+            <numerusform>instance</numerusform>
+            <numerusform>instances</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>space(s)</source>
+        <translation>
+            <numerusform>space</numerusform>
+            <numerusform>spaces</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>tag set(s)</source>
+        <translation>
+            <numerusform>tag set</numerusform>
+            <numerusform>tag sets</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>tag(s)</source>
+        <translation>
+            <numerusform>tag</numerusform>
+            <numerusform>tags</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>object(s)</source>
+        <translation>
+            <numerusform>object</numerusform>
+            <numerusform>objects</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>You can only create %1 more %2 in this project.</source>
+        <translation>
+            <numerusform>You can only create %1 more %2 in this project.</numerusform>
+            <numerusform>You can only create %1 more %2 in this project.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>You cannot create any more %1 in this project.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Simulation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Controllers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scenes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DALI</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Group %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scene %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Media %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Interface %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Timeline %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Any %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>any %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Layout %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Trigger Script %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Composition</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Adjustment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Project Space</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Space %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Custom %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tag %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Static %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dynamic %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Trigger %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <comment>Patch point name</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Adjustments</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All Fixtures</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Simulation Audio</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 audio</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 Net %2 Sub-Net %3 Universe %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No power supply assigned</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (port %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No remote device assigned</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (%2 port %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 universe %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pixel Matrix</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All Groups</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All Pixel Matrices</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Media files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sunrise</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sunset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fixed time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Civil dawn</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Civil dusk</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nautical dawn</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nautical dusk</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error parsing file header</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unrecognised file format</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File format is too new</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Elements nested too deeply</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unexpected tag: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 command</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to remove %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Overwrite</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 already exists.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do you want to overwrite it?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An unknown error occurred when editing via:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>January</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>February</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>March</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>April</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>May</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>June</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>July</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>August</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>September</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>October</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>November</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>December</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sunday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Monday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tuesday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wednesday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Thursday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Friday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Saturday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sun</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mon</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Thu</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fri</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sat</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QState</name>
+    <message>
+        <source>Finish</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exit painter mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>End project simulation</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QWidget</name>
+    <message>
+        <source>Grid</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Space</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fixture</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>X spacing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Y spacing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Topology</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start corner</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Direction</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Circle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fixture count</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The fixture library is empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Order number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shape</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Maximum intensity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dimmer curve</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Placement</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Appearance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dimming</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Columns</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Static Scene</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dynamic Scene</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Timeline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fade time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Visible</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recordable</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RadarPresetTemplate</name>
+    <message>
+        <source>Radar</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RadioactiveDecayPresetTemplate</name>
+    <message>
+        <source>Radioactive Decay</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RainbowChasePresetTemplate</name>
+    <message>
+        <source>Rainbow Chase</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RainbowHaloPresetTemplate</name>
+    <message>
+        <source>Rainbow Halo</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RainbowPresetTemplate</name>
+    <message>
+        <source>Rainbow</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RainbowWipePresetTemplate</name>
+    <message>
+        <source>Rainbow Wipe</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RaindropsPresetTemplate</name>
+    <message>
+        <source>Raindrops</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RaiseControlTab</name>
+    <message>
+        <source>Click Control.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RdmController</name>
+    <message>
+        <source>Discover</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RdmDeviceModel</name>
+    <message>
+        <source>Device</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Manufacturer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Personality</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Footprint</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start Address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Flags</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown (id: 0x%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown (id: 0x%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Proxy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sub devices</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Proxied</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RebuildProgressWidget</name>
+    <message>
+        <source>Rebuilding programming...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 task remaining</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 tasks remaining</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RecentFilesItemDelegate</name>
+    <message>
+        <source>Last modified</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RecentFilesModel</name>
+    <message>
+        <source>Browse for an existing file...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReleaseNotesAnnouncement</name>
+    <message>
+        <source>Release notes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>See the changelog for %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RemoveDirectConnectAddressCommand</name>
+    <message>
+        <source>Remove Direct Connect Address</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ResetFixtureSamplerGeometryCommand</name>
+    <message>
+        <source>Reset Fixture Sampler Geometry</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RevolutionPresetTemplate</name>
+    <message>
+        <source>Revolution</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Scene::Type</name>
+    <message>
+        <source>Static</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dynamic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Timeline</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SceneContextMenu</name>
+    <message>
+        <source>Activate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SceneEditor</name>
+    <message>
+        <source>Modify Scene</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ScenePainter</name>
+    <message>
+        <source>Click on the canvas to create a scene. Ctrl+click to create multiple scenes. Press Escape to cancel.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Adding %1 scenes</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ScenePropertiesWidget</name>
+    <message>
+        <source>Scene</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Placement</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Timing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Properties</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SceneTransitionPropertyWidget</name>
+    <message>
+        <source>Fade</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Scheduling</name>
+    <message>
+        <source>Daily</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Weekly</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Monthly (by day)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Monthly (by date)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Yearly</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Once</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>First</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Second</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Third</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fourth</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nautical dawn</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Civil dawn</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sunrise</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sunset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Civil dusk</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nautical dusk</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Task</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>End</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recurrence</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Scheduling::CalendarNavigationBar</name>
+    <message>
+        <source>Next month</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Previous month</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Scheduling::EventSummaryModel</name>
+    <message>
+        <source>Data unavailable</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Activate %1 in %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 at %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>At %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%1, %n minute(s) after %2</source>
+        <translation>
+            <numerusform>%1, %n minute after %2</numerusform>
+            <numerusform>%1, %n minutes after %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n minute(s) after %1</source>
+        <translation>
+            <numerusform>%n minute after %1</numerusform>
+            <numerusform>%n minutes after %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1, %n minute(s) before %2</source>
+        <translation>
+            <numerusform>%1, %n minute before %2</numerusform>
+            <numerusform>%1, %n minutes before %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n minute(s) before %1</source>
+        <translation>
+            <numerusform>%n minute before %1</numerusform>
+            <numerusform>%n minutes before %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n day(s)</source>
+        <translation>
+            <numerusform>%n day</numerusform>
+            <numerusform>%n days</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n hour(s)</source>
+        <translation>
+            <numerusform>%n hour</numerusform>
+            <numerusform>%n hours</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n minute(s)</source>
+        <translation>
+            <numerusform>%n minute</numerusform>
+            <numerusform>%n minutes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n second(s)</source>
+        <translation>
+            <numerusform>%n second</numerusform>
+            <numerusform>%n seconds</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>After %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n recurrence(s)</source>
+        <translation>
+            <numerusform>%n recurrence</numerusform>
+            <numerusform>%n recurrences</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No recurrence</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Every %n day(s) until %1</source>
+        <translation>
+            <numerusform>Every %n day until %1</numerusform>
+            <numerusform>Every %n days until %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Every %n day(s), stopping after %1</source>
+        <translation>
+            <numerusform>Every %n day, stopping after %1</numerusform>
+            <numerusform>Every %n days, stopping after %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Every %n day(s)</source>
+        <translation>
+            <numerusform>Every %n day</numerusform>
+            <numerusform>Every %n days</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Every %1 until %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Every %1, stopping after %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Every %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On the %1 %2 of every month until %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On the %1 %2 of every month, stopping after %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On the %1 %2 of every month</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On day %1 of every month until %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On day %1 of every month, stopping after %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On day %1 of every month</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Every year until %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Every year, stopping after %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Every year</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SearchField</name>
+    <message>
+        <source>Search</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SelectionContextWidget</name>
+    <message>
+        <source>Home</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Programming suggestions, walkthroughs and online help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Patch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Map fixtures on your canvas to physical fixtures</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Control</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tools to manage how your lighting is activated</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Network</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Manage the lighting control hardware</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SetCloudConnectionCommand</name>
+    <message>
+        <source>Configure Remote Site connection</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SetFixtureArrayPropertyCommand</name>
+    <message>
+        <source>Set array property: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set array property values</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SetFixtureInstanceAngleCommand</name>
+    <message>
+        <source>Set Fixture Angle</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SetFixtureInstanceLocationCommand</name>
+    <message>
+        <source>Move Fixture</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SetFixtureInstanceSizeCommand</name>
+    <message>
+        <source>Set Fixture Position</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SetFixtureMaximumIntensity</name>
+    <message>
+        <source>Set Maximum Intensity For Fixture</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SetFixtureSamplerAngleCommand</name>
+    <message>
+        <source>Set Fixture Sampler Angle</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SetFixtureSamplerColumnCountCommand</name>
+    <message>
+        <source>Set Fixture Sampler Column Count</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SetFixtureSamplerPositionCommand</name>
+    <message>
+        <source>Set Fixture Sampler Position</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SetFixtureSamplerRectCommand</name>
+    <message>
+        <source>Set Fixture Sampler Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SetFixtureSamplerRowCountCommand</name>
+    <message>
+        <source>Set Fixture Sampler Row Count</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SetLayoutHeightCommand</name>
+    <message>
+        <source>Set Layout Height</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SetLayoutSizeCommand</name>
+    <message>
+        <source>Set Layout Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SetLayoutToBackgroundSizeCommand</name>
+    <message>
+        <source>Set Layout Size To Background Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SetLayoutWidthCommand</name>
+    <message>
+        <source>Set Layout Width</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SetTagSetEnabledCommand</name>
+    <message>
+        <source>Enable Tags</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Disable Tags</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ShimmerPresetTemplate</name>
+    <message>
+        <source>Shimmer</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ShowFixtureLibrary</name>
+    <message>
+        <source>Click Fixtures.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ShowMoreComboBoxPopup</name>
+    <message>
+        <source>More...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ShowPainterWidget</name>
+    <message>
+        <source>Click to open the library.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ShowSceneLibrary</name>
+    <message>
+        <source>Click Scenes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ShowTheWayPresetTemplate</name>
+    <message>
+        <source>Show The Way</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SimulatedAbsoluteTime</name>
+    <message>
+        <source>Reset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set the simulated date and time to the current time</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SimulatedAbsoluteTimeWidget</name>
+    <message>
+        <source>Rate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Increase rate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Increase the simulation rate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Decrease rate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Decrease the simulation rate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reset rate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reset the simulation rate</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SimulatedDateTimeEdit</name>
+    <message>
+        <source>Set the date and time to simulate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Commit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set the simulated date and time</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SimulationWindow</name>
+    <message>
+        <source>Loading preview...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SimulatorActions</name>
+    <message>
+        <source>Play</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start simulation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pause simulation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restart</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restart simulation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Backward</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Jump back 10 seconds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Jump forward 10 seconds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop simulation</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SingleChasePresetTemplate</name>
+    <message>
+        <source>Single Chase</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SingleColourPresetTemplate</name>
+    <message>
+        <source>Single Colour</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SingleHaloPresetTemplate</name>
+    <message>
+        <source>Single Halo</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SingleWipePresetTemplate</name>
+    <message>
+        <source>Single Wipe</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SoftwareReleaseAnnouncement</name>
+    <message>
+        <source>A new release of %1 is available</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New releases of %1 are available</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SpaceEditor</name>
+    <message>
+        <source>Add Space Vertex</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SpacePainter</name>
+    <message>
+        <source>Start Freeform Space</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Vertex To Space</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SpacePropertiesWidget</name>
+    <message>
+        <source>Colour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dependency</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Space</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Placement</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SpaceType name</name>
+    <message>
+        <source>Dependent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Independent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Independent Except Off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>StationPainter</name>
+    <message>
+        <source>Adding %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>stations</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drop on the canvas to create a station. Press Escape to cancel.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click on the canvas to create a station. Ctrl+click to create multiple stations. Press Escape to cancel.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move Station</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SteamCloudPresetTemplate</name>
+    <message>
+        <source>Steam Cloud</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>StrobePresetTemplate</name>
+    <message>
+        <source>Strobe</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Suggestion</name>
+    <message>
+        <source>Add a fixture</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Patch a fixture</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add a space</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add a tag set</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add a scene</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tag a scene</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Schedule an event</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SuggestionItemDelegate</name>
+    <message>
+        <source>Show me how...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SuggestionsWidget</name>
+    <message>
+        <source>Ignore in all projects</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ignore in this project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mark as done</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SunshotPresetTemplate</name>
+    <message>
+        <source>Sunshot</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SupportWidget</name>
+    <message>
+        <source>Online Manual</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open the online Help for more information about the software</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send Feedback</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Email us if you have feedback, questions or comments</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Online Support</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find downloads, documentation and technical support</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Walkthroughs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Let %1 guide you through a task with step-by-step instructions</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TagSetBuilder</name>
+    <message>
+        <source>Unoccupied</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Occupied</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Night-time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Daytime</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Morning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Afternoon</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Evening</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Overnight</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Non-working</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Working</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Closed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Non-Emergency</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Emergency</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Spring</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Summer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Autumn</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Winter</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Tarnix::IpConfigurationWidget</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use DHCP to obtain IP address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use static IP address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IP address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>/</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Routing prefix</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Subnet mask</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>255.255.255.255</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Default gateway</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TarnixApp</name>
+    <message>
+        <source>Save a backup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do you want to save a backup of the current file before making any changes?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>INVALID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An internal error occurred when editing via %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preferences...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New Project...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Project...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save Project As New...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Archive Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose a project to open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to create the project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to open the project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot open the project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The project %2 was saved in a newer version of %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There was an error detected while validating the project.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An error occurred while opening the project.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Closing previous project...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose a location for the project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to save project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There was an error when saving the project.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose a location for the archive</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Project archives</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Project is modified</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The project is modified. Do you want to save changes?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Revert project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The project, %1, is already open. Do you want to lose any changes and revert to the saved version?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The project %1 was last saved in an old software version (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Saving project data...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lose Changes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Expanding file...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Opening database...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You must use version %1 or later to open it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Database %1 Array %2 Object %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TarnixSlider</name>
+    <message>
+        <source>Double-click handle for default value. Hold Alt to disable snapping to default value.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Timeline</name>
+    <message>
+        <source>Group %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TimelineElementTimeModel</name>
+    <message>
+        <source>Set Element Skew Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Element Skew Direction</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TimelineElementTimeWidget</name>
+    <message>
+        <source>Start</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>End</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fade</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Release</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Skew type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Skew direction</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Touch</name>
+    <message>
+        <source>Scene Recall</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Intensity Master</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Intensity Override</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tunable White Override</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Colour Override</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Landscape</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Portrait</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unspecified</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Text and time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scene controls</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tag controls</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Welcome</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TriggerActions</name>
+    <message>
+        <source>Group</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UniverseRangeEdit</name>
+    <message>
+        <source>1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>e.g. 1-4, 8, 10</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UnpatchFixturesCommand</name>
+    <message>
+        <source>Unpatch Fixtures</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UsernameEditWidget</name>
+    <message>
+        <source>Enter a username</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The username cannot be blank.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The username is already used.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The username is too long.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Vastel</name>
+    <message>
+        <source>The password must be at least 6 characters long.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VastelOperations</name>
+    <message>
+        <source>There is insufficient capacity to create these background elements.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You can only create %1 more background elements in this project.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is insufficient capacity to create these stations.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You can only create %1 more stations in this project.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is insufficient capacity to create these pixel matrices.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You can only create %1 more pixel matrices in this project.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VertexHandle</name>
+    <message>
+        <source>Remove Space Vertex</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move Space Vertex</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VignettePresetTemplate</name>
+    <message>
+        <source>Vignette</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Walkthrough</name>
+    <message>
+        <source>Add a fixture</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add a scene</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add a space</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add a tag set</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tour the UI</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Patch a fixture</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Schedule an event</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tag scenes</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WalkthroughToolTip</name>
+    <message>
+        <source>Back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WhitePresetTemplate</name>
+    <message>
+        <source>White</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WipePresetTemplate</name>
+    <message>
+        <source>Wipe</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WorkingFolder</name>
+    <message>
+        <source>%1 cannot open %2 projects</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error %1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unable to create working folder - error %1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>XFade Path</name>
+    <message>
+        <source>Unknown</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>YinYangPresetTemplate</name>
+    <message>
+        <source>Yin Yang</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>

@@ -18,6 +18,7 @@
 #include "orbisk/commands/media_clip_commands.h"
 #include "orbisk/commands/scene_commands.h"
 #include "orbisk/models/object_list_models.h"
+#include "orbisk/property_models/controller_property_model.h"
 #include "orbisk/property_models/fixture_property_model.h"
 #include "orbisk/shell/browser.h"
 #include "orbisk/shell/browser_item_delegates.h"
@@ -212,6 +213,9 @@ TEST_F(MainWindowPanels, ContextMenusListTheirEntriesInOrderOnlyInTheirModes)
 {
     ASSERT_TRUE(active("Select"));
     const std::vector<Archive::ObjectId> fixtures = addFixtures();
+    // The web entry follows the last word from the network, which an earlier
+    // test of the run may have given: hear it now, with no controller there.
+    engine()->controllerPropertyModel()->refreshFromNode();
     MenuRun menu;
     const QPoint at(100, 100);
     struct Row
@@ -223,7 +227,7 @@ TEST_F(MainWindowPanels, ContextMenusListTheirEntriesInOrderOnlyInTheirModes)
     const Row rows[] = {
         {"controller", [&] { engine()->execNetworkContextMenu(at); },
          "Change controller...|-|Upload project...|Reload firmware...|Configure controller...|-|"
-         "View log...|View web interface|-|Log in...(off)|Log out(off)"},
+         "View log...|View web interface(off)|-|Log in...(off)|Log out(off)"},
         {"space", [&] { engine()->execSpaceContextMenu(at); }, "Enable space edits|-|Delete(off)"},
         {"station", [&] { engine()->execStationContextMenu(at); },
          "Edit interface...(off)|-|Preview interface(off)|-|Change station...(off)|Reload firmware...(off)|"

@@ -22,6 +22,7 @@
 
 #include "orbisk/appengine/engine_plan_members.h"
 
+#include "tarnix_widgets/plan_transform_controller.h"
 #include "tarnix_widgets/plan_view.h"
 #include "tarnix_widgets/popover_widget_action.h"
 
@@ -140,6 +141,10 @@ TEST(MainWindow, TheMenuAndTheToolBarsHoldTheirEntriesInOrder)
     EXPECT_EQ(gui.styleHelperAction(), nullptr);
     EXPECT_EQ(joined(shown(gui.landingToolBar()->actions(), gui.landingToolBar())),
               joined({"Tarnix::ToolButtonWithoutMenuArrow", "QWidget", "Notifications(off)"}));
+    // The plan starts at its highest zoom; an earlier test may have left it
+    // zoomed out.
+    Tarnix::PlanTransformController *zoom = gui.planView()->transformController();
+    zoom->setZoomLevel(zoom->maximumZoom(), Tarnix::PlanTransformController::ZoomReset);
     EXPECT_EQ(joined(shown(gui.projectToolBar()->actions(), gui.projectToolBar())),
               joined({"Tarnix::ToolButtonWithoutMenuArrow", "-", "Browser", "Properties", "Tools", "-", "Undo(off)", "Redo(off)", "-",
                            "Zoom in(off)", "Zoom out", "Zoom to fit", "-", "Show grid",

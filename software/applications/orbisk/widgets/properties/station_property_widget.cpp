@@ -290,7 +290,11 @@ void StationPropertyWidget::updateOnlineText()
         return;
     const NodeKey key = qvariant_cast<NodeKey>(bound->value(StationPageModel::DeviceKey));
     if (key.serial.isEmpty()) {
-        m_online->setText(widgetTr("No %1 is assigned to the station.").arg(deviceModelName(key.deviceType, 0, false)));
+        // A station without a device, or stations of mixed kinds, report
+        // kind 255, which has no name.
+        const QString name = deviceModelName(key.deviceType, 0, false);
+        m_online->setText(name.isEmpty() ? widgetTr("No device is assigned to the station.")
+                                         : widgetTr("No %1 is assigned to the station.").arg(name));
         return;
     }
     const QVariant online = bound->value(StationPageModel::Online);

@@ -25,11 +25,11 @@ const char *const PluralForms = R"(<?xml version="1.0" encoding="utf-8"?>
     <name>PatchUsageWidget</name>
     <message numerus="yes">
         <source>Used %1 of %n channel(s) (%2%)</source>
-        <translation><numerusform>Used %1 of %n channel (%2%)</numerusform><numerusform>Used %1 of %n channels (%2%)</numerusform></translation>
+        <translation><numerusform>Used %1 of %n DMX channel (%2%)</numerusform><numerusform>Used %1 of %n DMX channels (%2%)</numerusform></translation>
     </message>
     <message numerus="yes">
         <source>Used %n channel(s)</source>
-        <translation><numerusform>Used %n channel</numerusform><numerusform>Used %n channels</numerusform></translation>
+        <translation><numerusform>Used %n DMX channel</numerusform><numerusform>Used %n DMX channels</numerusform></translation>
     </message>
 </context>
 </TS>
@@ -74,7 +74,7 @@ TEST_F(PatchUsageText, UsedChannelsOfTheCapacityRoundedDown)
     PatchUsageWidget label(&usage, nullptr);
     EXPECT_TRUE(label.text().isEmpty()) << "no text before the first polish or report";
     label.ensurePolished();
-    EXPECT_EQ(label.text(), QStringLiteral("Used 0 channels")) << "no patch, no capacity";
+    EXPECT_EQ(label.text(), QStringLiteral("Used 0 DMX channels")) << "no patch, no capacity";
 
     const Archive::ObjectId one = addChannelModel(20, {1});
     const Archive::ObjectId block = addChannelModel(21, {126});
@@ -84,11 +84,11 @@ TEST_F(PatchUsageText, UsedChannelsOfTheCapacityRoundedDown)
         std::vector<std::pair<Archive::ObjectId, qint32>> patches; // model, address
         const char *text;
     } cases[] = {
-        {0, {{one, 0}}, "Used 1 channel"},
-        {3, {}, "Used 1 of 3 channels (33%)"},
-        {3, {{one, 1}}, "Used 2 of 3 channels (66%)"},
-        {1, {}, "Used 2 of 1 channel (200%)"},
-        {512, {{block, 100}}, "Used 128 of 512 channels (25%)"},
+        {0, {{one, 0}}, "Used 1 DMX channel"},
+        {3, {}, "Used 1 of 3 DMX channels (33%)"},
+        {3, {{one, 1}}, "Used 2 of 3 DMX channels (66%)"},
+        {1, {}, "Used 2 of 1 DMX channel (200%)"},
+        {512, {{block, 100}}, "Used 128 of 512 DMX channels (25%)"},
     };
     quint32 number = 1;
     for (const auto &c : cases) {
@@ -103,7 +103,7 @@ TEST_F(PatchUsageText, UsedChannelsOfTheCapacityRoundedDown)
     QCoreApplication::removeTranslator(&translator);
     QEvent change(QEvent::LanguageChange);
     QCoreApplication::sendEvent(&label, &change);
-    EXPECT_EQ(label.text(), QStringLiteral("Used 128 of 512 channel(s) (25%)")) << "the untranslated source";
+    EXPECT_EQ(label.text(), QStringLiteral("Used 128 of 512 channels (25%)")) << "the program's own en-GB forms";
 }
 
 } // namespace

@@ -219,14 +219,16 @@ TEST_F(LibraryFixture, TwoCheckedTagsKeepOnlyTemplatesWithBothAndCountTheRest)
     check(tags, pair[1]);
     EXPECT_EQ(popup->sortFilterModel()->rowCount(), best);
     EXPECT_EQ(popup->hiddenCount(), total - best);
-    EXPECT_EQ(popup->statusLabel()->text(), QStringLiteral("%1 result(s)").arg(best));
+    // The program's en-GB forms.
+    EXPECT_EQ(popup->statusLabel()->text(), QStringLiteral("%1 result%2").arg(best).arg(best == 1 ? "" : "s"));
     EXPECT_TRUE(popup->statusLabel()->isVisible());
     EXPECT_TRUE(popup->resetAction()->isVisible());
     save(popup, "preset_popup_tags.png");
 
     popup->backAction()->trigger();
     EXPECT_EQ(popup->mode(), 0);
-    EXPECT_EQ(popup->statusLabel()->text(), QStringLiteral("%1 preset(s) hidden").arg(total - best));
+    EXPECT_EQ(popup->statusLabel()->text(),
+              QStringLiteral("%1 preset%2 hidden").arg(total - best).arg(total - best == 1 ? "" : "s"));
     EXPECT_TRUE(popup->statusLabel()->isVisible());
     for (int r = 0; r < popup->sortFilterModel()->rowCount(); ++r) {
         const QStringList own = popup->sortFilterModel()->index(r, 0).data(LibraryModel::TagsRole).toStringList();

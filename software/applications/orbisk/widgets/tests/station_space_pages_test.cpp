@@ -140,8 +140,9 @@ QVariant pageNodeKey(quint8 type, const char *serial) { return QVariant::fromVal
 
 } // namespace
 
-// The device lines: unassigned, offline, online with matching and with
-// other firmware (a release byte alone differs), wrong-typed versions.
+// The device lines: unassigned, no device at all, offline, online with
+// matching and with other firmware (a release byte alone differs),
+// wrong-typed values.
 TEST(StationPage, DeviceLinesFollowTheModel)
 {
     const SoftwareVersion own = applicationSoftwareVersion();
@@ -174,9 +175,10 @@ TEST(StationPage, DeviceLinesFollowTheModel)
         {"firmware_wrong_type", {{7, "88"}, {9, pageNodeKey(112, "88")}, {10, true}, {11, QStringLiteral("new")}},
          QStringLiteral("%1 is online.").arg(serialName), false, true, true,
          differs.arg(deviceModelName(112, 0, false), SoftwareVersion().toString(false)), SoftwareVersion().toString(false)},
-        {"key_wrong_type", {{9, QStringLiteral("88")}, {10, true}},
-         QStringLiteral("No %1 is assigned to the station.").arg(deviceModelName(0, 0, false)), false, true, false,
-         QString(), QString()},
+        {"no_device", {{9, pageNodeKey(255, "")}}, QStringLiteral("No device is assigned to the station."), true,
+         false, false, QString(), QString()},
+        {"key_wrong_type", {{9, QStringLiteral("88")}, {10, true}}, QStringLiteral("No device is assigned to the station."),
+         false, true, false, QString(), QString()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,6 +6,8 @@
 
 #include "lx_engine/appengine/usage_user_numbers.h"
 
+#include "tarnix_core/archive/database.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -114,6 +116,25 @@ TEST_F(UserNumberBox, LeavingWithATakenNumberRestoresTheOwnOne)
         QApplication::sendEvent(&box, &out);
         EXPECT_EQ(box.value(), expected) << typed;
     }
+}
+
+// A bound box still focused after its project closed: leaving it and its
+// arrow keys keep the value and throw nothing out of the event handlers.
+TEST(UserNumberBoxWithoutProject, LeavingAndSteppingKeepTheValue)
+{
+    QApplication &app = OperationsTestSupport::widgetApplication();
+    (void)app;
+    ASSERT_EQ(Archive::currentDatabaseId(), Archive::NoId);
+    UserNumberSpinBox box;
+    box.kind = spaceKind;
+    box.ownNumber = 3;
+    box.setValue(5);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    EXPECT_NO_THROW(QApplication::sendEvent(&box, &out));
+    EXPECT_EQ(box.value(), 5);
+    EXPECT_NO_THROW(box.stepBy(1));
+    EXPECT_NO_THROW(box.stepBy(-1));
+    EXPECT_EQ(box.value(), 5);
 }
 
 } // namespace

@@ -7,13 +7,6 @@ namespace Scheduling {
 
 namespace {
 
-const char *const Context = "Scheduling::EventSummaryModel";
-
-QString summaryText(const char *text, int n = -1)
-{
-    return QCoreApplication::translate(Context, text, nullptr, n);
-}
-
 const int registered = qRegisterMetaType<EventSummaryProperty>("Scheduling::EventSummaryProperty");
 
 } // namespace
@@ -85,9 +78,9 @@ void EventSummaryModel::setTimeFormat(const QString &format)
 QString EventSummaryModel::taskDescription(const QString &name, const QString &place)
 {
     if (name.isEmpty())
-        return summaryText("Data unavailable");
+        return tr("Data unavailable");
     if (!place.isEmpty())
-        return summaryText("Activate %1 in %2").arg(name, place);
+        return tr("Activate %1 in %2").arg(name, place);
     return name;
 }
 
@@ -142,7 +135,7 @@ QString EventSummaryModel::dateTimeText(const QDate &date, const QTime &time) co
         return d;
     if (d.isNull())
         return t;
-    return summaryText("%1 at %2").arg(d, t);
+    return tr("%1 at %2").arg(d, t);
 }
 
 QString EventSummaryModel::astroTimeText(const QDate &date, const AstroTime &astro) const
@@ -152,11 +145,11 @@ QString EventSummaryModel::astroTimeText(const QDate &date, const AstroTime &ast
     const qint64 m = astro.offset / 60;
     const bool dated = date.isValid();
     if (m == 0)
-        return dated ? summaryText("%1 at %2").arg(d, name) : summaryText("At %1").arg(name);
+        return dated ? tr("%1 at %2").arg(d, name) : tr("At %1").arg(name);
     if (m > 0)
-        return dated ? summaryText("%1, %n minute(s) after %2", int(m)).arg(d, name) : summaryText("%n minute(s) after %1", int(m)).arg(name);
-    return dated ? summaryText("%1, %n minute(s) before %2", int(-m)).arg(d, name)
-                 : summaryText("%n minute(s) before %1", int(-m)).arg(name);
+        return dated ? tr("%1, %n minute(s) after %2", nullptr, int(m)).arg(d, name) : tr("%n minute(s) after %1", nullptr, int(m)).arg(name);
+    return dated ? tr("%1, %n minute(s) before %2", nullptr, int(-m)).arg(d, name)
+                 : tr("%n minute(s) before %1", nullptr, int(-m)).arg(name);
 }
 
 QString EventSummaryModel::durationText(qint64 s)
@@ -164,18 +157,18 @@ QString EventSummaryModel::durationText(qint64 s)
     QStringList parts;
     const qint64 days = s / 86400;
     if (days > 0)
-        parts << summaryText("%n day(s)", int(days));
+        parts << tr("%n day(s)", nullptr, int(days));
     const qint64 rest = s - days * 86400;
     const qint64 hours = rest / 3600;
     if (hours > 0)
-        parts << summaryText("%n hour(s)", int(hours));
+        parts << tr("%n hour(s)", nullptr, int(hours));
     const qint64 minutes = (rest - hours * 3600) / 60;
     if (minutes > 0)
-        parts << summaryText("%n minute(s)", int(minutes));
+        parts << tr("%n minute(s)", nullptr, int(minutes));
     const qint64 seconds = (rest - hours * 3600) % 60;
     if (seconds > 0)
-        parts << summaryText("%n second(s)", int(seconds));
-    return summaryText("After %1").arg(joinTexts(parts));
+        parts << tr("%n second(s)", nullptr, int(seconds));
+    return tr("After %1").arg(joinTexts(parts));
 }
 
 QString EventSummaryModel::joinTexts(const QStringList &texts)
@@ -186,7 +179,7 @@ QString EventSummaryModel::joinTexts(const QStringList &texts)
         return texts.front();
     QStringList head = texts;
     const QString last = head.takeLast();
-    return summaryText("%1 and %2").arg(head.join(QStringLiteral(", ")), last);
+    return tr("%1 and %2").arg(head.join(QStringLiteral(", ")), last);
 }
 
 QString EventSummaryModel::weekdaysText(quint8 mask)
@@ -212,7 +205,7 @@ QString EventSummaryModel::recurrenceEndText(const RecurrenceEnd &end) const
 {
     switch (end.kind) {
     case RecurrenceEnd::OnDate: return dateText(end.endDate);
-    case RecurrenceEnd::AfterCount: return summaryText("%n recurrence(s)", end.count);
+    case RecurrenceEnd::AfterCount: return tr("%n recurrence(s)", nullptr, end.count);
     default: return QString();
     }
 }
@@ -226,49 +219,49 @@ QString EventSummaryModel::recurrenceText() const
     const QString t = recurrenceEndText(e);
     const int kind = int(e.kind);
     if (kind < 0 || kind > 2)
-        return r.type == RecurrenceType::Once ? summaryText("No recurrence") : QString("");
+        return r.type == RecurrenceType::Once ? tr("No recurrence") : QString("");
     switch (r.type) {
-    case RecurrenceType::Once: return summaryText("No recurrence");
+    case RecurrenceType::Once: return tr("No recurrence");
     case RecurrenceType::Daily: {
         const int n = r.getDayInterval();
         if (kind == 0)
-            return summaryText("Every %n day(s) until %1", n).arg(t);
+            return tr("Every %n day(s) until %1", nullptr, n).arg(t);
         if (kind == 1)
-            return summaryText("Every %n day(s), stopping after %1", n).arg(t);
-        return summaryText("Every %n day(s)", n);
+            return tr("Every %n day(s), stopping after %1", nullptr, n).arg(t);
+        return tr("Every %n day(s)", nullptr, n);
     }
     case RecurrenceType::Weekly: {
         const QString w = weekdaysText(r.getWeekdays());
         if (kind == 0)
-            return summaryText("Every %1 until %2").arg(w, t);
+            return tr("Every %1 until %2").arg(w, t);
         if (kind == 1)
-            return summaryText("Every %1, stopping after %2").arg(w, t);
-        return summaryText("Every %1").arg(w);
+            return tr("Every %1, stopping after %2").arg(w, t);
+        return tr("Every %1").arg(w);
     }
     case RecurrenceType::MonthlyByDay: {
         const auto days = r.getMonthlyDays();
         const QString o = weekOrdinalsText(days.second);
         const QString w = weekdaysText(days.first);
         if (kind == 0)
-            return summaryText("On the %1 %2 of every month until %3").arg(o, w, t);
+            return tr("On the %1 %2 of every month until %3").arg(o, w, t);
         if (kind == 1)
-            return summaryText("On the %1 %2 of every month, stopping after %3").arg(o, w, t);
-        return summaryText("On the %1 %2 of every month").arg(o, w);
+            return tr("On the %1 %2 of every month, stopping after %3").arg(o, w, t);
+        return tr("On the %1 %2 of every month").arg(o, w);
     }
     case RecurrenceType::MonthlyByDate: {
         const QString d = QString::number(r.getDayOfMonth());
         if (kind == 0)
-            return summaryText("On day %1 of every month until %2").arg(d, t);
+            return tr("On day %1 of every month until %2").arg(d, t);
         if (kind == 1)
-            return summaryText("On day %1 of every month, stopping after %2").arg(d, t);
-        return summaryText("On day %1 of every month").arg(d);
+            return tr("On day %1 of every month, stopping after %2").arg(d, t);
+        return tr("On day %1 of every month").arg(d);
     }
     case RecurrenceType::Yearly:
         if (kind == 0)
-            return summaryText("Every year until %1").arg(t);
+            return tr("Every year until %1").arg(t);
         if (kind == 1)
-            return summaryText("Every year, stopping after %1").arg(t);
-        return summaryText("Every year");
+            return tr("Every year, stopping after %1").arg(t);
+        return tr("Every year");
     }
     return QString("");
 }
