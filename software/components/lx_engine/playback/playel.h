@@ -138,9 +138,20 @@ inline uint32_t FxTimer::curve()
             return counter == 1 ? 0 : 0x10000;
         }
     }
-    if (cycleLength > 0 && m_cycle.divisor() != uint64_t(cycleLength))
-        m_cycle = StepDivisor(uint64_t(cycleLength));
-    uint32_t value = clock ? shapeValue(phase()) : 0;
+    uint32_t value = 0;
+    if (clock) {
+        // phase() without its second look at the divisor, kept in step here.
+        const int64_t n = (int64_t(*clock) + offset) * 65536;
+        uint32_t p;
+        if (cycleLength > 0) {
+            if (m_cycle.divisor() != uint64_t(cycleLength))
+                m_cycle = StepDivisor(uint64_t(cycleLength));
+            p = uint32_t(n >= 0 ? int64_t(m_cycle.divide(uint64_t(n))) : n / cycleLength) & 0xFFFF;
+        } else {
+            p = uint32_t(n / cycleLength) & 0xFFFF;
+        }
+        value = shape == Shape::Saw ? p : shapeValue(p);
+    }
     const bool wrapped = value < uint32_t(lastHalf) * 2;
     lastHalf = uint16_t(value >> 1);
     if (wrapped) {
@@ -151,6 +162,8 @@ inline uint32_t FxTimer::curve()
         if (limited && --loops == 0)
             value = 0x10000;
     }
+    if (variant == Variant::Plain)
+        return value;
     switch (variant) {
     case Variant::Plain:
     case Variant::Counted:
@@ -183,6 +196,15 @@ public:
         FxReversed = 0x20,
         PathChosen = 0x40,
         ReleaseFxOnPath2 = 0x80
+    };
+    // The element kinds the frame walk plays without a virtual call; every
+    // other kind goes through refresh().
+    enum Kind : uint8_t
+    {
+        OtherKind = 0,
+        SequenceKind = 1,
+        Ltp8Kind = 2,
+        Ltp16Kind = 3
     };
 
     explicit PlayEl(PlaybackBase *playback, uint16_t cueKey = 0, uint16_t layer = 0)
@@ -237,6 +259,7 @@ public:
     }
     uint16_t cueKey() const { return m_cueKey; }
     uint16_t layer() const { return m_layer; }
+    Kind kind() const { return m_kind; }
 
 protected:
     int32_t now() const { return m_playback->time(); }
@@ -262,6 +285,8 @@ protected:
     uint8_t m_flags = 0;
     uint16_t m_cueKey;
     uint16_t m_layer;
+    // Set by the exact class only: a subclass of a hot kind stays OtherKind.
+    Kind m_kind = OtherKind;
 };
 
 // Element classes allocate from one fixed-block pool each; blocks go back to

@@ -101,6 +101,7 @@ public:
         : PlayElNuv(playback, cueKey), m_clock(clock), m_sequenceSource(sequenceSource)
     {
         if constexpr (std::is_same_v<Clock, VideoTimer>) {
+            m_kind = SequenceKind;
             if (m_clock) {
                 m_clock->addUser();
                 m_timer.clock = &m_clock->time;
@@ -154,24 +155,12 @@ public:
     int32_t calculateFx(PlayParamBase &) override { return 0; }
     bool refreshFinished(PlayParamBase &) override { return false; }
 
-    uint16_t calculateCurrent() const
-    {
-        const int64_t t = now();
-        if (!m_sequence || !m_range || t < m_startTime)
-            return m_startLevel;
-        const int32_t s = SequenceSteps::valueAt(*m_sequence, curveValue(), m_steps);
-        int32_t v = SequenceSteps::mapIntoRange(s, *m_range);
-        if (t - m_startTime < m_fadeTime && state() != Releasing) {
-            const uint32_t p = uint32_t(((t - m_startTime) << 16) / m_fadeTime);
-            v = PlayElTables::pathMix(path(), m_startLevel, v, p);
-        }
-        if (SEQUENCE_DEBUG_LINES)
-            Tarnix::traceLog(7, "SequencePlayEl[%p]::calculateCurrent - result %x\n", static_cast<const void *>(this),
-                             uint32_t(v));
-        return uint16_t(std::clamp(v, 0, 0xFFFF));
-    }
+    uint16_t calculateCurrent() const { return currentAt(now()); }
 
-    bool refreshPlaying(PlayParamBase &param) override
+    bool refreshPlaying(PlayParamBase &param) override { return playFrame(param); }
+
+    // The walk's call for the timer-driven kind, without a virtual hop.
+    inline __attribute__((always_inline)) bool playFrame(PlayParamBase &param)
     {
         const int32_t t = now();
         if (param.owner) {
@@ -189,7 +178,7 @@ public:
                 setFlag(Continuation);
             setFlag(Initialised);
         }
-        int32_t value = calculateCurrent();
+        int32_t value = currentAt(t);
         ownThroughStack(param, value);
         if (m_fadeTime == 0)
             return false;
@@ -216,6 +205,22 @@ public:
 
 private:
     static constexpr bool SEQUENCE_DEBUG_LINES = false;
+
+    inline __attribute__((always_inline)) uint16_t currentAt(int64_t t) const
+    {
+        if (!m_sequence || !m_range || t < m_startTime)
+            return m_startLevel;
+        const int32_t s = SequenceSteps::valueAt(*m_sequence, curveValue(), m_steps);
+        int32_t v = SequenceSteps::mapIntoRange(s, *m_range);
+        if (t - m_startTime < m_fadeTime && state() != Releasing) {
+            const uint32_t p = uint32_t(((t - m_startTime) << 16) / m_fadeTime);
+            v = PlayElTables::pathMix(path(), m_startLevel, v, p);
+        }
+        if (SEQUENCE_DEBUG_LINES)
+            Tarnix::traceLog(7, "SequencePlayEl[%p]::calculateCurrent - result %x\n", static_cast<const void *>(this),
+                             uint32_t(v));
+        return uint16_t(std::clamp(v, 0, 0xFFFF));
+    }
 
     __attribute__((always_inline)) uint32_t curveValue() const
     {

@@ -2,6 +2,7 @@
 
 #include "lx_engine/playback/playback_engine.h"
 #include "lx_engine/playback/playel_nuv.h"
+#include "lx_engine/playback/playel_video.h"
 
 #include "lx_objects/programming/dimmer_curve.h"
 
@@ -66,6 +67,36 @@ void *paramChangeHookContext()
 
 // ---------------------------------------------------------------------------
 // Element list
+
+void PlayParamBase::walk()
+{
+    m_lastVisited = nullptr;
+    for (const std::unique_ptr<PlayEl> &element : m_elements) {
+        PlayEl *e = element.get();
+        m_lastVisited = e;
+        bool more;
+        if (e->state() != PlayEl::Playing) {
+            more = e->refresh(*this);
+        } else {
+            switch (e->kind()) {
+            case PlayEl::SequenceKind:
+                more = static_cast<SequencePlayEl<VideoTimer> *>(e)->playFrame(*this);
+                break;
+            case PlayEl::Ltp8Kind:
+                more = static_cast<LtpPlayEl<unsigned char> *>(e)->playFrame<true>(*this);
+                break;
+            case PlayEl::Ltp16Kind:
+                more = static_cast<LtpPlayEl<unsigned short> *>(e)->playFrame<true>(*this);
+                break;
+            default:
+                more = e->refreshPlaying(*this);
+                break;
+            }
+        }
+        if (!more)
+            break;
+    }
+}
 
 bool PlayParamBase::hasPlayback(const PlaybackBase *playback) const
 {
