@@ -38,18 +38,25 @@ class StepDivisor
 {
 public:
     explicit StepDivisor(uint64_t divisor = 1)
-        : m_divisor(divisor == 0 ? 1 : divisor),
-          m_magic(m_divisor <= 0x10000 ? (uint64_t(1) << 63) / m_divisor + 1 : 0)
+        : m_divisor(divisor == 0 ? 1 : divisor), m_magic(m_divisor <= 0x10000 ? magicOf(m_divisor) : 0)
     {}
     uint64_t divide(uint64_t n) const
     {
         if (m_magic == 0 || n >= (uint64_t(1) << 47))
             return n / m_divisor;
-        return uint64_t((static_cast<unsigned __int128>(n) * m_magic) >> 63);
+        return byMagic(n, m_magic);
     }
     // For dividends below 2^47 over a divisor of at most 0x10000.
-    uint64_t divideSmall(uint64_t n) const { return uint64_t((static_cast<unsigned __int128>(n) * m_magic) >> 63); }
+    uint64_t divideSmall(uint64_t n) const { return byMagic(n, m_magic); }
     uint64_t divisor() const { return m_divisor; }
+
+    // The multiplier of a divisor from 1 to 0x10000, and the quotient of a
+    // dividend below 2^47 through it.
+    static uint64_t magicOf(uint64_t divisor) { return (uint64_t(1) << 63) / divisor + 1; }
+    static uint64_t byMagic(uint64_t n, uint64_t magic)
+    {
+        return uint64_t((static_cast<unsigned __int128>(n) * magic) >> 63);
+    }
 
 private:
     uint64_t m_divisor;

@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <deque>
 #include <mutex>
+#include <typeinfo>
 
 namespace {
 
@@ -68,6 +70,18 @@ void *paramChangeHookContext()
 // ---------------------------------------------------------------------------
 // Element list
 
+namespace {
+
+// A subclass that inherited a hot kind's constructor would be played as its
+// base: the debug builds check the tag against the class.
+template <class Exact> Exact *playedAs(PlayEl *element)
+{
+    assert(typeid(*element) == typeid(Exact));
+    return static_cast<Exact *>(element);
+}
+
+} // namespace
+
 void PlayParamBase::walk()
 {
     m_lastVisited = nullptr;
@@ -80,13 +94,13 @@ void PlayParamBase::walk()
         } else {
             switch (e->kind()) {
             case PlayEl::SequenceKind:
-                more = static_cast<SequencePlayEl<VideoTimer> *>(e)->playFrame(*this);
+                more = playedAs<SequencePlayEl<VideoTimer>>(e)->playFrame(*this);
                 break;
             case PlayEl::Ltp8Kind:
-                more = static_cast<LtpPlayEl<unsigned char> *>(e)->playFrame<true>(*this);
+                more = playedAs<LtpPlayEl<unsigned char>>(e)->playFrame<true>(*this);
                 break;
             case PlayEl::Ltp16Kind:
-                more = static_cast<LtpPlayEl<unsigned short> *>(e)->playFrame<true>(*this);
+                more = playedAs<LtpPlayEl<unsigned short>>(e)->playFrame<true>(*this);
                 break;
             default:
                 more = e->refreshPlaying(*this);
