@@ -103,6 +103,18 @@ public:
     bool limited = false;
 
 private:
+    // phase() with a clock, bringing the divisor in step with the cycle
+    // first, so that it needs no second look at it.
+    inline __attribute__((always_inline)) uint32_t syncedPhase()
+    {
+        const int64_t n = (int64_t(*clock) + offset) * 65536;
+        if (cycleLength <= 0)
+            return uint32_t(n / cycleLength) & 0xFFFF;
+        if (m_cycle.divisor() != uint64_t(cycleLength))
+            m_cycle = StepDivisor(uint64_t(cycleLength));
+        return uint32_t(n >= 0 ? int64_t(m_cycle.divide(uint64_t(n))) : n / cycleLength) & 0xFFFF;
+    }
+
     // The cycle's divisor, refreshed by curve() when the cycle changed.
     StepDivisor m_cycle;
 };
@@ -133,6 +145,13 @@ inline uint32_t FxTimer::shapeValue(uint32_t p) const
 
 inline uint32_t FxTimer::curve()
 {
+    if (shape == Shape::Saw && variant == Variant::Plain && !limited) {
+        // The plain saw of most sequences and effects: no ramp, no loop count
+        // and nothing that a wrap changes.
+        const uint32_t p = clock ? syncedPhase() : 0;
+        lastHalf = uint16_t(p >> 1);
+        return p;
+    }
     if (limited && loops == 0) {
         switch (variant) {
         case Variant::Plain:
@@ -147,16 +166,7 @@ inline uint32_t FxTimer::curve()
     }
     uint32_t value = 0;
     if (clock) {
-        // phase() without its second look at the divisor, kept in step here.
-        const int64_t n = (int64_t(*clock) + offset) * 65536;
-        uint32_t p;
-        if (cycleLength > 0) {
-            if (m_cycle.divisor() != uint64_t(cycleLength))
-                m_cycle = StepDivisor(uint64_t(cycleLength));
-            p = uint32_t(n >= 0 ? int64_t(m_cycle.divide(uint64_t(n))) : n / cycleLength) & 0xFFFF;
-        } else {
-            p = uint32_t(n / cycleLength) & 0xFFFF;
-        }
+        const uint32_t p = syncedPhase();
         value = shape == Shape::Saw ? p : shapeValue(p);
     }
     const bool wrapped = value < uint32_t(lastHalf) * 2;
@@ -169,8 +179,6 @@ inline uint32_t FxTimer::curve()
         if (limited && --loops == 0)
             value = 0x10000;
     }
-    if (variant == Variant::Plain)
-        return value;
     switch (variant) {
     case Variant::Plain:
     case Variant::Counted:

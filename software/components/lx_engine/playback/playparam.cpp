@@ -89,24 +89,17 @@ void PlayParamBase::walk()
         PlayEl *e = element.get();
         m_lastVisited = e;
         bool more;
-        if (e->state() != PlayEl::Playing) {
+        const PlayEl::Kind kind = e->kind();
+        if (e->state() != PlayEl::Playing)
             more = e->refresh(*this);
-        } else {
-            switch (e->kind()) {
-            case PlayEl::SequenceKind:
-                more = playedAs<SequencePlayEl<VideoTimer>>(e)->playFrame(*this);
-                break;
-            case PlayEl::Ltp8Kind:
-                more = playedAs<LtpPlayEl<unsigned char>>(e)->playFrame<true>(*this);
-                break;
-            case PlayEl::Ltp16Kind:
-                more = playedAs<LtpPlayEl<unsigned short>>(e)->playFrame<true>(*this);
-                break;
-            default:
-                more = e->refreshPlaying(*this);
-                break;
-            }
-        }
+        else if (__builtin_expect(kind == PlayEl::SequenceKind, 1))
+            more = playedAs<SequencePlayEl<VideoTimer>>(e)->playFrame(*this);
+        else if (kind == PlayEl::Ltp8Kind)
+            more = playedAs<LtpPlayEl<unsigned char>>(e)->playFrame<true>(*this);
+        else if (kind == PlayEl::Ltp16Kind)
+            more = playedAs<LtpPlayEl<unsigned short>>(e)->playFrame<true>(*this);
+        else
+            more = e->refreshPlaying(*this);
         if (!more)
             break;
     }
