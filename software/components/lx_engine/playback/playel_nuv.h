@@ -244,7 +244,6 @@ protected:
             return calculateFx(param);
     }
 
-    bool takeChannel(PlayParamBase &param, int32_t t) { return takeChannel<false>(param, t); }
     template <bool Exact> inline __attribute__((always_inline)) bool takeChannel(PlayParamBase &param, int32_t t)
     {
         m_coverHalf = 0x8000;
