@@ -38,18 +38,25 @@ class StepDivisor
 {
 public:
     explicit StepDivisor(uint64_t divisor = 1)
-        : m_divisor(divisor == 0 ? 1 : divisor),
-          m_magic(m_divisor <= 0x10000 ? (uint64_t(1) << 63) / m_divisor + 1 : 0)
+        : m_divisor(divisor == 0 ? 1 : divisor), m_magic(m_divisor <= 0x10000 ? magicOf(m_divisor) : 0)
     {}
     uint64_t divide(uint64_t n) const
     {
         if (m_magic == 0 || n >= (uint64_t(1) << 47))
             return n / m_divisor;
-        return uint64_t((static_cast<unsigned __int128>(n) * m_magic) >> 63);
+        return byMagic(n, m_magic);
     }
     // For dividends below 2^47 over a divisor of at most 0x10000.
-    uint64_t divideSmall(uint64_t n) const { return uint64_t((static_cast<unsigned __int128>(n) * m_magic) >> 63); }
+    uint64_t divideSmall(uint64_t n) const { return byMagic(n, m_magic); }
     uint64_t divisor() const { return m_divisor; }
+
+    // The multiplier of a divisor from 1 to 0x10000, and the quotient of a
+    // dividend below 2^47 through it.
+    static uint64_t magicOf(uint64_t divisor) { return (uint64_t(1) << 63) / divisor + 1; }
+    static uint64_t byMagic(uint64_t n, uint64_t magic)
+    {
+        return uint64_t((static_cast<unsigned __int128>(n) * magic) >> 63);
+    }
 
 private:
     uint64_t m_divisor;
@@ -96,6 +103,18 @@ public:
     bool limited = false;
 
 private:
+    // phase() with a clock, bringing the divisor in step with the cycle
+    // first, so that it needs no second look at it.
+    inline __attribute__((always_inline)) uint32_t syncedPhase()
+    {
+        const int64_t n = (int64_t(*clock) + offset) * 65536;
+        if (cycleLength <= 0)
+            return uint32_t(n / cycleLength) & 0xFFFF;
+        if (m_cycle.divisor() != uint64_t(cycleLength))
+            m_cycle = StepDivisor(uint64_t(cycleLength));
+        return uint32_t(n >= 0 ? int64_t(m_cycle.divide(uint64_t(n))) : n / cycleLength) & 0xFFFF;
+    }
+
     // The cycle's divisor, refreshed by curve() when the cycle changed.
     StepDivisor m_cycle;
 };
@@ -126,6 +145,13 @@ inline uint32_t FxTimer::shapeValue(uint32_t p) const
 
 inline uint32_t FxTimer::curve()
 {
+    if (shape == Shape::Saw && variant == Variant::Plain && !limited) {
+        // The plain saw of most sequences and effects: no ramp, no loop count
+        // and nothing that a wrap changes.
+        const uint32_t p = clock ? syncedPhase() : 0;
+        lastHalf = uint16_t(p >> 1);
+        return p;
+    }
     if (limited && loops == 0) {
         switch (variant) {
         case Variant::Plain:
@@ -138,9 +164,11 @@ inline uint32_t FxTimer::curve()
             return counter == 1 ? 0 : 0x10000;
         }
     }
-    if (cycleLength > 0 && m_cycle.divisor() != uint64_t(cycleLength))
-        m_cycle = StepDivisor(uint64_t(cycleLength));
-    uint32_t value = clock ? shapeValue(phase()) : 0;
+    uint32_t value = 0;
+    if (clock) {
+        const uint32_t p = syncedPhase();
+        value = shape == Shape::Saw ? p : shapeValue(p);
+    }
     const bool wrapped = value < uint32_t(lastHalf) * 2;
     lastHalf = uint16_t(value >> 1);
     if (wrapped) {
@@ -183,6 +211,15 @@ public:
         FxReversed = 0x20,
         PathChosen = 0x40,
         ReleaseFxOnPath2 = 0x80
+    };
+    // The element kinds the frame walk plays without a virtual call; every
+    // other kind goes through refresh().
+    enum Kind : uint8_t
+    {
+        OtherKind = 0,
+        SequenceKind = 1,
+        Ltp8Kind = 2,
+        Ltp16Kind = 3
     };
 
     explicit PlayEl(PlaybackBase *playback, uint16_t cueKey = 0, uint16_t layer = 0)
@@ -237,6 +274,7 @@ public:
     }
     uint16_t cueKey() const { return m_cueKey; }
     uint16_t layer() const { return m_layer; }
+    Kind kind() const { return m_kind; }
 
 protected:
     int32_t now() const { return m_playback->time(); }
@@ -262,6 +300,8 @@ protected:
     uint8_t m_flags = 0;
     uint16_t m_cueKey;
     uint16_t m_layer;
+    // Set by the exact class only: a subclass of a hot kind stays OtherKind.
+    Kind m_kind = OtherKind;
 };
 
 // Element classes allocate from one fixed-block pool each; blocks go back to

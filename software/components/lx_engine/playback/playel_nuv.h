@@ -46,10 +46,8 @@ public:
     static constexpr int32_t MAX = std::numeric_limits<T>::max();
 
     explicit LtpPlayEl(PlaybackBase *playback, uint16_t cueKey = 0, uint16_t layer = 0)
-        : PlayElNuv(playback, cueKey, layer)
-    {
-        m_timer.clock = playback->videoTimeCell();
-    }
+        : LtpPlayEl(playback, cueKey, layer, MAX == 0xFF ? Ltp8Kind : Ltp16Kind)
+    {}
 
     void initialise(const Lkel &element, PlayParamBase &param, const PlayElBuildContext &context)
     {
@@ -127,11 +125,15 @@ public:
         return hasFlag(FxInverted) ? -v : v;
     }
 
-    bool refreshPlaying(PlayParamBase &param) override
+    bool refreshPlaying(PlayParamBase &param) override { return playFrame<false>(param); }
+
+    // The walk's call for this exact class (Exact), whose effect is known
+    // to be this class's own, so no call in it is virtual on this element.
+    template <bool Exact> inline __attribute__((always_inline)) bool playFrame(PlayParamBase &param)
     {
         const int32_t t = now();
         if (!param.owner)
-            return takeChannel(param, t);
+            return takeChannel<Exact>(param, t);
         // Covered: only the effect still shows, faded by what lies above.
         if (t >= m_startTime && hasFlag(Active) && m_fxAmplitude != 0) {
             int64_t a = 0, b = 0;
@@ -140,7 +142,7 @@ public:
                 setFlag(Active, false);
             } else {
                 m_coveredFx = m_currentFx = T(PlayElFixed::mul(PlayElFixed::mul(a, b), m_ownFx));
-                param.fxSum += calculateFx(param);
+                param.fxSum += fxOf<Exact>(param);
                 markOnStage();
             }
         } else {
@@ -220,13 +222,29 @@ public:
     const FxTimer &timer() const { return m_timer; }
 
 protected:
+    // For the subclasses, which the walk plays through refresh().
+    LtpPlayEl(PlaybackBase *playback, uint16_t cueKey, uint16_t layer, Kind kind)
+        : PlayElNuv(playback, cueKey, layer)
+    {
+        m_kind = kind;
+        m_timer.clock = playback->videoTimeCell();
+    }
+
     T levelOnPath(int64_t s) const
     {
         const int64_t level = ((int64_t(m_target) - m_startLevel) * s + 0x8000) / 65536 + int64_t(m_startLevel);
         return T(std::clamp<int64_t>(level, 0, MAX));
     }
 
-    bool takeChannel(PlayParamBase &param, int32_t t)
+    template <bool Exact> int32_t fxOf(PlayParamBase &param)
+    {
+        if constexpr (Exact)
+            return LtpPlayEl::calculateFx(param);
+        else
+            return calculateFx(param);
+    }
+
+    template <bool Exact> inline __attribute__((always_inline)) bool takeChannel(PlayParamBase &param, int32_t t)
     {
         m_coverHalf = 0x8000;
         if (t < m_startTime && !hasFlag(Continuation)) {
@@ -268,7 +286,7 @@ protected:
                 m_currentFx = T(std::clamp(fxOut, 0, MAX));
             }
         }
-        const int32_t d = m_currentFx != 0 ? calculateFx(param) : 0;
+        const int32_t d = m_currentFx != 0 ? fxOf<Exact>(param) : 0;
         m_ownFx = T(fx);
         markOnStage();
         param.fxSum += d;
@@ -300,7 +318,9 @@ template <class T> class TransparencyLtpPlayEl : public LtpPlayEl<T>
 
 public:
     PLAYEL_POOLED(TransparencyLtpPlayEl)
-    using Base::Base;
+    explicit TransparencyLtpPlayEl(PlaybackBase *playback, uint16_t cueKey = 0, uint16_t layer = 0)
+        : Base(playback, cueKey, layer, PlayEl::OtherKind)
+    {}
 
     bool isTransparency() const override { return true; }
     uint16_t startValue() const override { return this->m_target; }
@@ -444,7 +464,9 @@ template <class T> class TextLtpPlayEl : public LtpPlayEl<T>, public TextPlayElB
 
 public:
     PLAYEL_POOLED(TextLtpPlayEl)
-    using Base::Base;
+    explicit TextLtpPlayEl(PlaybackBase *playback, uint16_t cueKey = 0, uint16_t layer = 0)
+        : Base(playback, cueKey, layer, PlayEl::OtherKind)
+    {}
 
     void initialise(const Lkel &element, PlayParamBase &param, const PlayElBuildContext &context)
     {
@@ -504,7 +526,9 @@ template <class T> class FlickerLtpPlayEl : public LtpPlayEl<T>, public FlickerR
 public:
     PLAYEL_POOLED(FlickerLtpPlayEl)
     static constexpr uint32_t FLICKER_TABLE = 17;
-    using Base::Base;
+    explicit FlickerLtpPlayEl(PlaybackBase *playback, uint16_t cueKey = 0, uint16_t layer = 0)
+        : Base(playback, cueKey, layer, PlayEl::OtherKind)
+    {}
 
     void initialise(const Lkel &element, PlayParamBase &param, const PlayElBuildContext &context)
     {

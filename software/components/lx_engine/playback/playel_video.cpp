@@ -36,8 +36,9 @@ int32_t valueAt(const QVector<qint32> &values, uint32_t fraction, uint16_t stepW
 }
 
 Steps::Steps(uint16_t stepWidth, uint32_t hold)
-    : width(std::max<uint32_t>(stepWidth, 1)), hold(hold), byWidth(width),
-      byRest(hold < 0x10000 ? 0x10000 - hold : 1)
+    : byWidth(StepDivisor::magicOf(std::max<uint32_t>(stepWidth, 1))),
+      byRest(StepDivisor::magicOf(hold < 0x10000 ? 0x10000 - hold : 1)), width(std::max<uint32_t>(stepWidth, 1)),
+      hold(hold)
 {}
 
 } // namespace SequenceSteps

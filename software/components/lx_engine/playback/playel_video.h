@@ -41,37 +41,38 @@ uint16_t stepWidth(int valueCount);
 uint32_t holdFraction(quint64 primaryScaled);
 int32_t valueAt(const QVector<qint32> &values, uint32_t fraction, uint16_t stepWidth, uint32_t hold);
 
-// A sequence's step width and hold with their divisors, made when its
-// element starts; valueAt over them answers what the plain form does.
+// A sequence's step width and hold with the multipliers of their
+// divisors, made when its element starts; valueAt over them answers what
+// the plain form does.
 struct Steps
 {
     Steps(uint16_t stepWidth = 0xFFFF, uint32_t hold = 0);
+    uint64_t byWidth;
+    uint64_t byRest;
     uint32_t width;
     uint32_t hold;
-    StepDivisor byWidth;
-    StepDivisor byRest;
 };
 // Small: the fraction is below 2^31, so every dividend stays below 2^47;
 // both divisors are at most 0x10000 by construction.
 template <bool Small> inline int32_t valueAtOver(const QVector<qint32> &values, uint32_t fraction, const Steps &steps)
 {
-    const auto divide = [](const StepDivisor &d, uint64_t n) { return Small ? d.divideSmall(n) : d.divide(n); };
     if (values.isEmpty())
         return 0;
     const qint32 *data = values.constData();
     const uint64_t f = fraction;
-    const uint64_t w = steps.width;
     const uint64_t last = uint64_t(values.size() - 1);
-    const uint64_t i = std::min<uint64_t>(divide(steps.byWidth, f << 16) >> 16, last);
+    const uint64_t q = Small ? StepDivisor::byMagic(f << 16, steps.byWidth) : (f << 16) / steps.width;
+    const uint64_t i = std::min<uint64_t>(q >> 16, last);
     const int64_t from = data[i];
     if (i >= last || steps.hold >= 0x10000)
         return int32_t(from);
-    // i is at most f / w, so the remainder is never negative.
-    const uint64_t r = divide(steps.byWidth, (f - w * i) << 16);
+    // Below the last value i is q's whole part, so its fraction is the
+    // remainder's share of the step, ((f - w * i) << 16) / w.
+    const uint64_t r = q & 0xFFFF;
     if (r <= steps.hold)
         return int32_t(from);
     const int64_t to = data[i + 1];
-    const int64_t share = int64_t(divide(steps.byRest, (r - steps.hold) << 16));
+    const int64_t share = int64_t(StepDivisor::byMagic((r - steps.hold) << 16, steps.byRest));
     return int32_t(from + ((share * (to - from) + 0x8000) >> 16));
 }
 
@@ -101,6 +102,7 @@ public:
         : PlayElNuv(playback, cueKey), m_clock(clock), m_sequenceSource(sequenceSource)
     {
         if constexpr (std::is_same_v<Clock, VideoTimer>) {
+            m_kind = SequenceKind;
             if (m_clock) {
                 m_clock->addUser();
                 m_timer.clock = &m_clock->time;
@@ -138,9 +140,8 @@ public:
         overridePathByFadeKind(element.channel(), context.fixture, context.fadeKind);
         if constexpr (std::is_same_v<Clock, VideoTimer>)
             m_timer.initialise(element, 0, 0);
-        m_hold = SequenceSteps::holdFraction(element.getPrimaryScaled());
-        m_stepWidth = SequenceSteps::stepWidth(m_sequence->size());
-        m_steps = SequenceSteps::Steps(m_stepWidth, m_hold);
+        m_steps = SequenceSteps::Steps(SequenceSteps::stepWidth(m_sequence->size()),
+                                       SequenceSteps::holdFraction(element.getPrimaryScaled()));
         setFlag(FxReversed, element.word(2) & 0x2);
     }
 
@@ -154,24 +155,12 @@ public:
     int32_t calculateFx(PlayParamBase &) override { return 0; }
     bool refreshFinished(PlayParamBase &) override { return false; }
 
-    uint16_t calculateCurrent() const
-    {
-        const int64_t t = now();
-        if (!m_sequence || !m_range || t < m_startTime)
-            return m_startLevel;
-        const int32_t s = SequenceSteps::valueAt(*m_sequence, curveValue(), m_steps);
-        int32_t v = SequenceSteps::mapIntoRange(s, *m_range);
-        if (t - m_startTime < m_fadeTime && state() != Releasing) {
-            const uint32_t p = uint32_t(((t - m_startTime) << 16) / m_fadeTime);
-            v = PlayElTables::pathMix(path(), m_startLevel, v, p);
-        }
-        if (SEQUENCE_DEBUG_LINES)
-            Tarnix::traceLog(7, "SequencePlayEl[%p]::calculateCurrent - result %x\n", static_cast<const void *>(this),
-                             uint32_t(v));
-        return uint16_t(std::clamp(v, 0, 0xFFFF));
-    }
+    uint16_t calculateCurrent() const { return currentAt(now()); }
 
-    bool refreshPlaying(PlayParamBase &param) override
+    bool refreshPlaying(PlayParamBase &param) override { return playFrame(param); }
+
+    // The walk's call for the timer-driven kind, without a virtual hop.
+    inline __attribute__((always_inline)) bool playFrame(PlayParamBase &param)
     {
         const int32_t t = now();
         if (param.owner) {
@@ -189,7 +178,7 @@ public:
                 setFlag(Continuation);
             setFlag(Initialised);
         }
-        int32_t value = calculateCurrent();
+        int32_t value = currentAt(t);
         ownThroughStack(param, value);
         if (m_fadeTime == 0)
             return false;
@@ -209,13 +198,29 @@ public:
         return true;
     }
 
-    uint16_t stepWidth() const { return m_stepWidth; }
-    uint32_t hold() const { return m_hold; }
+    uint16_t stepWidth() const { return uint16_t(m_steps.width); }
+    uint32_t hold() const { return m_steps.hold; }
     const QVector<qint32> *sequence() const { return m_sequence; }
     FxTimer &timer() { return m_timer; }
 
 private:
     static constexpr bool SEQUENCE_DEBUG_LINES = false;
+
+    inline __attribute__((always_inline)) uint16_t currentAt(int64_t t) const
+    {
+        if (!m_sequence || !m_range || t < m_startTime)
+            return m_startLevel;
+        const int32_t s = SequenceSteps::valueAt(*m_sequence, curveValue(), m_steps);
+        int32_t v = SequenceSteps::mapIntoRange(s, *m_range);
+        if (t - m_startTime < m_fadeTime && state() != Releasing) {
+            const uint32_t p = uint32_t(((t - m_startTime) << 16) / m_fadeTime);
+            v = PlayElTables::pathMix(path(), m_startLevel, v, p);
+        }
+        if (SEQUENCE_DEBUG_LINES)
+            Tarnix::traceLog(7, "SequencePlayEl[%p]::calculateCurrent - result %x\n", static_cast<const void *>(this),
+                             uint32_t(v));
+        return uint16_t(std::clamp(v, 0, 0xFFFF));
+    }
 
     __attribute__((always_inline)) uint32_t curveValue() const
     {
@@ -231,10 +236,8 @@ private:
     const LookSequence *m_sequenceSource;
     const QVector<qint32> *m_sequence = nullptr;
     const ParamRange *m_range = nullptr;
-    uint16_t m_stepWidth = 0xFFFF;
-    uint16_t m_startLevel = 0;
-    uint32_t m_hold = 0;
     SequenceSteps::Steps m_steps;
+    uint16_t m_startLevel = 0;
 };
 
 // One colour component of one pixel of a frame array, frame by frame.

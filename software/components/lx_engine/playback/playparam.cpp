@@ -2,6 +2,7 @@
 
 #include "lx_engine/playback/playback_engine.h"
 #include "lx_engine/playback/playel_nuv.h"
+#include "lx_engine/playback/playel_video.h"
 
 #include "lx_objects/programming/dimmer_curve.h"
 
@@ -10,8 +11,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <deque>
 #include <mutex>
+#include <typeinfo>
 
 namespace {
 
@@ -66,6 +69,41 @@ void *paramChangeHookContext()
 
 // ---------------------------------------------------------------------------
 // Element list
+
+namespace {
+
+// A subclass that inherited a hot kind's constructor would be played as its
+// base: the debug builds check the tag against the class.
+template <class Exact> Exact *playedAs(PlayEl *element)
+{
+    assert(typeid(*element) == typeid(Exact));
+    return static_cast<Exact *>(element);
+}
+
+} // namespace
+
+void PlayParamBase::walk()
+{
+    m_lastVisited = nullptr;
+    for (const std::unique_ptr<PlayEl> &element : m_elements) {
+        PlayEl *e = element.get();
+        m_lastVisited = e;
+        bool more;
+        const PlayEl::Kind kind = e->kind();
+        if (e->state() != PlayEl::Playing)
+            more = e->refresh(*this);
+        else if (__builtin_expect(kind == PlayEl::SequenceKind, 1))
+            more = playedAs<SequencePlayEl<VideoTimer>>(e)->playFrame(*this);
+        else if (kind == PlayEl::Ltp8Kind)
+            more = playedAs<LtpPlayEl<unsigned char>>(e)->playFrame<true>(*this);
+        else if (kind == PlayEl::Ltp16Kind)
+            more = playedAs<LtpPlayEl<unsigned short>>(e)->playFrame<true>(*this);
+        else
+            more = e->refreshPlaying(*this);
+        if (!more)
+            break;
+    }
+}
 
 bool PlayParamBase::hasPlayback(const PlaybackBase *playback) const
 {

@@ -59,8 +59,9 @@ public:
     PlayEl *waiting = nullptr;
 
 protected:
-    // Every parameter walks its elements every frame: inline below.
-    inline void walk();
+    // Every parameter walks its elements every frame; the hot element kinds
+    // are played inline in it.
+    void walk();
     void insertForPlayback(size_t position, std::unique_ptr<PlayEl> element, bool passedLastVisited);
     void pruneAfter(size_t position, const PlayEl *element, bool passedLastVisited);
     // Destroys the element at the position without the erase notification.
@@ -81,16 +82,6 @@ inline void PlayEl::ownThroughStack(PlayParamBase &param, int32_t value)
     param.plainValue = uint16_t(value);
     param.owner = m_playback;
     param.ownerElement = nullptr;
-}
-
-inline void PlayParamBase::walk()
-{
-    m_lastVisited = nullptr;
-    for (const std::unique_ptr<PlayEl> &element : m_elements) {
-        m_lastVisited = element.get();
-        if (!element->refresh(*this))
-            break;
-    }
 }
 
 // The channel description a parameter computes with.

@@ -270,21 +270,27 @@ TEST_F(ElementsTimer, LoopLimitsEndOnTheEndValueAndHold)
 }
 
 // The frame walk reads the phase through the cycle's divisor: every cycle,
-// offset and clock reading gives the plain quotient, negative ones included.
+// offset and clock reading gives the plain quotient, negative ones included,
+// both in phase() and in the curve of the plain saw and of the inverted one
+// (the curve's short and general paths).
 TEST_F(ElementsTimer, PhaseThroughTheCycleDivisorIsThePlainQuotient)
 {
-    FxTimer timer;
-    timer.clock = &clock;
-    for (int32_t cycle : {1, 3, 100, 4095, 0xFFFF, 0x10000, 0x10001, 2000000, INT32_MAX}) {
-        timer.cycleLength = cycle;
-        for (int32_t offset : {0, 17, cycle - 1}) {
-            timer.offset = offset;
-            for (int64_t c : std::initializer_list<int64_t>{-600000, -1, 0, 1, 99, 100, 12345, 1 << 20, 987654321,
-                              int64_t(INT32_MAX) - offset}) {
-                clock = int32_t(c);
-                timer.curve();
-                const uint32_t plain = uint32_t(((c + offset) * 65536) / cycle) & 0xFFFF;
-                ASSERT_EQ(timer.phase(), plain) << "cycle " << cycle << " offset " << offset << " clock " << c;
+    for (FxTimer::Variant variant : {FxTimer::Variant::Plain, FxTimer::Variant::Inverted}) {
+        FxTimer timer;
+        timer.clock = &clock;
+        timer.variant = variant;
+        for (int32_t cycle : {1, 3, 100, 4095, 0xFFFF, 0x10000, 0x10001, 2000000, INT32_MAX}) {
+            timer.cycleLength = cycle;
+            for (int32_t offset : {0, 17, cycle - 1}) {
+                timer.offset = offset;
+                for (int64_t c : std::initializer_list<int64_t>{-600000, -1, 0, 1, 99, 100, 12345, 1 << 20, 987654321,
+                                  int64_t(INT32_MAX) - offset}) {
+                    clock = int32_t(c);
+                    const uint32_t plain = uint32_t(((c + offset) * 65536) / cycle) & 0xFFFF;
+                    const uint32_t curve = variant == FxTimer::Variant::Plain ? plain : 0x10000 - plain;
+                    ASSERT_EQ(timer.curve(), curve) << "cycle " << cycle << " offset " << offset << " clock " << c;
+                    ASSERT_EQ(timer.phase(), plain) << "cycle " << cycle << " offset " << offset << " clock " << c;
+                }
             }
         }
     }
