@@ -19,6 +19,7 @@
 #include "tarnix_core/settings/versioned_settings.h"
 
 #include <QDir>
+#include <QShowEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
@@ -30,8 +31,11 @@
 #include <QToolBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -224,6 +228,62 @@ TEST_F(WalkthroughRun, ATargetDeletedMidStepLeavesNoHighlight)
     executor().finish();
     EXPECT_EQ(executor().tipAnchor(), 0);
     EXPECT_TRUE(executor().prompt().isEmpty());
+}
+
+// Translation files look the tour's texts up under each stop's class, the
+// last stop's under the tools stop's.
+TEST(TourStops, TextsAreTranslatedUnderTheirClassesAndTheHomeStopUnderTools)
+{
+    struct Recorder : QTranslator
+    {
+        bool isEmpty() const override { return false; }
+        QString translate(const char *context, const char *source, const char *, int) const override
+        {
+            return QLatin1String(context) + QLatin1Char(':') + QString::fromUtf8(source);
+        }
+    } recorder;
+    QCoreApplication::installTranslator(&recorder);
+    struct Row
+    {
+        std::function<std::unique_ptr<WalkthroughStep>()> make;
+        const char *prompt;
+        const char *detail;
+    };
+    const Row rows[] = {
+        {[] { return std::make_unique<HighlightProperties>(&engine()); }, "HighlightProperties:Properties",
+         "HighlightProperties:Adjust settings and perform actions for the selected item."},
+        {[] { return std::make_unique<HighlightTools>(&engine()); }, "HighlightTools:Tools",
+         "HighlightTools:Patch fixtures, adjust control parameters and associate networked devices."},
+        {[] { return std::make_unique<HighlightSimulation>(&engine()); }, "HighlightSimulation:Simulation",
+         "HighlightSimulation:Simulate your project."},
+        {[] { return std::make_unique<HighlightHome>(&engine()); }, "HighlightTools:Walkthroughs and help",
+         "HighlightTools:Access help, suggestions and walkthroughs. Try clicking a suggestion to get started."},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.prompt);
+        const std::unique_ptr<WalkthroughStep> step = row.make();
+        EXPECT_EQ(step->prompt(), QString::fromUtf8(row.prompt));
+        EXPECT_EQ(step->detail(), QString::fromUtf8(row.detail));
+    }
+    QCoreApplication::removeTranslator(&recorder);
+}
+
+// Without the control page the control-tab stop lights the whole tab bar and
+// never completes by itself.
+TEST(TourStops, TheControlTabStopWithoutTheControlPageLightsTheWholeTabBar)
+{
+    QWidget *control = engine().gui()->findChild<QWidget *>(QStringLiteral("controlContextWidget"));
+    ASSERT_NE(control, nullptr);
+    control->setObjectName(QStringLiteral("renamedForTheTest"));
+    RaiseControlTab step(&engine());
+    control->setObjectName(QStringLiteral("controlContextWidget"));
+    ASSERT_NE(step.target(), nullptr);
+    EXPECT_TRUE(step.target()->inherits("QTabBar"));
+    EXPECT_TRUE(step.highlightRect().isNull());
+    QSignalSpy completed(&step, &WalkthroughStep::completed);
+    QShowEvent shown;
+    step.observeEvent(control, &shown);
+    EXPECT_EQ(completed.count(), 0);
 }
 
 TEST(WalkthroughSeenTest, FlagsAreKeptPerVersionAndResetAcrossVersions)
@@ -486,9 +546,11 @@ TEST(WalkthroughUnderX, TheTourStopsThreeToSixSitBesideTheirTargets)
         EXPECT_TRUE(tip->isNavigable());
         EXPECT_TRUE(overlay->rect().contains(tipRect(overlay)));
         // Every wrapped line of the texts fits in the tip.
-        for (const QLabel *label : tip->findChildren<QLabel *>())
-            if (label->isVisible() && label->wordWrap())
+        for (const QLabel *label : tip->findChildren<QLabel *>()) {
+            if (label->isVisible() && label->wordWrap()) {
                 EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+            }
+        }
         saveScreen(stop.shot);
     };
 
@@ -621,12 +683,13 @@ TEST(WalkthroughUnderX, TheTourStopsThreeToSixSitBesideTheirTargets)
     EXPECT_TRUE(ShellTest::app().closeProject());
 }
 
-// The control-tab stop against the real tools panel: it lights the Control
-// tab, and completes when the control page shows. A target deleted while its
-// step shows takes the hole in the shade with it.
-TEST(WalkthroughUnderX, TheControlTabStopLightsItsTabAndADeletedTargetLeavesNoHole)
+// The control-tab and painter stops against the real panels: each lights its
+// tab or button, with its tip beside it, and completes when the page it
+// opens shows. A target deleted while its step shows takes the hole in the
+// shade with it.
+TEST(WalkthroughUnderX, TheControlTabAndPainterStopsLightTheirButtonsAndAGoneTargetLeavesNoHole)
 {
-    if (!onOwnServer("TheControlTabStopLightsItsTabAndADeletedTargetLeavesNoHole", ControlTabMarker))
+    if (!onOwnServer("TheControlTabAndPainterStopsLightTheirButtonsAndAGoneTargetLeavesNoHole", ControlTabMarker))
         return;
     LumekGui *gui = shownProjectWindow();
     ASSERT_NE(gui, nullptr);
@@ -659,6 +722,38 @@ TEST(WalkthroughUnderX, TheControlTabStopLightsItsTabAndADeletedTargetLeavesNoHo
     EXPECT_EQ(context->tabWidget()->currentIndex(), int(SelectionContextWidget::ControlTab));
     ASSERT_NE(executor.sequence(), nullptr);
     EXPECT_EQ(executor.sequence()->stepIndex(), 1) << "the control page showed";
+    executor.finish();
+    QCoreApplication::processEvents();
+
+    // "Add a fixture": the painter button, then the fixtures button of the
+    // painter panel, each completed by a press on it.
+    const QUuid addFixture(QStringLiteral("{77AA0E0D-5E1F-4DE5-89FA-1EE2DB263B10}"));
+    QCoreApplication::postEvent(&engine(), new StartWalkthroughEvent(addFixture));
+    QCoreApplication::sendPostedEvents(&engine(), 0);
+    QCoreApplication::processEvents();
+    ASSERT_NE(executor.sequence(), nullptr);
+    QWidget *painterButton = gui->findChild<QWidget *>(QStringLiteral("painterToolButton"));
+    ASSERT_EQ(executor.target(), painterButton);
+    pressOn(painterButton);
+    QTest::qWait(100);
+    ASSERT_NE(executor.sequence(), nullptr);
+    ASSERT_EQ(executor.sequence()->stepIndex(), 1) << "the painter panel showed";
+    QWidget *fixtures = executor.target();
+    ASSERT_NE(fixtures, nullptr);
+    EXPECT_EQ(fixtures->objectName(), QStringLiteral("fixturePainterButton"));
+    EXPECT_EQ(executor.prompt(), QStringLiteral("Click Fixtures."));
+    EXPECT_EQ(executor.tipAnchor(), 0x0102);
+    EXPECT_EQ(executor.targetAnchor(), 0x0100);
+    const QRect button = overlay->highlightedRect();
+    EXPECT_EQ(button, panelRect(overlay, fixtures));
+    const QRect beside = tipRect(overlay);
+    EXPECT_LE(std::abs(beside.center().y() - button.center().y()), 1);
+    EXPECT_FALSE(beside.intersects(button)) << "beside the button, not over it";
+    saveScreen("orbisk_walkthrough_fixture_library.png");
+    pressOn(fixtures);
+    QTest::qWait(100);
+    ASSERT_NE(executor.sequence(), nullptr);
+    EXPECT_EQ(executor.sequence()->stepIndex(), 2) << "the fixture library showed";
     executor.finish();
     QCoreApplication::processEvents();
 
