@@ -22,6 +22,7 @@
 
 #include "orbisk/appengine/engine_plan_members.h"
 
+#include "tarnix_widgets/plan_transform_controller.h"
 #include "tarnix_widgets/plan_view.h"
 #include "tarnix_widgets/popover_widget_action.h"
 
@@ -140,6 +141,9 @@ TEST(MainWindow, TheMenuAndTheToolBarsHoldTheirEntriesInOrder)
     EXPECT_EQ(gui.styleHelperAction(), nullptr);
     EXPECT_EQ(joined(shown(gui.landingToolBar()->actions(), gui.landingToolBar())),
               joined({"Tarnix::ToolButtonWithoutMenuArrow", "QWidget", "Notifications(off)"}));
+    // At the largest zoom, whatever size the window's layout gave the plan.
+    Tarnix::PlanTransformController *zoom = gui.planView()->transformController();
+    zoom->setZoom(zoom->maximumZoom());
     EXPECT_EQ(joined(shown(gui.projectToolBar()->actions(), gui.projectToolBar())),
               joined({"Tarnix::ToolButtonWithoutMenuArrow", "-", "Browser", "Properties", "Tools", "-", "Undo(off)", "Redo(off)", "-",
                            "Zoom in(off)", "Zoom out", "Zoom to fit", "-", "Show grid",

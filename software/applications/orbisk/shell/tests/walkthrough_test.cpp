@@ -100,6 +100,9 @@ class WalkthroughRun : public ::testing::Test
 protected:
     void SetUp() override
     {
+        for (unsigned id : {LumekPreferences::BrowserVisible, LumekPreferences::PropertiesVisible,
+                            LumekPreferences::ToolsVisible})
+            panels.emplace_back(id, engine().preferences()->value(id));
         field.show();
         field.setFocus();
         QCoreApplication::processEvents();
@@ -107,6 +110,9 @@ protected:
     void TearDown() override
     {
         engine().walkthroughExecutor()->finish();
+        // The tour shows the panels; later tests find them as they were.
+        for (const auto &[id, value] : panels)
+            engine().preferences()->setValue(id, value);
         QCoreApplication::processEvents();
     }
     void start(const QUuid &uuid)
@@ -116,6 +122,7 @@ protected:
     }
     WalkthroughExecutor &executor() { return *engine().walkthroughExecutor(); }
     QLineEdit field;
+    std::vector<std::pair<unsigned, QVariant>> panels;
 };
 
 TEST_F(WalkthroughRun, TabAndShiftTabStepTheTourAndTheLastStepFinishes)
