@@ -1,7 +1,13 @@
 #include "orbisk/appengine/walkthrough/walkthrough.h"
 
 #include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/appengine/lumek_context_manager.h"
+#include "orbisk/appengine/lumek_preferences.h"
+#include "orbisk/appengine/lumek_selection_manager.h"
+#include "orbisk/appengine/simulation/simulation_controller.h"
 #include "orbisk/shell/lumek_gui.h"
+#include "orbisk/shell/widgets/widget_stand_ins.h"
+#include "orbisk/widgets/home_widget.h"
 
 #include "lx_objects/space.h"
 
@@ -9,21 +15,14 @@
 #include "tarnix_core/settings/versioned_settings.h"
 #include "tarnix_core/util/natural_compare.h"
 
-#include "orbisk/appengine/lumek_context_manager.h"
-#include "orbisk/appengine/lumek_preferences.h"
-#include "orbisk/appengine/lumek_selection_manager.h"
-#include "orbisk/appengine/simulation/simulation_controller.h"
-#include "orbisk/shell/widgets/widget_stand_ins.h"
-#include "orbisk/widgets/home_widget.h"
-
 #include "tarnix_widgets/plan_view.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QStackedWidget>
 #include <QTabBar>
-#include <QAction>
 #include <QToolBar>
 
 #include <cstdio>
