@@ -1,19 +1,29 @@
 #include "orbisk/appengine/walkthrough/walkthrough.h"
 
 #include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/appengine/lumek_context_manager.h"
+#include "orbisk/appengine/lumek_preferences.h"
+#include "orbisk/appengine/lumek_selection_manager.h"
+#include "orbisk/appengine/simulation/simulation_controller.h"
 #include "orbisk/shell/lumek_gui.h"
+#include "orbisk/shell/widgets/widget_stand_ins.h"
+#include "orbisk/widgets/home_widget.h"
 
+#include "lx_objects/space.h"
+
+#include "tarnix_core/archive/typed_access.h"
 #include "tarnix_core/settings/versioned_settings.h"
 #include "tarnix_core/util/natural_compare.h"
 
 #include "tarnix_widgets/plan_view.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QStackedWidget>
 #include <QTabBar>
-#include <QTabWidget>
+#include <QToolBar>
 
 #include <cstdio>
 #include <cstdlib>
@@ -47,28 +57,31 @@ struct WalkthroughSpec
     const char *title;
     int mode;
     std::vector<const char *> steps;
+    // Run once before the first step; null for none.
+    void (*prepare)(LumekAppEngine *);
 };
 
 const std::vector<WalkthroughSpec> &walkthroughSpecs()
 {
     static const std::vector<WalkthroughSpec> specs = {
         {"{77AA0E0D-5E1F-4DE5-89FA-1EE2DB263B10}", QT_TRANSLATE_NOOP("Walkthrough", "Add a fixture"), 0,
-         {"ShowPainterWidget", "ShowFixtureLibrary", "SelectFixtureType", "AddFixture", "FinishFixturePainter"}},
+         {"ShowPainterWidget", "ShowFixtureLibrary", "SelectFixtureType", "AddFixture", "FinishFixturePainter"}, nullptr},
         {"{DB6B7A89-1D48-4533-82EA-E20586F520DC}", QT_TRANSLATE_NOOP("Walkthrough", "Add a scene"), 0,
-         {"ShowPainterWidget", "ShowSceneLibrary", "ActivateScenePainter", "AddScene"}},
+         {"ShowPainterWidget", "ShowSceneLibrary", "ActivateScenePainter", "AddScene"}, nullptr},
         {"{146F029F-8EB6-4B64-8EA4-B993CE54C1AB}", QT_TRANSLATE_NOOP("Walkthrough", "Add a space"), 0,
-         {"ShowPainterWidget", "ActivateSpacePainter", "AddRectangularSpace", "FinishSpacePainter"}},
+         {"ShowPainterWidget", "ActivateSpacePainter", "AddRectangularSpace", "FinishSpacePainter"}, nullptr},
         {"{BF616192-1D3C-48DF-A9AB-65EC83DE732B}", QT_TRANSLATE_NOOP("Walkthrough", "Add a tag set"), 0,
-         {"RaiseControlTab", "OpenConfigureTagsHelper", "AddTagSet", "SelectBehaviour", "ConfigureTagSet"}},
+         {"RaiseControlTab", "OpenConfigureTagsHelper", "AddTagSet", "SelectBehaviour", "ConfigureTagSet"}, nullptr},
         {"{9D1F2A2D-F578-429B-8C94-90E72396DBF6}", QT_TRANSLATE_NOOP("Walkthrough", "Tour the UI"), 1,
          {"HighlightCanvas", "HighlightBrowser", "HighlightProperties", "HighlightTools", "HighlightSimulation",
-          "HighlightHome"}},
+          "HighlightHome"},
+         prepareGuiTour},
         {"{6BB33B3E-13DC-4AB2-BE8A-475D75E75BC0}", QT_TRANSLATE_NOOP("Walkthrough", "Patch a fixture"), 0,
-         {"DragFixture", "DropFixturesOnPatch"}},
+         {"DragFixture", "DropFixturesOnPatch"}, nullptr},
         {"{6C036C85-071A-4B45-83F0-E13DB1FF9B9A}", QT_TRANSLATE_NOOP("Walkthrough", "Schedule an event"), 0,
-         {"RaiseControlTab", "OpenScheduleHelper", "AddEvent"}},
+         {"RaiseControlTab", "OpenScheduleHelper", "AddEvent"}, nullptr},
         {"{E35361A4-ECD3-41C7-911F-3EC449BA4193}", QT_TRANSLATE_NOOP("Walkthrough", "Tag scenes"), 0,
-         {"RaiseControlTab", "OpenSceneTaggingHelper", "SelectScene", "SetSceneTags"}},
+         {"RaiseControlTab", "OpenSceneTaggingHelper", "SelectScene", "SetSceneTags"}, nullptr},
     };
     return specs;
 }
@@ -88,6 +101,14 @@ std::unique_ptr<WalkthroughStep> makeStep(LumekAppEngine *engine, const char *na
         return std::make_unique<HighlightCanvas>(engine);
     if (step == "HighlightBrowser")
         return std::make_unique<HighlightBrowser>(engine);
+    if (step == "HighlightProperties")
+        return std::make_unique<HighlightProperties>(engine);
+    if (step == "HighlightTools")
+        return std::make_unique<HighlightTools>(engine);
+    if (step == "HighlightSimulation")
+        return std::make_unique<HighlightSimulation>(engine);
+    if (step == "HighlightHome")
+        return std::make_unique<HighlightHome>(engine);
     return std::make_unique<PendingGuidanceStep>();
 }
 
@@ -99,6 +120,11 @@ public:
     {
     }
     QString title() const override { return QCoreApplication::translate("Walkthrough", m_spec.title); }
+    void begin() override
+    {
+        if (m_spec.prepare)
+            m_spec.prepare(m_engine);
+    }
     std::unique_ptr<WalkthroughStep> createStep(qint64 index) override
     {
         return index >= 0 && index < qint64(m_spec.steps.size()) ? makeStep(m_engine, m_spec.steps[size_t(index)])
@@ -357,6 +383,15 @@ void resetWalkthroughsSeen(VersionedSettings &settings) { settings.clearGroup(QS
 
 QWidget *NamedWidgetStep::mainWindow(LumekAppEngine *engine) { return engine ? engine->gui() : nullptr; }
 
+QWidget *NamedWidgetStep::descendant(LumekAppEngine *engine, const char *className)
+{
+    if (QWidget *window = mainWindow(engine))
+        for (QWidget *child : window->findChildren<QWidget *>())
+            if (child->inherits(className))
+                return child;
+    return nullptr;
+}
+
 bool NamedWidgetStep::observeEvent(QObject *receiver, QEvent *event)
 {
     if (event->type() == QEvent::Show && receiver->isWidgetType() && completesOn(static_cast<QWidget *>(receiver)))
@@ -370,16 +405,19 @@ RaiseControlTab::RaiseControlTab(LumekAppEngine *engine)
     QWidget *window = mainWindow(engine);
     if (!window)
         return;
-    auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("selectionContextTabWidget"));
+    auto *tabs = qobject_cast<LumekTabWidget *>(window->findChild<QWidget *>(QStringLiteral("selectionContextTabWidget")));
     m_completion = window->findChild<QWidget *>(QStringLiteral("controlContextWidget"));
     if (!tabs)
         return;
     m_target = tabs->tabBar();
-    for (int tab = 0; tab < tabs->count(); ++tab) {
+    int holder = -1;
+    for (int tab = 0; tab < tabs->count() && holder < 0; ++tab) {
         QWidget *page = tabs->widget(tab);
         if (page && m_completion && (page == m_completion || page->isAncestorOf(m_completion)))
-            m_highlight = tabs->tabBar()->tabRect(tab);
+            holder = tab;
     }
+    // Without the page the rectangle is null, so the whole tab bar is lit.
+    m_highlight = tabs->tabBar()->tabRect(holder);
 }
 
 QString RaiseControlTab::prompt() const { return QCoreApplication::translate("RaiseControlTab", "Click Control."); }
@@ -387,14 +425,7 @@ QString RaiseControlTab::prompt() const { return QCoreApplication::translate("Ra
 ShowPainterLibrary::ShowPainterLibrary(LumekAppEngine *engine, const QString &buttonName, const QString &pageName)
     : NamedWidgetStep(0x0102, 0x0100)
 {
-    QWidget *window = mainWindow(engine);
-    QWidget *painter = nullptr;
-    if (window)
-        for (QWidget *child : window->findChildren<QWidget *>())
-            if (child->inherits("PainterWidget")) {
-                painter = child;
-                break;
-            }
+    QWidget *painter = descendant(engine, "PainterWidget");
     if (!painter)
         return;
     // Back to the page with the painter buttons first.
@@ -450,12 +481,7 @@ QString HighlightCanvas::detail() const
 
 HighlightBrowser::HighlightBrowser(LumekAppEngine *engine) : NamedWidgetStep(0x0102, 0x0100)
 {
-    if (QWidget *window = mainWindow(engine))
-        for (QWidget *child : window->findChildren<QWidget *>())
-            if (child->inherits("Browser")) {
-                m_target = child;
-                break;
-            }
+    m_target = descendant(engine, "Browser");
 }
 
 QString HighlightBrowser::prompt() const { return QCoreApplication::translate("HighlightBrowser", "Browser"); }
@@ -463,4 +489,103 @@ QString HighlightBrowser::prompt() const { return QCoreApplication::translate("H
 QString HighlightBrowser::detail() const
 {
     return QCoreApplication::translate("HighlightBrowser", "A list view of the items in a project.");
+}
+
+HighlightProperties::HighlightProperties(LumekAppEngine *engine) : NamedWidgetStep(0x0102, 0x0100)
+{
+    m_target = descendant(engine, "PropertiesWidget");
+}
+
+QString HighlightProperties::prompt() const
+{
+    return QCoreApplication::translate("HighlightProperties", "Properties");
+}
+
+QString HighlightProperties::detail() const
+{
+    return QCoreApplication::translate("HighlightProperties",
+                                       "Adjust settings and perform actions for the selected item.");
+}
+
+HighlightTools::HighlightTools(LumekAppEngine *engine) : NamedWidgetStep(0x0201, 0x0001)
+{
+    m_target = descendant(engine, "ContextWidget");
+}
+
+QString HighlightTools::prompt() const { return QCoreApplication::translate("HighlightTools", "Tools"); }
+
+QString HighlightTools::detail() const
+{
+    return QCoreApplication::translate("HighlightTools",
+                                       "Patch fixtures, adjust control parameters and associate networked devices.");
+}
+
+HighlightSimulation::HighlightSimulation(LumekAppEngine *engine) : NamedWidgetStep(0x0201, 0x0001)
+{
+    m_target = descendant(engine, "ContextWidget");
+    QWidget *window = mainWindow(engine);
+    QWidget *tabs = window ? window->findChild<QWidget *>(QStringLiteral("selectionContextTabWidget")) : nullptr;
+    auto *bar = tabs ? tabs->findChild<QToolBar *>() : nullptr;
+    SimulationController *simulation = engine ? engine->simulationController() : nullptr;
+    if (!bar || !simulation)
+        return;
+    QWidget *first = simulation->widgetForAction(SimulatorActions::Play, bar);
+    QWidget *last = simulation->widgetForAction(SimulatorActions::Stop, bar);
+    if (!first || !last)
+        return;
+    m_target = bar;
+    m_highlight = QRect(first->mapTo(bar, QPoint(0, 0)), last->mapTo(bar, QPoint(last->width(), last->height())));
+}
+
+QString HighlightSimulation::prompt() const
+{
+    return QCoreApplication::translate("HighlightSimulation", "Simulation");
+}
+
+QString HighlightSimulation::detail() const
+{
+    return QCoreApplication::translate("HighlightSimulation", "Simulate your project.");
+}
+
+HighlightHome::HighlightHome(LumekAppEngine *engine) : NamedWidgetStep(0x0200, 0x0000)
+{
+    m_target = descendant(engine, "ContextWidget");
+    if (m_target)
+        m_home = m_target->findChild<HomeWidget *>();
+    // The home page belongs to no editing context.
+    if (engine)
+        engine->contextManager()->setContext(NoContext);
+}
+
+// Translation files keep this stop's texts with the tools stop's.
+QString HighlightHome::prompt() const { return QCoreApplication::translate("HighlightTools", "Walkthroughs and help"); }
+
+QString HighlightHome::detail() const
+{
+    return QCoreApplication::translate(
+        "HighlightTools", "Access help, suggestions and walkthroughs. Try clicking a suggestion to get started.");
+}
+
+bool HighlightHome::observeEvent(QObject *receiver, QEvent *event)
+{
+    if (event->type() == QEvent::Hide && m_home && receiver == m_home)
+        emit cancelled();
+    return false;
+}
+
+void prepareGuiTour(LumekAppEngine *engine)
+{
+    if (!engine)
+        return;
+    if (QWidget *window = engine->gui())
+        if (auto *plan = window->findChild<Tarnix::PlanView *>())
+            plan->zoomToFit();
+    for (unsigned id : {LumekPreferences::BrowserVisible, LumekPreferences::PropertiesVisible,
+                        LumekPreferences::ToolsVisible})
+        if (QAction *shown = engine->preferences()->action(id))
+            shown->setChecked(true);
+    // Without a project, or with its first space gone, the selection's
+    // listeners would read a space that is not there.
+    if (Archive::findObject<Space>(0, 0))
+        engine->selectionManager()->selectSpace(0, SelectionManager::Replace);
 }

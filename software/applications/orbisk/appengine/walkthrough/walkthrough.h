@@ -177,6 +177,8 @@ public:
 protected:
     NamedWidgetStep(WalkthroughAnchor tip, WalkthroughAnchor target) : m_tipAnchor(tip), m_targetAnchor(target) {}
     static QWidget *mainWindow(LumekAppEngine *engine);
+    // The first of the main window's descendants of that class.
+    static QWidget *descendant(LumekAppEngine *engine, const char *className);
     // Whether a shown widget completes the step.
     virtual bool completesOn(QWidget *shown) const { return shown && shown == m_completion; }
 
@@ -250,3 +252,50 @@ public:
     QString prompt() const override;
     QString detail() const override;
 };
+
+class HighlightProperties : public NamedWidgetStep
+{
+    Q_OBJECT
+public:
+    explicit HighlightProperties(LumekAppEngine *engine);
+    QString prompt() const override;
+    QString detail() const override;
+};
+
+class HighlightTools : public NamedWidgetStep
+{
+    Q_OBJECT
+public:
+    explicit HighlightTools(LumekAppEngine *engine);
+    QString prompt() const override;
+    QString detail() const override;
+};
+
+// Points at the simulation buttons of the tools panel's tab bar, or at the
+// whole panel when they are not there.
+class HighlightSimulation : public NamedWidgetStep
+{
+    Q_OBJECT
+public:
+    explicit HighlightSimulation(LumekAppEngine *engine);
+    QString prompt() const override;
+    QString detail() const override;
+};
+
+// Turns the tools panel to its home page; leaving that page ends the tour.
+class HighlightHome : public NamedWidgetStep
+{
+    Q_OBJECT
+public:
+    explicit HighlightHome(LumekAppEngine *engine);
+    QString prompt() const override;
+    QString detail() const override;
+    bool observeEvent(QObject *receiver, QEvent *event) override;
+
+private:
+    QPointer<QWidget> m_home;
+};
+
+// Before the tour: the whole plan in view, the three panels shown and the
+// first space selected alone.
+void prepareGuiTour(LumekAppEngine *engine);

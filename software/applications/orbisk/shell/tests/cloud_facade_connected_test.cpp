@@ -7,9 +7,13 @@
 #include "orbisk/appengine/lumek_cloud_facade.h"
 #include "orbisk/cloud/cloud_connection.h"
 #include "orbisk/cloud/cloud_device_discovery.h"
+#include "orbisk/models/action_helpers.h"
 #include "orbisk/shell/lumek_app.h"
 
 #include <QAction>
+#include <QDir>
+#include <QPainter>
+#include <QToolButton>
 #include <QJsonDocument>
 #include <QSignalSpy>
 
@@ -67,6 +71,20 @@ TEST(CloudFacadeConnected, DiscoveryFollowsTheConnectedStateAndTheSite)
         QList<bool> signalled;
     };
     const CloudDeviceDiscovery *last = nullptr;
+    // The action as the tool bar shows it, one picture per state.
+    QToolButton button;
+    button.setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button.setDefaultAction(facade.action());
+    std::vector<QImage> shots;
+    const auto picture = [](const QIcon &icon) { return icon.pixmap(QSize(16, 16)).toImage(); };
+    const auto showsState = [&] {
+        const char *icon = facade.state() == LumekCloudFacade::ConnectedToSite    ? "cloud_connected"
+                           : facade.state() == LumekCloudFacade::NotAuthenticated ? "cloud_not_authenticated"
+                                                                                  : "cloud_not_configured";
+        EXPECT_EQ(picture(facade.action()->icon()), picture(themeIcon(QLatin1String(icon)))) << icon;
+        button.adjustSize();
+        shots.push_back(button.grab().toImage());
+    };
     const std::vector<Step> steps = {
         {"logged in with a site", [&] { facade.onCloudConnectionChanged(connection); },
          LumekCloudFacade::ConnectedToSite, true, true, {true}},
@@ -90,9 +108,11 @@ TEST(CloudFacadeConnected, DiscoveryFollowsTheConnectedStateAndTheSite)
         changed.clear();
         step.change();
         EXPECT_EQ(facade.state(), step.state);
+        showsState();
         EXPECT_EQ(facade.deviceDiscovery() != nullptr, step.discovery);
-        if (step.discovery)
+        if (step.discovery) {
             EXPECT_EQ(facade.deviceDiscovery() != last, step.rebuilt);
+        }
         last = facade.deviceDiscovery();
         // A new discovery lists its site's devices at once.
         if (step.discovery && step.rebuilt) {
@@ -112,4 +132,27 @@ TEST(CloudFacadeConnected, DiscoveryFollowsTheConnectedStateAndTheSite)
 
     facade.onCloudConnectionChanged(before);
     EXPECT_EQ(facade.deviceDiscovery(), nullptr);
+    facade.onCloudConnectionChanged(nullptr);
+    EXPECT_EQ(facade.state(), LumekCloudFacade::NotConfigured);
+    showsState();
+    facade.onCloudConnectionChanged(before);
+
+    // Connected, the same, another site, logged out, none: one row each.
+    int width = 0, height = 0;
+    for (const QImage &shot : shots) {
+        width = std::max(width, shot.width());
+        height += shot.height();
+    }
+    QImage strip(std::max(width, 1), std::max(height, 1), QImage::Format_ARGB32);
+    strip.fill(Qt::white);
+    QPainter painter(&strip);
+    int y = 0;
+    for (const QImage &shot : shots) {
+        painter.drawImage(0, y, shot);
+        y += shot.height();
+    }
+    painter.end();
+    const QString folder = QStringLiteral(TIRNEL_TEST_OUTPUT_DIR "/test_screenshots");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(strip.save(folder + QStringLiteral("/cloud_action_states.png")));
 }

@@ -3,6 +3,8 @@
 #include "orbisk/appengine/announcements.h"
 #include "orbisk/appengine/help_center.h"
 #include "orbisk/appengine/online_notification_monitor.h"
+#include "orbisk/models/abstract_lumek_item_delegate.h"
+#include "orbisk/models/action_helpers.h"
 
 #include "tarnix_core/network/version_checker.h"
 #include "tarnix_core/settings/versioned_settings.h"
@@ -13,10 +15,14 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QListView>
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSortFilterProxyModel>
 #include <QTemporaryDir>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -176,6 +182,89 @@ TEST_F(AnnouncementsTest, ReadStateSnoozeAndActionFollowTheSettings)
     EXPECT_EQ(after.value(releaseGroup + QStringLiteral("/State")).toString(), QStringLiteral("1"));
 }
 
+// The inbox's cards over the real model: an arrow and the text below the
+// title, unread titles bold.
+class InboxCards : public LumekItemDelegate
+{
+public:
+    explicit InboxCards(QObject *parent) : LumekItemDelegate(parent)
+    {
+        cardTemplate().flags |= CardStyle::ShowChevron | CardStyle::ShowSubtitle;
+        setSubtitleRole(AnnouncementModel::TextRole);
+    }
+    void initCardStyle(CardStyle &card, const QModelIndex &index) const override
+    {
+        if (!index.data(AnnouncementModel::ReadRole).toBool())
+            card.titleFont.setWeight(75);
+    }
+};
+
+// The notifications list as a user meets it after a new release came in:
+// the release on top, newest first, bold until read, and the action that
+// says something is new.
+TEST_F(AnnouncementsTest, TheListShowsANewReleaseAboveTheReadReleaseNotes)
+{
+    const SoftwareVersion running = version("2.1.0");
+    const std::vector<SoftwareVersion> releases = {version("2.1.3"), version("3.0.0")};
+    const Announcement::Key notesKey = ReleaseNotesAnnouncement(running).key();
+    QSettings().setValue(AnnouncementDatabase::groupFor(notesKey) + QStringLiteral("/Timestamp"),
+                         QDateTime::currentDateTimeUtc().addDays(-2));
+    AnnouncementDatabase database(nullptr);
+    database.addAnnouncement(std::make_unique<ReleaseNotesAnnouncement>(running));
+    database.markRead(notesKey);
+    EXPECT_EQ(database.action()->text(), QStringLiteral("Notifications"));
+    database.addAnnouncement(std::make_unique<SoftwareReleaseAnnouncement>(running, [&] { return releases; }));
+    EXPECT_EQ(database.action()->text(), QStringLiteral("Notifications (New)"));
+
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *button = new QToolButton(&window);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setDefaultAction(database.action());
+    layout->addWidget(button);
+    QSortFilterProxyModel newestFirst;
+    newestFirst.setSourceModel(database.model());
+    newestFirst.setSortRole(AnnouncementModel::TimestampRole);
+    newestFirst.setDynamicSortFilter(true);
+    newestFirst.sort(0, Qt::DescendingOrder);
+    auto *view = new QListView(&window);
+    auto *cards = new InboxCards(view);
+    view->setItemDelegate(cards);
+    view->setModel(&newestFirst);
+    layout->addWidget(view);
+    window.resize(420, 260);
+    window.show();
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(newestFirst.rowCount(), 2);
+    const QModelIndex top = newestFirst.index(0, 0), below = newestFirst.index(1, 0);
+    EXPECT_EQ(top.data().toString(), QStringLiteral("New releases of Orbisk are available"));
+    EXPECT_EQ(top.data(AnnouncementModel::TextRole).toString(), QStringLiteral("2.1.3, 3.0.0"));
+    EXPECT_EQ(below.data().toString(), QStringLiteral("Release notes"));
+    EXPECT_EQ(below.data(AnnouncementModel::TextRole).toString(), QStringLiteral("See the changelog for 2.1.0"));
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.rect = view->visualRect(top);
+    EXPECT_TRUE(cards->cardLayout(option, top).titleFont.bold());
+    option.rect = view->visualRect(below);
+    EXPECT_FALSE(cards->cardLayout(option, below).titleFont.bold());
+    EXPECT_EQ(button->text(), QStringLiteral("Notifications (New)"));
+    auto picture = [](const QIcon &icon) { return icon.pixmap(QSize(16, 16)).toImage(); };
+    EXPECT_EQ(picture(button->icon()), picture(themeIcon(QStringLiteral("notifications_new"))));
+    EXPECT_NE(picture(button->icon()), picture(themeIcon(QStringLiteral("notifications"))));
+    const QString shots = QStringLiteral(TIRNEL_TEST_OUTPUT_DIR "/test_screenshots");
+    QDir().mkpath(shots);
+    window.grab().save(shots + QStringLiteral("/announcements_new_release.png"));
+
+    // Read, the release is drawn as the notes are and nothing is new.
+    database.markRead(top.data(AnnouncementModel::KeyRole).value<Announcement::Key>());
+    option.rect = view->visualRect(newestFirst.index(0, 0));
+    EXPECT_FALSE(cards->cardLayout(option, newestFirst.index(0, 0)).titleFont.bold());
+    EXPECT_EQ(button->text(), QStringLiteral("Notifications"));
+    EXPECT_EQ(picture(button->icon()), picture(themeIcon(QStringLiteral("notifications"))));
+    window.grab().save(shots + QStringLiteral("/announcements_all_read.png"));
+}
+
 TEST_F(AnnouncementsTest, UnreadableStoredValuesCountAsDefaults)
 {
     const Announcement::Key key = ReleaseNotesAnnouncement(version("2.1.0")).key();
@@ -307,6 +396,10 @@ TEST(StationSvgRenderersTest, OnlyTheTwoStationTypesHaveImages)
     EXPECT_NE(renderers.rendererFor(111), renderers.rendererFor(113));
     EXPECT_EQ(renderers.rendererFor(112), nullptr);
     EXPECT_FALSE(renderers.rendererFor(111)->isValid()) << "empty until reloaded";
+    // The theme's search paths find the two images.
+    renderers.reload();
+    EXPECT_TRUE(renderers.rendererFor(111)->isValid());
+    EXPECT_TRUE(renderers.rendererFor(113)->isValid());
 }
 
 // Help folders made beside a fake program folder, found through the working folder.

@@ -4,7 +4,10 @@
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_cloud_facade.h"
 #include "orbisk/appengine/open_period_operations.h"
+#include "orbisk/appengine/lumek_undo_manager.h"
+#include "orbisk/commands/open_period_commands.h"
 #include "orbisk/cloud/cloud_connection.h"
+#include "orbisk/models/action_helpers.h"
 #include "orbisk/shell/lumek_app.h"
 
 #include "lx_objects/project_cloud_connection.h"
@@ -21,6 +24,7 @@
 #include <QAction>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +119,50 @@ TEST_F(ProjectEdits, DeletingAnOpenPeriodRemovesItsEventEverywhereAndSparesAFore
     }
 }
 
+// The user's way: an added period with its event, deleted through the undo
+// manager, comes back whole on undo and goes again on redo.
+TEST_F(ProjectEdits, ADeletedOpenPeriodComesBackOnUndo)
+{
+    quint32 setId = 0, eventId = 0, tagId = 0;
+    commit([&] {
+        eventId = add(Lumek::SchedulingEvent::ARRAY_ID, new Lumek::SchedulingEvent);
+        auto *tag = new ComplexScheduleTag;
+        tag->scheduledEventIds = {eventId};
+        tagId = add(Tag::ARRAY_ID, tag);
+        auto *set = new OpeningTimesTagSet;
+        set->tagIds = {0xFFFFFFFE, tagId};
+        setId = add(TagSet::ARRAY_ID, set);
+    });
+    commit([&] {
+        addOpenPeriod(OpenPeriod{2, QTime(8, 0), 2, QTime(12, 0), 0}, setId, db);
+        Archive::editObject<OpeningTimesTagSet>(setId, db)->openPeriods[0].scheduledEventId = eventId;
+    });
+    auto periods = [&] { return Archive::getObject<OpeningTimesTagSet>(setId, db)->openPeriods.size(); };
+    auto eventKept = [&] { return Archive::getLatestObject(Lumek::SchedulingEvent::ARRAY_ID, eventId, db).isValid(); };
+    auto tagEvents = [&] { return Archive::getObject<ComplexScheduleTag>(tagId, db)->scheduledEventIds; };
+    ASSERT_EQ(periods(), 1u);
+
+    QUndoStack *stack = app.engine()->undoManager()->projectStack();
+    bitvector deleted(eventId + 1);
+    deleted.set(eventId);
+    ASSERT_TRUE(app.engine()->undoManager()->push(std::make_unique<DeleteOpenPeriodCommand>(deleted, qint32(setId))));
+    EXPECT_EQ(periods(), 0u);
+    EXPECT_FALSE(eventKept());
+    EXPECT_TRUE(tagEvents().empty());
+
+    stack->undo();
+    ASSERT_EQ(periods(), 1u);
+    const OpenPeriod back = Archive::getObject<OpeningTimesTagSet>(setId, db)->openPeriods[0];
+    EXPECT_EQ(std::make_tuple(int(back.openDay), back.openTime, int(back.closeDay), back.closeTime, back.scheduledEventId),
+              std::make_tuple(2, QTime(8, 0), 2, QTime(12, 0), eventId));
+    EXPECT_TRUE(eventKept());
+    EXPECT_EQ(tagEvents(), std::vector<quint32>{eventId});
+
+    stack->redo();
+    EXPECT_EQ(periods(), 0u);
+    EXPECT_FALSE(eventKept());
+}
+
 TEST_F(ProjectEdits, CloudConnectionChangeRunsOnlyWhenItChangesSomething)
 {
     auto connection = std::make_shared<CloudConnection>();
@@ -152,6 +200,9 @@ TEST_F(ProjectEdits, CloudFacadeFollowsTheProjectsConnection)
 {
     LumekCloudFacade &facade = *app.engine()->cloudFacade();
     EXPECT_EQ(facade.action()->text(), QStringLiteral("Configure remote site..."));
+    EXPECT_EQ(facade.action()->toolTip(),
+              actionToolTip(QStringLiteral("Configure remote site..."), facade.action()->shortcut(),
+                            QStringLiteral("Manage connection to Tirnel Cloud or other remote portals")));
     EXPECT_EQ(facade.state(), LumekCloudFacade::NotConfigured);
     EXPECT_EQ(facade.siteName(QString()), QStringLiteral("Remote Site"));
 

@@ -327,6 +327,12 @@ TEST_F(ProjectLife, TheFirstProjectWalkthroughStartsOnceForANeverSavedProject)
     EXPECT_EQ(key, "Walkthrough/{9d1f2a2d-f578-429b-8c94-90e72396dbf6}/Seen");
     const QString saved = savedProject(QStringLiteral("walk.kmproj"));
     settings.remove(key, true);
+    // The tour shows the panels; later tests find them as they were.
+    LumekPreferences *preferences = engine()->preferences();
+    std::vector<std::pair<unsigned, QVariant>> panels;
+    for (unsigned id : {LumekPreferences::BrowserVisible, LumekPreferences::PropertiesVisible,
+                        LumekPreferences::ToolsVisible})
+        panels.emplace_back(id, preferences->value(id));
 
     auto starts = [&](const std::function<bool()> &open) {
         QStringList log;
@@ -344,6 +350,9 @@ TEST_F(ProjectLife, TheFirstProjectWalkthroughStartsOnceForANeverSavedProject)
     EXPECT_EQ(starts([&] { return app.newProject(); }), 1);
     EXPECT_TRUE(settings.value(key, false).toBool());
     EXPECT_EQ(starts([&] { return app.newProject(); }), 0) << "seen once";
+    engine()->walkthroughExecutor()->finish();
+    for (const auto &[id, value] : panels)
+        preferences->setValue(id, value);
 }
 
 TEST_F(ProjectLife, BadFilesLeaveTheLandingPageAndTheFileAlone)

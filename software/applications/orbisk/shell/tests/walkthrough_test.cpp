@@ -6,21 +6,36 @@
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/appengine/lumek_preferences.h"
 #include "orbisk/shell/lumek_gui.h"
+#include "orbisk/appengine/lumek_context_manager.h"
+#include "orbisk/appengine/lumek_selection_manager.h"
+#include "orbisk/appengine/simulation/simulation_controller.h"
+#include "orbisk/shell/browser.h"
+#include "orbisk/shell/widgets/context_widget.h"
+#include "orbisk/shell/widgets/properties_widget.h"
+#include "tarnix_widgets/plan_view.h"
 #include "orbisk/shell/widgets/walkthrough_overlay.h"
 #include "orbisk/shell/widgets/widget_stand_ins.h"
 
 #include "tarnix_core/settings/versioned_settings.h"
 
 #include <QDir>
+#include <QShowEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
 #include <QSettings>
+#include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTabBar>
+#include <QToolBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -85,6 +100,9 @@ class WalkthroughRun : public ::testing::Test
 protected:
     void SetUp() override
     {
+        for (unsigned id : {LumekPreferences::BrowserVisible, LumekPreferences::PropertiesVisible,
+                            LumekPreferences::ToolsVisible})
+            panels.emplace_back(id, engine().preferences()->value(id));
         field.show();
         field.setFocus();
         QCoreApplication::processEvents();
@@ -92,6 +110,9 @@ protected:
     void TearDown() override
     {
         engine().walkthroughExecutor()->finish();
+        // The tour shows the panels; later tests find them as they were.
+        for (const auto &[id, value] : panels)
+            engine().preferences()->setValue(id, value);
         QCoreApplication::processEvents();
     }
     void start(const QUuid &uuid)
@@ -101,6 +122,7 @@ protected:
     }
     WalkthroughExecutor &executor() { return *engine().walkthroughExecutor(); }
     QLineEdit field;
+    std::vector<std::pair<unsigned, QVariant>> panels;
 };
 
 TEST_F(WalkthroughRun, TabAndShiftTabStepTheTourAndTheLastStepFinishes)
@@ -213,6 +235,62 @@ TEST_F(WalkthroughRun, ATargetDeletedMidStepLeavesNoHighlight)
     executor().finish();
     EXPECT_EQ(executor().tipAnchor(), 0);
     EXPECT_TRUE(executor().prompt().isEmpty());
+}
+
+// Translation files look the tour's texts up under each stop's class, the
+// last stop's under the tools stop's.
+TEST(TourStops, TextsAreTranslatedUnderTheirClassesAndTheHomeStopUnderTools)
+{
+    struct Recorder : QTranslator
+    {
+        bool isEmpty() const override { return false; }
+        QString translate(const char *context, const char *source, const char *, int) const override
+        {
+            return QLatin1String(context) + QLatin1Char(':') + QString::fromUtf8(source);
+        }
+    } recorder;
+    QCoreApplication::installTranslator(&recorder);
+    struct Row
+    {
+        std::function<std::unique_ptr<WalkthroughStep>()> make;
+        const char *prompt;
+        const char *detail;
+    };
+    const Row rows[] = {
+        {[] { return std::make_unique<HighlightProperties>(&engine()); }, "HighlightProperties:Properties",
+         "HighlightProperties:Adjust settings and perform actions for the selected item."},
+        {[] { return std::make_unique<HighlightTools>(&engine()); }, "HighlightTools:Tools",
+         "HighlightTools:Patch fixtures, adjust control parameters and associate networked devices."},
+        {[] { return std::make_unique<HighlightSimulation>(&engine()); }, "HighlightSimulation:Simulation",
+         "HighlightSimulation:Simulate your project."},
+        {[] { return std::make_unique<HighlightHome>(&engine()); }, "HighlightTools:Walkthroughs and help",
+         "HighlightTools:Access help, suggestions and walkthroughs. Try clicking a suggestion to get started."},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.prompt);
+        const std::unique_ptr<WalkthroughStep> step = row.make();
+        EXPECT_EQ(step->prompt(), QString::fromUtf8(row.prompt));
+        EXPECT_EQ(step->detail(), QString::fromUtf8(row.detail));
+    }
+    QCoreApplication::removeTranslator(&recorder);
+}
+
+// Without the control page the control-tab stop lights the whole tab bar and
+// never completes by itself.
+TEST(TourStops, TheControlTabStopWithoutTheControlPageLightsTheWholeTabBar)
+{
+    QWidget *control = engine().gui()->findChild<QWidget *>(QStringLiteral("controlContextWidget"));
+    ASSERT_NE(control, nullptr);
+    control->setObjectName(QStringLiteral("renamedForTheTest"));
+    RaiseControlTab step(&engine());
+    control->setObjectName(QStringLiteral("controlContextWidget"));
+    ASSERT_NE(step.target(), nullptr);
+    EXPECT_TRUE(step.target()->inherits("QTabBar"));
+    EXPECT_TRUE(step.highlightRect().isNull());
+    QSignalSpy completed(&step, &WalkthroughStep::completed);
+    QShowEvent shown;
+    step.observeEvent(control, &shown);
+    EXPECT_EQ(completed.count(), 0);
 }
 
 TEST(WalkthroughSeenTest, FlagsAreKeptPerVersionAndResetAcrossVersions)
@@ -343,4 +421,387 @@ TEST(WalkthroughUnderX, TheTourShowsItsFirstTwoStopsBesideTheirPanels)
     preferences->setValue(LumekPreferences::BrowserVisible, browserShown);
     app.setProjectModified(false);
     EXPECT_TRUE(app.closeProject());
+}
+
+namespace {
+
+const char TourStopsMarker[] = "TIRNEL_TOUR_STOPS_UNDER_X";
+const char ControlTabMarker[] = "TIRNEL_CONTROL_TAB_UNDER_X";
+
+// Runs the calling test again as a child on an X server of its own; true
+// when this process is that child.
+bool onOwnServer(const char *test, const char *marker)
+{
+    if (RealXDrag::inChild(marker))
+        return true;
+    const QString missing = RealXDrag::missingPrograms();
+    if (!missing.isEmpty()) {
+        ADD_FAILURE() << "the walkthrough under X needs " << missing.toStdString();
+        return false;
+    }
+    const QString output = RealXDrag::runOnServer(QStringLiteral("WalkthroughUnderX.") + QLatin1String(test), marker,
+                                                  QStringLiteral("1600x900x24"));
+    EXPECT_FALSE(output.isEmpty()) << "the child did not finish";
+    EXPECT_FALSE(output.startsWith(QStringLiteral("FAILED"))) << output.toStdString();
+    return false;
+}
+
+// A new project in the shown main window, with no walkthrough running.
+LumekGui *shownProjectWindow()
+{
+    LumekApp &app = ShellTest::app();
+    if (!app.newProject())
+        return nullptr;
+    QCoreApplication::processEvents();
+    engine().walkthroughExecutor()->finish();
+    LumekGui *gui = engine().gui();
+    gui->showNormal();
+    gui->move(0, 0);
+    if (!QTest::qWaitForWindowExposed(gui, 10000))
+        return nullptr;
+    QTest::qWait(300);
+    return gui;
+}
+
+void saveScreen(const char *name)
+{
+    QCoreApplication::processEvents();
+    QTest::qWait(300);
+    const QString shots = QStringLiteral(TIRNEL_BINARY_DIR "/test_screenshots");
+    QDir().mkpath(shots);
+    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+    EXPECT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(shots + QLatin1Char('/') + QLatin1String(name))) << name;
+}
+
+// A press as the window system delivers it: to the window first, then to
+// the widget under the pointer.
+void pressAt(QWidget *widget, const QPoint &at)
+{
+    QWidget *window = widget->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, widget->mapTo(window, at));
+    QCoreApplication::processEvents();
+}
+
+void pressOn(QWidget *widget) { pressAt(widget, widget->rect().center()); }
+
+LumekTabWidget *contextTabs(LumekGui *gui)
+{
+    return qobject_cast<LumekTabWidget *>(gui->findChild<QWidget *>(QStringLiteral("selectionContextTabWidget")));
+}
+
+} // namespace
+
+// Stops 3 to 6 of the tour on a real X server: each tip beside its target
+// at the stop's anchors, its texts and progress; the start shows hidden
+// panels and selects the first space; stop 6 turns the tools panel home, and
+// leaving that page ends the tour.
+TEST(WalkthroughUnderX, TheTourStopsThreeToSixSitBesideTheirTargets)
+{
+    if (!onOwnServer("TheTourStopsThreeToSixSitBesideTheirTargets", TourStopsMarker))
+        return;
+    LumekGui *gui = shownProjectWindow();
+    ASSERT_NE(gui, nullptr);
+    LumekPreferences *preferences = engine().preferences();
+    for (unsigned id : {LumekPreferences::BrowserVisible, LumekPreferences::PropertiesVisible,
+                        LumekPreferences::ToolsVisible})
+        preferences->setValue(id, false);
+    engine().selectionManager()->clearSelection(45);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(gui->propertiesWidget()->isVisible());
+    ASSERT_FALSE(gui->contextWidget()->isVisible());
+    WalkthroughOverlay *overlay = gui->walkthroughOverlay();
+    const WalkthroughToolTip *tip = overlay->toolTip();
+    WalkthroughExecutor &executor = *engine().walkthroughExecutor();
+    QSignalSpy finished(&executor, &WalkthroughExecutor::finished);
+
+    QCoreApplication::postEvent(&engine(), new StartWalkthroughEvent(tourUuid));
+    QCoreApplication::sendPostedEvents(&engine(), 0);
+    QCoreApplication::processEvents();
+    ASSERT_NE(executor.sequence(), nullptr);
+    for (unsigned id : {LumekPreferences::BrowserVisible, LumekPreferences::PropertiesVisible,
+                        LumekPreferences::ToolsVisible})
+        EXPECT_TRUE(preferences->value(id).toBool()) << id;
+    EXPECT_TRUE(gui->browser()->isVisible());
+    EXPECT_TRUE(gui->propertiesWidget()->isVisible());
+    EXPECT_TRUE(gui->contextWidget()->isVisible());
+    const bitvector &spaces = engine().selectionManager()->selection(45);
+    EXPECT_EQ(spaces.count(), 1u);
+    EXPECT_TRUE(spaces.size() > 0 && spaces.test(0)) << "the first space alone";
+
+    // Next on the tip and Tab both move on.
+    pressOn(tip->nextButton());
+    ASSERT_NE(executor.sequence(), nullptr);
+    EXPECT_EQ(executor.sequence()->stepIndex(), 1);
+    QTest::keyClick(gui, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+
+    struct Stop
+    {
+        const char *prompt;
+        const char *detail;
+        const char *progress;
+        const char *shot;
+    };
+    auto expectStop = [&](const Stop &stop) {
+        SCOPED_TRACE(stop.prompt);
+        ASSERT_NE(executor.sequence(), nullptr);
+        EXPECT_EQ(tip->title(), QStringLiteral("Tour the UI"));
+        EXPECT_EQ(tip->prompt(), QLatin1String(stop.prompt));
+        EXPECT_EQ(executor.detail(), QLatin1String(stop.detail));
+        EXPECT_EQ(tip->progressText(), QLatin1String(stop.progress));
+        EXPECT_TRUE(tip->isNavigable());
+        EXPECT_TRUE(overlay->rect().contains(tipRect(overlay)));
+        // Every wrapped line of the texts fits in the tip.
+        for (const QLabel *label : tip->findChildren<QLabel *>()) {
+            if (label->isVisible() && label->wordWrap()) {
+                EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+            }
+        }
+        saveScreen(stop.shot);
+    };
+
+    // Stop 3: the properties, the tip's right middle on their left middle.
+    expectStop({"Properties", "Adjust settings and perform actions for the selected item.", "3 of 6",
+                "orbisk_tour_step3.png"});
+    EXPECT_EQ(executor.target(), gui->propertiesWidget());
+    QRect at = tipRect(overlay), panel = panelRect(overlay, gui->propertiesWidget());
+    EXPECT_EQ(at.right() + 1, panel.left());
+    EXPECT_LE(std::abs(at.center().y() - panel.center().y()), 1);
+    EXPECT_EQ(overlay->highlightedRect(), panel);
+
+    // Stop 4: the tools panel, the tip centred above it.
+    QTest::keyClick(gui, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    expectStop({"Tools", "Patch fixtures, adjust control parameters and associate networked devices.", "4 of 6",
+                "orbisk_tour_step4.png"});
+    EXPECT_EQ(executor.target(), gui->contextWidget());
+    at = tipRect(overlay);
+    panel = panelRect(overlay, gui->contextWidget());
+    EXPECT_EQ(at.bottom() + 1, panel.top());
+    EXPECT_LE(std::abs(at.center().x() - panel.center().x()), 1);
+
+    // Stop 5: the simulation buttons, Play to Stop, of the tab bar's tool bar.
+    QTest::keyClick(gui, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    expectStop({"Simulation", "Simulate your project.", "5 of 6", "orbisk_tour_step5.png"});
+    QToolBar *bar = contextTabs(gui)->toolBar();
+    EXPECT_EQ(executor.target(), bar);
+    QWidget *play = engine().simulationController()->widgetForAction(SimulatorActions::Play, bar);
+    QWidget *stop = engine().simulationController()->widgetForAction(SimulatorActions::Stop, bar);
+    ASSERT_TRUE(play && stop);
+    const QRect buttons(play->mapTo(bar, QPoint()), stop->mapTo(bar, QPoint(stop->width(), stop->height())));
+    EXPECT_EQ(executor.highlightRect(), buttons);
+    EXPECT_LT(buttons.width(), bar->width()) << "part of the tool bar";
+    const QRect lit = overlay->highlightedRect();
+    EXPECT_EQ(lit, QRect(overlay->mapFrom(gui, bar->mapTo(gui, buttons.topLeft())), buttons.size()));
+    at = tipRect(overlay);
+    EXPECT_EQ(at.bottom() + 1, lit.top());
+    EXPECT_LE(std::abs(at.center().x() - lit.center().x()), 1);
+
+    // Shift+Tab goes back a stop; Next on the tip comes forward again.
+    QTest::keyClick(gui, Qt::Key_Backtab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tip->progressText(), QStringLiteral("4 of 6"));
+    EXPECT_EQ(executor.target(), gui->contextWidget());
+    pressOn(tip->nextButton());
+    EXPECT_EQ(tip->progressText(), QStringLiteral("5 of 6"));
+
+    // Stop 6: the tools panel on its home page, the tip above its left end.
+    SelectionContextWidget *context = gui->contextWidget()->selectionContext();
+    context->tabWidget()->setCurrentIndex(SelectionContextWidget::ControlTab);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(context->page(SelectionContextWidget::HomeTab)->isVisible());
+    pressOn(tip->nextButton());
+    expectStop({"Walkthroughs and help",
+                "Access help, suggestions and walkthroughs. Try clicking a suggestion to get started.", "6 of 6",
+                "orbisk_tour_step6.png"});
+    EXPECT_EQ(executor.target(), gui->contextWidget());
+    EXPECT_EQ(engine().contextManager()->context(), NoContext);
+    EXPECT_EQ(context->tabWidget()->currentIndex(), int(SelectionContextWidget::HomeTab));
+    EXPECT_TRUE(context->page(SelectionContextWidget::HomeTab)->isVisible());
+    at = tipRect(overlay);
+    panel = panelRect(overlay, gui->contextWidget());
+    EXPECT_EQ(at.left(), panel.left());
+    EXPECT_EQ(at.bottom() + 1, panel.top());
+
+    // Back and Next again; then a press on the Patch tab, inside the lit
+    // panel, hides the home page and so ends the tour.
+    pressOn(tip->backButton());
+    EXPECT_EQ(tip->progressText(), QStringLiteral("5 of 6"));
+    pressOn(tip->nextButton());
+    EXPECT_EQ(tip->progressText(), QStringLiteral("6 of 6"));
+    EXPECT_EQ(finished.count(), 0);
+    QTabBar *tabs = context->tabWidget()->tabBar();
+    pressAt(tabs, tabs->tabRect(SelectionContextWidget::PatchTab).center());
+    EXPECT_EQ(context->tabWidget()->currentIndex(), int(SelectionContextWidget::PatchTab)) << "the press got through";
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(executor.sequence(), nullptr);
+    EXPECT_FALSE(overlay->isVisible());
+
+    // A second run: a panel hidden mid-stop leaves the tour running; a press
+    // on the canvas, outside the lit panel and the tip, ends it and still
+    // reaches the canvas.
+    QCoreApplication::postEvent(&engine(), new StartWalkthroughEvent(tourUuid));
+    QCoreApplication::sendPostedEvents(&engine(), 0);
+    QTest::keyClick(gui, Qt::Key_Tab);
+    QTest::keyClick(gui, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(tip->progressText(), QStringLiteral("3 of 6"));
+    preferences->setValue(LumekPreferences::PropertiesVisible, false);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(gui->propertiesWidget()->isVisible());
+    ASSERT_NE(executor.sequence(), nullptr);
+    EXPECT_EQ(tip->progressText(), QStringLiteral("3 of 6"));
+    preferences->setValue(LumekPreferences::PropertiesVisible, true);
+    QCoreApplication::processEvents();
+    struct PressSeen : QObject
+    {
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            count += event->type() == QEvent::MouseButtonPress;
+            return false;
+        }
+        int count = 0;
+    } seen;
+    QWidget *canvas = gui->findChild<Tarnix::PlanView *>()->viewport();
+    canvas->installEventFilter(&seen);
+    pressAt(canvas, QPoint(canvas->width() / 4, canvas->height() / 2));
+    EXPECT_EQ(finished.count(), 2);
+    EXPECT_EQ(executor.sequence(), nullptr);
+    EXPECT_EQ(seen.count, 1);
+    canvas->removeEventFilter(&seen);
+
+    // Without the simulation buttons in the tool bar, stop 5 lights the
+    // whole tools panel.
+    QAction *stopAction = engine().simulationController()->actions().action(SimulatorActions::Stop);
+    const QList<QAction *> actions = bar->actions();
+    const int stopAt = actions.indexOf(stopAction);
+    ASSERT_GE(stopAt, 0);
+    bar->removeAction(stopAction);
+    {
+        HighlightSimulation bare(&engine());
+        EXPECT_EQ(bare.target(), gui->contextWidget());
+        EXPECT_TRUE(bare.highlightRect().isNull());
+    }
+    bar->insertAction(actions.value(stopAt + 1), stopAction);
+
+    ShellTest::app().setProjectModified(false);
+    EXPECT_TRUE(ShellTest::app().closeProject());
+}
+
+// The control-tab and painter stops against the real panels: each lights its
+// tab or button, with its tip beside it, and completes when the page it
+// opens shows. A target deleted while its step shows takes the hole in the
+// shade with it.
+TEST(WalkthroughUnderX, TheControlTabAndPainterStopsLightTheirButtonsAndAGoneTargetLeavesNoHole)
+{
+    if (!onOwnServer("TheControlTabAndPainterStopsLightTheirButtonsAndAGoneTargetLeavesNoHole", ControlTabMarker))
+        return;
+    LumekGui *gui = shownProjectWindow();
+    ASSERT_NE(gui, nullptr);
+    WalkthroughExecutor &executor = *engine().walkthroughExecutor();
+    WalkthroughOverlay *overlay = gui->walkthroughOverlay();
+    SelectionContextWidget *context = gui->contextWidget()->selectionContext();
+    context->tabWidget()->setCurrentIndex(SelectionContextWidget::HomeTab);
+    QCoreApplication::processEvents();
+
+    const QUuid addTagSet(QStringLiteral("{BF616192-1D3C-48DF-A9AB-65EC83DE732B}"));
+    QCoreApplication::postEvent(&engine(), new StartWalkthroughEvent(addTagSet));
+    QCoreApplication::sendPostedEvents(&engine(), 0);
+    QCoreApplication::processEvents();
+    ASSERT_NE(executor.sequence(), nullptr);
+    QTabBar *tabs = context->tabWidget()->tabBar();
+    EXPECT_EQ(executor.target(), tabs);
+    EXPECT_EQ(executor.prompt(), QStringLiteral("Click Control."));
+    EXPECT_EQ(executor.tipAnchor(), 0x0201);
+    EXPECT_EQ(executor.targetAnchor(), 0x0001);
+    const QRect controlTab = tabs->tabRect(SelectionContextWidget::ControlTab);
+    EXPECT_EQ(executor.highlightRect(), controlTab);
+    const QRect lit = overlay->highlightedRect();
+    EXPECT_EQ(lit, QRect(overlay->mapFrom(gui, tabs->mapTo(gui, controlTab.topLeft())), controlTab.size()));
+    const QRect at = tipRect(overlay);
+    EXPECT_EQ(at.bottom() + 1, lit.top()) << "the tip stands on the tab";
+    EXPECT_LE(std::abs(at.center().x() - lit.center().x()), 1);
+    saveScreen("orbisk_walkthrough_control_tab.png");
+
+    pressAt(tabs, controlTab.center());
+    EXPECT_EQ(context->tabWidget()->currentIndex(), int(SelectionContextWidget::ControlTab));
+    ASSERT_NE(executor.sequence(), nullptr);
+    EXPECT_EQ(executor.sequence()->stepIndex(), 1) << "the control page showed";
+    executor.finish();
+    QCoreApplication::processEvents();
+
+    // "Add a fixture": the painter button, then the fixtures button of the
+    // painter panel, each completed by a press on it.
+    const QUuid addFixture(QStringLiteral("{77AA0E0D-5E1F-4DE5-89FA-1EE2DB263B10}"));
+    QCoreApplication::postEvent(&engine(), new StartWalkthroughEvent(addFixture));
+    QCoreApplication::sendPostedEvents(&engine(), 0);
+    QCoreApplication::processEvents();
+    ASSERT_NE(executor.sequence(), nullptr);
+    QWidget *painterButton = gui->findChild<QWidget *>(QStringLiteral("painterToolButton"));
+    ASSERT_EQ(executor.target(), painterButton);
+    pressOn(painterButton);
+    QTest::qWait(100);
+    ASSERT_NE(executor.sequence(), nullptr);
+    ASSERT_EQ(executor.sequence()->stepIndex(), 1) << "the painter panel showed";
+    QWidget *fixtures = executor.target();
+    ASSERT_NE(fixtures, nullptr);
+    EXPECT_EQ(fixtures->objectName(), QStringLiteral("fixturePainterButton"));
+    EXPECT_EQ(executor.prompt(), QStringLiteral("Click Fixtures."));
+    EXPECT_EQ(executor.tipAnchor(), 0x0102);
+    EXPECT_EQ(executor.targetAnchor(), 0x0100);
+    const QRect button = overlay->highlightedRect();
+    EXPECT_EQ(button, panelRect(overlay, fixtures));
+    const QRect beside = tipRect(overlay);
+    EXPECT_LE(std::abs(beside.center().y() - button.center().y()), 1);
+    EXPECT_FALSE(beside.intersects(button)) << "beside the button, not over it";
+    saveScreen("orbisk_walkthrough_fixture_library.png");
+    pressOn(fixtures);
+    QTest::qWait(100);
+    ASSERT_NE(executor.sequence(), nullptr);
+    EXPECT_EQ(executor.sequence()->stepIndex(), 2) << "the fixture library showed";
+    executor.finish();
+    QCoreApplication::processEvents();
+
+    // A walkthrough of one step pointing at a widget of the window.
+    struct OwnStep : WalkthroughStep
+    {
+        QPointer<QWidget> widget;
+        QWidget *target() const override { return widget; }
+        QRect highlightRect() const override { return QRect(); }
+        QString prompt() const override { return QStringLiteral("Here."); }
+        QString detail() const override { return QString(); }
+        WalkthroughAnchor tipAnchor() const override { return 0x0102; }
+        WalkthroughAnchor targetAnchor() const override { return 0x0100; }
+        bool observeEvent(QObject *, QEvent *) override { return false; }
+    };
+    struct OneStep : WalkthroughSequence
+    {
+        QWidget *widget;
+        explicit OneStep(QWidget *widget) : WalkthroughSequence(1, 0), widget(widget) {}
+        QString title() const override { return QStringLiteral("t"); }
+        std::unique_ptr<WalkthroughStep> createStep(qint64) override
+        {
+            auto step = std::make_unique<OwnStep>();
+            step->widget = widget;
+            return step;
+        }
+    };
+    auto *spot = new QWidget(gui);
+    spot->setGeometry(700, 300, 80, 40);
+    spot->show();
+    executor.start(std::make_unique<OneStep>(spot));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(overlay->highlightedRect(), QRect(overlay->mapFrom(gui, QPoint(700, 300)), QSize(80, 40)));
+    delete spot;
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(overlay->highlightedRect().isNull());
+    EXPECT_NE(executor.sequence(), nullptr);
+    saveScreen("orbisk_walkthrough_target_gone.png");
+    executor.finish();
+    QCoreApplication::processEvents();
+
+    ShellTest::app().setProjectModified(false);
+    EXPECT_TRUE(ShellTest::app().closeProject());
 }

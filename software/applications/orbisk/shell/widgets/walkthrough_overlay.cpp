@@ -62,9 +62,22 @@ void WalkthroughOverlay::retranslateUi()
         refresh();
 }
 
-void WalkthroughOverlay::layOut()
+void WalkthroughOverlay::layOut(const QObject *gone)
 {
+    // A widget still answers its guarded pointers while it sends destroyed.
     QWidget *target = m_executor->target();
+    if (gone && target == gone)
+        target = nullptr;
+    // A target that goes mid-step takes its hole in the shade with it.
+    if (target != m_watchedTarget) {
+        disconnect(m_targetGone);
+        m_watchedTarget = target;
+        if (target)
+            m_targetGone = connect(target, &QObject::destroyed, this, [this](QObject *object) {
+                layOut(object);
+                update();
+            });
+    }
     if (target && target->window() == window()) {
         QRect rect = m_executor->highlightRect();
         if (rect.isNull())
@@ -99,7 +112,8 @@ bool WalkthroughOverlay::filterEvent(QObject *receiver, QEvent *event)
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
-        if (!isVisible() || m_highlight.isNull())
+        // The copy handed to the bubble below comes through here again.
+        if (!isVisible() || m_highlight.isNull() || receiver == m_toolTip)
             return false;
         auto *mouse = static_cast<QMouseEvent *>(event);
         const QPoint windowPos = mouse->windowPos().toPoint();

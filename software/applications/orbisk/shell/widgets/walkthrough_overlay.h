@@ -31,10 +31,13 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void layOut();
+    void layOut(const QObject *gone = nullptr);
 
     WalkthroughExecutor *m_executor;
     WalkthroughToolTip *m_toolTip;
     QRect m_highlight;
     QRect m_toolTipRect;
+    // Compared only, never dereferenced: it may be gone.
+    const QObject *m_watchedTarget = nullptr;
+    QMetaObject::Connection m_targetGone;
 };

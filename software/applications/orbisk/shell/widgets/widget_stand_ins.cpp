@@ -149,7 +149,10 @@ QString WalkthroughToolTip::progressText() const { return m_progress->text(); }
 QSize WalkthroughToolTip::minimumSizeHint() const
 {
     const QSize content = QWidget::minimumSizeHint();
-    return QSize(std::max(content.width(), int(dpiScaled(260))), content.height());
+    const int width = std::max(content.width(), int(dpiScaled(260)));
+    // Wrapped texts need the height of their lines at the width given.
+    const int height = layout() && layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : 0;
+    return QSize(width, std::max(content.height(), height));
 }
 
 void WalkthroughToolTip::paintEvent(QPaintEvent *)

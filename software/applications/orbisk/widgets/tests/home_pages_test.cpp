@@ -19,6 +19,7 @@
 #include "orbisk/property_models/tests/url_catcher.h"
 
 #include "tarnix_core/settings/versioned_settings.h"
+#include "tarnix_widgets/dpi.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -333,6 +334,59 @@ TEST_F(HomePages, TheHomePageWithOneSuggestionHovered)
     EXPECT_EQ(otherRect.top(), hoveredRect.top());
     home.grab().save(homeShotPath("home_page.png"));
     home.hide();
+}
+
+// The strip as a user sees it with a suggestion of each state: open ones
+// first, then the done one, then those ignored in the project or by the
+// user, which carry the ignored icon.
+TEST_F(HomePages, TheSuggestionsListShowsOpenDoneAndIgnoredCards)
+{
+    SuggestionLibrary *library = app.engine()->suggestionLibrary();
+    const QUuid patch(QStringLiteral("{D6975A1A-ED8A-4599-B481-4B1C555DAD7F}"));
+    const QUuid space(QStringLiteral("{9B40399F-475F-4274-A120-0D1C12F40739}"));
+    const QUuid scene(QStringLiteral("{43A1B26C-A128-483B-A7ED-911B59E360EB}"));
+    QUndoStack *stack = app.engine()->undoManager()->projectStack();
+    const int steps = stack->index();
+    ASSERT_TRUE(library->setSuggestionDone(patch, true));
+    ASSERT_TRUE(library->setSuggestionIgnored(space, true));
+    library->setIgnoredLocally(scene, true);
+
+    HomeWidget home(app.engine());
+    home.resize(2000, 320);
+    home.show();
+    QCoreApplication::processEvents();
+    QListView *view = home.suggestionsWidget()->view();
+    QAbstractItemModel *model = view->model();
+    ASSERT_TRUE(view->viewport()->rect().contains(view->visualRect(model->index(model->rowCount() - 1, 0))))
+        << "every card in sight";
+    QStringList titles;
+    std::vector<int> states;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        titles << model->index(row, 0).data().toString();
+        states.push_back(model->index(row, 0).data(SuggestionLibrary::StateRole).toInt());
+    }
+    EXPECT_EQ(titles, (QStringList{"Add a fixture", "Add a tag set", "Tag a scene", "Schedule an event",
+                                   "Patch a fixture", "Add a space", "Add a scene"}));
+    EXPECT_EQ(states, (std::vector<int>{0, 0, 0, 0, 1, 3, 3}));
+
+    // The ignored cards' icon is not the done and open cards' check mark.
+    const QImage shot = view->viewport()->grab().toImage();
+    // Right of the title, where the card's icon sits.
+    auto iconArea = [&](int row) {
+        const QRect card = view->visualRect(model->index(row, 0));
+        return shot.copy(QRect(card.right() - int(dpiScaled(48)), card.top() + int(dpiScaled(4)), int(dpiScaled(28)),
+                               int(dpiScaled(56))));
+    };
+    EXPECT_EQ(iconArea(0), iconArea(1)) << "two open cards";
+    EXPECT_NE(iconArea(0), iconArea(5)) << "an open and an ignored card";
+    EXPECT_EQ(iconArea(5), iconArea(6)) << "ignored in the project or by the user";
+    home.grab().save(homeShotPath("home_suggestions_states.png"));
+    home.hide();
+
+    library->setIgnoredLocally(scene, false);
+    while (stack->index() > steps)
+        stack->undo();
+    EXPECT_EQ(model->index(0, 0).data(SuggestionLibrary::StateRole).toInt(), 0);
 }
 
 } // namespace
