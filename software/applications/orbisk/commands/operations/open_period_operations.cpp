@@ -10,6 +10,7 @@
 #include "tarnix_core/util/debug.h"
 
 #include <functional>
+#include <stdexcept>
 
 namespace LumekOperations {
 
@@ -33,10 +34,19 @@ void deleteOpenPeriod(quint32 periodId, Archive::ObjectId tagSetId)
         return;
     set->removeOpenPeriod(periodId);
     VastelOperations::removeSchedulingEvent(periodId);
-    if (set->tagIds.size() > 1) {
-        if (const auto open = Archive::editObject<ComplexScheduleTag>(set->tagIds[1], 0))
-            open->removeEvent(periodId);
-    }
+    // A second tag that is missing or of another class is left alone.
+    if (set->tagIds.size() < 2 || !Archive::getLatestObject(ComplexScheduleTag::ARRAY_ID, set->tagIds[1], 0).isValid())
+        return;
+    if (const auto open = Archive::editObject<ComplexScheduleTag>(set->tagIds[1], 0))
+        open->removeEvent(periodId);
+}
+
+void addOpenPeriod(const OpenPeriod &period, Archive::ObjectId tagSetId)
+{
+    const auto set = Archive::editObject<OpeningTimesTagSet>(tagSetId, 0);
+    if (!set)
+        throw std::runtime_error("no opening-times tag set at that id");
+    set->addOpenPeriod(period.openDay, period.openTime, period.closeDay, period.closeTime);
 }
 
 void setOpenPeriodStart(quint32 periodId, qint32 day, const QTime &time, Archive::ObjectId tagSetId)

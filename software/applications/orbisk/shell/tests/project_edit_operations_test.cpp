@@ -3,7 +3,7 @@
 #include "orbisk/cloud/cloud_connection_change.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_cloud_facade.h"
-#include "orbisk/appengine/open_period_operations.h"
+#include "orbisk/commands/operations/open_period_operations.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/commands/open_period_commands.h"
 #include "orbisk/cloud/cloud_connection.h"
@@ -88,8 +88,8 @@ TEST_F(ProjectEdits, DeletingAnOpenPeriodRemovesItsEventEverywhereAndSparesAFore
             setId = add(TagSet::ARRAY_ID, set);
         });
         commit([&] {
-            addOpenPeriod(OpenPeriod{0, QTime(9, 0), 0, QTime(17, 0), 12345}, setId, db);
-            addOpenPeriod(OpenPeriod{1, QTime(9, 0), 1, QTime(17, 0), 0}, setId, db);
+            LumekOperations::addOpenPeriod(OpenPeriod{0, QTime(9, 0), 0, QTime(17, 0), 12345}, setId);
+            LumekOperations::addOpenPeriod(OpenPeriod{1, QTime(9, 0), 1, QTime(17, 0), 0}, setId);
         });
         {
             const Archive::ObjectPtr<OpeningTimesTagSet> set = Archive::getObject<OpeningTimesTagSet>(setId, db);
@@ -100,7 +100,7 @@ TEST_F(ProjectEdits, DeletingAnOpenPeriodRemovesItsEventEverywhereAndSparesAFore
         commit([&] {
             Archive::editObject<OpeningTimesTagSet>(setId, db)->openPeriods[1].scheduledEventId = eventId;
         });
-        commit([&] { deleteOpenPeriod(eventId, setId, db); });
+        commit([&] { LumekOperations::deleteOpenPeriod(eventId, setId); });
 
         const Archive::ObjectPtr<OpeningTimesTagSet> set = Archive::getObject<OpeningTimesTagSet>(setId, db);
         ASSERT_EQ(set->openPeriods.size(), 1u);
@@ -134,7 +134,7 @@ TEST_F(ProjectEdits, ADeletedOpenPeriodComesBackOnUndo)
         setId = add(TagSet::ARRAY_ID, set);
     });
     commit([&] {
-        addOpenPeriod(OpenPeriod{2, QTime(8, 0), 2, QTime(12, 0), 0}, setId, db);
+        LumekOperations::addOpenPeriod(OpenPeriod{2, QTime(8, 0), 2, QTime(12, 0), 0}, setId);
         Archive::editObject<OpeningTimesTagSet>(setId, db)->openPeriods[0].scheduledEventId = eventId;
     });
     auto periods = [&] { return Archive::getObject<OpeningTimesTagSet>(setId, db)->openPeriods.size(); };
