@@ -8,7 +8,9 @@
 #include "orbisk/appengine/simulation/simulated_absolute_time.h"
 #include "orbisk/appengine/simulation/simulation_controller.h"
 #include "orbisk/helpers/helper_launch_actions.h"
+#include "orbisk/models/action_helpers.h"
 #include "orbisk/shell/lumek_app.h"
+#include "orbisk/shell/lumek_gui.h"
 #include "orbisk/widgets/context/control_context_widget.h"
 #include "orbisk/widgets/plan/states/lumek_state.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
@@ -16,8 +18,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QImage>
+#include <QMenu>
 #include <QPainter>
+#include <QStyle>
+#include <QSvgRenderer>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +86,109 @@ TEST(ThemedIcons, ThePopupsAndTheCardsShowTheirPictures)
             keepWidgetShot(dashboard, name[0] == 'l' ? "themed_icons_dashboard_light" : "themed_icons_dashboard_dark");
             app.setProjectModified(false);
             EXPECT_TRUE(app.closeProject());
+        }
+    }
+    preferences->setValue(LumekPreferences::Theme, theme);
+    QCoreApplication::processEvents();
+}
+
+namespace {
+
+// Every picture the program's actions, menus, plan items and style ask the
+// theme for by name; a name missing here shows as an empty button.
+const char *const RequestedIcons[] = {
+    // tool bars, menus and the plan view
+    "add", "hamburger_menu", "toggle_theme", "undo", "redo", "zoom_in", "zoom_out", "zoom_fit", "filter",
+    "filter_active", "browser", "properties", "tools", "snap", "live_output", "highlight_fixtures",
+    // browser pages and painters
+    "fixtures", "stations", "scenes", "spaces", "media",
+    // simulation and media
+    "media_play", "media_pause", "media_stop", "media_fast_backward", "media_fast_forward", "reset",
+    "randomise",
+    // editors and their popups
+    "finish", "commit", "cancel", "delete", "edit", "edit_fixture_order", "edit_fixture_sampler", "magic_wand",
+    "show_grid", "show_password", "show_password_active", "checkmark", "close_popover",
+    // helpers and dashboard cards
+    "settings", "configure_bindings", "configure_tags", "configure_schedule", "location_pin", "tag",
+    // controller and station actions
+    "beacon", "upload_firmware", "upload_project", "upload_project_dirty", "configure_controller", "view_log",
+    "view_web_interface", "log_in", "log_out", "discover_fixtures",
+    // fixture arrangement
+    "align_left", "align_h_center", "align_right", "align_top", "align_v_center", "align_bottom",
+    "distribute_horizontally", "distribute_vertically", "reflect_horizontally", "reflect_vertically",
+    // fixture order and arrays
+    "start_corner_top_left", "start_corner_top_right", "start_corner_bottom_left", "start_corner_bottom_right",
+    "scan_order_down", "scan_order_down_up", "scan_order_left", "scan_order_left_right", "scan_order_right",
+    "scan_order_right_left", "scan_order_up", "scan_order_up_down", "fixture_array_tool/rect",
+    "fixture_array_tool/circle", "fixture_array_tool/clockwise_array", "fixture_array_tool/anti_clockwise_array",
+    // scene items on the plan, drawn straight from the file
+    "scene_static", "scene_dynamic", "scene_timeline",
+    // the style's standard pictures
+    "folder", "clear_edit",
+};
+
+bool drawsSomething(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 0)
+                return true;
+    return false;
+}
+
+} // namespace
+
+TEST(ThemedIcons, EveryRequestedNameResolvesInBothThemes)
+{
+    LumekApp &app = ShellTest::app();
+    LumekPreferences *preferences = app.engine()->preferences();
+    const QVariant theme = preferences->value(LumekPreferences::Theme);
+    const int count = int(sizeof(RequestedIcons) / sizeof(RequestedIcons[0]));
+    const int columns = 12, side = 24, cell = side + 8;
+    for (const char *themeName : {"light", "dark"}) {
+        preferences->setValue(LumekPreferences::Theme, QString::fromLatin1(themeName));
+        QCoreApplication::processEvents();
+        QImage sheet(columns * cell, (count + columns - 1) / columns * cell, QImage::Format_ARGB32);
+        sheet.fill(QApplication::palette().color(QPalette::Window));
+        QPainter painter(&sheet);
+        for (int index = 0; index < count; ++index) {
+            const QString name = QLatin1String(RequestedIcons[index]);
+            const QString path = themeIconPath(name);
+            EXPECT_TRUE(QFile::exists(path)) << path.toStdString() << " in the " << themeName << " theme";
+            EXPECT_TRUE(QSvgRenderer(path).isValid()) << path.toStdString() << " in the " << themeName << " theme";
+            const QPixmap picture = themeIcon(name).pixmap(QSize(side, side));
+            EXPECT_TRUE(!picture.isNull() && drawsSomething(picture.toImage()))
+                << name.toStdString() << " in the " << themeName << " theme";
+            painter.drawPixmap((index % columns) * cell + 4, (index / columns) * cell + 4, picture);
+        }
+        // The style hands out the same files for its standard pictures.
+        QStyle *style = QApplication::style();
+        for (const QStyle::StandardPixmap standard : {QStyle::SP_DirIcon, QStyle::SP_LineEditClearButton}) {
+            const QString file = themeIconPath(QLatin1String(standard == QStyle::SP_DirIcon ? "folder" : "clear_edit"));
+            const QImage picture = style->standardIcon(standard).pixmap(QSize(side, side)).toImage();
+            const QImage expected = QIcon(file).pixmap(QSize(side, side)).toImage();
+            EXPECT_EQ(picture.convertToFormat(QImage::Format_ARGB32), expected.convertToFormat(QImage::Format_ARGB32))
+                << int(standard) << " in the " << themeName << " theme";
+        }
+        painter.end();
+        const QString folder = qEnvironmentVariable("TIRNEL_SHOTS_DIR");
+        if (!folder.isEmpty()) {
+            sheet.save(folder + QStringLiteral("/themed_icon_sheet_") + QLatin1String(themeName) +
+                       QStringLiteral(".png"));
+            LumekGui *gui = app.engine()->gui();
+            if (app.newProject()) {
+                gui->resize(1280, 800);
+                QCoreApplication::processEvents();
+                keepWidgetShot(*gui, themeName[0] == 'l' ? "themed_icons_window_light" : "themed_icons_window_dark");
+                if (QMenu *menu = gui->mainMenu()) {
+                    menu->popup(gui->mapToGlobal(QPoint(0, 0)));
+                    QCoreApplication::processEvents();
+                    keepWidgetShot(*menu, themeName[0] == 'l' ? "themed_icons_menu_light" : "themed_icons_menu_dark");
+                    menu->hide();
+                }
+                app.setProjectModified(false);
+                EXPECT_TRUE(app.closeProject());
+            }
         }
     }
     preferences->setValue(LumekPreferences::Theme, theme);
