@@ -7,6 +7,16 @@
 #include "orbisk/appengine/lumek_preferences.h"
 #include "orbisk/appengine/simulation/simulated_absolute_time.h"
 #include "orbisk/appengine/simulation/simulation_controller.h"
+#include "orbisk/appengine/simulation/simulator_actions.h"
+#include "orbisk/appengine/live_output_manager.h"
+#include "orbisk/property_models/canvas_property_model.h"
+#include "orbisk/property_models/controller_property_model.h"
+#include "orbisk/property_models/fixture_property_model.h"
+#include "orbisk/property_models/media_clip_property_model.h"
+#include "orbisk/property_models/scene_property_model.h"
+#include "orbisk/property_models/space_property_model.h"
+#include "orbisk/property_models/station_property_model.h"
+#include "orbisk/widgets/plan/fixture_sampler_editor.h"
 #include "orbisk/helpers/helper_launch_actions.h"
 #include "orbisk/models/action_helpers.h"
 #include "orbisk/shell/lumek_app.h"
@@ -190,6 +200,89 @@ TEST(ThemedIcons, EveryRequestedNameResolvesInBothThemes)
                 EXPECT_TRUE(app.closeProject());
             }
         }
+    }
+    preferences->setValue(LumekPreferences::Theme, theme);
+    QCoreApplication::processEvents();
+}
+
+// The engine's own actions carry the picture of their name, in both themes,
+// after each change of theme; menus of them for the eye.
+TEST(ThemedIcons, TheEngineActionsCarryTheirThemePictures)
+{
+    LumekApp &app = ShellTest::app();
+    LumekAppEngine *engine = app.engine();
+    LumekPreferences *preferences = engine->preferences();
+    const QVariant theme = preferences->value(LumekPreferences::Theme);
+    struct Entry
+    {
+        const char *name;
+        QAction *action;
+    };
+    FixturePropertyModel *fixtures = engine->fixturePropertyModel();
+    ControllerPropertyModel *controller = engine->controllerPropertyModel();
+    StationPropertyModel *station = engine->stationPropertyModel();
+    SpacePropertyModel *space = engine->spacePropertyModel();
+    ScenePropertyModel *scene = engine->scenePropertyModel();
+    SimulatorActions &simulator = engine->simulationController()->actions();
+    const std::vector<Entry> entries = {
+        {"live_output", engine->liveOutputManager()->liveOutputAction()},
+        {"highlight_fixtures", engine->liveOutputManager()->highlightAction()},
+        {"toggle_theme", engine->gui()->themeAction()},
+        {"show_grid", engine->projectCanvasPropertyModel()->action(ProjectCanvasPropertyModel::ShowGridAction)},
+        {"edit_fixture_sampler", engine->fixtureSamplerEditor()->editAction()},
+        {"media_play", simulator.action(SimulatorActions::Play)},
+        {"media_pause", simulator.action(SimulatorActions::Pause)},
+        {"media_fast_backward", simulator.action(SimulatorActions::Backward)},
+        {"media_fast_forward", simulator.action(SimulatorActions::Forward)},
+        {"media_stop", simulator.action(SimulatorActions::Stop)},
+        {"delete", fixtures->action(FixturePropertyModel::DeleteAction)},
+        {"align_left", fixtures->action(FixturePropertyModel::AlignLeftAction)},
+        {"align_h_center", fixtures->action(FixturePropertyModel::AlignHorizontalCentreAction)},
+        {"align_right", fixtures->action(FixturePropertyModel::AlignRightAction)},
+        {"align_top", fixtures->action(FixturePropertyModel::AlignTopAction)},
+        {"align_v_center", fixtures->action(FixturePropertyModel::AlignVerticalCentreAction)},
+        {"align_bottom", fixtures->action(FixturePropertyModel::AlignBottomAction)},
+        {"distribute_horizontally", fixtures->action(FixturePropertyModel::DistributeHorizontallyAction)},
+        {"distribute_vertically", fixtures->action(FixturePropertyModel::DistributeVerticallyAction)},
+        {"reflect_horizontally", fixtures->action(FixturePropertyModel::ReflectHorizontallyAction)},
+        {"reflect_vertically", fixtures->action(FixturePropertyModel::ReflectVerticallyAction)},
+        {"edit_fixture_order", fixtures->action(FixturePropertyModel::EditFixtureOrderAction)},
+        {"beacon", controller->action(ControllerPropertyModel::BeaconAction)},
+        {"upload_firmware", controller->action(ControllerPropertyModel::ReloadFirmwareAction)},
+        {"configure_controller", controller->action(ControllerPropertyModel::ConfigureControllerAction)},
+        {"view_log", controller->action(ControllerPropertyModel::ViewLogAction)},
+        {"view_web_interface", controller->action(ControllerPropertyModel::ViewWebInterfaceAction)},
+        {"log_in", controller->action(ControllerPropertyModel::LogInAction)},
+        {"log_out", controller->action(ControllerPropertyModel::ChangeAuthenticationActionId)},
+        {"edit", station->action(StationPropertyModel::EditInterfaceAction)},
+        {"upload_firmware", station->action(StationPropertyModel::ReloadFirmwareAction)},
+        {"configure_controller", station->action(StationPropertyModel::ConfigureStationAction)},
+        {"delete", station->action(StationPropertyModel::DeleteAction)},
+        {"edit", space->action(SpacePropertyModel::EditSpacesAction)},
+        {"edit_fixture_order", space->action(SpacePropertyModel::EditFixtureOrderAction)},
+        {"delete", space->action(SpacePropertyModel::DeleteAction)},
+        {"edit", scene->action(ScenePropertyModel::EditAction)},
+        {"delete", scene->action(ScenePropertyModel::DeleteAction)},
+        {"delete", engine->mediaClipPropertyModel()->action(MediaClipPropertyModel::DeleteAction)},
+    };
+    const QSize side(24, 24);
+    for (const char *themeName : {"light", "dark"}) {
+        preferences->setValue(LumekPreferences::Theme, QString::fromLatin1(themeName));
+        QCoreApplication::processEvents();
+        QMenu menu;
+        for (const Entry &entry : entries) {
+            ASSERT_NE(entry.action, nullptr) << entry.name;
+            const QImage shown = entry.action->icon().pixmap(side).toImage();
+            const QImage expected = themeIcon(QLatin1String(entry.name)).pixmap(side).toImage();
+            EXPECT_FALSE(shown.isNull()) << entry.name << " in the " << themeName << " theme";
+            EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32), expected.convertToFormat(QImage::Format_ARGB32))
+                << entry.name << " in the " << themeName << " theme";
+            menu.addAction(entry.action->icon(), QLatin1String(entry.name));
+        }
+        menu.popup(QPoint(0, 0));
+        QCoreApplication::processEvents();
+        keepWidgetShot(menu, themeName[0] == 'l' ? "themed_icons_actions_light" : "themed_icons_actions_dark");
+        menu.hide();
     }
     preferences->setValue(LumekPreferences::Theme, theme);
     QCoreApplication::processEvents();
