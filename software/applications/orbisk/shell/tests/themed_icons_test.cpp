@@ -135,6 +135,9 @@ const char *const RequestedIcons[] = {
     "scene_static", "scene_dynamic", "scene_timeline",
     // the style's standard pictures
     "folder", "clear_edit",
+    // notifications, suggestions and the cloud connection
+    "notifications", "notifications_new", "suggestion_ignored", "cloud_connected", "cloud_not_authenticated",
+    "cloud_not_configured",
 };
 
 bool drawsSomething(const QImage &image)
