@@ -78,7 +78,9 @@ private:
         bytes(m_encoded.constData(), m_encoded.size());
         return written();
     }
-    static constexpr qint64 BlockSize = 256 * 1024;
+    // Large, so that each write call the kernel makes costs little beside
+    // the encoding of what it carries.
+    static constexpr qint64 BlockSize = 1024 * 1024;
 
     char *blockEnd() const { return m_block.get() + BlockSize; }
     // The block is the front's window, filled up to `at`; values go through

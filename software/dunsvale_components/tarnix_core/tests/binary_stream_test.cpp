@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <stdexcept>
@@ -444,7 +445,8 @@ void writeEveryKindAcrossBlockEdges(BinaryOutStream &out)
         if (i % 10 == 0)
             text += QChar(0x263A);
     }
-    // Longer than the block: it goes past it, before and after other values.
+    // Long values between others (those longer than a whole block are
+    // compared with Qt's bytes below).
     out << QString(140000, QChar(0x00E9)) << uint8_t(7) << QString(70000, QChar(0x1234)) << 1.0;
     const QByteArray raw(300000, 'r');
     out.writeRaw(raw.constData(), uint32_t(raw.size()));
@@ -480,6 +482,16 @@ TEST(BinaryStream, EveryValueKindWritesTheRecordedBytesAcrossBlockEdges)
     EXPECT_TRUE(written.endsWith(blob));
 }
 
+// Where two byte strings part, or -1 when they are the same.
+int firstDifference(const QByteArray &a, const QByteArray &b)
+{
+    const int common = std::min(a.size(), b.size());
+    for (int i = 0; i < common; ++i)
+        if (a[i] != b[i])
+            return i;
+    return a.size() == b.size() ? -1 : common;
+}
+
 // Each kind written through the stream interface, into a file (values appended
 // in memory) and to a device (each value handed on at once), must give the
 // bytes Qt's data stream gives for it: the layout of stored files.
@@ -492,6 +504,9 @@ TEST(BinaryStream, EveryValueKindGivesTheDataStreamBytesToFileAndDevice)
         std::function<void(QDataStream &)> expected;
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
+    const QString longText(1500000, QChar(0x263A));
+    const QByteArray longBytes(2500000, 'b');
+    const QByteArray longRaw(2200000, 'r');
     const Case cases[] = {
         {"bool", [](OutStream &o) { o << true << false; }, [](QDataStream &d) { d << true << false; }},
         {"8-bit", [](OutStream &o) { o << uint8_t(0) << uint8_t(255) << int8_t(-128) << int8_t(127); },
@@ -514,6 +529,17 @@ TEST(BinaryStream, EveryValueKindGivesTheDataStreamBytesToFileAndDevice)
          [](QDataStream &d) { d << QByteArray() << QByteArray("") << QByteArray("\x00\xff", 2); }},
         {"string lists", [](OutStream &o) { o << QStringList() << QStringList{"a", QString(), ""}; },
          [](QDataStream &d) { d << QStringList() << QStringList{"a", QString(), ""}; }},
+        {"longer than a write block",
+         [&](OutStream &o) {
+             o << uint8_t(1) << longText << uint8_t(2) << longBytes;
+             o.writeRaw(longRaw.constData(), uint32_t(longRaw.size()));
+             o << QString("end");
+         },
+         [&](QDataStream &d) {
+             d << quint8(1) << longText << quint8(2) << longBytes;
+             d.writeRawData(longRaw.constData(), longRaw.size());
+             d << QString("end");
+         }},
         {"tags",
          [](OutStream &o) {
              o.beginTag(52, true);
@@ -538,14 +564,14 @@ TEST(BinaryStream, EveryValueKindGivesTheDataStreamBytesToFileAndDevice)
             c.write(out);
             out.close();
         }
-        EXPECT_EQ(readAll(path).mid(header(7, QByteArray()).size()).toHex(), expected.toHex()) << c.name;
+        EXPECT_EQ(firstDifference(readAll(path).mid(header(7, QByteArray()).size()), expected), -1) << c.name;
         QByteArray blob;
         QBuffer buffer(&blob);
         buffer.open(QIODevice::WriteOnly);
         BinaryOutStream out(7);
         out.setDevice(&buffer);
         c.write(out);
-        EXPECT_EQ(blob.toHex(), expected.toHex()) << c.name;
+        EXPECT_EQ(firstDifference(blob, expected), -1) << c.name;
     }
 }
 
