@@ -61,9 +61,12 @@ inline char *put(char *at, const QString &value)
         return put(at, uint32_t(0xFFFFFFFFu));
     const int length = value.size();
     at = put(at, uint32_t(length) * 2u);
-    const QChar *characters = value.constData();
+    // Text and destination never overlap; saying so lets the loop run in
+    // vector steps without a check first.
+    const QChar *__restrict characters = value.constData();
+    char *__restrict units = at;
     for (int i = 0; i < length; ++i)
-        qToBigEndian(characters[i].unicode(), at + 2 * i);
+        qToBigEndian(characters[i].unicode(), units + 2 * i);
     return at + 2 * length;
 }
 

@@ -72,7 +72,7 @@ public:
     // only the text layout.
     void beginTag(uint32_t code, bool compound)
     {
-        if (m_windowEnd - m_window >= BinaryLayout::TagSize)
+        if (Q_LIKELY(m_windowEnd - m_window >= BinaryLayout::TagSize))
             m_window = BinaryLayout::putTag(m_window, code);
         else
             writeBeginTag(code, compound);
@@ -118,7 +118,7 @@ protected:
 private:
     template <class T> OutStream &append(const T &value)
     {
-        if (m_windowEnd - m_window < BinaryLayout::size(value))
+        if (Q_UNLIKELY(m_windowEnd - m_window < BinaryLayout::size(value)))
             return writeValue(value);
         m_window = BinaryLayout::put(m_window, value);
         return *this;
