@@ -73,24 +73,24 @@ public:
     OutStream &operator<<(const QDate &v) override { return put(Kind::Date, v); }
     OutStream &operator<<(const QDateTime &v) override { return put(Kind::DateTime, v); }
     OutStream &operator<<(const QUuid &v) override { return put(Kind::Uuid, v); }
-    OutStream &operator<<(const QByteArray &v) override { return put(Kind::ByteArray, v); }
-    OutStream &operator<<(const QPointF &v) override { return put(Kind::PointF, v); }
+    OutStream &writeValue(const QByteArray &v) override { return put(Kind::ByteArray, v); }
+    OutStream &writeValue(const QPointF &v) override { return put(Kind::PointF, v); }
     OutStream &operator<<(const QPoint &v) override { return put(Kind::Point, v); }
-    OutStream &operator<<(const QString &v) override { return put(Kind::String, v); }
-    OutStream &operator<<(const bool &v) override { return put(Kind::Bool, v); }
-    OutStream &operator<<(const double &v) override { return put(Kind::Double, v); }
-    OutStream &operator<<(const float &v) override { return put(Kind::Float, v); }
-    OutStream &operator<<(const uint8_t &v) override { return put(Kind::U8, v); }
-    OutStream &operator<<(const uint16_t &v) override { return put(Kind::U16, v); }
-    OutStream &operator<<(const uint32_t &v) override { return put(Kind::U32, v); }
-    OutStream &operator<<(const uint64_t &v) override { return put(Kind::U64, quint64(v)); }
-    OutStream &operator<<(const int8_t &v) override { return put(Kind::I8, v); }
-    OutStream &operator<<(const int16_t &v) override { return put(Kind::I16, v); }
-    OutStream &operator<<(const int32_t &v) override { return put(Kind::I32, v); }
-    OutStream &operator<<(const int64_t &v) override { return put(Kind::I64, qint64(v)); }
+    OutStream &writeValue(const QString &v) override { return put(Kind::String, v); }
+    OutStream &writeValue(const bool &v) override { return put(Kind::Bool, v); }
+    OutStream &writeValue(const double &v) override { return put(Kind::Double, v); }
+    OutStream &writeValue(const float &v) override { return put(Kind::Float, v); }
+    OutStream &writeValue(const uint8_t &v) override { return put(Kind::U8, v); }
+    OutStream &writeValue(const uint16_t &v) override { return put(Kind::U16, v); }
+    OutStream &writeValue(const uint32_t &v) override { return put(Kind::U32, v); }
+    OutStream &writeValue(const uint64_t &v) override { return put(Kind::U64, quint64(v)); }
+    OutStream &writeValue(const int8_t &v) override { return put(Kind::I8, v); }
+    OutStream &writeValue(const int16_t &v) override { return put(Kind::I16, v); }
+    OutStream &writeValue(const int32_t &v) override { return put(Kind::I32, v); }
+    OutStream &writeValue(const int64_t &v) override { return put(Kind::I64, qint64(v)); }
     using OutStream::operator<<;
-    void beginTag(uint32_t code, bool) override { put(Kind::Tag, code); }
-    void endTag(uint32_t code) override { put(Kind::EndTag, code); }
+    void writeBeginTag(uint32_t code, bool) override { put(Kind::Tag, code); }
+    void writeEndTag(uint32_t code) override { put(Kind::EndTag, code); }
     uint32_t writeRaw(const void *data, uint32_t length) override
     {
         put(Kind::Raw, QByteArray(static_cast<const char *>(data), int(length)));

@@ -17,6 +17,7 @@ constexpr const char *FlushFailedMessage = "BinaryOutStream file flush failed";
 
 BinaryOutStream::BinaryOutStream(uint16_t version) : OutStream(version), m_block(new char[BlockSize])
 {
+    setCursor(m_block.get());
     // Reserved, so emptying it keeps its memory.
     m_encoded.reserve(4096);
     m_buffer.setBuffer(&m_encoded);
@@ -27,14 +28,14 @@ BinaryOutStream::BinaryOutStream(uint16_t version) : OutStream(version), m_block
 
 void BinaryOutStream::bytes(const void *data, qint64 length)
 {
-    if (BlockSize - m_used < length)
+    if (blockEnd() - windowAt() < length)
         flushPending();
     if (length >= BlockSize) {
         write(static_cast<const char *>(data), length);
         return;
     }
-    std::memcpy(m_block.get() + m_used, data, static_cast<size_t>(length));
-    m_used += length;
+    std::memcpy(windowAt(), data, static_cast<size_t>(length));
+    setCursor(windowAt() + length);
 }
 
 void BinaryOutStream::write(const char *data, qint64 length)
@@ -46,10 +47,11 @@ void BinaryOutStream::write(const char *data, qint64 length)
 
 void BinaryOutStream::flushPending()
 {
-    if (m_used == 0)
+    const qint64 used = windowAt() - m_block.get();
+    if (used == 0)
         return;
-    write(m_block.get(), m_used);
-    m_used = 0;
+    write(m_block.get(), used);
+    setCursor(m_block.get());
 }
 
 BinaryOutStream::~BinaryOutStream()
@@ -75,11 +77,9 @@ void BinaryOutStream::open(const QString &path, const QByteArray &streamData)
 {
     m_file.open(path);
     m_device = nullptr;
-    m_used = 0;
+    setCursor(m_block.get());
     m_failed = false;
-    number(static_cast<qint64>(Magic));
-    number(static_cast<qint16>(version()));
-    put(streamData);
+    *this << static_cast<int64_t>(Magic) << static_cast<int16_t>(version()) << streamData;
     if (m_failed)
         throw std::runtime_error("Error writing to file");
 }
@@ -87,7 +87,7 @@ void BinaryOutStream::open(const QString &path, const QByteArray &streamData)
 void BinaryOutStream::setDevice(QIODevice *device)
 {
     m_device = device;
-    m_used = 0;
+    setCursor(m_block.get());
     m_failed = false;
 }
 
@@ -113,7 +113,15 @@ bool BinaryOutStream::isOk() const
     return m_file.isOpen() && m_file.isWritable();
 }
 
-OutStream &BinaryOutStream::operator<<(const QStringList &value) { return put(value); }
+// A count, then each string.
+OutStream &BinaryOutStream::operator<<(const QStringList &value)
+{
+    *this << static_cast<uint32_t>(value.size());
+    for (const QString &text : value)
+        *this << text;
+    return *this;
+}
+
 OutStream &BinaryOutStream::operator<<(const QVariant &value) { return put(value); }
 OutStream &BinaryOutStream::operator<<(const QSizeF &value) { return put(value); }
 OutStream &BinaryOutStream::operator<<(const QSize &value) { return put(value); }
@@ -123,118 +131,36 @@ OutStream &BinaryOutStream::operator<<(const QTime &value) { return put(value); 
 OutStream &BinaryOutStream::operator<<(const QDate &value) { return put(value); }
 OutStream &BinaryOutStream::operator<<(const QDateTime &value) { return put(value); }
 OutStream &BinaryOutStream::operator<<(const QUuid &value) { return put(value); }
-OutStream &BinaryOutStream::operator<<(const QByteArray &value) { return put(value); }
 OutStream &BinaryOutStream::operator<<(const QPoint &value) { return put(value); }
-OutStream &BinaryOutStream::operator<<(const float &value) { return put(value); }
 
-OutStream &BinaryOutStream::operator<<(const QPointF &value)
+// Longer than the block, the characters go to the file in one write.
+OutStream &BinaryOutStream::writeValue(const QString &value)
 {
-    char *at = room(16);
-    const double coordinates[2] = {value.x(), value.y()};
-    for (int i = 0; i < 2; ++i) {
-        quint64 bits = 0;
-        std::memcpy(&bits, &coordinates[i], sizeof bits);
-        qToBigEndian(bits, at + 8 * i);
-    }
-    m_used += 16;
-    return written();
-}
-
-// QDataStream's layout: a byte count (all ones for a null string), then
-// UTF-16 big-endian.
-OutStream &BinaryOutStream::operator<<(const QString &value)
-{
-    if (value.isNull()) {
-        number(quint32(0xFFFFFFFFu));
-        return written();
-    }
+    if (BinaryLayout::size(value) <= BlockSize)
+        return encode(value);
     const qint64 length = value.size();
-    if (4 + length * 2 <= BlockSize) {
-        char *at = room(4 + length * 2);
-        qToBigEndian(static_cast<quint32>(length) * 2u, at);
-        const QChar *characters = value.constData();
-        for (qint64 i = 0; i < length; ++i)
-            qToBigEndian(characters[i].unicode(), at + 4 + 2 * i);
-        m_used += 4 + length * 2;
-    } else {
-        number(static_cast<quint32>(length) * 2u);
-        flushPending();
-        QByteArray encoded(static_cast<int>(length * 2), Qt::Uninitialized);
-        qToBigEndian<ushort>(value.constData(), length, encoded.data());
-        write(encoded.constData(), encoded.size());
-    }
+    encode(static_cast<uint32_t>(length) * 2u);
+    flushPending();
+    QByteArray encoded(static_cast<int>(length * 2), Qt::Uninitialized);
+    qToBigEndian<ushort>(value.constData(), length, encoded.data());
+    write(encoded.constData(), encoded.size());
     return written();
 }
 
-OutStream &BinaryOutStream::operator<<(const bool &value)
+OutStream &BinaryOutStream::writeValue(const QByteArray &value)
 {
-    number(static_cast<qint8>(value ? 1 : 0));
+    if (BinaryLayout::size(value) <= BlockSize)
+        return encode(value);
+    encode(static_cast<uint32_t>(value.size()));
+    bytes(value.constData(), value.size());
     return written();
 }
 
-OutStream &BinaryOutStream::operator<<(const double &value)
+void BinaryOutStream::writeBeginTag(uint32_t code, bool)
 {
-    quint64 bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    number(bits);
-    return written();
-}
-
-OutStream &BinaryOutStream::operator<<(const uint8_t &value)
-{
-    number(static_cast<quint8>(value));
-    return written();
-}
-
-OutStream &BinaryOutStream::operator<<(const uint16_t &value)
-{
-    number(static_cast<quint16>(value));
-    return written();
-}
-
-OutStream &BinaryOutStream::operator<<(const uint32_t &value)
-{
-    number(static_cast<quint32>(value));
-    return written();
-}
-
-OutStream &BinaryOutStream::operator<<(const uint64_t &value)
-{
-    number(static_cast<quint64>(value));
-    return written();
-}
-
-OutStream &BinaryOutStream::operator<<(const int8_t &value)
-{
-    number(static_cast<qint8>(value));
-    return written();
-}
-
-OutStream &BinaryOutStream::operator<<(const int16_t &value)
-{
-    number(static_cast<qint16>(value));
-    return written();
-}
-
-OutStream &BinaryOutStream::operator<<(const int32_t &value)
-{
-    number(static_cast<qint32>(value));
-    return written();
-}
-
-OutStream &BinaryOutStream::operator<<(const int64_t &value)
-{
-    number(static_cast<qint64>(value));
-    return written();
-}
-
-void BinaryOutStream::beginTag(uint32_t code, bool)
-{
-    number(static_cast<qint16>(code));
+    setCursor(BinaryLayout::putTag(room(BinaryLayout::TagSize), code));
     written();
 }
-
-void BinaryOutStream::endTag(uint32_t) {}
 
 uint32_t BinaryOutStream::writeRaw(const void *data, uint32_t length)
 {

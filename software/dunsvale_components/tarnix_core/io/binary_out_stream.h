@@ -17,6 +17,7 @@ class QIODevice;
 // carry no marks; only opening tags leave their code. Numbers, strings and
 // tags are encoded straight into a block that goes to the file in large
 // writes; the rarer Qt types go through a data stream into the same block.
+// Without a device the block is the interface's inline window.
 class BinaryOutStream : public OutStream
 {
 public:
@@ -46,24 +47,27 @@ public:
     OutStream &operator<<(const QDate &value) override;
     OutStream &operator<<(const QDateTime &value) override;
     OutStream &operator<<(const QUuid &value) override;
-    OutStream &operator<<(const QByteArray &value) override;
-    OutStream &operator<<(const QPointF &value) override;
     OutStream &operator<<(const QPoint &value) override;
-    OutStream &operator<<(const QString &value) override;
-    OutStream &operator<<(const bool &value) override;
-    OutStream &operator<<(const double &value) override;
-    OutStream &operator<<(const float &value) override;
-    OutStream &operator<<(const uint8_t &value) override;
-    OutStream &operator<<(const uint16_t &value) override;
-    OutStream &operator<<(const uint32_t &value) override;
-    OutStream &operator<<(const uint64_t &value) override;
-    OutStream &operator<<(const int8_t &value) override;
-    OutStream &operator<<(const int16_t &value) override;
-    OutStream &operator<<(const int32_t &value) override;
-    OutStream &operator<<(const int64_t &value) override;
-    void beginTag(uint32_t code, bool compound) override;
-    void endTag(uint32_t code) override;
     uint32_t writeRaw(const void *data, uint32_t length) override;
+
+protected:
+    // What reaches these did not fit the window, or a device is attached.
+    OutStream &writeValue(const QByteArray &value) override;
+    OutStream &writeValue(const QPointF &value) override { return encode(value); }
+    OutStream &writeValue(const QString &value) override;
+    OutStream &writeValue(const bool &value) override { return encode(value); }
+    OutStream &writeValue(const double &value) override { return encode(value); }
+    OutStream &writeValue(const float &value) override { return encode(value); }
+    OutStream &writeValue(const uint8_t &value) override { return encode(value); }
+    OutStream &writeValue(const uint16_t &value) override { return encode(value); }
+    OutStream &writeValue(const uint32_t &value) override { return encode(value); }
+    OutStream &writeValue(const uint64_t &value) override { return encode(value); }
+    OutStream &writeValue(const int8_t &value) override { return encode(value); }
+    OutStream &writeValue(const int16_t &value) override { return encode(value); }
+    OutStream &writeValue(const int32_t &value) override { return encode(value); }
+    OutStream &writeValue(const int64_t &value) override { return encode(value); }
+    void writeBeginTag(uint32_t code, bool compound) override;
+    void writeEndTag(uint32_t) override {}
 
 private:
     template <class T> OutStream &put(const T &value)
@@ -74,20 +78,27 @@ private:
         bytes(m_encoded.constData(), m_encoded.size());
         return written();
     }
-    static constexpr qint64 BlockSize = 256 * 1024;
+    // Large, so that each write call the kernel makes costs little beside
+    // the encoding of what it carries.
+    static constexpr qint64 BlockSize = 1024 * 1024;
 
+    char *blockEnd() const { return m_block.get() + BlockSize; }
+    // The block is the front's window, filled up to `at`; values go through
+    // the writers above when a device must see each one as it is written.
+    void setCursor(char *at) { lendWindow(at, m_device ? at : blockEnd()); }
     // Where the next length bytes go (length at most BlockSize): the block
     // is handed on first when they would not fit. One check per value.
     char *room(qint64 length)
     {
-        if (BlockSize - m_used < length)
+        if (blockEnd() - windowAt() < length)
             flushPending();
-        return m_block.get() + m_used;
+        return windowAt();
     }
-    template <class T> void number(T value)
+    // A value no larger than the block.
+    template <class T> OutStream &encode(const T &value)
     {
-        qToBigEndian(value, room(sizeof(T)));
-        m_used += sizeof(T);
+        setCursor(BinaryLayout::put(room(BinaryLayout::size(value)), value));
+        return written();
     }
     void bytes(const void *data, qint64 length);
     // A device given by the caller sees every value as soon as it is written.
@@ -105,7 +116,6 @@ private:
     StreamFile m_file;
     QIODevice *m_device = nullptr;
     std::unique_ptr<char[]> m_block;
-    qint64 m_used = 0;
     bool m_failed = false;
     // What QDataStream encodes, before it joins the block.
     QByteArray m_encoded;

@@ -103,7 +103,7 @@ void TextOutStream::indent()
         m_stream << "    ";
 }
 
-void TextOutStream::beginTag(uint32_t code, bool compound)
+void TextOutStream::writeBeginTag(uint32_t code, bool compound)
 {
     const QString name = Archive::Registry::nameForCode(code);
     indent();
@@ -115,7 +115,7 @@ void TextOutStream::beginTag(uint32_t code, bool compound)
     ++m_depth;
 }
 
-void TextOutStream::endTag(uint32_t code)
+void TextOutStream::writeEndTag(uint32_t code)
 {
     const QString name = Archive::Registry::nameForCode(code);
     --m_depth;
@@ -233,7 +233,7 @@ OutStream &TextOutStream::operator<<(const QUuid &value)
     return element(Uuid, value.toString());
 }
 
-OutStream &TextOutStream::operator<<(const QByteArray &value)
+OutStream &TextOutStream::writeValue(const QByteArray &value)
 {
     // Read back as one word of UTF-8 text up to white space or the closing tag.
     const QString text = QString::fromUtf8(value);
@@ -244,7 +244,7 @@ OutStream &TextOutStream::operator<<(const QByteArray &value)
     return element(ByteArray, text);
 }
 
-OutStream &TextOutStream::operator<<(const QPointF &value)
+OutStream &TextOutStream::writeValue(const QPointF &value)
 {
     return element(PointF, realText(value.x()) + ',' + realText(value.y()));
 }
@@ -256,21 +256,21 @@ OutStream &TextOutStream::operator<<(const QPoint &)
     return *this;
 }
 
-OutStream &TextOutStream::operator<<(const QString &value) { return element(String, escape(value)); }
-OutStream &TextOutStream::operator<<(const bool &value) { return element(Bool, value ? "1" : "0"); }
-OutStream &TextOutStream::operator<<(const double &value) { return element(Double, realText(value)); }
-OutStream &TextOutStream::operator<<(const float &value) { return element(Float, realText(value)); }
-OutStream &TextOutStream::operator<<(const uint8_t &value) { return element(UInt8, QString::number(value)); }
-OutStream &TextOutStream::operator<<(const uint16_t &value) { return element(UInt16, QString::number(value)); }
-OutStream &TextOutStream::operator<<(const uint32_t &value) { return element(UInt32, QString::number(value)); }
-OutStream &TextOutStream::operator<<(const uint64_t &value)
+OutStream &TextOutStream::writeValue(const QString &value) { return element(String, escape(value)); }
+OutStream &TextOutStream::writeValue(const bool &value) { return element(Bool, value ? "1" : "0"); }
+OutStream &TextOutStream::writeValue(const double &value) { return element(Double, realText(value)); }
+OutStream &TextOutStream::writeValue(const float &value) { return element(Float, realText(value)); }
+OutStream &TextOutStream::writeValue(const uint8_t &value) { return element(UInt8, QString::number(value)); }
+OutStream &TextOutStream::writeValue(const uint16_t &value) { return element(UInt16, QString::number(value)); }
+OutStream &TextOutStream::writeValue(const uint32_t &value) { return element(UInt32, QString::number(value)); }
+OutStream &TextOutStream::writeValue(const uint64_t &value)
 {
     return element(UInt64, QString::number(static_cast<qulonglong>(value)));
 }
-OutStream &TextOutStream::operator<<(const int8_t &value) { return element(Int8, QString::number(value)); }
-OutStream &TextOutStream::operator<<(const int16_t &value) { return element(Int16, QString::number(value)); }
-OutStream &TextOutStream::operator<<(const int32_t &value) { return element(Int32, QString::number(value)); }
-OutStream &TextOutStream::operator<<(const int64_t &value)
+OutStream &TextOutStream::writeValue(const int8_t &value) { return element(Int8, QString::number(value)); }
+OutStream &TextOutStream::writeValue(const int16_t &value) { return element(Int16, QString::number(value)); }
+OutStream &TextOutStream::writeValue(const int32_t &value) { return element(Int32, QString::number(value)); }
+OutStream &TextOutStream::writeValue(const int64_t &value)
 {
     return element(Int64, QString::number(static_cast<qlonglong>(value)));
 }

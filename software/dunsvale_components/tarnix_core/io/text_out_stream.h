@@ -36,25 +36,8 @@ public:
     OutStream &operator<<(const QDate &value) override;
     OutStream &operator<<(const QDateTime &value) override;
     OutStream &operator<<(const QUuid &value) override;
-    // Bytes that are one word of UTF-8 text; others are refused.
-    OutStream &operator<<(const QByteArray &value) override;
-    OutStream &operator<<(const QPointF &value) override;
     // Points have no registered name: always refused.
     OutStream &operator<<(const QPoint &value) override;
-    OutStream &operator<<(const QString &value) override;
-    OutStream &operator<<(const bool &value) override;
-    OutStream &operator<<(const double &value) override;
-    OutStream &operator<<(const float &value) override;
-    OutStream &operator<<(const uint8_t &value) override;
-    OutStream &operator<<(const uint16_t &value) override;
-    OutStream &operator<<(const uint32_t &value) override;
-    OutStream &operator<<(const uint64_t &value) override;
-    OutStream &operator<<(const int8_t &value) override;
-    OutStream &operator<<(const int16_t &value) override;
-    OutStream &operator<<(const int32_t &value) override;
-    OutStream &operator<<(const int64_t &value) override;
-    void beginTag(uint32_t code, bool compound) override;
-    void endTag(uint32_t code) override;
     // Raw bytes go on a line of their own as upper-case hexadecimal digits.
     uint32_t writeRaw(const void *data, uint32_t length) override;
 
@@ -62,6 +45,25 @@ public:
     static QString realText(double value);
     static QString realText(float value);
     static QString escape(const QString &text);
+
+protected:
+    // Bytes that are one word of UTF-8 text; others are refused.
+    OutStream &writeValue(const QByteArray &value) override;
+    OutStream &writeValue(const QPointF &value) override;
+    OutStream &writeValue(const QString &value) override;
+    OutStream &writeValue(const bool &value) override;
+    OutStream &writeValue(const double &value) override;
+    OutStream &writeValue(const float &value) override;
+    OutStream &writeValue(const uint8_t &value) override;
+    OutStream &writeValue(const uint16_t &value) override;
+    OutStream &writeValue(const uint32_t &value) override;
+    OutStream &writeValue(const uint64_t &value) override;
+    OutStream &writeValue(const int8_t &value) override;
+    OutStream &writeValue(const int16_t &value) override;
+    OutStream &writeValue(const int32_t &value) override;
+    OutStream &writeValue(const int64_t &value) override;
+    void writeBeginTag(uint32_t code, bool compound) override;
+    void writeEndTag(uint32_t code) override;
 
 private:
     OutStream &element(uint32_t code, const QString &text, uint32_t closingCode);

@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 
 using namespace StreamTest;
@@ -443,7 +445,8 @@ void writeEveryKindAcrossBlockEdges(BinaryOutStream &out)
         if (i % 10 == 0)
             text += QChar(0x263A);
     }
-    // Longer than the block: it goes past it, before and after other values.
+    // Long values between others (those longer than a whole block are
+    // compared with Qt's bytes below).
     out << QString(140000, QChar(0x00E9)) << uint8_t(7) << QString(70000, QChar(0x1234)) << 1.0;
     const QByteArray raw(300000, 'r');
     out.writeRaw(raw.constData(), uint32_t(raw.size()));
@@ -477,6 +480,99 @@ TEST(BinaryStream, EveryValueKindWritesTheRecordedBytesAcrossBlockEdges)
     EXPECT_EQ(QCryptographicHash::hash(blob, QCryptographicHash::Sha256).toHex().toStdString(),
               "f2c9e6a0e877a1347a8e11463513b9a9e3160984c0327caee4b17823fa20e964");
     EXPECT_TRUE(written.endsWith(blob));
+}
+
+// Where two byte strings part, or -1 when they are the same.
+int firstDifference(const QByteArray &a, const QByteArray &b)
+{
+    const int common = std::min(a.size(), b.size());
+    for (int i = 0; i < common; ++i)
+        if (a[i] != b[i])
+            return i;
+    return a.size() == b.size() ? -1 : common;
+}
+
+// Each kind written through the stream interface, into a file (values appended
+// in memory) and to a device (each value handed on at once), must give the
+// bytes Qt's data stream gives for it: the layout of stored files.
+TEST(BinaryStream, EveryValueKindGivesTheDataStreamBytesToFileAndDevice)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(OutStream &)> write;
+        std::function<void(QDataStream &)> expected;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const QString longText(1500000, QChar(0x263A));
+    const QByteArray longBytes(2500000, 'b');
+    const QByteArray longRaw(2200000, 'r');
+    const Case cases[] = {
+        {"bool", [](OutStream &o) { o << true << false; }, [](QDataStream &d) { d << true << false; }},
+        {"8-bit", [](OutStream &o) { o << uint8_t(0) << uint8_t(255) << int8_t(-128) << int8_t(127); },
+         [](QDataStream &d) { d << quint8(0) << quint8(255) << qint8(-128) << qint8(127); }},
+        {"16-bit", [](OutStream &o) { o << uint16_t(0xBEEF) << int16_t(-32768) << int16_t(1); },
+         [](QDataStream &d) { d << quint16(0xBEEF) << qint16(-32768) << qint16(1); }},
+        {"32-bit", [](OutStream &o) { o << uint32_t(0xDEADBEEF) << int32_t(INT32_MIN) << int32_t(-1); },
+         [](QDataStream &d) { d << quint32(0xDEADBEEF) << qint32(INT32_MIN) << qint32(-1); }},
+        {"64-bit",
+         [](OutStream &o) { o << uint64_t(UINT64_MAX) << int64_t(INT64_MIN) << static_cast<long long>(-7); },
+         [](QDataStream &d) { d << quint64(UINT64_MAX) << qint64(INT64_MIN) << qint64(-7); }},
+        {"reals", [&](OutStream &o) { o << -0.0 << 1e300 << nan << 1.5f << -0.1f; },
+         [&](QDataStream &d) { d << -0.0 << 1e300 << nan << 1.5f << -0.1f; }},
+        {"points", [](OutStream &o) { o << QPointF(0.5, -2.25) << QPointF(); },
+         [](QDataStream &d) { d << QPointF(0.5, -2.25) << QPointF(); }},
+        {"strings",
+         [](OutStream &o) { o << QString() << QString("") << QString::fromUtf8("Grüße ☃ \xF0\x9F\x98\x80"); },
+         [](QDataStream &d) { d << QString() << QString("") << QString::fromUtf8("Grüße ☃ \xF0\x9F\x98\x80"); }},
+        {"byte arrays", [](OutStream &o) { o << QByteArray() << QByteArray("") << QByteArray("\x00\xff", 2); },
+         [](QDataStream &d) { d << QByteArray() << QByteArray("") << QByteArray("\x00\xff", 2); }},
+        {"string lists", [](OutStream &o) { o << QStringList() << QStringList{"a", QString(), ""}; },
+         [](QDataStream &d) { d << QStringList() << QStringList{"a", QString(), ""}; }},
+        {"longer than a write block",
+         [&](OutStream &o) {
+             o << uint8_t(1) << longText << uint8_t(2) << longBytes;
+             o.writeRaw(longRaw.constData(), uint32_t(longRaw.size()));
+             o << QString("end");
+         },
+         [&](QDataStream &d) {
+             d << quint8(1) << longText << quint8(2) << longBytes;
+             d.writeRawData(longRaw.constData(), longRaw.size());
+             d << QString("end");
+         }},
+        {"tags",
+         [](OutStream &o) {
+             o.beginTag(52, true);
+             o.beginTag(0x7FFF, false);
+             o.endTag(0x7FFF);
+             o.endTag(52);
+         },
+         [](QDataStream &d) { d << qint16(52) << qint16(0x7FFF); }},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/kind.wrel";
+    for (const Case &c : cases) {
+        QByteArray expected;
+        {
+            QDataStream data(&expected, QIODevice::WriteOnly);
+            data.setVersion(QDataStream::Qt_5_4);
+            c.expected(data);
+        }
+        {
+            BinaryOutStream out(7);
+            out.open(path);
+            c.write(out);
+            out.close();
+        }
+        EXPECT_EQ(firstDifference(readAll(path).mid(header(7, QByteArray()).size()), expected), -1) << c.name;
+        QByteArray blob;
+        QBuffer buffer(&blob);
+        buffer.open(QIODevice::WriteOnly);
+        BinaryOutStream out(7);
+        out.setDevice(&buffer);
+        c.write(out);
+        EXPECT_EQ(firstDifference(blob, expected), -1) << c.name;
+    }
 }
 
 // The read system calls of this process so far, as the kernel counts them.

@@ -62,23 +62,23 @@ public:
     OutStream &operator<<(const QDate &v) override { return put("QDate", v); }
     OutStream &operator<<(const QDateTime &v) override { return put("QDateTime", v); }
     OutStream &operator<<(const QUuid &v) override { return put("QUuid", v); }
-    OutStream &operator<<(const QByteArray &v) override { return put("QByteArray", v); }
-    OutStream &operator<<(const QPointF &v) override { return put("QPointF", v); }
+    OutStream &writeValue(const QByteArray &v) override { return put("QByteArray", v); }
+    OutStream &writeValue(const QPointF &v) override { return put("QPointF", v); }
     OutStream &operator<<(const QPoint &v) override { return put("QPoint", v); }
-    OutStream &operator<<(const QString &v) override { return put("string", v); }
-    OutStream &operator<<(const bool &v) override { return put("bool", v); }
-    OutStream &operator<<(const double &v) override { return put("double", v); }
-    OutStream &operator<<(const float &v) override { return put("float", v); }
-    OutStream &operator<<(const uint8_t &v) override { return put("uint8", uint32_t(v)); }
-    OutStream &operator<<(const uint16_t &v) override { return put("uint16", uint32_t(v)); }
-    OutStream &operator<<(const uint32_t &v) override { return put("uint32", v); }
-    OutStream &operator<<(const uint64_t &v) override { return put("uint64", qulonglong(v)); }
-    OutStream &operator<<(const int8_t &v) override { return put("int8", int32_t(v)); }
-    OutStream &operator<<(const int16_t &v) override { return put("int16", int32_t(v)); }
-    OutStream &operator<<(const int32_t &v) override { return put("int32", v); }
-    OutStream &operator<<(const int64_t &v) override { return put("int64", qlonglong(v)); }
-    void beginTag(uint32_t code, bool compound) override { tape.push_back({"begin", code, compound}); }
-    void endTag(uint32_t code) override { tape.push_back({"end", code}); }
+    OutStream &writeValue(const QString &v) override { return put("string", v); }
+    OutStream &writeValue(const bool &v) override { return put("bool", v); }
+    OutStream &writeValue(const double &v) override { return put("double", v); }
+    OutStream &writeValue(const float &v) override { return put("float", v); }
+    OutStream &writeValue(const uint8_t &v) override { return put("uint8", uint32_t(v)); }
+    OutStream &writeValue(const uint16_t &v) override { return put("uint16", uint32_t(v)); }
+    OutStream &writeValue(const uint32_t &v) override { return put("uint32", v); }
+    OutStream &writeValue(const uint64_t &v) override { return put("uint64", qulonglong(v)); }
+    OutStream &writeValue(const int8_t &v) override { return put("int8", int32_t(v)); }
+    OutStream &writeValue(const int16_t &v) override { return put("int16", int32_t(v)); }
+    OutStream &writeValue(const int32_t &v) override { return put("int32", v); }
+    OutStream &writeValue(const int64_t &v) override { return put("int64", qlonglong(v)); }
+    void writeBeginTag(uint32_t code, bool compound) override { tape.push_back({"begin", code, compound}); }
+    void writeEndTag(uint32_t code) override { tape.push_back({"end", code}); }
     uint32_t writeRaw(const void *data, uint32_t length) override
     {
         tape.push_back({"raw", QByteArray(static_cast<const char *>(data), int(length))});
