@@ -363,19 +363,29 @@ uint16_t PlayFixElement::hueComponent(uint32_t functionId)
     return it == m_hueComponents.end() ? 0 : it->second;
 }
 
+const DimmerCurve *PlayFixElement::dimmerCurveTable(uint16_t index) const
+{
+    return m_frameEngine->dimmerCurve(index).get();
+}
+
 void PlayFixElement::compute()
 {
+    // The engine lives as long as the process: looked up once.
+    static const PlaybackEngine &engine = PlaybackEngine::instance();
+    m_frameEngine = &engine;
     m_intensityTouched = false;
     if (!m_hueComponents.empty())
         m_hueComponents.clear();
+    // Tests in the order of frequency rather than a jump table: most
+    // channels are plain.
     for (const FrameParam &entry : m_frameOrder) {
-        switch (entry.kind) {
-        case FrameKind::Plain: entry.param->refreshPlain(*this); break;
-        case FrameKind::Intensity: static_cast<IntensityPlayParam *>(entry.param)->refreshIntensity(*this); break;
-        // Set by the derivations below; their own frame computes nothing.
-        case FrameKind::Derived: break;
-        case FrameKind::Other: entry.param->refresh(*this); break;
-        }
+        if (entry.kind == FrameKind::Plain)
+            entry.param->refreshPlain(*this);
+        else if (entry.kind == FrameKind::Intensity)
+            static_cast<IntensityPlayParam *>(entry.param)->refreshIntensity(*this);
+        else if (entry.kind == FrameKind::Other)
+            entry.param->refresh(*this);
+        // Derived channels are set by the derivations below.
     }
     constexpr uint16_t derivations =
         HueTableFixture | VirtualRgb | WhiteFromColour | AmberFromColour | HueSaturationBrightness | WarmCoolMix;

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 class PlayParamBase
@@ -188,6 +189,22 @@ protected:
     void publishChange(PlayFixContext &fixture);
     uint16_t max() const { return m_description->max(); }
     int32_t curve(int32_t level) const;
+    // The fixture element hands its frame's curve table to the inline
+    // frames; through the interface the engine is asked per channel.
+    template <class Fixture> int32_t curveIn(const Fixture &fixture, int32_t level) const
+    {
+        if constexpr (std::is_same_v<Fixture, PlayFixContext>) {
+            return curve(level);
+        } else {
+            const auto *table = fixture.dimmerCurveTable(m_dimmerCurve);
+            if (m_description->sixteenBit) {
+                level = std::clamp(level, 0, 0xFFFF);
+                return table ? int32_t(table->apply(level)) : level;
+            }
+            level = std::clamp(level, 0, 0xFF);
+            return table ? int32_t(table->table()[size_t(level)]) : level;
+        }
+    }
 
     uint32_t m_functionId;
     PlayFixContext *m_fixture;
@@ -272,14 +289,14 @@ template <class Fixture> void PlayParam::refreshPlain(Fixture &fixture)
     const int32_t top = description.max();
     if (fxSum != 0) {
         if (description.dimmed) {
-            int32_t c = curve(fixture.scaleValue(std::clamp(value + fxSum, 0, top), description.sixteenBit));
+            int32_t c = curveIn(fixture, fixture.scaleValue(std::clamp(value + fxSum, 0, top), description.sixteenBit));
             m_output = uint16_t(m_inverted ? top - c : c);
         } else {
             int64_t s = m_inverted ? int64_t(top) - fxSum - value : int64_t(value) + fxSum;
             m_output = uint16_t(std::clamp<int64_t>(s, 0, top));
         }
     } else {
-        int32_t v = description.dimmed ? curve(fixture.scaleValue(value, description.sixteenBit)) : value;
+        int32_t v = description.dimmed ? curveIn(fixture, fixture.scaleValue(value, description.sixteenBit)) : value;
         v = std::clamp(v, 0, top);
         m_output = uint16_t(m_inverted ? top - v : v);
     }
@@ -316,7 +333,7 @@ template <class Fixture> void IntensityPlayParam::refreshIntensity(Fixture &fixt
         fixture.setScale(scale);
         m_output = uint16_t(x);
     } else {
-        m_output = uint16_t((flags & PlayFixContext::VirtualIntensity) ? x : curve(x));
+        m_output = uint16_t((flags & PlayFixContext::VirtualIntensity) ? x : curveIn(fixture, x));
     }
     if (!((flags & PlayFixContext::VirtualIntensity) && !(flags & PlayFixContext::HueTableElement)))
         publish(fixture);
