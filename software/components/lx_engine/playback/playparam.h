@@ -104,7 +104,13 @@ struct ChannelDescription
     bool dimmed = false;
     ParamRange range;
 
-    uint16_t max() const { return sixteenBit ? 0xFFFF : 0xFF; }
+    // A load rather than a select: every channel's frame reads it, and the
+    // compiler would otherwise rebuild the select once per width it is used in.
+    uint16_t max() const
+    {
+        static constexpr uint16_t TOPS[2] = {0xFF, 0xFFFF};
+        return TOPS[sixteenBit];
+    }
 };
 
 // The plan feedback's parameter-change hook: one process-wide function and
