@@ -368,6 +368,21 @@ const DimmerCurve *PlayFixElement::dimmerCurveTable(uint16_t index) const
     return m_frameEngine->dimmerCurve(index).get();
 }
 
+template <bool Hooked> void PlayFixElement::refreshParams()
+{
+    // Tests in the order of frequency rather than a jump table: most
+    // channels are plain.
+    for (const FrameParam &entry : m_frameOrder) {
+        if (entry.kind == FrameKind::Plain)
+            entry.param->refreshPlain<PlayFixElement, Hooked>(*this);
+        else if (entry.kind == FrameKind::Intensity)
+            static_cast<IntensityPlayParam *>(entry.param)->refreshIntensity<PlayFixElement, Hooked>(*this);
+        else if (entry.kind == FrameKind::Other)
+            entry.param->refresh(*this);
+        // Derived channels are set by the derivations below.
+    }
+}
+
 void PlayFixElement::compute()
 {
     // The engine lives as long as the process: looked up once.
@@ -376,17 +391,12 @@ void PlayFixElement::compute()
     m_intensityTouched = false;
     if (!m_hueComponents.empty())
         m_hueComponents.clear();
-    // Tests in the order of frequency rather than a jump table: most
-    // channels are plain.
-    for (const FrameParam &entry : m_frameOrder) {
-        if (entry.kind == FrameKind::Plain)
-            entry.param->refreshPlain(*this);
-        else if (entry.kind == FrameKind::Intensity)
-            static_cast<IntensityPlayParam *>(entry.param)->refreshIntensity(*this);
-        else if (entry.kind == FrameKind::Other)
-            entry.param->refresh(*this);
-        // Derived channels are set by the derivations below.
-    }
+    // The hook is read once for the element's frame; the loop without it
+    // skips the work only the hook's comparisons need.
+    if (PlayParamHooks::installed.load(std::memory_order_acquire))
+        refreshParams<true>();
+    else
+        refreshParams<false>();
     constexpr uint16_t derivations =
         HueTableFixture | VirtualRgb | WhiteFromColour | AmberFromColour | HueSaturationBrightness | WarmCoolMix;
     if ((m_flags & derivations) == 0 || (m_flags & HueTableFixture))

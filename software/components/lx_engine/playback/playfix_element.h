@@ -180,6 +180,7 @@ private:
     void applyPanTilt(const Fixture &fixture);
     void eraseParam(Params::iterator it);
     void rebuildFrameOrder();
+    template <bool Hooked> void refreshParams();
     void mixColourTemperature();
     void hueSaturationBrightness();
     uint32_t fractionOf(const PlayParam *param) const;

@@ -138,7 +138,9 @@ public:
     virtual void refresh(PlayFixContext &fixture);
     // The frame of a plain channel, inline so that the fixture element's
     // loop runs it without a call; refresh runs the same on the interface.
-    template <class Fixture> inline __attribute__((always_inline)) void refreshPlain(Fixture &fixture);
+    // Hooked false: the caller knows no change hook is installed for this
+    // frame, so neither the previous-frame copies nor the hook test run.
+    template <class Fixture, bool Hooked = true> inline __attribute__((always_inline)) void refreshPlain(Fixture &fixture);
 
     void setSource(PlayParam *source) { m_source = source; }
     void setDimmerCurve(uint16_t index) { m_dimmerCurve = index; }
@@ -149,9 +151,14 @@ public:
     // Inline: the start of every parameter's refresh in every frame.
     void beginRefresh()
     {
+        // Only the change hook compares with the previous frame.
         m_previousPublished = m_published;
         m_previousActive = m_active;
         m_previousOwnerWord = previousOwner;
+        beginWalk();
+    }
+    void beginWalk()
+    {
         value = plainValue = m_description->defaultValue;
         fxSum = 0;
         owner = nullptr;
@@ -166,6 +173,13 @@ public:
         m_published = m_output;
         if (!m_notified && PlayParamHooks::installed.load(std::memory_order_acquire))
             publishChange(fixture);
+    }
+    template <bool Hooked> void publishIn(PlayFixContext &fixture)
+    {
+        if constexpr (Hooked)
+            publish(fixture);
+        else
+            m_published = m_output;
     }
     void releaseSameCue(const PlayEl &element);
     // The plan feedback has read the parameter.
@@ -236,7 +250,8 @@ public:
         : PlayParam(functionId, fixture, description, dimmerCurve, false)
     {}
     void refresh(PlayFixContext &fixture) override;
-    template <class Fixture> inline __attribute__((always_inline)) void refreshIntensity(Fixture &fixture);
+    template <class Fixture, bool Hooked = true>
+    inline __attribute__((always_inline)) void refreshIntensity(Fixture &fixture);
 };
 
 class HueTablePlayParam : public PlayParam
@@ -264,9 +279,12 @@ public:
     void refresh(PlayFixContext &) override {}
 };
 
-template <class Fixture> void PlayParam::refreshPlain(Fixture &fixture)
+template <class Fixture, bool Hooked> void PlayParam::refreshPlain(Fixture &fixture)
 {
-    beginRefresh();
+    if constexpr (Hooked)
+        beginRefresh();
+    else
+        beginWalk();
     if (!owner && stackCount > 0) {
         int32_t path = fixture.intensityTouched() ? 2 : 0;
         bool faded = false;
@@ -306,12 +324,15 @@ template <class Fixture> void PlayParam::refreshPlain(Fixture &fixture)
         v = std::clamp(v, 0, top);
         m_output = uint16_t(m_inverted ? top - v : v);
     }
-    publish(fixture);
+    publishIn<Hooked>(fixture);
 }
 
-template <class Fixture> void IntensityPlayParam::refreshIntensity(Fixture &fixture)
+template <class Fixture, bool Hooked> void IntensityPlayParam::refreshIntensity(Fixture &fixture)
 {
-    beginRefresh();
+    if constexpr (Hooked)
+        beginRefresh();
+    else
+        beginWalk();
     if (!owner && stackCount > 0) {
         fixture.setIntensityTouched();
         for (int i = stackCount - 1; i >= 0; --i) {
@@ -342,5 +363,5 @@ template <class Fixture> void IntensityPlayParam::refreshIntensity(Fixture &fixt
         m_output = uint16_t((flags & PlayFixContext::VirtualIntensity) ? x : curveIn(fixture, x));
     }
     if (!((flags & PlayFixContext::VirtualIntensity) && !(flags & PlayFixContext::HueTableElement)))
-        publish(fixture);
+        publishIn<Hooked>(fixture);
 }
