@@ -180,7 +180,7 @@ private:
     void applyPanTilt(const Fixture &fixture);
     void eraseParam(Params::iterator it);
     void rebuildFrameOrder();
-    template <bool Hooked> void refreshParams();
+    template <bool Hooked> inline __attribute__((always_inline)) void refreshParams();
     void mixColourTemperature();
     void hueSaturationBrightness();
     uint32_t fractionOf(const PlayParam *param) const;
