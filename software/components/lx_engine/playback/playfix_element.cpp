@@ -385,7 +385,8 @@ template <bool Hooked> void PlayFixElement::refreshParams()
 
 void PlayFixElement::compute()
 {
-    // The engine lives as long as the process: looked up once.
+    // The engine lives as long as the process: looked up once per frame
+    // of the element rather than per channel.
     static const PlaybackEngine &engine = PlaybackEngine::instance();
     m_frameEngine = &engine;
     m_intensityTouched = false;

@@ -140,7 +140,8 @@ public:
     // loop runs it without a call; refresh runs the same on the interface.
     // Hooked false: the caller knows no change hook is installed for this
     // frame, so neither the previous-frame copies nor the hook test run.
-    template <class Fixture, bool Hooked = true> inline __attribute__((always_inline)) void refreshPlain(Fixture &fixture);
+    template <class Fixture, bool Hooked = true>
+    inline __attribute__((always_inline)) void refreshPlain(Fixture &fixture);
 
     void setSource(PlayParam *source) { m_source = source; }
     void setDimmerCurve(uint16_t index) { m_dimmerCurve = index; }
@@ -313,14 +314,17 @@ template <class Fixture, bool Hooked> void PlayParam::refreshPlain(Fixture &fixt
     const int32_t top = description.max();
     if (fxSum != 0) {
         if (description.dimmed) {
-            int32_t c = curveIn(fixture, fixture.scaleValue(std::clamp(value + fxSum, 0, top), description.sixteenBit));
+            const int32_t level =
+                fixture.scaleValue(std::clamp(value + fxSum, 0, top), description.sixteenBit);
+            int32_t c = curveIn(fixture, level);
             m_output = uint16_t(m_inverted ? top - c : c);
         } else {
             int64_t s = m_inverted ? int64_t(top) - fxSum - value : int64_t(value) + fxSum;
             m_output = uint16_t(std::clamp<int64_t>(s, 0, top));
         }
     } else {
-        int32_t v = description.dimmed ? curveIn(fixture, fixture.scaleValue(value, description.sixteenBit)) : value;
+        int32_t v =
+            description.dimmed ? curveIn(fixture, fixture.scaleValue(value, description.sixteenBit)) : value;
         v = std::clamp(v, 0, top);
         m_output = uint16_t(m_inverted ? top - v : v);
     }
