@@ -363,20 +363,41 @@ uint16_t PlayFixElement::hueComponent(uint32_t functionId)
     return it == m_hueComponents.end() ? 0 : it->second;
 }
 
+const DimmerCurve *PlayFixElement::dimmerCurveTable(uint16_t index) const
+{
+    return m_frameEngine->dimmerCurve(index).get();
+}
+
+template <bool Hooked> void PlayFixElement::refreshParams()
+{
+    // Tests in the order of frequency rather than a jump table: most
+    // channels are plain.
+    for (const FrameParam &entry : m_frameOrder) {
+        if (entry.kind == FrameKind::Plain)
+            entry.param->refreshPlain<PlayFixElement, Hooked>(*this);
+        else if (entry.kind == FrameKind::Intensity)
+            static_cast<IntensityPlayParam *>(entry.param)->refreshIntensity<PlayFixElement, Hooked>(*this);
+        else if (entry.kind == FrameKind::Other)
+            entry.param->refresh(*this);
+        // Derived channels are set by the derivations below.
+    }
+}
+
 void PlayFixElement::compute()
 {
+    // The engine lives as long as the process: looked up once per frame
+    // of the element rather than per channel.
+    static const PlaybackEngine &engine = PlaybackEngine::instance();
+    m_frameEngine = &engine;
     m_intensityTouched = false;
     if (!m_hueComponents.empty())
         m_hueComponents.clear();
-    for (const FrameParam &entry : m_frameOrder) {
-        switch (entry.kind) {
-        case FrameKind::Plain: entry.param->refreshPlain(*this); break;
-        case FrameKind::Intensity: static_cast<IntensityPlayParam *>(entry.param)->refreshIntensity(*this); break;
-        // Set by the derivations below; their own frame computes nothing.
-        case FrameKind::Derived: break;
-        case FrameKind::Other: entry.param->refresh(*this); break;
-        }
-    }
+    // The hook is read once for the element's frame; the loop without it
+    // skips the work only the hook's comparisons need.
+    if (PlayParamHooks::installed.load(std::memory_order_acquire))
+        refreshParams<true>();
+    else
+        refreshParams<false>();
     constexpr uint16_t derivations =
         HueTableFixture | VirtualRgb | WhiteFromColour | AmberFromColour | HueSaturationBrightness | WarmCoolMix;
     if ((m_flags & derivations) == 0 || (m_flags & HueTableFixture))

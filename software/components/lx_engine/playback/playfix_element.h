@@ -60,6 +60,9 @@ enum : uint32_t
 };
 }
 
+class DimmerCurve;
+class PlaybackEngine;
+
 ChannelDescription channelDescriptionOf(const Parameter &parameter);
 
 class PlayFixElement : public PlayFixElementBase, public PlayFixContext
@@ -147,6 +150,9 @@ public:
         return levelMul(value, level);
     }
     void setScale(uint32_t scale) final { m_scale = scale; }
+    // Valid during compute: the parameters' inline frames read the curves
+    // without asking for the engine per channel.
+    inline const DimmerCurve *dimmerCurveTable(uint16_t index) const;
     uint16_t hueComponent(uint32_t functionId) override;
     uint32_t lumaWeight(int colour) const override { return LUMA_WEIGHTS[size_t(colour)]; }
     PlayParam *param(uint32_t functionId) override;
@@ -174,6 +180,7 @@ private:
     void applyPanTilt(const Fixture &fixture);
     void eraseParam(Params::iterator it);
     void rebuildFrameOrder();
+    template <bool Hooked> inline __attribute__((always_inline)) void refreshParams();
     void mixColourTemperature();
     void hueSaturationBrightness();
     uint32_t fractionOf(const PlayParam *param) const;
@@ -208,6 +215,7 @@ private:
     PlayParam *m_magenta = nullptr;
     PlayParam *m_yellow = nullptr;
     uint32_t m_scale = 0x10000;
+    const PlaybackEngine *m_frameEngine = nullptr;
     bool m_intensityTouched = false;
     std::vector<GroupFaderState *> m_masters;
     int32_t m_masterLevel = 0x10000;

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 class PlayParamBase
@@ -94,7 +95,13 @@ struct ChannelDescription
     bool dimmed = false;
     ParamRange range;
 
-    uint16_t max() const { return sixteenBit ? 0xFFFF : 0xFF; }
+    // A load rather than a select: every channel's frame reads it, and the
+    // compiler would otherwise rebuild the select once per width it is used in.
+    uint16_t max() const
+    {
+        static constexpr uint16_t TOPS[2] = {0xFF, 0xFFFF};
+        return TOPS[sixteenBit];
+    }
 };
 
 // The plan feedback's parameter-change hook: one process-wide function and
@@ -122,7 +129,10 @@ public:
     virtual void refresh(PlayFixContext &fixture);
     // The frame of a plain channel, inline so that the fixture element's
     // loop runs it without a call; refresh runs the same on the interface.
-    template <class Fixture> inline __attribute__((always_inline)) void refreshPlain(Fixture &fixture);
+    // Hooked false: the caller knows no change hook is installed for this
+    // frame, so neither the previous-frame copies nor the hook test run.
+    template <class Fixture, bool Hooked = true>
+    inline __attribute__((always_inline)) void refreshPlain(Fixture &fixture);
 
     void setSource(PlayParam *source) { m_source = source; }
     void setDimmerCurve(uint16_t index) { m_dimmerCurve = index; }
@@ -133,9 +143,14 @@ public:
     // Inline: the start of every parameter's refresh in every frame.
     void beginRefresh()
     {
+        // Only the change hook compares with the previous frame.
         m_previousPublished = m_published;
         m_previousActive = m_active;
         m_previousOwnerWord = previousOwner;
+        beginWalk();
+    }
+    void beginWalk()
+    {
         value = plainValue = m_description->defaultValue;
         fxSum = 0;
         owner = nullptr;
@@ -150,6 +165,13 @@ public:
         m_published = m_output;
         if (!m_notified && PlayParamHooks::installed.load(std::memory_order_acquire))
             publishChange(fixture);
+    }
+    template <bool Hooked> void publishIn(PlayFixContext &fixture)
+    {
+        if constexpr (Hooked)
+            publish(fixture);
+        else
+            m_published = m_output;
     }
     void releaseSameCue(const PlayEl &element);
     // The plan feedback has read the parameter.
@@ -179,6 +201,22 @@ protected:
     void publishChange(PlayFixContext &fixture);
     uint16_t max() const { return m_description->max(); }
     int32_t curve(int32_t level) const;
+    // The fixture element hands its frame's curve table to the inline
+    // frames; through the interface the engine is asked per channel.
+    template <class Fixture> int32_t curveIn(const Fixture &fixture, int32_t level) const
+    {
+        if constexpr (std::is_same_v<Fixture, PlayFixContext>) {
+            return curve(level);
+        } else {
+            const auto *table = fixture.dimmerCurveTable(m_dimmerCurve);
+            if (m_description->sixteenBit) {
+                level = std::clamp(level, 0, 0xFFFF);
+                return table ? int32_t(table->apply(level)) : level;
+            }
+            level = std::clamp(level, 0, 0xFF);
+            return table ? int32_t(table->table()[size_t(level)]) : level;
+        }
+    }
 
     uint32_t m_functionId;
     PlayFixContext *m_fixture;
@@ -204,7 +242,8 @@ public:
         : PlayParam(functionId, fixture, description, dimmerCurve, false)
     {}
     void refresh(PlayFixContext &fixture) override;
-    template <class Fixture> inline __attribute__((always_inline)) void refreshIntensity(Fixture &fixture);
+    template <class Fixture, bool Hooked = true>
+    inline __attribute__((always_inline)) void refreshIntensity(Fixture &fixture);
 };
 
 class HueTablePlayParam : public PlayParam
@@ -232,9 +271,12 @@ public:
     void refresh(PlayFixContext &) override {}
 };
 
-template <class Fixture> void PlayParam::refreshPlain(Fixture &fixture)
+template <class Fixture, bool Hooked> void PlayParam::refreshPlain(Fixture &fixture)
 {
-    beginRefresh();
+    if constexpr (Hooked)
+        beginRefresh();
+    else
+        beginWalk();
     if (!owner && stackCount > 0) {
         int32_t path = fixture.intensityTouched() ? 2 : 0;
         bool faded = false;
@@ -263,23 +305,29 @@ template <class Fixture> void PlayParam::refreshPlain(Fixture &fixture)
     const int32_t top = description.max();
     if (fxSum != 0) {
         if (description.dimmed) {
-            int32_t c = curve(fixture.scaleValue(std::clamp(value + fxSum, 0, top), description.sixteenBit));
+            const int32_t level =
+                fixture.scaleValue(std::clamp(value + fxSum, 0, top), description.sixteenBit);
+            int32_t c = curveIn(fixture, level);
             m_output = uint16_t(m_inverted ? top - c : c);
         } else {
             int64_t s = m_inverted ? int64_t(top) - fxSum - value : int64_t(value) + fxSum;
             m_output = uint16_t(std::clamp<int64_t>(s, 0, top));
         }
     } else {
-        int32_t v = description.dimmed ? curve(fixture.scaleValue(value, description.sixteenBit)) : value;
+        int32_t v =
+            description.dimmed ? curveIn(fixture, fixture.scaleValue(value, description.sixteenBit)) : value;
         v = std::clamp(v, 0, top);
         m_output = uint16_t(m_inverted ? top - v : v);
     }
-    publish(fixture);
+    publishIn<Hooked>(fixture);
 }
 
-template <class Fixture> void IntensityPlayParam::refreshIntensity(Fixture &fixture)
+template <class Fixture, bool Hooked> void IntensityPlayParam::refreshIntensity(Fixture &fixture)
 {
-    beginRefresh();
+    if constexpr (Hooked)
+        beginRefresh();
+    else
+        beginWalk();
     if (!owner && stackCount > 0) {
         fixture.setIntensityTouched();
         for (int i = stackCount - 1; i >= 0; --i) {
@@ -307,8 +355,8 @@ template <class Fixture> void IntensityPlayParam::refreshIntensity(Fixture &fixt
         fixture.setScale(scale);
         m_output = uint16_t(x);
     } else {
-        m_output = uint16_t((flags & PlayFixContext::VirtualIntensity) ? x : curve(x));
+        m_output = uint16_t((flags & PlayFixContext::VirtualIntensity) ? x : curveIn(fixture, x));
     }
     if (!((flags & PlayFixContext::VirtualIntensity) && !(flags & PlayFixContext::HueTableElement)))
-        publish(fixture);
+        publishIn<Hooked>(fixture);
 }

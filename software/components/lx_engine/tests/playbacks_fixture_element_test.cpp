@@ -82,6 +82,11 @@ ParamRange playbacksRange(quint16 low, quint16 high, const char *name, quint16 f
     return r;
 }
 
+void playbacksHook(int32_t, uint32_t function, void *context)
+{
+    static_cast<std::vector<uint32_t> *>(context)->push_back(function);
+}
+
 } // namespace
 
 TEST_F(PlaybacksFixElement, ParametersFollowTheModelElementAndTheirKinds)
@@ -261,4 +266,31 @@ TEST_F(PlaybacksFixElement, UpdateKeepsSurvivingParametersAndDropsTheRest)
     ASSERT_NE(e.param(1), nullptr);
     EXPECT_EQ(e.flags(), 0x0004u);
     e.compute();
+}
+
+// Frames without the change hook skip what only the hook compares; the
+// first frame with it still compares with the frame just before.
+TEST_F(PlaybacksFixElement, HookInstalledAfterFramesWithoutItReportsOnlyChanges)
+{
+    const auto e = elementWith({{0, 200, false}, {1, 0, false}, {2, 30, false}}, 0);
+    for (int i = 0; i < 3; ++i)
+        e->compute();
+    std::vector<uint32_t> reported;
+    setParamChangeHook(playbacksHook, &reported);
+    e->compute();
+    EXPECT_TRUE(reported.empty()) << "no output changed since the previous frame";
+
+    e->setMasterLevel(0x8000);
+    e->compute();
+    EXPECT_EQ(reported, std::vector<uint32_t>{0}) << "the mastered intensity alone";
+    setParamChangeHook(nullptr, nullptr);
+
+    // Changes made while no hook ran are compared from the next frame on.
+    e->setMasterLevel(0x4000);
+    e->compute();
+    setParamChangeHook(playbacksHook, &reported);
+    e->param(0)->clearNotified();
+    e->compute();
+    setParamChangeHook(nullptr, nullptr);
+    EXPECT_EQ(reported, std::vector<uint32_t>{0}) << "unchanged since the frame before";
 }
