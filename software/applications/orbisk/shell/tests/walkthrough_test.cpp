@@ -199,34 +199,40 @@ TEST_F(WalkthroughRun, StepModeZeroConsumesTabWithoutMovingAndAReplacedRunNeverF
     EXPECT_EQ(executor().sequence()->stepCount(), 6) << "an unknown walkthrough starts nothing";
 }
 
+// A walkthrough of one step that points at a given widget, for the rules
+// that hold whatever the steps are.
+struct OneWidgetStep : WalkthroughStep
+{
+    QPointer<QWidget> widget;
+    QString text;
+    QWidget *target() const override { return widget; }
+    QRect highlightRect() const override { return QRect(); }
+    QString prompt() const override { return text; }
+    QString detail() const override { return QString(); }
+    WalkthroughAnchor tipAnchor() const override { return 0x0102; }
+    WalkthroughAnchor targetAnchor() const override { return 0x0100; }
+    bool observeEvent(QObject *, QEvent *) override { return false; }
+};
+struct OneWidgetWalkthrough : WalkthroughSequence
+{
+    QWidget *widget;
+    QString text;
+    OneWidgetWalkthrough(QWidget *widget, QString text) : WalkthroughSequence(1, 0), widget(widget), text(std::move(text)) {}
+    QString title() const override { return QStringLiteral("t"); }
+    std::unique_ptr<WalkthroughStep> createStep(qint64) override
+    {
+        auto step = std::make_unique<OneWidgetStep>();
+        step->widget = widget;
+        step->text = text;
+        return step;
+    }
+};
+
 TEST_F(WalkthroughRun, ATargetDeletedMidStepLeavesNoHighlight)
 {
-    struct OwnStep : WalkthroughStep
-    {
-        QPointer<QWidget> widget;
-        QWidget *target() const override { return widget; }
-        QRect highlightRect() const override { return QRect(); }
-        QString prompt() const override { return QStringLiteral("p"); }
-        QString detail() const override { return QString(); }
-        WalkthroughAnchor tipAnchor() const override { return 0x0102; }
-        WalkthroughAnchor targetAnchor() const override { return 0x0100; }
-        bool observeEvent(QObject *, QEvent *) override { return false; }
-    };
-    struct OneStep : WalkthroughSequence
-    {
-        QWidget *widget;
-        explicit OneStep(QWidget *widget) : WalkthroughSequence(1, 0), widget(widget) {}
-        QString title() const override { return QStringLiteral("t"); }
-        std::unique_ptr<WalkthroughStep> createStep(qint64) override
-        {
-            auto step = std::make_unique<OwnStep>();
-            step->widget = widget;
-            return step;
-        }
-    };
     auto *target = new QWidget;
     target->resize(30, 20);
-    executor().start(std::make_unique<OneStep>(target));
+    executor().start(std::make_unique<OneWidgetWalkthrough>(target, QStringLiteral("p")));
     EXPECT_EQ(executor().highlightRect(), QRect(0, 0, 30, 20));
     delete target;
     EXPECT_EQ(executor().target(), nullptr);
@@ -765,33 +771,10 @@ TEST(WalkthroughUnderX, TheControlTabAndPainterStopsLightTheirButtonsAndAGoneTar
     QCoreApplication::processEvents();
 
     // A walkthrough of one step pointing at a widget of the window.
-    struct OwnStep : WalkthroughStep
-    {
-        QPointer<QWidget> widget;
-        QWidget *target() const override { return widget; }
-        QRect highlightRect() const override { return QRect(); }
-        QString prompt() const override { return QStringLiteral("Here."); }
-        QString detail() const override { return QString(); }
-        WalkthroughAnchor tipAnchor() const override { return 0x0102; }
-        WalkthroughAnchor targetAnchor() const override { return 0x0100; }
-        bool observeEvent(QObject *, QEvent *) override { return false; }
-    };
-    struct OneStep : WalkthroughSequence
-    {
-        QWidget *widget;
-        explicit OneStep(QWidget *widget) : WalkthroughSequence(1, 0), widget(widget) {}
-        QString title() const override { return QStringLiteral("t"); }
-        std::unique_ptr<WalkthroughStep> createStep(qint64) override
-        {
-            auto step = std::make_unique<OwnStep>();
-            step->widget = widget;
-            return step;
-        }
-    };
     auto *spot = new QWidget(gui);
     spot->setGeometry(700, 300, 80, 40);
     spot->show();
-    executor.start(std::make_unique<OneStep>(spot));
+    executor.start(std::make_unique<OneWidgetWalkthrough>(spot, QStringLiteral("Here.")));
     QCoreApplication::processEvents();
     EXPECT_EQ(overlay->highlightedRect(), QRect(overlay->mapFrom(gui, QPoint(700, 300)), QSize(80, 40)));
     delete spot;
