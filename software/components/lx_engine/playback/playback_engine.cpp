@@ -2,6 +2,7 @@
 
 #include "lx_engine/playback/integration_runtime.h"
 #include "lx_engine/playback/output_live.h"
+#include "lx_engine/playback/play_batches.h"
 #include "lx_engine/playback/playback.h"
 #include "lx_engine/playback/playback_events.h"
 #include "lx_engine/playback/playback_reads.h"
@@ -464,6 +465,7 @@ void PlaybackEngine::stepFrame(uint64_t tick)
         playback->step(now);
     for (PlaybackBase *playback : m_activeStaticScenes)
         playback->step(now);
+    PlayBatches::runFrame();
     std::lock_guard<std::recursive_mutex> lock(TextSlots::mutex());
     for (PlayFixElementBase *element : m_activeElements)
         element->compute();

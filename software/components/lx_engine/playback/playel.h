@@ -267,6 +267,8 @@ public:
     State state() const { return State(m_pathAndState >> 4); }
     void setState(State state) { m_pathAndState = uint8_t((m_pathAndState & 0x0F) | (state << 4)); }
     uint8_t flags() const { return m_flags; }
+    // Path, state and flags in one word: a batch compares it per frame.
+    uint16_t stateWord() const { return uint16_t(m_pathAndState | unsigned(m_flags) << 8); }
     bool hasFlag(Flag flag) const { return (m_flags & flag) != 0; }
     void setFlag(Flag flag, bool on = true)
     {

@@ -222,6 +222,9 @@ public:
     const FxTimer &timer() const { return m_timer; }
 
 protected:
+    friend class PlayBatch;
+    friend class PlayBatches;
+
     // For the subclasses, which the walk plays through refresh().
     LtpPlayEl(PlaybackBase *playback, uint16_t cueKey, uint16_t layer, Kind kind)
         : PlayElNuv(playback, cueKey, layer)

@@ -204,6 +204,8 @@ public:
     FxTimer &timer() { return m_timer; }
 
 private:
+    friend class PlayBatch;
+    friend class PlayBatches;
     static constexpr bool SEQUENCE_DEBUG_LINES = false;
 
     inline __attribute__((always_inline)) uint16_t currentAt(int64_t t) const

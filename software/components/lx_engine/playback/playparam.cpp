@@ -84,6 +84,10 @@ template <class Exact> Exact *playedAs(PlayEl *element)
 
 void PlayParamBase::walk()
 {
+    // The walk may move the elements on (a fade ending), so what the batch
+    // knew of them no longer holds.
+    if (__builtin_expect(m_batch != nullptr, 0))
+        PlayBatches::leave(*this);
     m_lastVisited = nullptr;
     for (const std::unique_ptr<PlayEl> &element : m_elements) {
         PlayEl *e = element.get();
@@ -103,6 +107,8 @@ void PlayParamBase::walk()
         if (!more)
             break;
     }
+    if (owner && !waiting && fxSum == 0 && !m_batchRefused)
+        PlayBatches::offer(*this);
 }
 
 bool PlayParamBase::hasPlayback(const PlaybackBase *playback) const
@@ -113,6 +119,7 @@ bool PlayParamBase::hasPlayback(const PlaybackBase *playback) const
 
 void PlayParamBase::insertElement(std::unique_ptr<PlayEl> element, bool replaceSamePlayback)
 {
+    leaveBatch();
     bool passed = false;
     const PlaybackBase *playback = element->playback();
     if (replaceSamePlayback) {
@@ -199,6 +206,7 @@ void PlayParamBase::pruneAfter(size_t position, const PlayEl *added, bool passed
 
 void PlayParamBase::releaseKey(PlaybackBase *playback, int32_t start, uint16_t cueKey, int32_t fadeTime)
 {
+    leaveBatch();
     bool passed = false, first = true;
     size_t i = 0;
     while (i < m_elements.size()) {
@@ -224,6 +232,7 @@ void PlayParamBase::releaseKey(PlaybackBase *playback, int32_t start, uint16_t c
 
 void PlayParamBase::releasePlayback(PlaybackBase *playback, int32_t start, int32_t fadeTime)
 {
+    leaveBatch();
     bool passed = false, first = true;
     size_t i = 0;
     while (i < m_elements.size()) {
@@ -249,6 +258,7 @@ void PlayParamBase::releasePlayback(PlaybackBase *playback, int32_t start, int32
 
 void PlayParamBase::reorderPlayback(PlaybackBase *playback)
 {
+    leaveBatch();
     bool passed = false;
     size_t i = 0;
     for (; i < m_elements.size(); ++i) {
@@ -272,6 +282,7 @@ void PlayParamBase::reorderPlayback(PlaybackBase *playback)
 
 void PlayParamBase::removePlayback(PlaybackBase *playback)
 {
+    leaveBatch();
     size_t i = 0;
     while (i < m_elements.size()) {
         if (m_elements[i]->playback() == playback)
@@ -315,6 +326,7 @@ void PlayParam::elementErased(size_t position)
 
 size_t PlayParam::eraseAt(size_t position)
 {
+    leaveBatch();
     elementErased(position);
     if (m_elements[position].get() == m_lastVisited)
         m_lastVisited = position > 0 ? m_elements[position - 1].get() : nullptr;
@@ -358,6 +370,7 @@ void PlayParam::publishChange(PlayFixContext &fixture)
 
 void PlayParam::releaseSameCue(const PlayEl &playel)
 {
+    leaveBatch();
     bool found = false;
     for (size_t i = 0; i < m_elements.size(); ++i) {
         PlayEl *e = m_elements[i].get();

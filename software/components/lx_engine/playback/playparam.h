@@ -4,6 +4,7 @@
 // channel, the per-frame walk state the elements fill, and the value
 // computation that turns it into the channel's output.
 
+#include "lx_engine/playback/play_batches.h"
 #include "lx_engine/playback/playel.h"
 #include "lx_engine/playback/playfix_context.h"
 
@@ -23,7 +24,7 @@ public:
     using Elements = std::vector<std::unique_ptr<PlayEl>>;
     static constexpr int STACK_SIZE = 4;
 
-    virtual ~PlayParamBase() = default;
+    virtual ~PlayParamBase() { leaveBatch(); }
     virtual uint16_t defaultPath() const = 0;
     virtual void insertElement(std::unique_ptr<PlayEl> element, bool replaceSamePlayback);
     virtual void releaseKey(PlaybackBase *playback, int32_t start, uint16_t cueKey, int32_t fadeTime);
@@ -60,16 +61,37 @@ public:
     PlayEl *waiting = nullptr;
 
 protected:
+    friend class PlayBatch;
+    friend class PlayBatches;
+
     // Every parameter walks its elements every frame; the hot element kinds
-    // are played inline in it.
+    // are played inline in it. A batched parameter's walk state was written
+    // by its batch this frame.
     void walk();
+    // Before the list or an element's state changes outside the walk.
+    void leaveBatch()
+    {
+        if (m_batch)
+            PlayBatches::leave(*this);
+        m_batchRefused = false;
+    }
     void insertForPlayback(size_t position, std::unique_ptr<PlayEl> element, bool passedLastVisited);
     void pruneAfter(size_t position, const PlayEl *element, bool passedLastVisited);
     // Destroys the element at the position without the erase notification.
-    void destroyAt(size_t position) { m_elements.erase(m_elements.begin() + std::ptrdiff_t(position)); }
+    void destroyAt(size_t position)
+    {
+        leaveBatch();
+        m_elements.erase(m_elements.begin() + std::ptrdiff_t(position));
+    }
 
     Elements m_elements;
     PlayEl *m_lastVisited = nullptr;
+    PlayBatch *m_batch = nullptr;
+    uint32_t m_batchIndex = 0;
+    // Set by the batch with this frame's walk state, taken by the frame.
+    bool m_batchFresh = false;
+    // The list has a shape no batch plays, until it changes.
+    bool m_batchRefused = false;
 };
 
 inline void PlayEl::ownThroughStack(PlayParamBase &param, int32_t value)
@@ -151,6 +173,10 @@ public:
     }
     void beginWalk()
     {
+        if (m_batchFresh) {
+            m_batchFresh = false;
+            return;
+        }
         value = plainValue = m_description->defaultValue;
         fxSum = 0;
         owner = nullptr;

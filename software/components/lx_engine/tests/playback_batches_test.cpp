@@ -1,0 +1,302 @@
+// BatchPlaybacks played with the steady parameters in batches against the same
+// frames walked parameter by parameter: every parameter's walk state and
+// output, every element's state and the playbacks' on-stage flags must be
+// the same, whatever happens to the playbacks while batches play.
+
+#include "playback_project.h"
+
+#include "lx_engine/playback/play_batches.h"
+#include "lx_engine/playback/playfix_element.h"
+#include "lx_engine/playback/playparam.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <vector>
+
+namespace PlaybackBatchesTest {
+
+using PlaybackTest::EngineProject;
+
+constexpr int kBatchPixels = 6;
+constexpr int kBatchFrames = 260;
+
+// Where a pointer into the parameter's list points, as a position, so that
+// two loads of the project compare.
+int64_t batchPositionOf(const PlayParamBase &param, const PlayEl *element)
+{
+    if (!element)
+        return -1;
+    const auto &elements = param.elements();
+    for (size_t i = 0; i < elements.size(); ++i)
+        if (elements[i].get() == element)
+            return int64_t(i);
+    return -2;
+}
+
+int64_t batchOwnerPosition(const PlayParamBase &param)
+{
+    if (!param.owner)
+        return -1;
+    const auto &elements = param.elements();
+    for (size_t i = 0; i < elements.size(); ++i)
+        if (elements[i]->playback() == param.owner)
+            return int64_t(i);
+    return -2;
+}
+
+struct BatchScene
+{
+    Archive::ObjectId chase = Archive::INVALID_OBJECT;
+    Archive::ObjectId over = Archive::INVALID_OBJECT;
+    QVector<quint32> pixels;
+};
+
+struct BatchPlaybacks
+{
+    TimelinePlayback *chase = nullptr;
+    TimelinePlayback *over = nullptr;
+};
+
+void countBatchChange(int32_t, uint32_t, void *context)
+{
+    ++*static_cast<int *>(context);
+}
+
+struct BatchCase
+{
+    const char *name;
+    std::function<void(int frame, BatchPlaybacks &, PlaybackEngine &)> event;
+};
+
+void PrintTo(const BatchCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class PlaybackBatches : public EngineProject, public ::testing::WithParamInterface<BatchCase>
+{
+protected:
+    void SetUp() override
+    {
+        PlaybackTest::application();
+        EngineProject::SetUp();
+    }
+    void TearDown() override
+    {
+        PlayBatches::setEnabled(true);
+        setParamChangeHook(nullptr, nullptr);
+        EngineProject::TearDown();
+    }
+
+    // One-pixel fixtures with intensity and three colours; a looping timeline
+    // crossfades the intensity between cues while a sequence chases the
+    // colours, and a second timeline can lay a level over half the pixels.
+    BatchScene build()
+    {
+        BatchScene scene;
+        add(Controller::ARRAY_ID, new Controller, 1);
+        auto *model = new FixtureModel;
+        model->spec.name = QStringLiteral("Pixel");
+        model->spec.geometry.append({0, 0});
+        FixtureModelElement element;
+        element.patchPoints.append(PatchPointData{0, 4});
+        for (quint16 f = 0; f < 4; ++f) {
+            Parameter p;
+            p.type = Parameter::Ltp8;
+            p.offset = f;
+            ParamRange all;
+            all.low = 0;
+            all.high = 255;
+            p.ranges.append(all);
+            element.parameters.insert(f, p);
+        }
+        model->elements.append(element);
+        const Archive::ObjectId modelId = add(34, model);
+        auto *universe = new Universe(1, UniverseKey{UniverseKey::ArtNet, 2, 0});
+        Look up, down, over;
+        LookSequence chase;
+        for (quint8 f = 1; f <= 3; ++f)
+            for (qint32 v : {0, 0x10000, 0x4000 * f, 0xC000})
+                chase.append(f, v);
+        up.appendSequence(chase);
+        for (int i = 0; i < kBatchPixels; ++i) {
+            const quint32 fixel = addFixtureOfModel(modelId).front();
+            scene.pixels.append(fixel);
+            PatchRecord record;
+            record.first = fixel;
+            record.second = 0;
+            record.third = quint16(4 * i);
+            record.fourth = 4;
+            universe->addPatchRecord(record);
+            const auto level = [fixel](quint8 function, quint16 value, int fade) {
+                Lkel e(function, value);
+                e.setFixelId(quint16(fixel));
+                e.setFirstTime(fade);
+                e.setSourceFlags(1);
+                return e;
+            };
+            // Fades that end between frames.
+            up.appendElement(level(0, 250, 61));
+            down.appendElement(level(0, 30, 97 + i));
+            if (i % 2 == 0)
+                over.appendElement(level(0, 120, 33));
+            for (quint8 f = 1; f <= 3; ++f) {
+                Lkel step;
+                step.setFixelId(quint16(fixel));
+                step.setChannel(f);
+                step.setType(Lkel::LKEL_SEQUENCE_REF);
+                step.setValue(0);
+                step.setSourceFlags(1);
+                if (i == kBatchPixels - 1)
+                    step.setFirstTime(25);
+                step.setScaledValues(90, quint32(i % 3), quint32(i * 13));
+                up.appendElement(step);
+            }
+        }
+        add(Universe::ARRAY_ID, universe);
+        const auto timeline = [this](const std::vector<std::pair<int, Look>> &cues, qint16 priority) {
+            auto *cuelist = new Cuelist;
+            for (size_t k = 0; k < cues.size(); ++k)
+                cuelist->cueAt(cuelist->insertCue(int(k), cues[k].first)).look = cues[k].second;
+            const Archive::ObjectId id = add(Cuelist::ARRAY_ID, cuelist);
+            auto *t = new Timeline;
+            t->options().optionFlags = 0x04; // loop
+            t->options().priority = priority;
+            add(Timeline::ARRAY_ID, t, id);
+            return id;
+        };
+        scene.chase = timeline({{0, up}, {130, down}, {250, Look()}}, 0);
+        scene.over = timeline({{0, over}, {400, Look()}}, 4);
+        return scene;
+    }
+
+    // Every frame's state, in one row of numbers per frame.
+    std::vector<std::vector<int64_t>> play(const BatchScene &scene, bool batched, size_t &mostMembers)
+    {
+        PlayBatches::setEnabled(batched);
+        load();
+        BatchPlaybacks frames;
+        frames.chase = dynamic_cast<TimelinePlayback *>(engine().cuelistPlayback(scene.chase));
+        frames.over = dynamic_cast<TimelinePlayback *>(engine().cuelistPlayback(scene.over));
+        EXPECT_NE(frames.chase, nullptr);
+        EXPECT_NE(frames.over, nullptr);
+        std::vector<std::vector<int64_t>> rows;
+        if (!frames.chase || !frames.over)
+            return rows;
+        runTo(0);
+        frames.chase->startTimeline(engine().clock(), 0);
+        mostMembers = 0;
+        for (int frame = 0; frame < kBatchFrames; ++frame) {
+            GetParam().event(frame, frames, engine());
+            runTo(4 + 4 * frame);
+            mostMembers = std::max(mostMembers, PlayBatches::memberCount());
+            std::vector<int64_t> row;
+            row.push_back(frames.chase->onStageNow());
+            row.push_back(frames.over->onStageNow());
+            for (quint32 fixel : scene.pixels) {
+                auto *element = dynamic_cast<PlayFixElement *>(engine().element(fixel));
+                if (!element) {
+                    row.push_back(-100);
+                    continue;
+                }
+                for (uint32_t f = 0; f < 4; ++f) {
+                    const PlayParam *p = element->param(f);
+                    if (!p) {
+                        row.push_back(-101);
+                        continue;
+                    }
+                    row.insert(row.end(), {p->output(), p->value, p->plainValue, p->lastValue, p->previousValue,
+                                           batchOwnerPosition(*p), batchPositionOf(*p, p->ownerElement),
+                                           batchPositionOf(*p, p->lastVisited()), batchPositionOf(*p, p->waiting), p->fxSum,
+                                           p->stackCount});
+                    for (uint16_t k = 0; k < p->stackCount; ++k)
+                        row.push_back(batchPositionOf(*p, p->stack[k]));
+                    for (const auto &e : p->elements())
+                        row.insert(row.end(), {e->kind(), e->stateWord(), e->startTime(), e->fadeTime(),
+                                               e->playback() == frames.over});
+                }
+            }
+            rows.push_back(std::move(row));
+        }
+        driver.reset();
+        engine().unload();
+        return rows;
+    }
+};
+
+TEST_P(PlaybackBatches, FramesMatchTheWalk)
+{
+    const BatchScene scene = build();
+    size_t batchedMembers = 0, walkedMembers = 0;
+    const auto batched = play(scene, true, batchedMembers);
+    const auto walked = play(scene, false, walkedMembers);
+    ASSERT_EQ(batched.size(), size_t(kBatchFrames));
+    ASSERT_EQ(walked.size(), size_t(kBatchFrames));
+    EXPECT_GE(batchedMembers, size_t(kBatchPixels * 3)) << "the chase and the levels play in batches";
+    EXPECT_EQ(walkedMembers, 0u);
+    for (int frame = 0; frame < kBatchFrames; ++frame) {
+        const auto &a = batched[size_t(frame)], &b = walked[size_t(frame)];
+        ASSERT_EQ(a.size(), b.size()) << "frame " << frame;
+        for (size_t k = 0; k < a.size(); ++k)
+            ASSERT_EQ(a[k], b[k]) << "frame " << frame << ", entry " << k;
+    }
+}
+
+int batchHookCalls = 0;
+
+const BatchCase kBatchCases[] = {
+    {"Steady", [](int, BatchPlaybacks &, PlaybackEngine &) {}},
+    {"Release",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &engine) {
+         if (frame == 45)
+             f.chase->releaseAt(engine.clock(), 40);
+         if (frame == 120)
+             f.chase->startTimeline(engine.clock(), 20);
+     }},
+    {"TimeJump",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &) {
+         if (frame == 40)
+             f.chase->setPosition(0x9000);
+         if (frame == 90)
+             f.chase->setPosition(0x1000);
+     }},
+    {"Pause",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &) {
+         if (frame == 35)
+             f.chase->setPaused(true);
+         if (frame == 70)
+             f.chase->setPaused(false);
+     }},
+    {"Speed",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &) {
+         if (frame == 30)
+             f.chase->setRate(0x28000);
+         if (frame == 100)
+             f.chase->setRate(0x6000);
+     }},
+    {"OtherPriority",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &engine) {
+         if (frame == 40)
+             f.over->startTimeline(engine.clock(), 0);
+         if (frame == 110) {
+             f.over->setPriority(-4);
+             engine.attachToElements(f.over);
+         }
+         if (frame == 170)
+             f.over->releaseAt(engine.clock(), 30);
+     }},
+    {"ChangeHook",
+     [](int frame, BatchPlaybacks &, PlaybackEngine &) {
+         if (frame == 50)
+             setParamChangeHook(countBatchChange, &batchHookCalls);
+         if (frame == 95)
+             setParamChangeHook(nullptr, nullptr);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Edges, PlaybackBatches, ::testing::ValuesIn(kBatchCases),
+                         [](const ::testing::TestParamInfo<BatchCase> &info) { return std::string(info.param.name); });
+
+} // namespace PlaybackBatchesTest
