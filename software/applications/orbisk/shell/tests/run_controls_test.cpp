@@ -10,6 +10,7 @@
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/shell/lumek_gui.h"
 #include "orbisk/shell/widgets/context_widget.h"
+#include "orbisk/shell/widgets/widget_stand_ins.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 #include "orbisk/widgets/plan/states/lumek_states.h"
 
@@ -18,6 +19,7 @@
 #include <QAbstractState>
 #include <QAction>
 #include <QCoreApplication>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -98,4 +100,20 @@ TEST_F(RunControls, PlayEntersTheSimulationModeAndStopOrEscapeLeavesIt)
         EXPECT_TRUE(action(SimulatorActions::Play)->isVisible());
         EXPECT_FALSE(action(SimulatorActions::Stop)->isEnabled());
     }
+}
+
+// The context tabs' bar: the four simulation controls, then live output,
+// and at its far end the controller's beacon, which identifies the device.
+TEST_F(RunControls, TheTabBarEndsWithTheControllersBeacon)
+{
+    QToolBar *bar = engine()->gui()->contextWidget()->selectionContext()->tabWidget()->toolBar();
+    QStringList texts;
+    for (QAction *entry : bar->actions())
+        if (!entry->isSeparator() && !entry->text().isEmpty())
+            texts << entry->text();
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_EQ(texts.mid(0, 4), QStringList({"Play", "Pause", "Forward", "Stop"}));
+    EXPECT_EQ(texts.last(), QStringLiteral("Beacon"));
+    EXPECT_TRUE(bar->actions().last()->isCheckable());
+    EXPECT_FALSE(texts.contains(QStringLiteral("Upload project...")));
 }
