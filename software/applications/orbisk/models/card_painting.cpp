@@ -377,10 +377,34 @@ void drawRoundedRect(QPainter *painter, const QRectF &rect, const QPen &pen, con
     painter->setRenderHint(QPainter::Antialiasing, oldAntialiasing);
 }
 
+namespace {
+
+// A title of several lines (a device's model and its state) is drawn line by
+// line; measured as one, its second line would be cut at the width of both.
+QString elidedCardLines(const QString &text, const QFont &font, Qt::TextElideMode mode, double width)
+{
+    auto breaksLine = [](QChar c) { return c == QChar::LineSeparator || c == QLatin1Char('\n'); };
+    if (std::none_of(text.cbegin(), text.cend(), breaksLine))
+        return elidedCardText(text, font, mode, width);
+    QString lines;
+    int start = 0;
+    for (int i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !breaksLine(text.at(i)))
+            continue;
+        lines += elidedCardText(text.mid(start, i - start), font, mode, width);
+        if (i < text.size())
+            lines += text.at(i);
+        start = i + 1;
+    }
+    return lines;
+}
+
+} // namespace
+
 void drawElidedText(QPainter *painter, const QString &text, const QRectF &rect, const QFont &font, const QColor &colour,
                     int alignment, Qt::TextElideMode mode, QRectF *boundingRect)
 {
-    const QString elided = elidedCardText(text, font, mode, double(int(rect.width() + 1)));
+    const QString elided = elidedCardLines(text, font, mode, double(int(rect.width() + 1)));
     painter->setFont(font);
     painter->setPen(QPen(colour));
     if (!drawCachedText(painter, elided, rect, font, colour, alignment, boundingRect))
@@ -543,8 +567,10 @@ void paintCard(QPainter *painter, const CardStyle &card)
                                lineHeight);
         const bool marker = card.flags & CardStyle::ShowMarker;
         QRectF bounds;
-        drawElidedText(painter, card.title, titleRect, card.titleFont, titleColour, Qt::AlignCenter, card.elideMode,
-                       marker ? &bounds : nullptr);
+        // A title of two lines (a device and its state) is taller than the
+        // line; drawText would clip it to the rectangle.
+        drawElidedText(painter, card.title, titleRect, card.titleFont, titleColour, Qt::AlignCenter | Qt::TextDontClip,
+                       card.elideMode, marker ? &bounds : nullptr);
         if (marker)
             paintCardMarker(painter, card, bounds, card.titleFont);
         if (card.flags & CardStyle::ShowSubtitle) {

@@ -9,6 +9,7 @@
 #include "lx_objects/programming/look.h"
 
 #include <QCoreApplication>
+#include <QStateMachine>
 
 void SimulationPlayback::runClock() { PlaybackAPI::resume(); }
 void SimulationPlayback::haltClock() { PlaybackAPI::suspend(); }
@@ -38,6 +39,20 @@ void SimulationPlayback::setLiveLookFromEdit()
 
 // --- Project
 
+namespace {
+
+// A state machine takes its transition events through its own queue: an
+// event posted to it as to any object is dropped.
+void postToModeMachine(QObject *modeMachine, QEvent *event)
+{
+    if (auto *machine = qobject_cast<QStateMachine *>(modeMachine))
+        machine->postEvent(event);
+    else
+        QCoreApplication::postEvent(modeMachine, event);
+}
+
+} // namespace
+
 ProjectSimulatorStrategy::ProjectSimulatorStrategy(SimulationPlayback *playback, SimulatedAbsoluteTime *clock,
                                                    QObject *modeMachine)
     : m_playback(playback), m_clock(clock), m_modeMachine(modeMachine)
@@ -49,7 +64,7 @@ ProjectSimulatorStrategy::~ProjectSimulatorStrategy() = default;
 void ProjectSimulatorStrategy::start(bool restoring)
 {
     if (m_modeMachine)
-        QCoreApplication::postEvent(m_modeMachine, new ActivateProjectSimulationEvent);
+        postToModeMachine(m_modeMachine, new ActivateProjectSimulationEvent);
     m_playback->runClock();
     m_playback->sync();
     if (!restoring)
@@ -86,7 +101,7 @@ void ProjectSimulatorStrategy::stop(bool reset)
     m_lastDateTime = QDateTime();
     m_minuteEnd = QDateTime();
     if (m_modeMachine)
-        QCoreApplication::postEvent(m_modeMachine, new DeactivateProjectSimulationEvent);
+        postToModeMachine(m_modeMachine, new DeactivateProjectSimulationEvent);
 }
 
 void ProjectSimulatorStrategy::restart() {}

@@ -368,6 +368,79 @@ TEST_F(Cards, RepaintsMatchDirectPainting)
     }
 }
 
+// A title of several lines is elided line by line: lines that fit are drawn
+// whole, as drawText draws them, and only a line too wide loses its end.
+TEST_F(Cards, TitlesOfSeveralLinesAreElidedLineByLine)
+{
+    const QString sep(QChar::LineSeparator);
+    const QRectF rect(0, 0, 152, 60);
+    QFont font = card().titleFont;
+    font.setPixelSize(14);
+    const double lineHeight = QFontMetricsF(font).height();
+    auto draw = [&](const QString &text, bool elide, QRectF *bounds) {
+        QImage image(int(rect.width()), int(rect.height()), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        if (elide) {
+            drawElidedText(&painter, text, rect, font, Qt::black, Qt::AlignCenter, Qt::ElideRight, bounds);
+        } else {
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(rect, Qt::AlignCenter, text, bounds);
+        }
+        return image;
+    };
+    const struct
+    {
+        const char *what;
+        QString text;
+        bool drawnWhole;
+        int lines;
+    } cases[] = {
+        {"two short lines", QStringLiteral("Orbisk Control") + sep + QStringLiteral("(Unassigned)"), true, 2},
+        {"a newline", QStringLiteral("Touch 5") + QLatin1Char('\n') + QStringLiteral("(123, Offline)"), true, 2},
+        {"one line that fits", QStringLiteral("Space 1"), true, 1},
+        {"a long second line", QStringLiteral("Touch 5") + sep + QStringLiteral("(a serial number far too long)"),
+         false, 2},
+        {"a long single line", QStringLiteral("A much longer title that the card has to elide"), false, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QRectF elidedBounds, wholeBounds;
+        const QImage elided = draw(c.text, true, &elidedBounds);
+        const QImage whole = draw(c.text, false, &wholeBounds);
+        EXPECT_EQ(elided == whole, c.drawnWhole);
+        EXPECT_LE(elidedBounds.width(), rect.width() + 1);
+        EXPECT_NEAR(elidedBounds.height(), c.lines * lineHeight, lineHeight / 2);
+    }
+}
+
+// A tile's title of two lines is taller than its line: the second line is
+// drawn whole, descenders included, under the first.
+TEST_F(Cards, TileTitlesOfTwoLinesAreNotClipped)
+{
+    CardStyle tile = card();
+    tile.rect = QRectF(0, 0, 200, 150);
+    tile.layout = CardStyle::Tile;
+    tile.palette.setColor(QPalette::Base, Qt::white);
+    tile.titleFont.setPixelSize(16);
+    tile.subtitleFont.setPixelSize(10);
+    const double lineHeight = std::max(QFontMetricsF(tile.titleFont).height(), 2 * QFontMetricsF(tile.subtitleFont).height());
+    ASSERT_LT(lineHeight, 2 * QFontMetricsF(tile.titleFont).height()) << "the title is taller than its line";
+    const int lineBottom = int(std::ceil(10 + lineHeight));
+    auto inkBelowTheLine = [&](const QString &title) {
+        tile.title = title;
+        const QImage image = paint(tile, 1);
+        int ink = 0;
+        for (int y = lineBottom + 1; y < lineBottom + 12; ++y)
+            for (int x = 30; x < 170; ++x)
+                ink += qGray(image.pixel(x, y)) < 128;
+        return ink;
+    };
+    EXPECT_GT(inkBelowTheLine(QStringLiteral("Orbisk Control") + QChar(QChar::LineSeparator) + QStringLiteral("(jpgqy)")), 0);
+    EXPECT_EQ(inkBelowTheLine(QStringLiteral("Orbisk Control")), 0) << "one line stays within its line";
+}
+
 TEST_F(Cards, PainterStateKept)
 {
     QImage image(300, 160, QImage::Format_ARGB32_Premultiplied);

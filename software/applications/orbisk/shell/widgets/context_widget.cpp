@@ -11,6 +11,7 @@
 #include "orbisk/appengine/simulation/simulated_absolute_time.h"
 #include "orbisk/appengine/simulation/simulation_controller.h"
 #include "orbisk/models/action_helpers.h"
+#include "orbisk/property_models/controller_property_model.h"
 #include "orbisk/shell/panel_placeholders.h"
 #include "orbisk/shell/widgets/widget_stand_ins.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
@@ -92,7 +93,7 @@ SelectionContextWidget::SelectionContextWidget(LumekAppEngine *engine, QWidget *
     m_clockAction = bar->addWidget(m_clock);
     setSimulatedClockVisible(false);
     m_tabs->addStretch();
-    if (QAction *beacon = engine->controllerPropertyModel()->action(2))
+    if (QAction *beacon = engine->controllerPropertyModel()->action(ControllerPropertyModel::BeaconAction))
         bar->addAction(beacon);
     bareLayout(this)->addWidget(m_tabs);
 

@@ -120,9 +120,11 @@ void ControlContextWidget::updateAttention()
 
 void ControlContextWidget::equaliseColumns()
 {
+    // Cards that a feature switch hides leave no empty column behind.
     int widest = 0;
     for (int i : {TagsCard, TagScenesCard, ScheduleCard, LocationCard})
-        widest = std::max(widest, m_cards[size_t(i)]->sizeHint().width());
+        if (m_cards[size_t(i)]->isVisibleTo(this))
+            widest = std::max(widest, m_cards[size_t(i)]->sizeHint().width());
     m_grid->setColumnMinimumWidth(0, widest);
     m_grid->setColumnMinimumWidth(1, widest);
 }

@@ -190,3 +190,40 @@ TEST_F(ControlDashboard, TheTagsFeatureHidesTheListAndBothTagCards)
         EXPECT_TRUE(dashboard.card(ControlContextWidget::ScheduleCard)->isVisible());
     }
 }
+
+// With the tags and the scheduling features off, only the interactions card
+// is left: the two columns of the hidden cards take no room.
+TEST_F(ControlDashboard, HiddenCardsLeaveNoEmptyColumns)
+{
+    ControlContextWidget dashboard(engine);
+    dashboard.resize(1200, 320);
+    dashboard.show();
+    QApplication::processEvents();
+    auto features = [&](int tags, int scheduling) {
+        const Archive::ObjectPtr<GuiFeatures> stored(
+            Archive::getObject(0, GuiFeatures::OBJECT_ID, Archive::currentDatabaseId()));
+        GuiFeatures record = stored ? *stored : GuiFeatures();
+        record.setFeature(ControlContextWidget::TAGS_FEATURE, tags);
+        record.setFeature(43, scheduling);
+        engine->guiFeaturesManager()->recompute(record);
+        for (int round = 0; round < 3; ++round)
+            QApplication::processEvents();
+    };
+    QGridLayout *grid = dashboard.grid();
+    CardButton *interactions = dashboard.card(ControlContextWidget::InteractionsCard);
+    const struct
+    {
+        int tags, scheduling;
+        bool columnsKept;
+    } rows[] = {{0, 0, false}, {0, 1, true}, {1, 0, true}, {0, 0, false}, {1, 1, true}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(testing::Message() << "tags " << row.tags << ", scheduling " << row.scheduling);
+        features(row.tags, row.scheduling);
+        EXPECT_EQ(grid->columnMinimumWidth(0) > 0, row.columnsKept);
+        EXPECT_EQ(grid->columnMinimumWidth(1) > 0, row.columnsKept);
+        if (row.columnsKept)
+            EXPECT_GT(interactions->x(), interactions->width() / 2);
+        else
+            EXPECT_LT(interactions->x(), 20) << "the interactions card starts at the left";
+    }
+}
