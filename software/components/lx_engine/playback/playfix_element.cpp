@@ -123,6 +123,7 @@ void PlayFixElement::build(const Fixture &fixture, Archive::ObjectPtr<FixtureMod
     if (!m_modelElement->hasFunction(PlayFunction::Hue) || !m_modelElement->hasFunction(PlayFunction::Saturation) ||
         !m_modelElement->hasFunction(PlayFunction::Brightness))
         m_flags &= uint16_t(~HueSaturationBrightness);
+    prepareFrames();
 }
 
 const ChannelDescription *PlayFixElement::descriptionOf(uint32_t functionId) const
@@ -191,6 +192,19 @@ void PlayFixElement::rebuildFrameOrder()
             kind = FrameKind::Derived;
         m_frameOrder.push_back(FrameParam{p, kind});
     }
+}
+
+void PlayFixElement::prepareFrames()
+{
+    bool steady = (m_flags & DERIVATIONS) == 0;
+    for (const FrameParam &entry : m_frameOrder) {
+        entry.param->prepareFrame();
+        if (entry.kind == FrameKind::Intensity)
+            steady = steady && !entry.param->description().isVirtual;
+        else if (entry.kind != FrameKind::Plain)
+            steady = false;
+    }
+    m_steadyShape = steady;
 }
 
 void PlayFixElement::applyPanTilt(const Fixture &fixture)
@@ -264,6 +278,7 @@ void PlayFixElement::update(const FixtureElement &element, const Fixture &fixtur
     }
     m_fixtureId = element.fixtureId();
     m_elementIndex = element.elementIndex();
+    prepareFrames();
 }
 
 void PlayFixElement::releasePlayback(PlaybackBase *playback, int32_t fade)
@@ -383,6 +398,16 @@ template <bool Hooked> void PlayFixElement::refreshParams()
     }
 }
 
+void PlayFixElement::refreshSteady()
+{
+    for (const FrameParam &entry : m_frameOrder) {
+        if (entry.kind == FrameKind::Plain)
+            entry.param->refreshSteady(*this);
+        else
+            static_cast<IntensityPlayParam *>(entry.param)->refreshSteadyIntensity(*this);
+    }
+}
+
 void PlayFixElement::compute()
 {
     // The engine lives as long as the process: looked up once per frame
@@ -394,13 +419,15 @@ void PlayFixElement::compute()
         m_hueComponents.clear();
     // The hook is read once for the element's frame; the loop without it
     // skips the work only the hook's comparisons need.
-    if (PlayParamHooks::installed.load(std::memory_order_acquire))
+    if (PlayParamHooks::installed.load(std::memory_order_acquire)) {
         refreshParams<true>();
-    else
+    } else if (m_steadyShape) {
+        refreshSteady();
+        return;
+    } else {
         refreshParams<false>();
-    constexpr uint16_t derivations =
-        HueTableFixture | VirtualRgb | WhiteFromColour | AmberFromColour | HueSaturationBrightness | WarmCoolMix;
-    if ((m_flags & derivations) == 0 || (m_flags & HueTableFixture))
+    }
+    if ((m_flags & DERIVATIONS) == 0 || (m_flags & HueTableFixture))
         return;
     // White is looked up only for the fixtures that derive it.
     PlayParam *white = (m_flags & WhiteFromColour) ? param(PlayFunction::White) : nullptr;
