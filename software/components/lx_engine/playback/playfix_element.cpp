@@ -200,11 +200,15 @@ void PlayFixElement::prepareFrames()
     for (const FrameParam &entry : m_frameOrder) {
         entry.param->prepareFrame();
         if (entry.kind == FrameKind::Intensity)
-            steady = steady && !entry.param->description().isVirtual;
+            steady = steady && &entry == &m_frameOrder.front() && !entry.param->description().isVirtual;
         else if (entry.kind != FrameKind::Plain)
             steady = false;
     }
     m_steadyShape = steady;
+    // Only hue-table channels fill these, and the steady frame has none
+    // and never clears them.
+    if (steady)
+        m_hueComponents.clear();
 }
 
 void PlayFixElement::applyPanTilt(const Fixture &fixture)
@@ -400,12 +404,16 @@ template <bool Hooked> void PlayFixElement::refreshParams()
 
 void PlayFixElement::refreshSteady()
 {
-    for (const FrameParam &entry : m_frameOrder) {
-        if (entry.kind == FrameKind::Plain)
-            entry.param->refreshSteady(*this);
-        else
-            static_cast<IntensityPlayParam *>(entry.param)->refreshSteadyIntensity(*this);
+    // The intensity, function 0, comes first in the frame order; the rest
+    // are plain.
+    const FrameParam *entry = m_frameOrder.data();
+    const FrameParam *const end = entry + m_frameOrder.size();
+    if (entry != end && entry->kind == FrameKind::Intensity) {
+        static_cast<IntensityPlayParam *>(entry->param)->refreshSteadyIntensity(*this);
+        ++entry;
     }
+    for (; entry != end; ++entry)
+        entry->param->refreshSteady(*this);
 }
 
 void PlayFixElement::compute()
@@ -415,18 +423,19 @@ void PlayFixElement::compute()
     static const PlaybackEngine &engine = PlaybackEngine::instance();
     m_frameEngine = &engine;
     m_intensityTouched = false;
-    if (!m_hueComponents.empty())
-        m_hueComponents.clear();
     // The hook is read once for the element's frame; the loop without it
     // skips the work only the hook's comparisons need.
-    if (PlayParamHooks::installed.load(std::memory_order_acquire)) {
-        refreshParams<true>();
-    } else if (m_steadyShape) {
+    const bool hooked = PlayParamHooks::installed.load(std::memory_order_acquire) != nullptr;
+    if (m_steadyShape && !hooked) {
         refreshSteady();
         return;
-    } else {
-        refreshParams<false>();
     }
+    if (!m_hueComponents.empty())
+        m_hueComponents.clear();
+    if (hooked)
+        refreshParams<true>();
+    else
+        refreshParams<false>();
     if ((m_flags & DERIVATIONS) == 0 || (m_flags & HueTableFixture))
         return;
     // White is looked up only for the fixtures that derive it.
