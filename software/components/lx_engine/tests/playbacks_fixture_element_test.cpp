@@ -442,3 +442,26 @@ TEST_F(PlaybacksSteadyFrame, FramesWithoutTheHookGiveTheOutputsOfFramesWithIt)
         full->clearMasters();
     }
 }
+
+// The steady frame reads constants taken from the description: an update
+// that dims a kept channel changes them too.
+TEST_F(PlaybacksSteadyFrame, AKeptChannelTakesItsUpdatedDescription)
+{
+    const auto element = fixtureWith({{1, 0, false}}, 0);
+    PlayFixElement e(*element, *fixtureObject, modelObject);
+    give<unsigned char>(e, 1, 200, 0);
+    e.compute();
+    EXPECT_EQ(e.param(1)->output(), 200u);
+
+    fixtureWith({{1, 0, false, {}, true}}, PlayFixElement::InvertIntensity);
+    e.update(*element, *fixtureObject, modelObject);
+    e.setScale(0x8000);
+    e.compute();
+    const uint16_t steady = e.param(1)->output();
+    std::vector<uint32_t> reported;
+    setParamChangeHook(playbacksHook, &reported);
+    e.compute();
+    setParamChangeHook(nullptr, nullptr);
+    EXPECT_EQ(steady, e.param(1)->output()) << "the full frame's output";
+    EXPECT_NE(steady, 200u) << "dimmed under the scale";
+}
