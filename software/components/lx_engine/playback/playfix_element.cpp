@@ -123,6 +123,7 @@ void PlayFixElement::build(const Fixture &fixture, Archive::ObjectPtr<FixtureMod
     if (!m_modelElement->hasFunction(PlayFunction::Hue) || !m_modelElement->hasFunction(PlayFunction::Saturation) ||
         !m_modelElement->hasFunction(PlayFunction::Brightness))
         m_flags &= uint16_t(~HueSaturationBrightness);
+    prepareFrames();
 }
 
 const ChannelDescription *PlayFixElement::descriptionOf(uint32_t functionId) const
@@ -191,6 +192,23 @@ void PlayFixElement::rebuildFrameOrder()
             kind = FrameKind::Derived;
         m_frameOrder.push_back(FrameParam{p, kind});
     }
+}
+
+void PlayFixElement::prepareFrames()
+{
+    bool steady = (m_flags & DERIVATIONS) == 0;
+    for (const FrameParam &entry : m_frameOrder) {
+        entry.param->prepareFrame();
+        if (entry.kind == FrameKind::Intensity)
+            steady = steady && &entry == &m_frameOrder.front() && !entry.param->description().isVirtual;
+        else if (entry.kind != FrameKind::Plain)
+            steady = false;
+    }
+    m_steadyShape = steady;
+    // Only hue-table channels fill these, and the steady frame has none
+    // and never clears them.
+    if (steady)
+        m_hueComponents.clear();
 }
 
 void PlayFixElement::applyPanTilt(const Fixture &fixture)
@@ -264,6 +282,7 @@ void PlayFixElement::update(const FixtureElement &element, const Fixture &fixtur
     }
     m_fixtureId = element.fixtureId();
     m_elementIndex = element.elementIndex();
+    prepareFrames();
 }
 
 void PlayFixElement::releasePlayback(PlaybackBase *playback, int32_t fade)
@@ -383,6 +402,20 @@ template <bool Hooked> void PlayFixElement::refreshParams()
     }
 }
 
+void PlayFixElement::refreshSteady()
+{
+    // The intensity, function 0, comes first in the frame order; the rest
+    // are plain.
+    const FrameParam *entry = m_frameOrder.data();
+    const FrameParam *const end = entry + m_frameOrder.size();
+    if (entry != end && entry->kind == FrameKind::Intensity) {
+        static_cast<IntensityPlayParam *>(entry->param)->refreshSteadyIntensity(*this);
+        ++entry;
+    }
+    for (; entry != end; ++entry)
+        entry->param->refreshSteady(*this);
+}
+
 void PlayFixElement::compute()
 {
     // The engine lives as long as the process: looked up once per frame
@@ -390,17 +423,20 @@ void PlayFixElement::compute()
     static const PlaybackEngine &engine = PlaybackEngine::instance();
     m_frameEngine = &engine;
     m_intensityTouched = false;
-    if (!m_hueComponents.empty())
-        m_hueComponents.clear();
     // The hook is read once for the element's frame; the loop without it
     // skips the work only the hook's comparisons need.
-    if (PlayParamHooks::installed.load(std::memory_order_acquire))
+    const bool hooked = PlayParamHooks::installed.load(std::memory_order_acquire) != nullptr;
+    if (m_steadyShape && !hooked) {
+        refreshSteady();
+        return;
+    }
+    if (!m_hueComponents.empty())
+        m_hueComponents.clear();
+    if (hooked)
         refreshParams<true>();
     else
         refreshParams<false>();
-    constexpr uint16_t derivations =
-        HueTableFixture | VirtualRgb | WhiteFromColour | AmberFromColour | HueSaturationBrightness | WarmCoolMix;
-    if ((m_flags & derivations) == 0 || (m_flags & HueTableFixture))
+    if ((m_flags & DERIVATIONS) == 0 || (m_flags & HueTableFixture))
         return;
     // White is looked up only for the fixtures that derive it.
     PlayParam *white = (m_flags & WhiteFromColour) ? param(PlayFunction::White) : nullptr;

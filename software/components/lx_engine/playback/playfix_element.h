@@ -80,6 +80,9 @@ public:
         AmberFromColour = 0x0800,
         HueTableFixture = 0x1000
     };
+    // The flags under which the frame derives channels from others.
+    static constexpr uint16_t DERIVATIONS =
+        HueTableFixture | VirtualRgb | WhiteFromColour | AmberFromColour | HueSaturationBrightness | WarmCoolMix;
 
     using Params = std::map<uint32_t, std::unique_ptr<PlayParam>>;
     using ParamCursor = Params::const_iterator;
@@ -180,7 +183,11 @@ private:
     void applyPanTilt(const Fixture &fixture);
     void eraseParam(Params::iterator it);
     void rebuildFrameOrder();
+    // After a build or an update: the parameters' frame constants and
+    // whether the element takes the steady frame.
+    void prepareFrames();
     template <bool Hooked> inline __attribute__((always_inline)) void refreshParams();
+    inline __attribute__((always_inline)) void refreshSteady();
     void mixColourTemperature();
     void hueSaturationBrightness();
     uint32_t fractionOf(const PlayParam *param) const;
@@ -210,6 +217,10 @@ private:
         FrameKind kind;
     };
     std::vector<FrameParam> m_frameOrder;
+    // Plain channels and a real intensity only, and nothing derived: the
+    // frame runs without the kind tests for the other kinds, the
+    // description reads and the derivations.
+    bool m_steadyShape = false;
     PlayParam *m_intensity = nullptr;
     PlayParam *m_cyan = nullptr;
     PlayParam *m_magenta = nullptr;

@@ -301,6 +301,7 @@ PlayParam::PlayParam(uint32_t functionId, PlayFixContext *fixture, const Channel
       m_dimmerCurve(dimmerCurve), m_source(this), m_output(description->defaultValue),
       m_published(description->defaultValue)
 {
+    prepareFrame();
     value = lastValue = previousValue = description->defaultValue;
     plainValue = 0;
     if (functionId >= 1 && functionId <= 3 && description->dimmed && description->defaultValue == 0)
@@ -351,6 +352,42 @@ int32_t PlayParam::curve(int32_t level) const
 void PlayParam::refresh(PlayFixContext &fixture)
 {
     refreshPlain(fixture);
+}
+
+void PlayParam::foldPlainStack(bool intensityTouched)
+{
+    const int32_t path = intensityTouched ? 2 : 0;
+    bool faded = false;
+    for (int i = stackCount - 1; i >= 0; --i) {
+        PlayEl *e = stack[size_t(i)];
+        if (!e)
+            continue;
+        int32_t out = value, remaining = 0;
+        if (e->isTransparency()) {
+            e->crossfade(out, remaining, e->startValue(), value, faded ? 0 : -1);
+            value = uint16_t(std::clamp(out, 0, 0xFFFF));
+        } else {
+            e->crossfade(out, remaining, e->startValue(), value, path);
+            value = uint16_t(std::clamp(out, 0, 0xFFFF));
+            plainValue = value;
+        }
+        if (remaining != 0)
+            faded = true;
+    }
+}
+
+void PlayParam::foldIntensityStack()
+{
+    for (int i = stackCount - 1; i >= 0; --i) {
+        PlayEl *e = stack[size_t(i)];
+        if (!e)
+            continue;
+        int32_t out = value, remaining = 0;
+        e->crossfade(out, remaining, e->startValue(), value, 0);
+        value = uint16_t(std::clamp(out, 0, 0xFFFF));
+        if (!e->isTransparency())
+            plainValue = value;
+    }
 }
 
 void PlayParam::publishChange(PlayFixContext &fixture)

@@ -156,10 +156,31 @@ public:
     template <class Fixture, bool Hooked = true>
     inline __attribute__((always_inline)) void refreshPlain(Fixture &fixture);
 
+    // The frame of a fixture element of the common shape (plain and
+    // intensity channels, nothing derived, no change hook): the walk, then
+    // the output from the constants prepareFrame took from the description.
+    template <class Fixture> inline __attribute__((always_inline)) void refreshSteady(Fixture &fixture);
+    // Renews what the steady frame reads instead of the description; the
+    // owner calls it whenever the description's content changes.
+    void prepareFrame()
+    {
+        m_frameTop = m_description->max();
+        m_frameLinear = !m_description->dimmed && !m_inverted;
+        m_frameSixteenBit = m_description->sixteenBit;
+    }
+
     void setSource(PlayParam *source) { m_source = source; }
     void setDimmerCurve(uint16_t index) { m_dimmerCurve = index; }
-    void setInverted(bool inverted) { m_inverted = inverted; }
-    void setDescription(const ChannelDescription *description) { m_description = description; }
+    void setInverted(bool inverted)
+    {
+        m_inverted = inverted;
+        prepareFrame();
+    }
+    void setDescription(const ChannelDescription *description)
+    {
+        m_description = description;
+        prepareFrame();
+    }
     void forcePublish() { m_forcePublish = true; }
 
     // Inline: the start of every parameter's refresh in every frame.
@@ -225,6 +246,15 @@ public:
 
 protected:
     void publishChange(PlayFixContext &fixture);
+    // The fading elements of a channel no element owns, over its value;
+    // rare in steady frames, so kept out of the frame's loop.
+    void foldPlainStack(bool intensityTouched);
+    void foldIntensityStack();
+    // A plain channel's output from its walk: effects, master scale, curve
+    // and inversion.
+    template <class Fixture>
+    inline __attribute__((always_inline)) uint16_t plainOutput(const Fixture &fixture, int32_t top, bool dimmed,
+                                                               bool sixteenBit) const;
     uint16_t max() const { return m_description->max(); }
     int32_t curve(int32_t level) const;
     // The fixture element hands its frame's curve table to the inline
@@ -258,6 +288,10 @@ protected:
     uint16_t m_previousPublished = 1;
     PlaybackBase *m_previousOwnerWord = nullptr;
     bool m_notified = false;
+    uint16_t m_frameTop = 0xFF;
+    // Neither dimmed nor inverted: the output is the clamped sum.
+    bool m_frameLinear = true;
+    bool m_frameSixteenBit = false;
 };
 
 class IntensityPlayParam : public PlayParam
@@ -270,6 +304,9 @@ public:
     void refresh(PlayFixContext &fixture) override;
     template <class Fixture, bool Hooked = true>
     inline __attribute__((always_inline)) void refreshIntensity(Fixture &fixture);
+    // The steady frame of a real (not virtual) intensity of a fixture
+    // element that derives nothing.
+    template <class Fixture> inline __attribute__((always_inline)) void refreshSteadyIntensity(Fixture &fixture);
 };
 
 class HueTablePlayParam : public PlayParam
@@ -297,55 +334,57 @@ public:
     void refresh(PlayFixContext &) override {}
 };
 
+template <class Fixture>
+uint16_t PlayParam::plainOutput(const Fixture &fixture, int32_t top, bool dimmed, bool sixteenBit) const
+{
+    if (!dimmed) {
+        // Clamping the sum, or the plain value when there is no effect, is
+        // the same clamp: one path for both.
+        int64_t s = int64_t(value) + fxSum;
+        if (m_inverted)
+            s = int64_t(top) - s;
+        return uint16_t(std::clamp<int64_t>(s, 0, top));
+    }
+    if (fxSum != 0) {
+        const int32_t level = fixture.scaleValue(std::clamp(value + fxSum, 0, top), sixteenBit);
+        const int32_t c = curveIn(fixture, level);
+        return uint16_t(m_inverted ? top - c : c);
+    }
+    const int32_t v = std::clamp(curveIn(fixture, fixture.scaleValue(value, sixteenBit)), 0, top);
+    return uint16_t(m_inverted ? top - v : v);
+}
+
 template <class Fixture, bool Hooked> void PlayParam::refreshPlain(Fixture &fixture)
 {
     if constexpr (Hooked)
         beginRefresh();
     else
         beginWalk();
-    if (!owner && stackCount > 0) {
-        int32_t path = fixture.intensityTouched() ? 2 : 0;
-        bool faded = false;
-        for (int i = stackCount - 1; i >= 0; --i) {
-            PlayEl *e = stack[size_t(i)];
-            if (!e)
-                continue;
-            int32_t out = value, remaining = 0;
-            if (e->isTransparency()) {
-                e->crossfade(out, remaining, e->startValue(), value, faded ? 0 : -1);
-                value = uint16_t(std::clamp(out, 0, 0xFFFF));
-            } else {
-                e->crossfade(out, remaining, e->startValue(), value, path);
-                value = uint16_t(std::clamp(out, 0, 0xFFFF));
-                plainValue = value;
-            }
-            if (remaining != 0)
-                faded = true;
-        }
-    }
+    if (!owner && stackCount > 0)
+        foldPlainStack(fixture.intensityTouched());
     lastValue = value;
     previousValue = plainValue;
     previousOwner = owner;
 
     const ChannelDescription &description = *m_description;
-    const int32_t top = description.max();
-    if (fxSum != 0) {
-        if (description.dimmed) {
-            const int32_t level =
-                fixture.scaleValue(std::clamp(value + fxSum, 0, top), description.sixteenBit);
-            int32_t c = curveIn(fixture, level);
-            m_output = uint16_t(m_inverted ? top - c : c);
-        } else {
-            int64_t s = m_inverted ? int64_t(top) - fxSum - value : int64_t(value) + fxSum;
-            m_output = uint16_t(std::clamp<int64_t>(s, 0, top));
-        }
-    } else {
-        int32_t v =
-            description.dimmed ? curveIn(fixture, fixture.scaleValue(value, description.sixteenBit)) : value;
-        v = std::clamp(v, 0, top);
-        m_output = uint16_t(m_inverted ? top - v : v);
-    }
+    m_output = plainOutput(fixture, description.max(), description.dimmed, description.sixteenBit);
     publishIn<Hooked>(fixture);
+}
+
+template <class Fixture> void PlayParam::refreshSteady(Fixture &fixture)
+{
+    beginWalk();
+    if (__builtin_expect(!owner && stackCount > 0, 0))
+        foldPlainStack(fixture.intensityTouched());
+    lastValue = value;
+    previousValue = plainValue;
+    previousOwner = owner;
+    const int32_t top = m_frameTop;
+    if (__builtin_expect(m_frameLinear, 1))
+        m_output = uint16_t(std::clamp<int64_t>(int64_t(value) + fxSum, 0, top));
+    else
+        m_output = plainOutput(fixture, top, m_description->dimmed, m_frameSixteenBit);
+    m_published = m_output;
 }
 
 template <class Fixture, bool Hooked> void IntensityPlayParam::refreshIntensity(Fixture &fixture)
@@ -356,16 +395,7 @@ template <class Fixture, bool Hooked> void IntensityPlayParam::refreshIntensity(
         beginWalk();
     if (!owner && stackCount > 0) {
         fixture.setIntensityTouched();
-        for (int i = stackCount - 1; i >= 0; --i) {
-            PlayEl *e = stack[size_t(i)];
-            if (!e)
-                continue;
-            int32_t out = value, remaining = 0;
-            e->crossfade(out, remaining, e->startValue(), value, 0);
-            value = uint16_t(std::clamp(out, 0, 0xFFFF));
-            if (!e->isTransparency())
-                plainValue = value;
-        }
+        foldIntensityStack();
     }
     previousValue = plainValue;
     lastValue = value;
@@ -385,4 +415,27 @@ template <class Fixture, bool Hooked> void IntensityPlayParam::refreshIntensity(
     }
     if (!((flags & PlayFixContext::VirtualIntensity) && !(flags & PlayFixContext::HueTableElement)))
         publishIn<Hooked>(fixture);
+}
+
+template <class Fixture> void IntensityPlayParam::refreshSteadyIntensity(Fixture &fixture)
+{
+    beginWalk();
+    if (__builtin_expect(!owner && stackCount > 0, 0)) {
+        fixture.setIntensityTouched();
+        foldIntensityStack();
+    }
+    previousValue = plainValue;
+    lastValue = value;
+    previousOwner = owner;
+    const int32_t top = m_frameTop;
+    const int32_t x = std::clamp(fixture.masteredLevel(value + fxSum), 0, top);
+    // x is within the channel's range already: the table's index as it is.
+    const auto *table = fixture.dimmerCurveTable(m_dimmerCurve);
+    if (!table)
+        m_output = uint16_t(x);
+    else if (m_frameSixteenBit)
+        m_output = uint16_t(table->apply(x));
+    else
+        m_output = uint16_t(table->table()[size_t(x)]);
+    m_published = m_output;
 }

@@ -1,11 +1,16 @@
 #include "playback_project.h"
 
 #include "lx_engine/playback/dali_play_param.h"
+#include "lx_engine/playback/playback_engine.h"
+#include "lx_engine/playback/playel_nuv.h"
 #include "lx_engine/playback/playfix_element.h"
+
+#include "lx_objects/programming/built_in_curve_sets.h"
 
 #include "tarnix_core/archive/typed_access.h"
 
 #include <climits>
+#include <functional>
 
 namespace {
 
@@ -15,6 +20,7 @@ struct PlaybacksFixParam
     quint16 defaultValue = 0;
     bool sixteenBit = true;
     ParamRangeList ranges = {};
+    bool linked = false;
 };
 
 class PlaybacksFixElement : public PlaybackTest::Project
@@ -34,6 +40,7 @@ protected:
             parameter.offset = offset;
             offset = quint16(offset + (p.sixteenBit ? 2 : 1));
             parameter.defaultValue = p.defaultValue;
+            parameter.linked = p.linked;
             parameter.ranges = p.ranges;
             if (parameter.ranges.isEmpty()) {
                 ParamRange all;
@@ -293,4 +300,168 @@ TEST_F(PlaybacksFixElement, HookInstalledAfterFramesWithoutItReportsOnlyChanges)
     e->compute();
     setParamChangeHook(nullptr, nullptr);
     EXPECT_EQ(reported, std::vector<uint32_t>{0}) << "unchanged since the frame before";
+}
+
+namespace {
+
+// Dimmer curves and effect tables loaded into the engine, and a playback whose time the test
+// sets, to play levels and effects into real fixture elements.
+class PlaybacksSteadyFrame : public PlaybacksFixElement
+{
+protected:
+    void SetUp() override
+    {
+        PlaybacksFixElement::SetUp();
+        Archive::EditTransaction edit(db);
+        ensureDefaultDimmerCurves(db);
+        ensureDefaultCrossfadePaths(db);
+        ensureDefaultFxTables(db);
+        edit.commit();
+        PlaybackEngine::instance().reload(QString(), false);
+        driver = std::make_unique<EngineFrameDriver>(PlaybackEngine::instance());
+    }
+    void TearDown() override
+    {
+        setParamChangeHook(nullptr, nullptr);
+        driver.reset();
+        PlaybackEngine::instance().unload();
+        PlaybacksFixElement::TearDown();
+    }
+
+    template <class T> void give(PlayFixElement &e, uint32_t function, uint16_t value, quint8 fxAmplitude)
+    {
+        Lkel lkel(quint8(function), value);
+        lkel.setSourceFlags(1);
+        if (fxAmplitude) {
+            lkel.setFiveBitField(15);
+            lkel.setParam(fxAmplitude);
+            lkel.setScaledValues(100, 0, 0);
+        }
+        PlayParam &param = *e.param(function);
+        auto element = std::make_unique<LtpPlayEl<T>>(&pb, ++cueKey);
+        PlayElBuildContext context;
+        context.fixture = &e;
+        element->initialise(lkel, param, context);
+        param.insertElement(std::move(element), false);
+    }
+
+    PlaybackBase pb{1};
+    uint16_t cueKey = 0;
+    // The effects' clock is the engine's.
+    std::unique_ptr<EngineFrameDriver> driver;
+};
+
+struct SteadyLevel
+{
+    uint32_t function;
+    uint16_t value;
+    quint8 fxAmplitude;
+};
+
+} // namespace
+
+// Without the change hook, elements of plain channels and a real intensity
+// take a shorter frame than with it: both give the same channel states.
+TEST_F(PlaybacksSteadyFrame, FramesWithoutTheHookGiveTheOutputsOfFramesWithIt)
+{
+    GroupFaderState half;
+    half.level = 0x8000;
+    const struct
+    {
+        const char *name;
+        std::vector<PlaybacksFixParam> params;
+        quint16 flags;
+        std::vector<SteadyLevel> levels;
+        std::function<void(PlayFixElement &)> adjust;
+    } cases[] = {
+        {"8-bit colour pixel under a master, a group and a curve",
+         {{0, 0, false}, {1, 0, false}, {2, 0, false}, {3, 0, false}},
+         0,
+         {{0, 200, 60}, {1, 250, 100}, {2, 10, 0}, {3, 128, 40}},
+         [&](PlayFixElement &e) {
+             e.setDimmerCurve(1);
+             e.setMasterLevel(0xB000);
+             e.addMaster(&half);
+         }},
+        {"16-bit, square-law curve, an unplayed default",
+         {{0, 0, true}, {1, 0, true}, {2, 0x1234, true}},
+         0,
+         {{0, 0xC000, 90}, {1, 0xFF00, 120}},
+         [](PlayFixElement &e) { e.setDimmerCurve(7); }},
+        {"inverted pan and tilt with effects past the top",
+         {{8, 0, true}, {9, 0, false}},
+         0,
+         {{8, 0x3000, 200}, {9, 250, 100}},
+         [](PlayFixElement &e) {
+             e.param(8)->setInverted(true);
+             e.param(9)->setInverted(true);
+         }},
+        {"dimmed colour under an inverted intensity's scale",
+         {{0, 0, false}, {1, 0, false, {}, true}, {2, 0, true, {}, true}, {3, 40, false, {}, true}},
+         PlayFixElement::InvertIntensity,
+         {{0, 180, 0}, {1, 200, 70}, {2, 0x9000, 0}},
+         [](PlayFixElement &e) {
+             e.setScale(0x9000);
+             e.param(3)->setInverted(true);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        pb.setVideoTime(50);
+        std::unique_ptr<PlayFixElement> steady = elementWith(c.params, c.flags);
+        std::unique_ptr<PlayFixElement> full = elementWith(c.params, c.flags);
+        for (PlayFixElement *e : {steady.get(), full.get()}) {
+            c.adjust(*e);
+            for (const SteadyLevel &l : c.levels) {
+                if (e->param(l.function)->description().sixteenBit)
+                    give<unsigned short>(*e, l.function, l.value, l.fxAmplitude);
+                else
+                    give<unsigned char>(*e, l.function, l.value, l.fxAmplitude);
+            }
+        }
+        std::vector<uint32_t> reported;
+        for (int32_t t = 0; t < 120; t += 7) {
+            driver->runFrame(uint64_t(t) * 10);
+            pb.setTime(t);
+            pb.setVideoTime(50 + t);
+            setParamChangeHook(nullptr, nullptr);
+            steady->compute();
+            setParamChangeHook(playbacksHook, &reported);
+            full->compute();
+            setParamChangeHook(nullptr, nullptr);
+            for (const auto &entry : full->params()) {
+                const PlayParam &f = *entry.second;
+                const PlayParam &s = *steady->param(entry.first);
+                EXPECT_EQ(s.output(), f.output()) << "function " << entry.first << " at " << t;
+                EXPECT_EQ(s.published(), f.published()) << "function " << entry.first << " at " << t;
+                EXPECT_EQ(s.lastValue, f.lastValue) << "function " << entry.first << " at " << t;
+                EXPECT_EQ(s.previousValue, f.previousValue) << "function " << entry.first << " at " << t;
+            }
+        }
+        steady->clearMasters();
+        full->clearMasters();
+    }
+}
+
+// The steady frame reads constants taken from the description: an update
+// that dims a kept channel changes them too.
+TEST_F(PlaybacksSteadyFrame, AKeptChannelTakesItsUpdatedDescription)
+{
+    const auto element = fixtureWith({{1, 0, false}}, 0);
+    PlayFixElement e(*element, *fixtureObject, modelObject);
+    give<unsigned char>(e, 1, 200, 0);
+    e.compute();
+    EXPECT_EQ(e.param(1)->output(), 200u);
+
+    fixtureWith({{1, 0, false, {}, true}}, PlayFixElement::InvertIntensity);
+    e.update(*element, *fixtureObject, modelObject);
+    e.setScale(0x8000);
+    e.compute();
+    const uint16_t steady = e.param(1)->output();
+    std::vector<uint32_t> reported;
+    setParamChangeHook(playbacksHook, &reported);
+    e.compute();
+    setParamChangeHook(nullptr, nullptr);
+    EXPECT_EQ(steady, e.param(1)->output()) << "the full frame's output";
+    EXPECT_NE(steady, 200u) << "dimmed under the scale";
 }
