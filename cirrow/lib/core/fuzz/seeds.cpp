@@ -3,6 +3,7 @@
 // the encoders) and as the cloud's endpoints answer where it has none (HTTP
 // responses and their dates): seeds <corpus folder>.
 
+#include "core/credentials.h"
 #include "core/encoding.h"
 #include "core/json.h"
 #include "core/mqtt_packet.h"
@@ -102,6 +103,71 @@ void writeEncodings()
     std::free(encoded);
 }
 
+
+// cognito_reply_fuzz: a byte picking the request answered, then the body.
+void writeCloudAnswers()
+{
+    const uint8_t block[] = {0xde, 0xad, 0xbe, 0xef, 0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66};
+    char *secret = nullptr;
+    size_t secretLength = 0;
+    if (cirrow_base64_encode(block, sizeof block, &secret, &secretLength) != 0)
+        ok = false;
+    // Any B that is not a multiple of the group's prime is one the client must answer.
+    std::string b;
+    for (int i = 0; i < 96; ++i)
+        b += "5A3C96E17B";
+    save("cognito_reply_fuzz", "password-verifier.bin",
+         std::string(1, '\0') +
+             R"({"ChallengeName":"PASSWORD_VERIFIER","ChallengeParameters":{"SALT":"9F3A5C7E11223344556677889900AABB",)"
+             R"("SECRET_BLOCK":")" + std::string(secret, secretLength) + R"(","SRP_B":")" + b +
+             R"(","USERNAME":"device-user","USER_ID_FOR_SRP":"user-id-for-srp"}})");
+    std::free(secret);
+    save("cognito_reply_fuzz", "authenticated.bin",
+         std::string(1, '\0') + R"({"AuthenticationResult":{"AccessToken":"a.b.c","ExpiresIn":3600,"IdToken":"i.d.t",)"
+                               R"("RefreshToken":"r","TokenType":"Bearer"},"ChallengeParameters":{}})");
+    save("cognito_reply_fuzz", "new-password.bin",
+         std::string(1, '\0') + R"({"ChallengeName":"NEW_PASSWORD_REQUIRED","Session":"s1",)"
+                               R"("ChallengeParameters":{"requiredAttributes":"[]","userAttributes":"{}"}})");
+    save("cognito_reply_fuzz", "get-id.bin", std::string(1, '\1') + R"({"IdentityId":"eu-west-1:1234-abcd"})");
+    save("cognito_reply_fuzz", "credentials.bin",
+         std::string(1, '\2') + R"({"Credentials":{"AccessKeyId":"AKIDEXAMPLE","Expiration":1.7e9,)"
+                               R"("SecretKey":"wJalrXUtnFEMI","SessionToken":"FwoGZXIvYXdzE"},"IdentityId":"eu-west-1:1234"})");
+    save("cognito_reply_fuzz", "registration.bin", std::string(1, '\3') + R"({"thingName":"thing-0042","ok":true})");
+    save("cognito_reply_fuzz", "error.bin",
+         std::string(1, '\4') + R"({"__type":"NotAuthorizedException","message":"Signature expired: 20240903T090507Z"})");
+    char xml[512] = "";
+    cirrow_xml_write_start_document(xml, sizeof xml, "1.0", "UTF-8");
+    cirrow_xml_write_start_element(xml, sizeof xml, "Error", 5, nullptr, 0);
+    cirrow_xml_write_text_element(xml, sizeof xml, "Code", 4, "RequestTimeTooSkewed", 20);
+    cirrow_xml_write_text_element(xml, sizeof xml, "Message", 7, "The difference is too large", 27);
+    cirrow_xml_write_end_element(xml, sizeof xml, "Error", 5);
+    save("cognito_reply_fuzz", "error-xml.bin", std::string(1, '\5') + xml);
+}
+
+// stored_credentials_fuzz: a byte picking the reader, then the text.
+void writeStoredTexts()
+{
+    Cirrow_Credentials credentials;
+    cirrow_reset_credentials(&credentials);
+    std::strcpy(credentials.username, "device-user");
+    std::strcpy(credentials.password, "s3cret!pass");
+    std::strcpy(credentials.user_pool_id, "eu-west-1_AbCdEf123");
+    std::strcpy(credentials.cirrow_api_host, "api.example.test");
+    std::strcpy(credentials.thing_name, "thing-0042");
+    Cirrow_StoredCredentials view;
+    cirrow_init_stored_credentials(&view, &credentials);
+    char text[512];
+    uint32_t length = 0;
+    if (cirrow_write_stored_credentials(text, sizeof text, &length, &view) != CIRROW_SUCCESS)
+        ok = false;
+    save("stored_credentials_fuzz", "credentials.bin", std::string(1, '\0') + std::string(text, length));
+    save("stored_credentials_fuzz", "app-clients.bin",
+         std::string(1, '\1') + "eu-west-1_AbCdEf123;eu-west-1:0000-1111;client1;secret1;a1b2c3;api.example.test\n"
+                               "us-east-1_Zz9;us-east-1:2222;client2;;d4e5;");
+    save("stored_credentials_fuzz", "provisioning.bin",
+         std::string(1, '\2') + "eyJh.eyJz.c2ln.device-user.s3cret!pass.eu-west-1_AbCdEf123.api.example.test");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -130,6 +196,8 @@ int main(int argc, char **argv)
 
     writeXml();
     writeEncodings();
+    writeCloudAnswers();
+    writeStoredTexts();
 
     save("http_date_fuzz", "imf.txt", std::string("Sun, 06 Nov 1994 08:49:37 GMT"));
     save("http_date_fuzz", "leap.txt", std::string("Thu, 29 Feb 2024 23:59:60 GMT"));
