@@ -1,9 +1,11 @@
-// A storage service's answer to one of the S3 client's requests, read by the
-// HTTP response handler into the client's buffer and then by that request's
+// A storage service's answer to one of the S3 client's requests, or the
+// signing endpoint's answer that each of them waits for, read by the HTTP
+// response handler into the client's buffer and then by that request's
 // reader. The first byte picks the request (its low three bits) and, in its
 // upper bits, how many bytes each network read hands over. Every text a
 // reader hands back must lie inside the response buffer.
 
+#include "core/aws_request_signer.h"
 #include "core/http_client.h"
 #include "core/http_response.h"
 #include "core/response_code.h"
@@ -62,7 +64,6 @@ void read(int32_t code, int32_t status, size_t, Cirrow_StringKV *headers, uint32
     answer->done = true;
     if (code != CIRROW_SUCCESS)
         return;
-    (void)status;
     const Cirrow_HTTP_Response response{headers, header_count, body, body_length};
     Cirrow_S3_Result result;
     std::memset(&result, 0, sizeof result);
@@ -85,6 +86,15 @@ void read(int32_t code, int32_t status, size_t, Cirrow_StringKV *headers, uint32
         if (cirrow_s3_upload_part_parse_response(&response, &result) == CIRROW_SUCCESS)
             inside(*answer, result.upload_part.etag, result.upload_part.etag_length);
         break;
+    case 5: {
+        Cirrow_Signer_SignatureResult signature;
+        std::memset(&signature, 0, sizeof signature);
+        if (cirrow_signer_get_signature_parse_response(status, &response, &signature) == CIRROW_SUCCESS) {
+            inside(*answer, signature.signature, signature.signature_length);
+            inside(*answer, signature.access_key_id, signature.access_key_id_length);
+        }
+        break;
+    }
     default:
         if (cirrow_s3_complete_multipart_upload_parse_response(&response, &result) == CIRROW_SUCCESS &&
             result.complete_multipart_upload.error) {
@@ -112,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const size_t step = data[0] >> 3;
     replay.step = step == 0 ? SIZE_MAX : step;
     Answer answer;
-    answer.op = (data[0] & 7) % 5;
+    answer.op = (data[0] & 7) % 6;
     // As the client's receive buffer: the headers and the body of one answer.
     std::vector<char> buffer(4096);
     answer.buffer = &buffer;

@@ -180,6 +180,10 @@ void writeS3Answers()
                  return std::string(size);
              }() +
              "\r\n" + failed + "\r\n0\r\n\r\n");
+    const std::string signature = R"({"signature":"3f1c9b0a7d","accessKeyId":"AKIDEXAMPLE","expires":900})";
+    save("s3_response_fuzz", "signature.bin",
+         std::string(1, char(5)) + "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+             std::to_string(signature.size()) + "\r\n\r\n" + signature);
 }
 
 // stored_credentials_fuzz: a byte picking the reader, then the text.
