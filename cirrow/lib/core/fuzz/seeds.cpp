@@ -3,6 +3,7 @@
 // the encoders) and as the cloud's endpoints answer where it has none (HTTP
 // responses and their dates): seeds <corpus folder>.
 
+#include "core/credentials.h"
 #include "core/encoding.h"
 #include "core/json.h"
 #include "core/mqtt_packet.h"
@@ -102,6 +103,143 @@ void writeEncodings()
     std::free(encoded);
 }
 
+
+// cognito_reply_fuzz: a byte picking the request answered, then the body.
+void writeCloudAnswers()
+{
+    const uint8_t block[] = {0xde, 0xad, 0xbe, 0xef, 0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66};
+    char *secret = nullptr;
+    size_t secretLength = 0;
+    if (cirrow_base64_encode(block, sizeof block, &secret, &secretLength) != 0)
+        ok = false;
+    // Any B that is not a multiple of the group's prime is one the client must answer.
+    std::string b;
+    for (int i = 0; i < 96; ++i)
+        b += "5A3C96E17B";
+    save("cognito_reply_fuzz", "password-verifier.bin",
+         std::string(1, '\0') +
+             R"({"ChallengeName":"PASSWORD_VERIFIER","ChallengeParameters":{"SALT":"9F3A5C7E11223344556677889900AABB",)"
+             R"("SECRET_BLOCK":")" + std::string(secret, secretLength) + R"(","SRP_B":")" + b +
+             R"(","USERNAME":"device-user","USER_ID_FOR_SRP":"user-id-for-srp"}})");
+    std::free(secret);
+    save("cognito_reply_fuzz", "authenticated.bin",
+         std::string(1, '\0') + R"({"AuthenticationResult":{"AccessToken":"a.b.c","ExpiresIn":3600,"IdToken":"i.d.t",)"
+                               R"("RefreshToken":"r","TokenType":"Bearer"},"ChallengeParameters":{}})");
+    save("cognito_reply_fuzz", "new-password.bin",
+         std::string(1, '\0') + R"({"ChallengeName":"NEW_PASSWORD_REQUIRED","Session":"s1",)"
+                               R"("ChallengeParameters":{"requiredAttributes":"[]","userAttributes":"{}"}})");
+    save("cognito_reply_fuzz", "get-id.bin", std::string(1, '\1') + R"({"IdentityId":"eu-west-1:1234-abcd"})");
+    save("cognito_reply_fuzz", "credentials.bin",
+         std::string(1, '\2') + R"({"Credentials":{"AccessKeyId":"AKIDEXAMPLE","Expiration":1.7e9,)"
+                               R"("SecretKey":"wJalrXUtnFEMI","SessionToken":"FwoGZXIvYXdzE"},"IdentityId":"eu-west-1:1234"})");
+    save("cognito_reply_fuzz", "registration.bin", std::string(1, '\3') + R"({"thingName":"thing-0042","ok":true})");
+    save("cognito_reply_fuzz", "error.bin",
+         std::string(1, '\4') + R"({"__type":"NotAuthorizedException","message":"Signature expired: 20240903T090507Z"})");
+    char xml[512] = "";
+    cirrow_xml_write_start_document(xml, sizeof xml, "1.0", "UTF-8");
+    cirrow_xml_write_start_element(xml, sizeof xml, "Error", 5, nullptr, 0);
+    cirrow_xml_write_text_element(xml, sizeof xml, "Code", 4, "RequestTimeTooSkewed", 20);
+    cirrow_xml_write_text_element(xml, sizeof xml, "Message", 7, "The difference is too large", 27);
+    cirrow_xml_write_end_element(xml, sizeof xml, "Error", 5);
+    save("cognito_reply_fuzz", "error-xml.bin", std::string(1, '\5') + xml);
+}
+
+// s3_response_fuzz: a byte picking the request answered (low bits) and the read size, then the response.
+void writeS3Answers()
+{
+    const std::string date = "Date: Tue, 03 Sep 2024 09:05:07 GMT\r\n";
+    save("s3_response_fuzz", "get-object.bin",
+         std::string(1, char(0)) + "HTTP/1.1 206 Partial Content\r\n" + date +
+             "ETag: \"9bb58f26192e4ba00f01e2e7b136bbd8\"\r\nContent-Range: bytes 0-4/12\r\nContent-Length: 5\r\n\r\nhello");
+    save("s3_response_fuzz", "head-object.bin",
+         std::string(1, char(1 | 5 << 3)) + "HTTP/1.1 200 OK\r\n" + date +
+             "ETag: \"9bb58f26192e4ba00f01e2e7b136bbd8\"\r\nContent-Length: 4294967295\r\n\r\n");
+    char upload[512] = "";
+    cirrow_xml_write_start_document(upload, sizeof upload, "1.0", "UTF-8");
+    cirrow_xml_write_start_element(upload, sizeof upload, "InitiateMultipartUploadResult", 29, nullptr, 0);
+    cirrow_xml_write_text_element(upload, sizeof upload, "Bucket", 6, "b", 1);
+    cirrow_xml_write_text_element(upload, sizeof upload, "UploadId", 8, "VXBsb2FkIElE", 12);
+    cirrow_xml_write_end_element(upload, sizeof upload, "InitiateMultipartUploadResult", 29);
+    save("s3_response_fuzz", "create-upload.bin",
+         std::string(1, char(2)) + "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(std::strlen(upload)) +
+             "\r\n\r\n" + upload);
+    save("s3_response_fuzz", "upload-part.bin",
+         std::string(1, char(3 | 7 << 3)) + "HTTP/1.1 200 OK\r\nETag: \"b54357faf0632cce46e942fa68356b38\"\r\n"
+                                             "Content-Length: 0\r\n\r\n");
+    char failed[512] = "";
+    cirrow_xml_write_start_document(failed, sizeof failed, "1.0", "UTF-8");
+    cirrow_xml_write_start_element(failed, sizeof failed, "Error", 5, nullptr, 0);
+    cirrow_xml_write_text_element(failed, sizeof failed, "Code", 4, "InternalError", 13);
+    cirrow_xml_write_text_element(failed, sizeof failed, "Message", 7, "We encountered an internal error", 32);
+    cirrow_xml_write_end_element(failed, sizeof failed, "Error", 5);
+    save("s3_response_fuzz", "complete-failed.bin",
+         std::string(1, char(4)) + "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" +
+             [&] {
+                 char size[16];
+                 std::snprintf(size, sizeof size, "%zx", std::strlen(failed));
+                 return std::string(size);
+             }() +
+             "\r\n" + failed + "\r\n0\r\n\r\n");
+    const std::string signature = R"({"signature":"3f1c9b0a7d","accessKeyId":"AKIDEXAMPLE","expires":900})";
+    save("s3_response_fuzz", "signature.bin",
+         std::string(1, char(5)) + "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+             std::to_string(signature.size()) + "\r\n\r\n" + signature);
+}
+
+// stored_credentials_fuzz: a byte picking the reader, then the text.
+void writeStoredTexts()
+{
+    Cirrow_Credentials credentials;
+    cirrow_reset_credentials(&credentials);
+    std::strcpy(credentials.username, "device-user");
+    std::strcpy(credentials.password, "s3cret!pass");
+    std::strcpy(credentials.user_pool_id, "eu-west-1_AbCdEf123");
+    std::strcpy(credentials.cirrow_api_host, "api.example.test");
+    std::strcpy(credentials.thing_name, "thing-0042");
+    Cirrow_StoredCredentials view;
+    cirrow_init_stored_credentials(&view, &credentials);
+    char text[512];
+    uint32_t length = 0;
+    if (cirrow_write_stored_credentials(text, sizeof text, &length, &view) != CIRROW_SUCCESS)
+        ok = false;
+    save("stored_credentials_fuzz", "credentials.bin", std::string(1, '\0') + std::string(text, length));
+    save("stored_credentials_fuzz", "app-clients.bin",
+         std::string(1, '\1') + "eu-west-1_AbCdEf123;eu-west-1:0000-1111;client1;secret1;a1b2c3;api.example.test\n"
+                               "us-east-1_Zz9;us-east-1:2222;client2;;d4e5;");
+    save("stored_credentials_fuzz", "provisioning.bin",
+         std::string(1, '\2') + "eyJh.eyJz.c2ln.device-user.s3cret!pass.eu-west-1_AbCdEf123.api.example.test");
+}
+
+// A broker's unmasked WebSocket frame: final bit, opcode and payload.
+std::string wssFrame(uint8_t first, const std::string &payload)
+{
+    std::string frame(1, char(first));
+    if (payload.size() < 126) {
+        frame += char(payload.size());
+    } else {
+        frame += char(126);
+        frame += char(payload.size() >> 8);
+        frame += char(payload.size() & 0xff);
+    }
+    return frame + payload;
+}
+
+// wss_frames_fuzz: a byte with the read size, then what the broker sends after the client's connect.
+void writeWssFrames(const std::vector<uint8_t> &publishes)
+{
+    const std::string mqtt(publishes.begin(), publishes.end());
+    const std::string connack("\x20\x02\x00\x00", 4);
+    save("wss_frames_fuzz", "one-frame.bin", std::string(1, char(0)) + wssFrame(0x82, connack + mqtt));
+    save("wss_frames_fuzz", "fragments-and-ping.bin",
+         std::string(1, char(7)) + wssFrame(0x02, connack) + wssFrame(0x89, "ping") +
+             wssFrame(0x00, mqtt.substr(0, 10)) + wssFrame(0x80, mqtt.substr(10)));
+    const std::vector<uint8_t> packet = publish("dev/large", std::string(300, 'x'), 0, 0);
+    const std::string large(packet.begin(), packet.end());
+    save("wss_frames_fuzz", "long-length.bin", std::string(1, char(64)) + wssFrame(0x82, connack + large));
+    save("wss_frames_fuzz", "close.bin",
+         std::string(1, char(4)) + wssFrame(0x82, connack) + wssFrame(0x88, std::string("\x03\xe8", 2) + "bye"));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -130,6 +268,9 @@ int main(int argc, char **argv)
 
     writeXml();
     writeEncodings();
+    writeCloudAnswers();
+    writeStoredTexts();
+    writeS3Answers();
 
     save("http_date_fuzz", "imf.txt", std::string("Sun, 06 Nov 1994 08:49:37 GMT"));
     save("http_date_fuzz", "leap.txt", std::string("Thu, 29 Feb 2024 23:59:60 GMT"));
@@ -152,6 +293,7 @@ int main(int argc, char **argv)
     cirrow_mqtt_serialize_zero(ping, sizeof ping, CIRROW_MQTT_PACKET_PINGRESP, &length);
     stream.insert(stream.end(), ping, ping + length);
     save("mqtt_client_fuzz", "publishes.bin", stream.data(), stream.size());
+    writeWssFrames(stream);
     const auto qos1 = publish("dev/x", reported, 1, 300);
     save("mqtt_client_fuzz", "qos1.bin", qos1.data(), qos1.size());
     return ok ? 0 : 1;

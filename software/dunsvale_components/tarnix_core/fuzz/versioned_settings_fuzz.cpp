@@ -1,16 +1,21 @@
 // The program's settings file, as a user or another version left it: the
 // INI file is read through VersionedSettings, whose older versions, inherited
-// values and child keys are walked, changed and written back.
+// values and child keys are walked, changed and written back, and through the
+// typed preferences over its keys.
 //
 // Input: four bytes of the running version (major, minor, build, release),
 // then the INI file.
 
+#include "tarnix_core/settings/preferences.h"
 #include "tarnix_core/settings/versioned_settings.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QSize>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <cstddef>
@@ -98,6 +103,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (const QString &key : keys) {
             (void)settings.value(key, QVariant(), true);
             (void)settings.value(key, QStringLiteral("fallback"), false);
+        }
+        // The program's typed preferences over the same keys: each reads as the type it declares.
+        {
+            Preferences preferences(running);
+            const QVariant defaults[] = {QVariant(true),
+                                         QVariant(3),
+                                         QVariant(0.5),
+                                         QVariant(QStringLiteral("text")),
+                                         QVariant(QStringList{QStringLiteral("a")}),
+                                         QVariant(QByteArray("b")),
+                                         QVariant(QDateTime()),
+                                         QVariant(QSize(1, 1))};
+            unsigned id = 0;
+            for (const QString &key : keys) {
+                for (const QVariant &defaultValue : defaults) {
+                    preferences.addPreference(id, key, defaultValue);
+                    if (preferences.value(id++).userType() != defaultValue.userType())
+                        abort();
+                }
+            }
         }
         for (const QString &group : groups)
             for (int mode : {VersionedSettings::RunningOnly, VersionedSettings::FirstFound,
