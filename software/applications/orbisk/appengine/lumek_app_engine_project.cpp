@@ -140,7 +140,9 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
                 EngineLog::note(QStringLiteral("UsageTracker::registerUsageTypes"));
             UsageTracker::registerUsageTypes(dbId);
             mapProjectFunctions();
-            pendingOperation("LumekPresetLibrary::syncTemplateState");
+            // Built-in templates the project has not numbered yet get their
+            // numbers here; the library takes them from the project below.
+            noted("LumekPresetLibrary::syncTemplateState", [this] { m_presetLibrary->assignNewTemplateIndexes(); });
             if (EngineLog::active())
                 EngineLog::note(QStringLiteral("IntegrationPropertyLibrary::addBuiltInProperties"));
             // The catalogue lives only in memory: every open writes it anew.

@@ -544,8 +544,18 @@ bool DeleteFixturesCommand::canExecute()
             m_spaces.setBit(space, false);
     }
     if (SelectionManager *selection = selectionManager()) {
+        // The elements go with their fixtures: a selected element of a
+        // deleted fixture would leave the live editor editing nothing.
+        bitvector elements(ObjectLookups::InstanceBits);
+        for (auto id = m_fixtures.find_first(); id != bitvector::npos; id = m_fixtures.find_next(id)) {
+            if (const auto fixture = Archive::getLatestObject<Fixture>(quint32(id), 0)) {
+                for (const quint32 element : fixture->elementIds())
+                    elements.setBit(element, true);
+            }
+        }
         SelectionManager::Lock lock(*selection);
         selection->select(fixtureCommandsFixtureArray, m_fixtures, SelectionManager::Remove);
+        selection->select(fixtureCommandsElementArray, elements, SelectionManager::Remove);
         selection->select(fixtureCommandsInstanceArray, m_instances, SelectionManager::Remove);
     }
     return true;

@@ -405,6 +405,10 @@ void ScenePropertyModel::refresh()
         }
     }
 
+    // Before any emission: flags() and value() read it for the listeners,
+    // and the values it hides or shows are told again when it changes.
+    const bool offChanged = containsOff != m_containsOff;
+    m_containsOff = containsOff;
     if (kind != m_kind) {
         m_kind = kind;
         for (int32_t id : {Name, Number, Space, X, Y, FadeTime, Visible, Recordable})
@@ -427,11 +431,11 @@ void ScenePropertyModel::refresh()
         emitFlagsChanged(X);
         emitFlagsChanged(Y);
     }
-    if (x != m_x) {
+    if (x != m_x || offChanged) {
         m_x = x;
         emitValueChanged(X);
     }
-    if (y != m_y) {
+    if (y != m_y || offChanged) {
         m_y = y;
         emitValueChanged(Y);
     }
@@ -443,11 +447,11 @@ void ScenePropertyModel::refresh()
         m_length = length;
         emitValueChanged(TimelineLength);
     }
-    if (visible != m_visible) {
+    if (visible != m_visible || offChanged) {
         m_visible = visible;
         emitValueChanged(Visible);
     }
-    if (recordable != m_recordable) {
+    if (recordable != m_recordable || offChanged) {
         m_recordable = recordable;
         emitValueChanged(Recordable);
     }
@@ -459,7 +463,6 @@ void ScenePropertyModel::refresh()
     }
     if (!sceneSameIds(oldTimelines, m_sceneTimelines))
         emitFlagsChanged(TimelineLength);
-    m_containsOff = containsOff;
     m_croppable = croppable;
     updateActions();
 }

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 
 namespace {
 
@@ -214,6 +215,50 @@ TEST_F(SceneProperties, ValuesAndFlagsAcrossKindsOfScenes)
     EXPECT_FALSE(model->action(Spm::DeleteAction)->isEnabled());
     EXPECT_FALSE(model->action(Spm::EditAction)->isEnabled());
     EXPECT_FALSE(tagScenes.isVisible());
+}
+
+// The page only hears the signals: what they last told of every id must be
+// what the model answers, also across the Off scene and back, and for a
+// scene that lies where the Off scene lies.
+TEST_F(SceneProperties, TheSignalsTellTheFlagsAndValuesOfTheSceneNowShown)
+{
+    auto *content = new StaticScene;
+    ObjectId contentId = 0;
+    committed([&] { contentId = addObject(StaticScene::ARRAY_ID, content); });
+    const ObjectId corner = addContentScene(Scene::Static, contentId, 12, QStringLiteral("Corner"), QPointF());
+    std::map<int, uint32_t> toldFlags;
+    std::map<int, QVariant> toldValues;
+    QObject::connect(model.get(), &AbstractPropertyModel::flagsChanged,
+                     [&](int id, AbstractPropertyModel::Flags flags) { toldFlags[id] = uint32_t(flags); });
+    QObject::connect(model.get(), &AbstractPropertyModel::valueChanged,
+                     [&](int id, const QVariant &value) { toldValues[id] = value; });
+    const struct
+    {
+        const char *what;
+        std::vector<ObjectId> shown;
+    } steps[] = {
+        {"a static scene", {evening}},
+        {"the Off scene after it", {off}},
+        {"the static scene again", {evening}},
+        {"the Off scene with a static one", {off, night}},
+        {"a static scene alone again", {night}},
+        {"the Off scene", {off}},
+        {"a static scene where the Off scene lies", {corner}},
+    };
+    for (const auto &step : steps) {
+        bitvector bits(150);
+        for (ObjectId id : step.shown)
+            bits.setBit(id, true);
+        selection->selectScenes(bits, SelectionManager::Replace);
+        for (int32_t id : {Spm::Name, Spm::Number, Spm::X, Spm::Y, Spm::FadeTime, Spm::Visible, Spm::Recordable}) {
+            if (toldFlags.count(id))
+                EXPECT_EQ(toldFlags[id], uint32_t(model->flags(id))) << step.what << ": flags of " << id;
+            if (toldValues.count(id))
+                EXPECT_EQ(toldValues[id], model->value(id)) << step.what << ": value of " << id;
+        }
+    }
+    EXPECT_TRUE(model->flags(Spm::Name).testFlag(AbstractPropertyModel::Enabled));
+    EXPECT_EQ(toldValues[Spm::X], QVariant(0.0)) << "the corner's x, told after the Off scene's none";
 }
 
 TEST_F(SceneProperties, ActionsTextsAndEnabling)

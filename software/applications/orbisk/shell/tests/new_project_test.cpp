@@ -11,6 +11,8 @@
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/cloud/project_cloud_link.h"
 #include "orbisk/appengine/lumek_preferences.h"
+#include "orbisk/appengine/lumek_undo_manager.h"
+#include "orbisk/commands/scene_commands.h"
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/shell/lumek_project_initialiser.h"
 
@@ -21,7 +23,9 @@
 #include "lx_objects/flavour_definitions.h"
 #include "lx_objects/function.h"
 #include "lx_objects/layout.h"
+#include "lx_gui/presets/lumek_preset_library.h"
 #include "lx_objects/pixel_matrix.h"
+#include "lx_objects/programming/programming_state.h"
 #include "lx_objects/project_cloud_connection.h"
 #include "lx_objects/project_properties.h"
 #include "lx_objects/project_provenance.h"
@@ -37,11 +41,14 @@
 #include "tarnix_core/archive/database.h"
 #include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/typed_access.h"
+#include "tarnix_core/util/edit_hooks.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -444,6 +451,61 @@ TEST(NewProjectProgram, DamagedProjectDataRunsEveryStepWithoutNulls)
     EXPECT_EQ(app.engine()->daliController()->interfaceId(), 0xFFFFFFFFu) << "no controller 0, no DALI universe";
     EXPECT_TRUE(app.engine()->directConnectAddressesModel()->addresses().empty());
     EXPECT_FALSE(Archive::getObject(Controller::ARRAY_ID, 0, uint32_t(app.project()->dbId())).isValid());
+    app.setProjectModified(false);
+    EXPECT_TRUE(app.closeProject());
+}
+
+// A new project numbers every built-in effect template when it opens, so a
+// dynamic scene, which starts from the default template, can be made at
+// once; the numbers are the project's and come back unchanged from its file.
+TEST(NewProjectProgram, EveryEffectTemplateIsNumberedSoADynamicSceneCanBeMade)
+{
+    LumekApp &app = ShellTest::app();
+    QStringList editErrors;
+    const auto previous = EditHooks::otherError();
+    EditHooks::otherError() = [&](const QString &text) { editErrors << text; };
+    QTemporaryDir folder;
+    const QString path = folder.path() + QStringLiteral("/effects.kmproj");
+    ASSERT_TRUE(app.newProject());
+    uint32_t db = uint32_t(app.project()->dbId());
+    PresetTemplates::LumekPresetLibrary *library = app.engine()->presetLibrary();
+    std::map<QUuid, quint16> numbers;
+    QStringList unnumbered;
+    for (const auto &entry : library->entries()) {
+        numbers[entry.uuid] = library->indexOf(entry.uuid);
+        if (numbers[entry.uuid] == 0xFFFF)
+            unnumbered << entry.uuid.toString();
+    }
+    EXPECT_EQ(numbers.size(), 48u);
+    EXPECT_TRUE(unnumbered.isEmpty()) << unnumbered.size() << " unnumbered";
+
+    SpaceLocation where;
+    where.spaceId = 0;
+    where.position = QPointF(100, 100);
+    auto command = std::make_unique<CreateSceneCommand>(quint8(Scene::Dynamic), where, false, app.engine());
+    EXPECT_TRUE(app.engine()->undoManager()->push(std::move(command)));
+    EXPECT_TRUE(editErrors.isEmpty()) << editErrors.join(QLatin1Char('\n')).toStdString();
+    int dynamic = 0;
+    for (auto scenes = Archive::objects<Scene>(db); scenes.next();)
+        dynamic += scenes->type == Scene::Dynamic ? 1 : 0;
+    EXPECT_EQ(dynamic, 1);
+
+    {
+        AppTestSupport::ModalScript script;
+        script.pick(path);
+        ASSERT_TRUE(app.saveProject());
+        EXPECT_TRUE(script.finished());
+    }
+    ASSERT_TRUE(app.closeProject());
+    ASSERT_TRUE(app.openProjectFile(path));
+    db = uint32_t(app.project()->dbId());
+    for (const auto &[uuid, number] : numbers)
+        EXPECT_EQ(library->indexOf(uuid), number) << uuid.toString().toStdString();
+    const auto object = Archive::getObject(0, PresetTemplateState::OBJECT_ID, db);
+    const auto *state = dynamic_cast<const PresetTemplateState *>(object.get());
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->orderNumbers.size(), numbers.size());
+    EditHooks::otherError() = previous;
     app.setProjectModified(false);
     EXPECT_TRUE(app.closeProject());
 }

@@ -1,15 +1,21 @@
 #include "shell_test_support.h"
+#include "browser_test_project.h"
 
 #include "orbisk/cloud/cloud_connection_change.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_cloud_facade.h"
 #include "orbisk/commands/operations/open_period_operations.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
+#include "orbisk/appengine/lumek_selection_manager.h"
+#include "orbisk/commands/fixture_commands.h"
 #include "orbisk/commands/open_period_commands.h"
 #include "orbisk/cloud/cloud_connection.h"
 #include "orbisk/models/action_helpers.h"
 #include "orbisk/shell/lumek_app.h"
 
+#include "lx_engine/editor/editor.h"
+#include "lx_objects/fixture.h"
+#include "lx_objects/fixture_element.h"
 #include "lx_objects/project_cloud_connection.h"
 #include "lx_objects/project_properties.h"
 #include "lx_objects/tag.h"
@@ -20,6 +26,7 @@
 #include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/typed_access.h"
 #include "tarnix_core/io/archive_project.h"
+#include "tarnix_core/util/bitvector.h"
 
 #include <QAction>
 #include <QJsonObject>
@@ -240,3 +247,46 @@ TEST_F(ProjectEdits, CloudFacadeFollowsTheProjectsConnection)
 }
 
 } // namespace
+
+// The fixture page's Delete takes the selected fixtures out of the selection
+// with their elements, which the live editor reads: no selected element
+// names a fixture that is gone. Undo brings the fixtures back unselected.
+TEST_F(ProjectEdits, DeletingSelectedFixturesLeavesNoneOfTheirElementsSelected)
+{
+    std::vector<Archive::ObjectId> fixtures;
+    commit([&] { fixtures = ShellTest::addBrowserFixtures(db); });
+    QCoreApplication::processEvents();
+    LumekAppEngine *engine = app.engine();
+    LumekSelectionManager *selection = engine->selectionManager();
+    const auto elementsOf = [&](Archive::ObjectId fixture) {
+        bitvector elements(4000);
+        for (quint32 element : Archive::getObject<Fixture>(fixture, db)->elementIds())
+            elements.setBit(element, true);
+        return elements;
+    };
+    const bitvector gone = elementsOf(fixtures[1]) | elementsOf(fixtures[3]);
+    const bitvector kept = elementsOf(fixtures[0]);
+    ASSERT_TRUE(gone.any());
+    selection->selectFixture(fixtures[1], SelectionManager::Replace);
+    selection->selectFixture(fixtures[3], SelectionManager::Add);
+    selection->selectFixture(fixtures[0], SelectionManager::Add);
+    // Only the two of the hall go: the third stays selected with its elements.
+    bitvector two(2000);
+    two.setBit(fixtures[1], true);
+    two.setBit(fixtures[3], true);
+    ASSERT_TRUE(engine->undoManager()->push(std::make_unique<DeleteFixturesCommand>(two, engine)));
+    QCoreApplication::processEvents();
+    bitvector selected = selection->selection(FixtureElement::ARRAY_ID);
+    selected.resize(4000, false);
+    EXPECT_FALSE((selected & gone).any()) << "elements of deleted fixtures stay selected";
+    EXPECT_EQ((selected & kept).count(), kept.count()) << "the remaining fixture keeps its elements";
+    if (const Editor *editor = Editor::instance()) {
+        bitvector edited = editor->dmxSelection();
+        edited.resize(4000, false);
+        EXPECT_FALSE((edited & gone).any()) << "the live editor edits elements that are gone";
+    }
+    engine->undoManager()->projectStack()->undo();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Archive::getObject<Fixture>(fixtures[1], db));
+    EXPECT_TRUE(Archive::getObject<Fixture>(fixtures[3], db));
+}
