@@ -5,6 +5,7 @@
 #include "lx_engine/playback/play_batches.h"
 #include "lx_engine/playback/playback.h"
 #include "lx_engine/playback/playback_events.h"
+#include "lx_engine/playback/playfix_element.h"
 #include "lx_engine/playback/playback_reads.h"
 #include "lx_engine/playback/schedule_engine.h"
 #include "lx_engine/playback/space_engine.h"
@@ -467,8 +468,20 @@ void PlaybackEngine::stepFrame(uint64_t tick)
         playback->step(now);
     PlayBatches::runFrame();
     std::lock_guard<std::recursive_mutex> lock(TextSlots::mutex());
-    for (PlayFixElementBase *element : m_activeElements)
-        element->compute();
+    // The hook is read once per frame here: the steady frames of the
+    // common element run inline, the others through compute.
+    const PlaybackEngine &curves = instance();
+    if (PlayParamHooks::installed.load(std::memory_order_acquire)) {
+        for (PlayFixElementBase *element : m_activeElements)
+            element->compute();
+        return;
+    }
+    for (PlayFixElementBase *element : m_activeElements) {
+        if (element->runsSteadyFrame())
+            static_cast<PlayFixElement *>(element)->steadyFrame(curves);
+        else
+            element->compute();
+    }
 }
 
 // ---------------------------------------------------------------------------
