@@ -141,6 +141,12 @@ public:
     virtual void setDimmerCurve(uint16_t /*index*/) {}
 
     uint32_t elementId() const { return m_elementId; }
+    // The engine's frame loop runs such an element's steady frame directly
+    // (PlayFixElement::steadyFrame) while no change hook is installed.
+    bool runsSteadyFrame() const { return m_runsSteadyFrame; }
+
+protected:
+    bool m_runsSteadyFrame = false;
 
 private:
     uint32_t m_elementId;

@@ -6,6 +6,7 @@
 #include "lx_engine/playback/playback.h"
 #include "lx_engine/playback/playback_events.h"
 #include "lx_engine/playback/playback_reads.h"
+#include "lx_engine/playback/playfix_element.h"
 #include "lx_engine/playback/schedule_engine.h"
 #include "lx_engine/playback/space_engine.h"
 #include "lx_engine/playback/tag_engine.h"
@@ -467,8 +468,25 @@ void PlaybackEngine::stepFrame(uint64_t tick)
         playback->step(now);
     PlayBatches::runFrame();
     std::lock_guard<std::recursive_mutex> lock(TextSlots::mutex());
-    for (PlayFixElementBase *element : m_activeElements)
-        element->compute();
+    // The hook is read once per frame here: the steady frames of the
+    // common element run inline, the others through compute.
+    if (PlayParamHooks::installed.load(std::memory_order_acquire)) {
+        for (PlayFixElementBase *element : m_activeElements)
+            element->compute();
+        return;
+    }
+    // The curves are the instance's, as compute reads them; asked for only
+    // once an element needs them.
+    const PlaybackEngine *curves = nullptr;
+    for (PlayFixElementBase *element : m_activeElements) {
+        if (element->runsSteadyFrame()) {
+            if (!curves)
+                curves = &instance();
+            static_cast<PlayFixElement *>(element)->steadyFrame(*curves);
+        } else {
+            element->compute();
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -34,4 +34,7 @@ public:
     virtual uint16_t hueComponent(uint32_t functionId) = 0;
     virtual uint32_t lumaWeight(int colour) const = 0;
     virtual PlayParam *param(uint32_t functionId) = 0;
+    // A parameter's frame constants changed outside the element's own
+    // updates (its inversion): whatever the element keeps of them follows.
+    virtual void frameConstantsChanged() {}
 };

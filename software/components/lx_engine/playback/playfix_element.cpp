@@ -88,6 +88,7 @@ PlayFixElement::PlayFixElement(const FixtureElement &element, const Fixture &fix
                                Archive::ObjectPtr<FixtureModel> model)
     : PlayFixElement(element, DeferBuild())
 {
+    m_directFrame = true;
     build(fixture, std::move(model));
 }
 
@@ -205,10 +206,21 @@ void PlayFixElement::prepareFrames()
             steady = false;
     }
     m_steadyShape = steady;
+    m_runsSteadyFrame = steady && m_directFrame;
+    prepareLinear();
     // Only hue-table channels fill these, and the steady frame has none
     // and never clears them.
     if (steady)
         m_hueComponents.clear();
+}
+
+void PlayFixElement::prepareLinear()
+{
+    bool linear = true;
+    for (const FrameParam &entry : m_frameOrder)
+        if (entry.kind == FrameKind::Plain)
+            linear = linear && entry.param->frameLinear();
+    m_steadyLinear = linear;
 }
 
 void PlayFixElement::applyPanTilt(const Fixture &fixture)
@@ -382,11 +394,6 @@ uint16_t PlayFixElement::hueComponent(uint32_t functionId)
     return it == m_hueComponents.end() ? 0 : it->second;
 }
 
-const DimmerCurve *PlayFixElement::dimmerCurveTable(uint16_t index) const
-{
-    return m_frameEngine->dimmerCurve(index).get();
-}
-
 template <bool Hooked> void PlayFixElement::refreshParams()
 {
     // Tests in the order of frequency rather than a jump table: most
@@ -402,34 +409,20 @@ template <bool Hooked> void PlayFixElement::refreshParams()
     }
 }
 
-void PlayFixElement::refreshSteady()
-{
-    // The intensity, function 0, comes first in the frame order; the rest
-    // are plain.
-    const FrameParam *entry = m_frameOrder.data();
-    const FrameParam *const end = entry + m_frameOrder.size();
-    if (entry != end && entry->kind == FrameKind::Intensity) {
-        static_cast<IntensityPlayParam *>(entry->param)->refreshSteadyIntensity(*this);
-        ++entry;
-    }
-    for (; entry != end; ++entry)
-        entry->param->refreshSteady(*this);
-}
-
 void PlayFixElement::compute()
 {
     // The engine lives as long as the process: looked up once per frame
     // of the element rather than per channel.
     static const PlaybackEngine &engine = PlaybackEngine::instance();
-    m_frameEngine = &engine;
-    m_intensityTouched = false;
     // The hook is read once for the element's frame; the loop without it
     // skips the work only the hook's comparisons need.
     const bool hooked = PlayParamHooks::installed.load(std::memory_order_acquire) != nullptr;
     if (m_steadyShape && !hooked) {
-        refreshSteady();
+        steadyFrame(engine);
         return;
     }
+    m_frameEngine = &engine;
+    m_intensityTouched = false;
     if (!m_hueComponents.empty())
         m_hueComponents.clear();
     if (hooked)

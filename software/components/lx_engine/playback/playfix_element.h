@@ -7,6 +7,7 @@
 
 #include "lx_engine/playback/dali_address_group.h"
 #include "lx_engine/playback/engine_parts.h"
+#include "lx_engine/playback/playback_engine.h"
 #include "lx_engine/playback/playparam.h"
 
 #include "lx_objects/fixture.h"
@@ -94,6 +95,9 @@ public:
     ~PlayFixElement() override;
 
     void compute() override;
+    // compute without a change hook for an element of the steady shape, the
+    // engine's loop calling it inline; the curves come from the engine.
+    inline __attribute__((always_inline)) void steadyFrame(const PlaybackEngine &engine);
     void update(const FixtureElement &element, const Fixture &fixture, Archive::ObjectPtr<FixtureModel> model) override;
     // Called with each parameter an update is about to erase, while it still
     // lives, so output slots bound to it can let go first.
@@ -159,6 +163,7 @@ public:
     uint16_t hueComponent(uint32_t functionId) override;
     uint32_t lumaWeight(int colour) const override { return LUMA_WEIGHTS[size_t(colour)]; }
     PlayParam *param(uint32_t functionId) override;
+    void frameConstantsChanged() override { prepareLinear(); }
 
     static constexpr std::array<uint32_t, 3> LUMA_WEIGHTS{{19595, 38470, 7471}};
     // 16.16 product, rounded.
@@ -186,6 +191,7 @@ private:
     // After a build or an update: the parameters' frame constants and
     // whether the element takes the steady frame.
     void prepareFrames();
+    void prepareLinear();
     template <bool Hooked> inline __attribute__((always_inline)) void refreshParams();
     inline __attribute__((always_inline)) void refreshSteady();
     void mixColourTemperature();
@@ -221,6 +227,11 @@ private:
     // frame runs without the kind tests for the other kinds, the
     // description reads and the derivations.
     bool m_steadyShape = false;
+    // A subclass's frame does more than compute's: the engine always calls
+    // its compute.
+    bool m_directFrame = false;
+    // Every plain channel's output is its clamped sum: tested once per frame.
+    bool m_steadyLinear = false;
     PlayParam *m_intensity = nullptr;
     PlayParam *m_cyan = nullptr;
     PlayParam *m_magenta = nullptr;
@@ -235,6 +246,37 @@ private:
     std::map<uint32_t, uint8_t> m_hueComponents;
     ParamEraseHook m_eraseHook;
 };
+
+inline const DimmerCurve *PlayFixElement::dimmerCurveTable(uint16_t index) const
+{
+    return m_frameEngine->dimmerCurve(index).get();
+}
+
+inline void PlayFixElement::refreshSteady()
+{
+    // The intensity, function 0, comes first in the frame order; the rest
+    // are plain.
+    const FrameParam *entry = m_frameOrder.data();
+    const FrameParam *const end = entry + m_frameOrder.size();
+    if (entry != end && entry->kind == FrameKind::Intensity) {
+        static_cast<IntensityPlayParam *>(entry->param)->refreshSteadyIntensity(*this);
+        ++entry;
+    }
+    if (m_steadyLinear) {
+        for (; entry != end; ++entry)
+            entry->param->refreshSteadyLinear(*this);
+        return;
+    }
+    for (; entry != end; ++entry)
+        entry->param->refreshSteady(*this);
+}
+
+inline void PlayFixElement::steadyFrame(const PlaybackEngine &engine)
+{
+    m_frameEngine = &engine;
+    m_intensityTouched = false;
+    refreshSteady();
+}
 
 // A fixture driven over DALI: its functions keep their last levels, and the
 // levels it is sent go out as DALI commands, re-sent when the masters change.

@@ -160,6 +160,10 @@ public:
     // intensity channels, nothing derived, no change hook): the walk, then
     // the output from the constants prepareFrame took from the description.
     template <class Fixture> inline __attribute__((always_inline)) void refreshSteady(Fixture &fixture);
+    // The same for an element whose plain channels are all linear (neither
+    // dimmed nor inverted), with the parameter its batch played taken first.
+    template <class Fixture> inline __attribute__((always_inline)) void refreshSteadyLinear(Fixture &fixture);
+    bool frameLinear() const { return m_frameLinear; }
     // Renews what the steady frame reads instead of the description; the
     // owner calls it whenever the description's content changes.
     void prepareFrame()
@@ -175,11 +179,15 @@ public:
     {
         m_inverted = inverted;
         prepareFrame();
+        if (m_fixture)
+            m_fixture->frameConstantsChanged();
     }
     void setDescription(const ChannelDescription *description)
     {
         m_description = description;
         prepareFrame();
+        if (m_fixture)
+            m_fixture->frameConstantsChanged();
     }
     void forcePublish() { m_forcePublish = true; }
 
@@ -387,6 +395,21 @@ template <class Fixture> void PlayParam::refreshSteady(Fixture &fixture)
     m_published = m_output;
 }
 
+template <class Fixture> void PlayParam::refreshSteadyLinear(Fixture &fixture)
+{
+    if (__builtin_expect(!m_batchFresh, 0)) {
+        refreshSteady(fixture);
+        return;
+    }
+    // A batch plays only a parameter whose walk left it owned, and keeps the
+    // owner: no fold, and the owner's copy of the frame it joined in holds.
+    m_batchFresh = false;
+    lastValue = value;
+    previousValue = plainValue;
+    m_output = uint16_t(std::clamp<int64_t>(int64_t(value) + fxSum, 0, m_frameTop));
+    m_published = m_output;
+}
+
 template <class Fixture, bool Hooked> void IntensityPlayParam::refreshIntensity(Fixture &fixture)
 {
     if constexpr (Hooked)
@@ -419,14 +442,19 @@ template <class Fixture, bool Hooked> void IntensityPlayParam::refreshIntensity(
 
 template <class Fixture> void IntensityPlayParam::refreshSteadyIntensity(Fixture &fixture)
 {
-    beginWalk();
-    if (__builtin_expect(!owner && stackCount > 0, 0)) {
-        fixture.setIntensityTouched();
-        foldIntensityStack();
+    if (__builtin_expect(m_batchFresh, 1)) {
+        // As refreshSteadyLinear: a batched parameter keeps its owner.
+        m_batchFresh = false;
+    } else {
+        beginWalk();
+        if (__builtin_expect(!owner && stackCount > 0, 0)) {
+            fixture.setIntensityTouched();
+            foldIntensityStack();
+        }
+        previousOwner = owner;
     }
     previousValue = plainValue;
     lastValue = value;
-    previousOwner = owner;
     const int32_t top = m_frameTop;
     const int32_t x = std::clamp(fixture.masteredLevel(value + fxSum), 0, top);
     // x is within the channel's range already: the table's index as it is.

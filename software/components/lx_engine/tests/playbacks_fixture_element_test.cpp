@@ -373,6 +373,8 @@ TEST_F(PlaybacksSteadyFrame, FramesWithoutTheHookGiveTheOutputsOfFramesWithIt)
         quint16 flags;
         std::vector<SteadyLevel> levels;
         std::function<void(PlayFixElement &)> adjust;
+        // Channels of the shorter frame that batches play; -1: not counted.
+        int batched = -1;
     } cases[] = {
         {"8-bit colour pixel under a master, a group and a curve",
          {{0, 0, false}, {1, 0, false}, {2, 0, false}, {3, 0, false}},
@@ -404,6 +406,18 @@ TEST_F(PlaybacksSteadyFrame, FramesWithoutTheHookGiveTheOutputsOfFramesWithIt)
              e.setScale(0x9000);
              e.param(3)->setInverted(true);
          }},
+        // Levels without effects are played by batches, those with effects
+        // walk: one element's frame takes both kinds.
+        {"batched and walked channels in one element, under a master",
+         {{0, 0, false}, {1, 0, false}, {2, 0, false}, {3, 0, false}, {4, 0, true}},
+         0,
+         {{0, 220, 0}, {1, 250, 90}, {2, 10, 0}, {3, 128, 0}, {4, 0xFFF0, 60}},
+         [&](PlayFixElement &e) {
+             e.setDimmerCurve(1);
+             e.setMasterLevel(0xC000);
+             e.addMaster(&half);
+         },
+         3},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -420,6 +434,7 @@ TEST_F(PlaybacksSteadyFrame, FramesWithoutTheHookGiveTheOutputsOfFramesWithIt)
             }
         }
         std::vector<uint32_t> reported;
+        size_t batched = 0;
         for (int32_t t = 0; t < 120; t += 7) {
             driver->runFrame(uint64_t(t) * 10);
             pb.setTime(t);
@@ -429,6 +444,7 @@ TEST_F(PlaybacksSteadyFrame, FramesWithoutTheHookGiveTheOutputsOfFramesWithIt)
             setParamChangeHook(playbacksHook, &reported);
             full->compute();
             setParamChangeHook(nullptr, nullptr);
+            batched = std::max(batched, PlayBatches::memberCount());
             for (const auto &entry : full->params()) {
                 const PlayParam &f = *entry.second;
                 const PlayParam &s = *steady->param(entry.first);
@@ -436,7 +452,11 @@ TEST_F(PlaybacksSteadyFrame, FramesWithoutTheHookGiveTheOutputsOfFramesWithIt)
                 EXPECT_EQ(s.published(), f.published()) << "function " << entry.first << " at " << t;
                 EXPECT_EQ(s.lastValue, f.lastValue) << "function " << entry.first << " at " << t;
                 EXPECT_EQ(s.previousValue, f.previousValue) << "function " << entry.first << " at " << t;
+                EXPECT_EQ(s.previousOwner, f.previousOwner) << "function " << entry.first << " at " << t;
             }
+        }
+        if (c.batched >= 0) {
+            EXPECT_EQ(batched, size_t(c.batched)) << "the steady element's channels in batches";
         }
         steady->clearMasters();
         full->clearMasters();
