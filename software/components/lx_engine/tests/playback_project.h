@@ -154,6 +154,9 @@ protected:
         driver.reset();
         engine().unload();
         engine().setFactories(PlaybackEngine::standardFactories());
+        // The engine outlives the test and its clock runs on across reloads:
+        // tests that play without frames start their playbacks at time 0.
+        engine().shiftClock(-engine().clock());
         Project::TearDown();
     }
 
