@@ -85,7 +85,9 @@ public:
                      const SequenceSteps::Steps &steps)
     {
         enrol(param, m_sequences.size());
-        m_sequences.push_back(SequenceMember{&param, range, steps.byRest, offset, steps.hold});
+        // A hold of the whole step never moves on: no remainder passes 0xFFFF.
+        m_sequences.push_back(
+            SequenceMember{&param, range, steps.byRest, offset, steps.hold < 0x10000 ? steps.hold : 0xFFFFu});
         m_lowestOffset = std::min(m_lowestOffset, offset);
         m_highestOffset = std::max(m_highestOffset, offset);
     }
@@ -236,7 +238,7 @@ private:
                 const uint64_t i = std::min<uint64_t>(q >> 16, last);
                 s = data[i];
                 const uint64_t r = q & 0xFFFF;
-                if (i < last && m->hold < 0x10000 && r > m->hold) {
+                if (i < last && r > m->hold) {
                     const int64_t from = s, to = data[i + 1];
                     const int64_t share = int64_t(StepDivisor::byMagic((r - m->hold) << 16, m->byRest));
                     s = int32_t(from + ((share * (to - from) + 0x8000) >> 16));
