@@ -388,7 +388,8 @@ void PlayBatches::offer(PlayParamBase &param)
     key.word = top->stateWord();
     if (t < key.start)
         return;
-    SequenceSteps::Steps steps;
+    // Not made here: a made Steps divides twice.
+    const SequenceSteps::Steps *steps = nullptr;
     int32_t offset = 0;
     const ParamRange *range = nullptr;
     switch (top->kind()) {
@@ -407,7 +408,7 @@ void PlayBatches::offer(PlayParamBase &param)
         key.cycle = timer.cycleLength;
         key.sequence = e->m_sequence;
         key.width = e->m_steps.width;
-        steps = e->m_steps;
+        steps = &e->m_steps;
         offset = timer.offset;
         range = e->m_range;
         break;
@@ -456,7 +457,7 @@ void PlayBatches::offer(PlayParamBase &param)
     }
     switch (key.kind) {
     case BatchKind::Sequence:
-        batch->addSequence(param, offset, range, steps);
+        batch->addSequence(param, offset, range, *steps);
         break;
     case BatchKind::Fading8: {
         const auto *e = static_cast<const LtpPlayEl<unsigned char> *>(top);
