@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <typeinfo>
@@ -70,50 +71,47 @@ using SequenceEl = SequencePlayEl<VideoTimer>;
 class PlayBatch
 {
 public:
-    explicit PlayBatch(const BatchKey &key) : m_key(key), m_cycle(uint64_t(key.cycle > 0 ? key.cycle : 1)) {}
+    explicit PlayBatch(const BatchKey &key)
+        : m_key(key), m_cycle(uint64_t(key.cycle > 0 ? key.cycle : 1)),
+          m_cycleMagic(StepDivisor::magicOf(m_cycle.divisor())),
+          m_byWidth(StepDivisor::magicOf(std::max<uint32_t>(key.width, 1)))
+    {}
 
     const BatchKey &key() const { return m_key; }
-    bool empty() const { return m_params.empty(); }
-    size_t size() const { return m_params.size(); }
+    bool empty() const { return size() == 0; }
+    size_t size() const { return m_key.kind == BatchKind::Sequence ? m_sequences.size() : m_levels.size(); }
 
-    void add(PlayParamBase &param, PlayEl *element, int32_t offset, const ParamRange *range,
-             const SequenceSteps::Steps &steps)
+    void addSequence(PlayParamBase &param, int32_t offset, const ParamRange *range,
+                     const SequenceSteps::Steps &steps)
     {
-        param.m_batch = this;
-        param.m_batchIndex = uint32_t(m_params.size());
-        param.m_batchFresh = false;
-        m_params.push_back(&param);
-        m_elements.push_back(element);
-        m_offsets.push_back(offset);
-        m_ranges.push_back(range);
-        m_steps.push_back(steps);
+        enrol(param, m_sequences.size());
+        // A hold of the whole step never moves on: no remainder passes 0xFFFF.
+        m_sequences.push_back(
+            SequenceMember{&param, range, steps.byRest, offset, steps.hold < 0x10000 ? steps.hold : 0xFFFFu});
+        m_lowestOffset = std::min(m_lowestOffset, offset);
+        m_highestOffset = std::max(m_highestOffset, offset);
+    }
+
+    // What the level's fade goes between, read once: nothing but a walk or
+    // a change to the list, which takes the member out first, moves them.
+    void addLevel(PlayParamBase &param, int32_t start, int32_t target)
+    {
+        enrol(param, m_levels.size());
+        m_levels.push_back(LevelMember{&param, start, int64_t(target) - start});
     }
 
     void removeAt(size_t i)
     {
-        PlayParamBase &param = *m_params[i];
-        param.m_batch = nullptr;
-        param.m_batchFresh = false;
-        const size_t last = m_params.size() - 1;
-        if (i != last) {
-            m_params[i] = m_params[last];
-            m_elements[i] = m_elements[last];
-            m_offsets[i] = m_offsets[last];
-            m_ranges[i] = m_ranges[last];
-            m_steps[i] = m_steps[last];
-            m_params[i]->m_batchIndex = uint32_t(i);
-        }
-        m_params.pop_back();
-        m_elements.pop_back();
-        m_offsets.pop_back();
-        m_ranges.pop_back();
-        m_steps.pop_back();
+        if (m_key.kind == BatchKind::Sequence)
+            removeFrom(m_sequences, i);
+        else
+            removeFrom(m_levels, i);
     }
 
     void dissolve()
     {
-        while (!m_params.empty())
-            removeAt(m_params.size() - 1);
+        while (!empty())
+            removeAt(size() - 1);
     }
 
     // False when the shared timing no longer gives the batch's shape: the
@@ -136,15 +134,12 @@ public:
             if (elapsed >= m_key.fade)
                 return false;
             const int64_t s = PlayElTables::pathValue(m_key.word & 0xF, uint32_t((elapsed << 16) / m_key.fade));
-            played = m_key.kind == BatchKind::Fading8 ? playLevels<unsigned char, true>(s)
-                                                      : playLevels<unsigned short, true>(s);
+            played = m_key.kind == BatchKind::Fading8 ? playLevels<0xFF, true>(s) : playLevels<0xFFFF, true>(s);
             break;
         }
         case BatchKind::Level8:
-            played = playLevels<unsigned char, false>(0);
-            break;
         case BatchKind::Level16:
-            played = playLevels<unsigned short, false>(0);
+            played = playLevels<0xFFFF, false>(0);
             break;
         }
         if (played)
@@ -153,92 +148,145 @@ public:
     }
 
 private:
-    // A member whose frame did not take last frame's state, or whose
-    // element moved on, goes back to the walk.
-    bool keeps(size_t i) const
+    // One member of a chase: what differs from its neighbours, in member
+    // order, so that a frame reads these and writes the parameter.
+    struct SequenceMember
     {
-        return !m_params[i]->m_batchFresh && m_elements[i]->stateWord() == m_key.word;
+        PlayParamBase *param;
+        // Read each frame: a fixture update rewrites the description it
+        // points into without touching the parameters.
+        const ParamRange *range;
+        uint64_t byRest;
+        int32_t offset;
+        uint32_t hold;
+    };
+    struct LevelMember
+    {
+        PlayParamBase *param;
+        int32_t start;
+        int64_t span;
+    };
+
+    void enrol(PlayParamBase &param, size_t index)
+    {
+        param.m_batch = this;
+        param.m_batchIndex = uint32_t(index);
+        param.m_batchFresh = false;
     }
 
-    // Only the values move from frame to frame: the rest of the walk state
-    // (owner, stack, where the walk stopped) is what the walk that joined
-    // left, and nothing but a walk or a change to the list, which takes the
-    // member out first, writes it.
+    template <class Member> static void removeFrom(std::vector<Member> &members, size_t i)
+    {
+        PlayParamBase &param = *members[i].param;
+        param.m_batch = nullptr;
+        param.m_batchFresh = false;
+        if (i + 1 != members.size()) {
+            members[i] = members.back();
+            members[i].param->m_batchIndex = uint32_t(i);
+        }
+        members.pop_back();
+    }
+
+    // A member's element changes only through its parameter (a walk, a
+    // release, a list change), which takes the member out first; a member
+    // whose frame did not take last frame's state goes back to the walk.
+    static bool stale(const PlayParamBase &param) { return param.m_batchFresh; }
+
+    // The element's timer and steps, as its frame reads them. The plain saw
+    // a member's timer is reads nothing its frame leaves behind, so the
+    // batch writes nothing to the element.
     bool playSequences()
     {
+        if (m_sequences.empty())
+            return false;
         const int32_t clock = *m_key.clock;
         const QVector<qint32> &values = *m_key.sequence;
-        const StepDivisor cycle = m_cycle;
+        // Every member's dividend in the range the multiplier is exact in:
+        // one check for the batch.
+        const bool fast = m_cycle.divisor() <= 0x10000 && int64_t(clock) + m_lowestOffset >= 0 &&
+                          (int64_t(clock) + m_highestOffset) * 65536 < (int64_t(1) << 47);
+        if (values.isEmpty())
+            return fast ? playSequences<true, false>(clock, values) : playSequences<false, false>(clock, values);
+        return fast ? playSequences<true, true>(clock, values) : playSequences<false, true>(clock, values);
+    }
+
+    template <bool Fast, bool HasValues> bool playSequences(int32_t clock, const QVector<qint32> &values)
+    {
+        const uint64_t cycleMagic = m_cycleMagic;
+        const qint32 *data = values.constData();
+        const uint64_t last = HasValues ? uint64_t(values.size() - 1) : 0;
+        const uint64_t byWidth = m_byWidth;
         bool played = false;
-        size_t i = 0;
-        while (i < m_params.size()) {
-            if (!keeps(i)) {
-                removeAt(i);
+        SequenceMember *m = m_sequences.data();
+        SequenceMember *end = m + m_sequences.size();
+        while (m != end) {
+            PlayParamBase &p = *m->param;
+            if (__builtin_expect(stale(p), 0)) {
+                removeFrom(m_sequences, size_t(m - m_sequences.data()));
+                end = m_sequences.data() + m_sequences.size();
                 continue;
             }
-            const size_t end = m_params.size();
-            PlayParamBase *const *params = m_params.data();
-            PlayEl *const *elements = m_elements.data();
-            const int32_t *offsets = m_offsets.data();
-            const ParamRange *const *ranges = m_ranges.data();
-            const SequenceSteps::Steps *steps = m_steps.data();
-            for (; i < end; ++i) {
-                if (!keeps(i))
-                    break;
-                auto *e = static_cast<SequenceEl *>(elements[i]);
-                // The element's timer and steps, as its frame reads them.
-                const int64_t n = (int64_t(clock) + offsets[i]) * 65536;
-                const uint32_t phase =
-                    uint32_t(n >= 0 ? int64_t(cycle.divide(uint64_t(n))) : n / m_key.cycle) & 0xFFFF;
-                e->m_timer.lastHalf = uint16_t(phase >> 1);
-                const int32_t s = SequenceSteps::valueAt(values, phase, steps[i]);
-                const int32_t v = SequenceSteps::mapIntoRange(s, *ranges[i]);
-                PlayParamBase &p = *params[i];
-                p.value = p.plainValue = uint16_t(std::clamp(v, 0, 0xFFFF));
-                p.m_batchFresh = true;
-                played = true;
+            int32_t s = 0;
+            if constexpr (HasValues) {
+                const int64_t n = (int64_t(clock) + m->offset) * 65536;
+                uint32_t phase;
+                if constexpr (Fast)
+                    phase = uint32_t(StepDivisor::byMagic(uint64_t(n), cycleMagic)) & 0xFFFF;
+                else
+                    phase = uint32_t(n >= 0 ? int64_t(m_cycle.divide(uint64_t(n))) : n / m_key.cycle) & 0xFFFF;
+                // SequenceSteps::valueAtOver<true> with the batch's width.
+                const uint64_t q = StepDivisor::byMagic(uint64_t(phase) << 16, byWidth);
+                const uint64_t i = std::min<uint64_t>(q >> 16, last);
+                s = data[i];
+                const uint64_t r = q & 0xFFFF;
+                if (i < last && r > m->hold) {
+                    const int64_t from = s, to = data[i + 1];
+                    const int64_t share = int64_t(StepDivisor::byMagic((r - m->hold) << 16, m->byRest));
+                    s = int32_t(from + ((share * (to - from) + 0x8000) >> 16));
+                }
             }
+            p.value = p.plainValue = SequenceSteps::mapIntoRange(s, *m->range);
+            p.m_batchFresh = true;
+            played = true;
+            ++m;
         }
         return played;
     }
 
-    template <class T, bool Fading> bool playLevels(int64_t s)
+    template <int32_t Max, bool Fading> bool playLevels(int64_t s)
     {
         bool played = false;
-        size_t i = 0;
-        while (i < m_params.size()) {
-            if (!keeps(i)) {
-                removeAt(i);
+        LevelMember *m = m_levels.data();
+        LevelMember *end = m + m_levels.size();
+        while (m != end) {
+            PlayParamBase &p = *m->param;
+            if (__builtin_expect(stale(p), 0)) {
+                removeFrom(m_levels, size_t(m - m_levels.data()));
+                end = m_levels.data() + m_levels.size();
                 continue;
             }
-            const size_t end = m_params.size();
-            PlayParamBase *const *params = m_params.data();
-            PlayEl *const *elements = m_elements.data();
-            for (; i < end; ++i) {
-                if (!keeps(i))
-                    break;
-                // The element's own state is what its walk left: no effect,
-                // uncovered. A level that ended its fade holds its value.
-                if (Fading) {
-                    const auto *e = static_cast<const LtpPlayEl<T> *>(elements[i]);
-                    PlayParamBase &p = *params[i];
-                    p.value = p.plainValue = uint16_t(e->levelOnPath(s));
-                }
-                params[i]->m_batchFresh = true;
-                played = true;
+            // LtpPlayEl::levelOnPath. A level that ended its fade holds its value.
+            if (Fading) {
+                const int64_t level = (m->span * s + 0x8000) / 65536 + m->start;
+                p.value = p.plainValue = uint16_t(std::clamp<int64_t>(level, 0, Max));
             }
+            p.m_batchFresh = true;
+            played = true;
+            ++m;
         }
         return played;
     }
 
     BatchKey m_key;
     StepDivisor m_cycle;
-    std::vector<PlayParamBase *> m_params;
-    std::vector<PlayEl *> m_elements;
-    std::vector<int32_t> m_offsets;
-    std::vector<const ParamRange *> m_ranges;
-    // The hold differs between members of one chase.
-    std::vector<SequenceSteps::Steps> m_steps;
+    // Used for cycles of at most 0x10000 only.
+    uint64_t m_cycleMagic;
+    uint64_t m_byWidth;
+    // Bounds of the members' offsets; they stay as wide after a member
+    // leaves, which only makes the batch's check stricter.
+    int32_t m_lowestOffset = INT32_MAX;
+    int32_t m_highestOffset = INT32_MIN;
+    std::vector<SequenceMember> m_sequences;
+    std::vector<LevelMember> m_levels;
 };
 
 namespace {
@@ -340,7 +388,8 @@ void PlayBatches::offer(PlayParamBase &param)
     key.word = top->stateWord();
     if (t < key.start)
         return;
-    SequenceSteps::Steps steps;
+    // Not made here: a made Steps divides twice.
+    const SequenceSteps::Steps *steps = nullptr;
     int32_t offset = 0;
     const ParamRange *range = nullptr;
     switch (top->kind()) {
@@ -359,7 +408,7 @@ void PlayBatches::offer(PlayParamBase &param)
         key.cycle = timer.cycleLength;
         key.sequence = e->m_sequence;
         key.width = e->m_steps.width;
-        steps = e->m_steps;
+        steps = &e->m_steps;
         offset = timer.offset;
         range = e->m_range;
         break;
@@ -406,7 +455,25 @@ void PlayBatches::offer(PlayParamBase &param)
         set.batches.push_back(std::make_unique<PlayBatch>(key));
         batch = set.batches.back().get();
     }
-    batch->add(param, top, offset, range, steps);
+    switch (key.kind) {
+    case BatchKind::Sequence:
+        batch->addSequence(param, offset, range, *steps);
+        break;
+    case BatchKind::Fading8: {
+        const auto *e = static_cast<const LtpPlayEl<unsigned char> *>(top);
+        batch->addLevel(param, e->startLevel(), e->target());
+        break;
+    }
+    case BatchKind::Fading16: {
+        const auto *e = static_cast<const LtpPlayEl<unsigned short> *>(top);
+        batch->addLevel(param, e->startLevel(), e->target());
+        break;
+    }
+    case BatchKind::Level8:
+    case BatchKind::Level16:
+        batch->addLevel(param, 0, 0);
+        break;
+    }
 }
 
 void PlayBatches::leave(PlayParamBase &param)

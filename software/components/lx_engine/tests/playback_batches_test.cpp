@@ -9,6 +9,10 @@
 #include "lx_engine/playback/playfix_element.h"
 #include "lx_engine/playback/playparam.h"
 
+#include "tarnix_core/archive/transponders.h"
+
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -51,12 +55,20 @@ struct BatchScene
     Archive::ObjectId chase = Archive::INVALID_OBJECT;
     Archive::ObjectId over = Archive::INVALID_OBJECT;
     QVector<quint32> pixels;
+    std::vector<Archive::ObjectId> fixtures;
+    Archive::ObjectId model = Archive::INVALID_OBJECT;
+    // The same pixel with a 16-bit cyan.
+    Archive::ObjectId wideModel = Archive::INVALID_OBJECT;
 };
 
 struct BatchPlaybacks
 {
     TimelinePlayback *chase = nullptr;
     TimelinePlayback *over = nullptr;
+    // Gives every pixel the wide model, committed; whether the engine's
+    // pixels took it.
+    std::function<void()> widen;
+    std::function<bool()> widened;
 };
 
 void countBatchChange(int32_t, uint32_t, void *context)
@@ -97,23 +109,28 @@ protected:
     {
         BatchScene scene;
         add(Controller::ARRAY_ID, new Controller, 1);
-        auto *model = new FixtureModel;
-        model->spec.name = QStringLiteral("Pixel");
-        model->spec.geometry.append({0, 0});
-        FixtureModelElement element;
-        element.patchPoints.append(PatchPointData{0, 4});
-        for (quint16 f = 0; f < 4; ++f) {
-            Parameter p;
-            p.type = Parameter::Ltp8;
-            p.offset = f;
-            ParamRange all;
-            all.low = 0;
-            all.high = 255;
-            p.ranges.append(all);
-            element.parameters.insert(f, p);
-        }
-        model->elements.append(element);
-        const Archive::ObjectId modelId = add(34, model);
+        const auto pixelModel = [this](bool wide) {
+            auto *model = new FixtureModel;
+            model->spec.name = QStringLiteral("Pixel");
+            model->spec.geometry.append({0, 0});
+            FixtureModelElement element;
+            element.patchPoints.append(PatchPointData{0, 4});
+            for (quint16 f = 0; f < 4; ++f) {
+                Parameter p;
+                p.type = wide && f == 1 ? Parameter::Ltp16 : Parameter::Ltp8;
+                p.offset = f;
+                ParamRange all;
+                all.low = 0;
+                all.high = p.fullScale();
+                p.ranges.append(all);
+                element.parameters.insert(f, p);
+            }
+            model->elements.append(element);
+            return add(34, model);
+        };
+        const Archive::ObjectId modelId = pixelModel(false);
+        scene.model = modelId;
+        scene.wideModel = pixelModel(true);
         auto *universe = new Universe(1, UniverseKey{UniverseKey::ArtNet, 2, 0});
         Look up, down, over;
         LookSequence chase;
@@ -122,7 +139,9 @@ protected:
                 chase.append(f, v);
         up.appendSequence(chase);
         for (int i = 0; i < kBatchPixels; ++i) {
-            const quint32 fixel = addFixtureOfModel(modelId).front();
+            Archive::ObjectId fixtureId = Archive::INVALID_OBJECT;
+            const quint32 fixel = addFixtureOfModel(modelId, {}, &fixtureId).front();
+            scene.fixtures.push_back(fixtureId);
             scene.pixels.append(fixel);
             PatchRecord record;
             record.first = fixel;
@@ -172,6 +191,14 @@ protected:
         return scene;
     }
 
+    void assignModel(const BatchScene &scene, Archive::ObjectId model)
+    {
+        Archive::EditTransaction edit(db);
+        for (Archive::ObjectId id : scene.fixtures)
+            Archive::editObject<Fixture>(id, db)->reassignFixtureModel(model, db);
+        edit.commit();
+    }
+
     // Every frame's state, in one row of numbers per frame.
     std::vector<std::vector<int64_t>> play(const BatchScene &scene, bool batched, size_t &mostMembers)
     {
@@ -182,6 +209,25 @@ protected:
         frames.over = dynamic_cast<TimelinePlayback *>(engine().cuelistPlayback(scene.over));
         EXPECT_NE(frames.chase, nullptr);
         EXPECT_NE(frames.over, nullptr);
+        frames.widen = [this, &scene] {
+            // The application's handler for the fixtures, during the commit.
+            Archive::ArrayTransponder feed(Fixture::ARRAY_ID, db);
+            feed.callback = [](const Archive::ArrayChangeSignal &signal) {
+                PlaybackEngine::instance().onArrayChanged(signal);
+            };
+            assignModel(scene, scene.wideModel);
+            QCoreApplication::sendPostedEvents();
+            engine().onCommitFinished();
+        };
+        frames.widened = [this, &scene] {
+            for (quint32 fixel : scene.pixels) {
+                auto *element = dynamic_cast<PlayFixElement *>(engine().element(fixel));
+                const PlayParam *cyan = element ? element->param(1) : nullptr;
+                if (!cyan || !cyan->description().sixteenBit)
+                    return false;
+            }
+            return true;
+        };
         std::vector<std::vector<int64_t>> rows;
         if (!frames.chase || !frames.over)
             return rows;
@@ -222,6 +268,8 @@ protected:
         }
         driver.reset();
         engine().unload();
+        // The next play starts from the same project.
+        assignModel(scene, scene.model);
         return rows;
     }
 };
@@ -286,6 +334,16 @@ const BatchCase kBatchCases[] = {
          }
          if (frame == 170)
              f.over->releaseAt(engine.clock(), 30);
+     }},
+    // The fixture update rewrites the description, and with it the range,
+    // of a channel the chase maps into while its members play.
+    {"WiderChannel",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &) {
+         if (frame == 60)
+             f.widen();
+         if (frame == 62) {
+             EXPECT_TRUE(f.widened());
+         }
      }},
     {"ChangeHook",
      [](int frame, BatchPlaybacks &, PlaybackEngine &) {

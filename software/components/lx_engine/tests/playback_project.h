@@ -34,6 +34,10 @@ protected:
     {
         ModelFixture::Database::SetUp();
         Archive::setCurrentDatabase(db);
+        // The process-wide engine's clock runs on across tests, reloads and
+        // engine threads: every test starts its playbacks from a clock at 0.
+        PlaybackEngine &engine = PlaybackEngine::instance();
+        engine.shiftClock(-engine.clock());
     }
 
     Archive::ObjectId addModel(int elements)

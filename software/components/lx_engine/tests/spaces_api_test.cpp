@@ -199,6 +199,10 @@ TEST_F(SpacesApi, OtherThreadsPostAndTheEngineReportsToTheApplication)
     PlaybackEngine &engine = PlaybackEngine::instance();
     engine.start();
     ASSERT_TRUE(engine.isRunning());
+    // The thread's first frame moves the clock to its own ticks, by however
+    // long the engine stood since the last frame: the time given below is
+    // read after that.
+    PlaybackAPI::sync();
     EXPECT_FALSE(PlaybackAPI::toggleTimeline(3, 0, PlaybackAPI::currentTime())) << "posted: false, yet it starts";
     PlaybackAPI::startScene(1, 0, PlaybackAPI::currentTime());
     const uint32_t frames = engine.frameCount();
