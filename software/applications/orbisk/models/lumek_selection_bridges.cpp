@@ -60,6 +60,13 @@ void LumekSelectionModelBridge::clearManagerSelection()
         m_manager->clearSelection(m_arrayId);
 }
 
+bool LumekSelectionModelBridge::isSelectedInManager(const QModelIndex &index) const
+{
+    bool ok = false;
+    const uint id = index.data(m_idRole).toUInt(&ok);
+    return ok && id != 0xFFFFFFFFu && id < m_ids.size() && m_manager && m_manager->isSelected(m_arrayId, id);
+}
+
 #define LUMEK_SELECTION_BRIDGE_BODY(Class, array, bits, one, many)                                                 \
     Class::Class(LumekSelectionManager *manager, QAbstractItemModel *model, QAbstractItemView *view)                \
         : LumekSelectionModelBridge(manager, model, array, bits, ArchiveObjectModel::ObjectIdRole, view)            \

@@ -27,6 +27,7 @@ protected:
     bool addIndex(const QModelIndex &index) override;
     void commitBits(SelectionManager::SelectionFlags &flags) override;
     void clearManagerSelection() override;
+    bool isSelectedInManager(const QModelIndex &index) const override;
     virtual void selectIdInManager(Archive::ObjectId id, SelectionManager::SelectionFlags flags) = 0;
     virtual void selectBitsInManager(const bitvector &ids, SelectionManager::SelectionFlags flags) = 0;
 

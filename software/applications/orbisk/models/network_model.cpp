@@ -284,6 +284,15 @@ void NetworkSelectionModelBridge::commitBits(SelectionManager::SelectionFlags &f
     clearManagerSelection();
 }
 
+bool NetworkSelectionModelBridge::isSelectedInManager(const QModelIndex &index) const
+{
+    if (!m_manager || !index.isValid())
+        return false;
+    const int array = index.data(NetworkModel::ArrayRole).toInt();
+    const Archive::ObjectId id = index.data(NetworkModel::ObjectIdRole).toUInt();
+    return handlesType(Archive::ArrayId(array)) && m_manager->isSelected(Archive::ArrayId(array), id);
+}
+
 void NetworkSelectionModelBridge::clearManagerSelection()
 {
     if (!m_manager)

@@ -81,6 +81,7 @@ protected:
     bool addIndex(const QModelIndex &index) override;
     void commitBits(SelectionManager::SelectionFlags &flags) override;
     void clearManagerSelection() override;
+    bool isSelectedInManager(const QModelIndex &index) const override;
 
 private:
     LumekSelectionManager *m_manager;

@@ -34,6 +34,52 @@ bitvector &selectionBridgeRowSet(std::map<QModelIndex, bitvector> &rows, const Q
 SelectionModelBridge::SelectionModelBridge(QAbstractItemModel *model, QObject *parent)
     : QItemSelectionModel(model, parent)
 {
+    watchModel(model);
+    connect(this, &QItemSelectionModel::modelChanged, this, &SelectionModelBridge::watchModel);
+}
+
+void SelectionModelBridge::watchModel(QAbstractItemModel *model)
+{
+    for (const QMetaObject::Connection &connection : m_modelConnections)
+        disconnect(connection);
+    m_modelConnections.clear();
+    if (!model)
+        return;
+    // An object can be selected before its row exists (an undo restores the
+    // selection before the list hears of the object): its row must come in
+    // selected, or the view and the manager disagree.
+    m_modelConnections.push_back(connect(model, &QAbstractItemModel::rowsInserted, this,
+                                         &SelectionModelBridge::selectAppearedRows));
+}
+
+void SelectionModelBridge::selectAppearedRows(const QModelIndex &parent, int first, int last)
+{
+    const QAbstractItemModel *m = model();
+    if (!m || first > last)
+        return;
+    std::map<QModelIndex, bitvector> rows;
+    // Rows that come with children bring those in too.
+    std::vector<std::pair<QModelIndex, std::pair<int, int>>> pending{{parent, {first, last}}};
+    while (!pending.empty()) {
+        const auto [under, span] = pending.back();
+        pending.pop_back();
+        for (int row = span.first; row <= span.second; ++row) {
+            const QModelIndex index = m->index(row, 0, under);
+            if (!index.isValid())
+                continue;
+            if (isSelectedInManager(index))
+                selectionBridgeRowSet(rows, m, under).setBit(static_cast<uint32_t>(row), true);
+            const int children = m->rowCount(index);
+            if (children > 0)
+                pending.push_back({index, {0, children - 1}});
+        }
+    }
+    const QItemSelection appeared = rowRanges(rows);
+    if (appeared.isEmpty())
+        return;
+    // The manager already holds these ids: nothing goes back to it.
+    SelectionBridgeGuard guard(m_guard);
+    QItemSelectionModel::select(appeared, QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 QItemSelection SelectionModelBridge::rowRanges(const std::map<QModelIndex, bitvector> &rows) const

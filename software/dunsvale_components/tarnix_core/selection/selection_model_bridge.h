@@ -5,6 +5,7 @@
 #include <QItemSelectionModel>
 
 #include <map>
+#include <vector>
 
 // An item selection model that passes a view's selection to the selection
 // manager, as object ids, and mirrors the manager's changes into the view.
@@ -42,11 +43,17 @@ protected:
     virtual bool addIndex(const QModelIndex &index) = 0;
     virtual void commitBits(SelectionManager::SelectionFlags &flags) = 0;
     virtual void clearManagerSelection() = 0;
+    // Whether the manager holds the row's object selected.
+    virtual bool isSelectedInManager(const QModelIndex &index) const = 0;
 
 private:
     // Column-0 ranges of every run of set rows, per parent.
     QItemSelection rowRanges(const std::map<QModelIndex, bitvector> &rows) const;
     void commitCurrentChange(const QModelIndexList &before);
+    void watchModel(QAbstractItemModel *model);
+    void selectAppearedRows(const QModelIndex &parent, int first, int last);
+
+    std::vector<QMetaObject::Connection> m_modelConnections;
 
     bool m_guard = false;
 };

@@ -48,6 +48,7 @@ protected:
     bool addIndex(const QModelIndex &) override { return true; }
     void commitBits(SelectionManager::SelectionFlags &) override {}
     void clearManagerSelection() override {}
+    bool isSelectedInManager(const QModelIndex &) const override { return false; }
 };
 
 struct BenchListFixture

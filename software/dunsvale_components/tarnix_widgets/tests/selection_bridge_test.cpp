@@ -6,10 +6,12 @@
 
 #include <QAbstractItemModelTester>
 #include <QListView>
+#include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTreeView>
 
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -22,8 +24,8 @@ constexpr Archive::ArrayId bridgeArray = 12;
 class TestBridge : public SelectionModelBridge
 {
 public:
-    TestBridge(QStandardItemModel *model, SelectionManager *manager)
-        : SelectionModelBridge(model), m_items(model), m_manager(manager)
+    TestBridge(QStandardItemModel *model, SelectionManager *manager, QAbstractItemModel *shown = nullptr)
+        : SelectionModelBridge(shown ? shown : model), m_items(model), m_manager(manager)
     {
     }
 
@@ -66,6 +68,12 @@ protected:
         m_manager->select(bridgeArray, m_bits, flags);
     }
     void clearManagerSelection() override { m_manager->clear(bridgeArray); }
+    bool isSelectedInManager(const QModelIndex &index) const override
+    {
+        bool ok = false;
+        const uint32_t id = index.data(bridgeIdRole).toUInt(&ok);
+        return ok && m_manager->isSelected(bridgeArray, id);
+    }
 
 private:
     QStandardItemModel *m_items;
@@ -283,5 +291,69 @@ TEST(SelectionBridgeTest, MouseAndKeysInRealViews)
             EXPECT_EQ(bridgeViewIds(*f.bridge), bridgeManagerIds(f.manager)) << (kind ? "tree " : "list ") << step.what;
         }
         EXPECT_EQ(bridgeManagerIds(f.manager), (std::set<uint32_t>{100}));
+    }
+}
+
+// An id can be selected before its row exists; the row must come in selected,
+// however it arrives, without the bridge sending anything back.
+TEST(SelectionBridgeTest, RowsThatAppearForSelectedIdsComeInSelected)
+{
+    struct Case
+    {
+        const char *how;
+        bool throughFilter; // the bridge over a proxy that shows the rows named "item ..." only
+        std::function<void(QStandardItemModel &)> appear;
+    };
+    const std::vector<Case> cases{
+        {"appended", false, [](QStandardItemModel &model) {
+             model.appendRow({bridgeItem(QStringLiteral("item new"), 150), bridgeItem(QStringLiteral("x"), 150)});
+             model.appendRow(bridgeItem(QStringLiteral("item other"), 151));
+         }},
+        {"inserted in the middle", false, [](QStandardItemModel &model) {
+             model.insertRow(1, bridgeItem(QStringLiteral("item new"), 150));
+         }},
+        {"a child that comes with its parent", false, [](QStandardItemModel &model) {
+             QStandardItem *parent = bridgeItem(QStringLiteral("item parent"), 151);
+             parent->appendRow(bridgeItem(QStringLiteral("child"), 150));
+             model.appendRow(parent);
+         }},
+        {"a child added later", false, [](QStandardItemModel &model) {
+             model.item(5)->appendRow(bridgeItem(QStringLiteral("child"), 150));
+         }},
+        {"appended through a proxy", true, [](QStandardItemModel &model) {
+             model.appendRow(bridgeItem(QStringLiteral("item new"), 150));
+         }},
+        {"let in by a proxy's filter", true, [](QStandardItemModel &model) {
+             model.appendRow(bridgeItem(QStringLiteral("hidden"), 150));
+             model.item(10)->setText(QStringLiteral("item 10"));
+         }},
+    };
+    for (const Case &c : cases) {
+        WidgetTestSupport::application();
+        QStandardItemModel model;
+        for (uint32_t row = 0; row < 10; ++row)
+            model.appendRow(bridgeItem(QStringLiteral("item %1").arg(row), 100 + row));
+        QSortFilterProxyModel filter;
+        filter.setFilterRegularExpression(QStringLiteral("^item"));
+        filter.setSourceModel(&model);
+        SelectionManager manager{{{bridgeArray, 200}}};
+        TestBridge bridge(&model, &manager, c.throughFilter ? static_cast<QAbstractItemModel *>(&filter) : nullptr);
+        int managerReports = 0;
+        QObject::connect(&manager, &SelectionManager::selectionChanged, &bridge,
+                         [&](const IdChangeSet &d, const IdChangeSet &s) {
+                             ++managerReports;
+                             bridge.onSelectionChanged(d, s);
+                         });
+        // 150 has no row yet: selected in the manager only.
+        bitvector ids(200);
+        ids.set(103);
+        ids.set(150);
+        manager.select(bridgeArray, ids, SelectionManager::Replace);
+        ASSERT_EQ(bridgeViewIds(bridge), (std::set<uint32_t>{103})) << c.how;
+        c.appear(model);
+        EXPECT_EQ(bridgeViewIds(bridge), (std::set<uint32_t>{103, 150})) << c.how;
+        EXPECT_EQ(bridgeManagerIds(manager), (std::set<uint32_t>{103, 150})) << c.how;
+        EXPECT_EQ(managerReports, 1) << c.how << ": nothing went back to the manager";
+        EXPECT_EQ(bridge.commits, 0) << c.how;
     }
 }

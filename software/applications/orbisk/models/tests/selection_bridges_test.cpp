@@ -4,6 +4,7 @@
 #include "list_models_support.h"
 
 #include "orbisk/models/lumek_selection_bridges.h"
+#include "orbisk/models/network_model.h"
 #include "orbisk/models/object_filter_models.h"
 #include "orbisk/models/object_list_models.h"
 
@@ -11,6 +12,9 @@
 #include <QStandardItemModel>
 #include <QSignalSpy>
 #include <QTest>
+
+#include "lx_objects/remote_device.h"
+#include "lx_objects/station.h"
 
 #include <gtest/gtest.h>
 
@@ -176,6 +180,125 @@ TEST_F(SelectionBridges, IdsPastTheBitsAndTheAllRowAreNeverSent)
                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     EXPECT_EQ(managerIds(45), std::vector<uint>{5});
     EXPECT_EQ(selection->selection(45).size(), 30u) << "never written past the set";
+}
+
+// An undo restores an object and its selection in one commit, before the
+// lists hear of the object: each list's new row must come in selected.
+TEST_F(SelectionBridges, RowsRestoredWithTheirSelectionComeInSelected)
+{
+    struct View
+    {
+        std::unique_ptr<QAbstractItemModel> model;
+        std::unique_ptr<QListView> view;
+    };
+    auto show = [this](std::unique_ptr<QAbstractItemModel> model, auto makeBridge) {
+        QAbstractItemModel *source = model.get();
+        View v{std::move(model), makeView(source)};
+        QAbstractItemModel *sorted = v.view->model();
+        SelectionModelBridge *bridge = makeBridge(sorted, v.view.get());
+        v.view->setSelectionModel(bridge);
+        QObject::connect(selection.get(), &SelectionManager::selectionChanged, bridge,
+                         [bridge](const IdChangeSet &deselected, const IdChangeSet &selected) {
+                             bridge->onSelectionChanged(deselected, selected);
+                         });
+        return v;
+    };
+    auto selectedIds = [](const QListView &view, int role) {
+        std::vector<uint> ids;
+        for (const QModelIndex &index : view.selectionModel()->selectedRows())
+            ids.push_back(index.data(role).toUInt());
+        return ids;
+    };
+
+    // Object lists.
+    auto *fixtureList = new LumekItemModels::Fixtures(&services);
+    auto *sceneList = new SceneModel(&services);
+    auto *spaceList = new SpaceModel(&services);
+    auto *stationList = new LumekItemModels::Stations(&services);
+    for (LumekObjectListModel *list : std::initializer_list<LumekObjectListModel *>{fixtureList, sceneList, spaceList, stationList})
+        list->reload();
+    route<Fixture>([fixtureList](const ArrayChanges<Fixture> &c) { fixtureList->applyChanges(c); });
+    route<Scene>([sceneList](const ArrayChanges<Scene> &c) { sceneList->applyChanges(c); });
+    route<Space>([spaceList](const ArrayChanges<Space> &c) { spaceList->applyChanges(c); });
+    route<Station>([stationList](const ArrayChanges<Station> &c) { stationList->applyChanges(c); });
+    auto *network = new NetworkModel(&services, nullptr);
+    network->reload();
+    route<RemoteDevice>([network](const ArrayChanges<RemoteDevice> &c) { network->onRemoteDevicesChanged(c); });
+
+    std::vector<View> views;
+    views.push_back(show(std::unique_ptr<QAbstractItemModel>(fixtureList), [this](QAbstractItemModel *m, QListView *v) {
+        return new FixtureSelectionModel(selection.get(), m, v);
+    }));
+    views.push_back(show(std::unique_ptr<QAbstractItemModel>(sceneList), [this](QAbstractItemModel *m, QListView *v) {
+        return new SceneSelectionModel(selection.get(), m, v);
+    }));
+    views.push_back(show(std::unique_ptr<QAbstractItemModel>(spaceList), [this](QAbstractItemModel *m, QListView *v) {
+        return new SpaceSelectionModel(selection.get(), m, v);
+    }));
+    views.push_back(show(std::unique_ptr<QAbstractItemModel>(stationList), [this](QAbstractItemModel *m, QListView *v) {
+        return new StationSelectionModel(selection.get(), m, v);
+    }));
+    views.push_back(show(std::unique_ptr<QAbstractItemModel>(network), [this, network](QAbstractItemModel *m, QListView *v) {
+        return new NetworkSelectionModelBridge(selection.get(), network, m, v);
+    }));
+    enum { FixtureView, SceneView, SpaceView, StationView, NetworkView };
+    const int idRole = ArchiveObjectModel::ObjectIdRole;
+
+    struct Case
+    {
+        const char *what;
+        std::function<void(std::map<int, uint> &restored)> restore; // view -> the id its new row shows
+    };
+    const std::vector<Case> cases{
+        {"a fixture", [&](std::map<int, uint> &restored) {
+             const auto fixture = VastelOperations::newFixture(models[0]);
+             fixture->setName(QStringLiteral("Restored"));
+             restored[FixtureView] = fixture->objectId();
+             selection->selectFixture(fixture->objectId(), SelectionManager::Replace);
+         }},
+        {"a scene", [&](std::map<int, uint> &restored) {
+             auto *scene = new Scene;
+             scene->type = Scene::Static;
+             scene->location.spaceId = spaces[0];
+             scene->id = UserObjectId(7, QStringLiteral("Restored"));
+             restored[SceneView] = addObject(Scene::ARRAY_ID, scene);
+             selection->selectScene(restored[SceneView], SelectionManager::Replace);
+         }},
+        {"a space", [&](std::map<int, uint> &restored) {
+             auto *space = new Space;
+             space->id = UserObjectId(9, QStringLiteral("Restored"));
+             space->location.spaceId = spaces[0];
+             space->outline = {QPointF(0, 0), QPointF(10, 0), QPointF(10, 10), QPointF(0, 10)};
+             restored[SpaceView] = addObject(Space::ARRAY_ID, space);
+             selection->selectSpace(restored[SpaceView], SelectionManager::Replace);
+         }},
+        {"a station with its remote device", [&](std::map<int, uint> &restored) {
+             auto *record = new TouchStation;
+             record->location.spaceId = spaces[1];
+             record->identity = UserObjectId(2, QStringLiteral("Restored"));
+             restored[StationView] = addObject(Station::ARRAY_ID, record);
+             RDKey key;
+             key.type = 112;
+             auto *device = new RemoteDevice(key);
+             device->setStationId(restored[StationView]);
+             restored[NetworkView] = addObject(RemoteDevice::ARRAY_ID, device);
+             SelectionManager::Lock batch(*selection);
+             selection->selectStation(restored[StationView], SelectionManager::Replace);
+             selection->selectRemoteDevice(restored[NetworkView], SelectionManager::Add);
+         }},
+    };
+    for (const Case &c : cases) {
+        std::map<int, uint> restored;
+        committed([&] { c.restore(restored); });
+        for (const auto &[view, id] : restored) {
+            const int role = view == NetworkView ? int(NetworkModel::ObjectIdRole) : idRole;
+            const QAbstractItemModel *m = views[size_t(view)].view->model();
+            ASSERT_FALSE(m->match(m->index(0, 0), role, id, 1, Qt::MatchExactly).isEmpty()) << c.what << " has its row";
+            EXPECT_EQ(selectedIds(*views[size_t(view)].view, role), std::vector<uint>{id}) << c.what << " in view " << view;
+        }
+    }
+    EXPECT_EQ(managerIds(Station::ARRAY_ID).size(), 1u);
+    EXPECT_EQ(managerIds(RemoteDevice::ARRAY_ID).size(), 1u);
 }
 
 } // namespace

@@ -5,8 +5,14 @@
 
 #include "orbisk/appengine/lumek_context_manager.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
+#include "orbisk/appengine/lumek_undo_manager.h"
+#include "orbisk/commands/station_commands.h"
+#include "orbisk/shell/browser.h"
+#include "widget_shots.h"
+#include "tarnix_core/models/archive_object_model.h"
 #include "orbisk/appengine/station_painter.h"
 #include "orbisk/models/device_item_delegate.h"
+#include "orbisk/models/lumek_selection_bridges.h"
 #include "orbisk/models/network_model.h"
 #include "orbisk/models/object_filter_models.h"
 #include "orbisk/property_models/tests/shell_project_fixture.h"
@@ -396,6 +402,34 @@ TEST_F(NetworkStrip, TheMainWindowShowsThePagesInTheirPlaces)
     EXPECT_EQ(properties->currentEditorName(), QStringLiteral("SpacePropertiesWidget"));
     stripKeepShot(*properties, "main_window_space_page");
     engine()->contextManager()->setContext(NoContext);
+}
+
+// A station's delete takes the station out of the selection and leaves its
+// device in it; the undo brings both rows back, and the device's tile must
+// show what the selection holds, as the plan and the page do.
+TEST_F(NetworkStrip, AnUndoneStationDeleteShowsItsDeviceTileAsSelected)
+{
+    LumekSelectionManager *selection = engine()->selectionManager();
+    selection->selectStation(stations[0], SelectionManager::Replace);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(selection->isSelected(RemoteDevice::ARRAY_ID, devices[0]));
+    ASSERT_TRUE(engine()->undoManager()->push(std::make_unique<DeleteStationCommand>(bitvector(100, stations[0]), engine())));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(inWindow->sortModel()->rowCount(), 2) << "the station's tile is gone";
+    stack()->undo();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(inWindow->sortModel()->rowCount(), 3);
+    ASSERT_TRUE(selection->isSelected(RemoteDevice::ARRAY_ID, devices[0]));
+
+    const QModelIndexList tiles = inWindow->selectionBridge()->selectedRows();
+    ASSERT_EQ(tiles.size(), 1) << "the restored tile is highlighted";
+    EXPECT_EQ(tiles[0].data(NetworkModel::ArrayRole).toInt(), 20);
+    EXPECT_EQ(tiles[0].data(NetworkModel::ObjectIdRole).toUInt(), devices[0]);
+    // The station list shows the station's selection as the manager holds it.
+    const QModelIndexList cards = gui->browser()->bridge(Browser::StationList)->selectedRows();
+    EXPECT_EQ(cards.size(), selection->isSelected(Station::ARRAY_ID, stations[0]) ? 1 : 0);
+    inWindow->resize(900, 180);
+    keepWidgetShot(*inWindow, "network_tab_after_undone_station_delete");
 }
 
 // Without an engine, or with nothing in the list, the strip shows no tile
