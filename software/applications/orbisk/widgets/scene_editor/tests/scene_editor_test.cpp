@@ -350,8 +350,9 @@ TEST_F(SceneEditing, ConfirmCloseCommitsDiscardsOrKeepsTheEdit)
         EXPECT_EQ(script.seen[0].title, QStringLiteral("Unsaved changes"));
         EXPECT_EQ(sceneName(dynamicScene), QString::fromLatin1(row.name)) << row.button;
         EXPECT_EQ(project()->count(), row.steps) << row.button;
-        if (!row.result)
+        if (!row.result) {
             EXPECT_EQ(editor->undoStack()->count(), 1) << "the edit goes on";
+        }
         // Escape leaves through the confirmed transition.
         if (editor->currentScene() != Archive::INVALID_OBJECT && row.result) {
             engine()->stateMachine()->postEvent(new ExitCurrentModeEvent);
@@ -635,7 +636,7 @@ TEST_F(SceneEditing, WhatTheUserSeesOfAnOpenStaticScene)
     bar.show();
     tools.resize(tools.sizeHint().width() + 200, tools.sizeHint().height());
     tools.show();
-    QTest::qWaitForWindowExposed(&bar);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
     EXPECT_EQ(editor->stateText()->titleText(), QStringLiteral("Editing Evening"));
     EXPECT_TRUE(editor->commitAction()->isEnabled());
     EXPECT_TRUE(editor->cancelAction()->isEnabled());
@@ -680,7 +681,7 @@ TEST_F(SceneEditing, WhatTheUserSeesOfAnOpenStaticScene)
     tagList.resize(200, 320);
     presets.show();
     tagList.show();
-    QTest::qWaitForWindowExposed(&presets);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&presets));
     const QStringList checked = tags.checkedTags();
     for (int row = 0; row < sorted.rowCount(); ++row) {
         const QStringList carried = sorted.index(row, 0).data(258).toStringList();
