@@ -33,6 +33,7 @@
 #include "lx_engine/programming/build_queue.h"
 
 #include "lx_objects/media_clip.h"
+#include "lx_objects/programming/timeline.h"
 #include "lx_objects/scene.h"
 #include "lx_objects/space.h"
 #include "lx_objects/static_scene.h"
@@ -49,6 +50,7 @@
 #include <QListView>
 #include <QToolBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
 
@@ -525,6 +527,77 @@ TEST_F(SceneEditing, PainterPlacesClickedAndDraggedElementsAndValueEditsMerge)
     script.click(QStringLiteral("Discard"));
     editor->cancelAction()->trigger();
     EXPECT_EQ(Archive::getObject<Timeline>(timelineId, db)->elementCount(), 0u) << "the discard removes them";
+}
+
+// The stream keeps the elements but not the sequence they are found by: a
+// saved timeline must come back with every element shown where it was.
+TEST_F(SceneEditing, ATimelinesElementsComeBackWhereTheyWereAfterSaveAndReopen)
+{
+    editor->editScene(timelineScene);
+    TimelineElementPainter *painter = engine()->timelineElementPainter();
+    LumekTimelineElEditor *elements = editor->timelineElementEditor();
+    elements->snapAction()->setChecked(false);
+    committed([&] { engine()->presetLibrary()->assignNewTemplateIndexes(); });
+    painter->reloadTemplate();
+    painter->setModifierSource([] { return Qt::KeyboardModifiers(Qt::ControlModifier); });
+    painter->addAction()->setChecked(true);
+    QCoreApplication::processEvents();
+    const quint64 rowA = LumekTimelineRowModel::spaceRowKey(a);
+    const quint64 rowB = LumekTimelineRowModel::spaceRowKey(b);
+    for (const auto &[row, at] : {std::make_pair(rowA, 2000), std::make_pair(rowA, 20000),
+                                  std::make_pair(rowB, 5000)}) {
+        painter->setRow(row);
+        painter->click(at, 0.1);
+    }
+    painter->addAction()->setChecked(false);
+    QCoreApplication::processEvents();
+    // One element moved and trimmed, so that what comes back is the edit.
+    bitvector last(TimelineRowModel::ElementBits);
+    const bitvector placed = editor->rowModel()->allElementIds();
+    ASSERT_EQ(placed.count(), 3u);
+    for (auto id = placed.find_first(); id != bitvector::npos; id = placed.find_next(id))
+        if (editor->rowModel()->elementStart(quint32(id)) == 20000)
+            last.setBit(quint32(id), false);
+    elements->setSelection(last);
+    EXPECT_TRUE(elements->setSelectedStartTimes(25000));
+    EXPECT_TRUE(elements->setSelectedDurations(3000));
+    elements->clearSelection();
+
+    using Times = std::map<quint32, std::tuple<quint64, qint64, qint64, qint64>>;
+    const auto shown = [&] {
+        Times times;
+        const bitvector ids = editor->rowModel()->allElementIds();
+        for (auto id = ids.find_first(); id != bitvector::npos; id = ids.find_next(id))
+            times[quint32(id)] = {editor->rowModel()->rowOfElement(quint32(id)),
+                                  editor->rowModel()->elementStart(quint32(id)),
+                                  editor->rowModel()->elementEnd(quint32(id)),
+                                  editor->rowModel()->elementFade(quint32(id))};
+        return times;
+    };
+    const Times before = shown();
+    ASSERT_EQ(before.size(), 3u);
+    editor->commitAction()->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(editor->currentScene(), Archive::INVALID_OBJECT);
+
+    QTemporaryDir folder;
+    const QString path = folder.path() + QStringLiteral("/timeline.kmproj");
+    {
+        AppTestSupport::ModalScript script;
+        script.pick(path);
+        ASSERT_TRUE(app.saveProject());
+        EXPECT_TRUE(script.finished());
+    }
+    ASSERT_TRUE(app.closeProject());
+    ASSERT_TRUE(app.openProjectFile(path));
+    db = uint32_t(app.project()->dbId());
+    const auto timeline = Archive::getObject<Timeline>(timelineId, db);
+    ASSERT_TRUE(timeline);
+    EXPECT_EQ(timeline->lastTimePoint(), 28000) << "the sequence ends where the last element does";
+
+    editor->editScene(timelineScene);
+    ASSERT_EQ(editor->currentScene(), timelineScene);
+    EXPECT_EQ(shown(), before);
 }
 
 TEST_F(SceneEditing, SelectorActionsWorkOnTheSpaceSets)
