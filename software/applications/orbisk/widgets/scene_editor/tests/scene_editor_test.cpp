@@ -17,6 +17,7 @@
 #include "orbisk/widgets/plan/states/lumek_state_events.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 #include "orbisk/widgets/scene_editor/editable_fixture_selector.h"
+#include "orbisk/shell/lumek_gui.h"
 #include "orbisk/widgets/scene_editor/lumek_timeline_el_editor.h"
 #include "orbisk/widgets/scene_editor/lumek_timeline_row_model.h"
 #include "orbisk/widgets/scene_editor/scene_editor.h"
@@ -594,6 +595,7 @@ TEST_F(SceneEditing, ATimelinesElementsComeBackWhereTheyWereAfterSaveAndReopen)
     const auto timeline = Archive::getObject<Timeline>(timelineId, db);
     ASSERT_TRUE(timeline);
     EXPECT_EQ(timeline->lastTimePoint(), 28000) << "the sequence ends where the last element does";
+    EXPECT_FALSE(engine()->gui()->isWindowModified()) << "rebuilding the sequence is no edit";
 
     editor->editScene(timelineScene);
     ASSERT_EQ(editor->currentScene(), timelineScene);
