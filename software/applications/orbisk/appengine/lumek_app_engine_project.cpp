@@ -48,6 +48,7 @@
 #include "lx_objects/integrations/integration_property_upkeep.h"
 #include "lx_objects/project_properties.h"
 #include "lx_objects/project_provenance.h"
+#include "lx_objects/programming/timeline.h"
 #include "lx_gui/presets/lumek_preset_library.h"
 
 #include "tarnix_core/archive/database.h"
@@ -464,7 +465,17 @@ void LumekAppEngine::resumeAfterSave(bool moved, const QString &workingFolder)
 
 void LumekAppEngine::prepareInitialisationData(VastelOrbiskProject &project)
 {
-    project.setInitialisationData(std::make_unique<VastelEditorProject::InitialisationData>());
+    auto data = std::make_unique<VastelEditorProject::InitialisationData>();
+    // The stream keeps no sequence: until this pass rebuilds it from the
+    // elements, a timeline just read shows and plays none of them.
+    TimelineLoadReport report;
+    repairTimelines(quint32(project.dbId()), report);
+    for (const auto &[timeline, records] : report.repairs)
+        for (const auto &[element, entries] : records)
+            for (const TimelineRepairEntry &entry : entries)
+                if (entry.code == 2)
+                    data->removedTargets[timeline][quint32(element)].push_back(entry.targetKey);
+    project.setInitialisationData(std::move(data));
 }
 
 void LumekAppEngine::onThemeChanged()

@@ -251,10 +251,12 @@ TEST_F(SceneProperties, TheSignalsTellTheFlagsAndValuesOfTheSceneNowShown)
             bits.setBit(id, true);
         selection->selectScenes(bits, SelectionManager::Replace);
         for (int32_t id : {Spm::Name, Spm::Number, Spm::X, Spm::Y, Spm::FadeTime, Spm::Visible, Spm::Recordable}) {
-            if (toldFlags.count(id))
+            if (toldFlags.count(id)) {
                 EXPECT_EQ(toldFlags[id], uint32_t(model->flags(id))) << step.what << ": flags of " << id;
-            if (toldValues.count(id))
+            }
+            if (toldValues.count(id)) {
                 EXPECT_EQ(toldValues[id], model->value(id)) << step.what << ": value of " << id;
+            }
         }
     }
     EXPECT_TRUE(model->flags(Spm::Name).testFlag(AbstractPropertyModel::Enabled));

@@ -133,8 +133,9 @@ TEST(LocationPropertyModel, SummaryCoordinatesCityAndTimeZoneRules)
     const DstRules rules = cities.dstRules(rule);
     EXPECT_TRUE(model.setValue(LocationPropertyModel::TimeZone, QVariant::fromValue(TimeZoneKey{-300, rule})));
     EXPECT_EQ(model.value(LocationPropertyModel::TimeZone).value<TimeZoneKey>(), (TimeZoneKey{-300, rule}));
-    if (rules.start.month != 0)
+    if (rules.start.month != 0) {
         EXPECT_EQ(model.value(LocationPropertyModel::DstStart).value<DaylightSavingRule>(), rules.start);
+    }
     EXPECT_TRUE(model.setTimeZone(0, QString()));
     EXPECT_EQ(model.flags(LocationPropertyModel::DstEnd), AbstractPropertyModel::Enabled);
 

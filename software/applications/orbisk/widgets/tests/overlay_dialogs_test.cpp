@@ -119,8 +119,9 @@ TEST_F(Overlays, MessageResultsByRole)
         const auto [done, got, stillShown] = run(c.act);
         EXPECT_EQ(done, c.finishes) << c.what;
         EXPECT_EQ(stillShown, !c.finishes) << c.what;
-        if (c.finishes)
+        if (c.finishes) {
             EXPECT_EQ(got, c.result) << c.what;
+        }
     }
     EXPECT_TRUE(window.isVisible());
 

@@ -56,8 +56,9 @@ protected:
     void check(PresetTemplates::TagModel *tags, const QString &tag)
     {
         for (int r = 0; r < tags->rowCount(); ++r)
-            if (tags->index(r).data().toString() == tag)
+            if (tags->index(r).data().toString() == tag) {
                 ASSERT_TRUE(tags->setData(tags->index(r), Qt::Checked, Qt::CheckStateRole));
+            }
     }
 
     static QString outputPath(const char *name)

@@ -269,8 +269,9 @@ TEST_F(ScenePage, FlagsEnableAndShowTheRowsAsTheModelSays)
         model.showFlags(c.id, Flags());
         EXPECT_EQ(c.editor->isEnabled(), !c.disables) << c.id;
         EXPECT_EQ(c.editor->isVisibleTo(&page), !c.hides) << c.id;
-        if (c.label)
+        if (c.label) {
             EXPECT_FALSE(c.label->isVisibleTo(&page)) << c.id;
+        }
         model.showFlags(c.id, ShownEnabled);
         EXPECT_TRUE(c.editor->isEnabled()) << c.id;
         EXPECT_TRUE(c.editor->isVisibleTo(&page)) << c.id;

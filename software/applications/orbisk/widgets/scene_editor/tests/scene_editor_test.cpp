@@ -17,6 +17,7 @@
 #include "orbisk/widgets/plan/states/lumek_state_events.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 #include "orbisk/widgets/scene_editor/editable_fixture_selector.h"
+#include "orbisk/shell/lumek_gui.h"
 #include "orbisk/widgets/scene_editor/lumek_timeline_el_editor.h"
 #include "orbisk/widgets/scene_editor/lumek_timeline_row_model.h"
 #include "orbisk/widgets/scene_editor/scene_editor.h"
@@ -33,6 +34,7 @@
 #include "lx_engine/programming/build_queue.h"
 
 #include "lx_objects/media_clip.h"
+#include "lx_objects/programming/timeline.h"
 #include "lx_objects/scene.h"
 #include "lx_objects/space.h"
 #include "lx_objects/static_scene.h"
@@ -49,6 +51,7 @@
 #include <QListView>
 #include <QToolBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
 
@@ -350,8 +353,9 @@ TEST_F(SceneEditing, ConfirmCloseCommitsDiscardsOrKeepsTheEdit)
         EXPECT_EQ(script.seen[0].title, QStringLiteral("Unsaved changes"));
         EXPECT_EQ(sceneName(dynamicScene), QString::fromLatin1(row.name)) << row.button;
         EXPECT_EQ(project()->count(), row.steps) << row.button;
-        if (!row.result)
+        if (!row.result) {
             EXPECT_EQ(editor->undoStack()->count(), 1) << "the edit goes on";
+        }
         // Escape leaves through the confirmed transition.
         if (editor->currentScene() != Archive::INVALID_OBJECT && row.result) {
             engine()->stateMachine()->postEvent(new ExitCurrentModeEvent);
@@ -526,6 +530,78 @@ TEST_F(SceneEditing, PainterPlacesClickedAndDraggedElementsAndValueEditsMerge)
     EXPECT_EQ(Archive::getObject<Timeline>(timelineId, db)->elementCount(), 0u) << "the discard removes them";
 }
 
+// The stream keeps the elements but not the sequence they are found by: a
+// saved timeline must come back with every element shown where it was.
+TEST_F(SceneEditing, ATimelinesElementsComeBackWhereTheyWereAfterSaveAndReopen)
+{
+    editor->editScene(timelineScene);
+    TimelineElementPainter *painter = engine()->timelineElementPainter();
+    LumekTimelineElEditor *elements = editor->timelineElementEditor();
+    elements->snapAction()->setChecked(false);
+    committed([&] { engine()->presetLibrary()->assignNewTemplateIndexes(); });
+    painter->reloadTemplate();
+    painter->setModifierSource([] { return Qt::KeyboardModifiers(Qt::ControlModifier); });
+    painter->addAction()->setChecked(true);
+    QCoreApplication::processEvents();
+    const quint64 rowA = LumekTimelineRowModel::spaceRowKey(a);
+    const quint64 rowB = LumekTimelineRowModel::spaceRowKey(b);
+    for (const auto &[row, at] : {std::make_pair(rowA, 2000), std::make_pair(rowA, 20000),
+                                  std::make_pair(rowB, 5000)}) {
+        painter->setRow(row);
+        painter->click(at, 0.1);
+    }
+    painter->addAction()->setChecked(false);
+    QCoreApplication::processEvents();
+    // One element moved and trimmed, so that what comes back is the edit.
+    bitvector last(TimelineRowModel::ElementBits);
+    const bitvector placed = editor->rowModel()->allElementIds();
+    ASSERT_EQ(placed.count(), 3u);
+    for (auto id = placed.find_first(); id != bitvector::npos; id = placed.find_next(id))
+        if (editor->rowModel()->elementStart(quint32(id)) == 20000)
+            last.setBit(quint32(id), false);
+    elements->setSelection(last);
+    EXPECT_TRUE(elements->setSelectedStartTimes(25000));
+    EXPECT_TRUE(elements->setSelectedDurations(3000));
+    elements->clearSelection();
+
+    using Times = std::map<quint32, std::tuple<quint64, qint64, qint64, qint64>>;
+    const auto shown = [&] {
+        Times times;
+        const bitvector ids = editor->rowModel()->allElementIds();
+        for (auto id = ids.find_first(); id != bitvector::npos; id = ids.find_next(id))
+            times[quint32(id)] = {editor->rowModel()->rowOfElement(quint32(id)),
+                                  editor->rowModel()->elementStart(quint32(id)),
+                                  editor->rowModel()->elementEnd(quint32(id)),
+                                  editor->rowModel()->elementFade(quint32(id))};
+        return times;
+    };
+    const Times before = shown();
+    ASSERT_EQ(before.size(), 3u);
+    editor->commitAction()->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(editor->currentScene(), Archive::INVALID_OBJECT);
+
+    QTemporaryDir folder;
+    const QString path = folder.path() + QStringLiteral("/timeline.kmproj");
+    {
+        AppTestSupport::ModalScript script;
+        script.pick(path);
+        ASSERT_TRUE(app.saveProject());
+        EXPECT_TRUE(script.finished());
+    }
+    ASSERT_TRUE(app.closeProject());
+    ASSERT_TRUE(app.openProjectFile(path));
+    db = uint32_t(app.project()->dbId());
+    const auto timeline = Archive::getObject<Timeline>(timelineId, db);
+    ASSERT_TRUE(timeline);
+    EXPECT_EQ(timeline->lastTimePoint(), 28000) << "the sequence ends where the last element does";
+    EXPECT_FALSE(engine()->gui()->isWindowModified()) << "rebuilding the sequence is no edit";
+
+    editor->editScene(timelineScene);
+    ASSERT_EQ(editor->currentScene(), timelineScene);
+    EXPECT_EQ(shown(), before);
+}
+
 TEST_F(SceneEditing, SelectorActionsWorkOnTheSpaceSets)
 {
     committed([&] {
@@ -635,7 +711,7 @@ TEST_F(SceneEditing, WhatTheUserSeesOfAnOpenStaticScene)
     bar.show();
     tools.resize(tools.sizeHint().width() + 200, tools.sizeHint().height());
     tools.show();
-    QTest::qWaitForWindowExposed(&bar);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
     EXPECT_EQ(editor->stateText()->titleText(), QStringLiteral("Editing Evening"));
     EXPECT_TRUE(editor->commitAction()->isEnabled());
     EXPECT_TRUE(editor->cancelAction()->isEnabled());
@@ -680,7 +756,7 @@ TEST_F(SceneEditing, WhatTheUserSeesOfAnOpenStaticScene)
     tagList.resize(200, 320);
     presets.show();
     tagList.show();
-    QTest::qWaitForWindowExposed(&presets);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&presets));
     const QStringList checked = tags.checkedTags();
     for (int row = 0; row < sorted.rowCount(); ++row) {
         const QStringList carried = sorted.index(row, 0).data(258).toStringList();
