@@ -6,6 +6,7 @@
 // reader hands back must lie inside the response buffer.
 
 #include "core/aws_request_signer.h"
+#include "core/fuzz/replay_network.h"
 #include "core/http_client.h"
 #include "core/http_response.h"
 #include "core/response_code.h"
@@ -20,25 +21,8 @@
 
 namespace {
 
-struct Replay
-{
-    Cirrow_Network network{};
-    const uint8_t *data = nullptr;
-    size_t size = 0;
-    size_t offset = 0;
-    size_t step = 0;
-};
-
-int32_t readSome(Cirrow_Network *network, uint8_t *buffer, size_t length, size_t *count)
-{
-    auto *self = static_cast<Replay *>(network->state);
-    const size_t take = std::min({length, self->size - self->offset, self->step});
-    if (take > 0)
-        std::memcpy(buffer, self->data + self->offset, take);
-    self->offset += take;
-    *count = take;
-    return take > 0 ? int32_t(CIRROW_SUCCESS) : int32_t(CIRROW_SSL_CONNECTION_CLOSED);
-}
+using FuzzReplay::Replay;
+using FuzzReplay::readSome;
 
 struct Answer
 {
