@@ -15,7 +15,6 @@
 namespace {
 
 using FuzzReplay::Replay;
-using FuzzReplay::readSome;
 
 void ignore(int32_t, int32_t, size_t, Cirrow_StringKV *, uint32_t, const char *, size_t, void *) {}
 
@@ -27,12 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const std::vector<uint8_t> bytes(data + 1, data + size);
     Replay replay;
-    replay.network.state = &replay;
-    replay.network.read = readSome;
-    replay.network.fast_read = readSome;
-    replay.data = bytes.data();
-    replay.size = bytes.size();
-    replay.step = (data[0] >> 1) == 0 ? SIZE_MAX : size_t(data[0] >> 1);
+    replay.start(bytes.data(), bytes.size(), data[0] >> 1);
     const int32_t method = (data[0] & 1) ? 2 /* HEAD */ : 1 /* GET */;
     std::vector<char> buffer(2048);
     Cirrow_StringKV headers[16];

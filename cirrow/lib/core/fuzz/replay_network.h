@@ -13,6 +13,9 @@
 
 namespace FuzzReplay {
 
+int32_t readSome(Cirrow_Network *network, uint8_t *buffer, size_t length, size_t *count);
+
+// Reads point back at the replay: it stays where it was started.
 struct Replay
 {
     Cirrow_Network network{};
@@ -20,6 +23,18 @@ struct Replay
     size_t size = 0;
     size_t offset = 0;
     size_t step = 0;
+
+    // A step of 0 hands everything over in one read.
+    void start(const uint8_t *bytes, size_t length, size_t readStep)
+    {
+        network.state = this;
+        network.read = readSome;
+        network.fast_read = readSome;
+        data = bytes;
+        size = length;
+        offset = 0;
+        step = readStep == 0 ? SIZE_MAX : readStep;
+    }
 };
 
 inline int32_t readSome(Cirrow_Network *network, uint8_t *buffer, size_t length, size_t *count)

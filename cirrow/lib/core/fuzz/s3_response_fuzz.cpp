@@ -22,7 +22,6 @@
 namespace {
 
 using FuzzReplay::Replay;
-using FuzzReplay::readSome;
 
 struct Answer
 {
@@ -98,13 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const std::vector<uint8_t> bytes(data + 1, data + size);
     Replay replay;
-    replay.network.state = &replay;
-    replay.network.read = readSome;
-    replay.network.fast_read = readSome;
-    replay.data = bytes.data();
-    replay.size = bytes.size();
-    const size_t step = data[0] >> 3;
-    replay.step = step == 0 ? SIZE_MAX : step;
+    replay.start(bytes.data(), bytes.size(), data[0] >> 3);
     Answer answer;
     answer.op = (data[0] & 7) % 6;
     // As the client's receive buffer: the headers and the body of one answer.
