@@ -428,12 +428,20 @@ TEST_F(LiveOutputWire, EveryProtocolsUniversesReachTheControllerAsTheEnginePlays
         ASSERT_EQ(bytes, engineLevels(*p)) << address.toHex().constData();
     }
     ASSERT_EQ(counts.size(), universes.size());
+    // One record per universe per frame: never more than the frames, give
+    // or take the frame at each edge of the window, every universe alike,
+    // and the frames' records all arrive.
     for (const auto &[address, count] : counts) {
-        // One record per universe per frame, give or take the frame at each
-        // edge of the window.
-        EXPECT_GE(count + 2, int(frames)) << address.toHex().constData();
         EXPECT_LE(count, int(frames) + 2) << address.toHex().constData();
+        EXPECT_LE(std::abs(count - counts.begin()->second), 1) << address.toHex().constData();
     }
+    EXPECT_TRUE(NetTest::waitUntil([&] {
+        std::map<QByteArray, int> arrived;
+        for (const QByteArray &r : records(from))
+            ++arrived[wireAddress(r)];
+        return arrived.size() == universes.size() &&
+               std::all_of(arrived.begin(), arrived.end(), [&](const auto &a) { return a.second + 2 >= int(frames); });
+    }));
     // Inverted pan and a curve on intensity change what goes out.
     {
         const auto last = latest(from);
