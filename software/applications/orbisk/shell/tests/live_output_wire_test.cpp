@@ -170,14 +170,16 @@ protected:
         return record;
     }
 
-    // Full records (not the short stop form) from event `from` on.
-    std::vector<QByteArray> records(size_t from) const
+    // Full records (not the short stop form) one controller saw from event
+    // `from` on.
+    std::vector<QByteArray> records(size_t from, const char *serial = "C0FFEE") const
     {
         std::vector<QByteArray> out;
         const auto &events = fake.events();
         for (size_t i = from; i < events.size(); ++i) {
             const QJsonObject &e = events[i];
-            if (e.value("event") != QLatin1String("tcp") || e.value("type").toInt() != NetMessage::LIVE_OUTPUT)
+            if (e.value("event") != QLatin1String("tcp") || e.value("type").toInt() != NetMessage::LIVE_OUTPUT ||
+                e.value("serial") != QLatin1String(serial))
                 continue;
             const QByteArray m = QByteArray::fromHex(e.value("hex").toString().toLatin1());
             if (m.size() == RECORD_OFFSET + OutputLive::PACKET_SIZE)
@@ -453,6 +455,7 @@ TEST_F(LiveOutputWire, EveryProtocolsUniversesReachTheControllerAsTheEnginePlays
 
     // A fixture patched on a second universe object with the same Art-Net
     // address shares the one universe on the wire.
+    Look more = look;
     {
         UniverseKey key;
         key.kind = UniverseKey::ArtNet;
@@ -461,7 +464,6 @@ TEST_F(LiveOutputWire, EveryProtocolsUniversesReachTheControllerAsTheEnginePlays
         const quint32 element = addFixture(colourModel, false, 0);
         twin->addPatchRecord(patch(element, 100, 3));
         add(Universe::ARRAY_ID, twin);
-        Look more = look;
         for (quint8 f = 1; f <= 3; ++f) {
             more.appendElement(wireLevel(element, f, uint8_t(10 * f)));
             universes[2].plain[100 + f - 1] = uint8_t(10 * f);
