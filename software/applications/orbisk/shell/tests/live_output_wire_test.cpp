@@ -182,8 +182,12 @@ protected:
                 e.value("serial") != QLatin1String(serial))
                 continue;
             const QByteArray m = QByteArray::fromHex(e.value("hex").toString().toLatin1());
-            if (m.size() == RECORD_OFFSET + OutputLive::PACKET_SIZE)
-                out.push_back(m.mid(RECORD_OFFSET));
+            if (m.size() != RECORD_OFFSET + OutputLive::PACKET_SIZE)
+                continue;
+            // The header with its length and type, then the open project.
+            EXPECT_EQ(m.left(12).toHex(), QByteArrayLiteral("93817f5d00000267" "00240000"));
+            EXPECT_EQ(m.mid(12, 16), Archive::databaseUuid(db).toRfc4122());
+            out.push_back(m.mid(RECORD_OFFSET));
         }
         return out;
     }
@@ -196,7 +200,9 @@ protected:
             const QJsonObject &e = events[i];
             if (e.value("event") == QLatin1String("tcp") && e.value("type").toInt() == NetMessage::LIVE_OUTPUT) {
                 const QByteArray m = QByteArray::fromHex(e.value("hex").toString().toLatin1());
-                n += m.size() == 30 && m.mid(RECORD_OFFSET) == QByteArray::fromHex("ffff");
+                n += m.size() == 30 && m.left(12).toHex() == QByteArrayLiteral("93817f5d0000001e00240000") &&
+                     m.mid(12, 16) == Archive::databaseUuid(db).toRfc4122() &&
+                     m.mid(RECORD_OFFSET) == QByteArray::fromHex("ffff");
             }
         }
         return n;
