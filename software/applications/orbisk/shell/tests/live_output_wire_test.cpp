@@ -41,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -107,6 +108,7 @@ protected:
         ASSERT_TRUE(app.newProject());
         engine = app.engine();
         db = Archive::currentDatabaseId();
+        uuid = Archive::databaseUuid(db);
     }
     void TearDown() override
     {
@@ -186,7 +188,7 @@ protected:
                 continue;
             // The header with its length and type, then the open project.
             EXPECT_EQ(m.left(12).toHex(), QByteArrayLiteral("93817f5d00000267" "00240000"));
-            EXPECT_EQ(m.mid(12, 16), Archive::databaseUuid(db).toRfc4122());
+            EXPECT_EQ(m.mid(12, 16), uuid.toRfc4122());
             out.push_back(m.mid(RECORD_OFFSET));
         }
         return out;
@@ -201,7 +203,7 @@ protected:
             if (e.value("event") == QLatin1String("tcp") && e.value("type").toInt() == NetMessage::LIVE_OUTPUT) {
                 const QByteArray m = QByteArray::fromHex(e.value("hex").toString().toLatin1());
                 n += m.size() == 30 && m.left(12).toHex() == QByteArrayLiteral("93817f5d0000001e00240000") &&
-                     m.mid(12, 16) == Archive::databaseUuid(db).toRfc4122() &&
+                     m.mid(12, 16) == uuid.toRfc4122() &&
                      m.mid(RECORD_OFFSET) == QByteArray::fromHex("ffff");
             }
         }
@@ -253,6 +255,7 @@ protected:
 
     LumekAppEngine *engine = nullptr;
     uint32_t db = 0;
+    QUuid uuid;
     NetTest::FakeNode fake;
 };
 
@@ -270,7 +273,7 @@ TEST_F(LiveOutputWire, EveryProtocolsUniversesReachTheControllerAsTheEnginePlays
     // The controller on the link, set up for this project.
     QJsonObject spec = NetTest::nodeSpec();
     QJsonObject config = spec["config"].toObject();
-    config["uuid"] = Archive::databaseUuid(db).toString();
+    config["uuid"] = uuid.toString();
     spec["config"] = config;
     spec["groups"] = 4;
     ASSERT_TRUE(fake.startPeer());
@@ -574,16 +577,33 @@ TEST_F(LiveOutputWire, EveryProtocolsUniversesReachTheControllerAsTheEnginePlays
             }
     }
 
-    // Off: the stop form, and not one record after it.
+    // Off, by the action and by closing the project while live: the stop
+    // form, and not one record after it.
+    const auto endsWithOneStop = [&](const std::function<void()> &stop, const char *what) {
+        const size_t start = fake.eventCount();
+        stop();
+        ASSERT_TRUE(NetTest::waitUntil([&] { return stopsSince(start) == 1; })) << what;
+        size_t stopAt = start;
+        for (size_t i = start; i < fake.eventCount(); ++i)
+            if (fake.events()[i].value("type").toInt() == NetMessage::LIVE_OUTPUT &&
+                fake.events()[i].value("hex").toString().size() == 60)
+                stopAt = i;
+        NetTest::spin(600);
+        EXPECT_TRUE(records(stopAt + 1).empty()) << what;
+        EXPECT_EQ(stopsSince(start), 1u) << what;
+    };
+    endsWithOneStop([&] { live->liveOutputAction()->setChecked(false); }, "switched off");
     from = fake.eventCount();
-    live->liveOutputAction()->setChecked(false);
-    ASSERT_TRUE(NetTest::waitUntil([&] { return stopsSince(from) == 1; }));
-    size_t stopAt = from;
-    for (size_t i = from; i < fake.eventCount(); ++i)
-        if (fake.events()[i].value("type").toInt() == NetMessage::LIVE_OUTPUT &&
-            fake.events()[i].value("hex").toString().size() == 60)
-            stopAt = i;
-    NetTest::spin(600);
-    EXPECT_TRUE(records(stopAt + 1).empty());
-    EXPECT_EQ(stopsSince(from), 1u);
+    live->liveOutputAction()->setChecked(true);
+    ASSERT_TRUE(NetTest::waitUntil([&] { return records(from).size() >= universes.size(); }));
+    endsWithOneStop(
+        [&] {
+            // The stop still names the project that was open.
+            ASSERT_EQ(uuid, Archive::databaseUuid(db));
+            LumekApp &app = ShellTest::app();
+            app.setProjectModified(false);
+            ASSERT_TRUE(app.closeProject());
+        },
+        "project closed");
+    EXPECT_FALSE(live->liveOutputAction()->isChecked());
 }
