@@ -311,16 +311,16 @@ TEST_F(LiveOutputWire, EveryProtocolsUniversesReachTheControllerAsTheEnginePlays
     supply->protocol = 2;
     supply->protocolOption = true;
     supply->address = 0x0A260063;
-    // An id with both bytes apart, so their order shows.
+    // An id whose two bytes differ, so their order shows.
     const ObjectId supplyId = add(KinetPowerSupply::ARRAY_ID, supply, 0x25);
 
     Look look;
     std::vector<Patched> universes;
     std::vector<quint32> spots, colours;
     std::vector<ObjectId> spotFixtures;
-    // kind, number, port; the spot's start, its pan inverted, its curve; the
-    // colour fixture's start. A spot at 508 runs past the universe's end and
-    // is not bound; one at 506 ends on the last channel.
+    // kind, number, port; the spot's start, its pan inverted, its curve (1
+    // does not dim); the colour fixture's start. A spot at 508 runs past the
+    // universe's end and is not bound; one at 506 ends on the last channel.
     const struct
     {
         quint16 kind;
