@@ -247,13 +247,18 @@ void NodeController::stopLiveOutput()
 
 bool NodeController::event(QEvent *event)
 {
+    // The engine thread may post a frame after live output went off and the
+    // still-queued ones were removed: sent after the stop message, it would
+    // switch the controller's live output on again with a stale frame.
     if (event->type() == OutputLive::DmxOutputEvent::eventType()) {
         const auto *dmx = static_cast<const OutputLive::DmxOutputEvent *>(event);
-        handleDmxOutput(dmx->controllerId(), dmx->packet());
+        if (OutputLive::isConsumer(this))
+            handleDmxOutput(dmx->controllerId(), dmx->packet());
         return true;
     }
     if (event->type() == OutputLive::DaliOutputEvent::eventType()) {
-        handleDaliOutput(static_cast<const OutputLive::DaliOutputEvent *>(event)->address);
+        if (OutputLive::isConsumer(this))
+            handleDaliOutput(static_cast<const OutputLive::DaliOutputEvent *>(event)->address);
         return true;
     }
     return QObject::event(event);

@@ -150,6 +150,11 @@ bool OutputLive::isActive()
     return outputLiveState().consumer.load() != nullptr;
 }
 
+bool OutputLive::isConsumer(const QObject *object)
+{
+    return object && outputLiveState().consumer.load() == object;
+}
+
 OutputLive::DmxOutputEvent::DmxOutputEvent(uint32_t controllerId, Packet packet)
     : QEvent(eventType()), m_controllerId(controllerId), m_packet(std::move(packet))
 {

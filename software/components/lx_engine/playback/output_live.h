@@ -46,6 +46,8 @@ void registerConsumer(QObject *consumer);
 // Only unregisters the consumer that is registered now.
 void unregisterConsumer(QObject *consumer);
 bool isActive();
+// Whether this object is the consumer registered now.
+bool isConsumer(const QObject *object);
 
 // One packet of a controller's output for the live-output consumer.
 class DmxOutputEvent : public QEvent

@@ -336,7 +336,17 @@ TEST_F(NodeRequestsProject, LiveOutputFromThePlaybackThread)
                                 .toHex());
     spin(300);
     EXPECT_EQ(receivedCount(n.fake, "tcp", NetMessage::LIVE_OUTPUT, from), 1u);
+
+    // Off as the program switches it: the consumer goes, then the stop. A
+    // frame the playback thread was posting at that moment lands after both
+    // and must not start live output again.
     OutputLive::unregisterConsumer(&n.controller);
+    from = n.fake.eventCount();
+    n.controller.stopLiveOutput();
+    QCoreApplication::postEvent(&n.controller, new OutputLive::DmxOutputEvent(3, OutputLive::allocatePacket()));
+    ASSERT_FALSE(waitForMessage(n.fake, "tcp", NetMessage::LIVE_OUTPUT, from).isEmpty());
+    spin(300);
+    EXPECT_EQ(receivedCount(n.fake, "tcp", NetMessage::LIVE_OUTPUT, from), 1u) << "the stop message alone";
 }
 
 TEST_F(NodeRequestsProject, DaliQueuesPaceAndReplaceAndCarryLiveOutput)
