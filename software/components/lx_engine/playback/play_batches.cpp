@@ -345,6 +345,30 @@ struct BatchSet
 {
     std::vector<std::unique_ptr<PlayBatch>> batches;
     std::unordered_map<BatchKey, PlayBatch *, BatchKeyHash> byKey;
+    // The batches the last offers joined: the channels of one fixture join
+    // one batch each, and the next fixture's the same ones.
+    std::array<PlayBatch *, 4> recent{};
+    size_t nextRecent = 0;
+
+    PlayBatch *find(const BatchKey &key)
+    {
+        for (PlayBatch *batch : recent)
+            if (batch && batch->key() == key)
+                return batch;
+        PlayBatch *&batch = byKey[key];
+        if (!batch) {
+            batches.push_back(std::make_unique<PlayBatch>(key));
+            batch = batches.back().get();
+        }
+        recent[nextRecent++ % recent.size()] = batch;
+        return batch;
+    }
+    void forget(const PlayBatch *batch)
+    {
+        for (PlayBatch *&b : recent)
+            if (b == batch)
+                b = nullptr;
+    }
 
     void clear()
     {
@@ -352,6 +376,7 @@ struct BatchSet
             batch->dissolve();
         byKey.clear();
         batches.clear();
+        recent.fill(nullptr);
     }
 };
 
@@ -401,6 +426,7 @@ void PlayBatches::runFrame()
     while (i < set.batches.size()) {
         PlayBatch &batch = *set.batches[i];
         if (batch.empty()) {
+            set.forget(&batch);
             set.byKey.erase(batch.key());
             set.batches[i] = std::move(set.batches.back());
             set.batches.pop_back();
@@ -418,8 +444,11 @@ void PlayBatches::offer(PlayParamBase &param)
         PlayParamHooks::installed.load(std::memory_order_acquire))
         return;
     // Parameters whose frame reads the walk state before the walk keep it.
+    // The same type has the same type_info here; only other types compare
+    // by name.
     const std::type_info &type = typeid(param);
-    if (type != typeid(PlayParam) && type != typeid(IntensityPlayParam)) {
+    if (&type != &typeid(PlayParam) && &type != &typeid(IntensityPlayParam) && type != typeid(PlayParam) &&
+        type != typeid(IntensityPlayParam)) {
         param.m_batchRefused = true;
         return;
     }
@@ -497,12 +526,7 @@ void PlayBatches::offer(PlayParamBase &param)
         if (i == elements.size())
             return;
     }
-    BatchSet &set = localSet();
-    PlayBatch *&batch = set.byKey[key];
-    if (!batch) {
-        set.batches.push_back(std::make_unique<PlayBatch>(key));
-        batch = set.batches.back().get();
-    }
+    PlayBatch *batch = localSet().find(key);
     switch (key.kind) {
     case BatchKind::Sequence:
         batch->addSequence(param, offset, *range, *steps);
