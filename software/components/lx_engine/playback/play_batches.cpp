@@ -252,6 +252,8 @@ private:
     template <bool Positive, StepRange Kind> bool playSequences(int32_t clock, const QVector<qint32> &values)
     {
         const qint32 *data = values.constData();
+        // One register for the values, not the vector's header and offset.
+        asm("" : "+r"(data));
         [[maybe_unused]] const uint64_t last = Kind != StepRange::None ? uint64_t(values.size() - 1) : 0;
         const uint64_t byWidth = m_byWidth;
         const int64_t cycle = m_cycle;
@@ -289,7 +291,7 @@ private:
                     j = std::min(j, last);
                 }
                 const uint32_t r = uint32_t(q >> 32) & 0xFFFF;
-                const uint64_t rest = r > m->hold ? r - m->hold : 0;
+                const uint64_t rest = std::max<uint32_t>(r, m->hold) - m->hold;
                 const int64_t share = int64_t((rest * m->byRest) >> 32);
                 const int64_t from = data[i], to = data[j];
                 s = int32_t(from + ((share * (to - from) + 0x8000) >> 16));
