@@ -72,24 +72,37 @@ class PlayBatch
 {
 public:
     explicit PlayBatch(const BatchKey &key)
-        : m_key(key), m_cycle(uint64_t(key.cycle > 0 ? key.cycle : 1)),
-          m_cycleMagic(StepDivisor::magicOf(m_cycle.divisor())),
-          m_byWidth(StepDivisor::magicOf(std::max<uint32_t>(key.width, 1)))
+        : m_key(key), m_cycle(uint32_t(key.cycle > 0 ? key.cycle : 1)),
+          m_byWidth(byFixed(std::max<uint32_t>(key.width, 1)))
     {}
 
     const BatchKey &key() const { return m_key; }
     bool empty() const { return size() == 0; }
     size_t size() const { return m_key.kind == BatchKind::Sequence ? m_sequences.size() : m_levels.size(); }
 
-    void addSequence(PlayParamBase &param, int32_t offset, const ParamRange *range,
+    void addSequence(PlayParamBase &param, int32_t offset, const ParamRange &range,
                      const SequenceSteps::Steps &steps)
     {
         enrol(param, m_sequences.size());
+        SequenceMember m;
+        m.param = &param;
+        // The offset's own share of the phase's quotient and remainder: the
+        // frame adds the clock's and carries one where the remainders reach
+        // the cycle. Within the cycle (offer checks), the quotient fits.
+        const int64_t n = int64_t(offset) * 65536;
+        m.phase = uint16_t(n / m_cycle);
+        m.carryAt = uint32_t(m_cycle - n % m_cycle);
         // A hold of the whole step never moves on: no remainder passes 0xFFFF.
-        m_sequences.push_back(
-            SequenceMember{&param, range, steps.byRest, offset, steps.hold < 0x10000 ? steps.hold : 0xFFFFu});
+        m.hold = uint16_t(std::min<uint32_t>(steps.hold, 0xFFFF));
+        m.byRest = byFixed(0x10000u - m.hold);
+        // The range mapping with the inversion folded in. Only the output's
+        // 16 bits are kept, so the sum can wrap at 32 bits.
+        const int64_t span = int64_t(range.high) - range.low;
+        const bool inverted = range.flags & ParamRange::Inverted;
+        m.scale = uint32_t(inverted ? -span : span);
+        m.bias = uint32_t(0x8000 + (int64_t(inverted ? range.high : range.low) << 16));
+        m_sequences.push_back(m);
         m_lowestOffset = std::min(m_lowestOffset, offset);
-        m_highestOffset = std::max(m_highestOffset, offset);
     }
 
     // What the level's fade goes between, read once: nothing but a walk or
@@ -149,16 +162,18 @@ public:
 
 private:
     // One member of a chase: what differs from its neighbours, in member
-    // order, so that a frame reads these and writes the parameter.
+    // order, so that a frame reads these and writes the parameter. The
+    // range's constants are taken at join: a fixture update that rewrites
+    // the description takes the member out first.
     struct SequenceMember
     {
         PlayParamBase *param;
-        // Read each frame: a fixture update rewrites the description it
-        // points into without touching the parameters.
-        const ParamRange *range;
         uint64_t byRest;
-        int32_t offset;
-        uint32_t hold;
+        uint32_t carryAt;
+        uint32_t scale;
+        uint32_t bias;
+        uint16_t phase;
+        uint16_t hold;
     };
     struct LevelMember
     {
@@ -191,6 +206,17 @@ private:
     // whose frame did not take last frame's state goes back to the walk.
     static bool stale(const PlayParamBase &param) { return param.m_batchFresh; }
 
+    // (x << 16) / divisor, for x below 0x10000 and a divisor of at most
+    // 0x10000, is exactly x * byFixed(divisor) >> 32: one 64-bit multiply.
+    static uint64_t byFixed(uint32_t divisor) { return (uint64_t(1) << 48) / divisor + 1; }
+
+    // The member's offset times 65536, from its quotient and remainder: an
+    // offset within the cycle has a quotient below 0x10000.
+    static int64_t offsetShare(const SequenceMember &m, int64_t cycle)
+    {
+        return int64_t(m.phase) * cycle + (cycle - int64_t(m.carryAt));
+    }
+
     // The element's timer and steps, as its frame reads them. The plain saw
     // a member's timer is reads nothing its frame leaves behind, so the
     // batch writes nothing to the element.
@@ -200,22 +226,45 @@ private:
             return false;
         const int32_t clock = *m_key.clock;
         const QVector<qint32> &values = *m_key.sequence;
-        // Every member's dividend in the range the multiplier is exact in:
-        // one check for the batch.
-        const bool fast = m_cycle.divisor() <= 0x10000 && int64_t(clock) + m_lowestOffset >= 0 &&
-                          (int64_t(clock) + m_highestOffset) * 65536 < (int64_t(1) << 47);
+        // The walk divides with truncation: where a dividend is negative
+        // the members take the division itself.
+        const bool positive = int64_t(clock) + m_lowestOffset >= 0;
         if (values.isEmpty())
-            return fast ? playSequences<true, false>(clock, values) : playSequences<false, false>(clock, values);
-        return fast ? playSequences<true, true>(clock, values) : playSequences<false, true>(clock, values);
+            return positive ? playSequences<true, StepRange::None>(clock, values)
+                            : playSequences<false, StepRange::None>(clock, values);
+        // Steps this wide put every phase's step before the last value, so
+        // neither index needs its bound.
+        const bool inside = uint64_t(m_key.width) * uint64_t(values.size() - 1) > 0xFFFF;
+        if (inside)
+            return positive ? playSequences<true, StepRange::Inside>(clock, values)
+                            : playSequences<false, StepRange::Inside>(clock, values);
+        return positive ? playSequences<true, StepRange::Bounded>(clock, values)
+                        : playSequences<false, StepRange::Bounded>(clock, values);
     }
 
-    template <bool Fast, bool HasValues> bool playSequences(int32_t clock, const QVector<qint32> &values)
+    enum class StepRange
     {
-        const uint64_t cycleMagic = m_cycleMagic;
+        None,
+        Bounded,
+        Inside
+    };
+
+    template <bool Positive, StepRange Kind> bool playSequences(int32_t clock, const QVector<qint32> &values)
+    {
         const qint32 *data = values.constData();
-        const uint64_t last = HasValues ? uint64_t(values.size() - 1) : 0;
+        // One register for the values, not the vector's header and offset.
+        asm("" : "+r"(data));
+        [[maybe_unused]] const uint64_t last = Kind != StepRange::None ? uint64_t(values.size() - 1) : 0;
         const uint64_t byWidth = m_byWidth;
-        bool played = false;
+        const int64_t cycle = m_cycle;
+        // The clock's share of every member's phase, floored.
+        const int64_t n = int64_t(clock) * 65536;
+        int64_t clockQuotient = n / cycle, clockRest = n % cycle;
+        if (clockRest < 0) {
+            clockQuotient -= 1;
+            clockRest += cycle;
+        }
+        const uint32_t cq = uint32_t(uint64_t(clockQuotient)), cr = uint32_t(clockRest);
         SequenceMember *m = m_sequences.data();
         SequenceMember *end = m + m_sequences.size();
         while (m != end) {
@@ -226,30 +275,33 @@ private:
                 continue;
             }
             int32_t s = 0;
-            if constexpr (HasValues) {
-                const int64_t n = (int64_t(clock) + m->offset) * 65536;
+            if constexpr (Kind != StepRange::None) {
                 uint32_t phase;
-                if constexpr (Fast)
-                    phase = uint32_t(StepDivisor::byMagic(uint64_t(n), cycleMagic)) & 0xFFFF;
+                if constexpr (Positive)
+                    phase = (cq + m->phase + uint32_t(cr >= m->carryAt)) & 0xFFFF;
                 else
-                    phase = uint32_t(n >= 0 ? int64_t(m_cycle.divide(uint64_t(n))) : n / m_key.cycle) & 0xFFFF;
-                // SequenceSteps::valueAtOver<true> with the batch's width.
-                const uint64_t q = StepDivisor::byMagic(uint64_t(phase) << 16, byWidth);
-                const uint64_t i = std::min<uint64_t>(q >> 16, last);
-                s = data[i];
-                const uint64_t r = q & 0xFFFF;
-                if (i < last && r > m->hold) {
-                    const int64_t from = s, to = data[i + 1];
-                    const int64_t share = int64_t(StepDivisor::byMagic((r - m->hold) << 16, m->byRest));
-                    s = int32_t(from + ((share * (to - from) + 0x8000) >> 16));
+                    phase = uint32_t((n + offsetShare(*m, cycle)) / cycle) & 0xFFFF;
+                // SequenceSteps::valueAtOver with the batch's width: the
+                // step's index in the high bits, its share below. Past the
+                // last value the next is the last, so nothing moves.
+                const uint64_t q = uint64_t(phase) * byWidth;
+                uint64_t i = q >> 48, j = i + 1;
+                if constexpr (Kind == StepRange::Bounded) {
+                    i = std::min(i, last);
+                    j = std::min(j, last);
                 }
+                const uint32_t r = uint32_t(q >> 32) & 0xFFFF;
+                const uint64_t rest = std::max<uint32_t>(r, m->hold) - m->hold;
+                const int64_t share = int64_t((rest * m->byRest) >> 32);
+                const int64_t from = data[i], to = data[j];
+                s = int32_t(from + ((share * (to - from) + 0x8000) >> 16));
             }
-            p.value = p.plainValue = SequenceSteps::mapIntoRange(s, *m->range);
+            const uint16_t v = uint16_t((uint32_t(s) * m->scale + m->bias) >> 16);
+            p.value = p.plainValue = v;
             p.m_batchFresh = true;
-            played = true;
             ++m;
         }
-        return played;
+        return !m_sequences.empty();
     }
 
     template <int32_t Max, bool Fading> bool playLevels(int64_t s)
@@ -277,14 +329,11 @@ private:
     }
 
     BatchKey m_key;
-    StepDivisor m_cycle;
-    // Used for cycles of at most 0x10000 only.
-    uint64_t m_cycleMagic;
+    int64_t m_cycle;
     uint64_t m_byWidth;
-    // Bounds of the members' offsets; they stay as wide after a member
-    // leaves, which only makes the batch's check stricter.
+    // The lowest of the members' offsets; it stays as low after a member
+    // leaves, which only sends the batch to the slower path sooner.
     int32_t m_lowestOffset = INT32_MAX;
-    int32_t m_highestOffset = INT32_MIN;
     std::vector<SequenceMember> m_sequences;
     std::vector<LevelMember> m_levels;
 };
@@ -298,6 +347,30 @@ struct BatchSet
 {
     std::vector<std::unique_ptr<PlayBatch>> batches;
     std::unordered_map<BatchKey, PlayBatch *, BatchKeyHash> byKey;
+    // The batches the last offers joined: the channels of one fixture join
+    // one batch each, and the next fixture's the same ones.
+    std::array<PlayBatch *, 4> recent{};
+    size_t nextRecent = 0;
+
+    PlayBatch *find(const BatchKey &key)
+    {
+        for (PlayBatch *batch : recent)
+            if (batch && batch->key() == key)
+                return batch;
+        PlayBatch *&batch = byKey[key];
+        if (!batch) {
+            batches.push_back(std::make_unique<PlayBatch>(key));
+            batch = batches.back().get();
+        }
+        recent[nextRecent++ % recent.size()] = batch;
+        return batch;
+    }
+    void forget(const PlayBatch *batch)
+    {
+        for (PlayBatch *&b : recent)
+            if (b == batch)
+                b = nullptr;
+    }
 
     void clear()
     {
@@ -305,6 +378,7 @@ struct BatchSet
             batch->dissolve();
         byKey.clear();
         batches.clear();
+        recent.fill(nullptr);
     }
 };
 
@@ -354,6 +428,7 @@ void PlayBatches::runFrame()
     while (i < set.batches.size()) {
         PlayBatch &batch = *set.batches[i];
         if (batch.empty()) {
+            set.forget(&batch);
             set.byKey.erase(batch.key());
             set.batches[i] = std::move(set.batches.back());
             set.batches.pop_back();
@@ -371,8 +446,11 @@ void PlayBatches::offer(PlayParamBase &param)
         PlayParamHooks::installed.load(std::memory_order_acquire))
         return;
     // Parameters whose frame reads the walk state before the walk keep it.
+    // The same type has the same type_info here; only other types compare
+    // by name.
     const std::type_info &type = typeid(param);
-    if (type != typeid(PlayParam) && type != typeid(IntensityPlayParam)) {
+    if (&type != &typeid(PlayParam) && &type != &typeid(IntensityPlayParam) && type != typeid(PlayParam) &&
+        type != typeid(IntensityPlayParam)) {
         param.m_batchRefused = true;
         return;
     }
@@ -397,7 +475,8 @@ void PlayBatches::offer(PlayParamBase &param)
         auto *e = static_cast<SequenceEl *>(top);
         const FxTimer &timer = e->m_timer;
         if (!e->m_sequence || !e->m_range || !timer.clock || timer.shape != FxTimer::Shape::Saw ||
-            timer.variant != FxTimer::Variant::Plain || timer.limited || timer.cycleLength <= 0) {
+            timer.variant != FxTimer::Variant::Plain || timer.limited || timer.cycleLength <= 0 ||
+            timer.offset < 0 || timer.offset >= timer.cycleLength) {
             param.m_batchRefused = true;
             return;
         }
@@ -449,15 +528,10 @@ void PlayBatches::offer(PlayParamBase &param)
         if (i == elements.size())
             return;
     }
-    BatchSet &set = localSet();
-    PlayBatch *&batch = set.byKey[key];
-    if (!batch) {
-        set.batches.push_back(std::make_unique<PlayBatch>(key));
-        batch = set.batches.back().get();
-    }
+    PlayBatch *batch = localSet().find(key);
     switch (key.kind) {
     case BatchKind::Sequence:
-        batch->addSequence(param, offset, range, *steps);
+        batch->addSequence(param, offset, *range, *steps);
         break;
     case BatchKind::Fading8: {
         const auto *e = static_cast<const LtpPlayEl<unsigned char> *>(top);
@@ -481,6 +555,14 @@ void PlayBatches::leave(PlayParamBase &param)
     if (PlayBatch *batch = param.m_batch)
         batch->removeAt(param.m_batchIndex);
     param.m_batchFresh = false;
+}
+
+void PlayBatches::descriptionChanged(PlayParamBase &param)
+{
+    // A chase member keeps its range's constants: it walks once and joins
+    // again with the new ones.
+    if (param.m_batch)
+        leave(param);
 }
 
 void PlayBatches::setEnabled(bool enabled)

@@ -25,6 +25,9 @@ public:
     static void offer(PlayParamBase &param);
     // Back to the walk, before anything changes the parameter's list.
     static void leave(PlayParamBase &param);
+    // The channel description the parameter maps into was replaced or
+    // rewritten in place.
+    static void descriptionChanged(PlayParamBase &param);
 
     // For tests comparing frames with and without batches; on by default.
     static void setEnabled(bool enabled);

@@ -270,6 +270,7 @@ void PlayFixElement::update(const FixtureElement &element, const Fixture &fixtur
             continue;
         }
         m_descriptions[it->first] = channelDescriptionOf(found.value());
+        PlayBatches::descriptionChanged(*it->second);
         ++it;
     }
     for (auto it = functions.begin(); it != functions.end(); ++it) {

@@ -185,6 +185,7 @@ public:
     void setDescription(const ChannelDescription *description)
     {
         m_description = description;
+        PlayBatches::descriptionChanged(*this);
         prepareFrame();
         if (m_fixture)
             m_fixture->frameConstantsChanged();

@@ -76,10 +76,23 @@ void countBatchChange(int32_t, uint32_t, void *context)
     ++*static_cast<int *>(context);
 }
 
+// The chase's timing and the pixel it plays on.
+struct BatchChase
+{
+    quint32 cycle = 90;
+    // Each pixel's phase offset is this times its index; 0: the index
+    // modulo 3.
+    quint32 offsetStep = 0;
+    // A 16-bit cyan from the start, where a phase one off shows; the yellow
+    // chase then has two values, so its steps reach the last.
+    bool wide = false;
+};
+
 struct BatchCase
 {
     const char *name;
     std::function<void(int frame, BatchPlaybacks &, PlaybackEngine &)> event;
+    BatchChase chase = {};
 };
 
 void PrintTo(const BatchCase &c, std::ostream *os)
@@ -128,15 +141,22 @@ protected:
             model->elements.append(element);
             return add(34, model);
         };
-        const Archive::ObjectId modelId = pixelModel(false);
-        scene.model = modelId;
+        const BatchChase &shape = GetParam().chase;
         scene.wideModel = pixelModel(true);
+        const Archive::ObjectId modelId = shape.wide ? scene.wideModel : pixelModel(false);
+        scene.model = modelId;
         auto *universe = new Universe(1, UniverseKey{UniverseKey::ArtNet, 2, 0});
         Look up, down, over;
         LookSequence chase;
-        for (quint8 f = 1; f <= 3; ++f)
+        for (quint8 f = 1; f <= 3; ++f) {
+            if (shape.wide && f == 3) {
+                chase.append(f, 0x10000);
+                chase.append(f, 0x2000);
+                continue;
+            }
             for (qint32 v : {0, 0x10000, 0x4000 * f, 0xC000})
                 chase.append(f, v);
+        }
         up.appendSequence(chase);
         for (int i = 0; i < kBatchPixels; ++i) {
             Archive::ObjectId fixtureId = Archive::INVALID_OBJECT;
@@ -170,7 +190,8 @@ protected:
                 step.setSourceFlags(1);
                 if (i == kBatchPixels - 1)
                     step.setFirstTime(25);
-                step.setScaledValues(90, quint32(i % 3), quint32(i * 13));
+                const quint32 offset = shape.offsetStep ? quint32(i) * shape.offsetStep % shape.cycle : quint32(i % 3);
+                step.setScaledValues(shape.cycle, offset, quint32(i * 13));
                 up.appendElement(step);
             }
         }
@@ -345,6 +366,11 @@ const BatchCase kBatchCases[] = {
              EXPECT_TRUE(f.widened());
          }
      }},
+    // A cycle of 3: every third frame the clock's and the offset's
+    // remainders add up to the cycle exactly.
+    {"CarryAtTheCycle", [](int, BatchPlaybacks &, PlaybackEngine &) {}, BatchChase{3, 1, true}},
+    // A cycle longer than 0x10000, phase offsets spread over it.
+    {"LongCycle", [](int, BatchPlaybacks &, PlaybackEngine &) {}, BatchChase{70000, 3100, true}},
     {"ChangeHook",
      [](int frame, BatchPlaybacks &, PlaybackEngine &) {
          if (frame == 50)
