@@ -7,6 +7,7 @@
 #include "app_test_support.h"
 #include "file_test_support.h"
 #include "lock_holder.h"
+#include "unanswered_modals.h"
 
 #include "orbisk/appengine/engine_log.h"
 #include "orbisk/appengine/lumek_preferences.h"
@@ -118,42 +119,10 @@ struct ProgressRecord
     }
 };
 
-// A modal window that no script answers within its time fails the test and
-// is closed, so that a missed question never hangs the run.
-class UnansweredModals
-{
-public:
-    UnansweredModals()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (modal != m_seen) {
-                m_seen = modal;
-                m_since.start();
-                return;
-            }
-            if (modal && m_since.elapsed() > 15000) {
-                ADD_FAILURE() << "unanswered: " << modal->windowTitle().toStdString() << ": "
-                              << AppTestSupport::describeModal(modal).text.toStdString();
-                if (auto *dialog = qobject_cast<QDialog *>(modal))
-                    dialog->reject();
-                else
-                    modal->close();
-            }
-        });
-        m_timer.start(100);
-    }
-
-private:
-    QTimer m_timer;
-    QPointer<QWidget> m_seen;
-    QElapsedTimer m_since;
-};
-
 class ProjectLife : public ::testing::Test
 {
 protected:
-    UnansweredModals unanswered;
+    ShellTest::UnansweredModals unanswered;
     void TearDown() override
     {
         if (app.project() && app.project()->dbId() >= 0) {
