@@ -1,5 +1,6 @@
 #include "os/durable_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -10,6 +11,7 @@
 #include <set>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,6 +75,29 @@ bool isDurableTempName(const QString &fileName)
     return fileName.startsWith(QLatin1Char('.')) && fileName.endsWith(QStringLiteral(".tmp"));
 }
 
+void removeAbandonedTempFiles(const QString &target)
+{
+    const QFileInfo info(target);
+    const QString prefix = QLatin1Char('.') + info.fileName() + QLatin1Char('.');
+    const QString suffix = QStringLiteral(".tmp");
+    const QDir folder(info.path());
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (name.size() <= prefix.size() + suffix.size() || !name.startsWith(prefix) || !name.endsWith(suffix))
+            continue;
+        // Only the tag may stand between: ".show.kmproj.bak.<tag>.tmp" is another file's.
+        const QString tag = name.mid(prefix.size(), name.size() - prefix.size() - suffix.size());
+        if (tag.contains(QLatin1Char('.')))
+            continue;
+        const QByteArray path = native(folder.filePath(name));
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.constData());
+        ::close(fd);
+    }
+}
+
 bool syncFolder(const QString &folder)
 {
     const int fd = openFolder(folder);
@@ -114,6 +139,8 @@ bool DurableFile::open(OpenMode mode)
         m_batch = nullptr;
         return false;
     }
+    // Held until the descriptor closes: a file nobody holds is left over.
+    ::flock(m_fd, LOCK_EX | LOCK_NB);
     // A replaced file keeps its permissions, as an edited one would.
     struct stat existing {};
     if (::stat(native(m_target).constData(), &existing) == 0)

@@ -135,6 +135,9 @@ private:
 // the tag and ".tmp" at the end.
 QString durableTempPath(const QString &target, const QString &tag);
 bool isDurableTempName(const QString &fileName);
+// Removes the temporary files that writes of target left when their process
+// died: a live writer holds a lock on its own, which keeps it.
+void removeAbandonedTempFiles(const QString &target);
 // Makes the folder's entries (a rename, a new or removed file) durable.
 bool syncFolder(const QString &folder);
 // A rename through the replaceable calls; errno tells why it failed.

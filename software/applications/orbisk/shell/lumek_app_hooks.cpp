@@ -290,6 +290,7 @@ void LumekApp::saveProjectForController()
         failed(QString::fromLocal8Bit(std::strerror(file.systemError())));
         return;
     }
+    Os::removeAbandonedTempFiles(path);
     TimelineBuilder::waitUntilIdle(nullptr);
 
     const ProjectFileHeader header = controllerCopyHeader();

@@ -67,6 +67,36 @@ TEST(DurableFile, AbandonedOrCancelledWritesLeaveTheOldFile)
     EXPECT_FALSE(missing.commit());
 }
 
+// A killed save leaves its temporary file; the next save of the same file
+// clears it, and never one that a live writer still holds.
+TEST(DurableFile, TheTempFilesOfDeadWritersGoAndLiveOnesStay)
+{
+    QTemporaryDir temp;
+    const QString path = temp.path() + "/show.kmproj";
+    ASSERT_TRUE(writeWhole(path, "saved"));
+    const QStringList others = {".show.kmproj.bak.k3x9.tmp", ".other.kmproj.k3x9.tmp", ".show.kmproj.tmp",
+                                "show.kmproj.k3x9.tmp"};
+    for (const QString &name : others + QStringList{".show.kmproj.dead1.tmp", ".show.kmproj.dead2.tmp"}) {
+        QFile left(temp.path() + "/" + name);
+        ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+        left.write("left by a killed save");
+    }
+
+    Os::DurableFile live(path);
+    ASSERT_TRUE(live.open(QIODevice::WriteOnly));
+    live.write("newer");
+    const QString staged = QFileInfo(live.stagedPath()).fileName();
+    Os::removeAbandonedTempFiles(path);
+    QStringList expected = others + QStringList{"show.kmproj", staged};
+    expected.sort();
+    EXPECT_EQ(entries(temp.path()).join('|').toStdString(), expected.join('|').toStdString());
+
+    ASSERT_TRUE(live.commit());
+    EXPECT_EQ(readFile(path), QByteArray("newer"));
+    expected.removeAll(staged);
+    EXPECT_EQ(entries(temp.path()).join('|').toStdString(), expected.join('|').toStdString());
+}
+
 TEST(DurableFile, ABatchStagesFilesAndDropsThemUnlessReleased)
 {
     QTemporaryDir temp;

@@ -202,6 +202,8 @@ bool WorkingFolder::saveToFile(const QString &path, ProgressHandler *progress)
         m_lastError = systemError(QT_TRANSLATE_NOOP("WorkingFolder", "Error %1 (%2)"), file.errorString());
         return false;
     }
+    // A save killed half way left its temporary file beside the project.
+    Os::removeAbandonedTempFiles(path);
     // "An error occurred when writing" alone does not tell a full disk from
     // a failing one: the system's reason goes with it.
     const auto fileError = [&] {
