@@ -149,8 +149,12 @@ int WorkingFolder::openFile(const QString &path, ProgressHandler *progress)
         m_lastError = systemError(QT_TRANSLATE_NOOP("WorkingFolder", "Error %1 (%2)"), file.errorString());
         return OpenFailed;
     }
-    if (readFileHeader(file, m_lastError) < 0)
+    if (readFileHeader(file, m_lastError) < 0) {
+        // A header reader says nothing of a file that ends inside the header.
+        if (m_lastError.isEmpty())
+            m_lastError = folderTr("The project file is damaged: it ends within its header");
         return OpenFailed;
+    }
 
     const QString folder = projects + folderName(path, projectUuid());
     if (QFileInfo(folder).isDir()) {

@@ -354,11 +354,20 @@ TEST_F(ProjectLife, BadFilesLeaveTheLandingPageAndTheFileAlone)
         QByteArray bytes;
         const char *title;
     };
+    QByteArray flipped = goodBytes;
+    for (int at : {ProjectFileHeader::CurrentLength + 40, int(goodBytes.size() / 2), int(goodBytes.size() - 12)})
+        flipped[at] = char(flipped.at(at) ^ 0x5a);
+    writeFile(inFolder(QStringLiteral("empty.kmproj")), QByteArray());
+    ASSERT_TRUE(QDir().mkpath(inFolder(QStringLiteral("folder.kmproj"))));
     const Case cases[] = {
         {"truncated.kmproj", goodBytes.left(goodBytes.size() / 2), "Open project"},
         {"notes.kmproj", "some notes, not a project at all", "Open project"},
         {"edition.kmproj", otherEdition, "Open project"},
         {"newer.kmproj", QByteArray(), "Cannot open the project"},
+        {"header.kmproj", goodBytes.left(ProjectFileHeader::CurrentLength), "Open project"},
+        {"flipped.kmproj", flipped, "Open project"},
+        {"empty.kmproj", QByteArray(), "Open project"},
+        {"folder.kmproj", QByteArray(), "Open project"},
     };
     const QStringList recentBefore = app.recentFiles()->files();
     for (const Case &c : cases) {
@@ -371,6 +380,7 @@ TEST_F(ProjectLife, BadFilesLeaveTheLandingPageAndTheFileAlone)
         EXPECT_FALSE(app.openProjectFile(path)) << c.name;
         ASSERT_EQ(script.seen.size(), 1u) << c.name;
         EXPECT_EQ(script.seen[0].title, QString::fromLatin1(c.title)) << c.name;
+        EXPECT_FALSE(script.seen[0].informative.isEmpty()) << c.name << ": the reason is shown";
         EXPECT_TRUE(onLandingPage()) << c.name;
         EXPECT_EQ(gui()->windowTitle(), "Orbisk") << c.name;
         EXPECT_FALSE(engine()->runtimeRunning()) << c.name;
