@@ -222,6 +222,15 @@ TEST_F(SaveTrouble, AFullDiskFailsEverySaveClearlyAndTheNextSaveWorks)
         ASSERT_EQ(script.seen.size(), 2u) << "the controller copy reports the full disk";
         EXPECT_EQ(script.seen[1].title, QStringLiteral("Failed to save project"));
     }
+    // Closing asks to save; a save that fails keeps the project open.
+    {
+        ModalScript script;
+        script.click(QStringLiteral("Save")).click(QStringLiteral("OK"));
+        EXPECT_FALSE(app.closeProject());
+        EXPECT_EQ(script.seen.size(), 2u);
+    }
+    ASSERT_TRUE(app.project() && app.project()->dbId() >= 0);
+    EXPECT_EQ(notes(), QStringLiteral("after"));
     EXPECT_EQ(readFile(path), saved);
     EXPECT_EQ(strays(disk, expected), QStringList());
 
