@@ -22,12 +22,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 
@@ -322,6 +326,87 @@ TEST_F(SaveTrouble, AReadOnlyOrVanishedFolderFailsTheSaveAndKeepsTheFile)
     ASSERT_TRUE(app.saveProject());
     reopen(innerPath);
     EXPECT_EQ(notes(), QStringLiteral("while gone"));
+}
+
+// The child of the test below: saves one project again and again, a new
+// generation in its notes each time, until it is killed.
+TEST_F(SaveTrouble, SavesUntilKilledWhenStartedAsAChild)
+{
+    const QString path = qEnvironmentVariable("TIRNEL_SAVE_LOOP");
+    if (path.isEmpty())
+        return;
+    ASSERT_TRUE(saveNew(path));
+    // Big enough that a save takes a while: random text packs to its size.
+    QByteArray bulk;
+    QRandomGenerator random(7);
+    for (int i = 0; i < 3000000 / 8; ++i) {
+        const quint64 word = random.generate64();
+        bulk.append(reinterpret_cast<const char *>(&word), 8);
+    }
+    const QString padding = QString::fromLatin1(bulk.toBase64());
+    for (int generation = 1;; ++generation) {
+        setNotes(QStringLiteral("generation %1 ").arg(generation) + padding);
+        ASSERT_TRUE(app.saveProject());
+        std::printf("saved %d\n", generation);
+        std::fflush(stdout);
+    }
+}
+
+TEST_F(SaveTrouble, AProgramKilledWhileSavingLeavesTheOldOrTheNewFile)
+{
+    if (!qEnvironmentVariableIsEmpty("TIRNEL_SAVE_LOOP"))
+        return;
+    QRandomGenerator random(20261220);
+    const QString path = scratch.path() + QStringLiteral("/show.kmproj");
+    constexpr int Kills = 5;
+    int interrupted = 0;
+    for (int kill = 0; kill < Kills; ++kill) {
+        SCOPED_TRACE("kill " + std::to_string(kill));
+        QFile::remove(path);
+        const QString childTemp = scratch.path() + QStringLiteral("/child%1").arg(kill);
+        ASSERT_TRUE(QDir().mkpath(childTemp));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TIRNEL_SAVE_LOOP"), path);
+        // The child's own folders, left behind by the kill, stay in the scratch folder.
+        environment.insert(QStringLiteral("TMPDIR"), childTemp);
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=SaveTrouble.SavesUntilKilledWhenStartedAsAChild")});
+        ASSERT_TRUE(child.waitForStarted(10000));
+        QByteArray output;
+        QElapsedTimer waited;
+        waited.start();
+        while (!output.contains("saved 2") && waited.elapsed() < 120000 && child.state() == QProcess::Running) {
+            child.waitForReadyRead(100);
+            output += child.readAllStandardOutput();
+        }
+        ASSERT_TRUE(output.contains("saved 2")) << output.toStdString() << child.readAllStandardError().toStdString();
+        QThread::msleep(random.bounded(0, 900));
+        child.kill();
+        ASSERT_TRUE(child.waitForFinished(10000));
+        output += child.readAllStandardOutput();
+        int completed = 0;
+        for (const QByteArray &line : output.split('\n'))
+            if (line.startsWith("saved "))
+                completed = line.mid(6).toInt();
+
+        if (!strays(scratch.path(), {QStringLiteral("show.kmproj")}).filter(QStringLiteral(".tmp")).isEmpty())
+            ++interrupted;
+        ASSERT_TRUE(app.openProjectFile(path));
+        const QString generation = notes().section(QLatin1Char(' '), 0, 1);
+        EXPECT_TRUE(generation == QStringLiteral("generation %1").arg(completed) ||
+                    generation == QStringLiteral("generation %1").arg(completed + 1))
+            << "after generation " << completed << " the file holds " << generation.toStdString();
+        // Saved again, nothing of the killed save stays beside the file.
+        app.setProjectModified(true);
+        ASSERT_TRUE(app.saveProject());
+        EXPECT_EQ(strays(scratch.path(), {QStringLiteral("show.kmproj")}).filter(QStringLiteral(".tmp")),
+                  QStringList());
+        app.setProjectModified(false);
+        ASSERT_TRUE(app.closeProject());
+    }
+    std::printf("%d kills, %d of them in the middle of writing the file\n", Kills, interrupted);
 }
 
 } // namespace
