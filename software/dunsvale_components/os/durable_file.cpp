@@ -52,6 +52,15 @@ int openFolder(const QString &folder)
                   O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
+// What a chain of links ends at; a dangling link names the file to make.
+QString finalPath(const QString &path)
+{
+    QFileInfo info(path);
+    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.filePath();
+}
+
 } // namespace
 
 const DurableFileCalls &systemFileCalls()
@@ -77,7 +86,7 @@ bool isDurableTempName(const QString &fileName)
 
 void removeAbandonedTempFiles(const QString &target)
 {
-    const QFileInfo info(target);
+    const QFileInfo info(finalPath(target));
     const QString prefix = QLatin1Char('.') + info.fileName() + QLatin1Char('.');
     const QString suffix = QStringLiteral(".tmp");
     const QDir folder(info.path());
@@ -130,7 +139,17 @@ bool DurableFile::open(OpenMode mode)
         return false;
     }
     m_batch = t_batch;
-    m_temp = durableTempPath(m_target, m_batch ? m_batch->tag() : randomTag());
+    m_final = m_batch ? m_target : finalPath(m_target);
+    if (!m_batch && ::access(native(m_final).constData(), F_OK) == 0 &&
+        ::access(native(m_final).constData(), W_OK) != 0) {
+        m_errno = errno;
+        m_error = QFileDevice::OpenError;
+        setErrorString(QString::fromLocal8Bit(strerror(m_errno)));
+        m_batch = nullptr;
+        errno = m_errno;
+        return false;
+    }
+    m_temp = durableTempPath(m_final, m_batch ? m_batch->tag() : randomTag());
     m_fd = ::open(native(m_temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (m_fd < 0) {
         m_errno = errno;
@@ -143,7 +162,7 @@ bool DurableFile::open(OpenMode mode)
     ::flock(m_fd, LOCK_EX | LOCK_NB);
     // A replaced file keeps its permissions, as an edited one would.
     struct stat existing {};
-    if (::stat(native(m_target).constData(), &existing) == 0)
+    if (::stat(native(m_final).constData(), &existing) == 0)
         ::fchmod(m_fd, existing.st_mode & 07777);
     m_error = QFileDevice::NoError;
     m_errno = 0;
@@ -241,7 +260,7 @@ bool DurableFile::commit()
         return false;
     }
     if (m_batch) {
-        m_batch->adopt(m_fd, m_temp, m_target);
+        m_batch->adopt(m_fd, m_temp, m_final);
         m_fd = -1;
         m_temp.clear();
         m_batch = nullptr;
@@ -261,14 +280,14 @@ bool DurableFile::commit()
         abandon();
         return false;
     }
-    if (!renameFile(m_temp, m_target)) {
+    if (!renameFile(m_temp, m_final)) {
         fail(QFileDevice::RenameError, errno);
         abandon();
         return false;
     }
     m_temp.clear();
     QIODevice::close();
-    if (!syncFolder(QFileInfo(m_target).path())) {
+    if (!syncFolder(QFileInfo(m_final).path())) {
         fail(QFileDevice::WriteError, errno);
         return false;
     }
