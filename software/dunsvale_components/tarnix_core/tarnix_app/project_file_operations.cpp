@@ -160,23 +160,37 @@ void TarnixApp::saveProjectAsNew()
                                         defaultSaveAsName(), projectLocation(), SaveDialogFlags);
     if (path.isEmpty())
         return;
+    std::unique_ptr<ArchiveProject> copy;
+    bool suspended = false;
+    // A copy that was not written, by a failure or an archive error: the
+    // background work goes on, and a copy's folder that no longer holds the
+    // project's data is only a half-made copy.
+    const auto abandon = [&] {
+        if (suspended)
+            saveAsNewFinished(false);
+        if (!copy)
+            return;
+        const QString folder = copy->folderPath();
+        QString database;
+        try {
+            database = Archive::Database::find(uint32_t(m_project->dbId())).path();
+        } catch (const Archive::archive_exception &) {
+        }
+        copy.reset();
+        if (!folder.isEmpty() && !database.isEmpty() && !database.startsWith(folder + QLatin1Char('/')))
+            FileUtils::removeRecursively(folder);
+    };
     try {
-        std::unique_ptr<ArchiveProject> copy = createProject(true);
+        copy = createProject(true);
         MessageBoxMessageHandler receiver(uiText(3), uiText(19));
         const std::unique_ptr<ProgressHandler> progress = createProgressHandler();
         progress->beginStage(std::vector<uint64_t>{1, 4}, 1000);
         SaveStageCloser stage{*progress};
         waitForBackgroundTasks(*progress);
+        suspended = true;
         progress->advance(1);
         if (!writeProjectCopy(*copy, path, false, *progress, receiver)) {
-            saveAsNewFinished(false);
-            // A copy's folder that no longer holds the project's data is
-            // only a half-made copy.
-            const QString folder = copy->folderPath();
-            const QString database = Archive::Database::find(uint32_t(m_project->dbId())).path();
-            copy.reset();
-            if (!folder.isEmpty() && !database.startsWith(folder + QLatin1Char('/')))
-                FileUtils::removeRecursively(folder);
+            abandon();
             return;
         }
         beforeProjectReplaced();
@@ -186,12 +200,14 @@ void TarnixApp::saveProjectAsNew()
         old->setDbId(-1);
         setProjectVersion(*m_project, projectVersion(*old));
         afterProjectReplaced();
+        suspended = false;
         saveAsNewFinished(true);
         finishSave(path);
         projectIdentityChanged(m_project->folderPath(), m_project->projectUuid());
         setModifiedState(false);
         emit saveOperationCompleted();
     } catch (const Archive::archive_exception &error) {
+        abandon();
         showArchiveError(uiText(3), uiText(18), error);
     }
 }

@@ -232,15 +232,19 @@ TEST_F(ShellProjectTest, AFailedSaveAsNewKeepsTheDatabaseInTheProjectsFolder)
         const char *name;
         bool failPack;
         bool preSaveAgrees;
+        bool preSaveThrows;
         size_t boxes;
     };
     const Case cases[] = {
-        {"the pack fails", true, true, 2},
-        {"the pre-save hook refuses", false, false, 1},
+        {"the pack fails", true, true, false, 2},
+        {"the pre-save hook refuses", false, false, false, 1},
+        {"an archive error", false, true, true, 2},
     };
     for (const Case &c : cases) {
         app.failPack = c.failPack;
         app.preSaveAgrees = c.preSaveAgrees;
+        app.preSaveThrows = c.preSaveThrows;
+        app.calls.saveAsNewFinished.clear();
         ModalScript script;
         script.pick(inFolder("elsewhere.tstp")).click("OK");
         app.saveProjectAsNew();
@@ -255,9 +259,11 @@ TEST_F(ShellProjectTest, AFailedSaveAsNewKeepsTheDatabaseInTheProjectsFolder)
             << c.name;
         EXPECT_EQ(QDir(app.projectsFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1) << c.name;
         EXPECT_TRUE(app.project()->isModified()) << c.name;
+        EXPECT_EQ(app.calls.saveAsNewFinished, std::vector<bool>{false}) << c.name << ": background work resumes";
     }
     app.failPack = false;
     app.preSaveAgrees = true;
+    app.preSaveThrows = false;
 
     addItem(3);
     ModalScript unexpected;
