@@ -272,6 +272,21 @@ TEST_F(SaveTrouble, AFullDiskUnderTheWorkingFolderFailsTheSaveAndKeepsTheFile)
     EXPECT_EQ(readFile(path), saved);
     EXPECT_EQ(strays(scratch.path(), {QStringLiteral("show.kmproj"), QStringLiteral("disk")}), QStringList());
 
+    // Nor can the copy's folder or database.
+    const QStringList foldersBefore = workingFolders();
+    {
+        ModalScript script;
+        script.pick(scratch.path() + QStringLiteral("/other.kmproj")).click(QStringLiteral("OK"));
+        app.saveProjectAsNew();
+        ASSERT_EQ(script.seen.size(), 2u);
+        EXPECT_EQ(script.seen[1].title, QStringLiteral("Save Project as New..."));
+        EXPECT_FALSE(script.seen[1].informative.isEmpty());
+    }
+    EXPECT_FALSE(QFileInfo::exists(scratch.path() + QStringLiteral("/other.kmproj")));
+    EXPECT_EQ(app.projectPath(), path);
+    expectDatabaseAtHome();
+    EXPECT_EQ(workingFolders(), foldersBefore);
+
     ASSERT_TRUE(QFile::remove(filler));
     ASSERT_TRUE(app.saveProject());
     reopen(path);
