@@ -255,8 +255,9 @@ TEST_F(SaveTrouble, AFullDiskUnderTheWorkingFolderFailsTheSaveAndKeepsTheFile)
     VastelOrbiskProject probe(nullptr, false);
     const QString projects = QDir::cleanPath(probe.projectsFolder());
     ASSERT_FALSE(app.project() && app.project()->dbId() >= 0);
-    if (QFileInfo(projects).isDir())
+    if (QFileInfo(projects).isDir()) {
         ASSERT_TRUE(QDir(projects).removeRecursively());
+    }
     ASSERT_TRUE(QDir().mkpath(QFileInfo(projects).path()));
     ASSERT_TRUE(QFile::link(disk, projects));
 
