@@ -1,5 +1,6 @@
 #include "os/durable_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -10,6 +11,7 @@
 #include <set>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,6 +52,15 @@ int openFolder(const QString &folder)
                   O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
+// What a chain of links ends at; a dangling link names the file to make.
+QString finalPath(const QString &path)
+{
+    QFileInfo info(path);
+    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.filePath();
+}
+
 } // namespace
 
 const DurableFileCalls &systemFileCalls()
@@ -71,6 +82,29 @@ QString durableTempPath(const QString &target, const QString &tag)
 bool isDurableTempName(const QString &fileName)
 {
     return fileName.startsWith(QLatin1Char('.')) && fileName.endsWith(QStringLiteral(".tmp"));
+}
+
+void removeAbandonedTempFiles(const QString &target)
+{
+    const QFileInfo info(finalPath(target));
+    const QString prefix = QLatin1Char('.') + info.fileName() + QLatin1Char('.');
+    const QString suffix = QStringLiteral(".tmp");
+    const QDir folder(info.path());
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (name.size() <= prefix.size() + suffix.size() || !name.startsWith(prefix) || !name.endsWith(suffix))
+            continue;
+        // Only the tag may stand between: ".show.kmproj.bak.<tag>.tmp" is another file's.
+        const QString tag = name.mid(prefix.size(), name.size() - prefix.size() - suffix.size());
+        if (tag.contains(QLatin1Char('.')))
+            continue;
+        const QByteArray path = native(folder.filePath(name));
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.constData());
+        ::close(fd);
+    }
 }
 
 bool syncFolder(const QString &folder)
@@ -105,7 +139,17 @@ bool DurableFile::open(OpenMode mode)
         return false;
     }
     m_batch = t_batch;
-    m_temp = durableTempPath(m_target, m_batch ? m_batch->tag() : randomTag());
+    m_final = m_batch ? m_target : finalPath(m_target);
+    if (!m_batch && ::access(native(m_final).constData(), F_OK) == 0 &&
+        ::access(native(m_final).constData(), W_OK) != 0) {
+        m_errno = errno;
+        m_error = QFileDevice::OpenError;
+        setErrorString(QString::fromLocal8Bit(strerror(m_errno)));
+        m_batch = nullptr;
+        errno = m_errno;
+        return false;
+    }
+    m_temp = durableTempPath(m_final, m_batch ? m_batch->tag() : randomTag());
     m_fd = ::open(native(m_temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (m_fd < 0) {
         m_errno = errno;
@@ -114,9 +158,11 @@ bool DurableFile::open(OpenMode mode)
         m_batch = nullptr;
         return false;
     }
+    // Held until the descriptor closes: a file nobody holds is left over.
+    ::flock(m_fd, LOCK_EX | LOCK_NB);
     // A replaced file keeps its permissions, as an edited one would.
     struct stat existing {};
-    if (::stat(native(m_target).constData(), &existing) == 0)
+    if (::stat(native(m_final).constData(), &existing) == 0)
         ::fchmod(m_fd, existing.st_mode & 07777);
     m_error = QFileDevice::NoError;
     m_errno = 0;
@@ -214,7 +260,7 @@ bool DurableFile::commit()
         return false;
     }
     if (m_batch) {
-        m_batch->adopt(m_fd, m_temp, m_target);
+        m_batch->adopt(m_fd, m_temp, m_final);
         m_fd = -1;
         m_temp.clear();
         m_batch = nullptr;
@@ -234,14 +280,14 @@ bool DurableFile::commit()
         abandon();
         return false;
     }
-    if (!renameFile(m_temp, m_target)) {
+    if (!renameFile(m_temp, m_final)) {
         fail(QFileDevice::RenameError, errno);
         abandon();
         return false;
     }
     m_temp.clear();
     QIODevice::close();
-    if (!syncFolder(QFileInfo(m_target).path())) {
+    if (!syncFolder(QFileInfo(m_final).path())) {
         fail(QFileDevice::WriteError, errno);
         return false;
     }

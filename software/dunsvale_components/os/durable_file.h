@@ -48,7 +48,9 @@ public:
 
     void setFileName(const QString &path) { m_target = path; }
     QString fileName() const { return m_target; }
-    // Write-only; errno tells why it failed.
+    // Write-only; errno tells why it failed. As an edit in place would, the
+    // file replaces what a link names, and an existing file that may not be
+    // written is refused (a file of a batch: neither).
     bool open(OpenMode mode) override;
     bool isSequential() const override { return true; }
     bool commit();
@@ -72,6 +74,8 @@ private:
     void abandon();
 
     QString m_target;
+    // The file replaced: the target, or what its links name.
+    QString m_final;
     QString m_temp;
     int m_fd = -1;
     QByteArray m_buffer;
@@ -135,6 +139,9 @@ private:
 // the tag and ".tmp" at the end.
 QString durableTempPath(const QString &target, const QString &tag);
 bool isDurableTempName(const QString &fileName);
+// Removes the temporary files that writes of target left when their process
+// died: a live writer holds a lock on its own, which keeps it.
+void removeAbandonedTempFiles(const QString &target);
 // Makes the folder's entries (a rename, a new or removed file) durable.
 bool syncFolder(const QString &folder);
 // A rename through the replaceable calls; errno tells why it failed.

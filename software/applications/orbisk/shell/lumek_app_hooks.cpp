@@ -31,9 +31,12 @@
 #include "tarnix_core/util/progress_handler.h"
 #include "tarnix_core/util/running_version.h"
 
+#include "os/durable_file.h"
+
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QSaveFile>
+
+#include <cstring>
 
 namespace {
 
@@ -280,11 +283,14 @@ void LumekApp::saveProjectForController()
             box.setInformativeText(detail);
         box.exec();
     };
-    QSaveFile file(path);
+    // The durable writer: a last write that fails on a full disk must fail
+    // the copy, which the commit of a QSaveFile lets pass.
+    Os::DurableFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        failed(file.errorString());
+        failed(QString::fromLocal8Bit(std::strerror(file.systemError())));
         return;
     }
+    Os::removeAbandonedTempFiles(path);
     TimelineBuilder::waitUntilIdle(nullptr);
 
     const ProjectFileHeader header = controllerCopyHeader();
@@ -298,8 +304,11 @@ void LumekApp::saveProjectForController()
     const bool written =
         current->prepareSave(projectPath(), [&last](const QString &text) { last.message(text); }) &&
         current->writeControllerPackage(options, file, &header, total, &silent);
-    if (!written || !file.commit()) {
-        file.cancelWriting();
+    if (!written) {
+        file.discard();
         failed(last.isEmpty() ? file.errorString() : static_cast<const QString &>(last));
+        return;
     }
+    if (!file.commit())
+        failed(file.errorString());
 }

@@ -149,8 +149,12 @@ int WorkingFolder::openFile(const QString &path, ProgressHandler *progress)
         m_lastError = systemError(QT_TRANSLATE_NOOP("WorkingFolder", "Error %1 (%2)"), file.errorString());
         return OpenFailed;
     }
-    if (readFileHeader(file, m_lastError) < 0)
+    if (readFileHeader(file, m_lastError) < 0) {
+        // A header reader says nothing of a file that ends inside the header.
+        if (m_lastError.isEmpty())
+            m_lastError = folderTr("The project file is damaged: it ends within its header");
         return OpenFailed;
+    }
 
     const QString folder = projects + folderName(path, projectUuid());
     if (QFileInfo(folder).isDir()) {
@@ -202,6 +206,16 @@ bool WorkingFolder::saveToFile(const QString &path, ProgressHandler *progress)
         m_lastError = systemError(QT_TRANSLATE_NOOP("WorkingFolder", "Error %1 (%2)"), file.errorString());
         return false;
     }
+    // A save killed half way left its temporary file beside the project.
+    Os::removeAbandonedTempFiles(path);
+    // "An error occurred when writing" alone does not tell a full disk from
+    // a failing one: the system's reason goes with it.
+    const auto fileError = [&] {
+        QString text = FileUtils::errorString(file.error());
+        if (file.systemError() != 0)
+            text += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(file.systemError())));
+        return text;
+    };
     // The project classes report no reason of their own: the user is told
     // at least what failed, and the device's error where it had one.
     const auto packFailed = [&] {
@@ -209,7 +223,7 @@ bool WorkingFolder::saveToFile(const QString &path, ProgressHandler *progress)
             return;
         m_lastError = folderTr("The project could not be written to the file.");
         if (file.error() != QFileDevice::NoError)
-            m_lastError += QLatin1Char(' ') + FileUtils::errorString(file.error());
+            m_lastError += QLatin1Char(' ') + fileError();
     };
     if (!writeFileHeader(file)) {
         packFailed();
@@ -224,7 +238,7 @@ bool WorkingFolder::saveToFile(const QString &path, ProgressHandler *progress)
         if (file.error() == QFileDevice::RenameError)
             m_lastError = folderTr("Failed to save file. If it already exists, it might not be writable.");
         else
-            m_lastError = FileUtils::errorString(file.error());
+            m_lastError = fileError();
         return false;
     }
     return true;

@@ -5,10 +5,14 @@
 #include "tarnix_core/io/archive_project.h"
 #include "tarnix_core/settings/recent_files.h"
 #include "tarnix_core/tarnix_app/message_box_message_handler.h"
+#include "tarnix_core/util/message_handler.h"
 #include "tarnix_core/util/dated_backups.h"
 #include "tarnix_core/util/progress_handler.h"
 #include "tarnix_core/util/running_version.h"
 
+#include "os/file_system.h"
+
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -27,6 +31,69 @@ struct SaveStageCloser
 // Project files are replaced whole through the durable writer, never
 // removed first: a refused or failed save must leave the old file.
 constexpr int SaveDialogFlags = ConfirmOverwrite;
+
+// Where the open project's database lived before a save as new re-homed it
+// into the copy's folder. Unless the copy was written, the database goes back
+// there whole, under its own uuid: the open project packs that folder, and a
+// database left in the copy's folder would have every later edit saved where
+// no save of the project ever looks.
+class DatabaseHome
+{
+public:
+    DatabaseHome(uint32_t dbId, const WorkingFolder &copy, MessageHandler &receiver)
+        : m_dbId(dbId), m_copyFolder(copy.folderPath()), m_receiver(receiver)
+    {
+        const Archive::Database &database = Archive::Database::find(dbId);
+        m_path = database.path();
+        m_uuid = database.uuid();
+        m_version = database.version();
+    }
+    ~DatabaseHome()
+    {
+        if (!m_moved)
+            return;
+        if (bringBack())
+            return;
+        m_receiver.message(QCoreApplication::translate(
+                               "TarnixApp", "The project's data could not be moved back into its working folder: "
+                                            "it is kept in %1.")
+                               .arg(m_copyFolder));
+    }
+    DatabaseHome(const DatabaseHome &) = delete;
+    DatabaseHome &operator=(const DatabaseHome &) = delete;
+
+    void moved() { m_moved = true; }
+    void keep() { m_moved = false; }
+
+private:
+    // The old files step aside until the whole database is written again.
+    bool bringBack() const
+    {
+        const QFileInfo home(m_path);
+        const QString aside = home.path() + QStringLiteral("/.") + home.fileName() + QStringLiteral(".aside");
+        if (QFileInfo::exists(aside))
+            FileUtils::removeRecursively(aside);
+        if (home.exists() && !QDir().rename(m_path, aside))
+            return false;
+        try {
+            Archive::saveDatabaseAs(m_path, m_version, 0, 0, &m_uuid, m_dbId);
+        } catch (...) {
+            FileUtils::removeRecursively(m_path);
+            QDir().rename(aside, m_path);
+            return false;
+        }
+        FileUtils::removeRecursively(aside);
+        return true;
+    }
+
+    uint32_t m_dbId;
+    QString m_copyFolder;
+    MessageHandler &m_receiver;
+    QString m_path;
+    QUuid m_uuid;
+    uint16_t m_version = 0;
+    bool m_moved = false;
+};
 
 } // namespace
 
@@ -93,16 +160,37 @@ void TarnixApp::saveProjectAsNew()
                                         defaultSaveAsName(), projectLocation(), SaveDialogFlags);
     if (path.isEmpty())
         return;
+    std::unique_ptr<ArchiveProject> copy;
+    bool suspended = false;
+    // A copy that was not written, by a failure or an archive error: the
+    // background work goes on, and a copy's folder that no longer holds the
+    // project's data is only a half-made copy.
+    const auto abandon = [&] {
+        if (suspended)
+            saveAsNewFinished(false);
+        if (!copy)
+            return;
+        const QString folder = copy->folderPath();
+        QString database;
+        try {
+            database = Archive::Database::find(uint32_t(m_project->dbId())).path();
+        } catch (const Archive::archive_exception &) {
+        }
+        copy.reset();
+        if (!folder.isEmpty() && !database.isEmpty() && !database.startsWith(folder + QLatin1Char('/')))
+            FileUtils::removeRecursively(folder);
+    };
     try {
-        std::unique_ptr<ArchiveProject> copy = createProject(true);
+        copy = createProject(true);
         MessageBoxMessageHandler receiver(uiText(3), uiText(19));
         const std::unique_ptr<ProgressHandler> progress = createProgressHandler();
         progress->beginStage(std::vector<uint64_t>{1, 4}, 1000);
         SaveStageCloser stage{*progress};
         waitForBackgroundTasks(*progress);
+        suspended = true;
         progress->advance(1);
         if (!writeProjectCopy(*copy, path, false, *progress, receiver)) {
-            saveAsNewFinished(false);
+            abandon();
             return;
         }
         beforeProjectReplaced();
@@ -112,12 +200,14 @@ void TarnixApp::saveProjectAsNew()
         old->setDbId(-1);
         setProjectVersion(*m_project, projectVersion(*old));
         afterProjectReplaced();
+        suspended = false;
         saveAsNewFinished(true);
         finishSave(path);
         projectIdentityChanged(m_project->folderPath(), m_project->projectUuid());
         setModifiedState(false);
         emit saveOperationCompleted();
     } catch (const Archive::archive_exception &error) {
+        abandon();
         showArchiveError(uiText(3), uiText(18), error);
     }
 }
@@ -186,9 +276,13 @@ bool TarnixApp::writeProjectCopy(ArchiveProject &copy, const QString &path, bool
             return false;
         copy.setDbId(dbId);
         archiveDatabase.copy = &copy;
-    } else {
+    }
+    std::unique_ptr<DatabaseHome> home;
+    if (!archive) {
+        home = std::make_unique<DatabaseHome>(uint32_t(m_project->dbId()), copy, receiver);
         copy.setDbId(m_project->dbId());
         moveDatabase(copy.folderPath(), uuid, uint32_t(copy.dbId()));
+        home->moved();
     }
     copy.setModified(false);
     progress.advance(1);
@@ -197,8 +291,11 @@ bool TarnixApp::writeProjectCopy(ArchiveProject &copy, const QString &path, bool
         return false;
     Archive::saveDatabase(uint32_t(copy.dbId()), 0);
     progress.advance(1);
-    if (copy.saveToFile(path, &progress))
+    if (copy.saveToFile(path, &progress)) {
+        if (home)
+            home->keep();
         return true;
+    }
     receiver.message(copy.lastError());
     return false;
 }

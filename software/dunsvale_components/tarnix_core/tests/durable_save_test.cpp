@@ -565,6 +565,18 @@ TEST(DurableSave, ASaveKilledAtAnyMomentLeavesOneWholeGeneration)
             }
             EXPECT_TRUE(found == completed || found == completed + 1)
                 << "after generation " << completed << " the disk holds " << found;
+            if (form == "pack") {
+                // The next save of the file takes away what the killed one left.
+                PackedProject again(temp.path() + "/projects_again");
+                ASSERT_TRUE(again.createNew(again.projectUuid(), temp.path() + "/show.dspj"));
+                writeFile(again.folderPath() + "/content.bin", "saved again");
+                ASSERT_TRUE(again.saveToFile(temp.path() + "/show.dspj", nullptr)) << again.lastError().toStdString();
+                QStringList beside;
+                for (const QString &left : leftovers(temp.path()))
+                    if (QFileInfo(left).path() == temp.path())
+                        beside << left;
+                EXPECT_EQ(beside, QStringList());
+            }
             if (::testing::Test::HasFailure())
                 return;
         }

@@ -7,6 +7,7 @@
 #include "app_test_support.h"
 #include "file_test_support.h"
 #include "lock_holder.h"
+#include "unanswered_modals.h"
 
 #include "orbisk/appengine/engine_log.h"
 #include "orbisk/appengine/lumek_preferences.h"
@@ -118,42 +119,10 @@ struct ProgressRecord
     }
 };
 
-// A modal window that no script answers within its time fails the test and
-// is closed, so that a missed question never hangs the run.
-class UnansweredModals
-{
-public:
-    UnansweredModals()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (modal != m_seen) {
-                m_seen = modal;
-                m_since.start();
-                return;
-            }
-            if (modal && m_since.elapsed() > 15000) {
-                ADD_FAILURE() << "unanswered: " << modal->windowTitle().toStdString() << ": "
-                              << AppTestSupport::describeModal(modal).text.toStdString();
-                if (auto *dialog = qobject_cast<QDialog *>(modal))
-                    dialog->reject();
-                else
-                    modal->close();
-            }
-        });
-        m_timer.start(100);
-    }
-
-private:
-    QTimer m_timer;
-    QPointer<QWidget> m_seen;
-    QElapsedTimer m_since;
-};
-
 class ProjectLife : public ::testing::Test
 {
 protected:
-    UnansweredModals unanswered;
+    ShellTest::UnansweredModals unanswered;
     void TearDown() override
     {
         if (app.project() && app.project()->dbId() >= 0) {
@@ -385,11 +354,20 @@ TEST_F(ProjectLife, BadFilesLeaveTheLandingPageAndTheFileAlone)
         QByteArray bytes;
         const char *title;
     };
+    QByteArray flipped = goodBytes;
+    for (int at : {ProjectFileHeader::CurrentLength + 40, int(goodBytes.size() / 2), int(goodBytes.size() - 12)})
+        flipped[at] = char(flipped.at(at) ^ 0x5a);
+    writeFile(inFolder(QStringLiteral("empty.kmproj")), QByteArray());
+    ASSERT_TRUE(QDir().mkpath(inFolder(QStringLiteral("folder.kmproj"))));
     const Case cases[] = {
         {"truncated.kmproj", goodBytes.left(goodBytes.size() / 2), "Open project"},
         {"notes.kmproj", "some notes, not a project at all", "Open project"},
         {"edition.kmproj", otherEdition, "Open project"},
         {"newer.kmproj", QByteArray(), "Cannot open the project"},
+        {"header.kmproj", goodBytes.left(ProjectFileHeader::CurrentLength), "Open project"},
+        {"flipped.kmproj", flipped, "Open project"},
+        {"empty.kmproj", QByteArray(), "Open project"},
+        {"folder.kmproj", QByteArray(), "Open project"},
     };
     const QStringList recentBefore = app.recentFiles()->files();
     for (const Case &c : cases) {
@@ -402,6 +380,7 @@ TEST_F(ProjectLife, BadFilesLeaveTheLandingPageAndTheFileAlone)
         EXPECT_FALSE(app.openProjectFile(path)) << c.name;
         ASSERT_EQ(script.seen.size(), 1u) << c.name;
         EXPECT_EQ(script.seen[0].title, QString::fromLatin1(c.title)) << c.name;
+        EXPECT_FALSE(script.seen[0].informative.isEmpty()) << c.name << ": the reason is shown";
         EXPECT_TRUE(onLandingPage()) << c.name;
         EXPECT_EQ(gui()->windowTitle(), "Orbisk") << c.name;
         EXPECT_FALSE(engine()->runtimeRunning()) << c.name;

@@ -214,6 +214,67 @@ TEST_F(ShellProjectTest, NewSaveCloseAndOpenAgain)
     EXPECT_EQ(items(), (std::vector<int32_t>{11, 22, 33}));
 }
 
+// A save as new that fails after the database was re-homed into the copy's
+// folder must hand it back: else the next save packs the old folder, which
+// lacks every edit since.
+TEST_F(ShellProjectTest, AFailedSaveAsNewKeepsTheDatabaseInTheProjectsFolder)
+{
+    App &app = shell();
+    const QString path = savedProject("home.tstp", {1});
+    ASSERT_TRUE(app.openProjectFile(path));
+    const QString folder = app.projectFolderPath();
+    const QUuid uuid = Archive::databaseUuid(uint32_t(db()));
+    addItem(2);
+    app.setProjectModified(true);
+
+    struct Case
+    {
+        const char *name;
+        bool failPack;
+        bool preSaveAgrees;
+        bool preSaveThrows;
+        size_t boxes;
+    };
+    const Case cases[] = {
+        {"the pack fails", true, true, false, 2},
+        {"the pre-save hook refuses", false, false, false, 1},
+        {"an archive error", false, true, true, 2},
+    };
+    for (const Case &c : cases) {
+        app.failPack = c.failPack;
+        app.preSaveAgrees = c.preSaveAgrees;
+        app.preSaveThrows = c.preSaveThrows;
+        app.calls.saveAsNewFinished.clear();
+        ModalScript script;
+        script.pick(inFolder("elsewhere.tstp")).click("OK");
+        app.saveProjectAsNew();
+        EXPECT_EQ(script.seen.size(), c.boxes) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(inFolder("elsewhere.tstp"))) << c.name;
+        EXPECT_EQ(app.projectPath(), path) << c.name;
+        EXPECT_EQ(app.projectFolderPath(), folder) << c.name;
+        EXPECT_EQ(Archive::Database::find(uint32_t(db())).path().toStdString(),
+                  (folder + QLatin1Char('/') + DatabaseFolderName).toStdString())
+            << c.name;
+        EXPECT_EQ(Archive::databaseUuid(uint32_t(db())).toString().toStdString(), uuid.toString().toStdString())
+            << c.name;
+        EXPECT_EQ(QDir(app.projectsFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1) << c.name;
+        EXPECT_TRUE(app.project()->isModified()) << c.name;
+        EXPECT_EQ(app.calls.saveAsNewFinished, std::vector<bool>{false}) << c.name << ": background work resumes";
+    }
+    app.failPack = false;
+    app.preSaveAgrees = true;
+    app.preSaveThrows = false;
+
+    addItem(3);
+    ModalScript unexpected;
+    unexpected.click("OK");
+    ASSERT_TRUE(app.saveProject());
+    ASSERT_TRUE(app.closeProject());
+    ASSERT_TRUE(app.openProjectFile(path));
+    EXPECT_EQ(items(), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_TRUE(unexpected.seen.empty());
+}
+
 TEST_F(ShellProjectTest, RevertAndModifiedQuestions)
 {
     App &app = shell();

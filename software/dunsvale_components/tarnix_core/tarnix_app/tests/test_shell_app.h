@@ -152,8 +152,11 @@ public:
     {
         calls.preSaveKinds.push_back(kind);
         (void)path;
+        if (preSaveThrows)
+            throw Archive::archive_exception(7, Archive::INVALID_OBJECT, ItemArray, uint32_t(project()->dbId()));
         return preSaveAgrees;
     }
+    void saveAsNewFinished(bool ok) override { calls.saveAsNewFinished.push_back(ok); }
     int validateProject(ArchiveProject &, uint16_t, ProgressHandler &, MessageHandler &receiver) override
     {
         ++calls.validate;
@@ -201,6 +204,7 @@ public:
         startThrowsOther = false;
         startChanges = false;
         preSaveAgrees = true;
+        preSaveThrows = false;
         failPack = false;
         archiveCopies = false;
         keepBackups = 0;
@@ -219,6 +223,7 @@ public:
         int archiveEdits = 0;
         bool editOnGuiThread = false;
         std::vector<int> preSaveKinds;
+        std::vector<bool> saveAsNewFinished;
         std::vector<Identity> identities;
         std::vector<uint32_t> archiveDatabases;
         std::vector<uint32_t> started;
@@ -237,6 +242,7 @@ public:
     bool startThrowsOther = false;
     bool startChanges = false;
     bool preSaveAgrees = true;
+    bool preSaveThrows = false;
     bool failPack = false;
     bool archiveCopies = false;
     unsigned keepBackups = 0;
