@@ -18,7 +18,7 @@
 #include <type_traits>
 #include <vector>
 
-class PlayParamBase
+class alignas(64) PlayParamBase
 {
 public:
     using Elements = std::vector<std::unique_ptr<PlayEl>>;
@@ -48,21 +48,49 @@ public:
     bool stackFull() const { return stackCount >= STACK_SIZE; }
 
     // Walk state, rebuilt every frame except the previous-frame copies.
+    // What a steady frame and its batch read and write sits in the object's
+    // first cache line (the object starts on one): thousands of channels a
+    // frame each cost one line instead of three.
     int32_t fxSum = 0;
-    uint16_t lastValue = 0;
-    uint16_t previousValue = 0;
-    PlaybackBase *previousOwner = nullptr;
     uint16_t value = 0;
     uint16_t plainValue = 0;
-    uint16_t stackCount = 0;
-    std::array<PlayEl *, STACK_SIZE> stack{};
-    PlaybackBase *owner = nullptr;
-    PlayEl *ownerElement = nullptr;
-    PlayEl *waiting = nullptr;
+    uint16_t lastValue = 0;
+    uint16_t previousValue = 0;
 
 protected:
     friend class PlayBatch;
     friend class PlayBatches;
+
+    // The channel's output and the constants its frame reads, kept by the
+    // channel parameter beside the walk state.
+    uint16_t m_output = 0;
+    uint16_t m_published = 0;
+    uint16_t m_frameTop = 0xFF;
+    uint16_t m_dimmerCurve = 0;
+
+public:
+    uint16_t stackCount = 0;
+
+protected:
+    // Neither dimmed nor inverted: the output is the clamped sum.
+    bool m_frameLinear = true;
+    bool m_frameSixteenBit = false;
+    // The batch fields, together.
+    PlayBatch *m_batch = nullptr;
+    uint32_t m_batchIndex = 0;
+    // Set by the batch with this frame's walk state, taken by the frame.
+    bool m_batchFresh = false;
+    // The list has a shape no batch plays, until it changes.
+    bool m_batchRefused = false;
+
+public:
+    PlaybackBase *owner = nullptr;
+    PlaybackBase *previousOwner = nullptr;
+    PlayEl *ownerElement = nullptr;
+    PlayEl *waiting = nullptr;
+    std::array<PlayEl *, STACK_SIZE> stack{};
+
+protected:
 
     // Every parameter walks its elements every frame; the hot element kinds
     // are played inline in it. A batched parameter's walk state was written
@@ -86,12 +114,6 @@ protected:
 
     Elements m_elements;
     PlayEl *m_lastVisited = nullptr;
-    PlayBatch *m_batch = nullptr;
-    uint32_t m_batchIndex = 0;
-    // Set by the batch with this frame's walk state, taken by the frame.
-    bool m_batchFresh = false;
-    // The list has a shape no batch plays, until it changes.
-    bool m_batchRefused = false;
 };
 
 inline void PlayEl::ownThroughStack(PlayParamBase &param, int32_t value)
@@ -282,24 +304,17 @@ protected:
         }
     }
 
-    uint32_t m_functionId;
     PlayFixContext *m_fixture;
     const ChannelDescription *m_description;
-    bool m_inverted;
-    uint16_t m_dimmerCurve;
     PlayParam *m_source;
-    uint16_t m_output;
-    uint16_t m_published;
+    PlaybackBase *m_previousOwnerWord = nullptr;
+    uint32_t m_functionId;
+    uint16_t m_previousPublished = 1;
+    bool m_inverted;
     bool m_active = true;
     bool m_forcePublish = false;
     bool m_previousActive = false;
-    uint16_t m_previousPublished = 1;
-    PlaybackBase *m_previousOwnerWord = nullptr;
     bool m_notified = false;
-    uint16_t m_frameTop = 0xFF;
-    // Neither dimmed nor inverted: the output is the clamped sum.
-    bool m_frameLinear = true;
-    bool m_frameSixteenBit = false;
 };
 
 class IntensityPlayParam : public PlayParam
