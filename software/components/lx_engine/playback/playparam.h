@@ -82,6 +82,10 @@ protected:
     bool m_batchFresh = false;
     // The list has a shape no batch plays, until it changes.
     bool m_batchRefused = false;
+    // The description's and the inversion's share of the constants, so that
+    // a steady frame of a dimmed or inverted channel stays in the line too.
+    bool m_frameDimmed = false;
+    bool m_frameInverted = false;
 
 public:
     PlaybackBase *owner = nullptr;
@@ -193,6 +197,8 @@ public:
         m_frameTop = m_description->max();
         m_frameLinear = !m_description->dimmed && !m_inverted;
         m_frameSixteenBit = m_description->sixteenBit;
+        m_frameDimmed = m_description->dimmed;
+        m_frameInverted = m_inverted;
     }
 
     void setSource(PlayParam *source) { m_source = source; }
@@ -284,18 +290,18 @@ protected:
     // and inversion.
     template <class Fixture>
     inline __attribute__((always_inline)) uint16_t plainOutput(const Fixture &fixture, int32_t top, bool dimmed,
-                                                               bool sixteenBit) const;
+                                                               bool sixteenBit, bool inverted) const;
     uint16_t max() const { return m_description->max(); }
     int32_t curve(int32_t level) const;
     // The fixture element hands its frame's curve table to the inline
     // frames; through the interface the engine is asked per channel.
-    template <class Fixture> int32_t curveIn(const Fixture &fixture, int32_t level) const
+    template <class Fixture> int32_t curveIn(const Fixture &fixture, int32_t level, bool sixteenBit) const
     {
         if constexpr (std::is_same_v<Fixture, PlayFixContext>) {
             return curve(level);
         } else {
             const auto *table = fixture.dimmerCurveTable(m_dimmerCurve);
-            if (m_description->sixteenBit) {
+            if (sixteenBit) {
                 level = std::clamp(level, 0, 0xFFFF);
                 return table ? int32_t(table->apply(level)) : level;
             }
@@ -358,23 +364,24 @@ public:
 };
 
 template <class Fixture>
-uint16_t PlayParam::plainOutput(const Fixture &fixture, int32_t top, bool dimmed, bool sixteenBit) const
+uint16_t PlayParam::plainOutput(const Fixture &fixture, int32_t top, bool dimmed, bool sixteenBit,
+                                bool inverted) const
 {
     if (!dimmed) {
         // Clamping the sum, or the plain value when there is no effect, is
         // the same clamp: one path for both.
         int64_t s = int64_t(value) + fxSum;
-        if (m_inverted)
+        if (inverted)
             s = int64_t(top) - s;
         return uint16_t(std::clamp<int64_t>(s, 0, top));
     }
     if (fxSum != 0) {
         const int32_t level = fixture.scaleValue(std::clamp(value + fxSum, 0, top), sixteenBit);
-        const int32_t c = curveIn(fixture, level);
-        return uint16_t(m_inverted ? top - c : c);
+        const int32_t c = curveIn(fixture, level, sixteenBit);
+        return uint16_t(inverted ? top - c : c);
     }
-    const int32_t v = std::clamp(curveIn(fixture, fixture.scaleValue(value, sixteenBit)), 0, top);
-    return uint16_t(m_inverted ? top - v : v);
+    const int32_t v = std::clamp(curveIn(fixture, fixture.scaleValue(value, sixteenBit), sixteenBit), 0, top);
+    return uint16_t(inverted ? top - v : v);
 }
 
 template <class Fixture, bool Hooked> void PlayParam::refreshPlain(Fixture &fixture)
@@ -390,7 +397,7 @@ template <class Fixture, bool Hooked> void PlayParam::refreshPlain(Fixture &fixt
     previousOwner = owner;
 
     const ChannelDescription &description = *m_description;
-    m_output = plainOutput(fixture, description.max(), description.dimmed, description.sixteenBit);
+    m_output = plainOutput(fixture, description.max(), description.dimmed, description.sixteenBit, m_inverted);
     publishIn<Hooked>(fixture);
 }
 
@@ -406,7 +413,7 @@ template <class Fixture> void PlayParam::refreshSteady(Fixture &fixture)
     if (__builtin_expect(m_frameLinear, 1))
         m_output = uint16_t(std::clamp<int64_t>(int64_t(value) + fxSum, 0, top));
     else
-        m_output = plainOutput(fixture, top, m_description->dimmed, m_frameSixteenBit);
+        m_output = plainOutput(fixture, top, m_frameDimmed, m_frameSixteenBit, m_frameInverted);
     m_published = m_output;
 }
 
@@ -449,7 +456,7 @@ template <class Fixture, bool Hooked> void IntensityPlayParam::refreshIntensity(
         fixture.setScale(scale);
         m_output = uint16_t(x);
     } else {
-        m_output = uint16_t((flags & PlayFixContext::VirtualIntensity) ? x : curveIn(fixture, x));
+        m_output = uint16_t((flags & PlayFixContext::VirtualIntensity) ? x : curveIn(fixture, x, description.sixteenBit));
     }
     if (!((flags & PlayFixContext::VirtualIntensity) && !(flags & PlayFixContext::HueTableElement)))
         publishIn<Hooked>(fixture);
