@@ -70,10 +70,10 @@ class PlaybackEngine;
 ChannelDescription channelDescriptionOf(const Parameter &parameter);
 
 // The storage of one fixture element's parameters: line-aligned slots in one
-// block, taken in function order, so that a frame walks the element's
-// channels through one run of memory rather than a heap block each. A
-// parameter keeps its slot for its life; one an update adds takes the slot
-// of an erased one of its size, or a further block.
+// block beside the element, taken in function order, so that a frame walks
+// the element's channels through one run of memory rather than a heap block
+// each. A parameter keeps its slot for its life; one an update adds takes
+// the slot of an erased one of its size, or a further block.
 class ParamStore
 {
 public:
