@@ -90,11 +90,11 @@ ChannelDescription channelDescriptionOf(const Parameter &parameter)
 
 namespace {
 
-// Where the fixture elements and their parameter blocks are placed: one run
-// of memory for all of them, in the order they are built, so that a frame
-// walking the elements in order walks their parameters in order too, at a
-// stride the caches map evenly (heap blocks of their own fell at 2 KiB
-// strides, which the caches map onto a few sets). Blocks freed are taken
+// Where the fixture elements, their parameter blocks and what else their
+// frames read are placed: one run of memory for all of them, in the order
+// they are built, so that a frame walking the elements in order walks their
+// parameters in order too, at a stride the caches map evenly (heap blocks of
+// their own fell at 2 KiB strides, which the caches map onto a few sets). Blocks freed are taken
 // again by blocks of their size; once nothing is held the run starts over,
 // so that a project loaded again is laid out in order again.
 class PlayFrameArena
@@ -107,19 +107,20 @@ public:
         return *arena;
     }
 
-    void *take(size_t size)
+    // Sizes round up to the alignment, a line or 16 bytes.
+    void *take(size_t size, size_t alignment)
     {
-        size = ParamStore::slotSize(size);
+        size = roundUp(size, alignment);
         std::lock_guard<std::mutex> lock(m_mutex);
         ++m_live;
-        std::vector<std::byte *> &free = m_free[size];
+        std::vector<std::byte *> &free = m_free[freeKey(size, alignment)];
         if (!free.empty()) {
             std::byte *block = free.back();
             free.pop_back();
             PARAM_STORE_UNPOISON(block, size);
             return block;
         }
-        while (m_current < m_slabs.size() && m_slabs[m_current].size - m_used < size) {
+        while (m_current < m_slabs.size() && m_slabs[m_current].size < roundUp(m_used, alignment) + size) {
             ++m_current;
             m_used = 0;
         }
@@ -131,15 +132,16 @@ public:
             m_slabs.push_back(Slab{data, slabSize});
             m_used = 0;
         }
+        m_used = roundUp(m_used, alignment);
         std::byte *block = m_slabs[m_current].data + m_used;
         m_used += size;
         PARAM_STORE_UNPOISON(block, size);
         return block;
     }
 
-    void give(void *block, size_t size)
+    void give(void *block, size_t size, size_t alignment)
     {
-        size = ParamStore::slotSize(size);
+        size = roundUp(size, alignment);
         std::lock_guard<std::mutex> lock(m_mutex);
         PARAM_STORE_POISON(block, size);
         if (--m_live == 0) {
@@ -148,10 +150,14 @@ public:
             m_used = 0;
             return;
         }
-        m_free[size].push_back(static_cast<std::byte *>(block));
+        m_free[freeKey(size, alignment)].push_back(static_cast<std::byte *>(block));
     }
 
 private:
+    static size_t roundUp(size_t size, size_t alignment) { return (size + alignment - 1) / alignment * alignment; }
+    // Blocks of one size and alignment take each other's place.
+    static size_t freeKey(size_t size, size_t alignment) { return size | (alignment == ParamStore::LINE ? 1 : 0); }
+
     static constexpr size_t SLAB = size_t(256) << 10;
     struct Slab
     {
@@ -170,6 +176,16 @@ private:
 
 } // namespace
 
+void *PlayFrameMemory::take(size_t size, size_t alignment)
+{
+    return PlayFrameArena::instance().take(size, alignment);
+}
+
+void PlayFrameMemory::give(void *block, size_t size, size_t alignment)
+{
+    PlayFrameArena::instance().give(block, size, alignment);
+}
+
 void ParamStore::Release::operator()(PlayParam *param) const
 {
     // The slot starts at the whole object, whatever kind it is.
@@ -181,13 +197,13 @@ void ParamStore::Release::operator()(PlayParam *param) const
 ParamStore::~ParamStore()
 {
     for (const Block &block : m_blocks)
-        PlayFrameArena::instance().give(block.data, block.size);
+        PlayFrameMemory::give(block.data, block.size, LINE);
 }
 
 void ParamStore::addBlock(size_t size)
 {
     size = slotSize(size);
-    auto *data = static_cast<std::byte *>(PlayFrameArena::instance().take(size));
+    auto *data = static_cast<std::byte *>(PlayFrameMemory::take(size, LINE));
     PARAM_STORE_POISON(data, size);
     m_blocks.push_back(Block{data, size});
     m_used = 0;
@@ -249,12 +265,12 @@ PlayFixElement::~PlayFixElement()
 
 void *PlayFixElement::operator new(size_t size)
 {
-    return PlayFrameArena::instance().take(size);
+    return PlayFrameMemory::take(size, ParamStore::LINE);
 }
 
 void PlayFixElement::operator delete(void *element, size_t size)
 {
-    PlayFrameArena::instance().give(element, size);
+    PlayFrameMemory::give(element, size, ParamStore::LINE);
 }
 
 void PlayFixElement::loadModel(const Fixture &fixture, Archive::ObjectPtr<FixtureModel> model)
@@ -278,8 +294,11 @@ void PlayFixElement::build(const Fixture &fixture, Archive::ObjectPtr<FixtureMod
     m_frameOrder.clear();
     if (!m_modelElement)
         return;
-    // The common parameter's size for each: most elements fit in one block.
-    m_store.reserve(size_t(m_modelElement->parameters.size()) * ParamStore::slotSize(sizeof(PlayParam)));
+    // The common parameter's size for each: most elements fit in one block,
+    // and the frame order after it in one.
+    const size_t count = size_t(m_modelElement->parameters.size());
+    m_store.reserve(count * ParamStore::slotSize(sizeof(PlayParam)));
+    m_frameOrder.reserve(count);
     for (auto it = m_modelElement->parameters.begin(); it != m_modelElement->parameters.end(); ++it)
         addParam(it.key(), it.value(), fixture);
     applyPanTilt(fixture);

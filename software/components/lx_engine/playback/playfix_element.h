@@ -69,6 +69,28 @@ class PlaybackEngine;
 
 ChannelDescription channelDescriptionOf(const Parameter &parameter);
 
+// The run of memory the fixture elements, their parameters and what their
+// frames read are laid out in, in the order they are built. Alignment is a
+// cache line or 16 bytes.
+namespace PlayFrameMemory {
+void *take(size_t size, size_t alignment);
+void give(void *block, size_t size, size_t alignment);
+
+template <class T> struct Allocator
+{
+    using value_type = T;
+    static constexpr size_t ALIGNMENT = 16;
+    static_assert(alignof(T) <= ALIGNMENT);
+
+    Allocator() = default;
+    template <class U> Allocator(const Allocator<U> &) {}
+    T *allocate(size_t n) { return static_cast<T *>(take(n * sizeof(T), ALIGNMENT)); }
+    void deallocate(T *p, size_t n) { give(p, n * sizeof(T), ALIGNMENT); }
+    template <class U> bool operator==(const Allocator<U> &) const { return true; }
+    template <class U> bool operator!=(const Allocator<U> &) const { return false; }
+};
+} // namespace PlayFrameMemory
+
 // The storage of one fixture element's parameters: line-aligned slots in one
 // block beside the element, taken in function order, so that a frame walks
 // the element's channels through one run of memory rather than a heap block
@@ -281,7 +303,7 @@ private:
 
     // What every frame reads comes first: with the element starting a line,
     // a steady frame touches two lines of it rather than four.
-    std::vector<FrameParam> m_frameOrder;
+    std::vector<FrameParam, PlayFrameMemory::Allocator<FrameParam>> m_frameOrder;
     int32_t m_masterLevel = 0x10000;
     bool m_intensityTouched = false;
     // Plain channels and a real intensity only, and nothing derived: the
@@ -306,7 +328,10 @@ private:
     const FixtureModelElement *m_modelElement = nullptr;
     // Parameters point into these; a description keeps its address while
     // its function stays in the model.
-    std::map<uint32_t, ChannelDescription> m_descriptions;
+    // Beside the parameters: batches read their ranges every frame.
+    std::map<uint32_t, ChannelDescription, std::less<uint32_t>,
+             PlayFrameMemory::Allocator<std::pair<const uint32_t, ChannelDescription>>>
+        m_descriptions;
     // Outlives the parameters it holds.
     ParamStore m_store;
     Params m_params;
