@@ -45,7 +45,7 @@ template <class T> Archive::ObjectId benchAdd(uint32_t db, Archive::ArrayId arra
 // 2000 one-pixel fixtures patched over Art-Net universes; a looping
 // timeline crossfades every pixel's intensity between two levels while a
 // colour sequence chases through its cyan, magenta and yellow.
-uint32_t benchProject(Archive::ObjectId &timelineId)
+uint32_t benchProject(Archive::ObjectId &timelineId, int pixels = kPixels)
 {
     const uint32_t db = Archive::createDatabase(projectDatabaseSettings(), ArchiveArrayTable, Archive::NoId);
     Archive::setCurrentDatabase(db);
@@ -79,7 +79,7 @@ uint32_t benchProject(Archive::ObjectId &timelineId)
             chase.append(f, v);
     up.appendSequence(chase);
     std::vector<Universe *> universes;
-    for (int i = 0; i < kPixels; ++i) {
+    for (int i = 0; i < pixels; ++i) {
         auto *fixture = new Fixture;
         benchAdd(db, Fixture::ARRAY_ID, fixture);
         fixture->setFixtureModel(modelId, db);
@@ -126,10 +126,10 @@ uint32_t benchProject(Archive::ObjectId &timelineId)
     return db;
 }
 
-void BM_EngineFrame(benchmark::State &state)
+void runEngineFrames(benchmark::State &state, int pixels)
 {
     Archive::ObjectId timelineId = Archive::INVALID_OBJECT;
-    const uint32_t db = benchProject(timelineId);
+    const uint32_t db = benchProject(timelineId, pixels);
     {
         // The instance: parameters read the dimmer curves through it.
         PlaybackEngine &engine = PlaybackEngine::instance();
@@ -146,14 +146,27 @@ void BM_EngineFrame(benchmark::State &state)
         for (auto _ : state)
             driver.runFrames(1);
         state.counters["per_pixel"] =
-            benchmark::Counter(double(state.iterations()) * kPixels, benchmark::Counter::kIsRate |
+            benchmark::Counter(double(state.iterations()) * pixels, benchmark::Counter::kIsRate |
                                                                          benchmark::Counter::kInvert);
         engine.unload();
         engine.setFactories(PlaybackEngine::standardFactories());
     }
     Archive::deleteDatabase(db);
 }
+
+void BM_EngineFrame(benchmark::State &state)
+{
+    runEngineFrames(state, kPixels);
+}
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond);
+
+// The same project at fewer pixels: a per-pixel time that falls with the
+// count tells how much of the frame waits for memory rather than computes.
+void BM_EngineFrameAtSize(benchmark::State &state)
+{
+    runEngineFrames(state, int(state.range(0)));
+}
+BENCHMARK(BM_EngineFrameAtSize)->Arg(125)->Arg(500)->Arg(kPixels)->Unit(benchmark::kMicrosecond);
 
 // Reference: the same levels in a plain loop. Per pixel: a 16.16 crossfade
 // of the intensity under a master, and one table step of the colour sequence

@@ -20,7 +20,18 @@
 #include <algorithm>
 #include <climits>
 #include <limits>
+#include <mutex>
 #include <typeinfo>
+#include <unordered_map>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define PARAM_STORE_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
+#define PARAM_STORE_UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
+#else
+#define PARAM_STORE_POISON(address, size) ((void)(address), (void)(size))
+#define PARAM_STORE_UNPOISON(address, size) ((void)(address), (void)(size))
+#endif
 
 namespace {
 
@@ -75,6 +86,161 @@ ChannelDescription channelDescriptionOf(const Parameter &parameter)
 }
 
 // ---------------------------------------------------------------------------
+// ParamStore
+
+namespace {
+
+// Where the fixture elements, their parameter blocks and what else their
+// frames read are placed: one run of memory for all of them, in the order
+// they are built, so that a frame walking the elements in order walks their
+// parameters in order too, at a stride the caches map evenly (heap blocks of
+// their own fell at 2 KiB strides, which the caches map onto a few sets). Blocks freed are taken
+// again by blocks of their size; once nothing is held the run starts over,
+// so that a project loaded again is laid out in order again.
+class PlayFrameArena
+{
+public:
+    static PlayFrameArena &instance()
+    {
+        // Never destroyed: elements of a static engine go after it.
+        static PlayFrameArena *arena = new PlayFrameArena;
+        return *arena;
+    }
+
+    // Sizes round up to the alignment, a line or 16 bytes.
+    void *take(size_t size, size_t alignment)
+    {
+        size = roundUp(size, alignment);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_live;
+        std::vector<std::byte *> &free = m_free[freeKey(size, alignment)];
+        if (!free.empty()) {
+            std::byte *block = free.back();
+            free.pop_back();
+            PARAM_STORE_UNPOISON(block, size);
+            return block;
+        }
+        while (m_current < m_slabs.size() && m_slabs[m_current].size < roundUp(m_used, alignment) + size) {
+            ++m_current;
+            m_used = 0;
+        }
+        if (m_current == m_slabs.size()) {
+            const size_t slabSize = std::max(size, SLAB);
+            auto *data = static_cast<std::byte *>(::operator new(slabSize, std::align_val_t(ParamStore::LINE)));
+            // Untaken room reads as freed memory to the address checker.
+            PARAM_STORE_POISON(data, slabSize);
+            m_slabs.push_back(Slab{data, slabSize});
+            m_used = 0;
+        }
+        m_used = roundUp(m_used, alignment);
+        std::byte *block = m_slabs[m_current].data + m_used;
+        m_used += size;
+        PARAM_STORE_UNPOISON(block, size);
+        return block;
+    }
+
+    void give(void *block, size_t size, size_t alignment)
+    {
+        size = roundUp(size, alignment);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        PARAM_STORE_POISON(block, size);
+        if (--m_live == 0) {
+            m_free.clear();
+            m_current = 0;
+            m_used = 0;
+            return;
+        }
+        m_free[freeKey(size, alignment)].push_back(static_cast<std::byte *>(block));
+    }
+
+private:
+    static size_t roundUp(size_t size, size_t alignment) { return (size + alignment - 1) / alignment * alignment; }
+    // Blocks of one size and alignment take each other's place.
+    static size_t freeKey(size_t size, size_t alignment) { return size | (alignment == ParamStore::LINE ? 1 : 0); }
+
+    static constexpr size_t SLAB = size_t(256) << 10;
+    struct Slab
+    {
+        std::byte *data;
+        size_t size;
+    };
+
+    std::mutex m_mutex;
+    std::vector<Slab> m_slabs;
+    size_t m_current = 0;
+    // Bytes taken from the current slab.
+    size_t m_used = 0;
+    size_t m_live = 0;
+    std::unordered_map<size_t, std::vector<std::byte *>> m_free;
+};
+
+} // namespace
+
+void *PlayFrameMemory::take(size_t size, size_t alignment)
+{
+    return PlayFrameArena::instance().take(size, alignment);
+}
+
+void PlayFrameMemory::give(void *block, size_t size, size_t alignment)
+{
+    PlayFrameArena::instance().give(block, size, alignment);
+}
+
+void ParamStore::Release::operator()(PlayParam *param) const
+{
+    // The slot starts at the whole object, whatever kind it is.
+    void *slot = dynamic_cast<void *>(param);
+    param->~PlayParam();
+    store->give(slot, size);
+}
+
+ParamStore::~ParamStore()
+{
+    for (const Block &block : m_blocks)
+        PlayFrameMemory::give(block.data, block.size, LINE);
+}
+
+void ParamStore::addBlock(size_t size)
+{
+    size = slotSize(size);
+    auto *data = static_cast<std::byte *>(PlayFrameMemory::take(size, LINE));
+    PARAM_STORE_POISON(data, size);
+    m_blocks.push_back(Block{data, size});
+    m_used = 0;
+}
+
+void ParamStore::reserve(size_t bytes)
+{
+    if (bytes == 0 || (!m_blocks.empty() && m_blocks.back().size - m_used >= bytes))
+        return;
+    addBlock(bytes);
+}
+
+void *ParamStore::take(uint32_t size)
+{
+    for (auto it = m_free.rbegin(); it != m_free.rend(); ++it) {
+        if (it->second == size) {
+            void *slot = it->first;
+            m_free.erase(std::next(it).base());
+            PARAM_STORE_UNPOISON(slot, size);
+            return slot;
+        }
+    }
+    if (m_blocks.empty() || m_blocks.back().size - m_used < size)
+        addBlock(std::max<size_t>(size, 4 * slotSize(sizeof(PlayParam))));
+    void *slot = m_blocks.back().data + m_used;
+    m_used += size;
+    PARAM_STORE_UNPOISON(slot, size);
+    return slot;
+}
+
+void ParamStore::give(void *slot, uint32_t size)
+{
+    PARAM_STORE_POISON(slot, size);
+    m_free.emplace_back(slot, size);
+}
+
+// ---------------------------------------------------------------------------
 // PlayFixElement
 
 PlayFixElement::PlayFixElement(const FixtureElement &element, DeferBuild)
@@ -95,6 +261,16 @@ PlayFixElement::PlayFixElement(const FixtureElement &element, const Fixture &fix
 PlayFixElement::~PlayFixElement()
 {
     clearMasters();
+}
+
+void *PlayFixElement::operator new(size_t size)
+{
+    return PlayFrameMemory::take(size, ParamStore::LINE);
+}
+
+void PlayFixElement::operator delete(void *element, size_t size)
+{
+    PlayFrameMemory::give(element, size, ParamStore::LINE);
 }
 
 void PlayFixElement::loadModel(const Fixture &fixture, Archive::ObjectPtr<FixtureModel> model)
@@ -118,6 +294,11 @@ void PlayFixElement::build(const Fixture &fixture, Archive::ObjectPtr<FixtureMod
     m_frameOrder.clear();
     if (!m_modelElement)
         return;
+    // The common parameter's size for each: most elements fit in one block,
+    // and the frame order after it in one.
+    const size_t count = size_t(m_modelElement->parameters.size());
+    m_store.reserve(count * ParamStore::slotSize(sizeof(PlayParam)));
+    m_frameOrder.reserve(count);
     for (auto it = m_modelElement->parameters.begin(); it != m_modelElement->parameters.end(); ++it)
         addParam(it.key(), it.value(), fixture);
     applyPanTilt(fixture);
@@ -133,20 +314,20 @@ const ChannelDescription *PlayFixElement::descriptionOf(uint32_t functionId) con
     return it == m_descriptions.end() ? nullptr : &it->second;
 }
 
-std::unique_ptr<PlayParam> PlayFixElement::createParam(uint32_t functionId, const ChannelDescription *description,
-                                                       const Fixture &fixture)
+ParamStore::Ptr PlayFixElement::createParam(uint32_t functionId, const ChannelDescription *description,
+                                            const Fixture &fixture)
 {
     const uint16_t curve = fixture.dimmerCurve();
     if (m_model && m_model->hasHueTable(functionId))
-        return std::make_unique<HueTablePlayParam>(functionId, this, description, curve);
+        return m_store.make<HueTablePlayParam>(functionId, this, description, curve);
     if (functionId == PlayFunction::Intensity)
-        return std::make_unique<IntensityPlayParam>(functionId, this, description, curve);
+        return m_store.make<IntensityPlayParam>(functionId, this, description, curve);
     if (functionId == PlayFunction::Amber || functionId == PlayFunction::White ||
         (functionId >= PlayFunction::WarmWhite && functionId <= PlayFunction::Brightness))
-        return std::make_unique<OtherColourPlayParam>(functionId, this, description, curve, false);
+        return m_store.make<OtherColourPlayParam>(functionId, this, description, curve, false);
     const bool inverted = (functionId == PlayFunction::Pan && fixture.fixtureFlagA()) ||
                           (functionId == PlayFunction::Tilt && fixture.fixtureFlagB());
-    return std::make_unique<PlayParam>(functionId, this, description, curve, inverted);
+    return m_store.make<PlayParam>(functionId, this, description, curve, inverted);
 }
 
 void PlayFixElement::cacheParam(uint32_t functionId, PlayParam *param)
@@ -167,7 +348,7 @@ void PlayFixElement::addParam(uint32_t functionId, const Parameter &parameter, c
     auto d = m_descriptions.find(functionId);
     if (d == m_descriptions.end())
         d = m_descriptions.emplace(functionId, channelDescriptionOf(parameter)).first;
-    std::unique_ptr<PlayParam> p = createParam(functionId, &d->second, fixture);
+    ParamStore::Ptr p = createParam(functionId, &d->second, fixture);
     if (!p) {
         m_descriptions.erase(d);
         return;
@@ -689,15 +870,14 @@ uint64_t DaliPlayFixElement::now() const
     return uint64_t((static_cast<unsigned __int128>(ticks) * 1000000000u) / frequency);
 }
 
-std::unique_ptr<PlayParam> DaliPlayFixElement::createParam(uint32_t functionId,
-                                                           const ChannelDescription *description,
-                                                           const Fixture &fixture)
+ParamStore::Ptr DaliPlayFixElement::createParam(uint32_t functionId, const ChannelDescription *description,
+                                                const Fixture &fixture)
 {
     if (functionId >= PlayFunction::Cyan && functionId <= PlayFunction::Yellow && (flags() & VirtualRgb))
         return nullptr;
     if (functionId == PlayFunction::Amber || functionId == PlayFunction::White)
         return nullptr;
-    return std::make_unique<DaliPlayParam>(functionId, this, description, fixture.dimmerCurve(), false);
+    return paramStore().make<DaliPlayParam>(functionId, this, description, fixture.dimmerCurve(), false);
 }
 
 void DaliPlayFixElement::setDaliAddress(uint8_t line, const PatchRecord &entry)

@@ -19,10 +19,14 @@
 #include <QString>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 // What the plan shows for one channel.
@@ -66,6 +70,84 @@ class PlaybackEngine;
 
 ChannelDescription channelDescriptionOf(const Parameter &parameter);
 
+// The run of memory the fixture elements, their parameters and what their
+// frames read are laid out in, in the order they are built. Alignment is a
+// cache line or 16 bytes.
+namespace PlayFrameMemory {
+void *take(size_t size, size_t alignment);
+void give(void *block, size_t size, size_t alignment);
+
+template <class T> struct Allocator
+{
+    using value_type = T;
+    static constexpr size_t ALIGNMENT = 16;
+    static_assert(alignof(T) <= ALIGNMENT);
+
+    Allocator() = default;
+    template <class U> Allocator(const Allocator<U> &) {}
+    T *allocate(size_t n) { return static_cast<T *>(take(n * sizeof(T), ALIGNMENT)); }
+    void deallocate(T *p, size_t n) { give(p, n * sizeof(T), ALIGNMENT); }
+    template <class U> bool operator==(const Allocator<U> &) const { return true; }
+    template <class U> bool operator!=(const Allocator<U> &) const { return false; }
+};
+} // namespace PlayFrameMemory
+
+// The storage of one fixture element's parameters: line-aligned slots in one
+// block beside the element, taken in function order, so that a frame walks
+// the element's channels through one run of memory rather than a heap block
+// each. A parameter keeps its slot for its life; one an update adds takes
+// the slot of an erased one of its size, or a further block.
+class ParamStore
+{
+public:
+    static constexpr size_t LINE = 64;
+
+    struct Release
+    {
+        ParamStore *store = nullptr;
+        uint32_t size = 0;
+        void operator()(PlayParam *param) const;
+    };
+    using Ptr = std::unique_ptr<PlayParam, Release>;
+
+    ParamStore() = default;
+    ParamStore(const ParamStore &) = delete;
+    ParamStore &operator=(const ParamStore &) = delete;
+    // Every parameter made here is released first.
+    ~ParamStore();
+
+    static constexpr uint32_t slotSize(size_t bytes) { return uint32_t((bytes + LINE - 1) / LINE * LINE); }
+    // Room for this many bytes together, ahead of the next parameters.
+    void reserve(size_t bytes);
+    template <class T, class... Args> Ptr make(Args &&...args)
+    {
+        static_assert(std::is_base_of_v<PlayParam, T> && alignof(T) <= LINE);
+        const uint32_t size = slotSize(sizeof(T));
+        void *slot = take(size);
+        try {
+            return Ptr(new (slot) T(std::forward<Args>(args)...), Release{this, size});
+        } catch (...) {
+            give(slot, size);
+            throw;
+        }
+    }
+
+private:
+    struct Block
+    {
+        std::byte *data;
+        size_t size;
+    };
+    void *take(uint32_t size);
+    void give(void *slot, uint32_t size);
+    void addBlock(size_t size);
+
+    std::vector<Block> m_blocks;
+    // Bytes taken from the last block.
+    size_t m_used = 0;
+    std::vector<std::pair<void *, uint32_t>> m_free;
+};
+
 class PlayFixElement : public PlayFixElementBase, public PlayFixContext
 {
 public:
@@ -85,7 +167,7 @@ public:
     static constexpr uint16_t DERIVATIONS =
         HueTableFixture | VirtualRgb | WhiteFromColour | AmberFromColour | HueSaturationBrightness | WarmCoolMix;
 
-    using Params = std::map<uint32_t, std::unique_ptr<PlayParam>>;
+    using Params = std::map<uint32_t, ParamStore::Ptr>;
     using ParamCursor = Params::const_iterator;
 
     // The model comes from the project; a fixture without a readable model
@@ -93,6 +175,10 @@ public:
     PlayFixElement(const FixtureElement &element, const Fixture &fixture,
                    Archive::ObjectPtr<FixtureModel> model);
     ~PlayFixElement() override;
+    // Elements made with new are laid out one after another, beside their
+    // parameters, in the order they are built (line-aligned).
+    static void *operator new(size_t size);
+    static void operator delete(void *element, size_t size);
 
     void compute() override;
     // compute without a change hook for an element of the steady shape, the
@@ -177,8 +263,10 @@ protected:
     PlayFixElement(const FixtureElement &element, DeferBuild);
     void build(const Fixture &fixture, Archive::ObjectPtr<FixtureModel> model);
 
-    virtual std::unique_ptr<PlayParam> createParam(uint32_t functionId, const ChannelDescription *description,
-                                                   const Fixture &fixture);
+    // Made in paramStore().
+    virtual ParamStore::Ptr createParam(uint32_t functionId, const ChannelDescription *description,
+                                        const Fixture &fixture);
+    ParamStore &paramStore() { return m_store; }
     void addParam(uint32_t functionId, const Parameter &parameter, const Fixture &fixture);
     const ChannelDescription *descriptionOf(uint32_t functionId) const;
 
@@ -198,15 +286,6 @@ private:
     void hueSaturationBrightness();
     uint32_t fractionOf(const PlayParam *param) const;
 
-    Archive::ObjectPtr<FixtureElement> m_fixtureElement;
-    uint32_t m_fixtureId = 0xFFFFFFFF;
-    uint16_t m_elementIndex = 0;
-    Archive::ObjectPtr<FixtureModel> m_model;
-    const FixtureModelElement *m_modelElement = nullptr;
-    // Parameters point into these; a description keeps its address while
-    // its function stays in the model.
-    std::map<uint32_t, ChannelDescription> m_descriptions;
-    Params m_params;
     // The parameters in function order, walked every frame without the
     // map's node hops; rebuilt whenever the map changes. The kind lets the
     // loop run the standard parameters' frames without a virtual call.
@@ -222,27 +301,45 @@ private:
         PlayParam *param;
         FrameKind kind;
     };
-    std::vector<FrameParam> m_frameOrder;
+
+    // What every frame reads comes first: with the element starting a line,
+    // a steady frame touches two lines of it rather than four.
+    std::vector<FrameParam, PlayFrameMemory::Allocator<FrameParam>> m_frameOrder;
+    int32_t m_masterLevel = 0x10000;
+    bool m_intensityTouched = false;
     // Plain channels and a real intensity only, and nothing derived: the
     // frame runs without the kind tests for the other kinds, the
     // description reads and the derivations.
     bool m_steadyShape = false;
+    // Every plain channel's output is its clamped sum: tested once per frame.
+    bool m_steadyLinear = false;
     // A subclass's frame does more than compute's: the engine always calls
     // its compute.
     bool m_directFrame = false;
-    // Every plain channel's output is its clamped sum: tested once per frame.
-    bool m_steadyLinear = false;
+    uint16_t m_flags = 0;
+    uint16_t m_dimmerCurve = 0;
+    uint32_t m_scale = 0x10000;
+    std::vector<GroupFaderState *> m_masters;
+    const PlaybackEngine *m_frameEngine = nullptr;
+
+    Archive::ObjectPtr<FixtureElement> m_fixtureElement;
+    uint32_t m_fixtureId = 0xFFFFFFFF;
+    uint16_t m_elementIndex = 0;
+    Archive::ObjectPtr<FixtureModel> m_model;
+    const FixtureModelElement *m_modelElement = nullptr;
+    // Parameters point into these; a description keeps its address while
+    // its function stays in the model.
+    // Beside the parameters: batches read their ranges every frame.
+    std::map<uint32_t, ChannelDescription, std::less<uint32_t>,
+             PlayFrameMemory::Allocator<std::pair<const uint32_t, ChannelDescription>>>
+        m_descriptions;
+    // Outlives the parameters it holds.
+    ParamStore m_store;
+    Params m_params;
     PlayParam *m_intensity = nullptr;
     PlayParam *m_cyan = nullptr;
     PlayParam *m_magenta = nullptr;
     PlayParam *m_yellow = nullptr;
-    uint32_t m_scale = 0x10000;
-    const PlaybackEngine *m_frameEngine = nullptr;
-    bool m_intensityTouched = false;
-    std::vector<GroupFaderState *> m_masters;
-    int32_t m_masterLevel = 0x10000;
-    uint16_t m_flags = 0;
-    uint16_t m_dimmerCurve = 0;
     std::map<uint32_t, uint8_t> m_hueComponents;
     ParamEraseHook m_eraseHook;
 };
@@ -304,8 +401,8 @@ public:
     uint8_t lastScaledLevel() const { return m_lastScaledLevel; }
 
 protected:
-    std::unique_ptr<PlayParam> createParam(uint32_t functionId, const ChannelDescription *description,
-                                           const Fixture &fixture) override;
+    ParamStore::Ptr createParam(uint32_t functionId, const ChannelDescription *description,
+                                const Fixture &fixture) override;
 
 private:
     uint64_t now() const;

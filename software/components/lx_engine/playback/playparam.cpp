@@ -297,10 +297,11 @@ void PlayParamBase::removePlayback(PlaybackBase *playback)
 
 PlayParam::PlayParam(uint32_t functionId, PlayFixContext *fixture, const ChannelDescription *description,
                      uint16_t dimmerCurve, bool inverted)
-    : m_functionId(functionId), m_fixture(fixture), m_description(description), m_inverted(inverted),
-      m_dimmerCurve(dimmerCurve), m_source(this), m_output(description->defaultValue),
-      m_published(description->defaultValue)
+    : m_fixture(fixture), m_description(description), m_source(this), m_functionId(functionId),
+      m_inverted(inverted)
 {
+    m_dimmerCurve = dimmerCurve;
+    m_output = m_published = description->defaultValue;
     prepareFrame();
     value = lastValue = previousValue = description->defaultValue;
     plainValue = 0;

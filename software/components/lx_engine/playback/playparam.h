@@ -18,7 +18,7 @@
 #include <type_traits>
 #include <vector>
 
-class PlayParamBase
+class alignas(64) PlayParamBase
 {
 public:
     using Elements = std::vector<std::unique_ptr<PlayEl>>;
@@ -48,21 +48,53 @@ public:
     bool stackFull() const { return stackCount >= STACK_SIZE; }
 
     // Walk state, rebuilt every frame except the previous-frame copies.
+    // What a steady frame and its batch read and write sits in the object's
+    // first cache line (the object starts on one): thousands of channels a
+    // frame each cost one line instead of three.
     int32_t fxSum = 0;
-    uint16_t lastValue = 0;
-    uint16_t previousValue = 0;
-    PlaybackBase *previousOwner = nullptr;
     uint16_t value = 0;
     uint16_t plainValue = 0;
-    uint16_t stackCount = 0;
-    std::array<PlayEl *, STACK_SIZE> stack{};
-    PlaybackBase *owner = nullptr;
-    PlayEl *ownerElement = nullptr;
-    PlayEl *waiting = nullptr;
+    uint16_t lastValue = 0;
+    uint16_t previousValue = 0;
 
 protected:
     friend class PlayBatch;
     friend class PlayBatches;
+
+    // The channel's output and the constants its frame reads, kept by the
+    // channel parameter beside the walk state.
+    uint16_t m_output = 0;
+    uint16_t m_published = 0;
+    uint16_t m_frameTop = 0xFF;
+    uint16_t m_dimmerCurve = 0;
+
+public:
+    uint16_t stackCount = 0;
+
+protected:
+    // Neither dimmed nor inverted: the output is the clamped sum.
+    bool m_frameLinear = true;
+    bool m_frameSixteenBit = false;
+    // The batch fields, together.
+    PlayBatch *m_batch = nullptr;
+    uint32_t m_batchIndex = 0;
+    // Set by the batch with this frame's walk state, taken by the frame.
+    bool m_batchFresh = false;
+    // The list has a shape no batch plays, until it changes.
+    bool m_batchRefused = false;
+    // The description's and the inversion's share of the constants, so that
+    // a steady frame of a dimmed or inverted channel stays in the line too.
+    bool m_frameDimmed = false;
+    bool m_frameInverted = false;
+
+public:
+    PlaybackBase *owner = nullptr;
+    PlaybackBase *previousOwner = nullptr;
+    PlayEl *ownerElement = nullptr;
+    PlayEl *waiting = nullptr;
+    std::array<PlayEl *, STACK_SIZE> stack{};
+
+protected:
 
     // Every parameter walks its elements every frame; the hot element kinds
     // are played inline in it. A batched parameter's walk state was written
@@ -86,12 +118,6 @@ protected:
 
     Elements m_elements;
     PlayEl *m_lastVisited = nullptr;
-    PlayBatch *m_batch = nullptr;
-    uint32_t m_batchIndex = 0;
-    // Set by the batch with this frame's walk state, taken by the frame.
-    bool m_batchFresh = false;
-    // The list has a shape no batch plays, until it changes.
-    bool m_batchRefused = false;
 };
 
 inline void PlayEl::ownThroughStack(PlayParamBase &param, int32_t value)
@@ -171,6 +197,8 @@ public:
         m_frameTop = m_description->max();
         m_frameLinear = !m_description->dimmed && !m_inverted;
         m_frameSixteenBit = m_description->sixteenBit;
+        m_frameDimmed = m_description->dimmed;
+        m_frameInverted = m_inverted;
     }
 
     void setSource(PlayParam *source) { m_source = source; }
@@ -263,18 +291,18 @@ protected:
     // and inversion.
     template <class Fixture>
     inline __attribute__((always_inline)) uint16_t plainOutput(const Fixture &fixture, int32_t top, bool dimmed,
-                                                               bool sixteenBit) const;
+                                                               bool sixteenBit, bool inverted) const;
     uint16_t max() const { return m_description->max(); }
     int32_t curve(int32_t level) const;
     // The fixture element hands its frame's curve table to the inline
     // frames; through the interface the engine is asked per channel.
-    template <class Fixture> int32_t curveIn(const Fixture &fixture, int32_t level) const
+    template <class Fixture> int32_t curveIn(const Fixture &fixture, int32_t level, bool sixteenBit) const
     {
         if constexpr (std::is_same_v<Fixture, PlayFixContext>) {
             return curve(level);
         } else {
             const auto *table = fixture.dimmerCurveTable(m_dimmerCurve);
-            if (m_description->sixteenBit) {
+            if (sixteenBit) {
                 level = std::clamp(level, 0, 0xFFFF);
                 return table ? int32_t(table->apply(level)) : level;
             }
@@ -283,24 +311,17 @@ protected:
         }
     }
 
-    uint32_t m_functionId;
     PlayFixContext *m_fixture;
     const ChannelDescription *m_description;
-    bool m_inverted;
-    uint16_t m_dimmerCurve;
     PlayParam *m_source;
-    uint16_t m_output;
-    uint16_t m_published;
+    PlaybackBase *m_previousOwnerWord = nullptr;
+    uint32_t m_functionId;
+    uint16_t m_previousPublished = 1;
+    bool m_inverted;
     bool m_active = true;
     bool m_forcePublish = false;
     bool m_previousActive = false;
-    uint16_t m_previousPublished = 1;
-    PlaybackBase *m_previousOwnerWord = nullptr;
     bool m_notified = false;
-    uint16_t m_frameTop = 0xFF;
-    // Neither dimmed nor inverted: the output is the clamped sum.
-    bool m_frameLinear = true;
-    bool m_frameSixteenBit = false;
 };
 
 class IntensityPlayParam : public PlayParam
@@ -344,23 +365,24 @@ public:
 };
 
 template <class Fixture>
-uint16_t PlayParam::plainOutput(const Fixture &fixture, int32_t top, bool dimmed, bool sixteenBit) const
+uint16_t PlayParam::plainOutput(const Fixture &fixture, int32_t top, bool dimmed, bool sixteenBit,
+                                bool inverted) const
 {
     if (!dimmed) {
         // Clamping the sum, or the plain value when there is no effect, is
         // the same clamp: one path for both.
         int64_t s = int64_t(value) + fxSum;
-        if (m_inverted)
+        if (inverted)
             s = int64_t(top) - s;
         return uint16_t(std::clamp<int64_t>(s, 0, top));
     }
     if (fxSum != 0) {
         const int32_t level = fixture.scaleValue(std::clamp(value + fxSum, 0, top), sixteenBit);
-        const int32_t c = curveIn(fixture, level);
-        return uint16_t(m_inverted ? top - c : c);
+        const int32_t c = curveIn(fixture, level, sixteenBit);
+        return uint16_t(inverted ? top - c : c);
     }
-    const int32_t v = std::clamp(curveIn(fixture, fixture.scaleValue(value, sixteenBit)), 0, top);
-    return uint16_t(m_inverted ? top - v : v);
+    const int32_t v = std::clamp(curveIn(fixture, fixture.scaleValue(value, sixteenBit), sixteenBit), 0, top);
+    return uint16_t(inverted ? top - v : v);
 }
 
 template <class Fixture, bool Hooked> void PlayParam::refreshPlain(Fixture &fixture)
@@ -376,7 +398,7 @@ template <class Fixture, bool Hooked> void PlayParam::refreshPlain(Fixture &fixt
     previousOwner = owner;
 
     const ChannelDescription &description = *m_description;
-    m_output = plainOutput(fixture, description.max(), description.dimmed, description.sixteenBit);
+    m_output = plainOutput(fixture, description.max(), description.dimmed, description.sixteenBit, m_inverted);
     publishIn<Hooked>(fixture);
 }
 
@@ -392,7 +414,7 @@ template <class Fixture> void PlayParam::refreshSteady(Fixture &fixture)
     if (__builtin_expect(m_frameLinear, 1))
         m_output = uint16_t(std::clamp<int64_t>(int64_t(value) + fxSum, 0, top));
     else
-        m_output = plainOutput(fixture, top, m_description->dimmed, m_frameSixteenBit);
+        m_output = plainOutput(fixture, top, m_frameDimmed, m_frameSixteenBit, m_frameInverted);
     m_published = m_output;
 }
 
@@ -435,7 +457,7 @@ template <class Fixture, bool Hooked> void IntensityPlayParam::refreshIntensity(
         fixture.setScale(scale);
         m_output = uint16_t(x);
     } else {
-        m_output = uint16_t((flags & PlayFixContext::VirtualIntensity) ? x : curveIn(fixture, x));
+        m_output = uint16_t((flags & PlayFixContext::VirtualIntensity) ? x : curveIn(fixture, x, description.sixteenBit));
     }
     if (!((flags & PlayFixContext::VirtualIntensity) && !(flags & PlayFixContext::HueTableElement)))
         publishIn<Hooked>(fixture);

@@ -485,3 +485,60 @@ TEST_F(PlaybacksSteadyFrame, AKeptChannelTakesItsUpdatedDescription)
     EXPECT_EQ(steady, e.param(1)->output()) << "the full frame's output";
     EXPECT_NE(steady, 200u) << "dimmed under the scale";
 }
+
+// An update that erases a channel and adds others puts the new parameters in
+// the erased one's storage and beyond the element's first block; the kept
+// ones stay where output slots found them, and a neighbouring element built
+// after it, or in the storage of one destroyed, plays on undisturbed.
+TEST_F(PlaybacksSteadyFrame, ChannelsAnUpdateAddsTakeStorageOfTheirOwn)
+{
+    const std::vector<PlaybacksFixParam> before = {{0, 0, false}, {1, 0, false}, {2, 0, false}};
+    const std::vector<PlaybacksFixParam> after = {{0, 0, false}, {2, 0, false}, {3, 0, false}, {8, 0, false},
+                                                  {9, 0, false}, {15, 0, false}, {19, 0, false}};
+    const std::vector<SteadyLevel> levels = {{0, 210, 0}, {1, 90, 0},  {2, 33, 40}, {3, 170, 0},
+                                             {8, 250, 90}, {9, 5, 0}, {15, 128, 0}, {19, 77, 0}};
+    const auto play = [this, &levels](PlayFixElement &e) {
+        for (const SteadyLevel &l : levels)
+            if (e.param(l.function))
+                give<unsigned char>(e, l.function, l.value, l.fxAmplitude);
+    };
+    const auto element = fixtureWith(before, 0);
+    PlayFixElement updated(*element, *fixtureObject, modelObject);
+    auto neighbour = elementWith(before, 0);
+    play(updated);
+    play(*neighbour);
+    PlayParam *const intensity = updated.param(0);
+    PlayParam *const magenta = updated.param(2);
+
+    fixtureWith(after, 0);
+    updated.update(*element, *fixtureObject, modelObject);
+    EXPECT_EQ(updated.param(0), intensity);
+    EXPECT_EQ(updated.param(2), magenta);
+    ASSERT_EQ(updated.param(1), nullptr);
+    for (const SteadyLevel &l : levels)
+        if (l.function != 0 && l.function != 2 && l.function != 1)
+            give<unsigned char>(updated, l.function, l.value, l.fxAmplitude);
+    auto fresh = elementWith(after, 0);
+    play(*fresh);
+    // In the storage the neighbour leaves.
+    auto reference = elementWith(before, 0);
+    play(*reference);
+    neighbour.reset();
+    auto successor = elementWith(before, 0);
+    play(*successor);
+
+    for (int32_t t = 0; t < 90; t += 9) {
+        SCOPED_TRACE(t);
+        driver->runFrame(uint64_t(t) * 10);
+        pb.setTime(t);
+        pb.setVideoTime(50 + t);
+        for (PlayFixElement *e : {&updated, fresh.get(), reference.get(), successor.get()})
+            e->compute();
+        for (const auto &entry : fresh->params()) {
+            EXPECT_EQ(updated.param(entry.first)->output(), entry.second->output()) << "function " << entry.first;
+            EXPECT_EQ(updated.param(entry.first)->lastValue, entry.second->lastValue) << "function " << entry.first;
+        }
+        for (const auto &entry : reference->params())
+            EXPECT_EQ(successor->param(entry.first)->output(), entry.second->output()) << "function " << entry.first;
+    }
+}
