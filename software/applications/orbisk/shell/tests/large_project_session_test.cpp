@@ -15,6 +15,8 @@
 #include "orbisk/shell/widgets/context_widget.h"
 #include "orbisk/shell/widgets/lumek_plan_view.h"
 #include "orbisk/shell/widgets/widget_stand_ins.h"
+#include "orbisk/widgets/patch_view.h"
+#include "orbisk/widgets/patch_widget.h"
 
 #include "tarnix_core/tarnix_app/tests/app_test_support.h"
 
@@ -31,6 +33,7 @@
 #include "lx_engine/programming/patch_cache.h"
 
 #include <QBuffer>
+#include <QComboBox>
 
 #include <gtest/gtest.h>
 
@@ -238,6 +241,27 @@ TEST(LargeProjectSession, DISABLED_UseItAsAPersonWould)
         }
         browser->showPage(Browser::FixturesPage);
     });
+    timed("fixture list select all", [&] { list->selectAll(); });
+    std::printf("SESSION selected after list select all %zu\n", selection->selectionSize(Fixture::ARRAY_ID));
+    shot(gui, "list_selected");
+    auto *patch = qobject_cast<PatchWidget *>(context->selectionContext()->page(SelectionContextWidget::PatchTab));
+    ASSERT_NE(patch, nullptr);
+    tabs->setCurrentIndex(SelectionContextWidget::PatchTab);
+    QComboBox *chooser = patch->universeChooser();
+    timed("patch universe round", [&] {
+        for (const Archive::ObjectId universe : made.universes) {
+            selection->selectUniverse(universe, SelectionManager::Replace);
+            gui->repaint();
+        }
+    });
+    selection->selectUniverse(made.universes[2], SelectionManager::Replace);
+    std::printf("SESSION chooser shows %s\n", qPrintable(chooser->currentText()));
+    timed("patch select all", [&] { patch->patchView()->selectAllAction()->trigger(); });
+    shot(gui, "patch_selected");
+    timed("patch unpatch selected", [&] { patch->patchView()->unpatchAction()->trigger(); });
+    std::printf("SESSION patch after page unpatch %zu\n", PatchCache::instance().records().size());
+    timed("undo page unpatch", [&] { stack->undo(); });
+    EXPECT_EQ(PatchCache::instance().records().size(), savedPatch);
     SimulationController *simulation = engine->simulationController();
     timed("simulation play", [&] { simulation->actions().action(SimulatorActions::Play)->trigger(); });
     timed("simulation stop", [&] { simulation->actions().action(SimulatorActions::Stop)->trigger(); });
