@@ -27,7 +27,6 @@
 #include <QCoreApplication>
 #include <QPolygonF>
 
-#include <cstdio>
 #include <vector>
 
 namespace ShellTest {
@@ -111,10 +110,8 @@ inline bool buildLargeProject(LumekAppEngine *engine, LargeProject &made, int pe
                 positions.emplace_back(100 + (i % 25) * 140, 100 + m * 640 + (i / 25) * 120);
             auto command = std::make_unique<CreateFixtureCommand>(keys[size_t(m)], quint32(space), positions, engine);
             CreateFixtureCommand *fixtures = command.get();
-            if (!push(std::move(command))) {
-                std::fprintf(stderr, "fixtures refused\n");
+            if (!push(std::move(command)))
                 return false;
-            }
             for (const quint32 id : fixtures->createdFixtures())
                 made.fixtures.push_back(id);
             for (const quint32 id : fixtures->createdInstances())

@@ -7,6 +7,7 @@
 #include "large_project.h"
 
 #include "orbisk/appengine/lumek_selection_manager.h"
+#include "lx_engine/editor/editor.h"
 #include "orbisk/appengine/simulation/simulation_controller.h"
 #include "orbisk/property_models/fixture_property_model.h"
 #include "orbisk/shell/browser.h"
@@ -139,6 +140,7 @@ TEST(LargeProjectSession, DISABLED_UseItAsAPersonWould)
 
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("large.kmproj"));
+    std::printf("SESSION editor elements before save %zu\n", Editor::instance()->elementEdits().elements.size());
     timed("save", [&] {
         AppTestSupport::ModalScript script;
         script.pick(path);
@@ -151,6 +153,7 @@ TEST(LargeProjectSession, DISABLED_UseItAsAPersonWould)
     EXPECT_EQ(changed(saved, fixtureDump()), std::vector<quint32>{}) << "reopened as saved";
     EXPECT_EQ(PatchCache::instance().records().size(), savedPatch);
     std::printf("SESSION patch records %zu\n", savedPatch);
+    std::printf("SESSION editor elements after open %zu\n", Editor::instance()->elementEdits().elements.size());
     engine = app.engine();
     stack = engine->undoManager()->projectStack();
     shot(gui, "reopened");
