@@ -252,6 +252,10 @@ TEST_F(ProjectLife, AnOpenedProjectsFixturesReachTheLiveEditor)
         ASSERT_TRUE(app.saveProject());
     }
     ASSERT_TRUE(app.closeProject());
+    // Suites that ran before may have taken the process's editor with theirs.
+    std::unique_ptr<Editor> ownEditor;
+    if (!Editor::instance())
+        ownEditor = Editor::create(engine()->selectionManager(), [](quint32 element) { return element; });
     // Opened from the landing page, then again from a new project: the
     // editor knows exactly the opened project's elements each time.
     for (const int round : {0, 1}) {
