@@ -235,8 +235,12 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
         },
         [this] {
             m_presetLibrary->addMediaTemplates();
-            if (Editor *live = editor())
+            // The opened project's fixtures arrive without a change signal:
+            // the editor reads them now, or it edits nothing until one changes.
+            if (Editor *live = editor()) {
                 live->reset();
+                live->reload();
+            }
             noted("TimelineElementPainter::reloadTemplate", [this] { m_timelineElementPainter->reloadTemplate(); });
         },
         [this] {

@@ -3,6 +3,7 @@
 #include "shell_test_support.h"
 #include "real_x_drag.h"
 #include "browser_test_project.h"
+#include "large_project.h"
 
 #include "app_test_support.h"
 #include "file_test_support.h"
@@ -41,6 +42,7 @@
 #include "lumek_style/lumek_style.h"
 
 #include "lx_engine/appengine/usage_tracker.h"
+#include "lx_engine/editor/editor.h"
 #include "lx_engine/io_modules/io_modules_api.h"
 #include "lx_engine/playback/playback_api.h"
 #include "lx_engine/playback/playback_engine.h"
@@ -83,6 +85,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 #include <algorithm>
 #include <atomic>
@@ -202,6 +206,58 @@ TEST_F(ProjectLife, OpeningShowsTheProjectPageAndClosingTheLandingPage)
     EXPECT_EQ(IoModulesAPI::runtime(), nullptr);
     EXPECT_FALSE(PlaybackEngine::instance().isRunning());
     EXPECT_EQ(readFile(path).left(4), "Wrel");
+}
+
+TEST_F(ProjectLife, AnOpenedProjectsFixturesReachTheLiveEditor)
+{
+    ASSERT_TRUE(app.newProject());
+    ShellTest::LargeProject made;
+    ASSERT_TRUE(ShellTest::buildLargeProject(engine(), made, 1));
+    ASSERT_EQ(made.fixtures.size(), 16u);
+    const QString path = inFolder(QStringLiteral("editor.kmproj"));
+    {
+        ModalScript script;
+        script.pick(path);
+        ASSERT_TRUE(app.saveProject());
+    }
+    ASSERT_TRUE(app.closeProject());
+    // Suites that ran before may have taken the process's editor with theirs.
+    std::unique_ptr<Editor> ownEditor;
+    if (!Editor::instance())
+        ownEditor = Editor::create(engine()->selectionManager(), [](quint32 element) { return element; });
+    // Opened from the landing page, then again from a new project: the
+    // editor knows exactly the opened project's elements each time.
+    for (const int round : {0, 1}) {
+        SCOPED_TRACE(round);
+        app.setProjectModified(false);
+        ASSERT_TRUE(app.openProjectFile(path));
+        Editor *live = Editor::instance();
+        ASSERT_NE(live, nullptr);
+        std::set<quint32> elements;
+        for (auto it = Archive::objects<Fixture>(Archive::currentDatabaseId()); it.next();)
+            for (const quint32 element : it->elementIds())
+                elements.insert(element);
+        ASSERT_EQ(elements.size(), 16u);
+        std::set<quint32> edited;
+        for (const auto &entry : live->elementEdits().elements)
+            edited.insert(entry.first);
+        EXPECT_EQ(edited, elements);
+
+        bitvector all(4000);
+        for (const quint32 id : made.instances)
+            all.setBit(id, true);
+        engine()->selectionManager()->selectFixtureInstances(all, SelectionManager::Replace);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(live->dmxSelection().count(), 16u);
+        for (auto bit = live->dmxSelection().find_first(); bit != bitvector::npos;
+             bit = live->dmxSelection().find_next(bit))
+            EXPECT_EQ(edited.count(quint32(bit)), 1u) << "selected element " << bit << " has no edit";
+        if (round == 0) {
+            app.setProjectModified(false);
+            ASSERT_TRUE(app.newProject());
+            QCoreApplication::processEvents();
+        }
+    }
 }
 
 TEST_F(ProjectLife, OneClickOnTheLandingPageOpensARecentProject)

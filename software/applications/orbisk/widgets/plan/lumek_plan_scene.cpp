@@ -455,15 +455,18 @@ void LumekPlanScene::finishSpaceEdits()
 
 void LumekPlanScene::onFixturesChanged(const ArrayChanges<Fixture> &changes)
 {
-    bitvector instances(4000);
-    auto collect = [&](Archive::ObjectId fixture) {
-        for (auto it = Archive::objects<FixtureInstance>(m_services.dbId); it.next();) {
-            if ((*it)->fixture == fixture)
-                instances.setBit((*it)->objectId(), true);
-        }
-    };
+    if (changes.modified.empty())
+        return;
+    // One walk over the instances for all the changed fixtures: a walk per
+    // fixture made an edit of every fixture cost fixtures times instances.
+    bitvector fixtures;
     for (const auto &pair : changes.modified)
-        collect(pair.first->objectId());
+        fixtures.setBit(pair.first->objectId(), true);
+    bitvector instances(4000);
+    for (auto it = Archive::objects<FixtureInstance>(m_services.dbId); it.next();) {
+        if (fixtures.testBit((*it)->fixture))
+            instances.setBit((*it)->objectId(), true);
+    }
     for (LumekPlanFixtureItem *item : m_fixtures.items(instances)) {
         if (const auto instance = Archive::getObject<FixtureInstance>(item->instanceId(), m_services.dbId))
             item->updateInstance(*instance);

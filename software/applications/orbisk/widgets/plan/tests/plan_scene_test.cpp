@@ -39,6 +39,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <QSignalSpy>
+
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -335,6 +339,40 @@ TEST_F(PlanSceneTest, CommittedEditsCreateUpdateAndDeleteTheirItems)
     });
     EXPECT_EQ(scene->spaceItem(child), nullptr);
     EXPECT_TRUE(scene->spaceItem(parent));
+}
+
+TEST_F(PlanSceneTest, AFixtureEditRedrawsEveryInstanceOfTheChangedFixturesOnly)
+{
+    route<Fixture>([this](const auto &c) { scene->onFixturesChanged(c); });
+    const auto space = addSpace(root, QPointF(0, 0), QRectF(0, 0, 1000, 1000), 0);
+    std::vector<Archive::ObjectId> fixtures, instances;
+    for (int i = 0; i < 3; ++i)
+        fixtures.push_back(addFixture(1));
+    // The first fixture on the plan twice, the others once, 200 apart.
+    for (const Archive::ObjectId fixture : {fixtures[0], fixtures[1], fixtures[0], fixtures[2]})
+        instances.push_back(addInstance(space, QPointF(100 + 200 * double(instances.size()), 500), fixture));
+    scene->rebuild();
+    QCoreApplication::processEvents();
+
+    // Two fixtures changed in one commit: every instance of theirs is drawn
+    // again, the untouched fixture's is not.
+    QSignalSpy changed(scene.get(), &QGraphicsScene::changed);
+    committed([&] {
+        Archive::editObject<Fixture>(fixtures[0], db)->setUserObjectId(UserObjectId(7, QStringLiteral("A")));
+        Archive::editObject<Fixture>(fixtures[2], db)->setUserObjectId(UserObjectId(8, QStringLiteral("C")));
+    });
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(changed.isEmpty());
+    QList<QRectF> redrawn;
+    for (const QList<QVariant> &signal : changed)
+        redrawn += signal.at(0).value<QList<QRectF>>();
+    const bool expected[] = {true, false, true, true};
+    for (size_t i = 0; i < instances.size(); ++i) {
+        const QPointF centre = scene->fixtureItem(instances[i])->scenePos();
+        const bool drawn =
+            std::any_of(redrawn.begin(), redrawn.end(), [&](const QRectF &rect) { return rect.contains(centre); });
+        EXPECT_EQ(drawn, expected[i]) << i;
+    }
 }
 
 TEST_F(PlanSceneTest, DamagedProjectsDrawWhatTheyCan)
