@@ -44,10 +44,13 @@ struct BatchKey
     const QVector<qint32> *sequence = nullptr;
     uint32_t width = 0;
 
+    // The channels of one cue build differ first in their sequence: it is
+    // compared first, so that a lookup passing its neighbours' batches stops
+    // at one test each.
     bool operator==(const BatchKey &o) const
     {
-        return kind == o.kind && playback == o.playback && start == o.start && fade == o.fade && word == o.word &&
-               clock == o.clock && cycle == o.cycle && sequence == o.sequence && width == o.width;
+        return sequence == o.sequence && kind == o.kind && playback == o.playback && start == o.start &&
+               fade == o.fade && word == o.word && clock == o.clock && cycle == o.cycle && width == o.width;
     }
 };
 
