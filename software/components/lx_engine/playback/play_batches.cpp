@@ -44,10 +44,13 @@ struct BatchKey
     const QVector<qint32> *sequence = nullptr;
     uint32_t width = 0;
 
+    // The channels of one cue build differ first in their sequence: it is
+    // compared first, so that a lookup passing its neighbours' batches stops
+    // at one test each.
     bool operator==(const BatchKey &o) const
     {
-        return kind == o.kind && playback == o.playback && start == o.start && fade == o.fade && word == o.word &&
-               clock == o.clock && cycle == o.cycle && sequence == o.sequence && width == o.width;
+        return sequence == o.sequence && kind == o.kind && playback == o.playback && start == o.start &&
+               fade == o.fade && word == o.word && clock == o.clock && cycle == o.cycle && width == o.width;
     }
 };
 
@@ -71,10 +74,17 @@ using SequenceEl = SequencePlayEl<VideoTimer>;
 class PlayBatch
 {
 public:
-    explicit PlayBatch(const BatchKey &key)
-        : m_key(key), m_cycle(uint32_t(key.cycle > 0 ? key.cycle : 1)),
-          m_byWidth(byFixed(std::max<uint32_t>(key.width, 1)))
-    {}
+    explicit PlayBatch(const BatchKey &key) { rekey(key); }
+
+    // An empty batch taken up for another key keeps its members' storage:
+    // each cue change empties the last cue's batches and fills as many.
+    void rekey(const BatchKey &key)
+    {
+        m_key = key;
+        m_cycle = uint32_t(key.cycle > 0 ? key.cycle : 1);
+        m_byWidth = byFixed(std::max<uint32_t>(key.width, 1));
+        m_lowestOffset = INT32_MAX;
+    }
 
     const BatchKey &key() const { return m_key; }
     bool empty() const { return size() == 0; }
@@ -329,8 +339,8 @@ private:
     }
 
     BatchKey m_key;
-    int64_t m_cycle;
-    uint64_t m_byWidth;
+    int64_t m_cycle = 1;
+    uint64_t m_byWidth = 0;
     // The lowest of the members' offsets; it stays as low after a member
     // leaves, which only sends the batch to the slower path sooner.
     int32_t m_lowestOffset = INT32_MAX;
@@ -346,6 +356,8 @@ namespace {
 struct BatchSet
 {
     std::vector<std::unique_ptr<PlayBatch>> batches;
+    // Emptied batches, for the next keys; no more than were live at once.
+    std::vector<std::unique_ptr<PlayBatch>> spare;
     std::unordered_map<BatchKey, PlayBatch *, BatchKeyHash> byKey;
     // The batches the last offers joined: the channels of one fixture join
     // one batch each, and the next fixture's the same ones.
@@ -359,7 +371,13 @@ struct BatchSet
                 return batch;
         PlayBatch *&batch = byKey[key];
         if (!batch) {
-            batches.push_back(std::make_unique<PlayBatch>(key));
+            if (spare.empty()) {
+                batches.push_back(std::make_unique<PlayBatch>(key));
+            } else {
+                batches.push_back(std::move(spare.back()));
+                spare.pop_back();
+                batches.back()->rekey(key);
+            }
             batch = batches.back().get();
         }
         recent[nextRecent++ % recent.size()] = batch;
@@ -378,21 +396,29 @@ struct BatchSet
             batch->dissolve();
         byKey.clear();
         batches.clear();
+        spare.clear();
         recent.fill(nullptr);
     }
 };
 
-BatchSet &localSet()
+thread_local BatchSet *threadSet = nullptr;
+
+__attribute__((noinline)) BatchSet &makeLocalSet()
 {
-    thread_local BatchSet *set = nullptr;
-    if (!set) {
-        static std::mutex mutex;
-        static auto *all = new std::vector<std::unique_ptr<BatchSet>>;
-        std::lock_guard<std::mutex> lock(mutex);
-        all->push_back(std::make_unique<BatchSet>());
-        set = all->back().get();
-    }
-    return *set;
+    static std::mutex mutex;
+    static auto *all = new std::vector<std::unique_ptr<BatchSet>>;
+    std::lock_guard<std::mutex> lock(mutex);
+    all->push_back(std::make_unique<BatchSet>());
+    threadSet = all->back().get();
+    return *threadSet;
+}
+
+// Every offer asks: the first call of a thread makes its set out of line, so
+// that the others are a load and a test.
+inline BatchSet &localSet()
+{
+    BatchSet *set = threadSet;
+    return __builtin_expect(set != nullptr, 1) ? *set : makeLocalSet();
 }
 
 bool steadyTailKind(const PlayEl &e)
@@ -430,6 +456,7 @@ void PlayBatches::runFrame()
         if (batch.empty()) {
             set.forget(&batch);
             set.byKey.erase(batch.key());
+            set.spare.push_back(std::move(set.batches[i]));
             set.batches[i] = std::move(set.batches.back());
             set.batches.pop_back();
             continue;
