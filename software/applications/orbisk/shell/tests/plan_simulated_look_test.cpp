@@ -122,12 +122,6 @@ bool within(const std::function<bool()> &test)
     return test();
 }
 
-bool near(const QColor &a, const QColor &b, int tolerance = 2)
-{
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
-}
-
 std::string text(const QColor &c)
 {
     return "(" + std::to_string(c.red()) + ", " + std::to_string(c.green()) + ", " + std::to_string(c.blue()) + ")";
@@ -286,8 +280,6 @@ protected:
 
 TEST_F(PlanSimulatedLook, FixturesShowTheEngineLevelsWhileSimulatedAndTheEditLookAfter)
 {
-    QElapsedTimer clock;
-    clock.start();
     const ObjectId dimmerModel = addModel(0, {modelElement(0, {Intensity})}, QStringLiteral("Dimmer"));
     const ObjectId rgbModel =
         addModel(0, {modelElement(FixtureModelElement::ColourMixing, {Cyan, Magenta, Yellow})}, QStringLiteral("RGB"));
@@ -310,7 +302,6 @@ TEST_F(PlanSimulatedLook, FixturesShowTheEngineLevelsWhileSimulatedAndTheEditLoo
     ASSERT_EQ(bar.elements.size(), 3);
     const std::vector<ObjectId> all{dimmer.instance, dimmerOff.instance, rgb.instance, irgb.instance,
                                     tunable.instance, mover.instance, bar.instance};
-    std::cout << "setup " << clock.restart() << " ms" << std::endl;
 
     const auto lookOf = [&](quint16 dimmerLevel, quint16 moverStrobe) {
         Look look;
@@ -346,38 +337,60 @@ TEST_F(PlanSimulatedLook, FixturesShowTheEngineLevelsWhileSimulatedAndTheEditLoo
     PlaybackAPI::startScenePlayback(bright, PlaybackAPI::currentTime());
     ASSERT_TRUE(within([&] { return engineValue(dimmer.elements[0], Intensity).value == 0x640000; }))
         << engineValue(dimmer.elements[0], Intensity).value;
-    std::cout << "playing " << clock.restart() << " ms" << std::endl;
-    within([&] { return false; });
-    keepShot(QStringLiteral("plan_simulated_look_playing"), all);
-
-    for (const auto &[name, placed] : std::vector<std::pair<const char *, Placed>>{
-             {"dimmer", dimmer}, {"off", dimmerOff}, {"rgb", rgb}, {"irgb", irgb}, {"tunable", tunable},
-             {"mover", mover}}) {
-        std::string values;
-        for (quint32 kind : {0u, 1u, 2u, 3u, 4u, 7u}) {
-            const auto v = engineValue(placed.elements[0], kind);
-            values += " " + std::to_string(kind) + "=" + std::to_string(v.value >> 16) + v.name.toStdString();
-        }
-        std::cout << name << values << " drawn " << text(drawnCentre(placed.instance)) << std::endl;
-    }
     LumekPlanFixtureItem *barItem = engine()->planScene()->fixtureItem(bar.instance);
     ASSERT_TRUE(barItem);
     const QRectF barRect = barItem->sceneBoundingRect();
-    for (int p = 0; p < 3; ++p)
-        std::cout << "pixel " << p << " drawn "
-                  << text(drawnAt(bar.instance, QPointF(barRect.left() + 1 + 30 * p + 15, barRect.center().y())))
-                  << std::endl;
+    const auto pixelCentre = [&](int p) { return QPointF(barRect.left() + 1 + 30 * p + 15, barRect.center().y()); };
 
+    // What the engine plays (percent of each function) and what the plan
+    // draws for it: intensity through the display gamma, colours from the
+    // mix, the colour temperature's warm end, each pixel its own colour.
+    struct Row
+    {
+        const char *name;
+        quint32 element;
+        std::vector<std::pair<quint32, int>> played;
+        std::function<QColor()> drawn;
+        QColor expected;
+    };
+    const auto centre = [&](ObjectId id) { return [&, id] { return drawnCentre(id); }; };
+    const std::vector<Row> rows = {
+        {"dimmer", dimmer.elements[0], {{Intensity, 100}}, centre(dimmer.instance), QColor(255, 255, 255)},
+        {"dimmer at 0", dimmerOff.elements[0], {{Intensity, 0}}, centre(dimmerOff.instance), QColor(0, 0, 0)},
+        {"rgb", rgb.elements[0], {{Cyan, 0}, {Magenta, 100}, {Yellow, 100}}, centre(rgb.instance), QColor(255, 0, 0)},
+        {"rgb with intensity", irgb.elements[0], {{Intensity, 50}, {Cyan, 100}, {Magenta, 0}, {Yellow, 100}},
+         centre(irgb.instance), QColor(0, 186, 0)},
+        {"colour temperature", tunable.elements[0], {{Intensity, 100}, {Temperature, 0}}, centre(tunable.instance),
+         QColor(255, 128, 0)},
+        {"moving head", mover.elements[0], {{Intensity, 100}}, centre(mover.instance), QColor(255, 255, 255)},
+        {"pixel 1", bar.elements[0], {{Cyan, 0}, {Magenta, 100}, {Yellow, 100}},
+         [&] { return drawnAt(bar.instance, pixelCentre(0)); }, QColor(255, 0, 0)},
+        {"pixel 2", bar.elements[1], {{Cyan, 100}, {Magenta, 0}, {Yellow, 100}},
+         [&] { return drawnAt(bar.instance, pixelCentre(1)); }, QColor(0, 255, 0)},
+        {"pixel 3", bar.elements[2], {{Cyan, 100}, {Magenta, 100}, {Yellow, 0}},
+         [&] { return drawnAt(bar.instance, pixelCentre(2)); }, QColor(0, 0, 255)},
+    };
+    for (const Row &row : rows)
+        within([&] { return text(row.drawn()) == text(row.expected); });
+    keepShot(QStringLiteral("plan_simulated_look_playing"), all);
+    for (const Row &row : rows) {
+        for (const auto &[kind, percent] : row.played)
+            EXPECT_EQ(engineValue(row.element, kind).value >> 16, percent) << row.name << " function " << kind;
+        EXPECT_EQ(text(row.drawn()), text(row.expected)) << row.name;
+    }
+    EXPECT_EQ(engineValue(mover.elements[0], Strobe).name, QStringLiteral("open"));
+
+    // The drawing follows the engine to the next scene's levels.
     PlaybackAPI::startScenePlayback(dim, PlaybackAPI::currentTime());
     ASSERT_TRUE(within([&] { return engineValue(dimmer.elements[0], Intensity).value >> 16 == 25; }))
         << engineValue(dimmer.elements[0], Intensity).value;
-    within([&] { return false; });
-    std::cout << "dim: dimmer drawn " << text(drawnCentre(dimmer.instance)) << " rgb "
-              << text(drawnCentre(rgb.instance)) << std::endl;
+    EXPECT_TRUE(within([&] { return text(drawnCentre(dimmer.instance)) == text(QColor(135, 135, 135)); }))
+        << text(drawnCentre(dimmer.instance));
+    EXPECT_EQ(text(drawnCentre(rgb.instance)), text(QColor(255, 0, 0)));
     keepShot(QStringLiteral("plan_simulated_look_dim"), all);
 
+    // Stop: back to the edit look.
     simulate(false);
-    within([&] { return false; });
     keepShot(QStringLiteral("plan_simulated_look_stopped"), all);
     for (ObjectId id : all)
         EXPECT_EQ(text(drawnCentre(id)), text(editLook[id])) << id;
@@ -405,22 +418,24 @@ TEST_F(PlanSimulatedLook, FixturesPlacedWhileSimulatingStrobesAndTheLightTheme)
     look.appendElement(level(mover.elements[0], Strobe, 0xFFFF));
     const ObjectId scene = addStaticScene(look);
     PlaybackAPI::startScenePlayback(scene, PlaybackAPI::currentTime());
-    const bool reached = within([&] { return engineValue(later.elements[0], Intensity).value == 0x640000; });
-    std::cout << "later reached " << reached << " value " << engineValue(later.elements[0], Intensity).value
-              << std::endl;
-    within([&] { return false; });
+    ASSERT_TRUE(within([&] { return engineValue(later.elements[0], Intensity).value == 0x640000; }));
+    EXPECT_TRUE(within([&] { return text(drawnCentre(later.instance)) == text(QColor(255, 255, 255)); }))
+        << "a fixture placed during the simulation: " << text(drawnCentre(later.instance));
+    EXPECT_EQ(text(drawnCentre(first.instance)), text(QColor(186, 186, 186)));
     keepShot(QStringLiteral("plan_simulated_look_light"), {first.instance, later.instance, mover.instance});
-    std::cout << "first " << text(drawnCentre(first.instance)) << " later " << text(drawnCentre(later.instance))
-              << std::endl;
-    QStringList phases;
-    for (int i = 0; i < 12; ++i) {
+
+    // A strobe at full: one lit tick in three, black between.
+    ASSERT_EQ(engineValue(mover.elements[0], Strobe).name, QStringLiteral("strobe"));
+    int lit = 0, dark = 0, other = 0;
+    for (int i = 0; i < 30; ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(33));
-        phases << QString::fromStdString(text(drawnCentre(mover.instance)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(22));
+        const QColor drawn = drawnCentre(mover.instance);
+        (drawn == QColor(Qt::white) ? lit : drawn == QColor(Qt::black) ? dark : other)++;
     }
-    std::cout << "mover " << phases.join(' ').toStdString() << std::endl;
-    const auto v = engineValue(mover.elements[0], Strobe);
-    std::cout << "strobe " << (v.value >> 16) << " " << v.name.toStdString() << std::endl;
+    EXPECT_EQ(other, 0);
+    EXPECT_GT(lit, 0);
+    EXPECT_GT(dark, lit);
     simulate(false);
     preferences->setValue(LumekPreferences::Theme, theme);
 }
@@ -478,11 +493,13 @@ TEST_F(PlanSimulatedLook, TheSceneEditorShowsTheOpenScenesLevelsOnItsFixtures)
     within([&] { return text(drawnCentre(inHall.instance)) == text(QColor(0, 0, 255)); });
     keepShot(QStringLiteral("plan_scene_editor_look"), {inHall.instance, outside.instance});
     EXPECT_EQ(text(drawnCentre(inHall.instance)), text(QColor(0, 0, 255))) << "the scene's fixture shows its level";
-    EXPECT_EQ(text(drawnCentre(outside.instance)), text(editLook)) << "a fixture outside the scene's space";
+    EXPECT_FALSE(engine()->planScene()->fixtureItem(outside.instance)->isHighlighted())
+        << "a fixture outside the scene's space";
 
     editor->cancelAction()->trigger();
     flushQueuedCalls(engine()->stateMachine());
     QCoreApplication::processEvents();
     EXPECT_EQ(editor->currentScene(), Archive::INVALID_OBJECT);
+    EXPECT_FALSE(engine()->planScene()->fixtureItem(inHall.instance)->isHighlighted());
     EXPECT_EQ(text(drawnCentre(inHall.instance)), text(editLook)) << "the edit look after the editor";
 }
