@@ -6,6 +6,8 @@
 #include "orbisk/appengine/engine_plan_members.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_preferences.h"
+#include "orbisk/appengine/simulation/simulation_controller.h"
+#include "orbisk/appengine/simulation/simulator_actions.h"
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/widgets/plan/lumek_plan_items.h"
 #include "orbisk/widgets/plan/lumek_plan_scene.h"
@@ -30,6 +32,7 @@
 #include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/typed_access.h"
 
+#include <QAbstractState>
 #include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
@@ -333,7 +336,13 @@ TEST_F(PlanSimulatedLook, FixturesShowTheEngineLevelsWhileSimulatedAndTheEditLoo
     for (ObjectId id : all)
         editLook[id] = drawnCentre(id);
 
-    simulate(true);
+    // The simulation's own Play.
+    SimulatorActions &controls = engine()->simulationController()->actions();
+    ASSERT_TRUE(controls.action(SimulatorActions::Play)->isEnabled());
+    controls.action(SimulatorActions::Play)->trigger();
+    flushQueuedCalls(engine()->stateMachine());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(engine()->stateMachine()->state(QStringLiteral("ProjectSimulationActive"))->active());
     PlaybackAPI::startScenePlayback(bright, PlaybackAPI::currentTime());
     ASSERT_TRUE(within([&] { return engineValue(dimmer.elements[0], Intensity).value == 0x640000; }))
         << engineValue(dimmer.elements[0], Intensity).value;
@@ -390,7 +399,10 @@ TEST_F(PlanSimulatedLook, FixturesShowTheEngineLevelsWhileSimulatedAndTheEditLoo
     keepShot(QStringLiteral("plan_simulated_look_dim"), all);
 
     // Stop: back to the edit look.
-    simulate(false);
+    controls.action(SimulatorActions::Stop)->trigger();
+    flushQueuedCalls(engine()->stateMachine());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(engine()->stateMachine()->state(QStringLiteral("ProjectSimulationActive"))->active());
     keepShot(QStringLiteral("plan_simulated_look_stopped"), all);
     for (ObjectId id : all)
         EXPECT_EQ(text(drawnCentre(id)), text(editLook[id])) << id;
