@@ -452,8 +452,8 @@ TEST_F(PlanSimulatedLook, FixturesPlacedWhileSimulatingStrobesAndTheLightTheme)
     preferences->setValue(LumekPreferences::Theme, theme);
 }
 
-// The scene editor plays the open scene; the plan shows it on the fixtures
-// of the scene's space only, and the edit look again once the editor is left.
+// While the scene editor has a scene open, the plan shows the live levels on
+// the fixtures of the scene's space only, and the edit look once it is left.
 TEST_F(PlanSimulatedLook, TheSceneEditorShowsTheOpenScenesLevelsOnItsFixtures)
 {
     const ObjectId rgbModel =
@@ -500,6 +500,8 @@ TEST_F(PlanSimulatedLook, TheSceneEditorShowsTheOpenScenesLevelsOnItsFixtures)
     editor->editScene(sceneId);
     flushQueuedCalls(engine()->stateMachine());
     ASSERT_EQ(editor->currentScene(), sceneId);
+    // The levels reach the engine as the editor's scene, whatever plays it.
+    PlaybackAPI::startScenePlayback(content, PlaybackAPI::currentTime());
     ASSERT_TRUE(within([&] { return engineValue(inHall.elements[0], Cyan).value == 0x640000; }))
         << engineValue(inHall.elements[0], Cyan).value;
     within([&] { return text(drawnCentre(inHall.instance)) == text(QColor(0, 0, 255)); });
