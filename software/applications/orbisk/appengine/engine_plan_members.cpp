@@ -20,6 +20,7 @@
 #include "orbisk/widgets/plan/item_under_mouse.h"
 #include "orbisk/widgets/plan/plan_item_visibility_masks.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
+#include "orbisk/widgets/scene_editor/scene_editor.h"
 
 #include <QAbstractState>
 #include <QAction>
@@ -193,6 +194,12 @@ EnginePlanScene::EnginePlanScene(LumekAppEngine *engine) : LumekPlanScene(servic
     setVisibilityMasks(engine->planItemVisibilityMasks());
     if (EnginePlanFeedback *feedback = engine->planFeedback())
         connect(feedback, &Gui::PlanFeedback::feedbackChanged, this, &LumekPlanScene::refreshFeedback);
+    if (SceneEditor *editor = engine->sceneEditor()) {
+        // The editor plays the open scene: its fixtures show what it plays.
+        connect(editor, &SceneEditor::currentSceneChanged, this, [this, editor](Archive::ObjectId sceneId) {
+            setSceneScope(sceneId == Archive::INVALID_OBJECT ? nullptr : &editor->spaceFixtureSet());
+        });
+    }
     if (LumekStateMachine *machine = engine->stateMachine()) {
         const QList<QAbstractState *> states = machine->findChildren<QAbstractState *>();
         connectStates(std::vector<QAbstractState *>(states.begin(), states.end()));

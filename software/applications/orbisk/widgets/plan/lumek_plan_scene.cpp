@@ -176,7 +176,7 @@ void LumekPlanScene::addFixtureItem(const FixtureInstance &instance)
     m_fixtures.erase(instance.objectId());
     m_fixtures.file(instance.objectId(), item);
     item->setFixtureInstance(instance);
-    if (m_simulation)
+    if (showsFeedback(*item))
         item->setHighlighted(true);
     item->setVisible(shownByMask(FixtureInstance::ARRAY_ID, instance.objectId()));
     addItem(item);
@@ -613,8 +613,23 @@ void LumekPlanScene::setSimulation(bool on)
     m_simulation = on;
     for (auto &entry : m_fixtures.map()) {
         if (entry.second)
-            entry.second->setHighlighted(on);
+            entry.second->setHighlighted(showsFeedback(*entry.second));
     }
+}
+
+void LumekPlanScene::setSceneScope(const bitvector *fixtures)
+{
+    m_sceneScope = fixtures ? *fixtures : bitvector();
+    for (auto &entry : m_fixtures.map()) {
+        if (entry.second)
+            entry.second->setHighlighted(showsFeedback(*entry.second));
+    }
+}
+
+bool LumekPlanScene::showsFeedback(const LumekPlanFixtureItem &item) const
+{
+    const Archive::ObjectId fixture = item.fixtureId();
+    return m_simulation || (fixture < m_sceneScope.size() && m_sceneScope.testBit(uint32_t(fixture)));
 }
 
 void LumekPlanScene::setActiveSpace(Archive::ObjectId oldSpaceId, Archive::ObjectId newSpaceId)

@@ -199,9 +199,15 @@ public:
     // Connects the interaction hooks to the states of these names.
     void connectStates(const std::vector<QAbstractState *> &states);
     uint32_t selectableKinds() const { return m_selectableKinds; }
+    // Live output is drawn on every fixture in simulation, and on those of
+    // the edited scene while the scene editor plays it.
+    bool showsFeedback(const LumekPlanFixtureItem &item) const;
     void setSceneStateOf(Archive::ObjectId sceneId, uint8_t state);
     void setHoveredFixture(Archive::ObjectId fixtureId);
     void setSimulation(bool on);
+    // The fixtures (by fixture id) of the scene the scene editor has open;
+    // null when none is open.
+    void setSceneScope(const bitvector *fixtures);
     void setActiveSpace(Archive::ObjectId oldSpaceId, Archive::ObjectId newSpaceId);
     void refreshFeedback();
     void refreshHandles();
@@ -326,6 +332,7 @@ private:
     std::map<Archive::ObjectId, std::shared_ptr<CompositableLayer>> m_backgroundLayers;
     uint32_t m_selectableKinds = AllKinds;
     bool m_simulation = false;
+    bitvector m_sceneScope;
     std::function<bool(const QGraphicsItem *)> m_isGhost;
     std::unique_ptr<PlanSelectionController> m_selection;
     QMetaObject::Connection m_samplerRepaint;
