@@ -198,6 +198,7 @@ EnginePlanScene::EnginePlanScene(LumekAppEngine *engine) : LumekPlanScene(servic
         // The editor plays the open scene: its fixtures show what it plays.
         connect(editor, &SceneEditor::currentSceneChanged, this, [this, editor](Archive::ObjectId sceneId) {
             setSceneScope(sceneId == Archive::INVALID_OBJECT ? nullptr : &editor->spaceFixtureSet());
+            setEditedSceneKind(editor->currentSceneType());
         });
     }
     if (LumekStateMachine *machine = engine->stateMachine()) {

@@ -509,11 +509,15 @@ TEST_F(PlanSimulatedLook, TheSceneEditorShowsTheOpenScenesLevelsOnItsFixtures)
     EXPECT_EQ(text(drawnCentre(inHall.instance)), text(QColor(0, 0, 255))) << "the scene's fixture shows its level";
     EXPECT_FALSE(engine()->planScene()->fixtureItem(outside.instance)->isHighlighted())
         << "a fixture outside the scene's space";
+    EXPECT_EQ(engine()->planScene()->selectableKinds(), uint32_t(LumekPlanScene::Spaces |
+                                                                 LumekPlanScene::Fixtures))
+        << "a static scene's fixtures and spaces are picked on the plan";
 
     editor->cancelAction()->trigger();
     flushQueuedCalls(engine()->stateMachine());
     QCoreApplication::processEvents();
     EXPECT_EQ(editor->currentScene(), Archive::INVALID_OBJECT);
     EXPECT_FALSE(engine()->planScene()->fixtureItem(inHall.instance)->isHighlighted());
+    EXPECT_EQ(engine()->planScene()->selectableKinds(), uint32_t(LumekPlanScene::AllKinds));
     EXPECT_EQ(text(drawnCentre(inHall.instance)), text(editLook)) << "the edit look after the editor";
 }

@@ -626,6 +626,24 @@ void LumekPlanScene::setSceneScope(const bitvector *fixtures)
     }
 }
 
+void LumekPlanScene::setEditedSceneKind(uint8_t kind)
+{
+    switch (kind) {
+    case Scene::Static:
+        setSelectableKinds(Spaces | Fixtures);
+        break;
+    case Scene::Dynamic:
+    case Scene::TimelineScene:
+        setSelectableKinds(0);
+        break;
+    case Scene::None:
+        setSelectableKinds(AllKinds);
+        break;
+    default:
+        break;
+    }
+}
+
 bool LumekPlanScene::showsFeedback(const LumekPlanFixtureItem &item) const
 {
     const Archive::ObjectId fixture = item.fixtureId();

@@ -208,6 +208,10 @@ public:
     // The fixtures (by fixture id) of the scene the scene editor has open;
     // null when none is open.
     void setSceneScope(const bitvector *fixtures);
+    // What may be picked while a scene of this kind is edited: a static
+    // scene's fixtures and spaces, nothing while a dynamic scene or timeline
+    // owns the plan, everything again once the editor closes (255).
+    void setEditedSceneKind(uint8_t kind);
     void setActiveSpace(Archive::ObjectId oldSpaceId, Archive::ObjectId newSpaceId);
     void refreshFeedback();
     void refreshHandles();

@@ -694,6 +694,27 @@ TEST_F(PlanSceneTest, StateHooksSetInteractionsAndSelectableKinds)
     machine.stop();
 }
 
+// The scene editor's kind decides what the plan lets the user pick; kinds
+// the rule does not name leave the mask as it was.
+TEST_F(PlanSceneTest, TheEditedScenesKindSetsWhatMayBePicked)
+{
+    struct Case
+    {
+        uint8_t kind;
+        uint32_t before, after;
+    };
+    const Case cases[] = {
+        {Scene::Static, 31, 3},       {Scene::Dynamic, 31, 0}, {Scene::TimelineScene, 3, 0},
+        {Scene::None, 0, 31},         {Scene::Off, 3, 3},      {Scene::Off, 0, 0},
+    };
+    for (const Case &c : cases) {
+        scene->setEditedSceneKind(c.before == 31 ? Scene::None : c.before == 3 ? Scene::Static : Scene::Dynamic);
+        ASSERT_EQ(scene->selectableKinds(), c.before);
+        scene->setEditedSceneKind(c.kind);
+        EXPECT_EQ(scene->selectableKinds(), c.after) << "kind " << int(c.kind);
+    }
+}
+
 TEST_F(PlanSceneTest, LineWidthsFollowTheScreenDensity)
 {
     const auto space = addSpace(root, QPointF(0, 0), QRectF(0, 0, 1000, 1000), 0);
