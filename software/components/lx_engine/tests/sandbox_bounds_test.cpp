@@ -131,6 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
                           "local t = setmetatable({}, {__len = function() return math.maxinteger - 1 end}) "
                           "table.insert(t, 1, 'x')",
                           SANDBOX_BOUNDS_TIME, true},
+        // Lua calls the handler of an error raised in a hook with its hooks off.
+        SandboxBoundsCase{"HandlerOfTheTimeBound",
+                          "xpcall(function() while true do end end, function() while true do end end)",
+                          SANDBOX_BOUNDS_TIME, true},
         SandboxBoundsCase{"PayloadTextsKept",
                           "local keep, big = {}, string.rep('x', 1024 * 1024) "
                           "while true do local p = iomodules.Payload.new() p.string = big keep[#keep + 1] = p end",
