@@ -2,6 +2,7 @@
 // for good, C++ memory that module code makes the program hold, exceptions
 // thrown below bound functions, and instances that try to reach each other.
 
+#include "bad_argument_sweep.h"
 #include "child_process_support.h"
 #include "iomruntime_test_support.h"
 #include "triggers_test_support.h"
@@ -11,6 +12,8 @@
 #include "lx_engine/io_modules/io_m_sandbox.h"
 #include "lx_engine/io_modules/io_m_status_store.h"
 #include "lx_engine/io_modules/io_m_stream.h"
+
+#include "os/tests/network_namespace.h"
 
 #include <QDir>
 #include <QIODevice>
@@ -167,6 +170,49 @@ INSTANTIATE_TEST_SUITE_P(
                           "error('harmless ' .. n .. ' ' .. #r .. ' ' .. #table.concat(t, ',', 1, 10), 0)",
                           "[harmless 100000 200000 ", false}),
     [](const ::testing::TestParamInfo<SandboxBoundsCase> &info) { return std::string(info.param.name); });
+
+// The metatable of any value, past a lock: the sweep below reaches every
+// method this way.
+int sandboxBoundsRawMetatable(lua_State *state)
+{
+    if (!lua_getmetatable(state, 1))
+        lua_pushnil(state);
+    return 1;
+}
+
+// Whatever the sweep makes (sockets, servers, pings) stays inside a network
+// namespace of its own.
+TEST_F(SandboxBounds, EveryNamespaceFunctionTakesBadArguments)
+{
+    if (!NetNamespace::insideNamespace()) {
+        NetNamespace::rerunInNamespace("ip link set lo up");
+        return;
+    }
+    ChildProcess::expectCleanRun(
+        [this] {
+            limits.callBudget = std::chrono::seconds(100);
+            const auto instanceId = addInstance(moduleId);
+            LogCapture log;
+            IoMStatusStore store;
+            IoMRuntimeModule module(moduleId, folder, limits);
+            IoMRuntimeInstance instance(instanceId, module.state(), folder, &store);
+            ASSERT_TRUE(instance.runScript("ROOTS = {iomodules = iomodules, controller = controller, "
+                                           "module = module, instance = instance}",
+                                           false, &module));
+            lua_State *state = module.state();
+            IoMEnvironment::push(state, instance.environmentId());
+            lua_pushcfunction(state, &sandboxBoundsRawMetatable);
+            lua_setfield(state, -2, "rawmetatable");
+            lua_pop(state, 1);
+            testing::internal::CaptureStdout();
+            const std::string sweep = BadArgumentSweep::script("rawmetatable");
+            const std::string result = iomruntimeEval(state, instance.environmentId(), sweep.c_str());
+            testing::internal::GetCapturedStdout();
+            EXPECT_EQ(result.rfind("true", 0), 0u) << result;
+            EXPECT_EQ(iomruntimeEval(state, instance.environmentId(), "return string.rep('a', 2)"), "aa");
+        },
+        std::chrono::seconds(150));
+}
 
 // --- One instance against another
 

@@ -5,6 +5,7 @@
 #include "lx_engine/io/lua_bind.h"
 #include "lx_engine/io/script_api.h"
 
+#include "bad_argument_sweep.h"
 #include "child_process_support.h"
 #include "triggers_test_support.h"
 
@@ -490,66 +491,6 @@ TEST_F(ScriptapiState, DeviceAndUniverseLookupsLogTheirLines)
 
 namespace {
 
-// Every function of the interface, and every method of its classes, called
-// with values no script should pass: each call fails or answers, and the
-// state serves on.
-const char SCRIPTAPI_SWEEP[] = R"(
-local bad = {n = 14, nil, 0/0, math.huge, -math.huge, math.maxinteger, math.mininteger, -1, 0, 2^31,
-  '', string.rep('%s', 300), {}, true, function() error('callback') end}
-local standard = {assert = 1, collectgarbage = 1, dofile = 1, error = 1, getmetatable = 1, ipairs = 1, load = 1,
-  loadfile = 1, next = 1, pairs = 1, pcall = 1, print = 1, rawequal = 1, rawget = 1, rawlen = 1, rawset = 1,
-  require = 1, select = 1, setmetatable = 1, tonumber = 1, tostring = 1, type = 1, xpcall = 1, string = 1,
-  table = 1, math = 1, utf8 = 1, io = 1, package = 1, sudo = 1, _G = 1, err = 1}
-local calls, seen = 0, {}
-local function try(f, ...)
-  calls = calls + 1
-  local results = table.pack(pcall(f, ...))
-  for i = 2, results.n do
-    local v = results[i]
-    if type(v) == 'userdata' and not seen[v] then seen[v] = true seen[#seen + 1] = v end
-  end
-end
-local function sweep(f)
-  try(f)
-  for i = 1, bad.n do
-    try(f, bad[i])
-    for j = 1, bad.n do try(f, bad[i], bad[j]) try(f, bad[i], bad[j], bad[j], bad[i]) end
-  end
-end
-local functions = {}
-local function collect(t, depth)
-  for k, v in pairs(t) do
-    if type(v) == 'function' then functions[#functions + 1] = v
-    elseif type(v) == 'table' and depth < 3 and v ~= t then collect(v, depth + 1) end
-  end
-  local mt = getmetatable(t)
-  if type(mt) == 'table' and type(mt.__call) == 'function' then functions[#functions + 1] = t end
-end
-for k, v in pairs(_G) do
-  if not standard[k] then
-    if type(v) == 'function' then functions[#functions + 1] = v
-    elseif type(v) == 'table' then collect(v, 1) end
-  end
-end
-for _, f in ipairs(functions) do sweep(f) end
--- Methods and metamethods of every object the calls made, on good and bad selves.
-local i = 1
-while i <= #seen and i <= 200 do
-  local mt = getmetatable(seen[i])
-  if type(mt) == 'table' then
-    for k, f in pairs(mt) do
-      if type(f) == 'function' and k ~= '__gc' then
-        for j = 1, bad.n do try(f, seen[i], bad[j]) try(f, bad[j], seen[i]) try(f, bad[j]) end
-        try(f, seen[i], seen[i]) try(f, seen[i], seen[#seen])
-      end
-    end
-  end
-  i = i + 1
-end
-collectgarbage()
-return calls > 1000, calls, #seen
-)";
-
 TEST_F(ScriptapiState, EveryBoundFunctionTakesBadArguments)
 {
     ChildProcess::expectCleanRun(
@@ -559,7 +500,7 @@ TEST_F(ScriptapiState, EveryBoundFunctionTakesBadArguments)
                 LogCapture log;
                 // Some functions print what they are given.
                 testing::internal::CaptureStdout();
-                const std::string result = eval(SCRIPTAPI_SWEEP);
+                const std::string result = eval(BadArgumentSweep::script("getmetatable"));
                 testing::internal::GetCapturedStdout();
                 EXPECT_EQ(result.rfind("true|", 0), 0u) << result;
                 EXPECT_EQ(eval("return Variant(3).integer, string.rep('a', 2)"), "3|aa");
