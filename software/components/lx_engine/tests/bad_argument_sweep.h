@@ -8,11 +8,31 @@
 // methods it called, which it keeps in SWEEP_CALLS and SWEEP_CLASSES too.
 // METATABLE is the name of the function that reads an object's metatable;
 // ROOTS, when the state defines it, is the table whose functions are swept
-// in place of the globals.
+// in place of the globals; rawupvalues, when defined, gives the upvalues of
+// a function, so that methods behind an __index closure are reached.
+
+#include <lua.hpp>
 
 #include <string>
 
 namespace BadArgumentSweep {
+
+// The metatable of any value, past a lock.
+inline int rawMetatable(lua_State *state)
+{
+    if (!lua_getmetatable(state, 1))
+        lua_pushnil(state);
+    return 1;
+}
+
+// Every upvalue of a function.
+inline int rawUpvalues(lua_State *state)
+{
+    int count = 0;
+    while (lua_getupvalue(state, 1, count + 1))
+        ++count;
+    return count;
+}
 
 inline std::string script(const std::string &metatable)
 {
@@ -22,7 +42,7 @@ local bad = {n = 14, nil, 0/0, math.huge, -math.huge, math.maxinteger, math.mini
 local standard = {assert = 1, collectgarbage = 1, dofile = 1, error = 1, getmetatable = 1, ipairs = 1, load = 1,
   loadfile = 1, next = 1, pairs = 1, pcall = 1, print = 1, rawequal = 1, rawget = 1, rawlen = 1, rawset = 1,
   require = 1, select = 1, setmetatable = 1, tonumber = 1, tostring = 1, type = 1, xpcall = 1, string = 1,
-  table = 1, math = 1, utf8 = 1, io = 1, package = 1, sudo = 1, _G = 1, err = 1, METATABLE = 1}
+  table = 1, math = 1, utf8 = 1, io = 1, package = 1, sudo = 1, _G = 1, err = 1, METATABLE = 1, rawupvalues = 1, ROOTS = 1}
 local calls, seen = 0, {}
 local function try(f, ...)
   calls = calls + 1
@@ -46,7 +66,11 @@ local function collect(t, depth)
     elseif type(v) == 'table' and depth < 3 and v ~= t then collect(v, depth + 1) end
   end
   local mt = METATABLE(t)
-  if type(mt) == 'table' and type(mt.__call) == 'function' then functions[#functions + 1] = t end
+  if type(mt) == 'table' then
+    if type(mt.__call) == 'function' then functions[#functions + 1] = t end
+    -- Class tables keep their members behind the metatable.
+    if type(rawget(mt, '__index')) == 'table' and depth < 3 then collect(rawget(mt, '__index'), depth + 1) end
+  end
 end
 for k, v in pairs(ROOTS or _G) do
   if not standard[k] then
@@ -63,6 +87,20 @@ while i <= #seen do
   local mt = METATABLE(seen[i])
   if type(mt) == 'table' and not swept[mt] then
     swept[mt] = true
+    -- Methods held by the __index closure (where rawupvalues is given).
+    local index = rawget(mt, '__index')
+    if rawupvalues and type(index) == 'function' then
+      for _, held in ipairs(table.pack(rawupvalues(index))) do
+        if type(held) == 'table' then
+          for _, m in pairs(held) do
+            if type(m) == 'function' then
+              for j = 1, bad.n do try(m, seen[i], bad[j]) try(m, seen[i], bad[j], bad[j]) try(m, bad[j], seen[i]) end
+              try(m, seen[i]) try(m, seen[i], seen[i], seen[#seen])
+            end
+          end
+        end
+      end
+    end
     for k, f in pairs(mt) do
       if type(f) == 'function' and k ~= '__gc' then
         for j = 1, bad.n do try(f, seen[i], bad[j]) try(f, bad[j], seen[i]) try(f, bad[j]) end

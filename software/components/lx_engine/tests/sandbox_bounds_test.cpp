@@ -171,15 +171,6 @@ INSTANTIATE_TEST_SUITE_P(
                           "[harmless 100000 200000 ", false}),
     [](const ::testing::TestParamInfo<SandboxBoundsCase> &info) { return std::string(info.param.name); });
 
-// The metatable of any value, past a lock: the sweep below reaches every
-// method this way.
-int sandboxBoundsRawMetatable(lua_State *state)
-{
-    if (!lua_getmetatable(state, 1))
-        lua_pushnil(state);
-    return 1;
-}
-
 // Whatever the sweep makes (sockets, servers, pings) stays inside a network
 // namespace of its own.
 TEST_F(SandboxBounds, EveryNamespaceFunctionTakesBadArguments)
@@ -201,8 +192,10 @@ TEST_F(SandboxBounds, EveryNamespaceFunctionTakesBadArguments)
                                            false, &module));
             lua_State *state = module.state();
             IoMEnvironment::push(state, instance.environmentId());
-            lua_pushcfunction(state, &sandboxBoundsRawMetatable);
+            lua_pushcfunction(state, &BadArgumentSweep::rawMetatable);
             lua_setfield(state, -2, "rawmetatable");
+            lua_pushcfunction(state, &BadArgumentSweep::rawUpvalues);
+            lua_setfield(state, -2, "rawupvalues");
             lua_pop(state, 1);
             testing::internal::CaptureStdout();
             const std::string sweep = BadArgumentSweep::script("rawmetatable");

@@ -497,6 +497,7 @@ TEST_F(ScriptapiState, EveryBoundFunctionTakesBadArguments)
         [this] {
             for (uint16_t version : {1, 7}) {
                 open(version);
+                lua_register(state, "rawupvalues", &BadArgumentSweep::rawUpvalues);
                 LogCapture log;
                 // Some functions print what they are given.
                 testing::internal::CaptureStdout();
