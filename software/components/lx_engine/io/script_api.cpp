@@ -51,10 +51,28 @@ int scriptApiDefaultInputRead(lua_State *state)
     return lua_gettop(state);
 }
 
+// The program's own output may be a log file: a script that moved its
+// position would write over what is logged.
+bool scriptApiIsStandardOutput(lua_State *state, int index)
+{
+    const auto *stream = static_cast<luaL_Stream *>(luaL_testudata(state, index, LUA_FILEHANDLE));
+    return stream && stream->closef && (stream->f == stdout || stream->f == stderr);
+}
+
 // The read and lines methods of file handles.
 int scriptApiHandleRead(lua_State *state)
 {
     if (scriptApiIsStandardInput(state, 1))
+        return ScriptApi::refuseIo(state);
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_insert(state, 1);
+    lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
+    return lua_gettop(state);
+}
+
+int scriptApiHandleSeek(lua_State *state)
+{
+    if (scriptApiIsStandardInput(state, 1) || scriptApiIsStandardOutput(state, 1))
         return ScriptApi::refuseIo(state);
     lua_pushvalue(state, lua_upvalueindex(1));
     lua_insert(state, 1);
@@ -76,9 +94,9 @@ void scriptApiGuardHandles(lua_State *state)
     if (lua_istable(state, -1)) {
         lua_pushboolean(state, 0);
         lua_setfield(state, -2, "__metatable");
-        for (const char *name : {"read", "lines"}) {
+        for (const char *name : {"read", "lines", "seek"}) {
             lua_getfield(state, -1, name);
-            lua_pushcclosure(state, scriptApiHandleRead, 1);
+            lua_pushcclosure(state, name[0] == 's' ? scriptApiHandleSeek : scriptApiHandleRead, 1);
             lua_setfield(state, -2, name);
         }
     }
