@@ -996,10 +996,26 @@ int luaBoundsPcall(lua_State *state)
     return lua_gettop(state);
 }
 
+// Lua calls a message handler for an error raised inside a hook with the
+// hooks still off, so the script's handler for the bound's own error could
+// run for good: once the bound is spent it is passed over.
+int luaBoundsMessageHandler(lua_State *state)
+{
+    if (luaBoundsSpent(state))
+        return 1;
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_insert(state, 1);
+    lua_call(state, lua_gettop(state) - 1, 1);
+    return 1;
+}
+
 int luaBoundsXpcall(lua_State *state)
 {
     const int count = lua_gettop(state);
     luaL_checktype(state, 2, LUA_TFUNCTION);
+    lua_pushvalue(state, 2);
+    lua_pushcclosure(state, &luaBoundsMessageHandler, 1);
+    lua_replace(state, 2);
     lua_pushboolean(state, 1);
     lua_pushvalue(state, 1);
     lua_rotate(state, 3, 2);

@@ -64,6 +64,9 @@ int luaControllerSetUp(lua_State *state)
     lua_settop(state, 0);
     ScriptApi::openLibraries(state);
     ScriptApi::registerApi(state, version, nullptr);
+    // No finaliser of a script's own may run: the run bound cannot reach it.
+    ScriptApi::refuseFinalisers(state, "trigger scripts");
+    ScriptApi::lockClassMetatables(state, nullptr);
     return 0;
 }
 

@@ -98,6 +98,11 @@ int sudoLibrary(lua_State *state);
 int refuseIo(lua_State *state);
 // nil, strerror(EINVAL), 22, whatever it is given.
 int sudoExecute(lua_State *state);
+// Sets the global setmetatable to one that refuses a metatable holding a
+// __gc field: Lua runs finalisers with its hooks off, so no time bound could
+// end one. The refusal names scripts ("trigger scripts", "IO modules").
+// Again on a later call, over whatever a script put in its place.
+void refuseFinalisers(lua_State *state, const char *scripts);
 // Replaces field name of the table at index by function.
 void replaceLibraryFunction(lua_State *state, int index, const char *name, int (*function)(lua_State *));
 // The trigger-script interface of that version, into the global table

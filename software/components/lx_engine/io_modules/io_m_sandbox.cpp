@@ -49,25 +49,6 @@ int ioMSandboxOutput(lua_State *state)
     return lua_gettop(state);
 }
 
-int ioMSandboxSetMetatable(lua_State *state)
-{
-    // Raw, as Lua itself looks for a finaliser.
-    if (lua_type(state, 2) == LUA_TTABLE && (lua_pushliteral(state, "__gc"), lua_rawget(state, 2)) != LUA_TNIL)
-        return luaL_error(state, "setmetatable: __gc metamethods are not permitted in IO modules");
-    lua_settop(state, 2);
-    lua_pushvalue(state, lua_upvalueindex(1));
-    lua_insert(state, 1);
-    lua_call(state, 2, 1);
-    return 1;
-}
-
-void ioMSandboxWrapGlobal(lua_State *state, const char *name, lua_CFunction wrapper)
-{
-    lua_getglobal(state, name);
-    LuaGuard::pushFunction(state, wrapper, 1);
-    lua_setglobal(state, name);
-}
-
 // The io library without files or standard input: open, close, flush, input,
 // lines, read and tmpfile give the failure triple, popen and stdin are gone.
 void ioMSandboxRestrictIo(lua_State *state)
@@ -349,7 +330,7 @@ void ioMOpenLibraries(lua_State *state)
     }
     ioMSandboxRestrictIo(state);
     LuaBounds::install(state);
-    ioMSandboxWrapGlobal(state, "setmetatable", &ioMSandboxSetMetatable);
+    ScriptApi::refuseFinalisers(state, "IO modules");
     // The string metatable is shared by every script of the state.
     lua_pushliteral(state, "");
     if (lua_getmetatable(state, -1)) {

@@ -2,6 +2,7 @@
 // for good, C++ memory that module code makes the program hold, exceptions
 // thrown below bound functions, and instances that try to reach each other.
 
+#include "bad_argument_sweep.h"
 #include "child_process_support.h"
 #include "iomruntime_test_support.h"
 #include "triggers_test_support.h"
@@ -11,6 +12,8 @@
 #include "lx_engine/io_modules/io_m_sandbox.h"
 #include "lx_engine/io_modules/io_m_status_store.h"
 #include "lx_engine/io_modules/io_m_stream.h"
+
+#include "os/tests/network_namespace.h"
 
 #include <QDir>
 #include <QIODevice>
@@ -131,6 +134,10 @@ INSTANTIATE_TEST_SUITE_P(
                           "local t = setmetatable({}, {__len = function() return math.maxinteger - 1 end}) "
                           "table.insert(t, 1, 'x')",
                           SANDBOX_BOUNDS_TIME, true},
+        // Lua calls the handler of an error raised in a hook with its hooks off.
+        SandboxBoundsCase{"HandlerOfTheTimeBound",
+                          "xpcall(function() while true do end end, function() while true do end end)",
+                          SANDBOX_BOUNDS_TIME, true},
         SandboxBoundsCase{"PayloadTextsKept",
                           "local keep, big = {}, string.rep('x', 1024 * 1024) "
                           "while true do local p = iomodules.Payload.new() p.string = big keep[#keep + 1] = p end",
@@ -163,6 +170,42 @@ INSTANTIATE_TEST_SUITE_P(
                           "error('harmless ' .. n .. ' ' .. #r .. ' ' .. #table.concat(t, ',', 1, 10), 0)",
                           "[harmless 100000 200000 ", false}),
     [](const ::testing::TestParamInfo<SandboxBoundsCase> &info) { return std::string(info.param.name); });
+
+// Whatever the sweep makes (sockets, servers, pings) stays inside a network
+// namespace of its own.
+TEST_F(SandboxBounds, EveryNamespaceFunctionTakesBadArguments)
+{
+    if (!NetNamespace::insideNamespace()) {
+        NetNamespace::rerunInNamespace("ip link set lo up");
+        return;
+    }
+    ChildProcess::expectCleanRun(
+        [this] {
+            limits.callBudget = std::chrono::seconds(100);
+            const auto instanceId = addInstance(moduleId);
+            LogCapture log;
+            IoMStatusStore store;
+            IoMRuntimeModule module(moduleId, folder, limits);
+            IoMRuntimeInstance instance(instanceId, module.state(), folder, &store);
+            ASSERT_TRUE(instance.runScript("ROOTS = {iomodules = iomodules, controller = controller, "
+                                           "module = module, instance = instance}",
+                                           false, &module));
+            lua_State *state = module.state();
+            IoMEnvironment::push(state, instance.environmentId());
+            lua_pushcfunction(state, &BadArgumentSweep::rawMetatable);
+            lua_setfield(state, -2, "rawmetatable");
+            lua_pushcfunction(state, &BadArgumentSweep::rawUpvalues);
+            lua_setfield(state, -2, "rawupvalues");
+            lua_pop(state, 1);
+            testing::internal::CaptureStdout();
+            const std::string sweep = BadArgumentSweep::script("rawmetatable");
+            const std::string result = iomruntimeEval(state, instance.environmentId(), sweep.c_str());
+            testing::internal::GetCapturedStdout();
+            EXPECT_EQ(result.rfind("true", 0), 0u) << result;
+            EXPECT_EQ(iomruntimeEval(state, instance.environmentId(), "return string.rep('a', 2)"), "aa");
+        },
+        std::chrono::seconds(150));
+}
 
 // --- One instance against another
 

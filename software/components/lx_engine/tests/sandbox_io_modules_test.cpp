@@ -705,6 +705,7 @@ protected:
         sandboxWrite(folder + "/util.lua", "return 1");
         sandboxWrite(folder + "/loops.lua", "while true do end");
         sandboxWrite(folder + "/grows.lua", "local t = {} while true do t[#t + 1] = string.rep('x', 100000) .. #t end");
+        sandboxWrite(folder + "/itself.lua", "return require('itself')");
         LogCapture log;
         const SandboxHostileCase &c = GetParam();
         const auto moduleId = addModule(SoftwareVersion(2, 4, 0));
@@ -817,6 +818,7 @@ INSTANTIATE_TEST_SUITE_P(
                            "require \"loops\": Error while running compiled Lua code [script ran longer than 300 ms]"},
         SandboxHostileCase{"RequiresAGrowth", "", "require('grows')",
                            "require \"grows\": Error while running compiled Lua code [script used more than 16384 KiB]"},
+        SandboxHostileCase{"RequiresItself", "", "require('itself')", "require \"itself\": Error while running"},
         SandboxHostileCase{"InterfaceMetatables", "",
                            "for _, o in ipairs{controller.Variant(1), controller.time.get_current_time()} do "
                            "local mt = getmetatable(o) if type(mt) ~= 'string' then error('metatable reachable', 0) end "

@@ -5,6 +5,7 @@
 #include "lx_engine/io/lua_bind.h"
 #include "lx_engine/io/script_api.h"
 
+#include "bad_argument_sweep.h"
 #include "child_process_support.h"
 #include "triggers_test_support.h"
 
@@ -484,6 +485,29 @@ TEST_F(ScriptapiState, DeviceAndUniverseLookupsLogTheirLines)
         "Script API: TEM is not present on this controller [1].",
     };
     EXPECT_EQ(log.texts(), expected);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScriptapiState, EveryBoundFunctionTakesBadArguments)
+{
+    ChildProcess::expectCleanRun(
+        [this] {
+            for (uint16_t version : {1, 7}) {
+                open(version);
+                lua_register(state, "rawupvalues", &BadArgumentSweep::rawUpvalues);
+                LogCapture log;
+                // Some functions print what they are given.
+                testing::internal::CaptureStdout();
+                const std::string result = eval(BadArgumentSweep::script("getmetatable"));
+                testing::internal::GetCapturedStdout();
+                EXPECT_EQ(result.rfind("true|", 0), 0u) << result;
+                EXPECT_EQ(eval("return Variant(3).integer, string.rep('a', 2)"), "3|aa");
+            }
+        },
+        std::chrono::seconds(120));
 }
 
 } // namespace

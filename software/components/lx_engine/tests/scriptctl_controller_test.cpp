@@ -9,6 +9,7 @@
 #include "triggers_test_support.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 
@@ -279,6 +280,8 @@ struct ScriptctlLiveStateCase
     const char *logged;  // part of a line logged on the way; empty: none
 };
 
+const char SCRIPTCTL_NO_FINALISERS[] = "setmetatable: __gc metamethods are not permitted in trigger scripts";
+
 class ScriptctlLiveState : public ScriptctlController, public ::testing::WithParamInterface<ScriptctlLiveStateCase>
 {
 protected:
@@ -328,19 +331,19 @@ INSTANTIATE_TEST_SUITE_P(
     Scriptctl, ScriptctlLiveState,
     ::testing::Values(
         ScriptctlLiveStateCase{"FinaliserCallsNil", "setmetatable({},{__gc=function()g()end})",
-                               "attempt to call a nil value (global 'g')"},
+                               SCRIPTCTL_NO_FINALISERS},
         ScriptctlLiveStateCase{"FinaliserRaisesWithTheCollectorStopped",
                                "collectgarbage('stop') setmetatable({}, {__gc = function() error('boom') end}) "
                                "return true",
-                               "boom"},
+                               SCRIPTCTL_NO_FINALISERS},
         ScriptctlLiveStateCase{"FinaliserReadsAVariableOutsideARun",
                                "keep = setmetatable({}, {__gc = function() "
                                "log(tostring(get_trigger_variable(1))) end}) return true",
-                               "Script API: No trigger event is being processed."},
+                               SCRIPTCTL_NO_FINALISERS},
         ScriptctlLiveStateCase{"FinalisersOfEveryRun",
                                "for i = 1, 3 do setmetatable({}, {__gc = function() error('each ' .. i) end}) end "
                                "collectgarbage()",
-                               "each "},
+                               SCRIPTCTL_NO_FINALISERS},
         ScriptctlLiveStateCase{"GlobalsThatRefuseWrites",
                                "setmetatable(_G, {__newindex = function(t, k, v) if k == 'io' or k == 'time' then "
                                "error('no globals') end rawset(t, k, v) end, "
@@ -373,6 +376,10 @@ protected:
     void runCase()
     {
         const ScriptctlLibraryCallCase &c = GetParam();
+        // A console that never answers: a read of it would wait for good.
+        int console[2];
+        ASSERT_EQ(::pipe(console), 0);
+        ASSERT_EQ(::dup2(console[0], 0), 0);
         const Archive::ObjectId hostile = addScript(1, QString::fromUtf8(c.source));
         const Archive::ObjectId good = addScript(2, "return string.rep('a', 3) == 'aaa' and #table.concat({1, 2}) == 2");
         controller().compileScripts();
@@ -435,6 +442,33 @@ INSTANTIATE_TEST_SUITE_P(
                            false, "stack overflow", false},
         ScriptctlLibraryCallCase{"Coroutines", "return coroutine.wrap(function() coroutine.yield() end)()", false,
                            "attempt to index a nil value (global 'coroutine')", false},
+        // Lua runs finalisers and the handler of an error raised in a hook
+        // with its hooks off, where no bound reaches them.
+        ScriptctlLibraryCallCase{"FinaliserThatLoops",
+                           "local mt = {__gc = true} setmetatable({}, mt) mt.__gc = function() while true do end end",
+                           false, "__gc metamethods are not permitted in trigger scripts", true},
+        ScriptctlLibraryCallCase{"FinaliserOfAnInterfaceObject",
+                           "getmetatable(Variant(1)).__gc = function() while true do end end collectgarbage()", false,
+                           "attempt to index a string value", true},
+        ScriptctlLibraryCallCase{"FinaliserOfFileHandles",
+                           "getmetatable(io.stdout).__gc = function() while true do end end", false,
+                           "attempt to index a boolean value", true},
+        ScriptctlLibraryCallCase{"HandlerOfTheTimeBound",
+                           "return xpcall(function() while true do end end, function() while true do end end)", false,
+                           SCRIPTCTL_TIME, true},
+        ScriptctlLibraryCallCase{"HandlersOfOtherErrorsStillRun",
+                           "local ok, e = xpcall(error, function(m) return 'handled ' .. m end, 'x', 0) "
+                           "return not ok and e == 'handled x'",
+                           true, "", true},
+        // Standard input is a pipe nobody writes to (see runCase).
+        ScriptctlLibraryCallCase{"ReadsOfTheConsole",
+                           "local a, _, c = io.read() local d, _, f = io.stdin:read('a') local g, _, h = io.lines() "
+                           "local i, _, j = io.input():lines() "
+                           "local t = io.tmpfile() t:write('kept\\n') t:seek('set') io.input(t) local k = io.read() "
+                           "io.input(io.stdin) t:close() "
+                           "return a == nil and c == 1 and d == nil and f == 1 and g == nil and h == 1 and "
+                           "i == nil and j == 1 and k == 'kept'",
+                           true, "", true},
         ScriptctlLibraryCallCase{"HarmlessSizes",
                            "local s = string.rep('ab', 100000) local r, n = s:gsub('a', 'c') "
                            "local t = {} for i = 1, 10000 do t[i] = (i * 7919) % 10007 end table.sort(t) "
@@ -482,7 +516,11 @@ TEST_F(ScriptctlEnvironment, LibrariesPresentAndAbsent)
         {"return io.popen", "nil"},
         {"return sudo.execute('rm -rf /')", "nil|Invalid argument|22"},
         {"return os, coroutine, debug", "nil|nil|nil"},
-        {"return dofile, loadfile, package.loadlib", "nil|nil|nil"},
+        {"return dofile, loadfile, package.loadlib, package.searchpath", "nil|nil|nil|nil"},
+        {"return getmetatable(io.stdout), io.type(io.stdout)", "false|file"},
+        {"return io.stdout:seek('set')", "nil|Operation not permitted|1"},
+        {"return io.stderr:seek('end')", "nil|Operation not permitted|1"},
+        {"local t = io.tmpfile() t:write('abc') return t:seek('set', 1), t:read('a')", "1|bc"},
         {"return #package.searchers", "1"},
         {"package.preload.mine = function() return 5 end return require('mine')", "5"},
         {"return math.type(2^31 // 1), math.maxinteger", "float|2147483647"},
@@ -513,7 +551,11 @@ TEST_F(ScriptctlEnvironment, FilesStayUntouchedAndStandardOutputStillWorks)
         "io.output('" + p + "') io.write('changed')", "for l in io.lines('" + p + "') do end",
         "io.input('" + p + "') return io.read('a')", "io.open('" + p + "', 'w')",
         "dofile('" + p + "')", "loadfile('" + p + "')", "package.loadlib('" + p + "', 'f')",
-        "package.path = '" + dir.path().toStdString() + "/?.lua' package.cpath = package.path require('module')"};
+        "package.path = '" + dir.path().toStdString() + "/?.lua' package.cpath = package.path require('module')",
+        // A number is a file name to the library, relative to the working folder.
+        "io.output(12) io.write('changed')", "io.input(12)", "for l in io.lines(12) do end"};
+    const QString working = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
     {
         // A module on a path the script names, which must never run.
         QFile module(dir.filePath("module.lua"));
@@ -525,7 +567,9 @@ TEST_F(ScriptctlEnvironment, FilesStayUntouchedAndStandardOutputStillWorks)
         eval(attack);
     fflush(stdout);
     // What the refused output would have written went to standard output.
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "changed");
+    QDir::setCurrent(working);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "changedchanged");
+    EXPECT_FALSE(QFile::exists(dir.filePath("12")));
     EXPECT_EQ(eval("return moduleRan"), "nil");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
