@@ -229,8 +229,8 @@ void PlayElNuv::overridePathByFadeKind(uint32_t function, const PlayFixContext *
     if (!(p == 0 || p == 1 || (p >= 4 && p <= 7)))
         return;
     const bool colour = function >= 1 && function <= 4;
-    const bool hue = fixture && fixture->hasHueTable(function);
-    if (fadeKind != CrossfadeLit && (colour || hue)) {
+    // The hue table lookup only where it decides.
+    if (fadeKind != CrossfadeLit && (colour || (fixture && fixture->hasHueTable(function)))) {
         setFlag(PathChosen);
         setPath(fadeKind == FadeUp ? 2 : 3);
     } else if (fixture && (fixture->flags() & PlayFixContext::HueTableElement) &&

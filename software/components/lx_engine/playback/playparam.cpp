@@ -120,6 +120,10 @@ bool PlayParamBase::hasPlayback(const PlaybackBase *playback) const
 void PlayParamBase::insertElement(std::unique_ptr<PlayEl> element, bool replaceSamePlayback)
 {
     leaveBatch();
+    // The next cue's element comes in while this one still fades out: room
+    // for both at once rather than a second allocation at the first change.
+    if (m_elements.capacity() == 0)
+        m_elements.reserve(2);
     bool passed = false;
     const PlaybackBase *playback = element->playback();
     if (replaceSamePlayback) {
