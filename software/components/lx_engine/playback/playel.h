@@ -308,7 +308,7 @@ protected:
 
 // Element classes allocate from one fixed-block pool each; blocks go back to
 // the pool's free list, never to the system. Playback thread only.
-template <class T> boost::pool<> &playElPool()
+template <class T> inline __attribute__((always_inline)) boost::pool<> &playElPool()
 {
     static boost::pool<> *pool = new boost::pool<>(sizeof(T));
     return *pool;
