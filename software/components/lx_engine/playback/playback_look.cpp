@@ -20,6 +20,7 @@
 #include "tarnix_core/util/debug.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace {
 
@@ -34,7 +35,12 @@ template <class T> Archive::ObjectPtr<T> playbacksLookObject(uint32_t objectId)
 
 PlayFixElement *playbacksFixElement(uint32_t fixel)
 {
-    return dynamic_cast<PlayFixElement *>(PlaybackEngine::instance().element(fixel));
+    PlayFixElementBase *element = PlaybackEngine::instance().element(fixel);
+    // Nearly every element is of the exact class: a type compare instead of
+    // the cross-cast search, which a cue pays once per fixel.
+    if (element && typeid(*element) == typeid(PlayFixElement))
+        return static_cast<PlayFixElement *>(element);
+    return dynamic_cast<PlayFixElement *>(element);
 }
 
 uint16_t playbacksCueKey(uint32_t key)
@@ -105,6 +111,9 @@ struct TimedPlayback::LookBuild
     PlayFixElement::ParamCursor cursor;
     FlickerResultHolder *flicker = nullptr;
     bool hueTableUsed = false;
+    // The fixel's model has hue tables at all.
+    bool hueTables = false;
+    SequenceBuildCache sequences;
 
     bitvector mask;
     bool hasMask = false;
@@ -128,8 +137,12 @@ void TimedPlayback::changeFixel(LookBuild &build, int32_t fixel)
     build.flicker = nullptr;
     build.hueTableUsed = false;
     build.element = fixel >= 0 ? playbacksFixElement(uint32_t(fixel)) : nullptr;
-    if (build.element)
+    build.hueTables = false;
+    if (build.element) {
         build.cursor = build.element->firstParam();
+        const FixtureModel *model = build.element->model();
+        build.hueTables = model && !model->hueTables.empty();
+    }
 }
 
 void TimedPlayback::completeHueTable(LookBuild &build)
@@ -230,7 +243,7 @@ void TimedPlayback::addLkel(LookBuild &build, const Lkel &element)
     }
 
     const uint32_t function = element.channel();
-    if (fix->hasHueTable(function))
+    if (build.hueTables && fix->hasHueTable(function))
         build.hueTableUsed = true;
     if (!fix->findParam(function, build.cursor))
         return;
@@ -310,7 +323,7 @@ void TimedPlayback::addLkel(LookBuild &build, const Lkel &element)
         const LookSequence *sequence =
             sequenceId >= 0 && size_t(sequenceId) < sequences.size() ? &sequences[size_t(sequenceId)] : nullptr;
         // A damaged project may name a sequence the look lacks: skipped.
-        if (!SequencePlayEl<VideoTimer>::canInitialise(sequence, element))
+        if (!build.sequences.values(sequence, function))
             return;
         PlayElBuildContext context;
         context.baseTime = build.time;
@@ -323,14 +336,14 @@ void TimedPlayback::addLkel(LookBuild &build, const Lkel &element)
             if (!build.timer)
                 build.timer = videoTimer(build.cueIndex, build.time, false);
             auto e = std::make_unique<SequencePlayEl<VideoTimer>>(this, playbacksCueKey(key), build.timer, sequence);
-            e->initialise(element, param, context);
+            e->initialise(element, param, context, build.sequences);
             param.insertElement(std::move(e), build.replace);
         } else {
             if (!build.flicker)
                 return;
             auto e = std::make_unique<SequencePlayEl<FlickerResultHolder>>(this, playbacksCueKey(key), build.flicker,
                                                                            sequence);
-            e->initialise(element, param, context);
+            e->initialise(element, param, context, build.sequences);
             param.insertElement(std::move(e), build.replace);
         }
         return;

@@ -70,10 +70,14 @@ void FxTimer::initialise(const Lkel &element, int64_t cycleBase, int32_t startTi
     const int32_t *pTimer = clock;
     TARNIX_ASSERT(pTimer);
     const int64_t phaseOffset = int64_t(element.getSecondaryScaled() % uint64_t(cycle));
-    int64_t start = startTime % cycle;
+    // Both within [0, cycle): their difference wraps with a compare, and a
+    // start inside the first cycle (a cue's own elements start at 0) needs
+    // no division either.
+    int64_t start = startTime >= 0 && startTime < cycle ? startTime : startTime % cycle;
     if (start < 0)
         start += cycle;
-    offset = int32_t((cycle - start + phaseOffset) % cycle);
+    const int64_t wrapped = cycle - start + phaseOffset;
+    offset = int32_t(wrapped >= cycle ? wrapped - cycle : wrapped);
     int64_t w = cycleBase > 0 ? int64_t((element.getPrimaryScaled() << 16) / uint64_t(cycleBase)) : 0;
     width = w == 0 ? 0x10000 : int32_t(std::min<int64_t>(w, INT32_MAX));
     loops = element.getSmallField();
@@ -229,8 +233,8 @@ void PlayElNuv::overridePathByFadeKind(uint32_t function, const PlayFixContext *
     if (!(p == 0 || p == 1 || (p >= 4 && p <= 7)))
         return;
     const bool colour = function >= 1 && function <= 4;
-    const bool hue = fixture && fixture->hasHueTable(function);
-    if (fadeKind != CrossfadeLit && (colour || hue)) {
+    // The hue table lookup only where it decides.
+    if (fadeKind != CrossfadeLit && (colour || (fixture && fixture->hasHueTable(function)))) {
         setFlag(PathChosen);
         setPath(fadeKind == FadeUp ? 2 : 3);
     } else if (fixture && (fixture->flags() & PlayFixContext::HueTableElement) &&

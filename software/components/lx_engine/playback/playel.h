@@ -52,7 +52,7 @@ public:
 
     // The multiplier of a divisor from 1 to 0x10000, and the quotient of a
     // dividend below 2^47 through it.
-    static uint64_t magicOf(uint64_t divisor) { return (uint64_t(1) << 63) / divisor + 1; }
+    static constexpr uint64_t magicOf(uint64_t divisor) { return (uint64_t(1) << 63) / divisor + 1; }
     static uint64_t byMagic(uint64_t n, uint64_t magic)
     {
         return uint64_t((static_cast<unsigned __int128>(n) * magic) >> 63);
@@ -308,7 +308,7 @@ protected:
 
 // Element classes allocate from one fixed-block pool each; blocks go back to
 // the pool's free list, never to the system. Playback thread only.
-template <class T> boost::pool<> &playElPool()
+template <class T> inline __attribute__((always_inline)) boost::pool<> &playElPool()
 {
     static boost::pool<> *pool = new boost::pool<>(sizeof(T));
     return *pool;

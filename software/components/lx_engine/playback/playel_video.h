@@ -15,6 +15,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
@@ -46,7 +47,11 @@ int32_t valueAt(const QVector<qint32> &values, uint32_t fraction, uint16_t stepW
 // the plain form does.
 struct Steps
 {
-    Steps(uint16_t stepWidth = 0xFFFF, uint32_t hold = 0);
+    // The default is the constant form: every element makes one before its own.
+    Steps()
+        : byWidth(StepDivisor::magicOf(0xFFFF)), byRest(StepDivisor::magicOf(0x10000)), width(0xFFFF), hold(0)
+    {}
+    Steps(uint16_t stepWidth, uint32_t hold = 0);
     uint64_t byWidth;
     uint64_t byRest;
     uint32_t width;
@@ -91,6 +96,52 @@ inline uint16_t mapIntoRange(int32_t s, const ParamRange &range)
 }
 } // namespace SequenceSteps
 
+// What the sequence elements of one look's build share: a look's thousands
+// of sequence references name a few sequences and channels, and their holds
+// a few values, so each is found or made once rather than per element.
+class SequenceBuildCache
+{
+public:
+    // The channel's values in the sequence; null when it has none.
+    const QVector<qint32> *values(const LookSequence *source, uint32_t channel)
+    {
+        for (const Found &f : m_found) {
+            if (f.source == source && f.channel == channel)
+                return f.values;
+        }
+        const QVector<qint32> *values = source ? source->find(channel) : nullptr;
+        if (values && values->isEmpty())
+            values = nullptr;
+        m_found[m_next] = Found{source, channel, values};
+        m_next = (m_next + 1) % m_found.size();
+        return values;
+    }
+    const SequenceSteps::Steps &steps(int valueCount, quint64 primaryScaled)
+    {
+        if (valueCount != m_valueCount || primaryScaled != m_primaryScaled) {
+            m_steps = SequenceSteps::Steps(SequenceSteps::stepWidth(valueCount),
+                                           SequenceSteps::holdFraction(primaryScaled));
+            m_valueCount = valueCount;
+            m_primaryScaled = primaryScaled;
+        }
+        return m_steps;
+    }
+
+private:
+    // A pixel's colour channels take turns: room for several at once.
+    struct Found
+    {
+        const LookSequence *source = nullptr;
+        uint32_t channel = UINT32_MAX;
+        const QVector<qint32> *values = nullptr;
+    };
+    std::array<Found, 8> m_found{};
+    size_t m_next = 0;
+    int m_valueCount = -1;
+    quint64 m_primaryScaled = 0;
+    SequenceSteps::Steps m_steps;
+};
+
 // Clock is VideoTimer (a sequence reference on the look's timer) or
 // FlickerResultHolder (a flicker colour that follows its flicker element).
 template <class Clock> class SequencePlayEl : public PlayElNuv
@@ -129,19 +180,22 @@ public:
 
     void initialise(const Lkel &element, PlayParam &param, const PlayElBuildContext &context)
     {
-        const QVector<qint32> *pseq = m_sequenceSource ? m_sequenceSource->find(element.channel()) : nullptr;
-        if (pseq && pseq->isEmpty())
-            pseq = nullptr;
+        SequenceBuildCache cache;
+        initialise(element, param, context, cache);
+    }
+    void initialise(const Lkel &element, PlayParam &param, const PlayElBuildContext &context,
+                    SequenceBuildCache &cache)
+    {
+        const uint32_t channel = element.channel();
+        const QVector<qint32> *pseq = cache.values(m_sequenceSource, channel);
         TARNIX_ASSERT(pseq);
         m_sequence = pseq;
         m_range = &param.description().range;
-        setTiming(element.channel(), param, context.baseTime, context.fadeTime, context.delay,
-                  element.sourceFlags());
-        overridePathByFadeKind(element.channel(), context.fixture, context.fadeKind);
+        setTiming(channel, param, context.baseTime, context.fadeTime, context.delay, element.sourceFlags());
+        overridePathByFadeKind(channel, context.fixture, context.fadeKind);
         if constexpr (std::is_same_v<Clock, VideoTimer>)
             m_timer.initialise(element, 0, 0);
-        m_steps = SequenceSteps::Steps(SequenceSteps::stepWidth(m_sequence->size()),
-                                       SequenceSteps::holdFraction(element.getPrimaryScaled()));
+        m_steps = cache.steps(m_sequence->size(), element.getPrimaryScaled());
         setFlag(FxReversed, element.word(2) & 0x2);
     }
 

@@ -120,6 +120,10 @@ bool PlayParamBase::hasPlayback(const PlaybackBase *playback) const
 void PlayParamBase::insertElement(std::unique_ptr<PlayEl> element, bool replaceSamePlayback)
 {
     leaveBatch();
+    // The next cue's element comes in while this one still fades out: room
+    // for both at once rather than a second allocation at the first change.
+    if (m_elements.capacity() == 0)
+        m_elements.reserve(2);
     bool passed = false;
     const PlaybackBase *playback = element->playback();
     if (replaceSamePlayback) {
@@ -146,6 +150,7 @@ void PlayParamBase::insertForPlayback(size_t position, std::unique_ptr<PlayEl> e
 {
     PlayEl *added = element.get();
     const PlaybackBase *playback = added->playback();
+    const bool addedTransparency = added->isTransparency();
     const auto higherOfLayer = [added](const PlayEl &e) {
         return e.playback() == added->playback() && e.layer() == added->layer() &&
                e.cueKey() > added->cueKey();
@@ -155,7 +160,7 @@ void PlayParamBase::insertForPlayback(size_t position, std::unique_ptr<PlayEl> e
     for (; i < m_elements.size() && m_elements[i]->playback() == playback; ++i) {
         PlayEl &old = *m_elements[i];
         if (old.cueKey() == added->cueKey() &&
-            (passed || (!old.hasFlag(PlayEl::Active) && !added->isTransparency()) ||
+            (passed || (!old.hasFlag(PlayEl::Active) && !addedTransparency) ||
              old.state() == PlayEl::Finished)) {
             elementErased(i);
             if (m_lastVisited == &old)
@@ -166,7 +171,7 @@ void PlayParamBase::insertForPlayback(size_t position, std::unique_ptr<PlayEl> e
                 std::swap(m_elements[i], m_elements[i - 1]);
                 --i;
             }
-            pruneAfter(i + 1, added, passed);
+            pruneAfter(i + 1, added, addedTransparency, passed);
             return;
         }
         if (&old == m_lastVisited)
@@ -180,10 +185,10 @@ void PlayParamBase::insertForPlayback(size_t position, std::unique_ptr<PlayEl> e
         ++at;
     }
     m_elements.insert(m_elements.begin() + std::ptrdiff_t(at), std::move(element));
-    pruneAfter(at + 1, added, passed);
+    pruneAfter(at + 1, added, addedTransparency, passed);
 }
 
-void PlayParamBase::pruneAfter(size_t position, const PlayEl *added, bool passed)
+void PlayParamBase::pruneAfter(size_t position, const PlayEl *added, bool addedTransparency, bool passed)
 {
     size_t i = position;
     while (i < m_elements.size()) {
@@ -191,7 +196,7 @@ void PlayParamBase::pruneAfter(size_t position, const PlayEl *added, bool passed
         const bool visited = &e == m_lastVisited;
         bool erase;
         if (e.playback() == added->playback() && e.cueKey() == added->cueKey())
-            erase = passed || !(e.hasFlag(PlayEl::Active) || added->isTransparency()) ||
+            erase = passed || !(e.hasFlag(PlayEl::Active) || addedTransparency) ||
                     e.state() == PlayEl::Finished;
         else
             erase = e.state() == PlayEl::Finished && !e.playback()->isActive();

@@ -108,7 +108,7 @@ protected:
         m_batchRefused = false;
     }
     void insertForPlayback(size_t position, std::unique_ptr<PlayEl> element, bool passedLastVisited);
-    void pruneAfter(size_t position, const PlayEl *element, bool passedLastVisited);
+    void pruneAfter(size_t position, const PlayEl *element, bool elementTransparency, bool passedLastVisited);
     // Destroys the element at the position without the erase notification.
     void destroyAt(size_t position)
     {
