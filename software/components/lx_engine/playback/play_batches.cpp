@@ -69,6 +69,13 @@ struct BatchKeyHash
 
 using SequenceEl = SequencePlayEl<VideoTimer>;
 
+// GCC packs two 16-bit stores of one value into three vector instructions.
+#if defined(__GNUC__) && !defined(__clang__)
+#define BATCH_APART_STORES __attribute__((optimize("no-tree-slp-vectorize")))
+#else
+#define BATCH_APART_STORES
+#endif
+
 } // namespace
 
 class PlayBatch
@@ -330,7 +337,9 @@ private:
         return positive ? playSequences<true, true>(clock) : playSequences<false, true>(clock);
     }
 
-    template <bool Positive, bool Bounded> bool playSequences(int32_t clock)
+    // Out of line, with the two stores of a channel's levels kept apart.
+    template <bool Positive, bool Bounded>
+    __attribute__((noinline)) BATCH_APART_STORES bool playSequences(int32_t clock)
     {
         [[maybe_unused]] const uint64_t lastValue = uint64_t(m_key.valueCount - 1);
         const uint64_t byWidth = m_byWidth;
@@ -683,3 +692,5 @@ size_t PlayBatches::memberCount()
         n += batch->channelCount();
     return n;
 }
+
+#undef BATCH_APART_STORES
