@@ -42,8 +42,9 @@ struct BatchKey
     uint16_t word = 0;
     const int32_t *clock = nullptr;
     int32_t cycle = 0;
-    // The values of each of the sequence's channels: a cue's sequence is
-    // not edited while its elements play.
+    // How many values each of the sequence's channels has. The members keep
+    // their channels' values where they lie: a cue's sequence is not edited
+    // while its elements play (they point into it too).
     int32_t valueCount = 0;
     uint32_t width = 0;
 
