@@ -31,7 +31,8 @@ enum class BatchKind : uint8_t
 };
 
 // What members share. Elements of one cue build differ only in their
-// parameter, offset and range.
+// parameter, offset and range; the colours of one chase differ also in their
+// values, which their members keep, so that they play in one batch.
 struct BatchKey
 {
     BatchKind kind = BatchKind::Sequence;
@@ -41,16 +42,16 @@ struct BatchKey
     uint16_t word = 0;
     const int32_t *clock = nullptr;
     int32_t cycle = 0;
-    const QVector<qint32> *sequence = nullptr;
+    // How many values each of the sequence's channels has. The members keep
+    // their channels' values where they lie: a cue's sequence is not edited
+    // while its elements play (they point into it too).
+    int32_t valueCount = 0;
     uint32_t width = 0;
 
-    // The channels of one cue build differ first in their sequence: it is
-    // compared first, so that a lookup passing its neighbours' batches stops
-    // at one test each.
     bool operator==(const BatchKey &o) const
     {
-        return sequence == o.sequence && kind == o.kind && playback == o.playback && start == o.start &&
-               fade == o.fade && word == o.word && clock == o.clock && cycle == o.cycle && width == o.width;
+        return kind == o.kind && playback == o.playback && start == o.start && fade == o.fade && word == o.word &&
+               clock == o.clock && cycle == o.cycle && valueCount == o.valueCount && width == o.width;
     }
 };
 
@@ -61,13 +62,20 @@ struct BatchKeyHash
         size_t h = std::hash<const void *>()(k.playback);
         for (uint64_t v : {uint64_t(k.kind), uint64_t(uint32_t(k.start)), uint64_t(uint32_t(k.fade)), uint64_t(k.word),
                            uint64_t(reinterpret_cast<uintptr_t>(k.clock)), uint64_t(uint32_t(k.cycle)),
-                           uint64_t(reinterpret_cast<uintptr_t>(k.sequence)), uint64_t(k.width)})
+                           uint64_t(uint32_t(k.valueCount)), uint64_t(k.width)})
             h = (h ^ size_t(v)) * 0x100000001b3ull;
         return h;
     }
 };
 
 using SequenceEl = SequencePlayEl<VideoTimer>;
+
+// GCC packs two 16-bit stores of one value into three vector instructions.
+#if defined(__GNUC__) && !defined(__clang__)
+#define BATCH_APART_STORES __attribute__((optimize("no-tree-slp-vectorize")))
+#else
+#define BATCH_APART_STORES
+#endif
 
 } // namespace
 
@@ -83,36 +91,60 @@ public:
         m_key = key;
         m_cycle = uint32_t(key.cycle > 0 ? key.cycle : 1);
         m_byWidth = byFixed(std::max<uint32_t>(key.width, 1));
+        // Steps this wide put every phase's step before the last value, so
+        // neither index needs its bound.
+        m_inside = uint64_t(key.width) * uint64_t(std::max(key.valueCount - 1, 0)) > 0xFFFF;
         m_lowestOffset = INT32_MAX;
     }
 
     const BatchKey &key() const { return m_key; }
-    bool empty() const { return size() == 0; }
-    size_t size() const { return m_key.kind == BatchKind::Sequence ? m_sequences.size() : m_levels.size(); }
-
-    void addSequence(PlayParamBase &param, int32_t offset, const ParamRange &range,
-                     const SequenceSteps::Steps &steps)
+    bool empty() const { return m_key.kind == BatchKind::Sequence ? m_sequences.empty() : m_levels.empty(); }
+    // The parameters the batch plays.
+    size_t channelCount() const
     {
-        enrol(param, m_sequences.size());
-        SequenceMember m;
-        m.param = &param;
-        // The offset's own share of the phase's quotient and remainder: the
-        // frame adds the clock's and carries one where the remainders reach
-        // the cycle. Within the cycle (offer checks), the quotient fits.
-        const int64_t n = int64_t(offset) * 65536;
-        m.phase = uint16_t(n / m_cycle);
-        m.carryAt = uint32_t(m_cycle - n % m_cycle);
+        if (m_key.kind != BatchKind::Sequence)
+            return m_levels.size();
+        size_t n = 0;
+        for (const SequenceMember &m : m_sequences)
+            n += m.count;
+        return n;
+    }
+
+    // The channels of one fixture element chase with one timing: they join
+    // one after another and share a member, whose phase, step and share are
+    // then worked out once for all of them.
+    void addSequence(PlayParamBase &param, int32_t offset, const ParamRange &range,
+                     const SequenceSteps::Steps &steps, const qint32 *values)
+    {
         // A hold of the whole step never moves on: no remainder passes 0xFFFF.
-        m.hold = uint16_t(std::min<uint32_t>(steps.hold, 0xFFFF));
-        m.byRest = byFixed(0x10000u - m.hold);
+        const uint16_t hold = uint16_t(std::min<uint32_t>(steps.hold, 0xFFFF));
+        if (m_sequences.empty() || m_sequences.back().count == MEMBER_CHANNELS ||
+            m_sequences.back().offset != offset || m_sequences.back().hold != hold) {
+            SequenceMember m;
+            // The offset's own share of the phase's quotient and remainder:
+            // the frame adds the clock's and carries one where the
+            // remainders reach the cycle. Within the cycle (offer checks),
+            // the quotient fits.
+            const int64_t n = int64_t(offset) * 65536;
+            m.phase = uint16_t(n / m_cycle);
+            m.carryAt = uint32_t(m_cycle - n % m_cycle);
+            m.offset = offset;
+            m.hold = hold;
+            m.byRest = byFixed(0x10000u - hold);
+            m_sequences.push_back(m);
+            m_lowestOffset = std::min(m_lowestOffset, offset);
+        }
+        SequenceMember &m = m_sequences.back();
+        enrol(param, channelIndex(m_sequences.size() - 1, m.count));
+        SequenceChannel &c = m.channels[m.count++];
+        c.param = &param;
+        c.values = values;
         // The range mapping with the inversion folded in. Only the output's
         // 16 bits are kept, so the sum can wrap at 32 bits.
         const int64_t span = int64_t(range.high) - range.low;
         const bool inverted = range.flags & ParamRange::Inverted;
-        m.scale = uint32_t(inverted ? -span : span);
-        m.bias = uint32_t(0x8000 + (int64_t(inverted ? range.high : range.low) << 16));
-        m_sequences.push_back(m);
-        m_lowestOffset = std::min(m_lowestOffset, offset);
+        c.scale = uint32_t(inverted ? -span : span);
+        c.bias = uint32_t(0x8000 + (int64_t(inverted ? range.high : range.low) << 16));
     }
 
     // What the level's fade goes between, read once: nothing but a walk or
@@ -126,15 +158,20 @@ public:
     void removeAt(size_t i)
     {
         if (m_key.kind == BatchKind::Sequence)
-            removeFrom(m_sequences, i);
+            removeChannel(i / MEMBER_CHANNELS, i % MEMBER_CHANNELS);
         else
-            removeFrom(m_levels, i);
+            removeLevel(i);
     }
 
     void dissolve()
     {
-        while (!empty())
-            removeAt(size() - 1);
+        if (m_key.kind == BatchKind::Sequence) {
+            while (!m_sequences.empty())
+                removeChannel(m_sequences.size() - 1, 0);
+        } else {
+            while (!m_levels.empty())
+                removeLevel(m_levels.size() - 1);
+        }
     }
 
     // False when the shared timing no longer gives the batch's shape: the
@@ -171,19 +208,30 @@ public:
     }
 
 private:
-    // One member of a chase: what differs from its neighbours, in member
-    // order, so that a frame reads these and writes the parameter. The
-    // range's constants are taken at join: a fixture update that rewrites
-    // the description takes the member out first.
-    struct SequenceMember
+    // RGBW and CMY fixtures fit one member; a wider element takes more.
+    static constexpr uint32_t MEMBER_CHANNELS = 4;
+
+    // What differs between the channels of one member. The range's
+    // constants are taken at join: a fixture update that rewrites the
+    // description takes the channel out first.
+    struct SequenceChannel
     {
         PlayParamBase *param;
-        uint64_t byRest;
-        uint32_t carryAt;
+        const qint32 *values;
         uint32_t scale;
         uint32_t bias;
+    };
+    // One timing of a chase: what differs from its neighbours, in member
+    // order, so that a frame reads these and writes the parameters.
+    struct SequenceMember
+    {
+        uint64_t byRest;
+        uint32_t carryAt;
+        int32_t offset;
         uint16_t phase;
         uint16_t hold;
+        uint32_t count = 0;
+        std::array<SequenceChannel, MEMBER_CHANNELS> channels;
     };
     struct LevelMember
     {
@@ -192,6 +240,8 @@ private:
         int64_t span;
     };
 
+    static uint32_t channelIndex(size_t member, uint32_t slot) { return uint32_t(member * MEMBER_CHANNELS + slot); }
+
     void enrol(PlayParamBase &param, size_t index)
     {
         param.m_batch = this;
@@ -199,16 +249,61 @@ private:
         param.m_batchFresh = false;
     }
 
-    template <class Member> static void removeFrom(std::vector<Member> &members, size_t i)
+    static void release(PlayParamBase &param)
     {
-        PlayParamBase &param = *members[i].param;
         param.m_batch = nullptr;
         param.m_batchFresh = false;
-        if (i + 1 != members.size()) {
-            members[i] = members.back();
-            members[i].param->m_batchIndex = uint32_t(i);
+    }
+
+    void removeLevel(size_t i)
+    {
+        release(*m_levels[i].param);
+        if (i + 1 != m_levels.size()) {
+            m_levels[i] = m_levels.back();
+            m_levels[i].param->m_batchIndex = uint32_t(i);
         }
-        members.pop_back();
+        m_levels.pop_back();
+    }
+
+    // The member's last channel takes the slot; an emptied member's place
+    // goes to the last member.
+    void removeChannel(size_t member, uint32_t slot)
+    {
+        SequenceMember &m = m_sequences[member];
+        release(*m.channels[slot].param);
+        if (slot + 1 != m.count) {
+            m.channels[slot] = m.channels[m.count - 1];
+            m.channels[slot].param->m_batchIndex = channelIndex(member, slot);
+        }
+        if (--m.count != 0)
+            return;
+        if (member + 1 != m_sequences.size()) {
+            m = m_sequences.back();
+            for (uint32_t k = 0; k < m.count; ++k)
+                m.channels[k].param->m_batchIndex = channelIndex(member, k);
+        }
+        m_sequences.pop_back();
+    }
+
+    // A stale channel met in the frame: the member's stale channels go, and
+    // the channels played before it are played again with what is left of
+    // the member, or the member moved into its place.
+    __attribute__((noinline)) void unplayedPrune(SequenceMember &m, const SequenceChannel *stopped)
+    {
+        for (const SequenceChannel *d = m.channels.data(); d != stopped; ++d)
+            d->param->m_batchFresh = false;
+        const size_t member = size_t(&m - m_sequences.data());
+        uint32_t k = 0;
+        while (k < m_sequences[member].count) {
+            const uint32_t count = m_sequences[member].count;
+            if (!stale(*m_sequences[member].channels[k].param)) {
+                ++k;
+                continue;
+            }
+            removeChannel(member, k);
+            if (count == 1)
+                return;
+        }
     }
 
     // A member's element changes only through its parameter (a walk, a
@@ -235,36 +330,19 @@ private:
         if (m_sequences.empty())
             return false;
         const int32_t clock = *m_key.clock;
-        const QVector<qint32> &values = *m_key.sequence;
         // The walk divides with truncation: where a dividend is negative
         // the members take the division itself.
         const bool positive = int64_t(clock) + m_lowestOffset >= 0;
-        if (values.isEmpty())
-            return positive ? playSequences<true, StepRange::None>(clock, values)
-                            : playSequences<false, StepRange::None>(clock, values);
-        // Steps this wide put every phase's step before the last value, so
-        // neither index needs its bound.
-        const bool inside = uint64_t(m_key.width) * uint64_t(values.size() - 1) > 0xFFFF;
-        if (inside)
-            return positive ? playSequences<true, StepRange::Inside>(clock, values)
-                            : playSequences<false, StepRange::Inside>(clock, values);
-        return positive ? playSequences<true, StepRange::Bounded>(clock, values)
-                        : playSequences<false, StepRange::Bounded>(clock, values);
+        if (m_inside)
+            return positive ? playSequences<true, false>(clock) : playSequences<false, false>(clock);
+        return positive ? playSequences<true, true>(clock) : playSequences<false, true>(clock);
     }
 
-    enum class StepRange
+    // Out of line, with the two stores of a channel's levels kept apart.
+    template <bool Positive, bool Bounded>
+    __attribute__((noinline)) BATCH_APART_STORES bool playSequences(int32_t clock)
     {
-        None,
-        Bounded,
-        Inside
-    };
-
-    template <bool Positive, StepRange Kind> bool playSequences(int32_t clock, const QVector<qint32> &values)
-    {
-        const qint32 *data = values.constData();
-        // One register for the values, not the vector's header and offset.
-        asm("" : "+r"(data));
-        [[maybe_unused]] const uint64_t last = Kind != StepRange::None ? uint64_t(values.size() - 1) : 0;
+        [[maybe_unused]] const uint64_t lastValue = uint64_t(m_key.valueCount - 1);
         const uint64_t byWidth = m_byWidth;
         const int64_t cycle = m_cycle;
         // The clock's share of every member's phase, floored.
@@ -278,37 +356,40 @@ private:
         SequenceMember *m = m_sequences.data();
         SequenceMember *end = m + m_sequences.size();
         while (m != end) {
-            PlayParamBase &p = *m->param;
-            if (__builtin_expect(stale(p), 0)) {
-                removeFrom(m_sequences, size_t(m - m_sequences.data()));
+            uint32_t phase;
+            if constexpr (Positive)
+                phase = (cq + m->phase + uint32_t(cr >= m->carryAt)) & 0xFFFF;
+            else
+                phase = uint32_t((n + offsetShare(*m, cycle)) / cycle) & 0xFFFF;
+            // SequenceSteps::valueAtOver with the batch's width: the step's
+            // index in the high bits, its share below. Past the last value
+            // the next is the last, so nothing moves.
+            const uint64_t q = uint64_t(phase) * byWidth;
+            uint64_t i = q >> 48, j = i + 1;
+            if constexpr (Bounded) {
+                i = std::min(i, lastValue);
+                j = std::min(j, lastValue);
+            }
+            const uint32_t r = uint32_t(q >> 32) & 0xFFFF;
+            const uint64_t rest = std::max<uint32_t>(r, m->hold) - m->hold;
+            const int64_t share = int64_t((rest * m->byRest) >> 32);
+            const SequenceChannel *c = m->channels.data();
+            const SequenceChannel *const last = c + m->count;
+            for (; c != last; ++c) {
+                PlayParamBase &p = *c->param;
+                if (__builtin_expect(stale(p), 0))
+                    break;
+                const int64_t from = c->values[i], to = c->values[j];
+                const int32_t s = int32_t(from + ((share * (to - from) + 0x8000) >> 16));
+                const uint16_t v = uint16_t((uint32_t(s) * c->scale + c->bias) >> 16);
+                p.value = p.plainValue = v;
+                p.m_batchFresh = true;
+            }
+            if (__builtin_expect(c != last, 0)) {
+                unplayedPrune(*m, c);
                 end = m_sequences.data() + m_sequences.size();
                 continue;
             }
-            int32_t s = 0;
-            if constexpr (Kind != StepRange::None) {
-                uint32_t phase;
-                if constexpr (Positive)
-                    phase = (cq + m->phase + uint32_t(cr >= m->carryAt)) & 0xFFFF;
-                else
-                    phase = uint32_t((n + offsetShare(*m, cycle)) / cycle) & 0xFFFF;
-                // SequenceSteps::valueAtOver with the batch's width: the
-                // step's index in the high bits, its share below. Past the
-                // last value the next is the last, so nothing moves.
-                const uint64_t q = uint64_t(phase) * byWidth;
-                uint64_t i = q >> 48, j = i + 1;
-                if constexpr (Kind == StepRange::Bounded) {
-                    i = std::min(i, last);
-                    j = std::min(j, last);
-                }
-                const uint32_t r = uint32_t(q >> 32) & 0xFFFF;
-                const uint64_t rest = std::max<uint32_t>(r, m->hold) - m->hold;
-                const int64_t share = int64_t((rest * m->byRest) >> 32);
-                const int64_t from = data[i], to = data[j];
-                s = int32_t(from + ((share * (to - from) + 0x8000) >> 16));
-            }
-            const uint16_t v = uint16_t((uint32_t(s) * m->scale + m->bias) >> 16);
-            p.value = p.plainValue = v;
-            p.m_batchFresh = true;
             ++m;
         }
         return !m_sequences.empty();
@@ -322,7 +403,7 @@ private:
         while (m != end) {
             PlayParamBase &p = *m->param;
             if (__builtin_expect(stale(p), 0)) {
-                removeFrom(m_levels, size_t(m - m_levels.data()));
+                removeLevel(size_t(m - m_levels.data()));
                 end = m_levels.data() + m_levels.size();
                 continue;
             }
@@ -341,6 +422,7 @@ private:
     BatchKey m_key;
     int64_t m_cycle = 1;
     uint64_t m_byWidth = 0;
+    bool m_inside = false;
     // The lowest of the members' offsets; it stays as low after a member
     // leaves, which only sends the batch to the slower path sooner.
     int32_t m_lowestOffset = INT32_MAX;
@@ -497,6 +579,7 @@ void PlayBatches::offer(PlayParamBase &param)
     const SequenceSteps::Steps *steps = nullptr;
     int32_t offset = 0;
     const ParamRange *range = nullptr;
+    const qint32 *values = nullptr;
     switch (top->kind()) {
     case PlayEl::SequenceKind: {
         auto *e = static_cast<SequenceEl *>(top);
@@ -512,8 +595,9 @@ void PlayBatches::offer(PlayParamBase &param)
         key.kind = BatchKind::Sequence;
         key.clock = timer.clock;
         key.cycle = timer.cycleLength;
-        key.sequence = e->m_sequence;
+        key.valueCount = e->m_sequence->size();
         key.width = e->m_steps.width;
+        values = e->m_sequence->constData();
         steps = &e->m_steps;
         offset = timer.offset;
         range = e->m_range;
@@ -558,7 +642,7 @@ void PlayBatches::offer(PlayParamBase &param)
     PlayBatch *batch = localSet().find(key);
     switch (key.kind) {
     case BatchKind::Sequence:
-        batch->addSequence(param, offset, *range, *steps);
+        batch->addSequence(param, offset, *range, *steps, values);
         break;
     case BatchKind::Fading8: {
         const auto *e = static_cast<const LtpPlayEl<unsigned char> *>(top);
@@ -606,6 +690,8 @@ size_t PlayBatches::memberCount()
 {
     size_t n = 0;
     for (const auto &batch : localSet().batches)
-        n += batch->size();
+        n += batch->channelCount();
     return n;
 }
+
+#undef BATCH_APART_STORES

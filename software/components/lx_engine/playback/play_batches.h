@@ -3,10 +3,11 @@
 // Steady frames in batches: parameters whose walk keeps giving the same shape
 // (one owning element on top of a list that stays as it is) are played in
 // flat loops once per frame, grouped by playback, kind and timing, so that
-// what thousands of them share is computed once. Each member writes the walk
-// state its parameter's walk would; the parameter's own frame then skips the
-// walk. Any change to a member's list takes it back to the walk, which stays
-// the reference.
+// what thousands of them share is computed once; a chase member carries the
+// channels that join one after another with one timing (a fixture element's
+// colours), so that their step is computed once too. A member writes the walk state its parameters' walks
+// would; each parameter's own frame then skips the walk. Any change to a
+// parameter's list takes it back to the walk, which stays the reference.
 
 #include <cstdint>
 
@@ -33,6 +34,6 @@ public:
     static void setEnabled(bool enabled);
     static bool enabled();
 
-    // The members of the calling thread's batches.
+    // The parameters the calling thread's batches play.
     static size_t memberCount();
 };

@@ -426,10 +426,12 @@ template <class Fixture> void PlayParam::refreshSteadyLinear(Fixture &fixture)
     }
     // A batch plays only a parameter whose walk left it owned, and keeps the
     // owner: no fold, and the owner's copy of the frame it joined in holds.
+    // Nor does it play one with an effect, and only a walk adds one: the
+    // clamped sum is the value under the top.
     m_batchFresh = false;
     lastValue = value;
     previousValue = plainValue;
-    m_output = uint16_t(std::clamp<int64_t>(int64_t(value) + fxSum, 0, m_frameTop));
+    m_output = std::min(value, m_frameTop);
     m_published = m_output;
 }
 

@@ -86,6 +86,13 @@ struct BatchChase
     // A 16-bit cyan from the start, where a phase one off shows; the yellow
     // chase then has two values, so its steps reach the last.
     bool wide = false;
+    // The colours of one pixel chase with different timings: every other
+    // pixel's magenta a phase offset further, every third pixel's yellow
+    // with its own hold.
+    bool mixedTiming = false;
+    // The second timeline also lays a level on every other pixel's magenta,
+    // between the colours that chase with it.
+    bool overColour = false;
 };
 
 struct BatchCase
@@ -181,6 +188,8 @@ protected:
             down.appendElement(level(0, 30, 97 + i));
             if (i % 2 == 0)
                 over.appendElement(level(0, 120, 33));
+            if (shape.overColour && i % 2 == 1)
+                over.appendElement(level(2, 70, 0));
             for (quint8 f = 1; f <= 3; ++f) {
                 Lkel step;
                 step.setFixelId(quint16(fixel));
@@ -190,8 +199,13 @@ protected:
                 step.setSourceFlags(1);
                 if (i == kBatchPixels - 1)
                     step.setFirstTime(25);
-                const quint32 offset = shape.offsetStep ? quint32(i) * shape.offsetStep % shape.cycle : quint32(i % 3);
-                step.setScaledValues(shape.cycle, offset, quint32(i * 13));
+                quint32 offset = shape.offsetStep ? quint32(i) * shape.offsetStep % shape.cycle : quint32(i % 3);
+                quint32 hold = quint32(i * 13);
+                if (shape.mixedTiming && f == 2 && i % 2 == 1)
+                    offset = (offset + 1) % shape.cycle;
+                if (shape.mixedTiming && f == 3 && i % 3 == 2)
+                    hold = 2000;
+                step.setScaledValues(shape.cycle, offset, hold);
                 up.appendElement(step);
             }
         }
@@ -371,6 +385,26 @@ const BatchCase kBatchCases[] = {
     {"CarryAtTheCycle", [](int, BatchPlaybacks &, PlaybackEngine &) {}, BatchChase{3, 1, true}},
     // A cycle longer than 0x10000, phase offsets spread over it.
     {"LongCycle", [](int, BatchPlaybacks &, PlaybackEngine &) {}, BatchChase{70000, 3100, true}},
+    // Channels of one pixel in one batch whose timings differ, and an
+    // update taking one channel of a pixel out while the others play on.
+    {"MixedTimings",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &) {
+         if (frame == 80)
+             f.widen();
+     },
+     BatchChase{90, 0, false, true}},
+    // A level of the other timeline takes a colour from between the colours
+    // its pixel chases with, gives it back, and takes it again.
+    {"ColourTakenOver",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &engine) {
+         if (frame == 40 || frame == 150)
+             f.over->startTimeline(engine.clock(), 0);
+         if (frame == 100)
+             f.over->releaseAt(engine.clock(), 0);
+         if (frame == 200)
+             f.over->releaseAt(engine.clock(), 30);
+     },
+     BatchChase{90, 0, false, false, true}},
     {"ChangeHook",
      [](int frame, BatchPlaybacks &, PlaybackEngine &) {
          if (frame == 50)
