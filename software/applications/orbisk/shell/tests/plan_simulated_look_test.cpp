@@ -500,8 +500,6 @@ TEST_F(PlanSimulatedLook, TheSceneEditorShowsTheOpenScenesLevelsOnItsFixtures)
     editor->editScene(sceneId);
     flushQueuedCalls(engine()->stateMachine());
     ASSERT_EQ(editor->currentScene(), sceneId);
-    // The levels reach the engine as the editor's scene, whatever plays it.
-    PlaybackAPI::startScenePlayback(content, PlaybackAPI::currentTime());
     ASSERT_TRUE(within([&] { return engineValue(inHall.elements[0], Cyan).value == 0x640000; }))
         << engineValue(inHall.elements[0], Cyan).value;
     within([&] { return text(drawnCentre(inHall.instance)) == text(QColor(0, 0, 255)); });
