@@ -8,10 +8,13 @@
 
 #include "tarnix_core/archive/typed_access.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -936,4 +939,51 @@ TEST_F(PlaybacksShow, ADelayedCueHoldsThePreviousLevelThroughItsDelay)
         driver.reset();
         engine().unload();
     }
+}
+
+// An intensity effect repeats on its own cycle time, and the clock rate
+// makes it go round faster in real time, not change its cycle.
+TEST_F(PlaybacksShow, AnEffectRepeatsOnItsCycleTime)
+{
+    const QVector<quint32> fixels = fixture(1);
+    Lkel wave = playbacksLevel(quint16(fixels[0]), 0, 120, 0);
+    wave.setFiveBitField(1);
+    wave.setParam(60);
+    wave.setScaledValues(120, 0, 0);
+    Look look;
+    look.appendElement(wave);
+    const Archive::ObjectId id = timeline({{0, look}, {5000, Look()}});
+    load();
+    runTo(100);
+    timelinePlayback(id)->startTimeline(100, INT_MAX);
+    std::map<int64_t, int> at;
+    for (int64_t t = 200; t <= 200 + 3 * 120; t += 5) {
+        runTo(t);
+        at[t] = element(fixels[0])->param(0)->output();
+    }
+    const auto [low, high] = std::minmax_element(at.begin(), at.end(),
+                                                 [](const auto &a, const auto &b) { return a.second < b.second; });
+    EXPECT_GT(high->second - low->second, 20) << "the level moves";
+    int halfCycleDiffers = 0;
+    for (int64_t t = 200; t + 120 <= 200 + 3 * 120; t += 5) {
+        EXPECT_NEAR(at[t + 120], at[t], 1) << "one cycle on from " << t;
+        halfCycleDiffers += std::abs(at[t + 60] - at[t]) > 2;
+    }
+    EXPECT_GT(halfCycleDiffers, 0) << "the cycle is not shorter";
+
+    // Twice the clock rate: one cycle takes half the ticks.
+    PlaybackCommand rate(PlaybackCommand::SetClockRate);
+    rate.setWords(0x20000, 0);
+    engine().executeCommand(rate);
+    int64_t tick = 600;
+    std::vector<int> twice;
+    for (int i = 0; i <= 2 * 60 / 5; ++i, tick += 5) {
+        runTo(tick);
+        twice.push_back(element(fixels[0])->param(0)->output());
+    }
+    for (size_t i = 0; i + 12 < twice.size(); ++i)
+        EXPECT_NEAR(twice[i + 12], twice[i], 1) << "sixty ticks are one cycle at twice the rate";
+    rate.setWords(0x10000, 0);
+    engine().executeCommand(rate);
+    timelinePlayback(id)->stop();
 }
