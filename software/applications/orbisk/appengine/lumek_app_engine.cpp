@@ -336,8 +336,12 @@ LumekAppEngine::LumekAppEngine(LumekApp *app, const FlavourDefinition *flavour) 
                               m_patchModel.get(), m_dmxChannelHighlightBuffer.get(),
                               m_daliBallastHighlightBuffer.get());
     create<HelperLaunchActions>(m_helperLaunchActions, "HelperLaunchActions", this);
-    processEditor() = Editor::create(m_selectionManager.get(), &engineFixtureWordOfElement);
-    m_createdEditor = processEditor().get();
+    // One live editor per process: replacing it would delete the editor that
+    // an engine still alive (its scene editor, its colour editors) works with.
+    if (!processEditor()) {
+        processEditor() = Editor::create(m_selectionManager.get(), &engineFixtureWordOfElement);
+        m_createdEditor = processEditor().get();
+    }
     EngineLog::note(QStringLiteral("Editor::create"));
     create<TimeCursor>(m_timeCursor, "TimeCursor");
     create<PresetTemplates::LumekPresetLibrary>(m_presetLibrary, "LumekPresetLibrary", *m_mediaMetaDataProvider);

@@ -171,6 +171,12 @@ void PlayParamBase::insertForPlayback(size_t position, std::unique_ptr<PlayEl> e
                 std::swap(m_elements[i], m_elements[i - 1]);
                 --i;
             }
+            // A new element that waits for its delay leaves the channel to what
+            // showed in the last frame: moved in front of the element walked
+            // last, only what lay behind that one is hidden.
+            if (passed && added->startTime() > playback->time())
+                passed = std::any_of(m_elements.begin(), m_elements.begin() + std::ptrdiff_t(i + 1),
+                                     [this](const std::unique_ptr<PlayEl> &e) { return e.get() == m_lastVisited; });
             pruneAfter(i + 1, added, addedTransparency, passed);
             return;
         }

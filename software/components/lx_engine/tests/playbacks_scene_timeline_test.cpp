@@ -8,9 +8,13 @@
 
 #include "tarnix_core/archive/typed_access.h"
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <functional>
+#include <map>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -718,4 +722,268 @@ TEST_F(PlaybacksShow, HueTableFixturesGetEveryFunctionUnlessTheLookSetsATableFun
         EXPECT_EQ(elementCount(fixels[0], 5), 1u);
         EXPECT_EQ(elementCount(fixels[0], 1), addressesTable ? 0u : 1u);
     }
+}
+
+// A timeline as the timeline simulator drives it through the engine's
+// commands (start, clock pause and resume, clock rate, clock shift, release),
+// read frame by frame against levels worked out from the cue times alone.
+TEST_F(PlaybacksShow, ASimulatedTimelineFadesHoldsAndLoopsOnItsCueTimes)
+{
+    const QVector<quint32> fixels = fixture(1);
+    const quint16 fixel = quint16(fixels[0]);
+    Look dark, up, delayedDown, out;
+    dark.appendElement(playbacksLevel(fixel, 0, 0, 0));
+    up.appendElement(playbacksLevel(fixel, 0, 200, 100));
+    Lkel delayed = playbacksLevel(fixel, 0, 50, 100);
+    delayed.setSecondTime(50);
+    delayedDown.appendElement(delayed);
+    out.appendElement(playbacksLevel(fixel, 0, 0, 200));
+    // Loop at the end.
+    const Archive::ObjectId id = timeline({{0, dark}, {100, up}, {300, delayedDown}, {500, out}, {800, Look()}}, 0x04);
+
+    // Linear fades between the levels the cues set, over one 800 pass.
+    const auto expected = [](int64_t position) -> int {
+        const int64_t p = position % 800;
+        const auto ramp = [p](int64_t start, int64_t length, int from, int to) {
+            return from + double(to - from) * double(p - start) / double(length);
+        };
+        if (p < 100)
+            return 0;
+        if (p < 200)
+            return int(std::lround(ramp(100, 100, 0, 200)));
+        if (p < 350)
+            return 200;
+        if (p < 450)
+            return int(std::lround(ramp(350, 100, 200, 50)));
+        if (p < 500)
+            return 50;
+        if (p < 700)
+            return int(std::lround(ramp(500, 200, 50, 0)));
+        return 0;
+    };
+
+    load();
+    runTo(100);
+    const auto run = [&](PlaybackCommand::Code code, int32_t word = 0) {
+        PlaybackCommand command(code);
+        command.id = id;
+        command.setWords(word, 0);
+        engine().executeCommand(command);
+    };
+    const auto output = [&] { return int(element(fixels[0])->param(0)->output()); };
+    engine().setTimelineSimulation(true);
+    {
+        PlaybackCommand start(PlaybackCommand::StartTimeline);
+        start.id = id;
+        start.param1 = 0;
+        engine().executeCommand(start);
+    }
+    TimelinePlayback *playback = timelinePlayback(id);
+    ASSERT_NE(playback, nullptr);
+    const int64_t startClock = engine().clock();
+    int64_t tick = 100;
+    const auto position = [&] { return engine().clock() - startClock; };
+    const auto check = [&](const char *what) {
+        EXPECT_NEAR(output(), expected(position()), 1) << what << " at position " << position();
+    };
+
+    // Two passes and a half: fades start and end on their cues, the delay
+    // holds the level, and each pass starts again from the first cue.
+    for (; tick <= 100 + 2000; tick += 10) {
+        runTo(tick);
+        check("playing");
+    }
+    EXPECT_TRUE(playback->isRunning());
+    EXPECT_EQ(playback->loopBase(), 1600);
+
+    // Pause in the middle of a fade: every level holds, then goes on from there.
+    ASSERT_EQ(position() % 800, 400) << "in the delayed fade";
+    const int paused = output();
+    run(PlaybackCommand::PauseClock);
+    for (int i = 0; i < 30; ++i) {
+        runTo(tick += 10);
+        EXPECT_EQ(output(), paused) << "paused";
+    }
+    run(PlaybackCommand::ResumeClock);
+    EXPECT_EQ(position() % 800, 400) << "resumes where it stopped";
+    for (int i = 0; i < 10; ++i) {
+        runTo(tick += 5);
+        check("resumed");
+    }
+
+    // Twice the rate: the position and the fades go twice as fast.
+    run(PlaybackCommand::SetClockRate, 0x20000);
+    const int64_t before = position();
+    for (int i = 0; i < 20; ++i) {
+        runTo(tick += 5);
+        check("at twice the rate");
+    }
+    EXPECT_EQ(position() - before, 200);
+    run(PlaybackCommand::SetClockRate, 0x10000);
+
+    // Scrubbing back into a hold, or forward from settled levels into a
+    // fade, gives those times' levels.
+    for (const int64_t target : {2400 + 260, 2400 + 250, 2400 + 400, 2400 + 480, 2400 + 600}) {
+        SCOPED_TRACE(target);
+        PlaybackCommand shift(PlaybackCommand::ShiftClock);
+        shift.setWords(int32_t(target - position()), 0);
+        engine().executeCommand(shift);
+        ASSERT_EQ(position(), target);
+        runTo(tick += 1);
+        check("scrubbed");
+    }
+
+    // Stop releases every level at once.
+    run(PlaybackCommand::ReleaseTimeline);
+    engine().setTimelineSimulation(false);
+    runTo(tick += 6);
+    EXPECT_FALSE(playback->isActive());
+    EXPECT_EQ(output(), 0);
+    playback->stop();
+}
+
+// Two static scenes on one fixture: the later one takes the channels of
+// equal priority, a scene of higher priority keeps them, and releasing the
+// one on top gives them back to the one below.
+TEST_F(PlaybacksShow, ScenesOnTheSameFixtureMergeByPriorityThenLatest)
+{
+    const QVector<quint32> fixels = fixture(1);
+    const quint16 fixel = quint16(fixels[0]);
+    const auto sceneOf = [&](quint16 intensity, quint16 cyan, qint16 priority) {
+        Look look;
+        look.appendElement(playbacksLevel(fixel, 0, intensity, 0));
+        look.appendElement(playbacksLevel(fixel, 1, cyan, 0));
+        auto *s = new StaticScene;
+        s->look = look;
+        s->value16 = priority;
+        return add(StaticScene::ARRAY_ID, s);
+    };
+    struct Case
+    {
+        const char *name;
+        qint16 firstPriority, secondPriority;
+        int intensity, cyan;
+    } cases[] = {
+        {"equal priority: the later scene", 0, 0, 60, 30},
+        {"the earlier scene ranks higher", 5, 0, 180, 90},
+        {"the later scene ranks higher", 0, 5, 60, 30},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Archive::ObjectId first = sceneOf(180, 90, c.firstPriority);
+        const Archive::ObjectId second = sceneOf(60, 30, c.secondPriority);
+        load();
+        runTo(100);
+        scenePlayback(first)->startScene(engine().clock(), 0, true);
+        runTo(106);
+        runTo(112);
+        EXPECT_EQ(element(fixels[0])->param(0)->output(), 180);
+        scenePlayback(second)->startScene(engine().clock(), 0, true);
+        runTo(118);
+        runTo(124);
+        EXPECT_EQ(element(fixels[0])->param(0)->output(), c.intensity);
+        EXPECT_EQ(element(fixels[0])->param(1)->output(), c.cyan);
+
+        // The one on top goes: the other scene's levels come back.
+        const bool secondOnTop = c.intensity == 60;
+        scenePlayback(secondOnTop ? second : first)->releaseAt(engine().clock(), 0);
+        runTo(130);
+        runTo(136);
+        EXPECT_EQ(element(fixels[0])->param(0)->output(), secondOnTop ? 180 : 60);
+        EXPECT_EQ(element(fixels[0])->param(1)->output(), secondOnTop ? 90 : 30);
+        scenePlayback(first)->stop();
+        scenePlayback(second)->stop();
+        driver.reset();
+        engine().unload();
+    }
+}
+
+// A cue whose level waits for its delay keeps the level of the cue before it
+// until the delay is over, whatever cues came before that one.
+TEST_F(PlaybacksShow, ADelayedCueHoldsThePreviousLevelThroughItsDelay)
+{
+    const QVector<quint32> fixels = fixture(1);
+    const quint16 fixel = quint16(fixels[0]);
+    Look dark, up, delayedDown;
+    dark.appendElement(playbacksLevel(fixel, 0, 0, 0));
+    up.appendElement(playbacksLevel(fixel, 0, 200, 100));
+    Lkel delayed = playbacksLevel(fixel, 0, 50, 100);
+    delayed.setSecondTime(50);
+    delayedDown.appendElement(delayed);
+    const struct
+    {
+        const char *name;
+        std::vector<std::pair<qint32, Look>> cues;
+    } cases[] = {
+        {"the fade-in first", {{100, up}, {300, delayedDown}, {800, Look()}}},
+        {"after a blackout cue", {{0, dark}, {100, up}, {300, delayedDown}, {800, Look()}}},
+    };
+    // Up from 0 to 200 over 100..200, held, down to 50 over 350..450.
+    const struct
+    {
+        int64_t position;
+        int level;
+    } samples[] = {{50, 0},   {150, 100}, {200, 200}, {300, 200}, {325, 200},
+                   {350, 200}, {400, 125}, {450, 50},  {600, 50}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Archive::ObjectId id = timeline(c.cues);
+        load();
+        runTo(100);
+        timelinePlayback(id)->startTimeline(100, INT_MAX);
+        for (const auto &sample : samples) {
+            runTo(100 + sample.position);
+            EXPECT_NEAR(element(fixels[0])->param(0)->output(), sample.level, 1) << "at " << sample.position;
+        }
+        timelinePlayback(id)->stop();
+        driver.reset();
+        engine().unload();
+    }
+}
+
+// An intensity effect repeats on its own cycle time, and the clock rate
+// makes it go round faster in real time, not change its cycle.
+TEST_F(PlaybacksShow, AnEffectRepeatsOnItsCycleTime)
+{
+    const QVector<quint32> fixels = fixture(1);
+    Lkel wave = playbacksLevel(quint16(fixels[0]), 0, 120, 0);
+    wave.setFiveBitField(1);
+    wave.setParam(60);
+    wave.setScaledValues(120, 0, 0);
+    Look look;
+    look.appendElement(wave);
+    const Archive::ObjectId id = timeline({{0, look}, {5000, Look()}});
+    load();
+    runTo(100);
+    timelinePlayback(id)->startTimeline(100, INT_MAX);
+    std::map<int64_t, int> at;
+    for (int64_t t = 200; t <= 200 + 3 * 120; t += 5) {
+        runTo(t);
+        at[t] = element(fixels[0])->param(0)->output();
+    }
+    const auto [low, high] = std::minmax_element(at.begin(), at.end(),
+                                                 [](const auto &a, const auto &b) { return a.second < b.second; });
+    EXPECT_GT(high->second - low->second, 20) << "the level moves";
+    int halfCycleDiffers = 0;
+    for (int64_t t = 200; t + 120 <= 200 + 3 * 120; t += 5) {
+        EXPECT_NEAR(at[t + 120], at[t], 1) << "one cycle on from " << t;
+        halfCycleDiffers += std::abs(at[t + 60] - at[t]) > 2;
+    }
+    EXPECT_GT(halfCycleDiffers, 0) << "the cycle is not shorter";
+
+    // Twice the clock rate: one cycle takes half the ticks.
+    PlaybackCommand rate(PlaybackCommand::SetClockRate);
+    rate.setWords(0x20000, 0);
+    engine().executeCommand(rate);
+    int64_t tick = 600;
+    std::vector<int> twice;
+    for (int i = 0; i <= 2 * 60 / 5; ++i, tick += 5) {
+        runTo(tick);
+        twice.push_back(element(fixels[0])->param(0)->output());
+    }
+    for (size_t i = 0; i + 12 < twice.size(); ++i)
+        EXPECT_NEAR(twice[i + 12], twice[i], 1) << "sixty ticks are one cycle at twice the rate";
+    rate.setWords(0x10000, 0);
+    engine().executeCommand(rate);
+    timelinePlayback(id)->stop();
 }

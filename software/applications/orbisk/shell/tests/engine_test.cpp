@@ -111,6 +111,10 @@ TEST(AppEngine, MembersAreMadeAndReleasedInTheirFixedOrders)
     EngineLogScope scope;
     std::weak_ptr<LumekLengthStrategy> strategy;
     std::shared_ptr<LumekLengthStrategy> kept;
+    // The run's application engine made the process's live editor; a second
+    // engine works with it and leaves it alive.
+    Editor *const liveEditor = LumekAppEngine::editor();
+    ASSERT_NE(liveEditor, nullptr);
     {
         LumekAppEngine engine(&app, app.flavour());
         scope.log << QStringLiteral("=constructed");
@@ -124,7 +128,7 @@ TEST(AppEngine, MembersAreMadeAndReleasedInTheirFixedOrders)
         EXPECT_EQ(engine.contextManager()->context(), NoContext);
         EXPECT_EQ(engine.flavour(), app.flavour());
         EXPECT_EQ(LumekAppEngine::editor(), Editor::instance());
-        EXPECT_NE(LumekAppEngine::editor(), nullptr);
+        EXPECT_EQ(LumekAppEngine::editor(), liveEditor);
         EXPECT_FALSE(engine.gui()->isVisible());
         EXPECT_EQ(engine.itemUnderMouse()->objectId(), 0xFFFFFFFFu);
         EXPECT_EQ(engine.themeLibrary()->descriptionFileName, "theme.json");
@@ -144,7 +148,8 @@ TEST(AppEngine, MembersAreMadeAndReleasedInTheirFixedOrders)
         // Views on top of the chain still find rows by id.
         EXPECT_NE(qobject_cast<TagSetAndTagMapperInterface *>(enabled), nullptr);
     }
-    EXPECT_EQ(LumekAppEngine::editor(), nullptr);
+    EXPECT_EQ(LumekAppEngine::editor(), liveEditor);
+    EXPECT_EQ(Editor::instance(), liveEditor);
     // Another holder keeps a working strategy.
     ASSERT_FALSE(strategy.expired());
     EXPECT_TRUE(kept->setUnit(3));

@@ -14,6 +14,14 @@
 #include "orbisk/widgets/plan/states/lumek_state_events.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 #include "orbisk/widgets/scene_editor/scene_editor.h"
+#include "orbisk/widgets/scene_editor/time_cursor.h"
+#include "orbisk/appengine/lumek_undo_manager.h"
+#include "orbisk/commands/scene_commands.h"
+
+#include "lx_gui/presets/lumek_preset_library.h"
+#include "lx_gui/widgets/create_timeline_elements_command.h"
+
+#include "lx_engine/programming/build_queue.h"
 
 #include "lx_gui/operations/fixture_creation.h"
 
@@ -500,8 +508,6 @@ TEST_F(PlanSimulatedLook, TheSceneEditorShowsTheOpenScenesLevelsOnItsFixtures)
     editor->editScene(sceneId);
     flushQueuedCalls(engine()->stateMachine());
     ASSERT_EQ(editor->currentScene(), sceneId);
-    // The levels reach the engine as the editor's scene, whatever plays it.
-    PlaybackAPI::startScenePlayback(content, PlaybackAPI::currentTime());
     ASSERT_TRUE(within([&] { return engineValue(inHall.elements[0], Cyan).value == 0x640000; }))
         << engineValue(inHall.elements[0], Cyan).value;
     within([&] { return text(drawnCentre(inHall.instance)) == text(QColor(0, 0, 255)); });
@@ -520,4 +526,93 @@ TEST_F(PlanSimulatedLook, TheSceneEditorShowsTheOpenScenesLevelsOnItsFixtures)
     EXPECT_FALSE(engine()->planScene()->fixtureItem(inHall.instance)->isHighlighted());
     EXPECT_EQ(engine()->planScene()->selectableKinds(), uint32_t(LumekPlanScene::AllKinds));
     EXPECT_EQ(text(drawnCentre(inHall.instance)), text(editLook)) << "the edit look after the editor";
+}
+
+// A timeline scene made with the commands the scene editor pushes, played
+// with the editor's simulation controls: the cue fades in and out on its
+// times, the scrubber gives each time's level, Pause holds it and Stop
+// releases it.
+TEST_F(PlanSimulatedLook, ATimelineScenesCuePlaysOnItsTimesInTheSceneEditor)
+{
+    const ObjectId dimmerModel = addModel(0, {modelElement(0, {Intensity})}, QStringLiteral("Dimmer"));
+    const Placed dimmer = place(dimmerModel, QPointF(40, 40));
+    auto create = std::make_unique<CreateSceneCommand>(quint8(Scene::TimelineScene),
+                                                       SpaceLocation{0, QPointF(300, 300)}, false, engine());
+    CreateSceneCommand *created = create.get();
+    ASSERT_TRUE(engine()->undoManager()->push(std::move(create)));
+    const ObjectId sceneId = ObjectId(created->sceneId());
+    const ObjectId timeline = Archive::getObject<Scene>(sceneId, db)->contentId;
+
+    // Full white on the scene's space from 1 s to 4 s, a second to fade in
+    // and one to fade out.
+    PresetTemplates::LumekPresetLibrary *library = engine()->presetLibrary();
+    const quint16 singleColour = library->indexOf(QUuid(QStringLiteral("{136F71D0-A483-4705-AF41-3803608DECF8}")));
+    ASSERT_NE(singleColour, 0xFFFF);
+    TimelineElementDescription cue;
+    ASSERT_TRUE(library->createTemplate(singleColour)->apply(cue.content.parameters));
+    cue.content.targets.insert(FixOrGroupKey(22, 0));
+    cue.start = 1000;
+    cue.end = 4000;
+    cue.fade = 1000;
+    cue.release = 1000;
+    ASSERT_TRUE(engine()->undoManager()->push(std::make_unique<CreateTimelineElementsCommand>(timeline, cue)));
+    ASSERT_TRUE(within([] { return TimelineBuilder::pendingCount() == 0; }));
+
+    SceneEditor *editor = engine()->sceneEditor();
+    editor->editScene(sceneId);
+    flushQueuedCalls(engine()->stateMachine());
+    ASSERT_EQ(editor->currentScene(), sceneId);
+    SimulatorActions &controls = engine()->simulationController()->actions();
+    ASSERT_TRUE(controls.action(SimulatorActions::Play)->isEnabled()) << "the timeline waits for Play";
+    controls.action(SimulatorActions::Play)->trigger();
+    QCoreApplication::processEvents();
+    const auto percent = [&] { return engineValue(dimmer.elements[0], Intensity).value / 65536.0; };
+    const auto position = [&] { return PlaybackAPI::timelinePosition(quint32(timeline)); };
+    ASSERT_TRUE(within([&] { return percent() > 99.5; })) << percent();
+
+    // Dragging the time cursor: the simulation holds and follows the cursor,
+    // back into a hold or before the cue, forward into the fade-in.
+    TimeCursor *cursor = engine()->timeCursor();
+    cursor->setScrubbing(true);
+    const struct
+    {
+        qint64 at;
+        double percent;
+    } times[] = {{3000, 100}, {500, 0}, {1250, 25}, {1500, 50}, {1750, 75}, {2000, 100}, {3800, 100}};
+    for (const auto &t : times) {
+        cursor->setTime(std::chrono::milliseconds(t.at));
+        EXPECT_TRUE(within([&] { return position() == t.at; })) << t.at << ": at " << position();
+        // Two frames for the level to follow.
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        QCoreApplication::processEvents();
+        EXPECT_NEAR(percent(), t.percent, 1.0) << "scrubbed to " << t.at;
+    }
+    cursor->setScrubbing(false);
+    QCoreApplication::processEvents();
+
+    // Past the cue's end it fades out; Pause holds the level and the position.
+    ASSERT_TRUE(within([&] { const qint64 p = position(); return p >= 200 && p < 3000; })) << position();
+    controls.action(SimulatorActions::Pause)->trigger();
+    QCoreApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    QCoreApplication::processEvents();
+    const double held = percent();
+    const qint64 heldAt = position();
+    EXPECT_GT(held, 5.0);
+    EXPECT_LT(held, 85.0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(percent(), held);
+    EXPECT_EQ(position(), heldAt);
+    controls.action(SimulatorActions::Play)->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(within([&] { return position() > heldAt + 100; })) << "resumes where it stopped";
+
+    controls.action(SimulatorActions::Stop)->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(within([&] { return percent() == 0; })) << "Stop releases the cue: " << percent();
+
+    editor->cancelAction()->trigger();
+    flushQueuedCalls(engine()->stateMachine());
+    QCoreApplication::processEvents();
 }
