@@ -65,10 +65,10 @@ using Archive::ObjectId;
 
 constexpr quint32 Intensity = 0, Cyan = 1, Magenta = 2, Yellow = 3;
 
-Parameter wide(quint16 offset)
+Parameter wide(quint16 offset, Parameter::Type type = Parameter::Ltp16)
 {
     Parameter p;
-    p.type = Parameter::Ltp16;
+    p.type = type;
     p.offset = offset;
     ParamRange all;
     all.low = 0;
@@ -189,8 +189,10 @@ protected:
         const std::vector<quint32> functions =
             colour ? std::vector<quint32>{Cyan, Magenta, Yellow} : std::vector<quint32>{Intensity};
         quint16 offset = 0;
+        // Intensity takes the highest level, colour the latest, as fixture
+        // libraries give them.
         for (quint32 f : functions) {
-            element.parameters.insert(f, wide(offset));
+            element.parameters.insert(f, wide(offset, f == Intensity ? Parameter::Htp16 : Parameter::Ltp16));
             offset += 2;
         }
         element.patchPoints.append(PatchPointData{0, offset});
@@ -227,7 +229,7 @@ protected:
     ObjectId addSpace(const QPointF &at)
     {
         auto command = std::make_unique<CreateSpaceCommand>(
-            0, at, QPolygonF({{0, 0}, {900, 0}, {900, 600}, {0, 600}, {0, 0}}), engine());
+            0, at, QPolygonF({{0, 0}, {1200, 0}, {1200, 600}, {0, 600}, {0, 0}}), engine());
         CreateSpaceCommand *space = command.get();
         EXPECT_TRUE(push(std::move(command)));
         return ObjectId(space->spaceId());
@@ -254,7 +256,7 @@ protected:
         dimmerKey = addModel(60, QStringLiteral("Dimmer"), false);
         colourKey = addModel(61, QStringLiteral("Colour"), true);
         hall = addSpace(QPointF(100, 100));
-        foyer = addSpace(QPointF(1100, 100));
+        foyer = addSpace(QPointF(1400, 100));
         ASSERT_GE(hall, 0);
         ASSERT_GE(foyer, 0);
         const auto hallDimmers = addFixtures(dimmerKey, hall, {{100, 100}, {200, 100}});
@@ -288,10 +290,10 @@ protected:
         }
         ASSERT_TRUE(push(std::make_unique<PatchFixturesCommand>(records, PatchRecordContainer(), engine(), nullptr)));
 
-        hallScene = addScene(Scene::Static, hall, QPointF(600, 400));
-        foyerScene = addScene(Scene::Static, foyer, QPointF(600, 400));
-        dynamicScene = addScene(Scene::Dynamic, hall, QPointF(700, 400));
-        timelineScene = addScene(Scene::TimelineScene, hall, QPointF(800, 400));
+        hallScene = addScene(Scene::Static, hall, QPointF(250, 420));
+        foyerScene = addScene(Scene::Static, foyer, QPointF(250, 420));
+        dynamicScene = addScene(Scene::Dynamic, hall, QPointF(600, 420));
+        timelineScene = addScene(Scene::TimelineScene, hall, QPointF(950, 420));
         ASSERT_GE(hallScene, 0);
         ASSERT_GE(foyerScene, 0);
         ASSERT_GE(dynamicScene, 0);
@@ -438,7 +440,7 @@ protected:
     {
         QCoreApplication::processEvents();
         engine()->planScene()->clearSelection();
-        const QRectF source(0, 0, 2100, 800);
+        const QRectF source(0, 0, 2700, 800);
         QImage image(source.size().toSize(), QImage::Format_ARGB32);
         image.fill(Qt::magenta);
         QPainter painter(&image);
@@ -698,8 +700,8 @@ TEST_F(EditingWhileSimulated, EditingThePlayingScene)
     expectPlaying(playing, "rename redone");
     undo();
 
-    // Deleted while it plays: its fixtures go dark; undo brings the scene
-    // back and it plays again when activated.
+    // Deleted while it plays: nothing plays its fixtures any more; undo
+    // brings the scene back and it plays again when activated.
     ASSERT_TRUE(push(std::make_unique<DeleteSceneCommand>(bitsOf({quint32(hallScene)}), engine())));
     EXPECT_FALSE(Archive::getObject<Scene>(hallScene, db).isValid());
     expectPlaying({dimmer(dimmerA, 0), dimmer(dimmerB, 0), dark(colourA, true)}, "playing scene deleted");
