@@ -463,6 +463,27 @@ protected:
         }
     }
 
+    // Stop in the middle of the edits: every fixture and space still on the
+    // plan is drawn as before the simulation; then it plays again.
+    void stopAndPlayAgain(const std::string &step, std::initializer_list<ObjectId> scenes)
+    {
+        stop();
+        EXPECT_FALSE(simulating()) << step;
+        const QImage now = plan();
+        const auto same = [&](const QPointF &at) { return now.pixelColor(at.toPoint()) == editLook.pixelColor(at.toPoint()); };
+        for (const Placed &p : all()) {
+            if (LumekPlanFixtureItem *item = engine()->planScene()->fixtureItem(p.instance)) {
+                EXPECT_TRUE(same(item->sceneBoundingRect().center())) << step << ": fixture " << p.fixture;
+            }
+        }
+        for (ObjectId space : {hall, foyer}) {
+            if (LumekPlanSpaceItem *item = engine()->planScene()->spaceItem(space)) {
+                EXPECT_TRUE(same(item->sceneBoundingRect().topLeft() + QPointF(30, 250))) << step << ": space " << space;
+            }
+        }
+        play(scenes);
+    }
+
     ModalWatch modals;
     LumekApp &app = ShellTest::app();
     uint32_t db = 0;
@@ -499,6 +520,8 @@ TEST_F(EditingWhileSimulated, DeletingFixturesAndSpacesWhilePlaying)
     EXPECT_EQ(engine()->planScene()->fixtureItem(dimmerA.instance), nullptr);
     EXPECT_TRUE(within([&] { return channel(universe, 0) == 0; })) << channel(universe, 0);
     expectPlaying({dimmer(dimmerB, 50), red(colourA), dimmer(dimmerF, 100), blue(colourF)}, "fixture deleted");
+    stopAndPlayAgain("fixture deleted", {hallScene, foyerScene});
+    expectPlaying({dimmer(dimmerB, 50), red(colourA), dimmer(dimmerF, 100), blue(colourF)}, "played again");
     undo();
     expectPlaying(playing, "fixture deletion undone");
     EXPECT_TRUE(within([&] { return channel(universe, 0) == 0xFF; })) << channel(universe, 0);
@@ -512,6 +535,7 @@ TEST_F(EditingWhileSimulated, DeletingFixturesAndSpacesWhilePlaying)
     EXPECT_EQ(engine()->planScene()->spaceItem(foyer), nullptr);
     EXPECT_EQ(engine()->planScene()->fixtureItem(dimmerF.instance), nullptr);
     expectPlaying({dimmer(dimmerA, 100), dimmer(dimmerB, 50), red(colourA)}, "space deleted");
+    stopAndPlayAgain("space deleted", {hallScene});
     EXPECT_TRUE(within([&] { return channel(universe, int(startOf[dimmerF.fixture])) == 0; }));
     undo();
     // The space's scene was released with it: its fixtures come back dark
@@ -581,6 +605,7 @@ TEST_F(EditingWhileSimulated, AddingFixturesChangingModelsAndPatchWhilePlaying)
     changed.element = elementOf(dimmerF.fixture);
     expectPlaying({dimmer(dimmerA, 100), dimmer(dimmerB, 50), red(colourA), dark(changed, true), blue(colourF)},
                   "model changed");
+    stopAndPlayAgain("model changed", {hallScene, foyerScene});
     undo();
     expectPlaying(playing, "model change undone");
     redo();
@@ -595,6 +620,8 @@ TEST_F(EditingWhileSimulated, AddingFixturesChangingModelsAndPatchWhilePlaying)
     ASSERT_TRUE(push(std::make_unique<UnpatchFixturesCommand>(records, engine())));
     EXPECT_TRUE(within([&] { return channel(universe, at) == 0; })) << channel(universe, at);
     expectPlaying(playing, "unpatched");
+    stopAndPlayAgain("unpatched", {hallScene, foyerScene});
+    expectPlaying(playing, "unpatched, played again");
     undo();
     EXPECT_TRUE(within([&] { return channel(universe, at) == 0x80; })) << channel(universe, at);
     redo();
@@ -609,6 +636,7 @@ TEST_F(EditingWhileSimulated, AddingFixturesChangingModelsAndPatchWhilePlaying)
     EXPECT_TRUE(within([&] { return channel(universe, 400) == 0x80 && channel(universe, at) == 0; }))
         << channel(universe, 400) << " " << channel(universe, at);
     expectPlaying(playing, "patch moved");
+    stopAndPlayAgain("patch moved", {hallScene, foyerScene});
     undo();
     EXPECT_TRUE(within([&] { return channel(universe, 400) == 0 && channel(universe, at) == 0x80; }))
         << channel(universe, 400) << " " << channel(universe, at);
@@ -669,6 +697,8 @@ TEST_F(EditingWhileSimulated, EditingThePlayingScene)
     const std::vector<Expect> after = {dimmer(dimmerA, 50), dimmer(dimmerB, 100), blue(colourA)};
     PlaybackAPI::startScene(hallScene, 0, PlaybackAPI::currentTime());
     expectPlaying(after, "levels edited");
+    stopAndPlayAgain("levels edited", {hallScene});
+    expectPlaying(after, "levels edited, played again");
     undo();
     PlaybackAPI::startScene(hallScene, 0, PlaybackAPI::currentTime());
     expectPlaying(playing, "level edit undone");
@@ -705,6 +735,7 @@ TEST_F(EditingWhileSimulated, EditingThePlayingScene)
     ASSERT_TRUE(push(std::make_unique<DeleteSceneCommand>(bitsOf({quint32(hallScene)}), engine())));
     EXPECT_FALSE(Archive::getObject<Scene>(hallScene, db).isValid());
     expectPlaying({dimmer(dimmerA, 0), dimmer(dimmerB, 0), dark(colourA, true)}, "playing scene deleted");
+    stopAndPlayAgain("playing scene deleted", {});
     undo();
     ASSERT_TRUE(Archive::getObject<Scene>(hallScene, db).isValid());
     PlaybackAPI::startScene(hallScene, 0, PlaybackAPI::currentTime());
@@ -715,11 +746,20 @@ TEST_F(EditingWhileSimulated, EditingThePlayingScene)
     PlaybackAPI::startScene(hallScene, 0, PlaybackAPI::currentTime());
     expectPlaying(playing, "scene deletion undone again");
 
-    // The other kinds of scene play over it in turn without a fault.
-    PlaybackAPI::startScene(dynamicScene, 0, PlaybackAPI::currentTime());
-    PlaybackAPI::startScene(timelineScene, 0, PlaybackAPI::currentTime());
-    within([] { return false; }, 300);
-    EXPECT_TRUE(simulating());
+    // The other kinds of scene, each deleted while it plays and back.
+    for (ObjectId scene : {dynamicScene, timelineScene}) {
+        PlaybackAPI::startScene(scene, 0, PlaybackAPI::currentTime());
+        within([] { return false; }, 200);
+        ASSERT_TRUE(push(std::make_unique<DeleteSceneCommand>(bitsOf({quint32(scene)}), engine())));
+        within([] { return false; }, 200);
+        undo();
+        redo();
+        undo();
+        ASSERT_TRUE(Archive::getObject<Scene>(scene, db).isValid());
+        PlaybackAPI::startScene(scene, 0, PlaybackAPI::currentTime());
+        within([] { return false; }, 200);
+        EXPECT_TRUE(simulating());
+    }
     expectStoppedToEditLook("the playing scene edited and undone", editLook);
 }
 
