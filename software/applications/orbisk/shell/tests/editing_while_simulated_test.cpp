@@ -143,6 +143,9 @@ protected:
         ASSERT_TRUE(app.newProject());
         db = Archive::currentDatabaseId();
         QCoreApplication::processEvents();
+        // An engine of an earlier test takes the process's live editor with it.
+        if (!Editor::instance())
+            liveEditor = Editor::create(engine()->selectionManager(), [](quint32 element) { return element; });
         build();
     }
     void TearDown() override
@@ -153,6 +156,7 @@ protected:
             EXPECT_TRUE(app.closeProject());
         }
         QCoreApplication::processEvents();
+        liveEditor.reset();
         EXPECT_EQ(modals.seen.join(QStringLiteral("\n")).toStdString(), "");
     }
 
@@ -485,6 +489,7 @@ protected:
     }
 
     ModalWatch modals;
+    std::unique_ptr<Editor> liveEditor;
     LumekApp &app = ShellTest::app();
     uint32_t db = 0;
     FixtureModelKey dimmerKey, colourKey;
@@ -802,6 +807,85 @@ TEST_F(EditingWhileSimulated, SavingAndClosingWhileSimulated)
     play({hallScene, foyerScene});
     expectPlaying(playing, "playing after reopening");
     expectStoppedToEditLook("reopened", editLook);
+}
+
+// The scene editor holds a scene while the scene itself, or its whole
+// space, is deleted through the scene page or the space page.
+TEST_F(EditingWhileSimulated, TheOpenSceneOrItsSpaceDeletedUnderTheEditor)
+{
+    play({hallScene, foyerScene});
+    SceneEditor *editor = engine()->sceneEditor();
+    struct Row
+    {
+        const char *name;
+        std::function<std::unique_ptr<ArchiveCommand>()> command;
+    };
+    const std::vector<Row> rows = {
+        {"the open scene deleted",
+         [&] { return std::make_unique<DeleteSceneCommand>(bitsOf({quint32(foyerScene)}), engine()); }},
+        {"the open scene's space deleted",
+         [&] { return std::make_unique<DeleteSpacesCommand>(bitsOf({quint32(foyer)}), engine()); }},
+    };
+    for (const Row &row : rows) {
+        editor->editScene(foyerScene);
+        flushQueuedCalls(engine()->stateMachine());
+        ASSERT_EQ(editor->currentScene(), foyerScene) << row.name;
+        ASSERT_TRUE(push(row.command())) << row.name;
+        flushQueuedCalls(engine()->stateMachine());
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(Archive::getObject<Scene>(foyerScene, db).isValid()) << row.name;
+        // Leaving the editor, whichever way it is still open, keeps the
+        // deletion as one step that undoes whole.
+        if (editor->currentScene() != Archive::INVALID_OBJECT) {
+            editor->commitAction()->trigger();
+            flushQueuedCalls(engine()->stateMachine());
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(editor->currentScene(), Archive::INVALID_OBJECT) << row.name;
+        EXPECT_FALSE(Archive::getObject<Scene>(foyerScene, db).isValid()) << row.name;
+        undo();
+        flushQueuedCalls(engine()->stateMachine());
+        EXPECT_TRUE(Archive::getObject<Scene>(foyerScene, db).isValid()) << row.name;
+        EXPECT_TRUE(Archive::getObject<Space>(foyer, db).isValid()) << row.name;
+        redo();
+        undo();
+        if (!simulating())
+            play({});
+        PlaybackAPI::startScene(hallScene, 0, PlaybackAPI::currentTime());
+        PlaybackAPI::startScene(foyerScene, 0, PlaybackAPI::currentTime());
+        expectPlaying({dimmer(dimmerA, 100), dimmer(dimmerB, 50), red(colourA), dimmer(dimmerF, 100), blue(colourF)},
+                      row.name);
+    }
+    expectStoppedToEditLook("the open scene and its space deleted and undone", editLook);
+}
+
+// Closing the project while the scene editor holds the playing scene.
+TEST_F(EditingWhileSimulated, ClosingWhileTheSceneEditorHoldsThePlayingScene)
+{
+    play({hallScene});
+    SceneEditor *editor = engine()->sceneEditor();
+    editor->editScene(hallScene);
+    flushQueuedCalls(engine()->stateMachine());
+    ASSERT_EQ(editor->currentScene(), hallScene);
+    ASSERT_TRUE(push(std::make_unique<DeleteFixturesCommand>(bitsOf({dimmerB.fixture}), engine())));
+    app.setProjectModified(false);
+    modals.paused = true;
+    {
+        AppTestSupport::ModalScript script;
+        script.click(QStringLiteral("Discard"));
+        EXPECT_TRUE(app.closeProject());
+        for (const auto &seen : script.seen)
+            EXPECT_EQ(seen.title, QStringLiteral("Unsaved changes")) << seen.text.toStdString();
+    }
+    modals.paused = false;
+    EXPECT_EQ(editor->currentScene(), Archive::INVALID_OBJECT);
+    EXPECT_FALSE(app.project() && app.project()->dbId() >= 0);
+    EXPECT_TRUE(engine()->simulationController()->stateMachine().isStopped()) << "after the close";
+    ASSERT_TRUE(app.newProject());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(simulating()) << "a new project opens in the edit look";
+    EXPECT_TRUE(engine()->simulationController()->stateMachine().isStopped()) << "and stopped";
+    EXPECT_EQ(editor->currentScene(), Archive::INVALID_OBJECT);
 }
 
 } // namespace editing_while_simulated
