@@ -604,8 +604,14 @@ TEST_F(EditingWhileSimulated, AddingFixturesChangingModelsAndPatchWhilePlaying)
     undo();
 
     // A dimmer becomes a colour fixture: the scene has no colour levels for
-    // it, so it goes dark; undo brings its level back.
+    // it, so it goes dark, and with more channels it leaves the patch, the
+    // neighbour's channels untouched; undo brings its level back.
+    const int dimmerAt = int(startOf[dimmerF.fixture]), colourAt = int(startOf[colourF.fixture]);
+    EXPECT_TRUE(within([&] { return channel(universe, dimmerAt) == 0xFF; })) << channel(universe, dimmerAt);
     ASSERT_TRUE(push(std::make_unique<ChangeFixtureTypeCommand>(dimmerF.fixture, colourKey, engine())));
+    EXPECT_TRUE(within([&] { return channel(universe, dimmerAt) == 0; })) << channel(universe, dimmerAt);
+    for (int c = 0; c < 6; ++c)
+        EXPECT_EQ(channel(universe, colourAt + c), c < 4 ? 0xFF : 0) << "the neighbour's channel " << c;
     Placed changed = dimmerF;
     changed.element = elementOf(dimmerF.fixture);
     expectPlaying({dimmer(dimmerA, 100), dimmer(dimmerB, 50), red(colourA), dark(changed, true), blue(colourF)},
@@ -613,6 +619,7 @@ TEST_F(EditingWhileSimulated, AddingFixturesChangingModelsAndPatchWhilePlaying)
     stopAndPlayAgain("model changed", {hallScene, foyerScene});
     undo();
     expectPlaying(playing, "model change undone");
+    EXPECT_TRUE(within([&] { return channel(universe, dimmerAt) == 0xFF; })) << channel(universe, dimmerAt);
     redo();
     undo();
     expectPlaying(playing, "model change redone and undone");
