@@ -4,6 +4,7 @@
 // no error box shows, and Stop brings back the edit look.
 
 #include "shell_test_support.h"
+#include "unanswered_modals.h"
 
 #include "orbisk/appengine/engine_plan_members.h"
 #include "orbisk/appengine/lumek_app_engine.h"
@@ -50,12 +51,10 @@
 #include <QPainter>
 #include <QPolygonF>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <iostream>
 #include <map>
 #include <thread>
 
@@ -103,31 +102,6 @@ std::string text(const QColor &c)
     return "(" + std::to_string(c.red()) + ", " + std::to_string(c.green()) + ", " + std::to_string(c.blue()) + ")";
 }
 
-// Every modal window that shows while a step runs: an error box is a fault.
-class ModalWatch
-{
-public:
-    ModalWatch()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (paused)
-                return;
-            if (QWidget *modal = QApplication::activeModalWidget()) {
-                seen.append(modal->windowTitle() + QStringLiteral(": ") +
-                            AppTestSupport::describeModal(modal).text);
-                modal->close();
-            }
-        });
-        m_timer.start(20);
-    }
-    QStringList seen;
-    // While a script answers the questions a step asks.
-    bool paused = false;
-
-private:
-    QTimer m_timer;
-};
-
 struct Placed
 {
     quint32 fixture = 0;
@@ -157,7 +131,6 @@ protected:
         }
         QCoreApplication::processEvents();
         liveEditor.reset();
-        EXPECT_EQ(modals.seen.join(QStringLiteral("\n")).toStdString(), "");
     }
 
     LumekAppEngine *engine() const { return app.engine(); }
@@ -488,7 +461,8 @@ protected:
         play(scenes);
     }
 
-    ModalWatch modals;
+    // An error box that shows while a step runs fails the test.
+    ShellTest::UnansweredModals modals;
     std::unique_ptr<Editor> liveEditor;
     LumekApp &app = ShellTest::app();
     uint32_t db = 0;
@@ -786,12 +760,10 @@ TEST_F(EditingWhileSimulated, SavingAndClosingWhileSimulated)
 
     const QString first = folder.filePath(QStringLiteral("site.kmproj"));
     {
-        modals.paused = true;
         AppTestSupport::ModalScript script;
         script.pick(first);
         app.saveProjectAsNew();
         EXPECT_TRUE(script.finished());
-        modals.paused = false;
     }
     EXPECT_EQ(app.projectPath(), first);
     expectPlaying(playing, "saved as new while simulating");
@@ -876,7 +848,6 @@ TEST_F(EditingWhileSimulated, ClosingWhileTheSceneEditorHoldsThePlayingScene)
     ASSERT_EQ(editor->currentScene(), hallScene);
     ASSERT_TRUE(push(std::make_unique<DeleteFixturesCommand>(bitsOf({dimmerB.fixture}), engine())));
     app.setProjectModified(false);
-    modals.paused = true;
     {
         AppTestSupport::ModalScript script;
         script.click(QStringLiteral("Discard"));
@@ -884,7 +855,6 @@ TEST_F(EditingWhileSimulated, ClosingWhileTheSceneEditorHoldsThePlayingScene)
         for (const auto &seen : script.seen)
             EXPECT_EQ(seen.title, QStringLiteral("Unsaved changes")) << seen.text.toStdString();
     }
-    modals.paused = false;
     EXPECT_EQ(editor->currentScene(), Archive::INVALID_OBJECT);
     EXPECT_FALSE(app.project() && app.project()->dbId() >= 0);
     EXPECT_TRUE(engine()->simulationController()->stateMachine().isStopped()) << "after the close";
