@@ -99,7 +99,8 @@ bool within(const std::function<bool()> &test, int ms = 3000)
 
 std::string text(const QColor &c)
 {
-    return "(" + std::to_string(c.red()) + ", " + std::to_string(c.green()) + ", " + std::to_string(c.blue()) + ")";
+    return "(" + std::to_string(c.red()) + ", " + std::to_string(c.green()) + ", " +
+           std::to_string(c.blue()) + ")";
 }
 
 struct Placed
@@ -119,7 +120,8 @@ protected:
         QCoreApplication::processEvents();
         // An engine of an earlier test takes the process's live editor with it.
         if (!Editor::instance())
-            liveEditor = Editor::create(engine()->selectionManager(), [](quint32 element) { return element; });
+            liveEditor =
+                Editor::create(engine()->selectionManager(), [](quint32 element) { return element; });
         build();
     }
     void TearDown() override
@@ -214,7 +216,8 @@ protected:
 
     ObjectId addScene(quint8 kind, ObjectId space, const QPointF &at)
     {
-        auto command = std::make_unique<CreateSceneCommand>(kind, SpaceLocation{quint32(space), at}, false, engine());
+        auto command =
+            std::make_unique<CreateSceneCommand>(kind, SpaceLocation{quint32(space), at}, false, engine());
         CreateSceneCommand *scene = command.get();
         EXPECT_TRUE(push(std::move(command)));
         return ObjectId(scene->sceneId());
@@ -265,7 +268,8 @@ protected:
             startOf[p.fixture] = address;
             address += p.fixture == colourA.fixture || p.fixture == colourF.fixture ? 6 : 2;
         }
-        ASSERT_TRUE(push(std::make_unique<PatchFixturesCommand>(records, PatchRecordContainer(), engine(), nullptr)));
+        ASSERT_TRUE(
+            push(std::make_unique<PatchFixturesCommand>(records, PatchRecordContainer(), engine(), nullptr)));
 
         hallScene = addScene(Scene::Static, hall, QPointF(250, 420));
         foyerScene = addScene(Scene::Static, foyer, QPointF(250, 420));
@@ -348,8 +352,14 @@ protected:
             {100, QColor(255, 255, 255)}, {50, QColor(186, 186, 186)}, {0, QColor(0, 0, 0)}};
         return {p, {{Intensity, at}}, grey.count(at) ? grey.at(at) : QColor()};
     }
-    static Expect red(const Placed &p) { return {p, {{Cyan, 0}, {Magenta, 100}, {Yellow, 100}}, QColor(255, 0, 0)}; }
-    static Expect blue(const Placed &p) { return {p, {{Cyan, 100}, {Magenta, 100}, {Yellow, 0}}, QColor(0, 0, 255)}; }
+    static Expect red(const Placed &p)
+    {
+        return {p, {{Cyan, 0}, {Magenta, 100}, {Yellow, 100}}, QColor(255, 0, 0)};
+    }
+    static Expect blue(const Placed &p)
+    {
+        return {p, {{Cyan, 100}, {Magenta, 100}, {Yellow, 0}}, QColor(0, 0, 255)};
+    }
     static Expect dark(const Placed &p, bool colour)
     {
         if (colour)
@@ -363,16 +373,17 @@ protected:
             for (const auto &[function, value] : e.levels) {
                 const int played = percent(e.placed.element, function);
                 if (played != value) {
-                    *why = "fixture " + std::to_string(e.placed.fixture) + " function " + std::to_string(function) +
-                           " plays " + std::to_string(played) + ", not " + std::to_string(value);
+                    *why = "fixture " + std::to_string(e.placed.fixture) + " function " +
+                           std::to_string(function) + " plays " + std::to_string(played) + ", not " +
+                           std::to_string(value);
                     return false;
                 }
             }
             if (e.drawn.isValid()) {
                 const QColor drawn = drawnCentre(e.placed.instance);
                 if (drawn != e.drawn) {
-                    *why = "fixture " + std::to_string(e.placed.fixture) + " drawn " + text(drawn) + ", not " +
-                           text(e.drawn);
+                    *why = "fixture " + std::to_string(e.placed.fixture) + " drawn " + text(drawn) +
+                           ", not " + text(e.drawn);
                     return false;
                 }
             }
@@ -382,7 +393,8 @@ protected:
 
     // While the scene editor holds a scene its own simulator plays, not
     // the project's.
-    void expectPlaying(const std::vector<Expect> &expected, const std::string &step, bool projectSimulation = true)
+    void expectPlaying(const std::vector<Expect> &expected, const std::string &step,
+                       bool projectSimulation = true)
     {
         std::string why;
         within([&] { return holds(expected, &why); });
@@ -447,7 +459,9 @@ protected:
         stop();
         EXPECT_FALSE(simulating()) << step;
         const QImage now = plan();
-        const auto same = [&](const QPointF &at) { return now.pixelColor(at.toPoint()) == editLook.pixelColor(at.toPoint()); };
+        const auto same = [&](const QPointF &at) {
+            return now.pixelColor(at.toPoint()) == editLook.pixelColor(at.toPoint());
+        };
         for (const Placed &p : all()) {
             if (LumekPlanFixtureItem *item = engine()->planScene()->fixtureItem(p.instance)) {
                 EXPECT_TRUE(same(item->sceneBoundingRect().center())) << step << ": fixture " << p.fixture;
@@ -455,7 +469,8 @@ protected:
         }
         for (ObjectId space : {hall, foyer}) {
             if (LumekPlanSpaceItem *item = engine()->planScene()->spaceItem(space)) {
-                EXPECT_TRUE(same(item->sceneBoundingRect().topLeft() + QPointF(30, 250))) << step << ": space " << space;
+                EXPECT_TRUE(same(item->sceneBoundingRect().topLeft() + QPointF(30, 250)))
+                    << step << ": space " << space;
             }
         }
         play(scenes);
@@ -487,8 +502,8 @@ bitvector bitsOf(std::initializer_list<quint32> ids)
 TEST_F(EditingWhileSimulated, DeletingFixturesAndSpacesWhilePlaying)
 {
     play({hallScene, foyerScene});
-    const std::vector<Expect> playing = {dimmer(dimmerA, 100), dimmer(dimmerB, 50), red(colourA), dimmer(dimmerF, 100),
-                                         blue(colourF)};
+    const std::vector<Expect> playing = {dimmer(dimmerA, 100), dimmer(dimmerB, 50), red(colourA),
+                                         dimmer(dimmerF, 100), blue(colourF)};
     expectPlaying(playing, "playing");
     EXPECT_EQ(channel(universe, 0), 0xFF);
     EXPECT_EQ(channel(universe, int(startOf[dimmerB.fixture])), 0x80);
@@ -498,7 +513,8 @@ TEST_F(EditingWhileSimulated, DeletingFixturesAndSpacesWhilePlaying)
     ASSERT_TRUE(push(std::make_unique<DeleteFixturesCommand>(bitsOf({dimmerA.fixture}), engine())));
     EXPECT_EQ(engine()->planScene()->fixtureItem(dimmerA.instance), nullptr);
     EXPECT_TRUE(within([&] { return channel(universe, 0) == 0; })) << channel(universe, 0);
-    expectPlaying({dimmer(dimmerB, 50), red(colourA), dimmer(dimmerF, 100), blue(colourF)}, "fixture deleted");
+    expectPlaying({dimmer(dimmerB, 50), red(colourA), dimmer(dimmerF, 100), blue(colourF)},
+                  "fixture deleted");
     stopAndPlayAgain("fixture deleted", {hallScene, foyerScene});
     expectPlaying({dimmer(dimmerB, 50), red(colourA), dimmer(dimmerF, 100), blue(colourF)}, "played again");
     undo();
@@ -534,7 +550,8 @@ TEST_F(EditingWhileSimulated, TheOpenScenesFixtureDeletedWhilePlaying)
     editor->editScene(hallScene);
     flushQueuedCalls(engine()->stateMachine());
     ASSERT_EQ(editor->currentScene(), hallScene);
-    expectPlaying({dimmer(dimmerA, 100), dimmer(dimmerB, 50), red(colourA)}, "editing the playing scene", false);
+    expectPlaying({dimmer(dimmerA, 100), dimmer(dimmerB, 50), red(colourA)}, "editing the playing scene",
+                  false);
 
     // Deleting a fixture while the scene is open: the editor's own stack.
     ASSERT_TRUE(push(std::make_unique<DeleteFixturesCommand>(bitsOf({dimmerB.fixture}), engine())));
@@ -551,7 +568,8 @@ TEST_F(EditingWhileSimulated, TheOpenScenesFixtureDeletedWhilePlaying)
     EXPECT_EQ(editor->currentScene(), Archive::INVALID_OBJECT);
     EXPECT_FALSE(Archive::getObject<Fixture>(dimmerB.fixture, db).isValid());
     undo();
-    EXPECT_TRUE(Archive::getObject<Fixture>(dimmerB.fixture, db).isValid()) << "the committed edit undoes whole";
+    EXPECT_TRUE(Archive::getObject<Fixture>(dimmerB.fixture, db).isValid())
+        << "the committed edit undoes whole";
     PlaybackAPI::startScene(hallScene, 0, PlaybackAPI::currentTime());
     expectPlaying({dimmer(dimmerA, 100), dimmer(dimmerB, 50), red(colourA)}, "committed deletion undone");
     expectStoppedToEditLook("the open scene's fixture deleted and undone", editLook);
@@ -560,8 +578,8 @@ TEST_F(EditingWhileSimulated, TheOpenScenesFixtureDeletedWhilePlaying)
 TEST_F(EditingWhileSimulated, AddingFixturesChangingModelsAndPatchWhilePlaying)
 {
     play({hallScene, foyerScene});
-    const std::vector<Expect> playing = {dimmer(dimmerA, 100), dimmer(dimmerB, 50), red(colourA), dimmer(dimmerF, 100),
-                                         blue(colourF)};
+    const std::vector<Expect> playing = {dimmer(dimmerA, 100), dimmer(dimmerB, 50), red(colourA),
+                                         dimmer(dimmerF, 100), blue(colourF)};
     expectPlaying(playing, "playing");
 
     // A new fixture: drawn dark (no scene has it), the others keep playing.
@@ -588,8 +606,9 @@ TEST_F(EditingWhileSimulated, AddingFixturesChangingModelsAndPatchWhilePlaying)
         EXPECT_EQ(channel(universe, colourAt + c), c < 4 ? 0xFF : 0) << "the neighbour's channel " << c;
     Placed changed = dimmerF;
     changed.element = elementOf(dimmerF.fixture);
-    expectPlaying({dimmer(dimmerA, 100), dimmer(dimmerB, 50), red(colourA), dark(changed, true), blue(colourF)},
-                  "model changed");
+    expectPlaying(
+        {dimmer(dimmerA, 100), dimmer(dimmerB, 50), red(colourA), dark(changed, true), blue(colourF)},
+        "model changed");
     stopAndPlayAgain("model changed", {hallScene, foyerScene});
     undo();
     expectPlaying(playing, "model change undone");
@@ -707,8 +726,8 @@ TEST_F(EditingWhileSimulated, EditingThePlayingScene)
 
     // Renamed while it plays.
     push(std::make_unique<SetPropertyCommand<Scene, QString, const QString &>>(
-        QStringLiteral("Set Scene Name"), std::vector<ObjectId>{hallScene}, QStringLiteral("Evening"), &Scene::setName,
-        [](const Scene &s) { return s.name(); }, true, -1));
+        QStringLiteral("Set Scene Name"), std::vector<ObjectId>{hallScene}, QStringLiteral("Evening"),
+        &Scene::setName, [](const Scene &s) { return s.name(); }, true, -1));
     EXPECT_EQ(Archive::getObject<Scene>(hallScene, db)->name(), QStringLiteral("Evening"));
     expectPlaying(playing, "renamed");
     undo();
@@ -754,8 +773,8 @@ TEST_F(EditingWhileSimulated, SavingAndClosingWhileSimulated)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     play({hallScene, foyerScene});
-    const std::vector<Expect> playing = {dimmer(dimmerA, 100), dimmer(dimmerB, 50), red(colourA), dimmer(dimmerF, 100),
-                                         blue(colourF)};
+    const std::vector<Expect> playing = {dimmer(dimmerA, 100), dimmer(dimmerB, 50), red(colourA),
+                                         dimmer(dimmerF, 100), blue(colourF)};
     expectPlaying(playing, "playing");
 
     const QString first = folder.filePath(QStringLiteral("site.kmproj"));
@@ -832,8 +851,9 @@ TEST_F(EditingWhileSimulated, TheOpenSceneOrItsSpaceDeletedUnderTheEditor)
             play({});
         PlaybackAPI::startScene(hallScene, 0, PlaybackAPI::currentTime());
         PlaybackAPI::startScene(foyerScene, 0, PlaybackAPI::currentTime());
-        expectPlaying({dimmer(dimmerA, 100), dimmer(dimmerB, 50), red(colourA), dimmer(dimmerF, 100), blue(colourF)},
-                      row.name);
+        expectPlaying(
+            {dimmer(dimmerA, 100), dimmer(dimmerB, 50), red(colourA), dimmer(dimmerF, 100), blue(colourF)},
+            row.name);
     }
     expectStoppedToEditLook("the open scene and its space deleted and undone", editLook);
 }
