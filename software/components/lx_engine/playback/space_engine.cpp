@@ -105,6 +105,18 @@ void SpaceEngine::stopAndDelete(std::unique_ptr<PlaybackBase> &playback)
     playback.reset();
 }
 
+// A deleted content's playbacks hold their own copy of it: left running,
+// the current one and the one fading out under it would go on lighting the
+// space.
+template <class Kind> void SpaceEngine::stopPlaybacksOf(SpaceRuntime &runtime, uint32_t contentId)
+{
+    for (std::unique_ptr<PlaybackBase> *slot : {&runtime.current, &runtime.previous}) {
+        const auto *playback = dynamic_cast<const Kind *>(slot->get());
+        if (playback && playback->objectId() == int32_t(contentId))
+            stopAndDelete(*slot);
+    }
+}
+
 void SpaceEngine::retire(SpaceRuntime &runtime)
 {
     // An unstepped current playback stays; the next assignment deletes it,
@@ -745,8 +757,12 @@ void SpaceEngine::onStaticScenesChanged(const ArchiveChanges<StaticScene> &chang
     for (const ArchiveChange<StaticScene> &change : changes) {
         const int32_t space = spaceOfStaticScene(change.id);
         SpaceRuntime *rt = space >= 0 ? runtimeOf(uint32_t(space)) : nullptr;
-        if (!rt || !change.now)
+        if (!rt)
             continue;
+        if (!change.now) {
+            stopPlaybacksOf<StaticScenePlayback>(*rt, change.id);
+            continue;
+        }
         auto *playback = dynamic_cast<StaticScenePlayback *>(rt->current.get());
         if (playback && playback->objectId() == int32_t(change.id))
             playback->takeContent(change.now);
@@ -758,8 +774,12 @@ void SpaceEngine::onCuelistsChanged(const ArchiveChanges<Cuelist> &changes)
     for (const ArchiveChange<Cuelist> &change : changes) {
         const int32_t space = spaceOfCuelist(change.id);
         SpaceRuntime *rt = space >= 0 ? runtimeOf(uint32_t(space)) : nullptr;
-        if (!rt || !change.now)
+        if (!rt)
             continue;
+        if (!change.now) {
+            stopPlaybacksOf<TimelinePlayback>(*rt, change.id);
+            continue;
+        }
         auto *playback = dynamic_cast<TimelinePlayback *>(rt->current.get());
         if (playback && playback->objectId() == int32_t(change.id))
             playback->takeContent(change.now);

@@ -127,6 +127,7 @@ private:
     void retire(SpaceRuntime &runtime);
     void setCurrent(SpaceRuntime &runtime, std::unique_ptr<PlaybackBase> playback);
     void stopAndDelete(std::unique_ptr<PlaybackBase> &playback);
+    template <class Kind> void stopPlaybacksOf(SpaceRuntime &runtime, uint32_t contentId);
     // Depth first through the children sets; a space is visited once, so a
     // damaged hierarchy cannot loop.
     void forEachDescendant(uint32_t space, const Visit &visit);

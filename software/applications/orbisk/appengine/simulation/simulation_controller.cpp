@@ -83,6 +83,10 @@ void SimulationController::onProjectOpened()
 void SimulationController::onProjectClosed()
 {
     EngineLog::note(QStringLiteral("SimulationController::onProjectClosed"));
+    // The scene editor, closed with the project, hands back a project
+    // simulation that was playing: it must not go on into the next project.
+    if (!m_stateMachine->isStopped())
+        m_stateMachine->stop(false);
     m_clock.resetAll();
     m_savedProjectSimulation.reset();
 }

@@ -11,8 +11,11 @@
 #include "orbisk/appengine/live_output_manager.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
+#include "orbisk/appengine/simulation/simulation_controller.h"
+#include "orbisk/appengine/simulation/simulator_actions.h"
 #include "orbisk/commands/fixture_commands.h"
 #include "orbisk/shell/lumek_app.h"
+#include "orbisk/widgets/plan/states/lumek_state_machine.h"
 
 #include "hardware/controller_network/net_message.h"
 #include "hardware/controller_network/node_controller.h"
@@ -35,6 +38,7 @@
 #include "tarnix_core/io/archive_project.h"
 #include "tarnix_core/util/bitvector.h"
 
+#include <QAbstractState>
 #include <QAction>
 #include <QJsonArray>
 
@@ -120,6 +124,39 @@ protected:
             EXPECT_TRUE(app.closeProject());
         }
         QCoreApplication::processEvents();
+    }
+
+    // The controller on the link, set up for this project, until Live
+    // Output is available.
+    void connectController()
+    {
+        LiveOutputManager *live = engine->liveOutputManager();
+        NodeController *nodes = engine->nodeController();
+        ASSERT_NE(live, nullptr);
+        ASSERT_NE(nodes, nullptr);
+        nodes->setLoginConstants(NetTest::testLoginConstants());
+        QJsonObject spec = NetTest::nodeSpec();
+        QJsonObject config = spec["config"].toObject();
+        config["uuid"] = uuid.toString();
+        spec["config"] = config;
+        spec["groups"] = 4;
+        ASSERT_TRUE(fake.startPeer());
+        fake.command(spec);
+        {
+            Archive::EditTransaction edit(db);
+            const auto controller = Archive::editObject<Controller>(0, db);
+            ASSERT_TRUE(controller.isValid());
+            controller->setKind(7);
+            controller->setNameFor(0, QStringLiteral("C0FFEE"));
+            edit.commit();
+        }
+        live->refreshKey();
+        ASSERT_TRUE(NetTest::waitUntil(
+            [&] {
+                live->refreshAvailability();
+                return live->availability() == 2;
+            },
+            20000));
     }
 
     ObjectId add(Archive::ArrayId array, Archive::ObjectBase *object, ObjectId id = Archive::INVALID_OBJECT)
@@ -265,34 +302,9 @@ TEST_F(LiveOutputWire, EveryProtocolsUniversesReachTheControllerAsTheEnginePlays
 {
     NETTEST_IN_NAMESPACE();
     LiveOutputManager *live = engine->liveOutputManager();
-    NodeController *nodes = engine->nodeController();
     ASSERT_NE(live, nullptr);
-    ASSERT_NE(nodes, nullptr);
-    nodes->setLoginConstants(NetTest::testLoginConstants());
-
-    // The controller on the link, set up for this project.
-    QJsonObject spec = NetTest::nodeSpec();
-    QJsonObject config = spec["config"].toObject();
-    config["uuid"] = uuid.toString();
-    spec["config"] = config;
-    spec["groups"] = 4;
-    ASSERT_TRUE(fake.startPeer());
-    fake.command(spec);
-    {
-        Archive::EditTransaction edit(db);
-        const auto controller = Archive::editObject<Controller>(0, db);
-        ASSERT_TRUE(controller.isValid());
-        controller->setKind(7);
-        controller->setNameFor(0, QStringLiteral("C0FFEE"));
-        edit.commit();
-    }
-    live->refreshKey();
-    ASSERT_TRUE(NetTest::waitUntil(
-        [&] {
-            live->refreshAvailability();
-            return live->availability() == 2;
-        },
-        20000));
+    connectController();
+    ASSERT_FALSE(HasFatalFailure());
 
     // A spot (16-bit intensity and pan, 8-bit tilt, a constant) and a colour
     // fixture (three 8-bit functions).
@@ -606,4 +618,107 @@ TEST_F(LiveOutputWire, EveryProtocolsUniversesReachTheControllerAsTheEnginePlays
         },
         "project closed");
     EXPECT_FALSE(live->liveOutputAction()->isChecked());
+}
+
+// Live Output on while the simulation plays and the project is edited: the
+// wire follows each edit and its undo, Stop, and the project closing while
+// it plays.
+TEST_F(LiveOutputWire, EditsWhileSimulatedReachTheWireAndClosingWhilePlayingStopsIt)
+{
+    NETTEST_IN_NAMESPACE();
+    LiveOutputManager *live = engine->liveOutputManager();
+    ASSERT_NE(live, nullptr);
+    connectController();
+    ASSERT_FALSE(HasFatalFailure());
+
+    FixtureModelElement colour;
+    for (quint16 f = 1; f <= 3; ++f)
+        colour.parameters.insert(f, wireParameter(Parameter::Ltp8, quint16(f - 1)));
+    const ObjectId model = addModel(colour, 3);
+    UniverseKey key;
+    key.kind = UniverseKey::Dmx;
+    auto *universe = new Universe(0, key);
+    ObjectId second = Archive::INVALID_OBJECT;
+    const quint32 first = addFixture(model, false, 0);
+    const quint32 other = addFixture(model, false, 0, &second);
+    universe->addPatchRecord(patch(first, 0, 3));
+    universe->addPatchRecord(patch(other, 10, 3));
+    Patched p;
+    p.universe = add(Universe::ARRAY_ID, universe);
+    p.address = QByteArray(1, char(key.kind >> 8)) + char(key.kind) + QByteArray(2, '\0');
+    Look look;
+    for (quint8 f = 1; f <= 3; ++f) {
+        look.appendElement(wireLevel(first, f, uint8_t(40 * f)));
+        look.appendElement(wireLevel(other, f, uint8_t(40 * f + 10)));
+    }
+    auto *scene = new StaticScene;
+    scene->look = look;
+    const ObjectId sceneId = add(StaticScene::ARRAY_ID, scene);
+    const std::vector<Patched> universes{p};
+
+    const auto sent = [&](size_t from, int at) {
+        const auto last = latest(from);
+        const auto it = last.find(p.address);
+        return it == last.end() ? QByteArray() : it->second.mid(p.slotOffset + at, 3);
+    };
+    const QByteArray firstLevels = QByteArray::fromHex("2850" "78"), otherLevels = QByteArray::fromHex("325a82");
+    SimulatorActions &controls = engine->simulationController()->actions();
+    const auto play = [&] {
+        controls.action(SimulatorActions::Play)->trigger();
+        flushQueuedCalls(engine->stateMachine());
+        QCoreApplication::processEvents();
+        PlaybackAPI::startScenePlayback(sceneId, PlaybackAPI::currentTime());
+    };
+    live->liveOutputAction()->setChecked(true);
+    ASSERT_EQ(live->mode(), LiveOutputManager::LiveOutput);
+    play();
+    size_t from = fake.eventCount();
+    QString why;
+    ASSERT_TRUE(NetTest::waitUntil([&] { return sent(from, 10) == otherLevels && sent(from, 0) == firstLevels; }))
+        << sent(from, 0).toHex().constData() << " " << sent(from, 10).toHex().constData();
+
+    // The second fixture deleted while it plays, then back.
+    bitvector deleted(2000);
+    deleted.setBit(second, true);
+    ASSERT_TRUE(engine->undoManager()->push(std::make_unique<DeleteFixturesCommand>(deleted, engine)));
+    from = fake.eventCount();
+    EXPECT_TRUE(NetTest::waitUntil([&] { return sent(from, 10) == QByteArray(3, '\0'); }))
+        << sent(from, 10).toHex().constData();
+    EXPECT_EQ(sent(from, 0), firstLevels);
+    engine->undoManager()->group()->undo();
+    QCoreApplication::processEvents();
+    PlaybackAPI::startScenePlayback(sceneId, PlaybackAPI::currentTime());
+    from = fake.eventCount();
+    EXPECT_TRUE(NetTest::waitUntil([&] { return sent(from, 10) == otherLevels; }))
+        << sent(from, 10).toHex().constData();
+    ASSERT_TRUE(NetTest::waitUntil([&] { return steady(universes, from, &why); })) << why.toStdString();
+
+    // Stopped, then played again from the start: the scene's levels come
+    // back on the wire.
+    controls.action(SimulatorActions::Stop)->trigger();
+    flushQueuedCalls(engine->stateMachine());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(engine->stateMachine()->state(QStringLiteral("ProjectSimulationActive"))->active());
+
+    // Closed while it plays with Live Output on: the stop form once, and not
+    // one record after it.
+    play();
+    from = fake.eventCount();
+    ASSERT_TRUE(NetTest::waitUntil([&] { return sent(from, 0) == firstLevels && sent(from, 10) == otherLevels; }))
+        << sent(from, 0).toHex().constData() << " " << sent(from, 10).toHex().constData();
+    ASSERT_TRUE(NetTest::waitUntil([&] { return steady(universes, from, &why); })) << why.toStdString();
+    const size_t start = fake.eventCount();
+    ShellTest::app().setProjectModified(false);
+    ASSERT_TRUE(ShellTest::app().closeProject());
+    ASSERT_TRUE(NetTest::waitUntil([&] { return stopsSince(start) == 1; }));
+    size_t stopAt = start;
+    for (size_t i = start; i < fake.eventCount(); ++i)
+        if (fake.events()[i].value("type").toInt() == NetMessage::LIVE_OUTPUT &&
+            fake.events()[i].value("hex").toString().size() == 60)
+            stopAt = i;
+    NetTest::spin(600);
+    EXPECT_TRUE(records(stopAt + 1).empty());
+    EXPECT_EQ(stopsSince(start), 1u);
+    EXPECT_FALSE(live->liveOutputAction()->isChecked());
+    EXPECT_FALSE(engine->stateMachine()->state(QStringLiteral("ProjectSimulationActive"))->active());
 }

@@ -51,7 +51,6 @@ LumekStateMachine::LumekStateMachine(LumekAppEngine *engine, QObject *parent)
     m_projectClosed = plain("ProjectClosed", this);
     setInitialState(m_projectClosed);
     m_projectOpen = plain("ProjectOpen", this);
-    on(m_projectClosed, OpenProjectEvent::eventType(), m_projectOpen);
     on(m_projectOpen, CloseProjectEvent::eventType(), m_projectClosed);
 
     // 2. The parallel arrangement and its mode region.
@@ -81,6 +80,9 @@ LumekStateMachine::LumekStateMachine(LumekAppEngine *engine, QObject *parent)
     simulation->setInitialState(simulationHistory);
     m_projectSimulationActive = new ProjectSimulationState(stack, QStringLiteral("ProjectSimulationActive"), simulation);
     on(simulationIdle, ActivateProjectSimulationEvent::eventType(), m_projectSimulationActive);
+    // A project opens idle: the history still holds the simulation of a
+    // project closed from an editor.
+    on(m_projectClosed, OpenProjectEvent::eventType(), simulationIdle);
     for (QEvent::Type type : {DeactivateProjectSimulationEvent::eventType(), ActivateFixturePainterEvent::eventType(),
                               ActivateStationPainterEvent::eventType(), ActivateScenePainterEvent::eventType(),
                               ActivateSpacePainterType::eventType(), ExitCurrentModeEvent::eventType()})

@@ -238,6 +238,21 @@ TEST(LumekStateMachine, OpeningAndClosingAProject)
     EXPECT_EQ(m.leaves(), arranged);
 }
 
+TEST(LumekStateMachine, AProjectClosedFromTheSceneEditorLeavesNoSimulationToTheNext)
+{
+    Machine m;
+    m.post(OpenProjectEvent::eventType());
+    m.post(ActivateProjectSimulationEvent::eventType());
+    m.post(ActivateSceneEditorEvent::eventType());
+    ASSERT_EQ(m.leaves(), Leaves{"EditScene"});
+    postCloseProject(m.machine.get());
+    ASSERT_EQ(m.leaves(), Leaves{"ProjectClosed"});
+    postOpenProject(m.machine.get());
+    flushQueuedCalls(m.machine.get());
+    EXPECT_EQ(m.leaves(), arranged);
+    EXPECT_TRUE(m.stack().isEmpty());
+}
+
 TEST(LumekStateMachine, ASwitchBetweenInteractionStatesIsTwoChanges)
 {
     Machine m;

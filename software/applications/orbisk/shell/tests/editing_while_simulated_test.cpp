@@ -1,0 +1,888 @@
+// Editing a project while the simulation plays it: every step goes through
+// the program's own commands, and after each one (and after its undo and
+// redo) the engine plays what the edited project gives, the plan draws it,
+// no error box shows, and Stop brings back the edit look.
+
+#include "shell_test_support.h"
+#include "unanswered_modals.h"
+
+#include "orbisk/appengine/engine_plan_members.h"
+#include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/appengine/lumek_undo_manager.h"
+#include "orbisk/appengine/simulation/simulation_controller.h"
+#include "orbisk/appengine/simulation/simulator_actions.h"
+#include "orbisk/commands/fixture_commands.h"
+#include "orbisk/commands/fixture_patch_commands.h"
+#include "orbisk/commands/fixture_placement_commands.h"
+#include "orbisk/commands/scene_commands.h"
+#include "orbisk/commands/space_commands.h"
+#include "orbisk/commands/universe_commands.h"
+#include "orbisk/shell/lumek_app.h"
+#include "orbisk/widgets/plan/lumek_plan_items.h"
+#include "orbisk/widgets/plan/lumek_plan_scene.h"
+#include "orbisk/widgets/plan/states/lumek_state_machine.h"
+#include "orbisk/widgets/scene_editor/scene_editor.h"
+
+#include "lx_engine/appengine/usage_tracker.h"
+#include "lx_engine/editor/editor.h"
+#include "lx_engine/playback/playback_api.h"
+#include "lx_engine/playback/playfix_element.h"
+#include "lx_engine/programming/patch_record_container.h"
+
+#include "lx_objects/fixture.h"
+#include "lx_objects/fixture_model.h"
+#include "lx_objects/programming/look.h"
+#include "lx_objects/scene.h"
+#include "lx_objects/space.h"
+#include "lx_objects/static_scene.h"
+#include "lx_objects/universe.h"
+
+#include "tarnix_core/archive/edit_transaction.h"
+#include "tarnix_core/archive/typed_access.h"
+#include "tarnix_core/tarnix_app/set_property_command.h"
+#include "tarnix_core/tarnix_app/tests/app_test_support.h"
+
+#include <QAbstractState>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QPolygonF>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <thread>
+
+namespace editing_while_simulated {
+
+using Archive::ObjectId;
+
+constexpr quint32 Intensity = 0, Cyan = 1, Magenta = 2, Yellow = 3;
+
+Parameter wide(quint16 offset, Parameter::Type type = Parameter::Ltp16)
+{
+    Parameter p;
+    p.type = type;
+    p.offset = offset;
+    ParamRange all;
+    all.low = 0;
+    all.high = 0xFFFF;
+    all.flags = ParamRange::Proportional;
+    p.ranges.append(all);
+    return p;
+}
+
+Lkel level(quint32 element, quint32 function, quint16 value)
+{
+    Lkel e(quint8(function), value);
+    e.setFixelId(quint16(element));
+    e.setFirstTime(0);
+    e.setSourceFlags(1);
+    return e;
+}
+
+bool within(const std::function<bool()> &test, int ms = 3000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!test() && clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return test();
+}
+
+std::string text(const QColor &c)
+{
+    return "(" + std::to_string(c.red()) + ", " + std::to_string(c.green()) + ", " +
+           std::to_string(c.blue()) + ")";
+}
+
+struct Placed
+{
+    quint32 fixture = 0;
+    quint32 instance = 0;
+    quint32 element = 0;
+};
+
+class EditingWhileSimulated : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(app.newProject());
+        db = Archive::currentDatabaseId();
+        QCoreApplication::processEvents();
+        // An engine of an earlier test takes the process's live editor with it.
+        if (!Editor::instance())
+            liveEditor =
+                Editor::create(engine()->selectionManager(), [](quint32 element) { return element; });
+        build();
+    }
+    void TearDown() override
+    {
+        if (app.project() && app.project()->dbId() >= 0) {
+            stop();
+            app.setProjectModified(false);
+            EXPECT_TRUE(app.closeProject());
+        }
+        QCoreApplication::processEvents();
+        liveEditor.reset();
+    }
+
+    LumekAppEngine *engine() const { return app.engine(); }
+
+    bool push(std::unique_ptr<ArchiveCommand> command)
+    {
+        const bool ok = engine()->undoManager()->push(std::move(command));
+        QCoreApplication::processEvents();
+        return ok;
+    }
+    void undo()
+    {
+        engine()->undoManager()->group()->undo();
+        QCoreApplication::processEvents();
+    }
+    void redo()
+    {
+        engine()->undoManager()->group()->redo();
+        QCoreApplication::processEvents();
+    }
+
+    FixtureModelKey addModel(quint16 number, const QString &name, bool colour)
+    {
+        FixtureModel model;
+        model.spec.key = FixtureModelKey(9, number, 0);
+        model.spec.name = name;
+        model.spec.elementWidth = 40;
+        model.spec.elementHeight = 40;
+        FixtureModelElement element;
+        element.index = 0;
+        if (colour)
+            element.flags = FixtureModelElement::ColourMixing;
+        const std::vector<quint32> functions =
+            colour ? std::vector<quint32>{Cyan, Magenta, Yellow} : std::vector<quint32>{Intensity};
+        quint16 offset = 0;
+        // Intensity takes the highest level, colour the latest, as fixture
+        // libraries give them.
+        for (quint32 f : functions) {
+            element.parameters.insert(f, wide(offset, f == Intensity ? Parameter::Htp16 : Parameter::Ltp16));
+            offset += 2;
+        }
+        element.patchPoints.append(PatchPointData{0, offset});
+        model.elements.append(element);
+        Archive::EditTransaction edit(db);
+        Archive::ObjectPtr<Archive::ObjectBase> handle(model.clone(), 0, 0);
+        ObjectId id = Archive::INVALID_OBJECT;
+        Archive::addObject(34, id, handle, db);
+        UsageTracker::addFixtureModel(*Archive::getLatestObject<FixtureModel>(id, db), db);
+        edit.commit();
+        QCoreApplication::processEvents();
+        return model.spec.key;
+    }
+
+    std::vector<Placed> addFixtures(FixtureModelKey key, ObjectId space, const std::vector<QPoint> &at)
+    {
+        auto command = std::make_unique<CreateFixtureCommand>(key, quint32(space), at, engine());
+        CreateFixtureCommand *created = command.get();
+        EXPECT_TRUE(push(std::move(command)));
+        std::vector<Placed> placed;
+        const auto fixtures = created->createdFixtures();
+        const auto instances = created->createdInstances();
+        for (size_t i = 0; i < fixtures.size(); ++i)
+            placed.push_back({fixtures[i], instances[i], elementOf(fixtures[i])});
+        return placed;
+    }
+
+    quint32 elementOf(quint32 fixture) const
+    {
+        const auto f = Archive::getObject<Fixture>(fixture, db);
+        return f && !f->elementIds().isEmpty() ? f->elementIds().front() : 0;
+    }
+
+    ObjectId addSpace(const QPointF &at)
+    {
+        auto command = std::make_unique<CreateSpaceCommand>(
+            0, at, QPolygonF({{0, 0}, {1200, 0}, {1200, 600}, {0, 600}, {0, 0}}), engine());
+        CreateSpaceCommand *space = command.get();
+        EXPECT_TRUE(push(std::move(command)));
+        return ObjectId(space->spaceId());
+    }
+
+    ObjectId addScene(quint8 kind, ObjectId space, const QPointF &at)
+    {
+        auto command =
+            std::make_unique<CreateSceneCommand>(kind, SpaceLocation{quint32(space), at}, false, engine());
+        CreateSceneCommand *scene = command.get();
+        EXPECT_TRUE(push(std::move(command)));
+        return ObjectId(scene->sceneId());
+    }
+
+    ObjectId contentOf(ObjectId scene) const
+    {
+        const auto s = Archive::getObject<Scene>(scene, db);
+        return s ? ObjectId(s->contentId) : Archive::INVALID_OBJECT;
+    }
+
+    // Two spaces, dimmers and colour fixtures in each, one DMX universe,
+    // scenes of the three kinds and a static scene per space with levels.
+    void build()
+    {
+        dimmerKey = addModel(60, QStringLiteral("Dimmer"), false);
+        colourKey = addModel(61, QStringLiteral("Colour"), true);
+        hall = addSpace(QPointF(100, 100));
+        foyer = addSpace(QPointF(1400, 100));
+        ASSERT_GE(hall, 0);
+        ASSERT_GE(foyer, 0);
+        const auto hallDimmers = addFixtures(dimmerKey, hall, {{100, 100}, {200, 100}});
+        const auto hallColour = addFixtures(colourKey, hall, {{300, 100}});
+        const auto foyerDimmer = addFixtures(dimmerKey, foyer, {{100, 100}});
+        const auto foyerColour = addFixtures(colourKey, foyer, {{200, 100}});
+        ASSERT_EQ(hallDimmers.size(), 2u);
+        ASSERT_EQ(hallColour.size(), 1u);
+        ASSERT_EQ(foyerDimmer.size(), 1u);
+        ASSERT_EQ(foyerColour.size(), 1u);
+        dimmerA = hallDimmers[0];
+        dimmerB = hallDimmers[1];
+        colourA = hallColour[0];
+        dimmerF = foyerDimmer[0];
+        colourF = foyerColour[0];
+
+        UniverseKey key;
+        key.kind = UniverseKey::Dmx;
+        key.number = 2;
+        auto command = std::make_unique<AddUniverseCommand>(engine(), QList<UniverseKey>{key});
+        AddUniverseCommand *universes = command.get();
+        ASSERT_TRUE(push(std::move(command)));
+        ASSERT_EQ(universes->createdUniverses().size(), 1u);
+        universe = universes->createdUniverses().front();
+        PatchRecordContainer records;
+        quint32 address = 0;
+        for (const Placed &p : all()) {
+            records.patchFixture(p.fixture, 0, quint32(universe), address);
+            startOf[p.fixture] = address;
+            address += p.fixture == colourA.fixture || p.fixture == colourF.fixture ? 6 : 2;
+        }
+        ASSERT_TRUE(
+            push(std::make_unique<PatchFixturesCommand>(records, PatchRecordContainer(), engine(), nullptr)));
+
+        hallScene = addScene(Scene::Static, hall, QPointF(250, 420));
+        foyerScene = addScene(Scene::Static, foyer, QPointF(250, 420));
+        dynamicScene = addScene(Scene::Dynamic, hall, QPointF(600, 420));
+        timelineScene = addScene(Scene::TimelineScene, hall, QPointF(950, 420));
+        ASSERT_GE(hallScene, 0);
+        ASSERT_GE(foyerScene, 0);
+        ASSERT_GE(dynamicScene, 0);
+        ASSERT_GE(timelineScene, 0);
+
+        // The levels as the scene editor stores them.
+        Look hallLook;
+        hallLook.appendElement(level(dimmerA.element, Intensity, 0xFFFF));
+        hallLook.appendElement(level(dimmerB.element, Intensity, 0x8000));
+        hallLook.appendElement(level(colourA.element, Cyan, 0));
+        hallLook.appendElement(level(colourA.element, Magenta, 0xFFFF));
+        hallLook.appendElement(level(colourA.element, Yellow, 0xFFFF));
+        Look foyerLook;
+        foyerLook.appendElement(level(dimmerF.element, Intensity, 0xFFFF));
+        foyerLook.appendElement(level(colourF.element, Cyan, 0xFFFF));
+        foyerLook.appendElement(level(colourF.element, Magenta, 0xFFFF));
+        foyerLook.appendElement(level(colourF.element, Yellow, 0));
+        {
+            Archive::EditTransaction edit(db);
+            Archive::editObject<StaticScene>(contentOf(hallScene), db)->look = hallLook;
+            Archive::editObject<StaticScene>(contentOf(foyerScene), db)->look = foyerLook;
+            edit.commit();
+        }
+        QCoreApplication::processEvents();
+        engine()->undoManager()->projectStack()->clear();
+        editLook = plan();
+    }
+
+    std::vector<Placed> all() const { return {dimmerA, dimmerB, colourA, dimmerF, colourF}; }
+
+    // The simulation's Play, then the scenes activated as the plan's scene
+    // menu does it, without a fade so each step's levels come at once.
+    void play(std::initializer_list<ObjectId> scenes)
+    {
+        SimulatorActions &controls = engine()->simulationController()->actions();
+        ASSERT_TRUE(controls.action(SimulatorActions::Play)->isEnabled());
+        controls.action(SimulatorActions::Play)->trigger();
+        flushQueuedCalls(engine()->stateMachine());
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(simulating());
+        for (ObjectId scene : scenes)
+            PlaybackAPI::startScene(scene, 0, PlaybackAPI::currentTime());
+    }
+    void stop()
+    {
+        if (!simulating())
+            return;
+        engine()->simulationController()->actions().action(SimulatorActions::Stop)->trigger();
+        flushQueuedCalls(engine()->stateMachine());
+        QCoreApplication::processEvents();
+    }
+    bool simulating() const
+    {
+        return engine()->stateMachine()->state(QStringLiteral("ProjectSimulationActive"))->active();
+    }
+
+    static int percent(quint32 element, quint32 function)
+    {
+        ::PlanFeedback record;
+        PlaybackAPI::feedbackState(element, function, record);
+        return int(record.value >> 16);
+    }
+
+    // What a fixture plays, by function, and what the plan draws for it.
+    struct Expect
+    {
+        Placed placed;
+        std::vector<std::pair<quint32, int>> levels;
+        QColor drawn;
+    };
+    static Expect dimmer(const Placed &p, int at)
+    {
+        // Intensity through the display gamma, as the plan draws it.
+        static const std::map<int, QColor> grey = {
+            {100, QColor(255, 255, 255)}, {50, QColor(186, 186, 186)}, {0, QColor(0, 0, 0)}};
+        return {p, {{Intensity, at}}, grey.count(at) ? grey.at(at) : QColor()};
+    }
+    static Expect red(const Placed &p)
+    {
+        return {p, {{Cyan, 0}, {Magenta, 100}, {Yellow, 100}}, QColor(255, 0, 0)};
+    }
+    static Expect blue(const Placed &p)
+    {
+        return {p, {{Cyan, 100}, {Magenta, 100}, {Yellow, 0}}, QColor(0, 0, 255)};
+    }
+    static Expect dark(const Placed &p, bool colour)
+    {
+        if (colour)
+            return {p, {{Cyan, 0}, {Magenta, 0}, {Yellow, 0}}, QColor()};
+        return dimmer(p, 0);
+    }
+
+    bool holds(const std::vector<Expect> &expected, std::string *why) const
+    {
+        for (const Expect &e : expected) {
+            for (const auto &[function, value] : e.levels) {
+                const int played = percent(e.placed.element, function);
+                if (played != value) {
+                    *why = "fixture " + std::to_string(e.placed.fixture) + " function " +
+                           std::to_string(function) + " plays " + std::to_string(played) + ", not " +
+                           std::to_string(value);
+                    return false;
+                }
+            }
+            if (e.drawn.isValid()) {
+                const QColor drawn = drawnCentre(e.placed.instance);
+                if (drawn != e.drawn) {
+                    *why = "fixture " + std::to_string(e.placed.fixture) + " drawn " + text(drawn) +
+                           ", not " + text(e.drawn);
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    // While the scene editor holds a scene its own simulator plays, not
+    // the project's.
+    void expectPlaying(const std::vector<Expect> &expected, const std::string &step,
+                       bool projectSimulation = true)
+    {
+        std::string why;
+        within([&] { return holds(expected, &why); });
+        EXPECT_TRUE(holds(expected, &why)) << step << ": " << why;
+        EXPECT_EQ(simulating(), projectSimulation) << step;
+    }
+
+    // The patch's bytes of the universe as the engine holds them.
+    static int channel(ObjectId universe, int c)
+    {
+        uint8_t v = 0;
+        return PlaybackAPI::universeChannelValue(quint32(universe), c, v) ? v : -1;
+    }
+
+    QColor drawnCentre(quint32 instance) const
+    {
+        LumekPlanFixtureItem *item = engine()->planScene()->fixtureItem(instance);
+        if (!item)
+            return QColor();
+        const QRectF source = item->sceneBoundingRect();
+        QImage image(1, 1, QImage::Format_ARGB32);
+        image.fill(Qt::magenta);
+        QPainter painter(&image);
+        const QPointF centre = source.center();
+        engine()->planScene()->render(&painter, QRectF(0, 0, 1, 1), QRectF(centre, QSizeF(1, 1)));
+        painter.end();
+        return image.pixelColor(0, 0);
+    }
+
+    // The whole plan as drawn, without a selection.
+    QImage plan() const
+    {
+        QCoreApplication::processEvents();
+        engine()->planScene()->clearSelection();
+        const QRectF source(0, 0, 2700, 800);
+        QImage image(source.size().toSize(), QImage::Format_ARGB32);
+        image.fill(Qt::magenta);
+        QPainter painter(&image);
+        engine()->planScene()->render(&painter, QRectF(QPointF(), source.size()), source);
+        painter.end();
+        return image;
+    }
+
+    // Stop: the simulation ends and the plan is the edit look again.
+    void expectStoppedToEditLook(const std::string &step, const QImage &look)
+    {
+        stop();
+        EXPECT_FALSE(simulating()) << step;
+        const QImage now = plan();
+        if (now != look) {
+            const QString folder = qEnvironmentVariable("TIRNEL_SHOTS_DIR", QDir::tempPath());
+            now.save(folder + QStringLiteral("/editing_while_simulated_after.png"));
+            look.save(folder + QStringLiteral("/editing_while_simulated_before.png"));
+            ADD_FAILURE() << step << ": the plan after Stop is not the edit look";
+        }
+    }
+
+    // Stop in the middle of the edits: every fixture and space still on the
+    // plan is drawn as before the simulation; then it plays again.
+    void stopAndPlayAgain(const std::string &step, std::initializer_list<ObjectId> scenes)
+    {
+        stop();
+        EXPECT_FALSE(simulating()) << step;
+        const QImage now = plan();
+        const auto same = [&](const QPointF &at) {
+            return now.pixelColor(at.toPoint()) == editLook.pixelColor(at.toPoint());
+        };
+        for (const Placed &p : all()) {
+            if (LumekPlanFixtureItem *item = engine()->planScene()->fixtureItem(p.instance)) {
+                EXPECT_TRUE(same(item->sceneBoundingRect().center())) << step << ": fixture " << p.fixture;
+            }
+        }
+        for (ObjectId space : {hall, foyer}) {
+            if (LumekPlanSpaceItem *item = engine()->planScene()->spaceItem(space)) {
+                EXPECT_TRUE(same(item->sceneBoundingRect().topLeft() + QPointF(30, 250)))
+                    << step << ": space " << space;
+            }
+        }
+        play(scenes);
+    }
+
+    // An error box that shows while a step runs fails the test.
+    ShellTest::UnansweredModals modals;
+    std::unique_ptr<Editor> liveEditor;
+    LumekApp &app = ShellTest::app();
+    uint32_t db = 0;
+    FixtureModelKey dimmerKey, colourKey;
+    ObjectId hall = Archive::INVALID_OBJECT, foyer = Archive::INVALID_OBJECT;
+    ObjectId universe = Archive::INVALID_OBJECT;
+    Placed dimmerA, dimmerB, colourA, dimmerF, colourF;
+    std::map<quint32, quint32> startOf;
+    ObjectId hallScene = Archive::INVALID_OBJECT, foyerScene = Archive::INVALID_OBJECT;
+    ObjectId dynamicScene = Archive::INVALID_OBJECT, timelineScene = Archive::INVALID_OBJECT;
+    QImage editLook;
+};
+
+bitvector bitsOf(std::initializer_list<quint32> ids)
+{
+    bitvector bits(2000);
+    for (quint32 id : ids)
+        bits.setBit(id, true);
+    return bits;
+}
+
+TEST_F(EditingWhileSimulated, DeletingFixturesAndSpacesWhilePlaying)
+{
+    play({hallScene, foyerScene});
+    const std::vector<Expect> playing = {dimmer(dimmerA, 100), dimmer(dimmerB, 50), red(colourA),
+                                         dimmer(dimmerF, 100), blue(colourF)};
+    expectPlaying(playing, "playing");
+    EXPECT_EQ(channel(universe, 0), 0xFF);
+    EXPECT_EQ(channel(universe, int(startOf[dimmerB.fixture])), 0x80);
+
+    // The playing fixture: gone from the plan and its channels dark; back
+    // with its level on undo.
+    ASSERT_TRUE(push(std::make_unique<DeleteFixturesCommand>(bitsOf({dimmerA.fixture}), engine())));
+    EXPECT_EQ(engine()->planScene()->fixtureItem(dimmerA.instance), nullptr);
+    EXPECT_TRUE(within([&] { return channel(universe, 0) == 0; })) << channel(universe, 0);
+    expectPlaying({dimmer(dimmerB, 50), red(colourA), dimmer(dimmerF, 100), blue(colourF)},
+                  "fixture deleted");
+    stopAndPlayAgain("fixture deleted", {hallScene, foyerScene});
+    expectPlaying({dimmer(dimmerB, 50), red(colourA), dimmer(dimmerF, 100), blue(colourF)}, "played again");
+    undo();
+    expectPlaying(playing, "fixture deletion undone");
+    EXPECT_TRUE(within([&] { return channel(universe, 0) == 0xFF; })) << channel(universe, 0);
+    redo();
+    EXPECT_TRUE(within([&] { return channel(universe, 0) == 0; })) << channel(universe, 0);
+    undo();
+    expectPlaying(playing, "fixture deletion undone again");
+
+    // A whole space with its fixtures and its scene.
+    ASSERT_TRUE(push(std::make_unique<DeleteSpacesCommand>(bitsOf({quint32(foyer)}), engine())));
+    EXPECT_EQ(engine()->planScene()->spaceItem(foyer), nullptr);
+    EXPECT_EQ(engine()->planScene()->fixtureItem(dimmerF.instance), nullptr);
+    expectPlaying({dimmer(dimmerA, 100), dimmer(dimmerB, 50), red(colourA)}, "space deleted");
+    stopAndPlayAgain("space deleted", {hallScene});
+    EXPECT_TRUE(within([&] { return channel(universe, int(startOf[dimmerF.fixture])) == 0; }));
+    undo();
+    // The space's scene was released with it: its fixtures come back dark
+    // until it plays again.
+    PlaybackAPI::startScene(foyerScene, 0, PlaybackAPI::currentTime());
+    expectPlaying(playing, "space deletion undone");
+    redo();
+    expectPlaying({dimmer(dimmerA, 100), dimmer(dimmerB, 50), red(colourA)}, "space deleted again");
+    undo();
+    expectStoppedToEditLook("fixtures and spaces deleted and undone", editLook);
+}
+
+TEST_F(EditingWhileSimulated, TheOpenScenesFixtureDeletedWhilePlaying)
+{
+    play({hallScene});
+    SceneEditor *editor = engine()->sceneEditor();
+    editor->editScene(hallScene);
+    flushQueuedCalls(engine()->stateMachine());
+    ASSERT_EQ(editor->currentScene(), hallScene);
+    expectPlaying({dimmer(dimmerA, 100), dimmer(dimmerB, 50), red(colourA)}, "editing the playing scene",
+                  false);
+
+    // Deleting a fixture while the scene is open: the editor's own stack.
+    ASSERT_TRUE(push(std::make_unique<DeleteFixturesCommand>(bitsOf({dimmerB.fixture}), engine())));
+    EXPECT_EQ(engine()->planScene()->fixtureItem(dimmerB.instance), nullptr);
+    EXPECT_TRUE(within([&] { return channel(universe, int(startOf[dimmerB.fixture])) == 0; }));
+    undo();
+    EXPECT_NE(engine()->planScene()->fixtureItem(dimmerB.instance), nullptr);
+    expectPlaying({dimmer(dimmerA, 100), dimmer(dimmerB, 50), red(colourA)}, "deletion in the editor undone",
+                  false);
+    redo();
+    editor->commitAction()->trigger();
+    flushQueuedCalls(engine()->stateMachine());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor->currentScene(), Archive::INVALID_OBJECT);
+    EXPECT_FALSE(Archive::getObject<Fixture>(dimmerB.fixture, db).isValid());
+    undo();
+    EXPECT_TRUE(Archive::getObject<Fixture>(dimmerB.fixture, db).isValid())
+        << "the committed edit undoes whole";
+    PlaybackAPI::startScene(hallScene, 0, PlaybackAPI::currentTime());
+    expectPlaying({dimmer(dimmerA, 100), dimmer(dimmerB, 50), red(colourA)}, "committed deletion undone");
+    expectStoppedToEditLook("the open scene's fixture deleted and undone", editLook);
+}
+
+TEST_F(EditingWhileSimulated, AddingFixturesChangingModelsAndPatchWhilePlaying)
+{
+    play({hallScene, foyerScene});
+    const std::vector<Expect> playing = {dimmer(dimmerA, 100), dimmer(dimmerB, 50), red(colourA),
+                                         dimmer(dimmerF, 100), blue(colourF)};
+    expectPlaying(playing, "playing");
+
+    // A new fixture: drawn dark (no scene has it), the others keep playing.
+    const auto added = addFixtures(dimmerKey, hall, {{400, 300}});
+    ASSERT_EQ(added.size(), 1u);
+    std::vector<Expect> withNew = playing;
+    withNew.push_back(dimmer(added[0], 0));
+    expectPlaying(withNew, "fixture added");
+    undo();
+    EXPECT_EQ(engine()->planScene()->fixtureItem(added[0].instance), nullptr);
+    expectPlaying(playing, "fixture added and undone");
+    redo();
+    expectPlaying(withNew, "fixture added again");
+    undo();
+
+    // A dimmer becomes a colour fixture: the scene has no colour levels for
+    // it, so it goes dark, and with more channels it leaves the patch, the
+    // neighbour's channels untouched; undo brings its level back.
+    const int dimmerAt = int(startOf[dimmerF.fixture]), colourAt = int(startOf[colourF.fixture]);
+    EXPECT_TRUE(within([&] { return channel(universe, dimmerAt) == 0xFF; })) << channel(universe, dimmerAt);
+    ASSERT_TRUE(push(std::make_unique<ChangeFixtureTypeCommand>(dimmerF.fixture, colourKey, engine())));
+    EXPECT_TRUE(within([&] { return channel(universe, dimmerAt) == 0; })) << channel(universe, dimmerAt);
+    for (int c = 0; c < 6; ++c)
+        EXPECT_EQ(channel(universe, colourAt + c), c < 4 ? 0xFF : 0) << "the neighbour's channel " << c;
+    Placed changed = dimmerF;
+    changed.element = elementOf(dimmerF.fixture);
+    expectPlaying(
+        {dimmer(dimmerA, 100), dimmer(dimmerB, 50), red(colourA), dark(changed, true), blue(colourF)},
+        "model changed");
+    stopAndPlayAgain("model changed", {hallScene, foyerScene});
+    undo();
+    expectPlaying(playing, "model change undone");
+    EXPECT_TRUE(within([&] { return channel(universe, dimmerAt) == 0xFF; })) << channel(universe, dimmerAt);
+    redo();
+    undo();
+    expectPlaying(playing, "model change redone and undone");
+
+    // Unpatched: the plan still shows the level (the simulation plays
+    // fixtures, not channels), the channels go dark.
+    const int at = int(startOf[dimmerB.fixture]);
+    PatchRecordContainer records;
+    records.patchFixture(dimmerB.fixture, 0, quint32(universe), quint32(at));
+    ASSERT_TRUE(push(std::make_unique<UnpatchFixturesCommand>(records, engine())));
+    EXPECT_TRUE(within([&] { return channel(universe, at) == 0; })) << channel(universe, at);
+    expectPlaying(playing, "unpatched");
+    stopAndPlayAgain("unpatched", {hallScene, foyerScene});
+    expectPlaying(playing, "unpatched, played again");
+    undo();
+    EXPECT_TRUE(within([&] { return channel(universe, at) == 0x80; })) << channel(universe, at);
+    redo();
+    EXPECT_TRUE(within([&] { return channel(universe, at) == 0; })) << channel(universe, at);
+
+    // Its patch dragged to other channels, as the patch view moves it.
+    PatchRecordContainer old;
+    old.patchFixture(dimmerB.fixture, 0, quint32(universe), quint32(at));
+    PatchRecordContainer moved;
+    moved.patchFixture(dimmerB.fixture, 0, quint32(universe), 400);
+    ASSERT_TRUE(push(std::make_unique<PatchFixturesCommand>(moved, old, engine(), nullptr)));
+    EXPECT_TRUE(within([&] { return channel(universe, 400) == 0x80 && channel(universe, at) == 0; }))
+        << channel(universe, 400) << " " << channel(universe, at);
+    expectPlaying(playing, "patch moved");
+    stopAndPlayAgain("patch moved", {hallScene, foyerScene});
+    undo();
+    EXPECT_TRUE(within([&] { return channel(universe, 400) == 0 && channel(universe, at) == 0x80; }))
+        << channel(universe, 400) << " " << channel(universe, at);
+    redo();
+    EXPECT_TRUE(within([&] { return channel(universe, 400) == 0x80; })) << channel(universe, 400);
+    undo();
+
+    // A fixture drawn into the patch, then placed from the patch onto a
+    // placed dimmer: its channels now carry that dimmer's level.
+    auto create = std::make_unique<CreateAndPatchFixturesCommand>(dimmerKey, 1, quint32(universe), 450,
+                                                                  PatchRecordContainer(), engine(), nullptr);
+    CreateAndPatchFixturesCommand *created = create.get();
+    ASSERT_TRUE(push(std::move(create)));
+    ASSERT_EQ(created->createdFixtures().size(), 1u);
+    const quint32 unplaced = created->createdFixtures().front();
+    EXPECT_TRUE(within([&] { return channel(universe, 450) == 0; })) << channel(universe, 450);
+    ASSERT_TRUE(push(std::make_unique<MovePatchToFixtureCommand>(unplaced, dimmerB.fixture, engine())));
+    EXPECT_FALSE(Archive::getObject<Fixture>(unplaced, db).isValid());
+    EXPECT_TRUE(within([&] { return channel(universe, 450) == 0x80 && channel(universe, at) == 0x80; }))
+        << channel(universe, 450) << " " << channel(universe, at);
+    expectPlaying(playing, "patch placed onto a fixture");
+    undo();
+    EXPECT_TRUE(within([&] { return channel(universe, 450) == 0; })) << channel(universe, 450);
+    redo();
+    EXPECT_TRUE(within([&] { return channel(universe, 450) == 0x80; })) << channel(universe, 450);
+    undo();
+    undo();
+    EXPECT_FALSE(Archive::getObject<Fixture>(unplaced, db).isValid());
+    expectPlaying(playing, "patch edits undone");
+    expectStoppedToEditLook("fixtures added, models changed, patch edited and undone", editLook);
+}
+
+TEST_F(EditingWhileSimulated, EditingThePlayingScene)
+{
+    play({hallScene});
+    const std::vector<Expect> playing = {dimmer(dimmerA, 100), dimmer(dimmerB, 50), red(colourA)};
+    expectPlaying(playing, "playing");
+
+    // Its levels, through the scene editor, committed as one step.
+    SceneEditor *editor = engine()->sceneEditor();
+    editor->editScene(hallScene);
+    flushQueuedCalls(engine()->stateMachine());
+    ASSERT_EQ(editor->currentScene(), hallScene);
+    Editor *live = Editor::instance();
+    ASSERT_NE(live, nullptr);
+    Look edited;
+    edited.appendElement(level(dimmerA.element, Intensity, 0x8000));
+    edited.appendElement(level(dimmerB.element, Intensity, 0xFFFF));
+    edited.appendElement(level(colourA.element, Cyan, 0xFFFF));
+    edited.appendElement(level(colourA.element, Magenta, 0xFFFF));
+    edited.appendElement(level(colourA.element, Yellow, 0));
+    live->loadEditFromLook(edited);
+    emit live->lookModified(1);
+    editor->commitAction()->trigger();
+    flushQueuedCalls(engine()->stateMachine());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(editor->currentScene(), Archive::INVALID_OBJECT);
+    const std::vector<Expect> after = {dimmer(dimmerA, 50), dimmer(dimmerB, 100), blue(colourA)};
+    PlaybackAPI::startScene(hallScene, 0, PlaybackAPI::currentTime());
+    expectPlaying(after, "levels edited");
+    stopAndPlayAgain("levels edited", {hallScene});
+    expectPlaying(after, "levels edited, played again");
+    undo();
+    PlaybackAPI::startScene(hallScene, 0, PlaybackAPI::currentTime());
+    expectPlaying(playing, "level edit undone");
+    redo();
+    PlaybackAPI::startScene(hallScene, 0, PlaybackAPI::currentTime());
+    expectPlaying(after, "level edit redone");
+    undo();
+    PlaybackAPI::startScene(hallScene, 0, PlaybackAPI::currentTime());
+    expectPlaying(playing, "level edit undone again");
+
+    // Its timing, while it plays: the levels stay.
+    ASSERT_TRUE(push(std::make_unique<SetSceneFadeTimeCommand>(bitsOf({quint32(hallScene)}),
+                                                               std::chrono::milliseconds(4000))));
+    expectPlaying(playing, "fade time set");
+    EXPECT_EQ(Archive::getObject<StaticScene>(contentOf(hallScene), db)->look.fadeTime(), 400);
+    undo();
+    redo();
+    undo();
+    expectPlaying(playing, "fade time undone");
+
+    // Renamed while it plays.
+    push(std::make_unique<SetPropertyCommand<Scene, QString, const QString &>>(
+        QStringLiteral("Set Scene Name"), std::vector<ObjectId>{hallScene}, QStringLiteral("Evening"),
+        &Scene::setName, [](const Scene &s) { return s.name(); }, true, -1));
+    EXPECT_EQ(Archive::getObject<Scene>(hallScene, db)->name(), QStringLiteral("Evening"));
+    expectPlaying(playing, "renamed");
+    undo();
+    redo();
+    expectPlaying(playing, "rename redone");
+    undo();
+
+    // Deleted while it plays: nothing plays its fixtures any more; undo
+    // brings the scene back and it plays again when activated.
+    ASSERT_TRUE(push(std::make_unique<DeleteSceneCommand>(bitsOf({quint32(hallScene)}), engine())));
+    EXPECT_FALSE(Archive::getObject<Scene>(hallScene, db).isValid());
+    expectPlaying({dimmer(dimmerA, 0), dimmer(dimmerB, 0), dark(colourA, true)}, "playing scene deleted");
+    stopAndPlayAgain("playing scene deleted", {});
+    undo();
+    ASSERT_TRUE(Archive::getObject<Scene>(hallScene, db).isValid());
+    PlaybackAPI::startScene(hallScene, 0, PlaybackAPI::currentTime());
+    expectPlaying(playing, "scene deletion undone");
+    redo();
+    expectPlaying({dimmer(dimmerA, 0), dimmer(dimmerB, 0), dark(colourA, true)}, "scene deleted again");
+    undo();
+    PlaybackAPI::startScene(hallScene, 0, PlaybackAPI::currentTime());
+    expectPlaying(playing, "scene deletion undone again");
+
+    // The other kinds of scene, each deleted while it plays and back.
+    for (ObjectId scene : {dynamicScene, timelineScene}) {
+        PlaybackAPI::startScene(scene, 0, PlaybackAPI::currentTime());
+        within([] { return false; }, 200);
+        ASSERT_TRUE(push(std::make_unique<DeleteSceneCommand>(bitsOf({quint32(scene)}), engine())));
+        within([] { return false; }, 200);
+        undo();
+        redo();
+        undo();
+        ASSERT_TRUE(Archive::getObject<Scene>(scene, db).isValid());
+        PlaybackAPI::startScene(scene, 0, PlaybackAPI::currentTime());
+        within([] { return false; }, 200);
+        EXPECT_TRUE(simulating());
+    }
+    expectStoppedToEditLook("the playing scene edited and undone", editLook);
+}
+
+TEST_F(EditingWhileSimulated, SavingAndClosingWhileSimulated)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    play({hallScene, foyerScene});
+    const std::vector<Expect> playing = {dimmer(dimmerA, 100), dimmer(dimmerB, 50), red(colourA),
+                                         dimmer(dimmerF, 100), blue(colourF)};
+    expectPlaying(playing, "playing");
+
+    const QString first = folder.filePath(QStringLiteral("site.kmproj"));
+    {
+        AppTestSupport::ModalScript script;
+        script.pick(first);
+        app.saveProjectAsNew();
+        EXPECT_TRUE(script.finished());
+    }
+    EXPECT_EQ(app.projectPath(), first);
+    expectPlaying(playing, "saved as new while simulating");
+    app.setProjectModified(true);
+    EXPECT_TRUE(app.saveProject());
+    expectPlaying(playing, "saved while simulating");
+    expectStoppedToEditLook("saved while simulating", editLook);
+
+    // Closed while simulating; opened again, it starts in the edit look
+    // and plays as before.
+    play({hallScene});
+    app.setProjectModified(false);
+    EXPECT_TRUE(app.closeProject());
+    EXPECT_FALSE(app.project() && app.project()->dbId() >= 0);
+    ASSERT_TRUE(app.openProjectFile(first));
+    db = Archive::currentDatabaseId();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(simulating());
+    EXPECT_EQ(plan(), editLook) << "a project opened after one closed while simulating";
+    play({hallScene, foyerScene});
+    expectPlaying(playing, "playing after reopening");
+    expectStoppedToEditLook("reopened", editLook);
+}
+
+// The scene editor holds a scene while the scene itself, or its whole
+// space, is deleted through the scene page or the space page.
+TEST_F(EditingWhileSimulated, TheOpenSceneOrItsSpaceDeletedUnderTheEditor)
+{
+    play({hallScene, foyerScene});
+    SceneEditor *editor = engine()->sceneEditor();
+    struct Row
+    {
+        const char *name;
+        std::function<std::unique_ptr<ArchiveCommand>()> command;
+    };
+    const std::vector<Row> rows = {
+        {"the open scene deleted",
+         [&] { return std::make_unique<DeleteSceneCommand>(bitsOf({quint32(foyerScene)}), engine()); }},
+        {"the open scene's space deleted",
+         [&] { return std::make_unique<DeleteSpacesCommand>(bitsOf({quint32(foyer)}), engine()); }},
+    };
+    for (const Row &row : rows) {
+        editor->editScene(foyerScene);
+        flushQueuedCalls(engine()->stateMachine());
+        ASSERT_EQ(editor->currentScene(), foyerScene) << row.name;
+        ASSERT_TRUE(push(row.command())) << row.name;
+        flushQueuedCalls(engine()->stateMachine());
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(Archive::getObject<Scene>(foyerScene, db).isValid()) << row.name;
+        // Leaving the editor, whichever way it is still open, keeps the
+        // deletion as one step that undoes whole.
+        if (editor->currentScene() != Archive::INVALID_OBJECT) {
+            editor->commitAction()->trigger();
+            flushQueuedCalls(engine()->stateMachine());
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(editor->currentScene(), Archive::INVALID_OBJECT) << row.name;
+        EXPECT_FALSE(Archive::getObject<Scene>(foyerScene, db).isValid()) << row.name;
+        undo();
+        flushQueuedCalls(engine()->stateMachine());
+        EXPECT_TRUE(Archive::getObject<Scene>(foyerScene, db).isValid()) << row.name;
+        EXPECT_TRUE(Archive::getObject<Space>(foyer, db).isValid()) << row.name;
+        redo();
+        undo();
+        if (!simulating())
+            play({});
+        PlaybackAPI::startScene(hallScene, 0, PlaybackAPI::currentTime());
+        PlaybackAPI::startScene(foyerScene, 0, PlaybackAPI::currentTime());
+        expectPlaying(
+            {dimmer(dimmerA, 100), dimmer(dimmerB, 50), red(colourA), dimmer(dimmerF, 100), blue(colourF)},
+            row.name);
+    }
+    expectStoppedToEditLook("the open scene and its space deleted and undone", editLook);
+}
+
+// Closing the project while the scene editor holds the playing scene.
+TEST_F(EditingWhileSimulated, ClosingWhileTheSceneEditorHoldsThePlayingScene)
+{
+    play({hallScene});
+    SceneEditor *editor = engine()->sceneEditor();
+    editor->editScene(hallScene);
+    flushQueuedCalls(engine()->stateMachine());
+    ASSERT_EQ(editor->currentScene(), hallScene);
+    ASSERT_TRUE(push(std::make_unique<DeleteFixturesCommand>(bitsOf({dimmerB.fixture}), engine())));
+    app.setProjectModified(false);
+    {
+        AppTestSupport::ModalScript script;
+        script.click(QStringLiteral("Discard"));
+        EXPECT_TRUE(app.closeProject());
+        for (const auto &seen : script.seen)
+            EXPECT_EQ(seen.title, QStringLiteral("Unsaved changes")) << seen.text.toStdString();
+    }
+    EXPECT_EQ(editor->currentScene(), Archive::INVALID_OBJECT);
+    EXPECT_FALSE(app.project() && app.project()->dbId() >= 0);
+    EXPECT_TRUE(engine()->simulationController()->stateMachine().isStopped()) << "after the close";
+    ASSERT_TRUE(app.newProject());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(simulating()) << "a new project opens in the edit look";
+    EXPECT_TRUE(engine()->simulationController()->stateMachine().isStopped()) << "and stopped";
+    EXPECT_EQ(editor->currentScene(), Archive::INVALID_OBJECT);
+}
+
+} // namespace editing_while_simulated
