@@ -9,17 +9,6 @@
 #include <cmath>
 #include <random>
 
-int Lkel::decodeTime(quint16 n)
-{
-    if (n & 0x8000)
-        return (n & 0x7FFF) * 1000 + 1728090;
-    if (n & 0x4000)
-        return (n & 0x3FFF) * 100 + 90090;
-    if (n & 0x2000)
-        return (n & 0x1FFF) * 10 + 8190;
-    return n & 0x1FFF;
-}
-
 quint16 Lkel::encodeTime(int t)
 {
     if (t < 0)
@@ -33,80 +22,6 @@ quint16 Lkel::encodeTime(int t)
     if (t < 34496090)
         return quint16(0x8000 | ((t - 1728090) / 1000));
     return 0xFFFF;
-}
-
-quint16 Lkel::getValue() const
-{
-    TARNIX_TRAP(getType() == LKEL_REFERENCE || getType() == LKEL_FRAME_REF || getType() == LKEL_SEQUENCE_REF ||
-                getType() == LKEL_FLICKER_COLOUR);
-    return rawValue();
-}
-
-quint16 Lkel::getReferenceId() const
-{
-    TARNIX_ASSERT(getType() == LKEL_REFERENCE);
-    return rawValue();
-}
-
-quint16 Lkel::getFrameRefId() const
-{
-    TARNIX_ASSERT(getType() == LKEL_FRAME_REF);
-    return rawValue();
-}
-
-quint16 Lkel::getSequenceRefId() const
-{
-    TARNIX_ASSERT(getType() == LKEL_SEQUENCE_REF || getType() == LKEL_FLICKER_COLOUR);
-    return rawValue();
-}
-
-quint64 Lkel::scaled(quint32 mantissa) const
-{
-    quint64 value = mantissa;
-    for (quint32 e = field(2, 13, 3); e > 0; --e)
-        value *= 10;
-    return value;
-}
-
-quint64 Lkel::getScaledValue() const
-{
-    return scaled(field(2, 20, 12));
-}
-
-quint64 Lkel::getPrimaryScaled() const
-{
-    if (usesPlainWordThree())
-        return getScaledValue();
-    if (getType() == LKEL_SEQUENCE_REF)
-        return field(3, 20, 12);
-    return scaled(field(3, 20, 12));
-}
-
-quint64 Lkel::getSecondaryScaled() const
-{
-    return usesPlainWordThree() ? 0 : scaled(field(3, 8, 12));
-}
-
-quint8 Lkel::getSmallField() const
-{
-    return usesPlainWordThree() ? 0 : quint8(field(2, 5, 3));
-}
-
-quint8 Lkel::getNibble() const
-{
-    return usesPlainWordThree() ? 0 : quint8(field(1, 12, 4));
-}
-
-quint8 Lkel::getFiveBitField() const
-{
-    return packsParamInNibbles() ? 0 : quint8(field(2, 8, 5));
-}
-
-quint8 Lkel::getParam() const
-{
-    if (packsParamInNibbles())
-        return quint8(field(2, 16, 4) | field(1, 12, 4) << 4);
-    return quint8(field(3, 0, 8));
 }
 
 void Lkel::setParam(quint32 param)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tarnix_core/util/debug.h"
+
 #include <QVector>
 #include <QtGlobal>
 
@@ -35,7 +37,16 @@ public:
     }
 
     // Compact times: four bands of resolution in 16 bits, hundredths of a second.
-    static int decodeTime(quint16 code);
+    static int decodeTime(quint16 n)
+    {
+        if (n & 0x8000)
+            return (n & 0x7FFF) * 1000 + 1728090;
+        if (n & 0x4000)
+            return (n & 0x3FFF) * 100 + 90090;
+        if (n & 0x2000)
+            return (n & 0x1FFF) * 10 + 8190;
+        return n & 0x1FFF;
+    }
     static quint16 encodeTime(int time);
 
     void clear() { m_words.fill(0); }
@@ -65,20 +76,51 @@ public:
 
     // The level or parameter value; the reference types keep an id there and
     // must be read through their own accessors.
-    quint16 getValue() const;
-    quint16 getReferenceId() const;
-    quint16 getFrameRefId() const;
-    quint16 getSequenceRefId() const;
+    // Inline, with the other getters: a look's build reads them for each of
+    // its thousands of elements.
+    quint16 getValue() const
+    {
+        TARNIX_TRAP(getType() == LKEL_REFERENCE || getType() == LKEL_FRAME_REF || getType() == LKEL_SEQUENCE_REF ||
+                    getType() == LKEL_FLICKER_COLOUR);
+        return rawValue();
+    }
+    quint16 getReferenceId() const
+    {
+        TARNIX_ASSERT(getType() == LKEL_REFERENCE);
+        return rawValue();
+    }
+    quint16 getFrameRefId() const
+    {
+        TARNIX_ASSERT(getType() == LKEL_FRAME_REF);
+        return rawValue();
+    }
+    quint16 getSequenceRefId() const
+    {
+        TARNIX_ASSERT(getType() == LKEL_SEQUENCE_REF || getType() == LKEL_FLICKER_COLOUR);
+        return rawValue();
+    }
 
     // Mantissas times ten to the shared exponent; 64 bits, as a 12-bit
     // mantissa with exponent 7 exceeds 32.
-    quint64 getScaledValue() const;
-    quint64 getPrimaryScaled() const;
-    quint64 getSecondaryScaled() const;
-    quint8 getSmallField() const;
-    quint8 getNibble() const;
-    quint8 getFiveBitField() const;
-    quint8 getParam() const;
+    quint64 getScaledValue() const { return scaled(field(2, 20, 12)); }
+    quint64 getPrimaryScaled() const
+    {
+        if (usesPlainWordThree())
+            return getScaledValue();
+        if (getType() == LKEL_SEQUENCE_REF)
+            return field(3, 20, 12);
+        return scaled(field(3, 20, 12));
+    }
+    quint64 getSecondaryScaled() const { return usesPlainWordThree() ? 0 : scaled(field(3, 8, 12)); }
+    quint8 getSmallField() const { return usesPlainWordThree() ? 0 : quint8(field(2, 5, 3)); }
+    quint8 getNibble() const { return usesPlainWordThree() ? 0 : quint8(field(1, 12, 4)); }
+    quint8 getFiveBitField() const { return packsParamInNibbles() ? 0 : quint8(field(2, 8, 5)); }
+    quint8 getParam() const
+    {
+        if (packsParamInNibbles())
+            return quint8(field(2, 16, 4) | field(1, 12, 4) << 4);
+        return quint8(field(3, 0, 8));
+    }
     void setParam(quint32 param);
     // Stores the values as 12-bit mantissas with one decimal exponent; the
     // parameter byte is kept.
@@ -132,7 +174,12 @@ private:
         return type == 6 || type == 9 || type == 10;
     }
     bool packsParamInNibbles() const { return getType() == 9 || getType() == 10; }
-    quint64 scaled(quint32 mantissa) const;
+    // The exponent has three bits: a table of its eight powers.
+    quint64 scaled(quint32 mantissa) const
+    {
+        static constexpr quint64 POWERS[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+        return quint64(mantissa) * POWERS[field(2, 13, 3)];
+    }
 
     quint32 field(int word, int shift, int width) const
     {

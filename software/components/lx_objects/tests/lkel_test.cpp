@@ -186,6 +186,20 @@ TEST(Lkel, ScaledValuesByType)
     }
 }
 
+TEST(Lkel, EveryExponentScalesByItsPowerOfTen)
+{
+    // Exponent 7 needs more than 32 bits in: read from a stream below.
+    quint64 power = 1;
+    for (quint32 exponent = 0; exponent <= 6; ++exponent, power *= 10) {
+        Lkel e = ofType(0);
+        e.setScaledValues(quint32(4095 * power), quint32(1234 * power), quint32(17 * power));
+        ASSERT_EQ((e.word(2) >> 13) & 7, exponent);
+        EXPECT_EQ(e.getScaledValue(), 4095 * power) << exponent;
+        EXPECT_EQ(e.getSecondaryScaled(), 1234 * power) << exponent;
+        EXPECT_EQ(e.getPrimaryScaled(), 17 * power) << exponent;
+    }
+}
+
 TEST(Lkel, ScaledValuesBeyond32Bits)
 {
     // Mantissas of 4095 with exponent 7 from a stream.
