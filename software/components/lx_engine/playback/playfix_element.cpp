@@ -360,6 +360,8 @@ void PlayFixElement::addParam(uint32_t functionId, const Parameter &parameter, c
 
 void PlayFixElement::rebuildFrameOrder()
 {
+    // Until prepareFrames looks at the new order.
+    m_steadyPixel = false;
     m_frameOrder.clear();
     m_frameOrder.reserve(m_params.size());
     for (const auto &entry : m_params) {
@@ -402,6 +404,8 @@ void PlayFixElement::prepareLinear()
         if (entry.kind == FrameKind::Plain)
             linear = linear && entry.param->frameLinear();
     m_steadyLinear = linear;
+    m_steadyPixel = linear && m_steadyShape && !m_frameOrder.empty() &&
+                    m_frameOrder.front().kind == FrameKind::Intensity;
 }
 
 void PlayFixElement::applyPanTilt(const Fixture &fixture)

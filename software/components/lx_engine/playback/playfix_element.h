@@ -313,6 +313,10 @@ private:
     bool m_steadyShape = false;
     // Every plain channel's output is its clamped sum: tested once per frame.
     bool m_steadyLinear = false;
+    // The steady shape with a real intensity first and every other channel
+    // linear, the common pixel: one test instead of the three the frame
+    // would make.
+    bool m_steadyPixel = false;
     // A subclass's frame does more than compute's: the engine always calls
     // its compute.
     bool m_directFrame = false;
@@ -355,6 +359,12 @@ inline void PlayFixElement::refreshSteady()
     // are plain.
     const FrameParam *entry = m_frameOrder.data();
     const FrameParam *const end = entry + m_frameOrder.size();
+    if (__builtin_expect(m_steadyPixel, 1)) {
+        static_cast<IntensityPlayParam *>(entry->param)->refreshSteadyIntensity(*this);
+        for (++entry; entry != end; ++entry)
+            entry->param->refreshSteadyLinear(*this);
+        return;
+    }
     if (entry != end && entry->kind == FrameKind::Intensity) {
         static_cast<IntensityPlayParam *>(entry->param)->refreshSteadyIntensity(*this);
         ++entry;

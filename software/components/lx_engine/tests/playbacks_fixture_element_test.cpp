@@ -463,6 +463,50 @@ TEST_F(PlaybacksSteadyFrame, FramesWithoutTheHookGiveTheOutputsOfFramesWithIt)
     }
 }
 
+// A pixel's steady frame (intensity first, linear colours) tests its form
+// once per frame: inverting a colour after frames ran, and back, takes the
+// element out of that form and into it again.
+TEST_F(PlaybacksSteadyFrame, AnInversionAfterFramesRanChangesThePixelsFrame)
+{
+    const std::vector<PlaybacksFixParam> params{{0, 0, false}, {1, 0, false}, {2, 0, false}, {3, 0, false}};
+    std::unique_ptr<PlayFixElement> steady = elementWith(params, 0);
+    std::unique_ptr<PlayFixElement> full = elementWith(params, 0);
+    pb.setVideoTime(50);
+    for (PlayFixElement *e : {steady.get(), full.get()})
+        for (const SteadyLevel &l : {SteadyLevel{0, 200, 0}, SteadyLevel{1, 250, 0}, SteadyLevel{2, 10, 0},
+                                     SteadyLevel{3, 128, 40}})
+            give<unsigned char>(*e, l.function, l.value, l.fxAmplitude);
+    std::vector<uint32_t> reported;
+    const auto frames = [&](int32_t from, const char *stage) {
+        for (int32_t t = from; t < from + 40; t += 7) {
+            driver->runFrame(uint64_t(t) * 10);
+            pb.setTime(t);
+            pb.setVideoTime(50 + t);
+            setParamChangeHook(nullptr, nullptr);
+            // This thread's batches: the engine's frame plays its own.
+            PlayBatches::runFrame();
+            steady->compute();
+            setParamChangeHook(playbacksHook, &reported);
+            full->compute();
+            setParamChangeHook(nullptr, nullptr);
+            for (uint32_t f = 0; f < 4; ++f)
+                EXPECT_EQ(steady->param(f)->output(), full->param(f)->output())
+                    << stage << ": function " << f << " at " << t;
+        }
+    };
+    frames(0, "linear");
+    EXPECT_EQ(steady->param(2)->output(), 10);
+    EXPECT_EQ(PlayBatches::memberCount(), size_t(3)) << "the intensity and the levels without effects";
+    for (PlayFixElement *e : {steady.get(), full.get()})
+        e->param(2)->setInverted(true);
+    frames(40, "inverted");
+    EXPECT_EQ(steady->param(2)->output(), 255 - 10) << "the inverted level, not the batch's";
+    for (PlayFixElement *e : {steady.get(), full.get()})
+        e->param(2)->setInverted(false);
+    frames(80, "linear again");
+    EXPECT_EQ(steady->param(2)->output(), 10);
+}
+
 // The steady frame reads constants taken from the description: an update
 // that dims a kept channel changes them too.
 TEST_F(PlaybacksSteadyFrame, AKeptChannelTakesItsUpdatedDescription)
