@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
+#include <QString>
 #include <QStringList>
 
 #include <atomic>
@@ -33,11 +35,18 @@ public:
     // Nothing fills it; it is handed over empty.
     const QStringList& outputLog() const { return m_outputLog; }
 
+    // Removes the dump file the watched process prepared for a crash it never had: a process
+    // ended by a signal it does not report (a kill, the end of the session) leaves it empty.
+    void removeUnusedFallbackDump();
+
 public slots:
     void doExitCheck();
 
 private:
     int32_t m_processId = 0;
+    QString m_folder;
+    // The last time the process was seen running: a file made after it may be another process's.
+    QDateTime m_lastSeenRunning;
     QTimer* m_exitCheckTimer = nullptr;
     QStringList m_outputLog;
     std::atomic<bool> m_dumpRequested{false};

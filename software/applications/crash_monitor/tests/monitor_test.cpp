@@ -1,4 +1,5 @@
 #include "crash_monitor/crash_hand_over.h"
+#include "crash_monitor/crash_monitor.h"
 #include "crash_monitor/crash_monitor_application.h"
 #include "minidump_reader.h"
 
@@ -241,6 +242,36 @@ TEST(CrashMonitorProgram, EndsWithTheWatchedProcessWhenItExitsCleanly)
         << tail.join(QLatin1Char('|')).toStdString();
     // No dump, and the hand-over socket went with the monitor.
     EXPECT_TRUE(QDir(home.crashFolder()).entryList(QDir::Files | QDir::System).isEmpty());
+}
+
+// A process ended by a signal its crash handler does not take (a kill, the end of the session)
+// leaves the dump file it prepared empty: the monitor clears it away when it ends.
+TEST(CrashMonitorProgram, ClearsTheUnusedDumpFileOfAProcessEndedFromOutside)
+{
+    for (const int signal : {SIGTERM, SIGKILL, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        MonitorTestHome home;
+        const QString folder = home.installMonitor(QStringLiteral("echo connected\n"));
+        QProcess crasher;
+        crasher.setProcessEnvironment(home.environment);
+        crasher.start(MONITOR_BINARY_DIR + QStringLiteral("/crash_monitor_crasher"),
+                      {QStringLiteral("wait"), folder, QStringLiteral("TirnelLumekCrashServices")});
+        ASSERT_TRUE(crasher.waitForReadyRead(30000));
+        EXPECT_EQ(crasher.readLine(), QByteArray("registered 1\n"));
+        const QString prepared = QStringLiteral("%1-").arg(crasher.processId());
+        EXPECT_EQ(QDir(home.crashFolder()).entryList({prepared + QStringLiteral("*.dmp")}, QDir::Files).size(), 1);
+        // Past the monitor's first look at the process.
+        QThread::msleep(2 * CrashMonitor::EXIT_CHECK_INTERVAL_MS + 500);
+        ::kill(pid_t(crasher.processId()), signal);
+        ASSERT_TRUE(crasher.waitForFinished(10000));
+        ASSERT_TRUE(home.waitForLogLine(QStringLiteral("Exited"), 20000));
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 5000 && !QDir(home.crashFolder()).entryList(QDir::Files | QDir::System).isEmpty())
+            QThread::msleep(50);
+        EXPECT_TRUE(QDir(home.crashFolder()).entryList(QDir::Files | QDir::System).isEmpty())
+            << QDir(home.crashFolder()).entryList(QDir::Files | QDir::System).join(QLatin1Char(' ')).toStdString();
+    }
 }
 
 TEST(CrashMonitorProgram, WritesTheDumpOfACrashAndHandsItToTheReporter)

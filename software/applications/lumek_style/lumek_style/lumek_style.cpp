@@ -764,6 +764,25 @@ QRect LumekStyle::scrollBarSubControlRect(const QStyleOptionComplex* option, Sub
     return visualRect(bar->direction, bar->rect, rect);
 }
 
+QRect LumekStyle::groupBoxSubControlRect(const QStyleOptionComplex* option, SubControl subControl,
+                                         const QWidget* widget) const
+{
+    QRect rect = QProxyStyle::subControlRect(CC_GroupBox, option, subControl, widget);
+    const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
+    if (subControl != SC_GroupBoxLabel || !box || box->text.isEmpty())
+        return rect;
+    // Fusion sizes the title by its ink, which with hinted fonts is narrower than the advance
+    // the text is drawn with: the end of the title would be cut off.
+    const int needed = box->fontMetrics.size(Qt::TextShowMnemonic, box->text).width() + 2;
+    if (rect.width() >= needed)
+        return rect;
+    if (box->direction == Qt::RightToLeft)
+        rect.setLeft(std::max(option->rect.left(), rect.right() + 1 - needed));
+    else
+        rect.setRight(std::min(option->rect.right(), rect.left() + needed - 1));
+    return rect;
+}
+
 QRect LumekStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl subControl,
                                  const QWidget* widget) const
 {
@@ -804,6 +823,7 @@ QRect LumekStyle::subControlRect(ComplexControl control, const QStyleOptionCompl
         }
         break;
     case CC_ScrollBar: return scrollBarSubControlRect(option, subControl, widget);
+    case CC_GroupBox: return groupBoxSubControlRect(option, subControl, widget);
     default: return QProxyStyle::subControlRect(control, option, subControl, widget);
     }
     if (rect.isNull())

@@ -188,6 +188,8 @@ private:
     void drawProgressChunk(const QStyleOption* option, QPainter* painter) const;
     void drawComboBoxLabel(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
     void drawSpinBox(const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const;
+    QRect groupBoxSubControlRect(const QStyleOptionComplex* option, SubControl subControl,
+                                 const QWidget* widget) const;
     QRect scrollBarSubControlRect(const QStyleOptionComplex* option, SubControl subControl,
                                   const QWidget* widget) const;
     QColor themeColour(QPalette::ColorRole role, const QStyleOption* option) const;

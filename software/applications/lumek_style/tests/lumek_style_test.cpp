@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QProgressBar>
@@ -259,6 +260,47 @@ TEST(LumekStyle, MetricsRectanglesAndHints)
 
     EXPECT_EQ(style->standardIcon(QStyle::SP_ArrowUp).availableSizes(), QList<QSize>{QSize(16, 16)})
         << "device pixel ratio 1 without a widget";
+}
+
+// The title of a group box is drawn at its advance width; a label rectangle narrower than that
+// cuts its end off (as the ink-sized rectangle of the base style does with hinted fonts, or
+// with a title that ends in white space).
+TEST(LumekStyle, GroupBoxTitlesGetTheirWholeWidth)
+{
+    installTheme("light");
+    struct Box : QGroupBox
+    {
+        using QGroupBox::QGroupBox;
+        using QGroupBox::initStyleOption;
+    };
+    const struct
+    {
+        const char* title;
+        bool checkable;
+        Qt::LayoutDirection direction;
+    } cases[] = {
+        {"Tell Tirnel about this crash so we can fix it", true, Qt::LeftToRight},
+        {"Tell Tirnel about this crash so we can fix it ", true, Qt::LeftToRight},
+        {"Options   ", false, Qt::LeftToRight},
+        {"Options   ", true, Qt::RightToLeft},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        Box box(QString::fromLatin1(c.title));
+        box.setFlat(true);
+        box.setCheckable(c.checkable);
+        box.setLayoutDirection(c.direction);
+        box.resize(500, 200);
+        QStyleOptionGroupBox option;
+        box.initStyleOption(&option);
+        const QRect label = box.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, &box);
+        EXPECT_GE(label.width(), box.fontMetrics().horizontalAdvance(box.title()));
+        EXPECT_TRUE(box.rect().contains(label)) << label.x() << "," << label.width();
+        if (c.checkable) {
+            const QRect check = box.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxCheckBox, &box);
+            EXPECT_FALSE(check.intersects(label));
+        }
+    }
 }
 
 TEST(LumekStyle, DrawsPillsButtonsAndChecksAtKnownPixels)

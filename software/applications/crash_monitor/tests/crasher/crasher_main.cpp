@@ -95,7 +95,12 @@ int main(int argc, char** argv)
     std::vector<std::thread> threads;
     for (int i = 0; i < 2; ++i)
         threads.emplace_back(crasherIdle);
-    if (mode == "exit") {
+    if (mode == "wait") {
+        // Until the caller closes our input, or ends us.
+        while (std::getchar() != EOF) {
+        }
+    }
+    if (mode == "exit" || mode == "wait") {
         g_stop = true;
         for (std::thread& t : threads)
             t.join();

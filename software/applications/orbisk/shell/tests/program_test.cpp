@@ -32,6 +32,9 @@
 #include "hardware/controller_network/net_message.h"
 
 #include "found_node.h"
+#include "network_namespace.h"
+
+#include "crash_monitor/tests/minidump_reader.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -47,7 +50,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <functional>
@@ -720,4 +725,223 @@ TEST(OrbiskProgram, TheFlavourOfTheCommandLineNamesTheSavedProject)
         EXPECT_EQ(saved.left(4), "Wrel") << what;
         EXPECT_EQ(int(quint8(saved.at(28))), c.code) << what;
     }
+}
+
+namespace {
+
+const QString CRASH_SERVICES = QStringLiteral("TirnelLumekCrashServices");
+
+// The folder the crash tools share for one private home of ProgramRun.
+QString programCrashFolder(const QString &home)
+{
+    return home + QStringLiteral("/run/") + CRASH_SERVICES;
+}
+
+// The thread of that name in the process, 0 when it has none.
+qint64 programThreadNamed(qint64 pid, const QByteArray &name)
+{
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString &entry : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (TestSupport::readFile(tasks + QLatin1Char('/') + entry + QStringLiteral("/comm")).trimmed() == name)
+            return entry.toLongLong();
+    return 0;
+}
+
+// Runs the test again in a network namespace of its own, as the program probes the network.
+bool programInOwnNetwork()
+{
+    if (NetNamespace::insideNamespace())
+        return true;
+    NetNamespace::rerunInNamespace("ip link set lo up", "-n");
+    return false;
+}
+
+// The crashing program must meet its own crash handler, not the sanitizers'.
+void programLetCrashesThrough()
+{
+    qputenv("ASAN_OPTIONS", qgetenv("ASAN_OPTIONS") +
+                                ":handle_segv=0:handle_abort=0:handle_sigfpe=0:handle_sigbus=0:handle_sigill=0");
+}
+
+// Ends every process still running with one of the given command-line words sets.
+void programEndAll(const QList<QStringList> &wordSets)
+{
+    for (const QStringList &words : wordSets)
+        for (qint64 left : programProcessesWith(words))
+            ::kill(pid_t(left), SIGKILL);
+}
+
+} // namespace
+
+TEST(OrbiskProgramCrash, EachFaultIsDumpedWithItsThreadAndReportedWhileTheProjectStaysWhole)
+{
+    if (!programInOwnNetwork())
+        return;
+    programLetCrashesThrough();
+    ProgramXServer server;
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
+    QTemporaryDir home;
+    const QString path = home.path() + QStringLiteral("/show.kmproj");
+    programProjectFile(path, programPlanContent);
+    const QByteArray written = TestSupport::readFile(path);
+    ASSERT_FALSE(written.isEmpty());
+    const QString bin = ShellTest::binaryFolder();
+    const QString crashFolder = programCrashFolder(home.path());
+
+    const struct
+    {
+        const char *name;
+        int signal;
+        const char *thread; // empty: the main thread
+    } cases[] = {
+        {"segv", SIGSEGV, ""}, {"bus", SIGBUS, ""},   {"fpe", SIGFPE, ""},
+        {"ill", SIGILL, ""},   {"abort", SIGABRT, ""}, {"engine segv", SIGSEGV, "playback"},
+    };
+    bool shot = false;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Every start after the first opens the working folder a crash left locked, without a question.
+        ProgramRun run(bin + QStringLiteral("/tirnel_orbisk"), {path}, server.display(), home.path());
+        const unsigned long window = programWindowTitled(server.display(), QStringLiteral("show.kmproj - Orbisk"));
+        ASSERT_NE(window, 0u) << run.output().toStdString();
+        const qint64 pid = run.process.processId();
+        const QStringList monitorWords{bin + QStringLiteral("/tirnel_monitor"), QString::number(pid), CRASH_SERVICES};
+        ASSERT_TRUE(programWaitFor([&] { return programProcessesWith(monitorWords).size() == 1; }, 20000));
+        // Registered once the monitor's socket answers; the log says so.
+        ASSERT_TRUE(programWaitFor([&] { return run.output().contains(QStringLiteral("Registered with crash dump server")); },
+                                   20000))
+            << run.output().toStdString();
+        qint64 tid = pid;
+        if (*c.thread) {
+            programKeys(server.display(), window, QStringLiteral("shift+space"));
+            ASSERT_TRUE(programWaitFor([&] { return (tid = programThreadNamed(pid, c.thread)) != 0; }, 10000));
+            QThread::msleep(500);
+        }
+        ASSERT_EQ(::tgkill(pid_t(pid), pid_t(tid), c.signal), 0);
+        ASSERT_TRUE(run.finish(60000));
+        EXPECT_EQ(run.process.exitStatus(), QProcess::CrashExit);
+
+        // The reporter, started by the monitor with the crashed process and its hand-over.
+        const QString reporterProgram = bin + QStringLiteral("/tirnel_reporter");
+        const unsigned long reporter = programWindowTitled(server.display(), QStringLiteral("Crash Reporter"));
+        ASSERT_NE(reporter, 0u) << run.output().toStdString();
+        const QList<qint64> reporters = programProcessesWith({reporterProgram, QString::number(pid)});
+        ASSERT_EQ(reporters.size(), 1);
+        EXPECT_TRUE(programWaitFor([&] { return programProcessesWith(monitorWords).isEmpty(); }, 20000))
+            << "the monitor leaves once the reporter has taken over";
+
+        // One dump of this process, named after the crashing thread, for this user only.
+        const QStringList dumps = QDir(crashFolder).entryList({QStringLiteral("%1-*-%2.dmp").arg(pid).arg(tid)}, QDir::Files);
+        ASSERT_EQ(dumps.size(), 1) << QDir(crashFolder).entryList().join(QLatin1Char(' ')).toStdString();
+        const QString dumpPath = crashFolder + QLatin1Char('/') + dumps.first();
+        EXPECT_EQ(QFileInfo(dumpPath).permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+                  QFile::Permissions());
+        const MonitorTestMinidump dump(TestSupport::readFile(dumpPath));
+        ASSERT_TRUE(dump.valid);
+        EXPECT_EQ(dump.exception.threadId, uint32_t(tid));
+        EXPECT_EQ(dump.exception.code, uint32_t(c.signal));
+        EXPECT_GT(dump.threads.size(), 2u) << "every thread, not only the crashing one";
+        bool crashingThread = false;
+        for (const auto &thread : dump.threads)
+            crashingThread |= thread.id == uint32_t(tid) && !thread.stack.isEmpty();
+        EXPECT_TRUE(crashingThread);
+        const QString program = QFileInfo(bin + QStringLiteral("/tirnel_orbisk")).canonicalFilePath();
+        EXPECT_TRUE(std::any_of(dump.modules.begin(), dump.modules.end(),
+                                [&](const MonitorTestMinidump::Module &m) { return m.name == program; }));
+        const QByteArray misc = dump.streams.count(Os::Minidump::STREAM_MISC_INFO)
+                                    ? dump.streams.at(Os::Minidump::STREAM_MISC_INFO)
+                                    : QByteArray();
+        ASSERT_GE(misc.size(), 12);
+        uint32_t dumpedPid = 0;
+        std::memcpy(&dumpedPid, misc.constData() + 8, 4);
+        EXPECT_EQ(dumpedPid, uint32_t(pid));
+
+        // The hand-over is read and gone; the project file is as it was.
+        EXPECT_TRUE(programWaitFor([&] { return QDir(crashFolder).entryList({QStringLiteral("PlantrixSystem.*")}).isEmpty(); },
+                                   10000));
+        EXPECT_EQ(TestSupport::readFile(path), written);
+        if (!shot) {
+            QThread::msleep(300);
+            shot = programSaveShot(programPaintedShot(server.display(), reporter), "crash_reporter_after_crash.png");
+        }
+
+        // Closing the report ends the reporter and removes the dump and the packed project.
+        programKeys(server.display(), reporter, QStringLiteral("Escape"));
+        const bool ended = programWaitFor([&] { return programProcessesWith({reporterProgram, QString::number(pid)}).isEmpty(); },
+                                          20000);
+        EXPECT_TRUE(ended);
+        if (!ended)
+            programEndAll({{reporterProgram, QString::number(pid)}});
+        EXPECT_FALSE(QFileInfo::exists(dumpPath));
+        EXPECT_TRUE(QDir(crashFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).isEmpty())
+            << QDir(crashFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).join(QLatin1Char(' ')).toStdString();
+    }
+    EXPECT_TRUE(shot);
+}
+
+TEST(OrbiskProgramCrash, ASecondInstanceCrashesAloneAndWithoutItsMonitorTheProgramDumpsItself)
+{
+    if (!programInOwnNetwork())
+        return;
+    programLetCrashesThrough();
+    ProgramXServer server;
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
+    QTemporaryDir home;
+    const QString path = home.path() + QStringLiteral("/show.kmproj");
+    programProjectFile(path);
+    const QByteArray written = TestSupport::readFile(path);
+    const QString bin = ShellTest::binaryFolder();
+    const QString crashFolder = programCrashFolder(home.path());
+    const QString reporterProgram = bin + QStringLiteral("/tirnel_reporter");
+
+    ProgramRun first(bin + QStringLiteral("/tirnel_orbisk"), {path}, server.display(), home.path());
+    ASSERT_NE(programWindowTitled(server.display(), QStringLiteral("show.kmproj - Orbisk")), 0u) << first.output().toStdString();
+    ProgramRun second(bin + QStringLiteral("/tirnel_orbisk"), {}, server.display(), home.path());
+    ASSERT_NE(programWindow(server.display(), 1), 0u) << second.output().toStdString();
+    const qint64 firstPid = first.process.processId();
+    const qint64 secondPid = second.process.processId();
+    auto monitorOf = [&](qint64 pid) {
+        return programProcessesWith({bin + QStringLiteral("/tirnel_monitor"), QString::number(pid), CRASH_SERVICES});
+    };
+    ASSERT_TRUE(programWaitFor([&] { return monitorOf(firstPid).size() == 1 && monitorOf(secondPid).size() == 1; }, 20000));
+    ASSERT_TRUE(programWaitFor([&] {
+        return first.output().contains(QStringLiteral("Registered with crash dump server")) &&
+               second.output().contains(QStringLiteral("Registered with crash dump server"));
+    }, 20000));
+
+    // The second crashes: its own reporter comes; the first and its monitor go on.
+    ::kill(pid_t(secondPid), SIGSEGV);
+    ASSERT_TRUE(second.finish(60000));
+    EXPECT_EQ(second.process.exitStatus(), QProcess::CrashExit);
+    const unsigned long reporter = programWindowTitled(server.display(), QStringLiteral("Crash Reporter"));
+    ASSERT_NE(reporter, 0u);
+    EXPECT_EQ(programProcessesWith({reporterProgram, QString::number(secondPid)}).size(), 1);
+    EXPECT_TRUE(programProcessesWith({reporterProgram, QString::number(firstPid)}).isEmpty());
+    EXPECT_EQ(first.process.state(), QProcess::Running);
+    EXPECT_EQ(monitorOf(firstPid).size(), 1);
+    EXPECT_EQ(QDir(crashFolder).entryList({QStringLiteral("%1-*.dmp").arg(secondPid)}, QDir::Files).size(), 1);
+    programKeys(server.display(), reporter, QStringLiteral("Escape"));
+    EXPECT_TRUE(programWaitFor([&] { return programProcessesWith({reporterProgram, QString::number(secondPid)}).isEmpty(); }, 20000));
+
+    // The first's monitor is killed, then the first crashes: it writes the dump itself, of its
+    // crashing thread, and nobody is left to start a reporter.
+    const QList<qint64> monitor = monitorOf(firstPid);
+    ASSERT_EQ(monitor.size(), 1);
+    ::kill(pid_t(monitor.first()), SIGKILL);
+    ASSERT_TRUE(programWaitFor([&] { return monitorOf(firstPid).isEmpty(); }, 10000));
+    ::kill(pid_t(firstPid), SIGSEGV);
+    ASSERT_TRUE(first.finish(60000));
+    EXPECT_EQ(first.process.exitStatus(), QProcess::CrashExit);
+    const QStringList dumps = QDir(crashFolder).entryList({QStringLiteral("%1-*.dmp").arg(firstPid)}, QDir::Files);
+    ASSERT_EQ(dumps.size(), 1);
+    const MonitorTestMinidump dump(TestSupport::readFile(crashFolder + QLatin1Char('/') + dumps.first()));
+    ASSERT_TRUE(dump.valid);
+    EXPECT_EQ(dump.exception.code, uint32_t(SIGSEGV));
+    EXPECT_EQ(dump.exception.threadId, uint32_t(firstPid));
+    ASSERT_EQ(dump.threads.size(), 1u);
+    EXPECT_FALSE(dump.threads.front().stack.isEmpty());
+    QThread::msleep(1000);
+    EXPECT_TRUE(programProcessesWith({reporterProgram, QString::number(firstPid)}).isEmpty());
+    EXPECT_EQ(TestSupport::readFile(path), written);
+    programEndAll({{reporterProgram, QString::number(firstPid)}, {reporterProgram, QString::number(secondPid)}});
 }
