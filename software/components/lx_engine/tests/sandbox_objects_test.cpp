@@ -1,0 +1,272 @@
+// The objects module code makes and holds, from outside: their methods with
+// values no script should pass, with devices attached as the program's own
+// are, and the handlers they keep firing later from the event loop, after
+// their instance or module went or while the runtime stops.
+
+#include "bad_argument_sweep.h"
+#include "iomfacilities_test_support.h"
+
+#include "lx_engine/io_modules/io_m_servers.h"
+#include "lx_engine/io_modules/io_m_sockets.h"
+#include "lx_engine/io_modules/io_m_stream.h"
+
+#include "os/tests/network_namespace.h"
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QUdpSocket>
+
+#include <memory>
+
+namespace {
+
+using IoMFacilitiesTest::IoMGpioLua;
+using IoMFacilitiesTest::iomgpioChannel;
+using IoMRuntimeTest::IoMRuntimeProject;
+using IoMRuntimeTest::iomruntimeOnIoThread;
+using TriggersTest::LogCapture;
+
+bool sandboxObjectsLogged(LogCapture &log, const std::string &part)
+{
+    for (const auto &line : log.lines())
+        if (line.text.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+class SandboxObjects : public IoMGpioLua
+{
+protected:
+    void TearDown() override
+    {
+        // The peers live on the IO-module thread and go before it does.
+        if (IoModulesAPI::runtime())
+            iomruntimeOnIoThread([this] { peers.reset(); });
+        IoMGpioLua::TearDown();
+    }
+
+    // Sockets and a server of module code, with devices on 127.0.0.1.
+    void attachDevices()
+    {
+        iomruntimeOnIoThread([this] {
+            peers = std::make_unique<QObject>();
+            auto *listener = new QTcpServer(peers.get());
+            ASSERT_TRUE(listener->listen(QHostAddress::LocalHost));
+            lua_State *state = moduleState();
+            onGlobal("tcp", [&](lua_State *) {
+                auto *socket = dynamic_cast<IoMNetTcpSocket *>(IoMStream::check(state, -1, true));
+                ASSERT_NE(socket, nullptr);
+                auto *device = new QTcpSocket;
+                socket->setDevice(device);
+                device->connectToHost(QHostAddress::LocalHost, listener->serverPort());
+            });
+            onGlobal("udp", [&](lua_State *) {
+                auto *socket =
+                    dynamic_cast<IoMNetUdpSocket *>(IoMNetClass::testCounted(state, -1, {IoMNetUdpSocket::LUA_CLASS}));
+                ASSERT_NE(socket, nullptr);
+                socket->setDevice(new QUdpSocket);
+            });
+            onGlobal("srv", [&](lua_State *) {
+                auto *server =
+                    dynamic_cast<IoMNetServer *>(IoMNetClass::testCounted(state, -1, {IoMNetServer::LUA_CLASS}));
+                ASSERT_NE(server, nullptr);
+                server->setServer(new QTcpServer);
+            });
+            IoMEnvironment::push(state, environment());
+            lua_pushcfunction(state, &BadArgumentSweep::rawMetatable);
+            lua_setfield(state, -2, "rawmetatable");
+            lua_pushcfunction(state, &BadArgumentSweep::rawUpvalues);
+            lua_setfield(state, -2, "rawupvalues");
+            lua_pop(state, 1);
+        });
+    }
+
+    // Refreshes and lets the IO-module thread serve its sockets for a while.
+    void serve(int rounds, int64_t &time)
+    {
+        for (int i = 0; i < rounds; ++i) {
+            refresh(time += 10);
+            QThread::msleep(5);
+        }
+    }
+
+    std::unique_ptr<QObject> peers;
+};
+
+// Whatever the sockets reach stays inside a network namespace of its own.
+TEST_F(SandboxObjects, EveryObjectMethodTakesBadArgumentsAndFailingHandlersFireLater)
+{
+    if (!NetNamespace::insideNamespace()) {
+        NetNamespace::rerunInNamespace("ip link set lo up");
+        return;
+    }
+    IoMNetClass::setBindAddress(QHostAddress::LocalHost);
+    LogCapture log;
+    ASSERT_EQ(lua(R"(
+objects = {ain, din, dout, port}
+local function add(o) objects[#objects + 1] = o return o end
+local t = add(iomodules.Timer.new()) t.interval = 10 t:start()
+local a = add(iomodules.Alarm.new()) a:set_time(0, 0, 0) a:start()
+add(iomodules.Stopwatch.new()):start()
+add(iomodules.AnalogInput.new()):bind(ain)
+add(iomodules.DigitalInput.new()):bind(din)
+add(iomodules.DigitalOutput.new()):bind(dout)
+local s = add(iomodules.Serial.new()) s:bind(port) s:open(iomodules.Stream.READ_WRITE_MODE)
+tcp = add(iomodules.net.TcpSocket.new())
+udp = add(iomodules.net.UdpSocket.new())
+srv = add(iomodules.net.TcpServer.new())
+return #objects)"),
+              "14");
+    attachDevices();
+    ASSERT_EQ(lua("return tostring(udp:bind(0)) .. tostring(srv:listen(0))"), "truetrue");
+    int64_t time = 0;
+    serve(3, time);
+
+    const std::string sweep = BadArgumentSweep::script("rawmetatable");
+    for (int i = 1; i <= 14; ++i) {
+        SCOPED_TRACE(i);
+        const std::string object = "ROOTS = {} OBJECTS = {objects[" + std::to_string(i) + "]} ";
+        const std::string result = lua((object + sweep).c_str());
+        EXPECT_EQ(result.rfind("error", 0), std::string::npos) << result;
+        EXPECT_EQ(lua("return SWEEP_CLASSES"), "1");
+        serve(2, time);
+    }
+
+    // Every handler of every object fails, and the objects run on.
+    ASSERT_EQ(lua(R"(
+local count = 0
+for _, o in ipairs(objects) do
+  for _, held in ipairs(table.pack(rawupvalues(rawmetatable(o).__index))) do
+    if type(held) == 'table' then
+      for name in pairs(held) do
+        if type(name) == 'string' and name:find('_handler$') then
+          o[name] = function() error('late ' .. name, 0) end
+          count = count + 1
+        end
+      end
+    end
+  end
+  pcall(function() o:start() end)
+end
+local t = objects[5] t.interval = 0 t:start()
+srv:close() srv.max_pending_connections = 30
+return count > 10 and srv:listen(0))"),
+              "true");
+    iomruntimeOnIoThread([] {
+        IoMGpioService &gpio = *IoModulesAPI::gpio();
+        gpio.changeAnalogLevel(iomgpioChannel<AnalogInputResource>(1, 0, 3).value<AnalogInputResource>(), 9);
+        gpio.changeDigitalInput(iomgpioChannel<DigitalInputResource>(1, 0, 4).value<DigitalInputResource>(), 1,
+                                false);
+    });
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, quint16(std::stoi(lua("return srv.port"))));
+    QUdpSocket sender;
+    sender.writeDatagram("datagram", QHostAddress::LocalHost, quint16(std::stoi(lua("return udp.local_port"))));
+    QElapsedTimer waited;
+    waited.start();
+    while (!(log.contains(5, 2, "Error calling Timer timeout handler: late timeout_handler") &&
+             log.contains(5, 2, "Error calling TcpServer new connection handler: late new_connection_handler")) &&
+           waited.elapsed() < 10000)
+        serve(1, time);
+    EXPECT_TRUE(log.contains(5, 2, "Error calling Timer timeout handler: late timeout_handler"));
+    EXPECT_TRUE(log.contains(5, 2, "Error calling TcpServer new connection handler: late new_connection_handler"));
+
+    // Collected, the objects take their bindings and devices with them.
+    lua("objects, tcp, udp, srv, ain, din, dout, port = nil collectgarbage() collectgarbage()");
+    serve(3, time);
+    EXPECT_EQ(lua("return string.rep('a', 2)"), "aa");
+}
+
+TEST_F(SandboxObjects, AHandlerPastTheTimeBoundEndsAndTheOtherTimersRunOn)
+{
+    LogCapture log;
+    lua("n = 0 t = iomodules.Timer.new() t.single_shot = true t.timeout_handler = function() while true do end end "
+        "t:start() u = iomodules.Timer.new() u.timeout_handler = function() n = n + 1 end u:start()");
+    refresh(1);
+    refresh(2);
+    EXPECT_TRUE(sandboxObjectsLogged(log, "Error calling Timer timeout handler: script ran longer than"));
+    refresh(3);
+    EXPECT_EQ(lua("return n .. tostring(t.active) .. tostring(u.active)"), "2falsetrue");
+}
+
+// --- Handlers that fire after what made them changed
+
+
+// Each instance keeps a timer that fires at every refresh, a stopwatch and a
+// socket in the table it shares with its module, so they outlive it; the
+// timer's handler uses the instance and then fails.
+const QByteArray sandboxObjectsKeepingInstance = R"(
+local me = instance:property("me")
+local keep = module.shared_table
+local t = iomodules.Timer.new()
+t.timeout_handler = function(self)
+  keep.ticks = (keep.ticks or 0) + 1
+  instance:set_status('power', 'tick')
+  error('tick ' .. me, 0)
+end
+t:start()
+local w = iomodules.Stopwatch.new() w:start()
+local u = iomodules.net.UdpSocket.new()
+u.ready_read_handler = function() error('read', 0) end
+keep[me] = {t, w, u}
+)";
+
+class SandboxObjectsLifetime : public IoMRuntimeProject
+{
+protected:
+    void SetUp() override
+    {
+        IoMRuntimeProject::SetUp();
+        const QUuid uuid = QUuid::createUuid();
+        writeScript(uuid, "module.lua", "module.shared_table.ticks = 0");
+        writeScript(uuid, "instance.lua", sandboxObjectsKeepingInstance);
+        moduleId = add(IoModule::ARRAY_ID, makeModule("Keeping", uuid, "module.lua"));
+        instanceId = addInstance(moduleId);
+        IoModulesAPI::start(modules, "", "");
+        for (int64_t time = 1; time <= 3; ++time)
+            ASSERT_EQ(IoModulesAPI::refresh(time), 0);
+    }
+
+    Archive::ObjectId moduleId = Archive::INVALID_OBJECT;
+    Archive::ObjectId instanceId = Archive::INVALID_OBJECT;
+};
+
+TEST_F(SandboxObjectsLifetime, TimersKeptPastTheirInstanceFireCleanlyOrNotAtAll)
+{
+    enum Change { REMOVE_INSTANCE, EDIT_MODULE, STOP_RUNTIME };
+    LogCapture log;
+    for (Change change : {REMOVE_INSTANCE, EDIT_MODULE, STOP_RUNTIME}) {
+        SCOPED_TRACE(int(change));
+        switch (change) {
+        case REMOVE_INSTANCE: {
+            Archive::EditTransaction edit(db);
+            Archive::removeObject(IoMInstance::ARRAY_ID, Archive::editObject(IoMInstance::ARRAY_ID, instanceId, db),
+                                  db);
+            edit.commit();
+            IoModulesAPI::synchronise();
+            break;
+        }
+        case EDIT_MODULE: {
+            instanceId = addInstance(moduleId);
+            IoModulesAPI::synchronise();
+            ASSERT_EQ(IoModulesAPI::refresh(10), 0);
+            Archive::EditTransaction edit(db);
+            Archive::editObject<IoModule>(moduleId, db)->name = "Edited";
+            edit.commit();
+            IoModulesAPI::synchronise();
+            break;
+        }
+        case STOP_RUNTIME:
+            ASSERT_EQ(IoModulesAPI::refresh(20), 0);
+            IoModulesAPI::stop();
+            break;
+        }
+        for (int64_t time = 30; time <= 35 && IoModulesAPI::runtime(); ++time)
+            EXPECT_EQ(IoModulesAPI::refresh(time), 0);
+    }
+    EXPECT_TRUE(sandboxObjectsLogged(log, "Error calling Timer timeout handler: tick"));
+}
+
+} // namespace
