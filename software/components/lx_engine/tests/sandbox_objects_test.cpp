@@ -19,6 +19,8 @@
 #include <QUdpSocket>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -195,22 +197,23 @@ TEST_F(SandboxObjects, AHandlerPastTheTimeBoundEndsAndTheOtherTimersRunOn)
 
 
 // Each instance keeps a timer that fires at every refresh, a stopwatch and a
-// socket in the table it shares with its module, so they outlive it; the
-// timer's handler uses the instance and then fails.
+// TCP socket in the table it shares with its module, so they outlive it; the
+// handlers use the instance and then fail.
 const QByteArray sandboxObjectsKeepingInstance = R"(
-local me = instance:property("me")
-local keep = module.shared_table
+local keep, instance = module.shared_table, instance
 local t = iomodules.Timer.new()
 t.timeout_handler = function(self)
-  keep.ticks = (keep.ticks or 0) + 1
   instance:set_status('power', 'tick')
-  error('tick ' .. me, 0)
 end
 t:start()
 local w = iomodules.Stopwatch.new() w:start()
-local u = iomodules.net.UdpSocket.new()
-u.ready_read_handler = function() error('read', 0) end
-keep[me] = {t, w, u}
+local s = iomodules.net.TcpSocket.new()
+s.ready_read_handler = function(self)
+  local data = self:read_all_string()
+  keep.read = data
+  instance:set_status('power', data)
+end
+keep[#keep + 1] = {t, w, s}
 )";
 
 class SandboxObjectsLifetime : public IoMRuntimeProject
@@ -220,53 +223,147 @@ protected:
     {
         IoMRuntimeProject::SetUp();
         const QUuid uuid = QUuid::createUuid();
-        writeScript(uuid, "module.lua", "module.shared_table.ticks = 0");
+        writeScript(uuid, "module.lua", "keep = module.shared_table");
         writeScript(uuid, "instance.lua", sandboxObjectsKeepingInstance);
         moduleId = add(IoModule::ARRAY_ID, makeModule("Keeping", uuid, "module.lua"));
         instanceId = addInstance(moduleId);
-        IoModulesAPI::start(modules, "", "");
-        for (int64_t time = 1; time <= 3; ++time)
-            ASSERT_EQ(IoModulesAPI::refresh(time), 0);
+    }
+    void TearDown() override
+    {
+        if (IoModulesAPI::runtime())
+            iomruntimeOnIoThread([this] { peers.reset(); });
+        IoMRuntimeProject::TearDown();
+    }
+
+    // Gives the socket the latest instance kept a device connected to a listener
+    // on 127.0.0.1.
+    void attach()
+    {
+        iomruntimeOnIoThread([&] {
+            if (!peers) {
+                peers = std::make_unique<QObject>();
+                listener = new QTcpServer(peers.get());
+                ASSERT_TRUE(listener->listen(QHostAddress::LocalHost));
+            }
+            const IoMRuntimeModule &module = *IoModulesAPI::runtime()->runtime()->modules.at(moduleId);
+            lua_State *state = module.state();
+            const int top = lua_gettop(state);
+            IoMEnvironment::push(state, module.environmentId());
+            lua_getfield(state, -1, "keep");
+            ASSERT_EQ(lua_rawgeti(state, -1, lua_Integer(lua_rawlen(state, -1))), LUA_TTABLE);
+            lua_rawgeti(state, -1, 3);
+            auto *socket = dynamic_cast<IoMNetTcpSocket *>(IoMStream::check(state, -1, true));
+            lua_settop(state, top);
+            ASSERT_NE(socket, nullptr);
+            auto *device = new QTcpSocket;
+            socket->setDevice(device);
+            device->connectToHost(QHostAddress::LocalHost, listener->serverPort());
+        });
+    }
+
+    // Writes to every socket connected so far, from the listener's side.
+    void feed(const QByteArray &data)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        bool connected = false;
+        while (!connected && waited.elapsed() < 5000) {
+            iomruntimeOnIoThread([&] {
+                while (QTcpSocket *peer = listener->nextPendingConnection())
+                    peer->setParent(peers.get());
+                connected = !peers->findChildren<QTcpSocket *>().isEmpty();
+            });
+            QThread::msleep(5);
+        }
+        ASSERT_TRUE(connected);
+        iomruntimeOnIoThread([&] {
+            for (QTcpSocket *peer : peers->findChildren<QTcpSocket *>())
+                peer->write(data);
+        });
+    }
+
+    void serve(int64_t from, int64_t to)
+    {
+        for (int64_t time = from; time <= to && IoModulesAPI::runtime(); ++time) {
+            EXPECT_EQ(IoModulesAPI::refresh(time), 0);
+            QThread::msleep(5);
+        }
     }
 
     Archive::ObjectId moduleId = Archive::INVALID_OBJECT;
     Archive::ObjectId instanceId = Archive::INVALID_OBJECT;
+    std::unique_ptr<QObject> peers;
+    QTcpServer *listener = nullptr;
 };
 
-TEST_F(SandboxObjectsLifetime, TimersKeptPastTheirInstanceFireCleanlyOrNotAtAll)
+// A timer's and a socket's handlers fire from the event loop after the
+// instance that stored them is gone, after their module was reloaded, and
+// the runtime stops with data waiting for them.
+TEST_F(SandboxObjectsLifetime, HandlersKeptPastTheirInstanceFailCleanly)
 {
+    if (!NetNamespace::insideNamespace()) {
+        NetNamespace::rerunInNamespace("ip link set lo up");
+        return;
+    }
     enum Change { REMOVE_INSTANCE, EDIT_MODULE, STOP_RUNTIME };
-    LogCapture log;
-    for (Change change : {REMOVE_INSTANCE, EDIT_MODULE, STOP_RUNTIME}) {
-        SCOPED_TRACE(int(change));
-        switch (change) {
+    const char released[] = "object already released";
+    struct Case
+    {
+        Change change;
+        const char *data;
+        std::vector<std::string> logged;
+        bool releasedHandles;
+    };
+    const Case cases[] = {
+        // The handlers still run and find their instance's handle released.
+        {REMOVE_INSTANCE,
+         "removed",
+         {"Error calling Stream ready read handler: object already released",
+          "Error calling Timer timeout handler: object already released"},
+         true},
+        // A changed module is made again: what the old state held went with
+        // it, and only the new instance's timer fires.
+        {EDIT_MODULE, "edited", {"instance:set_status called on Edited 0 with invalid key power"}, false},
+        {STOP_RUNTIME, "pending", {}, false},
+    };
+    IoModulesAPI::start(modules, "", "");
+    attach();
+    serve(1, 3);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.change));
+        switch (c.change) {
         case REMOVE_INSTANCE: {
             Archive::EditTransaction edit(db);
             Archive::removeObject(IoMInstance::ARRAY_ID, Archive::editObject(IoMInstance::ARRAY_ID, instanceId, db),
                                   db);
             edit.commit();
-            IoModulesAPI::synchronise();
             break;
         }
         case EDIT_MODULE: {
             instanceId = addInstance(moduleId);
             IoModulesAPI::synchronise();
-            ASSERT_EQ(IoModulesAPI::refresh(10), 0);
+            attach();
+            serve(10, 12);
             Archive::EditTransaction edit(db);
             Archive::editObject<IoModule>(moduleId, db)->name = "Edited";
             edit.commit();
-            IoModulesAPI::synchronise();
             break;
         }
         case STOP_RUNTIME:
-            ASSERT_EQ(IoModulesAPI::refresh(20), 0);
-            IoModulesAPI::stop();
             break;
         }
-        for (int64_t time = 30; time <= 35 && IoModulesAPI::runtime(); ++time)
-            EXPECT_EQ(IoModulesAPI::refresh(time), 0);
+        LogCapture log;
+        IoModulesAPI::synchronise();
+        feed(c.data);
+        if (c.change == STOP_RUNTIME) {
+            IoModulesAPI::stop();
+            continue;
+        }
+        serve(20, 80);
+        for (const std::string &line : c.logged)
+            EXPECT_TRUE(sandboxObjectsLogged(log, line)) << line;
+        EXPECT_EQ(sandboxObjectsLogged(log, released), c.releasedHandles);
     }
-    EXPECT_TRUE(sandboxObjectsLogged(log, "Error calling Timer timeout handler: tick"));
 }
 
 } // namespace
