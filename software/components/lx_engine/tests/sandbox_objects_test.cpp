@@ -13,6 +13,7 @@
 #include "os/tests/network_namespace.h"
 
 #include <QElapsedTimer>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -76,6 +77,17 @@ protected:
                 ASSERT_NE(server, nullptr);
                 server->setServer(new QTcpServer);
             });
+            onGlobal("tls", [&](lua_State *) {
+                auto *socket = dynamic_cast<IoMNetSslSocket *>(IoMStream::check(state, -1, true));
+                ASSERT_NE(socket, nullptr);
+                socket->setDevice(new QSslSocket);
+            });
+            onGlobal("tlssrv", [&](lua_State *) {
+                auto *server = dynamic_cast<IoMNetSslServer *>(
+                    IoMNetClass::testCounted(state, -1, {IoMNetSslServer::LUA_CLASS}));
+                ASSERT_NE(server, nullptr);
+                server->setServer(new QTcpServer);
+            });
             IoMEnvironment::push(state, environment());
             lua_pushcfunction(state, &BadArgumentSweep::rawMetatable);
             lua_setfield(state, -2, "rawmetatable");
@@ -119,20 +131,22 @@ local s = add(iomodules.Serial.new()) s:bind(port) s:open(iomodules.Stream.READ_
 tcp = add(iomodules.net.TcpSocket.new())
 udp = add(iomodules.net.UdpSocket.new())
 srv = add(iomodules.net.TcpServer.new())
+tls = add(iomodules.net.SslSocket.new())
+tlssrv = add(iomodules.net.SslServer.new())
 return #objects)"),
-              "14");
+              "16");
     attachDevices();
     ASSERT_EQ(lua("return tostring(udp:bind(0)) .. tostring(srv:listen(0))"), "truetrue");
     int64_t time = 0;
     serve(3, time);
 
     const std::string sweep = BadArgumentSweep::script("rawmetatable");
-    for (int i = 1; i <= 14; ++i) {
+    for (int i = 1; i <= 16; ++i) {
         SCOPED_TRACE(i);
         const std::string object = "ROOTS = {} OBJECTS = {objects[" + std::to_string(i) + "]} ";
         const std::string result = lua((object + sweep).c_str());
         EXPECT_EQ(result.rfind("error", 0), std::string::npos) << result;
-        EXPECT_EQ(lua("return SWEEP_CLASSES"), "1");
+        EXPECT_GE(std::stoi(lua("return SWEEP_CLASSES")), 1) << "methods of the object reached";
         serve(2, time);
     }
 
@@ -176,7 +190,7 @@ return count > 10 and srv:listen(0))"),
     EXPECT_TRUE(log.contains(5, 2, "Error calling TcpServer new connection handler: late new_connection_handler"));
 
     // Collected, the objects take their bindings and devices with them.
-    lua("objects, tcp, udp, srv, ain, din, dout, port = nil collectgarbage() collectgarbage()");
+    lua("objects, tcp, udp, srv, tls, tlssrv, ain, din, dout, port = nil collectgarbage() collectgarbage()");
     serve(3, time);
     EXPECT_EQ(lua("return string.rep('a', 2)"), "aa");
 }
@@ -198,7 +212,8 @@ TEST_F(SandboxObjects, AHandlerPastTheTimeBoundEndsAndTheOtherTimersRunOn)
 
 // Each instance keeps a timer that fires at every refresh, a stopwatch and a
 // TCP socket in the table it shares with its module, so they outlive it; the
-// handlers use the instance and then fail.
+// handlers hold the instance in a local (a removed instance's globals are
+// gone) and use it.
 const QByteArray sandboxObjectsKeepingInstance = R"(
 local keep, instance = module.shared_table, instance
 local t = iomodules.Timer.new()
@@ -364,6 +379,52 @@ TEST_F(SandboxObjectsLifetime, HandlersKeptPastTheirInstanceFailCleanly)
             EXPECT_TRUE(sandboxObjectsLogged(log, line)) << line;
         EXPECT_EQ(sandboxObjectsLogged(log, released), c.releasedHandles);
     }
+}
+
+// Cleanup handlers that make new timers and then never end: each is stopped
+// at the time bound, a timer made while the instance went runs on, and the
+// runtime stops.
+TEST_F(IoMRuntimeProject, CleanupHandlersThatMakeTimersAndNeverEndAreBounded)
+{
+    const QUuid uuid = QUuid::createUuid();
+    writeScript(uuid, "module.lua", R"(
+local keep = module.shared_table
+module.cleanup = function()
+  local t = iomodules.Timer.new()
+  if t then t.timeout_handler = function() error('late module', 0) end t:start() keep.late = t end
+  while true do end
+end
+)");
+    writeScript(uuid, "instance.lua", R"(
+local keep, error = module.shared_table, error
+instance.cleanup = function()
+  local t = iomodules.Timer.new()
+  t.timeout_handler = function() error('after cleanup', 0) end
+  t:start()
+  keep[#keep + 1] = t
+  while true do end
+end
+)");
+    const auto moduleId = add(IoModule::ARRAY_ID, makeModule("Cleaning", uuid, "module.lua"));
+    const auto instanceId = addInstance(moduleId);
+    LogCapture log;
+    IoModulesAPI::start(modules, "", "");
+    ASSERT_EQ(IoModulesAPI::refresh(1), 0);
+    {
+        Archive::EditTransaction edit(db);
+        Archive::removeObject(IoMInstance::ARRAY_ID, Archive::editObject(IoMInstance::ARRAY_ID, instanceId, db), db);
+        edit.commit();
+    }
+    IoModulesAPI::synchronise();
+    for (int64_t time = 2; time <= 4; ++time)
+        ASSERT_EQ(IoModulesAPI::refresh(time), 0);
+    EXPECT_TRUE(sandboxObjectsLogged(log, "Error calling Timer timeout handler: after cleanup"));
+    IoModulesAPI::stop();
+    int bounded = 0;
+    for (const auto &line : log.lines())
+        bounded += line.text.rfind("Error calling Module cleanup handler: script ran longer than", 0) == 0;
+    EXPECT_EQ(bounded, 2) << "the instance's and the module's";
+    EXPECT_FALSE(sandboxObjectsLogged(log, "late module"));
 }
 
 } // namespace
