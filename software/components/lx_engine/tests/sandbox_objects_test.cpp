@@ -207,6 +207,31 @@ TEST_F(SandboxObjects, AHandlerPastTheTimeBoundEndsAndTheOtherTimersRunOn)
     EXPECT_EQ(lua("return n .. tostring(t.active) .. tostring(u.active)"), "2falsetrue");
 }
 
+// Handlers that turn on the object that called them: a close inside the
+// close notification, an input that unbinds and collects itself while its
+// change is reported, a timer that collects itself.
+TEST_F(SandboxObjects, HandlersThatReenterTheirOwnObjectEndAndTheObjectsServeOn)
+{
+    LogCapture log;
+    EXPECT_EQ(lua("s = iomodules.Serial.new() s:bind(port) s:open(iomodules.Stream.READ_WRITE_MODE) closes = 0 "
+                  "s.about_to_close_handler = function(self) closes = closes + 1 self:close() end s:close() "
+                  "return tostring(iomodules.Serial.new():bind(port)) .. ' ' .. tostring(closes < 1000)"),
+              "true true");
+    lua("seen = 0 d = iomodules.DigitalInput.new() d:bind(din) "
+        "d.state_changed_handler = function() seen = seen + 1 d:close() d = nil collectgarbage() collectgarbage() end "
+        "t = iomodules.Timer.new() t.timeout_handler = function(self) seen = seen + 10 t = nil self:stop() "
+        "collectgarbage() collectgarbage() end t:start()");
+    iomruntimeOnIoThread([] {
+        const auto input = iomgpioChannel<DigitalInputResource>(1, 0, 4).value<DigitalInputResource>();
+        IoModulesAPI::gpio()->changeDigitalInput(input, 1, false);
+        IoModulesAPI::gpio()->changeDigitalInput(input, 0, false);
+    });
+    refresh(1);
+    refresh(2);
+    refresh(3);
+    EXPECT_EQ(lua("return seen .. tostring(iomodules.DigitalInput.new():bind(din))"), "11true");
+}
+
 // --- Handlers that fire after what made them changed
 
 
