@@ -82,12 +82,6 @@ protected:
                 ASSERT_NE(socket, nullptr);
                 socket->setDevice(new QSslSocket);
             });
-            onGlobal("tlssrv", [&](lua_State *) {
-                auto *server = dynamic_cast<IoMNetSslServer *>(
-                    IoMNetClass::testCounted(state, -1, {IoMNetSslServer::LUA_CLASS}));
-                ASSERT_NE(server, nullptr);
-                server->setServer(new QTcpServer);
-            });
             IoMEnvironment::push(state, environment());
             lua_pushcfunction(state, &BadArgumentSweep::rawMetatable);
             lua_setfield(state, -2, "rawmetatable");
@@ -150,19 +144,23 @@ return #objects)"),
         serve(2, time);
     }
 
-    // Every handler of every object fails, and the objects run on.
+    // Every handler of every object fails, and the objects run on. The
+    // sweep left objects as their own handlers, which the registry would
+    // keep alive: every object gets every handler name, inherited ones too.
     ASSERT_EQ(lua(R"(
-local count = 0
+local names, count = {}, 0
 for _, o in ipairs(objects) do
   for _, held in ipairs(table.pack(rawupvalues(rawmetatable(o).__index))) do
     if type(held) == 'table' then
       for name in pairs(held) do
-        if type(name) == 'string' and name:find('_handler$') then
-          o[name] = function() error('late ' .. name, 0) end
-          count = count + 1
-        end
+        if type(name) == 'string' and name:find('_handler$') then names[name] = true end
       end
     end
+  end
+end
+for _, o in ipairs(objects) do
+  for name in pairs(names) do
+    if pcall(function() o[name] = function() error('late ' .. name, 0) end end) then count = count + 1 end
   end
   pcall(function() o:start() end)
 end
