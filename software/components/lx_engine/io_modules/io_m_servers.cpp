@@ -53,7 +53,9 @@ enum class IoMNetServerAction
 template <IoMNetServerAction Kind> int ioMNetServerAct(lua_State *state)
 {
     QTcpServer *server = ioMNetServerSelf(state)->server();
-    if (!server)
+    // A server that is not listening has no socket to pause or resume, and
+    // Qt dereferences the missing one.
+    if (!server || (Kind != IoMNetServerAction::Close && !server->isListening()))
         return 0;
     switch (Kind) {
     case IoMNetServerAction::Pause:

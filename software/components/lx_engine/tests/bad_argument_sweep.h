@@ -9,7 +9,9 @@
 // METATABLE is the name of the function that reads an object's metatable;
 // ROOTS, when the state defines it, is the table whose functions are swept
 // in place of the globals; rawupvalues, when defined, gives the upvalues of
-// a function, so that methods behind an __index closure are reached.
+// a function, so that methods behind an __index closure and setters behind
+// a __newindex closure are reached; OBJECTS, when defined, lists objects the
+// state's functions cannot make themselves, whose methods are swept too.
 
 #include <lua.hpp>
 
@@ -42,7 +44,8 @@ local bad = {n = 14, nil, 0/0, math.huge, -math.huge, math.maxinteger, math.mini
 local standard = {assert = 1, collectgarbage = 1, dofile = 1, error = 1, getmetatable = 1, ipairs = 1, load = 1,
   loadfile = 1, next = 1, pairs = 1, pcall = 1, print = 1, rawequal = 1, rawget = 1, rawlen = 1, rawset = 1,
   require = 1, select = 1, setmetatable = 1, tonumber = 1, tostring = 1, type = 1, xpcall = 1, string = 1,
-  table = 1, math = 1, utf8 = 1, io = 1, package = 1, sudo = 1, _G = 1, err = 1, METATABLE = 1, rawupvalues = 1, ROOTS = 1}
+  table = 1, math = 1, utf8 = 1, io = 1, package = 1, sudo = 1, _G = 1, err = 1, METATABLE = 1, rawupvalues = 1, ROOTS = 1,
+  OBJECTS = 1}
 local calls, seen = 0, {}
 local function try(f, ...)
   calls = calls + 1
@@ -79,6 +82,9 @@ for k, v in pairs(ROOTS or _G) do
     elseif type(v) == 'table' then collect(v, 1) end
   end
 end
+for _, v in ipairs(OBJECTS or {}) do
+  if not seen[v] then seen[v] = true seen[#seen + 1] = v end
+end
 for _, f in ipairs(functions) do sweep(f) end
 -- Methods and metamethods of one object of each class the calls made, on
 -- good and bad selves.
@@ -87,15 +93,17 @@ while i <= #seen do
   local mt = METATABLE(seen[i])
   if type(mt) == 'table' and not swept[mt] then
     swept[mt] = true
-    -- Methods held by the __index closure (where rawupvalues is given).
-    local index = rawget(mt, '__index')
-    if rawupvalues and type(index) == 'function' then
-      for _, held in ipairs(table.pack(rawupvalues(index))) do
-        if type(held) == 'table' then
-          for _, m in pairs(held) do
-            if type(m) == 'function' then
-              for j = 1, bad.n do try(m, seen[i], bad[j]) try(m, seen[i], bad[j], bad[j]) try(m, bad[j], seen[i]) end
-              try(m, seen[i]) try(m, seen[i], seen[i], seen[#seen])
+    -- Methods and getters held by the __index closure and setters held by
+    -- the __newindex closure (where rawupvalues is given).
+    for _, closure in ipairs{rawget(mt, '__index') or false, rawget(mt, '__newindex') or false} do
+      if rawupvalues and type(closure) == 'function' then
+        for _, held in ipairs(table.pack(rawupvalues(closure))) do
+          if type(held) == 'table' then
+            for _, m in pairs(held) do
+              if type(m) == 'function' then
+                for j = 1, bad.n do try(m, seen[i], bad[j]) try(m, seen[i], bad[j], bad[j]) try(m, bad[j], seen[i]) end
+                try(m, seen[i]) try(m, seen[i], seen[i], seen[#seen])
+              end
             end
           end
         end

@@ -7,7 +7,12 @@
 #include "iomruntime_test_support.h"
 
 #include "lx_engine/io_modules/io_m_object.h"
+#include "lx_engine/io_modules/io_m_gpio.h"
+#include "lx_engine/io_modules/io_m_properties.h"
 #include "lx_engine/io_modules/io_m_sandbox.h"
+#include "lx_engine/io_modules/io_m_serial.h"
+
+#include "lx_objects/io_module_variables.h"
 
 extern "C" {
 #include <lauxlib.h>
@@ -95,6 +100,56 @@ protected:
 
 private:
     std::map<std::string, QUuid> m_environments;
+};
+
+// GPIO and serial resources as module code receives them.
+template <class R> inline QVariant iomgpioChannel(quint8 kind, quint8 number, qint32 channel)
+{
+    R resource;
+    resource.deviceKind = kind;
+    resource.deviceNumber = number;
+    resource.channel = channel;
+    return QVariant::fromValue(resource);
+}
+
+inline QVariant iomgpioSerial(quint8 kind, quint8 number)
+{
+    SerialResource resource;
+    resource.deviceKind = kind;
+    resource.deviceNumber = number;
+    return QVariant::fromValue(resource);
+}
+
+class IoMGpioLua : public IoMFacilityLua
+{
+protected:
+    void SetUp() override
+    {
+        IoMFacilityLua::SetUp();
+        lua("return 0");
+        // Resource values reach module code as property values do.
+        const std::vector<std::pair<const char *, QVariant>> values{
+            {"ain", iomgpioChannel<AnalogInputResource>(1, 0, 3)},
+            {"din", iomgpioChannel<DigitalInputResource>(1, 0, 4)},
+            {"din2", iomgpioChannel<DigitalInputResource>(1, 0, 5)},
+            {"dout", iomgpioChannel<DigitalOutputResource>(1, 0, 4)},
+            {"port", iomgpioSerial(2, 1)},
+            {"port2", iomgpioSerial(2, 2)},
+        };
+        for (const auto &entry : values)
+            setGlobal(entry.first, entry.second);
+    }
+
+    void setGlobal(const char *name, const QVariant &value)
+    {
+        iomruntimeOnIoThread([&] {
+            lua_State *state = moduleState();
+            IoMEnvironment::push(state, environment());
+            IoMProperties::valueToLua(state, value);
+            lua_setfield(state, -2, name);
+            lua_pop(state, 1);
+        });
+    }
 };
 
 } // namespace IoMFacilitiesTest

@@ -534,6 +534,8 @@ TEST_F(IoMNetSockets, ServersHandOutNewSocketsForPendingConnections)
         EXPECT_EQ(std::to_string(server->serverPort()), run("return srv.port"));
         run("srv:close()");
         EXPECT_FALSE(server->isListening());
+        // A server that is not listening has nothing to pause or resume.
+        EXPECT_EQ(run("srv:pause_accepting() srv:resume_accepting() return tostring(srv.listening)"), "false");
         run("srv = nil collectgarbage() collectgarbage()");
     }
     // The async form keeps the new socket only as long as the callback holds it.
