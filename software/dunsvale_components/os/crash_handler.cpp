@@ -11,6 +11,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -34,6 +35,7 @@ constexpr size_t MAX_MODULES = 1024;
 constexpr size_t MAX_MODULE_NAME = 255;
 constexpr uint64_t STACK_COPY_LIMIT = 64 * 1024;
 constexpr uint64_t RED_ZONE = 128;
+constexpr uint64_t OVERFLOW_GUARD_LIMIT = 1024 * 1024;
 
 using namespace Minidump;
 
@@ -123,6 +125,35 @@ bool parseMapsLine(const char* p, const char* end, MapsLine& line)
 
 std::atomic<CrashHandler::State*> g_active{nullptr};
 std::atomic<int> g_handling{0};
+
+// A thread's own alternate stack, with a guard page below it so that a handler overrunning it
+// faults instead of writing over whatever is mapped there.
+struct ThreadAltStack
+{
+    void* mapping = nullptr;
+    size_t mappingSize = 0;
+    size_t guardSize = 0;
+    stack_t previous{};
+
+    ~ThreadAltStack()
+    {
+        if (!mapping)
+            return;
+        stack_t current{};
+        if (::sigaltstack(nullptr, &current) == 0 && current.ss_sp == static_cast<char*>(mapping) + guardSize) {
+            if (previous.ss_flags & SS_DISABLE) {
+                stack_t disable{};
+                disable.ss_flags = SS_DISABLE;
+                ::sigaltstack(&disable, nullptr);
+            } else {
+                ::sigaltstack(&previous, nullptr);
+            }
+        }
+        ::munmap(mapping, mappingSize);
+    }
+};
+
+thread_local ThreadAltStack t_altStack;
 
 } // namespace
 
@@ -324,8 +355,13 @@ bool CrashHandler::State::writeMinidump(int signal, const siginfo_t* info, const
         if (!end)
             end = maps.data() + mapsSize;
         MapsLine m{};
-        if (parseMapsLine(line, end, m) && m.readable && sp >= m.start && sp < m.end) {
-            stackStart = sp - RED_ZONE >= m.start ? sp - RED_ZONE : m.start;
+        // After a stack overflow the stack pointer lies in the guard below the stack: the stack
+        // is then the first readable mapping above it.
+        const bool parsed = parseMapsLine(line, end, m);
+        if (parsed && m.start > sp && (!m.readable || m.start - sp > OVERFLOW_GUARD_LIMIT))
+            break;
+        if (parsed && m.readable && sp < m.end && (sp >= m.start || m.start - sp <= OVERFLOW_GUARD_LIMIT)) {
+            stackStart = sp >= m.start && sp - RED_ZONE >= m.start ? sp - RED_ZONE : m.start;
             const uint64_t size = m.end - stackStart < STACK_COPY_LIMIT ? m.end - stackStart : STACK_COPY_LIMIT;
             const ssize_t n = rawPwrite(fd, reinterpret_cast<const void*>(uintptr_t(stackStart)), size_t(size), off_t(offset));
             stackSize = n > 0 ? uint32_t(n) : 0;
@@ -524,6 +560,37 @@ bool CrashHandler::install()
         ::sigaction(HANDLED_SIGNALS[i], &action, &s.previous[i]);
     s.installed = true;
     return true;
+}
+
+void CrashHandler::prepareThread()
+{
+    if (!g_active.load() || t_altStack.mapping)
+        return;
+    stack_t current{};
+    if (::sigaltstack(nullptr, &current) != 0)
+        return;
+    if (!(current.ss_flags & SS_DISABLE) && current.ss_size >= ALT_STACK_SIZE)
+        return; // this thread's own, or the installer's
+    const long page = ::sysconf(_SC_PAGESIZE);
+    const size_t guard = page > 0 ? size_t(page) : 4096;
+    void* mapping = ::mmap(nullptr, guard + ALT_STACK_SIZE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK,
+                           -1, 0);
+    if (mapping == MAP_FAILED)
+        return;
+    ::mprotect(mapping, guard, PROT_NONE);
+    stack_t stack{};
+    stack.ss_sp = static_cast<char*>(mapping) + guard;
+    stack.ss_size = ALT_STACK_SIZE;
+    stack_t previous{};
+    if (::sigaltstack(&stack, &previous) != 0) {
+        ::munmap(mapping, guard + ALT_STACK_SIZE);
+        return;
+    }
+    ThreadAltStack& own = t_altStack;
+    own.mapping = mapping;
+    own.mappingSize = guard + ALT_STACK_SIZE;
+    own.guardSize = guard;
+    own.previous = previous;
 }
 
 bool CrashHandler::isInstalled() const

@@ -29,6 +29,12 @@ public:
     bool isRegistered() const;
     const std::string& fallbackDumpPath() const;
 
+    // The kernel can only run the handler for a thread that overflowed its stack on a stack of its
+    // own, and sigaltstack is per thread: every thread the program starts calls this first. Does
+    // nothing while no handler is installed or when the thread already has a large enough one; the
+    // stack is freed as the thread ends.
+    static void prepareThread();
+
     struct State;
 
 private:

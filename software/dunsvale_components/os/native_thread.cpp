@@ -1,5 +1,7 @@
 #include "os/native_thread.h"
 
+#include "os/crash_handler.h"
+
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -42,6 +44,7 @@ void *NativeThread::threadMain(void *raw)
         state->changed.notify_all();
         state->changed.wait(guard, [&] { return state->released; });
     }
+    CrashHandler::prepareThread();
     state->routine(state->argument);
     {
         std::lock_guard<std::mutex> guard(state->mutex);

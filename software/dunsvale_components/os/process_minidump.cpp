@@ -31,6 +31,7 @@ namespace {
 using namespace Minidump;
 
 constexpr uint64_t DUMP_RED_ZONE = 128;
+constexpr uint64_t DUMP_OVERFLOW_GUARD_LIMIT = 1024 * 1024;
 // A stack beyond this is copied from its top part only (the frames nearest the crash).
 constexpr uint64_t DUMP_STACK_LIMIT = 8ull * 1024 * 1024;
 constexpr size_t DUMP_MAX_THREADS = 4096;
@@ -243,12 +244,19 @@ bool dumpSignalContext(pid_t pid, uint64_t address, MdContextAmd64& context)
 }
 
 // The used part of the thread's stack: from just below its stack pointer to the top of the mapping.
+// After a stack overflow the stack pointer lies in the guard below the stack: the stack is then the
+// first readable mapping above it.
 void dumpFindStack(const std::vector<DumpMapping>& maps, DumpThread& thread)
 {
     for (const DumpMapping& m : maps) {
-        if (!m.readable || thread.sp < m.start || thread.sp >= m.end)
+        if (m.end <= thread.sp)
             continue;
-        thread.stackStart = thread.sp - DUMP_RED_ZONE >= m.start ? thread.sp - DUMP_RED_ZONE : m.start;
+        if (m.start > thread.sp && (!m.readable || m.start - thread.sp > DUMP_OVERFLOW_GUARD_LIMIT))
+            return;
+        if (!m.readable)
+            continue;
+        const bool inside = thread.sp >= m.start && thread.sp - DUMP_RED_ZONE >= m.start;
+        thread.stackStart = inside ? thread.sp - DUMP_RED_ZONE : m.start;
         thread.stackSize = std::min(m.end - thread.stackStart, DUMP_STACK_LIMIT);
         return;
     }

@@ -15,6 +15,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <cstring>
 
 namespace {
 
@@ -286,6 +287,7 @@ TEST(CrashMonitorProgram, WritesTheDumpOfACrashAndHandsItToTheReporter)
         {"segv", SIGSEGV, "crasherWriteThroughNull"},
         {"abort", SIGABRT, "crasherAbort"},
         {"fpe", SIGFPE, "crasherDivide"},
+        {"overflow", SIGSEGV, "crasherOverflow"},
     };
     const bool haveLldb = !QStandardPaths::findExecutable(QStringLiteral("lldb")).isEmpty();
     for (const Case& c : cases) {
@@ -343,8 +345,14 @@ TEST(CrashMonitorProgram, WritesTheDumpOfACrashAndHandsItToTheReporter)
         const uint64_t rip = crashing->context.rip, exceptionRip = dump.exceptionContext.rip;
         const uint64_t rsp = crashing->context.rsp;
         EXPECT_EQ(rip, exceptionRip);
-        EXPECT_GE(rsp, crashing->stackStart);
-        EXPECT_LT(rsp, crashing->stackStart + uint64_t(crashing->stack.size()));
+        if (std::strcmp(c.mode, "overflow") == 0) {
+            // The stack pointer ran into the guard page just below the stack that is copied.
+            EXPECT_LT(rsp, crashing->stackStart);
+            EXPECT_LE(crashing->stackStart - rsp, 64u * 1024u);
+        } else {
+            EXPECT_GE(rsp, crashing->stackStart);
+            EXPECT_LT(rsp, crashing->stackStart + uint64_t(crashing->stack.size()));
+        }
         for (const auto& thread : dump.threads)
             EXPECT_FALSE(thread.stack.isEmpty()) << thread.id;
         const QString crasher = QFileInfo(MONITOR_BINARY_DIR + QStringLiteral("/crash_monitor_crasher")).canonicalFilePath();

@@ -3,6 +3,7 @@
 #include "lx_objects/media_clip.h"
 #include "lx_objects/vastel_project_resource_manager.h"
 
+#include "os/crash_handler.h"
 #include "os/durable_file.h"
 #include "tarnix_core/archive/archive_exception.h"
 #include "tarnix_core/archive/typed_access.h"
@@ -216,7 +217,12 @@ void MediaMetaDataProvider::load(Archive::ObjectId clipId, Entry &entry)
     entry.fileExists = !path.isEmpty() && QFile::exists(path);
     if (!entry.fileExists)
         return;
-    m_pool.start([this, clipId, clip, path] { decode(clipId, clip, path); }, 0);
+    m_pool.start(
+        [this, clipId, clip, path] {
+            Os::CrashHandler::prepareThread();
+            decode(clipId, clip, path);
+        },
+        0);
 }
 
 bool MediaMetaDataProvider::describes(Archive::ObjectId clipId, const QUuid &clip) const

@@ -5,6 +5,7 @@
 
 #include "lx_objects/programming/trigger_action.h"
 
+#include "os/crash_handler.h"
 #include "tarnix_core/util/debug.h"
 
 #include <QCoreApplication>
@@ -56,6 +57,7 @@ void IoModulesAPI::start(const QString &modulesFolder, const QString &certificat
     QObject::connect(
         &ioThread, &QThread::started, &ioThread,
         [runtime, modulesFolder, certificatePath, privateKeyPath] {
+            Os::CrashHandler::prepareThread();
             runtime->initialise(modulesFolder, certificatePath, privateKeyPath);
         },
         Qt::DirectConnection);

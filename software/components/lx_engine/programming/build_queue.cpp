@@ -4,6 +4,7 @@
 
 #include "lx_objects/frame_array.h"
 
+#include "os/crash_handler.h"
 #include "os/native_thread.h"
 
 #include "tarnix_core/archive/typed_access.h"
@@ -54,6 +55,7 @@ private:
 void BuildTask::run()
 {
     Os::lowerCurrentThreadPriority(nullptr);
+    Os::CrashHandler::prepareThread();
     BuildQueueState &s = *buildQueueState;
     for (;;) {
         s.work.acquire();

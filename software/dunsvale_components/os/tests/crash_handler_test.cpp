@@ -1,6 +1,7 @@
 #include "os/crash_handler.h"
 #include "os/crash_handover.h"
 #include "os/named_semaphore.h"
+#include "os/native_thread.h"
 #include "os/process.h"
 #include "scoped_environment.h"
 
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
@@ -309,6 +311,135 @@ TEST(CrashHandler, InstallAndRemoveRestoreThePreviousState)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList()); // the unused dump file went
     Os::CrashHandler again(dir.path().toStdString(), "", nullptr, nullptr);
     EXPECT_TRUE(again.install());
+}
+
+// Deep enough recursion to run off the end of any thread's stack; the frame is used after the call
+// so that it cannot become a loop.
+__attribute__((noinline)) int recurse(volatile char* previous, size_t depth)
+{
+    volatile char frame[1024];
+    frame[0] = char(previous[0] + 1);
+    if (depth == std::numeric_limits<size_t>::max())
+        return frame[0];
+    return recurse(frame, depth + 1) + frame[0];
+}
+
+void overflowStack(void* tidPipe)
+{
+    const int64_t tid = Os::currentThreadId();
+    (void)!write(*static_cast<int*>(tidPipe), &tid, sizeof tid);
+    volatile char start[1] = {0};
+    recurse(start, 0);
+}
+
+TEST(CrashHandler, DumpsAThreadThatOverflowsItsStack)
+{
+    QTemporaryDir dir;
+    int report[2];
+    int tidPipe[2];
+    ASSERT_EQ(pipe(report), 0);
+    ASSERT_EQ(pipe(tidPipe), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(report[0]);
+        close(tidPipe[0]);
+        g_reportFd = report[1];
+        Os::CrashHandler handler(dir.path().toStdString(), "", reportDump, nullptr);
+        if (!handler.install())
+            _exit(3);
+        Os::NativeThread thread;
+        if (!thread.create(&overflowStack, &tidPipe[1], nullptr))
+            _exit(5);
+        thread.join();
+        _exit(4);
+    }
+    close(report[1]);
+    close(tidPipe[1]);
+    int64_t tid = 0;
+    EXPECT_EQ(read(tidPipe[0], &tid, sizeof tid), ssize_t(sizeof tid));
+    close(tidPipe[0]);
+    const std::string line = readAll(report[0]);
+    close(report[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << status;
+    EXPECT_NE(tid, int64_t(child));
+
+    ASSERT_EQ(line.substr(0, 2), "1 ");
+    QFile file(QString::fromStdString(line.substr(2, line.size() - 3)));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray dump = file.readAll();
+    const Stream exception = findStream(dump, 6);
+    EXPECT_EQ(at<uint32_t>(dump, exception.rva), uint32_t(tid));
+    EXPECT_EQ(at<uint32_t>(dump, exception.rva + 8), uint32_t(SIGSEGV));
+    const Stream threads = findStream(dump, 3);
+    ASSERT_EQ(at<uint32_t>(dump, threads.rva), 1u);
+    EXPECT_EQ(at<uint32_t>(dump, threads.rva + 4), uint32_t(tid));
+    // The copied stack is the overflowed one: it starts just above the fault.
+    const uint64_t stackStart = at<uint64_t>(dump, threads.rva + 4 + 24);
+    const uint64_t fault = at<uint64_t>(dump, exception.rva + 24);
+    EXPECT_GE(stackStart + 4096, fault);
+    EXPECT_GT(at<uint32_t>(dump, threads.rva + 4 + 32), 1024u);
+}
+
+struct AltStackSeen
+{
+    bool enabled = false;
+    size_t size = 0;
+};
+
+void recordAltStack(void* seen)
+{
+    stack_t current{};
+    sigaltstack(nullptr, &current);
+    auto* out = static_cast<AltStackSeen*>(seen);
+    out->enabled = !(current.ss_flags & SS_DISABLE);
+    out->size = current.ss_size;
+}
+
+AltStackSeen altStackOfANewThread()
+{
+    AltStackSeen seen;
+    Os::NativeThread thread;
+    EXPECT_TRUE(thread.create(&recordAltStack, &seen, nullptr));
+    thread.join();
+    return seen;
+}
+
+long virtualMemoryKiB()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmSize:"))
+            return line.mid(7).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+TEST(CrashHandler, ThreadsGetAnAlternateStackWhileInstalledAndFreeItAtTheirEnd)
+{
+    constexpr size_t handlerStack = 256 * 1024;
+    const AltStackSeen without = altStackOfANewThread();
+    EXPECT_FALSE(without.enabled && without.size >= handlerStack);
+
+    QTemporaryDir dir;
+    {
+        Os::CrashHandler handler(dir.path().toStdString(), "", nullptr, nullptr);
+        ASSERT_TRUE(handler.install());
+        const AltStackSeen with = altStackOfANewThread();
+        EXPECT_TRUE(with.enabled);
+        EXPECT_EQ(with.size, handlerStack);
+
+        // Each stack goes with its thread: hundreds of threads leave the address space as it was.
+        const long before = virtualMemoryKiB();
+        for (int i = 0; i < 400; ++i)
+            altStackOfANewThread();
+        const long growth = virtualMemoryKiB() - before;
+        EXPECT_LT(growth, 16 * 1024) << "KiB";
+    }
+    const AltStackSeen after = altStackOfANewThread();
+    EXPECT_FALSE(after.enabled && after.size >= handlerStack);
 }
 
 mode_t modeOf(const QString& path)

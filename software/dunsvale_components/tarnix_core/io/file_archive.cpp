@@ -1,5 +1,6 @@
 #include "tarnix_core/io/file_archive.h"
 
+#include "os/crash_handler.h"
 #include "tarnix_core/io/archive_device_context.h"
 #include "tarnix_core/util/debug.h"
 #include "tarnix_core/util/progress_handler.h"
@@ -353,7 +354,10 @@ private:
     public:
         Lane(int mask, std::atomic<bool> &failed) : m_mask(mask), m_failed(failed)
         {
-            m_thread = std::thread([this] { run(); });
+            m_thread = std::thread([this] {
+                Os::CrashHandler::prepareThread();
+                run();
+            });
         }
 
         ~Lane()
@@ -452,7 +456,10 @@ public:
 
     void start()
     {
-        m_thread = std::thread([this] { run(); });
+        m_thread = std::thread([this] {
+            Os::CrashHandler::prepareThread();
+            run();
+        });
     }
 
     // Takes tar bytes; false once the device or the compressor failed.

@@ -1,7 +1,8 @@
 // A program that crashes on request, with the real crash client handing the crash to the real
-// monitor. Arguments: mode (segv, abort, fpe, exit), monitor folder, services name. With the one
+// monitor. Arguments: mode (segv, abort, fpe, overflow, exit), monitor folder, services name. With the one
 // argument "stacks" it runs 16 threads that each use 1 MB of stack, says "ready" and waits.
 #include "tarnix_core/util/crash_client.h"
+#include "tarnix_core/util/thread.h"
 
 #include <QCoreApplication>
 
@@ -33,6 +34,23 @@ __attribute__((noinline)) void crasherAbort()
 __attribute__((noinline)) int crasherDivide(int value)
 {
     return value / g_divisor.load();
+}
+
+// Runs off the end of its thread's stack; the frame is used after the call so that it cannot
+// become a loop.
+__attribute__((noinline)) int crasherOverflow(volatile char* previous)
+{
+    volatile char frame[1024];
+    frame[0] = char(previous[0] + 1);
+    if (g_divisor.load() < 0)
+        return frame[0];
+    return crasherOverflow(frame) + frame[0];
+}
+
+void crasherOverflowEntry(void*)
+{
+    volatile char start[1] = {0};
+    crasherOverflow(start);
 }
 
 __attribute__((noinline)) void crasherIdle()
@@ -105,6 +123,13 @@ int main(int argc, char** argv)
         for (std::thread& t : threads)
             t.join();
         return 0;
+    }
+    if (mode == "overflow") {
+        // On a thread started as the program starts its long-lived ones.
+        Tarnix::Thread overflowing;
+        overflowing.start(&crasherOverflowEntry, nullptr, "overflow", 3);
+        overflowing.stop();
+        return 3;
     }
     // The crash happens in a third thread, not the main one.
     std::thread crashing([&] {
