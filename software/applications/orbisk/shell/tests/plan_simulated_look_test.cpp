@@ -563,10 +563,12 @@ TEST_F(PlanSimulatedLook, ATimelineScenesCuePlaysOnItsTimesInTheSceneEditor)
     SimulatorActions &controls = engine()->simulationController()->actions();
     ASSERT_TRUE(controls.action(SimulatorActions::Play)->isEnabled()) << "the timeline waits for Play";
     controls.action(SimulatorActions::Play)->trigger();
+    flushQueuedCalls(engine()->stateMachine());
     QCoreApplication::processEvents();
     const auto percent = [&] { return engineValue(dimmer.elements[0], Intensity).value / 65536.0; };
     const auto position = [&] { return PlaybackAPI::timelinePosition(quint32(timeline)); };
-    ASSERT_TRUE(within([&] { return percent() > 99.5; })) << percent();
+    ASSERT_TRUE(within([&] { return percent() > 99.5; })) << percent() << " at " << position() << " cues "
+                                                          << Archive::getObject<Cuelist>(timeline, db)->cues().size();
 
     // Dragging the time cursor: the simulation holds and follows the cursor,
     // back into a hold or before the cue, forward into the fade-in.
@@ -654,10 +656,12 @@ TEST_F(PlanSimulatedLook, ATimelineSceneLoopsAtItsLength)
     ASSERT_EQ(editor->currentScene(), sceneId);
     SimulatorActions &controls = engine()->simulationController()->actions();
     controls.action(SimulatorActions::Play)->trigger();
+    flushQueuedCalls(engine()->stateMachine());
     QCoreApplication::processEvents();
     const auto percent = [&] { return engineValue(dimmer.elements[0], Intensity).value / 65536.0; };
     const auto position = [&] { return PlaybackAPI::timelinePosition(quint32(timeline)); };
-    ASSERT_TRUE(within([&] { return percent() > 99.5; })) << "plays from the start: " << percent();
+    ASSERT_TRUE(within([&] { return percent() > 99.5; }))
+        << "plays from the start: " << percent() << " at " << position() << ", last cue " << lastCue();
     TimeCursor *cursor = engine()->timeCursor();
 
     // Held on a time, the position stays there and the level settles.
