@@ -474,6 +474,14 @@ void LumekAppEngine::prepareInitialisationData(VastelOrbiskProject &project)
     // elements, a timeline just read shows and plays none of them.
     TimelineLoadReport report;
     repairTimelines(quint32(project.dbId()), report);
+    // The pass emptied every cue list: the build makes them again, ending
+    // each at its timeline's length as a new timeline's does.
+    for (const auto &[timelineId, changes] : report.changes) {
+        std::set<quint32> &keys = data->pendingRebuild[timelineId];
+        keys.insert(changes.keys.begin(), changes.keys.end());
+        if (const auto timeline = Archive::getLatestObject<Timeline>(timelineId, quint32(project.dbId())))
+            keys.insert(TimelineChangeSet::timeKey(timeline->properties().getLength()));
+    }
     for (const auto &[timeline, records] : report.repairs)
         for (const auto &[element, entries] : records)
             for (const TimelineRepairEntry &entry : entries)

@@ -166,7 +166,7 @@ qint32 CreateSceneCommand::buildScene(quint8 kind, const SpaceLocation &location
         return qint32(LumekOperations::createDynamicScene(location, *preset, hundredths, pending));
     }
     default:
-        return qint32(LumekOperations::createTimelineScene(location));
+        return qint32(LumekOperations::createTimelineScene(location, pending));
     }
 }
 

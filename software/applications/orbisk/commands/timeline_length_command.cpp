@@ -1,5 +1,6 @@
 #include "orbisk/commands/timeline_length_command.h"
 
+#include "lx_engine/programming/build_queue.h"
 #include "lx_gui/operations/timeline_length_operations.h"
 
 #include "lx_objects/programming/timeline.h"
@@ -39,6 +40,20 @@ void SetTimelineLengthCommand::swap()
         const auto timeline = Archive::editObject<Timeline>(entry.first, 0);
         if (timeline)
             entry.second = VastelOperations::setTimelineLength(*timeline, entry.second);
+    }
+}
+
+void SetTimelineLengthCommand::afterEdit()
+{
+    // After the commit: the cue jobs read the committed timeline. Each entry
+    // holds the length that the run replaced.
+    for (const auto &entry : m_lengths) {
+        const auto timeline = Archive::getObject<Timeline>(entry.first, 0);
+        if (!timeline)
+            continue;
+        std::set<quint32> keys{TimelineChangeSet::timeKey(entry.second),
+                               TimelineChangeSet::timeKey(timeline->properties().getLength())};
+        TimelineBuilder::enqueue(entry.first, keys);
     }
 }
 

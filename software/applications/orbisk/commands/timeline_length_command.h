@@ -1,7 +1,8 @@
 #pragma once
 
 // The length of one or more timelines as one undo step; the change reaches
-// the views and the build through the database's change signals.
+// the views through the database's change signals. The cue list ends at the
+// length, so each run also rebuilds the cues at the old and the new length.
 
 #include "tarnix_core/tarnix_app/archive_command.h"
 #include "tarnix_core/util/bitvector.h"
@@ -27,6 +28,7 @@ public:
 protected:
     void doRedo() override;
     void doUndo() override;
+    void afterEdit() override;
 
 private:
     void addCandidate(quint32 timelineId, qint32 length);

@@ -115,7 +115,10 @@ void TimelineBuilder::buildCue(const Archive::ObjectPtr<Timeline> &timeline, qin
     const qint32 cueTime = timeMs / 10;
     size_t position = cuelist->findCue(cueTime);
     const bool exists = position < cuelist->cues().size() && cuelist->cues()[position].time == cueTime;
-    if (!point) {
+    // The cue list ends at the timeline's length: playback loops and ends
+    // there, so that cue stays (with an empty look) when no point is left.
+    const bool endCue = timeMs == timeline->properties().getLength();
+    if (!point && !endCue) {
         if (exists)
             cuelist->removeCue(position);
         edit.commit();
@@ -125,6 +128,11 @@ void TimelineBuilder::buildCue(const Archive::ObjectPtr<Timeline> &timeline, qin
         position = cuelist->insertCue(position, cueTime);
     Cue &cue = cuelist->cueAt(position);
     cue.macros.clear();
+    if (!point) {
+        builder.build(cue.look, 0);
+        edit.commit();
+        return;
+    }
 
     const auto &sequence = timeline->sequence();
     const qint32 first = sequence.empty() ? 0 : sequence.begin()->first;

@@ -1,4 +1,5 @@
 #include "lx_engine/programming/build_queue.h"
+#include "lx_engine/programming/look_builder.h"
 
 #include "lx_engine/programming/patch_cache.h"
 #include "lx_engine/programming/patch_record_container.h"
@@ -276,6 +277,50 @@ TEST_F(CuebuildQueue, TimelineEditBuildsTheCueAndEveryControllerCopy)
     ASSERT_TRUE(waitFor([&] { return TimelineBuilder::pendingCount() == 0 && cuelist(103, 5)->cues().size() == 1; }));
     EXPECT_EQ(cuelist(Cuelist::ARRAY_ID, 5)->cues().size(), 1u);
     EXPECT_EQ(cuelist(100, 5)->cues().size(), 1u);
+}
+
+// The cue list ends at the timeline's length whatever ends there: the cue
+// at the length outlives the element that ended there, empty, and follows
+// the length when it moves.
+TEST_F(CuebuildQueue, TheCueListEndsAtTheTimelinesLength)
+{
+    ObjectId fixture = 0;
+    addFixture(1, &fixture);
+    addController(0, 1);
+    std::set<quint32> changes = addTimeline(5, {{content(11, {FixOrGroupKey(1, quint16(fixture))}), -1}}, 0, 60000);
+    TimelineBuilder::enqueue(5, changes);
+    ASSERT_TRUE(idle());
+    const auto times = [&](Archive::ArrayId array) {
+        std::vector<qint32> t;
+        for (const Cue &cue : cuelist(array, 5)->cues())
+            t.push_back(cue.time);
+        return t;
+    };
+    ASSERT_EQ(times(Cuelist::ARRAY_ID), (std::vector<qint32>{0, 6000}));
+    Look nothing;
+    LookBuilder().build(nothing, 0);
+    ASSERT_FALSE(cuelist(Cuelist::ARRAY_ID, 5)->cues()[1].look == nothing) << "the element's release";
+
+    committed([&] {
+        auto timeline = Archive::editObject<Timeline>(5, db);
+        TimelineChangeSet ignored;
+        timeline->deleteElement(0, ignored);
+    });
+    std::set<quint32> deleted{TimelineChangeSet::timeKey(0), TimelineChangeSet::timeKey(60000)};
+    TimelineBuilder::enqueue(5, deleted);
+    ASSERT_TRUE(waitFor([&] { return TimelineBuilder::pendingCount() == 0 && times(100).size() == 1; }));
+    for (Archive::ArrayId array : {Archive::ArrayId(Cuelist::ARRAY_ID), Archive::ArrayId(100)}) {
+        EXPECT_EQ(times(array), (std::vector<qint32>{6000})) << array;
+        EXPECT_TRUE(cuelist(array, 5)->cues()[0].look == nothing) << array;
+        EXPECT_TRUE(cuelist(array, 5)->cues()[0].macros.empty()) << array;
+    }
+
+    committed([&] { Archive::editObject<Timeline>(5, db)->setLength(30000); });
+    std::set<quint32> moved{TimelineChangeSet::timeKey(60000), TimelineChangeSet::timeKey(30000)};
+    TimelineBuilder::enqueue(5, moved);
+    ASSERT_TRUE(waitFor([&] { return TimelineBuilder::pendingCount() == 0 && times(100) == std::vector<qint32>{3000}; }))
+        << times(100).size();
+    EXPECT_EQ(times(Cuelist::ARRAY_ID), (std::vector<qint32>{3000}));
 }
 
 TEST_F(CuebuildQueue, DroppedChangesQueueNothingAndStageTwoOnlyFlashesBusy)

@@ -100,11 +100,13 @@ Archive::ObjectId createDynamicScene(const SpaceLocation &location, PresetTempla
     return scene->objectId();
 }
 
-Archive::ObjectId createTimelineScene(const SpaceLocation &location)
+Archive::ObjectId createTimelineScene(const SpaceLocation &location, VastelOperations::PendingRebuild &pending)
 {
     const auto scene = createScene(Scene::TimelineScene, location);
     const auto timeline = createTimeline();
     timeline->setLength(TimelineSceneLength);
+    // Even an empty timeline plays and loops over its whole length.
+    pending[timeline->objectId()].insert(TimelineChangeSet::timeKey(timeline->properties().getLength()));
     timeline->options().optionFlags |= sceneOpsTimelineOptions;
     scene->contentId = timeline->objectId();
     UsageTracker::addSceneTimeline(timeline->objectId(), scene->objectId(), 0);

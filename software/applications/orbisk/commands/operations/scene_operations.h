@@ -33,7 +33,7 @@ Archive::ObjectPtr<Scene> createScene(quint8 kind, const SpaceLocation &location
 Archive::ObjectId createStaticScene(const SpaceLocation &location, qint32 fadeTime);
 Archive::ObjectId createDynamicScene(const SpaceLocation &location, PresetTemplates::AbstractPresetTemplate &preset,
                                      qint32 fadeTime, VastelOperations::PendingRebuild &pending);
-Archive::ObjectId createTimelineScene(const SpaceLocation &location);
+Archive::ObjectId createTimelineScene(const SpaceLocation &location, VastelOperations::PendingRebuild &pending);
 Archive::ObjectId createOffScene(Archive::ObjectId spaceId, qint32 fadeTime);
 // -1 for a missing source.
 qint32 copyScene(Archive::ObjectId source, const SpaceLocation &location, VastelOperations::PendingRebuild &pending);

@@ -69,6 +69,7 @@ qint32 copyTimeline(Archive::ObjectId sourceId, VastelOperations::PendingRebuild
         VastelOperations::addTimelineElement(*copy, content, times.first, times.second, fadeAndRelease.first,
                                              fadeAndRelease.second, qint32(elementId), frameArray, changes);
     }
+    changes.addTime(copy->properties().getLength());
     keys.insert(changes.keys.begin(), changes.keys.end());
     addCuelistFor(id);
     return qint32(id);

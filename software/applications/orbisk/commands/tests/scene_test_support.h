@@ -90,7 +90,9 @@ protected:
     }
     Archive::ObjectId timelineScene()
     {
-        return made([&](VastelOperations::PendingRebuild &) { return LumekOperations::createTimelineScene(at(30, 30)); });
+        return made([&](VastelOperations::PendingRebuild &pending) {
+            return LumekOperations::createTimelineScene(at(30, 30), pending);
+        });
     }
     Archive::ObjectId offScene(Archive::ObjectId space = Archive::INVALID_OBJECT)
     {

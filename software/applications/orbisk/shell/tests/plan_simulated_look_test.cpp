@@ -17,6 +17,7 @@
 #include "orbisk/widgets/scene_editor/time_cursor.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/commands/scene_commands.h"
+#include "orbisk/commands/timeline_length_command.h"
 
 #include "lx_gui/presets/lumek_preset_library.h"
 #include "lx_gui/widgets/create_timeline_elements_command.h"
@@ -31,6 +32,7 @@
 #include "lx_engine/playback/playfix_element.h"
 
 #include "lx_objects/fixture.h"
+#include "lx_objects/programming/cuelist.h"
 #include "lx_objects/fixture_model.h"
 #include "lx_objects/programming/look.h"
 #include "lx_objects/scene.h"
@@ -565,10 +567,12 @@ TEST_F(PlanSimulatedLook, ATimelineScenesCuePlaysOnItsTimesInTheSceneEditor)
     SimulatorActions &controls = engine()->simulationController()->actions();
     ASSERT_TRUE(controls.action(SimulatorActions::Play)->isEnabled()) << "the timeline waits for Play";
     controls.action(SimulatorActions::Play)->trigger();
+    flushQueuedCalls(engine()->stateMachine());
     QCoreApplication::processEvents();
     const auto percent = [&] { return engineValue(dimmer.elements[0], Intensity).value / 65536.0; };
     const auto position = [&] { return PlaybackAPI::timelinePosition(quint32(timeline)); };
-    ASSERT_TRUE(within([&] { return percent() > 99.5; })) << percent();
+    ASSERT_TRUE(within([&] { return percent() > 99.5; })) << percent() << " at " << position() << " cues "
+                                                          << Archive::getObject<Cuelist>(timeline, db)->cues().size();
 
     // Dragging the time cursor: the simulation holds and follows the cursor,
     // back into a hold or before the cue, forward into the fade-in.
@@ -591,7 +595,7 @@ TEST_F(PlanSimulatedLook, ATimelineScenesCuePlaysOnItsTimesInTheSceneEditor)
     QCoreApplication::processEvents();
 
     // Past the cue's end it fades out; Pause holds the level and the position.
-    ASSERT_TRUE(within([&] { const qint64 p = position(); return p >= 200 && p < 3000; })) << position();
+    ASSERT_TRUE(within([&] { const qint64 p = position(); return p >= 4200 && p < 4900; })) << position();
     controls.action(SimulatorActions::Pause)->trigger();
     QCoreApplication::processEvents();
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
@@ -612,6 +616,103 @@ TEST_F(PlanSimulatedLook, ATimelineScenesCuePlaysOnItsTimesInTheSceneEditor)
     QCoreApplication::processEvents();
     EXPECT_TRUE(within([&] { return percent() == 0; })) << "Stop releases the cue: " << percent();
 
+    editor->cancelAction()->trigger();
+    flushQueuedCalls(engine()->stateMachine());
+    QCoreApplication::processEvents();
+}
+
+// A timeline scene plays over its whole length, not to its last element, and
+// loops there; setting the length moves the loop, and undo moves it back.
+TEST_F(PlanSimulatedLook, ATimelineSceneLoopsAtItsLength)
+{
+    const ObjectId dimmerModel = addModel(0, {modelElement(0, {Intensity})}, QStringLiteral("Dimmer"));
+    const Placed dimmer = place(dimmerModel, QPointF(40, 40));
+    auto create = std::make_unique<CreateSceneCommand>(quint8(Scene::TimelineScene),
+                                                       SpaceLocation{0, QPointF(300, 300)}, false, engine());
+    CreateSceneCommand *created = create.get();
+    ASSERT_TRUE(engine()->undoManager()->push(std::move(create)));
+    const ObjectId sceneId = ObjectId(created->sceneId());
+    const ObjectId timeline = Archive::getObject<Scene>(sceneId, db)->contentId;
+    const auto lastCue = [&] {
+        const auto cues = Archive::getObject<Cuelist>(timeline, db);
+        return cues && !cues->cues().empty() ? cues->cues().back().time : -1;
+    };
+    ASSERT_TRUE(within([] { return TimelineBuilder::pendingCount() == 0; }));
+    EXPECT_EQ(lastCue(), 6000) << "a new timeline scene ends at its length";
+
+    PresetTemplates::LumekPresetLibrary *library = engine()->presetLibrary();
+    const quint16 singleColour = library->indexOf(QUuid(QStringLiteral("{136F71D0-A483-4705-AF41-3803608DECF8}")));
+    ASSERT_NE(singleColour, 0xFFFF);
+    TimelineElementDescription cue;
+    ASSERT_TRUE(library->createTemplate(singleColour)->apply(cue.content.parameters));
+    cue.content.targets.insert(FixOrGroupKey(22, 0));
+    cue.start = 1000;
+    cue.end = 4000;
+    cue.fade = 0;
+    cue.release = 0;
+    ASSERT_TRUE(engine()->undoManager()->push(std::make_unique<CreateTimelineElementsCommand>(timeline, cue)));
+    ASSERT_TRUE(within([] { return TimelineBuilder::pendingCount() == 0; }));
+    EXPECT_EQ(lastCue(), 6000) << "the element's cues come before the end cue";
+
+    SceneEditor *editor = engine()->sceneEditor();
+    editor->editScene(sceneId);
+    flushQueuedCalls(engine()->stateMachine());
+    ASSERT_EQ(editor->currentScene(), sceneId);
+    SimulatorActions &controls = engine()->simulationController()->actions();
+    controls.action(SimulatorActions::Play)->trigger();
+    flushQueuedCalls(engine()->stateMachine());
+    QCoreApplication::processEvents();
+    const auto percent = [&] { return engineValue(dimmer.elements[0], Intensity).value / 65536.0; };
+    const auto position = [&] { return PlaybackAPI::timelinePosition(quint32(timeline)); };
+    ASSERT_TRUE(within([&] { return percent() > 99.5; }))
+        << "plays from the start: " << percent() << " at " << position() << ", last cue " << lastCue();
+    TimeCursor *cursor = engine()->timeCursor();
+
+    // Held on a time, the position stays there and the level settles.
+    const auto holdAt = [&](qint64 at) {
+        cursor->setScrubbing(true);
+        cursor->setTime(std::chrono::milliseconds(at));
+        const bool reached = within([&] { return position() == at; });
+        std::this_thread::sleep_for(std::chrono::milliseconds(350));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(reached && position() == at) << "held at " << at << ", at " << position();
+    };
+    // Let go shortly before a loop point: the position passes it and starts
+    // the next pass, in which the element plays again from 1 s.
+    const auto loopsAt = [&](qint64 end) {
+        holdAt(end - 300);
+        cursor->setScrubbing(false);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(within([&] { return position() < 900; })) << "loops at " << end << ": at " << position();
+        EXPECT_EQ(percent(), 0.0) << "before the element on the next pass";
+        EXPECT_TRUE(within([&] { return percent() > 99.5; })) << "the element plays again: " << percent();
+    };
+
+    const struct
+    {
+        qint64 at;
+        double percent;
+    } times[] = {{500, 0}, {2500, 100}, {4500, 0}, {30000, 0}, {59500, 0}};
+    for (const auto &t : times) {
+        holdAt(t.at);
+        EXPECT_NEAR(percent(), t.percent, 1.0) << "held at " << t.at;
+    }
+    loopsAt(60000);
+
+    QUndoGroup *undo = engine()->undoManager()->group();
+    ASSERT_TRUE(engine()->undoManager()->push(std::make_unique<SetTimelineLengthCommand>(timeline, 8000)));
+    ASSERT_TRUE(within([&] { return TimelineBuilder::pendingCount() == 0 && lastCue() == 800; })) << lastCue();
+    loopsAt(8000);
+
+    ASSERT_EQ(undo->undoText(), QStringLiteral("Set Timeline Length"));
+    undo->undo();
+    ASSERT_TRUE(within([&] { return TimelineBuilder::pendingCount() == 0 && lastCue() == 6000; })) << lastCue();
+    holdAt(20000);
+    EXPECT_EQ(percent(), 0.0);
+    loopsAt(60000);
+
+    controls.action(SimulatorActions::Stop)->trigger();
+    QCoreApplication::processEvents();
     editor->cancelAction()->trigger();
     flushQueuedCalls(engine()->stateMachine());
     QCoreApplication::processEvents();
