@@ -29,6 +29,7 @@
 #include "lx_engine/appengine/usage_tracker.h"
 
 #include "lx_engine/playback/playback_api.h"
+#include "lx_engine/playback/playback_engine.h"
 #include "lx_engine/playback/playfix_element.h"
 
 #include "lx_objects/fixture.h"
@@ -133,6 +134,14 @@ bool within(const std::function<bool()> &test)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return test();
+}
+
+// The engine takes a committed edit in one of its next frames; a timeline
+// started before it holds the timeline's playback finds nothing to start, as
+// the engine's commands do. The tests press Play faster than a person can.
+bool engineHoldsTimeline(Archive::ObjectId timeline)
+{
+    return PlaybackEngine::instance().cuelistPlayback(quint32(timeline)) != nullptr;
 }
 
 std::string text(const QColor &c)
@@ -566,6 +575,7 @@ TEST_F(PlanSimulatedLook, ATimelineScenesCuePlaysOnItsTimesInTheSceneEditor)
     ASSERT_EQ(editor->currentScene(), sceneId);
     SimulatorActions &controls = engine()->simulationController()->actions();
     ASSERT_TRUE(controls.action(SimulatorActions::Play)->isEnabled()) << "the timeline waits for Play";
+    ASSERT_TRUE(within([&] { return engineHoldsTimeline(timeline); }));
     controls.action(SimulatorActions::Play)->trigger();
     flushQueuedCalls(engine()->stateMachine());
     QCoreApplication::processEvents();
@@ -659,6 +669,7 @@ TEST_F(PlanSimulatedLook, ATimelineSceneLoopsAtItsLength)
     flushQueuedCalls(engine()->stateMachine());
     ASSERT_EQ(editor->currentScene(), sceneId);
     SimulatorActions &controls = engine()->simulationController()->actions();
+    ASSERT_TRUE(within([&] { return engineHoldsTimeline(timeline); }));
     controls.action(SimulatorActions::Play)->trigger();
     flushQueuedCalls(engine()->stateMachine());
     QCoreApplication::processEvents();
