@@ -4,6 +4,7 @@
 // no error box shows, and Stop brings back the edit look.
 
 #include "shell_test_support.h"
+#include "simulation_test_support.h"
 #include "unanswered_modals.h"
 
 #include "orbisk/appengine/engine_plan_members.h"
@@ -60,6 +61,10 @@
 
 namespace editing_while_simulated {
 
+using ShellTest::level;
+using ShellTest::text;
+using ShellTest::within;
+
 using Archive::ObjectId;
 
 constexpr quint32 Intensity = 0, Cyan = 1, Magenta = 2, Yellow = 3;
@@ -77,31 +82,8 @@ Parameter wide(quint16 offset, Parameter::Type type = Parameter::Ltp16)
     return p;
 }
 
-Lkel level(quint32 element, quint32 function, quint16 value)
-{
-    Lkel e(quint8(function), value);
-    e.setFixelId(quint16(element));
-    e.setFirstTime(0);
-    e.setSourceFlags(1);
-    return e;
-}
 
-bool within(const std::function<bool()> &test, int ms = 3000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!test() && clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return test();
-}
 
-std::string text(const QColor &c)
-{
-    return "(" + std::to_string(c.red()) + ", " + std::to_string(c.green()) + ", " +
-           std::to_string(c.blue()) + ")";
-}
 
 struct Placed
 {

@@ -2,6 +2,7 @@
 // running playback engine holds for each fixture's functions.
 
 #include "shell_test_support.h"
+#include "simulation_test_support.h"
 
 #include "orbisk/appengine/engine_plan_members.h"
 #include "orbisk/appengine/lumek_app_engine.h"
@@ -56,6 +57,10 @@
 #include <thread>
 
 namespace {
+
+using ShellTest::level;
+using ShellTest::text;
+using ShellTest::within;
 
 using Archive::ObjectId;
 
@@ -115,26 +120,7 @@ void giveShutter(FixtureModelElement &element)
     strobe.ranges = {open, flashing};
 }
 
-Lkel level(quint32 element, quint32 kind, quint16 value)
-{
-    Lkel e(quint8(kind), value);
-    e.setFixelId(quint16(element));
-    e.setFirstTime(0);
-    e.setSourceFlags(1);
-    return e;
-}
 
-// Runs the event loop until the test holds or three seconds pass.
-bool within(const std::function<bool()> &test)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!test() && clock.elapsed() < 3000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return test();
-}
 
 // The engine takes a committed edit in one of its next frames; a timeline
 // started before it holds the timeline's playback finds nothing to start, as
@@ -144,10 +130,6 @@ bool engineHoldsTimeline(Archive::ObjectId timeline)
     return PlaybackEngine::instance().cuelistPlayback(quint32(timeline)) != nullptr;
 }
 
-std::string text(const QColor &c)
-{
-    return "(" + std::to_string(c.red()) + ", " + std::to_string(c.green()) + ", " + std::to_string(c.blue()) + ")";
-}
 
 class PlanSimulatedLook : public ::testing::Test
 {

@@ -1,0 +1,45 @@
+#pragma once
+
+// Small helpers of the tests that play a project and read what it shows.
+
+#include "lx_objects/programming/lkel.h"
+
+#include <QColor>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace ShellTest {
+
+// Runs the event loop until the test holds or the time passes.
+inline bool within(const std::function<bool()> &test, int ms = 3000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!test() && clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return test();
+}
+
+// A look's level of one function of one fixture element, at once.
+inline Lkel level(quint32 element, quint32 function, quint16 value)
+{
+    Lkel e(quint8(function), value);
+    e.setFixelId(quint16(element));
+    e.setFirstTime(0);
+    e.setSourceFlags(1);
+    return e;
+}
+
+inline std::string text(const QColor &c)
+{
+    return "(" + std::to_string(c.red()) + ", " + std::to_string(c.green()) + ", " + std::to_string(c.blue()) + ")";
+}
+
+} // namespace ShellTest
