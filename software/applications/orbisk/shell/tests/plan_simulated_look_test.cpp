@@ -274,6 +274,50 @@ protected:
         image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
     }
 
+    // A timeline scene on the root space made by the scene command: its id
+    // and its timeline's.
+    std::pair<ObjectId, ObjectId> newTimelineScene()
+    {
+        auto create = std::make_unique<CreateSceneCommand>(quint8(Scene::TimelineScene),
+                                                           SpaceLocation{0, QPointF(300, 300)}, false, engine());
+        CreateSceneCommand *created = create.get();
+        if (!engine()->undoManager()->push(std::move(create)))
+            return {Archive::INVALID_OBJECT, Archive::INVALID_OBJECT};
+        const ObjectId sceneId = ObjectId(created->sceneId());
+        return {sceneId, ObjectId(Archive::getObject<Scene>(sceneId, db)->contentId)};
+    }
+
+    // Full white on the root space from 1 s to 4 s, by the timeline element
+    // command; true once its cues are built.
+    bool addWhiteCue(ObjectId timeline, qint32 fade, qint32 release)
+    {
+        PresetTemplates::LumekPresetLibrary *library = engine()->presetLibrary();
+        const quint16 singleColour =
+            library->indexOf(QUuid(QStringLiteral("{136F71D0-A483-4705-AF41-3803608DECF8}")));
+        if (singleColour == 0xFFFF)
+            return false;
+        TimelineElementDescription cue;
+        if (!library->createTemplate(singleColour)->apply(cue.content.parameters))
+            return false;
+        cue.content.targets.insert(FixOrGroupKey(22, 0));
+        cue.start = 1000;
+        cue.end = 4000;
+        cue.fade = fade;
+        cue.release = release;
+        return engine()->undoManager()->push(std::make_unique<CreateTimelineElementsCommand>(timeline, cue)) &&
+               within([] { return TimelineBuilder::pendingCount() == 0; });
+    }
+
+    // Opens the scene in the scene editor; true once the engine holds its
+    // timeline's playback, so that Play finds what to start.
+    bool openInSceneEditor(ObjectId sceneId, ObjectId timeline)
+    {
+        SceneEditor *editor = engine()->sceneEditor();
+        editor->editScene(sceneId);
+        flushQueuedCalls(engine()->stateMachine());
+        return editor->currentScene() == sceneId && within([&] { return engineHoldsTimeline(timeline); });
+    }
+
     LumekAppEngine *engine() const { return app.engine(); }
 
     LumekApp &app = ShellTest::app();
@@ -529,35 +573,17 @@ TEST_F(PlanSimulatedLook, ATimelineScenesCuePlaysOnItsTimesInTheSceneEditor)
 {
     const ObjectId dimmerModel = addModel(0, {modelElement(0, {Intensity})}, QStringLiteral("Dimmer"));
     const Placed dimmer = place(dimmerModel, QPointF(40, 40));
-    auto create = std::make_unique<CreateSceneCommand>(quint8(Scene::TimelineScene),
-                                                       SpaceLocation{0, QPointF(300, 300)}, false, engine());
-    CreateSceneCommand *created = create.get();
-    ASSERT_TRUE(engine()->undoManager()->push(std::move(create)));
-    const ObjectId sceneId = ObjectId(created->sceneId());
-    const ObjectId timeline = Archive::getObject<Scene>(sceneId, db)->contentId;
-
-    // Full white on the scene's space from 1 s to 4 s, a second to fade in
-    // and one to fade out.
-    PresetTemplates::LumekPresetLibrary *library = engine()->presetLibrary();
-    const quint16 singleColour = library->indexOf(QUuid(QStringLiteral("{136F71D0-A483-4705-AF41-3803608DECF8}")));
-    ASSERT_NE(singleColour, 0xFFFF);
-    TimelineElementDescription cue;
-    ASSERT_TRUE(library->createTemplate(singleColour)->apply(cue.content.parameters));
-    cue.content.targets.insert(FixOrGroupKey(22, 0));
-    cue.start = 1000;
-    cue.end = 4000;
-    cue.fade = 1000;
-    cue.release = 1000;
-    ASSERT_TRUE(engine()->undoManager()->push(std::make_unique<CreateTimelineElementsCommand>(timeline, cue)));
-    ASSERT_TRUE(within([] { return TimelineBuilder::pendingCount() == 0; }));
+    const std::pair<ObjectId, ObjectId> made = newTimelineScene();
+    const ObjectId sceneId = made.first;
+    const ObjectId timeline = made.second;
+    ASSERT_NE(timeline, Archive::INVALID_OBJECT);
+    // A second to fade in and one to fade out.
+    ASSERT_TRUE(addWhiteCue(timeline, 1000, 1000));
 
     SceneEditor *editor = engine()->sceneEditor();
-    editor->editScene(sceneId);
-    flushQueuedCalls(engine()->stateMachine());
-    ASSERT_EQ(editor->currentScene(), sceneId);
+    ASSERT_TRUE(openInSceneEditor(sceneId, timeline));
     SimulatorActions &controls = engine()->simulationController()->actions();
     ASSERT_TRUE(controls.action(SimulatorActions::Play)->isEnabled()) << "the timeline waits for Play";
-    ASSERT_TRUE(within([&] { return engineHoldsTimeline(timeline); }));
     controls.action(SimulatorActions::Play)->trigger();
     flushQueuedCalls(engine()->stateMachine());
     QCoreApplication::processEvents();
@@ -619,12 +645,10 @@ TEST_F(PlanSimulatedLook, ATimelineSceneLoopsAtItsLength)
 {
     const ObjectId dimmerModel = addModel(0, {modelElement(0, {Intensity})}, QStringLiteral("Dimmer"));
     const Placed dimmer = place(dimmerModel, QPointF(40, 40));
-    auto create = std::make_unique<CreateSceneCommand>(quint8(Scene::TimelineScene),
-                                                       SpaceLocation{0, QPointF(300, 300)}, false, engine());
-    CreateSceneCommand *created = create.get();
-    ASSERT_TRUE(engine()->undoManager()->push(std::move(create)));
-    const ObjectId sceneId = ObjectId(created->sceneId());
-    const ObjectId timeline = Archive::getObject<Scene>(sceneId, db)->contentId;
+    const std::pair<ObjectId, ObjectId> made = newTimelineScene();
+    const ObjectId sceneId = made.first;
+    const ObjectId timeline = made.second;
+    ASSERT_NE(timeline, Archive::INVALID_OBJECT);
     const auto lastCue = [&] {
         const auto cues = Archive::getObject<Cuelist>(timeline, db);
         return cues && !cues->cues().empty() ? cues->cues().back().time : -1;
@@ -632,26 +656,12 @@ TEST_F(PlanSimulatedLook, ATimelineSceneLoopsAtItsLength)
     ASSERT_TRUE(within([] { return TimelineBuilder::pendingCount() == 0; }));
     EXPECT_EQ(lastCue(), 6000) << "a new timeline scene ends at its length";
 
-    PresetTemplates::LumekPresetLibrary *library = engine()->presetLibrary();
-    const quint16 singleColour = library->indexOf(QUuid(QStringLiteral("{136F71D0-A483-4705-AF41-3803608DECF8}")));
-    ASSERT_NE(singleColour, 0xFFFF);
-    TimelineElementDescription cue;
-    ASSERT_TRUE(library->createTemplate(singleColour)->apply(cue.content.parameters));
-    cue.content.targets.insert(FixOrGroupKey(22, 0));
-    cue.start = 1000;
-    cue.end = 4000;
-    cue.fade = 0;
-    cue.release = 0;
-    ASSERT_TRUE(engine()->undoManager()->push(std::make_unique<CreateTimelineElementsCommand>(timeline, cue)));
-    ASSERT_TRUE(within([] { return TimelineBuilder::pendingCount() == 0; }));
+    ASSERT_TRUE(addWhiteCue(timeline, 0, 0));
     EXPECT_EQ(lastCue(), 6000) << "the element's cues come before the end cue";
 
     SceneEditor *editor = engine()->sceneEditor();
-    editor->editScene(sceneId);
-    flushQueuedCalls(engine()->stateMachine());
-    ASSERT_EQ(editor->currentScene(), sceneId);
+    ASSERT_TRUE(openInSceneEditor(sceneId, timeline));
     SimulatorActions &controls = engine()->simulationController()->actions();
-    ASSERT_TRUE(within([&] { return engineHoldsTimeline(timeline); }));
     controls.action(SimulatorActions::Play)->trigger();
     flushQueuedCalls(engine()->stateMachine());
     QCoreApplication::processEvents();
