@@ -63,27 +63,12 @@ namespace editing_while_simulated {
 
 using ShellTest::level;
 using ShellTest::text;
+using ShellTest::wide;
 using ShellTest::within;
 
 using Archive::ObjectId;
 
 constexpr quint32 Intensity = 0, Cyan = 1, Magenta = 2, Yellow = 3;
-
-Parameter wide(quint16 offset, Parameter::Type type = Parameter::Ltp16)
-{
-    Parameter p;
-    p.type = type;
-    p.offset = offset;
-    ParamRange all;
-    all.low = 0;
-    all.high = 0xFFFF;
-    all.flags = ParamRange::Proportional;
-    p.ranges.append(all);
-    return p;
-}
-
-
-
 
 struct Placed
 {

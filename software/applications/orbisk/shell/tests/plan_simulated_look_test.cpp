@@ -60,6 +60,7 @@ namespace {
 
 using ShellTest::level;
 using ShellTest::text;
+using ShellTest::wide;
 using ShellTest::within;
 
 using Archive::ObjectId;
@@ -75,17 +76,6 @@ enum Kind : quint32
     Pan = 8,
 };
 
-Parameter wide()
-{
-    Parameter p;
-    p.type = Parameter::Ltp16;
-    ParamRange all;
-    all.low = 0;
-    all.high = 0xFFFF;
-    all.flags = ParamRange::Proportional;
-    p.ranges.append(all);
-    return p;
-}
 
 FixtureModelElement modelElement(quint16 flags, std::initializer_list<quint32> kinds)
 {
@@ -119,8 +109,6 @@ void giveShutter(FixtureModelElement &element)
     flashing.flags = ParamRange::Proportional;
     strobe.ranges = {open, flashing};
 }
-
-
 
 // The engine takes a committed edit in one of its next frames; a timeline
 // started before it holds the timeline's playback finds nothing to start, as

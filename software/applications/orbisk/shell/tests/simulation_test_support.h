@@ -2,6 +2,7 @@
 
 // Small helpers of the tests that play a project and read what it shows.
 
+#include "lx_objects/fixture_model.h"
 #include "lx_objects/programming/lkel.h"
 
 #include <QColor>
@@ -35,6 +36,20 @@ inline Lkel level(quint32 element, quint32 function, quint16 value)
     e.setFirstTime(0);
     e.setSourceFlags(1);
     return e;
+}
+
+// A 16-bit channel at that offset over its whole range.
+inline Parameter wide(quint16 offset = 0, Parameter::Type type = Parameter::Ltp16)
+{
+    Parameter p;
+    p.type = type;
+    p.offset = offset;
+    ParamRange all;
+    all.low = 0;
+    all.high = 0xFFFF;
+    all.flags = ParamRange::Proportional;
+    p.ranges.append(all);
+    return p;
 }
 
 inline std::string text(const QColor &c)
