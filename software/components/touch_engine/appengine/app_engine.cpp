@@ -29,8 +29,17 @@ AppEngine::~AppEngine()
 void AppEngine::setCommsInterfaces(std::shared_ptr<AbstractCommsInterface> comms,
                                    std::shared_ptr<ScheduleCommsInterface> scheduleComms)
 {
+    if (m_comms) {
+        disconnect(&m_scenes, nullptr, m_comms.get(), nullptr);
+        disconnect(m_comms.get(), nullptr, &m_scenes, nullptr);
+    }
     m_comms = std::move(comms);
     m_scheduleComms = std::move(scheduleComms);
+    if (!m_comms)
+        return;
+    AbstractCommsInterface *link = m_comms.get();
+    connect(&m_scenes, &SceneObjectModel::sceneActivated, link, &AbstractCommsInterface::activateScene);
+    connect(link, &AbstractCommsInterface::sceneStateChanged, &m_scenes, &SceneObjectModel::onSceneStateChanged);
 }
 
 void AppEngine::setContentContainer(QQuickItem *container) { m_container = container; }
@@ -76,6 +85,9 @@ bool AppEngine::loadProject(std::unique_ptr<ProjectData> data)
     item->setSize(m_container->size());
     m_content = item;
     m_loaded = true;
+    // What is active now arrives as the usual change signals.
+    if (m_comms)
+        m_comms->requestActiveTags();
     return true;
 }
 

@@ -3,6 +3,7 @@
 // project as the desktop loads it, also after a save and reopen.
 #include "shell_test_support.h"
 #include "simulation_test_support.h"
+#include "station_theme_support.h"
 
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
@@ -19,6 +20,7 @@
 
 #include "lx_engine/appengine/touch_project_data.h"
 
+#include "lx_engine/playback/playback_api.h"
 #include "lx_gui/operations/station_operations.h"
 
 #include "touch_engine/appengine/app_engine.h"
@@ -452,4 +454,42 @@ TEST_F(StationPanelOnThePlayback, ASceneDeletedUnderItsButton)
         return !scenes.isEmpty() && scenes.last().at(0).toUInt() == quint32(evening) &&
                scenes.last().at(1).value<Touch::SceneState>() == Touch::SceneState::Active;
     })) << "the restored scene plays again";
+}
+
+// A panel opened while a scene plays shows it playing once its page is up;
+// pressing another scene of the space plays that one, and the first goes
+// out on the panel too.
+TEST_F(StationPanelOnThePlayback, APanelShowsWhatPlaysAndPlaysWhatIsPressed)
+{
+    ShellTest::StubStationTheme theme;
+    ASSERT_FALSE(theme.uuid().isNull());
+    edit([&] { Archive::editObject<TouchStation>(station, db)->theme.first = theme.uuid(); });
+    auto late = std::make_unique<CreateSceneCommand>(Scene::Static, SpaceLocation{quint32(hall), QPointF(400, 300)},
+                                                     false, engine());
+    CreateSceneCommand *madeLate = late.get();
+    ASSERT_TRUE(push(std::move(late)));
+    const ObjectId night = ObjectId(madeLate->sceneId());
+    play();
+    PlaybackAPI::startScene(quint32(evening), 0, PlaybackAPI::currentTime());
+    ASSERT_TRUE(ShellTest::within([&] { return PlaybackAPI::spaceState(quint32(hall)).activeScene == qint32(evening); }));
+
+    StationSimulationManager &manager = *engine()->stationSimulationManager();
+    manager.openStation(station);
+    StationSimulationWidget *window = manager.window(station);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(ShellTest::within([&] { return window->appEngine()->isProjectLoaded(); }, 5000));
+    Touch::SceneObjectModel &scenes = *window->sceneObjectModel();
+    ASSERT_NE(scenes.scene(evening), nullptr);
+    ASSERT_NE(scenes.scene(night), nullptr);
+    EXPECT_TRUE(ShellTest::within([&] { return scenes.scene(evening)->state() == Touch::SceneState::Active; }))
+        << "shown playing without a change after the page came up";
+    EXPECT_EQ(scenes.scene(night)->state(), Touch::SceneState::Inactive);
+
+    scenes.scene(night)->activate();
+    EXPECT_TRUE(ShellTest::within([&] { return PlaybackAPI::spaceState(quint32(hall)).activeScene == qint32(night); }))
+        << "the pressed scene plays";
+    EXPECT_TRUE(ShellTest::within([&] {
+        return scenes.scene(night)->state() == Touch::SceneState::Active &&
+               scenes.scene(evening)->state() == Touch::SceneState::Inactive;
+    })) << "night " << int(scenes.scene(night)->state()) << ", evening " << int(scenes.scene(evening)->state());
 }
