@@ -304,6 +304,15 @@ TEST_F(StationPages, ScheduleFormatImagesAndPagesSurviveSaveAndReopen)
     ASSERT_TRUE(app().openProjectFile(path));
     db = uint32_t(app().project()->dbId());
     expectShown("reopened");
+
+    // Saved again from the reopened project: the image goes with it.
+    app().setProjectModified(true);
+    ASSERT_TRUE(app().saveProject());
+    app().setProjectModified(false);
+    ASSERT_TRUE(app().closeProject());
+    ASSERT_TRUE(app().openProjectFile(path));
+    db = uint32_t(app().project()->dbId());
+    expectShown("saved again and reopened");
 }
 
 namespace {
