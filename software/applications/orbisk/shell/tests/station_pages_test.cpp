@@ -43,8 +43,11 @@
 #include "tarnix_core/tarnix_app/tests/app_test_support.h"
 
 #include <QAbstractState>
+#include <QDir>
 #include <QFile>
+#include <QQuickWidget>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -465,14 +468,45 @@ TEST_F(StationPanelOnThePlayback, ASceneDeletedUnderItsButton)
     })) << "the restored scene plays again";
 }
 
+namespace {
+
+// A page of scene buttons, one row each, lit while its scene plays; a click
+// recalls the scene, as a theme's scene page does.
+const QByteArray sceneButtonsTheme = R"(import QtQuick 2.12
+Rectangle {
+    color: "#101010"
+    Column {
+        width: parent.width
+        Repeater {
+            model: sceneObjectModel
+            Rectangle {
+                property var scene: sceneObjectModel.data(sceneObjectModel.index(index, 0), 260)
+                width: parent.width
+                height: 60
+                color: scene && scene.state === 1 ? "#3cb371" : "#404040"
+                border.color: "#101010"
+                Text { anchors.centerIn: parent; color: "white"; font.pixelSize: 20; text: scene ? scene.name : "" }
+                MouseArea { anchors.fill: parent; onClicked: scene.activate() }
+            }
+        }
+    }
+}
+)";
+
+} // namespace
+
 // A panel opened while a scene plays shows it playing once its page is up;
-// pressing another scene of the space plays that one, and the first goes
-// out on the panel too.
+// pressing another scene's button plays that one, and the first goes out
+// on the panel too.
 TEST_F(StationPanelOnThePlayback, APanelShowsWhatPlaysAndPlaysWhatIsPressed)
 {
-    ShellTest::StubStationTheme theme;
+    ShellTest::StubStationTheme theme(sceneButtonsTheme);
     ASSERT_FALSE(theme.uuid().isNull());
-    edit([&] { Archive::editObject<TouchStation>(station, db)->theme.first = theme.uuid(); });
+    edit([&] {
+        auto touch = Archive::editObject<TouchStation>(station, db);
+        touch->theme.first = theme.uuid();
+        touch->model.screenSize = QSize(480, 320);
+    });
     auto late = std::make_unique<CreateSceneCommand>(Scene::Static, SpaceLocation{quint32(hall), QPointF(400, 300)},
                                                      false, engine());
     CreateSceneCommand *madeLate = late.get();
@@ -494,11 +528,33 @@ TEST_F(StationPanelOnThePlayback, APanelShowsWhatPlaysAndPlaysWhatIsPressed)
         << "shown playing without a change after the page came up";
     EXPECT_EQ(scenes.scene(night)->state(), Touch::SceneState::Inactive);
 
-    scenes.scene(night)->activate();
+    // Each scene's button by its row; the colour of its middle.
+    const auto rowOf = [&](ObjectId scene) {
+        const auto &entries = scenes.scenes();
+        for (size_t row = 0; row < entries.size(); ++row)
+            if (entries[row].scene == quint32(scene))
+                return int(row);
+        return -1;
+    };
+    const auto centre = [&](ObjectId scene) { return QPoint(window->width() / 2, rowOf(scene) * 60 + 15); };
+    const auto shown = [&](ObjectId scene) {
+        QCoreApplication::processEvents();
+        return window->quickWidget()->grabFramebuffer().pixelColor(centre(scene)).name();
+    };
+    const QString lit = QStringLiteral("#3cb371"), dark = QStringLiteral("#404040");
+    ASSERT_GE(rowOf(night), 0);
+    EXPECT_TRUE(ShellTest::within([&] { return shown(evening) == lit; })) << shown(evening).toStdString();
+    EXPECT_EQ(shown(night), dark);
+    window->quickWidget()->grabFramebuffer().save(QDir::temp().filePath(QStringLiteral("station_scene_buttons_a.png")));
+
+    QTest::mouseClick(window->quickWidget(), Qt::LeftButton, Qt::NoModifier, centre(night));
     EXPECT_TRUE(ShellTest::within([&] { return PlaybackAPI::spaceState(quint32(hall)).activeScene == qint32(night); }))
         << "the pressed scene plays";
     EXPECT_TRUE(ShellTest::within([&] {
         return scenes.scene(night)->state() == Touch::SceneState::Active &&
                scenes.scene(evening)->state() == Touch::SceneState::Inactive;
     })) << "night " << int(scenes.scene(night)->state()) << ", evening " << int(scenes.scene(evening)->state());
+    EXPECT_TRUE(ShellTest::within([&] { return shown(night) == lit && shown(evening) == dark; }))
+        << shown(night).toStdString() << " " << shown(evening).toStdString();
+    window->quickWidget()->grabFramebuffer().save(QDir::temp().filePath(QStringLiteral("station_scene_buttons_b.png")));
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-// A theme of one rectangle, packed by the real rcc and registered under its
-// UUID, as the touch runtime finds installed themes; unregistered when it
-// goes.
+// A theme of one window file (one rectangle unless given), packed by the
+// real rcc and registered under its UUID, as the touch runtime finds
+// installed themes; unregistered when it goes.
 
+#include <QByteArray>
 #include <QFile>
 #include <QProcess>
 #include <QResource>
@@ -15,15 +16,19 @@ namespace ShellTest {
 class StubStationTheme
 {
 public:
-    StubStationTheme()
+    static QByteArray oneRectangle()
+    {
+        return "import QtQuick 2.12\nRectangle { color: \"#2a7f62\"; width: 100; height: 100\n"
+               "  Text { anchors.centerIn: parent; text: \"Theme \" + application.calculatePixels(10, 1) } }\n";
+    }
+    explicit StubStationTheme(const QByteArray &window = oneRectangle())
     {
         if (!m_folder.isValid())
             return;
         QFile qml(m_folder.filePath(QStringLiteral("ProjectWindow.qml")));
         if (!qml.open(QIODevice::WriteOnly))
             return;
-        qml.write("import QtQuick 2.12\nRectangle { color: \"#2a7f62\"; width: 100; height: 100\n"
-                  "  Text { anchors.centerIn: parent; text: \"Theme \" + application.calculatePixels(10, 1) } }\n");
+        qml.write(window);
         qml.close();
         QFile qrc(m_folder.filePath(QStringLiteral("theme.qrc")));
         if (!qrc.open(QIODevice::WriteOnly))
