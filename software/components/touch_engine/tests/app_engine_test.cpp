@@ -125,3 +125,61 @@ TEST_F(TouchAppEngine, ALoadedProjectAsksForWhatIsActive)
     ASSERT_TRUE(engine->loadProject(project()));
     EXPECT_EQ(link->calls, (QStringList{"requestActiveTags", "requestActiveTags"}));
 }
+
+// A tag button reaches playback; the tag playback reports active becomes
+// its set's one active tag, also in a set the station does not list; the
+// tags go with the project and come again with new tag sets.
+TEST_F(TouchAppEngine, TagsReachTheCommsAndOneIsActivePerSet)
+{
+    auto link = std::make_shared<RecordingComms>();
+    engine->setCommsInterfaces(link, nullptr);
+    auto data = project();
+    Touch::TagSetData day;
+    day.tagSetId = 3;
+    day.tags = {{20, QStringLiteral("Day")}, {21, QStringLiteral("Night")}};
+    Touch::TagSetData season;
+    season.tagSetId = 4;
+    season.unlisted = true;
+    season.tags = {{30, QStringLiteral("Winter")}};
+    data->tagSets = {day, season};
+    ASSERT_TRUE(engine->loadProject(std::move(data)));
+    Touch::TagModel &tags = *engine->tagModel();
+    ASSERT_EQ(tags.rowCount(), 3) << "the unlisted set's tags too";
+    ASSERT_NE(tags.tag(21), nullptr);
+    EXPECT_EQ(tags.index(1).data(Touch::TagModel::TagSetRole).toUInt(), 3u);
+    EXPECT_EQ(tags.roleNames().value(Touch::TagModel::TagRole), QByteArray("tag"));
+
+    link->calls.clear();
+    tags.tag(21)->activate();
+    EXPECT_EQ(link->calls, QStringList{"activateTag 21"});
+    EXPECT_FALSE(tags.isTagActive(21)) << "only once playback says so";
+
+    QSignalSpy sets(engine->activeTags(), &Touch::ActiveTagLookup::activeTagForTagSetChanged);
+    emit link->tagActivated(20);
+    emit link->tagActivated(30);
+    EXPECT_TRUE(tags.isTagActive(20));
+    EXPECT_TRUE(tags.isTagActive(30));
+    QSignalSpy dayOff(tags.tag(20), &Touch::Tag::activeChanged);
+    emit link->tagActivated(21);
+    EXPECT_FALSE(tags.isTagActive(20)) << "one tag per set";
+    EXPECT_TRUE(tags.isTagActive(21));
+    EXPECT_TRUE(tags.isTagActive(30)) << "another set keeps its own";
+    EXPECT_EQ(dayOff.count(), 1);
+    emit link->tagActivated(21);
+    emit link->tagActivated(99);
+    EXPECT_EQ(sets.count(), 3) << "no change for the active tag again, nor for an unknown one";
+    EXPECT_EQ(engine->activeTags()->activeTag(3), tags.tag(21));
+    EXPECT_EQ(tags.tag(21)->property("active").toBool(), true) << "what QML reads";
+
+    engine->updateTagSets({day});
+    EXPECT_EQ(tags.rowCount(), 2);
+    EXPECT_FALSE(tags.isTagActive(21)) << "announced again by the host";
+    EXPECT_EQ(engine->activeTags()->activeTag(3), nullptr);
+    emit link->tagActivated(21);
+    EXPECT_TRUE(tags.isTagActive(21));
+
+    engine->unloadProject();
+    EXPECT_EQ(tags.rowCount(), 0);
+    EXPECT_EQ(engine->activeTags()->activeTag(3), nullptr);
+    engine->setCommsInterfaces(nullptr, nullptr);
+}

@@ -558,3 +558,48 @@ TEST_F(StationPanelOnThePlayback, APanelShowsWhatPlaysAndPlaysWhatIsPressed)
         << shown(night).toStdString() << " " << shown(evening).toStdString();
     window->quickWidget()->grabFramebuffer().save(QDir::temp().filePath(QStringLiteral("station_scene_buttons_b.png")));
 }
+
+// A panel opened while a tag is active shows it so; its other tag's button
+// makes that one the active tag, in playback and on the panel.
+TEST_F(StationPanelOnThePlayback, APanelsTagsFollowTheActiveTags)
+{
+    ShellTest::StubStationTheme theme;
+    ASSERT_FALSE(theme.uuid().isNull());
+    ObjectId day = 0, night = 0;
+    edit([&] {
+        Archive::editObject<TouchStation>(station, db)->theme.first = theme.uuid();
+        auto *first = new Tag;
+        first->id = UserObjectId(1, QStringLiteral("Day"));
+        day = add(Tag::ARRAY_ID, first);
+        auto *second = new Tag;
+        second->id = UserObjectId(2, QStringLiteral("Night"));
+        night = add(Tag::ARRAY_ID, second);
+        auto *set = new CustomTagSet;
+        set->id = UserObjectId(1, QStringLiteral("Time of day"));
+        set->tagIds = {quint32(day), quint32(night)};
+        add(TagSet::ARRAY_ID, set);
+    });
+    const auto activeInPlayback = [](ObjectId tag) {
+        std::vector<uint32_t> active;
+        PlaybackAPI::activeTags(active);
+        return std::count(active.begin(), active.end(), uint32_t(tag)) == 1;
+    };
+    PlaybackAPI::activateTag(quint32(day), PlaybackAPI::currentTime());
+    ASSERT_TRUE(ShellTest::within([&] { return activeInPlayback(day); }));
+
+    StationSimulationManager &manager = *engine()->stationSimulationManager();
+    manager.openStation(station);
+    StationSimulationWidget *window = manager.window(station);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(ShellTest::within([&] { return window->appEngine()->isProjectLoaded(); }, 5000));
+    Touch::TagModel &tags = *window->appEngine()->tagModel();
+    ASSERT_NE(tags.tag(night), nullptr);
+    EXPECT_TRUE(tags.isTagActive(day)) << "shown active once the page is up";
+    EXPECT_FALSE(tags.isTagActive(night));
+
+    tags.tag(night)->activate();
+    EXPECT_TRUE(ShellTest::within([&] { return activeInPlayback(night) && !activeInPlayback(day); }))
+        << "the pressed tag is active in playback";
+    EXPECT_TRUE(ShellTest::within([&] { return tags.isTagActive(night) && !tags.isTagActive(day); }))
+        << "and on the panel";
+}
