@@ -49,6 +49,7 @@
 #include "lx_objects/project_properties.h"
 #include "lx_objects/project_provenance.h"
 #include "lx_objects/programming/timeline.h"
+#include "lx_objects/vastel_project_resource_manager.h"
 #include "lx_gui/presets/lumek_preset_library.h"
 
 #include "tarnix_core/archive/database.h"
@@ -150,7 +151,14 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
             if (const auto library = IntegrationPropertyUpkeep::editLibrary(dbId))
                 IntegrationPropertyUpkeep::addDefaults(*library, dbId);
             m_cloudFacade->loadProject(dbId);
-            pendingOperation("VastelProjectResourceManager::open");
+            // The table of resource files is not stored: without this the
+            // project's images and clips are not found, and the next save
+            // leaves them out of the file.
+            noted("VastelProjectResourceManager::open", [&] {
+                if (const auto resources = Archive::editObject<VastelProjectResourceManager>(
+                        VastelProjectResourceManager::OBJECT_ID, dbId))
+                    resources->refresh(workingFolder, dbId);
+            });
             pendingOperation("rebuildFixtureSamplerIndex");
             transaction.commit();
         },

@@ -19,6 +19,7 @@ AppEngine::AppEngine(QQmlEngine *engine, ThemeLibrary *themes, QObject *host)
     root->setContextProperty(QStringLiteral("application"), host);
     root->setContextProperty(QStringLiteral("applicationNotifier"), &m_notifier);
     root->setContextProperty(QStringLiteral("sceneObjectModel"), &m_scenes);
+    m_tags.setActiveTagLookup(m_activeTags);
 }
 
 AppEngine::~AppEngine()
@@ -29,8 +30,21 @@ AppEngine::~AppEngine()
 void AppEngine::setCommsInterfaces(std::shared_ptr<AbstractCommsInterface> comms,
                                    std::shared_ptr<ScheduleCommsInterface> scheduleComms)
 {
+    if (m_comms) {
+        disconnect(&m_scenes, nullptr, m_comms.get(), nullptr);
+        disconnect(m_comms.get(), nullptr, &m_scenes, nullptr);
+        disconnect(&m_tags, nullptr, m_comms.get(), nullptr);
+        disconnect(m_comms.get(), nullptr, &m_tags, nullptr);
+    }
     m_comms = std::move(comms);
     m_scheduleComms = std::move(scheduleComms);
+    if (!m_comms)
+        return;
+    AbstractCommsInterface *link = m_comms.get();
+    connect(&m_scenes, &SceneObjectModel::sceneActivated, link, &AbstractCommsInterface::activateScene);
+    connect(link, &AbstractCommsInterface::sceneStateChanged, &m_scenes, &SceneObjectModel::onSceneStateChanged);
+    connect(&m_tags, &TagModel::tagActivateRequested, link, &AbstractCommsInterface::activateTag);
+    connect(link, &AbstractCommsInterface::tagActivated, &m_tags, &TagModel::onTagActivated);
 }
 
 void AppEngine::setContentContainer(QQuickItem *container) { m_container = container; }
@@ -52,15 +66,17 @@ bool AppEngine::loadProject(std::unique_ptr<ProjectData> data)
     if (m_loaded || m_content)
         unloadProject();
     m_tagSets = data->tagSets;
+    loadTags();
     const QString url = themeWindowUrl(data->themeUuid);
     // The theme's resources are registered under its UUID; without them
     // there is nothing to show.
     if (data->themeUuid.isNull() || !QFile::exists(url.mid(3))) {
         qWarning("Touch::AppEngine: Failed to create project context");
-        m_tagSets.clear();
+        clearTags();
         return false;
     }
     m_context = std::make_unique<QQmlContext>(m_engine->rootContext());
+    m_context->setContextProperty(QStringLiteral("tagModel"), &m_tags);
     QQmlComponent component(m_engine, QUrl(url));
     QObject *object = component.create(m_context.get());
     auto *item = qobject_cast<QQuickItem *>(object);
@@ -69,13 +85,16 @@ bool AppEngine::loadProject(std::unique_ptr<ProjectData> data)
         for (const QQmlError &error : component.errors())
             qWarning().noquote() << "Touch::AppEngine:" << error.toString();
         m_context.reset();
-        m_tagSets.clear();
+        clearTags();
         return false;
     }
     item->setParentItem(m_container);
     item->setSize(m_container->size());
     m_content = item;
     m_loaded = true;
+    // What is active now arrives as the usual change signals.
+    if (m_comms)
+        m_comms->requestActiveTags();
     return true;
 }
 
@@ -85,10 +104,33 @@ void AppEngine::unloadProject()
     m_context.reset();
     if (m_engine)
         m_engine->clearComponentCache();
-    m_tagSets.clear();
+    clearTags();
     m_loaded = false;
 }
 
-void AppEngine::updateTagSets(std::vector<TagSetData> tagSets) { m_tagSets = std::move(tagSets); }
+void AppEngine::updateTagSets(std::vector<TagSetData> tagSets)
+{
+    m_tagSets = std::move(tagSets);
+    m_tags.clear();
+    m_activeTags->clear();
+    loadTags();
+}
+
+// Every set counts for the active tags, listed or not.
+void AppEngine::loadTags()
+{
+    for (const TagSetData &set : m_tagSets) {
+        m_activeTags->registerTagSet(set.tagSetId);
+        for (const TagData &tag : set.tags)
+            m_tags.addTag(set.tagSetId, tag);
+    }
+}
+
+void AppEngine::clearTags()
+{
+    m_tagSets.clear();
+    m_tags.clear();
+    m_activeTags->clear();
+}
 
 } // namespace Touch

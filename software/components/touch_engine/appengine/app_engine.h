@@ -3,6 +3,7 @@
 #include "touch_engine/appengine/comms_interfaces.h"
 #include "touch_engine/appengine/project_data.h"
 #include "touch_engine/models/scene_object_model.h"
+#include "touch_engine/models/tag_model.h"
 
 #include <QObject>
 #include <QPointer>
@@ -40,6 +41,9 @@ public:
 
     ApplicationNotifier *notifier() { return &m_notifier; }
     SceneObjectModel *sceneObjectModel() { return &m_scenes; }
+    TagModel *tagModel() { return &m_tags; }
+    ActiveTagLookup *activeTags() { return m_activeTags.get(); }
+    // Refills the tags; the host announces the active ones again after it.
     void updateTagSets(std::vector<TagSetData> tagSets);
     const std::vector<TagSetData> &tagSets() const { return m_tagSets; }
     AbstractCommsInterface *comms() const { return m_comms.get(); }
@@ -48,6 +52,9 @@ public:
     static QString themeWindowUrl(const QUuid &theme);
 
 private:
+    void loadTags();
+    void clearTags();
+
     QQmlEngine *m_engine;
     ThemeLibrary *m_themes;
     std::shared_ptr<AbstractCommsInterface> m_comms;
@@ -56,6 +63,8 @@ private:
     ApplicationNotifier m_notifier;
     SceneObjectModel m_scenes;
     std::vector<TagSetData> m_tagSets;
+    std::shared_ptr<ActiveTagLookup> m_activeTags = std::make_shared<ActiveTagLookup>();
+    TagModel m_tags;
     std::unique_ptr<QQmlContext> m_context;
     QPointer<QQuickItem> m_content;
     bool m_loaded = false;

@@ -5,9 +5,45 @@
 #include <QAbstractListModel>
 #include <QString>
 
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace Touch {
+
+// One scene a station can recall; its state follows playback.
+class Scene : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(quint32 sceneId READ id CONSTANT)
+    Q_PROPERTY(quint32 number READ number CONSTANT)
+    Q_PROPERTY(QString name READ name CONSTANT)
+    Q_PROPERTY(quint32 spaceId READ spaceId CONSTANT)
+    Q_PROPERTY(int state READ stateValue NOTIFY stateChanged)
+public:
+    Scene(SceneId id, quint32 number, const QString &name, SpaceId space, QObject *parent);
+
+    SceneId id() const { return m_id; }
+    quint32 number() const { return m_number; }
+    QString name() const { return m_name; }
+    SpaceId spaceId() const { return m_space; }
+    SceneState state() const { return m_state; }
+    int stateValue() const { return int(m_state); }
+    void setState(SceneState state);
+
+    Q_INVOKABLE void activate();
+
+signals:
+    void activated();
+    void stateChanged(Touch::SceneState state);
+
+private:
+    SceneId m_id;
+    quint32 m_number;
+    QString m_name;
+    SpaceId m_space;
+    SceneState m_state = SceneState::Inactive;
+};
 
 // The scenes a station offers, as the project hands them over.
 class SceneObjectModel : public QAbstractListModel
@@ -21,19 +57,31 @@ public:
         QString name;
         SpaceId space = 0xFFFFFFFF;
     };
-    enum Role { SceneIdRole = Qt::UserRole + 1, NumberRole, SpaceRole };
+    enum Role { SceneIdRole = Qt::UserRole + 1, NumberRole, SpaceRole, SceneRole };
 
     using QAbstractListModel::QAbstractListModel;
+    ~SceneObjectModel() override;
 
-    // Replaces the list in one reset.
+    // Replaces the list in one reset. A scene that stays keeps the state
+    // playback last reported for it: nothing reports it again.
     void setScenes(std::vector<Entry> scenes);
     const std::vector<Entry> &scenes() const { return m_scenes; }
+    // The first row of that id; null when the model has none.
+    Scene *scene(SceneId id) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
+public slots:
+    void onSceneStateChanged(Touch::SceneId scene, Touch::SceneState state);
+
+signals:
+    void sceneActivated(Touch::SceneId scene);
+
 private:
     std::vector<Entry> m_scenes;
+    std::vector<std::unique_ptr<Scene>> m_objects;
+    std::map<SceneId, size_t> m_rows;
 };
 
 } // namespace Touch

@@ -1,13 +1,10 @@
 #include "orbisk/appengine/simulation/station_project_data.h"
 
-#include "lx_objects/display_names.h"
-#include "lx_objects/scene.h"
-#include "lx_objects/space.h"
+#include "lx_engine/appengine/touch_project_data.h"
+
 #include "lx_objects/tag_set.h"
 #include "lx_objects/touch_station.h"
 
-#include "tarnix_core/archive/database.h"
-#include "tarnix_core/archive/object_iterator.h"
 #include "tarnix_core/archive/typed_access.h"
 
 namespace {
@@ -38,23 +35,28 @@ Touch::PageSettings pageSettings(const PageSet &set)
     return settings;
 }
 
-} // namespace
-
-std::vector<Touch::TagSetData> makeStationTagData()
+std::vector<Touch::TagSetData> tagData(const QList<TouchProjectData::TagSetEntry> &entries)
 {
     std::vector<Touch::TagSetData> sets;
-    for (auto it = Archive::objects<TagSet>(0); it.next();) {
-        const TagSet &set = *it.current();
+    sets.reserve(size_t(entries.size()));
+    for (const TouchProjectData::TagSetEntry &entry : entries) {
         Touch::TagSetData data;
-        data.tagSetId = set.objectId();
-        data.name = DisplayNames::tagSetName(qint32(set.objectId()));
-        data.colour = set.colour;
-        for (quint32 tag : set.tagIds)
-            data.tags.push_back({tag, DisplayNames::tagName(qint32(tag))});
+        data.tagSetId = Touch::TagSetId(entry.id);
+        data.name = entry.name;
+        if (const Archive::ObjectPtr<TagSet> set = Archive::findObject<TagSet>(Archive::ObjectId(entry.id), 0))
+            data.colour = set->colour;
+        // A set the station may not override still drives the active tags.
+        data.unlisted = entry.notSecondFlag;
+        for (const TouchProjectData::TagEntry &tag : entry.tags)
+            data.tags.push_back({Touch::TagId(tag.id), tag.name});
         sets.push_back(std::move(data));
     }
     return sets;
 }
+
+} // namespace
+
+std::vector<Touch::TagSetData> makeStationTagData() { return tagData(tagSetsForStations(0)); }
 
 std::unique_ptr<Touch::ProjectData> makeStationProjectData(quint32 station)
 {
@@ -62,50 +64,32 @@ std::unique_ptr<Touch::ProjectData> makeStationProjectData(quint32 station)
     const Archive::ObjectPtr<TouchStation> touch = Archive::findObject<TouchStation>(station, 0);
     if (!touch)
         return data;
+    const std::unique_ptr<TouchProjectData> snapshot = buildTouchProjectData(station, 0);
 
-    // The station's own space and every space below it; a station outside
-    // any space sees them all.
-    const quint32 root = touch->location.spaceId;
-    const bool everySpace = root == 0xFFFFFFFF || !Archive::findObject<Space>(root, 0);
-    auto shown = [&](const Space &space) {
-        return everySpace || space.objectId() == root || space.isBelow(root, 0);
-    };
-    for (auto it = Archive::objects<Space>(0); it.next();) {
-        const Space &space = *it.current();
-        if (!shown(space))
-            continue;
-        Touch::SpaceData &entry = data->spaces[space.objectId()];
-        entry.userNumber = int(space.id.number());
-        entry.name = DisplayNames::spaceName(qint32(space.objectId()));
-        entry.colour = space.colour;
+    for (const auto &[id, space] : snapshot->spaces) {
+        Touch::SpaceData &entry = data->spaces[Touch::SpaceId(id)];
+        entry.userNumber = space.number;
+        entry.name = space.name;
+        entry.colour = QRgb(space.value);
+        for (const qint32 child : space.children)
+            entry.childSpaceIds.insert(Touch::SpaceId(child));
+        for (const auto &[scene, record] : space.scenes)
+            entry.scenes[Touch::SceneId(scene)] = {record.number, record.name};
     }
-    for (auto &[id, entry] : data->spaces) {
-        const Archive::ObjectPtr<Space> space = Archive::findObject<Space>(id, 0);
-        const quint32 parent = space ? space->location.spaceId : 0xFFFFFFFF;
-        const auto found = data->spaces.find(parent);
-        if (found != data->spaces.end() && found->first != id)
-            found->second.childSpaceIds.insert(id);
-    }
-    for (auto it = Archive::objects<Scene>(0); it.next();) {
-        const Scene &scene = *it.current();
-        const auto space = data->spaces.find(scene.location.spaceId);
-        if (space != data->spaces.end())
-            space->second.scenes[scene.objectId()] = {int(scene.id.number()),
-                                                      DisplayNames::sceneName(qint32(scene.objectId()))};
-    }
-    data->rootSpaceId = everySpace ? 0xFFFFFFFF : root;
-
-    for (const PageSet &set : touch->pageSets)
+    data->rootSpaceId = Touch::SpaceId(snapshot->stationSpace);
+    for (const PageSet &set : snapshot->pages)
         data->pageSettings.push_back(pageSettings(set));
-    if (data->pageSettings.empty())
-        data->pageSettings.emplace_back();
-    data->tagSets = makeStationTagData();
-    data->themeUuid = touch->theme.first;
-    data->defaultSkinId = touch->defaultSkin;
-    for (const auto &[tag, skin] : touch->taggedSkins)
+    data->tagSets = tagData(snapshot->tagSets);
+    data->themeUuid = snapshot->theme.first;
+    data->defaultSkinId = snapshot->stationByte;
+    for (const auto &[tag, skin] : snapshot->stationMap)
         data->taggedSkins[tag] = skin;
+    for (const TouchProjectData::EventEntry &event : snapshot->events)
+        data->eventDisplayEntries.push_back({event.id, event.targetKind, event.targetId, event.knownRecurrence});
     data->accessCodeEnabled = touch->accessCodeRequired;
     data->accessCode = touch->accessCodeText();
-    data->pageNames = touch->pageNames();
+    data->pageNames = snapshot->stationTexts;
+    data->dateTimeFormat = {snapshot->dateFlag, snapshot->dateFormat};
+    data->images = snapshot->images;
     return data;
 }

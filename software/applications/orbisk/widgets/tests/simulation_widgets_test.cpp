@@ -24,6 +24,7 @@
 #include "orbisk/widgets/tags_view.h"
 #include "orbisk/widgets/tests/widget_shots.h"
 #include "orbisk/shell/tests/shell_test_support.h"
+#include "orbisk/shell/tests/station_theme_support.h"
 
 #include "touch_engine/appengine/app_engine.h"
 
@@ -300,8 +301,7 @@ protected:
         for (QWidget *widget : QApplication::topLevelWidgets())
             if (qobject_cast<StationSimulationWidget *>(widget))
                 delete widget;
-        if (!themeResource.isEmpty())
-            QResource::unregisterResource(themeResource, QStringLiteral("/") + themeRoot());
+        stubTheme.reset();
         LumekApp &app = ShellTest::app();
         app.setProjectModified(false);
         EXPECT_TRUE(app.closeProject());
@@ -328,31 +328,10 @@ protected:
         edit.commit();
         return id;
     }
-    static QString themeRoot() { return QStringLiteral("5b0e3e1c-6a55-4d1e-9d7e-3c2f0a6e4b11"); }
-    // A theme of one rectangle, packed by the real rcc and registered under
-    // its UUID, as the runtime finds installed themes.
     QUuid registerStubTheme()
     {
-        if (!folder.isValid())
-            return QUuid();
-        QFile qml(folder.filePath(QStringLiteral("ProjectWindow.qml")));
-        if (!qml.open(QIODevice::WriteOnly))
-            return QUuid();
-        qml.write("import QtQuick 2.12\nRectangle { color: \"#2a7f62\"; width: 100; height: 100\n"
-                  "  Text { anchors.centerIn: parent; text: \"Theme \" + application.calculatePixels(10, 1) } }\n");
-        qml.close();
-        QFile qrc(folder.filePath(QStringLiteral("theme.qrc")));
-        if (!qrc.open(QIODevice::WriteOnly))
-            return QUuid();
-        qrc.write("<RCC><qresource prefix=\"/\"><file>ProjectWindow.qml</file></qresource></RCC>\n");
-        qrc.close();
-        themeResource = folder.filePath(QStringLiteral("theme.rcc"));
-        if (QProcess::execute(QStringLiteral(TIRNEL_QT_RCC),
-                              {QStringLiteral("-binary"), qrc.fileName(), QStringLiteral("-o"), themeResource}) != 0)
-            return QUuid();
-        if (!QResource::registerResource(themeResource, QStringLiteral("/") + themeRoot()))
-            return QUuid();
-        return QUuid(themeRoot());
+        stubTheme = std::make_unique<ShellTest::StubStationTheme>();
+        return stubTheme->uuid();
     }
     StationSimulationWidget *open(Archive::ObjectId station)
     {
@@ -368,8 +347,7 @@ protected:
         return done();
     }
     uint32_t db = 0;
-    QTemporaryDir folder;
-    QString themeResource;
+    std::unique_ptr<ShellTest::StubStationTheme> stubTheme;
 };
 
 } // namespace

@@ -1,0 +1,62 @@
+#pragma once
+
+// A theme of one window file (one rectangle unless given), packed by the
+// real rcc and registered under its UUID, as the touch runtime finds
+// installed themes; unregistered when it goes.
+
+#include <QByteArray>
+#include <QFile>
+#include <QProcess>
+#include <QResource>
+#include <QTemporaryDir>
+#include <QUuid>
+
+namespace ShellTest {
+
+class StubStationTheme
+{
+public:
+    static QByteArray oneRectangle()
+    {
+        return "import QtQuick 2.12\nRectangle { color: \"#2a7f62\"; width: 100; height: 100\n"
+               "  Text { anchors.centerIn: parent; text: \"Theme \" + application.calculatePixels(10, 1) } }\n";
+    }
+    explicit StubStationTheme(const QByteArray &window = oneRectangle())
+    {
+        if (!m_folder.isValid())
+            return;
+        QFile qml(m_folder.filePath(QStringLiteral("ProjectWindow.qml")));
+        if (!qml.open(QIODevice::WriteOnly))
+            return;
+        qml.write(window);
+        qml.close();
+        QFile qrc(m_folder.filePath(QStringLiteral("theme.qrc")));
+        if (!qrc.open(QIODevice::WriteOnly))
+            return;
+        qrc.write("<RCC><qresource prefix=\"/\"><file>ProjectWindow.qml</file></qresource></RCC>\n");
+        qrc.close();
+        const QString packed = m_folder.filePath(QStringLiteral("theme.rcc"));
+        if (QProcess::execute(QStringLiteral(TIRNEL_QT_RCC),
+                              {QStringLiteral("-binary"), qrc.fileName(), QStringLiteral("-o"), packed}) != 0)
+            return;
+        if (QResource::registerResource(packed, QStringLiteral("/") + root()))
+            m_resource = packed;
+    }
+    ~StubStationTheme()
+    {
+        if (!m_resource.isEmpty())
+            QResource::unregisterResource(m_resource, QStringLiteral("/") + root());
+    }
+    StubStationTheme(const StubStationTheme &) = delete;
+    StubStationTheme &operator=(const StubStationTheme &) = delete;
+
+    // Null when the theme could not be registered.
+    QUuid uuid() const { return m_resource.isEmpty() ? QUuid() : QUuid(root()); }
+
+private:
+    static QString root() { return QStringLiteral("5b0e3e1c-6a55-4d1e-9d7e-3c2f0a6e4b11"); }
+    QTemporaryDir m_folder;
+    QString m_resource;
+};
+
+} // namespace ShellTest
