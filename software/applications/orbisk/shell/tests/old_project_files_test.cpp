@@ -19,6 +19,7 @@
 #include "lx_objects/gui_features.h"
 #include "lx_objects/project_properties.h"
 #include "lx_objects/resource_keys.h"
+#include "lx_objects/util/scheduling_event.h"
 
 #include "tarnix_core/archive/database.h"
 #include "tarnix_core/archive/typed_access.h"
@@ -59,6 +60,8 @@ public:
     Bytes &s(const QString &v) { m_out << v; return *this; }
     Bytes &size(int w, int h) { return i32(w).i32(h); }
     Bytes &raw(const QByteArray &v) { m_out.writeRawData(v.constData(), v.size()); return *this; }
+    Bytes &date(const QDate &v) { m_out << qint64(v.toJulianDay()); return *this; }
+    Bytes &time(const QTime &v) { m_out << quint32(v.msecsSinceStartOfDay()); return *this; }
     const QByteArray &bytes() const { return m_bytes; }
 
 private:
@@ -260,6 +263,7 @@ TEST_F(OldProjectFiles, OlderVersionsOpenUpgradedAndSaveAsCurrent)
         QSize canvas;
         quint32 gridSpacing;
         int timelineAudio, remoteSite, scheduling; // features 32, 37, 43
+        quint16 headerVersion = 4;
     };
     // Flags below 465 gain bit 5; canvases below 304 were a tenth of the
     // size; files below 80 and 300 lack the flags and the unit.
@@ -268,10 +272,13 @@ TEST_F(OldProjectFiles, OlderVersionsOpenUpgradedAndSaveAsCurrent)
         {150, 0x26, 2, {4000, 3000}, 250, 1, 1, 2},
         {300, 0x26, 3, {4000, 3000}, 250, 0, 0, 2},
         {465, 0x06, 3, {400, 300}, 25, 0, 0, 0},
+        // A header without the edition byte belongs to the first edition.
+        {300, 0x26, 3, {4000, 3000}, 250, 0, 0, 2, 3},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.version);
+        SCOPED_TRACE(c.version * 10 + c.headerVersion);
         OldProject old;
+        old.headerVersion = c.headerVersion;
         std::vector<Slot> records = {
             {0, ProjectProperties::TYPE_CODE, propertiesBody(c.version, OldProperties())},
             {2, GuiFeatures::TYPE_CODE, featuresBody({{32, 0}, {37, 0}, {42, 2}, {43, 0}})},
@@ -279,9 +286,9 @@ TEST_F(OldProjectFiles, OlderVersionsOpenUpgradedAndSaveAsCurrent)
         if (c.version < 62)
             records.push_back({12, ResourceKeys::TYPE_CODE, resourceKeysBody()});
         old.files[QStringLiteral("misc.wrel")] = arrayFile(c.version, records);
-        const QString path = written(QStringLiteral("v%1.kmproj").arg(c.version), old);
+        const QString path = written(QStringLiteral("v%1-%2.kmproj").arg(c.version).arg(c.headerVersion), old);
         const QByteArray original = readFile(path);
-        const QString backup = inFolder(QStringLiteral("v%1 backup.kmproj").arg(c.version));
+        const QString backup = inFolder(QStringLiteral("v%1-%2 backup.kmproj").arg(c.version).arg(c.headerVersion));
 
         {
             ModalScript script;
@@ -412,4 +419,66 @@ TEST_F(OldProjectFiles, DamagedFilesLeaveTheOpenProjectAndTheFileAlone)
         QLockFile lock(working + QStringLiteral("/.lock"));
         EXPECT_TRUE(!QFileInfo::exists(working) || lock.tryLock(0));
     }
+}
+
+TEST_F(OldProjectFiles, ScheduleEventsEndingAtAnAstronomicalTimeKeepTheirEnd)
+{
+    // Before 368 an event's end at sunset carried no date; the upgrade works
+    // it out on the start day from the project's location (Dublin: sunset on
+    // 1 March near 18:10).
+    const QDate day(2027, 3, 1);
+    enum End : quint8 { Fixed = 1, Astronomical = 2 };
+    auto event = [&](const QTime &start, End end) {
+        Bytes w;
+        w.date(day).b(false).time(start).u8(end);
+        if (end == Fixed)
+            w.date(day).time(QTime(23, 30)).u8(1);
+        if (end == Astronomical)
+            w.u8(3).raw(QByteArray::fromHex("0000000000000258")); // sunset + 600 s
+        w.tag(364).u8(5); // once
+        w.u32(4);
+        return w.bytes();
+    };
+    QByteArray evening = event(QTime(20, 0), Astronomical);
+    QByteArray noon = event(QTime(12, 0), Astronomical);
+    QByteArray fixed = event(QTime(20, 0), Fixed);
+    OldProject old;
+    old.files[QStringLiteral("misc.wrel")] =
+        arrayFile(367, {{0, ProjectProperties::TYPE_CODE, propertiesBody(367, OldProperties())}});
+    old.files[QStringLiteral("schedule.wrel")] =
+        arrayFile(367, {{0, Lumek::SchedulingEvent::TYPE_CODE, evening},
+                        {1, Lumek::SchedulingEvent::TYPE_CODE, noon},
+                        {2, Lumek::SchedulingEvent::TYPE_CODE, fixed}});
+    const QString path = written(QStringLiteral("schedule.kmproj"), old);
+    {
+        ModalScript script;
+        script.click(QStringLiteral("Ignore"));
+        ASSERT_TRUE(app.openProjectFile(path));
+    }
+    auto expectEnds = [&] {
+        auto extent = [&](Archive::ObjectId id) {
+            const auto stored = Archive::getObject<Lumek::SchedulingEvent>(id, db());
+            EXPECT_TRUE(stored && stored->targetId == 4u) << id;
+            return stored ? stored->extent : Scheduling::Extent();
+        };
+        for (Archive::ObjectId id : {0u, 1u}) {
+            SCOPED_TRACE(id);
+            const Scheduling::Extent e = extent(id);
+            EXPECT_EQ(e.endType, Scheduling::EventEndType::Astronomical);
+            EXPECT_EQ(e.endAstro.kind, Scheduling::AstroType::Sunset);
+            EXPECT_EQ(e.endAstro.offset, 600);
+        }
+        EXPECT_EQ(extent(0).getEndDate(), day.addDays(1)) << "sunset after 20:00 is the next day's";
+        EXPECT_EQ(extent(1).getEndDate(), day);
+        const Scheduling::Extent f = extent(2);
+        EXPECT_EQ(f.endType, Scheduling::EventEndType::DateTime);
+        EXPECT_EQ(f.endDate, day);
+        EXPECT_EQ(f.endTime, QTime(23, 30));
+    };
+    expectEnds();
+    ASSERT_TRUE(app.saveProject());
+    ASSERT_TRUE(app.closeProject());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(app.openProjectFile(path));
+    expectEnds();
 }
