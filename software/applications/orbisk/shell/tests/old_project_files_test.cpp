@@ -17,6 +17,9 @@
 #include "orbisk/widgets/landing_widget.h"
 
 #include "lx_objects/gui_features.h"
+#include "lx_objects/layout.h"
+#include "lx_objects/scene.h"
+#include "lx_objects/space.h"
 #include "lx_objects/project_properties.h"
 #include "lx_objects/resource_keys.h"
 #include "lx_objects/util/scheduling_event.h"
@@ -117,6 +120,19 @@ QByteArray fileHeader(const QUuid &uuid, quint16 version = 4)
     return header.bytes();
 }
 
+// The plan canvas that the project properties and every layout hold.
+void canvasRecord(Bytes &w, quint16 version, const QSize &size, quint32 gridSpacing)
+{
+    w.tag(169).size(size.width(), size.height()).u32(0xFFFFFFFF);
+    if (version < 62)
+        w.u32(0xFFFFFFFF).u8(0);
+    else if (version < 303)
+        w.raw(QUuid().toRfc4122()).s(QString()).u8(0);
+    else
+        w.tag(6).u32(0);
+    w.b(true).u32(0xFFA0A0A4).u32(gridSpacing).u32(4);
+}
+
 // The project properties record in the layout of the given stream version.
 struct OldProperties
 {
@@ -164,14 +180,7 @@ QByteArray propertiesBody(quint16 version, const OldProperties &p)
         w.s(QString());
     if (version >= 259)
         w.s(QString());
-    w.tag(169).size(p.canvas.width(), p.canvas.height()).u32(0xFFFFFFFF);
-    if (version < 62)
-        w.u32(0xFFFFFFFF).u8(0);
-    else if (version < 303)
-        w.raw(QUuid().toRfc4122()).s(QString()).u8(0);
-    else
-        w.tag(6).u32(0);
-    w.b(true).u32(0xFFA0A0A4).u32(p.gridSpacing).u32(4);
+    canvasRecord(w, version, p.canvas, p.gridSpacing);
     return w.bytes();
 }
 
@@ -481,4 +490,46 @@ TEST_F(OldProjectFiles, ScheduleEventsEndingAtAnAstronomicalTimeKeepTheirEnd)
     QCoreApplication::processEvents();
     ASSERT_TRUE(app.openProjectFile(path));
     expectEnds();
+}
+
+TEST_F(OldProjectFiles, LayoutsOfOlderVersionsBecomeSpaces)
+{
+    // Below 300 a plan was a layout; each becomes a space of the layout's
+    // number and outline, its canvas ten times the size.
+    Bytes layout;
+    layout.u32(3).s(QStringLiteral("Ground\nfloor"));
+    canvasRecord(layout, 250, QSize(400, 300), 25);
+    OldProject old;
+    old.files[QStringLiteral("misc.wrel")] =
+        arrayFile(250, {{0, ProjectProperties::TYPE_CODE, propertiesBody(250, OldProperties())}});
+    old.files[QStringLiteral("layout.wrel")] = arrayFile(250, {{1, Layout::TYPE_CODE, layout.bytes()}});
+    const QString path = written(QStringLiteral("layouts.kmproj"), old);
+    {
+        ModalScript script;
+        script.click(QStringLiteral("Ignore"));
+        ASSERT_TRUE(app.openProjectFile(path));
+    }
+    auto expectSpace = [&] {
+        const auto plan = Archive::getObject<Layout>(1, db());
+        ASSERT_TRUE(plan);
+        EXPECT_EQ(plan->id.number(), 3u);
+        EXPECT_EQ(plan->id.name(), "Ground floor");
+        EXPECT_EQ(plan->canvas.size, QSize(4000, 3000));
+        EXPECT_EQ(plan->canvas.gridSpacing, 250u);
+        EXPECT_EQ(plan->spaceId, 1u);
+        const auto space = Archive::getObject<Space>(1, db());
+        ASSERT_TRUE(space);
+        EXPECT_EQ(space->id.number(), 3u);
+        EXPECT_EQ(space->name(), QString());
+        EXPECT_EQ(QPolygonF(space->outline).boundingRect(), QRectF(0, 0, 400, 300));
+        ASSERT_FALSE(space->outline.isEmpty());
+        EXPECT_EQ(space->outline.front(), space->outline.back()) << "the outline is closed";
+        EXPECT_EQ(Archive::arrayObjectCount(Space::ARRAY_ID, db()), 1u);
+    };
+    expectSpace();
+    ASSERT_TRUE(app.saveProject());
+    ASSERT_TRUE(app.closeProject());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(app.openProjectFile(path));
+    expectSpace();
 }
