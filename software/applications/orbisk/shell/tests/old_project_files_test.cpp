@@ -231,14 +231,7 @@ class OldProjectFiles : public ::testing::Test
 {
 protected:
     ShellTest::UnansweredModals unanswered;
-    void TearDown() override
-    {
-        if (app.project() && app.project()->dbId() >= 0) {
-            app.setProjectModified(false);
-            EXPECT_TRUE(app.closeProject());
-        }
-        QCoreApplication::processEvents();
-    }
+    void TearDown() override { ShellTest::closeProjectUnsaved(); }
 
     QString inFolder(const QString &name) const { return folder.path() + QLatin1Char('/') + name; }
     QString written(const QString &name, const OldProject &project)
@@ -246,6 +239,18 @@ protected:
         const QString path = inFolder(name);
         writeFile(path, project.pack(folder.path()));
         return path;
+    }
+    // A saved upgrade is a current project: it opens without asking for a
+    // backup.
+    void saveAndReopen(const QString &path)
+    {
+        ASSERT_TRUE(app.saveProject());
+        ASSERT_TRUE(app.closeProject());
+        QCoreApplication::processEvents();
+        ModalScript script(2000);
+        script.click(QStringLiteral("Ignore"));
+        ASSERT_TRUE(app.openProjectFile(path));
+        EXPECT_TRUE(script.seen.empty()) << "asked: " << script.seen[0].title.toStdString();
     }
     uint32_t db() const { return uint32_t(app.project()->dbId()); }
     template <typename T> Archive::ObjectPtr<T> misc(Archive::ObjectId id) const
@@ -332,18 +337,9 @@ TEST_F(OldProjectFiles, OlderVersionsOpenUpgradedAndSaveAsCurrent)
         };
         expectUpgraded();
 
-        // Saved, the file is a current one: it opens without a second
-        // upgrade and without asking for a backup.
-        ASSERT_TRUE(app.saveProject());
-        ASSERT_TRUE(app.closeProject());
-        QCoreApplication::processEvents();
+        // Nothing is upgraded twice.
+        saveAndReopen(path);
         EXPECT_NE(readFile(path), original);
-        {
-            ModalScript script(2000);
-            script.click(QStringLiteral("Ignore"));
-            ASSERT_TRUE(app.openProjectFile(path));
-            EXPECT_TRUE(script.seen.empty()) << "asked: " << script.seen[0].title.toStdString();
-        }
         EXPECT_FALSE(gui()->isWindowModified());
         expectUpgraded();
         ASSERT_TRUE(app.closeProject());
@@ -485,10 +481,7 @@ TEST_F(OldProjectFiles, ScheduleEventsEndingAtAnAstronomicalTimeKeepTheirEnd)
         EXPECT_EQ(f.endTime, QTime(23, 30));
     };
     expectEnds();
-    ASSERT_TRUE(app.saveProject());
-    ASSERT_TRUE(app.closeProject());
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(app.openProjectFile(path));
+    saveAndReopen(path);
     expectEnds();
 }
 
@@ -527,9 +520,6 @@ TEST_F(OldProjectFiles, LayoutsOfOlderVersionsBecomeSpaces)
         EXPECT_EQ(Archive::arrayObjectCount(Space::ARRAY_ID, db()), 1u);
     };
     expectSpace();
-    ASSERT_TRUE(app.saveProject());
-    ASSERT_TRUE(app.closeProject());
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(app.openProjectFile(path));
+    saveAndReopen(path);
     expectSpace();
 }
