@@ -17,6 +17,7 @@
 #include "orbisk/widgets/landing_widget.h"
 
 #include "lx_objects/gui_features.h"
+#include "lx_objects/kinet_power_supply.h"
 #include "lx_objects/layout.h"
 #include "lx_objects/scene.h"
 #include "lx_objects/space.h"
@@ -32,6 +33,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -522,4 +524,64 @@ TEST_F(OldProjectFiles, LayoutsOfOlderVersionsBecomeSpaces)
     expectSpace();
     saveAndReopen(path);
     expectSpace();
+}
+
+TEST_F(OldProjectFiles, PowerSuppliesOfOlderVersionsGetNumbersAndTheirModels)
+{
+    // Below 34 supplies were unnumbered, below 100 their model an index
+    // into a fixed list: 9 a 16-port chromasic supply, 13 one the library
+    // lacks, 25 none at all.
+    auto supply = [](quint32 model, quint32 number, const QString &name) {
+        return Bytes().u32(model).u32(0x0A000105).u32(number).s(name).s(QStringLiteral("roof")).bytes();
+    };
+    OldProject old;
+    old.files[QStringLiteral("misc.wrel")] =
+        arrayFile(33, {{0, ProjectProperties::TYPE_CODE, propertiesBody(33, OldProperties())}});
+    old.files[QStringLiteral("kinet_power_supply.wrel")] =
+        arrayFile(33, {{0, KinetPowerSupply::TYPE_CODE, supply(9, 0, QStringLiteral("Facade"))},
+                       {1, KinetPowerSupply::TYPE_CODE, supply(13, 2, QStringLiteral("Lobby\nwest"))},
+                       {2, KinetPowerSupply::TYPE_CODE, supply(25, 0, QStringLiteral("Spare"))}});
+    const QString path = written(QStringLiteral("supplies.kmproj"), old);
+    {
+        ModalScript script;
+        script.click(QStringLiteral("Ignore"));
+        ASSERT_TRUE(app.openProjectFile(path));
+    }
+    auto normalised = [](QString text) {
+        text = text.toLower();
+        text.remove(QRegularExpression(QStringLiteral("[^a-z0-9]")));
+        return text;
+    };
+    struct Expected
+    {
+        quint32 number;
+        QString name;
+        quint32 ports;
+        quint8 protocol;
+        bool chromasic;
+    };
+    const Expected expected[] = {
+        {3, QStringLiteral("Facade"), 16, 2, true},
+        {2, QStringLiteral("Lobby west"), 1, 2, false},
+        {4, QStringLiteral("Spare"), 0, 2, false},
+    };
+    auto expectSupplies = [&] {
+        for (quint32 id = 0; id < 3; ++id) {
+            SCOPED_TRACE(id);
+            const auto s = Archive::getObject<KinetPowerSupply>(id, db());
+            ASSERT_TRUE(s);
+            EXPECT_EQ(s->userId.number(), expected[id].number);
+            EXPECT_EQ(s->userId.name(), expected[id].name);
+            EXPECT_EQ(s->ports, expected[id].ports);
+            EXPECT_EQ(s->protocol, expected[id].protocol);
+            EXPECT_EQ(s->protocolOption, expected[id].chromasic);
+            EXPECT_EQ(s->address, 0x0A000105u);
+            EXPECT_EQ(s->secondText, "roof");
+        }
+        EXPECT_EQ(normalised(Archive::getObject<KinetPowerSupply>(0, db())->typeName), "spds480ca75v")
+            << "the library's name of the model";
+    };
+    expectSupplies();
+    saveAndReopen(path);
+    expectSupplies();
 }
