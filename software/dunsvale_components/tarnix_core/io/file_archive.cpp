@@ -769,6 +769,43 @@ bool gzipStreamIntact(QIODevice &device, int64_t start)
     return result == Z_STREAM_END;
 }
 
+// Unpacks, and for a gzip stream checks its trailer. The check reads a file
+// through a handle of its own beside the unpack, so that it adds no time;
+// other devices are checked after the unpack.
+bool extractChecked(struct archive *handle, QIODevice &device, int64_t start, bool gzip, const QString &destination,
+                    ProgressHandler *progress)
+{
+    auto *file = qobject_cast<QFile *>(&device);
+    const QString name = gzip && file ? file->fileName() : QString();
+    std::atomic<int> checked{-1};
+    // Joined also when a progress report throws out of the unpack.
+    struct Checker
+    {
+        std::thread thread;
+        ~Checker()
+        {
+            if (thread.joinable())
+                thread.join();
+        }
+    } checker;
+    if (!name.isEmpty()) {
+        checker.thread = std::thread([&] {
+            Os::CrashHandler::prepareThread();
+            QFile own(name);
+            if (own.open(QIODevice::ReadOnly))
+                checked = gzipStreamIntact(own, start) ? 1 : 0;
+        });
+    }
+    const bool extracted = extractEntries(handle, destination, progress);
+    if (checker.thread.joinable())
+        checker.thread.join();
+    if (!gzip)
+        return extracted;
+    if (checked < 0)
+        checked = gzipStreamIntact(device, start) ? 1 : 0;
+    return extracted && checked == 1;
+}
+
 } // namespace Tarnix
 
 using Tarnix::ArchiveDeviceContext;
@@ -960,8 +997,8 @@ bool FileArchive::extractAll(const QString &destination)
     ProgressHandler *progress = m_context->progress;
     if (progress)
         progress->beginIndeterminateStage();
-    const bool done = Tarnix::extractEntries(m_handle, destination, progress) &&
-                      (m_format != TarGz || Tarnix::gzipStreamIntact(*m_context->device, m_context->startPosition));
+    const bool done = Tarnix::extractChecked(m_handle, *m_context->device, m_context->startPosition, m_format == TarGz,
+                                             destination, progress);
     if (progress)
         progress->endStage();
     return done;
@@ -977,8 +1014,7 @@ bool FileArchive::extract(const QString &destination, const QString &archiveFile
     struct archive *reader = Tarnix::openReader(context, format);
     if (!reader)
         return false;
-    const bool done = Tarnix::extractEntries(reader, destination, nullptr) &&
-                      (format != TarGz || Tarnix::gzipStreamIntact(file, 0));
+    const bool done = Tarnix::extractChecked(reader, file, 0, format == TarGz, destination, nullptr);
     archive_read_free(reader);
     return done;
 }

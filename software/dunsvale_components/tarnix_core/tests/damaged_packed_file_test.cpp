@@ -4,6 +4,7 @@
 
 #include "tarnix_core/io/file_archive.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -40,7 +41,18 @@ TEST(DamagedPackedFile, AWrongChecksumOrLengthFailsTheUnpack)
         const QString out = temp.path() + "/out";
         QDir(out).removeRecursively();
         EXPECT_EQ(FileArchive::extract(out, file, FileArchive::TarGz), c.unpacks);
-        if (c.unpacks)
+        if (c.unpacks) {
             EXPECT_EQ(readFile(out + "/notes.txt"), QByteArray(5000, 'n'));
+        }
+
+        // The same behind a header, from memory rather than a file.
+        QBuffer device;
+        device.setData(QByteArray(29, 'h') + bytes);
+        device.open(QIODevice::ReadOnly);
+        device.seek(29);
+        FileArchive reader;
+        ASSERT_TRUE(reader.open(FileArchive::Read, &device, FileArchive::TarGz, 0));
+        QDir(out).removeRecursively();
+        EXPECT_EQ(reader.extractAll(out), c.unpacks);
     }
 }
