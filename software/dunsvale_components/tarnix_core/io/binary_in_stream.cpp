@@ -341,7 +341,13 @@ void BinaryInStream::beginTag(uint32_t expectedCode)
                                             .arg(Archive::Registry::nameForCode(expectedCode))));
 }
 
-void BinaryInStream::endTag(uint32_t) {}
+// Typed reads past the end yield zeros; a value cut off at the end of a
+// file is damage all the same, and shows here at the latest.
+void BinaryInStream::endTag(uint32_t)
+{
+    if (m_stream.status() != QDataStream::Ok)
+        throw std::runtime_error("Error reading from file");
+}
 
 uint32_t BinaryInStream::readRaw(void *buffer, uint32_t length)
 {

@@ -730,6 +730,82 @@ bool extractEntries(struct archive *handle, const QString &destination, Progress
     return read && written;
 }
 
+// The tar reader's gzip filter checks neither the stream's CRC-32 nor its
+// length, so damage inside stored bytes would unpack without a word: the
+// whole stream is inflated once more here, where zlib checks both. A plain
+// tar stream, which the reader also takes, has nothing to check.
+bool gzipStreamIntact(QIODevice &device, int64_t start)
+{
+    const qint64 resume = device.pos();
+    z_stream stream{};
+    char magic[2] = {};
+    if (!device.seek(start) || device.read(magic, 2) != 2 || magic[0] != '\x1f' || magic[1] != '\x8b') {
+        device.seek(resume);
+        return true;
+    }
+    if (!device.seek(start) || inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) {
+        device.seek(resume);
+        return false;
+    }
+    QByteArray in(UnpackBufferSize, Qt::Uninitialized);
+    QByteArray out(UnpackBufferSize, Qt::Uninitialized);
+    int result = Z_OK;
+    while (result == Z_OK) {
+        const qint64 got = device.read(in.data(), in.size());
+        if (got <= 0)
+            break;
+        stream.next_in = reinterpret_cast<Bytef *>(in.data());
+        stream.avail_in = static_cast<uInt>(got);
+        while (result == Z_OK && stream.avail_in > 0) {
+            stream.next_out = reinterpret_cast<Bytef *>(out.data());
+            stream.avail_out = static_cast<uInt>(out.size());
+            result = inflate(&stream, Z_NO_FLUSH);
+        }
+        if (result == Z_BUF_ERROR)
+            result = Z_OK;
+    }
+    inflateEnd(&stream);
+    device.seek(resume);
+    return result == Z_STREAM_END;
+}
+
+// Unpacks, and for a gzip stream checks its trailer. The check reads a file
+// through a handle of its own beside the unpack, so that it adds no time;
+// other devices are checked after the unpack.
+bool extractChecked(struct archive *handle, QIODevice &device, int64_t start, bool gzip, const QString &destination,
+                    ProgressHandler *progress)
+{
+    auto *file = qobject_cast<QFile *>(&device);
+    const QString name = gzip && file ? file->fileName() : QString();
+    std::atomic<int> checked{-1};
+    // Joined also when a progress report throws out of the unpack.
+    struct Checker
+    {
+        std::thread thread;
+        ~Checker()
+        {
+            if (thread.joinable())
+                thread.join();
+        }
+    } checker;
+    if (!name.isEmpty()) {
+        checker.thread = std::thread([&] {
+            Os::CrashHandler::prepareThread();
+            QFile own(name);
+            if (own.open(QIODevice::ReadOnly))
+                checked = gzipStreamIntact(own, start) ? 1 : 0;
+        });
+    }
+    const bool extracted = extractEntries(handle, destination, progress);
+    if (checker.thread.joinable())
+        checker.thread.join();
+    if (!gzip)
+        return extracted;
+    if (checked < 0)
+        checked = gzipStreamIntact(device, start) ? 1 : 0;
+    return extracted && checked == 1;
+}
+
 } // namespace Tarnix
 
 using Tarnix::ArchiveDeviceContext;
@@ -754,6 +830,7 @@ bool FileArchive::open(int mode, QIODevice *device, int format, int compression)
         m_context->device = device;
         m_context->startPosition = device ? device->pos() : 0;
         m_mode = Read;
+        m_format = format;
         m_handle = Tarnix::openReader(*m_context, format);
         return m_handle != nullptr;
     }
@@ -920,7 +997,8 @@ bool FileArchive::extractAll(const QString &destination)
     ProgressHandler *progress = m_context->progress;
     if (progress)
         progress->beginIndeterminateStage();
-    const bool done = Tarnix::extractEntries(m_handle, destination, progress);
+    const bool done = Tarnix::extractChecked(m_handle, *m_context->device, m_context->startPosition, m_format == TarGz,
+                                             destination, progress);
     if (progress)
         progress->endStage();
     return done;
@@ -936,7 +1014,7 @@ bool FileArchive::extract(const QString &destination, const QString &archiveFile
     struct archive *reader = Tarnix::openReader(context, format);
     if (!reader)
         return false;
-    const bool done = Tarnix::extractEntries(reader, destination, nullptr);
+    const bool done = Tarnix::extractChecked(reader, file, 0, format == TarGz, destination, nullptr);
     archive_read_free(reader);
     return done;
 }

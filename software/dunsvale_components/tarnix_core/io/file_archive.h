@@ -53,4 +53,5 @@ private:
     std::unique_ptr<Tarnix::DeflateThread> m_deflater;
     struct archive *m_handle = nullptr;
     int m_mode = Read;
+    int m_format = TarGz;
 };

@@ -378,6 +378,7 @@ TEST(BinaryStream, ShortOrDamagedValuesSurfaceAtTheNextTag)
         BinaryInStream in;
         in.open(path, 1);
         c.read(in);
+        EXPECT_EQ(errorOf([&] { in.endTag(52); }), "Error reading from file") << "a value cut off at the end";
         EXPECT_EQ(errorOf([&] { in.peekTag(); }), "Error reading from file");
         EXPECT_EQ(errorOf([&] { in.beginTag(52); }), "Error reading from file");
     }

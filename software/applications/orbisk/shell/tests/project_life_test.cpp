@@ -127,14 +127,7 @@ class ProjectLife : public ::testing::Test
 {
 protected:
     ShellTest::UnansweredModals unanswered;
-    void TearDown() override
-    {
-        if (app.project() && app.project()->dbId() >= 0) {
-            app.setProjectModified(false);
-            EXPECT_TRUE(app.closeProject());
-        }
-        QCoreApplication::processEvents();
-    }
+    void TearDown() override { ShellTest::closeProjectUnsaved(); }
 
     QString inFolder(const QString &name) const { return folder.path() + QLatin1Char('/') + name; }
 

@@ -111,6 +111,16 @@ namespace ShellTest {
 LumekApp &app() { return *g_shellState->app; }
 const QList<QEvent::Type> &postedAtConstruction() { return g_shellState->posted; }
 QString root() { return g_shellState->root.path(); }
+
+void closeProjectUnsaved()
+{
+    LumekApp &shell = app();
+    if (shell.project() && shell.project()->dbId() >= 0) {
+        shell.setProjectModified(false);
+        EXPECT_TRUE(shell.closeProject());
+    }
+    QCoreApplication::processEvents();
+}
 QString binaryFolder() { return QStringLiteral(TIRNEL_BINARY_DIR "/bin"); }
 
 } // namespace ShellTest

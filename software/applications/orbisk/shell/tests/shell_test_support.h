@@ -17,5 +17,8 @@ const QList<QEvent::Type> &postedAtConstruction();
 QString root();
 // The folder of the test programs: tirnel_orbisk and tirnel_monitor.
 QString binaryFolder();
+// Closes the open project, if any, without asking about unsaved changes,
+// and lets the closing's posted events run: a test's tear-down.
+void closeProjectUnsaved();
 
 } // namespace ShellTest

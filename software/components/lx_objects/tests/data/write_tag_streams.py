@@ -182,7 +182,7 @@ def event(v, end_kind, repeat, lumek):
     else:
         if v < 368:
             astro_time(w, v, 4, 1200)
-            end = "end=none"
+            end = "end= astro=4/1200"  # no end date stored yet
         else:
             date(w, 2026, 3, 3)
             astro_time(w, 505, 4, 1200)

@@ -124,8 +124,10 @@ void Extent::readLegacy(InStream &in)
             in >> endDate;
             endAstro = readAstroTime(in, false);
         } else {
-            // Those files had no end date to go with it: the event keeps no end.
-            readAstroTime(in, minutes);
+            // Those files had no end date to go with it; the project upgrade
+            // works it out from the start, so the end itself is kept.
+            endType = EventEndType::Astronomical;
+            endAstro = readAstroTime(in, minutes);
         }
         break;
     default:

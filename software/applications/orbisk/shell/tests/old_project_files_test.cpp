@@ -1,0 +1,587 @@
+// Project files as earlier versions of the program wrote them, and damaged
+// ones, opened through the program's own Open: what the user then has, what
+// a save makes of it, and what stays untouched when the open fails.
+//
+// The files are built byte by byte from the old layouts here, packed by the
+// system's tar, never by the program's own writers.
+#include "shell_test_support.h"
+#include "unanswered_modals.h"
+
+#include "app_test_support.h"
+#include "file_test_support.h"
+
+#include "orbisk/project/vastel_orbisk_project.h"
+#include "orbisk/shell/lumek_app.h"
+#include "orbisk/shell/lumek_gui.h"
+#include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/widgets/landing_widget.h"
+
+#include "lx_objects/gui_features.h"
+#include "lx_objects/kinet_power_supply.h"
+#include "lx_objects/layout.h"
+#include "lx_objects/scene.h"
+#include "lx_objects/space.h"
+#include "lx_objects/project_properties.h"
+#include "lx_objects/resource_keys.h"
+#include "lx_objects/util/scheduling_event.h"
+
+#include "tarnix_core/archive/database.h"
+#include "tarnix_core/archive/typed_access.h"
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+using AppTestSupport::ModalScript;
+using TestSupport::readFile;
+using TestSupport::writeFile;
+
+namespace {
+
+// Typed values as the binary stream lays them out: big-endian, no markers.
+class Bytes
+{
+public:
+    Bytes() : m_out(&m_bytes, QIODevice::WriteOnly) { m_out.setVersion(16); }
+    Bytes &tag(int code) { m_out << qint16(code); return *this; }
+    Bytes &u8(quint8 v) { m_out << v; return *this; }
+    Bytes &b(bool v) { m_out << quint8(v ? 1 : 0); return *this; }
+    Bytes &u16(quint16 v) { m_out << v; return *this; }
+    Bytes &i16(qint16 v) { m_out << v; return *this; }
+    Bytes &u32(quint32 v) { m_out << v; return *this; }
+    Bytes &i32(qint32 v) { m_out << v; return *this; }
+    Bytes &s(const QString &v) { m_out << v; return *this; }
+    Bytes &size(int w, int h) { return i32(w).i32(h); }
+    Bytes &raw(const QByteArray &v) { m_out.writeRawData(v.constData(), v.size()); return *this; }
+    Bytes &date(const QDate &v) { m_out << qint64(v.toJulianDay()); return *this; }
+    Bytes &time(const QTime &v) { m_out << quint32(v.msecsSinceStartOfDay()); return *this; }
+    const QByteArray &bytes() const { return m_bytes; }
+
+private:
+    QByteArray m_bytes;
+    QDataStream m_out;
+};
+
+struct Slot
+{
+    quint32 id;
+    quint16 typeCode;
+    QByteArray body;
+};
+
+// One array file: the stream header, then the array body of its slots.
+QByteArray arrayFile(quint16 version, const std::vector<Slot> &records)
+{
+    Bytes file;
+    file.raw(QByteArray::fromHex("5C5CFF335C5C33FF")).u16(version).u32(0xFFFFFFFF);
+    file.tag(51).u32(quint32(records.size()));
+    for (const Slot &slot : records)
+        file.tag(52).u32(slot.id).u32(1).u32(0).tag(slot.typeCode).raw(slot.body);
+    return file.bytes();
+}
+
+// The database's information file: the creator block of the program that
+// wrote it, the database's uuid and its save id.
+QByteArray infoFile(const QUuid &uuid, const QByteArray &applicationVersion)
+{
+    QByteArray creator;
+    {
+        QDataStream out(&creator, QIODevice::WriteOnly);
+        out << qint32(2) << applicationVersion << QStringLiteral("1a2b3c4") << QStringLiteral("May 12 2019");
+    }
+    QByteArray info;
+    QDataStream out(&info, QIODevice::WriteOnly);
+    out << creator << uuid << QUuid();
+    return info;
+}
+
+QByteArray fileHeader(const QUuid &uuid, quint16 version = 4)
+{
+    Bytes header;
+    header.raw("Wrel").u16(version).raw(uuid.toRfc4122());
+    if (version >= 1)
+        header.u8(0);
+    if (version >= 2)
+        header.i32(3);
+    if (version >= 3)
+        header.u8(2);
+    if (version >= 4)
+        header.u8(1);
+    return header.bytes();
+}
+
+// The plan canvas that the project properties and every layout hold.
+void canvasRecord(Bytes &w, quint16 version, const QSize &size, quint32 gridSpacing)
+{
+    w.tag(169).size(size.width(), size.height()).u32(0xFFFFFFFF);
+    if (version < 62)
+        w.u32(0xFFFFFFFF).u8(0);
+    else if (version < 303)
+        w.raw(QUuid().toRfc4122()).s(QString()).u8(0);
+    else
+        w.tag(6).u32(0);
+    w.b(true).u32(0xFFA0A0A4).u32(gridSpacing).u32(4);
+}
+
+// The project properties record in the layout of the given stream version.
+struct OldProperties
+{
+    QString name = QStringLiteral("Harbour walk");
+    QString notes = QStringLiteral("Quay lights\nand the bridge");
+    quint32 resourceFlags = 0x06;
+    quint32 primaryController = 7;
+    quint16 lengthUnit = 3;
+    QSize canvas{400, 300};
+    quint32 gridSpacing = 25;
+};
+
+QByteArray propertiesBody(quint16 version, const OldProperties &p)
+{
+    Bytes w;
+    w.s(QStringLiteral("harbour.kmproj")).s(p.name).s(QStringLiteral("A. Lamp")).s(p.notes);
+    if (version >= 80)
+        w.u32(p.resourceFlags);
+    if (version >= 120)
+        w.u32(0);
+    auto location = [&] {
+        w.u8(0).u8(53).u8(20).u8(0).u8(1).u8(6).u8(15).u8(0).i16(0).s(QStringLiteral("Europe/Dublin"));
+        w.u8(3).u8(0).u8(0).u8(0).u16(60).u8(10).u8(0).u8(0).u8(0).u16(120).b(false);
+    };
+    if (version >= 406) {
+        w.tag(378);
+        location();
+        w.tag(523).b(false).s(QStringLiteral("dd/MM/yyyy"));
+    } else {
+        location();
+    }
+    w.u32(p.primaryController).u32(0);
+    if (version >= 190)
+        w.b(false);
+    if (version >= 22)
+        w.i32(0);
+    w.s(QStringLiteral("%X")).s(QStringLiteral("%x")).u32(0xFFFF0000).u32(0xFF0000FF);
+    if (version >= 300)
+        w.u16(p.lengthUnit);
+    if (version >= 100)
+        w.u16(0);
+    if (version >= 271)
+        w.s(QString()).s(QString());
+    if (version >= 261)
+        w.s(QString());
+    if (version >= 259)
+        w.s(QString());
+    canvasRecord(w, version, p.canvas, p.gridSpacing);
+    return w.bytes();
+}
+
+QByteArray featuresBody(const std::map<int, int> &states)
+{
+    Bytes w;
+    w.u8(quint8(states.size()));
+    for (const auto &entry : states)
+        w.u8(quint8(entry.first)).u8(quint8(entry.second));
+    return w.bytes();
+}
+
+QByteArray resourceKeysBody()
+{
+    return Bytes().u32(0).tag(8).u32(1).u32(5).s(QStringLiteral("plan.png")).bytes();
+}
+
+// A working folder's contents, packed behind a header into a project file.
+struct OldProject
+{
+    QUuid uuid = QUuid::createUuid();
+    quint16 headerVersion = 4;
+    QByteArray applicationVersion = QByteArray::fromHex("02040000");
+    std::map<QString, QByteArray> files; // below "archive.wrel"
+    bool withInfo = true;
+
+    QByteArray pack(const QString &scratch) const
+    {
+        const QString stage = scratch + QStringLiteral("/stage");
+        QDir(stage).removeRecursively();
+        const QString database = stage + QStringLiteral("/archive.wrel");
+        EXPECT_TRUE(QDir().mkpath(database));
+        if (withInfo)
+            writeFile(database + QStringLiteral("/.vastel_project"), infoFile(uuid, applicationVersion));
+        for (const auto &file : files)
+            writeFile(database + QLatin1Char('/') + file.first, file.second);
+        const QString body = scratch + QStringLiteral("/body.tgz");
+        QFile::remove(body);
+        const TestSupport::ProcessResult tar = TestSupport::runTool(
+            QStringLiteral("tar"), {QStringLiteral("--format=gnu"), QStringLiteral("-czf"), body, QStringLiteral("-C"),
+                                    stage, QStringLiteral("archive.wrel")});
+        EXPECT_EQ(tar.exitCode, 0) << tar.errors.toStdString();
+        return fileHeader(uuid, headerVersion) + readFile(body);
+    }
+};
+
+class OldProjectFiles : public ::testing::Test
+{
+protected:
+    ShellTest::UnansweredModals unanswered;
+    void TearDown() override { ShellTest::closeProjectUnsaved(); }
+
+    QString inFolder(const QString &name) const { return folder.path() + QLatin1Char('/') + name; }
+    QString written(const QString &name, const OldProject &project)
+    {
+        const QString path = inFolder(name);
+        writeFile(path, project.pack(folder.path()));
+        return path;
+    }
+    // A saved upgrade is a current project: it opens without asking for a
+    // backup.
+    void saveAndReopen(const QString &path)
+    {
+        ASSERT_TRUE(app.saveProject());
+        ASSERT_TRUE(app.closeProject());
+        QCoreApplication::processEvents();
+        ModalScript script(2000);
+        script.click(QStringLiteral("Ignore"));
+        ASSERT_TRUE(app.openProjectFile(path));
+        EXPECT_TRUE(script.seen.empty()) << "asked: " << script.seen[0].title.toStdString();
+    }
+    uint32_t db() const { return uint32_t(app.project()->dbId()); }
+    template <typename T> Archive::ObjectPtr<T> misc(Archive::ObjectId id) const
+    {
+        return Archive::ObjectPtr<T>(Archive::getObject(0, id, db()));
+    }
+    bool onLandingPage() const { return gui()->stack()->currentWidget() == gui()->landingPage(); }
+    bool onProjectPage() const { return gui()->stack()->currentWidget() == gui()->projectPage(); }
+    LumekGui *gui() const { return app.engine()->gui(); }
+
+    LumekApp &app = ShellTest::app();
+    QTemporaryDir folder;
+};
+
+} // namespace
+
+TEST_F(OldProjectFiles, OlderVersionsOpenUpgradedAndSaveAsCurrent)
+{
+    struct Case
+    {
+        quint16 version;
+        quint32 resourceFlags; // after the open
+        quint16 lengthUnit;
+        QSize canvas;
+        quint32 gridSpacing;
+        int timelineAudio, remoteSite, scheduling; // features 32, 37, 43
+        quint16 headerVersion = 4;
+    };
+    // Flags below 465 gain bit 5; canvases below 304 were a tenth of the
+    // size; files below 80 and 300 lack the flags and the unit.
+    const Case cases[] = {
+        {61, 0x22, 2, {4000, 3000}, 250, 1, 1, 2},
+        {150, 0x26, 2, {4000, 3000}, 250, 1, 1, 2},
+        {300, 0x26, 3, {4000, 3000}, 250, 0, 0, 2},
+        {465, 0x06, 3, {400, 300}, 25, 0, 0, 0},
+        // A header without the edition byte belongs to the first edition.
+        {300, 0x26, 3, {4000, 3000}, 250, 0, 0, 2, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.version * 10 + c.headerVersion);
+        OldProject old;
+        old.headerVersion = c.headerVersion;
+        std::vector<Slot> records = {
+            {0, ProjectProperties::TYPE_CODE, propertiesBody(c.version, OldProperties())},
+            {2, GuiFeatures::TYPE_CODE, featuresBody({{32, 0}, {37, 0}, {42, 2}, {43, 0}})},
+        };
+        if (c.version < 62)
+            records.push_back({12, ResourceKeys::TYPE_CODE, resourceKeysBody()});
+        old.files[QStringLiteral("misc.wrel")] = arrayFile(c.version, records);
+        const QString path = written(QStringLiteral("v%1-%2.kmproj").arg(c.version).arg(c.headerVersion), old);
+        const QByteArray original = readFile(path);
+        const QString backup = inFolder(QStringLiteral("v%1-%2 backup.kmproj").arg(c.version).arg(c.headerVersion));
+
+        {
+            ModalScript script;
+            script.click(QStringLiteral("Save")).pick(backup);
+            ASSERT_TRUE(app.openProjectFile(path));
+            ASSERT_EQ(script.seen.size(), 2u);
+            EXPECT_EQ(script.seen[0].title, "Save a backup");
+        }
+        EXPECT_EQ(readFile(backup), original);
+        EXPECT_EQ(readFile(path), original) << "opening changes nothing on disk";
+        EXPECT_TRUE(onProjectPage());
+        EXPECT_TRUE(gui()->isWindowModified()) << "the upgrade is an unsaved change";
+
+        auto expectUpgraded = [&] {
+            const auto properties = misc<ProjectProperties>(ProjectProperties::OBJECT_ID);
+            ASSERT_TRUE(properties);
+            EXPECT_EQ(properties->projectName, "Harbour walk");
+            EXPECT_EQ(properties->notes, "Quay lights\nand the bridge");
+            EXPECT_EQ(properties->resourceFlags, c.resourceFlags);
+            EXPECT_EQ(properties->lengthUnit, c.lengthUnit);
+            EXPECT_EQ(properties->canvas.size, c.canvas);
+            EXPECT_EQ(properties->canvas.gridSpacing, c.gridSpacing);
+            EXPECT_EQ(properties->networkPrimaryController, 0xFFFFFFFFu) << "the project has no controller 7";
+            EXPECT_EQ(properties->scriptApiLevel, 1);
+            const auto features = misc<GuiFeatures>(GuiFeatures::OBJECT_ID);
+            ASSERT_TRUE(features);
+            EXPECT_EQ(features->getFeature(32), c.timelineAudio);
+            EXPECT_EQ(features->getFeature(37), c.remoteSite);
+            EXPECT_EQ(features->getFeature(43), c.scheduling);
+            EXPECT_EQ(features->getFeature(42), 2);
+            EXPECT_FALSE(misc<ResourceKeys>(ResourceKeys::OBJECT_ID)) << "old resource keys are gone";
+        };
+        expectUpgraded();
+
+        // Nothing is upgraded twice.
+        saveAndReopen(path);
+        EXPECT_NE(readFile(path), original);
+        EXPECT_FALSE(gui()->isWindowModified());
+        expectUpgraded();
+        ASSERT_TRUE(app.closeProject());
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST_F(OldProjectFiles, DamagedFilesLeaveTheOpenProjectAndTheFileAlone)
+{
+    auto current = [] {
+        OldProject project;
+        project.files[QStringLiteral("misc.wrel")] = arrayFile(
+            505, {{0, ProjectProperties::TYPE_CODE, propertiesBody(505, OldProperties())},
+                  {2, GuiFeatures::TYPE_CODE, featuresBody({{43, 2}})}});
+        return project;
+    };
+    // The user works on a sound project while trying the damaged ones.
+    const QString good = written(QStringLiteral("good.kmproj"), current());
+    ASSERT_TRUE(app.openProjectFile(good));
+    const QString projects = QFileInfo(app.project()->folderPath()).path();
+    const QString title = gui()->windowTitle();
+
+    struct Case
+    {
+        const char *name;
+        std::function<void(OldProject &)> change;
+        std::function<void(QByteArray &)> damage;
+    };
+    auto cutMisc = [](int keep) {
+        return [keep](OldProject &p) {
+            QByteArray &misc = p.files[QStringLiteral("misc.wrel")];
+            misc.chop(keep);
+        };
+    };
+    const Case cases[] = {
+        {"gzip checksum", {}, [](QByteArray &b) { b[b.size() - 6] = char(b.at(b.size() - 6) ^ 0x20); }},
+        {"gzip length", {}, [](QByteArray &b) { b[b.size() - 2] = char(b.at(b.size() - 2) ^ 0x01); }},
+        {"no database information", [](OldProject &p) { p.withInfo = false; }, {}},
+        {"last record cut short", cutMisc(3), {}},
+        {"record cut inside its values", cutMisc(6), {}},
+        {"unknown class", [](OldProject &p) {
+             p.files[QStringLiteral("misc.wrel")] = arrayFile(505, {{2, 9999, featuresBody({{43, 2}})}});
+         }, {}},
+        {"one id twice", [](OldProject &p) {
+             p.files[QStringLiteral("misc.wrel")] = arrayFile(
+                 505, {{2, GuiFeatures::TYPE_CODE, featuresBody({{43, 2}})}, {2, GuiFeatures::TYPE_CODE, featuresBody({})}});
+         }, {}},
+        {"header too new", [](OldProject &p) { p.headerVersion = 5; }, {}},
+        {"header of another program", [](OldProject &p) { p.headerVersion = 2; }, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OldProject project = current();
+        if (c.change)
+            c.change(project);
+        QByteArray bytes = project.pack(folder.path());
+        if (c.damage)
+            c.damage(bytes);
+        const QString path = inFolder(QStringLiteral("damaged.kmproj"));
+        writeFile(path, bytes);
+
+        ModalScript script;
+        script.click(QStringLiteral("OK"));
+        if (app.openProjectFile(path)) {
+            ADD_FAILURE() << "the damaged file opened";
+            app.setProjectModified(false);
+            ASSERT_TRUE(app.openProjectFile(good));
+            continue;
+        }
+        ASSERT_EQ(script.seen.size(), 1u);
+        EXPECT_FALSE(script.seen[0].informative.isEmpty()) << "the reason is shown";
+        EXPECT_EQ(readFile(path), bytes);
+        EXPECT_EQ(app.project()->filePath(), good) << "the open project stays";
+        EXPECT_EQ(gui()->windowTitle(), title);
+        EXPECT_TRUE(onProjectPage());
+        EXPECT_TRUE(app.engine()->runtimeRunning());
+        const auto features = misc<GuiFeatures>(GuiFeatures::OBJECT_ID);
+        ASSERT_TRUE(features);
+        EXPECT_EQ(features->getFeature(43), 2);
+        // Nothing of the failed open keeps its working folder locked.
+        const QString working = projects + QLatin1Char('/') + WorkingFolder::folderName(path, project.uuid);
+        QLockFile lock(working + QStringLiteral("/.lock"));
+        EXPECT_TRUE(!QFileInfo::exists(working) || lock.tryLock(0));
+    }
+}
+
+TEST_F(OldProjectFiles, ScheduleEventsEndingAtAnAstronomicalTimeKeepTheirEnd)
+{
+    // Before 368 an event's end at sunset carried no date; the upgrade works
+    // it out on the start day from the project's location (Dublin: sunset on
+    // 1 March near 18:10).
+    const QDate day(2027, 3, 1);
+    enum End : quint8 { Fixed = 1, Astronomical = 2 };
+    auto event = [&](const QTime &start, End end) {
+        Bytes w;
+        w.date(day).b(false).time(start).u8(end);
+        if (end == Fixed)
+            w.date(day).time(QTime(23, 30)).u8(1);
+        if (end == Astronomical)
+            w.u8(3).raw(QByteArray::fromHex("0000000000000258")); // sunset + 600 s
+        w.tag(364).u8(5); // once
+        w.u32(4);
+        return w.bytes();
+    };
+    QByteArray evening = event(QTime(20, 0), Astronomical);
+    QByteArray noon = event(QTime(12, 0), Astronomical);
+    QByteArray fixed = event(QTime(20, 0), Fixed);
+    OldProject old;
+    old.files[QStringLiteral("misc.wrel")] =
+        arrayFile(367, {{0, ProjectProperties::TYPE_CODE, propertiesBody(367, OldProperties())}});
+    old.files[QStringLiteral("schedule.wrel")] =
+        arrayFile(367, {{0, Lumek::SchedulingEvent::TYPE_CODE, evening},
+                        {1, Lumek::SchedulingEvent::TYPE_CODE, noon},
+                        {2, Lumek::SchedulingEvent::TYPE_CODE, fixed}});
+    const QString path = written(QStringLiteral("schedule.kmproj"), old);
+    {
+        ModalScript script;
+        script.click(QStringLiteral("Ignore"));
+        ASSERT_TRUE(app.openProjectFile(path));
+    }
+    auto expectEnds = [&] {
+        auto extent = [&](Archive::ObjectId id) {
+            const auto stored = Archive::getObject<Lumek::SchedulingEvent>(id, db());
+            EXPECT_TRUE(stored && stored->targetId == 4u) << id;
+            return stored ? stored->extent : Scheduling::Extent();
+        };
+        for (Archive::ObjectId id : {0u, 1u}) {
+            SCOPED_TRACE(id);
+            const Scheduling::Extent e = extent(id);
+            EXPECT_EQ(e.endType, Scheduling::EventEndType::Astronomical);
+            EXPECT_EQ(e.endAstro.kind, Scheduling::AstroType::Sunset);
+            EXPECT_EQ(e.endAstro.offset, 600);
+        }
+        EXPECT_EQ(extent(0).getEndDate(), day.addDays(1)) << "sunset after 20:00 is the next day's";
+        EXPECT_EQ(extent(1).getEndDate(), day);
+        const Scheduling::Extent f = extent(2);
+        EXPECT_EQ(f.endType, Scheduling::EventEndType::DateTime);
+        EXPECT_EQ(f.endDate, day);
+        EXPECT_EQ(f.endTime, QTime(23, 30));
+    };
+    expectEnds();
+    saveAndReopen(path);
+    expectEnds();
+}
+
+TEST_F(OldProjectFiles, LayoutsOfOlderVersionsBecomeSpaces)
+{
+    // Below 300 a plan was a layout; each becomes a space of the layout's
+    // number and outline, its canvas ten times the size.
+    Bytes layout;
+    layout.u32(3).s(QStringLiteral("Ground\nfloor"));
+    canvasRecord(layout, 250, QSize(400, 300), 25);
+    OldProject old;
+    old.files[QStringLiteral("misc.wrel")] =
+        arrayFile(250, {{0, ProjectProperties::TYPE_CODE, propertiesBody(250, OldProperties())}});
+    old.files[QStringLiteral("layout.wrel")] = arrayFile(250, {{1, Layout::TYPE_CODE, layout.bytes()}});
+    const QString path = written(QStringLiteral("layouts.kmproj"), old);
+    {
+        ModalScript script;
+        script.click(QStringLiteral("Ignore"));
+        ASSERT_TRUE(app.openProjectFile(path));
+    }
+    auto expectSpace = [&] {
+        const auto plan = Archive::getObject<Layout>(1, db());
+        ASSERT_TRUE(plan);
+        EXPECT_EQ(plan->id.number(), 3u);
+        EXPECT_EQ(plan->id.name(), "Ground floor");
+        EXPECT_EQ(plan->canvas.size, QSize(4000, 3000));
+        EXPECT_EQ(plan->canvas.gridSpacing, 250u);
+        EXPECT_EQ(plan->spaceId, 1u);
+        const auto space = Archive::getObject<Space>(1, db());
+        ASSERT_TRUE(space);
+        EXPECT_EQ(space->id.number(), 3u);
+        EXPECT_EQ(space->name(), QString());
+        EXPECT_EQ(QPolygonF(space->outline).boundingRect(), QRectF(0, 0, 400, 300));
+        ASSERT_FALSE(space->outline.isEmpty());
+        EXPECT_EQ(space->outline.front(), space->outline.back()) << "the outline is closed";
+        EXPECT_EQ(Archive::arrayObjectCount(Space::ARRAY_ID, db()), 1u);
+    };
+    expectSpace();
+    saveAndReopen(path);
+    expectSpace();
+}
+
+TEST_F(OldProjectFiles, PowerSuppliesOfOlderVersionsGetNumbersAndTheirModels)
+{
+    // Below 34 supplies were unnumbered, below 100 their model an index
+    // into a fixed list: 9 a 16-port chromasic supply, 13 one the library
+    // lacks, 25 none at all.
+    auto supply = [](quint32 model, quint32 number, const QString &name) {
+        return Bytes().u32(model).u32(0x0A000105).u32(number).s(name).s(QStringLiteral("roof")).bytes();
+    };
+    OldProject old;
+    old.files[QStringLiteral("misc.wrel")] =
+        arrayFile(33, {{0, ProjectProperties::TYPE_CODE, propertiesBody(33, OldProperties())}});
+    old.files[QStringLiteral("kinet_power_supply.wrel")] =
+        arrayFile(33, {{0, KinetPowerSupply::TYPE_CODE, supply(9, 0, QStringLiteral("Facade"))},
+                       {1, KinetPowerSupply::TYPE_CODE, supply(13, 2, QStringLiteral("Lobby\nwest"))},
+                       {2, KinetPowerSupply::TYPE_CODE, supply(25, 0, QStringLiteral("Spare"))}});
+    const QString path = written(QStringLiteral("supplies.kmproj"), old);
+    {
+        ModalScript script;
+        script.click(QStringLiteral("Ignore"));
+        ASSERT_TRUE(app.openProjectFile(path));
+    }
+    auto normalised = [](QString text) {
+        text = text.toLower();
+        text.remove(QRegularExpression(QStringLiteral("[^a-z0-9]")));
+        return text;
+    };
+    struct Expected
+    {
+        quint32 number;
+        QString name;
+        quint32 ports;
+        quint8 protocol;
+        bool chromasic;
+    };
+    const Expected expected[] = {
+        {3, QStringLiteral("Facade"), 16, 2, true},
+        {2, QStringLiteral("Lobby west"), 1, 2, false},
+        {4, QStringLiteral("Spare"), 0, 2, false},
+    };
+    auto expectSupplies = [&] {
+        for (quint32 id = 0; id < 3; ++id) {
+            SCOPED_TRACE(id);
+            const auto s = Archive::getObject<KinetPowerSupply>(id, db());
+            ASSERT_TRUE(s);
+            EXPECT_EQ(s->userId.number(), expected[id].number);
+            EXPECT_EQ(s->userId.name(), expected[id].name);
+            EXPECT_EQ(s->ports, expected[id].ports);
+            EXPECT_EQ(s->protocol, expected[id].protocol);
+            EXPECT_EQ(s->protocolOption, expected[id].chromasic);
+            EXPECT_EQ(s->address, 0x0A000105u);
+            EXPECT_EQ(s->secondText, "roof");
+        }
+        EXPECT_EQ(normalised(Archive::getObject<KinetPowerSupply>(0, db())->typeName), "spds480ca75v")
+            << "the library's name of the model";
+    };
+    expectSupplies();
+    saveAndReopen(path);
+    expectSupplies();
+}
