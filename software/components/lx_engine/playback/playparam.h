@@ -109,6 +109,12 @@ protected:
     }
     void insertForPlayback(size_t position, std::unique_ptr<PlayEl> element, bool passedLastVisited);
     void pruneAfter(size_t position, const PlayEl *element, bool elementTransparency, bool passedLastVisited);
+    // Clears what the walk state holds of an element about to go.
+    void forgetElement(const PlayEl *element);
+    // Erases, from the position on, the elements drop(element, visited) names.
+    template <class Drop> void eraseFrom(size_t position, Drop drop);
+    // Releases the playback's elements, those of one cue key unless it is -1.
+    void releaseMatching(PlaybackBase *playback, int32_t start, int32_t fadeTime, int32_t cueKey);
     // Destroys the element at the position without the erase notification.
     void destroyAt(size_t position)
     {
