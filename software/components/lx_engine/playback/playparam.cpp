@@ -124,32 +124,31 @@ void PlayParamBase::insertElement(std::unique_ptr<PlayEl> element, bool replaceS
     // for both at once rather than a second allocation at the first change.
     if (m_elements.capacity() == 0)
         m_elements.reserve(2);
-    const PlaybackBase *playback = element->playback();
-    const int16_t priority = playback->priority();
-    // One pass finds both the playback's run and, when it has none, the
-    // place its priority takes.
-    const size_t count = m_elements.size();
-    size_t at = count;
     bool passed = false;
-    for (size_t i = 0; i < count; ++i) {
-        const PlayEl *e = m_elements[i].get();
-        const PlaybackBase *owner = e->playback();
-        if (replaceSamePlayback && owner == playback) {
-            insertForPlayback(i, std::move(element), passed);
-            return;
+    const PlaybackBase *playback = element->playback();
+    if (replaceSamePlayback) {
+        for (size_t i = 0; i < m_elements.size(); ++i) {
+            if (m_elements[i]->playback() == playback) {
+                insertForPlayback(i, std::move(element), passed);
+                return;
+            }
+            if (m_elements[i].get() == m_lastVisited)
+                passed = true;
         }
-        if (at == count && owner->priority() <= priority) {
-            at = i;
-            if (!replaceSamePlayback)
-                break;
-        }
-        if (e == m_lastVisited)
-            passed = true;
+        passed = false;
     }
-    m_elements.insert(m_elements.begin() + std::ptrdiff_t(at), std::move(element));
+    const int16_t priority = playback->priority();
+    size_t i = 0;
+    for (; i < m_elements.size(); ++i) {
+        if (m_elements[i]->playback()->priority() <= priority)
+            break;
+    }
+    m_elements.insert(m_elements.begin() + std::ptrdiff_t(i), std::move(element));
 }
 
-void PlayParamBase::forgetElement(const PlayEl *element)
+// The list's own erasure: the walk state forgets the element, the element
+// walked last becomes the one before it. The caller left the batch.
+inline __attribute__((always_inline)) void PlayParamBase::forgetElement(const PlayEl *element)
 {
     if (waiting == element)
         waiting = nullptr;
@@ -161,28 +160,38 @@ void PlayParamBase::forgetElement(const PlayEl *element)
     }
 }
 
-// Erasing one at a time would move the tail once per erased element; the
-// survivors move up once instead, each erased element destroyed in order as
-// the pass reaches it, so the result is that of erasing one at a time.
-template <class Drop> void PlayParamBase::eraseFrom(size_t position, Drop drop)
+inline __attribute__((always_inline)) size_t PlayParamBase::dropAt(size_t position)
 {
-    const size_t count = m_elements.size();
-    size_t kept = position;
-    for (size_t i = position; i < count; ++i) {
-        PlayEl *e = m_elements[i].get();
-        const bool visited = e == m_lastVisited;
-        if (drop(*e, visited)) {
-            forgetElement(e);
-            if (visited)
-                m_lastVisited = kept > 0 ? m_elements[kept - 1].get() : nullptr;
-            m_elements[i].reset();
-            continue;
-        }
-        if (kept != i)
-            m_elements[kept] = std::move(m_elements[i]);
-        ++kept;
+    PlayEl *e = m_elements[position].get();
+    forgetElement(e);
+    if (e == m_lastVisited)
+        m_lastVisited = position > 0 ? m_elements[position - 1].get() : nullptr;
+    m_elements.erase(m_elements.begin() + std::ptrdiff_t(position));
+    return position;
+}
+
+// Inline in the insert: a cue change runs both for every parameter it meets.
+inline __attribute__((always_inline)) void PlayParamBase::pruneAfter(size_t position, const PlayEl *added,
+                                                                     bool addedTransparency, bool passed)
+{
+    const PlaybackBase *playback = added->playback();
+    const uint16_t cueKey = added->cueKey();
+    size_t i = position;
+    while (i < m_elements.size()) {
+        PlayEl &e = *m_elements[i];
+        const bool visited = &e == m_lastVisited;
+        bool erase;
+        if (e.playback() == playback && e.cueKey() == cueKey)
+            erase = passed || !(e.hasFlag(PlayEl::Active) || addedTransparency) || e.state() == PlayEl::Finished;
+        else
+            erase = e.state() == PlayEl::Finished && !e.playback()->isActive();
+        if (visited)
+            passed = true;
+        if (erase)
+            i = dropAt(i);
+        else
+            ++i;
     }
-    m_elements.erase(m_elements.begin() + std::ptrdiff_t(kept), m_elements.end());
 }
 
 void PlayParamBase::insertForPlayback(size_t position, std::unique_ptr<PlayEl> element, bool passed)
@@ -190,16 +199,15 @@ void PlayParamBase::insertForPlayback(size_t position, std::unique_ptr<PlayEl> e
     PlayEl *added = element.get();
     const PlaybackBase *playback = added->playback();
     const bool addedTransparency = added->isTransparency();
-    const uint16_t layer = added->layer(), cueKey = added->cueKey();
-    const auto higherOfLayer = [playback, layer, cueKey](const PlayEl &e) {
-        return e.playback() == playback && e.layer() == layer && e.cueKey() > cueKey;
+    const auto higherOfLayer = [added](const PlayEl &e) {
+        return e.playback() == added->playback() && e.layer() == added->layer() &&
+               e.cueKey() > added->cueKey();
     };
     const bool passedAtRun = passed;
-    const size_t count = m_elements.size();
     size_t i = position;
-    for (; i < count && m_elements[i]->playback() == playback; ++i) {
+    for (; i < m_elements.size() && m_elements[i]->playback() == playback; ++i) {
         PlayEl &old = *m_elements[i];
-        if (old.cueKey() == cueKey &&
+        if (old.cueKey() == added->cueKey() &&
             (passed || (!old.hasFlag(PlayEl::Active) && !addedTransparency) ||
              old.state() == PlayEl::Finished)) {
             forgetElement(&old);
@@ -225,7 +233,7 @@ void PlayParamBase::insertForPlayback(size_t position, std::unique_ptr<PlayEl> e
     }
     passed = passedAtRun;
     size_t at = position;
-    while (at < count && higherOfLayer(*m_elements[at])) {
+    while (at < m_elements.size() && higherOfLayer(*m_elements[at])) {
         if (m_elements[at].get() == m_lastVisited)
             passed = true;
         ++at;
@@ -234,50 +242,56 @@ void PlayParamBase::insertForPlayback(size_t position, std::unique_ptr<PlayEl> e
     pruneAfter(at + 1, added, addedTransparency, passed);
 }
 
-void PlayParamBase::pruneAfter(size_t position, const PlayEl *added, bool addedTransparency, bool passed)
-{
-    const PlaybackBase *playback = added->playback();
-    const uint16_t cueKey = added->cueKey();
-    eraseFrom(position, [&](const PlayEl &e, bool visited) {
-        bool erase;
-        if (e.playback() == playback && e.cueKey() == cueKey)
-            erase = passed || !(e.hasFlag(PlayEl::Active) || addedTransparency) || e.state() == PlayEl::Finished;
-        else
-            erase = e.state() == PlayEl::Finished && !e.playback()->isActive();
-        if (visited)
-            passed = true;
-        return erase;
-    });
-}
-
-void PlayParamBase::releaseMatching(PlaybackBase *playback, int32_t start, int32_t fadeTime, int32_t cueKey)
+void PlayParamBase::releaseKey(PlaybackBase *playback, int32_t start, uint16_t cueKey, int32_t fadeTime)
 {
     leaveBatch();
     bool passed = false, first = true;
-    eraseFrom(0, [&](PlayEl &e, bool visited) {
-        if (e.playback() != playback || (cueKey >= 0 && e.cueKey() != uint16_t(cueKey))) {
+    size_t i = 0;
+    while (i < m_elements.size()) {
+        PlayEl &e = *m_elements[i];
+        const bool visited = &e == m_lastVisited;
+        if (e.playback() == playback && e.cueKey() == cueKey) {
+            if (passed)
+                e.setFlag(PlayEl::Active, false);
+            const bool kept = e.release(*this, start, fadeTime, first);
+            first = false;
             if (visited)
                 passed = true;
-            return false;
-        }
-        if (passed)
-            e.setFlag(PlayEl::Active, false);
-        const bool kept = e.release(*this, start, fadeTime, first);
-        first = false;
-        if (visited)
+            if (!kept) {
+                i = dropAt(i);
+                continue;
+            }
+        } else if (visited) {
             passed = true;
-        return !kept;
-    });
-}
-
-void PlayParamBase::releaseKey(PlaybackBase *playback, int32_t start, uint16_t cueKey, int32_t fadeTime)
-{
-    releaseMatching(playback, start, fadeTime, cueKey);
+        }
+        ++i;
+    }
 }
 
 void PlayParamBase::releasePlayback(PlaybackBase *playback, int32_t start, int32_t fadeTime)
 {
-    releaseMatching(playback, start, fadeTime, -1);
+    leaveBatch();
+    bool passed = false, first = true;
+    size_t i = 0;
+    while (i < m_elements.size()) {
+        PlayEl &e = *m_elements[i];
+        const bool visited = &e == m_lastVisited;
+        if (e.playback() == playback) {
+            if (passed)
+                e.setFlag(PlayEl::Active, false);
+            const bool kept = e.release(*this, start, fadeTime, first);
+            first = false;
+            if (visited)
+                passed = true;
+            if (!kept) {
+                i = dropAt(i);
+                continue;
+            }
+        } else if (visited) {
+            passed = true;
+        }
+        ++i;
+    }
 }
 
 void PlayParamBase::reorderPlayback(PlaybackBase *playback)
@@ -307,7 +321,13 @@ void PlayParamBase::reorderPlayback(PlaybackBase *playback)
 void PlayParamBase::removePlayback(PlaybackBase *playback)
 {
     leaveBatch();
-    eraseFrom(0, [playback](const PlayEl &e, bool) { return e.playback() == playback; });
+    size_t i = 0;
+    while (i < m_elements.size()) {
+        if (m_elements[i]->playback() == playback)
+            i = dropAt(i);
+        else
+            ++i;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -339,11 +359,7 @@ void PlayParam::elementErased(size_t position)
 size_t PlayParam::eraseAt(size_t position)
 {
     leaveBatch();
-    elementErased(position);
-    if (m_elements[position].get() == m_lastVisited)
-        m_lastVisited = position > 0 ? m_elements[position - 1].get() : nullptr;
-    destroyAt(position);
-    return position;
+    return dropAt(position);
 }
 
 int32_t PlayParam::curve(int32_t level) const
