@@ -400,7 +400,9 @@ TEST_F(ElementsLtp, SixteenBitLevelsAndEffectsWiden)
 
 // Cue changes as a timeline makes them, each on a list of its own: the level
 // frame by frame and, after every change, the list's order and states. The
-// traces were taken from the list code before its passes were inlined.
+// traces were taken from the list code before its passes were inlined; a
+// cue that waited while the released one held its level fades from that
+// level, where it used to start from the channel's default.
 TEST_F(ElementsLtp, CueChangesKeepTheLevelsAndTheListsTheyHad)
 {
     enum Op
@@ -441,10 +443,10 @@ TEST_F(ElementsLtp, CueChangesKeepTheLevelsAndTheListsTheyHad)
          {cue(0, 0, 180, 0, 1), cue(0, 0, 60, 0, 2), at(10), release(0, 20, 50), cue(0, 20, 180, 50, 1), at(20),
           at(40), at(70), at(80), release(0, 90, 50), cue(0, 90, 180, 50, 1), at(90), at(120), at(150)},
          "[1P ] [2P 1P ] 10=60 [2Ra ] [2Ra 1P ] 20=60 40=79 70=180 80=180 [2Fa 1Ra ] [2Fa 1P 1Ra ] 90=180 120=180 150=180 "},
-        {"a cue released while the next waits for its start",
+        {"a cue released while the next waits for its start: it fades from the held level",
          {cue(0, 0, 150, 0, 1), at(10), releaseKey(0, 20, 1, 40), cue(0, 60, 30, 20, 2), at(20), at(40), at(59),
           at(60), at(70), at(90)},
-         "[1P ] 10=150 [1Ra ] [2P 1Ra ] 20=150 40=150 59=150 60=0 70=15 90=30 "},
+         "[1P ] 10=150 [1Ra ] [2P 1Ra ] 20=150 40=150 59=150 60=150 70=91 90=30 "},
         {"the playback above released mid-fade while the one below waits",
          {cue(1, 0, 50, 0, 1), cue(0, 0, 200, 100, 1), at(0), at(50), release(0, 50, 40), cue(1, 80, 90, 0, 2),
           at(60), at(79), at(80), at(100)},
