@@ -126,7 +126,9 @@ uint32_t benchProject(Archive::ObjectId &timelineId, int pixels = kPixels)
     return db;
 }
 
-void runEngineFrames(benchmark::State &state, int pixels)
+// Loads the project into the engine, starts its timeline on a frame driver
+// and hands both to the body.
+template <class Body> void onEngineProject(int pixels, Body body)
 {
     Archive::ObjectId timelineId = Archive::INVALID_OBJECT;
     const uint32_t db = benchProject(timelineId, pixels);
@@ -140,18 +142,28 @@ void runEngineFrames(benchmark::State &state, int pixels)
         driver.runFrames(2);
         if (auto *playback = dynamic_cast<TimelinePlayback *>(engine.cuelistPlayback(timelineId)))
             playback->startTimeline(engine.clock(), 0);
+        body(engine, driver);
+        engine.unload();
+        engine.setFactories(PlaybackEngine::standardFactories());
+    }
+    Archive::deleteDatabase(db);
+}
+
+benchmark::Counter perPixel(double pixelFrames)
+{
+    return benchmark::Counter(pixelFrames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void runEngineFrames(benchmark::State &state, int pixels)
+{
+    onEngineProject(pixels, [&](PlaybackEngine &engine, EngineFrameDriver &driver) {
         // Past the first cue's build into the steady crossfade and chase.
         driver.runFrames(8);
         state.counters["elements"] = double(engine.activeElements().size());
         for (auto _ : state)
             driver.runFrames(1);
-        state.counters["per_pixel"] =
-            benchmark::Counter(double(state.iterations()) * pixels, benchmark::Counter::kIsRate |
-                                                                         benchmark::Counter::kInvert);
-        engine.unload();
-        engine.setFactories(PlaybackEngine::standardFactories());
-    }
-    Archive::deleteDatabase(db);
+        state.counters["per_pixel"] = perPixel(double(state.iterations()) * pixels);
+    });
 }
 
 void BM_EngineFrame(benchmark::State &state)
@@ -159,6 +171,20 @@ void BM_EngineFrame(benchmark::State &state)
     runEngineFrames(state, kPixels);
 }
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond);
+
+// Whole loops of the timeline, three (200 frames) per iteration, so that every
+// iteration holds the same cue changes and end-of-loop releases; the fixed
+// count makes a run under an instruction counter repeatable.
+void BM_EngineTimelineLoops(benchmark::State &state)
+{
+    onEngineProject(kPixels, [&](PlaybackEngine &, EngineFrameDriver &driver) {
+        constexpr int kLoopFrames = 200;
+        for (auto _ : state)
+            driver.runFrames(kLoopFrames);
+        state.counters["per_pixel"] = perPixel(double(state.iterations()) * kLoopFrames * kPixels);
+    });
+}
+BENCHMARK(BM_EngineTimelineLoops)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // The same project at fewer pixels: a per-pixel time that falls with the
 // count tells how much of the frame waits for memory rather than computes.
@@ -196,8 +222,7 @@ void BM_EngineFrameReference(benchmark::State &state)
         benchmark::DoNotOptimize(bytes.data());
         benchmark::ClobberMemory();
     }
-    state.counters["per_pixel"] = benchmark::Counter(double(state.iterations()) * kPixels,
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_pixel"] = perPixel(double(state.iterations()) * kPixels);
 }
 BENCHMARK(BM_EngineFrameReference)->Unit(benchmark::kMicrosecond);
 

@@ -158,26 +158,6 @@ int32_t PlayEl::fadeLevel()
     return int32_t((elapsed << 16) / m_fadeTime);
 }
 
-bool PlayEl::release(PlayParamBase &param, int32_t start, int32_t length, bool force)
-{
-    if (state() == Releasing && int64_t(start) + length >= int64_t(m_startTime) + m_fadeTime)
-        return true;
-    if (state() != Finished && hasFlag(Active) && length != 0) {
-        m_startTime = start;
-        m_fadeTime = length;
-        setState(Releasing);
-        setFlag(Initialised, false);
-        if (hasFlag(PathChosen))
-            setPath(param.defaultPath());
-        return true;
-    }
-    if (force) {
-        kill();
-        return true;
-    }
-    return false;
-}
-
 void PlayEl::setTiming(uint32_t, PlayParamBase &param, int32_t baseTime, int32_t length, int32_t delay,
                        uint32_t path)
 {

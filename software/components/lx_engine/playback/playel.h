@@ -235,7 +235,8 @@ public:
     virtual int32_t fadeLevel();
     virtual uint16_t startValue() const { return 0; }
     // False: the caller removes and destroys the element.
-    virtual bool release(PlayParamBase &param, int32_t start, int32_t length, bool force);
+    // Inline, in playparam.h.
+    inline bool release(PlayParamBase &param, int32_t start, int32_t length, bool force);
     virtual bool refreshFinished(PlayParamBase &) { return true; }
     virtual bool refreshReleasing(PlayParamBase &param) = 0;
     virtual bool refreshPlaying(PlayParamBase &param) = 0;

@@ -168,7 +168,10 @@ public:
             m_startTime = t;
             m_fadeTime = 0;
             markOnStage();
+            // The held level is the plain level too: the waiting cue fades
+            // from it when its delay is over.
             param.value = m_target;
+            param.plainValue = m_target;
             if (m_currentFx != 0)
                 param.fxSum += calculateFx(param);
             param.owner = m_playback;

@@ -146,6 +146,54 @@ void PlayParamBase::insertElement(std::unique_ptr<PlayEl> element, bool replaceS
     m_elements.insert(m_elements.begin() + std::ptrdiff_t(i), std::move(element));
 }
 
+// The list's own erasure: the walk state forgets the element, the element
+// walked last becomes the one before it. The caller left the batch.
+inline __attribute__((always_inline)) void PlayParamBase::forgetElement(const PlayEl *element)
+{
+    if (waiting == element)
+        waiting = nullptr;
+    if (ownerElement == element)
+        ownerElement = nullptr;
+    for (uint16_t i = 0; i < stackCount; ++i) {
+        if (stack[i] == element)
+            stack[i] = nullptr;
+    }
+}
+
+inline __attribute__((always_inline)) size_t PlayParamBase::dropAt(size_t position)
+{
+    PlayEl *e = m_elements[position].get();
+    forgetElement(e);
+    if (e == m_lastVisited)
+        m_lastVisited = position > 0 ? m_elements[position - 1].get() : nullptr;
+    m_elements.erase(m_elements.begin() + std::ptrdiff_t(position));
+    return position;
+}
+
+// Inline in the insert: a cue change runs both for every parameter it meets.
+inline __attribute__((always_inline)) void PlayParamBase::pruneAfter(size_t position, const PlayEl *added,
+                                                                     bool addedTransparency, bool passed)
+{
+    const PlaybackBase *playback = added->playback();
+    const uint16_t cueKey = added->cueKey();
+    size_t i = position;
+    while (i < m_elements.size()) {
+        PlayEl &e = *m_elements[i];
+        const bool visited = &e == m_lastVisited;
+        bool erase;
+        if (e.playback() == playback && e.cueKey() == cueKey)
+            erase = passed || !(e.hasFlag(PlayEl::Active) || addedTransparency) || e.state() == PlayEl::Finished;
+        else
+            erase = e.state() == PlayEl::Finished && !e.playback()->isActive();
+        if (visited)
+            passed = true;
+        if (erase)
+            i = dropAt(i);
+        else
+            ++i;
+    }
+}
+
 void PlayParamBase::insertForPlayback(size_t position, std::unique_ptr<PlayEl> element, bool passed)
 {
     PlayEl *added = element.get();
@@ -162,7 +210,7 @@ void PlayParamBase::insertForPlayback(size_t position, std::unique_ptr<PlayEl> e
         if (old.cueKey() == added->cueKey() &&
             (passed || (!old.hasFlag(PlayEl::Active) && !addedTransparency) ||
              old.state() == PlayEl::Finished)) {
-            elementErased(i);
+            forgetElement(&old);
             if (m_lastVisited == &old)
                 m_lastVisited = added;
             m_elements[i] = std::move(element);
@@ -194,27 +242,6 @@ void PlayParamBase::insertForPlayback(size_t position, std::unique_ptr<PlayEl> e
     pruneAfter(at + 1, added, addedTransparency, passed);
 }
 
-void PlayParamBase::pruneAfter(size_t position, const PlayEl *added, bool addedTransparency, bool passed)
-{
-    size_t i = position;
-    while (i < m_elements.size()) {
-        PlayEl &e = *m_elements[i];
-        const bool visited = &e == m_lastVisited;
-        bool erase;
-        if (e.playback() == added->playback() && e.cueKey() == added->cueKey())
-            erase = passed || !(e.hasFlag(PlayEl::Active) || addedTransparency) ||
-                    e.state() == PlayEl::Finished;
-        else
-            erase = e.state() == PlayEl::Finished && !e.playback()->isActive();
-        if (visited)
-            passed = true;
-        if (erase)
-            i = eraseAt(i);
-        else
-            ++i;
-    }
-}
-
 void PlayParamBase::releaseKey(PlaybackBase *playback, int32_t start, uint16_t cueKey, int32_t fadeTime)
 {
     leaveBatch();
@@ -231,7 +258,7 @@ void PlayParamBase::releaseKey(PlaybackBase *playback, int32_t start, uint16_t c
             if (visited)
                 passed = true;
             if (!kept) {
-                i = eraseAt(i);
+                i = dropAt(i);
                 continue;
             }
         } else if (visited) {
@@ -257,7 +284,7 @@ void PlayParamBase::releasePlayback(PlaybackBase *playback, int32_t start, int32
             if (visited)
                 passed = true;
             if (!kept) {
-                i = eraseAt(i);
+                i = dropAt(i);
                 continue;
             }
         } else if (visited) {
@@ -297,7 +324,7 @@ void PlayParamBase::removePlayback(PlaybackBase *playback)
     size_t i = 0;
     while (i < m_elements.size()) {
         if (m_elements[i]->playback() == playback)
-            i = eraseAt(i);
+            i = dropAt(i);
         else
             ++i;
     }
@@ -326,25 +353,13 @@ PlayParam::PlayParam(uint32_t functionId, PlayFixContext *fixture, const Channel
 
 void PlayParam::elementErased(size_t position)
 {
-    PlayEl *element = m_elements[position].get();
-    if (waiting == element)
-        waiting = nullptr;
-    if (ownerElement == element)
-        ownerElement = nullptr;
-    for (uint16_t i = 0; i < stackCount; ++i) {
-        if (stack[i] == element)
-            stack[i] = nullptr;
-    }
+    forgetElement(m_elements[position].get());
 }
 
 size_t PlayParam::eraseAt(size_t position)
 {
     leaveBatch();
-    elementErased(position);
-    if (m_elements[position].get() == m_lastVisited)
-        m_lastVisited = position > 0 ? m_elements[position - 1].get() : nullptr;
-    destroyAt(position);
-    return position;
+    return dropAt(position);
 }
 
 int32_t PlayParam::curve(int32_t level) const

@@ -109,12 +109,10 @@ protected:
     }
     void insertForPlayback(size_t position, std::unique_ptr<PlayEl> element, bool passedLastVisited);
     void pruneAfter(size_t position, const PlayEl *element, bool elementTransparency, bool passedLastVisited);
-    // Destroys the element at the position without the erase notification.
-    void destroyAt(size_t position)
-    {
-        leaveBatch();
-        m_elements.erase(m_elements.begin() + std::ptrdiff_t(position));
-    }
+    // Clears what the walk state holds of an element about to go.
+    inline void forgetElement(const PlayEl *element);
+    // eraseAt for the list's own passes, which left the batch before.
+    inline size_t dropAt(size_t position);
 
     Elements m_elements;
     PlayEl *m_lastVisited = nullptr;
@@ -131,6 +129,27 @@ inline void PlayEl::ownThroughStack(PlayParamBase &param, int32_t value)
     param.plainValue = uint16_t(value);
     param.owner = m_playback;
     param.ownerElement = nullptr;
+}
+
+// Inline: a cue change and a loop's end release every element they meet.
+inline bool PlayEl::release(PlayParamBase &param, int32_t start, int32_t length, bool force)
+{
+    if (state() == Releasing && int64_t(start) + length >= int64_t(m_startTime) + m_fadeTime)
+        return true;
+    if (state() != Finished && hasFlag(Active) && length != 0) {
+        m_startTime = start;
+        m_fadeTime = length;
+        setState(Releasing);
+        setFlag(Initialised, false);
+        if (hasFlag(PathChosen))
+            setPath(param.defaultPath());
+        return true;
+    }
+    if (force) {
+        kill();
+        return true;
+    }
+    return false;
 }
 
 // The channel description a parameter computes with.

@@ -397,3 +397,110 @@ TEST_F(ElementsLtp, SixteenBitLevelsAndEffectsWiden)
     EXPECT_EQ(param16.value, 0x8000);
     EXPECT_EQ(raw->currentFx(), 0x80 * 257 / 2) << "the effect fades in with the level";
 }
+
+// Cue changes as a timeline makes them, each on a list of its own: the level
+// frame by frame and, after every change, the list's order and states. The
+// traces were taken from the list code before its passes were inlined; a
+// cue that waited while the released one held its level fades from that
+// level, where it used to start from the channel's default.
+TEST_F(ElementsLtp, CueChangesKeepTheLevelsAndTheListsTheyHad)
+{
+    enum Op
+    {
+        Cue,
+        Frame,
+        Release,
+        ReleaseKey
+    };
+    struct Step
+    {
+        Op op;
+        int playback = 0;
+        int32_t time = 0;
+        int value = 0;
+        int32_t fade = 0;
+        uint16_t key = 0;
+    };
+    const auto cue = [](int pb, int32_t start, int value, int32_t fade, uint16_t key) {
+        return Step{Cue, pb, start, value, fade, key};
+    };
+    const auto at = [](int32_t t) { return Step{Frame, 0, t}; };
+    const auto release = [](int pb, int32_t t, int32_t fade) { return Step{Release, pb, t, 0, fade}; };
+    const auto releaseKey = [](int pb, int32_t t, uint16_t key, int32_t fade) {
+        return Step{ReleaseKey, pb, t, 0, fade, key};
+    };
+    const struct
+    {
+        const char *name;
+        std::vector<Step> steps;
+        const char *trace;
+    } cases[] = {
+        {"a new cue mid-fade, then one without fade",
+         {cue(0, 0, 100, 100, 1), at(0), at(50), cue(0, 50, 200, 100, 1), at(60), at(100), at(160),
+          cue(0, 160, 20, 0, 1), at(170)},
+         "[1P ] 0=0 50=50 [1P 1Pa ] 60=65 100=125 160=200 [1P ] 170=20 "},
+        {"the loop's end: a release, the first cue again at once",
+         {cue(0, 0, 180, 0, 1), cue(0, 0, 60, 0, 2), at(10), release(0, 20, 50), cue(0, 20, 180, 50, 1), at(20),
+          at(40), at(70), at(80), release(0, 90, 50), cue(0, 90, 180, 50, 1), at(90), at(120), at(150)},
+         "[1P ] [2P 1P ] 10=60 [2Ra ] [2Ra 1P ] 20=60 40=79 70=180 80=180 [2Fa 1Ra ] [2Fa 1P 1Ra ] 90=180 120=180 150=180 "},
+        {"a cue released while the next waits for its start: it fades from the held level",
+         {cue(0, 0, 150, 0, 1), at(10), releaseKey(0, 20, 1, 40), cue(0, 60, 30, 20, 2), at(20), at(40), at(59),
+          at(60), at(70), at(90)},
+         "[1P ] 10=150 [1Ra ] [2P 1Ra ] 20=150 40=150 59=150 60=150 70=91 90=30 "},
+        {"the playback above released mid-fade while the one below waits",
+         {cue(1, 0, 50, 0, 1), cue(0, 0, 200, 100, 1), at(0), at(50), release(0, 50, 40), cue(1, 80, 90, 0, 2),
+          at(60), at(79), at(80), at(100)},
+         "[101P ] [1P 101P ] 0=0 50=100 [1Ra 101P ] [1Ra 102P 101P ] 60=88 79=64 80=93 100=90 "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::unique_ptr<PlaybackBase>> own;
+        own.push_back(std::make_unique<PlaybackBase>(0));
+        own.back()->setPriority(5);
+        own.push_back(std::make_unique<PlaybackBase>(1));
+        own.back()->setPriority(1);
+        PlayParam p{0, &fixture, &description, 0, false};
+        std::string trace;
+        const auto list = [&] {
+            trace += '[';
+            for (const auto &e : p.elements()) {
+                trace += std::to_string(e->playback()->objectId() * 100 + e->cueKey());
+                trace += "PRF"[e->state()];
+                if (e->hasFlag(PlayEl::Active))
+                    trace += 'a';
+                trace += ' ';
+            }
+            trace += "] ";
+        };
+        for (const Step &s : c.steps) {
+            PlaybackBase *pb = own[size_t(s.playback)].get();
+            switch (s.op) {
+            case Cue: {
+                auto e = std::make_unique<Ltp8>(pb, s.key, 0);
+                e->initialiseLive(0, uint8_t(s.value), p, s.time, s.fade, 1, PlayElNuv::CrossfadeLit, nullptr);
+                p.insertElement(std::move(e), true);
+                list();
+                break;
+            }
+            case Frame:
+                frame(uint64_t(s.time) * 10);
+                for (auto &each : own) {
+                    each->setTime(s.time);
+                    each->setOnStageNow(false);
+                }
+                p.refresh(fixture);
+                trace += std::to_string(s.time) + '=' + std::to_string(p.output()) + ' ';
+                break;
+            case Release:
+                p.releasePlayback(pb, s.time, s.fade);
+                list();
+                break;
+            case ReleaseKey:
+                p.releaseKey(pb, s.time, s.key, s.fade);
+                list();
+                break;
+            }
+        }
+        EXPECT_EQ(trace, c.trace);
+    }
+}
