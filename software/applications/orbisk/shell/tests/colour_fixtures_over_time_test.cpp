@@ -5,6 +5,9 @@
 
 #include "editing_while_simulated_fixture.h"
 
+#include "lx_gui/presets/lumek_preset_library.h"
+#include "lx_gui/widgets/create_timeline_elements_command.h"
+
 #include "lx_engine/playback/playback_engine.h"
 #include "lx_engine/programming/build_queue.h"
 
@@ -147,9 +150,7 @@ TEST_F(ColourFixturesOverTime, AStaticSceneFadesEachElementToItsColour)
 // A new dynamic scene plays its default colour sequence on every element of
 // its space: four colours, each held for its step of two seconds less the
 // quarter second spent fading into the next, every element in step.
-// Disabled while the engine plays only the intensity of a colour sequence:
-// the colour channels stay at 0, so every colour fixture shows white.
-TEST_F(ColourFixturesOverTime, DISABLED_ADynamicScenesDefaultSequenceStepsEveryTwoSeconds)
+TEST_F(ColourFixturesOverTime, ADynamicScenesDefaultSequenceStepsEveryTwoSeconds)
 {
     ASSERT_TRUE(within([] { return TimelineBuilder::pendingCount() == 0; }, 10000));
     const ObjectId scene = addScene(Scene::Dynamic, foyer, QPointF(600, 420));
@@ -221,6 +222,85 @@ TEST_F(ColourFixturesOverTime, DISABLED_ADynamicScenesDefaultSequenceStepsEveryT
         EXPECT_NEAR(double(holds[i + 1].from - holds[i].from), 200.0, 12.0) << "step " << i << ": " << seen;
     }
     expectStoppedToEditLook("a dynamic scene played", editLook);
+}
+
+// A timeline scene's cue of one colour (the template's red) on the whole
+// project from 1 s to 4 s, a second to fade in and one to fade out, played in
+// the foyer: each of its elements is unlit before, red in the hold, passes
+// through the release and is unlit after; undoing the cue while it plays
+// takes the red away.
+TEST_F(ColourFixturesOverTime, ATimelineScenesColourCuePlaysOnItsTimes)
+{
+    PresetTemplates::LumekPresetLibrary *library = engine()->presetLibrary();
+    const quint16 singleColour = library->indexOf(QUuid(QStringLiteral("{136F71D0-A483-4705-AF41-3803608DECF8}")));
+    ASSERT_NE(singleColour, 0xFFFF);
+    TimelineElementDescription cue;
+    ASSERT_TRUE(library->createTemplate(singleColour)->apply(cue.content.parameters));
+    cue.content.targets.insert(FixOrGroupKey(22, 0));
+    cue.start = 1000;
+    cue.end = 4000;
+    cue.fade = 1000;
+    cue.release = 1000;
+    const ObjectId scene = addScene(Scene::TimelineScene, foyer, QPointF(950, 420));
+    ASSERT_GE(scene, 0);
+    editLook = plan();
+    const ObjectId timeline = contentOf(scene);
+    ASSERT_TRUE(push(std::make_unique<CreateTimelineElementsCommand>(timeline, cue)));
+    ASSERT_TRUE(within([] { return TimelineBuilder::pendingCount() == 0; }, 10000));
+    ASSERT_TRUE(within([&] { return PlaybackEngine::instance().cuelistPlayback(quint32(timeline)) != nullptr; }));
+
+    play({});
+    qint64 start = PlaybackAPI::currentTime();
+    PlaybackAPI::startScene(scene, 0, start);
+    const std::vector<quint32> red = {colourF.element, rgbw.element, barElements[0], barElements[1], barElements[2]};
+    const auto magenta = [&](quint32 e) { return played(e, Magenta); };
+    std::string wrong;
+    bool faded = false, held = false;
+    // Milliseconds of the engine's clock since the scene started.
+    const auto position = [&] { return (PlaybackAPI::currentTime() - start) * 10; };
+    within([&] {
+        const qint64 at = position();
+        for (quint32 e : red) {
+            const double m = magenta(e), c = played(e, Cyan), y = played(e, Yellow);
+            // Away from the edges by a frame or two of the engine.
+            if ((at < 900 || at > 5200) && m > 1)
+                wrong += "lit at " + std::to_string(at) + " ";
+            if (at > 2150 && at < 3850) {
+                held = true;
+                if (std::abs(m - 100) > 1 || std::abs(y - 100) > 1 || c > 1)
+                    wrong += "not red at " + std::to_string(at) + " ";
+            }
+            if (at > 4300 && at < 4700 && m > 10 && m < 90)
+                faded = true;
+        }
+        if (at > 2500 && at < 3500) {
+            if (!near(drawnCentre(colourF.instance), QColor(255, 0, 0)) || !near(drawnAtPixel(1), QColor(255, 0, 0)))
+                wrong += "not drawn red at " + std::to_string(at) + " ";
+            const int r = int(RgbwAt);
+            if (byteAt(r) != 0 || byteAt(r + 2) != 0xFF || byteAt(r + 4) != 0xFF || byteAt(r + 6) != 0)
+                wrong += "four-colour wire at " + std::to_string(at) + " ";
+        }
+        return at > 5600;
+    }, 15000);
+    EXPECT_TRUE(wrong.empty()) << wrong.substr(0, 400);
+    EXPECT_TRUE(held);
+    EXPECT_TRUE(faded) << "the cue fades out";
+
+    // Undone in the middle of its hold: the timeline plays on without it.
+    start = PlaybackAPI::currentTime();
+    PlaybackAPI::startScene(scene, 0, start);
+    ASSERT_TRUE(within([&] { const qint64 at = position(); return at > 2200 && at < 3000; }, 6000)) << position();
+    ASSERT_TRUE(within([&] { return magenta(colourF.element) > 99; }));
+    undo();
+    ASSERT_TRUE(within([] { return TimelineBuilder::pendingCount() == 0; }, 10000));
+    EXPECT_TRUE(within([&] { return magenta(colourF.element) < 1 && magenta(barElements[2]) < 1; }))
+        << magenta(colourF.element) << " at " << position();
+    redo();
+    ASSERT_TRUE(within([] { return TimelineBuilder::pendingCount() == 0; }, 10000));
+    PlaybackAPI::startScene(scene, 0, PlaybackAPI::currentTime());
+    EXPECT_TRUE(within([&] { return magenta(colourF.element) > 99 && magenta(barElements[2]) > 99; }, 6000))
+        << "redone";
+    expectStoppedToEditLook("a timeline scene's colour cue played", editLook);
 }
 
 } // namespace editing_while_simulated
