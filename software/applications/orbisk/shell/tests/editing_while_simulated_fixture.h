@@ -349,6 +349,12 @@ protected:
         return dimmer(p, 0);
     }
 
+    // What the hall's and the foyer's static scenes play together.
+    std::vector<Expect> bothScenesPlaying() const
+    {
+        return {dimmer(dimmerA, 100), dimmer(dimmerB, 50), red(colourA), dimmer(dimmerF, 100), blue(colourF)};
+    }
+
     bool holds(const std::vector<Expect> &expected, std::string *why) const
     {
         for (const Expect &e : expected) {

@@ -10,8 +10,7 @@ namespace editing_while_simulated {
 TEST_F(EditingWhileSimulated, DeletingFixturesAndSpacesWhilePlaying)
 {
     play({hallScene, foyerScene});
-    const std::vector<Expect> playing = {dimmer(dimmerA, 100), dimmer(dimmerB, 50), red(colourA),
-                                         dimmer(dimmerF, 100), blue(colourF)};
+    const std::vector<Expect> playing = bothScenesPlaying();
     expectPlaying(playing, "playing");
     EXPECT_EQ(channel(universe, 0), 0xFF);
     EXPECT_EQ(channel(universe, int(startOf[dimmerB.fixture])), 0x80);
@@ -86,8 +85,7 @@ TEST_F(EditingWhileSimulated, TheOpenScenesFixtureDeletedWhilePlaying)
 TEST_F(EditingWhileSimulated, AddingFixturesChangingModelsAndPatchWhilePlaying)
 {
     play({hallScene, foyerScene});
-    const std::vector<Expect> playing = {dimmer(dimmerA, 100), dimmer(dimmerB, 50), red(colourA),
-                                         dimmer(dimmerF, 100), blue(colourF)};
+    const std::vector<Expect> playing = bothScenesPlaying();
     expectPlaying(playing, "playing");
 
     // A new fixture: drawn dark (no scene has it), the others keep playing.
@@ -281,8 +279,7 @@ TEST_F(EditingWhileSimulated, SavingAndClosingWhileSimulated)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     play({hallScene, foyerScene});
-    const std::vector<Expect> playing = {dimmer(dimmerA, 100), dimmer(dimmerB, 50), red(colourA),
-                                         dimmer(dimmerF, 100), blue(colourF)};
+    const std::vector<Expect> playing = bothScenesPlaying();
     expectPlaying(playing, "playing");
 
     const QString first = folder.filePath(QStringLiteral("site.kmproj"));
@@ -359,9 +356,7 @@ TEST_F(EditingWhileSimulated, TheOpenSceneOrItsSpaceDeletedUnderTheEditor)
             play({});
         PlaybackAPI::startScene(hallScene, 0, PlaybackAPI::currentTime());
         PlaybackAPI::startScene(foyerScene, 0, PlaybackAPI::currentTime());
-        expectPlaying(
-            {dimmer(dimmerA, 100), dimmer(dimmerB, 50), red(colourA), dimmer(dimmerF, 100), blue(colourF)},
-            row.name);
+        expectPlaying(bothScenesPlaying(), row.name);
     }
     expectStoppedToEditLook("the open scene and its space deleted and undone", editLook);
 }

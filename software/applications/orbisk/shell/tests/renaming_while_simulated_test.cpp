@@ -251,8 +251,7 @@ TEST_F(RenamingWhileSimulated, RenamingWhileTheSceneEditorHoldsThePlayingScene)
 TEST_F(RenamingWhileSimulated, MovingFixturesBetweenSpacesAndReparentingASpaceWhilePlaying)
 {
     play({hallScene, foyerScene});
-    const std::vector<Expect> playing = {dimmer(dimmerA, 100), dimmer(dimmerB, 50), red(colourA),
-                                         dimmer(dimmerF, 100), blue(colourF)};
+    const std::vector<Expect> playing = bothScenesPlaying();
     expectPlaying(playing, "playing");
     const int colourAt = int(startOf[colourA.fixture]);
 
