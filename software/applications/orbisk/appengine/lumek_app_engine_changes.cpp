@@ -233,6 +233,7 @@ void LumekAppEngine::onScenesChanged(const Archive::ArrayChangeSignal &signal)
     deliver("SceneModel", [&] { m_sceneModel->applyChanges(changes); });
     deliver("ProjectSummaryPropertyModel", [&] { m_projectSummaryPropertyModel->refreshTaggedScenes(); });
     deliver("ScenePropertyModel", [&] { m_scenePropertyModel->onScenesChanged(); });
+    deliver("SceneEditor", [&] { m_sceneEditor->onScenesChanged(); });
     deliver("SpacePropertyModel", [&] { m_spacePropertyModel->onSpacesChanged(); });
     deliver("StationSimulationManager", [&] { m_stationSimulationManager->onScenesChanged(); });
     markPlaybackChanged(signal);

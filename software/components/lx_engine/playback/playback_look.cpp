@@ -245,8 +245,12 @@ void TimedPlayback::addLkel(LookBuild &build, const Lkel &element)
     const uint32_t function = element.channel();
     if (build.hueTables && fix->hasHueTable(function))
         build.hueTableUsed = true;
-    if (!fix->findParam(function, build.cursor))
+    // A function the element lacks (an effect's intensity on a fixture
+    // without a dimmer) must not use up the cursor its later functions need.
+    PlayFixElement::ParamCursor found = build.cursor;
+    if (!fix->findParam(function, found))
         return;
+    build.cursor = found;
     PlayParam &param = *build.cursor->second;
 
     if (function == PlayFunction::Intensity && (type != 1 || build.firstIntensity)) {

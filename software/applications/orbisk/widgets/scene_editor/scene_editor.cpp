@@ -244,6 +244,14 @@ void SceneEditor::onTimelinesChanged()
     updateTimescale();
 }
 
+// The open scene renamed, from the properties panel or a list, keeps the
+// title in step with its name.
+void SceneEditor::onScenesChanged()
+{
+    if (m_currentScene != Archive::INVALID_OBJECT)
+        updateTitle();
+}
+
 void SceneEditor::onLookModified(int sequenceNum)
 {
     Editor *editor = Editor::instance();

@@ -46,6 +46,7 @@ public:
     bool confirmClose();
     void applyMediaClip(Archive::ObjectId mediaClipId);
     void onTimelinesChanged();
+    void onScenesChanged();
     void onBuildQueueEvent(bool busy);
     void retranslate();
     void updateIcons();
