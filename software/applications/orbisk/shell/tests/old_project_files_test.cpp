@@ -27,6 +27,7 @@
 
 #include "tarnix_core/archive/database.h"
 #include "tarnix_core/archive/typed_access.h"
+#include "tarnix_core/io/archive_project.h"
 
 #include <QCoreApplication>
 #include <QDataStream>

@@ -59,6 +59,7 @@
 #include "tarnix_core/archive/typed_access.h"
 #include "tarnix_core/archive/project_file_header.h"
 #include "tarnix_core/archive/project_names.h"
+#include "tarnix_core/io/archive_project.h"
 #include "tarnix_core/settings/recent_files.h"
 #include "tarnix_core/tarnix_app/recent_files_model.h"
 #include "tarnix_core/settings/versioned_settings.h"

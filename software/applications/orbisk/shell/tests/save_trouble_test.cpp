@@ -17,6 +17,7 @@
 #include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/project_names.h"
 #include "tarnix_core/archive/typed_access.h"
+#include "tarnix_core/io/archive_project.h"
 
 #include <QCoreApplication>
 #include <QDir>

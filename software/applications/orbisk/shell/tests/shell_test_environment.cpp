@@ -9,6 +9,7 @@
 #include "orbisk/shell/application_events.h"
 #include "orbisk/shell/lumek_app.h"
 
+#include "tarnix_core/io/archive_project.h"
 #include <QDir>
 #include <QTemporaryDir>
 

@@ -18,6 +18,7 @@
 
 #include "tarnix_core/settings/versioned_settings.h"
 
+#include <QAction>
 #include <QDir>
 #include <QShowEvent>
 #include <QGuiApplication>
