@@ -1,0 +1,521 @@
+// A DALI installation as a designer commissions it in the program: DALI
+// fixtures placed on the plan and patched to short addresses of the
+// project's DALI line, levels set in the scene editor, the scene played with
+// Live Output on, and the level commands read back, one by one, by the fake
+// controller that owns the DALI bus.
+
+#include "network_test_support.h"
+#include "shell_test_support.h"
+#include "simulation_test_support.h"
+
+#include "found_node.h"
+
+#include "orbisk/appengine/live_output_manager.h"
+#include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/appengine/lumek_selection_manager.h"
+#include "orbisk/appengine/lumek_undo_manager.h"
+#include "orbisk/appengine/simulation/simulation_controller.h"
+#include "orbisk/appengine/simulation/simulator_actions.h"
+#include "orbisk/commands/fixture_patch_commands.h"
+#include "orbisk/commands/fixture_placement_commands.h"
+#include "orbisk/commands/scene_commands.h"
+#include "orbisk/commands/space_commands.h"
+#include "orbisk/shell/lumek_app.h"
+#include "orbisk/widgets/plan/states/lumek_state_machine.h"
+#include "orbisk/widgets/scene_editor/scene_editor.h"
+
+#include "hardware/controller_network/net_message.h"
+#include "hardware/controller_network/node_controller.h"
+
+#include "lx_engine/appengine/usage_tracker.h"
+#include "lx_engine/editor/colour_editors.h"
+#include "lx_engine/editor/editor.h"
+#include "lx_engine/playback/playback_api.h"
+#include "lx_engine/programming/patch_record_container.h"
+
+#include "lx_objects/controller.h"
+#include "lx_objects/dali_interface.h"
+#include "lx_objects/fixture.h"
+#include "lx_objects/fixture_model.h"
+#include "lx_objects/scene.h"
+#include "lx_objects/static_scene.h"
+#include "lx_objects/universe.h"
+
+#include "tarnix_core/archive/edit_transaction.h"
+#include "tarnix_core/archive/typed_access.h"
+#include "tarnix_core/tarnix_app/tests/app_test_support.h"
+
+#include <QAbstractState>
+#include <QAction>
+#include <QPolygonF>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace dali_commissioning {
+
+using Archive::ObjectId;
+
+constexpr quint32 Intensity = 0, ColourTemperature = 4;
+
+// One level command as the controller got it: its short address, the
+// command kind, the options byte (the fade code) and the first two values.
+struct Sent
+{
+    int address = -1;
+    int kind = -1;
+    int options = -1;
+    int value0 = -1;
+    int value1 = -1;
+
+    bool operator==(const Sent &o) const
+    {
+        return address == o.address && kind == o.kind && options == o.options && value0 == o.value0 &&
+               value1 == o.value1;
+    }
+};
+
+std::ostream &operator<<(std::ostream &out, const Sent &s)
+{
+    return out << "{address " << s.address << ", kind " << s.kind << ", options " << s.options << ", values "
+               << s.value0 << " " << s.value1 << "}";
+}
+
+class DaliCommissioning : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(app.newProject());
+        db = Archive::currentDatabaseId();
+        uuid = Archive::databaseUuid(db);
+        QCoreApplication::processEvents();
+        if (!Editor::instance())
+            liveEditor = Editor::create(engine()->selectionManager(), [](quint32 element) { return element; });
+        for (Archive::ObjectIterator<Universe> it(Archive::objects<Universe>(db)); it.next();) {
+            if (it.current()->key().kind == UniverseKey::Dali)
+                line = it.current()->objectId();
+        }
+        ASSERT_NE(line, Archive::INVALID_OBJECT) << "a new project of this edition has its DALI line";
+    }
+    void TearDown() override
+    {
+        if (engine() && engine()->liveOutputManager())
+            engine()->liveOutputManager()->liveOutputAction()->setChecked(false);
+        if (app.project() && app.project()->dbId() >= 0) {
+            app.setProjectModified(false);
+            EXPECT_TRUE(app.closeProject());
+        }
+        QCoreApplication::processEvents();
+        liveEditor.reset();
+    }
+
+    LumekAppEngine *engine() const { return app.engine(); }
+
+    bool push(std::unique_ptr<ArchiveCommand> command)
+    {
+        const bool ok = engine()->undoManager()->push(std::move(command));
+        QCoreApplication::processEvents();
+        return ok;
+    }
+    void undo()
+    {
+        engine()->undoManager()->group()->undo();
+        QCoreApplication::processEvents();
+    }
+    void redo()
+    {
+        engine()->undoManager()->group()->redo();
+        QCoreApplication::processEvents();
+    }
+
+    // A DALI fixture type of one ballast: its functions all on the one
+    // address, as the fixture library reads DALI types.
+    FixtureModelKey addDaliModel(quint16 number, const QString &name, std::initializer_list<quint32> functions)
+    {
+        FixtureModel model;
+        model.spec.key = FixtureModelKey(9, number, 0);
+        model.spec.name = name;
+        model.spec.modelClass = FixtureModel::Dali;
+        model.spec.elementWidth = 40;
+        model.spec.elementHeight = 40;
+        FixtureModelElement element;
+        element.index = 0;
+        element.flags = FixtureModelElement::Dali;
+        for (quint32 f : functions) {
+            Parameter p;
+            p.type = Parameter::Ltp8;
+            p.offset = 0;
+            ParamRange all;
+            all.low = 0;
+            all.high = 255;
+            all.flags = ParamRange::Proportional;
+            p.ranges.append(all);
+            element.parameters.insert(f, p);
+        }
+        element.patchPoints.append(PatchPointData{0, 1});
+        model.elements.append(element);
+        Archive::EditTransaction edit(db);
+        Archive::ObjectPtr<Archive::ObjectBase> handle(model.clone(), 0, 0);
+        ObjectId id = Archive::INVALID_OBJECT;
+        Archive::addObject(34, id, handle, db);
+        UsageTracker::addFixtureModel(*Archive::getLatestObject<FixtureModel>(id, db), db);
+        edit.commit();
+        QCoreApplication::processEvents();
+        return model.spec.key;
+    }
+
+    ObjectId addSpace()
+    {
+        auto command = std::make_unique<CreateSpaceCommand>(
+            0, QPointF(100, 100), QPolygonF({{0, 0}, {1200, 0}, {1200, 600}, {0, 600}, {0, 0}}), engine());
+        CreateSpaceCommand *space = command.get();
+        EXPECT_TRUE(push(std::move(command)));
+        return ObjectId(space->spaceId());
+    }
+
+    // Fixtures placed on the plan in the space.
+    std::vector<quint32> place(FixtureModelKey key, ObjectId space, const std::vector<QPoint> &at)
+    {
+        auto command = std::make_unique<CreateFixtureCommand>(key, quint32(space), at, engine());
+        CreateFixtureCommand *created = command.get();
+        EXPECT_TRUE(push(std::move(command)));
+        return created->createdFixtures();
+    }
+
+    quint32 elementOf(quint32 fixture) const
+    {
+        const auto f = Archive::getObject<Fixture>(fixture, db);
+        return f && !f->elementIds().isEmpty() ? f->elementIds().front() : 0;
+    }
+
+    // The records the patch view's painter makes for fixtures dropped at
+    // one address after the other.
+    PatchRecordContainer recordsAt(const std::vector<std::pair<quint32, quint32>> &fixtureAddresses) const
+    {
+        PatchRecordContainer records;
+        for (const auto &[fixture, address] : fixtureAddresses)
+            records.patchFixture(fixture, 0, quint32(line), address);
+        return records;
+    }
+
+    std::vector<quint16> addressesOf(quint32 fixture) const
+    {
+        std::vector<quint16> out;
+        const auto universe = Archive::getObject<Universe>(line, db);
+        for (const PatchRecord &r : universe->patchRecords()) {
+            if (r.first == elementOf(fixture))
+                out.push_back(r.third);
+        }
+        return out;
+    }
+
+    // The controller that owns the DALI line, on the link, set up for this
+    // project, until Live Output is available.
+    void connectController()
+    {
+        LiveOutputManager *live = engine()->liveOutputManager();
+        NodeController *nodes = engine()->nodeController();
+        ASSERT_NE(live, nullptr);
+        ASSERT_NE(nodes, nullptr);
+        nodes->setLoginConstants(NetTest::testLoginConstants());
+        QJsonObject spec = NetTest::nodeSpec();
+        QJsonObject config = spec["config"].toObject();
+        config["uuid"] = uuid.toString();
+        spec["config"] = config;
+        spec["groups"] = 4;
+        ASSERT_TRUE(fake.startPeer());
+        fake.command(spec);
+        {
+            Archive::EditTransaction edit(db);
+            const auto controller = Archive::editObject<Controller>(0, db);
+            ASSERT_TRUE(controller.isValid());
+            controller->setKind(7);
+            controller->setNameFor(0, QStringLiteral("C0FFEE"));
+            edit.commit();
+        }
+        live->refreshKey();
+        ASSERT_TRUE(NetTest::waitUntil(
+            [&] {
+                live->refreshAvailability();
+                return live->availability() == 2;
+            },
+            20000));
+    }
+
+    // The DALI commands the controller got from event `from` on, by short
+    // address, the latest of each; every one on the bus of a controller of
+    // its kind (100, 1) as a queued record (6) to a short address (1).
+    std::map<int, Sent> sent(size_t from) const
+    {
+        std::map<int, Sent> out;
+        const auto &events = fake.events();
+        for (size_t i = from; i < events.size(); ++i) {
+            const QJsonObject &e = events[i];
+            if (e.value("event") != QLatin1String("tcp") || e.value("type").toInt() != NetMessage::DALI_COMMAND)
+                continue;
+            const QByteArray m = QByteArray::fromHex(e.value("hex").toString().toLatin1());
+            if (m.size() < 25)
+                continue;
+            EXPECT_EQ(m.mid(12, 3).toHex(), QByteArray("640106"));
+            EXPECT_EQ(int(uint8_t(m[15])), 1) << "a short address";
+            Sent s;
+            s.address = uint8_t(m[16]);
+            s.kind = uint8_t(m[17]);
+            s.options = uint8_t(m[18]);
+            s.value0 = uint8_t(m[19]);
+            s.value1 = uint8_t(m[20]);
+            out[s.address] = s;
+        }
+        return out;
+    }
+
+    // Waits until the controller has had a command for each of `addresses`.
+    std::map<int, Sent> sentTo(size_t from, std::initializer_list<int> addresses) const
+    {
+        NetTest::waitUntil(
+            [&] {
+                const auto got = sent(from);
+                for (int a : addresses) {
+                    if (!got.count(a))
+                        return false;
+                }
+                return true;
+            },
+            5000);
+        return sent(from);
+    }
+
+    // The scene editor on the scene, the DALI fixtures selected as on the
+    // plan, their intensity (and colour temperature) set, and the edit
+    // committed.
+    void setLevels(ObjectId scene, const std::vector<quint32> &fixtures, quint8 intensity, int temperature = -1)
+    {
+        SceneEditor *editor = engine()->sceneEditor();
+        editor->editScene(scene);
+        flushQueuedCalls(engine()->stateMachine());
+        ASSERT_EQ(editor->currentScene(), scene);
+        bitvector chosen(2000);
+        for (quint32 f : fixtures)
+            chosen.setBit(f, true);
+        engine()->selectionManager()->selectFixtures(chosen, SelectionManager::Replace);
+        QCoreApplication::processEvents();
+        for (quint32 f : fixtures) {
+            ASSERT_TRUE(Editor::instance()->daliSelection().test(elementOf(f))) << "fixture " << f;
+        }
+        IcmyEditor *icmy = editor->icmyEditor();
+        icmy->reload();
+        EXPECT_NE(icmy->setIntensity(intensity), 0);
+        if (temperature >= 0)
+            icmy->setColourTemperature(quint8(temperature));
+        emit Editor::instance()->lookModified(1);
+        editor->commitAction()->trigger();
+        flushQueuedCalls(engine()->stateMachine());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(editor->currentScene(), Archive::INVALID_OBJECT);
+    }
+
+    ObjectId contentOf(ObjectId scene) const
+    {
+        const auto s = Archive::getObject<Scene>(scene, db);
+        return s ? ObjectId(s->contentId) : Archive::INVALID_OBJECT;
+    }
+
+    // The simulation's Play, as the run controls give it.
+    void play()
+    {
+        SimulatorActions &controls = engine()->simulationController()->actions();
+        ASSERT_TRUE(controls.action(SimulatorActions::Play)->isEnabled());
+        controls.action(SimulatorActions::Play)->trigger();
+        flushQueuedCalls(engine()->stateMachine());
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(engine()->stateMachine()->state(QStringLiteral("ProjectSimulationActive"))->active());
+    }
+
+    // Played afresh, so that every ballast it reaches is sent its level again.
+    static void restart(ObjectId scene)
+    {
+        PlaybackAPI::releaseAll(PlaybackAPI::currentTime(), 0, true, true);
+        NetTest::spin(300);
+        PlaybackAPI::startScene(scene, 0x7FFFFFFF, PlaybackAPI::currentTime());
+    }
+
+    LumekApp &app = ShellTest::app();
+    uint32_t db = 0;
+    QUuid uuid;
+    ObjectId line = Archive::INVALID_OBJECT;
+    std::unique_ptr<Editor> liveEditor;
+    NetTest::FakeNode fake;
+};
+
+} // namespace dali_commissioning
+
+using namespace dali_commissioning;
+
+TEST_F(DaliCommissioning, PatchedBallastsGetTheirLevelsAtTheirShortAddresses)
+{
+    NETTEST_IN_NAMESPACE();
+    connectController();
+    ASSERT_FALSE(HasFatalFailure());
+
+    const FixtureModelKey dimmerKey = addDaliModel(70, QStringLiteral("DALI dimmer"), {Intensity});
+    const FixtureModelKey whiteKey =
+        addDaliModel(71, QStringLiteral("DALI tunable white"), {Intensity, ColourTemperature});
+    const ObjectId space = addSpace();
+    ASSERT_GE(space, 0);
+    const auto dimmers = place(dimmerKey, space, {{100, 100}, {200, 100}, {300, 100}});
+    const auto whites = place(whiteKey, space, {{400, 100}});
+    ASSERT_EQ(dimmers.size(), 3u);
+    ASSERT_EQ(whites.size(), 1u);
+    for (quint32 f : {dimmers[0], whites[0]})
+        ASSERT_NE(Archive::getObject<Fixture>(f, db)->daliColourKind(), 255) << "a DALI fixture";
+
+    // Dropped into the patch view at short addresses 5, 6, 7 and 20.
+    ASSERT_TRUE(push(std::make_unique<PatchFixturesCommand>(
+        recordsAt({{dimmers[0], 5}, {dimmers[1], 6}, {dimmers[2], 7}, {whites[0], 20}}), PatchRecordContainer(),
+        engine(), nullptr)));
+    EXPECT_EQ(addressesOf(dimmers[1]), (std::vector<quint16>{6}));
+
+    // A static scene: the first dimmer full, the second at half, the white
+    // at 200 with a colour temperature of 64; the third dimmer is left out.
+    auto create = std::make_unique<CreateSceneCommand>(Scene::Static, SpaceLocation{quint32(space), QPointF(250, 420)},
+                                                       false, engine());
+    CreateSceneCommand *made = create.get();
+    ASSERT_TRUE(push(std::move(create)));
+    const ObjectId scene = ObjectId(made->sceneId());
+    setLevels(scene, {dimmers[0]}, 255);
+    setLevels(scene, {dimmers[1]}, 128);
+    setLevels(scene, {whites[0]}, 200, 64);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto still = Archive::getObject<StaticScene>(contentOf(scene), db);
+    ASSERT_TRUE(still);
+    EXPECT_EQ(still->look.fadeTime(), 200) << "a new static scene fades in 2 s";
+    const auto &levels = still->look.daliElements();
+    ASSERT_EQ(levels.size(), 3u);
+    EXPECT_EQ(levels.at(elementOf(whites[0])).levels.value(ColourTemperature), 64);
+    for (const auto &entry : levels)
+        EXPECT_EQ(entry.second.option, 4) << "the DALI fade code of 2 s";
+
+    // Live Output on, the scene played: each ballast gets one level command
+    // with the fade code of 2 s (4). Full goes out as 254 (255 is DALI's
+    // "no change"); the tunable white a colour-temperature command (8) of
+    // its level and temperature; the dimmer the scene leaves out fades to 0.
+    engine()->liveOutputManager()->liveOutputAction()->setChecked(true);
+    ASSERT_EQ(engine()->liveOutputManager()->mode(), LiveOutputManager::LiveOutput);
+    play();
+    ASSERT_FALSE(HasFatalFailure());
+    size_t from = fake.eventCount();
+    PlaybackAPI::startScene(scene, 0x7FFFFFFF, PlaybackAPI::currentTime());
+    auto got = sentTo(from, {5, 6, 7, 20});
+    EXPECT_EQ(got[5], (Sent{5, 0, 4, 254, 0}));
+    EXPECT_EQ(got[6], (Sent{6, 0, 4, 128, 0}));
+    EXPECT_EQ(got[7], (Sent{7, 0, 4, 0, 0}));
+    EXPECT_EQ(got[20], (Sent{20, 8, 4, 200, 64}));
+    EXPECT_EQ(got.size(), 4u) << "no other address";
+    // While the ballasts fade themselves, the simulation follows the level.
+    EXPECT_TRUE(ShellTest::within(
+        [&] {
+            const auto state = PlaybackAPI::daliElementState(elementOf(dimmers[1]), Intensity);
+            return state.first && state.second == 128;
+        },
+        5000));
+
+    // The scene's fade time set to 1 s: every DALI level takes code 2.
+    bitvector scenes(150);
+    scenes.setBit(scene, true);
+    ASSERT_TRUE(push(std::make_unique<SetSceneFadeTimeCommand>(scenes, std::chrono::milliseconds(1000))));
+    from = fake.eventCount();
+    restart(scene);
+    got = sentTo(from, {5, 6, 7, 20});
+    EXPECT_EQ(got[5].options, 2);
+    EXPECT_EQ(got[20], (Sent{20, 8, 2, 200, 64}));
+}
+
+TEST_F(DaliCommissioning, RepatchingUnpatchingAndTheirUndoMoveTheCommands)
+{
+    NETTEST_IN_NAMESPACE();
+    connectController();
+    ASSERT_FALSE(HasFatalFailure());
+
+    const FixtureModelKey dimmerKey = addDaliModel(70, QStringLiteral("DALI dimmer"), {Intensity});
+    const ObjectId space = addSpace();
+    const auto dimmers = place(dimmerKey, space, {{100, 100}, {200, 100}});
+    ASSERT_EQ(dimmers.size(), 2u);
+    ASSERT_TRUE(push(std::make_unique<PatchFixturesCommand>(recordsAt({{dimmers[0], 3}, {dimmers[1], 4}}),
+                                                            PatchRecordContainer(), engine(), nullptr)));
+    auto create = std::make_unique<CreateSceneCommand>(Scene::Static, SpaceLocation{quint32(space), QPointF(250, 420)},
+                                                       false, engine());
+    CreateSceneCommand *made = create.get();
+    ASSERT_TRUE(push(std::move(create)));
+    const ObjectId scene = ObjectId(made->sceneId());
+    setLevels(scene, {dimmers[0], dimmers[1]}, 100);
+    ASSERT_FALSE(HasFatalFailure());
+
+    engine()->liveOutputManager()->liveOutputAction()->setChecked(true);
+    play();
+    ASSERT_FALSE(HasFatalFailure());
+    size_t from = fake.eventCount();
+    PlaybackAPI::startScene(scene, 0x7FFFFFFF, PlaybackAPI::currentTime());
+    auto got = sentTo(from, {3, 4});
+    EXPECT_EQ(got[3].value0, 100);
+    EXPECT_EQ(got[4].value0, 100);
+
+    // Each step, then its undo and its redo: the scene, played afresh, reaches
+    // the ballasts at the addresses the patch then gives, and no other.
+    const auto expectAt = [&](const char *what, std::initializer_list<int> addresses) {
+        from = fake.eventCount();
+        restart(scene);
+        sentTo(from, addresses);
+        NetTest::spin(300);
+        const auto last = sent(from);
+        std::vector<int> seen;
+        for (const auto &entry : last)
+            seen.push_back(entry.first);
+        EXPECT_EQ(seen, std::vector<int>(addresses)) << what;
+        for (int a : addresses) {
+            if (last.count(a)) {
+                EXPECT_EQ(last.at(a).value0, 100) << what << ", address " << a;
+            }
+        }
+    };
+
+    // The second dimmer dragged from 4 to 9, as the patch view moves it.
+    ASSERT_TRUE(push(std::make_unique<PatchFixturesCommand>(recordsAt({{dimmers[1], 9}}),
+                                                            recordsAt({{dimmers[1], 4}}), engine(), nullptr)));
+    expectAt("moved", {3, 9});
+    undo();
+    expectAt("move undone", {3, 4});
+    redo();
+    expectAt("move redone", {3, 9});
+
+    // Unpatched: its ballast hears nothing more; undo patches it again.
+    ASSERT_TRUE(push(std::make_unique<UnpatchFixturesCommand>(recordsAt({{dimmers[1], 9}}), engine())));
+    EXPECT_TRUE(addressesOf(dimmers[1]).empty());
+    expectAt("unpatched", {3});
+    undo();
+    expectAt("unpatch undone", {3, 9});
+
+    // Two ballasts drawn into the patch view over address 9: the dimmer
+    // there loses its patch (it stays, placed on the plan) and the new
+    // fixtures take 9 and 10; the scene does not program them.
+    auto drawn = std::make_unique<CreateAndPatchFixturesCommand>(dimmerKey, 2, quint32(line), 9,
+                                                                 recordsAt({{dimmers[1], 9}}), engine(), nullptr);
+    CreateAndPatchFixturesCommand *created = drawn.get();
+    ASSERT_TRUE(push(std::move(drawn)));
+    ASSERT_EQ(created->createdFixtures().size(), 2u);
+    const std::vector<quint32> newFixtures = created->createdFixtures();
+    EXPECT_EQ(addressesOf(newFixtures[0]), (std::vector<quint16>{9}));
+    EXPECT_EQ(addressesOf(newFixtures[1]), (std::vector<quint16>{10}));
+    EXPECT_TRUE(addressesOf(dimmers[1]).empty());
+    EXPECT_TRUE(Archive::getObject<Fixture>(dimmers[1], db).isValid());
+    expectAt("drawn over", {3});
+    undo();
+    EXPECT_FALSE(Archive::getObject<Fixture>(newFixtures[0], db).isValid());
+    EXPECT_EQ(addressesOf(dimmers[1]), (std::vector<quint16>{9}));
+    expectAt("drawing undone", {3, 9});
+    redo();
+    EXPECT_EQ(addressesOf(newFixtures[1]), (std::vector<quint16>{10}));
+    expectAt("drawing redone", {3});
+}
