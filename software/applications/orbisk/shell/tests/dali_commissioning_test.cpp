@@ -21,6 +21,8 @@
 #include "orbisk/commands/scene_commands.h"
 #include "orbisk/commands/space_commands.h"
 #include "orbisk/shell/lumek_app.h"
+#include "orbisk/widgets/patch_view.h"
+#include "orbisk/widgets/patch_widget.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 #include "orbisk/widgets/scene_editor/scene_editor.h"
 
@@ -28,6 +30,7 @@
 #include "hardware/controller_network/node_controller.h"
 
 #include "lx_engine/appengine/usage_tracker.h"
+#include "lx_gui/models/universe_model.h"
 #include "lx_engine/editor/colour_editors.h"
 #include "lx_engine/editor/editor.h"
 #include "lx_engine/playback/playback_api.h"
@@ -47,6 +50,9 @@
 
 #include <QAbstractState>
 #include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
 #include <QPolygonF>
 
 #include <gtest/gtest.h>
@@ -518,4 +524,31 @@ TEST_F(DaliCommissioning, RepatchingUnpatchingAndTheirUndoMoveTheCommands)
     redo();
     EXPECT_EQ(addressesOf(newFixtures[1]), (std::vector<quint16>{10}));
     expectAt("drawing redone", {3});
+}
+
+// The patch page on the DALI line as the designer sees it: 64 numbered
+// cells, one per short address, the patched ballasts at theirs.
+TEST_F(DaliCommissioning, ThePatchPageShowsTheLinesShortAddresses)
+{
+    const FixtureModelKey dimmerKey = addDaliModel(70, QStringLiteral("DALI dimmer"), {Intensity});
+    const ObjectId space = addSpace();
+    const auto dimmers = place(dimmerKey, space, {{100, 100}, {200, 100}, {300, 100}});
+    ASSERT_EQ(dimmers.size(), 3u);
+    ASSERT_TRUE(push(std::make_unique<PatchFixturesCommand>(
+        recordsAt({{dimmers[0], 0}, {dimmers[1], 5}, {dimmers[2], 63}}), PatchRecordContainer(), engine(), nullptr)));
+
+    PatchWidget page(engine(), nullptr, engine()->universeModel());
+    page.resize(900, 480);
+    page.show();
+    engine()->selectionManager()->selectUniverse(line, SelectionManager::Replace);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page.universeChooser()->currentText(), QStringLiteral("DALI"));
+    PatchView *view = page.patchView();
+    EXPECT_EQ(view->geometry().channelCount, 64);
+    std::vector<qint32> starts;
+    for (const PatchModel::PatchRecord &record : engine()->patchModel()->records())
+        starts.push_back(record.startChannel);
+    EXPECT_EQ(starts, (std::vector<qint32>{0, 5, 63}));
+    const QImage shot = page.grab().toImage();
+    EXPECT_TRUE(shot.save(QDir(QStringLiteral(TIRNEL_TEST_OUTPUT_DIR)).filePath(QStringLiteral("dali_patch_page.png"))));
 }
