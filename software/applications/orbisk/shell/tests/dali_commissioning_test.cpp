@@ -16,6 +16,7 @@
 #include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/appengine/simulation/simulation_controller.h"
 #include "orbisk/appengine/simulation/simulator_actions.h"
+#include "orbisk/commands/fixture_geometry_commands.h"
 #include "orbisk/commands/fixture_patch_commands.h"
 #include "orbisk/commands/fixture_placement_commands.h"
 #include "orbisk/commands/scene_commands.h"
@@ -53,6 +54,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
+#include <QtTest/QTest>
 #include <QPolygonF>
 
 #include <gtest/gtest.h>
@@ -251,9 +253,11 @@ protected:
             20000));
     }
 
-    // The DALI commands the controller got from event `from` on, by short
-    // address, the latest of each; every one on the bus of a controller of
-    // its kind (100, 1) as a queued record (6) to a short address (1).
+    // The DALI commands the controller got from event `from` on, the latest
+    // for each target: short addresses by number, the broadcast as
+    // Broadcast; only those queued (6) for the bus of a controller of its
+    // kind (100, 1).
+    static constexpr int Broadcast = 100;
     std::map<int, Sent> sent(size_t from) const
     {
         std::map<int, Sent> out;
@@ -263,12 +267,11 @@ protected:
             if (e.value("event") != QLatin1String("tcp") || e.value("type").toInt() != NetMessage::DALI_COMMAND)
                 continue;
             const QByteArray m = QByteArray::fromHex(e.value("hex").toString().toLatin1());
-            if (m.size() < 25)
+            const int addressType = m.size() >= 25 ? uint8_t(m[15]) : 0;
+            if (m.mid(12, 3).toHex() != QByteArray("640106") || (addressType != 1 && addressType != 3))
                 continue;
-            EXPECT_EQ(m.mid(12, 3).toHex(), QByteArray("640106"));
-            EXPECT_EQ(int(uint8_t(m[15])), 1) << "a short address";
             Sent s;
-            s.address = uint8_t(m[16]);
+            s.address = addressType == 1 ? uint8_t(m[16]) : Broadcast;
             s.kind = uint8_t(m[17]);
             s.options = uint8_t(m[18]);
             s.value0 = uint8_t(m[19]);
@@ -437,6 +440,28 @@ TEST_F(DaliCommissioning, PatchedBallastsGetTheirLevelsAtTheirShortAddresses)
     got = sentTo(from, {5, 6, 7, 20});
     EXPECT_EQ(got[5].options, 2);
     EXPECT_EQ(got[20], (Sent{20, 8, 2, 200, 64}));
+
+    // Once the fade is over, the fixtures' maximum intensity set to half:
+    // each ballast the scene lights is sent its level through that master,
+    // at once (fade code 0), as a plain level command; 0 stays 0.
+    NetTest::spin(1300);
+    bitvector fixtures(2000);
+    for (quint32 f : {dimmers[0], dimmers[1], dimmers[2], whites[0]})
+        fixtures.setBit(f, true);
+    from = fake.eventCount();
+    ASSERT_TRUE(push(std::make_unique<SetFixtureMaximumIntensity>(fixtures, 0x8000)));
+    got = sentTo(from, {5, 6, 20});
+    EXPECT_EQ(got[5], (Sent{5, 0, 0, 127, 0}));
+    EXPECT_EQ(got[6], (Sent{6, 0, 0, 64, 0}));
+    EXPECT_EQ(got[20], (Sent{20, 0, 0, 100, 0}));
+    NetTest::spin(600);
+    EXPECT_FALSE(sent(from).count(7)) << "a ballast at 0 gets nothing new";
+    from = fake.eventCount();
+    undo();
+    got = sentTo(from, {5, 6, 20});
+    EXPECT_EQ(got[5], (Sent{5, 0, 0, 254, 0}));
+    EXPECT_EQ(got[6], (Sent{6, 0, 0, 128, 0}));
+    EXPECT_EQ(got[20], (Sent{20, 0, 0, 200, 0}));
 }
 
 TEST_F(DaliCommissioning, RepatchingUnpatchingAndTheirUndoMoveTheCommands)
@@ -527,9 +552,13 @@ TEST_F(DaliCommissioning, RepatchingUnpatchingAndTheirUndoMoveTheCommands)
 }
 
 // The patch page on the DALI line as the designer sees it: 64 numbered
-// cells, one per short address, the patched ballasts at theirs.
-TEST_F(DaliCommissioning, ThePatchPageShowsTheLinesShortAddresses)
+// cells, one per short address, the patched ballasts at theirs; with
+// Highlight on, the ballast chosen there lights up on the bus.
+TEST_F(DaliCommissioning, ThePatchPageShowsTheShortAddressesAndLightsTheChosenBallast)
 {
+    NETTEST_IN_NAMESPACE();
+    connectController();
+    ASSERT_FALSE(HasFatalFailure());
     const FixtureModelKey dimmerKey = addDaliModel(70, QStringLiteral("DALI dimmer"), {Intensity});
     const ObjectId space = addSpace();
     const auto dimmers = place(dimmerKey, space, {{100, 100}, {200, 100}, {300, 100}});
@@ -544,11 +573,40 @@ TEST_F(DaliCommissioning, ThePatchPageShowsTheLinesShortAddresses)
     QCoreApplication::processEvents();
     EXPECT_EQ(page.universeChooser()->currentText(), QStringLiteral("DALI"));
     PatchView *view = page.patchView();
-    EXPECT_EQ(view->geometry().channelCount, 64);
+    const PatchView::Geometry &g = view->geometry();
+    EXPECT_EQ(g.channelCount, 64);
     std::vector<qint32> starts;
     for (const PatchModel::PatchRecord &record : engine()->patchModel()->records())
         starts.push_back(record.startChannel);
     EXPECT_EQ(starts, (std::vector<qint32>{0, 5, 63}));
+    ASSERT_GT(g.columns, 6);
+
+    // A free cell clears the choice, then the cell of short address 5
+    // (numbered 6) chooses its ballast.
+    const auto cell = [&](int channel) {
+        return QPoint((channel % g.columns) * g.cellWidth + g.cellWidth / 2,
+                      (channel / g.columns) * g.cellHeight + g.cellHeight / 2);
+    };
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell(2));
+    LiveOutputManager *live = engine()->liveOutputManager();
+    live->highlightAction()->setChecked(true);
+    ASSERT_EQ(live->mode(), LiveOutputManager::Highlight);
+    size_t from = fake.eventCount();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell(5));
+    auto got = sentTo(from, {5});
+    EXPECT_EQ(got[5].value0, 254) << "on at full";
+    EXPECT_FALSE(got.count(0));
+    EXPECT_FALSE(got.count(63));
+
     const QImage shot = page.grab().toImage();
     EXPECT_TRUE(shot.save(QDir(QStringLiteral(TIRNEL_TEST_OUTPUT_DIR)).filePath(QStringLiteral("dali_patch_page.png"))));
+
+    // Choosing the ballast at 64 instead: the line is reset (the last lit
+    // ballast going off) and 63 goes on.
+    from = fake.eventCount();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell(63));
+    got = sentTo(from, {Broadcast, 63});
+    EXPECT_EQ(got[63].value0, 254);
+    EXPECT_FALSE(got.count(5));
+    live->highlightAction()->setChecked(false);
 }
