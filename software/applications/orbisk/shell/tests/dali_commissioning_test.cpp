@@ -53,6 +53,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QtTest/QTest>
 #include <QPolygonF>
@@ -332,6 +333,73 @@ protected:
         return s ? ObjectId(s->contentId) : Archive::INVALID_OBJECT;
     }
 
+    // A hall of three DALI dimmers and a tunable white, placed and dropped
+    // into the patch view at short addresses 5, 6, 7 and 20, and a static
+    // scene set in the scene editor: the first dimmer full, the second at
+    // half, the white at 200 with a colour temperature of 64; the third
+    // dimmer is left out.
+    struct Hall
+    {
+        std::vector<quint32> dimmers, whites;
+        ObjectId scene = Archive::INVALID_OBJECT;
+    };
+    Hall commissionHall()
+    {
+        Hall hall;
+        const FixtureModelKey dimmerKey = addDaliModel(70, QStringLiteral("DALI dimmer"), {Intensity});
+        const FixtureModelKey whiteKey =
+            addDaliModel(71, QStringLiteral("DALI tunable white"), {Intensity, ColourTemperature});
+        const ObjectId space = addSpace();
+        EXPECT_GE(space, 0);
+        hall.dimmers = place(dimmerKey, space, {{100, 100}, {200, 100}, {300, 100}});
+        hall.whites = place(whiteKey, space, {{400, 100}});
+        if (hall.dimmers.size() != 3u || hall.whites.size() != 1u) {
+            ADD_FAILURE() << "fixtures not placed";
+            return hall;
+        }
+        const std::vector<quint32> &dimmers = hall.dimmers;
+        const std::vector<quint32> &whites = hall.whites;
+        for (quint32 f : {dimmers[0], whites[0]})
+            EXPECT_NE(Archive::getObject<Fixture>(f, db)->daliColourKind(), 255) << "a DALI fixture";
+        EXPECT_TRUE(push(std::make_unique<PatchFixturesCommand>(
+            recordsAt({{dimmers[0], 5}, {dimmers[1], 6}, {dimmers[2], 7}, {whites[0], 20}}), PatchRecordContainer(),
+            engine(), nullptr)));
+        EXPECT_EQ(addressesOf(dimmers[1]), (std::vector<quint16>{6}));
+
+        auto create = std::make_unique<CreateSceneCommand>(
+            Scene::Static, SpaceLocation{quint32(space), QPointF(250, 420)}, false, engine());
+        CreateSceneCommand *made = create.get();
+        EXPECT_TRUE(push(std::move(create)));
+        hall.scene = ObjectId(made->sceneId());
+        setLevels(hall.scene, {dimmers[0]}, 255);
+        setLevels(hall.scene, {dimmers[1]}, 128);
+        setLevels(hall.scene, {whites[0]}, 200, 64);
+        const auto still = Archive::getObject<StaticScene>(contentOf(hall.scene), db);
+        if (!still) {
+            ADD_FAILURE() << "no static scene";
+            return hall;
+        }
+        EXPECT_EQ(still->look.fadeTime(), 200) << "a new static scene fades in 2 s";
+        const auto &levels = still->look.daliElements();
+        EXPECT_EQ(levels.size(), 3u);
+        if (levels.count(elementOf(whites[0]))) {
+            EXPECT_EQ(levels.at(elementOf(whites[0])).levels.value(ColourTemperature), 64);
+        }
+        for (const auto &entry : levels)
+            EXPECT_EQ(entry.second.option, 4) << "the DALI fade code of 2 s";
+        return hall;
+    }
+
+    // Live Output on and the simulation playing the scene.
+    void playLive(ObjectId scene)
+    {
+        engine()->liveOutputManager()->liveOutputAction()->setChecked(true);
+        ASSERT_EQ(engine()->liveOutputManager()->mode(), LiveOutputManager::LiveOutput);
+        play();
+        ASSERT_FALSE(HasFatalFailure());
+        PlaybackAPI::startScene(scene, 0x7FFFFFFF, PlaybackAPI::currentTime());
+    }
+
     // The simulation's Play, as the run controls give it.
     void play()
     {
@@ -369,54 +437,19 @@ TEST_F(DaliCommissioning, PatchedBallastsGetTheirLevelsAtTheirShortAddresses)
     connectController();
     ASSERT_FALSE(HasFatalFailure());
 
-    const FixtureModelKey dimmerKey = addDaliModel(70, QStringLiteral("DALI dimmer"), {Intensity});
-    const FixtureModelKey whiteKey =
-        addDaliModel(71, QStringLiteral("DALI tunable white"), {Intensity, ColourTemperature});
-    const ObjectId space = addSpace();
-    ASSERT_GE(space, 0);
-    const auto dimmers = place(dimmerKey, space, {{100, 100}, {200, 100}, {300, 100}});
-    const auto whites = place(whiteKey, space, {{400, 100}});
-    ASSERT_EQ(dimmers.size(), 3u);
-    ASSERT_EQ(whites.size(), 1u);
-    for (quint32 f : {dimmers[0], whites[0]})
-        ASSERT_NE(Archive::getObject<Fixture>(f, db)->daliColourKind(), 255) << "a DALI fixture";
-
-    // Dropped into the patch view at short addresses 5, 6, 7 and 20.
-    ASSERT_TRUE(push(std::make_unique<PatchFixturesCommand>(
-        recordsAt({{dimmers[0], 5}, {dimmers[1], 6}, {dimmers[2], 7}, {whites[0], 20}}), PatchRecordContainer(),
-        engine(), nullptr)));
-    EXPECT_EQ(addressesOf(dimmers[1]), (std::vector<quint16>{6}));
-
-    // A static scene: the first dimmer full, the second at half, the white
-    // at 200 with a colour temperature of 64; the third dimmer is left out.
-    auto create = std::make_unique<CreateSceneCommand>(Scene::Static, SpaceLocation{quint32(space), QPointF(250, 420)},
-                                                       false, engine());
-    CreateSceneCommand *made = create.get();
-    ASSERT_TRUE(push(std::move(create)));
-    const ObjectId scene = ObjectId(made->sceneId());
-    setLevels(scene, {dimmers[0]}, 255);
-    setLevels(scene, {dimmers[1]}, 128);
-    setLevels(scene, {whites[0]}, 200, 64);
+    const Hall hall = commissionHall();
     ASSERT_FALSE(HasFatalFailure());
-    const auto still = Archive::getObject<StaticScene>(contentOf(scene), db);
-    ASSERT_TRUE(still);
-    EXPECT_EQ(still->look.fadeTime(), 200) << "a new static scene fades in 2 s";
-    const auto &levels = still->look.daliElements();
-    ASSERT_EQ(levels.size(), 3u);
-    EXPECT_EQ(levels.at(elementOf(whites[0])).levels.value(ColourTemperature), 64);
-    for (const auto &entry : levels)
-        EXPECT_EQ(entry.second.option, 4) << "the DALI fade code of 2 s";
+    const std::vector<quint32> &dimmers = hall.dimmers;
+    const std::vector<quint32> &whites = hall.whites;
+    const ObjectId scene = hall.scene;
 
     // Live Output on, the scene played: each ballast gets one level command
     // with the fade code of 2 s (4). Full goes out as 254 (255 is DALI's
     // "no change"); the tunable white a colour-temperature command (8) of
     // its level and temperature; the dimmer the scene leaves out fades to 0.
-    engine()->liveOutputManager()->liveOutputAction()->setChecked(true);
-    ASSERT_EQ(engine()->liveOutputManager()->mode(), LiveOutputManager::LiveOutput);
-    play();
-    ASSERT_FALSE(HasFatalFailure());
     size_t from = fake.eventCount();
-    PlaybackAPI::startScene(scene, 0x7FFFFFFF, PlaybackAPI::currentTime());
+    playLive(scene);
+    ASSERT_FALSE(HasFatalFailure());
     auto got = sentTo(from, {5, 6, 7, 20});
     EXPECT_EQ(got[5], (Sent{5, 0, 4, 254, 0}));
     EXPECT_EQ(got[6], (Sent{6, 0, 4, 128, 0}));
@@ -484,11 +517,9 @@ TEST_F(DaliCommissioning, RepatchingUnpatchingAndTheirUndoMoveTheCommands)
     setLevels(scene, {dimmers[0], dimmers[1]}, 100);
     ASSERT_FALSE(HasFatalFailure());
 
-    engine()->liveOutputManager()->liveOutputAction()->setChecked(true);
-    play();
-    ASSERT_FALSE(HasFatalFailure());
     size_t from = fake.eventCount();
-    PlaybackAPI::startScene(scene, 0x7FFFFFFF, PlaybackAPI::currentTime());
+    playLive(scene);
+    ASSERT_FALSE(HasFatalFailure());
     auto got = sentTo(from, {3, 4});
     EXPECT_EQ(got[3].value0, 100);
     EXPECT_EQ(got[4].value0, 100);
@@ -549,6 +580,47 @@ TEST_F(DaliCommissioning, RepatchingUnpatchingAndTheirUndoMoveTheCommands)
     redo();
     EXPECT_EQ(addressesOf(newFixtures[1]), (std::vector<quint16>{10}));
     expectAt("drawing redone", {3});
+}
+
+// Saved, closed and opened again, the commissioned hall plays as before.
+TEST_F(DaliCommissioning, TheCommissionedHallSurvivesSaveAndReopen)
+{
+    NETTEST_IN_NAMESPACE();
+    connectController();
+    ASSERT_FALSE(HasFatalFailure());
+    const Hall hall = commissionHall();
+    ASSERT_FALSE(HasFatalFailure());
+
+    QTemporaryDir folder;
+    const QString path = folder.path() + QStringLiteral("/hall.kmproj");
+    {
+        AppTestSupport::ModalScript script;
+        script.pick(path);
+        ASSERT_TRUE(app.saveProject());
+        EXPECT_TRUE(script.finished());
+    }
+    ASSERT_TRUE(app.closeProject());
+    ASSERT_TRUE(app.openProjectFile(path));
+    db = uint32_t(app.project()->dbId());
+    EXPECT_EQ(addressesOf(hall.dimmers[1]), (std::vector<quint16>{6}));
+    EXPECT_EQ(addressesOf(hall.whites[0]), (std::vector<quint16>{20}));
+    LiveOutputManager *live = engine()->liveOutputManager();
+    live->refreshKey();
+    ASSERT_TRUE(NetTest::waitUntil(
+        [&] {
+            live->refreshAvailability();
+            return live->availability() == 2;
+        },
+        20000));
+
+    const size_t from = fake.eventCount();
+    playLive(hall.scene);
+    ASSERT_FALSE(HasFatalFailure());
+    auto got = sentTo(from, {5, 6, 7, 20});
+    EXPECT_EQ(got[5], (Sent{5, 0, 4, 254, 0}));
+    EXPECT_EQ(got[6], (Sent{6, 0, 4, 128, 0}));
+    EXPECT_EQ(got[7], (Sent{7, 0, 4, 0, 0}));
+    EXPECT_EQ(got[20], (Sent{20, 8, 4, 200, 64}));
 }
 
 // The patch page on the DALI line as the designer sees it: 64 numbered
