@@ -682,3 +682,36 @@ TEST_F(DaliCommissioning, ThePatchPageShowsTheShortAddressesAndLightsTheChosenBa
     EXPECT_FALSE(got.count(5));
     live->highlightAction()->setChecked(false);
 }
+
+// On site, with Live Output on: levels changed in the scene editor reach
+// the ballasts as they are set, each with the scene's own fade code (the
+// edit keeps the code its levels are stored with).
+TEST_F(DaliCommissioning, LevelsSetInTheSceneEditorReachTheBallastsAsTheyAreSet)
+{
+    NETTEST_IN_NAMESPACE();
+    connectController();
+    ASSERT_FALSE(HasFatalFailure());
+    const Hall hall = commissionHall();
+    ASSERT_FALSE(HasFatalFailure());
+    engine()->liveOutputManager()->liveOutputAction()->setChecked(true);
+    ASSERT_EQ(engine()->liveOutputManager()->mode(), LiveOutputManager::LiveOutput);
+
+    SceneEditor *editor = engine()->sceneEditor();
+    editor->editScene(hall.scene);
+    flushQueuedCalls(engine()->stateMachine());
+    ASSERT_EQ(editor->currentScene(), hall.scene);
+    bitvector chosen(2000);
+    chosen.setBit(hall.dimmers[2], true);
+    engine()->selectionManager()->selectFixtures(chosen, SelectionManager::Replace);
+    QCoreApplication::processEvents();
+    IcmyEditor *icmy = editor->icmyEditor();
+    icmy->reload();
+    size_t from = fake.eventCount();
+    icmy->setIntensity(51);
+    auto got = sentTo(from, {7});
+    EXPECT_EQ(got[7], (Sent{7, 0, 4, 51, 0}));
+    from = fake.eventCount();
+    icmy->setIntensity(255);
+    got = sentTo(from, {7});
+    EXPECT_EQ(got[7], (Sent{7, 0, 4, 254, 0}));
+}
