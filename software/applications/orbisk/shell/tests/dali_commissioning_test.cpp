@@ -341,7 +341,7 @@ protected:
     struct Hall
     {
         std::vector<quint32> dimmers, whites;
-        ObjectId scene = Archive::INVALID_OBJECT;
+        ObjectId space = Archive::INVALID_OBJECT, scene = Archive::INVALID_OBJECT;
     };
     Hall commissionHall()
     {
@@ -351,6 +351,7 @@ protected:
             addDaliModel(71, QStringLiteral("DALI tunable white"), {Intensity, ColourTemperature});
         const ObjectId space = addSpace();
         EXPECT_GE(space, 0);
+        hall.space = space;
         hall.dimmers = place(dimmerKey, space, {{100, 100}, {200, 100}, {300, 100}});
         hall.whites = place(whiteKey, space, {{400, 100}});
         if (hall.dimmers.size() != 3u || hall.whites.size() != 1u) {
@@ -495,6 +496,20 @@ TEST_F(DaliCommissioning, PatchedBallastsGetTheirLevelsAtTheirShortAddresses)
     EXPECT_EQ(got[5], (Sent{5, 0, 0, 254, 0}));
     EXPECT_EQ(got[6], (Sent{6, 0, 0, 128, 0}));
     EXPECT_EQ(got[20], (Sent{20, 0, 0, 200, 0}));
+
+    // The hall's Off scene with a 1 s fade: every ballast of the space is
+    // sent 0 by a plain level command with that fade's code (2).
+    ObjectId off = Archive::INVALID_OBJECT;
+    for (Archive::ObjectIterator<Scene> it(Archive::objects<Scene>(db)); it.next();) {
+        if (it.current()->type == Scene::Off && it.current()->location.spaceId == quint32(hall.space))
+            off = it.current()->objectId();
+    }
+    ASSERT_NE(off, Archive::INVALID_OBJECT);
+    from = fake.eventCount();
+    PlaybackAPI::startScene(off, 100, PlaybackAPI::currentTime());
+    got = sentTo(from, {5, 6, 7, 20});
+    for (int a : {5, 6, 7, 20})
+        EXPECT_EQ(got[a], (Sent{a, 0, 2, 0, 0}));
 }
 
 TEST_F(DaliCommissioning, RepatchingUnpatchingAndTheirUndoMoveTheCommands)
