@@ -16,6 +16,7 @@
 #include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/appengine/simulation/simulation_controller.h"
 #include "orbisk/appengine/simulation/simulator_actions.h"
+#include "orbisk/commands/fixture_commands.h"
 #include "orbisk/commands/fixture_geometry_commands.h"
 #include "orbisk/commands/fixture_patch_commands.h"
 #include "orbisk/commands/fixture_placement_commands.h"
@@ -595,6 +596,25 @@ TEST_F(DaliCommissioning, RepatchingUnpatchingAndTheirUndoMoveTheCommands)
     redo();
     EXPECT_EQ(addressesOf(newFixtures[1]), (std::vector<quint16>{10}));
     expectAt("drawing redone", {3});
+    undo();
+    expectAt("drawing undone again", {3, 9});
+
+    // The dimmer at 9 deleted: its level leaves the scene and its ballast
+    // hears nothing more; undo brings back the fixture, its patch and its
+    // level in the scene.
+    const quint32 element = elementOf(dimmers[1]);
+    const auto levelsOfScene = [&] { return Archive::getObject<StaticScene>(contentOf(scene), db)->look.daliElements(); };
+    ASSERT_EQ(levelsOfScene().count(element), 1u);
+    bitvector doomed(2000);
+    doomed.setBit(dimmers[1], true);
+    ASSERT_TRUE(push(std::make_unique<DeleteFixturesCommand>(doomed, engine())));
+    EXPECT_FALSE(Archive::getObject<Fixture>(dimmers[1], db).isValid());
+    EXPECT_EQ(levelsOfScene().count(element), 0u);
+    expectAt("deleted", {3});
+    undo();
+    EXPECT_EQ(addressesOf(dimmers[1]), (std::vector<quint16>{9}));
+    EXPECT_EQ(levelsOfScene().count(element), 1u);
+    expectAt("deletion undone", {3, 9});
 }
 
 // Saved, closed and opened again, the commissioned hall plays as before.
