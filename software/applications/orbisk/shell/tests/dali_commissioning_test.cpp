@@ -4,11 +4,9 @@
 // Live Output on, and the level commands read back, one by one, by the fake
 // controller that owns the DALI bus.
 
-#include "network_test_support.h"
+#include "live_controller_support.h"
 #include "shell_test_support.h"
 #include "simulation_test_support.h"
-
-#include "found_node.h"
 
 #include "orbisk/appengine/live_output_manager.h"
 #include "orbisk/appengine/lumek_app_engine.h"
@@ -226,33 +224,7 @@ protected:
     // project, until Live Output is available.
     void connectController()
     {
-        LiveOutputManager *live = engine()->liveOutputManager();
-        NodeController *nodes = engine()->nodeController();
-        ASSERT_NE(live, nullptr);
-        ASSERT_NE(nodes, nullptr);
-        nodes->setLoginConstants(NetTest::testLoginConstants());
-        QJsonObject spec = NetTest::nodeSpec();
-        QJsonObject config = spec["config"].toObject();
-        config["uuid"] = uuid.toString();
-        spec["config"] = config;
-        spec["groups"] = 4;
-        ASSERT_TRUE(fake.startPeer());
-        fake.command(spec);
-        {
-            Archive::EditTransaction edit(db);
-            const auto controller = Archive::editObject<Controller>(0, db);
-            ASSERT_TRUE(controller.isValid());
-            controller->setKind(7);
-            controller->setNameFor(0, QStringLiteral("C0FFEE"));
-            edit.commit();
-        }
-        live->refreshKey();
-        ASSERT_TRUE(NetTest::waitUntil(
-            [&] {
-                live->refreshAvailability();
-                return live->availability() == 2;
-            },
-            20000));
+        ASSERT_TRUE(ShellTest::connectFakeController(engine(), fake, uuid, db));
     }
 
     // The DALI commands the controller got from event `from` on, the latest
@@ -639,14 +611,7 @@ TEST_F(DaliCommissioning, TheCommissionedHallSurvivesSaveAndReopen)
     db = uint32_t(app.project()->dbId());
     EXPECT_EQ(addressesOf(hall.dimmers[1]), (std::vector<quint16>{6}));
     EXPECT_EQ(addressesOf(hall.whites[0]), (std::vector<quint16>{20}));
-    LiveOutputManager *live = engine()->liveOutputManager();
-    live->refreshKey();
-    ASSERT_TRUE(NetTest::waitUntil(
-        [&] {
-            live->refreshAvailability();
-            return live->availability() == 2;
-        },
-        20000));
+    ASSERT_TRUE(ShellTest::waitForLiveOutput(engine()->liveOutputManager()));
 
     const size_t from = fake.eventCount();
     playLive(hall.scene);
