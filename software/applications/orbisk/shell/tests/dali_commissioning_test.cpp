@@ -271,33 +271,59 @@ protected:
         return sent(from);
     }
 
-    // The scene editor on the scene, the DALI fixtures selected as on the
-    // plan, their intensity (and colour temperature) set, and the edit
-    // committed.
-    void setLevels(ObjectId scene, const std::vector<quint32> &fixtures, quint8 intensity, int temperature = -1)
+    // The scene editor on the scene with the DALI fixtures selected as on
+    // the plan; answers its intensity and colour editor.
+    IcmyEditor *editWith(ObjectId scene, const std::vector<quint32> &fixtures)
     {
         SceneEditor *editor = engine()->sceneEditor();
         editor->editScene(scene);
         flushQueuedCalls(engine()->stateMachine());
-        ASSERT_EQ(editor->currentScene(), scene);
+        EXPECT_EQ(editor->currentScene(), scene);
         bitvector chosen(2000);
         for (quint32 f : fixtures)
             chosen.setBit(f, true);
         engine()->selectionManager()->selectFixtures(chosen, SelectionManager::Replace);
         QCoreApplication::processEvents();
-        for (quint32 f : fixtures) {
-            ASSERT_TRUE(Editor::instance()->daliSelection().test(elementOf(f))) << "fixture " << f;
-        }
+        for (quint32 f : fixtures)
+            EXPECT_TRUE(Editor::instance()->daliSelection().test(elementOf(f))) << "fixture " << f;
         IcmyEditor *icmy = editor->icmyEditor();
         icmy->reload();
+        return icmy;
+    }
+
+    // Their intensity (and colour temperature) set there and the edit
+    // committed.
+    void setLevels(ObjectId scene, const std::vector<quint32> &fixtures, quint8 intensity, int temperature = -1)
+    {
+        IcmyEditor *icmy = editWith(scene, fixtures);
         EXPECT_NE(icmy->setIntensity(intensity), 0);
         if (temperature >= 0)
             icmy->setColourTemperature(quint8(temperature));
         emit Editor::instance()->lookModified(1);
+        SceneEditor *editor = engine()->sceneEditor();
         editor->commitAction()->trigger();
         flushQueuedCalls(engine()->stateMachine());
         QCoreApplication::processEvents();
-        ASSERT_EQ(editor->currentScene(), Archive::INVALID_OBJECT);
+        EXPECT_EQ(editor->currentScene(), Archive::INVALID_OBJECT);
+    }
+
+    // DALI dimmers placed side by side in a new space.
+    struct Dimmers
+    {
+        FixtureModelKey key;
+        ObjectId space = Archive::INVALID_OBJECT;
+        std::vector<quint32> fixtures;
+    };
+    Dimmers placeDimmers(int count)
+    {
+        Dimmers made;
+        made.key = addDaliModel(70, QStringLiteral("DALI dimmer"), {Intensity});
+        made.space = addSpace();
+        std::vector<QPoint> at;
+        for (int i = 0; i < count; ++i)
+            at.push_back(QPoint(100 * (i + 1), 100));
+        made.fixtures = place(made.key, made.space, at);
+        return made;
     }
 
     ObjectId contentOf(ObjectId scene) const
@@ -491,10 +517,11 @@ TEST_F(DaliCommissioning, RepatchingUnpatchingAndTheirUndoMoveTheCommands)
     connectController();
     ASSERT_FALSE(HasFatalFailure());
 
-    const FixtureModelKey dimmerKey = addDaliModel(70, QStringLiteral("DALI dimmer"), {Intensity});
-    const ObjectId space = addSpace();
-    const auto dimmers = place(dimmerKey, space, {{100, 100}, {200, 100}});
+    const Dimmers placed = placeDimmers(2);
+    const std::vector<quint32> &dimmers = placed.fixtures;
     ASSERT_EQ(dimmers.size(), 2u);
+    const ObjectId space = placed.space;
+    const FixtureModelKey dimmerKey = placed.key;
     ASSERT_TRUE(push(std::make_unique<PatchFixturesCommand>(recordsAt({{dimmers[0], 3}, {dimmers[1], 4}}),
                                                             PatchRecordContainer(), engine(), nullptr)));
     auto create = std::make_unique<CreateSceneCommand>(Scene::Static, SpaceLocation{quint32(space), QPointF(250, 420)},
@@ -631,9 +658,7 @@ TEST_F(DaliCommissioning, ThePatchPageShowsTheShortAddressesAndLightsTheChosenBa
     NETTEST_IN_NAMESPACE();
     connectController();
     ASSERT_FALSE(HasFatalFailure());
-    const FixtureModelKey dimmerKey = addDaliModel(70, QStringLiteral("DALI dimmer"), {Intensity});
-    const ObjectId space = addSpace();
-    const auto dimmers = place(dimmerKey, space, {{100, 100}, {200, 100}, {300, 100}});
+    const std::vector<quint32> dimmers = placeDimmers(3).fixtures;
     ASSERT_EQ(dimmers.size(), 3u);
     ASSERT_TRUE(push(std::make_unique<PatchFixturesCommand>(
         recordsAt({{dimmers[0], 0}, {dimmers[1], 5}, {dimmers[2], 63}}), PatchRecordContainer(), engine(), nullptr)));
@@ -696,16 +721,7 @@ TEST_F(DaliCommissioning, LevelsSetInTheSceneEditorReachTheBallastsAsTheyAreSet)
     engine()->liveOutputManager()->liveOutputAction()->setChecked(true);
     ASSERT_EQ(engine()->liveOutputManager()->mode(), LiveOutputManager::LiveOutput);
 
-    SceneEditor *editor = engine()->sceneEditor();
-    editor->editScene(hall.scene);
-    flushQueuedCalls(engine()->stateMachine());
-    ASSERT_EQ(editor->currentScene(), hall.scene);
-    bitvector chosen(2000);
-    chosen.setBit(hall.dimmers[2], true);
-    engine()->selectionManager()->selectFixtures(chosen, SelectionManager::Replace);
-    QCoreApplication::processEvents();
-    IcmyEditor *icmy = editor->icmyEditor();
-    icmy->reload();
+    IcmyEditor *icmy = editWith(hall.scene, {hall.dimmers[2]});
     size_t from = fake.eventCount();
     icmy->setIntensity(51);
     auto got = sentTo(from, {7});
