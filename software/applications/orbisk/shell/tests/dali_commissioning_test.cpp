@@ -627,14 +627,7 @@ TEST_F(DaliCommissioning, TheCommissionedHallSurvivesSaveAndReopen)
 
     QTemporaryDir folder;
     const QString path = folder.path() + QStringLiteral("/hall.kmproj");
-    {
-        AppTestSupport::ModalScript script;
-        script.pick(path);
-        ASSERT_TRUE(app.saveProject());
-        EXPECT_TRUE(script.finished());
-    }
-    ASSERT_TRUE(app.closeProject());
-    ASSERT_TRUE(app.openProjectFile(path));
+    ASSERT_TRUE(AppTestSupport::saveCloseAndReopen(app, path));
     db = uint32_t(app.project()->dbId());
     EXPECT_EQ(addressesOf(hall.dimmers[1]), (std::vector<quint16>{6}));
     EXPECT_EQ(addressesOf(hall.whites[0]), (std::vector<quint16>{20}));
