@@ -139,9 +139,10 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    // A DALI fixture type of one ballast: its functions all on the one
-    // address, as the fixture library reads DALI types.
-    FixtureModelKey addDaliModel(quint16 number, const QString &name, std::initializer_list<quint32> functions)
+    // A DALI fixture type of one ballast per element: each element's
+    // functions on its one address, as the fixture library reads DALI types.
+    FixtureModelKey addDaliModel(quint16 number, const QString &name, std::initializer_list<quint32> functions,
+                                 int ballasts = 1)
     {
         FixtureModel model;
         model.spec.key = FixtureModelKey(9, number, 0);
@@ -164,7 +165,10 @@ protected:
             element.parameters.insert(f, p);
         }
         element.patchPoints.append(PatchPointData{0, 1});
-        model.elements.append(element);
+        for (int i = 0; i < ballasts; ++i) {
+            element.index = quint16(i);
+            model.elements.append(element);
+        }
         Archive::EditTransaction edit(db);
         Archive::ObjectPtr<Archive::ObjectBase> handle(model.clone(), 0, 0);
         ObjectId id = Archive::INVALID_OBJECT;
@@ -614,6 +618,41 @@ TEST_F(DaliCommissioning, RepatchingUnpatchingAndTheirUndoMoveTheCommands)
     EXPECT_EQ(addressesOf(dimmers[1]), (std::vector<quint16>{9}));
     EXPECT_EQ(levelsOfScene().count(element), 1u);
     expectAt("deletion undone", {3, 9});
+}
+
+// A fixture of two ballasts takes two short addresses, one after the other,
+// and both follow its level.
+TEST_F(DaliCommissioning, AFixtureOfTwoBallastsTakesTwoShortAddresses)
+{
+    NETTEST_IN_NAMESPACE();
+    connectController();
+    ASSERT_FALSE(HasFatalFailure());
+    const FixtureModelKey pairKey = addDaliModel(72, QStringLiteral("DALI pair"), {Intensity}, 2);
+    const ObjectId space = addSpace();
+    const auto pair = place(pairKey, space, {{100, 100}});
+    ASSERT_EQ(pair.size(), 1u);
+    ASSERT_TRUE(push(std::make_unique<PatchFixturesCommand>(recordsAt({{pair[0], 30}}), PatchRecordContainer(),
+                                                            engine(), nullptr)));
+    std::vector<quint16> addresses;
+    for (const PatchRecord &r : Archive::getObject<Universe>(line, db)->patchRecords())
+        addresses.push_back(r.third);
+    EXPECT_EQ(addresses, (std::vector<quint16>{30, 31}));
+
+    auto create = std::make_unique<CreateSceneCommand>(Scene::Static, SpaceLocation{quint32(space), QPointF(250, 420)},
+                                                       false, engine());
+    CreateSceneCommand *made = create.get();
+    ASSERT_TRUE(push(std::move(create)));
+    const ObjectId scene = ObjectId(made->sceneId());
+    setLevels(scene, {pair[0]}, 200);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Archive::getObject<StaticScene>(contentOf(scene), db)->look.daliElements().size(), 2u);
+
+    const size_t from = fake.eventCount();
+    playLive(scene);
+    ASSERT_FALSE(HasFatalFailure());
+    auto got = sentTo(from, {30, 31});
+    EXPECT_EQ(got[30], (Sent{30, 0, 4, 200, 0}));
+    EXPECT_EQ(got[31], (Sent{31, 0, 4, 200, 0}));
 }
 
 // Saved, closed and opened again, the commissioned hall plays as before.
