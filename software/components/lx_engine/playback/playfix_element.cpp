@@ -884,14 +884,16 @@ ParamStore::Ptr DaliPlayFixElement::createParam(uint32_t functionId, const Chann
     return paramStore().make<DaliPlayParam>(functionId, this, description, fixture.dimmerCurve(), false);
 }
 
+// A patch entry holds the patch point (the model's block) before the start
+// address; on a DALI line the start address is the short address.
 void DaliPlayFixElement::setDaliAddress(uint8_t line, const PatchRecord &entry)
 {
-    addDaliCommand(line, uint8_t(entry.second), entry.third);
+    addDaliCommand(line, uint8_t(entry.third), entry.second);
 }
 
 void DaliPlayFixElement::dropDaliAddress(uint8_t line, const PatchRecord &entry)
 {
-    removeDaliCommand(line, uint8_t(entry.second), entry.third);
+    removeDaliCommand(line, uint8_t(entry.third), entry.second);
 }
 
 void DaliPlayFixElement::addDaliCommand(uint32_t line, uint8_t shortAddress, uint32_t blockKey)

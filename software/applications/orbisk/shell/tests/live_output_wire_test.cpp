@@ -3,7 +3,7 @@
 // each network protocol, played by the program's own engine and read back,
 // message by message, by the fake controller at the other end of the link.
 
-#include "network_test_support.h"
+#include "live_controller_support.h"
 #include "shell_test_support.h"
 
 #include "found_node.h"
@@ -128,36 +128,7 @@ protected:
 
     // The controller on the link, set up for this project, until Live
     // Output is available.
-    void connectController()
-    {
-        LiveOutputManager *live = engine->liveOutputManager();
-        NodeController *nodes = engine->nodeController();
-        ASSERT_NE(live, nullptr);
-        ASSERT_NE(nodes, nullptr);
-        nodes->setLoginConstants(NetTest::testLoginConstants());
-        QJsonObject spec = NetTest::nodeSpec();
-        QJsonObject config = spec["config"].toObject();
-        config["uuid"] = uuid.toString();
-        spec["config"] = config;
-        spec["groups"] = 4;
-        ASSERT_TRUE(fake.startPeer());
-        fake.command(spec);
-        {
-            Archive::EditTransaction edit(db);
-            const auto controller = Archive::editObject<Controller>(0, db);
-            ASSERT_TRUE(controller.isValid());
-            controller->setKind(7);
-            controller->setNameFor(0, QStringLiteral("C0FFEE"));
-            edit.commit();
-        }
-        live->refreshKey();
-        ASSERT_TRUE(NetTest::waitUntil(
-            [&] {
-                live->refreshAvailability();
-                return live->availability() == 2;
-            },
-            20000));
-    }
+    void connectController() { ASSERT_TRUE(ShellTest::connectFakeController(engine, fake, uuid, db)); }
 
     ObjectId add(Archive::ArrayId array, Archive::ObjectBase *object, ObjectId id = Archive::INVALID_OBJECT)
     {

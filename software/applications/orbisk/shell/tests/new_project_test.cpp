@@ -350,14 +350,7 @@ TEST(NewProjectProgram, NewSaveAndOpenKeepTheDefaults)
     const QString path = folder.path() + QStringLiteral("/new.kmproj");
     ASSERT_TRUE(app.newProject());
     EXPECT_TRUE(app.project()->isModified());
-    {
-        AppTestSupport::ModalScript script;
-        script.pick(path);
-        ASSERT_TRUE(app.saveProject());
-        EXPECT_TRUE(script.finished());
-    }
-    ASSERT_TRUE(app.closeProject());
-    ASSERT_TRUE(app.openProjectFile(path));
+    ASSERT_TRUE(AppTestSupport::saveCloseAndReopen(app, path));
     const uint32_t db = uint32_t(app.project()->dbId());
     const auto space = Archive::getObject<Space>(0, db);
     ASSERT_TRUE(space);
@@ -490,14 +483,7 @@ TEST(NewProjectProgram, EveryEffectTemplateIsNumberedSoADynamicSceneCanBeMade)
         dynamic += scenes->type == Scene::Dynamic ? 1 : 0;
     EXPECT_EQ(dynamic, 1);
 
-    {
-        AppTestSupport::ModalScript script;
-        script.pick(path);
-        ASSERT_TRUE(app.saveProject());
-        EXPECT_TRUE(script.finished());
-    }
-    ASSERT_TRUE(app.closeProject());
-    ASSERT_TRUE(app.openProjectFile(path));
+    ASSERT_TRUE(AppTestSupport::saveCloseAndReopen(app, path));
     db = uint32_t(app.project()->dbId());
     for (const auto &[uuid, number] : numbers)
         EXPECT_EQ(library->indexOf(uuid), number) << uuid.toString().toStdString();

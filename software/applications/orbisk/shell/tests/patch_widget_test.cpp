@@ -3,6 +3,7 @@
 // echoing; the discovery action by universe kind; discovery asks for the
 // controller binding first, and DALI discovery ends highlighting first.
 
+#include "live_controller_support.h"
 #include "network_test_support.h"
 #include "shell_test_support.h"
 
@@ -163,15 +164,7 @@ TEST_F(PatchPage, DaliDiscoveryUnchecksHighlightFirstOnABoundController)
 {
     // Highlighting addresses the bound controller: kept off the machine's network.
     NETTEST_IN_NAMESPACE();
-    {
-        const uint32_t db = Archive::currentDatabaseId();
-        Archive::EditTransaction edit(db);
-        const auto controller = Archive::editObject<Controller>(0, db);
-        ASSERT_TRUE(controller.isValid());
-        controller->setKind(7);
-        controller->setNameFor(0, QStringLiteral("C0FFEE"));
-        edit.commit();
-    }
+    ASSERT_TRUE(ShellTest::bindProjectController(Archive::currentDatabaseId()));
     LiveOutputManager *live = engine->liveOutputManager();
     ASSERT_NE(live, nullptr);
     // The controller is not on this network: its readiness wizard is taken as accepted.

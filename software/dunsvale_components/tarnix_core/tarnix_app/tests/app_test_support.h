@@ -148,6 +148,19 @@ private:
     int m_pollsLeft = 0;
 };
 
+// Saves the open project as a new file at `path` (the file dialog answered
+// with it), closes it and opens that file again.
+template <typename App> bool saveCloseAndReopen(App &app, const QString &path)
+{
+    {
+        ModalScript script;
+        script.pick(path);
+        if (!app.saveProject() || !script.finished())
+            return false;
+    }
+    return app.closeProject() && app.openProjectFile(path);
+}
+
 } // namespace AppTestSupport
 
 namespace AppTestSupport {

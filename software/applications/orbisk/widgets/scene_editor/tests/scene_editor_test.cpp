@@ -583,14 +583,7 @@ TEST_F(SceneEditing, ATimelinesElementsComeBackWhereTheyWereAfterSaveAndReopen)
 
     QTemporaryDir folder;
     const QString path = folder.path() + QStringLiteral("/timeline.kmproj");
-    {
-        AppTestSupport::ModalScript script;
-        script.pick(path);
-        ASSERT_TRUE(app.saveProject());
-        EXPECT_TRUE(script.finished());
-    }
-    ASSERT_TRUE(app.closeProject());
-    ASSERT_TRUE(app.openProjectFile(path));
+    ASSERT_TRUE(AppTestSupport::saveCloseAndReopen(app, path));
     db = uint32_t(app.project()->dbId());
     const auto timeline = Archive::getObject<Timeline>(timelineId, db);
     ASSERT_TRUE(timeline);
