@@ -539,6 +539,61 @@ TEST_F(ScheduledDays, ForwardWhilePausedTakesEffectOnPlay)
     expectPlaying(hallOnly(evening, 100), "after Play");
 }
 
+// Stop ends the simulation with a reset of the engine; Play starts it
+// again, and the schedule must play what lies at the clock's moment, the
+// same scene as before included.
+TEST_F(ScheduledDays, PlayAfterStopPlaysTheScheduleAgain)
+{
+    const struct
+    {
+        const char *step;
+        QDate date;
+        QTime time;
+        ObjectId hallScene;
+        int hallLevel;
+    } steps[] = {
+        {"Monday evening", QDate(2026, 3, 23), QTime(18, 30), evening, 100},
+        {"the same moment again", QDate(2026, 3, 23), QTime(18, 30), evening, 100},
+        {"later the same evening", QDate(2026, 3, 23), QTime(18, 40), evening, 100},
+        {"the next day's evening", QDate(2026, 3, 24), QTime(18, 30), evening, 100},
+        {"the night", QDate(2026, 3, 24), QTime(22, 30), night, 50},
+    };
+    for (const auto &step : steps) {
+        setClock(step.date, step.time);
+        play();
+        expectPlaying(hallOnly(step.hallScene, step.hallLevel), step.step);
+        action(SimulatorActions::Stop)->trigger();
+        flushQueuedCalls(engine()->stateMachine());
+        QCoreApplication::processEvents();
+    }
+}
+
+// Closing a project while it is simulated ends its simulated day: the next
+// project's schedule plays nothing until its own simulation runs, and then
+// from its own moment.
+TEST_F(ScheduledDays, TheNextProjectStartsWithoutThePreviousSimulatedDay)
+{
+    setClock(QDate(2026, 3, 23), QTime(18, 5));
+    play();
+    expectPlaying(hallOnly(evening, 100), "the first project's evening");
+    app.setProjectModified(false);
+    ASSERT_TRUE(app.closeProject());
+    QCoreApplication::processEvents();
+
+    ASSERT_TRUE(app.newProject());
+    db = Archive::currentDatabaseId();
+    QCoreApplication::processEvents();
+    build();
+    expectPlaying({none, 0, none, 0}, "the next project before Play");
+    setClock(QDate(2026, 3, 23), QTime(18, 30));
+    play();
+    expectPlaying(hallOnly(evening, 100), "the next project at 18:30");
+    for (int i = 0; i < 3; ++i)
+        clockWidget()->increaseAction()->trigger();
+    pass(270000);
+    expectPlaying(hallOnly(night, 50), "the next project at 23:00");
+}
+
 // The strip and its editor show the simulated wall-clock time as it is,
 // without a zone: neither the UTC the clock stores its fields with nor the
 // computer's own zone, which in summer is an hour off the shown time.
