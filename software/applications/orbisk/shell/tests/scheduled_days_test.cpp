@@ -258,7 +258,8 @@ protected:
     // The hall: Evening (100 %) on weekdays 18:00 for five hours, Night
     // (50 %) every day 22:00 for four hours, Morning (25 %) every day 07:00
     // for an hour up to 24 March, Holiday (100 %) once on Saturday 28 March
-    // 12:00 for two hours. The foyer: Dusk (100 %) every day half an hour
+    // 12:00 for two hours and once on Friday 27 March with the evening, 18:00
+    // for half an hour. The foyer: Dusk (100 %) every day half an hour
     // after sunset for two hours.
     void build()
     {
@@ -283,6 +284,7 @@ protected:
         schedule(night, first, {QTime(22, 0), {}, 4 * 3600, daily(), {}});
         schedule(morning, first, {QTime(7, 0), {}, 3600, daily(), QDate(2026, 3, 24)});
         schedule(holiday, QDate(2026, 3, 28), {QTime(12, 0), {}, 2 * 3600, once, {}});
+        schedule(holiday, QDate(2026, 3, 27), {QTime(18, 0), {}, 1800, once, {}});
         schedule(dusk, first, {QTime(), {Scheduling::AstroType::Sunset, 30 * 60}, 2 * 3600, daily(), {}});
         engine()->undoManager()->projectStack()->clear();
     }
@@ -303,6 +305,8 @@ protected:
     void pass(int64_t ms)
     {
         monotonicNs += ms * 1000000;
+        if (!clock()->isRunning())
+            return;
         const QDateTime expected = clock()->dateTime();
         QDateTime shown;
         QMetaObject::Connection seen = QObject::connect(clock(), &SimulatedAbsoluteTime::timeChanged,
@@ -342,9 +346,13 @@ protected:
         return {ObjectId(PlaybackAPI::spaceState(hall).activeScene), percent(hallDimmer),
                 ObjectId(PlaybackAPI::spaceState(foyer).activeScene), percent(foyerDimmer)};
     }
-    // What plays settles within a few frames of the schedule's moment.
+    // What plays settles within a few frames of the schedule's moment; the
+    // engine first takes every moment sent, so that what must not change is
+    // not read before it could have.
     void expectPlaying(const Playing &expected, const std::string &step)
     {
+        QCoreApplication::processEvents();
+        PlaybackAPI::sync();
         const auto same = [&] {
             const Playing now = playing();
             return now.hallScene == expected.hallScene && now.hallLevel == expected.hallLevel &&
@@ -425,7 +433,8 @@ TEST_F(ScheduledDays, EveryRateStepThenForward)
 }
 
 // A week of the hall's schedule walked by the running clock and by jumps
-// of the editor: overlapping entries (the later start wins, the earlier
+// of the editor: overlapping entries (the later start wins, of two at one
+// start the scene made later; the earlier
 // end hands nothing on), the night entry across midnight, the date range's
 // last day, the one-off date, the weekend without the weekday entry, the
 // night of the clock change, and jumps back to earlier moments.
@@ -468,7 +477,9 @@ TEST_F(ScheduledDays, AWeekOfTheHallsSchedule)
          QDateTime(QDate(2026, 3, 23), QTime(18, 20), Qt::UTC), evening, 100},
         {"back before the evening", QDate(2026, 3, 23), QTime(17, 0), 0,
          QDateTime(QDate(2026, 3, 23), QTime(17, 0), Qt::UTC), none, 0},
-        {"Friday evening", QDate(2026, 3, 27), QTime(18, 30), 0, QDateTime(QDate(2026, 3, 27), QTime(18, 30), Qt::UTC),
+        {"Friday: of two starting together the scene made later wins", QDate(2026, 3, 27), QTime(18, 15), 0,
+         QDateTime(QDate(2026, 3, 27), QTime(18, 15), Qt::UTC), holiday, 100},
+        {"its end gives the evening back", {}, {}, 16000, QDateTime(QDate(2026, 3, 27), QTime(18, 31), Qt::UTC),
          evening, 100},
         {"the one-off Saturday", QDate(2026, 3, 28), QTime(12, 30), 0,
          QDateTime(QDate(2026, 3, 28), QTime(12, 30), Qt::UTC), holiday, 100},
@@ -492,7 +503,7 @@ TEST_F(ScheduledDays, AWeekOfTheHallsSchedule)
 
 // The foyer's entry half an hour after London's sunset, in winter time
 // and in summer time: sunset on 23 March is about 18:18 GMT, on 22 June
-// about 21:21 BST.
+// about 21:21 BST. The site's zone decides, not the computer's.
 TEST_F(ScheduledDays, HalfAnHourAfterSunsetInWinterAndSummerTime)
 {
     setClock(QDate(2026, 3, 23), QTime(17, 0));
@@ -510,10 +521,14 @@ TEST_F(ScheduledDays, HalfAnHourAfterSunsetInWinterAndSummerTime)
         {QDate(2026, 6, 22), QTime(21, 47), false, evening, 100}, {QDate(2026, 6, 22), QTime(21, 56), true, evening, 100},
         {QDate(2026, 6, 22), QTime(23, 47), true, night, 50},     {QDate(2026, 6, 22), QTime(23, 56), false, night, 50},
     };
-    for (const auto &m : moments) {
-        setClock(m.date, m.time);
-        expectPlaying({m.hallScene, m.hallLevel, m.duskPlays ? dusk : foyerOff, m.duskPlays ? 100 : 0},
-                      m.date.toString(Qt::ISODate).toStdString() + " " + m.time.toString().toStdString());
+    for (const char *computerZone : {"Europe/London", "America/New_York", "Asia/Tokyo"}) {
+        ScopedEnvironment computer("TZ", computerZone);
+        for (const auto &m : moments) {
+            setClock(m.date, m.time);
+            expectPlaying({m.hallScene, m.hallLevel, m.duskPlays ? dusk : foyerOff, m.duskPlays ? 100 : 0},
+                          std::string(computerZone) + " " + m.date.toString(Qt::ISODate).toStdString() + " " +
+                              m.time.toString().toStdString());
+        }
     }
 }
 
