@@ -44,7 +44,6 @@
 #include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/typed_access.h"
 
-#include <QAbstractState>
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
