@@ -571,6 +571,7 @@ void PlaybackAPI::stop()
 
 void PlaybackAPI::unload()
 {
+    PlaybackEngine::instance().clearScheduleAndAutomation();
     PlaybackEngine::instance().unload();
 }
 

@@ -1422,6 +1422,13 @@ void PlaybackEngine::reload(const QString &projectFolder, bool keepGroupFaders)
     m_scheduleEngine->load();
 }
 
+void PlaybackEngine::clearScheduleAndAutomation()
+{
+    TARNIX_TRAP(isRunning());
+    m_scheduleEngine->clear();
+    m_tagEngine->disableAutomation();
+}
+
 void PlaybackEngine::unload()
 {
     TARNIX_TRAP(isRunning());

@@ -137,6 +137,10 @@ public:
     bool onEngineThread() const { return m_engineThreadId.load() == std::this_thread::get_id(); }
     void reload(const QString &projectFolder, bool keepGroupFaders);
     void unload();
+    // Before unload at project close: the schedule forgets its window and
+    // moment and tag automation stops, so nothing of this project's
+    // simulated day reaches the next one.
+    void clearScheduleAndAutomation();
     void loadIntegrations();
     void setFrameArrayFolder(const QString &projectFolder);
     void suspend() { m_suspended = true; }

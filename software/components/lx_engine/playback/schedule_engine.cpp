@@ -112,6 +112,11 @@ void ScheduleEngine::clear()
     m_queue.clear();
     m_next = 0;
     m_model.clear();
+    // The reset that clears the schedule stops every scene, so none of the
+    // scheduled ones is playing any more: the next advance starts the winners
+    // again. Tags stay active through a reset and keep their applied values.
+    for (SpaceScheduleState &space : m_spaces)
+        space.appliedScene = -1;
 }
 
 void ScheduleEngine::recalculate(const QDateTime &moment)

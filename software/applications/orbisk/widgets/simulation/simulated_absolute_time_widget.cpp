@@ -129,7 +129,7 @@ void SimulatedAbsoluteTimeWidget::showRate(unsigned rate) { m_rateLabel->setText
 void SimulatedAbsoluteTimeWidget::updateFormat()
 {
     const QLocale locale = QLocale::system();
-    m_format = locale.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') + locale.timeFormat(QLocale::LongFormat);
+    m_format = locale.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') + SimulatedDateTimeEdit::wallClockTimeFormat();
 }
 
 void SimulatedAbsoluteTimeWidget::updateIcons()

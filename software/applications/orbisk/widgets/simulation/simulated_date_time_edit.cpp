@@ -34,7 +34,7 @@ SimulatedDateTimeEdit::SimulatedDateTimeEdit(SimulatedAbsoluteTime *clock, QWidg
     m_calendar->setRenderer(std::make_unique<LumekCalendarWidgetRenderer>());
 
     m_time->setFont(LumekStyle::titleFont());
-    m_time->setDisplayFormat(QLocale::system().timeFormat(QLocale::LongFormat));
+    m_time->setDisplayFormat(wallClockTimeFormat());
 
     const int icon = style()->pixelMetric(QStyle::PM_ToolBarIconSize);
     if (m_clock) {
@@ -59,6 +59,20 @@ SimulatedDateTimeEdit::~SimulatedDateTimeEdit()
 {
     // The button that shows the action goes before it.
     delete m_commitButton;
+}
+
+QString SimulatedDateTimeEdit::wallClockTimeFormat()
+{
+    const QString format = QLocale::system().timeFormat(QLocale::LongFormat);
+    QString kept;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (quoted || c != QLatin1Char('t'))
+            kept += c;
+    }
+    return kept.trimmed();
 }
 
 void SimulatedDateTimeEdit::retranslateUi()
@@ -92,7 +106,7 @@ void SimulatedDateTimeEdit::changeEvent(QEvent *event)
     if (event->type() == QEvent::StyleChange)
         updateIcons();
     else if (event->type() == QEvent::LocaleChange)
-        m_time->setDisplayFormat(QLocale::system().timeFormat(QLocale::LongFormat));
+        m_time->setDisplayFormat(wallClockTimeFormat());
     TranslatableWidget::changeEvent(event);
 }
 

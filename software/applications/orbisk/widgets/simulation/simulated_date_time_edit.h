@@ -27,6 +27,12 @@ public:
     void retranslateUi() override;
     void commit();
 
+    // The system locale's long time format without its time-zone field: the
+    // simulated clock holds wall-clock fields of no zone, so a zone shown
+    // beside them (the UTC they are stored with, or the computer's own zone)
+    // would be wrong.
+    static QString wallClockTimeFormat();
+
     QAction *commitAction() const { return m_commit.get(); }
     QLabel *titleLabel() const { return m_title; }
     QTimeEdit *timeEdit() const { return m_time; }

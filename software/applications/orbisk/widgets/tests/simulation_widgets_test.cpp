@@ -156,8 +156,10 @@ TEST(SimulatedClockStrip, ButtonFollowsTheClockAndTheLocaleAtTheNextTick)
     SimulatedAbsoluteTime &clock = manual.clock;
     SimulatedAbsoluteTimeWidget strip(&clock);
     const QLocale system = QLocale::system();
-    const QString format =
-        system.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') + system.timeFormat(QLocale::LongFormat);
+    // The clock's fields belong to no zone: the long time format shows
+    // without its zone field.
+    const QString format = system.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') +
+                           system.timeFormat(QLocale::LongFormat).remove(QLatin1Char('t')).trimmed();
     EXPECT_EQ(strip.displayFormat(), format);
     ASSERT_NE(strip.dateTimeButton(), nullptr);
     EXPECT_EQ(strip.popoverAction()->text(), clock.dateTime().toString(format));
@@ -173,6 +175,7 @@ TEST(SimulatedClockStrip, ButtonFollowsTheClockAndTheLocaleAtTheNextTick)
 
     clock.setDateTime(QDate(2027, 1, 2), QTime(23, 59, 1));
     EXPECT_EQ(strip.popoverAction()->text(), QDateTime(QDate(2027, 1, 2), QTime(23, 59, 1), Qt::UTC).toString(format));
+    EXPECT_FALSE(strip.popoverAction()->text().contains(QStringLiteral("UTC")));
     // A locale event rebuilds the format; the text waits for the next tick.
     const QString before = strip.popoverAction()->text();
     QEvent change(QEvent::LocaleChange);
@@ -196,7 +199,8 @@ TEST(SimulatedClockEditor, ShowFillsCommitSetsAndAnAbandonedEditLeavesNothing)
     EXPECT_EQ(editor->commitAction()->text(), "Commit");
     EXPECT_TRUE(editor->commitAction()->toolTip().contains("Set the simulated date and time"));
     EXPECT_EQ(editor->resetButton()->defaultAction(), clock.resetAction());
-    EXPECT_EQ(editor->timeEdit()->displayFormat(), QLocale::system().timeFormat(QLocale::LongFormat));
+    EXPECT_EQ(editor->timeEdit()->displayFormat(),
+              QLocale::system().timeFormat(QLocale::LongFormat).remove(QLatin1Char('t')).trimmed());
     EXPECT_EQ(editor->calendar()->page().cellSize(), calendarCellSize());
 
     QSignalSpy changes(&clock, &SimulatedAbsoluteTime::timeChanged);
