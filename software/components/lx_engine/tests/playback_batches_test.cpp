@@ -71,6 +71,8 @@ struct BatchPlaybacks
     // pixels took it.
     std::function<void()> widen;
     std::function<bool()> widened;
+    // The wide model to every third pixel.
+    std::function<void()> widenSome;
     // Gives every pixel the model without cyan, or the first model back.
     std::function<void()> narrow;
     std::function<void()> restore;
@@ -100,6 +102,9 @@ struct BatchChase
     // The second timeline also lays a level on every other pixel's magenta,
     // between the colours that chase with it.
     bool overColour = false;
+    // Pixels two apart chase with one timing, except the last two, whose
+    // hold differs: the same phase offset, other levels.
+    bool sharedTimings = false;
 };
 
 struct BatchCase
@@ -215,6 +220,10 @@ protected:
                     offset = (offset + 1) % shape.cycle;
                 if (shape.mixedTiming && f == 3 && i % 3 == 2)
                     hold = 2000;
+                if (shape.sharedTimings) {
+                    offset = quint32(i % 2);
+                    hold = i >= 4 ? 500 : 0;
+                }
                 step.setScaledValues(shape.cycle, offset, hold);
                 up.appendElement(step);
             }
@@ -236,11 +245,12 @@ protected:
         return scene;
     }
 
-    void assignModel(const BatchScene &scene, Archive::ObjectId model)
+    // To every step-th fixture.
+    void assignModel(const BatchScene &scene, Archive::ObjectId model, size_t step = 1)
     {
         Archive::EditTransaction edit(db);
-        for (Archive::ObjectId id : scene.fixtures)
-            Archive::editObject<Fixture>(id, db)->reassignFixtureModel(model, db);
+        for (size_t i = 0; i < scene.fixtures.size(); i += step)
+            Archive::editObject<Fixture>(scene.fixtures[i], db)->reassignFixtureModel(model, db);
         edit.commit();
     }
 
@@ -254,17 +264,18 @@ protected:
         frames.over = dynamic_cast<TimelinePlayback *>(engine().cuelistPlayback(scene.over));
         EXPECT_NE(frames.chase, nullptr);
         EXPECT_NE(frames.over, nullptr);
-        const auto reassign = [this, &scene](Archive::ObjectId model) {
+        const auto reassign = [this, &scene](Archive::ObjectId model, size_t step = 1) {
             // The application's handler for the fixtures, during the commit.
             Archive::ArrayTransponder feed(Fixture::ARRAY_ID, db);
             feed.callback = [](const Archive::ArrayChangeSignal &signal) {
                 PlaybackEngine::instance().onArrayChanged(signal);
             };
-            assignModel(scene, model);
+            assignModel(scene, model, step);
             QCoreApplication::sendPostedEvents();
             engine().onCommitFinished();
         };
         frames.widen = [reassign, &scene] { reassign(scene.wideModel); };
+        frames.widenSome = [reassign, &scene] { reassign(scene.wideModel, 3); };
         frames.narrow = [reassign, &scene] { reassign(scene.narrowModel); };
         frames.restore = [reassign, &scene] { reassign(scene.model); };
         frames.invert = [this, &scene](uint32_t function, bool inverted) {
@@ -426,6 +437,16 @@ const BatchCase kBatchCases[] = {
              f.over->releaseAt(engine.clock(), 30);
      },
      BatchChase{90, 0, false, false, true}},
+    // Pixels that chase with one timing, then some of them with a 16-bit
+    // cyan in the same batch: the same phase, other levels.
+    {"SharedTimings",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &) {
+         if (frame == 60)
+             f.widenSome();
+         if (frame == 140)
+             f.widen();
+     },
+     BatchChase{90, 0, false, false, false, true}},
     // An update takes a chased channel out of every pixel, its parameter
     // destroyed while its batch plays and the frame order changing; a
     // second gives it back.
