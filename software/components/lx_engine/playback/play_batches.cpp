@@ -392,9 +392,31 @@ private:
         // The walk divides with truncation: where a dividend is negative
         // the members take the division itself.
         const bool positive = int64_t(clock) + m_lowestOffset >= 0;
+        const bool reuse = beginReuse();
         if (m_inside)
-            return positive ? playSequences<true, false>(clock) : playSequences<false, false>(clock);
-        return positive ? playSequences<true, true>(clock) : playSequences<false, true>(clock);
+            return positive ? playSequencesOf<true, false>(clock, reuse) : playSequencesOf<false, false>(clock, reuse);
+        return positive ? playSequencesOf<true, true>(clock, reuse) : playSequencesOf<false, true>(clock, reuse);
+    }
+
+    template <bool Positive, bool Bounded> bool playSequencesOf(int32_t clock, bool reuse)
+    {
+        return reuse ? playSequences<Positive, Bounded, true>(clock) : playSequences<Positive, Bounded, false>(clock);
+    }
+
+    // Whether this frame looks its members' levels up. A frame number tells
+    // this frame's levels from the last one's; the first frame after it
+    // wraps starts from an empty table. Every so often a batch whose
+    // timings did not repeat tries again.
+    bool beginReuse()
+    {
+        if (++m_frame == 0) {
+            m_reuse.assign(m_reuse.size(), Reused());
+            m_frame = 1;
+        }
+        const bool reuse = m_reuseOn || (m_frame & 63) == 0;
+        if (reuse)
+            sizeReuse();
+        return reuse;
     }
 
     // The member's shape and its place in the table of reused levels.
@@ -429,17 +451,25 @@ private:
         return uint16_t(m_shapes.size() - 1);
     }
 
+    // The step's two values and the share of the way between them.
+    struct Step
+    {
+        uint64_t i = 0;
+        uint64_t j = 0;
+        int64_t share = 0;
+    };
+
     // SequenceSteps's level between the step's two values, mapped into the
     // channel's range.
-    static uint16_t channelLevel(const SequenceChannel &c, uint64_t i, uint64_t j, int64_t share)
+    static uint16_t channelLevel(const SequenceChannel &c, const Step &step)
     {
-        const int64_t from = c.values[i], to = c.values[j];
-        const int32_t s = int32_t(from + ((share * (to - from) + 0x8000) >> 16));
+        const int64_t from = c.values[step.i], to = c.values[step.j];
+        const int32_t s = int32_t(from + ((step.share * (to - from) + 0x8000) >> 16));
         return uint16_t((uint32_t(s) * c.scale + c.bias) >> 16);
     }
 
     // Out of line, with the two stores of a channel's levels kept apart.
-    template <bool Positive, bool Bounded>
+    template <bool Positive, bool Bounded, bool Reuse>
     __attribute__((noinline)) BATCH_APART_STORES bool playSequences(int32_t clock)
     {
         const int64_t cycle = m_cycle;
@@ -451,48 +481,44 @@ private:
             clockRest += cycle;
         }
         const uint32_t cq = uint32_t(uint64_t(clockQuotient)), cr = uint32_t(clockRest);
-        // A frame number tells this frame's levels from the last one's; the
-        // first frame after it wraps starts from an empty table.
-        if (++m_frame == 0) {
-            m_reuse.assign(m_reuse.size(), Reused());
-            m_frame = 1;
-        }
-        // Every so often a batch whose timings did not repeat tries again.
-        const bool reuse = m_reuseOn || (m_frame & 63) == 0;
-        if (reuse)
-            sizeReuse();
-        Reused *const table = m_reuse.data();
-        const uint32_t frame = m_frame;
-        size_t reused = 0;
+        [[maybe_unused]] Reused *const table = m_reuse.data();
+        [[maybe_unused]] const uint32_t frame = m_frame;
+        [[maybe_unused]] size_t reused = 0;
         SequenceMember *m = m_sequences.data();
         SequenceMember *end = m + m_sequences.size();
         while (m != end) {
-            std::array<uint16_t, MEMBER_CHANNELS> levels;
-            Reused *entry = nullptr;
-            if (reuse) {
+            [[maybe_unused]] std::array<uint16_t, MEMBER_CHANNELS> levels;
+            [[maybe_unused]] Step step;
+            if constexpr (Reuse) {
                 if (__builtin_expect(m->reuseSlot == REUSE_UNKNOWN, 0))
                     placeReuse(*m);
-                if (m->reuseSlot != REUSE_NONE)
-                    entry = &table[m->reuseSlot];
-            }
-            if (entry && entry->frame == frame && entry->timing.word() == m->timing.word()) {
-                levels = entry->levels;
-                ++reused;
-            } else {
-                computeLevels<Positive, Bounded>(*m, levels, cq, cr, n);
-                if (entry) {
-                    entry->timing = m->timing;
-                    entry->frame = frame;
-                    entry->levels = levels;
+                Reused *const entry = m->reuseSlot != REUSE_NONE ? &table[m->reuseSlot] : nullptr;
+                if (entry && entry->frame == frame && entry->timing.word() == m->timing.word()) {
+                    levels = entry->levels;
+                    ++reused;
+                } else {
+                    step = stepOf<Positive, Bounded>(*m, cq, cr, n);
+                    for (uint32_t k = 0; k < m->count; ++k)
+                        levels[k] = channelLevel(m->channels[k], step);
+                    if (entry) {
+                        entry->timing = m->timing;
+                        entry->frame = frame;
+                        entry->levels = levels;
+                    }
                 }
+            } else {
+                step = stepOf<Positive, Bounded>(*m, cq, cr, n);
             }
             const SequenceChannel *c = m->channels.data();
             const SequenceChannel *const last = c + m->count;
-            for (const uint16_t *v = levels.data(); c != last; ++c, ++v) {
+            for (uint32_t k = 0; c != last; ++c, ++k) {
                 PlayParamBase &p = *c->param;
                 if (__builtin_expect(stale(p), 0))
                     break;
-                p.value = p.plainValue = *v;
+                if constexpr (Reuse)
+                    p.value = p.plainValue = levels[k];
+                else
+                    p.value = p.plainValue = channelLevel(*c, step);
                 p.m_batchFresh = true;
             }
             if (__builtin_expect(c != last, 0)) {
@@ -502,7 +528,7 @@ private:
             }
             ++m;
         }
-        if (reuse)
+        if constexpr (Reuse)
             m_reuseOn = reused * 4 >= m_sequences.size();
         return !m_sequences.empty();
     }
@@ -520,11 +546,11 @@ private:
             m.forgetShape();
     }
 
-    // The member's levels this frame, from the clock's share of its phase.
+    // Where the member is in the chase this frame, from the clock's share
+    // of its phase.
     template <bool Positive, bool Bounded>
-    inline __attribute__((always_inline)) void computeLevels(const SequenceMember &m,
-                                                             std::array<uint16_t, MEMBER_CHANNELS> &levels,
-                                                             uint32_t cq, uint32_t cr, int64_t n) const
+    inline __attribute__((always_inline)) Step stepOf(const SequenceMember &m, uint32_t cq, uint32_t cr,
+                                                      int64_t n) const
     {
         uint32_t phase;
         if constexpr (Positive)
@@ -543,9 +569,7 @@ private:
         }
         const uint32_t r = uint32_t(q >> 32) & 0xFFFF;
         const uint64_t rest = std::max<uint32_t>(r, m.timing.hold) - m.timing.hold;
-        const int64_t share = int64_t((rest * m.byRest) >> 32);
-        for (uint32_t k = 0; k < m.count; ++k)
-            levels[k] = channelLevel(m.channels[k], i, j, share);
+        return Step{i, j, int64_t((rest * m.byRest) >> 32)};
     }
 
     template <int32_t Max, bool Fading> bool playLevels(int64_t s)
