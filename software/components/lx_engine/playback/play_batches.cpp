@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <typeinfo>
@@ -95,6 +96,10 @@ public:
         // neither index needs its bound.
         m_inside = uint64_t(key.width) * uint64_t(std::max(key.valueCount - 1, 0)) > 0xFFFF;
         m_lowestOffset = INT32_MAX;
+        m_shapes.clear();
+        m_reuse.clear();
+        m_reuseBits = 0;
+        m_reuseOn = true;
     }
 
     const BatchKey &key() const { return m_key; }
@@ -119,7 +124,7 @@ public:
         // A hold of the whole step never moves on: no remainder passes 0xFFFF.
         const uint16_t hold = uint16_t(std::min<uint32_t>(steps.hold, 0xFFFF));
         if (m_sequences.empty() || m_sequences.back().count == MEMBER_CHANNELS ||
-            m_sequences.back().offset != offset || m_sequences.back().hold != hold) {
+            m_sequences.back().timing.offset != offset || m_sequences.back().timing.hold != hold) {
             SequenceMember m;
             // The offset's own share of the phase's quotient and remainder:
             // the frame adds the clock's and carries one where the
@@ -128,14 +133,15 @@ public:
             const int64_t n = int64_t(offset) * 65536;
             m.phase = uint16_t(n / m_cycle);
             m.carryAt = uint32_t(m_cycle - n % m_cycle);
-            m.offset = offset;
-            m.hold = hold;
+            m.timing.offset = offset;
+            m.timing.hold = hold;
             m.byRest = byFixed(0x10000u - hold);
             m_sequences.push_back(m);
             m_lowestOffset = std::min(m_lowestOffset, offset);
         }
         SequenceMember &m = m_sequences.back();
         enrol(param, channelIndex(m_sequences.size() - 1, m.count));
+        m.forgetShape();
         SequenceChannel &c = m.channels[m.count++];
         c.param = &param;
         c.values = values;
@@ -210,6 +216,26 @@ public:
 private:
     // RGBW and CMY fixtures fit one member; a wider element takes more.
     static constexpr uint32_t MEMBER_CHANNELS = 4;
+    static constexpr uint16_t SHAPE_UNKNOWN = 0xFFFF;
+    static constexpr uint32_t REUSE_UNKNOWN = 0xFFFFFFFF;
+    static constexpr uint32_t REUSE_NONE = 0xFFFFFFFE;
+
+    // What a member's phase and share come from, and the shape of its
+    // channels: compared as one word.
+    struct Timing
+    {
+        int32_t offset = 0;
+        uint16_t hold = 0;
+        uint16_t shape = SHAPE_UNKNOWN;
+
+        uint64_t word() const
+        {
+            uint64_t w;
+            std::memcpy(&w, this, sizeof w);
+            return w;
+        }
+    };
+    static_assert(sizeof(Timing) == 8);
 
     // What differs between the channels of one member. The range's
     // constants are taken at join: a fixture update that rewrites the
@@ -226,13 +252,45 @@ private:
     struct SequenceMember
     {
         uint64_t byRest;
+        Timing timing;
         uint32_t carryAt;
-        int32_t offset;
         uint16_t phase;
-        uint16_t hold;
-        uint32_t count = 0;
+        uint16_t count = 0;
+        // Where this frame's levels of its timing are kept.
+        uint32_t reuseSlot = REUSE_UNKNOWN;
         std::array<SequenceChannel, MEMBER_CHANNELS> channels;
+
+        void forgetShape()
+        {
+            timing.shape = SHAPE_UNKNOWN;
+            reuseSlot = REUSE_UNKNOWN;
+        }
     };
+    // What a member's levels depend on besides its timing: members of one
+    // timing and one shape (the pixels of a chase that share a phase) get
+    // the same levels, worked out once a frame.
+    struct ChannelShape
+    {
+        uint32_t count;
+        std::array<const qint32 *, MEMBER_CHANNELS> values;
+        std::array<uint32_t, MEMBER_CHANNELS> scale;
+        std::array<uint32_t, MEMBER_CHANNELS> bias;
+        bool operator==(const ChannelShape &o) const
+        {
+            return count == o.count && values == o.values && scale == o.scale && bias == o.bias;
+        }
+    };
+    // This frame's levels of one timing and shape.
+    struct Reused
+    {
+        Timing timing;
+        uint32_t frame = 0;
+        std::array<uint16_t, MEMBER_CHANNELS> levels{};
+    };
+    // Past this many shapes a member's levels are always worked out.
+    static constexpr size_t MAX_SHAPES = 32;
+    // The table has room for twice the members, up to this many bits.
+    static constexpr uint32_t MAX_REUSE_BITS = 10;
     struct LevelMember
     {
         PlayParamBase *param;
@@ -271,6 +329,7 @@ private:
     {
         SequenceMember &m = m_sequences[member];
         release(*m.channels[slot].param);
+        m.forgetShape();
         if (slot + 1 != m.count) {
             m.channels[slot] = m.channels[m.count - 1];
             m.channels[slot].param->m_batchIndex = channelIndex(member, slot);
@@ -333,17 +392,86 @@ private:
         // The walk divides with truncation: where a dividend is negative
         // the members take the division itself.
         const bool positive = int64_t(clock) + m_lowestOffset >= 0;
+        const bool reuse = beginReuse();
         if (m_inside)
-            return positive ? playSequences<true, false>(clock) : playSequences<false, false>(clock);
-        return positive ? playSequences<true, true>(clock) : playSequences<false, true>(clock);
+            return positive ? playSequencesOf<true, false>(clock, reuse) : playSequencesOf<false, false>(clock, reuse);
+        return positive ? playSequencesOf<true, true>(clock, reuse) : playSequencesOf<false, true>(clock, reuse);
+    }
+
+    template <bool Positive, bool Bounded> bool playSequencesOf(int32_t clock, bool reuse)
+    {
+        return reuse ? playSequences<Positive, Bounded, true>(clock) : playSequences<Positive, Bounded, false>(clock);
+    }
+
+    // Whether this frame looks its members' levels up. A frame number tells
+    // this frame's levels from the last one's; the first frame after it
+    // wraps starts from an empty table. Every so often a batch whose
+    // timings did not repeat tries again.
+    bool beginReuse()
+    {
+        if (++m_frame == 0) {
+            m_reuse.assign(m_reuse.size(), Reused());
+            m_frame = 1;
+        }
+        const bool reuse = m_reuseOn || (m_frame & 63) == 0;
+        if (reuse)
+            sizeReuse();
+        return reuse;
+    }
+
+    // The member's shape and its place in the table of reused levels.
+    __attribute__((noinline)) void placeReuse(SequenceMember &m)
+    {
+        const uint16_t shape = shapeOf(m);
+        if (shape == SHAPE_UNKNOWN) {
+            m.reuseSlot = REUSE_NONE;
+            return;
+        }
+        m.timing.shape = shape;
+        const uint32_t h =
+            uint32_t(m.timing.offset) * 0x9E3779B1u ^ (uint32_t(m.timing.hold) << 16 | shape) * 0x85EBCA6Bu;
+        m.reuseSlot = h >> (32 - m_reuseBits);
+    }
+
+    uint16_t shapeOf(const SequenceMember &m)
+    {
+        ChannelShape shape{};
+        shape.count = m.count;
+        for (uint32_t k = 0; k < m.count; ++k) {
+            shape.values[k] = m.channels[k].values;
+            shape.scale[k] = m.channels[k].scale;
+            shape.bias[k] = m.channels[k].bias;
+        }
+        for (size_t i = 0; i < m_shapes.size(); ++i)
+            if (m_shapes[i] == shape)
+                return uint16_t(i);
+        if (m_shapes.size() == MAX_SHAPES)
+            return SHAPE_UNKNOWN;
+        m_shapes.push_back(shape);
+        return uint16_t(m_shapes.size() - 1);
+    }
+
+    // The step's two values and the share of the way between them.
+    struct Step
+    {
+        uint64_t i = 0;
+        uint64_t j = 0;
+        int64_t share = 0;
+    };
+
+    // SequenceSteps's level between the step's two values, mapped into the
+    // channel's range.
+    static uint16_t channelLevel(const SequenceChannel &c, const Step &step)
+    {
+        const int64_t from = c.values[step.i], to = c.values[step.j];
+        const int32_t s = int32_t(from + ((step.share * (to - from) + 0x8000) >> 16));
+        return uint16_t((uint32_t(s) * c.scale + c.bias) >> 16);
     }
 
     // Out of line, with the two stores of a channel's levels kept apart.
-    template <bool Positive, bool Bounded>
+    template <bool Positive, bool Bounded, bool Reuse>
     __attribute__((noinline)) BATCH_APART_STORES bool playSequences(int32_t clock)
     {
-        [[maybe_unused]] const uint64_t lastValue = uint64_t(m_key.valueCount - 1);
-        const uint64_t byWidth = m_byWidth;
         const int64_t cycle = m_cycle;
         // The clock's share of every member's phase, floored.
         const int64_t n = int64_t(clock) * 65536;
@@ -353,36 +481,44 @@ private:
             clockRest += cycle;
         }
         const uint32_t cq = uint32_t(uint64_t(clockQuotient)), cr = uint32_t(clockRest);
+        [[maybe_unused]] Reused *const table = m_reuse.data();
+        [[maybe_unused]] const uint32_t frame = m_frame;
+        [[maybe_unused]] size_t reused = 0;
         SequenceMember *m = m_sequences.data();
         SequenceMember *end = m + m_sequences.size();
         while (m != end) {
-            uint32_t phase;
-            if constexpr (Positive)
-                phase = (cq + m->phase + uint32_t(cr >= m->carryAt)) & 0xFFFF;
-            else
-                phase = uint32_t((n + offsetShare(*m, cycle)) / cycle) & 0xFFFF;
-            // SequenceSteps::valueAtOver with the batch's width: the step's
-            // index in the high bits, its share below. Past the last value
-            // the next is the last, so nothing moves.
-            const uint64_t q = uint64_t(phase) * byWidth;
-            uint64_t i = q >> 48, j = i + 1;
-            if constexpr (Bounded) {
-                i = std::min(i, lastValue);
-                j = std::min(j, lastValue);
+            [[maybe_unused]] std::array<uint16_t, MEMBER_CHANNELS> levels;
+            [[maybe_unused]] Step step;
+            if constexpr (Reuse) {
+                if (__builtin_expect(m->reuseSlot == REUSE_UNKNOWN, 0))
+                    placeReuse(*m);
+                Reused *const entry = m->reuseSlot != REUSE_NONE ? &table[m->reuseSlot] : nullptr;
+                if (entry && entry->frame == frame && entry->timing.word() == m->timing.word()) {
+                    levels = entry->levels;
+                    ++reused;
+                } else {
+                    step = stepOf<Positive, Bounded>(*m, cq, cr, n);
+                    for (uint32_t k = 0; k < m->count; ++k)
+                        levels[k] = channelLevel(m->channels[k], step);
+                    if (entry) {
+                        entry->timing = m->timing;
+                        entry->frame = frame;
+                        entry->levels = levels;
+                    }
+                }
+            } else {
+                step = stepOf<Positive, Bounded>(*m, cq, cr, n);
             }
-            const uint32_t r = uint32_t(q >> 32) & 0xFFFF;
-            const uint64_t rest = std::max<uint32_t>(r, m->hold) - m->hold;
-            const int64_t share = int64_t((rest * m->byRest) >> 32);
             const SequenceChannel *c = m->channels.data();
             const SequenceChannel *const last = c + m->count;
-            for (; c != last; ++c) {
+            for (uint32_t k = 0; c != last; ++c, ++k) {
                 PlayParamBase &p = *c->param;
                 if (__builtin_expect(stale(p), 0))
                     break;
-                const int64_t from = c->values[i], to = c->values[j];
-                const int32_t s = int32_t(from + ((share * (to - from) + 0x8000) >> 16));
-                const uint16_t v = uint16_t((uint32_t(s) * c->scale + c->bias) >> 16);
-                p.value = p.plainValue = v;
+                if constexpr (Reuse)
+                    p.value = p.plainValue = levels[k];
+                else
+                    p.value = p.plainValue = channelLevel(*c, step);
                 p.m_batchFresh = true;
             }
             if (__builtin_expect(c != last, 0)) {
@@ -392,7 +528,48 @@ private:
             }
             ++m;
         }
+        if constexpr (Reuse)
+            m_reuseOn = reused * 4 >= m_sequences.size();
         return !m_sequences.empty();
+    }
+
+    void sizeReuse()
+    {
+        uint32_t bits = 4;
+        while (bits < MAX_REUSE_BITS && (size_t(1) << bits) < 2 * m_sequences.size())
+            ++bits;
+        if (bits <= m_reuseBits && !m_reuse.empty())
+            return;
+        m_reuseBits = bits;
+        m_reuse.assign(size_t(1) << bits, Reused());
+        for (SequenceMember &m : m_sequences)
+            m.forgetShape();
+    }
+
+    // Where the member is in the chase this frame, from the clock's share
+    // of its phase.
+    template <bool Positive, bool Bounded>
+    inline __attribute__((always_inline)) Step stepOf(const SequenceMember &m, uint32_t cq, uint32_t cr,
+                                                      int64_t n) const
+    {
+        uint32_t phase;
+        if constexpr (Positive)
+            phase = (cq + m.phase + uint32_t(cr >= m.carryAt)) & 0xFFFF;
+        else
+            phase = uint32_t((n + offsetShare(m, m_cycle)) / m_cycle) & 0xFFFF;
+        // SequenceSteps::valueAtOver with the batch's width: the step's
+        // index in the high bits, its share below. Past the last value
+        // the next is the last, so nothing moves.
+        const uint64_t q = uint64_t(phase) * m_byWidth;
+        uint64_t i = q >> 48, j = i + 1;
+        if constexpr (Bounded) {
+            const uint64_t lastValue = uint64_t(m_key.valueCount - 1);
+            i = std::min(i, lastValue);
+            j = std::min(j, lastValue);
+        }
+        const uint32_t r = uint32_t(q >> 32) & 0xFFFF;
+        const uint64_t rest = std::max<uint32_t>(r, m.timing.hold) - m.timing.hold;
+        return Step{i, j, int64_t((rest * m.byRest) >> 32)};
     }
 
     template <int32_t Max, bool Fading> bool playLevels(int64_t s)
@@ -428,6 +605,11 @@ private:
     int32_t m_lowestOffset = INT32_MAX;
     std::vector<SequenceMember> m_sequences;
     std::vector<LevelMember> m_levels;
+    std::vector<ChannelShape> m_shapes;
+    std::vector<Reused> m_reuse;
+    uint32_t m_reuseBits = 0;
+    uint32_t m_frame = 0;
+    bool m_reuseOn = true;
 };
 
 namespace {

@@ -59,6 +59,8 @@ struct BatchScene
     Archive::ObjectId model = Archive::INVALID_OBJECT;
     // The same pixel with a 16-bit cyan.
     Archive::ObjectId wideModel = Archive::INVALID_OBJECT;
+    // The same pixel without cyan: the colours after it move up a place.
+    Archive::ObjectId narrowModel = Archive::INVALID_OBJECT;
 };
 
 struct BatchPlaybacks
@@ -69,6 +71,13 @@ struct BatchPlaybacks
     // pixels took it.
     std::function<void()> widen;
     std::function<bool()> widened;
+    // The wide model to every third pixel.
+    std::function<void()> widenSome;
+    // Gives every pixel the model without cyan, or the first model back.
+    std::function<void()> narrow;
+    std::function<void()> restore;
+    // Inverts, or not, the function's channel of every other pixel.
+    std::function<void(uint32_t function, bool inverted)> invert;
 };
 
 void countBatchChange(int32_t, uint32_t, void *context)
@@ -93,6 +102,9 @@ struct BatchChase
     // The second timeline also lays a level on every other pixel's magenta,
     // between the colours that chase with it.
     bool overColour = false;
+    // Pixels two apart chase with one timing, except the last two, whose
+    // hold differs: the same phase offset, other levels.
+    bool sharedTimings = false;
 };
 
 struct BatchCase
@@ -129,13 +141,15 @@ protected:
     {
         BatchScene scene;
         add(Controller::ARRAY_ID, new Controller, 1);
-        const auto pixelModel = [this](bool wide) {
+        const auto pixelModel = [this](bool wide, bool withCyan = true) {
             auto *model = new FixtureModel;
             model->spec.name = QStringLiteral("Pixel");
             model->spec.geometry.append({0, 0});
             FixtureModelElement element;
             element.patchPoints.append(PatchPointData{0, 4});
             for (quint16 f = 0; f < 4; ++f) {
+                if (f == 1 && !withCyan)
+                    continue;
                 Parameter p;
                 p.type = wide && f == 1 ? Parameter::Ltp16 : Parameter::Ltp8;
                 p.offset = f;
@@ -150,6 +164,7 @@ protected:
         };
         const BatchChase &shape = GetParam().chase;
         scene.wideModel = pixelModel(true);
+        scene.narrowModel = pixelModel(false, false);
         const Archive::ObjectId modelId = shape.wide ? scene.wideModel : pixelModel(false);
         scene.model = modelId;
         auto *universe = new Universe(1, UniverseKey{UniverseKey::ArtNet, 2, 0});
@@ -205,6 +220,10 @@ protected:
                     offset = (offset + 1) % shape.cycle;
                 if (shape.mixedTiming && f == 3 && i % 3 == 2)
                     hold = 2000;
+                if (shape.sharedTimings) {
+                    offset = quint32(i % 2);
+                    hold = i >= 4 ? 500 : 0;
+                }
                 step.setScaledValues(shape.cycle, offset, hold);
                 up.appendElement(step);
             }
@@ -226,11 +245,12 @@ protected:
         return scene;
     }
 
-    void assignModel(const BatchScene &scene, Archive::ObjectId model)
+    // To every step-th fixture.
+    void assignModel(const BatchScene &scene, Archive::ObjectId model, size_t step = 1)
     {
         Archive::EditTransaction edit(db);
-        for (Archive::ObjectId id : scene.fixtures)
-            Archive::editObject<Fixture>(id, db)->reassignFixtureModel(model, db);
+        for (size_t i = 0; i < scene.fixtures.size(); i += step)
+            Archive::editObject<Fixture>(scene.fixtures[i], db)->reassignFixtureModel(model, db);
         edit.commit();
     }
 
@@ -244,15 +264,27 @@ protected:
         frames.over = dynamic_cast<TimelinePlayback *>(engine().cuelistPlayback(scene.over));
         EXPECT_NE(frames.chase, nullptr);
         EXPECT_NE(frames.over, nullptr);
-        frames.widen = [this, &scene] {
+        const auto reassign = [this, &scene](Archive::ObjectId model, size_t step = 1) {
             // The application's handler for the fixtures, during the commit.
             Archive::ArrayTransponder feed(Fixture::ARRAY_ID, db);
             feed.callback = [](const Archive::ArrayChangeSignal &signal) {
                 PlaybackEngine::instance().onArrayChanged(signal);
             };
-            assignModel(scene, scene.wideModel);
+            assignModel(scene, model, step);
             QCoreApplication::sendPostedEvents();
             engine().onCommitFinished();
+        };
+        frames.widen = [reassign, &scene] { reassign(scene.wideModel); };
+        frames.widenSome = [reassign, &scene] { reassign(scene.wideModel, 3); };
+        frames.narrow = [reassign, &scene] { reassign(scene.narrowModel); };
+        frames.restore = [reassign, &scene] { reassign(scene.model); };
+        frames.invert = [this, &scene](uint32_t function, bool inverted) {
+            for (int i = 0; i < scene.pixels.size(); i += 2) {
+                auto *element = dynamic_cast<PlayFixElement *>(engine().element(scene.pixels[i]));
+                PlayParam *p = element ? element->param(function) : nullptr;
+                ASSERT_NE(p, nullptr);
+                p->setInverted(inverted);
+            }
         };
         frames.widened = [this, &scene] {
             for (quint32 fixel : scene.pixels) {
@@ -405,6 +437,37 @@ const BatchCase kBatchCases[] = {
              f.over->releaseAt(engine.clock(), 30);
      },
      BatchChase{90, 0, false, false, true}},
+    // Pixels that chase with one timing, then some of them with a 16-bit
+    // cyan in the same batch: the same phase, other levels.
+    {"SharedTimings",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &) {
+         if (frame == 60)
+             f.widenSome();
+         if (frame == 140)
+             f.widen();
+     },
+     BatchChase{90, 0, false, false, false, true}},
+    // An update takes a chased channel out of every pixel, its parameter
+    // destroyed while its batch plays and the frame order changing; a
+    // second gives it back.
+    {"ChannelTakenOut",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &) {
+         if (frame == 50)
+             f.narrow();
+         if (frame == 110)
+             f.restore();
+     }},
+    // A colour inverted while its batch plays takes its pixel off the
+    // steady frame's linear path, and back, while the chase plays on.
+    {"InvertedWhileChasing",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &) {
+         if (frame == 45)
+             f.invert(2, true);
+         if (frame == 90)
+             f.invert(2, false);
+         if (frame == 150)
+             f.invert(3, true);
+     }},
     {"ChangeHook",
      [](int frame, BatchPlaybacks &, PlaybackEngine &) {
          if (frame == 50)
