@@ -98,7 +98,8 @@ quint32 engineFixtureWordOfElement(quint32 elementId)
 QString engineOnlineLibraryAddress()
 {
     return VersionedSettings::instance()
-        .value(QStringLiteral("FixtureLibrary/OnlineAddress"), QStringLiteral("https://library.tirnelcontrols.com"))
+        .value(QLatin1String(OnlineFixtureLibrary::AddressSetting),
+               QStringLiteral("https://library.tirnelcontrols.com"))
         .toString();
 }
 

@@ -39,6 +39,7 @@ bool onlineLibSafeName(const QString &name)
 } // namespace
 
 const char *const OnlineFixtureLibrary::IndexPath = "/fixtures/fixture_index.sqlite";
+const char *const OnlineFixtureLibrary::AddressSetting = "FixtureLibrary/OnlineAddress";
 
 QStringList OnlineFixtureLibrary::listFiles()
 {

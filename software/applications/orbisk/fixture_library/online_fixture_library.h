@@ -28,6 +28,8 @@ public:
     Q_ENUM(OnlineFixtureLibraryErrors)
 
     static const char *const IndexPath;
+    // The settings key of the server's address, read by whoever creates the library.
+    static const char *const AddressSetting;
 
     OnlineFixtureLibrary(const QString &baseAddress, const QString &systemFolder, const QString &userFolder,
                          const QString &downloadsFolder, const QNetworkProxy *proxy = nullptr);

@@ -45,6 +45,15 @@ TEST(LumekApp, TheLaunchComesBeforeTheProjectAndBuildsTheWindow)
     EXPECT_EQ(app.projectFileSuffix(), "kmproj");
 }
 
+// The start's downloads (the fixture library's list files, the cloud
+// provider list) go where the run's settings point them: no outside name.
+TEST(LumekApp, TheStartLooksUpNoOutsideName)
+{
+    // The replies start from the event loop.
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(ShellTest::outsideHostNames().join(QStringLiteral(", ")).toStdString(), "");
+}
+
 TEST(LumekApp, SearchPathsFontsStyleAndTranslation)
 {
     LumekApp &app = ShellTest::app();

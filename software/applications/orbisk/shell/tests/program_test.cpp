@@ -112,6 +112,7 @@ public:
         for (const char *folder : {"home", "config", "data", "cache", "run"})
             QDir(home).mkpath(QString::fromLatin1(folder));
         QFile::setPermissions(home + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ShellTest::writeLoopbackServiceSettings(home + QStringLiteral("/config"));
         environment.insert(QStringLiteral("HOME"), home + QStringLiteral("/home"));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
         environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));

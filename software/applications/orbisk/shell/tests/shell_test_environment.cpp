@@ -1,16 +1,28 @@
 // The whole run happens in a network namespace of its own, with loopback up:
 // the engine's controller discovery and the program under test reach no
 // other host. The executable re-runs itself there before anything starts.
+// The services the program reaches at its start are pointed at loopback, and
+// every host name the run asks for is recorded and sent to a closed loopback
+// proxy, so that no name is looked up and one that should not be fails the run.
 #include "os/tests/network_namespace_reexec.h"
 #include "shell_test_support.h"
 
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/walkthrough/walkthrough.h"
+#include "orbisk/cloud/online_cloud_provider_library.h"
+#include "orbisk/fixture_library/online_fixture_library.h"
 #include "orbisk/shell/application_events.h"
 #include "orbisk/shell/lumek_app.h"
 
 #include "tarnix_core/io/archive_project.h"
+#include "tarnix_core/settings/versioned_settings.h"
+#include "tarnix_core/util/running_version.h"
+
 #include <QDir>
+#include <QHostAddress>
+#include <QMutex>
+#include <QNetworkProxyFactory>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -29,6 +41,45 @@ __attribute__((constructor)) void shellTestsEnterNetworkNamespace()
 {
     reexecInNetworkNamespace("test");
 }
+
+// Nothing listens on port 1 of the run's own loopback.
+const char *const ClosedLoopbackAddress = "http://127.0.0.1:1";
+
+bool isOutsideName(const QString &host)
+{
+    return !host.isEmpty() && QHostAddress(host).isNull() &&
+           host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0;
+}
+
+// Asked by every request and connection that has no proxy of its own, on
+// whichever thread makes it. A name goes to the closed proxy rather than to
+// the resolver.
+class HostRecordingProxyFactory : public QNetworkProxyFactory
+{
+public:
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery &query) override
+    {
+        const QString host = query.peerHostName();
+        if (!host.isEmpty()) {
+            QMutexLocker lock(&m_mutex);
+            m_hosts.append(host);
+        }
+        if (isOutsideName(host) && query.queryType() != QNetworkProxyQuery::UdpSocket)
+            return {QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 1)};
+        return {QNetworkProxy(QNetworkProxy::NoProxy)};
+    }
+    QStringList hosts()
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_hosts;
+    }
+
+private:
+    QMutex m_mutex;
+    QStringList m_hosts;
+};
+
+HostRecordingProxyFactory *g_proxyFactory = nullptr;
 
 class ShellTestRecorder : public QObject
 {
@@ -75,11 +126,17 @@ public:
             // The offscreen platform has no OpenGL; station previews draw in software.
             qputenv("QT_QUICK_BACKEND", "software");
         }
+        g_proxyFactory = new HostRecordingProxyFactory;
+        QNetworkProxyFactory::setApplicationProxyFactory(g_proxyFactory);
         static int argc = 2;
         static std::string name = "orbisk_shell_tests";
         static std::string project = (root + QStringLiteral("/first.kmproj")).toStdString();
         static char *argv[] = {name.data(), project.data(), nullptr};
         g_shellState->app = new LumekApp(argc, argv);
+        // The settings exist once the application has its name; the engine
+        // reads them at the launch.
+        for (const auto &setting : ShellTest::loopbackServiceSettings())
+            VersionedSettings::instance().setValue(setting.first, setting.second);
 
         // What the constructor posted, held back, then the launch itself.
         ShellTestRecorder recorder;
@@ -97,6 +154,9 @@ public:
     }
     void TearDown() override
     {
+        const QStringList outside = ShellTest::outsideHostNames();
+        EXPECT_TRUE(outside.isEmpty()) << "the run asked for outside host names: "
+                                       << outside.join(QStringLiteral(", ")).toStdString();
         delete g_shellState->app;
         delete g_shellState;
         g_shellState = nullptr;
@@ -123,5 +183,32 @@ void closeProjectUnsaved()
     QCoreApplication::processEvents();
 }
 QString binaryFolder() { return QStringLiteral(TIRNEL_BINARY_DIR "/bin"); }
+
+QList<QPair<QString, QString>> loopbackServiceSettings()
+{
+    const QString closed = QLatin1String(ClosedLoopbackAddress);
+    return {{QLatin1String(OnlineFixtureLibrary::AddressSetting), closed},
+            {OnlineCloudProviderLibrary::DownloadAddressKey, closed}};
+}
+
+void writeLoopbackServiceSettings(const QString &configFolder)
+{
+    QSettings settings(configFolder + QStringLiteral("/Tirnel Controls/Orbisk.conf"), QSettings::IniFormat);
+    const QString group = runningSoftwareVersion().toString(true) + QLatin1Char('/');
+    for (const auto &setting : loopbackServiceSettings())
+        if (!settings.contains(group + setting.first))
+            settings.setValue(group + setting.first, setting.second);
+}
+
+QStringList requestedHosts() { return g_proxyFactory ? g_proxyFactory->hosts() : QStringList(); }
+
+QStringList outsideHostNames()
+{
+    QStringList outside;
+    for (const QString &host : requestedHosts())
+        if (isOutsideName(host) && !outside.contains(host))
+            outside.append(host);
+    return outside;
+}
 
 } // namespace ShellTest

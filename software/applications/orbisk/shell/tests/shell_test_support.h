@@ -2,7 +2,9 @@
 
 #include <QEvent>
 #include <QList>
+#include <QPair>
 #include <QString>
+#include <QStringList>
 
 class LumekApp;
 
@@ -20,5 +22,19 @@ QString binaryFolder();
 // Closes the open project, if any, without asking about unsaved changes,
 // and lets the closing's posted events run: a test's tear-down.
 void closeProjectUnsaved();
+
+// The settings (key, value) that point the services the program reaches at
+// its start to a closed loopback port, as a user could: no test looks up an
+// outside name.
+QList<QPair<QString, QString>> loopbackServiceSettings();
+// Writes them into the settings file of a program run with its own config
+// folder, leaving any the test has set itself.
+void writeLoopbackServiceSettings(const QString &configFolder);
+// The hosts other than loopback (names and addresses) that the network
+// requests and socket connections of this run have asked the application's
+// proxy about, in order.
+QStringList requestedHosts();
+// Those of them that are names the resolver would be asked for, each once.
+QStringList outsideHostNames();
 
 } // namespace ShellTest
