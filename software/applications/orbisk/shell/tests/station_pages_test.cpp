@@ -26,6 +26,7 @@
 #include "touch_engine/appengine/app_engine.h"
 
 #include "lx_objects/project_properties.h"
+#include "tarnix_core/io/archive_project.h"
 #include "lx_objects/scene.h"
 #include "lx_objects/space.h"
 #include "lx_objects/station.h"
@@ -43,6 +44,7 @@
 #include "tarnix_core/tarnix_app/tests/app_test_support.h"
 
 #include <QAbstractState>
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QQuickWidget>
