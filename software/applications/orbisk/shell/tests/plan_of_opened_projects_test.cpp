@@ -31,17 +31,16 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include <iostream>
 
 using AppTestSupport::ModalScript;
 using namespace OldFiles;
 
 namespace {
 
-constexpr quint32 GridColour = 0xFFA0A0A4;
+using PlanEntries = std::map<quint32, std::pair<quint32, QPointF>>;
 
-// A plan view entry as the plan map lays it out.
-void planMap(Bytes &w, quint16 version, const std::map<quint32, std::pair<quint32, QPointF>> &entries)
+// Per-plan view entries as the plan map lays them out.
+void planMap(Bytes &w, quint16 version, const PlanEntries &entries)
 {
     w.tag(8).u32(quint32(entries.size()));
     for (const auto &entry : entries) {
@@ -57,13 +56,42 @@ void planMap(Bytes &w, quint16 version, const std::map<quint32, std::pair<quint3
     }
 }
 
-QByteArray tabBar(const QList<quint32> &tabs, quint32 current)
+void tabBar(Bytes &w, const QList<quint32> &tabs = {}, quint32 current = 0xFFFFFFFF)
 {
-    Bytes w;
     w.tag(6).u32(quint32(tabs.size()));
     for (quint32 tab : tabs)
         w.u32(tab);
     w.u32(current);
+}
+
+// The single view record of files below 67, holding the layout view's tabs
+// and entries and nothing else.
+QByteArray userInterfaceBody(quint16 version, const QList<quint32> &tabs, quint32 current,
+                             const PlanEntries &entries)
+{
+    Bytes w;
+    w.tag(6).u32(0).tag(6).u32(0).tag(7).u32(0);
+    tabBar(w, tabs, current);
+    planMap(w, version, entries);
+    tabBar(w);
+    tabBar(w);
+    planMap(w, version, {});
+    if (version >= 62)
+        tabBar(w);
+    tabBar(w);
+    w.tag(8).u32(0);
+    tabBar(w);
+    w.tag(6).u32(0);
+    tabBar(w);
+    w.tag(6).u32(0).tag(8).u32(0);
+    return w.bytes();
+}
+
+QByteArray layoutViewBody(quint16 version, const QList<quint32> &tabs, quint32 current, const PlanEntries &entries)
+{
+    Bytes w;
+    tabBar(w, tabs, current);
+    planMap(w, version, entries);
     return w.bytes();
 }
 
@@ -137,7 +165,6 @@ protected:
 
         EXPECT_EQ(scene()->gridStyle(), 1);
         EXPECT_EQ(scene()->gridSpacing(), gridSpacing);
-        std::cerr << "viewport " << viewport.width() << "x" << viewport.height() << " bars " << view()->horizontalScrollBar()->isVisible() << view()->verticalScrollBar()->isVisible() << " zoom " << view()->transformController()->zoom() << " centre ctl " << view()->transformController()->center().x() << "," << view()->transformController()->center().y() << " view " << centre.x() << "," << centre.y() << std::endl;
         const QImage shot = view()->viewport()->grab().toImage();
         shot.save(QStringLiteral("/tmp/") + png + QStringLiteral(".png"));
         // A major grid line runs down the canvas at every fourth spacing.
@@ -174,7 +201,7 @@ TEST_F(PlanOfOpenedProjects, ANewProjectSavedAndReopened)
     expectFittedWithGrid(layout->canvas.size, layout->canvas.gridSpacing, QStringLiteral("plan_new_reopened"));
 }
 
-TEST_F(PlanOfOpenedProjects, OldVersionsWithTheirViewStates)
+TEST_F(PlanOfOpenedProjects, OldVersionsWithoutViewStates)
 {
     struct Case
     {
@@ -199,6 +226,69 @@ TEST_F(PlanOfOpenedProjects, OldVersionsWithTheirViewStates)
         const QString path = written(QStringLiteral("v%1.kmproj").arg(c.version), old);
         ASSERT_TRUE(open(path));
         expectFittedWithGrid(c.shown, c.shownSpacing, QStringLiteral("plan_v%1").arg(c.version));
+        ShellTest::closeProjectUnsaved();
+    }
+}
+
+TEST_F(PlanOfOpenedProjects, ViewStatesOfOldFilesAreUpgradedAndTheirPlanIsFitted)
+{
+    // Layout 0 is open as a tab beside layout 7, which the file no longer
+    // holds; before 300 a layout view's position was a tenth of today's.
+    struct Case
+    {
+        const char *name;
+        quint16 version;
+        bool singleRecord; // below 67 one record held every view
+        QSize stored;
+        quint32 storedSpacing;
+        QPointF position; // of layout 0's entry after the open
+        bool flag;
+    };
+    const Case cases[] = {
+        {"one record, before 67", 61, true, {400, 300}, 25, {1200, 900}, true},
+        {"layout view, before 300", 250, false, {400, 300}, 25, {1200, 900}, true},
+        {"layout view, current", 465, false, {4000, 3000}, 250, {120, 90}, true},
+    };
+    const PlanEntries entries = {{0, {50, QPointF(120, 90)}}, {7, {20, QPointF(5, 5)}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OldProject old;
+        std::vector<Slot> misc = {{0, ProjectProperties::TYPE_CODE, propertiesBody(c.version, OldProperties())}};
+        if (c.singleRecord)
+            misc.push_back({UserInterfaceState::OBJECT_ID, UserInterfaceState::TYPE_CODE,
+                            userInterfaceBody(c.version, {0, 7}, 7, entries)});
+        else
+            old.files[QStringLiteral("user_interface_state.wrel")] =
+                arrayFile(c.version, {{LayoutManagerState::OBJECT_ID, LayoutManagerState::TYPE_CODE,
+                                       layoutViewBody(c.version, {0, 7}, 7, entries)}});
+        old.files[QStringLiteral("misc.wrel")] = arrayFile(c.version, misc);
+        old.files[QStringLiteral("layout.wrel")] =
+            arrayFile(c.version, {{0, Layout::TYPE_CODE, layoutBody(c.version, c.stored, c.storedSpacing)}});
+        const QString path = written(QStringLiteral("views-%1.kmproj").arg(c.version), old);
+
+        auto expectViews = [&](const QString &png) {
+            const uint32_t db = uint32_t(app.project()->dbId());
+            EXPECT_FALSE(Archive::getObject(0, UserInterfaceState::OBJECT_ID, db));
+            const auto layouts = Archive::ObjectPtr<LayoutManagerState>(
+                Archive::getObject(35, LayoutManagerState::OBJECT_ID, db));
+            ASSERT_TRUE(layouts);
+            EXPECT_EQ(layouts->tabs, QList<quint32>{0});
+            ASSERT_EQ(layouts->planTransforms.size(), 1u);
+            const PlanTransformData &kept = layouts->planTransforms.begin()->second;
+            EXPECT_EQ(layouts->planTransforms.begin()->first, 0u);
+            EXPECT_EQ(kept.scale, 50u);
+            EXPECT_EQ(kept.position, c.position);
+            EXPECT_EQ(kept.flag, c.flag);
+            expectFittedWithGrid({4000, 3000}, 250, png);
+        };
+        ASSERT_TRUE(open(path));
+        expectViews(QStringLiteral("plan_views_%1").arg(c.version));
+        // Saved, the project is current: nothing is scaled again.
+        ASSERT_TRUE(app.saveProject());
+        ASSERT_TRUE(app.closeProject());
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(open(path));
+        expectViews(QStringLiteral("plan_views_%1_reopened").arg(c.version));
         ShellTest::closeProjectUnsaved();
     }
 }
