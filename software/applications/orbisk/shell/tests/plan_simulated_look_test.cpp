@@ -60,6 +60,7 @@
 namespace {
 
 using ShellTest::level;
+using ShellTest::modelElement;
 using ShellTest::text;
 using ShellTest::wide;
 using ShellTest::within;
@@ -77,20 +78,6 @@ enum Kind : quint32
     Pan = 8,
 };
 
-
-FixtureModelElement modelElement(quint16 flags, std::initializer_list<quint32> kinds)
-{
-    FixtureModelElement element;
-    element.flags = flags;
-    quint16 channels = 0;
-    for (quint32 kind : kinds) {
-        Parameter p = wide();
-        p.offset = quint16(2 * channels++);
-        element.parameters.insert(kind, p);
-    }
-    element.patchPoints.append(PatchPointData{0, quint16(2 * channels)});
-    return element;
-}
 
 // A shutter as fixture libraries give it: named open below half, a strobe
 // above.

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <thread>
 
@@ -50,6 +51,22 @@ inline Parameter wide(quint16 offset = 0, Parameter::Type type = Parameter::Ltp1
     all.flags = ParamRange::Proportional;
     p.ranges.append(all);
     return p;
+}
+
+// A fixture model element with a 16-bit channel per function, one after
+// the other.
+inline FixtureModelElement modelElement(quint16 flags, std::initializer_list<quint32> kinds)
+{
+    FixtureModelElement element;
+    element.flags = flags;
+    quint16 channels = 0;
+    for (quint32 kind : kinds) {
+        Parameter p = wide();
+        p.offset = quint16(2 * channels++);
+        element.parameters.insert(kind, p);
+    }
+    element.patchPoints.append(PatchPointData{0, quint16(2 * channels)});
+    return element;
 }
 
 inline std::string text(const QColor &c)
