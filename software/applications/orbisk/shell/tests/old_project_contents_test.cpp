@@ -11,8 +11,6 @@
 #include "orbisk/appengine/simulation/simulation_controller.h"
 #include "orbisk/appengine/simulation/simulator_actions.h"
 #include "orbisk/shell/lumek_app.h"
-#include "orbisk/widgets/plan/states/lumek_state_events.h"
-#include "orbisk/widgets/plan/states/lumek_state_machine.h"
 
 #include "lx_engine/playback/playback_api.h"
 #include "lx_engine/playback/playfix_element.h"
@@ -55,15 +53,8 @@ protected:
 
     void simulate(bool on)
     {
-        if (!app.project())
-            return;
-        LumekStateMachine *machine = app.engine()->stateMachine();
-        if (on)
-            machine->postEvent(new ActivateProjectSimulationEvent);
-        else
-            machine->postEvent(new DeactivateProjectSimulationEvent);
-        flushQueuedCalls(machine);
-        QCoreApplication::processEvents();
+        if (app.project())
+            ShellTest::simulateProject(app.engine()->stateMachine(), on);
     }
 
     // The saved project file with one array file renamed inside, repacked

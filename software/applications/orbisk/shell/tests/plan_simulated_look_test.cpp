@@ -126,16 +126,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    void simulate(bool on)
-    {
-        LumekStateMachine *machine = engine()->stateMachine();
-        if (on)
-            machine->postEvent(new ActivateProjectSimulationEvent);
-        else
-            machine->postEvent(new DeactivateProjectSimulationEvent);
-        flushQueuedCalls(machine);
-        QCoreApplication::processEvents();
-    }
+    void simulate(bool on) { ShellTest::simulateProject(engine()->stateMachine(), on); }
 
     ObjectId addModel(qint32 modelClass, const QVector<FixtureModelElement> &elements, const QString &name)
     {

@@ -2,6 +2,9 @@
 
 // Small helpers of the tests that play a project and read what it shows.
 
+#include "orbisk/widgets/plan/states/lumek_state_events.h"
+#include "orbisk/widgets/plan/states/lumek_state_machine.h"
+
 #include "lx_objects/fixture_model.h"
 #include "lx_objects/programming/lkel.h"
 
@@ -27,6 +30,18 @@ inline bool within(const std::function<bool()> &test, int ms = 3000)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return test();
+}
+
+// Starts or stops the project simulation as its toggle does, and lets the
+// state machine take the change.
+inline void simulateProject(LumekStateMachine *machine, bool on)
+{
+    if (on)
+        machine->postEvent(new ActivateProjectSimulationEvent);
+    else
+        machine->postEvent(new DeactivateProjectSimulationEvent);
+    flushQueuedCalls(machine);
+    QCoreApplication::processEvents();
 }
 
 // A look's level of one function of one fixture element, at once.
