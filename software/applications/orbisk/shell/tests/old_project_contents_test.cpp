@@ -1,5 +1,6 @@
-// What a project of an older folder layout still plays once opened: its
-// static scenes under their old array file name.
+// What a project of an older version or folder layout still holds once
+// opened: its static scenes under their old array file name, the video
+// output of its controllers.
 #include "old_project_support.h"
 #include "shell_test_support.h"
 #include "simulation_test_support.h"
@@ -16,9 +17,13 @@
 #include "lx_engine/playback/playfix_element.h"
 #include "lx_gui/operations/fixture_creation.h"
 #include "lx_objects/fixture.h"
+#include "lx_objects/controller.h"
 #include "lx_objects/fixture_model.h"
+#include "lx_objects/project_properties.h"
 #include "lx_objects/programming/look.h"
 #include "lx_objects/static_scene.h"
+#include "lx_objects/universe.h"
+#include "lx_gui/models/universe_model.h"
 
 #include "tarnix_core/archive/database.h"
 #include "tarnix_core/archive/edit_transaction.h"
@@ -40,6 +45,26 @@ using namespace OldFiles;
 namespace {
 
 constexpr quint32 Intensity = 0;
+
+// A controller of kind 4 or 5 (video outputs) as the stream between 192 and
+// 299 holds it; the flag marks its layout as in use.
+QByteArray videoControllerBody(quint16 version, quint8 kind, bool layoutInUse)
+{
+    Bytes w;
+    w.u8(kind).u32(512).u32(0xFFFFFFFF).u16(1).s(QStringLiteral("Lobby screen"));
+    w.tag(8).u32(0);
+    w.u32(2).u32(9600).u8(8).u8(1).u8(0).u32(0xFFFFFFFF);
+    for (int port = 0; port < 8; ++port)
+        w.u8(2).u8(0).u8(50);
+    w.u8(1).u32(0).u32(0).b(true);
+    w.b(layoutInUse).i32(0).i32(0).u16(1).u8(0);
+    w.u8(0).u16(0xFFFF).u8(100).u32(0xFFFFFFFF);
+    w.b(false);
+    if (version >= 257)
+        w.b(false);
+    w.b(false).b(false);
+    return w.bytes();
+}
 
 class OldProjectContents : public ::testing::Test
 {
@@ -143,4 +168,61 @@ TEST_F(OldProjectContents, StaticScenesUnderTheirOldFileNamePlay)
         PlaybackAPI::feedbackState(element, Intensity, shown);
         return shown.value >> 16 == 50;
     })) << "the dimmer plays at " << (shown.value >> 16) << "%";
+}
+
+TEST_F(OldProjectContents, VideoControllersBefore272GetTheirVideoUniverse)
+{
+    struct Case
+    {
+        quint16 version;
+        quint8 kind;
+        bool layoutInUse;
+        bool dvi; // a video universe numbered 1 after the open
+    };
+    const Case cases[] = {
+        {271, 5, true, true},
+        {271, 5, false, false},
+        {271, 4, true, false},
+        {272, 5, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.version * 100 + c.kind * 10 + c.layoutInUse);
+        OldProject old;
+        old.files[QStringLiteral("misc.wrel")] =
+            arrayFile(c.version, {{0, ProjectProperties::TYPE_CODE, propertiesBody(c.version, OldProperties())}});
+        old.files[QStringLiteral("controller.wrel")] =
+            arrayFile(c.version, {{0, Controller::TYPE_CODE, videoControllerBody(c.version, c.kind, c.layoutInUse)}});
+        const QString path = folder.path() + QStringLiteral("/video.kmproj");
+        writeFile(path, old.pack(folder.path()));
+        {
+            ModalScript script(2000);
+            script.click(QStringLiteral("Ignore"));
+            ASSERT_TRUE(app.openProjectFile(path));
+        }
+        const uint32_t db = uint32_t(app.project()->dbId());
+        const auto controller = Archive::getObject<Controller>(0, db);
+        ASSERT_TRUE(controller);
+        EXPECT_EQ(controller->userObjectId().name(), "Lobby screen");
+        int video = 0;
+        for (auto it = Archive::objects<Universe>(db); it.next();) {
+            EXPECT_EQ((*it)->controllerId(), 0u);
+            if ((*it)->key().kind == UniverseKey::Dvi) {
+                ++video;
+                EXPECT_EQ((*it)->key().number, 1u);
+            }
+        }
+        EXPECT_EQ(video, c.dvi ? 1 : 0);
+        // The outputs list shows it under its controller.
+        const UniverseModel *model = app.engine()->universeModel();
+        int shown = 0;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row, 0);
+            if (model->data(index, UniverseModel::KindRole).value<OutputDriverType>() == UniverseKey::Dvi) {
+                ++shown;
+                EXPECT_EQ(model->data(index, UniverseModel::ControllerRole).toUInt(), 0u);
+            }
+        }
+        EXPECT_EQ(shown, video);
+        ShellTest::closeProjectUnsaved();
+    }
 }
