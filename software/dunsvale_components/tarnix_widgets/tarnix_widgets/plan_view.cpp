@@ -215,6 +215,10 @@ void PlanView::zoomToFit()
                                                                           : a.width() / r.width();
     if (m_controller) {
         m_controller->setZoom(scale * 100);
+        // Scroll bars that the new zoom brings or removes come in a queued
+        // call; the viewport they resize keeps its top left, which would
+        // push the canvas off centre after the centring below.
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
         m_controller->setCenter(r.center());
     } else {
         centerOn(r.center());

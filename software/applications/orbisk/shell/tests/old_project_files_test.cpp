@@ -1,9 +1,7 @@
 // Project files as earlier versions of the program wrote them, and damaged
 // ones, opened through the program's own Open: what the user then has, what
 // a save makes of it, and what stays untouched when the open fails.
-//
-// The files are built byte by byte from the old layouts here, packed by the
-// system's tar, never by the program's own writers.
+#include "old_project_support.h"
 #include "shell_test_support.h"
 #include "unanswered_modals.h"
 
@@ -48,144 +46,9 @@
 using AppTestSupport::ModalScript;
 using TestSupport::readFile;
 using TestSupport::writeFile;
+using namespace OldFiles;
 
 namespace {
-
-// Typed values as the binary stream lays them out: big-endian, no markers.
-class Bytes
-{
-public:
-    Bytes() : m_out(&m_bytes, QIODevice::WriteOnly) { m_out.setVersion(16); }
-    Bytes &tag(int code) { m_out << qint16(code); return *this; }
-    Bytes &u8(quint8 v) { m_out << v; return *this; }
-    Bytes &b(bool v) { m_out << quint8(v ? 1 : 0); return *this; }
-    Bytes &u16(quint16 v) { m_out << v; return *this; }
-    Bytes &i16(qint16 v) { m_out << v; return *this; }
-    Bytes &u32(quint32 v) { m_out << v; return *this; }
-    Bytes &i32(qint32 v) { m_out << v; return *this; }
-    Bytes &s(const QString &v) { m_out << v; return *this; }
-    Bytes &size(int w, int h) { return i32(w).i32(h); }
-    Bytes &raw(const QByteArray &v) { m_out.writeRawData(v.constData(), v.size()); return *this; }
-    Bytes &date(const QDate &v) { m_out << qint64(v.toJulianDay()); return *this; }
-    Bytes &time(const QTime &v) { m_out << quint32(v.msecsSinceStartOfDay()); return *this; }
-    const QByteArray &bytes() const { return m_bytes; }
-
-private:
-    QByteArray m_bytes;
-    QDataStream m_out;
-};
-
-struct Slot
-{
-    quint32 id;
-    quint16 typeCode;
-    QByteArray body;
-};
-
-// One array file: the stream header, then the array body of its slots.
-QByteArray arrayFile(quint16 version, const std::vector<Slot> &records)
-{
-    Bytes file;
-    file.raw(QByteArray::fromHex("5C5CFF335C5C33FF")).u16(version).u32(0xFFFFFFFF);
-    file.tag(51).u32(quint32(records.size()));
-    for (const Slot &slot : records)
-        file.tag(52).u32(slot.id).u32(1).u32(0).tag(slot.typeCode).raw(slot.body);
-    return file.bytes();
-}
-
-// The database's information file: the creator block of the program that
-// wrote it, the database's uuid and its save id.
-QByteArray infoFile(const QUuid &uuid, const QByteArray &applicationVersion)
-{
-    QByteArray creator;
-    {
-        QDataStream out(&creator, QIODevice::WriteOnly);
-        out << qint32(2) << applicationVersion << QStringLiteral("1a2b3c4") << QStringLiteral("May 12 2019");
-    }
-    QByteArray info;
-    QDataStream out(&info, QIODevice::WriteOnly);
-    out << creator << uuid << QUuid();
-    return info;
-}
-
-QByteArray fileHeader(const QUuid &uuid, quint16 version = 4)
-{
-    Bytes header;
-    header.raw("Wrel").u16(version).raw(uuid.toRfc4122());
-    if (version >= 1)
-        header.u8(0);
-    if (version >= 2)
-        header.i32(3);
-    if (version >= 3)
-        header.u8(2);
-    if (version >= 4)
-        header.u8(1);
-    return header.bytes();
-}
-
-// The plan canvas that the project properties and every layout hold.
-void canvasRecord(Bytes &w, quint16 version, const QSize &size, quint32 gridSpacing)
-{
-    w.tag(169).size(size.width(), size.height()).u32(0xFFFFFFFF);
-    if (version < 62)
-        w.u32(0xFFFFFFFF).u8(0);
-    else if (version < 303)
-        w.raw(QUuid().toRfc4122()).s(QString()).u8(0);
-    else
-        w.tag(6).u32(0);
-    w.b(true).u32(0xFFA0A0A4).u32(gridSpacing).u32(4);
-}
-
-// The project properties record in the layout of the given stream version.
-struct OldProperties
-{
-    QString name = QStringLiteral("Harbour walk");
-    QString notes = QStringLiteral("Quay lights\nand the bridge");
-    quint32 resourceFlags = 0x06;
-    quint32 primaryController = 7;
-    quint16 lengthUnit = 3;
-    QSize canvas{400, 300};
-    quint32 gridSpacing = 25;
-};
-
-QByteArray propertiesBody(quint16 version, const OldProperties &p)
-{
-    Bytes w;
-    w.s(QStringLiteral("harbour.kmproj")).s(p.name).s(QStringLiteral("A. Lamp")).s(p.notes);
-    if (version >= 80)
-        w.u32(p.resourceFlags);
-    if (version >= 120)
-        w.u32(0);
-    auto location = [&] {
-        w.u8(0).u8(53).u8(20).u8(0).u8(1).u8(6).u8(15).u8(0).i16(0).s(QStringLiteral("Europe/Dublin"));
-        w.u8(3).u8(0).u8(0).u8(0).u16(60).u8(10).u8(0).u8(0).u8(0).u16(120).b(false);
-    };
-    if (version >= 406) {
-        w.tag(378);
-        location();
-        w.tag(523).b(false).s(QStringLiteral("dd/MM/yyyy"));
-    } else {
-        location();
-    }
-    w.u32(p.primaryController).u32(0);
-    if (version >= 190)
-        w.b(false);
-    if (version >= 22)
-        w.i32(0);
-    w.s(QStringLiteral("%X")).s(QStringLiteral("%x")).u32(0xFFFF0000).u32(0xFF0000FF);
-    if (version >= 300)
-        w.u16(p.lengthUnit);
-    if (version >= 100)
-        w.u16(0);
-    if (version >= 271)
-        w.s(QString()).s(QString());
-    if (version >= 261)
-        w.s(QString());
-    if (version >= 259)
-        w.s(QString());
-    canvasRecord(w, version, p.canvas, p.gridSpacing);
-    return w.bytes();
-}
 
 QByteArray featuresBody(const std::map<int, int> &states)
 {
@@ -200,35 +63,6 @@ QByteArray resourceKeysBody()
 {
     return Bytes().u32(0).tag(8).u32(1).u32(5).s(QStringLiteral("plan.png")).bytes();
 }
-
-// A working folder's contents, packed behind a header into a project file.
-struct OldProject
-{
-    QUuid uuid = QUuid::createUuid();
-    quint16 headerVersion = 4;
-    QByteArray applicationVersion = QByteArray::fromHex("02040000");
-    std::map<QString, QByteArray> files; // below "archive.wrel"
-    bool withInfo = true;
-
-    QByteArray pack(const QString &scratch) const
-    {
-        const QString stage = scratch + QStringLiteral("/stage");
-        QDir(stage).removeRecursively();
-        const QString database = stage + QStringLiteral("/archive.wrel");
-        EXPECT_TRUE(QDir().mkpath(database));
-        if (withInfo)
-            writeFile(database + QStringLiteral("/.vastel_project"), infoFile(uuid, applicationVersion));
-        for (const auto &file : files)
-            writeFile(database + QLatin1Char('/') + file.first, file.second);
-        const QString body = scratch + QStringLiteral("/body.tgz");
-        QFile::remove(body);
-        const TestSupport::ProcessResult tar = TestSupport::runTool(
-            QStringLiteral("tar"), {QStringLiteral("--format=gnu"), QStringLiteral("-czf"), body, QStringLiteral("-C"),
-                                    stage, QStringLiteral("archive.wrel")});
-        EXPECT_EQ(tar.exitCode, 0) << tar.errors.toStdString();
-        return fileHeader(uuid, headerVersion) + readFile(body);
-    }
-};
 
 class OldProjectFiles : public ::testing::Test
 {

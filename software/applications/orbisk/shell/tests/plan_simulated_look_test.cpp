@@ -60,6 +60,7 @@
 namespace {
 
 using ShellTest::level;
+using ShellTest::modelElement;
 using ShellTest::text;
 using ShellTest::wide;
 using ShellTest::within;
@@ -77,20 +78,6 @@ enum Kind : quint32
     Pan = 8,
 };
 
-
-FixtureModelElement modelElement(quint16 flags, std::initializer_list<quint32> kinds)
-{
-    FixtureModelElement element;
-    element.flags = flags;
-    quint16 channels = 0;
-    for (quint32 kind : kinds) {
-        Parameter p = wide();
-        p.offset = quint16(2 * channels++);
-        element.parameters.insert(kind, p);
-    }
-    element.patchPoints.append(PatchPointData{0, quint16(2 * channels)});
-    return element;
-}
 
 // A shutter as fixture libraries give it: named open below half, a strobe
 // above.
@@ -139,16 +126,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    void simulate(bool on)
-    {
-        LumekStateMachine *machine = engine()->stateMachine();
-        if (on)
-            machine->postEvent(new ActivateProjectSimulationEvent);
-        else
-            machine->postEvent(new DeactivateProjectSimulationEvent);
-        flushQueuedCalls(machine);
-        QCoreApplication::processEvents();
-    }
+    void simulate(bool on) { ShellTest::simulateProject(engine()->stateMachine(), on); }
 
     ObjectId addModel(qint32 modelClass, const QVector<FixtureModelElement> &elements, const QString &name)
     {

@@ -2,6 +2,9 @@
 
 // Small helpers of the tests that play a project and read what it shows.
 
+#include "orbisk/widgets/plan/states/lumek_state_events.h"
+#include "orbisk/widgets/plan/states/lumek_state_machine.h"
+
 #include "lx_objects/fixture_model.h"
 #include "lx_objects/programming/lkel.h"
 
@@ -11,6 +14,7 @@
 
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <thread>
 
@@ -26,6 +30,18 @@ inline bool within(const std::function<bool()> &test, int ms = 3000)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return test();
+}
+
+// Starts or stops the project simulation as its toggle does, and lets the
+// state machine take the change.
+inline void simulateProject(LumekStateMachine *machine, bool on)
+{
+    if (on)
+        machine->postEvent(new ActivateProjectSimulationEvent);
+    else
+        machine->postEvent(new DeactivateProjectSimulationEvent);
+    flushQueuedCalls(machine);
+    QCoreApplication::processEvents();
 }
 
 // A look's level of one function of one fixture element, at once.
@@ -50,6 +66,22 @@ inline Parameter wide(quint16 offset = 0, Parameter::Type type = Parameter::Ltp1
     all.flags = ParamRange::Proportional;
     p.ranges.append(all);
     return p;
+}
+
+// A fixture model element with a 16-bit channel per function, one after
+// the other.
+inline FixtureModelElement modelElement(quint16 flags, std::initializer_list<quint32> kinds)
+{
+    FixtureModelElement element;
+    element.flags = flags;
+    quint16 channels = 0;
+    for (quint32 kind : kinds) {
+        Parameter p = wide();
+        p.offset = quint16(2 * channels++);
+        element.parameters.insert(kind, p);
+    }
+    element.patchPoints.append(PatchPointData{0, quint16(2 * channels)});
+    return element;
 }
 
 inline std::string text(const QColor &c)

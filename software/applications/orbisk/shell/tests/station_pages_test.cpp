@@ -26,6 +26,7 @@
 #include "touch_engine/appengine/app_engine.h"
 
 #include "lx_objects/project_properties.h"
+#include "tarnix_core/io/archive_project.h"
 #include "lx_objects/scene.h"
 #include "lx_objects/space.h"
 #include "lx_objects/station.h"
