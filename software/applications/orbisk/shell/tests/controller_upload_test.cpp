@@ -320,9 +320,22 @@ TEST_F(ControllerUpload, TheCopyReachesBothControllersWholeAndFailuresStayTheirO
     ASSERT_TRUE(nodes->uploadFile(lobby, openCopy(), 1));
     fake.stop();
     ASSERT_TRUE(NetTest::waitUntil([&] { return resultFor(lobby) >= 0; }, 20000));
-    EXPECT_NE(resultFor(lobby), 0);
+    EXPECT_EQ(resultFor(lobby), 2) << "the session is gone";
     EXPECT_EQ(resultFor(atrium), -1) << "the idle controller has no upload to end";
 
     EXPECT_EQ(partsOf(db), show);
     EXPECT_TRUE(app.project()->isModified());
+
+    // What the lobby received, behind the header a project file has, opens
+    // in the program as the show it was sent from.
+    const QString asFile = folder.filePath("received.kmproj");
+    {
+        QFile out(asFile);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(app.controllerCopyHeader().write(out));
+        out.write(fileBytes(folder.filePath("lobby.received")));
+    }
+    ShellTest::closeProjectUnsaved();
+    ASSERT_TRUE(app.openProjectFile(asFile));
+    EXPECT_EQ(partsOf(uint32_t(app.project()->dbId())), show);
 }
