@@ -9,6 +9,9 @@
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/project/vastel_orbisk_project.h"
 #include "orbisk/shell/lumek_app.h"
+#include "orbisk/shell/lumek_gui.h"
+#include "orbisk/property_models/controller_property_model.h"
+#include "orbisk/widgets/properties/controller_property_widget.h"
 
 #include "hardware/controller_network/node_controller.h"
 
@@ -26,8 +29,9 @@
 #include "found_node.h"
 #include "network_test_support.h"
 
-#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -40,22 +44,22 @@ namespace controller_upload {
 
 using Archive::ObjectId;
 
-// What a controller's part of the show is made of: its universes by
-// protocol and number, and the fixture elements patched on them.
+// What a controller's part of the show is made of: its serial, its
+// universes by protocol and number, and the fixture elements patched on them.
 struct ControllerPart
 {
-    QString name;
+    QString serial;
     std::set<std::pair<quint16, quint32>> universes;
     std::set<quint32> patched;
     bool operator==(const ControllerPart &o) const
     {
-        return name == o.name && universes == o.universes && patched == o.patched;
+        return serial == o.serial && universes == o.universes && patched == o.patched;
     }
 };
 
 std::ostream &operator<<(std::ostream &out, const ControllerPart &p)
 {
-    out << p.name.toStdString() << " universes";
+    out << p.serial.toStdString() << " universes";
     for (const auto &[kind, number] : p.universes)
         out << " " << kind << ":" << number;
     out << " patched";
@@ -68,7 +72,7 @@ std::map<ObjectId, ControllerPart> partsOf(uint32_t db)
 {
     std::map<ObjectId, ControllerPart> parts;
     for (Archive::ObjectIterator<Controller> it(Archive::objects<Controller>(db)); it.next();)
-        parts[it.current()->objectId()].name = it.current()->nameFor(0);
+        parts[it.current()->objectId()].serial = it.current()->nameFor(0);
     for (Archive::ObjectIterator<Universe> it(Archive::objects<Universe>(db)); it.next();) {
         const Universe &u = *it.current();
         if (u.key().kind == UniverseKey::Dali)
@@ -112,10 +116,10 @@ protected:
         auto lobby = Archive::editObject<Controller>(0, db);
         ASSERT_TRUE(lobby.isValid());
         lobby->setKind(7);
-        lobby->setNameFor(0, QStringLiteral("Lobby"));
+        lobby->setNameFor(0, QStringLiteral("C0FFEE"));
         auto *atrium = new Controller;
         atrium->setKind(7);
-        atrium->setNameFor(0, QStringLiteral("Atrium"));
+        atrium->setNameFor(0, QStringLiteral("C0FFEF"));
         Archive::ObjectPtr<Archive::ObjectBase> handle(static_cast<Archive::ObjectBase *>(atrium), 0, 0);
         ObjectId atriumId = 1;
         Archive::addObject(Controller::ARRAY_ID, atriumId, handle, db);
@@ -294,6 +298,25 @@ TEST_F(ControllerUpload, TheCopyReachesBothControllersWholeAndFailuresStayTheirO
     EXPECT_EQ(fileBytes(folder.filePath("lobby.received")), copyBytes);
     EXPECT_EQ(fileBytes(folder.filePath("atrium.received")), copyBytes);
     EXPECT_TRUE(fake.waitForEvent("upload_gap", 0).isEmpty());
+
+    // What the designer sees of it: the project's controller page and the
+    // main menu's upload entries.
+    {
+        ControllerPropertyWidget page(app.engine()->controllerPropertyModel());
+        page.resize(360, 640);
+        page.show();
+        ASSERT_TRUE(NetTest::waitUntil(
+            [&] { return app.engine()->controllerPropertyModel()->value(ControllerPropertyModel::Online).toBool(); },
+            10000));
+        QCoreApplication::processEvents();
+        const QDir out(QStringLiteral(TIRNEL_TEST_OUTPUT_DIR));
+        EXPECT_TRUE(page.grab().save(out.filePath(QStringLiteral("controller_upload_page.png"))));
+        QMenu *menu = app.engine()->gui()->mainMenu();
+        menu->popup(QPoint(0, 0));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(menu->grab().save(out.filePath(QStringLiteral("controller_upload_menu.png"))));
+        menu->hide();
+    }
 
     // The atrium stops acknowledging and the designer cancels it; the lobby
     // goes on to the end.
