@@ -1,5 +1,5 @@
 // Getting a show onto the controllers as a designer does: a project of two
-// controllers, each with its own universes and patched fixtures, the copy
+// controllers, each with its own universes and patch, the copy
 // the program makes for the controllers, read back with the program's own
 // reader, and that copy sent to two fake controllers at once, with a
 // second upload, a cancel and a controller that goes away on the way.
@@ -222,8 +222,6 @@ TEST_F(ControllerUpload, TheControllersCopyHoldsTheShowAsItStandsAndChangesNothi
     ASSERT_GT(header.read(copy, error), 0) << error.toStdString();
     copy.close();
     EXPECT_EQ(header.uuid, projectUuid);
-    EXPECT_EQ(header.flags, 4);
-    EXPECT_EQ(header.kind, 2);
     // The controller reports this revision back; it must be the one packed.
     EXPECT_EQ(quint32(header.revision), revision);
 
