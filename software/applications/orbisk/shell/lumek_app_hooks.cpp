@@ -293,7 +293,6 @@ void LumekApp::saveProjectForController()
     Os::removeAbandonedTempFiles(path);
     TimelineBuilder::waitUntilIdle(nullptr);
 
-    const ProjectFileHeader header = controllerCopyHeader();
     SaveOptions options;
     options.controller = 0;
     options.secondNumber = -1;
@@ -301,9 +300,13 @@ void LumekApp::saveProjectForController()
     ProgressHandler silent(nullptr, nullptr, nullptr);
     LastMessageHandler last;
     int64_t total = 0;
-    const bool written =
-        current->prepareSave(projectPath(), [&last](const QString &text) { last.message(text); }) &&
-        current->writeControllerPackage(options, file, &header, total, &silent);
+    bool written = current->prepareSave(projectPath(), [&last](const QString &text) { last.message(text); });
+    if (written) {
+        // Only now does the provenance hold the revision that is packed; the
+        // controller reports the header's back, so the two must agree.
+        const ProjectFileHeader header = controllerCopyHeader();
+        written = current->writeControllerPackage(options, file, &header, total, &silent);
+    }
     if (!written) {
         file.discard();
         failed(last.isEmpty() ? file.errorString() : static_cast<const QString &>(last));
