@@ -21,10 +21,12 @@
 #include "lx_objects/universe.h"
 
 #include "tarnix_core/archive/typed_access.h"
+#include "tarnix_core/tarnix_app/tests/app_test_support.h"
 
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QUndoGroup>
 
 #include <gtest/gtest.h>
@@ -185,5 +187,17 @@ TEST_F(KinetCommissioning, FoundSuppliesAreAddedReaddressedAndDeletedWithUndo)
     undo();
     EXPECT_EQ(projectSupplies(), (std::map<quint32, std::set<int>>{{FakeKinet::SECOND, allPorts}}));
     EXPECT_FALSE(selectable(FakeKinet::SECOND));
+
+    // The table outlives the project: closed, the supply is free; opened
+    // again, the project's supply is taken once more.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(AppTestSupport::saveCloseAndReopen(app, folder.filePath(QStringLiteral("supplies.kmproj"))));
+    QCoreApplication::processEvents();
+    db = Archive::currentDatabaseId();
+    ASSERT_EQ(projectSupplies(), (std::map<quint32, std::set<int>>{{FakeKinet::SECOND, allPorts}}));
+    ASSERT_EQ(table->rowCount(), 2);
+    EXPECT_FALSE(selectable(FakeKinet::SECOND)) << "the reopened project uses it";
+    EXPECT_TRUE(selectable(FakeKinet::FIRST));
     fake.finish();
 }
