@@ -11,6 +11,7 @@
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/commands/discovered_fixtures_command.h"
+#include "orbisk/commands/fixture_patch_commands.h"
 #include "orbisk/commands/operations/rdm_discovery_model.h"
 #include "orbisk/commands/universe_commands.h"
 #include "orbisk/fixture_library/fixture_library.h"
@@ -28,6 +29,7 @@
 #include "lx_objects/fixture_model.h"
 #include "lx_objects/universe.h"
 
+#include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/typed_access.h"
 
 #include <QHeaderView>
@@ -77,6 +79,7 @@ protected:
             wash.elements.append(element);
         }
         engine()->fixtureLibrary()->addModel(wash, FixtureLibrary::UserSource, QString());
+        washModel = wash;
         washKey = engine()->fixtureLibrary()->findRdmSpec(RdmKey{WashManufacturer, WashModel, WashPersonality}).key;
         ASSERT_TRUE(washKey.isValid());
 
@@ -165,6 +168,7 @@ protected:
     UniverseKey dmx;
     ObjectId universe = Archive::INVALID_OBJECT;
     FixtureModelKey washKey;
+    FixtureModel washModel;
     NetTest::FakeNode fake;
     std::unique_ptr<RdmController> rdm;
 };
@@ -310,4 +314,68 @@ TEST_F(RdmCommissioning, ACancelledSearchSendsItsStopAndKeepsWhatItFound)
     EXPECT_EQ(rdmSent(0)[1].toHex(), QByteArray("93817f5d00000014002b0000" "00" "0001" "00000007" "00"));
     EXPECT_EQ(rdm->model()->rowCount(), 2) << "what was found stays listed";
     EXPECT_TRUE(patchOfUniverse().empty()) << "nothing reaches the project";
+}
+
+TEST_F(RdmCommissioning, DiscardedPatchGivesWayAndUndoPutsItBack)
+{
+    NETTEST_IN_NAMESPACE();
+    // Two washes the project already patches at 1 and 13 without placing
+    // them on the plan; the line holds two washes at 1 and 13 too.
+    {
+        Archive::EditTransaction edit(db);
+        Archive::ObjectPtr<Archive::ObjectBase> handle(washModel.clone(), 0, 0);
+        ObjectId id = Archive::INVALID_OBJECT;
+        Archive::addObject(34, id, handle, db);
+        UsageTracker::addFixtureModel(*Archive::getLatestObject<FixtureModel>(id, db), db);
+        edit.commit();
+        QCoreApplication::processEvents();
+    }
+    auto drawn = std::make_unique<CreateAndPatchFixturesCommand>(washKey, 2, quint32(universe), 0,
+                                                                 PatchRecordContainer(), engine(), nullptr);
+    CreateAndPatchFixturesCommand *made = drawn.get();
+    ASSERT_TRUE(push(std::move(drawn)));
+    const std::vector<quint32> old = made->createdFixtures();
+    ASSERT_EQ(old.size(), 2u);
+    const std::map<int, quint32> before{{0, old[0]}, {12, old[1]}};
+    ASSERT_EQ(patchOfUniverse(), before);
+
+    connect(QJsonArray{responder(1, 1), responder(2, 13)});
+    ASSERT_FALSE(HasFatalFailure());
+    Rdm::DiscoveryModel devices;
+    devices.setDevices(discover());
+    for (auto &device : devices.allDevices())
+        device.fixtureModelKey = washKey;
+    // Kept, the old patch stands in the way; discarded, it is handed to the commit.
+    devices.setExistingPatch(LumekAppEngine::patchCache()->records().patchesOfUniverse(universe), true);
+    EXPECT_TRUE(devices.needsReaddressing(false));
+    const PatchRecordContainer displaced =
+        devices.setExistingPatch(LumekAppEngine::patchCache()->records().patchesOfUniverse(universe), false);
+    EXPECT_FALSE(devices.hasProblems());
+
+    auto command = std::make_unique<CommitDiscoveredFixturesCommand>(engine(), dmx, displaced);
+    for (const auto &device : devices.patchableDevices())
+        command->addDiscoveredFixture(quint32(device.newAddress), quint32(device.footprint), device.fixtureModelKey);
+    CommitDiscoveredFixturesCommand *commit = command.get();
+    auto modelCount = [&] {
+        quint64 n = 0;
+        for (auto it = Archive::objects<FixtureModel>(db); it.next();)
+            ++n;
+        return n;
+    };
+    const quint64 models = modelCount();
+    ASSERT_TRUE(push(std::move(command)));
+    const std::vector<quint32> created = commit->createdFixtures();
+    ASSERT_EQ(created.size(), 2u);
+    const std::map<int, quint32> after{{0, created[0]}, {12, created[1]}};
+    EXPECT_EQ(patchOfUniverse(), after);
+    for (quint32 id : old)
+        EXPECT_FALSE(Archive::getObject<Fixture>(id, db)) << "left unpatched and unplaced, the old fixture goes";
+    EXPECT_EQ(modelCount(), models) << "the project's own type is reused";
+
+    undo();
+    EXPECT_EQ(patchOfUniverse(), before);
+    for (quint32 id : old)
+        EXPECT_TRUE(Archive::getObject<Fixture>(id, db));
+    redo();
+    EXPECT_EQ(patchOfUniverse(), after);
 }
