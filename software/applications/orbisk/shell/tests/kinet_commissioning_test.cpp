@@ -4,7 +4,7 @@
 // readdressing it, deleting it and undoing each step keep the table and
 // the project's supplies and universes in step.
 
-#include "shell_test_support.h"
+#include "engine_edit_steps.h"
 
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
@@ -37,7 +37,7 @@ namespace kinet_commissioning {
 
 using Supplies = DiscoveredKinetPowerSupplies;
 
-class KinetCommissioning : public ::testing::Test
+class KinetCommissioning : public ::testing::Test, protected ShellTest::EngineEditSteps
 {
 protected:
     void SetUp() override
@@ -47,25 +47,6 @@ protected:
         QCoreApplication::processEvents();
     }
     void TearDown() override { ShellTest::closeProjectUnsaved(); }
-
-    LumekAppEngine *engine() const { return app.engine(); }
-
-    bool push(std::unique_ptr<ArchiveCommand> command)
-    {
-        const bool ok = engine()->undoManager()->push(std::move(command));
-        QCoreApplication::processEvents();
-        return ok;
-    }
-    void undo()
-    {
-        engine()->undoManager()->group()->undo();
-        QCoreApplication::processEvents();
-    }
-    void redo()
-    {
-        engine()->undoManager()->group()->redo();
-        QCoreApplication::processEvents();
-    }
 
     int rowOf(quint32 address) const
     {
@@ -98,7 +79,6 @@ protected:
         return out;
     }
 
-    LumekApp &app = ShellTest::app();
     uint32_t db = 0;
 };
 

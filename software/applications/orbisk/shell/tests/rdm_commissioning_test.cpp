@@ -5,8 +5,8 @@
 // project as patched fixtures, with undo and redo. What the controller was
 // sent is read back byte for byte.
 
+#include "engine_edit_steps.h"
 #include "live_controller_support.h"
-#include "shell_test_support.h"
 
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
@@ -55,7 +55,7 @@ QJsonArray responder(qint64 id, int start, int model = WashModel, int footprint 
     return QJsonArray{WashManufacturer, 0, id, model, WashPersonality, 3, footprint, start, 0};
 }
 
-class RdmCommissioning : public ::testing::Test
+class RdmCommissioning : public ::testing::Test, protected ShellTest::EngineEditSteps
 {
 protected:
     void SetUp() override
@@ -95,25 +95,6 @@ protected:
         ShellTest::closeProjectUnsaved();
     }
 
-    LumekAppEngine *engine() const { return app.engine(); }
-
-    bool push(std::unique_ptr<ArchiveCommand> command)
-    {
-        const bool ok = engine()->undoManager()->push(std::move(command));
-        QCoreApplication::processEvents();
-        return ok;
-    }
-    void undo()
-    {
-        engine()->undoManager()->group()->undo();
-        QCoreApplication::processEvents();
-    }
-    void redo()
-    {
-        engine()->undoManager()->group()->redo();
-        QCoreApplication::processEvents();
-    }
-
     // The fake as the project's controller, with these responders on its universes.
     void connect(const QJsonArray &devices, bool ends = true)
     {
@@ -143,6 +124,18 @@ protected:
         return out;
     }
 
+    // The devices to be patched, committed as the discovery's last step does;
+    // null when the command was refused.
+    CommitDiscoveredFixturesCommand *commit(Rdm::DiscoveryModel &devices, const PatchRecordContainer &displaced)
+    {
+        auto command = std::make_unique<CommitDiscoveredFixturesCommand>(engine(), dmx, displaced);
+        for (const auto &device : devices.patchableDevices())
+            command->addDiscoveredFixture(quint32(device.newAddress), quint32(device.footprint),
+                                          device.fixtureModelKey);
+        CommitDiscoveredFixturesCommand *made = command.get();
+        return push(std::move(command)) ? made : nullptr;
+    }
+
     // The patch of the universe: start address to fixture.
     std::map<int, quint32> patchOfUniverse() const
     {
@@ -162,7 +155,6 @@ protected:
         return starts;
     }
 
-    LumekApp &app = ShellTest::app();
     uint32_t db = 0;
     QUuid uuid;
     UniverseKey dmx;
@@ -255,13 +247,10 @@ TEST_F(RdmCommissioning, ALineIsReaddressedFoundAgainAndCommitted)
     EXPECT_FALSE(settled.hasProblems());
 
     // Committed: one fixture per known device, patched at its address; the unknown one is left out.
-    auto command = std::make_unique<CommitDiscoveredFixturesCommand>(engine(), dmx, displaced);
-    for (const auto &device : devices.patchableDevices())
-        command->addDiscoveredFixture(quint32(device.newAddress), quint32(device.footprint), device.fixtureModelKey);
-    CommitDiscoveredFixturesCommand *commit = command.get();
-    ASSERT_TRUE(push(std::move(command)));
+    CommitDiscoveredFixturesCommand *committed = commit(devices, displaced);
+    ASSERT_NE(committed, nullptr);
     EXPECT_EQ(engine()->undoManager()->group()->undoText(), QStringLiteral("Commit Discovered Fixtures"));
-    const std::vector<quint32> created = commit->createdFixtures();
+    const std::vector<quint32> created = committed->createdFixtures();
     ASSERT_EQ(created.size(), 3u);
     const std::map<int, quint32> patched{{0, created[0]}, {12, created[1]}, {24, created[2]}};
     EXPECT_EQ(patchOfUniverse(), patched);
@@ -352,10 +341,6 @@ TEST_F(RdmCommissioning, DiscardedPatchGivesWayAndUndoPutsItBack)
         devices.setExistingPatch(LumekAppEngine::patchCache()->records().patchesOfUniverse(universe), false);
     EXPECT_FALSE(devices.hasProblems());
 
-    auto command = std::make_unique<CommitDiscoveredFixturesCommand>(engine(), dmx, displaced);
-    for (const auto &device : devices.patchableDevices())
-        command->addDiscoveredFixture(quint32(device.newAddress), quint32(device.footprint), device.fixtureModelKey);
-    CommitDiscoveredFixturesCommand *commit = command.get();
     auto modelCount = [&] {
         quint64 n = 0;
         for (auto it = Archive::objects<FixtureModel>(db); it.next();)
@@ -363,8 +348,9 @@ TEST_F(RdmCommissioning, DiscardedPatchGivesWayAndUndoPutsItBack)
         return n;
     };
     const quint64 models = modelCount();
-    ASSERT_TRUE(push(std::move(command)));
-    const std::vector<quint32> created = commit->createdFixtures();
+    CommitDiscoveredFixturesCommand *committed = commit(devices, displaced);
+    ASSERT_NE(committed, nullptr);
+    const std::vector<quint32> created = committed->createdFixtures();
     ASSERT_EQ(created.size(), 2u);
     const std::map<int, quint32> after{{0, created[0]}, {12, created[1]}};
     EXPECT_EQ(patchOfUniverse(), after);
