@@ -177,6 +177,9 @@ std::vector<std::function<void()>> LumekAppEngine::openSteps(VastelOrbiskProject
             m_patchUsage->refresh();
             noted("UniverseModel::reload", [this] { m_universeModel->reload(); });
             noted("LumekKinetPowerSupplyModel::reload", [this] { m_kinetPowerSupplyModel->reload(); });
+            // Supplies found before the project opened: those it uses are taken.
+            noted("DiscoveredKinetPowerSupplies::refreshUsedFlags",
+                  [this] { m_discoveredKinetPowerSupplies->refreshUsedFlags(); });
         },
         [this, dbId] {
             const std::set<QString> addresses = directConnectAddresses(dbId);

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QTimer>
 
+#include <algorithm>
+
 RdmController::RdmController(NodeController *controller, const RdmNames *names, QObject *parent)
     : QObject(parent), m_controller(controller), m_discoverAction(new QAction(tr("Discover"), this)),
       m_timeoutTimer(new QTimer(this)), m_model(new RdmDeviceModel(names, this, this)),
@@ -101,12 +103,20 @@ void RdmController::setIdentifyDevice(const Rdm::DeviceId &device)
         m_controller->rdmIdentify(m_key, m_universe, device, true);
 }
 
+bool RdmController::isListed(const Rdm::DeviceId &id) const
+{
+    const auto &devices = m_model->devices();
+    return std::any_of(devices.begin(), devices.end(), [&](const Rdm::DeviceInfo &d) { return d.id == id; });
+}
+
 void RdmController::onDeviceFound(const Rdm::DeviceInfo &device)
 {
     // Reports after the stop, or from a discovery on another universe, are not ours.
     if (!m_discovering || !(device.universe == m_universe))
         return;
-    if (device.id.manufacturer != 0xFFFF)
+    // A responder answering twice in one search is still one device: listed
+    // twice it would be readdressed and patched as two.
+    if (device.id.manufacturer != 0xFFFF && !isListed(device.id))
         m_model->addDevice(device);
     const int progress = RdmDeviceModel::progressOf(device.id);
     if (progress != 100) {

@@ -45,6 +45,7 @@ private slots:
 
 private:
     static Rdm::DeviceId noDevice();
+    bool isListed(const Rdm::DeviceId &id) const;
     void endDiscovery();
 
     NodeController *m_controller;

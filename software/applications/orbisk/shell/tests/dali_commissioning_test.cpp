@@ -4,6 +4,7 @@
 // Live Output on, and the level commands read back, one by one, by the fake
 // controller that owns the DALI bus.
 
+#include "engine_edit_steps.h"
 #include "live_controller_support.h"
 #include "shell_test_support.h"
 #include "simulation_test_support.h"
@@ -91,7 +92,7 @@ std::ostream &operator<<(std::ostream &out, const Sent &s)
                << s.value0 << " " << s.value1 << "}";
 }
 
-class DaliCommissioning : public ::testing::Test
+class DaliCommissioning : public ::testing::Test, protected ShellTest::EngineEditSteps
 {
 protected:
     void SetUp() override
@@ -118,25 +119,6 @@ protected:
         }
         QCoreApplication::processEvents();
         liveEditor.reset();
-    }
-
-    LumekAppEngine *engine() const { return app.engine(); }
-
-    bool push(std::unique_ptr<ArchiveCommand> command)
-    {
-        const bool ok = engine()->undoManager()->push(std::move(command));
-        QCoreApplication::processEvents();
-        return ok;
-    }
-    void undo()
-    {
-        engine()->undoManager()->group()->undo();
-        QCoreApplication::processEvents();
-    }
-    void redo()
-    {
-        engine()->undoManager()->group()->redo();
-        QCoreApplication::processEvents();
     }
 
     // A DALI fixture type of one ballast per element: each element's
@@ -423,7 +405,6 @@ protected:
         PlaybackAPI::startScene(scene, 0x7FFFFFFF, PlaybackAPI::currentTime());
     }
 
-    LumekApp &app = ShellTest::app();
     uint32_t db = 0;
     QUuid uuid;
     ObjectId line = Archive::INVALID_OBJECT;

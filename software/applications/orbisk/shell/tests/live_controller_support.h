@@ -50,9 +50,10 @@ inline bool waitForLiveOutput(LiveOutputManager *live)
 
 // The fake started as the project's controller, its login granting the
 // access groups Live Output needs, bound to the open project, and Live
-// Output available.
+// Output available. `extra` adds to the fake's description (its RDM
+// responders, say).
 inline bool connectFakeController(LumekAppEngine *engine, NetTest::FakeNode &fake, const QUuid &project,
-                                  uint32_t db)
+                                  uint32_t db, const QJsonObject &extra = {})
 {
     LiveOutputManager *live = engine->liveOutputManager();
     NodeController *nodes = engine->nodeController();
@@ -64,6 +65,8 @@ inline bool connectFakeController(LumekAppEngine *engine, NetTest::FakeNode &fak
     config["uuid"] = project.toString();
     spec["config"] = config;
     spec["groups"] = 4;
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        spec[it.key()] = it.value();
     if (!fake.startPeer())
         return false;
     fake.command(spec);

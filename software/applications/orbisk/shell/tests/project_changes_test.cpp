@@ -363,7 +363,7 @@ TEST_F(ProjectChanges, OpenAndCloseStepsCallTheMembersInTheirOrder)
         // The patch total is cached by a commit of its own.
         "PatchUsage::refresh", "LumekPlanScene::afterEdit", "StationSimulationManager::flushPending",
         "UniverseModel::reload", "LumekKinetPowerSupplyModel::reload",
-        "NodeController::setDirectNodes", "DirectConnectAddressesModel::setAddresses",
+        "DiscoveredKinetPowerSupplies::refreshUsedFlags", "NodeController::setDirectNodes", "DirectConnectAddressesModel::setAddresses",
         "ProjectSummaryPropertyModel::refreshAll", "AstronomicalEventCalculator::setLocationFromProject",
         "ScheduleTagSetModel::loadProject", "OpeningTimesModel::reload",
         "TagModel::reload", "TagSetSimulationProxyModel::reloadActiveTags",

@@ -80,14 +80,15 @@ QJsonObject rdmSpec(const QJsonArray &devices, bool end = true)
     return spec;
 }
 
-// A device report as the controller sends it, on the universe bytes given.
+// A device report as the controller sends it, on the universe bytes given:
+// model 0x0101, personality 1 of 1, 12 slots at 1, no flags.
 QByteArray report(const QByteArray &universe, uint16_t manufacturer, uint32_t id)
 {
     QByteArray m = QByteArray::fromHex("93817F5D00000025002B0000");
     m.append(char(1));
     m.append(universe);
     const uint8_t rest[] = {uint8_t(manufacturer >> 8), uint8_t(manufacturer), 0, 0, uint8_t(id >> 24), uint8_t(id >> 16),
-                            uint8_t(id >> 8), uint8_t(id), 1, 1, 1, 0, 12, 0, 1, 0, 0};
+                            uint8_t(id >> 8), uint8_t(id), 1, 1, 1, 1, 0, 12, 0, 1, 0, 0};
     m.append(reinterpret_cast<const char *>(rest), sizeof rest);
     return m;
 }
@@ -316,6 +317,10 @@ TEST(RdmController, WatchdogStopsASilentSearch)
     other[5] = char(other[5] ^ 0x7F);
     n.fake.command(NetTest::sendTcp("C0FFEE", report(other, 0x0002, 0x99)));
     EXPECT_TRUE(rdm.isDiscovering());
+    // The listed responder reported again is still one row.
+    n.fake.command(NetTest::sendTcp("C0FFEE", report(universe, 0x4C55, 0x20)));
+    NetTest::spin(200);
+    EXPECT_EQ(rdm.model()->rowCount(), 1);
     ASSERT_TRUE(NetTest::waitUntil([&] { return !rdm.isDiscovering(); }, 8000));
     EXPECT_EQ(rdm.model()->rowCount(), 1);
     EXPECT_EQ(progress.last().at(0).toInt(), 100);

@@ -16,7 +16,8 @@ accounts as password digests and checks logins against them, takes uploads
 into a file while acknowledging them as its description says, sends a project back
 on request, lists its resources and answers every request that waits for a
 result with the code its description gives (0 by default). Its DALI bus
-holds the ballasts of its description and answers every bare forward frame.
+holds the ballasts of its description and answers every bare forward frame;
+its RDM responders take the start addresses and personalities sent to them.
 """
 
 import argparse
@@ -499,6 +500,8 @@ class Fake:
             reply = self.user_database(node, whole)
         elif kind == RDM and len(whole) == 20 and whole[12] == 0 and whole[19] == 1:
             self.rdm_discovery(session, whole[13:19])
+        elif kind == RDM and (len(whole), whole[12]) in ((28, 2), (29, 3), (29, 4)):
+            self.rdm_set(session, whole)
         elif kind == DALI_COMMAND and len(whole) == 21 and whole[14] == 5:
             self.dali_frame(session, whole)
         elif kind in (NETWORK_CONFIG, CLOCK_SET, PROVISION):
@@ -551,6 +554,23 @@ class Fake:
         for d in found:
             body = bytes([1]) + universe + struct.pack(">HHIHBBHHH", *d)
             session.sock.sendall(message(RDM, body))
+
+    def rdm_set(self, session, whole):
+        # Identify (2), start address (3) and personality (4) reach the responder
+        # whose UID they name; the others ignore them, as RDM responders do.
+        manufacturer, sub, device = struct.unpack_from(">HHI", whole, 19)
+        value = whole[27] if whole[12] == 2 else struct.unpack_from(">H", whole, 27)[0]
+        matched = 0
+        for d in session.node.spec.get("rdm", {}).get("devices", []):
+            if (d[0], d[1], d[2]) != (manufacturer, sub, device):
+                continue
+            matched += 1
+            if whole[12] == 3:
+                d[7] = value
+            elif whole[12] == 4:
+                d[4] = value
+        emit(event="rdm_set", serial=session.node.serial, sub_type=whole[12], universe=whole[13:19].hex(),
+             uid="%04x:%04x:%08x" % (manufacturer, sub, device), value=value, matched=matched)
 
     # DALI: bare forward frames go to the node's bus; each gets its report ---------
     def dali_frame(self, session, whole):
