@@ -764,8 +764,13 @@ void SpaceEngine::onStaticScenesChanged(const ArchiveChanges<StaticScene> &chang
             continue;
         }
         auto *playback = dynamic_cast<StaticScenePlayback *>(rt->current.get());
-        if (playback && playback->objectId() == int32_t(change.id))
+        if (playback && playback->objectId() == int32_t(change.id)) {
             playback->takeContent(change.now);
+            // The retired playback was only fading out under the current
+            // one; left in place it would keep the old levels on every fixel
+            // that the new content, or the space, no longer covers.
+            stopAndDelete(rt->previous);
+        }
     }
 }
 
