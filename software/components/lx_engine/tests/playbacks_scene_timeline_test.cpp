@@ -987,3 +987,56 @@ TEST_F(PlaybacksShow, AnEffectRepeatsOnItsCycleTime)
     engine().executeCommand(rate);
     timelinePlayback(id)->stop();
 }
+
+// A timeline's first cue, one second in, sets red with a one-second fade on
+// a colour fixture without a dimmer and on one with a dimmer. Started with
+// the content's own fade, the colour of the first fades in over the cue's
+// fade, while the second fades its intensity up and takes its colour at the
+// start; a start fade of 0 is the first cue's fade, so it lands at once.
+TEST_F(PlaybacksShow, AFirstCueFadesInOnItsOwnTimesUnlessTheStartSetsAFade)
+{
+    const quint16 colourOnly = quint16(fixture(1, false, [](FixtureModel &m) {
+        m.elements[0].parameters.remove(0);
+    })[0]);
+    const quint16 dimmed = quint16(fixture(1)[0]);
+    Look red;
+    for (const quint16 fixel : {colourOnly, dimmed}) {
+        red.appendElement(playbacksLevel(fixel, 0, 255, 100));
+        red.appendElement(playbacksLevel(fixel, 1, 0, 100));
+        red.appendElement(playbacksLevel(fixel, 2, 255, 100));
+        red.appendElement(playbacksLevel(fixel, 3, 255, 100));
+    }
+    const Archive::ObjectId id = timeline({{100, red}, {1000, Look()}});
+    const auto ramp = [](int64_t t) { return int(std::lround(255.0 * double(std::clamp<int64_t>(t - 100, 0, 100)) / 100)); };
+    const auto full = [](int64_t t) { return t >= 100 ? 255 : 0; };
+
+    struct Case
+    {
+        const char *what;
+        int32_t startFade;
+        quint16 fixel;
+        quint32 function;
+        std::function<int(int64_t)> level;
+    } cases[] = {
+        {"own times, colour without dimmer", INT_MAX, colourOnly, 2, ramp},
+        {"own times, dimmer", INT_MAX, dimmed, 0, ramp},
+        {"own times, colour under a dimmer", INT_MAX, dimmed, 2, full},
+        {"start fade 0, colour without dimmer", 0, colourOnly, 2, full},
+        {"start fade 0, dimmer", 0, dimmed, 0, full},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        load();
+        TimelinePlayback *playback = timelinePlayback(id);
+        ASSERT_NE(playback, nullptr);
+        playback->startTimeline(0, c.startFade);
+        for (int64_t t = 0; t <= 300; t += 10) {
+            runTo(t);
+            ASSERT_NE(element(c.fixel)->param(c.function), nullptr);
+            EXPECT_NEAR(int(element(c.fixel)->param(c.function)->output()), c.level(t), 1) << "at " << t;
+        }
+        playback->stop();
+        driver.reset();
+        engine().unload();
+    }
+}
