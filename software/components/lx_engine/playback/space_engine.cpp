@@ -766,10 +766,13 @@ void SpaceEngine::onStaticScenesChanged(const ArchiveChanges<StaticScene> &chang
         auto *playback = dynamic_cast<StaticScenePlayback *>(rt->current.get());
         if (playback && playback->objectId() == int32_t(change.id)) {
             playback->takeContent(change.now);
-            // The retired playback was only fading out under the current
-            // one; left in place it would keep the old levels on every fixel
-            // that the new content, or the space, no longer covers.
-            stopAndDelete(rt->previous);
+            // A retired playback of the same scene (it was started again)
+            // only fades out under the current one; left in place it would
+            // keep the old levels on every fixel that the new content, or
+            // the space, no longer covers. Another scene's fade-out runs on.
+            auto *retired = dynamic_cast<StaticScenePlayback *>(rt->previous.get());
+            if (retired && retired->objectId() == int32_t(change.id))
+                stopAndDelete(rt->previous);
         }
     }
 }
