@@ -764,8 +764,16 @@ void SpaceEngine::onStaticScenesChanged(const ArchiveChanges<StaticScene> &chang
             continue;
         }
         auto *playback = dynamic_cast<StaticScenePlayback *>(rt->current.get());
-        if (playback && playback->objectId() == int32_t(change.id))
+        if (playback && playback->objectId() == int32_t(change.id)) {
             playback->takeContent(change.now);
+            // A retired playback of the same scene (it was started again)
+            // only fades out under the current one; left in place it would
+            // keep the old levels on every fixel that the new content, or
+            // the space, no longer covers. Another scene's fade-out runs on.
+            auto *retired = dynamic_cast<StaticScenePlayback *>(rt->previous.get());
+            if (retired && retired->objectId() == int32_t(change.id))
+                stopAndDelete(rt->previous);
+        }
     }
 }
 

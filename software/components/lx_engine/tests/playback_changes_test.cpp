@@ -204,30 +204,7 @@ private:
     Record m_record;
 };
 
-// The change handlers of the application: every array the engine follows,
-// the project properties and the text-slot table, as the commit delivers.
-class ChangesFeed
-{
-public:
-    ChangesFeed(PlaybackEngine &engine, uint32_t db)
-    {
-        for (Archive::ArrayId array : {0u, 2u, 3u, 4u, 5u, 6u, 8u, 9u, 14u, 15u, 19u, 23u, 30u, 31u, 32u, 33u, 36u,
-                                       37u, 38u, 43u, 45u, 46u, 47u, 48u, 52u, 53u}) {
-            auto transponder = std::make_unique<Archive::ArrayTransponder>(array, db);
-            transponder->callback = [&engine](const Archive::ArrayChangeSignal &s) { engine.onArrayChanged(s); };
-            m_arrays.push_back(std::move(transponder));
-        }
-        for (Archive::ObjectId object : {ProjectProperties::OBJECT_ID, TextSlotValues::OBJECT_ID}) {
-            auto transponder = std::make_unique<Archive::ObjectTransponder>(0, object, db);
-            transponder->callback = [&engine](const Archive::ObjectChangeSignal &s) { engine.onObjectChanged(s); };
-            m_objects.push_back(std::move(transponder));
-        }
-    }
-
-private:
-    std::vector<std::unique_ptr<Archive::ArrayTransponder>> m_arrays;
-    std::vector<std::unique_ptr<Archive::ObjectTransponder>> m_objects;
-};
+using PlaybackTest::ChangesFeed;
 
 class PlaybackChanges : public Project
 {

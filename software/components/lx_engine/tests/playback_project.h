@@ -11,21 +11,54 @@
 #include "lx_objects/controller.h"
 #include "lx_objects/fixture.h"
 #include "lx_objects/fixture_element.h"
+#include "lx_objects/fixture_instance.h"
 #include "lx_objects/fixture_model.h"
 #include "lx_objects/group.h"
 #include "lx_objects/pixel_matrix.h"
+#include "lx_objects/project_properties.h"
 #include "lx_objects/programming/built_in_curve_sets.h"
 #include "lx_objects/programming/cuelist.h"
+#include "lx_objects/programming/programming_state.h"
 #include "lx_objects/programming/timeline.h"
+#include "lx_objects/scene.h"
+#include "lx_objects/space.h"
 #include "lx_objects/static_scene.h"
 #include "lx_objects/universe.h"
 
 #include "lx_objects/tests/model_fixture.h"
 
+#include "tarnix_core/archive/transponders.h"
+
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace PlaybackTest {
+
+// The change handlers of the application: every array the engine follows,
+// the project properties and the text-slot table, as the commit delivers.
+class ChangesFeed
+{
+public:
+    ChangesFeed(PlaybackEngine &engine, uint32_t db)
+    {
+        for (Archive::ArrayId array : {0u, 2u, 3u, 4u, 5u, 6u, 8u, 9u, 14u, 15u, 19u, 23u, 30u, 31u, 32u, 33u, 36u,
+                                       37u, 38u, 43u, 45u, 46u, 47u, 48u, 52u, 53u}) {
+            auto transponder = std::make_unique<Archive::ArrayTransponder>(array, db);
+            transponder->callback = [&engine](const Archive::ArrayChangeSignal &s) { engine.onArrayChanged(s); };
+            m_arrays.push_back(std::move(transponder));
+        }
+        for (Archive::ObjectId object : {ProjectProperties::OBJECT_ID, TextSlotValues::OBJECT_ID}) {
+            auto transponder = std::make_unique<Archive::ObjectTransponder>(0, object, db);
+            transponder->callback = [&engine](const Archive::ObjectChangeSignal &s) { engine.onObjectChanged(s); };
+            m_objects.push_back(std::move(transponder));
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<Archive::ArrayTransponder>> m_arrays;
+    std::vector<std::unique_ptr<Archive::ObjectTransponder>> m_objects;
+};
 
 class Project : public ModelFixture::Database
 {
@@ -137,6 +170,33 @@ protected:
     }
 
     Archive::ObjectId addCuelist(Archive::ObjectId id) { return add(Cuelist::ARRAY_ID, new Cuelist, id); }
+
+    void addSpace(Archive::ObjectId id, quint32 number, quint8 type, quint32 parent)
+    {
+        auto *space = new Space;
+        space->id = UserObjectId(number, QStringLiteral("Space %1").arg(number));
+        space->type = type;
+        space->location.spaceId = parent;
+        add(Space::ARRAY_ID, space, id);
+    }
+
+    void addScene(Archive::ObjectId id, quint32 number, quint8 kind, quint32 space, quint32 content)
+    {
+        auto *scene = new Scene;
+        scene->id = UserObjectId(number, QStringLiteral("Scene %1").arg(number));
+        scene->type = kind;
+        scene->location.spaceId = space;
+        scene->contentId = content;
+        add(Scene::ARRAY_ID, scene, id);
+    }
+
+    void addInstance(Archive::ObjectId id, Archive::ObjectId fixture, quint32 space)
+    {
+        auto *instance = new FixtureInstance;
+        instance->fixture = fixture;
+        instance->location.spaceId = space;
+        add(FixtureInstance::ARRAY_ID, instance, id);
+    }
 };
 
 // A project with the default curves, paths and effect tables, played by the

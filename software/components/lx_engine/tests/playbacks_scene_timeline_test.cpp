@@ -987,3 +987,124 @@ TEST_F(PlaybacksShow, AnEffectRepeatsOnItsCycleTime)
     engine().executeCommand(rate);
     timelinePlayback(id)->stop();
 }
+
+// A timeline's first cue, one second in, sets red with a one-second fade on
+// a colour fixture without a dimmer and on one with a dimmer. Started with
+// the content's own fade, the colour of the first fades in over the cue's
+// fade, while the second fades its intensity up and takes its colour at the
+// start; a start fade of 0 is the first cue's fade, so it lands at once.
+TEST_F(PlaybacksShow, AFirstCueFadesInOnItsOwnTimesUnlessTheStartSetsAFade)
+{
+    const quint16 colourOnly = quint16(fixture(1, false, [](FixtureModel &m) {
+        m.elements[0].parameters.remove(0);
+    })[0]);
+    const quint16 dimmed = quint16(fixture(1)[0]);
+    Look red;
+    for (const quint16 fixel : {colourOnly, dimmed}) {
+        red.appendElement(playbacksLevel(fixel, 0, 255, 100));
+        red.appendElement(playbacksLevel(fixel, 1, 0, 100));
+        red.appendElement(playbacksLevel(fixel, 2, 255, 100));
+        red.appendElement(playbacksLevel(fixel, 3, 255, 100));
+    }
+    const Archive::ObjectId id = timeline({{100, red}, {1000, Look()}});
+    const auto ramp = [](int64_t t) { return int(std::lround(255.0 * double(std::clamp<int64_t>(t - 100, 0, 100)) / 100)); };
+    const auto full = [](int64_t t) { return t >= 100 ? 255 : 0; };
+
+    struct Case
+    {
+        const char *what;
+        int32_t startFade;
+        quint16 fixel;
+        quint32 function;
+        std::function<int(int64_t)> level;
+    } cases[] = {
+        {"own times, colour without dimmer", INT_MAX, colourOnly, 2, ramp},
+        {"own times, dimmer", INT_MAX, dimmed, 0, ramp},
+        {"own times, colour under a dimmer", INT_MAX, dimmed, 2, full},
+        {"start fade 0, colour without dimmer", 0, colourOnly, 2, full},
+        {"start fade 0, dimmer", 0, dimmed, 0, full},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        load();
+        TimelinePlayback *playback = timelinePlayback(id);
+        ASSERT_NE(playback, nullptr);
+        playback->startTimeline(0, c.startFade);
+        for (int64_t t = 0; t <= 300; t += 10) {
+            runTo(t);
+            ASSERT_NE(element(c.fixel)->param(c.function), nullptr);
+            EXPECT_NEAR(int(element(c.fixel)->param(c.function)->output()), c.level(t), 1) << "at " << t;
+        }
+        playback->stop();
+        driver.reset();
+        engine().unload();
+    }
+}
+
+// A space's static scene activated twice, so that the first playback still
+// lies under the second. A commit that moves a fixture to another space and
+// takes it from the look lets it go at once; one that only takes a fixture
+// from the look fades it to its default with the look's fade; the fixture
+// the look keeps holds its level throughout.
+TEST_F(PlaybacksShow, ANewLookReachesEveryFixtureOfAReactivatedScene)
+{
+    addSpace(0, 1, Space::Dependent, 0xFFFFFFFF);
+    addSpace(1, 2, Space::Dependent, 0xFFFFFFFF);
+    std::vector<quint16> fixels;
+    for (Archive::ObjectId instance = 0; instance < 3; ++instance) {
+        fixels.push_back(quint16(fixture(1)[0]));
+        addInstance(instance, Archive::getObject<FixtureElement>(fixels.back(), db)->fixtureId(), 0);
+    }
+    const quint16 kept = fixels[0], moved = fixels[1], dropped = fixels[2];
+    Look look;
+    look.appendElement(playbacksLevel(kept, 0, 200));
+    look.appendElement(playbacksLevel(moved, 0, 150));
+    look.appendElement(playbacksLevel(dropped, 0, 100));
+    look.setFadeTime(100);
+    const Archive::ObjectId content = scene(look);
+    addScene(0, 1, Scene::Static, 0, content);
+    load();
+    PlaybackTest::ChangesFeed feed(engine(), db);
+    const auto level = [&](quint16 fixel) { return int(element(fixel)->param(0)->output()); };
+    const auto edit = [&](const std::function<void()> &edits) {
+        Archive::EditTransaction transaction(db);
+        edits();
+        transaction.commit();
+        engine().onCommitFinished();
+    };
+    const auto takeFromLook = [&](quint16 fixel) {
+        bitvector bits(2000);
+        bits.setBit(fixel, true);
+        Archive::editObject<StaticScene>(content, db)->look.removeElements(bits);
+    };
+
+    engine().spaceEngine().startScene(0, 0, 0);
+    runTo(10);
+    runTo(20);
+    engine().spaceEngine().startScene(0, 0, 20);
+    runTo(30);
+    runTo(40);
+    ASSERT_EQ(std::vector<int>({level(kept), level(moved), level(dropped)}), std::vector<int>({200, 150, 100}));
+
+    edit([&] {
+        Archive::editObject<FixtureInstance>(1, db)->location.spaceId = 1;
+        takeFromLook(moved);
+    });
+    runTo(50);
+    runTo(60);
+    EXPECT_EQ(level(moved), 0) << "moved out of the space";
+    EXPECT_EQ(level(kept), 200);
+    EXPECT_EQ(level(dropped), 100);
+
+    // The commit is applied by one frame and the new look built by the next.
+    edit([&] { takeFromLook(dropped); });
+    runTo(70);
+    runTo(80);
+    EXPECT_EQ(level(dropped), 100);
+    runTo(130);
+    EXPECT_NEAR(level(dropped), 50, 2) << "half way to its default";
+    runTo(180);
+    EXPECT_EQ(level(dropped), 0);
+    EXPECT_EQ(level(kept), 200);
+    EXPECT_EQ(level(moved), 0);
+}

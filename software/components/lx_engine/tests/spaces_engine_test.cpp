@@ -99,33 +99,6 @@ protected:
         return m;
     }
 
-    void addSpace(Archive::ObjectId id, quint32 number, quint8 type, quint32 parent)
-    {
-        auto *space = new Space;
-        space->id = UserObjectId(number, QStringLiteral("Space %1").arg(number));
-        space->type = type;
-        space->location.spaceId = parent;
-        add(Space::ARRAY_ID, space, id);
-    }
-
-    void addScene(Archive::ObjectId id, quint32 number, quint8 kind, quint32 space, quint32 content)
-    {
-        auto *scene = new Scene;
-        scene->id = UserObjectId(number, QStringLiteral("Scene %1").arg(number));
-        scene->type = kind;
-        scene->location.spaceId = space;
-        scene->contentId = content;
-        add(Scene::ARRAY_ID, scene, id);
-    }
-
-    void addInstance(Archive::ObjectId id, Archive::ObjectId fixture, quint32 space)
-    {
-        auto *instance = new FixtureInstance;
-        instance->fixture = fixture;
-        instance->location.spaceId = space;
-        add(FixtureInstance::ARRAY_ID, instance, id);
-    }
-
     // 0 root; 1 Dependent in 0; 2 Independent in 0; 3 Independent Except Off
     // in 0; 4 Dependent in 1. One fixture per space, a DALI fixture in 1.
     void buildTree()

@@ -12,6 +12,7 @@
 #include "lx_engine/programming/build_queue.h"
 
 #include <cmath>
+#include <limits>
 
 namespace editing_while_simulated {
 
@@ -251,11 +252,12 @@ TEST_F(ColourFixturesOverTime, ATimelineScenesColourCuePlaysOnItsTimes)
 
     play({});
     qint64 start = PlaybackAPI::currentTime();
-    PlaybackAPI::startScene(scene, 0, start);
+    // As the scene list starts it: with the content's own fade times.
+    PlaybackAPI::startScene(scene, std::numeric_limits<qint32>::max(), start);
     const std::vector<quint32> red = {colourF.element, rgbw.element, barElements[0], barElements[1], barElements[2]};
     const auto magenta = [&](quint32 e) { return played(e, Magenta); };
     std::string wrong;
-    bool faded = false, held = false;
+    bool rising = false, faded = false, held = false;
     // Milliseconds of the engine's clock since the scene started.
     const auto position = [&] { return (PlaybackAPI::currentTime() - start) * 10; };
     within([&] {
@@ -270,6 +272,8 @@ TEST_F(ColourFixturesOverTime, ATimelineScenesColourCuePlaysOnItsTimes)
                 if (std::abs(m - 100) > 1 || std::abs(y - 100) > 1 || c > 1)
                     wrong += "not red at " + std::to_string(at) + " ";
             }
+            if (at > 1300 && at < 1700 && m > 10 && m < 90)
+                rising = true;
             if (at > 4300 && at < 4700 && m > 10 && m < 90)
                 faded = true;
         }
@@ -284,6 +288,7 @@ TEST_F(ColourFixturesOverTime, ATimelineScenesColourCuePlaysOnItsTimes)
     }, 15000);
     EXPECT_TRUE(wrong.empty()) << wrong.substr(0, 400);
     EXPECT_TRUE(held);
+    EXPECT_TRUE(rising) << "the cue fades in";
     EXPECT_TRUE(faded) << "the cue fades out";
 
     // Undone in the middle of its hold: the timeline plays on without it.

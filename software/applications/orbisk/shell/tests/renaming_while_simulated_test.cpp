@@ -276,18 +276,21 @@ TEST_F(RenamingWhileSimulated, MovingFixturesBetweenSpacesAndReparentingASpaceWh
     undo();
     EXPECT_EQ(spaceOfInstance(colourA), hall);
     EXPECT_TRUE(inHallLook(colourA)) << "undo gives the scene its levels back";
-    PlaybackAPI::startScene(hallScene, 0, PlaybackAPI::currentTime());
     expectPlaying(playing, "move undone");
+    // Activated again, the scene's first playback still lies under the new
+    // one: the edits below must not let its old levels show through.
+    PlaybackAPI::startScene(hallScene, 0, PlaybackAPI::currentTime());
+    expectPlaying(playing, "activated again");
     EXPECT_TRUE(within([&] { return channel(universe, colourAt + 2) == 0xFF; })) << channel(universe, colourAt + 2);
-    // The engine keeps a playing scene's released levels until the scene
-    // is activated again.
     redo();
     EXPECT_FALSE(inHallLook(colourA));
-    PlaybackAPI::startScene(hallScene, 0, PlaybackAPI::currentTime());
     expectPlaying(moved, "move redone");
+    EXPECT_TRUE(within([&] { return channel(universe, colourAt + 2) == 0 && channel(universe, colourAt + 4) == 0; }))
+        << "move redone: " << channel(universe, colourAt + 2) << " " << channel(universe, colourAt + 4);
     undo();
-    PlaybackAPI::startScene(hallScene, 0, PlaybackAPI::currentTime());
     expectPlaying(playing, "move undone again");
+    PlaybackAPI::startScene(hallScene, 0, PlaybackAPI::currentTime());
+    expectPlaying(playing, "activated once more");
 
     // A space drawn around the hall becomes its parent: the hall's scenes,
     // fixtures and levels stay as they are.
@@ -317,16 +320,69 @@ TEST_F(RenamingWhileSimulated, MovingFixturesBetweenSpacesAndReparentingASpaceWh
                                                                          QPointF(20, 20), engine())));
     EXPECT_EQ(spaceOfInstance(dimmerB), wingId);
     EXPECT_FALSE(inHallLook(dimmerB));
-    PlaybackAPI::startScene(hallScene, 0, PlaybackAPI::currentTime());
     expectPlaying({dimmer(dimmerA, 100), dimmer(dimmerB, 0), red(colourA)}, "moved up into the parent");
     undo();
-    PlaybackAPI::startScene(hallScene, 0, PlaybackAPI::currentTime());
     expectPlaying(playing, "moving up undone");
     undo();
     EXPECT_EQ(parentOf(hall), 0u);
     EXPECT_FALSE(Archive::getObject<Space>(wingId, db).isValid());
     expectPlaying(playing, "everything undone");
     expectStoppedToEditLook("moved and reparented, then undone", editLook);
+}
+
+// The hall's scene activated a second time, so that its first playback
+// still lies under the new one; then every edit that takes fixtures out of
+// its look: their old levels must not show through the first playback.
+TEST_F(RenamingWhileSimulated, EditsThatTakeFixturesFromAReactivatedSceneReleaseThem)
+{
+    ASSERT_TRUE(push(std::make_unique<SetSceneFadeTimeCommand>(bitsOf({quint32(hallScene)}),
+                                                               std::chrono::milliseconds(500))));
+    engine()->undoManager()->projectStack()->clear();
+    const std::vector<Expect> playing = bothScenesPlaying();
+    const auto activateAgain = [&](const std::string &step) {
+        PlaybackAPI::startScene(hallScene, 0, PlaybackAPI::currentTime());
+        expectPlaying(playing, step);
+    };
+    play({hallScene, foyerScene});
+    activateAgain("activated twice");
+
+    // Into the foyer, and again by redo.
+    const std::vector<Expect> moved = {dimmer(dimmerA, 100), dimmer(dimmerB, 50), dark(colourA, true),
+                                       dimmer(dimmerF, 100), blue(colourF)};
+    ASSERT_TRUE(push(std::make_unique<SetFixtureInstanceLocationCommand>(bitsOf({colourA.instance}), quint32(foyer),
+                                                                         QPointF(400, 50), engine())));
+    expectPlaying(moved, "moved to the foyer");
+    undo();
+    activateAgain("move undone");
+    redo();
+    expectPlaying(moved, "move redone");
+    undo();
+    activateAgain("move undone again");
+
+    // Up into a new parent space drawn around the hall.
+    auto wing = std::make_unique<CreateSpaceCommand>(
+        0, QPointF(50, 50), QPolygonF({{0, 0}, {1300, 0}, {1300, 700}, {0, 700}, {0, 0}}), engine());
+    CreateSpaceCommand *made = wing.get();
+    ASSERT_TRUE(push(std::move(wing)));
+    ASSERT_TRUE(push(std::make_unique<SetFixtureInstanceLocationCommand>(
+        bitsOf({dimmerB.instance}), quint32(made->spaceId()), QPointF(20, 20), engine())));
+    expectPlaying({dimmer(dimmerA, 100), dimmer(dimmerB, 0), red(colourA)}, "moved up into the parent");
+    undo();
+    undo();
+    activateAgain("moving up undone");
+
+    // The look itself: the fixtures stay in the hall, so they fade to their
+    // defaults with the look's fade time.
+    {
+        Archive::EditTransaction edit(db);
+        Archive::editObject<StaticScene>(contentOf(hallScene), db)
+            ->look.removeElements(bitsOf({colourA.element, dimmerB.element}));
+        edit.commit();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(inHallLook(colourA));
+    expectPlaying({dimmer(dimmerA, 100), dimmer(dimmerB, 0), dark(colourA, true), dimmer(dimmerF, 100), blue(colourF)},
+                  "the look without them");
 }
 
 } // namespace editing_while_simulated
