@@ -203,6 +203,13 @@ bool OnlineFixtureLibrary::storeBody(const QString &localPath, const QString &fo
     const QByteArray body = reply->readAll();
     if (body.isEmpty())
         return false;
+    // A front that answers with a page of its own must not replace the index
+    // in use: it would empty the list until the next good download.
+    static const QByteArray sqliteMagic("SQLite format 3", 16);
+    if (localPath.endsWith(QLatin1String(IndexPath)) && !body.startsWith(sqliteMagic)) {
+        onlineLibDebug("Refused to store the fixture library file ", localPath);
+        return false;
+    }
     const bool existed = QFileInfo::exists(localPath);
     Os::DurableFile file(localPath);
     if (!file.open(QIODevice::WriteOnly)) {

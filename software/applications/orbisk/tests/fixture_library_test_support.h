@@ -9,7 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QHostAddress>
+#include <QNetworkAccessManager>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -99,6 +102,21 @@ db.commit()
 )py");
     return QProcess::execute(QStringLiteral("python3"), {QStringLiteral("-c"), script, path,
                                                          withOrbiskColumn ? "1" : "0", QString::fromLatin1(rows)}) == 0;
+}
+
+// Runs events until the network manager owned by the given object has seen
+// the given number of replies, or a bounded time has passed.
+inline int onlineTestSettle(QObject &library, int replies)
+{
+    auto *manager = library.findChild<QNetworkAccessManager *>();
+    int seen = 0;
+    QObject scope;
+    QObject::connect(manager, &QNetworkAccessManager::finished, &scope, [&seen] { ++seen; });
+    QDeadlineTimer deadline(10000);
+    while (seen < replies && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return seen;
 }
 
 } // namespace LibraryTestSupport

@@ -7,6 +7,7 @@
 
 #include <QDeadlineTimer>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -21,14 +22,15 @@ using namespace LibraryTestSupport;
 namespace {
 
 // A fixture library server on loopback whose answer to the definition's
-// request is scripted byte for byte; the list files are answered 404 so the
-// local copies stay as they are.
+// request, and optionally to the index's, is scripted byte for byte; the
+// other list files are answered 404 so the local copies stay as they are.
 class ScriptedLibraryServer
 {
 public:
     using Answer = std::function<void(QTcpSocket *)>;
 
-    explicit ScriptedLibraryServer(Answer definitionAnswer) : m_answer(std::move(definitionAnswer))
+    explicit ScriptedLibraryServer(Answer definitionAnswer, Answer indexAnswer = nullptr)
+        : m_answer(std::move(definitionAnswer)), m_indexAnswer(std::move(indexAnswer))
     {
         m_server.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
@@ -51,10 +53,12 @@ private:
             return;
         const QByteArray line = pending.left(pending.indexOf("\r\n"));
         pending.clear();
-        if (line.contains("/fixtures/acme_lighting/")) {
+        if (m_answer && line.contains("/fixtures/acme_lighting/")) {
             ++m_definitionRequests;
             m_definitionSocket = socket;
             m_answer(socket);
+        } else if (m_indexAnswer && line.contains(OnlineFixtureLibrary::IndexPath)) {
+            m_indexAnswer(socket);
         } else {
             socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
         }
@@ -62,6 +66,7 @@ private:
 
     QTcpServer m_server;
     Answer m_answer;
+    Answer m_indexAnswer;
     std::vector<std::unique_ptr<QTcpSocket>> m_sockets;
     std::map<QTcpSocket *, QByteArray> m_requests;
     QTcpSocket *m_definitionSocket = nullptr;
@@ -179,6 +184,30 @@ TEST_F(DownloadAnswersTest, CancelDuringTheDownloadStopsItAndKeepsThePreviousDef
     EXPECT_EQ(downloaded.count(), 0);
     EXPECT_EQ(contents(stored()), previous());
     EXPECT_EQ(manufacturerFolder(), QStringList{"spot.txt"});
+}
+
+// A portal or a broken front can answer 200 with a page of its own: the
+// index that was in use must survive it, with its ETag.
+TEST_F(DownloadAnswersTest, AnIndexThatIsNoDatabaseKeepsThePreviousIndex)
+{
+    const QString index = downloads() + "/fixtures/fixture_index.sqlite";
+    const QByteArray before = contents(index);
+    VersionedSettings::instance().setValue(OnlineFixtureLibrary::IndexPath, "good");
+    const QByteArray page = "<html><body>Please sign in to use this network</body></html>";
+    ScriptedLibraryServer server(nullptr, [&page](QTcpSocket *socket) {
+        socket->write(headers("200 OK", "ETag: \"portal\"\r\nContent-Length: " + QByteArray::number(page.size()) +
+                                            "\r\n") +
+                      page);
+    });
+    OnlineFixtureLibrary online(server.address(), system(), user(), downloads());
+    EXPECT_EQ(onlineTestSettle(online, 5), 5);
+    QStringList names;
+    QSqlQuery &query = online.indexQuery();
+    for (bool row = query.first(); row; row = query.next())
+        names << query.value(3).toString();
+    EXPECT_EQ(names, (QStringList{"Spot", "Evil", "Hidden", "Encoded"}));
+    EXPECT_EQ(contents(index), before);
+    EXPECT_EQ(VersionedSettings::instance().value(OnlineFixtureLibrary::IndexPath).toString(), QStringLiteral("good"));
 }
 
 } // namespace

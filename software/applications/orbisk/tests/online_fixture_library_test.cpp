@@ -116,20 +116,7 @@ protected:
     {
         return VersionedSettings::instance().value(relative).toString();
     }
-    // Runs events until the library's manager has seen the given number of
-    // replies, or a bounded time has passed.
-    static int settle(OnlineFixtureLibrary &library, int replies)
-    {
-        auto *manager = library.findChild<QNetworkAccessManager *>();
-        int seen = 0;
-        QObject scope;
-        QObject::connect(manager, &QNetworkAccessManager::finished, &scope, [&seen] { ++seen; });
-        QDeadlineTimer deadline(10000);
-        while (seen < replies && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return seen;
-    }
+    static int settle(OnlineFixtureLibrary &library, int replies) { return onlineTestSettle(library, replies); }
     static QStringList indexNames(OnlineFixtureLibrary &library)
     {
         QStringList names;
