@@ -203,6 +203,13 @@ bool OnlineFixtureLibrary::storeBody(const QString &localPath, const QString &fo
     const QByteArray body = reply->readAll();
     if (body.isEmpty())
         return false;
+    // A front that answers with a page of its own must not replace the index
+    // in use: it would empty the list until the next good download.
+    static const QByteArray sqliteMagic("SQLite format 3", 16);
+    if (localPath.endsWith(QLatin1String(IndexPath)) && !body.startsWith(sqliteMagic)) {
+        onlineLibDebug("Refused to store the fixture library file ", localPath);
+        return false;
+    }
     const bool existed = QFileInfo::exists(localPath);
     Os::DurableFile file(localPath);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -263,6 +270,13 @@ QString OnlineFixtureLibrary::downloadFixture(const FixtureLibrary &library, con
     if (progress)
         progress->setText(tr("Downloading %1").arg(fileName));
     const QString relative = QLatin1Char('/') + folder + QLatin1Char('/') + fileName;
+    const QString local = m_downloadsFolder + QStringLiteral("/fixtures") + relative;
+    // A 200 whose body could not be stored (an empty one) must not hand back
+    // the previous file as if it had just arrived.
+    bool stored = false;
+    QObject storedScope;
+    connect(this, &OnlineFixtureLibrary::newFixtureDownloaded, &storedScope,
+            [&stored, &local](const QString &path) { stored = stored || path == local; });
     QPointer<QNetworkReply> reply = m_network->get(request(m_versionPath + QStringLiteral("/fixtures") + relative));
     bool finished = false;
     bool succeeded = false;
@@ -289,7 +303,7 @@ QString OnlineFixtureLibrary::downloadFixture(const FixtureLibrary &library, con
         }
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-    if (!succeeded || !QFileInfo::exists(m_downloadsFolder + QStringLiteral("/fixtures") + relative))
+    if (!succeeded || !stored)
         return QString();
-    return m_downloadsFolder + QStringLiteral("/fixtures") + relative;
+    return local;
 }

@@ -30,36 +30,6 @@ using namespace LibraryTestSupport;
 
 namespace {
 
-int onlineTestFreePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-const char onlineTestDefaultRows[] =
-    "[(42, 3, 0, 'Spot', 'spot.txt', 1, 1, 5, '', 1), (42, 4, 0, 'Evil', '../evil.txt', 1, 1, 5, '', 1),"
-    " (42, 5, 0, 'Hidden', 'hidden.txt', 1, 1, 5, '', 0), (42, 6, 0, 'Encoded', 'a%2Fb.txt', 1, 1, 5, '', 1)]";
-
-// Builds an index with Python's own SQLite module, so the reader is checked
-// against files it did not write itself. Rows carry the orbisk column last.
-bool onlineTestBuildIndex(const QString &path, bool withOrbiskColumn, const char *rows = onlineTestDefaultRows)
-{
-    const QString script = QStringLiteral(R"py(
-import sqlite3, sys
-db = sqlite3.connect(sys.argv[1])
-extra = ", orbisk INTEGER" if sys.argv[2] == "1" else ""
-db.execute("CREATE TABLE fixtures (manuId INTEGER, modelId INTEGER, modeId INTEGER, name TEXT, filename TEXT, "
-           "revision INTEGER, generatorRev INTEGER, class INTEGER, modeName TEXT" + extra + ")")
-for row in eval(sys.argv[3]):
-    db.execute("INSERT INTO fixtures VALUES (?,?,?,?,?,?,?,?,?" + (",?" if extra else "") + ")",
-               row if extra else row[:9])
-db.commit()
-)py");
-    return QProcess::execute(QStringLiteral("python3"), {QStringLiteral("-c"), script, path,
-                                                         withOrbiskColumn ? "1" : "0", QString::fromLatin1(rows)}) == 0;
-}
-
 // nginx on loopback serving a prepared library tree; a second server on
 // another port stands for a host the library must not trust.
 class OnlineLibraryPeer
@@ -146,20 +116,7 @@ protected:
     {
         return VersionedSettings::instance().value(relative).toString();
     }
-    // Runs events until the library's manager has seen the given number of
-    // replies, or a bounded time has passed.
-    static int settle(OnlineFixtureLibrary &library, int replies)
-    {
-        auto *manager = library.findChild<QNetworkAccessManager *>();
-        int seen = 0;
-        QObject scope;
-        QObject::connect(manager, &QNetworkAccessManager::finished, &scope, [&seen] { ++seen; });
-        QDeadlineTimer deadline(10000);
-        while (seen < replies && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return seen;
-    }
+    static int settle(OnlineFixtureLibrary &library, int replies) { return onlineTestSettle(library, replies); }
     static QStringList indexNames(OnlineFixtureLibrary &library)
     {
         QStringList names;

@@ -1,0 +1,213 @@
+#include "orbisk/fixture_library/online_fixture_library.h"
+
+#include "fixture_library_test_support.h"
+
+#include "tarnix_core/settings/versioned_settings.h"
+#include "tarnix_core/util/progress_handler.h"
+
+#include <QDeadlineTimer>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace LibraryTestSupport;
+
+namespace {
+
+// A fixture library server on loopback whose answer to the definition's
+// request, and optionally to the index's, is scripted byte for byte; the
+// other list files are answered 404 so the local copies stay as they are.
+class ScriptedLibraryServer
+{
+public:
+    using Answer = std::function<void(QTcpSocket *)>;
+
+    explicit ScriptedLibraryServer(Answer definitionAnswer, Answer indexAnswer = nullptr)
+        : m_answer(std::move(definitionAnswer)), m_indexAnswer(std::move(indexAnswer))
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                m_sockets.emplace_back(socket);
+                QObject::connect(socket, &QTcpSocket::readyRead, [this, socket] { answer(socket); });
+            }
+        });
+    }
+    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    int definitionRequests() const { return m_definitionRequests; }
+    bool definitionClientGone() const { return m_definitionSocket && m_definitionSocket->state() != QTcpSocket::ConnectedState; }
+
+private:
+    void answer(QTcpSocket *socket)
+    {
+        QByteArray &pending = m_requests[socket];
+        pending += socket->readAll();
+        if (!pending.contains("\r\n\r\n"))
+            return;
+        const QByteArray line = pending.left(pending.indexOf("\r\n"));
+        pending.clear();
+        if (m_answer && line.contains("/fixtures/acme_lighting/")) {
+            ++m_definitionRequests;
+            m_definitionSocket = socket;
+            m_answer(socket);
+        } else if (m_indexAnswer && line.contains(OnlineFixtureLibrary::IndexPath)) {
+            m_indexAnswer(socket);
+        } else {
+            socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+        }
+    }
+
+    QTcpServer m_server;
+    Answer m_answer;
+    Answer m_indexAnswer;
+    std::vector<std::unique_ptr<QTcpSocket>> m_sockets;
+    std::map<QTcpSocket *, QByteArray> m_requests;
+    QTcpSocket *m_definitionSocket = nullptr;
+    int m_definitionRequests = 0;
+};
+
+class DownloadAnswersTest : public LibraryTest
+{
+protected:
+    void SetUp() override
+    {
+        for (const QString &relative : OnlineFixtureLibrary::listFiles())
+            VersionedSettings::instance().remove(relative, true);
+        write(system() + "/fixtures/manufacturers.txt", "Acme Lighting = 42\n");
+        write(system() + "/fixtures/functions.txt", FUNCTIONS);
+        QDir().mkpath(downloads() + "/fixtures/acme_lighting");
+        ASSERT_TRUE(onlineTestBuildIndex(downloads() + "/fixtures/fixture_index.sqlite", false));
+        write(stored(), previous());
+        library = std::make_unique<FixtureLibrary>(system(), user(), downloads());
+        library->load(nullptr);
+    }
+    QString stored() const { return downloads() + "/fixtures/acme_lighting/spot.txt"; }
+    static QByteArray previous() { return definition("Spot", 42, 3, "personality = 1\n"); }
+    static QByteArray newer() { return definition("Spot", 42, 3, "personality = 2\n"); }
+    // Nothing may be left beside the definition: no temporary or partial file.
+    QStringList manufacturerFolder() const
+    {
+        return QDir(downloads() + "/fixtures/acme_lighting").entryList(QDir::Files | QDir::Hidden);
+    }
+
+    std::unique_ptr<FixtureLibrary> library;
+};
+
+QByteArray headers(const char *status, const QByteArray &extra)
+{
+    return QByteArray("HTTP/1.1 ") + status + "\r\n" + extra + "\r\n";
+}
+
+TEST_F(DownloadAnswersTest, ABadAnswerKeepsThePreviousDefinition)
+{
+    const QByteArray body = newer();
+    struct Case
+    {
+        const char *why;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"a server error", headers("500 Internal Server Error", "Content-Length: 5\r\n") + "oops!"},
+        {"not found", headers("404 Not Found", "Content-Length: 0\r\n")},
+        {"cut off before its announced length",
+         headers("200 OK", "Content-Length: " + QByteArray::number(body.size() + 500) + "\r\n") + body},
+        {"cut off inside a chunked body",
+         headers("200 OK", "Transfer-Encoding: chunked\r\n") + QByteArray::number(body.size() + 500, 16) + "\r\n" +
+             body},
+        {"an empty body", headers("200 OK", "Content-Length: 0\r\n")},
+    };
+    for (const Case &c : cases) {
+        ScriptedLibraryServer server([&c](QTcpSocket *socket) {
+            socket->write(c.bytes);
+            socket->flush();
+            socket->disconnectFromHost();
+        });
+        OnlineFixtureLibrary online(server.address(), system(), user(), downloads());
+        online.setDownloadTimeout(5000);
+        QSignalSpy downloaded(&online, &OnlineFixtureLibrary::newFixtureDownloaded);
+        const QString path = online.downloadFixture(*library, FixtureModelKey(42, 3, 0));
+        EXPECT_EQ(server.definitionRequests(), 1) << c.why;
+        EXPECT_EQ(path, QString()) << c.why;
+        EXPECT_EQ(downloaded.count(), 0) << c.why;
+        EXPECT_EQ(contents(stored()), previous()) << c.why;
+        EXPECT_EQ(manufacturerFolder(), QStringList{"spot.txt"}) << c.why;
+    }
+}
+
+TEST_F(DownloadAnswersTest, AGoodAnswerReplacesTheDefinitionWhole)
+{
+    const QByteArray body = newer();
+    ScriptedLibraryServer server([&body](QTcpSocket *socket) {
+        // Sent in two parts, as a slow line would deliver it.
+        socket->write(headers("200 OK", "Content-Length: " + QByteArray::number(body.size()) + "\r\n") +
+                      body.left(10));
+        socket->flush();
+        QTimer::singleShot(100, socket, [socket, &body] { socket->write(body.mid(10)); });
+    });
+    OnlineFixtureLibrary online(server.address(), system(), user(), downloads());
+    QSignalSpy downloaded(&online, &OnlineFixtureLibrary::newFixtureDownloaded);
+    EXPECT_EQ(online.downloadFixture(*library, FixtureModelKey(42, 3, 0)), stored());
+    EXPECT_EQ(contents(stored()), body);
+    EXPECT_EQ(downloaded.count(), 1);
+    EXPECT_EQ(manufacturerFolder(), QStringList{"spot.txt"});
+    ASSERT_TRUE(library->importFile(stored()));
+    EXPECT_EQ(library->getModelSpec(FixtureModelKey(42, 3, 0)).personality, 2);
+}
+
+TEST_F(DownloadAnswersTest, CancelDuringTheDownloadStopsItAndKeepsThePreviousDefinition)
+{
+    const QByteArray body = newer();
+    ProgressHandler progress([](uint64_t, uint64_t, void *) {}, [](const QString &, const QString &, void *) {},
+                             nullptr);
+    ScriptedLibraryServer server([&body, &progress](QTcpSocket *socket) {
+        // Half the body, then silence; the user cancels while it waits.
+        socket->write(headers("200 OK", "Content-Length: " + QByteArray::number(body.size()) + "\r\n") +
+                      body.left(body.size() / 2));
+        socket->flush();
+        QTimer::singleShot(100, socket, [&progress] { progress.cancel(); });
+    });
+    OnlineFixtureLibrary online(server.address(), system(), user(), downloads());
+    online.setDownloadTimeout(10000);
+    QSignalSpy downloaded(&online, &OnlineFixtureLibrary::newFixtureDownloaded);
+    EXPECT_EQ(online.downloadFixture(*library, FixtureModelKey(42, 3, 0), &progress), QString());
+    EXPECT_EQ(server.definitionRequests(), 1);
+    for (QDeadlineTimer deadline(3000); !server.definitionClientGone() && !deadline.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(server.definitionClientGone()) << "the connection is dropped, not left to run";
+    EXPECT_EQ(downloaded.count(), 0);
+    EXPECT_EQ(contents(stored()), previous());
+    EXPECT_EQ(manufacturerFolder(), QStringList{"spot.txt"});
+}
+
+// A portal or a broken front can answer 200 with a page of its own: the
+// index that was in use must survive it, with its ETag.
+TEST_F(DownloadAnswersTest, AnIndexThatIsNoDatabaseKeepsThePreviousIndex)
+{
+    const QString index = downloads() + "/fixtures/fixture_index.sqlite";
+    const QByteArray before = contents(index);
+    VersionedSettings::instance().setValue(OnlineFixtureLibrary::IndexPath, "good");
+    const QByteArray page = "<html><body>Please sign in to use this network</body></html>";
+    ScriptedLibraryServer server(nullptr, [&page](QTcpSocket *socket) {
+        socket->write(headers("200 OK", "ETag: \"portal\"\r\nContent-Length: " + QByteArray::number(page.size()) +
+                                            "\r\n") +
+                      page);
+    });
+    OnlineFixtureLibrary online(server.address(), system(), user(), downloads());
+    EXPECT_EQ(onlineTestSettle(online, 5), 5);
+    QStringList names;
+    QSqlQuery &query = online.indexQuery();
+    for (bool row = query.first(); row; row = query.next())
+        names << query.value(3).toString();
+    EXPECT_EQ(names, (QStringList{"Spot", "Evil", "Hidden", "Encoded"}));
+    EXPECT_EQ(contents(index), before);
+    EXPECT_EQ(VersionedSettings::instance().value(OnlineFixtureLibrary::IndexPath).toString(), QStringLiteral("good"));
+}
+
+} // namespace
