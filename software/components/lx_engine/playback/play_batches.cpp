@@ -97,6 +97,7 @@ public:
         m_inside = uint64_t(key.width) * uint64_t(std::max(key.valueCount - 1, 0)) > 0xFFFF;
         m_lowestOffset = INT32_MAX;
         m_shapes.clear();
+        m_lastShape = SHAPE_UNKNOWN;
         m_reuse.clear();
         m_reuseBits = 0;
         m_reuseOn = true;
@@ -125,7 +126,7 @@ public:
         const uint16_t hold = uint16_t(std::min<uint32_t>(steps.hold, 0xFFFF));
         if (m_sequences.empty() || m_sequences.back().count == MEMBER_CHANNELS ||
             m_sequences.back().timing.offset != offset || m_sequences.back().timing.hold != hold) {
-            SequenceMember m;
+            SequenceMember &m = m_sequences.emplace_back();
             // The offset's own share of the phase's quotient and remainder:
             // the frame adds the clock's and carries one where the
             // remainders reach the cycle. Within the cycle (offer checks),
@@ -135,8 +136,12 @@ public:
             m.carryAt = uint32_t(m_cycle - n % m_cycle);
             m.timing.offset = offset;
             m.timing.hold = hold;
-            m.byRest = byFixed(0x10000u - hold);
-            m_sequences.push_back(m);
+            // A chase's members mostly share one hold.
+            if (hold != m_lastHold) {
+                m_lastHold = hold;
+                m_lastByRest = byFixed(0x10000u - hold);
+            }
+            m.byRest = m_lastByRest;
             m_lowestOffset = std::min(m_lowestOffset, offset);
         }
         SequenceMember &m = m_sequences.back();
@@ -251,6 +256,9 @@ private:
     // order, so that a frame reads these and writes the parameters.
     struct SequenceMember
     {
+        // The channels are written as they join: not zeroed first.
+        SequenceMember() {}
+
         uint64_t byRest;
         Timing timing;
         uint32_t carryAt;
@@ -278,6 +286,18 @@ private:
         bool operator==(const ChannelShape &o) const
         {
             return count == o.count && values == o.values && scale == o.scale && bias == o.bias;
+        }
+        // The member's channels have this shape.
+        bool holds(const SequenceMember &m) const
+        {
+            if (m.count != count)
+                return false;
+            for (uint32_t k = 0; k < count; ++k) {
+                const SequenceChannel &c = m.channels[k];
+                if (c.values != values[k] || c.scale != scale[k] || c.bias != bias[k])
+                    return false;
+            }
+            return true;
         }
     };
     // This frame's levels of one timing and shape.
@@ -435,6 +455,10 @@ private:
 
     uint16_t shapeOf(const SequenceMember &m)
     {
+        // The members of a cue build join in chase order with one shape
+        // mostly: the last one found answers without a search.
+        if (m_lastShape < m_shapes.size() && m_shapes[m_lastShape].holds(m))
+            return m_lastShape;
         ChannelShape shape{};
         shape.count = m.count;
         for (uint32_t k = 0; k < m.count; ++k) {
@@ -444,11 +468,11 @@ private:
         }
         for (size_t i = 0; i < m_shapes.size(); ++i)
             if (m_shapes[i] == shape)
-                return uint16_t(i);
+                return m_lastShape = uint16_t(i);
         if (m_shapes.size() == MAX_SHAPES)
             return SHAPE_UNKNOWN;
         m_shapes.push_back(shape);
-        return uint16_t(m_shapes.size() - 1);
+        return m_lastShape = uint16_t(m_shapes.size() - 1);
     }
 
     // The step's two values and the share of the way between them.
@@ -606,6 +630,10 @@ private:
     std::vector<SequenceMember> m_sequences;
     std::vector<LevelMember> m_levels;
     std::vector<ChannelShape> m_shapes;
+    uint16_t m_lastShape = SHAPE_UNKNOWN;
+    // The share divisor of the last member made, by its hold.
+    uint32_t m_lastHold = 0;
+    uint64_t m_lastByRest = byFixed(0x10000u);
     std::vector<Reused> m_reuse;
     uint32_t m_reuseBits = 0;
     uint32_t m_frame = 0;
@@ -627,12 +655,17 @@ struct BatchSet
     // one batch each, and the next fixture's the same ones.
     std::array<PlayBatch *, 4> recent{};
     size_t nextRecent = 0;
+    // The one the last offer joined: the next channel of its fixture, or of
+    // the next fixture, mostly joins it too.
+    PlayBatch *last = nullptr;
 
     PlayBatch *find(const BatchKey &key)
     {
+        if (last && last->key() == key)
+            return last;
         for (PlayBatch *batch : recent)
             if (batch && batch->key() == key)
-                return batch;
+                return last = batch;
         PlayBatch *&batch = byKey[key];
         if (!batch) {
             if (spare.empty()) {
@@ -645,13 +678,15 @@ struct BatchSet
             batch = batches.back().get();
         }
         recent[nextRecent++ % recent.size()] = batch;
-        return batch;
+        return last = batch;
     }
     void forget(const PlayBatch *batch)
     {
         for (PlayBatch *&b : recent)
             if (b == batch)
                 b = nullptr;
+        if (last == batch)
+            last = nullptr;
     }
 
     void clear()
@@ -662,6 +697,7 @@ struct BatchSet
         batches.clear();
         spare.clear();
         recent.fill(nullptr);
+        last = nullptr;
     }
 };
 

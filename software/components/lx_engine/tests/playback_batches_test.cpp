@@ -468,6 +468,27 @@ const BatchCase kBatchCases[] = {
          if (frame == 150)
              f.invert(3, true);
      }},
+    // New elements of the same shape but another start replace the chased
+    // ones, twice in a row and then from within the second cue, whose
+    // fades differ from pixel to pixel.
+    {"RestartedWhileChasing",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &engine) {
+         if (frame == 70 || frame == 71)
+             f.chase->startTimeline(engine.clock(), 0);
+         if (frame == 150)
+             f.chase->setPosition(0xA000);
+     },
+     BatchChase{90, 0, false, true}},
+    // Every batch emptied at once and filled again from the emptied ones,
+    // at once and a frame later.
+    {"EmptiedAndRefilled",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &engine) {
+         if (frame == 50 || frame == 53 || frame == 160)
+             f.chase->releaseAt(engine.clock(), 0);
+         if (frame == 50 || frame == 54 || frame == 161)
+             f.chase->startTimeline(engine.clock(), 0);
+     },
+     BatchChase{90, 0, false, false, false, true}},
     {"ChangeHook",
      [](int frame, BatchPlaybacks &, PlaybackEngine &) {
          if (frame == 50)
