@@ -14,6 +14,8 @@
 #include "touch_engine/appengine/project_data.h"
 
 #include "lx_objects/controller.h"
+#include "lx_objects/programming/trigger.h"
+#include "lx_objects/programming/trigger_action.h"
 #include "lx_objects/project_properties.h"
 #include "lx_objects/remote_device.h"
 #include "lx_objects/station.h"
@@ -64,19 +66,33 @@ QByteArray touchStationBody(const QString &name, quint32 number, const QUuid &mo
     return w.bytes();
 }
 
-QByteArray tagBody(quint32 number, const QString &name)
-{
-    return Bytes().tag(441).u32(number).s(name).s(QString()).bytes();
-}
-
-// An opening-times tag set between 361 and 433: fade time in seconds.
-QByteArray openingTimesBody(const std::vector<quint32> &tags, const std::vector<quint32> &periodEvents)
+// Up to 375 a tag ends with a word that nothing reads.
+QByteArray tagBody(quint16 version, quint32 number, const QString &name)
 {
     Bytes w;
-    w.tag(441).u32(1).s(QStringLiteral("Shop")).b(true).u32(0).u32(30).u8(0).u32(0xFF00AA00).b(true).b(true);
+    w.tag(441).u32(number).s(name).s(QString());
+    if (version <= 375)
+        w.u32(0);
+    return w.bytes();
+}
+
+// The part every tag set shares, as streams below 434 hold it: the fade
+// time in seconds, and no colour up to 360.
+void tagSetHead(Bytes &w, quint16 version, const QString &name, const std::vector<quint32> &tags)
+{
+    w.tag(441).u32(1).s(name).b(true).u32(0).u32(30).u8(0);
+    if (version > 360)
+        w.u32(0xFF00AA00);
+    w.b(true).b(true);
     w.tag(6).u32(quint32(tags.size()));
     for (quint32 tag : tags)
         w.u32(tag);
+}
+
+QByteArray openingTimesBody(quint16 version, const std::vector<quint32> &tags, const std::vector<quint32> &periodEvents)
+{
+    Bytes w;
+    tagSetHead(w, version, QStringLiteral("Shop"), tags);
     w.tag(6).u32(quint32(periodEvents.size()));
     quint8 day = 1;
     for (quint32 event : periodEvents) {
@@ -92,6 +108,23 @@ QByteArray dviUniverseBody(quint32 controller, quint16 number)
     return Bytes().u32(controller).tag(190).u32(32).u16(number).tag(9).u32(0).tag(9).u32(0).bytes();
 }
 
+// A startup trigger as streams from 150 to 154 hold it: name, text and
+// number in the old order, the extra flag stored inverted.
+QByteArray startupTriggerBody(quint32 number, const QString &name, const std::vector<quint32> &conditions,
+                              const std::vector<quint32> &actions)
+{
+    Bytes w;
+    w.s(name).s(QString()).u32(number).u8(0).b(true).b(true).b(false);
+    w.tag(7).u32(quint32(conditions.size()));
+    for (quint32 id : conditions)
+        w.u32(id);
+    w.tag(7).u32(quint32(actions.size()));
+    for (quint32 id : actions)
+        w.u32(id);
+    w.u8(0).i32(-2).i32(-6);
+    return w.bytes();
+}
+
 class OldProjectStations : public ::testing::Test
 {
 protected:
@@ -104,7 +137,11 @@ protected:
         writeFile(path, old.pack(folder.path()));
         ModalScript script(2000);
         script.click(QStringLiteral("Ignore"));
-        EXPECT_TRUE(app.openProjectFile(path));
+        const bool opened = app.openProjectFile(path);
+        QString asked;
+        for (const auto &seen : script.seen)
+            asked += seen.title + QStringLiteral(": ") + seen.text + QLatin1Char(' ') + seen.informative + QLatin1Char('\n');
+        EXPECT_TRUE(opened) << asked.toStdString();
         return path;
     }
     static QByteArray misc(quint16 version)
@@ -112,6 +149,10 @@ protected:
         return arrayFile(version, {{0, ProjectProperties::TYPE_CODE, propertiesBody(version, OldProperties())}});
     }
     uint32_t db() const { return uint32_t(app.project()->dbId()); }
+    template <typename T> Archive::ObjectPtr<T> tagSet(Archive::ObjectId id) const
+    {
+        return Archive::ObjectPtr<T>(Archive::getObject(TagSet::ARRAY_ID, id, db()));
+    }
 
     LumekApp &app = ShellTest::app();
     QTemporaryDir folder;
@@ -196,10 +237,10 @@ TEST_F(OldProjectStations, OpeningTimesBefore383GetTheirScheduledOpenTag)
         OldProject old;
         old.files[QStringLiteral("misc.wrel")] = misc(c.version);
         old.files[QStringLiteral("project_value.wrel")] =
-            arrayFile(c.version, {{0, Tag::TYPE_CODE, tagBody(1, QStringLiteral("Closed"))},
-                                  {1, Tag::TYPE_CODE, tagBody(2, QStringLiteral("Open"))}});
+            arrayFile(c.version, {{0, Tag::TYPE_CODE, tagBody(c.version, 1, QStringLiteral("Closed"))},
+                                  {1, Tag::TYPE_CODE, tagBody(c.version, 2, QStringLiteral("Open"))}});
         old.files[QStringLiteral("project_condition.wrel")] = arrayFile(
-            c.version, {{0, OpeningTimesTagSet::TYPE_CODE, openingTimesBody({0, 1}, {10, 11})}});
+            c.version, {{0, OpeningTimesTagSet::TYPE_CODE, openingTimesBody(c.version, {0, 1}, {10, 11})}});
         const QString path = open(QStringLiteral("shop-%1.kmproj").arg(c.version), old);
         ASSERT_TRUE(app.project());
 
@@ -279,6 +320,123 @@ TEST_F(OldProjectStations, AVideoControllerThatHasItsVideoUniverseGetsNoSecond)
             }
             EXPECT_EQ(numbers, c.numbers);
             EXPECT_EQ(all, c.all);
+        };
+        expectOpened();
+        saveAndReopen(app, path);
+        expectOpened();
+        ShellTest::closeProjectUnsaved();
+    }
+}
+
+TEST_F(OldProjectStations, TriggersBefore154KeepOnlyTheConditionsAndActionsTheyHave)
+{
+    struct Case
+    {
+        quint16 version;
+        QList<quint32> conditions; // of the first trigger after the open
+        QList<quint32> actions;
+        quint32 owner; // of the condition and the action
+    };
+    const Case cases[] = {
+        {153, {0}, {0}, 0},
+        {154, {0, 40}, {0, 41}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.version);
+        OldProject old;
+        old.files[QStringLiteral("misc.wrel")] = misc(c.version);
+        old.files[QStringLiteral("trigger.wrel")] = arrayFile(
+            c.version, {{0, Trigger::TYPE_CODE, startupTriggerBody(1, QStringLiteral("Doors"), {0, 40}, {0, 41})},
+                        {1, Trigger::TYPE_CODE, startupTriggerBody(2, QStringLiteral("Night"), {}, {})}});
+        // Both kept by the second trigger although the first lists them.
+        old.files[QStringLiteral("condition.wrel")] =
+            arrayFile(c.version, {{0, TriggerCondition::TYPE_CODE, Bytes().u32(1).b(true).u8(17).bytes()}});
+        old.files[QStringLiteral("action.wrel")] =
+            arrayFile(c.version, {{0, TriggerAction::TYPE_CODE, Bytes().u32(1).u8(7).i32(-2).bytes()}});
+        const QString path = open(QStringLiteral("triggers-%1.kmproj").arg(c.version), old);
+        ASSERT_TRUE(app.project());
+        auto expectOpened = [&] {
+            const auto doors = Archive::getObject<Trigger>(0, db());
+            ASSERT_TRUE(doors);
+            EXPECT_EQ(doors->id.name(), "Doors");
+            EXPECT_EQ(doors->id.number(), 1u);
+            EXPECT_TRUE(doors->extraFlag) << "stored inverted";
+            EXPECT_EQ(doors->event.type(), 0);
+            EXPECT_EQ(doors->conditionIds, c.conditions);
+            EXPECT_EQ(doors->actionIds, c.actions);
+            const auto condition = Archive::getObject<TriggerCondition>(0, db());
+            ASSERT_TRUE(condition);
+            EXPECT_EQ(condition->owner, c.owner);
+            EXPECT_TRUE(condition->negate);
+            const auto action = Archive::getObject<TriggerAction>(0, db());
+            ASSERT_TRUE(action);
+            EXPECT_EQ(action->owner, c.owner);
+            EXPECT_EQ(action->action.type(), 7);
+            const auto night = Archive::getObject<Trigger>(1, db());
+            ASSERT_TRUE(night);
+            EXPECT_TRUE(night->conditionIds.isEmpty());
+        };
+        expectOpened();
+        saveAndReopen(app, path);
+        expectOpened();
+        ShellTest::closeProjectUnsaved();
+    }
+}
+
+TEST_F(OldProjectStations, TagSetsOfOlderVersionsByTheirKind)
+{
+    struct Case
+    {
+        quint16 version;
+        bool occupancyEdits; // "Allow tag changes to be scheduled?" after the open
+        bool emergencyEdits;
+    };
+    for (const Case c : {Case{357, false, false}, Case{358, true, true}}) {
+        SCOPED_TRACE(c.version);
+        OldProject old;
+        old.files[QStringLiteral("misc.wrel")] = misc(c.version);
+        std::vector<Slot> tags;
+        for (quint32 id = 0; id < 8; ++id)
+            tags.push_back({id, Tag::TYPE_CODE, tagBody(c.version, id % 2 + 1, QStringLiteral("Tag %1").arg(id))});
+        old.files[QStringLiteral("project_value.wrel")] = arrayFile(c.version, tags);
+        Bytes occupancy;
+        tagSetHead(occupancy, c.version, QStringLiteral("Rooms"), {0, 1});
+        occupancy.b(false);
+        Bytes emergency;
+        tagSetHead(emergency, c.version, QStringLiteral("Alarm"), {2, 3});
+        emergency.u32(9);
+        Bytes input;
+        tagSetHead(input, c.version, QStringLiteral("Key switch"), {4, 5});
+        input.u32(0);
+        Bytes custom;
+        tagSetHead(custom, c.version, QStringLiteral("Events"), {6, 7});
+        custom.s(QStringLiteral("Evenings"));
+        old.files[QStringLiteral("project_condition.wrel")] =
+            arrayFile(c.version, {{0, OccupancyTagSet::TYPE_CODE, occupancy.bytes()},
+                                  {1, EmergencyTagSet::TYPE_CODE, emergency.bytes()},
+                                  {2, HardwareInputTagSet::TYPE_CODE, input.bytes()},
+                                  {3, CustomTagSet::TYPE_CODE, custom.bytes()}});
+        const QString path = open(QStringLiteral("tags-%1.kmproj").arg(c.version), old);
+        ASSERT_TRUE(app.project());
+        auto expectOpened = [&] {
+            const auto rooms = tagSet<OccupancyTagSet>(0);
+            ASSERT_TRUE(rooms);
+            EXPECT_EQ(rooms->allowScheduleEdits, c.occupancyEdits);
+            EXPECT_FALSE(rooms->blinkWarning);
+            const auto alarm = tagSet<EmergencyTagSet>(1);
+            ASSERT_TRUE(alarm);
+            EXPECT_EQ(alarm->allowScheduleEdits, c.emergencyEdits);
+            EXPECT_EQ(alarm->exitFadeTime, 9u);
+            EXPECT_FALSE(Archive::getObject(TagSet::ARRAY_ID, 2, db()).isValid()) << "hardware inputs are gone";
+            const auto events = tagSet<CustomTagSet>(3);
+            ASSERT_TRUE(events);
+            EXPECT_TRUE(events->allowScheduleEdits);
+            EXPECT_EQ(events->description, "Evenings");
+            EXPECT_EQ(events->tagIds, (std::vector<quint32>{6, 7}));
+            std::vector<quint32> left;
+            for (auto it = Archive::objects<Tag>(db()); it.next();)
+                left.push_back((*it)->objectId());
+            EXPECT_EQ(left, (std::vector<quint32>{0, 1, 2, 3, 6, 7})) << "with their tags";
         };
         expectOpened();
         saveAndReopen(app, path);
