@@ -14,6 +14,7 @@
 #include "touch_engine/appengine/project_data.h"
 
 #include "lx_objects/controller.h"
+#include "lx_objects/group.h"
 #include "lx_objects/programming/trigger.h"
 #include "lx_objects/programming/trigger_action.h"
 #include "lx_objects/project_properties.h"
@@ -122,6 +123,34 @@ QByteArray startupTriggerBody(quint32 number, const QString &name, const std::ve
     for (quint32 id : actions)
         w.u32(id);
     w.u8(0).i32(-2).i32(-6);
+    return w.bytes();
+}
+
+// A member naming a group: kind 3, then the group's id high byte first,
+// byte 0 being the lowest of the 64 bits.
+constexpr quint64 groupMember(quint16 group)
+{
+    return 3u | quint64(group >> 8) << 8 | quint64(group & 0xFF) << 16;
+}
+
+// A group as older streams hold it: below 300 the number and name untagged;
+// up to 263 the model key untagged, as manufacturer and the 16-bit word of
+// model and mode.
+QByteArray groupBody(quint16 version, quint32 number, const QString &name, quint16 model, quint8 mode,
+                     const std::vector<quint64> &members)
+{
+    Bytes w;
+    if (version < 300)
+        w.u32(number).s(name);
+    else
+        w.tag(441).u32(number).s(name);
+    if (version <= 263)
+        w.u16(0).u16(quint16(model << 6 | mode));
+    else
+        w.tag(421).u16(0).u16(model).u16(mode);
+    w.tag(6).u32(quint32(members.size()));
+    for (quint64 member : members)
+        w.tag(127).u32(quint32(member >> 32)).u32(quint32(member));
     return w.bytes();
 }
 
@@ -437,6 +466,57 @@ TEST_F(OldProjectStations, TagSetsOfOlderVersionsByTheirKind)
             for (auto it = Archive::objects<Tag>(db()); it.next();)
                 left.push_back((*it)->objectId());
             EXPECT_EQ(left, (std::vector<quint32>{0, 1, 2, 3, 6, 7})) << "with their tags";
+        };
+        expectOpened();
+        saveAndReopen(app, path);
+        expectOpened();
+        ShellTest::closeProjectUnsaved();
+    }
+}
+
+TEST_F(OldProjectStations, GroupsOfOlderVersionsLoseTheOldGroupThree)
+{
+    struct Case
+    {
+        quint16 version;
+        bool groupThree;                // stored, and kept
+        std::vector<quint64> allGroups; // group 0's members after the open
+        quint8 stairsMode;              // of the generic key model 12 mode 7
+    };
+    const std::vector<quint64> stored = {groupMember(3), groupMember(5)};
+    const Case cases[] = {
+        {37, true, {groupMember(5)}, 65},
+        {272, true, {groupMember(5)}, 65},
+        {305, false, {groupMember(5)}, 7},
+        {307, false, stored, 7},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.version);
+        OldProject old;
+        old.files[QStringLiteral("misc.wrel")] = misc(c.version);
+        const quint16 none = 0x3FF;
+        std::vector<Slot> groups = {
+            {0, Group::TYPE_CODE, groupBody(c.version, 0, QStringLiteral("All Groups"), none, 63, stored)},
+            {1, Group::TYPE_CODE, groupBody(c.version, 0, QStringLiteral("All Fixtures"), none, 63, {})},
+            {5, Group::TYPE_CODE, groupBody(c.version, 4, QStringLiteral("Stairs"), 12, 7, {})},
+        };
+        if (c.version < 300)
+            groups.insert(groups.begin() + 2, {3, Group::TYPE_CODE, groupBody(c.version, 0, QStringLiteral("Old"), none, 63, {})});
+        old.files[QStringLiteral("group.wrel")] = arrayFile(c.version, groups);
+        const QString path = open(QStringLiteral("groups-%1.kmproj").arg(c.version), old);
+        ASSERT_TRUE(app.project());
+        auto expectOpened = [&] {
+            const auto all = Archive::getObject<Group>(0, db());
+            ASSERT_TRUE(all);
+            EXPECT_EQ(std::vector<quint64>(all->members.begin(), all->members.end()), c.allGroups);
+            EXPECT_FALSE(Archive::getObject<Group>(3, db())) << "the old group 3 is gone";
+            const auto stairs = Archive::getObject<Group>(5, db());
+            ASSERT_TRUE(stairs);
+            EXPECT_EQ(stairs->id.name(), "Stairs");
+            EXPECT_EQ(stairs->id.number(), 4u);
+            EXPECT_EQ(stairs->modelKey.manufacturerId(), 0);
+            EXPECT_EQ(stairs->modelKey.modelId(), 12);
+            EXPECT_EQ(stairs->modelKey.modeId(), c.stairsMode);
         };
         expectOpened();
         saveAndReopen(app, path);
