@@ -15,6 +15,7 @@
 
 #include "lx_objects/controller.h"
 #include "lx_objects/group.h"
+#include "lx_objects/interface/interface_theme.h"
 #include "lx_objects/programming/trigger.h"
 #include "lx_objects/programming/trigger_action.h"
 #include "lx_objects/project_properties.h"
@@ -29,6 +30,9 @@
 #include "tarnix_core/archive/typed_access.h"
 #include "tarnix_core/io/archive_project.h"
 
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTime>
 #include <QUuid>
@@ -151,6 +155,40 @@ QByteArray groupBody(quint16 version, quint32 number, const QString &name, quint
     w.tag(6).u32(quint32(members.size()));
     for (quint64 member : members)
         w.tag(127).u32(quint32(member >> 32)).u32(quint32(member));
+    return w.bytes();
+}
+
+QByteArray png(const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(200, 40, 40));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+void sharedImage(Bytes &w, const QByteArray &data)
+{
+    w.tag(159).tag(158).u32(quint32(data.size())).raw(data).u32(0).i32(0);
+}
+
+// A touch interface theme with two images in its first table and nothing
+// else; its layout has no version branches.
+QByteArray themeBody(const QByteArray &large, const QByteArray &small)
+{
+    Bytes w;
+    w.s(QStringLiteral("Lobby"));
+    sharedImage(w, QByteArray());
+    sharedImage(w, QByteArray());
+    w.tag(8).u32(2).u32(1);
+    sharedImage(w, large);
+    w.u32(2);
+    sharedImage(w, small);
+    for (int table = 1; table < 4; ++table)
+        w.tag(8).u32(0);
+    w.tag(8).u32(0).u32(0).u32(0).u32(0);
     return w.bytes();
 }
 
@@ -517,6 +555,45 @@ TEST_F(OldProjectStations, GroupsOfOlderVersionsLoseTheOldGroupThree)
             EXPECT_EQ(stairs->modelKey.manufacturerId(), 0);
             EXPECT_EQ(stairs->modelKey.modelId(), 12);
             EXPECT_EQ(stairs->modelKey.modeId(), c.stairsMode);
+        };
+        expectOpened();
+        saveAndReopen(app, path);
+        expectOpened();
+        ShellTest::closeProjectUnsaved();
+    }
+}
+
+TEST_F(OldProjectStations, ThemeImagesBefore267FitTheSmallPanel)
+{
+    const QByteArray large = png(QSize(1024, 768));
+    const QByteArray small = png(QSize(400, 200));
+    struct Case
+    {
+        quint16 version;
+        QSize shown; // of the large image after the open
+    };
+    for (const Case c : {Case{266, QSize(362, 272)}, Case{267, QSize(1024, 768)}}) {
+        SCOPED_TRACE(c.version);
+        OldProject old;
+        old.files[QStringLiteral("misc.wrel")] = misc(c.version);
+        old.files[QStringLiteral("interface_theme.wrel")] =
+            arrayFile(c.version, {{0, InterfaceTheme::TYPE_CODE, themeBody(large, small)}});
+        const QString path = open(QStringLiteral("theme-%1.kmproj").arg(c.version), old);
+        ASSERT_TRUE(app.project());
+        auto expectOpened = [&] {
+            const auto theme = Archive::ObjectPtr<InterfaceTheme>(Archive::getObject(InterfaceTheme::ARRAY_ID, 0, db()));
+            ASSERT_TRUE(theme);
+            EXPECT_EQ(theme->name, "Lobby");
+            const auto &images = theme->imageTables[0];
+            ASSERT_EQ(images.size(), 2u);
+            ASSERT_TRUE(images.at(1).image);
+            QImage shown;
+            ASSERT_TRUE(shown.loadFromData(images.at(1).image->data));
+            EXPECT_EQ(shown.size(), c.shown);
+            EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(200, 40, 40));
+            EXPECT_EQ(images.at(1).image->hash, QCryptographicHash::hash(images.at(1).image->data, QCryptographicHash::Md5));
+            ASSERT_TRUE(images.at(2).image);
+            EXPECT_EQ(images.at(2).image->data, small) << "an image that fits stays as stored";
         };
         expectOpened();
         saveAndReopen(app, path);
