@@ -46,26 +46,6 @@ namespace {
 
 constexpr quint32 Intensity = 0;
 
-// A controller of kind 4 or 5 (video outputs) as the stream between 192 and
-// 299 holds it; the flag marks its layout as in use.
-QByteArray videoControllerBody(quint16 version, quint8 kind, bool layoutInUse)
-{
-    Bytes w;
-    w.u8(kind).u32(512).u32(0xFFFFFFFF).u16(1).s(QStringLiteral("Lobby screen"));
-    w.tag(8).u32(0);
-    w.u32(2).u32(9600).u8(8).u8(1).u8(0).u32(0xFFFFFFFF);
-    for (int port = 0; port < 8; ++port)
-        w.u8(2).u8(0).u8(50);
-    w.u8(1).u32(0).u32(0).b(true);
-    w.b(layoutInUse).i32(0).i32(0).u16(1).u8(0);
-    w.u8(0).u16(0xFFFF).u8(100).u32(0xFFFFFFFF);
-    w.b(false);
-    if (version >= 257)
-        w.b(false);
-    w.b(false).b(false);
-    return w.bytes();
-}
-
 class OldProjectContents : public ::testing::Test
 {
 protected:

@@ -77,18 +77,7 @@ protected:
         writeFile(path, project.pack(folder.path()));
         return path;
     }
-    // A saved upgrade is a current project: it opens without asking for a
-    // backup.
-    void saveAndReopen(const QString &path)
-    {
-        ASSERT_TRUE(app.saveProject());
-        ASSERT_TRUE(app.closeProject());
-        QCoreApplication::processEvents();
-        ModalScript script(2000);
-        script.click(QStringLiteral("Ignore"));
-        ASSERT_TRUE(app.openProjectFile(path));
-        EXPECT_TRUE(script.seen.empty()) << "asked: " << script.seen[0].title.toStdString();
-    }
+    void saveAndReopen(const QString &path) { OldFiles::saveAndReopen(app, path); }
     uint32_t db() const { return uint32_t(app.project()->dbId()); }
     template <typename T> Archive::ObjectPtr<T> misc(Archive::ObjectId id) const
     {

@@ -5,7 +5,12 @@
 // program's own writers.
 #include "file_test_support.h"
 
+#include "app_test_support.h"
+
+#include "orbisk/shell/lumek_app.h"
+
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QDate>
 #include <QDir>
@@ -36,6 +41,9 @@ public:
     Bytes &i16(qint16 v) { m_out << v; return *this; }
     Bytes &u32(quint32 v) { m_out << v; return *this; }
     Bytes &i32(qint32 v) { m_out << v; return *this; }
+    Bytes &i64(qint64 v) { m_out << v; return *this; }
+    Bytes &f64(double v) { m_out << v; return *this; }
+    Bytes &uuid(const QUuid &v) { return raw(v.toRfc4122()); }
     Bytes &s(const QString &v) { m_out << v; return *this; }
     Bytes &size(int w, int h) { return i32(w).i32(h); }
     Bytes &raw(const QByteArray &v) { m_out.writeRawData(v.constData(), v.size()); return *this; }
@@ -160,6 +168,26 @@ inline QByteArray propertiesBody(quint16 version, const OldProperties &p)
     return w.bytes();
 }
 
+// A controller of kind 4 or 5 (video outputs) as the stream between 192 and
+// 299 holds it; the flag marks its layout as in use.
+inline QByteArray videoControllerBody(quint16 version, quint8 kind, bool layoutInUse)
+{
+    Bytes w;
+    w.u8(kind).u32(512).u32(0xFFFFFFFF).u16(1).s(QStringLiteral("Lobby screen"));
+    w.tag(8).u32(0);
+    w.u32(2).u32(9600).u8(8).u8(1).u8(0).u32(0xFFFFFFFF);
+    for (int port = 0; port < 8; ++port)
+        w.u8(2).u8(0).u8(50);
+    w.u8(1).u32(0).u32(0).b(true);
+    w.b(layoutInUse).i32(0).i32(0).u16(1).u8(0);
+    w.u8(0).u16(0xFFFF).u8(100).u32(0xFFFFFFFF);
+    w.b(false);
+    if (version >= 257)
+        w.b(false);
+    w.b(false).b(false);
+    return w.bytes();
+}
+
 // A working folder's contents, packed behind a header into a project file.
 struct OldProject
 {
@@ -188,5 +216,18 @@ struct OldProject
         return fileHeader(uuid, headerVersion) + readFile(body);
     }
 };
+
+// A saved upgrade is a current project: it opens without asking for a
+// backup.
+inline void saveAndReopen(LumekApp &app, const QString &path)
+{
+    ASSERT_TRUE(app.saveProject());
+    ASSERT_TRUE(app.closeProject());
+    QCoreApplication::processEvents();
+    AppTestSupport::ModalScript script(2000);
+    script.click(QStringLiteral("Ignore"));
+    ASSERT_TRUE(app.openProjectFile(path));
+    EXPECT_TRUE(script.seen.empty()) << "asked: " << script.seen[0].title.toStdString();
+}
 
 } // namespace OldFiles
