@@ -1,0 +1,431 @@
+// A project whose schedule plays a timeline scene and switches the tags
+// that choose tagged scenes, simulated in the running program: at each
+// moment the dimmers must play what the schedule, the timeline's cue times
+// and the tag rules give.
+
+#include "scheduled_days_fixture.h"
+
+#include "lx_engine/programming/build_queue.h"
+#include "orbisk/commands/schedule_commands.h"
+
+#include "lx_objects/programming/cuelist.h"
+#include "lx_objects/programming/timeline.h"
+#include "lx_objects/tag.h"
+#include "lx_objects/tag_set.h"
+
+#include "orbisk/models/simulation_proxy_models.h"
+
+#include <tuple>
+
+namespace scheduled_days {
+
+class ScheduledTimelinesAndTags : public ScheduledDays
+{
+protected:
+    // The stage's timeline: 25 % from 0 s, 50 % from 15 s, 75 % from 35 s,
+    // its last cue 100 % at 55 s; every cue reached at once.
+    static constexpr int CueLevels[4] = {25, 50, 75, 100};
+    static constexpr qint32 CueTimes[4] = {0, 1500, 3500, 5500};
+    static constexpr quint32 LoopAtEnd = 0x4;
+
+    void build() override {}
+
+    void buildStage(quint32 optionFlags)
+    {
+        const FixtureModelKey dimmer = addDimmerModel();
+        std::tie(hall, hallDimmer) = addSpaceWithDimmer(dimmer, QPointF(100, 100));
+        std::tie(foyer, foyerDimmer) = addSpaceWithDimmer(dimmer, QPointF(1000, 100));
+        hallOff = offSceneOf(hall);
+        foyerOff = offSceneOf(foyer);
+        show = addTimelineScene(hall, QPointF(100, 400), optionFlags);
+        // The show every day at 18:00 for two minutes.
+        Scheduling::Recurrence r;
+        r.setDaily(1);
+        schedule(show, QDate(2026, 3, 2), {QTime(18, 0), {}, 120, r, {}});
+        engine()->undoManager()->projectStack()->clear();
+    }
+
+    ObjectId addTimelineScene(ObjectId space, const QPointF &at, quint32 optionFlags)
+    {
+        EXPECT_TRUE(within([] { return TimelineBuilder::pendingCount() == 0; }, 10000));
+        auto command = std::make_unique<CreateSceneCommand>(Scene::TimelineScene,
+                                                            SpaceLocation{quint32(space), at}, false, engine());
+        CreateSceneCommand *made = command.get();
+        EXPECT_TRUE(push(std::move(command)));
+        const ObjectId scene = ObjectId(made->sceneId());
+        timeline = ObjectId(Archive::getObject<Scene>(scene, db)->contentId);
+        EXPECT_TRUE(within([] { return TimelineBuilder::pendingCount() == 0; }, 10000));
+        {
+            Archive::EditTransaction edit(db);
+            auto t = Archive::editObject<Timeline>(timeline, db);
+            t->options().optionFlags = optionFlags;
+            t->setLength(60000);
+            edit.commit();
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(within([] { return TimelineBuilder::pendingCount() == 0; }, 10000));
+        {
+            Archive::EditTransaction edit(db);
+            auto cues = Archive::editObject<Cuelist>(timeline, db);
+            EXPECT_TRUE(bool(cues));
+            if (cues) {
+                cues->clear();
+                for (size_t i = 0; i < 4; ++i) {
+                    Cue &cue = cues->cueAt(cues->insertCue(i, CueTimes[i]));
+                    cue.look = Look();
+                    cue.look.setFadeTime(0);
+                    cue.look.appendElement(
+                        ShellTest::level(hallDimmer, Intensity, quint16(std::min(0xFFFF, CueLevels[i] * 0x10000 / 100))));
+                }
+            }
+            edit.commit();
+        }
+        QCoreApplication::processEvents();
+        return scene;
+    }
+
+    void forward()
+    {
+        action(SimulatorActions::Forward)->trigger();
+        QCoreApplication::processEvents();
+    }
+
+    // The hall's level at a moment of the timeline, counted from when the
+    // engine took the scheduled start.
+    static int levelAt(qint32 hundredths)
+    {
+        int level = 0;
+        for (size_t i = 0; i < 4; ++i)
+            if (hundredths >= CueTimes[i])
+                level = CueLevels[i];
+        return level;
+    }
+
+    ObjectId show = 0, timeline = 0;
+};
+
+constexpr int ScheduledTimelinesAndTags::CueLevels[4];
+constexpr qint32 ScheduledTimelinesAndTags::CueTimes[4];
+
+// The show starts when the clock passes 18:00 and the engine takes that
+// minute; each Forward moves it on by ten seconds; at its last cue it
+// plays that cue and then lets go, the space keeping the show; at the
+// occurrence's end the hall goes back to Off.
+TEST_F(ScheduledTimelinesAndTags, ATimelineStartsOnItsScheduleAndRunsToItsEnd)
+{
+    buildStage(0);
+    setClock(QDate(2026, 3, 23), QTime(17, 59, 55));
+    play();
+    expectPlaying(hallOnly(none, 0), "before the show");
+    // Forward lands at 18:00:05: the engine gets that minute only now, and
+    // the show counts from there.
+    for (int step = 0; step <= 5; ++step) {
+        forward();
+        const qint32 position = step * 1000;
+        expectPlaying(hallOnly(show, levelAt(position)),
+                      "the show at " + std::to_string(position / 100) + " s");
+    }
+    // 60 s: past the last cue, which is let go with its own fade of 0.
+    forward();
+    expectPlaying(hallOnly(show, 0), "after the show's last cue");
+    EXPECT_EQ(clock()->dateTime(), QDateTime(QDate(2026, 3, 23), QTime(18, 1, 5), Qt::UTC));
+    // The occurrence ends at 18:02.
+    setClock(QDate(2026, 3, 23), QTime(18, 1, 58));
+    pass(3000);
+    expectPlaying(hallOnly(none, 0), "after the occurrence");
+}
+
+// A looping show starts again at its end, the overshoot kept; jumps of the
+// clock's editor within the occurrence hand nothing on, so the show plays
+// on from where it stood.
+TEST_F(ScheduledTimelinesAndTags, ALoopingTimelineStartsAgainAtItsEnd)
+{
+    buildStage(LoopAtEnd);
+    setClock(QDate(2026, 3, 23), QTime(17, 59, 55));
+    play();
+    for (int step = 0; step <= 8; ++step) {
+        forward();
+        const qint32 position = (step * 1000) % CueTimes[3];
+        expectPlaying(hallOnly(show, levelAt(position)),
+                      "the looping show " + std::to_string(step * 10) + " s after its start");
+    }
+    // At 80 s after its start (25 s into the second round): 50 %. The
+    // editor's jump back within the occurrence restarts nothing.
+    setClock(QDate(2026, 3, 23), QTime(18, 0, 30));
+    expectPlaying(hallOnly(show, 50), "after a jump back within the occurrence");
+    forward();
+    expectPlaying(hallOnly(show, 75), "35 s into the second round");
+}
+
+// A jump of the editor into the middle of an occurrence starts the show
+// there from its beginning; Pause stops it where it stands, Forward while
+// paused moves it on at once, and Play goes on from there.
+TEST_F(ScheduledTimelinesAndTags, PauseHoldsTheTimelineAndPlayGoesOn)
+{
+    buildStage(0);
+    setClock(QDate(2026, 3, 23), QTime(17, 0));
+    play();
+    expectPlaying(hallOnly(none, 0), "17:00");
+    setClock(QDate(2026, 3, 23), QTime(18, 1));
+    expectPlaying(hallOnly(show, 25), "a jump into the occurrence starts the show");
+    forward();
+    expectPlaying(hallOnly(show, 25), "10 s into the show");
+    action(SimulatorActions::Pause)->trigger();
+    QCoreApplication::processEvents();
+    // Six seconds of real time: a running show would be past 15 s.
+    QElapsedTimer waited;
+    waited.start();
+    within([&] { return waited.elapsed() > 6000; }, 7000);
+    expectPlaying(hallOnly(show, 25), "paused");
+    // The engine's clock jumps while paused, and the show with it.
+    forward();
+    forward();
+    expectPlaying(hallOnly(show, 50), "Forward while paused");
+    action(SimulatorActions::Play)->trigger();
+    QCoreApplication::processEvents();
+    expectPlaying(hallOnly(show, 50), "30 s into the show after Play");
+    forward();
+    expectPlaying(hallOnly(show, 75), "40 s into the show");
+}
+
+// Tags switched by the schedule: "Open" from 09:00 to 17:00 over the
+// default "Closed". The hall has a scene for each tag, the foyer one for
+// "Open" only; a directly scheduled event scene in the hall from 12:00 to
+// 13:00 and from 16:30 to 17:30.
+class ScheduledTags : public ScheduledDays
+{
+protected:
+    void build() override
+    {
+        const FixtureModelKey dimmer = addDimmerModel();
+        std::tie(hall, hallDimmer) = addSpaceWithDimmer(dimmer, QPointF(100, 100));
+        std::tie(foyer, foyerDimmer) = addSpaceWithDimmer(dimmer, QPointF(1000, 100));
+        hallOff = offSceneOf(hall);
+        foyerOff = offSceneOf(foyer);
+        {
+            Archive::EditTransaction edit(db);
+            auto *set = new CustomTagSet;
+            set->id = UserObjectId(80, QStringLiteral("Opening"));
+            set->fadeTime = 0;
+            openingSet = addObject(TagSet::ARRAY_ID, set);
+            UsageTracker::addTagSet(*set, db);
+            for (auto [number, name, tag] : {std::tuple{81, "Closed", &closed}, std::tuple{82, "Open", &open}}) {
+                auto *t = new Tag;
+                t->id = UserObjectId(quint32(number), QString::fromLatin1(name));
+                *tag = addObject(Tag::ARRAY_ID, t);
+                Archive::editObject<TagSet>(openingSet, db)->insertTag(qint32(*tag), -1);
+                UsageTracker::addTag(*t, openingSet, db);
+            }
+            edit.commit();
+        }
+        QCoreApplication::processEvents();
+        hallClosed = addTaggedScene(hall, hallDimmer, 25, QPointF(100, 400), closed);
+        hallOpen = addTaggedScene(hall, hallDimmer, 75, QPointF(250, 400), open);
+        foyerOpen = addTaggedScene(foyer, foyerDimmer, 50, QPointF(100, 400), open);
+        event = addScene(hall, hallDimmer, 100, QPointF(400, 400));
+        const QDate first(2026, 3, 2);
+        Scheduling::Recurrence daily, once;
+        daily.setDaily(1);
+        opening = schedule(open, first, {QTime(9, 0), {}, 8 * 3600, daily, {}}, Lumek::SchedulingEvent::TAG_ARRAY);
+        noon = schedule(event, QDate(2026, 3, 23), {QTime(12, 0), {}, 3600, once, {}});
+        schedule(event, QDate(2026, 3, 23), {QTime(16, 30), {}, 3600, once, {}});
+        engine()->undoManager()->projectStack()->clear();
+    }
+
+    ObjectId addTaggedScene(ObjectId space, quint32 element, int percent, const QPointF &at, ObjectId tag)
+    {
+        const ObjectId scene = addScene(space, element, percent, at);
+        Archive::EditTransaction edit(db);
+        Archive::editObject<Scene>(scene, db)->setTag(qint32(tag), true);
+        edit.commit();
+        QCoreApplication::processEvents();
+        return scene;
+    }
+
+    void undo()
+    {
+        engine()->undoManager()->undoAction()->trigger();
+        QCoreApplication::processEvents();
+    }
+    void redo()
+    {
+        engine()->undoManager()->redoAction()->trigger();
+        QCoreApplication::processEvents();
+    }
+
+    ObjectId activeTag() const
+    {
+        const bitvector tags = PlaybackAPI::activeTags();
+        for (ObjectId t : {closed, open})
+            if (tags.testBit(quint32(t)))
+                return t;
+        return none;
+    }
+
+    // The tags the simulation panel's tag tree shows as active.
+    std::vector<ObjectId> shownActiveTags() const
+    {
+        std::vector<ObjectId> shown;
+        const TagSetSimulationProxyModel *tree = engine()->tagSetSimulationProxyModel();
+        for (int set = 0; set < tree->rowCount(); ++set) {
+            const QModelIndex parent = tree->index(set, 0);
+            for (int row = 0; row < tree->rowCount(parent); ++row) {
+                const QModelIndex tag = tree->index(row, 0, parent);
+                if (tag.data(TagSetSimulationProxyModel::TagStateRole).toBool())
+                    shown.push_back(ObjectId(tag.data(TagSetSimulationProxyModel::TagIdRole).toUInt()));
+            }
+        }
+        return shown;
+    }
+
+    ObjectId openingSet = 0, closed = 0, open = 0;
+    ObjectId hallClosed = 0, hallOpen = 0, foyerOpen = 0, event = 0;
+    ObjectId opening = 0, noon = 0;
+};
+
+// The simulated day walked by the running clock at rate 60 and by jumps of
+// the editor: the scheduled tag chooses each space's scene, a directly
+// scheduled scene takes over and gives back, and a tag change during the
+// scheduled scene takes the space back to the tag's scene.
+TEST_F(ScheduledTags, TheScheduledTagsChooseEachSpacesScene)
+{
+    setClock(QDate(2026, 3, 23), QTime(8, 58));
+    play();
+    for (int i = 0; i < 3; ++i)
+        clockWidget()->increaseAction()->trigger();
+    ASSERT_EQ(clock()->rate(), 60u);
+    const struct
+    {
+        const char *step;
+        QTime jumpTo; // a jump in the editor to this time, then
+        int64_t ms;   // real time passing at rate 60
+        ObjectId tag;
+        Playing playing;
+    } steps[] = {
+        {"closed before nine", {}, 0, closed, {hallClosed, 25, foyerOff, 0}},
+        {"the opening at nine", {}, 3000, open, {hallOpen, 75, foyerOpen, 50}},
+        {"the event at noon", QTime(11, 59), 2000, open, {event, 100, foyerOpen, 50}},
+        {"the event's end gives the open scene back", QTime(12, 59), 2000, open, {hallOpen, 75, foyerOpen, 50}},
+        {"the second event", QTime(16, 29), 2000, open, {event, 100, foyerOpen, 50}},
+        {"closing during the event", QTime(16, 59), 2000, closed, {hallClosed, 25, foyerOff, 0}},
+        {"the event's end changes nothing", QTime(17, 29), 2000, closed, {hallClosed, 25, foyerOff, 0}},
+        {"back to the morning", QTime(10, 0), 0, open, {hallOpen, 75, foyerOpen, 50}},
+    };
+    for (const auto &step : steps) {
+        if (step.jumpTo.isValid())
+            setClock(QDate(2026, 3, 23), step.jumpTo);
+        if (step.ms)
+            pass(step.ms);
+        expectPlaying(step.playing, step.step);
+        EXPECT_EQ(activeTag(), step.tag) << step.step;
+        EXPECT_TRUE(within([&] { return shownActiveTags() == std::vector<ObjectId>{step.tag}; })) << step.step;
+    }
+}
+
+} // namespace scheduled_days
+
+namespace scheduled_days {
+
+// The schedule edited while it is simulated: what the edit leaves in force
+// at the clock's moment plays at once, and undo and redo bring it back and
+// take it away again.
+TEST_F(ScheduledTags, ScheduleEditsWhileSimulatedTakeEffectAtOnce)
+{
+    setClock(QDate(2026, 3, 23), QTime(12, 30));
+    play();
+    const Playing noonShow{event, 100, foyerOpen, 50};
+    expectPlaying(noonShow, "the event at 12:30");
+    // The noon event now plays the hall's closed scene instead.
+    ASSERT_TRUE(push(std::make_unique<SetEventDataObjectCommand>(noon, Scene::ARRAY_ID, hallClosed)));
+    expectPlaying({hallClosed, 25, foyerOpen, 50}, "the event's scene changed");
+    undo();
+    expectPlaying(noonShow, "the change undone");
+    ASSERT_TRUE(push(std::make_unique<RemoveScheduledEventCommand>(noon)));
+    expectPlaying({hallOpen, 75, foyerOpen, 50}, "the event removed");
+    undo();
+    expectPlaying(noonShow, "the event back");
+    redo();
+    expectPlaying({hallOpen, 75, foyerOpen, 50}, "the event removed again");
+    undo();
+    expectPlaying(noonShow, "the event back again");
+    // Without the opening the default tag is back: the foyer has no scene
+    // for it, and the hall's one scene for it takes over from the event,
+    // as any change of tags does; the opening's return gives the hall its
+    // open scene, the event having been taken over.
+    ASSERT_TRUE(push(std::make_unique<RemoveScheduledEventCommand>(opening)));
+    expectPlaying({hallClosed, 25, foyerOff, 0}, "the opening removed");
+    EXPECT_EQ(activeTag(), closed);
+    undo();
+    expectPlaying({hallOpen, 75, foyerOpen, 50}, "the opening back");
+    EXPECT_EQ(activeTag(), open);
+}
+
+// Stop ends the simulation with a reset of the engine; Play starts it
+// again at the clock's moment, where the schedule's tag must choose the
+// scenes as before, the tag of the last run included.
+TEST_F(ScheduledTags, PlayAfterStopTakesTheScheduledTagAgain)
+{
+    const struct
+    {
+        const char *step;
+        QTime time;
+        ObjectId tag;
+        Playing playing;
+    } steps[] = {
+        {"open at ten", QTime(10, 0), open, {hallOpen, 75, foyerOpen, 50}},
+        {"open again at ten", QTime(10, 0), open, {hallOpen, 75, foyerOpen, 50}},
+        {"closed at eight", QTime(8, 0), closed, {hallClosed, 25, foyerOff, 0}},
+        {"open at eleven", QTime(11, 0), open, {hallOpen, 75, foyerOpen, 50}},
+        {"the event at noon", QTime(12, 30), open, {event, 100, foyerOpen, 50}},
+        {"the event at noon again", QTime(12, 30), open, {event, 100, foyerOpen, 50}},
+    };
+    for (const auto &step : steps) {
+        setClock(QDate(2026, 3, 23), step.time);
+        play();
+        expectPlaying(step.playing, step.step);
+        EXPECT_EQ(activeTag(), step.tag) << step.step;
+        action(SimulatorActions::Stop)->trigger();
+        flushQueuedCalls(engine()->stateMachine());
+        QCoreApplication::processEvents();
+    }
+}
+
+// The show run again after Stop starts from its beginning; at rate 10 each
+// Forward moves it on by 100 s: past its end it lets go, and a looping
+// show stands 45 s into its second round.
+TEST_F(ScheduledTimelinesAndTags, PlayAfterStopAndForwardAtRateTen)
+{
+    buildStage(0);
+    for (int run = 0; run < 2; ++run) {
+        setClock(QDate(2026, 3, 23), QTime(18, 0, 30));
+        play();
+        expectPlaying(hallOnly(show, 25), "run " + std::to_string(run) + " starts the show");
+        forward();
+        expectPlaying(hallOnly(show, 25), "run " + std::to_string(run) + " 10 s on");
+        action(SimulatorActions::Stop)->trigger();
+        flushQueuedCalls(engine()->stateMachine());
+        QCoreApplication::processEvents();
+    }
+    setClock(QDate(2026, 3, 23), QTime(18, 0, 0));
+    play();
+    expectPlaying(hallOnly(show, 25), "the show at 18:00");
+    clockWidget()->increaseAction()->trigger();
+    ASSERT_EQ(clock()->rate(), 10u);
+    forward();
+    EXPECT_EQ(clock()->dateTime(), QDateTime(QDate(2026, 3, 23), QTime(18, 1, 40), Qt::UTC));
+    expectPlaying(hallOnly(show, 0), "100 s into a show of 55 s");
+}
+
+TEST_F(ScheduledTimelinesAndTags, ALoopingTimelineAtRateTen)
+{
+    buildStage(LoopAtEnd);
+    setClock(QDate(2026, 3, 23), QTime(18, 0, 0));
+    play();
+    expectPlaying(hallOnly(show, 25), "the show at 18:00");
+    clockWidget()->increaseAction()->trigger();
+    ASSERT_EQ(clock()->rate(), 10u);
+    forward();
+    expectPlaying(hallOnly(show, 75), "100 s on: 45 s into the second round");
+}
+
+} // namespace scheduled_days
