@@ -15,6 +15,8 @@
 
 #include "orbisk/models/simulation_proxy_models.h"
 
+#include <algorithm>
+#include <iterator>
 #include <tuple>
 
 namespace scheduled_days {
@@ -26,11 +28,19 @@ protected:
     // its last cue 100 % at 55 s; every cue reached at once.
     static constexpr int CueLevels[4] = {25, 50, 75, 100};
     static constexpr qint32 CueTimes[4] = {0, 1500, 3500, 5500};
-    static constexpr quint32 LoopAtEnd = 0x4;
+    static constexpr quint32 LoopAtEnd = 0x4, HoldAtEnd = 0x20;
 
     void build() override {}
 
-    void buildStage(quint32 optionFlags)
+    // The show every day, by default at 18:00 for two minutes, or with the
+    // tag "Open" that the schedule switches on then.
+    enum Start
+    {
+        ByScene,
+        ByTag
+    };
+    void buildStage(quint32 optionFlags, Start start = ByScene, const QTime &at = QTime(18, 0),
+                    qint64 durationSecs = 120)
     {
         const FixtureModelKey dimmer = addDimmerModel();
         std::tie(hall, hallDimmer) = addSpaceWithDimmer(dimmer, QPointF(100, 100));
@@ -38,10 +48,15 @@ protected:
         hallOff = offSceneOf(hall);
         foyerOff = offSceneOf(foyer);
         show = addTimelineScene(hall, QPointF(100, 400), optionFlags);
-        // The show every day at 18:00 for two minutes.
         Scheduling::Recurrence r;
         r.setDaily(1);
-        schedule(show, QDate(2026, 3, 2), {QTime(18, 0), {}, 120, r, {}});
+        if (start == ByScene) {
+            schedule(show, QDate(2026, 3, 2), {at, {}, durationSecs, r, {}});
+        } else {
+            addOpeningTags();
+            setTag(show, open);
+            schedule(open, QDate(2026, 3, 2), {at, {}, durationSecs, r, {}}, Lumek::SchedulingEvent::TAG_ARRAY);
+        }
         engine()->undoManager()->projectStack()->clear();
     }
 
@@ -84,6 +99,42 @@ protected:
         return scene;
     }
 
+    // The tag set "Opening" without a fade: "Closed", its default, and
+    // "Open".
+    void addOpeningTags()
+    {
+        Archive::EditTransaction edit(db);
+        auto *set = new CustomTagSet;
+        set->id = UserObjectId(80, QStringLiteral("Opening"));
+        set->fadeTime = 0;
+        openingSet = addObject(TagSet::ARRAY_ID, set);
+        UsageTracker::addTagSet(*set, db);
+        for (auto [number, name, tag] : {std::tuple{81, "Closed", &closed}, std::tuple{82, "Open", &open}}) {
+            auto *t = new Tag;
+            t->id = UserObjectId(quint32(number), QString::fromLatin1(name));
+            *tag = addObject(Tag::ARRAY_ID, t);
+            Archive::editObject<TagSet>(openingSet, db)->insertTag(qint32(*tag), -1);
+            UsageTracker::addTag(*t, openingSet, db);
+        }
+        edit.commit();
+        QCoreApplication::processEvents();
+    }
+
+    void setTag(ObjectId scene, ObjectId tag)
+    {
+        Archive::EditTransaction edit(db);
+        Archive::editObject<Scene>(scene, db)->setTag(qint32(tag), true);
+        edit.commit();
+        QCoreApplication::processEvents();
+    }
+
+    ObjectId addTaggedScene(ObjectId space, quint32 element, int percent, const QPointF &at, ObjectId tag)
+    {
+        const ObjectId scene = addScene(space, element, percent, at);
+        setTag(scene, tag);
+        return scene;
+    }
+
     void forward()
     {
         action(SimulatorActions::Forward)->trigger();
@@ -102,6 +153,7 @@ protected:
     }
 
     ObjectId show = 0, timeline = 0;
+    ObjectId openingSet = 0, closed = 0, open = 0;
 };
 
 constexpr int ScheduledTimelinesAndTags::CueLevels[4];
@@ -188,11 +240,74 @@ TEST_F(ScheduledTimelinesAndTags, PauseHoldsTheTimelineAndPlayGoesOn)
     expectPlaying(hallOnly(show, 75), "40 s into the show");
 }
 
+// Held at its end, the show keeps its last cue until the occurrence ends.
+TEST_F(ScheduledTimelinesAndTags, AHeldTimelineKeepsItsLastCue)
+{
+    buildStage(HoldAtEnd);
+    setClock(QDate(2026, 3, 23), QTime(18, 0, 0));
+    play();
+    expectPlaying(hallOnly(show, 25), "the show at 18:00");
+    for (int i = 0; i < 6; ++i)
+        forward();
+    expectPlaying(hallOnly(show, 100), "60 s into a show of 55 s");
+    setClock(QDate(2026, 3, 23), QTime(18, 1, 58));
+    pass(3000);
+    expectPlaying(hallOnly(none, 0), "after the occurrence");
+}
+
+// Across midnight the new day's schedule finds the show still in force and
+// lets it run on rather than start again; its end reaches the engine with
+// the next minute, as every moment does.
+TEST_F(ScheduledTimelinesAndTags, ATimelineRunsOnAcrossMidnight)
+{
+    buildStage(LoopAtEnd, ByScene, QTime(23, 56), 6 * 60);
+    setClock(QDate(2026, 3, 23), QTime(23, 55, 55));
+    play();
+    expectPlaying(hallOnly(none, 0), "before the show");
+    forward();
+    expectPlaying(hallOnly(show, 25), "23:56:05: the show starts");
+    // Every ten seconds up to 00:00:05, 240 s into the show: 20 s into its
+    // fifth round of 55 s.
+    // The engine's clock runs on in real time between the steps: moments
+    // within a few seconds before a cue are not checked.
+    for (int step = 1; step <= 24; ++step) {
+        forward();
+        const qint32 position = step * 1000, inRound = position % CueTimes[3];
+        const qint32 *next = std::upper_bound(std::begin(CueTimes), std::end(CueTimes), inRound);
+        if (next != std::end(CueTimes) && *next - inRound < 800)
+            continue;
+        expectPlaying(hallOnly(show, levelAt(inRound)), std::to_string(position / 100) + " s into the show");
+    }
+    ASSERT_EQ(clock()->dateTime(), QDateTime(QDate(2026, 3, 24), QTime(0, 0, 5), Qt::UTC));
+    setClock(QDate(2026, 3, 24), QTime(0, 1, 55));
+    expectPlaying(hallOnly(show, levelAt(2400 % CueTimes[3])), "the jump to 00:01:55 within the occurrence");
+    forward();
+    expectPlaying(hallOnly(none, 0), "00:02:05, after the occurrence");
+}
+
+// The show chosen by the scheduled tag starts when the tag does, runs on
+// its cue times and goes when the default tag is back.
+TEST_F(ScheduledTimelinesAndTags, ATimelineChosenByAScheduledTag)
+{
+    buildStage(0, ByTag);
+    setClock(QDate(2026, 3, 23), QTime(17, 59, 55));
+    play();
+    expectPlaying(hallOnly(none, 0), "before the opening");
+    for (int step = 0; step <= 5; ++step) {
+        forward();
+        const qint32 position = step * 1000;
+        expectPlaying(hallOnly(show, levelAt(position)), "the show at " + std::to_string(position / 100) + " s");
+    }
+    setClock(QDate(2026, 3, 23), QTime(18, 1, 58));
+    pass(3000);
+    expectPlaying(hallOnly(none, 0), "closed again");
+}
+
 // Tags switched by the schedule: "Open" from 09:00 to 17:00 over the
 // default "Closed". The hall has a scene for each tag, the foyer one for
 // "Open" only; a directly scheduled event scene in the hall from 12:00 to
 // 13:00 and from 16:30 to 17:30.
-class ScheduledTags : public ScheduledDays
+class ScheduledTags : public ScheduledTimelinesAndTags
 {
 protected:
     void build() override
@@ -202,23 +317,7 @@ protected:
         std::tie(foyer, foyerDimmer) = addSpaceWithDimmer(dimmer, QPointF(1000, 100));
         hallOff = offSceneOf(hall);
         foyerOff = offSceneOf(foyer);
-        {
-            Archive::EditTransaction edit(db);
-            auto *set = new CustomTagSet;
-            set->id = UserObjectId(80, QStringLiteral("Opening"));
-            set->fadeTime = 0;
-            openingSet = addObject(TagSet::ARRAY_ID, set);
-            UsageTracker::addTagSet(*set, db);
-            for (auto [number, name, tag] : {std::tuple{81, "Closed", &closed}, std::tuple{82, "Open", &open}}) {
-                auto *t = new Tag;
-                t->id = UserObjectId(quint32(number), QString::fromLatin1(name));
-                *tag = addObject(Tag::ARRAY_ID, t);
-                Archive::editObject<TagSet>(openingSet, db)->insertTag(qint32(*tag), -1);
-                UsageTracker::addTag(*t, openingSet, db);
-            }
-            edit.commit();
-        }
-        QCoreApplication::processEvents();
+        addOpeningTags();
         hallClosed = addTaggedScene(hall, hallDimmer, 25, QPointF(100, 400), closed);
         hallOpen = addTaggedScene(hall, hallDimmer, 75, QPointF(250, 400), open);
         foyerOpen = addTaggedScene(foyer, foyerDimmer, 50, QPointF(100, 400), open);
@@ -230,16 +329,6 @@ protected:
         noon = schedule(event, QDate(2026, 3, 23), {QTime(12, 0), {}, 3600, once, {}});
         schedule(event, QDate(2026, 3, 23), {QTime(16, 30), {}, 3600, once, {}});
         engine()->undoManager()->projectStack()->clear();
-    }
-
-    ObjectId addTaggedScene(ObjectId space, quint32 element, int percent, const QPointF &at, ObjectId tag)
-    {
-        const ObjectId scene = addScene(space, element, percent, at);
-        Archive::EditTransaction edit(db);
-        Archive::editObject<Scene>(scene, db)->setTag(qint32(tag), true);
-        edit.commit();
-        QCoreApplication::processEvents();
-        return scene;
     }
 
     void undo()
@@ -278,7 +367,6 @@ protected:
         return shown;
     }
 
-    ObjectId openingSet = 0, closed = 0, open = 0;
     ObjectId hallClosed = 0, hallOpen = 0, foyerOpen = 0, event = 0;
     ObjectId opening = 0, noon = 0;
 };
@@ -319,6 +407,9 @@ TEST_F(ScheduledTags, TheScheduledTagsChooseEachSpacesScene)
         expectPlaying(step.playing, step.step);
         EXPECT_EQ(activeTag(), step.tag) << step.step;
         EXPECT_TRUE(within([&] { return shownActiveTags() == std::vector<ObjectId>{step.tag}; })) << step.step;
+        if (step.jumpTo == QTime(12, 59)) {
+            EXPECT_TRUE(engine()->gui()->grab().save(QDir::tempPath() + QStringLiteral("/scheduled_tags_open.png")));
+        }
     }
 }
 
