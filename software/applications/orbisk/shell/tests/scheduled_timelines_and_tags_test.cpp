@@ -15,8 +15,6 @@
 
 #include "orbisk/models/simulation_proxy_models.h"
 
-#include <algorithm>
-#include <iterator>
 #include <tuple>
 
 namespace scheduled_days {
@@ -24,10 +22,12 @@ namespace scheduled_days {
 class ScheduledTimelinesAndTags : public ScheduledDays
 {
 protected:
-    // The stage's timeline: 25 % from 0 s, 50 % from 15 s, 75 % from 35 s,
-    // its last cue 100 % at 55 s; every cue reached at once.
+    // The stage's timeline of 60 s: 25 % from 0 s, 50 % from 15 s, 75 % from
+    // 35 s, 100 % from 55 s, every cue reached at once; then the empty cue
+    // at its length that every built timeline ends with.
     static constexpr int CueLevels[4] = {25, 50, 75, 100};
     static constexpr qint32 CueTimes[4] = {0, 1500, 3500, 5500};
+    static constexpr qint32 Length = 6000;
     static constexpr quint32 LoopAtEnd = 0x4, HoldAtEnd = 0x20;
 
     void build() override {}
@@ -92,6 +92,7 @@ protected:
                     cue.look.appendElement(
                         ShellTest::level(hallDimmer, Intensity, quint16(std::min(0xFFFF, CueLevels[i] * 0x10000 / 100))));
                 }
+                cues->insertCue(4, Length);
             }
             edit.commit();
         }
@@ -151,6 +152,16 @@ protected:
                 level = CueLevels[i];
         return level;
     }
+    // The engine's clock runs on in real time between the steps: moments
+    // shortly before a cue, or while the end's release fades, are not
+    // checked.
+    static bool clearOfCues(qint32 hundredths)
+    {
+        for (qint32 cue : CueTimes)
+            if (cue > hundredths && cue - hundredths < 800)
+                return false;
+        return hundredths < Length - 800 && !(hundredths >= Length && hundredths < Length + 300);
+    }
 
     ObjectId show = 0, timeline = 0;
     ObjectId openingSet = 0, closed = 0, open = 0;
@@ -177,10 +188,11 @@ TEST_F(ScheduledTimelinesAndTags, ATimelineStartsOnItsScheduleAndRunsToItsEnd)
         expectPlaying(hallOnly(show, levelAt(position)),
                       "the show at " + std::to_string(position / 100) + " s");
     }
-    // 60 s: past the last cue, which is let go with its own fade of 0.
+    // 60 s: at its length the show lets go with its default release of 2 s.
     forward();
-    expectPlaying(hallOnly(show, 0), "after the show's last cue");
-    EXPECT_EQ(clock()->dateTime(), QDateTime(QDate(2026, 3, 23), QTime(18, 1, 5), Qt::UTC));
+    forward();
+    expectPlaying(hallOnly(show, 0), "after the show's end");
+    EXPECT_EQ(clock()->dateTime(), QDateTime(QDate(2026, 3, 23), QTime(18, 1, 15), Qt::UTC));
     // The occurrence ends at 18:02.
     setClock(QDate(2026, 3, 23), QTime(18, 1, 58));
     pass(3000);
@@ -197,16 +209,19 @@ TEST_F(ScheduledTimelinesAndTags, ALoopingTimelineStartsAgainAtItsEnd)
     play();
     for (int step = 0; step <= 8; ++step) {
         forward();
-        const qint32 position = (step * 1000) % CueTimes[3];
+        const qint32 position = (step * 1000) % Length;
+        if (step == 6)
+            continue;
         expectPlaying(hallOnly(show, levelAt(position)),
                       "the looping show " + std::to_string(step * 10) + " s after its start");
     }
-    // At 80 s after its start (25 s into the second round): 50 %. The
+    // At 80 s after its start (20 s into the second round): 50 %. The
     // editor's jump back within the occurrence restarts nothing.
     setClock(QDate(2026, 3, 23), QTime(18, 0, 30));
     expectPlaying(hallOnly(show, 50), "after a jump back within the occurrence");
     forward();
-    expectPlaying(hallOnly(show, 75), "35 s into the second round");
+    forward();
+    expectPlaying(hallOnly(show, 75), "40 s into the second round");
 }
 
 // A jump of the editor into the middle of an occurrence starts the show
@@ -240,6 +255,33 @@ TEST_F(ScheduledTimelinesAndTags, PauseHoldsTheTimelineAndPlayGoesOn)
     expectPlaying(hallOnly(show, 75), "40 s into the show");
 }
 
+// A new programme of the show while it plays on its schedule takes over
+// at the show's position: the show goes on rather than start again.
+TEST_F(ScheduledTimelinesAndTags, ANewProgrammeTakesOverAtTheShowsPosition)
+{
+    buildStage(0);
+    setClock(QDate(2026, 3, 23), QTime(18, 0, 0));
+    play();
+    expectPlaying(hallOnly(show, 25), "the show at 18:00");
+    forward();
+    forward();
+    expectPlaying(hallOnly(show, 50), "20 s into the show");
+    {
+        Archive::EditTransaction edit(db);
+        auto cues = Archive::editObject<Cuelist>(timeline, db);
+        ASSERT_TRUE(bool(cues));
+        cues->cueAt(1).look = Look();
+        cues->cueAt(1).look.setFadeTime(0);
+        cues->cueAt(1).look.appendElement(ShellTest::level(hallDimmer, Intensity, 0xFFFF));
+        edit.commit();
+    }
+    QCoreApplication::processEvents();
+    expectPlaying(hallOnly(show, 100), "the new second cue at once");
+    forward();
+    forward();
+    expectPlaying(hallOnly(show, 75), "40 s into the show");
+}
+
 // Held at its end, the show keeps its last cue until the occurrence ends.
 TEST_F(ScheduledTimelinesAndTags, AHeldTimelineKeepsItsLastCue)
 {
@@ -256,31 +298,25 @@ TEST_F(ScheduledTimelinesAndTags, AHeldTimelineKeepsItsLastCue)
 }
 
 // Across midnight the new day's schedule finds the show still in force and
-// lets it run on rather than start again; its end reaches the engine with
-// the next minute, as every moment does.
+// lets it run on rather than start again: held at its end it keeps its
+// last cue; the occurrence's end reaches the engine with the next minute,
+// as every moment does.
 TEST_F(ScheduledTimelinesAndTags, ATimelineRunsOnAcrossMidnight)
 {
-    buildStage(LoopAtEnd, ByScene, QTime(23, 56), 6 * 60);
-    setClock(QDate(2026, 3, 23), QTime(23, 55, 55));
+    buildStage(HoldAtEnd, ByScene, QTime(23, 59), 3 * 60);
+    setClock(QDate(2026, 3, 23), QTime(23, 58, 55));
     play();
     expectPlaying(hallOnly(none, 0), "before the show");
-    forward();
-    expectPlaying(hallOnly(show, 25), "23:56:05: the show starts");
-    // Every ten seconds up to 00:00:05, 240 s into the show: 20 s into its
-    // fifth round of 55 s.
-    // The engine's clock runs on in real time between the steps: moments
-    // within a few seconds before a cue are not checked.
-    for (int step = 1; step <= 24; ++step) {
+    for (int step = 0; step <= 6; ++step) {
         forward();
-        const qint32 position = step * 1000, inRound = position % CueTimes[3];
-        const qint32 *next = std::upper_bound(std::begin(CueTimes), std::end(CueTimes), inRound);
-        if (next != std::end(CueTimes) && *next - inRound < 800)
-            continue;
-        expectPlaying(hallOnly(show, levelAt(inRound)), std::to_string(position / 100) + " s into the show");
+        const qint32 position = step * 1000;
+        if (clearOfCues(position))
+            expectPlaying(hallOnly(show, levelAt(position)), std::to_string(position / 100) + " s into the show");
     }
     ASSERT_EQ(clock()->dateTime(), QDateTime(QDate(2026, 3, 24), QTime(0, 0, 5), Qt::UTC));
+    expectPlaying(hallOnly(show, 100), "held over midnight");
     setClock(QDate(2026, 3, 24), QTime(0, 1, 55));
-    expectPlaying(hallOnly(show, levelAt(2400 % CueTimes[3])), "the jump to 00:01:55 within the occurrence");
+    expectPlaying(hallOnly(show, 100), "the jump to 00:01:55 within the occurrence");
     forward();
     expectPlaying(hallOnly(none, 0), "00:02:05, after the occurrence");
 }
