@@ -6,7 +6,10 @@
 #include "scheduled_days_fixture.h"
 
 #include "lx_engine/programming/build_queue.h"
+#include "orbisk/appengine/engine_plan_members.h"
 #include "orbisk/commands/schedule_commands.h"
+#include "orbisk/widgets/plan/lumek_plan_items.h"
+#include "orbisk/widgets/plan/lumek_plan_scene.h"
 
 #include "lx_objects/programming/cuelist.h"
 #include "lx_objects/programming/timeline.h"
@@ -14,6 +17,9 @@
 #include "lx_objects/tag_set.h"
 
 #include "orbisk/models/simulation_proxy_models.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <tuple>
 
@@ -134,6 +140,45 @@ protected:
         const ObjectId scene = addScene(space, element, percent, at);
         setTag(scene, tag);
         return scene;
+    }
+
+    // What the plan draws at the centre of the space's one fixture; the
+    // space's part of the plan saved for a look.
+    QColor drawnIn(ObjectId space, const QString &shot = QString()) const
+    {
+        LumekPlanScene *plan = engine()->planScene();
+        LumekPlanSpaceItem *area = plan->spaceItem(space);
+        if (!area)
+            return QColor();
+        const QRectF bounds = area->sceneBoundingRect();
+        if (!shot.isEmpty()) {
+            QImage image(bounds.size().toSize(), QImage::Format_ARGB32);
+            image.fill(Qt::black);
+            QPainter painter(&image);
+            plan->render(&painter, QRectF(QPointF(), bounds.size()), bounds);
+            painter.end();
+            image.save(QDir::tempPath() + QLatin1Char('/') + shot + QStringLiteral(".png"));
+        }
+        for (const auto &entry : plan->fixtureItemMap()) {
+            const QPointF centre = entry.second->sceneBoundingRect().center();
+            if (!bounds.contains(centre))
+                continue;
+            QImage image(1, 1, QImage::Format_ARGB32);
+            image.fill(Qt::magenta);
+            QPainter painter(&image);
+            plan->render(&painter, QRectF(0, 0, 1, 1), QRectF(centre, QSizeF(1, 1)));
+            painter.end();
+            return image.pixelColor(0, 0);
+        }
+        return QColor();
+    }
+    void expectDrawn(ObjectId space, const QColor &colour, const std::string &step,
+                     const QString &shot = QString()) const
+    {
+        EXPECT_TRUE(within([&] { return drawnIn(space) == colour; }))
+            << step << ": drawn " << ShellTest::text(drawnIn(space, shot)) << ", not " << ShellTest::text(colour);
+        if (!shot.isEmpty())
+            drawnIn(space, shot);
     }
 
     void forward()
@@ -286,15 +331,21 @@ TEST_F(ScheduledTimelinesAndTags, ANewProgrammeTakesOverAtTheShowsPosition)
 TEST_F(ScheduledTimelinesAndTags, AHeldTimelineKeepsItsLastCue)
 {
     buildStage(HoldAtEnd);
-    setClock(QDate(2026, 3, 23), QTime(18, 0, 0));
+    setClock(QDate(2026, 3, 23), QTime(17, 59, 0));
     play();
+    expectDrawn(hall, QColor(0, 0, 0), "before the show");
+    setClock(QDate(2026, 3, 23), QTime(18, 0, 0));
     expectPlaying(hallOnly(show, 25), "the show at 18:00");
+    expectDrawn(hall, QColor(135, 135, 135), "the show at 25 %");
     for (int i = 0; i < 6; ++i)
         forward();
-    expectPlaying(hallOnly(show, 100), "60 s into a show of 55 s");
+    expectPlaying(hallOnly(show, 100), "60 s into a show of 60 s");
+    expectDrawn(hall, QColor(255, 255, 255), "held at 100 %", QStringLiteral("scheduled_timeline_held"));
+    expectDrawn(foyer, QColor(0, 0, 0), "the foyer");
     setClock(QDate(2026, 3, 23), QTime(18, 1, 58));
     pass(3000);
     expectPlaying(hallOnly(none, 0), "after the occurrence");
+    expectDrawn(hall, QColor(0, 0, 0), "after the occurrence");
 }
 
 // Across midnight the new day's schedule finds the show still in force and
