@@ -5,18 +5,18 @@
 
 #include "scheduled_days_fixture.h"
 
-#include "lx_engine/programming/build_queue.h"
 #include "orbisk/appengine/engine_plan_members.h"
 #include "orbisk/commands/schedule_commands.h"
+#include "orbisk/models/simulation_proxy_models.h"
 #include "orbisk/widgets/plan/lumek_plan_items.h"
 #include "orbisk/widgets/plan/lumek_plan_scene.h"
+
+#include "lx_engine/programming/build_queue.h"
 
 #include "lx_objects/programming/cuelist.h"
 #include "lx_objects/programming/timeline.h"
 #include "lx_objects/tag.h"
 #include "lx_objects/tag_set.h"
-
-#include "orbisk/models/simulation_proxy_models.h"
 
 #include <QImage>
 #include <QPainter>
@@ -197,15 +197,22 @@ protected:
                 level = CueLevels[i];
         return level;
     }
-    // The engine's clock runs on in real time between the steps: moments
-    // shortly before a cue, or while the end's release fades, are not
-    // checked.
-    static bool clearOfCues(qint32 hundredths)
+    // Forward steps from the show's start, each checked against the cue
+    // at its position. The engine's clock runs on in real time between the
+    // steps: moments shortly before a cue or the end, or while the end's
+    // release fades, are not checked.
+    void forwardThroughShow(int steps, bool loops)
     {
-        for (qint32 cue : CueTimes)
-            if (cue > hundredths && cue - hundredths < 800)
-                return false;
-        return hundredths < Length - 800 && !(hundredths >= Length && hundredths < Length + 300);
+        for (int step = 0; step <= steps; ++step) {
+            forward();
+            const qint32 position = step * 1000, inRound = loops ? position % Length : position;
+            const qint32 sinceEnd = loops ? inRound : position - Length;
+            bool settled = position < Length || sinceEnd >= 300;
+            for (qint32 next : {CueTimes[0], CueTimes[1], CueTimes[2], CueTimes[3], Length})
+                settled = settled && !(next > inRound && next - inRound < 300);
+            if (settled)
+                expectPlaying(hallOnly(show, levelAt(inRound)), std::to_string(position / 100) + " s into the show");
+        }
     }
 
     ObjectId show = 0, timeline = 0;
@@ -216,9 +223,9 @@ constexpr int ScheduledTimelinesAndTags::CueLevels[4];
 constexpr qint32 ScheduledTimelinesAndTags::CueTimes[4];
 
 // The show starts when the clock passes 18:00 and the engine takes that
-// minute; each Forward moves it on by ten seconds; at its last cue it
-// plays that cue and then lets go, the space keeping the show; at the
-// occurrence's end the hall goes back to Off.
+// minute; each Forward moves it on by ten seconds; at its length it lets
+// go, the space keeping the show; at the occurrence's end the hall goes
+// back to Off.
 TEST_F(ScheduledTimelinesAndTags, ATimelineStartsOnItsScheduleAndRunsToItsEnd)
 {
     buildStage(0);
@@ -227,12 +234,7 @@ TEST_F(ScheduledTimelinesAndTags, ATimelineStartsOnItsScheduleAndRunsToItsEnd)
     expectPlaying(hallOnly(none, 0), "before the show");
     // Forward lands at 18:00:05: the engine gets that minute only now, and
     // the show counts from there.
-    for (int step = 0; step <= 5; ++step) {
-        forward();
-        const qint32 position = step * 1000;
-        expectPlaying(hallOnly(show, levelAt(position)),
-                      "the show at " + std::to_string(position / 100) + " s");
-    }
+    forwardThroughShow(5, false);
     // 60 s: at its length the show lets go with its default release of 2 s.
     forward();
     forward();
@@ -252,14 +254,7 @@ TEST_F(ScheduledTimelinesAndTags, ALoopingTimelineStartsAgainAtItsEnd)
     buildStage(LoopAtEnd);
     setClock(QDate(2026, 3, 23), QTime(17, 59, 55));
     play();
-    for (int step = 0; step <= 8; ++step) {
-        forward();
-        const qint32 position = (step * 1000) % Length;
-        if (step == 6)
-            continue;
-        expectPlaying(hallOnly(show, levelAt(position)),
-                      "the looping show " + std::to_string(step * 10) + " s after its start");
-    }
+    forwardThroughShow(8, true);
     // At 80 s after its start (20 s into the second round): 50 %. The
     // editor's jump back within the occurrence restarts nothing.
     setClock(QDate(2026, 3, 23), QTime(18, 0, 30));
@@ -358,12 +353,7 @@ TEST_F(ScheduledTimelinesAndTags, ATimelineRunsOnAcrossMidnight)
     setClock(QDate(2026, 3, 23), QTime(23, 58, 55));
     play();
     expectPlaying(hallOnly(none, 0), "before the show");
-    for (int step = 0; step <= 6; ++step) {
-        forward();
-        const qint32 position = step * 1000;
-        if (clearOfCues(position))
-            expectPlaying(hallOnly(show, levelAt(position)), std::to_string(position / 100) + " s into the show");
-    }
+    forwardThroughShow(6, false);
     ASSERT_EQ(clock()->dateTime(), QDateTime(QDate(2026, 3, 24), QTime(0, 0, 5), Qt::UTC));
     expectPlaying(hallOnly(show, 100), "held over midnight");
     setClock(QDate(2026, 3, 24), QTime(0, 1, 55));
@@ -380,11 +370,7 @@ TEST_F(ScheduledTimelinesAndTags, ATimelineChosenByAScheduledTag)
     setClock(QDate(2026, 3, 23), QTime(17, 59, 55));
     play();
     expectPlaying(hallOnly(none, 0), "before the opening");
-    for (int step = 0; step <= 5; ++step) {
-        forward();
-        const qint32 position = step * 1000;
-        expectPlaying(hallOnly(show, levelAt(position)), "the show at " + std::to_string(position / 100) + " s");
-    }
+    forwardThroughShow(5, false);
     setClock(QDate(2026, 3, 23), QTime(18, 1, 58));
     pass(3000);
     expectPlaying(hallOnly(none, 0), "closed again");
@@ -538,6 +524,27 @@ TEST_F(ScheduledTags, ScheduleEditsWhileSimulatedTakeEffectAtOnce)
     EXPECT_EQ(activeTag(), open);
 }
 
+// The schedule hands its tag on with the tag set's own fade: the spaces
+// change scene at once and reach the new levels over the set's 10 s.
+TEST_F(ScheduledTags, AScheduledTagFadesWithItsTagSet)
+{
+    {
+        Archive::EditTransaction edit(db);
+        Archive::editObject<TagSet>(openingSet, db)->fadeTime = 1000;
+        edit.commit();
+    }
+    QCoreApplication::processEvents();
+    setClock(QDate(2026, 3, 23), QTime(8, 59, 55));
+    play();
+    expectPlaying({hallClosed, 25, foyerOff, 0}, "closed");
+    forward();
+    ASSERT_TRUE(within([&] { return ObjectId(PlaybackAPI::spaceState(hall).activeScene) == hallOpen; }));
+    EXPECT_LT(percent(hallDimmer), 50) << "the hall fades up from 25 %";
+    EXPECT_LT(percent(foyerDimmer), 25) << "the foyer fades up from 0";
+    forward();
+    expectPlaying({hallOpen, 75, foyerOpen, 50}, "10 s after the opening");
+}
+
 // Stop ends the simulation with a reset of the engine; Play starts it
 // again at the clock's moment, where the schedule's tag must choose the
 // scenes as before, the tag of the last run included.
@@ -570,7 +577,7 @@ TEST_F(ScheduledTags, PlayAfterStopTakesTheScheduledTagAgain)
 
 // The show run again after Stop starts from its beginning; at rate 10 each
 // Forward moves it on by 100 s: past its end it lets go, and a looping
-// show stands 45 s into its second round.
+// show stands 40 s into its second round.
 TEST_F(ScheduledTimelinesAndTags, PlayAfterStopAndForwardAtRateTen)
 {
     buildStage(0);
@@ -591,9 +598,10 @@ TEST_F(ScheduledTimelinesAndTags, PlayAfterStopAndForwardAtRateTen)
     ASSERT_EQ(clock()->rate(), 10u);
     forward();
     EXPECT_EQ(clock()->dateTime(), QDateTime(QDate(2026, 3, 23), QTime(18, 1, 40), Qt::UTC));
-    expectPlaying(hallOnly(show, 0), "100 s into a show of 55 s");
+    expectPlaying(hallOnly(show, 0), "100 s into a show of 60 s");
 }
 
+// A looping show at rate 10.
 TEST_F(ScheduledTimelinesAndTags, ALoopingTimelineAtRateTen)
 {
     buildStage(LoopAtEnd);
@@ -603,7 +611,7 @@ TEST_F(ScheduledTimelinesAndTags, ALoopingTimelineAtRateTen)
     clockWidget()->increaseAction()->trigger();
     ASSERT_EQ(clock()->rate(), 10u);
     forward();
-    expectPlaying(hallOnly(show, 75), "100 s on: 45 s into the second round");
+    expectPlaying(hallOnly(show, 75), "100 s on: 40 s into the second round");
 }
 
 } // namespace scheduled_days
