@@ -27,6 +27,9 @@ namespace scheduled_days {
 
 class ScheduledTimelinesAndTags : public ScheduledDays
 {
+public:
+    static constexpr quint32 LoopAtEnd = 0x4, HoldAtEnd = 0x20;
+
 protected:
     // The stage's timeline of 60 s: 25 % from 0 s, 50 % from 15 s, 75 % from
     // 35 s, 100 % from 55 s, every cue reached at once; then the empty cue
@@ -34,7 +37,6 @@ protected:
     static constexpr int CueLevels[4] = {25, 50, 75, 100};
     static constexpr qint32 CueTimes[4] = {0, 1500, 3500, 5500};
     static constexpr qint32 Length = 6000;
-    static constexpr quint32 LoopAtEnd = 0x4, HoldAtEnd = 0x20;
 
     void build() override {}
 
@@ -575,10 +577,8 @@ TEST_F(ScheduledTags, PlayAfterStopTakesTheScheduledTagAgain)
     }
 }
 
-// The show run again after Stop starts from its beginning; at rate 10 each
-// Forward moves it on by 100 s: past its end it lets go, and a looping
-// show stands 40 s into its second round.
-TEST_F(ScheduledTimelinesAndTags, PlayAfterStopAndForwardAtRateTen)
+// The show run again after Stop starts from its beginning.
+TEST_F(ScheduledTimelinesAndTags, PlayAfterStopStartsTheShowAgain)
 {
     buildStage(0);
     for (int run = 0; run < 2; ++run) {
@@ -591,6 +591,18 @@ TEST_F(ScheduledTimelinesAndTags, PlayAfterStopAndForwardAtRateTen)
         flushQueuedCalls(engine()->stateMachine());
         QCoreApplication::processEvents();
     }
+}
+
+// At rate 10 one Forward moves the show on by 100 s: past its end it lets
+// go, and a looping show stands 40 s into its second round.
+class ScheduledTimelineAtRateTen : public ScheduledTimelinesAndTags,
+                                   public ::testing::WithParamInterface<std::pair<quint32, int>>
+{
+};
+
+TEST_P(ScheduledTimelineAtRateTen, ForwardMovesTheShowOnByTheRate)
+{
+    buildStage(GetParam().first);
     setClock(QDate(2026, 3, 23), QTime(18, 0, 0));
     play();
     expectPlaying(hallOnly(show, 25), "the show at 18:00");
@@ -598,20 +610,11 @@ TEST_F(ScheduledTimelinesAndTags, PlayAfterStopAndForwardAtRateTen)
     ASSERT_EQ(clock()->rate(), 10u);
     forward();
     EXPECT_EQ(clock()->dateTime(), QDateTime(QDate(2026, 3, 23), QTime(18, 1, 40), Qt::UTC));
-    expectPlaying(hallOnly(show, 0), "100 s into a show of 60 s");
+    expectPlaying(hallOnly(show, GetParam().second), "100 s into a show of 60 s");
 }
 
-// A looping show at rate 10.
-TEST_F(ScheduledTimelinesAndTags, ALoopingTimelineAtRateTen)
-{
-    buildStage(LoopAtEnd);
-    setClock(QDate(2026, 3, 23), QTime(18, 0, 0));
-    play();
-    expectPlaying(hallOnly(show, 25), "the show at 18:00");
-    clockWidget()->increaseAction()->trigger();
-    ASSERT_EQ(clock()->rate(), 10u);
-    forward();
-    expectPlaying(hallOnly(show, 75), "100 s on: 40 s into the second round");
-}
+INSTANTIATE_TEST_SUITE_P(EndOrLoop, ScheduledTimelineAtRateTen,
+                         ::testing::Values(std::pair<quint32, int>{0, 0},
+                                           std::pair<quint32, int>{ScheduledTimelinesAndTags::LoopAtEnd, 75}));
 
 } // namespace scheduled_days
