@@ -1,0 +1,381 @@
+#pragma once
+
+// A new project simulated in the running program over days: its spaces,
+// dimmers, scenes and scheduled events, the clock's editor and what plays.
+
+#include "shell_test_support.h"
+#include "simulation_test_support.h"
+#include "unanswered_modals.h"
+
+#include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/appengine/lumek_undo_manager.h"
+#include "orbisk/appengine/simulation/simulated_absolute_time.h"
+#include "orbisk/appengine/simulation/simulation_controller.h"
+#include "orbisk/appengine/simulation/simulator_actions.h"
+#include "orbisk/appengine/simulation/simulator_state_machine.h"
+#include "orbisk/commands/fixture_placement_commands.h"
+#include "orbisk/commands/scene_commands.h"
+#include "orbisk/commands/space_commands.h"
+#include "orbisk/shell/lumek_app.h"
+#include "orbisk/shell/lumek_gui.h"
+#include "orbisk/shell/widgets/context_widget.h"
+#include "orbisk/widgets/plan/states/lumek_state_machine.h"
+#include "orbisk/widgets/simulation/simulated_absolute_time_widget.h"
+#include "orbisk/widgets/simulation/simulated_date_time_edit.h"
+
+#include "lx_engine/appengine/usage_tracker.h"
+#include "lx_engine/playback/playback_api.h"
+#include "lx_engine/playback/playfix_element.h"
+#include "lx_gui/models/city_model.h"
+
+#include "lx_objects/fixture.h"
+#include "lx_objects/fixture_model.h"
+#include "lx_objects/programming/look.h"
+#include "lx_objects/project_properties.h"
+#include "lx_objects/scene.h"
+#include "lx_objects/static_scene.h"
+#include "lx_objects/util/scheduling_event.h"
+
+#include "scheduling/gui/calendar_widget.h"
+
+#include "os/tests/scoped_environment.h"
+
+#include "tarnix_core/archive/edit_transaction.h"
+#include "tarnix_core/archive/typed_access.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPolygonF>
+#include <QTimeEdit>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace scheduled_days {
+
+using Archive::ObjectId;
+using ShellTest::within;
+
+constexpr quint32 Intensity = 0;
+
+class ScheduledDays : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(app.newProject());
+        db = Archive::currentDatabaseId();
+        QCoreApplication::processEvents();
+        clock()->setMonotonicClock([this] { return monotonicNs; });
+        build();
+    }
+    void TearDown() override
+    {
+        if (simulation().stateMachine().state() != SimulatorState::Stopped)
+            action(SimulatorActions::Stop)->trigger();
+        flushQueuedCalls(engine()->stateMachine());
+        QCoreApplication::processEvents();
+        clock()->setMonotonicClock(nullptr);
+        clock()->resetAll();
+        app.setProjectModified(false);
+        EXPECT_TRUE(app.closeProject());
+        QCoreApplication::processEvents();
+    }
+
+    LumekAppEngine *engine() const { return app.engine(); }
+    SimulationController &simulation() const { return *engine()->simulationController(); }
+    SimulatedAbsoluteTime *clock() const { return simulation().simulatedTime(); }
+    QAction *action(int kind) const { return simulation().actions().action(kind); }
+    SimulatedAbsoluteTimeWidget *clockWidget() const
+    {
+        return engine()->gui()->contextWidget()->selectionContext()->simulatedClock();
+    }
+
+    bool push(std::unique_ptr<ArchiveCommand> command)
+    {
+        const bool ok = engine()->undoManager()->push(std::move(command));
+        QCoreApplication::processEvents();
+        return ok;
+    }
+
+    ObjectId addObject(Archive::ArrayId array, Archive::ObjectBase *object)
+    {
+        ObjectId id = Archive::INVALID_OBJECT;
+        Archive::ObjectPtr<Archive::ObjectBase> handle(object, 0, 0);
+        Archive::addObject(array, id, handle, db);
+        return id;
+    }
+
+    // A dimmer with one 16-bit intensity channel.
+    FixtureModelKey addDimmerModel()
+    {
+        FixtureModel model;
+        model.spec.key = FixtureModelKey(9, 70, 0);
+        model.spec.name = QStringLiteral("Dimmer");
+        model.spec.elementWidth = 40;
+        model.spec.elementHeight = 40;
+        FixtureModelElement element;
+        element.index = 0;
+        element.parameters.insert(Intensity, ShellTest::wide(0, Parameter::Htp16));
+        element.patchPoints.append(PatchPointData{0, 2});
+        model.elements.append(element);
+        Archive::EditTransaction edit(db);
+        const ObjectId id = addObject(34, model.clone());
+        UsageTracker::addFixtureModel(*Archive::getLatestObject<FixtureModel>(id, db), db);
+        edit.commit();
+        QCoreApplication::processEvents();
+        return model.spec.key;
+    }
+
+    // A space at the point with one dimmer in it; the dimmer's element.
+    std::pair<ObjectId, quint32> addSpaceWithDimmer(FixtureModelKey key, const QPointF &at)
+    {
+        auto space = std::make_unique<CreateSpaceCommand>(
+            0, at, QPolygonF({{0, 0}, {800, 0}, {800, 500}, {0, 500}, {0, 0}}), engine());
+        CreateSpaceCommand *made = space.get();
+        EXPECT_TRUE(push(std::move(space)));
+        const ObjectId spaceId = ObjectId(made->spaceId());
+        auto fixture = std::make_unique<CreateFixtureCommand>(key, quint32(spaceId), std::vector<QPoint>{{200, 150}},
+                                                              engine());
+        CreateFixtureCommand *created = fixture.get();
+        EXPECT_TRUE(push(std::move(fixture)));
+        quint32 element = Archive::INVALID_OBJECT;
+        EXPECT_EQ(created->createdFixtures().size(), 1u);
+        if (!created->createdFixtures().empty()) {
+            const auto f = Archive::getObject<Fixture>(created->createdFixtures().front(), db);
+            if (f && !f->elementIds().isEmpty())
+                element = f->elementIds().front();
+        }
+        return {spaceId, element};
+    }
+
+    // A static scene of the space whose look puts the dimmer at the level
+    // at once, so each step's level shows without waiting for a fade.
+    ObjectId addScene(ObjectId space, quint32 element, int percent, const QPointF &at)
+    {
+        auto command = std::make_unique<CreateSceneCommand>(Scene::Static, SpaceLocation{quint32(space), at}, false,
+                                                            engine());
+        CreateSceneCommand *scene = command.get();
+        EXPECT_TRUE(push(std::move(command)));
+        const ObjectId id = ObjectId(scene->sceneId());
+        Look look;
+        look.setFadeTime(0);
+        look.appendElement(ShellTest::level(element, Intensity, quint16(std::min(0xFFFF, percent * 0x10000 / 100))));
+        Archive::EditTransaction edit(db);
+        Archive::editObject<StaticScene>(Archive::getObject<Scene>(id, db)->contentId, db)->look = look;
+        edit.commit();
+        QCoreApplication::processEvents();
+        return id;
+    }
+
+    // The Off scene that every new space gets: what it plays when nothing
+    // is scheduled.
+    ObjectId offSceneOf(ObjectId space) const
+    {
+        for (ObjectId id = 0; id < 300; ++id) {
+            const auto scene = Archive::getObject<Scene>(id, db);
+            if (scene && scene->type == Scene::Off && scene->location.spaceId == space)
+                return id;
+        }
+        return Archive::INVALID_OBJECT;
+    }
+
+    // London from the program's city list, as the location wizard stores it.
+    void setSiteToLondon()
+    {
+        CityModel *cities = engine()->cityModel();
+        ASSERT_NE(cities, nullptr);
+        QModelIndex london;
+        for (int row = 0; row < cities->rowCount() && !london.isValid(); ++row)
+            if (cities->index(row).data().toString().startsWith(QStringLiteral("London,")))
+                london = cities->index(row);
+        ASSERT_TRUE(london.isValid());
+        Archive::EditTransaction edit(db);
+        auto properties = Archive::editObject<ProjectProperties>(ProjectProperties::OBJECT_ID, db);
+        ASSERT_TRUE(bool(properties));
+        LocationData &site = properties->location;
+        site.latitude = london.data(CityModel::LatitudeRole).value<GeoCoord>();
+        site.longitude = london.data(CityModel::LongitudeRole).value<GeoCoord>();
+        site.utcOffsetMinutes = qint16(london.data(CityModel::UtcOffsetRole).toInt());
+        site.timeZoneName = london.data(CityModel::DstRuleNameRole).toString();
+        const DstRules rules = cities->dstRules(site.timeZoneName);
+        site.dstStart = rules.start;
+        site.dstEnd = rules.end;
+        site.locationFlag = true;
+        edit.commit();
+        QCoreApplication::processEvents();
+    }
+
+    struct Timing
+    {
+        QTime start;
+        Scheduling::AstroTime astro;
+        qint64 durationSecs = 0;
+        Scheduling::Recurrence recurrence;
+        QDate lastDate;
+    };
+    ObjectId schedule(ObjectId target, const QDate &first, const Timing &timing,
+                      quint32 targetArray = Lumek::SchedulingEvent::SCENE_ARRAY)
+    {
+        auto *event = new Lumek::SchedulingEvent;
+        event->extent.startDate = first;
+        if (timing.astro.kind != Scheduling::AstroType::None) {
+            event->extent.startIsAstro = true;
+            event->extent.startAstro = timing.astro;
+        } else {
+            event->extent.startTime = timing.start;
+        }
+        event->extent.endType = Scheduling::EventEndType::Duration;
+        event->extent.duration = timing.durationSecs;
+        event->setRecurrence(timing.recurrence);
+        if (timing.lastDate.isValid())
+            event->recurrenceEnd.setEndDate(timing.lastDate);
+        event->targetArray = targetArray;
+        event->targetId = target;
+        Archive::EditTransaction edit(db);
+        const ObjectId id = addObject(Lumek::SchedulingEvent::ARRAY_ID, event);
+        edit.commit();
+        QCoreApplication::processEvents();
+        return id;
+    }
+
+    static Scheduling::Recurrence weekly(quint8 days)
+    {
+        Scheduling::Recurrence r;
+        r.setWeekly(days);
+        return r;
+    }
+    static Scheduling::Recurrence daily()
+    {
+        Scheduling::Recurrence r;
+        r.setDaily(1);
+        return r;
+    }
+
+    // The hall: Evening (100 %) on weekdays 18:00 for five hours, Night
+    // (50 %) every day 22:00 for four hours, Morning (25 %) every day 07:00
+    // for an hour up to 24 March, Holiday (100 %) once on Saturday 28 March
+    // 12:00 for two hours and once on Friday 27 March with the evening, 18:00
+    // for half an hour. The foyer: Dusk (100 %) every day half an hour
+    // after sunset for two hours.
+    virtual void build()
+    {
+        const FixtureModelKey dimmer = addDimmerModel();
+        std::tie(hall, hallDimmer) = addSpaceWithDimmer(dimmer, QPointF(100, 100));
+        std::tie(foyer, foyerDimmer) = addSpaceWithDimmer(dimmer, QPointF(1000, 100));
+        ASSERT_NE(hallDimmer, foyerDimmer);
+        evening = addScene(hall, hallDimmer, 100, QPointF(100, 400));
+        night = addScene(hall, hallDimmer, 50, QPointF(250, 400));
+        morning = addScene(hall, hallDimmer, 25, QPointF(400, 400));
+        holiday = addScene(hall, hallDimmer, 100, QPointF(550, 400));
+        dusk = addScene(foyer, foyerDimmer, 100, QPointF(100, 400));
+        hallOff = offSceneOf(hall);
+        foyerOff = offSceneOf(foyer);
+        ASSERT_NE(hallOff, Archive::INVALID_OBJECT);
+        ASSERT_NE(foyerOff, Archive::INVALID_OBJECT);
+        setSiteToLondon();
+
+        const QDate first(2026, 3, 2); // a Monday
+        Scheduling::Recurrence once;
+        schedule(evening, first, {QTime(18, 0), {}, 5 * 3600, weekly(0x1F), {}});
+        schedule(night, first, {QTime(22, 0), {}, 4 * 3600, daily(), {}});
+        schedule(morning, first, {QTime(7, 0), {}, 3600, daily(), QDate(2026, 3, 24)});
+        schedule(holiday, QDate(2026, 3, 28), {QTime(12, 0), {}, 2 * 3600, once, {}});
+        schedule(holiday, QDate(2026, 3, 27), {QTime(18, 0), {}, 1800, once, {}});
+        schedule(dusk, first, {QTime(), {Scheduling::AstroType::Sunset, 30 * 60}, 2 * 3600, daily(), {}});
+        engine()->undoManager()->projectStack()->clear();
+    }
+
+    // The date and time typed into the clock's editor and committed.
+    void setClock(const QDate &date, const QTime &time)
+    {
+        SimulatedDateTimeEdit *editor = clockWidget()->editor();
+        editor->show();
+        editor->calendar()->selection().setSelectedDate(date);
+        editor->timeEdit()->setTime(time);
+        editor->commitAction()->trigger();
+        editor->hide();
+        QCoreApplication::processEvents();
+    }
+
+    // Real time passing: the clock's next tick carries the simulated time.
+    void pass(int64_t ms)
+    {
+        monotonicNs += ms * 1000000;
+        if (!clock()->isRunning())
+            return;
+        const QDateTime expected = clock()->dateTime();
+        QDateTime shown;
+        QMetaObject::Connection seen = QObject::connect(clock(), &SimulatedAbsoluteTime::timeChanged,
+                                                        [&](const QDateTime &t) { shown = t; });
+        within([&] { return shown == expected; }, 3000);
+        QObject::disconnect(seen);
+    }
+
+    void play()
+    {
+        action(SimulatorActions::Play)->trigger();
+        flushQueuedCalls(engine()->stateMachine());
+        QCoreApplication::processEvents();
+    }
+
+    static int percent(quint32 element)
+    {
+        ::PlanFeedback record;
+        PlaybackAPI::feedbackState(element, Intensity, record);
+        // To the nearest percent: a level such as 75 % is not a whole
+        // number of 16-bit steps.
+        return int((quint64(record.value) + 0x8000) >> 16);
+    }
+
+    struct Playing
+    {
+        ObjectId hallScene;
+        int hallLevel;
+        ObjectId foyerScene;
+        int foyerLevel;
+    };
+    std::string describe(const Playing &p) const
+    {
+        return "hall scene " + std::to_string(int(p.hallScene)) + " at " + std::to_string(p.hallLevel) +
+               " %, foyer scene " + std::to_string(int(p.foyerScene)) + " at " + std::to_string(p.foyerLevel) + " %";
+    }
+    Playing playing() const
+    {
+        return {ObjectId(PlaybackAPI::spaceState(hall).activeScene), percent(hallDimmer),
+                ObjectId(PlaybackAPI::spaceState(foyer).activeScene), percent(foyerDimmer)};
+    }
+    // What plays settles within a few frames of the schedule's moment; the
+    // engine first takes every moment sent, so that what must not change is
+    // not read before it could have.
+    void expectPlaying(const Playing &expected, const std::string &step)
+    {
+        QCoreApplication::processEvents();
+        PlaybackAPI::sync();
+        const auto same = [&] {
+            const Playing now = playing();
+            return now.hallScene == expected.hallScene && now.hallLevel == expected.hallLevel &&
+                   now.foyerScene == expected.foyerScene && now.foyerLevel == expected.foyerLevel;
+        };
+        within(same, 3000);
+        EXPECT_TRUE(same()) << step << " at " << clock()->dateTime().toString(Qt::ISODate).toStdString()
+                            << ": plays " << describe(playing()) << ", expected " << describe(expected);
+    }
+
+    // Unscheduled spaces play their Off scene.
+    Playing hallOnly(ObjectId scene, int level) const { return {scene == none ? hallOff : scene, level, foyerOff, 0}; }
+
+    ShellTest::UnansweredModals modals;
+    ScopedEnvironment zone{"TZ", "Europe/London"};
+    LumekApp &app = ShellTest::app();
+    uint32_t db = 0;
+    int64_t monotonicNs = 1000000000;
+    const ObjectId none = Archive::INVALID_OBJECT;
+    ObjectId hall = Archive::INVALID_OBJECT, foyer = Archive::INVALID_OBJECT;
+    quint32 hallDimmer = 0, foyerDimmer = 0;
+    ObjectId evening = 0, night = 0, morning = 0, holiday = 0, dusk = 0, hallOff = 0, foyerOff = 0;
+};
+
+} // namespace scheduled_days
