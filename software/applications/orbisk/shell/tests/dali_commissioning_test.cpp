@@ -151,13 +151,7 @@ protected:
             element.index = quint16(i);
             model.elements.append(element);
         }
-        Archive::EditTransaction edit(db);
-        Archive::ObjectPtr<Archive::ObjectBase> handle(model.clone(), 0, 0);
-        ObjectId id = Archive::INVALID_OBJECT;
-        Archive::addObject(34, id, handle, db);
-        UsageTracker::addFixtureModel(*Archive::getLatestObject<FixtureModel>(id, db), db);
-        edit.commit();
-        QCoreApplication::processEvents();
+        ShellTest::addProjectFixtureModel(model, db);
         return model.spec.key;
     }
 

@@ -4,6 +4,7 @@
 // every kind, edited while the simulation plays it, and what the tests read
 // back from the engine and the plan.
 
+#include "engine_edit_steps.h"
 #include "shell_test_support.h"
 #include "simulation_test_support.h"
 #include "unanswered_modals.h"
@@ -79,7 +80,7 @@ struct Placed
     quint32 element = 0;
 };
 
-class EditingWhileSimulated : public ::testing::Test
+class EditingWhileSimulated : public ::testing::Test, protected ShellTest::EngineEditSteps
 {
 protected:
     void SetUp() override
@@ -102,25 +103,6 @@ protected:
         }
         QCoreApplication::processEvents();
         liveEditor.reset();
-    }
-
-    LumekAppEngine *engine() const { return app.engine(); }
-
-    bool push(std::unique_ptr<ArchiveCommand> command)
-    {
-        const bool ok = engine()->undoManager()->push(std::move(command));
-        QCoreApplication::processEvents();
-        return ok;
-    }
-    void undo()
-    {
-        engine()->undoManager()->group()->undo();
-        QCoreApplication::processEvents();
-    }
-    void redo()
-    {
-        engine()->undoManager()->group()->redo();
-        QCoreApplication::processEvents();
     }
 
     // One element of the functions in order, each a 16-bit channel.
@@ -158,13 +140,7 @@ protected:
             model.elements.append(elements[i]);
             model.elements.back().index = quint16(i);
         }
-        Archive::EditTransaction edit(db);
-        Archive::ObjectPtr<Archive::ObjectBase> handle(model.clone(), 0, 0);
-        ObjectId id = Archive::INVALID_OBJECT;
-        Archive::addObject(34, id, handle, db);
-        UsageTracker::addFixtureModel(*Archive::getLatestObject<FixtureModel>(id, db), db);
-        edit.commit();
-        QCoreApplication::processEvents();
+        ShellTest::addProjectFixtureModel(model, db);
         return model.spec.key;
     }
 
@@ -467,7 +443,6 @@ protected:
     // An error box that shows while a step runs fails the test.
     ShellTest::UnansweredModals modals;
     std::unique_ptr<Editor> liveEditor;
-    LumekApp &app = ShellTest::app();
     uint32_t db = 0;
     FixtureModelKey dimmerKey, colourKey;
     ObjectId hall = Archive::INVALID_OBJECT, foyer = Archive::INVALID_OBJECT;

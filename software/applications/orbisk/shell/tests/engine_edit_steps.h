@@ -10,12 +10,34 @@
 #include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/shell/lumek_app.h"
 
+#include "lx_engine/appengine/usage_tracker.h"
+
+#include "lx_objects/fixture_model.h"
+
+#include "tarnix_core/archive/database.h"
+#include "tarnix_core/archive/edit_transaction.h"
+#include "tarnix_core/archive/typed_access.h"
+
 #include <QCoreApplication>
 #include <QUndoGroup>
 
 #include <memory>
 
 namespace ShellTest {
+
+// A fixture model of the project's own, added and counted as the library's
+// import adds one, in an edit of its own.
+inline Archive::ObjectId addProjectFixtureModel(const FixtureModel &model, uint32_t db)
+{
+    Archive::EditTransaction edit(db);
+    Archive::ObjectPtr<Archive::ObjectBase> handle(model.clone(), 0, 0);
+    Archive::ObjectId id = Archive::INVALID_OBJECT;
+    Archive::addObject(34, id, handle, db);
+    UsageTracker::addFixtureModel(*Archive::getLatestObject<FixtureModel>(id, db), db);
+    edit.commit();
+    QCoreApplication::processEvents();
+    return id;
+}
 
 class EngineEditSteps
 {

@@ -310,15 +310,7 @@ TEST_F(RdmCommissioning, DiscardedPatchGivesWayAndUndoPutsItBack)
     NETTEST_IN_NAMESPACE();
     // Two washes the project already patches at 1 and 13 without placing
     // them on the plan; the line holds two washes at 1 and 13 too.
-    {
-        Archive::EditTransaction edit(db);
-        Archive::ObjectPtr<Archive::ObjectBase> handle(washModel.clone(), 0, 0);
-        ObjectId id = Archive::INVALID_OBJECT;
-        Archive::addObject(34, id, handle, db);
-        UsageTracker::addFixtureModel(*Archive::getLatestObject<FixtureModel>(id, db), db);
-        edit.commit();
-        QCoreApplication::processEvents();
-    }
+    ShellTest::addProjectFixtureModel(washModel, db);
     auto drawn = std::make_unique<CreateAndPatchFixturesCommand>(washKey, 2, quint32(universe), 0,
                                                                  PatchRecordContainer(), engine(), nullptr);
     CreateAndPatchFixturesCommand *made = drawn.get();
