@@ -10,6 +10,7 @@
 #include "orbisk/appengine/lumek_cloud_facade.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/cloud/cloud_connection.h"
+#include "orbisk/cloud/cloud_device_discovery.h"
 #include "orbisk/cloud/cloud_records.h"
 #include "orbisk/commands/project_settings_commands.h"
 #include "orbisk/shell/lumek_app.h"
@@ -24,6 +25,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -41,7 +43,26 @@ QJsonObject siteRoutes()
         {"GET /logical_devices/dev-1", route(R"({"data":{"attributes":{"reported":{"sw":{"fw":"1.0.1"}}}}})")},
         {"GET /permissions/get_resource?userId=user-7&resourceType=logical_device&resourceId=dev-1",
          route(R"({"data":{"attributes":{"permissions":[{"name":"logical_device:file:add"}]}}})")},
+        // A listing that renews the session's token.
+        {"GET /users/user-7/projects",
+         route(R"({"data":[{"id":"site-1","attributes":{"name":"Harbour"}}],"meta":{"token":"renewed-token"}})")},
     };
+}
+
+// Logs in to the stub and picks the site.
+std::shared_ptr<CloudConnection> loggedIn(const CloudTest::CloudFront &front)
+{
+    auto connection = std::make_shared<CloudConnection>();
+    connection->setOriginDomain(CloudTest::PORTAL);
+    // The test certificate names the loopback address: no name lookup here.
+    connection->setApiHost(QStringLiteral("127.0.0.1"));
+    bool done = false;
+    auto login = connection->login(QStringLiteral("plain@example.test"), QStringLiteral("correct horse"));
+    login->callback = [&](Cloud::LoginState, const QString &) { done = true; };
+    EXPECT_TRUE(CloudTest::waitFor([&] { return done; })) << front.log().join('\n').toStdString();
+    EXPECT_TRUE(connection->isConnected());
+    connection->setSite(QStringLiteral("site-1"), QStringLiteral("Harbour"));
+    return connection;
 }
 
 // Files under the folder whose bytes hold the text, as paths.
@@ -73,16 +94,8 @@ TEST(RemoteSiteProject, TheSiteOutlivesTheLoginButNoSecretIsKept)
     ASSERT_TRUE(app.newProject());
     EXPECT_EQ(facade->state(), LumekCloudFacade::NotConfigured);
 
-    auto connection = std::make_shared<CloudConnection>();
-    connection->setOriginDomain(CloudTest::PORTAL);
-    // The test certificate names the loopback address: no name lookup here.
-    connection->setApiHost(QStringLiteral("127.0.0.1"));
-    bool done = false;
-    auto login = connection->login(QStringLiteral("plain@example.test"), QStringLiteral("correct horse"));
-    login->callback = [&](Cloud::LoginState, const QString &) { done = true; };
-    ASSERT_TRUE(CloudTest::waitFor([&] { return done; })) << front.log().join('\n').toStdString();
+    const std::shared_ptr<CloudConnection> connection = loggedIn(front);
     ASSERT_TRUE(connection->isConnected());
-    connection->setSite(QStringLiteral("site-1"), QStringLiteral("Harbour"));
 
     const auto lobbyOnSite = [&] { return !nodes->nodeInfo(lobby).cloud.deviceId.isNull(); };
     ASSERT_TRUE(engine->undoManager()->push(std::make_unique<SetCloudConnectionCommand>(connection, engine)));
@@ -128,4 +141,44 @@ TEST(RemoteSiteProject, TheSiteOutlivesTheLoginButNoSecretIsKept)
         EXPECT_EQ(filesHolding(folder.path(), secret), QStringList()) << secret.constData();
         EXPECT_EQ(filesHolding(ShellTest::root(), secret), QStringList()) << secret.constData();
     }
+}
+
+TEST(RemoteSiteProject, ARenewedLoginKeepsTheSitesControllersPolledWithIt)
+{
+    ShellTest::UnansweredModals unanswered;
+    LumekApp &app = ShellTest::app();
+    LumekAppEngine *engine = app.engine();
+    LumekCloudFacade *facade = engine->cloudFacade();
+    NodeController *nodes = engine->nodeController();
+    const NodeKey lobby{8, QStringLiteral("S100")};
+
+    CloudTest::CloudFront front(siteRoutes());
+    ASSERT_TRUE(front.ok()) << front.errors().toStdString();
+    ASSERT_TRUE(app.newProject());
+    const std::shared_ptr<CloudConnection> first = loggedIn(front);
+    ASSERT_TRUE(engine->undoManager()->push(std::make_unique<SetCloudConnectionCommand>(first, engine)));
+    ASSERT_TRUE(CloudTest::waitFor([&] { return !nodes->nodeInfo(lobby).cloud.deviceId.isNull(); }));
+    const CloudDeviceDiscovery *discovery = facade->deviceDiscovery();
+
+    // The same login on the same site, with the token the service renewed.
+    const std::shared_ptr<CloudConnection> renewed(first->clone());
+    bool listed = false;
+    auto sites = renewed->fetchSites();
+    sites->callback = [&](const std::vector<Cloud::Site> &, const QString &) { listed = true; };
+    ASSERT_TRUE(CloudTest::waitFor([&] { return listed; }));
+    ASSERT_NE(*renewed, *first);
+    ASSERT_TRUE(engine->undoManager()->push(std::make_unique<SetCloudConnectionCommand>(renewed, engine)));
+    EXPECT_EQ(facade->state(), LumekCloudFacade::ConnectedToSite);
+    EXPECT_EQ(facade->deviceDiscovery(), discovery) << "same site, same login: the discovery goes on";
+    EXPECT_FALSE(nodes->nodeInfo(lobby).cloud.deviceId.isNull());
+
+    // A controller asks for a poll: the listing goes out with the new token.
+    const auto renewedListings = [&] {
+        return front.log().filter(QRegularExpression("/projects/site-1/logical_devices\\|.*\\|Bearer renewed-token\\|")).size();
+    };
+    const int before = renewedListings();
+    emit nodes->requestCloudPoll();
+    EXPECT_TRUE(CloudTest::waitFor([&] { return renewedListings() > before; }, 5000)) << front.log().join('\n').toStdString();
+    EXPECT_FALSE(nodes->nodeInfo(lobby).cloud.deviceId.isNull());
+    ShellTest::closeProjectUnsaved();
 }
