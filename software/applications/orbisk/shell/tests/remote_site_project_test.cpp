@@ -78,20 +78,29 @@ QStringList filesHolding(const QString &folder, const QByteArray &text)
     return out;
 }
 
-} // namespace
-
-TEST(RemoteSiteProject, TheSiteOutlivesTheLoginButNoSecretIsKept)
+class RemoteSiteProject : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(front.ok()) << front.errors().toStdString();
+        ASSERT_TRUE(app.newProject());
+    }
+    void TearDown() override { ShellTest::closeProjectUnsaved(); }
+
     ShellTest::UnansweredModals unanswered;
     LumekApp &app = ShellTest::app();
     LumekAppEngine *engine = app.engine();
     LumekCloudFacade *facade = engine->cloudFacade();
     NodeController *nodes = engine->nodeController();
     const NodeKey lobby{8, QStringLiteral("S100")};
+    CloudTest::CloudFront front{siteRoutes()};
+};
 
-    CloudTest::CloudFront front(siteRoutes());
-    ASSERT_TRUE(front.ok()) << front.errors().toStdString();
-    ASSERT_TRUE(app.newProject());
+} // namespace
+
+TEST_F(RemoteSiteProject, TheSiteOutlivesTheLoginButNoSecretIsKept)
+{
     EXPECT_EQ(facade->state(), LumekCloudFacade::NotConfigured);
 
     const std::shared_ptr<CloudConnection> connection = loggedIn(front);
@@ -143,18 +152,8 @@ TEST(RemoteSiteProject, TheSiteOutlivesTheLoginButNoSecretIsKept)
     }
 }
 
-TEST(RemoteSiteProject, ARenewedLoginKeepsTheSitesControllersPolledWithIt)
+TEST_F(RemoteSiteProject, ARenewedLoginKeepsTheSitesControllersPolledWithIt)
 {
-    ShellTest::UnansweredModals unanswered;
-    LumekApp &app = ShellTest::app();
-    LumekAppEngine *engine = app.engine();
-    LumekCloudFacade *facade = engine->cloudFacade();
-    NodeController *nodes = engine->nodeController();
-    const NodeKey lobby{8, QStringLiteral("S100")};
-
-    CloudTest::CloudFront front(siteRoutes());
-    ASSERT_TRUE(front.ok()) << front.errors().toStdString();
-    ASSERT_TRUE(app.newProject());
     const std::shared_ptr<CloudConnection> first = loggedIn(front);
     ASSERT_TRUE(engine->undoManager()->push(std::make_unique<SetCloudConnectionCommand>(first, engine)));
     ASSERT_TRUE(CloudTest::waitFor([&] { return !nodes->nodeInfo(lobby).cloud.deviceId.isNull(); }));
@@ -180,5 +179,4 @@ TEST(RemoteSiteProject, ARenewedLoginKeepsTheSitesControllersPolledWithIt)
     emit nodes->requestCloudPoll();
     EXPECT_TRUE(CloudTest::waitFor([&] { return renewedListings() > before; }, 5000)) << front.log().join('\n').toStdString();
     EXPECT_FALSE(nodes->nodeInfo(lobby).cloud.deviceId.isNull());
-    ShellTest::closeProjectUnsaved();
 }
