@@ -110,6 +110,10 @@ void LumekCloudFacade::onCloudConnectionChanged(const std::shared_ptr<CloudConne
     const QString site = m_connection ? m_connection->siteId() : QString();
     if (wasConnected != connected || previousSite != site)
         rebuildDiscovery();
+    else if (m_discovery)
+        // The previous clone goes when this returns; the kept discovery
+        // must not poll through it.
+        m_discovery->setConnection(m_connection.get());
     showState();
     if (wasConnected != connected)
         emit connectedToSiteChanged(connected);

@@ -5,6 +5,8 @@
 
 #include "hardware/controller_network/node_controller.h"
 
+#include <QNetworkReply>
+
 CloudDeviceDiscovery::CloudDeviceDiscovery(CloudConnection *connection, NodeController *nodeController,
                                            QObject *parent)
     : QObject(parent), m_connection(connection), m_nodeController(nodeController)
@@ -24,6 +26,21 @@ CloudDeviceDiscovery::~CloudDeviceDiscovery()
     }
     m_siteId.clear();
     m_pendingDevices.reset();
+}
+
+void CloudDeviceDiscovery::setConnection(CloudConnection *connection)
+{
+    if (connection == m_connection)
+        return;
+    disconnect(m_connection, nullptr, this, nullptr);
+    // A listing still running belongs to the old connection's requests and
+    // ends with them: it is asked again of the new one.
+    const bool listing = m_pendingDevices && m_pendingDevices->reply;
+    m_pendingDevices.reset();
+    m_connection = connection;
+    connect(m_connection, &CloudConnection::connectedToSiteChanged, this, &CloudDeviceDiscovery::setConnectedToSite);
+    if (listing && m_timer.isActive())
+        poll();
 }
 
 void CloudDeviceDiscovery::setConnectedToSite(bool connected)

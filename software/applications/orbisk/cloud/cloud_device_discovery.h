@@ -36,6 +36,9 @@ public:
     // The poll timer, for tests that step it.
     QTimer &timer() { return m_timer; }
 
+    // The same login and site through another connection object, which
+    // must outlive the discovery too; the site's nodes stay.
+    void setConnection(CloudConnection *connection);
     void setConnectedToSite(bool connected);
     void onRequestCloudPoll();
     void poll();

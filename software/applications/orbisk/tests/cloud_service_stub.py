@@ -7,7 +7,10 @@ The login, two-factor and current-user requests follow a small account
 table. Every other request is answered from the routes file, a JSON object
 whose keys are "METHOD /path" or "METHOD /path?query" and whose values give
 "status", "body" (JSON, or a text sent as it stands), optional "delay"
-seconds and optional "headers". Unknown routes get a JSON:API 404. Each
+seconds, optional "headers" and optional "after": the route then answers
+only from that many earlier requests on (a session that expires while in
+use); before that the request is served as if the route were not there.
+Unknown routes get a JSON:API 404. Each
 request's "METHOD /path?query" is appended to the arrivals log as it comes in.
 
 Unless a route takes it over, "GET /file_uploads/sign" signs the string to
@@ -17,6 +20,7 @@ import hashlib
 import hmac
 import json
 import sys
+import threading
 import time
 from urllib.parse import parse_qs
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
@@ -45,6 +49,8 @@ class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     routes = {}
     arrivals = None
+    seen = {}
+    seen_lock = threading.Lock()
 
     def log_message(self, *args):
         pass
@@ -130,21 +136,34 @@ class Handler(BaseHTTPRequestHandler):
         self.reply(200, {"data": {"type": "signatures",
                                   "attributes": {"signature": signature, "accessKeyId": ACCESS_KEY_ID}}})
 
+    def routed(self, key):
+        entry = self.routes.get(key)
+        if entry is None:
+            return None
+        with self.seen_lock:
+            count = self.seen.get(key, 0)
+            self.seen[key] = count + 1
+        return entry if count >= int(entry.get("after", 0)) else None
+
     def route(self, method):
         with open(self.arrivals, "a") as log:
             log.write(method + " " + self.path + "\n")
         path, _, query = self.path.partition("?")
+        if method == "GET" and path == "/file_uploads/sign":
+            entry = self.routed("GET " + path)
+            if entry is None:
+                return self.sign(query)
+            return self.reply(entry.get("status", 200), entry.get("body", {}), entry.get("headers"),
+                              entry.get("delay", 0))
         if method == "POST" and path == "/authenticate":
             return self.login()
         if method == "POST" and path == "/two_factor_authenticate":
             return self.two_factor()
         if method == "GET" and path == "/users/current":
             return self.current_user()
-        if method == "GET" and path == "/file_uploads/sign" and "GET " + path not in self.routes:
-            return self.sign(query)
         if method in ("POST", "PUT"):
             self.body()
-        entry = self.routes.get(method + " " + self.path) or self.routes.get(method + " " + path)
+        entry = self.routed(method + " " + self.path) or self.routed(method + " " + path)
         if entry is None:
             return self.reply(404, error_body("Not found"))
         self.reply(entry.get("status", 200), entry.get("body", {}), entry.get("headers"), entry.get("delay", 0))

@@ -5,6 +5,7 @@
 #include "hardware/controller_network/node_controller.h"
 
 #include "cloud_test_support.h"
+#include "cloud_upload_test_support.h"
 #include "s3_test_support.h"
 
 #include <QFile>
@@ -14,78 +15,26 @@
 #include <gtest/gtest.h>
 
 using namespace CloudTest;
+using namespace CloudUploadTest;
 
 namespace {
-
-QJsonObject managerRoute(const char *body, int status = 200)
-{
-    return {{"status", status}, {"body", QJsonDocument::fromJson(body).object()}};
-}
 
 QJsonObject managerRoutes(bool signingRefused)
 {
     QJsonObject routes{
         {"POST /logical_devices/dev-one/file_uploads",
-         managerRoute(R"({"data":{"attributes":{"files":[{"bucket":"uploads","path":"sites/site-1/dev-one/show.tpc"}]}}})")},
-        {"POST /logical_devices/dev-one/file_uploads/transfer", managerRoute("{}")},
-        {"POST /logical_devices/dev-zero/file_uploads", managerRoute(R"({"data":{"attributes":{"files":[]}}})")},
+         serviceRoute(R"({"data":{"attributes":{"files":[{"bucket":"uploads","path":"sites/site-1/dev-one/show.tpc"}]}}})")},
+        {"POST /logical_devices/dev-one/file_uploads/transfer", serviceRoute("{}")},
+        {"POST /logical_devices/dev-zero/file_uploads", serviceRoute(R"({"data":{"attributes":{"files":[]}}})")},
         {"POST /logical_devices/dev-two/file_uploads",
-         managerRoute(R"({"data":{"attributes":{"files":[{"bucket":"uploads","path":"a"},{"bucket":"uploads","path":"b"}]}}})")},
+         serviceRoute(R"({"data":{"attributes":{"files":[{"bucket":"uploads","path":"a"},{"bucket":"uploads","path":"b"}]}}})")},
         {"POST /logical_devices/dev-nak/file_uploads",
-         managerRoute(R"({"data":{"attributes":{"files":[{"bucket":"uploads","path":"sites/site-1/dev-nak/show.tpc"}]}}})")},
-        {"POST /logical_devices/dev-nak/file_uploads/transfer", managerRoute(R"({"errors":[{"detail":"offline"}]})", 409)},
+         serviceRoute(R"({"data":{"attributes":{"files":[{"bucket":"uploads","path":"sites/site-1/dev-nak/show.tpc"}]}}})")},
+        {"POST /logical_devices/dev-nak/file_uploads/transfer", serviceRoute(R"({"errors":[{"detail":"offline"}]})", 409)},
     };
     if (signingRefused)
-        routes.insert("GET /file_uploads/sign", managerRoute(R"({"errors":[{"detail":"not allowed"}]})", 403));
+        routes.insert("GET /file_uploads/sign", serviceRoute(R"({"errors":[{"detail":"not allowed"}]})", 403));
     return routes;
-}
-
-void addController(NodeController &nodes, const NodeKey &key, const char *deviceId, int permissions)
-{
-    CloudNodeInfo cloud;
-    cloud.siteId = QStringLiteral("site-1");
-    cloud.deviceId = QString::fromLatin1(deviceId);
-    nodes.addCloudNode(key, 0, SoftwareVersion(1, 0, 1), 512, cloud);
-    if (permissions >= 0)
-        nodes.setCloudNodePermissions(key, permissions);
-}
-
-// The manager's signals as lines, in order.
-struct ManagerEvents
-{
-    explicit ManagerEvents(CloudUploadManager &manager)
-    {
-        QObject::connect(&manager, &CloudUploadManager::nodeUploadSucceeded,
-                         [this](const NodeKey &key) { lines << "ok " + key.serial; });
-        QObject::connect(&manager, &CloudUploadManager::nodeUploadFailed,
-                         [this](const NodeKey &key, int result) { lines << QStringLiteral("failed %1 %2").arg(key.serial).arg(result); });
-        QObject::connect(&manager, &CloudUploadManager::nodeUploadProgress, [this](const NodeKey &, qint64 sent, qint64 total) {
-            lastProgress = sent;
-            lastTotal = total;
-        });
-    }
-    QStringList lines;
-    qint64 lastProgress = -1;
-    qint64 lastTotal = -1;
-};
-
-// The slot and transfer requests that reached the service, in order.
-QStringList serviceRequests(const CloudFront &front)
-{
-    QStringList out;
-    for (const QString &line : front.log()) {
-        const QString uri = line.section('|', 2, 2);
-        if (uri.startsWith(QLatin1String("/logical_devices/")))
-            out << line.section('|', 1, 1) + QLatin1Char(' ') + uri;
-    }
-    return out;
-}
-
-QSharedPointer<QIODevice> openProjectFile(const QString &path)
-{
-    auto file = QSharedPointer<QFile>::create(path);
-    EXPECT_TRUE(file->open(QIODevice::ReadOnly));
-    return file;
 }
 
 } // namespace
