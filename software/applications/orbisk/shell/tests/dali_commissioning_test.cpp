@@ -383,11 +383,7 @@ protected:
     // The simulation's Play, as the run controls give it.
     void play()
     {
-        SimulatorActions &controls = engine()->simulationController()->actions();
-        ASSERT_TRUE(controls.action(SimulatorActions::Play)->isEnabled());
-        controls.action(SimulatorActions::Play)->trigger();
-        flushQueuedCalls(engine()->stateMachine());
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(ShellTest::pressPlay(engine()));
         ASSERT_TRUE(engine()->stateMachine()->state(QStringLiteral("ProjectSimulationActive"))->active());
     }
 

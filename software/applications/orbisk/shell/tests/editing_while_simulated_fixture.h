@@ -267,11 +267,7 @@ protected:
     // menu does it, without a fade so each step's levels come at once.
     void play(std::initializer_list<ObjectId> scenes)
     {
-        SimulatorActions &controls = engine()->simulationController()->actions();
-        ASSERT_TRUE(controls.action(SimulatorActions::Play)->isEnabled());
-        controls.action(SimulatorActions::Play)->trigger();
-        flushQueuedCalls(engine()->stateMachine());
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(ShellTest::pressPlay(engine()));
         ASSERT_TRUE(simulating());
         for (ObjectId scene : scenes)
             PlaybackAPI::startScene(scene, 0, PlaybackAPI::currentTime());

@@ -137,11 +137,7 @@ TEST_F(OldProjectContents, StaticScenesUnderTheirOldFileNamePlay)
     EXPECT_EQ(stored->id.name(), "Half");
 
     simulate(true);
-    SimulatorActions &controls = app.engine()->simulationController()->actions();
-    ASSERT_TRUE(controls.action(SimulatorActions::Play)->isEnabled());
-    controls.action(SimulatorActions::Play)->trigger();
-    flushQueuedCalls(app.engine()->stateMachine());
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(ShellTest::pressPlay(app.engine()));
     PlaybackAPI::startScenePlayback(sceneId, PlaybackAPI::currentTime());
     ::PlanFeedback shown;
     EXPECT_TRUE(ShellTest::within([&] {

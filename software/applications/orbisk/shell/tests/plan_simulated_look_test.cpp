@@ -349,11 +349,7 @@ TEST_F(PlanSimulatedLook, FixturesShowTheEngineLevelsWhileSimulatedAndTheEditLoo
         editLook[id] = drawnCentre(id);
 
     // The simulation's own Play.
-    SimulatorActions &controls = engine()->simulationController()->actions();
-    ASSERT_TRUE(controls.action(SimulatorActions::Play)->isEnabled());
-    controls.action(SimulatorActions::Play)->trigger();
-    flushQueuedCalls(engine()->stateMachine());
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(ShellTest::pressPlay(engine()));
     ASSERT_TRUE(engine()->stateMachine()->state(QStringLiteral("ProjectSimulationActive"))->active());
     PlaybackAPI::startScenePlayback(bright, PlaybackAPI::currentTime());
     ASSERT_TRUE(within([&] { return engineValue(dimmer.elements[0], Intensity).value == 0x640000; }))
@@ -411,7 +407,7 @@ TEST_F(PlanSimulatedLook, FixturesShowTheEngineLevelsWhileSimulatedAndTheEditLoo
     keepShot(QStringLiteral("plan_simulated_look_dim"), all);
 
     // Stop: back to the edit look.
-    controls.action(SimulatorActions::Stop)->trigger();
+    engine()->simulationController()->actions().action(SimulatorActions::Stop)->trigger();
     flushQueuedCalls(engine()->stateMachine());
     QCoreApplication::processEvents();
     EXPECT_FALSE(engine()->stateMachine()->state(QStringLiteral("ProjectSimulationActive"))->active());

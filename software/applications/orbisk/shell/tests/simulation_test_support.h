@@ -2,12 +2,16 @@
 
 // Small helpers of the tests that play a project and read what it shows.
 
+#include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/appengine/simulation/simulation_controller.h"
+#include "orbisk/appengine/simulation/simulator_actions.h"
 #include "orbisk/widgets/plan/states/lumek_state_events.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 
 #include "lx_objects/fixture_model.h"
 #include "lx_objects/programming/lkel.h"
 
+#include <QAction>
 #include <QColor>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -42,6 +46,19 @@ inline void simulateProject(LumekStateMachine *machine, bool on)
         machine->postEvent(new DeactivateProjectSimulationEvent);
     flushQueuedCalls(machine);
     QCoreApplication::processEvents();
+}
+
+// Presses the run controls' Play as a user does and lets the state machine
+// take it; false when Play is not offered.
+inline bool pressPlay(LumekAppEngine *engine)
+{
+    QAction *play = engine->simulationController()->actions().action(SimulatorActions::Play);
+    if (!play->isEnabled())
+        return false;
+    play->trigger();
+    flushQueuedCalls(engine->stateMachine());
+    QCoreApplication::processEvents();
+    return true;
 }
 
 // A look's level of one function of one fixture element, at once.
