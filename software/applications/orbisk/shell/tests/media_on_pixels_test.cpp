@@ -1,0 +1,255 @@
+// A video clip played on a row of colour pixels through their space's
+// fixture sampler by the running program: which colour each pixel takes at
+// a given moment, worked out from the clip's own pixels and the sampler's
+// grid, on the engine, on the plan and on the wire; and what edits of the
+// sampler and of the pixels do to it while it plays.
+
+#include "editing_while_simulated_fixture.h"
+
+#include "orbisk/commands/fixture_sampler_commands.h"
+#include "orbisk/commands/media_clip_commands.h"
+
+#include "lx_gui/presets/lumek_preset_library.h"
+#include "lx_gui/widgets/create_timeline_elements_command.h"
+
+#include "lx_engine/appengine/fixture_samplers.h"
+#include "lx_engine/playback/playback_engine.h"
+#include "lx_engine/programming/build_queue.h"
+
+#include "lx_objects/fixture_sampler.h"
+#include "lx_objects/media_clip.h"
+#include "lx_objects/pixel_matrix.h"
+#include "lx_objects/vastel_project_resource_manager.h"
+#include "lx_objects/programming/content_records.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <array>
+
+namespace editing_while_simulated {
+
+namespace {
+
+using Rgb = std::array<int, 3>;
+const Rgb Red{255, 0, 0}, Green{0, 255, 0}, Blue{0, 0, 255}, White{255, 255, 255}, Unlit{0, 0, 0};
+
+// The clip: four pixels wide, two high, 25 frames a second for two seconds.
+// In the first second its top row is red, green, blue and white and its
+// bottom row the same backwards; in the second each colour has moved one
+// column to the right, the last to the first.
+const Rgb Colours[4] = {Red, Green, Blue, White};
+Rgb clipColour(int second, int column, int row)
+{
+    const int c = (column - second + 4) % 4;
+    return Colours[row == 0 ? c : 3 - c];
+}
+
+bool makeClip(const QString &path, std::string *why)
+{
+    QByteArray raw;
+    for (int frame = 0; frame < 50; ++frame)
+        for (int row = 0; row < 2; ++row)
+            for (int column = 0; column < 4; ++column)
+                for (int c : clipColour(frame / 25, column, row))
+                    raw.append(char(c));
+    const QString rawPath = path + QStringLiteral(".rgb");
+    QFile file(rawPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(raw) != raw.size())
+        return false;
+    file.close();
+    QProcess ffmpeg;
+    // Lossless and in RGB, so that the frames the program decodes are the
+    // pixels written here.
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {"-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", "4x2", "-r", "25", "-i", rawPath,
+                  "-c:v", "ffv1", "-pix_fmt", "bgr0", path});
+    const bool made = ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0;
+    *why = ffmpeg.readAllStandardError().toStdString();
+    return made;
+}
+
+} // namespace
+
+class MediaOnPixels : public EditingWhileSimulated
+{
+protected:
+    void SetUp() override
+    {
+        EditingWhileSimulated::SetUp();
+        ASSERT_TRUE(clipFolder.isValid());
+        clipPath = clipFolder.filePath(QStringLiteral("stripes.mkv"));
+        std::string why;
+        ASSERT_TRUE(makeClip(clipPath, &why)) << why;
+
+        wall = addSpace(QPointF(100, 900));
+        ASSERT_GE(wall, 0);
+        // Two rows of four one-element colour fixtures with a dimmer each,
+        // one pitch apart: pixel 4 r + c in row r, column c.
+        const FixtureModelKey pixelKey = addModel(
+            64, QStringLiteral("Pixel"), {element(FixtureModelElement::ColourMixing, {Intensity, Cyan, Magenta, Yellow})});
+        std::vector<QPoint> at;
+        for (int row = 0; row < 2; ++row)
+            for (int column = 0; column < 4; ++column)
+                at.push_back(QPoint(100 + 40 * column, 100 + 40 * row));
+        pixels = addFixtures(pixelKey, wall, at);
+        ASSERT_EQ(pixels.size(), 8u);
+        PatchRecordContainer records;
+        for (size_t i = 0; i < pixels.size(); ++i)
+            records.patchFixture(pixels[i].fixture, 0, quint32(universe), PixelsAt + 8 * quint32(i));
+        ASSERT_TRUE(
+            push(std::make_unique<PatchFixturesCommand>(records, PatchRecordContainer(), engine(), nullptr)));
+
+        auto import = std::make_unique<ImportMediaClipCommand>(engine(), QStringList{clipPath});
+        ImportMediaClipCommand *imported = import.get();
+        ASSERT_TRUE(push(std::move(import)));
+        ASSERT_EQ(imported->clips().count(), 1u);
+        clip = ObjectId(imported->clips().find_first());
+        engine()->undoManager()->projectStack()->clear();
+    }
+
+    // A timeline scene in the wall whose one element plays the clip's preset,
+    // as the user gives it, on the wall's pixels for a minute.
+    void addMediaScene()
+    {
+        const auto record = Archive::getObject<MediaClip>(clip, db);
+        ASSERT_TRUE(record);
+        PresetTemplates::LumekPresetLibrary *library = engine()->presetLibrary();
+        const quint16 preset = library->indexOf(record->resourceId);
+        ASSERT_NE(preset, 0xFFFF) << "the clip's preset";
+        TimelineElementDescription cue;
+        ASSERT_TRUE(library->createTemplate(preset)->apply(cue.content.parameters));
+        const auto block = cue.content.parameters.get<MediaParameters>();
+        EXPECT_EQ(block.rangeEnd, 2000) << "the clip's length";
+        EXPECT_EQ(block.timeMs, 2000u);
+        cue.content.targets.insert(FixOrGroupKey(22, quint16(wall)));
+        cue.start = 0;
+        cue.end = 60000;
+        scene = addScene(Scene::TimelineScene, wall, QPointF(600, 420));
+        ASSERT_GE(scene, 0);
+        ASSERT_TRUE(push(std::make_unique<CreateTimelineElementsCommand>(contentOf(scene), cue)));
+        ASSERT_TRUE(built());
+        ASSERT_TRUE(within([&] { return PlaybackEngine::instance().cuelistPlayback(quint32(contentOf(scene))); }));
+        engine()->undoManager()->projectStack()->clear();
+    }
+
+    static bool built() { return within([] { return TimelineBuilder::pendingCount() == 0; }, 20000); }
+
+    void start()
+    {
+        startedAt = PlaybackAPI::currentTime();
+        PlaybackAPI::startScene(scene, 0, startedAt);
+    }
+    // Milliseconds into the clip's two-second loop.
+    qint64 inLoop() const { return (PlaybackAPI::currentTime() - startedAt) * 10 % 2000; }
+
+    static Rgb playedColour(quint32 element)
+    {
+        const auto byte = [&](quint32 function) {
+            ::PlanFeedback record;
+            PlaybackAPI::feedbackState(element, function, record);
+            return int(std::lround(255 - record.value / 65536.0 * 2.55));
+        };
+        return {byte(Cyan), byte(Magenta), byte(Yellow)};
+    }
+    Rgb wireColour(size_t pixel) const
+    {
+        const int at = int(PixelsAt + 8 * pixel) + 2;
+        return {255 - channel(universe, at), 255 - channel(universe, at + 2), 255 - channel(universe, at + 4)};
+    }
+    Rgb drawnColour(size_t pixel) const
+    {
+        const QColor c = drawnCentre(pixels[pixel].instance);
+        return {c.red(), c.green(), c.blue()};
+    }
+    static bool near(const Rgb &a, const Rgb &b, int by = 2)
+    {
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(a[size_t(c)] - b[size_t(c)]) > by)
+                return false;
+        return true;
+    }
+    static std::string text(const Rgb &c)
+    {
+        return "(" + std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", " + std::to_string(c[2]) + ")";
+    }
+
+    // What each pixel shows in the given second of the clip's loop.
+    using Expected = std::function<Rgb(int second, size_t pixel)>;
+
+    // Waits for the middle of each second of the loop and checks there what
+    // every pixel plays, what the plan draws and what goes on the wire; an
+    // unlit pixel is not looked for on the plan.
+    void expectColours(const std::string &step, const Expected &expected)
+    {
+        for (int second = 0; second < 2; ++second) {
+            const auto middle = [&] {
+                const qint64 at = inLoop() - 1000 * second;
+                return at > 350 && at < 650;
+            };
+            std::string wrong;
+            const auto holds = [&] {
+                if (!middle())
+                    return false;
+                wrong.clear();
+                for (size_t p = 0; p < pixels.size(); ++p) {
+                    const Rgb want = expected(second, p);
+                    const Rgb played = playedColour(pixels[p].element), wire = wireColour(p);
+                    if (!near(played, want))
+                        wrong += "pixel " + std::to_string(p) + " plays " + text(played) + " ";
+                    if (!near(wire, want))
+                        wrong += "pixel " + std::to_string(p) + " sends " + text(wire) + " ";
+                    if (want != Unlit && !near(drawnColour(p), want, 4))
+                        wrong += "pixel " + std::to_string(p) + " drawn " + text(drawnColour(p)) + " ";
+                }
+                return middle() && wrong.empty();
+            };
+            // A few loops, so that a rebuild after an edit has come in.
+            EXPECT_TRUE(within(holds, 9000)) << step << ", second " << second + 1 << " of the clip: " << wrong;
+        }
+    }
+    // Each pixel shows the clip's cell at its own column and row.
+    static Rgb asPlaced(int second, size_t pixel) { return clipColour(second, int(pixel % 4), int(pixel / 4)); }
+
+    QImage wallShot(const QString &name) const
+    {
+        QCoreApplication::processEvents();
+        engine()->planScene()->clearSelection();
+        const QRectF source(150, 950, 300, 200);
+        QImage image(source.size().toSize() * 2, QImage::Format_ARGB32);
+        image.fill(Qt::magenta);
+        QPainter painter(&image);
+        engine()->planScene()->render(&painter, QRectF(QPointF(), image.size()), source);
+        painter.end();
+        image.save(qEnvironmentVariable("TIRNEL_SHOTS_DIR", QDir::tempPath()) + QLatin1Char('/') + name);
+        return image;
+    }
+
+    static constexpr quint32 PixelsAt = 200;
+    QTemporaryDir clipFolder;
+    QString clipPath;
+    ObjectId wall = Archive::INVALID_OBJECT, clip = Archive::INVALID_OBJECT, scene = Archive::INVALID_OBJECT;
+    std::vector<Placed> pixels;
+    qint64 startedAt = 0;
+};
+
+// Without a stored grid the wall's sampler is two rows of four cells, one per
+// pixel: each pixel plays its cell of the clip, frame by frame.
+TEST_F(MediaOnPixels, EachPixelPlaysItsCellOfTheClipOverTime)
+{
+    addMediaScene();
+    const FixtureSamplerGeometry grid = FixtureSamplers::geometry(wall);
+    EXPECT_EQ(grid.centre, QPointF(160, 120));
+    EXPECT_EQ(grid.size, QSizeF(160, 80));
+    EXPECT_EQ(FixtureSamplers::resolution(wall).rows, 2);
+    EXPECT_EQ(FixtureSamplers::resolution(wall).columns, 4);
+
+    play({});
+    start();
+    expectColours("played", asPlaced);
+    ASSERT_TRUE(within([&] { const qint64 at = inLoop(); return at > 400 && at < 600; }, 4000));
+    wallShot(QStringLiteral("media_on_pixels_first_second.png"));
+    expectStoppedToEditLook("a media clip played on pixels", editLook);
+}
+
+} // namespace editing_while_simulated
