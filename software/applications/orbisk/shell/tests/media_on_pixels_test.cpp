@@ -86,7 +86,7 @@ protected:
         ASSERT_GE(wall, 0);
         // Two rows of four one-element colour fixtures with a dimmer each,
         // one pitch apart: pixel 4 r + c in row r, column c.
-        const FixtureModelKey pixelKey = addModel(
+        pixelKey = addModel(
             64, QStringLiteral("Pixel"), {element(FixtureModelElement::ColourMixing, {Intensity, Cyan, Magenta, Yellow})});
         std::vector<QPoint> at;
         for (int row = 0; row < 2; ++row)
@@ -143,19 +143,25 @@ protected:
     // Milliseconds into the clip's two-second loop.
     qint64 inLoop() const { return (PlaybackAPI::currentTime() - startedAt) * 10 % 2000; }
 
+    // A pixel whose dimmer is closed shows nothing, whatever its colour.
     static Rgb playedColour(quint32 element)
     {
-        const auto byte = [&](quint32 function) {
+        const auto level = [&](quint32 function) {
             ::PlanFeedback record;
             PlaybackAPI::feedbackState(element, function, record);
-            return int(std::lround(255 - record.value / 65536.0 * 2.55));
+            return record.value / 65536.0 * 2.55;
         };
+        if (level(Intensity) < 1)
+            return Unlit;
+        const auto byte = [&](quint32 function) { return int(std::lround(255 - level(function))); };
         return {byte(Cyan), byte(Magenta), byte(Yellow)};
     }
     Rgb wireColour(size_t pixel) const
     {
-        const int at = int(PixelsAt + 8 * pixel) + 2;
-        return {255 - channel(universe, at), 255 - channel(universe, at + 2), 255 - channel(universe, at + 4)};
+        const int at = int(PixelsAt + 8 * pixel);
+        if (channel(universe, at) == 0)
+            return Unlit;
+        return {255 - channel(universe, at + 2), 255 - channel(universe, at + 4), 255 - channel(universe, at + 6)};
     }
     Rgb drawnColour(size_t pixel) const
     {
@@ -193,6 +199,8 @@ protected:
                     return false;
                 wrong.clear();
                 for (size_t p = 0; p < pixels.size(); ++p) {
+                    if (!Archive::getObject<Fixture>(pixels[p].fixture, db))
+                        continue;
                     const Rgb want = expected(second, p);
                     const Rgb played = playedColour(pixels[p].element), wire = wireColour(p);
                     if (!near(played, want))
@@ -229,6 +237,7 @@ protected:
     QTemporaryDir clipFolder;
     QString clipPath;
     ObjectId wall = Archive::INVALID_OBJECT, clip = Archive::INVALID_OBJECT, scene = Archive::INVALID_OBJECT;
+    FixtureModelKey pixelKey;
     std::vector<Placed> pixels;
     qint64 startedAt = 0;
 };
@@ -250,6 +259,96 @@ TEST_F(MediaOnPixels, EachPixelPlaysItsCellOfTheClipOverTime)
     ASSERT_TRUE(within([&] { const qint64 at = inLoop(); return at > 400 && at < 600; }, 4000));
     wallShot(QStringLiteral("media_on_pixels_first_second.png"));
     expectStoppedToEditLook("a media clip played on pixels", editLook);
+}
+
+// The grid turned, moved and stretched over the pixels while the clip plays:
+// each pixel takes the cell of the changed grid under it, worked out from the
+// grid's placement; undo gives back the grid of before, redo the change.
+TEST_F(MediaOnPixels, EditingTheGridWhilePlayingResamplesThePixels)
+{
+    addMediaScene();
+    play({});
+    start();
+    expectColours("played", asPlaced);
+
+    const auto column = [](size_t p) { return int(p % 4); };
+    const auto row = [](size_t p) { return int(p / 4); };
+    struct Edit
+    {
+        const char *what;
+        std::function<std::unique_ptr<ArchiveCommand>()> command;
+        Expected expected;
+    };
+    const Edit edits[] = {
+        // Half a turn about its centre: the grid's first cell lies under the
+        // last pixel.
+        {"turned half round", [&] { return std::make_unique<SetFixtureSamplerAngleCommand>(bitsOf({quint32(wall)}), 180.0); },
+         [&](int second, size_t p) { return clipColour(second, 3 - column(p), 1 - row(p)); }},
+        // Two cells to the right: the first two columns of pixels lie left of
+        // the grid and show nothing.
+        {"moved two cells right",
+         [&] { return std::make_unique<SetFixtureSamplerPositionCommand>(quint32(wall), QPointF(240, 120)); },
+         [&](int second, size_t p) { return column(p) < 2 ? Unlit : clipColour(second, column(p) - 2, row(p)); }},
+        // Twice as wide about the same centre: cells of 80, the pixels' centres
+        // at 100, 140, 180 and 220 from the grid's left edge.
+        {"stretched to twice its width",
+         [&] { return std::make_unique<SetFixtureSamplerRectCommand>(quint32(wall), QPointF(160, 120), QSizeF(320, 80)); },
+         [&](int second, size_t p) { return clipColour(second, column(p) < 2 ? 1 : 2, row(p)); }},
+    };
+    for (const Edit &edit : edits) {
+        ASSERT_TRUE(push(edit.command())) << edit.what;
+        expectColours(edit.what, edit.expected);
+        undo();
+        expectColours(std::string(edit.what) + ", undone", asPlaced);
+        redo();
+        expectColours(std::string(edit.what) + ", redone", edit.expected);
+        undo();
+    }
+    wallShot(QStringLiteral("media_on_pixels_after_grid_edits.png"));
+    expectStoppedToEditLook("the grid edited while a clip played", editLook);
+}
+
+// The pixels edited while the clip plays over a grid that is stored: a pixel
+// taken away and one moved off the grid stop playing, one added on a cell
+// plays that cell; undo brings each back as it was.
+TEST_F(MediaOnPixels, EditingThePixelsWhilePlayingFollowsTheStoredGrid)
+{
+    addMediaScene();
+    ASSERT_TRUE(push(std::make_unique<SetFixtureSamplerRowCountCommand>(quint32(wall), 2)));
+    ASSERT_TRUE(push(std::make_unique<SetFixtureSamplerPositionCommand>(quint32(wall), QPointF(160, 120))));
+    ASSERT_TRUE(built());
+    play({});
+    start();
+    expectColours("played over the stored grid", asPlaced);
+
+    ASSERT_TRUE(push(std::make_unique<DeleteFixturesCommand>(bitsOf({pixels[3].fixture}), engine())));
+    expectColours("the last pixel of the top row deleted", asPlaced);
+    EXPECT_EQ(engine()->planScene()->fixtureItem(pixels[3].instance), nullptr);
+    undo();
+    ASSERT_TRUE(within([&] { return bool(Archive::getObject<Fixture>(pixels[3].fixture, db)); }));
+    expectColours("the deleted pixel back", asPlaced);
+
+    ASSERT_TRUE(push(std::make_unique<SetFixtureInstanceLocationCommand>(bitsOf({pixels[0].instance}),
+                                                                           QPointF(0, -80), engine())));
+    expectColours("the first pixel moved above the grid",
+                  [](int second, size_t p) { return p == 0 ? Unlit : asPlaced(second, p); });
+    undo();
+    expectColours("the moved pixel back", asPlaced);
+
+    // One more pixel over the second cell of the bottom row.
+    const std::vector<Placed> added = addFixtures(pixelKey, wall, {{140, 140}});
+    ASSERT_EQ(added.size(), 1u);
+    PatchRecordContainer records;
+    records.patchFixture(added[0].fixture, 0, quint32(universe), PixelsAt + 8 * 8);
+    ASSERT_TRUE(push(std::make_unique<PatchFixturesCommand>(records, PatchRecordContainer(), engine(), nullptr)));
+    pixels.push_back(added[0]);
+    expectColours("a pixel added over a cell",
+                  [](int second, size_t p) { return asPlaced(second, p == 8 ? 5 : p); });
+    undo();
+    undo();
+    expectColours("the added pixel taken away again", asPlaced);
+    wallShot(QStringLiteral("media_on_pixels_after_pixel_edits.png"));
+    expectStoppedToEditLook("the pixels edited while a clip played", editLook);
 }
 
 } // namespace editing_while_simulated
