@@ -23,6 +23,7 @@
 #include "lx_objects/programming/content_records.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <array>
@@ -349,6 +350,94 @@ TEST_F(MediaOnPixels, EditingThePixelsWhilePlayingFollowsTheStoredGrid)
     expectColours("the added pixel taken away again", asPlaced);
     wallShot(QStringLiteral("media_on_pixels_after_pixel_edits.png"));
     expectStoppedToEditLook("the pixels edited while a clip played", editLook);
+}
+
+// Saved with a turned grid and opened again: the clip, the stored grid and
+// the element come back, and the pixels play as they did before the save.
+TEST_F(MediaOnPixels, SavedAndOpenedAgainItPlaysTheSame)
+{
+    addMediaScene();
+    ASSERT_TRUE(push(std::make_unique<SetFixtureSamplerAngleCommand>(bitsOf({quint32(wall)}), 180.0)));
+    const Expected turned = [](int second, size_t p) { return clipColour(second, 3 - int(p % 4), 1 - int(p / 4)); };
+    play({});
+    start();
+    expectColours("turned", turned);
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("wall.kmproj"));
+    {
+        AppTestSupport::ModalScript script;
+        script.pick(path);
+        app.saveProjectAsNew();
+        EXPECT_TRUE(script.finished());
+    }
+    ASSERT_EQ(app.projectPath(), path);
+    stop();
+    app.setProjectModified(false);
+    ASSERT_TRUE(app.closeProject());
+    // The clip's own file is not needed any more: the project holds a copy.
+    ASSERT_TRUE(QFile::remove(clipPath));
+    ASSERT_TRUE(app.openProjectFile(path));
+    db = Archive::currentDatabaseId();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(FixtureSamplers::geometry(wall).rotation, 180.0);
+    ASSERT_TRUE(Archive::getObject<MediaClip>(clip, db)) << "the clip";
+    ASSERT_TRUE(built());
+    ASSERT_TRUE(within([&] { return PlaybackEngine::instance().cuelistPlayback(quint32(contentOf(scene))); }));
+    play({});
+    start();
+    expectColours("opened again", turned);
+    stop();
+}
+
+// The project's copy of the clip damaged, then gone, while it plays: the
+// next build cannot read it, nothing breaks and no box stops the user; with
+// the file back the next render plays the clip again.
+TEST_F(MediaOnPixels, ADamagedOrMissingClipFileBreaksNothingAndPlaysAgainWhenBack)
+{
+    addMediaScene();
+    play({});
+    start();
+    expectColours("played", asPlaced);
+    const auto resources =
+        Archive::getObject<VastelProjectResourceManager>(VastelProjectResourceManager::OBJECT_ID, db);
+    ASSERT_TRUE(resources);
+    const QString copy = resources->filePath(Archive::getObject<MediaClip>(clip, db)->resourceId);
+    ASSERT_TRUE(QFileInfo::exists(copy)) << copy.toStdString();
+    QFile file(copy);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    file.close();
+
+    const auto rewrite = [&](const QByteArray &bytes) {
+        QFile out(copy);
+        return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size();
+    };
+    const auto stretch = [&](double width) {
+        return push(std::make_unique<SetFixtureSamplerRectCommand>(quint32(wall), QPointF(160, 120), QSizeF(width, 80)));
+    };
+    // Cut to its first bytes, then gone: each time a grid change asks for a
+    // new render.
+    ASSERT_TRUE(rewrite(whole.left(64)));
+    ASSERT_TRUE(stretch(320));
+    ASSERT_TRUE(built());
+    within([] { return false; }, 500);
+    EXPECT_TRUE(simulating()) << "damaged";
+    ASSERT_TRUE(QFile::remove(copy));
+    ASSERT_TRUE(stretch(480));
+    ASSERT_TRUE(built());
+    within([] { return false; }, 500);
+    EXPECT_TRUE(simulating()) << "missing";
+
+    // Back as it was, and the grid back to one cell per pixel: the next
+    // render reads the clip again.
+    ASSERT_TRUE(rewrite(whole));
+    ASSERT_TRUE(stretch(160));
+    ASSERT_TRUE(built());
+    expectColours("the file back", asPlaced);
+    stop();
 }
 
 } // namespace editing_while_simulated
