@@ -1305,16 +1305,17 @@ void PlaybackEngine::mapPixelMatrix(const PixelMatrix &matrix)
     PixelMatrix indexed(matrix);
     if (indexed.index().indexSize() != indexed.size())
         indexed.rebuildIndex(0);
-    // Positions count row by row over the whole matrix, so a cell's index is
-    // y × width + x; an element listed at several positions keeps the first.
-    const int64_t width = indexed.size().width();
+    // Positions count the matrix's listed cells in their order, as the frame
+    // files hold one pixel per listed cell: cells without a fixture take no
+    // index. An element listed at several positions keeps the first.
     std::map<uint32_t, uint32_t> positions;
+    uint32_t position = 0;
     for (const auto &cell : indexed.index().insideCells()) {
-        const int64_t position = int64_t(cell.first.second) * width + cell.first.first;
         for (const auto &entry : cell.second) {
             if (element(entry.second))
-                positions.emplace(entry.second, uint32_t(position));
+                positions.emplace(entry.second, position);
         }
+        ++position;
     }
     if (positions.empty())
         return;

@@ -243,7 +243,9 @@ TEST_F(PlaybackReload, PixelMatricesMapPlayedElementsToTheirFirstPosition)
 
     engine.reload(QString(), false);
     ASSERT_EQ(engine.pixelMatrices().size(), 1u);
-    const std::map<uint32_t, uint32_t> expected{{ids[0], 12}, {ids[1], 13}, {ids[2], 14}};
+    // The listed cells in their order (2, 1), (3, 1), (4, 1), (0, 3), as a
+    // frame file holds their pixels; the empty cells between them count not.
+    const std::map<uint32_t, uint32_t> expected{{ids[0], 0}, {ids[1], 1}, {ids[2], 2}};
     EXPECT_EQ(engine.pixelMatrices().at(matrixId), expected) << "the element placed twice keeps its first position";
 }
 

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <thread>
 
@@ -453,3 +454,23 @@ TEST_F(PresetsControllerFiles, OpenLoadsTheFrameArray)
 }
 
 } // namespace
+
+// The process's registry still holds the files of the last project's frame
+// arrays when the program ends; letting them go at exit must not touch what
+// exit has already destroyed.
+TEST(PresetsFrameFilesAtExit, FilesStillHeldWhenTheProgramEndsCloseCleanly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path() + QLatin1Char('/');
+    EXPECT_EXIT(
+        {
+            // Made in the order a program run makes them: the registry first,
+            // its first frame file when a build writes one.
+            FrameArrayRegistry &registry = FrameArrayRegistry::instance();
+            const bool written = presetsWriteMaster(registry, folder, 5, presetsUuidA, 2, 3) == 1;
+            std::exit(written && registry.contains(5) ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}

@@ -23,8 +23,11 @@ struct MappedFileRegistry
 
 MappedFileRegistry &mappedFileRegistry()
 {
-    static MappedFileRegistry registry;
-    return registry;
+    // Never destroyed: files held by other process-wide objects (the frame
+    // array registry, the playbacks' caches) are let go after exit would
+    // already have destroyed a registry made later than they were.
+    static MappedFileRegistry *const registry = new MappedFileRegistry;
+    return *registry;
 }
 
 quint32 mappedFileBigEndian(const uchar *p) { return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3]; }

@@ -1,0 +1,443 @@
+// A video clip played on a row of colour pixels through their space's
+// fixture sampler by the running program: which colour each pixel takes at
+// a given moment, worked out from the clip's own pixels and the sampler's
+// grid, on the engine, on the plan and on the wire; and what edits of the
+// sampler and of the pixels do to it while it plays.
+
+#include "editing_while_simulated_fixture.h"
+
+#include "orbisk/commands/fixture_sampler_commands.h"
+#include "orbisk/commands/media_clip_commands.h"
+
+#include "lx_gui/presets/lumek_preset_library.h"
+#include "lx_gui/widgets/create_timeline_elements_command.h"
+
+#include "lx_engine/appengine/fixture_samplers.h"
+#include "lx_engine/playback/playback_engine.h"
+#include "lx_engine/programming/build_queue.h"
+
+#include "lx_objects/fixture_sampler.h"
+#include "lx_objects/media_clip.h"
+#include "lx_objects/pixel_matrix.h"
+#include "lx_objects/vastel_project_resource_manager.h"
+#include "lx_objects/programming/content_records.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <array>
+
+namespace editing_while_simulated {
+
+namespace {
+
+using Rgb = std::array<int, 3>;
+const Rgb Red{255, 0, 0}, Green{0, 255, 0}, Blue{0, 0, 255}, White{255, 255, 255}, Unlit{0, 0, 0};
+
+// The clip: four pixels wide, two high, 25 frames a second for two seconds.
+// In the first second its top row is red, green, blue and white and its
+// bottom row the same backwards; in the second each colour has moved one
+// column to the right, the last to the first.
+const Rgb Colours[4] = {Red, Green, Blue, White};
+Rgb clipColour(int second, int column, int row)
+{
+    const int c = (column - second + 4) % 4;
+    return Colours[row == 0 ? c : 3 - c];
+}
+
+bool makeClip(const QString &path, std::string *why)
+{
+    QByteArray raw;
+    for (int frame = 0; frame < 50; ++frame)
+        for (int row = 0; row < 2; ++row)
+            for (int column = 0; column < 4; ++column)
+                for (int c : clipColour(frame / 25, column, row))
+                    raw.append(char(c));
+    const QString rawPath = path + QStringLiteral(".rgb");
+    QFile file(rawPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(raw) != raw.size())
+        return false;
+    file.close();
+    QProcess ffmpeg;
+    // Lossless and in RGB, so that the frames the program decodes are the
+    // pixels written here.
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {"-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", "4x2", "-r", "25", "-i", rawPath,
+                  "-c:v", "ffv1", "-pix_fmt", "bgr0", path});
+    const bool made = ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0;
+    *why = ffmpeg.readAllStandardError().toStdString();
+    return made;
+}
+
+} // namespace
+
+class MediaOnPixels : public EditingWhileSimulated
+{
+protected:
+    void SetUp() override
+    {
+        EditingWhileSimulated::SetUp();
+        ASSERT_TRUE(clipFolder.isValid());
+        clipPath = clipFolder.filePath(QStringLiteral("stripes.mkv"));
+        std::string why;
+        ASSERT_TRUE(makeClip(clipPath, &why)) << why;
+
+        wall = addSpace(QPointF(100, 900));
+        ASSERT_GE(wall, 0);
+        // Two rows of four one-element colour fixtures with a dimmer each,
+        // one pitch apart: pixel 4 r + c in row r, column c.
+        pixelKey = addModel(
+            64, QStringLiteral("Pixel"), {element(FixtureModelElement::ColourMixing, {Intensity, Cyan, Magenta, Yellow})});
+        std::vector<QPoint> at;
+        for (int row = 0; row < 2; ++row)
+            for (int column = 0; column < 4; ++column)
+                at.push_back(QPoint(100 + 40 * column, 100 + 40 * row));
+        pixels = addFixtures(pixelKey, wall, at);
+        ASSERT_EQ(pixels.size(), 8u);
+        PatchRecordContainer records;
+        for (size_t i = 0; i < pixels.size(); ++i)
+            records.patchFixture(pixels[i].fixture, 0, quint32(universe), PixelsAt + 8 * quint32(i));
+        ASSERT_TRUE(
+            push(std::make_unique<PatchFixturesCommand>(records, PatchRecordContainer(), engine(), nullptr)));
+
+        auto import = std::make_unique<ImportMediaClipCommand>(engine(), QStringList{clipPath});
+        ImportMediaClipCommand *imported = import.get();
+        ASSERT_TRUE(push(std::move(import)));
+        ASSERT_EQ(imported->clips().count(), 1u);
+        clip = ObjectId(imported->clips().find_first());
+        engine()->undoManager()->projectStack()->clear();
+    }
+
+    // A timeline scene in the wall whose one element plays the clip's preset,
+    // as the user gives it, on the wall's pixels for a minute.
+    void addMediaScene()
+    {
+        const auto record = Archive::getObject<MediaClip>(clip, db);
+        ASSERT_TRUE(record);
+        PresetTemplates::LumekPresetLibrary *library = engine()->presetLibrary();
+        const quint16 preset = library->indexOf(record->resourceId);
+        ASSERT_NE(preset, 0xFFFF) << "the clip's preset";
+        TimelineElementDescription cue;
+        ASSERT_TRUE(library->createTemplate(preset)->apply(cue.content.parameters));
+        const auto block = cue.content.parameters.get<MediaParameters>();
+        EXPECT_EQ(block.rangeEnd, 2000) << "the clip's length";
+        EXPECT_EQ(block.timeMs, 2000u);
+        cue.content.targets.insert(FixOrGroupKey(22, quint16(wall)));
+        cue.start = 0;
+        cue.end = 60000;
+        scene = addScene(Scene::TimelineScene, wall, QPointF(600, 420));
+        ASSERT_GE(scene, 0);
+        ASSERT_TRUE(push(std::make_unique<CreateTimelineElementsCommand>(contentOf(scene), cue)));
+        ASSERT_TRUE(built());
+        ASSERT_TRUE(within([&] { return PlaybackEngine::instance().cuelistPlayback(quint32(contentOf(scene))); }));
+        engine()->undoManager()->projectStack()->clear();
+    }
+
+    static bool built() { return within([] { return TimelineBuilder::pendingCount() == 0; }, 20000); }
+
+    void start()
+    {
+        startedAt = PlaybackAPI::currentTime();
+        PlaybackAPI::startScene(scene, 0, startedAt);
+    }
+    // Milliseconds into the clip's two-second loop.
+    qint64 inLoop() const { return (PlaybackAPI::currentTime() - startedAt) * 10 % 2000; }
+
+    // A pixel whose dimmer is closed shows nothing, whatever its colour.
+    static Rgb playedColour(quint32 element)
+    {
+        const auto level = [&](quint32 function) {
+            ::PlanFeedback record;
+            PlaybackAPI::feedbackState(element, function, record);
+            return record.value / 65536.0 * 2.55;
+        };
+        if (level(Intensity) < 1)
+            return Unlit;
+        const auto byte = [&](quint32 function) { return int(std::lround(255 - level(function))); };
+        return {byte(Cyan), byte(Magenta), byte(Yellow)};
+    }
+    Rgb wireColour(size_t pixel) const
+    {
+        const int at = int(PixelsAt + 8 * pixel);
+        if (channel(universe, at) == 0)
+            return Unlit;
+        return {255 - channel(universe, at + 2), 255 - channel(universe, at + 4), 255 - channel(universe, at + 6)};
+    }
+    Rgb drawnColour(size_t pixel) const
+    {
+        const QColor c = drawnCentre(pixels[pixel].instance);
+        return {c.red(), c.green(), c.blue()};
+    }
+    static bool near(const Rgb &a, const Rgb &b, int by = 2)
+    {
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(a[size_t(c)] - b[size_t(c)]) > by)
+                return false;
+        return true;
+    }
+    static std::string text(const Rgb &c)
+    {
+        return "(" + std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", " + std::to_string(c[2]) + ")";
+    }
+
+    // What each pixel shows in the given second of the clip's loop.
+    using Expected = std::function<Rgb(int second, size_t pixel)>;
+
+    // Waits for the middle of each second of the loop and checks there what
+    // every pixel plays, what the plan draws and what goes on the wire; an
+    // unlit pixel is not looked for on the plan.
+    void expectColours(const std::string &step, const Expected &expected)
+    {
+        for (int second = 0; second < 2; ++second) {
+            const auto middle = [&] {
+                const qint64 at = inLoop() - 1000 * second;
+                return at > 350 && at < 650;
+            };
+            std::string wrong;
+            const auto holds = [&] {
+                if (!middle())
+                    return false;
+                wrong.clear();
+                for (size_t p = 0; p < pixels.size(); ++p) {
+                    if (!Archive::getObject<Fixture>(pixels[p].fixture, db))
+                        continue;
+                    const Rgb want = expected(second, p);
+                    const Rgb played = playedColour(pixels[p].element), wire = wireColour(p);
+                    if (!near(played, want))
+                        wrong += "pixel " + std::to_string(p) + " plays " + text(played) + " ";
+                    if (!near(wire, want))
+                        wrong += "pixel " + std::to_string(p) + " sends " + text(wire) + " ";
+                    if (want != Unlit && !near(drawnColour(p), want, 4))
+                        wrong += "pixel " + std::to_string(p) + " drawn " + text(drawnColour(p)) + " ";
+                }
+                return middle() && wrong.empty();
+            };
+            // A few loops, so that a rebuild after an edit has come in.
+            EXPECT_TRUE(within(holds, 9000)) << step << ", second " << second + 1 << " of the clip: " << wrong;
+        }
+    }
+    // Each pixel shows the clip's cell at its own column and row.
+    static Rgb asPlaced(int second, size_t pixel) { return clipColour(second, int(pixel % 4), int(pixel / 4)); }
+
+    QImage wallShot(const QString &name) const
+    {
+        QCoreApplication::processEvents();
+        engine()->planScene()->clearSelection();
+        const QRectF source(150, 950, 300, 200);
+        QImage image(source.size().toSize() * 2, QImage::Format_ARGB32);
+        image.fill(Qt::magenta);
+        QPainter painter(&image);
+        engine()->planScene()->render(&painter, QRectF(QPointF(), image.size()), source);
+        painter.end();
+        image.save(qEnvironmentVariable("TIRNEL_SHOTS_DIR", QDir::tempPath()) + QLatin1Char('/') + name);
+        return image;
+    }
+
+    static constexpr quint32 PixelsAt = 200;
+    QTemporaryDir clipFolder;
+    QString clipPath;
+    ObjectId wall = Archive::INVALID_OBJECT, clip = Archive::INVALID_OBJECT, scene = Archive::INVALID_OBJECT;
+    FixtureModelKey pixelKey;
+    std::vector<Placed> pixels;
+    qint64 startedAt = 0;
+};
+
+// Without a stored grid the wall's sampler is two rows of four cells, one per
+// pixel: each pixel plays its cell of the clip, frame by frame.
+TEST_F(MediaOnPixels, EachPixelPlaysItsCellOfTheClipOverTime)
+{
+    addMediaScene();
+    const FixtureSamplerGeometry grid = FixtureSamplers::geometry(wall);
+    EXPECT_EQ(grid.centre, QPointF(160, 120));
+    EXPECT_EQ(grid.size, QSizeF(160, 80));
+    EXPECT_EQ(FixtureSamplers::resolution(wall).rows, 2);
+    EXPECT_EQ(FixtureSamplers::resolution(wall).columns, 4);
+
+    play({});
+    start();
+    expectColours("played", asPlaced);
+    ASSERT_TRUE(within([&] { const qint64 at = inLoop(); return at > 400 && at < 600; }, 4000));
+    wallShot(QStringLiteral("media_on_pixels_first_second.png"));
+    expectStoppedToEditLook("a media clip played on pixels", editLook);
+}
+
+// The grid turned, moved and stretched over the pixels while the clip plays:
+// each pixel takes the cell of the changed grid under it, worked out from the
+// grid's placement; undo gives back the grid of before, redo the change.
+TEST_F(MediaOnPixels, EditingTheGridWhilePlayingResamplesThePixels)
+{
+    addMediaScene();
+    play({});
+    start();
+    expectColours("played", asPlaced);
+
+    const auto column = [](size_t p) { return int(p % 4); };
+    const auto row = [](size_t p) { return int(p / 4); };
+    struct Edit
+    {
+        const char *what;
+        std::function<std::unique_ptr<ArchiveCommand>()> command;
+        Expected expected;
+    };
+    const Edit edits[] = {
+        // Half a turn about its centre: the grid's first cell lies under the
+        // last pixel.
+        {"turned half round", [&] { return std::make_unique<SetFixtureSamplerAngleCommand>(bitsOf({quint32(wall)}), 180.0); },
+         [&](int second, size_t p) { return clipColour(second, 3 - column(p), 1 - row(p)); }},
+        // Two cells to the right: the first two columns of pixels lie left of
+        // the grid and show nothing.
+        {"moved two cells right",
+         [&] { return std::make_unique<SetFixtureSamplerPositionCommand>(quint32(wall), QPointF(240, 120)); },
+         [&](int second, size_t p) { return column(p) < 2 ? Unlit : clipColour(second, column(p) - 2, row(p)); }},
+        // Twice as wide about the same centre: cells of 80, the pixels' centres
+        // at 100, 140, 180 and 220 from the grid's left edge.
+        {"stretched to twice its width",
+         [&] { return std::make_unique<SetFixtureSamplerRectCommand>(quint32(wall), QPointF(160, 120), QSizeF(320, 80)); },
+         [&](int second, size_t p) { return clipColour(second, column(p) < 2 ? 1 : 2, row(p)); }},
+    };
+    for (const Edit &edit : edits) {
+        ASSERT_TRUE(push(edit.command())) << edit.what;
+        expectColours(edit.what, edit.expected);
+        undo();
+        expectColours(std::string(edit.what) + ", undone", asPlaced);
+        redo();
+        expectColours(std::string(edit.what) + ", redone", edit.expected);
+        undo();
+    }
+    wallShot(QStringLiteral("media_on_pixels_after_grid_edits.png"));
+    expectStoppedToEditLook("the grid edited while a clip played", editLook);
+}
+
+// The pixels edited while the clip plays over a grid that is stored: a pixel
+// taken away and one moved off the grid stop playing, one added on a cell
+// plays that cell; undo brings each back as it was.
+TEST_F(MediaOnPixels, EditingThePixelsWhilePlayingFollowsTheStoredGrid)
+{
+    addMediaScene();
+    ASSERT_TRUE(push(std::make_unique<SetFixtureSamplerRowCountCommand>(quint32(wall), 2)));
+    ASSERT_TRUE(push(std::make_unique<SetFixtureSamplerPositionCommand>(quint32(wall), QPointF(160, 120))));
+    ASSERT_TRUE(built());
+    play({});
+    start();
+    expectColours("played over the stored grid", asPlaced);
+
+    ASSERT_TRUE(push(std::make_unique<DeleteFixturesCommand>(bitsOf({pixels[3].fixture}), engine())));
+    expectColours("the last pixel of the top row deleted", asPlaced);
+    EXPECT_EQ(engine()->planScene()->fixtureItem(pixels[3].instance), nullptr);
+    undo();
+    ASSERT_TRUE(within([&] { return bool(Archive::getObject<Fixture>(pixels[3].fixture, db)); }));
+    expectColours("the deleted pixel back", asPlaced);
+
+    ASSERT_TRUE(push(std::make_unique<SetFixtureInstanceLocationCommand>(bitsOf({pixels[0].instance}),
+                                                                           QPointF(0, -80), engine())));
+    expectColours("the first pixel moved above the grid",
+                  [](int second, size_t p) { return p == 0 ? Unlit : asPlaced(second, p); });
+    undo();
+    expectColours("the moved pixel back", asPlaced);
+
+    // One more pixel over the second cell of the bottom row.
+    const std::vector<Placed> added = addFixtures(pixelKey, wall, {{140, 140}});
+    ASSERT_EQ(added.size(), 1u);
+    PatchRecordContainer records;
+    records.patchFixture(added[0].fixture, 0, quint32(universe), PixelsAt + 8 * 8);
+    ASSERT_TRUE(push(std::make_unique<PatchFixturesCommand>(records, PatchRecordContainer(), engine(), nullptr)));
+    pixels.push_back(added[0]);
+    expectColours("a pixel added over a cell",
+                  [](int second, size_t p) { return asPlaced(second, p == 8 ? 5 : p); });
+    undo();
+    undo();
+    expectColours("the added pixel taken away again", asPlaced);
+    wallShot(QStringLiteral("media_on_pixels_after_pixel_edits.png"));
+    expectStoppedToEditLook("the pixels edited while a clip played", editLook);
+}
+
+// Saved with a turned grid and opened again: the clip, the stored grid and
+// the element come back, and the pixels play as they did before the save.
+TEST_F(MediaOnPixels, SavedAndOpenedAgainItPlaysTheSame)
+{
+    addMediaScene();
+    ASSERT_TRUE(push(std::make_unique<SetFixtureSamplerAngleCommand>(bitsOf({quint32(wall)}), 180.0)));
+    const Expected turned = [](int second, size_t p) { return clipColour(second, 3 - int(p % 4), 1 - int(p / 4)); };
+    play({});
+    start();
+    expectColours("turned", turned);
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("wall.kmproj"));
+    {
+        AppTestSupport::ModalScript script;
+        script.pick(path);
+        app.saveProjectAsNew();
+        EXPECT_TRUE(script.finished());
+    }
+    ASSERT_EQ(app.projectPath(), path);
+    stop();
+    app.setProjectModified(false);
+    ASSERT_TRUE(app.closeProject());
+    // The clip's own file is not needed any more: the project holds a copy.
+    ASSERT_TRUE(QFile::remove(clipPath));
+    ASSERT_TRUE(app.openProjectFile(path));
+    db = Archive::currentDatabaseId();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(FixtureSamplers::geometry(wall).rotation, 180.0);
+    ASSERT_TRUE(Archive::getObject<MediaClip>(clip, db)) << "the clip";
+    ASSERT_TRUE(built());
+    ASSERT_TRUE(within([&] { return PlaybackEngine::instance().cuelistPlayback(quint32(contentOf(scene))); }));
+    play({});
+    start();
+    expectColours("opened again", turned);
+    stop();
+}
+
+// The project's copy of the clip damaged, then gone, while it plays: the
+// next build cannot read it, nothing breaks and no box stops the user; with
+// the file back the next render plays the clip again.
+TEST_F(MediaOnPixels, ADamagedOrMissingClipFileBreaksNothingAndPlaysAgainWhenBack)
+{
+    addMediaScene();
+    play({});
+    start();
+    expectColours("played", asPlaced);
+    const auto resources =
+        Archive::getObject<VastelProjectResourceManager>(VastelProjectResourceManager::OBJECT_ID, db);
+    ASSERT_TRUE(resources);
+    const QString copy = resources->filePath(Archive::getObject<MediaClip>(clip, db)->resourceId);
+    ASSERT_TRUE(QFileInfo::exists(copy)) << copy.toStdString();
+    QFile file(copy);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    file.close();
+
+    const auto rewrite = [&](const QByteArray &bytes) {
+        QFile out(copy);
+        return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size();
+    };
+    const auto stretch = [&](double width) {
+        return push(std::make_unique<SetFixtureSamplerRectCommand>(quint32(wall), QPointF(160, 120), QSizeF(width, 80)));
+    };
+    // Cut to its first bytes, then gone: each time a grid change asks for a
+    // new render.
+    ASSERT_TRUE(rewrite(whole.left(64)));
+    ASSERT_TRUE(stretch(320));
+    ASSERT_TRUE(built());
+    within([] { return false; }, 500);
+    EXPECT_TRUE(simulating()) << "damaged";
+    ASSERT_TRUE(QFile::remove(copy));
+    ASSERT_TRUE(stretch(480));
+    ASSERT_TRUE(built());
+    within([] { return false; }, 500);
+    EXPECT_TRUE(simulating()) << "missing";
+
+    // Back as it was, and the grid back to one cell per pixel: the next
+    // render reads the clip again.
+    ASSERT_TRUE(rewrite(whole));
+    ASSERT_TRUE(stretch(160));
+    ASSERT_TRUE(built());
+    expectColours("the file back", asPlaced);
+    stop();
+}
+
+} // namespace editing_while_simulated
