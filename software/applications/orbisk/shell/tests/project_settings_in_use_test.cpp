@@ -138,6 +138,32 @@ TEST_F(SiteMoves, TheSunsetEntryFollowsTheSiteThroughUndoAndRedo)
     EXPECT_EQ(stack->count(), steps);
 }
 
+// A project whose site was never set: the calendar takes the astronomical
+// times from the stored, unset site (the equator at Greenwich, in the
+// computer's zone: sunset about 18:07 GMT on 23 March), and the simulation
+// plays the sunset entry at the time the calendar shows.
+TEST_F(SiteMoves, WithoutASiteThePlayedSunsetIsTheCalendarsOne)
+{
+    ASSERT_TRUE(push(setLocation(LocationData())));
+    EXPECT_EQ(engine()->projectSummaryPropertyModel()->value(ProjectSummaryPropertyModel::Location).toString(),
+              "The location is not set");
+    const QDateTime sunset =
+        engine()->astronomicalEventCalculator()->sunset(QDateTime(QDate(2026, 3, 23), QTime(12, 0), Qt::UTC));
+    ASSERT_TRUE(sunset.isValid());
+    EXPECT_LE(std::abs(minutesBetween(QDateTime(QDate(2026, 3, 23), QTime(18, 7), Qt::UTC), sunset)), 3)
+        << sunset.toString(Qt::ISODate).toStdString();
+    setClock(QDate(2026, 3, 23), QTime(17, 0));
+    play();
+    const QDateTime entry = sunset.addSecs(30 * 60);
+    for (const auto &m : {std::make_pair(-4, false), std::make_pair(4, true), std::make_pair(115, true),
+                          std::make_pair(124, false)}) {
+        const QDateTime at = entry.addSecs(m.first * 60);
+        setClock(at.date(), at.time());
+        expectPlaying({evening, 100, m.second ? dusk : foyerOff, m.second ? 100 : 0},
+                      std::to_string(m.first) + " min after the entry's start");
+    }
+}
+
 } // namespace scheduled_days
 
 namespace {
