@@ -10,6 +10,7 @@
 
 #include "orbisk/appengine/lumek_preferences.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
+#include "orbisk/models/schedule_tag_set_model.h"
 #include "orbisk/property_models/canvas_property_model.h"
 #include "orbisk/property_models/project_information_property_models.h"
 #include "orbisk/shell/lumek_length_strategy.h"
@@ -106,11 +107,27 @@ TEST_F(SiteMoves, TheSunsetEntryFollowsTheSiteThroughUndoAndRedo)
         {QTime(20, 53), false, true}, {QTime(21, 36), false, true}, {QTime(21, 46), false, false},
     };
     const QDateTime noon(QDate(2026, 3, 23), QTime(12, 0), Qt::UTC);
+    ObjectId duskEntry = Archive::INVALID_OBJECT;
+    for (auto cursor = Archive::objects<Lumek::SchedulingEvent>(db); cursor.next();)
+        if (cursor.current()->extent.startIsAstro)
+            duskEntry = cursor.current()->objectId();
+    ScheduleTagSetModel *calendar = engine()->scheduleTagSetModel();
+    calendar->setSpaceShown(foyer, true);
+    calendar->setDates(QDate(2026, 3, 23), QDate(2026, 3, 23));
     auto expectSite = [&](bool newYorkSite, const std::string &step) {
         SCOPED_TRACE(step);
         const QDateTime sunset = engine()->astronomicalEventCalculator()->sunset(noon);
+        EXPECT_TRUE(sunset.isValid());
         const QDateTime expected(QDate(2026, 3, 23), newYorkSite ? QTime(19, 10) : QTime(18, 17), Qt::UTC);
         EXPECT_LE(std::abs(minutesBetween(expected, sunset)), 3) << sunset.toString(Qt::ISODate).toStdString();
+        // The calendar shows the entry at the site's sunset and half an hour.
+        QDateTime shown;
+        for (const Scheduling::EventInstance &instance : calendar->getInstances())
+            if (instance.eventId == duskEntry && instance.start.date() == QDate(2026, 3, 23))
+                shown = instance.start;
+        EXPECT_TRUE(shown.isValid());
+        EXPECT_LE(std::abs(minutesBetween(expected.addSecs(30 * 60), shown)), 3)
+            << shown.toString(Qt::ISODate).toStdString();
         EXPECT_EQ(engine()->projectSummaryPropertyModel()->value(ProjectSummaryPropertyModel::Location).toString(),
                   newYorkSite ? "New York, United States" : "London, Britain (UK)");
         for (const auto &m : moments) {
@@ -348,6 +365,7 @@ TEST_F(ProjectSettings, EverySettingThroughUndoSaveAndReopen)
     auto expectSydney = [&] {
         const QDateTime noon(QDate(2026, 3, 23), QTime(12, 0), Qt::UTC);
         const QDateTime sunset = engine()->astronomicalEventCalculator()->sunset(noon);
+        EXPECT_TRUE(sunset.isValid());
         EXPECT_LE(std::abs(minutesBetween(QDateTime(QDate(2026, 3, 23), QTime(19, 3), Qt::UTC), sunset)), 3)
             << sunset.toString(Qt::ISODate).toStdString();
         EXPECT_EQ(engine()->projectSummaryPropertyModel()->value(ProjectSummaryPropertyModel::Location).toString(),
