@@ -523,3 +523,31 @@ TEST_F(ProjectSettings, NewScenesTakeTheStoredFadeTimeOrTheDefault)
     else
         settings.remove(key, false);
 }
+
+// The theme preference as a restarted program applies it: a built-in theme
+// gives its palette and pictures; a stored name of no built-in theme gives
+// the default dark theme, while the preference keeps what is stored.
+TEST(ThemePreference, AStoredThemeOrTheDefaultWhereItIsNoTheme)
+{
+    LumekApp &app = ShellTest::app();
+    LumekPreferences *preferences = app.engine()->preferences();
+    const QVariant before = preferences->value(LumekPreferences::Theme);
+    auto windowColour = [] { return QApplication::palette().color(QPalette::Window); };
+    preferences->setValue(LumekPreferences::Theme, QStringLiteral("light"));
+    const QColor light = windowColour();
+    preferences->setValue(LumekPreferences::Theme, QStringLiteral("dark"));
+    const QColor dark = windowColour();
+    ASSERT_NE(light, dark);
+    for (const char *stored : {"purple", "", "../dark"}) {
+        SCOPED_TRACE(stored);
+        preferences->setValue(LumekPreferences::Theme, QStringLiteral("light"));
+        preferences->setValue(LumekPreferences::Theme, QString::fromLatin1(stored));
+        EXPECT_EQ(preferences->value(LumekPreferences::Theme).toString(), QString::fromLatin1(stored));
+        EXPECT_EQ(windowColour(), dark);
+        EXPECT_TRUE(QFile::exists(QStringLiteral("tnrl:/images/app_logo.svg")));
+    }
+    app.engine()->gui()->grab().save(QStringLiteral("/tmp/o17_unknown_theme.png"));
+    preferences->setValue(LumekPreferences::Theme, QStringLiteral("light"));
+    EXPECT_EQ(windowColour(), light);
+    preferences->setValue(LumekPreferences::Theme, before);
+}
