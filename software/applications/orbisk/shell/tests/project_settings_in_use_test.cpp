@@ -9,6 +9,7 @@
 #include "file_test_support.h"
 
 #include "orbisk/appengine/lumek_preferences.h"
+#include "orbisk/appengine/engine_plan_members.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/models/schedule_tag_set_model.h"
 #include "orbisk/property_models/canvas_property_model.h"
@@ -18,6 +19,8 @@
 #include "orbisk/widgets/fixture_property_widget.h"
 
 #include "lx_engine/appengine/usage_tracker.h"
+#include "lx_objects/fixture_instance.h"
+#include "lx_objects/layout.h"
 #include "lx_objects/util/astronomical_event_calculator.h"
 
 #include "tarnix_core/tarnix_app/set_property_command.h"
@@ -550,4 +553,50 @@ TEST(ThemePreference, AStoredThemeOrTheDefaultWhereItIsNoTheme)
     preferences->setValue(LumekPreferences::Theme, QStringLiteral("light"));
     EXPECT_EQ(windowColour(), light);
     preferences->setValue(LumekPreferences::Theme, before);
+}
+
+// The arrow keys move the selected fixture on the plan by the grid's
+// spacing while the grid is shown (Shift steps past it), else by a step of
+// the project's unit: 10 mm for none, centimetres and metres, one millimetre,
+// an inch for feet and inches, the move kept to whole millimetres.
+TEST_F(ProjectSettings, ArrowKeysNudgeByTheGridOrTheUnit)
+{
+    newProjectWithFixturePage();
+    ObjectId instance = Archive::INVALID_OBJECT;
+    for (auto cursor = Archive::objects<FixtureInstance>(db()); cursor.next() && instance == Archive::INVALID_OBJECT;)
+        instance = cursor.current()->objectId();
+    ASSERT_NE(instance, Archive::INVALID_OBJECT);
+    bitvector bits(4000);
+    bits.setBit(instance, false);
+    engine()->selectionManager()->selectFixtureInstances(bits, SelectionManager::Replace);
+    QCoreApplication::processEvents();
+    auto nudgedBy = [&](Qt::KeyboardModifiers modifiers) {
+        const double before = Archive::getObject<FixtureInstance>(instance, db())->x();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, modifiers);
+        QCoreApplication::sendEvent(engine()->planScene(), &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Right, modifiers);
+        QCoreApplication::sendEvent(engine()->planScene(), &release);
+        QCoreApplication::processEvents();
+        return Archive::getObject<FixtureInstance>(instance, db())->x() - before;
+    };
+    ASSERT_TRUE(canvas()->setValue(CanvasPropertyModel::GridSpacing, 300u))
+        << canvas()->value(CanvasPropertyModel::GridSpacing).toUInt();
+    ASSERT_TRUE(canvas()->setValue(CanvasPropertyModel::ShowGrid, true) ||
+                canvas()->value(CanvasPropertyModel::ShowGrid).toBool());
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(nudgedBy(Qt::NoModifier), 300.0) << "the grid's spacing";
+    EXPECT_DOUBLE_EQ(nudgedBy(Qt::ShiftModifier), 10.0) << "past the grid, no unit set";
+    ASSERT_TRUE(canvas()->setValue(CanvasPropertyModel::ShowGrid, false));
+    QCoreApplication::processEvents();
+    const struct
+    {
+        Tarnix::LengthUnit unit;
+        double step;
+    } cases[] = {{Tarnix::UnitMillimeters, 1.0}, {Tarnix::UnitCentimeters, 10.0}, {Tarnix::UnitMeters, 10.0},
+                 {Tarnix::UnitFeet, 25.4},       {Tarnix::UnitInches, 25.4}};
+    for (const auto &c : cases) {
+        ASSERT_TRUE(canvas()->setValue(CanvasPropertyModel::Units, QVariant::fromValue(c.unit)));
+        QCoreApplication::processEvents();
+        EXPECT_DOUBLE_EQ(nudgedBy(Qt::NoModifier), std::trunc(c.step)) << int(c.unit);
+    }
 }
