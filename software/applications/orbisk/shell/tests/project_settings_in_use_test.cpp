@@ -37,32 +37,10 @@ namespace {
 using Archive::ObjectId;
 using AppTestSupport::ModalScript;
 using ShellTest::within;
+using scheduled_days::cityLocation;
 
 using LocationCommand = SetPropertyCommand<ProjectProperties, LocationData>;
 using LocaleCommand = SetPropertyCommand<ProjectProperties, LocaleData>;
-
-// A city of the program's list as the location wizard stores it.
-LocationData cityLocation(LumekAppEngine *engine, const QString &prefix)
-{
-    CityModel *cities = engine->cityModel();
-    LocationData site;
-    for (int row = 0; row < cities->rowCount(); ++row) {
-        const QModelIndex city = cities->index(row);
-        if (!city.data().toString().startsWith(prefix))
-            continue;
-        site.latitude = city.data(CityModel::LatitudeRole).value<GeoCoord>();
-        site.longitude = city.data(CityModel::LongitudeRole).value<GeoCoord>();
-        site.utcOffsetMinutes = qint16(city.data(CityModel::UtcOffsetRole).toInt());
-        site.timeZoneName = city.data(CityModel::DstRuleNameRole).toString();
-        const DstRules rules = cities->dstRules(site.timeZoneName);
-        site.dstStart = rules.start;
-        site.dstEnd = rules.end;
-        site.locationFlag = !site.timeZoneName.isEmpty();
-        return site;
-    }
-    ADD_FAILURE() << "no city " << prefix.toStdString();
-    return site;
-}
 
 std::unique_ptr<ArchiveCommand> setLocation(const LocationData &site)
 {
