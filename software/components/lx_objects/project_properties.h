@@ -55,6 +55,8 @@ public:
     void setProfile(const QString &name, const QString &author, const QString &notes);
     bool isLinkedToCloudSite() const { return !cloudSiteId.isEmpty(); }
     void setLengthUnit(quint16 unit) { lengthUnit = unit; }
+    void setLocation(const LocationData &site) { location = site; }
+    void setLocale(const LocaleData &formats) { locale = formats; }
 
     static QString lengthUnitName(quint16 unit);
 

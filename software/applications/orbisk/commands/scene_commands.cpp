@@ -15,7 +15,6 @@
 #include "lx_objects/programming/timeline.h"
 
 #include "tarnix_core/selection/selection_manager.h"
-#include "tarnix_core/settings/versioned_settings.h"
 #include "tarnix_core/tarnix_app/tarnix_app.h"
 
 #include "tarnix_core/archive/typed_access.h"
@@ -29,7 +28,6 @@ namespace {
 
 constexpr quint32 sceneCommandsScenes = 150;
 constexpr quint32 sceneCommandsTags = 200;
-constexpr qint32 sceneCommandsDefaultFade = 2000;
 
 CreateSceneCommand::SceneEditorHook &sceneCommandsEditorHook()
 {
@@ -121,9 +119,7 @@ void AbstractCreateSceneCommand::afterEdit()
 CreateSceneCommand::CreateSceneCommand(quint8 kind, const SpaceLocation &location, bool openInEditor,
                                        LumekAppEngine *engine)
     : AbstractCreateSceneCommand(tr("Create Scene"), kind, location, engine),
-      m_fadeTime(VersionedSettings::instance()
-                     .value(QStringLiteral("Preference/Scenes/DefaultFadeTime"), sceneCommandsDefaultFade)
-                     .toInt()),
+      m_fadeTime(LumekOperations::defaultSceneFadeTime()),
       m_openInEditor(openInEditor)
 {}
 

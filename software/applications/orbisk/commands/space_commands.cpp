@@ -28,7 +28,6 @@
 
 #include "tarnix_core/archive/typed_access.h"
 #include "tarnix_core/selection/selection_manager.h"
-#include "tarnix_core/settings/versioned_settings.h"
 #include "tarnix_core/util/warning_sink.h"
 
 #include <algorithm>
@@ -40,7 +39,6 @@ constexpr quint32 spaceCommandsStations = 100;
 constexpr quint32 spaceCommandsScenes = 150;
 constexpr quint32 spaceCommandsFixtures = 2000;
 constexpr quint32 spaceCommandsInstances = 4000;
-constexpr qint32 spaceCommandsDefaultFade = 2000;
 
 SpaceCommandHooks &spaceCommandsHooks()
 {
@@ -236,11 +234,7 @@ void CreateSpaceCommand::build()
     }
     VastelOperations::moveStations(stations);
 
-    const qint32 fade =
-        VersionedSettings::instance()
-            .value(QStringLiteral("Preference/Scenes/DefaultFadeTime"), spaceCommandsDefaultFade)
-            .toInt();
-    LumekOperations::createOffScene(spaceId, fade / 10);
+    LumekOperations::createOffScene(spaceId, LumekOperations::defaultSceneFadeTime() / 10);
 }
 
 void CreateSpaceCommand::doRedo()

@@ -22,6 +22,7 @@
 #include <QAbstractScrollArea>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QPixmapCache>
@@ -149,9 +150,12 @@ void LumekApp::writeCrashInfo()
 void LumekApp::applySearchPaths()
 {
     QStringList paths{QStringLiteral(":/")};
-    const QString theme = m_engine ? m_engine->preferences()->value(LumekPreferences::Theme).toString() : QString();
-    if (!theme.isEmpty())
-        paths.prepend(QStringLiteral(":/") + theme);
+    QString theme = m_engine ? m_engine->preferences()->value(LumekPreferences::Theme).toString() : QString();
+    // A stored name of no built-in theme would leave the program without its
+    // palette and pictures: such a name gives the default theme.
+    if (theme.contains(QLatin1Char('/')) || !QFile::exists(QStringLiteral(":/%1/theme/palette.csv").arg(theme)))
+        theme = QStringLiteral("dark");
+    paths.prepend(QStringLiteral(":/") + theme);
     if (!m_themeOverrideRoot.isEmpty())
         paths.prepend(QStringLiteral(":") + m_themeOverrideRoot);
     QDir::setSearchPaths(QStringLiteral("tnrl"), paths);

@@ -573,7 +573,9 @@ void PlaybackEngine::applyFrameArrayChange()
 void PlaybackEngine::applyProjectProperties()
 {
     const auto properties = PlaybackReads::read<ProjectProperties>(ProjectProperties::OBJECT_ID);
-    if (properties && properties->location.isSet())
+    // The site as stored, set or not, as the calendar takes it: an unset site
+    // still gives the times the calendar shows.
+    if (properties)
         m_astronomicalCalculator.setLocation(properties->location);
     else
         m_astronomicalCalculator.clearLocation();

@@ -1414,7 +1414,8 @@ void PlaybackEngine::reload(const QString &projectFolder, bool keepGroupFaders)
             applyGroupFader(fader.first, fader.second);
         }
     }
-    if (properties && properties->location.isSet())
+    // Set or not, as the calendar takes it (see applyProjectProperties).
+    if (properties)
         m_astronomicalCalculator.setLocation(properties->location);
     else
         m_astronomicalCalculator.clearLocation();

@@ -20,8 +20,21 @@
 #include "hardware/dali/dali_helpers.h"
 
 #include "tarnix_core/archive/typed_access.h"
+#include "tarnix_core/settings/preferences.h"
+#include "tarnix_core/settings/versioned_settings.h"
 
 namespace LumekOperations {
+
+qint32 defaultSceneFadeTime()
+{
+    const QVariant fallback(qlonglong(2000));
+    // Read as the preferences read it, so a damaged settings file gives the
+    // default rather than no fade at all.
+    const QVariant stored = Preferences::readStored(
+        VersionedSettings::instance().value(QStringLiteral("Preference/Scenes/DefaultFadeTime"), fallback),
+        QMetaType::LongLong, fallback);
+    return qint32(stored.toLongLong());
+}
 
 namespace {
 

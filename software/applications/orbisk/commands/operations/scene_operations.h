@@ -29,6 +29,9 @@ constexpr qint32 DynamicSceneLength = 5000;
 constexpr qint32 TimelineSceneLength = 60000;
 
 Archive::ObjectPtr<Scene> createScene(quint8 kind, const SpaceLocation &location);
+// The fade time of new scenes in milliseconds: the user's preference as
+// stored, or its default where the stored value is no number.
+qint32 defaultSceneFadeTime();
 // Fade times in hundredths of a second.
 Archive::ObjectId createStaticScene(const SpaceLocation &location, qint32 fadeTime);
 Archive::ObjectId createDynamicScene(const SpaceLocation &location, PresetTemplates::AbstractPresetTemplate &preset,

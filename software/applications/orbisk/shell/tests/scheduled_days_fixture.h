@@ -60,6 +60,29 @@ using ShellTest::within;
 
 constexpr quint32 Intensity = 0;
 
+// A city of the program's list as the location wizard stores it.
+inline LocationData cityLocation(LumekAppEngine *engine, const QString &prefix)
+{
+    CityModel *cities = engine->cityModel();
+    LocationData site;
+    for (int row = 0; cities && row < cities->rowCount(); ++row) {
+        const QModelIndex city = cities->index(row);
+        if (!city.data().toString().startsWith(prefix))
+            continue;
+        site.latitude = city.data(CityModel::LatitudeRole).value<GeoCoord>();
+        site.longitude = city.data(CityModel::LongitudeRole).value<GeoCoord>();
+        site.utcOffsetMinutes = qint16(city.data(CityModel::UtcOffsetRole).toInt());
+        site.timeZoneName = city.data(CityModel::DstRuleNameRole).toString();
+        const DstRules rules = cities->dstRules(site.timeZoneName);
+        site.dstStart = rules.start;
+        site.dstEnd = rules.end;
+        site.locationFlag = true;
+        return site;
+    }
+    ADD_FAILURE() << "no city " << prefix.toStdString();
+    return site;
+}
+
 class ScheduledDays : public ::testing::Test
 {
 protected:
@@ -185,25 +208,11 @@ protected:
     // London from the program's city list, as the location wizard stores it.
     void setSiteToLondon()
     {
-        CityModel *cities = engine()->cityModel();
-        ASSERT_NE(cities, nullptr);
-        QModelIndex london;
-        for (int row = 0; row < cities->rowCount() && !london.isValid(); ++row)
-            if (cities->index(row).data().toString().startsWith(QStringLiteral("London,")))
-                london = cities->index(row);
-        ASSERT_TRUE(london.isValid());
+        const LocationData london = cityLocation(engine(), QStringLiteral("London,"));
         Archive::EditTransaction edit(db);
         auto properties = Archive::editObject<ProjectProperties>(ProjectProperties::OBJECT_ID, db);
         ASSERT_TRUE(bool(properties));
-        LocationData &site = properties->location;
-        site.latitude = london.data(CityModel::LatitudeRole).value<GeoCoord>();
-        site.longitude = london.data(CityModel::LongitudeRole).value<GeoCoord>();
-        site.utcOffsetMinutes = qint16(london.data(CityModel::UtcOffsetRole).toInt());
-        site.timeZoneName = london.data(CityModel::DstRuleNameRole).toString();
-        const DstRules rules = cities->dstRules(site.timeZoneName);
-        site.dstStart = rules.start;
-        site.dstEnd = rules.end;
-        site.locationFlag = true;
+        properties->location = london;
         edit.commit();
         QCoreApplication::processEvents();
     }
