@@ -31,6 +31,8 @@
 #include "hardware/controller_network/node_controller.h"
 #include "lx_engine/editor/editor.h"
 #include "lx_engine/io/lua_controller.h"
+#include "lx_engine/io/trigger_actions.h"
+#include "lx_engine/io/trigger_conditions.h"
 #include "lx_engine/io/trigger_manager.h"
 #include "lx_engine/io_modules/io_modules_api.h"
 #include "lx_engine/playback/playback_api.h"
@@ -85,6 +87,18 @@ QString LumekAppEngine::walkthroughSeenKey(const QUuid &walkthrough)
 
 
 namespace {
+
+// What the project's triggers act on and test: the process's one engine.
+TriggerActionEngine &triggerActionEngine()
+{
+    static TriggerActionEngine engine;
+    return engine;
+}
+TriggerConditionSource &triggerConditionSource()
+{
+    static TriggerConditionSource source;
+    return source;
+}
 
 // The list models keep no log of their own; the engine notes what it asks.
 template <class Call> void noted(const char *entry, Call &&call)
@@ -414,6 +428,12 @@ void LumekAppEngine::startRuntime(const QString &workingFolder)
             // off until a restart.
             PlaybackAPI::resume();
             PlaybackAPI::restart();
+            // The frames that the restart waited for have taken its start-up
+            // event without actions: start-up triggers run when a simulation
+            // starts, never when a project opens. Without these the manager
+            // would match its triggers but run no action.
+            TriggerActions::install(triggerActionEngine());
+            TriggerConditions::install(triggerConditionSource());
         },
         [] { applyProjectServiceSettings(); },
         [] { LuaController::instance().compileScripts(); },
@@ -450,8 +470,11 @@ void LumekAppEngine::stopRuntime(ProgressHandler *progress)
         PlaybackAPI::reset(true);
     if (started >= 2)
         PlaybackAPI::unload();
-    if (started >= 1)
+    if (started >= 1) {
         TriggerManager::instance().clear();
+        TriggerManager::instance().setActionRun({});
+        TriggerManager::instance().setConditionTest({});
+    }
     if (started >= 7)
         IoModulesAPI::stop();
     MappedFile::closeAll();

@@ -32,6 +32,7 @@
 #include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/typed_access.h"
 
+#include <QAction>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QTableView>
