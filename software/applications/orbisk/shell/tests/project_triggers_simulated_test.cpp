@@ -10,11 +10,16 @@
 #include "lx_engine/io/trigger_manager.h"
 #include "lx_engine/tests/triggers_test_support.h"
 
+#include "lx_objects/io_module.h"
+#include "lx_objects/io_module_instance.h"
 #include "lx_objects/programming/trigger.h"
 #include "lx_objects/programming/trigger_action.h"
 #include "lx_objects/programming/trigger_directories.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <string>
 #include <vector>
@@ -243,9 +248,13 @@ TEST_F(ProjectTriggers, StartupTriggerRunsItsActionsWithEachRun)
         forward();
         expectLevels(50, 75, "10 s into run " + std::to_string(run));
         EXPECT_EQ(logged("Trigger 1 (Startup): Matched"), run) << "Forward is no new run";
-        if (run == 2)
-            EXPECT_TRUE(
-                engine()->gui()->grab().save(QDir::tempPath() + QStringLiteral("/project_triggers_startup.png")));
+        if (run == 2) {
+            // The plan draws what the triggers started, though each space
+            // keeps its Off scene.
+            const QColor black(0, 0, 0);
+            EXPECT_NE(drawnIn(hall, QStringLiteral("project_triggers_hall")), black);
+            EXPECT_NE(drawnIn(foyer, QStringLiteral("project_triggers_foyer")), black);
+        }
         stop();
     }
 }
@@ -376,6 +385,92 @@ TEST_F(ProjectTriggers, ScriptsCallTheEngineAndBrokenOnesAreReported)
     forward();
     expectLevels(100, 75, "the simulation goes on");
     EXPECT_EQ(logged("Trigger 2 rejected - conditions were not satisfied"), 0);
+}
+
+// An IO module in the project's folder whose instance counts the engine's
+// clock: a start-up trigger arms its timer of 60 s through the module's
+// action, and the timer's firing of the module's trigger starts Glow
+// through the project trigger that waits for it.
+class ProjectIoModuleTriggers : public ProjectTriggers
+{
+protected:
+    static constexpr quint16 Fired = 3, Arm = 5;
+
+    void addTimerModule()
+    {
+        const QUuid uuid = QUuid::createUuid();
+        const QString folder = app.projectFolderPath() + QStringLiteral("/io_modules/") + uuid.toString();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QFile script(folder + QStringLiteral("/instance.lua"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("local fired = instance:trigger('fired')\n"
+                     "local timer = iomodules.Timer.new()\n"
+                     "timer.interval = 60000\n"
+                     "timer.single_shot = true\n"
+                     "timer.timeout_handler = function() fired:fire('timer') end\n"
+                     "instance:action('arm').handler = function() timer:start() end\n");
+        script.close();
+        auto *module = new IoModule;
+        module->name = QStringLiteral("Timer");
+        module->package.id = uuid;
+        module->package.instanceMain = QStringLiteral("instance.lua");
+        module->package.ioModuleApiVersion = SoftwareVersion(2, 4, 0);
+        module->configuration.templates[IoMConfiguration::TRIGGERS] = {{"fired", {}, "Fired", {}}};
+        module->configuration.templates[IoMConfiguration::ACTIONS] = {{"arm", {}, "Arm", {}}};
+        module->typeNumbersByIndex[IoMConfiguration::TRIGGERS] = {{0, Fired}};
+        module->typeNumbersByIndex[IoMConfiguration::ACTIONS] = {{0, Arm}};
+        Archive::EditTransaction edit(db);
+        const ObjectId moduleId = addObject(IoModule::ARRAY_ID, module);
+        auto *made = new IoMInstance;
+        made->ioModuleId = quint32(moduleId);
+        instance = addObject(IoMInstance::ARRAY_ID, made);
+        edit.commit();
+
+        auto *arm = new TriggerAction;
+        arm->action.setType(TRIGGER_ACTION_IO_MODULE);
+        arm->action.ioModule.get()->moduleId = Arm;
+        arm->action.ioModule.get()->instanceId = qint32(instance);
+        Archive::EditTransaction actions(db);
+        const ObjectId armId = addObject(TriggerAction::ARRAY_ID, arm);
+        actions.commit();
+        const ObjectId startup = addTrigger({1, Startup, 0, {}});
+        editTrigger(startup, [&](Trigger &t) { t.actionIds.append(quint32(armId)); });
+        const ObjectId onFire = addTrigger({2, TRIGGER_IO_MODULE, 0, {startScene(contentOf(glow))}});
+        editTrigger(onFire, [&](Trigger &t) {
+            t.event.ioModule.get()->moduleId = Fired;
+            t.event.ioModule.get()->instanceId = qint32(instance);
+        });
+    }
+
+    ObjectId instance = 0;
+};
+
+TEST_F(ProjectIoModuleTriggers, TheModulesTimerFiresItsTriggerByTheEngineClock)
+{
+    addTimerModule();
+    reopen();
+    setClock(QDate(2026, 3, 23), QTime(12, 0));
+    const struct
+    {
+        int increases; // of the clock's rate
+        int forwardsBefore; // Forward presses that stay short of 60 s
+    } cases[] = {{0, 5}, {1, 0}};
+    for (const auto &c : cases) {
+        const std::string step = "rate " + std::to_string(c.increases ? 10 : 1);
+        play();
+        for (int i = 0; i < c.increases; ++i)
+            clockWidget()->increaseAction()->trigger();
+        for (int i = 0; i < c.forwardsBefore; ++i)
+            forward();
+        expectLevels(0, 0, step + ", before the timer's 60 s");
+        forward();
+        expectLevels(0, 75, step + ", past the timer's 60 s");
+        EXPECT_TRUE(loggedStart("Trigger 2 (IO Module): Matched")) << step;
+        log.reset();
+        stop();
+        for (int i = 0; i < c.increases; ++i)
+            clockWidget()->decreaseAction()->trigger();
+    }
 }
 
 } // namespace scheduled_days
