@@ -327,6 +327,27 @@ TEST_F(ProjectTriggers, DisabledTriggerAndDeletedSceneWhileSimulating)
     expectLevels(50, 75, "the deletion undone");
 }
 
+// Scenes that the schedule plays in their spaces fire the scene triggers
+// too: Welcome's start at 12:00 starts Glow, its release at 13:00
+// releases Glow again.
+TEST_F(ProjectTriggers, ScheduledScenesFireTheirSceneTriggers)
+{
+    addTrigger({1, SceneStart, quint32(contentOf(welcome)), {startScene(contentOf(glow))}});
+    addTrigger({2, SceneRelease, quint32(contentOf(welcome)), {releaseScene(contentOf(glow))}});
+    schedule(welcome, QDate(2026, 3, 23), {QTime(12, 0), {}, 3600, {}, {}});
+    reopen();
+    setClock(QDate(2026, 3, 23), QTime(11, 59, 55));
+    play();
+    expectPlaying({hallOff, 0, foyerOff, 0}, "before noon");
+    forward();
+    expectPlaying({welcome, 50, foyerOff, 75}, "the scheduled Welcome at noon");
+    setClock(QDate(2026, 3, 23), QTime(12, 59, 55));
+    forward();
+    expectPlaying({hallOff, 0, foyerOff, 0}, "Welcome's end at one");
+    EXPECT_EQ(logged("Trigger 1 (Scene Started): Matched"), 1);
+    EXPECT_EQ(logged("Trigger 2 (Scene Release): Matched"), 1);
+}
+
 // Time triggers never fire in the program: the simulated clock passing the
 // sunset trigger's moment, by rate, Forward, jumps and midnight, starts
 // nothing.
