@@ -55,11 +55,7 @@ protected:
     // No schedule: what plays beyond the Off scenes comes from triggers.
     void build() override
     {
-        const FixtureModelKey dimmer = addDimmerModel();
-        std::tie(hall, hallDimmer) = addSpaceWithDimmer(dimmer, QPointF(100, 100));
-        std::tie(foyer, foyerDimmer) = addSpaceWithDimmer(dimmer, QPointF(1000, 100));
-        hallOff = offSceneOf(hall);
-        foyerOff = offSceneOf(foyer);
+        addHallAndFoyer();
         welcome = addScene(hall, hallDimmer, 50, QPointF(100, 400));
         bright = addScene(hall, hallDimmer, 100, QPointF(250, 400));
         glow = addScene(foyer, foyerDimmer, 75, QPointF(100, 400));

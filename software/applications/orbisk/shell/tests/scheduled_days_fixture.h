@@ -258,6 +258,16 @@ protected:
         return r;
     }
 
+    // The hall and the foyer, each with a dimmer and its Off scene.
+    void addHallAndFoyer()
+    {
+        const FixtureModelKey dimmer = addDimmerModel();
+        std::tie(hall, hallDimmer) = addSpaceWithDimmer(dimmer, QPointF(100, 100));
+        std::tie(foyer, foyerDimmer) = addSpaceWithDimmer(dimmer, QPointF(1000, 100));
+        hallOff = offSceneOf(hall);
+        foyerOff = offSceneOf(foyer);
+    }
+
     // The hall: Evening (100 %) on weekdays 18:00 for five hours, Night
     // (50 %) every day 22:00 for four hours, Morning (25 %) every day 07:00
     // for an hour up to 24 March, Holiday (100 %) once on Saturday 28 March

@@ -45,11 +45,7 @@ protected:
     void buildStage(quint32 optionFlags, Start start = ByScene, const QTime &at = QTime(18, 0),
                     qint64 durationSecs = 120)
     {
-        const FixtureModelKey dimmer = addDimmerModel();
-        std::tie(hall, hallDimmer) = addSpaceWithDimmer(dimmer, QPointF(100, 100));
-        std::tie(foyer, foyerDimmer) = addSpaceWithDimmer(dimmer, QPointF(1000, 100));
-        hallOff = offSceneOf(hall);
-        foyerOff = offSceneOf(foyer);
+        addHallAndFoyer();
         show = addTimelineScene(hall, QPointF(100, 400), optionFlags);
         Scheduling::Recurrence r;
         r.setDaily(1);
@@ -343,11 +339,7 @@ class ScheduledTags : public ScheduledTimelinesAndTags
 protected:
     void build() override
     {
-        const FixtureModelKey dimmer = addDimmerModel();
-        std::tie(hall, hallDimmer) = addSpaceWithDimmer(dimmer, QPointF(100, 100));
-        std::tie(foyer, foyerDimmer) = addSpaceWithDimmer(dimmer, QPointF(1000, 100));
-        hallOff = offSceneOf(hall);
-        foyerOff = offSceneOf(foyer);
+        addHallAndFoyer();
         addOpeningTags();
         hallClosed = addTaggedScene(hall, hallDimmer, 25, QPointF(100, 400), closed);
         hallOpen = addTaggedScene(hall, hallDimmer, 75, QPointF(250, 400), open);
