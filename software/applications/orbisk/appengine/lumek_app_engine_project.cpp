@@ -63,6 +63,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <memory>
+
 StartWalkthroughEvent::StartWalkthroughEvent(const QUuid &walkthrough)
     : QEvent(eventType()), m_walkthrough(walkthrough)
 {
@@ -88,16 +90,20 @@ QString LumekAppEngine::walkthroughSeenKey(const QUuid &walkthrough)
 
 namespace {
 
-// What the project's triggers act on and test: the process's one engine.
-TriggerActionEngine &triggerActionEngine()
+// The project's triggers act on and test the process's one engine; the
+// manager's hooks own what they call, so a scan still running keeps it.
+void installTriggerHooks()
 {
-    static TriggerActionEngine engine;
-    return engine;
-}
-TriggerConditionSource &triggerConditionSource()
-{
-    static TriggerConditionSource source;
-    return source;
+    auto actions = std::make_shared<TriggerActionEngine>();
+    TriggerManager::instance().setActionRun(
+        [actions](const TriggerAction &action, TriggerEvent &event, bool startup, int32_t triggerNumber) {
+            TriggerActions::run(*actions, action, event, startup, triggerNumber);
+        });
+    auto states = std::make_shared<TriggerConditionSource>();
+    TriggerManager::instance().setConditionTest(
+        [states](const TriggerCondition &condition, TriggerEvent &event, int32_t triggerNumber) {
+            return TriggerConditions::holds(*states, condition, event, triggerNumber);
+        });
 }
 
 // The list models keep no log of their own; the engine notes what it asks.
@@ -432,8 +438,7 @@ void LumekAppEngine::startRuntime(const QString &workingFolder)
             // event without actions: start-up triggers run when a simulation
             // starts, never when a project opens. Without these the manager
             // would match its triggers but run no action.
-            TriggerActions::install(triggerActionEngine());
-            TriggerConditions::install(triggerConditionSource());
+            installTriggerHooks();
         },
         [] { applyProjectServiceSettings(); },
         [] { LuaController::instance().compileScripts(); },
