@@ -223,9 +223,9 @@ protected:
     ObjectId welcome = 0, bright = 0, glow = 0;
 };
 
-// A start-up trigger runs with every run of the simulation: its action
-// starts the hall's Welcome, and a scene-start trigger of Welcome starts
-// the foyer's Glow in turn.
+// A start-up trigger runs with every run of the simulation, Play after
+// Stop: its action starts the hall's Welcome, and a scene-start trigger of
+// Welcome starts the foyer's Glow in turn.
 TEST_F(ProjectTriggers, StartupTriggerRunsItsActionsWithEachRun)
 {
     addTrigger({1, Startup, 0, {startScene(contentOf(welcome))}});
@@ -243,7 +243,11 @@ TEST_F(ProjectTriggers, StartupTriggerRunsItsActionsWithEachRun)
         EXPECT_EQ(logged("Trigger 2 (Scene Started): Matched"), run);
         forward();
         expectLevels(50, 75, "10 s into run " + std::to_string(run));
-        EXPECT_EQ(logged("Trigger 1 (Startup): Matched"), run) << "Forward is no new run";
+        action(SimulatorActions::Pause)->trigger();
+        QCoreApplication::processEvents();
+        play();
+        expectLevels(50, 75, "resumed in run " + std::to_string(run));
+        EXPECT_EQ(logged("Trigger 1 (Startup): Matched"), run) << "neither Forward nor Play after Pause is a new run";
         if (run == 2) {
             // The plan draws what the triggers started, though each space
             // keeps its Off scene.
