@@ -31,6 +31,8 @@
 #include "hardware/controller_network/node_controller.h"
 #include "lx_engine/editor/editor.h"
 #include "lx_engine/io/lua_controller.h"
+#include "lx_engine/io/trigger_actions.h"
+#include "lx_engine/io/trigger_conditions.h"
 #include "lx_engine/io/trigger_manager.h"
 #include "lx_engine/io_modules/io_modules_api.h"
 #include "lx_engine/playback/playback_api.h"
@@ -61,6 +63,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <memory>
+
 StartWalkthroughEvent::StartWalkthroughEvent(const QUuid &walkthrough)
     : QEvent(eventType()), m_walkthrough(walkthrough)
 {
@@ -85,6 +89,22 @@ QString LumekAppEngine::walkthroughSeenKey(const QUuid &walkthrough)
 
 
 namespace {
+
+// The project's triggers act on and test the process's one engine; the
+// manager's hooks own what they call, so a scan still running keeps it.
+void installTriggerHooks()
+{
+    auto actions = std::make_shared<TriggerActionEngine>();
+    TriggerManager::instance().setActionRun(
+        [actions](const TriggerAction &action, TriggerEvent &event, bool startup, int32_t triggerNumber) {
+            TriggerActions::run(*actions, action, event, startup, triggerNumber);
+        });
+    auto states = std::make_shared<TriggerConditionSource>();
+    TriggerManager::instance().setConditionTest(
+        [states](const TriggerCondition &condition, TriggerEvent &event, int32_t triggerNumber) {
+            return TriggerConditions::holds(*states, condition, event, triggerNumber);
+        });
+}
 
 // The list models keep no log of their own; the engine notes what it asks.
 template <class Call> void noted(const char *entry, Call &&call)
@@ -414,6 +434,11 @@ void LumekAppEngine::startRuntime(const QString &workingFolder)
             // off until a restart.
             PlaybackAPI::resume();
             PlaybackAPI::restart();
+            // The frames that the restart waited for have taken its start-up
+            // event without actions: start-up triggers run when a simulation
+            // starts, never when a project opens. Without these the manager
+            // would match its triggers but run no action.
+            installTriggerHooks();
         },
         [] { applyProjectServiceSettings(); },
         [] { LuaController::instance().compileScripts(); },
@@ -450,8 +475,11 @@ void LumekAppEngine::stopRuntime(ProgressHandler *progress)
         PlaybackAPI::reset(true);
     if (started >= 2)
         PlaybackAPI::unload();
-    if (started >= 1)
+    if (started >= 1) {
         TriggerManager::instance().clear();
+        TriggerManager::instance().setActionRun({});
+        TriggerManager::instance().setConditionTest({});
+    }
     if (started >= 7)
         IoModulesAPI::stop();
     MappedFile::closeAll();

@@ -320,13 +320,14 @@ void TriggerManager::runAimed(TriggerEvent &event)
 
 bool TriggerManager::conditionsHold(const Trigger &trigger, TriggerEvent &event)
 {
+    const std::shared_ptr<const ConditionTest> test = std::atomic_load(&m_conditionTest);
     for (quint32 id : trigger.conditionIds) {
         const auto condition = triggerManagerRead<TriggerCondition>(id);
         // A condition that is gone is left out rather than failing the trigger.
         if (!condition)
             continue;
         // The first failure stops the walk, so a later script does not run.
-        if (m_conditionTest && !m_conditionTest(*condition, event, int32_t(trigger.id.number()))) {
+        if (test && *test && !(*test)(*condition, event, int32_t(trigger.id.number()))) {
             engineLog(5, 2, "Trigger %d rejected - conditions were not satisfied", int(trigger.id.number()));
             return false;
         }
@@ -336,22 +337,25 @@ bool TriggerManager::conditionsHold(const Trigger &trigger, TriggerEvent &event)
 
 void TriggerManager::runActions(const Trigger &trigger, TriggerEvent &event, bool startup)
 {
+    const std::shared_ptr<const ActionRun> run = std::atomic_load(&m_actionRun);
     for (quint32 id : trigger.actionIds) {
         const auto action = triggerManagerRead<TriggerAction>(id);
         if (!action)
             continue;
-        if (m_actionRun)
-            m_actionRun(*action, event, startup, int32_t(trigger.id.number()));
+        if (run && *run)
+            (*run)(*action, event, startup, int32_t(trigger.id.number()));
     }
 }
 
 void TriggerManager::setConditionTest(ConditionTest test)
 {
-    m_conditionTest = std::move(test);
+    std::atomic_store(&m_conditionTest, std::shared_ptr<const ConditionTest>(
+                                            test ? std::make_shared<const ConditionTest>(std::move(test)) : nullptr));
 }
 void TriggerManager::setActionRun(ActionRun run)
 {
-    m_actionRun = std::move(run);
+    std::atomic_store(&m_actionRun,
+                      std::shared_ptr<const ActionRun>(run ? std::make_shared<const ActionRun>(std::move(run)) : nullptr));
 }
 
 void TriggerManager::append(std::unique_ptr<TriggerEvent> event)

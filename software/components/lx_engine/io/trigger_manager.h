@@ -125,8 +125,10 @@ private:
     std::array<Tarnix::DateTime, 4> m_tableDateTimes;
     std::function<void(Tarnix::DateTime &)> m_localNow;
 
-    ConditionTest m_conditionTest;
-    ActionRun m_actionRun;
+    // Exchanged while the playback thread runs its scans: each scan holds
+    // the one it took.
+    std::shared_ptr<const ConditionTest> m_conditionTest;
+    std::shared_ptr<const ActionRun> m_actionRun;
 };
 
 // The engine's view of the manager: its frame pass and its startup event.

@@ -19,6 +19,8 @@
 #include "orbisk/shell/lumek_app.h"
 #include "orbisk/shell/lumek_gui.h"
 #include "orbisk/shell/widgets/context_widget.h"
+#include "orbisk/widgets/plan/lumek_plan_items.h"
+#include "orbisk/widgets/plan/lumek_plan_scene.h"
 #include "orbisk/widgets/plan/states/lumek_state_machine.h"
 #include "orbisk/widgets/simulation/simulated_absolute_time_widget.h"
 #include "orbisk/widgets/simulation/simulated_date_time_edit.h"
@@ -46,7 +48,9 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPolygonF>
 #include <QTimeEdit>
 #include <QToolButton>
@@ -263,6 +267,16 @@ protected:
         return r;
     }
 
+    // The hall and the foyer, each with a dimmer and its Off scene.
+    void addHallAndFoyer()
+    {
+        const FixtureModelKey dimmer = addDimmerModel();
+        std::tie(hall, hallDimmer) = addSpaceWithDimmer(dimmer, QPointF(100, 100));
+        std::tie(foyer, foyerDimmer) = addSpaceWithDimmer(dimmer, QPointF(1000, 100));
+        hallOff = offSceneOf(hall);
+        foyerOff = offSceneOf(foyer);
+    }
+
     // The hall: Evening (100 %) on weekdays 18:00 for five hours, Night
     // (50 %) every day 22:00 for four hours, Morning (25 %) every day 07:00
     // for an hour up to 24 March, Holiday (100 %) once on Saturday 28 March
@@ -371,6 +385,45 @@ protected:
         within(same, 3000);
         EXPECT_TRUE(same()) << step << " at " << clock()->dateTime().toString(Qt::ISODate).toStdString()
                             << ": plays " << describe(playing()) << ", expected " << describe(expected);
+    }
+
+    // What the plan draws at the centre of the space's one fixture; the
+    // space's part of the plan saved for a look.
+    QColor drawnIn(ObjectId space, const QString &shot = QString()) const
+    {
+        LumekPlanScene *plan = engine()->planScene();
+        LumekPlanSpaceItem *area = plan->spaceItem(space);
+        if (!area)
+            return QColor();
+        const QRectF bounds = area->sceneBoundingRect();
+        if (!shot.isEmpty()) {
+            QImage image(bounds.size().toSize(), QImage::Format_ARGB32);
+            image.fill(Qt::black);
+            QPainter painter(&image);
+            plan->render(&painter, QRectF(QPointF(), bounds.size()), bounds);
+            painter.end();
+            image.save(QDir::tempPath() + QLatin1Char('/') + shot + QStringLiteral(".png"));
+        }
+        for (const auto &entry : plan->fixtureItemMap()) {
+            const QPointF centre = entry.second->sceneBoundingRect().center();
+            if (!bounds.contains(centre))
+                continue;
+            QImage image(1, 1, QImage::Format_ARGB32);
+            image.fill(Qt::magenta);
+            QPainter painter(&image);
+            plan->render(&painter, QRectF(0, 0, 1, 1), QRectF(centre, QSizeF(1, 1)));
+            painter.end();
+            return image.pixelColor(0, 0);
+        }
+        return QColor();
+    }
+    void expectDrawn(ObjectId space, const QColor &colour, const std::string &step,
+                     const QString &shot = QString()) const
+    {
+        EXPECT_TRUE(within([&] { return drawnIn(space) == colour; }))
+            << step << ": drawn " << ShellTest::text(drawnIn(space, shot)) << ", not " << ShellTest::text(colour);
+        if (!shot.isEmpty())
+            drawnIn(space, shot);
     }
 
     // Unscheduled spaces play their Off scene.

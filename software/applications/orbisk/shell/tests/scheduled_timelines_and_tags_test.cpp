@@ -8,8 +8,6 @@
 #include "orbisk/appengine/engine_plan_members.h"
 #include "orbisk/commands/schedule_commands.h"
 #include "orbisk/models/simulation_proxy_models.h"
-#include "orbisk/widgets/plan/lumek_plan_items.h"
-#include "orbisk/widgets/plan/lumek_plan_scene.h"
 
 #include "lx_engine/programming/build_queue.h"
 
@@ -17,9 +15,6 @@
 #include "lx_objects/programming/timeline.h"
 #include "lx_objects/tag.h"
 #include "lx_objects/tag_set.h"
-
-#include <QImage>
-#include <QPainter>
 
 #include <tuple>
 
@@ -50,11 +45,7 @@ protected:
     void buildStage(quint32 optionFlags, Start start = ByScene, const QTime &at = QTime(18, 0),
                     qint64 durationSecs = 120)
     {
-        const FixtureModelKey dimmer = addDimmerModel();
-        std::tie(hall, hallDimmer) = addSpaceWithDimmer(dimmer, QPointF(100, 100));
-        std::tie(foyer, foyerDimmer) = addSpaceWithDimmer(dimmer, QPointF(1000, 100));
-        hallOff = offSceneOf(hall);
-        foyerOff = offSceneOf(foyer);
+        addHallAndFoyer();
         show = addTimelineScene(hall, QPointF(100, 400), optionFlags);
         Scheduling::Recurrence r;
         r.setDaily(1);
@@ -142,45 +133,6 @@ protected:
         const ObjectId scene = addScene(space, element, percent, at);
         setTag(scene, tag);
         return scene;
-    }
-
-    // What the plan draws at the centre of the space's one fixture; the
-    // space's part of the plan saved for a look.
-    QColor drawnIn(ObjectId space, const QString &shot = QString()) const
-    {
-        LumekPlanScene *plan = engine()->planScene();
-        LumekPlanSpaceItem *area = plan->spaceItem(space);
-        if (!area)
-            return QColor();
-        const QRectF bounds = area->sceneBoundingRect();
-        if (!shot.isEmpty()) {
-            QImage image(bounds.size().toSize(), QImage::Format_ARGB32);
-            image.fill(Qt::black);
-            QPainter painter(&image);
-            plan->render(&painter, QRectF(QPointF(), bounds.size()), bounds);
-            painter.end();
-            image.save(QDir::tempPath() + QLatin1Char('/') + shot + QStringLiteral(".png"));
-        }
-        for (const auto &entry : plan->fixtureItemMap()) {
-            const QPointF centre = entry.second->sceneBoundingRect().center();
-            if (!bounds.contains(centre))
-                continue;
-            QImage image(1, 1, QImage::Format_ARGB32);
-            image.fill(Qt::magenta);
-            QPainter painter(&image);
-            plan->render(&painter, QRectF(0, 0, 1, 1), QRectF(centre, QSizeF(1, 1)));
-            painter.end();
-            return image.pixelColor(0, 0);
-        }
-        return QColor();
-    }
-    void expectDrawn(ObjectId space, const QColor &colour, const std::string &step,
-                     const QString &shot = QString()) const
-    {
-        EXPECT_TRUE(within([&] { return drawnIn(space) == colour; }))
-            << step << ": drawn " << ShellTest::text(drawnIn(space, shot)) << ", not " << ShellTest::text(colour);
-        if (!shot.isEmpty())
-            drawnIn(space, shot);
     }
 
     void forward()
@@ -387,11 +339,7 @@ class ScheduledTags : public ScheduledTimelinesAndTags
 protected:
     void build() override
     {
-        const FixtureModelKey dimmer = addDimmerModel();
-        std::tie(hall, hallDimmer) = addSpaceWithDimmer(dimmer, QPointF(100, 100));
-        std::tie(foyer, foyerDimmer) = addSpaceWithDimmer(dimmer, QPointF(1000, 100));
-        hallOff = offSceneOf(hall);
-        foyerOff = offSceneOf(foyer);
+        addHallAndFoyer();
         addOpeningTags();
         hallClosed = addTaggedScene(hall, hallDimmer, 25, QPointF(100, 400), closed);
         hallOpen = addTaggedScene(hall, hallDimmer, 75, QPointF(250, 400), open);
