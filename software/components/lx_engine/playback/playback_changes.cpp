@@ -95,6 +95,23 @@ std::vector<PatchRecord> changesMissingFrom(const std::set<PatchRecord> &a, cons
     return missing;
 }
 
+// The other universes of the project on the same controller and address:
+// their driver shares one entry, which goes when any of them leaves it.
+std::vector<Archive::ObjectPtr<Universe>> universesSharingEntry(const Universe &universe)
+{
+    std::vector<uint32_t> ids;
+    PlaybackReads::forEach<Universe>([&](const Universe &other) {
+        if (other.objectId() != universe.objectId() && other.controllerId() == universe.controllerId() &&
+            other.key() == universe.key())
+            ids.push_back(other.objectId());
+    });
+    std::vector<Archive::ObjectPtr<Universe>> sharing;
+    for (uint32_t id : ids)
+        if (auto other = PlaybackReads::read<Universe>(id))
+            sharing.push_back(std::move(other));
+    return sharing;
+}
+
 // Capacities of the arrays whose ids index fixed tables.
 constexpr uint32_t MAX_SCENE_OBJECTS = 150;
 constexpr uint32_t MAX_TAG_SET_OBJECTS = 20;
@@ -322,13 +339,21 @@ void PlaybackEngine::applyUniverseChanges(ChangePass &pass)
         const auto aside = pass.setAside.find(controllerId);
         return aside == pass.setAside.end() ? nullptr : aside->second.get();
     };
+    // Universes whose driver entry another one took with it when it left.
+    std::vector<Archive::ObjectPtr<Universe>> vacated;
+    auto leave = [&](OutputSet *set, const Universe &universe) {
+        set->removeUniverse(universe);
+        if (universe.key().kind != UniverseKey::Dali)
+            for (auto &other : universesSharingEntry(universe))
+                vacated.push_back(std::move(other));
+    };
     for (const auto &change : changesTyped<Universe>(pass.set(Universe::ARRAY_ID), ANY_ID)) {
         CollectedUniverse collected;
         if (!change.now) {
             if (!change.before)
                 continue;
             if (OutputSet *set = setOf(change.before->controllerId()))
-                set->removeUniverse(*change.before);
+                leave(set, *change.before);
             collected.universe = change.before;
             collected.disconnect.assign(change.before->patchRecords().begin(), change.before->patchRecords().end());
             pass.universes.push_back(std::move(collected));
@@ -352,17 +377,22 @@ void PlaybackEngine::applyUniverseChanges(ChangePass &pass)
         if (moved && !dali) {
             OutputSet *from = setOf(before.controllerId());
             OutputSet *to = outputSet(now.controllerId());
+            // A shared entry's slots hold the other universes' bindings too:
+            // they stay behind, and this universe binds afresh.
+            const bool shared = from && !universesSharingEntry(before).empty();
             OutputChannels cells;
             if (from) {
-                from->swapChannels(before, cells);
-                from->removeUniverse(before);
+                if (!shared)
+                    from->swapChannels(before, cells);
+                leave(from, before);
             }
             if (to) {
                 to->setupUniverse(now, false);
-                to->swapChannels(now, cells);
+                if (!shared)
+                    to->swapChannels(now, cells);
             }
             // Without slots to take over, every entry binds afresh.
-            tookOver = from != nullptr;
+            tookOver = from != nullptr && !shared;
         }
         if (tookOver) {
             collected.disconnect = changesMissingFrom(before.patchRecords(), now.patchRecords());
@@ -381,6 +411,19 @@ void PlaybackEngine::applyUniverseChanges(ChangePass &pass)
         }
         if (!collected.disconnect.empty() || !collected.connect.empty())
             pass.universes.push_back(std::move(collected));
+    }
+    // Set up again and bound afresh; re-adding through a removal keeps the
+    // driver's count of universes.
+    std::set<uint32_t> restored;
+    for (auto &universe : vacated) {
+        OutputSet *set = outputSet(universe->controllerId());
+        if (!set || !restored.insert(universe->objectId()).second)
+            continue;
+        set->setupUniverse(*universe, true);
+        CollectedUniverse collected;
+        collected.universe = universe;
+        collected.connect.assign(universe->patchRecords().begin(), universe->patchRecords().end());
+        pass.universes.push_back(std::move(collected));
     }
     connectElements(pass.universes);
     pass.universes.clear();

@@ -3,8 +3,7 @@
 // each network protocol, played by the program's own engine and read back,
 // message by message, by the fake controller at the other end of the link.
 
-#include "live_controller_support.h"
-#include "shell_test_support.h"
+#include "live_output_wire_support.h"
 
 #include "found_node.h"
 
@@ -53,25 +52,14 @@
 namespace {
 
 using Archive::ObjectId;
-
-constexpr int RECORD_OFFSET = 28;
-constexpr int SLOTS = 512;
+using LiveWire::RECORD_OFFSET;
+using LiveWire::SLOTS;
+using LiveWire::wireAddress;
+using LiveWire::wireParameter;
 
 // Functions of the models: 16-bit intensity, inverted-capable 16-bit pan,
 // 8-bit tilt, and three 8-bit colours.
 constexpr quint8 INTENSITY = 0, PAN = 8, TILT = 9;
-
-Parameter wireParameter(Parameter::Type type, quint16 offset)
-{
-    Parameter p;
-    p.type = type;
-    p.offset = offset;
-    ParamRange all;
-    all.low = 0;
-    all.high = p.fullScale();
-    p.ranges.append(all);
-    return p;
-}
 
 Lkel wireLevel(quint32 element, quint8 function, quint16 value)
 {
@@ -80,13 +68,6 @@ Lkel wireLevel(quint32 element, quint8 function, quint16 value)
     e.setFirstTime(0);
     e.setSourceFlags(1);
     return e;
-}
-
-// Which universe a record is for: its kind and its address fields.
-QByteArray wireAddress(const QByteArray &record)
-{
-    const uint16_t kind = uint16_t((uint8_t(record[0]) << 8) | uint8_t(record[1]));
-    return record.left(2) + record.mid(66, kind == UniverseKey::Kinet ? 9 : 2);
 }
 
 struct Patched
@@ -103,42 +84,9 @@ struct Patched
     std::map<int, uint16_t> linear;
 };
 
-class LiveOutputWire : public ::testing::Test
+class LiveOutputWire : public LiveWire::LiveOutputWireFixture
 {
 protected:
-    void SetUp() override
-    {
-        LumekApp &app = ShellTest::app();
-        ASSERT_TRUE(app.newProject());
-        engine = app.engine();
-        db = Archive::currentDatabaseId();
-        uuid = Archive::databaseUuid(db);
-    }
-    void TearDown() override
-    {
-        if (engine && engine->liveOutputManager())
-            engine->liveOutputManager()->liveOutputAction()->setChecked(false);
-        LumekApp &app = ShellTest::app();
-        if (app.project() && app.project()->dbId() >= 0) {
-            app.setProjectModified(false);
-            EXPECT_TRUE(app.closeProject());
-        }
-        QCoreApplication::processEvents();
-    }
-
-    // The controller on the link, set up for this project, until Live
-    // Output is available.
-    void connectController() { ASSERT_TRUE(ShellTest::connectFakeController(engine, fake, uuid, db)); }
-
-    ObjectId add(Archive::ArrayId array, Archive::ObjectBase *object, ObjectId id = Archive::INVALID_OBJECT)
-    {
-        Archive::EditTransaction edit(db);
-        Archive::ObjectPtr<Archive::ObjectBase> handle(object, 0, 0);
-        Archive::addObject(array, id, handle, db);
-        edit.commit();
-        return id;
-    }
-
     ObjectId addModel(const FixtureModelElement &element, int channels)
     {
         auto *model = new FixtureModel;
@@ -180,44 +128,6 @@ protected:
         return record;
     }
 
-    // Full records (not the short stop form) one controller saw from event
-    // `from` on.
-    std::vector<QByteArray> records(size_t from, const char *serial = "C0FFEE") const
-    {
-        std::vector<QByteArray> out;
-        const auto &events = fake.events();
-        for (size_t i = from; i < events.size(); ++i) {
-            const QJsonObject &e = events[i];
-            if (e.value("event") != QLatin1String("tcp") || e.value("type").toInt() != NetMessage::LIVE_OUTPUT ||
-                e.value("serial") != QLatin1String(serial))
-                continue;
-            const QByteArray m = QByteArray::fromHex(e.value("hex").toString().toLatin1());
-            if (m.size() != RECORD_OFFSET + OutputLive::PACKET_SIZE)
-                continue;
-            // The header with its length and type, then the open project.
-            EXPECT_EQ(m.left(12).toHex(), QByteArrayLiteral("93817f5d00000267" "00240000"));
-            EXPECT_EQ(m.mid(12, 16), uuid.toRfc4122());
-            out.push_back(m.mid(RECORD_OFFSET));
-        }
-        return out;
-    }
-
-    size_t stopsSince(size_t from) const
-    {
-        size_t n = 0;
-        const auto &events = fake.events();
-        for (size_t i = from; i < events.size(); ++i) {
-            const QJsonObject &e = events[i];
-            if (e.value("event") == QLatin1String("tcp") && e.value("type").toInt() == NetMessage::LIVE_OUTPUT) {
-                const QByteArray m = QByteArray::fromHex(e.value("hex").toString().toLatin1());
-                n += m.size() == 30 && m.left(12).toHex() == QByteArrayLiteral("93817f5d0000001e00240000") &&
-                     m.mid(12, 16) == uuid.toRfc4122() &&
-                     m.mid(RECORD_OFFSET) == QByteArray::fromHex("ffff");
-            }
-        }
-        return n;
-    }
-
     // The engine's own level of every slot of the universe.
     static QByteArray engineLevels(const Patched &p)
     {
@@ -228,15 +138,6 @@ protected:
                 levels[c] = char(v);
         }
         return levels;
-    }
-
-    // The last record of each universe, by address.
-    std::map<QByteArray, QByteArray> latest(size_t from) const
-    {
-        std::map<QByteArray, QByteArray> last;
-        for (const QByteArray &r : records(from))
-            last[wireAddress(r)] = r;
-        return last;
     }
 
     // Every patched universe's last record carries what the engine holds now.
@@ -261,10 +162,6 @@ protected:
         return true;
     }
 
-    LumekAppEngine *engine = nullptr;
-    uint32_t db = 0;
-    QUuid uuid;
-    NetTest::FakeNode fake;
 };
 
 } // namespace
