@@ -82,7 +82,26 @@ public:
         CountedInverted
     };
 
-    void initialise(const Lkel &element, int64_t cycleBase, int32_t startTime);
+    // What initialise derives from the element alone, so that a look built
+    // again starts its timers from it.
+    struct Setup
+    {
+        int32_t cycle = 1;
+        int32_t phaseOffset = 0;
+        int32_t width = 0x10000;
+        uint16_t nibble = 0;
+        uint8_t loops = 0;
+        uint8_t counter = 0;
+        Shape shape = Shape::Saw;
+        Variant variant = Variant::Plain;
+    };
+    static Setup setupOf(const Lkel &element, int64_t cycleBase);
+
+    void initialise(const Lkel &element, int64_t cycleBase, int32_t startTime)
+    {
+        start(setupOf(element, cycleBase), startTime);
+    }
+    void start(const Setup &setup, int32_t startTime);
     void initialiseSimple(int32_t cycle, bool reverse, bool bounce);
     // Evaluates the curve once; every call advances the wrap detection.
     // Inline: every sequence and effect element reads it every frame.
@@ -350,7 +369,23 @@ public:
                    uint32_t path) override;
     // Colour channels fade along the start or end paths when they come up
     // from or go down to zero.
-    void overridePathByFadeKind(uint32_t function, const PlayFixContext *fixture, uint32_t fadeKind);
+    void overridePathByFadeKind(uint32_t function, const PlayFixContext *fixture, uint32_t fadeKind)
+    {
+        applyPath(pathForFadeKind(packedPath(), function, fixture, fadeKind));
+    }
+
+    // The two path choices as values, a path with PATH_CHOSEN, so that a
+    // look built again applies what it chose before.
+    static constexpr uint8_t PATH_CHOSEN = 0x10;
+    static uint8_t timedPath(uint32_t function, uint16_t defaultPath, uint32_t path);
+    static uint8_t pathForFadeKind(uint8_t path, uint32_t function, const PlayFixContext *fixture, uint32_t fadeKind);
+    uint8_t packedPath() const { return uint8_t(path() | (hasFlag(PathChosen) ? PATH_CHOSEN : 0)); }
+    void applyPath(uint8_t path)
+    {
+        setPath(path & 0xF);
+        if (path & PATH_CHOSEN)
+            setFlag(PathChosen);
+    }
 
     virtual void updateText() {}
     virtual int32_t calculateFx(PlayParamBase &param) = 0;
