@@ -44,6 +44,13 @@ PlayFixElement *playbacksFixElement(uint32_t fixel)
     return dynamic_cast<PlayFixElement *>(element);
 }
 
+// The element's model has hue tables at all.
+bool playbacksHueTables(const PlayFixElement *element)
+{
+    const FixtureModel *model = element ? element->model() : nullptr;
+    return model && !model->hueTables.empty();
+}
+
 uint16_t playbacksCueKey(uint32_t key)
 {
     return uint16_t(key & 0xFFFF);
@@ -163,6 +170,12 @@ void TimedPlayback::changeFixel(LookBuild &build, int32_t fixel)
 {
     if (fixel == build.fixel)
         return;
+    PlayFixElement *element = fixel >= 0 ? playbacksFixElement(uint32_t(fixel)) : nullptr;
+    enterFixel(build, fixel, element, playbacksHueTables(element));
+}
+
+void TimedPlayback::enterFixel(LookBuild &build, int32_t fixel, PlayFixElement *element, bool hueTables)
+{
     completeHueTable(build);
     build.fixel = fixel;
     build.firstTime = build.fadeOverride;
@@ -176,13 +189,10 @@ void TimedPlayback::changeFixel(LookBuild &build, int32_t fixel)
     build.keyOverride = 0;
     build.flicker = nullptr;
     build.hueTableUsed = false;
-    build.element = fixel >= 0 ? playbacksFixElement(uint32_t(fixel)) : nullptr;
-    build.hueTables = false;
-    if (build.element) {
-        build.cursor = build.element->firstParam();
-        const FixtureModel *model = build.element->model();
-        build.hueTables = model && !model->hueTables.empty();
-    }
+    build.element = element;
+    build.hueTables = hueTables;
+    if (element)
+        build.cursor = element->firstParam();
 }
 
 void TimedPlayback::completeHueTable(LookBuild &build)
@@ -394,13 +404,9 @@ void TimedPlayback::prepareLook(const Look &look, LookTemplate &prepared) const
         if (int32_t(entry.fixel) != fixel) {
             fixel = entry.fixel;
             fix = playbacksFixElement(entry.fixel);
-            fixelBits = 0;
-            if (fix) {
+            fixelBits = playbacksHueTables(fix) ? LookTemplate::HueTables : 0;
+            if (fix)
                 cursor = fix->firstParam();
-                const FixtureModel *model = fix->model();
-                if (model && !model->hueTables.empty())
-                    fixelBits = LookTemplate::HueTables;
-            }
         }
         entry.fixture = fix;
         entry.bits = fixelBits;
@@ -470,28 +476,6 @@ void TimedPlayback::prepareLook(const Look &look, LookTemplate &prepared) const
     }
 }
 
-void TimedPlayback::changeFixel(LookBuild &build, const LookTemplate &prepared, size_t index)
-{
-    const LookTemplate::Entry &entry = prepared.entries[index];
-    completeHueTable(build);
-    build.fixel = entry.fixel;
-    build.firstTime = build.fadeOverride;
-    build.secondTime = 0;
-    build.intensityState = 0;
-    build.firstIntensity = true;
-    build.frameIndex = -1;
-    build.frameLooked = false;
-    build.frameArray = {};
-    build.frameFetched = false;
-    build.keyOverride = 0;
-    build.flicker = nullptr;
-    build.hueTableUsed = false;
-    build.element = entry.fixture;
-    build.hueTables = entry.has(LookTemplate::HueTables);
-    if (build.element)
-        build.cursor = build.element->firstParam();
-}
-
 void TimedPlayback::addPrepared(LookBuild &build, const LookTemplate &prepared, size_t index, const Lkel &element)
 {
     using Kind = LookTemplate::Kind;
@@ -501,7 +485,7 @@ void TimedPlayback::addPrepared(LookBuild &build, const LookTemplate &prepared, 
         return;
     }
     if (int32_t(entry.fixel) != build.fixel)
-        changeFixel(build, prepared, index);
+        enterFixel(build, entry.fixel, entry.fixture, entry.has(LookTemplate::HueTables));
     if (entry.kind == Kind::NoElement)
         return;
     if (entry.has(LookTemplate::HueTable))

@@ -86,30 +86,6 @@ FxTimer::Setup FxTimer::setupOf(const Lkel &element, int64_t cycleBase)
     return s;
 }
 
-void FxTimer::start(const Setup &s, int32_t startTime)
-{
-    const int64_t cycle = s.cycle;
-    cycleLength = s.cycle;
-    const int32_t *pTimer = clock;
-    TARNIX_ASSERT(pTimer);
-    // Both within [0, cycle): their difference wraps with a compare, and a
-    // start inside the first cycle (a cue's own elements start at 0) needs
-    // no division either.
-    int64_t begin = startTime >= 0 && startTime < cycle ? startTime : startTime % cycle;
-    if (begin < 0)
-        begin += cycle;
-    const int64_t wrapped = cycle - begin + s.phaseOffset;
-    offset = int32_t(wrapped >= cycle ? wrapped - cycle : wrapped);
-    width = s.width;
-    loops = s.loops;
-    limited = loops != 0;
-    nibble = s.nibble;
-    lastHalf = 0;
-    counter = s.counter;
-    shape = s.shape;
-    variant = s.variant;
-}
-
 void FxTimer::initialiseSimple(int32_t cycle, bool reverse, bool bounce)
 {
     cycleLength = cycle == 0 ? 1 : cycle;

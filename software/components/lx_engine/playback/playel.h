@@ -6,6 +6,8 @@
 
 #include "lx_engine/playback/engine_parts.h"
 
+#include "tarnix_core/util/debug.h"
+
 #include <boost/pool/pool.hpp>
 
 #include <cstddef>
@@ -101,7 +103,8 @@ public:
     {
         start(setupOf(element, cycleBase), startTime);
     }
-    void start(const Setup &setup, int32_t startTime);
+    // Inline: every element of a cue built again starts its timer here.
+    inline void start(const Setup &setup, int32_t startTime);
     void initialiseSimple(int32_t cycle, bool reverse, bool bounce);
     // Evaluates the curve once; every call advances the wrap detection.
     // Inline: every sequence and effect element reads it every frame.
@@ -137,6 +140,30 @@ private:
     // The cycle's divisor, refreshed by curve() when the cycle changed.
     StepDivisor m_cycle;
 };
+
+inline void FxTimer::start(const Setup &s, int32_t startTime)
+{
+    const int64_t cycle = s.cycle;
+    cycleLength = s.cycle;
+    const int32_t *pTimer = clock;
+    TARNIX_ASSERT(pTimer);
+    // Both within [0, cycle): their difference wraps with a compare, and a
+    // start inside the first cycle (a cue's own elements start at 0) needs
+    // no division either.
+    int64_t begin = startTime >= 0 && startTime < cycle ? startTime : startTime % cycle;
+    if (begin < 0)
+        begin += cycle;
+    const int64_t wrapped = cycle - begin + s.phaseOffset;
+    offset = int32_t(wrapped >= cycle ? wrapped - cycle : wrapped);
+    width = s.width;
+    loops = s.loops;
+    limited = loops != 0;
+    nibble = s.nibble;
+    lastHalf = 0;
+    counter = s.counter;
+    shape = s.shape;
+    variant = s.variant;
+}
 
 inline uint32_t FxTimer::phase() const
 {

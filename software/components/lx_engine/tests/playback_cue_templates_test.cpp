@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <ostream>
+#include <set>
 #include <vector>
 
 namespace {
@@ -133,36 +135,13 @@ protected:
         EngineProject::TearDown();
     }
 
-    Archive::ObjectId pixelModel(bool wideCyan, bool withCyan)
-    {
-        auto *model = new FixtureModel;
-        model->spec.name = QStringLiteral("Pixel");
-        model->spec.geometry.append({0, 0});
-        FixtureModelElement element;
-        element.patchPoints.append(PatchPointData{0, 4});
-        for (quint16 f = 0; f < 4; ++f) {
-            if (f == 1 && !withCyan)
-                continue;
-            Parameter p;
-            p.type = wideCyan && f == 1 ? Parameter::Ltp16 : Parameter::Ltp8;
-            p.offset = f;
-            ParamRange all;
-            all.low = 0;
-            all.high = p.fullScale();
-            p.ranges.append(all);
-            element.parameters.insert(f, p);
-        }
-        model->elements.append(element);
-        return add(34, model);
-    }
-
     TemplateScene build()
     {
         TemplateScene scene;
         add(Controller::ARRAY_ID, new Controller, 1);
-        scene.model = pixelModel(false, true);
-        scene.wideModel = pixelModel(true, true);
-        scene.narrowModel = pixelModel(false, false);
+        scene.model = addPixelModel();
+        scene.wideModel = addPixelModel(true);
+        scene.narrowModel = addPixelModel(false, false);
         auto *universe = new Universe(1, UniverseKey{UniverseKey::ArtNet, 2, 0});
         QVector<quint64> members;
         for (int i = 0; i < kTemplatePixels; ++i) {
@@ -208,6 +187,17 @@ protected:
         engine().onCommitFinished();
     }
 
+    // Each pixel `shift` places further along the universe, in an open edit.
+    void patch(const TemplateScene &scene, int shift)
+    {
+        auto universe = Archive::editObject<Universe>(scene.universe, db);
+        for (const PatchRecord &record : std::set<PatchRecord>(universe->patchRecords()))
+            universe->removePatchRecord(record);
+        for (int i = 0; i < scene.pixels.size(); ++i)
+            universe->addPatchRecord(
+                PatchRecord{scene.pixels[i], 0, quint16(4 * ((i + shift) % scene.pixels.size())), 4});
+    }
+
     void restoreProject(const TemplateScene &scene)
     {
         Look up, down;
@@ -218,11 +208,7 @@ protected:
         cuelist->cueAt(1).look = down;
         for (Archive::ObjectId fixture : scene.fixtures)
             Archive::editObject<Fixture>(fixture, db)->reassignFixtureModel(scene.model, db);
-        auto universe = Archive::editObject<Universe>(scene.universe, db);
-        for (const PatchRecord &record : std::set<PatchRecord>(universe->patchRecords()))
-            universe->removePatchRecord(record);
-        for (int i = 0; i < scene.pixels.size(); ++i)
-            universe->addPatchRecord(PatchRecord{scene.pixels[i], 0, quint16(4 * i), 4});
+        patch(scene, 0);
         edit.commit();
     }
 
@@ -252,14 +238,7 @@ protected:
             });
         };
         edits.repatch = [this, &scene](int shift) {
-            commit(Universe::ARRAY_ID, [&] {
-                auto universe = Archive::editObject<Universe>(scene.universe, db);
-                for (const PatchRecord &record : std::set<PatchRecord>(universe->patchRecords()))
-                    universe->removePatchRecord(record);
-                for (int i = 0; i < scene.pixels.size(); ++i)
-                    universe->addPatchRecord(
-                        PatchRecord{scene.pixels[i], 0, quint16(4 * ((i + shift) % scene.pixels.size())), 4});
-            });
+            commit(Universe::ARRAY_ID, [&] { patch(scene, shift); });
         };
         runTo(0);
         edits.show->startTimeline(engine().clock(), 0);
@@ -351,6 +330,20 @@ const TemplateCase kTemplateCases[] = {
              engine.setGroupFader(GroupFaderKey::groupKey(kTemplateGroup), engine.clock(), 0x10000, 20, 0);
          if (frame == 150)
              engine.setGroupFader(GroupFaderKey::groupKey(kTemplateGroup), engine.clock(), 0x3000, 0, 0);
+     }},
+    // A space's mask leaves a pixel out of some builds: the pixels after it
+    // still take their own entries.
+    {"Masked",
+     [](int frame, TemplateEdits &e, PlaybackEngine &) {
+         if (frame == 30) {
+             auto mask = std::make_shared<bitvector>();
+             for (int i = 0; i < e.scene->pixels.size(); ++i)
+                 if (i != 2)
+                     mask->setBit(e.scene->pixels[i], true);
+             e.show->setFixelMask(std::move(mask));
+         }
+         if (frame == 150)
+             e.show->setFixelMask(nullptr);
      }},
     // A jump back builds every cue up to the position again.
     {"JumpedBack",
