@@ -1,5 +1,6 @@
 #include "lx_engine/playback/playback.h"
 
+#include "lx_engine/playback/look_template.h"
 #include "lx_engine/playback/output_driver.h"
 #include "lx_engine/playback/playback_api.h"
 
@@ -302,6 +303,29 @@ TimelinePlayback::TimelinePlayback(Archive::ObjectPtr<Cuelist> cuelist)
     publishReport();
 }
 
+bool TimelinePlayback::s_cueTemplates = true;
+
+TimelinePlayback::~TimelinePlayback() = default;
+
+void TimelinePlayback::setCueTemplatesEnabled(bool enabled)
+{
+    s_cueTemplates = enabled;
+}
+
+LookTemplate *TimelinePlayback::cueTemplate(size_t index)
+{
+    if (!s_cueTemplates)
+        return nullptr;
+    const size_t cues = m_cuelist ? m_cuelist->cues().size() : 0;
+    if (index >= cues)
+        return nullptr;
+    if (m_cueTemplates.size() != cues)
+        m_cueTemplates.resize(cues);
+    if (!m_cueTemplates[index])
+        m_cueTemplates[index] = std::make_unique<LookTemplate>();
+    return m_cueTemplates[index].get();
+}
+
 void TimelinePlayback::takeSettings(const Timeline &timeline)
 {
     const TimelineOptions &o = timeline.options();
@@ -320,6 +344,8 @@ void TimelinePlayback::takeSettings(const Timeline &timeline)
 void TimelinePlayback::takeContent(Archive::ObjectPtr<Cuelist> cuelist)
 {
     m_cuelist = std::move(cuelist);
+    // The templates are of the looks of the cue list they replace.
+    m_cueTemplates.clear();
     m_endTime = m_cuelist && !m_cuelist->cues().empty() ? m_cuelist->cues().back().time : 0;
     dropElements();
 }
@@ -453,7 +479,7 @@ void TimelinePlayback::advance()
 void TimelinePlayback::buildCue(size_t index, int32_t time)
 {
     const std::vector<Cue> &cues = m_cuelist->cues();
-    buildLook(cues[index].look, time, int32_t(index), m_startFade, true, false);
+    buildLook(cues[index].look, time, int32_t(index), m_startFade, true, false, cueTemplate(index));
     if (m_startFade != INT_MAX && index + 1 < cues.size()) {
         const int64_t gap = int64_t(cues[index + 1].time) - cues[index].time;
         if (gap < m_startFade) {
@@ -611,7 +637,7 @@ bool TimelinePlayback::stepCues()
         m_paused = paused;
         const int32_t upto = (f == last && (flags() & EndFiresEventsOnly)) ? f - 1 : f;
         for (int32_t i = 0; i <= upto; ++i)
-            buildLook(cues[size_t(i)].look, cues[size_t(i)].time, i, 0, false, true);
+            buildLook(cues[size_t(i)].look, cues[size_t(i)].time, i, 0, false, true, cueTemplate(size_t(i)));
         m_currentCue = f;
         m_active = m_started = true;
         m_heldTime = m_rawTime;

@@ -25,6 +25,7 @@
 #include <memory>
 
 class PlayFixElement;
+struct LookTemplate;
 
 // A video timer of a playback: the time since the look build that made it.
 struct PlaybackVideoTimer : VideoTimer
@@ -114,9 +115,10 @@ public:
     int64_t positionAt(int64_t t) const;
     int64_t timeAt(int64_t p) const;
 
-    // Look building.
+    // Look building. With a template, what the look's elements give is taken
+    // from it, made afresh first when the engine's elements changed since.
     void buildLook(const Look &look, int32_t time, int32_t cueIndex, int32_t fade, bool replaceSamePlayback,
-                   bool reuseTimer);
+                   bool reuseTimer, LookTemplate *prepared = nullptr);
     void applyOverride(uint32_t fixel, int32_t fade, int32_t path, OverrideValues &values, bool report);
     void applyOverrideToSet(const bitvector &fixels, const OverrideValues &values);
     void applyDali(const std::map<quint32, DaliEl> &map);
@@ -164,6 +166,9 @@ protected:
     void addLkel(LookBuild &build, const Lkel &element);
     void expandPixels(LookBuild &build, const Lkel &element);
     void addValueElement(LookBuild &build, const Lkel &element, PlayParam &param, uint32_t key);
+    void prepareLook(const Look &look, LookTemplate &prepared) const;
+    void enterFixel(LookBuild &build, int32_t fixel, PlayFixElement *element, bool hueTables);
+    void addPrepared(LookBuild &build, const LookTemplate &prepared, size_t index, const Lkel &element);
 
     void report(uint32_t kind, int32_t value, int64_t time);
     void reportElapsed(uint32_t kind, int32_t elapsed);
@@ -224,6 +229,10 @@ class TimelinePlayback : public TimedPlayback
 public:
     // Reads the timeline of the cue list's id; without one the defaults stay.
     explicit TimelinePlayback(Archive::ObjectPtr<Cuelist> cuelist);
+    ~TimelinePlayback() override;
+    // Off: every cue is built from its look's elements alone, which the
+    // builds from templates must match. Engine thread, or no engine running.
+    static void setCueTemplatesEnabled(bool enabled);
 
     void startTimeline(int64_t time, int32_t fade) override;
     void stop() override;
@@ -263,6 +272,8 @@ private:
     int64_t clockAt(int64_t position) const;
     int32_t lookFadeOf(size_t index) const;
     static bool hasContent(const Look &look);
+    LookTemplate *cueTemplate(size_t index);
+    static bool s_cueTemplates;
 
     Archive::ObjectPtr<Cuelist> m_cuelist;
     std::function<void(const DaliAddress &)> m_daliSink;
@@ -275,6 +286,8 @@ private:
     int32_t m_loopBase = 0;
     int32_t m_loopPosition = 0;
     int32_t m_startFade = INT_MAX;
+    // Per cue of the cue list held, made at the cue's first build.
+    std::vector<std::unique_ptr<LookTemplate>> m_cueTemplates;
 };
 
 // The engine's factories for these playbacks and the per-fixture elements;

@@ -210,6 +210,8 @@ void PlaybackEngine::applyProjectChanges()
     // Everything pending is taken now, so a failing step cannot make every
     // later frame apply the same edits again.
     m_changeFlags = 0;
+    // Elements change in place in the passes below.
+    ++m_elementsEpoch;
 
     if (pass.has(ControllersChanged))
         applyControllerChanges(pass);
@@ -266,6 +268,7 @@ void PlaybackEngine::removePlayElement(uint32_t elementId)
     std::unique_ptr<PlayFixElementBase> &slot = m_elements[elementId];
     if (!slot)
         return;
+    ++m_elementsEpoch;
     m_activeElements.erase(std::remove(m_activeElements.begin(), m_activeElements.end(), slot.get()),
                            m_activeElements.end());
     slot.reset();

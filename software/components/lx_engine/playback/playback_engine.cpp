@@ -1243,6 +1243,7 @@ void PlaybackEngine::placeStaticScenePlayback(const StaticScene &scene)
 void PlaybackEngine::placeElement(std::unique_ptr<PlayFixElementBase> element)
 {
     const uint32_t id = element->elementId();
+    ++m_elementsEpoch;
     placeInSlot(m_elements.data(), m_activeElements, id, std::move(element));
 }
 
@@ -1442,6 +1443,7 @@ void PlaybackEngine::unload()
     m_activeOutputDrivers.clear();
     for (auto &slot : m_outputDrivers)
         slot.reset();
+    ++m_elementsEpoch;
     m_activeElements.clear();
     for (auto &slot : m_elements)
         slot.reset();

@@ -242,6 +242,10 @@ public:
         return controllerId < Vastel::MAX_CONTROLLER_OBJECTS ? m_outputDrivers[controllerId].get() : nullptr;
     }
     const std::vector<PlayFixElementBase *> &activeElements() const { return m_activeElements; }
+    // Moves on whenever a fixture element may have been placed, removed or
+    // changed (its parameters, model or flags): what was derived from the
+    // elements before then is stale.
+    uint64_t elementsEpoch() const { return m_elementsEpoch; }
     const std::vector<PlaybackBase *> &activeCuelists() const { return m_activeCuelists; }
     const std::vector<PlaybackBase *> &activeStaticScenes() const { return m_activeStaticScenes; }
     const std::vector<OutputSet *> &activeOutputDrivers() const { return m_activeOutputDrivers; }
@@ -409,6 +413,7 @@ private:
     std::array<std::unique_ptr<PlaybackBase>, 3> m_livePlaybacks;
     std::vector<std::unique_ptr<PlayFixElementBase>> m_elements;
     std::vector<PlayFixElementBase *> m_activeElements;
+    uint64_t m_elementsEpoch = 1;
     TimelineIndex m_timelineIndex;
     StaticSceneIndex m_staticSceneIndex;
     std::map<uint32_t, uint32_t> m_groupByNumber;

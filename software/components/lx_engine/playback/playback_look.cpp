@@ -3,6 +3,7 @@
 
 #include "lx_engine/playback/playback.h"
 
+#include "lx_engine/playback/look_template.h"
 #include "lx_engine/playback/playback_engine.h"
 #include "lx_engine/playback/playel_dali.h"
 #include "lx_engine/playback/playel_nuv.h"
@@ -41,6 +42,13 @@ PlayFixElement *playbacksFixElement(uint32_t fixel)
     if (element && typeid(*element) == typeid(PlayFixElement))
         return static_cast<PlayFixElement *>(element);
     return dynamic_cast<PlayFixElement *>(element);
+}
+
+// The element's model has hue tables at all.
+bool playbacksHueTables(const PlayFixElement *element)
+{
+    const FixtureModel *model = element ? element->model() : nullptr;
+    return model && !model->hueTables.empty();
 }
 
 uint16_t playbacksCueKey(uint32_t key)
@@ -85,6 +93,33 @@ void playbacksInsertLive(PlaybackBase *playback, PlayParam &param, PlayFixContex
     }
 }
 
+// What a fixel's first intensity element says of the fade kind: down, or up
+// when the channel is dark at the build, else a crossfade.
+uint8_t playbacksFadeBits(const Lkel &element, const PlayParam &param)
+{
+    const uint32_t type = element.getType();
+    int32_t level = 0;
+    if (type == 1)
+        level = 0;
+    else if (type == 3 || type == 5 || type == 6 || type == 11)
+        level = param.description().max();
+    else if (type != 7 && type != 2)
+        level = element.getValue();
+    const int32_t p = element.getParam() != 0 ? element.getFiveBitField() : 0;
+    if (type == 10)
+        return 0;
+    return level == 0 && p == 0 ? LookTemplate::FadesDown : LookTemplate::MayFadeUp;
+}
+
+uint32_t playbacksFadeKind(uint8_t bits, const PlayParam &param)
+{
+    if (bits & LookTemplate::FadesDown)
+        return PlayElNuv::FadeDown;
+    if ((bits & LookTemplate::MayFadeUp) && param.output() == 0 && param.lastValue == 0)
+        return PlayElNuv::FadeUp;
+    return PlayElNuv::CrossfadeLit;
+}
+
 } // namespace
 
 struct TimedPlayback::LookBuild
@@ -117,12 +152,30 @@ struct TimedPlayback::LookBuild
 
     bitvector mask;
     bool hasMask = false;
+
+    PlayElBuildContext context() const
+    {
+        PlayElBuildContext c;
+        c.baseTime = time;
+        c.fadeTime = firstTime;
+        c.delay = secondTime;
+        c.fadeKind = intensityState;
+        c.effectStartTime = videoOffset;
+        c.fixture = element;
+        return c;
+    }
 };
 
 void TimedPlayback::changeFixel(LookBuild &build, int32_t fixel)
 {
     if (fixel == build.fixel)
         return;
+    PlayFixElement *element = fixel >= 0 ? playbacksFixElement(uint32_t(fixel)) : nullptr;
+    enterFixel(build, fixel, element, playbacksHueTables(element));
+}
+
+void TimedPlayback::enterFixel(LookBuild &build, int32_t fixel, PlayFixElement *element, bool hueTables)
+{
     completeHueTable(build);
     build.fixel = fixel;
     build.firstTime = build.fadeOverride;
@@ -136,13 +189,10 @@ void TimedPlayback::changeFixel(LookBuild &build, int32_t fixel)
     build.keyOverride = 0;
     build.flicker = nullptr;
     build.hueTableUsed = false;
-    build.element = fixel >= 0 ? playbacksFixElement(uint32_t(fixel)) : nullptr;
-    build.hueTables = false;
-    if (build.element) {
-        build.cursor = build.element->firstParam();
-        const FixtureModel *model = build.element->model();
-        build.hueTables = model && !model->hueTables.empty();
-    }
+    build.element = element;
+    build.hueTables = hueTables;
+    if (element)
+        build.cursor = element->firstParam();
 }
 
 void TimedPlayback::completeHueTable(LookBuild &build)
@@ -167,13 +217,7 @@ void TimedPlayback::completeHueTable(LookBuild &build)
 
 void TimedPlayback::addValueElement(LookBuild &build, const Lkel &element, PlayParam &param, uint32_t key)
 {
-    PlayElBuildContext context;
-    context.baseTime = build.time;
-    context.fadeTime = build.firstTime;
-    context.delay = build.secondTime;
-    context.fadeKind = build.intensityState;
-    context.effectStartTime = build.videoOffset;
-    context.fixture = build.element;
+    const PlayElBuildContext context = build.context();
     switch (element.getType()) {
     case 0: playbacksInsertLtp<LtpPlayEl>(this, key, element, param, context, build.replace); break;
     case 8: playbacksInsertLtp<TransparencyLtpPlayEl>(this, key, element, param, context, build.replace); break;
@@ -255,21 +299,7 @@ void TimedPlayback::addLkel(LookBuild &build, const Lkel &element)
 
     if (function == PlayFunction::Intensity && (type != 1 || build.firstIntensity)) {
         build.firstIntensity = false;
-        int32_t level = 0;
-        if (type == 1)
-            level = 0;
-        else if (type == 3 || type == 5 || type == 6 || type == 11)
-            level = param.description().max();
-        else if (type != 7 && type != 2)
-            level = element.getValue();
-        const int32_t p = element.getParam() != 0 ? element.getFiveBitField() : 0;
-        const bool bothZero = param.output() == 0 && param.lastValue == 0;
-        if (level == 0 && p == 0 && type != 10)
-            build.intensityState = PlayElNuv::FadeDown;
-        else if (bothZero && type != 10)
-            build.intensityState = PlayElNuv::FadeUp;
-        else
-            build.intensityState = PlayElNuv::CrossfadeLit;
+        build.intensityState = playbacksFadeKind(playbacksFadeBits(element, param), param);
     }
     if (build.fadeOverride == INT_MAX) {
         build.firstTime = element.getFirstTime();
@@ -307,13 +337,7 @@ void TimedPlayback::addLkel(LookBuild &build, const Lkel &element)
             return;
         if (!build.timer)
             build.timer = videoTimer(build.cueIndex, build.time, false);
-        PlayElBuildContext context;
-        context.baseTime = build.time;
-        context.fadeTime = build.firstTime;
-        context.delay = build.secondTime;
-        context.fadeKind = build.intensityState;
-        context.effectStartTime = build.videoOffset;
-        context.fixture = fix;
+        const PlayElBuildContext context = build.context();
         auto e = std::make_unique<VideoPlayEl>(this, playbacksCueKey(key), param.description().sixteenBit,
                                                build.timer, std::move(file));
         e->initialise(element, param, context, uint16_t(build.frameIndex), uint8_t(function - 1));
@@ -329,13 +353,7 @@ void TimedPlayback::addLkel(LookBuild &build, const Lkel &element)
         // A damaged project may name a sequence the look lacks: skipped.
         if (!build.sequences.values(sequence, function))
             return;
-        PlayElBuildContext context;
-        context.baseTime = build.time;
-        context.fadeTime = build.firstTime;
-        context.delay = build.secondTime;
-        context.fadeKind = build.intensityState;
-        context.effectStartTime = build.videoOffset;
-        context.fixture = fix;
+        const PlayElBuildContext context = build.context();
         if (type == 5) {
             if (!build.timer)
                 build.timer = videoTimer(build.cueIndex, build.time, false);
@@ -353,6 +371,170 @@ void TimedPlayback::addLkel(LookBuild &build, const Lkel &element)
         return;
     }
     default: addValueElement(build, element, param, key); return;
+    }
+}
+
+void TimedPlayback::prepareLook(const Look &look, LookTemplate &prepared) const
+{
+    using Kind = LookTemplate::Kind;
+    prepared.epoch = PlaybackEngine::instance().elementsEpoch();
+    prepared.entries.clear();
+    prepared.levels.clear();
+    prepared.sequences.clear();
+    const QVector<Lkel> &elements = look.elements();
+    prepared.entries.resize(size_t(elements.size()));
+    SequenceBuildCache sequences;
+    // The build's own walk: the fixel it stands on and where its parameter
+    // search stands, as addLkel moves them.
+    int32_t fixel = -1;
+    PlayFixElement *fix = nullptr;
+    uint8_t fixelBits = 0;
+    PlayFixElement::ParamCursor cursor;
+    for (int i = 0; i < elements.size(); ++i) {
+        const Lkel &element = elements[i];
+        LookTemplate::Entry &entry = prepared.entries[size_t(i)];
+        const uint32_t type = element.getType();
+        entry.fixel = element.fixelId();
+        if (type == Lkel::LKEL_PREPARED_FRAMES) {
+            fixel = -1;
+            continue;
+        }
+        if (type == Lkel::LKEL_REFERENCE && element.fixelId() == 0xFFFF)
+            continue;
+        if (int32_t(entry.fixel) != fixel) {
+            fixel = entry.fixel;
+            fix = playbacksFixElement(entry.fixel);
+            fixelBits = playbacksHueTables(fix) ? LookTemplate::HueTables : 0;
+            if (fix)
+                cursor = fix->firstParam();
+        }
+        entry.fixture = fix;
+        entry.bits = fixelBits;
+        if (!fix) {
+            entry.kind = Kind::NoElement;
+            continue;
+        }
+        if (type == Lkel::LKEL_REFERENCE) {
+            cursor = fix->firstParam();
+            continue;
+        }
+        const uint32_t function = element.channel();
+        if ((fixelBits & LookTemplate::HueTables) && fix->hasHueTable(function))
+            entry.bits |= LookTemplate::HueTable;
+        PlayFixElement::ParamCursor found = cursor;
+        if (!fix->findParam(function, found)) {
+            entry.kind = Kind::NoParam;
+            continue;
+        }
+        cursor = found;
+        entry.cursor = found;
+        PlayParam &param = *found->second;
+        entry.param = &param;
+        uint8_t path = 0;
+        switch (type) {
+        case 0:
+            entry.kind = Kind::Level;
+            entry.setup = uint32_t(prepared.levels.size());
+            prepared.levels.push_back(LtpSetup::of(element, param.defaultPath(), param.description().sixteenBit));
+            path = prepared.levels.back().path;
+            break;
+        case 1: entry.kind = Kind::Release; break;
+        case 5: {
+            const int sequenceId = element.getSequenceRefId();
+            const auto &looked = look.sequences();
+            const LookSequence *sequence =
+                sequenceId >= 0 && size_t(sequenceId) < looked.size() ? &looked[size_t(sequenceId)] : nullptr;
+            const QVector<qint32> *values = sequences.values(sequence, function);
+            if (!values) {
+                entry.kind = Kind::Ignored;
+                break;
+            }
+            entry.kind = Kind::Sequence;
+            entry.setup = uint32_t(prepared.sequences.size());
+            prepared.sequences.push_back({SequenceSetup::of(element, param, *values, sequences), sequence});
+            path = prepared.sequences.back().setup.path;
+            break;
+        }
+        default: continue;
+        }
+        if (function == PlayFunction::Intensity) {
+            entry.bits |= LookTemplate::Intensity | playbacksFadeBits(element, param);
+            if (type == 1)
+                entry.bits |= LookTemplate::ReleaseKind;
+        }
+        if (param.description().sixteenBit)
+            entry.bits |= LookTemplate::Wide;
+        entry.firstTime = element.getFirstTime();
+        entry.secondTime = element.getSecondTime();
+        entry.sourceIndex = element.sourceIndex();
+        if (fix->flags() & PlayFixContext::HueTableElement) {
+            entry.bits |= LookTemplate::FixturePath;
+        } else {
+            for (uint32_t kind = 0; kind < 3; ++kind)
+                entry.paths[kind] = PlayElNuv::pathForFadeKind(path, function, fix, kind);
+        }
+    }
+}
+
+void TimedPlayback::addPrepared(LookBuild &build, const LookTemplate &prepared, size_t index, const Lkel &element)
+{
+    using Kind = LookTemplate::Kind;
+    const LookTemplate::Entry &entry = prepared.entries[index];
+    if (entry.kind == Kind::Built) {
+        addLkel(build, element);
+        return;
+    }
+    if (int32_t(entry.fixel) != build.fixel)
+        enterFixel(build, entry.fixel, entry.fixture, entry.has(LookTemplate::HueTables));
+    if (entry.kind == Kind::NoElement)
+        return;
+    if (entry.has(LookTemplate::HueTable))
+        build.hueTableUsed = true;
+    if (entry.kind == Kind::NoParam)
+        return;
+    build.cursor = entry.cursor;
+    PlayParam &param = *entry.param;
+    if (entry.has(LookTemplate::Intensity) && (!entry.has(LookTemplate::ReleaseKind) || build.firstIntensity)) {
+        build.firstIntensity = false;
+        build.intensityState = playbacksFadeKind(entry.bits, param);
+    }
+    if (build.fadeOverride == INT_MAX) {
+        build.firstTime = entry.firstTime;
+        build.secondTime = entry.secondTime;
+    }
+    const uint32_t key = build.keyOverride ? build.keyOverride : (uint32_t(m_buildCounter) << 16 | entry.sourceIndex);
+    if (entry.kind == Kind::Release) {
+        param.releaseKey(this, build.time, playbacksCueKey(key), build.firstTime);
+        return;
+    }
+    if (entry.kind == Kind::Ignored)
+        return;
+    const PlayElBuildContext context = build.context();
+    const uint32_t function = element.channel();
+    const auto pathOf = [&](uint8_t path) {
+        return entry.has(LookTemplate::FixturePath)
+                   ? PlayElNuv::pathForFadeKind(path, function, build.element, build.intensityState)
+                   : entry.paths[std::min<uint32_t>(build.intensityState, 2)];
+    };
+    if (entry.kind == Kind::Sequence) {
+        const LookTemplate::Sequence &sequence = prepared.sequences[entry.setup];
+        if (!build.timer)
+            build.timer = videoTimer(build.cueIndex, build.time, false);
+        auto e = std::make_unique<SequencePlayEl<VideoTimer>>(this, playbacksCueKey(key), build.timer,
+                                                              sequence.source);
+        e->start(sequence.setup, context, pathOf(sequence.setup.path));
+        param.insertElement(std::move(e), build.replace);
+        return;
+    }
+    const LtpSetup &level = prepared.levels[entry.setup];
+    if (entry.has(LookTemplate::Wide)) {
+        auto e = std::make_unique<LtpPlayEl<unsigned short>>(this, playbacksCueKey(key), playbacksLayer(key));
+        e->start(level, context, pathOf(level.path));
+        param.insertElement(std::move(e), build.replace);
+    } else {
+        auto e = std::make_unique<LtpPlayEl<unsigned char>>(this, playbacksCueKey(key), playbacksLayer(key));
+        e->start(level, context, pathOf(level.path));
+        param.insertElement(std::move(e), build.replace);
     }
 }
 
@@ -410,8 +592,10 @@ void TimedPlayback::expandPixels(LookBuild &build, const Lkel &element)
 }
 
 void TimedPlayback::buildLook(const Look &look, int32_t time, int32_t cueIndex, int32_t fade,
-                              bool replaceSamePlayback, bool reuseTimer)
+                              bool replaceSamePlayback, bool reuseTimer, LookTemplate *prepared)
 {
+    if (prepared && prepared->epoch != PlaybackEngine::instance().elementsEpoch())
+        prepareLook(look, *prepared);
     LookBuild build;
     build.look = &look;
     build.cueIndex = cueIndex;
@@ -452,7 +636,9 @@ void TimedPlayback::buildLook(const Look &look, int32_t time, int32_t cueIndex, 
         build.mask = *m_fixelMask;
 
     int32_t previous = -1;
-    for (const Lkel &element : look.elements()) {
+    const QVector<Lkel> &elements = look.elements();
+    for (int i = 0; i < elements.size(); ++i) {
+        const Lkel &element = elements[i];
         const uint32_t type = element.getType();
         if (type == Lkel::LKEL_PREPARED_FRAMES) {
             expandPixels(build, element);
@@ -474,7 +660,10 @@ void TimedPlayback::buildLook(const Look &look, int32_t time, int32_t cueIndex, 
         if (previous >= 0 && previous != int32_t(fixel) && build.hasMask)
             build.mask.clearBit(uint32_t(previous));
         previous = int32_t(fixel);
-        addLkel(build, element);
+        if (prepared)
+            addPrepared(build, *prepared, size_t(i), element);
+        else
+            addLkel(build, element);
     }
     if (previous >= 0 && build.hasMask)
         build.mask.clearBit(uint32_t(previous));

@@ -62,38 +62,28 @@ QString crossfadePathName(uint32_t index)
 // ---------------------------------------------------------------------------
 // FxTimer
 
-void FxTimer::initialise(const Lkel &element, int64_t cycleBase, int32_t startTime)
+FxTimer::Setup FxTimer::setupOf(const Lkel &element, int64_t cycleBase)
 {
+    Setup s;
     const int64_t cycle =
         std::max<int64_t>(1, std::min<int64_t>(int64_t(element.getScaledValue()), INT32_MAX));
-    cycleLength = int32_t(cycle);
-    const int32_t *pTimer = clock;
-    TARNIX_ASSERT(pTimer);
-    const int64_t phaseOffset = int64_t(element.getSecondaryScaled() % uint64_t(cycle));
-    // Both within [0, cycle): their difference wraps with a compare, and a
-    // start inside the first cycle (a cue's own elements start at 0) needs
-    // no division either.
-    int64_t start = startTime >= 0 && startTime < cycle ? startTime : startTime % cycle;
-    if (start < 0)
-        start += cycle;
-    const int64_t wrapped = cycle - start + phaseOffset;
-    offset = int32_t(wrapped >= cycle ? wrapped - cycle : wrapped);
+    s.cycle = int32_t(cycle);
+    s.phaseOffset = int32_t(element.getSecondaryScaled() % uint64_t(cycle));
     int64_t w = cycleBase > 0 ? int64_t((element.getPrimaryScaled() << 16) / uint64_t(cycleBase)) : 0;
-    width = w == 0 ? 0x10000 : int32_t(std::min<int64_t>(w, INT32_MAX));
-    loops = element.getSmallField();
-    limited = loops != 0;
-    nibble = element.getNibble();
-    lastHalf = 0;
+    s.width = w == 0 ? 0x10000 : int32_t(std::min<int64_t>(w, INT32_MAX));
+    s.loops = element.getSmallField();
+    s.nibble = element.getNibble();
 
     const uint32_t flagWord = element.word(2);
     const bool reverse = flagWord & 0x2, bounce = flagWord & 0x4, shapeAtEnd = flagWord & 0x8;
     const bool text = element.getType() == 9 || element.getType() == 10;
-    counter = text ? 0 : uint8_t(reverse);
-    shape = width == 0x10000 ? Shape::Saw : shapeAtEnd ? Shape::RampEnd : Shape::RampStart;
+    s.counter = text ? 0 : uint8_t(reverse);
+    s.shape = s.width == 0x10000 ? Shape::Saw : shapeAtEnd ? Shape::RampEnd : Shape::RampStart;
     if (text)
-        variant = reverse ? Variant::CountedInverted : Variant::Counted;
+        s.variant = reverse ? Variant::CountedInverted : Variant::Counted;
     else
-        variant = bounce ? Variant::Bounce : reverse ? Variant::Inverted : Variant::Plain;
+        s.variant = bounce ? Variant::Bounce : reverse ? Variant::Inverted : Variant::Plain;
+    return s;
 }
 
 void FxTimer::initialiseSimple(int32_t cycle, bool reverse, bool bounce)
@@ -193,35 +183,35 @@ uint32_t remapCrossfadePath(uint32_t function, uint32_t path)
     return 1;
 }
 
+uint8_t PlayElNuv::timedPath(uint32_t function, uint16_t defaultPath, uint32_t path)
+{
+    path &= 0xF;
+    if (path == 0)
+        return uint8_t((defaultPath & 0xF) | PATH_CHOSEN);
+    return uint8_t(remapCrossfadePath(function, path));
+}
+
 void PlayElNuv::setTiming(uint32_t function, PlayParamBase &param, int32_t baseTime, int32_t length,
                           int32_t delay, uint32_t path)
 {
     m_fadeTime = length;
     m_startTime = baseTime + delay;
-    path &= 0xF;
-    if (path == 0) {
-        setFlag(PathChosen);
-        setPath(param.defaultPath() & 0xF);
-        return;
-    }
-    setPath(remapCrossfadePath(function, path));
+    applyPath(timedPath(function, param.defaultPath(), path));
 }
 
-void PlayElNuv::overridePathByFadeKind(uint32_t function, const PlayFixContext *fixture, uint32_t fadeKind)
+uint8_t PlayElNuv::pathForFadeKind(uint8_t path, uint32_t function, const PlayFixContext *fixture,
+                                   uint32_t fadeKind)
 {
-    const uint32_t p = path();
+    const uint32_t p = path & 0xF;
     if (!(p == 0 || p == 1 || (p >= 4 && p <= 7)))
-        return;
+        return path;
     const bool colour = function >= 1 && function <= 4;
     // The hue table lookup only where it decides.
-    if (fadeKind != CrossfadeLit && (colour || (fixture && fixture->hasHueTable(function)))) {
-        setFlag(PathChosen);
-        setPath(fadeKind == FadeUp ? 2 : 3);
-    } else if (fixture && (fixture->flags() & PlayFixContext::HueTableElement) &&
-               fixture->hueComponentsEmpty() && colour) {
-        setFlag(PathChosen);
-        setPath(2);
-    }
+    if (fadeKind != CrossfadeLit && (colour || (fixture && fixture->hasHueTable(function))))
+        return uint8_t(PATH_CHOSEN | (fadeKind == FadeUp ? 2 : 3));
+    if (fixture && (fixture->flags() & PlayFixContext::HueTableElement) && fixture->hueComponentsEmpty() && colour)
+        return uint8_t(PATH_CHOSEN | 2);
+    return path;
 }
 
 void PlayEl::coverWeights(const PlayParamBase &param, uint16_t &coverHalf, int64_t &a, int64_t &b)

@@ -6,6 +6,8 @@
 
 #include "lx_engine/playback/engine_parts.h"
 
+#include "tarnix_core/util/debug.h"
+
 #include <boost/pool/pool.hpp>
 
 #include <cstddef>
@@ -82,7 +84,27 @@ public:
         CountedInverted
     };
 
-    void initialise(const Lkel &element, int64_t cycleBase, int32_t startTime);
+    // What initialise derives from the element alone, so that a look built
+    // again starts its timers from it.
+    struct Setup
+    {
+        int32_t cycle = 1;
+        int32_t phaseOffset = 0;
+        int32_t width = 0x10000;
+        uint16_t nibble = 0;
+        uint8_t loops = 0;
+        uint8_t counter = 0;
+        Shape shape = Shape::Saw;
+        Variant variant = Variant::Plain;
+    };
+    static Setup setupOf(const Lkel &element, int64_t cycleBase);
+
+    void initialise(const Lkel &element, int64_t cycleBase, int32_t startTime)
+    {
+        start(setupOf(element, cycleBase), startTime);
+    }
+    // Inline: every element of a cue built again starts its timer here.
+    inline void start(const Setup &setup, int32_t startTime);
     void initialiseSimple(int32_t cycle, bool reverse, bool bounce);
     // Evaluates the curve once; every call advances the wrap detection.
     // Inline: every sequence and effect element reads it every frame.
@@ -118,6 +140,30 @@ private:
     // The cycle's divisor, refreshed by curve() when the cycle changed.
     StepDivisor m_cycle;
 };
+
+inline void FxTimer::start(const Setup &s, int32_t startTime)
+{
+    const int64_t cycle = s.cycle;
+    cycleLength = s.cycle;
+    const int32_t *pTimer = clock;
+    TARNIX_ASSERT(pTimer);
+    // Both within [0, cycle): their difference wraps with a compare, and a
+    // start inside the first cycle (a cue's own elements start at 0) needs
+    // no division either.
+    int64_t begin = startTime >= 0 && startTime < cycle ? startTime : startTime % cycle;
+    if (begin < 0)
+        begin += cycle;
+    const int64_t wrapped = cycle - begin + s.phaseOffset;
+    offset = int32_t(wrapped >= cycle ? wrapped - cycle : wrapped);
+    width = s.width;
+    loops = s.loops;
+    limited = loops != 0;
+    nibble = s.nibble;
+    lastHalf = 0;
+    counter = s.counter;
+    shape = s.shape;
+    variant = s.variant;
+}
 
 inline uint32_t FxTimer::phase() const
 {
@@ -350,7 +396,23 @@ public:
                    uint32_t path) override;
     // Colour channels fade along the start or end paths when they come up
     // from or go down to zero.
-    void overridePathByFadeKind(uint32_t function, const PlayFixContext *fixture, uint32_t fadeKind);
+    void overridePathByFadeKind(uint32_t function, const PlayFixContext *fixture, uint32_t fadeKind)
+    {
+        applyPath(pathForFadeKind(packedPath(), function, fixture, fadeKind));
+    }
+
+    // The two path choices as values, a path with PATH_CHOSEN, so that a
+    // look built again applies what it chose before.
+    static constexpr uint8_t PATH_CHOSEN = 0x10;
+    static uint8_t timedPath(uint32_t function, uint16_t defaultPath, uint32_t path);
+    static uint8_t pathForFadeKind(uint8_t path, uint32_t function, const PlayFixContext *fixture, uint32_t fadeKind);
+    uint8_t packedPath() const { return uint8_t(path() | (hasFlag(PathChosen) ? PATH_CHOSEN : 0)); }
+    void applyPath(uint8_t path)
+    {
+        setPath(path & 0xF);
+        if (path & PATH_CHOSEN)
+            setFlag(PathChosen);
+    }
 
     virtual void updateText() {}
     virtual int32_t calculateFx(PlayParamBase &param) = 0;

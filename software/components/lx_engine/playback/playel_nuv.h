@@ -32,6 +32,39 @@ void setPlayElTextSource(PlayElTextSource source);
 uint32_t playElTextValue(int32_t timelineId, uint32_t options, uint32_t fraction, uint8_t counter, uint16_t x,
                          uint16_t y);
 
+// What a latest-takes-precedence element takes from its look element and
+// its channel, apart from the times and the fade kind.
+struct LtpSetup
+{
+    FxTimer::Setup timer;
+    uint16_t target = 0;
+    uint16_t fxAmplitude = 0;
+    uint16_t fxTableIndex = 0;
+    // PlayElNuv::timedPath's choice.
+    uint8_t path = 0;
+    // The effect's PlayEl flags.
+    uint8_t flags = 0;
+    bool effect = false;
+
+    static LtpSetup of(const Lkel &element, uint16_t defaultPath, bool sixteenBit)
+    {
+        LtpSetup s;
+        s.target = element.getValue();
+        s.path = PlayElNuv::timedPath(element.channel(), defaultPath, element.sourceFlags());
+        s.fxTableIndex = element.getFiveBitField();
+        const bool text = element.getType() == 9 || element.getType() == 10;
+        s.effect = s.fxTableIndex != 0 || text;
+        if (!s.effect)
+            return s;
+        s.fxAmplitude = element.getType() == 10 ? 0 : uint16_t(element.getParam() * (sixteenBit ? 257 : 1));
+        s.timer = FxTimer::setupOf(element, int64_t(element.getScaledValue()));
+        const uint32_t w = element.word(2);
+        s.flags = uint8_t(((w & 0x2) ? PlayEl::FxReversed : 0) | ((w & 0x1) ? PlayEl::FxInverted : 0) |
+                          ((w & 0x10) ? PlayEl::ReleaseFxOnPath2 : 0));
+        return s;
+    }
+};
+
 namespace PlayElFixed {
 inline int32_t mul(int64_t a, int64_t b)
 {
@@ -51,22 +84,25 @@ public:
 
     void initialise(const Lkel &element, PlayParamBase &param, const PlayElBuildContext &context)
     {
-        m_target = T(element.getValue());
-        setTiming(element.channel(), param, context.baseTime, context.fadeTime, context.delay,
-                  element.sourceFlags());
-        overridePathByFadeKind(element.channel(), context.fixture, context.fadeKind);
-        m_fxTableIndex = element.getFiveBitField();
-        const bool text = element.getType() == 9 || element.getType() == 10;
-        if (m_fxTableIndex == 0 && !text) {
+        const LtpSetup setup = LtpSetup::of(element, param.defaultPath(), MAX != 0xFF);
+        start(setup, context, pathForFadeKind(setup.path, element.channel(), context.fixture, context.fadeKind));
+    }
+
+    // The element of a setup, with the path its fade kind chose.
+    void start(const LtpSetup &setup, const PlayElBuildContext &context, uint8_t path)
+    {
+        m_target = T(setup.target);
+        m_fadeTime = context.fadeTime;
+        m_startTime = context.baseTime + context.delay;
+        applyPath(path);
+        m_fxTableIndex = setup.fxTableIndex;
+        if (!setup.effect) {
             m_fxAmplitude = 0;
             return;
         }
-        m_fxAmplitude = element.getType() == 10 ? 0 : T(element.getParam() * (MAX == 0xFF ? 1 : 257));
-        m_timer.initialise(element, int64_t(element.getScaledValue()), context.effectStartTime);
-        const uint32_t w = element.word(2);
-        setFlag(FxReversed, w & 0x2);
-        setFlag(FxInverted, w & 0x1);
-        setFlag(ReleaseFxOnPath2, w & 0x10);
+        m_fxAmplitude = T(setup.fxAmplitude);
+        m_timer.start(setup.timer, context.effectStartTime);
+        m_flags |= setup.flags;
     }
 
     // An override or live value: a level without effect.
@@ -83,7 +119,7 @@ public:
     uint16_t startValue() const override { return m_startLevel; }
     bool isTransparency() const override { return false; }
 
-    T calculateCurrent()
+    inline __attribute__((always_inline)) T calculateCurrent()
     {
         if (hasFlag(HasText))
             updateText();

@@ -142,6 +142,32 @@ private:
     SequenceSteps::Steps m_steps;
 };
 
+// What a sequence element takes from its look element, its sequence and its
+// channel, apart from the times and the fade kind.
+struct SequenceSetup
+{
+    const QVector<qint32> *values = nullptr;
+    const ParamRange *range = nullptr;
+    SequenceSteps::Steps steps;
+    FxTimer::Setup timer;
+    // PlayElNuv::timedPath's choice.
+    uint8_t path = 0;
+    bool reversed = false;
+
+    static SequenceSetup of(const Lkel &element, const PlayParam &param, const QVector<qint32> &values,
+                            SequenceBuildCache &cache)
+    {
+        SequenceSetup s;
+        s.values = &values;
+        s.range = &param.description().range;
+        s.path = PlayElNuv::timedPath(element.channel(), param.defaultPath(), element.sourceFlags());
+        s.timer = FxTimer::setupOf(element, 0);
+        s.steps = cache.steps(values.size(), element.getPrimaryScaled());
+        s.reversed = element.word(2) & 0x2;
+        return s;
+    }
+};
+
 // Clock is VideoTimer (a sequence reference on the look's timer) or
 // FlickerResultHolder (a flicker colour that follows its flicker element).
 template <class Clock> class SequencePlayEl : public PlayElNuv
@@ -186,17 +212,25 @@ public:
     void initialise(const Lkel &element, PlayParam &param, const PlayElBuildContext &context,
                     SequenceBuildCache &cache)
     {
-        const uint32_t channel = element.channel();
-        const QVector<qint32> *pseq = cache.values(m_sequenceSource, channel);
+        const QVector<qint32> *pseq = cache.values(m_sequenceSource, element.channel());
         TARNIX_ASSERT(pseq);
-        m_sequence = pseq;
-        m_range = &param.description().range;
-        setTiming(channel, param, context.baseTime, context.fadeTime, context.delay, element.sourceFlags());
-        overridePathByFadeKind(channel, context.fixture, context.fadeKind);
+        const SequenceSetup setup = SequenceSetup::of(element, param, *pseq, cache);
+        start(setup, context, pathForFadeKind(setup.path, element.channel(), context.fixture, context.fadeKind));
+    }
+
+    // The element of a setup, with the path its fade kind chose.
+    void start(const SequenceSetup &setup, const PlayElBuildContext &context, uint8_t path)
+    {
+        m_sequence = setup.values;
+        m_range = setup.range;
+        m_fadeTime = context.fadeTime;
+        m_startTime = context.baseTime + context.delay;
+        applyPath(path);
         if constexpr (std::is_same_v<Clock, VideoTimer>)
-            m_timer.initialise(element, 0, 0);
-        m_steps = cache.steps(m_sequence->size(), element.getPrimaryScaled());
-        setFlag(FxReversed, element.word(2) & 0x2);
+            m_timer.start(setup.timer, 0);
+        m_steps = setup.steps;
+        if (setup.reversed)
+            setFlag(FxReversed);
     }
 
     uint16_t startValue() const override

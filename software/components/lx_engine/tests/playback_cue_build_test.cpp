@@ -39,27 +39,6 @@ protected:
         EngineProject::SetUp();
     }
 
-    Archive::ObjectId pixelModel()
-    {
-        auto *model = new FixtureModel;
-        model->spec.name = QStringLiteral("Pixel");
-        model->spec.geometry.append({0, 0});
-        FixtureModelElement element;
-        element.patchPoints.append(PatchPointData{0, 4});
-        for (quint16 f = 0; f < 4; ++f) {
-            Parameter p;
-            p.type = Parameter::Ltp8;
-            p.offset = f;
-            ParamRange all;
-            all.low = 0;
-            all.high = 255;
-            p.ranges.append(all);
-            element.parameters.insert(f, p);
-        }
-        model->elements.append(element);
-        return add(34, model);
-    }
-
     static bool hasChannel(int sequence, quint8 channel)
     {
         return sequence < kCueBuildSequences && !(sequence == kCueBuildGappedSequence && channel == 2);
@@ -77,7 +56,7 @@ protected:
 TEST_F(PlaybackCueBuild, EverySequenceReferenceTakesItsOwnValuesAndSteps)
 {
     add(Controller::ARRAY_ID, new Controller, 1);
-    const Archive::ObjectId model = pixelModel();
+    const Archive::ObjectId model = addPixelModel();
     Look look;
     for (int s = 0; s < kCueBuildSequences; ++s) {
         LookSequence sequence;

@@ -223,6 +223,32 @@ protected:
 
     static PlaybackEngine &engine() { return PlaybackEngine::instance(); }
 
+    // A one-element pixel of intensity and three colours at channels 0-3,
+    // 8 bits each unless cyan is 16 bits; without cyan the colours after it
+    // move up a place.
+    Archive::ObjectId addPixelModel(bool wideCyan = false, bool withCyan = true)
+    {
+        auto *model = new FixtureModel;
+        model->spec.name = QStringLiteral("Pixel");
+        model->spec.geometry.append({0, 0});
+        FixtureModelElement element;
+        element.patchPoints.append(PatchPointData{0, 4});
+        for (quint16 f = 0; f < 4; ++f) {
+            if (f == 1 && !withCyan)
+                continue;
+            Parameter p;
+            p.type = wideCyan && f == 1 ? Parameter::Ltp16 : Parameter::Ltp8;
+            p.offset = f;
+            ParamRange all;
+            all.low = 0;
+            all.high = p.fullScale();
+            p.ranges.append(all);
+            element.parameters.insert(f, p);
+        }
+        model->elements.append(element);
+        return add(34, model);
+    }
+
     void load()
     {
         engine().setFactories(standardPlaybackFactories([](const DaliAddress &) {}));
