@@ -78,6 +78,8 @@ struct BatchPlaybacks
     std::function<void()> restore;
     // Inverts, or not, the function's channel of every other pixel.
     std::function<void(uint32_t function, bool inverted)> invert;
+    // The fixture master of every other pixel.
+    std::function<void(int32_t level)> master;
 };
 
 void countBatchChange(int32_t, uint32_t, void *context)
@@ -105,6 +107,9 @@ struct BatchChase
     // Pixels two apart chase with one timing, except the last two, whose
     // hold differs: the same phase offset, other levels.
     bool sharedTimings = false;
+    // Every other pixel has a dimmer curve, the others none, in the same
+    // batches.
+    bool curved = false;
 };
 
 struct BatchCase
@@ -258,6 +263,13 @@ protected:
     std::vector<std::vector<int64_t>> play(const BatchScene &scene, bool batched, size_t &mostMembers)
     {
         PlayBatches::setEnabled(batched);
+        // A model reassigned by the last play took the curves with it.
+        if (GetParam().chase.curved) {
+            Archive::EditTransaction edit(db);
+            for (size_t i = 0; i < scene.fixtures.size(); i += 2)
+                Archive::editObject<Fixture>(scene.fixtures[i], db)->setDimmerCurve(1);
+            edit.commit();
+        }
         load();
         BatchPlaybacks frames;
         frames.chase = dynamic_cast<TimelinePlayback *>(engine().cuelistPlayback(scene.chase));
@@ -284,6 +296,13 @@ protected:
                 PlayParam *p = element ? element->param(function) : nullptr;
                 ASSERT_NE(p, nullptr);
                 p->setInverted(inverted);
+            }
+        };
+        frames.master = [this, &scene](int32_t level) {
+            for (int i = 1; i < scene.pixels.size(); i += 2) {
+                auto *element = dynamic_cast<PlayFixElement *>(engine().element(scene.pixels[i]));
+                ASSERT_NE(element, nullptr);
+                element->setMasterLevel(level);
             }
         };
         frames.widened = [this, &scene] {
@@ -320,7 +339,7 @@ protected:
                         row.push_back(-101);
                         continue;
                     }
-                    row.insert(row.end(), {p->output(), p->value, p->plainValue, p->lastValue, p->previousValue,
+                    row.insert(row.end(), {p->output(), p->published(), p->value, p->plainValue, p->lastValue, p->previousValue,
                                            batchOwnerPosition(*p), batchPositionOf(*p, p->ownerElement),
                                            batchPositionOf(*p, p->lastVisited()), batchPositionOf(*p, p->waiting), p->fxSum,
                                            p->stackCount});
@@ -489,6 +508,27 @@ const BatchCase kBatchCases[] = {
              f.chase->startTimeline(engine.clock(), 0);
      },
      BatchChase{90, 0, false, false, false, true}},
+    // The fixture master of every other pixel changes while the intensity
+    // crossfades and while it holds, beside pixels whose master stays.
+    {"MasterMidFade",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &) {
+         if (frame == 40)
+             f.master(0x9000);
+         if (frame == 58)
+             f.master(0x4000);
+         if (frame == 68)
+             f.master(0x10000);
+     }},
+    // Pixels with a dimmer curve and pixels without play in the same
+    // batches, a 16-bit cyan among them, and a master change mid-fade.
+    {"CurvedBesidePlain",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &) {
+         if (frame == 40)
+             f.master(0xC000);
+         if (frame == 140)
+             f.widenSome();
+     },
+     BatchChase{90, 0, false, false, false, false, true}},
     {"ChangeHook",
      [](int frame, BatchPlaybacks &, PlaybackEngine &) {
          if (frame == 50)
