@@ -76,8 +76,10 @@ struct BatchPlaybacks
     // Gives every pixel the model without cyan, or the first model back.
     std::function<void()> narrow;
     std::function<void()> restore;
-    // Inverts, or not, the function's channel of every other pixel.
+    // Inverts, or not, the function's channel of every other pixel, from
+    // the first or the second.
     std::function<void(uint32_t function, bool inverted)> invert;
+    std::function<void(int first, uint32_t function, bool inverted)> invertFrom;
     // The fixture master of every other pixel.
     std::function<void(int32_t level)> master;
 };
@@ -290,14 +292,15 @@ protected:
         frames.widenSome = [reassign, &scene] { reassign(scene.wideModel, 3); };
         frames.narrow = [reassign, &scene] { reassign(scene.narrowModel); };
         frames.restore = [reassign, &scene] { reassign(scene.model); };
-        frames.invert = [this, &scene](uint32_t function, bool inverted) {
-            for (int i = 0; i < scene.pixels.size(); i += 2) {
+        frames.invertFrom = [this, &scene](int first, uint32_t function, bool inverted) {
+            for (int i = first; i < scene.pixels.size(); i += 2) {
                 auto *element = dynamic_cast<PlayFixElement *>(engine().element(scene.pixels[i]));
                 PlayParam *p = element ? element->param(function) : nullptr;
                 ASSERT_NE(p, nullptr);
                 p->setInverted(inverted);
             }
         };
+        frames.invert = [&frames](uint32_t function, bool inverted) { frames.invertFrom(0, function, inverted); };
         frames.master = [this, &scene](int32_t level) {
             for (int i = 1; i < scene.pixels.size(); i += 2) {
                 auto *element = dynamic_cast<PlayFixElement *>(engine().element(scene.pixels[i]));
@@ -487,6 +490,18 @@ const BatchCase kBatchCases[] = {
          if (frame == 150)
              f.invert(3, true);
      }},
+    // A colour held by the other timeline's level is inverted and restored
+    // while its batch holds it.
+    {"InvertedUnderALevel",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &engine) {
+         if (frame == 30)
+             f.over->startTimeline(engine.clock(), 0);
+         if (frame == 60)
+             f.invertFrom(1, 2, true);
+         if (frame == 90)
+             f.invertFrom(1, 2, false);
+     },
+     BatchChase{90, 0, false, false, true}},
     // New elements of the same shape but another start replace the chased
     // ones, twice in a row and then from within the second cue, whose
     // fades differ from pixel to pixel.
