@@ -526,23 +526,26 @@ private:
         SequenceMember *m = m_sequences.data();
         SequenceMember *end = m + m_sequences.size();
         while (m != end) {
-            [[maybe_unused]] std::array<uint64_t, MEMBER_CHANNELS> levels;
+            [[maybe_unused]] std::array<uint64_t, MEMBER_CHANNELS> worked;
+            [[maybe_unused]] const uint64_t *levels = worked.data();
             [[maybe_unused]] Step step;
             if constexpr (Reuse) {
                 if (__builtin_expect(m->reuseSlot == REUSE_UNKNOWN, 0))
                     placeReuse(*m);
                 Reused *const entry = m->reuseSlot != REUSE_NONE ? &table[m->reuseSlot] : nullptr;
                 if (entry && entry->frame == frame && entry->timing.word() == m->timing.word()) {
-                    levels = entry->levels;
+                    // Read where they lie: nothing writes the table before
+                    // this member's channels are played.
+                    levels = entry->levels.data();
                     ++reused;
                 } else {
                     step = stepOf<Positive, Bounded>(*m, cq, cr, n);
                     for (uint32_t k = 0; k < m->count; ++k)
-                        levels[k] = levelsWord(channelLevel(m->channels[k], step));
+                        worked[k] = levelsWord(channelLevel(m->channels[k], step));
                     if (entry) {
                         entry->timing = m->timing;
                         entry->frame = frame;
-                        entry->levels = levels;
+                        entry->levels = worked;
                     }
                 }
             } else {
