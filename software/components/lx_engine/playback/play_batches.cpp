@@ -395,7 +395,7 @@ private:
     static inline __attribute__((always_inline)) void finish(PlayParamBase &p, uint64_t levels)
     {
         p.m_levelsWord = levels;
-        if (p.m_batchOutputs)
+        if (p.m_frameLinear)
             p.m_outputWord = outputWord(p, levels);
         p.m_batchFresh = true;
     }
@@ -632,7 +632,7 @@ private:
                 const int64_t level = (m->span * s + 0x8000) / 65536 + m->start;
                 finish(p, levelsWord(uint16_t(std::clamp<int64_t>(level, 0, Max))));
             } else {
-                if (p.m_batchOutputs)
+                if (p.m_frameLinear)
                     p.m_outputWord = outputWord(p, levelsWord(p.value));
                 p.m_batchFresh = true;
             }

@@ -89,7 +89,8 @@ public:
     uint16_t stackCount = 0;
 
 protected:
-    // Neither dimmed nor inverted: the output is the clamped sum.
+    // Neither dimmed nor inverted nor mastered: the output is the clamped
+    // sum, which a batch writes with the level.
     bool m_frameLinear = true;
     bool m_frameSixteenBit = false;
     // The batch fields, together.
@@ -103,9 +104,6 @@ protected:
     // a steady frame of a dimmed or inverted channel stays in the line too.
     bool m_frameDimmed = false;
     bool m_frameInverted = false;
-    // The output is the batch's level under the top (linear, not mastered):
-    // the batch writes it, and a steady frame leaves the channel alone.
-    bool m_batchOutputs = false;
 
 public:
     PlaybackBase *owner = nullptr;
@@ -234,11 +232,11 @@ public:
     void prepareFrame()
     {
         m_frameTop = m_description->max();
-        m_frameLinear = !m_description->dimmed && !m_inverted;
+        // The intensity's own frame reads none of these but the top.
+        m_frameLinear = !m_description->dimmed && !m_inverted && !m_mastered;
         m_frameSixteenBit = m_description->sixteenBit;
         m_frameDimmed = m_description->dimmed;
         m_frameInverted = m_inverted;
-        m_batchOutputs = m_frameLinear && !m_mastered;
     }
 
     void setSource(PlayParam *source) { m_source = source; }
