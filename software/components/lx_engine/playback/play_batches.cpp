@@ -71,13 +71,6 @@ struct BatchKeyHash
 
 using SequenceEl = SequencePlayEl<VideoTimer>;
 
-// GCC packs two 16-bit stores of one value into three vector instructions.
-#if defined(__GNUC__) && !defined(__clang__)
-#define BATCH_APART_STORES __attribute__((optimize("no-tree-slp-vectorize")))
-#else
-#define BATCH_APART_STORES
-#endif
-
 } // namespace
 
 class PlayBatch
@@ -305,7 +298,7 @@ private:
     {
         Timing timing;
         uint32_t frame = 0;
-        std::array<uint16_t, MEMBER_CHANNELS> levels{};
+        std::array<uint64_t, MEMBER_CHANNELS> levels{};
     };
     // Past this many shapes a member's levels are always worked out.
     static constexpr size_t MAX_SHAPES = 32;
@@ -383,6 +376,28 @@ private:
             if (count == 1)
                 return;
         }
+    }
+
+    // A level in each of the four walk levels' places; its low half is the
+    // output word of a level under the top.
+    static uint64_t levelsWord(uint16_t level) { return uint64_t(level) * 0x0001000100010001ull; }
+    static uint32_t outputWord(const PlayParamBase &p, uint64_t levels)
+    {
+        const uint16_t level = uint16_t(levels);
+        if (__builtin_expect(level <= p.m_frameTop, 1))
+            return uint32_t(levels);
+        return uint32_t(p.m_frameTop) * 0x10001u;
+    }
+
+    // The walk state the member's walk would leave, with the previous-frame
+    // copies the steady frame would take of it, and the output where it is
+    // the level under the top: that frame then only takes the flag.
+    static inline __attribute__((always_inline)) void finish(PlayParamBase &p, uint64_t levels)
+    {
+        p.m_levelsWord = levels;
+        if (p.m_frameLinear)
+            p.m_outputWord = outputWord(p, levels);
+        p.m_batchFresh = true;
     }
 
     // A member's element changes only through its parameter (a walk, a
@@ -492,9 +507,9 @@ private:
         return uint16_t((uint32_t(s) * c.scale + c.bias) >> 16);
     }
 
-    // Out of line, with the two stores of a channel's levels kept apart.
+    // Out of line: one instance per shape of the loop.
     template <bool Positive, bool Bounded, bool Reuse>
-    __attribute__((noinline)) BATCH_APART_STORES bool playSequences(int32_t clock)
+    __attribute__((noinline)) bool playSequences(int32_t clock)
     {
         const int64_t cycle = m_cycle;
         // The clock's share of every member's phase, floored.
@@ -511,23 +526,26 @@ private:
         SequenceMember *m = m_sequences.data();
         SequenceMember *end = m + m_sequences.size();
         while (m != end) {
-            [[maybe_unused]] std::array<uint16_t, MEMBER_CHANNELS> levels;
+            [[maybe_unused]] std::array<uint64_t, MEMBER_CHANNELS> worked;
+            [[maybe_unused]] const uint64_t *levels = worked.data();
             [[maybe_unused]] Step step;
             if constexpr (Reuse) {
                 if (__builtin_expect(m->reuseSlot == REUSE_UNKNOWN, 0))
                     placeReuse(*m);
                 Reused *const entry = m->reuseSlot != REUSE_NONE ? &table[m->reuseSlot] : nullptr;
                 if (entry && entry->frame == frame && entry->timing.word() == m->timing.word()) {
-                    levels = entry->levels;
+                    // Read where they lie: nothing writes the table before
+                    // this member's channels are played.
+                    levels = entry->levels.data();
                     ++reused;
                 } else {
                     step = stepOf<Positive, Bounded>(*m, cq, cr, n);
                     for (uint32_t k = 0; k < m->count; ++k)
-                        levels[k] = channelLevel(m->channels[k], step);
+                        worked[k] = levelsWord(channelLevel(m->channels[k], step));
                     if (entry) {
                         entry->timing = m->timing;
                         entry->frame = frame;
-                        entry->levels = levels;
+                        entry->levels = worked;
                     }
                 }
             } else {
@@ -540,10 +558,9 @@ private:
                 if (__builtin_expect(stale(p), 0))
                     break;
                 if constexpr (Reuse)
-                    p.value = p.plainValue = levels[k];
+                    finish(p, levels[k]);
                 else
-                    p.value = p.plainValue = channelLevel(*c, step);
-                p.m_batchFresh = true;
+                    finish(p, levelsWord(channelLevel(*c, step)));
             }
             if (__builtin_expect(c != last, 0)) {
                 unplayedPrune(*m, c);
@@ -608,12 +625,17 @@ private:
                 end = m_levels.data() + m_levels.size();
                 continue;
             }
-            // LtpPlayEl::levelOnPath. A level that ended its fade holds its value.
+            // LtpPlayEl::levelOnPath. A level that ended its fade holds its
+            // value and its copies; only an output made linear since needs
+            // writing again.
             if (Fading) {
                 const int64_t level = (m->span * s + 0x8000) / 65536 + m->start;
-                p.value = p.plainValue = uint16_t(std::clamp<int64_t>(level, 0, Max));
+                finish(p, levelsWord(uint16_t(std::clamp<int64_t>(level, 0, Max))));
+            } else {
+                if (p.m_frameLinear)
+                    p.m_outputWord = outputWord(p, levelsWord(p.value));
+                p.m_batchFresh = true;
             }
-            p.m_batchFresh = true;
             played = true;
             ++m;
         }
@@ -912,4 +934,3 @@ size_t PlayBatches::memberCount()
     return n;
 }
 
-#undef BATCH_APART_STORES

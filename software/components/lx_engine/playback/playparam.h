@@ -51,20 +51,37 @@ public:
     // What a steady frame and its batch read and write sits in the object's
     // first cache line (the object starts on one): thousands of channels a
     // frame each cost one line instead of three.
+    // A batch writes a chased channel's four levels as one word: they are
+    // all its one level then.
+    union
+    {
+        struct
+        {
+            uint16_t value;
+            uint16_t plainValue;
+            uint16_t lastValue;
+            uint16_t previousValue;
+        };
+        uint64_t m_levelsWord = 0;
+    };
     int32_t fxSum = 0;
-    uint16_t value = 0;
-    uint16_t plainValue = 0;
-    uint16_t lastValue = 0;
-    uint16_t previousValue = 0;
 
 protected:
     friend class PlayBatch;
     friend class PlayBatches;
 
     // The channel's output and the constants its frame reads, kept by the
-    // channel parameter beside the walk state.
-    uint16_t m_output = 0;
-    uint16_t m_published = 0;
+    // channel parameter beside the walk state; the output and what was
+    // published of it, as one word for the batch.
+    union
+    {
+        struct
+        {
+            uint16_t m_output;
+            uint16_t m_published;
+        };
+        uint32_t m_outputWord = 0;
+    };
     uint16_t m_frameTop = 0xFF;
     uint16_t m_dimmerCurve = 0;
 
@@ -72,7 +89,8 @@ public:
     uint16_t stackCount = 0;
 
 protected:
-    // Neither dimmed nor inverted: the output is the clamped sum.
+    // Neither dimmed nor inverted nor mastered: the output is the clamped
+    // sum, which a batch writes with the level.
     bool m_frameLinear = true;
     bool m_frameSixteenBit = false;
     // The batch fields, together.
@@ -214,7 +232,8 @@ public:
     void prepareFrame()
     {
         m_frameTop = m_description->max();
-        m_frameLinear = !m_description->dimmed && !m_inverted;
+        // The intensity's own frame reads none of these but the top.
+        m_frameLinear = !m_description->dimmed && !m_inverted && !m_mastered;
         m_frameSixteenBit = m_description->sixteenBit;
         m_frameDimmed = m_description->dimmed;
         m_frameInverted = m_inverted;
@@ -341,6 +360,8 @@ protected:
     bool m_forcePublish = false;
     bool m_previousActive = false;
     bool m_notified = false;
+    // The intensity's output goes through the masters and the curve.
+    bool m_mastered = false;
 };
 
 class IntensityPlayParam : public PlayParam
@@ -349,7 +370,10 @@ public:
     IntensityPlayParam(uint32_t functionId, PlayFixContext *fixture, const ChannelDescription *description,
                        uint16_t dimmerCurve)
         : PlayParam(functionId, fixture, description, dimmerCurve, false)
-    {}
+    {
+        m_mastered = true;
+        prepareFrame();
+    }
     void refresh(PlayFixContext &fixture) override;
     template <class Fixture, bool Hooked = true>
     inline __attribute__((always_inline)) void refreshIntensity(Fixture &fixture);
@@ -446,12 +470,9 @@ template <class Fixture> void PlayParam::refreshSteadyLinear(Fixture &fixture)
     // A batch plays only a parameter whose walk left it owned, and keeps the
     // owner: no fold, and the owner's copy of the frame it joined in holds.
     // Nor does it play one with an effect, and only a walk adds one: the
-    // clamped sum is the value under the top.
+    // clamped sum is the value under the top, which the batch wrote with
+    // the previous-frame copies.
     m_batchFresh = false;
-    lastValue = value;
-    previousValue = plainValue;
-    m_output = std::min(value, m_frameTop);
-    m_published = m_output;
 }
 
 template <class Fixture, bool Hooked> void IntensityPlayParam::refreshIntensity(Fixture &fixture)
@@ -487,7 +508,8 @@ template <class Fixture, bool Hooked> void IntensityPlayParam::refreshIntensity(
 template <class Fixture> void IntensityPlayParam::refreshSteadyIntensity(Fixture &fixture)
 {
     if (__builtin_expect(m_batchFresh, 1)) {
-        // As refreshSteadyLinear: a batched parameter keeps its owner.
+        // As refreshSteadyLinear: a batched parameter keeps its owner, and
+        // its batch wrote the previous-frame copies.
         m_batchFresh = false;
     } else {
         beginWalk();
@@ -496,9 +518,9 @@ template <class Fixture> void IntensityPlayParam::refreshSteadyIntensity(Fixture
             foldIntensityStack();
         }
         previousOwner = owner;
+        previousValue = plainValue;
+        lastValue = value;
     }
-    previousValue = plainValue;
-    lastValue = value;
     const int32_t top = m_frameTop;
     const int32_t x = std::clamp(fixture.masteredLevel(value + fxSum), 0, top);
     // x is within the channel's range already: the table's index as it is.

@@ -76,8 +76,12 @@ struct BatchPlaybacks
     // Gives every pixel the model without cyan, or the first model back.
     std::function<void()> narrow;
     std::function<void()> restore;
-    // Inverts, or not, the function's channel of every other pixel.
+    // Inverts, or not, the function's channel of every other pixel, from
+    // the first or the second.
     std::function<void(uint32_t function, bool inverted)> invert;
+    std::function<void(int first, uint32_t function, bool inverted)> invertFrom;
+    // The fixture master of every other pixel.
+    std::function<void(int32_t level)> master;
 };
 
 void countBatchChange(int32_t, uint32_t, void *context)
@@ -105,6 +109,9 @@ struct BatchChase
     // Pixels two apart chase with one timing, except the last two, whose
     // hold differs: the same phase offset, other levels.
     bool sharedTimings = false;
+    // Every other pixel has a dimmer curve, the others none, in the same
+    // batches.
+    bool curved = false;
 };
 
 struct BatchCase
@@ -258,6 +265,13 @@ protected:
     std::vector<std::vector<int64_t>> play(const BatchScene &scene, bool batched, size_t &mostMembers)
     {
         PlayBatches::setEnabled(batched);
+        // A model reassigned by the last play took the curves with it.
+        if (GetParam().chase.curved) {
+            Archive::EditTransaction edit(db);
+            for (size_t i = 0; i < scene.fixtures.size(); i += 2)
+                Archive::editObject<Fixture>(scene.fixtures[i], db)->setDimmerCurve(1);
+            edit.commit();
+        }
         load();
         BatchPlaybacks frames;
         frames.chase = dynamic_cast<TimelinePlayback *>(engine().cuelistPlayback(scene.chase));
@@ -278,12 +292,20 @@ protected:
         frames.widenSome = [reassign, &scene] { reassign(scene.wideModel, 3); };
         frames.narrow = [reassign, &scene] { reassign(scene.narrowModel); };
         frames.restore = [reassign, &scene] { reassign(scene.model); };
-        frames.invert = [this, &scene](uint32_t function, bool inverted) {
-            for (int i = 0; i < scene.pixels.size(); i += 2) {
+        frames.invertFrom = [this, &scene](int first, uint32_t function, bool inverted) {
+            for (int i = first; i < scene.pixels.size(); i += 2) {
                 auto *element = dynamic_cast<PlayFixElement *>(engine().element(scene.pixels[i]));
                 PlayParam *p = element ? element->param(function) : nullptr;
                 ASSERT_NE(p, nullptr);
                 p->setInverted(inverted);
+            }
+        };
+        frames.invert = [&frames](uint32_t function, bool inverted) { frames.invertFrom(0, function, inverted); };
+        frames.master = [this, &scene](int32_t level) {
+            for (int i = 1; i < scene.pixels.size(); i += 2) {
+                auto *element = dynamic_cast<PlayFixElement *>(engine().element(scene.pixels[i]));
+                ASSERT_NE(element, nullptr);
+                element->setMasterLevel(level);
             }
         };
         frames.widened = [this, &scene] {
@@ -320,7 +342,7 @@ protected:
                         row.push_back(-101);
                         continue;
                     }
-                    row.insert(row.end(), {p->output(), p->value, p->plainValue, p->lastValue, p->previousValue,
+                    row.insert(row.end(), {p->output(), p->published(), p->value, p->plainValue, p->lastValue, p->previousValue,
                                            batchOwnerPosition(*p), batchPositionOf(*p, p->ownerElement),
                                            batchPositionOf(*p, p->lastVisited()), batchPositionOf(*p, p->waiting), p->fxSum,
                                            p->stackCount});
@@ -468,6 +490,18 @@ const BatchCase kBatchCases[] = {
          if (frame == 150)
              f.invert(3, true);
      }},
+    // A colour held by the other timeline's level is inverted and restored
+    // while its batch holds it.
+    {"InvertedUnderALevel",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &engine) {
+         if (frame == 30)
+             f.over->startTimeline(engine.clock(), 0);
+         if (frame == 60)
+             f.invertFrom(1, 2, true);
+         if (frame == 90)
+             f.invertFrom(1, 2, false);
+     },
+     BatchChase{90, 0, false, false, true}},
     // New elements of the same shape but another start replace the chased
     // ones, twice in a row and then from within the second cue, whose
     // fades differ from pixel to pixel.
@@ -489,6 +523,27 @@ const BatchCase kBatchCases[] = {
              f.chase->startTimeline(engine.clock(), 0);
      },
      BatchChase{90, 0, false, false, false, true}},
+    // The fixture master of every other pixel changes while the intensity
+    // crossfades and while it holds, beside pixels whose master stays.
+    {"MasterMidFade",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &) {
+         if (frame == 40)
+             f.master(0x9000);
+         if (frame == 58)
+             f.master(0x4000);
+         if (frame == 68)
+             f.master(0x10000);
+     }},
+    // Pixels with a dimmer curve and pixels without play in the same
+    // batches, a 16-bit cyan among them, and a master change mid-fade.
+    {"CurvedBesidePlain",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &) {
+         if (frame == 40)
+             f.master(0xC000);
+         if (frame == 140)
+             f.widenSome();
+     },
+     BatchChase{90, 0, false, false, false, false, true}},
     {"ChangeHook",
      [](int frame, BatchPlaybacks &, PlaybackEngine &) {
          if (frame == 50)
