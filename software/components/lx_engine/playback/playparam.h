@@ -114,8 +114,14 @@ protected:
     // eraseAt for the list's own passes, which left the batch before.
     inline size_t dropAt(size_t position);
 
+    // The position of m_lastVisited in the list, -1 without one.
+    ptrdiff_t visitedEnd() const;
+
     Elements m_elements;
     PlayEl *m_lastVisited = nullptr;
+    // The last walk ended at m_lastVisited, before the list's end: what lies
+    // behind it was not read.
+    bool m_walkStopped = false;
 };
 
 inline void PlayEl::ownThroughStack(PlayParamBase &param, int32_t value)
