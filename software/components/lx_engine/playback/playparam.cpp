@@ -89,11 +89,10 @@ void PlayParamBase::walk()
     if (__builtin_expect(m_batch != nullptr, 0))
         PlayBatches::leave(*this);
     m_lastVisited = nullptr;
-    m_walkStopped = false;
+    bool more = true;
     for (const std::unique_ptr<PlayEl> &element : m_elements) {
         PlayEl *e = element.get();
         m_lastVisited = e;
-        bool more;
         const PlayEl::Kind kind = e->kind();
         if (e->state() != PlayEl::Playing)
             more = e->refresh(*this);
@@ -105,11 +104,10 @@ void PlayParamBase::walk()
             more = playedAs<LtpPlayEl<unsigned short>>(e)->playFrame<true>(*this);
         else
             more = e->refreshPlaying(*this);
-        if (!more) {
-            m_walkStopped = true;
+        if (!more)
             break;
-        }
     }
+    m_walkStopped = !more;
     if (owner && !waiting && fxSum == 0 && !m_batchRefused)
         PlayBatches::offer(*this);
 }
@@ -129,6 +127,19 @@ ptrdiff_t PlayParamBase::visitedEnd() const
         if (m_elements[i].get() == m_lastVisited)
             return ptrdiff_t(i);
     return -1;
+}
+
+bool PlayParamBase::walkReadsNone(const PlaybackBase *playback, int32_t cueKey) const
+{
+    bool passed = false;
+    for (const std::unique_ptr<PlayEl> &e : m_elements) {
+        if (e->playback() == playback && (cueKey < 0 || e->cueKey() == cueKey))
+            // An element after the last one walked: the walk stopped before it.
+            return passed;
+        if (e.get() == m_lastVisited)
+            passed = true;
+    }
+    return true;
 }
 
 void PlayParamBase::insertElement(std::unique_ptr<PlayEl> element, bool replaceSamePlayback)
@@ -271,7 +282,8 @@ void PlayParamBase::insertForPlayback(size_t position, std::unique_ptr<PlayEl> e
 
 void PlayParamBase::releaseKey(PlaybackBase *playback, int32_t start, uint16_t cueKey, int32_t fadeTime)
 {
-    leaveBatch();
+    if (!m_batch || !walkReadsNone(playback, cueKey))
+        leaveBatch();
     bool passed = false, first = true;
     size_t i = 0;
     while (i < m_elements.size()) {
@@ -297,7 +309,10 @@ void PlayParamBase::releaseKey(PlaybackBase *playback, int32_t start, uint16_t c
 
 void PlayParamBase::releasePlayback(PlaybackBase *playback, int32_t start, int32_t fadeTime)
 {
-    leaveBatch();
+    // Releasing another playback's elements, or ones below where the walk
+    // stopped, leaves a batch member's walk as it was.
+    if (!m_batch || !walkReadsNone(playback, -1))
+        leaveBatch();
     bool passed = false, first = true;
     size_t i = 0;
     while (i < m_elements.size()) {
@@ -349,7 +364,8 @@ void PlayParamBase::reorderPlayback(PlaybackBase *playback)
     // The place among the others, as it is counted once the element is out.
     if (at > i)
         --at;
-    const bool keep = m_batch && (at == i || (passed && m_walkStopped && ptrdiff_t(at) > visited));
+    // Passed: the element lies after where the walk stopped.
+    const bool keep = m_batch && (at == i || (passed && ptrdiff_t(at) > visited));
     if (!keep)
         leaveBatch();
     std::unique_ptr<PlayEl> element = std::move(m_elements[i]);
@@ -361,7 +377,8 @@ void PlayParamBase::reorderPlayback(PlaybackBase *playback)
 
 void PlayParamBase::removePlayback(PlaybackBase *playback)
 {
-    leaveBatch();
+    if (!m_batch || !walkReadsNone(playback, -1))
+        leaveBatch();
     size_t i = 0;
     while (i < m_elements.size()) {
         if (m_elements[i]->playback() == playback)

@@ -116,6 +116,9 @@ protected:
 
     // The position of m_lastVisited in the list, -1 without one.
     ptrdiff_t visitedEnd() const;
+    // No element of the playback (of the cue key; any when negative) lies
+    // where the last walk read.
+    bool walkReadsNone(const PlaybackBase *playback, int32_t cueKey) const;
 
     Elements m_elements;
     PlayEl *m_lastVisited = nullptr;

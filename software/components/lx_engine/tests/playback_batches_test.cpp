@@ -506,7 +506,8 @@ const BatchCase kBatchCases[] = {
      BatchChase{90, 0, false, true}},
     // The second timeline comes in under the chase, its levels below the
     // chased elements; it is raised over them (their top changes) and
-    // lowered again, the chase's own place moving with it.
+    // lowered again, the chase's own place moving with it. Either one's
+    // elements are released while its time runs on, from below and on top.
     {"UnderAndOver",
      [](int frame, BatchPlaybacks &f, PlaybackEngine &engine) {
          const auto place = [&engine](TimelinePlayback *playback, qint16 priority) {
@@ -515,16 +516,25 @@ const BatchCase kBatchCases[] = {
          };
          if (frame == 0)
              place(f.over, -4);
-         if (frame == 40)
+         if (frame == 40 || frame == 75)
              f.over->startTimeline(engine.clock(), 0);
+         // Released from the elements while the timelines' time runs on.
+         if (frame == 60)
+             engine.fadeFromElements(f.over, 0, 20);
          if (frame == 90)
              place(f.over, 6);
+         if (frame == 100)
+             engine.fadeFromElements(f.chase, 0, 25);
          if (frame == 120)
              place(f.over, -6);
          if (frame == 150)
              place(f.chase, -8);
          if (frame == 151)
              place(f.chase, -2);
+         if (frame == 200)
+             f.over->releaseAt(engine.clock(), 20);
+         if (frame == 230)
+             f.over->startTimeline(engine.clock(), 0);
      },
      BatchChase{90, 0, false, false, true}},
     {"ChangeHook",
