@@ -129,8 +129,14 @@ ptrdiff_t PlayParamBase::visitedEnd() const
     return -1;
 }
 
-bool PlayParamBase::walkReadsNone(const PlaybackBase *playback, int32_t cueKey) const
+inline bool PlayParamBase::walkReadsNone(const PlaybackBase *playback, int32_t cueKey) const
 {
+    if (m_elements.empty())
+        return true;
+    // Mostly the playback's element is the top, which every walk reads.
+    const PlayEl &top = *m_elements.front();
+    if (top.playback() == playback && (cueKey < 0 || top.cueKey() == cueKey))
+        return false;
     bool passed = false;
     for (const std::unique_ptr<PlayEl> &e : m_elements) {
         if (e->playback() == playback && (cueKey < 0 || e->cueKey() == cueKey))

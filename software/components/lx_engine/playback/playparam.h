@@ -118,7 +118,7 @@ protected:
     ptrdiff_t visitedEnd() const;
     // No element of the playback (of the cue key; any when negative) lies
     // where the last walk read.
-    bool walkReadsNone(const PlaybackBase *playback, int32_t cueKey) const;
+    inline bool walkReadsNone(const PlaybackBase *playback, int32_t cueKey) const;
 
     Elements m_elements;
     PlayEl *m_lastVisited = nullptr;

@@ -516,6 +516,9 @@ const BatchCase kBatchCases[] = {
          };
          if (frame == 0)
              place(f.over, -4);
+         // With a start fade the chased elements let the walk on past them.
+         if (frame == 20)
+             f.chase->startTimeline(engine.clock(), 30);
          if (frame == 40 || frame == 75)
              f.over->startTimeline(engine.clock(), 0);
          // Released from the elements while the timelines' time runs on.
