@@ -33,7 +33,10 @@ enum class BatchKind : uint8_t
 
 // What members share. Elements of one cue build differ only in their
 // parameter, offset and range; the colours of one chase differ also in their
-// values, which their members keep, so that they play in one batch.
+// values, which their members keep, so that they play in one batch. A chase
+// step does not depend on when its element started: its start and fade stay
+// out of a Sequence key (the batch keeps when its members are all ready), so
+// that the next loop's elements find the batch the last loop's left.
 struct BatchKey
 {
     BatchKind kind = BatchKind::Sequence;
@@ -78,11 +81,17 @@ class PlayBatch
 public:
     explicit PlayBatch(const BatchKey &key) { rekey(key); }
 
+    // Not before every member's element has started and ended its fade;
+    // the walk alone plays what comes before.
+    static int64_t readyTime(int32_t start, int32_t fade) { return int64_t(start) + std::max(fade, 0); }
+
     // An empty batch taken up for another key keeps its members' storage:
     // each cue change empties the last cue's batches and fills as many.
     void rekey(const BatchKey &key)
     {
         m_key = key;
+        m_readyAt = INT64_MIN;
+        m_emptyFrames = 0;
         m_cycle = uint32_t(key.cycle > 0 ? key.cycle : 1);
         m_byWidth = byFixed(std::max<uint32_t>(key.width, 1));
         // Steps this wide put every phase's step before the last value, so
@@ -97,6 +106,14 @@ public:
     }
 
     const BatchKey &key() const { return m_key; }
+    // An emptied chase batch stays under its key for a few frames: a loop's
+    // end empties it, and the next loop's elements join it again shortly
+    // after, its shapes and table of levels still in place.
+    bool keptEmpty()
+    {
+        static constexpr uint32_t KEPT_FRAMES = 16;
+        return m_key.kind == BatchKind::Sequence && ++m_emptyFrames < KEPT_FRAMES;
+    }
     bool empty() const { return m_key.kind == BatchKind::Sequence ? m_sequences.empty() : m_levels.empty(); }
     // The parameters the batch plays.
     size_t channelCount() const
@@ -112,9 +129,10 @@ public:
     // The channels of one fixture element chase with one timing: they join
     // one after another and share a member, whose phase, step and share are
     // then worked out once for all of them.
-    void addSequence(PlayParamBase &param, int32_t offset, const ParamRange &range,
+    void addSequence(PlayParamBase &param, int64_t ready, int32_t offset, const ParamRange &range,
                      const SequenceSteps::Steps &steps, const qint32 *values)
     {
+        m_readyAt = std::max(m_readyAt, ready);
         // A hold of the whole step never moves on: no remainder passes 0xFFFF.
         const uint16_t hold = uint16_t(std::min<uint32_t>(steps.hold, 0xFFFF));
         if (m_sequences.empty() || m_sequences.back().count == MEMBER_CHANNELS ||
@@ -183,17 +201,17 @@ public:
     bool play()
     {
         const int32_t t = m_key.playback->time();
-        if (t < m_key.start)
-            return false;
         bool played = false;
         switch (m_key.kind) {
         case BatchKind::Sequence:
-            if (m_key.fade != 0 && int64_t(t) - m_key.start < m_key.fade)
+            if (t < m_readyAt)
                 return false;
             played = playSequences();
             break;
         case BatchKind::Fading8:
         case BatchKind::Fading16: {
+            if (t < m_key.start)
+                return false;
             const int64_t elapsed = int64_t(t) - m_key.start;
             if (elapsed >= m_key.fade)
                 return false;
@@ -203,6 +221,8 @@ public:
         }
         case BatchKind::Level8:
         case BatchKind::Level16:
+            if (t < m_key.start)
+                return false;
             played = playLevels<0xFFFF, false>(0);
             break;
         }
@@ -315,6 +335,7 @@ private:
 
     void enrol(PlayParamBase &param, size_t index)
     {
+        m_emptyFrames = 0;
         param.m_batch = this;
         param.m_batchIndex = uint32_t(index);
         param.m_batchFresh = false;
@@ -355,6 +376,10 @@ private:
                 m.channels[k].param->m_batchIndex = channelIndex(member, k);
         }
         m_sequences.pop_back();
+        if (m_sequences.empty()) {
+            m_readyAt = INT64_MIN;
+            m_lowestOffset = INT32_MAX;
+        }
     }
 
     // A stale channel met in the frame: the member's stale channels go, and
@@ -643,6 +668,10 @@ private:
     }
 
     BatchKey m_key;
+    // The latest of the members' ready times; it stays as late after a
+    // member leaves, which only sends the members to the walk sooner.
+    int64_t m_readyAt = INT64_MIN;
+    uint32_t m_emptyFrames = 0;
     int64_t m_cycle = 1;
     uint64_t m_byWidth = 0;
     bool m_inside = false;
@@ -776,6 +805,10 @@ void PlayBatches::runFrame()
     while (i < set.batches.size()) {
         PlayBatch &batch = *set.batches[i];
         if (batch.empty()) {
+            if (batch.keptEmpty()) {
+                ++i;
+                continue;
+            }
             set.forget(&batch);
             set.byKey.erase(batch.key());
             set.spare.push_back(std::move(set.batches[i]));
@@ -818,6 +851,7 @@ void PlayBatches::offer(PlayParamBase &param)
     // Not made here: a made Steps divides twice.
     const SequenceSteps::Steps *steps = nullptr;
     int32_t offset = 0;
+    int64_t ready = 0;
     const ParamRange *range = nullptr;
     const qint32 *values = nullptr;
     switch (top->kind()) {
@@ -832,6 +866,9 @@ void PlayBatches::offer(PlayParamBase &param)
         }
         if ((key.fade != 0 && int64_t(t) - key.start < key.fade) || param.ownerElement)
             return;
+        ready = PlayBatch::readyTime(key.start, key.fade);
+        key.start = 0;
+        key.fade = 0;
         key.kind = BatchKind::Sequence;
         key.clock = timer.clock;
         key.cycle = timer.cycleLength;
@@ -871,18 +908,28 @@ void PlayBatches::offer(PlayParamBase &param)
     if (param.m_lastVisited != top) {
         size_t i = 1;
         for (; i < elements.size(); ++i) {
-            if (!steadyTailKind(*elements[i]))
+            const PlayEl &e = *elements[i];
+            if (!steadyTailKind(e))
                 return;
-            if (elements[i].get() == param.m_lastVisited)
+            if (&e == param.m_lastVisited)
                 break;
+            // A finished sequence stops the walk: this one went past it only
+            // because it finished in it.
+            if (e.kind() == PlayEl::SequenceKind && e.state() == PlayEl::Finished)
+                return;
         }
         if (i == elements.size())
+            return;
+        // A finished level lets the walk on: this one stopped at it only
+        // because it finished in it.
+        const PlayEl &last = *elements[i];
+        if (param.m_walkStopped && last.kind() != PlayEl::SequenceKind && last.state() == PlayEl::Finished)
             return;
     }
     PlayBatch *batch = localSet().find(key);
     switch (key.kind) {
     case BatchKind::Sequence:
-        batch->addSequence(param, offset, *range, *steps, values);
+        batch->addSequence(param, ready, offset, *range, *steps, values);
         break;
     case BatchKind::Fading8: {
         const auto *e = static_cast<const LtpPlayEl<unsigned char> *>(top);

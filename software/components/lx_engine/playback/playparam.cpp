@@ -89,10 +89,10 @@ void PlayParamBase::walk()
     if (__builtin_expect(m_batch != nullptr, 0))
         PlayBatches::leave(*this);
     m_lastVisited = nullptr;
+    bool more = true;
     for (const std::unique_ptr<PlayEl> &element : m_elements) {
         PlayEl *e = element.get();
         m_lastVisited = e;
-        bool more;
         const PlayEl::Kind kind = e->kind();
         if (e->state() != PlayEl::Playing)
             more = e->refresh(*this);
@@ -107,6 +107,7 @@ void PlayParamBase::walk()
         if (!more)
             break;
     }
+    m_walkStopped = !more;
     if (owner && !waiting && fxSum == 0 && !m_batchRefused)
         PlayBatches::offer(*this);
 }
@@ -117,9 +118,52 @@ bool PlayParamBase::hasPlayback(const PlaybackBase *playback) const
                        [playback](const std::unique_ptr<PlayEl> &e) { return e->playback() == playback; });
 }
 
+// Where the walk's last visit lies in the list; -1 before any.
+ptrdiff_t PlayParamBase::visitedEnd() const
+{
+    if (!m_lastVisited)
+        return -1;
+    for (size_t i = 0; i < m_elements.size(); ++i)
+        if (m_elements[i].get() == m_lastVisited)
+            return ptrdiff_t(i);
+    return -1;
+}
+
+inline bool PlayParamBase::walkReadsNone(const PlaybackBase *playback, int32_t cueKey) const
+{
+    if (m_elements.empty())
+        return true;
+    // Mostly the playback's element is the top, which every walk reads.
+    const PlayEl &top = *m_elements.front();
+    if (top.playback() == playback && (cueKey < 0 || top.cueKey() == cueKey))
+        return false;
+    bool passed = false;
+    for (const std::unique_ptr<PlayEl> &e : m_elements) {
+        if (e->playback() == playback && (cueKey < 0 || e->cueKey() == cueKey))
+            // An element after the last one walked: the walk stopped before it.
+            return passed;
+        if (e.get() == m_lastVisited)
+            passed = true;
+    }
+    return true;
+}
+
 void PlayParamBase::insertElement(std::unique_ptr<PlayEl> element, bool replaceSamePlayback)
 {
-    leaveBatch();
+    // A batch member keeps its batch through an insert below where its last
+    // walk stopped: that walk, and every walk until the list changes again,
+    // reads the same elements.
+    if (!m_batch || !m_walkStopped || (replaceSamePlayback && hasPlayback(element->playback()))) {
+        leaveBatch();
+    } else {
+        const int16_t priority = element->playback()->priority();
+        const ptrdiff_t visited = visitedEnd();
+        ptrdiff_t i = 0;
+        while (i < ptrdiff_t(m_elements.size()) && m_elements[size_t(i)]->playback()->priority() > priority)
+            ++i;
+        if (visited < 0 || i <= visited)
+            leaveBatch();
+    }
     // The next cue's element comes in while this one still fades out: room
     // for both at once rather than a second allocation at the first change.
     if (m_elements.capacity() == 0)
@@ -244,7 +288,8 @@ void PlayParamBase::insertForPlayback(size_t position, std::unique_ptr<PlayEl> e
 
 void PlayParamBase::releaseKey(PlaybackBase *playback, int32_t start, uint16_t cueKey, int32_t fadeTime)
 {
-    leaveBatch();
+    if (!m_batch || !walkReadsNone(playback, cueKey))
+        leaveBatch();
     bool passed = false, first = true;
     size_t i = 0;
     while (i < m_elements.size()) {
@@ -270,7 +315,10 @@ void PlayParamBase::releaseKey(PlaybackBase *playback, int32_t start, uint16_t c
 
 void PlayParamBase::releasePlayback(PlaybackBase *playback, int32_t start, int32_t fadeTime)
 {
-    leaveBatch();
+    // Releasing another playback's elements, or ones below where the walk
+    // stopped, leaves a batch member's walk as it was.
+    if (!m_batch || !walkReadsNone(playback, -1))
+        leaveBatch();
     bool passed = false, first = true;
     size_t i = 0;
     while (i < m_elements.size()) {
@@ -296,31 +344,47 @@ void PlayParamBase::releasePlayback(PlaybackBase *playback, int32_t start, int32
 
 void PlayParamBase::reorderPlayback(PlaybackBase *playback)
 {
-    leaveBatch();
+    // A batch member keeps its batch while the walk's elements, up to where
+    // it stopped, stay where they are: the playback has no element here, or
+    // its element stays in place, or it moves among what the walk never read.
     bool passed = false;
+    ptrdiff_t visited = -1;
     size_t i = 0;
     for (; i < m_elements.size(); ++i) {
         if (m_elements[i]->playback() == playback)
             break;
-        if (m_elements[i].get() == m_lastVisited)
+        if (m_elements[i].get() == m_lastVisited) {
             passed = true;
+            visited = ptrdiff_t(i);
+        }
     }
-    if (i == m_elements.size())
+    if (i == m_elements.size()) {
+        if (!m_batch)
+            leaveBatch();
         return;
+    }
+    const int16_t priority = playback->priority();
+    size_t at = 0;
+    while (at < m_elements.size() && (at == i || m_elements[at]->playback()->priority() > priority))
+        ++at;
+    // The place among the others, as it is counted once the element is out.
+    if (at > i)
+        --at;
+    // Passed: the element lies after where the walk stopped.
+    const bool keep = m_batch && (at == i || (passed && ptrdiff_t(at) > visited));
+    if (!keep)
+        leaveBatch();
     std::unique_ptr<PlayEl> element = std::move(m_elements[i]);
     m_elements.erase(m_elements.begin() + std::ptrdiff_t(i));
     if (passed)
         element->setFlag(PlayEl::Active, false);
-    const int16_t priority = playback->priority();
-    size_t at = 0;
-    while (at < m_elements.size() && m_elements[at]->playback()->priority() > priority)
-        ++at;
     m_elements.insert(m_elements.begin() + std::ptrdiff_t(at), std::move(element));
 }
 
 void PlayParamBase::removePlayback(PlaybackBase *playback)
 {
-    leaveBatch();
+    if (!m_batch || !walkReadsNone(playback, -1))
+        leaveBatch();
     size_t i = 0;
     while (i < m_elements.size()) {
         if (m_elements[i]->playback() == playback)

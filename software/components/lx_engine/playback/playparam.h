@@ -132,8 +132,17 @@ protected:
     // eraseAt for the list's own passes, which left the batch before.
     inline size_t dropAt(size_t position);
 
+    // The position of m_lastVisited in the list, -1 without one.
+    ptrdiff_t visitedEnd() const;
+    // No element of the playback (of the cue key; any when negative) lies
+    // where the last walk read.
+    inline bool walkReadsNone(const PlaybackBase *playback, int32_t cueKey) const;
+
     Elements m_elements;
     PlayEl *m_lastVisited = nullptr;
+    // The last walk ended at m_lastVisited, before the list's end: what lies
+    // behind it was not read.
+    bool m_walkStopped = false;
 };
 
 inline void PlayEl::ownThroughStack(PlayParamBase &param, int32_t value)

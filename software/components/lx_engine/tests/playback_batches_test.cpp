@@ -544,6 +544,57 @@ const BatchCase kBatchCases[] = {
              f.widenSome();
      },
      BatchChase{90, 0, false, false, false, false, true}},
+    // The chase's next loop starts later and with a start fade, and once
+    // within the frame its last loop was released in, into the batches that
+    // loop emptied; then back to a time before its fades ended.
+    {"NextLoopLaterWithAFade",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &engine) {
+         if (frame == 45 || frame == 130)
+             f.chase->releaseAt(engine.clock(), 0);
+         if (frame == 52)
+             f.chase->startTimeline(engine.clock(), 30);
+         if (frame == 130)
+             f.chase->startTimeline(engine.clock(), 45);
+         if (frame == 200)
+             f.chase->setPosition(0x400);
+     },
+     BatchChase{90, 0, false, true}},
+    // The second timeline comes in under the chase, its levels below the
+    // chased elements; it is raised over them (their top changes) and
+    // lowered again, the chase's own place moving with it. Either one's
+    // elements are released while its time runs on, from below and on top.
+    {"UnderAndOver",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &engine) {
+         const auto place = [&engine](TimelinePlayback *playback, qint16 priority) {
+             playback->setPriority(priority);
+             engine.attachToElements(playback);
+         };
+         if (frame == 0)
+             place(f.over, -4);
+         // With a start fade the chased elements let the walk on past them.
+         if (frame == 20)
+             f.chase->startTimeline(engine.clock(), 30);
+         if (frame == 40 || frame == 75)
+             f.over->startTimeline(engine.clock(), 0);
+         // Released from the elements while the timelines' time runs on.
+         if (frame == 60)
+             engine.fadeFromElements(f.over, 0, 20);
+         if (frame == 90)
+             place(f.over, 6);
+         if (frame == 100)
+             engine.fadeFromElements(f.chase, 0, 25);
+         if (frame == 120)
+             place(f.over, -6);
+         if (frame == 150)
+             place(f.chase, -8);
+         if (frame == 151)
+             place(f.chase, -2);
+         if (frame == 200)
+             f.over->releaseAt(engine.clock(), 20);
+         if (frame == 230)
+             f.over->startTimeline(engine.clock(), 0);
+     },
+     BatchChase{90, 0, false, false, true}},
     {"ChangeHook",
      [](int frame, BatchPlaybacks &, PlaybackEngine &) {
          if (frame == 50)
