@@ -236,6 +236,15 @@ protected:
         event->targetId = target;
         Archive::EditTransaction edit(db);
         const ObjectId id = addObject(Lumek::SchedulingEvent::ARRAY_ID, event);
+        // Recorded as the calendar records a new event, so that deleting
+        // its scene or tag takes the event with it.
+        if (targetArray == Lumek::SchedulingEvent::TAG_ARRAY) {
+            bitvector tags(200);
+            tags.setBit(target, false);
+            UsageTracker::addEventToTags(tags, id, db);
+        } else {
+            UsageTracker::addSceneEventUse(id, target, db);
+        }
         edit.commit();
         QCoreApplication::processEvents();
         return id;

@@ -1,0 +1,238 @@
+// Deleting and disabling what chooses or plays the spaces' scenes while the
+// simulation runs the schedule: after each step, its undo and its redo the
+// spaces play what the remaining project gives, the simulation's tag tree
+// lists only what is left and enabled, and no error box shows.
+
+#include "scheduled_tags_fixture.h"
+
+#include "orbisk/commands/schedule_commands.h"
+#include "orbisk/commands/tag_commands.h"
+
+#include "lx_objects/space.h"
+
+
+namespace scheduled_days {
+
+class DeletingWhileSimulated : public ScheduledTags
+{
+protected:
+    // The tags the tag tree offers, whether active or not.
+    std::vector<ObjectId> shownTags() const
+    {
+        std::vector<ObjectId> shown;
+        const TagSetSimulationProxyModel *tree = engine()->tagSetSimulationProxyModel();
+        for (int set = 0; set < tree->rowCount(); ++set) {
+            const QModelIndex parent = tree->index(set, 0);
+            for (int row = 0; row < tree->rowCount(parent); ++row)
+                shown.push_back(
+                    ObjectId(tree->index(row, 0, parent).data(TagSetSimulationProxyModel::TagIdRole).toUInt()));
+        }
+        std::sort(shown.begin(), shown.end());
+        return shown;
+    }
+
+    void expectTags(ObjectId active, bool listed, const std::string &step)
+    {
+        EXPECT_TRUE(within([&] { return activeTag() == active; })) << step << ": tag " << int(activeTag());
+        const std::vector<ObjectId> tags = listed ? std::vector<ObjectId>{closed, open} : std::vector<ObjectId>{};
+        EXPECT_TRUE(within([&] { return shownTags() == tags; })) << step << ": the tag tree lists "
+                                                                 << shownTags().size() << " tags";
+        const std::vector<ObjectId> shownActive =
+            listed && active != none ? std::vector<ObjectId>{active} : std::vector<ObjectId>{};
+        EXPECT_TRUE(within([&] { return shownActiveTags() == shownActive; })) << step << ": shown active";
+    }
+
+    static bitvector bits(ObjectId id)
+    {
+        bitvector b(2000);
+        b.setBit(quint32(id), true);
+        return b;
+    }
+};
+
+// The tag set deleted while its scheduled tag chooses the scenes: its tags
+// leave the scenes and the tree, the opening's event goes with its tag, so
+// nothing chooses a scene and each space is released to its Off scene.
+// Undo brings the set, its tags and its event back and the schedule's tag
+// chooses again.
+TEST_F(DeletingWhileSimulated, ATagSetDeletedWhileItChoosesScenes)
+{
+    const struct
+    {
+        const char *step;
+        QTime at;
+        ObjectId tag;
+        Playing playing;
+    } moments[] = {
+        {"while open", QTime(10, 0), open, {hallOpen, 75, foyerOpen, 50}},
+        {"while closed", QTime(8, 0), closed, {hallClosed, 25, foyerOff, 0}},
+    };
+    for (const auto &m : moments) {
+        SCOPED_TRACE(m.step);
+        setClock(QDate(2026, 3, 23), m.at);
+        if (simulation().stateMachine().state() == SimulatorState::Stopped)
+            play();
+        expectPlaying(m.playing, "before the delete");
+        expectTags(m.tag, true, "before the delete");
+
+        ASSERT_TRUE(push(std::make_unique<DeleteTagSetCommand>(engine(), bits(openingSet))));
+        EXPECT_FALSE(Archive::getObject<TagSet>(openingSet, db).isValid());
+        EXPECT_FALSE(Archive::getObject<Lumek::SchedulingEvent>(opening, db).isValid());
+        const Playing released{hallOff, 0, foyerOff, 0};
+        expectPlaying(released, "the tag set deleted");
+        expectTags(none, false, "the tag set deleted");
+        pass(3000);
+        expectPlaying(released, "the tag set deleted, the clock running on");
+
+        undo();
+        ASSERT_TRUE(Archive::getObject<TagSet>(openingSet, db).isValid());
+        expectPlaying(m.playing, "the deletion undone");
+        expectTags(m.tag, true, "the deletion undone");
+        redo();
+        expectPlaying(released, "the deletion redone");
+        expectTags(none, false, "the deletion redone");
+        undo();
+        expectPlaying(m.playing, "the deletion undone again");
+        expectTags(m.tag, true, "the deletion undone again");
+    }
+}
+
+// The playing tagged scene deleted while its tag is active: nothing plays
+// the hall any more, the foyer keeps its scene; undo gives the tag its
+// scene back at once.
+TEST_F(DeletingWhileSimulated, TheScenePlayedByTheActiveTagDeleted)
+{
+    setClock(QDate(2026, 3, 23), QTime(10, 0));
+    play();
+    const Playing opened{hallOpen, 75, foyerOpen, 50};
+    expectPlaying(opened, "open");
+    ASSERT_TRUE(push(std::make_unique<DeleteSceneCommand>(bits(hallOpen), engine())));
+    EXPECT_FALSE(Archive::getObject<Scene>(hallOpen, db).isValid());
+    expectPlaying({none, 0, foyerOpen, 50}, "the open scene deleted");
+    expectTags(open, true, "the open scene deleted");
+    undo();
+    expectPlaying(opened, "the deletion undone");
+    redo();
+    expectPlaying({none, 0, foyerOpen, 50}, "the deletion redone");
+    undo();
+    expectPlaying(opened, "the deletion undone again");
+
+    // The closing at 17:00 finds the other scene of the hall.
+    setClock(QDate(2026, 3, 23), QTime(16, 59, 58));
+    pass(3000);
+    expectPlaying({hallClosed, 25, foyerOff, 0}, "closed");
+}
+
+// The directly scheduled scene deleted while its occurrence runs: its
+// events go with it and the hall goes back to the scene the tag chooses;
+// undo brings the occurrence back in force.
+TEST_F(DeletingWhileSimulated, AScheduledSceneDeletedWhileItsOccurrenceRuns)
+{
+    setClock(QDate(2026, 3, 23), QTime(12, 30));
+    play();
+    const Playing noonShow{event, 100, foyerOpen, 50};
+    expectPlaying(noonShow, "the event at 12:30");
+    ASSERT_TRUE(push(std::make_unique<DeleteSceneCommand>(bits(event), engine())));
+    EXPECT_FALSE(Archive::getObject<Lumek::SchedulingEvent>(noon, db).isValid());
+    const Playing opened{hallOpen, 75, foyerOpen, 50};
+    expectPlaying(opened, "the event's scene deleted");
+    pass(3000);
+    expectPlaying(opened, "the event's scene deleted, the clock running on");
+    undo();
+    expectPlaying(noonShow, "the deletion undone");
+    redo();
+    expectPlaying(opened, "the deletion redone");
+    undo();
+    expectPlaying(noonShow, "the deletion undone again");
+}
+
+// The tag set disabled while its scheduled tag chooses the scenes: its tags
+// choose nothing and leave the tag tree, so each space is released to its
+// Off scene and stays there while the schedule runs on; enabled again by
+// undo, the tag still in force chooses the scenes again.
+TEST_F(DeletingWhileSimulated, ATagSetDisabledWhileItChoosesScenes)
+{
+    setClock(QDate(2026, 3, 23), QTime(10, 0));
+    play();
+    const Playing opened{hallOpen, 75, foyerOpen, 50};
+    const Playing released{hallOff, 0, foyerOff, 0};
+    expectPlaying(opened, "open");
+    ASSERT_TRUE(push(std::make_unique<SetTagSetEnabledCommand>(qint32(openingSet), false)));
+    expectPlaying(released, "disabled");
+    expectTags(open, false, "disabled");
+    pass(3000);
+    expectPlaying(released, "disabled, the clock running on");
+    undo();
+    expectPlaying(opened, "enabled again");
+    expectTags(open, true, "enabled again");
+    redo();
+    expectPlaying(released, "disabled again");
+    undo();
+    expectPlaying(opened, "enabled once more");
+}
+
+// A space deleted while the schedule plays it, the hall by its event, the
+// foyer by the tag: the other space plays on; undo brings the space with
+// its fixtures and scenes back, and what chose its scene chooses it again.
+TEST_F(DeletingWhileSimulated, ASpaceDeletedWhileTheScheduleOrATagPlaysIt)
+{
+    setClock(QDate(2026, 3, 23), QTime(12, 30));
+    play();
+    const Playing noonShow{event, 100, foyerOpen, 50};
+    expectPlaying(noonShow, "the event at 12:30");
+    const struct
+    {
+        const char *step;
+        ObjectId space;
+        Playing without;
+    } rows[] = {
+        {"the hall deleted", hall, {none, 0, foyerOpen, 50}},
+        {"the foyer deleted", foyer, {event, 100, none, 0}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.step);
+        ASSERT_TRUE(push(std::make_unique<DeleteSpacesCommand>(bits(row.space), engine())));
+        EXPECT_FALSE(Archive::getObject<Space>(row.space, db).isValid());
+        expectPlaying(row.without, "deleted");
+        pass(3000);
+        expectPlaying(row.without, "deleted, the clock running on");
+        undo();
+        expectPlaying(noonShow, "undone");
+        redo();
+        expectPlaying(row.without, "redone");
+        undo();
+        expectPlaying(noonShow, "undone again");
+    }
+    expectTags(open, true, "after the spaces came back");
+}
+
+// The show deleted while its occurrence plays it: its timeline's playback
+// goes and nothing plays the hall; undo brings the scene and its event
+// back, and the occurrence in force starts the show from its beginning.
+TEST_F(ScheduledTimelinesAndTags, TheShowDeletedWhileItsOccurrencePlaysIt)
+{
+    buildStage(0);
+    setClock(QDate(2026, 3, 23), QTime(18, 0, 30));
+    play();
+    expectPlaying(hallOnly(show, 25), "the show's start");
+    forward();
+    forward();
+    expectPlaying(hallOnly(show, 50), "20 s into the show");
+    bitvector scenes(2000);
+    scenes.setBit(quint32(show), true);
+    ASSERT_TRUE(engine()->undoManager()->push(std::make_unique<DeleteSceneCommand>(scenes, engine())));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Archive::getObject<Cuelist>(timeline, db).isValid());
+    expectPlaying({none, 0, foyerOff, 0}, "the show deleted");
+    forward();
+    expectPlaying({none, 0, foyerOff, 0}, "the show deleted, 10 s on");
+    engine()->undoManager()->undoAction()->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Archive::getObject<Cuelist>(timeline, db).isValid());
+    expectPlaying(hallOnly(show, 25), "the deletion undone");
+    forward();
+    forward();
+    expectPlaying(hallOnly(show, 50), "20 s into the show again");
+}
+
+} // namespace scheduled_days
