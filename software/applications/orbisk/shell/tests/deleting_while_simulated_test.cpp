@@ -5,11 +5,11 @@
 
 #include "scheduled_tags_fixture.h"
 
+#include "orbisk/appengine/simulation/scene_state_monitor.h"
 #include "orbisk/commands/schedule_commands.h"
 #include "orbisk/commands/tag_commands.h"
 
 #include "lx_objects/space.h"
-
 
 namespace scheduled_days {
 
@@ -40,6 +40,48 @@ protected:
         const std::vector<ObjectId> shownActive =
             listed && active != none ? std::vector<ObjectId>{active} : std::vector<ObjectId>{};
         EXPECT_TRUE(within([&] { return shownActiveTags() == shownActive; })) << step << ": shown active";
+    }
+
+    // The scenes that the scene list and the plan show as playing, the
+    // project space's Off scene with them; a deleted scene has no item and
+    // no state.
+    std::vector<ObjectId> shownPlaying() const
+    {
+        std::vector<ObjectId> shown;
+        for (ObjectId id = 0; id < 150; ++id) {
+            const LumekPlanSceneItem *item = engine()->planScene()->sceneItem(id);
+            if (engine()->sceneStateMonitor()->state(id) != 0 || (item && item->playState() != 0))
+                shown.push_back(id);
+        }
+        return shown;
+    }
+    std::string describeShown(const std::vector<ObjectId> &scenes) const
+    {
+        std::string t;
+        for (ObjectId id : scenes) {
+            const LumekPlanSceneItem *item = engine()->planScene()->sceneItem(id);
+            t += " " + std::to_string(int(id)) + " (state " +
+                 std::to_string(int(engine()->sceneStateMonitor()->state(id))) + ", drawn " +
+                 (item ? std::to_string(int(item->playState())) : std::string("without an item")) + ")";
+        }
+        return t;
+    }
+    void expectShown(std::vector<ObjectId> playing, const std::string &step)
+    {
+        playing.push_back(offSceneOf(0));
+        std::sort(playing.begin(), playing.end());
+        const auto same = [&] {
+            if (shownPlaying() != playing)
+                return false;
+            for (ObjectId id : playing) {
+                const LumekPlanSceneItem *item = engine()->planScene()->sceneItem(id);
+                if (item && item->playState() != engine()->sceneStateMonitor()->state(id))
+                    return false;
+            }
+            return true;
+        };
+        EXPECT_TRUE(within(same)) << step << ": shown playing" << describeShown(shownPlaying()) << ", not"
+                                  << describeShown(playing);
     }
 
     static bitvector bits(ObjectId id)
@@ -81,6 +123,7 @@ TEST_F(DeletingWhileSimulated, ATagSetDeletedWhileItChoosesScenes)
         const Playing released{hallOff, 0, foyerOff, 0};
         expectPlaying(released, "the tag set deleted");
         expectTags(none, false, "the tag set deleted");
+        expectShown({hallOff, foyerOff}, "the tag set deleted");
         pass(3000);
         expectPlaying(released, "the tag set deleted, the clock running on");
 
@@ -88,6 +131,7 @@ TEST_F(DeletingWhileSimulated, ATagSetDeletedWhileItChoosesScenes)
         ASSERT_TRUE(Archive::getObject<TagSet>(openingSet, db).isValid());
         expectPlaying(m.playing, "the deletion undone");
         expectTags(m.tag, true, "the deletion undone");
+        expectShown({m.playing.hallScene, m.playing.foyerScene}, "the deletion undone");
         redo();
         expectPlaying(released, "the deletion redone");
         expectTags(none, false, "the deletion redone");
@@ -110,8 +154,12 @@ TEST_F(DeletingWhileSimulated, TheScenePlayedByTheActiveTagDeleted)
     EXPECT_FALSE(Archive::getObject<Scene>(hallOpen, db).isValid());
     expectPlaying({none, 0, foyerOpen, 50}, "the open scene deleted");
     expectTags(open, true, "the open scene deleted");
+    expectShown({foyerOpen}, "the open scene deleted");
+    EXPECT_EQ(engine()->planScene()->sceneItem(hallOpen), nullptr);
     undo();
     expectPlaying(opened, "the deletion undone");
+    expectShown({hallOpen, foyerOpen}, "the deletion undone");
+    drawnIn(hall, QStringLiteral("deleted_scene_undone_hall"));
     redo();
     expectPlaying({none, 0, foyerOpen, 50}, "the deletion redone");
     undo();
@@ -194,10 +242,12 @@ TEST_F(DeletingWhileSimulated, ASpaceDeletedWhileTheScheduleOrATagPlaysIt)
         ASSERT_TRUE(push(std::make_unique<DeleteSpacesCommand>(bits(row.space), engine())));
         EXPECT_FALSE(Archive::getObject<Space>(row.space, db).isValid());
         expectPlaying(row.without, "deleted");
+        expectShown({row.without.hallScene == none ? foyerOpen : event}, "deleted");
         pass(3000);
         expectPlaying(row.without, "deleted, the clock running on");
         undo();
         expectPlaying(noonShow, "undone");
+        expectShown({event, foyerOpen}, "undone");
         redo();
         expectPlaying(row.without, "redone");
         undo();
@@ -233,6 +283,39 @@ TEST_F(ScheduledTimelinesAndTags, TheShowDeletedWhileItsOccurrencePlaysIt)
     forward();
     forward();
     expectPlaying(hallOnly(show, 50), "20 s into the show again");
+}
+
+// Cues of the show deleted while it plays: the cue that stands at the
+// show's position changes at once, the show runs on at its position to the
+// cues that remain, and the cue list emptied leaves the hall dark.
+TEST_F(ScheduledTimelinesAndTags, CuesOfThePlayingShowDeleted)
+{
+    buildStage(0);
+    setClock(QDate(2026, 3, 23), QTime(18, 0, 0));
+    play();
+    forward();
+    forward();
+    expectPlaying(hallOnly(show, 50), "20 s into the show");
+    const auto removeCues = [&](size_t from, size_t count) {
+        Archive::EditTransaction edit(db);
+        auto cues = Archive::editObject<Cuelist>(timeline, db);
+        ASSERT_TRUE(bool(cues));
+        for (size_t i = 0; i < count; ++i)
+            cues->removeCue(from);
+        edit.commit();
+        QCoreApplication::processEvents();
+    };
+    // The 15 s cue: the first one stands at 20 s.
+    removeCues(1, 1);
+    expectPlaying(hallOnly(show, 25), "the playing cue deleted");
+    forward();
+    forward();
+    expectPlaying(hallOnly(show, 75), "40 s into the show");
+    // The 0 s and 35 s cues; the empty cue at the length stays.
+    removeCues(0, 2);
+    expectPlaying(hallOnly(show, 0), "the lit cues deleted");
+    forward();
+    expectPlaying(hallOnly(show, 0), "50 s into the show");
 }
 
 } // namespace scheduled_days
