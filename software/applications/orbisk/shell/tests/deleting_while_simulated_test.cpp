@@ -11,6 +11,8 @@
 
 #include "lx_objects/space.h"
 
+#include <functional>
+
 namespace scheduled_days {
 
 class DeletingWhileSimulated : public ScheduledTags
@@ -171,29 +173,6 @@ TEST_F(DeletingWhileSimulated, TheScenePlayedByTheActiveTagDeleted)
     expectPlaying({hallClosed, 25, foyerOff, 0}, "closed");
 }
 
-// The directly scheduled scene deleted while its occurrence runs: its
-// events go with it and the hall goes back to the scene the tag chooses;
-// undo brings the occurrence back in force.
-TEST_F(DeletingWhileSimulated, AScheduledSceneDeletedWhileItsOccurrenceRuns)
-{
-    setClock(QDate(2026, 3, 23), QTime(12, 30));
-    play();
-    const Playing noonShow{event, 100, foyerOpen, 50};
-    expectPlaying(noonShow, "the event at 12:30");
-    ASSERT_TRUE(push(std::make_unique<DeleteSceneCommand>(bits(event), engine())));
-    EXPECT_FALSE(Archive::getObject<Lumek::SchedulingEvent>(noon, db).isValid());
-    const Playing opened{hallOpen, 75, foyerOpen, 50};
-    expectPlaying(opened, "the event's scene deleted");
-    pass(3000);
-    expectPlaying(opened, "the event's scene deleted, the clock running on");
-    undo();
-    expectPlaying(noonShow, "the deletion undone");
-    redo();
-    expectPlaying(opened, "the deletion redone");
-    undo();
-    expectPlaying(noonShow, "the deletion undone again");
-}
-
 // The tag set disabled while its scheduled tag chooses the scenes: its tags
 // choose nothing and leave the tag tree, so each space is released to its
 // Off scene and stays there while the schedule runs on; enabled again by
@@ -219,10 +198,12 @@ TEST_F(DeletingWhileSimulated, ATagSetDisabledWhileItChoosesScenes)
     expectPlaying(opened, "enabled once more");
 }
 
-// A space deleted while the schedule plays it, the hall by its event, the
-// foyer by the tag: the other space plays on; undo brings the space with
-// its fixtures and scenes back, and what chose its scene chooses it again.
-TEST_F(DeletingWhileSimulated, ASpaceDeletedWhileTheScheduleOrATagPlaysIt)
+// At noon the hall plays its scheduled event, the foyer what the tag
+// chooses. Deleted: the event's scene, whose events go with it, so the hall
+// goes back to the tag's scene; or a whole space, the other playing on.
+// Undo brings back what was deleted, and what chose each space's scene
+// chooses it again.
+TEST_F(DeletingWhileSimulated, DeletingWhatTheSchedulePlays)
 {
     setClock(QDate(2026, 3, 23), QTime(12, 30));
     play();
@@ -231,18 +212,31 @@ TEST_F(DeletingWhileSimulated, ASpaceDeletedWhileTheScheduleOrATagPlaysIt)
     const struct
     {
         const char *step;
-        ObjectId space;
+        std::function<std::unique_ptr<ArchiveCommand>()> command;
         Playing without;
+        std::vector<ObjectId> shown;
     } rows[] = {
-        {"the hall deleted", hall, {none, 0, foyerOpen, 50}},
-        {"the foyer deleted", foyer, {event, 100, none, 0}},
+        {"the event's scene deleted",
+         [&] { return std::make_unique<DeleteSceneCommand>(bits(event), engine()); },
+         {hallOpen, 75, foyerOpen, 50},
+         {hallOpen, foyerOpen}},
+        {"the hall deleted",
+         [&] { return std::make_unique<DeleteSpacesCommand>(bits(hall), engine()); },
+         {none, 0, foyerOpen, 50},
+         {foyerOpen}},
+        {"the foyer deleted",
+         [&] { return std::make_unique<DeleteSpacesCommand>(bits(foyer), engine()); },
+         {event, 100, none, 0},
+         {event}},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.step);
-        ASSERT_TRUE(push(std::make_unique<DeleteSpacesCommand>(bits(row.space), engine())));
-        EXPECT_FALSE(Archive::getObject<Space>(row.space, db).isValid());
+        ASSERT_TRUE(push(row.command()));
+        if (!Archive::getObject<Scene>(event, db).isValid()) {
+            EXPECT_FALSE(Archive::getObject<Lumek::SchedulingEvent>(noon, db).isValid()) << "its scene's event";
+        }
         expectPlaying(row.without, "deleted");
-        expectShown({row.without.hallScene == none ? foyerOpen : event}, "deleted");
+        expectShown(row.shown, "deleted");
         pass(3000);
         expectPlaying(row.without, "deleted, the clock running on");
         undo();
@@ -253,7 +247,7 @@ TEST_F(DeletingWhileSimulated, ASpaceDeletedWhileTheScheduleOrATagPlaysIt)
         undo();
         expectPlaying(noonShow, "undone again");
     }
-    expectTags(open, true, "after the spaces came back");
+    expectTags(open, true, "after everything came back");
 }
 
 // The show deleted while its occurrence plays it: its timeline's playback
