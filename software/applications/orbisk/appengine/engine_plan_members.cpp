@@ -6,6 +6,7 @@
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/appengine/scene_painter.h"
+#include "orbisk/appengine/simulation/scene_state_monitor.h"
 #include "orbisk/appengine/space_editor.h"
 #include "orbisk/appengine/space_painter.h"
 #include "orbisk/appengine/station_painter.h"
@@ -194,6 +195,11 @@ EnginePlanScene::EnginePlanScene(LumekAppEngine *engine) : LumekPlanScene(servic
     setVisibilityMasks(engine->planItemVisibilityMasks());
     if (EnginePlanFeedback *feedback = engine->planFeedback())
         connect(feedback, &Gui::PlanFeedback::feedbackChanged, this, &LumekPlanScene::refreshFeedback);
+    if (SceneStateMonitor *monitor = engine->sceneStateMonitor()) {
+        // Scene items glow while their scene plays.
+        connect(monitor, &SceneStateMonitor::sceneStateChanged, this,
+                [this](quint32 sceneId, quint8 state) { setSceneStateOf(sceneId, state); });
+    }
     if (SceneEditor *editor = engine->sceneEditor()) {
         // The editor plays the open scene: its fixtures show what it plays.
         connect(editor, &SceneEditor::currentSceneChanged, this, [this, editor](Archive::ObjectId sceneId) {

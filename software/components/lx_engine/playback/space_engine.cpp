@@ -107,13 +107,20 @@ void SpaceEngine::stopAndDelete(std::unique_ptr<PlaybackBase> &playback)
 
 // A deleted content's playbacks hold their own copy of it: left running,
 // the current one and the one fading out under it would go on lighting the
-// space.
+// space. The scene that the deleted current one took over from goes too:
+// only covered by it, it would light the space again at its full levels
+// while the space plays no scene.
 template <class Kind> void SpaceEngine::stopPlaybacksOf(SpaceRuntime &runtime, uint32_t contentId)
 {
-    for (std::unique_ptr<PlaybackBase> *slot : {&runtime.current, &runtime.previous}) {
-        const auto *playback = dynamic_cast<const Kind *>(slot->get());
-        if (playback && playback->objectId() == int32_t(contentId))
-            stopAndDelete(*slot);
+    const auto ofContent = [&](const std::unique_ptr<PlaybackBase> &slot) {
+        const auto *playback = dynamic_cast<const Kind *>(slot.get());
+        return playback && playback->objectId() == int32_t(contentId);
+    };
+    if (ofContent(runtime.current)) {
+        stopAndDelete(runtime.current);
+        stopAndDelete(runtime.previous);
+    } else if (ofContent(runtime.previous)) {
+        stopAndDelete(runtime.previous);
     }
 }
 

@@ -276,9 +276,16 @@ void TagEngine::evaluateSpace(uint32_t space, int32_t fadeTime, int64_t requestT
     });
 
     if (fresh.size() == 1) {
-        if (run.current != int32_t(fresh.front().scene))
-            startScene(run, fresh.front().scene, fadeTime, requestTime);
-        run.manual = -1;
+        // An unchanged sole candidate leaves a manually started scene in
+        // place, as unchanged candidates do: an edit elsewhere in the
+        // project re-evaluates every space and must not end it.
+        const bool kept =
+            std::find(run.candidates.begin(), run.candidates.end(), fresh.front()) != run.candidates.end();
+        if (!kept || run.manual == -1) {
+            if (run.current != int32_t(fresh.front().scene))
+                startScene(run, fresh.front().scene, fadeTime, requestTime);
+            run.manual = -1;
+        }
     } else if (fresh.size() > 1) {
         std::vector<Candidate> added;
         std::vector<Candidate> kept;

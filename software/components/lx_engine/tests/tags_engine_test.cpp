@@ -348,6 +348,30 @@ TEST_F(TagsEngine, AManualSceneStaysWhenOnlyPreviouslyEligibleScenesRemain)
     EXPECT_THAT(spaces.take(), ElementsAre());
 }
 
+// An edit elsewhere in the project re-evaluates every space: a sole
+// candidate that is as it was leaves the manual scene; one that newly
+// becomes eligible takes over.
+TEST_F(TagsEngine, AManualSceneStaysWhenTheOneCandidateIsAsItWas)
+{
+    buildTwoSets();
+    addScene(1, 0, {0});
+    addScene(9, 0, {});
+    tags.rebuild();
+    tags.enableAutomation(nullptr);
+    EXPECT_THAT(spaces.take(), ElementsAre("start 1 0 0"));
+    tags.sceneStarted(9, 0, 0);
+    spaces.take();
+    tags.onScenesChanged({});
+    tags.applyChanges(5);
+    EXPECT_THAT(spaces.take(), ElementsAre());
+    EXPECT_EQ(tags.currentScene(0), 9);
+    EXPECT_EQ(tags.manualScene(0), 9);
+    tags.activateTag(1, 0, 6);
+    tags.activateTag(0, 0, 7);
+    EXPECT_THAT(spaces.take(), ElementsAre("start 1 0 7"));
+    EXPECT_EQ(tags.manualScene(0), -1);
+}
+
 TEST_F(TagsEngine, RemovingTheActiveTagLeavesTheSetEmptyUntilTheRebuild)
 {
     buildTwoSets();

@@ -82,8 +82,14 @@ void SceneStateMonitor::onSpaceStatesChanged(const std::vector<SceneStateChange>
     EngineLog::note(QStringLiteral("SceneStateMonitor::onSpaceStatesChanged %1").arg(changes.size()));
     if (m_mode != ProjectSimulation)
         return;
-    for (const SceneStateChange &change : changes)
+    for (const SceneStateChange &change : changes) {
+        // A report posted before the engine took a deletion would show the
+        // deleted scene as playing, and keep its item dark once undo brings
+        // it back and it plays.
+        if (change.scene >= SCENE_COUNT || !Archive::getObject<Scene>(change.scene, 0).isValid())
+            continue;
         store(change.scene, change.state);
+    }
 }
 
 void SceneStateMonitor::onScenesChanged(const ArrayChanges<Scene> &changes)

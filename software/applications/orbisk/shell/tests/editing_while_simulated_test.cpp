@@ -89,7 +89,8 @@ TEST_F(EditingWhileSimulated, AddingFixturesChangingModelsAndPatchWhilePlaying)
     expectPlaying(playing, "playing");
 
     // A new fixture: drawn dark (no scene has it), the others keep playing.
-    const auto added = addFixtures(dimmerKey, hall, {{400, 300}});
+    // It stands clear of the glow of the playing scene's item.
+    const auto added = addFixtures(dimmerKey, hall, {{400, 100}});
     ASSERT_EQ(added.size(), 1u);
     std::vector<Expect> withNew = playing;
     withNew.push_back(dimmer(added[0], 0));

@@ -79,14 +79,17 @@ TEST_F(SceneStates, SimulationSourceReadsSpacesAndFollowsTheEngine)
     monitor.setMode(SceneStateMonitor::ProjectSimulation);
     EXPECT_EQ(signals_(spy), QStringList({"4=3", "9=1"}));
     spy.clear();
-    // Scene 150 and above are outside the table; a repeated state is no change.
-    monitor.onSpaceStatesChanged({{0, 7, 1}, {1, 9, 1}, {2, 150, 1}, {2, 255, 2}});
+    // Scene 150 and above are outside the table; a repeated state is no
+    // change; a scene that the project does not hold (deleted before the
+    // report came) is not shown.
+    const Archive::ObjectId seven = add(Scene::ARRAY_ID, new Scene, 7);
+    add(Scene::ARRAY_ID, new Scene, 9);
+    monitor.onSpaceStatesChanged({{0, 7, 1}, {1, 9, 1}, {2, 150, 1}, {2, 255, 2}, {2, 8, 1}});
     EXPECT_EQ(signals_(spy), QStringList({"7=1"}));
+    EXPECT_EQ(monitor.state(8), 0);
     spy.clear();
 
     // Deleting a scene that is active signals it inactive.
-    auto *scene = new Scene;
-    const Archive::ObjectId seven = add(Scene::ARRAY_ID, scene, 7);
     Archive::ObjectPtr<Scene> removed = Archive::getObject<Scene>(seven, db);
     Archive::ArrayChangeSignal none;
     ArrayChanges<Scene> changes(none);

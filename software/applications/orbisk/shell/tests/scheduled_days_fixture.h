@@ -7,6 +7,7 @@
 #include "simulation_test_support.h"
 #include "unanswered_modals.h"
 
+#include "orbisk/appengine/engine_plan_members.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/appengine/simulation/simulated_absolute_time.h"
@@ -249,6 +250,15 @@ protected:
         event->targetId = target;
         Archive::EditTransaction edit(db);
         const ObjectId id = addObject(Lumek::SchedulingEvent::ARRAY_ID, event);
+        // Recorded as the calendar records a new event, so that deleting
+        // its scene or tag takes the event with it.
+        if (targetArray == Lumek::SchedulingEvent::TAG_ARRAY) {
+            bitvector tags(200);
+            tags.setBit(target, false);
+            UsageTracker::addEventToTags(tags, id, db);
+        } else {
+            UsageTracker::addSceneEventUse(id, target, db);
+        }
         edit.commit();
         QCoreApplication::processEvents();
         return id;

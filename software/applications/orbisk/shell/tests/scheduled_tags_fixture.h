@@ -1,0 +1,242 @@
+#pragma once
+
+// The days of the scheduled tests with a timeline show in the hall and the
+// tag set "Opening" that the schedule switches: what the tests build and
+// read back from the running program.
+
+#include "scheduled_days_fixture.h"
+
+#include "orbisk/appengine/engine_plan_members.h"
+#include "orbisk/commands/schedule_commands.h"
+#include "orbisk/models/simulation_proxy_models.h"
+
+#include "lx_engine/programming/build_queue.h"
+
+#include "lx_objects/programming/cuelist.h"
+#include "lx_objects/programming/timeline.h"
+#include "lx_objects/tag.h"
+#include "lx_objects/tag_set.h"
+
+#include <tuple>
+
+namespace scheduled_days {
+
+class ScheduledTimelinesAndTags : public ScheduledDays
+{
+public:
+    static constexpr quint32 LoopAtEnd = 0x4, HoldAtEnd = 0x20;
+
+protected:
+    // The stage's timeline of 60 s: 25 % from 0 s, 50 % from 15 s, 75 % from
+    // 35 s, 100 % from 55 s, every cue reached at once; then the empty cue
+    // at its length that every built timeline ends with.
+    static constexpr int CueLevels[4] = {25, 50, 75, 100};
+    static constexpr qint32 CueTimes[4] = {0, 1500, 3500, 5500};
+    static constexpr qint32 Length = 6000;
+
+    void build() override {}
+
+    // The show every day, by default at 18:00 for two minutes, or with the
+    // tag "Open" that the schedule switches on then.
+    enum Start
+    {
+        ByScene,
+        ByTag
+    };
+    void buildStage(quint32 optionFlags, Start start = ByScene, const QTime &at = QTime(18, 0),
+                    qint64 durationSecs = 120)
+    {
+        addHallAndFoyer();
+        show = addTimelineScene(hall, QPointF(100, 400), optionFlags);
+        Scheduling::Recurrence r;
+        r.setDaily(1);
+        if (start == ByScene) {
+            schedule(show, QDate(2026, 3, 2), {at, {}, durationSecs, r, {}});
+        } else {
+            addOpeningTags();
+            setTag(show, open);
+            schedule(open, QDate(2026, 3, 2), {at, {}, durationSecs, r, {}}, Lumek::SchedulingEvent::TAG_ARRAY);
+        }
+        engine()->undoManager()->projectStack()->clear();
+    }
+
+    ObjectId addTimelineScene(ObjectId space, const QPointF &at, quint32 optionFlags)
+    {
+        EXPECT_TRUE(within([] { return TimelineBuilder::pendingCount() == 0; }, 10000));
+        auto command = std::make_unique<CreateSceneCommand>(Scene::TimelineScene,
+                                                            SpaceLocation{quint32(space), at}, false, engine());
+        CreateSceneCommand *made = command.get();
+        EXPECT_TRUE(push(std::move(command)));
+        const ObjectId scene = ObjectId(made->sceneId());
+        timeline = ObjectId(Archive::getObject<Scene>(scene, db)->contentId);
+        EXPECT_TRUE(within([] { return TimelineBuilder::pendingCount() == 0; }, 10000));
+        {
+            Archive::EditTransaction edit(db);
+            auto t = Archive::editObject<Timeline>(timeline, db);
+            t->options().optionFlags = optionFlags;
+            t->setLength(60000);
+            edit.commit();
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(within([] { return TimelineBuilder::pendingCount() == 0; }, 10000));
+        {
+            Archive::EditTransaction edit(db);
+            auto cues = Archive::editObject<Cuelist>(timeline, db);
+            EXPECT_TRUE(bool(cues));
+            if (cues) {
+                cues->clear();
+                for (size_t i = 0; i < 4; ++i) {
+                    Cue &cue = cues->cueAt(cues->insertCue(i, CueTimes[i]));
+                    cue.look = Look();
+                    cue.look.setFadeTime(0);
+                    cue.look.appendElement(
+                        ShellTest::level(hallDimmer, Intensity, quint16(std::min(0xFFFF, CueLevels[i] * 0x10000 / 100))));
+                }
+                cues->insertCue(4, Length);
+            }
+            edit.commit();
+        }
+        QCoreApplication::processEvents();
+        return scene;
+    }
+
+    // The tag set "Opening" without a fade: "Closed", its default, and
+    // "Open".
+    void addOpeningTags()
+    {
+        Archive::EditTransaction edit(db);
+        auto *set = new CustomTagSet;
+        set->id = UserObjectId(80, QStringLiteral("Opening"));
+        set->fadeTime = 0;
+        openingSet = addObject(TagSet::ARRAY_ID, set);
+        UsageTracker::addTagSet(*set, db);
+        for (auto [number, name, tag] : {std::tuple{81, "Closed", &closed}, std::tuple{82, "Open", &open}}) {
+            auto *t = new Tag;
+            t->id = UserObjectId(quint32(number), QString::fromLatin1(name));
+            *tag = addObject(Tag::ARRAY_ID, t);
+            Archive::editObject<TagSet>(openingSet, db)->insertTag(qint32(*tag), -1);
+            UsageTracker::addTag(*t, openingSet, db);
+        }
+        edit.commit();
+        QCoreApplication::processEvents();
+    }
+
+    void setTag(ObjectId scene, ObjectId tag)
+    {
+        Archive::EditTransaction edit(db);
+        Archive::editObject<Scene>(scene, db)->setTag(qint32(tag), true);
+        edit.commit();
+        QCoreApplication::processEvents();
+    }
+
+    ObjectId addTaggedScene(ObjectId space, quint32 element, int percent, const QPointF &at, ObjectId tag)
+    {
+        const ObjectId scene = addScene(space, element, percent, at);
+        setTag(scene, tag);
+        return scene;
+    }
+
+    void forward()
+    {
+        action(SimulatorActions::Forward)->trigger();
+        QCoreApplication::processEvents();
+    }
+
+    // The hall's level at a moment of the timeline, counted from when the
+    // engine took the scheduled start.
+    static int levelAt(qint32 hundredths)
+    {
+        int level = 0;
+        for (size_t i = 0; i < 4; ++i)
+            if (hundredths >= CueTimes[i])
+                level = CueLevels[i];
+        return level;
+    }
+    // Forward steps from the show's start, each checked against the cue
+    // at its position. The engine's clock runs on in real time between the
+    // steps: moments shortly before a cue or the end, or while the end's
+    // release fades, are not checked.
+    void forwardThroughShow(int steps, bool loops)
+    {
+        for (int step = 0; step <= steps; ++step) {
+            forward();
+            const qint32 position = step * 1000, inRound = loops ? position % Length : position;
+            const qint32 sinceEnd = loops ? inRound : position - Length;
+            bool settled = position < Length || sinceEnd >= 300;
+            for (qint32 next : {CueTimes[0], CueTimes[1], CueTimes[2], CueTimes[3], Length})
+                settled = settled && !(next > inRound && next - inRound < 300);
+            if (settled)
+                expectPlaying(hallOnly(show, levelAt(inRound)), std::to_string(position / 100) + " s into the show");
+        }
+    }
+
+    ObjectId show = 0, timeline = 0;
+    ObjectId openingSet = 0, closed = 0, open = 0;
+};
+
+
+// Tags switched by the schedule: "Open" from 09:00 to 17:00 over the
+// default "Closed". The hall has a scene for each tag, the foyer one for
+// "Open" only; a directly scheduled event scene in the hall from 12:00 to
+// 13:00 and from 16:30 to 17:30.
+class ScheduledTags : public ScheduledTimelinesAndTags
+{
+protected:
+    void build() override
+    {
+        addHallAndFoyer();
+        addOpeningTags();
+        hallClosed = addTaggedScene(hall, hallDimmer, 25, QPointF(100, 400), closed);
+        hallOpen = addTaggedScene(hall, hallDimmer, 75, QPointF(250, 400), open);
+        foyerOpen = addTaggedScene(foyer, foyerDimmer, 50, QPointF(100, 400), open);
+        event = addScene(hall, hallDimmer, 100, QPointF(400, 400));
+        const QDate first(2026, 3, 2);
+        Scheduling::Recurrence daily, once;
+        daily.setDaily(1);
+        opening = schedule(open, first, {QTime(9, 0), {}, 8 * 3600, daily, {}}, Lumek::SchedulingEvent::TAG_ARRAY);
+        noon = schedule(event, QDate(2026, 3, 23), {QTime(12, 0), {}, 3600, once, {}});
+        schedule(event, QDate(2026, 3, 23), {QTime(16, 30), {}, 3600, once, {}});
+        engine()->undoManager()->projectStack()->clear();
+    }
+
+    void undo()
+    {
+        engine()->undoManager()->undoAction()->trigger();
+        QCoreApplication::processEvents();
+    }
+    void redo()
+    {
+        engine()->undoManager()->redoAction()->trigger();
+        QCoreApplication::processEvents();
+    }
+
+    ObjectId activeTag() const
+    {
+        const bitvector tags = PlaybackAPI::activeTags();
+        for (ObjectId t : {closed, open})
+            if (tags.testBit(quint32(t)))
+                return t;
+        return none;
+    }
+
+    // The tags the simulation panel's tag tree shows as active.
+    std::vector<ObjectId> shownActiveTags() const
+    {
+        std::vector<ObjectId> shown;
+        const TagSetSimulationProxyModel *tree = engine()->tagSetSimulationProxyModel();
+        for (int set = 0; set < tree->rowCount(); ++set) {
+            const QModelIndex parent = tree->index(set, 0);
+            for (int row = 0; row < tree->rowCount(parent); ++row) {
+                const QModelIndex tag = tree->index(row, 0, parent);
+                if (tag.data(TagSetSimulationProxyModel::TagStateRole).toBool())
+                    shown.push_back(ObjectId(tag.data(TagSetSimulationProxyModel::TagIdRole).toUInt()));
+            }
+        }
+        return shown;
+    }
+
+    ObjectId hallClosed = 0, hallOpen = 0, foyerOpen = 0, event = 0;
+    ObjectId opening = 0, noon = 0;
+};
+
+} // namespace scheduled_days
