@@ -128,8 +128,9 @@ TEST_F(MediaCommands, ImportKeepsOnlyFilesThatExistDecodeAndAreNew)
     EXPECT_FALSE(held->files().contains(text));
     EXPECT_FALSE(held->files().contains(folder.filePath("gone.mp4")));
     EXPECT_EQ(held->clips().count(), size_t(held->files().size()));
-    if (held->files().contains(truncated))
+    if (held->files().contains(truncated)) {
         EXPECT_TRUE(runTool("ffprobe", {"-v", "error", truncated})) << "kept only when it decodes";
+    }
 
     // Numbers continue after the highest; the same content again is dropped.
     const auto numbers = templateState()->orderNumbers;
