@@ -44,7 +44,7 @@ using namespace OldFiles;
 
 namespace {
 
-constexpr quint32 Intensity = 0;
+constexpr quint32 IntensityFunction = 0;
 
 class OldProjectContents : public ::testing::Test
 {
@@ -100,7 +100,7 @@ TEST_F(OldProjectContents, StaticScenesUnderTheirOldFileNamePlay)
     auto *model = new FixtureModel;
     model->spec.name = QStringLiteral("Dimmer");
     model->spec.geometry = {{0, 0}};
-    model->elements.append(ShellTest::modelElement(0, {Intensity}));
+    model->elements.append(ShellTest::modelElement(0, {IntensityFunction}));
     Archive::ObjectId modelId = Archive::INVALID_OBJECT;
     Archive::ObjectId sceneId = Archive::INVALID_OBJECT;
     quint32 element = 0;
@@ -116,7 +116,7 @@ TEST_F(OldProjectContents, StaticScenesUnderTheirOldFileNamePlay)
         element = fixture->elementIds().at(0);
         auto *scene = new StaticScene;
         scene->id = UserObjectId(4, QStringLiteral("Half"));
-        scene->look.appendElement(ShellTest::level(element, Intensity, 0x8000));
+        scene->look.appendElement(ShellTest::level(element, IntensityFunction, 0x8000));
         Archive::ObjectPtr<Archive::ObjectBase> sceneHandle(scene, 0, 0);
         Archive::addObject(StaticScene::ARRAY_ID, sceneId, sceneHandle, db);
         edit.commit();
@@ -141,7 +141,7 @@ TEST_F(OldProjectContents, StaticScenesUnderTheirOldFileNamePlay)
     PlaybackAPI::startScenePlayback(sceneId, PlaybackAPI::currentTime());
     ::PlanFeedback shown;
     EXPECT_TRUE(ShellTest::within([&] {
-        PlaybackAPI::feedbackState(element, Intensity, shown);
+        PlaybackAPI::feedbackState(element, IntensityFunction, shown);
         return shown.value >> 16 == 50;
     })) << "the dimmer plays at " << (shown.value >> 16) << "%";
 }

@@ -1,0 +1,143 @@
+// A patched fixture given another model while Live Output is on: which
+// channels it then takes on the wire, the playing scene's levels on them,
+// its neighbour, undo and redo, and the change saved and opened again.
+
+#include "live_output_edit_fixture.h"
+
+#include "app_test_support.h"
+
+#include "orbisk/commands/fixture_commands.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+using LiveWire::NONE;
+using LiveWire::numberedAddress;
+using Wire = std::vector<std::tuple<QByteArray, int, QByteArray>>;
+
+class FixtureTypeOnTheWire : public LiveWire::LiveOutputEditFixture
+{
+protected:
+    bool changeType(quint32 fixture, FixtureModelKey to)
+    {
+        return push(std::make_unique<ChangeFixtureTypeCommand>(fixture, to, engine));
+    }
+};
+
+} // namespace
+
+// X (three channels at 10) and its neighbour Y (three at 13) play; X is
+// given a two-, a three- and a four-channel model in turn.
+TEST_F(FixtureTypeOnTheWire, FewerSameAndMoreChannelsWithUndoAndRedo)
+{
+    NETTEST_IN_NAMESPACE();
+    connectController();
+    ASSERT_FALSE(HasFatalFailure());
+    const FixtureModelKey three = addColourModel();
+    const FixtureModelKey two = addModel(FixtureModelKey(9, 72, 0), QStringLiteral("Two"), 2);
+    const FixtureModelKey otherThree = addModel(FixtureModelKey(9, 73, 0), QStringLiteral("Other three"), 3);
+    const FixtureModelKey four = addModel(FixtureModelKey(9, 74, 0), QStringLiteral("Four"), 4);
+    const auto universes = addUniverses({key(UniverseKey::ArtNet, 0x21)});
+    ASSERT_EQ(universes.size(), 1u);
+    const auto [x, xElement] = patchNew(three, universes[0], 10);
+    const auto [y, yElement] = patchNew(three, universes[0], 13);
+    ASSERT_NE(xElement, NONE);
+    ASSERT_NE(yElement, NONE);
+    const QByteArray at = numberedAddress(UniverseKey::ArtNet, 0x21);
+    const QByteArray xLevels = QByteArray::fromHex("112233"), yLevels = QByteArray::fromHex("445566");
+
+    engine->liveOutputManager()->liveOutputAction()->setChecked(true);
+    play({{xElement, xLevels}, {yElement, yLevels}});
+    ASSERT_FALSE(HasFatalFailure());
+    const Wire before = {{at, 10, xLevels}, {at, 13, yLevels}};
+    std::string why;
+    ASSERT_TRUE(wireShows(before, &why)) << why;
+
+    struct Case
+    {
+        const char *name;
+        FixtureModelKey to;
+        Wire after;
+    };
+    const Case cases[] = {
+        // Patched again from channel 10 on two channels; its third function
+        // is gone, so channel 12 goes dark.
+        {"two channels", two, {{at, 10, QByteArray::fromHex("112200")}, {at, 13, yLevels}}},
+        // The same channel count: the patch stays, the levels carry over.
+        {"three channels", otherThree, before},
+        // More channels: it is left unpatched rather than running over Y.
+        {"four channels", four, {{at, 10, QByteArray(3, '\0')}, {at, 13, yLevels}}},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(changeType(x, c.to)) << c.name;
+        EXPECT_TRUE(wireShows(c.after, &why)) << c.name << ": " << why;
+        undo();
+        EXPECT_TRUE(wireShows(before, &why)) << c.name << " undone: " << why;
+        redo();
+        EXPECT_TRUE(wireShows(c.after, &why)) << c.name << " redone: " << why;
+        undo();
+        EXPECT_TRUE(wireShows(before, &why)) << c.name << " undone again: " << why;
+    }
+
+    // Two steps down and back up: each step starts from the patch the last
+    // one left.
+    ASSERT_TRUE(changeType(x, two));
+    ASSERT_TRUE(changeType(x, three));
+    EXPECT_TRUE(wireShows({{at, 10, QByteArray(3, '\0')}, {at, 13, yLevels}}, &why)) << "back to three: " << why;
+    undo();
+    EXPECT_TRUE(wireShows({{at, 10, QByteArray::fromHex("112200")}, {at, 13, yLevels}}, &why))
+        << "back to three undone: " << why;
+}
+
+// A fixture reduced to two channels, saved and opened again: it plays on
+// its two channels and its neighbour on its own three.
+TEST_F(FixtureTypeOnTheWire, SavedAndOpenedAgainItPlaysOnItsNewChannels)
+{
+    NETTEST_IN_NAMESPACE();
+    const FixtureModelKey three = addColourModel();
+    const FixtureModelKey two = addModel(FixtureModelKey(9, 72, 0), QStringLiteral("Two"), 2);
+    const auto universes = addUniverses({key(UniverseKey::Sacn, 9)});
+    ASSERT_EQ(universes.size(), 1u);
+    const auto [x, xElement] = patchNew(three, universes[0], 40);
+    const auto [y, yElement] = patchNew(three, universes[0], 43);
+    ASSERT_NE(xElement, NONE);
+    ASSERT_NE(yElement, NONE);
+    play({{xElement, QByteArray::fromHex("a1a2a3")}, {yElement, QByteArray::fromHex("b1b2b3")}});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(changeType(x, two));
+
+    // Saved as a new project, which takes a uuid of its own: the controller
+    // is set up for the project as it was opened again.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("reduced.kmproj"));
+    LumekApp &app = ShellTest::app();
+    {
+        AppTestSupport::ModalScript script;
+        script.pick(path);
+        app.saveProjectAsNew();
+        EXPECT_TRUE(script.finished());
+    }
+    ASSERT_EQ(app.projectPath(), path);
+    app.setProjectModified(false);
+    ASSERT_TRUE(app.closeProject());
+    ASSERT_TRUE(app.openProjectFile(path));
+    engine = app.engine();
+    db = Archive::currentDatabaseId();
+    uuid = Archive::databaseUuid(db);
+    QCoreApplication::processEvents();
+    connectController();
+    ASSERT_FALSE(HasFatalFailure());
+
+    const auto fixture = Archive::getObject<Fixture>(x, db);
+    ASSERT_TRUE(fixture.isValid());
+    EXPECT_EQ(fixture->name(), QStringLiteral("Two"));
+    engine->liveOutputManager()->liveOutputAction()->setChecked(true);
+    ASSERT_TRUE(ShellTest::pressPlay(engine));
+    PlaybackAPI::startScenePlayback(sceneId, PlaybackAPI::currentTime());
+    const QByteArray at = numberedAddress(UniverseKey::Sacn, 9);
+    std::string why;
+    EXPECT_TRUE(wireShows({{at, 40, QByteArray::fromHex("a1a200")}, {at, 43, QByteArray::fromHex("b1b2b3")}}, &why))
+        << why;
+}
