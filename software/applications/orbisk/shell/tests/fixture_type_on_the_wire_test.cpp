@@ -90,6 +90,44 @@ TEST_F(FixtureTypeOnTheWire, FewerSameAndMoreChannelsWithUndoAndRedo)
         << "back to three undone: " << why;
 }
 
+// A fixture patched in two places, on two protocols, keeps both places
+// when its new model is smaller and leaves both when it is larger.
+TEST_F(FixtureTypeOnTheWire, EveryPlaceOfAFixturePatchedTwiceFollows)
+{
+    NETTEST_IN_NAMESPACE();
+    connectController();
+    ASSERT_FALSE(HasFatalFailure());
+    const FixtureModelKey three = addColourModel();
+    const FixtureModelKey two = addModel(FixtureModelKey(9, 72, 0), QStringLiteral("Two"), 2);
+    const FixtureModelKey four = addModel(FixtureModelKey(9, 74, 0), QStringLiteral("Four"), 4);
+    const auto universes = addUniverses({key(UniverseKey::ArtNet, 0x31), key(UniverseKey::Sacn, 12)});
+    ASSERT_EQ(universes.size(), 2u);
+    const auto [x, xElement] = patchNew(three, universes[0], 10);
+    ASSERT_NE(xElement, NONE);
+    PatchRecordContainer once, twice;
+    once.patchFixture(x, 0, quint32(universes[0]), 10);
+    twice.patchFixture(x, 0, quint32(universes[0]), 10);
+    twice.patchFixture(x, 0, quint32(universes[1]), 200);
+    ASSERT_TRUE(push(std::make_unique<PatchFixturesCommand>(twice, once, engine, nullptr)));
+    const QByteArray artnetAt = numberedAddress(UniverseKey::ArtNet, 0x31),
+                     sacnAt = numberedAddress(UniverseKey::Sacn, 12), levels = QByteArray::fromHex("c1c2c3"),
+                     reduced = QByteArray::fromHex("c1c200"), dark(3, '\0');
+    engine->liveOutputManager()->liveOutputAction()->setChecked(true);
+    play({{xElement, levels}});
+    ASSERT_FALSE(HasFatalFailure());
+    std::string why;
+    ASSERT_TRUE(wireShows({{artnetAt, 10, levels}, {sacnAt, 200, levels}}, &why)) << why;
+
+    ASSERT_TRUE(changeType(x, two));
+    EXPECT_TRUE(wireShows({{artnetAt, 10, reduced}, {sacnAt, 200, reduced}}, &why)) << "two channels: " << why;
+    undo();
+    EXPECT_TRUE(wireShows({{artnetAt, 10, levels}, {sacnAt, 200, levels}}, &why)) << "undone: " << why;
+    ASSERT_TRUE(changeType(x, four));
+    EXPECT_TRUE(wireShows({{artnetAt, 10, dark}, {sacnAt, 200, dark}}, &why)) << "four channels: " << why;
+    undo();
+    EXPECT_TRUE(wireShows({{artnetAt, 10, levels}, {sacnAt, 200, levels}}, &why)) << "four undone: " << why;
+}
+
 // A fixture reduced to two channels, saved and opened again: it plays on
 // its two channels and its neighbour on its own three.
 TEST_F(FixtureTypeOnTheWire, SavedAndOpenedAgainItPlaysOnItsNewChannels)
