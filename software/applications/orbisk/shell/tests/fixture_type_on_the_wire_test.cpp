@@ -128,6 +128,45 @@ TEST_F(FixtureTypeOnTheWire, EveryPlaceOfAFixturePatchedTwiceFollows)
     EXPECT_TRUE(wireShows({{artnetAt, 10, levels}, {sacnAt, 200, levels}}, &why)) << "four undone: " << why;
 }
 
+// A model of the same channels whose first function spans half the
+// values: the playing level keeps its place in the range, the others whose
+// definitions agree keep their values.
+TEST_F(FixtureTypeOnTheWire, LevelsKeepTheirPlaceInTheNewModelsRanges)
+{
+    NETTEST_IN_NAMESPACE();
+    connectController();
+    ASSERT_FALSE(HasFatalFailure());
+    const FixtureModelKey three = addColourModel();
+    const FixtureModelKey halved =
+        addModel(FixtureModelKey(9, 75, 0), QStringLiteral("Halved"), 3, [](ParameterMap &functions) {
+            functions[1].ranges[0].high = 0x7F;
+        });
+    const auto universes = addUniverses({key(UniverseKey::ArtNet, 0x41)});
+    ASSERT_EQ(universes.size(), 1u);
+    const auto [x, xElement] = patchNew(three, universes[0], 0);
+    const auto [y, yElement] = patchNew(three, universes[0], 3);
+    ASSERT_NE(xElement, NONE);
+    ASSERT_NE(yElement, NONE);
+    const QByteArray at = numberedAddress(UniverseKey::ArtNet, 0x41), xLevels = QByteArray::fromHex("ff8000"),
+                     yLevels = QByteArray::fromHex("00ff80");
+    engine->liveOutputManager()->liveOutputAction()->setChecked(true);
+    play({{xElement, xLevels}, {yElement, yLevels}});
+    ASSERT_FALSE(HasFatalFailure());
+    std::string why;
+    ASSERT_TRUE(wireShows({{at, 0, xLevels}, {at, 3, yLevels}}, &why)) << why;
+
+    ASSERT_TRUE(changeType(x, halved));
+    ASSERT_TRUE(changeType(y, halved));
+    const Wire after = {{at, 0, QByteArray::fromHex("7f8000")}, {at, 3, QByteArray::fromHex("00ff80")}};
+    EXPECT_TRUE(wireShows(after, &why)) << "halved: " << why;
+    undo();
+    undo();
+    EXPECT_TRUE(wireShows({{at, 0, xLevels}, {at, 3, yLevels}}, &why)) << "undone: " << why;
+    redo();
+    redo();
+    EXPECT_TRUE(wireShows(after, &why)) << "redone: " << why;
+}
+
 // A fixture reduced to two channels, saved and opened again: it plays on
 // its two channels and its neighbour on its own three.
 TEST_F(FixtureTypeOnTheWire, SavedAndOpenedAgainItPlaysOnItsNewChannels)

@@ -20,6 +20,7 @@
 #include "lx_objects/programming/look.h"
 #include "lx_objects/static_scene.h"
 
+#include <functional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -38,8 +39,10 @@ protected:
     FixtureModelKey addColourModel() { return addModel(FixtureModelKey(9, 71, 0), QStringLiteral("Colour"), 3); }
 
     // A model of one element with `functions` 8-bit functions (1, 2, ...)
-    // on consecutive channels from its start.
-    FixtureModelKey addModel(FixtureModelKey key, const QString &name, quint16 functions)
+    // on consecutive channels from its start, each over its whole range
+    // unless `adjust` changes them.
+    FixtureModelKey addModel(FixtureModelKey key, const QString &name, quint16 functions,
+                             const std::function<void(ParameterMap &)> &adjust = {})
     {
         FixtureModel model;
         model.spec.key = key;
@@ -51,6 +54,8 @@ protected:
         FixtureModelElement element;
         for (quint16 f = 1; f <= functions; ++f)
             element.parameters.insert(f, wireParameter(Parameter::Ltp8, quint16(f - 1)));
+        if (adjust)
+            adjust(element.parameters);
         element.patchPoints.append(PatchPointData{0, functions});
         model.elements.append(element);
         ShellTest::addProjectFixtureModel(model, db);
