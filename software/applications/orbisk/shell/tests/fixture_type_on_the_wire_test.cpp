@@ -8,6 +8,8 @@
 
 #include "orbisk/commands/fixture_commands.h"
 
+#include "lx_engine/programming/patch_cache.h"
+
 #include <QTemporaryDir>
 
 namespace {
@@ -22,6 +24,15 @@ protected:
     bool changeType(quint32 fixture, FixtureModelKey to)
     {
         return push(std::make_unique<ChangeFixtureTypeCommand>(fixture, to, engine));
+    }
+
+    // The fixture's patch as the patch view lists it: {universe, start, channels}.
+    static std::set<std::tuple<quint32, quint16, quint16>> patchOf(quint32 fixture)
+    {
+        std::set<std::tuple<quint32, quint16, quint16>> places;
+        for (const auto &r : PatchCache::instance().records().recordsOfFixture(fixture))
+            places.insert({r.universeId, r.address, r.channelCount});
+        return places;
     }
 };
 
@@ -54,25 +65,31 @@ TEST_F(FixtureTypeOnTheWire, FewerSameAndMoreChannelsWithUndoAndRedo)
     std::string why;
     ASSERT_TRUE(wireShows(before, &why)) << why;
 
+    using Places = std::set<std::tuple<quint32, quint16, quint16>>;
+    const quint32 u = quint32(universes[0]);
     struct Case
     {
         const char *name;
         FixtureModelKey to;
         Wire after;
+        Places patch;
     };
     const Case cases[] = {
         // Patched again from channel 10 on two channels; its third function
         // is gone, so channel 12 goes dark.
-        {"two channels", two, {{at, 10, QByteArray::fromHex("112200")}, {at, 13, yLevels}}},
+        {"two channels", two, {{at, 10, QByteArray::fromHex("112200")}, {at, 13, yLevels}}, {{u, 10, 2}}},
         // The same channel count: the patch stays, the levels carry over.
-        {"three channels", otherThree, before},
+        {"three channels", otherThree, before, {{u, 10, 3}}},
         // More channels: it is left unpatched rather than running over Y.
-        {"four channels", four, {{at, 10, QByteArray(3, '\0')}, {at, 13, yLevels}}},
+        {"four channels", four, {{at, 10, QByteArray(3, '\0')}, {at, 13, yLevels}}, {}},
     };
     for (const Case &c : cases) {
         ASSERT_TRUE(changeType(x, c.to)) << c.name;
         EXPECT_TRUE(wireShows(c.after, &why)) << c.name << ": " << why;
+        EXPECT_EQ(patchOf(x), c.patch) << c.name;
+        EXPECT_EQ(patchOf(y), (Places{{u, 13, 3}})) << c.name;
         undo();
+        EXPECT_EQ(patchOf(x), (Places{{u, 10, 3}})) << c.name << " undone";
         EXPECT_TRUE(wireShows(before, &why)) << c.name << " undone: " << why;
         redo();
         EXPECT_TRUE(wireShows(c.after, &why)) << c.name << " redone: " << why;
