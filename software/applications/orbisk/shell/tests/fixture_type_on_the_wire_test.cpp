@@ -21,6 +21,19 @@ using Wire = std::vector<std::tuple<QByteArray, int, QByteArray>>;
 class FixtureTypeOnTheWire : public LiveWire::LiveOutputEditFixture
 {
 protected:
+    // Models of one element with three, two, another three and four
+    // channels, in the new project.
+    void SetUp() override
+    {
+        LiveOutputEditFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        three = addColourModel();
+        two = addModel(FixtureModelKey(9, 72, 0), QStringLiteral("Two"), 2);
+        otherThree = addModel(FixtureModelKey(9, 73, 0), QStringLiteral("Other three"), 3);
+        four = addModel(FixtureModelKey(9, 74, 0), QStringLiteral("Four"), 4);
+    }
+
     bool changeType(quint32 fixture, FixtureModelKey to)
     {
         return push(std::make_unique<ChangeFixtureTypeCommand>(fixture, to, engine));
@@ -34,6 +47,8 @@ protected:
             places.insert({r.universeId, r.address, r.channelCount});
         return places;
     }
+
+    FixtureModelKey three, two, otherThree, four;
 };
 
 } // namespace
@@ -45,10 +60,6 @@ TEST_F(FixtureTypeOnTheWire, FewerSameAndMoreChannelsWithUndoAndRedo)
     NETTEST_IN_NAMESPACE();
     connectController();
     ASSERT_FALSE(HasFatalFailure());
-    const FixtureModelKey three = addColourModel();
-    const FixtureModelKey two = addModel(FixtureModelKey(9, 72, 0), QStringLiteral("Two"), 2);
-    const FixtureModelKey otherThree = addModel(FixtureModelKey(9, 73, 0), QStringLiteral("Other three"), 3);
-    const FixtureModelKey four = addModel(FixtureModelKey(9, 74, 0), QStringLiteral("Four"), 4);
     const auto universes = addUniverses({key(UniverseKey::ArtNet, 0x21)});
     ASSERT_EQ(universes.size(), 1u);
     const auto [x, xElement] = patchNew(three, universes[0], 10);
@@ -114,9 +125,6 @@ TEST_F(FixtureTypeOnTheWire, EveryPlaceOfAFixturePatchedTwiceFollows)
     NETTEST_IN_NAMESPACE();
     connectController();
     ASSERT_FALSE(HasFatalFailure());
-    const FixtureModelKey three = addColourModel();
-    const FixtureModelKey two = addModel(FixtureModelKey(9, 72, 0), QStringLiteral("Two"), 2);
-    const FixtureModelKey four = addModel(FixtureModelKey(9, 74, 0), QStringLiteral("Four"), 4);
     const auto universes = addUniverses({key(UniverseKey::ArtNet, 0x31), key(UniverseKey::Sacn, 12)});
     ASSERT_EQ(universes.size(), 2u);
     const auto [x, xElement] = patchNew(three, universes[0], 10);
@@ -153,7 +161,6 @@ TEST_F(FixtureTypeOnTheWire, LevelsKeepTheirPlaceInTheNewModelsRanges)
     NETTEST_IN_NAMESPACE();
     connectController();
     ASSERT_FALSE(HasFatalFailure());
-    const FixtureModelKey three = addColourModel();
     const FixtureModelKey halved =
         addModel(FixtureModelKey(9, 75, 0), QStringLiteral("Halved"), 3, [](ParameterMap &functions) {
             functions[1].ranges[0].high = 0x7F;
@@ -189,8 +196,6 @@ TEST_F(FixtureTypeOnTheWire, LevelsKeepTheirPlaceInTheNewModelsRanges)
 TEST_F(FixtureTypeOnTheWire, SavedAndOpenedAgainItPlaysOnItsNewChannels)
 {
     NETTEST_IN_NAMESPACE();
-    const FixtureModelKey three = addColourModel();
-    const FixtureModelKey two = addModel(FixtureModelKey(9, 72, 0), QStringLiteral("Two"), 2);
     const auto universes = addUniverses({key(UniverseKey::Sacn, 9)});
     ASSERT_EQ(universes.size(), 1u);
     const auto [x, xElement] = patchNew(three, universes[0], 40);
