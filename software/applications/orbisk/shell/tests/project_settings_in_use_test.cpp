@@ -23,6 +23,7 @@
 #include "lx_objects/layout.h"
 #include "lx_objects/util/astronomical_event_calculator.h"
 
+#include "tarnix_core/io/archive_project.h"
 #include "tarnix_core/tarnix_app/set_property_command.h"
 #include "tarnix_widgets/length_spin_box.h"
 
