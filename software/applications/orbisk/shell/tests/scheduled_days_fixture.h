@@ -7,6 +7,7 @@
 #include "simulation_test_support.h"
 #include "unanswered_modals.h"
 
+#include "orbisk/appengine/engine_plan_members.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_undo_manager.h"
 #include "orbisk/appengine/simulation/simulated_absolute_time.h"
