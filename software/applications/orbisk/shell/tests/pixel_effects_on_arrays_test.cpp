@@ -9,9 +9,15 @@
 #include "lx_gui/presets/preset_property.h"
 #include "lx_gui/widgets/modify_timeline_el_command.h"
 
+#include "orbisk/widgets/plan/fixture_sampler_editor.h"
+#include "orbisk/widgets/plan/fixture_sampler_renderer.h"
+#include "orbisk/widgets/plan/states/lumek_state_machine.h"
+
 #include "lx_objects/programming/timeline.h"
 
+#include <QGraphicsView>
 #include <QUuid>
+#include <QtTest/QTest>
 
 #include <cmath>
 
@@ -179,6 +185,68 @@ TEST_F(PixelEffectsOnArrays, ChangingTheColumnCountWhilePlayingRemapsThePixels)
     wallShot(QStringLiteral("pixel_effects_two_columns.png"));
     undo();
     expectSteady("four columns again", ownCells);
+    stop();
+}
+
+// The grid dragged by its middle on the plan in the pixel grid editor,
+// opened while a gradient plays: the editor holds the simulation while it
+// is open; Commit brings the simulation back with the pixels under the
+// moved cells in their colours and those left outside dark, and one undo
+// puts the grid and the colours back.
+TEST_F(PixelEffectsOnArrays, TheGridDraggedOnThePlanPlaysMovedAfterCommit)
+{
+    addPresetScene(GradientPreset, {});
+    play({scene});
+    const auto ownCells = [](size_t p) { return rampAt(Red, Amber, linearAt(column(p), row(p), 4, 2, 0)); };
+    expectSteady("played", ownCells);
+
+    QGraphicsView *view = engine()->planScene()->views().value(0);
+    ASSERT_NE(view, nullptr);
+    view->resize(1200, 900);
+    view->resetTransform();
+    FixtureSamplerEditor *editor = engine()->fixtureSamplerEditor();
+    engine()->selectionManager()->selectSpace(wall, 5);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(editor->editAction()->isEnabled());
+    editor->editAction()->trigger();
+    flushQueuedCalls(engine()->stateMachine());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(engine()->stateMachine()->editSpaceFixtureSampler()->active());
+    EXPECT_FALSE(simulating()) << "the editor leaves the simulation while it is open";
+
+    // The grid's middle is the middle of its eight pixels.
+    QPointF middle;
+    for (const Placed &p : pixels)
+        middle += engine()->planScene()->fixtureItem(p.instance)->sceneBoundingRect().center() / 8.0;
+    view->centerOn(middle);
+    const QPoint from = view->mapFromScene(middle), to = view->mapFromScene(middle + QPointF(80, 0));
+    QWidget *viewport = view->viewport();
+    QTest::mouseMove(viewport, from);
+    EXPECT_EQ(editor->renderer()->hitAt(middle, view->transform().m11()), 15);
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 4; ++step) {
+        QMouseEvent move(QEvent::MouseMove, from + (to - from) * step / 4, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(FixtureSamplers::geometry(wall).centre.x(), 240, 2);
+    EXPECT_NEAR(FixtureSamplers::geometry(wall).centre.y(), 120, 2);
+
+    editor->commitAction()->trigger();
+    flushQueuedCalls(engine()->stateMachine());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(engine()->stateMachine()->editSpaceFixtureSampler()->active());
+    ASSERT_TRUE(simulating()) << "the simulation comes back when the editor is left";
+    const auto moved = [](size_t p) {
+        return column(p) < 2 ? Unlit : rampAt(Red, Amber, linearAt(column(p) - 2, row(p), 4, 2, 0));
+    };
+    expectSteady("dragged two cells right", moved);
+    wallShot(QStringLiteral("pixel_effects_grid_dragged.png"));
+
+    undo();
+    EXPECT_EQ(FixtureSamplers::geometry(wall).centre, QPointF(160, 120));
+    expectSteady("undone", ownCells);
     stop();
 }
 
