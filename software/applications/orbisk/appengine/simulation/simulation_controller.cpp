@@ -42,8 +42,10 @@ void SimulationController::connectEngine()
     if (!m_engine)
         return;
     if (LumekStateMachine *modes = m_engine->stateMachine()) {
-        if (QAbstractState *active = modes->state(QStringLiteral("ProjectSimulationActive")))
+        if (QAbstractState *active = modes->state(QStringLiteral("ProjectSimulationActive"))) {
             connect(active, &QAbstractState::exited, this, &SimulationController::saveProjectSimulation);
+            connect(active, &QAbstractState::entered, this, &SimulationController::resumeProjectSimulation);
+        }
         if (QAbstractState *editor = modes->state(QStringLiteral("SceneEditor")))
             connect(editor, &QAbstractState::exited, this, &SimulationController::selectProjectSimulator);
         if (QAbstractState *painter = modes->state(QStringLiteral("TimelineElementPainter")))
@@ -109,6 +111,21 @@ void SimulationController::saveProjectSimulation()
 {
     m_savedProjectSimulation = m_stateMachine->snapshot();
     m_stateMachine->stop(false);
+}
+
+// The pixel grid and fixture order editors leave the simulation's state and
+// come back to it through its history without a simulator switch: the
+// simulation that was running then runs on.
+void SimulationController::resumeProjectSimulation()
+{
+    if (!m_savedProjectSimulation || m_savedProjectSimulation->state == SimulatorState::Stopped)
+        return;
+    if (m_currentSimulator != m_projectSimulator.get() || !m_stateMachine->isStopped())
+        return;
+    const SimulationSnapshot saved = *m_savedProjectSimulation;
+    m_savedProjectSimulation.reset();
+    m_stateMachine->restore(saved);
+    updateTimeCursor();
 }
 
 void SimulationController::selectProjectSimulator()

@@ -47,6 +47,7 @@ public:
 
     void saveProjectSimulation();
     void selectProjectSimulator();
+    void resumeProjectSimulation();
     void selectSceneSimulator(quint32 sceneId);
     void updateTimeCursor();
 

@@ -4,36 +4,20 @@
 // grid, on the engine, on the plan and on the wire; and what edits of the
 // sampler and of the pixels do to it while it plays.
 
-#include "editing_while_simulated_fixture.h"
+#include "pixel_wall_fixture.h"
 
-#include "orbisk/commands/fixture_sampler_commands.h"
 #include "orbisk/commands/media_clip_commands.h"
 
-#include "lx_gui/presets/lumek_preset_library.h"
-#include "lx_gui/widgets/create_timeline_elements_command.h"
-
-#include "lx_engine/appengine/fixture_samplers.h"
-#include "lx_engine/playback/playback_engine.h"
-#include "lx_engine/programming/build_queue.h"
-
-#include "lx_objects/fixture_sampler.h"
 #include "lx_objects/media_clip.h"
-#include "lx_objects/pixel_matrix.h"
 #include "lx_objects/vastel_project_resource_manager.h"
-#include "lx_objects/programming/content_records.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
-#include <array>
-
 namespace editing_while_simulated {
 
 namespace {
-
-using Rgb = std::array<int, 3>;
-const Rgb Red{255, 0, 0}, Green{0, 255, 0}, Blue{0, 0, 255}, White{255, 255, 255}, Unlit{0, 0, 0};
 
 // The clip: four pixels wide, two high, 25 frames a second for two seconds.
 // In the first second its top row is red, green, blue and white and its
@@ -72,34 +56,16 @@ bool makeClip(const QString &path, std::string *why)
 
 } // namespace
 
-class MediaOnPixels : public EditingWhileSimulated
+class MediaOnPixels : public PixelWall
 {
 protected:
     void SetUp() override
     {
-        EditingWhileSimulated::SetUp();
+        PixelWall::SetUp();
         ASSERT_TRUE(clipFolder.isValid());
         clipPath = clipFolder.filePath(QStringLiteral("stripes.mkv"));
         std::string why;
         ASSERT_TRUE(makeClip(clipPath, &why)) << why;
-
-        wall = addSpace(QPointF(100, 900));
-        ASSERT_GE(wall, 0);
-        // Two rows of four one-element colour fixtures with a dimmer each,
-        // one pitch apart: pixel 4 r + c in row r, column c.
-        pixelKey = addModel(
-            64, QStringLiteral("Pixel"), {element(FixtureModelElement::ColourMixing, {Intensity, Cyan, Magenta, Yellow})});
-        std::vector<QPoint> at;
-        for (int row = 0; row < 2; ++row)
-            for (int column = 0; column < 4; ++column)
-                at.push_back(QPoint(100 + 40 * column, 100 + 40 * row));
-        pixels = addFixtures(pixelKey, wall, at);
-        ASSERT_EQ(pixels.size(), 8u);
-        PatchRecordContainer records;
-        for (size_t i = 0; i < pixels.size(); ++i)
-            records.patchFixture(pixels[i].fixture, 0, quint32(universe), PixelsAt + 8 * quint32(i));
-        ASSERT_TRUE(
-            push(std::make_unique<PatchFixturesCommand>(records, PatchRecordContainer(), engine(), nullptr)));
 
         auto import = std::make_unique<ImportMediaClipCommand>(engine(), QStringList{clipPath});
         ImportMediaClipCommand *imported = import.get();
@@ -123,18 +89,8 @@ protected:
         const auto block = cue.content.parameters.get<MediaParameters>();
         EXPECT_EQ(block.rangeEnd, 2000) << "the clip's length";
         EXPECT_EQ(block.timeMs, 2000u);
-        cue.content.targets.insert(FixOrGroupKey(22, quint16(wall)));
-        cue.start = 0;
-        cue.end = 60000;
-        scene = addScene(Scene::TimelineScene, wall, QPointF(600, 420));
-        ASSERT_GE(scene, 0);
-        ASSERT_TRUE(push(std::make_unique<CreateTimelineElementsCommand>(contentOf(scene), cue)));
-        ASSERT_TRUE(built());
-        ASSERT_TRUE(within([&] { return PlaybackEngine::instance().cuelistPlayback(quint32(contentOf(scene))); }));
-        engine()->undoManager()->projectStack()->clear();
+        addWallScene(cue);
     }
-
-    static bool built() { return within([] { return TimelineBuilder::pendingCount() == 0; }, 20000); }
 
     void start()
     {
@@ -143,43 +99,6 @@ protected:
     }
     // Milliseconds into the clip's two-second loop.
     qint64 inLoop() const { return (PlaybackAPI::currentTime() - startedAt) * 10 % 2000; }
-
-    // A pixel whose dimmer is closed shows nothing, whatever its colour.
-    static Rgb playedColour(quint32 element)
-    {
-        const auto level = [&](quint32 function) {
-            ::PlanFeedback record;
-            PlaybackAPI::feedbackState(element, function, record);
-            return record.value / 65536.0 * 2.55;
-        };
-        if (level(Intensity) < 1)
-            return Unlit;
-        const auto byte = [&](quint32 function) { return int(std::lround(255 - level(function))); };
-        return {byte(Cyan), byte(Magenta), byte(Yellow)};
-    }
-    Rgb wireColour(size_t pixel) const
-    {
-        const int at = int(PixelsAt + 8 * pixel);
-        if (channel(universe, at) == 0)
-            return Unlit;
-        return {255 - channel(universe, at + 2), 255 - channel(universe, at + 4), 255 - channel(universe, at + 6)};
-    }
-    Rgb drawnColour(size_t pixel) const
-    {
-        const QColor c = drawnCentre(pixels[pixel].instance);
-        return {c.red(), c.green(), c.blue()};
-    }
-    static bool near(const Rgb &a, const Rgb &b, int by = 2)
-    {
-        for (int c = 0; c < 3; ++c)
-            if (std::abs(a[size_t(c)] - b[size_t(c)]) > by)
-                return false;
-        return true;
-    }
-    static std::string text(const Rgb &c)
-    {
-        return "(" + std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", " + std::to_string(c[2]) + ")";
-    }
 
     // What each pixel shows in the given second of the clip's loop.
     using Expected = std::function<Rgb(int second, size_t pixel)>;
@@ -198,19 +117,7 @@ protected:
             const auto holds = [&] {
                 if (!middle())
                     return false;
-                wrong.clear();
-                for (size_t p = 0; p < pixels.size(); ++p) {
-                    if (!Archive::getObject<Fixture>(pixels[p].fixture, db))
-                        continue;
-                    const Rgb want = expected(second, p);
-                    const Rgb played = playedColour(pixels[p].element), wire = wireColour(p);
-                    if (!near(played, want))
-                        wrong += "pixel " + std::to_string(p) + " plays " + text(played) + " ";
-                    if (!near(wire, want))
-                        wrong += "pixel " + std::to_string(p) + " sends " + text(wire) + " ";
-                    if (want != Unlit && !near(drawnColour(p), want, 4))
-                        wrong += "pixel " + std::to_string(p) + " drawn " + text(drawnColour(p)) + " ";
-                }
+                wrong = wrongPixels([&](size_t p) { return expected(second, p); });
                 return middle() && wrong.empty();
             };
             // A few loops, so that a rebuild after an edit has come in.
@@ -220,26 +127,9 @@ protected:
     // Each pixel shows the clip's cell at its own column and row.
     static Rgb asPlaced(int second, size_t pixel) { return clipColour(second, int(pixel % 4), int(pixel / 4)); }
 
-    QImage wallShot(const QString &name) const
-    {
-        QCoreApplication::processEvents();
-        engine()->planScene()->clearSelection();
-        const QRectF source(150, 950, 300, 200);
-        QImage image(source.size().toSize() * 2, QImage::Format_ARGB32);
-        image.fill(Qt::magenta);
-        QPainter painter(&image);
-        engine()->planScene()->render(&painter, QRectF(QPointF(), image.size()), source);
-        painter.end();
-        image.save(qEnvironmentVariable("TIRNEL_SHOTS_DIR", QDir::tempPath()) + QLatin1Char('/') + name);
-        return image;
-    }
-
-    static constexpr quint32 PixelsAt = 200;
     QTemporaryDir clipFolder;
     QString clipPath;
-    ObjectId wall = Archive::INVALID_OBJECT, clip = Archive::INVALID_OBJECT, scene = Archive::INVALID_OBJECT;
-    FixtureModelKey pixelKey;
-    std::vector<Placed> pixels;
+    ObjectId clip = Archive::INVALID_OBJECT;
     qint64 startedAt = 0;
 };
 

@@ -1,0 +1,148 @@
+#pragma once
+
+// A wall space with two rows of four colour pixels patched to one universe,
+// and what each pixel plays, sends and shows on the plan.
+
+#include "editing_while_simulated_fixture.h"
+
+#include "orbisk/commands/fixture_sampler_commands.h"
+
+#include "lx_gui/presets/lumek_preset_library.h"
+#include "lx_gui/widgets/create_timeline_elements_command.h"
+
+#include "lx_engine/appengine/fixture_samplers.h"
+#include "lx_engine/playback/playback_engine.h"
+#include "lx_engine/programming/build_queue.h"
+
+#include "lx_objects/fixture_sampler.h"
+#include "lx_objects/pixel_matrix.h"
+#include "lx_objects/programming/content_records.h"
+
+#include <array>
+
+namespace editing_while_simulated {
+
+using Rgb = std::array<int, 3>;
+const Rgb Red{255, 0, 0}, Green{0, 255, 0}, Blue{0, 0, 255}, White{255, 255, 255}, Unlit{0, 0, 0};
+
+class PixelWall : public EditingWhileSimulated
+{
+protected:
+    void SetUp() override
+    {
+        EditingWhileSimulated::SetUp();
+        wall = addSpace(QPointF(100, 900));
+        ASSERT_GE(wall, 0);
+        // Two rows of four one-element colour fixtures with a dimmer each,
+        // one pitch apart: pixel 4 r + c in row r, column c.
+        pixelKey = addModel(
+            64, QStringLiteral("Pixel"), {element(FixtureModelElement::ColourMixing, {Intensity, Cyan, Magenta, Yellow})});
+        std::vector<QPoint> at;
+        for (int row = 0; row < 2; ++row)
+            for (int column = 0; column < 4; ++column)
+                at.push_back(QPoint(100 + 40 * column, 100 + 40 * row));
+        pixels = addFixtures(pixelKey, wall, at);
+        ASSERT_EQ(pixels.size(), 8u);
+        PatchRecordContainer records;
+        for (size_t i = 0; i < pixels.size(); ++i)
+            records.patchFixture(pixels[i].fixture, 0, quint32(universe), PixelsAt + 8 * quint32(i));
+        ASSERT_TRUE(
+            push(std::make_unique<PatchFixturesCommand>(records, PatchRecordContainer(), engine(), nullptr)));
+    }
+
+    // A timeline scene in the wall whose one element plays the given content
+    // on the wall's pixels for a minute.
+    void addWallScene(TimelineElementDescription cue)
+    {
+        cue.content.targets.insert(FixOrGroupKey(22, quint16(wall)));
+        cue.start = 0;
+        cue.end = 60000;
+        scene = addScene(Scene::TimelineScene, wall, QPointF(600, 420));
+        ASSERT_GE(scene, 0);
+        ASSERT_TRUE(push(std::make_unique<CreateTimelineElementsCommand>(contentOf(scene), cue)));
+        ASSERT_TRUE(built());
+        ASSERT_TRUE(within([&] { return PlaybackEngine::instance().cuelistPlayback(quint32(contentOf(scene))); }));
+        engine()->undoManager()->projectStack()->clear();
+    }
+
+    static bool built() { return within([] { return TimelineBuilder::pendingCount() == 0; }, 20000); }
+
+    // A pixel whose dimmer is closed shows nothing, whatever its colour.
+    static Rgb playedColour(quint32 element)
+    {
+        const auto level = [&](quint32 function) {
+            ::PlanFeedback record;
+            PlaybackAPI::feedbackState(element, function, record);
+            return record.value / 65536.0 * 2.55;
+        };
+        if (level(Intensity) < 1)
+            return Unlit;
+        const auto byte = [&](quint32 function) { return int(std::lround(255 - level(function))); };
+        return {byte(Cyan), byte(Magenta), byte(Yellow)};
+    }
+    Rgb wireColour(size_t pixel) const
+    {
+        const int at = int(PixelsAt + 8 * pixel);
+        if (channel(universe, at) == 0)
+            return Unlit;
+        return {255 - channel(universe, at + 2), 255 - channel(universe, at + 4), 255 - channel(universe, at + 6)};
+    }
+    Rgb drawnColour(size_t pixel) const
+    {
+        const QColor c = drawnCentre(pixels[pixel].instance);
+        return {c.red(), c.green(), c.blue()};
+    }
+    static bool near(const Rgb &a, const Rgb &b, int by = 2)
+    {
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(a[size_t(c)] - b[size_t(c)]) > by)
+                return false;
+        return true;
+    }
+    static std::string text(const Rgb &c)
+    {
+        return "(" + std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", " + std::to_string(c[2]) + ")";
+    }
+
+    // What is wrong with the pixels that are still in the project against
+    // what each should show, on the engine, on the wire and on the plan (an
+    // unlit pixel is not looked for on the plan); empty when all agree.
+    std::string wrongPixels(const std::function<Rgb(size_t pixel)> &expected) const
+    {
+        std::string wrong;
+        for (size_t p = 0; p < pixels.size(); ++p) {
+            if (!Archive::getObject<Fixture>(pixels[p].fixture, db))
+                continue;
+            const Rgb want = expected(p);
+            const Rgb played = playedColour(pixels[p].element), wire = wireColour(p);
+            if (!near(played, want))
+                wrong += "pixel " + std::to_string(p) + " plays " + text(played) + " ";
+            if (!near(wire, want))
+                wrong += "pixel " + std::to_string(p) + " sends " + text(wire) + " ";
+            if (want != Unlit && !near(drawnColour(p), want, 4))
+                wrong += "pixel " + std::to_string(p) + " drawn " + text(drawnColour(p)) + " ";
+        }
+        return wrong;
+    }
+
+    QImage wallShot(const QString &name) const
+    {
+        QCoreApplication::processEvents();
+        engine()->planScene()->clearSelection();
+        const QRectF source(150, 950, 300, 200);
+        QImage image(source.size().toSize() * 2, QImage::Format_ARGB32);
+        image.fill(Qt::magenta);
+        QPainter painter(&image);
+        engine()->planScene()->render(&painter, QRectF(QPointF(), image.size()), source);
+        painter.end();
+        image.save(qEnvironmentVariable("TIRNEL_SHOTS_DIR", QDir::tempPath()) + QLatin1Char('/') + name);
+        return image;
+    }
+
+    static constexpr quint32 PixelsAt = 200;
+    ObjectId wall = Archive::INVALID_OBJECT, scene = Archive::INVALID_OBJECT;
+    FixtureModelKey pixelKey;
+    std::vector<Placed> pixels;
+};
+
+} // namespace editing_while_simulated
