@@ -27,13 +27,16 @@
 #include "orbisk/widgets/simulation/simulated_date_time_edit.h"
 
 #include "lx_engine/appengine/usage_tracker.h"
+#include "lx_engine/programming/build_queue.h"
 #include "lx_engine/playback/playback_api.h"
 #include "lx_engine/playback/playfix_element.h"
 #include "lx_gui/models/city_model.h"
 
 #include "lx_objects/fixture.h"
 #include "lx_objects/fixture_model.h"
+#include "lx_objects/programming/cuelist.h"
 #include "lx_objects/programming/look.h"
+#include "lx_objects/programming/timeline.h"
 #include "lx_objects/project_properties.h"
 #include "lx_objects/scene.h"
 #include "lx_objects/static_scene.h"
@@ -196,6 +199,67 @@ protected:
         edit.commit();
         QCoreApplication::processEvents();
         return id;
+    }
+
+    // A cue of a timeline: the dimmer's level reached at once at the time
+    // (hundredths), with the macros fired there.
+    struct CueSetup
+    {
+        qint32 time;
+        int percent;
+        std::vector<CueMacro> macros = {};
+    };
+    // A timeline scene of the space whose timeline plays the cues on the
+    // space's dimmer, then the empty cue at its length that every built
+    // timeline ends with.
+    ObjectId addTimelineScene(ObjectId space, quint32 element, const QPointF &at, quint32 optionFlags,
+                              qint32 length, const std::vector<CueSetup> &cueSetups)
+    {
+        EXPECT_TRUE(within([] { return TimelineBuilder::pendingCount() == 0; }, 10000));
+        auto command = std::make_unique<CreateSceneCommand>(Scene::TimelineScene,
+                                                            SpaceLocation{quint32(space), at}, false, engine());
+        CreateSceneCommand *made = command.get();
+        EXPECT_TRUE(push(std::move(command)));
+        const ObjectId scene = ObjectId(made->sceneId());
+        const ObjectId timeline = ObjectId(Archive::getObject<Scene>(scene, db)->contentId);
+        EXPECT_TRUE(within([] { return TimelineBuilder::pendingCount() == 0; }, 10000));
+        {
+            Archive::EditTransaction edit(db);
+            auto t = Archive::editObject<Timeline>(timeline, db);
+            t->options().optionFlags = optionFlags;
+            t->setLength(length * 10);
+            edit.commit();
+        }
+        QCoreApplication::processEvents();
+        programCues(timeline, element, length, cueSetups);
+        return scene;
+    }
+
+    // The built cue list that the engine plays, given the cues: the
+    // timeline's own elements stay empty, so a new build leaves only the end
+    // cue and the cues must be given again.
+    void programCues(ObjectId timeline, quint32 element, qint32 length, const std::vector<CueSetup> &cueSetups)
+    {
+        EXPECT_TRUE(within([] { return TimelineBuilder::pendingCount() == 0; }, 10000));
+        {
+            Archive::EditTransaction edit(db);
+            auto cues = Archive::editObject<Cuelist>(timeline, db);
+            EXPECT_TRUE(bool(cues));
+            if (cues) {
+                cues->clear();
+                for (size_t i = 0; i < cueSetups.size(); ++i) {
+                    Cue &cue = cues->cueAt(cues->insertCue(i, cueSetups[i].time));
+                    cue.look = Look();
+                    cue.look.setFadeTime(0);
+                    cue.look.appendElement(ShellTest::level(
+                        element, Intensity, quint16(std::min(0xFFFF, cueSetups[i].percent * 0x10000 / 100))));
+                    cue.macros = cueSetups[i].macros;
+                }
+                cues->insertCue(cueSetups.size(), length);
+            }
+            edit.commit();
+        }
+        QCoreApplication::processEvents();
     }
 
     // The Off scene that every new space gets: what it plays when nothing

@@ -62,41 +62,11 @@ protected:
 
     ObjectId addTimelineScene(ObjectId space, const QPointF &at, quint32 optionFlags)
     {
-        EXPECT_TRUE(within([] { return TimelineBuilder::pendingCount() == 0; }, 10000));
-        auto command = std::make_unique<CreateSceneCommand>(Scene::TimelineScene,
-                                                            SpaceLocation{quint32(space), at}, false, engine());
-        CreateSceneCommand *made = command.get();
-        EXPECT_TRUE(push(std::move(command)));
-        const ObjectId scene = ObjectId(made->sceneId());
+        std::vector<CueSetup> cues;
+        for (size_t i = 0; i < 4; ++i)
+            cues.push_back({CueTimes[i], CueLevels[i]});
+        const ObjectId scene = ScheduledDays::addTimelineScene(space, hallDimmer, at, optionFlags, Length, cues);
         timeline = ObjectId(Archive::getObject<Scene>(scene, db)->contentId);
-        EXPECT_TRUE(within([] { return TimelineBuilder::pendingCount() == 0; }, 10000));
-        {
-            Archive::EditTransaction edit(db);
-            auto t = Archive::editObject<Timeline>(timeline, db);
-            t->options().optionFlags = optionFlags;
-            t->setLength(60000);
-            edit.commit();
-        }
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(within([] { return TimelineBuilder::pendingCount() == 0; }, 10000));
-        {
-            Archive::EditTransaction edit(db);
-            auto cues = Archive::editObject<Cuelist>(timeline, db);
-            EXPECT_TRUE(bool(cues));
-            if (cues) {
-                cues->clear();
-                for (size_t i = 0; i < 4; ++i) {
-                    Cue &cue = cues->cueAt(cues->insertCue(i, CueTimes[i]));
-                    cue.look = Look();
-                    cue.look.setFadeTime(0);
-                    cue.look.appendElement(
-                        ShellTest::level(hallDimmer, Intensity, quint16(std::min(0xFFFF, CueLevels[i] * 0x10000 / 100))));
-                }
-                cues->insertCue(4, Length);
-            }
-            edit.commit();
-        }
-        QCoreApplication::processEvents();
         return scene;
     }
 
