@@ -237,6 +237,8 @@ public:
     // dimmed nor inverted), with the parameter its batch played taken first.
     template <class Fixture>
     inline __attribute__((always_inline)) void refreshSteadyLinear(Fixture &fixture, uint8_t frame);
+    // What the steady frame does after the walk.
+    template <class Fixture> inline __attribute__((always_inline)) void publishSteady(Fixture &fixture);
     bool frameLinear() const { return m_frameLinear; }
     // Renews what the steady frame reads instead of the description; the
     // owner calls it whenever the description's content changes.
@@ -280,8 +282,12 @@ public:
     }
     void beginWalk()
     {
-        if (m_batchFrame == PlayBatches::frameStamp())
-            return;
+        if (m_batchFrame != PlayBatches::frameStamp())
+            walkFromDefault();
+    }
+    // For a caller that compared the stamp already.
+    void walkFromDefault()
+    {
         value = plainValue = m_description->defaultValue;
         fxSum = 0;
         owner = nullptr;
@@ -458,6 +464,11 @@ template <class Fixture, bool Hooked> void PlayParam::refreshPlain(Fixture &fixt
 template <class Fixture> void PlayParam::refreshSteady(Fixture &fixture)
 {
     beginWalk();
+    publishSteady(fixture);
+}
+
+template <class Fixture> void PlayParam::publishSteady(Fixture &fixture)
+{
     if (__builtin_expect(!owner && stackCount > 0, 0))
         foldPlainStack(fixture.intensityTouched());
     lastValue = value;
@@ -474,7 +485,8 @@ template <class Fixture> void PlayParam::refreshSteady(Fixture &fixture)
 template <class Fixture> void PlayParam::refreshSteadyLinear(Fixture &fixture, uint8_t frame)
 {
     if (__builtin_expect(m_batchFrame != frame, 0)) {
-        refreshSteady(fixture);
+        walkFromDefault();
+        publishSteady(fixture);
         return;
     }
     // A batch plays only a parameter whose walk left it owned, and keeps the
@@ -519,7 +531,7 @@ template <class Fixture> void IntensityPlayParam::refreshSteadyIntensity(Fixture
     // As refreshSteadyLinear: a batched parameter keeps its owner, and its
     // batch wrote the previous-frame copies.
     if (__builtin_expect(m_batchFrame != frame, 0)) {
-        beginWalk();
+        walkFromDefault();
         if (__builtin_expect(!owner && stackCount > 0, 0)) {
             fixture.setIntensityTouched();
             foldIntensityStack();
