@@ -198,8 +198,11 @@ public:
 
     // False when the shared timing no longer gives the batch's shape: the
     // members walk this frame.
-    bool play()
+    // A member's element changes only through its parameter (a walk, a
+    // release, a list change), which takes the member out first.
+    bool play(uint8_t stamp)
     {
+        m_stamp = stamp;
         const int32_t t = m_key.playback->time();
         bool played = false;
         switch (m_key.kind) {
@@ -338,13 +341,13 @@ private:
         m_emptyFrames = 0;
         param.m_batch = this;
         param.m_batchIndex = uint32_t(index);
-        param.m_batchFresh = false;
+        param.m_batchFrame = 0;
     }
 
     static void release(PlayParamBase &param)
     {
         param.m_batch = nullptr;
-        param.m_batchFresh = false;
+        param.m_batchFrame = 0;
     }
 
     void removeLevel(size_t i)
@@ -382,27 +385,6 @@ private:
         }
     }
 
-    // A stale channel met in the frame: the member's stale channels go, and
-    // the channels played before it are played again with what is left of
-    // the member, or the member moved into its place.
-    __attribute__((noinline)) void unplayedPrune(SequenceMember &m, const SequenceChannel *stopped)
-    {
-        for (const SequenceChannel *d = m.channels.data(); d != stopped; ++d)
-            d->param->m_batchFresh = false;
-        const size_t member = size_t(&m - m_sequences.data());
-        uint32_t k = 0;
-        while (k < m_sequences[member].count) {
-            const uint32_t count = m_sequences[member].count;
-            if (!stale(*m_sequences[member].channels[k].param)) {
-                ++k;
-                continue;
-            }
-            removeChannel(member, k);
-            if (count == 1)
-                return;
-        }
-    }
-
     // A level in each of the four walk levels' places; its low half is the
     // output word of a level under the top.
     static uint64_t levelsWord(uint16_t level) { return uint64_t(level) * 0x0001000100010001ull; }
@@ -417,18 +399,13 @@ private:
     // The walk state the member's walk would leave, with the previous-frame
     // copies the steady frame would take of it, and the output where it is
     // the level under the top: that frame then only takes the flag.
-    static inline __attribute__((always_inline)) void finish(PlayParamBase &p, uint64_t levels)
+    static inline __attribute__((always_inline)) void finish(PlayParamBase &p, uint64_t levels, uint8_t stamp)
     {
         p.m_levelsWord = levels;
         if (p.m_frameLinear)
             p.m_outputWord = outputWord(p, levels);
-        p.m_batchFresh = true;
+        p.m_batchFrame = stamp;
     }
-
-    // A member's element changes only through its parameter (a walk, a
-    // release, a list change), which takes the member out first; a member
-    // whose frame did not take last frame's state goes back to the walk.
-    static bool stale(const PlayParamBase &param) { return param.m_batchFresh; }
 
     // (x << 16) / divisor, for x below 0x10000 and a divisor of at most
     // 0x10000, is exactly x * byFixed(divisor) >> 32: one 64-bit multiply.
@@ -548,8 +525,9 @@ private:
         [[maybe_unused]] Reused *const table = m_reuse.data();
         [[maybe_unused]] const uint32_t frame = m_frame;
         [[maybe_unused]] size_t reused = 0;
+        const uint8_t stamp = m_stamp;
         SequenceMember *m = m_sequences.data();
-        SequenceMember *end = m + m_sequences.size();
+        SequenceMember *const end = m + m_sequences.size();
         while (m != end) {
             [[maybe_unused]] std::array<uint64_t, MEMBER_CHANNELS> worked;
             [[maybe_unused]] const uint64_t *levels = worked.data();
@@ -579,18 +557,10 @@ private:
             const SequenceChannel *c = m->channels.data();
             const SequenceChannel *const last = c + m->count;
             for (uint32_t k = 0; c != last; ++c, ++k) {
-                PlayParamBase &p = *c->param;
-                if (__builtin_expect(stale(p), 0))
-                    break;
                 if constexpr (Reuse)
-                    finish(p, levels[k]);
+                    finish(*c->param, levels[k], stamp);
                 else
-                    finish(p, levelsWord(channelLevel(*c, step)));
-            }
-            if (__builtin_expect(c != last, 0)) {
-                unplayedPrune(*m, c);
-                end = m_sequences.data() + m_sequences.size();
-                continue;
+                    finish(*c->param, levelsWord(channelLevel(*c, step)), stamp);
             }
             ++m;
         }
@@ -640,34 +610,28 @@ private:
 
     template <int32_t Max, bool Fading> bool playLevels(int64_t s)
     {
-        bool played = false;
-        LevelMember *m = m_levels.data();
-        LevelMember *end = m + m_levels.size();
-        while (m != end) {
+        const uint8_t stamp = m_stamp;
+        const LevelMember *const end = m_levels.data() + m_levels.size();
+        for (const LevelMember *m = m_levels.data(); m != end; ++m) {
             PlayParamBase &p = *m->param;
-            if (__builtin_expect(stale(p), 0)) {
-                removeLevel(size_t(m - m_levels.data()));
-                end = m_levels.data() + m_levels.size();
-                continue;
-            }
             // LtpPlayEl::levelOnPath. A level that ended its fade holds its
             // value and its copies; only an output made linear since needs
             // writing again.
             if (Fading) {
                 const int64_t level = (m->span * s + 0x8000) / 65536 + m->start;
-                finish(p, levelsWord(uint16_t(std::clamp<int64_t>(level, 0, Max))));
+                finish(p, levelsWord(uint16_t(std::clamp<int64_t>(level, 0, Max))), stamp);
             } else {
                 if (p.m_frameLinear)
                     p.m_outputWord = outputWord(p, levelsWord(p.value));
-                p.m_batchFresh = true;
+                p.m_batchFrame = stamp;
             }
-            played = true;
-            ++m;
         }
-        return played;
+        return !m_levels.empty();
     }
 
     BatchKey m_key;
+    // The stamp this frame's members are written under.
+    uint8_t m_stamp = 0;
     // The latest of the members' ready times; it stays as late after a
     // member leaves, which only sends the members to the walk sooner.
     int64_t m_readyAt = INT64_MIN;
@@ -794,13 +758,19 @@ bool steadyTailKind(const PlayEl &e)
 void PlayBatches::runFrame()
 {
     BatchSet &set = localSet();
+    const uint8_t stamp = nextStamp();
     if (!batchesEnabled.load(std::memory_order_relaxed)) {
         set.clear();
         return;
     }
-    // The hook compares each frame with the last: those frames walk.
-    if (PlayParamHooks::installed.load(std::memory_order_acquire))
+    // The hook compares each frame with the last: those frames walk, and
+    // would take every member out. Out at once, no member keeps an old
+    // stamp that comes round again.
+    if (PlayParamHooks::installed.load(std::memory_order_acquire)) {
+        for (auto &batch : set.batches)
+            batch->dissolve();
         return;
+    }
     size_t i = 0;
     while (i < set.batches.size()) {
         PlayBatch &batch = *set.batches[i];
@@ -816,7 +786,7 @@ void PlayBatches::runFrame()
             set.batches.pop_back();
             continue;
         }
-        if (!batch.play())
+        if (!batch.play(stamp))
             batch.dissolve();
         ++i;
     }
@@ -952,7 +922,7 @@ void PlayBatches::leave(PlayParamBase &param)
 {
     if (PlayBatch *batch = param.m_batch)
         batch->removeAt(param.m_batchIndex);
-    param.m_batchFresh = false;
+    param.m_batchFrame = 0;
 }
 
 void PlayBatches::descriptionChanged(PlayParamBase &param)

@@ -9,6 +9,7 @@
 // would; each parameter's own frame then skips the walk. Any change to a
 // parameter's list takes it back to the walk, which stays the reference.
 
+#include <atomic>
 #include <cstdint>
 
 class PlayParamBase;
@@ -20,6 +21,12 @@ public:
     // The engine's call, after the playbacks stepped and before the fixture
     // elements compute. Plays the batches of the calling thread.
     static void runFrame();
+    // After the fixture elements computed: what the batches wrote is no
+    // longer this frame's.
+    static void endFrame() { nextStamp(); }
+    // A parameter whose stamp is this holds the walk state its batch wrote
+    // for the frame being computed.
+    static uint8_t frameStamp() { return s_frameStamp.load(std::memory_order_relaxed); }
 
     // After a walk that left its parameter owned: joins a batch if the
     // element list has a shape a batch plays.
@@ -36,4 +43,18 @@ public:
 
     // The parameters the calling thread's batches play.
     static size_t memberCount();
+
+private:
+    // Never 0, which no batch writes: a parameter outside a batch never
+    // matches. A member is written at every stamp or leaves, so an old
+    // stamp never comes round again.
+    static uint8_t nextStamp()
+    {
+        uint8_t stamp = uint8_t(s_frameStamp.load(std::memory_order_relaxed) + 1);
+        if (stamp == 0)
+            stamp = 1;
+        s_frameStamp.store(stamp, std::memory_order_relaxed);
+        return stamp;
+    }
+    static inline std::atomic<uint8_t> s_frameStamp{1};
 };

@@ -487,6 +487,7 @@ void PlaybackEngine::stepFrame(uint64_t tick)
             element->compute();
         }
     }
+    PlayBatches::endFrame();
 }
 
 // ---------------------------------------------------------------------------

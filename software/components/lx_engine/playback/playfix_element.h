@@ -359,19 +359,20 @@ inline void PlayFixElement::refreshSteady()
     // are plain.
     const FrameParam *entry = m_frameOrder.data();
     const FrameParam *const end = entry + m_frameOrder.size();
+    const uint8_t frame = PlayBatches::frameStamp();
     if (__builtin_expect(m_steadyPixel, 1)) {
-        static_cast<IntensityPlayParam *>(entry->param)->refreshSteadyIntensity(*this);
+        static_cast<IntensityPlayParam *>(entry->param)->refreshSteadyIntensity(*this, frame);
         for (++entry; entry != end; ++entry)
-            entry->param->refreshSteadyLinear(*this);
+            entry->param->refreshSteadyLinear(*this, frame);
         return;
     }
     if (entry != end && entry->kind == FrameKind::Intensity) {
-        static_cast<IntensityPlayParam *>(entry->param)->refreshSteadyIntensity(*this);
+        static_cast<IntensityPlayParam *>(entry->param)->refreshSteadyIntensity(*this, frame);
         ++entry;
     }
     if (m_steadyLinear) {
         for (; entry != end; ++entry)
-            entry->param->refreshSteadyLinear(*this);
+            entry->param->refreshSteadyLinear(*this, frame);
         return;
     }
     for (; entry != end; ++entry)

@@ -96,8 +96,9 @@ protected:
     // The batch fields, together.
     PlayBatch *m_batch = nullptr;
     uint32_t m_batchIndex = 0;
-    // Set by the batch with this frame's walk state, taken by the frame.
-    bool m_batchFresh = false;
+    // The frame stamp the batch wrote this frame's walk state under: the
+    // frame reads it without clearing it. 0 outside a batch.
+    uint8_t m_batchFrame = 0;
     // The list has a shape no batch plays, until it changes.
     bool m_batchRefused = false;
     // The description's and the inversion's share of the constants, so that
@@ -234,7 +235,10 @@ public:
     template <class Fixture> inline __attribute__((always_inline)) void refreshSteady(Fixture &fixture);
     // The same for an element whose plain channels are all linear (neither
     // dimmed nor inverted), with the parameter its batch played taken first.
-    template <class Fixture> inline __attribute__((always_inline)) void refreshSteadyLinear(Fixture &fixture);
+    template <class Fixture>
+    inline __attribute__((always_inline)) void refreshSteadyLinear(Fixture &fixture, uint8_t frame);
+    // What the steady frame does after the walk.
+    template <class Fixture> inline __attribute__((always_inline)) void publishSteady(Fixture &fixture);
     bool frameLinear() const { return m_frameLinear; }
     // Renews what the steady frame reads instead of the description; the
     // owner calls it whenever the description's content changes.
@@ -278,10 +282,12 @@ public:
     }
     void beginWalk()
     {
-        if (m_batchFresh) {
-            m_batchFresh = false;
-            return;
-        }
+        if (m_batchFrame != PlayBatches::frameStamp())
+            walkFromDefault();
+    }
+    // For a caller that compared the stamp already.
+    void walkFromDefault()
+    {
         value = plainValue = m_description->defaultValue;
         fxSum = 0;
         owner = nullptr;
@@ -388,7 +394,8 @@ public:
     inline __attribute__((always_inline)) void refreshIntensity(Fixture &fixture);
     // The steady frame of a real (not virtual) intensity of a fixture
     // element that derives nothing.
-    template <class Fixture> inline __attribute__((always_inline)) void refreshSteadyIntensity(Fixture &fixture);
+    template <class Fixture>
+    inline __attribute__((always_inline)) void refreshSteadyIntensity(Fixture &fixture, uint8_t frame);
 };
 
 class HueTablePlayParam : public PlayParam
@@ -457,6 +464,11 @@ template <class Fixture, bool Hooked> void PlayParam::refreshPlain(Fixture &fixt
 template <class Fixture> void PlayParam::refreshSteady(Fixture &fixture)
 {
     beginWalk();
+    publishSteady(fixture);
+}
+
+template <class Fixture> void PlayParam::publishSteady(Fixture &fixture)
+{
     if (__builtin_expect(!owner && stackCount > 0, 0))
         foldPlainStack(fixture.intensityTouched());
     lastValue = value;
@@ -470,10 +482,11 @@ template <class Fixture> void PlayParam::refreshSteady(Fixture &fixture)
     m_published = m_output;
 }
 
-template <class Fixture> void PlayParam::refreshSteadyLinear(Fixture &fixture)
+template <class Fixture> void PlayParam::refreshSteadyLinear(Fixture &fixture, uint8_t frame)
 {
-    if (__builtin_expect(!m_batchFresh, 0)) {
-        refreshSteady(fixture);
+    if (__builtin_expect(m_batchFrame != frame, 0)) {
+        walkFromDefault();
+        publishSteady(fixture);
         return;
     }
     // A batch plays only a parameter whose walk left it owned, and keeps the
@@ -481,7 +494,6 @@ template <class Fixture> void PlayParam::refreshSteadyLinear(Fixture &fixture)
     // Nor does it play one with an effect, and only a walk adds one: the
     // clamped sum is the value under the top, which the batch wrote with
     // the previous-frame copies.
-    m_batchFresh = false;
 }
 
 template <class Fixture, bool Hooked> void IntensityPlayParam::refreshIntensity(Fixture &fixture)
@@ -514,14 +526,12 @@ template <class Fixture, bool Hooked> void IntensityPlayParam::refreshIntensity(
         publishIn<Hooked>(fixture);
 }
 
-template <class Fixture> void IntensityPlayParam::refreshSteadyIntensity(Fixture &fixture)
+template <class Fixture> void IntensityPlayParam::refreshSteadyIntensity(Fixture &fixture, uint8_t frame)
 {
-    if (__builtin_expect(m_batchFresh, 1)) {
-        // As refreshSteadyLinear: a batched parameter keeps its owner, and
-        // its batch wrote the previous-frame copies.
-        m_batchFresh = false;
-    } else {
-        beginWalk();
+    // As refreshSteadyLinear: a batched parameter keeps its owner, and its
+    // batch wrote the previous-frame copies.
+    if (__builtin_expect(m_batchFrame != frame, 0)) {
+        walkFromDefault();
         if (__builtin_expect(!owner && stackCount > 0, 0)) {
             fixture.setIntensityTouched();
             foldIntensityStack();
