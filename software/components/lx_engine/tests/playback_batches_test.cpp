@@ -148,31 +148,10 @@ protected:
     {
         BatchScene scene;
         add(Controller::ARRAY_ID, new Controller, 1);
-        const auto pixelModel = [this](bool wide, bool withCyan = true) {
-            auto *model = new FixtureModel;
-            model->spec.name = QStringLiteral("Pixel");
-            model->spec.geometry.append({0, 0});
-            FixtureModelElement element;
-            element.patchPoints.append(PatchPointData{0, 4});
-            for (quint16 f = 0; f < 4; ++f) {
-                if (f == 1 && !withCyan)
-                    continue;
-                Parameter p;
-                p.type = wide && f == 1 ? Parameter::Ltp16 : Parameter::Ltp8;
-                p.offset = f;
-                ParamRange all;
-                all.low = 0;
-                all.high = p.fullScale();
-                p.ranges.append(all);
-                element.parameters.insert(f, p);
-            }
-            model->elements.append(element);
-            return add(34, model);
-        };
         const BatchChase &shape = GetParam().chase;
-        scene.wideModel = pixelModel(true);
-        scene.narrowModel = pixelModel(false, false);
-        const Archive::ObjectId modelId = shape.wide ? scene.wideModel : pixelModel(false);
+        scene.wideModel = addPixelModel(true);
+        scene.narrowModel = addPixelModel(false, false);
+        const Archive::ObjectId modelId = shape.wide ? scene.wideModel : addPixelModel(false);
         scene.model = modelId;
         auto *universe = new Universe(1, UniverseKey{UniverseKey::ArtNet, 2, 0});
         Look up, down, over;
