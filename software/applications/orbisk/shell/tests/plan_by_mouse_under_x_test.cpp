@@ -10,6 +10,7 @@
 #include "orbisk/widgets/plan/fixture_painter.h"
 #include "orbisk/commands/operations/fixture_array_tool.h"
 #include "orbisk/property_models/array_creation_tool_property_model.h"
+#include "orbisk/shell/lumek_gui.h"
 #include "orbisk/widgets/plan/array_creation_tool.h"
 #include "orbisk/widgets/plan/array_creation_tool_undo_framework.h"
 #include "orbisk/widgets/plan/fixture_sampler_editor.h"
@@ -348,6 +349,116 @@ TEST_F(SamplerHandlesByMouse, TheGridStretchedByItsEdgeAndCornerWhileAClipPlays)
     EXPECT_EQ(grid.centre, QPointF(160, 120));
     EXPECT_EQ(grid.size, QSizeF(160, 80));
     expectColours("undone", asPlaced);
+}
+
+// The main window itself, so that its own shortcuts see the keys the band
+// needs (Ctrl held, Escape).
+class BandByMouse : public EditingWhileSimulated
+{
+protected:
+    void SetUp() override
+    {
+        if (!RealXDrag::inChild(PlanByMouseMarker))
+            return;
+        EditingWhileSimulated::SetUp();
+        if (HasFatalFailure())
+            return;
+        LumekGui *window = engine()->gui();
+        ASSERT_NE(window, nullptr);
+        window->resize(1280, 800);
+        ASSERT_TRUE(RealXDrag::showAt(window, QPoint(0, 0)));
+        view = engine()->planScene()->views().value(0);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(view->isVisible());
+        // Half size: the hall and the surround above and left of the canvas
+        // in sight.
+        view->setTransform(QTransform::fromScale(0.5, 0.5));
+        view->centerOn(QPointF(700, 300));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(view->viewport()->rect().contains(view->mapFromScene(QPointF(-40, -40))));
+    }
+    void TearDown() override
+    {
+        if (RealXDrag::inChild(PlanByMouseMarker))
+            EditingWhileSimulated::TearDown();
+    }
+    QPoint onScreen(const QPointF &planPoint) const
+    {
+        return view->viewport()->mapToGlobal(view->mapFromScene(planPoint));
+    }
+    // A left-button band from one plan point to another in steps, with Ctrl
+    // held throughout when asked, and Escape pressed before letting go when
+    // asked.
+    void band(const QPointF &from, const QPointF &to, bool ctrl, bool escape)
+    {
+        const auto moveTo = [&](const QPointF &p) {
+            const QPoint at = onScreen(p);
+            return QStringList{QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                               QStringLiteral("sleep"), QStringLiteral("0.1")};
+        };
+        QStringList steps = moveTo(from);
+        if (ctrl)
+            steps << QStringLiteral("keydown") << QStringLiteral("ctrl");
+        steps << QStringLiteral("mousedown") << QStringLiteral("1") << QStringLiteral("sleep") << QStringLiteral("0.1");
+        for (int i = 1; i <= 4; ++i)
+            steps << moveTo(from + (to - from) * (i / 4.0));
+        if (escape)
+            steps << QStringLiteral("key") << QStringLiteral("Escape") << QStringLiteral("sleep") << QStringLiteral("0.2");
+        steps << QStringLiteral("mouseup") << QStringLiteral("1");
+        if (ctrl)
+            steps << QStringLiteral("keyup") << QStringLiteral("ctrl");
+        steps << QStringLiteral("sleep") << QStringLiteral("0.2");
+        RealXDrag::PointerRun pointer(steps);
+        EXPECT_TRUE(pointer.finish());
+        QCoreApplication::processEvents();
+    }
+    std::vector<quint32> selectedInstances() const
+    {
+        std::vector<quint32> found;
+        const bitvector &bits = engine()->selectionManager()->selection(FixtureInstance::ARRAY_ID);
+        for (auto id = bits.find_first(); id != bitvector::npos; id = bits.find_next(id))
+            found.push_back(quint32(id));
+        return found;
+    }
+
+    QGraphicsView *view = nullptr;
+};
+
+// Bands drawn from the surround above and left of the canvas (every space
+// is an item that takes a press) over the hall, whose three fixtures (40
+// wide) stand at plan x 200, 300 and 400, y 200: a band selects exactly the
+// fixtures whose outlines it meets and clears what was selected in the
+// foyer; with Ctrl it adds and keeps; Escape puts back what was selected
+// when it began.
+TEST_F(BandByMouse, BandsSelectWhatTheyMeetAddWithCtrlAndEscapeGoesBack)
+{
+    if (!runsHere())
+        return;
+    LumekSelectionManager *selection = engine()->selectionManager();
+    const auto only = [&](quint32 instance) {
+        selection->selectFixtureInstance(instance, SelectionManager::Replace);
+        QCoreApplication::processEvents();
+    };
+    const QPointF outside(-40, -40);
+    ASSERT_FALSE(engine()->planScene()->sceneRect().contains(outside));
+
+    // To 340: the second fixture's outline (280 .. 320) is met, the third's
+    // (from 380) not.
+    only(dimmerF.instance);
+    band(outside, QPointF(340, 240), false, false);
+    EXPECT_EQ(selectedInstances(), (std::vector<quint32>{dimmerA.instance, dimmerB.instance}));
+    EXPECT_EQ(engine()->planScene()->interaction(), 0);
+
+    only(dimmerF.instance);
+    band(outside, QPointF(440, 240), true, false);
+    EXPECT_EQ(selectedInstances(),
+              (std::vector<quint32>{dimmerA.instance, dimmerB.instance, colourA.instance, dimmerF.instance}))
+        << "Ctrl adds what the band meets and keeps the foyer's";
+
+    only(dimmerB.instance);
+    band(outside, QPointF(440, 240), true, true);
+    EXPECT_EQ(selectedInstances(), std::vector<quint32>{dimmerB.instance}) << "Escape during the band";
+    EXPECT_EQ(engine()->planScene()->interaction(), 0);
 }
 
 } // namespace
