@@ -13,8 +13,10 @@
 #include "orbisk/shell/lumek_gui.h"
 #include "orbisk/widgets/plan/array_creation_tool.h"
 #include "orbisk/widgets/plan/array_creation_tool_undo_framework.h"
+#include "orbisk/widgets/plan/fixture_order_editor.h"
 #include "orbisk/widgets/plan/fixture_sampler_editor.h"
 #include "orbisk/widgets/plan/fixture_sampler_renderer.h"
+#include "orbisk/widgets/plan/states/lumek_state_events.h"
 
 #include "orbisk/fixture_library/fixture_library.h"
 
@@ -353,7 +355,7 @@ TEST_F(SamplerHandlesByMouse, TheGridStretchedByItsEdgeAndCornerWhileAClipPlays)
 
 // The main window itself, so that its own shortcuts see the keys the band
 // needs (Ctrl held, Escape).
-class BandByMouse : public EditingWhileSimulated
+class PlanOfTheWindowUnderX : public EditingWhileSimulated
 {
 protected:
     void SetUp() override
@@ -412,6 +414,13 @@ protected:
         EXPECT_TRUE(pointer.finish());
         QCoreApplication::processEvents();
     }
+    std::vector<ObjectId> instanceIds() const
+    {
+        std::vector<ObjectId> found;
+        for (auto instances = Archive::objects<FixtureInstance>(db); instances.next();)
+            found.push_back(instances->objectId());
+        return found;
+    }
     std::vector<quint32> selectedInstances() const
     {
         std::vector<quint32> found;
@@ -430,7 +439,7 @@ protected:
 // fixtures whose outlines it meets and clears what was selected in the
 // foyer; with Ctrl it adds and keeps; Escape puts back what was selected
 // when it began.
-TEST_F(BandByMouse, BandsSelectWhatTheyMeetAddWithCtrlAndEscapeGoesBack)
+TEST_F(PlanOfTheWindowUnderX, BandsSelectWhatTheyMeetAddWithCtrlAndEscapeGoesBack)
 {
     if (!runsHere())
         return;
@@ -459,6 +468,144 @@ TEST_F(BandByMouse, BandsSelectWhatTheyMeetAddWithCtrlAndEscapeGoesBack)
     band(outside, QPointF(440, 240), true, true);
     EXPECT_EQ(selectedInstances(), std::vector<quint32>{dimmerB.instance}) << "Escape during the band";
     EXPECT_EQ(engine()->planScene()->interaction(), 0);
+}
+
+// The hall's fixtures numbered by hand in the main window's fixture order
+// mode: two picked with the pointer (the second with Ctrl), "+" pressed
+// twice and "-" once on the keyboard; Commit writes the numbers in one
+// project step, which one undo takes back.
+TEST_F(PlanOfTheWindowUnderX, OrderNumbersPickedWithThePointerAndStepsWithTheKeys)
+{
+    if (!runsHere())
+        return;
+    FixtureOrderEditor *editor = engine()->fixtureOrderEditor();
+    engine()->selectionManager()->setActiveSpace(hall);
+    engine()->stateMachine()->postEvent(new QEvent(ActivateFixtureOrderEditorType::eventType()));
+    flushQueuedCalls(engine()->stateMachine());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(editor->isActive());
+    const std::vector<Placed> hallFixtures{dimmerA, dimmerB, colourA};
+    std::vector<int> before;
+    for (const Placed &p : hallFixtures)
+        before.push_back(editor->orderOf(p.fixture));
+    const auto stored = [&] {
+        std::vector<int> numbers;
+        for (const Placed &p : hallFixtures)
+            numbers.push_back(int(Archive::getObject<Fixture>(p.fixture, db)->fixtureLastWord()));
+        return numbers;
+    };
+    ASSERT_EQ(stored(), before);
+
+    const auto at = [&](const Placed &p) {
+        const QPoint screen = onScreen(engine()->planScene()->fixtureItem(p.instance)->sceneBoundingRect().center());
+        return QStringList{QStringLiteral("mousemove"), QString::number(screen.x()), QString::number(screen.y()),
+                           QStringLiteral("sleep"), QStringLiteral("0.2")};
+    };
+    const QStringList pause{QStringLiteral("sleep"), QStringLiteral("0.3")};
+    {
+        RealXDrag::PointerRun pointer(at(dimmerA) << QStringLiteral("click") << QStringLiteral("1") << pause
+                                                  << at(dimmerB) << QStringLiteral("keydown") << QStringLiteral("ctrl")
+                                                  << QStringLiteral("click") << QStringLiteral("1")
+                                                  << QStringLiteral("keyup") << QStringLiteral("ctrl") << pause);
+        EXPECT_TRUE(pointer.finish());
+    }
+    QCoreApplication::processEvents();
+    const bitvector &fixtures = engine()->selectionManager()->selection(Fixture::ARRAY_ID);
+    EXPECT_TRUE(fixtures.testBit(dimmerA.fixture) && fixtures.testBit(dimmerB.fixture) && fixtures.count() == 2)
+        << "the clicks pick fixtures, not instances, in this mode";
+    {
+        RealXDrag::PointerRun keys(QStringList{QStringLiteral("key"), QStringLiteral("plus")} << pause
+                                   << QStringLiteral("key") << QStringLiteral("plus") << pause
+                                   << QStringLiteral("key") << QStringLiteral("minus") << pause);
+        EXPECT_TRUE(keys.finish());
+    }
+    QCoreApplication::processEvents();
+    const std::vector<int> stepped{before[0] + 1, before[1] + 1, before[2]};
+    EXPECT_EQ(editor->orderOf(dimmerA.fixture), stepped[0]);
+    EXPECT_EQ(editor->orderOf(dimmerB.fixture), stepped[1]);
+    EXPECT_EQ(editor->orderOf(colourA.fixture), stepped[2]);
+    EXPECT_EQ(stored(), before) << "nothing written before Commit";
+
+    const int projectSteps = engine()->undoManager()->projectStack()->count();
+    editor->commitAction()->trigger();
+    flushQueuedCalls(engine()->stateMachine());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(editor->isActive());
+    EXPECT_EQ(engine()->undoManager()->projectStack()->count(), projectSteps + 1);
+    EXPECT_EQ(stored(), stepped);
+    undo();
+    EXPECT_EQ(stored(), before);
+}
+
+// A selected fixture dragged on the window's plan with the real pointer:
+// moved, and with Ctrl held through the drag copied; each drag one project
+// step that one undo takes back.
+TEST_F(PlanOfTheWindowUnderX, AFixtureDraggedMovesOrWithCtrlCopiesAndUndoTakesEachBack)
+{
+    if (!runsHere())
+        return;
+    LumekPlanScene *plan = engine()->planScene();
+    plan->setSnapToGrid(false);
+    engine()->selectionManager()->selectFixtureInstance(dimmerB.instance, SelectionManager::Replace);
+    QCoreApplication::processEvents();
+    const auto placeOf = [&](quint32 instance) {
+        const auto object = Archive::getObject<FixtureInstance>(instance, db);
+        return object ? object->location.position : QPointF(-1, -1);
+    };
+    const QPointF from = plan->fixtureItem(dimmerB.instance)->sceneBoundingRect().center();
+    const QPointF was = placeOf(dimmerB.instance);
+    const auto dragDown = [&](bool ctrl) {
+        const QPoint start = onScreen(from), end = onScreen(from + QPointF(0, 200));
+        const auto moveTo = [](const QPoint &p) {
+            return QStringList{QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()),
+                               QStringLiteral("sleep"), QStringLiteral("0.1")};
+        };
+        QStringList steps = moveTo(start);
+        if (ctrl)
+            steps << QStringLiteral("keydown") << QStringLiteral("ctrl");
+        steps << QStringLiteral("mousedown") << QStringLiteral("1") << QStringLiteral("sleep") << QStringLiteral("0.2");
+        for (int i = 1; i <= 4; ++i)
+            steps << moveTo(start + (end - start) * i / 4);
+        steps << QStringLiteral("sleep") << QStringLiteral("0.3") << moveTo(end) << QStringLiteral("mouseup")
+              << QStringLiteral("1");
+        if (ctrl)
+            steps << QStringLiteral("keyup") << QStringLiteral("ctrl");
+        steps << QStringLiteral("sleep") << QStringLiteral("0.3");
+        RealXDrag::PointerRun pointer(steps);
+        EXPECT_TRUE(pointer.finish());
+        QCoreApplication::processEvents();
+        flushQueuedCalls(engine()->stateMachine());
+        QCoreApplication::processEvents();
+    };
+    QUndoStack *project = engine()->undoManager()->projectStack();
+    const int steps = project->count();
+    const size_t instancesBefore = instanceIds().size();
+
+    // A view pixel is two plan units.
+    dragDown(false);
+    ASSERT_EQ(project->count(), steps + 1);
+    EXPECT_EQ(project->text(steps), QStringLiteral("Move Fixture"));
+    EXPECT_NEAR(placeOf(dimmerB.instance).x(), was.x(), 4);
+    EXPECT_NEAR(placeOf(dimmerB.instance).y(), was.y() + 200, 4);
+    EXPECT_EQ(instanceIds().size(), instancesBefore);
+    undo();
+    EXPECT_EQ(placeOf(dimmerB.instance), was);
+
+    engine()->selectionManager()->selectFixtureInstance(dimmerB.instance, SelectionManager::Replace);
+    QCoreApplication::processEvents();
+    dragDown(true);
+    ASSERT_EQ(project->count(), steps + 1);
+    EXPECT_EQ(project->text(steps), QStringLiteral("Copy Fixtures"));
+    EXPECT_EQ(placeOf(dimmerB.instance), was) << "the source stays";
+    const std::vector<ObjectId> after = instanceIds();
+    ASSERT_EQ(after.size(), instancesBefore + 1);
+    const auto copy = Archive::getObject<FixtureInstance>(after.back(), db);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->location.spaceId, hall);
+    EXPECT_NEAR(copy->location.position.y(), was.y() + 200, 4);
+    undo();
+    EXPECT_EQ(instanceIds().size(), instancesBefore);
+    plan->setSnapToGrid(true);
 }
 
 } // namespace
