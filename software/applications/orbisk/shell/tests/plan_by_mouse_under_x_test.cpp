@@ -388,10 +388,11 @@ protected:
     {
         return view->viewport()->mapToGlobal(view->mapFromScene(planPoint));
     }
-    // A left-button band from one plan point to another in steps, with Ctrl
-    // held throughout when asked, and Escape pressed before letting go when
-    // asked.
-    void band(const QPointF &from, const QPointF &to, bool ctrl, bool escape)
+    // A left-button drag from one plan point to another in steps, held
+    // still at the end before letting go (a drag and drop needs that), with
+    // Ctrl held throughout when asked, and Escape pressed before letting go
+    // when asked.
+    void drag(const QPointF &from, const QPointF &to, bool ctrl, bool escape)
     {
         const auto moveTo = [&](const QPointF &p) {
             const QPoint at = onScreen(p);
@@ -401,17 +402,20 @@ protected:
         QStringList steps = moveTo(from);
         if (ctrl)
             steps << QStringLiteral("keydown") << QStringLiteral("ctrl");
-        steps << QStringLiteral("mousedown") << QStringLiteral("1") << QStringLiteral("sleep") << QStringLiteral("0.1");
+        steps << QStringLiteral("mousedown") << QStringLiteral("1") << QStringLiteral("sleep") << QStringLiteral("0.2");
         for (int i = 1; i <= 4; ++i)
             steps << moveTo(from + (to - from) * (i / 4.0));
+        steps << QStringLiteral("sleep") << QStringLiteral("0.3") << moveTo(to);
         if (escape)
             steps << QStringLiteral("key") << QStringLiteral("Escape") << QStringLiteral("sleep") << QStringLiteral("0.2");
         steps << QStringLiteral("mouseup") << QStringLiteral("1");
         if (ctrl)
             steps << QStringLiteral("keyup") << QStringLiteral("ctrl");
-        steps << QStringLiteral("sleep") << QStringLiteral("0.2");
+        steps << QStringLiteral("sleep") << QStringLiteral("0.3");
         RealXDrag::PointerRun pointer(steps);
         EXPECT_TRUE(pointer.finish());
+        QCoreApplication::processEvents();
+        flushQueuedCalls(engine()->stateMachine());
         QCoreApplication::processEvents();
     }
     std::vector<ObjectId> instanceIds() const
@@ -454,18 +458,18 @@ TEST_F(PlanOfTheWindowUnderX, BandsSelectWhatTheyMeetAddWithCtrlAndEscapeGoesBac
     // To 340: the second fixture's outline (280 .. 320) is met, the third's
     // (from 380) not.
     only(dimmerF.instance);
-    band(outside, QPointF(340, 240), false, false);
+    drag(outside, QPointF(340, 240), false, false);
     EXPECT_EQ(selectedInstances(), (std::vector<quint32>{dimmerA.instance, dimmerB.instance}));
     EXPECT_EQ(engine()->planScene()->interaction(), 0);
 
     only(dimmerF.instance);
-    band(outside, QPointF(440, 240), true, false);
+    drag(outside, QPointF(440, 240), true, false);
     EXPECT_EQ(selectedInstances(),
               (std::vector<quint32>{dimmerA.instance, dimmerB.instance, colourA.instance, dimmerF.instance}))
         << "Ctrl adds what the band meets and keeps the foyer's";
 
     only(dimmerB.instance);
-    band(outside, QPointF(440, 240), true, true);
+    drag(outside, QPointF(440, 240), true, true);
     EXPECT_EQ(selectedInstances(), std::vector<quint32>{dimmerB.instance}) << "Escape during the band";
     EXPECT_EQ(engine()->planScene()->interaction(), 0);
 }
@@ -554,29 +558,7 @@ TEST_F(PlanOfTheWindowUnderX, AFixtureDraggedMovesOrWithCtrlCopiesAndUndoTakesEa
     };
     const QPointF from = plan->fixtureItem(dimmerB.instance)->sceneBoundingRect().center();
     const QPointF was = placeOf(dimmerB.instance);
-    const auto dragDown = [&](bool ctrl) {
-        const QPoint start = onScreen(from), end = onScreen(from + QPointF(0, 200));
-        const auto moveTo = [](const QPoint &p) {
-            return QStringList{QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()),
-                               QStringLiteral("sleep"), QStringLiteral("0.1")};
-        };
-        QStringList steps = moveTo(start);
-        if (ctrl)
-            steps << QStringLiteral("keydown") << QStringLiteral("ctrl");
-        steps << QStringLiteral("mousedown") << QStringLiteral("1") << QStringLiteral("sleep") << QStringLiteral("0.2");
-        for (int i = 1; i <= 4; ++i)
-            steps << moveTo(start + (end - start) * i / 4);
-        steps << QStringLiteral("sleep") << QStringLiteral("0.3") << moveTo(end) << QStringLiteral("mouseup")
-              << QStringLiteral("1");
-        if (ctrl)
-            steps << QStringLiteral("keyup") << QStringLiteral("ctrl");
-        steps << QStringLiteral("sleep") << QStringLiteral("0.3");
-        RealXDrag::PointerRun pointer(steps);
-        EXPECT_TRUE(pointer.finish());
-        QCoreApplication::processEvents();
-        flushQueuedCalls(engine()->stateMachine());
-        QCoreApplication::processEvents();
-    };
+    const auto dragDown = [&](bool ctrl) { drag(from, from + QPointF(0, 200), ctrl, false); };
     QUndoStack *project = engine()->undoManager()->projectStack();
     const int steps = project->count();
     const size_t instancesBefore = instanceIds().size();
