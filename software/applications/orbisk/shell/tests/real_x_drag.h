@@ -70,6 +70,12 @@ public:
         m_process.start(QStringLiteral("xdotool"), steps);
         m_process.waitForStarted(5000);
     }
+    // Any xdotool steps (presses, keys, moves with held buttons).
+    explicit PointerRun(const QStringList &steps)
+    {
+        m_process.start(QStringLiteral("xdotool"), steps);
+        m_process.waitForStarted(5000);
+    }
     ~PointerRun() { finish(); }
 
     // Waits for the pointer program to end, running the caller's events;
