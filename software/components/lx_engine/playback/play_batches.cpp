@@ -985,7 +985,10 @@ void PlayBatches::offer(PlayParamBase &param)
 
 void PlayBatches::offerInserted(PlayParamBase &param)
 {
-    if (!batchesEnabled.load(std::memory_order_relaxed) || param.m_batch ||
+    // A thread that plays no frames has no batches to join: the walk, on
+    // the thread that plays the parameter, offers it there.
+    BatchSet *set = threadSet;
+    if (!set || !batchesEnabled.load(std::memory_order_relaxed) || param.m_batch ||
         PlayParamHooks::installed.load(std::memory_order_acquire) || !batchedType(param))
         return;
     const PlayEl *top = param.m_elements.front().get();
@@ -1002,7 +1005,7 @@ void PlayBatches::offerInserted(PlayParamBase &param)
     if (param.previousOwner == top->playback())
         flags |= PlayEl::Continuation;
     key.word = uint16_t(top->stateWord() | unsigned(flags) << 8);
-    PlayBatch *batch = localSet().find(key);
+    PlayBatch *batch = set->find(key);
     batch->addSequence(param, PlayBatch::readyTime(top->startTime(), 0), *sequence);
     batch->addPending(param);
 }

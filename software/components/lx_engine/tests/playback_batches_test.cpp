@@ -592,6 +592,19 @@ const BatchCase kBatchCases[] = {
              f.over->releaseAt(engine.clock(), 30);
      },
      BatchChase{90, 0, false, false, true}},
+    // Started again while its released elements still fade out under the
+    // new ones, then jumped into the second cue's crossfade and back.
+    {"RestartedMidRelease",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &engine) {
+         if (frame == 45)
+             f.chase->releaseAt(engine.clock(), 200);
+         if (frame == 60)
+             f.chase->startTimeline(engine.clock(), 0);
+         if (frame == 100)
+             f.chase->setPosition(0x8800);
+         if (frame == 103)
+             f.chase->setPosition(0x100);
+     }},
     {"TakenOutAtTheNewCue",
      [](int frame, BatchPlaybacks &f, PlaybackEngine &engine) {
          if (frame == 50 || frame == 110)
