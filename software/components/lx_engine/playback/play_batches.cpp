@@ -85,6 +85,30 @@ public:
     // the walk alone plays what comes before.
     static int64_t readyTime(int32_t start, int32_t fade) { return int64_t(start) + std::max(fade, 0); }
 
+    // The key of a sequence on top but its start and fade, which stay out
+    // of it, from the element's own setup. False: no batch plays it.
+    static bool sequenceKey(const SequenceEl &e, BatchKey &key)
+    {
+        const FxTimer &timer = e.m_timer;
+        if (!e.m_sequence || !e.m_range || !timer.clock || timer.shape != FxTimer::Shape::Saw ||
+            timer.variant != FxTimer::Variant::Plain || timer.limited || timer.cycleLength <= 0 ||
+            timer.offset < 0 || timer.offset >= timer.cycleLength)
+            return false;
+        key.kind = BatchKind::Sequence;
+        key.playback = e.playback();
+        key.start = 0;
+        key.fade = 0;
+        key.clock = timer.clock;
+        key.cycle = timer.cycleLength;
+        key.valueCount = e.m_sequence->size();
+        key.width = e.m_steps.width;
+        return true;
+    }
+    void addSequence(PlayParamBase &param, int64_t ready, const SequenceEl &e)
+    {
+        addSequence(param, ready, e.m_timer.offset, *e.m_range, e.m_steps, e.m_sequence->constData());
+    }
+
     // An empty batch taken up for another key keeps its members' storage:
     // each cue change empties the last cue's batches and fills as many.
     void rekey(const BatchKey &key)
@@ -103,6 +127,7 @@ public:
         m_reuse.clear();
         m_reuseBits = 0;
         m_reuseOn = true;
+        m_pending.clear();
     }
 
     const BatchKey &key() const { return m_key; }
@@ -177,6 +202,46 @@ public:
         m_levels.push_back(LevelMember{&param, start, int64_t(target) - start});
     }
 
+    // A member whose first walk is still to come: settle does its work on
+    // the element before the batch first plays it.
+    void addPending(PlayParamBase &param)
+    {
+        m_pending.push_back(&param);
+        param.m_pendingSlot = uint32_t(m_pending.size());
+    }
+
+    // What the first walk of each pending member would do, but the level
+    // the batch writes. Nothing between the build and this frame changed
+    // their lists (a change takes a member out), so the walk would meet the
+    // top first, with the channel as it is now.
+    void settle()
+    {
+        const int32_t t = m_key.playback->time();
+        for (size_t i = 0; i < m_pending.size(); ++i) {
+            PlayParamBase *p = m_pending[i];
+            if (!p)
+                continue;
+            p->m_pendingSlot = 0;
+            auto *e = static_cast<SequenceEl *>(p->m_elements.front().get());
+            // Its time was moved back since the build: the walk waits.
+            if (t < e->startTime()) {
+                removeAt(p->m_batchIndex);
+                continue;
+            }
+            p->fxSum = 0;
+            p->waiting = nullptr;
+            p->stackCount = 0;
+            e->playFirstInBatch(*p);
+            // The copy the element's frame takes after its walk; the batch
+            // keeps it as its members' frames do.
+            p->previousOwner = p->owner;
+            p->m_lastVisited = e;
+            p->m_walkStopped = true;
+        }
+        m_pending.clear();
+    }
+    bool hasPending() const { return !m_pending.empty(); }
+
     void removeAt(size_t i)
     {
         if (m_key.kind == BatchKind::Sequence)
@@ -194,6 +259,7 @@ public:
             while (!m_levels.empty())
                 removeLevel(m_levels.size() - 1);
         }
+        m_pending.clear();
     }
 
     // False when the shared timing no longer gives the batch's shape: the
@@ -344,10 +410,14 @@ private:
         param.m_batchFrame = 0;
     }
 
-    static void release(PlayParamBase &param)
+    void release(PlayParamBase &param)
     {
         param.m_batch = nullptr;
         param.m_batchFrame = 0;
+        if (param.m_pendingSlot) {
+            m_pending[param.m_pendingSlot - 1] = nullptr;
+            param.m_pendingSlot = 0;
+        }
     }
 
     void removeLevel(size_t i)
@@ -644,6 +714,8 @@ private:
     int32_t m_lowestOffset = INT32_MAX;
     std::vector<SequenceMember> m_sequences;
     std::vector<LevelMember> m_levels;
+    // Members joined at their insert, until settled; left ones are null.
+    std::vector<PlayParamBase *> m_pending;
     std::vector<ChannelShape> m_shapes;
     uint16_t m_lastShape = SHAPE_UNKNOWN;
     // The share divisor of the last member made, by its hold.
@@ -736,6 +808,16 @@ inline BatchSet &localSet()
     return __builtin_expect(set != nullptr, 1) ? *set : makeLocalSet();
 }
 
+// Parameters whose frame reads the walk state before the walk keep it.
+// The same type has the same type_info here; only other types compare by
+// name.
+bool batchedType(const PlayParamBase &param)
+{
+    const std::type_info &type = typeid(param);
+    return &type == &typeid(PlayParam) || &type == &typeid(IntensityPlayParam) || type == typeid(PlayParam) ||
+           type == typeid(IntensityPlayParam);
+}
+
 bool steadyTailKind(const PlayEl &e)
 {
     switch (e.kind()) {
@@ -786,6 +868,8 @@ void PlayBatches::runFrame()
             set.batches.pop_back();
             continue;
         }
+        if (batch.hasPending())
+            batch.settle();
         if (!batch.play(stamp))
             batch.dissolve();
         ++i;
@@ -800,9 +884,7 @@ void PlayBatches::offer(PlayParamBase &param)
     // Parameters whose frame reads the walk state before the walk keep it.
     // The same type has the same type_info here; only other types compare
     // by name.
-    const std::type_info &type = typeid(param);
-    if (&type != &typeid(PlayParam) && &type != &typeid(IntensityPlayParam) && type != typeid(PlayParam) &&
-        type != typeid(IntensityPlayParam)) {
+    if (!batchedType(param)) {
         param.m_batchRefused = true;
         return;
     }
@@ -818,36 +900,19 @@ void PlayBatches::offer(PlayParamBase &param)
     key.word = top->stateWord();
     if (t < key.start)
         return;
-    // Not made here: a made Steps divides twice.
-    const SequenceSteps::Steps *steps = nullptr;
-    int32_t offset = 0;
+    const SequenceEl *sequence = nullptr;
     int64_t ready = 0;
-    const ParamRange *range = nullptr;
-    const qint32 *values = nullptr;
     switch (top->kind()) {
     case PlayEl::SequenceKind: {
-        auto *e = static_cast<SequenceEl *>(top);
-        const FxTimer &timer = e->m_timer;
-        if (!e->m_sequence || !e->m_range || !timer.clock || timer.shape != FxTimer::Shape::Saw ||
-            timer.variant != FxTimer::Variant::Plain || timer.limited || timer.cycleLength <= 0 ||
-            timer.offset < 0 || timer.offset >= timer.cycleLength) {
+        sequence = static_cast<SequenceEl *>(top);
+        const int32_t start = key.start, fade = key.fade;
+        if (!PlayBatch::sequenceKey(*sequence, key)) {
             param.m_batchRefused = true;
             return;
         }
-        if ((key.fade != 0 && int64_t(t) - key.start < key.fade) || param.ownerElement)
+        if ((fade != 0 && int64_t(t) - start < fade) || param.ownerElement)
             return;
-        ready = PlayBatch::readyTime(key.start, key.fade);
-        key.start = 0;
-        key.fade = 0;
-        key.kind = BatchKind::Sequence;
-        key.clock = timer.clock;
-        key.cycle = timer.cycleLength;
-        key.valueCount = e->m_sequence->size();
-        key.width = e->m_steps.width;
-        values = e->m_sequence->constData();
-        steps = &e->m_steps;
-        offset = timer.offset;
-        range = e->m_range;
+        ready = PlayBatch::readyTime(start, fade);
         break;
     }
     case PlayEl::Ltp8Kind:
@@ -899,7 +964,7 @@ void PlayBatches::offer(PlayParamBase &param)
     PlayBatch *batch = localSet().find(key);
     switch (key.kind) {
     case BatchKind::Sequence:
-        batch->addSequence(param, ready, offset, *range, *steps, values);
+        batch->addSequence(param, ready, *sequence);
         break;
     case BatchKind::Fading8: {
         const auto *e = static_cast<const LtpPlayEl<unsigned char> *>(top);
@@ -916,6 +981,33 @@ void PlayBatches::offer(PlayParamBase &param)
         batch->addLevel(param, 0, 0);
         break;
     }
+}
+
+void PlayBatches::offerInserted(PlayParamBase &param)
+{
+    // A thread that plays no frames has no batches to join: the walk, on
+    // the thread that plays the parameter, offers it there.
+    BatchSet *set = threadSet;
+    if (!set || !batchesEnabled.load(std::memory_order_relaxed) || param.m_batch ||
+        PlayParamHooks::installed.load(std::memory_order_acquire) || !batchedType(param))
+        return;
+    const PlayEl *top = param.m_elements.front().get();
+    // A fade or a delay gives the first walk more to do than this.
+    if (top->kind() != PlayEl::SequenceKind || top->state() != PlayEl::Playing || top->hasFlag(PlayEl::Initialised) ||
+        top->fadeTime() != 0 || top->playback()->time() < top->startTime())
+        return;
+    const auto *sequence = static_cast<const SequenceEl *>(top);
+    BatchKey key;
+    if (!PlayBatch::sequenceKey(*sequence, key))
+        return;
+    // The state word the first walk leaves.
+    uint8_t flags = PlayEl::Initialised | PlayEl::Active;
+    if (param.previousOwner == top->playback())
+        flags |= PlayEl::Continuation;
+    key.word = uint16_t(top->stateWord() | unsigned(flags) << 8);
+    PlayBatch *batch = set->find(key);
+    batch->addSequence(param, PlayBatch::readyTime(top->startTime(), 0), *sequence);
+    batch->addPending(param);
 }
 
 void PlayBatches::leave(PlayParamBase &param)

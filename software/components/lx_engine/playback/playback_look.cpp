@@ -523,7 +523,11 @@ void TimedPlayback::addPrepared(LookBuild &build, const LookTemplate &prepared, 
         auto e = std::make_unique<SequencePlayEl<VideoTimer>>(this, playbacksCueKey(key), build.timer,
                                                               sequence.source);
         e->start(sequence.setup, context, pathOf(sequence.setup.path));
+        const PlayEl *added = e.get();
         param.insertElement(std::move(e), build.replace);
+        // A loop's next cue: the chase's new element goes straight on top.
+        if (param.elements().front().get() == added)
+            PlayBatches::offerInserted(param);
         return;
     }
     const LtpSetup &level = prepared.levels[entry.setup];

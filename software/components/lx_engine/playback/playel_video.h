@@ -260,18 +260,25 @@ public:
             m_playback->setWaitingForDelay(true);
             return true;
         }
-        if (!hasFlag(Initialised)) {
-            m_startLevel = param.previousValue;
-            if (param.previousOwner == m_playback)
-                setFlag(Continuation);
-            setFlag(Initialised);
-        }
+        if (!hasFlag(Initialised))
+            initialiseFrom(param);
         int32_t value = currentAt(t);
         ownThroughStack(param, value);
         if (m_fadeTime == 0)
             return false;
         param.push(this);
         return true;
+    }
+
+    // The first walk of a new top without fade that its batch plays from
+    // its first frame: all of playFrame but the level, which the batch
+    // writes. The walk would stop here.
+    void playFirstInBatch(PlayParamBase &param)
+    {
+        initialiseFrom(param);
+        markOnStage();
+        param.owner = m_playback;
+        param.ownerElement = nullptr;
     }
 
     bool refreshReleasing(PlayParamBase &param) override
@@ -292,6 +299,15 @@ public:
     FxTimer &timer() { return m_timer; }
 
 private:
+    // What the element takes from the channel as it first plays.
+    void initialiseFrom(const PlayParamBase &param)
+    {
+        m_startLevel = param.previousValue;
+        if (param.previousOwner == m_playback)
+            setFlag(Continuation);
+        setFlag(Initialised);
+    }
+
     friend class PlayBatch;
     friend class PlayBatches;
     static constexpr bool SEQUENCE_DEBUG_LINES = false;

@@ -144,6 +144,9 @@ protected:
     // The last walk ended at m_lastVisited, before the list's end: what lies
     // behind it was not read.
     bool m_walkStopped = false;
+    // Joined at its insert, its first walk not yet done: the place in its
+    // batch's list of those, plus one.
+    uint32_t m_pendingSlot = 0;
 };
 
 inline void PlayEl::ownThroughStack(PlayParamBase &param, int32_t value)

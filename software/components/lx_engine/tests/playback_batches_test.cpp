@@ -321,8 +321,10 @@ protected:
                         row.push_back(-101);
                         continue;
                     }
+                    const int64_t previousOwner =
+                        p->previousOwner == frames.chase ? 1 : p->previousOwner == frames.over ? 2 : p->previousOwner ? 3 : 0;
                     row.insert(row.end(), {p->output(), p->published(), p->value, p->plainValue, p->lastValue, p->previousValue,
-                                           batchOwnerPosition(*p), batchPositionOf(*p, p->ownerElement),
+                                           previousOwner, batchOwnerPosition(*p), batchPositionOf(*p, p->ownerElement),
                                            batchPositionOf(*p, p->lastVisited()), batchPositionOf(*p, p->waiting), p->fxSum,
                                            p->stackCount});
                     for (uint16_t k = 0; k < p->stackCount; ++k)
@@ -574,6 +576,44 @@ const BatchCase kBatchCases[] = {
              f.over->startTimeline(engine.clock(), 0);
      },
      BatchChase{90, 0, false, false, true}},
+    // The chase's next cue joins its batches as it is built; in the same
+    // frame the other timeline's level goes over some of those channels
+    // (they walk, their new elements untouched until the level goes), or an
+    // update destroys a chased channel of every pixel.
+    {"OverTheNewCue",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &engine) {
+         if (frame == 50 || frame == 120) {
+             f.chase->startTimeline(engine.clock(), 0);
+             f.over->startTimeline(engine.clock(), 0);
+         }
+         if (frame == 80)
+             f.over->releaseAt(engine.clock(), 0);
+         if (frame == 150)
+             f.over->releaseAt(engine.clock(), 30);
+     },
+     BatchChase{90, 0, false, false, true}},
+    // Started again while its released elements still fade out under the
+    // new ones, then jumped into the second cue's crossfade and back.
+    {"RestartedMidRelease",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &engine) {
+         if (frame == 45)
+             f.chase->releaseAt(engine.clock(), 200);
+         if (frame == 60)
+             f.chase->startTimeline(engine.clock(), 0);
+         if (frame == 100)
+             f.chase->setPosition(0x8800);
+         if (frame == 103)
+             f.chase->setPosition(0x100);
+     }},
+    {"TakenOutAtTheNewCue",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &engine) {
+         if (frame == 50 || frame == 110)
+             f.chase->startTimeline(engine.clock(), 0);
+         if (frame == 50)
+             f.narrow();
+         if (frame == 110)
+             f.restore();
+     }},
     {"ChangeHook",
      [](int frame, BatchPlaybacks &, PlaybackEngine &) {
          if (frame == 50)
