@@ -496,7 +496,9 @@ TEST_F(SpacesProject, ProjectEditsFollowTheIndexesAndStates)
     EXPECT_FALSE(spaces.runtime(4)->overriders.test(1));
     EXPECT_FALSE(spaces.runtime(0)->children.test(1));
     EXPECT_FALSE(spaces.runtime(0)->sceneFixels->test(elementsOf[1][0]));
-    EXPECT_EQ(spaces.runtime(4)->parent, 1) << "a new parent alone waits for the next load";
+    // A new parent counts at once: its Off scene and its scenes reach the
+    // child's state without a reload.
+    EXPECT_EQ(spaces.runtime(4)->parent, 2);
     EXPECT_EQ(spaces.spaceForNumber(22), 2);
     EXPECT_EQ(spaces.spaceForNumber(12), -1);
 
