@@ -8,6 +8,8 @@
 
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/property_models/space_property_model.h"
+#include "orbisk/widgets/plan/lumek_plan_space_item.h"
+#include "orbisk/widgets/plan/states/lumek_state_events.h"
 
 #include "lx_engine/playback/space_state.h"
 #include "orbisk/widgets/plan/space_transform_cache.h"
@@ -294,6 +296,92 @@ TEST_F(SpacesEditedWhileSimulated, AWingUndoneUnderItsOverridingSceneLetsTheHall
     start(offSceneOf(wing));
     expectPlaying(hallDark(), "the redone wing's Off");
     EXPECT_TRUE(within([&] { return activeIs(hall, offSceneOf(hall)); })) << "the hall follows the redone wing";
+}
+
+// The playing hall reshaped by its edge handles in the space editor: an
+// edge that would leave a scene outside snaps back, one that only leaves the
+// Off scene outside is stored, and an edge drawn out past the hall's
+// position keeps everything where it was on the plan; the levels never move.
+TEST_F(SpacesEditedWhileSimulated, ThePlayingHallReshapedByItsEdgeHandles)
+{
+    play({hallScene, foyerScene});
+    expectPlaying(bothScenesPlaying(), "playing");
+    const std::vector<int> bytes = wire();
+    engine()->selectionManager()->selectSpace(hall, 5);
+    QCoreApplication::processEvents();
+    engine()->stateMachine()->postEvent(new ActivateSpaceEditorEvent);
+    flushQueuedCalls(engine()->stateMachine());
+    QCoreApplication::processEvents();
+    LumekPlanSpaceItem *item = engine()->planScene()->spaceItem(hall);
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(item->handles().size(), 8u) << "an edge and a corner handle per side of the rectangle";
+    SpaceTransformCache &cache = *engine()->spaceTransformCache();
+    const auto drag = [&](int side, const QPointF &from, const QPointF &to) {
+        for (const QPointF &p : {from, to}) {
+            EXPECT_EQ(engine()->planScene()->snapToGrid(p), p) << "the grid keeps the test's points";
+        }
+        LumekPlanSpaceEditHandle &edge = *item->handles()[size_t(2 * side)];
+        edge.press(from, cache, false);
+        edge.move(to, cache, 1.0);
+        const bool valid = edge.isDragValid();
+        edge.release(to, cache, 1.0);
+        QCoreApplication::processEvents();
+        return valid;
+    };
+    const auto outline = [&] { return Archive::getObject<Space>(hall, db)->outline; };
+    const QVector<QPointF> drawn = outline();
+    LumekPlanSceneItem *timelineCard = engine()->planScene()->sceneItem(timelineScene);
+    ASSERT_NE(timelineCard, nullptr);
+    const QPointF dimmerAt = planPos(dimmerA), colourAt = planPos(colourA), cardAt = timelineCard->scenePos();
+    const size_t steps = size_t(engine()->undoManager()->projectStack()->count());
+
+    // The right edge (side 1, x = 1200 in the hall, 1300 on the plan) in
+    // past the timeline scene at x = 950: refused, the outline snaps back.
+    EXPECT_FALSE(drag(1, {1300, 400}, {1000, 400}));
+    EXPECT_EQ(outline(), drawn);
+    EXPECT_EQ(item->polygon(), QPolygonF(drawn)) << "the item shows the stored outline again";
+    EXPECT_EQ(size_t(engine()->undoManager()->projectStack()->count()), steps);
+
+    // In to x = 1150: stored as one step.
+    EXPECT_TRUE(drag(1, {1300, 400}, {1250, 400}));
+    EXPECT_EQ(outline(), QVector<QPointF>({{0, 0}, {1150, 0}, {1150, 600}, {0, 600}, {0, 0}}));
+    EXPECT_EQ(engine()->undoManager()->projectStack()->undoText(), QStringLiteral("Move Space Edge"));
+    expectPlaying(bothScenesPlaying(), "the right edge moved in");
+
+    // The top edge down past the hall's Off scene card only.
+    const QPointF offAt = Archive::getObject<Scene>(offSceneOf(hall), db)->location.position;
+    ASSERT_LT(offAt.y(), 50) << "the Off scene lies at the hall's corner";
+    EXPECT_TRUE(drag(0, {600, 100}, {600, 150})) << "an Off scene's place does not hold an edge";
+    EXPECT_EQ(outline(), QVector<QPointF>({{0, 0}, {1150, 0}, {1150, 550}, {0, 550}, {0, 0}}));
+    EXPECT_EQ(Archive::getObject<Space>(hall, db)->location.position, QPointF(100, 150));
+    EXPECT_EQ(planPos(dimmerA), dimmerAt);
+    undo();
+
+    // The left edge (side 3) out by 100: the hall starts 100 further left
+    // and what it holds moves by 100 inside it, so the plan stays.
+    EXPECT_TRUE(drag(3, {100, 400}, {0, 400}));
+    EXPECT_EQ(Archive::getObject<Space>(hall, db)->location.position, QPointF(0, 100));
+    EXPECT_EQ(outline(), QVector<QPointF>({{0, 0}, {1250, 0}, {1250, 600}, {0, 600}, {0, 0}}));
+    EXPECT_EQ(Archive::getObject<FixtureInstance>(dimmerA.instance, db)->location.position, QPointF(200, 100));
+    EXPECT_EQ(Archive::getObject<Scene>(timelineScene, db)->location.position, QPointF(1050, 420));
+    EXPECT_EQ(planPos(dimmerA), dimmerAt);
+    EXPECT_EQ(planPos(colourA), colourAt);
+    EXPECT_EQ(timelineCard->scenePos(), cardAt);
+    EXPECT_EQ(item->mapToScene(item->polygon().boundingRect().topLeft()), QPointF(0, 100));
+    expectPlaying(bothScenesPlaying(), "the left edge moved out");
+    EXPECT_EQ(wire(), bytes);
+    savePlan(QStringLiteral("spaces_hall_reshaped.png"));
+
+    undo();
+    undo();
+    EXPECT_EQ(outline(), drawn);
+    EXPECT_EQ(Archive::getObject<Space>(hall, db)->location.position, QPointF(100, 100));
+    EXPECT_EQ(planPos(dimmerA), dimmerAt);
+    expectPlaying(bothScenesPlaying(), "the reshaping undone");
+    redo();
+    EXPECT_EQ(outline(), QVector<QPointF>({{0, 0}, {1150, 0}, {1150, 600}, {0, 600}, {0, 0}}));
+    expectPlaying(bothScenesPlaying(), "the right edge redone");
+    EXPECT_EQ(wire(), bytes);
 }
 
 // The wing deleted with the hall inside it while the hall's scenes play:
