@@ -694,8 +694,13 @@ void SpaceEngine::onScenesChanged(const ArchiveChanges<Scene> &changes)
             spaceEraseNumber(m_sceneIndex, before->id.number(), change.id);
             const uint32_t space = before->location.spaceId;
             if (space < SPACES) {
-                if (m_states[space].activeScene == int32_t(change.id))
+                if (m_states[space].activeScene == int32_t(change.id)) {
+                    // Its playback stops with its content; unless an override
+                    // still covers them, the children show their own state.
+                    if (!m_states[space].overridden)
+                        forEachDescendant(space, [&](uint32_t child) { dropOverrider(child, space); });
                     m_states[space] = SpaceState{};
+                }
                 auto &list = m_sceneLists[space];
                 list.erase(std::remove(list.begin(), list.end(), change.id), list.end());
                 if (before->type == Scene::Off && m_offScenes[space] == int32_t(change.id))

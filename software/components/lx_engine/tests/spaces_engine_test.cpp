@@ -474,7 +474,13 @@ TEST_F(SpacesProject, ProjectEditsFollowTheIndexesAndStates)
     EXPECT_EQ(spaces.spaceOfStaticScene(9), 2);
     spaces.postChanges();
     tap.deliver();
-    EXPECT_EQ(tap.changes.size(), reports) << "no report for the emptied state";
+    // The emptied state itself is not reported; the dependent child that
+    // the deleted scene overrode shows its own state again.
+    for (size_t i = reports; i < tap.changes.size(); ++i)
+        for (const SceneStateChange &change : tap.changes[i])
+            EXPECT_NE(change.space, 1) << "no report for the emptied state";
+    EXPECT_TRUE(spaces.runtime(4)->overriders.none());
+    EXPECT_FALSE(spaces.spaceState(4).overriddenByParent);
 
     // Space 1 stops being Dependent: it leaves the hierarchy, and its child
     // no longer counts the root as overriding it through it.

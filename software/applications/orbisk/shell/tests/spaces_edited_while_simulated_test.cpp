@@ -251,12 +251,14 @@ TEST_F(SpacesEditedWhileSimulated, MovingTheWingMovesTheHallsContentOnThePlanOnl
     ASSERT_TRUE(properties->setValue(SpacePropertyModel::Y, bottom + 5000));
     QCoreApplication::processEvents();
     EXPECT_EQ(Archive::getObject<Space>(wing, db)->location.position, QPointF(350, qint64(bottom - 700)));
+    EXPECT_EQ(properties->value(SpacePropertyModel::Y).toDouble(), qint64(bottom - 700)) << "the panel shows the stop";
     expectPlaying(bothScenesPlaying(), "the wing moved to the edge");
 
     // The three moves of the same space are one step.
     undo();
     ASSERT_TRUE(Archive::getObject<Space>(wing, db).isValid());
     EXPECT_EQ(Archive::getObject<Space>(wing, db)->location.position, QPointF(50, 50));
+    EXPECT_EQ(properties->value(SpacePropertyModel::X).toDouble(), 50.0);
     EXPECT_EQ(planPos(dimmerA), dimmerAt);
     EXPECT_EQ(planPos(colourA), colourAt);
     expectPlaying(bothScenesPlaying(), "the moves undone");
@@ -280,6 +282,15 @@ TEST_F(SpacesEditedWhileSimulated, AWingUndoneUnderItsOverridingSceneLetsTheHall
     expectPlaying({dimmer(dimmerA, 0), dimmer(dimmerB, 0), blue(colourA), dimmer(dimmerF, 100), blue(colourF)},
                   "the wing's scene");
 
+    undo(); // the wing's scene
+    expectPlaying(bothScenesPlaying(), "the wing's scene undone");
+    EXPECT_TRUE(within([&] { return !PlaybackAPI::spaceState(quint32(hall)).overriddenByParent; }))
+        << "the wing's scene is gone: nothing overrides the hall";
+    EXPECT_TRUE(activeIs(hall, hallScene));
+    redo();
+    settle();
+    start(wingScene);
+    EXPECT_TRUE(within([&] { return PlaybackAPI::spaceState(quint32(hall)).overriddenByParent; }));
     undo(); // the wing's scene
     undo(); // the wing
     ASSERT_FALSE(Archive::getObject<Space>(wing, db).isValid());
@@ -394,7 +405,14 @@ TEST_F(SpacesEditedWhileSimulated, TheWingDeletedWithThePlayingHallInside)
     engine()->selectionManager()->setActiveSpace(hall);
     expectPlaying(bothScenesPlaying(), "the wing drawn");
 
-    ASSERT_TRUE(push(std::make_unique<DeleteSpacesCommand>(bitsOf({quint32(wing)}), engine())));
+    // The properties panel's Delete over the selected wing.
+    engine()->selectionManager()->selectSpace(wing, 5);
+    QCoreApplication::processEvents();
+    QAction *remove = engine()->spacePropertyModel()->action(SpacePropertyModel::DeleteAction);
+    ASSERT_TRUE(remove->isEnabled());
+    remove->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(engine()->undoManager()->projectStack()->undoText(), QStringLiteral("Delete Spaces"));
     EXPECT_FALSE(Archive::getObject<Space>(wing, db).isValid());
     EXPECT_FALSE(Archive::getObject<Space>(hall, db).isValid()) << "the hall goes with the wing";
     EXPECT_FALSE(Archive::getObject<Scene>(hallScene, db).isValid());
