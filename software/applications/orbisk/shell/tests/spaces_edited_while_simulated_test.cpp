@@ -51,24 +51,10 @@ protected:
         return PlaybackAPI::spaceState(quint32(space)).activeScene == qint32(scene);
     }
 
-    ObjectId parentOf(ObjectId space) const
-    {
-        const auto s = Archive::getObject<Space>(space, db);
-        return s ? ObjectId(s->location.spaceId) : Archive::INVALID_OBJECT;
-    }
-
     QPointF planPos(const Placed &p) const
     {
         LumekPlanFixtureItem *item = engine()->planScene()->fixtureItem(p.instance);
         return item ? item->scenePos() : QPointF(-1, -1);
-    }
-
-    std::vector<int> wire() const
-    {
-        std::vector<int> bytes;
-        for (int c = 0; c < 24; ++c)
-            bytes.push_back(channel(universe, c));
-        return bytes;
     }
 
     std::vector<Expect> hallDark() const
