@@ -345,16 +345,18 @@ void SpaceEngine::releaseScene(uint32_t sceneId, int32_t fadeTime, int64_t reque
     state.overridden = false;
     state.overriddenByParent = rt->overriders.any();
 
-    forEachDescendant(space, [&](uint32_t child) {
-        SpaceRuntime &c = *m_runtimes[child];
-        c.overriders.reset(space);
-        if (c.overriders.none()) {
-            SpaceState &childState = m_states[child];
-            record(child, childState.activeScene,
-                   childState.overridden ? PlaybackAPI::SceneOverridden : PlaybackAPI::SceneActive);
-            childState.overriddenByParent = false;
-        }
-    });
+    forEachDescendant(space, [&](uint32_t child) { dropOverrider(child, space); });
+}
+
+void SpaceEngine::dropOverrider(uint32_t space, uint32_t overrider)
+{
+    SpaceRuntime &c = *m_runtimes[space];
+    c.overriders.reset(overrider);
+    if (c.overriders.none()) {
+        SpaceState &state = m_states[space];
+        record(space, state.activeScene, state.overridden ? PlaybackAPI::SceneOverridden : PlaybackAPI::SceneActive);
+        state.overriddenByParent = false;
+    }
 }
 
 void SpaceEngine::setOverride(int32_t space, const OverrideValues &values)
@@ -692,8 +694,13 @@ void SpaceEngine::onScenesChanged(const ArchiveChanges<Scene> &changes)
             spaceEraseNumber(m_sceneIndex, before->id.number(), change.id);
             const uint32_t space = before->location.spaceId;
             if (space < SPACES) {
-                if (m_states[space].activeScene == int32_t(change.id))
+                if (m_states[space].activeScene == int32_t(change.id)) {
+                    // Its playback stops with its content; unless an override
+                    // still covers them, the children show their own state.
+                    if (!m_states[space].overridden)
+                        forEachDescendant(space, [&](uint32_t child) { dropOverrider(child, space); });
                     m_states[space] = SpaceState{};
+                }
                 auto &list = m_sceneLists[space];
                 list.erase(std::remove(list.begin(), list.end(), change.id), list.end());
                 if (before->type == Scene::Off && m_offScenes[space] == int32_t(change.id))
@@ -731,6 +738,11 @@ void SpaceEngine::onSpacesChanged(const ArchiveChanges<Space> &changes)
                     m_sceneLists[index].clear();
                     m_offScenes[index] = -1;
                     deleteRuntime(index);
+                    // A space undone from around others must not leave them
+                    // overridden by it for the rest of the session.
+                    for (uint32_t s = 0; s < SPACES; ++s)
+                        if (m_runtimes[s] && m_runtimes[s]->overriders.test(index))
+                            dropOverrider(s, index);
                 }
             } else if (now && before) {
                 if (now->id.number() != before->id.number()) {
@@ -738,9 +750,16 @@ void SpaceEngine::onSpacesChanged(const ArchiveChanges<Space> &changes)
                     m_spaceIndex[now->id.number()] = index;
                 }
                 SpaceRuntime *rt = runtimeOf(index);
-                if (!rt || now->type == before->type)
+                if (!rt)
                     continue;
-                // A new parent reference alone waits for the next load.
+                // A space drawn around this one, or such a space undone,
+                // gives it a new parent: its parent's Off scene must reach
+                // its state at once, not only after the next load.
+                if (now->type == before->type) {
+                    if (now->type == Space::Dependent && now->location.spaceId != before->location.spaceId)
+                        rt->parent = now->location.spaceId < SPACES ? int32_t(now->location.spaceId) : -1;
+                    continue;
+                }
                 if (now->type == Space::Dependent) {
                     if (now->location.spaceId < SPACES)
                         rt->parent = int32_t(now->location.spaceId);

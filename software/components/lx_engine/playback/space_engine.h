@@ -139,6 +139,9 @@ private:
     void registerScene(uint32_t id, const Scene &scene);
     void registerTagSet(uint32_t id, const TagSet &set);
     void deleteRuntime(uint32_t space);
+    // Under the space mutex: the overrider no longer overrides the space;
+    // when nothing else does, the space's own state shows again.
+    void dropOverrider(uint32_t space, uint32_t overrider);
 
     Makers m_makers;
     IntegrationRuntime *m_integration = nullptr;

@@ -474,7 +474,13 @@ TEST_F(SpacesProject, ProjectEditsFollowTheIndexesAndStates)
     EXPECT_EQ(spaces.spaceOfStaticScene(9), 2);
     spaces.postChanges();
     tap.deliver();
-    EXPECT_EQ(tap.changes.size(), reports) << "no report for the emptied state";
+    // The emptied state itself is not reported; the dependent child that
+    // the deleted scene overrode shows its own state again.
+    for (size_t i = reports; i < tap.changes.size(); ++i)
+        for (const SceneStateChange &change : tap.changes[i])
+            EXPECT_NE(change.space, 1) << "no report for the emptied state";
+    EXPECT_TRUE(spaces.runtime(4)->overriders.none());
+    EXPECT_FALSE(spaces.spaceState(4).overriddenByParent);
 
     // Space 1 stops being Dependent: it leaves the hierarchy, and its child
     // no longer counts the root as overriding it through it.
@@ -496,7 +502,9 @@ TEST_F(SpacesProject, ProjectEditsFollowTheIndexesAndStates)
     EXPECT_FALSE(spaces.runtime(4)->overriders.test(1));
     EXPECT_FALSE(spaces.runtime(0)->children.test(1));
     EXPECT_FALSE(spaces.runtime(0)->sceneFixels->test(elementsOf[1][0]));
-    EXPECT_EQ(spaces.runtime(4)->parent, 1) << "a new parent alone waits for the next load";
+    // A new parent counts at once: its Off scene and its scenes reach the
+    // child's state without a reload.
+    EXPECT_EQ(spaces.runtime(4)->parent, 2);
     EXPECT_EQ(spaces.spaceForNumber(22), 2);
     EXPECT_EQ(spaces.spaceForNumber(12), -1);
 

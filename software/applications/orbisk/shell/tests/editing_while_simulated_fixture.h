@@ -369,6 +369,21 @@ protected:
         return PlaybackAPI::universeChannelValue(quint32(universe), c, v) ? v : -1;
     }
 
+    // The first 24 bytes of the universe, as the engine holds them.
+    std::vector<int> wire() const
+    {
+        std::vector<int> bytes;
+        for (int c = 0; c < 24; ++c)
+            bytes.push_back(channel(universe, c));
+        return bytes;
+    }
+
+    ObjectId parentOf(ObjectId space) const
+    {
+        const auto s = Archive::getObject<Space>(space, db);
+        return s ? ObjectId(s->location.spaceId) : Archive::INVALID_OBJECT;
+    }
+
     QColor drawnCentre(quint32 instance) const
     {
         LumekPlanFixtureItem *item = engine()->planScene()->fixtureItem(instance);

@@ -51,13 +51,6 @@ protected:
         return item ? item->toolTip() : QStringLiteral("<no item>");
     }
 
-    std::vector<int> wire() const
-    {
-        std::vector<int> bytes;
-        for (int c = 0; c < 24; ++c)
-            bytes.push_back(channel(universe, c));
-        return bytes;
-    }
     void expectWire(const std::vector<int> &expected, const std::string &step)
     {
         EXPECT_TRUE(within([&] { return wire() == expected; })) << step;
@@ -73,11 +66,6 @@ protected:
         bitvector element(2000);
         element.setBit(p.element, true);
         return Archive::getObject<StaticScene>(contentOf(hallScene), db)->look.referencesElements(element);
-    }
-    ObjectId parentOf(ObjectId space) const
-    {
-        const auto s = Archive::getObject<Space>(space, db);
-        return s ? ObjectId(s->location.spaceId) : Archive::INVALID_OBJECT;
     }
 };
 
