@@ -188,6 +188,210 @@ inline QByteArray videoControllerBody(quint16 version, quint8 kind, bool layoutI
     return w.bytes();
 }
 
+// DALI records as the streams before 380 hold them: a DALI line with the
+// fixtures on its addresses in its own list, DALI fixtures marked by a flag.
+constexpr quint16 NoOldId = 0xFFFF;
+
+inline void oldIdentity(Bytes &w, quint16 version, quint32 number, const QString &name, bool wideNumber)
+{
+    if (version >= 300)
+        w.tag(441).u32(number).s(name);
+    else if (wideNumber)
+        w.u32(number).s(name);
+    else
+        w.u16(quint16(number)).s(name);
+}
+
+// A DALI ballast type: one element per ballast, each of the given functions
+// on the element's one address (patch group 0), as the library reads them.
+inline QByteArray daliModelBody(quint16 version, quint16 number, const QString &name,
+                                const std::vector<quint32> &functions, int ballasts = 1)
+{
+    Bytes w;
+    w.tag(121).tag(421).u16(9).u16(number).u16(0);
+    w.tag(9).u32(0).uuid(QUuid()).s(name).u8(9).u8(1);
+    w.u16(version < 300 ? 4 : 40).u16(version < 300 ? 4 : 40);
+    w.tag(6).u32(quint32(ballasts));
+    for (int i = 0; i < ballasts; ++i)
+        w.tag(16).i32(i * 65536).i32(0);
+    w.i64(0).u8(0).u16(0xFFFF).u16(0xFFFF);
+    w.tag(6).u32(quint32(ballasts));
+    for (int i = 0; i < ballasts; ++i) {
+        w.tag(130).s(QStringLiteral("Ballast %1").arg(i + 1)).u16(quint16(i)).u16(1);
+        w.tag(8).u32(quint32(functions.size()));
+        for (quint32 f : functions) {
+            w.u32(f).tag(114).u8(0).u16(0).u16(0).u16(255).u8(1).b(false).b(false).u16(0);
+            w.tag(6).u32(1).tag(113).u16(0).u16(255).s(QString()).u16(0x0002).tag(112).u16(0);
+        }
+        w.tag(6).u32(0);
+        if (version >= 144)
+            w.tag(6).u32(0);
+        w.tag(7).u32(1).tag(116).u8(0).u16(1);
+        w.u16(360).u16(0).u16(220).u16(0).b(false).u16(0x2000);
+    }
+    w.tag(6).u32(0).tag(8).u32(0);
+    w.tag(6).u32(0);
+    return w.bytes();
+}
+
+// A DALI fixture of that type, its elements listed; its ballast settings
+// follow the flag that marks it as DALI.
+inline QByteArray daliFixtureBody(quint16 version, quint32 modelId, quint32 number, const QString &name,
+                                  const std::vector<quint32> &elements)
+{
+    Bytes w;
+    oldIdentity(w, version, number, name, false);
+    w.u32(modelId);
+    for (int list = 0; list < 2; ++list) {
+        w.tag(6).u32(quint32(elements.size()));
+        for (quint32 e : elements)
+            w.u32(e);
+    }
+    w.tag(6).u32(0);
+    if (version >= 300)
+        w.u32(0);
+    w.u32(65536).b(false).b(false).b(false).u16(0);
+    w.b(true).tag(199);
+    if (version < 364)
+        w.u32(0).u8(0); // the dropped prefix, with no pairs from 166 on
+    w.u8(0).u8(254).u8(1).u8(255).u8(0).u8(7).u8(0).b(false);
+    if (version >= 300)
+        w.u32(0xFFFFFFFF);
+    return w.bytes();
+}
+
+// An element with no labels; before 362 it listed its patches itself (none
+// here).
+inline QByteArray fixtureElementBody(quint16 version, quint32 fixture, quint16 index)
+{
+    Bytes w;
+    w.u32(fixture).u16(index).tag(8).u32(0);
+    if (version < 362)
+        w.tag(9).u32(0);
+    return w.bytes();
+}
+
+// The DALI line with the fixture on each of its addresses in its own list
+// (NoOldId for an empty address), each with its patch point, and its groups
+// by number with their members' short addresses.
+struct OldDaliGroup
+{
+    quint32 number;
+    QString name;
+    std::vector<int> members;
+};
+
+inline QByteArray daliInterfaceBody(quint16 version, quint32 number, const QString &name,
+                                    const std::vector<std::pair<quint32, quint32>> &addresses,
+                                    const std::vector<OldDaliGroup> &groups)
+{
+    Bytes w;
+    oldIdentity(w, version, number, name, true);
+    if (version < 364) {
+        w.tag(6).u32(quint32(addresses.size()));
+        for (const auto &entry : addresses) {
+            const quint32 fixture = entry.first == NoOldId ? 0xFFFFFFFF : entry.first;
+            if (version >= 166)
+                w.tag(400).u32(fixture).u32(entry.second);
+            else
+                w.u32(fixture);
+        }
+    }
+    w.tag(8).u32(quint32(groups.size()));
+    for (const OldDaliGroup &g : groups) {
+        quint64 bits = 0;
+        for (int m : g.members)
+            bits |= quint64(1) << m;
+        w.u32(g.number).tag(132).s(g.name).tag(19);
+        for (int k = 0; k < 8; ++k)
+            w.u8(quint8(bits >> (8 * k)));
+    }
+    w.b(false).tag(206).b(false).b(false);
+    for (int schedule = 0; schedule < 2; ++schedule)
+        w.tag(188).u8(0).u8(0).u8(2).u8(1).u8(0).u8(1).u8(0);
+    return w.bytes();
+}
+
+// A controller that drives the DALI line: one with a touch screen (kind 3)
+// or one of kind 7.
+inline QByteArray daliControllerBody(quint16 version, quint8 kind, quint32 number, const QString &name,
+                                     quint32 daliLine)
+{
+    Bytes w;
+    w.u8(kind).u32(512);
+    if (version >= 135)
+        w.u32(0xFFFFFFFF);
+    oldIdentity(w, version, number, name, false);
+    w.tag(8).u32(1).u32(0).tag(407).s(QString()).u16(0);
+    w.u32(2).u32(38400).u8(8).u8(1).u8(0).u32(0xFFFFFFFF);
+    for (int port = 0; port < 8; ++port)
+        w.u8(2).u8(0).u8(50);
+    if (kind == 3) {
+        w.u8(1).b(false).u32(0).u32(0);
+        w.u8(0).u16(0xFFFF).u8(0).u16(0xFFFF).u16(0);
+        w.u8(50).u8(25).u32(1).u32(3).b(true).b(true);
+        w.b(false).u32(daliLine).u16(0).u16(0).b(false).b(true).u32(0xFFFFFFFF);
+    } else {
+        w.u8(1);
+        if (version >= 400)
+            w.b(false);
+        w.b(false).u32(0).u32(0).u32(daliLine);
+        if (version >= 366)
+            w.u16(0).u16(0).b(false).b(false);
+    }
+    w.b(false).b(false).b(false).b(false);
+    if (version >= 302)
+        w.u16(0);
+    return w.bytes();
+}
+
+// A static scene with an empty look and the DALI levels of its fixtures, by
+// fixture, as streams from 92 to 501 keep them beside the look.
+struct OldDaliLevels
+{
+    quint32 fixture;
+    std::map<quint8, quint8> levels;
+    quint8 fadeCode;
+};
+
+inline QByteArray daliStaticSceneBody(quint16 version, quint32 number, const QString &name, quint16 fadeTime,
+                                      const std::vector<OldDaliLevels> &dali)
+{
+    Bytes w;
+    if (version >= 300)
+        w.tag(441).u32(number).s(name);
+    else
+        w.s(name).u16(quint16(number));
+    w.u32(0);
+    if (version > 376)
+        w.i16(0);
+    w.tag(173).tag(6).u32(0).u16(fadeTime).u16(0).u16(0).u16(1).u16(1);
+    w.tag(8).u32(0).tag(6).u32(0).tag(6).u32(0);
+    w.tag(8).u32(quint32(dali.size()));
+    for (const OldDaliLevels &d : dali) {
+        w.u32(d.fixture).tag(275).tag(8).u32(quint32(d.levels.size()));
+        for (const auto &level : d.levels)
+            w.u8(level.first).u8(level.second);
+        w.u8(d.fadeCode).b(false);
+    }
+    if (version >= 300)
+        w.b(true);
+    return w.bytes();
+}
+
+// A group as the streams between 264 and 299 hold it.
+inline QByteArray oldGroupBody(quint16 version, quint32 number, const QString &name,
+                               const std::vector<quint64> &members)
+{
+    Bytes w;
+    oldIdentity(w, version, number, name, true);
+    w.tag(421).u16(0x7FFF).u16(0xFFFF).u16(0xFFFF);
+    w.tag(6).u32(quint32(members.size()));
+    for (quint64 m : members)
+        w.tag(127).i64(qint64(m));
+    return w.bytes();
+}
+
 // A working folder's contents, packed behind a header into a project file.
 struct OldProject
 {
