@@ -30,14 +30,19 @@
 #include "lx_objects/static_scene.h"
 #include "lx_objects/universe.h"
 
+#include "hardware/controller_actions/dali_controller.h"
+
 #include "tarnix_core/archive/database.h"
 #include "tarnix_core/archive/typed_access.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <tuple>
@@ -60,6 +65,8 @@ struct Atrium
     quint16 version;
     quint8 controllerKind = 3;
     std::vector<quint32> elements{0, 1, 2};
+    std::vector<OldBallastSettings> settings{
+        {10, 200, 150, 100, 4, 9, 0}, {20, 180, 120, 90, 2, 7, 0}, DefaultBallastSettings};
 
     OldProject project() const
     {
@@ -77,7 +84,8 @@ struct Atrium
         std::vector<Slot> fixtures, elementSlots;
         for (quint32 f = 0; f < 3; ++f) {
             fixtures.push_back({f, Fixture::TYPE_CODE,
-                                daliFixtureBody(version, 0, f + 1, QStringLiteral("Dimmer %1").arg(f + 1), {elements[f]})});
+                                daliFixtureBody(version, 0, f + 1, QStringLiteral("Dimmer %1").arg(f + 1), {elements[f]},
+                                                settings[f])});
             elementSlots.push_back({elements[f], FixtureElement::TYPE_CODE, fixtureElementBody(version, f, 0)});
         }
         old.files[QStringLiteral("fixture.wrel")] = arrayFile(version, fixtures);
@@ -171,6 +179,9 @@ protected:
             ASSERT_TRUE(fixture);
             EXPECT_EQ(fixture->daliColourKind(), 0) << "fixture " << f << " a DALI dimmer";
             EXPECT_EQ(fixture->fixOrGroupKey().value, FixOrGroupKey(7, quint16(f), 0).value);
+            const DaliFixtureProperties &ballast = fixture->daliProperties();
+            EXPECT_TRUE(std::equal(ballast.settings, ballast.settings + 7, atrium.settings[f].begin()))
+                << "fixture " << f << " keeps its ballast settings";
         }
 
         // The scene's DALI levels, once kept by fixture, are now the look's
@@ -303,4 +314,52 @@ TEST_F(OldDaliProjects, TheUpgradedLinePlaysEditsUndoesAndSavesOnTheWire)
     engine()->liveOutputManager()->liveOutputAction()->setChecked(true);
     ASSERT_TRUE(ShellTest::pressPlay(engine()));
     EXPECT_EQ(playAfresh({0, 9}), (Sent{{0, {0, 0, 4, 200, 0}}, {9, {9, 0, 4, 100, 0}}}));
+}
+
+// The ballasts on the simulated bus as the fake holds them.
+QJsonArray ballastsOnTheBus(NetTest::FakeNode &fake)
+{
+    const size_t from = fake.eventCount();
+    fake.command(QJsonObject{{"cmd", "dali_state"}, {"serial", ShellTest::FakeControllerSerial}});
+    return fake.waitFor([](const QJsonObject &e) { return e.value("event") == QLatin1String("dali_state"); }, 5000,
+                        from)
+        .value("ballasts")
+        .toArray();
+}
+
+TEST_F(OldDaliProjects, TheUpgradedLineUploadsItsGroupsAndBallastSettings)
+{
+    NETTEST_IN_NAMESPACE();
+    const Atrium atrium{363, 7};
+    open(atrium);
+    ASSERT_TRUE(app.project());
+    // Ballasts already addressed at 0 and 2, each in group 3 only, and one at
+    // 5 that nothing is patched to.
+    const auto onBus = [](int address, int random) {
+        return QJsonObject{{"short", address}, {"random", random}, {"groups", 0x8}};
+    };
+    NetTest::FakeNode fake;
+    const QJsonObject dali{{"ballasts", QJsonArray{onBus(0, 0x10), onBus(2, 0x20), onBus(5, 0x30)}}};
+    ASSERT_TRUE(ShellTest::connectFakeController(engine(), fake, Archive::databaseUuid(db()), db(),
+                                                 QJsonObject{{"dali", dali}}));
+
+    DaliController *line = engine()->daliController();
+    line->setInterface(0);
+    line->uploadConfigurationAction()->trigger();
+    ASSERT_NE(line->operation(), 0) << "the upload runs";
+    ASSERT_TRUE(NetTest::waitUntil([&] { return line->operation() == 0; }, 30000));
+
+    // Each patched ballast joins the old groups it was listed in and leaves
+    // every other; it takes its fixture's levels and fade settings.
+    const QJsonArray bus = ballastsOnTheBus(fake);
+    ASSERT_EQ(bus.size(), 3);
+    const auto settings = [](const OldBallastSettings &s) {
+        return QJsonObject{{"min", s[0]},      {"max", s[1]},       {"power_on", s[2]},
+                           {"failure", s[3]}, {"fade_time", s[4]}, {"fade_rate", s[5]}};
+    };
+    EXPECT_EQ(bus[0].toObject().value("groups").toInt(), 0x1) << "Stairs";
+    EXPECT_EQ(bus[1].toObject().value("groups").toInt(), 0x21) << "Stairs and Cafe";
+    EXPECT_EQ(bus[2].toObject().value("groups").toInt(), 0x8) << "not patched, not touched";
+    EXPECT_EQ(bus[0].toObject().value("settings").toObject(), settings(atrium.settings[0]));
+    EXPECT_EQ(bus[1].toObject().value("settings").toObject(), settings(atrium.settings[1]));
 }

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <vector>
 
@@ -236,8 +237,14 @@ inline QByteArray daliModelBody(quint16 version, quint16 number, const QString &
 
 // A DALI fixture of that type, its elements listed; its ballast settings
 // follow the flag that marks it as DALI.
+// `settings`: minimum, maximum, power-on and failure levels, fade time and
+// rate, emergency value.
+using OldBallastSettings = std::array<quint8, 7>;
+constexpr OldBallastSettings DefaultBallastSettings{0, 254, 1, 255, 0, 7, 0};
+
 inline QByteArray daliFixtureBody(quint16 version, quint32 modelId, quint32 number, const QString &name,
-                                  const std::vector<quint32> &elements)
+                                  const std::vector<quint32> &elements,
+                                  const OldBallastSettings &settings = DefaultBallastSettings)
 {
     Bytes w;
     oldIdentity(w, version, number, name, false);
@@ -252,9 +259,17 @@ inline QByteArray daliFixtureBody(quint16 version, quint32 modelId, quint32 numb
         w.u32(0);
     w.u32(65536).b(false).b(false).b(false).u16(0);
     w.b(true).tag(199);
-    if (version < 364)
-        w.u32(0).u8(0); // the dropped prefix, with no pairs from 166 on
-    w.u8(0).u8(254).u8(1).u8(255).u8(0).u8(7).u8(0).b(false);
+    if (version < 364) {
+        // The dropped prefix; from 166 on with one pair.
+        w.u32(0x01020304);
+        if (version >= 166)
+            w.u8(1).u32(0x05060708).u8(9);
+        else
+            w.u8(9);
+    }
+    for (quint8 setting : settings)
+        w.u8(setting);
+    w.b(false);
     if (version >= 300)
         w.u32(0xFFFFFFFF);
     return w.bytes();
