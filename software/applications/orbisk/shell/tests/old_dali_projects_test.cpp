@@ -27,6 +27,7 @@
 #include "lx_objects/fixture_model.h"
 #include "lx_objects/group.h"
 #include "lx_objects/project_properties.h"
+#include "lx_objects/remote_device.h"
 #include "lx_objects/static_scene.h"
 #include "lx_objects/universe.h"
 
@@ -64,6 +65,8 @@ struct Atrium
 {
     quint16 version;
     quint8 controllerKind = 3;
+    quint32 controllerLink = 0; // the DALI line the controller drives
+    bool gateway = false;       // a DALI gateway of a second controller drives the line too
     std::vector<quint32> elements{0, 1, 2};
     std::vector<OldBallastSettings> settings{
         {10, 200, 150, 100, 4, 9, 0}, {20, 180, 120, 90, 2, 7, 0}, DefaultBallastSettings};
@@ -73,8 +76,16 @@ struct Atrium
         OldProject old;
         old.files[QStringLiteral("misc.wrel")] =
             arrayFile(version, {{0, ProjectProperties::TYPE_CODE, propertiesBody(version, OldProperties())}});
-        old.files[QStringLiteral("controller.wrel")] = arrayFile(
-            version, {{0, Controller::TYPE_CODE, daliControllerBody(version, controllerKind, 1, QStringLiteral("Atrium panel"), 0)}});
+        std::vector<Slot> controllers{{0, Controller::TYPE_CODE,
+                                       daliControllerBody(version, controllerKind, 1, QStringLiteral("Atrium panel"),
+                                                          controllerLink)}};
+        if (gateway) {
+            controllers.push_back({1, Controller::TYPE_CODE,
+                                   daliControllerBody(version, 7, 2, QStringLiteral("Cafe"), 0xFFFFFFFF)});
+            old.files[QStringLiteral("remote_device.wrel")] =
+                arrayFile(version, {{0, RemoteDevice::TYPE_CODE, daliGatewayBody(version, 1, 0)}});
+        }
+        old.files[QStringLiteral("controller.wrel")] = arrayFile(version, controllers);
         old.files[QStringLiteral("dali_interface.wrel")] = arrayFile(
             version, {{0, DaliInterface::TYPE_CODE,
                        daliInterfaceBody(version, 1, QStringLiteral("Atrium line"), {{0, 0}, {NoOldId, 0}, {1, 0}},
@@ -254,6 +265,39 @@ TEST_F(OldDaliProjects, TheLineTakesItsPatchGroupsAndSceneLevelsIntoTheCurrentMo
 
         saveAndReopen(app, path);
         expectUpgradedAtrium(atrium);
+        ShellTest::closeProjectUnsaved();
+    }
+}
+
+TEST_F(OldDaliProjects, TheLineBelongsToWhatDrivesIt)
+{
+    struct Case
+    {
+        const char *what;
+        quint8 kind;
+        quint32 link;
+        bool gateway;
+        quint32 owner;
+    };
+    const Case cases[] = {
+        {"a controller with a touch screen", 3, 0, false, 0},
+        {"a controller of kind 7", 7, 0, false, 0},
+        {"a gateway wins over a controller", 3, 0, true, 1},
+        {"nothing", 3, 0xFFFFFFFF, false, 0xFFFFFFFF},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Atrium atrium{363, c.kind};
+        atrium.controllerLink = c.link;
+        atrium.gateway = c.gateway;
+        open(atrium);
+        ASSERT_TRUE(app.project());
+        const auto universes = daliUniverses();
+        ASSERT_EQ(universes.size(), 1u);
+        EXPECT_EQ(universes.front()->controllerId(), c.owner);
+        EXPECT_EQ(patchOf(*universes.front()),
+                  (std::set<Patch>{{atrium.elements[0], 0, 0, 1}, {atrium.elements[1], 0, 2, 1}}))
+            << "patched whoever drives it";
         ShellTest::closeProjectUnsaved();
     }
 }

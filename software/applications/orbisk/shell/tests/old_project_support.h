@@ -360,6 +360,18 @@ inline QByteArray daliControllerBody(quint16 version, quint8 kind, quint32 numbe
     return w.bytes();
 }
 
+// A DALI gateway (remote device type 106) of a controller, linked to the
+// DALI line.
+inline QByteArray daliGatewayBody(quint16 version, quint32 controller, quint32 daliLine)
+{
+    Bytes w;
+    w.tag(162).u8(106).u8(0);
+    if (version >= 300)
+        w.s(QStringLiteral("Cafe gateway"));
+    w.u32(controller).tag(8).u32(1).u32(0).s(QString()).u32(daliLine);
+    return w.bytes();
+}
+
 // A static scene with an empty look and the DALI levels of its fixtures, by
 // fixture, as streams from 92 to 501 keep them beside the look.
 struct OldDaliLevels
