@@ -48,6 +48,9 @@ public:
     Bytes &s(const QString &v) { m_out << v; return *this; }
     Bytes &size(int w, int h) { return i32(w).i32(h); }
     Bytes &raw(const QByteArray &v) { m_out.writeRawData(v.constData(), v.size()); return *this; }
+    // Qt's variant form: type number, null flag, value.
+    Bytes &variant(qint32 v) { return u32(2).u8(0).i32(v); }
+    Bytes &variant(const QString &v) { return u32(10).u8(0).s(v); }
     Bytes &date(const QDate &v) { m_out << qint64(v.toJulianDay()); return *this; }
     Bytes &time(const QTime &v) { m_out << quint32(v.msecsSinceStartOfDay()); return *this; }
     const QByteArray &bytes() const { return m_bytes; }
@@ -416,6 +419,81 @@ inline QByteArray oldGroupBody(quint16 version, quint32 number, const QString &n
     w.tag(6).u32(quint32(members.size()));
     for (quint64 m : members)
         w.tag(127).i64(qint64(m));
+    return w.bytes();
+}
+
+// An IO module as the streams before 300 hold it: a package of version
+// 1.2.3 whose release byte carries a number without a kind, one instance
+// property "address" (a line editor), one action "open" with a property
+// "position", nothing else.
+inline void oldIoPropertyTemplate(Bytes &w, quint16 version, const QString &key)
+{
+    w.tag(278).s(key).u8(0).tag(277).u8(5).s(QString()).s(QStringLiteral("host")).s(QString());
+    if (version >= 127)
+        w.tag(7).u32(0);
+    if (version >= 143)
+        w.b(false);
+}
+
+inline QByteArray ioModuleBody(quint16 version, const QUuid &id, const QString &name, const QString &title)
+{
+    Bytes w;
+    w.s(name).tag(283).uuid(id);
+    w.u32(1).u32(2).u32(3).u32(5).u32(2).u32(0).u32(0).u32(0).u16(1);
+    w.s(title).s(QStringLiteral("Blinds")).tag(282).s(QStringLiteral("A. Coder")).s(QString()).u32(0);
+    w.tag(6).u32(0).s(QStringLiteral("blinds.lua")).s(QStringLiteral("instance.lua"));
+    if (version >= 150)
+        w.s(QString());
+    if (version >= 130)
+        w.tag(9).u32(0);
+    if (version >= 300)
+        w.s(QString()).s(QString());
+    w.tag(280).s(QStringLiteral("Blinds"));
+    w.tag(6).u32(1);
+    oldIoPropertyTemplate(w, version, QStringLiteral("address"));
+    if (version >= 150)
+        w.tag(6).u32(0);
+    w.tag(8).u32(1).u32(18).tag(6).u32(1).tag(279).s(QStringLiteral("open")).s(QStringLiteral("Open"));
+    w.tag(6).u32(1);
+    oldIoPropertyTemplate(w, version, QStringLiteral("position"));
+    if (version >= 127)
+        w.tag(7).u32(0);
+    if (version >= 150)
+        w.b(false);
+    if (version >= 206)
+        w.tag(6).u32(0);
+    if (version >= 207)
+        w.s(QString());
+    w.tag(8).u32(0).tag(8).u32(0);
+    if (version >= 150)
+        w.tag(8).u32(0);
+    return w.bytes();
+}
+
+// One instance of that module with its address and a number.
+inline QByteArray ioInstanceBody(quint16 version, quint32 module, qint32 scope, quint32 number, const QString &name)
+{
+    Bytes w;
+    w.u32(module);
+    if (version >= 142)
+        w.u32(quint32(scope));
+    w.tag(8).u32(2).s(QStringLiteral("address")).variant(QStringLiteral("10.0.0.7"));
+    w.s(QStringLiteral("port")).variant(4001);
+    if (version >= 300)
+        w.tag(441).u32(number).s(name);
+    else
+        w.s(name).u16(quint16(number));
+    return w.bytes();
+}
+
+// A view state that only holds tabs: the tab ids and the current one.
+inline QByteArray tabBarStateBody(const std::vector<quint32> &tabs, quint32 current)
+{
+    Bytes w;
+    w.tag(6).u32(quint32(tabs.size()));
+    for (quint32 t : tabs)
+        w.u32(t);
+    w.u32(current);
     return w.bytes();
 }
 
