@@ -13,8 +13,12 @@
 
 #include "orbisk/appengine/live_output_manager.h"
 #include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/commands/fixture_patch_commands.h"
+#include "orbisk/models/patch_model.h"
 #include "orbisk/shell/lumek_app.h"
+#include "orbisk/widgets/patch_view.h"
+#include "orbisk/widgets/patch_widget.h"
 
 #include "hardware/controller_network/net_message.h"
 
@@ -36,7 +40,10 @@
 #include "tarnix_core/archive/database.h"
 #include "tarnix_core/archive/typed_access.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -261,6 +268,26 @@ TEST_F(OldDaliProjects, TheLineTakesItsPatchGroupsAndSceneLevelsIntoTheCurrentMo
             EXPECT_EQ(listed, 1);
         } else {
             EXPECT_TRUE(typeGroups.empty());
+        }
+
+        // The patch page on the line shows the two ballasts at their old
+        // short addresses.
+        {
+            PatchWidget page(engine(), nullptr, engine()->universeModel());
+            page.resize(900, 480);
+            page.show();
+            engine()->selectionManager()->selectUniverse(daliUniverses().front()->objectId(),
+                                                         SelectionManager::Replace);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(page.universeChooser()->currentText(), QStringLiteral("DALI"));
+            EXPECT_EQ(page.patchView()->geometry().channelCount, 64);
+            std::vector<qint32> starts;
+            for (const PatchModel::PatchRecord &record : engine()->patchModel()->records())
+                starts.push_back(record.startChannel);
+            EXPECT_EQ(starts, (std::vector<qint32>{0, 2}));
+            const QImage shot = page.grab().toImage();
+            EXPECT_TRUE(shot.save(QDir(QStringLiteral(TIRNEL_TEST_OUTPUT_DIR))
+                                      .filePath(QStringLiteral("old_dali_patch_page_%1.png").arg(version))));
         }
 
         saveAndReopen(app, path);
