@@ -214,16 +214,7 @@ protected:
                                                                    {atrium.elements[1], {100, 4}}}));
 
         // The outputs list shows the line under its controller.
-        const UniverseModel *model = engine()->universeModel();
-        int shown = 0;
-        for (int row = 0; row < model->rowCount(); ++row) {
-            const QModelIndex index = model->index(row, 0);
-            if (model->data(index, UniverseModel::KindRole).value<OutputDriverType>() == UniverseKey::Dali) {
-                ++shown;
-                EXPECT_EQ(model->data(index, UniverseModel::ControllerRole).toUInt(), 0u);
-            }
-        }
-        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(shownUnder(engine()->universeModel(), UniverseKey::Dali, 0), 1);
     }
 
     QTemporaryDir folder;

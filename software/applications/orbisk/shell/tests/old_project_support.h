@@ -9,6 +9,8 @@
 
 #include "orbisk/shell/lumek_app.h"
 
+#include "lx_gui/models/universe_model.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDataStream>
@@ -525,6 +527,21 @@ struct OldProject
         return fileHeader(uuid, headerVersion) + readFile(body);
     }
 };
+
+// The rows of the outputs list that show a universe of the kind, each
+// expected under the controller.
+inline int shownUnder(const UniverseModel *model, quint16 kind, quint32 controller)
+{
+    int shown = 0;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        if (model->data(index, UniverseModel::KindRole).value<OutputDriverType>() == kind) {
+            ++shown;
+            EXPECT_EQ(model->data(index, UniverseModel::ControllerRole).toUInt(), controller);
+        }
+    }
+    return shown;
+}
 
 // A saved upgrade is a current project: it opens without asking for a
 // backup.
