@@ -6,6 +6,7 @@
 #include "lx_objects/composition.h"
 #include "lx_objects/controller.h"
 #include "lx_objects/fixture.h"
+#include "lx_objects/fixture_model.h"
 #include "lx_objects/group.h"
 #include "lx_objects/gui_features.h"
 #include "lx_objects/legacy_tables.h"
@@ -49,7 +50,14 @@ void upgradeFixtureWalk(quint32 dbId, quint16 version, bitvector &daliFixtures, 
     auto fixtures = Archive::ObjectIterator<Fixture>(Archive::latestObjects(Archive::ArrayOf<Fixture>::value, dbId));
     while (fixtures.next()) {
         const Archive::ObjectPtr<Fixture> &fixture = fixtures.current();
-        const quint8 type = fixture->daliColourKind();
+        quint8 type = fixture->daliColourKind();
+        // Streams before 380 mark a DALI fixture by a flag and leave its type
+        // byte to the later type step; without this their scenes' DALI levels
+        // and their per-type groups would be lost.
+        if (type == 255 && LegacyFixtureTables::isDali(fixture->objectId())) {
+            if (const auto model = Archive::getLatestObject<FixtureModel>(fixture->fixtureModelId(), dbId))
+                type = model->daliColourKind();
+        }
         if (type == 255)
             continue;
         const quint32 id = fixture->objectId();

@@ -326,7 +326,10 @@ void upgradeDaliUniverses(quint16, quint32 dbId)
     auto controllers = Archive::objects<Controller>(dbId);
     while (controllers.next()) {
         const Archive::ObjectPtr<Controller> &controller = controllers.current();
-        if (controller->kind() == 3 && controller->linkedUniverseId() != UpgradeNoId)
+        // Kind 7 drives its DALI line through the same link as kind 3; left
+        // out, its line would come up with no controller and stay silent.
+        const bool drivesDali = controller->kind() == 3 || controller->kind() == 7;
+        if (drivesDali && controller->linkedUniverseId() != UpgradeNoId)
             owners[controller->linkedUniverseId()] = controller->objectId();
     }
     // Remote devices come second so that they win over controllers.

@@ -69,28 +69,7 @@ using Archive::ObjectId;
 
 constexpr quint32 Intensity = 0, ColourTemperature = 4;
 
-// One level command as the controller got it: its short address, the
-// command kind, the options byte (the fade code) and the first two values.
-struct Sent
-{
-    int address = -1;
-    int kind = -1;
-    int options = -1;
-    int value0 = -1;
-    int value1 = -1;
-
-    bool operator==(const Sent &o) const
-    {
-        return address == o.address && kind == o.kind && options == o.options && value0 == o.value0 &&
-               value1 == o.value1;
-    }
-};
-
-std::ostream &operator<<(std::ostream &out, const Sent &s)
-{
-    return out << "{address " << s.address << ", kind " << s.kind << ", options " << s.options << ", values "
-               << s.value0 << " " << s.value1 << "}";
-}
+using Sent = ShellTest::DaliSent;
 
 class DaliCommissioning : public ::testing::Test, protected ShellTest::EngineEditSteps
 {
@@ -208,47 +187,14 @@ protected:
     }
 
     // The DALI commands the controller got from event `from` on, the latest
-    // for each target: short addresses by number, the broadcast as
-    // Broadcast; only those queued (6) for the bus of a controller of its
-    // kind (100, 1).
-    static constexpr int Broadcast = 100;
-    std::map<int, Sent> sent(size_t from) const
-    {
-        std::map<int, Sent> out;
-        const auto &events = fake.events();
-        for (size_t i = from; i < events.size(); ++i) {
-            const QJsonObject &e = events[i];
-            if (e.value("event") != QLatin1String("tcp") || e.value("type").toInt() != NetMessage::DALI_COMMAND)
-                continue;
-            const QByteArray m = QByteArray::fromHex(e.value("hex").toString().toLatin1());
-            const int addressType = m.size() >= 25 ? uint8_t(m[15]) : 0;
-            if (m.mid(12, 3).toHex() != QByteArray("640106") || (addressType != 1 && addressType != 3))
-                continue;
-            Sent s;
-            s.address = addressType == 1 ? uint8_t(m[16]) : Broadcast;
-            s.kind = uint8_t(m[17]);
-            s.options = uint8_t(m[18]);
-            s.value0 = uint8_t(m[19]);
-            s.value1 = uint8_t(m[20]);
-            out[s.address] = s;
-        }
-        return out;
-    }
+    // for each target, on the bus of a controller of its kind (100, 1).
+    static constexpr int Broadcast = ShellTest::DaliBroadcast;
+    std::map<int, Sent> sent(size_t from) const { return ShellTest::daliSent(fake, from); }
 
     // Waits until the controller has had a command for each of `addresses`.
     std::map<int, Sent> sentTo(size_t from, std::initializer_list<int> addresses) const
     {
-        NetTest::waitUntil(
-            [&] {
-                const auto got = sent(from);
-                for (int a : addresses) {
-                    if (!got.count(a))
-                        return false;
-                }
-                return true;
-            },
-            5000);
-        return sent(from);
+        return ShellTest::daliSentTo(fake, from, addresses);
     }
 
     // The scene editor on the scene with the DALI fixtures selected as on

@@ -10,6 +10,7 @@
 #include "orbisk/appengine/live_output_manager.h"
 #include "orbisk/appengine/lumek_app_engine.h"
 
+#include "hardware/controller_network/net_message.h"
 #include "hardware/controller_network/node_controller.h"
 
 #include "lx_objects/controller.h"
@@ -17,7 +18,13 @@
 #include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/typed_access.h"
 
+#include <QByteArray>
+#include <QJsonObject>
 #include <QUuid>
+
+#include <initializer_list>
+#include <map>
+#include <ostream>
 
 namespace ShellTest {
 
@@ -71,6 +78,74 @@ inline bool connectFakeController(LumekAppEngine *engine, NetTest::FakeNode &fak
         return false;
     fake.command(spec);
     return bindProjectController(db) && waitForLiveOutput(live);
+}
+
+// One DALI level command as the controller got it: its short address (or
+// DaliBroadcast), the command kind, the options byte (the fade code) and the
+// first two values.
+constexpr int DaliBroadcast = 100;
+struct DaliSent
+{
+    int address = -1;
+    int kind = -1;
+    int options = -1;
+    int value0 = -1;
+    int value1 = -1;
+
+    bool operator==(const DaliSent &o) const
+    {
+        return address == o.address && kind == o.kind && options == o.options && value0 == o.value0 &&
+               value1 == o.value1;
+    }
+};
+
+inline std::ostream &operator<<(std::ostream &out, const DaliSent &s)
+{
+    return out << "{address " << s.address << ", kind " << s.kind << ", options " << s.options << ", values "
+               << s.value0 << " " << s.value1 << "}";
+}
+
+// The DALI commands the fake got from event `from` on, the latest for each
+// target: only those queued (6) for the bus of a controller of its kind
+// (100, 1).
+inline std::map<int, DaliSent> daliSent(const NetTest::FakeNode &fake, size_t from)
+{
+    std::map<int, DaliSent> out;
+    const auto &events = fake.events();
+    for (size_t i = from; i < events.size(); ++i) {
+        const QJsonObject &e = events[i];
+        if (e.value("event") != QLatin1String("tcp") || e.value("type").toInt() != NetMessage::DALI_COMMAND)
+            continue;
+        const QByteArray m = QByteArray::fromHex(e.value("hex").toString().toLatin1());
+        const int addressType = m.size() >= 25 ? uint8_t(m[15]) : 0;
+        if (m.mid(12, 3).toHex() != QByteArray("640106") || (addressType != 1 && addressType != 3))
+            continue;
+        DaliSent s;
+        s.address = addressType == 1 ? uint8_t(m[16]) : DaliBroadcast;
+        s.kind = uint8_t(m[17]);
+        s.options = uint8_t(m[18]);
+        s.value0 = uint8_t(m[19]);
+        s.value1 = uint8_t(m[20]);
+        out[s.address] = s;
+    }
+    return out;
+}
+
+// Waits until the fake has had a command for each of `addresses`.
+inline std::map<int, DaliSent> daliSentTo(const NetTest::FakeNode &fake, size_t from,
+                                          std::initializer_list<int> addresses)
+{
+    NetTest::waitUntil(
+        [&] {
+            const auto got = daliSent(fake, from);
+            for (int a : addresses) {
+                if (!got.count(a))
+                    return false;
+            }
+            return true;
+        },
+        5000);
+    return daliSent(fake, from);
 }
 
 } // namespace ShellTest

@@ -189,16 +189,7 @@ TEST_F(OldProjectContents, VideoControllersBefore272GetTheirVideoUniverse)
         }
         EXPECT_EQ(video, c.dvi ? 1 : 0);
         // The outputs list shows it under its controller.
-        const UniverseModel *model = app.engine()->universeModel();
-        int shown = 0;
-        for (int row = 0; row < model->rowCount(); ++row) {
-            const QModelIndex index = model->index(row, 0);
-            if (model->data(index, UniverseModel::KindRole).value<OutputDriverType>() == UniverseKey::Dvi) {
-                ++shown;
-                EXPECT_EQ(model->data(index, UniverseModel::ControllerRole).toUInt(), 0u);
-            }
-        }
-        EXPECT_EQ(shown, video);
+        EXPECT_EQ(shownUnder(app.engine()->universeModel(), UniverseKey::Dvi, 0), video);
         ShellTest::closeProjectUnsaved();
     }
 }

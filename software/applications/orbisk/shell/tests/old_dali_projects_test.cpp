@@ -1,0 +1,427 @@
+// Projects of earlier versions that drive a DALI line: the line with the
+// fixtures on its addresses, its groups, DALI fixtures and static scenes
+// with DALI levels, as the old streams hold them, opened, played to the
+// controller that owns the line, edited and saved again.
+#include "engine_edit_steps.h"
+#include "live_controller_support.h"
+#include "old_project_support.h"
+#include "shell_test_support.h"
+#include "simulation_test_support.h"
+#include "unanswered_modals.h"
+
+#include "app_test_support.h"
+
+#include "orbisk/appengine/live_output_manager.h"
+#include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/appengine/lumek_selection_manager.h"
+#include "orbisk/commands/fixture_patch_commands.h"
+#include "orbisk/models/patch_model.h"
+#include "orbisk/shell/lumek_app.h"
+#include "orbisk/widgets/patch_view.h"
+#include "orbisk/widgets/patch_widget.h"
+
+#include "hardware/controller_network/net_message.h"
+
+#include "lx_engine/playback/playback_api.h"
+#include "lx_engine/programming/patch_record_container.h"
+#include "lx_gui/models/universe_model.h"
+#include "lx_objects/controller.h"
+#include "lx_objects/dali_interface.h"
+#include "lx_objects/fixture.h"
+#include "lx_objects/fixture_model.h"
+#include "lx_objects/group.h"
+#include "lx_objects/project_properties.h"
+#include "lx_objects/remote_device.h"
+#include "lx_objects/static_scene.h"
+#include "lx_objects/universe.h"
+
+#include "hardware/controller_actions/dali_controller.h"
+
+#include "tarnix_core/archive/database.h"
+#include "tarnix_core/archive/typed_access.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <tuple>
+#include <vector>
+
+using AppTestSupport::ModalScript;
+using namespace OldFiles;
+
+namespace {
+
+constexpr quint16 DaliClass = 9;
+
+// An atrium lit by one DALI line that a touch-screen controller drives:
+// three dimmers, the first two on short addresses 0 and 2 of the line's own
+// list (1 empty), the third not on the line; the line's groups "Stairs" (0
+// and 2) and "Cafe" (2); a static scene "Evening" that sets the stairs to
+// 200 and 100 with the fade code of 2 s.
+struct Atrium
+{
+    quint16 version;
+    quint8 controllerKind = 3;
+    quint32 controllerLink = 0; // the DALI line the controller drives
+    bool gateway = false;       // a DALI gateway of a second controller drives the line too
+    std::vector<quint32> elements{0, 1, 2};
+    std::vector<OldBallastSettings> settings{
+        {10, 200, 150, 100, 4, 9, 0}, {20, 180, 120, 90, 2, 7, 0}, DefaultBallastSettings};
+
+    OldProject project() const
+    {
+        OldProject old;
+        old.files[QStringLiteral("misc.wrel")] =
+            arrayFile(version, {{0, ProjectProperties::TYPE_CODE, propertiesBody(version, OldProperties())}});
+        std::vector<Slot> controllers{{0, Controller::TYPE_CODE,
+                                       daliControllerBody(version, controllerKind, 1, QStringLiteral("Atrium panel"),
+                                                          controllerLink)}};
+        if (gateway) {
+            controllers.push_back({1, Controller::TYPE_CODE,
+                                   daliControllerBody(version, 7, 2, QStringLiteral("Cafe"), 0xFFFFFFFF)});
+            old.files[QStringLiteral("remote_device.wrel")] =
+                arrayFile(version, {{0, RemoteDevice::TYPE_CODE, daliGatewayBody(version, 1, 0)}});
+        }
+        old.files[QStringLiteral("controller.wrel")] = arrayFile(version, controllers);
+        old.files[QStringLiteral("dali_interface.wrel")] = arrayFile(
+            version, {{0, DaliInterface::TYPE_CODE,
+                       daliInterfaceBody(version, 1, QStringLiteral("Atrium line"), {{0, 0}, {NoOldId, 0}, {1, 0}},
+                                         {{0, QStringLiteral("Stairs"), {0, 2}}, {5, QStringLiteral("Cafe"), {2}}})}});
+        old.files[QStringLiteral("fixture_model.wrel")] = arrayFile(
+            version, {{0, FixtureModel::TYPE_CODE, daliModelBody(version, 70, QStringLiteral("DALI dimmer"), {0})}});
+        std::vector<Slot> fixtures, elementSlots;
+        for (quint32 f = 0; f < 3; ++f) {
+            fixtures.push_back({f, Fixture::TYPE_CODE,
+                                daliFixtureBody(version, 0, f + 1, QStringLiteral("Dimmer %1").arg(f + 1), {elements[f]},
+                                                settings[f])});
+            elementSlots.push_back({elements[f], FixtureElement::TYPE_CODE, fixtureElementBody(version, f, 0)});
+        }
+        old.files[QStringLiteral("fixture.wrel")] = arrayFile(version, fixtures);
+        old.files[QStringLiteral("fixture_element.wrel")] = arrayFile(version, elementSlots);
+        old.files[QStringLiteral("static_scene.wrel")] = arrayFile(
+            version, {{0, StaticScene::TYPE_CODE,
+                       daliStaticSceneBody(version, 1, QStringLiteral("Evening"), 200,
+                                           {{0, {{0, 200}}, 4}, {1, {{0, 100}}, 4}})}});
+        if (version < 300) {
+            // The fixed groups of those versions: group 0 lists the old
+            // group 3.
+            const quint64 oldGroup3 = 3 | (quint64(3) << 16);
+            old.files[QStringLiteral("group.wrel")] = arrayFile(
+                version, {{0, Group::TYPE_CODE, oldGroupBody(version, 0, QStringLiteral("All Groups"), {oldGroup3})},
+                          {1, Group::TYPE_CODE, oldGroupBody(version, 0, QStringLiteral("All Fixtures"), {})},
+                          {3, Group::TYPE_CODE, oldGroupBody(version, 0, QStringLiteral("All DALI"), {})}});
+        }
+        return old;
+    }
+};
+
+// A patch entry as (element, patch point, start address, width).
+using Patch = std::tuple<quint32, quint32, quint16, quint16>;
+
+class OldDaliProjects : public ::testing::Test, protected ShellTest::EngineEditSteps
+{
+protected:
+    ShellTest::UnansweredModals unanswered;
+    void TearDown() override
+    {
+        if (engine() && engine()->liveOutputManager())
+            engine()->liveOutputManager()->liveOutputAction()->setChecked(false);
+        ShellTest::closeProjectUnsaved();
+    }
+
+    QString open(const Atrium &atrium)
+    {
+        const QString path = folder.path() + QStringLiteral("/atrium-%1.kmproj").arg(atrium.version);
+        writeFile(path, atrium.project().pack(folder.path()));
+        ModalScript script(2000);
+        script.click(QStringLiteral("Ignore")).click(QStringLiteral("OK"));
+        const bool opened = app.openProjectFile(path);
+        EXPECT_TRUE(opened);
+        if (!opened) {
+            for (const auto &seen : script.seen)
+                ADD_FAILURE() << seen.title.toStdString() << ": " << seen.text.toStdString() << " / "
+                              << seen.informative.toStdString();
+        }
+        return path;
+    }
+    uint32_t db() const { return uint32_t(app.project()->dbId()); }
+
+    std::vector<Archive::ObjectPtr<Universe>> daliUniverses() const
+    {
+        std::vector<Archive::ObjectPtr<Universe>> found;
+        for (auto it = Archive::objects<Universe>(db()); it.next();) {
+            if (it.current()->key().kind == UniverseKey::Dali)
+                found.push_back(it.current());
+        }
+        return found;
+    }
+    std::set<Patch> patchOf(const Universe &universe) const
+    {
+        std::set<Patch> out;
+        for (const PatchRecord &r : universe.patchRecords())
+            out.insert({r.first, r.second, r.third, r.fourth});
+        return out;
+    }
+
+    // What the open gives, and what a save in the current format and a
+    // reopen keep.
+    void expectUpgradedAtrium(const Atrium &atrium)
+    {
+        const auto universes = daliUniverses();
+        ASSERT_EQ(universes.size(), 1u) << "one DALI universe for the one line";
+        const Universe &line = *universes.front();
+        EXPECT_EQ(line.key().number, 0u);
+        EXPECT_EQ(line.controllerId(), 0u) << "owned by the controller that drives the line";
+        EXPECT_EQ(line.displayNumber(db()), 1u);
+        EXPECT_EQ(patchOf(line), (std::set<Patch>{{atrium.elements[0], 0, 0, 1}, {atrium.elements[1], 0, 2, 1}}));
+
+        const auto interface = Archive::getObject<DaliInterface>(0, db());
+        ASSERT_TRUE(interface);
+        EXPECT_EQ(interface->userObjectId.name(), "Atrium line");
+        ASSERT_EQ(interface->groups.size(), 2u);
+        EXPECT_EQ(interface->groups.at(0), (DaliGroup{QStringLiteral("Stairs"), 0b101}));
+        EXPECT_EQ(interface->groups.at(5), (DaliGroup{QStringLiteral("Cafe"), 0b100}));
+
+        for (quint32 f = 0; f < 3; ++f) {
+            const auto fixture = Archive::getObject<Fixture>(f, db());
+            ASSERT_TRUE(fixture);
+            EXPECT_EQ(fixture->daliColourKind(), 0) << "fixture " << f << " a DALI dimmer";
+            EXPECT_EQ(fixture->fixOrGroupKey().value, FixOrGroupKey(7, quint16(f), 0).value);
+            const DaliFixtureProperties &ballast = fixture->daliProperties();
+            EXPECT_TRUE(std::equal(ballast.settings, ballast.settings + 7, atrium.settings[f].begin()))
+                << "fixture " << f << " keeps its ballast settings";
+        }
+
+        // The scene's DALI levels, once kept by fixture, are now the look's
+        // by element.
+        const auto scene = Archive::getObject<StaticScene>(0, db());
+        ASSERT_TRUE(scene);
+        const auto &dali = scene->look.daliElements();
+        std::map<quint32, std::pair<int, int>> levels; // element: level of channel 0, fade code
+        for (const auto &entry : dali)
+            levels[entry.first] = {entry.second.level(0), entry.second.option};
+        EXPECT_EQ(levels, (std::map<quint32, std::pair<int, int>>{{atrium.elements[0], {200, 4}},
+                                                                   {atrium.elements[1], {100, 4}}}));
+
+        // The outputs list shows the line under its controller.
+        EXPECT_EQ(shownUnder(engine()->universeModel(), UniverseKey::Dali, 0), 1);
+    }
+
+    QTemporaryDir folder;
+};
+
+} // namespace
+
+TEST_F(OldDaliProjects, TheLineTakesItsPatchGroupsAndSceneLevelsIntoTheCurrentModel)
+{
+    for (const quint16 version : {299, 363}) {
+        SCOPED_TRACE(version);
+        const Atrium atrium{version};
+        const QString path = open(atrium);
+        ASSERT_TRUE(app.project());
+        expectUpgradedAtrium(atrium);
+        if (HasFatalFailure())
+            return;
+
+        // Files before 300 had one fixed group for all DALI fixtures; they
+        // now get one group per DALI type, listed in "All Fixtures", and the
+        // old group is gone, also from "All Groups".
+        std::vector<std::pair<QString, std::vector<quint64>>> typeGroups;
+        for (auto it = Archive::objects<Group>(db()); it.next();) {
+            if (it.current()->id.name().startsWith(QLatin1String("All DALI")))
+                typeGroups.push_back({it.current()->id.name(), std::vector<quint64>(it.current()->members.begin(),
+                                                                                   it.current()->members.end())});
+        }
+        const auto fixtures = Archive::getObject<Group>(1, db());
+        const auto groups = Archive::getObject<Group>(0, db());
+        ASSERT_TRUE(fixtures && groups);
+        EXPECT_FALSE(Archive::getObject<Group>(3, db()));
+        EXPECT_FALSE(groups->containsMember(3 | (quint64(3) << 16)));
+        if (version < 300) {
+            const std::vector<quint64> dimmers = {FixOrGroupKey(7, 0, 0).value, FixOrGroupKey(7, 1, 0).value,
+                                                  FixOrGroupKey(7, 2, 0).value};
+            ASSERT_EQ(typeGroups.size(), 1u);
+            EXPECT_EQ(typeGroups[0].first, "All DALI dimmer");
+            EXPECT_EQ(typeGroups[0].second, dimmers);
+            int listed = 0;
+            for (quint64 m : fixtures->members)
+                listed += (m & 0xFF) == Group::GroupMember;
+            EXPECT_EQ(listed, 1);
+        } else {
+            EXPECT_TRUE(typeGroups.empty());
+        }
+
+        // The patch page on the line shows the two ballasts at their old
+        // short addresses.
+        {
+            PatchWidget page(engine(), nullptr, engine()->universeModel());
+            page.resize(900, 480);
+            page.show();
+            engine()->selectionManager()->selectUniverse(daliUniverses().front()->objectId(),
+                                                         SelectionManager::Replace);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(page.universeChooser()->currentText(), QStringLiteral("DALI"));
+            EXPECT_EQ(page.patchView()->geometry().channelCount, 64);
+            std::vector<qint32> starts;
+            for (const PatchModel::PatchRecord &record : engine()->patchModel()->records())
+                starts.push_back(record.startChannel);
+            EXPECT_EQ(starts, (std::vector<qint32>{0, 2}));
+            const QImage shot = page.grab().toImage();
+            EXPECT_TRUE(shot.save(QDir(QStringLiteral(TIRNEL_TEST_OUTPUT_DIR))
+                                      .filePath(QStringLiteral("old_dali_patch_page_%1.png").arg(version))));
+        }
+
+        saveAndReopen(app, path);
+        expectUpgradedAtrium(atrium);
+        ShellTest::closeProjectUnsaved();
+    }
+}
+
+TEST_F(OldDaliProjects, TheLineBelongsToWhatDrivesIt)
+{
+    struct Case
+    {
+        const char *what;
+        quint8 kind;
+        quint32 link;
+        bool gateway;
+        quint32 owner;
+    };
+    const Case cases[] = {
+        {"a controller with a touch screen", 3, 0, false, 0},
+        {"a controller of kind 7", 7, 0, false, 0},
+        {"a gateway wins over a controller", 3, 0, true, 1},
+        {"nothing", 3, 0xFFFFFFFF, false, 0xFFFFFFFF},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Atrium atrium{363, c.kind};
+        atrium.controllerLink = c.link;
+        atrium.gateway = c.gateway;
+        open(atrium);
+        ASSERT_TRUE(app.project());
+        const auto universes = daliUniverses();
+        ASSERT_EQ(universes.size(), 1u);
+        EXPECT_EQ(universes.front()->controllerId(), c.owner);
+        EXPECT_EQ(patchOf(*universes.front()),
+                  (std::set<Patch>{{atrium.elements[0], 0, 0, 1}, {atrium.elements[1], 0, 2, 1}}))
+            << "patched whoever drives it";
+        ShellTest::closeProjectUnsaved();
+    }
+}
+
+TEST_F(OldDaliProjects, TheUpgradedLinePlaysEditsUndoesAndSavesOnTheWire)
+{
+    NETTEST_IN_NAMESPACE();
+    // The line driven by a controller of the fake's kind.
+    const Atrium atrium{363, 7};
+    const QString path = open(atrium);
+    ASSERT_TRUE(app.project());
+    const auto universes = daliUniverses();
+    ASSERT_EQ(universes.size(), 1u);
+    EXPECT_EQ(universes.front()->controllerId(), 0u) << "owned by the controller that drives the line";
+    NetTest::FakeNode fake;
+    ASSERT_TRUE(ShellTest::connectFakeController(engine(), fake, Archive::databaseUuid(db()), db()));
+
+    // The scene played live: each stair ballast at its old address gets the
+    // scene's level with the fade code of 2 s; nothing else is addressed.
+    engine()->liveOutputManager()->liveOutputAction()->setChecked(true);
+    ASSERT_EQ(engine()->liveOutputManager()->mode(), LiveOutputManager::LiveOutput);
+    ASSERT_TRUE(ShellTest::pressPlay(engine()));
+    const auto playAfresh = [&](std::initializer_list<int> addresses) {
+        PlaybackAPI::releaseAll(PlaybackAPI::currentTime(), 0, true, true);
+        NetTest::spin(300);
+        const size_t from = fake.eventCount();
+        PlaybackAPI::startScenePlayback(0, PlaybackAPI::currentTime());
+        ShellTest::daliSentTo(fake, from, addresses);
+        NetTest::spin(300);
+        return ShellTest::daliSent(fake, from);
+    };
+    using ShellTest::DaliSent;
+    using Sent = std::map<int, DaliSent>;
+    EXPECT_EQ(playAfresh({0, 2}), (Sent{{0, {0, 0, 4, 200, 0}}, {2, {2, 0, 4, 100, 0}}}));
+
+    // The second dimmer moved from 2 to 9, as the patch view moves it; its
+    // undo and redo.
+    const auto at = [&](quint32 fixture, quint32 address) {
+        PatchRecordContainer records;
+        records.patchFixture(fixture, 0, daliUniverses().front()->objectId(), address);
+        return records;
+    };
+    ASSERT_TRUE(push(std::make_unique<PatchFixturesCommand>(at(1, 9), at(1, 2), engine(), nullptr)));
+    EXPECT_EQ(patchOf(*daliUniverses().front()),
+              (std::set<Patch>{{atrium.elements[0], 0, 0, 1}, {atrium.elements[1], 0, 9, 1}}));
+    EXPECT_EQ(playAfresh({0, 9}), (Sent{{0, {0, 0, 4, 200, 0}}, {9, {9, 0, 4, 100, 0}}}));
+    undo();
+    EXPECT_EQ(playAfresh({0, 2}), (Sent{{0, {0, 0, 4, 200, 0}}, {2, {2, 0, 4, 100, 0}}}));
+    redo();
+    EXPECT_EQ(playAfresh({0, 9}), (Sent{{0, {0, 0, 4, 200, 0}}, {9, {9, 0, 4, 100, 0}}}));
+
+    // Saved in the current format and opened again: the moved patch and the
+    // scene's levels go out as before.
+    engine()->liveOutputManager()->liveOutputAction()->setChecked(false);
+    ShellTest::simulateProject(engine()->stateMachine(), false);
+    saveAndReopen(app, path);
+    ASSERT_TRUE(ShellTest::waitForLiveOutput(engine()->liveOutputManager()));
+    engine()->liveOutputManager()->liveOutputAction()->setChecked(true);
+    ASSERT_TRUE(ShellTest::pressPlay(engine()));
+    EXPECT_EQ(playAfresh({0, 9}), (Sent{{0, {0, 0, 4, 200, 0}}, {9, {9, 0, 4, 100, 0}}}));
+}
+
+// The ballasts on the simulated bus as the fake holds them.
+QJsonArray ballastsOnTheBus(NetTest::FakeNode &fake)
+{
+    const size_t from = fake.eventCount();
+    fake.command(QJsonObject{{"cmd", "dali_state"}, {"serial", ShellTest::FakeControllerSerial}});
+    return fake.waitFor([](const QJsonObject &e) { return e.value("event") == QLatin1String("dali_state"); }, 5000,
+                        from)
+        .value("ballasts")
+        .toArray();
+}
+
+TEST_F(OldDaliProjects, TheUpgradedLineUploadsItsGroupsAndBallastSettings)
+{
+    NETTEST_IN_NAMESPACE();
+    const Atrium atrium{363, 7};
+    open(atrium);
+    ASSERT_TRUE(app.project());
+    // Ballasts already addressed at 0 and 2, each in group 3 only, and one at
+    // 5 that nothing is patched to.
+    const auto onBus = [](int address, int random) {
+        return QJsonObject{{"short", address}, {"random", random}, {"groups", 0x8}};
+    };
+    NetTest::FakeNode fake;
+    const QJsonObject dali{{"ballasts", QJsonArray{onBus(0, 0x10), onBus(2, 0x20), onBus(5, 0x30)}}};
+    ASSERT_TRUE(ShellTest::connectFakeController(engine(), fake, Archive::databaseUuid(db()), db(),
+                                                 QJsonObject{{"dali", dali}}));
+
+    DaliController *line = engine()->daliController();
+    line->setInterface(0);
+    line->uploadConfigurationAction()->trigger();
+    ASSERT_NE(line->operation(), 0) << "the upload runs";
+    ASSERT_TRUE(NetTest::waitUntil([&] { return line->operation() == 0; }, 30000));
+
+    // Each patched ballast joins the old groups it was listed in and leaves
+    // every other; it takes its fixture's levels and fade settings.
+    const QJsonArray bus = ballastsOnTheBus(fake);
+    ASSERT_EQ(bus.size(), 3);
+    const auto settings = [](const OldBallastSettings &s) {
+        return QJsonObject{{"min", s[0]},      {"max", s[1]},       {"power_on", s[2]},
+                           {"failure", s[3]}, {"fade_time", s[4]}, {"fade_rate", s[5]}};
+    };
+    EXPECT_EQ(bus[0].toObject().value("groups").toInt(), 0x1) << "Stairs";
+    EXPECT_EQ(bus[1].toObject().value("groups").toInt(), 0x21) << "Stairs and Cafe";
+    EXPECT_EQ(bus[2].toObject().value("groups").toInt(), 0x8) << "not patched, not touched";
+    EXPECT_EQ(bus[0].toObject().value("settings").toObject(), settings(atrium.settings[0]));
+    EXPECT_EQ(bus[1].toObject().value("settings").toObject(), settings(atrium.settings[1]));
+}
