@@ -339,6 +339,8 @@ private:
     void enrol(PlayParamBase &param, size_t index)
     {
         m_emptyFrames = 0;
+        if (param.m_unbatchedCount)
+            --*param.m_unbatchedCount;
         param.m_batch = this;
         param.m_batchIndex = uint32_t(index);
         param.m_batchFrame = 0;
@@ -346,6 +348,8 @@ private:
 
     static void release(PlayParamBase &param)
     {
+        if (param.m_unbatchedCount)
+            ++*param.m_unbatchedCount;
         param.m_batch = nullptr;
         param.m_batchFrame = 0;
     }

@@ -36,6 +36,14 @@ public:
     virtual size_t eraseAt(size_t position) = 0;
 
     bool hasPlayback(const PlaybackBase *playback) const;
+    // The count of its owner's channels outside a batch that this one is
+    // counted in, or none; it is counted in now if outside.
+    void countUnbatchedIn(uint16_t *count)
+    {
+        m_unbatchedCount = count;
+        if (count && !m_batch)
+            ++*count;
+    }
     const Elements &elements() const { return m_elements; }
     const PlayEl *lastVisited() const { return m_lastVisited; }
 
@@ -144,6 +152,9 @@ protected:
     // The last walk ended at m_lastVisited, before the list's end: what lies
     // behind it was not read.
     bool m_walkStopped = false;
+    // Joining and leaving a batch keep it, so that an element whose channels
+    // are all batched skips them in a frame the batches wrote.
+    uint16_t *m_unbatchedCount = nullptr;
 };
 
 inline void PlayEl::ownThroughStack(PlayParamBase &param, int32_t value)
