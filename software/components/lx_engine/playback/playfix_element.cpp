@@ -611,7 +611,7 @@ void PlayFixElement::compute()
         // Perhaps not within the engine's frame: the stamps tell.
         m_frameEngine = &engine;
         m_intensityTouched = false;
-        refreshSteady<false>();
+        refreshSteady<false>(PlayBatches::frameStamp());
         return;
     }
     m_frameEngine = &engine;
