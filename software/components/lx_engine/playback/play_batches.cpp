@@ -405,6 +405,8 @@ private:
     void enrol(PlayParamBase &param, size_t index)
     {
         m_emptyFrames = 0;
+        if (param.m_unbatchedCount)
+            --*param.m_unbatchedCount;
         param.m_batch = this;
         param.m_batchIndex = uint32_t(index);
         param.m_batchFrame = 0;
@@ -412,6 +414,8 @@ private:
 
     void release(PlayParamBase &param)
     {
+        if (param.m_unbatchedCount)
+            ++*param.m_unbatchedCount;
         param.m_batch = nullptr;
         param.m_batchFrame = 0;
         if (param.m_pendingSlot) {

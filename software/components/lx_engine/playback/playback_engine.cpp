@@ -478,11 +478,12 @@ void PlaybackEngine::stepFrame(uint64_t tick)
     // The curves are the instance's, as compute reads them; asked for only
     // once an element needs them.
     const PlaybackEngine *curves = nullptr;
+    const uint8_t stamp = PlayBatches::frameStamp();
     for (PlayFixElementBase *element : m_activeElements) {
         if (element->runsSteadyFrame()) {
             if (!curves)
                 curves = &instance();
-            static_cast<PlayFixElement *>(element)->steadyFrame(*curves);
+            static_cast<PlayFixElement *>(element)->steadyFrame(*curves, stamp);
         } else {
             element->compute();
         }

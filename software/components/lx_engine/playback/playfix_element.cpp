@@ -376,6 +376,10 @@ void PlayFixElement::rebuildFrameOrder()
             kind = FrameKind::Derived;
         m_frameOrder.push_back(FrameParam{p, kind});
     }
+    // The steady frame's skip tests the plain channels alone.
+    m_unbatchedPlain = 0;
+    for (const FrameParam &entry : m_frameOrder)
+        entry.param->countUnbatchedIn(entry.kind == FrameKind::Plain ? &m_unbatchedPlain : nullptr);
 }
 
 void PlayFixElement::prepareFrames()
@@ -604,7 +608,10 @@ void PlayFixElement::compute()
     // skips the work only the hook's comparisons need.
     const bool hooked = PlayParamHooks::installed.load(std::memory_order_acquire) != nullptr;
     if (m_steadyShape && !hooked) {
-        steadyFrame(engine);
+        // Perhaps not within the engine's frame: the stamps tell.
+        m_frameEngine = &engine;
+        m_intensityTouched = false;
+        refreshSteady<false>(PlayBatches::frameStamp());
         return;
     }
     m_frameEngine = &engine;

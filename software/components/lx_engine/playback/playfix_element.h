@@ -182,8 +182,10 @@ public:
 
     void compute() override;
     // compute without a change hook for an element of the steady shape, the
-    // engine's loop calling it inline; the curves come from the engine.
-    inline __attribute__((always_inline)) void steadyFrame(const PlaybackEngine &engine);
+    // engine's loop calling it inline after the batches played the frame;
+    // the curves come from the engine.
+    // The stamp is the batches' for this frame, read once for all elements.
+    inline __attribute__((always_inline)) void steadyFrame(const PlaybackEngine &engine, uint8_t frame);
     void update(const FixtureElement &element, const Fixture &fixture, Archive::ObjectPtr<FixtureModel> model) override;
     // Called with each parameter an update is about to erase, while it still
     // lives, so output slots bound to it can let go first.
@@ -281,7 +283,8 @@ private:
     void prepareFrames();
     void prepareLinear();
     template <bool Hooked> inline __attribute__((always_inline)) void refreshParams();
-    inline __attribute__((always_inline)) void refreshSteady();
+    // Batched: every batch member holds this frame's stamp.
+    template <bool Batched> inline __attribute__((always_inline)) void refreshSteady(uint8_t frame);
     void mixColourTemperature();
     void hueSaturationBrightness();
     uint32_t fractionOf(const PlayParam *param) const;
@@ -323,6 +326,9 @@ private:
     uint16_t m_flags = 0;
     uint16_t m_dimmerCurve = 0;
     uint32_t m_scale = 0x10000;
+    // The plain channels outside a batch, kept by the batches: none, and a
+    // frame the batches played has written them all.
+    uint16_t m_unbatchedPlain = 0;
     std::vector<GroupFaderState *> m_masters;
     const PlaybackEngine *m_frameEngine = nullptr;
 
@@ -353,15 +359,16 @@ inline const DimmerCurve *PlayFixElement::dimmerCurveTable(uint16_t index) const
     return m_frameEngine->dimmerCurve(index).get();
 }
 
-inline void PlayFixElement::refreshSteady()
+template <bool Batched> inline void PlayFixElement::refreshSteady(const uint8_t frame)
 {
     // The intensity, function 0, comes first in the frame order; the rest
     // are plain.
     const FrameParam *entry = m_frameOrder.data();
     const FrameParam *const end = entry + m_frameOrder.size();
-    const uint8_t frame = PlayBatches::frameStamp();
     if (__builtin_expect(m_steadyPixel, 1)) {
         static_cast<IntensityPlayParam *>(entry->param)->refreshSteadyIntensity(*this, frame);
+        if (Batched && m_unbatchedPlain == 0)
+            return;
         for (++entry; entry != end; ++entry)
             entry->param->refreshSteadyLinear(*this, frame);
         return;
@@ -371,6 +378,8 @@ inline void PlayFixElement::refreshSteady()
         ++entry;
     }
     if (m_steadyLinear) {
+        if (Batched && m_unbatchedPlain == 0)
+            return;
         for (; entry != end; ++entry)
             entry->param->refreshSteadyLinear(*this, frame);
         return;
@@ -379,11 +388,11 @@ inline void PlayFixElement::refreshSteady()
         entry->param->refreshSteady(*this);
 }
 
-inline void PlayFixElement::steadyFrame(const PlaybackEngine &engine)
+inline void PlayFixElement::steadyFrame(const PlaybackEngine &engine, const uint8_t frame)
 {
     m_frameEngine = &engine;
     m_intensityTouched = false;
-    refreshSteady();
+    refreshSteady<true>(frame);
 }
 
 // A fixture driven over DALI: its functions keep their last levels, and the

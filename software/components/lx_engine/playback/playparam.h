@@ -36,6 +36,14 @@ public:
     virtual size_t eraseAt(size_t position) = 0;
 
     bool hasPlayback(const PlaybackBase *playback) const;
+    // The count of its owner's channels outside a batch that this one is
+    // counted in, or none; it is counted in now if outside.
+    void countUnbatchedIn(uint16_t *count)
+    {
+        m_unbatchedCount = count;
+        if (count && !m_batch)
+            ++*count;
+    }
     const Elements &elements() const { return m_elements; }
     const PlayEl *lastVisited() const { return m_lastVisited; }
 
@@ -147,6 +155,9 @@ protected:
     // Joined at its insert, its first walk not yet done: the place in its
     // batch's list of those, plus one.
     uint32_t m_pendingSlot = 0;
+    // Joining and leaving a batch keep it, so that an element whose channels
+    // are all batched skips them in a frame the batches wrote.
+    uint16_t *m_unbatchedCount = nullptr;
 };
 
 inline void PlayEl::ownThroughStack(PlayParamBase &param, int32_t value)

@@ -5,6 +5,7 @@
 
 #include "playback_project.h"
 
+#include "lx_engine/playback/group_fader.h"
 #include "lx_engine/playback/play_batches.h"
 #include "lx_engine/playback/playfix_element.h"
 #include "lx_engine/playback/playparam.h"
@@ -17,6 +18,7 @@
 
 #include <functional>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 namespace PlaybackBatchesTest {
@@ -82,11 +84,28 @@ struct BatchPlaybacks
     std::function<void(int first, uint32_t function, bool inverted)> invertFrom;
     // The fixture master of every other pixel.
     std::function<void(int32_t level)> master;
+    // The fader as a master of every pixel from the first, two apart, or
+    // taken off them again.
+    std::function<void(int first, GroupFaderState *fader, bool added)> groupMaster;
+    // The chase released from the function's channel alone, of every other
+    // pixel from the first, the other channels of the pixel chasing on.
+    std::function<void(int first, uint32_t function, int32_t fade)> releaseChannel;
+    // The plan feedback has read the pixel's channels.
+    std::function<void(int pixel)> feedbackRead;
 };
 
 void countBatchChange(int32_t, uint32_t, void *context)
 {
     ++*static_cast<int *>(context);
+}
+
+// The change hook's calls by fixture element and function, in the order
+// they came.
+std::vector<std::pair<int32_t, uint32_t>> batchHookLog;
+
+void logBatchChange(int32_t fixtureObjectId, uint32_t functionId, void *)
+{
+    batchHookLog.emplace_back(fixtureObjectId, functionId);
 }
 
 // The chase's timing and the pixel it plays on.
@@ -112,6 +131,9 @@ struct BatchChase
     // Every other pixel has a dimmer curve, the others none, in the same
     // batches.
     bool curved = false;
+    // Every other pixel's yellow chase bounces, which no batch plays: it
+    // walks every frame beside its pixel's batched colours.
+    bool bouncedYellow = false;
 };
 
 struct BatchCase
@@ -211,6 +233,8 @@ protected:
                     hold = i >= 4 ? 500 : 0;
                 }
                 step.setScaledValues(shape.cycle, offset, hold);
+                if (shape.bouncedYellow && f == 3 && i % 2 == 1)
+                    step.setLowBits(0x4);
                 up.appendElement(step);
             }
         }
@@ -287,6 +311,31 @@ protected:
                 element->setMasterLevel(level);
             }
         };
+        frames.groupMaster = [this, &scene](int first, GroupFaderState *fader, bool added) {
+            for (int i = first; i < scene.pixels.size(); i += 2) {
+                auto *element = dynamic_cast<PlayFixElement *>(engine().element(scene.pixels[i]));
+                ASSERT_NE(element, nullptr);
+                if (added)
+                    element->addMaster(fader);
+                else
+                    element->removeMaster(fader);
+            }
+        };
+        frames.releaseChannel = [this, &scene, &frames](int first, uint32_t function, int32_t fade) {
+            for (int i = first; i < scene.pixels.size(); i += 2) {
+                auto *element = dynamic_cast<PlayFixElement *>(engine().element(scene.pixels[i]));
+                PlayParam *p = element ? element->param(function) : nullptr;
+                ASSERT_NE(p, nullptr);
+                p->releasePlayback(frames.chase, frames.chase->time(), fade);
+            }
+        };
+        frames.feedbackRead = [this, &scene](int pixel) {
+            auto *element = dynamic_cast<PlayFixElement *>(engine().element(scene.pixels[pixel]));
+            ASSERT_NE(element, nullptr);
+            for (uint32_t f = 0; f < 4; ++f)
+                if (PlayParam *p = element->param(f))
+                    p->clearNotified();
+        };
         frames.widened = [this, &scene] {
             for (quint32 fixel : scene.pixels) {
                 auto *element = dynamic_cast<PlayFixElement *>(engine().element(fixel));
@@ -302,6 +351,7 @@ protected:
         runTo(0);
         frames.chase->startTimeline(engine().clock(), 0);
         mostMembers = 0;
+        batchHookLog.clear();
         for (int frame = 0; frame < kBatchFrames; ++frame) {
             GetParam().event(frame, frames, engine());
             runTo(4 + 4 * frame);
@@ -309,6 +359,9 @@ protected:
             std::vector<int64_t> row;
             row.push_back(frames.chase->onStageNow());
             row.push_back(frames.over->onStageNow());
+            for (const auto &call : batchHookLog)
+                row.insert(row.end(), {call.first, call.second});
+            batchHookLog.clear();
             for (quint32 fixel : scene.pixels) {
                 auto *element = dynamic_cast<PlayFixElement *>(engine().element(fixel));
                 if (!element) {
@@ -363,6 +416,8 @@ TEST_P(PlaybackBatches, FramesMatchTheWalk)
 }
 
 int batchHookCalls = 0;
+// Outside the engine, like a group fader's state: its level is set here.
+GroupFaderState batchGroupFader;
 
 const BatchCase kBatchCases[] = {
     {"Steady", [](int, BatchPlaybacks &, PlaybackEngine &) {}},
@@ -621,6 +676,60 @@ const BatchCase kBatchCases[] = {
          if (frame == 95)
              setParamChangeHook(nullptr, nullptr);
      }},
+    // The plan feedback watches one pixel: its channels report each change,
+    // the others once, while the hook is in; installed mid-fade over pixels
+    // whose channels are all batched, and again during the hold.
+    {"ChangeHookOnOnePixel",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &) {
+         if (frame == 40 || frame == 110)
+             setParamChangeHook(logBatchChange, nullptr);
+         if (frame == 70 || frame == 140)
+             setParamChangeHook(nullptr, nullptr);
+         f.feedbackRead(2);
+     }},
+    // One colour of every other pixel is released alone mid-fade and walks
+    // while the pixel's other colours stay batched; later another colour
+    // leaves at once, and the chase's next loop takes them back.
+    {"OneChannelLeavesMidFade",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &) {
+         if (frame == 30)
+             f.releaseChannel(1, 2, 40);
+         if (frame == 105)
+             f.releaseChannel(0, 3, 0);
+         if (frame == 150)
+             f.releaseChannel(1, 1, 25);
+     }},
+    // A group master over pixels whose every channel is batched: added,
+    // changed during the intensity's fade and its hold, taken off half.
+    {"GroupMasterOnBatchedPixels",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &) {
+         if (frame == 0)
+             batchGroupFader.level = 0x10000;
+         if (frame == 20)
+             f.groupMaster(0, &batchGroupFader, true);
+         if (frame == 21)
+             f.groupMaster(1, &batchGroupFader, true);
+         if (frame == 35)
+             batchGroupFader.level = 0x6000;
+         if (frame == 44)
+             batchGroupFader.level = 0xE000;
+         if (frame == 100)
+             batchGroupFader.level = 0x2000;
+         if (frame == 130)
+             f.groupMaster(1, &batchGroupFader, false);
+         if (frame == 160)
+             batchGroupFader.level = 0x10000;
+     }},
+    // A walked colour beside batched ones in every other pixel, while one
+    // of the batched ones leaves and the fixtures are updated.
+    {"WalkedBesideBatched",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &) {
+         if (frame == 40)
+             f.releaseChannel(1, 1, 30);
+         if (frame == 120)
+             f.widenSome();
+     },
+     BatchChase{90, 0, false, false, false, false, false, true}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Edges, PlaybackBatches, ::testing::ValuesIn(kBatchCases),
