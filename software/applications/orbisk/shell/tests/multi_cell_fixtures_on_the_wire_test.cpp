@@ -22,17 +22,19 @@ protected:
     // four 8-bit functions (1-4, red, green, blue and white as a library
     // gives them), thirteen channels in all; each cell's functions count
     // from its own first channel.
-    FixtureModelKey addBarModel()
+    // With `intensityGroup` 1 the intensity cell is patched on its own,
+    // apart from the colour cells.
+    FixtureModelKey addBarModel(qint32 intensityGroup = 0)
     {
         FixtureModel model;
-        model.spec.key = FixtureModelKey(9, 80, 0);
-        model.spec.name = QStringLiteral("Bar");
+        model.spec.key = FixtureModelKey(9, quint16(80 + intensityGroup), 0);
+        model.spec.name = intensityGroup ? QStringLiteral("Split bar") : QStringLiteral("Bar");
         model.spec.elementWidth = 40;
         model.spec.elementHeight = 40;
         model.spec.geometry.clear();
         FixtureModelElement master;
         master.parameters.insert(Intensity, wireParameter(Parameter::Htp8, 0));
-        master.patchPoints.append(PatchPointData{0, 1});
+        master.patchPoints.append(PatchPointData{intensityGroup, 1});
         model.elements.append(master);
         model.spec.geometry.append({0, 0});
         for (quint16 cell = 1; cell <= 3; ++cell) {
@@ -146,4 +148,65 @@ TEST_F(MultiCellFixturesOnTheWire, EachCellDrivesItsOwnChannelsAndMovesWithItsFi
     EXPECT_TRUE(wireShows(atTheEnd, &why)) << "move redone: " << why;
     undo();
     EXPECT_TRUE(wireShows(atTwenty, &why)) << "move undone again: " << why;
+}
+
+// The intensity cell in a patch group of its own: made at channel 40, the
+// groups go back to back in the model's order (the intensity cell's group
+// first, at 40, then the colour cells from 41). The intensity cell's patch
+// then dragged to an sACN universe, and unpatched there: each group drives
+// its own universe, and the other keeps going out.
+TEST_F(MultiCellFixturesOnTheWire, CellsOfTwoPatchGroupsOnTwoUniverses)
+{
+    NETTEST_IN_NAMESPACE();
+    connectController();
+    ASSERT_FALSE(HasFatalFailure());
+    const FixtureModelKey split = addBarModel(1);
+    const auto universes = addUniverses({key(UniverseKey::ArtNet, 0x32), key(UniverseKey::Sacn, 11)});
+    ASSERT_EQ(universes.size(), 2u);
+    const quint32 artnet = quint32(universes[0]), sacn = quint32(universes[1]);
+    const QByteArray artnetAt = numberedAddress(UniverseKey::ArtNet, 0x32),
+                     sacnAt = numberedAddress(UniverseKey::Sacn, 11);
+    const auto [x, first] = patchNew(split, universes[0], 40);
+    ASSERT_NE(x, NONE);
+    const std::vector<quint32> cells = cellsOf(x);
+    ASSERT_EQ(cells.size(), 4u);
+    using Places = std::set<std::tuple<quint32, quint16, quint16>>;
+    const Places colourCells = {{artnet, 41, 4}, {artnet, 45, 4}, {artnet, 49, 4}};
+    Places made = colourCells;
+    made.insert({artnet, 40, 1});
+    EXPECT_EQ(patchOf(x), made);
+
+    engine->liveOutputManager()->liveOutputAction()->setChecked(true);
+    playLevels({{cells[0], Intensity, 0xFF},
+                {cells[1], 1, 0x01},
+                {cells[1], 4, 0x04},
+                {cells[3], 2, 0x32},
+                {cells[3], 3, 0x33}});
+    ASSERT_FALSE(HasFatalFailure());
+    const QByteArray colours = QByteArray::fromHex("01000004" "00000000" "00323300");
+    std::string why;
+    ASSERT_TRUE(wireShows({{artnetAt, 40, QByteArray(1, '\xff') + colours}}, &why)) << why;
+
+    PatchRecordContainer onArtnet, onSacn;
+    onArtnet.patchFixture(x, 1, artnet, 40);
+    onSacn.patchFixture(x, 1, sacn, 5);
+    ASSERT_TRUE(push(std::make_unique<PatchFixturesCommand>(onSacn, onArtnet, engine, nullptr)));
+    Places apart = colourCells;
+    apart.insert({sacn, 5, 1});
+    EXPECT_EQ(patchOf(x), apart);
+    const Wire twoUniverses = {{artnetAt, 40, QByteArray(1, '\0') + colours}, {sacnAt, 4, QByteArray::fromHex("00ff00")}};
+    EXPECT_TRUE(wireShows(twoUniverses, &why)) << "intensity dragged to sACN: " << why;
+
+    ASSERT_TRUE(push(std::make_unique<UnpatchFixturesCommand>(onSacn, engine)));
+    EXPECT_EQ(patchOf(x), colourCells);
+    EXPECT_TRUE(bool(Archive::getObject<Fixture>(x, db))) << "the fixture stays while a group is patched";
+    EXPECT_TRUE(wireShows({{artnetAt, 40, QByteArray(1, '\0') + colours}, {sacnAt, 5, QByteArray(1, '\0')}}, &why))
+        << "intensity unpatched: " << why;
+    // The fixture was never deleted, so its scene plays on through undo.
+    undo();
+    EXPECT_TRUE(wireShows(twoUniverses, &why)) << "unpatch undone: " << why;
+    undo();
+    EXPECT_EQ(patchOf(x), made);
+    EXPECT_TRUE(wireShows({{artnetAt, 40, QByteArray(1, '\xff') + colours}, {sacnAt, 5, QByteArray(1, '\0')}}, &why))
+        << "drag undone: " << why;
 }

@@ -148,6 +148,28 @@ TEST_F(TriggerLevelActions, MastersScaleTheirGroupsOverTime)
     EXPECT_EQ(PlaybackAPI::groupFaderPercent(1 | (quint32(dimmers) << 16)), 100);
 }
 
+// A master set during a run goes with Stop: the next Play starts from an
+// engine without masters. A fixture as the target names no group, so its
+// master reaches nothing.
+TEST_F(TriggerLevelActions, MastersEndWithTheRunAndFixtureTargetsReachNothing)
+{
+    const quint32 hallFixtureNumber = Archive::getObject<Fixture>(fixtureOf(hallDimmer), db)->userObjectId().number();
+    addTrigger({1, Startup, 0, {startScene(contentOf(welcome)), master(0, hallFixtureNumber, 10)}});
+    addTrigger({2, SceneStart, quint32(contentOf(glow)), {master(GroupByNumber, HallGroupNumber, 50)}});
+    schedule(glow, QDate(2026, 3, 23), {QTime(12, 1), {}, 3600, {}, {}});
+    reopen();
+    setClock(QDate(2026, 3, 23), QTime(12, 0, 55));
+    play();
+    expectDimmers(50, 0, "a fixture's master leaves Welcome as it is");
+    forward();
+    expectDimmers(25, 75, "the hall's group at 50 %");
+    stop();
+    setClock(QDate(2026, 3, 23), QTime(12, 0));
+    play();
+    expectDimmers(50, 0, "played again before Glow's start");
+    EXPECT_EQ(PlaybackAPI::groupFaderPercent(1 | (quint32(hallGroup) << 16)), 100);
+}
+
 // The show started by a start-up toggle is held by Glow's start and goes
 // on from where it stood at Glow's release; Dim's start toggles it off.
 TEST_F(TriggerLevelActions, AShowToggledPausedAndResumed)
@@ -260,13 +282,14 @@ TEST_F(TriggerLevelActions, PanelPressesReachMastersAndTheShow)
         QCoreApplication::processEvents();
     };
 
-    // Welcome starts the show beside it (25 % under Welcome's 50 %).
+    // Welcome starts the show, whose levels, started after Welcome's, take
+    // the hall's dimmer.
     press(welcome);
-    expectPlaying({welcome, 50, foyerOff, 0}, "Welcome pressed");
+    expectPlaying({welcome, 25, foyerOff, 0}, "Welcome pressed");
     EXPECT_EQ(logged("ACTION Start Timeline Timeline 1"), 1);
     for (int i = 0; i < 15; ++i)
         forward();
-    expectPlaying({welcome, 75, foyerOff, 0}, "the show at 75 % over Welcome");
+    expectPlaying({welcome, 75, foyerOff, 0}, "the show at 150 s");
 
     // Bright at 40 %; the show held at 150 s.
     press(bright);
