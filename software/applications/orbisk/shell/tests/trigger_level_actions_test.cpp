@@ -170,6 +170,34 @@ TEST_F(TriggerLevelActions, MastersEndWithTheRunAndFixtureTargetsReachNothing)
     EXPECT_EQ(PlaybackAPI::groupFaderPercent(1 | (quint32(hallGroup) << 16)), 100);
 }
 
+// The hall's dimmer taken out of its group while the group's master holds
+// it at 50 %: group edits reach the engine only with the next load, and the
+// master's return to full, which ends it, must leave no trace on the
+// dimmer that is no longer a member: Welcome plays it as it is.
+TEST_F(TriggerLevelActions, AFixtureTakenOutOfAMasteredGroup)
+{
+    addTrigger({1, Startup, 0, {startScene(contentOf(welcome)), master(GroupByNumber, HallGroupNumber, 50)}});
+    addTrigger({2, SceneStart, quint32(contentOf(glow)), {master(GroupByNumber, HallGroupNumber, 100)}});
+    schedule(glow, QDate(2026, 3, 23), {QTime(12, 1), {}, 3600, {}, {}});
+    reopen();
+    setClock(QDate(2026, 3, 23), QTime(12, 0, 30));
+    play();
+    expectDimmers(25, 0, "the hall's group at 50 %");
+    {
+        Archive::EditTransaction edit(db);
+        Archive::editObject<Group>(hallGroup, db)->removeMember(
+            FixOrGroupKey(Group::FixtureMember, quint16(fixtureOf(hallDimmer))).value);
+        edit.commit();
+        QCoreApplication::processEvents();
+    }
+    forward();
+    forward();
+    forward();
+    expectDimmers(50, 75, "the group's master back at full");
+    EXPECT_EQ(logged("ACTION Master Intensity of Hall to 100% (0xff)"), 1);
+    EXPECT_EQ(PlaybackAPI::groupFaderPercent(1 | (quint32(hallGroup) << 16)), 100);
+}
+
 // The show started by a start-up toggle is held by Glow's start and goes
 // on from where it stood at Glow's release; Dim's start toggles it off.
 TEST_F(TriggerLevelActions, AShowToggledPausedAndResumed)
