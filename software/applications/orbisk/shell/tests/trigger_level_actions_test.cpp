@@ -234,36 +234,11 @@ TEST_F(TriggerLevelActions, AShowToggledPausedAndResumed)
     EXPECT_EQ(logged("ACTION Start Timeline Timeline 1"), 1);
 }
 
-namespace {
-
-// The hall's scene buttons, one row each; a click recalls the scene.
-const QByteArray hallSceneButtons = R"(import QtQuick 2.12
-Rectangle {
-    color: "#101010"
-    Column {
-        width: parent.width
-        Repeater {
-            model: sceneObjectModel
-            Rectangle {
-                property var scene: sceneObjectModel.data(sceneObjectModel.index(index, 0), 260)
-                width: parent.width
-                height: 60
-                color: scene && scene.state === 1 ? "#3cb371" : "#404040"
-                Text { anchors.centerIn: parent; color: "white"; font.pixelSize: 20; text: scene ? scene.name : "" }
-                MouseArea { anchors.fill: parent; onClicked: scene.activate() }
-            }
-        }
-    }
-}
-)";
-
-} // namespace
-
 // Buttons pressed on the hall's touch panel start their scenes, whose
 // triggers set the hall's master and hold or restart the show.
 TEST_F(TriggerLevelActions, PanelPressesReachMastersAndTheShow)
 {
-    ShellTest::StubStationTheme theme(hallSceneButtons);
+    ShellTest::StubStationTheme theme(ShellTest::StubStationTheme::sceneButtons());
     ASSERT_FALSE(theme.uuid().isNull());
     buildShow();
     addTrigger({1, SceneStart, quint32(contentOf(bright)),
