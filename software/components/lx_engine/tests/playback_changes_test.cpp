@@ -805,24 +805,44 @@ TEST_F(PlaybackChanges, ThreadCommitsDuringPlaybackAreAllApplied)
         EXPECT_EQ(engine->staticScenePlayback(id) == nullptr, id % 4 == 2) << id;
 }
 
+namespace {
+
+// Fixtures a (two elements) and b (one), group 1 of a alone, loaded and
+// played with the group's master at 50 %.
+class PlaybackGroupMasters : public PlaybackChanges
+{
+protected:
+    void SetUp() override
+    {
+        PlaybackChanges::SetUp();
+        aElements = addFixture(1, 2, false, &a);
+        bElements = addFixture(2, 1, false, &b);
+        addGroup(1, 1, {fixtureMember(a)});
+        loadRecording();
+        drive();
+        setMaster(0x8000);
+        ASSERT_EQ(held(aElements[0]), 1u);
+        ASSERT_EQ(held(bElements[0]), 0u);
+    }
+    void setMaster(int32_t level)
+    {
+        engine->setGroupFader(key, engine->clock(), level, 0, 0);
+        driver->runFrames(2);
+    }
+    size_t held(quint32 element) const { return recording(engine->element(element))->masters.size(); }
+
+    const uint32_t key = GroupFaderKey::groupKey(1);
+    Archive::ObjectId a = Archive::INVALID_OBJECT, b = Archive::INVALID_OBJECT;
+    QVector<quint32> aElements, bElements;
+};
+
+} // namespace
+
 // A group's members changed while its master holds them: the master leaves
 // the fixture taken out and reaches the one put in, so that its removal at
 // full tells every element that holds it.
-TEST_F(PlaybackChanges, AGroupMasterFollowsTheGroupsMembers)
+TEST_F(PlaybackGroupMasters, AGroupMasterFollowsTheGroupsMembers)
 {
-    Archive::ObjectId a = Archive::INVALID_OBJECT, b = Archive::INVALID_OBJECT;
-    const QVector<quint32> aElements = addFixture(1, 2, false, &a);
-    const QVector<quint32> bElements = addFixture(2, 1, false, &b);
-    addGroup(1, 1, {fixtureMember(a)});
-    loadRecording();
-    drive();
-    const uint32_t key = GroupFaderKey::groupKey(1);
-    engine->setGroupFader(key, 0, 0x8000, 0, 0);
-    driver->runFrames(1);
-    const auto held = [&](quint32 element) { return recording(engine->element(element))->masters.size(); };
-    ASSERT_EQ(held(aElements[0]), 1u);
-    ASSERT_EQ(held(bElements[0]), 0u);
-
     commit([&] { Archive::editObject<Group>(1, db)->members = {fixtureMember(b)}; });
     driver->runFrames(1);
     for (quint32 element : aElements)
@@ -830,8 +850,7 @@ TEST_F(PlaybackChanges, AGroupMasterFollowsTheGroupsMembers)
     EXPECT_EQ(held(bElements[0]), 1u) << "put in";
     EXPECT_EQ(engine->groupFaderStates().at(key).users, 1);
 
-    engine->setGroupFader(key, engine->clock(), 0x10000, 0, 0);
-    driver->runFrames(2);
+    setMaster(0x10000);
     EXPECT_EQ(engine->groupFaderStates().count(key), 0u);
     for (quint32 element : aElements)
         EXPECT_EQ(held(element), 0u);
@@ -841,23 +860,12 @@ TEST_F(PlaybackChanges, AGroupMasterFollowsTheGroupsMembers)
 // A member taken out of a group while nothing tells the engine (the
 // desktop routes no group edits to it): the master's removal at full still
 // leaves no element holding its state.
-TEST_F(PlaybackChanges, AGroupMasterRemovedAtFullLeavesNoElementHoldingIt)
+TEST_F(PlaybackGroupMasters, AGroupMasterRemovedAtFullLeavesNoElementHoldingIt)
 {
-    Archive::ObjectId a = Archive::INVALID_OBJECT;
-    const QVector<quint32> aElements = addFixture(1, 2, false, &a);
-    addGroup(1, 1, {fixtureMember(a)});
-    loadRecording();
-    drive();
-    const uint32_t key = GroupFaderKey::groupKey(1);
-    engine->setGroupFader(key, 0, 0x8000, 0, 0);
-    driver->runFrames(1);
-    ASSERT_EQ(recording(engine->element(aElements[0]))->masters.size(), 1u);
-
     feed.reset();
     commit([&] { Archive::editObject<Group>(1, db)->members.clear(); });
-    engine->setGroupFader(key, engine->clock(), 0x10000, 0, 0);
-    driver->runFrames(2);
+    setMaster(0x10000);
     EXPECT_EQ(engine->groupFaderStates().count(key), 0u);
     for (quint32 element : aElements)
-        EXPECT_TRUE(recording(engine->element(element))->masters.empty()) << "element " << element;
+        EXPECT_EQ(held(element), 0u) << "element " << element;
 }
