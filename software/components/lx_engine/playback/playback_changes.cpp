@@ -507,6 +507,15 @@ void PlaybackEngine::applyGroupChanges(ChangePass &pass)
         if (change.now)
             m_groupByNumber.emplace(change.now->id.number(), change.id);
     }
+    // Members come and go: each group master leaves every element that holds
+    // it and takes the group's members as they are now.
+    std::lock_guard<std::mutex> lock(m_groupFaderMutex);
+    for (auto &fader : m_groupFaders) {
+        if (GroupFaderKey::kind(fader.first) != GroupFaderKey::GroupKind)
+            continue;
+        removeGroupFader(fader.first, fader.second);
+        applyGroupFader(fader.first, fader.second);
+    }
 }
 
 void PlaybackEngine::applyCuelistChanges(ChangePass &pass)

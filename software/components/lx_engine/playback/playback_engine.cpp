@@ -975,9 +975,10 @@ void PlaybackEngine::removeGroupFader(uint32_t key, GroupFaderState &state)
     GroupFaderState *pointer = &state;
     switch (GroupFaderKey::kind(key)) {
     case GroupFaderKey::GroupKind:
-        for (uint32_t id : groupElements(GroupFaderKey::group(key)))
-            if (PlayFixElementBase *element = this->element(id))
-                element->removeMaster(pointer);
+        // Every element, not only the group's members of now: one that left
+        // the group since it took the state must not keep it once it goes.
+        for (PlayFixElementBase *element : m_activeElements)
+            element->removeMaster(pointer);
         break;
     case GroupFaderKey::SpaceKind:
         if (GroupFaderKey::space(key) < Vastel::MAX_SPACE_OBJECTS)

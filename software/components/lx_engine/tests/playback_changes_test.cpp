@@ -804,3 +804,68 @@ TEST_F(PlaybackChanges, ThreadCommitsDuringPlaybackAreAllApplied)
     for (Archive::ObjectId id = 0; id < 20; ++id)
         EXPECT_EQ(engine->staticScenePlayback(id) == nullptr, id % 4 == 2) << id;
 }
+
+namespace {
+
+// Fixtures a (two elements) and b (one), group 1 of a alone, loaded and
+// played with the group's master at 50 %.
+class PlaybackGroupMasters : public PlaybackChanges
+{
+protected:
+    void SetUp() override
+    {
+        PlaybackChanges::SetUp();
+        aElements = addFixture(1, 2, false, &a);
+        bElements = addFixture(2, 1, false, &b);
+        addGroup(1, 1, {fixtureMember(a)});
+        loadRecording();
+        drive();
+        setMaster(0x8000);
+        ASSERT_EQ(held(aElements[0]), 1u);
+        ASSERT_EQ(held(bElements[0]), 0u);
+    }
+    void setMaster(int32_t level)
+    {
+        engine->setGroupFader(key, engine->clock(), level, 0, 0);
+        driver->runFrames(2);
+    }
+    size_t held(quint32 element) const { return recording(engine->element(element))->masters.size(); }
+
+    const uint32_t key = GroupFaderKey::groupKey(1);
+    Archive::ObjectId a = Archive::INVALID_OBJECT, b = Archive::INVALID_OBJECT;
+    QVector<quint32> aElements, bElements;
+};
+
+} // namespace
+
+// A group's members changed while its master holds them: the master leaves
+// the fixture taken out and reaches the one put in, so that its removal at
+// full tells every element that holds it.
+TEST_F(PlaybackGroupMasters, AGroupMasterFollowsTheGroupsMembers)
+{
+    commit([&] { Archive::editObject<Group>(1, db)->members = {fixtureMember(b)}; });
+    driver->runFrames(1);
+    for (quint32 element : aElements)
+        EXPECT_EQ(held(element), 0u) << "taken out: element " << element;
+    EXPECT_EQ(held(bElements[0]), 1u) << "put in";
+    EXPECT_EQ(engine->groupFaderStates().at(key).users, 1);
+
+    setMaster(0x10000);
+    EXPECT_EQ(engine->groupFaderStates().count(key), 0u);
+    for (quint32 element : aElements)
+        EXPECT_EQ(held(element), 0u);
+    EXPECT_EQ(held(bElements[0]), 0u) << "the removed master leaves no element holding it";
+}
+
+// A member taken out of a group while nothing tells the engine (the
+// desktop routes no group edits to it): the master's removal at full still
+// leaves no element holding its state.
+TEST_F(PlaybackGroupMasters, AGroupMasterRemovedAtFullLeavesNoElementHoldingIt)
+{
+    feed.reset();
+    commit([&] { Archive::editObject<Group>(1, db)->members.clear(); });
+    setMaster(0x10000);
+    EXPECT_EQ(engine->groupFaderStates().count(key), 0u);
+    for (quint32 element : aElements)
+        EXPECT_EQ(held(element), 0u) << "element " << element;
+}

@@ -76,6 +76,20 @@ bitvector orphanedFixtures(const PatchRecordContainer &records)
         if (UsageTracker::instanceCountOfFixture(Archive::ObjectId(id), 0) > 0)
             orphans.reset(id);
     }
+    // A fixture whose cells lie in several patch groups loses one group's
+    // records and keeps the others: it is still patched, so it stays.
+    for (auto id = orphans.find_first(); id != bitvector::npos; id = orphans.find_next(id)) {
+        const auto fixture = Archive::getObject<Fixture>(Archive::ObjectId(id), 0);
+        if (!fixture)
+            continue;
+        for (quint32 element : fixture->elementIds()) {
+            const auto removed = perElement.find(element);
+            if (cache.elementPatchCount(element) > (removed == perElement.end() ? 0u : removed->second)) {
+                orphans.reset(id);
+                break;
+            }
+        }
+    }
     return orphans;
 }
 

@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,22 @@ protected:
     void expectLevels(int hallLevel, int foyerLevel, const std::string &step)
     {
         expectPlaying({hallOff, hallLevel, foyerOff, foyerLevel}, step);
+    }
+
+    // The dimmers alone, whatever scene each space names; within the
+    // tolerance (percent) where a fade is read part way.
+    void expectDimmers(int hallLevel, int foyerLevel, const std::string &step, int tolerance = 0)
+    {
+        QCoreApplication::processEvents();
+        PlaybackAPI::sync();
+        const auto same = [&] {
+            return std::abs(percent(hallDimmer) - hallLevel) <= tolerance &&
+                   std::abs(percent(foyerDimmer) - foyerLevel) <= tolerance;
+        };
+        within(same, 3000);
+        EXPECT_TRUE(same()) << step << " at " << clock()->dateTime().toString(Qt::ISODate).toStdString() << ": hall "
+                            << percent(hallDimmer) << " %, foyer " << percent(foyerDimmer) << " %, expected "
+                            << hallLevel << " % and " << foyerLevel << " %";
     }
 
     int logged(const std::string &text)

@@ -471,39 +471,12 @@ TEST_F(StationPanelOnThePlayback, ASceneDeletedUnderItsButton)
     })) << "the restored scene plays again";
 }
 
-namespace {
-
-// A page of scene buttons, one row each, lit while its scene plays; a click
-// recalls the scene, as a theme's scene page does.
-const QByteArray sceneButtonsTheme = R"(import QtQuick 2.12
-Rectangle {
-    color: "#101010"
-    Column {
-        width: parent.width
-        Repeater {
-            model: sceneObjectModel
-            Rectangle {
-                property var scene: sceneObjectModel.data(sceneObjectModel.index(index, 0), 260)
-                width: parent.width
-                height: 60
-                color: scene && scene.state === 1 ? "#3cb371" : "#404040"
-                border.color: "#101010"
-                Text { anchors.centerIn: parent; color: "white"; font.pixelSize: 20; text: scene ? scene.name : "" }
-                MouseArea { anchors.fill: parent; onClicked: scene.activate() }
-            }
-        }
-    }
-}
-)";
-
-} // namespace
-
 // A panel opened while a scene plays shows it playing once its page is up;
 // pressing another scene's button plays that one, and the first goes out
 // on the panel too.
 TEST_F(StationPanelOnThePlayback, APanelShowsWhatPlaysAndPlaysWhatIsPressed)
 {
-    ShellTest::StubStationTheme theme(sceneButtonsTheme);
+    ShellTest::StubStationTheme theme(ShellTest::StubStationTheme::sceneButtons());
     ASSERT_FALSE(theme.uuid().isNull());
     edit([&] {
         auto touch = Archive::editObject<TouchStation>(station, db);

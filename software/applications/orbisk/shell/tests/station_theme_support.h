@@ -21,6 +21,31 @@ public:
         return "import QtQuick 2.12\nRectangle { color: \"#2a7f62\"; width: 100; height: 100\n"
                "  Text { anchors.centerIn: parent; text: \"Theme \" + application.calculatePixels(10, 1) } }\n";
     }
+    // A page of scene buttons, one row of 60 pixels each, lit while its
+    // scene plays; a click recalls the scene, as a theme's scene page does.
+    static QByteArray sceneButtons()
+    {
+        return R"(import QtQuick 2.12
+Rectangle {
+    color: "#101010"
+    Column {
+        width: parent.width
+        Repeater {
+            model: sceneObjectModel
+            Rectangle {
+                property var scene: sceneObjectModel.data(sceneObjectModel.index(index, 0), 260)
+                width: parent.width
+                height: 60
+                color: scene && scene.state === 1 ? "#3cb371" : "#404040"
+                border.color: "#101010"
+                Text { anchors.centerIn: parent; color: "white"; font.pixelSize: 20; text: scene ? scene.name : "" }
+                MouseArea { anchors.fill: parent; onClicked: scene.activate() }
+            }
+        }
+    }
+}
+)";
+    }
     explicit StubStationTheme(const QByteArray &window = oneRectangle())
     {
         if (!m_folder.isValid())

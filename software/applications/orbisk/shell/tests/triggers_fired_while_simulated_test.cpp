@@ -77,17 +77,6 @@ protected:
         EXPECT_EQ(logged("Trigger 3 (Timeline End): Matched"), c.ends) << step;
     }
 
-    // The dimmers alone, whatever scene each space names.
-    void expectDimmers(int hallLevel, int foyerLevel, const std::string &step)
-    {
-        QCoreApplication::processEvents();
-        PlaybackAPI::sync();
-        const auto same = [&] { return percent(hallDimmer) == hallLevel && percent(foyerDimmer) == foyerLevel; };
-        within(same, 3000);
-        EXPECT_TRUE(same()) << step << ": hall " << percent(hallDimmer) << " %, foyer " << percent(foyerDimmer)
-                            << " %, expected " << hallLevel << " % and " << foyerLevel << " %";
-    }
-
     ObjectId show = 0, timeline = 0;
 };
 
