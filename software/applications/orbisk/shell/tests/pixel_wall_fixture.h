@@ -8,6 +8,7 @@
 #include "orbisk/commands/fixture_sampler_commands.h"
 
 #include "lx_gui/presets/lumek_preset_library.h"
+#include "lx_gui/presets/preset_property.h"
 #include "lx_gui/widgets/create_timeline_elements_command.h"
 
 #include "lx_engine/appengine/fixture_samplers.h"
@@ -17,6 +18,8 @@
 #include "lx_objects/fixture_sampler.h"
 #include "lx_objects/pixel_matrix.h"
 #include "lx_objects/programming/content_records.h"
+
+#include <QUuid>
 
 #include <array>
 
@@ -63,6 +66,25 @@ protected:
         ASSERT_TRUE(built());
         ASSERT_TRUE(within([&] { return PlaybackEngine::instance().cuelistPlayback(quint32(contentOf(scene))); }));
         engine()->undoManager()->projectStack()->clear();
+    }
+
+    std::unique_ptr<PresetTemplates::AbstractPresetTemplate> preset(const QUuid &uuid) const
+    {
+        const quint16 index = engine()->presetLibrary()->indexOf(uuid);
+        return index == 0xFFFF ? nullptr : engine()->presetLibrary()->createTemplate(index);
+    }
+
+    // A wall scene whose element plays the preset with its defaults, then
+    // the given property values as the user sets them.
+    void addPresetScene(const QUuid &uuid, const std::vector<std::pair<PresetTemplates::PropertyKey, QVariant>> &values)
+    {
+        auto instance = preset(uuid);
+        ASSERT_TRUE(instance) << uuid.toString().toStdString();
+        TimelineElementDescription cue;
+        ASSERT_TRUE(instance->apply(cue.content.parameters));
+        for (const auto &value : values)
+            instance->setValue(cue.content.parameters, value.first, value.second);
+        addWallScene(cue);
     }
 
     static bool built() { return within([] { return TimelineBuilder::pendingCount() == 0; }, 20000); }
