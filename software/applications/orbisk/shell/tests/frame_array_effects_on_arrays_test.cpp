@@ -376,19 +376,6 @@ protected:
     // What pixel (x, y) of a grid of width × height shows at loop phase t.
     using Colour = std::function<Rgb(int x, int y, int width, int height, double t)>;
 
-    void start()
-    {
-        ASSERT_TRUE(ShellTest::pressPlay(engine()));
-        startedAt = PlaybackAPI::currentTime();
-        PlaybackAPI::startScene(scene, 0, startedAt);
-    }
-    void control(SimulatorActions::Kind kind)
-    {
-        engine()->simulationController()->actions().action(kind)->trigger();
-        flushQueuedCalls(engine()->stateMachine());
-        QCoreApplication::processEvents();
-    }
-
     // Holds the simulation, then looks for the frame every pixel shows, near
     // the one the clock says: each pixel's colour at that frame on the
     // engine, the wire and the plan; then plays on.
@@ -433,7 +420,6 @@ protected:
         }
     }
 
-    qint64 startedAt = 0;
     int lastFrame = -1;
 };
 

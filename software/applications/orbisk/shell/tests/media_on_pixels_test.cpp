@@ -92,11 +92,6 @@ protected:
         addWallScene(cue);
     }
 
-    void start()
-    {
-        startedAt = PlaybackAPI::currentTime();
-        PlaybackAPI::startScene(scene, 0, startedAt);
-    }
     // Milliseconds into the clip's two-second loop.
     qint64 inLoop() const { return (PlaybackAPI::currentTime() - startedAt) * 10 % 2000; }
 
@@ -130,7 +125,6 @@ protected:
     QTemporaryDir clipFolder;
     QString clipPath;
     ObjectId clip = Archive::INVALID_OBJECT;
-    qint64 startedAt = 0;
 };
 
 // Without a stored grid the wall's sampler is two rows of four cells, one per
@@ -144,7 +138,6 @@ TEST_F(MediaOnPixels, EachPixelPlaysItsCellOfTheClipOverTime)
     EXPECT_EQ(FixtureSamplers::resolution(wall).rows, 2);
     EXPECT_EQ(FixtureSamplers::resolution(wall).columns, 4);
 
-    play({});
     start();
     expectColours("played", asPlaced);
     ASSERT_TRUE(within([&] { const qint64 at = inLoop(); return at > 400 && at < 600; }, 4000));
@@ -158,7 +151,6 @@ TEST_F(MediaOnPixels, EachPixelPlaysItsCellOfTheClipOverTime)
 TEST_F(MediaOnPixels, EditingTheGridWhilePlayingResamplesThePixels)
 {
     addMediaScene();
-    play({});
     start();
     expectColours("played", asPlaced);
 
@@ -208,7 +200,6 @@ TEST_F(MediaOnPixels, EditingThePixelsWhilePlayingFollowsTheStoredGrid)
     ASSERT_TRUE(push(std::make_unique<SetFixtureSamplerRowCountCommand>(quint32(wall), 2)));
     ASSERT_TRUE(push(std::make_unique<SetFixtureSamplerPositionCommand>(quint32(wall), QPointF(160, 120))));
     ASSERT_TRUE(built());
-    play({});
     start();
     expectColours("played over the stored grid", asPlaced);
 
@@ -249,7 +240,6 @@ TEST_F(MediaOnPixels, SavedAndOpenedAgainItPlaysTheSame)
     addMediaScene();
     ASSERT_TRUE(push(std::make_unique<SetFixtureSamplerAngleCommand>(bitsOf({quint32(wall)}), 180.0)));
     const Expected turned = [](int second, size_t p) { return clipColour(second, 3 - int(p % 4), 1 - int(p / 4)); };
-    play({});
     start();
     expectColours("turned", turned);
 
@@ -276,7 +266,6 @@ TEST_F(MediaOnPixels, SavedAndOpenedAgainItPlaysTheSame)
     ASSERT_TRUE(Archive::getObject<MediaClip>(clip, db)) << "the clip";
     ASSERT_TRUE(built());
     ASSERT_TRUE(within([&] { return PlaybackEngine::instance().cuelistPlayback(quint32(contentOf(scene))); }));
-    play({});
     start();
     expectColours("opened again", turned);
     stop();
@@ -288,7 +277,6 @@ TEST_F(MediaOnPixels, SavedAndOpenedAgainItPlaysTheSame)
 TEST_F(MediaOnPixels, ADamagedOrMissingClipFileBreaksNothingAndPlaysAgainWhenBack)
 {
     addMediaScene();
-    play({});
     start();
     expectColours("played", asPlaced);
     const auto resources =

@@ -87,6 +87,21 @@ protected:
         addWallScene(cue);
     }
 
+    // Play, then the wall's scene started at a known engine time.
+    void start()
+    {
+        ASSERT_TRUE(ShellTest::pressPlay(engine()));
+        startedAt = PlaybackAPI::currentTime();
+        PlaybackAPI::startScene(scene, 0, startedAt);
+    }
+    // One of the simulation's controls, as its button does it.
+    void control(SimulatorActions::Kind kind)
+    {
+        engine()->simulationController()->actions().action(kind)->trigger();
+        flushQueuedCalls(engine()->stateMachine());
+        QCoreApplication::processEvents();
+    }
+
     static bool built() { return within([] { return TimelineBuilder::pendingCount() == 0; }, 20000); }
 
     // A pixel whose dimmer is closed shows nothing, whatever its colour.
@@ -162,6 +177,7 @@ protected:
     }
 
     static constexpr quint32 PixelsAt = 200;
+    qint64 startedAt = 0;
     ObjectId wall = Archive::INVALID_OBJECT, scene = Archive::INVALID_OBJECT;
     FixtureModelKey pixelKey;
     std::vector<Placed> pixels;
