@@ -17,26 +17,6 @@ const QUuid RainbowHaloPreset("{2A556493-0F2C-4BD7-85B2-C989339615C3}");
 const QUuid RainbowWipePreset("{6397E1E0-7897-41A1-B8DD-2DB7EE5ED6B6}");
 const QUuid TilesPreset("{582EE5CB-07DE-4D58-9C58-7028B9C1F7B9}");
 
-// The minimal-standard generator's integer draws, as the tiles take them.
-class Draws
-{
-public:
-    explicit Draws(quint32 seed) : s(seed == 0 ? 1 : seed) {}
-    int intIn(int lo, int hi)
-    {
-        const quint32 r = quint32(hi - lo), bucket = 2147483646u / (r + 1);
-        quint32 q;
-        do {
-            s = quint32(quint64(s) * 48271 % 2147483647);
-            q = (s - 1) / bucket;
-        } while (q > r);
-        return lo + int(q);
-    }
-
-private:
-    quint32 s;
-};
-
 // Tiles cut into blocks, each block following one of the colour groups at
 // its own phase: what each pixel of a width × height grid shows a number of
 // hundredths into the loop, where the Parts fix it (in a step's hold, or in a
@@ -54,7 +34,7 @@ struct Tiling
 
     std::vector<std::optional<Rgb>> at(qint64 hundredths) const
     {
-        Draws draws(seed);
+        MinStd draws(seed);
         std::vector<std::vector<Rgb>> colours(static_cast<size_t>(groups));
         for (auto &group : colours)
             for (int s = 0; s < steps; ++s)

@@ -22,35 +22,6 @@ const QUuid AmorphousPreset("{24DCA1FD-5F4B-4FD3-BABC-585B546752BD}");
 const QUuid RaindropsPreset("{A9AF42BF-5B3F-4798-871C-A857162AB896}");
 const QUuid AuroraPreset("{E0EF1E77-80AA-4BBC-BCC8-9F5203B540B8}");
 
-// The minimal-standard generator the effects draw their layouts from.
-class MinStd
-{
-public:
-    explicit MinStd(quint32 seed) : s(seed == 0 ? 1 : seed) {}
-    void step() { s = quint32(quint64(s) * 48271 % 2147483647); }
-    int intIn(int lo, int hi)
-    {
-        const quint32 r = quint32(hi - lo);
-        if (r == 0)
-            return lo;
-        const quint32 bucket = 2147483646u / (r + 1);
-        quint32 q;
-        do {
-            step();
-            q = (s - 1) / bucket;
-        } while (q > r);
-        return lo + int(q);
-    }
-    double real()
-    {
-        step();
-        return (s - 1) / 2147483646.0;
-    }
-
-private:
-    quint32 s;
-};
-
 // A colour ramp sampled without bringing colours to full strength: stored
 // colours as they are, between two points each component moved by the
 // single-precision fraction and truncated.

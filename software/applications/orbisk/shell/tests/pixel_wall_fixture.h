@@ -28,6 +28,35 @@ namespace editing_while_simulated {
 using Rgb = std::array<int, 3>;
 const Rgb Red{255, 0, 0}, Green{0, 255, 0}, Blue{0, 0, 255}, White{255, 255, 255}, Unlit{0, 0, 0};
 
+// The minimal-standard generator the effects draw their layouts from.
+class MinStd
+{
+public:
+    explicit MinStd(quint32 seed) : s(seed == 0 ? 1 : seed) {}
+    void step() { s = quint32(quint64(s) * 48271 % 2147483647); }
+    int intIn(int lo, int hi)
+    {
+        const quint32 r = quint32(hi - lo);
+        if (r == 0)
+            return lo;
+        const quint32 bucket = 2147483646u / (r + 1);
+        quint32 q;
+        do {
+            step();
+            q = (s - 1) / bucket;
+        } while (q > r);
+        return lo + int(q);
+    }
+    double real()
+    {
+        step();
+        return (s - 1) / 2147483646.0;
+    }
+
+private:
+    quint32 s;
+};
+
 class PixelWall : public EditingWhileSimulated
 {
 protected:
