@@ -383,22 +383,28 @@ bool CommitFixtureSamplerEditorCommand::canExecute()
 void CommitFixtureSamplerEditorCommand::doRedo()
 {
     // The editor made the edits already; the first run only takes the step.
-    m_rebuild = state() != New;
-    if (m_rebuild)
-        replayUndoData(m_edits);
+    if (state() == New)
+        return;
+    replayUndoData(m_edits);
+    collectRebuild();
 }
 
 void CommitFixtureSamplerEditorCommand::doUndo()
 {
-    m_rebuild = true;
     replayUndoData(m_edits);
+    collectRebuild();
+}
+
+// Collecting renews the frame arrays of the elements that play on the
+// space, which is an edit of its own: it belongs in the step's transaction.
+void CommitFixtureSamplerEditorCommand::collectRebuild()
+{
+    const Archive::ObjectId space = UsageTracker::spaceOfFixtureSampler(m_sampler, 0);
+    if (space != Archive::INVALID_OBJECT)
+        VastelOperations::collectSpaceRebuild(quint32(space), m_pending);
 }
 
 void CommitFixtureSamplerEditorCommand::afterEdit()
 {
-    if (!m_rebuild)
-        return;
-    const Archive::ObjectId space = UsageTracker::spaceOfFixtureSampler(m_sampler, 0);
-    if (space != Archive::INVALID_OBJECT)
-        VastelOperations::rebuildProgrammingForSampler(space);
+    samplerQueue(m_pending);
 }

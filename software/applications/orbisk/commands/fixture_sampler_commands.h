@@ -182,7 +182,9 @@ protected:
     void afterEdit() override;
 
 private:
+    void collectRebuild();
+
     quint32 m_sampler;
     Archive::EditUndoData m_edits;
-    bool m_rebuild = false;
+    FixtureSamplerCommands::PendingBuilds m_pending;
 };

@@ -7,6 +7,13 @@
 
 #include "pixel_wall_fixture.h"
 
+#include "orbisk/property_models/fixture_sampler_property_model.h"
+#include "orbisk/widgets/fixture_sampler_property_widget.h"
+#include "orbisk/widgets/plan/fixture_sampler_editor.h"
+
+#include <QSpinBox>
+#include <QtTest/QTest>
+
 #include <QUuid>
 
 #include <cmath>
@@ -502,6 +509,59 @@ TEST_F(FrameArrayEffectsOnArrays, ReshapingTheGridWhileItPlaysRendersItAgain)
     undo();
     ASSERT_TRUE(built());
     expectLoop("undone", 10000, 4, 2, rings);
+    stop();
+}
+
+// The pixel grid editor opened while the drops fall, its page's column box
+// set to two as a person types it, then Commit: the simulation comes back
+// with frames made for the two-column grid; undo and redo of the editor's
+// step render the frames again for each grid.
+TEST_F(FrameArrayEffectsOnArrays, ColumnsSetOnTheGridPageWhilePlayingAreRenderedAfterCommit)
+{
+    addPresetScene(RaindropsPreset, {});
+    start();
+    const auto rings = [](int x, int y, int w, int h, double t) { return Ripple(Raindrops, w, h).at(x, y, t); };
+    expectHeldFrame("four by two", 10000, 4, 2, rings);
+
+    FixtureSamplerEditor *editor = engine()->fixtureSamplerEditor();
+    engine()->selectionManager()->selectSpace(wall, 5);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(editor->editAction()->isEnabled());
+    editor->editAction()->trigger();
+    flushQueuedCalls(engine()->stateMachine());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(engine()->stateMachine()->editSpaceFixtureSampler()->active());
+
+    FixtureSamplerPropertyWidget page(engine()->fixtureSamplerPropertyModel());
+    page.show();
+    QSpinBox *columns = page.columnsBox();
+    EXPECT_EQ(columns->value(), 4);
+    columns->setFocus();
+    columns->selectAll();
+    QTest::keyClicks(columns, QStringLiteral("2"));
+    QTest::keyClick(columns, Qt::Key_Return);
+    EXPECT_EQ(columns->value(), 2);
+    EXPECT_EQ(page.rowsBox()->value(), 2);
+
+    editor->commitAction()->trigger();
+    flushQueuedCalls(engine()->stateMachine());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(simulating()) << "the simulation comes back when the editor is left";
+    EXPECT_EQ(FixtureSamplers::resolution(wall).columns, 2);
+    ASSERT_TRUE(built());
+    expectLoop("two columns from the page", 10000, 2, 2, rings);
+    wallShot(QStringLiteral("frame_arrays_columns_from_the_page.png"));
+
+    // The editor's work is one step.
+    EXPECT_EQ(engine()->undoManager()->projectStack()->count(), 1);
+    undo();
+    EXPECT_EQ(FixtureSamplers::resolution(wall).columns, 4);
+    ASSERT_TRUE(built());
+    expectLoop("undone", 10000, 4, 2, rings);
+    redo();
+    EXPECT_EQ(FixtureSamplers::resolution(wall).columns, 2);
+    ASSERT_TRUE(built());
+    expectLoop("redone", 10000, 2, 2, rings);
     stop();
 }
 
