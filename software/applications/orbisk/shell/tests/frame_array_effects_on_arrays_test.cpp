@@ -524,13 +524,7 @@ TEST_F(FrameArrayEffectsOnArrays, ColumnsSetOnTheGridPageWhilePlayingAreRendered
     expectHeldFrame("four by two", 10000, 4, 2, rings);
 
     FixtureSamplerEditor *editor = engine()->fixtureSamplerEditor();
-    engine()->selectionManager()->selectSpace(wall, 5);
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(editor->editAction()->isEnabled());
-    editor->editAction()->trigger();
-    flushQueuedCalls(engine()->stateMachine());
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(engine()->stateMachine()->editSpaceFixtureSampler()->active());
+    ASSERT_NO_FATAL_FAILURE(openGridEditor());
 
     FixtureSamplerPropertyWidget page(engine()->fixtureSamplerPropertyModel());
     page.show();

@@ -184,13 +184,7 @@ TEST_F(PixelEffectsOnArrays, TheGridDraggedOnThePlanPlaysMovedAfterCommit)
     view->resize(1200, 900);
     view->resetTransform();
     FixtureSamplerEditor *editor = engine()->fixtureSamplerEditor();
-    engine()->selectionManager()->selectSpace(wall, 5);
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(editor->editAction()->isEnabled());
-    editor->editAction()->trigger();
-    flushQueuedCalls(engine()->stateMachine());
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(engine()->stateMachine()->editSpaceFixtureSampler()->active());
+    ASSERT_NO_FATAL_FAILURE(openGridEditor());
     EXPECT_FALSE(simulating()) << "the editor leaves the simulation while it is open";
 
     // The grid's middle is the middle of its eight pixels.

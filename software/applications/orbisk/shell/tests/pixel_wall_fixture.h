@@ -6,6 +6,7 @@
 #include "editing_while_simulated_fixture.h"
 
 #include "orbisk/commands/fixture_sampler_commands.h"
+#include "orbisk/widgets/plan/fixture_sampler_editor.h"
 
 #include "lx_gui/presets/lumek_preset_library.h"
 #include "lx_gui/presets/preset_property.h"
@@ -129,6 +130,20 @@ protected:
         engine()->simulationController()->actions().action(kind)->trigger();
         flushQueuedCalls(engine()->stateMachine());
         QCoreApplication::processEvents();
+    }
+
+    // The wall's pixel grid editor, opened as its action in the space's
+    // menu does it.
+    void openGridEditor()
+    {
+        FixtureSamplerEditor *editor = engine()->fixtureSamplerEditor();
+        engine()->selectionManager()->selectSpace(wall, 5);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(editor->editAction()->isEnabled());
+        editor->editAction()->trigger();
+        flushQueuedCalls(engine()->stateMachine());
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(engine()->stateMachine()->editSpaceFixtureSampler()->active());
     }
 
     static bool built() { return within([] { return TimelineBuilder::pendingCount() == 0; }, 20000); }
