@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -183,9 +184,12 @@ const std::vector<CurveEntry> &fxTables()
             {"Sine", cycleOf([](double x) { return 65529.0 / ONE * std::sin(2 * PI * x); })},
             {"Cosine", cycleOf([](double x) { return std::cos(2 * PI * x); })},
             {"", cycleOf([](double x) { return std::sin(4 * PI * x); })},
-            {"", cycleOf([](double x) { return x < 0.25 ? 2.0 : 0.0; })},
-            {"", curveOf([](double x) { return 2.0 * x; })},
-            {"", cycleOf([](double x) { return x < 0.125 ? 2.0 : 0.0; })},
+            // Cyan, magenta and yellow of a hue turning once from red
+            // (scaled by half the saturation, so a full saturation reaches
+            // the full channel).
+            {"", cycleOf([](double x) { return 2.0 * (1.0 - std::clamp(std::abs(6 * x - 3) - 1, 0.0, 1.0)); })},
+            {"", cycleOf([](double x) { return 2.0 * (1.0 - std::clamp(2 - std::abs(6 * x - 2), 0.0, 1.0)); })},
+            {"", cycleOf([](double x) { return 2.0 * (1.0 - std::clamp(2 - std::abs(6 * x - 4), 0.0, 1.0)); })},
             {"", curveOf([](double x) { return 2.0 * (1.0 - x); })},
             {"", cycleOf([](double x) { return std::fmod(x * 8.0, 1.0) < 0.125 ? 1.0 : 0.0; })},
             {"", cycleOf([](double x) { return x >= 0.375 && x < 0.625 ? 1.0 : 0.0; })},

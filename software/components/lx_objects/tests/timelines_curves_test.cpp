@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -99,6 +100,16 @@ TEST(TimelineCurves, CrossfadePathsAndEffectTables)
         for (qint32 p : {0, 12345, 65536})
             EXPECT_EQ(table.scale(0, p), 0);
     }
+    // Tables 7 to 9 are the cyan, magenta and yellow of a turning hue: at
+    // every point one of them is off and one full, starting from red.
+    for (size_t i = 0; i < 128; ++i) {
+        const qint32 c = tables[7].table[i], m = tables[8].table[i], y = tables[9].table[i];
+        EXPECT_EQ(std::min({c, m, y}), 0) << i;
+        EXPECT_EQ(std::max({c, m, y}), 131072) << i;
+    }
+    EXPECT_EQ(tables[7].table[0], 0);
+    EXPECT_EQ(tables[8].table[0], 131072);
+    EXPECT_EQ(tables[9].table[0], 131072);
     const auto random = tables[17].table;
     EXPECT_EQ(*std::min_element(random.begin(), random.end()), 0);
     EXPECT_EQ(*std::max_element(random.begin(), random.end()), 65241);

@@ -16,7 +16,7 @@
 
 namespace editing_while_simulated {
 
-constexpr quint32 White = 6;
+constexpr quint32 WhiteFunction = 6;
 
 class ColourFixturesOverTime : public EditingWhileSimulated
 {
@@ -27,7 +27,7 @@ protected:
         const FixtureModelElement pixel = element(FixtureModelElement::ColourMixing, {Cyan, Magenta, Yellow});
         rgbwKey = addModel(62, QStringLiteral("RGBW"),
                            {element(FixtureModelElement::ColourMixing | FixtureModelElement::HasWhite,
-                                    {Cyan, Magenta, Yellow, White})});
+                                    {Cyan, Magenta, Yellow, WhiteFunction})});
         barKey = addModel(63, QStringLiteral("Bar"), {pixel, pixel, pixel});
         rgbw = addFixtures(rgbwKey, foyer, {{400, 100}}).at(0);
         bar = addFixtures(barKey, foyer, {{600, 100}}).at(0);

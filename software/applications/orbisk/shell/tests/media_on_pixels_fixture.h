@@ -87,11 +87,6 @@ protected:
         addWallScene(cue);
     }
 
-    void start()
-    {
-        startedAt = PlaybackAPI::currentTime();
-        PlaybackAPI::startScene(scene, 0, startedAt);
-    }
     // Milliseconds into the clip's two-second loop.
     qint64 inLoop() const { return (PlaybackAPI::currentTime() - startedAt) * 10 % 2000; }
 
@@ -125,7 +120,6 @@ protected:
     QTemporaryDir clipFolder;
     QString clipPath;
     ObjectId clip = Archive::INVALID_OBJECT;
-    qint64 startedAt = 0;
 };
 
 } // namespace editing_while_simulated

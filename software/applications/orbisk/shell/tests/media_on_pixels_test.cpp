@@ -28,7 +28,6 @@ TEST_F(MediaOnPixels, EachPixelPlaysItsCellOfTheClipOverTime)
     EXPECT_EQ(FixtureSamplers::resolution(wall).rows, 2);
     EXPECT_EQ(FixtureSamplers::resolution(wall).columns, 4);
 
-    play({});
     start();
     expectColours("played", asPlaced);
     ASSERT_TRUE(within([&] { const qint64 at = inLoop(); return at > 400 && at < 600; }, 4000));
@@ -42,7 +41,6 @@ TEST_F(MediaOnPixels, EachPixelPlaysItsCellOfTheClipOverTime)
 TEST_F(MediaOnPixels, EditingTheGridWhilePlayingResamplesThePixels)
 {
     addMediaScene();
-    play({});
     start();
     expectColours("played", asPlaced);
 
@@ -92,7 +90,6 @@ TEST_F(MediaOnPixels, EditingThePixelsWhilePlayingFollowsTheStoredGrid)
     ASSERT_TRUE(push(std::make_unique<SetFixtureSamplerRowCountCommand>(quint32(wall), 2)));
     ASSERT_TRUE(push(std::make_unique<SetFixtureSamplerPositionCommand>(quint32(wall), QPointF(160, 120))));
     ASSERT_TRUE(built());
-    play({});
     start();
     expectColours("played over the stored grid", asPlaced);
 
@@ -133,7 +130,6 @@ TEST_F(MediaOnPixels, SavedAndOpenedAgainItPlaysTheSame)
     addMediaScene();
     ASSERT_TRUE(push(std::make_unique<SetFixtureSamplerAngleCommand>(bitsOf({quint32(wall)}), 180.0)));
     const Expected turned = [](int second, size_t p) { return clipColour(second, 3 - int(p % 4), 1 - int(p / 4)); };
-    play({});
     start();
     expectColours("turned", turned);
 
@@ -160,7 +156,6 @@ TEST_F(MediaOnPixels, SavedAndOpenedAgainItPlaysTheSame)
     ASSERT_TRUE(Archive::getObject<MediaClip>(clip, db)) << "the clip";
     ASSERT_TRUE(built());
     ASSERT_TRUE(within([&] { return PlaybackEngine::instance().cuelistPlayback(quint32(contentOf(scene))); }));
-    play({});
     start();
     expectColours("opened again", turned);
     stop();
@@ -172,7 +167,6 @@ TEST_F(MediaOnPixels, SavedAndOpenedAgainItPlaysTheSame)
 TEST_F(MediaOnPixels, ADamagedOrMissingClipFileBreaksNothingAndPlaysAgainWhenBack)
 {
     addMediaScene();
-    play({});
     start();
     expectColours("played", asPlaced);
     const auto resources =

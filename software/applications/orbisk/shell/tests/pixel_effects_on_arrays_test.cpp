@@ -63,27 +63,6 @@ Rgb rampAt(const Rgb &from, const Rgb &to, double value)
 class PixelEffectsOnArrays : public PixelWall
 {
 protected:
-    PresetTemplates::LumekPresetLibrary *library() const { return engine()->presetLibrary(); }
-
-    std::unique_ptr<PresetTemplates::AbstractPresetTemplate> preset(const QUuid &uuid) const
-    {
-        const quint16 index = library()->indexOf(uuid);
-        return index == 0xFFFF ? nullptr : library()->createTemplate(index);
-    }
-
-    // A wall scene whose element plays the preset with its defaults, then
-    // the given property values as the user sets them.
-    void addPresetScene(const QUuid &uuid, const std::vector<std::pair<PresetTemplates::PropertyKey, QVariant>> &values)
-    {
-        auto instance = preset(uuid);
-        ASSERT_TRUE(instance) << uuid.toString().toStdString();
-        TimelineElementDescription cue;
-        ASSERT_TRUE(instance->apply(cue.content.parameters));
-        for (const auto &value : values)
-            instance->setValue(cue.content.parameters, value.first, value.second);
-        addWallScene(cue);
-    }
-
     // The scene's one element, changed through its preset as the element
     // editor does.
     bool setElementValue(const QUuid &uuid, PresetTemplates::PropertyKey key, const QVariant &value)
@@ -205,13 +184,7 @@ TEST_F(PixelEffectsOnArrays, TheGridDraggedOnThePlanPlaysMovedAfterCommit)
     view->resize(1200, 900);
     view->resetTransform();
     FixtureSamplerEditor *editor = engine()->fixtureSamplerEditor();
-    engine()->selectionManager()->selectSpace(wall, 5);
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(editor->editAction()->isEnabled());
-    editor->editAction()->trigger();
-    flushQueuedCalls(engine()->stateMachine());
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(engine()->stateMachine()->editSpaceFixtureSampler()->active());
+    ASSERT_NO_FATAL_FAILURE(openGridEditor());
     EXPECT_FALSE(simulating()) << "the editor leaves the simulation while it is open";
 
     // The grid's middle is the middle of its eight pixels.

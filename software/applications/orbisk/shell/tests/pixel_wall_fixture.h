@@ -6,8 +6,10 @@
 #include "editing_while_simulated_fixture.h"
 
 #include "orbisk/commands/fixture_sampler_commands.h"
+#include "orbisk/widgets/plan/fixture_sampler_editor.h"
 
 #include "lx_gui/presets/lumek_preset_library.h"
+#include "lx_gui/presets/preset_property.h"
 #include "lx_gui/widgets/create_timeline_elements_command.h"
 
 #include "lx_engine/appengine/fixture_samplers.h"
@@ -18,12 +20,43 @@
 #include "lx_objects/pixel_matrix.h"
 #include "lx_objects/programming/content_records.h"
 
+#include <QUuid>
+
 #include <array>
 
 namespace editing_while_simulated {
 
 using Rgb = std::array<int, 3>;
 const Rgb Red{255, 0, 0}, Green{0, 255, 0}, Blue{0, 0, 255}, White{255, 255, 255}, Unlit{0, 0, 0};
+
+// The minimal-standard generator the effects draw their layouts from.
+class MinStd
+{
+public:
+    explicit MinStd(quint32 seed) : s(seed == 0 ? 1 : seed) {}
+    void step() { s = quint32(quint64(s) * 48271 % 2147483647); }
+    int intIn(int lo, int hi)
+    {
+        const quint32 r = quint32(hi - lo);
+        if (r == 0)
+            return lo;
+        const quint32 bucket = 2147483646u / (r + 1);
+        quint32 q;
+        do {
+            step();
+            q = (s - 1) / bucket;
+        } while (q > r);
+        return lo + int(q);
+    }
+    double real()
+    {
+        step();
+        return (s - 1) / 2147483646.0;
+    }
+
+private:
+    quint32 s;
+};
 
 class PixelWall : public EditingWhileSimulated
 {
@@ -63,6 +96,54 @@ protected:
         ASSERT_TRUE(built());
         ASSERT_TRUE(within([&] { return PlaybackEngine::instance().cuelistPlayback(quint32(contentOf(scene))); }));
         engine()->undoManager()->projectStack()->clear();
+    }
+
+    std::unique_ptr<PresetTemplates::AbstractPresetTemplate> preset(const QUuid &uuid) const
+    {
+        const quint16 index = engine()->presetLibrary()->indexOf(uuid);
+        return index == 0xFFFF ? nullptr : engine()->presetLibrary()->createTemplate(index);
+    }
+
+    // A wall scene whose element plays the preset with its defaults, then
+    // the given property values as the user sets them.
+    void addPresetScene(const QUuid &uuid, const std::vector<std::pair<PresetTemplates::PropertyKey, QVariant>> &values)
+    {
+        auto instance = preset(uuid);
+        ASSERT_TRUE(instance) << uuid.toString().toStdString();
+        TimelineElementDescription cue;
+        ASSERT_TRUE(instance->apply(cue.content.parameters));
+        for (const auto &value : values)
+            instance->setValue(cue.content.parameters, value.first, value.second);
+        addWallScene(cue);
+    }
+
+    // Play, then the wall's scene started at a known engine time.
+    void start()
+    {
+        ASSERT_TRUE(ShellTest::pressPlay(engine()));
+        startedAt = PlaybackAPI::currentTime();
+        PlaybackAPI::startScene(scene, 0, startedAt);
+    }
+    // One of the simulation's controls, as its button does it.
+    void control(SimulatorActions::Kind kind)
+    {
+        engine()->simulationController()->actions().action(kind)->trigger();
+        flushQueuedCalls(engine()->stateMachine());
+        QCoreApplication::processEvents();
+    }
+
+    // The wall's pixel grid editor, opened as its action in the space's
+    // menu does it.
+    void openGridEditor()
+    {
+        FixtureSamplerEditor *editor = engine()->fixtureSamplerEditor();
+        engine()->selectionManager()->selectSpace(wall, 5);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(editor->editAction()->isEnabled());
+        editor->editAction()->trigger();
+        flushQueuedCalls(engine()->stateMachine());
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(engine()->stateMachine()->editSpaceFixtureSampler()->active());
     }
 
     static bool built() { return within([] { return TimelineBuilder::pendingCount() == 0; }, 20000); }
@@ -140,6 +221,7 @@ protected:
     }
 
     static constexpr quint32 PixelsAt = 200;
+    qint64 startedAt = 0;
     ObjectId wall = Archive::INVALID_OBJECT, scene = Archive::INVALID_OBJECT;
     FixtureModelKey pixelKey;
     std::vector<Placed> pixels;

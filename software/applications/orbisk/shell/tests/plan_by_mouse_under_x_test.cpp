@@ -295,7 +295,6 @@ TEST_F(SamplerHandlesByMouse, TheGridStretchedByItsEdgeAndCornerWhileAClipPlays)
     if (!runsHere())
         return;
     addMediaScene();
-    play({});
     start();
     expectColours("played", asPlaced);
 
