@@ -482,12 +482,7 @@ TEST_F(TimelinesEditedWhilePlaying, EditedTimesPlayAfterSavingAndOpeningAgain)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString file = folder.filePath(QStringLiteral("show.kmproj"));
-    {
-        AppTestSupport::ModalScript script;
-        script.pick(file);
-        app.saveProjectAsNew();
-        EXPECT_TRUE(script.finished());
-    }
+    ASSERT_TRUE(saveAsNew(file));
     app.setProjectModified(false);
     ASSERT_TRUE(app.closeProject());
     ASSERT_TRUE(app.openProjectFile(file));
