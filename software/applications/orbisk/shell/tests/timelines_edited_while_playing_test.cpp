@@ -152,9 +152,12 @@ protected:
 
     bool built() const { return within([] { return TimelineBuilder::pendingCount() == 0; }, 10000); }
 
+    // Play, then the cursor held at the start at once, so that the edits
+    // meet the timeline where the test puts it, however busy the machine.
     void startPlaying()
     {
         ASSERT_TRUE(ShellTest::pressPlay(engine())) << "Play is offered in the scene editor";
+        heldAt(0);
     }
     void stopPlaying()
     {
