@@ -152,11 +152,14 @@ protected:
 
     bool built() const { return within([] { return TimelineBuilder::pendingCount() == 0; }, 10000); }
 
-    // Play, then the cursor held at the start at once, so that the edits
-    // meet the timeline where the test puts it, however busy the machine.
+    // Play, then the cursor held at once: over the whole timeline and back
+    // to its start, so that the edits meet the timeline where the test puts
+    // it, however busy the machine, and past the first pass of its cues.
     void startPlaying()
     {
         ASSERT_TRUE(ShellTest::pressPlay(engine())) << "Play is offered in the scene editor";
+        heldAt(0);
+        heldAt(Archive::getObject<Timeline>(timeline, db)->properties().length - 100);
         heldAt(0);
     }
     void stopPlaying()
