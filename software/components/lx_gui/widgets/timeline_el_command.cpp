@@ -4,6 +4,8 @@
 
 #include "tarnix_core/archive/edit_transaction.h"
 
+#include <algorithm>
+
 TimelineElEditCallbackInterface::~TimelineElEditCallbackInterface() = default;
 
 void TimelineElEditCallbackInterface::rowsChanged(quint32) {}
@@ -48,6 +50,17 @@ Archive::ObjectPtr<Timeline> TimelineElCommand::editTimeline() const
 void TimelineElCommand::queueRebuild()
 {
     TimelineBuilder::enqueue(m_timelineId, m_changes.keys);
+}
+
+void TimelineElCommand::swapLength(Timeline &timeline, qint32 lengthBefore)
+{
+    qint32 &length = timeline.properties().length;
+    if (m_replacedLength >= 0 && m_replacedLength != length) {
+        // The programming's end moves with the length.
+        m_changes.addTime(std::min(length, m_replacedLength));
+        timeline.setLength(m_replacedLength);
+    }
+    m_replacedLength = length != lengthBefore ? lengthBefore : -1;
 }
 
 bool TimelineElCommand::removesFrameArrays()

@@ -61,6 +61,11 @@ protected:
     Archive::ObjectPtr<Timeline> editTimeline() const;
     // Hands the run's rebuild keys to the build queue, which empties them.
     void queueRebuild();
+    // An end set past the timeline's end lengthens the timeline; the next
+    // run puts back the length that this run replaced, so that undo shortens
+    // it again and redo lengthens it again. Called after the run's element
+    // changes, with the length before them.
+    void swapLength(Timeline &timeline, qint32 lengthBefore);
 
     TimelineChangeSet m_changes;
 
@@ -68,4 +73,6 @@ private:
     Archive::ObjectId m_timelineId;
     qint32 m_mergeKey;
     TimelineElEditCallbackInterface *m_callback = nullptr;
+    // The length for the next run to restore; -1 when the last run kept it.
+    qint32 m_replacedLength = -1;
 };

@@ -34,7 +34,9 @@ void MoveTimelineElCommand::apply()
         previous[entry.first] = timeline->elementTimes(entry.first).first;
     std::map<quint32, qint32> moves = m_starts;
     std::map<quint32, int> results;
+    const qint32 length = timeline->properties().length;
     timeline->moveElements(moves, results, m_earliestStart, m_changes);
+    swapLength(*timeline, length);
     for (const auto &result : results)
         m_changed.push_back(result.first);
     m_starts = std::move(previous);
@@ -61,12 +63,14 @@ void TimelineElTimeCommand::apply()
         return;
     std::map<quint32, qint32> previous;
     std::vector<quint32> changed;
+    const qint32 length = timeline->properties().length;
     for (const auto &entry : m_times) {
         previous[entry.first] = timeOf(*timeline, entry.first);
         qint32 time = entry.second;
         if (setTime(*timeline, entry.first, time))
             changed.push_back(entry.first);
     }
+    swapLength(*timeline, length);
     m_times = std::move(previous);
     m_changed = std::move(changed);
 }

@@ -17,6 +17,7 @@
 #include "tarnix_core/archive/database.h"
 #include "tarnix_core/archive/edit_transaction.h"
 #include "tarnix_core/archive/typed_access.h"
+#include "tarnix_core/tarnix_app/tests/app_test_support.h"
 
 #include <QCoreApplication>
 #include <QUndoGroup>
@@ -59,6 +60,15 @@ protected:
     {
         engine()->undoManager()->group()->redo();
         QCoreApplication::processEvents();
+    }
+    // Save As with the path picked in the file dialog; true when the dialog
+    // took it and the project is now that file.
+    bool saveAsNew(const QString &path)
+    {
+        AppTestSupport::ModalScript script;
+        script.pick(path);
+        app.saveProjectAsNew();
+        return script.finished() && app.projectPath() == path;
     }
 
     LumekApp &app = ShellTest::app();

@@ -14,6 +14,7 @@
 #include "orbisk/widgets/scene_editor/scene_editor.h"
 #include "orbisk/widgets/scene_editor/time_cursor.h"
 #include "orbisk/widgets/scene_editor/timeline_element_painter.h"
+#include "orbisk/widgets/tests/timeline_input_support.h"
 #include "orbisk/widgets/tests/translation_support.h"
 #include "orbisk/widgets/timeline/time_position_mapper.h"
 #include "orbisk/widgets/timeline/timeline_context_widget.h"
@@ -61,34 +62,11 @@ using std::chrono::milliseconds;
 
 namespace {
 
+using namespace timeline_input;
+
 void saveShot(QWidget &widget, const char *name)
 {
     widget.grab().save(QDir(QStringLiteral(TIRNEL_TEST_OUTPUT_DIR)).filePath(QString::fromLatin1(name)));
-}
-
-// Pointer input as the platform delivers it, with the buttons held.
-void mouse(QWidget *widget, QEvent::Type type, QPoint pos, Qt::MouseButton button = Qt::NoButton,
-           Qt::MouseButtons held = Qt::NoButton, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QMouseEvent event(type, pos, widget->mapToGlobal(pos), button, held, modifiers);
-    QApplication::sendEvent(widget, &event);
-}
-void hoverAt(QWidget *w, QPoint p) { mouse(w, QEvent::MouseMove, p); }
-void press(QWidget *w, QPoint p, Qt::KeyboardModifiers m = Qt::NoModifier, Qt::MouseButton b = Qt::LeftButton)
-{
-    mouse(w, QEvent::MouseButtonPress, p, b, b, m);
-}
-void dragTo(QWidget *w, QPoint p) { mouse(w, QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton); }
-void release(QWidget *w, QPoint p, Qt::KeyboardModifiers m = Qt::NoModifier, Qt::MouseButton b = Qt::LeftButton)
-{
-    mouse(w, QEvent::MouseButtonRelease, p, b, Qt::NoButton, m);
-}
-bool wheel(QWidget *w, QPoint p, int dy, Qt::KeyboardModifiers modifiers)
-{
-    QWheelEvent event(QPointF(p), QPointF(w->mapToGlobal(p)), QPoint(), QPoint(0, dy), Qt::NoButton, modifiers,
-                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(w, &event);
-    return event.isAccepted();
 }
 
 // ---- Time mapping
@@ -388,14 +366,6 @@ public:
     std::vector<std::pair<int, QVariant>> sent;
     bool refuse = false;
 };
-
-void typeInto(Tarnix::NaturalTimeEditWidget *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-    emit edit->editingFinished();
-}
 
 TEST(TimelineTimingColumn, RowsCombosEditsRefusalsAndFlags)
 {

@@ -1,0 +1,509 @@
+// A timeline scene edited in the scene editor's timeline panel while the
+// simulation plays it, as a designer does: times typed into the timing
+// column, elements dragged, trimmed, drawn and deleted, undone and redone,
+// and the project saved and opened again. What the engine plays after each
+// step is worked out from the element's times and fades.
+
+#include "editing_while_simulated_fixture.h"
+
+#include "orbisk/commands/timeline_length_command.h"
+#include "orbisk/widgets/scene_editor/lumek_timeline_el_editor.h"
+#include "orbisk/widgets/scene_editor/lumek_timeline_row_model.h"
+#include "orbisk/widgets/scene_editor/time_cursor.h"
+#include "orbisk/widgets/scene_editor/timeline_element_painter.h"
+#include "orbisk/widgets/tests/timeline_input_support.h"
+#include "orbisk/widgets/timeline/time_position_mapper.h"
+#include "orbisk/widgets/timeline/timeline_context_widget.h"
+#include "orbisk/widgets/timeline/timeline_element_time_widget.h"
+#include "orbisk/widgets/timeline/timeline_widget.h"
+#include "orbisk/property_models/timescale_model.h"
+
+#include "lx_gui/presets/lumek_preset_library.h"
+#include "lx_gui/widgets/create_timeline_elements_command.h"
+
+#include "lx_engine/playback/playback_engine.h"
+#include "lx_engine/programming/build_queue.h"
+
+#include "lx_objects/programming/cuelist.h"
+#include "lx_objects/programming/timeline.h"
+
+#include <QTemporaryDir>
+#include <QUndoStack>
+
+#include <chrono>
+#include <cmath>
+
+namespace editing_while_simulated {
+
+namespace {
+
+using std::chrono::milliseconds;
+
+const QUuid SingleColour(QStringLiteral("{136F71D0-A483-4705-AF41-3803608DECF8}"));
+
+// An element's times (ms) as the timeline holds them.
+struct Span
+{
+    qint64 start, end, fade, release;
+};
+std::string describe(const Span &s)
+{
+    return std::to_string(s.start) + "-" + std::to_string(s.end) + " fade " + std::to_string(s.fade) +
+           " release " + std::to_string(s.release);
+}
+
+// What a full white element plays at a time of its timeline: dark before
+// its start, rising over its fade, full to its end, then falling over its
+// release.
+double whiteAt(const Span &s, qint64 t)
+{
+    if (t <= s.start)
+        return 0;
+    if (t < s.start + s.fade)
+        return 100.0 * double(t - s.start) / double(s.fade);
+    if (t <= s.end)
+        return 100;
+    if (t < s.end + s.release)
+        return 100.0 * (1.0 - double(t - s.end) / double(s.release));
+    return 0;
+}
+
+// Times that tell one span from another: before it, within its fade, its
+// hold, within its release and after it.
+std::vector<qint64> telling(const Span &s)
+{
+    std::vector<qint64> at;
+    if (s.start >= 300)
+        at.push_back(s.start - 300);
+    if (s.fade >= 200)
+        at.push_back(s.start + s.fade / 2);
+    at.push_back((s.start + s.fade + s.end) / 2);
+    if (s.release >= 200)
+        at.push_back(s.end + s.release / 2);
+    at.push_back(s.end + s.release + 300);
+    return at;
+}
+
+} // namespace
+
+class TimelinesEditedWhilePlaying : public EditingWhileSimulated
+{
+protected:
+    void SetUp() override
+    {
+        EditingWhileSimulated::SetUp();
+        timeline = contentOf(timelineScene);
+        ASSERT_NE(timeline, Archive::INVALID_OBJECT);
+        singleColour = engine()->presetLibrary()->indexOf(SingleColour);
+        ASSERT_NE(singleColour, 0xFFFF);
+        TimelineElementDescription white;
+        ASSERT_TRUE(engine()->presetLibrary()->createTemplate(singleColour)->apply(white.content.parameters));
+        white.content.targets.insert(FixOrGroupKey(LumekTimelineRowModel::spaceRowKey(quint32(hall))));
+        white.start = 1000;
+        white.end = 4000;
+        white.fade = 1000;
+        white.release = 1000;
+        ASSERT_TRUE(push(std::make_unique<CreateTimelineElementsCommand>(timeline, white)));
+        ASSERT_TRUE(built());
+        const bitvector ids = Archive::getObject<Timeline>(timeline, db)->elementIds();
+        ASSERT_EQ(ids.count(), 1u);
+        element = quint32(ids.find_first());
+        engine()->undoManager()->projectStack()->clear();
+        openEditor();
+    }
+    void TearDown() override
+    {
+        closeEditor();
+        EditingWhileSimulated::TearDown();
+    }
+
+    void openEditor()
+    {
+        SceneEditor *editor = engine()->sceneEditor();
+        editor->editScene(timelineScene);
+        flushQueuedCalls(engine()->stateMachine());
+        ASSERT_EQ(editor->currentScene(), timelineScene);
+        ASSERT_TRUE(within([&] { return PlaybackEngine::instance().cuelistPlayback(quint32(timeline)) != nullptr; }));
+        editor->timelineElementEditor()->snapAction()->setChecked(false);
+        panel = std::make_unique<TimelineContextWidget>(engine());
+        panel->resize(1400, 200);
+        panel->show();
+        QCoreApplication::processEvents();
+        area = panel->elementArea();
+        editor->timescale()->setRange(milliseconds(0), milliseconds(10000));
+        QCoreApplication::processEvents();
+    }
+    void closeEditor()
+    {
+        stopPlaying();
+        panel.reset();
+        TimelineElementPainter *painter = engine()->timelineElementPainter();
+        if (painter->mode() != TimelineElementPainter::Inactive)
+            painter->finish();
+        SceneEditor *editor = engine()->sceneEditor();
+        if (editor->currentScene() != Archive::INVALID_OBJECT) {
+            AppTestSupport::ModalScript script(2000);
+            script.click(QStringLiteral("Discard"));
+            editor->cancelAction()->trigger();
+            flushQueuedCalls(engine()->stateMachine());
+            QCoreApplication::processEvents();
+        }
+    }
+
+    bool built() const { return within([] { return TimelineBuilder::pendingCount() == 0; }, 10000); }
+
+    // Play, then the cursor held at once: over the whole timeline and back
+    // to its start, so that the edits meet the timeline where the test puts
+    // it, however busy the machine, and past the first pass of its cues.
+    void startPlaying()
+    {
+        ASSERT_TRUE(ShellTest::pressPlay(engine())) << "Play is offered in the scene editor";
+        heldAt(0);
+        heldAt(Archive::getObject<Timeline>(timeline, db)->properties().length - 100);
+        heldAt(0);
+    }
+    void stopPlaying()
+    {
+        QAction *stop = engine()->simulationController()->actions().action(SimulatorActions::Stop);
+        if (stop->isEnabled()) {
+            stop->trigger();
+            flushQueuedCalls(engine()->stateMachine());
+            QCoreApplication::processEvents();
+        }
+    }
+
+    qint64 position() const { return PlaybackAPI::timelinePosition(quint32(timeline)); }
+    static double level(quint32 element)
+    {
+        ::PlanFeedback record;
+        PlaybackAPI::feedbackState(element, Intensity, record);
+        return record.value / 65536.0;
+    }
+
+    // The cursor held on a time, as a person holds the ruler's cursor: the
+    // playing timeline stands there and the level settles.
+    double heldAt(qint64 t)
+    {
+        TimeCursor *cursor = engine()->timeCursor();
+        cursor->setScrubbing(true);
+        cursor->setTime(milliseconds(t));
+        EXPECT_TRUE(within([&] { return position() == t; })) << "held at " << t << ", at " << position();
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        QCoreApplication::processEvents();
+        return level(dimmerA.element);
+    }
+    void letGo()
+    {
+        engine()->timeCursor()->setScrubbing(false);
+        QCoreApplication::processEvents();
+    }
+
+    Span span(quint32 id) const
+    {
+        const auto t = Archive::getObject<Timeline>(timeline, db);
+        if (!t)
+            return {-1, -1, -1, -1};
+        const auto times = t->elementTimes(id);
+        const auto fades = t->elementFadeAndRelease(id);
+        return {times.first, times.second, fades.first, fades.second};
+    }
+
+    // The element holds the times, and the engine plays them on both hall
+    // dimmers at times that tell them apart from any other.
+    void expectPlays(const std::vector<Span> &spans, const std::vector<quint32> &ids, const std::string &step)
+    {
+        ASSERT_TRUE(built()) << step;
+        for (size_t i = 0; i < ids.size(); ++i)
+            EXPECT_EQ(describe(span(ids[i])), describe(spans[i])) << step << ": element " << ids[i];
+        std::vector<qint64> times;
+        for (const Span &s : spans)
+            for (qint64 t : telling(s))
+                times.push_back(t);
+        for (qint64 t : times) {
+            double wanted = 0;
+            for (const Span &s : spans)
+                wanted = std::max(wanted, whiteAt(s, t));
+            const double a = heldAt(t);
+            EXPECT_NEAR(a, wanted, 1.5) << step << ": dimmer A at " << t;
+            EXPECT_NEAR(level(dimmerB.element), wanted, 1.5) << step << ": dimmer B at " << t;
+        }
+        letGo();
+    }
+    void expectPlays(const Span &s, const std::string &step) { expectPlays({s}, {element}, step); }
+
+    TimelineElementTimeWidget *column() const { return panel->elementTimeWidget(); }
+    LumekTimelineElEditor *elements() const { return engine()->sceneEditor()->timelineElementEditor(); }
+    LumekTimelineRowModel *rows() const { return engine()->sceneEditor()->rowModel(); }
+    int x(qint64 time) const { return int(area->mapper().timeToPos(time)); }
+    int y() const
+    {
+        const int row = rows()->rowIndexOf(LumekTimelineRowModel::spaceRowKey(quint32(hall))).second;
+        return row * panel->rowHeight() + panel->rowHeight() / 2 - area->scrollOffset();
+    }
+    QPoint at(qint64 time) const { return {x(time), y()}; }
+
+    void shot(const char *name)
+    {
+        QCoreApplication::processEvents();
+        const QString folder = qEnvironmentVariable("TIRNEL_SHOTS_DIR", QDir::tempPath());
+        panel->grab().save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+    }
+
+    ObjectId timeline = Archive::INVALID_OBJECT;
+    quint32 element = 0;
+    quint16 singleColour = 0xFFFF;
+    std::unique_ptr<TimelineContextWidget> panel;
+    TimelineWidget *area = nullptr;
+};
+
+// Times typed into the timing column of the selected element while it
+// plays: each plays at once, and undo and redo play each step again.
+TEST_F(TimelinesEditedWhilePlaying, TypedTimesPlayAtOnceAndUndoStepByStep)
+{
+    using timeline_input::typeInto;
+    elements()->select(element, 5);
+    QCoreApplication::processEvents();
+    startPlaying();
+    const Span first{1000, 4000, 1000, 1000};
+    expectPlays(first, "as made");
+
+    struct Step
+    {
+        const char *what;
+        int row;
+        const char *typed;
+        Span then;
+    };
+    const std::vector<Step> steps = {
+        {"start typed", 0, "2s", {2000, 4000, 1000, 1000}},
+        {"length typed", 2, "1.5s", {2000, 3500, 1000, 1000}},
+        {"release typed", 4, "2s", {2000, 3500, 1000, 2000}},
+        {"fade typed", 3, "0.5s", {2000, 3500, 500, 2000}},
+        {"end typed", 1, "6s", {2000, 6000, 500, 2000}},
+    };
+    QUndoStack *stack = engine()->sceneEditor()->undoStack();
+    const int before = stack->index();
+    for (const Step &s : steps) {
+        typeInto(column()->timeEdit(s.row), QString::fromLatin1(s.typed));
+        QCoreApplication::processEvents();
+        expectPlays(s.then, s.what);
+        // Kinds differ, so each is its own step whatever the time between.
+    }
+    EXPECT_EQ(stack->index(), before + int(steps.size()));
+    shot("timeline_typed_while_playing");
+
+    for (size_t i = steps.size(); i-- > 0;) {
+        undo();
+        expectPlays(i == 0 ? first : steps[i - 1].then, std::string(steps[i].what) + " undone");
+    }
+    for (const Step &s : steps) {
+        redo();
+        expectPlays(s.then, std::string(s.what) + " redone");
+    }
+
+    // Let go, it plays on from the held time and the view's cursor follows.
+    TimeCursor *cursor = engine()->timeCursor();
+    const qint64 from = position();
+    EXPECT_TRUE(within([&] {
+        return position() > from + 700 && cursor->isVisible() && std::abs(cursor->time().count() - position()) < 250;
+    })) << "cursor at " << cursor->time().count() << ", timeline at " << position();
+    shot("timeline_playing_on");
+}
+
+// Dragged in the element area while it plays: moved, its end trimmed, and a
+// drag abandoned with Escape; a second element drawn with the painter plays
+// with the default fade, and deleting and undoing take both away and back.
+TEST_F(TimelinesEditedWhilePlaying, DraggedDrawnAndDeletedElementsPlayAsTheyLie)
+{
+    using namespace timeline_input;
+    startPlaying();
+    const int far = QApplication::startDragDistance();
+
+    hoverAt(area, at(2500));
+    ASSERT_TRUE(area->hover().has_value());
+    press(area, at(2500));
+    dragTo(area, {x(2500) + far, y()});
+    ASSERT_TRUE(elements()->isDragActive());
+    dragTo(area, at(4500));
+    shot("timeline_dragged_while_playing");
+    release(area, at(4500));
+    const Span moved = span(element);
+    EXPECT_NEAR(double(moved.start), 3000, 50);
+    EXPECT_EQ(moved.end - moved.start, 3000);
+    expectPlays(moved, "moved by a drag");
+
+    hoverAt(area, {x(moved.end) - 2, y()});
+    ASSERT_TRUE(area->hover().has_value());
+    ASSERT_EQ(area->hover()->part, 2);
+    press(area, {x(moved.end) - 2, y()});
+    dragTo(area, {x(moved.end) + far, y()});
+    dragTo(area, at(moved.end - 1000));
+    release(area, at(moved.end - 1000));
+    Span trimmed = span(element);
+    EXPECT_EQ(trimmed.start, moved.start);
+    EXPECT_NEAR(double(trimmed.end), double(moved.end - 1000), 50);
+    expectPlays(trimmed, "end trimmed by a drag");
+
+    hoverAt(area, at(trimmed.start + 500));
+    press(area, at(trimmed.start + 500));
+    dragTo(area, {x(trimmed.start + 500) + far, y()});
+    dragTo(area, at(trimmed.start + 3000));
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(area, &escape);
+    release(area, at(trimmed.start + 3000));
+    expectPlays(trimmed, "a drag abandoned");
+
+    // Drawn out with the painter after it, on the same row.
+    TimelineElementPainter *painter = engine()->timelineElementPainter();
+    painter->parameters()->setPresetTemplate(singleColour);
+    painter->setModifierSource([] { return Qt::KeyboardModifiers(Qt::ControlModifier); });
+    painter->addAction()->setChecked(true);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(painter->mode(), TimelineElementPainter::Waiting);
+    hoverAt(area, at(7000));
+    press(area, at(7000));
+    dragTo(area, {x(7000) + far, y()});
+    dragTo(area, at(9500));
+    release(area, at(9500));
+    painter->finish();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(engine()->simulationController()->stateMachine().state(), SimulatorState::Stopped)
+        << "drawing stops the simulation";
+    startPlaying();
+    const bitvector ids = Archive::getObject<Timeline>(timeline, db)->elementIds();
+    ASSERT_EQ(ids.count(), 2u);
+    quint32 drawn = 0;
+    for (quint32 id = 0; id < ids.size(); ++id)
+        if (ids.testBit(id) && id != element)
+            drawn = id;
+    const Span painted = span(drawn);
+    EXPECT_NEAR(double(painted.start), 7000, 50);
+    EXPECT_NEAR(double(painted.end), 9500, 50);
+    EXPECT_EQ(painted.fade, 2000) << "the preferences' default fade";
+    EXPECT_EQ(painted.release, 0);
+    expectPlays({trimmed, painted}, {element, drawn}, "a second element drawn");
+    shot("timeline_two_elements_while_playing");
+
+    elements()->selectAll();
+    elements()->deleteAction()->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(built());
+    EXPECT_EQ(Archive::getObject<Timeline>(timeline, db)->elementIds().count(), 0u);
+    for (qint64 t : {trimmed.start + trimmed.fade + 100, painted.start + 2100}) {
+        EXPECT_NEAR(heldAt(t), 0, 1.5) << "deleted, at " << t;
+    }
+    letGo();
+    undo();
+    expectPlays({trimmed, painted}, {element, drawn}, "deleting undone");
+    redo();
+    ASSERT_TRUE(built());
+    EXPECT_NEAR(heldAt(trimmed.start + trimmed.fade + 100), 0, 1.5) << "deleting redone";
+    letGo();
+    undo();
+    undo();
+    expectPlays(trimmed, "drawing undone");
+}
+
+// An end typed past the timeline's end lengthens the timeline, so
+// that it plays to the new end before it loops; undoing the edit puts the
+// length back with the end, and redoing lengthens it again.
+TEST_F(TimelinesEditedWhilePlaying, EditsPastTheEndLengthenTheTimelineAndUndoShortensIt)
+{
+    using namespace timeline_input;
+    const auto length = [&] { return Archive::getObject<Timeline>(timeline, db)->properties().length; };
+    const auto lastCue = [&] {
+        const auto cues = Archive::getObject<Cuelist>(timeline, db);
+        return cues && !cues->cues().empty() ? cues->cues().back().time : -1;
+    };
+    ASSERT_EQ(length(), 60000);
+    ASSERT_EQ(lastCue(), 6000);
+    elements()->select(element, 5);
+    QCoreApplication::processEvents();
+    startPlaying();
+
+    struct Step
+    {
+        const char *what;
+        std::function<void()> edit;
+        Span then;
+    };
+    const std::vector<Step> steps = {
+        {"end typed past the end", [&] { typeInto(column()->timeEdit(1), QStringLiteral("70s")); },
+         {1000, 70000, 1000, 1000}},
+        {"length typed past the end", [&] { typeInto(column()->timeEdit(2), QStringLiteral("79s")); },
+         {1000, 80000, 1000, 1000}},
+    };
+    std::vector<qint32> lengths = {length()};
+    for (const Step &s : steps) {
+        s.edit();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(built()) << s.what;
+        EXPECT_EQ(describe(span(element)), describe(s.then)) << s.what;
+        EXPECT_EQ(length(), qint32(s.then.end)) << s.what;
+        EXPECT_TRUE(within([&] { return lastCue() == qint32(s.then.end / 10); })) << s.what << ": " << lastCue();
+        lengths.push_back(length());
+    }
+    for (size_t i = steps.size(); i-- > 0;) {
+        undo();
+        ASSERT_TRUE(built());
+        EXPECT_EQ(length(), lengths[i]) << steps[i].what << " undone";
+        EXPECT_TRUE(within([&] { return lastCue() == lengths[i] / 10; }))
+            << steps[i].what << " undone: the timeline ends at " << lastCue();
+    }
+    expectPlays({1000, 4000, 1000, 1000}, "all undone");
+    for (size_t i = 0; i < steps.size(); ++i) {
+        redo();
+        ASSERT_TRUE(built());
+        EXPECT_EQ(length(), lengths[i + 1]) << steps[i].what << " redone";
+    }
+}
+
+// The timeline's length cannot cut its element off; the edited times play
+// after the edit is committed, the project saved, closed and opened again.
+TEST_F(TimelinesEditedWhilePlaying, EditedTimesPlayAfterSavingAndOpeningAgain)
+{
+    using timeline_input::typeInto;
+    elements()->select(element, 5);
+    QCoreApplication::processEvents();
+    typeInto(column()->timeEdit(0), QStringLiteral("2s"));
+    typeInto(column()->timeEdit(4), QStringLiteral("3s"));
+    QCoreApplication::processEvents();
+    const Span edited{2000, 4000, 1000, 3000};
+    ASSERT_TRUE(built());
+    EXPECT_EQ(describe(span(element)), describe(edited));
+
+    const qint32 length = Archive::getObject<Timeline>(timeline, db)->properties().length;
+    EXPECT_FALSE(push(std::make_unique<SetTimelineLengthCommand>(quint32(timeline), 3000)))
+        << "shorter than the element's end";
+    EXPECT_EQ(Archive::getObject<Timeline>(timeline, db)->properties().length, length);
+
+    const std::vector<Cue> cues = Archive::getObject<Cuelist>(timeline, db)->cues();
+    ASSERT_FALSE(cues.empty());
+    engine()->sceneEditor()->commitAction()->trigger();
+    flushQueuedCalls(engine()->stateMachine());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(engine()->sceneEditor()->currentScene(), Archive::INVALID_OBJECT);
+    panel.reset();
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("show.kmproj"));
+    ASSERT_TRUE(saveAsNew(file));
+    app.setProjectModified(false);
+    ASSERT_TRUE(app.closeProject());
+    ASSERT_TRUE(app.openProjectFile(file));
+    db = Archive::currentDatabaseId();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(built());
+    EXPECT_EQ(describe(span(element)), describe(edited)) << "opened again";
+    EXPECT_TRUE(Archive::getObject<Cuelist>(timeline, db)->cues() == cues) << "the same cues as saved";
+    openEditor();
+    startPlaying();
+    // Before it, over its hold and its release.
+    for (qint64 t : {1700, 3000, 5000, 5500, 7300}) {
+        EXPECT_NEAR(heldAt(t), whiteAt(edited, t), 1.5) << "opened again, at " << t;
+    }
+    letGo();
+}
+
+} // namespace editing_while_simulated
