@@ -144,7 +144,7 @@ TEST_F(FeaturesWidget, RefreshShowsStatesUseAndActivityWithoutSignals)
     // A choice is reported, not applied.
     widget->resize(520, widget->sizeHint().height());
     widget->show();
-    QTest::qWaitForWindowExposed(widget.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(widget.get()));
     FeatureControl *control = row(5).control;
     const double middle = control->segments()[2].x + control->segments()[2].width / 2;
     QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(int(middle), control->height() / 2));
