@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -15,7 +16,8 @@ using Bytes = std::vector<uint8_t>;
 Bytes packet(uint16_t type, const Bytes &body)
 {
     Bytes d = {0x04, 0x01, 0xDC, 0x4A, 1, 0, uint8_t(type), uint8_t(type >> 8), 0, 0, 0, 0};
-    d.insert(d.end(), body.begin(), body.end());
+    d.resize(d.size() + body.size());
+    std::copy(body.begin(), body.end(), d.end() - std::ptrdiff_t(body.size()));
     return d;
 }
 

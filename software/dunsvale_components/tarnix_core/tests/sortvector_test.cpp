@@ -59,8 +59,9 @@ TEST(FlatMap, MatchesAnOrderedMapAcrossReuse)
             EXPECT_EQ(map.emplace(keys[i], static_cast<int>(i)).second,
                       expected.emplace(keys[i], static_cast<int>(i)).second)
                 << round.first;
-            if (i == keys.size() / 2)
+            if (i == keys.size() / 2) {
                 EXPECT_EQ(walked(), Entries(expected.begin(), expected.end())) << round.first;
+            }
         }
         EXPECT_EQ(map.size(), expected.size()) << round.first;
         for (const auto &entry : expected) {
@@ -73,8 +74,9 @@ TEST(FlatMap, MatchesAnOrderedMapAcrossReuse)
         const auto bound = map.lower_bound(50);
         const auto expectedBound = expected.lower_bound(50);
         EXPECT_EQ(bound == map.end(), expectedBound == expected.end()) << round.first;
-        if (bound != map.end() && expectedBound != expected.end())
+        if (bound != map.end() && expectedBound != expected.end()) {
             EXPECT_EQ(bound->first, expectedBound->first) << round.first;
+        }
         // A lookup after the walk, then an insert that lands out of order.
         map[0xFFFFFFFFu] = -1;
         map[1] += 10;
