@@ -1,6 +1,6 @@
-// Moving an event that runs on past the last shown day, by mouse, in the week
-// and the month view: the move is measured from the part that is dragged, and
-// the preview stays on the days the event takes.
+// Moving an event that runs on past the shown days, by mouse, in the week and
+// the month view: the event moves by what was dragged, and the preview stays
+// on the days the event takes.
 
 #include "schedule_view_fixture.h"
 
@@ -25,6 +25,8 @@ struct EdgeCase
     QPointF to;
     QDateTime newStart;
     int toleranceSecs; // a pixel is a few minutes in the week view
+    int kind = Views::FirstPart;
+    bool previewStartShown = true;
 };
 
 void PrintTo(const EdgeCase &c, std::ostream *out)
@@ -77,7 +79,7 @@ TEST_P(DragAtTheViewEdge, TheEventMovesByTheDragAndThePreviewKeepsToItsDays)
     const EdgeCase &c = GetParam();
     ASSERT_EQ(view->getItems().size(), 1u);
     const Views::Item &item = *view->getItems().front();
-    EXPECT_EQ(item.state.partKind, Views::FirstPart) << "the end lies past the shown days";
+    EXPECT_EQ(item.state.partKind, c.kind);
 
     // Held half way: the preview starts at the moved start and covers no day
     // before it.
@@ -90,7 +92,9 @@ TEST_P(DragAtTheViewEdge, TheEventMovesByTheDragAndThePreviewKeepsToItsDays)
     const QPoint moved = feedback.startPoint();
     // A month cell is a whole day.
     const QDateTime previewStart = c.month ? QDateTime(c.newStart.date(), QTime(0, 0), Qt::UTC) : c.newStart;
-    EXPECT_LE(std::abs(view->dateTimeAt(moved).secsTo(previewStart)), c.toleranceSecs) << c.name;
+    if (c.previewStartShown) {
+        EXPECT_LE(std::abs(view->dateTimeAt(moved).secsTo(previewStart)), c.toleranceSecs) << c.name;
+    }
     const bool vertical = !c.month;
     for (const QRect &r : feedback.getRects()) {
         if (r.isEmpty())
@@ -118,6 +122,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The same night taken to Saturday.
         EdgeCase{"week, to Saturday", false, EventInstance(at(2026, 3, 8, 22), 4 * 3600, 1), {6.5, 1330},
                  {5.5, 1330}, at(2026, 3, 7, 22), 240},
+        // The Monday morning of the night before the week, pulled up half an hour.
+        EdgeCase{"week, the night before", false, EventInstance(at(2026, 3, 1, 22), 4 * 3600, 3), {0.5, 60},
+                 {0.5, 30}, at(2026, 3, 1, 21, 30), 240, Views::LastPart, false},
         // Saturday 4 April 09:00 for three days, one cell on.
         EdgeCase{"month, last weekend", true, EventInstance(at(2026, 4, 4, 9), 3 * 86400, 2), {5.5, 4.5},
                  {6.5, 4.5}, at(2026, 4, 5, 9), 0},
