@@ -11,6 +11,7 @@
 
 #include "scheduling/gui/model_view_helper.h"
 
+#include <functional>
 #include <map>
 
 namespace scheduled_days {
