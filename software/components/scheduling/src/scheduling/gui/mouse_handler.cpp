@@ -242,7 +242,15 @@ std::pair<QPoint, QPoint> MouseHandler::rangeEnds(QMouseEvent *event) const
 void MouseHandler::applyMove(QMouseEvent *event)
 {
     const QPoint c = clamp(cellAtPoint(event->localPos()), false);
-    m_feedback.moveBy(c - m_pressCell);
+    m_moveOffset = c - m_pressCell;
+    m_feedback.moveBy(m_moveOffset);
+}
+
+qint64 MouseHandler::secondsOf(const QPoint &offset) const
+{
+    if (m_transform->orientation == Qt::Vertical)
+        return qint64(offset.x()) * 86400 + qint64(offset.y()) * 60;
+    return (qint64(offset.x()) + qint64(offset.y()) * m_logicalSize.width()) * 86400;
 }
 
 void MouseHandler::applyEdge(QMouseEvent *event)
@@ -337,11 +345,10 @@ void MouseHandler::release(QMouseEvent *event)
     case MovingItem: {
         applyMove(event);
         const Views::Item *item = m_feedback.editedItem();
-        if (m_feedback.isActive() && item && item->instance) {
-            const QDateTime from = dateTimeAt(m_feedback.getStart()), to = dateTimeAt(m_feedback.startPoint());
-            if (from.isValid() && to.isValid())
-                instanceMoved(item->instance, item->instance->start.addSecs(from.secsTo(to)));
-        }
+        // Measured by the cells dragged over, not between the preview's ends:
+        // a start before the first shown day has no cell to be read from.
+        if (m_feedback.isActive() && item && item->instance)
+            instanceMoved(item->instance, item->instance->start.addSecs(secondsOf(m_moveOffset)));
         m_feedback.reset();
         break;
     }
@@ -372,6 +379,7 @@ void MouseHandler::release(QMouseEvent *event)
     m_pressScreen = QPointF();
     m_pressPoint = QPointF();
     m_pressCell = QPoint();
+    m_moveOffset = QPoint();
     m_state = Idle;
 }
 

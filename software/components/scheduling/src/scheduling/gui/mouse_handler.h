@@ -86,6 +86,7 @@ private:
     // The two ends of a range from the press cell to the mouse.
     std::pair<QPoint, QPoint> rangeEnds(QMouseEvent *event) const;
     void applyMove(QMouseEvent *event);
+    qint64 secondsOf(const QPoint &offset) const;
     void applyEdge(QMouseEvent *event);
 
     int m_state = Idle;
@@ -97,6 +98,7 @@ private:
     Qt::MouseButton m_held = Qt::NoButton;
     QPointF m_pressScreen;
     QPoint m_pressCell;
+    QPoint m_moveOffset; // cells from the press to the last move
     QPointF m_pressPoint;
     Qt::CursorShape m_cursor = Qt::ArrowCursor;
     DragFeedback m_feedback;

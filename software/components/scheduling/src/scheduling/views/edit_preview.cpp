@@ -45,7 +45,12 @@ void EditPreview::beginEdit(Views::Item *newItem)
     if (!item || !item->instance || !coordinateMapper)
         return;
     start = coordinateMapper->pointOf(item->instance->start, false);
-    end = coordinateMapper->pointOf(item->instance->getEnd(), true);
+    const QDateTime instanceEnd = item->instance->getEnd();
+    end = coordinateMapper->pointOf(instanceEnd, true);
+    // Unmapped, such an end would read as the first day and turn the span
+    // round; the end of the view keeps it running forwards from its start.
+    if (coordinateMapper->isPastShownDays(instanceEnd))
+        end = make(dayLength(), 0);
     spanRects(start, end);
 }
 

@@ -28,4 +28,11 @@ QPoint ViewCoordinateMapper::pointOf(const QDateTime &dateTime, bool asEnd) cons
     return QPoint(*index % m_cellsPerRow, *index / m_cellsPerRow);
 }
 
+bool ViewCoordinateMapper::isPastShownDays(const QDateTime &end) const
+{
+    if (!m_dateMapper || !end.isValid() || !m_dateMapper->lastDate().isValid())
+        return false;
+    return !m_dateMapper->containsDateTime(end) && end.date() > m_dateMapper->lastDate();
+}
+
 } // namespace Scheduling

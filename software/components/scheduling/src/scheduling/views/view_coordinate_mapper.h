@@ -27,6 +27,8 @@ public:
     // (0, 0) when the view does not show the date. An end may map to the
     // point just past the last shown day, where an exclusive end lies.
     QPoint pointOf(const QDateTime &dateTime, bool asEnd) const;
+    // An end that not even the exclusive end of the last shown day reaches.
+    bool isPastShownDays(const QDateTime &end) const;
 
     void setDateMapper(const DateMapper *dateMapper) { m_dateMapper = dateMapper; }
     void setCellsPerRow(int cells) { m_cellsPerRow = cells > 0 ? cells : 1; }
