@@ -22,17 +22,9 @@ TEST_F(ArrayByMouse, ARectangleDrawnMovedWidenedAndCommitted)
     const QPointF hallAt(100, 100);
     showAround(hallAt + QPointF(500, 300));
     const quint32 lastBefore = highestNumber();
-    // The project's dimmer came from the library, where the array takes the
-    // footprint of a model from.
-    const auto dimmer = Archive::getObject<FixtureModel>(UsageTracker::fixtureModelForKey(dimmerKey.word(), db), db);
-    ASSERT_TRUE(dimmer);
-    engine()->fixtureLibrary()->addModel(*dimmer, FixtureLibrary::UserSource, QString());
-    engine()->fixturePainter()->paintFromLibrary(dimmerKey, false);
-    flushQueuedCalls(engine()->stateMachine());
+    paintTheLibraryDimmer();
     ASSERT_TRUE(inState("SingleFixturePainter"));
-    // The dimmer's footprint: one 40 x 40 element; no spacing.
-    const QSizeF f = array()->value(FixtureArrayTool::FixtureSizeProperty).toSizeF();
-    ASSERT_EQ(f, QSizeF(40, 40));
+    // No spacing.
     ASSERT_EQ(array()->value(FixtureArrayTool::SpacingProperty).toSizeF(), QSizeF(0, 0));
 
     // Drawn: from a point of the hall 190 and 110 pixels right and down (the
