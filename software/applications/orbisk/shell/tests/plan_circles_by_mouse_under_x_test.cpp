@@ -6,6 +6,8 @@
 
 #include "plan_under_x_fixture.h"
 
+#include "orbisk/commands/fixture_placement_commands.h"
+
 #include <QtMath>
 
 namespace editing_while_simulated {
@@ -183,6 +185,98 @@ TEST_F(CirclesByMouse, ARectangleTurnedIntoACircleWidenedRotatedCommittedAndDraw
     redo();
     redo();
     EXPECT_EQ(instancesFrom(lastBefore + 1).size(), 25u);
+}
+
+class FixtureListByMouse : public OnThePlanUnderX<EditingWhileSimulated>
+{
+protected:
+    std::vector<FixtureInstance> instancesOf(quint32 fixture) const
+    {
+        std::vector<FixtureInstance> found;
+        for (auto instances = Archive::objects<FixtureInstance>(db); instances.next();)
+            if (instances->fixture == fixture)
+                found.push_back(**instances);
+        return found;
+    }
+};
+
+// Fixtures dragged from the fixture list onto the plan with the real
+// pointer (a stand-in row whose press starts the list's drag): a fixture
+// with no instance yet gets one where it is dropped, in the space under the
+// drop, turned 0 and of its model's size; a placed fixture gets a clone in
+// its own space only, a drop in another space does nothing; each drop one
+// project step that undo takes back.
+TEST_F(FixtureListByMouse, AnUnplacedFixtureLandsWhereDroppedAndAPlacedOneOnlyInItsSpace)
+{
+    if (!runsHere())
+        return;
+    // The hall ends at plan x 1300, the foyer starts at 1400.
+    const QPointF hallAt(100, 100);
+    showAround(QPointF(1100, 400));
+    RealXDrag::PressSource list;
+    list.resize(160, 80);
+    ASSERT_TRUE(RealXDrag::showAt(&list, QPoint(1050, 100)));
+    QUndoStack *project = engine()->undoManager()->projectStack();
+
+    // A dimmer whose only instance was deleted: in the list, not on the plan.
+    const Placed spare = addFixtures(dimmerKey, hall, {{500, 300}}).front();
+    const FixtureInstance was = *Archive::getObject<FixtureInstance>(spare.instance, db);
+    bitvector gone(spare.instance + 1);
+    gone.setBit(spare.instance, false);
+    ASSERT_TRUE(push(std::make_unique<DeleteFixtureInstanceCommand>(gone, engine())));
+    ASSERT_TRUE(Archive::getObject<Fixture>(spare.fixture, db));
+    ASSERT_TRUE(instancesOf(spare.fixture).empty());
+
+    const auto dropFromTheList = [&](quint32 fixture, const QPointF &at) {
+        bool started = false;
+        list.pressed = [&] {
+            engine()->fixturePainter()->startFixtureDrag(fixture, &list);
+            started = true;
+        };
+        RealXDrag::PointerRun pointer(&list, QPoint(80, 40), view->viewport(), onView(at), 0.8);
+        EXPECT_TRUE(pointer.finish());
+        QCoreApplication::processEvents();
+        flushQueuedCalls(engine()->stateMachine());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(started) << "the drag never started";
+        EXPECT_FALSE(engine()->stateMachine()->state(QStringLiteral("FixturePainter"))->active())
+            << "a drag held past half a second ends the painter";
+        // Where the pointer let go, one pixel on, in plan units.
+        return onPlan(onView(at) + QPoint(1, 1));
+    };
+
+    const int steps = project->count();
+    const QPointF dropped = dropFromTheList(spare.fixture, QPointF(900, 450));
+    ASSERT_EQ(project->count(), steps + 1);
+    EXPECT_EQ(project->text(steps), QStringLiteral("New Fixture Instance"));
+    std::vector<FixtureInstance> now = instancesOf(spare.fixture);
+    ASSERT_EQ(now.size(), 1u);
+    EXPECT_EQ(now[0].location.spaceId, hall);
+    EXPECT_EQ(now[0].location.position, QPointF((dropped - hallAt).toPoint()));
+    EXPECT_EQ(now[0].angle, 0);
+    EXPECT_EQ(now[0].width, was.width);
+    EXPECT_EQ(now[0].height, was.height);
+    shot(QStringLiteral("plan_fixture_from_the_list.png"));
+    undo();
+    EXPECT_TRUE(instancesOf(spare.fixture).empty());
+    EXPECT_TRUE(Archive::getObject<Fixture>(spare.fixture, db)) << "undo takes the instance, not the fixture";
+
+    // The hall's dimmer dropped in the foyer: not its space, nothing made.
+    const size_t placedBefore = instancesOf(dimmerA.fixture).size();
+    dropFromTheList(dimmerA.fixture, QPointF(1500, 450));
+    EXPECT_EQ(project->count(), steps + 1) << "only the undone step, nothing new";
+    EXPECT_EQ(instancesOf(dimmerA.fixture).size(), placedBefore);
+    EXPECT_EQ(project->index(), steps);
+
+    // In the hall: a clone of it where it was dropped.
+    const QPointF cloned = dropFromTheList(dimmerA.fixture, QPointF(1000, 300));
+    ASSERT_EQ(project->count(), steps + 1);
+    now = instancesOf(dimmerA.fixture);
+    ASSERT_EQ(now.size(), placedBefore + 1);
+    EXPECT_EQ(now.back().location.spaceId, hall);
+    EXPECT_EQ(now.back().location.position, QPointF((cloned - hallAt).toPoint()));
+    undo();
+    EXPECT_EQ(instancesOf(dimmerA.fixture).size(), placedBefore);
 }
 
 } // namespace
