@@ -19,11 +19,10 @@ TEST_F(ArrayByMouse, ARectangleDrawnMovedWidenedAndCommitted)
 {
     if (!runsHere())
         return;
-    const QPointF hallAt(100, 100);
-    showAround(hallAt + QPointF(500, 300));
     const quint32 lastBefore = highestNumber();
     paintTheLibraryDimmer();
-    ASSERT_TRUE(inState("SingleFixturePainter"));
+    if (HasFatalFailure())
+        return;
     // No spacing.
     ASSERT_EQ(array()->value(FixtureArrayTool::SpacingProperty).toSizeF(), QSizeF(0, 0));
 

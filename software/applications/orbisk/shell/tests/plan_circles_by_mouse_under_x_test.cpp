@@ -78,11 +78,10 @@ TEST_F(CirclesByMouse, ARectangleTurnedIntoACircleWidenedRotatedCommittedAndDraw
 {
     if (!runsHere())
         return;
-    const QPointF hallAt(100, 100);
-    showAround(hallAt + QPointF(500, 300));
     const quint32 lastBefore = highestNumber();
     paintTheLibraryDimmer();
-    ASSERT_TRUE(inState("SingleFixturePainter"));
+    if (HasFatalFailure())
+        return;
 
     // A row of five dimmers (40 x 40) drawn, then made a circle: the five on
     // the ring that a rectangle of five wide gives, (40 + 40 / tan(pi / 5)) / 2,

@@ -158,9 +158,11 @@ protected:
         return found;
     }
     // The project's dimmer painted from the library, where the array takes
-    // the footprint of a model from: one 40 x 40 element.
+    // the footprint of a model from: one 40 x 40 element; the view around
+    // the middle of the hall.
     void paintTheLibraryDimmer()
     {
+        showAround(hallAt + QPointF(500, 300));
         const auto dimmer =
             Archive::getObject<FixtureModel>(UsageTracker::fixtureModelForKey(dimmerKey.word(), db), db);
         ASSERT_TRUE(dimmer);
@@ -168,7 +170,10 @@ protected:
         engine()->fixturePainter()->paintFromLibrary(dimmerKey, false);
         flushQueuedCalls(engine()->stateMachine());
         ASSERT_EQ(array()->value(FixtureArrayTool::FixtureSizeProperty).toSizeF(), QSizeF(40, 40));
+        ASSERT_TRUE(inState("SingleFixturePainter"));
     }
+    // Where the hall's corner lies on the plan.
+    const QPointF hallAt{100, 100};
     quint32 highestNumber() const
     {
         quint32 highest = 0;
