@@ -30,6 +30,17 @@ QPointF rotated(const QPointF &point, double degrees)
     return QTransform().rotate(degrees).map(point);
 }
 
+// A fixture's turn in whole degrees within one turn: a plain 16-bit cast
+// of a negative sum (an anticlockwise circle) wraps at 65536, which is no
+// whole number of turns, and the fixture would point elsewhere.
+quint16 wholeTurn(double degrees)
+{
+    double within = std::fmod(std::floor(degrees), 360.0);
+    if (within < 0)
+        within += 360;
+    return quint16(within);
+}
+
 // Single edges stand for the corner they start.
 int normalisedCorner(int corner)
 {
@@ -73,7 +84,7 @@ std::vector<FixtureArrayTool::Position> arrayPositions(int shape, const QSize &s
         for (int i = 0; i < count; ++i) {
             const double e = double(step * i) * 360.0 / count + angle;
             const QPointF at = rotated(QPointF(0, -radius), e);
-            positions.push_back({at.x(), at.y(), quint16(qint64(fixtureAngle + e))});
+            positions.push_back({at.x(), at.y(), wholeTurn(fixtureAngle + e)});
         }
         return positions;
     }
@@ -90,7 +101,7 @@ std::vector<FixtureArrayTool::Position> arrayPositions(int shape, const QSize &s
     const bool snake = direction == 0 || direction == 1;
     const int lines = byRows ? rows : columns;
     const int cells = byRows ? columns : rows;
-    const quint16 cellAngle = quint16(qint64(std::floor(fixtureAngle + angle)));
+    const quint16 cellAngle = wholeTurn(fixtureAngle + angle);
     // One rotation for the whole grid, with Qt's exact quarter turns.
     const QTransform rotation = QTransform().rotate(angle);
     const double cosine = rotation.m11();

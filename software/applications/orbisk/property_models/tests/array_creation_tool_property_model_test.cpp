@@ -268,10 +268,10 @@ TEST(ArrayModelLayout, RectanglesAndCirclesPlaceTheirFixtures)
         {"vertical parallel from bottom right", 0, {3, 2}, 12, 3, 0, 0,
          {{150, 75}, {150, -75}, {0, 75}, {0, -75}, {-150, 75}, {-150, -75}}, {0, 0, 0, 0, 0, 0}},
         {"a single edge starts at its corner", 0, {3, 1}, 8, 2, 0, 0, {{150, 0}, {0, 0}, {-150, 0}}, {0, 0, 0}},
-        {"rotated quarter turn", 0, {3, 1}, 3, 0, 90, 300, {{0, -150}, {0, 0}, {0, 150}}, {390, 390, 390}},
+        {"rotated quarter turn", 0, {3, 1}, 3, 0, 90, 300, {{0, -150}, {0, 0}, {0, 150}}, {30, 30, 30}},
         {"circle clockwise", 1, {4, 1}, 3, 5, 0, 0, {{0, -r}, {r, 0}, {0, r}, {-r, 0}}, {0, 90, 180, 270}},
         {"circle anticlockwise", 1, {4, 1}, 3, 6, 0, 10, {{0, -r}, {-r, 0}, {0, r}, {r, 0}},
-         {10, quint16(10 - 90), quint16(10 - 180), quint16(10 - 270)}},
+         {10, 280, 190, 100}},
         {"circle turned", 1, {2, 1}, 3, 5, 45, 0, {{s, -s}, {-s, s}}, {45, 225}},
         {"empty circle", 1, {0, 1}, 3, 5, 0, 0, {}, {}},
     };

@@ -1,0 +1,186 @@
+#pragma once
+
+// The plan worked with a real pointer on a real X server: the test re-runs
+// itself as a child on an Xvfb of its own, where the engine's plan is shown
+// in a view of its own at full size.
+
+#include "media_on_pixels_fixture.h"
+#include "real_x_drag.h"
+
+#include "orbisk/widgets/plan/fixture_painter.h"
+#include "orbisk/commands/operations/fixture_array_tool.h"
+#include "orbisk/property_models/array_creation_tool_property_model.h"
+#include "orbisk/shell/lumek_gui.h"
+#include "orbisk/widgets/plan/array_creation_tool.h"
+#include "orbisk/widgets/plan/array_creation_tool_undo_framework.h"
+#include "orbisk/widgets/plan/fixture_order_editor.h"
+#include "orbisk/widgets/plan/fixture_sampler_editor.h"
+#include "orbisk/widgets/plan/fixture_sampler_renderer.h"
+#include "orbisk/widgets/plan/states/lumek_state_events.h"
+
+#include "orbisk/fixture_library/fixture_library.h"
+
+#include "lx_objects/fixture_instance.h"
+
+#include "tarnix_core/util/clocks.h"
+
+#include <QGraphicsView>
+#include <QUndoGroup>
+#include <QUndoStack>
+
+#include <map>
+
+namespace editing_while_simulated {
+
+inline constexpr const char *PlanByMouseMarker = "TIRNEL_PLAN_BY_MOUSE_X_CHILD";
+
+// Whether this run is the child; the parent starts the child for the test
+// under way and checks that it passed.
+inline bool runsHere()
+{
+    if (RealXDrag::inChild(PlanByMouseMarker))
+        return true;
+    const QString missing = RealXDrag::missingPrograms();
+    if (!missing.isEmpty()) {
+        ADD_FAILURE() << "a real pointer needs " << missing.toStdString();
+        return false;
+    }
+    const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString name = QString::fromLatin1(test->test_suite_name()) + QLatin1Char('.') + QString::fromLatin1(test->name());
+    const QString output = RealXDrag::runOnServer(name, PlanByMouseMarker, QStringLiteral("1280x800x24"));
+    EXPECT_FALSE(output.startsWith(QStringLiteral("FAILED"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    return false;
+}
+
+// The engine's plan in a window of its own at full size, the only window on
+// the screen, with the pointer's plan points worked out from the view.
+template <class Base> class OnThePlanUnderX : public Base
+{
+protected:
+    void SetUp() override
+    {
+        if (!RealXDrag::inChild(PlanByMouseMarker))
+            return;
+        Base::SetUp();
+        if (::testing::Test::HasFatalFailure())
+            return;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            window->hide();
+        plan = this->engine()->planScene();
+        plan->setSnapToGrid(false);
+        // Every press its own click.
+        plan->setTickSource([this] { return tick += 10000; });
+        view = std::make_unique<QGraphicsView>(plan);
+        view->setFrameShape(QFrame::NoFrame);
+        view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view->viewport()->setMouseTracking(true);
+        view->resize(1000, 640);
+        ASSERT_TRUE(RealXDrag::showAt(view.get(), QPoint(0, 0)));
+    }
+    void TearDown() override
+    {
+        if (!RealXDrag::inChild(PlanByMouseMarker))
+            return;
+        view.reset();
+        if (plan) {
+            plan->setTickSource(&Tarnix::tickCount64);
+            plan->setSnapToGrid(true);
+        }
+        Base::TearDown();
+    }
+    void showAround(const QPointF &planPoint)
+    {
+        view->resetTransform();
+        view->centerOn(planPoint);
+        QCoreApplication::processEvents();
+    }
+    QPoint onView(const QPointF &planPoint) const { return view->mapFromScene(planPoint); }
+    QPointF onPlan(const QPoint &viewPoint) const { return view->mapToScene(viewPoint); }
+    // Press at one view point, move there in steps and let go one pixel on
+    // (where the pointer program lets go).
+    void drag(const QPoint &from, const QPoint &to)
+    {
+        RealXDrag::PointerRun pointer(view->viewport(), from, view->viewport(), to, 0.3);
+        EXPECT_TRUE(pointer.finish());
+        QCoreApplication::processEvents();
+        flushQueuedCalls(this->engine()->stateMachine());
+        QCoreApplication::processEvents();
+    }
+    void click(const QPoint &at)
+    {
+        const QPoint screen = view->viewport()->mapToGlobal(at);
+        RealXDrag::PointerRun pointer({QStringLiteral("mousemove"), QString::number(screen.x()),
+                                       QString::number(screen.y()), QStringLiteral("sleep"), QStringLiteral("0.3"),
+                                       QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("sleep"),
+                                       QStringLiteral("0.2")});
+        EXPECT_TRUE(pointer.finish());
+        QCoreApplication::processEvents();
+        flushQueuedCalls(this->engine()->stateMachine());
+        QCoreApplication::processEvents();
+    }
+    void shot(const QString &name) const
+    {
+        QCoreApplication::processEvents();
+        view->grab().save(qEnvironmentVariable("TIRNEL_SHOTS_DIR", QDir::tempPath()) + QLatin1Char('/') + name);
+    }
+
+    LumekPlanScene *plan = nullptr;
+    std::unique_ptr<QGraphicsView> view;
+    uint64_t tick = 0;
+};
+
+class ArrayByMouse : public OnThePlanUnderX<EditingWhileSimulated>
+{
+protected:
+    ArrayCreationToolPropertyModel *array() const { return engine()->arrayCreationToolPropertyModel(); }
+    QSize size() const { return array()->value(FixtureArrayTool::SizeProperty).toSize(); }
+    QPointF centre() const { return array()->value(FixtureArrayTool::GlobalPositionProperty).toPointF(); }
+    QUndoStack *toolStack() const { return plan->arrayCreationTool()->undoFramework()->stack(); }
+    bool inState(const char *name) const
+    {
+        return engine()->stateMachine()->state(QString::fromLatin1(name))->active();
+    }
+    // The instances of the fixtures numbered from the given one on, in the
+    // order of their numbers, with their space and place.
+    std::vector<FixtureInstance> instancesFrom(quint32 firstNumber) const
+    {
+        std::map<quint32, FixtureInstance> byNumber;
+        for (auto instances = Archive::objects<FixtureInstance>(db); instances.next();) {
+            const auto fixture = Archive::getObject<Fixture>(instances->fixture, db);
+            if (fixture && fixture->userObjectId().number() >= firstNumber)
+                byNumber.emplace(fixture->userObjectId().number(), **instances);
+        }
+        std::vector<FixtureInstance> found;
+        for (const auto &entry : byNumber)
+            found.push_back(entry.second);
+        return found;
+    }
+    // The project's dimmer painted from the library, where the array takes
+    // the footprint of a model from: one 40 x 40 element; the view around
+    // the middle of the hall.
+    void paintTheLibraryDimmer()
+    {
+        showAround(hallAt + QPointF(500, 300));
+        const auto dimmer =
+            Archive::getObject<FixtureModel>(UsageTracker::fixtureModelForKey(dimmerKey.word(), db), db);
+        ASSERT_TRUE(dimmer);
+        engine()->fixtureLibrary()->addModel(*dimmer, FixtureLibrary::UserSource, QString());
+        engine()->fixturePainter()->paintFromLibrary(dimmerKey, false);
+        flushQueuedCalls(engine()->stateMachine());
+        ASSERT_EQ(array()->value(FixtureArrayTool::FixtureSizeProperty).toSizeF(), QSizeF(40, 40));
+        ASSERT_TRUE(inState("SingleFixturePainter"));
+    }
+    // Where the hall's corner lies on the plan.
+    const QPointF hallAt{100, 100};
+    quint32 highestNumber() const
+    {
+        quint32 highest = 0;
+        for (auto fixtures = Archive::objects<Fixture>(db); fixtures.next();)
+            highest = std::max(highest, fixtures->userObjectId().number());
+        return highest;
+    }
+};
+
+} // namespace editing_while_simulated
