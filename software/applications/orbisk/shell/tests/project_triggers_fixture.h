@@ -8,9 +8,12 @@
 
 #include "app_test_support.h"
 
+#include "lx_gui/operations/default_groups.h"
+
 #include "lx_engine/io/trigger_manager.h"
 #include "lx_engine/tests/triggers_test_support.h"
 
+#include "lx_objects/group.h"
 #include "lx_objects/io_module.h"
 #include "lx_objects/io_module_instance.h"
 #include "lx_objects/programming/trigger.h"
@@ -115,6 +118,46 @@ protected:
         edit.commit();
         QCoreApplication::processEvents();
         return id;
+    }
+
+    // Master (13), Increase (14) and Decrease Intensity (15) share their
+    // parameters: target, level, fade and delay.
+    static ActionSetup levelAction(qint32 kind, quint32 targetKind, quint32 target, quint32 percent,
+                                   quint32 fadeMs = 0, quint32 delayMs = 0)
+    {
+        return {kind,
+                {{0, targetKind},
+                 {1, target},
+                 {2, NoVariable},
+                 {3, percent},
+                 {4, NoVariable},
+                 {5, fadeMs},
+                 {6, NoVariable},
+                 {7, delayMs},
+                 {8, NoVariable}}};
+    }
+
+    quint32 fixtureOf(quint32 element) const
+    {
+        auto it = Archive::objects<Fixture>(db);
+        while (it.next())
+            if (it->elementIds().contains(element))
+                return it->objectId();
+        ADD_FAILURE() << "no fixture holds element " << element;
+        return Archive::INVALID_OBJECT;
+    }
+
+    // A named group, by number, that holds the fixture of one element.
+    ObjectId addGroupOf(quint32 element, quint32 number, const QString &name)
+    {
+        Archive::EditTransaction edit(db);
+        const ObjectId group = VastelOperations::createGroup(0, number);
+        auto edited = Archive::editObject<Group>(group, db);
+        edited->id.setName(name);
+        edited->insertMember(FixOrGroupKey(Group::FixtureMember, quint16(fixtureOf(element))).value, -1);
+        edit.commit();
+        QCoreApplication::processEvents();
+        return group;
     }
 
     static ActionSetup startScene(ObjectId staticScene)
@@ -228,6 +271,13 @@ protected:
     {
         action(SimulatorActions::Forward)->trigger();
         QCoreApplication::processEvents();
+    }
+
+    void forwardTo(const QTime &time)
+    {
+        for (int i = 0; i < 100 && clock()->dateTime().time() < time; ++i)
+            forward();
+        EXPECT_EQ(clock()->dateTime().time(), time);
     }
 
     void stop()

@@ -9,9 +9,6 @@
 #include "orbisk/appengine/simulation/station_simulation_manager.h"
 #include "orbisk/widgets/simulation/station_simulation_widget.h"
 
-#include "lx_gui/operations/default_groups.h"
-
-#include "lx_objects/group.h"
 #include "lx_objects/station.h"
 #include "lx_objects/touch_station.h"
 
@@ -38,41 +35,16 @@ protected:
     {
         ProjectTriggers::build();
         dim = addScene(foyer, foyerDimmer, 25, QPointF(250, 400));
-        Archive::EditTransaction edit(db);
-        hallGroup = VastelOperations::createGroup(0, HallGroupNumber);
-        auto group = Archive::editObject<Group>(hallGroup, db);
-        group->id.setName(QStringLiteral("Hall"));
-        group->insertMember(FixOrGroupKey(Group::FixtureMember, quint16(fixtureOf(hallDimmer))).value, -1);
-        edit.commit();
-        QCoreApplication::processEvents();
+        hallGroup = addGroupOf(hallDimmer, HallGroupNumber, QStringLiteral("Hall"));
         // The dimmer model's key, as addDimmerModel makes it.
         dimmers = UsageTracker::groupForKey(FixtureModelKey(9, 70, 0).word(), db);
         engine()->undoManager()->projectStack()->clear();
     }
 
-    quint32 fixtureOf(quint32 element) const
-    {
-        auto it = Archive::objects<Fixture>(db);
-        while (it.next())
-            if (it->elementIds().contains(element))
-                return it->objectId();
-        ADD_FAILURE() << "no fixture holds element " << element;
-        return Archive::INVALID_OBJECT;
-    }
-
     static ActionSetup master(quint32 targetKind, quint32 target, quint32 percent, quint32 fadeMs = 0,
                               quint32 delayMs = 0)
     {
-        return {MasterIntensity,
-                {{0, targetKind},
-                 {1, target},
-                 {2, NoVariable},
-                 {3, percent},
-                 {4, NoVariable},
-                 {5, fadeMs},
-                 {6, NoVariable},
-                 {7, delayMs},
-                 {8, NoVariable}}};
+        return levelAction(MasterIntensity, targetKind, target, percent, fadeMs, delayMs);
     }
     ActionSetup onTimeline(qint32 kind) const
     {
@@ -92,13 +64,6 @@ protected:
     {
         reopen();
         programCues(timeline, hallDimmer, ShowLength, showCues());
-    }
-
-    void forwardTo(const QTime &time)
-    {
-        for (int i = 0; i < 100 && clock()->dateTime().time() < time; ++i)
-            forward();
-        EXPECT_EQ(clock()->dateTime().time(), time);
     }
 
     static constexpr qint32 ShowLength = 60000;
