@@ -481,6 +481,33 @@ private:
         p.m_batchFrame = stamp;
     }
 
+    // Unrolled: the channel loop's own count and compares were as many
+    // instructions as a channel's writes. Each channel is its own parameter,
+    // so the order of the writes does not matter.
+    template <typename Level>
+    static inline __attribute__((always_inline)) void finishMember(const SequenceMember &m, Level level,
+                                                                   uint8_t stamp)
+    {
+        static_assert(MEMBER_CHANNELS == 4);
+        const SequenceChannel *const c = m.channels.data();
+        switch (m.count) {
+        case 4:
+            finish(*c[3].param, level(3), stamp);
+            [[fallthrough]];
+        case 3:
+            finish(*c[2].param, level(2), stamp);
+            [[fallthrough]];
+        case 2:
+            finish(*c[1].param, level(1), stamp);
+            [[fallthrough]];
+        case 1:
+            finish(*c[0].param, level(0), stamp);
+            break;
+        default:
+            break;
+        }
+    }
+
     // (x << 16) / divisor, for x below 0x10000 and a divisor of at most
     // 0x10000, is exactly x * byFixed(divisor) >> 32: one 64-bit multiply.
     static uint64_t byFixed(uint32_t divisor) { return (uint64_t(1) << 48) / divisor + 1; }
@@ -628,14 +655,11 @@ private:
             } else {
                 step = stepOf<Positive, Bounded>(*m, cq, cr, n);
             }
-            const SequenceChannel *c = m->channels.data();
-            const SequenceChannel *const last = c + m->count;
-            for (uint32_t k = 0; c != last; ++c, ++k) {
-                if constexpr (Reuse)
-                    finish(*c->param, levels[k], stamp);
-                else
-                    finish(*c->param, levelsWord(channelLevel(*c, step)), stamp);
-            }
+            if constexpr (Reuse)
+                finishMember(*m, [levels](uint32_t k) { return levels[k]; }, stamp);
+            else
+                finishMember(*m, [m, &step](uint32_t k) { return levelsWord(channelLevel(m->channels[k], step)); },
+                             stamp);
             ++m;
         }
         if constexpr (Reuse)
