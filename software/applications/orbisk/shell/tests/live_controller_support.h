@@ -25,6 +25,7 @@
 #include <initializer_list>
 #include <map>
 #include <ostream>
+#include <tuple>
 
 namespace ShellTest {
 
@@ -146,6 +147,51 @@ inline std::map<int, DaliSent> daliSentTo(const NetTest::FakeNode &fake, size_t 
         },
         5000);
     return daliSent(fake, from);
+}
+
+// The DALI commands the fake got from event `from` on, whatever their
+// address kind (1 short, 2 group, 3 broadcast), the latest for each
+// (address kind, address, command kind), as the controller queues them.
+struct DaliTarget
+{
+    int addressType;
+    int address;
+    int kind;
+    bool operator<(const DaliTarget &o) const
+    {
+        return std::tie(addressType, address, kind) < std::tie(o.addressType, o.address, o.kind);
+    }
+    bool operator==(const DaliTarget &o) const
+    {
+        return addressType == o.addressType && address == o.address && kind == o.kind;
+    }
+};
+
+inline std::ostream &operator<<(std::ostream &out, const DaliTarget &t)
+{
+    return out << "{type " << t.addressType << ", address " << t.address << ", kind " << t.kind << "}";
+}
+
+inline std::map<DaliTarget, DaliSent> daliSentByTarget(const NetTest::FakeNode &fake, size_t from)
+{
+    std::map<DaliTarget, DaliSent> out;
+    const auto &events = fake.events();
+    for (size_t i = from; i < events.size(); ++i) {
+        const QJsonObject &e = events[i];
+        if (e.value("event") != QLatin1String("tcp") || e.value("type").toInt() != NetMessage::DALI_COMMAND)
+            continue;
+        const QByteArray m = QByteArray::fromHex(e.value("hex").toString().toLatin1());
+        if (m.size() < 25 || m.mid(12, 3).toHex() != QByteArray("640106"))
+            continue;
+        DaliSent s;
+        s.address = uint8_t(m[16]);
+        s.kind = uint8_t(m[17]);
+        s.options = uint8_t(m[18]);
+        s.value0 = uint8_t(m[19]);
+        s.value1 = uint8_t(m[20]);
+        out[{uint8_t(m[15]), s.address, s.kind}] = s;
+    }
+    return out;
 }
 
 } // namespace ShellTest
