@@ -71,7 +71,12 @@ protected:
         writeFile(path, atrium.project().pack(folder.path()));
         ModalScript script(2000);
         script.click(QStringLiteral("Ignore")).click(QStringLiteral("OK"));
-        return app.openProjectFile(path) && app.project() ? path : QString();
+        if (app.openProjectFile(path) && app.project())
+            return path;
+        for (const auto &seen : script.seen)
+            ADD_FAILURE() << seen.title.toStdString() << ": " << seen.text.toStdString() << " / "
+                          << seen.informative.toStdString();
+        return QString();
     }
 
     Archive::ObjectId addObject(Archive::ArrayId array, Archive::ObjectBase *object)
@@ -122,52 +127,56 @@ TEST_F(DaliGroupCommands, SceneTriggersReachTheLineByGroupByBroadcastAndByBallas
 {
     NETTEST_IN_NAMESPACE();
     // The atrium of an old file, its line driven by a controller of the
-    // fake's kind; the line is interface 0.
-    const QString path = open(Atrium{363, 7});
-    ASSERT_FALSE(path.isEmpty());
-    // When "Evening" starts: the stairs group (0) to 150 over fade code 4,
-    // the cafe group (5) to 90 with no fade, every ballast to 60 over code
-    // 7, the stairs' DALI scene 3 recalled, and ballast 1 (short address 0)
-    // told OFF (command 0) by a plain command.
-    addSceneTrigger(0, {
-                           {24, {0, 0x80, 0, 4, 150, 0, 0, 0, 0, 0}},
-                           {24, {0, 0x85, 0, 255, 90, 0, 0, 0, 0, 0}},
-                           {24, {0, 0xFF, 0, 7, 60, 0, 0, 0, 0, 0}},
-                           {25, {0, 0x80, 1, 2, 3, 0, 0, 0, 0, 0}, 0},
-                           {26, {0, 0x40, 3, 255, 0, 0, 0, 0, 0, 0}, 0},
-                       });
-    // The triggers are the project's once it is saved and opened again.
-    saveAndReopen(app, path);
-    ASSERT_FALSE(HasFatalFailure());
-    NetTest::FakeNode fake;
-    ASSERT_TRUE(ShellTest::connectFakeController(engine(), fake, Archive::databaseUuid(db()), db()));
-    engine()->liveOutputManager()->liveOutputAction()->setChecked(true);
-    ASSERT_EQ(engine()->liveOutputManager()->mode(), LiveOutputManager::LiveOutput);
-    ASSERT_TRUE(ShellTest::pressPlay(engine()));
-    NetTest::spin(300);
+    // fake's kind; the line is interface 0. At 299 its groups are the fixed
+    // ones of that version.
+    for (const quint16 version : {299, 363}) {
+        SCOPED_TRACE(version);
+        const QString path = open(Atrium{version, 7});
+        ASSERT_FALSE(path.isEmpty());
+        // When "Evening" starts: the stairs group (0) to 150 over fade code 4,
+        // the cafe group (5) to 90 with no fade, every ballast to 60 over code
+        // 7, the stairs' DALI scene 3 recalled, and ballast 1 (short address 0)
+        // told OFF (command 0) by a plain command.
+        addSceneTrigger(0, {
+                               {24, {0, 0x80, 0, 4, 150, 0, 0, 0, 0, 0}},
+                               {24, {0, 0x85, 0, 255, 90, 0, 0, 0, 0, 0}},
+                               {24, {0, 0xFF, 0, 7, 60, 0, 0, 0, 0, 0}},
+                               {25, {0, 0x80, 1, 2, 3, 0, 0, 0, 0, 0}, 0},
+                               {26, {0, 0x40, 3, 255, 0, 0, 0, 0, 0, 0}, 0},
+                           });
+        // The triggers are the project's once it is saved and opened again.
+        saveAndReopen(app, path);
+        ASSERT_FALSE(HasFatalFailure());
+        NetTest::FakeNode fake;
+        ASSERT_TRUE(ShellTest::connectFakeController(engine(), fake, Archive::databaseUuid(db()), db()));
+        engine()->liveOutputManager()->liveOutputAction()->setChecked(true);
+        ASSERT_EQ(engine()->liveOutputManager()->mode(), LiveOutputManager::LiveOutput);
+        ASSERT_TRUE(ShellTest::pressPlay(engine()));
+        NetTest::spin(300);
 
-    const size_t from = fake.eventCount();
-    PlaybackAPI::startScenePlayback(0, PlaybackAPI::currentTime());
-    // The line's queue paces its commands: a level takes 30 ms on the bus.
-    NetTest::waitUntil([&] { return ShellTest::daliSentByTarget(fake, from).size() >= 7; }, 5000);
-    NetTest::spin(300);
-    // The options byte is the fade code, 16 for none; the scene's own levels
-    // still go to the stairs' ballasts.
-    EXPECT_EQ(ShellTest::daliSentByTarget(fake, from),
-              (Sent{{{ToBallast, 0, 0}, {0, 0, 4, 200, 0}},
-                    {{ToBallast, 2, 0}, {2, 0, 4, 100, 0}},
-                    {{ToBallast, 0, 3}, {0, 3, 16, 0, 0}},
-                    {{ToGroup, 0, 0}, {0, 0, 4, 150, 0}},
-                    {{ToGroup, 5, 0}, {5, 0, 16, 90, 0}},
-                    {{ToGroup, 0, 1}, {0, 1, 2, 3, 0}},
-                    {{ToAll, 0, 0}, {0, 0, 7, 60, 0}}}));
+        const size_t from = fake.eventCount();
+        PlaybackAPI::startScenePlayback(0, PlaybackAPI::currentTime());
+        // The line's queue paces its commands: a level takes 30 ms on the bus.
+        NetTest::waitUntil([&] { return ShellTest::daliSentByTarget(fake, from).size() >= 7; }, 5000);
+        NetTest::spin(300);
+        // The options byte is the fade code, 16 for none; the scene's own levels
+        // still go to the stairs' ballasts.
+        EXPECT_EQ(ShellTest::daliSentByTarget(fake, from), (Sent{{{ToBallast, 0, 0}, {0, 0, 4, 200, 0}},
+                                                                 {{ToBallast, 2, 0}, {2, 0, 4, 100, 0}},
+                                                                 {{ToBallast, 0, 3}, {0, 3, 16, 0, 0}},
+                                                                 {{ToGroup, 0, 0}, {0, 0, 4, 150, 0}},
+                                                                 {{ToGroup, 5, 0}, {5, 0, 16, 90, 0}},
+                                                                 {{ToGroup, 0, 1}, {0, 1, 2, 3, 0}},
+                                                                 {{ToAll, 0, 0}, {0, 0, 7, 60, 0}}}));
 
-    // Live output off: the trigger still runs, nothing reaches the line.
-    engine()->liveOutputManager()->liveOutputAction()->setChecked(false);
-    PlaybackAPI::releaseAll(PlaybackAPI::currentTime(), 0, true, true);
-    NetTest::spin(300);
-    const size_t quiet = fake.eventCount();
-    PlaybackAPI::startScenePlayback(0, PlaybackAPI::currentTime());
-    NetTest::spin(600);
-    EXPECT_TRUE(ShellTest::daliSentByTarget(fake, quiet).empty());
+        // Live output off: the trigger still runs, nothing reaches the line.
+        engine()->liveOutputManager()->liveOutputAction()->setChecked(false);
+        PlaybackAPI::releaseAll(PlaybackAPI::currentTime(), 0, true, true);
+        NetTest::spin(300);
+        const size_t quiet = fake.eventCount();
+        PlaybackAPI::startScenePlayback(0, PlaybackAPI::currentTime());
+        NetTest::spin(600);
+        EXPECT_TRUE(ShellTest::daliSentByTarget(fake, quiet).empty());
+        ShellTest::closeProjectUnsaved();
+    }
 }
