@@ -35,7 +35,6 @@
 #include <map>
 #include <vector>
 
-using AppTestSupport::ModalScript;
 using namespace OldFiles;
 
 namespace {
@@ -52,33 +51,9 @@ struct DaliActionSetup
     quint32 flags = 8; // the level
 };
 
-class DaliGroupCommands : public ::testing::Test, protected ShellTest::EngineEditSteps
+class DaliGroupCommands : public OldDaliLineTest
 {
 protected:
-    ShellTest::UnansweredModals unanswered;
-    void TearDown() override
-    {
-        if (engine() && engine()->liveOutputManager())
-            engine()->liveOutputManager()->liveOutputAction()->setChecked(false);
-        ShellTest::closeProjectUnsaved();
-    }
-    uint32_t db() const { return uint32_t(app.project()->dbId()); }
-
-    // The old file opened; empty when it did not open.
-    QString open(const Atrium &atrium)
-    {
-        const QString path = folder.path() + QStringLiteral("/atrium-%1.kmproj").arg(atrium.version);
-        writeFile(path, atrium.project().pack(folder.path()));
-        ModalScript script(2000);
-        script.click(QStringLiteral("Ignore")).click(QStringLiteral("OK"));
-        if (app.openProjectFile(path) && app.project())
-            return path;
-        for (const auto &seen : script.seen)
-            ADD_FAILURE() << seen.title.toStdString() << ": " << seen.text.toStdString() << " / "
-                          << seen.informative.toStdString();
-        return QString();
-    }
-
     Archive::ObjectId addObject(Archive::ArrayId array, Archive::ObjectBase *object)
     {
         Archive::ObjectId id = Archive::INVALID_OBJECT;
@@ -112,8 +87,6 @@ protected:
         edit.commit();
         QCoreApplication::processEvents();
     }
-
-    QTemporaryDir folder;
 };
 
 using ShellTest::DaliSent;
@@ -132,7 +105,7 @@ TEST_F(DaliGroupCommands, SceneTriggersReachTheLineByGroupByBroadcastAndByBallas
     for (const quint16 version : {299, 363}) {
         SCOPED_TRACE(version);
         const QString path = open(Atrium{version, 7});
-        ASSERT_FALSE(path.isEmpty());
+        ASSERT_TRUE(app.project());
         // When "Evening" starts: the stairs group (0) to 150 over fade code 4,
         // the cafe group (5) to 90 with no fade, every ballast to 60 over code
         // 7, the stairs' DALI scene 3 recalled, and ballast 1 (short address 0)

@@ -106,29 +106,40 @@ inline std::ostream &operator<<(std::ostream &out, const DaliSent &s)
                << s.value0 << " " << s.value1 << "}";
 }
 
-// The DALI commands the fake got from event `from` on, the latest for each
-// target: only those queued (6) for the bus of a controller of its kind
-// (100, 1).
-inline std::map<int, DaliSent> daliSent(const NetTest::FakeNode &fake, size_t from)
+// Each DALI command the fake got from event `from` on that was queued (6)
+// for the bus of a controller of its kind (100, 1), in order: its address
+// kind (1 short, 2 group, 3 broadcast) and the command.
+template <class Visit> void forEachDaliCommand(const NetTest::FakeNode &fake, size_t from, Visit &&visit)
 {
-    std::map<int, DaliSent> out;
     const auto &events = fake.events();
     for (size_t i = from; i < events.size(); ++i) {
         const QJsonObject &e = events[i];
         if (e.value("event") != QLatin1String("tcp") || e.value("type").toInt() != NetMessage::DALI_COMMAND)
             continue;
         const QByteArray m = QByteArray::fromHex(e.value("hex").toString().toLatin1());
-        const int addressType = m.size() >= 25 ? uint8_t(m[15]) : 0;
-        if (m.mid(12, 3).toHex() != QByteArray("640106") || (addressType != 1 && addressType != 3))
+        if (m.size() < 25 || m.mid(12, 3).toHex() != QByteArray("640106"))
             continue;
         DaliSent s;
-        s.address = addressType == 1 ? uint8_t(m[16]) : DaliBroadcast;
+        s.address = uint8_t(m[16]);
         s.kind = uint8_t(m[17]);
         s.options = uint8_t(m[18]);
         s.value0 = uint8_t(m[19]);
         s.value1 = uint8_t(m[20]);
-        out[s.address] = s;
+        visit(int(uint8_t(m[15])), s);
     }
+}
+
+// The short-address and broadcast commands, the latest for each target.
+inline std::map<int, DaliSent> daliSent(const NetTest::FakeNode &fake, size_t from)
+{
+    std::map<int, DaliSent> out;
+    forEachDaliCommand(fake, from, [&](int addressType, DaliSent s) {
+        if (addressType != 1 && addressType != 3)
+            return;
+        if (addressType == 3)
+            s.address = DaliBroadcast;
+        out[s.address] = s;
+    });
     return out;
 }
 
@@ -149,9 +160,8 @@ inline std::map<int, DaliSent> daliSentTo(const NetTest::FakeNode &fake, size_t 
     return daliSent(fake, from);
 }
 
-// The DALI commands the fake got from event `from` on, whatever their
-// address kind (1 short, 2 group, 3 broadcast), the latest for each
-// (address kind, address, command kind), as the controller queues them.
+// A DALI command's target as the controller queues it: (address kind,
+// address, command kind).
 struct DaliTarget
 {
     int addressType;
@@ -172,25 +182,13 @@ inline std::ostream &operator<<(std::ostream &out, const DaliTarget &t)
     return out << "{type " << t.addressType << ", address " << t.address << ", kind " << t.kind << "}";
 }
 
+// Every command from event `from` on, the latest for each target.
 inline std::map<DaliTarget, DaliSent> daliSentByTarget(const NetTest::FakeNode &fake, size_t from)
 {
     std::map<DaliTarget, DaliSent> out;
-    const auto &events = fake.events();
-    for (size_t i = from; i < events.size(); ++i) {
-        const QJsonObject &e = events[i];
-        if (e.value("event") != QLatin1String("tcp") || e.value("type").toInt() != NetMessage::DALI_COMMAND)
-            continue;
-        const QByteArray m = QByteArray::fromHex(e.value("hex").toString().toLatin1());
-        if (m.size() < 25 || m.mid(12, 3).toHex() != QByteArray("640106"))
-            continue;
-        DaliSent s;
-        s.address = uint8_t(m[16]);
-        s.kind = uint8_t(m[17]);
-        s.options = uint8_t(m[18]);
-        s.value0 = uint8_t(m[19]);
-        s.value1 = uint8_t(m[20]);
-        out[{uint8_t(m[15]), s.address, s.kind}] = s;
-    }
+    forEachDaliCommand(fake, from, [&](int addressType, const DaliSent &s) {
+        out[{addressType, s.address, s.kind}] = s;
+    });
     return out;
 }
 

@@ -57,7 +57,6 @@
 #include <tuple>
 #include <vector>
 
-using AppTestSupport::ModalScript;
 using namespace OldFiles;
 
 namespace {
@@ -65,34 +64,9 @@ namespace {
 // A patch entry as (element, patch point, start address, width).
 using Patch = std::tuple<quint32, quint32, quint16, quint16>;
 
-class OldDaliProjects : public ::testing::Test, protected ShellTest::EngineEditSteps
+class OldDaliProjects : public OldDaliLineTest
 {
 protected:
-    ShellTest::UnansweredModals unanswered;
-    void TearDown() override
-    {
-        if (engine() && engine()->liveOutputManager())
-            engine()->liveOutputManager()->liveOutputAction()->setChecked(false);
-        ShellTest::closeProjectUnsaved();
-    }
-
-    QString open(const Atrium &atrium)
-    {
-        const QString path = folder.path() + QStringLiteral("/atrium-%1.kmproj").arg(atrium.version);
-        writeFile(path, atrium.project().pack(folder.path()));
-        ModalScript script(2000);
-        script.click(QStringLiteral("Ignore")).click(QStringLiteral("OK"));
-        const bool opened = app.openProjectFile(path);
-        EXPECT_TRUE(opened);
-        if (!opened) {
-            for (const auto &seen : script.seen)
-                ADD_FAILURE() << seen.title.toStdString() << ": " << seen.text.toStdString() << " / "
-                              << seen.informative.toStdString();
-        }
-        return path;
-    }
-    uint32_t db() const { return uint32_t(app.project()->dbId()); }
-
     std::vector<Archive::ObjectPtr<Universe>> daliUniverses() const
     {
         std::vector<Archive::ObjectPtr<Universe>> found;
@@ -153,8 +127,6 @@ protected:
         // The outputs list shows the line under its controller.
         EXPECT_EQ(shownUnder(engine()->universeModel(), UniverseKey::Dali, 0), 1);
     }
-
-    QTemporaryDir folder;
 };
 
 } // namespace
