@@ -25,6 +25,7 @@
 #include <initializer_list>
 #include <map>
 #include <ostream>
+#include <tuple>
 
 namespace ShellTest {
 
@@ -105,29 +106,40 @@ inline std::ostream &operator<<(std::ostream &out, const DaliSent &s)
                << s.value0 << " " << s.value1 << "}";
 }
 
-// The DALI commands the fake got from event `from` on, the latest for each
-// target: only those queued (6) for the bus of a controller of its kind
-// (100, 1).
-inline std::map<int, DaliSent> daliSent(const NetTest::FakeNode &fake, size_t from)
+// Each DALI command the fake got from event `from` on that was queued (6)
+// for the bus of a controller of its kind (100, 1), in order: its address
+// kind (1 short, 2 group, 3 broadcast) and the command.
+template <class Visit> void forEachDaliCommand(const NetTest::FakeNode &fake, size_t from, Visit &&visit)
 {
-    std::map<int, DaliSent> out;
     const auto &events = fake.events();
     for (size_t i = from; i < events.size(); ++i) {
         const QJsonObject &e = events[i];
         if (e.value("event") != QLatin1String("tcp") || e.value("type").toInt() != NetMessage::DALI_COMMAND)
             continue;
         const QByteArray m = QByteArray::fromHex(e.value("hex").toString().toLatin1());
-        const int addressType = m.size() >= 25 ? uint8_t(m[15]) : 0;
-        if (m.mid(12, 3).toHex() != QByteArray("640106") || (addressType != 1 && addressType != 3))
+        if (m.size() < 25 || m.mid(12, 3).toHex() != QByteArray("640106"))
             continue;
         DaliSent s;
-        s.address = addressType == 1 ? uint8_t(m[16]) : DaliBroadcast;
+        s.address = uint8_t(m[16]);
         s.kind = uint8_t(m[17]);
         s.options = uint8_t(m[18]);
         s.value0 = uint8_t(m[19]);
         s.value1 = uint8_t(m[20]);
-        out[s.address] = s;
+        visit(int(uint8_t(m[15])), s);
     }
+}
+
+// The short-address and broadcast commands, the latest for each target.
+inline std::map<int, DaliSent> daliSent(const NetTest::FakeNode &fake, size_t from)
+{
+    std::map<int, DaliSent> out;
+    forEachDaliCommand(fake, from, [&](int addressType, DaliSent s) {
+        if (addressType != 1 && addressType != 3)
+            return;
+        if (addressType == 3)
+            s.address = DaliBroadcast;
+        out[s.address] = s;
+    });
     return out;
 }
 
@@ -146,6 +158,38 @@ inline std::map<int, DaliSent> daliSentTo(const NetTest::FakeNode &fake, size_t 
         },
         5000);
     return daliSent(fake, from);
+}
+
+// A DALI command's target as the controller queues it: (address kind,
+// address, command kind).
+struct DaliTarget
+{
+    int addressType;
+    int address;
+    int kind;
+    bool operator<(const DaliTarget &o) const
+    {
+        return std::tie(addressType, address, kind) < std::tie(o.addressType, o.address, o.kind);
+    }
+    bool operator==(const DaliTarget &o) const
+    {
+        return addressType == o.addressType && address == o.address && kind == o.kind;
+    }
+};
+
+inline std::ostream &operator<<(std::ostream &out, const DaliTarget &t)
+{
+    return out << "{type " << t.addressType << ", address " << t.address << ", kind " << t.kind << "}";
+}
+
+// Every command from event `from` on, the latest for each target.
+inline std::map<DaliTarget, DaliSent> daliSentByTarget(const NetTest::FakeNode &fake, size_t from)
+{
+    std::map<DaliTarget, DaliSent> out;
+    forEachDaliCommand(fake, from, [&](int addressType, const DaliSent &s) {
+        out[{addressType, s.address, s.kind}] = s;
+    });
+    return out;
 }
 
 } // namespace ShellTest

@@ -4,6 +4,7 @@
 // controller that owns the line, edited and saved again.
 #include "engine_edit_steps.h"
 #include "live_controller_support.h"
+#include "old_dali_atrium.h"
 #include "old_project_support.h"
 #include "shell_test_support.h"
 #include "simulation_test_support.h"
@@ -56,106 +57,16 @@
 #include <tuple>
 #include <vector>
 
-using AppTestSupport::ModalScript;
 using namespace OldFiles;
 
 namespace {
 
-constexpr quint16 DaliClass = 9;
-
-// An atrium lit by one DALI line that a touch-screen controller drives:
-// three dimmers, the first two on short addresses 0 and 2 of the line's own
-// list (1 empty), the third not on the line; the line's groups "Stairs" (0
-// and 2) and "Cafe" (2); a static scene "Evening" that sets the stairs to
-// 200 and 100 with the fade code of 2 s.
-struct Atrium
-{
-    quint16 version;
-    quint8 controllerKind = 3;
-    quint32 controllerLink = 0; // the DALI line the controller drives
-    bool gateway = false;       // a DALI gateway of a second controller drives the line too
-    std::vector<quint32> elements{0, 1, 2};
-    std::vector<OldBallastSettings> settings{
-        {10, 200, 150, 100, 4, 9, 0}, {20, 180, 120, 90, 2, 7, 0}, DefaultBallastSettings};
-
-    OldProject project() const
-    {
-        OldProject old;
-        old.files[QStringLiteral("misc.wrel")] =
-            arrayFile(version, {{0, ProjectProperties::TYPE_CODE, propertiesBody(version, OldProperties())}});
-        std::vector<Slot> controllers{{0, Controller::TYPE_CODE,
-                                       daliControllerBody(version, controllerKind, 1, QStringLiteral("Atrium panel"),
-                                                          controllerLink)}};
-        if (gateway) {
-            controllers.push_back({1, Controller::TYPE_CODE,
-                                   daliControllerBody(version, 7, 2, QStringLiteral("Cafe"), 0xFFFFFFFF)});
-            old.files[QStringLiteral("remote_device.wrel")] =
-                arrayFile(version, {{0, RemoteDevice::TYPE_CODE, daliGatewayBody(version, 1, 0)}});
-        }
-        old.files[QStringLiteral("controller.wrel")] = arrayFile(version, controllers);
-        old.files[QStringLiteral("dali_interface.wrel")] = arrayFile(
-            version, {{0, DaliInterface::TYPE_CODE,
-                       daliInterfaceBody(version, 1, QStringLiteral("Atrium line"), {{0, 0}, {NoOldId, 0}, {1, 0}},
-                                         {{0, QStringLiteral("Stairs"), {0, 2}}, {5, QStringLiteral("Cafe"), {2}}})}});
-        old.files[QStringLiteral("fixture_model.wrel")] = arrayFile(
-            version, {{0, FixtureModel::TYPE_CODE, daliModelBody(version, 70, QStringLiteral("DALI dimmer"), {0})}});
-        std::vector<Slot> fixtures, elementSlots;
-        for (quint32 f = 0; f < 3; ++f) {
-            fixtures.push_back({f, Fixture::TYPE_CODE,
-                                daliFixtureBody(version, 0, f + 1, QStringLiteral("Dimmer %1").arg(f + 1), {elements[f]},
-                                                settings[f])});
-            elementSlots.push_back({elements[f], FixtureElement::TYPE_CODE, fixtureElementBody(version, f, 0)});
-        }
-        old.files[QStringLiteral("fixture.wrel")] = arrayFile(version, fixtures);
-        old.files[QStringLiteral("fixture_element.wrel")] = arrayFile(version, elementSlots);
-        old.files[QStringLiteral("static_scene.wrel")] = arrayFile(
-            version, {{0, StaticScene::TYPE_CODE,
-                       daliStaticSceneBody(version, 1, QStringLiteral("Evening"), 200,
-                                           {{0, {{0, 200}}, 4}, {1, {{0, 100}}, 4}})}});
-        if (version < 300) {
-            // The fixed groups of those versions: group 0 lists the old
-            // group 3.
-            const quint64 oldGroup3 = 3 | (quint64(3) << 16);
-            old.files[QStringLiteral("group.wrel")] = arrayFile(
-                version, {{0, Group::TYPE_CODE, oldGroupBody(version, 0, QStringLiteral("All Groups"), {oldGroup3})},
-                          {1, Group::TYPE_CODE, oldGroupBody(version, 0, QStringLiteral("All Fixtures"), {})},
-                          {3, Group::TYPE_CODE, oldGroupBody(version, 0, QStringLiteral("All DALI"), {})}});
-        }
-        return old;
-    }
-};
-
 // A patch entry as (element, patch point, start address, width).
 using Patch = std::tuple<quint32, quint32, quint16, quint16>;
 
-class OldDaliProjects : public ::testing::Test, protected ShellTest::EngineEditSteps
+class OldDaliProjects : public OldDaliLineTest
 {
 protected:
-    ShellTest::UnansweredModals unanswered;
-    void TearDown() override
-    {
-        if (engine() && engine()->liveOutputManager())
-            engine()->liveOutputManager()->liveOutputAction()->setChecked(false);
-        ShellTest::closeProjectUnsaved();
-    }
-
-    QString open(const Atrium &atrium)
-    {
-        const QString path = folder.path() + QStringLiteral("/atrium-%1.kmproj").arg(atrium.version);
-        writeFile(path, atrium.project().pack(folder.path()));
-        ModalScript script(2000);
-        script.click(QStringLiteral("Ignore")).click(QStringLiteral("OK"));
-        const bool opened = app.openProjectFile(path);
-        EXPECT_TRUE(opened);
-        if (!opened) {
-            for (const auto &seen : script.seen)
-                ADD_FAILURE() << seen.title.toStdString() << ": " << seen.text.toStdString() << " / "
-                              << seen.informative.toStdString();
-        }
-        return path;
-    }
-    uint32_t db() const { return uint32_t(app.project()->dbId()); }
-
     std::vector<Archive::ObjectPtr<Universe>> daliUniverses() const
     {
         std::vector<Archive::ObjectPtr<Universe>> found;
@@ -216,8 +127,6 @@ protected:
         // The outputs list shows the line under its controller.
         EXPECT_EQ(shownUnder(engine()->universeModel(), UniverseKey::Dali, 0), 1);
     }
-
-    QTemporaryDir folder;
 };
 
 } // namespace
