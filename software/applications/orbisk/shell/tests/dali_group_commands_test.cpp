@@ -91,7 +91,7 @@ protected:
 
 using ShellTest::DaliSent;
 using ShellTest::DaliTarget;
-using Sent = std::map<DaliTarget, DaliSent>;
+using SentByTarget = std::map<DaliTarget, DaliSent>;
 constexpr int ToBallast = 1, ToGroup = 2, ToAll = 3;
 
 } // namespace
@@ -134,7 +134,7 @@ TEST_F(DaliGroupCommands, SceneTriggersReachTheLineByGroupByBroadcastAndByBallas
         NetTest::spin(300);
         // The options byte is the fade code, 16 for none; the scene's own levels
         // still go to the stairs' ballasts.
-        EXPECT_EQ(ShellTest::daliSentByTarget(fake, from), (Sent{{{ToBallast, 0, 0}, {0, 0, 4, 200, 0}},
+        EXPECT_EQ(ShellTest::daliSentByTarget(fake, from), (SentByTarget{{{ToBallast, 0, 0}, {0, 0, 4, 200, 0}},
                                                                  {{ToBallast, 2, 0}, {2, 0, 4, 100, 0}},
                                                                  {{ToBallast, 0, 3}, {0, 3, 16, 0, 0}},
                                                                  {{ToGroup, 0, 0}, {0, 0, 4, 150, 0}},

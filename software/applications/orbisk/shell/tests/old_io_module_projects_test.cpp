@@ -15,6 +15,7 @@
 #include "lx_objects/view_states.h"
 
 #include "tarnix_core/archive/database.h"
+#include "tarnix_core/io/archive_project.h"
 #include "tarnix_core/archive/typed_access.h"
 
 #include <QTemporaryDir>

@@ -72,7 +72,7 @@ TEST_F(SixteenBitCellsOnTheWire, LevelsAndAMasterFadeOnCoarseAndFine)
     const QByteArray at = numberedAddress(UniverseKey::ArtNet, 0x31);
     const auto [fixture, element] = patchNew(model, universes[0], 508);
     ASSERT_NE(element, NONE);
-    ObjectId group = 0;
+    Archive::ObjectId group = 0;
     {
         Archive::EditTransaction edit(db);
         group = VastelOperations::createGroup(0, 7);

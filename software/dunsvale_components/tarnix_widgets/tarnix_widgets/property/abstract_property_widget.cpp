@@ -38,6 +38,10 @@ AbstractPropertyWidget::~AbstractPropertyWidget()
     if (m_model)
         disconnect(m_model.data(), nullptr, this, nullptr);
     m_model.clear();
+    // The editors are deleted after this object is gone; one that loses the
+    // focus on its way out (a spin box's editingFinished) must not reach it.
+    for (QObject *editor : findChildren<QObject *>())
+        disconnect(editor, nullptr, this, nullptr);
 }
 
 void AbstractPropertyWidget::setModel(AbstractPropertyModel *model)
