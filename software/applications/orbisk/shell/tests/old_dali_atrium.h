@@ -23,12 +23,22 @@
 #include "lx_objects/project_properties.h"
 #include "lx_objects/remote_device.h"
 #include "lx_objects/static_scene.h"
+#include "lx_objects/programming/trigger.h"
+#include "lx_objects/programming/trigger_action.h"
+#include "lx_objects/programming/trigger_directories.h"
+#include "lx_objects/universe.h"
+
+#include "tarnix_core/archive/edit_transaction.h"
+#include "tarnix_core/archive/typed_access.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <tuple>
 #include <vector>
 
 namespace OldFiles {
@@ -70,7 +80,8 @@ struct Atrium
                                 {{0, QStringLiteral("Stairs"), {0, 2}}, {5, QStringLiteral("Cafe"), {2}}})}});
         old.files[QStringLiteral("fixture_model.wrel")] = arrayFile(
             version,
-            {{0, FixtureModel::TYPE_CODE, daliModelBody(version, 70, QStringLiteral("DALI dimmer"), {0})}});
+            {{0, FixtureModel::TYPE_CODE,
+              daliModelBody(version, 70, QStringLiteral("DALI dimmer"), {0}, 1, version < 166 ? 1 : 0)}});
         std::vector<Slot> fixtures, elementSlots;
         for (quint32 f = 0; f < 3; ++f) {
             fixtures.push_back({f, Fixture::TYPE_CODE,
@@ -113,10 +124,11 @@ protected:
     }
 
     // The atrium written as its old file and opened; the file's path.
-    QString open(const Atrium &atrium)
+    QString open(const Atrium &atrium) { return open(atrium.version, atrium.project()); }
+    QString open(quint16 version, const OldProject &old)
     {
-        const QString path = folder.path() + QStringLiteral("/atrium-%1.kmproj").arg(atrium.version);
-        writeFile(path, atrium.project().pack(folder.path()));
+        const QString path = folder.path() + QStringLiteral("/atrium-%1.kmproj").arg(version);
+        writeFile(path, old.pack(folder.path()));
         AppTestSupport::ModalScript script(2000);
         script.click(QStringLiteral("Ignore")).click(QStringLiteral("OK"));
         const bool opened = app.openProjectFile(path);
@@ -129,6 +141,55 @@ protected:
         return path;
     }
     uint32_t db() const { return uint32_t(app.project()->dbId()); }
+
+    std::vector<Archive::ObjectPtr<Universe>> daliUniverses() const
+    {
+        std::vector<Archive::ObjectPtr<Universe>> found;
+        for (auto it = Archive::objects<Universe>(db()); it.next();) {
+            if (it.current()->key().kind == UniverseKey::Dali)
+                found.push_back(it.current());
+        }
+        return found;
+    }
+    // A patch entry as (element, patch point, start address, width).
+    using Patch = std::tuple<quint32, quint32, quint16, quint16>;
+    static std::set<Patch> patchOf(const Universe &universe)
+    {
+        std::set<Patch> out;
+        for (const PatchRecord &r : universe.patchRecords())
+            out.insert({r.first, r.second, r.third, r.fourth});
+        return out;
+    }
+    Archive::ObjectId addObject(Archive::ArrayId array, Archive::ObjectBase *object)
+    {
+        Archive::ObjectId id = Archive::INVALID_OBJECT;
+        Archive::ObjectPtr<Archive::ObjectBase> handle(object, 0, 0);
+        Archive::addObject(array, id, handle, db());
+        return id;
+    }
+    // Trigger `number` on the start of static scene `scene`, running the
+    // actions; it runs once the project is saved and opened again.
+    void addSceneTrigger(quint32 number, const QString &name, quint32 scene,
+                         const std::vector<TriggerActionSpec> &actions)
+    {
+        constexpr qint32 SceneStarted = 31;
+        Archive::EditTransaction edit(db());
+        auto *trigger = new Trigger;
+        trigger->id = UserObjectId(number, name);
+        trigger->event.setType(SceneStarted);
+        trigger->event.params[0] = scene;
+        for (const TriggerActionSpec &spec : actions) {
+            auto *action = new TriggerAction;
+            action->action = spec;
+            trigger->actionIds.append(quint32(addObject(TriggerAction::ARRAY_ID, action)));
+        }
+        const Archive::ObjectId id = addObject(Trigger::ARRAY_ID, trigger);
+        auto directory = Archive::editObject(0, 7, db());
+        ASSERT_TRUE(directory.isValid()) << "the project's trigger directory";
+        static_cast<TriggerDirectory *>(directory.get())->assign(id, double(number));
+        edit.commit();
+        QCoreApplication::processEvents();
+    }
 
     QTemporaryDir folder;
 };

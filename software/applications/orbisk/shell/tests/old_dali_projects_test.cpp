@@ -61,29 +61,9 @@ using namespace OldFiles;
 
 namespace {
 
-// A patch entry as (element, patch point, start address, width).
-using Patch = std::tuple<quint32, quint32, quint16, quint16>;
-
 class OldDaliProjects : public OldDaliLineTest
 {
 protected:
-    std::vector<Archive::ObjectPtr<Universe>> daliUniverses() const
-    {
-        std::vector<Archive::ObjectPtr<Universe>> found;
-        for (auto it = Archive::objects<Universe>(db()); it.next();) {
-            if (it.current()->key().kind == UniverseKey::Dali)
-                found.push_back(it.current());
-        }
-        return found;
-    }
-    std::set<Patch> patchOf(const Universe &universe) const
-    {
-        std::set<Patch> out;
-        for (const PatchRecord &r : universe.patchRecords())
-            out.insert({r.first, r.second, r.third, r.fourth});
-        return out;
-    }
-
     // What the open gives, and what a save in the current format and a
     // reopen keep.
     void expectUpgradedAtrium(const Atrium &atrium)
