@@ -10,6 +10,7 @@
 
 #include "orbisk/appengine/live_output_manager.h"
 #include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/commands/fixture_commands.h"
 #include "orbisk/shell/lumek_app.h"
 
 #include "hardware/controller_actions/dali_controller.h"
@@ -237,6 +238,47 @@ TEST_F(EarlyDaliProjects, AMasterOnTheTypeGroupScalesTheLevelsOnTheLine)
         NetTest::spin(600);
         EXPECT_EQ(ShellTest::daliSent(fake, from), (SentTo{{0, {0, 0, 0, 100, 0}}, {2, {2, 0, 0, 50, 0}}}));
         EXPECT_EQ(PlaybackAPI::groupFaderPercent(1 | type << 16), 50);
+
+        // The second dimmer deleted while the master holds, then back: it
+        // leaves the type group and returns to its place there, and the
+        // master holds it again. The scene sends its levels afresh, over
+        // its fade, to what it plays.
+        const auto typeMembers = [&] {
+            const auto group = Archive::getObject<Group>(type, db());
+            return group ? std::vector<quint64>(group->members.begin(), group->members.end())
+                         : std::vector<quint64>{};
+        };
+        const auto levelsOf = [](const SentTo &sent) {
+            std::map<int, int> levels;
+            for (const auto &s : sent)
+                levels[s.first] = s.second.value0;
+            return levels;
+        };
+        const std::vector<quint64> dimmers = typeMembers();
+        bitvector deleted(2000);
+        deleted.setBit(1, true);
+        ASSERT_TRUE(push(std::make_unique<DeleteFixturesCommand>(deleted, engine())));
+        EXPECT_EQ(typeMembers(), (std::vector<quint64>{dimmers[0], dimmers[2]}));
+        NetTest::spin(600);
+        from = fake.eventCount();
+        undo();
+        EXPECT_EQ(typeMembers(), dimmers);
+        ShellTest::daliSentTo(fake, from, {2});
+        NetTest::spin(600);
+        auto levels = levelsOf(ShellTest::daliSent(fake, from));
+        EXPECT_EQ(levels[2], 50) << "the restored dimmer at half its scene level";
+        EXPECT_EQ(levels.count(0) ? levels[0] : 100, 100);
+        from = fake.eventCount();
+        redo();
+        NetTest::spin(600);
+        levels = levelsOf(ShellTest::daliSent(fake, from));
+        EXPECT_EQ(levels.count(0) ? levels[0] : 100, 100) << "the first dimmer stays at half";
+        from = fake.eventCount();
+        undo();
+        ShellTest::daliSentTo(fake, from, {2});
+        NetTest::spin(600);
+        EXPECT_EQ(levelsOf(ShellTest::daliSent(fake, from))[2], 50);
+        NetTest::spin(2000);
 
         // Back at full the master goes, and the scene's levels return.
         from = fake.eventCount();
