@@ -290,3 +290,43 @@ TEST_F(EarlyDaliProjects, AMasterOnTheTypeGroupScalesTheLevelsOnTheLine)
         ShellTest::closeProjectUnsaved();
     }
 }
+
+// The line's groups edited after the open (a member out, one in, a group
+// renamed, one deleted, one new), and put back: each upload gives every
+// patched ballast exactly the groups that list it then.
+TEST_F(EarlyDaliProjects, UploadGivesEachBallastTheLineGroupsAsTheyAreNow)
+{
+    NETTEST_IN_NAMESPACE();
+    const Atrium atrium{165, 7};
+    open(atrium);
+    ASSERT_TRUE(app.project());
+    const auto onBus = [](int address, int random) {
+        return QJsonObject{{"short", address}, {"random", random}, {"groups", 0x8}};
+    };
+    NetTest::FakeNode fake;
+    goLive(fake, QJsonObject{{"dali", QJsonObject{{"ballasts", QJsonArray{onBus(0, 0x10), onBus(2, 0x20)}}}}});
+    ASSERT_FALSE(HasFatalFailure());
+    DaliController *controller = engine()->daliController();
+    controller->setInterface(0);
+    const auto setGroups = [&](const std::map<quint32, DaliGroup> &groups) {
+        Archive::EditTransaction edit(db());
+        auto line = Archive::editObject<DaliInterface>(0, db());
+        ASSERT_TRUE(line);
+        line->groups = groups;
+        edit.commit();
+    };
+    const auto groupsOnUpload = [&] {
+        controller->uploadConfigurationAction()->trigger();
+        EXPECT_NE(controller->operation(), 0) << "the upload runs";
+        EXPECT_TRUE(NetTest::waitUntil([&] { return controller->operation() == 0; }, 30000));
+        std::vector<int> groups;
+        for (const QJsonValue &ballast : busBallasts(fake))
+            groups.push_back(ballast.toObject().value("groups").toInt());
+        return groups;
+    };
+    const std::map<quint32, DaliGroup> loaded = Archive::getObject<DaliInterface>(0, db())->groups;
+    setGroups({{0, {QStringLiteral("Stair lights"), 0b001}}, {9, {QStringLiteral("Bar"), 0b100}}});
+    EXPECT_EQ(groupsOnUpload(), (std::vector<int>{0x1, 0x200}));
+    setGroups(loaded);
+    EXPECT_EQ(groupsOnUpload(), (std::vector<int>{0x1, 0x21}));
+}
