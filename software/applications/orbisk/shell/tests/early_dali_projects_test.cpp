@@ -144,6 +144,7 @@ TEST_F(EarlyDaliProjects, LinesOfTheFirstFormatsPlayConfigureSaveAndReopen)
         expectUpgradedAtrium(atrium, point);
         if (HasFatalFailure())
             return;
+        expectPatchPage(QStringLiteral("early_dali_patch_page_%1.png").arg(version));
 
         // Two ballasts already addressed at 0 and 2, in group 3 only.
         const auto onBus = [](int address, int random) {

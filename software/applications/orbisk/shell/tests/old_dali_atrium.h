@@ -11,6 +11,10 @@
 
 #include "orbisk/appengine/live_output_manager.h"
 #include "orbisk/appengine/lumek_app_engine.h"
+#include "orbisk/appengine/lumek_selection_manager.h"
+#include "orbisk/models/patch_model.h"
+#include "orbisk/widgets/patch_view.h"
+#include "orbisk/widgets/patch_widget.h"
 #include "orbisk/shell/lumek_app.h"
 
 #include "tarnix_core/io/archive_project.h"
@@ -32,7 +36,10 @@
 #include "tarnix_core/archive/typed_access.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -166,6 +173,24 @@ protected:
         Archive::ObjectPtr<Archive::ObjectBase> handle(object, 0, 0);
         Archive::addObject(array, id, handle, db());
         return id;
+    }
+    // The patch page on the line shows the two ballasts at their old short
+    // addresses; its picture is saved under `shotName`.
+    void expectPatchPage(const QString &shotName)
+    {
+        PatchWidget page(engine(), nullptr, engine()->universeModel());
+        page.resize(900, 480);
+        page.show();
+        engine()->selectionManager()->selectUniverse(daliUniverses().front()->objectId(), SelectionManager::Replace);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(page.universeChooser()->currentText(), QStringLiteral("DALI"));
+        EXPECT_EQ(page.patchView()->geometry().channelCount, 64);
+        std::vector<qint32> starts;
+        for (const PatchModel::PatchRecord &record : engine()->patchModel()->records())
+            starts.push_back(record.startChannel);
+        EXPECT_EQ(starts, (std::vector<qint32>{0, 2}));
+        const QImage shot = page.grab().toImage();
+        EXPECT_TRUE(shot.save(QDir(QStringLiteral(TIRNEL_TEST_OUTPUT_DIR)).filePath(shotName)));
     }
     // Trigger `number` on the start of static scene `scene`, running the
     // actions; it runs once the project is saved and opened again.

@@ -152,23 +152,7 @@ TEST_F(OldDaliProjects, TheLineTakesItsPatchGroupsAndSceneLevelsIntoTheCurrentMo
 
         // The patch page on the line shows the two ballasts at their old
         // short addresses.
-        {
-            PatchWidget page(engine(), nullptr, engine()->universeModel());
-            page.resize(900, 480);
-            page.show();
-            engine()->selectionManager()->selectUniverse(daliUniverses().front()->objectId(),
-                                                         SelectionManager::Replace);
-            QCoreApplication::processEvents();
-            EXPECT_EQ(page.universeChooser()->currentText(), QStringLiteral("DALI"));
-            EXPECT_EQ(page.patchView()->geometry().channelCount, 64);
-            std::vector<qint32> starts;
-            for (const PatchModel::PatchRecord &record : engine()->patchModel()->records())
-                starts.push_back(record.startChannel);
-            EXPECT_EQ(starts, (std::vector<qint32>{0, 2}));
-            const QImage shot = page.grab().toImage();
-            EXPECT_TRUE(shot.save(QDir(QStringLiteral(TIRNEL_TEST_OUTPUT_DIR))
-                                      .filePath(QStringLiteral("old_dali_patch_page_%1.png").arg(version))));
-        }
+        expectPatchPage(QStringLiteral("old_dali_patch_page_%1.png").arg(version));
 
         saveAndReopen(app, path);
         expectUpgradedAtrium(atrium);
