@@ -53,10 +53,17 @@ protected:
         return 0xFFFFFFFF;
     }
 
+    // The fake's bus with ballasts at short addresses 0 and 2.
+    static QJsonObject twoBallasts()
+    {
+        const QJsonArray ballasts{ballastOnBus(0, 0x10), ballastOnBus(2, 0x20)};
+        return QJsonObject{{"dali", QJsonObject{{"ballasts", ballasts}}}};
+    }
     // Connected to the fake and playing live.
     void goLive(NetTest::FakeNode &fake, const QJsonObject &settings = {})
     {
-        ASSERT_TRUE(ShellTest::connectFakeController(engine(), fake, Archive::databaseUuid(db()), db(), settings));
+        ASSERT_TRUE(
+            ShellTest::connectFakeController(engine(), fake, Archive::databaseUuid(db()), db(), settings));
         engine()->liveOutputManager()->liveOutputAction()->setChecked(true);
         ASSERT_EQ(engine()->liveOutputManager()->mode(), LiveOutputManager::LiveOutput);
         ASSERT_TRUE(ShellTest::pressPlay(engine()));
@@ -82,7 +89,7 @@ protected:
         ASSERT_EQ(universes.size(), 1u);
         EXPECT_EQ(universes.front()->controllerId(), 0u);
         EXPECT_EQ(patchOf(*universes.front()), (std::set<Patch>{{atrium.elements[0], patchPoint, 0, 1},
-                                                                 {atrium.elements[1], patchPoint, 2, 1}}));
+                                                                {atrium.elements[1], patchPoint, 2, 1}}));
         const auto line = Archive::getObject<DaliInterface>(0, db());
         ASSERT_TRUE(line);
         EXPECT_EQ(line->userObjectId.name(), "Atrium line");
@@ -113,20 +120,9 @@ protected:
         for (const auto &entry : scene->look.daliElements())
             levels[entry.first] = {entry.second.level(0), entry.second.option};
         EXPECT_EQ(levels, (std::map<quint32, std::pair<int, int>>{{atrium.elements[0], {200, 4}},
-                                                                   {atrium.elements[1], {100, 4}}}));
+                                                                  {atrium.elements[1], {100, 4}}}));
     }
 };
-
-// The ballasts on the simulated bus as the fake holds them.
-QJsonArray busBallasts(NetTest::FakeNode &fake)
-{
-    const size_t from = fake.eventCount();
-    fake.command(QJsonObject{{"cmd", "dali_state"}, {"serial", ShellTest::FakeControllerSerial}});
-    return fake.waitFor([](const QJsonObject &e) { return e.value("event") == QLatin1String("dali_state"); }, 5000,
-                        from)
-        .value("ballasts")
-        .toArray();
-}
 
 } // namespace
 
@@ -147,11 +143,8 @@ TEST_F(EarlyDaliProjects, LinesOfTheFirstFormatsPlayConfigureSaveAndReopen)
         expectPatchPage(QStringLiteral("early_dali_patch_page_%1.png").arg(version));
 
         // Two ballasts already addressed at 0 and 2, in group 3 only.
-        const auto onBus = [](int address, int random) {
-            return QJsonObject{{"short", address}, {"random", random}, {"groups", 0x8}};
-        };
         NetTest::FakeNode fake;
-        goLive(fake, QJsonObject{{"dali", QJsonObject{{"ballasts", QJsonArray{onBus(0, 0x10), onBus(2, 0x20)}}}}});
+        goLive(fake, twoBallasts());
         if (HasFatalFailure())
             return;
         // Each stair ballast gets the scene's level with the 2 s fade code.
@@ -159,21 +152,12 @@ TEST_F(EarlyDaliProjects, LinesOfTheFirstFormatsPlayConfigureSaveAndReopen)
 
         // Upload Configuration: each ballast joins its line groups, leaves the
         // others, and takes its fixture's settings.
-        DaliController *controller = engine()->daliController();
-        controller->setInterface(0);
-        controller->uploadConfigurationAction()->trigger();
-        ASSERT_NE(controller->operation(), 0) << "the upload runs";
-        ASSERT_TRUE(NetTest::waitUntil([&] { return controller->operation() == 0; }, 30000));
-        const QJsonArray bus = busBallasts(fake);
+        const QJsonArray bus = uploadConfiguration(fake);
         ASSERT_EQ(bus.size(), 2);
-        const auto settings = [](const OldBallastSettings &s) {
-            return QJsonObject{{"min", s[0]},      {"max", s[1]},       {"power_on", s[2]},
-                               {"failure", s[3]}, {"fade_time", s[4]}, {"fade_rate", s[5]}};
-        };
         EXPECT_EQ(bus[0].toObject().value("groups").toInt(), 0x1) << "Stairs";
         EXPECT_EQ(bus[1].toObject().value("groups").toInt(), 0x21) << "Stairs and Cafe";
-        EXPECT_EQ(bus[0].toObject().value("settings").toObject(), settings(atrium.settings[0]));
-        EXPECT_EQ(bus[1].toObject().value("settings").toObject(), settings(atrium.settings[1]));
+        EXPECT_EQ(bus[0].toObject().value("settings").toObject(), busSettings(atrium.settings[0]));
+        EXPECT_EQ(bus[1].toObject().value("settings").toObject(), busSettings(atrium.settings[1]));
 
         // Saved in the current format and opened again.
         engine()->liveOutputManager()->liveOutputAction()->setChecked(false);
@@ -200,11 +184,12 @@ TEST_F(EarlyDaliProjects, AMasterOnTheTypeGroupScalesTheLevelsOnTheLine)
         const Atrium atrium{version, 7};
         OldProject old = atrium.project();
         old.files[QStringLiteral("static_scene.wrel")] = arrayFile(
-            version, {{0, StaticScene::TYPE_CODE,
-                       daliStaticSceneBody(version, 1, QStringLiteral("Evening"), 200,
-                                           {{0, {{0, 200}}, 4}, {1, {{0, 100}}, 4}})},
-                      {1, StaticScene::TYPE_CODE, daliStaticSceneBody(version, 2, QStringLiteral("Dim"), 0, {})},
-                      {2, StaticScene::TYPE_CODE, daliStaticSceneBody(version, 3, QStringLiteral("Full"), 0, {})}});
+            version,
+            {{0, StaticScene::TYPE_CODE,
+              daliStaticSceneBody(version, 1, QStringLiteral("Evening"), 200,
+                                  {{0, {{0, 200}}, 4}, {1, {{0, 100}}, 4}})},
+             {1, StaticScene::TYPE_CODE, daliStaticSceneBody(version, 2, QStringLiteral("Dim"), 0, {})},
+             {2, StaticScene::TYPE_CODE, daliStaticSceneBody(version, 3, QStringLiteral("Full"), 0, {})}});
         const QString path = open(version, old);
         ASSERT_TRUE(app.project());
         const quint32 type = groupNamed(QStringLiteral("All DALI dimmer"));
@@ -235,7 +220,8 @@ TEST_F(EarlyDaliProjects, AMasterOnTheTypeGroupScalesTheLevelsOnTheLine)
         // is on no line address is not addressed.
         size_t from = fake.eventCount();
         PlaybackAPI::startScenePlayback(1, PlaybackAPI::currentTime());
-        EXPECT_EQ(ShellTest::daliSentTo(fake, from, {0, 2}), (SentTo{{0, {0, 0, 0, 100, 0}}, {2, {2, 0, 0, 50, 0}}}));
+        EXPECT_EQ(ShellTest::daliSentTo(fake, from, {0, 2}),
+                  (SentTo{{0, {0, 0, 0, 100, 0}}, {2, {2, 0, 0, 50, 0}}}));
         NetTest::spin(600);
         EXPECT_EQ(ShellTest::daliSent(fake, from), (SentTo{{0, {0, 0, 0, 100, 0}}, {2, {2, 0, 0, 50, 0}}}));
         EXPECT_EQ(PlaybackAPI::groupFaderPercent(1 | type << 16), 50);
@@ -284,7 +270,8 @@ TEST_F(EarlyDaliProjects, AMasterOnTheTypeGroupScalesTheLevelsOnTheLine)
         // Back at full the master goes, and the scene's levels return.
         from = fake.eventCount();
         PlaybackAPI::startScenePlayback(2, PlaybackAPI::currentTime());
-        EXPECT_EQ(ShellTest::daliSentTo(fake, from, {0, 2}), (SentTo{{0, {0, 0, 0, 200, 0}}, {2, {2, 0, 0, 100, 0}}}));
+        EXPECT_EQ(ShellTest::daliSentTo(fake, from, {0, 2}),
+                  (SentTo{{0, {0, 0, 0, 200, 0}}, {2, {2, 0, 0, 100, 0}}}));
         NetTest::spin(600);
         EXPECT_EQ(ShellTest::daliSent(fake, from), (SentTo{{0, {0, 0, 0, 200, 0}}, {2, {2, 0, 0, 100, 0}}}));
         engine()->liveOutputManager()->liveOutputAction()->setChecked(false);
@@ -301,14 +288,9 @@ TEST_F(EarlyDaliProjects, UploadGivesEachBallastTheLineGroupsAsTheyAreNow)
     const Atrium atrium{165, 7};
     open(atrium);
     ASSERT_TRUE(app.project());
-    const auto onBus = [](int address, int random) {
-        return QJsonObject{{"short", address}, {"random", random}, {"groups", 0x8}};
-    };
     NetTest::FakeNode fake;
-    goLive(fake, QJsonObject{{"dali", QJsonObject{{"ballasts", QJsonArray{onBus(0, 0x10), onBus(2, 0x20)}}}}});
+    goLive(fake, twoBallasts());
     ASSERT_FALSE(HasFatalFailure());
-    DaliController *controller = engine()->daliController();
-    controller->setInterface(0);
     const auto setGroups = [&](const std::map<quint32, DaliGroup> &groups) {
         Archive::EditTransaction edit(db());
         auto line = Archive::editObject<DaliInterface>(0, db());
@@ -317,11 +299,8 @@ TEST_F(EarlyDaliProjects, UploadGivesEachBallastTheLineGroupsAsTheyAreNow)
         edit.commit();
     };
     const auto groupsOnUpload = [&] {
-        controller->uploadConfigurationAction()->trigger();
-        EXPECT_NE(controller->operation(), 0) << "the upload runs";
-        EXPECT_TRUE(NetTest::waitUntil([&] { return controller->operation() == 0; }, 30000));
         std::vector<int> groups;
-        for (const QJsonValue &ballast : busBallasts(fake))
+        for (const QJsonValue &ballast : uploadConfiguration(fake))
             groups.push_back(ballast.toObject().value("groups").toInt());
         return groups;
     };

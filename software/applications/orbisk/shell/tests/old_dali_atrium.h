@@ -3,6 +3,7 @@
 // An old project whose DALI line a controller drives, as the streams before
 // 380 hold it; shared by the tests that open it.
 #include "engine_edit_steps.h"
+#include "live_controller_support.h"
 #include "old_project_support.h"
 #include "shell_test_support.h"
 #include "unanswered_modals.h"
@@ -13,23 +14,25 @@
 #include "orbisk/appengine/lumek_app_engine.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/models/patch_model.h"
+#include "orbisk/shell/lumek_app.h"
 #include "orbisk/widgets/patch_view.h"
 #include "orbisk/widgets/patch_widget.h"
-#include "orbisk/shell/lumek_app.h"
 
 #include "tarnix_core/io/archive_project.h"
+
+#include "hardware/controller_actions/dali_controller.h"
 
 #include "lx_objects/controller.h"
 #include "lx_objects/dali_interface.h"
 #include "lx_objects/fixture.h"
 #include "lx_objects/fixture_model.h"
 #include "lx_objects/group.h"
-#include "lx_objects/project_properties.h"
-#include "lx_objects/remote_device.h"
-#include "lx_objects/static_scene.h"
 #include "lx_objects/programming/trigger.h"
 #include "lx_objects/programming/trigger_action.h"
 #include "lx_objects/programming/trigger_directories.h"
+#include "lx_objects/project_properties.h"
+#include "lx_objects/remote_device.h"
+#include "lx_objects/static_scene.h"
 #include "lx_objects/universe.h"
 
 #include "tarnix_core/archive/edit_transaction.h"
@@ -40,6 +43,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -181,7 +186,8 @@ protected:
         PatchWidget page(engine(), nullptr, engine()->universeModel());
         page.resize(900, 480);
         page.show();
-        engine()->selectionManager()->selectUniverse(daliUniverses().front()->objectId(), SelectionManager::Replace);
+        engine()->selectionManager()->selectUniverse(daliUniverses().front()->objectId(),
+                                                     SelectionManager::Replace);
         QCoreApplication::processEvents();
         EXPECT_EQ(page.universeChooser()->currentText(), QStringLiteral("DALI"));
         EXPECT_EQ(page.patchView()->geometry().channelCount, 64);
@@ -191,6 +197,34 @@ protected:
         EXPECT_EQ(starts, (std::vector<qint32>{0, 2}));
         const QImage shot = page.grab().toImage();
         EXPECT_TRUE(shot.save(QDir(QStringLiteral(TIRNEL_TEST_OUTPUT_DIR)).filePath(shotName)));
+    }
+    // A ballast the fake's bus holds at a short address, in group 3 only.
+    static QJsonObject ballastOnBus(int address, int random)
+    {
+        return QJsonObject{{"short", address}, {"random", random}, {"groups", 0x8}};
+    }
+    // A fixture's ballast settings as the fake reports a ballast's.
+    static QJsonObject busSettings(const OldBallastSettings &s)
+    {
+        return QJsonObject{{"min", s[0]},     {"max", s[1]},       {"power_on", s[2]},
+                           {"failure", s[3]}, {"fade_time", s[4]}, {"fade_rate", s[5]}};
+    }
+    // Upload Configuration run on the line to its end; the ballasts on the
+    // simulated bus as the fake then holds them.
+    QJsonArray uploadConfiguration(NetTest::FakeNode &fake)
+    {
+        DaliController *controller = engine()->daliController();
+        controller->setInterface(0);
+        controller->uploadConfigurationAction()->trigger();
+        EXPECT_NE(controller->operation(), 0) << "the upload runs";
+        EXPECT_TRUE(NetTest::waitUntil([&] { return controller->operation() == 0; }, 30000));
+        const size_t from = fake.eventCount();
+        fake.command(QJsonObject{{"cmd", "dali_state"}, {"serial", ShellTest::FakeControllerSerial}});
+        return fake
+            .waitFor([](const QJsonObject &e) { return e.value("event") == QLatin1String("dali_state"); },
+                     5000, from)
+            .value("ballasts")
+            .toArray();
     }
     // Trigger `number` on the start of static scene `scene`, running the
     // actions; it runs once the project is saved and opened again.
