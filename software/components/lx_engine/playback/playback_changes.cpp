@@ -127,6 +127,7 @@ struct PlaybackEngine::ChangePass
     std::array<Archive::ChangeSet, CHANGE_SET_COUNT> sets;
     // Output sets of deleted controllers, until the universes have moved.
     std::map<uint32_t, std::unique_ptr<OutputSet>> setAside;
+    bool elementsBuilt = false;
     std::vector<CollectedUniverse> universes;
 
     const Archive::ChangeSet &set(Archive::ArrayId arrayId) const
@@ -223,8 +224,16 @@ void PlaybackEngine::applyProjectChanges()
     pass.setAside.clear();
     if (pass.has(FixturesChanged))
         applyFixtureChanges(pass);
-    if (pass.has(GroupsChanged))
+    if (pass.has(GroupsChanged)) {
         applyGroupChanges(pass);
+    } else if (pass.elementsBuilt) {
+        // A play element built here (a fixture back from an undo) is still
+        // in the groups whose masters hold: it takes them before it plays.
+        std::lock_guard<std::mutex> lock(m_groupFaderMutex);
+        for (auto &fader : m_groupFaders)
+            if (GroupFaderKey::kind(fader.first) == GroupFaderKey::GroupKind)
+                applyGroupFader(fader.first, fader.second);
+    }
     if (pass.has(CuelistsChanged))
         applyCuelistChanges(pass);
     if (pass.has(TimelinesChanged))
@@ -317,6 +326,7 @@ void PlaybackEngine::applyElementChanges(ChangePass &pass)
         }
         if (!element) {
             buildElement(*change.now);
+            pass.elementsBuilt = true;
             // An added element's patch comes with its universe's change.
             if (change.before)
                 updated.push_back(change.id);
@@ -480,6 +490,7 @@ void PlaybackEngine::applyFixtureChanges(ChangePass &pass)
                 if (const auto element = PlaybackReads::read<FixtureElement>(id))
                     buildElement(*element);
             }
+            pass.elementsBuilt = true;
         }
         if (levelChanged || settingsChanged || modelChanged)
             updateAll(*now, ids);

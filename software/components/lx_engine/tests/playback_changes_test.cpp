@@ -869,3 +869,30 @@ TEST_F(PlaybackGroupMasters, AGroupMasterRemovedAtFullLeavesNoElementHoldingIt)
     for (quint32 element : aElements)
         EXPECT_EQ(held(element), 0u) << "element " << element;
 }
+
+// A fixture's element taken away and put back while its group's master
+// holds (a deletion undone, the group's own edit not reaching the engine):
+// the play element built again takes the master.
+TEST_F(PlaybackChanges, AnElementBuiltAgainTakesTheMasterOfItsGroup)
+{
+    Archive::ObjectId a = Archive::INVALID_OBJECT;
+    const QVector<quint32> aElements = addFixture(1, 1, false, &a);
+    addGroup(1, 1, {fixtureMember(a)});
+    loadRecording();
+    drive();
+    const uint32_t key = GroupFaderKey::groupKey(1);
+    engine->setGroupFader(key, 0, 0x8000, 0, 0);
+    driver->runFrames(1);
+    const quint32 element = aElements[0];
+    ASSERT_EQ(recording(engine->element(element))->masters.size(), 1u);
+
+    const auto kept = Archive::getObject<FixtureElement>(element, db);
+    ASSERT_TRUE(kept);
+    commit([&] { removeIn(FixtureElement::ARRAY_ID, element); });
+    driver->runFrames(1);
+    ASSERT_EQ(engine->element(element), nullptr);
+    commit([&] { addIn(FixtureElement::ARRAY_ID, static_cast<FixtureElement *>(kept->clone()), element); });
+    driver->runFrames(1);
+    ASSERT_NE(engine->element(element), nullptr);
+    EXPECT_EQ(recording(engine->element(element))->masters.size(), 1u);
+}

@@ -40,7 +40,6 @@ using namespace OldFiles;
 namespace {
 
 constexpr quint32 NoDaliVariable = 0xFFFF;
-constexpr qint32 SceneStarted = 31;
 
 // One DALI action as the action editor stores it: the whole record, no
 // captured variables, the values its flags name sent from the record.
@@ -54,38 +53,21 @@ struct DaliActionSetup
 class DaliGroupCommands : public OldDaliLineTest
 {
 protected:
-    Archive::ObjectId addObject(Archive::ArrayId array, Archive::ObjectBase *object)
-    {
-        Archive::ObjectId id = Archive::INVALID_OBJECT;
-        Archive::ObjectPtr<Archive::ObjectBase> handle(object, 0, 0);
-        Archive::addObject(array, id, handle, db());
-        return id;
-    }
-
     // A trigger on the start of static scene `scene` running the actions.
     void addSceneTrigger(quint32 scene, const std::vector<DaliActionSetup> &actions)
     {
-        Archive::EditTransaction edit(db());
-        auto *trigger = new Trigger;
-        trigger->id = UserObjectId(1, QStringLiteral("Evening lobby"));
-        trigger->event.setType(SceneStarted);
-        trigger->event.params[0] = scene;
+        std::vector<TriggerActionSpec> specs;
         for (const DaliActionSetup &a : actions) {
-            auto *action = new TriggerAction;
-            action->action.setType(a.kind);
-            std::copy(a.record.begin(), a.record.end(), action->action.address.bytes.begin());
+            TriggerActionSpec spec;
+            spec.setType(a.kind);
+            std::copy(a.record.begin(), a.record.end(), spec.address.bytes.begin());
             for (int i = 0; i < 7; ++i)
-                action->action.params[size_t(i)] = NoDaliVariable;
-            action->action.params[7] = a.flags;
-            action->action.params[8] = NoDaliVariable;
-            trigger->actionIds.append(quint32(addObject(TriggerAction::ARRAY_ID, action)));
+                spec.params[size_t(i)] = NoDaliVariable;
+            spec.params[7] = a.flags;
+            spec.params[8] = NoDaliVariable;
+            specs.push_back(spec);
         }
-        const Archive::ObjectId id = addObject(Trigger::ARRAY_ID, trigger);
-        auto directory = Archive::editObject(0, 7, db());
-        ASSERT_TRUE(directory.isValid()) << "the project's trigger directory";
-        static_cast<TriggerDirectory *>(directory.get())->assign(id, 1.0);
-        edit.commit();
-        QCoreApplication::processEvents();
+        OldDaliLineTest::addSceneTrigger(1, QStringLiteral("Evening lobby"), scene, specs);
     }
 };
 

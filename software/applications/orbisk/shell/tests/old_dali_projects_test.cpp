@@ -61,29 +61,9 @@ using namespace OldFiles;
 
 namespace {
 
-// A patch entry as (element, patch point, start address, width).
-using Patch = std::tuple<quint32, quint32, quint16, quint16>;
-
 class OldDaliProjects : public OldDaliLineTest
 {
 protected:
-    std::vector<Archive::ObjectPtr<Universe>> daliUniverses() const
-    {
-        std::vector<Archive::ObjectPtr<Universe>> found;
-        for (auto it = Archive::objects<Universe>(db()); it.next();) {
-            if (it.current()->key().kind == UniverseKey::Dali)
-                found.push_back(it.current());
-        }
-        return found;
-    }
-    std::set<Patch> patchOf(const Universe &universe) const
-    {
-        std::set<Patch> out;
-        for (const PatchRecord &r : universe.patchRecords())
-            out.insert({r.first, r.second, r.third, r.fourth});
-        return out;
-    }
-
     // What the open gives, and what a save in the current format and a
     // reopen keep.
     void expectUpgradedAtrium(const Atrium &atrium)
@@ -172,23 +152,7 @@ TEST_F(OldDaliProjects, TheLineTakesItsPatchGroupsAndSceneLevelsIntoTheCurrentMo
 
         // The patch page on the line shows the two ballasts at their old
         // short addresses.
-        {
-            PatchWidget page(engine(), nullptr, engine()->universeModel());
-            page.resize(900, 480);
-            page.show();
-            engine()->selectionManager()->selectUniverse(daliUniverses().front()->objectId(),
-                                                         SelectionManager::Replace);
-            QCoreApplication::processEvents();
-            EXPECT_EQ(page.universeChooser()->currentText(), QStringLiteral("DALI"));
-            EXPECT_EQ(page.patchView()->geometry().channelCount, 64);
-            std::vector<qint32> starts;
-            for (const PatchModel::PatchRecord &record : engine()->patchModel()->records())
-                starts.push_back(record.startChannel);
-            EXPECT_EQ(starts, (std::vector<qint32>{0, 2}));
-            const QImage shot = page.grab().toImage();
-            EXPECT_TRUE(shot.save(QDir(QStringLiteral(TIRNEL_TEST_OUTPUT_DIR))
-                                      .filePath(QStringLiteral("old_dali_patch_page_%1.png").arg(version))));
-        }
+        expectPatchPage(QStringLiteral("old_dali_patch_page_%1.png").arg(version));
 
         saveAndReopen(app, path);
         expectUpgradedAtrium(atrium);
@@ -287,17 +251,6 @@ TEST_F(OldDaliProjects, TheUpgradedLinePlaysEditsUndoesAndSavesOnTheWire)
     EXPECT_EQ(playAfresh({0, 9}), (Sent{{0, {0, 0, 4, 200, 0}}, {9, {9, 0, 4, 100, 0}}}));
 }
 
-// The ballasts on the simulated bus as the fake holds them.
-QJsonArray ballastsOnTheBus(NetTest::FakeNode &fake)
-{
-    const size_t from = fake.eventCount();
-    fake.command(QJsonObject{{"cmd", "dali_state"}, {"serial", ShellTest::FakeControllerSerial}});
-    return fake.waitFor([](const QJsonObject &e) { return e.value("event") == QLatin1String("dali_state"); }, 5000,
-                        from)
-        .value("ballasts")
-        .toArray();
-}
-
 TEST_F(OldDaliProjects, TheUpgradedLineUploadsItsGroupsAndBallastSettings)
 {
     NETTEST_IN_NAMESPACE();
@@ -306,31 +259,19 @@ TEST_F(OldDaliProjects, TheUpgradedLineUploadsItsGroupsAndBallastSettings)
     ASSERT_TRUE(app.project());
     // Ballasts already addressed at 0 and 2, each in group 3 only, and one at
     // 5 that nothing is patched to.
-    const auto onBus = [](int address, int random) {
-        return QJsonObject{{"short", address}, {"random", random}, {"groups", 0x8}};
-    };
     NetTest::FakeNode fake;
-    const QJsonObject dali{{"ballasts", QJsonArray{onBus(0, 0x10), onBus(2, 0x20), onBus(5, 0x30)}}};
+    const QJsonObject dali{
+        {"ballasts", QJsonArray{ballastOnBus(0, 0x10), ballastOnBus(2, 0x20), ballastOnBus(5, 0x30)}}};
     ASSERT_TRUE(ShellTest::connectFakeController(engine(), fake, Archive::databaseUuid(db()), db(),
                                                  QJsonObject{{"dali", dali}}));
 
-    DaliController *line = engine()->daliController();
-    line->setInterface(0);
-    line->uploadConfigurationAction()->trigger();
-    ASSERT_NE(line->operation(), 0) << "the upload runs";
-    ASSERT_TRUE(NetTest::waitUntil([&] { return line->operation() == 0; }, 30000));
-
     // Each patched ballast joins the old groups it was listed in and leaves
     // every other; it takes its fixture's levels and fade settings.
-    const QJsonArray bus = ballastsOnTheBus(fake);
+    const QJsonArray bus = uploadConfiguration(fake);
     ASSERT_EQ(bus.size(), 3);
-    const auto settings = [](const OldBallastSettings &s) {
-        return QJsonObject{{"min", s[0]},      {"max", s[1]},       {"power_on", s[2]},
-                           {"failure", s[3]}, {"fade_time", s[4]}, {"fade_rate", s[5]}};
-    };
     EXPECT_EQ(bus[0].toObject().value("groups").toInt(), 0x1) << "Stairs";
     EXPECT_EQ(bus[1].toObject().value("groups").toInt(), 0x21) << "Stairs and Cafe";
     EXPECT_EQ(bus[2].toObject().value("groups").toInt(), 0x8) << "not patched, not touched";
-    EXPECT_EQ(bus[0].toObject().value("settings").toObject(), settings(atrium.settings[0]));
-    EXPECT_EQ(bus[1].toObject().value("settings").toObject(), settings(atrium.settings[1]));
+    EXPECT_EQ(bus[0].toObject().value("settings").toObject(), busSettings(atrium.settings[0]));
+    EXPECT_EQ(bus[1].toObject().value("settings").toObject(), busSettings(atrium.settings[1]));
 }

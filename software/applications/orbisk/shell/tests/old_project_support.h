@@ -210,12 +210,23 @@ inline void oldIdentity(Bytes &w, quint16 version, quint32 number, const QString
 
 // A DALI ballast type: one element per ballast, each of the given functions
 // on the element's one address (patch group 0), as the library reads them.
+// Before 166 a DALI ballast was patched whole: its element sits in patch
+// group 1 ("Fixture").
 inline QByteArray daliModelBody(quint16 version, quint16 number, const QString &name,
-                                const std::vector<quint32> &functions, int ballasts = 1)
+                                const std::vector<quint32> &functions, int ballasts = 1,
+                                quint8 patchGroup = 0)
 {
     Bytes w;
-    w.tag(121).tag(421).u16(9).u16(number).u16(0);
-    w.tag(9).u32(0).uuid(QUuid()).s(name).u8(9).u8(1);
+    w.tag(121);
+    if (version >= 264)
+        w.tag(421).u16(9).u16(number).u16(0);
+    else
+        w.u16(9).u16(quint16(number << 6));
+    if (version >= 110)
+        w.tag(9).u32(0);
+    else
+        w.u16(0).u16(0).u8(0);
+    w.uuid(QUuid()).s(name).u8(9).u8(1);
     w.u16(version < 300 ? 4 : 40).u16(version < 300 ? 4 : 40);
     w.tag(6).u32(quint32(ballasts));
     for (int i = 0; i < ballasts; ++i)
@@ -230,13 +241,23 @@ inline QByteArray daliModelBody(quint16 version, quint16 number, const QString &
             w.tag(6).u32(1).tag(113).u16(0).u16(255).s(QString()).u16(0x0002).tag(112).u16(0);
         }
         w.tag(6).u32(0);
-        if (version >= 144)
+        if (version >= 144 || (version >= 114 && version <= 119))
             w.tag(6).u32(0);
-        w.tag(7).u32(1).tag(116).u8(0).u16(1);
+        if (version >= 73 && version <= 167)
+            w.tag(6).u32(0);
+        w.tag(7).u32(1).tag(116).u8(patchGroup);
+        if (version < 120)
+            w.i16(0);
+        w.u16(1);
         w.u16(360).u16(0).u16(220).u16(0).b(false).u16(0x2000);
     }
-    w.tag(6).u32(0).tag(8).u32(0);
-    w.tag(6).u32(0);
+    w.tag(6).u32(0).tag(8);
+    if (patchGroup == 1)
+        w.u32(1).u32(1).s(QStringLiteral("Fixture"));
+    else
+        w.u32(0);
+    if (version >= 73)
+        w.tag(6).u32(0);
     return w.bytes();
 }
 
@@ -342,12 +363,23 @@ inline QByteArray daliControllerBody(quint16 version, quint8 kind, quint32 numbe
     if (version >= 135)
         w.u32(0xFFFFFFFF);
     oldIdentity(w, version, number, name, false);
-    w.tag(8).u32(1).u32(0).tag(407).s(QString()).u16(0);
-    w.u32(2).u32(38400).u8(8).u8(1).u8(0).u32(0xFFFFFFFF);
+    if (version >= 186)
+        w.tag(8).u32(1).u32(0).tag(407).s(QString()).u16(0);
+    else if (version >= 138)
+        w.tag(8).u32(1).u32(0).s(QString());
+    else
+        w.s(QString());
+    if (version >= 81)
+        w.u32(2);
+    w.u32(38400).u8(8).u8(1).u8(0).u32(0xFFFFFFFF);
     for (int port = 0; port < 8; ++port)
         w.u8(2).u8(0).u8(50);
     if (kind == 3) {
         w.u8(1).b(false).u32(0).u32(0);
+        if (version < 112 || (version >= 120 && version <= 124))
+            w.u32(0);
+        if (version >= 153 && version <= 185)
+            w.u16(0);
         w.u8(0).u16(0xFFFF).u8(0).u16(0xFFFF).u16(0);
         w.u8(50).u8(25).u32(1).u32(3).b(true).b(true);
         w.b(false).u32(daliLine).u16(0).u16(0).b(false).b(true).u32(0xFFFFFFFF);
@@ -359,7 +391,11 @@ inline QByteArray daliControllerBody(quint16 version, quint8 kind, quint32 numbe
         if (version >= 366)
             w.u16(0).u16(0).b(false).b(false);
     }
-    w.b(false).b(false).b(false).b(false);
+    w.b(false);
+    if (version >= 257)
+        w.b(false);
+    if (version >= 78)
+        w.b(false).b(false);
     if (version >= 302)
         w.u16(0);
     return w.bytes();
@@ -397,27 +433,56 @@ inline QByteArray daliStaticSceneBody(quint16 version, quint32 number, const QSt
     w.u32(0);
     if (version > 376)
         w.i16(0);
-    w.tag(173).tag(6).u32(0).u16(fadeTime).u16(0).u16(0).u16(1).u16(1);
-    w.tag(8).u32(0).tag(6).u32(0).tag(6).u32(0);
-    w.tag(8).u32(quint32(dali.size()));
-    for (const OldDaliLevels &d : dali) {
-        w.u32(d.fixture).tag(275).tag(8).u32(quint32(d.levels.size()));
-        for (const auto &level : d.levels)
-            w.u8(level.first).u8(level.second);
-        w.u8(d.fadeCode).b(false);
+    // Before 184 the look's skew group count and size follow the DALI map.
+    w.tag(173).tag(6).u32(0).u16(fadeTime).u16(0).u16(0);
+    if (version >= 184)
+        w.u16(1).u16(1);
+    if ((version >= 112 && version <= 119) || version >= 125)
+        w.tag(8).u32(0);
+    w.tag(6).u32(0);
+    if (version >= 62)
+        w.tag(6).u32(0);
+    if (version >= 92) {
+        w.tag(8).u32(quint32(dali.size()));
+        for (const OldDaliLevels &d : dali) {
+            // Before 173 a record held one level of a mode: 0 the intensity.
+            w.u32(d.fixture).tag(275);
+            if (version < 120) {
+                w.u8(d.levels.at(0));
+            } else if (version <= 172) {
+                w.u8(0).u8(d.levels.at(0));
+            } else {
+                w.tag(8).u32(quint32(d.levels.size()));
+                for (const auto &level : d.levels) {
+                    w.u8(level.first);
+                    if (version == 194)
+                        w.tag(408).u8(level.second).b(false);
+                    else
+                        w.u8(level.second);
+                }
+            }
+            w.u8(d.fadeCode);
+            if (version >= 195)
+                w.b(false);
+        }
     }
+    if (version < 184)
+        w.u16(1).u16(1);
     if (version >= 300)
         w.b(true);
     return w.bytes();
 }
 
-// A group as the streams between 264 and 299 hold it.
+// A group of no fixture type as the streams before 300 hold it.
 inline QByteArray oldGroupBody(quint16 version, quint32 number, const QString &name,
                                const std::vector<quint64> &members)
 {
     Bytes w;
     oldIdentity(w, version, number, name, true);
-    w.tag(421).u16(0x7FFF).u16(0xFFFF).u16(0xFFFF);
+    if (version >= 264)
+        w.tag(421).u16(0x7FFF).u16(0xFFFF).u16(0xFFFF);
+    else
+        w.u16(0x7FFF).u16(0xFFFF);
     w.tag(6).u32(quint32(members.size()));
     for (quint64 m : members)
         w.tag(127).i64(qint64(m));
