@@ -376,6 +376,30 @@ TEST_F(ElementsLtp, ATransparencyReleasesTheSameCueOfItsOldBuild)
     EXPECT_EQ(below->state(), PlayEl::Playing) << "only its own playback's cue";
 }
 
+// An element of the same cue that no frame showed yet gives way to a new
+// level of that cue, but stays under a transparency, which mixes over it.
+TEST_F(ElementsLtp, ANewElementOfTheCueReplacesOneNotYetShownUnlessItIsATransparency)
+{
+    struct Case
+    {
+        const char *name;
+        bool transparency;
+        size_t kept;
+    };
+    for (const Case &c : {Case{"level", false, 1}, Case{"transparency", true, 2}}) {
+        SCOPED_TRACE(c.name);
+        playbacks.clear();
+        PlaybackBase *pb = playback(1);
+        Ltp8 *old = live(pb, 200, 0, 0, 1, 0);
+        ASSERT_FALSE(old->hasFlag(PlayEl::Active));
+        Ltp8 *added = c.transparency ? live<TransparencyLtpPlayEl<unsigned char>>(pb, 30, 0, 100, 1, 1)
+                                     : live(pb, 30, 0, 100, 1, 1);
+        ASSERT_EQ(param.elements().size(), c.kept);
+        EXPECT_EQ(param.elements().front().get(), added);
+        param.removePlayback(pb);
+    }
+}
+
 TEST_F(ElementsLtp, SixteenBitLevelsAndEffectsWiden)
 {
     ChannelDescription wide = channel(true, 0, 1);
