@@ -148,6 +148,28 @@ inline bool PlayParamBase::walkReadsNone(const PlaybackBase *playback, int32_t c
     return true;
 }
 
+namespace {
+
+// A list holds a few elements: appending and swapping into place costs less
+// than the vector's general insert and erase, and leaves the same order.
+inline __attribute__((always_inline)) void listInsert(PlayParamBase::Elements &elements, size_t at,
+                                                    std::unique_ptr<PlayEl> element)
+{
+    elements.push_back(std::move(element));
+    for (size_t k = elements.size() - 1; k > at; --k)
+        elements[k].swap(elements[k - 1]);
+}
+
+inline __attribute__((always_inline)) void listErase(PlayParamBase::Elements &elements, size_t at)
+{
+    const std::unique_ptr<PlayEl> gone = std::move(elements[at]);
+    for (size_t k = at + 1; k < elements.size(); ++k)
+        elements[k - 1].swap(elements[k]);
+    elements.pop_back();
+}
+
+} // namespace
+
 // The list's own erasure: the walk state forgets the element, the element
 // walked last becomes the one before it. The caller left the batch.
 inline __attribute__((always_inline)) void PlayParamBase::forgetElement(const PlayEl *element)
@@ -168,7 +190,7 @@ inline __attribute__((always_inline)) size_t PlayParamBase::dropAt(size_t positi
     forgetElement(e);
     if (e == m_lastVisited)
         m_lastVisited = position > 0 ? m_elements[position - 1].get() : nullptr;
-    m_elements.erase(m_elements.begin() + std::ptrdiff_t(position));
+    listErase(m_elements, position);
     return position;
 }
 
@@ -244,7 +266,7 @@ inline __attribute__((always_inline)) void PlayParamBase::insertForPlayback(size
             passed = true;
         ++at;
     }
-    m_elements.insert(m_elements.begin() + std::ptrdiff_t(at), std::move(element));
+    listInsert(m_elements, at, std::move(element));
     pruneAfter(at + 1, added, addedTransparency, passed);
 }
 
@@ -287,7 +309,7 @@ void PlayParamBase::insertElement(std::unique_ptr<PlayEl> element, bool replaceS
         if (m_elements[i]->playback()->priority() <= priority)
             break;
     }
-    m_elements.insert(m_elements.begin() + std::ptrdiff_t(i), std::move(element));
+    listInsert(m_elements, i, std::move(element));
 }
 
 void PlayParamBase::releaseKey(PlaybackBase *playback, int32_t start, uint16_t cueKey, int32_t fadeTime)
