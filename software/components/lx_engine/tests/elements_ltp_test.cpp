@@ -104,6 +104,22 @@ TEST_F(ElementsLtp, OrderedByPriorityThenNewestThenDescendingCueKey)
     EXPECT_FALSE(param.hasPlayback(low));
 }
 
+TEST_F(ElementsLtp, ErasesAndInsertsInsideTheListKeepTheOthersInOrder)
+{
+    PlaybackBase *a = playback(4), *b = playback(3), *c = playback(2), *d = playback(1);
+    for (PlaybackBase *pb : {d, b, a, c})
+        live(pb, 10, 0, 0);
+    ASSERT_EQ(order(), (std::vector<int>{0, 100, 200, 300}));
+    param.removePlayback(b);
+    EXPECT_EQ(order(), (std::vector<int>{0, 200, 300}));
+    PlaybackBase *e = playback(3);
+    live(e, 20, 0, 0);
+    EXPECT_EQ(order(), (std::vector<int>{0, 400, 200, 300}));
+    param.removePlayback(e);
+    param.removePlayback(a);
+    EXPECT_EQ(order(), (std::vector<int>{200, 300}));
+}
+
 TEST_F(ElementsLtp, ReinsertReplacesFinishedAndKeepsActive)
 {
     PlaybackBase *pb = playback(1);
