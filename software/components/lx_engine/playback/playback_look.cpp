@@ -476,7 +476,10 @@ void TimedPlayback::prepareLook(const Look &look, LookTemplate &prepared) const
     }
 }
 
-void TimedPlayback::addPrepared(LookBuild &build, const LookTemplate &prepared, size_t index, const Lkel &element)
+// Inline in the build's loop: a cue of a looping timeline runs it for every
+// element of its look.
+inline __attribute__((always_inline)) void TimedPlayback::addPrepared(LookBuild &build, const LookTemplate &prepared,
+                                                                      size_t index, const Lkel &element)
 {
     using Kind = LookTemplate::Kind;
     const LookTemplate::Entry &entry = prepared.entries[index];

@@ -148,47 +148,27 @@ inline bool PlayParamBase::walkReadsNone(const PlaybackBase *playback, int32_t c
     return true;
 }
 
-void PlayParamBase::insertElement(std::unique_ptr<PlayEl> element, bool replaceSamePlayback)
+namespace {
+
+// A list holds a few elements: appending and swapping into place costs less
+// than the vector's general insert and erase, and leaves the same order.
+inline __attribute__((always_inline)) void listInsert(PlayParamBase::Elements &elements, size_t at,
+                                                    std::unique_ptr<PlayEl> element)
 {
-    // A batch member keeps its batch through an insert below where its last
-    // walk stopped: that walk, and every walk until the list changes again,
-    // reads the same elements.
-    if (!m_batch || !m_walkStopped || (replaceSamePlayback && hasPlayback(element->playback()))) {
-        leaveBatch();
-    } else {
-        const int16_t priority = element->playback()->priority();
-        const ptrdiff_t visited = visitedEnd();
-        ptrdiff_t i = 0;
-        while (i < ptrdiff_t(m_elements.size()) && m_elements[size_t(i)]->playback()->priority() > priority)
-            ++i;
-        if (visited < 0 || i <= visited)
-            leaveBatch();
-    }
-    // The next cue's element comes in while this one still fades out: room
-    // for both at once rather than a second allocation at the first change.
-    if (m_elements.capacity() == 0)
-        m_elements.reserve(2);
-    bool passed = false;
-    const PlaybackBase *playback = element->playback();
-    if (replaceSamePlayback) {
-        for (size_t i = 0; i < m_elements.size(); ++i) {
-            if (m_elements[i]->playback() == playback) {
-                insertForPlayback(i, std::move(element), passed);
-                return;
-            }
-            if (m_elements[i].get() == m_lastVisited)
-                passed = true;
-        }
-        passed = false;
-    }
-    const int16_t priority = playback->priority();
-    size_t i = 0;
-    for (; i < m_elements.size(); ++i) {
-        if (m_elements[i]->playback()->priority() <= priority)
-            break;
-    }
-    m_elements.insert(m_elements.begin() + std::ptrdiff_t(i), std::move(element));
+    elements.push_back(std::move(element));
+    for (size_t k = elements.size() - 1; k > at; --k)
+        elements[k].swap(elements[k - 1]);
 }
+
+inline __attribute__((always_inline)) void listErase(PlayParamBase::Elements &elements, size_t at)
+{
+    const std::unique_ptr<PlayEl> gone = std::move(elements[at]);
+    for (size_t k = at + 1; k < elements.size(); ++k)
+        elements[k - 1].swap(elements[k]);
+    elements.pop_back();
+}
+
+} // namespace
 
 // The list's own erasure: the walk state forgets the element, the element
 // walked last becomes the one before it. The caller left the batch.
@@ -210,7 +190,7 @@ inline __attribute__((always_inline)) size_t PlayParamBase::dropAt(size_t positi
     forgetElement(e);
     if (e == m_lastVisited)
         m_lastVisited = position > 0 ? m_elements[position - 1].get() : nullptr;
-    m_elements.erase(m_elements.begin() + std::ptrdiff_t(position));
+    listErase(m_elements, position);
     return position;
 }
 
@@ -238,11 +218,15 @@ inline __attribute__((always_inline)) void PlayParamBase::pruneAfter(size_t posi
     }
 }
 
-void PlayParamBase::insertForPlayback(size_t position, std::unique_ptr<PlayEl> element, bool passed)
+// Inline in the insert: a cue build calls it for every parameter of its look.
+inline __attribute__((always_inline)) void PlayParamBase::insertForPlayback(size_t position,
+                                                                            std::unique_ptr<PlayEl> element,
+                                                                            bool passed)
 {
     PlayEl *added = element.get();
     const PlaybackBase *playback = added->playback();
-    const bool addedTransparency = added->isTransparency();
+    // The hot kinds are never transparencies: no virtual call for them.
+    const bool addedTransparency = added->kind() == PlayEl::OtherKind && added->isTransparency();
     const auto higherOfLayer = [added](const PlayEl &e) {
         return e.playback() == added->playback() && e.layer() == added->layer() &&
                e.cueKey() > added->cueKey();
@@ -282,8 +266,50 @@ void PlayParamBase::insertForPlayback(size_t position, std::unique_ptr<PlayEl> e
             passed = true;
         ++at;
     }
-    m_elements.insert(m_elements.begin() + std::ptrdiff_t(at), std::move(element));
+    listInsert(m_elements, at, std::move(element));
     pruneAfter(at + 1, added, addedTransparency, passed);
+}
+
+void PlayParamBase::insertElement(std::unique_ptr<PlayEl> element, bool replaceSamePlayback)
+{
+    // A batch member keeps its batch through an insert below where its last
+    // walk stopped: that walk, and every walk until the list changes again,
+    // reads the same elements.
+    if (!m_batch || !m_walkStopped || (replaceSamePlayback && hasPlayback(element->playback()))) {
+        leaveBatch();
+    } else {
+        const int16_t priority = element->playback()->priority();
+        const ptrdiff_t visited = visitedEnd();
+        ptrdiff_t i = 0;
+        while (i < ptrdiff_t(m_elements.size()) && m_elements[size_t(i)]->playback()->priority() > priority)
+            ++i;
+        if (visited < 0 || i <= visited)
+            leaveBatch();
+    }
+    // The next cue's element comes in while this one still fades out: room
+    // for both at once rather than a second allocation at the first change.
+    if (m_elements.capacity() == 0)
+        m_elements.reserve(2);
+    bool passed = false;
+    const PlaybackBase *playback = element->playback();
+    if (replaceSamePlayback) {
+        for (size_t i = 0; i < m_elements.size(); ++i) {
+            if (m_elements[i]->playback() == playback) {
+                insertForPlayback(i, std::move(element), passed);
+                return;
+            }
+            if (m_elements[i].get() == m_lastVisited)
+                passed = true;
+        }
+        passed = false;
+    }
+    const int16_t priority = playback->priority();
+    size_t i = 0;
+    for (; i < m_elements.size(); ++i) {
+        if (m_elements[i]->playback()->priority() <= priority)
+            break;
+    }
+    listInsert(m_elements, i, std::move(element));
 }
 
 void PlayParamBase::releaseKey(PlaybackBase *playback, int32_t start, uint16_t cueKey, int32_t fadeTime)

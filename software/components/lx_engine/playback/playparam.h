@@ -134,7 +134,7 @@ protected:
             PlayBatches::leave(*this);
         m_batchRefused = false;
     }
-    void insertForPlayback(size_t position, std::unique_ptr<PlayEl> element, bool passedLastVisited);
+    inline void insertForPlayback(size_t position, std::unique_ptr<PlayEl> element, bool passedLastVisited);
     void pruneAfter(size_t position, const PlayEl *element, bool elementTransparency, bool passedLastVisited);
     // Clears what the walk state holds of an element about to go.
     inline void forgetElement(const PlayEl *element);

@@ -104,6 +104,22 @@ TEST_F(ElementsLtp, OrderedByPriorityThenNewestThenDescendingCueKey)
     EXPECT_FALSE(param.hasPlayback(low));
 }
 
+TEST_F(ElementsLtp, ErasesAndInsertsInsideTheListKeepTheOthersInOrder)
+{
+    PlaybackBase *a = playback(4), *b = playback(3), *c = playback(2), *d = playback(1);
+    for (PlaybackBase *pb : {d, b, a, c})
+        live(pb, 10, 0, 0);
+    ASSERT_EQ(order(), (std::vector<int>{0, 100, 200, 300}));
+    param.removePlayback(b);
+    EXPECT_EQ(order(), (std::vector<int>{0, 200, 300}));
+    PlaybackBase *e = playback(3);
+    live(e, 20, 0, 0);
+    EXPECT_EQ(order(), (std::vector<int>{0, 400, 200, 300}));
+    param.removePlayback(e);
+    param.removePlayback(a);
+    EXPECT_EQ(order(), (std::vector<int>{200, 300}));
+}
+
 TEST_F(ElementsLtp, ReinsertReplacesFinishedAndKeepsActive)
 {
     PlaybackBase *pb = playback(1);
@@ -374,6 +390,30 @@ TEST_F(ElementsLtp, ATransparencyReleasesTheSameCueOfItsOldBuild)
     EXPECT_EQ(old->startTime(), 20);
     EXPECT_EQ(old->fadeTime(), 100);
     EXPECT_EQ(below->state(), PlayEl::Playing) << "only its own playback's cue";
+}
+
+// An element of the same cue that no frame showed yet gives way to a new
+// level of that cue, but stays under a transparency, which mixes over it.
+TEST_F(ElementsLtp, ANewElementOfTheCueReplacesOneNotYetShownUnlessItIsATransparency)
+{
+    struct Case
+    {
+        const char *name;
+        bool transparency;
+        size_t kept;
+    };
+    for (const Case &c : {Case{"level", false, 1}, Case{"transparency", true, 2}}) {
+        SCOPED_TRACE(c.name);
+        playbacks.clear();
+        PlaybackBase *pb = playback(1);
+        Ltp8 *old = live(pb, 200, 0, 0, 1, 0);
+        ASSERT_FALSE(old->hasFlag(PlayEl::Active));
+        Ltp8 *added = c.transparency ? live<TransparencyLtpPlayEl<unsigned char>>(pb, 30, 0, 100, 1, 1)
+                                     : live(pb, 30, 0, 100, 1, 1);
+        ASSERT_EQ(param.elements().size(), c.kept);
+        EXPECT_EQ(param.elements().front().get(), added);
+        param.removePlayback(pb);
+    }
 }
 
 TEST_F(ElementsLtp, SixteenBitLevelsAndEffectsWiden)
