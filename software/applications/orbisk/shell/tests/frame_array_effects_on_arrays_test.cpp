@@ -135,15 +135,6 @@ float simplexNoise(float x, float y, float z)
     return 32 * sum;
 }
 
-// How many frames one loop of a rendered effect has, and which of them the
-// pixels show a number of milliseconds into the loop.
-int frameCount(int loopMs) { return loopMs / 10 * 30 / 100; }
-int frameAt(qint64 inLoopMs, int loopMs)
-{
-    const qint64 fraction = inLoopMs * 65536 / loopMs;
-    return int((fraction * (frameCount(loopMs) - 1) + 0x8000) >> 16);
-}
-
 // Layered noise seen through a gradient, the third dimension running once
 // around the loop.
 struct Noise

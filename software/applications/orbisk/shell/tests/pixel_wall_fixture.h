@@ -58,6 +58,15 @@ private:
     quint32 s;
 };
 
+// How many frames one loop of a rendered effect has, and which of them the
+// pixels show a number of milliseconds into the loop.
+inline int frameCount(int loopMs) { return loopMs / 10 * 30 / 100; }
+inline int frameAt(qint64 inLoopMs, int loopMs)
+{
+    const qint64 fraction = inLoopMs * 65536 / loopMs;
+    return int((fraction * (frameCount(loopMs) - 1) + 0x8000) >> 16);
+}
+
 class PixelWall : public EditingWhileSimulated
 {
 protected:
