@@ -531,6 +531,18 @@ TEST_F(PatternPresetsOnArrays, SequenceEditedOnThePageWhilePlaying)
             expectAtCursor(step, ms, steps.look());
     };
     expectEverywhere("defaults");
+    {
+        // A page opened while the element is already selected, as when the
+        // properties panel is shown again, offers the preset's properties too.
+        SceneEditorPropertiesWidget late(engine());
+        EXPECT_EQ(late.presetEditor()->propertyPanel()->editors().size(),
+                  page->presetEditor()->propertyPanel()->editors().size());
+        const auto &editors = late.presetEditor()->propertyPanel()->editors();
+        ASSERT_EQ(editors.count(FadeFraction), 1u);
+        const auto *shown = editors.at(FadeFraction)->widget()->findChild<QDoubleSpinBox *>();
+        ASSERT_TRUE(shown);
+        EXPECT_DOUBLE_EQ(shown->value(), 1.0);
+    }
 
     auto *fade = editorOf<QDoubleSpinBox>(FadeFraction);
     ASSERT_TRUE(fade) << page->presetEditor()->propertyPanel()->editors().size() << " editors";
