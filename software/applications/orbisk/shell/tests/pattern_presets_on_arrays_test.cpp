@@ -346,21 +346,9 @@ protected:
     // its colour on the engine, the wire and the plan. The clock found, or -1.
     qint64 expectShown(const std::string &step, const Look &look, qint64 near)
     {
-        const auto expected = [&](qint64 c) {
-            return [=](size_t p) { return look(int(p % 4), int(p / 4), 4, 2, c); };
-        };
         std::string wrong;
-        qint64 shown = -1;
-        within([&] {
-            for (qint64 d = -8; d <= 8 && shown < 0; ++d) {
-                const std::string off = wrongPixels(expected(near + d));
-                if (off.empty())
-                    shown = near + d;
-                else if (d == 0)
-                    wrong = off;
-            }
-            return shown >= 0;
-        }, 3000);
+        const qint64 shown =
+            firstShown(near, 8, [&](qint64 c, size_t p) { return look(int(p % 4), int(p / 4), 4, 2, c); }, &wrong);
         EXPECT_GE(shown, 0) << step << ", " << near << " hundredths in: " << wrong;
         return shown;
     }
@@ -385,18 +373,9 @@ protected:
         const qint64 inLoop = (PlaybackAPI::currentTime() - startedAt) * 10 % loopMs;
         const int count = int(frames.size()), near = frameAt(inLoop, loopMs);
         std::string wrong;
-        int shown = -1;
-        within([&] {
-            for (int d = -4; d <= 4 && shown < 0; ++d) {
-                const int frame = (near + d + count) % count;
-                const std::string off = wrongPixels([&](size_t p) { return frames[size_t(frame)][p]; });
-                if (off.empty())
-                    shown = frame;
-                else if (d == 0)
-                    wrong = off;
-            }
-            return shown >= 0;
-        }, 3000);
+        const qint64 shown = firstShown(near, 4, [&](qint64 frame, size_t p) {
+            return frames[size_t((frame + count) % count)][p];
+        }, &wrong);
         EXPECT_GE(shown, 0) << step << ", " << inLoop << " ms into the loop (frame " << near << " of " << count
                             << "): " << wrong;
         control(SimulatorActions::Play);
