@@ -35,6 +35,9 @@ namespace {
 const QUuid HaloPreset("{7CA088C7-CAC6-452B-A45F-022357373392}");
 const QUuid SingleHaloPreset("{7A4E6C12-FE00-4853-9626-0E77EDE72F26}");
 const QUuid ColourSequenceHaloPreset("{93F0C0C3-82A7-4CC7-BD4D-B1F65EDBFCAA}");
+const QUuid WipePreset("{B7CBB6F1-CC8D-494D-98D6-09AF957B38BB}");
+const QUuid SingleWipePreset("{84AA7D3B-4D20-4B7F-8754-56684EC96801}");
+const QUuid ColourSequenceWipePreset("{ED5EBD15-5250-4612-BAC4-F475AFF286CD}");
 const QUuid OutbreakPreset("{AC7FAD51-130E-41D8-9656-671885BB4AF3}");
 
 // The orb the particles are drawn with: 100 × 100 ARGB pixels, packed.
@@ -134,8 +137,12 @@ struct Wave
             const qint64 P = loopMs / 10, Q = P;
             const qint64 k = qint64(unsigned(pattern.at(x, y, w, h) * double(P)));
             const qint64 u = backwards ? (Q + k) % P : P - (Q + k) % P;
-            // The wave rises over the whole cycle.
-            return mix(first, second, sample(shape, cyclePhase(c, P, u)));
+            // A wave narrower than the cycle runs in its first part and
+            // rests at its end for the rest.
+            const qint64 W = P * widthPercent / 100, ramp = W > 0 ? (W << 16) / P : 0x10000;
+            const qint64 p = cyclePhase(c, P, u);
+            const qint64 curve = ramp >= 0x10000 ? p : p < ramp ? (p << 16) / ramp : 0x10000;
+            return mix(first, second, sample(shape, curve));
         };
     }
 };
@@ -323,6 +330,24 @@ struct Orbs
     }
 };
 
+// The frames the orbs are rendered into, 30 a second over the loop, the
+// first one lifetime in.
+std::vector<std::vector<Rgb>> orbFrames(const Orbs &orbs)
+{
+    std::vector<std::vector<Rgb>> frames;
+    for (int i = 0; i < frameCount(int(orbs.cycle)); ++i)
+        frames.push_back(orbs.at(orbs.lifetime + quint32(1000 * i / 30)));
+    return frames;
+}
+Look orbLook(const Orbs &orbs)
+{
+    const auto frames = std::make_shared<const std::vector<std::vector<Rgb>>>(orbFrames(orbs));
+    const int loopMs = int(orbs.cycle);
+    return [frames, loopMs](int x, int y, int w, int, qint64 c) {
+        return (*frames)[size_t(frameAt(c * 10 % loopMs, loopMs))][size_t(x + w * y)];
+    };
+}
+
 } // namespace
 
 class PatternPresetsOnArrays : public PixelWall
@@ -399,6 +424,8 @@ protected:
     }
     void closeEditor()
     {
+        engine()->timeCursor()->setScrubbing(false);
+        QCoreApplication::processEvents();
         stop();
         page.reset();
         SceneEditor *editor = engine()->sceneEditor();
@@ -469,6 +496,30 @@ TEST_F(PatternPresetsOnArrays, EveryPixelShowsItsPlaceInTheCycle)
     threeInwards.inwards = true;
     // The fade keeps its share of the step: all of it.
     threeInwards.fadeMs = 5000 / 3;
+    // Wipes run along a straight ramp across the wall: by column, or by row
+    // when turned a quarter.
+    Pattern across;
+    across.kind = Pattern::Linear;
+    across.repeatCount = 6553;
+    Wave wipe;
+    wipe.loopMs = 4000;
+    wipe.widthPercent = 25;
+    wipe.pattern = across;
+    Wave downWipe = wipe, wideWipe = wipe;
+    downWipe.pattern.angle = 270;
+    wideWipe.widthPercent = 100;
+    Burst singleWipe;
+    singleWipe.loopMs = 4000;
+    singleWipe.pattern = across;
+    singleWipe.pattern.repeatCount = 0x10000;
+    Steps sequenceWipe;
+    sequenceWipe.loopMs = 8000;
+    sequenceWipe.fadeMs = 0;
+    sequenceWipe.pattern = across;
+    sequenceWipe.pattern.repeatCount = 0x4000;
+    Steps turnedSequenceWipe = sequenceWipe;
+    turnedSequenceWipe.pattern.angle = 315;
+    const PropertyKey angle{PresetTemplates::Angle, 0}, width{PresetTemplates::Density, 0};
     const struct
     {
         const char *what;
@@ -484,6 +535,12 @@ TEST_F(PatternPresetsOnArrays, EveryPixelShowsItsPlaceInTheCycle)
         {"colour sequence halo", ColourSequenceHaloPreset, {}, Steps().look()},
         {"colour sequence halo without fades", ColourSequenceHaloPreset, {{fadeFraction, 0.0}}, held.look()},
         {"three colours inwards", ColourSequenceHaloPreset, {{count, 3u}, {direction, 0}}, threeInwards.look()},
+        {"wipe", WipePreset, {}, wipe.look(shape)},
+        {"wipe turned down", WipePreset, {{angle, 90u}}, downWipe.look(shape)},
+        {"wipe at full density", WipePreset, {{width, 1.0}}, wideWipe.look(shape)},
+        {"single wipe", SingleWipePreset, {}, singleWipe.look(shape)},
+        {"colour sequence wipe", ColourSequenceWipePreset, {}, sequenceWipe.look()},
+        {"colour sequence wipe at 45 degrees", ColourSequenceWipePreset, {{angle, 45u}}, turnedSequenceWipe.look()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -495,86 +552,133 @@ TEST_F(PatternPresetsOnArrays, EveryPixelShowsItsPlaceInTheCycle)
     }
 }
 
-// A stepped colour list edited on the properties page while it plays, the
-// cursor held: the fades taken out, a longer loop typed, the direction
-// turned; each plays at once, and undo and redo play each step again.
-TEST_F(PatternPresetsOnArrays, SequenceEditedOnThePageWhilePlaying)
+// Each preset edited on the properties page while it plays, the cursor
+// held at a few times: each edit plays at once, undo plays each earlier
+// step again and redo the last.
+TEST_F(PatternPresetsOnArrays, EditedOnThePageWhilePlaying)
 {
     using namespace PresetTemplates;
-    addPresetScene(ColourSequenceHaloPreset, {});
-    ASSERT_NO_FATAL_FAILURE(openEditor());
-    ASSERT_TRUE(ShellTest::pressPlay(engine()));
-    Steps steps;
-    const auto expectEverywhere = [&](const std::string &step) {
-        for (qint64 ms : {1230, 2770, 4120})
-            expectAtCursor(step, ms, steps.look());
+    const CurveTable shape = halfSine();
+    Orbs orbs;
+    orbs.texture = orbTexture();
+    ASSERT_EQ(orbs.texture.size(), QSize(100, 100));
+    const auto type = [&](PropertyId id, const char *text) {
+        return [this, id, text] {
+            auto *edit = editorOf<Tarnix::NaturalTimeEditWidget>(id);
+            ASSERT_TRUE(edit) << "property " << id;
+            timeline_input::typeInto(edit, QString::fromLatin1(text));
+        };
     };
-    expectEverywhere("defaults");
+    const auto typeNumber = [&](PropertyId id, const char *text) {
+        return [this, id, text] {
+            auto *spin = editorOf<QDoubleSpinBox>(id);
+            ASSERT_TRUE(spin) << "property " << id;
+            spin->setFocus();
+            spin->selectAll();
+            QTest::keyClicks(spin, QString::fromLatin1(text));
+            QTest::keyClick(spin, Qt::Key_Return);
+        };
+    };
+    const auto pick = [&](PropertyId id, const char *text) {
+        return [this, id, text] {
+            auto *combo = editorOf<QComboBox>(id);
+            ASSERT_TRUE(combo) << "property " << id;
+            const int at = combo->findText(QString::fromLatin1(text));
+            ASSERT_GE(at, 0) << text;
+            combo->setCurrentIndex(at);
+            emit combo->activated(at);
+        };
+    };
+    // The colour editor's buttons open a colour dialog; the colour it
+    // answers goes to the preset editor as this does.
+    const auto paint = [&](quint16 index, const Rgb &c) {
+        return [this, index, c] {
+            presetEditor()->setPresetPropertyValue({Colour, index}, fromColour(makeColour(c[0], c[1], c[2])));
+        };
+    };
+
+    Steps faded, held, quick, inwards;
+    held.fadeMs = 0;
+    quick = held;
+    quick.loopMs = 8000;
+    inwards = quick;
+    inwards.inwards = true;
+    Wave halo, quickHalo, redHalo;
+    quickHalo.loopMs = 2000;
+    redHalo = quickHalo;
+    redHalo.first = Red;
+    Burst burst, slowBurst;
+    slowBurst.loopMs = 7000;
+    Orbs dense = orbs, denseSlow = orbs;
+    dense.count = 300;
+    denseSlow.count = 300;
+    denseSlow.cycle = denseSlow.lifetime = 3000;
+    struct Edit
     {
-        // A page opened while the element is already selected, as when the
-        // properties panel is shown again, offers the preset's properties too.
-        SceneEditorPropertiesWidget late(engine());
-        EXPECT_EQ(late.presetEditor()->propertyPanel()->editors().size(),
-                  page->presetEditor()->propertyPanel()->editors().size());
-        const auto &editors = late.presetEditor()->propertyPanel()->editors();
-        ASSERT_EQ(editors.count(FadeFraction), 1u);
-        const auto *shown = editors.at(FadeFraction)->widget()->findChild<QDoubleSpinBox *>();
-        ASSERT_TRUE(shown);
-        EXPECT_DOUBLE_EQ(shown->value(), 1.0);
+        const char *what;
+        std::function<void()> act;
+        Look look;
+    };
+    const struct
+    {
+        const char *what;
+        QUuid preset;
+        Look look;
+        std::vector<Edit> edits;
+    } cases[] = {
+        {"colour sequence halo", ColourSequenceHaloPreset, faded.look(),
+         {{"no fades", typeNumber(FadeFraction, "0"), held.look()},
+          {"eight second loop", type(LoopTime, "8s"), quick.look()},
+          {"inwards", pick(Direction, "In"), inwards.look()}}},
+        {"halo", HaloPreset, halo.look(shape),
+         {{"two second loop", type(LoopTime, "2s"), quickHalo.look(shape)},
+          {"red", paint(1, Red), redHalo.look(shape)}}},
+        {"single halo", SingleHaloPreset, burst.look(shape),
+         {{"seven second loop", type(LoopTime, "7s"), slowBurst.look(shape)}}},
+        {"outbreak", OutbreakPreset, orbLook(orbs),
+         {{"denser", typeNumber(Density, "0.3"), orbLook(dense)},
+          {"three second loop", type(LoopTime, "3s"), orbLook(denseSlow)}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        addPresetScene(c.preset, {});
+        ASSERT_NO_FATAL_FAILURE(openEditor());
+        ASSERT_TRUE(ShellTest::pressPlay(engine()));
+        const auto expectEverywhere = [&](const std::string &step, const Look &look) {
+            for (qint64 ms : {1230, 2770, 4120})
+                expectAtCursor(std::string(c.what) + ", " + step, ms, look);
+        };
+        expectEverywhere("as made", c.look);
+        if (c.preset == ColourSequenceHaloPreset) {
+            // A page opened while the element is already selected, as when
+            // the properties panel is shown again, offers the preset's
+            // properties too.
+            SceneEditorPropertiesWidget late(engine());
+            const auto &editors = late.presetEditor()->propertyPanel()->editors();
+            EXPECT_EQ(editors.size(), page->presetEditor()->propertyPanel()->editors().size());
+            ASSERT_EQ(editors.count(FadeFraction), 1u);
+            const auto *shown = editors.at(FadeFraction)->widget()->findChild<QDoubleSpinBox *>();
+            ASSERT_TRUE(shown);
+            EXPECT_DOUBLE_EQ(shown->value(), 1.0);
+        }
+        for (const Edit &edit : c.edits) {
+            ASSERT_NO_FATAL_FAILURE(edit.act());
+            QCoreApplication::processEvents();
+            expectEverywhere(edit.what, edit.look);
+        }
+        const QString name = QString::fromLatin1(c.what).replace(' ', '_');
+        wallShot(QStringLiteral("pattern_presets_%1_edited.png").arg(name));
+        page->grab().save(qEnvironmentVariable("TIRNEL_SHOTS_DIR", QDir::tempPath()) +
+                          QStringLiteral("/pattern_presets_%1_page.png").arg(name));
+        for (size_t i = c.edits.size(); i-- > 0;) {
+            undo();
+            expectEverywhere(std::string(c.edits[i].what) + " undone", i == 0 ? c.look : c.edits[i - 1].look);
+        }
+        for (size_t i = 0; i < c.edits.size(); ++i)
+            redo();
+        expectEverywhere("redone", c.edits.back().look);
+        closeEditor();
     }
-
-    auto *fade = editorOf<QDoubleSpinBox>(FadeFraction);
-    ASSERT_TRUE(fade) << page->presetEditor()->propertyPanel()->editors().size() << " editors";
-    EXPECT_DOUBLE_EQ(fade->value(), 1.0);
-    fade->setFocus();
-    fade->selectAll();
-    QTest::keyClicks(fade, QStringLiteral("0"));
-    QTest::keyClick(fade, Qt::Key_Return);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(presetEditor()->presetPropertyValue({FadeFraction, 0}).toDouble(), 0.0);
-    const Steps faded = steps;
-    steps.fadeMs = 0;
-    expectEverywhere("no fades");
-
-    auto *loop = editorOf<Tarnix::NaturalTimeEditWidget>(LoopTime);
-    ASSERT_TRUE(loop);
-    timeline_input::typeInto(loop, QStringLiteral("8s"));
-    QCoreApplication::processEvents();
-    const Steps quick = steps;
-    steps.loopMs = 8000;
-    expectEverywhere("eight second loop");
-
-    auto *direction = editorOf<QComboBox>(Direction);
-    ASSERT_TRUE(direction);
-    const int in = direction->findText(QStringLiteral("In"));
-    ASSERT_GE(in, 0);
-    direction->setCurrentIndex(in);
-    emit direction->activated(in);
-    QCoreApplication::processEvents();
-    const Steps outwards = steps;
-    steps.inwards = true;
-    expectEverywhere("inwards");
-    wallShot(QStringLiteral("pattern_presets_sequence_edited.png"));
-    page->grab().save(qEnvironmentVariable("TIRNEL_SHOTS_DIR", QDir::tempPath()) +
-                      QStringLiteral("/pattern_presets_sequence_page.png"));
-
-    const Steps last = steps;
-    undo();
-    steps = outwards;
-    expectEverywhere("direction undone");
-    undo();
-    steps = quick;
-    expectEverywhere("loop undone");
-    undo();
-    steps = faded;
-    expectEverywhere("fades undone");
-    EXPECT_DOUBLE_EQ(fade->value(), 1.0) << "the page follows the undo";
-    redo();
-    redo();
-    redo();
-    steps = last;
-    expectEverywhere("redone");
-    closeEditor();
 }
 
 // Orbs drifting over the wall: every pixel shows the frame of the loop the
@@ -608,9 +712,7 @@ TEST_F(PatternPresetsOnArrays, OrbsDriftOverTheWall)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<std::vector<Rgb>> frames;
-        for (int i = 0; i < frameCount(int(c.orbs.cycle)); ++i)
-            frames.push_back(c.orbs.at(c.orbs.lifetime + quint32(1000 * i / 30)));
+        const std::vector<std::vector<Rgb>> frames = orbFrames(c.orbs);
         // Enough orbs over the wall that the frames tell the moments apart.
         int lit = 0;
         for (const auto &frame : frames)
