@@ -26,6 +26,7 @@
 #include <QUuid>
 
 #include <cmath>
+#include <set>
 #include <thread>
 
 namespace editing_while_simulated {
@@ -38,6 +39,8 @@ const QUuid ColourSequenceHaloPreset("{93F0C0C3-82A7-4CC7-BD4D-B1F65EDBFCAA}");
 const QUuid WipePreset("{B7CBB6F1-CC8D-494D-98D6-09AF957B38BB}");
 const QUuid SingleWipePreset("{84AA7D3B-4D20-4B7F-8754-56684EC96801}");
 const QUuid ColourSequenceWipePreset("{ED5EBD15-5250-4612-BAC4-F475AFF286CD}");
+const QUuid RevolutionPreset("{FFB543D3-975B-483B-AE7C-18AE07BF20D9}");
+const QUuid DreamingCityPreset("{EA7D0A02-BDD8-4CE5-AD1B-1BD32EF72848}");
 const QUuid OutbreakPreset("{AC7FAD51-130E-41D8-9656-671885BB4AF3}");
 
 // The orb the particles are drawn with: 100 × 100 ARGB pixels, packed.
@@ -62,7 +65,7 @@ QImage orbTexture()
 // The pattern kinds these presets use, over a grid of width × height.
 struct Pattern
 {
-    enum Kind { Linear = 0, Radial = 1 };
+    enum Kind { Linear = 0, Radial = 1, Angular = 2, Box = 3 };
     Kind kind = Radial;
     double angle = 0;
     quint32 repeatCount = 0x8000;
@@ -77,6 +80,15 @@ struct Pattern
             const double a = angle * 0.017453292519943295;
             const double range = width * std::abs(std::cos(a)) + height * std::abs(std::sin(a));
             e = 0.5 + (u * std::cos(a) + v * std::sin(a)) / range;
+        } else if (kind == Angular) {
+            // Clockwise from straight above the centre; no twist here.
+            e = std::fmod(std::atan2(v, u) * 57.29577951308232 - angle + 90 + 720, 360) / 360;
+        } else if (kind == Box) {
+            const double fx = width / 2.0, fy = height / 2.0, m = std::min(fx, fy), ax = std::abs(u), ay = std::abs(v);
+            if (ax > fx - fy + ay)
+                e = ax < fx - m ? 0 : (ax - (fx - m)) / m;
+            else
+                e = ay < fy - m ? 0 : (ay - (fy - m)) / m;
         } else {
             const double range = radialFit ? std::sqrt(double(width * width + height * height)) / 2 : height / 2.0;
             e = std::sqrt(u * u + v * v) / range;
@@ -473,84 +485,126 @@ protected:
 };
 
 // Each preset with its defaults and with the properties a person changes
-// first, played from its start and held at a few moments.
-TEST_F(PatternPresetsOnArrays, EveryPixelShowsItsPlaceInTheCycle)
+// first, played from its start and held at a few moments: the two-colour
+// waves and bursts, or the stepped colour lists.
+class PlayedPatternPresets : public PatternPresetsOnArrays
 {
-    using PresetTemplates::PropertyKey;
-    const PropertyKey loopTime{PresetTemplates::LoopTime, 0}, fadeFraction{PresetTemplates::FadeFraction, 0},
-        direction{PresetTemplates::Direction, 0}, count{PresetTemplates::ColourCount, 0};
-    const auto colour = [](quint16 index) { return PropertyKey{PresetTemplates::Colour, index}; };
-    const auto rgb = [](const Rgb &c) { return PresetTemplates::fromColour(PresetTemplates::makeColour(c[0], c[1], c[2])); };
-    const CurveTable shape = halfSine();
-
-    Wave slowRed;
-    slowRed.loopMs = 9000;
-    slowRed.first = Red;
-    slowRed.second = Green;
-    Burst quickBurst;
-    quickBurst.loopMs = 3000;
-    Steps held;
-    held.fadeMs = 0;
-    Steps threeInwards;
-    threeInwards.colours.pop_back();
-    threeInwards.inwards = true;
-    // The fade keeps its share of the step: all of it.
-    threeInwards.fadeMs = 5000 / 3;
-    // Wipes run along a straight ramp across the wall: by column, or by row
-    // when turned a quarter.
-    Pattern across;
-    across.kind = Pattern::Linear;
-    across.repeatCount = 6553;
-    Wave wipe;
-    wipe.loopMs = 4000;
-    wipe.widthPercent = 25;
-    wipe.pattern = across;
-    Wave downWipe = wipe, wideWipe = wipe;
-    downWipe.pattern.angle = 270;
-    wideWipe.widthPercent = 100;
-    Burst singleWipe;
-    singleWipe.loopMs = 4000;
-    singleWipe.pattern = across;
-    singleWipe.pattern.repeatCount = 0x10000;
-    Steps sequenceWipe;
-    sequenceWipe.loopMs = 8000;
-    sequenceWipe.fadeMs = 0;
-    sequenceWipe.pattern = across;
-    sequenceWipe.pattern.repeatCount = 0x4000;
-    Steps turnedSequenceWipe = sequenceWipe;
-    turnedSequenceWipe.pattern.angle = 315;
-    const PropertyKey angle{PresetTemplates::Angle, 0}, width{PresetTemplates::Density, 0};
-    const struct
+protected:
+    void playAll(bool stepped)
     {
-        const char *what;
-        QUuid preset;
-        Values values;
-        Look look;
-    } cases[] = {
-        {"halo", HaloPreset, {}, Wave().look(shape)},
-        {"slow red halo over green", HaloPreset, {{loopTime, 9000}, {colour(1), rgb(Red)}, {colour(0), rgb(Green)}},
-         slowRed.look(shape)},
-        {"single halo", SingleHaloPreset, {}, Burst().look(shape)},
-        {"quick single halo", SingleHaloPreset, {{loopTime, 3000}}, quickBurst.look(shape)},
-        {"colour sequence halo", ColourSequenceHaloPreset, {}, Steps().look()},
-        {"colour sequence halo without fades", ColourSequenceHaloPreset, {{fadeFraction, 0.0}}, held.look()},
-        {"three colours inwards", ColourSequenceHaloPreset, {{count, 3u}, {direction, 0}}, threeInwards.look()},
-        {"wipe", WipePreset, {}, wipe.look(shape)},
-        {"wipe turned down", WipePreset, {{angle, 90u}}, downWipe.look(shape)},
-        {"wipe at full density", WipePreset, {{width, 1.0}}, wideWipe.look(shape)},
-        {"single wipe", SingleWipePreset, {}, singleWipe.look(shape)},
-        {"colour sequence wipe", ColourSequenceWipePreset, {}, sequenceWipe.look()},
-        {"colour sequence wipe at 45 degrees", ColourSequenceWipePreset, {{angle, 45u}}, turnedSequenceWipe.look()},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        addPresetScene(c.preset, c.values);
-        start();
-        expectMoments(c.what, c.look);
-        wallShot(QStringLiteral("pattern_presets_%1.png").arg(QString::fromLatin1(c.what).replace(' ', '_')));
-        stop();
+        using PresetTemplates::PropertyKey;
+        const PropertyKey loopTime{PresetTemplates::LoopTime, 0}, fadeFraction{PresetTemplates::FadeFraction, 0},
+            direction{PresetTemplates::Direction, 0}, count{PresetTemplates::ColourCount, 0};
+        const auto colour = [](quint16 index) { return PropertyKey{PresetTemplates::Colour, index}; };
+        const auto rgb = [](const Rgb &c) { return PresetTemplates::fromColour(PresetTemplates::makeColour(c[0], c[1], c[2])); };
+        const CurveTable shape = halfSine();
+
+        Wave slowRed;
+        slowRed.loopMs = 9000;
+        slowRed.first = Red;
+        slowRed.second = Green;
+        Burst quickBurst;
+        quickBurst.loopMs = 3000;
+        Steps held;
+        held.fadeMs = 0;
+        Steps threeInwards;
+        threeInwards.colours.pop_back();
+        threeInwards.inwards = true;
+        // The fade keeps its share of the step: all of it.
+        threeInwards.fadeMs = 5000 / 3;
+        // Wipes run along a straight ramp across the wall: by column, or by row
+        // when turned a quarter.
+        Pattern across;
+        across.kind = Pattern::Linear;
+        across.repeatCount = 6553;
+        Wave wipe;
+        wipe.loopMs = 4000;
+        wipe.widthPercent = 25;
+        wipe.pattern = across;
+        Wave downWipe = wipe, wideWipe = wipe;
+        downWipe.pattern.angle = 270;
+        wideWipe.widthPercent = 100;
+        Burst singleWipe;
+        singleWipe.loopMs = 4000;
+        singleWipe.pattern = across;
+        singleWipe.pattern.repeatCount = 0x10000;
+        Steps sequenceWipe;
+        sequenceWipe.loopMs = 8000;
+        sequenceWipe.fadeMs = 0;
+        sequenceWipe.pattern = across;
+        sequenceWipe.pattern.repeatCount = 0x4000;
+        Steps turnedSequenceWipe = sequenceWipe;
+        turnedSequenceWipe.pattern.angle = 315;
+        const PropertyKey angle{PresetTemplates::Angle, 0}, width{PresetTemplates::Density, 0};
+        // Around the centre, and in boxes from it.
+        Pattern around;
+        around.kind = Pattern::Angular;
+        around.repeatCount = 0x10000;
+        Steps revolution;
+        revolution.colours = {{177, 255, 74}, {175, 87, 255}};
+        revolution.loopMs = 10000;
+        revolution.fadeMs = 0;
+        revolution.pattern = around;
+        Steps twiceAround = revolution, anticlockwise = revolution, fadingRevolution = revolution;
+        twiceAround.pattern.repeatCount = 0x20000;
+        anticlockwise.inwards = true;
+        fadingRevolution.fadeMs = 2500;
+        Steps dreamingCity;
+        dreamingCity.colours = {{93, 179, 255}, {181, 255, 222}, {228, 216, 255}};
+        dreamingCity.loopMs = 10000;
+        dreamingCity.fadeMs = 3333;
+        dreamingCity.pattern.kind = Pattern::Box;
+        dreamingCity.pattern.repeatCount = 0x10000;
+        const PropertyKey repeats{PresetTemplates::RepeatCount, 0}, rotation{PresetTemplates::RotationDirection, 0};
+        const struct
+        {
+            const char *what;
+            QUuid preset;
+            Values values;
+            Look look;
+        } cases[] = {
+            {"halo", HaloPreset, {}, Wave().look(shape)},
+            {"slow red halo over green", HaloPreset, {{loopTime, 9000}, {colour(1), rgb(Red)}, {colour(0), rgb(Green)}},
+             slowRed.look(shape)},
+            {"single halo", SingleHaloPreset, {}, Burst().look(shape)},
+            {"quick single halo", SingleHaloPreset, {{loopTime, 3000}}, quickBurst.look(shape)},
+            {"colour sequence halo", ColourSequenceHaloPreset, {}, Steps().look()},
+            {"colour sequence halo without fades", ColourSequenceHaloPreset, {{fadeFraction, 0.0}}, held.look()},
+            {"three colours inwards", ColourSequenceHaloPreset, {{count, 3u}, {direction, 0}}, threeInwards.look()},
+            {"wipe", WipePreset, {}, wipe.look(shape)},
+            {"wipe turned down", WipePreset, {{angle, 90u}}, downWipe.look(shape)},
+            {"wipe at full density", WipePreset, {{width, 1.0}}, wideWipe.look(shape)},
+            {"single wipe", SingleWipePreset, {}, singleWipe.look(shape)},
+            {"colour sequence wipe", ColourSequenceWipePreset, {}, sequenceWipe.look()},
+            {"colour sequence wipe at 45 degrees", ColourSequenceWipePreset, {{angle, 45u}}, turnedSequenceWipe.look()},
+            {"revolution", RevolutionPreset, {}, revolution.look()},
+            {"revolution twice around", RevolutionPreset, {{repeats, 2u}}, twiceAround.look()},
+            {"revolution anticlockwise", RevolutionPreset, {{rotation, 1}}, anticlockwise.look()},
+            {"revolution fading", RevolutionPreset, {{fadeFraction, 0.5}}, fadingRevolution.look()},
+            {"dreaming city", DreamingCityPreset, {}, dreamingCity.look()},
+        };
+        const std::set<QUuid> steppedPresets{ColourSequenceHaloPreset, ColourSequenceWipePreset, RevolutionPreset,
+                                             DreamingCityPreset};
+        for (const auto &c : cases) {
+            if (steppedPresets.count(c.preset) != (stepped ? 1u : 0u))
+                continue;
+            SCOPED_TRACE(c.what);
+            addPresetScene(c.preset, c.values);
+            start();
+            expectMoments(c.what, c.look);
+            wallShot(QStringLiteral("pattern_presets_%1.png").arg(QString::fromLatin1(c.what).replace(' ', '_')));
+            stop();
+        }
     }
-}
+};
+
+class SteppedPatternPresets : public PlayedPatternPresets
+{
+};
+
+TEST_F(PlayedPatternPresets, WavesAndBurstsShowEachPixelsPlaceInTheCycle) { playAll(false); }
+
+TEST_F(SteppedPatternPresets, ListsShowEachPixelsPlaceInTheCycle) { playAll(true); }
 
 // Each preset edited on the properties page while it plays, the cursor
 // held at a few times: each edit plays at once, undo plays each earlier
@@ -683,7 +737,11 @@ TEST_F(PatternPresetsOnArrays, EditedOnThePageWhilePlaying)
 
 // Orbs drifting over the wall: every pixel shows the frame of the loop the
 // clock is at, also with more orbs, a longer loop and other colours.
-TEST_F(PatternPresetsOnArrays, OrbsDriftOverTheWall)
+class OrbsOnArrays : public PatternPresetsOnArrays
+{
+};
+
+TEST_F(OrbsOnArrays, OrbsDriftOverTheWall)
 {
     using PresetTemplates::PropertyKey;
     const PropertyKey loopTime{PresetTemplates::LoopTime, 0}, density{PresetTemplates::Density, 0};
