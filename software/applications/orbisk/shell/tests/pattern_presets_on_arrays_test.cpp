@@ -41,6 +41,7 @@ const QUuid SingleWipePreset("{84AA7D3B-4D20-4B7F-8754-56684EC96801}");
 const QUuid ColourSequenceWipePreset("{ED5EBD15-5250-4612-BAC4-F475AFF286CD}");
 const QUuid RevolutionPreset("{FFB543D3-975B-483B-AE7C-18AE07BF20D9}");
 const QUuid DreamingCityPreset("{EA7D0A02-BDD8-4CE5-AD1B-1BD32EF72848}");
+const QUuid YinYangPreset("{70D2C628-9921-4369-8790-CDCC3AF6D8C1}");
 const QUuid OutbreakPreset("{AC7FAD51-130E-41D8-9656-671885BB4AF3}");
 
 // The orb the particles are drawn with: 100 × 100 ARGB pixels, packed.
@@ -67,7 +68,7 @@ struct Pattern
 {
     enum Kind { Linear = 0, Radial = 1, Angular = 2, Box = 3 };
     Kind kind = Radial;
-    double angle = 0;
+    double angle = 0, twist = 0;
     quint32 repeatCount = 0x8000;
     int repeatMode = 1;
     bool radialFit = false;
@@ -81,8 +82,16 @@ struct Pattern
             const double range = width * std::abs(std::cos(a)) + height * std::abs(std::sin(a));
             e = 0.5 + (u * std::cos(a) + v * std::sin(a)) / range;
         } else if (kind == Angular) {
-            // Clockwise from straight above the centre; no twist here.
-            e = std::fmod(std::atan2(v, u) * 57.29577951308232 - angle + 90 + 720, 360) / 360;
+            // Clockwise from straight above the centre, twisted into a
+            // spiral in whole degrees.
+            e = std::fmod(std::atan2(v, u) * 57.29577951308232 - angle + 90 + 720, 360);
+            if (twist != 0) {
+                const double a = angle * 0.017453292519943295;
+                const double range = width * std::abs(std::cos(a)) + height * std::abs(std::sin(a));
+                const int degrees = int(e - std::sqrt(u * u + v * v) * twist / (range / 2));
+                e = ((degrees % 360) + 360) % 360;
+            }
+            e /= 360;
         } else if (kind == Box) {
             const double fx = width / 2.0, fy = height / 2.0, m = std::min(fx, fy), ax = std::abs(u), ay = std::abs(v);
             if (ax > fx - fy + ay)
@@ -154,7 +163,13 @@ struct Wave
             const qint64 W = P * widthPercent / 100, ramp = W > 0 ? (W << 16) / P : 0x10000;
             const qint64 p = cyclePhase(c, P, u);
             const qint64 curve = ramp >= 0x10000 ? p : p < ramp ? (p << 16) / ramp : 0x10000;
-            return mix(first, second, sample(shape, curve));
+            const qint64 level = sample(shape, curve);
+            // Towards black only the brightness moves, which these pixels
+            // show as lit or not: only a wave that is full or off is
+            // looked for then.
+            if (second == Unlit)
+                return level >= 0x10000 ? first : level <= 0 ? Unlit : Rgb{-1000, -1000, -1000};
+            return mix(first, second, level);
         };
     }
 };
@@ -367,6 +382,19 @@ class PatternPresetsOnArrays : public PixelWall
 protected:
     using Values = std::vector<std::pair<PresetTemplates::PropertyKey, QVariant>>;
 
+    // The project's square waveform: on for the first half of the cycle.
+    CurveTable square() const
+    {
+        const auto table = Archive::getObject<FxTable>(1, db);
+        EXPECT_TRUE(table);
+        if (!table)
+            return {};
+        EXPECT_EQ(table->table()[0], 0);
+        EXPECT_EQ(table->table()[32], 65536);
+        EXPECT_EQ(table->table()[96], 0);
+        return table->table();
+    }
+
     // The project's half-sine waveform, which the waves are drawn with.
     CurveTable halfSine() const
     {
@@ -556,6 +584,17 @@ protected:
         dreamingCity.pattern.kind = Pattern::Box;
         dreamingCity.pattern.repeatCount = 0x10000;
         const PropertyKey repeats{PresetTemplates::RepeatCount, 0}, rotation{PresetTemplates::RotationDirection, 0};
+    // White and black halves swirling around the centre.
+    Wave yinYang;
+    yinYang.second = Unlit;
+    yinYang.loopMs = 4000;
+    yinYang.pattern = around;
+    yinYang.pattern.angle = 45;
+    yinYang.pattern.twist = 135;
+    yinYang.pattern.repeatMode = 2;
+    Wave anticlockwiseYinYang = yinYang;
+    anticlockwiseYinYang.backwards = true;
+    const CurveTable halves = square();
         const struct
         {
             const char *what;
@@ -582,6 +621,8 @@ protected:
             {"revolution anticlockwise", RevolutionPreset, {{rotation, 1}}, anticlockwise.look()},
             {"revolution fading", RevolutionPreset, {{fadeFraction, 0.5}}, fadingRevolution.look()},
             {"dreaming city", DreamingCityPreset, {}, dreamingCity.look()},
+        {"yin yang", YinYangPreset, {}, yinYang.look(halves)},
+        {"yin yang anticlockwise", YinYangPreset, {{rotation, 1}}, anticlockwiseYinYang.look(halves)},
         };
         const std::set<QUuid> steppedPresets{ColourSequenceHaloPreset, ColourSequenceWipePreset, RevolutionPreset,
                                              DreamingCityPreset};
