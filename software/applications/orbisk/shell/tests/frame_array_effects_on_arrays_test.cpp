@@ -135,15 +135,6 @@ float simplexNoise(float x, float y, float z)
     return 32 * sum;
 }
 
-// How many frames one loop of a rendered effect has, and which of them the
-// pixels show a number of milliseconds into the loop.
-int frameCount(int loopMs) { return loopMs / 10 * 30 / 100; }
-int frameAt(qint64 inLoopMs, int loopMs)
-{
-    const qint64 fraction = inLoopMs * 65536 / loopMs;
-    return int((fraction * (frameCount(loopMs) - 1) + 0x8000) >> 16);
-}
-
 // Layered noise seen through a gradient, the third dimension running once
 // around the loop.
 struct Noise
@@ -364,25 +355,13 @@ protected:
         QCoreApplication::processEvents();
         const qint64 inLoop = (PlaybackAPI::currentTime() - startedAt) * 10 % loopMs;
         const int frames = frameCount(loopMs), near = frameAt(inLoop, loopMs);
-        const auto expected = [&](int frame) {
-            return [=](size_t p) {
-                const int x = int(p % 4) * columns / 4, y = int(p / 4) * rows / 2;
-                return colour(x, y, columns, rows, double(frame) / frames);
-            };
-        };
         std::string wrong;
-        int shown = -1;
-        within([&] {
-            for (int d = -4; d <= 4 && shown < 0; ++d) {
-                const int frame = (near + d + frames) % frames;
-                const std::string off = wrongPixels(expected(frame));
-                if (off.empty())
-                    shown = frame;
-                else if (d == 0)
-                    wrong = off;
-            }
-            return shown >= 0;
-        }, 3000);
+        const qint64 found = firstShown(near, 4, [&](qint64 candidate, size_t p) {
+            const int frame = int((candidate + frames) % frames);
+            const int x = int(p % 4) * columns / 4, y = int(p / 4) * rows / 2;
+            return colour(x, y, columns, rows, double(frame) / frames);
+        }, &wrong);
+        const int shown = found < 0 ? -1 : int((found + frames) % frames);
         EXPECT_GE(shown, 0) << step << ", " << inLoop << " ms into the loop (frame " << near << " of " << frames
                             << "): " << wrong;
         lastFrame = shown;

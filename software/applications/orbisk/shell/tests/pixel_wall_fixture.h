@@ -58,6 +58,15 @@ private:
     quint32 s;
 };
 
+// How many frames one loop of a rendered effect has, and which of them the
+// pixels show a number of milliseconds into the loop.
+inline int frameCount(int loopMs) { return loopMs / 10 * 30 / 100; }
+inline int frameAt(qint64 inLoopMs, int loopMs)
+{
+    const qint64 fraction = inLoopMs * 65536 / loopMs;
+    return int((fraction * (frameCount(loopMs) - 1) + 0x8000) >> 16);
+}
+
 class PixelWall : public EditingWhileSimulated
 {
 protected:
@@ -204,6 +213,26 @@ protected:
                 wrong += "pixel " + std::to_string(p) + " drawn " + text(drawnColour(p)) + " ";
         }
         return wrong;
+    }
+
+    // Of the candidates within span of near, the first at which every pixel
+    // shows what it should there; -1 when none does within a few seconds,
+    // with what was wrong at near itself.
+    qint64 firstShown(qint64 near, int span, const std::function<Rgb(qint64 candidate, size_t pixel)> &expected,
+                      std::string *wrong) const
+    {
+        qint64 shown = -1;
+        within([&] {
+            for (qint64 d = -span; d <= span && shown < 0; ++d) {
+                const std::string off = wrongPixels([&](size_t p) { return expected(near + d, p); });
+                if (off.empty())
+                    shown = near + d;
+                else if (d == 0)
+                    *wrong = off;
+            }
+            return shown >= 0;
+        }, 3000);
+        return shown;
     }
 
     QImage wallShot(const QString &name) const

@@ -20,6 +20,9 @@ PresetTemplatePropertyEditorWidget::PresetTemplatePropertyEditorWidget(PresetTem
     box->addStretch(1);
     connect(editor, &PresetTemplates::AbstractEditor::propertiesChanged, this, &PresetTemplatePropertyEditorWidget::rebuild);
     connect(editor, &PresetTemplates::AbstractEditor::propertyValuesChanged, this, &PresetTemplatePropertyEditorWidget::refreshValues);
+    // The editor may already hold a template when the panel is made.
+    rebuild();
+    refreshValues();
 }
 
 void PresetTemplatePropertyEditorWidget::rebuild()
