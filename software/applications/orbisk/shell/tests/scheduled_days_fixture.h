@@ -397,6 +397,18 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // Undo and Redo as the menu gives them.
+    void undo()
+    {
+        engine()->undoManager()->undoAction()->trigger();
+        QCoreApplication::processEvents();
+    }
+    void redo()
+    {
+        engine()->undoManager()->redoAction()->trigger();
+        QCoreApplication::processEvents();
+    }
+
     // Real time passing: the clock's next tick carries the simulated time.
     void pass(int64_t ms)
     {
