@@ -66,6 +66,9 @@ QDateTime wall(int day, int hour, int minute) { return QDateTime(QDate(2026, 3, 
 // dawn in minutes after midnight UTC, one entry a day.
 constexpr double SunsetUtc[7] = {1098.58, 1100.27, 1101.96, 1103.64, 1105.32, 1107.00, 1108.68};
 constexpr double CivilDawnUtc[7] = {323.16, 320.84, 318.51, 316.18, 313.84, 311.50, 309.17};
+// Reykjavik in the same week (no summer time there).
+constexpr double ReykjavikSunsetUtc[7] = {1191.99, 1194.97, 1197.94, 1200.91, 1203.88, 1206.86, 1209.83};
+constexpr double ReykjavikCivilDawnUtc[7] = {389.53, 385.84, 382.13, 378.40, 374.66, 370.91, 367.14};
 // Summer time from 01:00 UTC on Sunday 29 March.
 constexpr int LocalOffset[7] = {0, 0, 0, 0, 0, 0, 60};
 
@@ -339,6 +342,39 @@ TEST_F(NightsAndSunInViews, NightsOnBothDaysAndTheSunsTimesOfEachDay)
 } // namespace scheduled_days
 
 namespace scheduled_days {
+
+// The site moved as the location wizard moves it: the views and the
+// simulation take the new place's sun; where the sun does not set in June,
+// the entries at dusk and dawn have no occurrence at all.
+TEST_F(NightsAndSunInViews, AnotherSiteMovesTheSunsEntriesAndTheMidnightSunHasNone)
+{
+    setClock(QDate(2026, 3, 23), QTime(12, 0));
+    play();
+    setSite(QStringLiteral("Reykjavik,"));
+    const std::vector<Drawn> dusks = drawn(week, duskEvent), dawns = drawn(week, dawnEvent);
+    ASSERT_EQ(dusks.size(), 7u);
+    ASSERT_EQ(dawns.size(), 7u);
+    for (int day = 0; day < 7; ++day) {
+        EXPECT_NEAR(dusks[size_t(day)][1], ReykjavikSunsetUtc[day] + 30, 2) << "dusk, day " << day;
+        EXPECT_NEAR(dawns[size_t(day)][1], ReykjavikCivilDawnUtc[day] - 15, 2) << "dawn, day " << day;
+    }
+    // London's dusk on Monday ran 18:49 to 20:49, Reykjavik's runs 20:22 to 22:22.
+    expectMoments({{23, 20, 10, {evening, 100, foyerOff, 0}},
+                   {23, 22, 10, {night, 50, dusk, 100}},
+                   {23, 6, 20, {hallOff, 0, dawn, 40}}},
+                  "Reykjavik's sun");
+
+    setSite(QStringLiteral("Longyearbyen,"));
+    helper->showDate(QDate(2026, 6, 22));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(drawn(week, duskEvent).empty()) << text(drawn(week, duskEvent));
+    EXPECT_TRUE(drawn(week, dawnEvent).empty()) << text(drawn(week, dawnEvent));
+    EXPECT_EQ(drawn(week, nightEvent).size(), 14u) << "the clock-time nights stay";
+    ScheduleViewTest::keepPicture(ScheduleViewTest::grab(week), "schedule_week_midnight_sun.png");
+    setClock(QDate(2026, 6, 22), QTime(12, 0));
+    expectMoments({{22, 23, 0, {night, 50, foyerOff, 0}}, {23, 3, 0, {hallOff, 0, foyerOff, 0}}},
+                  "no dusk or dawn under the midnight sun");
+}
 
 // Ends and starts pulled over midnight in the week view, and an astronomical
 // start and end pulled to clock times; each edit plays, undoes and redoes.
