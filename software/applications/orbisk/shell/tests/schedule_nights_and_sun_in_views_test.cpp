@@ -106,11 +106,15 @@ protected:
         month = makeMonthGridView();
         month->setMouseHandler(std::make_unique<OccurrenceEditor>(reports, pusher()));
         month->resize(900, 700);
+        dayList = makeDayListView();
+        dayList->resize(400, 600);
         helper = std::make_unique<Scheduling::ModelViewHelper>(model);
         helper->addView(&week);
         helper->addView(month.get());
+        helper->addView(dayList.get());
         week.show();
         month->show();
+        dayList->show();
         helper->showDate(QDate(2026, 3, 23));
         QCoreApplication::processEvents();
     }
@@ -119,6 +123,7 @@ protected:
         helper.reset();
         week.hide();
         month.reset();
+        dayList.reset();
         ScheduledDays::TearDown();
     }
 
@@ -264,7 +269,7 @@ protected:
 
     ScheduleTagSetModel *model = nullptr;
     LumekScheduleColumnView week;
-    std::unique_ptr<LumekScheduleGridView> month;
+    std::unique_ptr<LumekScheduleGridView> month, dayList;
     std::unique_ptr<Scheduling::ModelViewHelper> helper;
     std::vector<OccurrenceEditor::Report> reports;
     ObjectId dawn = 0, nightEvent = 0, duskEvent = 0, dawnEvent = 0, eveningEvent = 0;
@@ -329,6 +334,14 @@ TEST_F(NightsAndSunInViews, NightsOnBothDaysAndTheSunsTimesOfEachDay)
     EXPECT_EQ(drawn(*month, nightEvent), monthNights);
     EXPECT_EQ(drawn(*month, duskEvent).size(), size_t(duskCells));
     ScheduleViewTest::keepPicture(ScheduleViewTest::grab(*month), "schedule_month_nights_and_sun.png");
+
+    // The day list of Monday: Sunday's night ends there (no start edge),
+    // Monday's starts there and runs on (no end edge).
+    ASSERT_EQ(dayList->firstDate(), QDate(2026, 3, 23));
+    EXPECT_EQ(drawn(*dayList, nightEvent), (std::vector<Drawn>{{0, 0, 1, Scheduling::Views::FirstPart},
+                                                                {0, 0, 1, Scheduling::Views::LastPart}}));
+    EXPECT_EQ(drawn(*dayList, duskEvent), (std::vector<Drawn>{{0, 0, 1, Scheduling::Views::WholeInstance}}));
+    ScheduleViewTest::keepPicture(ScheduleViewTest::grab(*dayList), "schedule_day_list_monday.png");
 
     // And the simulation plays them at those times.
     play();
