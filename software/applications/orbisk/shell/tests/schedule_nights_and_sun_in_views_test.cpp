@@ -66,6 +66,7 @@ QDateTime wall(int day, int hour, int minute) { return QDateTime(QDate(2026, 3, 
 // dawn in minutes after midnight UTC, one entry a day.
 constexpr double SunsetUtc[7] = {1098.58, 1100.27, 1101.96, 1103.64, 1105.32, 1107.00, 1108.68};
 constexpr double CivilDawnUtc[7] = {323.16, 320.84, 318.51, 316.18, 313.84, 311.50, 309.17};
+constexpr double SunriseUtc[7] = {356.51, 354.23, 351.95, 349.67, 347.38, 345.11, 342.83};
 // Reykjavik in the same week (no summer time there).
 constexpr double ReykjavikSunsetUtc[7] = {1191.99, 1194.97, 1197.94, 1200.91, 1203.88, 1206.86, 1209.83};
 constexpr double ReykjavikCivilDawnUtc[7] = {389.53, 385.84, 382.13, 378.40, 374.66, 370.91, 367.14};
@@ -387,6 +388,62 @@ TEST_F(NightsAndSunInViews, AnotherSiteMovesTheSunsEntriesAndTheMidnightSunHasNo
     setClock(QDate(2026, 6, 22), QTime(12, 0));
     expectMoments({{22, 23, 0, {night, 50, foyerOff, 0}}, {23, 3, 0, {hallOff, 0, foyerOff, 0}}},
                   "no dusk or dawn under the midnight sun");
+}
+
+// The foyer through the night from an hour after sunset to half an hour
+// before the next sunrise: both ends by the sun, across midnight; one
+// morning's end pulled to seven o'clock.
+TEST_F(NightsAndSunInViews, FromSunsetToTheNextSunriseAcrossMidnight)
+{
+    const ObjectId overnight = addScene(foyer, foyerDimmer, 20, QPointF(400, 400));
+    const ObjectId event = schedule(overnight, QDate(2026, 3, 2),
+                                    {QTime(), {Scheduling::AstroType::Sunset, 3600}, 0, daily(), {}});
+    {
+        Archive::EditTransaction edit(db);
+        auto e = Archive::editObject<Lumek::SchedulingEvent>(event, db);
+        e->extent.setEndDate(QDate(2026, 3, 3));
+        e->extent.setEndAstroTime({Scheduling::AstroType::Sunrise, -1800});
+        edit.commit();
+        QCoreApplication::processEvents();
+    }
+    engine()->undoManager()->projectStack()->clear();
+
+    // Each evening's part to midnight, and the next morning's to half an
+    // hour before that morning's sunrise; Monday's morning from Sunday.
+    const std::vector<Drawn> items = drawn(week, event);
+    ASSERT_EQ(items.size(), 14u) << text(items);
+    std::vector<std::pair<int, int>> starts; // column -> minute of the evening part
+    for (const Drawn &d : items) {
+        const int day = d[0];
+        if (d[1] == 0) {
+            EXPECT_EQ(d[3], Scheduling::Views::LastPart);
+            EXPECT_NEAR(d[2], SunriseUtc[day] + LocalOffset[day] - 30, 2) << "morning of day " << day;
+        } else {
+            EXPECT_EQ(d[3], Scheduling::Views::FirstPart);
+            EXPECT_NEAR(d[1], SunsetUtc[day] + LocalOffset[day] + 60, 2) << "evening of day " << day;
+            EXPECT_EQ(d[1] + d[2], 1440);
+        }
+    }
+    ScheduleViewTest::keepPicture(ScheduleViewTest::grab(week), "schedule_week_sunset_to_sunrise.png");
+
+    setClock(QDate(2026, 3, 23), QTime(12, 0));
+    play();
+    const Playing overnightOnly{hallOff, 0, overnight, 20};
+    // The later start wins: the night's entry over the dusk, the dawn over the night's.
+    expectMoments({{23, 19, 30, {evening, 100, overnight, 20}},
+                   {24, 3, 0, overnightOnly},
+                   {24, 5, 40, {hallOff, 0, dawn, 40}},
+                   {29, 4, 0, overnightOnly},
+                   {24, 6, 30, {hallOff, 0, foyerOff, 0}}},
+                  "from sunset to sunrise");
+
+    const EdgeStep step{"Tuesday morning's end at seven", event, {1, 0}, true, weekPixel(1, 420), "end",
+                        wall(24, 7, 0),
+                        {{0, int(SunsetUtc[0] + 60.5), 1440 - int(SunsetUtc[0] + 60.5), Scheduling::Views::FirstPart},
+                         {1, 0, 420, Scheduling::Views::LastPart}},
+                        {{24, 6, 30, overnightOnly}, {25, 6, 30, {hallOff, 0, foyerOff, 0}}, {25, 3, 0, overnightOnly}},
+                        {{24, 6, 30, {hallOff, 0, foyerOff, 0}}}};
+    pullEdge(week, step);
 }
 
 // Ends and starts pulled over midnight in the week view, and an astronomical
