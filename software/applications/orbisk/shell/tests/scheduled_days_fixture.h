@@ -275,13 +275,15 @@ protected:
     }
 
     // London from the program's city list, as the location wizard stores it.
-    void setSiteToLondon()
+    void setSiteToLondon() { setSite(QStringLiteral("London,")); }
+    // A city of the list by the start of its name ("Reykjavik,").
+    void setSite(const QString &cityPrefix)
     {
-        const LocationData london = cityLocation(engine(), QStringLiteral("London,"));
+        const LocationData site = cityLocation(engine(), cityPrefix);
         Archive::EditTransaction edit(db);
         auto properties = Archive::editObject<ProjectProperties>(ProjectProperties::OBJECT_ID, db);
         ASSERT_TRUE(bool(properties));
-        properties->location = london;
+        properties->location = site;
         edit.commit();
         QCoreApplication::processEvents();
     }
@@ -394,6 +396,18 @@ protected:
         editor->timeEdit()->setTime(time);
         editor->commitAction()->trigger();
         editor->hide();
+        QCoreApplication::processEvents();
+    }
+
+    // Undo and Redo as the menu gives them.
+    void undo()
+    {
+        engine()->undoManager()->undoAction()->trigger();
+        QCoreApplication::processEvents();
+    }
+    void redo()
+    {
+        engine()->undoManager()->redoAction()->trigger();
         QCoreApplication::processEvents();
     }
 

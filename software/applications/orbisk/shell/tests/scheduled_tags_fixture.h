@@ -169,17 +169,6 @@ protected:
         engine()->undoManager()->projectStack()->clear();
     }
 
-    void undo()
-    {
-        engine()->undoManager()->undoAction()->trigger();
-        QCoreApplication::processEvents();
-    }
-    void redo()
-    {
-        engine()->undoManager()->redoAction()->trigger();
-        QCoreApplication::processEvents();
-    }
-
     ObjectId activeTag() const
     {
         const bitvector tags = PlaybackAPI::activeTags();
