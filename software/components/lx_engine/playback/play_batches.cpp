@@ -183,7 +183,8 @@ public:
         SequenceMember &m = m_sequences.back();
         enrol(param, channelIndex(m_sequences.size() - 1, m.count));
         m.forgetShape();
-        SequenceChannel &c = m.channels[m.count++];
+        const uint32_t slot = m.count++;
+        SequenceChannel &c = m.channels[slot];
         c.param = &param;
         c.values = values;
         // The range mapping with the inversion folded in. Only the output's
@@ -192,6 +193,8 @@ public:
         const bool inverted = range.flags & ParamRange::Inverted;
         c.scale = uint32_t(inverted ? -span : span);
         c.bias = uint32_t(0x8000 + (int64_t(inverted ? range.high : range.low) << 16));
+        m.setDirect(slot, param.m_frameLinear && range.low <= range.high && range.high <= param.m_frameTop &&
+                              valuesWithinOne(values));
     }
 
     // What the level's fade goes between, read once: nothing but a walk or
@@ -348,12 +351,24 @@ private:
         uint16_t count = 0;
         // Where this frame's levels of its timing are kept.
         uint32_t reuseSlot = REUSE_UNKNOWN;
+        // By slot: the channel's level is its output, within its top (see
+        // setDirect); and whether that holds for every channel.
+        uint8_t directSlots = 0;
+        bool direct = false;
         std::array<SequenceChannel, MEMBER_CHANNELS> channels;
 
         void forgetShape()
         {
             timing.shape = SHAPE_UNKNOWN;
             reuseSlot = REUSE_UNKNOWN;
+        }
+        // A linear channel whose values and range keep its level within its
+        // top needs neither test. Both are the channel's from its join: a
+        // change to them takes it out first.
+        void setDirect(uint32_t slot, bool isDirect)
+        {
+            directSlots = uint8_t((directSlots & ~(1u << slot)) | (isDirect ? 1u << slot : 0u));
+            direct = count != 0 && (directSlots & ((1u << count) - 1)) == (1u << count) - 1;
         }
     };
     // What a member's levels depend on besides its timing: members of one
@@ -441,11 +456,15 @@ private:
         SequenceMember &m = m_sequences[member];
         release(*m.channels[slot].param);
         m.forgetShape();
-        if (slot + 1 != m.count) {
-            m.channels[slot] = m.channels[m.count - 1];
+        const uint32_t last = m.count - 1u;
+        if (slot != last) {
+            m.channels[slot] = m.channels[last];
             m.channels[slot].param->m_batchIndex = channelIndex(member, slot);
+            m.setDirect(slot, (m.directSlots >> last) & 1u);
         }
-        if (--m.count != 0)
+        --m.count;
+        m.setDirect(last, false);
+        if (m.count != 0)
             return;
         if (member + 1 != m_sequences.size()) {
             m = m_sequences.back();
@@ -470,6 +489,25 @@ private:
         return uint32_t(p.m_frameTop) * 0x10001u;
     }
 
+    // From 0 to 0x10000, any step's level between two of these, mapped into
+    // a 16-bit range, lies within the range and its 32-bit sum
+    // does not wrap. A long sequence is not searched at each join.
+    bool valuesWithinOne(const qint32 *values) const
+    {
+        static constexpr int32_t MAX_CHECKED = 64;
+        return m_key.valueCount <= MAX_CHECKED &&
+               std::all_of(values, values + m_key.valueCount, [](qint32 v) { return v >= 0 && v <= 0x10000; });
+    }
+
+    // A direct channel's level is its output: no clamp, no linear test.
+    static inline __attribute__((always_inline)) void finishDirect(PlayParamBase &p, uint64_t levels,
+                                                                   uint8_t stamp)
+    {
+        p.m_levelsWord = levels;
+        p.m_outputWord = uint32_t(levels);
+        p.m_batchFrame = stamp;
+    }
+
     // The walk state the member's walk would leave, with the previous-frame
     // copies the steady frame would take of it, and the output where it is
     // the level under the top: that frame then only takes the flag.
@@ -484,28 +522,43 @@ private:
     // Unrolled: the channel loop's own count and compares were as many
     // instructions as a channel's writes. Each channel is its own parameter,
     // so the order of the writes does not matter.
-    template <typename Level>
-    static inline __attribute__((always_inline)) void finishMember(const SequenceMember &m, Level level,
-                                                                   uint8_t stamp)
+    template <bool Direct, typename Level>
+    static inline __attribute__((always_inline)) void finishChannels(const SequenceMember &m, Level level,
+                                                                     uint8_t stamp)
     {
         static_assert(MEMBER_CHANNELS == 4);
         const SequenceChannel *const c = m.channels.data();
+        const auto write = [stamp](PlayParamBase &p, uint64_t levels) {
+            if constexpr (Direct)
+                finishDirect(p, levels, stamp);
+            else
+                finish(p, levels, stamp);
+        };
         switch (m.count) {
         case 4:
-            finish(*c[3].param, level(3), stamp);
+            write(*c[3].param, level(3));
             [[fallthrough]];
         case 3:
-            finish(*c[2].param, level(2), stamp);
+            write(*c[2].param, level(2));
             [[fallthrough]];
         case 2:
-            finish(*c[1].param, level(1), stamp);
+            write(*c[1].param, level(1));
             [[fallthrough]];
         case 1:
-            finish(*c[0].param, level(0), stamp);
+            write(*c[0].param, level(0));
             break;
         default:
             break;
         }
+    }
+    template <typename Level>
+    static inline __attribute__((always_inline)) void finishMember(const SequenceMember &m, Level level,
+                                                                   uint8_t stamp)
+    {
+        if (__builtin_expect(m.direct, 1))
+            finishChannels<true>(m, level, stamp);
+        else
+            finishChannels<false>(m, level, stamp);
     }
 
     // (x << 16) / divisor, for x below 0x10000 and a divisor of at most
@@ -710,14 +763,25 @@ private:
     {
         const uint8_t stamp = m_stamp;
         const LevelMember *const end = m_levels.data() + m_levels.size();
+        // The members of one cue build mostly fade between the same two
+        // levels: the last member's word answers for the next. No span
+        // between two 32-bit levels is this.
+        [[maybe_unused]] int64_t lastSpan = INT64_MIN;
+        [[maybe_unused]] int32_t lastStart = 0;
+        [[maybe_unused]] uint64_t lastWord = 0;
         for (const LevelMember *m = m_levels.data(); m != end; ++m) {
             PlayParamBase &p = *m->param;
             // LtpPlayEl::levelOnPath. A level that ended its fade holds its
             // value and its copies; only an output made linear since needs
             // writing again.
             if (Fading) {
-                const int64_t level = (m->span * s + 0x8000) / 65536 + m->start;
-                finish(p, levelsWord(uint16_t(std::clamp<int64_t>(level, 0, Max))), stamp);
+                if (__builtin_expect(m->span != lastSpan || m->start != lastStart, 0)) {
+                    const int64_t level = (m->span * s + 0x8000) / 65536 + m->start;
+                    lastSpan = m->span;
+                    lastStart = m->start;
+                    lastWord = levelsWord(uint16_t(std::clamp<int64_t>(level, 0, Max)));
+                }
+                finish(p, lastWord, stamp);
             } else {
                 if (p.m_frameLinear)
                     p.m_outputWord = outputWord(p, levelsWord(p.value));
