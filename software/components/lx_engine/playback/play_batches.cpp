@@ -363,8 +363,10 @@ private:
             reuseSlot = REUSE_UNKNOWN;
         }
         // A linear channel whose values and range keep its level within its
-        // top needs neither test. Both are the channel's from its join: a
-        // change to them takes it out first.
+        // top needs neither test. Range and top are the join's: an update
+        // takes the channel out first. One made non-linear since has its
+        // output worked out by its element's frame, which then leaves the
+        // linear path.
         void setDirect(uint32_t slot, bool isDirect)
         {
             directSlots = uint8_t((directSlots & ~(1u << slot)) | (isDirect ? 1u << slot : 0u));

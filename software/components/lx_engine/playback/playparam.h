@@ -258,14 +258,9 @@ public:
     // owner calls it whenever the description's content changes.
     void prepareFrame()
     {
-        const uint16_t top = uint16_t(m_description->max());
+        m_frameTop = m_description->max();
         // The intensity's own frame reads none of these but the top.
-        const bool linear = !m_description->dimmed && !m_inverted && !m_mastered;
-        // A chase member keeps both from its join.
-        if (top != m_frameTop || linear != m_frameLinear)
-            PlayBatches::leave(*this);
-        m_frameTop = top;
-        m_frameLinear = linear;
+        m_frameLinear = !m_description->dimmed && !m_inverted && !m_mastered;
         m_frameSixteenBit = m_description->sixteenBit;
         m_frameDimmed = m_description->dimmed;
         m_frameInverted = m_inverted;
