@@ -308,7 +308,6 @@ private:
     static constexpr uint32_t MEMBER_CHANNELS = 4;
     static constexpr uint16_t SHAPE_UNKNOWN = 0xFFFF;
     static constexpr uint32_t REUSE_UNKNOWN = 0xFFFFFFFF;
-    static constexpr uint32_t REUSE_NONE = 0xFFFFFFFE;
 
     // What a member's phase and share come from, and the shape of its
     // channels: compared as one word.
@@ -616,8 +615,10 @@ private:
     __attribute__((noinline)) void placeReuse(SequenceMember &m)
     {
         const uint16_t shape = shapeOf(m);
+        // Without a shape the member's timing matches no entry (none is
+        // stored under it), so that any slot does without a test.
         if (shape == SHAPE_UNKNOWN) {
-            m.reuseSlot = REUSE_NONE;
+            m.reuseSlot = 0;
             return;
         }
         m.timing.shape = shape;
@@ -680,7 +681,7 @@ private:
         const uint32_t cq = uint32_t(uint64_t(clockQuotient)), cr = uint32_t(clockRest);
         [[maybe_unused]] Reused *const table = m_reuse.data();
         [[maybe_unused]] const uint32_t frame = m_frame;
-        [[maybe_unused]] size_t reused = 0;
+        [[maybe_unused]] size_t missed = 0;
         const uint8_t stamp = m_stamp;
         SequenceMember *m = m_sequences.data();
         SequenceMember *const end = m + m_sequences.size();
@@ -691,17 +692,17 @@ private:
             if constexpr (Reuse) {
                 if (__builtin_expect(m->reuseSlot == REUSE_UNKNOWN, 0))
                     placeReuse(*m);
-                Reused *const entry = m->reuseSlot != REUSE_NONE ? &table[m->reuseSlot] : nullptr;
-                if (entry && entry->frame == frame && entry->timing.word() == m->timing.word()) {
+                Reused *const entry = &table[m->reuseSlot];
+                if (__builtin_expect(entry->frame == frame && entry->timing.word() == m->timing.word(), 1)) {
                     // Read where they lie: nothing writes the table before
                     // this member's channels are played.
                     levels = entry->levels.data();
-                    ++reused;
                 } else {
+                    ++missed;
                     step = stepOf<Positive, Bounded>(*m, cq, cr, n);
                     for (uint32_t k = 0; k < m->count; ++k)
                         worked[k] = levelsWord(channelLevel(m->channels[k], step));
-                    if (entry) {
+                    if (m->timing.shape != SHAPE_UNKNOWN) {
                         entry->timing = m->timing;
                         entry->frame = frame;
                         entry->levels = worked;
@@ -718,7 +719,7 @@ private:
             ++m;
         }
         if constexpr (Reuse)
-            m_reuseOn = reused * 4 >= m_sequences.size();
+            m_reuseOn = (m_sequences.size() - missed) * 4 >= m_sequences.size();
         return !m_sequences.empty();
     }
 
