@@ -193,8 +193,8 @@ public:
         const bool inverted = range.flags & ParamRange::Inverted;
         c.scale = uint32_t(inverted ? -span : span);
         c.bias = uint32_t(0x8000 + (int64_t(inverted ? range.high : range.low) << 16));
-        m.setDirect(slot, param.m_frameLinear && range.low <= range.high && range.high <= param.m_frameTop &&
-                              valuesWithinOne(values));
+        m.setChecked(slot, !(param.m_frameLinear && range.low <= range.high && range.high <= param.m_frameTop &&
+                             valuesWithinOne(values)));
     }
 
     // What the level's fade goes between, read once: nothing but a walk or
@@ -350,10 +350,9 @@ private:
         uint16_t count = 0;
         // Where this frame's levels of its timing are kept.
         uint32_t reuseSlot = REUSE_UNKNOWN;
-        // By slot: the channel's level is its output, within its top (see
-        // setDirect); and whether that holds for every channel.
-        uint8_t directSlots = 0;
-        bool direct = false;
+        // By slot: the channel's level may not be its output (see
+        // setChecked). None: the member writes its levels as outputs.
+        uint8_t checkedSlots = 0;
         std::array<SequenceChannel, MEMBER_CHANNELS> channels;
 
         void forgetShape()
@@ -366,10 +365,9 @@ private:
         // takes the channel out first. One made non-linear since has its
         // output worked out by its element's frame, which then leaves the
         // linear path.
-        void setDirect(uint32_t slot, bool isDirect)
+        void setChecked(uint32_t slot, bool checked)
         {
-            directSlots = uint8_t((directSlots & ~(1u << slot)) | (isDirect ? 1u << slot : 0u));
-            direct = count != 0 && (directSlots & ((1u << count) - 1)) == (1u << count) - 1;
+            checkedSlots = uint8_t((checkedSlots & ~(1u << slot)) | uint32_t(checked) << slot);
         }
     };
     // What a member's levels depend on besides its timing: members of one
@@ -461,11 +459,10 @@ private:
         if (slot != last) {
             m.channels[slot] = m.channels[last];
             m.channels[slot].param->m_batchIndex = channelIndex(member, slot);
-            m.setDirect(slot, (m.directSlots >> last) & 1u);
+            m.setChecked(slot, (m.checkedSlots >> last) & 1u);
         }
-        --m.count;
-        m.setDirect(last, false);
-        if (m.count != 0)
+        m.setChecked(last, false);
+        if (--m.count != 0)
             return;
         if (member + 1 != m_sequences.size()) {
             m = m_sequences.back();
@@ -496,8 +493,12 @@ private:
     bool valuesWithinOne(const qint32 *values) const
     {
         static constexpr int32_t MAX_CHECKED = 64;
-        return m_key.valueCount <= MAX_CHECKED &&
-               std::all_of(values, values + m_key.valueCount, [](qint32 v) { return v >= 0 && v <= 0x10000; });
+        if (m_key.valueCount > MAX_CHECKED)
+            return false;
+        uint32_t outside = 0;
+        for (int32_t i = 0; i < m_key.valueCount; ++i)
+            outside |= uint32_t(uint32_t(values[i]) > 0x10000u);
+        return outside == 0;
     }
 
     // A direct channel's level is its output: no clamp, no linear test.
@@ -556,7 +557,7 @@ private:
     static inline __attribute__((always_inline)) void finishMember(const SequenceMember &m, Level level,
                                                                    uint8_t stamp)
     {
-        if (__builtin_expect(m.direct, 1))
+        if (__builtin_expect(m.checkedSlots == 0, 1))
             finishChannels<true>(m, level, stamp);
         else
             finishChannels<false>(m, level, stamp);

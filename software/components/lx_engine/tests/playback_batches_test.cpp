@@ -137,9 +137,12 @@ struct BatchChase
     // A colour temperature chases beside the three colours: members of four
     // channels.
     bool fourChannels = false;
-    // The magenta chase's values go past full and below zero, so that its
-    // levels leave the channel's range.
+    // The last chased channel's values go past full and below zero, so that
+    // its levels leave the channel's range.
     bool beyondFull = false;
+    // The pixels' intensities fade in steps of three levels apart, each
+    // cue's by the same amount: one fade, other starts and targets.
+    bool unevenLevels = false;
 };
 
 // The functions a pixel of the scene may have; a missing one reads as such.
@@ -196,7 +199,7 @@ protected:
                 chase.append(f, 0x2000);
                 continue;
             }
-            if (shape.beyondFull && f == 2) {
+            if (shape.beyondFull && f == colours.back()) {
                 for (qint32 v : {0x18000, -0x6000, 0x11000, 0x8000})
                     chase.append(f, v);
                 continue;
@@ -224,8 +227,9 @@ protected:
                 return e;
             };
             // Fades that end between frames.
-            up.appendElement(level(0, 250, 61));
-            down.appendElement(level(0, 30, 97 + i));
+            const quint16 rise = shape.unevenLevels ? quint16(20 * (i % 3)) : 0;
+            up.appendElement(level(0, shape.unevenLevels ? 200 + rise : 250, 61));
+            down.appendElement(level(0, 30 + rise, 97 + i));
             if (i % 2 == 0)
                 over.appendElement(level(0, 120, 33));
             if (shape.overColour && i % 2 == 1)
@@ -772,15 +776,26 @@ const BatchCase kBatchCases[] = {
      },
      BatchChase{90, 0, false, false, false, true, false, false, true}},
     // Levels past the top and below zero clamp as the walk's do, inverted
-    // and not, beside a colour whose levels stay within its range.
+    // and not, beside channels whose levels stay within their range; that
+    // channel then takes the place of one released.
     {"BeyondFull",
      [](int frame, BatchPlaybacks &f, PlaybackEngine &) {
          if (frame == 60)
-             f.invert(2, true);
+             f.invert(4, true);
          if (frame == 110)
-             f.invert(2, false);
+             f.invert(4, false);
+         if (frame == 140)
+             f.releaseChannel(1, 1, 0);
      },
      BatchChase{90, 0, false, false, false, false, false, false, true, true}},
+    // Levels of one fade from other starts to other targets, the same way
+    // or not, in one batch; a master changes during the second fade.
+    {"UnevenLevels",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &) {
+         if (frame == 70)
+             f.master(0xA000);
+     },
+     BatchChase{90, 0, false, false, false, false, false, false, false, false, true}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Edges, PlaybackBatches, ::testing::ValuesIn(kBatchCases),
