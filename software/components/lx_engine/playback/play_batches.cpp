@@ -183,7 +183,8 @@ public:
         SequenceMember &m = m_sequences.back();
         enrol(param, channelIndex(m_sequences.size() - 1, m.count));
         m.forgetShape();
-        SequenceChannel &c = m.channels[m.count++];
+        const uint32_t slot = m.count++;
+        SequenceChannel &c = m.channels[slot];
         c.param = &param;
         c.values = values;
         // The range mapping with the inversion folded in. Only the output's
@@ -192,6 +193,8 @@ public:
         const bool inverted = range.flags & ParamRange::Inverted;
         c.scale = uint32_t(inverted ? -span : span);
         c.bias = uint32_t(0x8000 + (int64_t(inverted ? range.high : range.low) << 16));
+        m.setChecked(slot, !(param.m_frameLinear && range.low <= range.high && range.high <= param.m_frameTop &&
+                             valuesWithinOne(values)));
     }
 
     // What the level's fade goes between, read once: nothing but a walk or
@@ -305,7 +308,6 @@ private:
     static constexpr uint32_t MEMBER_CHANNELS = 4;
     static constexpr uint16_t SHAPE_UNKNOWN = 0xFFFF;
     static constexpr uint32_t REUSE_UNKNOWN = 0xFFFFFFFF;
-    static constexpr uint32_t REUSE_NONE = 0xFFFFFFFE;
 
     // What a member's phase and share come from, and the shape of its
     // channels: compared as one word.
@@ -348,12 +350,24 @@ private:
         uint16_t count = 0;
         // Where this frame's levels of its timing are kept.
         uint32_t reuseSlot = REUSE_UNKNOWN;
+        // By slot: the channel's level may not be its output (see
+        // setChecked). None: the member writes its levels as outputs.
+        uint8_t checkedSlots = 0;
         std::array<SequenceChannel, MEMBER_CHANNELS> channels;
 
         void forgetShape()
         {
             timing.shape = SHAPE_UNKNOWN;
             reuseSlot = REUSE_UNKNOWN;
+        }
+        // A linear channel whose values and range keep its level within its
+        // top needs neither test. Range and top are the join's: an update
+        // takes the channel out first. One made non-linear since has its
+        // output worked out by its element's frame, which then leaves the
+        // linear path.
+        void setChecked(uint32_t slot, bool checked)
+        {
+            checkedSlots = uint8_t((checkedSlots & ~(1u << slot)) | uint32_t(checked) << slot);
         }
     };
     // What a member's levels depend on besides its timing: members of one
@@ -441,10 +455,13 @@ private:
         SequenceMember &m = m_sequences[member];
         release(*m.channels[slot].param);
         m.forgetShape();
-        if (slot + 1 != m.count) {
-            m.channels[slot] = m.channels[m.count - 1];
+        const uint32_t last = m.count - 1u;
+        if (slot != last) {
+            m.channels[slot] = m.channels[last];
             m.channels[slot].param->m_batchIndex = channelIndex(member, slot);
+            m.setChecked(slot, (m.checkedSlots >> last) & 1u);
         }
+        m.setChecked(last, false);
         if (--m.count != 0)
             return;
         if (member + 1 != m_sequences.size()) {
@@ -470,6 +487,29 @@ private:
         return uint32_t(p.m_frameTop) * 0x10001u;
     }
 
+    // From 0 to 0x10000, any step's level between two of these, mapped into
+    // a 16-bit range, lies within the range and its 32-bit sum
+    // does not wrap. A long sequence is not searched at each join.
+    bool valuesWithinOne(const qint32 *values) const
+    {
+        static constexpr int32_t MAX_CHECKED = 64;
+        if (m_key.valueCount > MAX_CHECKED)
+            return false;
+        uint32_t outside = 0;
+        for (int32_t i = 0; i < m_key.valueCount; ++i)
+            outside |= uint32_t(uint32_t(values[i]) > 0x10000u);
+        return outside == 0;
+    }
+
+    // A direct channel's level is its output: no clamp, no linear test.
+    static inline __attribute__((always_inline)) void finishDirect(PlayParamBase &p, uint64_t levels,
+                                                                   uint8_t stamp)
+    {
+        p.m_levelsWord = levels;
+        p.m_outputWord = uint32_t(levels);
+        p.m_batchFrame = stamp;
+    }
+
     // The walk state the member's walk would leave, with the previous-frame
     // copies the steady frame would take of it, and the output where it is
     // the level under the top: that frame then only takes the flag.
@@ -484,28 +524,43 @@ private:
     // Unrolled: the channel loop's own count and compares were as many
     // instructions as a channel's writes. Each channel is its own parameter,
     // so the order of the writes does not matter.
-    template <typename Level>
-    static inline __attribute__((always_inline)) void finishMember(const SequenceMember &m, Level level,
-                                                                   uint8_t stamp)
+    template <bool Direct, typename Level>
+    static inline __attribute__((always_inline)) void finishChannels(const SequenceMember &m, Level level,
+                                                                     uint8_t stamp)
     {
         static_assert(MEMBER_CHANNELS == 4);
         const SequenceChannel *const c = m.channels.data();
+        const auto write = [stamp](PlayParamBase &p, uint64_t levels) {
+            if constexpr (Direct)
+                finishDirect(p, levels, stamp);
+            else
+                finish(p, levels, stamp);
+        };
         switch (m.count) {
         case 4:
-            finish(*c[3].param, level(3), stamp);
+            write(*c[3].param, level(3));
             [[fallthrough]];
         case 3:
-            finish(*c[2].param, level(2), stamp);
+            write(*c[2].param, level(2));
             [[fallthrough]];
         case 2:
-            finish(*c[1].param, level(1), stamp);
+            write(*c[1].param, level(1));
             [[fallthrough]];
         case 1:
-            finish(*c[0].param, level(0), stamp);
+            write(*c[0].param, level(0));
             break;
         default:
             break;
         }
+    }
+    template <typename Level>
+    static inline __attribute__((always_inline)) void finishMember(const SequenceMember &m, Level level,
+                                                                   uint8_t stamp)
+    {
+        if (__builtin_expect(m.checkedSlots == 0, 1))
+            finishChannels<true>(m, level, stamp);
+        else
+            finishChannels<false>(m, level, stamp);
     }
 
     // (x << 16) / divisor, for x below 0x10000 and a divisor of at most
@@ -561,8 +616,10 @@ private:
     __attribute__((noinline)) void placeReuse(SequenceMember &m)
     {
         const uint16_t shape = shapeOf(m);
+        // Without a shape the member's timing matches no entry (none is
+        // stored under it), so that any slot does without a test.
         if (shape == SHAPE_UNKNOWN) {
-            m.reuseSlot = REUSE_NONE;
+            m.reuseSlot = 0;
             return;
         }
         m.timing.shape = shape;
@@ -625,7 +682,7 @@ private:
         const uint32_t cq = uint32_t(uint64_t(clockQuotient)), cr = uint32_t(clockRest);
         [[maybe_unused]] Reused *const table = m_reuse.data();
         [[maybe_unused]] const uint32_t frame = m_frame;
-        [[maybe_unused]] size_t reused = 0;
+        [[maybe_unused]] size_t missed = 0;
         const uint8_t stamp = m_stamp;
         SequenceMember *m = m_sequences.data();
         SequenceMember *const end = m + m_sequences.size();
@@ -636,17 +693,17 @@ private:
             if constexpr (Reuse) {
                 if (__builtin_expect(m->reuseSlot == REUSE_UNKNOWN, 0))
                     placeReuse(*m);
-                Reused *const entry = m->reuseSlot != REUSE_NONE ? &table[m->reuseSlot] : nullptr;
-                if (entry && entry->frame == frame && entry->timing.word() == m->timing.word()) {
+                Reused *const entry = &table[m->reuseSlot];
+                if (__builtin_expect(entry->frame == frame && entry->timing.word() == m->timing.word(), 1)) {
                     // Read where they lie: nothing writes the table before
                     // this member's channels are played.
                     levels = entry->levels.data();
-                    ++reused;
                 } else {
+                    ++missed;
                     step = stepOf<Positive, Bounded>(*m, cq, cr, n);
                     for (uint32_t k = 0; k < m->count; ++k)
                         worked[k] = levelsWord(channelLevel(m->channels[k], step));
-                    if (entry) {
+                    if (m->timing.shape != SHAPE_UNKNOWN) {
                         entry->timing = m->timing;
                         entry->frame = frame;
                         entry->levels = worked;
@@ -663,7 +720,7 @@ private:
             ++m;
         }
         if constexpr (Reuse)
-            m_reuseOn = reused * 4 >= m_sequences.size();
+            m_reuseOn = (m_sequences.size() - missed) * 4 >= m_sequences.size();
         return !m_sequences.empty();
     }
 
@@ -710,14 +767,25 @@ private:
     {
         const uint8_t stamp = m_stamp;
         const LevelMember *const end = m_levels.data() + m_levels.size();
+        // The members of one cue build mostly fade between the same two
+        // levels: the last member's word answers for the next. No span
+        // between two 32-bit levels is this.
+        [[maybe_unused]] int64_t lastSpan = INT64_MIN;
+        [[maybe_unused]] int32_t lastStart = 0;
+        [[maybe_unused]] uint64_t lastWord = 0;
         for (const LevelMember *m = m_levels.data(); m != end; ++m) {
             PlayParamBase &p = *m->param;
             // LtpPlayEl::levelOnPath. A level that ended its fade holds its
             // value and its copies; only an output made linear since needs
             // writing again.
             if (Fading) {
-                const int64_t level = (m->span * s + 0x8000) / 65536 + m->start;
-                finish(p, levelsWord(uint16_t(std::clamp<int64_t>(level, 0, Max))), stamp);
+                if (__builtin_expect(m->span != lastSpan || m->start != lastStart, 0)) {
+                    const int64_t level = (m->span * s + 0x8000) / 65536 + m->start;
+                    lastSpan = m->span;
+                    lastStart = m->start;
+                    lastWord = levelsWord(uint16_t(std::clamp<int64_t>(level, 0, Max)));
+                }
+                finish(p, lastWord, stamp);
             } else {
                 if (p.m_frameLinear)
                     p.m_outputWord = outputWord(p, levelsWord(p.value));

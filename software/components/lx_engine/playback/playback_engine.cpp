@@ -477,15 +477,18 @@ void PlaybackEngine::stepFrame(uint64_t tick)
     }
     // The curves are the instance's, as compute reads them; asked for only
     // once an element needs them.
-    const PlaybackEngine *curves = nullptr;
     const uint8_t stamp = PlayBatches::frameStamp();
-    for (PlayFixElementBase *element : m_activeElements) {
-        if (element->runsSteadyFrame()) {
-            if (!curves)
-                curves = &instance();
-            static_cast<PlayFixElement *>(element)->steadyFrame(*curves, stamp);
-        } else {
-            element->compute();
+    auto element = m_activeElements.begin();
+    const auto end = m_activeElements.end();
+    for (; element != end && !(*element)->runsSteadyFrame(); ++element)
+        (*element)->compute();
+    if (element != end) {
+        const PlaybackEngine &curves = instance();
+        for (; element != end; ++element) {
+            if ((*element)->runsSteadyFrame())
+                static_cast<PlayFixElement *>(*element)->steadyFrame(curves, stamp);
+            else
+                (*element)->compute();
         }
     }
     PlayBatches::endFrame();

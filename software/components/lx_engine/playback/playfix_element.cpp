@@ -279,6 +279,7 @@ void PlayFixElement::loadModel(const Fixture &fixture, Archive::ObjectPtr<Fixtur
     m_modelElement = nullptr;
     m_flags = 0;
     m_masterLevel = int32_t(fixture.fixtureWord());
+    mastersChanged();
     m_dimmerCurve = fixture.dimmerCurve();
     if (m_model && m_elementIndex < m_model->elements.size()) {
         m_modelElement = &m_model->elements[m_elementIndex];
@@ -523,6 +524,7 @@ void PlayFixElement::addMaster(GroupFaderState *state)
         return;
     m_masters.push_back(state);
     ++state->users;
+    mastersChanged();
 }
 
 void PlayFixElement::removeMaster(GroupFaderState *state)
@@ -532,6 +534,7 @@ void PlayFixElement::removeMaster(GroupFaderState *state)
         return;
     --state->users;
     m_masters.erase(it);
+    mastersChanged();
 }
 
 void PlayFixElement::clearMasters()
@@ -539,6 +542,7 @@ void PlayFixElement::clearMasters()
     for (GroupFaderState *state : m_masters)
         --state->users;
     m_masters.clear();
+    mastersChanged();
 }
 
 bool PlayFixElement::findParam(uint32_t functionId, ParamCursor &cursor) const

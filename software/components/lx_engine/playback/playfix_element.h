@@ -202,7 +202,11 @@ public:
     void removeMaster(GroupFaderState *state) override;
     void clearMasters() override;
     const std::vector<GroupFaderState *> &masters() const { return m_masters; }
-    void setMasterLevel(int32_t level) { m_masterLevel = level; }
+    void setMasterLevel(int32_t level)
+    {
+        m_masterLevel = level;
+        mastersChanged();
+    }
     int32_t masterLevel() const { return m_masterLevel; }
 
     bool findParam(uint32_t functionId, ParamCursor &cursor) const;
@@ -239,6 +243,9 @@ public:
     }
     int32_t masteredLevel(int32_t value) const final
     {
+        // The 16.16 product with one is the value itself.
+        if (m_unitMaster)
+            return value;
         int64_t level = m_masterLevel;
         for (const GroupFaderState *master : m_masters)
             level = levelMul(level, master->level);
@@ -285,6 +292,7 @@ private:
     template <bool Hooked> inline __attribute__((always_inline)) void refreshParams();
     // Batched: every batch member holds this frame's stamp.
     template <bool Batched> inline __attribute__((always_inline)) void refreshSteady(uint8_t frame);
+    void mastersChanged() { m_unitMaster = m_masterLevel == 0x10000 && m_masters.empty(); }
     void mixColourTemperature();
     void hueSaturationBrightness();
     uint32_t fractionOf(const PlayParam *param) const;
@@ -323,6 +331,8 @@ private:
     // A subclass's frame does more than compute's: the engine always calls
     // its compute.
     bool m_directFrame = false;
+    // Full level and no group master: the intensity frame skips the product.
+    bool m_unitMaster = true;
     uint16_t m_flags = 0;
     uint16_t m_dimmerCurve = 0;
     uint32_t m_scale = 0x10000;

@@ -134,7 +134,19 @@ struct BatchChase
     // Every other pixel's yellow chase bounces, which no batch plays: it
     // walks every frame beside its pixel's batched colours.
     bool bouncedYellow = false;
+    // A colour temperature chases beside the three colours: members of four
+    // channels.
+    bool fourChannels = false;
+    // The last chased channel's values go past full and below zero, so that
+    // its levels leave the channel's range.
+    bool beyondFull = false;
+    // The pixels' intensities fade in steps of three levels apart, each
+    // cue's by the same amount: one fade, other starts and targets.
+    bool unevenLevels = false;
 };
+
+// The functions a pixel of the scene may have; a missing one reads as such.
+constexpr uint32_t kBatchFunctions[] = {0, 1, 2, 3, 4};
 
 struct BatchCase
 {
@@ -171,17 +183,25 @@ protected:
         BatchScene scene;
         add(Controller::ARRAY_ID, new Controller, 1);
         const BatchChase &shape = GetParam().chase;
-        scene.wideModel = addPixelModel(true);
-        scene.narrowModel = addPixelModel(false, false);
-        const Archive::ObjectId modelId = shape.wide ? scene.wideModel : addPixelModel(false);
+        const bool fourth = shape.fourChannels;
+        scene.wideModel = addPixelModel(true, true, fourth);
+        scene.narrowModel = addPixelModel(false, false, fourth);
+        const Archive::ObjectId modelId = shape.wide ? scene.wideModel : addPixelModel(false, true, fourth);
         scene.model = modelId;
+        const std::vector<quint8> colours = fourth ? std::vector<quint8>{1, 2, 3, 4} : std::vector<quint8>{1, 2, 3};
+        const quint16 channels = quint16(1 + colours.size());
         auto *universe = new Universe(1, UniverseKey{UniverseKey::ArtNet, 2, 0});
         Look up, down, over;
         LookSequence chase;
-        for (quint8 f = 1; f <= 3; ++f) {
+        for (quint8 f : colours) {
             if (shape.wide && f == 3) {
                 chase.append(f, 0x10000);
                 chase.append(f, 0x2000);
+                continue;
+            }
+            if (shape.beyondFull && f == colours.back()) {
+                for (qint32 v : {0x18000, -0x6000, 0x11000, 0x8000})
+                    chase.append(f, v);
                 continue;
             }
             for (qint32 v : {0, 0x10000, 0x4000 * f, 0xC000})
@@ -196,8 +216,8 @@ protected:
             PatchRecord record;
             record.first = fixel;
             record.second = 0;
-            record.third = quint16(4 * i);
-            record.fourth = 4;
+            record.third = quint16(channels * i);
+            record.fourth = channels;
             universe->addPatchRecord(record);
             const auto level = [fixel](quint8 function, quint16 value, int fade) {
                 Lkel e(function, value);
@@ -207,13 +227,14 @@ protected:
                 return e;
             };
             // Fades that end between frames.
-            up.appendElement(level(0, 250, 61));
-            down.appendElement(level(0, 30, 97 + i));
+            const quint16 rise = shape.unevenLevels ? quint16(20 * (i % 3)) : 0;
+            up.appendElement(level(0, shape.unevenLevels ? 200 + rise : 250, 61));
+            down.appendElement(level(0, 30 + rise, 97 + i));
             if (i % 2 == 0)
                 over.appendElement(level(0, 120, 33));
             if (shape.overColour && i % 2 == 1)
                 over.appendElement(level(2, 70, 0));
-            for (quint8 f = 1; f <= 3; ++f) {
+            for (quint8 f : colours) {
                 Lkel step;
                 step.setFixelId(quint16(fixel));
                 step.setChannel(f);
@@ -332,7 +353,7 @@ protected:
         frames.feedbackRead = [this, &scene](int pixel) {
             auto *element = dynamic_cast<PlayFixElement *>(engine().element(scene.pixels[pixel]));
             ASSERT_NE(element, nullptr);
-            for (uint32_t f = 0; f < 4; ++f)
+            for (uint32_t f : kBatchFunctions)
                 if (PlayParam *p = element->param(f))
                     p->clearNotified();
         };
@@ -368,7 +389,7 @@ protected:
                     row.push_back(-100);
                     continue;
                 }
-                for (uint32_t f = 0; f < 4; ++f) {
+                for (uint32_t f : kBatchFunctions) {
                     const PlayParam *p = element->param(f);
                     if (!p) {
                         row.push_back(-101);
@@ -730,6 +751,51 @@ const BatchCase kBatchCases[] = {
              f.widenSome();
      },
      BatchChase{90, 0, false, false, false, false, false, true}},
+    // Four channels chase with one timing: members of four channels, one of
+    // them released alone, one inverted and back, an update in between.
+    {"FourChannels",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &) {
+         if (frame == 40)
+             f.releaseChannel(1, 4, 20);
+         if (frame == 90)
+             f.invert(4, true);
+         if (frame == 130)
+             f.widenSome();
+         if (frame == 180)
+             f.invert(4, false);
+     },
+     BatchChase{90, 0, false, false, false, false, false, false, true}},
+    // Four-channel members whose levels are reused between pixels, and the
+    // same pixels with a 16-bit cyan.
+    {"FourChannelsSharedTimings",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &) {
+         if (frame == 60)
+             f.widenSome();
+         if (frame == 150)
+             f.releaseChannel(0, 3, 0);
+     },
+     BatchChase{90, 0, false, false, false, true, false, false, true}},
+    // Levels past the top and below zero clamp as the walk's do, inverted
+    // and not, beside channels whose levels stay within their range; that
+    // channel then takes the place of one released.
+    {"BeyondFull",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &) {
+         if (frame == 60)
+             f.invert(4, true);
+         if (frame == 110)
+             f.invert(4, false);
+         if (frame == 140)
+             f.releaseChannel(1, 1, 0);
+     },
+     BatchChase{90, 0, false, false, false, false, false, false, true, true}},
+    // Levels of one fade from other starts to other targets, the same way
+    // or not, in one batch; a master changes during the second fade.
+    {"UnevenLevels",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &) {
+         if (frame == 70)
+             f.master(0xA000);
+     },
+     BatchChase{90, 0, false, false, false, false, false, false, false, false, true}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Edges, PlaybackBatches, ::testing::ValuesIn(kBatchCases),

@@ -226,15 +226,17 @@ protected:
     // A one-element pixel of intensity and three colours at channels 0-3,
     // 8 bits each unless cyan is 16 bits; without cyan the colours after it
     // move up a place.
-    Archive::ObjectId addPixelModel(bool wideCyan = false, bool withCyan = true)
+    // With a colour temperature (function 4) on the fifth channel: a fourth
+    // plain channel beside the colours.
+    Archive::ObjectId addPixelModel(bool wideCyan = false, bool withCyan = true, bool withTemperature = false)
     {
         auto *model = new FixtureModel;
         model->spec.name = QStringLiteral("Pixel");
         model->spec.geometry.append({0, 0});
         FixtureModelElement element;
-        element.patchPoints.append(PatchPointData{0, 4});
-        for (quint16 f = 0; f < 4; ++f) {
-            if (f == 1 && !withCyan)
+        element.patchPoints.append(PatchPointData{0, quint16(withTemperature ? 5 : 4)});
+        for (quint16 f : {0, 1, 2, 3, 4}) {
+            if ((f == 1 && !withCyan) || (f == 4 && !withTemperature))
                 continue;
             Parameter p;
             p.type = wideCyan && f == 1 ? Parameter::Ltp16 : Parameter::Ltp8;
