@@ -37,11 +37,19 @@ protected:
         page = std::make_unique<PatchWidget>(engine(), nullptr, engine()->universeModel());
         page->resize(900, 420);
         ASSERT_TRUE(RealXDrag::showAt(page.get(), QPoint(0, 0)));
+        // The selection reaches the page as the window hands it on.
+        QObject::connect(engine()->selectionManager(), &SelectionManager::selectionChanged, page.get(),
+                         &PatchWidget::onSelectionChanged);
+        // The universe shown afresh, as the window's page saw it come.
+        engine()->selectionManager()->clear(Universe::ARRAY_ID);
         engine()->selectionManager()->selectUniverse(universe, SelectionManager::Replace);
         QCoreApplication::processEvents();
         view = page->patchView();
         ASSERT_GE(view->geometry().columns, 10);
-        ASSERT_EQ(page->universeChooser()->currentIndex(), 0) << "the chooser shows the universe";
+        QComboBox *chooser = page->universeChooser();
+        ASSERT_EQ(chooser->itemData(chooser->currentIndex(), PatchUniverseProxyModel::ObjectIdRole).toUInt(),
+                  uint(universe))
+            << "the chooser shows the universe";
     }
     void TearDown() override
     {
