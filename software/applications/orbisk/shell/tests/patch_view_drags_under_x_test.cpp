@@ -373,6 +373,72 @@ TEST_F(PatchViewByMouse, FixturesFromTheListPatchedOnAnotherUniverse)
     EXPECT_EQ(patch(), (std::map<quint32, qint32>{{dimmerA.fixture, 20}, {colourA.fixture, 22}}));
 }
 
+// A dimmer made in the patch grid (patched at 100, on no plan) has its
+// record dragged from the page onto the hall's first dimmer on the plan:
+// that dimmer takes the address as well as its own, the grid's dimmer is
+// gone, and the hall's dimmer plays at both addresses.
+TEST_F(PatchViewByMouse, ARecordDroppedOnAFixtureOfItsModelHandsItsAddressOver)
+{
+    if (!runsHere())
+        return;
+    auto made = std::make_unique<CreateAndPatchFixturesCommand>(dimmerKey, 1, quint32(universe), 100,
+                                                                PatchRecordContainer(), engine(), nullptr);
+    CreateAndPatchFixturesCommand *creation = made.get();
+    ASSERT_TRUE(push(std::move(made)));
+    ASSERT_EQ(creation->newRecords().size(), 1u);
+    std::map<quint32, qint32> before = patch();
+    ASSERT_EQ(before.size(), 6u);
+    quint32 spare = 0;
+    for (const auto &[fixture, start] : before)
+        if (start == 100)
+            spare = fixture;
+    ASSERT_NE(spare, 0u);
+    play({hallScene, foyerScene});
+    expectBytes(0, dimmerFull, "playing");
+
+    QGraphicsView plan(engine()->planScene());
+    plan.setFrameShape(QFrame::NoFrame);
+    plan.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    plan.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    plan.viewport()->setMouseTracking(true);
+    plan.resize(1000, 340);
+    ASSERT_TRUE(RealXDrag::showAt(&plan, QPoint(0, 450)));
+    plan.setTransform(QTransform::fromScale(0.5, 0.5));
+    plan.centerOn(QPointF(500, 300));
+    QCoreApplication::processEvents();
+    const QPointF target = engine()->planScene()->fixtureItem(dimmerA.instance)->sceneBoundingRect().center();
+    ASSERT_TRUE(plan.viewport()->rect().contains(plan.mapFromScene(target)));
+    QUndoStack *project = engine()->undoManager()->projectStack();
+    const int steps = project->count();
+
+    pick({100});
+    {
+        RealXDrag::PointerRun pointer(cell(100), plan.viewport()->mapToGlobal(plan.mapFromScene(target)), 0.8);
+        EXPECT_TRUE(pointer.finish());
+    }
+    QCoreApplication::processEvents();
+    flushQueuedCalls(engine()->stateMachine());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(project->count(), steps + 1);
+    EXPECT_EQ(project->text(steps), QStringLiteral("Patch Fixture"));
+    EXPECT_FALSE(Archive::getObject<Fixture>(spare, db)) << "the grid's dimmer is gone";
+    EXPECT_EQ(starts(), (std::multiset<qint32>{0, 2, 4, 10, 12, 100}));
+    std::multiset<qint32> hallDimmer;
+    for (const PatchModel::PatchRecord &r : engine()->patchModel()->records())
+        if (quint32(r.fixtureId) == dimmerA.fixture)
+            hallDimmer.insert(r.startChannel);
+    EXPECT_EQ(hallDimmer, (std::multiset<qint32>{0, 100})) << "its own address kept";
+    expectBytes(100, dimmerFull, "the hall's dimmer at its new address");
+    expectBytes(0, dimmerFull, "and at its own");
+    undo();
+    EXPECT_TRUE(Archive::getObject<Fixture>(spare, db));
+    EXPECT_EQ(patch(), before);
+    expectBytes(100, unused2, "undone: the grid's dimmer plays nothing");
+    redo();
+    EXPECT_FALSE(Archive::getObject<Fixture>(spare, db));
+    expectBytes(100, dimmerFull, "redone");
+}
+
 } // namespace
 
 } // namespace editing_while_simulated

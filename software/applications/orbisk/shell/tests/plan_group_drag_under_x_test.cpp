@@ -10,6 +10,8 @@
 
 #include "tarnix_widgets/dpi.h"
 
+#include <QTimer>
+
 namespace editing_while_simulated {
 
 namespace {
@@ -34,7 +36,7 @@ protected:
     // A left-button path through plan points, held still before letting
     // go (a drag and drop needs that), with Ctrl held throughout when asked;
     // where it let go, on the plan.
-    QPointF pointerPath(const QPointF &from, const QPointF &to, bool ctrl)
+    QPointF pointerPath(const QPointF &from, const QPointF &to, bool ctrl, const QString &shotDuringHold = QString())
     {
         const auto moveTo = [&](const QPointF &p) {
             const QPoint at = view->viewport()->mapToGlobal(onView(p));
@@ -52,12 +54,31 @@ protected:
         if (ctrl)
             steps << QStringLiteral("keyup") << QStringLiteral("ctrl");
         steps << QStringLiteral("sleep") << QStringLiteral("0.3");
+        ghostsSeen.clear();
+        QTimer::singleShot(1100, view.get(), [this, shotDuringHold] {
+            if (!shotDuringHold.isEmpty())
+                shot(shotDuringHold);
+            if (const FixturePainterPolicy *policy = engine()->fixturePainter()->policy())
+                for (const FixturePainterPolicy::Ghost &ghost : policy->ghosts())
+                    ghostsSeen.push_back(ghost.item->sceneBoundingRect().center());
+        });
         RealXDrag::PointerRun pointer(steps);
         EXPECT_TRUE(pointer.finish());
         QCoreApplication::processEvents();
         flushQueuedCalls(engine()->stateMachine());
         QCoreApplication::processEvents();
         return onPlan(onView(to));
+    }
+    // Where the fixtures' items stand on the plan, by the middle of what
+    // they draw.
+    std::vector<QPointF> drawnAt(const std::vector<quint32> &ids) const
+    {
+        std::vector<QPointF> out;
+        for (quint32 id : ids) {
+            LumekPlanFixtureItem *item = plan->fixtureItem(id);
+            out.push_back(item ? item->sceneBoundingRect().center() : QPointF(-1e6, -1e6));
+        }
+        return out;
     }
     std::vector<quint32> selectedInstances() const
     {
@@ -102,6 +123,9 @@ protected:
         };
         return QPointF(axis(p.x()), axis(p.y()));
     }
+    // The middles of the drag's ghosts as drawn while the pointer held
+    // still over the target.
+    std::vector<QPointF> ghostsSeen;
     std::vector<ObjectId> instanceIds() const
     {
         std::vector<ObjectId> found;
@@ -185,13 +209,14 @@ TEST_F(GroupDragByMouse, ABandOfThreeMovedInItsSpaceIntoTheNextAndCopiedThereEac
     // instances go, so they are taken into it where their ghosts stood.
     selectAgain(three);
     ASSERT_EQ(selectedInstances().size(), 3u);
-    const QPointF inFoyer = pointerPath(hotSpot, QPointF(1753, 247), false);
+    const QPointF inFoyer = pointerPath(hotSpot, QPointF(1753, 247), false, QStringLiteral("plan_group_ghosts_over_the_foyer.png"));
     const QPointF byInFoyer = snapped(inFoyer) - hotSpot;
     EXPECT_NE(snapped(inFoyer), inFoyer) << "let go near a grid point";
     shot(QStringLiteral("plan_group_moved_into_the_foyer.png"));
     ASSERT_EQ(project->count(), steps + 1);
     EXPECT_EQ(project->text(steps), QStringLiteral("Move Fixture"));
     EXPECT_EQ(misplaced(three, shifted(byInFoyer), foyer), "");
+    EXPECT_EQ(drawnAt(three), ghostsSeen) << "each lands where its ghost stood";
     undo();
     EXPECT_EQ(misplaced(three, was, hall), "") << "undo takes all three back into the hall";
     redo();
