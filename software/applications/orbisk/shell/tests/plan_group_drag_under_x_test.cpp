@@ -94,7 +94,8 @@ protected:
     {
         const QPointF corner = instance.location.spaceId == quint32(hall)    ? QPointF(100, 100)
                                : instance.location.spaceId == quint32(foyer) ? QPointF(1400, 100)
-                                                                             : QPointF(-1e6, -1e6);
+                               : instance.location.spaceId == quint32(alcove) ? QPointF(700, 400)
+                                                                              : QPointF(-1e6, -1e6);
         return corner + instance.location.position;
     }
     // The band's selection again, as another band would make it.
@@ -123,6 +124,8 @@ protected:
         };
         return QPointF(axis(p.x()), axis(p.y()));
     }
+    // A space inside the hall, 600 across and 300 down from its corner.
+    ObjectId alcove = Archive::INVALID_OBJECT;
     // The middles of the drag's ghosts as drawn while the pointer held
     // still over the target.
     std::vector<QPointF> ghostsSeen;
@@ -245,6 +248,43 @@ TEST_F(GroupDragByMouse, ABandOfThreeMovedInItsSpaceIntoTheNextAndCopiedThereEac
     shot(QStringLiteral("plan_group_copied_close.png"));
     undo();
     EXPECT_EQ(instanceIds().size(), instancesBefore);
+
+}
+
+// The three taken into a space inside the hall, through both frames.
+TEST_F(GroupDragByMouse, ThreeTakenIntoASpaceInsideTheirSpace)
+{
+    if (!runsHere())
+        return;
+    plan->setSnapToGrid(true);
+    auto inner = std::make_unique<CreateSpaceCommand>(
+        hall, QPointF(600, 300), QPolygonF({{0, 0}, {500, 0}, {500, 300}, {0, 300}, {0, 0}}), engine());
+    CreateSpaceCommand *made = inner.get();
+    ASSERT_TRUE(push(std::move(inner)));
+    alcove = ObjectId(made->spaceId());
+    QCoreApplication::processEvents();
+    showBothSpaces();
+    const std::vector<quint32> three = {dimmerA.instance, dimmerB.instance, colourA.instance};
+    std::vector<QPointF> was;
+    for (quint32 id : three)
+        was.push_back(onThePlan(instance(id)));
+    selectAgain(three);
+    QUndoStack *project = engine()->undoManager()->projectStack();
+    const int steps = project->count();
+    const QPointF hotSpot = was[1];
+    const QPointF inAlcove =
+        pointerPath(hotSpot, QPointF(1003, 498), false, QStringLiteral("plan_group_ghosts_over_the_alcove.png"));
+    const QPointF by = snapped(inAlcove) - hotSpot;
+    EXPECT_NE(snapped(inAlcove), inAlcove) << "let go near a grid point";
+    ASSERT_EQ(project->count(), steps + 1);
+    EXPECT_EQ(project->text(steps), QStringLiteral("Move Fixture"));
+    std::vector<QPointF> want;
+    for (const QPointF &p : was)
+        want.push_back(p + by);
+    EXPECT_EQ(misplaced(three, want, alcove), "");
+    EXPECT_EQ(drawnAt(three), ghostsSeen) << "each lands where its ghost stood";
+    undo();
+    EXPECT_EQ(misplaced(three, was, hall), "");
 }
 
 } // namespace
