@@ -99,18 +99,7 @@ protected:
     // asked; a look at the view half way through the hold when named.
     void drag(int from, int to, bool ctrl, const QString &shotDuringHold = QString())
     {
-        QStringList steps = moveTo(cell(from));
-        if (ctrl)
-            steps << QStringLiteral("keydown") << QStringLiteral("ctrl");
-        steps << QStringLiteral("mousedown") << QStringLiteral("1") << QStringLiteral("sleep") << QStringLiteral("0.2");
-        const QPoint a = cell(from), b = cell(to);
-        for (int i = 1; i <= 4; ++i)
-            steps << moveTo(a + (b - a) * i / 4);
-        steps << QStringLiteral("sleep") << QStringLiteral("0.6") << moveTo(b) << QStringLiteral("mouseup")
-              << QStringLiteral("1");
-        if (ctrl)
-            steps << QStringLiteral("keyup") << QStringLiteral("ctrl");
-        steps << QStringLiteral("sleep") << QStringLiteral("0.3");
+        const QStringList steps = RealXDrag::heldDragSteps(cell(from), cell(to), ctrl, 0.6);
         if (!shotDuringHold.isEmpty())
             QTimer::singleShot(1300, page.get(), [this, shotDuringHold] {
                 page->grab().save(qEnvironmentVariable("TIRNEL_SHOTS_DIR", QDir::tempPath()) + QLatin1Char('/') +
@@ -244,10 +233,7 @@ TEST_F(PatchViewByMouse, ARowOfNewDimmersDrawnIntoTheGrid)
 {
     if (!runsHere())
         return;
-    const auto dimmer =
-        Archive::getObject<FixtureModel>(UsageTracker::fixtureModelForKey(dimmerKey.word(), db), db);
-    ASSERT_TRUE(dimmer);
-    engine()->fixtureLibrary()->addModel(*dimmer, FixtureLibrary::UserSource, QString());
+    ASSERT_TRUE(addToTheLibrary(engine(), dimmerKey, db));
     engine()->fixturePainter()->paintFromLibrary(dimmerKey, false);
     flushQueuedCalls(engine()->stateMachine());
     QCoreApplication::processEvents();

@@ -38,22 +38,8 @@ protected:
     // where it let go, on the plan.
     QPointF pointerPath(const QPointF &from, const QPointF &to, bool ctrl, const QString &shotDuringHold = QString())
     {
-        const auto moveTo = [&](const QPointF &p) {
-            const QPoint at = view->viewport()->mapToGlobal(onView(p));
-            return QStringList{QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                               QStringLiteral("sleep"), QStringLiteral("0.1")};
-        };
-        QStringList steps = moveTo(from);
-        if (ctrl)
-            steps << QStringLiteral("keydown") << QStringLiteral("ctrl");
-        steps << QStringLiteral("mousedown") << QStringLiteral("1") << QStringLiteral("sleep") << QStringLiteral("0.2");
-        for (int i = 1; i <= 4; ++i)
-            steps << moveTo(from + (to - from) * (i / 4.0));
-        steps << QStringLiteral("sleep") << QStringLiteral("0.4") << moveTo(to) << QStringLiteral("mouseup")
-              << QStringLiteral("1");
-        if (ctrl)
-            steps << QStringLiteral("keyup") << QStringLiteral("ctrl");
-        steps << QStringLiteral("sleep") << QStringLiteral("0.3");
+        const auto onScreen = [&](const QPointF &p) { return view->viewport()->mapToGlobal(onView(p)); };
+        const QStringList steps = RealXDrag::heldDragSteps(onScreen(from), onScreen(to), ctrl, 0.4);
         ghostsSeen.clear();
         QTimer::singleShot(1100, view.get(), [this, shotDuringHold] {
             if (!shotDuringHold.isEmpty())
@@ -97,6 +83,13 @@ protected:
                                : instance.location.spaceId == quint32(alcove) ? QPointF(700, 400)
                                                                               : QPointF(-1e6, -1e6);
         return corner + instance.location.position;
+    }
+    std::vector<QPointF> placesOf(const std::vector<quint32> &ids) const
+    {
+        std::vector<QPointF> out;
+        for (quint32 id : ids)
+            out.push_back(onThePlan(instance(id)));
+        return out;
     }
     // The band's selection again, as another band would make it.
     void selectAgain(const std::vector<quint32> &ids)
@@ -168,9 +161,7 @@ TEST_F(GroupDragByMouse, ABandOfThreeMovedInItsSpaceIntoTheNextAndCopiedThereEac
     QCoreApplication::processEvents();
     showBothSpaces();
     const std::vector<quint32> three = {dimmerA.instance, dimmerB.instance, colourA.instance};
-    std::vector<QPointF> was;
-    for (quint32 id : three)
-        was.push_back(onThePlan(instance(id)));
+    const std::vector<QPointF> was = placesOf(three);
     ASSERT_EQ(was[1], QPointF(300, 200));
 
     // The band from the surround above and left of the canvas over the
@@ -265,9 +256,7 @@ TEST_F(GroupDragByMouse, ThreeTakenIntoASpaceInsideTheirSpace)
     QCoreApplication::processEvents();
     showBothSpaces();
     const std::vector<quint32> three = {dimmerA.instance, dimmerB.instance, colourA.instance};
-    std::vector<QPointF> was;
-    for (quint32 id : three)
-        was.push_back(onThePlan(instance(id)));
+    const std::vector<QPointF> was = placesOf(three);
     selectAgain(three);
     QUndoStack *project = engine()->undoManager()->projectStack();
     const int steps = project->count();
