@@ -53,6 +53,17 @@ inline bool runsHere()
     return false;
 }
 
+// The project's model of the key put into the engine's fixture library,
+// as a real project's models are there; whether the project had it.
+inline bool addToTheLibrary(LumekAppEngine *engine, const FixtureModelKey &key, uint32_t db)
+{
+    const auto model = Archive::getObject<FixtureModel>(UsageTracker::fixtureModelForKey(key.word(), db), db);
+    if (!model)
+        return false;
+    engine->fixtureLibrary()->addModel(*model, FixtureLibrary::UserSource, QString());
+    return true;
+}
+
 // The engine's plan in a window of its own at full size, the only window on
 // the screen, with the pointer's plan points worked out from the view.
 template <class Base> class OnThePlanUnderX : public Base
@@ -163,10 +174,7 @@ protected:
     void paintTheLibraryDimmer()
     {
         showAround(hallAt + QPointF(500, 300));
-        const auto dimmer =
-            Archive::getObject<FixtureModel>(UsageTracker::fixtureModelForKey(dimmerKey.word(), db), db);
-        ASSERT_TRUE(dimmer);
-        engine()->fixtureLibrary()->addModel(*dimmer, FixtureLibrary::UserSource, QString());
+        ASSERT_TRUE(addToTheLibrary(engine(), dimmerKey, db));
         engine()->fixturePainter()->paintFromLibrary(dimmerKey, false);
         flushQueuedCalls(engine()->stateMachine());
         ASSERT_EQ(array()->value(FixtureArrayTool::FixtureSizeProperty).toSizeF(), QSizeF(40, 40));

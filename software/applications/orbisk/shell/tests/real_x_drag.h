@@ -96,6 +96,28 @@ private:
     WidgetTestSupport::TiedProcess m_process;
 };
 
+// xdotool steps: a press at one screen point, a move there in four steps,
+// held still before letting go at the other (a drag and drop needs that),
+// with Ctrl held throughout when asked.
+inline QStringList heldDragSteps(const QPoint &from, const QPoint &to, bool ctrl, double holdSeconds)
+{
+    const auto moveTo = [](const QPoint &p) {
+        return QStringList{QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()),
+                           QStringLiteral("sleep"), QStringLiteral("0.1")};
+    };
+    QStringList steps = moveTo(from);
+    if (ctrl)
+        steps << QStringLiteral("keydown") << QStringLiteral("ctrl");
+    steps << QStringLiteral("mousedown") << QStringLiteral("1") << QStringLiteral("sleep") << QStringLiteral("0.2");
+    for (int i = 1; i <= 4; ++i)
+        steps << moveTo(from + (to - from) * i / 4);
+    steps << QStringLiteral("sleep") << QString::number(holdSeconds, 'f', 2) << moveTo(to) << QStringLiteral("mouseup")
+          << QStringLiteral("1");
+    if (ctrl)
+        steps << QStringLiteral("keyup") << QStringLiteral("ctrl");
+    return steps << QStringLiteral("sleep") << QStringLiteral("0.3");
+}
+
 // A library row stand-in: a press starts the drag, as a press and move on a
 // library list does.
 class PressSource : public QWidget

@@ -161,7 +161,10 @@ void FixturePainterPolicy::setModel(Ghost &ghost, FixtureModelKey key)
                                                           : Archive::getObject<FixtureModel>(modelId, 0);
     if (!model)
         return;
-    ghost.item->setFixtureModel(planGeometryOf(*model), true);
+    // Drawn round its origin as the plan's own fixtures are, so that what
+    // is placed lands where its ghost stood and a ghost snapped onto a
+    // fixture covers it.
+    ghost.item->setFixtureModel(planGeometryOf(*model), false);
     ghost.item->setSize(QSizeF(model->spec.elementWidth, model->spec.elementHeight));
     ghost.item->setSpaceColour(0);
 }

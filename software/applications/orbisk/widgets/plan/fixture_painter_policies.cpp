@@ -26,6 +26,7 @@
 #include <QCoreApplication>
 
 #include <functional>
+#include <optional>
 #include <set>
 
 namespace {
@@ -69,6 +70,29 @@ public:
 private:
     enum State { Unset, One, Mixed } m_state = Unset;
     T m_value{};
+};
+
+// The plan's space frames for the commands that take instances from one
+// space into another; without it they would keep the numbers of the old
+// frame in the new one.
+class CachedSpaceFrames : public SpacePointMapping
+{
+public:
+    explicit CachedSpaceFrames(SpaceTransformCache &cache) : m_cache(cache) {}
+    QPointF toPlan(quint32 spaceId, const QPointF &point) const override
+    {
+        SpaceLocation location;
+        location.spaceId = spaceId;
+        location.position = point;
+        return m_cache.mapToPlan(location);
+    }
+    QPointF fromPlan(quint32 spaceId, const QPointF &point) const override
+    {
+        return m_cache.mapToSpace(point, qint32(spaceId));
+    }
+
+private:
+    SpaceTransformCache &m_cache;
 };
 
 } // namespace
@@ -329,6 +353,11 @@ int FromCanvasFixturePainterPolicy::dropAction()
 void FromCanvasFixturePainterPolicy::place(const QPointF &position)
 {
     const QPointF offset = position - m_hotSpot;
+    SpaceTransformCache *cache = transforms();
+    std::optional<CachedSpaceFrames> frames;
+    if (cache)
+        frames.emplace(*cache);
+    const SpacePointMapping *mapping = frames ? &*frames : nullptr;
     switch (m_mode) {
     case Replace: {
         // Replace arises with one dragged instance: its own fixture takes
@@ -340,11 +369,11 @@ void FromCanvasFixturePainterPolicy::place(const QPointF &position)
     }
     case Copy:
         push(std::make_unique<CopyFixtureInstanceCommand>(m_instances, quint32(m_hoveredSpace), offset,
-                                                          m_services.engine));
+                                                          m_services.engine, mapping));
         break;
     case Reparent:
         push(std::make_unique<SetFixtureInstanceLocationCommand>(m_instances, quint32(m_hoveredSpace), offset,
-                                                                 m_services.engine));
+                                                                 m_services.engine, mapping));
         break;
     case Move:
         push(std::make_unique<SetFixtureInstanceLocationCommand>(m_instances, offset, m_services.engine));
