@@ -5,6 +5,7 @@
 // cursor, as a designer scrubs it.
 
 #include "editing_while_simulated_fixture.h"
+#include "timeline_spans.h"
 
 #include "orbisk/property_models/timescale_model.h"
 #include "orbisk/widgets/scene_editor/lumek_timeline_el_editor.h"
@@ -103,6 +104,23 @@ protected:
     {
         this->engine()->timeCursor()->setScrubbing(false);
         QCoreApplication::processEvents();
+    }
+
+    // A dimmer's intensity in percent, as the engine plays it.
+    static double level(quint32 element)
+    {
+        ::PlanFeedback record;
+        PlaybackAPI::feedbackState(element, Intensity, record);
+        return record.value / 65536.0;
+    }
+    Span span(quint32 id) const
+    {
+        const auto t = Archive::getObject<Timeline>(edited, this->db);
+        if (!t)
+            return {-1, -1, -1, -1};
+        const auto times = t->elementTimes(id);
+        const auto fades = t->elementFadeAndRelease(id);
+        return {times.first, times.second, fades.first, fades.second};
     }
 
     LumekTimelineElEditor *elements() const { return this->engine()->sceneEditor()->timelineElementEditor(); }

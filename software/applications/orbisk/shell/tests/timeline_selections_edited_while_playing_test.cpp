@@ -6,7 +6,6 @@
 // Each edit is one step to undo and redo, for all the elements at once.
 
 #include "scrubbed_scene_editor.h"
-#include "timeline_spans.h"
 
 #include "orbisk/property_models/timeline_element_time_model.h"
 #include "orbisk/widgets/scene_editor/lumek_timeline_row_model.h"
@@ -24,12 +23,6 @@
 
 namespace editing_while_simulated {
 
-namespace {
-
-const QUuid WhiteSingleColour(QStringLiteral("{136F71D0-A483-4705-AF41-3803608DECF8}"));
-
-} // namespace
-
 class TimelineSelectionsEditedWhilePlaying : public ScrubbedSceneEditor<EditingWhileSimulated>
 {
 protected:
@@ -37,7 +30,7 @@ protected:
     {
         ScrubbedSceneEditor::SetUp();
         const ObjectId timeline = contentOf(timelineScene);
-        const quint16 white = engine()->presetLibrary()->indexOf(WhiteSingleColour);
+        const quint16 white = engine()->presetLibrary()->indexOf(SingleColourPreset);
         ASSERT_NE(white, 0xFFFF);
         for (const Span &s : made) {
             TimelineElementDescription cue;
@@ -63,19 +56,6 @@ protected:
     }
 
     TimelineElementTimeWidget *column() const { return panel->elementTimeWidget(); }
-    static double level(quint32 element)
-    {
-        ::PlanFeedback record;
-        PlaybackAPI::feedbackState(element, Intensity, record);
-        return record.value / 65536.0;
-    }
-    Span span(quint32 id) const
-    {
-        const auto t = Archive::getObject<Timeline>(edited, db);
-        const auto times = t->elementTimes(id);
-        const auto fades = t->elementFadeAndRelease(id);
-        return {times.first, times.second, fades.first, fades.second};
-    }
 
     // Each element holds its times, and both hall dimmers play them. The
     // cursor goes forwards only and stops on each start before a fade: a
@@ -135,7 +115,7 @@ protected:
         return direction ? content.skewDirection : content.skewType;
     }
 
-    // Three white elements on the hall's row, apart from each other.
+    // Three full elements on the hall's row, apart from each other.
     const std::vector<Span> made = {{1000, 3000, 500, 0}, {5000, 7000, 1000, 500}, {9000, 10000, 0, 0}};
     std::vector<quint32> made_ids;
 };

@@ -1,14 +1,18 @@
 #pragma once
 
 // An element's times as the timeline holds them, and what a full white
-// element plays over them.
+// element plays over them on dimmers.
 
+#include <QUuid>
 #include <QtGlobal>
 
 #include <string>
 #include <vector>
 
 namespace editing_while_simulated {
+
+// The single colour preset: on dimmers it plays full intensity.
+inline const QUuid SingleColourPreset(QStringLiteral("{136F71D0-A483-4705-AF41-3803608DECF8}"));
 
 // An element's times (ms) as the timeline holds them.
 struct Span
