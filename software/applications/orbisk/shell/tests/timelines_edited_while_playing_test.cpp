@@ -4,7 +4,7 @@
 // and the project saved and opened again. What the engine plays after each
 // step is worked out from the element's times and fades.
 
-#include "editing_while_simulated_fixture.h"
+#include "scrubbed_scene_editor.h"
 
 #include "orbisk/commands/timeline_length_command.h"
 #include "orbisk/widgets/scene_editor/lumek_timeline_el_editor.h"
@@ -35,66 +35,15 @@
 
 namespace editing_while_simulated {
 
-namespace {
-
-using std::chrono::milliseconds;
-
-const QUuid SingleColour(QStringLiteral("{136F71D0-A483-4705-AF41-3803608DECF8}"));
-
-// An element's times (ms) as the timeline holds them.
-struct Span
-{
-    qint64 start, end, fade, release;
-};
-std::string describe(const Span &s)
-{
-    return std::to_string(s.start) + "-" + std::to_string(s.end) + " fade " + std::to_string(s.fade) +
-           " release " + std::to_string(s.release);
-}
-
-// What a full white element plays at a time of its timeline: dark before
-// its start, rising over its fade, full to its end, then falling over its
-// release.
-double whiteAt(const Span &s, qint64 t)
-{
-    if (t <= s.start)
-        return 0;
-    if (t < s.start + s.fade)
-        return 100.0 * double(t - s.start) / double(s.fade);
-    if (t <= s.end)
-        return 100;
-    if (t < s.end + s.release)
-        return 100.0 * (1.0 - double(t - s.end) / double(s.release));
-    return 0;
-}
-
-// Times that tell one span from another: before it, within its fade, its
-// hold, within its release and after it.
-std::vector<qint64> telling(const Span &s)
-{
-    std::vector<qint64> at;
-    if (s.start >= 300)
-        at.push_back(s.start - 300);
-    if (s.fade >= 200)
-        at.push_back(s.start + s.fade / 2);
-    at.push_back((s.start + s.fade + s.end) / 2);
-    if (s.release >= 200)
-        at.push_back(s.end + s.release / 2);
-    at.push_back(s.end + s.release + 300);
-    return at;
-}
-
-} // namespace
-
-class TimelinesEditedWhilePlaying : public EditingWhileSimulated
+class TimelinesEditedWhilePlaying : public ScrubbedSceneEditor<EditingWhileSimulated>
 {
 protected:
     void SetUp() override
     {
-        EditingWhileSimulated::SetUp();
+        ScrubbedSceneEditor::SetUp();
         timeline = contentOf(timelineScene);
         ASSERT_NE(timeline, Archive::INVALID_OBJECT);
-        singleColour = engine()->presetLibrary()->indexOf(SingleColour);
+        singleColour = engine()->presetLibrary()->indexOf(SingleColourPreset);
         ASSERT_NE(singleColour, 0xFFFF);
         TimelineElementDescription white;
         ASSERT_TRUE(engine()->presetLibrary()->createTemplate(singleColour)->apply(white.content.parameters));
@@ -104,115 +53,32 @@ protected:
         white.fade = 1000;
         white.release = 1000;
         ASSERT_TRUE(push(std::make_unique<CreateTimelineElementsCommand>(timeline, white)));
-        ASSERT_TRUE(built());
+        ASSERT_TRUE(settled());
         const bitvector ids = Archive::getObject<Timeline>(timeline, db)->elementIds();
         ASSERT_EQ(ids.count(), 1u);
         element = quint32(ids.find_first());
         engine()->undoManager()->projectStack()->clear();
-        openEditor();
-    }
-    void TearDown() override
-    {
-        closeEditor();
-        EditingWhileSimulated::TearDown();
+        openPanel();
     }
 
-    void openEditor()
+    void openPanel()
     {
-        SceneEditor *editor = engine()->sceneEditor();
-        editor->editScene(timelineScene);
-        flushQueuedCalls(engine()->stateMachine());
-        ASSERT_EQ(editor->currentScene(), timelineScene);
-        ASSERT_TRUE(within([&] { return PlaybackEngine::instance().cuelistPlayback(quint32(timeline)) != nullptr; }));
-        editor->timelineElementEditor()->snapAction()->setChecked(false);
-        panel = std::make_unique<TimelineContextWidget>(engine());
-        panel->resize(1400, 200);
-        panel->show();
-        QCoreApplication::processEvents();
+        openEditor(timelineScene);
         area = panel->elementArea();
-        editor->timescale()->setRange(milliseconds(0), milliseconds(10000));
-        QCoreApplication::processEvents();
-    }
-    void closeEditor()
-    {
-        stopPlaying();
-        panel.reset();
-        TimelineElementPainter *painter = engine()->timelineElementPainter();
-        if (painter->mode() != TimelineElementPainter::Inactive)
-            painter->finish();
-        SceneEditor *editor = engine()->sceneEditor();
-        if (editor->currentScene() != Archive::INVALID_OBJECT) {
-            AppTestSupport::ModalScript script(2000);
-            script.click(QStringLiteral("Discard"));
-            editor->cancelAction()->trigger();
-            flushQueuedCalls(engine()->stateMachine());
-            QCoreApplication::processEvents();
-        }
     }
 
-    bool built() const { return within([] { return TimelineBuilder::pendingCount() == 0; }, 10000); }
-
-    // Play, then the cursor held at once: over the whole timeline and back
-    // to its start, so that the edits meet the timeline where the test puts
-    // it, however busy the machine, and past the first pass of its cues.
-    void startPlaying()
-    {
-        ASSERT_TRUE(ShellTest::pressPlay(engine())) << "Play is offered in the scene editor";
-        heldAt(0);
-        heldAt(Archive::getObject<Timeline>(timeline, db)->properties().length - 100);
-        heldAt(0);
-    }
-    void stopPlaying()
-    {
-        QAction *stop = engine()->simulationController()->actions().action(SimulatorActions::Stop);
-        if (stop->isEnabled()) {
-            stop->trigger();
-            flushQueuedCalls(engine()->stateMachine());
-            QCoreApplication::processEvents();
-        }
-    }
-
-    qint64 position() const { return PlaybackAPI::timelinePosition(quint32(timeline)); }
-    static double level(quint32 element)
-    {
-        ::PlanFeedback record;
-        PlaybackAPI::feedbackState(element, Intensity, record);
-        return record.value / 65536.0;
-    }
-
-    // The cursor held on a time, as a person holds the ruler's cursor: the
-    // playing timeline stands there and the level settles.
+    // The cursor held on a time: dimmer A's level there.
     double heldAt(qint64 t)
     {
-        TimeCursor *cursor = engine()->timeCursor();
-        cursor->setScrubbing(true);
-        cursor->setTime(milliseconds(t));
-        EXPECT_TRUE(within([&] { return position() == t; })) << "held at " << t << ", at " << position();
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        QCoreApplication::processEvents();
+        holdAt(t);
         return level(dimmerA.element);
-    }
-    void letGo()
-    {
-        engine()->timeCursor()->setScrubbing(false);
-        QCoreApplication::processEvents();
-    }
-
-    Span span(quint32 id) const
-    {
-        const auto t = Archive::getObject<Timeline>(timeline, db);
-        if (!t)
-            return {-1, -1, -1, -1};
-        const auto times = t->elementTimes(id);
-        const auto fades = t->elementFadeAndRelease(id);
-        return {times.first, times.second, fades.first, fades.second};
     }
 
     // The element holds the times, and the engine plays them on both hall
     // dimmers at times that tell them apart from any other.
     void expectPlays(const std::vector<Span> &spans, const std::vector<quint32> &ids, const std::string &step)
     {
-        ASSERT_TRUE(built()) << step;
+        ASSERT_TRUE(settled()) << step;
         for (size_t i = 0; i < ids.size(); ++i)
             EXPECT_EQ(describe(span(ids[i])), describe(spans[i])) << step << ": element " << ids[i];
         std::vector<qint64> times;
@@ -232,7 +98,6 @@ protected:
     void expectPlays(const Span &s, const std::string &step) { expectPlays({s}, {element}, step); }
 
     TimelineElementTimeWidget *column() const { return panel->elementTimeWidget(); }
-    LumekTimelineElEditor *elements() const { return engine()->sceneEditor()->timelineElementEditor(); }
     LumekTimelineRowModel *rows() const { return engine()->sceneEditor()->rowModel(); }
     int x(qint64 time) const { return int(area->mapper().timeToPos(time)); }
     int y() const
@@ -242,17 +107,11 @@ protected:
     }
     QPoint at(qint64 time) const { return {x(time), y()}; }
 
-    void shot(const char *name)
-    {
-        QCoreApplication::processEvents();
-        const QString folder = qEnvironmentVariable("TIRNEL_SHOTS_DIR", QDir::tempPath());
-        panel->grab().save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
-    }
+    void shot(const char *name) { ScrubbedSceneEditor::shot(panel.get(), name); }
 
     ObjectId timeline = Archive::INVALID_OBJECT;
     quint32 element = 0;
     quint16 singleColour = 0xFFFF;
-    std::unique_ptr<TimelineContextWidget> panel;
     TimelineWidget *area = nullptr;
 };
 
@@ -387,7 +246,7 @@ TEST_F(TimelinesEditedWhilePlaying, DraggedDrawnAndDeletedElementsPlayAsTheyLie)
     elements()->selectAll();
     elements()->deleteAction()->trigger();
     QCoreApplication::processEvents();
-    ASSERT_TRUE(built());
+    ASSERT_TRUE(settled());
     EXPECT_EQ(Archive::getObject<Timeline>(timeline, db)->elementIds().count(), 0u);
     for (qint64 t : {trimmed.start + trimmed.fade + 100, painted.start + 2100}) {
         EXPECT_NEAR(heldAt(t), 0, 1.5) << "deleted, at " << t;
@@ -396,7 +255,7 @@ TEST_F(TimelinesEditedWhilePlaying, DraggedDrawnAndDeletedElementsPlayAsTheyLie)
     undo();
     expectPlays({trimmed, painted}, {element, drawn}, "deleting undone");
     redo();
-    ASSERT_TRUE(built());
+    ASSERT_TRUE(settled());
     EXPECT_NEAR(heldAt(trimmed.start + trimmed.fade + 100), 0, 1.5) << "deleting redone";
     letGo();
     undo();
@@ -437,7 +296,7 @@ TEST_F(TimelinesEditedWhilePlaying, EditsPastTheEndLengthenTheTimelineAndUndoSho
     for (const Step &s : steps) {
         s.edit();
         QCoreApplication::processEvents();
-        ASSERT_TRUE(built()) << s.what;
+        ASSERT_TRUE(settled()) << s.what;
         EXPECT_EQ(describe(span(element)), describe(s.then)) << s.what;
         EXPECT_EQ(length(), qint32(s.then.end)) << s.what;
         EXPECT_TRUE(within([&] { return lastCue() == qint32(s.then.end / 10); })) << s.what << ": " << lastCue();
@@ -445,7 +304,7 @@ TEST_F(TimelinesEditedWhilePlaying, EditsPastTheEndLengthenTheTimelineAndUndoSho
     }
     for (size_t i = steps.size(); i-- > 0;) {
         undo();
-        ASSERT_TRUE(built());
+        ASSERT_TRUE(settled());
         EXPECT_EQ(length(), lengths[i]) << steps[i].what << " undone";
         EXPECT_TRUE(within([&] { return lastCue() == lengths[i] / 10; }))
             << steps[i].what << " undone: the timeline ends at " << lastCue();
@@ -453,7 +312,7 @@ TEST_F(TimelinesEditedWhilePlaying, EditsPastTheEndLengthenTheTimelineAndUndoSho
     expectPlays({1000, 4000, 1000, 1000}, "all undone");
     for (size_t i = 0; i < steps.size(); ++i) {
         redo();
-        ASSERT_TRUE(built());
+        ASSERT_TRUE(settled());
         EXPECT_EQ(length(), lengths[i + 1]) << steps[i].what << " redone";
     }
 }
@@ -468,9 +327,9 @@ TEST_F(TimelinesEditedWhilePlaying, EditedTimesPlayAfterSavingAndOpeningAgain)
     typeInto(column()->timeEdit(0), QStringLiteral("2s"));
     typeInto(column()->timeEdit(4), QStringLiteral("3s"));
     QCoreApplication::processEvents();
-    const Span edited{2000, 4000, 1000, 3000};
-    ASSERT_TRUE(built());
-    EXPECT_EQ(describe(span(element)), describe(edited));
+    const Span typed{2000, 4000, 1000, 3000};
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(describe(span(element)), describe(typed));
 
     const qint32 length = Archive::getObject<Timeline>(timeline, db)->properties().length;
     EXPECT_FALSE(push(std::make_unique<SetTimelineLengthCommand>(quint32(timeline), 3000)))
@@ -494,14 +353,14 @@ TEST_F(TimelinesEditedWhilePlaying, EditedTimesPlayAfterSavingAndOpeningAgain)
     ASSERT_TRUE(app.openProjectFile(file));
     db = Archive::currentDatabaseId();
     QCoreApplication::processEvents();
-    ASSERT_TRUE(built());
-    EXPECT_EQ(describe(span(element)), describe(edited)) << "opened again";
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(describe(span(element)), describe(typed)) << "opened again";
     EXPECT_TRUE(Archive::getObject<Cuelist>(timeline, db)->cues() == cues) << "the same cues as saved";
-    openEditor();
+    openPanel();
     startPlaying();
     // Before it, over its hold and its release.
     for (qint64 t : {1700, 3000, 5000, 5500, 7300}) {
-        EXPECT_NEAR(heldAt(t), whiteAt(edited, t), 1.5) << "opened again, at " << t;
+        EXPECT_NEAR(heldAt(t), whiteAt(typed, t), 1.5) << "opened again, at " << t;
     }
     letGo();
 }

@@ -53,6 +53,8 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTest>
+
+#include <optional>
 #include <QUndoStack>
 #include <QWheelEvent>
 
@@ -345,6 +347,10 @@ public:
         sent.emplace_back(id, value);
         if (refuse || id < 0 || id >= 7)
             return false;
+        if (keepsQuietly) {
+            values[size_t(id)] = *keepsQuietly;
+            return true;
+        }
         values[size_t(id)] = value;
         emitValueChanged(id);
         return true;
@@ -366,7 +372,34 @@ public:
     std::array<Flags, 7> flagWords;
     std::vector<std::pair<int, QVariant>> sent;
     bool refuse = false;
+    // Takes an edit but holds this instead, without a signal.
+    std::optional<QVariant> keepsQuietly;
 };
+
+// A time the model takes but holds otherwise, as when each selected element
+// is stopped by its neighbours and their values still differ: the column
+// shows what the model holds, not what was typed.
+TEST(TimelineTimingColumn, ATakenTimeShowsWhatTheModelHolds)
+{
+    TimingModel model;
+    TimelineElementTimeWidget column(nullptr);
+    column.setModel(&model);
+    column.show();
+    QCoreApplication::processEvents();
+    struct Case
+    {
+        QVariant held;
+        QString shown;
+    };
+    const Case cases[] = {{QVariant(), QString()}, {QVariant(1500), QStringLiteral("1.50")}};
+    for (const Case &c : cases) {
+        model.keepsQuietly = c.held;
+        model.sent.clear();
+        typeInto(column.timeEdit(4), QStringLiteral("9s"));
+        ASSERT_EQ(model.sent.size(), 1u);
+        EXPECT_EQ(column.timeEdit(4)->text(), c.shown) << c.held.toInt();
+    }
+}
 
 TEST(TimelineTimingColumn, RowsCombosEditsRefusalsAndFlags)
 {

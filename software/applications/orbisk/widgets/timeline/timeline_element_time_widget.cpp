@@ -42,8 +42,11 @@ TimelineElementTimeWidget::TimelineElementTimeWidget(SceneEditor *sceneEditor, Q
                 refreshValue(row);
                 return;
             }
-            if (!setModelValue(row, QVariant(edit->time())))
-                refreshValue(row);
+            // Refused or not, the model may hold another time than the one
+            // typed (elements stopped by their neighbours) without telling,
+            // when what the selection shares reads as before.
+            setModelValue(row, QVariant(edit->time()));
+            refreshValue(row);
         });
     }
     grid->addWidget(m_skewType, TimelineElementTimeModel::SkewType, 1);

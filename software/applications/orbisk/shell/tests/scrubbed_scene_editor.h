@@ -1,0 +1,142 @@
+#pragma once
+
+// A timeline scene open in the scene editor with its timeline panel shown,
+// played by the editor's Play and held on chosen times by the ruler's
+// cursor, as a designer scrubs it.
+
+#include "editing_while_simulated_fixture.h"
+#include "timeline_spans.h"
+
+#include "orbisk/property_models/timescale_model.h"
+#include "orbisk/widgets/scene_editor/lumek_timeline_el_editor.h"
+#include "orbisk/widgets/scene_editor/time_cursor.h"
+#include "orbisk/widgets/scene_editor/timeline_element_painter.h"
+#include "orbisk/widgets/timeline/timeline_context_widget.h"
+
+#include "lx_engine/playback/playback_engine.h"
+#include "lx_engine/programming/build_queue.h"
+
+#include "lx_objects/programming/timeline.h"
+
+#include <QUndoStack>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace editing_while_simulated {
+
+template <class Base>
+class ScrubbedSceneEditor : public Base
+{
+protected:
+    void TearDown() override
+    {
+        closeEditor();
+        Base::TearDown();
+    }
+
+    void openEditor(ObjectId scene, qint64 shownTo = 10000)
+    {
+        SceneEditor *editor = this->engine()->sceneEditor();
+        editor->editScene(scene);
+        flushQueuedCalls(this->engine()->stateMachine());
+        ASSERT_EQ(editor->currentScene(), scene);
+        edited = this->contentOf(scene);
+        ASSERT_TRUE(within([&] { return PlaybackEngine::instance().cuelistPlayback(quint32(edited)) != nullptr; }));
+        editor->timelineElementEditor()->snapAction()->setChecked(false);
+        panel = std::make_unique<TimelineContextWidget>(this->engine());
+        panel->resize(1400, 200);
+        panel->show();
+        QCoreApplication::processEvents();
+        editor->timescale()->setRange(std::chrono::milliseconds(0), std::chrono::milliseconds(shownTo));
+        QCoreApplication::processEvents();
+    }
+    void closeEditor()
+    {
+        stopPlaying();
+        panel.reset();
+        TimelineElementPainter *painter = this->engine()->timelineElementPainter();
+        if (painter->mode() != TimelineElementPainter::Inactive)
+            painter->finish();
+        SceneEditor *editor = this->engine()->sceneEditor();
+        if (editor->currentScene() != Archive::INVALID_OBJECT) {
+            AppTestSupport::ModalScript script(2000);
+            script.click(QStringLiteral("Discard"));
+            editor->cancelAction()->trigger();
+            flushQueuedCalls(this->engine()->stateMachine());
+            QCoreApplication::processEvents();
+        }
+    }
+
+    // Play, then the cursor held over the whole timeline and back to its
+    // start, so that the edits meet the timeline where the test puts it.
+    void startPlaying()
+    {
+        ASSERT_TRUE(ShellTest::pressPlay(this->engine())) << "Play is offered in the scene editor";
+        holdAt(0);
+        holdAt(Archive::getObject<Timeline>(edited, this->db)->properties().length - 100);
+        holdAt(0);
+    }
+    void stopPlaying()
+    {
+        QAction *stop = this->engine()->simulationController()->actions().action(SimulatorActions::Stop);
+        if (stop->isEnabled()) {
+            stop->trigger();
+            flushQueuedCalls(this->engine()->stateMachine());
+            QCoreApplication::processEvents();
+        }
+    }
+
+    qint64 position() const { return PlaybackAPI::timelinePosition(quint32(edited)); }
+    // The playing timeline stands on the time, as when a person holds the
+    // ruler's cursor there, and its output settles.
+    void holdAt(qint64 t)
+    {
+        TimeCursor *cursor = this->engine()->timeCursor();
+        cursor->setScrubbing(true);
+        cursor->setTime(std::chrono::milliseconds(t));
+        EXPECT_TRUE(within([&] { return position() == t; })) << "held at " << t << ", at " << position();
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        QCoreApplication::processEvents();
+    }
+    void letGo()
+    {
+        this->engine()->timeCursor()->setScrubbing(false);
+        QCoreApplication::processEvents();
+    }
+
+    // A dimmer's intensity in percent, as the engine plays it.
+    static double level(quint32 element)
+    {
+        ::PlanFeedback record;
+        PlaybackAPI::feedbackState(element, Intensity, record);
+        return record.value / 65536.0;
+    }
+    Span span(quint32 id) const
+    {
+        const auto t = Archive::getObject<Timeline>(edited, this->db);
+        if (!t)
+            return {-1, -1, -1, -1};
+        const auto times = t->elementTimes(id);
+        const auto fades = t->elementFadeAndRelease(id);
+        return {times.first, times.second, fades.first, fades.second};
+    }
+
+    LumekTimelineElEditor *elements() const { return this->engine()->sceneEditor()->timelineElementEditor(); }
+    QUndoStack *steps() const { return this->engine()->sceneEditor()->undoStack(); }
+    bitvector elementIds() const { return Archive::getObject<Timeline>(edited, this->db)->elementIds(); }
+    static bool settled() { return within([] { return TimelineBuilder::pendingCount() == 0; }, 20000); }
+
+    void shot(QWidget *widget, const char *name) const
+    {
+        QCoreApplication::processEvents();
+        const QString folder = qEnvironmentVariable("TIRNEL_SHOTS_DIR", QDir::tempPath());
+        widget->grab().save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+    }
+
+    ObjectId edited = Archive::INVALID_OBJECT;
+    std::unique_ptr<TimelineContextWidget> panel;
+};
+
+} // namespace editing_while_simulated
