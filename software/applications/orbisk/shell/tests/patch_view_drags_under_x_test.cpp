@@ -8,6 +8,7 @@
 
 #include "plan_under_x_fixture.h"
 
+#include "lx_gui/models/universe_model.h"
 #include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/models/patch_model.h"
 #include "orbisk/models/patch_universe_proxy_model.h"
