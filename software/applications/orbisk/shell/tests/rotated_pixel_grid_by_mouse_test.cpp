@@ -117,6 +117,54 @@ TEST_F(RotatedGridByMouse, TheTurnedGridStretchedByItsEdgeAndCornerWhileAClipPla
     expectColours("redone", under(cornered));
 }
 
+
+// The turned grid's top edge (x 200 of the wall) dragged across its bottom
+// edge (x 120) to x 71: the grid is stored 49 high the other way round, its
+// rows counted from the moved edge. Its cells still lie under the pixels of
+// the first column, mirrored: (100, 100) turned back from the new centre
+// (95.5, 120) is (-20, -4.5), from the corner (80, -24.5) at (60, -29), which
+// is column 1 and row 29 / 24.5, row 1.
+TEST_F(RotatedGridByMouse, TheTurnedGridsEdgeDraggedAcrossTheOppositeOneMirrorsItsRows)
+{
+    if (!runsHere())
+        return;
+    addMediaScene();
+    ASSERT_TRUE(push(std::make_unique<SetFixtureSamplerAngleCommand>(bitsOf({quint32(wall)}), 90.0)));
+    ASSERT_TRUE(built());
+    start();
+    const FixtureSamplerGeometry turned{QPointF(160, 120), QSizeF(160, 80), 90.0};
+    expectColours("turned a quarter round", under(turned));
+
+    showAround(onWall(160, 140));
+    engine()->selectionManager()->selectSpace(wall, 5);
+    QCoreApplication::processEvents();
+    editor()->editAction()->trigger();
+    flushQueuedCalls(engine()->stateMachine());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(engine()->stateMachine()->editSpaceFixtureSampler()->active());
+    drag(onView(onWall(200, 120)), onView(onWall(70, 120)));
+    const FixtureSamplerGeometry mirrored{QPointF(95.5, 120), QSizeF(160, -49), 90.0};
+    expectGrid(mirrored, "the top edge dragged across the bottom one");
+    shot(QStringLiteral("rotated_grid_by_mouse_mirrored.png"));
+    editor()->commitAction()->trigger();
+    flushQueuedCalls(engine()->stateMachine());
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(engine()->stateMachine()->editSpaceFixtureSampler()->active());
+
+    ASSERT_EQ(cellUnder({100, 100}, mirrored, 4, 2), QPoint(1, 1));
+    ASSERT_EQ(cellUnder({100, 140}, mirrored, 4, 2), QPoint(2, 1));
+    ASSERT_EQ(cellUnder({140, 100}, mirrored, 4, 2), QPoint(-1, -1));
+    const auto matrix = Archive::getObject<PixelMatrix>(wall, db);
+    ASSERT_TRUE(matrix);
+    EXPECT_EQ(matrix->placements().size(), 2u) << "the two pixels under the mirrored grid";
+    expectColours("mirrored", under(mirrored));
+    wallShot(QStringLiteral("rotated_grid_by_mouse_mirrored_playing.png"));
+
+    undo();
+    expectGrid(turned, "undone");
+    expectColours("undone", under(turned));
+}
+
 } // namespace
 
 } // namespace editing_while_simulated
