@@ -16,6 +16,7 @@ class RotatedGridByMouse : public OnThePlanUnderX<MediaOnPixels>
 {
 protected:
     FixtureSamplerEditor *editor() const { return engine()->fixtureSamplerEditor(); }
+    const FixtureSamplerGeometry turned{QPointF(160, 120), QSizeF(160, 80), 90.0};
     static QPointF onWall(double x, double y) { return QPointF(100, 900) + QPointF(x, y); }
 
     // The cell under a point of the wall: the point less the centre, turned
@@ -41,6 +42,21 @@ protected:
             return cell.x() < 0 ? Unlit : clipColour(second, cell.x(), cell.y());
         };
     }
+    // The clip plays on the wall under its grid turned a quarter round.
+    void playTurned()
+    {
+        addMediaScene();
+        ASSERT_TRUE(push(std::make_unique<SetFixtureSamplerAngleCommand>(bitsOf({quint32(wall)}), 90.0)));
+        ASSERT_TRUE(built());
+        start();
+    }
+    void commitGrid()
+    {
+        editor()->commitAction()->trigger();
+        flushQueuedCalls(engine()->stateMachine());
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(engine()->stateMachine()->editSpaceFixtureSampler()->active());
+    }
     void expectGrid(const FixtureSamplerGeometry &want, const char *step) const
     {
         const FixtureSamplerGeometry stored = FixtureSamplers::geometry(quint32(wall));
@@ -59,11 +75,9 @@ TEST_F(RotatedGridByMouse, TheTurnedGridStretchedByItsEdgeAndCornerWhileAClipPla
 {
     if (!runsHere())
         return;
-    addMediaScene();
-    ASSERT_TRUE(push(std::make_unique<SetFixtureSamplerAngleCommand>(bitsOf({quint32(wall)}), 90.0)));
-    ASSERT_TRUE(built());
-    start();
-    const FixtureSamplerGeometry turned{QPointF(160, 120), QSizeF(160, 80), 90.0};
+    playTurned();
+    if (HasFatalFailure())
+        return;
     expectGrid(turned, "turned");
     // Worked by hand for two pixels: (140, 100) lies 20 left and 20 above
     // the centre, turned back (-20, 20), from the corner (60, 60): cell (1, 1);
@@ -73,13 +87,7 @@ TEST_F(RotatedGridByMouse, TheTurnedGridStretchedByItsEdgeAndCornerWhileAClipPla
     expectColours("turned a quarter round", under(turned));
 
     showAround(onWall(160, 140));
-    engine()->selectionManager()->selectSpace(wall, 5);
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(editor()->editAction()->isEnabled());
-    editor()->editAction()->trigger();
-    flushQueuedCalls(engine()->stateMachine());
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(engine()->stateMachine()->editSpaceFixtureSampler()->active());
+    openGridEditor();
 
     // The grid's top edge from x 200 to 251 of the wall (the pointer lets go
     // one pixel on): the top moves out by 51 along the turned axis, the
@@ -97,10 +105,7 @@ TEST_F(RotatedGridByMouse, TheTurnedGridStretchedByItsEdgeAndCornerWhileAClipPla
     expectGrid(cornered, "the corner dragged");
     shot(QStringLiteral("rotated_grid_by_mouse_stretched.png"));
 
-    editor()->commitAction()->trigger();
-    flushQueuedCalls(engine()->stateMachine());
-    QCoreApplication::processEvents();
-    ASSERT_FALSE(engine()->stateMachine()->editSpaceFixtureSampler()->active());
+    commitGrid();
     ASSERT_TRUE(simulating());
     // Every pixel lies on the stretched grid now: the top row in its second
     // column, the bottom row in its third, a row each by where they lie.
@@ -128,28 +133,18 @@ TEST_F(RotatedGridByMouse, TheTurnedGridsEdgeDraggedAcrossTheOppositeOneMirrorsI
 {
     if (!runsHere())
         return;
-    addMediaScene();
-    ASSERT_TRUE(push(std::make_unique<SetFixtureSamplerAngleCommand>(bitsOf({quint32(wall)}), 90.0)));
-    ASSERT_TRUE(built());
-    start();
-    const FixtureSamplerGeometry turned{QPointF(160, 120), QSizeF(160, 80), 90.0};
+    playTurned();
+    if (HasFatalFailure())
+        return;
     expectColours("turned a quarter round", under(turned));
 
     showAround(onWall(160, 140));
-    engine()->selectionManager()->selectSpace(wall, 5);
-    QCoreApplication::processEvents();
-    editor()->editAction()->trigger();
-    flushQueuedCalls(engine()->stateMachine());
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(engine()->stateMachine()->editSpaceFixtureSampler()->active());
+    openGridEditor();
     drag(onView(onWall(200, 120)), onView(onWall(70, 120)));
     const FixtureSamplerGeometry mirrored{QPointF(95.5, 120), QSizeF(160, -49), 90.0};
     expectGrid(mirrored, "the top edge dragged across the bottom one");
     shot(QStringLiteral("rotated_grid_by_mouse_mirrored.png"));
-    editor()->commitAction()->trigger();
-    flushQueuedCalls(engine()->stateMachine());
-    QCoreApplication::processEvents();
-    ASSERT_FALSE(engine()->stateMachine()->editSpaceFixtureSampler()->active());
+    commitGrid();
 
     ASSERT_EQ(cellUnder({100, 100}, mirrored, 4, 2), QPoint(1, 1));
     ASSERT_EQ(cellUnder({100, 140}, mirrored, 4, 2), QPoint(2, 1));
