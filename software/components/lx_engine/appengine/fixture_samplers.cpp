@@ -331,8 +331,11 @@ PixelMap pixelMap(ObjectId sampler, uint32_t dbId)
     SamplersGrid grid;
     grid.resolution = resolution(sampler, dbId);
     const FixtureSamplerGeometry placement = geometry(sampler, dbId);
-    if (grid.resolution.rows == 0 || grid.resolution.columns == 0 || !(placement.size.width() > 0) ||
-        !(placement.size.height() > 0))
+    // A grid dragged across its opposite edge keeps its negative size and
+    // samples mirrored; only a flat one has no cells.
+    const auto flat = [](double extent) { return !std::isfinite(extent) || extent == 0; };
+    if (grid.resolution.rows == 0 || grid.resolution.columns == 0 || flat(placement.size.width()) ||
+        flat(placement.size.height()))
         return map;
     grid.centre = placement.centre;
     grid.unrotate.rotate(-placement.rotation);

@@ -240,6 +240,36 @@ TEST_F(FixtureSamplersTest, CellsAtTheGridEdgeAreOutside)
     }
 }
 
+// A grid whose edge was dragged across the opposite one keeps its negative
+// size: its cells count from the moved edge. A flat grid has none.
+TEST_F(FixtureSamplersTest, AGridTurnedInsideOutSamplesMirroredAndAFlatOneNothing)
+{
+    const ObjectId s = sampler(1);
+    const ObjectId top = space(None, {}, s);
+    const ObjectId f = fixture(model({{0, 0}}));
+    instance(f, top, {0.5, 0.5}, 1);
+    index();
+    const PixmatFixtureInfo::Key key{f, elementsOf(f)[0]};
+    struct Case
+    {
+        QSizeF size;
+        std::map<PixmatFixtureInfo::Key, QPoint> expected;
+    } cases[] = {
+        {{4, 2}, {{key, {0, 0}}}},
+        // (0.5 - 2 - 2) / -1 and (0.5 - 1 - 1) / -1.
+        {{-4, 2}, {{key, {3, 0}}}},
+        {{4, -2}, {{key, {0, 1}}}},
+        {{-4, -2}, {{key, {3, 1}}}},
+        {{0, 2}, {}},
+        {{4, 0}, {}},
+        {{std::nan(""), 2}, {}},
+    };
+    for (const Case &c : cases) {
+        store(s, {2, 1}, c.size, 4, 2);
+        EXPECT_EQ(cells(pixelMap(s, db)), c.expected) << c.size.width() << " x " << c.size.height();
+    }
+}
+
 TEST_F(FixtureSamplersTest, UpdateWritesAChangedMapOnceAndCollectsItsUsers)
 {
     const ObjectId s = sampler(3);

@@ -265,8 +265,9 @@ TEST_F(SpacesEditedWhileSimulated, AWingUndoneUnderItsOverridingSceneLetsTheHall
     settle();
     start(wingScene);
     EXPECT_TRUE(within([&] { return PlaybackAPI::spaceState(quint32(hall)).overriddenByParent; }));
-    expectPlaying({dimmer(dimmerA, 0), dimmer(dimmerB, 0), blue(colourA), dimmer(dimmerF, 100), blue(colourF)},
-                  "the wing's scene");
+    const std::vector<Expect> wingScenePlaying = {dimmer(dimmerA, 0), dimmer(dimmerB, 0), blue(colourA),
+                                                  dimmer(dimmerF, 100), blue(colourF)};
+    expectPlaying(wingScenePlaying, "the wing's scene");
 
     undo(); // the wing's scene
     expectPlaying(bothScenesPlaying(), "the wing's scene undone");
@@ -277,6 +278,10 @@ TEST_F(SpacesEditedWhileSimulated, AWingUndoneUnderItsOverridingSceneLetsTheHall
     settle();
     start(wingScene);
     EXPECT_TRUE(within([&] { return PlaybackAPI::spaceState(quint32(hall)).overriddenByParent; }));
+    // The state is set as the start is taken, the levels a frame later: undone
+    // before they show, the hall's own levels would pass for the undo's
+    // result and the start's first frame would come after the check.
+    expectPlaying(wingScenePlaying, "the wing's scene again");
     undo(); // the wing's scene
     undo(); // the wing
     ASSERT_FALSE(Archive::getObject<Space>(wing, db).isValid());
