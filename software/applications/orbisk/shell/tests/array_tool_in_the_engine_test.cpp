@@ -3,14 +3,10 @@
 // order it is numbered, the values the tool refuses, its own history, one
 // project step for the commit, and the new fixtures patched and played.
 
-#include "editing_while_simulated_fixture.h"
+#include "array_tool_steps.h"
 
-#include "orbisk/commands/operations/fixture_array_tool.h"
-#include "orbisk/fixture_library/fixture_library.h"
-#include "orbisk/property_models/array_creation_tool_property_model.h"
 #include "orbisk/widgets/plan/array_creation_tool.h"
 #include "orbisk/widgets/plan/array_creation_tool_undo_framework.h"
-#include "orbisk/widgets/plan/fixture_painter.h"
 #include "orbisk/widgets/plan/states/lumek_state.h"
 #include "orbisk/widgets/plan/states/lumek_state_events.h"
 
@@ -29,10 +25,9 @@ namespace {
 
 namespace A = FixtureArrayTool;
 
-class ArrayToolInTheEngine : public EditingWhileSimulated
+class ArrayToolInTheEngine : public ArrayToolSteps
 {
 protected:
-    ArrayCreationToolPropertyModel *array() const { return engine()->arrayCreationToolPropertyModel(); }
     ArrayCreationToolUndoFramework *framework() const
     {
         return engine()->planScene()->arrayCreationTool()->undoFramework();
@@ -41,24 +36,15 @@ protected:
     {
         return qobject_cast<CommittableState *>(engine()->stateMachine()->state(QStringLiteral("FixtureArrayPainter")));
     }
-    bool inState(const char *name) const
-    {
-        return engine()->stateMachine()->state(QString::fromLatin1(name))->active();
-    }
-
     // The library's dimmer painted, a press on the hall at the given plan
     // point dragged away and let go at once: the array tool opens with one
     // dimmer there and its first step on its own history. The painter comes
     // back with the shape of the last array; a rectangle is asked for after.
     void openTheToolAt(const QPointF &planPoint)
     {
-        const auto dimmer =
-            Archive::getObject<FixtureModel>(UsageTracker::fixtureModelForKey(dimmerKey.word(), db), db);
-        ASSERT_TRUE(dimmer);
-        engine()->fixtureLibrary()->addModel(*dimmer, FixtureLibrary::UserSource, QString());
-        engine()->fixturePainter()->paintFromLibrary(dimmerKey, false);
-        flushQueuedCalls(engine()->stateMachine());
-        ASSERT_TRUE(inState("SingleFixturePainter"));
+        paintTheDimmerFromTheLibrary();
+        if (HasFatalFailure())
+            return;
         engine()->fixturePainter()->moveTo(planPoint, Qt::NoModifier);
         engine()->selectionManager()->setActiveSpace(hall);
         engine()->stateMachine()->postEvent(new ActivateFixtureArrayPainterEvent);
@@ -89,35 +75,6 @@ protected:
             ++changed;
         }
         return changed;
-    }
-
-    quint32 highestNumber() const
-    {
-        quint32 highest = 0;
-        for (auto fixtures = Archive::objects<Fixture>(db); fixtures.next();)
-            highest = std::max(highest, fixtures->userObjectId().number());
-        return highest;
-    }
-
-    struct Made
-    {
-        quint32 fixture;
-        quint32 instanceId;
-        FixtureInstance instance;
-    };
-    // The fixtures numbered above the given number, by number.
-    std::vector<Made> madeAfter(quint32 number) const
-    {
-        std::map<quint32, Made> byNumber;
-        for (auto instances = Archive::objects<FixtureInstance>(db); instances.next();) {
-            const auto fixture = Archive::getObject<Fixture>(instances->fixture, db);
-            if (fixture && fixture->userObjectId().number() > number)
-                byNumber.emplace(fixture->userObjectId().number(), Made{instances->fixture, quint32(instances->objectId()), **instances});
-        }
-        std::vector<Made> made;
-        for (const auto &entry : byNumber)
-            made.push_back(entry.second);
-        return made;
     }
 
     struct Want
@@ -204,14 +161,14 @@ TEST_F(ArrayToolInTheEngine, AGridLandsAndIsNumberedFromItsStartCorner)
     ASSERT_EQ(engine()->undoManager()->group()->activeStack(), engine()->undoManager()->projectStack());
     ASSERT_EQ(engine()->undoManager()->projectStack()->count(), steps + 1);
     EXPECT_EQ(engine()->undoManager()->projectStack()->text(steps), QStringLiteral("Create Fixture Array"));
-    const std::vector<Made> made = madeAfter(before);
+    const std::vector<Made> made = madeFrom(before + 1);
     const std::string wrong = misplaced(made, want, hall);
     EXPECT_TRUE(wrong.empty()) << wrong;
 
     undo();
-    EXPECT_TRUE(madeAfter(before).empty());
+    EXPECT_TRUE(madeFrom(before + 1).empty());
     redo();
-    EXPECT_EQ(madeAfter(before).size(), 12u);
+    EXPECT_EQ(madeFrom(before + 1).size(), 12u);
 }
 
 // Six dimmers anticlockwise on a ring of 200, the first at 30 degrees from
@@ -237,7 +194,7 @@ TEST_F(ArrayToolInTheEngine, ACircleRunsRoundTheWayItWasSet)
         want.push_back({QPointF(500 + 200 * std::sin(e), 300 - 200 * std::cos(e)), (degrees + 360) % 360});
     }
     commit();
-    const std::string wrong = misplaced(madeAfter(before), want, hall);
+    const std::string wrong = misplaced(madeFrom(before + 1), want, hall);
     EXPECT_TRUE(wrong.empty()) << wrong;
 }
 
@@ -281,7 +238,7 @@ TEST_F(ArrayToolInTheEngine, RefusedValuesAndTheToolsOwnHistory)
     flushQueuedCalls(engine()->stateMachine());
     EXPECT_FALSE(inState("FixtureArrayPainter"));
     EXPECT_EQ(engine()->undoManager()->group()->activeStack(), engine()->undoManager()->projectStack());
-    EXPECT_TRUE(madeAfter(before).empty());
+    EXPECT_TRUE(madeFrom(before + 1).empty());
 }
 
 // An array reaching out of the hall is refused: the tool stays open with
@@ -299,12 +256,12 @@ TEST_F(ArrayToolInTheEngine, ARefusedCommitKeepsTheToolOpen)
     EXPECT_EQ(engine()->undoManager()->group()->activeStack(), framework()->stack());
     EXPECT_EQ(framework()->stack()->count(), toolSteps);
     EXPECT_EQ(engine()->undoManager()->projectStack()->count(), steps);
-    EXPECT_TRUE(madeAfter(before).empty());
+    EXPECT_TRUE(madeFrom(before + 1).empty());
 
     set({{A::LocalPositionProperty, QPointF(1100, 300)}});
     commit();
     EXPECT_FALSE(inState("FixtureArrayPainter"));
-    EXPECT_EQ(madeAfter(before).size(), 3u);
+    EXPECT_EQ(madeFrom(before + 1).size(), 3u);
 }
 
 // The new dimmers patched after the others and given levels in the hall's
@@ -318,7 +275,7 @@ TEST_F(ArrayToolInTheEngine, TheNewFixturesArePatchedAndPlayed)
          {A::DirectionProperty, 2}, {A::SpacingProperty, QSizeF(0, 0)}, {A::AngleProperty, 0},
          {A::FixtureAngleProperty, 0}});
     commit();
-    const std::vector<Made> made = madeAfter(before);
+    const std::vector<Made> made = madeFrom(before + 1);
     ASSERT_EQ(made.size(), 3u);
     // From the top right: the first dimmer is the right one.
     EXPECT_EQ(made[0].instance.location.position, QPointF(640, 200));
