@@ -4,6 +4,7 @@
 // itself as a child on an Xvfb of its own, where the engine's plan is shown
 // in a view of its own at full size.
 
+#include "array_tool_steps.h"
 #include "media_on_pixels_fixture.h"
 #include "real_x_drag.h"
 
@@ -51,17 +52,6 @@ inline bool runsHere()
     EXPECT_FALSE(output.startsWith(QStringLiteral("FAILED"))) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
     return false;
-}
-
-// The project's model of the key put into the engine's fixture library,
-// as a real project's models are there; whether the project had it.
-inline bool addToTheLibrary(LumekAppEngine *engine, const FixtureModelKey &key, uint32_t db)
-{
-    const auto model = Archive::getObject<FixtureModel>(UsageTracker::fixtureModelForKey(key.word(), db), db);
-    if (!model)
-        return false;
-    engine->fixtureLibrary()->addModel(*model, FixtureLibrary::UserSource, QString());
-    return true;
 }
 
 // The engine's plan in a window of its own at full size, the only window on
@@ -142,30 +132,19 @@ protected:
     uint64_t tick = 0;
 };
 
-class ArrayByMouse : public OnThePlanUnderX<EditingWhileSimulated>
+class ArrayByMouse : public OnThePlanUnderX<ArrayToolSteps>
 {
 protected:
-    ArrayCreationToolPropertyModel *array() const { return engine()->arrayCreationToolPropertyModel(); }
     QSize size() const { return array()->value(FixtureArrayTool::SizeProperty).toSize(); }
     QPointF centre() const { return array()->value(FixtureArrayTool::GlobalPositionProperty).toPointF(); }
     QUndoStack *toolStack() const { return plan->arrayCreationTool()->undoFramework()->stack(); }
-    bool inState(const char *name) const
-    {
-        return engine()->stateMachine()->state(QString::fromLatin1(name))->active();
-    }
     // The instances of the fixtures numbered from the given one on, in the
     // order of their numbers, with their space and place.
     std::vector<FixtureInstance> instancesFrom(quint32 firstNumber) const
     {
-        std::map<quint32, FixtureInstance> byNumber;
-        for (auto instances = Archive::objects<FixtureInstance>(db); instances.next();) {
-            const auto fixture = Archive::getObject<Fixture>(instances->fixture, db);
-            if (fixture && fixture->userObjectId().number() >= firstNumber)
-                byNumber.emplace(fixture->userObjectId().number(), **instances);
-        }
         std::vector<FixtureInstance> found;
-        for (const auto &entry : byNumber)
-            found.push_back(entry.second);
+        for (const Made &made : madeFrom(firstNumber))
+            found.push_back(made.instance);
         return found;
     }
     // The project's dimmer painted from the library, where the array takes
@@ -174,21 +153,13 @@ protected:
     void paintTheLibraryDimmer()
     {
         showAround(hallAt + QPointF(500, 300));
-        ASSERT_TRUE(addToTheLibrary(engine(), dimmerKey, db));
-        engine()->fixturePainter()->paintFromLibrary(dimmerKey, false);
-        flushQueuedCalls(engine()->stateMachine());
+        paintTheDimmerFromTheLibrary();
+        if (this->HasFatalFailure())
+            return;
         ASSERT_EQ(array()->value(FixtureArrayTool::FixtureSizeProperty).toSizeF(), QSizeF(40, 40));
-        ASSERT_TRUE(inState("SingleFixturePainter"));
     }
     // Where the hall's corner lies on the plan.
     const QPointF hallAt{100, 100};
-    quint32 highestNumber() const
-    {
-        quint32 highest = 0;
-        for (auto fixtures = Archive::objects<Fixture>(db); fixtures.next();)
-            highest = std::max(highest, fixtures->userObjectId().number());
-        return highest;
-    }
 };
 
 } // namespace editing_while_simulated

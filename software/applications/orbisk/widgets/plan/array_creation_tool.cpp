@@ -698,6 +698,24 @@ void ArrayCreationTool::updateToolTips(int propertyId, const QVariant &value)
 {
     if (!m_model)
         return;
+    // The tip shows the first corner, which moves with the array's extent
+    // while its middle stays.
+    switch (propertyId) {
+    case FixtureArrayTool::FixtureDimensionsProperty:
+    case FixtureArrayTool::FixtureWidthProperty:
+    case FixtureArrayTool::FixtureHeightProperty:
+    case FixtureArrayTool::FixtureSizeProperty:
+    case FixtureArrayTool::SizeProperty:
+    case FixtureArrayTool::WidthProperty:
+    case FixtureArrayTool::HeightProperty:
+    case FixtureArrayTool::SpacingProperty:
+    case FixtureArrayTool::XSpacingProperty:
+    case FixtureArrayTool::YSpacingProperty:
+        updatePositionToolTip(m_model->value(FixtureArrayTool::LocalPositionProperty).toPointF());
+        break;
+    default:
+        break;
+    }
     switch (propertyId) {
     case FixtureArrayTool::LocalPositionProperty:
         updatePositionToolTip(value.toPointF());
