@@ -23,6 +23,7 @@
 #include <QUuid>
 
 #include <array>
+#include <cmath>
 
 namespace editing_while_simulated {
 
@@ -66,6 +67,13 @@ inline int frameAt(qint64 inLoopMs, int loopMs)
     const qint64 fraction = inLoopMs * 65536 / loopMs;
     return int((fraction * (frameCount(loopMs) - 1) + 0x8000) >> 16);
 }
+
+// A pixel's colour at full brightness, and how bright it is (0 to 1).
+struct Lit
+{
+    Rgb hue;
+    double level;
+};
 
 class PixelWall : public EditingWhileSimulated
 {
@@ -160,22 +168,40 @@ protected:
     // A pixel whose dimmer is closed shows nothing, whatever its colour.
     static Rgb playedColour(quint32 element)
     {
-        const auto level = [&](quint32 function) {
-            ::PlanFeedback record;
-            PlaybackAPI::feedbackState(element, function, record);
-            return record.value / 65536.0 * 2.55;
-        };
-        if (level(Intensity) < 1)
+        if (playedLevel(element) * 255 < 1)
             return Unlit;
-        const auto byte = [&](quint32 function) { return int(std::lround(255 - level(function))); };
-        return {byte(Cyan), byte(Magenta), byte(Yellow)};
+        return playedHue(element);
     }
     Rgb wireColour(size_t pixel) const
     {
-        const int at = int(PixelsAt + 8 * pixel);
-        if (channel(universe, at) == 0)
+        if (channel(universe, int(PixelsAt + 8 * pixel)) == 0)
             return Unlit;
+        return wireHue(pixel);
+    }
+    // How far the engine has a pixel's function, 0 to 1.
+    static double played(quint32 element, quint32 function)
+    {
+        ::PlanFeedback record;
+        PlaybackAPI::feedbackState(element, function, record);
+        return record.value / 65536.0 / 100;
+    }
+    static double playedLevel(quint32 element) { return played(element, Intensity); }
+    // The colour a pixel's colour channels make, however bright it is.
+    static Rgb playedHue(quint32 element)
+    {
+        const auto byte = [&](quint32 function) { return int(std::lround(255 - 255 * played(element, function))); };
+        return {byte(Cyan), byte(Magenta), byte(Yellow)};
+    }
+    Rgb wireHue(size_t pixel) const
+    {
+        const int at = int(PixelsAt + 8 * pixel);
         return {255 - channel(universe, at + 2), 255 - channel(universe, at + 4), 255 - channel(universe, at + 6)};
+    }
+    // The pixel's dimmer, sent coarse then fine.
+    double wireLevel(size_t pixel) const
+    {
+        const int at = int(PixelsAt + 8 * pixel);
+        return (channel(universe, at) * 256 + channel(universe, at + 1)) / 65535.0;
     }
     Rgb drawnColour(size_t pixel) const
     {
@@ -221,10 +247,62 @@ protected:
     qint64 firstShown(qint64 near, int span, const std::function<Rgb(qint64 candidate, size_t pixel)> &expected,
                       std::string *wrong) const
     {
+        return firstAgreeing(near, span, [&](qint64 candidate) {
+            return wrongPixels([&](size_t p) { return expected(candidate, p); });
+        }, wrong);
+    }
+
+    // As wrongPixels, the brightness compared too: the engine's and the
+    // wire's dimmer within a step or two of a hundred, the colour where
+    // there is light to see it, and the plan's pixel that colour dimmed.
+    std::string wrongLitPixels(const std::function<Lit(size_t pixel)> &expected) const
+    {
+        std::string wrong;
+        const auto percent = [](double level) { return std::to_string(int(std::lround(level * 100))) + " %"; };
+        for (size_t p = 0; p < pixels.size(); ++p) {
+            if (!Archive::getObject<Fixture>(pixels[p].fixture, db))
+                continue;
+            const Lit want = expected(p);
+            const std::string at = "pixel " + std::to_string(p);
+            const double played = playedLevel(pixels[p].element), sent = wireLevel(p);
+            if (std::abs(played - want.level) > 0.025)
+                wrong += at + " plays " + percent(played) + " for " + percent(want.level) + " ";
+            if (std::abs(sent - want.level) > 0.025)
+                wrong += at + " sends " + percent(sent) + " for " + percent(want.level) + " ";
+            if (want.level > 0.05 && !near(playedHue(pixels[p].element), want.hue))
+                wrong += at + " plays " + text(playedHue(pixels[p].element)) + " ";
+            if (want.level > 0.05 && !near(wireHue(p), want.hue))
+                wrong += at + " sends " + text(wireHue(p)) + " ";
+            // The plan shows the dimmer's whole percent through the
+            // feedback's gamma; a percent either side is the clock's
+            // hundredth, not a fault.
+            const int percent = int(want.level * 100);
+            const Rgb drawn = drawnColour(p);
+            bool seen = false;
+            for (int raw = std::max(0, percent - 1); raw <= std::min(100, percent + 1) && !seen; ++raw) {
+                const int shown = int(100 * std::pow(float(raw) / 100, 0.45f));
+                seen = near(drawn, {want.hue[0] * shown / 100, want.hue[1] * shown / 100, want.hue[2] * shown / 100}, 4);
+            }
+            if (!seen)
+                wrong += at + " drawn " + text(drawn) + " at " + std::to_string(percent) + " % ";
+        }
+        return wrong;
+    }
+    qint64 firstLit(qint64 near, int span, const std::function<Lit(qint64 candidate, size_t pixel)> &expected,
+                    std::string *wrong) const
+    {
+        return firstAgreeing(near, span, [&](qint64 candidate) {
+            return wrongLitPixels([&](size_t p) { return expected(candidate, p); });
+        }, wrong);
+    }
+
+    qint64 firstAgreeing(qint64 near, int span, const std::function<std::string(qint64 candidate)> &wrongAt,
+                         std::string *wrong) const
+    {
         qint64 shown = -1;
         within([&] {
             for (qint64 d = -span; d <= span && shown < 0; ++d) {
-                const std::string off = wrongPixels([&](size_t p) { return expected(near + d, p); });
+                const std::string off = wrongAt(near + d);
                 if (off.empty())
                     shown = near + d;
                 else if (d == 0)

@@ -1,0 +1,313 @@
+#pragma once
+
+// A pixel wall playing a pattern preset: where each pixel stands in the
+// pattern and its cycle, and the scene editor's page that edits the preset.
+
+#include "pixel_wall_fixture.h"
+
+#include "orbisk/widgets/presets/preset_property_editors.h"
+#include "orbisk/widgets/presets/preset_template_editor_widget.h"
+#include "orbisk/widgets/presets/preset_template_property_editor_widget.h"
+#include "orbisk/widgets/scene/scene_editor_properties_widget.h"
+#include "orbisk/widgets/scene_editor/lumek_timeline_el_editor.h"
+#include "orbisk/widgets/scene_editor/lumek_timeline_row_model.h"
+#include "orbisk/widgets/scene_editor/time_cursor.h"
+#include "orbisk/widgets/tests/timeline_input_support.h"
+
+#include "lx_gui/widgets/preset_element_editor.h"
+
+#include "lx_objects/programming/fx_table.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+
+#include <QFile>
+#include <QUuid>
+
+#include <cmath>
+#include <set>
+#include <thread>
+
+namespace editing_while_simulated {
+
+// The pattern kinds these presets use, over a grid of width × height.
+struct Pattern
+{
+    enum Kind { Linear = 0, Radial = 1, Angular = 2, Box = 3 };
+    Kind kind = Radial;
+    double angle = 0, twist = 0;
+    quint32 repeatCount = 0x8000;
+    int repeatMode = 1;
+    bool radialFit = false;
+
+    double at(int x, int y, int width, int height) const
+    {
+        const double u = x + 0.5 - width / 2.0, v = y + 0.5 - height / 2.0;
+        double e = 0;
+        if (kind == Linear) {
+            const double a = angle * 0.017453292519943295;
+            const double range = width * std::abs(std::cos(a)) + height * std::abs(std::sin(a));
+            e = 0.5 + (u * std::cos(a) + v * std::sin(a)) / range;
+        } else if (kind == Angular) {
+            // Clockwise from straight above the centre, twisted into a
+            // spiral in whole degrees.
+            e = std::fmod(std::atan2(v, u) * 57.29577951308232 - angle + 90 + 720, 360);
+            if (twist != 0) {
+                const double a = angle * 0.017453292519943295;
+                const double range = width * std::abs(std::cos(a)) + height * std::abs(std::sin(a));
+                const int degrees = int(e - std::sqrt(u * u + v * v) * twist / (range / 2));
+                e = ((degrees % 360) + 360) % 360;
+            }
+            e /= 360;
+        } else if (kind == Box) {
+            const double fx = width / 2.0, fy = height / 2.0, m = std::min(fx, fy), ax = std::abs(u), ay = std::abs(v);
+            if (ax > fx - fy + ay)
+                e = ax < fx - m ? 0 : (ax - (fx - m)) / m;
+            else
+                e = ay < fy - m ? 0 : (ay - (fy - m)) / m;
+        } else {
+            const double range = radialFit ? std::sqrt(double(width * width + height * height)) / 2 : height / 2.0;
+            e = std::sqrt(u * u + v * v) / range;
+            if (repeatMode == 0)
+                e = std::min(e, 1.0);
+        }
+        if (repeatMode != 0) {
+            const float p = 65536.0f / float(repeatCount);
+            const double q = std::trunc(e / double(p));
+            e = (e - double(float(quint32(q)) * p)) / double(p);
+            if (repeatMode == 2 && (quint32(q) & 1))
+                e = 1 - e;
+        }
+        return e;
+    }
+};
+
+// Where in its cycle of P hundredths an effect stands at clock c, started
+// at 0 with phase u: a 16-bit fraction.
+inline qint64 cyclePhase(qint64 c, qint64 period, qint64 phase)
+{
+    const qint64 offset = (period + phase) % period;
+    return (((c + offset) << 16) / period) & 0xFFFF;
+}
+
+// A 128-entry waveform sampled at a 16-bit position.
+inline qint64 sample(const CurveTable &table, qint64 p)
+{
+    if (p >= 0x10000)
+        return table[127];
+    const qint64 x = p * 127, i = x >> 16, f = x & 0xFFFF;
+    return table[size_t(i)] + (((table[size_t(i + 1)] - table[size_t(i)]) * f + 0x8000) >> 16);
+}
+
+// From b towards a by the 16-bit fraction s.
+inline Rgb mix(const Rgb &a, const Rgb &b, qint64 s)
+{
+    Rgb c;
+    for (size_t k = 0; k < 3; ++k)
+        c[k] = int(std::lround(b[k] + (a[k] - b[k]) * double(s) / 65536.0));
+    return c;
+}
+
+// What pixel (x, y) of a grid of width × height shows at clock c.
+using Look = std::function<Rgb(int x, int y, int width, int height, qint64 c)>;
+
+class PatternPresetsOnArrays : public PixelWall
+{
+protected:
+    using Values = std::vector<std::pair<PresetTemplates::PropertyKey, QVariant>>;
+
+    // The project's square waveform: on for the first half of the cycle.
+    CurveTable square() const
+    {
+        const auto table = Archive::getObject<FxTable>(1, db);
+        EXPECT_TRUE(table);
+        if (!table)
+            return {};
+        EXPECT_EQ(table->table()[0], 0);
+        EXPECT_EQ(table->table()[32], 65536);
+        EXPECT_EQ(table->table()[96], 0);
+        return table->table();
+    }
+
+    // The project's half-sine waveform, which the waves are drawn with.
+    CurveTable halfSine() const
+    {
+        const auto table = Archive::getObject<FxTable>(14, db);
+        EXPECT_TRUE(table);
+        if (!table)
+            return {};
+        for (size_t i = 0; i < 128; ++i)
+            EXPECT_NEAR(table->table()[i], 65536 * std::sin(M_PI * double(i) / 127), 700) << "entry " << i;
+        return table->table();
+    }
+
+    // Looks for the clock near the given one at which every pixel shows
+    // its colour on the engine, the wire and the plan. The clock found, or -1.
+    qint64 expectShown(const std::string &step, const Look &look, qint64 near)
+    {
+        std::string wrong;
+        const qint64 shown =
+            firstShown(near, 8, [&](qint64 c, size_t p) { return look(int(p % 4), int(p / 4), 4, 2, c); }, &wrong);
+        EXPECT_GE(shown, 0) << step << ", " << near << " hundredths in: " << wrong;
+        return shown;
+    }
+
+    // The simulation held for a look at the pixels, then played on.
+    void expectHeld(const std::string &step, const Look &look)
+    {
+        held([&](qint64 clock) { expectShown(step, look, clock); });
+    }
+    void held(const std::function<void(qint64 clock)> &check)
+    {
+        control(SimulatorActions::Pause);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        QCoreApplication::processEvents();
+        check(PlaybackAPI::currentTime() - startedAt);
+        control(SimulatorActions::Play);
+    }
+
+    // What pixel (x, y) of a grid of width × height shows at clock c, and
+    // how bright.
+    using LitLook = std::function<Lit(int x, int y, int width, int height, qint64 c)>;
+    qint64 expectLit(const std::string &step, const LitLook &look, qint64 near)
+    {
+        std::string wrong;
+        const qint64 shown =
+            firstLit(near, 8, [&](qint64 c, size_t p) { return look(int(p % 4), int(p / 4), 4, 2, c); }, &wrong);
+        EXPECT_GE(shown, 0) << step << ", " << near << " hundredths in: " << wrong;
+        return shown;
+    }
+
+    // Holds the simulation and looks for the rendered frame every pixel
+    // shows, near the one the clock says; then plays on.
+    void expectHeldFrame(const std::string &step, int loopMs, const std::vector<std::vector<Rgb>> &frames)
+    {
+        control(SimulatorActions::Pause);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        QCoreApplication::processEvents();
+        const qint64 inLoop = (PlaybackAPI::currentTime() - startedAt) * 10 % loopMs;
+        const int count = int(frames.size()), near = frameAt(inLoop, loopMs);
+        std::string wrong;
+        const qint64 shown = firstShown(near, 4, [&](qint64 frame, size_t p) {
+            return frames[size_t((frame + count) % count)][p];
+        }, &wrong);
+        EXPECT_GE(shown, 0) << step << ", " << inLoop << " ms into the loop (frame " << near << " of " << count
+                            << "): " << wrong;
+        control(SimulatorActions::Play);
+    }
+
+    // The wall's scene opened in the scene editor with its element selected,
+    // and the properties page that shows the element's preset.
+    void openEditor()
+    {
+        page = std::make_unique<SceneEditorPropertiesWidget>(engine());
+        page->resize(320, 480);
+        page->show();
+        SceneEditor *editor = engine()->sceneEditor();
+        editor->editScene(scene);
+        flushQueuedCalls(engine()->stateMachine());
+        ASSERT_EQ(editor->currentScene(), scene);
+        ASSERT_TRUE(within([&] { return PlaybackEngine::instance().cuelistPlayback(quint32(contentOf(scene))) != nullptr; }));
+        editor->timelineElementEditor()->setSelection(editor->rowModel()->allElementIds());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(page->currentPage(), SceneEditorPropertiesWidget::PresetPage);
+    }
+    void closeEditor()
+    {
+        engine()->timeCursor()->setScrubbing(false);
+        QCoreApplication::processEvents();
+        stop();
+        page.reset();
+        SceneEditor *editor = engine()->sceneEditor();
+        if (editor->currentScene() != Archive::INVALID_OBJECT) {
+            AppTestSupport::ModalScript script(2000);
+            script.click(QStringLiteral("Discard"));
+            editor->cancelAction()->trigger();
+            flushQueuedCalls(engine()->stateMachine());
+            QCoreApplication::processEvents();
+        }
+    }
+    template <class Widget> Widget *editorOf(PresetTemplates::PropertyId id) const
+    {
+        const auto &editors = page->presetEditor()->propertyPanel()->editors();
+        const auto at = editors.find(id);
+        return at == editors.end() ? nullptr : at->second->widget()->findChild<Widget *>();
+    }
+    PresetTemplates::ElementEditor *presetEditor() const
+    {
+        return engine()->sceneEditor()->timelineElementEditor()->elementEditor();
+    }
+    // The cursor held on a time of the playing timeline, as a person holds
+    // the ruler's cursor, and the pixels looked at there.
+    void expectAtCursor(const std::string &step, qint64 ms, const Look &look)
+    {
+        atCursor(step, ms, [&] { expectShown(step + " at " + std::to_string(ms) + " ms", look, ms / 10); });
+    }
+    void expectLitAtCursor(const std::string &step, qint64 ms, const LitLook &look)
+    {
+        atCursor(step, ms, [&] { expectLit(step + " at " + std::to_string(ms) + " ms", look, ms / 10); });
+    }
+    void atCursor(const std::string &step, qint64 ms, const std::function<void()> &check)
+    {
+        ASSERT_TRUE(built()) << step;
+        TimeCursor *cursor = engine()->timeCursor();
+        cursor->setScrubbing(true);
+        cursor->setTime(std::chrono::milliseconds(ms));
+        EXPECT_TRUE(within([&] { return PlaybackAPI::timelinePosition(quint32(contentOf(scene))) == ms; })) << step;
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        QCoreApplication::processEvents();
+        check();
+    }
+
+    // A person's edits on the properties page: a time typed, a number
+    // typed, an entry picked, a colour answered by the colour dialog.
+    std::function<void()> typeTime(PresetTemplates::PropertyId id, const char *text)
+    {
+        return [this, id, text] {
+            auto *edit = editorOf<Tarnix::NaturalTimeEditWidget>(id);
+            ASSERT_TRUE(edit) << "property " << id;
+            timeline_input::typeInto(edit, QString::fromLatin1(text));
+        };
+    }
+    std::function<void()> typeNumber(PresetTemplates::PropertyId id, const char *text)
+    {
+        return [this, id, text] {
+            auto *spin = editorOf<QDoubleSpinBox>(id);
+            ASSERT_TRUE(spin) << "property " << id;
+            spin->setFocus();
+            spin->selectAll();
+            QTest::keyClicks(spin, QString::fromLatin1(text));
+            QTest::keyClick(spin, Qt::Key_Return);
+        };
+    }
+    std::function<void()> pick(PresetTemplates::PropertyId id, const char *text)
+    {
+        return [this, id, text] {
+            auto *combo = editorOf<QComboBox>(id);
+            ASSERT_TRUE(combo) << "property " << id;
+            const int at = combo->findText(QString::fromLatin1(text));
+            ASSERT_GE(at, 0) << text;
+            combo->setCurrentIndex(at);
+            emit combo->activated(at);
+        };
+    }
+    std::function<void()> paint(quint16 index, const Rgb &c)
+    {
+        return [this, index, c] {
+            presetEditor()->setPresetPropertyValue({PresetTemplates::Colour, index},
+                                                   PresetTemplates::fromColour(PresetTemplates::makeColour(c[0], c[1], c[2])));
+        };
+    }
+
+    std::unique_ptr<SceneEditorPropertiesWidget> page;
+
+    void expectMoments(const std::string &step, const Look &look)
+    {
+        for (int moment = 0; moment < 3; ++moment) {
+            expectHeld(step + ", moment " + std::to_string(moment + 1), look);
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        }
+    }
+};
+
+} // namespace editing_while_simulated
