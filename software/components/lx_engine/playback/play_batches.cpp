@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -39,25 +40,31 @@ enum class BatchKind : uint8_t
 // that the next loop's elements find the batch the last loop's left.
 struct BatchKey
 {
-    BatchKind kind = BatchKind::Sequence;
+    // Laid out without padding, every byte set: keys compare as bytes.
     PlaybackBase *playback = nullptr;
+    const int32_t *clock = nullptr;
     int32_t start = 0;
     int32_t fade = 0;
-    uint16_t word = 0;
-    const int32_t *clock = nullptr;
     int32_t cycle = 0;
     // How many values each of the sequence's channels has. The members keep
     // their channels' values where they lie: a cue's sequence is not edited
     // while its elements play (they point into it too).
     int32_t valueCount = 0;
     uint32_t width = 0;
+    uint16_t word = 0;
+    BatchKind kind = BatchKind::Sequence;
+    uint8_t unused = 0;
 
     bool operator==(const BatchKey &o) const
     {
-        return kind == o.kind && playback == o.playback && start == o.start && fade == o.fade && word == o.word &&
-               clock == o.clock && cycle == o.cycle && valueCount == o.valueCount && width == o.width;
+        std::array<uint64_t, 5> a, b;
+        std::memcpy(a.data(), this, sizeof a);
+        std::memcpy(b.data(), &o, sizeof b);
+        return ((a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2]) | (a[3] ^ b[3]) | (a[4] ^ b[4])) == 0;
     }
 };
+static_assert(sizeof(BatchKey) == 40 && std::has_unique_object_representations_v<BatchKey>,
+              "a key's bytes are its fields");
 
 struct BatchKeyHash
 {
@@ -194,7 +201,7 @@ public:
         c.scale = uint32_t(inverted ? -span : span);
         c.bias = uint32_t(0x8000 + (int64_t(inverted ? range.high : range.low) << 16));
         m.setChecked(slot, !(param.m_frameLinear && range.low <= range.high && range.high <= param.m_frameTop &&
-                             valuesWithinOne(values)));
+                             (sameValuesWithinOne(slot, values) || valuesWithinOne(values))));
     }
 
     // What the level's fade goes between, read once: nothing but a walk or
@@ -499,6 +506,17 @@ private:
         for (int32_t i = 0; i < m_key.valueCount; ++i)
             outside |= uint32_t(uint32_t(values[i]) > 0x10000u);
         return outside == 0;
+    }
+
+    // The member before the last, still in the batch, was not checked in
+    // this slot with these values: they were searched at its join, and a
+    // cue's sequence is not edited while its elements play.
+    bool sameValuesWithinOne(uint32_t slot, const qint32 *values) const
+    {
+        if (m_sequences.size() < 2)
+            return false;
+        const SequenceMember &before = m_sequences[m_sequences.size() - 2];
+        return slot < before.count && before.channels[slot].values == values && !((before.checkedSlots >> slot) & 1u);
     }
 
     // A direct channel's level is its output: no clamp, no linear test.
@@ -842,10 +860,16 @@ struct BatchSet
     // the next fixture, mostly joins it too.
     PlayBatch *last = nullptr;
 
+    // The channels of a fixture, and the fixtures of a cue, mostly join the
+    // batch the last offer joined: that test is inline, the rest not.
     PlayBatch *find(const BatchKey &key)
     {
-        if (last && last->key() == key)
+        if (__builtin_expect(last && last->key() == key, 1))
             return last;
+        return findOther(key);
+    }
+    __attribute__((noinline)) PlayBatch *findOther(const BatchKey &key)
+    {
         for (PlayBatch *batch : recent)
             if (batch && batch->key() == key)
                 return last = batch;
@@ -907,11 +931,15 @@ inline BatchSet &localSet()
 // Parameters whose frame reads the walk state before the walk keep it.
 // The same type has the same type_info here; only other types compare by
 // name.
-bool batchedType(const PlayParamBase &param)
+__attribute__((noinline)) bool batchedTypeByName(const std::type_info &type)
+{
+    return type == typeid(PlayParam) || type == typeid(IntensityPlayParam);
+}
+
+inline bool batchedType(const PlayParamBase &param)
 {
     const std::type_info &type = typeid(param);
-    return &type == &typeid(PlayParam) || &type == &typeid(IntensityPlayParam) || type == typeid(PlayParam) ||
-           type == typeid(IntensityPlayParam);
+    return &type == &typeid(PlayParam) || &type == &typeid(IntensityPlayParam) || batchedTypeByName(type);
 }
 
 bool steadyTailKind(const PlayEl &e)
