@@ -220,30 +220,11 @@ protected:
     {
         return view->viewport()->mapToGlobal(view->mapFromScene(planPoint));
     }
-    // A left-button drag from one plan point to another in steps, held
-    // still at the end before letting go (a drag and drop needs that), with
-    // Ctrl held throughout when asked, and Escape pressed before letting go
-    // when asked.
+    // A left-button drag from one plan point to another, held still at the
+    // end before letting go, with Ctrl held and Escape pressed when asked.
     void drag(const QPointF &from, const QPointF &to, bool ctrl, bool escape)
     {
-        const auto moveTo = [&](const QPointF &p) {
-            const QPoint at = onScreen(p);
-            return QStringList{QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                               QStringLiteral("sleep"), QStringLiteral("0.1")};
-        };
-        QStringList steps = moveTo(from);
-        if (ctrl)
-            steps << QStringLiteral("keydown") << QStringLiteral("ctrl");
-        steps << QStringLiteral("mousedown") << QStringLiteral("1") << QStringLiteral("sleep") << QStringLiteral("0.2");
-        for (int i = 1; i <= 4; ++i)
-            steps << moveTo(from + (to - from) * (i / 4.0));
-        steps << QStringLiteral("sleep") << QStringLiteral("0.3") << moveTo(to);
-        if (escape)
-            steps << QStringLiteral("key") << QStringLiteral("Escape") << QStringLiteral("sleep") << QStringLiteral("0.2");
-        steps << QStringLiteral("mouseup") << QStringLiteral("1");
-        if (ctrl)
-            steps << QStringLiteral("keyup") << QStringLiteral("ctrl");
-        steps << QStringLiteral("sleep") << QStringLiteral("0.3");
+        const QStringList steps = RealXDrag::heldDragSteps(onScreen(from), onScreen(to), ctrl, 0.3, escape);
         RealXDrag::PointerRun pointer(steps);
         EXPECT_TRUE(pointer.finish());
         QCoreApplication::processEvents();
@@ -257,14 +238,7 @@ protected:
             found.push_back(instances->objectId());
         return found;
     }
-    std::vector<quint32> selectedInstances() const
-    {
-        std::vector<quint32> found;
-        const bitvector &bits = engine()->selectionManager()->selection(FixtureInstance::ARRAY_ID);
-        for (auto id = bits.find_first(); id != bitvector::npos; id = bits.find_next(id))
-            found.push_back(quint32(id));
-        return found;
-    }
+    std::vector<quint32> selectedInstances() const { return selectedFixtureInstances(engine()); }
 
     QGraphicsView *view = nullptr;
 };

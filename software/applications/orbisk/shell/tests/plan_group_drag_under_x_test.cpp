@@ -66,14 +66,7 @@ protected:
         }
         return out;
     }
-    std::vector<quint32> selectedInstances() const
-    {
-        std::vector<quint32> found;
-        const bitvector &bits = engine()->selectionManager()->selection(FixtureInstance::ARRAY_ID);
-        for (auto id = bits.find_first(); id != bitvector::npos; id = bits.find_next(id))
-            found.push_back(quint32(id));
-        return found;
-    }
+    std::vector<quint32> selectedInstances() const { return selectedFixtureInstances(engine()); }
     // Where an instance stands on the plan: its space's corner plus its
     // place in the space (both spaces lie on the project's canvas).
     QPointF onThePlan(const FixtureInstance &instance) const

@@ -8,6 +8,7 @@
 #include "media_on_pixels_fixture.h"
 #include "real_x_drag.h"
 
+#include "orbisk/appengine/lumek_selection_manager.h"
 #include "orbisk/widgets/plan/fixture_painter.h"
 #include "orbisk/commands/operations/fixture_array_tool.h"
 #include "orbisk/property_models/array_creation_tool_property_model.h"
@@ -52,6 +53,16 @@ inline bool runsHere()
     EXPECT_FALSE(output.startsWith(QStringLiteral("FAILED"))) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
     return false;
+}
+
+// The fixture instances selected, by id.
+inline std::vector<quint32> selectedFixtureInstances(LumekAppEngine *engine)
+{
+    std::vector<quint32> found;
+    const bitvector &bits = engine->selectionManager()->selection(FixtureInstance::ARRAY_ID);
+    for (auto id = bits.find_first(); id != bitvector::npos; id = bits.find_next(id))
+        found.push_back(quint32(id));
+    return found;
 }
 
 // The engine's plan in a window of its own at full size, the only window on

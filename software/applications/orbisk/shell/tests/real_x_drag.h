@@ -98,8 +98,10 @@ private:
 
 // xdotool steps: a press at one screen point, a move there in four steps,
 // held still before letting go at the other (a drag and drop needs that),
-// with Ctrl held throughout when asked.
-inline QStringList heldDragSteps(const QPoint &from, const QPoint &to, bool ctrl, double holdSeconds)
+// with Ctrl held throughout when asked, and Escape pressed before letting go
+// when asked.
+inline QStringList heldDragSteps(const QPoint &from, const QPoint &to, bool ctrl, double holdSeconds,
+                                 bool escape = false)
 {
     const auto moveTo = [](const QPoint &p) {
         return QStringList{QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()),
@@ -111,8 +113,10 @@ inline QStringList heldDragSteps(const QPoint &from, const QPoint &to, bool ctrl
     steps << QStringLiteral("mousedown") << QStringLiteral("1") << QStringLiteral("sleep") << QStringLiteral("0.2");
     for (int i = 1; i <= 4; ++i)
         steps << moveTo(from + (to - from) * i / 4);
-    steps << QStringLiteral("sleep") << QString::number(holdSeconds, 'f', 2) << moveTo(to) << QStringLiteral("mouseup")
-          << QStringLiteral("1");
+    steps << QStringLiteral("sleep") << QString::number(holdSeconds, 'f', 2) << moveTo(to);
+    if (escape)
+        steps << QStringLiteral("key") << QStringLiteral("Escape") << QStringLiteral("sleep") << QStringLiteral("0.2");
+    steps << QStringLiteral("mouseup") << QStringLiteral("1");
     if (ctrl)
         steps << QStringLiteral("keyup") << QStringLiteral("ctrl");
     return steps << QStringLiteral("sleep") << QStringLiteral("0.3");
