@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -347,6 +348,11 @@ TEST_F(HttpClient, SilentPeerEndsTheResponseAfterTheSilenceLimit)
             if (cirrow_http_get_client_state(&client) == CIRROW_HTTP_CLIENT_AWAITING_RESPONSE &&
                 client.response_handler.state.headers_complete) {
                 clock.advanceMs(10001);
+            } else {
+                // Every pump spends its budget on the fake clock: without a
+                // real pause a peer slowed by load would let the handshake
+                // time out on it.
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         }
         ASSERT_TRUE(o.done);
