@@ -314,7 +314,9 @@ private:
     // RGBW and CMY fixtures fit one member; a wider element takes more.
     static constexpr uint32_t MEMBER_CHANNELS = 4;
     static constexpr uint16_t SHAPE_UNKNOWN = 0xFFFF;
-    static constexpr uint32_t REUSE_UNKNOWN = 0xFFFFFFFF;
+    // The table's first entry is never written, so that a member not yet
+    // placed misses there without a test of its own.
+    static constexpr uint32_t REUSE_UNKNOWN = 0;
 
     // What a member's phase and share come from, and the shape of its
     // channels: compared as one word.
@@ -355,7 +357,8 @@ private:
         uint32_t carryAt;
         uint16_t phase;
         uint16_t count = 0;
-        // Where this frame's levels of its timing are kept.
+        // Where this frame's levels of its timing are kept: the entry's
+        // byte offset in the table, which the loop adds without scaling.
         uint32_t reuseSlot = REUSE_UNKNOWN;
         // By slot: the channel's level may not be its output (see
         // setChecked). None: the member writes its levels as outputs.
@@ -637,13 +640,13 @@ private:
         // Without a shape the member's timing matches no entry (none is
         // stored under it), so that any slot does without a test.
         if (shape == SHAPE_UNKNOWN) {
-            m.reuseSlot = 0;
+            m.reuseSlot = sizeof(Reused);
             return;
         }
         m.timing.shape = shape;
         const uint32_t h =
             uint32_t(m.timing.offset) * 0x9E3779B1u ^ (uint32_t(m.timing.hold) << 16 | shape) * 0x85EBCA6Bu;
-        m.reuseSlot = h >> (32 - m_reuseBits);
+        m.reuseSlot = uint32_t(((h >> (32 - m_reuseBits)) + 1) * sizeof(Reused));
     }
 
     uint16_t shapeOf(const SequenceMember &m)
@@ -709,13 +712,15 @@ private:
             [[maybe_unused]] const uint64_t *levels = worked.data();
             [[maybe_unused]] Step step;
             if constexpr (Reuse) {
-                if (__builtin_expect(m->reuseSlot == REUSE_UNKNOWN, 0))
-                    placeReuse(*m);
-                Reused *const entry = &table[m->reuseSlot];
+                Reused *const entry =
+                    reinterpret_cast<Reused *>(reinterpret_cast<char *>(table) + m->reuseSlot);
                 if (__builtin_expect(entry->frame == frame && entry->timing.word() == m->timing.word(), 1)) {
                     // Read where they lie: nothing writes the table before
                     // this member's channels are played.
                     levels = entry->levels.data();
+                } else if (__builtin_expect(m->reuseSlot == REUSE_UNKNOWN, 0)) {
+                    placeReuse(*m);
+                    continue;
                 } else {
                     ++missed;
                     step = stepOf<Positive, Bounded>(*m, cq, cr, n);
@@ -750,7 +755,7 @@ private:
         if (bits <= m_reuseBits && !m_reuse.empty())
             return;
         m_reuseBits = bits;
-        m_reuse.assign(size_t(1) << bits, Reused());
+        m_reuse.assign((size_t(1) << bits) + 1, Reused());
         for (SequenceMember &m : m_sequences)
             m.forgetShape();
     }
