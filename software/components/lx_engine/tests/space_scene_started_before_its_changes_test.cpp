@@ -8,7 +8,6 @@
 #include "lx_engine/playback/playback.h"
 #include "lx_engine/playback/playfix_element.h"
 
-#include "lx_objects/programming/built_in_curve_sets.h"
 #include "lx_objects/programming/look.h"
 
 #include "tarnix_core/archive/typed_access.h"
@@ -25,50 +24,16 @@ constexpr quint32 Intensity = 0, Cyan = 1, Magenta = 2, Yellow = 3;
 // starts the scene; each later edit waits with them.
 enum Pending { LookOnly, SceneAndLook, FixtureSceneAndLook };
 
-class SpaceSceneStartedBeforeItsChanges : public PlaybackTest::Project, public ::testing::WithParamInterface<Pending>
+class SpaceSceneStartedBeforeItsChanges : public PlaybackTest::EngineProject,
+                                          public ::testing::WithParamInterface<Pending>
 {
 protected:
-    void SetUp() override
-    {
-        PlaybackTest::Project::SetUp();
-        Archive::EditTransaction edit(db);
-        ensureDefaultDimmerCurves(db);
-        ensureDefaultCrossfadePaths(db);
-        ensureDefaultFxTables(db);
-        edit.commit();
-    }
-    void TearDown() override
-    {
-        driver.reset();
-        engine().unload();
-        PlaybackTest::Project::TearDown();
-    }
-
-    static PlaybackEngine &engine() { return PlaybackEngine::instance(); }
-
-    // A one-element fixture of 8-bit intensity, cyan, magenta and yellow,
-    // placed in the space; answers its element.
+    // A pixel of intensity and three colours placed in the space; answers
+    // its element.
     quint32 placedFixture(Archive::ObjectId instance, quint32 space)
     {
-        auto *model = new FixtureModel;
-        model->spec.name = QStringLiteral("Colour");
-        model->spec.geometry.clear();
-        model->spec.geometry.append({0, 0});
-        FixtureModelElement element;
-        for (quint32 f : {Intensity, Cyan, Magenta, Yellow}) {
-            Parameter p;
-            p.type = Parameter::Ltp8;
-            p.offset = quint16(f);
-            ParamRange all;
-            all.low = 0;
-            all.high = 255;
-            p.ranges.append(all);
-            element.parameters.insert(f, p);
-        }
-        element.patchPoints.append(PatchPointData{0, 4});
-        model->elements.append(element);
         Archive::ObjectId fixture = Archive::INVALID_OBJECT;
-        const quint32 id = addFixtureOfModel(add(34, model), {}, &fixture).front();
+        const quint32 id = addFixtureOfModel(addPixelModel(), {}, &fixture).front();
         addInstance(instance, fixture, space);
         return id;
     }
@@ -88,24 +53,14 @@ protected:
         PlayParam *p = e ? e->param(function) : nullptr;
         return p ? int(p->output()) : -1;
     }
-
-    void runTo(int64_t clock) { driver->runFrame(uint64_t(BASE_TICK + clock) * 10); }
-
-    static constexpr int64_t BASE_TICK = 100000;
-    std::unique_ptr<EngineFrameDriver> driver;
 };
 
 TEST_P(SpaceSceneStartedBeforeItsChanges, ThePassThatCatchesUpGivesTheScenesLookToEveryFixture)
 {
     const Pending pending = GetParam();
     addSpace(0, 1, Space::Dependent, 0xFFFFFFFF);
-    const quint32 dimmer = placedFixture(0, 0);
-    engine().reload(QString(), false);
-    engine().resume();
-    driver = std::make_unique<EngineFrameDriver>(engine());
-    // Earlier tests leave the shared engine's clock anywhere: start at 0.
-    runTo(0);
-    engine().shiftClock(-engine().clock());
+    const quint32 earlier = placedFixture(0, 0);
+    load();
     PlaybackTest::ChangesFeed feed(engine(), db);
 
     // A commit delivered while the engine cycles: its pass waits until
@@ -128,7 +83,7 @@ TEST_P(SpaceSceneStartedBeforeItsChanges, ThePassThatCatchesUpGivesTheScenesLook
     });
     step(LookOnly, [&] {
         Look look;
-        look.appendElement(level(dimmer, Intensity, 255));
+        look.appendElement(level(earlier, Intensity, 255));
         look.appendElement(level(colour, Cyan, 255));
         look.appendElement(level(colour, Magenta, 255));
         look.appendElement(level(colour, Yellow, 0));
@@ -145,7 +100,7 @@ TEST_P(SpaceSceneStartedBeforeItsChanges, ThePassThatCatchesUpGivesTheScenesLook
     runTo(20);
     runTo(30);
 
-    EXPECT_EQ(output(dimmer, Intensity), 255);
+    EXPECT_EQ(output(earlier, Intensity), 255);
     EXPECT_EQ(std::vector<int>({output(colour, Cyan), output(colour, Magenta), output(colour, Yellow)}),
               std::vector<int>({255, 255, 0}));
 }
