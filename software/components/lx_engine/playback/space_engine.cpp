@@ -780,9 +780,21 @@ void SpaceEngine::onSpacesChanged(const ArchiveChanges<Space> &changes)
 
 void SpaceEngine::onStaticScenesChanged(const ArchiveChanges<StaticScene> &changes)
 {
+    // A scene started before the pass that brings it is registered only by
+    // the scenes' step, which runs after this one: its playback is found
+    // where it plays, or the pass's look and fixtures never reach it.
+    const auto playing = [this](uint32_t content) -> SpaceRuntime * {
+        for (SpaceRuntime *rt : m_creationOrder)
+            for (const std::unique_ptr<PlaybackBase> *slot : {&rt->current, &rt->previous}) {
+                const auto *playback = dynamic_cast<const StaticScenePlayback *>(slot->get());
+                if (playback && playback->objectId() == int32_t(content))
+                    return rt;
+            }
+        return nullptr;
+    };
     for (const ArchiveChange<StaticScene> &change : changes) {
         const int32_t space = spaceOfStaticScene(change.id);
-        SpaceRuntime *rt = space >= 0 ? runtimeOf(uint32_t(space)) : nullptr;
+        SpaceRuntime *rt = space >= 0 ? runtimeOf(uint32_t(space)) : playing(change.id);
         if (!rt)
             continue;
         if (!change.now) {
