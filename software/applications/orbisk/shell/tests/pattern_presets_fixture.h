@@ -110,6 +110,8 @@ inline Rgb mix(const Rgb &a, const Rgb &b, qint64 s)
 
 // What pixel (x, y) of a grid of width × height shows at clock c.
 using Look = std::function<Rgb(int x, int y, int width, int height, qint64 c)>;
+// The same, and how bright.
+using LitLook = std::function<Lit(int x, int y, int width, int height, qint64 c)>;
 
 class PatternPresetsOnArrays : public PixelWall
 {
@@ -153,10 +155,6 @@ protected:
     }
 
     // The simulation held for a look at the pixels, then played on.
-    void expectHeld(const std::string &step, const Look &look)
-    {
-        held([&](qint64 clock) { expectShown(step, look, clock); });
-    }
     void held(const std::function<void(qint64 clock)> &check)
     {
         control(SimulatorActions::Pause);
@@ -166,9 +164,6 @@ protected:
         control(SimulatorActions::Play);
     }
 
-    // What pixel (x, y) of a grid of width × height shows at clock c, and
-    // how bright.
-    using LitLook = std::function<Lit(int x, int y, int width, int height, qint64 c)>;
     qint64 expectLit(const std::string &step, const LitLook &look, qint64 near)
     {
         std::string wrong;
@@ -303,8 +298,31 @@ protected:
 
     void expectMoments(const std::string &step, const Look &look)
     {
+        heldMoments(step, [&](const std::string &moment, qint64 clock) { expectShown(moment, look, clock); });
+    }
+    // By brightness, so that a moment on a wave's edge is looked at too; a
+    // pixel that should be dark is held to dark as the colour look holds it.
+    void expectLitMoments(const std::string &step, const LitLook &look)
+    {
+        heldMoments(step, [&](const std::string &moment, qint64 clock) {
+            const auto expected = [&](qint64 c, size_t p) { return look(int(p % 4), int(p / 4), 4, 2, c); };
+            std::string wrong;
+            const qint64 shown = firstAgreeing(clock, 8, [&](qint64 c) {
+                std::string off = wrongLitPixels([&](size_t p) { return expected(c, p); });
+                for (size_t p = 0; p < pixels.size(); ++p) {
+                    if (expected(c, p).level <= 0 && (playedColour(pixels[p].element) != Unlit || wireColour(p) != Unlit))
+                        off += "pixel " + std::to_string(p) + " lit for dark ";
+                }
+                return off;
+            }, &wrong);
+            EXPECT_GE(shown, 0) << moment << ", " << clock << " hundredths in: " << wrong;
+        });
+    }
+    void heldMoments(const std::string &step, const std::function<void(const std::string &moment, qint64 clock)> &check)
+    {
         for (int moment = 0; moment < 3; ++moment) {
-            expectHeld(step + ", moment " + std::to_string(moment + 1), look);
+            const std::string at = step + ", moment " + std::to_string(moment + 1);
+            held([&](qint64 clock) { check(at, clock); });
             std::this_thread::sleep_for(std::chrono::milliseconds(700));
         }
     }

@@ -55,24 +55,31 @@ struct Wave
     bool backwards = false;
     Pattern pattern;
 
+    // How far pixel (x, y) is from the second colour towards the first at
+    // clock c, 0 to 0x10000.
+    qint64 level(const CurveTable &shape, int x, int y, int w, int h, qint64 c) const
+    {
+        const qint64 P = loopMs / 10, Q = P;
+        const qint64 k = qint64(unsigned(pattern.at(x, y, w, h) * double(P)));
+        const qint64 u = backwards ? (Q + k) % P : P - (Q + k) % P;
+        // A wave narrower than the cycle runs in its first part and rests
+        // at its end for the rest.
+        const qint64 W = P * widthPercent / 100, ramp = W > 0 ? (W << 16) / P : 0x10000;
+        const qint64 p = cyclePhase(c, P, u);
+        const qint64 curve = ramp >= 0x10000 ? p : p < ramp ? (p << 16) / ramp : 0x10000;
+        return sample(shape, curve);
+    }
     Look look(const CurveTable &shape) const
     {
         return [*this, shape](int x, int y, int w, int h, qint64 c) {
-            const qint64 P = loopMs / 10, Q = P;
-            const qint64 k = qint64(unsigned(pattern.at(x, y, w, h) * double(P)));
-            const qint64 u = backwards ? (Q + k) % P : P - (Q + k) % P;
-            // A wave narrower than the cycle runs in its first part and
-            // rests at its end for the rest.
-            const qint64 W = P * widthPercent / 100, ramp = W > 0 ? (W << 16) / P : 0x10000;
-            const qint64 p = cyclePhase(c, P, u);
-            const qint64 curve = ramp >= 0x10000 ? p : p < ramp ? (p << 16) / ramp : 0x10000;
-            const qint64 level = sample(shape, curve);
-            // Towards black only the brightness moves, which these pixels
-            // show as lit or not: only a wave that is full or off is
-            // looked for then.
-            if (second == Unlit)
-                return level >= 0x10000 ? first : level <= 0 ? Unlit : Rgb{-1000, -1000, -1000};
-            return mix(first, second, level);
+            return mix(first, second, level(shape, x, y, w, h, c));
+        };
+    }
+    // Towards black only the brightness moves: the first colour, dimmed.
+    LitLook litLook(const CurveTable &shape) const
+    {
+        return [*this, shape](int x, int y, int w, int h, qint64 c) {
+            return Lit{first, double(level(shape, x, y, w, h, c)) / 0x10000};
         };
     }
 };
@@ -370,6 +377,8 @@ protected:
             QUuid preset;
             Values values;
             Look look;
+            // Set for a wave towards black, which is looked at by brightness.
+            LitLook lit = nullptr;
         } cases[] = {
             {"halo", HaloPreset, {}, Wave().look(shape)},
             {"slow red halo over green", HaloPreset, {{loopTime, 9000}, {colour(1), rgb(Red)}, {colour(0), rgb(Green)}},
@@ -390,8 +399,8 @@ protected:
             {"revolution anticlockwise", RevolutionPreset, {{rotation, 1}}, anticlockwise.look()},
             {"revolution fading", RevolutionPreset, {{fadeFraction, 0.5}}, fadingRevolution.look()},
             {"dreaming city", DreamingCityPreset, {}, dreamingCity.look()},
-        {"yin yang", YinYangPreset, {}, yinYang.look(halves)},
-        {"yin yang anticlockwise", YinYangPreset, {{rotation, 1}}, anticlockwiseYinYang.look(halves)},
+        {"yin yang", YinYangPreset, {}, {}, yinYang.litLook(halves)},
+        {"yin yang anticlockwise", YinYangPreset, {{rotation, 1}}, {}, anticlockwiseYinYang.litLook(halves)},
         };
         const std::set<QUuid> steppedPresets{ColourSequenceHaloPreset, ColourSequenceWipePreset, RevolutionPreset,
                                              DreamingCityPreset};
@@ -401,7 +410,10 @@ protected:
             SCOPED_TRACE(c.what);
             addPresetScene(c.preset, c.values);
             start();
-            expectMoments(c.what, c.look);
+            if (c.lit)
+                expectLitMoments(c.what, c.lit);
+            else
+                expectMoments(c.what, c.look);
             wallShot(QStringLiteral("pattern_presets_%1.png").arg(QString::fromLatin1(c.what).replace(' ', '_')));
             stop();
         }
