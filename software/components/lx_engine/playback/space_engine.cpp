@@ -64,6 +64,13 @@ void spaceShareFixels(PlaybackBase &playback, std::shared_ptr<const bitvector> f
         timed->setFixelMask(std::move(fixels));
 }
 
+// The slot's playback when it plays that content; null otherwise.
+template <class Kind> Kind *spacePlaybackOf(const std::unique_ptr<PlaybackBase> &slot, uint32_t content)
+{
+    auto *playback = dynamic_cast<Kind *>(slot.get());
+    return playback && playback->objectId() == int32_t(content) ? playback : nullptr;
+}
+
 } // namespace
 
 SpaceEngine::SpaceEngine() : SpaceEngine(spaceDefaultMakers()) {}
@@ -112,16 +119,44 @@ void SpaceEngine::stopAndDelete(std::unique_ptr<PlaybackBase> &playback)
 // while the space plays no scene.
 template <class Kind> void SpaceEngine::stopPlaybacksOf(SpaceRuntime &runtime, uint32_t contentId)
 {
-    const auto ofContent = [&](const std::unique_ptr<PlaybackBase> &slot) {
-        const auto *playback = dynamic_cast<const Kind *>(slot.get());
-        return playback && playback->objectId() == int32_t(contentId);
-    };
-    if (ofContent(runtime.current)) {
+    if (spacePlaybackOf<Kind>(runtime.current, contentId)) {
         stopAndDelete(runtime.current);
         stopAndDelete(runtime.previous);
-    } else if (ofContent(runtime.previous)) {
+    } else if (spacePlaybackOf<Kind>(runtime.previous, contentId)) {
         stopAndDelete(runtime.previous);
     }
+}
+
+// A scene made, started and undone within one pass leaves no change of its
+// content behind, so only the database tells that its playback plays
+// nothing that exists any more.
+template <class Kind, class Content> void SpaceEngine::stopPlaybacksOfVanished()
+{
+    const auto vanished = [](const std::unique_ptr<PlaybackBase> &slot) {
+        const auto *playback = dynamic_cast<const Kind *>(slot.get());
+        return playback && !PlaybackReads::read<Content>(uint32_t(playback->objectId()));
+    };
+    for (SpaceRuntime *rt : m_creationOrder) {
+        if (vanished(rt->current))
+            stopPlaybacksOf<Kind>(*rt, uint32_t(rt->current->objectId()));
+        else if (vanished(rt->previous))
+            stopAndDelete(rt->previous);
+    }
+}
+
+// The scenes' step, which registers a scene's content, runs after the steps
+// of the contents, and a scene replaced at its id by one of other content is
+// not registered again: a content that no space is registered for is
+// followed where it plays, or a scene started before the pass that brings it
+// never takes that pass's edits.
+template <class Kind> SpaceRuntime *SpaceEngine::runtimeOfContent(int32_t registered, uint32_t content)
+{
+    if (registered >= 0)
+        return runtimeOf(uint32_t(registered));
+    for (SpaceRuntime *rt : m_creationOrder)
+        if (spacePlaybackOf<Kind>(rt->current, content) || spacePlaybackOf<Kind>(rt->previous, content))
+            return rt;
+    return nullptr;
 }
 
 void SpaceEngine::retire(SpaceRuntime &runtime)
@@ -684,8 +719,26 @@ void spaceEraseNumber(std::map<uint32_t, uint32_t> &index, uint32_t number, uint
 
 } // namespace
 
+void SpaceEngine::forgetActiveScene(uint32_t space)
+{
+    // Its playback stops with its content; unless an override still covers
+    // them, the children show their own state.
+    if (!m_states[space].overridden)
+        forEachDescendant(space, [&](uint32_t child) { dropOverrider(child, space); });
+    m_states[space] = SpaceState{};
+}
+
 void SpaceEngine::onScenesChanged(const ArchiveChanges<Scene> &changes)
 {
+    // A scene made, started and undone within one pass is in no change set.
+    // The states change only on this thread, so they are read before the
+    // space mutex is taken: the database is never read under it.
+    std::vector<uint32_t> vanished;
+    for (uint32_t space = 0; space < SPACES; ++space) {
+        const int32_t active = m_states[space].activeScene;
+        if (active >= 0 && !PlaybackReads::read<Scene>(uint32_t(active)))
+            vanished.push_back(space);
+    }
     std::lock_guard<std::mutex> lock(m_spaceMutex);
     for (const ArchiveChange<Scene> &change : changes) {
         const Scene *now = change.now.get();
@@ -694,13 +747,8 @@ void SpaceEngine::onScenesChanged(const ArchiveChanges<Scene> &changes)
             spaceEraseNumber(m_sceneIndex, before->id.number(), change.id);
             const uint32_t space = before->location.spaceId;
             if (space < SPACES) {
-                if (m_states[space].activeScene == int32_t(change.id)) {
-                    // Its playback stops with its content; unless an override
-                    // still covers them, the children show their own state.
-                    if (!m_states[space].overridden)
-                        forEachDescendant(space, [&](uint32_t child) { dropOverrider(child, space); });
-                    m_states[space] = SpaceState{};
-                }
+                if (m_states[space].activeScene == int32_t(change.id))
+                    forgetActiveScene(space);
                 auto &list = m_sceneLists[space];
                 list.erase(std::remove(list.begin(), list.end(), change.id), list.end());
                 if (before->type == Scene::Off && m_offScenes[space] == int32_t(change.id))
@@ -721,6 +769,9 @@ void SpaceEngine::onScenesChanged(const ArchiveChanges<Scene> &changes)
             registerScene(change.id, *now);
         }
     }
+    for (uint32_t space : vanished)
+        if (m_states[space].activeScene >= 0)
+            forgetActiveScene(space);
 }
 
 void SpaceEngine::onSpacesChanged(const ArchiveChanges<Space> &changes)
@@ -780,67 +831,50 @@ void SpaceEngine::onSpacesChanged(const ArchiveChanges<Space> &changes)
 
 void SpaceEngine::onStaticScenesChanged(const ArchiveChanges<StaticScene> &changes)
 {
-    // A scene started before the pass that brings it is registered only by
-    // the scenes' step, which runs after this one: its playback is found
-    // where it plays, or the pass's look and fixtures never reach it.
-    const auto playing = [this](uint32_t content) -> SpaceRuntime * {
-        for (SpaceRuntime *rt : m_creationOrder)
-            for (const std::unique_ptr<PlaybackBase> *slot : {&rt->current, &rt->previous}) {
-                const auto *playback = dynamic_cast<const StaticScenePlayback *>(slot->get());
-                if (playback && playback->objectId() == int32_t(content))
-                    return rt;
-            }
-        return nullptr;
-    };
     for (const ArchiveChange<StaticScene> &change : changes) {
-        const int32_t space = spaceOfStaticScene(change.id);
-        SpaceRuntime *rt = space >= 0 ? runtimeOf(uint32_t(space)) : playing(change.id);
+        SpaceRuntime *rt = runtimeOfContent<StaticScenePlayback>(spaceOfStaticScene(change.id), change.id);
         if (!rt)
             continue;
         if (!change.now) {
             stopPlaybacksOf<StaticScenePlayback>(*rt, change.id);
             continue;
         }
-        auto *playback = dynamic_cast<StaticScenePlayback *>(rt->current.get());
-        if (playback && playback->objectId() == int32_t(change.id)) {
+        if (auto *playback = spacePlaybackOf<StaticScenePlayback>(rt->current, change.id)) {
             playback->takeContent(change.now);
             // A retired playback of the same scene (it was started again)
             // only fades out under the current one; left in place it would
             // keep the old levels on every fixel that the new content, or
             // the space, no longer covers. Another scene's fade-out runs on.
-            auto *retired = dynamic_cast<StaticScenePlayback *>(rt->previous.get());
-            if (retired && retired->objectId() == int32_t(change.id))
+            if (spacePlaybackOf<StaticScenePlayback>(rt->previous, change.id))
                 stopAndDelete(rt->previous);
         }
     }
+    stopPlaybacksOfVanished<StaticScenePlayback, StaticScene>();
 }
 
 void SpaceEngine::onCuelistsChanged(const ArchiveChanges<Cuelist> &changes)
 {
     for (const ArchiveChange<Cuelist> &change : changes) {
-        const int32_t space = spaceOfCuelist(change.id);
-        SpaceRuntime *rt = space >= 0 ? runtimeOf(uint32_t(space)) : nullptr;
+        SpaceRuntime *rt = runtimeOfContent<TimelinePlayback>(spaceOfCuelist(change.id), change.id);
         if (!rt)
             continue;
         if (!change.now) {
             stopPlaybacksOf<TimelinePlayback>(*rt, change.id);
             continue;
         }
-        auto *playback = dynamic_cast<TimelinePlayback *>(rt->current.get());
-        if (playback && playback->objectId() == int32_t(change.id))
+        if (auto *playback = spacePlaybackOf<TimelinePlayback>(rt->current, change.id))
             playback->takeContent(change.now);
     }
+    stopPlaybacksOfVanished<TimelinePlayback, Cuelist>();
 }
 
 void SpaceEngine::onTimelinesChanged(const ArchiveChanges<Timeline> &changes)
 {
     for (const ArchiveChange<Timeline> &change : changes) {
-        const int32_t space = spaceOfCuelist(change.id);
-        SpaceRuntime *rt = space >= 0 ? runtimeOf(uint32_t(space)) : nullptr;
+        SpaceRuntime *rt = runtimeOfContent<TimelinePlayback>(spaceOfCuelist(change.id), change.id);
         if (!rt || !change.now)
             continue;
-        auto *playback = dynamic_cast<TimelinePlayback *>(rt->current.get());
-        if (playback && playback->objectId() == int32_t(change.id))
+        if (auto *playback = spacePlaybackOf<TimelinePlayback>(rt->current, change.id))
             playback->takeSettings(*change.now);
     }
 }

@@ -128,6 +128,10 @@ private:
     void setCurrent(SpaceRuntime &runtime, std::unique_ptr<PlaybackBase> playback);
     void stopAndDelete(std::unique_ptr<PlaybackBase> &playback);
     template <class Kind> void stopPlaybacksOf(SpaceRuntime &runtime, uint32_t contentId);
+    template <class Kind, class Content> void stopPlaybacksOfVanished();
+    // The registered space's runtime, or where the content plays when no
+    // space is registered for it; -1 registers none.
+    template <class Kind> SpaceRuntime *runtimeOfContent(int32_t registered, uint32_t content);
     // Depth first through the children sets; a space is visited once, so a
     // damaged hierarchy cannot loop.
     void forEachDescendant(uint32_t space, const Visit &visit);
@@ -142,6 +146,8 @@ private:
     // Under the space mutex: the overrider no longer overrides the space;
     // when nothing else does, the space's own state shows again.
     void dropOverrider(uint32_t space, uint32_t overrider);
+    // Under the space mutex: the space's active scene no longer exists.
+    void forgetActiveScene(uint32_t space);
 
     Makers m_makers;
     IntegrationRuntime *m_integration = nullptr;
