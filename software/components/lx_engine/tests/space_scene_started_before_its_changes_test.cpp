@@ -17,6 +17,7 @@
 
 #include <climits>
 #include <functional>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -117,6 +118,48 @@ protected:
         edit.commit();
     }
 
+    // A scene of the kind in space 0, with nothing programmed yet.
+    void addEmptyScene(quint8 kind, Archive::ObjectId scene, Archive::ObjectId content)
+    {
+        if (kind != Scene::Static) {
+            addCueListScene(scene, kind, content);
+            return;
+        }
+        addStaticScene(content, 7);
+        addScene(scene, 3, Scene::Static, 0, quint32(content));
+    }
+
+    // The look of a static scene, the cues of the others.
+    void programme(quint8 kind, Archive::ObjectId content, const Look &look)
+    {
+        if (kind == Scene::Static)
+            setLook(content, look);
+        else
+            buildCues(content, look);
+    }
+
+    void addSceneOf(quint8 kind, Archive::ObjectId scene, Archive::ObjectId content, const Look &look)
+    {
+        addEmptyScene(kind, scene, content);
+        programme(kind, content, look);
+    }
+
+    // Space 0 with two pixels placed in it, loaded, its edits followed.
+    void loadSpaceOfTwo()
+    {
+        addSpace(0, 1, Space::Dependent, 0xFFFFFFFF);
+        first = placedFixture(0, 0);
+        second = placedFixture(1, 0);
+        load();
+        m_feed = std::make_unique<PlaybackTest::ChangesFeed>(engine(), db);
+    }
+
+    void TearDown() override
+    {
+        m_feed.reset();
+        PlaybackTest::EngineProject::TearDown();
+    }
+
     // A commit delivered while the engine cycles: from the first one left
     // being delivered on, the pass waits until the delivery finishes.
     void deliver(bool pendingFromHere, const std::function<void()> &edit, int64_t at = 0)
@@ -138,55 +181,26 @@ protected:
         runTo(from + 20);
     }
 
+    quint32 first = 0, second = 0;
+
 private:
     bool m_delivering = false;
+    std::unique_ptr<PlaybackTest::ChangesFeed> m_feed;
 };
 
-class SpaceSceneStartedBeforeItsChanges : public LateSceneProject, public ::testing::WithParamInterface<Pending>
+std::string kindName(quint8 kind)
+{
+    return kind == Scene::Static ? "Static" : kind == Scene::Dynamic ? "Dynamic" : "Timeline";
+}
+
+// A static, dynamic or timeline scene; for the last two the cues stand for
+// the look.
+class SpaceSceneStartedBeforeItsChanges : public LateSceneProject,
+                                          public ::testing::WithParamInterface<std::tuple<quint8, Pending>>
 {
 };
 
 TEST_P(SpaceSceneStartedBeforeItsChanges, ThePassThatCatchesUpGivesTheScenesLookToEveryFixture)
-{
-    const Pending pending = GetParam();
-    addSpace(0, 1, Space::Dependent, 0xFFFFFFFF);
-    const quint32 earlier = placedFixture(0, 0);
-    load();
-    PlaybackTest::ChangesFeed feed(engine(), db);
-
-    quint32 colour = 0;
-    const Archive::ObjectId content = 5;
-    deliver(pending == FixtureSceneAndLook, [&] { colour = placedFixture(1, 0); });
-    deliver(pending == SceneAndLook, [&] {
-        addStaticScene(content, 7);
-        addScene(0, 3, Scene::Static, 0, quint32(content));
-    });
-    deliver(pending == LookOnly, [&] { setLook(content, sceneLook(earlier, colour, 255, 255, 0)); });
-    engine().spaceEngine().startScene(0, 0, 0);
-    runTo(10);
-    finishDelivery(10);
-
-    EXPECT_EQ(output(earlier, Intensity), 255);
-    EXPECT_EQ(colourOf(colour), std::vector<int>({255, 255, 0}));
-}
-
-std::string pendingName(const ::testing::TestParamInfo<Pending> &info)
-{
-    static const char *const names[] = {"LookOnly", "SceneAndLook", "FixtureSceneAndLook"};
-    return names[info.param];
-}
-
-INSTANTIATE_TEST_SUITE_P(Pending, SpaceSceneStartedBeforeItsChanges,
-                         ::testing::Values(LookOnly, SceneAndLook, FixtureSceneAndLook), pendingName);
-
-// A dynamic or timeline scene, with the same edits pending: the cues stand
-// for the look.
-class CueListSceneStartedBeforeItsChanges : public LateSceneProject,
-                                            public ::testing::WithParamInterface<std::tuple<quint8, Pending>>
-{
-};
-
-TEST_P(CueListSceneStartedBeforeItsChanges, ThePassThatCatchesUpGivesTheFirstCueToEveryFixture)
 {
     const quint8 kind = std::get<0>(GetParam());
     const Pending pending = std::get<1>(GetParam());
@@ -196,10 +210,10 @@ TEST_P(CueListSceneStartedBeforeItsChanges, ThePassThatCatchesUpGivesTheFirstCue
     PlaybackTest::ChangesFeed feed(engine(), db);
 
     quint32 colour = 0;
-    const Archive::ObjectId content = 1;
+    const Archive::ObjectId content = 5;
     deliver(pending == FixtureSceneAndLook, [&] { colour = placedFixture(1, 0); });
-    deliver(pending == SceneAndLook, [&] { addCueListScene(0, kind, content); });
-    deliver(pending == LookOnly, [&] { buildCues(content, sceneLook(earlier, colour, 255, 255, 0)); });
+    deliver(pending == SceneAndLook, [&] { addEmptyScene(kind, 0, content); });
+    deliver(pending == LookOnly, [&] { programme(kind, content, sceneLook(earlier, colour, 255, 255, 0)); });
     engine().spaceEngine().startScene(0, 0, 0);
     runTo(10);
     finishDelivery(10);
@@ -207,27 +221,24 @@ TEST_P(CueListSceneStartedBeforeItsChanges, ThePassThatCatchesUpGivesTheFirstCue
     EXPECT_EQ(output(earlier, Intensity), 255);
     EXPECT_EQ(colourOf(colour), std::vector<int>({255, 255, 0}));
 
-    // Later cues reach the scene where it plays.
-    deliver(false, [&] { buildCues(content, sceneLook(earlier, colour, 0, 255, 255)); }, 30);
+    // Later edits reach the scene where it plays.
+    deliver(false, [&] { programme(kind, content, sceneLook(earlier, colour, 0, 255, 255)); }, 30);
     runTo(40);
     runTo(50);
     EXPECT_EQ(colourOf(colour), std::vector<int>({0, 255, 255}));
 }
 
-std::string kindName(quint8 kind)
+std::string pendingCaseName(const ::testing::TestParamInfo<std::tuple<quint8, Pending>> &info)
 {
-    return kind == Scene::Dynamic ? "Dynamic" : "Timeline";
+    static const char *const pending[] = {"LookOnly", "SceneAndLook", "FixtureSceneAndLook"};
+    return kindName(std::get<0>(info.param)) + pending[std::get<1>(info.param)];
 }
 
-std::string cueListCaseName(const ::testing::TestParamInfo<std::tuple<quint8, Pending>> &info)
-{
-    return kindName(std::get<0>(info.param)) + pendingName(::testing::TestParamInfo<Pending>(std::get<1>(info.param), info.index));
-}
-
-INSTANTIATE_TEST_SUITE_P(Pending, CueListSceneStartedBeforeItsChanges,
-                         ::testing::Combine(::testing::Values(quint8(Scene::Dynamic), quint8(Scene::TimelineScene)),
+INSTANTIATE_TEST_SUITE_P(Pending, SpaceSceneStartedBeforeItsChanges,
+                         ::testing::Combine(::testing::Values(quint8(Scene::Static), quint8(Scene::Dynamic),
+                                                              quint8(Scene::TimelineScene)),
                                             ::testing::Values(LookOnly, SceneAndLook, FixtureSceneAndLook)),
-                         cueListCaseName);
+                         pendingCaseName);
 
 class CueListSceneTimedBeforeItsPass : public LateSceneProject, public ::testing::WithParamInterface<quint8>
 {
@@ -235,18 +246,9 @@ class CueListSceneTimedBeforeItsPass : public LateSceneProject, public ::testing
 
 TEST_P(CueListSceneTimedBeforeItsPass, ATimingEditInThePassItStartedInReachesTheScene)
 {
-    const quint8 kind = GetParam();
-    addSpace(0, 1, Space::Dependent, 0xFFFFFFFF);
-    const quint32 earlier = placedFixture(0, 0);
-    const quint32 colour = placedFixture(1, 0);
-    load();
-    PlaybackTest::ChangesFeed feed(engine(), db);
-
+    loadSpaceOfTwo();
     const Archive::ObjectId content = 1;
-    deliver(true, [&] {
-        addCueListScene(0, kind, content);
-        buildCues(content, sceneLook(earlier, colour, 255, 255, 0));
-    });
+    deliver(true, [&] { addSceneOf(GetParam(), 0, content, sceneLook(first, second, 255, 255, 0)); });
     engine().spaceEngine().startScene(0, 0, 0);
     runTo(10);
     deliver(true, [&] {
@@ -255,14 +257,14 @@ TEST_P(CueListSceneTimedBeforeItsPass, ATimingEditInThePassItStartedInReachesThe
         edit.commit();
     }, 10);
     finishDelivery(10);
-    ASSERT_EQ(output(earlier, Intensity), 255);
+    ASSERT_EQ(output(first, Intensity), 255);
 
     // Released with its own time: a quarter of the way through the fade.
     engine().spaceEngine().releaseScene(0, INT_MAX, 40);
     runTo(40);
     runTo(140);
-    EXPECT_GT(output(earlier, Intensity), 0);
-    EXPECT_LT(output(earlier, Intensity), 255);
+    EXPECT_GT(output(first, Intensity), 0);
+    EXPECT_LT(output(first, Intensity), 255);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kind, CueListSceneTimedBeforeItsPass,
@@ -278,75 +280,51 @@ class SceneUndoneInThePassItStartedIn : public LateSceneProject, public ::testin
 TEST_P(SceneUndoneInThePassItStartedIn, NothingOfItPlaysAndTheSpaceShowsNoScene)
 {
     const quint8 kind = GetParam();
-    addSpace(0, 1, Space::Dependent, 0xFFFFFFFF);
-    const quint32 earlier = placedFixture(0, 0);
-    const quint32 colour = placedFixture(1, 0);
-    load();
-    PlaybackTest::ChangesFeed feed(engine(), db);
-
+    loadSpaceOfTwo();
     const Archive::ObjectId content = 5;
-    const Look look = sceneLook(earlier, colour, 255, 255, 0);
-    deliver(true, [&] {
-        if (kind == Scene::Static) {
-            addStaticScene(content, 7);
-            addScene(0, 3, Scene::Static, 0, quint32(content));
-            setLook(content, look);
-        } else {
-            addCueListScene(0, kind, content);
-            buildCues(content, look);
-        }
-    });
+    deliver(true, [&] { addSceneOf(kind, 0, content, sceneLook(first, second, 255, 255, 0)); });
     engine().spaceEngine().startScene(0, 0, 0);
     runTo(10);
-    ASSERT_EQ(output(earlier, Intensity), 255);
+    ASSERT_EQ(output(first, Intensity), 255);
     deliver(true, [&] { removeScene(0, kind == Scene::Static ? StaticScene::ARRAY_ID : Cuelist::ARRAY_ID, content); },
             10);
     finishDelivery(10);
 
-    EXPECT_EQ(output(earlier, Intensity), 0);
-    EXPECT_EQ(colourOf(colour), std::vector<int>({0, 0, 0}));
+    EXPECT_EQ(output(first, Intensity), 0);
+    EXPECT_EQ(colourOf(second), std::vector<int>({0, 0, 0}));
     EXPECT_EQ(engine().spaceEngine().spaceState(0), SpaceState{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Kind, SceneUndoneInThePassItStartedIn,
                          ::testing::Values(quint8(Scene::Static), quint8(Scene::Dynamic),
                                            quint8(Scene::TimelineScene)),
-                         [](const ::testing::TestParamInfo<quint8> &info) {
-                             return info.param == Scene::Static ? std::string("Static") : kindName(info.param);
-                         });
+                         [](const ::testing::TestParamInfo<quint8> &info) { return kindName(info.param); });
 
 // A playing static scene deleted and a dynamic one made at its id inside one
 // pass, and started before that pass: the new scene plays, now and after
 // later builds of its cues.
 TEST_F(LateSceneProject, ASceneReplacedAtItsIdInOnePassTakesItsLaterCues)
 {
-    addSpace(0, 1, Space::Dependent, 0xFFFFFFFF);
-    const quint32 earlier = placedFixture(0, 0);
-    const quint32 colour = placedFixture(1, 0);
     const Archive::ObjectId staticContent = 5, cues = 1;
-    addStaticScene(staticContent, 7);
-    addScene(0, 3, Scene::Static, 0, quint32(staticContent));
-    setLook(staticContent, sceneLook(earlier, colour, 255, 0, 0));
-    load();
-    PlaybackTest::ChangesFeed feed(engine(), db);
+    loadSpaceOfTwo();
+    deliver(false, [&] { addSceneOf(Scene::Static, 0, staticContent, sceneLook(first, second, 255, 0, 0)); });
     engine().spaceEngine().startScene(0, 0, 0);
     runTo(10);
-    ASSERT_EQ(colourOf(colour), std::vector<int>({255, 0, 0}));
+    ASSERT_EQ(colourOf(second), std::vector<int>({255, 0, 0}));
 
     deliver(true, [&] {
         removeScene(0, StaticScene::ARRAY_ID, staticContent);
-        addCueListScene(0, Scene::Dynamic, cues);
-        buildCues(cues, sceneLook(earlier, colour, 255, 255, 0));
+        addSceneOf(Scene::Dynamic, 0, cues, sceneLook(first, second, 255, 255, 0));
     }, 10);
     engine().spaceEngine().startScene(0, 0, 10);
     finishDelivery(10);
     EXPECT_EQ(engine().spaceEngine().spaceState(0).activeScene, 0);
-    EXPECT_EQ(colourOf(colour), std::vector<int>({255, 255, 0}));
+    EXPECT_EQ(colourOf(second), std::vector<int>({255, 255, 0}));
 
-    deliver(false, [&] { buildCues(cues, sceneLook(earlier, colour, 0, 0, 255)); }, 30);
+    deliver(false, [&] { buildCues(cues, sceneLook(first, second, 0, 0, 255)); }, 30);
     runTo(40);
     runTo(50);
-    EXPECT_EQ(colourOf(colour), std::vector<int>({0, 0, 255}));
+    EXPECT_EQ(colourOf(second), std::vector<int>({0, 0, 255}));
 }
 
 } // namespace space_scene_started
