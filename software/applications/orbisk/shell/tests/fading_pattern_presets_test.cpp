@@ -43,18 +43,6 @@ struct Sweep
 class FadingPatternPresets : public PatternPresetsOnArrays
 {
 protected:
-    // The project's linear ramp, which the beam falls along.
-    CurveTable ramp() const
-    {
-        const auto table = Archive::getObject<FxTable>(15, db);
-        EXPECT_TRUE(table);
-        if (!table)
-            return {};
-        for (size_t i = 0; i < 128; ++i)
-            EXPECT_NEAR(table->table()[i], 65536.0 * double(i) / 127, 660) << "entry " << i;
-        return table->table();
-    }
-
     LitLook look(const Sweep &sweep) const
     {
         const CurveTable shape = ramp();
