@@ -20,6 +20,7 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QSpinBox>
 
 #include <QFile>
 #include <QUuid>
@@ -266,7 +267,7 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         QCoreApplication::processEvents();
         const qint64 inLoop = (PlaybackAPI::currentTime() - startedAt) * 10 % loopMs;
-        const int count = int(frames.size()), near = frameAt(inLoop, loopMs);
+        const int count = int(frames.size()), near = frameAt(inLoop, loopMs, count);
         std::string wrong;
         const qint64 shown = firstShown(near, 4, [&](qint64 frame, size_t p) {
             return frames[size_t((frame + count) % count)][p];
@@ -351,8 +352,16 @@ protected:
     }
     std::function<void()> typeNumber(PresetTemplates::PropertyId id, const char *text)
     {
+        return typeInto<QDoubleSpinBox>(id, text);
+    }
+    std::function<void()> typeWhole(PresetTemplates::PropertyId id, const char *text)
+    {
+        return typeInto<QSpinBox>(id, text);
+    }
+    template <class Spin> std::function<void()> typeInto(PresetTemplates::PropertyId id, const char *text)
+    {
         return [this, id, text] {
-            auto *spin = editorOf<QDoubleSpinBox>(id);
+            auto *spin = editorOf<Spin>(id);
             ASSERT_TRUE(spin) << "property " << id;
             spin->setFocus();
             spin->selectAll();

@@ -62,11 +62,12 @@ private:
 // How many frames one loop of a rendered effect has, and which of them the
 // pixels show a number of milliseconds into the loop.
 inline int frameCount(int loopMs) { return loopMs / 10 * 30 / 100; }
-inline int frameAt(qint64 inLoopMs, int loopMs)
+inline int frameAt(qint64 inLoopMs, int loopMs, int count)
 {
     const qint64 fraction = inLoopMs * 65536 / loopMs;
-    return int((fraction * (frameCount(loopMs) - 1) + 0x8000) >> 16);
+    return int((fraction * (count - 1) + 0x8000) >> 16);
 }
+inline int frameAt(qint64 inLoopMs, int loopMs) { return frameAt(inLoopMs, loopMs, frameCount(loopMs)); }
 
 // A pixel's colour at full brightness, and how bright it is (0 to 1).
 struct Lit
