@@ -144,6 +144,9 @@ struct Steps
     int loopMs = 5000, fadeMs = 1250;
     bool inwards = false;
     Pattern pattern;
+    // Where pixel (x, y) stands in the cycle of P hundredths, in place of
+    // the pattern: for lists played over a row of fixtures.
+    std::function<qint64(int x, int y, qint64 P)> offset;
 
     // The colour pixel (x, y) leaves at clock c, the one it fades into and
     // how far it is on the way, 0 to 0x10000.
@@ -158,7 +161,7 @@ struct Steps
         const qint64 S = P / n, F = fadeMs / 10;
         const qint64 hold = (std::max<qint64>(S, 1) - F) * 4095 / std::max<qint64>(S, 1);
         const qint64 hold16 = hold * 0x10000 / 4095;
-        const qint64 k = qint64(unsigned(double(P) * pattern.at(x, y, w, h)));
+        const qint64 k = offset ? offset(x, y, P) : qint64(unsigned(double(P) * pattern.at(x, y, w, h)));
         const qint64 u = inwards ? (k + Q) % P : P - (k + Q) % P;
         const qint64 f = cyclePhase(c, P, u);
         // The list closes on its first colour.

@@ -13,6 +13,8 @@ namespace {
 const QUuid ShowTheWayPreset("{096805BD-393A-48E0-97EF-B26907FC0AC5}");
 const QUuid AcidSymmetryPreset("{15458E19-3BDC-4973-86D9-C1AD488CAC65}");
 const QUuid RadioactiveDecayPreset("{151BC41E-B889-4048-A93B-57C54B3487A6}");
+const QUuid ColourSequencePreset("{57B7E3DD-C696-4EAD-971C-F01BBFFADA26}");
+const QUuid ColourSequenceChasePreset("{067FB6E4-4C65-486B-A680-11F61E1670C1}");
 
 const Rgb FullYellow{255, 255, 0};
 
@@ -63,6 +65,28 @@ struct Decay
         return {mix(lit.hue, rest.hue, s), rest.level + (lit.level - rest.level) * double(s) / 0x10000};
     }
 };
+
+// The colour list of the row presets: every fixture in step.
+Steps inStep()
+{
+    Steps row;
+    row.loopMs = 8000;
+    row.fadeMs = 250;
+    row.offset = [](int, int, qint64) { return qint64(0); };
+    return row;
+}
+
+// The list spread along the wall's fixtures in their order: each a
+// count-th of the loop behind the one before.
+Steps spreadOver(const std::vector<qint64> &places)
+{
+    Steps chase = inStep();
+    chase.loopMs = 32000;
+    chase.fadeMs = 0;
+    const qint64 count = *std::max_element(places.begin(), places.end()) + 1;
+    chase.offset = [places, count](int x, int y, qint64 P) { return P * (places[size_t(x + 4 * y)] % count) / count; };
+    return chase;
+}
 
 } // namespace
 
@@ -162,6 +186,106 @@ TEST_F(SequencesAndDecayOnArrays, ListsStepAlongAChevronAndAMirroredRamp)
         wallShot(QStringLiteral("sequences_%1.png").arg(QString::fromLatin1(c.what).replace(' ', '_')));
         stop();
     }
+}
+
+// The row presets over the wall's fixtures: all in step, or each behind
+// the one before it in the fixtures' order.
+TEST_F(SequencesAndDecayOnArrays, RowListsStepThroughTheWallsFixtures)
+{
+    using PresetTemplates::PropertyKey;
+    const PropertyKey stepTime{PresetTemplates::StepTime, 0}, count{PresetTemplates::ColourCount, 0},
+        fadeFraction{PresetTemplates::FadeFraction, 0};
+    std::vector<qint64> places;
+    for (const Placed &pixel : pixels) {
+        const auto fixture = Archive::getObject<Fixture>(pixel.fixture, db);
+        ASSERT_TRUE(fixture);
+        ASSERT_GE(fixture->fixtureLastWord(), 1u) << "the wall's fixtures are numbered";
+        places.push_back(qint64(fixture->fixtureLastWord()) - 1);
+    }
+    Steps quick = inStep(), three = inStep();
+    // The fade keeps its eighth of the shorter step.
+    quick.loopMs = 2000;
+    quick.fadeMs = 62;
+    // One step fewer, each as long as before.
+    three.colours.pop_back();
+    three.loopMs = 6000;
+    Steps chase = spreadOver(places), fadingChase = chase;
+    fadingChase.loopMs = 4000;
+    fadingChase.fadeMs = 500;
+    const struct
+    {
+        const char *what;
+        QUuid preset;
+        Values values;
+        Steps steps;
+    } cases[] = {
+        {"colour sequence", ColourSequencePreset, {}, inStep()},
+        {"colour sequence in quick steps", ColourSequencePreset, {{stepTime, 500}}, quick},
+        {"colour sequence of three", ColourSequencePreset, {{count, 3u}}, three},
+        {"colour sequence chase", ColourSequenceChasePreset, {}, chase},
+        {"colour sequence chase fading", ColourSequenceChasePreset, {{stepTime, 1000}, {fadeFraction, 0.5}}, fadingChase},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        addPresetScene(c.preset, c.values);
+        start();
+        expectLitMoments(c.what, c.steps.litLook());
+        wallShot(QStringLiteral("sequences_%1.png").arg(QString::fromLatin1(c.what).replace(' ', '_')));
+        stop();
+    }
+}
+
+// The in-step list edited on the page while the cursor is held: each edit
+// plays at once, undo plays each earlier step again and redo the last.
+TEST_F(SequencesAndDecayOnArrays, RowListEditedOnThePageWhilePlaying)
+{
+    using namespace PresetTemplates;
+    Steps made = inStep(), quick = made;
+    quick.loopMs = 4000;
+    quick.fadeMs = 125;
+    Steps faded = quick;
+    faded.fadeMs = 500;
+    Steps three = faded;
+    three.colours.pop_back();
+    three.loopMs = 3000;
+    Steps red = three;
+    red.colours[0] = Red;
+    const struct
+    {
+        const char *what;
+        std::function<void()> act;
+        Steps steps;
+    } edits[] = {
+        {"one second steps", typeTime(StepTime, "1s"), quick},
+        {"half faded", typeNumber(FadeFraction, "0.5"), faded},
+        {"three colours", typeWhole(ColourCount, "3"), three},
+        {"from red", paint(0, Red), red},
+    };
+    addPresetScene(ColourSequencePreset, {});
+    ASSERT_NO_FATAL_FAILURE(openEditor());
+    ASSERT_TRUE(ShellTest::pressPlay(engine()));
+    const auto expectEverywhere = [&](const std::string &step, const Steps &steps) {
+        for (qint64 ms : {1230, 2770, 4120})
+            expectLitAtCursor(step, ms, steps.litLook());
+    };
+    expectEverywhere("as made", made);
+    for (const auto &edit : edits) {
+        ASSERT_NO_FATAL_FAILURE(edit.act());
+        QCoreApplication::processEvents();
+        expectEverywhere(edit.what, edit.steps);
+    }
+    wallShot(QStringLiteral("sequences_row_edited.png"));
+    page->grab().save(qEnvironmentVariable("TIRNEL_SHOTS_DIR", QDir::tempPath()) +
+                      QStringLiteral("/sequences_row_page.png"));
+    const size_t count = sizeof(edits) / sizeof(edits[0]);
+    for (size_t i = count; i-- > 0;) {
+        undo();
+        expectEverywhere(std::string(edits[i].what) + " undone", i == 0 ? made : edits[i - 1].steps);
+    }
+    for (size_t i = 0; i < count; ++i)
+        redo();
+    expectEverywhere("redone", edits[count - 1].steps);
+    closeEditor();
 }
 
 // Edited on the properties page while it plays, the cursor held at a few
