@@ -300,6 +300,8 @@ protected:
         singleWipe.loopMs = 4000;
         singleWipe.pattern = across;
         singleWipe.pattern.repeatCount = 0x10000;
+        Burst diagonalSingleWipe = singleWipe;
+        diagonalSingleWipe.pattern.angle = 315;
         Steps sequenceWipe;
         sequenceWipe.loopMs = 8000;
         sequenceWipe.fadeMs = 0;
@@ -360,6 +362,7 @@ protected:
             {"wipe turned down", WipePreset, {{angle, 90u}}, downWipe.look(shape)},
             {"wipe at full density", WipePreset, {{width, 1.0}}, wideWipe.look(shape)},
             {"single wipe", SingleWipePreset, {}, singleWipe.look(shape)},
+            {"single wipe at 45 degrees", SingleWipePreset, {{angle, 45u}}, diagonalSingleWipe.look(shape)},
             {"colour sequence wipe", ColourSequenceWipePreset, {}, sequenceWipe.look()},
             {"colour sequence wipe at 45 degrees", ColourSequenceWipePreset, {{angle, 45u}}, turnedSequenceWipe.look()},
             {"revolution", RevolutionPreset, {}, revolution.look()},
