@@ -122,42 +122,15 @@ TEST_F(ParticlesFromTheCentre, SparksEditedOnThePageWhilePlaying)
     few.count = 20;
     Sparks red = few;
     red.colour = Red;
-    const struct
-    {
-        const char *what;
-        std::function<void()> act;
-        Sparks sparks;
-    } edits[] = {
-        {"slower", typeNumber(Speed, "0.5"), slow},
-        {"fewer", typeWhole(Count, "20"), few},
-        {"red", paint(0, Red), red},
-    };
-    addPresetScene(EscapeVelocityPreset, {});
-    ASSERT_NO_FATAL_FAILURE(openEditor());
-    ASSERT_TRUE(ShellTest::pressPlay(engine()));
-    const auto expectEverywhere = [&](const std::string &step, const Sparks &sparks) {
-        const Look look = sparks.look();
-        for (qint64 ms : {1230, 2770, 4120})
-            expectAtCursor(step, ms, look);
-    };
-    expectEverywhere("as made", made);
-    for (const auto &edit : edits) {
-        ASSERT_NO_FATAL_FAILURE(edit.act());
-        QCoreApplication::processEvents();
-        expectEverywhere(edit.what, edit.sparks);
-    }
-    wallShot(QStringLiteral("particles_edited.png"));
-    page->grab().save(qEnvironmentVariable("TIRNEL_SHOTS_DIR", QDir::tempPath()) +
-                      QStringLiteral("/particles_page.png"));
-    const size_t count = sizeof(edits) / sizeof(edits[0]);
-    for (size_t i = count; i-- > 0;) {
-        undo();
-        expectEverywhere(std::string(edits[i].what) + " undone", i == 0 ? made : edits[i - 1].sparks);
-    }
-    for (size_t i = 0; i < count; ++i)
-        redo();
-    expectEverywhere("redone", edits[count - 1].sparks);
-    closeEditor();
+    const std::vector<Sparks> states{made, slow, few, red};
+    editedOnThePage(EscapeVelocityPreset,
+                    {{"slower", typeNumber(Speed, "0.5")}, {"fewer", typeWhole(Count, "20")}, {"red", paint(0, Red)}},
+                    [&](const std::string &step, size_t state) {
+                        const Look look = states[state].look();
+                        for (qint64 ms : {1230, 2770, 4120})
+                            expectAtCursor(step, ms, look);
+                    },
+                    QStringLiteral("particles"));
 }
 
 } // namespace editing_while_simulated

@@ -391,6 +391,41 @@ protected:
         };
     }
 
+    // A person's edits on the page of a wall scene playing the preset, one
+    // after the other: state 0 is checked as made, state i + 1 after edit i,
+    // then each earlier state as the edits are undone and the last again
+    // when they are redone. The wall and the page are saved as shots.
+    struct PageEdit
+    {
+        const char *what;
+        std::function<void()> act;
+    };
+    void editedOnThePage(const QUuid &preset, const std::vector<PageEdit> &edits,
+                         const std::function<void(const std::string &step, size_t state)> &expectState,
+                         const QString &shots)
+    {
+        addPresetScene(preset, {});
+        ASSERT_NO_FATAL_FAILURE(openEditor());
+        ASSERT_TRUE(ShellTest::pressPlay(engine()));
+        expectState("as made", 0);
+        for (size_t i = 0; i < edits.size(); ++i) {
+            ASSERT_NO_FATAL_FAILURE(edits[i].act());
+            QCoreApplication::processEvents();
+            expectState(edits[i].what, i + 1);
+        }
+        wallShot(shots + QStringLiteral("_edited.png"));
+        page->grab().save(qEnvironmentVariable("TIRNEL_SHOTS_DIR", QDir::tempPath()) + QLatin1Char('/') + shots +
+                          QStringLiteral("_page.png"));
+        for (size_t i = edits.size(); i-- > 0;) {
+            undo();
+            expectState(std::string(edits[i].what) + " undone", i);
+        }
+        for (size_t i = 0; i < edits.size(); ++i)
+            redo();
+        expectState("redone", edits.size());
+        closeEditor();
+    }
+
     std::unique_ptr<SceneEditorPropertiesWidget> page;
 
     void expectMoments(const std::string &step, const Look &look)

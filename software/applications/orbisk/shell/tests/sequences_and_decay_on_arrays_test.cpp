@@ -250,42 +250,17 @@ TEST_F(SequencesAndDecayOnArrays, RowListEditedOnThePageWhilePlaying)
     three.loopMs = 3000;
     Steps red = three;
     red.colours[0] = Red;
-    const struct
-    {
-        const char *what;
-        std::function<void()> act;
-        Steps steps;
-    } edits[] = {
-        {"one second steps", typeTime(StepTime, "1s"), quick},
-        {"half faded", typeNumber(FadeFraction, "0.5"), faded},
-        {"three colours", typeWhole(ColourCount, "3"), three},
-        {"from red", paint(0, Red), red},
-    };
-    addPresetScene(ColourSequencePreset, {});
-    ASSERT_NO_FATAL_FAILURE(openEditor());
-    ASSERT_TRUE(ShellTest::pressPlay(engine()));
-    const auto expectEverywhere = [&](const std::string &step, const Steps &steps) {
-        for (qint64 ms : {1230, 2770, 4120})
-            expectLitAtCursor(step, ms, steps.litLook());
-    };
-    expectEverywhere("as made", made);
-    for (const auto &edit : edits) {
-        ASSERT_NO_FATAL_FAILURE(edit.act());
-        QCoreApplication::processEvents();
-        expectEverywhere(edit.what, edit.steps);
-    }
-    wallShot(QStringLiteral("sequences_row_edited.png"));
-    page->grab().save(qEnvironmentVariable("TIRNEL_SHOTS_DIR", QDir::tempPath()) +
-                      QStringLiteral("/sequences_row_page.png"));
-    const size_t count = sizeof(edits) / sizeof(edits[0]);
-    for (size_t i = count; i-- > 0;) {
-        undo();
-        expectEverywhere(std::string(edits[i].what) + " undone", i == 0 ? made : edits[i - 1].steps);
-    }
-    for (size_t i = 0; i < count; ++i)
-        redo();
-    expectEverywhere("redone", edits[count - 1].steps);
-    closeEditor();
+    const std::vector<Steps> states{made, quick, faded, three, red};
+    editedOnThePage(ColourSequencePreset,
+                    {{"one second steps", typeTime(StepTime, "1s")},
+                     {"half faded", typeNumber(FadeFraction, "0.5")},
+                     {"three colours", typeWhole(ColourCount, "3")},
+                     {"from red", paint(0, Red)}},
+                    [&](const std::string &step, size_t state) {
+                        for (qint64 ms : {1230, 2770, 4120})
+                            expectLitAtCursor(step, ms, states[state].litLook());
+                    },
+                    QStringLiteral("sequences_row"));
 }
 
 // Edited on the properties page while it plays, the cursor held at a few
@@ -302,42 +277,17 @@ TEST_F(SequencesAndDecayOnArrays, ChevronEditedOnThePageWhilePlaying)
     sharp.fadeMs = 0;
     Steps red = sharp;
     red.colours[0] = Red;
-    const struct
-    {
-        const char *what;
-        std::function<void()> act;
-        Steps steps;
-    } edits[] = {
-        {"down", pick(Direction, "Down"), down},
-        {"full strength", typeNumber(Strength, "1"), strong},
-        {"no fades", typeNumber(FadeFraction, "0"), sharp},
-        {"from red", paint(0, Red), red},
-    };
-    addPresetScene(ShowTheWayPreset, {});
-    ASSERT_NO_FATAL_FAILURE(openEditor());
-    ASSERT_TRUE(ShellTest::pressPlay(engine()));
-    const auto expectEverywhere = [&](const std::string &step, const Steps &steps) {
-        for (qint64 ms : {1230, 2770, 4120})
-            expectLitAtCursor(step, ms, steps.litLook());
-    };
-    expectEverywhere("as made", made);
-    for (const auto &edit : edits) {
-        ASSERT_NO_FATAL_FAILURE(edit.act());
-        QCoreApplication::processEvents();
-        expectEverywhere(edit.what, edit.steps);
-    }
-    wallShot(QStringLiteral("sequences_show_the_way_edited.png"));
-    page->grab().save(qEnvironmentVariable("TIRNEL_SHOTS_DIR", QDir::tempPath()) +
-                      QStringLiteral("/sequences_show_the_way_page.png"));
-    const size_t count = sizeof(edits) / sizeof(edits[0]);
-    for (size_t i = count; i-- > 0;) {
-        undo();
-        expectEverywhere(std::string(edits[i].what) + " undone", i == 0 ? made : edits[i - 1].steps);
-    }
-    for (size_t i = 0; i < count; ++i)
-        redo();
-    expectEverywhere("redone", edits[count - 1].steps);
-    closeEditor();
+    const std::vector<Steps> states{made, down, strong, sharp, red};
+    editedOnThePage(ShowTheWayPreset,
+                    {{"down", pick(Direction, "Down")},
+                     {"full strength", typeNumber(Strength, "1")},
+                     {"no fades", typeNumber(FadeFraction, "0")},
+                     {"from red", paint(0, Red)}},
+                    [&](const std::string &step, size_t state) {
+                        for (qint64 ms : {1230, 2770, 4120})
+                            expectLitAtCursor(step, ms, states[state].litLook());
+                    },
+                    QStringLiteral("sequences_show_the_way"));
 }
 
 // Where each pixel's cycle starts is drawn at random, so it is not worked
@@ -413,47 +363,21 @@ TEST_F(SequencesAndDecayOnArrays, DecayEditedOnThePageWhilePlaying)
     wider.widthPercent = 50;
     Decay red = wider;
     red.colour = Red;
-    const struct
-    {
-        const char *what;
-        std::function<void()> act;
-        Decay decay;
-    } edits[] = {
-        {"half density", typeNumber(Density, "0.5"), wider},
-        {"red", paint(0, Red), red},
-    };
-    addPresetScene(RadioactiveDecayPreset, {});
-    ASSERT_NO_FATAL_FAILURE(openEditor());
-    ASSERT_TRUE(ShellTest::pressPlay(engine()));
+    const std::vector<Decay> states{made, wider, red};
     std::vector<std::set<qint64>> offsets;
-    const auto expectEverywhere = [&](const std::string &step, const Decay &decay) {
-        for (qint64 ms : {1230, 4770, 8120}) {
-            atCursor(step, ms, [&] {
-                std::string wrong;
-                const auto fits = fittingOffsets(decay, shape, ms / 10, 1, &wrong);
-                EXPECT_TRUE(wrong.empty()) << step << " at " << ms << " ms: " << wrong;
-                if (wrong.empty())
-                    narrow(offsets, fits, step + " at " + std::to_string(ms) + " ms");
-            });
-        }
-    };
-    expectEverywhere("as made", made);
-    for (const auto &edit : edits) {
-        ASSERT_NO_FATAL_FAILURE(edit.act());
-        QCoreApplication::processEvents();
-        expectEverywhere(edit.what, edit.decay);
-    }
-    wallShot(QStringLiteral("decay_edited.png"));
-    page->grab().save(qEnvironmentVariable("TIRNEL_SHOTS_DIR", QDir::tempPath()) + QStringLiteral("/decay_page.png"));
-    const size_t count = sizeof(edits) / sizeof(edits[0]);
-    for (size_t i = count; i-- > 0;) {
-        undo();
-        expectEverywhere(std::string(edits[i].what) + " undone", i == 0 ? made : edits[i - 1].decay);
-    }
-    for (size_t i = 0; i < count; ++i)
-        redo();
-    expectEverywhere("redone", edits[count - 1].decay);
-    closeEditor();
+    editedOnThePage(RadioactiveDecayPreset, {{"half density", typeNumber(Density, "0.5")}, {"red", paint(0, Red)}},
+                    [&](const std::string &step, size_t state) {
+                        for (qint64 ms : {1230, 4770, 8120}) {
+                            atCursor(step, ms, [&] {
+                                std::string wrong;
+                                const auto fits = fittingOffsets(states[state], shape, ms / 10, 1, &wrong);
+                                EXPECT_TRUE(wrong.empty()) << step << " at " << ms << " ms: " << wrong;
+                                if (wrong.empty())
+                                    narrow(offsets, fits, step + " at " + std::to_string(ms) + " ms");
+                            });
+                        }
+                    },
+                    QStringLiteral("decay"));
 }
 
 } // namespace editing_while_simulated
