@@ -43,18 +43,6 @@ struct Sweep
 class FadingPatternPresets : public PatternPresetsOnArrays
 {
 protected:
-    // The project's linear ramp, which the beam falls along.
-    CurveTable ramp() const
-    {
-        const auto table = Archive::getObject<FxTable>(15, db);
-        EXPECT_TRUE(table);
-        if (!table)
-            return {};
-        for (size_t i = 0; i < 128; ++i)
-            EXPECT_NEAR(table->table()[i], 65536.0 * double(i) / 127, 660) << "entry " << i;
-        return table->table();
-    }
-
     LitLook look(const Sweep &sweep) const
     {
         const CurveTable shape = ramp();
@@ -132,42 +120,17 @@ TEST_F(FadingPatternPresets, SweepEditedOnThePageWhilePlaying)
     slower.loopMs = 3000;
     red = slower;
     red.colour = Red;
-    const struct
-    {
-        const char *what;
-        std::function<void()> act;
-        Sweep sweep;
-    } edits[] = {
-        {"half density", typeNumber(Density, "0.5"), wider},
-        {"anticlockwise", pick(RotationDirection, "Anticlockwise"), backwards},
-        {"three second loop", typeTime(LoopTime, "3s"), slower},
-        {"red", paint(1, Red), red},
-    };
-    addPresetScene(RadarPreset, {});
-    ASSERT_NO_FATAL_FAILURE(openEditor());
-    ASSERT_TRUE(ShellTest::pressPlay(engine()));
-    const auto expectEverywhere = [&](const std::string &step, const Sweep &sweep) {
-        for (qint64 ms : {1230, 2770, 4120})
-            expectLitAtCursor(step, ms, look(sweep));
-    };
-    expectEverywhere("as made", made);
-    for (const auto &edit : edits) {
-        ASSERT_NO_FATAL_FAILURE(edit.act());
-        QCoreApplication::processEvents();
-        expectEverywhere(edit.what, edit.sweep);
-    }
-    wallShot(QStringLiteral("fading_presets_radar_edited.png"));
-    page->grab().save(qEnvironmentVariable("TIRNEL_SHOTS_DIR", QDir::tempPath()) +
-                      QStringLiteral("/fading_presets_radar_page.png"));
-    const size_t count = sizeof(edits) / sizeof(edits[0]);
-    for (size_t i = count; i-- > 0;) {
-        undo();
-        expectEverywhere(std::string(edits[i].what) + " undone", i == 0 ? made : edits[i - 1].sweep);
-    }
-    for (size_t i = 0; i < count; ++i)
-        redo();
-    expectEverywhere("redone", edits[count - 1].sweep);
-    closeEditor();
+    const std::vector<Sweep> states{made, wider, backwards, slower, red};
+    editedOnThePage(RadarPreset,
+                    {{"half density", typeNumber(Density, "0.5")},
+                     {"anticlockwise", pick(RotationDirection, "Anticlockwise")},
+                     {"three second loop", typeTime(LoopTime, "3s")},
+                     {"red", paint(1, Red)}},
+                    [&](const std::string &step, size_t state) {
+                        for (qint64 ms : {1230, 2770, 4120})
+                            expectLitAtCursor(step, ms, look(states[state]));
+                    },
+                    QStringLiteral("fading_presets_radar"));
 }
 
 } // namespace editing_while_simulated

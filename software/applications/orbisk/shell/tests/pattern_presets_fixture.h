@@ -20,10 +20,12 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QSpinBox>
 
 #include <QFile>
 #include <QUuid>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <thread>
@@ -33,7 +35,7 @@ namespace editing_while_simulated {
 // The pattern kinds these presets use, over a grid of width × height.
 struct Pattern
 {
-    enum Kind { Linear = 0, Radial = 1, Angular = 2, Box = 3 };
+    enum Kind { Linear = 0, Radial = 1, Angular = 2, Box = 3, MirroredLinear = 6, Chevron = 8 };
     Kind kind = Radial;
     double angle = 0, twist = 0;
     quint32 repeatCount = 0x8000;
@@ -65,6 +67,17 @@ struct Pattern
                 e = ax < fx - m ? 0 : (ax - (fx - m)) / m;
             else
                 e = ay < fy - m ? 0 : (ay - (fy - m)) / m;
+        } else if (kind == MirroredLinear) {
+            // Distance from the centre line across the direction.
+            const double a = angle * 0.017453292519943295;
+            const double range = (width * std::abs(std::cos(a)) + height * std::abs(std::sin(a))) / 2;
+            e = std::abs(u * std::cos(a) + v * std::sin(a)) / range;
+        } else if (kind == Chevron) {
+            // A ramp along the direction bent into a V opening by the twist.
+            const double m = std::min(width, height), X = 2 * u / m, Y = 2 * v / m;
+            const double a = angle * 0.017453292519943295, c = std::cos(a), s = std::sin(a);
+            e = (std::tan(twist * M_PI / 180) * std::abs(c * X - s * Y) + s * X + c * Y) / 2;
+            e = repeatMode == 0 ? std::min(1.0, std::max(0.0, e)) : e - std::floor(e);
         } else {
             const double range = radialFit ? std::sqrt(double(width * width + height * height)) / 2 : height / 2.0;
             e = std::sqrt(u * u + v * v) / range;
@@ -108,10 +121,74 @@ inline Rgb mix(const Rgb &a, const Rgb &b, qint64 s)
     return c;
 }
 
+// A colour as the sequences split it: its hue at full and its brightness.
+inline Lit litOf(const Rgb &c)
+{
+    const int top = std::max({c[0], c[1], c[2]});
+    if (top == 0)
+        return {White, 0};
+    return {{int(std::lround(c[0] * 255.0 / top)), int(std::lround(c[1] * 255.0 / top)), int(std::lround(c[2] * 255.0 / top))},
+            top / 255.0};
+}
+
 // What pixel (x, y) of a grid of width × height shows at clock c.
 using Look = std::function<Rgb(int x, int y, int width, int height, qint64 c)>;
 // The same, and how bright.
 using LitLook = std::function<Lit(int x, int y, int width, int height, qint64 c)>;
+
+// A list of colours stepped through once a loop, each step fading into
+// the next for the fade's share of the step.
+struct Steps
+{
+    std::vector<Rgb> colours{{190, 229, 255}, {175, 87, 255}, {103, 253, 255}, {255, 66, 97}};
+    int loopMs = 5000, fadeMs = 1250;
+    bool inwards = false;
+    Pattern pattern;
+    // Where pixel (x, y) stands in the cycle of P hundredths, in place of
+    // the pattern: for lists played over a row of fixtures.
+    std::function<qint64(int x, int y, qint64 P)> offset;
+
+    // The colour pixel (x, y) leaves at clock c, the one it fades into and
+    // how far it is on the way, 0 to 0x10000.
+    struct Place
+    {
+        size_t from, to;
+        qint64 towards;
+    };
+    Place placeAt(int x, int y, int w, int h, qint64 c) const
+    {
+        const qint64 P = loopMs / 10, Q = P, n = qint64(colours.size());
+        const qint64 S = P / n, F = fadeMs / 10;
+        const qint64 hold = (std::max<qint64>(S, 1) - F) * 4095 / std::max<qint64>(S, 1);
+        const qint64 hold16 = hold * 0x10000 / 4095;
+        const qint64 k = offset ? offset(x, y, P) : qint64(unsigned(double(P) * pattern.at(x, y, w, h)));
+        const qint64 u = inwards ? (k + Q) % P : P - (k + Q) % P;
+        const qint64 f = cyclePhase(c, P, u);
+        // The list closes on its first colour.
+        const qint64 stepWidth = std::max<qint64>(2, ((0x10000 / n) & 0xFFFF) + 1);
+        const qint64 i = ((f << 16) / stepWidth) >> 16;
+        const qint64 r = ((f - stepWidth * i) << 16) / stepWidth;
+        const size_t from = size_t(i % n), to = size_t((i + 1) % n);
+        return {from, to, r <= hold16 ? 0 : (((r - hold16) << 16) / (0x10000 - hold16))};
+    }
+    Look look() const
+    {
+        return [*this](int x, int y, int w, int h, qint64 c) {
+            const Place at = placeAt(x, y, w, h, c);
+            return at.towards == 0 ? colours[at.from] : mix(colours[at.to], colours[at.from], at.towards);
+        };
+    }
+    // The brightness and the hue each move on their own, so that a step
+    // through black dims the light without darkening its hue.
+    LitLook litLook() const
+    {
+        return [*this](int x, int y, int w, int h, qint64 c) {
+            const Place at = placeAt(x, y, w, h, c);
+            const Lit from = litOf(colours[at.from]), to = litOf(colours[at.to]);
+            return Lit{mix(to.hue, from.hue, at.towards), from.level + (to.level - from.level) * double(at.towards) / 0x10000};
+        };
+    }
+};
 
 class PatternPresetsOnArrays : public PixelWall
 {
@@ -140,6 +217,18 @@ protected:
             return {};
         for (size_t i = 0; i < 128; ++i)
             EXPECT_NEAR(table->table()[i], 65536 * std::sin(M_PI * double(i) / 127), 700) << "entry " << i;
+        return table->table();
+    }
+
+    // The project's linear ramp.
+    CurveTable ramp() const
+    {
+        const auto table = Archive::getObject<FxTable>(15, db);
+        EXPECT_TRUE(table);
+        if (!table)
+            return {};
+        for (size_t i = 0; i < 128; ++i)
+            EXPECT_NEAR(table->table()[i], 65536.0 * double(i) / 127, 660) << "entry " << i;
         return table->table();
     }
 
@@ -181,7 +270,7 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         QCoreApplication::processEvents();
         const qint64 inLoop = (PlaybackAPI::currentTime() - startedAt) * 10 % loopMs;
-        const int count = int(frames.size()), near = frameAt(inLoop, loopMs);
+        const int count = int(frames.size()), near = frameAt(inLoop, loopMs, count);
         std::string wrong;
         const qint64 shown = firstShown(near, 4, [&](qint64 frame, size_t p) {
             return frames[size_t((frame + count) % count)][p];
@@ -266,8 +355,16 @@ protected:
     }
     std::function<void()> typeNumber(PresetTemplates::PropertyId id, const char *text)
     {
+        return typeInto<QDoubleSpinBox>(id, text);
+    }
+    std::function<void()> typeWhole(PresetTemplates::PropertyId id, const char *text)
+    {
+        return typeInto<QSpinBox>(id, text);
+    }
+    template <class Spin> std::function<void()> typeInto(PresetTemplates::PropertyId id, const char *text)
+    {
         return [this, id, text] {
-            auto *spin = editorOf<QDoubleSpinBox>(id);
+            auto *spin = editorOf<Spin>(id);
             ASSERT_TRUE(spin) << "property " << id;
             spin->setFocus();
             spin->selectAll();
@@ -292,6 +389,41 @@ protected:
             presetEditor()->setPresetPropertyValue({PresetTemplates::Colour, index},
                                                    PresetTemplates::fromColour(PresetTemplates::makeColour(c[0], c[1], c[2])));
         };
+    }
+
+    // A person's edits on the page of a wall scene playing the preset, one
+    // after the other: state 0 is checked as made, state i + 1 after edit i,
+    // then each earlier state as the edits are undone and the last again
+    // when they are redone. The wall and the page are saved as shots.
+    struct PageEdit
+    {
+        const char *what;
+        std::function<void()> act;
+    };
+    void editedOnThePage(const QUuid &preset, const std::vector<PageEdit> &edits,
+                         const std::function<void(const std::string &step, size_t state)> &expectState,
+                         const QString &shots)
+    {
+        addPresetScene(preset, {});
+        ASSERT_NO_FATAL_FAILURE(openEditor());
+        ASSERT_TRUE(ShellTest::pressPlay(engine()));
+        expectState("as made", 0);
+        for (size_t i = 0; i < edits.size(); ++i) {
+            ASSERT_NO_FATAL_FAILURE(edits[i].act());
+            QCoreApplication::processEvents();
+            expectState(edits[i].what, i + 1);
+        }
+        wallShot(shots + QStringLiteral("_edited.png"));
+        page->grab().save(qEnvironmentVariable("TIRNEL_SHOTS_DIR", QDir::tempPath()) + QLatin1Char('/') + shots +
+                          QStringLiteral("_page.png"));
+        for (size_t i = edits.size(); i-- > 0;) {
+            undo();
+            expectState(std::string(edits[i].what) + " undone", i);
+        }
+        for (size_t i = 0; i < edits.size(); ++i)
+            redo();
+        expectState("redone", edits.size());
+        closeEditor();
     }
 
     std::unique_ptr<SceneEditorPropertiesWidget> page;

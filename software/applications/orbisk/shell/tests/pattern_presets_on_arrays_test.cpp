@@ -109,38 +109,6 @@ struct Burst
     }
 };
 
-// A list of colours stepped through once a loop, each step fading into
-// the next for the fade's share of the step.
-struct Steps
-{
-    std::vector<Rgb> colours{{190, 229, 255}, {175, 87, 255}, {103, 253, 255}, {255, 66, 97}};
-    int loopMs = 5000, fadeMs = 1250;
-    bool inwards = false;
-    Pattern pattern;
-
-    Look look() const
-    {
-        return [*this](int x, int y, int w, int h, qint64 c) {
-            const qint64 P = loopMs / 10, Q = P, n = qint64(colours.size());
-            const qint64 S = P / n, F = fadeMs / 10;
-            const qint64 hold = (std::max<qint64>(S, 1) - F) * 4095 / std::max<qint64>(S, 1);
-            const qint64 hold16 = hold * 0x10000 / 4095;
-            const qint64 k = qint64(unsigned(double(P) * pattern.at(x, y, w, h)));
-            const qint64 u = inwards ? (k + Q) % P : P - (k + Q) % P;
-            const qint64 f = cyclePhase(c, P, u);
-            // The list closes on its first colour.
-            const qint64 stepWidth = std::max<qint64>(2, ((0x10000 / n) & 0xFFFF) + 1);
-            const qint64 i = ((f << 16) / stepWidth) >> 16;
-            const qint64 r = ((f - stepWidth * i) << 16) / stepWidth;
-            const Rgb &from = colours[size_t(i % n)], &to = colours[size_t((i + 1) % n)];
-            if (r <= hold16)
-                return from;
-            return mix(to, from, (((r - hold16) << 16) / (0x10000 - hold16)));
-        };
-    }
-};
-
-
 // Orbs drifting out of an emitter that covers the grid, each slot of the
 // loop with its own seeded draws, integrated from its birth.
 struct Orbs
@@ -332,6 +300,8 @@ protected:
         singleWipe.loopMs = 4000;
         singleWipe.pattern = across;
         singleWipe.pattern.repeatCount = 0x10000;
+        Burst diagonalSingleWipe = singleWipe;
+        diagonalSingleWipe.pattern.angle = 315;
         Steps sequenceWipe;
         sequenceWipe.loopMs = 8000;
         sequenceWipe.fadeMs = 0;
@@ -392,6 +362,7 @@ protected:
             {"wipe turned down", WipePreset, {{angle, 90u}}, downWipe.look(shape)},
             {"wipe at full density", WipePreset, {{width, 1.0}}, wideWipe.look(shape)},
             {"single wipe", SingleWipePreset, {}, singleWipe.look(shape)},
+            {"single wipe at 45 degrees", SingleWipePreset, {{angle, 45u}}, diagonalSingleWipe.look(shape)},
             {"colour sequence wipe", ColourSequenceWipePreset, {}, sequenceWipe.look()},
             {"colour sequence wipe at 45 degrees", ColourSequenceWipePreset, {{angle, 45u}}, turnedSequenceWipe.look()},
             {"revolution", RevolutionPreset, {}, revolution.look()},

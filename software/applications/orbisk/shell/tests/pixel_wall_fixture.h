@@ -62,11 +62,12 @@ private:
 // How many frames one loop of a rendered effect has, and which of them the
 // pixels show a number of milliseconds into the loop.
 inline int frameCount(int loopMs) { return loopMs / 10 * 30 / 100; }
-inline int frameAt(qint64 inLoopMs, int loopMs)
+inline int frameAt(qint64 inLoopMs, int loopMs, int count)
 {
     const qint64 fraction = inLoopMs * 65536 / loopMs;
-    return int((fraction * (frameCount(loopMs) - 1) + 0x8000) >> 16);
+    return int((fraction * (count - 1) + 0x8000) >> 16);
 }
+inline int frameAt(qint64 inLoopMs, int loopMs) { return frameAt(inLoopMs, loopMs, frameCount(loopMs)); }
 
 // A pixel's colour at full brightness, and how bright it is (0 to 1).
 struct Lit
@@ -258,34 +259,49 @@ protected:
     std::string wrongLitPixels(const std::function<Lit(size_t pixel)> &expected) const
     {
         std::string wrong;
-        const auto percent = [](double level) { return std::to_string(int(std::lround(level * 100))) + " %"; };
         for (size_t p = 0; p < pixels.size(); ++p) {
-            if (!Archive::getObject<Fixture>(pixels[p].fixture, db))
-                continue;
-            const Lit want = expected(p);
-            const std::string at = "pixel " + std::to_string(p);
-            const double played = playedLevel(pixels[p].element), sent = wireLevel(p);
-            if (std::abs(played - want.level) > 0.025)
-                wrong += at + " plays " + percent(played) + " for " + percent(want.level) + " ";
-            if (std::abs(sent - want.level) > 0.025)
-                wrong += at + " sends " + percent(sent) + " for " + percent(want.level) + " ";
-            if (want.level > 0.05 && !near(playedHue(pixels[p].element), want.hue))
-                wrong += at + " plays " + text(playedHue(pixels[p].element)) + " ";
-            if (want.level > 0.05 && !near(wireHue(p), want.hue))
-                wrong += at + " sends " + text(wireHue(p)) + " ";
-            // The plan shows the dimmer's whole percent through the
-            // feedback's gamma; a percent either side is the clock's
-            // hundredth, not a fault.
-            const int percent = int(want.level * 100);
-            const Rgb drawn = drawnColour(p);
-            bool seen = false;
-            for (int raw = std::max(0, percent - 1); raw <= std::min(100, percent + 1) && !seen; ++raw) {
-                const int shown = int(100 * std::pow(float(raw) / 100, 0.45f));
-                seen = near(drawn, {want.hue[0] * shown / 100, want.hue[1] * shown / 100, want.hue[2] * shown / 100}, 4);
-            }
-            if (!seen)
-                wrong += at + " drawn " + text(drawn) + " at " + std::to_string(percent) + " % ";
+            if (Archive::getObject<Fixture>(pixels[p].fixture, db))
+                wrong += wrongLit(seen(p), expected(p));
         }
+        return wrong;
+    }
+
+    // What one pixel plays, sends and shows, read once so that it can be
+    // held against many expectations.
+    struct Seen
+    {
+        size_t pixel;
+        double played, sent;
+        Rgb playedHue, sentHue, drawn;
+    };
+    Seen seen(size_t p) const
+    {
+        return {p, playedLevel(pixels[p].element), wireLevel(p), playedHue(pixels[p].element), wireHue(p), drawnColour(p)};
+    }
+    static std::string wrongLit(const Seen &seen, const Lit &want)
+    {
+        std::string wrong;
+        const auto percent = [](double level) { return std::to_string(int(std::lround(level * 100))) + " %"; };
+        const std::string at = "pixel " + std::to_string(seen.pixel);
+        if (std::abs(seen.played - want.level) > 0.025)
+            wrong += at + " plays " + percent(seen.played) + " for " + percent(want.level) + " ";
+        if (std::abs(seen.sent - want.level) > 0.025)
+            wrong += at + " sends " + percent(seen.sent) + " for " + percent(want.level) + " ";
+        if (want.level > 0.05 && !near(seen.playedHue, want.hue))
+            wrong += at + " plays " + text(seen.playedHue) + " ";
+        if (want.level > 0.05 && !near(seen.sentHue, want.hue))
+            wrong += at + " sends " + text(seen.sentHue) + " ";
+        // The plan shows the dimmer's whole percent through the
+        // feedback's gamma; a percent either side is the clock's
+        // hundredth, not a fault.
+        const int whole = int(want.level * 100);
+        bool shown = false;
+        for (int raw = std::max(0, whole - 1); raw <= std::min(100, whole + 1) && !shown; ++raw) {
+            const int gamma = int(100 * std::pow(float(raw) / 100, 0.45f));
+            shown = near(seen.drawn, {want.hue[0] * gamma / 100, want.hue[1] * gamma / 100, want.hue[2] * gamma / 100}, 4);
+        }
+        if (!shown)
+            wrong += at + " drawn " + text(seen.drawn) + " at " + std::to_string(whole) + " % ";
         return wrong;
     }
     qint64 firstLit(qint64 near, int span, const std::function<Lit(qint64 candidate, size_t pixel)> &expected,

@@ -66,7 +66,7 @@ protected:
     ObjectId addWingColourScene(ObjectId wing)
     {
         const ObjectId scene = addScene(Scene::Static, wing, QPointF(30, 660));
-        Look look;
+        ::Look look;
         look.appendElement(level(colourA.element, Cyan, 0xFFFF));
         look.appendElement(level(colourA.element, Magenta, 0xFFFF));
         look.appendElement(level(colourA.element, Yellow, 0));
