@@ -4,6 +4,8 @@
 
 #include "lx_objects/programming/look.h"
 
+#include "tarnix_core/util/clocks.h"
+
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
@@ -67,12 +69,18 @@ TEST(PlaybackThread, CyclesBeginEverySixtyMillisecondsAndAnOverrunIsFollowedAtOn
 {
     PlaybackEngine engine;
     std::mutex mutex;
-    std::vector<Clock::time_point> starts;
+    // Each cycle's start as the engine took it (its tick, in tens of
+    // milliseconds), so the hook's own lateness under load cannot show as
+    // a short or long cycle.
+    std::vector<uint64_t> starts;
+    uint64_t overrunEnd = 0;
     engine.setProjectChangeHandler([&] {
         std::lock_guard<std::mutex> lock(mutex);
-        starts.push_back(Clock::now());
-        if (starts.size() == 6)
+        starts.push_back(engine.tick());
+        if (starts.size() == 6) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            overrunEnd = Tarnix::elapsedMilliseconds();
+        }
     });
     engine.start();
     EXPECT_TRUE(engine.isRunning());
@@ -87,17 +95,15 @@ TEST(PlaybackThread, CyclesBeginEverySixtyMillisecondsAndAnOverrunIsFollowedAtOn
     engine.stop();
     EXPECT_FALSE(engine.isRunning());
     ASSERT_GE(starts.size(), 10u);
-    auto ms = [&](size_t i) {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(starts[i] - starts[i - 1]).count();
-    };
-    // The hook runs a little into its cycle, so one late hook makes the next
-    // gap short; the schedule itself shows in the span of several cycles.
+    // Two starts b - a >= 60 ms apart are at least 6 ticks apart.
+    auto ticks = [&](size_t i) { return int64_t(starts[i] - starts[i - 1]); };
     for (size_t i = 1; i < 6; ++i)
-        EXPECT_GE(ms(i), 40) << "a cycle never follows a short one at once (" << i << ")";
-    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(starts[5] - starts[0]).count(), 5 * 60 - 20)
-        << "cycles begin every 60 ms";
-    EXPECT_GE(ms(6), 95) << "the overrunning cycle took its 100 ms";
-    EXPECT_LT(ms(6), 160) << "and the next one began without the 60 ms sleep";
+        EXPECT_GE(ticks(i), 6) << "cycles begin every 60 ms, never sooner (" << i << ")";
+    EXPECT_GE(ticks(6), 10) << "the overrunning cycle took its 100 ms";
+    // Measured from the end of the overrun, so a late wake-up from the
+    // hook's own sleep does not count: a 60 ms sleep would put the next
+    // start at least five ticks after it.
+    EXPECT_LT(int64_t(starts[6] * 10) - int64_t(overrunEnd), 50) << "and the next one began without the 60 ms sleep";
 }
 
 TEST(PlaybackThread, AWaitingPostReturnsAfterTwoMoreFramesWithEarlierCommandsDone)

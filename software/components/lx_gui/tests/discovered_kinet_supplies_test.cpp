@@ -108,24 +108,17 @@ public:
         }
         if (!said.contains("Capturing on"))
             return false;
-        const QString send = QStringLiteral("import socket\ns = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)\n"
-                                            "s.setsockopt(socket.SOL_SOCKET, socket.SO_BROADCAST, 1)\n"
-                                            "s.sendto(b'%1', ('%2', 6038))\n")
-                                 .arg(QString::fromLatin1(Marker), broadcast);
-        for (int turn = 0; turn < 100; ++turn) {
-            QProcess::execute(QStringLiteral(TIRNEL_PYTHON), {QStringLiteral("-c"), send});
-            m_process.waitForReadyRead(200);
-            m_output += m_process.readAllStandardOutput();
-            if (QByteArray(m_output).replace(':', "").contains(QByteArray(Marker).toHex()))
-                return true;
-        }
-        return false;
+        m_broadcast = broadcast;
+        return markerCameThrough(100);
     }
 
     // Ends the capture; each datagram after the markers as
     // "source>destination:port payload-hex".
     QStringList stop()
     {
+        // tshark prints in wire order and may lag behind it: once a last
+        // marker is printed, so is everything sent before it.
+        EXPECT_TRUE(markerCameThrough(100)) << "the capture never caught up";
         if (m_process.state() != QProcess::NotRunning) {
             m_process.terminate();
             if (!m_process.waitForFinished(10000))
@@ -146,9 +139,29 @@ public:
     }
 
 private:
+    // Sends the marker until one more of it than before is printed.
+    bool markerCameThrough(int tries)
+    {
+        const QString send = QStringLiteral("import socket\ns = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)\n"
+                                            "s.setsockopt(socket.SOL_SOCKET, socket.SO_BROADCAST, 1)\n"
+                                            "s.sendto(b'%1', ('%2', 6038))\n")
+                                 .arg(QString::fromLatin1(Marker), m_broadcast);
+        const QByteArray marker = QByteArray(Marker).toHex();
+        const int before = QByteArray(m_output).replace(':', "").count(marker);
+        for (int turn = 0; turn < tries; ++turn) {
+            QProcess::execute(QStringLiteral(TIRNEL_PYTHON), {QStringLiteral("-c"), send});
+            m_process.waitForReadyRead(200);
+            m_output += m_process.readAllStandardOutput();
+            if (QByteArray(m_output).replace(':', "").count(marker) > before)
+                return true;
+        }
+        return false;
+    }
+
     static constexpr const char *Marker = "capture marker";
     QProcess m_process;
     QByteArray m_output;
+    QString m_broadcast;
 };
 
 // The packet type of a captured KiNET datagram, or -1.

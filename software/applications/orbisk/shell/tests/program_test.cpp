@@ -238,6 +238,22 @@ void programKeys(const QString &display, unsigned long window, const QString &ke
                 display);
 }
 
+// Types a path into the file dialog and accepts it, once the dialog holds
+// the keyboard: the program focuses a dialog only after it has seen it
+// mapped, and keys sent before would reach the main window.
+void programTypeIntoDialog(const QString &display, unsigned long dialog, const QString &text)
+{
+    const QByteArray id = QByteArray::number(qulonglong(dialog));
+    EXPECT_TRUE(programWaitFor(
+        [&] { return programTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus"), QStringLiteral("-f")},
+                                 display).trimmed() == id; },
+        20000))
+        << "the dialog never took the keyboard";
+    programTool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), text},
+                display);
+    programTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}, display);
+}
+
 // A small plan: the layout's canvas, the root space, a coloured space with
 // two large fixtures in it and a scene.
 void programPlanContent(uint32_t db)
@@ -385,10 +401,7 @@ TEST(OrbiskProgram, OpensAProjectFromTheCommandLineSavesItAndOpensItAgain)
         const unsigned long dialog =
             programWindowTitled(server.display(), QStringLiteral("Choose a disk location for this file"));
         ASSERT_NE(dialog, 0u) << run.output().toStdString();
-        QThread::msleep(300);
-        programTool(QStringLiteral("xdotool"),
-                    {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), copy}, server.display());
-        programTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}, server.display());
+        programTypeIntoDialog(server.display(), dialog, copy);
         EXPECT_NE(programWindowTitled(server.display(), QStringLiteral("copy.kmproj - Orbisk")), 0u)
             << run.output().toStdString();
         programCloseAndExpectZero(run, server.display(), window);
@@ -440,10 +453,7 @@ TEST(OrbiskProgram, ANewProjectFromTheShortcutIsShownSavedAndClosed)
     const unsigned long dialog =
         programWindowTitled(server.display(), QStringLiteral("Choose a disk location for this file"));
     ASSERT_NE(dialog, 0u) << run.output().toStdString();
-    QThread::msleep(300);
-    programTool(QStringLiteral("xdotool"),
-                {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), path}, server.display());
-    programTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}, server.display());
+    programTypeIntoDialog(server.display(), dialog, path);
     EXPECT_NE(programWindowTitled(server.display(), QStringLiteral("new.kmproj - Orbisk")), 0u)
         << run.output().toStdString();
     programCloseAndExpectZero(run, server.display(), window);
@@ -712,12 +722,10 @@ TEST(OrbiskProgram, TheFlavourOfTheCommandLineNamesTheSavedProject)
             << what << run.output().toStdString();
         QThread::msleep(300);
         programKeys(server.display(), window, QStringLiteral("ctrl+s"));
-        ASSERT_NE(programWindowTitled(server.display(), QStringLiteral("Choose a disk location for this file")), 0u)
-            << what << run.output().toStdString();
-        QThread::msleep(300);
-        programTool(QStringLiteral("xdotool"),
-                    {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), path}, server.display());
-        programTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}, server.display());
+        const unsigned long dialog =
+            programWindowTitled(server.display(), QStringLiteral("Choose a disk location for this file"));
+        ASSERT_NE(dialog, 0u) << what << run.output().toStdString();
+        programTypeIntoDialog(server.display(), dialog, path);
         ASSERT_NE(programWindowTitled(server.display(), name + QStringLiteral(" - Orbisk")), 0u)
             << what << run.output().toStdString();
         programCloseAndExpectZero(run, server.display(), window);

@@ -330,6 +330,7 @@ private:
     LumekPlanSceneItem *m_pressedSceneItem = nullptr;
     LumekPlanStationItem *m_pressedStationItem = nullptr;
     LumekPlanSpaceEditHandle *m_editHandle = nullptr;
+    bool m_pressedToPlace = false;
     uint32_t m_backgroundColour = 0;
     uint32_t m_gridColour = 0;
     std::shared_ptr<LayerCompositor> m_compositor;

@@ -177,6 +177,9 @@ void LumekPlanScene::interactionPress(QGraphicsSceneMouseEvent *event, int click
     if (event->button() == Qt::LeftButton) {
         m_pressPos = event->scenePos();
         m_pressScreenPos = event->screenPos();
+        // A press that commits an array returns to the single painter before
+        // its own release comes: that release must not place a fixture.
+        m_pressedToPlace = interaction() == PaintFixture;
         leftPress(event, clickCount);
     } else if (event->button() == Qt::RightButton) {
         postToMachine(new ExitPainterEvent, true);
@@ -547,8 +550,9 @@ void LumekPlanScene::interactionRelease(QGraphicsSceneMouseEvent *event)
     };
     switch (interaction()) {
     case PaintFixture:
-        if (fixturePainter())
+        if (fixturePainter() && m_pressedToPlace)
             fixturePainter()->place();
+        m_pressedToPlace = false;
         return;
     case PaintFixtureArray:
         if (m_arrayTool)
