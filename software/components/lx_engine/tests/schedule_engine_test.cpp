@@ -158,6 +158,18 @@ protected:
         return addEvent(id, Lumek::SchedulingEvent::TAG_ARRAY, tag, day, start, seconds);
     }
 
+    // Every day from ten days before the test day, without an end.
+    Archive::ObjectId addOpenEndedTagEvent(Archive::ObjectId id, quint32 tag, const QTime &start)
+    {
+        auto *event = new Lumek::SchedulingEvent;
+        event->extent.startDate = day.addDays(-10);
+        event->extent.startTime = start;
+        event->recurrence.setDaily(1);
+        event->targetArray = Lumek::SchedulingEvent::TAG_ARRAY;
+        event->targetId = tag;
+        return add(Lumek::SchedulingEvent::ARRAY_ID, event, id);
+    }
+
     Archive::ObjectId addSceneEvent(Archive::ObjectId id, quint32 scene, const QTime &start, qint64 seconds)
     {
         return addEvent(id, Lumek::SchedulingEvent::SCENE_ARRAY, scene, day, start, seconds);
@@ -514,13 +526,7 @@ TEST_F(ScheduleEngineTest, ClearUnsetsTheWindowAndUnloadTheRecords)
 TEST_F(ScheduleEngineTest, OpenEndedTagEventsRunUntilTheNextOne)
 {
     addTagSet<DayNightTagSet>(0, {10, 11, 12});
-    auto *morning = new Lumek::SchedulingEvent;
-    morning->extent.startDate = day.addDays(-10);
-    morning->extent.startTime = QTime(8, 0);
-    morning->recurrence.setDaily(1);
-    morning->targetArray = 47;
-    morning->targetId = 11;
-    add(Lumek::SchedulingEvent::ARRAY_ID, morning, 0);
+    addOpenEndedTagEvent(0, 11, QTime(8, 0));
     addTagEvent(1, 12, QTime(12, 0), 3600);
     engine.load();
 
@@ -539,13 +545,7 @@ TEST_F(ScheduleEngineTest, OpenEndedTagEventsRunUntilTheNextOne)
 TEST_F(ScheduleEngineTest, ALimitChangeCutsTheOpenEndedOccurrenceInForce)
 {
     addTagSet<DayNightTagSet>(0, {10, 11});
-    auto *morning = new Lumek::SchedulingEvent;
-    morning->extent.startDate = day.addDays(-10);
-    morning->extent.startTime = QTime(8, 0);
-    morning->recurrence.setDaily(1);
-    morning->targetArray = 47;
-    morning->targetId = 11;
-    add(Lumek::SchedulingEvent::ARRAY_ID, morning, 0);
+    addOpenEndedTagEvent(0, 11, QTime(8, 0));
     engine.load();
     at(9, 30);
     EXPECT_EQ(tagEngine.take(), Calls{"activate tag 11"});

@@ -438,25 +438,9 @@ class OpenEndsAndMovedOccurrencesUnderX : public OpenEndsAndMovedOccurrences
 protected:
     OpenEndsAndMovedOccurrencesUnderX() { underX = true; }
 
-    // Whether this run is the child; the parent starts the child for the
-    // test under way and checks that it passed.
     static bool runsHere()
     {
-        if (RealXDrag::inChild(OpenEndsUnderXMarker))
-            return true;
-        const QString missing = RealXDrag::missingPrograms();
-        if (!missing.isEmpty()) {
-            ADD_FAILURE() << "a real pointer needs " << missing.toStdString();
-            return false;
-        }
-        const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
-        const QString name = QString::fromLatin1(test->test_suite_name()) + QLatin1Char('.') +
-                             QString::fromLatin1(test->name());
-        const QString output =
-            RealXDrag::runOnServer(name, OpenEndsUnderXMarker, QStringLiteral("1280x1700x24"));
-        EXPECT_FALSE(output.startsWith(QStringLiteral("FAILED"))) << output.toStdString();
-        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
-        return false;
+        return RealXDrag::runsInChild(OpenEndsUnderXMarker, QStringLiteral("1280x1700x24"));
     }
 
     // A drag by the real pointer between two viewport points, held still
