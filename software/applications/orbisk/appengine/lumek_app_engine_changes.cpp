@@ -296,6 +296,7 @@ void LumekAppEngine::onTagSetsChanged(const Archive::ArrayChangeSignal &signal)
     deliver("IntegrationBindings", [&] { m_integrationBindings->refreshNames(); });
     deliver("TagModel", [&] { m_tagModel->onTagSetsChanged(signal); });
     deliver("OpeningTimesModel", [&] { m_openingTimesModel->onTagSetsChanged(changes); });
+    deliver("ScheduleTagSetModel", [&] { m_scheduleTagSetModel->onTagSetsChanged(changes); });
     deliver("StationSimulationManager", [&] { m_stationSimulationManager->onTagsChanged(); });
     markPlaybackChanged(signal);
 }

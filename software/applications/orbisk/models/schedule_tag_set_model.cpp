@@ -1,5 +1,7 @@
 #include "orbisk/models/schedule_tag_set_model.h"
 
+#include "orbisk/appengine/array_changes.h"
+
 #include "lx_engine/appengine/usage_tracker.h"
 #include "lx_objects/scene.h"
 #include "lx_objects/schedule_view_state.h"
@@ -48,6 +50,16 @@ void ScheduleTagSetModel::onViewStateChanged(const ScheduleViewState &state)
     const bool tagSets = assign(m_tagSetFilter, state.visibleTagSets);
     const bool spaces = assign(m_spaceFilter, state.visibleSpaces);
     if (tagSets || spaces)
+        recalculate();
+}
+
+void ScheduleTagSetModel::onTagSetsChanged(const ArrayChanges<TagSet> &changes)
+{
+    bool changed = !changes.added.empty() || !changes.removed.empty();
+    for (const auto &[newer, older] : changes.modified)
+        changed = changed || newer->enabled != older->enabled || newer->timeout != older->timeout ||
+                  newer->getDefaultTag() != older->getDefaultTag();
+    if (changed)
         recalculate();
 }
 

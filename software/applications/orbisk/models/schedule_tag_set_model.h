@@ -6,6 +6,8 @@
 
 class AstronomicalEventCalculator;
 class ScheduleViewState;
+class TagSet;
+template <class T> struct ArrayChanges;
 
 // The project's scheduled events in a date window, limited to the tag sets and
 // spaces chosen for display. An empty filter shows nothing of its kind.
@@ -18,6 +20,9 @@ public:
     // Filters from the stored view state, the window on today.
     void reload();
     void onViewStateChanged(const ScheduleViewState &state);
+    // Which tag events show and how long open-ended ones hold depend on
+    // their tag set.
+    void onTagSetsChanged(const ArrayChanges<TagSet> &changes);
     void setTagSetFilter(const bitvector &filter);
     void setSpaceFilter(const bitvector &filter);
     bool setTagSetShown(quint32 tagSetId, bool shown);

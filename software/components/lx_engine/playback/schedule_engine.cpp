@@ -306,7 +306,9 @@ void ScheduleEngine::onTagSetsChanged(const ArchiveChanges<TagSet> &changes)
         TagSetScheduleState &record = m_tagSets[change.id];
         if (change.now) {
             record.defaultTag = change.now->getDefaultTag();
-            if (change.before && change.before->enabled != change.now->enabled)
+            // The tag set's limit bounds how long its open-ended events hold.
+            if (change.before && (change.before->enabled != change.now->enabled ||
+                                  change.before->timeout != change.now->timeout))
                 recalculationNeeded = true;
         } else if (change.before) {
             record = TagSetScheduleState();

@@ -158,6 +158,18 @@ protected:
         return addEvent(id, Lumek::SchedulingEvent::TAG_ARRAY, tag, day, start, seconds);
     }
 
+    // Every day from ten days before the test day, without an end.
+    Archive::ObjectId addOpenEndedTagEvent(Archive::ObjectId id, quint32 tag, const QTime &start)
+    {
+        auto *event = new Lumek::SchedulingEvent;
+        event->extent.startDate = day.addDays(-10);
+        event->extent.startTime = start;
+        event->recurrence.setDaily(1);
+        event->targetArray = Lumek::SchedulingEvent::TAG_ARRAY;
+        event->targetId = tag;
+        return add(Lumek::SchedulingEvent::ARRAY_ID, event, id);
+    }
+
     Archive::ObjectId addSceneEvent(Archive::ObjectId id, quint32 scene, const QTime &start, qint64 seconds)
     {
         return addEvent(id, Lumek::SchedulingEvent::SCENE_ARRAY, scene, day, start, seconds);
@@ -514,13 +526,7 @@ TEST_F(ScheduleEngineTest, ClearUnsetsTheWindowAndUnloadTheRecords)
 TEST_F(ScheduleEngineTest, OpenEndedTagEventsRunUntilTheNextOne)
 {
     addTagSet<DayNightTagSet>(0, {10, 11, 12});
-    auto *morning = new Lumek::SchedulingEvent;
-    morning->extent.startDate = day.addDays(-10);
-    morning->extent.startTime = QTime(8, 0);
-    morning->recurrence.setDaily(1);
-    morning->targetArray = 47;
-    morning->targetId = 11;
-    add(Lumek::SchedulingEvent::ARRAY_ID, morning, 0);
+    addOpenEndedTagEvent(0, 11, QTime(8, 0));
     addTagEvent(1, 12, QTime(12, 0), 3600);
     engine.load();
 
@@ -532,6 +538,61 @@ TEST_F(ScheduleEngineTest, OpenEndedTagEventsRunUntilTheNextOne)
     EXPECT_EQ(tagEngine.take(), Calls{"activate tag 11"});
     at(23, 59);
     EXPECT_EQ(tagEngine.take(), Calls{});
+}
+
+// A new limit on how long the tag set's tags hold shortens the open-ended
+// occurrence already in force: the default tag returns at the next moment.
+TEST_F(ScheduleEngineTest, ALimitChangeCutsTheOpenEndedOccurrenceInForce)
+{
+    addTagSet<DayNightTagSet>(0, {10, 11});
+    addOpenEndedTagEvent(0, 11, QTime(8, 0));
+    engine.load();
+    at(9, 30);
+    EXPECT_EQ(tagEngine.take(), Calls{"activate tag 11"});
+
+    ArchiveChanges<TagSet> sets(1);
+    sets[0].id = 0;
+    sets[0].before = Archive::getObject<TagSet>(0, db);
+    {
+        Archive::EditTransaction edit(db);
+        Archive::editObject<TagSet>(0, db)->timeout = 3600;
+        edit.commit();
+    }
+    sets[0].now = Archive::getObject<TagSet>(0, db);
+    lines.take();
+    engine.onTagSetsChanged(sets);
+    EXPECT_TRUE(LineCapture::has(
+        lines.take(), "trace [schedule] Recalculate from 2026/05/04 00:00:00 to 2026/05/05 00:00:00\n"));
+    EXPECT_EQ(tagEngine.take(), Calls{});
+    at(9, 31);
+    EXPECT_EQ(tagEngine.take(), Calls{"activate tag 10"});
+}
+
+// An occurrence moved to the day before its own plays there: the day played
+// lies before the date the series keeps it under.
+TEST_F(ScheduleEngineTest, AnOccurrenceMovedToAnEarlierDayPlaysThere)
+{
+    addScene(5, 2);
+    const Archive::ObjectId id =
+        addEvent(0, Lumek::SchedulingEvent::SCENE_ARRAY, 5, day.addDays(-7), QTime(22, 0), 3600, true);
+    {
+        Archive::EditTransaction edit(db);
+        auto event = Archive::editObject<Lumek::SchedulingEvent>(id, db);
+        Scheduling::Extent moved = event->extentOnDate(day.addDays(1));
+        moved.startDate = day;
+        moved.startTime = QTime(20, 0);
+        event->exceptions[day.addDays(1)] = moved;
+        edit.commit();
+    }
+    engine.load();
+    at(20, 30);
+    EXPECT_EQ(tagEngine.take(), Calls{"start scene 5"});
+    at(21, 30);
+    EXPECT_EQ(tagEngine.take(), Calls{"release scene 5"});
+    at(22, 30);
+    EXPECT_EQ(tagEngine.take(), Calls{"start scene 5"});
+    at(22, 30, 0, day.addDays(1));
+    EXPECT_EQ(tagEngine.take(), Calls{"release scene 5"}) << "the next day's own occurrence was moved away";
 }
 
 // Local times are naive: a day with a change of the clocks runs on wall time,

@@ -40,19 +40,7 @@ inline constexpr const char *PlanByMouseMarker = "TIRNEL_PLAN_BY_MOUSE_X_CHILD";
 // under way and checks that it passed.
 inline bool runsHere()
 {
-    if (RealXDrag::inChild(PlanByMouseMarker))
-        return true;
-    const QString missing = RealXDrag::missingPrograms();
-    if (!missing.isEmpty()) {
-        ADD_FAILURE() << "a real pointer needs " << missing.toStdString();
-        return false;
-    }
-    const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const QString name = QString::fromLatin1(test->test_suite_name()) + QLatin1Char('.') + QString::fromLatin1(test->name());
-    const QString output = RealXDrag::runOnServer(name, PlanByMouseMarker, QStringLiteral("1280x800x24"));
-    EXPECT_FALSE(output.startsWith(QStringLiteral("FAILED"))) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
-    return false;
+    return RealXDrag::runsInChild(PlanByMouseMarker, QStringLiteral("1280x800x24"));
 }
 
 // The fixture instances selected, by id.

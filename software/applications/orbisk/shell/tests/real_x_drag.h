@@ -18,6 +18,8 @@
 
 #include <functional>
 
+#include <gtest/gtest.h>
+
 namespace RealXDrag {
 
 // The programs a real-X run needs that are not installed, or empty.
@@ -41,6 +43,27 @@ inline QString runOnServer(const QString &filter, const char *marker, const QStr
     if (server.display().isEmpty())
         return QStringLiteral("FAILED\nXvfb did not start");
     return server.runChild(filter, QString::fromLatin1(marker));
+}
+
+// Whether this run is the child that works the test under way; the parent
+// starts that child on a server of the given screen size and checks that it
+// passed.
+inline bool runsInChild(const char *marker, const QString &screen)
+{
+    if (inChild(marker))
+        return true;
+    const QString missing = missingPrograms();
+    if (!missing.isEmpty()) {
+        ADD_FAILURE() << "a real pointer needs " << missing.toStdString();
+        return false;
+    }
+    const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString name =
+        QString::fromLatin1(test->test_suite_name()) + QLatin1Char('.') + QString::fromLatin1(test->name());
+    const QString output = runOnServer(name, marker, screen);
+    EXPECT_FALSE(output.startsWith(QStringLiteral("FAILED"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    return false;
 }
 
 // Presses the left button at a point of one widget, moves in steps to a

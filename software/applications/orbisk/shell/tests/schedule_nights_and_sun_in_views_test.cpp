@@ -5,7 +5,7 @@
 
 #include "scheduled_days_fixture.h"
 
-#include "../../../../components/scheduling/tests/gui/schedule_view_fixture.h"
+#include "schedule_views_support.h"
 
 #include "orbisk/commands/schedule_commands.h"
 #include "orbisk/models/schedule_tag_set_model.h"
@@ -22,41 +22,12 @@ namespace scheduled_days {
 
 namespace {
 
-using Drawn = std::array<int, 4>; // column or cell x, minute or row, length, part kind
-
-// What the application does with a finished gesture: the command for the
-// one occurrence.
-class OccurrenceEditor : public Scheduling::MouseHandler
-{
-public:
-    using Push = std::function<void(std::unique_ptr<ArchiveCommand>)>;
-    struct Report
-    {
-        const char *what;
-        QDateTime at;
-    };
-    OccurrenceEditor(std::vector<Report> &log, Push push) : m_log(log), m_push(std::move(push)) {}
-    void rangeSelected(const QDateTime &, const QDateTime &) override {}
-    void instanceMoved(const Scheduling::EventInstance *instance, const QDateTime &start) override
-    {
-        m_log.push_back({"moved", start});
-        m_push(std::make_unique<MoveScheduledEventInstanceCommand>(*instance, start));
-    }
-    void instanceStartChanged(const Scheduling::EventInstance *instance, const QDateTime &start) override
-    {
-        m_log.push_back({"start", start});
-        m_push(std::make_unique<SetEventInstanceStartCommand>(*instance, start));
-    }
-    void instanceEndChanged(const Scheduling::EventInstance *instance, const QDateTime &end) override
-    {
-        m_log.push_back({"end", end});
-        m_push(std::make_unique<SetEventInstanceEndCommand>(*instance, end));
-    }
-
-private:
-    std::vector<Report> &m_log;
-    Push m_push;
-};
+using schedule_views::Drawn;
+using schedule_views::drawn;
+using schedule_views::hasItem;
+using schedule_views::itemNear;
+using schedule_views::OccurrenceEditor;
+using schedule_views::text;
 
 QDateTime wall(int day, int hour, int minute) { return QDateTime(QDate(2026, 3, day), QTime(hour, minute), Qt::UTC); }
 
@@ -145,15 +116,6 @@ protected:
         return Archive::INVALID_OBJECT;
     }
 
-    static std::vector<Drawn> drawn(const Scheduling::AbstractView &view, ObjectId event)
-    {
-        std::vector<Drawn> out;
-        for (const auto &item : view.getItems())
-            if (ObjectId(item->state.eventId) == event)
-                out.push_back({item->position.x(), item->position.y(), item->span, item->state.partKind});
-        std::sort(out.begin(), out.end());
-        return out;
-    }
     // What plays at each moment, the clock set by its editor.
     struct Moment
     {
@@ -166,36 +128,6 @@ protected:
             setClock(QDate(2026, 3, m.day), QTime(m.hour, m.minute));
             expectPlaying(m.expected, step);
         }
-    }
-
-    // The event's item in column (or cell) x nearest to y.
-    static const Scheduling::Views::Item *itemNear(const Scheduling::AbstractView &view, ObjectId event,
-                                                   const QPoint &at)
-    {
-        const Scheduling::Views::Item *found = nullptr;
-        for (const auto &item : view.getItems())
-            if (ObjectId(item->state.eventId) == event && item->position.x() == at.x() &&
-                (!found || std::abs(item->position.y() - at.y()) < std::abs(found->position.y() - at.y())))
-                found = item.get();
-        return found;
-    }
-    // Whether the event has an item in the column at the minute, of the
-    // length and kind, each within a few minutes.
-    static bool hasItem(const Scheduling::AbstractView &view, ObjectId event, const Drawn &expected)
-    {
-        for (const Drawn &d : drawn(view, event))
-            if (d[0] == expected[0] && std::abs(d[1] - expected[1]) <= 2 && std::abs(d[2] - expected[2]) <= 2 &&
-                d[3] == expected[3])
-                return true;
-        return false;
-    }
-    static std::string text(const std::vector<Drawn> &items)
-    {
-        std::string out;
-        for (const Drawn &d : items)
-            out += "(" + std::to_string(d[0]) + ", " + std::to_string(d[1]) + ", " + std::to_string(d[2]) + ", " +
-                   std::to_string(d[3]) + ") ";
-        return out;
     }
 
     // One edge pulled in a view: what is reported, drawn and played
@@ -220,7 +152,7 @@ protected:
         const Scheduling::Views::Item *item = itemNear(view, s.event, s.item);
         ASSERT_NE(item, nullptr);
         reports.clear();
-        dragEdge(view, *item, s.end, s.to);
+        schedule_views::dragEdge(view, *item, s.end, s.to);
         ASSERT_EQ(reports.size(), 1u) << "one gesture reported";
         EXPECT_STREQ(reports[0].what, s.what);
         EXPECT_EQ(reports[0].at, s.reported) << reports[0].at.toString(Qt::ISODate).toStdString();
@@ -238,34 +170,6 @@ protected:
         undo();
     }
 
-    // An edge of an item taken by the pointer: hovered where the item
-    // itself is hit (items that overlap share the column in lanes), once to
-    // find the item and once for its edge; then the drag to the target.
-    void dragEdge(Scheduling::AbstractView &view, const Scheduling::Views::Item &item, bool end, const QPoint &to)
-    {
-        const auto &t = *view.viewTransform();
-        const QRectF r =
-            t.transform.mapRect(QRectF(item.rect(t.orientation))).translated(QPointF(t.contentOrigin()));
-        const std::array<double, 4> m = t.scaledItemMargins();
-        const bool vertical = t.orientation == Qt::Vertical;
-        // Just inside the edge, within the view's edge tolerance.
-        const double edge = vertical ? (end ? r.bottom() - m[3] - 2 : r.top() + m[1] + 2)
-                                     : (end ? r.right() - m[2] - 2 : r.left() + m[0] + 2);
-        QPoint grip;
-        for (int i = 0; i < 200 && grip.isNull(); ++i) {
-            const double across = vertical ? r.left() + (r.width() * i) / 200 : r.top() + (r.height() * i) / 200;
-            const QPoint p = vertical ? QPointF(across, edge).toPoint() : QPointF(edge, across).toPoint();
-            if (view.selectionHandler().hitTest(p) == &item)
-                grip = p;
-        }
-        ASSERT_FALSE(grip.isNull()) << "the item is hit somewhere along its edge";
-        ScheduleViewTest::ViewMouse mouse(view);
-        mouse.send(QEvent::MouseMove, grip, Qt::NoButton, Qt::NoButton);
-        mouse.send(QEvent::MouseMove, grip, Qt::NoButton, Qt::NoButton);
-        ASSERT_NE(view.viewport()->cursor().shape(), Qt::ArrowCursor) << "the edge is offered";
-        mouse.drag(grip, to);
-        QCoreApplication::processEvents();
-    }
     QPoint weekPixel(int column, int minute) { return ScheduleViewTest::ViewMouse(week).pixel(column + 0.5, minute); }
 
     ScheduleTagSetModel *model = nullptr;

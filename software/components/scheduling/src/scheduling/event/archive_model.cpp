@@ -137,6 +137,16 @@ bool ArchiveModel::addEventInstances(const Event &event, const QDate &from, cons
         if (back->isValid() && !dates.contains(*back))
             dates.append(*back);
     }
+    // An occurrence moved to an earlier day is still keyed by its later
+    // date, which may lie past the listed dates.
+    for (const auto &moved : event.exceptions) {
+        if (moved.first < upper || dates.contains(moved.first) || moved.second.startDate >= upper)
+            continue;
+        const QDateTime end = extentEndDateTime(moved.second, m_calculator);
+        if (end.isValid() && end.date() >= lower &&
+            query.occurrenceDatesWithStart(moved.first, moved.first.addDays(1)).contains(moved.first))
+            dates.append(moved.first);
+    }
 
     bool inserted = false;
     for (const QDate &date : dates) {
