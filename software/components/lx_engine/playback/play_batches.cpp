@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -406,12 +407,21 @@ private:
             return true;
         }
     };
-    // This frame's levels of one timing and shape.
+    // What a direct channel's parameter holds after the batch's frame, from
+    // its levels on: the levels, the output and what was published of it
+    // (the level), the stamp, and a member's refusal (none).
+    struct ChannelWrite
+    {
+        uint64_t levels;
+        uint64_t rest;
+    };
+    static_assert(sizeof(ChannelWrite) == 16 && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__);
+    // This frame's writes of one timing and shape.
     struct Reused
     {
         Timing timing;
         uint32_t frame = 0;
-        std::array<uint64_t, MEMBER_CHANNELS> levels{};
+        std::array<ChannelWrite, MEMBER_CHANNELS> writes{};
     };
     // Past this many shapes a member's levels are always worked out.
     static constexpr size_t MAX_SHAPES = 32;
@@ -522,13 +532,27 @@ private:
         return slot < before.count && before.channels[slot].values == values && !((before.checkedSlots >> slot) & 1u);
     }
 
-    // A direct channel's level is its output: no clamp, no linear test.
-    static inline __attribute__((always_inline)) void finishDirect(PlayParamBase &p, uint64_t levels,
-                                                                   uint8_t stamp)
+    // The stamp's place in a ChannelWrite's second word.
+    static uint64_t stampWord(uint8_t stamp) { return uint64_t(stamp) << 32; }
+    static ChannelWrite channelWrite(uint64_t levels, uint64_t stampWord)
     {
-        p.m_levelsWord = levels;
-        p.m_outputWord = uint32_t(levels);
-        p.m_batchFrame = stamp;
+        return ChannelWrite{levels, uint64_t(uint32_t(levels)) | stampWord};
+    }
+
+    // A direct channel's level is its output: no clamp, no linear test.
+    static inline __attribute__((always_inline)) void finishDirect(PlayParamBase &p, const ChannelWrite &w)
+    {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+        static constexpr size_t AT = offsetof(PlayParamBase, m_levelsWord);
+        static_assert(offsetof(PlayParamBase, m_outputWord) == AT + 8 &&
+                          offsetof(PlayParamBase, m_batchFrame) == AT + 12 &&
+                          offsetof(PlayParamBase, m_batchRefused) == AT + 13 &&
+                          offsetof(PlayParamBase, m_batchSpare) == AT + 14 &&
+                          sizeof(PlayParamBase::m_batchSpare) == 2,
+                      "a direct channel's write is one block");
+#pragma GCC diagnostic pop
+        std::memcpy(reinterpret_cast<char *>(&p) + AT, &w, sizeof w);
     }
 
     // The walk state the member's walk would leave, with the previous-frame
@@ -545,17 +569,17 @@ private:
     // Unrolled: the channel loop's own count and compares were as many
     // instructions as a channel's writes. Each channel is its own parameter,
     // so the order of the writes does not matter.
-    template <bool Direct, typename Level>
-    static inline __attribute__((always_inline)) void finishChannels(const SequenceMember &m, Level level,
+    template <bool Direct, typename Write>
+    static inline __attribute__((always_inline)) void finishChannels(const SequenceMember &m, Write level,
                                                                      uint8_t stamp)
     {
         static_assert(MEMBER_CHANNELS == 4);
         const SequenceChannel *const c = m.channels.data();
-        const auto write = [stamp](PlayParamBase &p, uint64_t levels) {
+        const auto write = [stamp](PlayParamBase &p, const ChannelWrite &w) {
             if constexpr (Direct)
-                finishDirect(p, levels, stamp);
+                finishDirect(p, w);
             else
-                finish(p, levels, stamp);
+                finish(p, w.levels, stamp);
         };
         switch (m.count) {
         case 4:
@@ -574,8 +598,8 @@ private:
             break;
         }
     }
-    template <typename Level>
-    static inline __attribute__((always_inline)) void finishMember(const SequenceMember &m, Level level,
+    template <typename Write>
+    static inline __attribute__((always_inline)) void finishMember(const SequenceMember &m, Write level,
                                                                    uint8_t stamp)
     {
         if (__builtin_expect(m.checkedSlots == 0, 1))
@@ -705,11 +729,12 @@ private:
         [[maybe_unused]] const uint32_t frame = m_frame;
         [[maybe_unused]] size_t missed = 0;
         const uint8_t stamp = m_stamp;
+        const uint64_t stamped = stampWord(stamp);
         SequenceMember *m = m_sequences.data();
         SequenceMember *const end = m + m_sequences.size();
         while (m != end) {
-            [[maybe_unused]] std::array<uint64_t, MEMBER_CHANNELS> worked;
-            [[maybe_unused]] const uint64_t *levels = worked.data();
+            [[maybe_unused]] std::array<ChannelWrite, MEMBER_CHANNELS> worked;
+            [[maybe_unused]] const ChannelWrite *writes = worked.data();
             [[maybe_unused]] Step step;
             if constexpr (Reuse) {
                 Reused *const entry =
@@ -717,29 +742,37 @@ private:
                 if (__builtin_expect(entry->frame == frame && entry->timing.word() == m->timing.word(), 1)) {
                     // Read where they lie: nothing writes the table before
                     // this member's channels are played.
-                    levels = entry->levels.data();
+                    writes = entry->writes.data();
                 } else if (__builtin_expect(m->reuseSlot == REUSE_UNKNOWN, 0)) {
                     placeReuse(*m);
                     continue;
                 } else {
                     ++missed;
                     step = stepOf<Positive, Bounded>(*m, cq, cr, n);
-                    for (uint32_t k = 0; k < m->count; ++k)
-                        worked[k] = levelsWord(channelLevel(m->channels[k], step));
+                    // Worked out in the entry itself: what it held was
+                    // another member's, played already.
+                    ChannelWrite *out = worked.data();
                     if (m->timing.shape != SHAPE_UNKNOWN) {
                         entry->timing = m->timing;
                         entry->frame = frame;
-                        entry->levels = worked;
+                        out = entry->writes.data();
                     }
+                    for (uint32_t k = 0; k < m->count; ++k)
+                        out[k] = channelWrite(levelsWord(channelLevel(m->channels[k], step)), stamped);
+                    writes = out;
                 }
             } else {
                 step = stepOf<Positive, Bounded>(*m, cq, cr, n);
             }
             if constexpr (Reuse)
-                finishMember(*m, [levels](uint32_t k) { return levels[k]; }, stamp);
+                finishMember(*m, [writes](uint32_t k) -> const ChannelWrite & { return writes[k]; }, stamp);
             else
-                finishMember(*m, [m, &step](uint32_t k) { return levelsWord(channelLevel(m->channels[k], step)); },
-                             stamp);
+                finishMember(
+                    *m,
+                    [m, &step, stamped](uint32_t k) {
+                        return channelWrite(levelsWord(channelLevel(m->channels[k], step)), stamped);
+                    },
+                    stamp);
             ++m;
         }
         if constexpr (Reuse)
