@@ -203,6 +203,7 @@ public:
         c.bias = uint32_t(0x8000 + (int64_t(inverted ? range.high : range.low) << 16));
         m.setChecked(slot, !(param.m_frameLinear && range.low <= range.high && range.high <= param.m_frameTop &&
                              (sameValuesWithinOne(slot, values) || valuesWithinOne(values))));
+        m.keepDirect();
     }
 
     // What the level's fade goes between, read once: nothing but a walk or
@@ -364,6 +365,9 @@ private:
         // By slot: the channel's level may not be its output (see
         // setChecked). None: the member writes its levels as outputs.
         uint8_t checkedSlots = 0;
+        // The count, when no slot is checked; 0 otherwise. One test a
+        // member for both.
+        uint8_t direct = 0;
         std::array<SequenceChannel, MEMBER_CHANNELS> channels;
 
         void forgetShape()
@@ -380,6 +384,7 @@ private:
         {
             checkedSlots = uint8_t((checkedSlots & ~(1u << slot)) | uint32_t(checked) << slot);
         }
+        void keepDirect() { direct = checkedSlots == 0 ? uint8_t(count) : 0; }
     };
     // What a member's levels depend on besides its timing: members of one
     // timing and one shape (the pixels of a chase that share a phase) get
@@ -482,7 +487,9 @@ private:
             m.setChecked(slot, (m.checkedSlots >> last) & 1u);
         }
         m.setChecked(last, false);
-        if (--m.count != 0)
+        --m.count;
+        m.keepDirect();
+        if (m.count != 0)
             return;
         if (member + 1 != m_sequences.size()) {
             m = m_sequences.back();
@@ -568,10 +575,11 @@ private:
 
     // Unrolled: the channel loop's own count and compares were as many
     // instructions as a channel's writes. Each channel is its own parameter,
-    // so the order of the writes does not matter.
-    template <bool Direct, typename Write>
-    static inline __attribute__((always_inline)) void finishChannels(const SequenceMember &m, Write level,
-                                                                     uint8_t stamp)
+    // so the order of the writes does not matter. A count outside 1..4 is
+    // the other's.
+    template <bool Direct, typename Write, typename Other>
+    static inline __attribute__((always_inline)) void finishChannels(const SequenceMember &m, uint32_t count,
+                                                                     Write level, uint8_t stamp, Other other)
     {
         static_assert(MEMBER_CHANNELS == 4);
         const SequenceChannel *const c = m.channels.data();
@@ -581,7 +589,7 @@ private:
             else
                 finish(p, w.levels, stamp);
         };
-        switch (m.count) {
+        switch (count) {
         case 4:
             write(*c[3].param, level(3));
             [[fallthrough]];
@@ -595,17 +603,17 @@ private:
             write(*c[0].param, level(0));
             break;
         default:
+            other();
             break;
         }
     }
+    // One switch for both tests: a checked member's direct count is 0.
     template <typename Write>
     static inline __attribute__((always_inline)) void finishMember(const SequenceMember &m, Write level,
                                                                    uint8_t stamp)
     {
-        if (__builtin_expect(m.checkedSlots == 0, 1))
-            finishChannels<true>(m, level, stamp);
-        else
-            finishChannels<false>(m, level, stamp);
+        finishChannels<true>(m, m.direct, level, stamp,
+                             [&] { finishChannels<false>(m, m.count, level, stamp, [] {}); });
     }
 
     // (x << 16) / divisor, for x below 0x10000 and a divisor of at most
