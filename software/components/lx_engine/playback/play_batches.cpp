@@ -421,15 +421,27 @@ private:
         uint64_t rest;
     };
     static_assert(sizeof(ChannelWrite) == 16 && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__);
-    // This frame's writes of one timing and shape.
+    // This frame's writes of one timing and shape, under the timing's word
+    // with the frame's share (frameTag) in it: one compare. Never written:
+    // 0, which no member's tag is.
     struct Reused
     {
-        Timing timing;
-        uint32_t frame = 0;
-        std::array<ChannelWrite, MEMBER_CHANNELS> writes{};
+        uint64_t tag = 0;
+        alignas(16) std::array<ChannelWrite, MEMBER_CHANNELS> writes{};
     };
-    // Past this many shapes a member's levels are always worked out.
-    static constexpr size_t MAX_SHAPES = 32;
+    // Past this many shapes a member's levels are always worked out. Below
+    // the shape bits' all-set value, which is an unknown shape's.
+    static constexpr size_t MAX_SHAPES = 31;
+    static constexpr uint32_t SHAPE_BITS = 5;
+    static constexpr uint32_t FRAME_TAG_BITS = 11;
+    static constexpr uint32_t FRAME_TAG_MASK = (1u << FRAME_TAG_BITS) - 1;
+    static_assert(MAX_SHAPES < (1u << SHAPE_BITS) &&
+                  (SHAPE_UNKNOWN & ((1u << SHAPE_BITS) - 1)) == (1u << SHAPE_BITS) - 1 &&
+                  SHAPE_BITS + FRAME_TAG_BITS == 16);
+    // The frame's low bits in the shape's field above a known shape's bits:
+    // a known shape's tag then tells the frame's bits exactly, and an
+    // unknown shape's keeps the bits no known shape has.
+    static uint64_t frameTag(uint32_t frame) { return uint64_t(frame & FRAME_TAG_MASK) << (48 + SHAPE_BITS); }
     // The table has room for twice the members, up to this many bits.
     static constexpr uint32_t MAX_REUSE_BITS = 10;
     struct LevelMember
@@ -649,15 +661,17 @@ private:
         return reuse ? playSequences<Positive, Bounded, true>(clock) : playSequences<Positive, Bounded, false>(clock);
     }
 
-    // Whether this frame looks its members' levels up. A frame number tells
-    // this frame's levels from the last one's; the first frame after it
-    // wraps starts from an empty table. Every so often a batch whose
-    // timings did not repeat tries again.
+    // Whether this frame looks its members' levels up. A tag keeps the
+    // frame's low bits, which tell this frame's levels from the others'
+    // since the table was last emptied: it is emptied each time they come
+    // round, and the frame whose bits are all 0 (an empty entry's tag could
+    // be its) is left out. Every so often a batch whose timings did not
+    // repeat tries again.
     bool beginReuse()
     {
-        if (++m_frame == 0) {
+        if ((++m_frame & FRAME_TAG_MASK) == 0) {
             m_reuse.assign(m_reuse.size(), Reused());
-            m_frame = 1;
+            ++m_frame;
         }
         const bool reuse = m_reuseOn || (m_frame & 63) == 0;
         if (reuse)
@@ -734,7 +748,7 @@ private:
         }
         const uint32_t cq = uint32_t(uint64_t(clockQuotient)), cr = uint32_t(clockRest);
         [[maybe_unused]] Reused *const table = m_reuse.data();
-        [[maybe_unused]] const uint32_t frame = m_frame;
+        [[maybe_unused]] const uint64_t tag = frameTag(m_frame);
         [[maybe_unused]] size_t missed = 0;
         const uint8_t stamp = m_stamp;
         const uint64_t stamped = stampWord(stamp);
@@ -747,7 +761,7 @@ private:
             if constexpr (Reuse) {
                 Reused *const entry =
                     reinterpret_cast<Reused *>(reinterpret_cast<char *>(table) + m->reuseSlot);
-                if (__builtin_expect(entry->frame == frame && entry->timing.word() == m->timing.word(), 1)) {
+                if (__builtin_expect(entry->tag == (m->timing.word() ^ tag), 1)) {
                     // Read where they lie: nothing writes the table before
                     // this member's channels are played.
                     writes = entry->writes.data();
@@ -761,8 +775,7 @@ private:
                     // another member's, played already.
                     ChannelWrite *out = worked.data();
                     if (m->timing.shape != SHAPE_UNKNOWN) {
-                        entry->timing = m->timing;
-                        entry->frame = frame;
+                        entry->tag = m->timing.word() ^ tag;
                         out = entry->writes.data();
                     }
                     for (uint32_t k = 0; k < m->count; ++k)
@@ -827,7 +840,9 @@ private:
         return Step{i, j, int64_t((rest * m.byRest) >> 32)};
     }
 
-    template <int32_t Max, bool Fading> bool playLevels(int64_t s)
+    // Out of line, as playSequences: inlined into the frame's loop over the
+    // batches, its registers shifted with every change to the rest.
+    template <int32_t Max, bool Fading> __attribute__((noinline)) bool playLevels(int64_t s)
     {
         const uint8_t stamp = m_stamp;
         const LevelMember *const end = m_levels.data() + m_levels.size();

@@ -153,6 +153,7 @@ struct BatchCase
     const char *name;
     std::function<void(int frame, BatchPlaybacks &, PlaybackEngine &)> event;
     BatchChase chase = {};
+    int frames = kBatchFrames;
 };
 
 void PrintTo(const BatchCase &c, std::ostream *os)
@@ -373,7 +374,7 @@ protected:
         frames.chase->startTimeline(engine().clock(), 0);
         mostMembers = 0;
         batchHookLog.clear();
-        for (int frame = 0; frame < kBatchFrames; ++frame) {
+        for (int frame = 0; frame < GetParam().frames; ++frame) {
             GetParam().event(frame, frames, engine());
             runTo(4 + 4 * frame);
             mostMembers = std::max(mostMembers, PlayBatches::memberCount());
@@ -424,11 +425,12 @@ TEST_P(PlaybackBatches, FramesMatchTheWalk)
     size_t batchedMembers = 0, walkedMembers = 0;
     const auto batched = play(scene, true, batchedMembers);
     const auto walked = play(scene, false, walkedMembers);
-    ASSERT_EQ(batched.size(), size_t(kBatchFrames));
-    ASSERT_EQ(walked.size(), size_t(kBatchFrames));
+    const int frames = GetParam().frames;
+    ASSERT_EQ(batched.size(), size_t(frames));
+    ASSERT_EQ(walked.size(), size_t(frames));
     EXPECT_GE(batchedMembers, size_t(kBatchPixels * 3)) << "the chase and the levels play in batches";
     EXPECT_EQ(walkedMembers, 0u);
-    for (int frame = 0; frame < kBatchFrames; ++frame) {
+    for (int frame = 0; frame < frames; ++frame) {
         const auto &a = batched[size_t(frame)], &b = walked[size_t(frame)];
         ASSERT_EQ(a.size(), b.size()) << "frame " << frame;
         for (size_t k = 0; k < a.size(); ++k)
@@ -442,6 +444,8 @@ GroupFaderState batchGroupFader;
 
 const BatchCase kBatchCases[] = {
     {"Steady", [](int, BatchPlaybacks &, PlaybackEngine &) {}},
+    // Long enough for a batch's table of reused levels to start over.
+    {"LongRun", [](int, BatchPlaybacks &, PlaybackEngine &) {}, BatchChase{}, 4200},
     {"Release",
      [](int frame, BatchPlaybacks &f, PlaybackEngine &engine) {
          if (frame == 45)
