@@ -211,7 +211,15 @@ public:
     void addLevel(PlayParamBase &param, int32_t start, int32_t target)
     {
         enrol(param, m_levels.size());
-        m_levels.push_back(LevelMember{&param, start, int64_t(target) - start});
+        m_levels.push_back(LevelMember{&param, start, false, int64_t(target) - start});
+        keepAsBefore(m_levels.size() - 1);
+    }
+    void keepAsBefore(size_t i)
+    {
+        if (i >= m_levels.size())
+            return;
+        LevelMember &m = m_levels[i];
+        m.asBefore = i > 0 && m_levels[i - 1].start == m.start && m_levels[i - 1].span == m.span;
     }
 
     // A member whose first walk is still to come: settle does its work on
@@ -448,6 +456,9 @@ private:
     {
         PlayParamBase *param;
         int32_t start;
+        // Fades as the member before it: its level is that one's. Never
+        // the first's.
+        bool asBefore;
         int64_t span;
     };
 
@@ -483,6 +494,10 @@ private:
             m_levels[i].param->m_batchIndex = uint32_t(i);
         }
         m_levels.pop_back();
+        // The member in its place and the one after it have another before
+        // them.
+        keepAsBefore(i);
+        keepAsBefore(i + 1);
     }
 
     // The member's last channel takes the slot; an emptied member's place
@@ -847,10 +862,8 @@ private:
         const uint8_t stamp = m_stamp;
         const LevelMember *const end = m_levels.data() + m_levels.size();
         // The members of one cue build mostly fade between the same two
-        // levels: the last member's word answers for the next. No span
-        // between two 32-bit levels is this.
-        [[maybe_unused]] int64_t lastSpan = INT64_MIN;
-        [[maybe_unused]] int32_t lastStart = 0;
+        // levels: the word of the member before answers for the next, the
+        // first member's worked out.
         [[maybe_unused]] uint64_t lastWord = 0;
         for (const LevelMember *m = m_levels.data(); m != end; ++m) {
             PlayParamBase &p = *m->param;
@@ -858,10 +871,8 @@ private:
             // value and its copies; only an output made linear since needs
             // writing again.
             if (Fading) {
-                if (__builtin_expect(m->span != lastSpan || m->start != lastStart, 0)) {
+                if (__builtin_expect(!m->asBefore, 0)) {
                     const int64_t level = (m->span * s + 0x8000) / 65536 + m->start;
-                    lastSpan = m->span;
-                    lastStart = m->start;
                     lastWord = levelsWord(uint16_t(std::clamp<int64_t>(level, 0, Max)));
                 }
                 finish(p, lastWord, stamp);

@@ -143,6 +143,9 @@ struct BatchChase
     // The pixels' intensities fade in steps of three levels apart, each
     // cue's by the same amount: one fade, other starts and targets.
     bool unevenLevels = false;
+    // The last pixel's intensity fades in to another level than the
+    // others', in the same fade.
+    bool lastLevelApart = false;
 };
 
 // The functions a pixel of the scene may have; a missing one reads as such.
@@ -229,7 +232,8 @@ protected:
             };
             // Fades that end between frames.
             const quint16 rise = shape.unevenLevels ? quint16(20 * (i % 3)) : 0;
-            up.appendElement(level(0, shape.unevenLevels ? 200 + rise : 250, 61));
+            const quint16 upLevel = shape.lastLevelApart && i == kBatchPixels - 1 ? 180 : 250;
+            up.appendElement(level(0, shape.unevenLevels ? 200 + rise : upLevel, 61));
             down.appendElement(level(0, 30 + rise, 97 + i));
             if (i % 2 == 0)
                 over.appendElement(level(0, 120, 33));
@@ -800,6 +804,20 @@ const BatchCase kBatchCases[] = {
              f.master(0xA000);
      },
      BatchChase{90, 0, false, false, false, false, false, false, false, false, true}},
+    // The level laid over every other pixel takes the first one's intensity
+    // out of its batch in the second loop's fade in: the last pixel's,
+    // which fades apart, comes into its place, before one that faded as
+    // the first did.
+    {"LevelApartMovesUp",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &engine) {
+         if (frame == 68)
+             f.over->startTimeline(engine.clock(), 0);
+     },
+     [] {
+         BatchChase c;
+         c.lastLevelApart = true;
+         return c;
+     }()},
 };
 
 INSTANTIATE_TEST_SUITE_P(Edges, PlaybackBatches, ::testing::ValuesIn(kBatchCases),
