@@ -767,6 +767,10 @@ private:
         [[maybe_unused]] size_t missed = 0;
         const uint8_t stamp = m_stamp;
         const uint64_t stamped = stampWord(stamp);
+        // In a register: the compiler spreads a constant multiplier into
+        // six shifts and adds a channel.
+        uint64_t spread = levelsWord(1);
+        asm("" : "+r"(spread));
         SequenceMember *m = m_sequences.data();
         SequenceMember *const end = m + m_sequences.size();
         while (m != end) {
@@ -794,7 +798,7 @@ private:
                         out = entry->writes.data();
                     }
                     for (uint32_t k = 0; k < m->count; ++k)
-                        out[k] = channelWrite(levelsWord(channelLevel(m->channels[k], step)), stamped);
+                        out[k] = channelWrite(channelLevel(m->channels[k], step) * spread, stamped);
                     writes = out;
                 }
             } else {
@@ -805,8 +809,8 @@ private:
             else
                 finishMember(
                     *m,
-                    [m, &step, stamped](uint32_t k) {
-                        return channelWrite(levelsWord(channelLevel(m->channels[k], step)), stamped);
+                    [m, &step, stamped, spread](uint32_t k) {
+                        return channelWrite(channelLevel(m->channels[k], step) * spread, stamped);
                     },
                     stamp);
             ++m;
