@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -202,6 +203,7 @@ public:
         c.bias = uint32_t(0x8000 + (int64_t(inverted ? range.high : range.low) << 16));
         m.setChecked(slot, !(param.m_frameLinear && range.low <= range.high && range.high <= param.m_frameTop &&
                              (sameValuesWithinOne(slot, values) || valuesWithinOne(values))));
+        m.keepDirect();
     }
 
     // What the level's fade goes between, read once: nothing but a walk or
@@ -209,7 +211,15 @@ public:
     void addLevel(PlayParamBase &param, int32_t start, int32_t target)
     {
         enrol(param, m_levels.size());
-        m_levels.push_back(LevelMember{&param, start, int64_t(target) - start});
+        m_levels.push_back(LevelMember{&param, start, false, int64_t(target) - start});
+        keepAsBefore(m_levels.size() - 1);
+    }
+    void keepAsBefore(size_t i)
+    {
+        if (i >= m_levels.size())
+            return;
+        LevelMember &m = m_levels[i];
+        m.asBefore = i > 0 && m_levels[i - 1].start == m.start && m_levels[i - 1].span == m.span;
     }
 
     // A member whose first walk is still to come: settle does its work on
@@ -363,6 +373,9 @@ private:
         // By slot: the channel's level may not be its output (see
         // setChecked). None: the member writes its levels as outputs.
         uint8_t checkedSlots = 0;
+        // The count, when no slot is checked; 0 otherwise. One test a
+        // member for both.
+        uint8_t direct = 0;
         std::array<SequenceChannel, MEMBER_CHANNELS> channels;
 
         void forgetShape()
@@ -379,6 +392,7 @@ private:
         {
             checkedSlots = uint8_t((checkedSlots & ~(1u << slot)) | uint32_t(checked) << slot);
         }
+        void keepDirect() { direct = checkedSlots == 0 ? uint8_t(count) : 0; }
     };
     // What a member's levels depend on besides its timing: members of one
     // timing and one shape (the pixels of a chase that share a phase) get
@@ -406,21 +420,45 @@ private:
             return true;
         }
     };
-    // This frame's levels of one timing and shape.
+    // What a direct channel's parameter holds after the batch's frame, from
+    // its levels on: the levels, the output and what was published of it
+    // (the level), the stamp, and a member's refusal (none).
+    struct ChannelWrite
+    {
+        uint64_t levels;
+        uint64_t rest;
+    };
+    static_assert(sizeof(ChannelWrite) == 16 && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__);
+    // This frame's writes of one timing and shape, under the timing's word
+    // with the frame's share (frameTag) in it: one compare. Never written:
+    // 0, which no member's tag is.
     struct Reused
     {
-        Timing timing;
-        uint32_t frame = 0;
-        std::array<uint64_t, MEMBER_CHANNELS> levels{};
+        uint64_t tag = 0;
+        alignas(16) std::array<ChannelWrite, MEMBER_CHANNELS> writes{};
     };
-    // Past this many shapes a member's levels are always worked out.
-    static constexpr size_t MAX_SHAPES = 32;
+    // Past this many shapes a member's levels are always worked out. Below
+    // the shape bits' all-set value, which is an unknown shape's.
+    static constexpr size_t MAX_SHAPES = 31;
+    static constexpr uint32_t SHAPE_BITS = 5;
+    static constexpr uint32_t FRAME_TAG_BITS = 11;
+    static constexpr uint32_t FRAME_TAG_MASK = (1u << FRAME_TAG_BITS) - 1;
+    static_assert(MAX_SHAPES < (1u << SHAPE_BITS) &&
+                  (SHAPE_UNKNOWN & ((1u << SHAPE_BITS) - 1)) == (1u << SHAPE_BITS) - 1 &&
+                  SHAPE_BITS + FRAME_TAG_BITS == 16);
+    // The frame's low bits in the shape's field above a known shape's bits:
+    // a known shape's tag then tells the frame's bits exactly, and an
+    // unknown shape's keeps the bits no known shape has.
+    static uint64_t frameTag(uint32_t frame) { return uint64_t(frame & FRAME_TAG_MASK) << (48 + SHAPE_BITS); }
     // The table has room for twice the members, up to this many bits.
     static constexpr uint32_t MAX_REUSE_BITS = 10;
     struct LevelMember
     {
         PlayParamBase *param;
         int32_t start;
+        // Fades as the member before it: its level is that one's. Never
+        // the first's.
+        bool asBefore;
         int64_t span;
     };
 
@@ -456,6 +494,10 @@ private:
             m_levels[i].param->m_batchIndex = uint32_t(i);
         }
         m_levels.pop_back();
+        // The member in its place and the one after it have another before
+        // them.
+        keepAsBefore(i);
+        keepAsBefore(i + 1);
     }
 
     // The member's last channel takes the slot; an emptied member's place
@@ -472,7 +514,9 @@ private:
             m.setChecked(slot, (m.checkedSlots >> last) & 1u);
         }
         m.setChecked(last, false);
-        if (--m.count != 0)
+        --m.count;
+        m.keepDirect();
+        if (m.count != 0)
             return;
         if (member + 1 != m_sequences.size()) {
             m = m_sequences.back();
@@ -522,13 +566,27 @@ private:
         return slot < before.count && before.channels[slot].values == values && !((before.checkedSlots >> slot) & 1u);
     }
 
-    // A direct channel's level is its output: no clamp, no linear test.
-    static inline __attribute__((always_inline)) void finishDirect(PlayParamBase &p, uint64_t levels,
-                                                                   uint8_t stamp)
+    // The stamp's place in a ChannelWrite's second word.
+    static uint64_t stampWord(uint8_t stamp) { return uint64_t(stamp) << 32; }
+    static ChannelWrite channelWrite(uint64_t levels, uint64_t stampWord)
     {
-        p.m_levelsWord = levels;
-        p.m_outputWord = uint32_t(levels);
-        p.m_batchFrame = stamp;
+        return ChannelWrite{levels, uint64_t(uint32_t(levels)) | stampWord};
+    }
+
+    // A direct channel's level is its output: no clamp, no linear test.
+    static inline __attribute__((always_inline)) void finishDirect(PlayParamBase &p, const ChannelWrite &w)
+    {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+        static constexpr size_t AT = offsetof(PlayParamBase, m_levelsWord);
+        static_assert(offsetof(PlayParamBase, m_outputWord) == AT + 8 &&
+                          offsetof(PlayParamBase, m_batchFrame) == AT + 12 &&
+                          offsetof(PlayParamBase, m_batchRefused) == AT + 13 &&
+                          offsetof(PlayParamBase, m_batchSpare) == AT + 14 &&
+                          sizeof(PlayParamBase::m_batchSpare) == 2,
+                      "a direct channel's write is one block");
+#pragma GCC diagnostic pop
+        std::memcpy(reinterpret_cast<char *>(&p) + AT, &w, sizeof w);
     }
 
     // The walk state the member's walk would leave, with the previous-frame
@@ -544,20 +602,21 @@ private:
 
     // Unrolled: the channel loop's own count and compares were as many
     // instructions as a channel's writes. Each channel is its own parameter,
-    // so the order of the writes does not matter.
-    template <bool Direct, typename Level>
-    static inline __attribute__((always_inline)) void finishChannels(const SequenceMember &m, Level level,
-                                                                     uint8_t stamp)
+    // so the order of the writes does not matter. A count outside 1..4 is
+    // the other's.
+    template <bool Direct, typename Write, typename Other>
+    static inline __attribute__((always_inline)) void finishChannels(const SequenceMember &m, uint32_t count,
+                                                                     Write level, uint8_t stamp, Other other)
     {
         static_assert(MEMBER_CHANNELS == 4);
         const SequenceChannel *const c = m.channels.data();
-        const auto write = [stamp](PlayParamBase &p, uint64_t levels) {
+        const auto write = [stamp](PlayParamBase &p, const ChannelWrite &w) {
             if constexpr (Direct)
-                finishDirect(p, levels, stamp);
+                finishDirect(p, w);
             else
-                finish(p, levels, stamp);
+                finish(p, w.levels, stamp);
         };
-        switch (m.count) {
+        switch (count) {
         case 4:
             write(*c[3].param, level(3));
             [[fallthrough]];
@@ -571,17 +630,17 @@ private:
             write(*c[0].param, level(0));
             break;
         default:
+            other();
             break;
         }
     }
-    template <typename Level>
-    static inline __attribute__((always_inline)) void finishMember(const SequenceMember &m, Level level,
+    // One switch for both tests: a checked member's direct count is 0.
+    template <typename Write>
+    static inline __attribute__((always_inline)) void finishMember(const SequenceMember &m, Write level,
                                                                    uint8_t stamp)
     {
-        if (__builtin_expect(m.checkedSlots == 0, 1))
-            finishChannels<true>(m, level, stamp);
-        else
-            finishChannels<false>(m, level, stamp);
+        finishChannels<true>(m, m.direct, level, stamp,
+                             [&] { finishChannels<false>(m, m.count, level, stamp, [] {}); });
     }
 
     // (x << 16) / divisor, for x below 0x10000 and a divisor of at most
@@ -617,15 +676,17 @@ private:
         return reuse ? playSequences<Positive, Bounded, true>(clock) : playSequences<Positive, Bounded, false>(clock);
     }
 
-    // Whether this frame looks its members' levels up. A frame number tells
-    // this frame's levels from the last one's; the first frame after it
-    // wraps starts from an empty table. Every so often a batch whose
-    // timings did not repeat tries again.
+    // Whether this frame looks its members' levels up. A tag keeps the
+    // frame's low bits, which tell this frame's levels from the others'
+    // since the table was last emptied: it is emptied each time they come
+    // round, and the frame whose bits are all 0 (an empty entry's tag could
+    // be its) is left out. Every so often a batch whose timings did not
+    // repeat tries again.
     bool beginReuse()
     {
-        if (++m_frame == 0) {
+        if ((++m_frame & FRAME_TAG_MASK) == 0) {
             m_reuse.assign(m_reuse.size(), Reused());
-            m_frame = 1;
+            ++m_frame;
         }
         const bool reuse = m_reuseOn || (m_frame & 63) == 0;
         if (reuse)
@@ -702,44 +763,56 @@ private:
         }
         const uint32_t cq = uint32_t(uint64_t(clockQuotient)), cr = uint32_t(clockRest);
         [[maybe_unused]] Reused *const table = m_reuse.data();
-        [[maybe_unused]] const uint32_t frame = m_frame;
+        [[maybe_unused]] const uint64_t tag = frameTag(m_frame);
         [[maybe_unused]] size_t missed = 0;
         const uint8_t stamp = m_stamp;
+        const uint64_t stamped = stampWord(stamp);
+        // In a register: the compiler spreads a constant multiplier into
+        // six shifts and adds a channel.
+        uint64_t spread = levelsWord(1);
+        asm("" : "+r"(spread));
         SequenceMember *m = m_sequences.data();
         SequenceMember *const end = m + m_sequences.size();
         while (m != end) {
-            [[maybe_unused]] std::array<uint64_t, MEMBER_CHANNELS> worked;
-            [[maybe_unused]] const uint64_t *levels = worked.data();
+            [[maybe_unused]] std::array<ChannelWrite, MEMBER_CHANNELS> worked;
+            [[maybe_unused]] const ChannelWrite *writes = worked.data();
             [[maybe_unused]] Step step;
             if constexpr (Reuse) {
                 Reused *const entry =
                     reinterpret_cast<Reused *>(reinterpret_cast<char *>(table) + m->reuseSlot);
-                if (__builtin_expect(entry->frame == frame && entry->timing.word() == m->timing.word(), 1)) {
+                if (__builtin_expect(entry->tag == (m->timing.word() ^ tag), 1)) {
                     // Read where they lie: nothing writes the table before
                     // this member's channels are played.
-                    levels = entry->levels.data();
+                    writes = entry->writes.data();
                 } else if (__builtin_expect(m->reuseSlot == REUSE_UNKNOWN, 0)) {
                     placeReuse(*m);
                     continue;
                 } else {
                     ++missed;
                     step = stepOf<Positive, Bounded>(*m, cq, cr, n);
-                    for (uint32_t k = 0; k < m->count; ++k)
-                        worked[k] = levelsWord(channelLevel(m->channels[k], step));
+                    // Worked out in the entry itself: what it held was
+                    // another member's, played already.
+                    ChannelWrite *out = worked.data();
                     if (m->timing.shape != SHAPE_UNKNOWN) {
-                        entry->timing = m->timing;
-                        entry->frame = frame;
-                        entry->levels = worked;
+                        entry->tag = m->timing.word() ^ tag;
+                        out = entry->writes.data();
                     }
+                    for (uint32_t k = 0; k < m->count; ++k)
+                        out[k] = channelWrite(channelLevel(m->channels[k], step) * spread, stamped);
+                    writes = out;
                 }
             } else {
                 step = stepOf<Positive, Bounded>(*m, cq, cr, n);
             }
             if constexpr (Reuse)
-                finishMember(*m, [levels](uint32_t k) { return levels[k]; }, stamp);
+                finishMember(*m, [writes](uint32_t k) -> const ChannelWrite & { return writes[k]; }, stamp);
             else
-                finishMember(*m, [m, &step](uint32_t k) { return levelsWord(channelLevel(m->channels[k], step)); },
-                             stamp);
+                finishMember(
+                    *m,
+                    [m, &step, stamped, spread](uint32_t k) {
+                        return channelWrite(channelLevel(m->channels[k], step) * spread, stamped);
+                    },
+                    stamp);
             ++m;
         }
         if constexpr (Reuse)
@@ -786,15 +859,15 @@ private:
         return Step{i, j, int64_t((rest * m.byRest) >> 32)};
     }
 
-    template <int32_t Max, bool Fading> bool playLevels(int64_t s)
+    // Out of line, as playSequences: inlined into the frame's loop over the
+    // batches, its registers shifted with every change to the rest.
+    template <int32_t Max, bool Fading> __attribute__((noinline)) bool playLevels(int64_t s)
     {
         const uint8_t stamp = m_stamp;
         const LevelMember *const end = m_levels.data() + m_levels.size();
         // The members of one cue build mostly fade between the same two
-        // levels: the last member's word answers for the next. No span
-        // between two 32-bit levels is this.
-        [[maybe_unused]] int64_t lastSpan = INT64_MIN;
-        [[maybe_unused]] int32_t lastStart = 0;
+        // levels: the word of the member before answers for the next, the
+        // first member's worked out.
         [[maybe_unused]] uint64_t lastWord = 0;
         for (const LevelMember *m = m_levels.data(); m != end; ++m) {
             PlayParamBase &p = *m->param;
@@ -802,10 +875,8 @@ private:
             // value and its copies; only an output made linear since needs
             // writing again.
             if (Fading) {
-                if (__builtin_expect(m->span != lastSpan || m->start != lastStart, 0)) {
+                if (__builtin_expect(!m->asBefore, 0)) {
                     const int64_t level = (m->span * s + 0x8000) / 65536 + m->start;
-                    lastSpan = m->span;
-                    lastStart = m->start;
                     lastWord = levelsWord(uint16_t(std::clamp<int64_t>(level, 0, Max)));
                 }
                 finish(p, lastWord, stamp);

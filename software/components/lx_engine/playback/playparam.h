@@ -72,15 +72,14 @@ public:
         };
         uint64_t m_levelsWord = 0;
     };
-    int32_t fxSum = 0;
 
 protected:
     friend class PlayBatch;
     friend class PlayBatches;
 
-    // The channel's output and the constants its frame reads, kept by the
-    // channel parameter beside the walk state; the output and what was
-    // published of it, as one word for the batch.
+    // The levels, the output and what was published of it, the batch's
+    // frame stamp and the refusal (never set in a member) lie in 16 bytes
+    // in this order: a batch writes a chased channel with one store.
     union
     {
         struct
@@ -90,25 +89,32 @@ protected:
         };
         uint32_t m_outputWord = 0;
     };
-    uint16_t m_frameTop = 0xFF;
-    uint16_t m_dimmerCurve = 0;
-
-public:
-    uint16_t stackCount = 0;
-
-protected:
-    // Neither dimmed nor inverted nor mastered: the output is the clamped
-    // sum, which a batch writes with the level.
-    bool m_frameLinear = true;
-    bool m_frameSixteenBit = false;
-    // The batch fields, together.
-    PlayBatch *m_batch = nullptr;
-    uint32_t m_batchIndex = 0;
     // The frame stamp the batch wrote this frame's walk state under: the
     // frame reads it without clearing it. 0 outside a batch.
     uint8_t m_batchFrame = 0;
     // The list has a shape no batch plays, until it changes.
     bool m_batchRefused = false;
+    // The rest of the batch's store: read by nothing.
+    uint16_t m_batchSpare = 0;
+
+public:
+    uint16_t stackCount = 0;
+
+protected:
+    // The channel's constants its frame reads, kept by the channel
+    // parameter beside the walk state.
+    uint16_t m_frameTop = 0xFF;
+
+public:
+    int32_t fxSum = 0;
+
+protected:
+    PlayBatch *m_batch = nullptr;
+    uint16_t m_dimmerCurve = 0;
+    // Neither dimmed nor inverted nor mastered: the output is the clamped
+    // sum, which a batch writes with the level.
+    bool m_frameLinear = true;
+    bool m_frameSixteenBit = false;
     // The description's and the inversion's share of the constants, so that
     // a steady frame of a dimmed or inverted channel stays in the line too.
     bool m_frameDimmed = false;
@@ -155,6 +161,8 @@ protected:
     // Joined at its insert, its first walk not yet done: the place in its
     // batch's list of those, plus one.
     uint32_t m_pendingSlot = 0;
+    // The place in the batch: only joins and leaves read it.
+    uint32_t m_batchIndex = 0;
     // Joining and leaving a batch keep it, so that an element whose channels
     // are all batched skips them in a frame the batches wrote.
     uint16_t *m_unbatchedCount = nullptr;

@@ -143,6 +143,9 @@ struct BatchChase
     // The pixels' intensities fade in steps of three levels apart, each
     // cue's by the same amount: one fade, other starts and targets.
     bool unevenLevels = false;
+    // The last pixel's intensity fades in to another level than the
+    // others', in the same fade.
+    bool lastLevelApart = false;
 };
 
 // The functions a pixel of the scene may have; a missing one reads as such.
@@ -153,6 +156,7 @@ struct BatchCase
     const char *name;
     std::function<void(int frame, BatchPlaybacks &, PlaybackEngine &)> event;
     BatchChase chase = {};
+    int frames = kBatchFrames;
 };
 
 void PrintTo(const BatchCase &c, std::ostream *os)
@@ -228,7 +232,8 @@ protected:
             };
             // Fades that end between frames.
             const quint16 rise = shape.unevenLevels ? quint16(20 * (i % 3)) : 0;
-            up.appendElement(level(0, shape.unevenLevels ? 200 + rise : 250, 61));
+            const quint16 upLevel = shape.lastLevelApart && i == kBatchPixels - 1 ? 180 : 250;
+            up.appendElement(level(0, shape.unevenLevels ? 200 + rise : upLevel, 61));
             down.appendElement(level(0, 30 + rise, 97 + i));
             if (i % 2 == 0)
                 over.appendElement(level(0, 120, 33));
@@ -373,7 +378,7 @@ protected:
         frames.chase->startTimeline(engine().clock(), 0);
         mostMembers = 0;
         batchHookLog.clear();
-        for (int frame = 0; frame < kBatchFrames; ++frame) {
+        for (int frame = 0; frame < GetParam().frames; ++frame) {
             GetParam().event(frame, frames, engine());
             runTo(4 + 4 * frame);
             mostMembers = std::max(mostMembers, PlayBatches::memberCount());
@@ -424,11 +429,12 @@ TEST_P(PlaybackBatches, FramesMatchTheWalk)
     size_t batchedMembers = 0, walkedMembers = 0;
     const auto batched = play(scene, true, batchedMembers);
     const auto walked = play(scene, false, walkedMembers);
-    ASSERT_EQ(batched.size(), size_t(kBatchFrames));
-    ASSERT_EQ(walked.size(), size_t(kBatchFrames));
+    const int frames = GetParam().frames;
+    ASSERT_EQ(batched.size(), size_t(frames));
+    ASSERT_EQ(walked.size(), size_t(frames));
     EXPECT_GE(batchedMembers, size_t(kBatchPixels * 3)) << "the chase and the levels play in batches";
     EXPECT_EQ(walkedMembers, 0u);
-    for (int frame = 0; frame < kBatchFrames; ++frame) {
+    for (int frame = 0; frame < frames; ++frame) {
         const auto &a = batched[size_t(frame)], &b = walked[size_t(frame)];
         ASSERT_EQ(a.size(), b.size()) << "frame " << frame;
         for (size_t k = 0; k < a.size(); ++k)
@@ -442,6 +448,8 @@ GroupFaderState batchGroupFader;
 
 const BatchCase kBatchCases[] = {
     {"Steady", [](int, BatchPlaybacks &, PlaybackEngine &) {}},
+    // Long enough for a batch's table of reused levels to start over.
+    {"LongRun", [](int, BatchPlaybacks &, PlaybackEngine &) {}, BatchChase{}, 4200},
     {"Release",
      [](int frame, BatchPlaybacks &f, PlaybackEngine &engine) {
          if (frame == 45)
@@ -796,6 +804,20 @@ const BatchCase kBatchCases[] = {
              f.master(0xA000);
      },
      BatchChase{90, 0, false, false, false, false, false, false, false, false, true}},
+    // The level laid over every other pixel takes the first one's intensity
+    // out of its batch in the second loop's fade in: the last pixel's,
+    // which fades apart, comes into its place, before one that faded as
+    // the first did.
+    {"LevelApartMovesUp",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &engine) {
+         if (frame == 68)
+             f.over->startTimeline(engine.clock(), 0);
+     },
+     [] {
+         BatchChase c;
+         c.lastLevelApart = true;
+         return c;
+     }()},
 };
 
 INSTANTIATE_TEST_SUITE_P(Edges, PlaybackBatches, ::testing::ValuesIn(kBatchCases),
