@@ -196,18 +196,30 @@ void TimedPlayback::buildLiveLook(const Look &look, int32_t fade)
 
 PlaybackVideoTimer *TimedPlayback::videoTimer(int32_t id, int32_t start, bool restart)
 {
+    const int32_t cueTime = cueTimeOf(id);
+    PlaybackVideoTimer *sameId = nullptr;
     for (auto &timer : m_videoTimers) {
-        if (timer->id == id) {
+        if (timer->id != id)
+            continue;
+        if (timer->cueTime == cueTime) {
             if (restart)
                 timer->start = start;
             return timer.get();
         }
+        if (!sameId)
+            sameId = timer.get();
     }
-    if (restart)
-        return nullptr;
+    if (restart) {
+        if (sameId) {
+            sameId->start = start;
+            sameId->cueTime = cueTime;
+        }
+        return sameId;
+    }
     auto timer = std::make_unique<PlaybackVideoTimer>();
     timer->id = id;
     timer->start = start;
+    timer->cueTime = cueTime;
     m_videoTimers.push_back(std::move(timer));
     return m_videoTimers.back().get();
 }
@@ -355,6 +367,13 @@ bool TimelinePlayback::hasContent(const Look &look)
     return !look.elements().isEmpty() || !look.daliElements().empty();
 }
 
+int32_t TimelinePlayback::cueTimeOf(int32_t index) const
+{
+    if (!m_cuelist || index < 0 || size_t(index) >= m_cuelist->cues().size())
+        return 0;
+    return m_cuelist->cues()[size_t(index)].time;
+}
+
 int32_t TimelinePlayback::lookFadeOf(size_t index) const
 {
     const Look &look = m_cuelist->cues()[index].look;
@@ -383,7 +402,9 @@ void TimelinePlayback::startTimeline(int64_t time, int32_t fade)
         m_active = m_started = true;
         m_loopBase = 0;
         m_videoTimeBase = (flags() & VideoFromTick) ? int32_t(engine.tick()) : 0;
-        m_startFade = fade;
+        // The simulator's start carries no fade of its own: the cues show on
+        // their own times, as the timeline plays when started for real.
+        m_startFade = fade == 0 && engine.timelineSimulation() ? INT_MAX : fade;
         advance();
     }
     if (!engine.timelineSimulation())

@@ -32,6 +32,9 @@ struct PlaybackVideoTimer : VideoTimer
 {
     int32_t start = 0;
     int32_t id = 0;
+    // The time of the cue that made it, within its pass: the next pass of a
+    // loop keeps the timer, a cue moved to another time gets its own.
+    int32_t cueTime = 0;
 };
 
 // Trigger-manager event kinds the playbacks report.
@@ -175,6 +178,8 @@ protected:
     // Rate change that keeps the position continuous at the raw time.
     void changeRate(int32_t rate);
     PlaybackVideoTimer *videoTimer(int32_t id, int32_t start, bool restart);
+    // The time of a cue within its pass; 0 for a playback without cues.
+    virtual int32_t cueTimeOf(int32_t) const { return 0; }
 
     int32_t m_defaultFade = 200;
     RelaxedSetting<uint16_t> m_audioBand = 0;
@@ -271,6 +276,7 @@ private:
     // The timeline's own clock (time offset included) at a position.
     int64_t clockAt(int64_t position) const;
     int32_t lookFadeOf(size_t index) const;
+    int32_t cueTimeOf(int32_t index) const override;
     static bool hasContent(const Look &look);
     LookTemplate *cueTemplate(size_t index);
     static bool s_cueTemplates;
