@@ -392,6 +392,8 @@ void TimelinePlayback::startTimeline(int64_t time, int32_t fade)
     m_position = 0;
     m_pauseShift = 0;
     m_startSerial = ++s_startSerial;
+    m_clockShifts = engine.clockShifts();
+    m_jumpedFrom = INT_MIN;
     m_paused = false;
     if (m_cuelist && !m_cuelist->cues().empty()) {
         if (fade != 0)
@@ -467,6 +469,11 @@ int64_t TimelinePlayback::sourceTime() const
 void TimelinePlayback::advance()
 {
     PlaybackEngine &engine = playbackEngine();
+    if (engine.clockShifts() != m_clockShifts) {
+        m_clockShifts = engine.clockShifts();
+        if (m_sourceBus == 0)
+            m_jumpedFrom = m_loopPosition;
+    }
     // A loop restart repeats the pass; a bound keeps a timeline whose
     // cues all sit at one time from spinning.
     for (int pass = 0; pass < 64; ++pass) {
@@ -611,6 +618,9 @@ void TimelinePlayback::trackMarker(uint32_t value)
 
 bool TimelinePlayback::stepCues()
 {
+    // A jump is taken by the first pass that steps after it.
+    const int32_t jumpedFrom = m_jumpedFrom;
+    m_jumpedFrom = INT_MIN;
     if (!isRunning())
         return false;
     const bool simulation = playbackEngine().timelineSimulation();
@@ -630,6 +640,8 @@ bool TimelinePlayback::stepCues()
             setRunning(false);
         return false;
     }
+    if (jumpedFrom != INT_MIN && jumpedAcross(jumpedFrom, last))
+        return false;
     if (m_currentCue < 0) {
         if (m_sourceBus != 0 && m_loopPosition > m_endTime) {
             if (flags() & StopAtEnd)
@@ -673,6 +685,51 @@ bool TimelinePlayback::stepCues()
         buildCue(size_t(m_currentCue), m_loopBase + cues[size_t(m_currentCue)].time);
     }
     return false;
+}
+
+bool TimelinePlayback::jumpedAcross(int32_t from, int32_t last)
+{
+    const std::vector<Cue> &cues = m_cuelist->cues();
+    int32_t f = last;
+    while (f >= 0 && cues[size_t(f)].time > m_loopPosition)
+        --f;
+    // Before the first cue and at the end the stepping has its own rules;
+    // forwards within the current cue its fades go on by their times.
+    const bool back = m_loopPosition < from;
+    if (f < 0 || f == last || (f == m_currentCue && !back))
+        return false;
+    replayTo(f, !back);
+    return true;
+}
+
+void TimelinePlayback::replayTo(int32_t f, bool fireCrossed)
+{
+    const std::vector<Cue> &cues = m_cuelist->cues();
+    const int32_t firstCrossed = m_currentCue + 1;
+    const bool paused = m_paused;
+    stop();
+    m_paused = paused;
+    for (int32_t i = 0; i < f; ++i)
+        buildLook(cues[size_t(i)].look, m_loopBase + cues[size_t(i)].time, i, 0, false, true,
+                  cueTemplate(size_t(i)));
+    // The levels the earlier cues leave, as of the cue's time, are where its
+    // fades start. DALI fixtures would send them out: they only get the end.
+    const int32_t at = m_loopBase + cues[size_t(f)].time;
+    setTime(at);
+    for (PlayFixElementBase *element : playbackEngine().activeElements()) {
+        if (!element->isDali())
+            element->compute();
+    }
+    setTime(m_position);
+    buildLook(cues[size_t(f)].look, at, f, INT_MAX, false, true, cueTemplate(size_t(f)));
+    m_startFade = INT_MAX;
+    m_currentCue = f;
+    m_active = m_started = true;
+    m_heldTime = m_rawTime;
+    if (fireCrossed) {
+        for (int32_t i = firstCrossed; i <= f; ++i)
+            fireEvents(size_t(i), m_loopBase + cues[size_t(i)].time);
+    }
 }
 
 bool TimelinePlayback::endOfCues(bool lastWasCurrent)

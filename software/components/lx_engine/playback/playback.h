@@ -269,6 +269,10 @@ public:
 private:
     int64_t sourceTime() const;
     bool stepCues();
+    // After a jump of the engine clock: the cues up to f again, so that the
+    // last one's fades start from what the earlier ones leave at its time.
+    bool jumpedAcross(int32_t from, int32_t last);
+    void replayTo(int32_t f, bool fireCrossed);
     bool endOfCues(bool lastWasCurrent);
     void buildCue(size_t index, int32_t time);
     void fireEvents(size_t index, int32_t time);
@@ -292,6 +296,10 @@ private:
     int32_t m_loopBase = 0;
     int32_t m_loopPosition = 0;
     int32_t m_startFade = INT_MAX;
+    uint32_t m_clockShifts = 0;
+    // The loop position before a jump of the engine clock; INT_MIN when the
+    // clock ran on.
+    int32_t m_jumpedFrom = INT_MIN;
     // Per cue of the cue list held, made at the cue's first build.
     std::vector<std::unique_ptr<LookTemplate>> m_cueTemplates;
 };

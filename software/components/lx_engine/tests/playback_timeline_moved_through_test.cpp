@@ -121,6 +121,67 @@ TEST_F(TimelineMovedThrough, TheSceneEditorsPlayShowsTheFirstCuesOwnFade)
     }
 }
 
+// The time scrubber holds the engine clock and moves it: wherever the
+// cursor is moved, forwards over cues, back into a fade or a fall, each
+// level is the one the timeline shows at that time when it plays through.
+TEST_F(TimelineMovedThrough, AScrubbedCursorShowsEachTimesLevel)
+{
+    const quint32 fixel = pixel();
+    const Archive::ObjectId id =
+        show(1, {{100, lookOf({level(fixel, Intensity, 200, 50)})},
+                 {300, lookOf({level(fixel, Intensity, 0, 0)})},
+                 {500, lookOf({level(fixel, Intensity, 255, 100)})},
+                 {800, lookOf({level(fixel, Intensity, 0, 100)})},
+                 {1000, Look()}});
+    const auto ramp = [](int64_t p, int64_t start, int64_t length, double from, double to) {
+        return from + (to - from) * double(p - start) / double(length);
+    };
+    const auto expected = [&](int64_t p) -> double {
+        if (p < 100)
+            return 0;
+        if (p < 150)
+            return ramp(p, 100, 50, 0, 200);
+        if (p < 300)
+            return 200;
+        if (p < 500)
+            return 0;
+        if (p < 600)
+            return ramp(p, 500, 100, 0, 255);
+        if (p < 800)
+            return 255;
+        if (p < 900)
+            return ramp(p, 800, 100, 255, 0);
+        return 0;
+    };
+    load();
+    engine().setTimelineSimulation(true);
+    int64_t tick = 10;
+    runTo(tick);
+    command(PlaybackCommand::StartTimeline, id);
+    const int64_t start = engine().clock();
+    for (; engine().clock() - start < 125; tick += 5)
+        runTo(tick);
+    ASSERT_EQ(engine().clock() - start, 125);
+    ASSERT_NEAR(output(fixel, Intensity), expected(125), 1);
+
+    // Held, then moved: each position is seen in the next frame.
+    command(PlaybackCommand::PauseClock, 0);
+    for (const int64_t target : {520, 830, 870, 650, 130, 160, 110, 420, 560, 320, 940, 530}) {
+        SCOPED_TRACE(::testing::Message() << "moved to " << target);
+        command(PlaybackCommand::ShiftClock, 0, 0, int32_t(target - (engine().clock() - start)));
+        runTo(tick += 6);
+        ASSERT_EQ(engine().clock() - start, target);
+        // Within the fade path's own rounding.
+        EXPECT_NEAR(output(fixel, Intensity), expected(target), 2);
+    }
+    // Let go: it plays on from there.
+    command(PlaybackCommand::ResumeClock, 0);
+    for (int i = 0; i < 20; ++i) {
+        runTo(tick += 5);
+        EXPECT_NEAR(output(fixel, Intensity), expected(engine().clock() - start), 2) << "playing on";
+    }
+}
+
 // A sequence starts with the cue that brings it: moved to a later time
 // that has already been played, it runs from the moved cue's time, as it
 // does in a timeline that had it there from the outset.
