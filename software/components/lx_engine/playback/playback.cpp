@@ -196,18 +196,30 @@ void TimedPlayback::buildLiveLook(const Look &look, int32_t fade)
 
 PlaybackVideoTimer *TimedPlayback::videoTimer(int32_t id, int32_t start, bool restart)
 {
+    const int32_t cueTime = cueTimeOf(id);
+    PlaybackVideoTimer *sameId = nullptr;
     for (auto &timer : m_videoTimers) {
-        if (timer->id == id) {
+        if (timer->id != id)
+            continue;
+        if (timer->cueTime == cueTime) {
             if (restart)
                 timer->start = start;
             return timer.get();
         }
+        if (!sameId)
+            sameId = timer.get();
     }
-    if (restart)
-        return nullptr;
+    if (restart) {
+        if (sameId) {
+            sameId->start = start;
+            sameId->cueTime = cueTime;
+        }
+        return sameId;
+    }
     auto timer = std::make_unique<PlaybackVideoTimer>();
     timer->id = id;
     timer->start = start;
+    timer->cueTime = cueTime;
     m_videoTimers.push_back(std::move(timer));
     return m_videoTimers.back().get();
 }
@@ -355,6 +367,13 @@ bool TimelinePlayback::hasContent(const Look &look)
     return !look.elements().isEmpty() || !look.daliElements().empty();
 }
 
+int32_t TimelinePlayback::cueTimeOf(int32_t index) const
+{
+    if (!m_cuelist || index < 0 || size_t(index) >= m_cuelist->cues().size())
+        return 0;
+    return m_cuelist->cues()[size_t(index)].time;
+}
+
 int32_t TimelinePlayback::lookFadeOf(size_t index) const
 {
     const Look &look = m_cuelist->cues()[index].look;
@@ -373,6 +392,8 @@ void TimelinePlayback::startTimeline(int64_t time, int32_t fade)
     m_position = 0;
     m_pauseShift = 0;
     m_startSerial = ++s_startSerial;
+    m_clockShifts = engine.clockShifts();
+    m_jumpedFrom = INT_MIN;
     m_paused = false;
     if (m_cuelist && !m_cuelist->cues().empty()) {
         if (fade != 0)
@@ -383,7 +404,9 @@ void TimelinePlayback::startTimeline(int64_t time, int32_t fade)
         m_active = m_started = true;
         m_loopBase = 0;
         m_videoTimeBase = (flags() & VideoFromTick) ? int32_t(engine.tick()) : 0;
-        m_startFade = fade;
+        // The simulator's start carries no fade of its own: the cues show on
+        // their own times, as the timeline plays when started for real.
+        m_startFade = fade == 0 && engine.timelineSimulation() ? INT_MAX : fade;
         advance();
     }
     if (!engine.timelineSimulation())
@@ -446,6 +469,11 @@ int64_t TimelinePlayback::sourceTime() const
 void TimelinePlayback::advance()
 {
     PlaybackEngine &engine = playbackEngine();
+    if (engine.clockShifts() != m_clockShifts) {
+        m_clockShifts = engine.clockShifts();
+        if (m_sourceBus == 0)
+            m_jumpedFrom = m_loopPosition;
+    }
     // A loop restart repeats the pass; a bound keeps a timeline whose
     // cues all sit at one time from spinning.
     for (int pass = 0; pass < 64; ++pass) {
@@ -590,6 +618,9 @@ void TimelinePlayback::trackMarker(uint32_t value)
 
 bool TimelinePlayback::stepCues()
 {
+    // A jump is taken by the first pass that steps after it.
+    const int32_t jumpedFrom = m_jumpedFrom;
+    m_jumpedFrom = INT_MIN;
     if (!isRunning())
         return false;
     const bool simulation = playbackEngine().timelineSimulation();
@@ -609,6 +640,8 @@ bool TimelinePlayback::stepCues()
             setRunning(false);
         return false;
     }
+    if (jumpedFrom != INT_MIN && jumpedAcross(jumpedFrom, last))
+        return false;
     if (m_currentCue < 0) {
         if (m_sourceBus != 0 && m_loopPosition > m_endTime) {
             if (flags() & StopAtEnd)
@@ -652,6 +685,51 @@ bool TimelinePlayback::stepCues()
         buildCue(size_t(m_currentCue), m_loopBase + cues[size_t(m_currentCue)].time);
     }
     return false;
+}
+
+bool TimelinePlayback::jumpedAcross(int32_t from, int32_t last)
+{
+    const std::vector<Cue> &cues = m_cuelist->cues();
+    int32_t f = last;
+    while (f >= 0 && cues[size_t(f)].time > m_loopPosition)
+        --f;
+    // Before the first cue and at the end the stepping has its own rules;
+    // forwards within the current cue its fades go on by their times.
+    const bool back = m_loopPosition < from;
+    if (f < 0 || f == last || (f == m_currentCue && !back))
+        return false;
+    replayTo(f, !back);
+    return true;
+}
+
+void TimelinePlayback::replayTo(int32_t f, bool fireCrossed)
+{
+    const std::vector<Cue> &cues = m_cuelist->cues();
+    const int32_t firstCrossed = m_currentCue + 1;
+    const bool paused = m_paused;
+    stop();
+    m_paused = paused;
+    for (int32_t i = 0; i < f; ++i)
+        buildLook(cues[size_t(i)].look, m_loopBase + cues[size_t(i)].time, i, 0, false, true,
+                  cueTemplate(size_t(i)));
+    // The levels the earlier cues leave, as of the cue's time, are where its
+    // fades start. DALI fixtures would send them out: they only get the end.
+    const int32_t at = m_loopBase + cues[size_t(f)].time;
+    setTime(at);
+    for (PlayFixElementBase *element : playbackEngine().activeElements()) {
+        if (!element->isDali())
+            element->compute();
+    }
+    setTime(m_position);
+    buildLook(cues[size_t(f)].look, at, f, INT_MAX, false, true, cueTemplate(size_t(f)));
+    m_startFade = INT_MAX;
+    m_currentCue = f;
+    m_active = m_started = true;
+    m_heldTime = m_rawTime;
+    if (fireCrossed) {
+        for (int32_t i = firstCrossed; i <= f; ++i)
+            fireEvents(size_t(i), m_loopBase + cues[size_t(i)].time);
+    }
 }
 
 bool TimelinePlayback::endOfCues(bool lastWasCurrent)

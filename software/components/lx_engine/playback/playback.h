@@ -32,6 +32,9 @@ struct PlaybackVideoTimer : VideoTimer
 {
     int32_t start = 0;
     int32_t id = 0;
+    // The time of the cue that made it, within its pass: the next pass of a
+    // loop keeps the timer, a cue moved to another time gets its own.
+    int32_t cueTime = 0;
 };
 
 // Trigger-manager event kinds the playbacks report.
@@ -175,6 +178,8 @@ protected:
     // Rate change that keeps the position continuous at the raw time.
     void changeRate(int32_t rate);
     PlaybackVideoTimer *videoTimer(int32_t id, int32_t start, bool restart);
+    // The time of a cue within its pass; 0 for a playback without cues.
+    virtual int32_t cueTimeOf(int32_t) const { return 0; }
 
     int32_t m_defaultFade = 200;
     RelaxedSetting<uint16_t> m_audioBand = 0;
@@ -264,6 +269,10 @@ public:
 private:
     int64_t sourceTime() const;
     bool stepCues();
+    // After a jump of the engine clock: the cues up to f again, so that the
+    // last one's fades start from what the earlier ones leave at its time.
+    bool jumpedAcross(int32_t from, int32_t last);
+    void replayTo(int32_t f, bool fireCrossed);
     bool endOfCues(bool lastWasCurrent);
     void buildCue(size_t index, int32_t time);
     void fireEvents(size_t index, int32_t time);
@@ -271,6 +280,7 @@ private:
     // The timeline's own clock (time offset included) at a position.
     int64_t clockAt(int64_t position) const;
     int32_t lookFadeOf(size_t index) const;
+    int32_t cueTimeOf(int32_t index) const override;
     static bool hasContent(const Look &look);
     LookTemplate *cueTemplate(size_t index);
     static bool s_cueTemplates;
@@ -286,6 +296,10 @@ private:
     int32_t m_loopBase = 0;
     int32_t m_loopPosition = 0;
     int32_t m_startFade = INT_MAX;
+    uint32_t m_clockShifts = 0;
+    // The loop position before a jump of the engine clock; INT_MIN when the
+    // clock ran on.
+    int32_t m_jumpedFrom = INT_MIN;
     // Per cue of the cue list held, made at the cue's first build.
     std::vector<std::unique_ptr<LookTemplate>> m_cueTemplates;
 };

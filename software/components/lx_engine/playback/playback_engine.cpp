@@ -547,6 +547,7 @@ void PlaybackEngine::shiftClock(int64_t hundredths)
         m_clockOffset -= now;
     else
         m_clockOffset += hundredths;
+    ++m_clockShifts;
     updateClock();
 }
 

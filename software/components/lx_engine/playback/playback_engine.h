@@ -218,6 +218,9 @@ public:
     void shiftClock(int64_t hundredths);
     void setClockRate(int32_t rate);
     int64_t clock() const { return m_clock.load(); }
+    // Counts the jumps of the clock, so that a playback can tell a jump
+    // from the clock running on.
+    uint32_t clockShifts() const { return m_clockShifts; }
     uint64_t tick() const { return m_tick.load(); }
     bool isPaused() const { return m_paused; }
     int32_t clockRate() const { return m_clockRate; }
@@ -385,6 +388,7 @@ private:
     int32_t m_clockRate = ONE;
     int32_t m_savedClockRate = ONE;
     int64_t m_clockOffset = 0;
+    uint32_t m_clockShifts = 0;
     bool m_paused = false;
     QString m_frameArrayFolder;
     std::unique_ptr<Tarnix::Thread> m_thread;

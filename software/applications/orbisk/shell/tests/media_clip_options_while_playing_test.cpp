@@ -15,6 +15,9 @@
 #include "orbisk/widgets/presets/preset_template_editor_widget.h"
 #include "orbisk/widgets/presets/preset_template_property_editor_widget.h"
 #include "orbisk/widgets/scene/scene_editor_properties_widget.h"
+#include "orbisk/widgets/tests/timeline_input_support.h"
+#include "orbisk/widgets/timeline/timeline_context_widget.h"
+#include "orbisk/widgets/timeline/timeline_element_time_widget.h"
 
 #include "lx_gui/widgets/preset_element_editor.h"
 
@@ -89,10 +92,11 @@ protected:
 
     // Held in the middle of each half of a few loops of the clip, in order:
     // which second of the clip plays there, as the pixels show it.
-    std::vector<int> secondsPlayed(const std::string &step, bool horizontally = false, bool vertically = false)
+    std::vector<int> secondsPlayed(const std::string &step, bool horizontally = false, bool vertically = false,
+                                   const std::vector<qint64> &times = {500, 1500, 2500, 3500, 4500, 5500})
     {
         std::vector<int> played;
-        for (qint64 t : {500, 1500, 2500, 3500, 4500, 5500}) {
+        for (qint64 t : times) {
             holdAt(t);
             int second = -1;
             std::string wrong[2];
@@ -171,6 +175,27 @@ TEST_F(MediaClipOptionsWhilePlaying, TheDirectionPickedPlaysTheFramesThatWay)
         redo();
     EXPECT_EQ(block().direction, 2);
     EXPECT_EQ(direction->currentIndex(), 2);
+}
+
+// The element's start typed later while the clip plays, past the time
+// played: the clip runs from the element's new start, its first second
+// first; undo gives back the clip from 0.
+TEST_F(MediaClipOptionsWhilePlaying, AStartTypedLaterPlaysTheClipFromThere)
+{
+    startPlaying();
+    const std::vector<qint64> times{1500, 2500, 3500, 4500};
+    EXPECT_EQ(secondsPlayed("from 0", false, false, times), (std::vector<int>{1, 0, 1, 0}));
+    holdAt(2500);
+    timeline_input::typeInto(panel->elementTimeWidget()->timeEdit(0), QStringLiteral("1s"));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(span(element).start, 1000);
+    EXPECT_EQ(secondsPlayed("held where it was typed", false, false, {2500}), std::vector<int>{1});
+    EXPECT_EQ(secondsPlayed("from 1 s", false, false, times), (std::vector<int>{0, 1, 0, 1}));
+    undo();
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(span(element).start, 0);
+    EXPECT_EQ(secondsPlayed("start undone", false, false, times), (std::vector<int>{1, 0, 1, 0}));
 }
 
 // Mirrored left to right, then top to bottom, by the page's check boxes

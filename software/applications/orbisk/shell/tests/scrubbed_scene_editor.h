@@ -9,9 +9,13 @@
 
 #include "orbisk/property_models/timescale_model.h"
 #include "orbisk/widgets/scene_editor/lumek_timeline_el_editor.h"
+#include "orbisk/widgets/scene_editor/lumek_timeline_row_model.h"
 #include "orbisk/widgets/scene_editor/time_cursor.h"
 #include "orbisk/widgets/scene_editor/timeline_element_painter.h"
 #include "orbisk/widgets/timeline/timeline_context_widget.h"
+
+#include "lx_gui/presets/lumek_preset_library.h"
+#include "lx_gui/widgets/create_timeline_elements_command.h"
 
 #include "lx_engine/playback/playback_engine.h"
 #include "lx_engine/programming/build_queue.h"
@@ -86,6 +90,24 @@ protected:
             flushQueuedCalls(this->engine()->stateMachine());
             QCoreApplication::processEvents();
         }
+    }
+
+    // A full white element on the hall's row of the timeline, with the
+    // span's times; false when the command is refused.
+    bool addWhite(ObjectId timeline, const Span &s)
+    {
+        const quint16 white = this->engine()->presetLibrary()->indexOf(SingleColourPreset);
+        if (white == 0xFFFF)
+            return false;
+        TimelineElementDescription made;
+        if (!this->engine()->presetLibrary()->createTemplate(white)->apply(made.content.parameters))
+            return false;
+        made.content.targets.insert(FixOrGroupKey(LumekTimelineRowModel::spaceRowKey(quint32(this->hall))));
+        made.start = qint32(s.start);
+        made.end = qint32(s.end);
+        made.fade = qint32(s.fade);
+        made.release = qint32(s.release);
+        return this->push(std::make_unique<CreateTimelineElementsCommand>(timeline, made));
     }
 
     qint64 position() const { return PlaybackAPI::timelinePosition(quint32(edited)); }

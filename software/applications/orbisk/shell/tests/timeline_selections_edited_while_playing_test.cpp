@@ -30,18 +30,8 @@ protected:
     {
         ScrubbedSceneEditor::SetUp();
         const ObjectId timeline = contentOf(timelineScene);
-        const quint16 white = engine()->presetLibrary()->indexOf(SingleColourPreset);
-        ASSERT_NE(white, 0xFFFF);
-        for (const Span &s : made) {
-            TimelineElementDescription cue;
-            ASSERT_TRUE(engine()->presetLibrary()->createTemplate(white)->apply(cue.content.parameters));
-            cue.content.targets.insert(FixOrGroupKey(LumekTimelineRowModel::spaceRowKey(quint32(hall))));
-            cue.start = qint32(s.start);
-            cue.end = qint32(s.end);
-            cue.fade = qint32(s.fade);
-            cue.release = qint32(s.release);
-            ASSERT_TRUE(push(std::make_unique<CreateTimelineElementsCommand>(timeline, cue)));
-        }
+        for (const Span &s : made)
+            ASSERT_TRUE(addWhite(timeline, s));
         ASSERT_TRUE(settled());
         const bitvector ids = Archive::getObject<Timeline>(timeline, db)->elementIds();
         for (quint32 id = 0; id < ids.size(); ++id)

@@ -45,14 +45,7 @@ protected:
         ASSERT_NE(timeline, Archive::INVALID_OBJECT);
         singleColour = engine()->presetLibrary()->indexOf(SingleColourPreset);
         ASSERT_NE(singleColour, 0xFFFF);
-        TimelineElementDescription white;
-        ASSERT_TRUE(engine()->presetLibrary()->createTemplate(singleColour)->apply(white.content.parameters));
-        white.content.targets.insert(FixOrGroupKey(LumekTimelineRowModel::spaceRowKey(quint32(hall))));
-        white.start = 1000;
-        white.end = 4000;
-        white.fade = 1000;
-        white.release = 1000;
-        ASSERT_TRUE(push(std::make_unique<CreateTimelineElementsCommand>(timeline, white)));
+        ASSERT_TRUE(addWhite(timeline, {1000, 4000, 1000, 1000}));
         ASSERT_TRUE(settled());
         const bitvector ids = Archive::getObject<Timeline>(timeline, db)->elementIds();
         ASSERT_EQ(ids.count(), 1u);

@@ -1,0 +1,89 @@
+// A timeline scene played from the scene editor and scrubbed as a designer
+// does: Play, the ruler's cursor held on a time and moved anywhere, forwards
+// over elements, back into a fade or a release, Stop and Play again. Each
+// held time shows the level the elements give at that time, worked out from
+// their times alone.
+
+#include "scrubbed_scene_editor.h"
+
+#include <algorithm>
+
+namespace editing_while_simulated {
+
+class TimelinePlayedAndScrubbed : public ScrubbedSceneEditor<EditingWhileSimulated>
+{
+protected:
+    void SetUp() override
+    {
+        ScrubbedSceneEditor::SetUp();
+        const ObjectId timeline = contentOf(timelineScene);
+        ASSERT_NE(timeline, Archive::INVALID_OBJECT);
+        for (const Span &s : spans)
+            ASSERT_TRUE(addWhite(timeline, s));
+        ASSERT_TRUE(settled());
+        engine()->undoManager()->projectStack()->clear();
+        openEditor(timelineScene);
+    }
+
+    double wanted(qint64 t) const
+    {
+        double level = 0;
+        for (const Span &s : spans)
+            level = std::max(level, whiteAt(s, t));
+        return level;
+    }
+
+    void expectHeldAt(qint64 t, const std::string &step)
+    {
+        holdAt(t);
+        EXPECT_NEAR(level(dimmerA.element), wanted(t), 1.5) << step << ": dimmer A held at " << t;
+        EXPECT_NEAR(level(dimmerB.element), wanted(t), 1.5) << step << ": dimmer B held at " << t;
+    }
+
+    void play(const std::string &step)
+    {
+        ASSERT_TRUE(ShellTest::pressPlay(engine())) << step;
+    }
+
+    // The second starts as the first's release ends.
+    const std::vector<Span> spans{{2000, 4000, 1000, 1000}, {5000, 8000, 1000, 1000}};
+};
+
+// The first element's fade-in shows on every Play: the first, after a Stop,
+// and after the timeline has played on.
+TEST_F(TimelinePlayedAndScrubbed, EachPlayShowsTheFirstElementsFadeIn)
+{
+    play("first Play");
+    expectHeldAt(2500, "first Play");
+    letGo();
+    stopPlaying();
+
+    play("Play after a Stop");
+    expectHeldAt(2500, "Play after a Stop");
+    expectHeldAt(6000, "Play after a Stop");
+    letGo();
+    stopPlaying();
+
+    play("Play again");
+    holdAt(1000);
+    letGo();
+    QCoreApplication::processEvents();
+    expectHeldAt(2750, "Play again, after playing on");
+    letGo();
+}
+
+// The cursor moved anywhere while held: forwards over a release into the
+// next fade, back into a release, back into a fade, into holds.
+TEST_F(TimelinePlayedAndScrubbed, TheHeldCursorShowsEachTimesLevelWhereverItIsMoved)
+{
+    play("Play");
+    for (const qint64 t : {2250, 5200, 4700, 8300, 2500, 3000, 8700, 5500, 4200, 7000, 2100, 9500, 5800})
+        expectHeldAt(t, "scrubbed");
+    holdAt(5200);
+    shot(panel.get(), "timeline_scrubbed_into_a_fade");
+    plan().save(qEnvironmentVariable("TIRNEL_SHOTS_DIR", QDir::tempPath()) +
+                QStringLiteral("/timeline_scrubbed_into_a_fade_plan.png"));
+    letGo();
+}
+
+} // namespace editing_while_simulated
