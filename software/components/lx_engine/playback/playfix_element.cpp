@@ -495,8 +495,10 @@ void PlayFixElement::releasePlayback(PlaybackBase *playback, int32_t fade)
 
 void PlayFixElement::releasePlayback(PlaybackBase *playback, int32_t start, int32_t fade)
 {
-    for (auto &entry : m_params)
-        entry.second->releasePlayback(playback, start, fade);
+    // The frame order holds the parameters in the map's order: a loop's end
+    // releases every element's channels without the map's node hops.
+    for (const FrameParam &entry : m_frameOrder)
+        entry.param->releasePlayback(playback, start, fade);
 }
 
 void PlayFixElement::removePlayback(PlaybackBase *playback)
