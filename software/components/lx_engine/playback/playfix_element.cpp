@@ -362,7 +362,7 @@ void PlayFixElement::addParam(uint32_t functionId, const Parameter &parameter, c
 void PlayFixElement::rebuildFrameOrder()
 {
     // Until prepareFrames looks at the new order.
-    m_steadyPixel = false;
+    m_steadyPixel = m_unitPixel = false;
     m_frameOrder.clear();
     m_frameOrder.reserve(m_params.size());
     for (const auto &entry : m_params) {
@@ -411,6 +411,7 @@ void PlayFixElement::prepareLinear()
     m_steadyLinear = linear;
     m_steadyPixel = linear && m_steadyShape && !m_frameOrder.empty() &&
                     m_frameOrder.front().kind == FrameKind::Intensity;
+    m_unitPixel = m_steadyPixel && m_unitMaster;
 }
 
 void PlayFixElement::applyPanTilt(const Fixture &fixture)
