@@ -362,7 +362,7 @@ void PlayFixElement::addParam(uint32_t functionId, const Parameter &parameter, c
 void PlayFixElement::rebuildFrameOrder()
 {
     // Until prepareFrames looks at the new order.
-    m_steadyPixel = false;
+    m_steadyPixel = m_unitPixel = false;
     m_frameOrder.clear();
     m_frameOrder.reserve(m_params.size());
     for (const auto &entry : m_params) {
@@ -411,6 +411,7 @@ void PlayFixElement::prepareLinear()
     m_steadyLinear = linear;
     m_steadyPixel = linear && m_steadyShape && !m_frameOrder.empty() &&
                     m_frameOrder.front().kind == FrameKind::Intensity;
+    m_unitPixel = m_steadyPixel && m_unitMaster;
 }
 
 void PlayFixElement::applyPanTilt(const Fixture &fixture)
@@ -495,8 +496,10 @@ void PlayFixElement::releasePlayback(PlaybackBase *playback, int32_t fade)
 
 void PlayFixElement::releasePlayback(PlaybackBase *playback, int32_t start, int32_t fade)
 {
-    for (auto &entry : m_params)
-        entry.second->releasePlayback(playback, start, fade);
+    // The frame order holds the parameters in the map's order: a loop's end
+    // releases every element's channels without the map's node hops.
+    for (const FrameParam &entry : m_frameOrder)
+        entry.param->releasePlayback(playback, start, fade);
 }
 
 void PlayFixElement::removePlayback(PlaybackBase *playback)

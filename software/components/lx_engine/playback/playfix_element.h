@@ -292,7 +292,11 @@ private:
     template <bool Hooked> inline __attribute__((always_inline)) void refreshParams();
     // Batched: every batch member holds this frame's stamp.
     template <bool Batched> inline __attribute__((always_inline)) void refreshSteady(uint8_t frame);
-    void mastersChanged() { m_unitMaster = m_masterLevel == 0x10000 && m_masters.empty(); }
+    void mastersChanged()
+    {
+        m_unitMaster = m_masterLevel == 0x10000 && m_masters.empty();
+        m_unitPixel = m_steadyPixel && m_unitMaster;
+    }
     void mixColourTemperature();
     void hueSaturationBrightness();
     uint32_t fractionOf(const PlayParam *param) const;
@@ -335,6 +339,9 @@ private:
     bool m_unitMaster = true;
     uint16_t m_flags = 0;
     uint16_t m_dimmerCurve = 0;
+    // The common pixel under a unit master: its frame tests this alone,
+    // kept by mastersChanged and prepareLinear.
+    bool m_unitPixel = false;
     uint32_t m_scale = 0x10000;
     // The plain channels outside a batch, kept by the batches: none, and a
     // frame the batches played has written them all.
@@ -375,8 +382,12 @@ template <bool Batched> inline void PlayFixElement::refreshSteady(const uint8_t 
     // are plain.
     const FrameParam *entry = m_frameOrder.data();
     const FrameParam *const end = entry + m_frameOrder.size();
-    if (__builtin_expect(m_steadyPixel, 1)) {
-        static_cast<IntensityPlayParam *>(entry->param)->refreshSteadyIntensity(*this, frame);
+    if (__builtin_expect(m_unitPixel, 1) || m_steadyPixel) {
+        auto *intensity = static_cast<IntensityPlayParam *>(entry->param);
+        if (__builtin_expect(m_unitPixel, 1))
+            intensity->refreshSteadyIntensity<PlayFixElement, true>(*this, frame);
+        else
+            intensity->refreshSteadyIntensity(*this, frame);
         if (Batched && m_unbatchedPlain == 0)
             return;
         for (++entry; entry != end; ++entry)

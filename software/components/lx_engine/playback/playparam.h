@@ -416,7 +416,8 @@ public:
     inline __attribute__((always_inline)) void refreshIntensity(Fixture &fixture);
     // The steady frame of a real (not virtual) intensity of a fixture
     // element that derives nothing.
-    template <class Fixture>
+    // UnitMaster: the fixture's masters are known to be one for the frame.
+    template <class Fixture, bool UnitMaster = false>
     inline __attribute__((always_inline)) void refreshSteadyIntensity(Fixture &fixture, uint8_t frame);
 };
 
@@ -548,8 +549,11 @@ template <class Fixture, bool Hooked> void IntensityPlayParam::refreshIntensity(
         publishIn<Hooked>(fixture);
 }
 
-template <class Fixture> void IntensityPlayParam::refreshSteadyIntensity(Fixture &fixture, uint8_t frame)
+template <class Fixture, bool UnitMaster>
+void IntensityPlayParam::refreshSteadyIntensity(Fixture &fixture, uint8_t frame)
 {
+    const int32_t top = m_frameTop;
+    int32_t x;
     // As refreshSteadyLinear: a batched parameter keeps its owner, and its
     // batch wrote the previous-frame copies.
     if (__builtin_expect(m_batchFrame != frame, 0)) {
@@ -561,9 +565,14 @@ template <class Fixture> void IntensityPlayParam::refreshSteadyIntensity(Fixture
         previousOwner = owner;
         previousValue = plainValue;
         lastValue = value;
+        x = std::clamp(UnitMaster ? value + fxSum : fixture.masteredLevel(value + fxSum), 0, top);
+    } else if (UnitMaster) {
+        // Nor has it an effect: the level is the value, which only the top
+        // can clamp.
+        x = std::min<int32_t>(value, top);
+    } else {
+        x = std::clamp(fixture.masteredLevel(value + fxSum), 0, top);
     }
-    const int32_t top = m_frameTop;
-    const int32_t x = std::clamp(fixture.masteredLevel(value + fxSum), 0, top);
     // x is within the channel's range already: the table's index as it is.
     const auto *table = fixture.dimmerCurveTable(m_dimmerCurve);
     if (!table)

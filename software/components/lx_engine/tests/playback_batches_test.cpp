@@ -143,6 +143,9 @@ struct BatchChase
     // The pixels' intensities fade in steps of three levels apart, each
     // cue's by the same amount: one fade, other starts and targets.
     bool unevenLevels = false;
+    // The intensity chases too, instead of the first cue's level, with
+    // values past full and below zero.
+    bool chasedIntensity = false;
     // The last pixel's intensity fades in to another level than the
     // others', in the same fade.
     bool lastLevelApart = false;
@@ -197,6 +200,12 @@ protected:
         auto *universe = new Universe(1, UniverseKey{UniverseKey::ArtNet, 2, 0});
         Look up, down, over;
         LookSequence chase;
+        std::vector<quint8> chased = colours;
+        if (shape.chasedIntensity) {
+            chased.insert(chased.begin(), 0);
+            for (qint32 v : {0x18000, -0x6000, 0x11000, 0x8000})
+                chase.append(0, v);
+        }
         for (quint8 f : colours) {
             if (shape.wide && f == 3) {
                 chase.append(f, 0x10000);
@@ -233,13 +242,14 @@ protected:
             // Fades that end between frames.
             const quint16 rise = shape.unevenLevels ? quint16(20 * (i % 3)) : 0;
             const quint16 upLevel = shape.lastLevelApart && i == kBatchPixels - 1 ? 180 : 250;
-            up.appendElement(level(0, shape.unevenLevels ? 200 + rise : upLevel, 61));
+            if (!shape.chasedIntensity)
+                up.appendElement(level(0, shape.unevenLevels ? 200 + rise : upLevel, 61));
             down.appendElement(level(0, 30 + rise, 97 + i));
             if (i % 2 == 0)
                 over.appendElement(level(0, 120, 33));
             if (shape.overColour && i % 2 == 1)
                 over.appendElement(level(2, 70, 0));
-            for (quint8 f : colours) {
+            for (quint8 f : chased) {
                 Lkel step;
                 step.setFixelId(quint16(fixel));
                 step.setChannel(f);
@@ -818,6 +828,16 @@ const BatchCase kBatchCases[] = {
          c.lastLevelApart = true;
          return c;
      }()},
+    // A chased intensity's levels past full clamp to its top, with and
+    // without a fixture master, and once the master is full again.
+    {"ChasedIntensityBeyondFull",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &) {
+         if (frame == 50)
+             f.master(0xA000);
+         if (frame == 100)
+             f.master(0x10000);
+     },
+     BatchChase{90, 0, false, false, false, false, false, false, false, false, false, true}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Edges, PlaybackBatches, ::testing::ValuesIn(kBatchCases),

@@ -586,3 +586,53 @@ TEST_F(PlaybacksSteadyFrame, ChannelsAnUpdateAddsTakeStorageOfTheirOwn)
             EXPECT_EQ(successor->param(entry.first)->output(), entry.second->output()) << "function " << entry.first;
     }
 }
+
+// Releasing a playback from an element fades every channel it holds, those
+// an update added after the first build among them, and leaves another
+// playback's level on a channel as it was.
+TEST_F(PlaybacksSteadyFrame, ReleasingAPlaybackFadesEveryChannelOfTheElement)
+{
+    const auto element = fixtureWith({{0, 0, false}, {1, 0, false}, {2, 0, false}}, 0);
+    PlayFixElement e(*element, *fixtureObject, modelObject);
+    fixtureWith({{0, 0, false}, {2, 0, false}, {3, 0, false}, {8, 0, false}, {9, 0, false}}, 0);
+    e.update(*element, *fixtureObject, modelObject);
+    const std::vector<uint32_t> functions = {0, 2, 3, 8, 9};
+    for (uint32_t f : functions)
+        give<unsigned char>(e, f, uint16_t(40 + 30 * f), 0);
+    PlaybackBase other{2};
+    other.setPriority(-1);
+    {
+        Lkel lkel(2, 99);
+        lkel.setSourceFlags(1);
+        auto below = std::make_unique<LtpPlayEl<unsigned char>>(&other, 1);
+        PlayElBuildContext context;
+        context.fixture = &e;
+        below->initialise(lkel, *e.param(2), context);
+        e.param(2)->insertElement(std::move(below), false);
+    }
+    pb.setTime(10);
+    for (int frame = 0; frame < 2; ++frame) {
+        driver->runFrame(uint64_t(frame) * 10);
+        e.compute();
+    }
+
+    e.releasePlayback(&pb, 30);
+    for (uint32_t f : functions) {
+        SCOPED_TRACE(f);
+        const auto &elements = e.param(f)->elements();
+        ASSERT_FALSE(elements.empty());
+        EXPECT_EQ(elements.front()->playback(), &pb);
+        EXPECT_EQ(elements.front()->state(), PlayEl::Releasing);
+        EXPECT_EQ(elements.front()->startTime(), 10);
+        EXPECT_EQ(elements.front()->fadeTime(), 30);
+    }
+    ASSERT_EQ(e.param(2)->elements().size(), 2u);
+    EXPECT_EQ(e.param(2)->elements().back()->state(), PlayEl::Playing) << "the other playback's level";
+
+    pb.setTime(60);
+    other.setTime(60);
+    driver->runFrame(60);
+    e.compute();
+    for (uint32_t f : functions)
+        EXPECT_EQ(e.param(f)->output(), f == 2 ? 99 : 0) << "function " << f;
+}
