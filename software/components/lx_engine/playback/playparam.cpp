@@ -436,8 +436,8 @@ PlayParam::PlayParam(uint32_t functionId, PlayFixContext *fixture, const Channel
     if (functionId >= 1 && functionId <= 3 && description->dimmed && description->defaultValue == 0)
         m_published = description->max();
     if (const HookRecord *record = hookRecord()) {
+        m_notified.store(true, std::memory_order_relaxed);
         record->hook(fixture ? fixture->fixtureObjectId() : -1, functionId, record->context);
-        m_notified = true;
     }
 }
 
@@ -510,16 +510,26 @@ void PlayParam::foldIntensityStack()
 void PlayParam::publishChange(PlayFixContext &fixture)
 {
     const HookRecord *record = hookRecord();
-    if (!record || m_notified)
+    if (!record)
         return;
     const bool changed =
         m_active != m_previousActive || (m_active && (m_output != m_previousPublished || m_forcePublish ||
                                                       previousOwner != m_previousOwnerWord));
     if (!changed)
         return;
-    record->hook(fixture.fixtureObjectId(), m_functionId, record->context);
+    if (m_notified.load(std::memory_order_relaxed)) {
+        // A feedback read under way may have cleared notified and taken the
+        // value before this frame's: with the fence here and the one in
+        // clearNotified, either this frame sees the clear or that read sees
+        // this frame's value, so no change is both unread and unreported.
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        if (m_notified.load(std::memory_order_relaxed))
+            return;
+    }
     m_forcePublish = false;
-    m_notified = true;
+    // Before the call: the read it lets through clears it after.
+    m_notified.store(true, std::memory_order_relaxed);
+    record->hook(fixture.fixtureObjectId(), m_functionId, record->context);
 }
 
 void PlayParam::releaseSameCue(const PlayEl &playel)
@@ -585,7 +595,7 @@ void HueTablePlayParam::refresh(PlayFixContext &fixture)
     if (m_description->dimmed)
         v = curve(fixture.scaleValue(v, m_description->sixteenBit));
     m_output = uint16_t(v);
-    m_active = fxSum != 0;
+    storeShared(m_active, fxSum != 0);
     publish(fixture);
     for (uint32_t colour = 1; colour <= 3; ++colour) {
         if (PlayParam *p = fixture.param(colour)) {

@@ -18,6 +18,12 @@
 #include <type_traits>
 #include <vector>
 
+// Relaxed atomic access to a field the plan feedback reads on its own thread
+// while the playback thread writes it: on x86 the field's plain move, so the
+// frame pays nothing and the read is no data race.
+template <class T> inline void storeShared(T &field, T value) { __atomic_store_n(&field, value, __ATOMIC_RELAXED); }
+template <class T> inline T loadShared(const T &field) { return __atomic_load_n(&field, __ATOMIC_RELAXED); }
+
 class alignas(64) PlayParamBase
 {
 public:
@@ -318,11 +324,13 @@ public:
         stackCount = 0;
         walk();
     }
-    // Inline: without a hook, publishing is one store and one load.
+    // Inline: without a hook, publishing is one store and one load. The
+    // frames without one (here and the steady ones) store plainly: the plan
+    // feedback reads only while its hook is installed.
     void publish(PlayFixContext &fixture)
     {
-        m_published = m_output;
-        if (!m_notified && PlayParamHooks::installed.load(std::memory_order_acquire))
+        storeShared(m_published, m_output);
+        if (PlayParamHooks::installed.load(std::memory_order_acquire))
             publishChange(fixture);
     }
     template <bool Hooked> void publishIn(PlayFixContext &fixture)
@@ -333,8 +341,13 @@ public:
             m_published = m_output;
     }
     void releaseSameCue(const PlayEl &element);
-    // The plan feedback has read the parameter.
-    void clearNotified() { m_notified = false; }
+    // The plan feedback reads the parameter: its reads of published and
+    // active come after the fence, which publishChange pairs with.
+    void clearNotified()
+    {
+        m_notified.store(false, std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+    }
 
     // Derivations run by the fixture element on its intensity, White and
     // Amber parameters.
@@ -350,10 +363,10 @@ public:
     // Output drivers read the value through this in every frame.
     const uint16_t *outputAddress() const { return &m_output; }
     void setOutput(uint16_t output) { m_output = output; }
-    uint16_t published() const { return m_published; }
-    bool isActive() const { return m_active; }
-    void setActive(bool active) { m_active = active; }
-    bool notified() const { return m_notified; }
+    uint16_t published() const { return loadShared(m_published); }
+    bool isActive() const { return loadShared(m_active); }
+    void setActive(bool active) { storeShared(m_active, active); }
+    bool notified() const { return m_notified.load(std::memory_order_relaxed); }
     bool inverted() const { return m_inverted; }
 
 protected:
@@ -396,7 +409,7 @@ protected:
     bool m_active = true;
     bool m_forcePublish = false;
     bool m_previousActive = false;
-    bool m_notified = false;
+    std::atomic<bool> m_notified{false};
     // The intensity's output goes through the masters and the curve.
     bool m_mastered = false;
 };

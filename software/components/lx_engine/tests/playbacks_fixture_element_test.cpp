@@ -302,6 +302,36 @@ TEST_F(PlaybacksFixElement, HookInstalledAfterFramesWithoutItReportsOnlyChanges)
     EXPECT_EQ(reported, std::vector<uint32_t>{0}) << "unchanged since the frame before";
 }
 
+// The plan feedback reads a parameter on its own thread once the hook has
+// marked it, so its read may land before the frame is done with the
+// parameter: a read inside the hook's call leaves every later change
+// reported, each read taking the level just published.
+TEST_F(PlaybacksFixElement, AFeedbackReadInsideTheHooksCallLeavesLaterChangesReported)
+{
+    const auto e = elementWith({{0, 0xFF, false}}, 0);
+    struct Reader
+    {
+        PlayFixElement *element;
+        std::vector<int32_t> values;
+    } reader{e.get(), {}};
+    e->compute();
+    setParamChangeHook(
+        [](int32_t, uint32_t function, void *context) {
+            auto *r = static_cast<Reader *>(context);
+            PlanFeedback record;
+            r->element->feedback(function, record);
+            r->values.push_back(record.value);
+        },
+        &reader);
+    for (int32_t master : {0, 0x10000, 0, 0x10000}) {
+        e->setMasterLevel(master);
+        e->compute();
+        e->compute();
+    }
+    setParamChangeHook(nullptr, nullptr);
+    EXPECT_EQ(reader.values, (std::vector<int32_t>{0, 0x640000, 0, 0x640000}));
+}
+
 namespace {
 
 // Dimmer curves and effect tables loaded into the engine, and a playback whose time the test

@@ -65,10 +65,12 @@ FeedbackElement::FeedbackElement(uint32_t elementId, uint32_t initialMask, const
 
 bool FeedbackElement::markChanged(uint32_t kind)
 {
+    // Release: the engine marked the parameter notified before the mark,
+    // and the read the mark brings must clear it after.
     if (kind < KindCount) {
-        m_dirty.fetch_or(1u << kind, std::memory_order_relaxed);
+        m_dirty.fetch_or(1u << kind, std::memory_order_release);
     } else if (m_emitters.count(kind) != 0) {
-        m_dirty.fetch_or(1u << EmitterBit, std::memory_order_relaxed);
+        m_dirty.fetch_or(1u << EmitterBit, std::memory_order_release);
     } else {
         return false;
     }

@@ -182,4 +182,49 @@ TEST_F(PlanFeedbackPlayback, TheEngineThreadMarksElementsByTheirIdsWhileTheGuiRe
     EXPECT_EQ(feedback.retiredCount(), 0u);
 }
 
+// The GUI reading as fast as it can while the engine publishes every frame:
+// each level the engine settles on reaches every element of the plan, none
+// kept at an older one.
+TEST_F(PlanFeedbackPlayback, EveryLevelTheEngineSettlesOnReachesThePlanReadWhileItPublishes)
+{
+    const QVector<quint32> elements = addDimmers(8) + addDimmers(8);
+    load();
+    driver.reset();
+    engine().start();
+    Gui::PlanFeedback feedback;
+    feedback.start(db);
+    QObject::connect(&feedback, &Gui::PlanFeedback::feedbackChanged, [&] {
+        for (quint32 id : elements)
+            feedback.element(id)->refresh();
+    });
+    // Full, off, half and a quarter: each shown through the display gamma.
+    const struct
+    {
+        quint16 level;
+        int percent;
+    } levels[] = {{0xFFFF, 100}, {0, 0}, {0x8000, 50}, {0x4000, 25}};
+    for (int round = 0; round < 24; ++round) {
+        const auto &l = levels[round % 4];
+        const uint8_t shown = Gui::feedbackGammaTable()[size_t(l.percent)];
+        play(elements, l.level);
+        const auto stale = [&] {
+            std::string text;
+            for (quint32 id : elements)
+                if (feedback.element(id)->intensity() != shown)
+                    text += " " + std::to_string(id) + ":" + std::to_string(feedback.element(id)->intensity());
+            return text;
+        };
+        QElapsedTimer clock;
+        clock.start();
+        while (!stale().empty() && clock.elapsed() < 2000) {
+            feedback.tick();
+            QCoreApplication::processEvents();
+            std::this_thread::yield();
+        }
+        ASSERT_EQ(stale(), "") << "round " << round << ": the plan keeps an older level than " << int(shown);
+    }
+    engine().stop();
+    feedback.stop();
+}
+
 } // namespace

@@ -100,10 +100,13 @@ void giveShutter(FixtureModelElement &element)
 
 // The engine takes a committed edit in one of its next frames; a timeline
 // started before it holds the timeline's playback finds nothing to start, as
-// the engine's commands do. The tests press Play faster than a person can.
+// the engine's commands do, and one started before it has taken the cues'
+// build starts without them and, empty, ends at once. The tests press Play
+// faster than a person can.
 bool engineHoldsTimeline(Archive::ObjectId timeline)
 {
-    return PlaybackEngine::instance().cuelistPlayback(quint32(timeline)) != nullptr;
+    PlaybackEngine &engine = PlaybackEngine::instance();
+    return engine.cuelistPlayback(quint32(timeline)) != nullptr && engine.changeFlags() == 0;
 }
 
 
