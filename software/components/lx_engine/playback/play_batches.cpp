@@ -56,12 +56,20 @@ struct BatchKey
     BatchKind kind = BatchKind::Sequence;
     uint8_t unused = 0;
 
+    // Word by word: a copy of the whole key first became a string move
+    // where one side lies in memory.
     bool operator==(const BatchKey &o) const
     {
-        std::array<uint64_t, 5> a, b;
-        std::memcpy(a.data(), this, sizeof a);
-        std::memcpy(b.data(), &o, sizeof b);
-        return ((a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2]) | (a[3] ^ b[3]) | (a[4] ^ b[4])) == 0;
+        const char *x = reinterpret_cast<const char *>(this);
+        const char *y = reinterpret_cast<const char *>(&o);
+        uint64_t differ = 0;
+        for (size_t at = 0; at < sizeof(BatchKey); at += sizeof(uint64_t)) {
+            uint64_t a, b;
+            std::memcpy(&a, x + at, sizeof a);
+            std::memcpy(&b, y + at, sizeof b);
+            differ |= a ^ b;
+        }
+        return differ == 0;
     }
 };
 static_assert(sizeof(BatchKey) == 40 && std::has_unique_object_representations_v<BatchKey>,

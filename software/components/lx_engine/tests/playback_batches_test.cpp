@@ -149,6 +149,10 @@ struct BatchChase
     // The last pixel's intensity fades in to another level than the
     // others', in the same fade.
     bool lastLevelApart = false;
+    // Every other pixel's colours chase again from the second cue, with the
+    // same sequence and timing on that cue's clock: beside the first cue's
+    // chase on the other pixels, a batch apart.
+    bool secondCueChase = false;
 };
 
 // The functions a pixel of the scene may have; a missing one reads as such.
@@ -221,6 +225,8 @@ protected:
                 chase.append(f, v);
         }
         up.appendSequence(chase);
+        if (shape.secondCueChase)
+            down.appendSequence(chase);
         for (int i = 0; i < kBatchPixels; ++i) {
             Archive::ObjectId fixtureId = Archive::INVALID_OBJECT;
             const quint32 fixel = addFixtureOfModel(modelId, {}, &fixtureId).front();
@@ -272,6 +278,8 @@ protected:
                 if (shape.bouncedYellow && f == 3 && i % 2 == 1)
                     step.setLowBits(0x4);
                 up.appendElement(step);
+                if (shape.secondCueChase && i % 2 == 1)
+                    down.appendElement(step);
             }
         }
         add(Universe::ARRAY_ID, universe);
@@ -838,6 +846,12 @@ const BatchCase kBatchCases[] = {
              f.master(0x10000);
      },
      BatchChase{90, 0, false, false, false, false, false, false, false, false, false, true}},
+    {"SecondCueClock", [](int, BatchPlaybacks &, PlaybackEngine &) {},
+     [] {
+         BatchChase c;
+         c.secondCueChase = true;
+         return c;
+     }()},
 };
 
 INSTANTIATE_TEST_SUITE_P(Edges, PlaybackBatches, ::testing::ValuesIn(kBatchCases),
