@@ -11,12 +11,13 @@
 
 #include "lx_objects/programming/look.h"
 
+#include <set>
 #include <utility>
 #include <vector>
 
 namespace timeline_jumped {
 
-constexpr quint32 Intensity = 0;
+constexpr quint32 Intensity = 0, Cyan = 1;
 
 class TimelineJumped : public PlaybackTest::EngineProject
 {
@@ -90,10 +91,10 @@ protected:
         engine().executeCommand(c);
     }
 
-    int output(quint32 fixel)
+    int output(quint32 fixel, quint32 function = Intensity)
     {
         auto *e = dynamic_cast<PlayFixElement *>(engine().element(fixel));
-        PlayParam *p = e ? e->param(Intensity) : nullptr;
+        PlayParam *p = e ? e->param(function) : nullptr;
         return p ? int(p->output()) : -1;
     }
 
@@ -207,6 +208,62 @@ TEST_F(TimelineJumped, APausedTimelineHoldsThroughAMoveAndPlaysOnFromThere)
         const int64_t p = engine().clock() - resumed + 520;
         EXPECT_NEAR(output(fixel), expected(p), 4) << "played on to " << p;
     }
+}
+
+// A sequence runs from the time of the cue that brings it: the cursor moved
+// into it shows the step the timeline shows there when it plays through.
+TEST_F(TimelineJumped, ACursorMovedIntoASequenceShowsItsStepThere)
+{
+    const auto sequenceShow = [this](Archive::ObjectId id, quint32 fixel) {
+        LookSequence steps;
+        for (qint32 v : {0, 0x10000, 0x4000, 0xC000})
+            steps.append(Cyan, v);
+        Look look;
+        look.appendSequence(steps);
+        Lkel step;
+        step.setFixelId(quint16(fixel));
+        step.setChannel(Cyan);
+        step.setType(Lkel::LKEL_SEQUENCE_REF);
+        step.setValue(0);
+        step.setSourceFlags(1);
+        step.setFirstTime(0);
+        step.setScaledValues(400, 0, 0);
+        look.appendElement(step);
+        auto *cuelist = new Cuelist;
+        cuelist->cueAt(cuelist->insertCue(cuelist->findCue(100), 100)).look = look;
+        cuelist->cueAt(cuelist->insertCue(cuelist->findCue(1000), 1000)).look = Look();
+        add(Cuelist::ARRAY_ID, cuelist, id);
+        add(Timeline::ARRAY_ID, new Timeline, id);
+        return id;
+    };
+    const quint32 moved = pixel(), played = pixel();
+    const Archive::ObjectId a = sequenceShow(1, moved), b = sequenceShow(2, played);
+    load();
+    engine().setTimelineSimulation(true);
+    const std::vector<int64_t> targets = {370, 520, 180, 730, 260};
+    std::vector<int> seen, expected;
+    runTo(tick);
+    command(PlaybackCommand::StartTimeline, a);
+    const int64_t startA = engine().clock();
+    playTo(startA, 50);
+    command(PlaybackCommand::PauseClock, 0);
+    for (const int64_t target : targets) {
+        moveTo(startA, target);
+        seen.push_back(output(moved, Cyan));
+    }
+    command(PlaybackCommand::ReleaseTimeline, a);
+    command(PlaybackCommand::ResumeClock, 0);
+    runTo(tick += 5);
+    command(PlaybackCommand::StartTimeline, b);
+    const int64_t startB = engine().clock();
+    for (const int64_t target : {180, 260, 370, 520, 730}) {
+        playTo(startB, target);
+        expected.push_back(output(played, Cyan));
+    }
+    ASSERT_GT(std::set<int>(expected.begin(), expected.end()).size(), 2u) << "the steps differ";
+    // Played through in time order; compared in the order moved to.
+    const std::vector<int> byTarget = {expected[2], expected[3], expected[0], expected[4], expected[1]};
+    EXPECT_EQ(seen, byTarget);
 }
 
 } // namespace timeline_jumped
