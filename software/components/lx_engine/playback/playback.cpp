@@ -499,8 +499,12 @@ void TimelinePlayback::advance()
         m_position = int32_t(positionAt(t));
         m_loopPosition = m_position - m_loopBase;
         setTime(m_position);
+        const bool jumped = m_jumpedFrom != INT_MIN;
         if (!stepCues())
             break;
+        // A jump forwards over the loop's end goes on into the next pass.
+        if (jumped)
+            m_jumpedFrom = -1;
     }
 }
 
@@ -691,10 +695,12 @@ bool TimelinePlayback::jumpedAcross(int32_t from, int32_t last)
 {
     const std::vector<Cue> &cues = m_cuelist->cues();
     const bool back = m_loopPosition < from;
-    // Every pass of a loop is as long as its last cue's time: a jump into
-    // another pass plays that pass, not the end of this one or a release.
+    // Every pass of a loop is as long as its last cue's time: a jump back
+    // into an earlier pass plays that pass, not a release. Forwards the
+    // loop's end is stepped through, with its events.
     const int32_t length = cues[size_t(last)].time;
-    if ((flags() & LoopAtEnd) && length > 0 && m_position >= 0 && m_position / length * length != m_loopBase) {
+    if (back && (flags() & LoopAtEnd) && length > 0 && m_position >= 0 &&
+        m_position / length * length != m_loopBase) {
         m_loopBase = m_position / length * length;
         m_loopPosition = m_position - m_loopBase;
         m_currentCue = -1;
