@@ -220,15 +220,7 @@ TEST_F(TimelineJumped, ACursorMovedIntoASequenceShowsItsStepThere)
             steps.append(Cyan, v);
         Look look;
         look.appendSequence(steps);
-        Lkel step;
-        step.setFixelId(quint16(fixel));
-        step.setChannel(Cyan);
-        step.setType(Lkel::LKEL_SEQUENCE_REF);
-        step.setValue(0);
-        step.setSourceFlags(1);
-        step.setFirstTime(0);
-        step.setScaledValues(400, 0, 0);
-        look.appendElement(step);
+        look.appendElement(sequenceStep(fixel, Cyan));
         auto *cuelist = new Cuelist;
         cuelist->cueAt(cuelist->insertCue(cuelist->findCue(100), 100)).look = look;
         cuelist->cueAt(cuelist->insertCue(cuelist->findCue(1000), 1000)).look = Look();

@@ -195,15 +195,7 @@ TEST_F(TimelineMovedThrough, AMovedSequenceCueRunsFromItsNewTime)
         Look look;
         look.appendSequence(steps);
         look.appendElement(level(fixel, Intensity, 255, 0));
-        Lkel step;
-        step.setFixelId(quint16(fixel));
-        step.setChannel(Cyan);
-        step.setType(Lkel::LKEL_SEQUENCE_REF);
-        step.setValue(0);
-        step.setSourceFlags(1);
-        step.setFirstTime(0);
-        step.setScaledValues(400, 0, 0);
-        look.appendElement(step);
+        look.appendElement(sequenceStep(fixel, Cyan));
         return look;
     };
     // Both loop over 10 s.
