@@ -32,6 +32,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace PlaybackTest {
@@ -189,6 +190,20 @@ protected:
         scene->location.spaceId = space;
         scene->contentId = content;
         add(Scene::ARRAY_ID, scene, id);
+    }
+
+    // A cue list and its timeline; cue times in hundredths.
+    Archive::ObjectId addTimelineShow(Archive::ObjectId id, const std::vector<std::pair<qint32, Look>> &cues,
+                                      quint32 flags = 0)
+    {
+        auto *cuelist = new Cuelist;
+        for (const auto &cue : cues)
+            cuelist->cueAt(cuelist->insertCue(cuelist->findCue(cue.first), cue.first)).look = cue.second;
+        add(Cuelist::ARRAY_ID, cuelist, id);
+        auto *timeline = new Timeline;
+        timeline->options().optionFlags = flags;
+        add(Timeline::ARRAY_ID, timeline, id);
+        return id;
     }
 
     // Plays the look's first sequence on the fixel's channel, 4 s a pass.

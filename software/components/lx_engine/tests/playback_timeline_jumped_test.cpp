@@ -52,14 +52,7 @@ protected:
                                                            {500, to(fixel, 255, 100)},
                                                            {700, to(fixel, 0, 0)},
                                                            {1000, Look()}};
-        auto *cuelist = new Cuelist;
-        for (const auto &cue : cues)
-            cuelist->cueAt(cuelist->insertCue(cuelist->findCue(cue.first), cue.first)).look = cue.second;
-        add(Cuelist::ARRAY_ID, cuelist, id);
-        auto *timeline = new Timeline;
-        timeline->options().optionFlags = flags;
-        add(Timeline::ARRAY_ID, timeline, id);
-        return id;
+        return addTimelineShow(id, cues, flags);
     }
 
     // The level of that show at p hundredths into one pass.

@@ -54,14 +54,7 @@ protected:
     // A cue list and its timeline; cue times in hundredths.
     Archive::ObjectId show(Archive::ObjectId id, const std::vector<std::pair<qint32, Look>> &cues, quint32 flags = 0)
     {
-        auto *cuelist = new Cuelist;
-        for (const auto &cue : cues)
-            cuelist->cueAt(cuelist->insertCue(cuelist->findCue(cue.first), cue.first)).look = cue.second;
-        add(Cuelist::ARRAY_ID, cuelist, id);
-        auto *timeline = new Timeline;
-        timeline->options().optionFlags = flags;
-        add(Timeline::ARRAY_ID, timeline, id);
-        return id;
+        return addTimelineShow(id, cues, flags);
     }
 
     TimelinePlayback *playback(Archive::ObjectId id)
