@@ -499,8 +499,12 @@ void TimelinePlayback::advance()
         m_position = int32_t(positionAt(t));
         m_loopPosition = m_position - m_loopBase;
         setTime(m_position);
+        const bool jumped = m_jumpedFrom != INT_MIN;
         if (!stepCues())
             break;
+        // A jump forwards over the loop's end goes on into the next pass.
+        if (jumped)
+            m_jumpedFrom = -1;
     }
 }
 
@@ -632,6 +636,8 @@ bool TimelinePlayback::stepCues()
     const std::vector<Cue> &cues = m_cuelist->cues();
     const int32_t last = int32_t(cues.size()) - 1;
     const bool lastWasCurrent = m_currentCue == last;
+    if (jumpedFrom != INT_MIN && jumpedAcross(jumpedFrom, last))
+        return false;
     if (m_loopPosition < 0) {
         if (m_currentCue < 0)
             return false;
@@ -640,8 +646,6 @@ bool TimelinePlayback::stepCues()
             setRunning(false);
         return false;
     }
-    if (jumpedFrom != INT_MIN && jumpedAcross(jumpedFrom, last))
-        return false;
     if (m_currentCue < 0) {
         if (m_sourceBus != 0 && m_loopPosition > m_endTime) {
             if (flags() & StopAtEnd)
@@ -690,12 +694,26 @@ bool TimelinePlayback::stepCues()
 bool TimelinePlayback::jumpedAcross(int32_t from, int32_t last)
 {
     const std::vector<Cue> &cues = m_cuelist->cues();
+    const bool back = m_loopPosition < from;
+    // Every pass of a loop is as long as its last cue's time: a jump back
+    // into an earlier pass plays that pass, not a release. Forwards the
+    // loop's end is stepped through, with its events.
+    const int32_t length = cues[size_t(last)].time;
+    if (back && (flags() & LoopAtEnd) && length > 0 && m_position >= 0 &&
+        m_position / length * length != m_loopBase) {
+        m_loopBase = m_position / length * length;
+        m_loopPosition = m_position - m_loopBase;
+        m_currentCue = -1;
+        if (m_loopPosition < cues[0].time) {
+            release(m_position, 0, 0, true, 0);
+            return true;
+        }
+    }
     int32_t f = last;
     while (f >= 0 && cues[size_t(f)].time > m_loopPosition)
         --f;
     // Before the first cue and at the end the stepping has its own rules;
     // forwards within the current cue its fades go on by their times.
-    const bool back = m_loopPosition < from;
     if (f < 0 || f == last || (f == m_currentCue && !back))
         return false;
     replayTo(f, !back);

@@ -18,6 +18,7 @@
 #include "lx_objects/project_properties.h"
 #include "lx_objects/programming/built_in_curve_sets.h"
 #include "lx_objects/programming/cuelist.h"
+#include "lx_objects/programming/look.h"
 #include "lx_objects/programming/programming_state.h"
 #include "lx_objects/programming/timeline.h"
 #include "lx_objects/scene.h"
@@ -31,6 +32,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace PlaybackTest {
@@ -188,6 +190,34 @@ protected:
         scene->location.spaceId = space;
         scene->contentId = content;
         add(Scene::ARRAY_ID, scene, id);
+    }
+
+    // A cue list and its timeline; cue times in hundredths.
+    Archive::ObjectId addTimelineShow(Archive::ObjectId id, const std::vector<std::pair<qint32, Look>> &cues,
+                                      quint32 flags = 0)
+    {
+        auto *cuelist = new Cuelist;
+        for (const auto &cue : cues)
+            cuelist->cueAt(cuelist->insertCue(cuelist->findCue(cue.first), cue.first)).look = cue.second;
+        add(Cuelist::ARRAY_ID, cuelist, id);
+        auto *timeline = new Timeline;
+        timeline->options().optionFlags = flags;
+        add(Timeline::ARRAY_ID, timeline, id);
+        return id;
+    }
+
+    // Plays the look's first sequence on the fixel's channel, 4 s a pass.
+    static Lkel sequenceStep(quint32 fixel, quint32 channel)
+    {
+        Lkel step;
+        step.setFixelId(quint16(fixel));
+        step.setChannel(quint8(channel));
+        step.setType(Lkel::LKEL_SEQUENCE_REF);
+        step.setValue(0);
+        step.setSourceFlags(1);
+        step.setFirstTime(0);
+        step.setScaledValues(400, 0, 0);
+        return step;
     }
 
     void addInstance(Archive::ObjectId id, Archive::ObjectId fixture, quint32 space)

@@ -54,14 +54,7 @@ protected:
     // A cue list and its timeline; cue times in hundredths.
     Archive::ObjectId show(Archive::ObjectId id, const std::vector<std::pair<qint32, Look>> &cues, quint32 flags = 0)
     {
-        auto *cuelist = new Cuelist;
-        for (const auto &cue : cues)
-            cuelist->cueAt(cuelist->insertCue(cuelist->findCue(cue.first), cue.first)).look = cue.second;
-        add(Cuelist::ARRAY_ID, cuelist, id);
-        auto *timeline = new Timeline;
-        timeline->options().optionFlags = flags;
-        add(Timeline::ARRAY_ID, timeline, id);
-        return id;
+        return addTimelineShow(id, cues, flags);
     }
 
     TimelinePlayback *playback(Archive::ObjectId id)
@@ -195,15 +188,7 @@ TEST_F(TimelineMovedThrough, AMovedSequenceCueRunsFromItsNewTime)
         Look look;
         look.appendSequence(steps);
         look.appendElement(level(fixel, Intensity, 255, 0));
-        Lkel step;
-        step.setFixelId(quint16(fixel));
-        step.setChannel(Cyan);
-        step.setType(Lkel::LKEL_SEQUENCE_REF);
-        step.setValue(0);
-        step.setSourceFlags(1);
-        step.setFirstTime(0);
-        step.setScaledValues(400, 0, 0);
-        look.appendElement(step);
+        look.appendElement(sequenceStep(fixel, Cyan));
         return look;
     };
     // Both loop over 10 s.

@@ -1,0 +1,254 @@
+// A playing timeline whose clock is held and moved as a person scrubs a
+// show: across a loop's end and back, onto cue times, while paused, and two
+// timelines on the one clock. Each expected level comes from the cue times
+// and the elements' own fades alone.
+
+#include "playback_project.h"
+
+#include "lx_engine/playback/playback.h"
+#include "lx_engine/playback/playback_command.h"
+#include "lx_engine/playback/playfix_element.h"
+
+#include "lx_objects/programming/look.h"
+
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace timeline_jumped {
+
+constexpr quint32 Intensity = 0, Cyan = 1;
+
+class TimelineJumped : public PlaybackTest::EngineProject
+{
+protected:
+    void TearDown() override
+    {
+        // The engine outlives the test: a held clock would hold the next one.
+        command(PlaybackCommand::ResumeClock, 0);
+        engine().setTimelineSimulation(false);
+        PlaybackTest::EngineProject::TearDown();
+    }
+
+    quint32 pixel() { return addFixtureOfModel(addPixelModel()).front(); }
+
+    static Look to(quint32 fixel, quint16 value, int fade)
+    {
+        Lkel e(quint8(Intensity), value);
+        e.setFixelId(quint16(fixel));
+        e.setFirstTime(fade);
+        e.setSourceFlags(1);
+        Look look;
+        look.appendElement(e);
+        return look;
+    }
+
+    // Cues at 1, 3, 5 and 7 s: 200 in 0.5 s, a cut to 0, 255 in 1 s, a cut
+    // to 0; the end at 10 s.
+    Archive::ObjectId show(Archive::ObjectId id, quint32 fixel, quint32 flags)
+    {
+        const std::vector<std::pair<qint32, Look>> cues = {{100, to(fixel, 200, 50)},
+                                                           {300, to(fixel, 0, 0)},
+                                                           {500, to(fixel, 255, 100)},
+                                                           {700, to(fixel, 0, 0)},
+                                                           {1000, Look()}};
+        return addTimelineShow(id, cues, flags);
+    }
+
+    // The level of that show at p hundredths into one pass.
+    static double expected(int64_t p)
+    {
+        const auto ramp = [p](int64_t start, int64_t length, double from, double target) {
+            return from + (target - from) * double(p - start) / double(length);
+        };
+        if (p < 100)
+            return 0;
+        if (p < 150)
+            return ramp(100, 50, 0, 200);
+        if (p < 300)
+            return 200;
+        if (p < 500)
+            return 0;
+        if (p < 600)
+            return ramp(500, 100, 0, 255);
+        if (p < 700)
+            return 255;
+        return 0;
+    }
+
+    void command(PlaybackCommand::Code code, Archive::ObjectId id, int32_t word = 0)
+    {
+        PlaybackCommand c(code);
+        c.id = id;
+        c.setWords(word, 0);
+        engine().executeCommand(c);
+    }
+
+    int output(quint32 fixel, quint32 function = Intensity)
+    {
+        auto *e = dynamic_cast<PlayFixElement *>(engine().element(fixel));
+        PlayParam *p = e ? e->param(function) : nullptr;
+        return p ? int(p->output()) : -1;
+    }
+
+    // Plays from the engine clock's present to start + p, frame by frame.
+    void playTo(int64_t start, int64_t p)
+    {
+        for (int frames = 0; engine().clock() < start + p; ++frames) {
+            ASSERT_LT(frames, 10000) << "the clock stands still";
+            runTo(tick += 5);
+        }
+    }
+
+    // Moves the held clock to start + p; it is seen in the next frame.
+    void moveTo(int64_t start, int64_t p)
+    {
+        command(PlaybackCommand::ShiftClock, 0, int32_t(start + p - engine().clock()));
+        runTo(tick += 6);
+        ASSERT_EQ(engine().clock() - start, p);
+    }
+
+    int64_t tick = 10;
+};
+
+// The cursor moved over a looping timeline's end, forwards into a later pass
+// and back into an earlier one, and onto cue times, the loop point among
+// them: each shows what that pass shows there when it plays through.
+TEST_F(TimelineJumped, ALoopingTimelineShowsEachPassWhereverTheCursorIsMoved)
+{
+    const quint32 fixel = pixel();
+    const Archive::ObjectId id = show(1, fixel, TimedPlayback::LoopAtEnd);
+    load();
+    engine().setTimelineSimulation(true);
+    runTo(tick);
+    command(PlaybackCommand::StartTimeline, id);
+    const int64_t start = engine().clock();
+    playTo(start, 125);
+    ASSERT_NEAR(output(fixel), expected(125), 2);
+
+    command(PlaybackCommand::PauseClock, 0);
+    for (const int64_t target : {1520, 1130, 620, 2550, 1050, 940, 1560, 1500, 1300, 1100, 2000, 520, 3000, 3540}) {
+        SCOPED_TRACE(::testing::Message() << "moved to " << target);
+        moveTo(start, target);
+        EXPECT_NEAR(output(fixel), expected(target % 1000), 2);
+    }
+    command(PlaybackCommand::ResumeClock, 0);
+    for (int i = 0; i < 200; ++i) {
+        runTo(tick += 5);
+        const int64_t p = engine().clock() - start;
+        ASSERT_NEAR(output(fixel), expected(p % 1000), 2) << "playing on at " << p;
+    }
+}
+
+// Two timelines on the one clock, one looping and started later: a move
+// of the clock shows each at its own time (the first one is left at its
+// end by the last move).
+TEST_F(TimelineJumped, TwoTimelinesOnOneClockEachShowTheirOwnTime)
+{
+    const quint32 a = pixel(), b = pixel();
+    const Archive::ObjectId first = show(1, a, 0);
+    const Archive::ObjectId second = show(2, b, TimedPlayback::LoopAtEnd);
+    load();
+    engine().setTimelineSimulation(true);
+    runTo(tick);
+    command(PlaybackCommand::StartTimeline, first);
+    const int64_t startA = engine().clock();
+    playTo(startA, 240);
+    command(PlaybackCommand::StartTimeline, second);
+    const int64_t startB = engine().clock();
+    playTo(startA, 360);
+
+    command(PlaybackCommand::PauseClock, 0);
+    for (const int64_t target : {780, 520, 940, 310, 560, 1420}) {
+        SCOPED_TRACE(::testing::Message() << "moved to " << target);
+        moveTo(startA, target);
+        if (target < 1000) {
+            EXPECT_NEAR(output(a), expected(target), 2);
+        }
+        const int64_t pb = startA + target - startB;
+        EXPECT_NEAR(output(b), pb < 0 ? 0 : expected(pb % 1000), 2);
+    }
+}
+
+// A timeline paused by its own command holds its time while the clock is
+// moved; resumed, it plays on from the time where it was paused.
+TEST_F(TimelineJumped, APausedTimelineHoldsThroughAMoveAndPlaysOnFromThere)
+{
+    const quint32 fixel = pixel();
+    const Archive::ObjectId id = show(1, fixel, 0);
+    load();
+    engine().setTimelineSimulation(true);
+    runTo(tick);
+    command(PlaybackCommand::StartTimeline, id);
+    const int64_t start = engine().clock();
+    playTo(start, 520);
+    command(PlaybackCommand::PauseTimeline, id);
+    runTo(tick += 5);
+    const int held = output(fixel);
+    ASSERT_NEAR(held, expected(520), 3);
+    command(PlaybackCommand::PauseClock, 0);
+    for (const int64_t target : {140, 860, 560}) {
+        SCOPED_TRACE(::testing::Message() << "moved to " << target);
+        moveTo(start, target);
+        EXPECT_EQ(output(fixel), held);
+    }
+    command(PlaybackCommand::ResumeClock, 0);
+    runTo(tick += 5);
+    const int64_t resumed = engine().clock();
+    command(PlaybackCommand::ResumeTimeline, id);
+    for (int i = 0; i < 30; ++i) {
+        runTo(tick += 5);
+        const int64_t p = engine().clock() - resumed + 520;
+        EXPECT_NEAR(output(fixel), expected(p), 4) << "played on to " << p;
+    }
+}
+
+// A sequence runs from the time of the cue that brings it: the cursor moved
+// into it shows the step the timeline shows there when it plays through.
+TEST_F(TimelineJumped, ACursorMovedIntoASequenceShowsItsStepThere)
+{
+    const auto sequenceShow = [this](Archive::ObjectId id, quint32 fixel) {
+        LookSequence steps;
+        for (qint32 v : {0, 0x10000, 0x4000, 0xC000})
+            steps.append(Cyan, v);
+        Look look;
+        look.appendSequence(steps);
+        look.appendElement(sequenceStep(fixel, Cyan));
+        auto *cuelist = new Cuelist;
+        cuelist->cueAt(cuelist->insertCue(cuelist->findCue(100), 100)).look = look;
+        cuelist->cueAt(cuelist->insertCue(cuelist->findCue(1000), 1000)).look = Look();
+        add(Cuelist::ARRAY_ID, cuelist, id);
+        add(Timeline::ARRAY_ID, new Timeline, id);
+        return id;
+    };
+    const quint32 moved = pixel(), played = pixel();
+    const Archive::ObjectId a = sequenceShow(1, moved), b = sequenceShow(2, played);
+    load();
+    engine().setTimelineSimulation(true);
+    const std::vector<int64_t> targets = {370, 520, 180, 730, 260};
+    std::vector<int> seen, expected;
+    runTo(tick);
+    command(PlaybackCommand::StartTimeline, a);
+    const int64_t startA = engine().clock();
+    playTo(startA, 50);
+    command(PlaybackCommand::PauseClock, 0);
+    for (const int64_t target : targets) {
+        moveTo(startA, target);
+        seen.push_back(output(moved, Cyan));
+    }
+    command(PlaybackCommand::ReleaseTimeline, a);
+    command(PlaybackCommand::ResumeClock, 0);
+    runTo(tick += 5);
+    command(PlaybackCommand::StartTimeline, b);
+    const int64_t startB = engine().clock();
+    for (const int64_t target : {180, 260, 370, 520, 730}) {
+        playTo(startB, target);
+        expected.push_back(output(played, Cyan));
+    }
+    ASSERT_GT(std::set<int>(expected.begin(), expected.end()).size(), 2u) << "the steps differ";
+    // Played through in time order; compared in the order moved to.
+    const std::vector<int> byTarget = {expected[2], expected[3], expected[0], expected[4], expected[1]};
+    EXPECT_EQ(seen, byTarget);
+}
+
+} // namespace timeline_jumped
