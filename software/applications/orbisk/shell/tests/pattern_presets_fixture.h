@@ -100,7 +100,8 @@ struct Pattern
 inline qint64 cyclePhase(qint64 c, qint64 period, qint64 phase)
 {
     const qint64 offset = (period + phase) % period;
-    return (((c + offset) << 16) / period) & 0xFFFF;
+    // A multiply, not a shift: a clock before the start is negative.
+    return (((c + offset) * 65536) / period) & 0xFFFF;
 }
 
 // A 128-entry waveform sampled at a 16-bit position.
