@@ -51,12 +51,8 @@ protected:
     void SetUp() override
     {
         PatternPresetsOnArrays::SetUp();
-        for (const Placed &pixel : pixels) {
-            const auto fixture = Archive::getObject<Fixture>(pixel.fixture, db);
-            ASSERT_TRUE(fixture);
-            ASSERT_GE(fixture->fixtureLastWord(), 1u) << "the wall's fixtures are numbered";
-            places.push_back(qint64(fixture->fixtureLastWord()) - 1);
-        }
+        places = orderPlaces();
+        ASSERT_EQ(places.size(), 8u);
         count = *std::max_element(places.begin(), places.end()) + 1;
     }
 
