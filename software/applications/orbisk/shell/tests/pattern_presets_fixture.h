@@ -196,6 +196,20 @@ class PatternPresetsOnArrays : public PixelWall
 protected:
     using Values = std::vector<std::pair<PresetTemplates::PropertyKey, QVariant>>;
 
+    // Each pixel's place in the wall's fixture order, from 0: the order a
+    // row preset spreads its cycle over.
+    std::vector<qint64> orderPlaces() const
+    {
+        std::vector<qint64> places;
+        for (const Placed &pixel : pixels) {
+            const auto fixture = Archive::getObject<Fixture>(pixel.fixture, db);
+            EXPECT_TRUE(fixture);
+            EXPECT_GE(fixture ? fixture->fixtureLastWord() : 0u, 1u) << "the wall's fixtures are numbered";
+            places.push_back(fixture ? qint64(fixture->fixtureLastWord()) - 1 : 0);
+        }
+        return places;
+    }
+
     // The project's square waveform: on for the first half of the cycle.
     CurveTable square() const
     {

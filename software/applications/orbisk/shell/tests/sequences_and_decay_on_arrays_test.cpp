@@ -195,13 +195,7 @@ TEST_F(SequencesAndDecayOnArrays, RowListsStepThroughTheWallsFixtures)
     using PresetTemplates::PropertyKey;
     const PropertyKey stepTime{PresetTemplates::StepTime, 0}, count{PresetTemplates::ColourCount, 0},
         fadeFraction{PresetTemplates::FadeFraction, 0};
-    std::vector<qint64> places;
-    for (const Placed &pixel : pixels) {
-        const auto fixture = Archive::getObject<Fixture>(pixel.fixture, db);
-        ASSERT_TRUE(fixture);
-        ASSERT_GE(fixture->fixtureLastWord(), 1u) << "the wall's fixtures are numbered";
-        places.push_back(qint64(fixture->fixtureLastWord()) - 1);
-    }
+    const std::vector<qint64> places = orderPlaces();
     Steps quick = inStep(), three = inStep();
     // The fade keeps its eighth of the shorter step.
     quick.loopMs = 2000;
