@@ -393,6 +393,9 @@ TEST_F(DiscoveredKinetSuppliesTest, DiscoversFakeSuppliesAndStopsBetweenWindows)
     EXPECT_EQ(model.columnCount(), 14) << "port 10 is the highest any supply named";
     EXPECT_EQ(model.index(second, 13).data().toUInt(), 2u) << "one per window";
 
+    // The capture ends first: the supplies' end takes the veth pair, and with
+    // it the route of the capture's last marker.
+    const QStringList frames = capture.stop();
     const std::vector<QJsonObject> packets = supplies.finish();
     int discoveries = 0;
     for (const QJsonObject &p : packets)
@@ -402,7 +405,6 @@ TEST_F(DiscoveredKinetSuppliesTest, DiscoversFakeSuppliesAndStopsBetweenWindows)
     // On the wire: the request to the directed broadcast address, once per
     // window that ran; each supply probed with 512 zero levels in its own
     // version, then (version 2) the port query, then its status query.
-    const QStringList frames = capture.stop();
     ASSERT_FALSE(frames.isEmpty());
     QStringList requests, atFirst, atSecond;
     for (const QString &frame : frames) {
