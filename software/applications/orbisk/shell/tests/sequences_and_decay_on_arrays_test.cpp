@@ -93,6 +93,14 @@ Steps spreadOver(const std::vector<qint64> &places)
 class SequencesAndDecayOnArrays : public PatternPresetsOnArrays
 {
 protected:
+    // Each state's steps held at three cursor times of the pages' edits.
+    std::function<void(const std::string &, size_t)> litAtCursorTimes(const std::vector<Steps> &states)
+    {
+        return [this, &states](const std::string &step, size_t state) {
+            for (qint64 ms : {1230, 2770, 4120})
+                expectLitAtCursor(step, ms, states[state].litLook());
+        };
+    }
     // For every pixel, the offsets of its cycle that agree with what it
     // shows at clock c, within slack hundredths either way; retried while
     // the plan catches up. Empty sets when some pixel fits none.
@@ -250,10 +258,7 @@ TEST_F(SequencesAndDecayOnArrays, RowListEditedOnThePageWhilePlaying)
                      {"half faded", typeNumber(FadeFraction, "0.5")},
                      {"three colours", typeWhole(ColourCount, "3")},
                      {"from red", paint(0, Red)}},
-                    [&](const std::string &step, size_t state) {
-                        for (qint64 ms : {1230, 2770, 4120})
-                            expectLitAtCursor(step, ms, states[state].litLook());
-                    },
+                    litAtCursorTimes(states),
                     QStringLiteral("sequences_row"));
 }
 
@@ -277,10 +282,7 @@ TEST_F(SequencesAndDecayOnArrays, ChevronEditedOnThePageWhilePlaying)
                      {"full strength", typeNumber(Strength, "1")},
                      {"no fades", typeNumber(FadeFraction, "0")},
                      {"from red", paint(0, Red)}},
-                    [&](const std::string &step, size_t state) {
-                        for (qint64 ms : {1230, 2770, 4120})
-                            expectLitAtCursor(step, ms, states[state].litLook());
-                    },
+                    litAtCursorTimes(states),
                     QStringLiteral("sequences_show_the_way"));
 }
 
