@@ -405,6 +405,17 @@ void PlaybackEngine::runCycle(uint64_t milliseconds)
     publishReports();
     m_tagEngine->publishChanges();
     m_spaceEngine->postChanges();
+    finishCycle();
+}
+
+void PlaybackEngine::finishCycle()
+{
+    std::lock_guard<std::mutex> lock(m_engineMutex);
+    ++m_frameCount;
+    m_queueTaken = false;
+    // Every waiter checks its own count: waking one alone could leave a
+    // satisfied poster asleep behind one that still needs a frame.
+    m_frameSignal.notify_all();
 }
 
 void PlaybackEngine::publishReports()
@@ -418,14 +429,11 @@ void PlaybackEngine::publishReports()
 void PlaybackEngine::executeQueue()
 {
     std::unique_lock<std::mutex> lock(m_engineMutex);
-    ++m_frameCount;
-    // Every waiter checks its own count: waking one alone could leave a
-    // satisfied poster asleep behind one that still needs a frame.
-    m_frameSignal.notify_all();
     while (!m_commandQueue.empty()) {
         executeCommand(m_commandQueue.front());
         m_commandQueue.pop_front();
     }
+    m_queueTaken = true;
 }
 
 size_t PlaybackEngine::queuedCommandCount()
@@ -618,7 +626,11 @@ void PlaybackEngine::postCommand(PlaybackCommand &command, bool wait)
     // record is either dropped by it or not queued at all.
     if (!isRunning() && !m_driven)
         return;
-    const uint32_t noted = m_frameCount;
+    // A waiter returns once a whole frame has stepped after its command ran
+    // and that frame's reports are published: a position read then already
+    // shows a clock shift, so a seek computed from it is not applied twice.
+    // Posted after this frame took its queue, the command runs a frame later.
+    const uint32_t noted = m_frameCount + (m_queueTaken ? 1u : 0u);
     m_commandQueue.push_back(std::move(command));
     if (wait && !m_suspended && isRunning() && !m_driven) {
         // Frames stop coming when the thread stops; stop drains the queue

@@ -328,6 +328,7 @@ private:
     void runCycle(uint64_t milliseconds);
     void stepFrame(uint64_t tick);
     void executeQueue();
+    void finishCycle();
     void publishReports();
     void dropQueue();
     int64_t scaledTick(int32_t rate) const;
@@ -406,6 +407,8 @@ private:
     std::mutex m_sleepMutex;
     std::condition_variable m_sleepSignal;
     uint32_t m_frameCount = 0;
+    // Set when this frame has run its queue, until the frame ends.
+    bool m_queueTaken = false;
     std::map<uint32_t, GroupFaderState> m_groupFaders;
     std::mutex m_groupFaderMutex;
     std::array<std::unique_ptr<PlaybackBase>, Vastel::MAX_CUELIST_OBJECTS> m_cuelistPlaybacks;

@@ -6,6 +6,7 @@
 #include "playback_project.h"
 
 #include "lx_engine/playback/playback.h"
+#include "lx_engine/playback/playback_api.h"
 #include "lx_engine/playback/playback_command.h"
 #include "lx_engine/playback/playfix_element.h"
 
@@ -249,6 +250,37 @@ TEST_F(TimelineJumped, ACursorMovedIntoASequenceShowsItsStepThere)
     // Played through in time order; compared in the order moved to.
     const std::vector<int> byTarget = {expected[2], expected[3], expected[0], expected[4], expected[1]};
     EXPECT_EQ(seen, byTarget);
+}
+
+// The simulator seeks by the distance from the position the engine reports,
+// and a scrub can seek twice to one time: once a jump has been waited for,
+// the reported position must already show it, or the second seek moves the
+// clock by the whole distance again (onto 0 backwards, past the time
+// forwards).
+TEST_F(TimelineJumped, ASeekWaitedForShowsInThePositionReadNext)
+{
+    const Archive::ObjectId id = show(1, pixel(), 0);
+    {
+        // Reported positions stop at the timeline's length.
+        Archive::EditTransaction edit(db);
+        Archive::editObject<Timeline>(id, db)->setLength(10000);
+        edit.commit();
+    }
+    load();
+    driver.reset();
+    engine().setTimelineSimulation(true);
+    engine().start();
+    // The thread's clock starts where the frames driven above left it.
+    PlaybackAPI::restart();
+    PlaybackAPI::setPaused(true);
+    PlaybackAPI::simulateTimelineStart(id);
+    const auto seek = [id](int32_t ms) { PlaybackAPI::shiftClock((ms - PlaybackAPI::timelinePosition(id)) / 10); };
+    for (const int32_t ms : {6120, 0, 730, 1450, 6120, 0, 9000, 3000, 3000, 0}) {
+        seek(ms);
+        seek(ms);
+        EXPECT_EQ(PlaybackAPI::timelinePosition(id), ms);
+    }
+    engine().stop();
 }
 
 } // namespace timeline_jumped

@@ -119,9 +119,6 @@ TEST_F(TwoColourChasesOnFixtures, ColoursSwingInStepOrChaseAlongTheFixtures)
 // last.
 TEST_F(TwoColourChasesOnFixtures, ChaseEditedOnThePageWhilePlaying)
 {
-    // In one run of four to eight the chase plays dark at 0 ms after its
-    // colour edit is undone with the cursor held: off until that is mended.
-    GTEST_SKIP() << "the chase dark at the cursor's start after an undo";
     using namespace PresetTemplates;
     Swing made;
     made.loopMs = 10000;
