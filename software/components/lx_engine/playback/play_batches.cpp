@@ -814,8 +814,25 @@ private:
                         entry->tag = tag;
                         out = entry->writes.data();
                     }
-                    for (uint32_t k = 0; k < m->count; ++k)
+                    // Unrolled as the writes are: the loop's count and
+                    // pointers cost the registers the step needs.
+                    const auto work = [&](uint32_t k) {
                         out[k] = channelWrite(channelLevel(m->channels[k], step) * spread, stamped);
+                    };
+                    switch (m->count) {
+                    case 4:
+                        work(3);
+                        [[fallthrough]];
+                    case 3:
+                        work(2);
+                        [[fallthrough]];
+                    case 2:
+                        work(1);
+                        [[fallthrough]];
+                    default:
+                        work(0);
+                        break;
+                    }
                     writes = out;
                 }
             } else {
