@@ -799,9 +799,15 @@ private:
                     reinterpret_cast<Reused *>(reinterpret_cast<char *>(table) + m->reuseSlot);
                 if (__builtin_expect(entry->tag == tag, 1)) {
                     // Read where they lie: nothing writes the table before
-                    // this member's channels are played.
-                    writes = entry->writes.data();
-                } else if (__builtin_expect(m->reuseSlot == REUSE_UNKNOWN, 0)) {
+                    // this member's channels are played. A finish of its
+                    // own: the entry's offsets fold into the loads.
+                    finishMember(
+                        *m, [entry](uint32_t k) -> const ChannelWrite & { return entry->writes[k]; }, stamp);
+                    ++m;
+                    continue;
+                } else if (__builtin_expect(entry == table + REUSE_UNKNOWN, 0)) {
+                    // Told by the entry: a copy of the slot for this test
+                    // cost every hit an instruction.
                     placeReuse(*m);
                     continue;
                 } else {
