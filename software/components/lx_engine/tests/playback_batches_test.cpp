@@ -864,8 +864,8 @@ const BatchCase kBatchCases[] = {
     // Each pixel its own timing, more than the batch's table of reused
     // levels holds near their places: some members find no entry and work
     // theirs out alone, and the table is laid out again while they chase;
-    // then, after the next layout, half the pixels' chases lose a colour
-    // and their members are placed again beside the others.
+    // later half the pixels' chases lose a colour and their members are
+    // placed again beside the others.
     {"ManyTimings",
      [](int frame, BatchPlaybacks &f, PlaybackEngine &) {
          if (frame == 140)
