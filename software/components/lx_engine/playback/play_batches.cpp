@@ -339,7 +339,7 @@ private:
     static constexpr uint32_t REUSE_UNKNOWN = 0;
 
     // What a member's phase and share come from, and the shape of its
-    // channels: compared as one word.
+    // channels: one word, its entry's key.
     struct Timing
     {
         int32_t offset = 0;
@@ -699,8 +699,8 @@ private:
     __attribute__((noinline)) void placeReuse(SequenceMember &m)
     {
         const uint16_t shape = shapeOf(m);
-        // Without a shape the member's timing matches no entry (none is
-        // stored under it), so that any slot does without a test.
+        // Without a shape, or an entry of its own, the member takes the
+        // unshared entry, which nothing writes: it misses there.
         m.reuseSlot = REUSE_UNSHARED * sizeof(Reused);
         if (shape == SHAPE_UNKNOWN)
             return;
