@@ -141,7 +141,9 @@ public:
         m_shapes.clear();
         m_lastShape = SHAPE_UNKNOWN;
         m_reuse.clear();
+        m_reuseKeys.clear();
         m_reuseBits = 0;
+        m_placeFailed = false;
         m_reuseOn = true;
         m_pending.clear();
     }
@@ -337,7 +339,7 @@ private:
     static constexpr uint32_t REUSE_UNKNOWN = 0;
 
     // What a member's phase and share come from, and the shape of its
-    // channels: compared as one word.
+    // channels: one word, its entry's key.
     struct Timing
     {
         int32_t offset = 0;
@@ -437,29 +439,27 @@ private:
         uint64_t rest;
     };
     static_assert(sizeof(ChannelWrite) == 16 && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__);
-    // This frame's writes of one timing and shape, under the timing's word
-    // with the frame's share (frameTag) in it: one compare. Never written:
-    // 0, which no member's tag is.
+    // This frame's writes of one timing and shape, under the frame: each
+    // timing and shape has an entry of its own, so that one compare tells.
+    // Never written: 0, which no frame is.
     struct Reused
     {
         uint64_t tag = 0;
         alignas(16) std::array<ChannelWrite, MEMBER_CHANNELS> writes{};
     };
-    // Past this many shapes a member's levels are always worked out. Below
-    // the shape bits' all-set value, which is an unknown shape's.
+    // Past this many shapes a member's levels are always worked out.
     static constexpr size_t MAX_SHAPES = 31;
-    static constexpr uint32_t SHAPE_BITS = 5;
-    static constexpr uint32_t FRAME_TAG_BITS = 11;
-    static constexpr uint32_t FRAME_TAG_MASK = (1u << FRAME_TAG_BITS) - 1;
-    static_assert(MAX_SHAPES < (1u << SHAPE_BITS) &&
-                  (SHAPE_UNKNOWN & ((1u << SHAPE_BITS) - 1)) == (1u << SHAPE_BITS) - 1 &&
-                  SHAPE_BITS + FRAME_TAG_BITS == 16);
-    // The frame's low bits in the shape's field above a known shape's bits:
-    // a known shape's tag then tells the frame's bits exactly, and an
-    // unknown shape's keeps the bits no known shape has.
-    static uint64_t frameTag(uint32_t frame) { return uint64_t(frame & FRAME_TAG_MASK) << (48 + SHAPE_BITS); }
     // The table has room for twice the members, up to this many bits.
     static constexpr uint32_t MAX_REUSE_BITS = 10;
+    // Entries before the claimed ones: the unplaced member's and the one's
+    // that shares none.
+    static constexpr uint32_t REUSE_RESERVED = 2;
+    static constexpr uint32_t REUSE_UNSHARED = 1;
+    // How far a timing looks for its entry, or a free one, past its hash.
+    static constexpr uint32_t MAX_PROBES = 8;
+    // A claimed entry's key: a known shape keeps the shape field's top bit
+    // clear, so that no key is 0, a free entry's.
+    static uint64_t reuseKey(const Timing &timing) { return timing.word() | uint64_t(1) << 63; }
     struct LevelMember
     {
         PlayParamBase *param;
@@ -684,18 +684,11 @@ private:
         return reuse ? playSequences<Positive, Bounded, true>(clock) : playSequences<Positive, Bounded, false>(clock);
     }
 
-    // Whether this frame looks its members' levels up. A tag keeps the
-    // frame's low bits, which tell this frame's levels from the others'
-    // since the table was last emptied: it is emptied each time they come
-    // round, and the frame whose bits are all 0 (an empty entry's tag could
-    // be its) is left out. Every so often a batch whose timings did not
-    // repeat tries again.
+    // Whether this frame looks its members' levels up. Every so often a
+    // batch whose timings did not repeat tries again.
     bool beginReuse()
     {
-        if ((++m_frame & FRAME_TAG_MASK) == 0) {
-            m_reuse.assign(m_reuse.size(), Reused());
-            ++m_frame;
-        }
+        ++m_frame;
         const bool reuse = m_reuseOn || (m_frame & 63) == 0;
         if (reuse)
             sizeReuse();
@@ -706,16 +699,32 @@ private:
     __attribute__((noinline)) void placeReuse(SequenceMember &m)
     {
         const uint16_t shape = shapeOf(m);
-        // Without a shape the member's timing matches no entry (none is
-        // stored under it), so that any slot does without a test.
-        if (shape == SHAPE_UNKNOWN) {
-            m.reuseSlot = sizeof(Reused);
+        // Without a shape, or an entry of its own, the member takes the
+        // unshared entry, which nothing writes: it misses there.
+        m.reuseSlot = REUSE_UNSHARED * sizeof(Reused);
+        if (shape == SHAPE_UNKNOWN)
             return;
-        }
         m.timing.shape = shape;
+        // Open addressing: the first entry past the hash that holds the
+        // timing's key or none. Left members' keys stay until the table is
+        // laid out again.
+        const uint64_t key = reuseKey(m.timing);
         const uint32_t h =
             uint32_t(m.timing.offset) * 0x9E3779B1u ^ (uint32_t(m.timing.hold) << 16 | shape) * 0x85EBCA6Bu;
-        m.reuseSlot = uint32_t(((h >> (32 - m_reuseBits)) + 1) * sizeof(Reused));
+        const uint32_t mask = (1u << m_reuseBits) - 1;
+        for (uint32_t probe = 0, at = h >> (32 - m_reuseBits); probe < MAX_PROBES; ++probe, at = (at + 1) & mask) {
+            uint64_t &claimed = m_reuseKeys[REUSE_RESERVED + at];
+            if (claimed == 0)
+                claimed = key;
+            else if (claimed != key)
+                continue;
+            m.reuseSlot = uint32_t((REUSE_RESERVED + at) * sizeof(Reused));
+            return;
+        }
+        // Its levels are worked out each frame until the table is laid out
+        // again.
+        m.timing.shape = SHAPE_UNKNOWN;
+        m_placeFailed = true;
     }
 
     uint16_t shapeOf(const SequenceMember &m)
@@ -771,7 +780,7 @@ private:
         }
         const uint32_t cq = uint32_t(uint64_t(clockQuotient)), cr = uint32_t(clockRest);
         [[maybe_unused]] Reused *const table = m_reuse.data();
-        [[maybe_unused]] const uint64_t tag = frameTag(m_frame);
+        [[maybe_unused]] const uint64_t tag = m_frame;
         [[maybe_unused]] size_t missed = 0;
         const uint8_t stamp = m_stamp;
         const uint64_t stamped = stampWord(stamp);
@@ -788,11 +797,17 @@ private:
             if constexpr (Reuse) {
                 Reused *const entry =
                     reinterpret_cast<Reused *>(reinterpret_cast<char *>(table) + m->reuseSlot);
-                if (__builtin_expect(entry->tag == (m->timing.word() ^ tag), 1)) {
+                if (__builtin_expect(entry->tag == tag, 1)) {
                     // Read where they lie: nothing writes the table before
-                    // this member's channels are played.
-                    writes = entry->writes.data();
-                } else if (__builtin_expect(m->reuseSlot == REUSE_UNKNOWN, 0)) {
+                    // this member's channels are played. A finish of its
+                    // own: the entry's offsets fold into the loads.
+                    finishMember(
+                        *m, [entry](uint32_t k) -> const ChannelWrite & { return entry->writes[k]; }, stamp);
+                    ++m;
+                    continue;
+                } else if (__builtin_expect(entry == table + REUSE_UNKNOWN, 0)) {
+                    // Told by the entry: a copy of the slot for this test
+                    // cost every hit an instruction.
                     placeReuse(*m);
                     continue;
                 } else {
@@ -802,11 +817,28 @@ private:
                     // another member's, played already.
                     ChannelWrite *out = worked.data();
                     if (m->timing.shape != SHAPE_UNKNOWN) {
-                        entry->tag = m->timing.word() ^ tag;
+                        entry->tag = tag;
                         out = entry->writes.data();
                     }
-                    for (uint32_t k = 0; k < m->count; ++k)
+                    // Unrolled as the writes are: the loop's count and
+                    // pointers cost the registers the step needs.
+                    const auto work = [&](uint32_t k) {
                         out[k] = channelWrite(channelLevel(m->channels[k], step) * spread, stamped);
+                    };
+                    switch (m->count) {
+                    case 4:
+                        work(3);
+                        [[fallthrough]];
+                    case 3:
+                        work(2);
+                        [[fallthrough]];
+                    case 2:
+                        work(1);
+                        [[fallthrough]];
+                    default:
+                        work(0);
+                        break;
+                    }
                     writes = out;
                 }
             } else {
@@ -833,10 +865,14 @@ private:
         uint32_t bits = 4;
         while (bits < MAX_REUSE_BITS && (size_t(1) << bits) < 2 * m_sequences.size())
             ++bits;
-        if (bits <= m_reuseBits && !m_reuse.empty())
+        // Timings that found no entry (left members' keys fill the table)
+        // get one at the next layout, not more often than the retries.
+        if (bits <= m_reuseBits && !m_reuse.empty() && !(m_placeFailed && (m_frame & 63) == 0))
             return;
         m_reuseBits = bits;
-        m_reuse.assign((size_t(1) << bits) + 1, Reused());
+        m_placeFailed = false;
+        m_reuse.assign((size_t(1) << bits) + REUSE_RESERVED, Reused());
+        m_reuseKeys.assign(m_reuse.size(), 0);
         for (SequenceMember &m : m_sequences)
             m.forgetShape();
     }
@@ -921,7 +957,11 @@ private:
     uint64_t m_lastByRest = byFixed(0x10000u);
     std::vector<Reused> m_reuse;
     uint32_t m_reuseBits = 0;
-    uint32_t m_frame = 0;
+    // Each timing's and shape's key, by entry; 0: free.
+    std::vector<uint64_t> m_reuseKeys;
+    bool m_placeFailed = false;
+    // Never 0: an entry never written misses.
+    uint64_t m_frame = 0;
     bool m_reuseOn = true;
 };
 

@@ -153,6 +153,8 @@ struct BatchChase
     // same sequence and timing on that cue's clock: beside the first cue's
     // chase on the other pixels, a batch apart.
     bool secondCueChase = false;
+    // More timings than a batch's table of reused levels has room for.
+    int pixels = kBatchPixels;
 };
 
 // The functions a pixel of the scene may have; a missing one reads as such.
@@ -201,7 +203,9 @@ protected:
         scene.model = modelId;
         const std::vector<quint8> colours = fourth ? std::vector<quint8>{1, 2, 3, 4} : std::vector<quint8>{1, 2, 3};
         const quint16 channels = quint16(1 + colours.size());
-        auto *universe = new Universe(1, UniverseKey{UniverseKey::ArtNet, 2, 0});
+        // As many pixels as fit one universe's slots with every channel.
+        constexpr int kUniversePixels = 80;
+        std::vector<Universe *> universes;
         Look up, down, over;
         LookSequence chase;
         std::vector<quint8> chased = colours;
@@ -227,7 +231,11 @@ protected:
         up.appendSequence(chase);
         if (shape.secondCueChase)
             down.appendSequence(chase);
-        for (int i = 0; i < kBatchPixels; ++i) {
+        for (int i = 0; i < shape.pixels; ++i) {
+            if (i % kUniversePixels == 0)
+                universes.push_back(
+                    new Universe(1, UniverseKey{UniverseKey::ArtNet, quint32(2 + universes.size()), 0}));
+            Universe *universe = universes.back();
             Archive::ObjectId fixtureId = Archive::INVALID_OBJECT;
             const quint32 fixel = addFixtureOfModel(modelId, {}, &fixtureId).front();
             scene.fixtures.push_back(fixtureId);
@@ -235,7 +243,7 @@ protected:
             PatchRecord record;
             record.first = fixel;
             record.second = 0;
-            record.third = quint16(channels * i);
+            record.third = quint16(channels * (i % kUniversePixels));
             record.fourth = channels;
             universe->addPatchRecord(record);
             const auto level = [fixel](quint8 function, quint16 value, int fade) {
@@ -247,7 +255,7 @@ protected:
             };
             // Fades that end between frames.
             const quint16 rise = shape.unevenLevels ? quint16(20 * (i % 3)) : 0;
-            const quint16 upLevel = shape.lastLevelApart && i == kBatchPixels - 1 ? 180 : 250;
+            const quint16 upLevel = shape.lastLevelApart && i == shape.pixels - 1 ? 180 : 250;
             if (!shape.chasedIntensity)
                 up.appendElement(level(0, shape.unevenLevels ? 200 + rise : upLevel, 61));
             down.appendElement(level(0, 30 + rise, 97 + i));
@@ -262,7 +270,7 @@ protected:
                 step.setType(Lkel::LKEL_SEQUENCE_REF);
                 step.setValue(0);
                 step.setSourceFlags(1);
-                if (i == kBatchPixels - 1)
+                if (i == shape.pixels - 1)
                     step.setFirstTime(25);
                 quint32 offset = shape.offsetStep ? quint32(i) * shape.offsetStep % shape.cycle : quint32(i % 3);
                 quint32 hold = quint32(i * 13);
@@ -282,7 +290,8 @@ protected:
                     down.appendElement(step);
             }
         }
-        add(Universe::ARRAY_ID, universe);
+        for (Universe *universe : universes)
+            add(Universe::ARRAY_ID, universe);
         const auto timeline = [this](const std::vector<std::pair<int, Look>> &cues, qint16 priority) {
             auto *cuelist = new Cuelist;
             for (size_t k = 0; k < cues.size(); ++k)
@@ -450,7 +459,7 @@ TEST_P(PlaybackBatches, FramesMatchTheWalk)
     const int frames = GetParam().frames;
     ASSERT_EQ(batched.size(), size_t(frames));
     ASSERT_EQ(walked.size(), size_t(frames));
-    EXPECT_GE(batchedMembers, size_t(kBatchPixels * 3)) << "the chase and the levels play in batches";
+    EXPECT_GE(batchedMembers, size_t(GetParam().chase.pixels * 3)) << "the chase and the levels play in batches";
     EXPECT_EQ(walkedMembers, 0u);
     for (int frame = 0; frame < frames; ++frame) {
         const auto &a = batched[size_t(frame)], &b = walked[size_t(frame)];
@@ -852,6 +861,24 @@ const BatchCase kBatchCases[] = {
          c.secondCueChase = true;
          return c;
      }()},
+    // Each pixel its own timing, more than the batch's table of reused
+    // levels holds near their places: some members find no entry and work
+    // theirs out alone, and the table is laid out again while they chase;
+    // later half the pixels' chases lose a colour and their members are
+    // placed again beside the others.
+    {"ManyTimings",
+     [](int frame, BatchPlaybacks &f, PlaybackEngine &) {
+         if (frame == 140)
+             f.releaseChannel(0, 2, 0);
+     },
+     [] {
+         BatchChase c;
+         c.pixels = 600;
+         c.cycle = 4001;
+         c.offsetStep = 7;
+         return c;
+     }(),
+     160},
 };
 
 INSTANTIATE_TEST_SUITE_P(Edges, PlaybackBatches, ::testing::ValuesIn(kBatchCases),
